@@ -1,0 +1,100 @@
+# Helpers that every folder uses to declare its library, programs, data files and tests.
+include_guard(GLOBAL)
+include(GoogleTest)
+
+# The program folder in the build tree: every program and data file lands here, laid out
+# as it is installed, so tests run the programs where users find them.
+set(QUORVALEN_PROGRAM_DIR "${CMAKE_BINARY_DIR}/quorvalen" CACHE PATH "Program folder in the build tree")
+file(MAKE_DIRECTORY "${QUORVALEN_PROGRAM_DIR}")
+
+set(QUORVALEN_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
+if(QUORVALEN_WERROR)
+  list(APPEND QUORVALEN_WARNINGS -Werror)
+endif()
+
+if(QUORVALEN_SANITIZE)
+  add_compile_options(-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined
+                      -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+function(_qv_common target)
+  target_compile_options(${target} PRIVATE ${QUORVALEN_WARNINGS})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# qv_library(NAME n SOURCES ... [DEPS ...])  one static library per folder
+function(qv_library)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${A_NAME} STATIC ${A_SOURCES})
+  _qv_common(${A_NAME})
+  if(A_DEPS)
+    target_link_libraries(${A_NAME} PUBLIC ${A_DEPS})
+  endif()
+  if(A_PRIVATE_DEPS)
+    target_link_libraries(${A_NAME} PRIVATE ${A_PRIVATE_DEPS})
+  endif()
+endfunction()
+
+# qv_program(NAME n SOURCES ... [DEPS ...] [SUBDIR polymer])  a deliverable of the suite
+function(qv_program)
+  cmake_parse_arguments(A "" "NAME;SUBDIR" "SOURCES;DEPS" ${ARGN})
+  add_executable(${A_NAME} ${A_SOURCES})
+  _qv_common(${A_NAME})
+  if(A_DEPS)
+    target_link_libraries(${A_NAME} PRIVATE ${A_DEPS})
+  endif()
+  set(dir "${QUORVALEN_PROGRAM_DIR}")
+  set(dest ".")
+  if(A_SUBDIR)
+    set(dir "${dir}/${A_SUBDIR}")
+    set(dest "${A_SUBDIR}")
+  endif()
+  set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dir}")
+  install(TARGETS ${A_NAME} RUNTIME DESTINATION "${dest}")
+endfunction()
+
+# qv_data(FILES ... [SUBDIR polymer])  data files shipped in the program folder
+function(qv_data)
+  cmake_parse_arguments(A "" "SUBDIR" "FILES" ${ARGN})
+  set(dir "${QUORVALEN_PROGRAM_DIR}")
+  set(dest ".")
+  if(A_SUBDIR)
+    set(dir "${dir}/${A_SUBDIR}")
+    set(dest "${A_SUBDIR}")
+  endif()
+  foreach(f IN LISTS A_FILES)
+    get_filename_component(name "${f}" NAME)
+    configure_file("${f}" "${dir}/${name}" COPYONLY)
+  endforeach()
+  install(FILES ${A_FILES} DESTINATION "${dest}")
+endfunction()
+
+# qv_test(NAME n SOURCES ... [DEPS ...] [LABELS unit peer gui slow] [PROGRAMS ...])
+# One GoogleTest executable per library. QV_TEST_DATA_DIR points at tests/data of the
+# folder, QV_PROGRAM_DIR at the program folder of the build tree.
+function(qv_test)
+  if(NOT QUORVALEN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "NAME;TIMEOUT" "SOURCES;DEPS;LABELS;PROGRAMS" ${ARGN})
+  if(NOT A_LABELS)
+    set(A_LABELS unit)
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES})
+  _qv_common(${A_NAME})
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${A_NAME} PRIVATE
+    QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    QV_PROGRAM_DIR="${QUORVALEN_PROGRAM_DIR}")
+  # Tests that run built programs need them built first.
+  if(A_PROGRAMS)
+    add_dependencies(${A_NAME} ${A_PROGRAMS})
+  endif()
+  gtest_discover_tests(${A_NAME}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT})
+endfunction()

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs every Debian package the suite needs to build, test and check its files
+# against the outside programs. This is the one place that lists them.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential
+  cmake
+  ninja-build
+  ccache
+  pkg-config
+  # tests and benchmarks
+  googletest
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev
+  # libraries
+  zlib1g-dev
+  libjpeg-dev
+  libpcre2-dev
+  libboost-dev
+  libboost-program-options-dev
+  libboost-serialization-dev
+  libboost-iostreams-dev
+  libtnt-dev
+  libjama-dev
+  # windows and drawing
+  qt6-base-dev
+  libgl-dev
+  libglu1-mesa-dev
+  freeglut3-dev
+  libosmesa6-dev
+  # running windowed tests without a display
+  xvfb
+  xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
+export DEBIAN_FRONTEND=noninteractive
+echo "install-deps: installing ${missing[*]}"
+$SUDO apt-get update -q
+$SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"

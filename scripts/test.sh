@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the suite and runs the whole test suite.
+# The tests are built with AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+werror=OFF
+if [ "${CI:-}" = "true" ]; then werror=ON; fi
+cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DQUORVALEN_SANITIZE=ON -DQUORVALEN_WERROR="$werror"
+cmake --build "$root/build/test" -j "$jobs"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1"
+export QT_QPA_PLATFORM=offscreen
+cd "$root/build/test"
+ctest --output-on-failure -j "$jobs" --timeout 600 "$@"

@@ -1,0 +1,86 @@
+#include "tools/text/lunebrin.h"
+
+#include <memory>
+
+namespace text {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+void say(std::FILE* log, const std::string& line) {
+  std::fputs(line.c_str(), log);
+  std::fputc('\n', log);
+  std::fflush(log);
+}
+
+}  // namespace
+
+int StripCrBeforeLf(std::FILE* in, std::FILE* out) {
+  unsigned char block[kLunebrinBlock];
+  std::vector<unsigned char> kept;
+  kept.reserve(kLunebrinBlock + 1);
+  int dropped = 0;
+  bool holding = false;
+  unsigned char held = 0;
+  for (;;) {
+    const std::size_t n = std::fread(block, 1, sizeof block, in);
+    if (n == 0) break;
+    // The last byte of the previous block waits for this one: it may be the CR of a CR LF.
+    if (holding) {
+      if (held == '\r' && block[0] == '\n')
+        ++dropped;
+      else
+        kept.push_back(held);
+    }
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      if (block[i] == '\r' && block[i + 1] == '\n')
+        ++dropped;
+      else
+        kept.push_back(block[i]);
+    }
+    held = block[n - 1];
+    holding = true;
+    if (!kept.empty()) std::fwrite(kept.data(), 1, kept.size(), out);
+    kept.clear();
+  }
+  if (holding) std::fputc(held, out);
+  return dropped;
+}
+
+int runLunebrin(const std::vector<std::string>& args, std::FILE* log) {
+  if (args.size() != 2) {
+    say(log, "usage: lunebrin (input file) (output file)");
+    return 1;
+  }
+  const std::string& inName = args[0];
+  const std::string& outName = args[1];
+  File in(std::fopen(inName.c_str(), "rb"));
+  if (!in) {
+    say(log, "ERROR: " + inName + " was not found.");
+    return 1;
+  }
+  File out(std::fopen(outName.c_str(), "wb"));
+  if (!out) {
+    say(log, "ERROR: " + outName + " could not be created.");
+    return 1;
+  }
+  say(log, "#[lunebrin] reading " + inName + "...");
+  const int dropped = StripCrBeforeLf(in.get(), out.get());
+  in.reset();
+  const bool written = std::fclose(out.release()) == 0;
+  if (!written) {
+    say(log, "ERROR: " + outName + " could not be written.");
+    return 1;
+  }
+  say(log, "#[lunebrin] done.");
+  say(log, "#[lunebrin] found CRLF " + std::to_string(dropped) + " times.");
+  say(log, "#[lunebrin] " + outName + " was generated.");
+  return 0;
+}
+
+}  // namespace text

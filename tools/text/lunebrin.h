@@ -1,0 +1,21 @@
+// lunebrin: copies a file and drops each CR that stands right before an LF.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace text {
+
+// Size of the blocks the input is read in; a CR LF may straddle two blocks.
+inline constexpr std::size_t kLunebrinBlock = 1000;
+
+// Copies `in` to `out` byte for byte, leaving out every CR directly followed by LF.
+// Returns how many CRs were dropped. Read errors end the copy like the end of input.
+int StripCrBeforeLf(std::FILE* in, std::FILE* out);
+
+// The whole program: args without the program name; progress goes to `log`.
+// Returns the exit code.
+int runLunebrin(const std::vector<std::string>& args, std::FILE* log);
+
+}  // namespace text

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/run_captured.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kProgram = fs::path(QV_PROGRAM_DIR) / "lunebrin";
+
+class LunebrinTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::temp_directory_path() /
+            ("lunebrin_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+
+  static void writeBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+  }
+  static std::string readBytes(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+  }
+
+  fs::path m_dir;
+};
+
+TEST_F(LunebrinTest, ConvertsByteStreams) {
+  const std::string crAt1000 = std::string(999, 'x') + "\r\n" + "tail";
+  const std::string binary("\0\x01\xff\r\r\n\n\r", 8);
+  struct Case {
+    const char* label;
+    std::string input;
+    std::string output;
+    int dropped;
+  } cases[] = {
+      {"empty", "", "", 0},
+      {"one byte", "A", "A", 0},
+      {"crlf lines", "a\r\nb\r\n", "a\nb\n", 2},
+      {"cr lf across block border", crAt1000, std::string(999, 'x') + "\ntail", 1},
+      {"cr as byte 1000 of 1000", std::string(999, 'y') + "\r", std::string(999, 'y') + "\r", 0},
+      {"lone cr kept", "a\rb\r", "a\rb\r", 0},
+      {"cr cr lf", "a\r\r\nb", "a\r\nb", 1},
+      {"lf only", "a\nb\n", "a\nb\n", 0},
+      {"binary bytes kept", binary, std::string("\0\x01\xff\r\n\n\r", 7), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path in = m_dir / "in.txt";
+    const fs::path out = m_dir / "in.txt.new";
+    writeBytes(in, c.input);
+    const auto run = platform::runCaptured(kProgram, {in.string(), out.string()});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(readBytes(out), c.output);
+    EXPECT_EQ(run.out, "#[lunebrin] reading " + in.string() + "...\n#[lunebrin] done.\n" +
+                           "#[lunebrin] found CRLF " + std::to_string(c.dropped) + " times.\n" +
+                           "#[lunebrin] " + out.string() + " was generated.\n");
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(LunebrinTest, RejectsWrongArgumentCount) {
+  for (const auto& args : {std::vector<std::string>{}, {"a"}, {"a", "b", "c"}}) {
+    SCOPED_TRACE(args.size());
+    const auto run = platform::runCaptured(kProgram, args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "usage: lunebrin (input file) (output file)\n");
+  }
+}
+
+TEST_F(LunebrinTest, MissingInputLeavesNoOutput) {
+  const fs::path out = m_dir / "out.txt";
+  const auto run = platform::runCaptured(kProgram, {(m_dir / "nope.txt").string(), out.string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "ERROR: " + (m_dir / "nope.txt").string() + " was not found.\n");
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(LunebrinTest, OutputThatCannotBeCreatedIsAnError) {
+  writeBytes(m_dir / "in.txt", "a\r\n");
+  const fs::path out = m_dir / "no_such_folder" / "out.txt";
+  const auto run = platform::runCaptured(kProgram, {(m_dir / "in.txt").string(), out.string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("ERROR: " + out.string()), std::string::npos);
+}
+
+}  // namespace
