@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/spawn.h"
+#include "platform/text_case.h"
 
 namespace platform {
 namespace {
@@ -23,12 +24,6 @@ std::mutex settingsMutex;
 std::filesystem::path consoleLogSetting;
 std::string terminalSetting;
 std::filesystem::path batchInterpreterSetting;
-
-bool endsWithNoCase(std::string_view text, std::string_view tail) {
-  if (text.size() < tail.size()) return false;
-  return std::equal(tail.begin(), tail.end(), text.end() - std::ptrdiff_t(tail.size()),
-                    [](char a, char b) { return std::tolower((unsigned char)a) == b; });
-}
 
 bool isExecutableFile(const std::filesystem::path& path) {
   struct stat info {};
@@ -170,13 +165,7 @@ std::optional<std::filesystem::path> findProgram(std::string_view word,
   }
   std::vector<std::filesystem::path> folders;
   if (!programFolder.empty()) folders.push_back(programFolder);
-  for (std::size_t start = 0; start <= searchPath.size();) {
-    auto end = searchPath.find(':', start);
-    if (end == std::string_view::npos) end = searchPath.size();
-    // An empty entry would mean the current folder, which must never supply programs.
-    if (end > start) folders.emplace_back(std::string(searchPath.substr(start, end - start)));
-    start = end + 1;
-  }
+  for (const auto& folder : splitSearchPath(searchPath)) folders.push_back(folder);
   for (const auto& folder : folders)
     for (const auto& n : names)
       if (isExecutableFile(folder / n)) return std::filesystem::absolute(folder / n);
@@ -258,6 +247,12 @@ ProcessSpec resolveProcess(const ProcessSpec& spec) {
   std::replace(file.begin(), file.end(), '\\', '/');
   const bool batch = endsWithNoCase(file, ".bat") || endsWithNoCase(file, ".cmd");
   const bool script = endsWithNoCase(file, ".sh");
+  // "cmd /c LINE" lines go to our batch interpreter, which runs them as cmd would.
+  const std::string word = lowerCase(std::filesystem::path(file).filename().string());
+  if (word == "cmd" || word == "cmd.exe") {
+    resolved.program = batchInterpreter().string();
+    return resolved;
+  }
   if (batch || script) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))

@@ -48,7 +48,8 @@ std::vector<std::string> splitCommandLine(std::string_view commandLine);
 
 // What to start. `program` is a program word for `findProgram` or a path. Batch files
 // (".bat", ".cmd") run through the suite's batch interpreter, bash scripts (".sh") through
-// /bin/bash; `args` follow the file.
+// /bin/bash; `args` follow the file. "cmd" (or "cmd.exe") with the arguments "/c" and a
+// command line runs that line through the batch interpreter.
 struct ProcessSpec {
   ProcessSpec() = default;
   ProcessSpec(std::string program_, std::vector<std::string> args_ = {},

@@ -162,4 +162,21 @@ TEST(ProcessTest, ArgumentsWithSpecialCharactersRunNothingElse) {
   }
 }
 
+// Batch files and "cmd /c" lines run through the suite's batch interpreter program.
+TEST(ProcessTest, RunsBatchFilesAndCmdLinesThroughTheInterpreter) {
+  TempFolder dir;
+  platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
+  dir.write("job.bat", "@echo off\r\necho %1> arg.txt\r\nexit 4\r\n");
+  const auto result =
+      platform::startAndWait({(dir.path() / "job.bat").string(), {"x"}, dir.path()});
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_EQ(dir.read("arg.txt"), "x\n");
+  const auto words = platform::splitCommandLine("cmd /c echo a b > \"c d.txt\"");
+  const auto line =
+      platform::startAndWait({words[0], {words.begin() + 1, words.end()}, dir.path()});
+  EXPECT_EQ(line.exitCode, 0);
+  EXPECT_EQ(dir.read("c d.txt"), "a b\n");
+  platform::setBatchInterpreter({});
+}
+
 }  // namespace
