@@ -18,11 +18,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The switches cmd's commands take. Only these count as switches: an absolute path such as
+// "/home/user/a.chk" also begins with '/', and must stay an operand.
 bool isOption(const Word& w) {
-  return w.raw.size() >= 2 && w.raw[0] == '/';
+  static const std::string_view known[] = {
+      "/y", "/-y", "/b",    "/a",   "/v",   "/z",   "/q",      "/f",    "/s", "/p",
+      "/d", "/t",  "/wait", "/min", "/max", "/low", "/normal", "/high", "/i", "/nobreak"};
+  if (w.raw.empty() || w.raw[0] != '/') return false;
+  const std::string word = lowerCase(w.raw);
+  return std::find(std::begin(known), std::end(known), word) != std::end(known);
 }
 
-// The words after the command word that are not /options.
+// The words after the command word that are not switches.
 std::vector<std::string> operands(const SimpleCommand& c) {
   std::vector<std::string> result;
   for (std::size_t i = 1; i < c.words.size(); ++i)
@@ -32,7 +39,7 @@ std::vector<std::string> operands(const SimpleCommand& c) {
 
 bool hasOption(const SimpleCommand& c, std::string_view option) {
   for (std::size_t i = 1; i < c.words.size(); ++i)
-    if (lowerCase(c.words[i].cooked) == option) return true;
+    if (isOption(c.words[i]) && lowerCase(c.words[i].raw) == option) return true;
   return false;
 }
 

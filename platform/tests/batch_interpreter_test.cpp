@@ -171,6 +171,11 @@ TEST_F(BatchInterpreterTest, RunsBuiltInCommands) {
        {"@echo off", "mkdir d", "echo x> a.txt", "copy a.txt d > nul", "move d\\a.txt b.txt > nul",
         "if exist b.txt if exist a.txt if not exist d\\a.txt echo ok"},
        "ok\n"},
+      {"absolute paths are operands, not switches",
+       {"@echo off", "mkdir @D@/abs", "echo x> @D@/abs/a.txt",
+        "copy @D@/abs/a.txt @D@/abs/b.txt /Y > nul", "del /q @D@/abs/a.txt",
+        "type @D@\\abs\\b.txt"},
+       "x\n"},
       {"rename", {"@echo off", "echo x> a.txt", "ren a.txt b.txt", "type b.txt"}, "x\n"},
       {"if string comparison and defined",
        {"@echo off", "set A=1", "if \"%A%\"==\"1\" echo eq", "if not %A%==2 echo ne",
@@ -191,7 +196,11 @@ TEST_F(BatchInterpreterTest, RunsBuiltInCommands) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     std::string text;
-    for (const auto& line : c.lines) text += line + "\r\n";
+    for (auto line : c.lines) {
+      for (auto at = line.find("@D@"); at != std::string::npos; at = line.find("@D@"))
+        line.replace(at, 3, dir.path().string());
+      text += line + "\r\n";
+    }
     const auto result = run(text);
     EXPECT_EQ(result.out, c.out) << result.err;
   }
