@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
 #include "platform/tests/temp_folder.h"
 
@@ -73,17 +74,14 @@ TEST(ProcessTest, WaitsForTheEndAndGivesTheExitCode) {
 }
 
 TEST(ProcessTest, RunsTheCallbackAboutEvery100msWhileWaiting) {
-  int ticks = 0;
+  std::vector<std::chrono::steady_clock::time_point> ticks;
   platform::WaitOptions options;
-  options.onTick = [&] { ++ticks; };
-  const auto start = std::chrono::steady_clock::now();
+  options.onTick = [&] { ticks.push_back(std::chrono::steady_clock::now()); };
   const auto result = platform::startAndWait({"/bin/sleep", {"0.65"}}, options);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_GE(elapsed, 650ms);
-  // Six full ticks fit into 0.65 s; a loaded machine may lose some, never gain any.
-  EXPECT_GE(ticks, 2);
-  EXPECT_LE(ticks, 6);
+  // A loaded machine may run the callback late, never early.
+  EXPECT_GE(ticks.size(), 2u);
+  for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_GE(ticks[i] - ticks[i - 1], 95ms);
 }
 
 TEST(ProcessTest, StopsWaitingAtTheTimeOutAndLeavesTheProgramRunning) {
