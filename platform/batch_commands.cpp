@@ -173,6 +173,9 @@ int Interpreter::cmdIf(const Text& text) {
       result = !listMatching(path.parent_path(), path.filename().string(), EntryKind::Both).empty();
     else
       result = fs::exists(findNoCase(path), ec);
+    // "X.exe" names the program X here, so "if exist <A>dos2unix.exe" finds <A>dos2unix.
+    if (!result && endsWithNoCase(path.string(), ".exe"))
+      result = findProgram(path.string(), {}, "").has_value();
     used = w + 2;
   } else if (word(w) == "defined" && w + 1 < words.size()) {
     result = variable(words[w + 1].cooked).has_value();
@@ -234,7 +237,8 @@ int Interpreter::cmdCd(const SimpleCommand& c, const Io& io) {
     say(io.err, "The system cannot find the path specified.\n");
     return 1;
   }
-  m_cwd = folder;
+  // "a/b/.." normalises to "a/"; the prompt shows folders without the trailing separator.
+  m_cwd = folder.has_filename() || folder == folder.root_path() ? folder : folder.parent_path();
   return 0;
 }
 

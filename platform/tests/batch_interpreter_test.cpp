@@ -134,6 +134,8 @@ TEST_F(BatchInterpreterTest, RunsAnNWChemStyleBatch) {
 }
 
 TEST_F(BatchInterpreterTest, RunsBuiltInCommands) {
+  std::filesystem::create_directories(dir.path() / "programs");
+  dir.writeScript("programs/tool", "exit 0\n");
   struct Case {
     const char* label;
     std::vector<std::string> lines;
@@ -176,6 +178,10 @@ TEST_F(BatchInterpreterTest, RunsBuiltInCommands) {
         "copy @D@/abs/a.txt @D@/abs/b.txt /Y > nul", "del /q @D@/abs/a.txt",
         "type @D@\\abs\\b.txt"},
        "x\n"},
+      {"if exist X.exe finds the program X",
+       {"@echo off", "if exist @D@/programs/tool.exe echo program",
+        "if not exist @D@/programs/none.exe echo none"},
+       "program\nnone\n"},
       {"rename", {"@echo off", "echo x> a.txt", "ren a.txt b.txt", "type b.txt"}, "x\n"},
       {"if string comparison and defined",
        {"@echo off", "set A=1", "if \"%A%\"==\"1\" echo eq", "if not %A%==2 echo ne",
