@@ -11,16 +11,19 @@ namespace {
 
 constexpr int kMaxSplitTokens = 30;
 
-// Cuts `text` at the first character of `separators`: token before, rest after it.
-void cutAtFirstOf(std::string& text, std::string& token, const char* separators) {
-  const auto p = text.find_first_of(separators);
+// Token before p, rest after the separator of length sepLength; npos takes the whole text.
+void cutAt(std::string& text, std::string& token, std::size_t p, std::size_t sepLength) {
   if (p == std::string::npos) {
     token = text;
     text.clear();
   } else {
     token = text.substr(0, p);
-    text.erase(0, p + 1);
+    text.erase(0, p + sepLength);
   }
+}
+
+void cutAtFirstOf(std::string& text, std::string& token, const char* separators) {
+  cutAt(text, token, text.find_first_of(separators), 1);
 }
 
 void dropLeadingComma(std::string& s) {
@@ -58,15 +61,8 @@ void CutTokenByEx(std::string& text, std::string& token, const std::string& sepa
                   int& position) {
   text = Trim(text);
   const auto p = separator.empty() ? std::string::npos : text.find(separator);
-  if (p == std::string::npos) {
-    token = text;
-    text.clear();
-    position = 0;
-  } else {
-    token = text.substr(0, p);
-    text.erase(0, p + separator.size());
-    position = static_cast<int>(p) + 1;
-  }
+  position = p == std::string::npos ? 0 : static_cast<int>(p) + 1;
+  cutAt(text, token, p, separator.size());
 }
 
 void CutTokenBy(std::string& text, std::string& token, const std::string& separator) {
@@ -90,14 +86,7 @@ void CutQuotedToken(std::string& text, std::string& token) {
 }
 
 void CutLine(std::string& text, std::string& line) {
-  const auto p = text.find("\r\n");
-  if (p == std::string::npos) {
-    line = text;
-    text.clear();
-  } else {
-    line = text.substr(0, p);
-    text.erase(0, p + 2);
-  }
+  cutAt(text, line, text.find("\r\n"), 2);
 }
 
 void CutFixedField(std::string& text, std::string& field, int width) {
