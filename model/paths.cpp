@@ -6,6 +6,7 @@
 
 #include "model/messages.h"
 #include "model/run_time_text.h"
+#include "platform/file_masks.h"
 
 namespace fs = std::filesystem;
 
@@ -17,33 +18,6 @@ std::size_t lastSeparator(const std::string& path) {
   return path.find_last_of("/\\");
 }
 
-char upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Iterative wildcard match with one backtrack point: linear for ordinary masks.
-bool matchWildcards(const std::string& name, const std::string& mask) {
-  std::size_t n = 0, m = 0;
-  std::size_t starMask = std::string::npos, starName = 0;
-  while (n < name.size()) {
-    const char mc = m < mask.size() ? mask[m] : '\0';
-    if (m < mask.size() && (mc == '?' || upper(mc) == upper(name[n]))) {
-      ++n;
-      ++m;
-    } else if (m < mask.size() && mc == '*') {
-      starMask = m++;
-      starName = n;
-    } else if (starMask != std::string::npos) {
-      m = starMask + 1;
-      n = ++starName;
-    } else {
-      return false;
-    }
-  }
-  while (m < mask.size() && mask[m] == '*') ++m;
-  return m == mask.size();
-}
-
 // The folder a mask applies to and the mask of the names.
 std::pair<fs::path, std::string> splitMask(const std::string& mask) {
   std::string folder, nameMask;
@@ -52,16 +26,9 @@ std::pair<fs::path, std::string> splitMask(const std::string& mask) {
   return {folder.empty() ? fs::current_path() : fs::path(folder), nameMask};
 }
 
-template <typename Visit>
-void forMatchingFiles(const std::string& mask, Visit visit) {
+std::vector<fs::path> matchingFiles(const std::string& mask) {
   const auto [folder, nameMask] = splitMask(mask);
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    std::error_code typeError;
-    if (!entry.is_regular_file(typeError)) continue;
-    const std::string name = entry.path().filename().string();
-    if (MatchesMask(name, nameMask)) visit(entry.path(), name);
-  }
+  return platform::listMatching(folder, nameMask, platform::EntryKind::Files);
 }
 
 }  // namespace
@@ -151,7 +118,7 @@ std::int64_t GetFileSizeByName(const std::string& path) {
 }
 
 bool MatchesMask(const std::string& name, const std::string& mask) {
-  return mask == "*.*" || matchWildcards(name, mask);
+  return platform::matchesMask(name, mask);
 }
 
 std::string FindFileInPathList(const std::string& folderList, const std::string& fileName) {
@@ -169,16 +136,13 @@ std::string FindFileInPathList(const std::string& folderList, const std::string&
 }
 
 int ListFiles(std::vector<std::string>& list, const std::string& mask) {
-  std::vector<std::string> names;
-  forMatchingFiles(mask, [&](const fs::path&, const std::string& name) { names.push_back(name); });
-  std::sort(names.begin(), names.end());
-  list.insert(list.end(), names.begin(), names.end());
-  return static_cast<int>(names.size());
+  const std::vector<fs::path> files = matchingFiles(mask);
+  for (const auto& file : files) list.push_back(file.filename().string());
+  return static_cast<int>(files.size());
 }
 
 int DeleteFiles(const std::string& mask) {
-  std::vector<fs::path> doomed;
-  forMatchingFiles(mask, [&](const fs::path& path, const std::string&) { doomed.push_back(path); });
+  const std::vector<fs::path> doomed = matchingFiles(mask);
   for (const auto& path : doomed) {
     std::error_code ec;
     fs::remove(path, ec);

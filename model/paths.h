@@ -36,8 +36,8 @@ bool DirectoryExists(const std::string& path);
 // Size in bytes, -1 when the file does not exist.
 std::int64_t GetFileSizeByName(const std::string& path);
 
-// Windows-style mask on a file name: "*" any run, "?" one character, without regard to
-// case; "*.*" matches every name.
+// Windows-style mask on a file name ("*", "?", without regard to case; "*.*" matches every
+// name), as the platform layer matches it.
 bool MatchesMask(const std::string& name, const std::string& mask);
 
 // The first existing folder + "/" + name for the folders of the list (separated by ";" or,
