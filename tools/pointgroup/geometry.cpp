@@ -43,14 +43,21 @@ double AzimuthDegrees(const Point& v) {
   return v.y < 0.0 ? -angle : angle;
 }
 
-void RotateAboutAxis(double angleDegrees, Point& p, const Point& axis) {
-  // Quaternion form q (0, p) q̄ with q = (cos θ/2, sin θ/2 · axis), written out.
+Rotation::Rotation(double angleDegrees, const Point& axis) {
   const double half = angleDegrees * kPi / 180.0 / 2.0;
-  const double w = std::cos(half);
-  const Point v = std::sin(half) * axis;
-  const double t0 = -dot(v, p);
-  const Point t = w * p + cross(v, p);
-  p = t0 * (-v) + w * t + cross(t, -v);
+  m_w = std::cos(half);
+  m_v = std::sin(half) * axis;
+}
+
+void Rotation::apply(Point& p) const {
+  // Quaternion form q (0, p) q̄ with q = (cos θ/2, sin θ/2 · axis), written out.
+  const double t0 = -dot(m_v, p);
+  const Point t = m_w * p + cross(m_v, p);
+  p = t0 * (-m_v) + m_w * t + cross(t, -m_v);
+}
+
+void RotateAboutAxis(double angleDegrees, Point& p, const Point& axis) {
+  Rotation(angleDegrees, axis).apply(p);
 }
 
 bool Invert3x3(Matrix3& m) {

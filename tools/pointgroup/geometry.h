@@ -29,6 +29,17 @@ double AzimuthDegrees(const Point& v);
 // axis's tip (right-hand rule).
 void RotateAboutAxis(double angleDegrees, Point& p, const Point& axis);
 
+// The same rotation set up once for many points (the same results, point for point).
+class Rotation {
+ public:
+  Rotation(double angleDegrees, const Point& axis);
+  void apply(Point& p) const;
+
+ private:
+  double m_w;
+  Point m_v;
+};
+
 // Inverts in place; false, with the matrix unchanged, when the determinant is exactly 0.
 [[nodiscard]] bool Invert3x3(Matrix3& m);
 

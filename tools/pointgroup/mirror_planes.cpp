@@ -6,6 +6,13 @@
 #include "tools/pointgroup/point_group_analysis.h"
 
 namespace pointgroup {
+namespace {
+
+// Copied, not assigned from literals: GCC 12 at -O3 warns falsely about the latter.
+const std::string kHorizontal = "H";
+const std::string kVertical = "V";
+
+}  // namespace
 
 bool PointGroupAnalysis::IsKnownMirror(Point normal) const {
   for (const Point& known : m_mirrorNormals) {
@@ -29,7 +36,7 @@ bool PointGroupAnalysis::TestHorizontalMirror(const Point& axis, bool aligned,
   }
   if (!MirrorXYMatches(list)) return false;
   m_mirrorNormals.push_back(axis);
-  m_mirrorTypes.emplace_back("H");
+  m_mirrorTypes.push_back(kHorizontal);
   m_horizontalMirror = true;
   return true;
 }
@@ -60,10 +67,11 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
       if (!aligned) RotateAboutAxis(theta, normal, r);
       if (IsKnownMirror(normal)) continue;
       turned = list;
-      for (SymAtom& atom : turned) RotateAboutAxis(-psi, atom.position, kAxisZ);
+      const Rotation turn(-psi, kAxisZ);
+      for (SymAtom& atom : turned) turn.apply(atom.position);
       if (MirrorXZMatches(turned)) {
         m_mirrorNormals.push_back(normal);
-        m_mirrorTypes.emplace_back("V");
+        m_mirrorTypes.push_back(kVertical);
       }
     }
   }
@@ -80,13 +88,13 @@ bool PointGroupAnalysis::FindMirrorPlanes() {
       NormalizeVector(d);
       AlignAxisToZ(d, m_atoms);
       if (!FindVerticalMirrors(kAxisZ, true, m_atoms)) return false;
-      m_mirrorTypes.front() = "H";
+      m_mirrorTypes.front() = kHorizontal;
       AlignAxisToZ(m_mirrorNormals.front(), m_atoms);
       return true;
     }
     AlignAxisToZ(m_planeNormal, m_atoms);
     m_mirrorNormals.push_back(m_planeNormal);
-    m_mirrorTypes.emplace_back("H");
+    m_mirrorTypes.push_back(kHorizontal);
     return true;
   }
 
@@ -94,16 +102,17 @@ bool PointGroupAnalysis::FindMirrorPlanes() {
   if (m_planar && std::fabs(AngleBetween(m_planeNormal, principal) - 90.0) < kMatchTolerance) {
     // A planar molecule is its own mirror; the plane across it through the axis is tested.
     m_mirrorNormals.push_back(m_planeNormal);
-    m_mirrorTypes.emplace_back("V");
+    m_mirrorTypes.push_back(kVertical);
     Point across = cross(m_planeNormal, principal);
     if (lengthSquared(across) > kMatchTolerance) {
       NormalizeVector(across);
       std::vector<SymAtom> turned = m_atoms;
       const double phi = AzimuthDegrees(m_planeNormal);
-      for (SymAtom& atom : turned) RotateAboutAxis(-phi, atom.position, kAxisZ);
+      const Rotation turn(-phi, kAxisZ);
+      for (SymAtom& atom : turned) turn.apply(atom.position);
       if (MirrorXZMatches(turned)) {
         m_mirrorNormals.push_back(across);
-        m_mirrorTypes.emplace_back("V");
+        m_mirrorTypes.push_back(kVertical);
       }
     }
   }
@@ -120,14 +129,14 @@ bool PointGroupAnalysis::FindMirrorPlanes() {
       const Point normal = unitOf(m_mirrorNormals[k]);
       if (lengthSquared(normal - unitAxis) < kVectorTolerance ||
           lengthSquared(normal + unitAxis) < kVectorTolerance)
-        m_mirrorTypes[k] = "H";
+        m_mirrorTypes[k] = kHorizontal;
     }
   }
 
   for (std::size_t k = 0; k < m_mirrorNormals.size(); ++k) {
-    if (m_mirrorTypes[k] == "H") continue;
+    if (m_mirrorTypes[k] == kHorizontal) continue;
     for (std::size_t j = k + 1; j < m_mirrorNormals.size(); ++j) {
-      if (m_mirrorTypes[j] != "H") continue;
+      if (m_mirrorTypes[j] != kHorizontal) continue;
       std::swap(m_mirrorNormals[k], m_mirrorNormals[j]);
       std::swap(m_mirrorTypes[k], m_mirrorTypes[j]);
       break;
@@ -136,7 +145,7 @@ bool PointGroupAnalysis::FindMirrorPlanes() {
 
   if (!m_perpendicularC2) {
     for (std::size_t k = 0; k < m_mirrorTypes.size(); ++k) {
-      if (m_mirrorTypes[k] != "V") continue;
+      if (m_mirrorTypes[k] != kVertical) continue;
       turnFrame(-AzimuthDegrees(m_mirrorNormals[k]), kAxisZ, true, true);
       break;
     }

@@ -67,7 +67,8 @@ void AlignAxisToZ(Point& direction, std::vector<SymAtom>& atoms) {
   if (lengthSquared(r) < Tol::kVectorTolerance) return;
   NormalizeVector(r);
   const double angle = AngleBetween(kAxisZ, direction);
-  for (SymAtom& atom : atoms) RotateAboutAxis(-angle, atom.position, r);
+  const Rotation turn(-angle, r);
+  for (SymAtom& atom : atoms) turn.apply(atom.position);
   direction = kAxisZ;
 }
 
@@ -104,7 +105,8 @@ bool PointGroupAnalysis::MatchesUnderOperation(const std::vector<SymAtom>& a,
 bool PointGroupAnalysis::TestProperRotation(const Point& direction, int order) {
   m_scratchB = m_atoms;
   const double angle = 360.0 / order;
-  for (SymAtom& atom : m_scratchB) RotateAboutAxis(angle, atom.position, direction);
+  const Rotation turn(angle, direction);
+  for (SymAtom& atom : m_scratchB) turn.apply(atom.position);
   return MatchesUnderOperation(m_atoms, m_scratchB, kMatchTolerance);
 }
 
@@ -113,9 +115,9 @@ bool PointGroupAnalysis::TestImproperRotation(const Point& direction, int order)
   Point axis = direction;
   AlignAxisToZ(axis, m_scratchA);
   m_scratchB = m_scratchA;
-  const double angle = 360.0 / order;
+  const Rotation turn(360.0 / order, axis);
   for (SymAtom& atom : m_scratchB) {
-    RotateAboutAxis(angle, atom.position, axis);
+    turn.apply(atom.position);
     atom.position.z = -atom.position.z;
   }
   return MatchesUnderOperation(m_scratchA, m_scratchB, kMatchTolerance);
@@ -171,12 +173,13 @@ void PointGroupAnalysis::TryImproperAxis(Point& direction, int order) {
 
 void PointGroupAnalysis::turnFrame(double angleDegrees, const Point& axis, bool principalToo,
                                    bool mirrorsToo) {
-  for (SymAtom& atom : m_atoms) RotateAboutAxis(angleDegrees, atom.position, axis);
+  const Rotation turn(angleDegrees, axis);
+  for (SymAtom& atom : m_atoms) turn.apply(atom.position);
   for (std::size_t i = principalToo ? 0 : 1; i < m_properAxes.size(); ++i)
-    RotateAboutAxis(angleDegrees, m_properAxes[i], axis);
+    turn.apply(m_properAxes[i]);
   if (mirrorsToo)
-    for (Point& normal : m_mirrorNormals) RotateAboutAxis(angleDegrees, normal, axis);
-  RotateAboutAxis(angleDegrees, m_planeNormal, axis);
+    for (Point& normal : m_mirrorNormals) turn.apply(normal);
+  turn.apply(m_planeNormal);
 }
 
 void PointGroupAnalysis::alignPrincipalAxisToZ() {

@@ -99,6 +99,7 @@ class PointGroupAnalysis {
   void SortImproperAxes();
   bool TestProperRotation(const Point& direction, int order);
   bool TestImproperRotation(const Point& direction, int order);
+  std::string chooseSymbol();
   bool MirrorXYMatches(const std::vector<SymAtom>& list);
   bool MirrorXZMatches(const std::vector<SymAtom>& list);
   void AddProperAxis(const Point& direction, int order);
