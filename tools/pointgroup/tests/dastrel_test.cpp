@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <filesystem>
 #include <string>
 
 #include "platform/run_captured.h"
 #include "platform/tests/scratch_folder.h"
+#include "tools/pointgroup/tests/molecules.h"
 
 namespace fs = std::filesystem;
 
@@ -75,6 +77,29 @@ TEST_F(DastrelTest, WritesTheResultFileOfTheWindowsInput) {
     EXPECT_EQ(readBytes(out()), readBytes(kData / c.golden));
     EXPECT_EQ(result.out, kElementFile.string() + "\n" + c.printed);
     EXPECT_EQ(result.err, "");
+  }
+}
+
+// Shortest text that reads back as the same double.
+std::string exactText(double value) {
+  char buffer[32];
+  return {buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr};
+}
+
+// The molecules of the analysis tests, from their text: the symbol heads the result and is
+// the last line printed.
+TEST_F(DastrelTest, NamesEveryMoleculeOfTheTable) {
+  for (const auto& molecule : pointgroup::testing::symmetricMolecules()) {
+    SCOPED_TRACE(molecule.name);
+    std::string atoms;
+    for (const auto& atom : molecule.atoms)
+      atoms += atom.symbol + " " + exactText(atom.position.x) + " " + exactText(atom.position.y) +
+               " " + exactText(atom.position.z) + "\r\n";
+    const auto result = run(windowInput(atoms));
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string symbol = molecule.symbol;
+    EXPECT_EQ(readBytes(out()).rfind("# Schoenflies notation\r\n" + symbol + "\r\n", 0), 0u);
+    EXPECT_TRUE(result.out.ends_with("\n" + symbol + "\n")) << result.out;
   }
 }
 
