@@ -215,6 +215,33 @@ TEST_F(DastrelTest, ReadsOddLinesTheWayTheyAreMeant) {
   }
 }
 
+TEST_F(DastrelTest, SurvivesGarbageInput) {
+  std::string bytes;
+  unsigned state = 12345;
+  for (int i = 0; i < 4000; ++i) {
+    state = state * 214013u + 2531011u;
+    bytes += static_cast<char>((state >> 16) & 0xff);
+  }
+  struct Case {
+    const char* label;
+    std::string atoms;
+  } cases[] = {
+      {"random bytes", bytes},
+      {"random bytes in atom lines", "C " + bytes.substr(0, 50) + "\nH 1 2 3\nH 1 2 " + bytes},
+      {"huge and tiny numbers", "C 1e300 -1e300 1e-300\nH 1e308 1e308 1e308\nH 0 0 0\n"},
+      {"all atoms on one spot", "C 1 1 1\nC 1 1 1\nC 1 1 1\nH 1 1 1\n"},
+      {"two atoms on one spot", "H 0 0 0\nH 0 0 0\n"},
+      {"long line", "C " + std::string(100000, '7') + " 0 0\nC 0 0 0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto result = run(windowInput(c.atoms));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(readBytes(out()).rfind("# Schoenflies notation\r\n", 0), 0u);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
 TEST_F(DastrelTest, MissingElementFileWritesTheErrorOutput) {
   struct Case {
     const char* label;
