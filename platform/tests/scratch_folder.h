@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,15 +22,14 @@ inline std::string readBytes(const std::filesystem::path& p) {
 }
 
 // A fixture whose m_dir is an empty folder named after the test, removed after it. The
-// random seed keeps parallel runs of the same test apart.
+// process id keeps runs of the same test apart (several checkouts may test at once).
 class ScratchFolderTest : public ::testing::Test {
  protected:
   explicit ScratchFolderTest(std::string prefix) : m_prefix(std::move(prefix)) {}
   void SetUp() override {
     const auto* unit = ::testing::UnitTest::GetInstance();
     m_dir = std::filesystem::temp_directory_path() /
-            (m_prefix + "_" + std::to_string(unit->random_seed()) + "_" +
-             unit->current_test_info()->name());
+            (m_prefix + "_" + std::to_string(::getpid()) + "_" + unit->current_test_info()->name());
     std::filesystem::remove_all(m_dir);
     std::filesystem::create_directories(m_dir);
   }
