@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/run_captured.h"
+#include "platform/tests/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -14,24 +13,16 @@ namespace {
 
 const fs::path kProgram = fs::path(QV_PROGRAM_DIR) / "lommerin";
 
-class LommerinTest : public ::testing::Test {
+using platform::testing::readBytes;
+
+class LommerinTest : public platform::testing::ScratchFolderTest {
  protected:
+  LommerinTest() : ScratchFolderTest("lommerin") {}
   void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            (std::string("lommerin_") + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
+    ScratchFolderTest::SetUp();
     m_log = m_dir / "run.log";
   }
-  void TearDown() override { fs::remove_all(m_dir); }
 
-  static std::string readBytes(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-  }
-
-  fs::path m_dir;
   fs::path m_log;
 };
 
@@ -56,7 +47,8 @@ TEST_F(LommerinTest, WithoutArgumentsWritesOnlyStandardOutput) {
 
 TEST_F(LommerinTest, TruncatesOrAppends) {
   std::ofstream(m_log) << "old\n";
-  ASSERT_EQ(platform::runCaptured(kProgram, {"-a", m_log.string(), "ignored"}, "new\n").exitCode, 0);
+  ASSERT_EQ(platform::runCaptured(kProgram, {"-a", m_log.string(), "ignored"}, "new\n").exitCode,
+            0);
   EXPECT_EQ(readBytes(m_log), "old\nnew\n");
   ASSERT_EQ(platform::runCaptured(kProgram, {m_log.string()}, "fresh\n").exitCode, 0);
   EXPECT_EQ(readBytes(m_log), "fresh\n");

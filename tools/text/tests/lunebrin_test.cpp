@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/run_captured.h"
+#include "platform/tests/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -14,26 +12,12 @@ namespace {
 
 const fs::path kProgram = fs::path(QV_PROGRAM_DIR) / "lunebrin";
 
-class LunebrinTest : public ::testing::Test {
+using platform::testing::readBytes;
+using platform::testing::writeBytes;
+
+class LunebrinTest : public platform::testing::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("lunebrin_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-
-  static void writeBytes(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-  }
-  static std::string readBytes(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-  }
-
-  fs::path m_dir;
+  LunebrinTest() : ScratchFolderTest("lunebrin") {}
 };
 
 TEST_F(LunebrinTest, ConvertsByteStreams) {

@@ -1,0 +1,53 @@
+// DastrelRun: one run of the point-group tool: reads the window's input file and the element
+// and settings file, analyses the molecule and writes the result file.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "tools/pointgroup/point_group_analysis.h"
+
+namespace pointgroup {
+
+class DastrelRun {
+ public:
+  // Progress (element file names, trace lines, the symbol) goes to `out`; `err` only hears
+  // of a result file that could not be written.
+  DastrelRun(std::ostream& out, std::ostream& err);
+
+  // Keeps the output name and reads the input. False when the run must end with exit code
+  // 1: the input cannot be read (output untouched) or the element file is missing (the
+  // output then holds the error lines).
+  [[nodiscard]] bool StartRun(const std::string& inputName, const std::string& outputName);
+  [[nodiscard]] bool ReadInput(const std::string& inputName);
+
+  // Reads the element table from the element and settings file. Of every line with six or
+  // more fields it takes field 1 (number), field 2 (symbol) and field 6 (weight); other
+  // lines are skipped. False, with the table unchanged, when the file cannot be read.
+  [[nodiscard]] bool LoadElementFile(const std::string& name);
+
+  // The result text (CR LF lines), after Analyse.
+  std::string WriteResult();
+  // Analyses, writes the result file and returns the exit code.
+  int RunAndSave();
+
+  PointGroupAnalysis& analysis() { return m_analysis; }
+  double accuracy() const { return m_accuracy; }
+
+ private:
+  [[nodiscard]] bool writeOutput(const std::string& text);
+  void writeErrorOutput(const std::string& line);
+
+  std::ostream& m_out;
+  std::ostream& m_err;
+  PointGroupAnalysis m_analysis;
+  std::string m_outputName;
+  bool m_elementFileLoaded = false;
+  double m_accuracy = 0.0;  // read from the input; the analysis keeps its fixed tolerances
+};
+
+// The whole program: `args` without the program name. Returns the exit code.
+int runDastrel(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace pointgroup

@@ -1,0 +1,156 @@
+// The mirror-plane search of PointGroupAnalysis.
+#include <cmath>
+#include <utility>
+
+#include "tools/pointgroup/geometry.h"
+#include "tools/pointgroup/point_group_analysis.h"
+
+namespace pointgroup {
+namespace {
+
+// Copied, not assigned from literals: GCC 12 at -O3 warns falsely about the latter.
+const std::string kHorizontal = "H";
+const std::string kVertical = "V";
+
+}  // namespace
+
+bool PointGroupAnalysis::IsKnownMirror(Point normal) const {
+  for (const Point& known : m_mirrorNormals) {
+    double angle = AngleBetween(known, normal);
+    if (angle > 90.0) {
+      normal = -normal;
+      angle = AngleBetween(known, normal);
+    }
+    if (angle < kAngleTolerance) return true;
+  }
+  return false;
+}
+
+bool PointGroupAnalysis::TestHorizontalMirror(const Point& axis, bool aligned,
+                                              std::vector<SymAtom> list) {
+  if (IsKnownMirror(axis)) return true;
+  if (lengthSquared(axis) < kMatchTolerance) return false;
+  if (!aligned) {
+    Point copy = axis;
+    AlignAxisToZ(copy, list);
+  }
+  if (!MirrorXYMatches(list)) return false;
+  m_mirrorNormals.push_back(axis);
+  m_mirrorTypes.push_back(kHorizontal);
+  m_horizontalMirror = true;
+  return true;
+}
+
+bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
+                                             std::vector<SymAtom> list) {
+  const double theta = AngleBetween(kAxisZ, axis);
+  Point r = cross(kAxisZ, axis);
+  const bool alongZ = lengthSquared(r) < kVectorTolerance;
+  if (!alongZ) NormalizeVector(r);
+  if (!aligned) {
+    // An axis along z is the principal one or lies on it: its planes were searched there.
+    if (alongZ) return false;
+    Point copy = axis;
+    AlignAxisToZ(copy, list);
+  }
+  std::vector<SymAtom>& turned = m_scratchA;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    for (std::size_t j = i; j < list.size(); ++j) {
+      Point s = list[i].position + list[j].position;
+      if (lengthSquared(s) < kVectorTolerance) continue;
+      NormalizeVector(s);
+      if (lengthSquared(s - kAxisZ) < kVectorTolerance ||
+          lengthSquared(s + kAxisZ) < kVectorTolerance)
+        continue;
+      const double psi = AzimuthDegrees(s);
+      Point normal = unitOf({s.y, -s.x, 0.0});
+      if (!aligned) RotateAboutAxis(theta, normal, r);
+      if (IsKnownMirror(normal)) continue;
+      turned = list;
+      const Rotation turn(-psi, kAxisZ);
+      for (SymAtom& atom : turned) turn.apply(atom.position);
+      if (MirrorXZMatches(turned)) {
+        m_mirrorNormals.push_back(normal);
+        m_mirrorTypes.push_back(kVertical);
+      }
+    }
+  }
+  return !m_mirrorNormals.empty();
+}
+
+bool PointGroupAnalysis::FindMirrorPlanes() {
+  if (m_properAxes.empty()) {
+    if (!m_planar) {
+      // The plain mean and the weighted centre both lie in every mirror plane, so the line
+      // through them is an axis the planes contain.
+      Point d = m_geometricCentre;
+      if (lengthSquared(d) < kVectorTolerance) return false;
+      NormalizeVector(d);
+      AlignAxisToZ(d, m_atoms);
+      if (!FindVerticalMirrors(kAxisZ, true, m_atoms)) return false;
+      m_mirrorTypes.front() = kHorizontal;
+      AlignAxisToZ(m_mirrorNormals.front(), m_atoms);
+      return true;
+    }
+    AlignAxisToZ(m_planeNormal, m_atoms);
+    m_mirrorNormals.push_back(m_planeNormal);
+    m_mirrorTypes.push_back(kHorizontal);
+    return true;
+  }
+
+  const Point principal = m_properAxes.front();
+  if (m_planar && std::fabs(AngleBetween(m_planeNormal, principal) - 90.0) < kMatchTolerance) {
+    // A planar molecule is its own mirror; the plane across it through the axis is tested.
+    m_mirrorNormals.push_back(m_planeNormal);
+    m_mirrorTypes.push_back(kVertical);
+    Point across = cross(m_planeNormal, principal);
+    if (lengthSquared(across) > kMatchTolerance) {
+      NormalizeVector(across);
+      std::vector<SymAtom> turned = m_atoms;
+      const double phi = AzimuthDegrees(m_planeNormal);
+      const Rotation turn(-phi, kAxisZ);
+      for (SymAtom& atom : turned) turn.apply(atom.position);
+      if (MirrorXZMatches(turned)) {
+        m_mirrorNormals.push_back(across);
+        m_mirrorTypes.push_back(kVertical);
+      }
+    }
+  }
+
+  for (std::size_t i = 0; i < m_properAxes.size(); ++i) {
+    const Point axis = m_properAxes[i];
+    TestHorizontalMirror(axis, i == 0, m_atoms);
+    FindVerticalMirrors(axis, i == 0, m_atoms);
+  }
+
+  for (const Point& axis : m_properAxes) {
+    const Point unitAxis = unitOf(axis);
+    for (std::size_t k = 0; k < m_mirrorNormals.size(); ++k) {
+      const Point normal = unitOf(m_mirrorNormals[k]);
+      if (lengthSquared(normal - unitAxis) < kVectorTolerance ||
+          lengthSquared(normal + unitAxis) < kVectorTolerance)
+        m_mirrorTypes[k] = kHorizontal;
+    }
+  }
+
+  for (std::size_t k = 0; k < m_mirrorNormals.size(); ++k) {
+    if (m_mirrorTypes[k] == kHorizontal) continue;
+    for (std::size_t j = k + 1; j < m_mirrorNormals.size(); ++j) {
+      if (m_mirrorTypes[j] != kHorizontal) continue;
+      std::swap(m_mirrorNormals[k], m_mirrorNormals[j]);
+      std::swap(m_mirrorTypes[k], m_mirrorTypes[j]);
+      break;
+    }
+  }
+
+  if (!m_perpendicularC2) {
+    for (std::size_t k = 0; k < m_mirrorTypes.size(); ++k) {
+      if (m_mirrorTypes[k] != kVertical) continue;
+      turnFrame(-AzimuthDegrees(m_mirrorNormals[k]), kAxisZ, true, true);
+      break;
+    }
+  }
+  return !m_mirrorNormals.empty();
+}
+
+}  // namespace pointgroup

@@ -1,0 +1,428 @@
+#include "tools/pointgroup/point_group_analysis.h"
+
+#include <cmath>
+#include <utility>
+
+#include "tools/pointgroup/geometry.h"
+
+namespace pointgroup {
+namespace {
+
+using Tol = PointGroupAnalysis;
+
+Point weightedCentroid(const std::vector<SymAtom>& atoms, const ElementTable& elements) {
+  Point sum;
+  double total = 0.0;
+  for (const SymAtom& atom : atoms) {
+    const double w = weightOf(atom.element, elements);
+    sum = sum + w * atom.position;
+    total += w;
+  }
+  if (total != 0.0) return {sum.x / total, sum.y / total, sum.z / total};
+  // Weights that cancel (or an element table without weights) give no weighted centre;
+  // the plain mean is the nearest meaningful one.
+  std::vector<Point> positions;
+  positions.reserve(atoms.size());
+  for (const SymAtom& atom : atoms) positions.push_back(atom.position);
+  return Centroid(positions);
+}
+
+// Re-lists the axes by descending order; among equal orders the later entry comes first.
+void sortByOrderDescending(std::vector<Point>& axes, std::vector<int>& orders) {
+  std::vector<Point> sortedAxes;
+  std::vector<int> sortedOrders;
+  std::vector<bool> taken(axes.size(), false);
+  for (std::size_t round = 0; round < axes.size(); ++round) {
+    std::size_t best = axes.size();
+    for (std::size_t i = 0; i < axes.size(); ++i)
+      if (!taken[i] && (best == axes.size() || orders[i] >= orders[best])) best = i;
+    taken[best] = true;
+    sortedAxes.push_back(axes[best]);
+    sortedOrders.push_back(orders[best]);
+  }
+  axes = std::move(sortedAxes);
+  orders = std::move(sortedOrders);
+}
+
+// Walks the known axes as the duplicate check does: the candidate is turned to the side of
+// each known axis it is compared with. True when `isDuplicate` holds for a known axis within
+// the angle tolerance.
+template <typename IsDuplicate>
+bool knownAlong(Point& candidate, const std::vector<Point>& axes, IsDuplicate isDuplicate) {
+  for (std::size_t i = 0; i < axes.size(); ++i) {
+    double angle = AngleBetween(axes[i], candidate);
+    if (angle > 90.0) {
+      candidate = -candidate;
+      angle = AngleBetween(axes[i], candidate);
+    }
+    if (angle < Tol::kAngleTolerance && isDuplicate(i)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void AlignAxisToZ(Point& direction, std::vector<SymAtom>& atoms) {
+  Point r = cross(kAxisZ, direction);
+  if (lengthSquared(r) < Tol::kVectorTolerance) return;
+  NormalizeVector(r);
+  const double angle = AngleBetween(kAxisZ, direction);
+  const Rotation turn(-angle, r);
+  for (SymAtom& atom : atoms) turn.apply(atom.position);
+  direction = kAxisZ;
+}
+
+PointGroupAnalysis::PointGroupAnalysis(std::ostream* trace) : m_trace(trace) {}
+
+bool PointGroupAnalysis::MatchesUnderOperation(const std::vector<SymAtom>& a,
+                                               const std::vector<SymAtom>& b, double tolerance) {
+  const std::size_t n = a.size();
+  if (n == 0) return true;
+  const double count = static_cast<double>(n);
+  m_taken.assign(b.size(), 0);
+  double sum = 0.0;
+  for (const SymAtom& atom : a) {
+    double best = 1e13;
+    std::size_t bestIndex = b.size();
+    for (std::size_t j = 0; j < b.size(); ++j) {
+      if (m_taken[j] || b[j].element != atom.element) continue;
+      const double d = lengthSquared(atom.position - b[j].position);
+      if (d < best) {
+        best = d;
+        bestIndex = j;
+      }
+    }
+    if (bestIndex == b.size()) return false;
+    m_taken[bestIndex] = 1;
+    sum += best;
+    // The sum only grows, so once its mean reaches the tolerance the answer is known; this
+    // is what keeps the many failing candidates of a large molecule cheap.
+    if (sum / count >= tolerance) return false;
+  }
+  return sum / count < tolerance;
+}
+
+bool PointGroupAnalysis::TestProperRotation(const Point& direction, int order) {
+  m_scratchB = m_atoms;
+  const double angle = 360.0 / order;
+  const Rotation turn(angle, direction);
+  for (SymAtom& atom : m_scratchB) turn.apply(atom.position);
+  return MatchesUnderOperation(m_atoms, m_scratchB, kMatchTolerance);
+}
+
+bool PointGroupAnalysis::TestImproperRotation(const Point& direction, int order) {
+  m_scratchA = m_atoms;
+  Point axis = direction;
+  AlignAxisToZ(axis, m_scratchA);
+  m_scratchB = m_scratchA;
+  const Rotation turn(360.0 / order, axis);
+  for (SymAtom& atom : m_scratchB) {
+    turn.apply(atom.position);
+    atom.position.z = -atom.position.z;
+  }
+  return MatchesUnderOperation(m_scratchA, m_scratchB, kMatchTolerance);
+}
+
+bool PointGroupAnalysis::HasInversionCentre() {
+  m_scratchB = m_atoms;
+  for (SymAtom& atom : m_scratchB) atom.position = -atom.position;
+  m_inversion = MatchesUnderOperation(m_atoms, m_scratchB, kMatchTolerance);
+  return m_inversion;
+}
+
+bool PointGroupAnalysis::MirrorXYMatches(const std::vector<SymAtom>& list) {
+  m_scratchB = list;
+  for (SymAtom& atom : m_scratchB) atom.position.z = -atom.position.z;
+  return MatchesUnderOperation(list, m_scratchB, kMatchTolerance);
+}
+
+bool PointGroupAnalysis::MirrorXZMatches(const std::vector<SymAtom>& list) {
+  m_scratchB = list;
+  for (SymAtom& atom : m_scratchB) atom.position.y = -atom.position.y;
+  return MatchesUnderOperation(list, m_scratchB, kMatchTolerance);
+}
+
+void PointGroupAnalysis::AddProperAxis(const Point& direction, int order) {
+  m_properAxes.push_back(direction);
+  m_properOrders.push_back(order);
+  if (order > m_maxProperOrder) m_maxProperOrder = order;
+}
+
+void PointGroupAnalysis::AddImproperAxis(const Point& direction, int order) {
+  m_improperAxes.push_back(direction);
+  m_improperOrders.push_back(order);
+  if (order > m_maxImproperOrder) m_maxImproperOrder = order;
+}
+
+void PointGroupAnalysis::TryProperAxis(Point& direction, int order) {
+  // A zero direction would turn every point into a scaled copy, not rotate it.
+  if (lengthSquared(direction) < kVectorTolerance) return;
+  const bool known = knownAlong(direction, m_properAxes,
+                                [&](std::size_t i) { return m_properOrders[i] >= order; });
+  if (known) return;
+  if (TestProperRotation(direction, order)) AddProperAxis(direction, order);
+}
+
+void PointGroupAnalysis::TryImproperAxis(Point& direction, int order) {
+  if (lengthSquared(direction) < kVectorTolerance) return;
+  const bool known = knownAlong(direction, m_improperAxes,
+                                [&](std::size_t i) { return m_improperOrders[i] == order; });
+  if (known) return;
+  if (TestImproperRotation(direction, order)) AddImproperAxis(direction, order);
+}
+
+void PointGroupAnalysis::turnFrame(double angleDegrees, const Point& axis, bool principalToo,
+                                   bool mirrorsToo) {
+  const Rotation turn(angleDegrees, axis);
+  for (SymAtom& atom : m_atoms) turn.apply(atom.position);
+  for (std::size_t i = principalToo ? 0 : 1; i < m_properAxes.size(); ++i)
+    turn.apply(m_properAxes[i]);
+  if (mirrorsToo)
+    for (Point& normal : m_mirrorNormals) turn.apply(normal);
+  turn.apply(m_planeNormal);
+}
+
+void PointGroupAnalysis::alignPrincipalAxisToZ() {
+  const Point principal = m_properAxes.front();
+  Point r = cross(kAxisZ, principal);
+  if (lengthSquared(r) < kVectorTolerance) return;
+  NormalizeVector(r);
+  turnFrame(-AngleBetween(kAxisZ, principal), r, true, false);
+}
+
+bool PointGroupAnalysis::IsLinear() {
+  const std::size_t n = m_atoms.size();
+  const Point first = m_atoms[0].position;
+  const Point d = unitOf(m_atoms[1].position - first);
+  bool linear = n == 2;
+  if (!linear) {
+    double sum = 0.0;
+    for (std::size_t i = 2; i < n; ++i) {
+      const Point v = m_atoms[i].position - first;
+      sum += lengthSquared(v - dot(v, d) * d);
+    }
+    linear = sum / static_cast<double>(n) < 0.001;
+  }
+  if (linear) {
+    m_properAxes.push_back(d);
+    m_properOrders.push_back(0);
+  }
+  return linear;
+}
+
+bool PointGroupAnalysis::IsPlanar() {
+  const std::size_t n = m_atoms.size();
+  if (n < 3) return true;
+  const Point p0 = m_atoms[0].position;
+  const Point p1 = m_atoms[1].position;
+  // When the first three atoms lie on one line they fix no plane; the next atom off that
+  // line does (a molecule that is not linear has one).
+  Point normal;
+  for (std::size_t k = 2; k < n; ++k) {
+    normal = cross(p1 - p0, m_atoms[k].position - p0);
+    if (lengthSquared(normal) >= kVectorTolerance) break;
+  }
+  if (lengthSquared(normal) < kVectorTolerance) return false;
+  NormalizeVector(normal);
+  bool planar = n == 3;
+  if (!planar) {
+    double sum = 0.0;
+    for (std::size_t i = 2; i < n; ++i) {
+      const double distance = dot(m_atoms[i].position - p0, normal);
+      sum += distance * distance;
+    }
+    planar = sum / static_cast<double>(n) < 0.001;
+  }
+  if (planar) m_planeNormal = normal;
+  return planar;
+}
+
+std::vector<std::size_t> PointGroupAnalysis::firstAtomShell() const {
+  std::vector<std::size_t> shell{0};
+  const double radius = lengthSquared(m_atoms[0].position);
+  for (std::size_t i = 1; i < m_atoms.size(); ++i)
+    if (m_atoms[i].element == m_atoms[0].element &&
+        std::fabs(lengthSquared(m_atoms[i].position) - radius) < kShellTolerance)
+      shell.push_back(i);
+  return shell;
+}
+
+template <typename Visit>
+void PointGroupAnalysis::forEachRing(double planeTolerance, Visit visit) const {
+  const std::vector<std::size_t> shell = firstAtomShell();
+  if (shell.size() < 3) return;
+  const Point first = m_atoms[shell[0]].position;
+  std::vector<Point> ring;
+  for (std::size_t k = 1; k < shell.size(); ++k) {
+    for (std::size_t m = 1; m < shell.size(); ++m) {
+      if (m == k) continue;
+      const Point pk = m_atoms[shell[k]].position;
+      const Point pm = m_atoms[shell[m]].position;
+      const PlaneThrough plane(first, pk, pm);
+      ring.assign({first, pk, pm});
+      for (std::size_t o = 1; o < shell.size(); ++o) {
+        if (o == k || o == m) continue;
+        const Point& p = m_atoms[shell[o]].position;
+        if (plane.contains(p, planeTolerance)) ring.push_back(p);
+      }
+      Point direction = Centroid(ring);
+      RingAxisOrNormal(direction, ring);
+      visit(direction, static_cast<int>(ring.size()));
+    }
+  }
+}
+
+void PointGroupAnalysis::FindTwoFoldAxes() {
+  if (m_planar) {
+    Point normal = m_planeNormal;
+    TryProperAxis(normal, 2);
+  }
+  const std::size_t n = m_atoms.size();
+  std::vector<bool> grouped(n, false);
+  std::vector<std::size_t> group;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (grouped[i]) continue;
+    group.clear();
+    const double radius = lengthSquared(m_atoms[i].position);
+    for (std::size_t j = 1; j < n; ++j) {
+      if (grouped[j] || m_atoms[j].element != m_atoms[i].element) continue;
+      if (std::fabs(lengthSquared(m_atoms[j].position) - radius) >= kShellTolerance) continue;
+      grouped[j] = true;
+      group.push_back(j);
+    }
+    for (std::size_t p : group) {
+      for (std::size_t q : group) {
+        const Point& a = m_atoms[p].position;
+        const Point& b = m_atoms[q].position;
+        Point sum = a + b;
+        if (lengthSquared(sum) >= kVectorTolerance) {
+          NormalizeVector(sum);
+          TryProperAxis(sum, 2);
+        }
+        Point difference = b - a;
+        if (lengthSquared(difference) >= kVectorTolerance) {
+          NormalizeVector(difference);
+          TryProperAxis(difference, 2);
+        }
+      }
+    }
+  }
+}
+
+void PointGroupAnalysis::FindAxesAlongFirstAtom() {
+  Point direction = unitOf(m_atoms[0].position);
+  const int n = static_cast<int>(m_atoms.size());
+  for (int order = 3; order <= n; ++order) TryProperAxis(direction, order);
+}
+
+void PointGroupAnalysis::FindAxesFromRings() {
+  forEachRing(kMatchTolerance, [this](Point& direction, int ringSize) {
+    for (int order = 2; order <= ringSize; ++order) TryProperAxis(direction, order);
+  });
+}
+
+void PointGroupAnalysis::SortProperAxes() {
+  sortByOrderDescending(m_properAxes, m_properOrders);
+  if (!m_planar || m_properAxes.size() < 2) return;
+  // A planar molecule's principal axis is best the plane normal when that is one of the
+  // axes of highest order (ethylene: the C2 perpendicular to the plane).
+  for (std::size_t i = 1; i < m_properAxes.size(); ++i) {
+    if (lengthSquared(unitOf(m_properAxes[i]) - unitOf(m_planeNormal)) < kVectorTolerance &&
+        m_properOrders[i] == m_properOrders[0]) {
+      std::swap(m_properAxes[i], m_properAxes[0]);
+      std::swap(m_properOrders[i], m_properOrders[0]);
+    }
+  }
+}
+
+bool PointGroupAnalysis::FindProperAxes() {
+  FindTwoFoldAxes();
+  FindAxesAlongFirstAtom();
+  FindAxesFromRings();
+  SortProperAxes();
+  if (!m_properAxes.empty()) {
+    alignPrincipalAxisToZ();
+    const Point& principal = m_properAxes.front();
+    for (std::size_t i = 1; i < m_properAxes.size(); ++i) {
+      if (m_properOrders[i] != 2 ||
+          std::fabs(dot(m_properAxes[i], principal)) >= kPerpendicularTolerance)
+        continue;
+      m_perpendicularC2 = true;
+      turnFrame(-AzimuthDegrees(m_properAxes[i]), kAxisZ, false, false);
+      break;
+    }
+  }
+  return m_maxProperOrder != 1;
+}
+
+void PointGroupAnalysis::FindS4FromPairs() {
+  const std::vector<std::size_t> shell = firstAtomShell();
+  for (std::size_t p : shell) {
+    for (std::size_t q : shell) {
+      Point middle = 0.5 * (m_atoms[p].position + m_atoms[q].position);
+      if (lengthSquared(middle) < kVectorTolerance) continue;
+      NormalizeVector(middle);
+      TryImproperAxis(middle, 4);
+    }
+  }
+}
+
+void PointGroupAnalysis::FindImproperAlongFirstAtom() {
+  Point direction = unitOf(m_atoms[0].position);
+  const int n = static_cast<int>(m_atoms.size());
+  for (int order = 3; order <= n; ++order) {
+    TryImproperAxis(direction, order);
+    TryImproperAxis(direction, 2 * order);
+  }
+}
+
+void PointGroupAnalysis::FindImproperFromRings() {
+  forEachRing(kVectorTolerance, [this](Point& direction, int ringSize) {
+    TryImproperAxis(direction, ringSize);
+    TryImproperAxis(direction, 2 * ringSize);
+  });
+}
+
+void PointGroupAnalysis::SortImproperAxes() {
+  sortByOrderDescending(m_improperAxes, m_improperOrders);
+}
+
+void PointGroupAnalysis::Analyse() {
+  m_inputAtoms = m_atoms;
+  m_scratchA.assign(m_atoms.size(), SymAtom{});
+  m_scratchB.assign(m_atoms.size(), SymAtom{});
+  if (m_atoms.size() < 2) return;
+
+  std::vector<Point> positions;
+  positions.reserve(m_atoms.size());
+  for (const SymAtom& atom : m_atoms) positions.push_back(atom.position);
+  m_geometricCentre = Centroid(positions);
+  m_weightedCentre = weightedCentroid(m_atoms, m_elements);
+  for (SymAtom& atom : m_atoms) atom.position = atom.position - m_weightedCentre;
+  m_geometricCentre = m_geometricCentre - m_weightedCentre;
+  m_weightedCentre = Point{};
+
+  // The candidate generators take directions from the first atom, which must not sit at
+  // the centre; the exchange is undone at the end so the output keeps the input order.
+  const bool exchanged = lengthSquared(m_atoms[0].position) < kMatchTolerance;
+  if (exchanged) std::swap(m_atoms[0], m_atoms[1]);
+
+  m_linear = IsLinear();
+  if (m_linear) {
+    alignPrincipalAxisToZ();
+    TestHorizontalMirror(m_properAxes.front(), true, m_atoms);
+    HasInversionCentre();
+  } else {
+    m_planar = IsPlanar();
+    FindProperAxes();
+    FindMirrorPlanes();
+    HasInversionCentre();
+    FindS4FromPairs();
+    FindImproperAlongFirstAtom();
+    FindImproperFromRings();
+    SortImproperAxes();
+  }
+  if (exchanged) std::swap(m_atoms[0], m_atoms[1]);
+}
+
+}  // namespace pointgroup

@@ -1,0 +1,146 @@
+// PointGroupAnalysis: finds a molecule's symmetry elements by a generate-and-test search and
+// names its Schoenflies point group.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "tools/pointgroup/element_table.h"
+#include "tools/pointgroup/point.h"
+
+namespace pointgroup {
+
+// One atom: position (Å) and index into the element table.
+struct SymAtom {
+  Point position;
+  int element = 0;
+};
+
+// Turns the atoms so that `direction` points along +z and sets it to (0, 0, 1); does nothing
+// when the direction already lies along the z axis (within the vector tolerance).
+void AlignAxisToZ(Point& direction, std::vector<SymAtom>& atoms);
+
+class PointGroupAnalysis {
+ public:
+  static constexpr double kShellTolerance = 0.1;
+  static constexpr double kPerpendicularTolerance = 0.001;
+  static constexpr double kVectorTolerance = 0.00001;
+  static constexpr double kAngleTolerance = 3.0;  // degrees
+  static constexpr double kMatchTolerance = 0.001;
+  static constexpr int kDecimals = 8;
+
+  // Trace lines and the symbol go to `trace` (one line each, flushed) when it is not null.
+  explicit PointGroupAnalysis(std::ostream* trace = nullptr);
+
+  ElementTable& elements() { return m_elements; }
+  const ElementTable& elements() const { return m_elements; }
+  // The working atoms: the input before Analyse, the output frame after it.
+  std::vector<SymAtom>& atoms() { return m_atoms; }
+  const std::vector<SymAtom>& atoms() const { return m_atoms; }
+  const std::vector<SymAtom>& inputAtoms() const { return m_inputAtoms; }
+
+  // Centres and turns the atoms and fills the lists of symmetry elements. Call once.
+  void Analyse();
+  // The Schoenflies symbol in ASCII ("C2v", "Dooh", "none"); prints it and any trace lines.
+  std::string NamePointGroup();
+
+  // Whether list B is list A moved by a symmetry operation: each atom of A is paired with
+  // the nearest untaken atom of B of its element and the mean squared distance stays below
+  // `tolerance`. Both lists have the same length and element order.
+  [[nodiscard]] bool MatchesUnderOperation(const std::vector<SymAtom>& a,
+                                           const std::vector<SymAtom>& b, double tolerance);
+  // Test an n-fold (im)proper axis along a unit direction and list it when new and valid.
+  // The direction may come back reversed.
+  void TryProperAxis(Point& direction, int order);
+  void TryImproperAxis(Point& direction, int order);
+  bool HasInversionCentre();
+
+  // Mirror search on the proper axes found; types each plane "H" or "V" and fixes the frame.
+  bool FindMirrorPlanes();
+  // `list` is a copy of the atoms that the test may turn.
+  bool TestHorizontalMirror(const Point& axis, bool aligned, std::vector<SymAtom> list);
+  bool FindVerticalMirrors(const Point& axis, bool aligned, std::vector<SymAtom> list);
+  [[nodiscard]] bool IsKnownMirror(Point normal) const;
+
+  [[nodiscard]] bool HasProperAxes(int order, int count) const;
+  [[nodiscard]] bool HasImproperAxes(int order, int count) const;
+  void PrintTrace(const std::string& text);
+
+  const Point& geometricCentre() const { return m_geometricCentre; }
+  const Point& weightedCentre() const { return m_weightedCentre; }
+  const std::vector<Point>& properAxes() const { return m_properAxes; }
+  const std::vector<int>& properOrders() const { return m_properOrders; }
+  const std::vector<Point>& improperAxes() const { return m_improperAxes; }
+  const std::vector<int>& improperOrders() const { return m_improperOrders; }
+  int maxProperOrder() const { return m_maxProperOrder; }
+  int maxImproperOrder() const { return m_maxImproperOrder; }
+  const std::vector<Point>& mirrorNormals() const { return m_mirrorNormals; }
+  const std::vector<std::string>& mirrorTypes() const { return m_mirrorTypes; }
+  const Point& planeNormal() const { return m_planeNormal; }
+  const std::string& symbol() const { return m_symbol; }
+  bool isLinear() const { return m_linear; }
+  bool isPlanar() const { return m_planar; }
+  bool hasHorizontalMirror() const { return m_horizontalMirror; }
+  bool hasPerpendicularC2() const { return m_perpendicularC2; }
+  bool hasInversion() const { return m_inversion; }
+
+ private:
+  bool IsLinear();
+  bool IsPlanar();
+  bool FindProperAxes();
+  void FindTwoFoldAxes();
+  void FindAxesAlongFirstAtom();
+  void FindAxesFromRings();
+  void SortProperAxes();
+  void FindS4FromPairs();
+  void FindImproperAlongFirstAtom();
+  void FindImproperFromRings();
+  void SortImproperAxes();
+  bool TestProperRotation(const Point& direction, int order);
+  bool TestImproperRotation(const Point& direction, int order);
+  std::string chooseSymbol();
+  bool MirrorXYMatches(const std::vector<SymAtom>& list);
+  bool MirrorXZMatches(const std::vector<SymAtom>& list);
+  void AddProperAxis(const Point& direction, int order);
+  void AddImproperAxis(const Point& direction, int order);
+
+  // Indices of the first atom's shell: it and every later atom of its element at nearly
+  // the same distance from the origin.
+  std::vector<std::size_t> firstAtomShell() const;
+  // Ring directions: for every ordered pair of further shell members, the axis through the
+  // ring they form with the first atom; `planeTolerance` decides who joins the ring.
+  template <typename Visit>
+  void forEachRing(double planeTolerance, Visit visit) const;
+  // Turns the atoms, the proper axes (the principal one only when asked), the mirror
+  // normals (when asked) and the plane normal about `axis`.
+  void turnFrame(double angleDegrees, const Point& axis, bool principalToo, bool mirrorsToo);
+  void alignPrincipalAxisToZ();
+
+  ElementTable m_elements;
+  std::vector<SymAtom> m_atoms;
+  std::vector<SymAtom> m_inputAtoms;
+  std::vector<SymAtom> m_scratchA;
+  std::vector<SymAtom> m_scratchB;
+  std::vector<char> m_taken;
+  Point m_geometricCentre;
+  Point m_weightedCentre;
+  std::vector<Point> m_properAxes;
+  std::vector<int> m_properOrders;
+  std::vector<Point> m_improperAxes;
+  std::vector<int> m_improperOrders;
+  int m_maxProperOrder = 1;
+  int m_maxImproperOrder = 1;
+  std::vector<Point> m_mirrorNormals;
+  std::vector<std::string> m_mirrorTypes;
+  Point m_planeNormal;
+  std::string m_symbol;
+  bool m_linear = false;
+  bool m_planar = false;
+  bool m_horizontalMirror = false;
+  bool m_perpendicularC2 = false;
+  bool m_inversion = false;
+  std::ostream* m_trace = nullptr;
+};
+
+}  // namespace pointgroup

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <filesystem>
+#include <string>
+
+#include "platform/run_captured.h"
+#include "platform/tests/scratch_folder.h"
+#include "tools/pointgroup/tests/molecules.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kProgram = fs::path(QV_PROGRAM_DIR) / "dastrel";
+const fs::path kData = QV_TEST_DATA_DIR;
+const fs::path kElementFile = kData / "atoms.xjx";
+
+const char* const kWater =
+    "O 0 0 0.1173\r\n"
+    "H 0 0.7572 -0.4692\r\n"
+    "H 0 -0.7572 -0.4692\r\n";
+const char* const kAmmonia =
+    "N 0 0 0.1162\r\n"
+    "H 0.9377 0 -0.2711\r\n"
+    "H -0.46885 0.81207202 -0.2711\r\n"
+    "H -0.46885 -0.81207202 -0.2711\r\n";
+const char* const kBenzene =
+    "C 1.397 0 0\r\n"
+    "C 0.6985 1.20983749 0\r\n"
+    "C -0.6985 1.20983749 0\r\n"
+    "C -1.397 0 0\r\n"
+    "C -0.6985 -1.20983749 0\r\n"
+    "C 0.6985 -1.20983749 0\r\n"
+    "H 2.481 0 0\r\n"
+    "H 1.2405 2.14860903 0\r\n"
+    "H -1.2405 2.14860903 0\r\n"
+    "H -2.481 0 0\r\n"
+    "H -1.2405 -2.14860903 0\r\n"
+    "H 1.2405 -2.14860903 0\r\n";
+
+using platform::testing::readBytes;
+using platform::testing::writeBytes;
+
+class DastrelTest : public platform::testing::ScratchFolderTest {
+ protected:
+  DastrelTest() : ScratchFolderTest("dastrel") {}
+  // The input as the point-group window writes it.
+  static std::string windowInput(const std::string& atomLines,
+                                 const fs::path& elementFile = kElementFile) {
+    return "# Path\r\n" + elementFile.string() + "\r\n# Accuracy\r\n0.1\r\n" + atomLines;
+  }
+  platform::CapturedRun run(const std::string& input, const fs::path& workDir = {}) {
+    writeBytes(in(), input);
+    return platform::runCaptured(kProgram, {in().string(), out().string()}, {}, workDir);
+  }
+  fs::path in() const { return m_dir / "pgain.txt"; }
+  fs::path out() const { return m_dir / "pgaout.txt"; }
+};
+
+TEST_F(DastrelTest, WritesTheResultFileOfTheWindowsInput) {
+  struct Case {
+    const char* label;
+    const char* atoms;
+    const char* golden;
+    const char* printed;
+  } cases[] = {
+      {"water", kWater, "water.pgaout.txt", "C2v\n"},
+      {"ammonia", kAmmonia, "ammonia.pgaout.txt", "C3v\n"},
+      {"benzene", kBenzene, "benzene.pgaout.txt",
+       " HorizontalC2\n Mirror\n  HorizontalMirror\nD6h\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto result = run(windowInput(c.atoms));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(readBytes(out()), readBytes(kData / c.golden));
+    EXPECT_EQ(result.out, kElementFile.string() + "\n" + c.printed);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+// Shortest text that reads back as the same double.
+std::string exactText(double value) {
+  char buffer[32];
+  return {buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr};
+}
+
+// The molecules of the analysis tests, from their text: the symbol heads the result and is
+// the last line printed.
+TEST_F(DastrelTest, NamesEveryMoleculeOfTheTable) {
+  for (const auto& molecule : pointgroup::testing::symmetricMolecules()) {
+    SCOPED_TRACE(molecule.name);
+    std::string atoms;
+    for (const auto& atom : molecule.atoms)
+      atoms += atom.symbol + " " + exactText(atom.position.x) + " " + exactText(atom.position.y) +
+               " " + exactText(atom.position.z) + "\r\n";
+    const auto result = run(windowInput(atoms));
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string symbol = molecule.symbol;
+    EXPECT_EQ(readBytes(out()).rfind("# Schoenflies notation\r\n" + symbol + "\r\n", 0), 0u);
+    EXPECT_TRUE(result.out.ends_with("\n" + symbol + "\n")) << result.out;
+  }
+}
+
+TEST_F(DastrelTest, WritesWholeResultsOfSmallCases) {
+  struct Case {
+    const char* label;
+    std::string input;
+    std::string output;
+  } cases[] = {
+      {"no atoms", windowInput(""),
+       "# Schoenflies notation\r\nnone\r\n\r\n# Cartesian Coordinates\r\n\r\n\r\n"},
+      {"comments and blank lines only", windowInput("#\r\n\r\n  \t \r\n# \r\n"),
+       "# Schoenflies notation\r\nnone\r\n\r\n# Cartesian Coordinates\r\n\r\n\r\n"},
+      // C1 repeats the input coordinates, rounded away from zero at the eighth decimal.
+      {"one atom, C1", windowInput("F 0.123456781 -1e-12 -0.5\r\n"),
+       "# Schoenflies notation\r\nC1\r\n\r\n# Cartesian Coordinates\r\n"
+       "F 0.12345679 0.00000001 -0.50000000\r\n\r\n\r\n"},
+      // Centred on the weighted centre: z = 0.99 * 1.27 / (0.32 + 0.99) = 0.959771 from H.
+      {"hydrogen chloride", windowInput("H 0 0 0\r\nCl 0 0 1.27\r\n"),
+       "# Schoenflies notation\r\nCoov\r\n\r\n# Cartesian Coordinates\r\n"
+       "H 0.00000000 0.00000000 -0.95977100\r\nCl 0.00000000 0.00000000 0.31022901\r\n\r\n"
+       "# Cn (n, Axis) \r\n0 0.00000000 0.00000000 1.00000000\r\n\r\n\r\n"},
+      {"carbon dioxide", windowInput("O 0 0 -1.16\nC 0 0 0\nO 0 0 1.16\n"),
+       "# Schoenflies notation\r\nDooh\r\n\r\n# Cartesian Coordinates\r\n"
+       "O 0.00000000 0.00000000 -1.16000000\r\nC 0.00000000 0.00000000 0.00000000\r\n"
+       "O 0.00000000 0.00000000 1.16000000\r\n\r\n"
+       "# i (Position)\r\n0.00000000 0.00000000 0.00000000\r\n\r\n"
+       "# Cn (n, Axis) \r\n0 0.00000000 0.00000000 1.00000000\r\n\r\n"
+       "# Mirror (Type, Normal Vector)\r\nH 0.00000000 0.00000000 1.00000000\r\n\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto result = run(c.input);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(readBytes(out()), c.output);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST_F(DastrelTest, ChiralMoleculeKeepsItsInputCoordinates) {
+  const std::string atoms =
+      "C 0.1 0.2 0.3\r\nH 0.1 0.2 1.39\r\nF 1.4 0.2 -0.15\r\nCl -0.75 1.62 -0.25\r\n"
+      "Br -0.85 -1.43 -0.4\r\n";
+  const auto result = run(windowInput(atoms));
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(readBytes(out()),
+            "# Schoenflies notation\r\nC1\r\n\r\n# Cartesian Coordinates\r\n"
+            "C 0.10000000 0.20000000 0.30000000\r\nH 0.10000000 0.20000000 1.39000000\r\n"
+            "F 1.40000000 0.20000000 -0.15000000\r\nCl -0.75000000 1.62000000 -0.25000000\r\n"
+            "Br -0.85000000 -1.43000000 -0.40000000\r\n\r\n\r\n");
+  EXPECT_EQ(result.out, kElementFile.string() + "\nC1\n");
+}
+
+TEST_F(DastrelTest, FindsTheElementFileWhereTheInputSaysOrInTheCurrentFolder) {
+  {
+    SCOPED_TRACE("no path section: atoms.xjx of the current folder, loaded before the atoms");
+    const fs::path work = m_dir / "work";
+    fs::create_directories(work);
+    fs::copy_file(kElementFile, work / "atoms.xjx");
+    const auto result = run("# Accuracy\r\n0.1\r\n" + std::string(kWater), work);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "atoms.xjx\nC2v\n");
+    EXPECT_EQ(readBytes(out()), readBytes(kData / "water.pgaout.txt"));
+  }
+  {
+    SCOPED_TRACE("a program folder whose name holds a blank");
+    const fs::path folder = m_dir / "my programs" / "quorvalen";
+    fs::create_directories(folder);
+    fs::copy_file(kElementFile, folder / "atoms.xjx");
+    const auto result = run(windowInput(kWater, folder / "atoms.xjx"));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, (folder / "atoms.xjx").string() + "\nC2v\n");
+    EXPECT_EQ(readBytes(out()), readBytes(kData / "water.pgaout.txt"));
+  }
+}
+
+TEST_F(DastrelTest, SecondPathSectionReloadsTheTable) {
+  // The second table knows no oxygen: the oxygen atom takes entry 0, the settings line,
+  // whose second field is its symbol.
+  const fs::path small = m_dir / "small.xjx";
+  writeBytes(small, "0 2 1 1 1 0.73 0 1 0 0 1\r\n1 H 0.30 255255255 1.008 0.32\r\n");
+  const std::string input = windowInput("") + "# Path\r\n" + small.string() + "\r\n" + kWater;
+  const auto result = run(input);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, kElementFile.string() + "\n" + small.string() + "\nC2v\n");
+  // Entry 0 weighs what oxygen weighs, so only the label differs from the usual result.
+  std::string expected = readBytes(kData / "water.pgaout.txt");
+  expected.replace(expected.find("\nO "), 3, "\n2 ");
+  EXPECT_EQ(readBytes(out()), expected);
+}
+
+TEST_F(DastrelTest, ReadsOddLinesTheWayTheyAreMeant) {
+  struct Case {
+    const char* label;
+    std::string atoms;
+    std::string coordinates;
+  } cases[] = {
+      // "#" with a word other than Path or Accuracy is no header: "#" matches no element and
+      // takes entry 0, the settings line, labelled by its second field.
+      {"unknown header", "# Remark 1.5 2\r\n", "12 0.00000000 1.50000000 2.00000000\r\n"},
+      {"short atom line skipped", "H 1 2\r\nH 0.5 0.25 1\r\n",
+       "H 0.50000000 0.25000000 1.00000000\r\n"},
+      {"unreadable numbers read as 0", "H abc 2x5 -\r\n", "H 0.00000000 2.00000000 0.00000000\r\n"},
+      {"tabs, LF ends and lower case", "cl\t1\t2\t3\n", "Cl 1.00000000 2.00000000 3.00000000\r\n"},
+      {"unknown symbol", "Dummy 1 1 1\r\n", "12 1.00000000 1.00000000 1.00000000\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto result = run(windowInput(c.atoms));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(readBytes(out()), "# Schoenflies notation\r\nC1\r\n\r\n# Cartesian Coordinates\r\n" +
+                                    c.coordinates + "\r\n\r\n");
+  }
+}
+
+TEST_F(DastrelTest, SurvivesGarbageInput) {
+  std::string bytes;
+  unsigned state = 12345;
+  for (int i = 0; i < 4000; ++i) {
+    state = state * 214013u + 2531011u;
+    bytes += static_cast<char>((state >> 16) & 0xff);
+  }
+  struct Case {
+    const char* label;
+    std::string atoms;
+  } cases[] = {
+      {"random bytes", bytes},
+      {"random bytes in atom lines", "C " + bytes.substr(0, 50) + "\nH 1 2 3\nH 1 2 " + bytes},
+      {"huge and tiny numbers", "C 1e300 -1e300 1e-300\nH 1e308 1e308 1e308\nH 0 0 0\n"},
+      {"all atoms on one spot", "C 1 1 1\nC 1 1 1\nC 1 1 1\nH 1 1 1\n"},
+      {"two atoms on one spot", "H 0 0 0\nH 0 0 0\n"},
+      {"long line", "C " + std::string(100000, '7') + " 0 0\nC 0 0 0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto result = run(windowInput(c.atoms));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(readBytes(out()).rfind("# Schoenflies notation\r\n", 0), 0u);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST_F(DastrelTest, MissingElementFileWritesTheErrorOutput) {
+  struct Case {
+    const char* label;
+    std::string input;
+    std::string printed;
+    std::string errorLine;
+  } cases[] = {
+      {"no path section and none in the current folder", kWater, "atoms.xjx\n",
+       "There is no atoms.xjx in current directory."},
+      {"path that does not exist", windowInput(kWater, m_dir / "gone" / "atoms.xjx"),
+       (m_dir / "gone" / "atoms.xjx").string() + "\n",
+       "There is no " + (m_dir / "gone" / "atoms.xjx").string()},
+      {"path with a blank that does not exist",
+       windowInput(kWater, m_dir / "my programs" / "atoms.xjx"),
+       (m_dir / "my programs" / "atoms.xjx").string() + "\n",
+       "There is no " + (m_dir / "my programs" / "atoms.xjx").string()},
+      {"path that is a folder", windowInput(kWater, m_dir), m_dir.string() + "\n",
+       "There is no " + m_dir.string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeBytes(out(), "an old result that must go\r\n");
+    const auto result = run(c.input, m_dir);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(readBytes(out()), "# Error\r\n" + c.errorLine + "\r\n");
+    EXPECT_EQ(result.out, c.printed);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST_F(DastrelTest, EndsWithoutOutputWhenTheInputCannotBeRead) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"no arguments", {}},
+      {"one argument", {in().string()}},
+      {"missing input", {(m_dir / "none.txt").string(), out().string()}},
+      {"input that is a folder", {m_dir.string(), out().string()}},
+  };
+  writeBytes(in(), windowInput(kWater));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto result = platform::runCaptured(kProgram, c.args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_FALSE(fs::exists(out()));
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST_F(DastrelTest, ResultThatCannotBeWrittenIsAnError) {
+  writeBytes(in(), windowInput(kWater));
+  const fs::path unwritable = m_dir / "no_such_folder" / "pgaout.txt";
+  const auto result = platform::runCaptured(kProgram, {in().string(), unwritable.string()});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.err.rfind("error: " + unwritable.string(), 0), 0u) << result.err;
+  EXPECT_FALSE(fs::exists(unwritable.parent_path()));
+}
+
+}  // namespace

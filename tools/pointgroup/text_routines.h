@@ -1,0 +1,36 @@
+// Number and text routines of the point-group tool: the one place where its files' numbers
+// are read and written (std::from_chars / std::to_chars, never the C locale).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pointgroup {
+
+// Rounds away from zero at the n-th decimal: ceiling of |value|·10^n, over 10^n. The sign is
+// kept only when the rounded magnitude exceeds 10^-n, so tiny negatives come out positive.
+double RoundAway(double value, int decimals);
+
+// Fixed-point text with exactly `decimals` decimals, no padding.
+std::string FormatFixed(int decimals, double value);
+
+std::string FormatInteger(int value);
+
+// The longest number at the start of `text` (after blanks), as a stream read would take it:
+// "12.5abc" gives 12.5. Text that holds no number, or one out of range, gives 0.
+double ParseReal(std::string_view text);
+
+// The same for a signed decimal integer: "1.9" gives 1.
+int ParseInteger(std::string_view text);
+
+// Cuts at every `separator` and drops empty pieces.
+std::vector<std::string> SplitFields(char separator, std::string_view text);
+
+// The fields of a file line: tabs, vertical tabs, CRs and LFs count as blanks.
+std::vector<std::string> lineFields(std::string_view line);
+
+// Whether the file system reports status for the name (a file or a folder).
+bool PathExists(const std::string& name);
+
+}  // namespace pointgroup
