@@ -21,7 +21,10 @@ OffscreenContext::OffscreenContext(int width, int height)
 }
 
 OffscreenContext::~OffscreenContext() {
-  if (m_impl->context) OSMesaDestroyContext(m_impl->context);
+  if (!m_impl->context) return;
+  // Unbind first: a context destroyed while current keeps its framebuffers alive.
+  if (OSMesaGetCurrentContext() == m_impl->context) OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+  OSMesaDestroyContext(m_impl->context);
 }
 
 bool OffscreenContext::makeCurrent() {
