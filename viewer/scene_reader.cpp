@@ -1,0 +1,259 @@
+#include "viewer/scene_reader.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "model/paths.h"
+#include "model/run_time_text.h"
+#include "viewer/trajectory_readers.h"
+
+namespace viewer {
+namespace {
+
+bool startsWith(const std::string& line, const char* prefix) {
+  return line.rfind(prefix, 0) == 0;
+}
+
+// The n-th token of a line, counted from 1.
+std::string nthToken(std::string line, int n) {
+  std::string t;
+  for (int k = 0; k < n; ++k) t = NextToken(line);
+  return t;
+}
+
+float decimalToken(ViewerModel& m, std::string& text) {
+  return ParseDecimal(NextToken(text), m.decimalComma);
+}
+
+void chooseStyle(ViewerModel& m, ModelStyle style) {
+  m.display.style = style;
+  m.display.styleChosen = true;
+}
+
+// Corner lines of "@mdcell". A corner list cut short by an "@" line ends at that line;
+// only after eight corners is one more line read for the closing "@end", so an early
+// "@end" never swallows the next frame's title line.
+void readCellBlock(ViewerModel& m, LineFile& file) {
+  CellCorners corners;
+  int read = 0;
+  std::string line;
+  bool closedEarly = false;
+  while (read < 8) {
+    if (!file.nextLine(line)) return;
+    if (startsWith(line, "@")) {
+      closedEarly = true;
+      break;
+    }
+    std::string rest = line;
+    double p[3];
+    for (double& v : p) v = double(decimalToken(m, rest));
+    for (int c = 0; c < 3; ++c) corners.c[read % 2][(read / 2) % 2][read / 4][c] = p[c];
+    ++read;
+  }
+  if (!closedEarly && !file.nextLine(line)) return;
+  if (startsWith(line, "@end") && read == 8) {
+    m.cell = corners;
+    m.hasCell = true;
+  }
+}
+
+void applyDirectives(ViewerModel& m, LineFile& file, const std::string& line) {
+  SceneDisplay& d = m.display;
+  if (startsWith(line, "@com ")) {
+    d.title = line.substr(5);
+    d.caption = d.title.size() > 60 ? "..." + d.title.substr(d.title.size() - 61) : d.title;
+  }
+  if (startsWith(line, "@frame"))
+    m.frameLabel = model::Trim(line.size() > 6 ? line.substr(6, 80) : "");
+  if (startsWith(line, "@bs")) {
+    chooseStyle(m, ModelStyle::BallStick);
+    d.ballScale = ParseDecimal(nthToken(line, 2), m.decimalComma);
+    d.stickScale = ParseDecimal(nthToken(line, 3), m.decimalComma);
+  }
+  if (startsWith(line, "@wire")) chooseStyle(m, ModelStyle::Wire);
+  if (startsWith(line, "@stick")) {
+    chooseStyle(m, ModelStyle::Stick);
+    d.stickScale = ParseDecimal(nthToken(line, 2), m.decimalComma);
+  }
+  if (startsWith(line, "@rainbow")) d.rainbow = true;
+  if (startsWith(line, "@round")) d.roundTrip = true;
+  if (startsWith(line, "@start")) d.startAnimation = true;
+  if (startsWith(line, "@speed")) d.speed = ParseInteger(nthToken(line, 2));
+  if (startsWith(line, "@nopanel")) d.noPanel = true;
+  if (startsWith(line, "@size ")) {
+    d.width = ParseInteger(nthToken(line, 2));
+    d.height = ParseInteger(nthToken(line, 3));
+  }
+  if (startsWith(line, "@position ")) {
+    d.top = ParseInteger(nthToken(line, 2));
+    d.left = ParseInteger(nthToken(line, 3));
+  }
+  if (startsWith(line, "@moflag")) d.moFormat = ParseInteger(nthToken(line, 2));
+  if (startsWith(line, "@nodummy")) d.dummyShown = false;
+  if (startsWith(line, "@dipole")) {
+    m.hasDipole = true;
+    std::string rest = line;
+    NextToken(rest);
+    m.dipoleStart = {decimalToken(m, rest), decimalToken(m, rest), decimalToken(m, rest)};
+    m.dipoleEnd = {decimalToken(m, rest), decimalToken(m, rest), decimalToken(m, rest)};
+  }
+  if (startsWith(line, "@backbone")) d.backbone = true;
+  if (startsWith(line, "@mdcell")) readCellBlock(m, file);
+  if (startsWith(line, "@cubeedge")) d.cubeEdge = nthToken(line, 2) == "1";
+}
+
+void afterFrameStored(ViewerModel& m, int frame) {
+  DebugLog(m, "natm " + std::to_string(m.atomCount));
+  if (m.atomCount > 10000) chooseStyle(m, ModelStyle::Wire);
+  MeasureModelExtent(m);
+  DebugLog(m, "xyzave " + FormatDecimal(m.extent));
+  ApplyExtentToLookdist(m);
+  if (m.sink.progress) m.sink.progress(frame);
+}
+
+}  // namespace
+
+void SplitCurrentPath(ViewerModel& m) {
+  model::SplitDirName(m.path, m.folder, m.fileName);
+  model::SplitBaseExt(m.fileName, m.baseName, m.extension);
+}
+
+void Rotate2DSingle(float x, float y, float theta, float& xr, float& yr) {
+  const float c = std::cos(theta);
+  const float s = std::sin(theta);
+  xr = x * c - y * s;
+  yr = x * s + y * c;
+}
+
+void ReadSceneFrame(ViewerModel& m, LineFile& file, const std::string& openingLine,
+                    std::string& lastLine) {
+  std::string rest = openingLine;
+  std::string title = NextToken(rest);
+  if (!title.empty() && title.front() == '"') title.erase(0, 1);
+  if (!title.empty() && title.back() == '"') title.pop_back();
+  if (m.display.title.empty())
+    m.display.caption = std::string(kApplicationTitle) + " " + m.fileName + " " + title;
+
+  m.hasVibration = false;
+  std::string line;
+  file.nextLine(line);
+  lastLine = line;
+  std::string countText = line;
+  const int wanted = ParseInteger(NextToken(countText));
+  int atoms = 0;
+  for (int i = 1; i <= wanted && file.nextLine(line); ++i) {
+    lastLine = line;
+    GrowAtomArrays(m, i);
+    std::string t = line;
+    m.x[i] = decimalToken(m, t);
+    m.y[i] = decimalToken(m, t);
+    m.z[i] = decimalToken(m, t);
+    m.element[i] = ParseInteger(NextToken(t));
+    const std::string flag = NextToken(t);
+    m.displayFlag[i] = flag.empty() ? 0 : ParseInteger(flag);
+    m.symbol[i] = SymbolOfElement(m, m.element[i], m.symbol[i]);
+    atoms = i;
+  }
+  m.atomCount = atoms;
+
+  int bondsWanted = 0;
+  if (file.nextLine(line)) {
+    lastLine = line;
+    std::string t = line;
+    bondsWanted = ParseInteger(NextToken(t));
+  }
+  // Sized as the bonds arrive: a count in the file is no promise of that many lines.
+  m.bondCount = 0;
+  for (int k = 1; k <= bondsWanted && file.nextLine(line); ++k) {
+    lastLine = line;
+    std::string t = line;
+    Bond b;
+    b.first = ParseInteger(NextToken(t));
+    b.second = ParseInteger(NextToken(t));
+    const std::string type = NextToken(t);
+    b.type = type.empty() ? 1 : ParseInteger(type);
+    if (b.first < 1 || b.first > m.atomCount || b.second < 1 || b.second > m.atomCount)
+      throw ConversionError("bond " + std::to_string(k) + " joins atoms " +
+                            std::to_string(b.first) + " and " + std::to_string(b.second) +
+                            " of a frame with " + std::to_string(m.atomCount) + " atoms");
+    if (std::size_t(k) >= m.bonds.size()) m.bonds.resize(std::size_t(k) + 10);
+    m.bonds[std::size_t(k)] = b;
+    m.bondCount = k;
+  }
+  DebugLog(m, "nnc " + std::to_string(m.bondCount));
+
+  m.surfaceCount = 0;
+  m.colourCount = 0;
+  m.colourIndexRows = 0;
+
+  if (!file.nextLine(line)) return;
+  lastLine = line;
+  if (line == "@end") return;
+  if (line.compare(0, 10, "@vibration") == 0) {
+    DebugLog(m, "@vibration");
+    m.hasVibration = true;
+    for (int i = 1; i <= m.atomCount && file.nextLine(line); ++i) {
+      lastLine = line;
+      std::string t = line;
+      m.vibration[i] = {decimalToken(m, t), decimalToken(m, t), decimalToken(m, t)};
+    }
+  }
+  ReadFrameBlocks(m, file);
+}
+
+void ReadSceneFile(ViewerModel& m) {
+  BeginRead(m, 10);
+  m.hasCell = false;
+  m.display.cubeEdge = false;
+  SplitCurrentPath(m);
+  LineFile file;
+  if (!file.open(m.path)) throw std::runtime_error("cannot open " + m.path);
+  m.frameLabel.clear();
+  m.display.title.clear();
+
+  int f = 0;
+  std::string line;
+  while (file.nextLine(line)) {
+    DebugLog(m, "start " + line);
+    if (line.empty()) break;
+    applyDirectives(m, file, line);
+    if (startsWith(line, "@")) continue;
+    if (!CheckFrameCapacity(m, f)) break;
+    std::string last;
+    ReadSceneFrame(m, file, line, last);
+    DebugLog(m, "end " + std::to_string(f + 1) + " " + last);
+    if (f == 0) {
+      NormaliseSymbols(m);
+      NumberMolecules(m);
+      CalcMoleculeMasses(m);
+      ClassifyMoleculeMasses(m);
+    }
+    StoreFrame(m, f + 1);
+    ++f;
+    m.frameCount = f;
+    afterFrameStored(m, f);
+  }
+  m.frameCount = f;
+  FinishReading(m);
+}
+
+bool OpenSceneFile(ViewerModel& m) {
+  SplitCurrentPath(m);
+  m.hasCell = false;
+  const std::string ext = LowerAscii(m.extension);
+  try {
+    if (ext == "gld" || ext == "mld")
+      ReadSceneFile(m);
+    else if (ext == "trj")
+      ReadGamessTrajectory(m);
+    else if (ext.compare(0, 3, "out") == 0)
+      ReadFerrunelTrajectory(m, m.path);
+    return true;
+  } catch (const std::exception& e) {
+    DebugLog(m, std::string("ERROR: ") + e.what());
+    if (m.sink.message) m.sink.message(e.what());
+    return false;
+  }
+}
+
+}  // namespace viewer

@@ -1,0 +1,356 @@
+#include "viewer/trajectory_readers.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+#include "model/run_time_text.h"
+#include "viewer/scene_reader.h"
+#include "viewer/viewer_text.h"
+
+namespace viewer {
+namespace {
+
+void chooseWireForLargeFrames(ViewerModel& m) {
+  if (m.atomCount > 10000) {
+    m.display.style = ModelStyle::Wire;
+    m.display.styleChosen = true;
+  }
+}
+
+void runFirstFrameSteps(ViewerModel& m) {
+  NormaliseSymbols(m);
+  NumberMolecules(m);
+  CalcMoleculeMasses(m);
+  ClassifyMoleculeMasses(m);
+}
+
+}  // namespace
+
+void ReadGamessTrajectory(ViewerModel& m) {
+  DebugLog(m, "readtrj");
+  BeginRead(m, 30);
+  SplitCurrentPath(m);
+  m.display.caption = m.fileName;
+
+  LineFile file;
+  if (!ResetWithRetry(file, m.path, m.sink.log, m.retryWait))
+    throw std::runtime_error("cannot open " + m.path);
+  m.frameLabel.clear();
+  m.display.title.clear();
+  m.frameCount = 0;
+
+  std::string line;
+  auto readLine = [&](std::string& out) { return file.ReadBlockLine(out); };
+  while (!file.atEnd() || file.hasCarry()) {
+    readLine(line);
+    if (line.compare(0, 20, "===== MD DATA PACKET") != 0) continue;
+    readLine(line);
+    std::string t = line;
+    NextToken(t);
+    const int n = ParseInteger(NextToken(t));
+    readLine(line);
+    m.frameLabel = line;
+    readLine(line);
+    bool found = false;
+    while (!found && (!file.atEnd() || file.hasCarry())) {
+      readLine(line);
+      found = line.compare(0, 29, "----- QM PARTICLE COORDINATES") == 0;
+    }
+    int atoms = 0;
+    for (int i = 1; i <= n && (!file.atEnd() || file.hasCarry()); ++i) {
+      readLine(line);
+      GrowAtomArrays(m, i);
+      std::string a = line;
+      NextToken(a);
+      m.element[i] = int(std::nearbyint(ParseDecimal(NextToken(a), m.decimalComma)));
+      m.x[i] = ParseDecimal(NextToken(a), m.decimalComma);
+      m.y[i] = ParseDecimal(NextToken(a), m.decimalComma);
+      m.z[i] = ParseDecimal(NextToken(a), m.decimalComma);
+      m.displayFlag[i] = 0;
+      m.symbol[i] = SymbolOfElement(m, m.element[i], m.symbol[i]);
+      atoms = i;
+    }
+    m.atomCount = atoms;
+    m.surfaceCount = 0;
+    m.colourCount = 0;
+    m.colourIndexRows = 0;
+    CentreOnMass(m);
+    PerceiveBonds(m);
+    if (!CheckFrameCapacity(m, m.frameCount)) break;
+    ++m.frameCount;
+    if (m.frameCount == 1) {
+      runFirstFrameSteps(m);
+      MeasureModelExtent(m);
+      DebugLog(m, "xyzave " + FormatDecimal(m.extent));
+      ApplyExtentToLookdist(m);
+      DebugLog(m, "natm " + std::to_string(m.atomCount));
+    }
+    StoreFrame(m, m.frameCount);
+    if (m.sink.progress) m.sink.progress(m.frameCount);
+  }
+  file.close();
+  DebugLog(m, "nframe " + std::to_string(m.frameCount));
+  FinishReading(m);
+}
+
+namespace {
+
+constexpr int kMaxSpecies = 50;
+constexpr int kMaxAtoms = 30000;
+constexpr int kMaxPairs = 3000;
+constexpr int kMaxFrames = 100000;
+constexpr int kFrameHeaderBytes = 88;
+
+// The simulator writes Fortran unformatted records: a 32-bit length, the bytes, the same
+// length again. Lengths come from the file, so each is checked before anything is read.
+class RecordFile {
+ public:
+  explicit RecordFile(const std::string& path) : m_in(path, std::ios::binary) {}
+  bool isOpen() const { return bool(m_in); }
+
+  // The next record; false at the end of the file or inside a record cut short.
+  bool next(std::vector<unsigned char>& bytes, std::size_t most) {
+    std::int32_t length = 0;
+    if (!readRaw(&length, 4)) return false;
+    if (length < 0 || std::size_t(length) > most)
+      throw std::runtime_error("record " + std::to_string(m_index + 1) + " claims " +
+                               std::to_string(length) + " bytes, more than it can hold");
+    bytes.resize(std::size_t(length));
+    if (length > 0 && !readRaw(bytes.data(), bytes.size())) return false;
+    std::int32_t trailing = 0;
+    if (!readRaw(&trailing, 4)) return false;
+    ++m_index;
+    return true;
+  }
+  int index() const { return m_index; }
+
+ private:
+  bool readRaw(void* p, std::size_t n) {
+    m_in.read(static_cast<char*>(p), std::streamsize(n));
+    return std::size_t(m_in.gcount()) == n;
+  }
+  std::ifstream m_in;
+  int m_index = 0;
+};
+
+std::int32_t intAt(const std::vector<unsigned char>& b, std::size_t i) {
+  std::int32_t v;
+  std::memcpy(&v, b.data() + 4 * i, 4);
+  return v;
+}
+
+float realAt(const std::vector<unsigned char>& b, std::size_t i) {
+  float v;
+  std::memcpy(&v, b.data() + 4 * i, 4);
+  return v;
+}
+
+void requireSize(const RecordFile& f, const std::vector<unsigned char>& b, std::size_t want,
+                 const char* what) {
+  if (b.size() < want)
+    throw std::runtime_error(std::string("the ") + what + " record (" + std::to_string(f.index()) +
+                             ") holds " + std::to_string(b.size()) + " bytes, " +
+                             std::to_string(want) + " expected");
+}
+
+}  // namespace
+
+void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
+  namespace fs = std::filesystem;
+  if (!fs::exists(fs::path(m.programFolder) / "ferrunel" / "atoms.nano")) {
+    DebugLog(m, "unable to read output(Ferrunel).");
+    if (m.sink.message) m.sink.message("unable to read output(Ferrunel).");
+    return;
+  }
+  BeginRead(m, 100);
+  m.path = path;
+  SplitCurrentPath(m);
+
+  int first = 1, last = 1000000, step = 1;
+  const fs::path control = fs::path(path).parent_path() / "quorva_tmp.nano";
+  if (fs::exists(control)) {
+    std::ifstream c(control);
+    std::string line;
+    std::getline(c, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    NextToken(line);
+    first = ParseInteger(NextToken(line));
+    last = ParseInteger(NextToken(line));
+    step = ParseInteger(NextToken(line));
+    // A step of 0 (or less) has no meaning; every frame is taken then.
+    if (step < 1) step = 1;
+  }
+
+  RecordFile file(path);
+  if (!file.isOpen()) throw std::runtime_error("cannot open " + path);
+  std::vector<unsigned char> rec;
+  auto header = [&](std::size_t most, const char* what) {
+    if (!file.next(rec, most))
+      throw std::runtime_error(std::string("the file ends inside its ") + what + " record");
+  };
+
+  header(4096, "counts");
+  requireSize(file, rec, 12, "counts");
+  const int species = intAt(rec, 0);
+  const int n = intAt(rec, 1);
+  const int bondsInHeader = intAt(rec, 2);
+  DebugLog(m,
+           std::to_string(species) + " " + std::to_string(n) + " " + std::to_string(bondsInHeader));
+  if (species < 0 || species > kMaxSpecies || n < 0 || n > kMaxAtoms || bondsInHeader < 0 ||
+      bondsInHeader > 4 * kMaxAtoms)
+    throw std::runtime_error("the trajectory has " + std::to_string(species) + " species, " +
+                             std::to_string(n) + " atoms and " + std::to_string(bondsInHeader) +
+                             " bonds; at most 50 species and 30000 atoms can be read");
+
+  header(std::size_t(kMaxSpecies) * 5, "species names");
+  requireSize(file, rec, std::size_t(species) * 5, "species names");
+  std::vector<std::string> names;
+  for (int s = 0; s < species; ++s)
+    names.push_back(model::Trim(std::string(reinterpret_cast<const char*>(rec.data()) + 5 * s, 5)));
+
+  header(std::size_t(kMaxAtoms) * 4, "atom species");
+  requireSize(file, rec, std::size_t(n) * 4, "atom species");
+  std::vector<int> atomSpecies(std::size_t(n) + 1);
+  for (int i = 1; i <= n; ++i) {
+    atomSpecies[std::size_t(i)] = intAt(rec, std::size_t(i - 1));
+    if (atomSpecies[std::size_t(i)] < 1 || atomSpecies[std::size_t(i)] > species)
+      throw std::runtime_error("atom " + std::to_string(i) + " has species " +
+                               std::to_string(atomSpecies[std::size_t(i)]) + " of " +
+                               std::to_string(species));
+  }
+  std::vector<Bond> headerBonds;
+  if (bondsInHeader > 0) {
+    header(std::size_t(bondsInHeader) * 8, "bonds");
+    requireSize(file, rec, std::size_t(bondsInHeader) * 8, "bonds");
+    for (int k = 0; k < bondsInHeader; ++k) {
+      const Bond b{intAt(rec, std::size_t(2 * k)), intAt(rec, std::size_t(2 * k + 1)), 1};
+      if (b.first < 1 || b.first > n || b.second < 1 || b.second > n)
+        throw std::runtime_error("bond " + std::to_string(k + 1) + " joins atoms outside 1 to " +
+                                 std::to_string(n));
+      headerBonds.push_back(b);
+    }
+  }
+
+  // Species are matched to the element table by type name; unknown species take spare
+  // entries, which then carry the species name for the later atoms.
+  int spareCounter = 0;
+  std::vector<int> speciesElement(std::size_t(species) + 1, -1);
+  for (int s = 1; s <= species; ++s) {
+    const std::string& name = names[std::size_t(s - 1)];
+    for (int e = 0; e < std::min(m.totalElementCount, kElementSlots); ++e)
+      if (m.elements[std::size_t(e)].typeName == name) {
+        speciesElement[std::size_t(s)] = e;
+        break;
+      }
+  }
+  std::vector<int> atomElement(std::size_t(n) + 1, 1);
+  for (int i = 1; i <= n; ++i) {
+    const int s = atomSpecies[std::size_t(i)];
+    if (speciesElement[std::size_t(s)] < 0) {
+      if (m.totalElementCount < 134) {
+        atomElement[std::size_t(i)] = 1;
+        continue;
+      }
+      spareCounter = std::min(spareCounter + 1, 20);
+      const int spare = m.totalElementCount - 21 + spareCounter;
+      m.elements[std::size_t(spare)].typeName = names[std::size_t(s - 1)];
+      speciesElement[std::size_t(s)] = spare;
+    }
+    atomElement[std::size_t(i)] = speciesElement[std::size_t(s)];
+  }
+
+  int taken = 0;
+  for (int k = 1; k <= kMaxFrames; ++k) {
+    if (!file.next(rec, std::size_t(kMaxAtoms) * 12)) break;
+    if (rec.size() < std::size_t(n) * 12) break;
+    std::vector<unsigned char> coordinates = rec;
+    if (!file.next(rec, 4096)) break;
+    if (rec.size() < kFrameHeaderBytes) break;
+    const int pairs = intAt(rec, 0);
+    if (pairs > kMaxPairs || pairs < 0)
+      throw std::runtime_error("frame " + std::to_string(k) + " has " + std::to_string(pairs) +
+                               " parameters; at most 3000 can be read");
+    if (pairs > 0) {
+      if (!file.next(rec, std::size_t(kMaxPairs) * 8) || rec.size() < std::size_t(pairs) * 8) break;
+      m.trajectoryCell = false;
+      for (int p = 0; p < pairs; ++p) {
+        const int code = intAt(rec, std::size_t(2 * p));
+        const double value = realAt(rec, std::size_t(2 * p + 1));
+        switch (code) {
+          case 2:
+            m.cellVectors[0][0] = value;
+            break;
+          case 1002:
+            m.cellVectors[0][1] = value;
+            break;
+          case 1003:
+            m.cellVectors[0][2] = value;
+            break;
+          case 1004:
+            m.cellVectors[1][0] = value;
+            break;
+          case 3:
+            m.cellVectors[1][1] = value;
+            break;
+          case 1006:
+            m.cellVectors[1][2] = value;
+            break;
+          case 1007:
+            m.cellVectors[2][0] = value;
+            break;
+          case 1008:
+            m.cellVectors[2][1] = value;
+            break;
+          case 4:
+            m.cellVectors[2][2] = value;
+            m.trajectoryCell = true;
+            break;
+          default:
+            break;
+        }
+      }
+    }
+    GrowAtomArrays(m, n + 8);
+    m.atomCount = n;
+    for (int i = 1; i <= n; ++i) {
+      m.x[i] = realAt(coordinates, std::size_t(3 * (i - 1)));
+      m.y[i] = realAt(coordinates, std::size_t(3 * (i - 1) + 1));
+      m.z[i] = realAt(coordinates, std::size_t(3 * (i - 1) + 2));
+      m.element[i] = atomElement[std::size_t(i)];
+      m.symbol[i] = SymbolOfElement(m, m.element[i], m.symbol[i]);
+      m.displayFlag[i] = 0;
+    }
+    std::vector<Bond> bonds = headerBonds;
+    if (m.trajectoryCell) {
+      static constexpr int kEdges[12][2] = {{1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 7}, {3, 5},
+                                            {4, 7}, {3, 6}, {4, 6}, {5, 8}, {6, 8}, {7, 8}};
+      for (const auto& e : kEdges) bonds.push_back(Bond{n + e[0], n + e[1], 1});
+      AddCellCornerAtoms(m, m.cellVectors[0], m.cellVectors[1], m.cellVectors[2]);
+    }
+    if (m.bonds.size() < bonds.size() + 1) m.bonds.resize(bonds.size() + 11);
+    for (std::size_t b = 0; b < bonds.size(); ++b) m.bonds[b + 1] = bonds[b];
+    m.bondCount = int(bonds.size());
+
+    if ((k - 1) % step != 0 || k < first || k > last) continue;
+    const int s = taken + 1;
+    CentreOnMass(m);
+    if (s == 1) runFirstFrameSteps(m);
+    m.frameLabel = "*FRAME* " + std::to_string(s);
+    StoreFrame(m, s);
+    if (!CheckFrameCapacity(m, s)) break;
+    chooseWireForLargeFrames(m);
+    MeasureModelExtent(m);
+    ApplyExtentToLookdist(m);
+    if (m.sink.progress) m.sink.progress(s);
+    taken = s;
+    m.frameCount = s;
+  }
+  m.frameCount = taken;
+  FinishReading(m);
+}
+
+}  // namespace viewer

@@ -1,0 +1,157 @@
+#include "viewer/viewer_text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "model/number_text.h"
+#include "model/text_tokens.h"
+
+namespace viewer {
+
+LineFile::~LineFile() {
+  close();
+}
+
+bool LineFile::open(const std::filesystem::path& path) {
+  close();
+  m_file = std::fopen(path.c_str(), "rb");
+  m_rememberedEnd = 0;
+  m_carry.clear();
+  return m_file != nullptr;
+}
+
+void LineFile::close() {
+  if (m_file) std::fclose(m_file);
+  m_file = nullptr;
+}
+
+bool LineFile::take(char c, std::string& line) {
+  if (c == '\n' && m_rememberedEnd == '\r') return false;
+  if (c == '\r' || c == '\n') {
+    m_rememberedEnd = c;
+    return true;
+  }
+  line.push_back(c);
+  return false;
+}
+
+bool LineFile::ReadTextLine(std::string& line) {
+  line.clear();
+  if (!m_file) return false;
+  for (int c = std::getc(m_file); c != EOF; c = std::getc(m_file))
+    if (take(char(c), line)) return true;
+  return false;
+}
+
+bool LineFile::ReadBlockLine(std::string& line, std::size_t blockSize) {
+  line.clear();
+  if (!m_file) return false;
+  std::string bytes;
+  for (;;) {
+    if (m_carry.empty() && atEnd()) return false;
+    if (m_carry.empty()) {
+      bytes.resize(blockSize);
+      const std::size_t n = std::fread(bytes.data(), 1, blockSize, m_file);
+      if (std::ferror(m_file)) return false;
+      bytes.resize(n);
+    } else {
+      bytes.swap(m_carry);
+      m_carry.clear();
+    }
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (take(bytes[i], line)) {
+        m_carry.assign(bytes, i + 1, std::string::npos);
+        return true;
+      }
+    }
+  }
+}
+
+std::size_t LineFile::readBytes(void* buffer, std::size_t count) {
+  return m_file ? std::fread(buffer, 1, count, m_file) : 0;
+}
+
+bool LineFile::atEnd() {
+  if (!m_file) return true;
+  const int c = std::getc(m_file);
+  if (c == EOF) return true;
+  std::ungetc(c, m_file);
+  return false;
+}
+
+bool LineFile::nextLine(std::string& line) {
+  if (ReadTextLine(line)) return true;
+  return !line.empty();
+}
+
+bool ResetWithRetry(LineFile& file, const std::filesystem::path& path,
+                    const std::function<void(const std::string&)>& log,
+                    const std::function<void()>& wait) {
+  for (int attempt = 1; attempt <= 20; ++attempt) {
+    if (file.open(path)) return true;
+    if (log) log("Reset2 Retry " + std::to_string(attempt));
+    if (wait && attempt < 20) wait();
+  }
+  return false;
+}
+
+bool SetFileDate(const std::filesystem::path& path, std::chrono::system_clock::time_point time) {
+  const int fd = ::open(path.c_str(), O_WRONLY);
+  if (fd < 0) return false;
+  const auto since = time.time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since);
+  const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since - seconds);
+  timespec times[2];
+  times[0].tv_sec = seconds.count();
+  times[0].tv_nsec = long(nanos.count());
+  times[1] = times[0];
+  const bool ok = futimens(fd, times) == 0;
+  ::close(fd);
+  return ok;
+}
+
+float ParseDecimal(const std::string& text, bool decimalComma) {
+  std::string t = text;
+  if (decimalComma) std::replace(t.begin(), t.end(), ',', '.');
+  return float(model::StrToFloatDotPlain(t));
+}
+
+int ParseInteger(const std::string& text) {
+  return model::StrToInt(text);
+}
+
+std::string FormatDecimal(float value) {
+  return FormatGeneral(double(value));
+}
+
+std::string DotDecimalText(const std::string& text, bool decimalComma) {
+  if (!decimalComma) return text;
+  std::string t = text;
+  std::replace(t.begin(), t.end(), ',', '.');
+  return t;
+}
+
+std::string FormatGeneral(double value) {
+  return model::FloatToStrDot(value);
+}
+
+std::string FormatMask(const std::string& mask, double value) {
+  return model::FormatFloatDot(mask, value);
+}
+
+std::string NextToken(std::string& text) {
+  std::string token;
+  model::CutToken(text, token, model::TrailingComma::DropWhenSole);
+  return token;
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return text;
+}
+
+}  // namespace viewer

@@ -1,0 +1,84 @@
+// The viewer's line readers, dot-decimal number conversions, file opening with retries,
+// file dates and the text helpers its readers share.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "model/number_text.h"
+
+namespace viewer {
+
+// A number or integer field that does not convert; the read that meets it ends.
+using ConversionError = model::ConvertError;
+
+// An open file read by the viewer's two line readers. CR, LF and CR LF end a line; the
+// line end seen last is remembered, so a CR LF file is not read with empty lines between.
+class LineFile {
+ public:
+  LineFile() = default;
+  ~LineFile();
+  LineFile(const LineFile&) = delete;
+  LineFile& operator=(const LineFile&) = delete;
+
+  // Opens for reading; false when the file cannot be opened.
+  [[nodiscard]] bool open(const std::filesystem::path& path);
+  bool isOpen() const { return m_file != nullptr; }
+  void close();
+
+  // Character by character. False when the file ended before a line end; `line` then
+  // holds what was read.
+  bool ReadTextLine(std::string& line);
+  // Through block reads of `blockSize` bytes with the bytes after a line end carried over.
+  // False at the end of the data or on a read error.
+  bool ReadBlockLine(std::string& line, std::size_t blockSize = 64);
+  // Raw bytes, for the binary trajectory; returns the count read.
+  std::size_t readBytes(void* buffer, std::size_t count);
+  bool atEnd();
+  bool hasCarry() const { return !m_carry.empty(); }
+
+  // Reads the next line; false only when nothing at all could be read.
+  bool nextLine(std::string& line);
+
+ private:
+  // Feeds one character through the line rule; true when it ended the line.
+  bool take(char c, std::string& line);
+
+  std::FILE* m_file = nullptr;
+  char m_rememberedEnd = 0;
+  std::string m_carry;
+};
+
+// Opens `file` for reading with up to 20 attempts; between them `wait` runs (5 seconds in
+// the viewer) and "Reset2 Retry " + the attempt number is logged. True when it opened.
+bool ResetWithRetry(LineFile& file, const std::filesystem::path& path,
+                    const std::function<void(const std::string&)>& log,
+                    const std::function<void()>& wait);
+
+// Sets a file's modification time; false when it cannot be opened for writing or set.
+bool SetFileDate(const std::filesystem::path& path, std::chrono::system_clock::time_point time);
+
+// A decimal number with a dot (also a comma when `decimalComma`), whatever the locale.
+// Throws ConversionError on text that is no number.
+float ParseDecimal(const std::string& text, bool decimalComma);
+// A whole number as the run time's integer conversion reads it; throws ConversionError.
+int ParseInteger(const std::string& text);
+// General number text, up to 15 significant digits of the widened single, with a dot.
+std::string FormatDecimal(float value);
+// Every comma becomes a dot when `decimalComma` is set.
+std::string DotDecimalText(const std::string& text, bool decimalComma);
+
+// The next token of a line: blanks or a comma separate tokens (the viewer's reading of a
+// trailing comma).
+std::string NextToken(std::string& text);
+
+// Thin names over the shared text routines, so the readers read as they were written.
+std::string FormatGeneral(double value);
+std::string FormatMask(const std::string& mask, double value);
+std::string LowerAscii(std::string text);
+
+}  // namespace viewer
