@@ -423,7 +423,7 @@ int Interpreter::cmdStart(const SimpleCommand& c, const Io& io) {
   }
   if (i >= c.words.size()) return 0;
   bool isBatch = false;
-  auto spec = resolveExternal({c.words.begin() + std::ptrdiff_t(i), c.words.end()}, isBatch);
+  auto spec = resolveExternal(afterWords(c.text, i), isBatch);
   if (!spec) {
     say(io.err, "The system cannot find the file " + c.words[i].cooked + ".\n");
     return 9009;

@@ -52,7 +52,8 @@ class Interpreter {
   std::vector<std::pair<std::string, std::string>> childEnvironment() const;
 
   // The program a command word names, as an executable spec; nothing when none exists.
-  std::optional<ProcessSpec> resolveExternal(const std::vector<Word>& words, bool& isBatch) const;
+  // `line` is the program word and its arguments, as written.
+  std::optional<ProcessSpec> resolveExternal(const std::string& line, bool& isBatch) const;
   std::optional<std::filesystem::path> findBatch(const std::string& name) const;
   std::filesystem::path operand(std::string text) const;
 
