@@ -225,20 +225,35 @@ int Interpreter::runPipeline(std::vector<SimpleCommand>& stages) {
   int input = m_io.in;
   int code = 0;
   pid_t lastChild = 0;
+  // Built-in commands and batch files run here, to their end, one after the other; programs
+  // run side by side. "call" of a program is the program itself, so a pipe from it streams.
+  std::vector<bool> inline_(stages.size());
+  for (std::size_t i = 0; i < stages.size(); ++i) {
+    auto& stage = stages[i];
+    bool isBatch = false;
+    if (commandName(stage) == "call" && stage.words.size() > 1) {
+      SimpleCommand inner = stage;
+      inner.words.erase(inner.words.begin());
+      inner.text = afterWords(stage.text, 1);
+      inner.rest = afterWords(inner.text, 1);
+      if (!isBuiltin(inner) && resolveExternal(inner.text, isBatch) && !isBatch) stage = inner;
+    }
+    inline_[i] = isBuiltin(stage) || (resolveExternal(stage.text, isBatch) && isBatch);
+  }
   for (std::size_t i = 0; i < stages.size(); ++i) {
     const bool builtin = isBuiltin(stages[i]);
     Io io{input, m_io.out, m_io.err};
     int pipeRead = -1, pipeWrite = -1, spool = -1;
     if (i + 1 < stages.size()) {
-      if (!builtin && !isBuiltin(stages[i + 1])) {
+      if (!inline_[i] && !inline_[i + 1]) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return 1;
         pipeRead = fds[0];
         pipeWrite = fds[1];
         io.out = pipeWrite;
       } else {
-        // A built-in command runs to its end before the next stage starts, so its output (or
-        // the output it reads) waits in an unlinked temporary file instead of a pipe.
+        // A stage that runs here ends before the next one starts, so the output between them
+        // waits in an unlinked temporary file: a pipe could fill up with nobody reading it.
         char name[] = "/tmp/qv_batchXXXXXX";
         spool = mkostemp(name, O_CLOEXEC);
         if (spool < 0) return 1;
@@ -329,7 +344,10 @@ std::optional<ProcessSpec> Interpreter::resolveExternal(const std::string& line,
     return spec;
   }
   const std::string lookFor = name.find('/') != std::string::npos ? operand(name).string() : name;
-  if (const auto program = findProgram(lookFor, m_programFolder, variable("PATH").value_or(""))) {
+  // As cmd does, a program in the current folder comes before those on PATH (GAMESS's rungms
+  // is started after a change into the GAMESS folder).
+  const std::string searchPath = m_cwd.string() + ":" + variable("PATH").value_or("");
+  if (const auto program = findProgram(lookFor, m_programFolder, searchPath)) {
     spec.program = program->string();
     // Arguments are Windows paths, except for a shell, whose arguments are shell text in
     // which a backslash escapes (a blank in "cd my\ dir", a quote).
