@@ -22,6 +22,15 @@ struct Io {
 // Writes the whole text to the descriptor; errors are ignored (a closed console).
 void say(int fd, std::string_view text);
 
+// True when the word is one of the switches cmd's commands take ("/y", "/q", "/s", ...).
+bool isOption(const Word& word);
+// The words after the command word that are not switches.
+std::vector<std::string> operands(const SimpleCommand& command);
+bool hasOption(const SimpleCommand& command, std::string_view option);
+std::optional<int> toInt(std::string_view text);
+
+inline constexpr const char* notFound = "The system cannot find the file specified.\n";
+
 class Interpreter {
  public:
   explicit Interpreter(const BatchOptions& options);
