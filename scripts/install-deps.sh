@@ -34,6 +34,8 @@ packages=(
   # running windowed tests without a display
   xvfb
   xauth
+  # peers: outside programs our files are checked against
+  python3-pil
 )
 
 missing=()
