@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/fixed_array.h"
 #include "model/store_array.h"
@@ -169,6 +170,10 @@ double GetAtomCharge(int i);
 // The atoms of the molecule itself: AtomCount without the appended cell-corner and
 // dipole-arrow atoms.
 int moleculeAtomCount();
+
+// Compacts the per-atom arrays: atom i moves to map[i] (0 drops it; kept atoms keep their
+// order), AtomCount becomes the number kept, and the bonds are renumbered the same way.
+void compactAtoms(const std::vector<int>& map);
 
 // Appends an atom (capacity grown as needed) and returns its number.
 int addAtom(const std::string& symbol, int element, double x, double y, double z);

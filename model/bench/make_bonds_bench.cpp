@@ -30,7 +30,8 @@ int main() {
       }
   const auto start = std::chrono::steady_clock::now();
   MakeBonds(0, 1);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::cout << "MakeBonds(0, 1) on " << Store().AtomCount << " atoms: " << Store().BondCount
             << " bonds in " << seconds * 1000.0 << " ms\n";
   return Store().BondCount == 2 * waters ? 0 : 1;
