@@ -121,8 +121,17 @@ struct StoreData {
   // Atom 1's display position as CenterMolecule last recorded it.
   double Atom1RecordedX = 0, Atom1RecordedY = 0, Atom1RecordedZ = 0;
 
-  // The view's rotation angles in degrees.
+  // The view's rotation angles in degrees, and those UnrotateMolecule takes off.
   double ViewAngleX = 0, ViewAngleY = 0, ViewAngleZ = 0;
+  double UndoAngleX = 0, UndoAngleY = 0, UndoAngleZ = 0;
+  // Four reference points turned with the molecule: (0, 0, 1), the origin, (1, 0, 0),
+  // (1, 1, 0) after ResetViewFrame. The plot frame likewise while a plot is shown.
+  FixedArray<double, 0, 3> ViewFrameX, ViewFrameY, ViewFrameZ;
+  FixedArray<double, 0, 3> PlotFrameX, PlotFrameY, PlotFrameZ;
+  // Where atom 1 is kept in the unrotated frame, and the position ShiftToAtom1Anchor(1)
+  // remembered.
+  double Atom1AnchorX = 0, Atom1AnchorY = 0, Atom1AnchorZ = 0;
+  double Atom1ShiftX = 0, Atom1ShiftY = 0, Atom1ShiftZ = 0;
 
   // Undo and redo states on disk.
   int UndoCount = 0, RedoCount = 0;
