@@ -17,21 +17,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-class StoreEditingTest : public testing::StoreTest {
+class StoreEditingTest : public testing::StoreWithUndoTest {
  protected:
   void SetUp() override {
-    testing::StoreTest::SetUp();
-    m_savedStack = StackPath;
-    StackPath = m_dir.path().string();
-    ClearUndoRedo();
+    StoreWithUndoTest::SetUp();
     ElementCovRadius[16] = 1.05;
   }
-  void TearDown() override {
-    StackPath = m_savedStack;
-    testing::StoreTest::TearDown();
-  }
-  testing::TempDir m_dir;
-  std::string m_savedStack;
 };
 
 // Butane-like chain C1-C2-C3-C4 in a zig-zag.

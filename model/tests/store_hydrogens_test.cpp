@@ -20,18 +20,8 @@ double degrees(double radians) {
   return radians * 180.0 / kPi;
 }
 
-class HydrogensTest : public testing::StoreTest {
+class HydrogensTest : public testing::StoreWithUndoTest {
  protected:
-  void SetUp() override {
-    testing::StoreTest::SetUp();
-    m_savedStack = StackPath;
-    StackPath = m_dir.path().string();
-    ClearUndoRedo();
-  }
-  void TearDown() override {
-    StackPath = m_savedStack;
-    testing::StoreTest::TearDown();
-  }
   // Every hydrogen sits at the C-H covalent distance from its heavy atom, and the angles
   // around each heavy atom are the expected ones.
   void expectGeometry(int heavy, double angle) {
@@ -53,8 +43,6 @@ class HydrogensTest : public testing::StoreTest {
     for (int i = 1; i <= Store().AtomCount; ++i) n += Store().AtomElement[i] == element;
     return n;
   }
-  testing::TempDir m_dir;
-  std::string m_savedStack;
 };
 
 TEST_F(HydrogensTest, MethaneEthyleneAndBenzene) {

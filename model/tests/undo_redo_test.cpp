@@ -16,25 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class UndoRedoTest : public testing::StoreTest {
+class UndoRedoTest : public testing::StoreWithUndoTest {
  protected:
-  void SetUp() override {
-    testing::StoreTest::SetUp();
-    m_savedStack = StackPath;
-    StackPath = m_dir.file("xj_stack_1");
-    fs::create_directory(StackPath);
-    UndoEnabled = true;
-    UndoDepth = 50;
-    ClearUndoRedo();
-  }
-  void TearDown() override {
-    StackPath = m_savedStack;
-    UndoEnabled = true;
-    UndoDepth = 50;
-    testing::StoreTest::TearDown();
-  }
-  testing::TempDir m_dir;
-  std::string m_savedStack;
 };
 
 TEST_F(UndoRedoTest, SnapshotRoundTripIsExact) {
