@@ -16,9 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class UndoRedoTest : public testing::StoreWithUndoTest {
- protected:
-};
+using UndoRedoTest = testing::StoreWithUndoTest;
 
 TEST_F(UndoRedoTest, SnapshotRoundTripIsExact) {
   addAtom("C\t1", 6, 0.1, 1.0 / 3.0, -2.5e-9);
