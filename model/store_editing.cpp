@@ -75,7 +75,8 @@ void MakeBondsByResidue() {
   for (int start = 1; start <= n;) {
     int end = start;
     while (end + 1 <= n && sameResidue(start, end + 1)) ++end;
-    MakeBondsInRange(start, end);
+    // The list was emptied and the runs are disjoint: no bond of this run exists yet.
+    addDistanceBonds(start, end);
     start = end + 1;
   }
   std::vector<int> sulphur;
