@@ -34,8 +34,8 @@ struct StoreData {
   StoreArray<int> AtomElement;
   // The label as shown (element symbol, possibly with a suffix, or a bead symbol).
   StoreArray<std::string> AtomSymbol;
-  // Work byte: 1 = in the group; after CountAtomBonds the bond count. (Byte, the reading of
-  // the piece that uses it most; the other piece calls it ShortInt.)
+  // Work byte: 1 = in the group; after CountAtomBonds the bond count. Unsigned: the MD
+  // windows' signed reading of it never needs a negative value.
   StoreArray<std::uint8_t> AtomWork;
   // User mark, 1 = marked.
   StoreArray<std::uint8_t> AtomMark;
@@ -137,8 +137,8 @@ struct StoreData {
   int UndoCount = 0, RedoCount = 0;
 };
 
-// The one store of the process. The orbital names of the analysis piece are aliases of the
-// main program's names (one variable each).
+// The one store of the process. The orbital names the analysis windows use are aliases of
+// the engine readers' names (one variable each).
 class MoleculeStore : public StoreData {
  public:
   MoleculeStore() = default;
@@ -152,7 +152,7 @@ class MoleculeStore : public StoreData {
   int& MoLastBeta = neigenb2;
   int& MoHomoBeta = homob;
   int& MoOpenShell = betaflag;
-  // The other piece's name of TranslationVectorCount for the appended cell corners.
+  // The plane-wave windows' name of TranslationVectorCount for the appended cell corners.
   int& CellMode = TranslationVectorCount;
 };
 
@@ -170,8 +170,7 @@ void EnsureBondCapacity(int n);
 // Grows the vibration arrays by 50 modes while n exceeds VibCapacity.
 void EnsureVibrationCapacity(int n);
 
-// Sets the counts of the five charge sets (Mulliken, spin, ESP, Löwdin, user) to 0. (The
-// remote piece lists four sets; the spin set is cleared too.)
+// Sets the counts of all five charge sets (Mulliken, spin, ESP, Löwdin, user) to 0.
 void ClearCharges();
 // The charge of atom i from the best set covering it: user, Löwdin, ESP, Mulliken; 0 else.
 double GetAtomCharge(int i);
