@@ -19,14 +19,14 @@ void CalcPlotFrameAngles();
 // remembered, backwards, so the display coordinates are in the molecule's own frame.
 void UnrotateMolecule();
 // Turns every atom and the frames by ViewAngleX..Z; unless flag is 1 or the centring check is
-// set, then shifts all atoms so that atom 1 lies at its anchor (the position the pieces call
-// the kept origin position).
+// set, then shifts all atoms so that atom 1 lies at its anchor (the kept origin position
+// that OrientByThreeAtoms and SaveAtom1Anchor set).
 void RotateMoleculeToView(int flag);
 // The anchor := atom 1's position as CenterMolecule (or OrientByThreeAtoms) recorded it.
 void SaveAtom1Anchor();
 // Mode 1 remembers atom 1's position and shifts every atom so that atom 1 lies at the anchor;
-// mode 2 shifts them back so that atom 1 returns to the remembered position (the reading of
-// the two pieces that agree).
+// mode 2 shifts them back so that atom 1 returns to the remembered position, so writers can
+// bracket their work with 1 and 2.
 void ShiftToAtom1Anchor(int mode);
 // View angles such that turning by -Z, -Y, -X about the origin atom puts the axis atom on +x
 // and the plane atom in the xy-plane (a plane atom collinear with the other two is replaced
