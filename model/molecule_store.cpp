@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/store_bonds.h"
+
 namespace model {
 
 namespace {
@@ -111,6 +113,22 @@ double GetAtomCharge(int i) {
   if (i >= 1 && i <= s.EspCount) return s.EspCharge[i];
   if (i >= 1 && i <= s.MullikenCount) return s.MullikenCharge[i];
   return 0.0;
+}
+
+void compactAtoms(const std::vector<int>& map) {
+  MoleculeStore& s = Store();
+  const int n = s.AtomCount;
+  int kept = 0;
+  for (int i = 1; i <= n; ++i) {
+    const int to = i < static_cast<int>(map.size()) ? map[static_cast<std::size_t>(i)] : 0;
+    if (to == 0) continue;
+    ++kept;
+    if (to == i) continue;
+    forEachAtomArray(s, [&](auto& a) { a[to] = a[i]; });
+    for (auto* v : {&s.VibVecX, &s.VibVecY, &s.VibVecZ}) (*v)[to] = (*v)[i];
+  }
+  RemapBonds(map, n);
+  s.AtomCount = kept;
 }
 
 int moleculeAtomCount() {

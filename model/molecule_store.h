@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/fixed_array.h"
 #include "model/store_array.h"
@@ -33,8 +34,8 @@ struct StoreData {
   StoreArray<int> AtomElement;
   // The label as shown (element symbol, possibly with a suffix, or a bead symbol).
   StoreArray<std::string> AtomSymbol;
-  // Work byte: 1 = in the group; after CountAtomBonds the bond count. (Byte, the reading of
-  // the piece that uses it most; the other piece calls it ShortInt.)
+  // Work byte: 1 = in the group; after CountAtomBonds the bond count. Unsigned: the MD
+  // windows' signed reading of it never needs a negative value.
   StoreArray<std::uint8_t> AtomWork;
   // User mark, 1 = marked.
   StoreArray<std::uint8_t> AtomMark;
@@ -120,15 +121,24 @@ struct StoreData {
   // Atom 1's display position as CenterMolecule last recorded it.
   double Atom1RecordedX = 0, Atom1RecordedY = 0, Atom1RecordedZ = 0;
 
-  // The view's rotation angles in degrees.
+  // The view's rotation angles in degrees, and those UnrotateMolecule takes off.
   double ViewAngleX = 0, ViewAngleY = 0, ViewAngleZ = 0;
+  double UndoAngleX = 0, UndoAngleY = 0, UndoAngleZ = 0;
+  // Four reference points turned with the molecule: (0, 0, 1), the origin, (1, 0, 0),
+  // (1, 1, 0) after ResetViewFrame. The plot frame likewise while a plot is shown.
+  FixedArray<double, 0, 3> ViewFrameX, ViewFrameY, ViewFrameZ;
+  FixedArray<double, 0, 3> PlotFrameX, PlotFrameY, PlotFrameZ;
+  // Where atom 1 is kept in the unrotated frame, and the position ShiftToAtom1Anchor(1)
+  // remembered.
+  double Atom1AnchorX = 0, Atom1AnchorY = 0, Atom1AnchorZ = 0;
+  double Atom1ShiftX = 0, Atom1ShiftY = 0, Atom1ShiftZ = 0;
 
   // Undo and redo states on disk.
   int UndoCount = 0, RedoCount = 0;
 };
 
-// The one store of the process. The orbital names of the analysis piece are aliases of the
-// main program's names (one variable each).
+// The one store of the process. The orbital names the analysis windows use are aliases of
+// the engine readers' names (one variable each).
 class MoleculeStore : public StoreData {
  public:
   MoleculeStore() = default;
@@ -142,7 +152,7 @@ class MoleculeStore : public StoreData {
   int& MoLastBeta = neigenb2;
   int& MoHomoBeta = homob;
   int& MoOpenShell = betaflag;
-  // The other piece's name of TranslationVectorCount for the appended cell corners.
+  // The plane-wave windows' name of TranslationVectorCount for the appended cell corners.
   int& CellMode = TranslationVectorCount;
 };
 
@@ -160,8 +170,7 @@ void EnsureBondCapacity(int n);
 // Grows the vibration arrays by 50 modes while n exceeds VibCapacity.
 void EnsureVibrationCapacity(int n);
 
-// Sets the counts of the five charge sets (Mulliken, spin, ESP, Löwdin, user) to 0. (The
-// remote piece lists four sets; the spin set is cleared too.)
+// Sets the counts of all five charge sets (Mulliken, spin, ESP, Löwdin, user) to 0.
 void ClearCharges();
 // The charge of atom i from the best set covering it: user, Löwdin, ESP, Mulliken; 0 else.
 double GetAtomCharge(int i);
@@ -169,6 +178,10 @@ double GetAtomCharge(int i);
 // The atoms of the molecule itself: AtomCount without the appended cell-corner and
 // dipole-arrow atoms.
 int moleculeAtomCount();
+
+// Compacts the per-atom arrays: atom i moves to map[i] (0 drops it; kept atoms keep their
+// order), AtomCount becomes the number kept, and the bonds are renumbered the same way.
+void compactAtoms(const std::vector<int>& map);
 
 // Appends an atom (capacity grown as needed) and returns its number.
 int addAtom(const std::string& symbol, int element, double x, double y, double z);

@@ -518,8 +518,9 @@ double orThrow(std::optional<double> v, std::string_view text) {
 
 std::optional<int> parseInt(std::string_view text) {
   const std::string s = Trim(text);
-  std::size_t i = (!s.empty() && s[0] == '+') ? 1 : 0;
-  if (i < s.size() && s[i] == '+') return std::nullopt;
+  const std::size_t i = (!s.empty() && s[0] == '+') ? 1 : 0;
+  // A sign after "+" is no number ("+-5").
+  if (i < s.size() && (s[i] == '+' || (i == 1 && s[i] == '-'))) return std::nullopt;
   long long v = 0;
   const auto r = std::from_chars(s.data() + i, s.data() + s.size(), v, 10);
   if (r.ec != std::errc() || r.ptr != s.data() + s.size() || s.size() == i) return std::nullopt;

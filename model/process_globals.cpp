@@ -1,14 +1,12 @@
 #include "model/process_globals.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <system_error>
 
 #include "model/current_file.h"
 #include "model/text_routines.h"
 #include "platform/process.h"
+#include "platform/system_info.h"
 
 namespace model {
 
@@ -46,28 +44,12 @@ int RunMopacWithJM = 0;
 int KeywordFontSize = 10;
 std::string EditOldText;
 
-namespace {
-
-std::string loginName() {
-  if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return pw->pw_name;
-  if (const char* user = std::getenv("USER")) return user;
-  return {};
-}
-
-std::string hostName() {
-  char buf[256] = {};
-  if (gethostname(buf, sizeof buf - 1) != 0) return {};
-  return buf;
-}
-
-}  // namespace
-
 void InitProcessGlobals() {
   AppPath = platform::AppPath();
-  UserName = loginName().substr(0, 128);
+  UserName = platform::userName().substr(0, 128);
   UserNameAscii = ToAsciiSafeName(UserName);
-  ComputerName = hostName().substr(0, 15);
-  PlatformId = 2;
+  ComputerName = platform::computerName().substr(0, 15);
+  PlatformId = platform::osVersion().platformId;
   std::error_code ec;
   WorkDir = std::filesystem::current_path(ec).string();
   if (WorkDir.size() > 1 && WorkDir.back() == '/') WorkDir.pop_back();

@@ -24,7 +24,7 @@ void ExecNoWait(const std::string& title, const std::string& commandLine, int mo
 void ExecAndWait(const std::string& commandLine, int show, int extraMilliseconds);
 // Starts the command line like ExecAndWait, runs the message pump once, then waits at most
 // limitMilliseconds without running it (the remote and bash callers rely on a blocking
-// wait; the other piece's reading pumps here, this one does not). True when the limit ran
+// wait, so no event can re-enter them). True when the limit ran
 // out (the program is left running); false when it ended or could not start (message shown).
 [[nodiscard]] bool ExecAndWaitTimeout(const std::string& commandLine, int show,
                                       int limitMilliseconds);

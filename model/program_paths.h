@@ -7,8 +7,8 @@
 
 namespace model {
 
-// The names are those of the main program's Parts, which use the table most; other pieces'
-// names for the same entry follow as aliases (references to the one variable).
+// The names are those of the settings file's readers and the engine front ends; the names
+// other windows use for the same entry follow as aliases (references to the one variable).
 extern std::string EditorPath;  // "notepad" until the settings say otherwise
 extern std::string MopacPath1;
 extern std::string MosfPath;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "model/element_table.h"
 #include "model/molecule_store.h"
@@ -65,13 +66,29 @@ class CellGrid {
   std::unordered_map<long long, std::vector<int>> m_cells;
 };
 
+long long pairKey(int a, int b) {
+  return (static_cast<long long>(std::min(a, b)) << 32) | static_cast<unsigned>(std::max(a, b));
+}
+
+// The bonds that already join two atoms of first .. last, looked up in one pass.
+std::unordered_set<long long> bondsWithin(int first, int last) {
+  const MoleculeStore& s = Store();
+  std::unordered_set<long long> existing;
+  for (int k = 1; k <= s.BondCount; ++k) {
+    const int a = s.BondAtom1[k], b = s.BondAtom2[k];
+    if (a >= first && a <= last && b >= first && b <= last) existing.insert(pairKey(a, b));
+  }
+  return existing;
+}
+
 void addBondsAmong(int first, int last, bool skipExisting) {
   if (first > last) return;
+  const std::unordered_set<long long> existing =
+      skipExisting ? bondsWithin(first, last) : std::unordered_set<long long>();
   CellGrid grid(first, last);
   for (int a = first; a <= last; ++a)
     grid.forNear(a, [&](int b) {
-      if (b <= a || !bonded(a, b)) return;
-      if (skipExisting && FindBond(a, b) != 0) return;
+      if (b <= a || !bonded(a, b) || existing.count(pairKey(a, b))) return;
       addBond(a, b, 1);
     });
 }
@@ -93,14 +110,24 @@ void MakeBonds(int first, int from) {
 }
 
 void MakeBondsToAtom(int atom, int first, int last) {
+  const MoleculeStore& s = Store();
   const int n = moleculeAtomCount();
   if (atom < 1 || atom > n) return;
+  std::unordered_set<int> partners;
+  for (int k = 1; k <= s.BondCount; ++k) {
+    if (s.BondAtom1[k] == atom) partners.insert(s.BondAtom2[k]);
+    if (s.BondAtom2[k] == atom) partners.insert(s.BondAtom1[k]);
+  }
   for (int b = std::max(first, 1); b <= std::min(last, n); ++b)
-    if (b != atom && bonded(atom, b) && FindBond(atom, b) == 0) addBond(atom, b, 1);
+    if (b != atom && !partners.count(b) && bonded(atom, b)) addBond(atom, b, 1);
 }
 
 void MakeBondsInRange(int first, int last) {
   addBondsAmong(std::max(first, 1), std::min(last, moleculeAtomCount()), true);
+}
+
+void addDistanceBonds(int first, int last) {
+  addBondsAmong(std::max(first, 1), std::min(last, moleculeAtomCount()), false);
 }
 
 bool HasAromaticBonds() {

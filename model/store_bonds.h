@@ -16,6 +16,10 @@ void MakeBondsToAtom(int atom, int first, int last);
 // Adds the distance bonds among atoms first .. last (not already bonded).
 void MakeBondsInRange(int first, int last);
 
+// As MakeBondsInRange without looking for existing bonds, for callers that know there are
+// none among those atoms (it stays linear in the atom count).
+void addDistanceBonds(int first, int last);
+
 bool HasAromaticBonds();
 // Aromatic bonds (type 4) become alternating single and double bonds: a bond becomes double
 // when neither of its atoms has a double bond yet, in bond-list order.

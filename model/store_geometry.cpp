@@ -230,6 +230,9 @@ void RotateAtoms(double a, double b, double c) {
   MoleculeStore& s = Store();
   for (int i = 1; i <= s.AtomCount; ++i)
     RotateXYZ(s.AtomX[i], s.AtomY[i], s.AtomZ[i], s.AtomX[i], s.AtomY[i], s.AtomZ[i], a, b, c);
+  for (int i = 0; i < 4; ++i)
+    RotateXYZ(s.ViewFrameX[i], s.ViewFrameY[i], s.ViewFrameZ[i], s.ViewFrameX[i], s.ViewFrameY[i],
+              s.ViewFrameZ[i], a, b, c);
 }
 
 }  // namespace model

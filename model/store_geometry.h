@@ -47,7 +47,8 @@ void CalcGridBox(int points, double& x0, double& y0, int& nz, int& ny, int& nx, 
 void ShiftAtomsBack(double dx, double dy, double dz);
 // Shifts all atoms so that the atom lies at the origin.
 void MoveAtomToOrigin(int atom);
-// Turns every atom's display coordinates with RotateXYZ(a, b, c).
+// Turns every atom's display coordinates and the four view-frame points with
+// RotateXYZ(a, b, c).
 void RotateAtoms(double a, double b, double c);
 
 }  // namespace model

@@ -19,8 +19,8 @@ std::string AlignLeft(std::string_view text, int width);
 // characters; UTF-8 in and out.
 std::string ToHalfWidth(std::string_view text);
 // ASCII-only form of a UTF-8 name: each character outside ASCII becomes the four upper-case
-// hexadecimal digits of its UTF-16 code units, blanks become "_" (the start-up reading; the
-// other piece keeps blanks). An invalid byte becomes its two hex digits.
+// hexadecimal digits of its UTF-16 code units, blanks become "_" (the name is used in file
+// and folder names). An invalid byte becomes its two hex digits.
 std::string ToAsciiSafeName(std::string_view text);
 
 }  // namespace model

@@ -15,13 +15,13 @@ enum class TrailingComma {
 // Trims the text, drops one leading "," and one trailing "," (see TrailingComma), trims again
 // and cuts at the first blank or ",". The token goes out, the text keeps what follows the
 // separator; without a separator the whole text is the token and the text becomes empty.
-// The main program's and the viewer's pieces differ on the trailing comma: one routine, the
+// The 3D viewer keeps a trailing comma that is not the text's only one: one routine, the
 // main program's reading by default.
 void CutToken(std::string& text, std::string& token, TrailingComma trailing = TrailingComma::Drop);
 // As CutToken with "," as the only separator.
 void CutTokenComma(std::string& text, std::string& token);
 // Trims the text and cuts at the first occurrence of `separator`; the commas are left alone
-// (the reading of the pieces that use it most). Without the separator the whole text is the
+// (the engine parsers' "key = value" reading). Without the separator the whole text is the
 // token and the text becomes empty.
 void CutTokenBy(std::string& text, std::string& token, const std::string& separator);
 // As CutTokenBy; `position` is the separator's 1-based place in the trimmed text, 0 when

@@ -6,6 +6,8 @@
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/undo_redo.h"
+#include "temp_dir.h"
 
 namespace model::testing {
 
@@ -40,6 +42,28 @@ class StoreTest : public ::testing::Test {
     nel = m_savedNel;
   }
   int m_savedNel = 0;
+};
+
+// The same with a scratch folder of its own for the undo and redo files.
+class StoreWithUndoTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    m_savedStack = StackPath;
+    StackPath = m_dir.file("xj_stack_1");
+    std::filesystem::create_directory(StackPath);
+    UndoEnabled = true;
+    UndoDepth = 50;
+    ClearUndoRedo();
+  }
+  void TearDown() override {
+    StackPath = m_savedStack;
+    UndoEnabled = true;
+    UndoDepth = 50;
+    StoreTest::TearDown();
+  }
+  TempDir m_dir;
+  std::string m_savedStack;
 };
 
 }  // namespace model::testing

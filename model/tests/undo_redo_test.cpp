@@ -16,26 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class UndoRedoTest : public testing::StoreTest {
- protected:
-  void SetUp() override {
-    testing::StoreTest::SetUp();
-    m_savedStack = StackPath;
-    StackPath = m_dir.file("xj_stack_1");
-    fs::create_directory(StackPath);
-    UndoEnabled = true;
-    UndoDepth = 50;
-    ClearUndoRedo();
-  }
-  void TearDown() override {
-    StackPath = m_savedStack;
-    UndoEnabled = true;
-    UndoDepth = 50;
-    testing::StoreTest::TearDown();
-  }
-  testing::TempDir m_dir;
-  std::string m_savedStack;
-};
+using UndoRedoTest = testing::StoreWithUndoTest;
 
 TEST_F(UndoRedoTest, SnapshotRoundTripIsExact) {
   addAtom("C\t1", 6, 0.1, 1.0 / 3.0, -2.5e-9);

@@ -1,0 +1,80 @@
+#include "model/store_residues.h"
+
+#include <algorithm>
+
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+
+namespace model {
+
+FixedArray<int, 0, 2000> AspResList, GluResList, HisResList;
+int AspResCount = 0, GluResCount = 0, HisResCount = 0, CysResCount = 0, GlyResCount = 0;
+
+namespace {
+
+void addResidue(FixedArray<int, 0, 2000>& list, int& count, int residue, const char* name) {
+  if (count >= list.high()) {
+    if (count == list.high())
+      ShowMessage(std::string("WARNING: more than 2000 ") + name +
+                  " residues; only the first 2000 are listed.");
+    ++count;
+    return;
+  }
+  list[++count] = residue;
+}
+
+}  // namespace
+
+std::string ResidueNameOf(const std::string& field) {
+  if (field.size() >= 2 && field[1] == '_') return UpperCase(Copy(field, 3, 3));
+  return UpperCase(Copy(field, 1, 3));
+}
+
+void pdbCheck() {
+  MoleculeStore& s = Store();
+  AspResCount = GluResCount = HisResCount = CysResCount = GlyResCount = 0;
+  std::string previous;
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    const std::string name = ResidueNameOf(s.AtomFlagText[2][i]);
+    if (AminoAcidIndex(name) == 0) {
+      s.AtomBackbone[i] = 9;
+      continue;
+    }
+    const std::string atom = UpperCase(Trim(s.AtomFlagText[3][i]));
+    s.AtomBackbone[i] = atom == "N" ? 1 : atom == "CA" ? 2 : atom == "C" ? 3 : 0;
+    // A residue is counted once, at its first atom.
+    const std::string key = s.AtomFlagText[1][i] + "|" + s.AtomFlagText[2][i];
+    if (key == previous) continue;
+    previous = key;
+    int number = 0;
+    (void)TryStrToInt(s.AtomFlagText[1][i], number);
+    if (name == "ASP") addResidue(AspResList, AspResCount, number, "ASP");
+    if (name == "GLU") addResidue(GluResList, GluResCount, number, "GLU");
+    if (name == "HIS" || name == "HIP") addResidue(HisResList, HisResCount, number, "HIS");
+    if (name == "CYS" || name == "CYX") ++CysResCount;
+    if (name == "GLY") ++GlyResCount;
+  }
+  AspResCount = std::min(AspResCount, 2000);
+  GluResCount = std::min(GluResCount, 2000);
+  HisResCount = std::min(HisResCount, 2000);
+}
+
+int AminoAcidIndex(std::string_view name) {
+  std::string upper = UpperCase(name);
+  if (upper == "CYX") upper = "CYS";
+  if (upper == "HIP") upper = "HIS";
+  for (int i = 1; i <= 20; ++i)
+    if (AminoAcidNames[i] == upper) return i;
+  return 0;
+}
+
+void ClearBackboneMarks() {
+  MoleculeStore& s = Store();
+  s.PdbMode = false;
+  for (int i = 1; i <= s.AtomCount && i < s.AtomBackbone.size(); ++i) s.AtomBackbone[i] = 0;
+}
+
+}  // namespace model

@@ -1,0 +1,104 @@
+#include "model/store_symbols.h"
+
+#include <gtest/gtest.h>
+
+#include "store_fixture.h"
+
+namespace model {
+namespace {
+
+using StoreSymbolsTest = testing::StoreTest;
+
+TEST_F(StoreSymbolsTest, ElementNumbersAndSpelling) {
+  MoleculeStore& s = Store();
+  for (const char* symbol : {"CL", "c12", "O1'", "CGA", "Xx", "h"}) addAtom(symbol, -5, 0, 0, 0);
+  NormalizeAtomSymbols();
+  EXPECT_EQ(s.AtomSymbol[1], "Cl");
+  EXPECT_EQ(s.AtomSymbol[2], "C12");
+  EXPECT_EQ(s.AtomSymbol[4], "CGA");
+  EXPECT_EQ(s.AtomSymbol[6], "h");
+  AssignElementNumbers();
+  EXPECT_EQ(s.AtomElement[1], 17);
+  EXPECT_EQ(s.AtomElement[2], 6);
+  EXPECT_EQ(s.AtomElement[3], 8);
+  EXPECT_EQ(s.AtomElement[5], 0);
+  EXPECT_EQ(s.AtomElement[6], 1);
+}
+
+TEST_F(StoreSymbolsTest, PromptAndInitDat) {
+  EXPECT_EQ(GetMoleculeChangedPrompt(),
+            "The molecule has changed.\r\nDou you want to save the changes?");
+  Language = "JP";
+  EXPECT_EQ(GetMoleculeChangedPrompt().rfind("分子は変更されました.\r\n", 0), 0u);
+  Language = "EN";
+  testing::TempDir dir;
+  const std::string saved = AppPath;
+  AppPath = dir.path().string() + "/";
+  EXPECT_EQ(ReadInitDatHeader(), "");
+  dir.write("initdat.xjx", "PM7 XYZ\nwater\n\nO\n");
+  EXPECT_EQ(ReadInitDatHeader(), "PM7 XYZ\r\nwater\r\n");
+  AppPath = saved;
+}
+
+}  // namespace
+}  // namespace model
+
+#include "model/messages.h"
+#include "model/store_residues.h"
+
+namespace model {
+namespace {
+
+using ResidueTablesTest = testing::StoreTest;
+
+TEST_F(ResidueTablesTest, BackboneClassesAndResidueLists) {
+  MoleculeStore& s = Store();
+  const struct {
+    const char* number;
+    const char* residue;
+    const char* atom;
+    int backbone;
+  } atoms[] = {
+      {"1", "ASP A", "N", 1},   {"1", "ASP A", "CA", 2},   {"1", "ASP A", "C", 3},
+      {"1", "ASP A", "OD1", 0}, {"2", "A_HIP", " CA ", 2}, {"3", "CYX", "SG", 0},
+      {"4", "GLY", "N", 1},     {"5", "HOH", "O", 9},      {"6", "ASP", "N", 1},
+  };
+  for (const auto& a : atoms) {
+    const int i = addAtom("C", 6, 0, 0, 0);
+    s.AtomFlagText[1][i] = a.number;
+    s.AtomFlagText[2][i] = a.residue;
+    s.AtomFlagText[3][i] = a.atom;
+  }
+  pdbCheck();
+  for (int i = 1; i <= s.AtomCount; ++i) EXPECT_EQ(s.AtomBackbone[i], atoms[i - 1].backbone) << i;
+  EXPECT_EQ(AspResCount, 2);
+  EXPECT_EQ(AspResList[1], 1);
+  EXPECT_EQ(AspResList[2], 6);
+  EXPECT_EQ(HisResCount, 1);
+  EXPECT_EQ(HisResList[1], 2);
+  EXPECT_EQ(CysResCount, 1);
+  EXPECT_EQ(GlyResCount, 1);
+  EXPECT_EQ(GluResCount, 0);
+  EXPECT_EQ(ResidueNameOf("B_ALA"), "ALA");
+}
+
+TEST_F(ResidueTablesTest, ListsStopAt2000WithAWarning) {
+  MoleculeStore& s = Store();
+  for (int r = 1; r <= 2001; ++r) {
+    const int i = addAtom("N", 7, 0, 0, 0);
+    s.AtomFlagText[1][i] = std::to_string(r);
+    s.AtomFlagText[2][i] = "GLU";
+    s.AtomFlagText[3][i] = "N";
+  }
+  std::vector<std::string> shown;
+  const int id = messageHandlers().add([&](const std::string& m) { shown.push_back(m); });
+  pdbCheck();
+  messageHandlers().remove(id);
+  EXPECT_EQ(GluResCount, 2000);
+  EXPECT_EQ(GluResList[2000], 2000);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("2000"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace model
