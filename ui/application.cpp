@@ -110,3 +110,15 @@ BusyScope::~BusyScope() {
 }
 
 }  // namespace ui
+
+namespace ui {
+
+std::string LangText(std::string_view english, std::string_view japanese) {
+  return std::string(app().japanese() && !japanese.empty() ? japanese : english);
+}
+
+std::function<void()> messagePump(Application& application) {
+  return [&application] { application.ProcessMessages(); };
+}
+
+}  // namespace ui

@@ -2,6 +2,7 @@
 // and the busy state that refuses re-entrant commands.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -55,7 +56,8 @@ class Application {
   void SetTitle(std::string title) { m_title = std::move(title); }
 
   // Shows the main form (unless Terminate came first) and runs the loop until the main
-  // form closes or Terminate is called.
+  // form closes or Terminate is called. On the headless loop it returns after showing, and
+  // the test drives the forms.
   void Run();
   void Terminate();
   bool Terminated() const { return m_terminated; }
@@ -129,6 +131,15 @@ class Application {
 
 // The current application; throws std::logic_error when none exists.
 Application& app();
+
+// The text for the application's language: `japanese` when it is "JP" and the text is
+// given, else `english`. Messages choose their text when they are shown.
+std::string LangText(std::string_view english, std::string_view japanese);
+
+// What a wait for a child process calls every 100 ms (the platform's wait with a callback):
+// lets the loop handle what is pending, so windows repaint and timers tick. Hold a
+// BusyScope around the whole wait, so that commands of the open windows are refused.
+std::function<void()> messagePump(Application& application = app());
 
 // Marks the application busy for its lifetime: the wait that pumps the loop every 100 ms
 // and the playback loop hold one. `what` names the work for the refusal message.

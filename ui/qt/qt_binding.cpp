@@ -504,16 +504,16 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
     QObject::connect(qobject_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, widget,
                      user([&control](bool) { control.userClick(); }));
   } else if (auto* list = dynamic_cast<ListBox*>(&control)) {
-    QObject::connect(qobject_cast<QListWidget*>(widget), &QListWidget::currentRowChanged, widget,
-                     user([list](int row) { list->userSelect(row); }));
+    // Every click reaches OnClick, also on the current row; the keyboard moves the row.
+    auto* w = qobject_cast<QListWidget*>(widget);
+    QObject::connect(w, &QListWidget::itemClicked, widget,
+                     user([list, w](QListWidgetItem* item) { list->userSelect(w->row(item)); }));
+    QObject::connect(w, &QListWidget::currentRowChanged, widget, user([list](int row) {
+                       if (QApplication::mouseButtons() == Qt::NoButton) list->userSelect(row);
+                     }));
   } else if (auto* combo = dynamic_cast<ComboBox*>(&control)) {
-    auto* box = qobject_cast<QComboBox*>(widget);
-    QObject::connect(box, &QComboBox::activated, widget,
+    QObject::connect(qobject_cast<QComboBox*>(widget), &QComboBox::activated, widget,
                      user([combo](int index) { combo->userSelect(index); }));
-    QObject::connect(box, &QComboBox::editTextChanged, widget, [this, combo](const QString& t) {
-      if (syncing || t.toStdString() == combo->Text()) return;
-      combo->userSetText(t.toStdString());
-    });
   } else if (auto* range = dynamic_cast<RangeControl*>(&control)) {
     QObject::connect(qobject_cast<QAbstractSlider*>(widget), &QAbstractSlider::valueChanged, widget,
                      user([range](int v) { range->userSetPosition(v); }));
@@ -550,6 +550,50 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
   }
 }
 
+namespace {
+
+QColor qColor(TColor c) {
+  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// Text controls have a white field by design; the rest sit on the window colour.
+bool textField(Control& control) {
+  return dynamic_cast<Edit*>(&control) || dynamic_cast<Memo*>(&control) ||
+         dynamic_cast<ListBox*>(&control) || dynamic_cast<ComboBox*>(&control) ||
+         dynamic_cast<StringGrid*>(&control) || dynamic_cast<ValueListEditor*>(&control) ||
+         dynamic_cast<ListView*>(&control);
+}
+
+// Font and colours: only what the design changed from the defaults, so the platform's
+// look stays otherwise. Fixed-pitch names ("Courier New", "ＭＳ ゴシック") get a fixed font.
+void applyLook(Control& control, QWidget& widget) {
+  const TFont& f = control.Font();
+  QFont font = widget.font();
+  font.setPointSize(f.Size > 0 ? f.Size : 8);
+  font.setBold(f.Bold);
+  font.setItalic(f.Italic);
+  const QString name = q(f.Name);
+  const bool fixed =
+      name.contains("Courier", Qt::CaseInsensitive) || name.contains("Mono", Qt::CaseInsensitive) ||
+      (name.contains(QString::fromUtf8("ゴシック")) && !name.contains(QString::fromUtf8("Ｐ")));
+  font.setFamily(fixed ? "DejaVu Sans Mono" : "DejaVu Sans");
+  font.setStyleHint(fixed ? QFont::Monospace : QFont::SansSerif);
+  widget.setFont(font);
+  QPalette palette = widget.palette();
+  const bool field = textField(control);
+  if (control.Color() != (field ? clWindow : clBtnFace)) {
+    palette.setColor(field ? QPalette::Base : QPalette::Window, qColor(control.Color()));
+    widget.setAutoFillBackground(!field);
+  }
+  if (f.Color != clWindowText) {
+    palette.setColor(QPalette::Text, qColor(f.Color));
+    palette.setColor(QPalette::WindowText, qColor(f.Color));
+  }
+  widget.setPalette(palette);
+}
+
+}  // namespace
+
 void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   QWidget* widget = widgets.count(&control) ? widgets[&control].data() : nullptr;
   if (!widget) return;
@@ -571,13 +615,7 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   }
   if (is(Property::Enabled)) widget->setEnabled(control.Enabled());
   if (is(Property::Hint)) widget->setToolTip(q(control.Hint()));
-  if (is(Property::Font)) {
-    QFont font = widget->font();
-    font.setPointSize(control.Font().Size > 0 ? control.Font().Size : 8);
-    font.setBold(control.Font().Bold);
-    font.setItalic(control.Font().Italic);
-    widget->setFont(font);
-  }
+  if (is(Property::Font) || is(Property::Color)) applyLook(control, *widget);
   if (is(Property::Picture)) widget->update();
 
   if (auto* edit = dynamic_cast<Edit*>(&control)) {
@@ -650,6 +688,15 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   } else if (auto* combo = dynamic_cast<ComboBox*>(&control)) {
     auto* box = qobject_cast<QComboBox*>(widget);
     box->setEditable(combo->Style() == TComboBoxStyle::DropDown);
+    // Only typing counts as an edit: choosing an item also changes the edit text.
+    if (QLineEdit* line = box->lineEdit(); line && !line->property("qvTyped").toBool()) {
+      line->setProperty("qvTyped", true);
+      QObject::connect(line, &QLineEdit::textEdited, line, [this, combo](const QString& t) {
+        if (syncing) return;
+        combo->userSetText(t.toStdString());
+        resync(*combo);
+      });
+    }
     if (is(Property::Items) || box->count() != combo->Items().Count()) {
       box->clear();
       for (const auto& line : combo->Items().lines()) box->addItem(q(line));
@@ -748,14 +795,6 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
                                                                     : QFrame::Raised);
     frame->setFrameShape(panel->BevelOuter() == TBevelCut::None ? QFrame::NoFrame
                                                                 : QFrame::StyledPanel);
-  }
-  if (is(Property::Color) &&
-      (dynamic_cast<Panel*>(&control) || dynamic_cast<PaintBox*>(&control))) {
-    QPalette palette = widget->palette();
-    const TColor c = control.Color();
-    palette.setColor(QPalette::Window, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
   }
 }
 

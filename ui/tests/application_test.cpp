@@ -172,3 +172,37 @@ TEST(ApplicationTest, RunningTimersMoveToAnInstalledLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BusyScopeTest, AWaitThatPumpsRefusesClicksQueuedMeanwhile) {
+  ui::Application app;
+  auto& main = app.CreateForm<NamedForm>("FormMain");
+  auto& open = main.add<ui::Button>("Openfile");
+  int opened = 0;
+  open.OnClick = [&](ui::Component&) { ++opened; };
+  auto pump = ui::messagePump(app);
+  {
+    ui::BusyScope busy("ExecAndWait");
+    // Three rounds of a 100 ms wait; the user clicks Open during the second.
+    for (int round = 0; round < 3; ++round) {
+      if (round == 1) app.loop().post([&] { open.userClick(); });
+      pump();
+    }
+  }
+  EXPECT_EQ(opened, 0);
+  app.loop().post([&] { open.userClick(); });
+  pump();
+  EXPECT_EQ(opened, 1);
+}
+
+TEST(ApplicationTest, LanguageChoosesTheText) {
+  ui::Application app;
+  EXPECT_EQ(ui::LangText("Cannot calculate", "重ね合わせ中は計算できません"), "Cannot calculate");
+  app.SetLanguage("JP");
+  EXPECT_EQ(ui::LangText("Cannot calculate", "重ね合わせ中は計算できません"),
+            "重ね合わせ中は計算できません");
+  EXPECT_EQ(ui::LangText("Changed to English.", ""), "Changed to English.");
+}
+
+}  // namespace
