@@ -1,6 +1,7 @@
 // Page controls with their tab sheets, status bars and paint boxes.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,10 +14,10 @@ namespace ui {
 class PageControl;
 
 // A page; its controls are made with it as their parent. Make it with the page control as
-// parent: Form::add<TabSheet>("TabSheet1", PageControl1).
+// parent: Form::add<TabSheet>("TabSheet1", PageControl1). It fills the page area.
 class TabSheet : public WinControl {
  public:
-  explicit TabSheet(std::string name) : WinControl(std::move(name)) {}
+  explicit TabSheet(std::string name) : WinControl(std::move(name)) { SetAlign(TAlign::Client); }
   PageControl* pageControl() const;
   bool TabVisible() const { return m_tabVisible; }
   void SetTabVisible(bool visible);
@@ -33,6 +34,9 @@ class PageControl : public WinControl {
   using TTabChangingEvent = std::function<void(Component& sender, bool& allowChange)>;
 
   explicit PageControl(std::string name) : WinControl(std::move(name)) {}
+  // The page area: the tabs take 24 pixels at the top, the border 4 on each side.
+  int ClientWidth() const override { return std::max(Width() - 8, 0); }
+  int ClientHeight() const override { return std::max(Height() - 28, 0); }
   int PageCount() const;
   TabSheet& Pages(int index) const;
   int ActivePageIndex() const { return m_activePage; }

@@ -29,6 +29,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -267,8 +268,11 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   QtDialogs dialogs;
   QtClipboard clipboard;
   std::unordered_map<Component*, QPointer<QWidget>> widgets;  // controls; forms: the client
-  std::unordered_map<Form*, QPointer<QMainWindow>> windows;
-  std::unordered_map<MenuItem*, QPointer<QAction>> actions;
+  // Keyed by the component itself: a component being destroyed can no longer be cast.
+  std::unordered_map<const Component*, QPointer<QMainWindow>> windows;
+  std::unordered_map<const Component*, QPointer<QAction>> actions;
+  std::unordered_map<const Component*, const MainMenu*> builtMenus;  // per form
+  std::unordered_map<const Component*, bool> menuRebuildPending;
   int syncing = 0;
 
   struct Sync {
@@ -304,7 +308,7 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
     } else if (auto* item = dynamic_cast<MenuItem*>(&component)) {
       if (what == Property::Children) {
         if (Form* owner = item->OwnerForm(); owner && item->menu() == owner->Menu())
-          rebuildMenuBar(*owner);
+          scheduleMenuRebuild(*owner);
       } else {
         applyMenuItem(*item);
       }
@@ -315,22 +319,31 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   }
 
   void destroyed(Component& component) override {
-    if (auto* item = dynamic_cast<MenuItem*>(&component)) {
-      actions.erase(item);
-      return;
-    }
-    if (auto* form = dynamic_cast<Form*>(&component)) {
-      widgets.erase(form);
-      if (auto it = windows.find(form); it != windows.end()) {
-        delete it->second.data();
-        windows.erase(it);
-      }
-      return;
-    }
+    actions.erase(&component);
+    builtMenus.erase(&component);
+    menuRebuildPending.erase(&component);
     if (auto it = widgets.find(&component); it != widgets.end()) {
-      delete it->second.data();
+      // A form's client goes with its window.
+      if (!windows.count(&component)) delete it->second.data();
       widgets.erase(it);
     }
+    if (auto it = windows.find(&component); it != windows.end()) {
+      delete it->second.data();
+      windows.erase(it);
+    }
+  }
+
+  // Rebuilt after the current handler returns: a menu handler that adds items must not
+  // delete the action whose signal is running.
+  void scheduleMenuRebuild(Form& form) {
+    auto it = windows.find(&form);
+    if (it == windows.end() || menuRebuildPending[&form]) return;
+    menuRebuildPending[&form] = true;
+    QTimer::singleShot(0, it->second.data(), [this, &form] {
+      menuRebuildPending[&form] = false;
+      Sync sync(syncing);
+      rebuildMenuBar(form);
+    });
   }
 
   void resyncForm(Form& form) {
@@ -424,7 +437,7 @@ void QtBinding::Impl::buildComponents(Form& form) {
       menu->Items().setObserver(this);
     }
   }
-  rebuildMenuBar(form);
+  if (builtMenus[&form] != form.Menu()) rebuildMenuBar(form);
 }
 
 QWidget* QtBinding::Impl::containerFor(Control& control) {
@@ -814,7 +827,7 @@ void QtBinding::Impl::applyForm(Form& form, std::optional<Property> what) {
     window->setWindowFlag(Qt::FramelessWindowHint, form.BorderStyle() == TBorderStyle::None);
     if (!window->isVisible())
       window->setWindowModality(form.modal() ? Qt::ApplicationModal : Qt::NonModal);
-    if (is(Property::Options)) rebuildMenuBar(form);
+    if (is(Property::Options) && builtMenus[&form] != form.Menu()) scheduleMenuRebuild(form);
   }
   if (is(Property::Bounds) || is(Property::Options)) {
     window->move(form.Left(), form.Top());
@@ -885,6 +898,7 @@ void QtBinding::Impl::rebuildMenuBar(Form& form) {
     addMenuItems(menu->Items(), bar);
   }
   bar->setVisible(form.Menu() != nullptr);
+  builtMenus[&form] = form.Menu();
 }
 
 void QtBinding::Impl::applyMenuItem(MenuItem& item) {

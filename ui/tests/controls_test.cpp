@@ -257,8 +257,11 @@ TEST_F(ControlsTest, GridsHoldCellsAndAskBeforeSelecting) {
 
 TEST_F(ControlsTest, PagesSwitchSilentlyFromCodeAndAskTheUser) {
   auto& pages = form.add<ui::PageControl>("PageControl1");
+  pages.SetBounds(0, 0, 300, 200);
   form.add<ui::TabSheet>("TabSheet1", &pages).SetCaption("Basic");
   auto& second = form.add<ui::TabSheet>("TabSheet2", &pages);
+  EXPECT_EQ(second.Width(), 292);
+  EXPECT_EQ(second.Height(), 172);
   form.add<ui::Edit>("Edit1", &second);
   pages.OnChange = record("change");
   pages.SetActivePage(&second);

@@ -166,6 +166,12 @@ TEST(QtBindingTest, StateMirrorsBothWays) {
   EXPECT_FALSE(check->isChecked());
   EXPECT_TRUE(events.empty());
 
+  // Items added at run time appear once the handler that added them has returned.
+  form.MainMenu1->Add("Help", "&Help").Add("AboutQuorvalen", "&About");
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window->menuBar()->actions().size(), 2);
+  EXPECT_EQ(window->menuBar()->actions().at(1)->text(), "&Help");
+
   // The close box goes through the close query.
   bool allow = false;
   form.OnCloseQuery = [&](ui::Component&, bool& canClose) { canClose = allow; };
