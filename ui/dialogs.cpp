@@ -73,13 +73,18 @@ int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons
   return app().dialogs().messageBox(request);
 }
 
-void ShowMessage(const std::string& text) {
+int MessageBox(const std::string& text, const std::string& caption, TMsgDlgType type,
+               TMsgDlgButtons buttons) {
   MessageRequest request;
-  request.caption = app().Title();
+  request.caption = caption;
   request.text = text;
-  request.type = TMsgDlgType::Custom;
-  request.buttons = mbOK;
-  app().dialogs().messageBox(request);
+  request.type = type;
+  request.buttons = buttons;
+  return app().dialogs().messageBox(request);
+}
+
+void ShowMessage(const std::string& text) {
+  MessageBox(text, app().Title());
 }
 
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,

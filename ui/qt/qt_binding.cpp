@@ -273,6 +273,7 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   std::unordered_map<const Component*, QPointer<QAction>> actions;
   std::unordered_map<const Component*, const MainMenu*> builtMenus;  // per form
   std::unordered_map<const Component*, bool> menuRebuildPending;
+  std::unordered_map<const Component*, std::string> memoShown;  // text last put in a memo
   int syncing = 0;
 
   struct Sync {
@@ -320,6 +321,7 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
 
   void destroyed(Component& component) override {
     actions.erase(&component);
+    memoShown.erase(&component);
     builtMenus.erase(&component);
     menuRebuildPending.erase(&component);
     if (auto it = widgets.find(&component); it != widgets.end()) {
@@ -511,6 +513,7 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
     QObject::connect(text, &QPlainTextEdit::textChanged, widget, [this, memo, text] {
       if (syncing) return;
       memo->userSetText(fromWidgetText(text->toPlainText()));
+      resync(*memo);
     });
   } else if (dynamic_cast<Button*>(&control) || dynamic_cast<CheckBox*>(&control) ||
              dynamic_cast<RadioButton*>(&control)) {
@@ -639,8 +642,18 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     line->setEchoMode(edit->PasswordChar() ? QLineEdit::Password : QLineEdit::Normal);
   } else if (auto* memo = dynamic_cast<Memo*>(&control)) {
     auto* text = qobject_cast<QPlainTextEdit*>(widget);
-    if (text->toPlainText() != toWidgetText(memo->Text()))
-      text->setPlainText(toWidgetText(memo->Text()));
+    // A log grows line by line: append what is new instead of setting the whole text.
+    std::string& shown = memoShown[&control];
+    const std::string& now = memo->Text();
+    if (now != shown) {
+      if (!shown.empty() && now.size() > shown.size() && now.compare(0, shown.size(), shown) == 0 &&
+          shown.ends_with("\r\n")) {
+        text->appendPlainText(toWidgetText(now.substr(shown.size())));
+      } else if (text->toPlainText() != toWidgetText(now)) {
+        text->setPlainText(toWidgetText(now));
+      }
+      shown = now;
+    }
     text->setReadOnly(memo->ReadOnly());
     text->setLineWrapMode(memo->WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   } else if (auto* label = dynamic_cast<Label*>(&control)) {
@@ -690,8 +703,16 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   } else if (auto* list = dynamic_cast<ListBox*>(&control)) {
     auto* w = qobject_cast<QListWidget*>(widget);
     if (is(Property::Items) || w->count() != list->Items().Count()) {
-      w->clear();
-      for (const auto& line : list->Items().lines()) w->addItem(q(line));
+      // Rows are rewritten in place: the job list changes a few of its 200 rows per tick.
+      const int count = list->Items().Count();
+      while (w->count() > count) delete w->takeItem(w->count() - 1);
+      for (int i = 0; i < count; ++i) {
+        const QString line = q(list->Items()[i]);
+        if (i >= w->count())
+          w->addItem(line);
+        else if (w->item(i)->text() != line)
+          w->item(i)->setText(line);
+      }
     }
     w->setSelectionMode(list->MultiSelect() ? QAbstractItemView::ExtendedSelection
                                             : QAbstractItemView::SingleSelection);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -67,6 +68,8 @@ class TFormSmall : public ui::Form {
     Slider1 = &add<ui::TrackBar>("Slider1");
     Slider1->SetBounds(8, 120, 200, 24);
     Slider1->SetRange(0, 300);
+    debug = &add<ui::Memo>("debug");
+    debug->SetBounds(150, 30, 140, 80);
   }
   ui::MainMenu* MainMenu1;
   ui::MenuItem *Openfile, *RunWithJM;
@@ -75,6 +78,7 @@ class TFormSmall : public ui::Form {
   ui::CheckBox* Check2;
   ui::ComboBox* NumCombo;
   ui::TrackBar* Slider1;
+  ui::Memo* debug;
 };
 
 template <class W>
@@ -165,6 +169,17 @@ TEST(QtBindingTest, StateMirrorsBothWays) {
   EXPECT_FALSE(form.Check2->Checked());
   EXPECT_FALSE(check->isChecked());
   EXPECT_TRUE(events.empty());
+
+  // A log memo grows line by line; the user's edit comes back with CR LF line ends.
+  form.debug->Lines().Add("AppPath /opt/quorvalen/");
+  form.debug->Lines().Add("StackPath /opt/quorvalen/xj_stack_1");
+  auto* memo = widget<QPlainTextEdit>(binding, *form.debug);
+  EXPECT_EQ(memo->toPlainText(), "AppPath /opt/quorvalen/\nStackPath /opt/quorvalen/xj_stack_1");
+  form.debug->Lines().Set(0, "cleared");
+  EXPECT_EQ(memo->toPlainText(), "cleared\nStackPath /opt/quorvalen/xj_stack_1");
+  memo->setPlainText("typed\nby hand");
+  EXPECT_EQ(form.debug->Text(), "typed\r\nby hand\r\n");
+  EXPECT_EQ(form.debug->Lines().Count(), 2);
 
   // Items added at run time appear once the handler that added them has returned.
   form.MainMenu1->Add("Help", "&Help").Add("AboutQuorvalen", "&About");
