@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
@@ -298,6 +299,7 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   void addMenuItems(MenuItem& parent, QWidget* into);
   void applyMenuItem(MenuItem& item);
   void popup(PopupMenu& menu);
+  void placeCentred(Form& form, QMainWindow& window);
   void forgetMenu(MenuItem& root);
 
   void changed(Component& component, Property what) override {
@@ -832,6 +834,20 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   }
 }
 
+void QtBinding::Impl::placeCentred(Form& form, QMainWindow& window) {
+  QRect area;
+  if (form.Position() == TPosition::ScreenCenter) {
+    if (QScreen* screen = window.screen()) area = screen->availableGeometry();
+  } else if (form.Position() != TPosition::Designed) {
+    if (Form* main = app.MainForm(); main && main != &form && windows.count(main))
+      area = windows[main]->frameGeometry();
+  }
+  if (area.isEmpty()) return;
+  // The position is state like any other: the form learns where it was put.
+  form.SetBounds(area.center().x() - form.Width() / 2, area.center().y() - form.Height() / 2,
+                 form.Width(), form.Height());
+}
+
 void QtBinding::Impl::applyForm(Form& form, std::optional<Property> what) {
   QMainWindow* window = windows.count(&form) ? windows[&form].data() : nullptr;
   if (!window) return;
@@ -866,6 +882,7 @@ void QtBinding::Impl::applyForm(Form& form, std::optional<Property> what) {
   if (is(Property::Visible)) {
     if (form.Visible() && !window->isVisible()) {
       window->setWindowModality(form.modal() ? Qt::ApplicationModal : Qt::NonModal);
+      placeCentred(form, *window);
       window->show();
     } else if (!form.Visible() && window->isVisible()) {
       window->hide();

@@ -233,6 +233,23 @@ TEST(CanvasTest, RotatedTextRunsUpwards) {
   EXPECT_GT(set, 20);
 }
 
+TEST(CanvasTest, JapaneseTextComesFromTheJapaneseFont) {
+  // Missing glyphs would all draw the same empty box; real ones differ.
+  auto draw = [](const char* text) {
+    ui::Bitmap bmp(40, 30);
+    ui::Canvas canvas(bmp);
+    canvas.Font.Size = 12;
+    canvas.TextOut(0, 0, text);
+    return bmp;
+  };
+  const ui::Bitmap a = draw("分"), b = draw("子");
+  EXPECT_NE(a, b);
+  int set = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) set += a.pixel(x, y) == ui::clBlack ? 1 : 0;
+  EXPECT_GT(set, 20);
+}
+
 TEST(CanvasTest, DrawingOutsideTheBitmapIsClipped) {
   ui::Bitmap bmp(4, 4);
   ui::Canvas canvas(bmp);
