@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ui/application.h"
+#include "ui/strings.h"
 
 namespace ui {
 
@@ -92,8 +93,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
   auto answer = app().dialogs().inputDialog({caption, prompt, value, maxLength});
   if (!answer) return false;
   value = *answer;
-  if (maxLength > 0 && static_cast<int>(value.size()) > maxLength)
-    value.resize(static_cast<std::size_t>(maxLength));
+  if (maxLength > 0) truncateUtf8(value, static_cast<std::size_t>(maxLength));
   return true;
 }
 
