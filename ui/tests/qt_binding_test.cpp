@@ -12,9 +12,15 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 
 #include <string>
 #include <vector>
@@ -22,6 +28,7 @@
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/form.h"
+#include "ui/grid_controls.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
 #include "ui/range_controls.h"
@@ -279,6 +286,117 @@ TEST(QtBindingTest, PaintBoxShowsItsCanvas) {
   };
   QTest::mouseClick(w, Qt::RightButton, {}, QPoint(30, 40));
   EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class TFormAll : public ui::Form {
+ public:
+  TFormAll() : ui::Form("FormAll", "All") {
+    SetClientSize(600, 400);
+    Pages = &add<ui::PageControl>("PageControl1");
+    Pages->SetBounds(0, 0, 600, 300);
+    Sheet1 = &add<ui::TabSheet>("TabSheet1", Pages);
+    Sheet1->SetCaption("Grid");
+    Sheet2 = &add<ui::TabSheet>("TabSheet2", Pages);
+    Sheet2->SetCaption("List");
+    Grid = &add<ui::StringGrid>("StringGrid1", Sheet1);
+    Grid->SetBounds(0, 0, 300, 200);
+    Values = &add<ui::ValueListEditor>("ValueListEditor1", Sheet1);
+    Values->SetBounds(300, 0, 280, 200);
+    View = &add<ui::ListView>("ListView1", Sheet2);
+    View->SetBounds(0, 0, 300, 200);
+    Radio = &add<ui::RadioGroup>("RadioGroup1");
+    Radio->SetBounds(0, 300, 150, 80);
+    Group = &add<ui::GroupBox>("GroupBox1");
+    Group->SetBounds(160, 300, 150, 80);
+    Option = &add<ui::RadioButton>("RadioButton1", Group);
+    Option->SetBounds(8, 20, 100, 20);
+    Spin = &add<ui::UpDown>("UpDown1");
+    Spin->SetBounds(320, 300, 17, 24);
+    Status = &add<ui::StatusBar>("StatusBar");
+  }
+  ui::PageControl* Pages;
+  ui::TabSheet *Sheet1, *Sheet2;
+  ui::StringGrid* Grid;
+  ui::ValueListEditor* Values;
+  ui::ListView* View;
+  ui::RadioGroup* Radio;
+  ui::GroupBox* Group;
+  ui::RadioButton* Option;
+  ui::UpDown* Spin;
+  ui::StatusBar* Status;
+};
+
+TEST(QtBindingTest, EveryKindOfControlMirrors) {
+  qtApp();
+  ui::Application app;
+  auto& form = app.CreateForm<TFormAll>();
+  ui::qt::QtBinding binding(app);
+  form.Show();
+
+  auto* tabs = widget<QTabWidget>(binding, *form.Pages);
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(1), "List");
+  form.Pages->SetActivePageIndex(1);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  int changes = 0;
+  form.Pages->OnChange = [&](ui::Component&) { ++changes; };
+  tabs->setCurrentIndex(0);  // as the user's tab click
+  EXPECT_EQ(form.Pages->ActivePageIndex(), 0);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(binding.widgetOf(*form.Grid)->parentWidget(), binding.widgetOf(*form.Sheet1));
+
+  auto* grid = widget<QTableWidget>(binding, *form.Grid);
+  form.Grid->SetCells(2, 1, "1.54");
+  EXPECT_EQ(grid->item(1, 2)->text(), "1.54");
+  form.Grid->SetEditing(true);
+  grid->item(2, 3)->setText("C");  // as the user's edit
+  EXPECT_EQ(form.Grid->Cells(3, 2), "C");
+
+  auto* values = widget<QTableWidget>(binding, *form.Values);
+  form.Values->Strings().SetText("Method=RHF\r\nBasis=6-31G\r\n");
+  ASSERT_EQ(values->rowCount(), 2);
+  EXPECT_EQ(values->item(1, 1)->text(), "6-31G");
+  values->item(0, 1)->setText("UHF");
+  EXPECT_EQ(form.Values->Values("Method"), "UHF");
+
+  auto* view = widget<QTreeWidget>(binding, *form.View);
+  form.View->AddColumn("Name", 80);
+  form.View->AddColumn("Formula", 80);
+  form.View->AddItem("water", {"H2O"});
+  form.View->AddItem("benzene", {"C6H6"});
+  ASSERT_EQ(view->topLevelItemCount(), 2);
+  EXPECT_EQ(view->topLevelItem(1)->text(1), "C6H6");
+  view->topLevelItem(0)->setSelected(true);
+  EXPECT_EQ(form.View->ItemIndex(), 0);
+
+  form.Radio->Items().SetText("Free\r\nX-axis\r\n");
+  form.Radio->SetItemIndex(1);
+  auto buttons = binding.widgetOf(*form.Radio)->findChildren<QRadioButton*>();
+  ASSERT_EQ(buttons.size(), 2);
+  EXPECT_TRUE(buttons[1]->isChecked());
+  buttons[0]->click();
+  EXPECT_EQ(form.Radio->ItemIndex(), 0);
+
+  form.Option->SetCaption("Option");
+  auto* option = widget<QRadioButton>(binding, *form.Option);
+  EXPECT_EQ(option->parentWidget(), binding.widgetOf(*form.Group));
+  option->click();
+  EXPECT_TRUE(form.Option->Checked());
+
+  form.Spin->SetMax(3);
+  auto arrows = binding.widgetOf(*form.Spin)->findChildren<QToolButton*>();
+  ASSERT_EQ(arrows.size(), 2);
+  arrows[0]->click();
+  EXPECT_EQ(form.Spin->Position(), 1);
+
+  form.Status->SetSimplePanel(true);
+  form.Status->SetSimpleText("frame 2");
+  EXPECT_EQ(widget<QStatusBar>(binding, *form.Status)->currentMessage(), "frame 2");
+  EXPECT_EQ(binding.widgetOf(*form.Status)->geometry().bottom(), form.ClientHeight() - 1);
 }
 
 }  // namespace
