@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <string>
 #include <vector>
@@ -31,6 +34,7 @@
 #include "ui/grid_controls.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
+#include "ui/qt/qt_dialogs.h"
 #include "ui/range_controls.h"
 #include "ui/std_controls.h"
 #include "ui/timer.h"
@@ -397,6 +401,52 @@ TEST(QtBindingTest, EveryKindOfControlMirrors) {
   form.Status->SetSimpleText("frame 2");
   EXPECT_EQ(widget<QStatusBar>(binding, *form.Status)->currentMessage(), "frame 2");
   EXPECT_EQ(binding.widgetOf(*form.Status)->geometry().bottom(), form.ClientHeight() - 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtDialogsTest, FiltersBecomeQtsForm) {
+  struct Case {
+    const char* original;
+    const char* qt;
+  };
+  const Case cases[] = {
+      {"*.exe|*.exe|All(*.*)|*.*", "*.exe (*.exe);;All(*.*) (*.*)"},
+      {"Structure|*.mol2;*.sdf|All|*.*", "Structure (*.mol2 *.sdf);;All (*.*)"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.original);
+    EXPECT_EQ(ui::qt::qtFilter(c.original), c.qt);
+  }
+}
+
+TEST(QtBindingTest, FilesDroppedOnTheWindowReachTheForm) {
+  qtApp();
+  ui::Application app;
+  auto& form = app.CreateForm<TFormSmall>();
+  ui::qt::QtBinding binding(app);
+  form.Show();
+  std::vector<std::string> dropped;
+  form.OnDropFiles = [&](ui::Component&, const std::vector<std::string>& files) {
+    dropped = files;
+  };
+  auto drop = [&] {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/benzene.gld"), QUrl::fromLocalFile("/tmp/water.mld")});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(binding.windowOf(form), &enter);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(binding.windowOf(form), &event);
+  };
+  drop();
+  EXPECT_TRUE(dropped.empty());  // the form does not accept files yet
+  form.SetAcceptFiles(true);
+  EXPECT_TRUE(binding.windowOf(form)->acceptDrops());
+  drop();
+  EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/benzene.gld", "/tmp/water.mld"}));
 }
 
 }  // namespace
