@@ -269,6 +269,7 @@ QWidget* QtBinding::Impl::makeWidget(Control& control, QWidget* parent) {
   if (dynamic_cast<PageControl*>(&control)) return new QTabWidget(parent);
   if (dynamic_cast<StatusBar*>(&control)) return new QStatusBar(parent);
   if (auto* box = dynamic_cast<PaintBox*>(&control)) return new PaintWidget(*box, parent);
+  if (auto* image = dynamic_cast<Image*>(&control)) return new ImageWidget(*image, parent);
   if (auto* page = dynamic_cast<TabSheet*>(&control)) {
     auto* widget = new QWidget();
     if (auto* tabs = qobject_cast<QTabWidget*>(parent)) tabs->addTab(widget, q(page->Caption()));

@@ -117,6 +117,25 @@ class PaintWidget : public QWidget {
   PaintBox& m_box;
 };
 
+// An image control: its picture, scaled to the widget when it stretches.
+class ImageWidget : public QWidget {
+ public:
+  ImageWidget(Image& image, QWidget* parent) : QWidget(parent), m_image(image) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QImage picture = toQImage(m_image.Picture());
+    if (m_image.Stretch())
+      painter.drawImage(rect(), picture);
+    else
+      painter.drawImage(0, 0, picture);
+  }
+
+ private:
+  Image& m_image;
+};
+
 // Arrows of an up-down control.
 class UpDownWidget : public QWidget {
  public:

@@ -1,5 +1,8 @@
 #include "ui/canvas.h"
 
+#include "ui/application.h"
+#include "ui/container_controls.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -264,6 +267,35 @@ TEST(CanvasTest, DrawingOutsideTheBitmapIsClipped) {
   ui::Bitmap small(2, 2, ui::clBlue);
   canvas.Draw(3, 3, small);
   EXPECT_EQ(bmp.pixel(3, 3), ui::clBlue);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageTest, KeepsItsDrawingAndTellsTheWindow) {
+  ui::Application app;
+  ui::Image image("Image1");
+  image.SetBounds(0, 0, 20, 10);
+  int pictures = 0;
+  struct Counter : ui::Observer {
+    int& n;
+    explicit Counter(int& count) : n(count) {}
+    void changed(ui::Component&, ui::Property p) override { n += p == ui::Property::Picture; }
+    void destroyed(ui::Component&) override {}
+  } counter(pictures);
+  image.setObserver(&counter);
+  image.Canvas().Brush.Color = ui::clRed;
+  image.Canvas().FillRect({0, 0, 5, 5});
+  image.Canvas().TextOut(6, 0, "x");
+  EXPECT_EQ(image.Picture().Width(), 20);
+  EXPECT_EQ(image.Picture().pixel(2, 2), ui::clRed);
+  EXPECT_GE(pictures, 2);
+  image.SetBounds(0, 0, 40, 40);  // the picture keeps its size
+  EXPECT_EQ(image.Picture().Width(), 20);
+  image.SetPicture(ui::Bitmap(3, 3, ui::clBlue));
+  EXPECT_EQ(image.Picture().pixel(1, 1), ui::clBlue);
+  image.setObserver(nullptr);
 }
 
 }  // namespace

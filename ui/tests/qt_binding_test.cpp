@@ -290,6 +290,15 @@ TEST(QtBindingTest, PaintBoxShowsItsCanvas) {
   };
   QTest::mouseClick(w, Qt::RightButton, {}, QPoint(30, 40));
   EXPECT_EQ(clicks, 1);
+
+  // An image keeps what was drawn and the window follows.
+  auto& image = form.add<ui::Image>("Image1");
+  image.SetBounds(0, 0, 30, 30);
+  image.Canvas().Brush.Color = ui::clLime;
+  image.Canvas().FillRect({0, 0, 30, 30});
+  QWidget* iw = binding.widgetOf(image);
+  ASSERT_NE(iw, nullptr);
+  EXPECT_EQ(QColor(iw->grab().toImage().pixel(10, 10)), QColor(0, 255, 0));
 }
 
 }  // namespace
