@@ -18,6 +18,8 @@ packages=(
   # libraries
   zlib1g-dev
   libjpeg-dev
+  libpng-dev
+  libfreetype-dev
   libpcre2-dev
   libboost-dev
   libboost-program-options-dev
@@ -31,6 +33,9 @@ packages=(
   libglu1-mesa-dev
   freeglut3-dev
   libosmesa6-dev
+  # the canvas draws text with these fonts (Japanese from the second; Qt uses it too)
+  fonts-dejavu-core
+  fonts-ipafont-gothic
   # running windowed tests without a display
   xvfb
   xauth
