@@ -20,14 +20,13 @@ inline constexpr std::array<long double, kTwelfths> kFractions = [] {
 // Coordinate k of the image of (x, y, z). A term without a coefficient adds nothing, not even
 // +0, so -x of 0 stays negative zero as it always was.
 inline double imageComponent(const SymmetryOperation& op, int k, double x, double y, double z) {
-  const double source[3] = {x, y, z};
+  const auto& row = op.rotation[k];
+  const long double source[3] = {x, y, z};
   long double value = 0;
   bool started = false;
   for (int c = 0; c < 3; ++c) {
-    const int coefficient = op.rotation[k][c];
-    if (coefficient == 0) continue;
-    const long double term = coefficient > 0 ? static_cast<long double>(source[c])
-                                             : -static_cast<long double>(source[c]);
+    if (row[c] == 0) continue;
+    const long double term = row[c] > 0 ? source[c] : -source[c];
     value = started ? value + term : term;
     started = true;
   }

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "crystal/spacegroups/image_arithmetic.h"
+
 namespace spacegroups {
 namespace {
 
@@ -265,6 +267,67 @@ TEST(SpaceGroupTest, EveryMemberCopiesTheOtherFieldsAndKeepsEmptyGroupsEmpty) {
     }
     expectPoint(at(g, 0), {0.11, 0.23, 0.37});
     expectPoint(at(g, 1), {0.61, 0.13, 0.87});
+  }
+}
+
+// The member pattern written step by step: the positions through S, then the centring routine.
+void expandStepByStep(TGroup<TAtom>& atoms, const Member& m) {
+  const int n = atoms.GetCount();
+  const int count = static_cast<int>(m.operations.size());
+  atoms.SetCount(n * count);
+  for (int i = 0; i < n; ++i) {
+    const TAtom a = atoms.GetItem(i);
+    const model::TVector3 p = a.GetPosition();
+    for (int j = 1; j <= count; ++j) {
+      const SymmetryOperation& op = m.operations[static_cast<std::size_t>(j - 1)];
+      TBravais::S(atoms, a, n, i, j, imageComponent(op, 0, p.x, p.y, p.z),
+                  imageComponent(op, 1, p.x, p.y, p.z), imageComponent(op, 2, p.x, p.y, p.z));
+    }
+  }
+  switch (m.centring) {
+    case Centring::P:
+      TBravais::BravaisP(atoms);
+      break;
+    case Centring::A:
+      TBravais::BravaisA(atoms);
+      break;
+    case Centring::B:
+      TBravais::BravaisB(atoms);
+      break;
+    case Centring::C:
+      TBravais::BravaisC(atoms);
+      break;
+    case Centring::I:
+      TBravais::BravaisI(atoms);
+      break;
+    case Centring::F:
+      TBravais::BravaisF(atoms);
+      break;
+    case Centring::R:
+      TBravais::BravaisR(atoms);
+      break;
+  }
+}
+
+TEST(SpaceGroupTest, OnePassEqualsPositionsThenCentringBitForBit) {
+  for (int id = 0; id < kMemberCount; ++id) {
+    const auto memberId = static_cast<MemberId>(id);
+    SCOPED_TRACE(std::string(member(memberId).name));
+    TGroup<TAtom> fast;
+    fast.Add(labelled(0.03, -0.29, 1.37));
+    fast.Add(labelled(0.0, 0.5, 0.8333333333333334));
+    TGroup<TAtom> plain = fast;
+    TSpaceGroup::expand(fast, memberId);
+    expandStepByStep(plain, member(memberId));
+    ASSERT_EQ(fast.GetCount(), plain.GetCount());
+    for (int i = 0; i < fast.GetCount(); ++i) {
+      const auto& a = fast.Item(i).m_position;
+      const auto& b = plain.Item(i).m_position;
+      ASSERT_TRUE(std::signbit(a.x) == std::signbit(b.x) &&
+                  std::signbit(a.y) == std::signbit(b.y) &&
+                  std::signbit(a.z) == std::signbit(b.z) && fast.Item(i) == plain.Item(i))
+          << "image " << i;
+    }
   }
 }
 
