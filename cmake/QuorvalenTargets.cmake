@@ -88,7 +88,7 @@ function(qv_test)
   _qv_common(${A_NAME})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${A_NAME} PRIVATE
-    QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     QV_PROGRAM_DIR="${QUORVALEN_PROGRAM_DIR}")
   # Tests that run built programs need them built first.
   if(A_PROGRAMS)

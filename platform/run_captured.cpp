@@ -1,7 +1,6 @@
 #include "platform/run_captured.h"
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/spawn.h"
 
 namespace platform {
 namespace {
@@ -45,47 +46,22 @@ CapturedRun runCaptured(const std::filesystem::path& program, const std::vector<
   }
   lseek(inFd, 0, SEEK_SET);
 
-  std::vector<std::string> argvText;
-  argvText.push_back(program.string());
-  argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argvText) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  int startPipe[2];
-  if (pipe2(startPipe, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error(std::string("cannot fork: ") + std::strerror(errno));
-  if (pid == 0) {
-    dup2(inFd, 0);
-    dup2(outFd, 1);
-    dup2(errFd, 2);
-    int code = 0;
-    if (!workDir.empty() && chdir(workDir.c_str()) != 0) code = errno;
-    if (code == 0) {
-      execv(argv[0], argv.data());
-      code = errno;
-    }
-    // Tell the parent why the start failed.
-    [[maybe_unused]] ssize_t w = write(startPipe[1], &code, sizeof code);
-    _exit(127);
+  pid_t pid = 0;
+  std::string startError;
+  try {
+    pid = spawnResolved({program.string(), args, workDir}, {inFd, outFd, errFd}, false);
+  } catch (const StartError& e) {
+    startError = e.what();
   }
-  close(startPipe[1]);
-  int startError = 0;
-  const bool failed = read(startPipe[0], &startError, sizeof startError) == sizeof startError;
-  close(startPipe[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int exitCode = pid > 0 ? waitForExit(pid) : -1;
   CapturedRun run;
   run.out = readAll(outFd);
   run.err = readAll(errFd);
   close(inFd);
   close(outFd);
   close(errFd);
-  if (failed)
-    throw std::runtime_error("cannot start " + program.string() + ": " + std::strerror(startError));
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (!startError.empty()) throw std::runtime_error("cannot start " + startError);
+  run.exitCode = exitCode;
   return run;
 }
 

@@ -1,0 +1,89 @@
+#include "model/file_reader.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "model/file_error.h"
+
+namespace model {
+
+FileError FileError::fromErrno(const std::string& path, const std::string& action) {
+  return FileError(path, action, std::strerror(errno));
+}
+
+namespace {
+constexpr std::size_t kBufferSize = 64 * 1024;
+}
+
+TFileReader::TFileReader(const std::string& fileName)
+    : m_fileName(fileName), m_buffer(kBufferSize) {
+  m_file = std::fopen(fileName.c_str(), "rb");
+  if (!m_file) throw FileError::fromErrno(fileName, "cannot open");
+}
+
+TFileReader::~TFileReader() {
+  if (m_file) std::fclose(m_file);
+}
+
+bool TFileReader::fill() {
+  if (m_pos < m_len) return true;
+  m_pos = 0;
+  m_len = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+  if (m_len == 0 && std::ferror(m_file)) throw FileError::fromErrno(m_fileName, "cannot read");
+  return m_len > 0;
+}
+
+bool TFileReader::line_input(std::string& line) {
+  line.clear();
+  if (!fill()) return false;
+  while (true) {
+    const char* start = m_buffer.data() + m_pos;
+    const std::size_t avail = m_len - m_pos;
+    std::size_t i = 0;
+    while (i < avail && start[i] != '\n' && start[i] != '\r') ++i;
+    line.append(start, i);
+    m_pos += i;
+    if (i < avail) {
+      const char end = start[i];
+      ++m_pos;
+      // The LF of a CR LF may lie in the next block.
+      if (end == '\r' && fill() && m_buffer[m_pos] == '\n') ++m_pos;
+      break;
+    }
+    if (!fill()) break;
+  }
+  ++m_lineNumber;
+  return true;
+}
+
+bool TFileReader::FileEof() {
+  return !fill();
+}
+
+void TFileReader::FileReset() {
+  std::rewind(m_file);
+  m_pos = m_len = 0;
+  m_lineNumber = 0;
+}
+
+std::size_t TFileReader::FileBlockRead(void* buffer, std::size_t count) {
+  auto* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < count && fill()) {
+    const std::size_t n = std::min(count - done, m_len - m_pos);
+    std::memcpy(out + done, m_buffer.data() + m_pos, n);
+    m_pos += n;
+    done += n;
+  }
+  return done;
+}
+
+std::vector<std::string> TFileReader::GetStringList() {
+  FileReset();
+  std::vector<std::string> lines;
+  std::string line;
+  while (line_input(line)) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace model

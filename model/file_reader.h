@@ -1,0 +1,49 @@
+// TFileReader: the buffered line reader every output parser uses.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace model {
+
+// Reads a text file line by line; CR LF, LF and a lone CR each end a line. Bytes are passed
+// through unchanged (no encoding conversion).
+class TFileReader {
+ public:
+  // Opens the file read-only; throws FileError when it cannot be opened.
+  explicit TFileReader(const std::string& fileName);
+  ~TFileReader();
+  TFileReader(const TFileReader&) = delete;
+  TFileReader& operator=(const TFileReader&) = delete;
+
+  // The next line without its end; false (and an empty line) at the end of the file. A last
+  // line without a line end is still returned; a file ending in a line end has no empty
+  // line after it.
+  bool line_input(std::string& line);
+  // True at the end of the file with nothing buffered.
+  bool FileEof();
+  // Back to line 1, dropping the read-ahead.
+  void FileReset();
+  // Reads up to count raw bytes from the current place; returns how many were read.
+  std::size_t FileBlockRead(void* buffer, std::size_t count);
+  // Rewinds and returns all lines.
+  std::vector<std::string> GetStringList();
+
+  const std::string& fileName() const { return m_fileName; }
+  // Lines returned by line_input since the last rewind (for error messages).
+  int lineNumber() const { return m_lineNumber; }
+
+ private:
+  bool fill();
+
+  std::string m_fileName;
+  std::FILE* m_file = nullptr;
+  std::vector<char> m_buffer;
+  std::size_t m_pos = 0;
+  std::size_t m_len = 0;
+  int m_lineNumber = 0;
+};
+
+}  // namespace model

@@ -1,0 +1,208 @@
+#include "model/paths.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "model/messages.h"
+#include "model/run_time_text.h"
+#include "platform/file_masks.h"
+
+namespace fs = std::filesystem;
+
+namespace model {
+
+namespace {
+
+std::size_t lastSeparator(const std::string& path) {
+  return path.find_last_of("/\\");
+}
+
+// The folder a mask applies to and the mask of the names.
+std::pair<fs::path, std::string> splitMask(const std::string& mask) {
+  std::string folder, nameMask;
+  SplitDirName(mask, folder, nameMask);
+  if (folder.empty() && lastSeparator(mask) == 0) folder = "/";
+  return {folder.empty() ? fs::current_path() : fs::path(folder), nameMask};
+}
+
+std::vector<fs::path> matchingFiles(const std::string& mask) {
+  const auto [folder, nameMask] = splitMask(mask);
+  return platform::listMatching(folder, nameMask, platform::EntryKind::Files);
+}
+
+}  // namespace
+
+void SplitDirName(const std::string& path, std::string& folder, std::string& fileName) {
+  const auto p = lastSeparator(path);
+  if (p == std::string::npos) {
+    folder.clear();
+    fileName = path;
+  } else {
+    folder = path.substr(0, p);
+    fileName = path.substr(p + 1);
+  }
+}
+
+void SplitBaseExt(const std::string& fileName, std::string& base, std::string& extension) {
+  const auto p = fileName.rfind('.');
+  if (p == std::string::npos) {
+    base = fileName;
+    extension.clear();
+  } else {
+    base = fileName.substr(0, p);
+    extension = fileName.substr(p + 1);
+  }
+}
+
+std::string GetBaseName(const std::string& path) {
+  std::string folder, name, base, ext;
+  SplitDirName(path, folder, name);
+  SplitBaseExt(name, base, ext);
+  return base;
+}
+
+std::string GetExtension(const std::string& path) {
+  std::string folder, name, base, ext;
+  SplitDirName(path, folder, name);
+  SplitBaseExt(name, base, ext);
+  return ext;
+}
+
+std::string ExtractFilePath(const std::string& path) {
+  const auto p = lastSeparator(path);
+  return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+}
+
+std::string ExtractFileName(const std::string& path) {
+  const auto p = lastSeparator(path);
+  return p == std::string::npos ? path : path.substr(p + 1);
+}
+
+std::string ExtractFileExt(const std::string& path) {
+  const std::string name = ExtractFileName(path);
+  const auto p = name.rfind('.');
+  return p == std::string::npos ? std::string() : name.substr(p);
+}
+
+std::string ChangeFileExt(const std::string& path, const std::string& extension) {
+  const std::string ext = ExtractFileExt(path);
+  return path.substr(0, path.size() - ext.size()) + extension;
+}
+
+std::string IncludeTrailingPathDelimiter(const std::string& path) {
+  if (!path.empty() && (path.back() == '/' || path.back() == '\\')) return path;
+  return path + PathDelim;
+}
+
+std::string ExcludeTrailingPathDelimiter(const std::string& path) {
+  if (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
+    return path.substr(0, path.size() - 1);
+  return path;
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+bool DirectoryExists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+std::int64_t GetFileSizeByName(const std::string& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  return ec ? -1 : static_cast<std::int64_t>(size);
+}
+
+bool MatchesMask(const std::string& name, const std::string& mask) {
+  return platform::matchesMask(name, mask);
+}
+
+std::string FindFileInPathList(const std::string& folderList, const std::string& fileName) {
+  std::size_t start = 0;
+  while (start <= folderList.size()) {
+    const auto end = std::min(folderList.find_first_of(";:", start), folderList.size());
+    const std::string folder = Trim(folderList.substr(start, end - start));
+    if (!folder.empty()) {
+      const std::string candidate = IncludeTrailingPathDelimiter(folder) + fileName;
+      if (FileExists(candidate)) return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+int ListFiles(std::vector<std::string>& list, const std::string& mask) {
+  const std::vector<fs::path> files = matchingFiles(mask);
+  for (const auto& file : files) list.push_back(file.filename().string());
+  return static_cast<int>(files.size());
+}
+
+int DeleteFiles(const std::string& mask) {
+  const std::vector<fs::path> doomed = matchingFiles(mask);
+  for (const auto& path : doomed) {
+    std::error_code ec;
+    fs::remove(path, ec);
+  }
+  return static_cast<int>(doomed.size());
+}
+
+bool DeleteDirectory(const std::string& folder) {
+  if (folder.empty()) return false;
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  return !fs::exists(fs::symlink_status(folder, ec));
+}
+
+void DeleteTempDirs(const std::string& folder) {
+  std::error_code ec;
+  std::vector<fs::path> doomed;
+  for (const auto& entry :
+       fs::directory_iterator(folder.empty() ? fs::current_path() : fs::path(folder), ec))
+    if (MatchesMask(entry.path().filename().string(), "*_temp")) doomed.push_back(entry.path());
+  for (const auto& path : doomed) fs::remove_all(path, ec);
+}
+
+bool CopyDirectory(const std::string& source, const std::string& target) {
+  std::error_code ec;
+  fs::create_directories(target, ec);
+  if (!ec) {
+    for (const auto& entry : fs::directory_iterator(source, ec)) {
+      const fs::path to = fs::path(target) / entry.path().filename();
+      std::error_code typeError;
+      if (entry.is_directory(typeError))
+        fs::create_directories(to, ec);
+      else if (entry.is_regular_file(typeError))
+        fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing, ec);
+      if (ec) break;
+    }
+  }
+  if (ec) {
+    ShowMessage("ERROR: failed to copy " + source + " to " + target + " (" + ec.message() + ")");
+    return false;
+  }
+  return true;
+}
+
+std::string MakeDialogFilter(const DialogFilter& filters) {
+  std::string r;
+  for (const auto& [description, extension] : filters) {
+    if (!r.empty()) r += '|';
+    r += description + "|*." + extension;
+  }
+  return r;
+}
+
+std::string AddFilterExtension(const DialogFilter& filters, int filterIndex,
+                               const std::string& name) {
+  if (filterIndex < 1 || filterIndex > static_cast<int>(filters.size())) return name;
+  const std::string ext = "." + filters[static_cast<std::size_t>(filterIndex - 1)].second;
+  if (name.size() >= ext.size() && SameText(name.substr(name.size() - ext.size()), ext))
+    return name;
+  return name + ext;
+}
+
+}  // namespace model

@@ -1,0 +1,92 @@
+#include "model/file_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "model/file_error.h"
+#include "temp_dir.h"
+
+namespace model {
+namespace {
+
+using testing::TempDir;
+
+std::vector<std::string> readAll(TFileReader& reader) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.line_input(line)) lines.push_back(line);
+  return lines;
+}
+
+TEST(TFileReaderTest, AllThreeLineEndsEndALine) {
+  TempDir dir;
+  const struct {
+    const char* label;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"mixed ends", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      {"ends with CR LF", "x\r\ny\r\n", {"x", "y"}},
+      {"empty lines kept", "x\r\n\r\n\n\r", {"x", "", "", ""}},
+      {"LF CR is two ends", "p\n\rq", {"p", "", "q"}},
+      {"CR CR LF", "m\r\r\nn", {"m", "", "n"}},
+      {"empty file", "", {}},
+      {"no line end", "only", {"only"}},
+      {"tabs and NUL pass through", std::string("a\tb\0c\n", 6), {std::string("a\tb\0c", 5)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    TFileReader reader(dir.write("f.txt", c.bytes));
+    EXPECT_EQ(readAll(reader), c.lines);
+    EXPECT_TRUE(reader.FileEof());
+    std::string line = "stale";
+    EXPECT_FALSE(reader.line_input(line));
+    EXPECT_TRUE(line.empty());
+  }
+}
+
+TEST(TFileReaderTest, CrLfAcrossTheBufferBorder) {
+  TempDir dir;
+  for (std::size_t before : {65535u, 65534u, 65536u}) {
+    SCOPED_TRACE(before);
+    const std::string first(before, 'x');
+    TFileReader reader(dir.write("big.txt", first + "\r\nsecond\r\n"));
+    EXPECT_EQ(readAll(reader), (std::vector<std::string>{first, "second"}));
+  }
+}
+
+TEST(TFileReaderTest, ResetBlockReadAndStringList) {
+  TempDir dir;
+  TFileReader reader(dir.write("f.txt", "one\r\ntwo\nthree"));
+  std::string line;
+  ASSERT_TRUE(reader.line_input(line));
+  ASSERT_TRUE(reader.line_input(line));
+  EXPECT_EQ(reader.lineNumber(), 2);
+  EXPECT_FALSE(reader.FileEof());
+  reader.FileReset();
+  EXPECT_EQ(reader.lineNumber(), 0);
+  ASSERT_TRUE(reader.line_input(line));
+  EXPECT_EQ(line, "one");
+  char buf[4] = {};
+  EXPECT_EQ(reader.FileBlockRead(buf, 4), 4u);
+  EXPECT_EQ(std::string(buf, 4), "two\n");
+  EXPECT_EQ(reader.FileBlockRead(buf, 4), 4u);
+  EXPECT_EQ(reader.FileBlockRead(buf, 4), 1u);
+  EXPECT_TRUE(reader.FileEof());
+  EXPECT_EQ(reader.GetStringList(), (std::vector<std::string>{"one", "two", "three"}));
+}
+
+TEST(TFileReaderTest, MissingFileRaisesFileErrorNamingIt) {
+  TempDir dir;
+  const std::string path = dir.file("absent.log");
+  try {
+    TFileReader reader(path);
+    FAIL() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.path(), path);
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("No such file"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace model

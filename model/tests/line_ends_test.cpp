@@ -1,0 +1,84 @@
+#include "model/line_ends.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "model/file_error.h"
+#include "model/messages.h"
+#include "temp_dir.h"
+
+namespace model {
+namespace {
+
+using testing::TempDir;
+
+TEST(LineEndsTest, CopiesRewriteEveryLineEnd) {
+  TempDir dir;
+  const std::string src = dir.write("in.txt", "a\r\nb\nc\rd");
+  const struct {
+    const char* label;
+    void (*copy)(const std::string&, const std::string&);
+    const char* want;
+  } cases[] = {
+      {"CR LF", CopyFileCrlf, "a\r\nb\r\nc\r\nd\r\n"},
+      {"LF", CopyFileLf, "a\nb\nc\nd\n"},
+      {"add CR before lone LF", CopyFileAddCR, "a\r\nb\r\nc\rd"},
+      {"drop CR", CopyFileDropCR, "a\nb\ncd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string out = dir.file("out.txt");
+    c.copy(src, out);
+    EXPECT_EQ(TempDir::read(out), c.want);
+  }
+  EXPECT_THROW(CopyFileCrlf(dir.file("missing"), dir.file("o")), FileError);
+  EXPECT_THROW(CopyFileLf(src, dir.file("no/such/dir/o")), FileError);
+}
+
+TEST(LineEndsTest, KindAndInPlaceConversions) {
+  TempDir dir;
+  const struct {
+    const char* bytes;
+    int kind;
+  } kinds[] = {{"a\r\nb\n", 1310}, {"a\rb\r\n", 13}, {"a\nb\r\n", 10},
+               {"abc", 10},        {"", 10},         {"a\r", 13}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.bytes);
+    EXPECT_EQ(GetLineEndKind(dir.write("k.txt", k.bytes)), k.kind);
+  }
+  EXPECT_THROW(GetLineEndKind(dir.file("missing")), FileError);
+
+  const std::string f = dir.write("f.sh", "x\r\ny\r\n");
+  ConvertFileToLf(f);
+  EXPECT_EQ(TempDir::read(f), "x\ny\n");
+  dir.write("f.sh", "x\ny\r\n");  // first end is LF: left alone
+  ConvertFileToLf(f);
+  EXPECT_EQ(TempDir::read(f), "x\ny\r\n");
+  ConvertFileToCrlf(f);
+  EXPECT_EQ(TempDir::read(f), "x\r\ny\r\n");
+  dir.write("f.sh", "x\r\ny\n");  // first end is CR LF: left alone
+  ConvertFileToCrlf(f);
+  EXPECT_EQ(TempDir::read(f), "x\r\ny\n");
+  EXPECT_FALSE(std::filesystem::exists(f + ".tmp~"));
+}
+
+TEST(LineEndsTest, SaveStringListLf) {
+  TempDir dir;
+  const std::string f = dir.write("run.sh", "old");
+  dir.write("run.sh.dos", "leftover");
+  ASSERT_TRUE(SaveStringListLf({"#!/bin/bash", "echo hi"}, f));
+  EXPECT_EQ(TempDir::read(f), "#!/bin/bash\necho hi\n");
+  EXPECT_FALSE(std::filesystem::exists(f + ".dos"));
+
+  std::vector<std::string> shown;
+  const int id = messageHandlers().add([&](const std::string& m) { shown.push_back(m); });
+  const std::string bad = dir.file("no/such/run.sh");
+  EXPECT_FALSE(SaveStringListLf({"x"}, bad));
+  messageHandlers().remove(id);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "ERROR: failed to save " + bad + ".dos");
+}
+
+}  // namespace
+}  // namespace model

@@ -1,0 +1,507 @@
+// The built-in commands of the batch interpreter.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "platform/batch_state.h"
+#include "platform/file_masks.h"
+#include "platform/spawn.h"
+#include "platform/text_case.h"
+
+namespace platform::batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isOption(const Word& w) {
+  return w.raw.size() >= 2 && w.raw[0] == '/';
+}
+
+// The words after the command word that are not /options.
+std::vector<std::string> operands(const SimpleCommand& c) {
+  std::vector<std::string> result;
+  for (std::size_t i = 1; i < c.words.size(); ++i)
+    if (!isOption(c.words[i])) result.push_back(c.words[i].cooked);
+  return result;
+}
+
+bool hasOption(const SimpleCommand& c, std::string_view option) {
+  for (std::size_t i = 1; i < c.words.size(); ++i)
+    if (lowerCase(c.words[i].cooked) == option) return true;
+  return false;
+}
+
+const char* const notFound = "The system cannot find the file specified.\n";
+
+std::optional<int> toInt(std::string_view text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Position in `text` after `count` words and the blanks behind them.
+std::size_t skipWords(const Text& text, std::size_t from, int count) {
+  std::size_t i = from;
+  for (int n = 0; n < count; ++n) {
+    while (i < text.size() && (text[i].c == ' ' || text[i].c == '\t')) ++i;
+    bool quoted = false;
+    while (i < text.size() && (quoted || (text[i].c != ' ' && text[i].c != '\t'))) {
+      if (text[i].c == '"') quoted = !quoted;
+      ++i;
+    }
+  }
+  while (i < text.size() && (text[i].c == ' ' || text[i].c == '\t')) ++i;
+  return i;
+}
+
+void copyFile(const fs::path& from, const fs::path& to) {
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+int Interpreter::cmdEcho(const SimpleCommand& c, const Io& io) {
+  const std::string word = c.words[0].cooked;
+  if (word.size() > 4 && (word[4] == '.' || word[4] == ':')) {
+    // "echo." prints what follows the dot, or an empty line.
+    const std::string after = word.substr(5);
+    say(io.out, after + (c.rest.empty() ? "" : (after.empty() ? "" : " ") + c.rest) + "\n");
+    return m_errorLevel;
+  }
+  const std::string text = lowerCase(c.rest);
+  if (text.empty()) {
+    say(io.out, m_echo ? "ECHO is on.\n" : "ECHO is off.\n");
+  } else if (text == "off") {
+    m_echo = false;
+  } else if (text == "on") {
+    m_echo = true;
+  } else {
+    say(io.out, c.rest + "\n");
+  }
+  return m_errorLevel;
+}
+
+int Interpreter::cmdSet(const SimpleCommand& c, const Io& io) {
+  std::string rest = c.rest;
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.erase(0, 1);
+  bool prompt = false;
+  if (lowerCase(rest.substr(0, 2)) == "/a") {
+    say(io.err, "set /a is not supported.\n");
+    return 1;
+  }
+  if (lowerCase(rest.substr(0, 2)) == "/p") {
+    prompt = true;
+    rest.erase(0, 2);
+    while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+  }
+  if (rest.size() >= 2 && rest.front() == '"' && rest.rfind('"') > 0)
+    rest = rest.substr(1, rest.rfind('"') - 1);
+  const auto eq = rest.find('=');
+  if (eq == std::string::npos) {
+    // "set" and "set NAME" list the variables (whose names begin with NAME).
+    bool any = false;
+    for (const auto& [name, value] : m_env)
+      if (lowerCase(name).rfind(lowerCase(rest), 0) == 0) {
+        say(io.out, name + "=" + value + "\n");
+        any = true;
+      }
+    if (!any && !rest.empty()) {
+      say(io.err, "Environment variable " + rest + " not defined\n");
+      return 1;
+    }
+    return 0;
+  }
+  std::string name = rest.substr(0, eq);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+  std::string value = rest.substr(eq + 1);
+  if (prompt) {
+    say(io.out, value);
+    value.clear();
+    char ch;
+    while (read(io.in, &ch, 1) == 1 && ch != '\n')
+      if (ch != '\r') value += ch;
+  }
+  if (name.empty()) {
+    say(io.err, "The syntax of the command is incorrect.\n");
+    return 1;
+  }
+  if (lowerCase(name) == "path") {
+    // The suite's batch files join folders with ';', and the folders are Windows-style.
+    std::replace(value.begin(), value.end(), ';', ':');
+    std::replace(value.begin(), value.end(), '\\', '/');
+  }
+  setVariable(name, value);
+  return 0;
+}
+
+int Interpreter::cmdIf(const Text& text) {
+  const auto words = splitWords(text);
+  std::size_t w = 1;
+  bool negate = false;
+  bool noCase = false;
+  const auto word = [&](std::size_t i) {
+    return i < words.size() ? lowerCase(words[i].cooked) : "";
+  };
+  if (word(w) == "/i") {
+    noCase = true;
+    ++w;
+  }
+  if (word(w) == "not") {
+    negate = true;
+    ++w;
+  }
+  bool result = false;
+  std::size_t used = 0;  // words of the condition, including "if", "/i" and "not"
+  if (word(w) == "exist" && w + 1 < words.size()) {
+    const std::string target = words[w + 1].cooked;
+    const fs::path path = operand(target);
+    std::error_code ec;
+    if (hasWildcards(path.filename().string()))
+      result = !listMatching(path.parent_path(), path.filename().string(), EntryKind::Both).empty();
+    else
+      result = fs::exists(findNoCase(path), ec);
+    used = w + 2;
+  } else if (word(w) == "defined" && w + 1 < words.size()) {
+    result = variable(words[w + 1].cooked).has_value();
+    used = w + 2;
+  } else if (word(w) == "errorlevel" && w + 1 < words.size()) {
+    const auto level = toInt(words[w + 1].cooked);
+    result = level && m_errorLevel >= *level;
+    used = w + 2;
+  } else if (w < words.size()) {
+    std::string left = words[w].raw, right;
+    const auto eq = left.find("==");
+    if (eq != std::string::npos) {
+      right = left.substr(eq + 2);
+      left = left.substr(0, eq);
+      used = w + 1;
+      if (right.empty() && w + 1 < words.size()) {
+        right = words[w + 1].raw;
+        used = w + 2;
+      }
+    } else if (w + 2 < words.size() && words[w + 1].raw.rfind("==", 0) == 0) {
+      right = words[w + 1].raw.substr(2);
+      used = w + 2;
+      if (right.empty()) {
+        right = words[w + 2].raw;
+        used = w + 3;
+      }
+    } else {
+      say(m_io.err, "The syntax of the command is incorrect.\n");
+      m_errorLevel = 1;
+      return 1;
+    }
+    result = noCase ? lowerCase(left) == lowerCase(right) : left == right;
+  }
+  if (used == 0) {
+    say(m_io.err, "The syntax of the command is incorrect.\n");
+    m_errorLevel = 1;
+    return 1;
+  }
+  if (result != negate) {
+    const std::size_t start = skipWords(text, 0, int(used));
+    executeText(Text(text.begin() + std::ptrdiff_t(start), text.end()));
+  }
+  return m_errorLevel;
+}
+
+int Interpreter::cmdCd(const SimpleCommand& c, const Io& io) {
+  std::string target =
+      c.words[0].cooked.size() > 2 && lowerCase(c.words[0].cooked) == "cd.." ? ".." : c.rest;
+  if (lowerCase(target.substr(0, 3)) == "/d ") target.erase(0, 3);
+  target.erase(std::remove(target.begin(), target.end(), '"'), target.end());
+  while (!target.empty() && target.front() == ' ') target.erase(0, 1);
+  if (target.empty()) {
+    say(io.out, m_cwd.string() + "\n");
+    return 0;
+  }
+  const fs::path folder = findNoCase(operand(target));
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    say(io.err, "The system cannot find the path specified.\n");
+    return 1;
+  }
+  m_cwd = folder;
+  return 0;
+}
+
+int Interpreter::cmdCopy(const SimpleCommand& c, const Io& io, bool move) {
+  const auto names = operands(c);
+  if (names.empty() || names.size() > 2) {
+    say(io.err, "The syntax of the command is incorrect.\n");
+    return 1;
+  }
+  if (names[0].find('+') != std::string::npos && !move) {
+    say(io.err, "Joining files with + is not supported.\n");
+    return 1;
+  }
+  const fs::path source = operand(names[0]);
+  std::vector<fs::path> sources;
+  std::error_code ec;
+  if (hasWildcards(source.filename().string()))
+    sources = listMatching(source.parent_path(), source.filename().string(),
+                           move ? EntryKind::Both : EntryKind::Files);
+  else if (fs::is_directory(source, ec) && !move)
+    sources = listMatching(source, "*");
+  else if (fs::exists(findNoCase(source), ec))
+    sources.push_back(findNoCase(source));
+  if (sources.empty()) {
+    say(io.err, notFound);
+    return 1;
+  }
+  const fs::path target = operand(names.size() > 1 ? names[1] : ".");
+  const bool intoFolder = fs::is_directory(target, ec) || sources.size() > 1;
+  int done = 0;
+  for (const auto& from : sources) {
+    const fs::path to = intoFolder ? target / from.filename() : target;
+    if (fs::exists(to, ec) && fs::equivalent(from, to, ec)) {
+      say(io.err, "The file cannot be copied onto itself.\n");
+      continue;
+    }
+    try {
+      if (move) {
+        if (fs::is_directory(to, ec)) fs::remove_all(to);
+        fs::rename(from, to, ec);
+        if (ec) {  // another file system: copy, then remove
+          fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+          fs::remove_all(from);
+        }
+      } else {
+        copyFile(from, to);
+      }
+      ++done;
+    } catch (const fs::filesystem_error& e) {
+      say(io.err, std::string(e.code().message()) + ": " + to.string() + "\n");
+    }
+  }
+  say(io.out,
+      "        " + std::to_string(done) + (move ? " file(s) moved.\n" : " file(s) copied.\n"));
+  return done == int(sources.size()) ? 0 : 1;
+}
+
+int Interpreter::cmdDel(const SimpleCommand& c, const Io& io) {
+  const auto names = operands(c);
+  if (names.empty()) {
+    say(io.err, "The syntax of the command is incorrect.\n");
+    return 1;
+  }
+  std::error_code ec;
+  for (const auto& name : names) {
+    const fs::path path = operand(name);
+    std::vector<fs::path> files;
+    if (hasWildcards(path.filename().string()))
+      files = listMatching(path.parent_path(), path.filename().string());
+    else if (fs::is_directory(path, ec))
+      files = listMatching(path, "*");
+    else if (fs::is_regular_file(findNoCase(path), ec) || fs::is_symlink(findNoCase(path), ec))
+      files.push_back(findNoCase(path));
+    if (files.empty() && !fs::is_directory(path, ec))
+      say(io.err, "Could Not Find " + path.string() + "\n");
+    for (const auto& f : files) {
+      fs::remove(f, ec);
+      if (ec) say(io.err, "Access is denied: " + f.string() + "\n");
+    }
+  }
+  return m_errorLevel;
+}
+
+int Interpreter::cmdRen(const SimpleCommand& c, const Io& io) {
+  const auto names = operands(c);
+  if (names.size() != 2 || names[1].find_first_of("/\\") != std::string::npos ||
+      hasWildcards(names[0]) || hasWildcards(names[1])) {
+    say(io.err, "The syntax of the command is incorrect.\n");
+    return 1;
+  }
+  const fs::path from = findNoCase(operand(names[0]));
+  const fs::path to = from.parent_path() / names[1];
+  std::error_code ec;
+  if (!fs::exists(from, ec) || fs::exists(to, ec)) {
+    say(io.err, "A duplicate file name exists, or the file cannot be found.\n");
+    return 1;
+  }
+  fs::rename(from, to, ec);
+  if (ec) {
+    say(io.err, ec.message() + "\n");
+    return 1;
+  }
+  return 0;
+}
+
+int Interpreter::cmdMkdir(const SimpleCommand& c, const Io& io) {
+  const auto names = operands(c);
+  if (names.empty()) {
+    say(io.err, "The syntax of the command is incorrect.\n");
+    return 1;
+  }
+  int code = 0;
+  for (const auto& name : names) {
+    const fs::path path = operand(name);
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+      say(io.err, "A subdirectory or file " + name + " already exists.\n");
+      code = 1;
+      continue;
+    }
+    fs::create_directories(path, ec);
+    if (ec) {
+      say(io.err, ec.message() + ": " + path.string() + "\n");
+      code = 1;
+    }
+  }
+  return code;
+}
+
+int Interpreter::cmdRmdir(const SimpleCommand& c, const Io& io) {
+  const auto names = operands(c);
+  const bool tree = hasOption(c, "/s");
+  int code = 0;
+  for (const auto& name : names) {
+    const fs::path path = findNoCase(operand(name));
+    std::error_code ec;
+    if (!fs::is_directory(path, ec)) {
+      say(io.err, notFound);
+      code = 2;
+      continue;
+    }
+    if (tree)
+      fs::remove_all(path, ec);
+    else
+      fs::remove(path, ec);
+    if (ec) {
+      say(io.err, tree ? ec.message() + "\n" : "The directory is not empty.\n");
+      code = 1;
+    }
+  }
+  return code;
+}
+
+int Interpreter::cmdType(const SimpleCommand& c, const Io& io) {
+  int code = 0;
+  for (const auto& name : operands(c)) {
+    std::ifstream in(findNoCase(operand(name)), std::ios::binary);
+    if (!in) {
+      say(io.err, notFound);
+      code = 1;
+      continue;
+    }
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+      say(io.out, std::string_view(buffer, std::size_t(in.gcount())));
+  }
+  return code;
+}
+
+int Interpreter::cmdStart(const SimpleCommand& c, const Io& io) {
+  std::size_t i = 1;
+  std::string title;
+  if (i < c.words.size() && !c.words[i].raw.empty() && c.words[i].raw.front() == '"')
+    title = c.words[i++].cooked;
+  bool wait = false, hidden = false;
+  fs::path folder = m_cwd;
+  for (; i < c.words.size() && isOption(c.words[i]); ++i) {
+    const std::string option = lowerCase(c.words[i].cooked);
+    if (option == "/wait") wait = true;
+    if (option == "/b") hidden = true;
+    if (option == "/d" && i + 1 < c.words.size()) folder = operand(c.words[++i].cooked);
+  }
+  if (i >= c.words.size()) return 0;
+  bool isBatch = false;
+  auto spec = resolveExternal({c.words.begin() + std::ptrdiff_t(i), c.words.end()}, isBatch);
+  if (!spec) {
+    say(io.err, "The system cannot find the file " + c.words[i].cooked + ".\n");
+    return 9009;
+  }
+  spec->workDir = folder;
+  try {
+    if (wait) {
+      WaitOptions options;
+      options.console = hidden ? Console::Hidden : Console::Shown;
+      return startAndWait(*spec, options).exitCode;
+    }
+    startDetached(*spec, hidden ? Console::Hidden : Console::Shown, title);
+  } catch (const StartError& e) {
+    say(io.err, std::string(e.what()) + "\n");
+    return 9009;
+  }
+  return 0;
+}
+
+int Interpreter::cmdWait(const SimpleCommand& c, const Io& io, bool ping) {
+  int seconds = 0;
+  if (ping) {
+    // Only the wait idiom "ping -n N localhost" is run; it waits N - 1 seconds.
+    bool local = false;
+    int count = 4;
+    for (std::size_t i = 1; i < c.words.size(); ++i) {
+      const std::string w = lowerCase(c.words[i].cooked);
+      if (w == "-n" && i + 1 < c.words.size()) count = toInt(c.words[++i].cooked).value_or(4);
+      if (w == "localhost" || w == "127.0.0.1") local = true;
+    }
+    if (!local) {
+      say(io.err, "ping: only \"ping -n N localhost\" (a pause) is supported here.\n");
+      return 1;
+    }
+    say(io.out, "Pinging localhost.\n");
+    seconds = std::max(0, count - 1);
+  } else {
+    for (std::size_t i = 1; i < c.words.size(); ++i) {
+      const std::string w = lowerCase(c.words[i].cooked);
+      if (w == "/t" && i + 1 < c.words.size())
+        seconds = toInt(c.words[++i].cooked).value_or(0);
+      else if (const auto n = toInt(w))
+        seconds = *n;
+    }
+    // -1 waits for a key; with no keyboard there is nothing to wait for.
+    seconds = std::max(0, seconds);
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  return 0;
+}
+
+int Interpreter::cmdExit(const SimpleCommand& c) {
+  const bool batchOnly = hasOption(c, "/b");
+  const auto names = operands(c);
+  const int code = names.empty() ? m_errorLevel : toInt(names[0]).value_or(0);
+  if (batchOnly && !m_frames.empty())
+    m_frames.back()->done = true;
+  else
+    m_quit = true;
+  return code;
+}
+
+int Interpreter::cmdGoto(const SimpleCommand& c, const Io& io) {
+  if (m_frames.empty() || c.words.size() < 2) return m_errorLevel;
+  Frame& frame = *m_frames.back();
+  std::string label = lowerCase(c.words[1].cooked);
+  if (!label.empty() && label.front() == ':') label.erase(0, 1);
+  if (label == "eof") {
+    frame.done = true;
+    return m_errorLevel;
+  }
+  for (std::size_t i = 0; i < frame.lines.size(); ++i) {
+    const auto words = splitWords(plain(frame.lines[i]));
+    if (!words.empty() && lowerCase(words[0].cooked) == ":" + label) {
+      frame.next = i + 1;
+      return m_errorLevel;
+    }
+  }
+  say(io.err, "The system cannot find the batch label specified - " + c.words[1].cooked + "\n");
+  frame.done = true;
+  return 1;
+}
+
+int Interpreter::cmdPause(const Io& io) {
+  say(io.out, "Press any key to continue . . . ");
+  char ch;
+  [[maybe_unused]] const ssize_t n = read(io.in, &ch, 1);
+  say(io.out, "\n");
+  return m_errorLevel;
+}
+
+}  // namespace platform::batch

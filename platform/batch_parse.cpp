@@ -1,0 +1,241 @@
+#include "platform/batch_parse.h"
+
+#include <cctype>
+#include <filesystem>
+
+namespace platform::batch {
+namespace {
+
+bool isBlank(const Ch& ch) {
+  return ch.c == ' ' || ch.c == '\t';
+}
+bool isOperator(const Ch& ch, char c) {
+  return !ch.literal && ch.c == c;
+}
+
+void appendLiteral(Text& out, std::string_view text) {
+  for (const char c : text) out.push_back({c, true});
+}
+
+std::string modified(const std::string& value, std::string_view modifiers) {
+  std::string unquoted = value;
+  if (unquoted.size() >= 2 && unquoted.front() == '"' && unquoted.back() == '"')
+    unquoted = unquoted.substr(1, unquoted.size() - 2);
+  if (modifiers.empty()) return unquoted;
+  std::string path = unquoted;
+  for (auto& c : path)
+    if (c == '\\') c = '/';
+  const std::filesystem::path p = std::filesystem::absolute(path);
+  std::string result;
+  for (const char m : modifiers) {
+    switch (m) {
+      case 'f':
+        result += p.string();
+        break;
+      case 'd':
+        break;  // no drives here
+      case 'p': {
+        std::string folder = p.parent_path().string();
+        if (folder.empty() || folder.back() != '/') folder += '/';
+        result += folder;
+        break;
+      }
+      case 'n':
+        result += p.stem().string();
+        break;
+      case 'x':
+        result += p.extension().string();
+        break;
+      default:
+        break;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+Text plain(std::string_view text) {
+  Text out;
+  for (const char c : text) out.push_back({c, false});
+  return out;
+}
+
+std::string toString(const Text& text) {
+  std::string s;
+  for (const auto& ch : text) s += ch.c;
+  return s;
+}
+
+Text expand(std::string_view line,
+            const std::function<std::optional<std::string>(std::string_view)>& variable,
+            const std::function<std::optional<std::string>(int)>& argument,
+            const std::string& allArguments) {
+  Text out;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] != '%') {
+      out.push_back({line[i++], false});
+      continue;
+    }
+    if (i + 1 >= line.size()) {
+      ++i;  // a lone % at the end is dropped, as cmd does in batch files
+      continue;
+    }
+    const char next = line[i + 1];
+    if (next == '%') {
+      out.push_back({'%', true});
+      i += 2;
+    } else if (std::isdigit((unsigned char)next)) {
+      appendLiteral(out, argument(next - '0').value_or(""));
+      i += 2;
+    } else if (next == '*') {
+      appendLiteral(out, allArguments);
+      i += 2;
+    } else if (next == '~') {
+      std::size_t j = i + 2;
+      while (j < line.size() &&
+             std::string_view("fdpnx").find(char(std::tolower((unsigned char)line[j]))) !=
+                 std::string_view::npos)
+        ++j;
+      if (j < line.size() && std::isdigit((unsigned char)line[j])) {
+        std::string modifiers;
+        for (std::size_t k = i + 2; k < j; ++k)
+          modifiers += char(std::tolower((unsigned char)line[k]));
+        appendLiteral(out, modified(argument(line[j] - '0').value_or(""), modifiers));
+        i = j + 1;
+      } else {
+        ++i;
+      }
+    } else {
+      const auto close = line.find('%', i + 1);
+      if (close == std::string_view::npos) {
+        ++i;
+        continue;
+      }
+      appendLiteral(out, variable(line.substr(i + 1, close - i - 1)).value_or(""));
+      i = close + 1;
+    }
+  }
+  return out;
+}
+
+std::vector<Piece> splitCommands(const Text& line) {
+  std::vector<Piece> pieces(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const Ch& ch = line[i];
+    if (ch.c == '"') quoted = !quoted;
+    if (!quoted && isOperator(ch, '^')) {
+      if (i + 1 < line.size()) pieces.back().text.push_back({line[++i].c, true});
+      continue;
+    }
+    const bool afterRedirection =
+        i > 0 && (isOperator(line[i - 1], '>') || isOperator(line[i - 1], '<'));
+    if (!quoted && (isOperator(ch, '&') || isOperator(ch, '|')) && !afterRedirection) {
+      const bool doubled = i + 1 < line.size() && isOperator(line[i + 1], ch.c);
+      if (ch.c == '&')
+        pieces.back().next = doubled ? Connector::IfSuccess : Connector::Always;
+      else
+        pieces.back().next = doubled ? Connector::IfFailure : Connector::Pipe;
+      if (doubled) ++i;
+      pieces.emplace_back();
+      continue;
+    }
+    pieces.back().text.push_back(ch);
+  }
+  return pieces;
+}
+
+std::vector<Word> splitWords(const Text& text) {
+  std::vector<Word> words;
+  bool quoted = false;
+  bool inWord = false;
+  for (const auto& ch : text) {
+    if (!quoted && isBlank(ch)) {
+      inWord = false;
+      continue;
+    }
+    if (!inWord) {
+      words.emplace_back();
+      inWord = true;
+    }
+    words.back().raw += ch.c;
+    if (ch.c == '"')
+      quoted = !quoted;
+    else
+      words.back().cooked += ch.c;
+  }
+  return words;
+}
+
+Text trimLeft(const Text& text) {
+  std::size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  return Text(text.begin() + std::ptrdiff_t(i), text.end());
+}
+
+SimpleCommand parseCommand(const Text& text) {
+  SimpleCommand command;
+  Text kept;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const Ch& ch = text[i];
+    if (ch.c == '"') quoted = !quoted;
+    if (quoted || !(isOperator(ch, '>') || isOperator(ch, '<'))) {
+      kept.push_back(ch);
+      ++i;
+      continue;
+    }
+    Redirection r;
+    r.input = ch.c == '<';
+    r.handle = r.input ? 0 : 1;
+    // A single digit right before the operator names the handle ("2>", "0<").
+    if (!kept.empty() && !kept.back().literal && kept.back().c >= '0' && kept.back().c <= '2' &&
+        (kept.size() == 1 || isBlank(kept[kept.size() - 2]))) {
+      r.handle = kept.back().c - '0';
+      kept.pop_back();
+    }
+    ++i;
+    if (!r.input && i < text.size() && isOperator(text[i], '>')) {
+      r.append = true;
+      ++i;
+    }
+    if (i + 1 < text.size() && isOperator(text[i], '&') &&
+        std::isdigit((unsigned char)text[i + 1].c)) {
+      r.duplicateOf = text[i + 1].c - '0';
+      i += 2;
+      command.redirections.push_back(r);
+      continue;
+    }
+    while (i < text.size() && isBlank(text[i])) ++i;
+    bool targetQuoted = false;
+    while (i < text.size()) {
+      const Ch& t = text[i];
+      if (t.c == '"') {
+        targetQuoted = !targetQuoted;
+        ++i;
+        continue;
+      }
+      if (!targetQuoted && (isBlank(t) || isOperator(t, '>') || isOperator(t, '<'))) break;
+      r.target += t.c;
+      ++i;
+    }
+    command.redirections.push_back(r);
+  }
+  command.words = splitWords(kept);
+  // The rest after the first word keeps the spacing inside it (echo prints it as written).
+  Text body = trimLeft(kept);
+  std::size_t i = 0;
+  bool q = false;
+  while (i < body.size() && (q || !isBlank(body[i]))) {
+    if (body[i].c == '"') q = !q;
+    ++i;
+  }
+  if (i < body.size()) ++i;
+  std::string rest = toString(Text(body.begin() + std::ptrdiff_t(i), body.end()));
+  while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+  command.rest = rest;
+  return command;
+}
+
+}  // namespace platform::batch

@@ -1,0 +1,157 @@
+#include "platform/spawn.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+std::mutex abandonedMutex;
+std::vector<pid_t> abandoned;
+
+void reapAbandoned() {
+  std::lock_guard lock(abandonedMutex);
+  std::erase_if(abandoned, [](pid_t pid) {
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    return r == pid || (r < 0 && errno == ECHILD);
+  });
+}
+
+int exitCodeOf(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<std::string> environmentFor(const ProcessSpec& spec) {
+  std::map<std::string, std::string> variables;
+  std::vector<std::string> order;
+  for (char** e = environ; e && *e; ++e) {
+    const std::string entry = *e;
+    const auto eq = entry.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = entry.substr(0, eq);
+    if (variables.emplace(name, entry.substr(eq + 1)).second) order.push_back(name);
+  }
+  for (const auto& [name, value] : spec.environment) {
+    if (value.empty()) {
+      variables.erase(name);
+      continue;
+    }
+    if (variables.insert_or_assign(name, value).second) order.push_back(name);
+  }
+  std::vector<std::string> result;
+  for (const auto& name : order) {
+    const auto it = variables.find(name);
+    if (it != variables.end()) result.push_back(name + "=" + it->second);
+  }
+  return result;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> result;
+  for (auto& t : texts) result.push_back(t.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+// Runs in the child between fork and exec: only async-signal-safe calls from here on.
+[[noreturn]] void execChild(const char* path, char* const* argv, char* const* envp,
+                            const char* workDir, const StdStreams& streams, int errorPipe) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  // An ignored SIGPIPE would be inherited through exec and make a tee in a pipe misbehave.
+  signal(SIGPIPE, SIG_DFL);
+  int code = 0;
+  if (streams.in >= 0 && dup2(streams.in, 0) < 0) code = errno;
+  if (code == 0 && streams.out >= 0 && dup2(streams.out, 1) < 0) code = errno;
+  if (code == 0 && streams.err >= 0 && dup2(streams.err, 2) < 0) code = errno;
+  // No other descriptor of ours may leak into the program: a stray write end of a pipe would
+  // keep the reader of that pipe from ever seeing its end.
+  if (code == 0) close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+  if (code == 0 && workDir[0] != '\0' && chdir(workDir) != 0) code = errno;
+  if (code == 0) {
+    execve(path, argv, envp);
+    code = errno;
+  }
+  [[maybe_unused]] const ssize_t w = write(errorPipe, &code, sizeof code);
+  _exit(127);
+}
+
+}  // namespace
+
+pid_t spawnResolved(const ProcessSpec& resolved, const StdStreams& streams, bool detach) {
+  reapAbandoned();
+  std::vector<std::string> argvText{resolved.program};
+  argvText.insert(argvText.end(), resolved.args.begin(), resolved.args.end());
+  std::vector<std::string> envText = environmentFor(resolved);
+  auto argv = pointers(argvText);
+  auto envp = pointers(envText);
+  const std::string workDir = resolved.workDir.string();
+
+  int errorPipe[2];
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) throw StartError(std::strerror(errno));
+  const pid_t pid = fork();
+  if (pid < 0) {
+    const int code = errno;
+    close(errorPipe[0]);
+    close(errorPipe[1]);
+    throw StartError(std::strerror(code));
+  }
+  if (pid == 0) {
+    close(errorPipe[0]);
+    if (detach) {
+      setsid();
+      const pid_t grandchild = fork();
+      if (grandchild < 0) {
+        const int code = errno;
+        [[maybe_unused]] const ssize_t w = write(errorPipe[1], &code, sizeof code);
+        _exit(127);
+      }
+      if (grandchild > 0) _exit(0);
+    }
+    execChild(argv[0], argv.data(), envp.data(), workDir.c_str(), streams, errorPipe[1]);
+  }
+  close(errorPipe[1]);
+  int startError = 0;
+  ssize_t n;
+  while ((n = read(errorPipe[0], &startError, sizeof startError)) < 0 && errno == EINTR) {
+  }
+  close(errorPipe[0]);
+  const bool failed = n == sizeof startError;
+  if (detach || failed) waitForExit(pid);
+  if (failed) throw StartError(resolved.program + ": " + std::strerror(startError));
+  return detach ? 0 : pid;
+}
+
+int waitForExit(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return exitCodeOf(status);
+}
+
+std::optional<int> pollExit(pid_t pid) {
+  int status = 0;
+  const pid_t r = waitpid(pid, &status, WNOHANG);
+  if (r == pid) return exitCodeOf(status);
+  if (r < 0 && errno == ECHILD) return -1;
+  return std::nullopt;
+}
+
+void abandonChild(pid_t pid) {
+  std::lock_guard lock(abandonedMutex);
+  abandoned.push_back(pid);
+}
+
+}  // namespace platform

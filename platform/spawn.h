@@ -1,0 +1,32 @@
+// The one place that creates child processes (fork and exec of an argument vector).
+#pragma once
+
+#include <sys/types.h>
+
+#include "platform/process.h"
+
+namespace platform {
+
+// File descriptors the child gets as its standard streams; -1 keeps ours.
+struct StdStreams {
+  int in = -1;
+  int out = -1;
+  int err = -1;
+};
+
+// Starts an already resolved spec (see resolveProcess). With `detach` the child runs in a
+// session of its own and is reparented at once, so nobody has to wait for it; the returned
+// id is then 0. Otherwise the caller must wait for the returned id (waitForExit or
+// pollExit). Throws StartError with the system's reason when exec fails.
+pid_t spawnResolved(const ProcessSpec& resolved, const StdStreams& streams, bool detach);
+
+// Blocks until the child ends; its exit code, or 128 + signal.
+int waitForExit(pid_t pid);
+
+// The exit code when the child has ended, else nothing. Never blocks.
+std::optional<int> pollExit(pid_t pid);
+
+// Leaves a child that is still running to be reaped later, so it never lingers as a zombie.
+void abandonChild(pid_t pid);
+
+}  // namespace platform

@@ -1,0 +1,182 @@
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/tests/temp_folder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::ProcessSpec;
+
+TEST(ProcessTest, SplitsCommandLinesAsTheWindowsRunTimeDoes) {
+  struct Case {
+    const char* label;
+    const char* line;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"blanks separate", "  a  b\tc ", {"a", "b", "c"}},
+      {"quotes group",
+       R"("C:\Program Files\g09.exe" "a b" c)",
+       {R"(C:\Program Files\g09.exe)", "a b", "c"}},
+      {"program name keeps backslashes", R"(a\\"b" c)", {R"(a\\b)", "c"}},
+      {"escaped quote", R"(p a\"b)", {"p", R"(a"b)"}},
+      {"even backslashes before quote", R"(p a\\"b c")", {"p", R"(a\b c)"}},
+      {"backslashes elsewhere kept", R"(p ..\x\y.gjf)", {"p", R"(..\x\y.gjf)"}},
+      {"doubled quote inside quotes", R"(p "a""b")", {"p", R"(a"b)"}},
+      {"empty quoted word", R"(p "" x)", {"p", "", "x"}},
+      {"empty line", "   ", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(platform::splitCommandLine(c.line), c.words);
+  }
+}
+
+TEST(ProcessTest, MapsExeWordsToProgramsInTheProgramFolderOrOnPath) {
+  TempFolder dir;
+  const auto programs = dir.path() / "programs";
+  const auto onPath = dir.path() / "bin";
+  std::filesystem::create_directories(programs);
+  std::filesystem::create_directories(onPath);
+  dir.writeScript("programs/tool", "exit 0\n");
+  dir.writeScript("bin/tool", "exit 0\n");
+  dir.writeScript("bin/other", "exit 0\n");
+  dir.write("programs/plain", "not executable\n");
+  const std::string path = onPath.string();
+
+  EXPECT_EQ(platform::findProgram("tool.exe", programs, path), programs / "tool");
+  EXPECT_EQ(platform::findProgram("TOOL.EXE", programs, path), std::nullopt);
+  EXPECT_EQ(platform::findProgram("other.exe", programs, path), onPath / "other");
+  EXPECT_EQ(platform::findProgram("other", programs, path), onPath / "other");
+  EXPECT_EQ(platform::findProgram("plain", programs, path), std::nullopt);
+  EXPECT_EQ(platform::findProgram((programs.string() + "\\tool.exe"), {}, ""), programs / "tool");
+  EXPECT_EQ(platform::findProgram("missing.exe", programs, path), std::nullopt);
+  // An empty PATH entry does not make the current folder a source of programs.
+  EXPECT_EQ(platform::findProgram("nothing", {}, ":"), std::nullopt);
+}
+
+TEST(ProcessTest, AppPathIsTheExecutablesFolder) {
+  const std::string& app = platform::AppPath();
+  ASSERT_FALSE(app.empty());
+  EXPECT_EQ(app.back(), '/');
+  EXPECT_TRUE(std::filesystem::exists(app + "qv_platform_tests"));
+}
+
+TEST(ProcessTest, WaitsForTheEndAndGivesTheExitCode) {
+  const auto result = platform::startAndWait({"/bin/sh", {"-c", "exit 7"}});
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 7);
+}
+
+TEST(ProcessTest, RunsTheCallbackAboutEvery100msWhileWaiting) {
+  int ticks = 0;
+  platform::WaitOptions options;
+  options.onTick = [&] { ++ticks; };
+  const auto start = std::chrono::steady_clock::now();
+  const auto result = platform::startAndWait({"/bin/sleep", {"0.65"}}, options);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_GE(elapsed, 650ms);
+  // Six full ticks fit into 0.65 s; a loaded machine may lose some, never gain any.
+  EXPECT_GE(ticks, 3);
+  EXPECT_LE(ticks, 6);
+}
+
+TEST(ProcessTest, StopsWaitingAtTheTimeOutAndLeavesTheProgramRunning) {
+  TempFolder dir;
+  const auto marker = dir.path() / "done";
+  platform::WaitOptions options;
+  options.timeout = 300ms;
+  const auto result = platform::startAndWait(
+      {"/bin/sh", {"-c", "sleep 0.8; echo > \"$0\"", marker.string()}}, options);
+  EXPECT_TRUE(result.timedOut);
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  EXPECT_TRUE(dir.waitFor("done"));
+}
+
+TEST(ProcessTest, SleepsTheExtraTimeAfterTheEnd) {
+  platform::WaitOptions options;
+  options.extraSleep = 200ms;
+  const auto start = std::chrono::steady_clock::now();
+  platform::startAndWait({"/bin/true", {}}, options);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+}
+
+TEST(ProcessTest, StartsWithoutWaitingInTheGivenFolder) {
+  TempFolder dir;
+  ProcessSpec spec{"/bin/sh", {"-c", "sleep 0.2; pwd > where.txt"}, dir.path(), {}};
+  const auto start = std::chrono::steady_clock::now();
+  platform::startDetached(spec);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+  ASSERT_TRUE(dir.waitFor("where.txt"));
+  EXPECT_EQ(dir.read("where.txt"), std::filesystem::canonical(dir.path()).string() + "\n");
+}
+
+TEST(ProcessTest, ShownConsoleWithoutTerminalWritesToTheConsoleLog) {
+  TempFolder dir;
+  const auto log = dir.path() / "console.log";
+  platform::setConsoleLog(log);
+  platform::setTerminalProgram("/nonexistent/terminal");
+  platform::WaitOptions options;
+  options.console = platform::Console::Shown;
+  platform::startAndWait({"/bin/echo", {"hello"}}, options);
+  platform::setConsoleLog({});
+  platform::setTerminalProgram({});
+  const std::string text = dir.read("console.log");
+  EXPECT_NE(text.find("/bin/echo hello\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nhello\n"), std::string::npos) << text;
+}
+
+TEST(ProcessTest, ReportsAProgramThatCannotStart) {
+  EXPECT_THROW(platform::startAndWait({"no-such-program-anywhere.exe", {}}), platform::StartError);
+  EXPECT_THROW(platform::startDetached({"/nonexistent/x.bat", {}}), platform::StartError);
+  ProcessSpec badFolder{"/bin/true", {}, "/nonexistent/folder", {}};
+  EXPECT_THROW(platform::startAndWait(badFolder), platform::StartError);
+}
+
+TEST(ProcessTest, PassesEnvironmentChanges) {
+  TempFolder dir;
+  ProcessSpec spec{"/bin/sh",
+                   {"-c", "echo \"$QV_A:${HOME:-none}\" > env.txt"},
+                   dir.path(),
+                   {{"QV_A", "x y"}, {"HOME", ""}}};
+  platform::startAndWait(spec);
+  EXPECT_EQ(dir.read("env.txt"), "x y:none\n");
+}
+
+// Words that a shell or cmd would act on reach the program unchanged, as single arguments.
+TEST(ProcessTest, ArgumentsWithSpecialCharactersRunNothingElse) {
+  TempFolder dir;
+  const std::string names[] = {"a&touch hacked",  "a|touch hacked",      "a;touch hacked",
+                               "$(touch hacked)", "%PATH%&touch hacked", "a\"b'c`touch hacked`"};
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    ProcessSpec spec{"/bin/sh", {"-c", "printf '%s' \"$1\" > arg.txt", "sh", name}, dir.path(), {}};
+    EXPECT_EQ(platform::startAndWait(spec).exitCode, 0);
+    EXPECT_EQ(dir.read("arg.txt"), name);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "hacked"));
+  }
+}
+
+// Batch files and "cmd /c" lines run through the suite's batch interpreter program.
+TEST(ProcessTest, RunsBatchFilesAndCmdLinesThroughTheInterpreter) {
+  TempFolder dir;
+  platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
+  dir.write("job.bat", "@echo off\r\necho %1> arg.txt\r\nexit 4\r\n");
+  const auto result =
+      platform::startAndWait({(dir.path() / "job.bat").string(), {"x"}, dir.path()});
+  EXPECT_EQ(result.exitCode, 4);
+  EXPECT_EQ(dir.read("arg.txt"), "x\n");
+  const auto words = platform::splitCommandLine("cmd /c echo a b > \"c d.txt\"");
+  const auto line =
+      platform::startAndWait({words[0], {words.begin() + 1, words.end()}, dir.path()});
+  EXPECT_EQ(line.exitCode, 0);
+  EXPECT_EQ(dir.read("c d.txt"), "a b\n");
+  platform::setBatchInterpreter({});
+}
+
+}  // namespace
