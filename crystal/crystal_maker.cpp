@@ -99,7 +99,20 @@ void TCrystalMaker::MakeCryst(TCrystal& crystal) const {
 
 void TCrystalMaker::ExpandByOperators(TCrystal& crystal) const {
   std::vector<model::TSymOper> operators = crystal.m_SymOpers;
-  if (operators.empty()) operators.push_back(model::TSymOper::Identity());
+  // The first image block must be the asymmetric unit itself: files do not always list the
+  // identity first, and a list without it is no group.
+  const model::TSymOper identity = model::TSymOper::Identity();
+  const auto found =
+      std::find_if(operators.begin(), operators.end(), [&](const model::TSymOper& op) {
+        return op.m_FX.Apply(0.1, 0.2, 0.3) == 0.1 && op.m_FY.Apply(0.1, 0.2, 0.3) == 0.2 &&
+               op.m_FZ.Apply(0.1, 0.2, 0.3) == 0.3 && op.m_FX.m_xc == 1 && op.m_FY.m_yc == 1 &&
+               op.m_FZ.m_zc == 1;
+      });
+  if (found == operators.end()) {
+    operators.insert(operators.begin(), identity);
+  } else if (found != operators.begin()) {
+    std::rotate(operators.begin(), found, found + 1);
+  }
   TGroup<TAtom>& work = crystal.m_TempWork;
   const int n = work.GetCount();
   const int m = static_cast<int>(operators.size());
