@@ -76,7 +76,7 @@ std::string trimmed(std::string_view text) {
 
 // The symbol between single quotes, or, as other programs write it, between double quotes or
 // bare after the tag; an origin or axes suffix after ":" is dropped and blanks are folded.
-std::string ParseHMSymbol(const std::string& line, std::string_view tag) {
+std::string ParseHMSymbol(const std::string& line, std::string_view tag, std::string& suffix) {
   std::string inner;
   const std::size_t q1 = line.find('\'');
   const std::size_t q2 = q1 == std::string::npos ? q1 : line.find('\'', q1 + 1);
@@ -88,8 +88,11 @@ std::string ParseHMSymbol(const std::string& line, std::string_view tag) {
     const std::size_t d2 = d1 == std::string::npos ? d1 : rest.find('"', d1 + 1);
     inner = d2 != std::string::npos ? rest.substr(d1 + 1, d2 - d1 - 1) : rest;
   }
+  const std::string whole = trimmed(inner);
+  const std::size_t colon = whole.find(':');
+  suffix = colon == std::string::npos ? "" : trimmed(std::string_view(whole).substr(colon + 1));
   std::string joined;
-  for (const std::string& t : tokens(cutBefore(trimmed(inner), ':'))) {
+  for (const std::string& t : tokens(cutBefore(whole, ':'))) {
     if (!joined.empty()) joined += ' ';
     joined += t;
   }
@@ -254,13 +257,14 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
   int cellLine = 1;
 
   std::string symbol;
+  std::string suffix;
   for (const std::string& line : lines) {
     if (contains(line, "_symmetry_space_group_name_H-M")) {
-      symbol = ParseHMSymbol(line, "_symmetry_space_group_name_H-M");
+      symbol = ParseHMSymbol(line, "_symmetry_space_group_name_H-M", suffix);
       break;
     }
     if (contains(line, "_space_group_name_H-M_alt")) {
-      symbol = ParseHMSymbol(line, "_space_group_name_H-M_alt");
+      symbol = ParseHMSymbol(line, "_space_group_name_H-M_alt", suffix);
       break;
     }
   }
@@ -417,6 +421,20 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
     atoms.Add(atom);
   }
 
+  // A file that names its group but lists no operators is built from the built-in tables, in
+  // the setting its symbol and suffix give; otherwise only its asymmetric unit would be shown.
+  bool builtIn = false;
+  if (crystal.m_SymOpers.empty() && (numberRead || system != 0)) {
+    int tableGroup = 0;
+    int tableSetting = 1;
+    if (table.SearchSGSt(symbol, axis, tableGroup, tableSetting) && tableGroup == number) {
+      setting = tableSetting;
+    }
+    builtIn = true;
+    if (suffix == "2" || suffix == "R") setting = 2;
+    if (suffix == "R" && number != 166 && number != 167) builtIn = false;
+  }
+
   checkCell(path, cellLine, cell);
   crystal.m_iCS = system;
   crystal.m_iSG = number;
@@ -424,7 +442,7 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
   crystal.m_iSt = setting;
   crystal.SetConstants(cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]);
   crystal.m_FracAsym = std::move(atoms);
-  crystal.m_bHardCode = false;
+  crystal.m_bHardCode = builtIn;
   crystal.m_strHM = symbol;
   return true;
 }

@@ -12,9 +12,10 @@ namespace crystal {
 
 // Reads the symbol, the group number, the cell, the symmetry-operator loop and the atom-site
 // loop of a CIF into `crystal` (a new one: operators are appended) as an asymmetric unit with
-// its own operators (m_bHardCode false). Returns true. Throws model::FileError when the file
-// cannot be opened, and model::ParseError (naming the file and line) for a cell that no
-// crystal can have or an operator that divides by zero.
+// its own operators (m_bHardCode false); a file that names its group but lists no operators
+// is expanded by the built-in tables instead (m_bHardCode true). Returns true. Throws
+// model::FileError when the file cannot be opened, and model::ParseError (naming the file and line)
+// for a cell that no crystal can have or an operator that divides by zero.
 bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table);
 
 // The crystal as a P 1 CIF text: a data_ line, the cell, the symbol, the identity operator

@@ -190,6 +190,23 @@ TEST(CrystalFileTest, FindsGroupAndSettingFromTheSymbol) {
   EXPECT_EQ(mono.m_iCS, 2);
   EXPECT_EQ(mono.m_iSG, 14);
   EXPECT_EQ(mono.m_iSt, 1);
+  EXPECT_TRUE(mono.m_bHardCode) << "no operators: the built-in tables expand the group";
+
+  const TCrystal cellChoice =
+      readText(withCell("_symmetry_space_group_name_H-M 'P 1 21/n 1'\n_space_group_IT_number 14\n",
+                        "5 6 7 90 100 90"),
+               table);
+  EXPECT_EQ(cellChoice.m_iSt, 2);
+
+  const TCrystal secondOrigin = readText(
+      withCell("_space_group_name_H-M_alt 'F d -3 m:2'\n_space_group_IT_number 227\n"), table);
+  EXPECT_EQ(secondOrigin.m_iSG, 227);
+  EXPECT_EQ(secondOrigin.m_iSt, 2);
+  EXPECT_TRUE(secondOrigin.m_bHardCode);
+
+  const TCrystal unknown = readText(withCell("_symmetry_space_group_name_H-M 'Q 9'\n"), table);
+  EXPECT_EQ(unknown.m_iSG, 1);
+  EXPECT_FALSE(unknown.m_bHardCode);
 
   const TCrystal numbered = readText(
       withCell("_symmetry_space_group_name_H-M 'P b c a'\n_space_group_IT_number 61\n"), table);
