@@ -37,6 +37,7 @@ packages=(
   # peers
   python3-gemmi
   python3-spglib
+  openbabel
 )
 
 missing=()
