@@ -240,6 +240,55 @@ TEST(CrystalMakerTest, CutByPlaneKeepsOneSideOfTheSlab) {
   EXPECT_TRUE(crystal.m_CartSymm.Item(2).m_visible);
 }
 
+TEST(CrystalMakerTest, CutsSimpleCubicCellsAlongMillerPlanes) {
+  struct Case {
+    int h, k, l;
+  };
+  const TCrystalMaker maker;
+  const double fractions[] = {1.0 / 6, 0.5, 5.0 / 6};
+  for (const Case& c : {Case{0, 0, 1}, Case{1, 1, 0}, Case{1, 1, 1}}) {
+    for (bool positive : {true, false}) {
+      SCOPED_TRACE(std::to_string(c.h) + std::to_string(c.k) + std::to_string(c.l) +
+                   (positive ? " below" : " above"));
+      TCrystal crystal = cubicCell();
+      crystal.m_bDeleteBoundary = true;
+      for (double x : fractions) {
+        for (double y : fractions) {
+          for (double z : fractions) crystal.m_FracAsym.Add(named(6, x, y, z));
+        }
+      }
+      // The plane travels from the lowest to the highest cell corner along its normal and
+      // stands at 60 per cent of the way.
+      const TVector3 normal = TVector3::Create(c.h, c.k, c.l).GetNormalized();
+      crystal.m_Miller.m_m1 = c.h;
+      crystal.m_Miller.m_m2 = c.k;
+      crystal.m_Miller.m_m3 = c.l;
+      crystal.m_Miller.m_vMin = model::kZeroVector;
+      crystal.m_Miller.m_vMax =
+          TVector3::Create(5.0 * (c.h != 0), 5.0 * (c.k != 0), 5.0 * (c.l != 0));
+      crystal.m_Miller.m_dPlanePos = 60;
+      crystal.CalcExtra();
+      crystal.m_bCut = true;
+      crystal.m_bPositiveSelect = positive;
+      maker.Execute(crystal);
+      const double level = 0.6 * (crystal.m_Miller.m_vMax * normal);
+      int expected = 0;
+      int visible = 0;
+      for (const TAtom& a : crystal.m_CartSymm) {
+        const double height = a.m_position * normal;
+        const bool inside = positive ? height <= level : height >= level;
+        expected += inside;
+        visible += a.m_visible;
+        EXPECT_EQ(a.m_visible, inside)
+            << a.m_position.x << " " << a.m_position.y << " " << a.m_position.z;
+      }
+      EXPECT_EQ(visible, expected);
+      EXPECT_GT(visible, 0);
+      EXPECT_LT(visible, 27);
+    }
+  }
+}
+
 TEST(CrystalMakerTest, IdentityTransformKeepsOneCellAsAsymmetricUnit) {
   const TCrystalMaker maker;
   TCrystal crystal;
