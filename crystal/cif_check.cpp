@@ -1,7 +1,6 @@
 #include "crystal/cif_check.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -10,6 +9,7 @@
 #include "model/element_symbols.h"
 #include "model/file_error.h"
 #include "model/file_reader.h"
+#include "model/line_ends.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 
@@ -23,15 +23,8 @@ using model::TGroup;
 constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kSeparator = "-------------------------";
 
-// Writes through a temporary file beside the target, so a failed write leaves no half file.
 void writeText(const fs::path& file, const std::string& text) {
-  const fs::path temporary = file.string() + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out) throw model::FileError(temporary.string(), "write", "the file cannot be written");
-  }
-  fs::rename(temporary, file);
+  model::WriteFileReplacing(file.string(), text);
 }
 
 std::string baseName(const std::string& name) {

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "model/element_symbols.h"
 #include "model/file_reader.h"
+#include "model/line_ends.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 
@@ -493,12 +495,17 @@ std::string MakeCIFText(const model::TCrystal& crystal) {
 }
 
 std::string MakeXYZText(const model::TCrystal& crystal, bool includeBoundary) {
+  return MakeXYZText(crystal, includeBoundary, 1, 1, 1);
+}
+
+std::string MakeXYZText(const model::TCrystal& crystal, bool includeBoundary, int nA, int nB,
+                        int nC) {
   std::string text;
   const int count = std::min(crystal.m_FracSlide.GetCount(), crystal.m_CartSlide.GetCount());
   for (int i = 0; i < count; ++i) {
     const model::TVector3& f = crystal.m_FracSlide.Item(i).m_position;
     const bool onBoundary =
-        std::fabs(f.x - 1) < 1e-6 || std::fabs(f.y - 1) < 1e-6 || std::fabs(f.z - 1) < 1e-6;
+        std::fabs(f.x - nA) < 1e-6 || std::fabs(f.y - nB) < 1e-6 || std::fabs(f.z - nC) < 1e-6;
     if (!includeBoundary && onBoundary) continue;
     const TAtom& a = crystal.m_CartSlide.Item(i);
     text += "   " + model::AtomicNumberToSymbol(a.m_number);
@@ -508,6 +515,30 @@ std::string MakeXYZText(const model::TCrystal& crystal, bool includeBoundary) {
     text += kLineEnd;
   }
   return text;
+}
+
+void SaveCrystalFile(const std::string& path, const model::TCrystal& crystal,
+                     bool includeBoundary) {
+  std::string extension = SplitExtension(path).second;
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension != "cif" && extension != "xyz") {
+    // An unknown extension once gave an empty file reported as saved.
+    throw std::invalid_argument(path + ": can only save as .cif or .xyz");
+  }
+  model::TCrystal copy = crystal;
+  copy.DiscardSymmetry();
+  std::string text;
+  if (extension == "cif") {
+    text = MakeCIFText(copy);
+  } else {
+    // The block keeps the source's repeat counts: its far faces lie at those counts, and an
+    // atom at 1 of a repeated block is an inner one.
+    const bool repeated = !crystal.m_bEvenRepeat;
+    text = MakeXYZText(copy, includeBoundary, repeated ? crystal.m_nA : 1,
+                       repeated ? crystal.m_nB : 1, repeated ? crystal.m_nC : 1);
+  }
+  text += kLineEnd;
+  model::WriteFileReplacing(path, text);
 }
 
 std::string VectorToText(const model::TVector3& v, const std::string& format) {

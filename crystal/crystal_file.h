@@ -30,6 +30,18 @@ std::string MakeCIFAtomText(const model::TCrystal& crystal);
 // `includeBoundary`, atoms with a fractional coordinate within 1e-6 of 1 are left out.
 std::string MakeXYZText(const model::TCrystal& crystal, bool includeBoundary);
 
+// The same with the far faces at the repeat counts of the block (nA, nB, nC) instead of 1.
+std::string MakeXYZText(const model::TCrystal& crystal, bool includeBoundary, int nA, int nB,
+                        int nC);
+
+// Saves the shown crystal the way the builder's save step does: a copy reduced to P 1
+// written as a P 1 CIF for the extension "cif", as a coordinate list for "xyz" (either case;
+// far-face images of the repeated block only when `includeBoundary`), each followed by one
+// more CR LF. The file is written beside the target and renamed over it. Throws
+// std::invalid_argument for any other extension (nothing is written) and model::FileError
+// when the file cannot be written.
+void SaveCrystalFile(const std::string& path, const model::TCrystal& crystal, bool includeBoundary);
+
 // The three components formatted with `format` ("###0.000000" when empty), one blank apart.
 std::string VectorToText(const model::TVector3& v, const std::string& format = {});
 // (folder before the last backslash or "", name after it or the whole path).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -265,6 +266,50 @@ TEST(CrystalFileTest, WritesTheSlideBlockAsCoordinates) {
             "   O  4.000000  2.000000  2.000000\r\n");
   EXPECT_EQ(MakeXYZText(crystal, false),
             "   O  0.000000  2.000000  2.000000\r\n   C  3.996000  1.000000  1.000000\r\n");
+}
+
+TEST(CrystalFileTest, SavesByExtensionAndRefusesOthers) {
+  TCrystal crystal;
+  crystal.SetConstants(4, 4, 4, 90, 90, 90);
+  crystal.m_FracAsym.Add(TAtom::Create(8, 0, 0.5, 0.5));
+  crystal.m_nA = 2;
+  const TCrystalMaker maker;
+  maker.Execute(crystal);
+  TempFolder folder;
+  struct Case {
+    const char* name;
+    bool includeBoundary;
+    int lines;  // atom lines written
+  };
+  // Two cells along a: the atoms at x = 0 and x = 1 are inner ones, the far face is x = 2.
+  for (const Case& c : {Case{"all.xyz", true, 3}, Case{"inner.XYZ", false, 2}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (folder.path() / c.name).string();
+    SaveCrystalFile(path, crystal, c.includeBoundary);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    int atomLines = 0;
+    for (std::string line; std::getline(text, line);) atomLines += line.rfind("   O", 0) == 0;
+    EXPECT_EQ(atomLines, c.lines);
+  }
+  const std::string cif = (folder.path() / "cell.CIF").string();
+  SaveCrystalFile(cif, crystal, false);
+  const THM table;
+  const TCrystal back = readText(
+      [&] {
+        std::ifstream in(cif, std::ios::binary);
+        std::stringstream t;
+        t << in.rdbuf();
+        return t.str();
+      }(),
+      table);
+  EXPECT_NEAR(back.GetAA(), 8, 1e-9);
+  EXPECT_EQ(back.m_FracAsym.GetCount(), 2);
+
+  const std::string other = (folder.path() / "cell.pdb").string();
+  EXPECT_THROW(SaveCrystalFile(other, crystal, false), std::invalid_argument);
+  EXPECT_FALSE(std::filesystem::exists(other));
 }
 
 TEST(CrystalFileTest, TextHelpers) {
