@@ -336,6 +336,11 @@ void TCrystalMaker::CutByPlane(TCrystal& crystal) const {
 
 void TCrystalMaker::TransformLattice(TCrystal& crystal, TVector3& A, TVector3& B,
                                      TVector3& C) const {
+  // Vectors that span no volume give no cell; the crystal would be filled with NaN.
+  const double volume = TVector3::OuterProd(A, B) * C;
+  if (!std::isfinite(volume) || std::fabs(volume) < 1e-9) {
+    throw std::invalid_argument("the new cell vectors span no volume");
+  }
   const double phi = A.Phi();
   const double theta = A.Theta();
   auto alongX = [&](TVector3& v) {

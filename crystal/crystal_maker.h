@@ -36,6 +36,7 @@ class TCrystalMaker : public spacegroups::TInternationalTable {
   void Translate(TCrystal& crystal) const;
   // Re-expresses the repeated block in the cell A, B, C (Cartesian, Å; turned in place into
   // the new cell's standard orientation): m_FracAsym gets the atoms inside the new cell.
+  // Vectors that span no volume throw std::invalid_argument and change nothing.
   void TransformLattice(TCrystal& crystal, TVector3& A, TVector3& B, TVector3& C) const;
   // Builds a 10 × 10 × 10 block centred on the origin cell, then TransformLattice with the
   // right-handed (A, B, C).

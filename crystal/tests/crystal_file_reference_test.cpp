@@ -6,8 +6,10 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "crystal/cif_check.h"
 #include "crystal/crystal_file.h"
 #include "crystal/crystal_maker.h"
 #include "model/element_symbols.h"
@@ -95,11 +97,12 @@ TEST(CrystalFileReferenceTest, UnitCellSitesMatchGemmi) {
   }
 }
 
-TEST(CrystalFileReferenceTest, GemmiAndOpenBabelReadTheWrittenP1File) {
+TEST(CrystalFileReferenceTest, GemmiAndOpenBabelReadTheWrittenFiles) {
   for (const char* name : kFixtures) {
     SCOPED_TRACE(name);
     model::TCrystal crystal = readAndBuild(std::string(QV_TEST_DATA_DIR) + "/" + name);
     const std::vector<Site> sites = ourSites(crystal);
+    const std::string xyzText = MakeXYZ(crystal.m_CartSymm);
     crystal.DiscardSymmetry();
     TempFolder folder;
     const std::string written = (folder.path() / "p1.cif").string();
@@ -111,13 +114,19 @@ TEST(CrystalFileReferenceTest, GemmiAndOpenBabelReadTheWrittenP1File) {
     for (Site& s : expected) s.occupancy = 1;
     expectSameSites(expected, back);
 
-    const platform::CapturedRun run =
-        platform::runCaptured("/usr/bin/obabel", {"-icif", written, "-oxyz"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::istringstream out(run.out);
-    int count = -1;
-    out >> count;
-    EXPECT_EQ(count, static_cast<int>(sites.size())) << run.out << run.err;
+    for (const auto& [format, file, text] : {std::tuple<const char*, const char*, std::string>{
+                                                 "-icif", "p1.cif", MakeCIFText(crystal)},
+                                             {"-ixyz", "cell.xyz", xyzText}}) {
+      SCOPED_TRACE(file);
+      folder.write(file, text);
+      const platform::CapturedRun run = platform::runCaptured(
+          "/usr/bin/obabel", {format, (folder.path() / file).string(), "-oxyz"});
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      std::istringstream out(run.out);
+      int count = -1;
+      out >> count;
+      EXPECT_EQ(count, static_cast<int>(sites.size())) << run.out << run.err;
+    }
   }
 }
 

@@ -353,6 +353,16 @@ TEST(CrystalMakerTest, RejectsBadInput) {
   notANumber.m_FracAsym.Add(named(6, std::numeric_limits<double>::quiet_NaN(), 0, 0));
   EXPECT_THROW(maker.Execute(notANumber), std::invalid_argument);
 
+  TCrystal flat = cubicCell();
+  flat.m_FracAsym.Add(named(6, 0.1, 0.2, 0.3));
+  maker.Execute(flat);
+  TVector3 A = TVector3::Create(5, 0, 0);
+  TVector3 B = TVector3::Create(10, 0, 0);
+  TVector3 C = TVector3::Create(0, 0, 5);
+  EXPECT_THROW(maker.TransformLattice(flat, A, B, C), std::invalid_argument);
+  EXPECT_EQ(flat.m_FracAsym.GetCount(), 1);
+  EXPECT_NEAR(flat.GetAA(), 5, 1e-12);
+
   TCrystal huge = cubicCell();
   huge.m_FracAsym.Add(named(6, 0.1, 0.2, 0.3));
   huge.m_nA = huge.m_nB = huge.m_nC = 1000;
