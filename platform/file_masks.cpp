@@ -59,6 +59,16 @@ std::vector<std::filesystem::path> listMatching(const std::filesystem::path& fol
   return result;
 }
 
+int deleteMatching(const std::filesystem::path& folder, std::string_view mask) {
+  int attempted = 0;
+  for (const auto& file : listMatching(folder, mask)) {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    ++attempted;
+  }
+  return attempted;
+}
+
 std::filesystem::path findNoCase(const std::filesystem::path& path) {
   std::error_code ec;
   if (std::filesystem::exists(path, ec) || !path.has_filename()) return path;

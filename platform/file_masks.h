@@ -23,6 +23,10 @@ std::vector<std::filesystem::path> listMatching(const std::filesystem::path& fol
                                                 std::string_view mask,
                                                 EntryKind kind = EntryKind::Files);
 
+// Deletes the files (not folders) of `folder` that match `mask`; the number of deletions
+// attempted.
+int deleteMatching(const std::filesystem::path& folder, std::string_view mask);
+
 // `path` itself when it exists; otherwise an entry of its folder whose name equals its file
 // name without regard to case (the first in name order); otherwise `path` unchanged. Files
 // that another program wrote may differ in case from the name the suite expects.

@@ -134,6 +134,8 @@ TEST_F(BatchInterpreterTest, RunsAnNWChemStyleBatch) {
 }
 
 TEST_F(BatchInterpreterTest, RunsBuiltInCommands) {
+  std::filesystem::create_directories(dir.path() / "programs");
+  dir.writeScript("programs/tool", "exit 0\n");
   struct Case {
     const char* label;
     std::vector<std::string> lines;
@@ -171,6 +173,32 @@ TEST_F(BatchInterpreterTest, RunsBuiltInCommands) {
        {"@echo off", "mkdir d", "echo x> a.txt", "copy a.txt d > nul", "move d\\a.txt b.txt > nul",
         "if exist b.txt if exist a.txt if not exist d\\a.txt echo ok"},
        "ok\n"},
+      {"absolute paths are operands, not switches",
+       {"@echo off", "mkdir @D@/abs", "echo x> @D@/abs/a.txt",
+        "copy @D@/abs/a.txt @D@/abs/b.txt /Y > nul", "del /q @D@/abs/a.txt",
+        "type @D@\\abs\\b.txt"},
+       "x\n"},
+      {"if exist X.exe finds the program X",
+       {"@echo off", "if exist @D@/programs/tool.exe echo program",
+        "if not exist @D@/programs/none.exe echo none"},
+       "program\nnone\n"},
+      {"a shell gets its text with backslashes and quotes as written",
+       {"@echo off", "bash -c \"echo \\\"x  y\\\" > q\\ r.txt\"", "type \"q r.txt\""},
+       "x  y\n"},
+      {"program arguments get slashes",
+       {"@echo off", "printf %%s^| a\\b \"c\\d e\""},
+       "a/b|c/d e|"},
+      {"a batch file in a pipe with much output",
+       {"@echo off", "echo @echo off> many.bat", "echo type big.txt>> many.bat",
+        "sh -c \"yes 0123456789 | head -n 20000 > big.txt\"", "call many.bat | wc -l",
+        "many.bat | wc -l", "echo not reached: a batch started without call does not return"},
+       "20000\n20000\n"},
+      {"call of a program in a pipe", {"@echo off", "call echo abc | cat"}, "abc\n"},
+      {"programs in the current folder",
+       {"@echo off", "mkdir gms", "echo #!/bin/sh> gms\\rungms",
+        "echo echo rungms $1>> gms\\rungms", "cd gms", "chmod +x rungms",
+        "call rungms x.inp | cat"},
+       "rungms x.inp\n"},
       {"rename", {"@echo off", "echo x> a.txt", "ren a.txt b.txt", "type b.txt"}, "x\n"},
       {"if string comparison and defined",
        {"@echo off", "set A=1", "if \"%A%\"==\"1\" echo eq", "if not %A%==2 echo ne",
@@ -191,7 +219,11 @@ TEST_F(BatchInterpreterTest, RunsBuiltInCommands) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     std::string text;
-    for (const auto& line : c.lines) text += line + "\r\n";
+    for (auto line : c.lines) {
+      for (auto at = line.find("@D@"); at != std::string::npos; at = line.find("@D@"))
+        line.replace(at, 3, dir.path().string());
+      text += line + "\r\n";
+    }
     const auto result = run(text);
     EXPECT_EQ(result.out, c.out) << result.err;
   }
@@ -224,10 +256,14 @@ TEST_F(BatchInterpreterTest, ReportsUnknownCommandsAndGoesOn) {
 }
 
 TEST_F(BatchInterpreterTest, StartsProgramsWithoutWaiting) {
-  const auto result =
-      run(crlf({"@echo off", "start \"title\" /b sh -c \"sleep 0.2; echo > started\""}));
+  // The started program waits for a file that the test makes after the batch has ended.
+  dir.writeScript("wait.sh",
+                  "i=0; while [ ! -f go ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                  "echo > started\n");
+  const auto result = run(crlf({"@echo off", "start \"title\" /b wait.sh"}));
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_FALSE(dir.exists("started"));
+  dir.write("go", "");
   EXPECT_TRUE(dir.waitFor("started"));
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 
 #include "platform/tests/temp_folder.h"
 
@@ -73,17 +74,14 @@ TEST(ProcessTest, WaitsForTheEndAndGivesTheExitCode) {
 }
 
 TEST(ProcessTest, RunsTheCallbackAboutEvery100msWhileWaiting) {
-  int ticks = 0;
+  std::vector<std::chrono::steady_clock::time_point> ticks;
   platform::WaitOptions options;
-  options.onTick = [&] { ++ticks; };
-  const auto start = std::chrono::steady_clock::now();
+  options.onTick = [&] { ticks.push_back(std::chrono::steady_clock::now()); };
   const auto result = platform::startAndWait({"/bin/sleep", {"0.65"}}, options);
-  const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_GE(elapsed, 650ms);
-  // Six full ticks fit into 0.65 s; a loaded machine may lose some, never gain any.
-  EXPECT_GE(ticks, 3);
-  EXPECT_LE(ticks, 6);
+  // A loaded machine may run the callback late, never early.
+  EXPECT_GE(ticks.size(), 2u);
+  for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_GE(ticks[i] - ticks[i - 1], 95ms);
 }
 
 TEST(ProcessTest, StopsWaitingAtTheTimeOutAndLeavesTheProgramRunning) {
@@ -92,7 +90,7 @@ TEST(ProcessTest, StopsWaitingAtTheTimeOutAndLeavesTheProgramRunning) {
   platform::WaitOptions options;
   options.timeout = 300ms;
   const auto result = platform::startAndWait(
-      {"/bin/sh", {"-c", "sleep 0.8; echo > \"$0\"", marker.string()}}, options);
+      {"/bin/sh", {"-c", "sleep 2; echo > \"$0\"", marker.string()}}, options);
   EXPECT_TRUE(result.timedOut);
   EXPECT_FALSE(std::filesystem::exists(marker));
   EXPECT_TRUE(dir.waitFor("done"));
@@ -106,12 +104,17 @@ TEST(ProcessTest, SleepsTheExtraTimeAfterTheEnd) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
 }
 
+// The program waits for a file that the test makes only after the start returned.
 TEST(ProcessTest, StartsWithoutWaitingInTheGivenFolder) {
   TempFolder dir;
-  ProcessSpec spec{"/bin/sh", {"-c", "sleep 0.2; pwd > where.txt"}, dir.path(), {}};
-  const auto start = std::chrono::steady_clock::now();
+  ProcessSpec spec{"/bin/sh",
+                   {"-c",
+                    "i=0; while [ ! -f go ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done;"
+                    " pwd > where.txt"},
+                   dir.path()};
   platform::startDetached(spec);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+  EXPECT_FALSE(dir.exists("where.txt"));
+  dir.write("go", "");
   ASSERT_TRUE(dir.waitFor("where.txt"));
   EXPECT_EQ(dir.read("where.txt"), std::filesystem::canonical(dir.path()).string() + "\n");
 }

@@ -1,0 +1,25 @@
+// The current structure file's path and its parts.
+#pragma once
+
+#include <string>
+
+namespace model {
+
+// Full path of the current structure file.
+extern std::string CurrentFile;
+// Its folder (no trailing "/"; empty when no file is open), name, name without its last
+// extension, and that extension without the dot. Callers may assign all five.
+extern std::string CurrentFolder;
+extern std::string CurrentFileName;
+extern std::string CurrentBaseName;
+extern std::string CurrentExt;
+// A folder with a trailing "/".
+extern std::string CurrentDir;
+// CurrentFile kept while it points elsewhere for a moment, or to restore it after a failed read.
+extern std::string SavedCurrentFile;
+extern std::string SavedCurrentFile2;
+
+// Refreshes the four parts from CurrentFile with SplitDirName and SplitBaseExt.
+void SplitCurrentFile();
+
+}  // namespace model

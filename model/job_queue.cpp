@@ -1,0 +1,48 @@
+#include "model/job_queue.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+#include "model/messages.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+
+namespace model {
+
+void SubmitJobToQueue(int priority, int cores, const std::string& userText,
+                      const std::string& jobFile) {
+  (void)userText;
+  if (jobFile.find('"') != std::string::npos) {
+    ShowMessage("ERROR: the job file path contains a double quote (\"). Failed to submit job.\r\n" +
+                jobFile);
+    return;
+  }
+  const std::string line = std::to_string(priority) + " " + std::to_string(cores) + " \"" +
+                           UserName + "\" \"" + jobFile + "\"\r\n";
+  for (int n = 1; n <= kMaxQueuedJobs; ++n) {
+    const std::string path = AppPath + "dowmark_" + std::to_string(n) + ".que";
+    // Created exclusively: two instances of the program never take the same number.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      ShowMessage("ERROR: failed to write " + path + " (" + std::strerror(errno) +
+                  "). Failed to submit job.");
+      return;
+    }
+    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+      ::unlink(path.c_str());
+      ShowMessage("ERROR: failed to write " + path + ". Failed to submit job.");
+      return;
+    }
+    ExecNoWait("JM", "\"" + AppPath + "dowmark\" " + kJobManagerStartWord, 0);
+    return;
+  }
+  ShowMessage("ERROR: Number of waiting jobs has reached maximum (" +
+              std::to_string(kMaxQueuedJobs) + "). Failed to submit job.");
+}
+
+}  // namespace model

@@ -1,0 +1,78 @@
+#include "model/process_globals.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "model/current_file.h"
+#include "model/text_routines.h"
+#include "platform/process.h"
+
+namespace model {
+
+std::string AppPath;
+std::string StackPath;
+int StackPathNo = 0;
+int UndoDepth = 50;
+bool UndoEnabled = true;
+int MolMultiplicity = 1;
+int GamessNCpus = 1;
+std::string GamessNodes;
+int GaussianNProc = 1;
+std::string GaussianChkFile;
+int SuspendUpdates = 0;
+std::string Language = "EN";
+int langNo = 0;
+std::string BatchMode;
+FixedArray<std::string, 0, 8> BatchArgs;
+std::string UserName;
+std::string UserNameAscii;
+std::string ComputerName;
+int PlatformId = 2;
+int RunningUnderWine = 0;
+double BondFactor = 1.15;
+std::string WorkDir;
+const FixedArray<std::string, 0, 20> AminoAcidNames = [] {
+  FixedArray<std::string, 0, 20> names;
+  const char* codes[] = {"ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY", "HIS", "ILE",
+                         "LEU", "LYS", "MET", "PHE", "PRO", "SER", "THR", "TRP", "TYR", "VAL"};
+  for (int i = 1; i <= 20; ++i) names[i] = codes[i - 1];
+  return names;
+}();
+int RunMopacWithJM = 0;
+// The design font size of the keyword text boxes.
+int KeywordFontSize = 10;
+std::string EditOldText;
+
+namespace {
+
+std::string loginName() {
+  if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return pw->pw_name;
+  if (const char* user = std::getenv("USER")) return user;
+  return {};
+}
+
+std::string hostName() {
+  char buf[256] = {};
+  if (gethostname(buf, sizeof buf - 1) != 0) return {};
+  return buf;
+}
+
+}  // namespace
+
+void InitProcessGlobals() {
+  AppPath = platform::AppPath();
+  UserName = loginName().substr(0, 128);
+  UserNameAscii = ToAsciiSafeName(UserName);
+  ComputerName = hostName().substr(0, 15);
+  PlatformId = 2;
+  std::error_code ec;
+  WorkDir = std::filesystem::current_path(ec).string();
+  if (WorkDir.size() > 1 && WorkDir.back() == '/') WorkDir.pop_back();
+  CurrentDir = WorkDir == "/" ? WorkDir : WorkDir + "/";
+  CurrentFile = CurrentDir + "temp.dat";
+}
+
+}  // namespace model

@@ -1,0 +1,148 @@
+#include "model/process_routines.h"
+
+#include <chrono>
+#include <utility>
+#include <vector>
+
+#include "model/messages.h"
+#include "model/program_paths.h"
+#include "platform/process.h"
+
+namespace model {
+
+namespace {
+
+std::function<void()>& pump() {
+  static std::function<void()> p;
+  return p;
+}
+
+platform::ProcessSpec specOf(const std::string& commandLine) {
+  std::vector<std::string> words = platform::splitCommandLine(commandLine);
+  if (words.empty()) throw platform::StartError("empty command line");
+  platform::ProcessSpec spec;
+  spec.program = words.front();
+  spec.args.assign(words.begin() + 1, words.end());
+  return spec;
+}
+
+void showStartFailure(const platform::StartError& e) {
+  ShowMessage(std::string("実行できません (") + e.what() + ")");
+}
+
+platform::Console consoleFor(int show) {
+  return show == 1 ? platform::Console::Shown : platform::Console::Hidden;
+}
+
+bool waitWithLimit(const platform::ProcessSpec& spec, int show, int limitMilliseconds) {
+  try {
+    platform::WaitOptions options;
+    options.console = consoleFor(show);
+    options.timeout = std::chrono::milliseconds(std::max(limitMilliseconds, 1));
+    // Pending events are let through once, after the start; the wait itself blocks.
+    bool first = true;
+    options.onTick = [&first] {
+      if (std::exchange(first, false)) ProcessMessages();
+    };
+    return platform::startAndWait(spec, options).timedOut;
+  } catch (const platform::StartError& e) {
+    showStartFailure(e);
+    return false;
+  }
+}
+
+bool isShellPlain(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+         c == '.' || c == '_' || c == '-' || c == '+' || c == ',' || c == ':' || c == '@' ||
+         c == '%' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+}  // namespace
+
+void setMessagePump(std::function<void()> p) {
+  pump() = std::move(p);
+}
+
+void ProcessMessages() {
+  if (pump()) pump()();
+}
+
+void ExecNoWait(const std::string& title, const std::string& commandLine, int mode) {
+  try {
+    platform::startDetached(specOf(commandLine), consoleFor(mode), title);
+  } catch (const platform::StartError& e) {
+    showStartFailure(e);
+  }
+}
+
+void ExecAndWait(const std::string& commandLine, int show, int extraMilliseconds) {
+  try {
+    platform::WaitOptions options;
+    options.onTick = [] { ProcessMessages(); };
+    options.tick = std::chrono::milliseconds(100);
+    options.extraSleep = std::chrono::milliseconds(std::max(extraMilliseconds, 0));
+    options.console = consoleFor(show);
+    (void)platform::startAndWait(specOf(commandLine), options);
+  } catch (const platform::StartError& e) {
+    showStartFailure(e);
+  }
+}
+
+bool ExecAndWaitTimeout(const std::string& commandLine, int show, int limitMilliseconds) {
+  try {
+    return waitWithLimit(specOf(commandLine), show, limitMilliseconds);
+  } catch (const platform::StartError& e) {
+    showStartFailure(e);
+    return false;
+  }
+}
+
+std::string WinPathToCygwin(const std::string& path) {
+  std::string p = path;
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  std::string root = CygwinPath;
+  for (char& c : root)
+    if (c == '\\') c = '/';
+  while (!root.empty() && root.back() == '/') root.pop_back();
+  if (!root.empty() && p.compare(0, root.size(), root) == 0 &&
+      (p.size() == root.size() || p[root.size()] == '/')) {
+    p = p.substr(root.size());
+    if (p.empty()) p = "/";
+  } else if (p.size() >= 2 && p[1] == ':' &&
+             ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))) {
+    p = "/cygdrive/" + std::string(1, static_cast<char>(p[0] | 0x20)) + p.substr(2);
+  }
+  std::string out;
+  for (char c : p) {
+    if (c == '\n') {
+      out += "$'\\n'";  // a backslash cannot escape a line break
+    } else {
+      if (!isShellPlain(c)) out += '\\';
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool RunInCygwin(const std::string& command, int show, int timeoutMilliseconds) {
+  std::string root = CygwinPath;
+  while (!root.empty() && (root.back() == '/' || root.back() == '\\')) root.pop_back();
+  const platform::ProcessSpec spec(root + "/bin/bash", {"--login", "-c", command});
+  return waitWithLimit(spec, show, timeoutMilliseconds);
+}
+
+bool RunInCygwinDir(const std::string& folder, const std::string& command, int show,
+                    int timeoutMilliseconds) {
+  return RunInCygwin("cd " + WinPathToCygwin(folder) + ";" + command, show, timeoutMilliseconds);
+}
+
+void OpenInEditor(const std::string& file) {
+  if (!EditorPath.empty() && platform::findProgram(EditorPath)) {
+    platform::startDetached(platform::ProcessSpec(EditorPath, {file}));
+    return;
+  }
+  platform::startDetached(platform::ProcessSpec("xdg-open", {file}));
+}
+
+}  // namespace model

@@ -1,0 +1,50 @@
+// Starting outside programs from a command line: without waiting, waiting while the main
+// window keeps its events going, or waiting with a time-out. Command lines are split into
+// an argument vector as the Windows run time splits them; no shell reads them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace model {
+
+// What the main window runs while a routine waits (it processes its pending events there);
+// empty by default. ExecAndWait calls it every 100 ms.
+void setMessagePump(std::function<void()> pump);
+// Runs the pump once, when there is one.
+void ProcessMessages();
+
+// Starts the command line without waiting; mode 1 gives a console program a terminal of its
+// own, any other mode starts it detached. `title` titles that terminal. A failed start shows
+// "実行できません (" + the system's reason + ")".
+void ExecNoWait(const std::string& title, const std::string& commandLine, int mode);
+// Starts the command line in the current folder (in a terminal when show is 1), waits for its
+// end while running the message pump every 100 ms, then sleeps extraMilliseconds. A failed
+// start shows the message of ExecNoWait and returns at once.
+void ExecAndWait(const std::string& commandLine, int show, int extraMilliseconds);
+// Starts the command line like ExecAndWait, runs the message pump once, then waits at most
+// limitMilliseconds without running it (the remote and bash callers rely on a blocking
+// wait; the other piece's reading pumps here, this one does not). True when the limit ran
+// out (the program is left running); false when it ended or could not start (message shown).
+[[nodiscard]] bool ExecAndWaitTimeout(const std::string& commandLine, int show,
+                                      int limitMilliseconds);
+
+// The bash form of a path: "\" becomes "/", a drive "C:" becomes "/cygdrive/c", the
+// CygwinPath prefix is dropped, and every character the shell treats specially (blanks
+// included) is escaped with a backslash, so the result is one word for bash whatever the
+// name holds.
+std::string WinPathToCygwin(const std::string& path);
+// Runs the command through bash (CygwinPath + "/bin/bash --login -c", the command passed as
+// one argument) and waits at most timeoutMilliseconds; true when the time ran out.
+[[nodiscard]] bool RunInCygwin(const std::string& command, int show, int timeoutMilliseconds);
+// "cd " + WinPathToCygwin(folder) + ";" + command through RunInCygwin.
+[[nodiscard]] bool RunInCygwinDir(const std::string& folder, const std::string& command, int show,
+                                  int timeoutMilliseconds);
+
+// Opens the file, without waiting, in the editor of EditorPath when that program exists,
+// else in the desktop's default application for it (xdg-open; the original fell back to
+// notepad). The file is passed as one argument. Throws platform::StartError when neither can
+// be started.
+void OpenInEditor(const std::string& file);
+
+}  // namespace model

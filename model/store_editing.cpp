@@ -1,0 +1,113 @@
+#include "model/store_editing.h"
+
+#include <vector>
+
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/redraw.h"
+#include "model/store_bonds.h"
+#include "model/store_geometry.h"
+#include "model/undo_redo.h"
+#include "model/vector3.h"
+#include "model/zmatrix.h"
+
+namespace model {
+
+CallbackList<>& redrawHandlers() {
+  static CallbackList<> handlers;
+  return handlers;
+}
+
+void Redraw() {
+  if (SuspendUpdates != 1) redrawHandlers().call();
+}
+
+void RegenerateZmatrix() {
+  MoleculeStore& s = Store();
+  StoreCartesianCopy();
+  if (s.AtomCount >= 2) s.AtomNA[2] = -1;
+  xyzint();
+  if (!s.PdbMode)
+    for (int row = 1; row <= 3; ++row)
+      for (int i = 1; i <= s.AtomCount; ++i) s.AtomFlagText[row][i] = "1";
+}
+
+int DeleteMarkedAtoms(int keep) {
+  MoleculeStore& s = Store();
+  std::vector<int> map(static_cast<std::size_t>(s.AtomCount) + 1, 0);
+  int next = 0;
+  for (int i = 1; i <= s.AtomCount; ++i)
+    if (s.AtomWork[i] != 1 || i == keep) map[static_cast<std::size_t>(i)] = ++next;
+  const int kept = keep >= 1 && keep <= s.AtomCount ? map[static_cast<std::size_t>(keep)] : 0;
+  compactAtoms(map);
+  RegenerateZmatrix();
+  CenterMolecule(0);
+  s.MoleculeChanged = 1;
+  return kept;
+}
+
+bool AddOrCycleBond(int a, int b) {
+  if (a == b) return true;
+  if (!PushUndo(0)) return false;
+  MoleculeStore& s = Store();
+  const int k = FindBond(a, b);
+  if (k == 0) {
+    addBond(a, b, 1);
+  } else {
+    static constexpr int kNext[6] = {1, 4, 3, 5, 2, 1};  // 1->4, 2->3, 3->5, 4->2, 5->1
+    s.BondType[k] = static_cast<std::int8_t>(
+        kNext[s.BondType[k] >= 1 && s.BondType[k] <= 5 ? s.BondType[k] : 0]);
+  }
+  s.MoleculeChanged = 1;
+  Redraw();
+  return true;
+}
+
+void MakeBondsByResidue() {
+  MoleculeStore& s = Store();
+  s.BondCount = 0;
+  const int n = moleculeAtomCount();
+  const auto sameResidue = [&](int i, int j) {
+    return s.AtomFlagText[1][i] == s.AtomFlagText[1][j] &&
+           s.AtomFlagText[2][i] == s.AtomFlagText[2][j];
+  };
+  for (int start = 1; start <= n;) {
+    int end = start;
+    while (end + 1 <= n && sameResidue(start, end + 1)) ++end;
+    MakeBondsInRange(start, end);
+    start = end + 1;
+  }
+  std::vector<int> sulphur;
+  for (int i = 1; i <= n; ++i)
+    if (s.AtomElement[i] == 16) sulphur.push_back(i);
+  const double limit = BondFactor * 2.0 * ElementCovRadius[16];
+  for (std::size_t p = 0; p < sulphur.size(); ++p)
+    for (std::size_t q = p + 1; q < sulphur.size(); ++q) {
+      const int i = sulphur[p], j = sulphur[q];
+      if (!sameResidue(i, j) && Distance3D(1, i, j) <= limit && FindBond(i, j) == 0)
+        addBond(i, j, 1);
+    }
+}
+
+bool SetDihedralOfGroup(int a, int b, int c, double delta) {
+  (void)a;
+  if (!PushUndo(0)) return false;
+  MoleculeStore& s = Store();
+  const TVector3 origin{s.AtomX[c], s.AtomY[c], s.AtomZ[c]};
+  const TVector3 axis = (TVector3{s.AtomX[b], s.AtomY[b], s.AtomZ[b]} - origin).GetNormalized();
+  const double radians = delta * 3.14159265358979323846 / 180.0;
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    if (s.AtomWork[i] != 1) continue;
+    const TVector3 p =
+        (TVector3{s.AtomX[i], s.AtomY[i], s.AtomZ[i]} - origin).Rotate(axis, radians) + origin;
+    s.AtomX[i] = p.x;
+    s.AtomY[i] = p.y;
+    s.AtomZ[i] = p.z;
+  }
+  RegenerateZmatrix();
+  s.MoleculeChanged = 1;
+  return true;
+}
+
+}  // namespace model

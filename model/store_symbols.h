@@ -1,0 +1,22 @@
+// Atom symbols and element numbers of the molecule store, and the store's texts.
+#pragma once
+
+#include <string>
+
+namespace model {
+
+// AtomElement of every atom := the index of its symbol among the first nel element-table
+// entries (without regard to case); a label with a suffix ("C12", "O1'") falls back to its
+// letters; a symbol the table does not hold gives 0.
+void AssignElementNumbers();
+// Every symbol of two or more characters becomes a capital followed by small letters
+// ("CL" -> "Cl"); bead symbols beginning "CG" are kept.
+void NormalizeAtomSymbols();
+// The save question: "The molecule has changed." CR LF "Dou you want to save the changes?",
+// or the Japanese text when Language is "JP".
+std::string GetMoleculeChangedPrompt();
+// The first two lines of AppPath + "initdat.xjx", each followed by CR LF; empty when the file
+// cannot be read.
+std::string ReadInitDatHeader();
+
+}  // namespace model

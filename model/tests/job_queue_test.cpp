@@ -1,0 +1,76 @@
+#include "model/job_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "model/messages.h"
+#include "model/process_globals.h"
+#include "temp_dir.h"
+
+namespace model {
+namespace {
+
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+class JobQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_savedApp = AppPath;
+    m_savedUser = UserName;
+    AppPath = m_dir.path().string() + "/";
+    UserName = "山田 taro";
+    m_id = messageHandlers().add([this](const std::string& m) { m_messages.push_back(m); });
+  }
+  void TearDown() override {
+    messageHandlers().remove(m_id);
+    AppPath = m_savedApp;
+    UserName = m_savedUser;
+  }
+  std::string queueFile(int n) const { return m_dir.file("dowmark_" + std::to_string(n) + ".que"); }
+
+  TempDir m_dir;
+  std::vector<std::string> m_messages;
+  std::string m_savedApp, m_savedUser;
+  int m_id = 0;
+};
+
+TEST_F(JobQueueTest, WritesTheFirstFreeQueueFileAndStartsTheJobManager) {
+  const std::string record = m_dir.file("dowmark_args.txt");
+  const std::string manager =
+      m_dir.write("dowmark", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + record + "'\n");
+  fs::permissions(manager, fs::perms::owner_all);
+  m_dir.write("dowmark_1.que", "taken");
+
+  SubmitJobToQueue(5, 2, "ignored text", "/work/benzene job.gjf.bat");
+  EXPECT_EQ(TempDir::read(queueFile(2)), "5 2 \"山田 taro\" \"/work/benzene job.gjf.bat\"\r\n");
+  EXPECT_EQ(TempDir::read(queueFile(1)), "taken");
+  for (int i = 0; i < 100 && !fs::exists(record); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(TempDir::read(record), std::string(kJobManagerStartWord) + "|");
+  EXPECT_EQ(std::string(kJobManagerStartWord).size(), 11u);
+  EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(JobQueueTest, RefusesAtNinetyNineAndPathsWithQuotes) {
+  for (int n = 1; n <= 99; ++n) m_dir.write("dowmark_" + std::to_string(n) + ".que", "x");
+  SubmitJobToQueue(5, 1, "", "/work/job.bat");
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0],
+            "ERROR: Number of waiting jobs has reached maximum (99). Failed to submit job.");
+  EXPECT_FALSE(fs::exists(queueFile(100)));
+  EXPECT_EQ(TempDir::read(queueFile(99)), "x");
+
+  fs::remove(queueFile(7));
+  SubmitJobToQueue(5, 1, "", "/work/a\"b.bat");
+  ASSERT_EQ(m_messages.size(), 2u);
+  EXPECT_NE(m_messages[1].find("double quote"), std::string::npos);
+  EXPECT_FALSE(fs::exists(queueFile(7)));
+}
+
+}  // namespace
+}  // namespace model

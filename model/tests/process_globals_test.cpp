@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/messages.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+
+namespace model {
+namespace {
+
+TEST(ProcessGlobalsTest, StartValuesAndSystemFacts) {
+  EXPECT_EQ(UndoDepth, 50);
+  EXPECT_TRUE(UndoEnabled);
+  EXPECT_EQ(MolMultiplicity, 1);
+  EXPECT_EQ(GamessNCpus, 1);
+  EXPECT_EQ(RunningUnderWine, 0);
+  EXPECT_DOUBLE_EQ(BondFactor, 1.15);
+  EXPECT_EQ(AminoAcidNames[1], "ALA");
+  EXPECT_EQ(AminoAcidNames[20], "VAL");
+  EXPECT_TRUE(AminoAcidNames[0].empty());
+  EXPECT_THROW((void)BatchArgs[9], RangeError);
+
+  InitProcessGlobals();
+  ASSERT_FALSE(AppPath.empty());
+  EXPECT_EQ(AppPath.back(), '/');
+  EXPECT_NE(AppPath.substr(0, AppPath.size() - 1).back(), '/');
+  EXPECT_LE(ComputerName.size(), 15u);
+  EXPECT_GT(PlatformId, 1);
+  EXPECT_EQ(CurrentDir, WorkDir == "/" ? "/" : WorkDir + "/");
+  EXPECT_EQ(CurrentFile, CurrentDir + "temp.dat");
+  EXPECT_EQ(UserNameAscii.find(' '), std::string::npos);
+}
+
+TEST(ProcessGlobalsTest, CurrentFileParts) {
+  CurrentFile = "/home/u/work/benzene.gjf";
+  SplitCurrentFile();
+  EXPECT_EQ(CurrentFolder, "/home/u/work");
+  EXPECT_EQ(CurrentFileName, "benzene.gjf");
+  EXPECT_EQ(CurrentBaseName, "benzene");
+  EXPECT_EQ(CurrentExt, "gjf");
+}
+
+TEST(ProgramPathsTest, OneVariablePerEntryWithAliases) {
+  EXPECT_EQ(ProgramPathTable().size(), 20u);
+  EXPECT_EQ(EditorPath, "notepad");
+  GamessPath1 = "/opt/gamess/rungms";
+  EXPECT_EQ(GamessProgramPath, "/opt/gamess/rungms");
+  CygwinRoot = "/";
+  EXPECT_EQ(CygwinPath, "/");
+  CygwinPath.clear();
+  const ProgramPathEntry* e = FindProgramPathByCaption("GAMESS Program Path(2)");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->value, &GamessPath2);
+  EXPECT_EQ(FindProgramPathByCaption("Amber Program Path (AMBERHOME)")->value, &AmberHome);
+  EXPECT_EQ(FindProgramPathByCaption("No Such Path"), nullptr);
+  GamessPath1.clear();
+}
+
+TEST(DebugLogTest, LinesReachEveryHandlerAndNeverThrow) {
+  std::vector<std::string> seen;
+  const int failing =
+      debugLogHandlers().add([](const std::string&) { throw std::runtime_error("memo gone"); });
+  const int good = debugLogHandlers().add([&](const std::string& line) { seen.push_back(line); });
+  EXPECT_NO_THROW(WriteDebugLog("AppPath /opt/quorvalen/"));
+  debugLogHandlers().remove(failing);
+  debugLogHandlers().remove(good);
+  WriteDebugLog("after removal");
+  EXPECT_EQ(seen, (std::vector<std::string>{"AppPath /opt/quorvalen/"}));
+
+  // Without a message handler a message still reaches the log.
+  const int log = debugLogHandlers().add([&](const std::string& line) { seen.push_back(line); });
+  ShowMessage("ERROR: x");
+  debugLogHandlers().remove(log);
+  EXPECT_EQ(seen.back(), "ERROR: x");
+}
+
+}  // namespace
+}  // namespace model

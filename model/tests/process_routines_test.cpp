@@ -1,0 +1,146 @@
+#include "model/process_routines.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "model/messages.h"
+#include "model/program_paths.h"
+#include "platform/process.h"
+#include "temp_dir.h"
+
+namespace model {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing::TempDir;
+namespace fs = std::filesystem;
+
+// Collects what the routines show while it lives.
+class MessageCatcher {
+ public:
+  MessageCatcher()
+      : m_id(messageHandlers().add([this](const std::string& m) { messages.push_back(m); })) {}
+  ~MessageCatcher() { messageHandlers().remove(m_id); }
+  std::vector<std::string> messages;
+
+ private:
+  int m_id;
+};
+
+bool waitForFile(const std::string& path) {
+  for (int i = 0; i < 100 && !fs::exists(path); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return fs::exists(path);
+}
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class ProcessRoutinesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setMessagePump([this] { ++m_ticks; });
+  }
+  void TearDown() override { setMessagePump(nullptr); }
+  int m_ticks = 0;
+};
+
+TEST_F(ProcessRoutinesTest, ExecAndWaitRunsThePumpUntilTheProgramEnds) {
+  TempDir dir;
+  const std::string out = dir.file("done.txt");
+  const auto start = Clock::now();
+  ExecAndWait("sh -c \"sleep 0.5; echo finished > '" + out + "'\"", 0, 0);
+  const double elapsed = secondsSince(start);
+  EXPECT_GE(elapsed, 0.5);
+  EXPECT_EQ(TempDir::read(out), "finished\n");  // it returned only after the program ended
+  // About every 100 ms of the wait.
+  EXPECT_GE(m_ticks, 3);
+  EXPECT_LE(m_ticks, static_cast<int>(elapsed / 0.1) + 2);
+
+  const auto before = Clock::now();
+  ExecAndWait("true", 0, 300);
+  EXPECT_GE(secondsSince(before), 0.3);  // the extra sleep
+}
+
+TEST_F(ProcessRoutinesTest, ExecAndWaitTimeoutTimesOutWithoutPumping) {
+  const auto start = Clock::now();
+  EXPECT_TRUE(ExecAndWaitTimeout("sleep 3", 0, 300));
+  EXPECT_LT(secondsSince(start), 2.0);
+  EXPECT_LE(m_ticks, 1);  // pending events once, no pumping during the wait
+  EXPECT_FALSE(ExecAndWaitTimeout("true", 0, 5000));
+}
+
+TEST_F(ProcessRoutinesTest, FailedStartsShowTheMessage) {
+  MessageCatcher catcher;
+  ExecAndWait("/nonexistent/engine.exe input", 0, 0);
+  EXPECT_FALSE(ExecAndWaitTimeout("/nonexistent/engine.exe", 0, 100));
+  ExecNoWait("JM", "/nonexistent/engine.exe", 0);
+  ASSERT_EQ(catcher.messages.size(), 3u);
+  for (const auto& m : catcher.messages) EXPECT_EQ(m.rfind("実行できません (", 0), 0u) << m;
+}
+
+TEST_F(ProcessRoutinesTest, ExecNoWaitStartsAndReturns) {
+  TempDir dir;
+  const std::string out = dir.file("started.txt");
+  ExecNoWait("JM", "sh -c \"sleep 1; echo ok > '" + out + "'\"", 0);
+  EXPECT_FALSE(fs::exists(out));  // returned while the program still runs
+  ASSERT_TRUE(waitForFile(out));
+  EXPECT_EQ(TempDir::read(out), "ok\n");
+}
+
+TEST(WinPathToCygwinTest, PathsBecomeOneBashWord) {
+  const std::string savedRoot = CygwinPath;
+  const struct {
+    const char* root;
+    const char* path;
+    const char* want;
+  } cases[] = {
+      {"", "C:\\Users\\a b\\job", "/cygdrive/c/Users/a\\ b/job"},
+      {"", "/home/u/my dir", "/home/u/my\\ dir"},
+      {"C:\\cygwin64", "C:\\cygwin64\\home\\u", "/home/u"},
+      {"", "/tmp/x;rm -rf y", "/tmp/x\\;rm\\ -rf\\ y"},
+      {"", "/tmp/$(id)'\"`", "/tmp/\\$\\(id\\)\\'\\\"\\`"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    CygwinPath = c.root;
+    EXPECT_EQ(WinPathToCygwin(c.path), c.want);
+  }
+  CygwinPath = savedRoot;
+}
+
+TEST_F(ProcessRoutinesTest, RunInCygwinDirChangesIntoAnyFolder) {
+  TempDir dir;
+  const std::string savedRoot = CygwinPath;
+  CygwinPath = "";
+  const std::string folder = dir.file("odd name; $(touch pwned) 'q'");
+  fs::create_directory(folder);
+  EXPECT_FALSE(RunInCygwinDir(folder, "pwd > here.txt; echo \"quoted\" >> here.txt", 0, 10000));
+  EXPECT_EQ(TempDir::read(folder + "/here.txt"), folder + "\nquoted\n");
+  EXPECT_FALSE(fs::exists("pwned"));
+  EXPECT_FALSE(fs::exists(dir.file("pwned")));
+  EXPECT_TRUE(RunInCygwinDir(folder, "sleep 3", 0, 200));
+  CygwinPath = savedRoot;
+}
+
+TEST(OpenInEditorTest, PassesTheFileAsOneArgument) {
+  TempDir dir;
+  const std::string record = dir.file("args.txt");
+  const std::string editor =
+      dir.write("editor.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + record + "'\n");
+  fs::permissions(editor, fs::perms::owner_all);
+  const std::string saved = EditorPath;
+  EditorPath = editor;
+  OpenInEditor("/tmp/a file; with blanks.log");
+  EditorPath = saved;
+  ASSERT_TRUE(waitForFile(record));
+  EXPECT_EQ(TempDir::read(record), "/tmp/a file; with blanks.log|");
+}
+
+}  // namespace
+}  // namespace model

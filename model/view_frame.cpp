@@ -1,0 +1,147 @@
+#include "model/view_frame.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/molecule_store.h"
+#include "model/store_geometry.h"
+#include "model/vector3.h"
+
+namespace model {
+
+namespace {
+
+constexpr double kDeg = 180.0 / 3.14159265358979323846;
+
+void resetFrame(FixedArray<double, 0, 3>& x, FixedArray<double, 0, 3>& y,
+                FixedArray<double, 0, 3>& z) {
+  const double points[4][3] = {{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  for (int i = 0; i < 4; ++i) {
+    x[i] = points[i][0];
+    y[i] = points[i][1];
+    z[i] = points[i][2];
+  }
+}
+
+void frameAngles(const FixedArray<double, 0, 3>& x, const FixedArray<double, 0, 3>& y,
+                 const FixedArray<double, 0, 3>& z) {
+  MoleculeStore& s = Store();
+  const TVector3 p0{x[0], y[0], z[0]}, p1{x[1], y[1], z[1]}, p2{x[2], y[2], z[2]},
+      p3{x[3], y[3], z[3]};
+  const TVector3 u = p2 - p1, v = p3 - p2, w = p0 - p1;
+  CalcFrameAngles(u.x, u.y, u.z, v.x, v.y, v.z, w.x, w.y, w.z, s.ViewAngleX, s.ViewAngleY,
+                  s.ViewAngleZ);
+}
+
+void rotateFrame(FixedArray<double, 0, 3>& x, FixedArray<double, 0, 3>& y,
+                 FixedArray<double, 0, 3>& z, double a, double b, double c) {
+  for (int i = 0; i < 4; ++i) RotateXYZ(x[i], y[i], z[i], x[i], y[i], z[i], a, b, c);
+}
+
+// Atoms and both frames turned together.
+void turnAll(double a, double b, double c) {
+  MoleculeStore& s = Store();
+  RotateAtoms(a, b, c);
+  rotateFrame(s.PlotFrameX, s.PlotFrameY, s.PlotFrameZ, a, b, c);
+}
+
+TVector3 atomAt(int i) {
+  const MoleculeStore& s = Store();
+  return {s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
+}
+
+}  // namespace
+
+void ResetViewFrame() {
+  MoleculeStore& s = Store();
+  resetFrame(s.ViewFrameX, s.ViewFrameY, s.ViewFrameZ);
+}
+
+void ResetPlotFrame() {
+  MoleculeStore& s = Store();
+  resetFrame(s.PlotFrameX, s.PlotFrameY, s.PlotFrameZ);
+}
+
+void CalcFrameAngles(double ux, double uy, double uz, double vx, double vy, double vz, double wx,
+                     double wy, double wz, double& ax, double& ay, double& az) {
+  // The frame's matrix is Rz(az) Ry(ay) Rx(ax) with the columns u, v, w.
+  const TVector3 u = TVector3::Create(ux, uy, uz).GetNormalized();
+  const TVector3 v = TVector3::Create(vx, vy, vz).GetNormalized();
+  const TVector3 w = TVector3::Create(wx, wy, wz).GetNormalized();
+  ay = std::asin(std::clamp(-u.z, -1.0, 1.0)) * kDeg;
+  ax = std::atan2(v.z, w.z) * kDeg;
+  az = std::atan2(u.y, u.x) * kDeg;
+}
+
+void CalcViewAngles() {
+  MoleculeStore& s = Store();
+  frameAngles(s.ViewFrameX, s.ViewFrameY, s.ViewFrameZ);
+  s.UndoAngleX = s.ViewAngleX;
+  s.UndoAngleY = s.ViewAngleY;
+  s.UndoAngleZ = s.ViewAngleZ;
+}
+
+void CalcPlotFrameAngles() {
+  MoleculeStore& s = Store();
+  frameAngles(s.PlotFrameX, s.PlotFrameY, s.PlotFrameZ);
+}
+
+void UnrotateMolecule() {
+  const MoleculeStore& s = Store();
+  const double x = s.UndoAngleX, y = s.UndoAngleY, z = s.UndoAngleZ;
+  turnAll(0, 0, -z);
+  turnAll(0, -y, 0);
+  turnAll(-x, 0, 0);
+}
+
+void RotateMoleculeToView(int flag) {
+  MoleculeStore& s = Store();
+  turnAll(s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ);
+  if (flag == 1 || s.CentreAtOrigin || s.AtomCount < 1) return;
+  ShiftAtomsBack(s.AtomX[1] - s.Atom1AnchorX, s.AtomY[1] - s.Atom1AnchorY,
+                 s.AtomZ[1] - s.Atom1AnchorZ);
+}
+
+void SaveAtom1Anchor() {
+  MoleculeStore& s = Store();
+  s.Atom1AnchorX = s.Atom1RecordedX;
+  s.Atom1AnchorY = s.Atom1RecordedY;
+  s.Atom1AnchorZ = s.Atom1RecordedZ;
+}
+
+void ShiftToAtom1Anchor(int mode) {
+  MoleculeStore& s = Store();
+  if (s.AtomCount < 1) return;
+  if (mode == 1) {
+    s.Atom1ShiftX = s.AtomX[1];
+    s.Atom1ShiftY = s.AtomY[1];
+    s.Atom1ShiftZ = s.AtomZ[1];
+    ShiftAtomsBack(s.AtomX[1] - s.Atom1AnchorX, s.AtomY[1] - s.Atom1AnchorY,
+                   s.AtomZ[1] - s.Atom1AnchorZ);
+  } else if (mode == 2) {
+    ShiftAtomsBack(s.AtomX[1] - s.Atom1ShiftX, s.AtomY[1] - s.Atom1ShiftY,
+                   s.AtomZ[1] - s.Atom1ShiftZ);
+  }
+}
+
+void OrientByThreeAtoms(int origin, int axis, int plane) {
+  MoleculeStore& s = Store();
+  const TVector3 o = atomAt(origin);
+  const TVector3 u = (atomAt(axis) - o).GetNormalized();
+  TVector3 n;
+  for (int p = plane; p <= s.AtomCount; ++p) {
+    if (p == origin || p == axis) continue;
+    n = TVector3::OuterProd(u, atomAt(p) - o);
+    if (n.Norm2() > 1e-12) break;
+  }
+  if (!(n.Norm2() > 1e-12)) n = TVector3::OuterProd(u, std::fabs(u.z) < 0.9 ? kUnitZ : kUnitX);
+  const TVector3 w = n.GetNormalized();
+  const TVector3 v = TVector3::OuterProd(w, u);
+  CalcFrameAngles(u.x, u.y, u.z, v.x, v.y, v.z, w.x, w.y, w.z, s.ViewAngleX, s.ViewAngleY,
+                  s.ViewAngleZ);
+  s.Atom1AnchorX = o.x;
+  s.Atom1AnchorY = o.y;
+  s.Atom1AnchorZ = o.z;
+}
+
+}  // namespace model

@@ -1,0 +1,36 @@
+// The view state of the molecule store: view angles, the frames turned with the molecule,
+// and atom 1's anchor.
+#pragma once
+
+namespace model {
+
+// The view frame (and the plot frame) back to (0, 0, 1), the origin, (1, 0, 0), (1, 1, 0).
+void ResetViewFrame();
+void ResetPlotFrame();
+// The angles (degrees) of RotateXYZ that turn the identity frame into the frame given by its
+// x, y and z axis directions.
+void CalcFrameAngles(double ux, double uy, double uz, double vx, double vy, double vz, double wx,
+                     double wy, double wz, double& ax, double& ay, double& az);
+// ViewAngleX..Z from the view frame, copied to UndoAngleX..Z.
+void CalcViewAngles();
+// ViewAngleX..Z from the plot frame.
+void CalcPlotFrameAngles();
+// Turns every atom (the appended cell corners too) and the frames by the angles CalcViewAngles
+// remembered, backwards, so the display coordinates are in the molecule's own frame.
+void UnrotateMolecule();
+// Turns every atom and the frames by ViewAngleX..Z; unless flag is 1 or the centring check is
+// set, then shifts all atoms so that atom 1 lies at its anchor (the position the pieces call
+// the kept origin position).
+void RotateMoleculeToView(int flag);
+// The anchor := atom 1's position as CenterMolecule (or OrientByThreeAtoms) recorded it.
+void SaveAtom1Anchor();
+// Mode 1 remembers atom 1's position and shifts every atom so that atom 1 lies at the anchor;
+// mode 2 shifts them back so that atom 1 returns to the remembered position (the reading of
+// the two pieces that agree).
+void ShiftToAtom1Anchor(int mode);
+// View angles such that turning by -Z, -Y, -X about the origin atom puts the axis atom on +x
+// and the plane atom in the xy-plane (a plane atom collinear with the other two is replaced
+// by the next atom number); the origin atom's position becomes the anchor.
+void OrientByThreeAtoms(int origin, int axis, int plane);
+
+}  // namespace model

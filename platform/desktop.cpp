@@ -1,0 +1,113 @@
+#include "platform/desktop.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/process.h"
+
+namespace platform {
+namespace {
+
+std::string environmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+std::filesystem::path home() {
+  return environmentValue("HOME");
+}
+
+// A string value of a desktop entry: backslash, line ends and tabs are escaped.
+std::string entryValue(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\\')
+      out += "\\\\";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\r')
+      out += "\\r";
+    else if (c == '\t')
+      out += "\\t";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// One word of an Exec line: in double quotes, with " ` $ \ escaped, and % doubled, so the
+// launcher hands the path over as it is.
+std::string execWord(const std::string& word) {
+  std::string out = "\"";
+  for (const char c : word) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+    if (c == '%') out += '%';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::filesystem::path desktopFolder() {
+  const std::filesystem::path config =
+      environmentValue("XDG_CONFIG_HOME").empty()
+          ? home() / ".config"
+          : std::filesystem::path(environmentValue("XDG_CONFIG_HOME"));
+  std::ifstream in(config / "user-dirs.dirs");
+  for (std::string line; std::getline(in, line);) {
+    const std::string key = "XDG_DESKTOP_DIR=\"";
+    if (line.rfind(key, 0) != 0 || line.back() != '"') continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.rfind("$HOME", 0) == 0) value = home().string() + value.substr(5);
+    if (!value.empty() && value.front() == '/') return value;
+  }
+  return home() / "Desktop";
+}
+
+std::filesystem::path menuFolder() {
+  const std::string data = environmentValue("XDG_DATA_HOME");
+  return (data.empty() ? home() / ".local" / "share" : std::filesystem::path(data)) /
+         "applications";
+}
+
+}  // namespace
+
+void shellOpen(const std::string& target) {
+  startDetached({"xdg-open", {target}});
+}
+
+std::string desktopEntryText(const Shortcut& s) {
+  std::string text = "[Desktop Entry]\nType=Application\n";
+  text += "Name=" + entryValue(s.name) + "\n";
+  if (!s.comment.empty()) text += "Comment=" + entryValue(s.comment) + "\n";
+  text += "Exec=" + entryValue(execWord(s.program.string())) + "\n";
+  text += "Path=" + entryValue(s.program.parent_path().string()) + "\n";
+  if (!s.icon.empty()) text += "Icon=" + entryValue(s.icon.string()) + "\n";
+  text += "Terminal=false\nCategories=Science;Chemistry;Education;\n";
+  return text;
+}
+
+std::vector<std::filesystem::path> createShortcuts(const Shortcut& shortcut) {
+  if (shortcut.id.empty() || shortcut.id.find('/') != std::string::npos)
+    throw std::runtime_error("invalid shortcut name \"" + shortcut.id + "\"");
+  const std::string text = desktopEntryText(shortcut);
+  std::vector<std::filesystem::path> written;
+  for (const auto& folder : {menuFolder(), desktopFolder()}) {
+    const auto file = folder / (shortcut.id + ".desktop");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << text;
+      if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+    }
+    // Desktops start only entries that are marked executable.
+    chmod(file.c_str(), 0755);
+    written.push_back(file);
+  }
+  return written;
+}
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/instance_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+std::mutex folderMutex;
+std::filesystem::path folderSetting;
+
+int openLockFile(std::string_view name) {
+  if (name.empty() ||
+      name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                             "0123456789._-") != std::string_view::npos ||
+      name.front() == '.')
+    throw std::runtime_error("invalid lock name \"" + std::string(name) + "\"");
+  const auto dir = InstanceLock::folder();
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+    throw std::runtime_error(dir.string() + ": " + std::strerror(errno));
+  // Another user's folder of that name (in a shared /tmp) must not decide about our instances.
+  struct stat info {};
+  if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
+    throw std::runtime_error(dir.string() + ": not a folder of this user");
+  const auto file = dir / (std::string(name) + ".lock");
+  const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) throw std::runtime_error(file.string() + ": " + std::strerror(errno));
+  return fd;
+}
+
+bool lock(int fd, int operation) {
+  while (flock(fd, operation) != 0) {
+    if (errno == EWOULDBLOCK) return false;
+    if (errno != EINTR) throw std::runtime_error(std::string("flock: ") + std::strerror(errno));
+  }
+  return true;
+}
+
+}  // namespace
+
+InstanceLock::InstanceLock(InstanceLock&& other) noexcept : m_fd(other.m_fd) {
+  other.m_fd = -1;
+}
+
+InstanceLock& InstanceLock::operator=(InstanceLock&& other) noexcept {
+  if (this != &other) {
+    if (m_fd >= 0) close(m_fd);
+    m_fd = other.m_fd;
+    other.m_fd = -1;
+  }
+  return *this;
+}
+
+InstanceLock::~InstanceLock() {
+  if (m_fd >= 0) close(m_fd);
+}
+
+std::optional<InstanceLock> InstanceLock::tryExclusive(std::string_view name) {
+  InstanceLock held(openLockFile(name));
+  if (!lock(held.m_fd, LOCK_EX | LOCK_NB)) return std::nullopt;
+  return held;
+}
+
+InstanceLock InstanceLock::shared(std::string_view name, bool& othersHoldIt) {
+  InstanceLock held(openLockFile(name));
+  // Whoever gets it alone is the first; it then shares it like every later instance.
+  othersHoldIt = !lock(held.m_fd, LOCK_EX | LOCK_NB);
+  lock(held.m_fd, LOCK_SH);
+  return held;
+}
+
+std::filesystem::path InstanceLock::folder() {
+  {
+    std::lock_guard guard(folderMutex);
+    if (!folderSetting.empty()) return folderSetting;
+  }
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/') return std::filesystem::path(runtime) / "quorvalen";
+  return "/tmp/quorvalen-" + std::to_string(geteuid());
+}
+
+void InstanceLock::setFolder(const std::filesystem::path& dir) {
+  std::lock_guard guard(folderMutex);
+  folderSetting = dir;
+}
+
+}  // namespace platform
