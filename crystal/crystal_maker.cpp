@@ -87,7 +87,11 @@ void TCrystalMaker::MakeCryst(TCrystal& crystal) const {
     BackToUnitCell(crystal.m_FracAsym);
   }
   AddBoundary(crystal, true);
-  if (m_bDelSame && crystal.m_iSG != 1) DeleteSame(crystal);
+  // P 1 has no images to merge. A file's own operator list with more than one operation
+  // makes images whatever group number it came with (often none, read as 1), and its
+  // special positions must not come out twice.
+  const bool ownImages = !crystal.m_bHardCode && crystal.m_SymOpers.size() > 1;
+  if (m_bDelSame && (crystal.m_iSG != 1 || ownImages)) DeleteSame(crystal);
   TempToFrac(crystal);
   DeleteBound(crystal);
   RepeatCells(crystal);
@@ -150,7 +154,9 @@ void TCrystalMaker::AddBoundary(TCrystal& crystal, bool unitCell) const {
   double nb = 1;
   double nc = 1;
   if (!unitCell) {
-    auto bound = [&](int n) { return crystal.m_bEvenRepeat ? n / 2 + 1 : n; };
+    // A centred block runs from -(n div 2) to n - (n div 2): that is its far face, also for
+    // an even count (n div 2 + 1 would put a detached layer one cell beyond it).
+    auto bound = [&](int n) { return crystal.m_bEvenRepeat ? n - n / 2 : n; };
     na = bound(crystal.m_nA);
     nb = bound(crystal.m_nB);
     nc = bound(crystal.m_nC);

@@ -12,7 +12,8 @@ using model::TVector3;
 // Holds only tolerances and switches; every result lives in the crystal passed in. The
 // asymmetric unit (m_FracAsym, or m_CartAsym for m_iCoordType 1) is expanded by the built-in
 // tables (m_bHardCode) or by the crystal's operators and lattice letter, wrapped into the
-// cell, cleared of coincident images, repeated m_nA × m_nB × m_nC times and shifted.
+// cell, cleared of coincident images (found by periodic distance; not for P 1 from the
+// tables), repeated m_nA × m_nB × m_nC times and shifted.
 // Bad input throws std::invalid_argument (a coordinate that is not finite) or
 // std::length_error (a repeated block too large to hold) and leaves the crystal's atom groups
 // in an unspecified but valid state.

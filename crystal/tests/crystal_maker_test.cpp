@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace crystal {
@@ -115,7 +116,7 @@ TEST(CrystalMakerTest, MergesCoincidentImages) {
       {"0.02 apart", 2, 0.3, 0.02, 1},
       {"0.04 apart", 2, 0.3, 0.04, 2},
       {"either side of a cell face", 2, 0.0005, -0.001, 1},
-      {"group 1 never merges", 1, 0.3, 0.0, 2},
+      {"group 1 with the file's own operators", 1, 0.3, 0.02, 1},
   };
   const TCrystalMaker maker;
   for (const Case& c : cases) {
@@ -129,6 +130,14 @@ TEST(CrystalMakerTest, MergesCoincidentImages) {
     maker.Execute(crystal);
     EXPECT_EQ(crystal.m_FracSymm.GetCount(), c.kept);
   }
+  // Built from the tables, P 1 compares nothing: two atoms of the asymmetric unit 0.02
+  // apart both stay.
+  TCrystal p1 = cubicCell();
+  p1.m_bDeleteBoundary = true;
+  p1.m_FracAsym.Add(named(8, 0.3, 0.5, 0.5));
+  p1.m_FracAsym.Add(named(8, 0.32, 0.5, 0.5));
+  maker.Execute(p1);
+  EXPECT_EQ(p1.m_FracSymm.GetCount(), 2);
 }
 
 TEST(CrystalMakerTest, ExpandsBySpaceGroupIntoUniqueSites) {
@@ -198,6 +207,18 @@ TEST(CrystalMakerTest, RepeatsShiftsAndCentresTheBlock) {
   ASSERT_EQ(even.m_FracSymm.GetCount(), 8);
   expectAt(even.m_FracSymm.Item(0), -0.4, -0.8, -0.7);
   expectAt(even.m_FracSymm.Item(7), 0.6, 0.2, 0.3);
+
+  // The far face of a centred block: x = 1 for two cells (-1 .. 1), x = 2 for three (-1 .. 2).
+  for (const auto& [count, face] : {std::pair{2, 1.0}, std::pair{3, 2.0}}) {
+    SCOPED_TRACE(count);
+    TCrystal centred = cubicCell();
+    centred.m_bEvenRepeat = true;
+    centred.m_nA = count;
+    centred.m_FracAsym.Add(named(6, 0, 0.5, 0.5));
+    maker.Execute(centred);
+    ASSERT_EQ(centred.m_FracSymm.GetCount(), count + 1);
+    expectAt(centred.m_FracSymm.Item(count), face, 0.5, 0.5);
+  }
 }
 
 TEST(CrystalMakerTest, CutByPlaneKeepsOneSideOfTheSlab) {
