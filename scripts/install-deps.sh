@@ -41,6 +41,9 @@ packages=(
   xauth
   # peers: outside programs our files are checked against
   python3-pil
+  python3-gemmi
+  python3-spglib
+  openbabel
 )
 
 missing=()
