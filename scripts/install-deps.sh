@@ -34,6 +34,9 @@ packages=(
   # running windowed tests without a display
   xvfb
   xauth
+  # peers
+  lammps
+  openbabel
 )
 
 missing=()
