@@ -81,6 +81,21 @@ TEST(CorvenalTest, MissingParameterEndsWithTheLibraryMessage) {
   EXPECT_FALSE(std::filesystem::exists(folder / "water.data"));
 }
 
+TEST(CorvenalTest, KeepsMessageOrderInAMergedLog) {
+  // quorvalen's LAMMPS front end appends both streams of Corvenal to one log.
+  ScratchFolder folder;
+  writeText(folder / "dreiding.lib.txt", "element\r\nmass H_ 1.008\r\n");
+  const auto run = platform::runCaptured("/bin/sh",
+                                         {"-c", "\"$0\" \"$1\" \"$2\" >> convert.log 2>&1",
+                                          kProgram.string(), dataPath("water.mol2"), "water.data"},
+                                         {}, folder.path());
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(readText(folder / "convert.log"),
+            "Reading file " + dataPath("water.mol2") +
+                " ... \nNumber of Atoms : 3\nNumber of Bonds : 2\n\nWriting file water.data ... \n"
+                "Error : atom mass O_3 not found in dreiding.lib.txt .\n");
+}
+
 TEST(CorvenalTest, HydrogenBondMode) {
   ScratchFolder folder;
   struct Case {
