@@ -219,4 +219,17 @@ bool ReadInputFile(const std::string& fileName, InputSettings& settings, const C
   return checkKeys(keys, settings);
 }
 
+int readToolInput(const std::vector<std::string>& args, const std::string& program,
+                  InputSettings& settings, const Console& console) {
+  if (args.size() != 2) {
+    console.message("Usage : " + (args.empty() ? program : args[0]) + " InputFile ");
+    return 1;
+  }
+  if (!ReadInputFile(args[1], settings, console)) {
+    console.message("Error : Failed to Read Input File.");
+    return 2;
+  }
+  return 0;
+}
+
 }  // namespace polymer

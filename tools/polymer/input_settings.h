@@ -54,4 +54,10 @@ struct InputSettings {
 [[nodiscard]] bool ReadInputFile(const std::string& fileName, InputSettings& settings,
                                  const Console& console = Console::standard());
 
+// The common start of the polymer tools that take the input file as their one argument
+// (`args` with the program's path first): the usage line (exit 1) or the input file's
+// refusal (exit 2); 0 when `settings` holds the file.
+int readToolInput(const std::vector<std::string>& args, const std::string& program,
+                  InputSettings& settings, const Console& console);
+
 }  // namespace polymer

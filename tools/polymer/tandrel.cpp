@@ -142,16 +142,9 @@ void BalanceCharge(double target, TDLSystem& system) {
 }
 
 int runTandrel(const std::vector<std::string>& args, const Console& console) {
-  if (args.size() != 2) {
-    console.message("Usage : " + (args.empty() ? std::string("Tandrel") : args[0]) + " InputFile ");
-    return 1;
-  }
   try {
     InputSettings settings;
-    if (!ReadInputFile(args[1], settings, console)) {
-      console.message("Error : Failed to Read Input File.");
-      return 2;
-    }
+    if (const int code = readToolInput(args, "Tandrel", settings, console); code != 0) return code;
     RandomGenerator random(settings.seed);
 
     std::vector<TDLSystem> monomers(settings.monomer.size());

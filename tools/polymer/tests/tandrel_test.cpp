@@ -20,15 +20,9 @@ const std::filesystem::path kTandrel = std::filesystem::path(QV_PROGRAM_DIR) / "
 class TandrelTest : public ::testing::Test {
  protected:
   platform::CapturedRun run(const std::string& input) {
-    writeText(m_folder / "job.inp", input + "polymerfile = chain.zpq\n");
-    return platform::runCaptured(kTandrel, {"job.inp"}, {}, m_folder.path());
+    return testing::runTool("Tandrel", m_folder, "job.inp", input + "polymerfile = chain.zpq\n");
   }
-  TDLSystem chain() {
-    testing::CapturedConsole log;
-    TDLSystem system;
-    EXPECT_TRUE(system.ReadMol2(m_folder / "chain.zpq", log.console));
-    return system;
-  }
+  TDLSystem chain() { return testing::readSystem(m_folder / "chain.zpq"); }
   static double chargeOf(const std::string& unit) {
     testing::CapturedConsole log;
     TDLSystem system;

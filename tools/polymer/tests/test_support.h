@@ -11,8 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "platform/run_captured.h"
 #include "tools/polymer/console.h"
 #include "tools/polymer/dl_dreiding_lib.h"
+#include "tools/polymer/dl_system.h"
 
 namespace polymer::testing {
 
@@ -59,6 +61,22 @@ struct CapturedConsole {
   std::ostringstream err;
   Console console{out, err};
 };
+
+// A polymer tool of the program folder run in `folder` on the input file `input` holding `text`.
+inline platform::CapturedRun runTool(const std::string& program, const ScratchFolder& folder,
+                                     const std::string& input, const std::string& text) {
+  writeText(folder / input, text);
+  return platform::runCaptured(std::filesystem::path(QV_PROGRAM_DIR) / "polymer" / program, {input},
+                               {}, folder.path());
+}
+
+// The system in a MOL2 file, which must read.
+inline TDLSystem readSystem(const std::string& path) {
+  std::ostringstream quiet;
+  TDLSystem system;
+  EXPECT_TRUE(system.ReadMol2(path, Console{quiet, quiet})) << quiet.str();
+  return system;
+}
 
 // One fatal case: what the call should end the tool with.
 struct FatalCase {
