@@ -45,6 +45,8 @@ TEST_F(TravenickTest, ReportsWhatDidNotWork) {
   auto result = run(m_fake, "ntry = 1\nspread = 50\n");
   EXPECT_EQ(result.exitCode, 3);
   EXPECT_NE(result.err.find("Error : Not converged in 1 th iteration.\n"), std::string::npos);
+  EXPECT_NE(result.out.find("Reattached atoms ( spread = 50 ): 0\n"), std::string::npos);
+  EXPECT_NE(result.out.find("Reattach spread changed to 45\n"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(m_folder / "cell.mol2"));
   EXPECT_TRUE(std::filesystem::exists(m_folder / "cell.unconverged.mol2"));
 
