@@ -37,6 +37,7 @@ packages=(
   # peers
   lammps
   openbabel
+  packmol
 )
 
 missing=()
