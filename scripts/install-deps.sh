@@ -44,6 +44,8 @@ packages=(
   python3-gemmi
   python3-spglib
   openbabel
+  lammps
+  packmol
 )
 
 missing=()

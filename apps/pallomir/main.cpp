@@ -1,0 +1,13 @@
+#include <exception>
+#include <iostream>
+
+#include "tools/polymer/pallomir.h"
+
+int main(int argc, char** argv) {
+  try {
+    return polymer::runPallomir({argv, argv + argc});
+  } catch (const std::exception& error) {
+    std::cerr << "Error : " << error.what() << std::endl;
+    return 1;
+  }
+}

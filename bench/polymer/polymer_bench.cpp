@@ -1,0 +1,81 @@
+// Typing a polymer box and writing it as a LAMMPS data file, for boxes of growing size: the
+// time per atom should stay flat (topology and type look-ups are linear in the atom count).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "tools/polymer/dl_dreiding_lib.h"
+#include "tools/polymer/dl_system.h"
+
+namespace {
+
+// Polyethylene chains of `carbons` CH2 units (CH3 at the ends) on a square grid of chains.
+polymer::TDLSystem polyethyleneBox(int atomCount) {
+  constexpr int kCarbons = 300;
+  const int chains = std::max(1, atomCount / (3 * kCarbons + 2));
+  polymer::TDLSystem system;
+  int side = 1;
+  while (side * side < chains) ++side;
+  for (int chain = 0; chain < chains; ++chain) {
+    const double y0 = 5.0 * (chain % side);
+    const double z0 = 5.0 * (chain / side);
+    const int first = static_cast<int>(system.atoms.size());
+    for (int c = 0; c < kCarbons; ++c) {
+      polymer::TDLAtom carbon;
+      carbon.type = 7;
+      carbon.residue = "POLYMER";
+      carbon.charge = -0.12;
+      carbon.pos = {1.26 * c, y0 + (c % 2 ? 0.45 : -0.45), z0};
+      system.atoms.push_back(carbon);
+    }
+    for (int c = 0; c < kCarbons; ++c) {
+      const int carbon = first + c;
+      if (c > 0) system.bonds.push_back({carbon - 1, carbon, 0});
+      const int hydrogens = (c == 0 || c == kCarbons - 1) ? 3 : 2;
+      for (int h = 0; h < hydrogens; ++h) {
+        polymer::TDLAtom hydrogen;
+        hydrogen.type = 0;
+        hydrogen.charge = 0.06;
+        hydrogen.residue = "POLYMER";
+        hydrogen.pos = system.atoms[carbon].pos;
+        hydrogen.pos.z += h == 0 ? 0.9 : h == 1 ? -0.9 : 0.0;
+        hydrogen.pos.y += h == 2 ? 0.9 : 0.0;
+        system.bonds.push_back({carbon, static_cast<int>(system.atoms.size()), 0});
+        system.atoms.push_back(hydrogen);
+      }
+    }
+  }
+  system.boundary = {2, 2, 2};
+  system.SetCell({1.26 * kCarbons + 2, 0, 0}, {0, 5.0 * side, 0}, {0, 0, 5.0 * side});
+  return system;
+}
+
+void TypeAndWriteLammpsData(benchmark::State& state) {
+  (void)polymer::TDLDreidingLib::loadFromFile(QV_DREIDING_LIBRARY);
+  const polymer::TDLSystem box = polyethyleneBox(static_cast<int>(state.range(0)));
+  const std::string path = "/tmp/polymer_bench_" + std::to_string(::getpid()) + ".data";
+  std::ostringstream quiet;
+  const polymer::Console console{quiet, quiet};
+  for (auto _ : state) {
+    polymer::TDLSystem system = box;
+    if (!system.WriteLammpsData(path, false, false, false, console)) state.SkipWithError("write");
+    quiet.str("");
+  }
+  std::remove(path.c_str());
+  state.SetComplexityN(static_cast<int64_t>(box.atoms.size()));
+  state.counters["atoms"] = static_cast<double>(box.atoms.size());
+}
+BENCHMARK(TypeAndWriteLammpsData)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,72 @@
+#include "tools/polymer/dl_vector.h"
+
+#include <cmath>
+
+namespace polymer {
+
+TDLVector operator+(const TDLVector& a, const TDLVector& b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+
+TDLVector operator-(const TDLVector& a, const TDLVector& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+TDLVector operator-(const TDLVector& a) {
+  return {-a.x, -a.y, -a.z};
+}
+
+TDLVector operator*(double s, const TDLVector& v) {
+  return {s * v.x, s * v.y, s * v.z};
+}
+
+TDLVector operator*(const TDLMatrix& m, const TDLVector& v) {
+  const auto& e = m.m;
+  return {e[0] * v.x + e[1] * v.y + e[2] * v.z, e[3] * v.x + e[4] * v.y + e[5] * v.z,
+          e[6] * v.x + e[7] * v.y + e[8] * v.z};
+}
+
+double Dot(const TDLVector& a, const TDLVector& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+TDLVector Cross(const TDLVector& a, const TDLVector& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+double Length(const TDLVector& v) {
+  return std::sqrt(Dot(v, v));
+}
+
+TDLMatrix Inverse(const TDLMatrix& matrix) {
+  const auto& m = matrix.m;
+  const double det = m[0] * m[4] * m[8] + m[1] * m[5] * m[6] + m[3] * m[2] * m[7] -
+                     m[6] * m[4] * m[2] - m[7] * m[0] * m[5] - m[8] * m[1] * m[3];
+  const double f = 1.0 / det;
+  TDLMatrix r;
+  r.m[0] = (m[4] * m[8] - m[5] * m[7]) * f;
+  r.m[1] = (m[2] * m[7] - m[1] * m[8]) * f;
+  r.m[2] = (m[1] * m[5] - m[2] * m[4]) * f;
+  r.m[3] = (m[5] * m[6] - m[3] * m[8]) * f;
+  r.m[4] = (m[0] * m[8] - m[2] * m[6]) * f;
+  r.m[5] = (m[2] * m[3] - m[0] * m[5]) * f;
+  r.m[6] = (m[3] * m[7] - m[4] * m[6]) * f;
+  r.m[7] = (m[1] * m[6] - m[0] * m[7]) * f;
+  r.m[8] = (m[0] * m[4] - m[1] * m[3]) * f;
+  return r;
+}
+
+TDLVector Rotate(const TDLVector& v, const TDLVector& axis, double angle) {
+  const double length = Length(axis);
+  const TDLVector n{axis.x / length, axis.y / length, axis.z / length};
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  const double k = 1.0 - c;
+  return {
+      (c + k * n.x * n.x) * v.x + (k * n.x * n.y - n.z * s) * v.y + (k * n.x * n.z + n.y * s) * v.z,
+      (k * n.x * n.y + n.z * s) * v.x + (c + k * n.y * n.y) * v.y + (k * n.y * n.z - n.x * s) * v.z,
+      (k * n.x * n.z - n.y * s) * v.x + (k * n.y * n.z + n.x * s) * v.y +
+          (c + k * n.z * n.z) * v.z};
+}
+
+}  // namespace polymer

@@ -1,0 +1,39 @@
+// The polymer library's 3-vector and row-major 3 × 3 matrix, with their helpers.
+#pragma once
+
+#include <array>
+
+namespace polymer {
+
+// Positions and cell vectors in Å; fractional coordinates use the same type.
+struct TDLVector {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+
+  double operator[](int axis) const { return axis == 0 ? x : axis == 1 ? y : z; }
+  double& operator[](int axis) { return axis == 0 ? x : axis == 1 ? y : z; }
+  bool operator==(const TDLVector&) const = default;
+};
+
+// Nine doubles, row-major (the first three are the first row).
+struct TDLMatrix {
+  std::array<double, 9> m{};
+};
+
+TDLVector operator+(const TDLVector& a, const TDLVector& b);
+TDLVector operator-(const TDLVector& a, const TDLVector& b);
+TDLVector operator-(const TDLVector& a);
+TDLVector operator*(double s, const TDLVector& v);
+TDLVector operator*(const TDLMatrix& m, const TDLVector& v);
+double Dot(const TDLVector& a, const TDLVector& b);
+TDLVector Cross(const TDLVector& a, const TDLVector& b);
+double Length(const TDLVector& v);
+
+// Cofactors divided by the determinant; a singular matrix gives non-finite entries.
+TDLMatrix Inverse(const TDLMatrix& m);
+
+// `v` turned right-handed about `axis` (any non-zero length) by `angle` radians.
+TDLVector Rotate(const TDLVector& v, const TDLVector& axis, double angle);
+
+}  // namespace polymer

@@ -1,0 +1,53 @@
+#include "tools/polymer/replacing_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace polymer {
+
+ReplacingFile::~ReplacingFile() {
+  if (!m_temporary.empty() && !m_committed) {
+    m_stream.close();
+    std::remove(m_temporary.c_str());
+  }
+}
+
+bool ReplacingFile::open(const std::string& target) {
+  m_target = target;
+  std::vector<char> name(target.begin(), target.end());
+  const std::string suffix = ".tmpXXXXXX";
+  name.insert(name.end(), suffix.begin(), suffix.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+  // mkstemp makes the file private; the result should get the permissions any new file gets.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  ::close(fd);
+  m_temporary = name.data();
+  m_stream.open(m_temporary, std::ios::binary | std::ios::trunc);
+  if (!m_stream) {
+    std::remove(m_temporary.c_str());
+    m_temporary.clear();
+    return false;
+  }
+  return true;
+}
+
+bool ReplacingFile::commit() {
+  if (m_temporary.empty()) return false;
+  m_stream.flush();
+  const bool written = static_cast<bool>(m_stream);
+  m_stream.close();
+  if (!written || m_stream.fail()) return false;
+  if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0) return false;
+  m_committed = true;
+  return true;
+}
+
+}  // namespace polymer

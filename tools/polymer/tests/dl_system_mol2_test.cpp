@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tools/polymer/dl_system.h"
+#include "tools/polymer/tests/test_support.h"
+
+namespace polymer {
+namespace {
+
+using testing::CapturedConsole;
+using testing::dataPath;
+using testing::readText;
+using testing::ScratchFolder;
+using testing::writeText;
+
+TDLSystem sampleSystem() {
+  TDLSystem system;
+  system.name = "Sample chain";
+  system.molType = "SMALL";
+  system.chargeType = "USER_CHARGES";
+  const int types[] = {5, 10, 23, 0, 15};
+  const char* residues[] = {"B", "A", "B", "POLYMER", "A"};
+  for (int i = 0; i < 5; ++i) {
+    TDLAtom atom;
+    atom.type = types[i];
+    atom.pos = {1.5 + i, -2.25 * i, 0.1 * i / 3.0};
+    atom.charge = -0.12 + 0.0123456789012345 * i;
+    atom.residue = residues[i];
+    system.atoms.push_back(atom);
+  }
+  system.bonds = {{0, 1, 0}, {1, 2, 1}, {1, 3, 0}, {3, 4, 4}};
+  system.backbone = {0, 1, 3, 4};
+  system.origin = {-1, 0.5, 2};
+  system.boundary = {2, 1, 2};
+  system.SetCell({20, 0, 0}, {1.25, 18, 0}, {0, 0, 30});
+  return system;
+}
+
+TEST(DLSystemMol2Test, RoundTripKeepsWhatTheSystemHolds) {
+  ScratchFolder folder;
+  CapturedConsole log;
+  const TDLSystem written = sampleSystem();
+  ASSERT_TRUE(written.WriteMol2(folder / "chain.mol2", log.console));
+  EXPECT_EQ(log.out.str(), "Writing file " + (folder / "chain.mol2") + " ... \n");
+
+  TDLSystem read;
+  ASSERT_TRUE(read.ReadMol2(folder / "chain.mol2", log.console));
+  EXPECT_EQ(read.name, written.name);
+  EXPECT_EQ(read.molType, written.molType);
+  EXPECT_EQ(read.chargeType, written.chargeType);
+  ASSERT_EQ(read.atoms.size(), written.atoms.size());
+  const int readBack[] = {7, 10, 23, 0, 15};  // code 5 is written as C.3, which reads as 7
+  for (std::size_t i = 0; i < read.atoms.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(read.atoms[i].pos.x, written.atoms[i].pos.x, 1e-15);
+    EXPECT_NEAR(read.atoms[i].pos.y, written.atoms[i].pos.y, 1e-14);
+    EXPECT_NEAR(read.atoms[i].pos.z, written.atoms[i].pos.z, 1e-15);
+    EXPECT_NEAR(read.atoms[i].charge, written.atoms[i].charge, 1e-15);
+    EXPECT_EQ(read.atoms[i].residue, written.atoms[i].residue);
+    EXPECT_EQ(read.atoms[i].type, readBack[i]);
+  }
+  EXPECT_EQ(read.atoms[0].triposType, "C.3");
+  EXPECT_EQ(read.bonds, written.bonds);
+  EXPECT_EQ(read.backbone, written.backbone);
+  EXPECT_EQ(read.boundary, written.boundary);
+  EXPECT_EQ(read.origin, written.origin);
+  EXPECT_EQ(read.cell, written.cell);
+  EXPECT_NEAR(read.CartToFrac({9, 9.5, 17}).y, 0.5, 1e-12);
+}
+
+TEST(DLSystemMol2Test, WritesTheFixedLayout) {
+  ScratchFolder folder;
+  CapturedConsole log;
+  TDLSystem system;
+  system.name = "one";
+  TDLAtom atom;
+  atom.type = 5;
+  atom.pos = {1.5, -2.25, 0};
+  atom.charge = -0.12;
+  atom.residue = "POLYMER";
+  system.atoms = {atom, atom};
+  system.atoms[1].residue = "A";
+  system.bonds = {{0, 1, 4}};
+  ASSERT_TRUE(system.WriteMol2(folder / "one.mol2", log.console));
+  EXPECT_EQ(readText(folder / "one.mol2"),
+            "@<TRIPOS>MOLECULE\r\none\r\n2 1 2 0 0\r\n\r\n\r\n\r\n\r\n@<TRIPOS>ATOM\r\n"
+            "        1 C                 1.500000000000000        -2.250000000000000 "
+            "        0.000000000000000 C.3      2 POLYMER        -0.120000000000000\r\n"
+            "        2 C                 1.500000000000000        -2.250000000000000 "
+            "        0.000000000000000 C.3      1 A              -0.120000000000000\r\n"
+            "@<TRIPOS>BOND\r\n        1         1         2 ar \r\n"
+            "@<TRIPOS>SUBSTRUCTURE\r\n   1          A         2\r\n   2    POLYMER         1\r\n"
+            "@<TRIPOS>COMMENT\r\n XJ_BACKBONE         0\r\n");
+}
+
+TEST(DLSystemMol2Test, BoxAndResidueCases) {
+  ScratchFolder folder;
+  CapturedConsole log;
+  TDLSystem system = sampleSystem();
+  system.SetCell({}, {0, 5, 0}, {0, 0, 5});
+  system.boundary = {0, 0, 0};
+  system.atoms[4].residue.clear();
+  ASSERT_TRUE(system.WriteMol2(folder / "nobox.mol2", log.console));
+  const std::string text = readText(folder / "nobox.mol2");
+  EXPECT_EQ(text.find("XJ_BOX"), std::string::npos);
+  TDLSystem read;
+  read.origin = {4, 4, 4};
+  ASSERT_TRUE(read.ReadMol2(folder / "nobox.mol2", log.console));
+  EXPECT_EQ(read.origin, (TDLVector{}));
+  EXPECT_EQ(read.cell[1], (TDLVector{}));
+  // A residue without a name is written as Tripos's empty text, so that the charge stays in
+  // its column for every reader, and reads back empty.
+  EXPECT_EQ(read.atoms[4].residue, "");
+  EXPECT_NEAR(read.atoms[4].charge, system.atoms[4].charge, 1e-15);
+
+  system.SetCell({20, 0, 0}, {0, 5, 0}, {0, 0, 5});
+  ASSERT_TRUE(system.WriteMol2(folder / "n.mol2", log.console));
+  EXPECT_NE(readText(folder / "n.mol2").find("        n "), std::string::npos);
+  ASSERT_TRUE(read.ReadMol2(folder / "n.mol2", log.console));
+  EXPECT_EQ(read.boundary, (std::vector<int32_t>{0, 0, 0}));
+}
+
+TEST(DLSystemMol2Test, ReadsRealFilesAndItsCommentRecords) {
+  CapturedConsole log;
+  TDLSystem water;
+  ASSERT_TRUE(water.ReadMol2(dataPath("water.mol2"), log.console));
+  EXPECT_EQ(log.out.str(), "Reading file " + dataPath("water.mol2") +
+                               " ... \nNumber of Atoms : 3\nNumber of Bonds : 2\n\n");
+  EXPECT_EQ(water.atoms[0].type, 22);
+  EXPECT_EQ(water.atoms[1].residue, "HOH0");
+  EXPECT_DOUBLE_EQ(water.atoms[0].charge, -0.4105);
+  EXPECT_EQ(water.name, "*****");
+
+  TDLSystem box;
+  ASSERT_TRUE(box.ReadMol2(dataPath("acrylate_box.mol2"), log.console));
+  EXPECT_EQ(box.atoms.size(), 32u);
+  EXPECT_EQ(box.boundary, (std::vector<int32_t>{2, 2, 1}));
+  EXPECT_EQ(box.origin, (TDLVector{0, -2.5, -4}));
+  EXPECT_EQ(box.cell[2], (TDLVector{0, 0, 20}));
+  EXPECT_EQ(box.backbone, (std::vector<int32_t>{0, 1, 2, 7, 8, 9}));
+}
+
+TEST(DLSystemMol2Test, SectionRules) {
+  ScratchFolder folder;
+  CapturedConsole log;
+  const std::string head =
+      "@<TRIPOS>MOLECULE\nfirst\n2 1\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n"
+      "1 A 0 0 0 C.3 1 R 0.5\n2 B 1.5 0 0 H 1 R -0.5\n"
+      "@<TRIPOS>SUBSTRUCTURE\n1 X 1\n@<TRIPOS>BOND\n1 1 2 1\n";
+  writeText(folder / "late.mol2",
+            head + "@<TRIPOS>COMMENT\nignored\n@<TRIPOS>ATOM\n1 A 9 9 9 O.3 1 Q 0\n");
+  TDLSystem late;
+  ASSERT_TRUE(late.ReadMol2(folder / "late.mol2", log.console));
+  EXPECT_EQ(late.atoms[0].pos, (TDLVector{0, 0, 0}));
+  EXPECT_EQ(late.atoms[0].residue, "R");
+
+  writeText(folder / "second.mol2",
+            head + "@<TRIPOS>MOLECULE\nsecond\n1 0\nX\nY\n@<TRIPOS>ATOM\n1 A 7 7 7 O.3 1 Q 0\n");
+  TDLSystem second;
+  ASSERT_TRUE(second.ReadMol2(folder / "second.mol2", log.console));
+  EXPECT_EQ(second.name, "second");
+  ASSERT_EQ(second.atoms.size(), 1u);
+  EXPECT_EQ(second.atoms[0].type, 22);
+  EXPECT_TRUE(second.bonds.empty());
+
+  writeText(folder / "short.mol2",
+            "@<TRIPOS>MOLECULE\nm\n1 0\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n1 A 1 2 3 Du\n");
+  TDLSystem shortLines;
+  ASSERT_TRUE(shortLines.ReadMol2(folder / "short.mol2", log.console));
+  EXPECT_EQ(shortLines.atoms[0].type, -1);
+  EXPECT_EQ(shortLines.atoms[0].triposType, "Du");
+  EXPECT_EQ(shortLines.atoms[0].residue, "");
+  EXPECT_EQ(shortLines.atoms[0].charge, 0.0);
+}
+
+TEST(DLSystemMol2Test, RefusesMalformedFiles) {
+  ScratchFolder folder;
+  const std::string head =
+      "@<TRIPOS>MOLECULE\nm\n3 2\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n"
+      "1 A 0 0 0 C.3 1 R 0\n2 B 1 0 0 C.3 1 R 0\n3 C 2 0 0 C.3 1 R 0\n";
+  const std::string bonds = "@<TRIPOS>BOND\n1 1 2 1\n2 2 3 1\n";
+  struct Case {
+    const char* label;
+    std::string text;
+    const char* message;  // part of the message; empty for none
+  } cases[] = {
+      {"box line of four fields", head + bonds + "@<TRIPOS>COMMENT\nXJ_BOX\np 0 1 0 0\np 0 0 1\n",
+       ":16: expected 5 fields in the XJ_BOX record, found 4"},
+      {"box cut short", head + bonds + "@<TRIPOS>COMMENT\nXJ_BOX\np 0 1 0 0\n",
+       "ends inside the XJ_BOX record"},
+      {"tab separated box", head + bonds + "@<TRIPOS>COMMENT\nXJ_BOX\np\t0\t1\t0\t0\n", "found 1"},
+      {"backbone of two", head + bonds + "@<TRIPOS>COMMENT\nXJ_BACKBONE 2\n1\n2\n",
+       "at least 3 backbone atoms, found 2"},
+      {"backbone entry 0", head + bonds + "@<TRIPOS>COMMENT\nXJ_BACKBONE 3\n1\n0\n3\n",
+       "found \"0\""},
+      {"backbone entry past the atoms", head + bonds + "@<TRIPOS>COMMENT\nXJ_BACKBONE 3\n1\n2\n4\n",
+       "from 1 to 3, found \"4\""},
+      {"bond to a missing atom", head + "@<TRIPOS>BOND\n1 1 4 1\n2 2 3 1\n", "found \"1 4\""},
+      {"file ends inside atoms", head.substr(0, head.size() - 20), "ends inside the ATOM record"},
+      {"atom line too short", "@<TRIPOS>MOLECULE\nm\n1 0\nS\nN\n@<TRIPOS>ATOM\n1 A 0 0\n",
+       "at least 6 fields, found 4"},
+      {"coordinate is no number", "@<TRIPOS>MOLECULE\nm\n1 0\nS\nN\n@<TRIPOS>ATOM\n1 A 0 x 0 H\n",
+       "expected a coordinate, found \"x\""},
+      {"no counts", "@<TRIPOS>MOLECULE\nm\nlots\nS\nN\n", "expected the atom and bond counts"},
+      {"negative count", "@<TRIPOS>MOLECULE\nm\n-1 0\nS\nN\n", "expected the atom and bond counts"},
+      {"count beyond the file", "@<TRIPOS>MOLECULE\nm\n2000000000 0\nS\nN\n", "exceed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CapturedConsole log;
+    writeText(folder / "bad.mol2", c.text);
+    TDLSystem system;
+    EXPECT_FALSE(system.ReadMol2(folder / "bad.mol2", log.console));
+    EXPECT_NE(log.err.str().find(folder / "bad.mol2"), std::string::npos) << log.err.str();
+    EXPECT_NE(log.err.str().find(c.message), std::string::npos) << log.err.str();
+  }
+
+  CapturedConsole log;
+  TDLSystem system;
+  system.name = "kept";
+  EXPECT_FALSE(system.ReadMol2(folder / "missing.mol2", log.console));
+  EXPECT_EQ(log.err.str(), "Failed to open " + (folder / "missing.mol2") + ".\n");
+  EXPECT_EQ(system.name, "kept");
+  EXPECT_FALSE(system.ReadMol2(folder.path().string(), log.console));
+
+  writeText(folder / "badbond.mol2", head + "@<TRIPOS>BOND\n1 1 2 du\n");
+  EXPECT_THROW((void)system.ReadMol2(folder / "badbond.mol2", log.console), FatalError);
+}
+
+TEST(DLSystemMol2Test, WriteFailuresLeaveTheTargetAlone) {
+  ScratchFolder folder;
+  CapturedConsole log;
+  TDLSystem system = sampleSystem();
+  EXPECT_FALSE(system.WriteMol2(folder / "no/such/folder.mol2", log.console));
+  EXPECT_EQ(log.err.str(), "Failed to open output file.\n");
+
+  writeText(folder / "old.mol2", "previous contents");
+  system.atoms[3].type = -1;
+  system.atoms[3].triposType = "O.co2";
+  try {
+    (void)system.WriteMol2(folder / "old.mol2", log.console);
+    ADD_FAILURE() << "no error";
+  } catch (const FatalError& error) {
+    EXPECT_STREQ(error.what(),
+                 "Error : Atom 4 has the atom type O.co2, which is not one of the supported "
+                 "Tripos types.");
+  }
+  EXPECT_EQ(readText(folder / "old.mol2"), "previous contents");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+}  // namespace
+}  // namespace polymer

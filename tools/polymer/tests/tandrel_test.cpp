@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/run_captured.h"
+#include "tools/polymer/dl_system.h"
+#include "tools/polymer/tests/test_support.h"
+
+namespace polymer {
+namespace {
+
+using testing::dataPath;
+using testing::readText;
+using testing::ScratchFolder;
+using testing::writeText;
+
+const std::filesystem::path kTandrel = std::filesystem::path(QV_PROGRAM_DIR) / "polymer/Tandrel";
+
+class TandrelTest : public ::testing::Test {
+ protected:
+  platform::CapturedRun run(const std::string& input) {
+    return testing::runTool("Tandrel", m_folder, "job.inp", input + "polymerfile = chain.zpq\n");
+  }
+  TDLSystem chain() { return testing::readSystem(m_folder / "chain.zpq"); }
+  static double chargeOf(const std::string& unit) {
+    testing::CapturedConsole log;
+    TDLSystem system;
+    EXPECT_TRUE(system.ReadMol2(dataPath(unit), log.console));
+    double sum = 0;
+    for (const TDLAtom& atom : system.atoms) sum += atom.charge;
+    return sum;
+  }
+  static int jointBonds(const TDLSystem& system) {
+    int joints = 0;
+    for (const TDLBond& bond : system.bonds)
+      joints += std::abs(Length(system.atoms[bond.atom1].pos - system.atoms[bond.atom2].pos) -
+                         1.53) < 1e-9;
+    return joints;
+  }
+  ScratchFolder m_folder;
+};
+
+TEST_F(TandrelTest, BuildsAHomopolymerBetweenTerminalGroups) {
+  const auto result = run("nmonomer = 1\nmonomer1 = " + dataPath("propylene.xjo") +
+                          "\ndegree = 10\nterminus1 = " + dataPath("methyl_cap.xjo") +
+                          "\nterminus2 = " + dataPath("methyl_cap.xjo") + "\nseed = 1\n");
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  const TDLSystem polymer = chain();
+  // Methyl caps keep four atoms each; each of the eight propylene units loses its two caps.
+  EXPECT_EQ(polymer.atoms.size(), 4u + 8 * 9 + 4);
+  EXPECT_EQ(jointBonds(polymer), 9);
+  EXPECT_EQ(polymer.name, "Polymer");
+  double charge = 0;
+  TDLVector sum;
+  for (const TDLAtom& atom : polymer.atoms) {
+    EXPECT_EQ(atom.residue, "POLYMER");
+    charge += atom.charge;
+    sum = sum + atom.pos;
+  }
+  EXPECT_NEAR(charge, 8 * chargeOf("propylene.xjo") + 2 * chargeOf("methyl_cap.xjo"), 1e-9);
+  EXPECT_NEAR(Length(sum), 0.0, 1e-9);
+  const std::string first = readText(m_folder / "chain.zpq");
+
+  ASSERT_EQ(run("nmonomer = 1\nmonomer1 = " + dataPath("propylene.xjo") +
+                "\ndegree = 10\nterminus1 = " + dataPath("methyl_cap.xjo") +
+                "\nterminus2 = " + dataPath("methyl_cap.xjo") + "\nseed = 1\n")
+                .exitCode,
+            0);
+  EXPECT_EQ(readText(m_folder / "chain.zpq"), first);
+  ASSERT_EQ(run("nmonomer = 1\nmonomer1 = " + dataPath("propylene.xjo") +
+                "\ndegree = 10\nterminus1 = " + dataPath("methyl_cap.xjo") +
+                "\nterminus2 = " + dataPath("methyl_cap.xjo") + "\nseed = 2\n")
+                .exitCode,
+            0);
+  EXPECT_NE(readText(m_folder / "chain.zpq"), first);
+}
+
+TEST_F(TandrelTest, ModesChooseTheUnits) {
+  const std::string three = "nmonomer = 3\nmonomer1 = " + dataPath("propylene.xjo") +
+                            "\nmonomer2 = " + dataPath("ethylene.xjo") +
+                            "\nmonomer3 = " + dataPath("butylene.xjo") + "\n";
+  struct Case {
+    const char* label;
+    std::string keys;
+    std::size_t atoms;
+  } cases[] = {
+      // Quotas 3, 3, 4 of units keeping 9, 6 and 12 atoms, and the two outer caps.
+      {"random proportion",
+       three + "polymerize_mode = random_proportion\ndegree = 10\n"
+               "monomer1ratio = 0.33\nmonomer2ratio = 0.33\nmonomer3ratio = 0.34\n",
+       3 * 9 + 3 * 6 + 4 * 12 + 2},
+      {"block",
+       three + "polymerize_mode = block\ndegree = 99\nmonomer1degree = 2\n"
+               "monomer2degree = 3\nmonomer3degree = 1\n",
+       2 * 9 + 3 * 6 + 12 + 2},
+      {"probability below one picks the first",
+       three + "polymerize_mode = random_probability\ndegree = 4\nmonomer1ratio = 0\n"
+               "monomer2ratio = 0\nmonomer3ratio = 0\n",
+       4 * 9 + 2},
+      {"homo head to head", three + "degree = 5\nhead_tail = 0\nracemo_ratio = 0\n", 5 * 9 + 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto result = run(c.keys + "seed = 3\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const TDLSystem polymer = chain();
+    EXPECT_EQ(polymer.atoms.size(), c.atoms);
+    std::vector<int32_t> molecule;
+    EXPECT_EQ(polymer.GetMolecules(molecule), 1);
+  }
+}
+
+TEST_F(TandrelTest, ExitCodesAndMessages) {
+  const std::string monomer = "nmonomer = 1\nmonomer1 = " + dataPath("propylene.xjo") + "\n";
+  struct Case {
+    const char* label;
+    std::string input;
+    int exitCode;
+    std::string lastMessage;
+  } cases[] = {
+      {"unknown mode", monomer + "polymerize_mode = Homo\ndegree = 3\n", 6,
+       "Error : Unknown Polymerize ModeHomo.\n"},
+      {"bad input", "ntry = 0\n", 2, "Error : Failed to Read Input File.\n"},
+      {"missing monomer", "nmonomer = 1\nmonomer1 = none.xjo\n", 3,
+       "Error : Failed to Read Molecule File none.xjo.\n"},
+      {"missing first terminus", monomer + "terminus1 = none.xjo\n", 4,
+       "Error : Failed to Read Molecule File none.xjo.\n"},
+      {"missing second terminus", monomer + "terminus2 = none.xjo\n", 5,
+       "Error : Failed to Read Molecule File none.xjo.\n"},
+      {"monomer without backbone", "nmonomer = 1\nmonomer1 = " + dataPath("water.mol2") + "\n", 3,
+       "Error : Failed to Read Molecule File " + dataPath("water.mol2") + ".\n"},
+      {"ratios above one",
+       monomer + "nmonomer = 3\nmonomer2 = " + dataPath("ethylene.xjo") +
+           "\nmonomer3 = " + dataPath("butylene.xjo") +
+           "\nmonomer1ratio = 0.8\nmonomer2ratio = 0.8\ndegree = 10\n"
+           "polymerize_mode = random_proportion\n",
+       2, "Error : The monomer ratios add up to more than 1.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto result = run(c.input);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
+    ASSERT_GE(result.err.size(), c.lastMessage.size());
+    EXPECT_EQ(result.err.substr(result.err.size() - c.lastMessage.size()), c.lastMessage);
+  }
+  const auto usage = platform::runCaptured(kTandrel, {"a", "b"}, {}, m_folder.path());
+  EXPECT_EQ(usage.exitCode, 1);
+  EXPECT_EQ(usage.err, "Usage : " + kTandrel.string() + " InputFile \n");
+  const auto mode = run(monomer + "polymerize_mode = Homo\n");
+  EXPECT_NE(mode.out.find("Reading file " + dataPath("propylene.xjo")), std::string::npos);
+}
+
+}  // namespace
+}  // namespace polymer
