@@ -27,6 +27,13 @@ OffscreenContext::~OffscreenContext() {
   OSMesaDestroyContext(m_impl->context);
 }
 
+void OffscreenContext::resize(int width, int height) {
+  m_width = width;
+  m_height = height;
+  m_impl->buffer.assign(std::size_t(width) * std::size_t(height) * 4, 0);
+  makeCurrent();
+}
+
 bool OffscreenContext::makeCurrent() {
   return OSMesaMakeCurrent(m_impl->context, m_impl->buffer.data(), GL_UNSIGNED_BYTE, m_width,
                            m_height) == GL_TRUE;
