@@ -274,7 +274,7 @@ void TglFormMain::FormShow() {
     MakeDisplayList();
     drawgl();
   }
-  StereoPhotoMaker->SetEnabled(fs::exists(kStereoPhotoMaker));
+  StereoPhotoMaker->SetEnabled(fs::exists(stereoPhotoMakerPath));
 }
 
 void TglFormMain::FormResize() {
@@ -771,7 +771,8 @@ void TglFormMain::imagesave2(const ui::Bitmap& bm, const std::string& filen) {
   std::string ext;
   std::string base;
   model::SplitBaseExt(filen, base, ext);
-  if (ext == "bmp")
+  // Compared without regard to case: "pic.BMP" is a bitmap too, not JPEG data under that name.
+  if (LowerAscii(ext) == "bmp")
     bm.SaveToBmp(filen);
   else
     bm.SaveToJpeg(filen);
@@ -836,6 +837,10 @@ void TglFormMain::SaveJpegLRClick() {
 }
 
 void TglFormMain::StereoPhotoMakerClick() {
+  if (!fs::exists(stereoPhotoMakerPath)) {
+    ui::ShowMessage("StereoPhotoMaker is not installed (" + stereoPhotoMakerPath + ")");
+    return;
+  }
   const float a = m_preferences ? m_preferences->prfact() * 1.5f : 1.5f;
   for (const auto& [angle, file] : std::vector<std::pair<float, std::string>>{
            {a, "temp_l.jpg"}, {-2 * a, "temp_r.jpg"}, {a, ""}}) {
@@ -850,7 +855,7 @@ void TglFormMain::StereoPhotoMakerClick() {
     if (!file.empty()) imagesave(file);
   }
   try {
-    platform::startDetached({kStereoPhotoMaker, {"temp_r.jpg", "temp_l.jpg"}},
+    platform::startDetached({stereoPhotoMakerPath, {"temp_r.jpg", "temp_l.jpg"}},
                             platform::Console::Hidden, {});
   } catch (const std::exception& e) {
     ui::ShowMessage(std::string("実行できません (") + e.what() + ")");

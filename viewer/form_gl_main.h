@@ -136,6 +136,8 @@ class TglFormMain : public ui::Form {
   ui::MenuItem* Animation;
   ui::MenuItem* copyclip;
 
+  // Where the outside stereo-photo program lives; the menu item works only when it exists.
+  std::string stereoPhotoMakerPath = kStereoPhotoMaker;
   // The previous file, kept when another one is opened.
   std::string previousFile;
   // The lower and upper colour-scale bounds.

@@ -166,6 +166,11 @@ TEST_F(ViewerWindowTest, SavesPicturesAndFrames) {
   char magic[2] = {};
   bmp.read(magic, 2);
   EXPECT_EQ(std::string(magic, 2), "BM");
+  m_dialogs.answerFile((m_dir / "upper.BMP").string());
+  m_main->SaveJpegClick();
+  std::ifstream upper(m_dir / "upper.BMP", std::ios::binary);
+  upper.read(magic, 2);
+  EXPECT_EQ(std::string(magic, 2), "BM");
   m_dialogs.answerFile((m_dir / "pic").string());
   m_main->SaveJpegClick();
   EXPECT_TRUE(fs::exists(m_dir / "pic.jpg"));
@@ -174,13 +179,27 @@ TEST_F(ViewerWindowTest, SavesPicturesAndFrames) {
   m_dialogs.answerMessage(ui::mrNo);
   m_dialogs.answerFile((m_dir / "frame").string());
   std::ofstream(m_dir / "pic.mld") << "x";
-  m_dialogs.asked();
   m_main->SaveasClick();
   EXPECT_TRUE(fs::exists(m_dir / "frame.mld"));
   m_dialogs.answerFile((m_dir / "left").string());
   m_main->SaveJpegLRClick();
   EXPECT_TRUE(fs::exists(m_dir / "left_l.jpg"));
   EXPECT_TRUE(fs::exists(m_dir / "left_r.jpg"));
+}
+
+}  // namespace
+}  // namespace viewer
+
+namespace viewer {
+namespace {
+
+TEST_F(ViewerWindowTest, StereoPhotoMakerMissingIsSaid) {
+  showWith("x.gld", animation(1));
+  EXPECT_FALSE(m_main->StereoPhotoMaker->Enabled());
+  m_dialogs.answerMessage(ui::mrOk);
+  m_main->StereoPhotoMakerClick();
+  EXPECT_NE(m_dialogs.messages().back().find("not installed"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "temp_l.jpg"));
 }
 
 }  // namespace
