@@ -177,6 +177,13 @@ std::string FloatToStrGeneral(double value, int precision, char decimalPoint) {
   return r + "E" + exponentText(d.point - 1, false, 1);
 }
 
+std::string FloatToStrRoundTrip(double value) {
+  if (auto s = specialText(value)) return *s;
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
 std::string FloatToStrDot(double value) {
   return FloatToStrGeneral(value, 15, '.');
 }

@@ -33,6 +33,9 @@ std::int64_t Trunc(double value);
 // infinities are "NAN", "INF", "-INF".
 std::string FloatToStrDot(double value);
 std::string FloatToStr(double value);
+// The shortest text that reads back as exactly the same double ("." as the point); for the
+// program's own files, where no digit may be lost.
+std::string FloatToStrRoundTrip(double value);
 // As FloatToStrDot with another count of significant digits (Format's %.Ng).
 std::string FloatToStrGeneral(double value, int precision, char decimalPoint);
 

@@ -225,20 +225,35 @@ int Interpreter::runPipeline(std::vector<SimpleCommand>& stages) {
   int input = m_io.in;
   int code = 0;
   pid_t lastChild = 0;
+  // Built-in commands and batch files run here, to their end, one after the other; programs
+  // run side by side. "call" of a program is the program itself, so a pipe from it streams.
+  std::vector<bool> inline_(stages.size());
+  for (std::size_t i = 0; i < stages.size(); ++i) {
+    auto& stage = stages[i];
+    bool isBatch = false;
+    if (commandName(stage) == "call" && stage.words.size() > 1) {
+      SimpleCommand inner = stage;
+      inner.words.erase(inner.words.begin());
+      inner.text = afterWords(stage.text, 1);
+      inner.rest = afterWords(inner.text, 1);
+      if (!isBuiltin(inner) && resolveExternal(inner.text, isBatch) && !isBatch) stage = inner;
+    }
+    inline_[i] = isBuiltin(stage) || (resolveExternal(stage.text, isBatch) && isBatch);
+  }
   for (std::size_t i = 0; i < stages.size(); ++i) {
     const bool builtin = isBuiltin(stages[i]);
     Io io{input, m_io.out, m_io.err};
     int pipeRead = -1, pipeWrite = -1, spool = -1;
     if (i + 1 < stages.size()) {
-      if (!builtin && !isBuiltin(stages[i + 1])) {
+      if (!inline_[i] && !inline_[i + 1]) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) return 1;
         pipeRead = fds[0];
         pipeWrite = fds[1];
         io.out = pipeWrite;
       } else {
-        // A built-in command runs to its end before the next stage starts, so its output (or
-        // the output it reads) waits in an unlinked temporary file instead of a pipe.
+        // A stage that runs here ends before the next one starts, so the output between them
+        // waits in an unlinked temporary file: a pipe could fill up with nobody reading it.
         char name[] = "/tmp/qv_batchXXXXXX";
         spool = mkostemp(name, O_CLOEXEC);
         if (spool < 0) return 1;
@@ -299,17 +314,17 @@ std::optional<std::filesystem::path> Interpreter::findBatch(const std::string& w
   return std::nullopt;
 }
 
-std::optional<ProcessSpec> Interpreter::resolveExternal(const std::vector<Word>& words,
+std::optional<ProcessSpec> Interpreter::resolveExternal(const std::string& line,
                                                         bool& isBatch) const {
   isBatch = false;
-  std::string name = words[0].cooked;
+  // A program gets its arguments as the Windows run time splits its command line (so \"
+  // is a quote inside a quoted argument).
+  const auto split = splitCommandLine(line);
+  if (split.empty()) return std::nullopt;
+  std::string name = split[0];
   std::replace(name.begin(), name.end(), '\\', '/');
   ProcessSpec spec;
-  for (std::size_t i = 1; i < words.size(); ++i) {
-    std::string arg = words[i].cooked;
-    std::replace(arg.begin(), arg.end(), '\\', '/');
-    spec.args.push_back(arg);
-  }
+  spec.args.assign(split.begin() + 1, split.end());
   spec.workDir = m_cwd;
   spec.environment = childEnvironment();
   const bool batchName = endsWithNoCase(name, ".bat") || endsWithNoCase(name, ".cmd");
@@ -329,8 +344,17 @@ std::optional<ProcessSpec> Interpreter::resolveExternal(const std::vector<Word>&
     return spec;
   }
   const std::string lookFor = name.find('/') != std::string::npos ? operand(name).string() : name;
-  if (const auto program = findProgram(lookFor, m_programFolder, variable("PATH").value_or(""))) {
+  // As cmd does, a program in the current folder comes before those on PATH (GAMESS's rungms
+  // is started after a change into the GAMESS folder).
+  const std::string searchPath = m_cwd.string() + ":" + variable("PATH").value_or("");
+  if (const auto program = findProgram(lookFor, m_programFolder, searchPath)) {
     spec.program = program->string();
+    // Arguments are Windows paths, except for a shell, whose arguments are shell text in
+    // which a backslash escapes (a blank in "cd my\ dir", a quote).
+    static const std::string_view shells[] = {"bash", "sh", "csh", "tcsh", "dash", "ksh", "zsh"};
+    const std::string base = program->filename().string();
+    if (std::find(std::begin(shells), std::end(shells), base) == std::end(shells))
+      for (auto& arg : spec.args) std::replace(arg.begin(), arg.end(), '\\', '/');
     return spec;
   }
   if (const auto found = findBatch(name)) {
@@ -343,7 +367,7 @@ std::optional<ProcessSpec> Interpreter::resolveExternal(const std::vector<Word>&
 
 int Interpreter::runExternal(const SimpleCommand& command, const Io& io, bool viaCall, pid_t* pid) {
   bool isBatch = false;
-  const auto spec = resolveExternal(command.words, isBatch);
+  const auto spec = resolveExternal(command.text, isBatch);
   if (!spec) {
     say(io.err, "'" + command.words[0].cooked +
                     "' is not recognized as an internal or external command,\n"
@@ -351,7 +375,7 @@ int Interpreter::runExternal(const SimpleCommand& command, const Io& io, bool vi
     return 9009;
   }
   if (isBatch) {
-    const int code = callBatch(spec->program, {command.words.begin() + 1, command.words.end()}, io);
+    const int code = callBatch(spec->program, splitWords(plain(afterWords(command.text, 1))), io);
     // Without call, a batch file started from a batch file does not return to it.
     if (!viaCall && !m_frames.empty()) m_frames.back()->done = true;
     return code;
@@ -412,6 +436,8 @@ int Interpreter::runBuiltin(const SimpleCommand& c, const Io& io) {
     if (c.words.size() < 2) return m_errorLevel;
     SimpleCommand inner = c;
     inner.words.erase(inner.words.begin());
+    inner.text = afterWords(c.text, 1);
+    inner.rest = afterWords(inner.text, 1);
     if (isBuiltin(inner)) return runBuiltin(inner, io);
     pid_t pid = 0;
     const int code = runExternal(inner, io, true, &pid);

@@ -235,7 +235,27 @@ SimpleCommand parseCommand(const Text& text) {
   std::string rest = toString(Text(body.begin() + std::ptrdiff_t(i), body.end()));
   while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
   command.rest = rest;
+  std::string whole = toString(body);
+  while (!whole.empty() && (whole.back() == ' ' || whole.back() == '\t')) whole.pop_back();
+  command.text = whole;
   return command;
+}
+
+std::string afterWords(std::string_view text, std::size_t count) {
+  std::size_t i = 0;
+  const auto skipBlanks = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  };
+  for (std::size_t n = 0; n < count; ++n) {
+    skipBlanks();
+    bool quoted = false;
+    while (i < text.size() && (quoted || (text[i] != ' ' && text[i] != '\t'))) {
+      if (text[i] == '"') quoted = !quoted;
+      ++i;
+    }
+  }
+  skipBlanks();
+  return std::string(text.substr(i));
 }
 
 }  // namespace platform::batch

@@ -56,7 +56,11 @@ struct SimpleCommand {
   std::vector<Word> words;
   std::vector<Redirection> redirections;
   std::string rest;  // the text after the first word and one delimiter, redirections removed
+  std::string text;  // the whole command without its redirections, trimmed
 };
+
+// The text after the first `count` words (split as splitWords does), leading blanks skipped.
+std::string afterWords(std::string_view text, std::size_t count);
 
 // Takes the redirections out of one command and splits the rest into words.
 SimpleCommand parseCommand(const Text& text);

@@ -22,6 +22,15 @@ struct Io {
 // Writes the whole text to the descriptor; errors are ignored (a closed console).
 void say(int fd, std::string_view text);
 
+// True when the word is one of the switches cmd's commands take ("/y", "/q", "/s", ...).
+bool isOption(const Word& word);
+// The words after the command word that are not switches.
+std::vector<std::string> operands(const SimpleCommand& command);
+bool hasOption(const SimpleCommand& command, std::string_view option);
+std::optional<int> toInt(std::string_view text);
+
+inline constexpr const char* notFound = "The system cannot find the file specified.\n";
+
 class Interpreter {
  public:
   explicit Interpreter(const BatchOptions& options);
@@ -52,7 +61,8 @@ class Interpreter {
   std::vector<std::pair<std::string, std::string>> childEnvironment() const;
 
   // The program a command word names, as an executable spec; nothing when none exists.
-  std::optional<ProcessSpec> resolveExternal(const std::vector<Word>& words, bool& isBatch) const;
+  // `line` is the program word and its arguments, as written.
+  std::optional<ProcessSpec> resolveExternal(const std::string& line, bool& isBatch) const;
   std::optional<std::filesystem::path> findBatch(const std::string& name) const;
   std::filesystem::path operand(std::string text) const;
 

@@ -1,0 +1,146 @@
+#include "model/molecule_store.h"
+
+#include <algorithm>
+
+namespace model {
+
+namespace {
+
+constexpr int kInitialCapacity = 1000;
+constexpr int kVibrationStep = 50;
+
+template <typename F>
+void forEachAtomArray(StoreData& s, F&& f) {
+  for (auto* a : {&s.AtomX, &s.AtomY, &s.AtomZ, &s.AtomDrawX, &s.AtomDrawY, &s.AtomDrawZ,
+                  &s.MullikenCharge, &s.EspCharge, &s.LowdinCharge, &s.UserCharge, &s.SpinDensity})
+    f(*a);
+  for (int row = 0; row <= 3; ++row) {
+    f(s.AtomCoord[row]);
+    f(s.AtomGeo[row]);
+    f(s.AtomFlagText[row]);
+  }
+  for (auto* a :
+       {&s.AtomNA, &s.AtomNB, &s.AtomNC, &s.AtomElement, &s.AtomMolecule, &s.AtomBackbone})
+    f(*a);
+  for (auto* a :
+       {&s.AtomZmatTail, &s.AtomSymbol, &s.ZmatTextValue1, &s.ZmatTextValue2, &s.ZmatTextValue3})
+    f(*a);
+  f(s.AtomWork);
+  f(s.AtomMark);
+}
+
+void resizeAtomArrays(int capacity) {
+  MoleculeStore& s = Store();
+  forEachAtomArray(s, [&](auto& a) { a.resize(capacity + 1); });
+  for (auto* v : {&s.VibVecX, &s.VibVecY, &s.VibVecZ}) {
+    v->resize(capacity + 1);
+    for (int i = 0; i <= capacity; ++i) (*v)[i].resize(s.VibCapacity + 1);
+  }
+  s.AtomCapacity = capacity;
+}
+
+void resizeBondArrays(int capacity) {
+  MoleculeStore& s = Store();
+  s.BondAtom1.resize(capacity + 1);
+  s.BondAtom2.resize(capacity + 1);
+  s.BondType.resize(capacity + 1);
+  s.BondCapacity = capacity;
+}
+
+int grownCapacity(int n, int capacity) {
+  if (n * 10 <= capacity * 7) return capacity;
+  return std::max(n, capacity * 12 / 10);
+}
+
+}  // namespace
+
+MoleculeStore& Store() {
+  static MoleculeStore store;
+  return store;
+}
+
+void ResetStore() {
+  static_cast<StoreData&>(Store()) = StoreData{};
+}
+
+void AllocAtomArrays() {
+  resizeAtomArrays(std::max(Store().AtomCapacity, kInitialCapacity));
+}
+
+void AllocBondArrays() {
+  resizeBondArrays(std::max(Store().BondCapacity, kInitialCapacity));
+}
+
+void EnsureAtomCapacity(int n) {
+  MoleculeStore& s = Store();
+  if (s.AtomX.size() == 0) AllocAtomArrays();
+  const int capacity = grownCapacity(n, s.AtomCapacity);
+  if (capacity != s.AtomCapacity) resizeAtomArrays(capacity);
+}
+
+void EnsureBondCapacity(int n) {
+  MoleculeStore& s = Store();
+  if (s.BondAtom1.size() == 0) AllocBondArrays();
+  const int capacity = grownCapacity(n, s.BondCapacity);
+  if (capacity != s.BondCapacity) resizeBondArrays(capacity);
+}
+
+void EnsureVibrationCapacity(int n) {
+  MoleculeStore& s = Store();
+  bool grown = false;
+  while (n > s.VibCapacity) {
+    s.VibCapacity += kVibrationStep;
+    grown = true;
+  }
+  if (!grown && s.VibFreq.size() > s.VibCapacity) return;
+  for (auto* a : {&s.VibFreq, &s.VibIR, &s.VibRaman, &s.VibDepolP, &s.VibDepolU, &s.VibVCD})
+    a->resize(s.VibCapacity + 1);
+  for (auto* v : {&s.VibVecX, &s.VibVecY, &s.VibVecZ})
+    for (int i = 0; i < v->size(); ++i) (*v)[i].resize(s.VibCapacity + 1);
+}
+
+void ClearCharges() {
+  MoleculeStore& s = Store();
+  s.MullikenCount = s.SpinCount = s.EspCount = s.LowdinCount = s.UserChargeCount = 0;
+}
+
+double GetAtomCharge(int i) {
+  const MoleculeStore& s = Store();
+  if (i >= 1 && i <= s.UserChargeCount) return s.UserCharge[i];
+  if (i >= 1 && i <= s.LowdinCount) return s.LowdinCharge[i];
+  if (i >= 1 && i <= s.EspCount) return s.EspCharge[i];
+  if (i >= 1 && i <= s.MullikenCount) return s.MullikenCharge[i];
+  return 0.0;
+}
+
+int moleculeAtomCount() {
+  const MoleculeStore& s = Store();
+  int n = s.AtomCount;
+  if (s.TranslationVectorCount > 0) n -= 8;
+  if (s.DipoleArrowShown == 1) n -= 2;
+  return std::max(n, 0);
+}
+
+int addAtom(const std::string& symbol, int element, double x, double y, double z) {
+  MoleculeStore& s = Store();
+  EnsureAtomCapacity(s.AtomCount + 1);
+  const int i = ++s.AtomCount;
+  s.AtomSymbol[i] = symbol;
+  s.AtomElement[i] = element;
+  s.AtomX[i] = s.AtomDrawX[i] = s.AtomCoord[1][i] = x;
+  s.AtomY[i] = s.AtomDrawY[i] = s.AtomCoord[2][i] = y;
+  s.AtomZ[i] = s.AtomDrawZ[i] = s.AtomCoord[3][i] = z;
+  return i;
+}
+
+int addBond(int atom1, int atom2, int type) {
+  MoleculeStore& s = Store();
+  EnsureBondCapacity(s.BondCount + 1);
+  const int b = ++s.BondCount;
+  s.BondAtom1[b] = atom1;
+  s.BondAtom2[b] = atom2;
+  s.BondType[b] = static_cast<std::int8_t>(type);
+  return b;
+}
+
+}  // namespace model

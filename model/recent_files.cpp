@@ -1,0 +1,28 @@
+#include "model/recent_files.h"
+
+namespace model {
+
+FixedArray<std::string, 0, kRecentFileCount> RecentFiles;
+
+void AddRecentFile(const std::string& path) {
+  int from = kRecentFileCount;
+  for (int i = 1; i <= kRecentFileCount; ++i)
+    if (RecentFiles[i] == path) {
+      from = i;
+      break;
+    }
+  for (int i = from; i > 1; --i) RecentFiles[i] = RecentFiles[i - 1];
+  RecentFiles[1] = path;
+}
+
+void ClearRecentFiles() {
+  for (int i = 1; i <= kRecentFileCount; ++i) RecentFiles[i].clear();
+}
+
+std::string RecentFileCaptionPrefix(int i) {
+  if (i >= 1 && i <= 9) return "&" + std::to_string(i) + " ";
+  if (i == 10) return "1&0 ";
+  return std::to_string(i) + " ";
+}
+
+}  // namespace model

@@ -1,0 +1,215 @@
+#include "model/store_bonds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+
+namespace model {
+
+namespace {
+
+double covalentRadius(int atom) {
+  const int e = Store().AtomElement[atom];
+  return (e >= 0 && e <= kLastElementIndex) ? ElementCovRadius[e] : 0.0;
+}
+
+bool bonded(int a, int b) {
+  const MoleculeStore& s = Store();
+  const double limit = BondFactor * (covalentRadius(a) + covalentRadius(b));
+  if (limit <= 0.0) return false;
+  const double dx = s.AtomX[a] - s.AtomX[b], dy = s.AtomY[a] - s.AtomY[b],
+               dz = s.AtomZ[a] - s.AtomZ[b];
+  const double d2 = dx * dx + dy * dy + dz * dz;
+  return d2 <= limit * limit;
+}
+
+// Atoms in cubic cells of the largest bond length: bonded atoms lie in neighbouring cells.
+class CellGrid {
+ public:
+  CellGrid(int first, int last) {
+    const MoleculeStore& s = Store();
+    double largest = 0;
+    for (int i = first; i <= last; ++i) largest = std::max(largest, covalentRadius(i));
+    m_cell = std::max(2.0 * largest * BondFactor, 0.5);
+    for (int i = first; i <= last; ++i)
+      m_cells[key(cellOf(s.AtomX[i]), cellOf(s.AtomY[i]), cellOf(s.AtomZ[i]))].push_back(i);
+  }
+
+  template <typename F>
+  void forNear(int atom, F&& f) const {
+    const MoleculeStore& s = Store();
+    const long long cx = cellOf(s.AtomX[atom]), cy = cellOf(s.AtomY[atom]),
+                    cz = cellOf(s.AtomZ[atom]);
+    for (long long dx = -1; dx <= 1; ++dx)
+      for (long long dy = -1; dy <= 1; ++dy)
+        for (long long dz = -1; dz <= 1; ++dz) {
+          const auto it = m_cells.find(key(cx + dx, cy + dy, cz + dz));
+          if (it == m_cells.end()) continue;
+          for (int other : it->second) f(other);
+        }
+  }
+
+ private:
+  long long cellOf(double v) const { return static_cast<long long>(std::floor(v / m_cell)); }
+  static long long key(long long x, long long y, long long z) {
+    // 21 bits per axis: cells far apart may share a key, which only costs extra tests.
+    constexpr long long mask = (1LL << 21) - 1;
+    return ((x & mask) << 42) | ((y & mask) << 21) | (z & mask);
+  }
+
+  double m_cell = 1.0;
+  std::unordered_map<long long, std::vector<int>> m_cells;
+};
+
+void addBondsAmong(int first, int last, bool skipExisting) {
+  if (first > last) return;
+  CellGrid grid(first, last);
+  for (int a = first; a <= last; ++a)
+    grid.forNear(a, [&](int b) {
+      if (b <= a || !bonded(a, b)) return;
+      if (skipExisting && FindBond(a, b) != 0) return;
+      addBond(a, b, 1);
+    });
+}
+
+}  // namespace
+
+void MakeBonds(int first, int from) {
+  (void)from;
+  if (SuspendUpdates == 1) return;
+  MoleculeStore& s = Store();
+  const int n = moleculeAtomCount();
+  if (first == 0) {
+    s.BondCount = 0;
+    EnsureBondCapacity(0);
+    addBondsAmong(1, n, false);
+  } else if (first < 0) {
+    MakeBondsToAtom(-first, 1, n);
+  }
+}
+
+void MakeBondsToAtom(int atom, int first, int last) {
+  const int n = moleculeAtomCount();
+  if (atom < 1 || atom > n) return;
+  for (int b = std::max(first, 1); b <= std::min(last, n); ++b)
+    if (b != atom && bonded(atom, b) && FindBond(atom, b) == 0) addBond(atom, b, 1);
+}
+
+void MakeBondsInRange(int first, int last) {
+  addBondsAmong(std::max(first, 1), std::min(last, moleculeAtomCount()), true);
+}
+
+bool HasAromaticBonds() {
+  const MoleculeStore& s = Store();
+  for (int b = 1; b <= s.BondCount; ++b)
+    if (s.BondType[b] == 4) return true;
+  return false;
+}
+
+void bond44to21() {
+  MoleculeStore& s = Store();
+  std::vector<bool> hasDouble(static_cast<std::size_t>(s.AtomCount) + 1, false);
+  for (int b = 1; b <= s.BondCount; ++b)
+    if (s.BondType[b] == 2)
+      hasDouble[static_cast<std::size_t>(s.BondAtom1[b])] =
+          hasDouble[static_cast<std::size_t>(s.BondAtom2[b])] = true;
+  for (int b = 1; b <= s.BondCount; ++b) {
+    if (s.BondType[b] != 4) continue;
+    const auto a1 = static_cast<std::size_t>(s.BondAtom1[b]),
+               a2 = static_cast<std::size_t>(s.BondAtom2[b]);
+    if (!hasDouble[a1] && !hasDouble[a2]) {
+      s.BondType[b] = 2;
+      hasDouble[a1] = hasDouble[a2] = true;
+    } else {
+      s.BondType[b] = 1;
+    }
+  }
+}
+
+int FindBond(int a, int b) {
+  const MoleculeStore& s = Store();
+  for (int k = 1; k <= s.BondCount; ++k)
+    if ((s.BondAtom1[k] == a && s.BondAtom2[k] == b) ||
+        (s.BondAtom1[k] == b && s.BondAtom2[k] == a))
+      return k;
+  return 0;
+}
+
+void DeleteBondsOfAtom(int atom) {
+  MoleculeStore& s = Store();
+  int kept = 0;
+  for (int k = 1; k <= s.BondCount; ++k) {
+    if (s.BondAtom1[k] == atom || s.BondAtom2[k] == atom) continue;
+    ++kept;
+    s.BondAtom1[kept] = s.BondAtom1[k];
+    s.BondAtom2[kept] = s.BondAtom2[k];
+    s.BondType[kept] = s.BondType[k];
+  }
+  s.BondCount = kept;
+}
+
+int CountAtomBondsOf(int atom) {
+  const MoleculeStore& s = Store();
+  int n = 0;
+  for (int k = 1; k <= s.BondCount; ++k)
+    if ((s.BondAtom1[k] == atom || s.BondAtom2[k] == atom) && s.BondType[k] != 5) ++n;
+  return n;
+}
+
+void CountAtomBonds() {
+  MoleculeStore& s = Store();
+  for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = 0;
+  for (int k = 1; k <= s.BondCount; ++k) {
+    if (s.BondType[k] == 5) continue;
+    ++s.AtomWork[s.BondAtom1[k]];
+    ++s.AtomWork[s.BondAtom2[k]];
+  }
+}
+
+void RemapBonds(const std::vector<int>& map, int n) {
+  MoleculeStore& s = Store();
+  const auto mapped = [&](int atom) {
+    return (atom >= 0 && atom <= n && atom < static_cast<int>(map.size()))
+               ? map[static_cast<std::size_t>(atom)]
+               : 0;
+  };
+  int kept = 0;
+  for (int k = 1; k <= s.BondCount; ++k) {
+    const int a = mapped(s.BondAtom1[k]), b = mapped(s.BondAtom2[k]);
+    if (a == 0 || b == 0) continue;
+    ++kept;
+    s.BondAtom1[kept] = a;
+    s.BondAtom2[kept] = b;
+    s.BondType[kept] = s.BondType[k];
+  }
+  s.BondCount = kept;
+}
+
+int FindNeighbours(int atom, std::vector<int>& neighbours) {
+  const MoleculeStore& s = Store();
+  neighbours.assign(5, 0);
+  int n = 0;
+  for (int k = 1; k <= s.BondCount && n < 4; ++k) {
+    int other = 0;
+    if (s.BondAtom1[k] == atom)
+      other = s.BondAtom2[k];
+    else if (s.BondAtom2[k] == atom)
+      other = s.BondAtom1[k];
+    if (other == 0 || IsDummyElement(s.AtomElement[other])) continue;
+    neighbours[static_cast<std::size_t>(++n)] = other;
+  }
+  return n;
+}
+
+int FindHeavyNeighbours(int atom, std::vector<int>& neighbours) {
+  const int n = FindNeighbours(atom, neighbours);
+  for (int k = 1; k <= n; ++k)
+    if (Store().AtomElement[neighbours[static_cast<std::size_t>(k)]] == 1) return 0;
+  return n;
+}
+
+}  // namespace model

@@ -1,0 +1,39 @@
+// Bond perception and bond editing on the molecule store.
+#pragma once
+
+#include <vector>
+
+namespace model {
+
+// Two atoms are bonded when their distance is at most BondFactor times the sum of their
+// covalent radii (ElementCovRadius). Appended cell-corner and dipole-arrow atoms never bond.
+// Nothing happens while SuspendUpdates is 1.
+// (0, 1): empties the bond list and tests every pair; (-n, 1): adds the bonds between atom n
+// and every other atom. A cell grid keeps this linear in the atom count.
+void MakeBonds(int first, int from);
+// Adds the distance bonds between atom and the atoms first .. last (not already bonded).
+void MakeBondsToAtom(int atom, int first, int last);
+// Adds the distance bonds among atoms first .. last (not already bonded).
+void MakeBondsInRange(int first, int last);
+
+bool HasAromaticBonds();
+// Aromatic bonds (type 4) become alternating single and double bonds: a bond becomes double
+// when neither of its atoms has a double bond yet, in bond-list order.
+void bond44to21();
+// The bond between a and b (either order), 0 when none.
+int FindBond(int a, int b);
+void DeleteBondsOfAtom(int atom);
+// Bonds of the atom, type 5 not counted.
+int CountAtomBondsOf(int atom);
+// The bond counts of all atoms into AtomWork.
+void CountAtomBonds();
+// map[old atom] = new atom number, 0 for a dropped atom; map has at least n + 1 entries.
+// Deletes the bonds of dropped atoms and renumbers the others.
+void RemapBonds(const std::vector<int>& map, int n);
+// Up to four bonded neighbours of the atom in bond-list order, dummy atoms skipped; returns
+// their number and puts them into neighbours[1 ..].
+int FindNeighbours(int atom, std::vector<int>& neighbours);
+// The same, but 0 when one of the neighbours is a hydrogen.
+int FindHeavyNeighbours(int atom, std::vector<int>& neighbours);
+
+}  // namespace model

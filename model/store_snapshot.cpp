@@ -1,0 +1,231 @@
+#include "model/store_snapshot.h"
+
+#include "model/file_reader.h"
+#include "model/line_ends.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/parse_error.h"
+
+namespace model {
+
+namespace {
+
+constexpr const char* kMagic = "quorvalen store snapshot 1";
+
+// One value a line; texts escape the backslash, the line-end characters and the tab.
+std::string escape(const std::string& s) {
+  std::string r;
+  for (char c : s) {
+    switch (c) {
+      case '\\':
+        r += "\\\\";
+        break;
+      case '\n':
+        r += "\\n";
+        break;
+      case '\r':
+        r += "\\r";
+        break;
+      case '\t':
+        r += "\\t";
+        break;
+      default:
+        r += c;
+    }
+  }
+  return r;
+}
+
+std::string unescape(const std::string& s) {
+  std::string r;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\' || i + 1 == s.size()) {
+      r += s[i];
+      continue;
+    }
+    const char c = s[++i];
+    r += c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
+  }
+  return r;
+}
+
+class Writer {
+ public:
+  void text(const std::string& s) { m_out += escape(s) + '\n'; }
+  void number(double v) { m_out += FloatToStrRoundTrip(v) + '\n'; }
+  void integer(long long v) { m_out += std::to_string(v) + '\n'; }
+  const std::string& out() const { return m_out; }
+
+ private:
+  std::string m_out;
+};
+
+class Reader {
+ public:
+  explicit Reader(const std::string& path) : m_path(path), m_file(path) {}
+  std::string text() { return unescape(line("a text")); }
+  double number() {
+    const std::string l = line("a number");
+    double v = 0;
+    try {
+      v = StrToFloatDotPlain(l);
+    } catch (const ConvertError&) {
+      fail("a number", l);
+    }
+    return v;
+  }
+  int integer(int low, int high) {
+    const std::string l = line("an integer");
+    int v = 0;
+    if (!TryStrToInt(l, v) || v < low || v > high)
+      fail("an integer " + std::to_string(low) + " .. " + std::to_string(high), l);
+    return v;
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& expected, const std::string& found) {
+    throw ParseError::expected(m_path, m_file.lineNumber(), expected, "\"" + found + "\"");
+  }
+  std::string line(const char* what) {
+    std::string l;
+    if (!m_file.line_input(l))
+      throw ParseError::expected(m_path, m_file.lineNumber() + 1, what, "the end of the file");
+    return l;
+  }
+  std::string m_path;
+  TFileReader m_file;
+};
+
+constexpr int kMaxItems = 50'000'000;
+constexpr int kAnyInt = 2'000'000'000;
+
+}  // namespace
+
+StoreSnapshot TakeStoreSnapshot() {
+  const MoleculeStore& s = Store();
+  StoreSnapshot snap;
+  snap.title = s.MolTitle;
+  snap.charge = s.MolCharge;
+  snap.pdbMode = s.PdbMode;
+  snap.translationVectorCount = s.TranslationVectorCount;
+  snap.viewAngles = {s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ};
+  snap.atoms.resize(static_cast<std::size_t>(s.AtomCount));
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    StoreSnapshot::Atom& a = snap.atoms[static_cast<std::size_t>(i - 1)];
+    a.symbol = s.AtomSymbol[i];
+    a.element = s.AtomElement[i];
+    a.display = {s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
+    for (int row = 1; row <= 3; ++row) {
+      a.cartesian[static_cast<std::size_t>(row - 1)] = s.AtomCoord[row][i];
+      a.geo[static_cast<std::size_t>(row - 1)] = s.AtomGeo[row][i];
+      a.flags[static_cast<std::size_t>(row - 1)] = s.AtomFlagText[row][i];
+    }
+    a.refs = {s.AtomNA[i], s.AtomNB[i], s.AtomNC[i]};
+    a.zmatTail = s.AtomZmatTail[i];
+  }
+  snap.bonds.resize(static_cast<std::size_t>(s.BondCount));
+  for (int k = 1; k <= s.BondCount; ++k)
+    snap.bonds[static_cast<std::size_t>(k - 1)] = {s.BondAtom1[k], s.BondAtom2[k], s.BondType[k]};
+  return snap;
+}
+
+void ApplyStoreSnapshot(const StoreSnapshot& snap) {
+  const int n = static_cast<int>(snap.atoms.size());
+  const int nb = static_cast<int>(snap.bonds.size());
+  EnsureAtomCapacity(n);
+  EnsureBondCapacity(nb);
+  MoleculeStore& s = Store();
+  s.MolTitle = snap.title;
+  s.MolCharge = snap.charge;
+  s.PdbMode = snap.pdbMode;
+  s.TranslationVectorCount = snap.translationVectorCount;
+  s.ViewAngleX = snap.viewAngles[0];
+  s.ViewAngleY = snap.viewAngles[1];
+  s.ViewAngleZ = snap.viewAngles[2];
+  s.AtomCount = n;
+  for (int i = 1; i <= n; ++i) {
+    const StoreSnapshot::Atom& a = snap.atoms[static_cast<std::size_t>(i - 1)];
+    s.AtomSymbol[i] = a.symbol;
+    s.AtomElement[i] = a.element;
+    s.AtomX[i] = s.AtomDrawX[i] = a.display[0];
+    s.AtomY[i] = s.AtomDrawY[i] = a.display[1];
+    s.AtomZ[i] = s.AtomDrawZ[i] = a.display[2];
+    for (int row = 1; row <= 3; ++row) {
+      s.AtomCoord[row][i] = a.cartesian[static_cast<std::size_t>(row - 1)];
+      s.AtomGeo[row][i] = a.geo[static_cast<std::size_t>(row - 1)];
+      s.AtomFlagText[row][i] = a.flags[static_cast<std::size_t>(row - 1)];
+    }
+    s.AtomNA[i] = a.refs[0];
+    s.AtomNB[i] = a.refs[1];
+    s.AtomNC[i] = a.refs[2];
+    s.AtomZmatTail[i] = a.zmatTail;
+  }
+  s.BondCount = nb;
+  for (int k = 1; k <= nb; ++k) {
+    const StoreSnapshot::Bond& b = snap.bonds[static_cast<std::size_t>(k - 1)];
+    s.BondAtom1[k] = b.atom1;
+    s.BondAtom2[k] = b.atom2;
+    s.BondType[k] = static_cast<std::int8_t>(b.type);
+  }
+}
+
+void WriteStoreSnapshot(const StoreSnapshot& snap, const std::string& path) {
+  Writer w;
+  w.text(kMagic);
+  w.text(snap.title);
+  w.integer(snap.charge);
+  w.integer(snap.pdbMode ? 1 : 0);
+  w.integer(snap.translationVectorCount);
+  for (double v : snap.viewAngles) w.number(v);
+  w.integer(static_cast<long long>(snap.atoms.size()));
+  for (const auto& a : snap.atoms) {
+    w.text(a.symbol);
+    w.integer(a.element);
+    for (double v : a.display) w.number(v);
+    for (double v : a.cartesian) w.number(v);
+    for (double v : a.geo) w.number(v);
+    for (int v : a.refs) w.integer(v);
+    for (const auto& f : a.flags) w.text(f);
+    w.text(a.zmatTail);
+  }
+  w.integer(static_cast<long long>(snap.bonds.size()));
+  for (const auto& b : snap.bonds) {
+    w.integer(b.atom1);
+    w.integer(b.atom2);
+    w.integer(b.type);
+  }
+  WriteFileReplacing(path, w.out());
+}
+
+StoreSnapshot ReadStoreSnapshot(const std::string& path) {
+  Reader r(path);
+  if (r.text() != kMagic) throw ParseError::expected(path, 1, "a store snapshot", "another file");
+  StoreSnapshot snap;
+  snap.title = r.text();
+  snap.charge = r.integer(-kAnyInt, kAnyInt);
+  snap.pdbMode = r.integer(0, 1) != 0;
+  snap.translationVectorCount = r.integer(0, 3);
+  for (double& v : snap.viewAngles) v = r.number();
+  const int n = r.integer(0, kMaxItems);
+  snap.atoms.resize(static_cast<std::size_t>(n));
+  for (auto& a : snap.atoms) {
+    a.symbol = r.text();
+    a.element = r.integer(-kAnyInt, kAnyInt);
+    for (double& v : a.display) v = r.number();
+    for (double& v : a.cartesian) v = r.number();
+    for (double& v : a.geo) v = r.number();
+    for (int& v : a.refs) v = r.integer(-kAnyInt, kAnyInt);
+    for (auto& f : a.flags) f = r.text();
+    a.zmatTail = r.text();
+  }
+  const int nb = r.integer(0, kMaxItems);
+  snap.bonds.resize(static_cast<std::size_t>(nb));
+  for (auto& b : snap.bonds) {
+    b.atom1 = r.integer(1, n);
+    b.atom2 = r.integer(1, n);
+    b.type = r.integer(1, 5);
+  }
+  return snap;
+}
+
+}  // namespace model

@@ -1,0 +1,48 @@
+// Snapshots of the molecule: what the undo and redo stacks keep of the store, and its files.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace model {
+
+struct StoreSnapshot {
+  struct Atom {
+    std::string symbol;
+    int element = 0;
+    std::array<double, 3> display{};
+    std::array<double, 3> cartesian{};
+    std::array<double, 3> geo{};
+    std::array<int, 3> refs{};
+    std::array<std::string, 3> flags;
+    std::string zmatTail;
+    friend bool operator==(const Atom&, const Atom&) = default;
+  };
+  struct Bond {
+    int atom1 = 0, atom2 = 0, type = 1;
+    friend bool operator==(const Bond&, const Bond&) = default;
+  };
+
+  std::string title;
+  int charge = 0;
+  bool pdbMode = false;
+  int translationVectorCount = 0;
+  std::array<double, 3> viewAngles{};
+  std::vector<Atom> atoms;
+  std::vector<Bond> bonds;
+
+  friend bool operator==(const StoreSnapshot&, const StoreSnapshot&) = default;
+};
+
+// The atoms (labels, elements, display and Cartesian coordinates, Z-matrix values,
+// references, flags), bonds, header and view angles of the store.
+StoreSnapshot TakeStoreSnapshot();
+// Puts a snapshot back into the store (capacities grown as needed).
+void ApplyStoreSnapshot(const StoreSnapshot& snapshot);
+// Through a temporary file; throws FileError.
+void WriteStoreSnapshot(const StoreSnapshot& snapshot, const std::string& path);
+// Throws FileError or ParseError.
+StoreSnapshot ReadStoreSnapshot(const std::string& path);
+
+}  // namespace model

@@ -1,0 +1,299 @@
+#include "model/molecule_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <set>
+
+#include "model/store_bonds.h"
+#include "model/store_geometry.h"
+#include "model/store_molecules.h"
+#include "model/zmatrix.h"
+#include "store_fixture.h"
+
+namespace model {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+class MoleculeStoreTest : public testing::StoreTest {};
+
+// Water, hydrogen chloride far away, and a methane.
+void buildSample() {
+  addAtom("O", 8, 0, 0, 0);
+  addAtom("H", 1, 0.9572, 0, 0);
+  addAtom("H", 1, -0.2400, 0.9266, 0);
+  addAtom("Cl", 17, 10, 0, 0);
+  addAtom("H", 1, 11.27, 0, 0);
+  const double d = 1.09 / std::sqrt(3.0);
+  const int c = addAtom("C", 6, 0, 0, 10);
+  addAtom("H", 1, d, d, 10 + d);
+  addAtom("H", 1, -d, -d, 10 + d);
+  addAtom("H", 1, -d, d, 10 - d);
+  addAtom("H", 1, d, -d, 10 - d);
+  (void)c;
+}
+
+TEST_F(MoleculeStoreTest, CapacityGrowsByTheRule) {
+  MoleculeStore& s = Store();
+  EXPECT_EQ(s.AtomCapacity, 1000);
+  EnsureAtomCapacity(700);
+  EXPECT_EQ(s.AtomCapacity, 1000);
+  EnsureAtomCapacity(701);
+  EXPECT_EQ(s.AtomCapacity, 1200);
+  EnsureAtomCapacity(5000);
+  EXPECT_EQ(s.AtomCapacity, 5000);
+  EXPECT_EQ(s.AtomSymbol.size(), 5001);
+  EXPECT_EQ(s.AtomCoord[3].size(), 5001);
+  EXPECT_THROW((void)s.AtomX[5001], RangeError);
+  EnsureBondCapacity(900);
+  EXPECT_EQ(s.BondCapacity, 1200);
+  EnsureVibrationCapacity(51);
+  EXPECT_EQ(s.VibCapacity, 100);
+  EXPECT_EQ(s.VibFreq.size(), 101);
+  EXPECT_EQ(s.VibVecX[3].size(), 101);
+  for (int i = 0; i < 3000; ++i) addAtom("C", 6, i, 0, 0);
+  EXPECT_EQ(s.AtomCount, 3000);
+  EXPECT_THROW((void)s.ExcTransition[2001], RangeError);
+  EXPECT_THROW((void)s.AnimFrameIndex[20001], RangeError);
+}
+
+TEST_F(MoleculeStoreTest, ChargesFromTheBestSet) {
+  MoleculeStore& s = Store();
+  buildSample();
+  s.MullikenCount = 3;
+  s.MullikenCharge[1] = -0.8;
+  s.MullikenCharge[3] = 0.4;
+  s.EspCount = 2;
+  s.EspCharge[1] = -0.7;
+  s.UserChargeCount = 1;
+  s.UserCharge[1] = -0.5;
+  EXPECT_DOUBLE_EQ(GetAtomCharge(1), -0.5);
+  EXPECT_DOUBLE_EQ(GetAtomCharge(2), s.EspCharge[2]);
+  EXPECT_DOUBLE_EQ(GetAtomCharge(3), 0.4);
+  EXPECT_DOUBLE_EQ(GetAtomCharge(4), 0.0);
+  s.SpinCount = 2;
+  ClearCharges();
+  EXPECT_EQ(s.MullikenCount + s.EspCount + s.UserChargeCount + s.SpinCount, 0);
+  EXPECT_DOUBLE_EQ(GetAtomCharge(1), 0.0);
+  EXPECT_EQ(&s.CellMode, &s.TranslationVectorCount);
+  EXPECT_EQ(&s.MoFirstAlpha, &s.neigen1);
+}
+
+TEST_F(MoleculeStoreTest, AnglesDihedralsAndRotations) {
+  buildSample();
+  EXPECT_NEAR(bangle(1, 2, 1, 3) * 180 / kPi, 104.52, 0.01);
+  EXPECT_NEAR(Distance3D(1, 1, 2), 0.9572, 1e-12);
+  // H-C-H of methane and an H-C...H dihedral of 120 degrees.
+  EXPECT_NEAR(bangle(1, 7, 6, 8) * 180 / kPi, 109.4712, 1e-3);
+  EXPECT_NEAR(std::fabs(CalcDihedral(1, 7, 6, 8, 9)) * 180 / kPi, 120.0, 1e-6);
+  EXPECT_EQ(bangle(1, 1, 1, 2), 0.0);  // coincident atoms: logged, 0
+  // The sign convention: clockwise looking from b to c is positive.
+  EXPECT_NEAR(dihedralOfPoints({1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}) * 180 / kPi, 90.0,
+              1e-12);
+
+  EXPECT_NEAR(ArcTan2Deg(-1, 0), 180.0, 1e-12);
+  double x, y, z;
+  RotateXYZ(x, y, z, 1, 0, 0, 0, 0, 90);
+  EXPECT_NEAR(x, 0, 1e-12);
+  EXPECT_NEAR(y, 1, 1e-12);
+  RotateXYZ(x, y, z, 0, 1, 0, 90, 0, 0);
+  EXPECT_NEAR(z, 1, 1e-12);
+
+  MoleculeStore& s = Store();
+  const double before[3] = {s.AtomX[5], s.AtomY[5], s.AtomZ[5]};
+  RotateAtoms(10, 20, 30);
+  RotateAtoms(0, 0, -30);
+  RotateAtoms(0, -20, 0);
+  RotateAtoms(-10, 0, 0);
+  EXPECT_NEAR(s.AtomX[5], before[0], 1e-12);
+  EXPECT_NEAR(s.AtomY[5], before[1], 1e-12);
+  EXPECT_NEAR(s.AtomZ[5], before[2], 1e-12);
+}
+
+TEST_F(MoleculeStoreTest, CentresScaleAndGridBox) {
+  MoleculeStore& s = Store();
+  addAtom("O", 8, 0, 0, 0);
+  addAtom("C", 6, 2, 0, 0);
+  CalcGeometricCentre();
+  EXPECT_DOUBLE_EQ(s.CentreX, 1.0);
+  CenterMolecule(0);
+  EXPECT_NEAR(s.CentreX, 2 * 12.011 / (12.011 + 15.999), 1e-12);
+  EXPECT_NEAR(s.TotalMass, 28.010, 1e-12);
+  EXPECT_EQ(s.ElementAtomCount[6], 1);
+  EXPECT_GT(s.MoleculeScale, 0.0);
+  EXPECT_NEAR(
+      RadiusOfGyration(),
+      std::sqrt((15.999 * s.CentreX * s.CentreX + 12.011 * (2 - s.CentreX) * (2 - s.CentreX)) /
+                28.010),
+      1e-12);
+  s.CentreAtOrigin = true;
+  CenterMolecule(0);
+  EXPECT_NEAR(s.AtomX[1] * 15.999 + s.AtomX[2] * 12.011, 0.0, 1e-12);
+
+  ResetStore();
+  AllocAtomArrays();
+  addAtom("C", 6, 0, 0, 0);
+  addAtom("C", 6, 4, 2, 1);
+  double x0, y0, z0, spacing;
+  int nx, ny, nz;
+  CalcGridBox(41, x0, y0, nz, ny, nx, spacing, z0, 3.0);
+  EXPECT_NEAR(x0, -3.0 / 0.529177, 1e-9);
+  EXPECT_NEAR(spacing, 10.0 / 40 / 0.529177, 1e-12);
+  EXPECT_EQ(nx, 41);
+  EXPECT_EQ(ny, 33);
+  EXPECT_EQ(nz, 29);
+  MoveAtomToOrigin(2);
+  EXPECT_DOUBLE_EQ(s.AtomX[1], -4.0);
+}
+
+TEST_F(MoleculeStoreTest, BondsFromDistances) {
+  buildSample();
+  MakeBonds(0, 1);
+  MoleculeStore& s = Store();
+  EXPECT_EQ(s.BondCount, 2 + 1 + 4);
+  EXPECT_NE(FindBond(1, 2), 0);
+  EXPECT_NE(FindBond(5, 4), 0);
+  EXPECT_EQ(FindBond(1, 4), 0);
+  EXPECT_EQ(CountAtomBondsOf(6), 4);
+  std::vector<int> nb;
+  EXPECT_EQ(FindNeighbours(6, nb), 4);
+  EXPECT_EQ(FindHeavyNeighbours(6, nb), 0);
+  EXPECT_EQ(FindHeavyNeighbours(7, nb), 1);
+  CountAtomBonds();
+  EXPECT_EQ(s.AtomWork[1], 2);
+
+  DeleteBondsOfAtom(6);
+  EXPECT_EQ(s.BondCount, 3);
+  MakeBonds(-6, 1);
+  EXPECT_EQ(s.BondCount, 7);
+
+  // Drop the HCl molecule (atoms 4 and 5) and renumber.
+  std::vector<int> map{0, 1, 2, 3, 0, 0, 4, 5, 6, 7, 8};
+  RemapBonds(map, 10);
+  EXPECT_EQ(s.BondCount, 6);
+  for (int k = 1; k <= s.BondCount; ++k) EXPECT_LE(std::max(s.BondAtom1[k], s.BondAtom2[k]), 8);
+
+  SuspendUpdates = 1;
+  MakeBonds(0, 1);
+  EXPECT_EQ(s.BondCount, 6);
+  SuspendUpdates = 0;
+}
+
+TEST_F(MoleculeStoreTest, GridBondsEqualAllPairs) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> coordinate(0.0, 12.0);
+  for (int i = 0; i < 1500; ++i)
+    addAtom(i % 3 ? "C" : "H", i % 3 ? 6 : 1, coordinate(random), coordinate(random),
+            coordinate(random));
+  MakeBonds(0, 1);
+  MoleculeStore& s = Store();
+  std::set<std::pair<int, int>> grid;
+  for (int k = 1; k <= s.BondCount; ++k)
+    grid.insert(
+        {std::min(s.BondAtom1[k], s.BondAtom2[k]), std::max(s.BondAtom1[k], s.BondAtom2[k])});
+  EXPECT_EQ(static_cast<int>(grid.size()), s.BondCount);  // no bond twice
+  std::set<std::pair<int, int>> pairs;
+  for (int a = 1; a <= s.AtomCount; ++a)
+    for (int b = a + 1; b <= s.AtomCount; ++b) {
+      const double limit =
+          BondFactor * (ElementCovRadius[s.AtomElement[a]] + ElementCovRadius[s.AtomElement[b]]);
+      if (Distance3D(1, a, b) <= limit) pairs.insert({a, b});
+    }
+  EXPECT_GT(pairs.size(), 100u);
+  EXPECT_EQ(grid, pairs);
+}
+
+TEST_F(MoleculeStoreTest, AromaticBondsAlternate) {
+  for (int i = 0; i < 6; ++i)
+    addAtom("C", 6, 1.39 * std::cos(i * kPi / 3), 1.39 * std::sin(i * kPi / 3), 0);
+  for (int i = 1; i <= 6; ++i) addBond(i, i % 6 + 1, 4);
+  EXPECT_TRUE(HasAromaticBonds());
+  bond44to21();
+  EXPECT_FALSE(HasAromaticBonds());
+  MoleculeStore& s = Store();
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(s.BondType[i], i % 2 ? 2 : 1);
+}
+
+TEST_F(MoleculeStoreTest, MoleculesAndGroups) {
+  buildSample();
+  MakeBonds(0, 1);
+  SplitIntoMolecules();
+  MoleculeStore& s = Store();
+  EXPECT_EQ(s.nmols, 3);
+  EXPECT_EQ(s.AtomMolecule[3], 1);
+  EXPECT_EQ(s.AtomMolecule[5], 2);
+  EXPECT_EQ(s.AtomMolecule[10], 3);
+  EXPECT_EQ(CountMolecules(), 3);
+
+  // The methyl side of C6 seen from H7: everything but H7.
+  EXPECT_EQ(MarkGroup(7, 6), 0);
+  EXPECT_EQ(s.MarkedCount, 4);
+  EXPECT_EQ(s.AtomWork[7], 0);
+  EXPECT_EQ(s.AtomWork[8], 1);
+  s.AtomMark[2] = 1;
+  EXPECT_EQ(MarkGroup(0, 6), 1);
+  EXPECT_EQ(s.MarkedCount, 1);
+  EXPECT_EQ(s.AtomWork[2], 1);
+  EXPECT_EQ(s.AtomWork[6], 0);
+}
+
+TEST_F(MoleculeStoreTest, ZmatrixRoundTrip) {
+  buildSample();
+  MoleculeStore& s = Store();
+  StoreCartesianCopy();
+  s.AtomNA[2] = -1;
+  xyzint();
+  EXPECT_NEAR(s.AtomGeo[1][2], 0.9572, 1e-12);
+  EXPECT_NEAR(s.AtomGeo[2][3], 104.52, 0.01);
+  for (int i = 2; i <= s.AtomCount; ++i) EXPECT_LT(s.AtomNA[i], i);
+  gmetry();
+  // Rigid motion only: every distance and the handedness stay.
+  for (int a = 1; a <= s.AtomCount; ++a)
+    for (int b = a + 1; b <= s.AtomCount; ++b) {
+      const double d0 =
+          PointDistance(s.AtomX[a], s.AtomY[a], s.AtomZ[a], s.AtomX[b], s.AtomY[b], s.AtomZ[b]);
+      EXPECT_NEAR(Distance3D(0, a, b), d0, 1e-9) << a << "-" << b;
+    }
+  EXPECT_NEAR(CalcDihedral(0, 7, 6, 8, 9), CalcDihedral(1, 7, 6, 8, 9), 1e-9);
+  EXPECT_NEAR(s.AtomCoord[1][1], 0.0, 1e-15);
+  EXPECT_NEAR(s.AtomCoord[2][2], 0.0, 1e-15);
+  EXPECT_NEAR(s.AtomCoord[3][3], 0.0, 1e-15);
+
+  // A Z-matrix given by hand: hydrogen peroxide with a dihedral of +120 degrees.
+  ResetStore();
+  AllocAtomArrays();
+  for (const char* symbol : {"O", "O", "H", "H"})
+    addAtom(symbol, symbol[0] == 'O' ? 8 : 1, 0, 0, 0);
+  const struct {
+    int na, nb, nc;
+    double r, angle, dihedral;
+  } zmat[] = {{0, 0, 0, 0, 0, 0},
+              {1, 0, 0, 1.45, 0, 0},
+              {1, 2, 0, 0.97, 100, 0},
+              {2, 1, 3, 0.97, 100, 120}};
+  for (int i = 1; i <= 4; ++i) {
+    const auto& z = zmat[i - 1];
+    s.AtomNA[i] = z.na;
+    s.AtomNB[i] = z.nb;
+    s.AtomNC[i] = z.nc;
+    s.AtomGeo[1][i] = z.r;
+    s.AtomGeo[2][i] = z.angle;
+    s.AtomGeo[3][i] = z.dihedral;
+  }
+  gmetry();
+  EXPECT_NEAR(Distance3D(0, 2, 4), 0.97, 1e-12);
+  EXPECT_NEAR(bangle(0, 1, 2, 4) * 180 / kPi, 100.0, 1e-9);
+  EXPECT_NEAR(CalcDihedral(0, 3, 1, 2, 4) * 180 / kPi, 120.0, 1e-9);
+  EXPECT_NEAR(s.AtomCoord[3][3], 0.0, 1e-15);
+  EXPECT_GT(s.AtomCoord[2][3], 0.0);
+  xyzint();
+  EXPECT_NEAR(s.AtomGeo[3][4], 120.0, 1e-9);
+
+  s.AtomNA[3] = 9;  // not an earlier atom
+  EXPECT_THROW(gmetry(), RangeError);
+}
+
+}  // namespace
+}  // namespace model

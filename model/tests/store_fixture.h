@@ -1,0 +1,45 @@
+// A fresh molecule store and a small element table for one test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+
+namespace model::testing {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetStore();
+    AllocAtomArrays();
+    AllocBondArrays();
+    m_savedNel = nel;
+    nel = 113;
+    const struct {
+      int index;
+      const char* symbol;
+      double mass;
+      double covalent;
+    } elements[] = {{1, "H", 1.008, 0.31},
+                    {6, "C", 12.011, 0.76},
+                    {7, "N", 14.007, 0.71},
+                    {8, "O", 15.999, 0.66},
+                    {17, "Cl", 35.453, 1.02}};
+    for (const auto& e : elements) {
+      ElementSymbol[e.index] = e.symbol;
+      ElementMass[e.index] = e.mass;
+      ElementCovRadius[e.index] = e.covalent;
+    }
+    BondFactor = 1.15;
+    SuspendUpdates = 0;
+  }
+  void TearDown() override {
+    ResetStore();
+    nel = m_savedNel;
+  }
+  int m_savedNel = 0;
+};
+
+}  // namespace model::testing

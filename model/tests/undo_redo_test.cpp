@@ -1,0 +1,150 @@
+#include "model/undo_redo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "model/messages.h"
+#include "model/parse_error.h"
+#include "model/recent_files.h"
+#include "model/store_snapshot.h"
+#include "store_fixture.h"
+#include "temp_dir.h"
+
+namespace model {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UndoRedoTest : public testing::StoreTest {
+ protected:
+  void SetUp() override {
+    testing::StoreTest::SetUp();
+    m_savedStack = StackPath;
+    StackPath = m_dir.file("xj_stack_1");
+    fs::create_directory(StackPath);
+    UndoEnabled = true;
+    UndoDepth = 50;
+    ClearUndoRedo();
+  }
+  void TearDown() override {
+    StackPath = m_savedStack;
+    UndoEnabled = true;
+    UndoDepth = 50;
+    testing::StoreTest::TearDown();
+  }
+  testing::TempDir m_dir;
+  std::string m_savedStack;
+};
+
+TEST_F(UndoRedoTest, SnapshotRoundTripIsExact) {
+  addAtom("C\t1", 6, 0.1, 1.0 / 3.0, -2.5e-9);
+  addAtom("O", 8, 1.2, 0, 0);
+  Store().AtomFlagText[2][2] = "A_ALA\\A";
+  addBond(1, 2, 2);
+  Store().ViewAngleY = 33.3;
+  const StoreSnapshot before = TakeStoreSnapshot();
+  WriteStoreSnapshot(before, m_dir.file("snap.xjx"));
+  EXPECT_EQ(ReadStoreSnapshot(m_dir.file("snap.xjx")), before);
+  m_dir.write("bad.xjx", "quorvalen store snapshot 1\nt\n0\n0\n0\n0\n0\n0\n1\nC\n6\nx\n");
+  EXPECT_THROW(ReadStoreSnapshot(m_dir.file("bad.xjx")), ParseError);
+}
+
+TEST_F(UndoRedoTest, UndoAndRedoRestoreEveryStep) {
+  MoleculeStore& s = Store();
+  addAtom("C", 6, 0, 0, 0);
+  ASSERT_TRUE(PushUndo(0));
+  addAtom("O", 8, 1.2, 0, 0);
+  addBond(1, 2, 2);
+  ASSERT_TRUE(PushUndo(0));
+  s.AtomX[2] = 5.0;
+  EXPECT_EQ(s.UndoCount, 2);
+  EXPECT_TRUE(fs::exists(StackPath + "/undo_stack1.xjx"));
+  EXPECT_TRUE(fs::exists(StackPath + "/undo_stack2.xjx"));
+
+  ASSERT_TRUE(UndoOrRedo(0));
+  EXPECT_EQ(s.AtomCount, 2);
+  EXPECT_DOUBLE_EQ(s.AtomX[2], 1.2);
+  EXPECT_EQ(s.BondCount, 1);
+  ASSERT_TRUE(UndoOrRedo(0));
+  EXPECT_EQ(s.AtomCount, 1);
+  EXPECT_EQ(s.BondCount, 0);
+  EXPECT_EQ(s.UndoCount, 0);
+  EXPECT_EQ(s.RedoCount, 2);
+  ASSERT_TRUE(UndoOrRedo(0));  // nothing left: no change
+  EXPECT_EQ(s.AtomCount, 1);
+
+  ASSERT_TRUE(UndoOrRedo(1));
+  ASSERT_TRUE(UndoOrRedo(1));
+  EXPECT_EQ(s.AtomCount, 2);
+  EXPECT_DOUBLE_EQ(s.AtomX[2], 5.0);  // the edit made after the last push is back too
+  EXPECT_EQ(s.RedoCount, 0);
+  EXPECT_EQ(s.UndoCount, 2);
+
+  // A new edit drops the redo states.
+  ASSERT_TRUE(UndoOrRedo(0));
+  EXPECT_EQ(s.RedoCount, 1);
+  ASSERT_TRUE(PushUndo(0));
+  EXPECT_EQ(s.RedoCount, 0);
+  EXPECT_FALSE(fs::exists(StackPath + "/redo_stack1.xjx"));
+}
+
+TEST_F(UndoRedoTest, DepthDisableAndFailures) {
+  MoleculeStore& s = Store();
+  UndoDepth = 3;
+  for (int i = 0; i < 5; ++i) {
+    addAtom("C", 6, i, 0, 0);
+    ASSERT_TRUE(PushUndo(0));
+  }
+  EXPECT_EQ(s.UndoCount, 3);
+  EXPECT_FALSE(fs::exists(StackPath + "/undo_stack4.xjx"));
+  DisableUndo();
+  EXPECT_TRUE(PushUndo(0));
+  EXPECT_EQ(s.UndoCount, 3);
+  EnableUndo();
+
+  int notified = 0;
+  const int id = undoStateHandlers().add([&] { ++notified; });
+  std::vector<std::string> shown;
+  const int mid = messageHandlers().add([&](const std::string& m) { shown.push_back(m); });
+  const std::string goodStack = StackPath;
+  StackPath = m_dir.file("missing_folder");
+  EXPECT_FALSE(PushUndo(0));
+  EXPECT_EQ(s.UndoCount, 3);
+  EXPECT_EQ(shown.size(), 1u);
+  StackPath = goodStack;
+  fs::remove(StackPath + "/undo_stack1.xjx");
+  const int atoms = s.AtomCount;
+  EXPECT_FALSE(UndoOrRedo(0));  // the state file is gone: molecule and counts kept
+  EXPECT_EQ(s.AtomCount, atoms);
+  EXPECT_EQ(s.UndoCount, 3);
+  messageHandlers().remove(mid);
+
+  ClearUndoRedo();
+  EXPECT_EQ(s.UndoCount, 0);
+  EXPECT_TRUE(fs::is_empty(StackPath));
+  EXPECT_GE(notified, 1);
+  undoStateHandlers().remove(id);
+}
+
+TEST(RecentFilesTest, NewestFirstWithoutDuplicates) {
+  ClearRecentFiles();
+  for (int i = 1; i <= 16; ++i) AddRecentFile("/m/" + std::to_string(i) + ".mol");
+  EXPECT_EQ(RecentFiles[1], "/m/16.mol");
+  EXPECT_EQ(RecentFiles[15], "/m/2.mol");
+  AddRecentFile("/m/10.mol");
+  EXPECT_EQ(RecentFiles[1], "/m/10.mol");
+  EXPECT_EQ(RecentFiles[2], "/m/16.mol");
+  EXPECT_EQ(RecentFiles[15], "/m/2.mol");
+  int count = 0;
+  for (int i = 1; i <= 15; ++i) count += RecentFiles[i] == "/m/10.mol";
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(RecentFileCaptionPrefix(1), "&1 ");
+  EXPECT_EQ(RecentFileCaptionPrefix(10), "1&0 ");
+  EXPECT_EQ(RecentFileCaptionPrefix(15), "15 ");
+  ClearRecentFiles();
+  EXPECT_TRUE(RecentFiles[1].empty());
+}
+
+}  // namespace
+}  // namespace model

@@ -1,0 +1,133 @@
+#include "model/undo_redo.h"
+
+#include <filesystem>
+#include <string>
+
+#include "model/file_error.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/parse_error.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/store_snapshot.h"
+
+namespace fs = std::filesystem;
+
+namespace model {
+
+namespace {
+
+std::string stackFile(bool redo, int i) {
+  return IncludeTrailingPathDelimiter(StackPath) + (redo ? "redo_stack" : "undo_stack") +
+         std::to_string(i) + ".xjx";
+}
+
+void notify() {
+  undoStateHandlers().call();
+}
+
+// Moves states 1 .. count up by one, dropping the one that would pass the depth.
+void shiftUp(bool redo, int count) {
+  std::error_code ec;
+  fs::remove(stackFile(redo, UndoDepth), ec);
+  for (int i = std::min(count, UndoDepth - 1); i >= 1; --i)
+    fs::rename(stackFile(redo, i), stackFile(redo, i + 1), ec);
+}
+
+// Removes state 1 and moves the others down by one.
+void shiftDown(bool redo, int count) {
+  std::error_code ec;
+  fs::remove(stackFile(redo, 1), ec);
+  for (int i = 2; i <= count; ++i) fs::rename(stackFile(redo, i), stackFile(redo, i - 1), ec);
+}
+
+void deleteStack(bool redo) {
+  std::error_code ec;
+  for (int i = 1; i <= UndoDepth + 1; ++i) fs::remove(stackFile(redo, i), ec);
+}
+
+// Writes the molecule as the newest state of a stack; the old states move only once the
+// new one is safely on disk.
+bool pushState(bool redo, int& count) {
+  const std::string temp = stackFile(redo, 0);
+  try {
+    WriteStoreSnapshot(TakeStoreSnapshot(), temp);
+  } catch (const FileError& e) {
+    ShowMessage(std::string("ERROR: failed to save the undo state (") + e.what() + ")");
+    return false;
+  }
+  shiftUp(redo, count);
+  std::error_code ec;
+  fs::rename(temp, stackFile(redo, 1), ec);
+  if (ec) {
+    ShowMessage("ERROR: failed to save the undo state (" + ec.message() + ")");
+    return false;
+  }
+  count = std::min(count + 1, UndoDepth);
+  return true;
+}
+
+}  // namespace
+
+CallbackList<>& undoStateHandlers() {
+  static CallbackList<> handlers;
+  return handlers;
+}
+
+void RemoveDipoleArrow() {
+  MoleculeStore& s = Store();
+  if (s.DipoleArrowShown != 1) return;
+  s.DipoleArrowShown = 0;
+  s.AtomCount = std::max(s.AtomCount - 2, 0);
+}
+
+bool PushUndo(int fromRedo) {
+  if (!UndoEnabled) return true;
+  RemoveDipoleArrow();
+  MoleculeStore& s = Store();
+  if (!pushState(false, s.UndoCount)) return false;
+  if (fromRedo != 1) {
+    deleteStack(true);
+    s.RedoCount = 0;
+  }
+  notify();
+  return true;
+}
+
+bool UndoOrRedo(int redo) {
+  MoleculeStore& s = Store();
+  const bool fromRedo = redo == 1;
+  int& chosen = fromRedo ? s.RedoCount : s.UndoCount;
+  int& other = fromRedo ? s.UndoCount : s.RedoCount;
+  if (chosen <= 0) return true;
+  StoreSnapshot state;
+  try {
+    state = ReadStoreSnapshot(stackFile(fromRedo, 1));
+  } catch (const std::runtime_error& e) {
+    ShowMessage(std::string("ERROR: failed to read the undo state (") + e.what() + ")");
+    return false;
+  }
+  RemoveDipoleArrow();
+  if (!pushState(!fromRedo, other)) return false;
+  ApplyStoreSnapshot(state);
+  shiftDown(fromRedo, chosen);
+  --chosen;
+  notify();
+  return true;
+}
+
+void ClearUndoRedo() {
+  deleteStack(false);
+  deleteStack(true);
+  Store().UndoCount = Store().RedoCount = 0;
+  notify();
+}
+
+void DisableUndo() {
+  UndoEnabled = false;
+}
+void EnableUndo() {
+  UndoEnabled = true;
+}
+
+}  // namespace model

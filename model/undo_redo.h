@@ -1,0 +1,30 @@
+// Undo and redo of molecule edits: numbered snapshot files in the instance's scratch folder.
+#pragma once
+
+#include "model/callback_list.h"
+
+namespace model {
+
+// Called after the undo or redo counts changed (the main window enables its two items).
+CallbackList<>& undoStateHandlers();
+
+// Saves the current molecule as the newest undo state "undo_stack1.xjx" in StackPath (older
+// states move up, at most UndoDepth kept). Unless fromRedo is 1 the redo states are dropped.
+// Does nothing (and returns true) while UndoEnabled is false. Removes the dipole arrow first.
+// It does not set MoleculeChanged. A snapshot that cannot be written is reported, the states
+// on disk stay as they were, and false is returned: the caller must then leave the molecule
+// as it is.
+[[nodiscard]] bool PushUndo(int fromRedo);
+// 0 undoes, 1 redoes one step: the current molecule goes onto the other stack and the newest
+// state of the chosen stack is loaded (coordinates, Z-matrix, bonds, view angles). Nothing
+// when that stack is empty. On a failure the molecule and both stacks stay as they were,
+// the failure is reported and false is returned.
+[[nodiscard]] bool UndoOrRedo(int redo);
+// Deletes every undo and redo file and sets both counts to 0.
+void ClearUndoRedo();
+void DisableUndo();
+void EnableUndo();
+// When DipoleArrowShown is set, clears it and removes the two arrow atoms from the end.
+void RemoveDipoleArrow();
+
+}  // namespace model

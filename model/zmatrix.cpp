@@ -1,0 +1,148 @@
+#include "model/zmatrix.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "model/molecule_store.h"
+#include "model/range_error.h"
+#include "model/store_geometry.h"
+#include "model/vector3.h"
+
+namespace model {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDeg = 180.0 / kPi;
+
+TVector3 cart(int i) {
+  const MoleculeStore& s = Store();
+  return {s.AtomCoord[1][i], s.AtomCoord[2][i], s.AtomCoord[3][i]};
+}
+
+void setCart(int i, const TVector3& v) {
+  MoleculeStore& s = Store();
+  s.AtomCoord[1][i] = v.x;
+  s.AtomCoord[2][i] = v.y;
+  s.AtomCoord[3][i] = v.z;
+}
+
+int earlierRef(int i, int ref, const char* which) {
+  if (ref < 1 || ref >= i)
+    throw RangeError("Z-matrix atom " + std::to_string(i) + ": " + which + " reference " +
+                     std::to_string(ref) + " is not an earlier atom");
+  return ref;
+}
+
+double angleDeg(const TVector3& a, const TVector3& b, const TVector3& c) {
+  return TVector3::GetAngleBetween(a - b, c - b) * kDeg;
+}
+
+double dihedralDeg(const TVector3& a, const TVector3& b, const TVector3& c, const TVector3& d) {
+  return dihedralOfPoints(a, b, c, d) * kDeg;
+}
+
+}  // namespace
+
+void gmetry() {
+  MoleculeStore& s = Store();
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    const double r = s.AtomGeo[1][i];
+    const double theta = s.AtomGeo[2][i] / kDeg;
+    const double phi = s.AtomGeo[3][i] / kDeg;
+    if (i == 1) {
+      setCart(1, kZeroVector);
+    } else if (i == 2) {
+      const int a = earlierRef(i, s.AtomNA[i], "bond");
+      setCart(2, cart(a) + TVector3::Create(r, 0, 0));
+    } else {
+      const int a = earlierRef(i, s.AtomNA[i], "bond");
+      const int b = earlierRef(i, s.AtomNB[i], "angle");
+      const TVector3 pa = cart(a), pb = cart(b);
+      TVector3 pc;
+      if (i == 3) {
+        // The plane of the first three atoms is the xy-plane.
+        pc = pb + TVector3::Create(0, 1, 0);
+        if (TVector3::OuterProd(pa - pb, pc - pb).Norm2() < 1e-20)
+          pc = pb + TVector3::Create(0, 0, 1);
+      } else {
+        pc = cart(earlierRef(i, s.AtomNC[i], "dihedral"));
+      }
+      // Natural extension reference frame: bc along a-b, n normal to the a, b, c plane.
+      const TVector3 bc = (pa - pb).GetNormalized();
+      TVector3 n = TVector3::OuterProd(pb - pc, bc);
+      if (n.Norm2() < 1e-20) n = TVector3::OuterProd(kUnitZ, bc);
+      if (n.Norm2() < 1e-20) n = TVector3::OuterProd(kUnitY, bc);
+      n = n.GetNormalized();
+      const TVector3 m = TVector3::OuterProd(n, bc);
+      const TVector3 d2 =
+          TVector3::Create(-r * std::cos(theta), r * std::sin(theta) * std::cos(phi),
+                           r * std::sin(theta) * std::sin(phi));
+      TVector3 local = bc * d2.x + m * d2.y + n * d2.z;
+      if (i == 3) local = bc * d2.x + m * (r * std::sin(theta));
+      setCart(i, pa + local);
+    }
+  }
+}
+
+void xyzint() {
+  MoleculeStore& s = Store();
+  const bool keep = s.AtomCount >= 2 && s.AtomNA[2] == 1;
+  for (int i = 2; i <= s.AtomCount; ++i) {
+    if (!keep) {
+      const TVector3 p = cart(i);
+      const auto nearest = [&](const TVector3& to, int before, int avoid1, int avoid2,
+                               bool needPlane, const TVector3& l1, const TVector3& l2) {
+        int best = 0;
+        double bestD = std::numeric_limits<double>::max();
+        for (int j = 1; j < before; ++j) {
+          if (j == avoid1 || j == avoid2) continue;
+          if (needPlane && TVector3::OuterProd(l1 - l2, cart(j) - l2).Norm2() < 1e-8) continue;
+          const double d = (cart(j) - to).Norm2();
+          if (d < bestD) {
+            bestD = d;
+            best = j;
+          }
+        }
+        return best;
+      };
+      s.AtomNA[i] = nearest(p, i, 0, 0, false, p, p);
+      s.AtomNB[i] = i > 2 ? nearest(cart(s.AtomNA[i]), i, s.AtomNA[i], 0, false, p, p) : 0;
+      int c = i > 3 ? nearest(cart(s.AtomNB[i]), i, s.AtomNA[i], s.AtomNB[i], true,
+                              cart(s.AtomNA[i]), cart(s.AtomNB[i]))
+                    : 0;
+      if (i > 3 && c == 0) c = nearest(cart(s.AtomNB[i]), i, s.AtomNA[i], s.AtomNB[i], false, p, p);
+      s.AtomNC[i] = c;
+    }
+    const int a = s.AtomNA[i], b = s.AtomNB[i], c = s.AtomNC[i];
+    s.AtomGeo[1][i] = (cart(i) - cart(a)).Norm();
+    s.AtomGeo[2][i] = i > 2 ? angleDeg(cart(i), cart(a), cart(b)) : 0.0;
+    s.AtomGeo[3][i] = i > 3 ? dihedralDeg(cart(i), cart(a), cart(b), cart(c)) : 0.0;
+  }
+  if (s.AtomCount >= 1) {
+    s.AtomNA[1] = s.AtomNB[1] = s.AtomNC[1] = 0;
+    s.AtomGeo[1][1] = s.AtomGeo[2][1] = s.AtomGeo[3][1] = 0.0;
+  }
+}
+
+void StoreCartesianCopy() {
+  MoleculeStore& s = Store();
+  for (int i = 1; i <= s.AtomCount; ++i) setCart(i, {s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
+}
+
+void LoadCartesianCopy() {
+  MoleculeStore& s = Store();
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    s.AtomX[i] = s.AtomCoord[1][i];
+    s.AtomY[i] = s.AtomCoord[2][i];
+    s.AtomZ[i] = s.AtomCoord[3][i];
+  }
+}
+
+void ClearAtomZmatTail() {
+  MoleculeStore& s = Store();
+  for (int i = 1; i <= s.AtomCount; ++i) s.AtomZmatTail[i].clear();
+}
+
+}  // namespace model

@@ -1,0 +1,21 @@
+// Z-matrix routines of the molecule store: internal and Cartesian coordinates.
+#pragma once
+
+namespace model {
+
+// AtomGeo (bond length Å, angle and dihedral degrees) with the references AtomNA, AtomNB,
+// AtomNC into AtomCoord: atom 1 at the origin, atom 2 on +x, atom 3 in the xy-plane (+y
+// side for a positive dihedral convention). A reference that is not an earlier atom throws
+// RangeError.
+void gmetry();
+// AtomCoord into AtomGeo. When atom 2's bond reference is 1 the references are kept;
+// otherwise (-1 asks for new ones) each atom refers to its nearest earlier atom, that atom's
+// nearest earlier neighbour and a third earlier atom not collinear with them.
+void xyzint();
+// AtomCoord := display coordinates, and back.
+void StoreCartesianCopy();
+void LoadCartesianCopy();
+// Empties the trailing Z-matrix text of every atom.
+void ClearAtomZmatTail();
+
+}  // namespace model

@@ -1,0 +1,199 @@
+// The built-in commands of the batch interpreter that work on files and folders.
+#include <fstream>
+
+#include "platform/batch_state.h"
+#include "platform/file_masks.h"
+#include "platform/text_case.h"
+
+namespace platform::batch {
+
+namespace fs = std::filesystem;
+
+int Interpreter::cmdCd(const SimpleCommand& c, const Io& io) {
+  std::string target =
+      c.words[0].cooked.size() > 2 && lowerCase(c.words[0].cooked) == "cd.." ? ".." : c.rest;
+  if (lowerCase(target.substr(0, 3)) == "/d ") target.erase(0, 3);
+  target.erase(std::remove(target.begin(), target.end(), '"'), target.end());
+  while (!target.empty() && target.front() == ' ') target.erase(0, 1);
+  if (target.empty()) {
+    say(io.out, m_cwd.string() + "\n");
+    return 0;
+  }
+  const fs::path folder = findNoCase(operand(target));
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    say(io.err, "The system cannot find the path specified.\n");
+    return 1;
+  }
+  // "a/b/.." normalises to "a/"; the prompt shows folders without the trailing separator.
+  m_cwd = folder.has_filename() || folder == folder.root_path() ? folder : folder.parent_path();
+  return 0;
+}
+
+int Interpreter::cmdCopy(const SimpleCommand& c, const Io& io, bool move) {
+  const auto names = operands(c);
+  if (names.empty() || names.size() > 2) {
+    say(io.err, "The syntax of the command is incorrect.\n");
+    return 1;
+  }
+  if (names[0].find('+') != std::string::npos && !move) {
+    say(io.err, "Joining files with + is not supported.\n");
+    return 1;
+  }
+  const fs::path source = operand(names[0]);
+  std::vector<fs::path> sources;
+  std::error_code ec;
+  if (hasWildcards(source.filename().string()))
+    sources = listMatching(source.parent_path(), source.filename().string(),
+                           move ? EntryKind::Both : EntryKind::Files);
+  else if (fs::is_directory(source, ec) && !move)
+    sources = listMatching(source, "*");
+  else if (fs::exists(findNoCase(source), ec))
+    sources.push_back(findNoCase(source));
+  if (sources.empty()) {
+    say(io.err, notFound);
+    return 1;
+  }
+  const fs::path target = operand(names.size() > 1 ? names[1] : ".");
+  const bool intoFolder = fs::is_directory(target, ec) || sources.size() > 1;
+  int done = 0;
+  for (const auto& from : sources) {
+    const fs::path to = intoFolder ? target / from.filename() : target;
+    if (fs::exists(to, ec) && fs::equivalent(from, to, ec)) {
+      say(io.err, "The file cannot be copied onto itself.\n");
+      continue;
+    }
+    try {
+      if (move) {
+        if (fs::is_directory(to, ec)) fs::remove_all(to);
+        fs::rename(from, to, ec);
+        if (ec) {  // another file system: copy, then remove
+          fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+          fs::remove_all(from);
+        }
+      } else {
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+      }
+      ++done;
+    } catch (const fs::filesystem_error& e) {
+      say(io.err, std::string(e.code().message()) + ": " + to.string() + "\n");
+    }
+  }
+  say(io.out,
+      "        " + std::to_string(done) + (move ? " file(s) moved.\n" : " file(s) copied.\n"));
+  return done == int(sources.size()) ? 0 : 1;
+}
+
+int Interpreter::cmdDel(const SimpleCommand& c, const Io& io) {
+  const auto names = operands(c);
+  if (names.empty()) {
+    say(io.err, "The syntax of the command is incorrect.\n");
+    return 1;
+  }
+  std::error_code ec;
+  for (const auto& name : names) {
+    const fs::path path = operand(name);
+    std::vector<fs::path> files;
+    if (hasWildcards(path.filename().string()))
+      files = listMatching(path.parent_path(), path.filename().string());
+    else if (fs::is_directory(path, ec))
+      files = listMatching(path, "*");
+    else if (fs::is_regular_file(findNoCase(path), ec) || fs::is_symlink(findNoCase(path), ec))
+      files.push_back(findNoCase(path));
+    if (files.empty() && !fs::is_directory(path, ec))
+      say(io.err, "Could Not Find " + path.string() + "\n");
+    for (const auto& f : files) {
+      fs::remove(f, ec);
+      if (ec) say(io.err, "Access is denied: " + f.string() + "\n");
+    }
+  }
+  return m_errorLevel;
+}
+
+int Interpreter::cmdRen(const SimpleCommand& c, const Io& io) {
+  const auto names = operands(c);
+  if (names.size() != 2 || names[1].find_first_of("/\\") != std::string::npos ||
+      hasWildcards(names[0]) || hasWildcards(names[1])) {
+    say(io.err, "The syntax of the command is incorrect.\n");
+    return 1;
+  }
+  const fs::path from = findNoCase(operand(names[0]));
+  const fs::path to = from.parent_path() / names[1];
+  std::error_code ec;
+  if (!fs::exists(from, ec) || fs::exists(to, ec)) {
+    say(io.err, "A duplicate file name exists, or the file cannot be found.\n");
+    return 1;
+  }
+  fs::rename(from, to, ec);
+  if (ec) {
+    say(io.err, ec.message() + "\n");
+    return 1;
+  }
+  return 0;
+}
+
+int Interpreter::cmdMkdir(const SimpleCommand& c, const Io& io) {
+  const auto names = operands(c);
+  if (names.empty()) {
+    say(io.err, "The syntax of the command is incorrect.\n");
+    return 1;
+  }
+  int code = 0;
+  for (const auto& name : names) {
+    const fs::path path = operand(name);
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+      say(io.err, "A subdirectory or file " + name + " already exists.\n");
+      code = 1;
+      continue;
+    }
+    fs::create_directories(path, ec);
+    if (ec) {
+      say(io.err, ec.message() + ": " + path.string() + "\n");
+      code = 1;
+    }
+  }
+  return code;
+}
+
+int Interpreter::cmdRmdir(const SimpleCommand& c, const Io& io) {
+  const auto names = operands(c);
+  const bool tree = hasOption(c, "/s");
+  int code = 0;
+  for (const auto& name : names) {
+    const fs::path path = findNoCase(operand(name));
+    std::error_code ec;
+    if (!fs::is_directory(path, ec)) {
+      say(io.err, notFound);
+      code = 2;
+      continue;
+    }
+    if (tree)
+      fs::remove_all(path, ec);
+    else
+      fs::remove(path, ec);
+    if (ec) {
+      say(io.err, tree ? ec.message() + "\n" : "The directory is not empty.\n");
+      code = 1;
+    }
+  }
+  return code;
+}
+
+int Interpreter::cmdType(const SimpleCommand& c, const Io& io) {
+  int code = 0;
+  for (const auto& name : operands(c)) {
+    std::ifstream in(findNoCase(operand(name)), std::ios::binary);
+    if (!in) {
+      say(io.err, notFound);
+      code = 1;
+      continue;
+    }
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+      say(io.out, std::string_view(buffer, std::size_t(in.gcount())));
+  }
+  return code;
+}
+
+}  // namespace platform::batch
