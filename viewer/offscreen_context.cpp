@@ -18,6 +18,10 @@ OffscreenContext::OffscreenContext(int width, int height)
   if (!m_impl->context) throw std::runtime_error("cannot create an off-screen OpenGL context");
   m_impl->buffer.assign(std::size_t(width) * std::size_t(height) * 4, 0);
   if (!makeCurrent()) throw std::runtime_error("cannot use the off-screen OpenGL context");
+  // When another GL library's entry points win the symbol lookup, every call would vanish
+  // into a dispatcher with no context and the pictures would stay black.
+  if (glGetString(GL_RENDERER) == nullptr)
+    throw std::runtime_error("OpenGL calls do not reach the off-screen context: link OSMesa first");
 }
 
 OffscreenContext::~OffscreenContext() {
@@ -25,6 +29,13 @@ OffscreenContext::~OffscreenContext() {
   // Unbind first: a context destroyed while current keeps its framebuffers alive.
   if (OSMesaGetCurrentContext() == m_impl->context) OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
   OSMesaDestroyContext(m_impl->context);
+}
+
+void OffscreenContext::resize(int width, int height) {
+  m_width = width;
+  m_height = height;
+  m_impl->buffer.assign(std::size_t(width) * std::size_t(height) * 4, 0);
+  makeCurrent();
 }
 
 bool OffscreenContext::makeCurrent() {

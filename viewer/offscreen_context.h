@@ -19,6 +19,8 @@ class OffscreenContext : public GlContext {
   bool makeCurrent() override;
   void doneCurrent() override {}
   void swapBuffers() override {}
+  // A new picture size; the context keeps its state (lists, matrices, light).
+  void resize(int width, int height);
   int width() const override { return m_width; }
   int height() const override { return m_height; }
 

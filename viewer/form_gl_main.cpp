@@ -1,0 +1,887 @@
+#include "viewer/form_gl_main.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "platform/process.h"
+#include "platform/system_info.h"
+#include "ui/image_files.h"
+#include "viewer/form_preference.h"
+#include "viewer/scene_reader.h"
+#include "viewer/trajectory_readers.h"
+#include "viewer/viewer_settings.h"
+#include "viewer/viewer_text.h"
+
+namespace viewer {
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kStatusBarHeight = 19;
+}
+
+TglFormMain::TglFormMain() : ui::Form("glFormMain", "glFormMain") {
+  SetClientSize(509, 510);
+  Memo1 = &add<ui::Memo>("Memo1");
+  Memo1->SetVisible(false);
+  Memo1->SetScrollBars(ui::TScrollStyle::Vertical);
+  Memo1->SetBounds(0, 0, 300, 200);
+  GLArea = &add<ui::PaintBox>("GLArea");
+  GLArea->SetAlign(ui::TAlign::Client);
+  Edit1 = &add<ui::Edit>("Edit1");
+  Edit2 = &add<ui::Edit>("Edit2");
+  for (ui::Edit* e : {Edit1, Edit2}) {
+    e->SetVisible(false);
+    e->SetBounds(4, 0, 80, 18);
+  }
+  StatusBar = &add<ui::StatusBar>("StatusBar");
+  StatusBar->SetSimplePanel(true);
+  StatusBar->SetAlign(ui::TAlign::Bottom);
+  Timer1 = &add<ui::Timer>("Timer1");
+  Timer1->SetInterval(10);
+  Timer1->SetEnabled(false);
+  Timer2 = &add<ui::Timer>("Timer2");
+  Timer2->SetInterval(100);
+  Timer2->SetEnabled(false);
+  Timer3 = &add<ui::Timer>("Timer3");
+  Timer3->SetEnabled(false);
+  OpenDialog1 = &add<ui::OpenDialog>("OpenDialog1");
+  SaveDialog1 = &add<ui::SaveDialog>("SaveDialog1");
+  buildAnimationPanel();
+  buildMenu();
+
+  m_context = std::make_unique<OffscreenContext>(509, 510 - kStatusBarHeight);
+  m_scene = std::make_unique<GlScene>(m_model, m_settings, *m_context);
+  m_model.sink.log = [this](const std::string& s) { log(s); };
+  m_model.sink.message = [](const std::string& s) { ui::ShowMessage(s); };
+  m_model.retryWait = [] { ui::messagePump()(); };
+
+  GLArea->OnPaint = [this](ui::Component&) {
+    const auto rgb = m_context->rgb();
+    GLArea->Canvas().Draw(0, 0,
+                          ui::Bitmap::fromRgb(m_context->width(), m_context->height(), rgb.data()));
+  };
+  GLArea->OnMouseDown = [this](ui::Component&, ui::MouseButton b, ui::TShiftState s, int x, int y) {
+    FormMouseDown(b, s, x, y);
+  };
+  GLArea->OnMouseMove = [this](ui::Component&, ui::TShiftState s, int x, int y) {
+    FormMouseMove(s, x, y);
+  };
+  GLArea->OnMouseUp = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int, int) {
+    FormMouseUp();
+  };
+  GLArea->OnMouseWheel = [this](ui::Component&, ui::TShiftState, int delta, int, int,
+                                bool& handled) {
+    FormMouseWheel(delta);
+    handled = true;
+  };
+  Timer1->OnTimer = [this](ui::Component&) { Timer1Timer(); };
+  Timer2->OnTimer = [this](ui::Component&) { Timer2Timer(); };
+  Timer3->OnTimer = [this](ui::Component&) { Timer3Timer(); };
+  for (bool upper : {false, true}) {
+    ui::Edit* e = upper ? Edit2 : Edit1;
+    e->OnKeyPress = [this, upper](ui::Component&, char32_t& key) {
+      if (key == 13) scaleEditDone(upper);
+    };
+    e->OnExit = [this, upper](ui::Component&) { scaleEditDone(upper); };
+  }
+  OnCreate = [this](ui::Component&) { FormCreate(); };
+  OnShow = [this](ui::Component&) { FormShow(); };
+  OnResize = [this](ui::Component&) { FormResize(); };
+  OnDropFiles = [this](ui::Component&, const std::vector<std::string>& files) { dropFiles(files); };
+}
+
+TglFormMain::~TglFormMain() = default;
+
+void TglFormMain::buildMenu() {
+  MainMenu1 = &add<ui::MainMenu>("MainMenu1");
+  SetMenu(MainMenu1);
+  auto& root = const_cast<ui::MenuItem&>(MainMenu1->Items());
+  auto& file = root.Add("Fileio", "File");
+  Open = &file.Add("Open", "Open");
+  Saveinput = &file.Add("Saveinput", "Save(copy) Input");
+  Saveas = &file.Add("Saveas", "Save Frame");
+  SaveJpeg = &file.Add("SaveJpeg", "Save Jpeg");
+  SaveJpegLR = &file.Add("SaveJpegLR", "Save Jpeg_L,R");
+  StereoPhotoMaker = &file.Add("StereoPhotoMaker", "StereoPhotoMaker");
+  quit = &file.Add("quit", "Exit");
+  auto& view = root.Add("View", "View");
+  auto& modelMenu = view.Add("Model", "Model");
+  BallStick = &modelMenu.Add("BallStick", "Ball and Stick");
+  SpaceFill = &modelMenu.Add("SpaceFill", "Space Fill");
+  Stickview = &modelMenu.Add("Stickview", "Stick");
+  Wire = &modelMenu.Add("Wire", "Wire");
+  modelMenu.AddSeparator();
+  TranslucentSpaceFill = &modelMenu.Add("TranslucentSpaceFill", "Translucent Space Fill");
+  auto& background = view.Add("Backcolor", "Background");
+  backDark = &background.Add("backDark", "Quorvalen 3D");
+  backQuorva = &background.Add("backQuorva", "Quorvalen");
+  backBlack = &background.Add("backBlack", "Black");
+  backWhite = &background.Add("backWhite", "White");
+  Preferences = &view.Add("Preferences", "Preferences");
+  Perspective = &view.Add("Perspective", "Perspective");
+  Debug = &view.Add("Debug", "Debug");
+  Animation = &view.Add("Animation", "Animation");
+  copyclip = &view.Add("copyclip", "Clipboard", ui::TextToShortCut("Ctrl+B"));
+  auto& help = root.Add("Help1", "Help");
+  auto& helpItem = help.Add("Help", "Help");
+  auto& about = help.Add("About1", "About");
+  BallStick->SetChecked(true);
+  backDark->SetChecked(true);
+  Perspective->SetChecked(true);
+
+  Open->OnClick = [this](ui::Component&) { OpenClick(); };
+  Saveinput->OnClick = [this](ui::Component&) { SaveinputClick(); };
+  Saveas->OnClick = [this](ui::Component&) { SaveasClick(); };
+  SaveJpeg->OnClick = [this](ui::Component&) { SaveJpegClick(); };
+  SaveJpegLR->OnClick = [this](ui::Component&) { SaveJpegLRClick(); };
+  StereoPhotoMaker->OnClick = [this](ui::Component&) { StereoPhotoMakerClick(); };
+  quit->OnClick = [this](ui::Component&) { Close(); };
+  for (ui::MenuItem* item : {BallStick, SpaceFill, Stickview, Wire})
+    item->OnClick = [this, item](ui::Component&) { chooseModel(*item); };
+  TranslucentSpaceFill->OnClick = [this](ui::Component&) { TranslucentSpaceFillClick(); };
+  for (ui::MenuItem* item : {backDark, backQuorva, backBlack, backWhite})
+    item->OnClick = [this, item](ui::Component&) { chooseBackground(*item); };
+  Preferences->OnClick = [this](ui::Component&) {
+    if (m_preferences) m_preferences->Show();
+  };
+  Perspective->OnClick = [this](ui::Component&) {
+    Perspective->SetChecked(!Perspective->Checked());
+    drawgl();
+  };
+  Debug->OnClick = [this](ui::Component&) { Memo1->SetVisible(!Memo1->Visible()); };
+  Animation->OnClick = [this](ui::Component&) { AnimationClick(); };
+  copyclip->OnClick = [this](ui::Component&) { copyclipClick(); };
+  helpItem.OnClick = [this](ui::Component&) { HelpClick(); };
+  about.OnClick = [this](ui::Component&) { About1Click(); };
+}
+
+void TglFormMain::buildAnimationPanel() {
+  Panel1 = &add<ui::Panel>("Panel1");
+  Panel1->SetVisible(false);
+  Panel1->SetBounds(0, 0, 509, 64);
+  Panel1->SetAlign(ui::TAlign::Top);
+  TrackBar1 = &add<ui::TrackBar>("TrackBar1", Panel1);
+  TrackBar1->SetBounds(30, 2, 440, 24);
+  TrackBar1->SetRange(1, 1);
+  Label1 = &add<ui::Label>("Label1", Panel1);
+  Label1->SetBounds(4, 6, 24, 13);
+  Label2 = &add<ui::Label>("Label2", Panel1);
+  Label2->SetBounds(474, 6, 30, 13);
+  Edit3 = &add<ui::Edit>("Edit3", Panel1);
+  Edit3->SetBounds(4, 34, 40, 20);
+  start = &add<ui::Button>("start", Panel1);
+  start->SetCaption("|>");
+  rewind = &add<ui::Button>("rewind", Panel1);
+  rewind->SetCaption("*");
+  back = &add<ui::Button>("back", Panel1);
+  back->SetCaption("|<");
+  next = &add<ui::Button>("next", Panel1);
+  next->SetCaption(">|");
+  int left = 48;
+  for (ui::Button* b : {start, rewind, back, next}) {
+    b->SetBounds(left, 32, 28, 24);
+    ui::TFont f = b->Font();
+    f.Bold = b != rewind;
+    b->SetFont(f);
+    left += 30;
+  }
+  TrackBar2 = &add<ui::TrackBar>("TrackBar2", Panel1);
+  TrackBar2->SetBounds(170, 32, 120, 24);
+  TrackBar2->SetRange(1, 500);
+  TrackBar2->SetPosition(400);
+  RadioBut_1 = &add<ui::RadioButton>("RadioBut_1", Panel1);
+  RadioBut_1->SetCaption("once");
+  RadioBut_2 = &add<ui::RadioButton>("RadioBut_2", Panel1);
+  RadioBut_2->SetCaption("rew.");
+  RadioBut_3 = &add<ui::RadioButton>("RadioBut_3", Panel1);
+  RadioBut_3->SetCaption("round");
+  RadioBut_2->SetChecked(true);
+  left = 294;
+  for (ui::RadioButton* r : {RadioBut_1, RadioBut_2, RadioBut_3}) {
+    r->SetBounds(left, 32, 50, 20);
+    left += 52;
+  }
+  jpegCheck = &add<ui::CheckBox>("jpegCheck", Panel1);
+  jpegCheck->SetCaption("Jpeg");
+  jpegCheck->SetBounds(300, 50, 50, 14);
+  gifCheck = &add<ui::CheckBox>("gifCheck", Panel1);
+  gifCheck->SetCaption("gif");
+  gifCheck->SetBounds(352, 50, 50, 14);
+  Anime_Quit = &add<ui::Button>("Anime_Quit", Panel1);
+  Anime_Quit->SetCaption("Close");
+  Anime_Quit->SetBounds(450, 32, 50, 24);
+
+  start->OnClick = [this](ui::Component&) { startClick(); };
+  rewind->OnClick = [this](ui::Component&) { rewindClick(); };
+  next->OnMouseDown = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int, int) {
+    nextMouseDown();
+  };
+  back->OnMouseDown = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int, int) {
+    backMouseDown();
+  };
+  next->OnMouseUp = back->OnMouseUp = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int,
+                                             int) { stepMouseUp(); };
+  TrackBar1->OnChange = [this](ui::Component&) { TrackBar1Change(); };
+  TrackBar2->OnChange = [this](ui::Component&) { TrackBar2Change(); };
+  RadioBut_1->OnClick = [this](ui::Component&) { RadioBut_1Click(); };
+  gifCheck->OnClick = [this](ui::Component&) { gifCheckClick(); };
+  Anime_Quit->OnClick = [this](ui::Component&) { Anime_QuitClick(); };
+}
+
+void TglFormMain::log(const std::string& text) {
+  Memo1->Lines().Add(text);
+}
+
+void TglFormMain::FormCreate() {
+  Memo1->Clear();
+  m_model.display.stickScale = 1.0f;
+  m_model.display.ballScale = 1.0f;
+  m_model.transparency = 0.0f;
+  m_settings.nearClip = 1.0f;
+  m_model.grid.sliceIndex[0] = m_model.grid.sliceIndex[1] = m_model.grid.sliceIndex[2] = 1;
+  m_model.display.moFormat = 2;
+  SetAcceptFiles(true);
+  SetCaption(kViewerTitle);
+  m_model.display.groupVisible.fill(true);
+  TrackBar2Change();
+  m_model.memoryStatus = [](unsigned long long& total, unsigned long long& available) {
+    const auto status = platform::memoryStatus();
+    total = status.totalPhysical;
+    available = status.availablePhysical;
+  };
+  LogMemoryStatus(m_model);
+  m_model.display.bondFactor = 1.15f;
+  m_scene->FormCreate();
+}
+
+void TglFormMain::FormShow() {
+  m_model.programFolder = platform::AppPath();
+  log("apppath:" + m_model.programFolder);
+  for (std::size_t i = 0; i < m_parameters.size(); ++i)
+    log("param" + std::to_string(i + 1) + " " + m_parameters[i]);
+  m_model.decimalComma = model::IsDecimalComma();
+  log(m_model.decimalComma ? "decimal point : comma" : "decimal point : dot");
+  ReadViewerSettings(m_model, fs::path(m_model.programFolder) / "atoms1.xjx", 0);
+  if (!m_parameters.empty() && !m_parameters[0].empty()) {
+    m_model.path = m_parameters[0];
+    OpenSceneFile(m_model);
+    applySceneDisplay();
+    framei(1);
+    MakeDisplayList();
+    drawgl();
+  }
+  StereoPhotoMaker->SetEnabled(fs::exists(stereoPhotoMakerPath));
+}
+
+void TglFormMain::FormResize() {
+  if (!m_preferences) return;
+  log("FormSize " + std::to_string(Width()) + "," + std::to_string(Height()));
+  const int w = std::max(GLArea->Width(), 1), h = std::max(GLArea->Height(), 1);
+  if (w != m_context->width() || h != m_context->height()) {
+    GLfloat orientation[16];
+    m_context->makeCurrent();
+    glGetFloatv(GL_MODELVIEW_MATRIX, orientation);
+    m_context->resize(w, h);
+    m_context->makeCurrent();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(orientation);
+  }
+  drawgl();
+}
+
+BoundaryCondition TglFormMain::boundary() const {
+  if (!m_preferences) return BoundaryCondition::Molecule;
+  if (m_preferences->bc_atom->Checked()) return BoundaryCondition::Atom;
+  if (m_preferences->bc_mol->Checked()) return BoundaryCondition::Molecule;
+  return BoundaryCondition::None;
+}
+
+void TglFormMain::syncSettings() {
+  m_settings.perspective = Perspective->Checked();
+  m_settings.ballStick = BallStick->Checked();
+  m_settings.spaceFill = SpaceFill->Checked();
+  m_settings.stick = Stickview->Checked();
+  m_settings.wire = Wire->Checked();
+  m_settings.translucentSpaceFill = TranslucentSpaceFill->Checked();
+  m_settings.background = backQuorva->Checked()  ? Background::Quorvalen
+                          : backBlack->Checked() ? Background::Black
+                          : backWhite->Checked() ? Background::White
+                                                 : Background::Dark;
+  m_settings.scaleLow = scaleLow;
+  m_settings.scaleHigh = scaleHigh;
+  if (m_preferences) m_preferences->applyTo();
+}
+
+void TglFormMain::MakeDisplayList() {
+  syncSettings();
+  m_scene->MakeDisplayList();
+}
+
+void TglFormMain::drawgl() {
+  syncSettings();
+  m_scene->drawgl();
+  StatusBar->SetSimpleText(m_scene->statusText());
+  const ColourBarEdits& edits = m_scene->colourBarEdits();
+  Edit1->SetVisible(edits.visible);
+  Edit2->SetVisible(edits.visible);
+  if (edits.visible) {
+    Edit1->SetTop(edits.lowTop);
+    Edit2->SetTop(edits.highTop);
+  }
+  GLArea->Invalidate();
+}
+
+void TglFormMain::redraw() {
+  syncSettings();
+  m_scene->FormPaint();
+  StatusBar->SetSimpleText(m_scene->statusText());
+  GLArea->Invalidate();
+}
+
+void TglFormMain::framei(int i) {
+  viewer::framei(m_model, i, boundary());
+}
+
+void TglFormMain::drawframe(int i) {
+  framei(i);
+  MakeDisplayList();
+  redraw();
+}
+
+void TglFormMain::applySceneDisplay() {
+  const SceneDisplay& d = m_model.display;
+  if (d.styleChosen) {
+    BallStick->SetChecked(d.style == ModelStyle::BallStick);
+    Wire->SetChecked(d.style == ModelStyle::Wire);
+    Stickview->SetChecked(d.style == ModelStyle::Stick);
+    SpaceFill->SetChecked(d.style == ModelStyle::SpaceFill);
+  }
+  if (m_preferences) {
+    if (d.rainbow) m_preferences->Rainbow->SetChecked(true);
+    if (!d.dummyShown) m_preferences->Dummy->SetChecked(false);
+    if (d.backbone) m_preferences->BackBone->SetChecked(true);
+  }
+  if (d.roundTrip) RadioBut_3->SetChecked(true);
+  if (d.speed >= 0) TrackBar2->SetPosition(d.speed);
+  if (d.width >= 0) SetBounds(Left(), Top(), d.width, d.height);
+  if (d.top >= 0) SetBounds(d.left, d.top, Width(), Height());
+  if (!d.caption.empty()) SetCaption(d.caption);
+  TrackBar1->SetRange(1, std::max(d.trackMaximum, 1));
+  Label1->SetCaption(std::to_string(TrackBar1->Min()));
+  Label2->SetCaption(std::to_string(d.trackMaximum));
+  Animation->SetChecked(d.animationPanel);
+  Panel1->SetVisible(d.animationPanel);
+  if (d.startAnimation) {
+    Timer3->SetEnabled(true);
+    start->SetCaption("||");
+  }
+}
+
+void TglFormMain::rotateBy(float angle, float ax, float ay, float az) {
+  if (angle == 0) return;
+  glRotatef(angle, ax, ay, az);
+}
+
+void TglFormMain::resetOrientation() {
+  m_context->makeCurrent();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
+void TglFormMain::FormMouseDown(ui::MouseButton button, ui::TShiftState shift, int x, int y) {
+  m_xMove = m_yMove = 0;
+  const bool left = button == ui::MouseButton::Left;
+  const bool both = (shift & ui::ssLeft) && (shift & ui::ssRight);
+  if (both) {
+    m_scene->Down = 3;
+  } else if (left && x > Width() - 50) {
+    m_scene->Down = 2;
+  } else if (left && (shift & ui::ssShift)) {
+    m_scene->Down = 3;
+  } else if (left) {
+    Timer1->SetEnabled(false);
+    Timer2->SetEnabled(true);
+    m_scene->Down = 1;
+    m_xTemprot = x;
+    m_yTemprot = y;
+    return;
+  } else if (button == ui::MouseButton::Right) {
+    m_scene->Down = 2;
+  } else {
+    return;
+  }
+  m_xTemp = x;
+  m_yTemp = y;
+}
+
+void TglFormMain::FormMouseMove(ui::TShiftState, int x, int y) {
+  const int down = m_scene->Down;
+  if (down == 1) {
+    m_xRot = x - m_xTemprot;
+    m_yRot = y - m_yTemprot;
+    m_context->makeCurrent();
+    glMatrixMode(GL_MODELVIEW);
+    GLfloat current[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, current);
+    glLoadIdentity();
+    const bool rx = m_preferences && m_preferences->rot_x->Checked();
+    const bool ry = m_preferences && m_preferences->rot_y->Checked();
+    const bool rz = m_preferences && m_preferences->rot_z->Checked();
+    if (rx) {
+      rotateBy(float(m_yRot), 1, 0, 0);
+    } else if (ry) {
+      rotateBy(float(m_xRot), 0, 1, 0);
+    } else if (rz) {
+      m_zRot = 2 * x <= GLArea->Width() ? m_yRot : -m_yRot;
+      m_zRot = 2 * y <= GLArea->Height() ? m_zRot - m_xRot : m_zRot + m_xRot;
+      rotateBy(float(m_zRot) / 2, 0, 0, 1);
+    } else {
+      rotateBy(float(m_xRot), 0, 1, 0);
+      rotateBy(float(m_yRot), 1, 0, 0);
+    }
+    const GLfloat light[4] = {-3.5f, 3.5f, 10, 0};
+    GLfloat rotation[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, rotation);
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    glLoadMatrixf(rotation);
+    glMultMatrixf(current);
+    m_xTemprot = x;
+    m_yTemprot = y;
+    redraw();
+  } else if (down == 2) {
+    m_xMove = x - m_xTemp;
+    m_yMove = y - m_yTemp;
+    float& look = m_model.display.lookdist;
+    const float factor = float(m_yMove + 40);
+    look = factor <= 0 ? 0.000001f : look * 40 / factor;
+    if (look <= 0) look = 0.000001f;
+    m_xTemp = x;
+    m_yTemp = y;
+    drawgl();
+  } else if (down == 3) {
+    m_scene->xshift += float(x - m_xTemp) / 40 * m_model.display.lookdist;
+    m_scene->yshift -= float(y - m_yTemp) / 40 * m_model.display.lookdist;
+    m_xTemp = x;
+    m_yTemp = y;
+    drawgl();
+  }
+}
+
+void TglFormMain::FormMouseUp() {
+  m_scene->Down = 0;
+  drawgl();
+  Timer1->SetEnabled(std::abs(m_xRot) > 1 || std::abs(m_yRot) > 1);
+  Timer2->SetEnabled(false);
+}
+
+void TglFormMain::Timer1Timer() {
+  m_context->makeCurrent();
+  glMatrixMode(GL_MODELVIEW);
+  GLfloat current[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, current);
+  glLoadIdentity();
+  const bool rx = m_preferences && m_preferences->rot_x->Checked();
+  const bool ry = m_preferences && m_preferences->rot_y->Checked();
+  const bool rz = m_preferences && m_preferences->rot_z->Checked();
+  if (rx)
+    rotateBy(float(m_yRot) / 4, 1, 0, 0);
+  else if (ry)
+    rotateBy(float(m_xRot) / 4, 0, 1, 0);
+  else if (rz)
+    rotateBy(float(m_zRot) / 4, 0, 0, 1);
+  else {
+    rotateBy(float(m_xRot) / 4, 0, 1, 0);
+    rotateBy(float(m_yRot) / 4, 1, 0, 0);
+  }
+  GLfloat rotation[16];
+  glGetFloatv(GL_MODELVIEW_MATRIX, rotation);
+  glLoadIdentity();
+  const GLfloat light[4] = {-3.5f, 3.5f, 10, 0};
+  glLightfv(GL_LIGHT0, GL_POSITION, light);
+  glLoadMatrixf(rotation);
+  glMultMatrixf(current);
+  redraw();
+}
+
+void TglFormMain::Timer2Timer() {
+  if (!Timer1->Enabled()) m_xRot = m_yRot = 0;
+}
+
+void TglFormMain::FormMouseWheel(int delta) {
+  float& look = m_model.display.lookdist;
+  look = delta < 0 ? look * 40 / 37 : look * 40 / 43;
+  if (look <= 0) look = 0.000001f;
+  drawgl();
+}
+
+void TglFormMain::chooseModel(ui::MenuItem& item) {
+  if (!item.Checked()) {
+    for (ui::MenuItem* m : {BallStick, SpaceFill, Stickview, Wire}) m->SetChecked(m == &item);
+  }
+  MakeDisplayList();
+  drawgl();
+}
+
+void TglFormMain::TranslucentSpaceFillClick() {
+  const bool on = !TranslucentSpaceFill->Checked();
+  TranslucentSpaceFill->SetChecked(on);
+  m_model.transparency = on ? 0.5f : 0.0f;
+  MakeDisplayList();
+  drawgl();
+}
+
+void TglFormMain::chooseBackground(ui::MenuItem& item) {
+  if (!item.Checked()) {
+    for (ui::MenuItem* m : {backDark, backQuorva, backBlack, backWhite}) m->SetChecked(m == &item);
+  }
+  // The clear colour applies from the next picture on.
+  drawgl();
+  drawgl();
+}
+
+void TglFormMain::scaleEditDone(bool upper) {
+  ui::Edit* e = upper ? Edit2 : Edit1;
+  try {
+    const float v = ParseDecimal(e->Text(), m_model.decimalComma);
+    (upper ? scaleHigh : scaleLow) = v;
+    drawgl();
+  } catch (const ConversionError& error) {
+    ui::MessageDlg(error.what(), ui::TMsgDlgType::Error, ui::mbOK);
+  }
+}
+
+void TglFormMain::OpenClick() {
+  Timer3->SetEnabled(false);
+  start->SetCaption("|>");
+  SplitCurrentPath(m_model);
+  if (m_model.path.empty()) m_model.path = m_model.programFolder + "*.gld";
+  OpenDialog1->SetInitialDir(m_model.folder);
+  OpenDialog1->SetFileName(m_model.fileName);
+  OpenDialog1->SetFilter(
+      "GLD(*.gld)|*.gld|MOLDA(*.mld)|*.mld|GAMESS MD(*.trj)|*.trj|Ferrunel "
+      "Anim.(*.out*j)|*.out*|全てのﾌｧｲﾙ (*.*)|*.*");
+  if (!OpenDialog1->Execute()) return;
+  const std::string chosen = OpenDialog1->FileName();
+  if (!fs::exists(chosen)) {
+    ui::ShowMessage(chosen + " is not found");
+    return;
+  }
+  previousFile = m_model.path;
+  m_model.path = chosen;
+  resetOrientation();
+  m_scene->xshift = m_scene->yshift = 0;
+  m_scene->InitDraw(0);
+  openFile(chosen);
+}
+
+void TglFormMain::openFile(const std::string& path) {
+  m_model.path = path;
+  OpenSceneFile(m_model);
+  applySceneDisplay();
+  drawframe(1);
+}
+
+void TglFormMain::dropFiles(const std::vector<std::string>& files) {
+  for (const std::string& path : files) {
+    previousFile = m_model.path;
+    m_model.path = path;
+    log(path);
+    openFile(path);
+    resetOrientation();
+    m_scene->InitDraw(0);
+    redraw();
+  }
+}
+
+void TglFormMain::HelpClick() {
+  ui::MessageDlg(
+      "left(mouse) drag : rotation\nright(mouse) drag : scale\nshift+left(mouse) drag : move\n",
+      ui::TMsgDlgType::Information, ui::mbOK);
+}
+
+void TglFormMain::About1Click() {
+  ui::MessageDlg(std::string("  ") + kViewerTitle + "\nQuorvalen by OpenGL\n\n" +
+                     "The 3D viewer of the Quorvalen molecular-modelling suite.",
+                 ui::TMsgDlgType::Information, ui::mbOK);
+}
+
+std::string TglFormMain::currentBase() const {
+  return m_model.baseName;
+}
+
+int TglFormMain::frameCaptureNumber() const {
+  const int p = TrackBar1->Position();
+  return m_model.display.animationDirection == 1 ? p : 2 * TrackBar1->Max() - p;
+}
+
+void TglFormMain::stopAnimation() {
+  Timer3->SetEnabled(false);
+  start->SetCaption("|>");
+}
+
+void TglFormMain::endCapture(bool writeGif) {
+  stopAnimation();
+  Panel1->SetVisible(true);
+  Animation->SetChecked(true);
+  if (jpegCheck->Checked()) jpegCheck->SetChecked(false);
+  if (gifCheck->Checked()) {
+    gifCheck->SetChecked(false);
+    const std::string bytes = m_gif.end();
+    if (writeGif) ui::writeFileAtomically(currentBase() + ".gif", bytes);
+  }
+}
+
+void TglFormMain::TrackBar1Change() {
+  const int p = TrackBar1->Position();
+  Edit3->SetText(std::to_string(p));
+  drawframe(p);
+  if (jpegCheck->Checked()) {
+    if (p == 1)
+      endCapture(false);
+    else
+      imagesave(currentBase() + "_" + std::to_string(frameCaptureNumber()) + ".jpg");
+  }
+  if (gifCheck->Checked()) {
+    if (p == 1) {
+      endCapture(true);
+    } else {
+      const ui::Bitmap bm = imagesave1();
+      m_gif.addFrame(bm.Width(), bm.Height(), bm.toRgb(), TrackBar2->Max() - TrackBar2->Position());
+    }
+  }
+}
+
+void TglFormMain::startClick() {
+  if (start->Caption() == "|>") {
+    Timer3->SetEnabled(true);
+    start->SetCaption("||");
+    if (jpegCheck->Checked()) {
+      Panel1->SetVisible(false);
+      Animation->SetChecked(false);
+      drawgl();
+      imagesave(currentBase() + "_" + std::to_string(frameCaptureNumber()) + ".jpg");
+    }
+    if (gifCheck->Checked()) {
+      Panel1->SetVisible(false);
+      Animation->SetChecked(false);
+      drawgl();
+      const ui::Bitmap bm = imagesave1();
+      m_gif.start();
+      m_gif.addFrame(bm.Width(), bm.Height(), bm.toRgb(), TrackBar2->Max() - TrackBar2->Position());
+    }
+  } else {
+    stopAnimation();
+  }
+}
+
+void TglFormMain::Timer3Timer() {
+  const int p = TrackBar1->Position();
+  const int max = TrackBar1->Max(), min = TrackBar1->Min();
+  if (back->Caption() == ">>") {
+    if (p < max) TrackBar1->SetPosition(p + 1);
+  } else if (back->Caption() == "<<") {
+    if (p > min) TrackBar1->SetPosition(p - 1);
+  } else if (RadioBut_2->Checked()) {
+    TrackBar1->SetPosition(p >= max ? 1 : p + 1);
+  } else if (RadioBut_1->Checked()) {
+    if (p >= max) {
+      stopAnimation();
+      if (jpegCheck->Checked() || gifCheck->Checked()) endCapture(false);
+    } else {
+      TrackBar1->SetPosition(p + 1);
+    }
+  } else if (RadioBut_3->Checked()) {
+    int& direction = m_model.display.animationDirection;
+    if (p <= min) direction = 1;
+    if (p >= max) direction = 0;
+    const int target = direction == 1 ? p + 1 : p - 1;
+    if (target >= min && target <= max) TrackBar1->SetPosition(target);
+  }
+}
+
+void TglFormMain::nextMouseDown() {
+  if (TrackBar1->Position() < TrackBar1->Max()) TrackBar1->SetPosition(TrackBar1->Position() + 1);
+  back->SetCaption(">>");
+  Timer3->SetEnabled(true);
+  start->SetCaption("|>");
+}
+
+void TglFormMain::backMouseDown() {
+  if (TrackBar1->Position() > TrackBar1->Min()) TrackBar1->SetPosition(TrackBar1->Position() - 1);
+  back->SetCaption("<<");
+  Timer3->SetEnabled(true);
+  start->SetCaption("|>");
+}
+
+void TglFormMain::stepMouseUp() {
+  back->SetCaption("|<");
+  Timer3->SetEnabled(false);
+}
+
+void TglFormMain::rewindClick() {
+  Timer3->SetEnabled(false);
+  if (TrackBar1->Position() != 1)
+    TrackBar1->SetPosition(1);
+  else
+    TrackBar1Change();
+  start->SetCaption("|>");
+  m_model.display.animationDirection = 1;
+}
+
+void TglFormMain::TrackBar2Change() {
+  Timer3->SetInterval(TrackBar2->Max() - TrackBar2->Position() + 1);
+}
+
+void TglFormMain::RadioBut_1Click() {
+  m_model.display.animationDirection = 1;
+}
+
+void TglFormMain::gifCheckClick() {
+  if (!gifCheck->Checked() || !Timer3->Enabled()) return;
+  // Restart from frame 1 so the capture holds a whole cycle.
+  gifCheck->SetChecked(false);
+  rewindClick();
+  gifCheck->SetChecked(true);
+  startClick();
+}
+
+void TglFormMain::Anime_QuitClick() {
+  Panel1->SetVisible(false);
+  Animation->SetChecked(false);
+}
+
+void TglFormMain::AnimationClick() {
+  Animation->SetChecked(!Animation->Checked());
+  Panel1->SetVisible(Animation->Checked());
+}
+
+ui::Bitmap TglFormMain::imagesave1() {
+  // The picture comes from our own rendering, not from the screen, so windows lying over
+  // the viewer never end up in it.
+  const auto rgb = m_context->rgb();
+  return ui::Bitmap::fromRgb(m_context->width(), m_context->height(), rgb.data());
+}
+
+void TglFormMain::imagesave2(const ui::Bitmap& bm, const std::string& filen) {
+  std::string ext;
+  std::string base;
+  model::SplitBaseExt(filen, base, ext);
+  // Compared without regard to case: "pic.BMP" is a bitmap too, not JPEG data under that name.
+  if (LowerAscii(ext) == "bmp")
+    bm.SaveToBmp(filen);
+  else
+    bm.SaveToJpeg(filen);
+}
+
+void TglFormMain::imagesave(const std::string& filen) {
+  imagesave2(imagesave1(), filen);
+}
+
+bool TglFormMain::askOverwrite(const std::string& name) {
+  return ui::MessageDlg(name + " is already exist. Overwrite?", ui::TMsgDlgType::Warning,
+                        ui::mbYesNo) == ui::mrYes;
+}
+
+std::string TglFormMain::chooseSaveName(const std::string& filter, const std::string& extension,
+                                        bool askAgainOnNo) {
+  for (;;) {
+    SaveDialog1->SetInitialDir(m_model.folder);
+    SaveDialog1->SetFileName("temp");
+    SaveDialog1->SetFilter(filter);
+    if (!SaveDialog1->Execute()) return {};
+    std::string name = SaveDialog1->FileName();
+    if (model::GetExtension(name).empty()) name += "." + extension;
+    if (!fs::exists(name) || askOverwrite(name)) return name;
+    if (!askAgainOnNo) return {};
+  }
+}
+
+void TglFormMain::SaveJpegClick() {
+  if (m_model.path.empty()) return;
+  const ui::Bitmap bm = imagesave1();
+  const std::string name = chooseSaveName("Jpeg(*.jpg)|*.jpg|", "jpg", false);
+  if (!name.empty()) imagesave2(bm, name);
+}
+
+void TglFormMain::SaveJpegLRClick() {
+  if (m_model.path.empty()) return;
+  SaveDialog1->SetInitialDir(m_model.folder);
+  SaveDialog1->SetFileName("temp");
+  SaveDialog1->SetFilter("Jpeg(*.jpg)|*.jpg|");
+  if (!SaveDialog1->Execute()) return;
+  const std::string chosen = SaveDialog1->FileName();
+  std::string folder, name, base, ext;
+  model::SplitDirName(chosen, folder, name);
+  model::SplitBaseExt(name, base, ext);
+  const std::string prefix = folder.empty() ? base : folder + "/" + base;
+  const std::string left = prefix + "_l.jpg", right = prefix + "_r.jpg";
+  if ((fs::exists(left) || fs::exists(right)) && !askOverwrite(chosen)) return;
+  const float a = m_preferences ? m_preferences->prfact() * 1.5f : 1.5f;
+  for (const auto& [angle, file] :
+       std::vector<std::pair<float, std::string>>{{a, left}, {-2 * a, right}, {a, ""}}) {
+    m_context->makeCurrent();
+    glMatrixMode(GL_MODELVIEW);
+    GLfloat current[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, current);
+    glLoadIdentity();
+    glRotatef(angle, 0, 1, 0);
+    glMultMatrixf(current);
+    redraw();
+    if (!file.empty()) imagesave(file);
+  }
+}
+
+void TglFormMain::StereoPhotoMakerClick() {
+  if (!fs::exists(stereoPhotoMakerPath)) {
+    ui::ShowMessage("StereoPhotoMaker is not installed (" + stereoPhotoMakerPath + ")");
+    return;
+  }
+  const float a = m_preferences ? m_preferences->prfact() * 1.5f : 1.5f;
+  for (const auto& [angle, file] : std::vector<std::pair<float, std::string>>{
+           {a, "temp_l.jpg"}, {-2 * a, "temp_r.jpg"}, {a, ""}}) {
+    m_context->makeCurrent();
+    glMatrixMode(GL_MODELVIEW);
+    GLfloat current[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, current);
+    glLoadIdentity();
+    glRotatef(angle, 0, 1, 0);
+    glMultMatrixf(current);
+    redraw();
+    if (!file.empty()) imagesave(file);
+  }
+  try {
+    platform::startDetached({stereoPhotoMakerPath, {"temp_r.jpg", "temp_l.jpg"}},
+                            platform::Console::Hidden, {});
+  } catch (const std::exception& e) {
+    ui::ShowMessage(std::string("実行できません (") + e.what() + ")");
+  }
+}
+
+void TglFormMain::copyclipClick() {
+  ui::app().clipboard().SetBitmap(imagesave1());
+}
+
+void TglFormMain::SaveasClick() {
+  if (m_model.path.empty()) return;
+  const std::string name = chooseSaveName("Molda(*.mld)|*.mld|", "mld", true);
+  if (name.empty()) return;
+  log("fname " + m_model.path);
+  WriteFrameFile(m_model, name);
+}
+
+void TglFormMain::SaveinputClick() {
+  log(m_model.path + " " + m_model.baseName + " " + m_model.extension);
+  if (m_model.path.empty() || m_model.extension == "trj") return;
+  const std::string name = chooseSaveName("GLD(*.gld)|*.gld|", "gld", true);
+  if (name.empty()) return;
+  log("fname " + m_model.path);
+  fs::copy_file(m_model.path, name, fs::copy_options::overwrite_existing);
+  SetFileDate(name, std::chrono::system_clock::now());
+}
+
+}  // namespace viewer

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "ui/scripted_dialogs.h"
+#include "ui/ui.h"
+#include "viewer/form_gl_main.h"
+#include "viewer/form_preference.h"
+#include "viewer/tests/viewer_fixture.h"
+
+namespace viewer {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Ten frames of one carbon atom moving along x.
+std::string animation(int frames, const std::string& head = "") {
+  std::string s = head;
+  for (int f = 1; f <= frames; ++f)
+    s += "f\r\n1\r\n" + std::to_string(f) + ".0 0 0 6\r\n0\r\n@end\r\n";
+  return s;
+}
+
+class ViewerWindowTest : public testing::ViewerTest {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    m_app.setDialogs(&m_dialogs);
+    m_main = &m_app.CreateForm<TglFormMain>();
+    m_preferences = &m_app.CreateForm<TFormPreference>(*m_main);
+    m_main->SetPreferences(m_preferences);
+    m_cwd = fs::current_path();
+    fs::current_path(m_dir);  // capture files land in the current folder
+  }
+  void TearDown() override {
+    fs::current_path(m_cwd);
+    ViewerTest::TearDown();
+  }
+  void showWith(const std::string& name, const std::string& text) {
+    m_main->SetParameters({write(name, text).string()});
+    m_main->Show();
+  }
+
+  ui::Application m_app;
+  ui::ScriptedDialogs m_dialogs;
+  TglFormMain* m_main = nullptr;
+  TFormPreference* m_preferences = nullptr;
+  fs::path m_cwd;
+};
+
+TEST_F(ViewerWindowTest, OpensTheCommandLineFileAtFrameOne) {
+  showWith("anim.gld", animation(3, "@frame first\r\n"));
+  EXPECT_EQ(m_main->model().frameCount, 3);
+  EXPECT_TRUE(m_main->Panel1->Visible());
+  EXPECT_TRUE(m_main->Animation->Checked());
+  EXPECT_EQ(m_main->TrackBar1->Max(), 3);
+  EXPECT_EQ(m_main->Label2->Caption(), "3");
+  EXPECT_NE(m_main->Memo1->Lines().IndexOf("decimal point : dot"), -1);
+}
+
+TEST_F(ViewerWindowTest, RoundTripCaptureNumbersFramesInPlayingOrder) {
+  showWith("run.gld", animation(10));
+  m_main->RadioBut_3->SetChecked(true);
+  m_main->jpegCheck->SetChecked(true);
+  m_main->startClick();
+  EXPECT_FALSE(m_main->Panel1->Visible());
+  for (int tick = 0; tick < 18; ++tick) m_main->Timer3Timer();
+  EXPECT_FALSE(m_main->jpegCheck->Checked());  // back at frame 1: the capture ended
+  EXPECT_FALSE(m_main->Timer3->Enabled());
+  for (int n = 1; n <= 18; ++n)
+    EXPECT_TRUE(fs::exists(m_dir / ("run_" + std::to_string(n) + ".jpg"))) << n;
+  EXPECT_FALSE(fs::exists(m_dir / "run_19.jpg"));
+}
+
+TEST_F(ViewerWindowTest, OnceWithGifStopsAtTheEndWithoutAFile) {
+  showWith("once.gld", animation(4));
+  m_main->RadioBut_1->SetChecked(true);
+  m_main->gifCheck->SetChecked(true);
+  m_main->startClick();
+  for (int tick = 0; tick < 6; ++tick) m_main->Timer3Timer();
+  EXPECT_FALSE(m_main->Timer3->Enabled());
+  EXPECT_FALSE(m_main->gifCheck->Checked());
+  EXPECT_FALSE(fs::exists(m_dir / "once.gif"));
+  // "rew." with gif: the cycle back to frame 1 writes the animation.
+  m_main->RadioBut_2->SetChecked(true);
+  m_main->rewindClick();
+  m_main->gifCheck->SetChecked(true);
+  m_main->startClick();
+  for (int tick = 0; tick < 4; ++tick) m_main->Timer3Timer();
+  EXPECT_TRUE(fs::exists(m_dir / "once.gif"));
+}
+
+TEST_F(ViewerWindowTest, HeldStepsStopAtTheEnds) {
+  showWith("held.gld", animation(2));
+  m_main->nextMouseDown();
+  EXPECT_EQ(m_main->TrackBar1->Position(), 2);
+  m_main->Timer3Timer();
+  EXPECT_EQ(m_main->TrackBar1->Position(), 2);
+  EXPECT_EQ(m_main->back->Caption(), ">>");
+  m_main->stepMouseUp();
+  EXPECT_EQ(m_main->back->Caption(), "|<");
+  EXPECT_FALSE(m_main->Timer3->Enabled());
+}
+
+TEST_F(ViewerWindowTest, MouseScalingAndWheel) {
+  showWith("m.gld", animation(1));
+  float& look = m_main->model().display.lookdist;
+  look = 2;
+  m_main->FormMouseDown(ui::MouseButton::Left, 0, m_main->Width() - 10, 100);
+  EXPECT_EQ(m_main->scene().Down, 2);  // near the right edge a left drag scales
+  m_main->FormMouseMove(0, m_main->Width() - 10, 60);
+  EXPECT_FLOAT_EQ(look, 0.000001f);
+  m_main->FormMouseUp();
+  look = 4;
+  m_main->FormMouseWheel(-120);
+  EXPECT_FLOAT_EQ(look, 4 * 40.0f / 37);
+  m_main->FormMouseDown(ui::MouseButton::Left, ui::ssShift, 10, 10);
+  EXPECT_EQ(m_main->scene().Down, 3);
+  m_main->FormMouseUp();
+  m_main->FormMouseDown(ui::MouseButton::Left, 0, 10, 10);
+  EXPECT_EQ(m_main->scene().Down, 1);
+  EXPECT_TRUE(m_main->Timer2->Enabled());
+  m_main->FormMouseMove(0, 30, 10);
+  m_main->Timer2Timer();  // held still past a tick: no spin
+  m_main->FormMouseUp();
+  EXPECT_FALSE(m_main->Timer1->Enabled());
+}
+
+TEST_F(ViewerWindowTest, PreferencesKeepTheirChoicesExclusive) {
+  showWith("p.gld", animation(1, "@bs 1.3 1.0\r\n"));
+  m_preferences->Show();
+  EXPECT_EQ(m_preferences->ball->Text(), "1.28");  // the bar's step of 0.04
+  m_preferences->Rainbow->SetChecked(true);
+  EXPECT_TRUE(m_preferences->colourBox[1]->Enabled());
+  m_preferences->gold->SetChecked(true);
+  EXPECT_FALSE(m_preferences->Rainbow->Checked());
+  EXPECT_FALSE(m_preferences->colourBox[1]->Enabled());
+  m_preferences->Stereo->SetChecked(true);
+  m_preferences->RadioAnag->SetChecked(true);
+  EXPECT_FALSE(m_preferences->ShiftBar->Enabled());
+  EXPECT_FLOAT_EQ(m_preferences->psfact(), 0);
+  m_preferences->enantiomer->SetChecked(true);
+  EXPECT_FALSE(m_preferences->Stereo->Checked());
+  m_preferences->EditShift->SetText("-1");
+  m_dialogs.answerMessage(ui::mrOk);
+  m_preferences->EditShiftExit();
+  EXPECT_EQ(m_dialogs.messages().back(), "Invalid shift value.");
+  EXPECT_EQ(m_preferences->EditShift->Text(), "1.00");
+}
+
+TEST_F(ViewerWindowTest, SliceAxesAreExclusive) {
+  showWith("s.gld", animation(1));
+  m_preferences->sliceCheck[0]->SetChecked(true);
+  m_main->model().grid.slice[0] = true;
+  m_preferences->sliceCheckMouseDown(1);
+  EXPECT_FALSE(m_preferences->sliceCheck[0]->Checked());
+  EXPECT_TRUE(m_main->model().grid.slice[1]);
+  m_preferences->sliceCheck[1]->SetChecked(true);
+  m_preferences->sliceCheckMouseDown(1);
+  for (bool s : m_main->model().grid.slice) EXPECT_FALSE(s);
+}
+
+TEST_F(ViewerWindowTest, SavesPicturesAndFrames) {
+  showWith("v.gld", animation(2));
+  m_dialogs.answerFile((m_dir / "shot.bmp").string());
+  m_main->SaveJpegClick();
+  std::ifstream bmp(m_dir / "shot.bmp", std::ios::binary);
+  char magic[2] = {};
+  bmp.read(magic, 2);
+  EXPECT_EQ(std::string(magic, 2), "BM");
+  m_dialogs.answerFile((m_dir / "upper.BMP").string());
+  m_main->SaveJpegClick();
+  std::ifstream upper(m_dir / "upper.BMP", std::ios::binary);
+  upper.read(magic, 2);
+  EXPECT_EQ(std::string(magic, 2), "BM");
+  m_dialogs.answerFile((m_dir / "pic").string());
+  m_main->SaveJpegClick();
+  EXPECT_TRUE(fs::exists(m_dir / "pic.jpg"));
+  // An existing name: "No" asks again, then a new name saves.
+  m_dialogs.answerFile((m_dir / "pic.jpg").string());
+  m_dialogs.answerMessage(ui::mrNo);
+  m_dialogs.answerFile((m_dir / "frame").string());
+  std::ofstream(m_dir / "pic.mld") << "x";
+  m_main->SaveasClick();
+  EXPECT_TRUE(fs::exists(m_dir / "frame.mld"));
+  m_dialogs.answerFile((m_dir / "left").string());
+  m_main->SaveJpegLRClick();
+  EXPECT_TRUE(fs::exists(m_dir / "left_l.jpg"));
+  EXPECT_TRUE(fs::exists(m_dir / "left_r.jpg"));
+}
+
+}  // namespace
+}  // namespace viewer
+
+namespace viewer {
+namespace {
+
+TEST_F(ViewerWindowTest, StereoPhotoMakerMissingIsSaid) {
+  showWith("x.gld", animation(1));
+  EXPECT_FALSE(m_main->StereoPhotoMaker->Enabled());
+  m_dialogs.answerMessage(ui::mrOk);
+  m_main->StereoPhotoMakerClick();
+  EXPECT_NE(m_dialogs.messages().back().find("not installed"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "temp_l.jpg"));
+}
+
+}  // namespace
+}  // namespace viewer
