@@ -36,6 +36,10 @@ packages=(
   xauth
   # peers: outside programs our files are checked against
   python3-pil
+  openbabel
+  python3-rdkit
+  # element data read by scripts/make_element_file.py
+  bodr
 )
 
 missing=()
