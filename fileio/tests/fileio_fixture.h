@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/molecule_data.h"
 #include "fileio/settings_file.h"
 #include "model/current_file.h"
 #include "model/md_cell.h"
@@ -47,6 +48,17 @@ class FileioTest : public ::testing::Test {
     model::addBond(1, 2, 1);
     model::addBond(1, 3, 1);
     model::Store().MolTitle = "water";
+  }
+  // Same elements and coordinates within the tolerance (Å), atom by atom.
+  static void expectSameAtoms(const MoleculeData& a, const MoleculeData& b, double tolerance) {
+    ASSERT_EQ(a.atoms.size(), b.atoms.size());
+    for (std::size_t i = 0; i < a.atoms.size(); ++i) {
+      SCOPED_TRACE("atom " + std::to_string(i + 1));
+      EXPECT_EQ(a.atoms[i].element, b.atoms[i].element);
+      EXPECT_NEAR(a.atoms[i].x, b.atoms[i].x, tolerance);
+      EXPECT_NEAR(a.atoms[i].y, b.atoms[i].y, tolerance);
+      EXPECT_NEAR(a.atoms[i].z, b.atoms[i].z, tolerance);
+    }
   }
   std::string lastMessage() const { return m_messages.empty() ? "" : m_messages.back(); }
 

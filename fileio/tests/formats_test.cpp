@@ -27,14 +27,7 @@ class FormatsTest : public testing::FileioTest {
                      (a.z - b.z) * (a.z - b.z));
   }
   static void expectSameMolecule(const MoleculeData& a, const MoleculeData& b, double tolerance) {
-    ASSERT_EQ(a.atoms.size(), b.atoms.size());
-    for (std::size_t i = 0; i < a.atoms.size(); ++i) {
-      SCOPED_TRACE("atom " + std::to_string(i + 1));
-      EXPECT_EQ(a.atoms[i].element, b.atoms[i].element);
-      EXPECT_NEAR(a.atoms[i].x, b.atoms[i].x, tolerance);
-      EXPECT_NEAR(a.atoms[i].y, b.atoms[i].y, tolerance);
-      EXPECT_NEAR(a.atoms[i].z, b.atoms[i].z, tolerance);
-    }
+    expectSameAtoms(a, b, tolerance);
     ASSERT_EQ(a.bonds.size(), b.bonds.size());
     for (std::size_t i = 0; i < a.bonds.size(); ++i) {
       EXPECT_EQ(a.bonds[i].atom1, b.bonds[i].atom1);

@@ -71,16 +71,6 @@ class PeerTest : public testing::FileioTest {
     EXPECT_NE(run.err.find("1 molecule converted"), std::string::npos) << run.err;
     return output;
   }
-  void expectSameAtoms(const MoleculeData& m, double tolerance) {
-    ASSERT_EQ(m.atoms.size(), m_molecule.atoms.size());
-    for (std::size_t i = 0; i < m.atoms.size(); ++i) {
-      SCOPED_TRACE("atom " + std::to_string(i + 1));
-      EXPECT_EQ(m.atoms[i].element, m_molecule.atoms[i].element);
-      EXPECT_NEAR(m.atoms[i].x, m_molecule.atoms[i].x, tolerance);
-      EXPECT_NEAR(m.atoms[i].y, m_molecule.atoms[i].y, tolerance);
-      EXPECT_NEAR(m.atoms[i].z, m_molecule.atoms[i].z, tolerance);
-    }
-  }
   MoleculeData m_molecule;
 };
 
@@ -106,7 +96,7 @@ TEST_F(PeerTest, OpenBabelReadsOurFilesWithTheSameAtomsBondsAndCharges) {
                                                ? std::vector{readMol2File(obabel(ours, "mol2"))}
                                                : readSdfFile(obabel(ours, "sdf"));
     ASSERT_EQ(back.size(), 1u);
-    expectSameAtoms(back[0], 1e-3);
+    expectSameAtoms(back[0], m_molecule, 1e-3);
     EXPECT_EQ(bondSet(back[0], c.bondOrders), bondSet(m_molecule, c.bondOrders));
     if (c.charges) {
       for (std::size_t i = 0; i < back[0].atoms.size(); ++i)
@@ -126,7 +116,7 @@ TEST_F(PeerTest, WeReadWhatOpenBabelWrites) {
     if (ext == "sdf") m = readSdfFile(theirs).at(0);
     if (ext == "pdb") m = readPdbFile(theirs);
     if (ext == "xyz") m = readXyzFile(theirs);
-    expectSameAtoms(m, 1e-3);
+    expectSameAtoms(m, m_molecule, 1e-3);
     if (ext != "xyz") {
       EXPECT_EQ(bondSet(m, ext != "pdb"), bondSet(m_molecule, ext != "pdb"));
     }
