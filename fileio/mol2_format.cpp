@@ -166,15 +166,16 @@ std::string mol2Text(const MoleculeData& m) {
     const MoleculeAtom& a = m.atoms[i];
     const int n = static_cast<int>(i) + 1;
     const std::string symbol = a.element > 0 ? model::ElementSymbol[a.element] : "Du";
-    out += intField(n, 7) + " " + padRight(symbol + std::to_string(n), 8) + fixedField(a.x, 10, 4) +
-           fixedField(a.y, 10, 4) + fixedField(a.z, 10, 4) + " " + padRight(sybylType(m, n), 6) +
-           "     1  MOL1    " + fixedField(a.charge, 10, 4) + "\n";
+    // Every field keeps a blank before it, so that large numbers never run together.
+    out += intField(n, 7) + " " + padRight(symbol + std::to_string(n), 7) + " " +
+           fixedField(a.x, 9, 4) + " " + fixedField(a.y, 9, 4) + " " + fixedField(a.z, 9, 4) + " " +
+           padRight(sybylType(m, n), 6) + "     1  MOL1     " + fixedField(a.charge, 9, 4) + "\n";
   }
   out += "@<TRIPOS>BOND\n";
   for (std::size_t i = 0; i < m.bonds.size(); ++i) {
     const MoleculeBond& b = m.bonds[i];
-    out += intField(static_cast<long long>(i) + 1, 6) + intField(b.atom1, 6) +
-           intField(b.atom2, 6) + " " + bondTypeText(b.type) + "\n";
+    out += intField(static_cast<long long>(i) + 1, 6) + " " + intField(b.atom1, 5) + " " +
+           intField(b.atom2, 5) + " " + bondTypeText(b.type) + "\n";
   }
   const bool backbone = m.backbone.size() >= 2;
   if (m.cell.set || backbone) {
