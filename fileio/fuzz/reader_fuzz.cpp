@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -28,6 +30,7 @@ void setUp() {
   if (done) return;
   done = true;
   fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadAll);
+  std::atexit([] { std::remove(inputPath().c_str()); });
   // Messages and log lines are expected for bad input; they go nowhere.
   model::messageHandlers().add([](const std::string&) {});
   model::debugLogHandlers().add([](const std::string&) {});
