@@ -18,3 +18,4 @@ for extension in mol2 sdf pdb xyz gjf mop xjx; do
   (cd "$build" && "$build/fileio/fileio_fuzz_$extension" -max_total_time="$seconds" \
      -max_len=8192 "$corpus")
 done
+rm -f "$build"/qv_fuzz_input_*

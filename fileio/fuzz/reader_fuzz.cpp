@@ -5,8 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -19,9 +18,13 @@
 
 namespace {
 
+// The input file lies in the folder the fuzzer runs in (scripts/fuzz.sh: the fuzz build
+// folder), one per process; libFuzzer ends without running exit handlers.
 const std::string& inputPath() {
   static const std::string path =
-      "/tmp/qv_fuzz_" + std::to_string(::getpid()) + "." + QV_FUZZ_EXTENSION;
+      (std::filesystem::current_path() /
+       ("qv_fuzz_input_" + std::to_string(::getpid()) + "." + QV_FUZZ_EXTENSION))
+          .string();
   return path;
 }
 
@@ -30,7 +33,6 @@ void setUp() {
   if (done) return;
   done = true;
   fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadAll);
-  std::atexit([] { std::remove(inputPath().c_str()); });
   // Messages and log lines are expected for bad input; they go nowhere.
   model::messageHandlers().add([](const std::string&) {});
   model::debugLogHandlers().add([](const std::string&) {});
