@@ -1,0 +1,71 @@
+// Symmetry classes of a molecule's atoms by prime-product refinement of their invariants.
+#include "conformer/model/atom.h"
+#include "conformer/model/atom_ranking.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/molecule.h"
+#include "conformer/model/numeric_utilities.h"
+
+namespace molecule {
+
+void Molecule::getAtomInvariants(std::map<Atom*, std::int64_t>& invariants,
+                                 const std::map<Atom*, std::int64_t>& ranks, bool heavyOnly,
+                                 bool withStereo) const {
+  for (const auto& atom : m_atoms)
+    invariants[atom.get()] = atom->getInvariant(ranks, heavyOnly, withStereo);
+}
+
+int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
+  if (m_symmetryClassesValid) {
+    classes = m_symmetryClasses;
+    return m_symmetryClassCount;
+  }
+  classes.clear();
+  if (m_atoms.empty()) return 0;
+  AtomValueMap invariants;
+  getAtomInvariants(invariants, {}, false, false);
+  rankAtoms(invariants, classes, true);
+  int previous = -1;
+  int count = 0;
+  for (;;) {
+    AtomValueMap products;
+    for (const auto& atom : m_atoms) {
+      // The products wrap modulo 2^64 on purpose: the class numbers, and with them the
+      // canonical order and the stereo perception, depend on this exact arithmetic.
+      std::uint64_t p = 1;
+      for (const Bond* bond : atom->getBonds()) {
+        const auto it = classes.find(bond->getOtherAtom(atom.get()));
+        const std::int64_t rank = it == classes.end() ? 0 : it->second;
+        p *= nthPrime(static_cast<std::uint32_t>(rank));
+      }
+      std::int64_t signedProduct = static_cast<std::int64_t>(p);
+      if (signedProduct < 0) signedProduct = static_cast<std::int64_t>(0 - p);
+      products[atom.get()] = signedProduct;
+    }
+    AtomValueMap refined;
+    const int d = refineAtomRanks(classes, products, refined);
+    if (d < previous) {
+      count = previous;
+      break;
+    }
+    if (refined == classes) {
+      count = d;
+      break;
+    }
+    classes = std::move(refined);
+    previous = d;
+  }
+  m_symmetryClasses = classes;
+  m_symmetryClassCount = count;
+  m_symmetryClassesValid = true;
+  return count;
+}
+
+const std::map<Atom*, std::int64_t>& Molecule::getSymmetryClasses() {
+  if (!m_symmetryClassesValid) {
+    std::map<Atom*, std::int64_t> scratch;
+    computeSymmetryClasses(scratch);
+  }
+  return m_symmetryClasses;
+}
+
+}  // namespace molecule

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "conformer/model/chain.h"
+#include "conformer/model/tests/model_builder.h"
+
+using namespace molecule;
+using namespace molecule::testing;
+
+namespace {
+
+std::vector<std::size_t> ringSizes(Chain& chain) {
+  std::vector<std::size_t> sizes;
+  for (const RingPtr& r : chain.getRings()) sizes.push_back(r->size());
+  return sizes;
+}
+
+}  // namespace
+
+TEST(RingPerceptionTest, SmallestRings) {
+  using Sizes = std::vector<std::size_t>;
+  // Naphthalene: two six-rings, never the ten-ring, in one system.
+  auto naphthalene = build(
+      {{6}, {6}, {6}, {6}, {6}, {6}, {6}, {6}, {6}, {6}},
+      {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 0}, {4, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 5}});
+  Chain& n = *naphthalene->getChain(0);
+  EXPECT_EQ(ringSizes(n), (Sizes{6, 6}));
+  ASSERT_EQ(n.getRingSystems().size(), 1u);
+  EXPECT_EQ(n.getRingSystems()[0]->size(), 10u);
+  EXPECT_TRUE(naphthalene->getBond(5)->isInRing());
+
+  // Cubane: five of the six faces.
+  auto cubane = build({{6}, {6}, {6}, {6}, {6}, {6}, {6}, {6}}, {{0, 1},
+                                                                 {1, 2},
+                                                                 {2, 3},
+                                                                 {3, 0},
+                                                                 {4, 5},
+                                                                 {5, 6},
+                                                                 {6, 7},
+                                                                 {7, 4},
+                                                                 {0, 4},
+                                                                 {1, 5},
+                                                                 {2, 6},
+                                                                 {3, 7}});
+  EXPECT_EQ(ringSizes(*cubane->getChain(0)), (Sizes{4, 4, 4, 4, 4}));
+
+  // Spiro[4.4]nonane: two five-rings sharing atom 0, one system.
+  auto spiro =
+      build({{6}, {6}, {6}, {6}, {6}, {6}, {6}, {6}, {6}},
+            {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}, {0, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 0}});
+  EXPECT_EQ(ringSizes(*spiro->getChain(0)), (Sizes{5, 5}));
+  EXPECT_EQ(spiro->getChain(0)->getRingSystems().size(), 1u);
+
+  auto tree = build({{6}, {6}, {6}}, {{0, 1}, {1, 2}});
+  EXPECT_TRUE(tree->getChain(0)->getRings().empty());
+  EXPECT_FALSE(tree->getBond(0)->getRings());
+  AtomSet ring;
+  EXPECT_FALSE(tree->getAtom(0)->isInRing(&ring));
+  EXPECT_TRUE(ring.empty());
+}
+
+TEST(RingPerceptionTest, AromaticityWithTheDefaultModel) {
+  auto benzene =
+      build({{6}, {6}, {6}, {6}, {6}, {6}},
+            {{0, 1, DOUBLEBOND}, {1, 2}, {2, 3, DOUBLEBOND}, {3, 4}, {4, 5, DOUBLEBOND}, {5, 0}});
+  for (int i = 0; i < 6; ++i) addHydrogens(*benzene, i, 1);
+  Chain& chain = *benzene->getChain(0);
+  EXPECT_EQ(chain.getNumberOfAromaticRings(), 1u);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_TRUE(benzene->getAtom(i)->isAromatic());
+    EXPECT_EQ(benzene->getCachedHybridization(benzene->getAtom(i)), kSp2);
+  }
+  EXPECT_FALSE(benzene->getAtom(6)->isAromatic());
+
+  // Cyclopentadiene's sp3 carbon gives four pi electrons: not aromatic. Pyrrole is.
+  auto cyclopentadiene = build({{6}, {6}, {6}, {6}, {6}},
+                               {{0, 1, DOUBLEBOND}, {1, 2}, {2, 3, DOUBLEBOND}, {3, 4}, {4, 0}});
+  for (int i = 0; i < 4; ++i) addHydrogens(*cyclopentadiene, i, 1);
+  addHydrogens(*cyclopentadiene, 4, 2);
+  EXPECT_EQ(cyclopentadiene->getChain(0)->getNumberOfAromaticRings(), 0u);
+  auto pyrrole = build({{7}, {6}, {6}, {6}, {6}},
+                       {{0, 1}, {1, 2, DOUBLEBOND}, {2, 3}, {3, 4, DOUBLEBOND}, {4, 0}});
+  for (int i = 0; i < 5; ++i) addHydrogens(*pyrrole, i, 1);
+  EXPECT_EQ(pyrrole->getChain(0)->getNumberOfAromaticRings(), 1u);
+
+  // Same answer after a second perception (no ring is listed twice).
+  benzene->getChain(0)->clearDerivedData();
+  EXPECT_EQ(chain.getNumberOfAromaticRings(), 1u);
+}
+
+TEST(RingPerceptionTest, SameRingQueries) {
+  auto bicyclic = build({{6}, {6}, {6}, {6}, {6}, {6}, {6}},
+                        {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 4}, {4, 5}, {5, 3}, {5, 6}});
+  Chain& chain = *bicyclic->getChain(0);
+  RingList rings;
+  EXPECT_TRUE(chain.inSameRing(bicyclic->getAtom(0), bicyclic->getAtom(1), &rings));
+  EXPECT_EQ(rings.size(), 1u);
+  EXPECT_FALSE(chain.inSameRing(bicyclic->getAtom(0), bicyclic->getAtom(4), &rings));
+  EXPECT_FALSE(chain.inSameRing(bicyclic->getAtom(0), bicyclic->getAtom(6)));
+  EXPECT_FALSE(bicyclic->getBond(3)->isInRing());
+  AtomSet system;
+  EXPECT_TRUE(bicyclic->getAtom(4)->isInRingSystem(&system));
+  EXPECT_EQ(system.size(), 3u);
+
+  AtomSet path = {bicyclic->getAtom(0), bicyclic->getAtom(2), bicyclic->getAtom(3)};
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(checkRing(path));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("Incorrect ring, atom C0 has 1 neighbours in the ring.\nThe ring is "),
+            std::string::npos);
+}
