@@ -1,0 +1,66 @@
+#include "conformer/formats/line_readers.h"
+
+#include <istream>
+
+namespace molecule {
+
+namespace {
+
+// One physical line; false at the end of input with nothing read.
+bool readPhysicalLine(std::string& line, std::istream& in) {
+  line.clear();
+  if (!in.good()) return false;
+  for (;;) {
+    const int c = in.get();
+    if (c == std::char_traits<char>::eof()) return !line.empty();
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (in.peek() == '\n') in.get();
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+}
+
+}  // namespace
+
+bool readContinuedLine(std::string& line, std::istream& in, char continuation) {
+  line.clear();
+  std::string piece;
+  if (!readPhysicalLine(piece, in)) return false;
+  // A loop rather than the joining call on itself, so a file of many continued lines
+  // cannot exhaust the stack.
+  for (;;) {
+    const auto last = piece.find_last_not_of(" \t");
+    if (last == std::string::npos || piece[last] != continuation) {
+      line += piece;
+      return true;
+    }
+    line += piece.substr(0, last);
+    if (!readPhysicalLine(piece, in)) return true;
+  }
+}
+
+bool readLineBlockwise(std::string& line, std::istream& in) {
+  // Reading straight from the stream buffer gives the same lines as reading blocks of
+  // eight bytes and putting the surplus back, without relying on more than one put-back.
+  line.clear();
+  if (!in.good()) return false;
+  std::streambuf* buffer = in.rdbuf();
+  using Traits = std::char_traits<char>;
+  for (;;) {
+    const int c = buffer->sbumpc();
+    if (c == Traits::eof()) {
+      in.setstate(std::ios::eofbit);
+      return !line.empty();
+    }
+    if (c == '\n') return true;
+    if (c == '\r') {
+      if (buffer->sgetc() == '\n') buffer->sbumpc();
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+}
+
+}  // namespace molecule
