@@ -2,32 +2,14 @@
 
 #include <istream>
 
+#include "conformer/model/text_parsing.h"
+
 namespace molecule {
-
-namespace {
-
-// One physical line; false at the end of input with nothing read.
-bool readPhysicalLine(std::string& line, std::istream& in) {
-  line.clear();
-  if (!in.good()) return false;
-  for (;;) {
-    const int c = in.get();
-    if (c == std::char_traits<char>::eof()) return !line.empty();
-    if (c == '\n') return true;
-    if (c == '\r') {
-      if (in.peek() == '\n') in.get();
-      return true;
-    }
-    line.push_back(static_cast<char>(c));
-  }
-}
-
-}  // namespace
 
 bool readContinuedLine(std::string& line, std::istream& in, char continuation) {
   line.clear();
   std::string piece;
-  if (!readPhysicalLine(piece, in)) return false;
+  if (!safeGetline(in, piece)) return false;
   // A loop rather than the joining call on itself, so a file of many continued lines
   // cannot exhaust the stack.
   for (;;) {
@@ -37,7 +19,7 @@ bool readContinuedLine(std::string& line, std::istream& in, char continuation) {
       return true;
     }
     line += piece.substr(0, last);
-    if (!readPhysicalLine(piece, in)) return true;
+    if (!safeGetline(in, piece)) return true;
   }
 }
 
