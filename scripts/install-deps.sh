@@ -31,6 +31,8 @@ packages=(
   libglu1-mesa-dev
   freeglut3-dev
   libosmesa6-dev
+  # peers
+  openbabel
   # running windowed tests without a display
   xvfb
   xauth

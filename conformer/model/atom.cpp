@@ -129,7 +129,10 @@ int Atom::countMissingHydrogens() const {
   if (getMetalTable().at(m_element) != 0) return 0;
   const int ve = getValenceElectrons();
   const int v = getValence(false, true);
-  const int missing = std::min(ve - v, 8 - ve - v + m_formalCharge - m_unpairedElectrons);
+  // The charge enters both terms: a cation of group 13 or 14 has one electron fewer to
+  // pair with hydrogen ([CH3+], not CH4+), an anion one more ([BH4-]).
+  const int missing =
+      std::min(ve - v - m_formalCharge, 8 - ve - v + m_formalCharge - m_unpairedElectrons);
   return missing < 0 ? 0 : missing;
 }
 
@@ -145,7 +148,9 @@ int Atom::computeFormalCharge() const {
   const int v = getValence(false, true);
   const int u = m_unpairedElectrons;
   if (m_element <= 2) return ve + v + u - 2;
-  if (m_element == 5) return ve + v + u - 6;
+  // Three-bonded boron has an electron sextet and is neutral; with a fourth bond it
+  // completes an octet and carries -1 (BH4-, BF4-), like every other main-group atom.
+  if (m_element == 5 && v <= 3) return ve + v + u - 6;
   const int c = ve + v + u - 8;
   if (c > 0 && (m_element == 15 || m_element == 16)) {
     // Hypervalent P and S: each uncharged, at least as electronegative double-bonded
