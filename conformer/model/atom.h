@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,7 @@ class Atom {
 
  private:
   friend class Molecule;
+  friend std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
   friend class Chain;
   void dropDerivedData();
 

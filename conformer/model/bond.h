@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <memory>
 
 #include "conformer/model/codes.h"
 #include "conformer/model/coordinate.h"
@@ -55,6 +56,7 @@ class Bond {
 
  private:
   friend class Molecule;
+  friend std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
   friend class Chain;
   Atom* m_first = nullptr;
   Atom* m_second = nullptr;

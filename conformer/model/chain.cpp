@@ -76,6 +76,11 @@ void Chain::clearStereoConfiguration() {
   if (m_molecule) m_molecule->clearStereoConfiguration();
 }
 
+bool classRecordLess(const ClassRecord& a, const ClassRecord& b) {
+  if (a.symmetryClass != b.symmetryClass) return a.symmetryClass > b.symmetryClass;
+  return a.index < b.index;
+}
+
 bool chainLess(const Chain* a, const Chain* b) {
   return a->getAtoms().at(0)->getIndex() < b->getAtoms().at(0)->getIndex();
 }

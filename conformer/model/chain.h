@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ class Chain {
 
  private:
   friend class Molecule;
+  friend std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
 
   std::string m_name;
   std::vector<Atom*> m_atoms;
@@ -98,6 +100,17 @@ class Chain {
   int m_reactionRole = 1;
   std::vector<std::vector<AtomSet>> m_shells;
 };
+
+// One atom's entry in the canonical atom order: its symmetry class and its index before
+// renumbering.
+struct ClassRecord {
+  std::int64_t symmetryClass = 0;
+  Atom* atom = nullptr;
+  unsigned index = 0;
+};
+
+// Higher class first; within a class the old order.
+bool classRecordLess(const ClassRecord& a, const ClassRecord& b);
 
 // The chain of `a` comes first when its first atom has the lower molecule index. A chain
 // without atoms throws std::out_of_range.

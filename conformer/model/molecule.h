@@ -120,6 +120,7 @@ class Molecule {
 
  private:
   friend class Chain;
+  friend std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
   void mergeChains(Chain* a, Chain* b);
   void splitChain(Chain* chain);
   void renumberChains(std::size_t from);
@@ -154,6 +155,11 @@ class Molecule {
   std::vector<std::uint8_t> m_hybridization;
   std::vector<std::shared_ptr<signed_volume>> m_signedVolumes;
 };
+
+// An independent deep copy of the atoms, bonds, chains, names, data items, stored stereo
+// and the stored caches; derived ring and monitor data are rebuilt on demand, observers of
+// the change signal are not copied, and the aromaticity model is shared. Null gives null.
+std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
 
 // A new molecule built from the selected atoms (by molecule index) and bonds (all when
 // `bondSelection` is null) of `source`, optionally with atom and bond maps from source

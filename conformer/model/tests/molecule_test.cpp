@@ -228,3 +228,35 @@ TEST(MoleculeTest, AromaticityModelAndHybridizationCache) {
   EXPECT_EQ(m.getCachedHybridization(c), kNotPerceived);
   EXPECT_EQ(c->getHybridization(), kSp2);
 }
+
+TEST(MoleculeTest, CopiesDeeply) {
+  auto m = build({{6, 1, 2, 3}, {8, 0, 0, 1, -1}, {7}, {6}}, {{0, 1}, {1, 2, DOUBLEBOND}, {2, 3}});
+  m->setName("sample");
+  m->getData("energy") = {"-1.5"};
+  m->getAtom(1)->setName("O1");
+  m->getAtom(1)->setChirality(R);
+  m->removeBond(m->getBond(1));  // two chains, the second in reverse order
+  auto volume = std::make_shared<signed_volume>();
+  volume->atoms[0] = m->getAtom(3);
+  m->getSignedVolumes().push_back(volume);
+  int calls = 0;
+  m->getChangeSignal().connect(0, [&](const Molecule&, signal_type) { ++calls; });
+
+  auto copy = copyMolecule(m.get());
+  ASSERT_EQ(copy->getNumberOfAtoms(), 4u);
+  EXPECT_EQ(copy->getName(), "sample");
+  EXPECT_EQ(copy->getData("energy"), (std::vector<std::string>{"-1.5"}));
+  EXPECT_EQ(copy->getAtom(1)->getName(), "O1");
+  EXPECT_EQ(copy->getAtom(1)->getStoredChirality(), R);
+  EXPECT_EQ(copy->getAtom(0)->getPosition(), Coordinate(1, 2, 3));
+  ASSERT_EQ(copy->getChains().size(), 2u);
+  EXPECT_EQ(chainAtomIndices(*copy->getChain(1)), chainAtomIndices(*m->getChain(1)));
+  EXPECT_EQ(copy->getSignedVolumes()[0]->atoms[0], copy->getAtom(3));
+  expectConsistent(*copy);
+  // Independent: edits of the copy leave the original and its observers alone.
+  const int before = calls;
+  copy->removeAtom(copy->getAtom(0));
+  EXPECT_EQ(m->getNumberOfAtoms(), 4u);
+  EXPECT_EQ(calls, before);
+  EXPECT_EQ(copyMolecule(nullptr), nullptr);
+}

@@ -108,3 +108,25 @@ TEST(RingPerceptionTest, SameRingQueries) {
   EXPECT_NE(err.find("Incorrect ring, atom C0 has 1 neighbours in the ring.\nThe ring is "),
             std::string::npos);
 }
+
+TEST(RingPerceptionTest, OrderingPredicates) {
+  auto m = build({{6}, {6}, {6}}, {{0, 1}});
+  auto a = std::make_shared<AtomSet>(AtomSet{m->getAtom(0), m->getAtom(1)});
+  auto same = std::make_shared<AtomSet>(*a);
+  auto larger = std::make_shared<AtomSet>(AtomSet{m->getAtom(0), m->getAtom(1), m->getAtom(2)});
+  EXPECT_FALSE(ringSetLess(a, same));
+  EXPECT_FALSE(ringSetLess(same, a));
+  EXPECT_TRUE(ringSetLess(a, larger));
+  EXPECT_FALSE(ringSetLess(larger, a));
+
+  EXPECT_TRUE(chainLess(m->getChain(0), m->getChain(1)));
+  EXPECT_FALSE(chainLess(m->getChain(1), m->getChain(0)));
+  Chain empty(m.get(), 5);
+  EXPECT_THROW(chainLess(&empty, m->getChain(0)), std::out_of_range);
+
+  const ClassRecord high{5, m->getAtom(2), 2}, low{3, m->getAtom(0), 0},
+      lowLater{3, m->getAtom(1), 1};
+  EXPECT_TRUE(classRecordLess(high, low));
+  EXPECT_TRUE(classRecordLess(low, lowLater));
+  EXPECT_FALSE(classRecordLess(lowLater, low));
+}
