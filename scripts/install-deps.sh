@@ -33,6 +33,7 @@ packages=(
   libosmesa6-dev
   # peers
   openbabel
+  python3-rdkit
   # running windowed tests without a display
   xvfb
   xauth
