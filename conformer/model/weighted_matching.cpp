@@ -174,6 +174,18 @@ class Blossoms {
     for (int child : m_blossomChildren[b]) leaves(child, visit);
   }
 
+  struct Walk {
+    int position, step, endTrick;
+  };
+  // Where a walk round a blossom's cycle from `child` to its base starts, and in which
+  // direction: the even-length way, so the path alternates.
+  static Walk startWalk(const std::vector<int>& children, int child) {
+    const int i =
+        static_cast<int>(std::find(children.begin(), children.end(), child) - children.begin());
+    if (i & 1) return {i - static_cast<int>(children.size()), 1, 0};
+    return {i, -1, 1};
+  }
+
   static int wrap(int j, std::size_t size) {
     const int s = static_cast<int>(size);
     return ((j % s) + s) % s;
@@ -301,17 +313,7 @@ class Blossoms {
     if (!endStage && m_label[b] == 2) {
       const std::vector<int>& ends = m_blossomEnds[b];
       const int entryChild = m_inBlossom[m_endpoint[m_labelEnd[b] ^ 1]];
-      int j = static_cast<int>(std::find(children.begin(), children.end(), entryChild) -
-                               children.begin());
-      int jstep, endTrick;
-      if (j & 1) {
-        j -= static_cast<int>(children.size());
-        jstep = 1;
-        endTrick = 0;
-      } else {
-        jstep = -1;
-        endTrick = 1;
-      }
+      auto [j, jstep, endTrick] = startWalk(children, entryChild);
       int p = m_labelEnd[b];
       while (j != 0) {
         m_label[m_endpoint[p ^ 1]] = 0;
@@ -363,15 +365,7 @@ class Blossoms {
     std::vector<int>& ends = m_blossomEnds[b];
     const int i =
         static_cast<int>(std::find(children.begin(), children.end(), t) - children.begin());
-    int j = i, jstep, endTrick;
-    if (i & 1) {
-      j -= static_cast<int>(children.size());
-      jstep = 1;
-      endTrick = 0;
-    } else {
-      jstep = -1;
-      endTrick = 1;
-    }
+    auto [j, jstep, endTrick] = startWalk(children, t);
     while (j != 0) {
       j += jstep;
       t = children[wrap(j, children.size())];
