@@ -59,6 +59,10 @@ class Chain {
   const RingList& perceiveAromaticity();
   unsigned getNumberOfAromaticRings();
 
+  // Gives every aromatic-typed bond a single or double type: each connected piece of them
+  // gets the double bonds of a maximum-weight matching between electron-deficient atoms.
+  void kekulize();
+
   // Ring and aromaticity queries; each perceives first when needed. An output set is
   // emptied and then receives a copy of the first ring (or system) that holds the object.
   bool isInRing(const Atom* atom, AtomSet* ring = nullptr);

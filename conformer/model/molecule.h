@@ -80,6 +80,8 @@ class Molecule {
   void shuffleAtoms(unsigned seed);
   // Removes the explicit hydrogens that could be implicit.
   void removeHydrogens();
+  // Kekulizes every chain.
+  void kekulize();
   bool contains(const Chain* chain) const;
   bool contains(const Atom* atom) const;
   bool contains(const Bond* bond) const;

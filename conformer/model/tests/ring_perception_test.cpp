@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "conformer/model/chain.h"
 #include "conformer/model/tests/model_builder.h"
 
@@ -129,4 +131,58 @@ TEST(RingPerceptionTest, OrderingPredicates) {
   EXPECT_TRUE(classRecordLess(high, low));
   EXPECT_TRUE(classRecordLess(low, lowLater));
   EXPECT_FALSE(classRecordLess(lowLater, low));
+}
+
+namespace {
+
+std::vector<int> ringBondTypes(const Molecule& m, int ringSize) {
+  std::vector<int> types;
+  for (int b = 0; b < ringSize; ++b) types.push_back(m.getBond(b)->getType());
+  return types;
+}
+
+int countType(const std::vector<int>& types, int type) {
+  return static_cast<int>(std::count(types.begin(), types.end(), type));
+}
+
+}  // namespace
+
+TEST(KekulizationTest, AssignsAlternatingDoubleBonds) {
+  // Rings of aromatic-typed bonds with their hydrogens; element 7 at ring position 0 where
+  // given, pyrrole with its N-H.
+  struct Case {
+    const char* label;
+    int size, firstElement, firstHydrogens, doubles;
+    bool doubleAtFirst;
+  } cases[] = {
+      {"benzene", 6, 6, 1, 3, true},
+      {"pyridine", 6, 7, 0, 3, true},
+      {"pyrrole", 5, 7, 1, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto m = ring(c.size, 6, AROMBOND);
+    m->getAtom(0)->setElement(c.firstElement);
+    addHydrogens(*m, 0, c.firstHydrogens);
+    for (int i = 1; i < c.size; ++i) addHydrogens(*m, i, 1);
+    m->kekulize();
+    const auto types = ringBondTypes(*m, c.size);
+    EXPECT_EQ(countType(types, DOUBLEBOND), c.doubles);
+    EXPECT_EQ(countType(types, AROMBOND), 0);
+    // No atom carries two double bonds.
+    for (int i = 0; i < c.size; ++i) {
+      int doubles = 0;
+      for (const Bond* b : m->getAtom(i)->getBonds()) doubles += b->getType() == DOUBLEBOND;
+      EXPECT_LE(doubles, 1);
+    }
+    const bool atFirst = types[0] == DOUBLEBOND || types[c.size - 1] == DOUBLEBOND;
+    EXPECT_EQ(atFirst, c.doubleAtFirst);
+    EXPECT_EQ(m->getChain(0)->getNumberOfAromaticRings(), 1u);
+  }
+  // Two carbons with two hydrogens each joined by one aromatic bond: a double bond.
+  auto pair = build({{6}, {6}}, {{0, 1, AROMBOND}});
+  addHydrogens(*pair, 0, 2);
+  addHydrogens(*pair, 1, 2);
+  pair->kekulize();
+  EXPECT_EQ(pair->getBond(0)->getType(), DOUBLEBOND);
 }
