@@ -9,10 +9,12 @@
 #include "conformer/model/chain.h"
 #include "conformer/model/element_data.h"
 #include "conformer/model/tests/model_builder.h"
+#include "conformer/model/tests/sdf_fixture.h"
 #include "conformer/model/text_parsing.h"
 #include "platform/run_captured.h"
 
 using namespace molecule;
+using namespace molecule::testing;
 namespace fs = std::filesystem;
 
 namespace {
@@ -73,67 +75,6 @@ fs::path findProgram(const std::string& name) {
   return {};
 }
 
-struct PeerAtom {
-  int element = 0;
-  int charge = 0;
-  int isotope = -1;
-};
-struct PeerRecord {
-  std::vector<PeerAtom> atoms;
-  std::vector<std::array<int, 3>> bonds;  // 0-based atoms and type
-};
-
-int field(const std::string& line, std::size_t from, std::size_t width) {
-  std::int32_t value = 0;
-  const std::string text = line.substr(from, width);
-  EXPECT_TRUE(parseIntField(text.begin(), text.end(), &value)) << line;
-  return value;
-}
-
-// The V2000 records the peer writes: counts, atom block, bond block, CHG and ISO lines.
-std::vector<PeerRecord> parseSdf(const std::string& text) {
-  std::vector<PeerRecord> records;
-  std::istringstream in(text);
-  std::string line;
-  while (safeGetline(in, line)) {
-    if (line.find("V2000") == std::string::npos) continue;
-    PeerRecord r;
-    const int atoms = field(line, 0, 3), bonds = field(line, 3, 3);
-    for (int i = 0; i < atoms && safeGetline(in, line); ++i)
-      r.atoms.push_back({getAtomicNumber(trim(line.substr(31, 3))), 0, -1});
-    for (int i = 0; i < bonds && safeGetline(in, line); ++i)
-      r.bonds.push_back({field(line, 0, 3) - 1, field(line, 3, 3) - 1, field(line, 6, 3)});
-    while (safeGetline(in, line) && line != "M  END") {
-      const bool charge = line.rfind("M  CHG", 0) == 0, isotope = line.rfind("M  ISO", 0) == 0;
-      if (!charge && !isotope) continue;
-      const int n = field(line, 6, 3);
-      for (int k = 0; k < n; ++k) {
-        const int atom = field(line, 9 + 8 * k, 4) - 1;
-        const int value = field(line, 13 + 8 * k, 4);
-        (charge ? r.atoms[atom].charge : r.atoms[atom].isotope) = value;
-      }
-    }
-    records.push_back(r);
-  }
-  return records;
-}
-
-std::shared_ptr<Molecule> toMolecule(const PeerRecord& r, bool withHydrogens, bool withCharges,
-                                     std::vector<int>& peerIndex) {
-  auto m = std::make_shared<Molecule>();
-  std::vector<Atom*> atoms(r.atoms.size(), nullptr);
-  peerIndex.clear();
-  for (std::size_t i = 0; i < r.atoms.size(); ++i) {
-    const PeerAtom& a = r.atoms[i];
-    if (a.element == 1 && a.isotope == -1 && !withHydrogens) continue;
-    atoms[i] = m->addAtom(a.element, withCharges ? a.charge : 0, kNotPerceived, a.isotope);
-    peerIndex.push_back(static_cast<int>(i));
-  }
-  for (const auto& b : r.bonds)
-    if (atoms[b[0]] && atoms[b[1]]) m->addBond(atoms[b[0]], atoms[b[1]], b[2]);
-  return m;
-}
-
 }  // namespace
 
 TEST(PeerChemistryTest, AgreesWithOpenBabel) {
@@ -144,7 +85,8 @@ TEST(PeerChemistryTest, AgreesWithOpenBabel) {
   const auto sdf = platform::runCaptured(obabel, {"-ismi", "-osdf", "-h"}, input);
   const auto report = platform::runCaptured(obabel, {"-ismi", "-oreport"}, input);
   ASSERT_EQ(sdf.exitCode, 0) << sdf.err;
-  const auto records = parseSdf(sdf.out);
+  std::istringstream sdfText(sdf.out);
+  const auto records = readFixtureSdf(sdfText);
   ASSERT_EQ(records.size(), std::size(kSmiles));
   std::vector<double> masses;
   std::istringstream reportLines(report.out);
@@ -159,10 +101,10 @@ TEST(PeerChemistryTest, AgreesWithOpenBabel) {
 
   for (std::size_t k = 0; k < records.size(); ++k) {
     SCOPED_TRACE(kSmiles[k]);
-    const PeerRecord& r = records[k];
+    const FixtureRecord& r = records[k];
     std::vector<int> index;
     // Implicit hydrogens of the heavy atoms, with the peer's charges.
-    auto heavy = toMolecule(r, false, true, index);
+    auto heavy = fixtureMolecule(r, false, true, index);
     for (std::size_t i = 0; i < heavy->getNumberOfAtoms(); ++i) {
       const int peer = index[i];
       int hydrogens = 0;
@@ -175,7 +117,7 @@ TEST(PeerChemistryTest, AgreesWithOpenBabel) {
           << getElementSymbol(heavy->getAtom(i)->getElement()) << " atom " << peer + 1;
     }
     // Formal charges implied by the full structure without any given charge.
-    auto full = toMolecule(r, true, false, index);
+    auto full = fixtureMolecule(r, true, false, index);
     double mass = 0;
     for (std::size_t i = 0; i < full->getNumberOfAtoms(); ++i) {
       if (chargeFollowsFromGraph(kSmiles[k])) {
