@@ -62,6 +62,7 @@ void Chain::getHydrogens(std::vector<Atom*>& hydrogens) const {
 
 void Chain::clearDerivedData() {
   m_ringsPerceived = false;
+  m_backbonePerceived = false;
   m_aromaticRings.clear();
   m_aromaticAtomSet.clear();
   m_chiralities.clear();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +75,21 @@ class Chain {
   bool isAromatic(const Atom* atom, AtomSet* ring = nullptr);
   bool isAromatic(const Bond* bond, AtomSet* ring = nullptr);
 
+  // Bonds that pass isRotatableBond: the torsions the conformer search turns.
+  unsigned getNumberOfRotatableBonds();
+  // Perceived chiralities (not NOT_CHIRAL) and E/Z configurations (not NOT_STEREOGENIC)
+  // over the molecule's symmetry classes; an empty map is built again on every request.
+  const std::map<Atom*, chirality_values>& getChiralities();
+  const std::map<Bond*, EZ_configuration>& getDoubleBondConfigurations();
+  // The atom's shells, at least n of them: entry k - 1 holds the atoms exactly k bonds away.
+  // A null atom or one of another chain gets a shared empty list.
+  const std::vector<AtomSet>& getAtomsAtBondDistance(const Atom* atom, unsigned n);
+
+  // Peptide backbone perception (N, alpha C, carbonyl C and O and their hydrogens).
+  bool isBackboneAtom(const Atom* atom);
+  bool isBackboneBond(const Bond* bond);
+  const AtomSet& getBackboneAtoms();
+
   // Drops every derived structure and the molecule's caches; keeps rings and bit sets
   // until the cleared flag makes the next query perceive them again.
   void clearDerivedData();
@@ -102,6 +118,9 @@ class Chain {
   std::map<Atom*, chirality_values> m_chiralities;
   std::map<Bond*, EZ_configuration> m_doubleBondConfigurations;
   int m_reactionRole = 1;
+  bool m_backbonePerceived = false;
+  AtomSet m_backboneAtoms;
+  AtomSet m_backboneHits;
   std::vector<std::vector<AtomSet>> m_shells;
 };
 
@@ -119,6 +138,13 @@ bool classRecordLess(const ClassRecord& a, const ClassRecord& b);
 // The chain of `a` comes first when its first atom has the lower molecule index. A chain
 // without atoms throws std::out_of_range.
 bool chainLess(const Chain* a, const Chain* b);
+
+// A single bond between atoms with two bonds each, outside any ring.
+bool isRotatableBond(const Bond* bond);
+
+// The chain summary: name, charge, mass, counts, ring systems and rotatable bonds, then
+// "Atoms:"; each line ended and flushed.
+std::ostream& operator<<(std::ostream& out, Chain& chain);
 
 // True when every atom of the ring has two neighbours in it; otherwise reports each atom
 // that has fewer on standard error and returns false.

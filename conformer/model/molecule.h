@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "conformer/model/codes.h"
 #include "conformer/model/coordinate.h"
+#include "conformer/model/matrix33.h"
 #include "conformer/model/ring_set.h"
 
 namespace molecule {
@@ -110,6 +112,47 @@ class Molecule {
   std::vector<std::shared_ptr<signed_volume>>& getSignedVolumes() { return m_signedVolumes; }
   const std::string& getCachedSmiles() const { return m_canonicalSmiles; }
 
+  // Totals and counts.
+  double getMass() const;  // u
+  int getFormalCharge() const;
+  // The stored multiplicity, else 1 plus (multiplicity - 1) of every radical atom.
+  int getMultiplicity() const;
+  // At least one product and one reactant chain.
+  bool isReaction() const;
+  unsigned getNumberOfRotatableBonds() const;
+  unsigned getNumberOfHeavyAtoms() const;
+  unsigned getNumberOfHeavyAtomBonds() const;
+  unsigned getNumberOfRingAtoms() const;
+  unsigned getNumberOfRingBonds() const;
+  int getNumberOfRingClosures() const;
+  void getHeavyAtoms(std::vector<Atom*>& atoms) const;
+
+  // Geometry (Å). The centre of mass is zero without atoms; the centroid is NaN then.
+  void getCenterOfMass(double& x, double& y, double& z) const;
+  Coordinate getCenterOfMass() const;
+  Coordinate getCentroid() const;
+  void translate(const Coordinate& shift);
+  // Every position p becomes the row vector p times `m`.
+  void transform(const Matrix33& m);
+  void moveCentroidTo(const Coordinate& target);
+  // Dipole (Debye) of the partial charges about the centre of mass. The cached value stays
+  // valid after moves and charge changes until the caches are cleared.
+  void computeDipoleMoment();
+  const Coordinate& getDipoleMoment();
+
+  // Molecule-wide lists gathered from the chains; an empty result asks again next time.
+  const RingList& getAromaticRings();
+  const std::map<Atom*, chirality_values>& getChiralities();
+  const std::map<Bond*, EZ_configuration>& getDoubleBondConfigurations();
+  RingList getRings() const;
+  RingList getRingSystems() const;
+  // 1 at (i, j) and (j, i) for every bond between atoms i and j.
+  std::vector<std::vector<int>> getAdjacencyMatrix() const;
+  chirality_values getChirality(const Atom* atom);
+
+  bool hasData(const std::string& name) const { return m_data.count(name) != 0; }
+  bool removeData(const std::string& name) { return m_data.erase(name) != 0; }
+
   // The symmetry classes (dense from 1; equal classes are equivalent atoms), computed on
   // demand and cached until the molecule changes.
   const std::map<Atom*, std::int64_t>& getSymmetryClasses();
@@ -157,6 +200,13 @@ class Molecule {
   std::vector<std::uint8_t> m_hybridization;
   std::vector<std::shared_ptr<signed_volume>> m_signedVolumes;
 };
+
+// Six summary lines: name, charge, mass, counts, ring systems and rotatable bonds, centre
+// of mass.
+std::ostream& operator<<(std::ostream& out, const Molecule& m);
+
+// False for null, else whether both atoms lie on a peptide backbone.
+bool isBackboneBond(const Bond* bond);
 
 // An independent deep copy of the atoms, bonds, chains, names, data items, stored stereo
 // and the stored caches; derived ring and monitor data are rebuilt on demand, observers of
