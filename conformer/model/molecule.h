@@ -158,6 +158,10 @@ class Molecule {
   const std::map<Atom*, std::int64_t>& getSymmetryClasses();
   // Computes the classes into `classes` (and the cache); returns the class count.
   int computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes);
+  // Reorders atoms by descending symmetry class (old order within a class), orients every
+  // bond from its lower to its higher atom index, sorts bonds and chains, and renumbers
+  // everything; derived data is dropped.
+  void canonicalizeAtomOrder();
   // Stores each atom's invariant over `ranks` in `invariants`.
   void getAtomInvariants(std::map<Atom*, std::int64_t>& invariants,
                          const std::map<Atom*, std::int64_t>& ranks, bool heavyOnly,

@@ -1,7 +1,10 @@
 // Symmetry classes of a molecule's atoms by prime-product refinement of their invariants.
+#include <algorithm>
+
 #include "conformer/model/atom.h"
 #include "conformer/model/atom_ranking.h"
 #include "conformer/model/bond.h"
+#include "conformer/model/chain.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/numeric_utilities.h"
 
@@ -66,6 +69,46 @@ const std::map<Atom*, std::int64_t>& Molecule::getSymmetryClasses() {
     computeSymmetryClasses(scratch);
   }
   return m_symmetryClasses;
+}
+
+void Molecule::canonicalizeAtomOrder() {
+  if (m_atoms.size() < 2) return;
+  const auto& classes = getSymmetryClasses();
+  std::vector<ClassRecord> records;
+  for (const auto& atom : m_atoms) {
+    const auto it = classes.find(atom.get());
+    records.push_back({it == classes.end() ? 0 : it->second, atom.get(), atom->m_index});
+  }
+  std::sort(records.begin(), records.end(), classRecordLess);
+  std::vector<std::unique_ptr<Atom>> reordered;
+  for (const ClassRecord& r : records) reordered.push_back(std::move(m_atoms[r.index]));
+  m_atoms = std::move(reordered);
+  renumberAtoms(0);
+  for (auto& bond : m_bonds)
+    if (bond->m_second->m_index < bond->m_first->m_index) std::swap(bond->m_first, bond->m_second);
+  std::sort(m_bonds.begin(), m_bonds.end(), [](const auto& a, const auto& b) {
+    if (a->m_first->m_index != b->m_first->m_index)
+      return a->m_first->m_index < b->m_first->m_index;
+    return a->m_second->m_index < b->m_second->m_index;
+  });
+  renumberBonds(0);
+  for (auto& chain : m_chains) {
+    chain->m_atoms.clear();
+    chain->m_bonds.clear();
+  }
+  for (auto& atom : m_atoms) {
+    atom->m_chainIndex = static_cast<unsigned>(atom->m_chain->m_atoms.size());
+    atom->m_chain->m_atoms.push_back(atom.get());
+  }
+  for (auto& bond : m_bonds) {
+    Chain* chain = bond->m_first->m_chain;
+    bond->m_chainIndex = static_cast<unsigned>(chain->m_bonds.size());
+    chain->m_bonds.push_back(bond.get());
+  }
+  std::sort(m_chains.begin(), m_chains.end(),
+            [](const auto& a, const auto& b) { return chainLess(a.get(), b.get()); });
+  renumberChains(0);
+  for (auto& chain : m_chains) chain->clearDerivedData();
 }
 
 }  // namespace molecule
