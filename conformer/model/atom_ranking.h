@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <map>
 
+#include "conformer/model/ring_set.h"
+
 namespace molecule {
 
 class Atom;
+class Molecule;
 
 using AtomValueMap = std::map<Atom*, std::int64_t>;
 
@@ -18,5 +21,11 @@ int rankAtoms(const AtomValueMap& values, AtomValueMap& ranks, bool ascending);
 // each atom's number into `refined`; returns the count. An empty rank map empties
 // `refined` and gives 0.
 int refineAtomRanks(const AtomValueMap& ranks, const AtomValueMap& products, AtomValueMap& refined);
+
+// Whether two atoms, possibly of different molecules, have equal symmetry classes in their
+// molecules; false for null, true for one atom twice.
+bool haveSameSymmetryClass(Atom* a, Atom* b);
+// All rings of the molecule ordered by their sorted lists of atom classes.
+void orderRingsBySymmetry(Molecule* molecule, RingList& rings);
 
 }  // namespace molecule
