@@ -35,9 +35,55 @@ void markBondsWithin(const AtomSet& ring, Chain::BitSet& bits) {
   for (const Bond* b : bonds) bits.set(b->getChainIndex());
 }
 
+// Marks the bridges, the bonds on no cycle (iterative lowlink search, so a long chain
+// cannot exhaust the stack).
+std::vector<bool> findBridges(const std::vector<Atom*>& atoms, std::size_t bondCount) {
+  std::vector<bool> bridge(bondCount, false);
+  std::vector<int> order(atoms.size(), -1), low(atoms.size(), 0);
+  int counter = 0;
+  struct Frame {
+    Atom* atom;
+    const Bond* via;
+    std::size_t next;
+  };
+  for (Atom* start : atoms) {
+    if (order[start->getChainIndex()] >= 0) continue;
+    std::vector<Frame> stack{{start, nullptr, 0}};
+    order[start->getChainIndex()] = low[start->getChainIndex()] = counter++;
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      const unsigned a = f.atom->getChainIndex();
+      if (f.next < f.atom->getBonds().size()) {
+        const Bond* bond = f.atom->getBonds()[f.next++];
+        if (bond == f.via) continue;
+        Atom* other = bond->getOtherAtom(f.atom);
+        const unsigned o = other->getChainIndex();
+        if (order[o] < 0) {
+          order[o] = low[o] = counter++;
+          stack.push_back({other, bond, 0});
+        } else {
+          low[a] = std::min(low[a], order[o]);
+        }
+        continue;
+      }
+      const Bond* via = f.via;
+      stack.pop_back();
+      if (!via) continue;
+      const unsigned parent = stack.back().atom->getChainIndex();
+      low[parent] = std::min(low[parent], low[a]);
+      if (low[a] > order[parent]) bridge[via->getChainIndex()] = true;
+    }
+  }
+  return bridge;
+}
+
 // Rings closed by breadth-first searches from one root: each bond that meets an atom
-// already reached closes a ring through the two search paths.
-void collectCandidates(Atom* root, std::size_t atomCount, RingList& candidates) {
+// already reached closes a ring through the two search paths. The search stays inside the
+// root's cycle-connected part: a ring elsewhere is found exactly the same from a root
+// there, since a search enters that part through one atom, so crossing bridges only
+// repeats candidates and made perception quadratic in the size of a polymer.
+void collectCandidates(Atom* root, std::size_t atomCount, const std::vector<bool>& bridge,
+                       RingList& candidates) {
   std::vector<Atom*> parent(atomCount, nullptr);
   std::vector<int> depth(atomCount, -1);
   parent[root->getChainIndex()] = root;
@@ -47,6 +93,7 @@ void collectCandidates(Atom* root, std::size_t atomCount, RingList& candidates) 
     Atom* p = queue.front();
     queue.pop_front();
     for (const Bond* bond : p->getBonds()) {
+      if (bridge[bond->getChainIndex()]) continue;
       Atom* h = bond->getOtherAtom(p);
       if (h == parent[p->getChainIndex()] || h->getBonds().size() < 2) continue;
       if (!parent[h->getChainIndex()]) {
@@ -88,8 +135,9 @@ void Chain::perceiveRings() {
   if (cycles <= 0) return;
 
   RingList candidates;
+  const std::vector<bool> bridge = findBridges(m_atoms, m_bonds.size());
   for (Atom* root : m_atoms)
-    if (root->getBonds().size() >= 2) collectCandidates(root, m_atoms.size(), candidates);
+    if (root->getBonds().size() >= 2) collectCandidates(root, m_atoms.size(), bridge, candidates);
   std::sort(candidates.begin(), candidates.end(), ringSetLess);
   candidates.erase(std::unique(candidates.begin(), candidates.end(),
                                [](const RingPtr& a, const RingPtr& b) { return *a == *b; }),

@@ -27,36 +27,55 @@ int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
   AtomValueMap invariants;
   getAtomInvariants(invariants, {}, false, false);
   rankAtoms(invariants, classes, true);
+  // The loop works on vectors by atom index with the primes fetched once: the classes of a
+  // long chain take as many rounds as the chain is long, and maps and the locked prime
+  // table per neighbour made that the cost of the whole perception.
+  const std::size_t n = m_atoms.size();
+  std::vector<std::int64_t> current(n), next(n), products(n);
+  for (std::size_t i = 0; i < n; ++i) current[i] = classes.at(m_atoms[i].get());
+  std::vector<std::uint64_t> primes(n + 2);
+  for (std::size_t k = 0; k < primes.size(); ++k) primes[k] = nthPrime(static_cast<unsigned>(k));
+  std::vector<std::size_t> order(n);
   int previous = -1;
   int count = 0;
   for (;;) {
-    AtomValueMap products;
-    for (const auto& atom : m_atoms) {
+    for (std::size_t i = 0; i < n; ++i) {
       // The products wrap modulo 2^64 on purpose: the class numbers, and with them the
       // canonical order and the stereo perception, depend on this exact arithmetic.
       std::uint64_t p = 1;
-      for (const Bond* bond : atom->getBonds()) {
-        const auto it = classes.find(bond->getOtherAtom(atom.get()));
-        const std::int64_t rank = it == classes.end() ? 0 : it->second;
-        p *= nthPrime(static_cast<std::uint32_t>(rank));
+      for (const Bond* bond : m_atoms[i]->getBonds()) {
+        const std::uint32_t rank =
+            static_cast<std::uint32_t>(current[bond->getOtherAtom(m_atoms[i].get())->m_index]);
+        p *= rank < primes.size() ? primes[rank] : nthPrime(rank);
       }
       std::int64_t signedProduct = static_cast<std::int64_t>(p);
       if (signedProduct < 0) signedProduct = static_cast<std::int64_t>(0 - p);
-      products[atom.get()] = signedProduct;
+      products[i] = signedProduct;
     }
-    AtomValueMap refined;
-    const int d = refineAtomRanks(classes, products, refined);
+    // Dense numbers of the (class, product) pairs in ascending order.
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return current[a] != current[b] ? current[a] < current[b] : products[a] < products[b];
+    });
+    int d = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t i = order[k];
+      if (k == 0 || current[i] != current[order[k - 1]] || products[i] != products[order[k - 1]])
+        ++d;
+      next[i] = d;
+    }
     if (d < previous) {
       count = previous;
       break;
     }
-    if (refined == classes) {
+    if (next == current) {
       count = d;
       break;
     }
-    classes = std::move(refined);
+    current.swap(next);
     previous = d;
   }
+  for (std::size_t i = 0; i < n; ++i) classes[m_atoms[i].get()] = current[i];
   m_symmetryClasses = classes;
   m_symmetryClassCount = count;
   m_symmetryClassesValid = true;
