@@ -90,6 +90,9 @@ class Chain {
   bool isBackboneBond(const Bond* bond);
   const AtomSet& getBackboneAtoms();
 
+  // Adds the missing hydrogens of every atom heavier than hydrogen, at tabulated lengths.
+  void addHydrogens();
+
   // Drops every derived structure and the molecule's caches; keeps rings and bit sets
   // until the cleared flag makes the next query perceive them again.
   void clearDerivedData();

@@ -8,6 +8,7 @@
 #include "conformer/model/chain.h"
 #include "conformer/model/chemical_predicates.h"
 #include "conformer/model/electron_counts.h"
+#include "conformer/model/hydrogen_tools.h"
 #include "conformer/model/molecule.h"
 
 namespace molecule {
@@ -137,6 +138,12 @@ const AtomSet& Chain::getBackboneAtoms() {
     m_backbonePerceived = true;
   }
   return m_backboneAtoms;
+}
+
+void Chain::addHydrogens() {
+  // The list grows while it is walked; the new hydrogens fail the element test.
+  for (std::size_t i = 0; i < m_atoms.size(); ++i)
+    if (m_atoms[i]->getElement() > 1) addMissingHydrogens(m_atoms[i], -1.0);
 }
 
 std::ostream& operator<<(std::ostream& out, Chain& chain) {

@@ -409,7 +409,7 @@ std::shared_ptr<Molecule> extractSubstructure(Molecule* source,
                                               const std::vector<bool>& atomSelection,
                                               const std::vector<bool>* bondSelection,
                                               std::vector<Atom*>* atomMap,
-                                              std::vector<Bond*>* bondMap) {
+                                              std::vector<Bond*>* bondMap, bool addHydrogens) {
   if (!source) return nullptr;
   auto result = std::make_shared<Molecule>();
   std::vector<Atom*> atoms(source->getNumberOfAtoms(), nullptr);
@@ -434,6 +434,7 @@ std::shared_ptr<Molecule> extractSubstructure(Molecule* source,
     Atom* second = atoms[b->getSecondAtom()->getIndex()];
     if (first && second) bonds[i] = result->addBond(first, second, b->getType());
   }
+  if (addHydrogens) result->addHydrogens();
   if (atomMap) *atomMap = std::move(atoms);
   if (bondMap) *bondMap = std::move(bonds);
   return result;

@@ -82,6 +82,8 @@ class Molecule {
   void shuffleAtoms(unsigned seed);
   // Removes the explicit hydrogens that could be implicit.
   void removeHydrogens();
+  // Adds the missing hydrogens of every chain.
+  void addHydrogens();
   // Kekulizes every chain.
   void kekulize();
   bool contains(const Chain* chain) const;
@@ -225,6 +227,7 @@ std::shared_ptr<Molecule> extractSubstructure(Molecule* source,
                                               const std::vector<bool>& atomSelection,
                                               const std::vector<bool>* bondSelection = nullptr,
                                               std::vector<Atom*>* atomMap = nullptr,
-                                              std::vector<Bond*>* bondMap = nullptr);
+                                              std::vector<Bond*>* bondMap = nullptr,
+                                              bool addHydrogens = false);
 
 }  // namespace molecule

@@ -199,6 +199,11 @@ chirality_values Molecule::getChirality(const Atom* atom) {
   return atom->perceiveChirality(getSymmetryClasses());
 }
 
+void Molecule::addHydrogens() {
+  // Hydrogens join their atom's chain, so the chain count stays; it is read anew anyway.
+  for (std::size_t c = 0; c < m_chains.size(); ++c) m_chains[c]->addHydrogens();
+}
+
 bool isBackboneBond(const Bond* bond) {
   return bond && bond->getChain()->isBackboneBond(bond);
 }
