@@ -142,7 +142,10 @@ void addOneHydrogen(Atom* atom, double& length) {
   Molecule* m = atom->getMolecule();
   Atom* h = m->addAtom(1, 0, kNotPerceived, -1);
   h->setHybridization(kSp3);
-  h->setName("H" + std::to_string(atom->getBonds().size() + 1));
+  // Appended rather than concatenated: GCC 12 at -O3 warns falsely about "H" + string.
+  std::string name = "H";
+  name += std::to_string(atom->getBonds().size() + 1);
+  h->setName(name);
   if (length < 0 || !std::isfinite(length)) length = getBondLength(atom, h, SINGLEBOND) * 0.01;
   Coordinate position;
   if (placeSubstituent(atom, perceiveHybridization(atom, true), length, position))

@@ -9,6 +9,17 @@
 using namespace molecule;
 namespace fs = std::filesystem;
 
+namespace {
+
+// Joins texts; written out because GCC 12 at -O3 warns falsely on "literal" + string.
+std::string join(std::initializer_list<std::string> parts) {
+  std::string text;
+  for (const std::string& p : parts) text += p;
+  return text;
+}
+
+}  // namespace
+
 TEST(ConsolePromptsTest, AsksUntilAValidAnswer) {
   struct Case {
     const char* label;
@@ -43,8 +54,8 @@ class RefuseOverwriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_dir = fs::temp_directory_path() /
-            ("refuse_overwrite_" +
-             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            join({"refuse_overwrite_",
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name()});
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }
@@ -68,11 +79,11 @@ TEST_F(RefuseOverwriteTest, GuardsExistingOutput) {
       {"empty file", empty.string(), "", false, ""},
       {"empty path", "", "", false, ""},
       {"folder", m_dir.string(), "", true,
-       "\n" + m_dir.string() + " is not a regular file. Refusing to overwrite."},
+       join({"\n", m_dir.string(), " is not a regular file. Refusing to overwrite."})},
       {"file, yes", full.string(), "y\n", false,
-       "\nFile " + full.string() + " exists. Overwrite (y|n) ? "},
+       join({"\nFile ", full.string(), " exists. Overwrite (y|n) ? "})},
       {"file, no", full.string(), "n\n", true,
-       "\nFile " + full.string() + " exists. Overwrite (y|n) ? "},
+       join({"\nFile ", full.string(), " exists. Overwrite (y|n) ? "})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -48,7 +48,7 @@ TEST(HydrogenToolsTest, PlacesSubstituents) {
   const Coordinate c = ethane->getAtom(0)->getPosition();
   for (int i = 2; i < 5; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(ethane->getAtom(i)->getName(), "H" + std::to_string(i));
+    EXPECT_EQ(ethane->getAtom(i)->getName(), std::string(1, 'H').append(std::to_string(i)));
     EXPECT_NEAR((ethane->getAtom(i)->getPosition() - c).length(), 1.09, 1e-9);
     EXPECT_NEAR(angle(ethane->getAtom(i)->getPosition(), c, ethane->getAtom(1)->getPosition()),
                 109.4712206, 1e-3);
