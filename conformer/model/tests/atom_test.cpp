@@ -122,24 +122,6 @@ TEST(AtomTest, ElementMassAndSetters) {
   EXPECT_EQ(a->getSubstructureName(), "");
 }
 
-namespace {
-
-// A carbon at the origin with four distinct substituents at tetrahedral positions.
-std::shared_ptr<Molecule> stereocentre(bool swapped) {
-  const double p[4][3] = {{1, 1, 1}, {-1, -1, 1}, {-1, 1, -1}, {1, -1, -1}};
-  const int elements[4] = {9, 17, 35, 1};
-  auto m = build({{6}}, {});
-  for (int i = 0; i < 4; ++i) {
-    const int k = swapped && i < 2 ? 1 - i : i;
-    Atom* s = m->addAtom(elements[i]);
-    s->setPosition({p[k][0], p[k][1], p[k][2]});
-    m->addBond(m->getAtom(0), s, SINGLEBOND);
-  }
-  return m;
-}
-
-}  // namespace
-
 TEST(AtomTest, PerceivesChiralityFromRankedNeighbours) {
   auto left = stereocentre(false);
   auto right = stereocentre(true);

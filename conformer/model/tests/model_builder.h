@@ -42,4 +42,19 @@ inline void addHydrogens(Molecule& m, std::size_t index, int count) {
   for (int i = 0; i < count; ++i) m.addBond(heavy, m.addAtom(1), SINGLEBOND);
 }
 
+// CHFClBr with its carbon at the origin and the substituents at tetrahedral positions;
+// `mirrored` swaps the F and Cl positions.
+inline std::shared_ptr<Molecule> stereocentre(bool mirrored) {
+  const double p[4][3] = {{1, 1, 1}, {-1, -1, 1}, {-1, 1, -1}, {1, -1, -1}};
+  const int elements[4] = {9, 17, 35, 1};
+  auto m = build({{6}}, {});
+  for (int i = 0; i < 4; ++i) {
+    const int k = mirrored && i < 2 ? 1 - i : i;
+    Atom* s = m->addAtom(elements[i]);
+    s->setPosition({p[k][0], p[k][1], p[k][2]});
+    m->addBond(m->getAtom(0), s, SINGLEBOND);
+  }
+  return m;
+}
+
 }  // namespace molecule::testing
