@@ -253,6 +253,13 @@ bool Atom::isInRingSystem(AtomSet* ringSystem) const {
 bool Atom::isAromatic() const {
   return m_chain && m_chain->isAromatic(this, nullptr);
 }
+bool Atom::isBackboneAtom() const {
+  return m_chain && m_chain->isBackboneAtom(this);
+}
+const std::vector<AtomSet>& Atom::getAtomsAtBondDistance(unsigned n) const {
+  static const std::vector<AtomSet> none;
+  return m_chain ? m_chain->getAtomsAtBondDistance(this, n) : none;
+}
 
 double Atom::computeSignedVolume(const RankMap& ranks, bool* ok) const {
   if (ok) *ok = false;

@@ -102,6 +102,9 @@ class Atom {
   bool isInRing(AtomSet* ring = nullptr) const;
   bool isInRingSystem(AtomSet* ringSystem = nullptr) const;
   bool isAromatic() const;
+  bool isBackboneAtom() const;
+  // The chain's shells of this atom, at least n of them (entry k - 1: k bonds away).
+  const std::vector<AtomSet>& getAtomsAtBondDistance(unsigned n) const;
 
   chirality_values getStoredChirality() const { return m_chirality; }
   void setChirality(chirality_values c) { m_chirality = c; }

@@ -72,6 +72,10 @@ bool Bond::isHeavyAtomBond() const {
   return m_first->getElement() > 1 && m_second->getElement() > 1;
 }
 
+bool Bond::isBackboneBond() const {
+  return m_first->isBackboneAtom() && m_second->isBackboneAtom();
+}
+
 bool Bond::isInRing(AtomSet* ring) const {
   Chain* chain = getChain();
   return chain && chain->isInRing(this, ring);

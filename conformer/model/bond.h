@@ -47,6 +47,7 @@ class Bond {
   Set<Bond*> getAdjacentBonds() const;
   bool hasSameType(const Bond* other) const;
   bool isHeavyAtomBond() const;
+  bool isBackboneBond() const;
   bool isInRing(AtomSet* ring = nullptr) const;
   bool isInRingSystem(AtomSet* ringSystem = nullptr) const;
   bool getRings(RingList* rings = nullptr) const;

@@ -85,6 +85,9 @@ TEST(ChainTest, PeptideBackbone) {
   EXPECT_TRUE(isBackboneBond(m->getBond(0)));
   EXPECT_FALSE(isBackboneBond(m->getBond(8)));
   EXPECT_FALSE(isBackboneBond(nullptr));
+  EXPECT_TRUE(m->getAtom(3)->isBackboneAtom());
+  EXPECT_TRUE(m->getBond(1)->isBackboneBond());
+  EXPECT_EQ(m->getAtom(0)->getAtomsAtBondDistance(2)[1].size(), 2u);
 }
 
 TEST(ChainTest, SummaryAndStereoMaps) {
