@@ -36,6 +36,9 @@ packages=(
   # the canvas draws text with these fonts (Japanese from the second; Qt uses it too)
   fonts-dejavu-core
   fonts-ipafont-gothic
+  # peers
+  openbabel
+  python3-rdkit
   # running windowed tests without a display
   xvfb
   xauth
