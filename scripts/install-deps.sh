@@ -18,6 +18,8 @@ packages=(
   # libraries
   zlib1g-dev
   libjpeg-dev
+  libpng-dev
+  libfreetype-dev
   libpcre2-dev
   libboost-dev
   libboost-program-options-dev
@@ -31,6 +33,8 @@ packages=(
   libglu1-mesa-dev
   freeglut3-dev
   libosmesa6-dev
+  # the canvas draws text with these fonts
+  fonts-dejavu-core
   # running windowed tests without a display
   xvfb
   xauth

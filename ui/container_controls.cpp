@@ -1,0 +1,110 @@
+#include "ui/container_controls.h"
+
+#include <stdexcept>
+
+#include "ui/application.h"
+
+namespace ui {
+
+PageControl* TabSheet::pageControl() const {
+  return dynamic_cast<PageControl*>(Parent());
+}
+
+void TabSheet::SetTabVisible(bool visible) {
+  if (visible == m_tabVisible) return;
+  m_tabVisible = visible;
+  notify(Property::Options);
+}
+
+int TabSheet::PageIndex() const {
+  PageControl* pages = pageControl();
+  if (!pages) return -1;
+  for (int i = 0; i < pages->PageCount(); ++i)
+    if (&pages->Pages(i) == this) return i;
+  return -1;
+}
+
+int PageControl::PageCount() const {
+  int n = 0;
+  for (Control* c : children()) n += dynamic_cast<TabSheet*>(c) ? 1 : 0;
+  return n;
+}
+
+TabSheet& PageControl::Pages(int index) const {
+  int n = 0;
+  for (Control* c : children())
+    if (auto* page = dynamic_cast<TabSheet*>(c)) {
+      if (n == index) return *page;
+      ++n;
+    }
+  throw std::out_of_range("page index " + std::to_string(index));
+}
+
+void PageControl::SetActivePageIndex(int index) {
+  if (index < 0 || index >= PageCount() || index == m_activePage) return;
+  m_activePage = index;
+  notify(Property::ActivePage);
+}
+
+TabSheet* PageControl::ActivePage() const {
+  return m_activePage < PageCount() ? &Pages(m_activePage) : nullptr;
+}
+
+void PageControl::SetActivePage(TabSheet* page) {
+  if (page && page->pageControl() == this) SetActivePageIndex(page->PageIndex());
+}
+
+bool PageControl::userSelectPage(int index) {
+  if (!admitted() || index < 0 || index >= PageCount()) return false;
+  bool allow = true;
+  if (OnChanging) OnChanging(*this, allow);
+  if (!allow) {
+    notify(Property::ActivePage);
+    return true;
+  }
+  m_activePage = index;
+  notify(Property::ActivePage);
+  if (OnChange) OnChange(*this);
+  return true;
+}
+
+StatusBar::StatusBar(std::string name) : Control(std::move(name)) {
+  SetBounds(0, 0, 0, 19);
+  SetAlign(TAlign::Bottom);
+}
+
+void StatusBar::SetSimplePanel(bool simple) {
+  if (simple == m_simplePanel) return;
+  m_simplePanel = simple;
+  notify(Property::Panels);
+}
+
+void StatusBar::SetSimpleText(std::string text) {
+  if (text == m_simpleText) return;
+  m_simpleText = std::move(text);
+  notify(Property::Panels);
+}
+
+void StatusBar::AddPanel(std::string text, int width) {
+  m_panels.push_back({std::move(text), width});
+  notify(Property::Panels);
+}
+
+void StatusBar::SetPanelText(int index, std::string text) {
+  m_panels.at(static_cast<std::size_t>(index)).Text = std::move(text);
+  notify(Property::Panels);
+}
+
+PaintBox::PaintBox(std::string name) : Control(std::move(name)), m_canvas(m_bitmap) {}
+
+void PaintBox::SetBounds(int left, int top, int width, int height) {
+  if (width != m_bitmap.Width() || height != m_bitmap.Height())
+    m_bitmap.SetSize(std::max(width, 0), std::max(height, 0));
+  Control::SetBounds(left, top, width, height);
+}
+
+void PaintBox::paint() {
+  if (OnPaint) OnPaint(*this);
+}
+
+}  // namespace ui

@@ -1,0 +1,134 @@
+#include "ui/dialogs.h"
+
+#include <stdexcept>
+
+#include "ui/application.h"
+
+namespace ui {
+
+int modalResultOf(TMsgDlgBtn button) {
+  switch (button) {
+    case mbYes:
+      return mrYes;
+    case mbNo:
+      return mrNo;
+    case mbOK:
+      return mrOk;
+    case mbCancel:
+      return mrCancel;
+    case mbAbort:
+      return mrAbort;
+    case mbRetry:
+      return mrRetry;
+    case mbIgnore:
+      return mrIgnore;
+  }
+  return mrNone;
+}
+
+std::string messageCaption(TMsgDlgType type) {
+  const bool jp = app().japanese();
+  switch (type) {
+    case TMsgDlgType::Warning:
+      return jp ? "警告" : "Warning";
+    case TMsgDlgType::Error:
+      return jp ? "エラー" : "Error";
+    case TMsgDlgType::Information:
+      return jp ? "情報" : "Information";
+    case TMsgDlgType::Confirmation:
+      return jp ? "確認" : "Confirm";
+    case TMsgDlgType::Custom:
+      break;
+  }
+  return app().Title();
+}
+
+std::string buttonCaption(TMsgDlgBtn button) {
+  const bool jp = app().japanese();
+  switch (button) {
+    case mbYes:
+      return jp ? "はい(&Y)" : "&Yes";
+    case mbNo:
+      return jp ? "いいえ(&N)" : "&No";
+    case mbOK:
+      return "OK";
+    case mbCancel:
+      return jp ? "キャンセル" : "Cancel";
+    case mbAbort:
+      return jp ? "中止(&A)" : "&Abort";
+    case mbRetry:
+      return jp ? "再試行(&R)" : "&Retry";
+    case mbIgnore:
+      return jp ? "無視(&I)" : "&Ignore";
+  }
+  return {};
+}
+
+int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+  MessageRequest request;
+  request.caption = messageCaption(type);
+  request.text = text;
+  request.type = type;
+  request.buttons = buttons;
+  return app().dialogs().messageBox(request);
+}
+
+void ShowMessage(const std::string& text) {
+  MessageRequest request;
+  request.caption = app().Title();
+  request.text = text;
+  request.type = TMsgDlgType::Custom;
+  request.buttons = mbOK;
+  app().dialogs().messageBox(request);
+}
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
+                int maxLength) {
+  auto answer = app().dialogs().inputDialog({caption, prompt, value, maxLength});
+  if (!answer) return false;
+  value = *answer;
+  if (maxLength > 0 && static_cast<int>(value.size()) > maxLength)
+    value.resize(static_cast<std::size_t>(maxLength));
+  return true;
+}
+
+bool FileDialog::Execute() {
+  auto answer = app().dialogs().fileDialog(request);
+  if (!answer || answer->fileNames.empty()) return false;
+  m_files = answer->fileNames;
+  request.fileName = m_files.front();
+  request.filterIndex = answer->filterIndex;
+  return true;
+}
+
+bool ColorDialog::Execute() {
+  auto answer = app().dialogs().colorDialog(m_color);
+  if (!answer) return false;
+  m_color = *answer;
+  return true;
+}
+
+namespace {
+[[noreturn]] void refuse(const std::string& what) {
+  throw std::logic_error("no dialogs installed; asked: " + what);
+}
+}  // namespace
+
+int RefusingDialogs::messageBox(const MessageRequest& request) {
+  refuse("message box \"" + request.text + "\"");
+}
+std::optional<FileAnswer> RefusingDialogs::fileDialog(const FileRequest& request) {
+  refuse("file dialog \"" + request.title + "\"");
+}
+std::optional<TColor> RefusingDialogs::colorDialog(TColor) {
+  refuse("colour dialog");
+}
+std::optional<std::string> RefusingDialogs::folderDialog(const std::string& caption,
+                                                         const std::string&) {
+  refuse("folder dialog \"" + caption + "\"");
+}
+std::optional<std::string> RefusingDialogs::inputDialog(const InputRequest& request) {
+  refuse("input dialog \"" + request.caption + "\"");
+}
+
+}  // namespace ui

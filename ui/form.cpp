@@ -1,0 +1,207 @@
+#include "ui/form.h"
+
+#include "ui/application.h"
+#include "ui/menu.h"
+
+namespace ui {
+
+Form::Form(std::string name, std::string caption) : WinControl(std::move(name)) {
+  setTextSilently(std::move(caption));
+  SetVisible(false);
+}
+
+Form::~Form() {
+  // Later components may hold earlier ones (a control inside a panel), so they go first.
+  while (!m_components.empty()) m_components.pop_back();
+}
+
+void Form::adopt(std::unique_ptr<Component> component) {
+  component->setOwnerForm(this);
+  if (auto* menu = dynamic_cast<ui::Menu*>(component.get())) {
+    menu->Items().setOwnerForm(this);
+    menu->Items().setMenu(menu);
+  }
+  m_components.push_back(std::move(component));
+  notify(Property::Children);
+}
+
+Component* Form::FindComponent(const std::string& name) const {
+  for (const auto& c : m_components)
+    if (c->Name() == name) return c.get();
+  for (const auto& c : m_components)
+    if (auto* menu = dynamic_cast<ui::Menu*>(c.get()))
+      if (MenuItem* item = menu->Items().findItem(name)) return item;
+  return nullptr;
+}
+
+int Form::frameWidth() const {
+  return m_borderStyle == TBorderStyle::None ? 0 : kFrameWidth;
+}
+
+int Form::frameHeight() const {
+  return (m_borderStyle == TBorderStyle::None ? 0 : kFrameHeight) + (m_menu ? kMenuBarHeight : 0);
+}
+
+int Form::ClientWidth() const {
+  return std::max(Width() - frameWidth(), 0);
+}
+int Form::ClientHeight() const {
+  return std::max(Height() - frameHeight(), 0);
+}
+void Form::SetClientWidth(int width) {
+  SetWidth(width + frameWidth());
+}
+void Form::SetClientHeight(int height) {
+  SetHeight(height + frameHeight());
+}
+void Form::SetClientSize(int width, int height) {
+  SetBounds(Left(), Top(), width + frameWidth(), height + frameHeight());
+}
+
+void Form::SetMenu(MainMenu* menu) {
+  if (menu == m_menu) return;
+  m_menu = menu;
+  notify(Property::Options);
+  Realign();
+}
+
+void Form::SetBorderStyle(TBorderStyle style) {
+  if (style == m_borderStyle) return;
+  m_borderStyle = style;
+  notify(Property::Options);
+  Realign();
+}
+
+void Form::SetStayOnTop(bool onTop) {
+  if (onTop == m_stayOnTop) return;
+  m_stayOnTop = onTop;
+  notify(Property::Options);
+}
+
+void Form::SetAcceptFiles(bool accept) {
+  if (accept == m_acceptFiles) return;
+  m_acceptFiles = accept;
+  notify(Property::Options);
+}
+
+void Form::visibilityChanging() {
+  if (Visible()) {
+    if (OnShow) OnShow(*this);
+  } else {
+    if (OnHide) OnHide(*this);
+  }
+}
+
+bool Form::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(*this, canClose);
+  return canClose;
+}
+
+void Form::Close() {
+  if (m_modal) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = TCloseAction::Hide;
+  if (OnClose) OnClose(*this, action);
+  if (action == TCloseAction::None || action == TCloseAction::Minimize) return;
+  if (app().MainForm() == this)
+    app().mainFormClosed();
+  else
+    Hide();
+}
+
+void Form::SetModalResult(int result) {
+  m_modalResult = result;
+  if (m_modal) app().loop().wake();
+}
+
+bool Form::closeModal() {
+  TCloseAction action = TCloseAction::None;
+  if (CloseQuery()) {
+    action = TCloseAction::Hide;
+    if (OnClose) OnClose(*this, action);
+  }
+  if (action == TCloseAction::None) {
+    m_modalResult = mrNone;
+    return false;
+  }
+  return true;
+}
+
+int Form::ShowModal() {
+  if (Visible() || m_modal) throw std::logic_error("Cannot make a visible window modal");
+  Application& application = app();
+  m_modalResult = mrNone;
+  m_modal = true;
+  application.pushModal(*this);
+  notify(Property::Modal);
+  auto finish = [&] {
+    m_modal = false;
+    application.popModal();
+    SetVisible(false);
+    notify(Property::Modal);
+  };
+  try {
+    SetVisible(true);
+    while (true) {
+      application.loop().waitUntil(
+          [&] { return m_modalResult != mrNone || !Visible() || application.Terminated(); }, *this);
+      if (application.Terminated() || !Visible()) {
+        if (m_modalResult == mrNone) m_modalResult = mrCancel;
+        break;
+      }
+      if (closeModal()) break;
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return m_modalResult;
+}
+
+void Form::SetActiveControl(Control* control) {
+  if (control == m_activeControl) return;
+  Control* old = m_activeControl;
+  m_activeControl = control;
+  if (old && old->OnExit) old->OnExit(*old);
+  if (control && control->OnEnter) control->OnEnter(*control);
+  notify(Property::Selection);
+}
+
+bool Form::userClose() {
+  if (!app().admitUserCommand(*this)) return false;
+  Close();
+  return true;
+}
+
+bool Form::userResize(int clientWidth, int clientHeight) {
+  SetClientSize(clientWidth, clientHeight);
+  return true;
+}
+
+bool Form::userDropFiles(const std::vector<std::string>& files) {
+  if (!m_acceptFiles || !app().admitUserCommand(*this)) return false;
+  if (OnDropFiles) OnDropFiles(*this, files);
+  return true;
+}
+
+bool Form::userShortCut(TShortCut shortcut) {
+  if (shortcut == 0) return false;
+  MenuItem* item = m_menu ? m_menu->Items().findShortCut(shortcut) : nullptr;
+  for (std::size_t i = 0; !item && i < m_components.size(); ++i)
+    if (auto* popup = dynamic_cast<PopupMenu*>(m_components[i].get()))
+      item = popup->Items().findShortCut(shortcut);
+  if (!item) return false;
+  item->userClick();
+  return true;
+}
+
+void Form::doCreate() {
+  if (OnCreate) OnCreate(*this);
+}
+
+}  // namespace ui

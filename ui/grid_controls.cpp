@@ -1,0 +1,160 @@
+#include "ui/grid_controls.h"
+
+#include <stdexcept>
+
+namespace ui {
+
+StringGrid::StringGrid(std::string name) : Control(std::move(name)) {
+  SetColor(clWindow);
+  resize(5, 5);
+}
+
+void StringGrid::resize(int cols, int rows) {
+  cols = std::max(cols, 0);
+  rows = std::max(rows, 0);
+  std::vector<std::string> cells(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
+  for (int r = 0; r < std::min(rows, m_rowCount); ++r)
+    for (int c = 0; c < std::min(cols, m_colCount); ++c)
+      cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) +
+            static_cast<std::size_t>(c)] = std::move(m_cells[index(c, r)]);
+  m_cells = std::move(cells);
+  m_colCount = cols;
+  m_rowCount = rows;
+  m_colWidths.resize(static_cast<std::size_t>(cols), m_defaultColWidth);
+  if (m_col >= cols) m_col = std::max(cols - 1, 0);
+  if (m_row >= rows) m_row = std::max(rows - 1, 0);
+  notify(Property::Cells);
+}
+
+std::size_t StringGrid::index(int col, int row) const {
+  if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
+    throw std::out_of_range("Grid index out of range (" + std::to_string(col) + ", " +
+                            std::to_string(row) + ")");
+  return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_colCount) +
+         static_cast<std::size_t>(col);
+}
+
+const std::string& StringGrid::Cells(int col, int row) const {
+  return m_cells[index(col, row)];
+}
+
+void StringGrid::SetCells(int col, int row, std::string text) {
+  auto& cell = m_cells[index(col, row)];
+  if (cell == text) return;
+  cell = std::move(text);
+  notify(Property::Cells);
+}
+
+void StringGrid::SetFixedCols(int count) {
+  m_fixedCols = count;
+  notify(Property::Options);
+}
+
+void StringGrid::SetFixedRows(int count) {
+  m_fixedRows = count;
+  notify(Property::Options);
+}
+
+void StringGrid::SetCol(int col) {
+  index(col, m_row);
+  m_col = col;
+  notify(Property::Selection);
+}
+
+void StringGrid::SetRow(int row) {
+  index(m_col, row);
+  m_row = row;
+  notify(Property::Selection);
+}
+
+int StringGrid::ColWidths(int col) const {
+  index(col, 0);
+  return m_colWidths[static_cast<std::size_t>(col)];
+}
+
+void StringGrid::SetColWidths(int col, int width) {
+  index(col, 0);
+  m_colWidths[static_cast<std::size_t>(col)] = width;
+  notify(Property::Options);
+}
+
+void StringGrid::SetDefaultColWidth(int width) {
+  m_defaultColWidth = width;
+  m_colWidths.assign(m_colWidths.size(), width);
+  notify(Property::Options);
+}
+
+void StringGrid::SetDefaultRowHeight(int height) {
+  m_defaultRowHeight = height;
+  notify(Property::Options);
+}
+
+void StringGrid::SetEditing(bool editing) {
+  m_editing = editing;
+  notify(Property::Options);
+}
+
+void StringGrid::ClearCells() {
+  for (auto& cell : m_cells) cell.clear();
+  notify(Property::Cells);
+}
+
+bool StringGrid::userSelectCell(int col, int row) {
+  if (!admitted()) return false;
+  index(col, row);
+  bool canSelect = true;
+  if (OnSelectCell) OnSelectCell(*this, col, row, canSelect);
+  if (!canSelect) {
+    notify(Property::Selection);  // puts the window's selection back
+    return true;
+  }
+  m_col = col;
+  m_row = row;
+  notify(Property::Selection);
+  Click();
+  return true;
+}
+
+bool StringGrid::userEditCell(int col, int row, std::string text) {
+  if (!admitted() || !m_editing) return false;
+  SetCells(col, row, text);
+  if (OnSetEditText) OnSetEditText(*this, col, row, Cells(col, row));
+  return true;
+}
+
+ValueListEditor::ValueListEditor(std::string name) : Control(std::move(name)) {
+  SetColor(clWindow);
+  m_strings.onChange = [this] { notify(Property::Cells); };
+}
+
+std::string ValueListEditor::Keys(int row) const {
+  if (row < 1 || row > m_strings.Count())
+    throw std::out_of_range("Grid index out of range (row " + std::to_string(row) + ")");
+  return m_strings.Names(row - 1);
+}
+
+std::string ValueListEditor::Cells(int col, int row) const {
+  if (row == 0) return col == 0 ? m_titleKey : m_titleValue;
+  std::string key = Keys(row);
+  if (col == 0) return key;
+  const std::string& line = m_strings[row - 1];
+  auto eq = line.find('=');
+  return eq == std::string::npos ? std::string() : line.substr(eq + 1);
+}
+
+void ValueListEditor::SetTitleCaptions(std::string key, std::string value) {
+  m_titleKey = std::move(key);
+  m_titleValue = std::move(value);
+  notify(Property::Options);
+}
+
+bool ValueListEditor::userEditValue(int row, const std::string& value) {
+  if (!admitted()) return false;
+  std::string key = Keys(row);
+  m_strings.Set(row - 1, key + "=" + value);
+  if (OnSetEditText) OnSetEditText(*this, 1, row, value);
+  if (OnStringsChange) OnStringsChange(*this);
+  return true;
+}
+
+}  // namespace ui

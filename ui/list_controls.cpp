@@ -1,0 +1,265 @@
+#include "ui/list_controls.h"
+
+#include <stdexcept>
+
+namespace ui {
+
+ListBox::ListBox(std::string name) : Control(std::move(name)) {
+  SetColor(clWindow);
+  m_items.onChange = [this] {
+    m_selected.assign(static_cast<std::size_t>(m_items.Count()), false);
+    if (m_itemIndex >= m_items.Count()) m_itemIndex = -1;
+    if (m_itemIndex >= 0) m_selected[static_cast<std::size_t>(m_itemIndex)] = true;
+    notify(Property::Items);
+  };
+}
+
+void ListBox::SetItemIndex(int index) {
+  if (index < -1 || index >= m_items.Count()) index = -1;
+  if (index == m_itemIndex) return;
+  m_itemIndex = index;
+  if (!m_multiSelect) m_selected.assign(m_selected.size(), false);
+  if (index >= 0) m_selected[static_cast<std::size_t>(index)] = true;
+  notify(Property::ItemIndex);
+}
+
+void ListBox::SetMultiSelect(bool multi) {
+  if (multi == m_multiSelect) return;
+  m_multiSelect = multi;
+  notify(Property::Options);
+}
+
+bool ListBox::Selected(int index) const {
+  if (index < 0 || index >= m_items.Count())
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  return m_selected[static_cast<std::size_t>(index)];
+}
+
+void ListBox::SetSelected(int index, bool selected) {
+  if (index < 0 || index >= m_items.Count())
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  if (!m_multiSelect) {
+    SetItemIndex(selected ? index : (m_itemIndex == index ? -1 : m_itemIndex));
+    return;
+  }
+  m_selected[static_cast<std::size_t>(index)] = selected;
+  if (selected) m_itemIndex = index;
+  notify(Property::Selection);
+}
+
+int ListBox::SelCount() const {
+  int n = 0;
+  for (bool s : m_selected) n += s ? 1 : 0;
+  return n;
+}
+
+bool ListBox::userSelect(int index, TShiftState shift) {
+  if (!admitted() || index < 0 || index >= m_items.Count()) return false;
+  if (m_multiSelect && (shift & ssCtrl)) {
+    SetSelected(index, !m_selected[static_cast<std::size_t>(index)]);
+  } else {
+    if (m_multiSelect) m_selected.assign(m_selected.size(), false);
+    m_itemIndex = -1;
+    SetItemIndex(index);
+  }
+  Click();
+  return true;
+}
+
+ComboBox::ComboBox(std::string name) : Control(std::move(name)) {
+  SetColor(clWindow);
+  m_items.onChange = [this] {
+    if (m_items.Count() == 0) {
+      m_itemIndex = -1;
+      setTextSilently({});
+    } else if (m_itemIndex >= m_items.Count()) {
+      m_itemIndex = -1;
+    }
+    notify(Property::Items);
+  };
+}
+
+void ComboBox::SetItemIndex(int index) {
+  if (index < -1 || index >= m_items.Count()) index = -1;
+  if (index == m_itemIndex) return;
+  m_itemIndex = index;
+  setTextSilently(index >= 0 ? m_items[index] : std::string());
+  notify(Property::ItemIndex);
+}
+
+void ComboBox::SetStyle(TComboBoxStyle style) {
+  if (style == m_style) return;
+  m_style = style;
+  notify(Property::Options);
+}
+
+void ComboBox::SetDropDownWidth(int width) {
+  if (width == m_dropDownWidth) return;
+  m_dropDownWidth = width;
+  notify(Property::Options);
+}
+
+void ComboBox::Clear() {
+  m_items.Clear();
+  m_itemIndex = -1;
+  setTextSilently({});
+}
+
+void ComboBox::textChanged() {
+  if (m_fromCode) {
+    // A drop-down list can only show one of its items.
+    if (m_style == TComboBoxStyle::DropDownList) {
+      int i = m_items.IndexOf(Text());
+      m_itemIndex = i;
+      if (i < 0) setTextSilently({});
+      notify(Property::ItemIndex);
+    } else {
+      // The edit part keeps the item index only while it shows that item.
+      if (m_itemIndex >= 0 && m_items[m_itemIndex] != Text()) {
+        m_itemIndex = -1;
+        notify(Property::ItemIndex);
+      }
+    }
+    return;
+  }
+  if (OnChange) OnChange(*this);
+}
+
+bool ComboBox::userSelect(int index) {
+  if (!admitted() || index < 0 || index >= m_items.Count()) return false;
+  m_itemIndex = index;
+  setTextSilently(m_items[index]);
+  notify(Property::ItemIndex);
+  Click();
+  if (OnSelect)
+    OnSelect(*this);
+  else if (OnChange)
+    OnChange(*this);
+  return true;
+}
+
+bool ComboBox::userSetText(std::string text) {
+  if (!admitted() || m_style == TComboBoxStyle::DropDownList) return false;
+  m_fromCode = false;
+  int previous = m_itemIndex;
+  m_itemIndex = -1;
+  for (int i = 0; i < m_items.Count(); ++i)
+    if (m_items[i] == text) m_itemIndex = i;
+  if (previous != m_itemIndex) notify(Property::ItemIndex);
+  SetText(std::move(text));
+  m_fromCode = true;
+  return true;
+}
+
+ListView::ListView(std::string name) : Control(std::move(name)) {
+  SetColor(clWindow);
+}
+
+void ListView::SetViewStyle(TViewStyle style) {
+  if (style == m_viewStyle) return;
+  m_viewStyle = style;
+  notify(Property::Options);
+}
+
+void ListView::SetCheckboxes(bool on) {
+  if (on == m_checkboxes) return;
+  m_checkboxes = on;
+  notify(Property::Options);
+}
+
+void ListView::AddColumn(std::string caption, int width) {
+  m_columns.push_back({std::move(caption), width});
+  notify(Property::Options);
+}
+
+void ListView::ClearColumns() {
+  m_columns.clear();
+  notify(Property::Options);
+}
+
+TListItem& ListView::item(int index) {
+  if (index < 0 || index >= ItemCount())
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  return m_items[static_cast<std::size_t>(index)];
+}
+
+const TListItem& ListView::Item(int index) const {
+  return const_cast<ListView*>(this)->item(index);
+}
+
+int ListView::AddItem(std::string caption, std::vector<std::string> subItems) {
+  m_items.push_back({std::move(caption), std::move(subItems), false, false, 0});
+  notify(Property::Cells);
+  return ItemCount() - 1;
+}
+
+void ListView::SetItemCaption(int index, std::string caption) {
+  item(index).Caption = std::move(caption);
+  notify(Property::Cells);
+}
+
+void ListView::SetSubItem(int index, int subIndex, std::string text) {
+  auto& sub = item(index).SubItems;
+  if (subIndex < 0) throw std::out_of_range("sub-item index " + std::to_string(subIndex));
+  if (static_cast<std::size_t>(subIndex) >= sub.size())
+    sub.resize(static_cast<std::size_t>(subIndex) + 1);
+  sub[static_cast<std::size_t>(subIndex)] = std::move(text);
+  notify(Property::Cells);
+}
+
+void ListView::SetItemChecked(int index, bool checked) {
+  item(index).Checked = checked;
+  notify(Property::Cells);
+}
+
+void ListView::SetItemData(int index, int data) {
+  item(index).Data = data;
+}
+
+void ListView::DeleteItem(int index) {
+  item(index);
+  m_items.erase(m_items.begin() + index);
+  notify(Property::Cells);
+}
+
+void ListView::ClearItems() {
+  m_items.clear();
+  notify(Property::Cells);
+}
+
+int ListView::ItemIndex() const {
+  for (int i = 0; i < ItemCount(); ++i)
+    if (m_items[static_cast<std::size_t>(i)].Selected) return i;
+  return -1;
+}
+
+void ListView::SetItemIndex(int index) {
+  if (index < -1 || index >= ItemCount()) index = -1;
+  for (int i = 0; i < ItemCount(); ++i) {
+    auto& it = m_items[static_cast<std::size_t>(i)];
+    if (it.Selected && i != index) {
+      it.Selected = false;
+      if (OnSelectItem) OnSelectItem(*this, i, false);
+    }
+  }
+  if (index >= 0 && !m_items[static_cast<std::size_t>(index)].Selected) {
+    m_items[static_cast<std::size_t>(index)].Selected = true;
+    if (OnSelectItem) OnSelectItem(*this, index, true);
+  }
+  notify(Property::Selection);
+}
+
+bool ListView::userSelect(int index) {
+  if (!admitted() || index < -1 || index >= ItemCount()) return false;
+  SetItemIndex(index);
+  Click();
+  return true;
+}
+
+bool ListView::userCheck(int index, bool checked) {
+  if (!admitted() || index < 0 || index >= ItemCount()) return false;
+  SetItemChecked(index, checked);
+  return true;
+}
+
+}  // namespace ui

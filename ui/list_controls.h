@@ -1,0 +1,147 @@
+// List boxes, combo boxes and list views.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/control.h"
+#include "ui/strings.h"
+
+namespace ui {
+
+// Setting ItemIndex from code fires nothing; the user's choice fires OnClick. Changing the
+// items leaves the index unless it falls off the end (then -1).
+class ListBox : public Control {
+ public:
+  explicit ListBox(std::string name);
+  Strings& Items() { return m_items; }
+  const Strings& Items() const { return m_items; }
+  int ItemIndex() const { return m_itemIndex; }
+  void SetItemIndex(int index);
+  bool MultiSelect() const { return m_multiSelect; }
+  void SetMultiSelect(bool multi);
+  // Selection of one row (multi-select lists); for single selection the item index row.
+  bool Selected(int index) const;
+  void SetSelected(int index, bool selected);
+  int SelCount() const;
+  int ItemHeight() const { return m_itemHeight; }
+  void SetItemHeight(int height) { m_itemHeight = height; }
+  void Clear() { m_items.Clear(); }
+
+  // The user clicked row `index` (adds to the selection with ssCtrl in a multi-select list).
+  bool userSelect(int index, TShiftState shift = 0);
+
+ private:
+  Strings m_items;
+  std::vector<bool> m_selected;
+  int m_itemIndex = -1;
+  int m_itemHeight = 13;
+  bool m_multiSelect = false;
+};
+
+enum class TComboBoxStyle { DropDown, DropDownList };
+
+// Setting ItemIndex from code shows that item's text and fires nothing; setting Text from
+// code fires nothing either (in a drop-down list it selects the matching item). The user's
+// choice fires OnClick, then OnSelect when assigned, else OnChange; typing fires OnChange.
+// Clearing the items clears the text and the index.
+class ComboBox : public Control {
+ public:
+  explicit ComboBox(std::string name);
+  Strings& Items() { return m_items; }
+  const Strings& Items() const { return m_items; }
+  int ItemIndex() const { return m_itemIndex; }
+  void SetItemIndex(int index);
+  TComboBoxStyle Style() const { return m_style; }
+  void SetStyle(TComboBoxStyle style);
+  int DropDownCount() const { return m_dropDownCount; }
+  void SetDropDownCount(int count) { m_dropDownCount = count; }
+  int DropDownWidth() const { return m_dropDownWidth; }  // 0: as wide as the box
+  void SetDropDownWidth(int width);
+  void Clear();
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelect;
+
+  bool userSelect(int index);
+  bool userSetText(std::string text);
+
+ protected:
+  void textChanged() override;
+
+ private:
+  Strings m_items;
+  int m_itemIndex = -1;
+  int m_dropDownCount = 8;
+  int m_dropDownWidth = 0;
+  bool m_fromCode = true;
+  TComboBoxStyle m_style = TComboBoxStyle::DropDown;
+};
+
+struct TListColumn {
+  std::string Caption;
+  int Width = 50;
+};
+
+struct TListItem {
+  std::string Caption;
+  std::vector<std::string> SubItems;
+  bool Checked = false;
+  bool Selected = false;
+  int Data = 0;  // the caller's tag
+};
+
+enum class TViewStyle { Icon, SmallIcon, List, Report };
+
+// Item changes fire nothing. Selecting from code or by the user fires OnSelectItem for the
+// item that lost the selection (false) and for the one that got it (true), as the
+// original's list view did; the user's click then fires OnClick.
+class ListView : public Control {
+ public:
+  using TSelectItemEvent = std::function<void(Component& sender, int item, bool selected)>;
+
+  explicit ListView(std::string name);
+  TViewStyle ViewStyle() const { return m_viewStyle; }
+  void SetViewStyle(TViewStyle style);
+  bool Checkboxes() const { return m_checkboxes; }
+  void SetCheckboxes(bool on);
+  bool RowSelect() const { return m_rowSelect; }
+  void SetRowSelect(bool on) { m_rowSelect = on; }
+  bool MultiSelect() const { return m_multiSelect; }
+  void SetMultiSelect(bool on) { m_multiSelect = on; }
+
+  const std::vector<TListColumn>& Columns() const { return m_columns; }
+  void AddColumn(std::string caption, int width);
+  void ClearColumns();
+
+  int ItemCount() const { return static_cast<int>(m_items.size()); }
+  const TListItem& Item(int index) const;
+  // Returns the new item's index.
+  int AddItem(std::string caption, std::vector<std::string> subItems = {});
+  void SetItemCaption(int index, std::string caption);
+  // Sub-item columns beyond the present ones are added empty.
+  void SetSubItem(int index, int subIndex, std::string text);
+  void SetItemChecked(int index, bool checked);
+  void SetItemData(int index, int data);
+  void DeleteItem(int index);
+  void ClearItems();
+
+  // The first selected item, -1 when none.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+
+  TSelectItemEvent OnSelectItem;
+  bool userSelect(int index);
+  bool userCheck(int index, bool checked);
+
+ private:
+  TListItem& item(int index);
+  std::vector<TListColumn> m_columns;
+  std::vector<TListItem> m_items;
+  TViewStyle m_viewStyle = TViewStyle::Report;
+  bool m_checkboxes = false;
+  bool m_rowSelect = true;
+  bool m_multiSelect = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,966 @@
+#include "ui/qt/qt_binding.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <optional>
+#include <unordered_map>
+
+#include "ui/application.h"
+#include "ui/container_controls.h"
+#include "ui/form.h"
+#include "ui/grid_controls.h"
+#include "ui/list_controls.h"
+#include "ui/menu.h"
+#include "ui/qt/qt_dialogs.h"
+#include "ui/qt/qt_event_loop.h"
+#include "ui/qt/qt_image.h"
+#include "ui/range_controls.h"
+#include "ui/std_controls.h"
+
+namespace ui::qt {
+
+namespace {
+
+QString q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+// Memos hold CR LF line ends like the original; Qt's text widgets hold LF.
+QString toWidgetText(const std::string& s) {
+  QString t = q(s);
+  t.replace("\r\n", "\n");
+  if (t.endsWith('\n')) t.chop(1);
+  return t;
+}
+std::string fromWidgetText(const QString& t) {
+  if (t.isEmpty()) return {};
+  QString s = t;
+  s.replace('\n', "\r\n");
+  return s.toStdString() + "\r\n";
+}
+
+// Labels show "&" as the accelerator mark; "&&" is a literal ampersand.
+QString labelText(const std::string& caption) {
+  QString out;
+  const QString in = q(caption);
+  for (int i = 0; i < in.size(); ++i) {
+    if (in[i] == '&') {
+      if (i + 1 < in.size() && in[i + 1] == '&') out += '&';
+      if (i + 1 < in.size())
+        ++i;
+      else
+        break;
+    }
+    out += in[i];
+  }
+  return out;
+}
+
+QString menuText(const MenuItem& item) {
+  QString text = q(item.Caption());
+  if (item.ShortCut()) text += "\t" + q(ShortCutToText(item.ShortCut()));
+  return text;
+}
+
+int vkFromQt(int key) {
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + (key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Tab:
+      return VK_TAB;
+    case Qt::Key_Backspace:
+      return VK_BACK;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_Delete:
+      return VK_DELETE;
+    case Qt::Key_Insert:
+      return VK_INSERT;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    default:
+      return 0;
+  }
+}
+
+TShiftState shiftFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = {}) {
+  TShiftState s = 0;
+  if (mods & Qt::ShiftModifier) s |= ssShift;
+  if (mods & Qt::ControlModifier) s |= ssCtrl;
+  if (mods & Qt::AltModifier) s |= ssAlt;
+  if (buttons & Qt::LeftButton) s |= ssLeft;
+  if (buttons & Qt::RightButton) s |= ssRight;
+  if (buttons & Qt::MiddleButton) s |= ssMiddle;
+  return s;
+}
+
+std::optional<MouseButton> buttonFromQt(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton:
+      return MouseButton::Left;
+    case Qt::RightButton:
+      return MouseButton::Right;
+    case Qt::MiddleButton:
+      return MouseButton::Middle;
+    default:
+      return std::nullopt;
+  }
+}
+
+// Forwards keys, mouse and focus of one widget to its control. Text keys reach OnKeyPress
+// first; the widget inserts them only when no handler swallowed them.
+class ControlFilter : public QObject {
+ public:
+  ControlFilter(Control& control, QObject* parent) : QObject(parent), m_control(control) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int vk = vkFromQt(key->key());
+        if (vk && m_control.userKeyDown(vk, shiftFromQt(key->modifiers())) == 0) return true;
+        const QString text = key->text();
+        if (!text.isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+          const char32_t c = text.toUcs4().value(0);
+          if (m_control.Control::userKeyPress(c) == 0) return true;
+        }
+        return false;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (auto b = buttonFromQt(mouse->button())) {
+          const auto p = mouse->position().toPoint();
+          const TShiftState s = shiftFromQt(mouse->modifiers(), mouse->buttons());
+          if (event->type() == QEvent::MouseButtonPress)
+            m_control.userMouseDown(*b, s, p.x(), p.y());
+          else
+            m_control.userMouseUp(*b, s, p.x(), p.y());
+        }
+        return false;
+      }
+      case QEvent::MouseButtonDblClick:
+        m_control.userDblClick();
+        return false;
+      case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const auto p = mouse->position().toPoint();
+        m_control.userMouseMove(shiftFromQt(mouse->modifiers(), mouse->buttons()), p.x(), p.y());
+        return false;
+      }
+      case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const auto p = wheel->position().toPoint();
+        m_control.userMouseWheel(shiftFromQt(wheel->modifiers()), wheel->angleDelta().y(), p.x(),
+                                 p.y());
+        return false;
+      }
+      case QEvent::FocusIn:
+        if (Form* form = m_control.OwnerForm()) form->SetActiveControl(&m_control);
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  Control& m_control;
+};
+
+// A paint box: OnPaint draws into its bitmap, which is then copied to the window.
+class PaintWidget : public QWidget {
+ public:
+  PaintWidget(PaintBox& box, QWidget* parent) : QWidget(parent), m_box(box) {
+    setMouseTracking(true);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    m_box.paint();
+    QPainter painter(this);
+    painter.drawImage(0, 0, toQImage(m_box.bitmap()));
+  }
+
+ private:
+  PaintBox& m_box;
+};
+
+// Arrows of an up-down control.
+class UpDownWidget : public QWidget {
+ public:
+  UpDownWidget(UpDown& updown, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    up = new QToolButton(this);
+    up->setArrowType(Qt::UpArrow);
+    down = new QToolButton(this);
+    down->setArrowType(Qt::DownArrow);
+    layout->addWidget(up);
+    layout->addWidget(down);
+    QObject::connect(up, &QToolButton::clicked, this,
+                     [&updown] { updown.userClickButton(TUDBtnType::Next); });
+    QObject::connect(down, &QToolButton::clicked, this,
+                     [&updown] { updown.userClickButton(TUDBtnType::Prev); });
+  }
+  QToolButton* up;
+  QToolButton* down;
+};
+
+}  // namespace
+
+struct QtBinding::Impl : Observer, ApplicationObserver {
+  explicit Impl(Application& a) : app(a) {}
+
+  Application& app;
+  QtEventLoop loop;
+  QtDialogs dialogs;
+  QtClipboard clipboard;
+  std::unordered_map<Component*, QPointer<QWidget>> widgets;  // controls; forms: the client
+  // Keyed by the component itself: a component being destroyed can no longer be cast.
+  std::unordered_map<const Component*, QPointer<QMainWindow>> windows;
+  std::unordered_map<const Component*, QPointer<QAction>> actions;
+  std::unordered_map<const Component*, const MainMenu*> builtMenus;  // per form
+  std::unordered_map<const Component*, bool> menuRebuildPending;
+  int syncing = 0;
+
+  struct Sync {
+    explicit Sync(int& n) : count(n) { ++count; }
+    ~Sync() { --count; }
+    int& count;
+  };
+
+  class FormWindow;
+  class ClientWidget;
+
+  void formCreated(Form& form) override { buildForm(form); }
+  void buildForm(Form& form);
+  void buildComponents(Form& form);
+  void buildControl(Control& control);
+  QWidget* containerFor(Control& control);
+  QWidget* makeWidget(Control& control, QWidget* parent);
+  void connectSignals(Control& control, QWidget* widget);
+  void apply(Control& control, std::optional<Property> what);
+  void applyForm(Form& form, std::optional<Property> what);
+  void rebuildMenuBar(Form& form);
+  void addMenuItems(MenuItem& parent, QWidget* into);
+  void applyMenuItem(MenuItem& item);
+  void popup(PopupMenu& menu);
+  void forgetMenu(MenuItem& root);
+
+  void changed(Component& component, Property what) override {
+    Sync sync(syncing);
+    if (auto* form = dynamic_cast<Form*>(&component)) {
+      applyForm(*form, what);
+    } else if (auto* control = dynamic_cast<Control*>(&component)) {
+      apply(*control, what);
+    } else if (auto* item = dynamic_cast<MenuItem*>(&component)) {
+      if (what == Property::Children) {
+        if (Form* owner = item->OwnerForm(); owner && item->menu() == owner->Menu())
+          scheduleMenuRebuild(*owner);
+      } else {
+        applyMenuItem(*item);
+      }
+    } else if (auto* menu = dynamic_cast<PopupMenu*>(&component);
+               menu && what == Property::Visible) {
+      popup(*menu);
+    }
+  }
+
+  void destroyed(Component& component) override {
+    actions.erase(&component);
+    builtMenus.erase(&component);
+    menuRebuildPending.erase(&component);
+    if (auto it = widgets.find(&component); it != widgets.end()) {
+      // A form's client goes with its window.
+      if (!windows.count(&component)) delete it->second.data();
+      widgets.erase(it);
+    }
+    if (auto it = windows.find(&component); it != windows.end()) {
+      delete it->second.data();
+      windows.erase(it);
+    }
+  }
+
+  // Rebuilt after the current handler returns: a menu handler that adds items must not
+  // delete the action whose signal is running.
+  void scheduleMenuRebuild(Form& form) {
+    auto it = windows.find(&form);
+    if (it == windows.end() || menuRebuildPending[&form]) return;
+    menuRebuildPending[&form] = true;
+    QTimer::singleShot(0, it->second.data(), [this, &form] {
+      menuRebuildPending[&form] = false;
+      Sync sync(syncing);
+      rebuildMenuBar(form);
+    });
+  }
+
+  void resyncForm(Form& form) {
+    Sync sync(syncing);
+    applyForm(form, std::nullopt);
+  }
+
+  // Puts the widget back to the state after the user's input was handled or refused.
+  void resync(Control& control) {
+    Sync sync(syncing);
+    apply(control, std::nullopt);
+  }
+};
+
+class QtBinding::Impl::ClientWidget : public QWidget {
+ public:
+  ClientWidget(Form& form, Impl& impl, QWidget* parent)
+      : QWidget(parent), m_form(form), m_impl(impl) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    if (m_impl.syncing) return;
+    m_form.userResize(width(), height());
+  }
+  void paintEvent(QPaintEvent*) override {
+    if (m_form.OnPaint) m_form.OnPaint(m_form);
+  }
+  void keyPressEvent(QKeyEvent* key) override {
+    const int vk = vkFromQt(key->key());
+    if (vk && m_form.userKeyDown(vk, shiftFromQt(key->modifiers())) == 0) return;
+    if (!key->text().isEmpty()) m_form.userKeyPress(key->text().toUcs4().value(0));
+  }
+
+ private:
+  Form& m_form;
+  Impl& m_impl;
+};
+
+class QtBinding::Impl::FormWindow : public QMainWindow {
+ public:
+  FormWindow(Form& form, Impl& impl) : m_form(form), m_impl(impl) {
+    client = new ClientWidget(form, impl, this);
+    setCentralWidget(client);
+    form.setObserver(&impl);
+    auto* filter = new ControlFilter(form, client);
+    client->installEventFilter(filter);
+  }
+  ClientWidget* client;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    // The layer decides: the close query may refuse, and hiding follows the state.
+    event->ignore();
+    m_form.userClose();
+    m_impl.resyncForm(m_form);
+  }
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (m_form.AcceptFiles() && event->mimeData()->hasUrls()) event->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* event) override {
+    std::vector<std::string> files;
+    for (const QUrl& url : event->mimeData()->urls())
+      if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+    if (!files.empty()) m_form.userDropFiles(files);
+    event->acceptProposedAction();
+  }
+
+ private:
+  Form& m_form;
+  Impl& m_impl;
+};
+
+void QtBinding::Impl::buildForm(Form& form) {
+  if (windows.count(&form)) return;
+  auto* window = new FormWindow(form, *this);
+  windows[&form] = window;
+  widgets[&form] = window->client;
+  buildComponents(form);
+  resyncForm(form);
+}
+
+void QtBinding::Impl::buildComponents(Form& form) {
+  for (const auto& component : form.components()) {
+    if (auto* control = dynamic_cast<Control*>(component.get())) {
+      buildControl(*control);
+    } else if (auto* menu = dynamic_cast<Menu*>(component.get())) {
+      menu->setObserver(this);
+      menu->Items().setObserver(this);
+    }
+  }
+  if (builtMenus[&form] != form.Menu()) rebuildMenuBar(form);
+}
+
+QWidget* QtBinding::Impl::containerFor(Control& control) {
+  WinControl* parent = control.Parent();
+  if (!parent) return nullptr;
+  if (auto* form = dynamic_cast<Form*>(parent)) return widgets[form];
+  if (!widgets.count(parent)) buildControl(*parent);
+  return widgets[parent];
+}
+
+QWidget* QtBinding::Impl::makeWidget(Control& control, QWidget* parent) {
+  if (dynamic_cast<Edit*>(&control)) return new QLineEdit(parent);
+  if (dynamic_cast<Memo*>(&control)) return new QPlainTextEdit(parent);
+  if (dynamic_cast<Label*>(&control)) return new QLabel(parent);
+  if (dynamic_cast<Button*>(&control)) return new QPushButton(parent);
+  if (dynamic_cast<CheckBox*>(&control)) return new QCheckBox(parent);
+  if (dynamic_cast<RadioButton*>(&control)) {
+    auto* radio = new QRadioButton(parent);
+    radio->setAutoExclusive(false);  // the layer keeps the group
+    return radio;
+  }
+  if (dynamic_cast<RadioGroup*>(&control)) return new QGroupBox(parent);
+  if (dynamic_cast<GroupBox*>(&control)) return new QGroupBox(parent);
+  if (dynamic_cast<ListBox*>(&control)) return new QListWidget(parent);
+  if (dynamic_cast<ComboBox*>(&control)) return new QComboBox(parent);
+  if (dynamic_cast<TrackBar*>(&control)) return new QSlider(Qt::Horizontal, parent);
+  if (dynamic_cast<ScrollBar*>(&control)) return new QScrollBar(Qt::Horizontal, parent);
+  if (auto* updown = dynamic_cast<UpDown*>(&control)) return new UpDownWidget(*updown, parent);
+  if (dynamic_cast<StringGrid*>(&control) || dynamic_cast<ValueListEditor*>(&control))
+    return new QTableWidget(parent);
+  if (dynamic_cast<ListView*>(&control)) return new QTreeWidget(parent);
+  if (dynamic_cast<PageControl*>(&control)) return new QTabWidget(parent);
+  if (dynamic_cast<StatusBar*>(&control)) return new QStatusBar(parent);
+  if (auto* box = dynamic_cast<PaintBox*>(&control)) return new PaintWidget(*box, parent);
+  if (auto* page = dynamic_cast<TabSheet*>(&control)) {
+    auto* widget = new QWidget();
+    if (auto* tabs = qobject_cast<QTabWidget*>(parent)) tabs->addTab(widget, q(page->Caption()));
+    return widget;
+  }
+  auto* frame = new QFrame(parent);  // panels and any other container
+  frame->setFrameShape(QFrame::StyledPanel);
+  return frame;
+}
+
+void QtBinding::Impl::buildControl(Control& control) {
+  if (widgets.count(&control)) return;
+  QWidget* parent = containerFor(control);
+  QWidget* widget = makeWidget(control, parent);
+  widgets[&control] = widget;
+  control.setObserver(this);
+  widget->installEventFilter(new ControlFilter(control, widget));
+  if (auto* table = qobject_cast<QTableWidget*>(widget))
+    table->viewport()->installEventFilter(new ControlFilter(control, table));
+  connectSignals(control, widget);
+  resync(control);
+}
+
+void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
+  auto user = [this, &control](auto&& act) {
+    return [this, &control, act](auto&&... args) {
+      if (syncing) return;
+      act(args...);
+      resync(control);
+    };
+  };
+  if (auto* edit = dynamic_cast<Edit*>(&control)) {
+    QObject::connect(qobject_cast<QLineEdit*>(widget), &QLineEdit::textEdited, widget,
+                     user([edit](const QString& t) { edit->userSetText(t.toStdString()); }));
+  } else if (auto* memo = dynamic_cast<Memo*>(&control)) {
+    auto* text = qobject_cast<QPlainTextEdit*>(widget);
+    QObject::connect(text, &QPlainTextEdit::textChanged, widget, [this, memo, text] {
+      if (syncing) return;
+      memo->userSetText(fromWidgetText(text->toPlainText()));
+    });
+  } else if (dynamic_cast<Button*>(&control) || dynamic_cast<CheckBox*>(&control) ||
+             dynamic_cast<RadioButton*>(&control)) {
+    QObject::connect(qobject_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, widget,
+                     user([&control](bool) { control.userClick(); }));
+  } else if (auto* list = dynamic_cast<ListBox*>(&control)) {
+    // Every click reaches OnClick, also on the current row; the keyboard moves the row.
+    auto* w = qobject_cast<QListWidget*>(widget);
+    QObject::connect(w, &QListWidget::itemClicked, widget,
+                     user([list, w](QListWidgetItem* item) { list->userSelect(w->row(item)); }));
+    QObject::connect(w, &QListWidget::currentRowChanged, widget, user([list](int row) {
+                       if (QApplication::mouseButtons() == Qt::NoButton) list->userSelect(row);
+                     }));
+  } else if (auto* combo = dynamic_cast<ComboBox*>(&control)) {
+    QObject::connect(qobject_cast<QComboBox*>(widget), &QComboBox::activated, widget,
+                     user([combo](int index) { combo->userSelect(index); }));
+  } else if (auto* range = dynamic_cast<RangeControl*>(&control)) {
+    QObject::connect(qobject_cast<QAbstractSlider*>(widget), &QAbstractSlider::valueChanged, widget,
+                     user([range](int v) { range->userSetPosition(v); }));
+  } else if (auto* grid = dynamic_cast<StringGrid*>(&control)) {
+    auto* table = qobject_cast<QTableWidget*>(widget);
+    QObject::connect(table, &QTableWidget::cellClicked, widget,
+                     user([grid](int row, int col) { grid->userSelectCell(col, row); }));
+    QObject::connect(table, &QTableWidget::cellChanged, widget,
+                     user([grid, table](int row, int col) {
+                       grid->userEditCell(col, row, table->item(row, col)->text().toStdString());
+                     }));
+  } else if (auto* values = dynamic_cast<ValueListEditor*>(&control)) {
+    auto* table = qobject_cast<QTableWidget*>(widget);
+    QObject::connect(
+        table, &QTableWidget::cellChanged, widget, user([values, table](int row, int col) {
+          if (col == 1) values->userEditValue(row + 1, table->item(row, col)->text().toStdString());
+        }));
+  } else if (auto* view = dynamic_cast<ListView*>(&control)) {
+    auto* tree = qobject_cast<QTreeWidget*>(widget);
+    QObject::connect(
+        tree, &QTreeWidget::itemSelectionChanged, widget, user([view, tree] {
+          const auto items = tree->selectedItems();
+          view->userSelect(items.isEmpty() ? -1 : tree->indexOfTopLevelItem(items.first()));
+        }));
+    QObject::connect(
+        tree, &QTreeWidget::itemChanged, widget, user([view, tree](QTreeWidgetItem* item, int) {
+          view->userCheck(tree->indexOfTopLevelItem(item), item->checkState(0) == Qt::Checked);
+        }));
+  } else if (auto* pages = dynamic_cast<PageControl*>(&control)) {
+    QObject::connect(qobject_cast<QTabWidget*>(widget), &QTabWidget::currentChanged, widget,
+                     user([pages](int index) { pages->userSelectPage(index); }));
+  } else if (auto* group = dynamic_cast<RadioGroup*>(&control)) {
+    (void)group;  // its buttons are made and connected with its items in apply()
+  }
+}
+
+namespace {
+
+QColor qColor(TColor c) {
+  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// Text controls have a white field by design; the rest sit on the window colour.
+bool textField(Control& control) {
+  return dynamic_cast<Edit*>(&control) || dynamic_cast<Memo*>(&control) ||
+         dynamic_cast<ListBox*>(&control) || dynamic_cast<ComboBox*>(&control) ||
+         dynamic_cast<StringGrid*>(&control) || dynamic_cast<ValueListEditor*>(&control) ||
+         dynamic_cast<ListView*>(&control);
+}
+
+// Font and colours: only what the design changed from the defaults, so the platform's
+// look stays otherwise. Fixed-pitch names ("Courier New", "ＭＳ ゴシック") get a fixed font.
+void applyLook(Control& control, QWidget& widget) {
+  const TFont& f = control.Font();
+  QFont font = widget.font();
+  font.setPointSize(f.Size > 0 ? f.Size : 8);
+  font.setBold(f.Bold);
+  font.setItalic(f.Italic);
+  const QString name = q(f.Name);
+  const bool fixed =
+      name.contains("Courier", Qt::CaseInsensitive) || name.contains("Mono", Qt::CaseInsensitive) ||
+      (name.contains(QString::fromUtf8("ゴシック")) && !name.contains(QString::fromUtf8("Ｐ")));
+  font.setFamily(fixed ? "DejaVu Sans Mono" : "DejaVu Sans");
+  font.setStyleHint(fixed ? QFont::Monospace : QFont::SansSerif);
+  widget.setFont(font);
+  QPalette palette = widget.palette();
+  const bool field = textField(control);
+  if (control.Color() != (field ? clWindow : clBtnFace)) {
+    palette.setColor(field ? QPalette::Base : QPalette::Window, qColor(control.Color()));
+    widget.setAutoFillBackground(!field);
+  }
+  if (f.Color != clWindowText) {
+    palette.setColor(QPalette::Text, qColor(f.Color));
+    palette.setColor(QPalette::WindowText, qColor(f.Color));
+  }
+  widget.setPalette(palette);
+}
+
+}  // namespace
+
+void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
+  QWidget* widget = widgets.count(&control) ? widgets[&control].data() : nullptr;
+  if (!widget) return;
+  const bool all = !what;
+  auto is = [&](Property p) { return all || *what == p; };
+  if (what == Property::Children) {
+    if (Form* form = control.OwnerForm()) buildComponents(*form);
+    return;
+  }
+  if (is(Property::Bounds) && !dynamic_cast<TabSheet*>(&control))
+    widget->setGeometry(control.Left(), control.Top(), control.Width(), control.Height());
+  if (is(Property::Visible)) {
+    if (auto* page = dynamic_cast<TabSheet*>(&control)) {
+      if (auto* tabs = qobject_cast<QTabWidget*>(containerFor(*page)))
+        tabs->setTabVisible(page->PageIndex(), page->Visible() && page->TabVisible());
+    } else {
+      widget->setVisible(control.Visible());
+    }
+  }
+  if (is(Property::Enabled)) widget->setEnabled(control.Enabled());
+  if (is(Property::Hint)) widget->setToolTip(q(control.Hint()));
+  if (is(Property::Font) || is(Property::Color)) applyLook(control, *widget);
+  if (is(Property::Picture)) widget->update();
+
+  if (auto* edit = dynamic_cast<Edit*>(&control)) {
+    auto* line = qobject_cast<QLineEdit*>(widget);
+    if (line->text() != q(edit->Text())) line->setText(q(edit->Text()));
+    line->setReadOnly(edit->ReadOnly());
+    line->setMaxLength(edit->MaxLength() > 0 ? edit->MaxLength() : 32767);
+    line->setEchoMode(edit->PasswordChar() ? QLineEdit::Password : QLineEdit::Normal);
+  } else if (auto* memo = dynamic_cast<Memo*>(&control)) {
+    auto* text = qobject_cast<QPlainTextEdit*>(widget);
+    if (text->toPlainText() != toWidgetText(memo->Text()))
+      text->setPlainText(toWidgetText(memo->Text()));
+    text->setReadOnly(memo->ReadOnly());
+    text->setLineWrapMode(memo->WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  } else if (auto* label = dynamic_cast<Label*>(&control)) {
+    auto* l = qobject_cast<QLabel*>(widget);
+    l->setText(labelText(label->Caption()));
+    l->setAlignment(label->Alignment() == TAlignment::Center ? Qt::AlignCenter
+                    : label->Alignment() == TAlignment::RightJustify
+                        ? Qt::AlignRight | Qt::AlignVCenter
+                        : Qt::AlignLeft | Qt::AlignVCenter);
+    if (label->AutoSize()) l->adjustSize();
+  } else if (auto* check = dynamic_cast<CheckBox*>(&control)) {
+    auto* b = qobject_cast<QCheckBox*>(widget);
+    b->setText(q(check->Caption()));
+    b->setChecked(check->Checked());
+  } else if (auto* radio = dynamic_cast<RadioButton*>(&control)) {
+    auto* b = qobject_cast<QRadioButton*>(widget);
+    b->setText(q(radio->Caption()));
+    b->setChecked(radio->Checked());
+  } else if (auto* button = dynamic_cast<Button*>(&control)) {
+    auto* b = qobject_cast<QPushButton*>(widget);
+    b->setText(q(button->Caption()));
+    b->setDefault(button->Default());
+  } else if (auto* group = dynamic_cast<RadioGroup*>(&control)) {
+    auto* box = qobject_cast<QGroupBox*>(widget);
+    box->setTitle(labelText(group->Caption()));
+    auto buttons = box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    if (is(Property::Items) || buttons.size() != group->Items().Count()) {
+      qDeleteAll(buttons);
+      delete box->layout();
+      auto* grid = new QGridLayout(box);
+      const int rows = (group->Items().Count() + group->Columns() - 1) / group->Columns();
+      for (int i = 0; i < group->Items().Count(); ++i) {
+        auto* b = new QRadioButton(q(group->Items()[i]), box);
+        b->setAutoExclusive(false);
+        grid->addWidget(b, rows ? i % rows : 0, rows ? i / rows : 0);
+        QObject::connect(b, &QRadioButton::clicked, box, [this, group, i] {
+          if (syncing) return;
+          group->userSelect(i);
+          resync(*group);
+        });
+      }
+      buttons = box->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    }
+    for (int i = 0; i < buttons.size(); ++i) buttons[i]->setChecked(i == group->ItemIndex());
+  } else if (auto* gbox = dynamic_cast<GroupBox*>(&control)) {
+    qobject_cast<QGroupBox*>(widget)->setTitle(labelText(gbox->Caption()));
+  } else if (auto* list = dynamic_cast<ListBox*>(&control)) {
+    auto* w = qobject_cast<QListWidget*>(widget);
+    if (is(Property::Items) || w->count() != list->Items().Count()) {
+      w->clear();
+      for (const auto& line : list->Items().lines()) w->addItem(q(line));
+    }
+    w->setSelectionMode(list->MultiSelect() ? QAbstractItemView::ExtendedSelection
+                                            : QAbstractItemView::SingleSelection);
+    w->setCurrentRow(list->ItemIndex());
+    if (list->MultiSelect())
+      for (int i = 0; i < list->Items().Count(); ++i) w->item(i)->setSelected(list->Selected(i));
+  } else if (auto* combo = dynamic_cast<ComboBox*>(&control)) {
+    auto* box = qobject_cast<QComboBox*>(widget);
+    box->setEditable(combo->Style() == TComboBoxStyle::DropDown);
+    // Only typing counts as an edit: choosing an item also changes the edit text.
+    if (QLineEdit* line = box->lineEdit(); line && !line->property("qvTyped").toBool()) {
+      line->setProperty("qvTyped", true);
+      QObject::connect(line, &QLineEdit::textEdited, line, [this, combo](const QString& t) {
+        if (syncing) return;
+        combo->userSetText(t.toStdString());
+        resync(*combo);
+      });
+    }
+    if (is(Property::Items) || box->count() != combo->Items().Count()) {
+      box->clear();
+      for (const auto& line : combo->Items().lines()) box->addItem(q(line));
+    }
+    box->setCurrentIndex(combo->ItemIndex());
+    if (box->isEditable() && box->currentText() != q(combo->Text()))
+      box->setEditText(q(combo->Text()));
+    if (combo->DropDownWidth() > 0) box->view()->setMinimumWidth(combo->DropDownWidth());
+  } else if (auto* range = dynamic_cast<RangeControl*>(&control)) {
+    auto* slider = qobject_cast<QAbstractSlider*>(widget);
+    slider->setOrientation(range->Orientation() == TOrientation::Horizontal ? Qt::Horizontal
+                                                                            : Qt::Vertical);
+    slider->setRange(range->Min(), range->Max());
+    slider->setValue(range->Position());
+  } else if (auto* grid = dynamic_cast<StringGrid*>(&control)) {
+    auto* table = qobject_cast<QTableWidget*>(widget);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    table->setColumnCount(grid->ColCount());
+    table->setRowCount(grid->RowCount());
+    for (int c = 0; c < grid->ColCount(); ++c) table->setColumnWidth(c, grid->ColWidths(c));
+    for (int r = 0; r < grid->RowCount(); ++r) {
+      table->setRowHeight(r, grid->DefaultRowHeight());
+      for (int c = 0; c < grid->ColCount(); ++c) {
+        QTableWidgetItem* item = table->item(r, c);
+        if (!item) table->setItem(r, c, item = new QTableWidgetItem());
+        if (item->text() != q(grid->Cells(c, r))) item->setText(q(grid->Cells(c, r)));
+        const bool fixed = c < grid->FixedCols() || r < grid->FixedRows();
+        item->setFlags(fixed ? Qt::ItemIsEnabled
+                             : Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                                   (grid->Editing() ? Qt::ItemIsEditable : Qt::NoItemFlags));
+        item->setBackground(fixed ? QColor(240, 240, 240) : QColor(Qt::white));
+      }
+    }
+    table->setCurrentCell(grid->Row(), grid->Col());
+  } else if (auto* values = dynamic_cast<ValueListEditor*>(&control)) {
+    auto* table = qobject_cast<QTableWidget*>(widget);
+    table->setColumnCount(2);
+    table->setHorizontalHeaderLabels({q(values->TitleKey()), q(values->TitleValue())});
+    table->verticalHeader()->hide();
+    table->setRowCount(values->RowCount() - 1);
+    for (int r = 1; r < values->RowCount(); ++r)
+      for (int c = 0; c < 2; ++c) {
+        QTableWidgetItem* item = table->item(r - 1, c);
+        if (!item) table->setItem(r - 1, c, item = new QTableWidgetItem());
+        if (item->text() != q(values->Cells(c, r))) item->setText(q(values->Cells(c, r)));
+        item->setFlags(c == 0 ? Qt::ItemIsEnabled
+                              : Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+      }
+  } else if (auto* view = dynamic_cast<ListView*>(&control)) {
+    auto* tree = qobject_cast<QTreeWidget*>(widget);
+    tree->setRootIsDecorated(false);
+    QStringList headers;
+    for (const auto& column : view->Columns()) headers << q(column.Caption);
+    tree->setColumnCount(std::max<int>(1, headers.size()));
+    tree->setHeaderLabels(headers);
+    tree->setHeaderHidden(view->ViewStyle() != TViewStyle::Report);
+    for (int c = 0; c < static_cast<int>(view->Columns().size()); ++c)
+      tree->setColumnWidth(c, view->Columns()[static_cast<std::size_t>(c)].Width);
+    tree->setSelectionMode(view->MultiSelect() ? QAbstractItemView::ExtendedSelection
+                                               : QAbstractItemView::SingleSelection);
+    while (tree->topLevelItemCount() > view->ItemCount())
+      delete tree->takeTopLevelItem(tree->topLevelItemCount() - 1);
+    for (int i = 0; i < view->ItemCount(); ++i) {
+      const TListItem& it = view->Item(i);
+      QTreeWidgetItem* item = tree->topLevelItem(i);
+      if (!item) item = new QTreeWidgetItem(tree);
+      item->setText(0, q(it.Caption));
+      for (std::size_t s = 0; s < it.SubItems.size(); ++s)
+        item->setText(static_cast<int>(s) + 1, q(it.SubItems[s]));
+      if (view->Checkboxes()) item->setCheckState(0, it.Checked ? Qt::Checked : Qt::Unchecked);
+      item->setSelected(it.Selected);
+    }
+  } else if (auto* pages = dynamic_cast<PageControl*>(&control)) {
+    auto* tabs = qobject_cast<QTabWidget*>(widget);
+    for (int i = 0; i < pages->PageCount() && i < tabs->count(); ++i)
+      tabs->setTabText(i, q(pages->Pages(i).Caption()));
+    tabs->setCurrentIndex(pages->ActivePageIndex());
+  } else if (auto* page = dynamic_cast<TabSheet*>(&control)) {
+    if (auto* tabs = qobject_cast<QTabWidget*>(containerFor(*page)))
+      tabs->setTabText(page->PageIndex(), q(page->Caption()));
+  } else if (auto* status = dynamic_cast<StatusBar*>(&control)) {
+    auto* bar = qobject_cast<QStatusBar*>(widget);
+    bar->setSizeGripEnabled(false);
+    QString text;
+    if (status->SimplePanel()) {
+      text = q(status->SimpleText());
+    } else {
+      for (const auto& panel : status->Panels())
+        text += (text.isEmpty() ? "" : "  |  ") + q(panel.Text);
+    }
+    bar->showMessage(text);
+  } else if (auto* panel = dynamic_cast<Panel*>(&control)) {
+    auto* frame = qobject_cast<QFrame*>(widget);
+    frame->setFrameShadow(panel->BevelOuter() == TBevelCut::Lowered ? QFrame::Sunken
+                                                                    : QFrame::Raised);
+    frame->setFrameShape(panel->BevelOuter() == TBevelCut::None ? QFrame::NoFrame
+                                                                : QFrame::StyledPanel);
+  }
+}
+
+void QtBinding::Impl::applyForm(Form& form, std::optional<Property> what) {
+  QMainWindow* window = windows.count(&form) ? windows[&form].data() : nullptr;
+  if (!window) return;
+  const bool all = !what;
+  auto is = [&](Property p) { return all || *what == p; };
+  if (what == Property::Children) {
+    buildComponents(form);
+    return;
+  }
+  if (is(Property::Caption)) window->setWindowTitle(q(form.Caption()));
+  if (is(Property::Options) || is(Property::Modal)) {
+    window->setAcceptDrops(form.AcceptFiles());
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, form.StayOnTop());
+    window->setWindowFlag(Qt::FramelessWindowHint, form.BorderStyle() == TBorderStyle::None);
+    if (!window->isVisible())
+      window->setWindowModality(form.modal() ? Qt::ApplicationModal : Qt::NonModal);
+    if (is(Property::Options) && builtMenus[&form] != form.Menu()) scheduleMenuRebuild(form);
+  }
+  if (is(Property::Bounds) || is(Property::Options)) {
+    window->move(form.Left(), form.Top());
+    const int menu =
+        window->menuBar()->isVisible() || form.Menu() ? window->menuBar()->sizeHint().height() : 0;
+    window->resize(form.ClientWidth(), form.ClientHeight() + menu);
+  }
+  if (is(Property::Color)) {
+    QPalette palette = window->palette();
+    const TColor c = form.Color();
+    palette.setColor(QPalette::Window, QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+    window->setPalette(palette);
+  }
+  if (is(Property::Picture)) windows[&form]->centralWidget()->update();
+  if (is(Property::Visible)) {
+    if (form.Visible() && !window->isVisible()) {
+      window->setWindowModality(form.modal() ? Qt::ApplicationModal : Qt::NonModal);
+      window->show();
+    } else if (!form.Visible() && window->isVisible()) {
+      window->hide();
+    }
+  }
+}
+
+void QtBinding::Impl::forgetMenu(MenuItem& root) {
+  for (int i = 0; i < root.Count(); ++i) {
+    actions.erase(&root.Items(i));
+    forgetMenu(root.Items(i));
+  }
+}
+
+void QtBinding::Impl::addMenuItems(MenuItem& parent, QWidget* into) {
+  for (int i = 0; i < parent.Count(); ++i) {
+    MenuItem& item = parent.Items(i);
+    item.setObserver(this);
+    QAction* action = nullptr;
+    if (item.separator()) {
+      action = new QAction(into);
+      action->setSeparator(true);
+    } else if (item.Count() > 0) {
+      auto* sub = new QMenu(menuText(item), into);
+      addMenuItems(item, sub);
+      action = sub->menuAction();
+    } else {
+      action = new QAction(menuText(item), into);
+      QObject::connect(action, &QAction::triggered, into, [this, &item] {
+        if (syncing) return;
+        item.userClick();
+        Sync sync(syncing);
+        applyMenuItem(item);
+      });
+    }
+    into->addAction(action);
+    actions[&item] = action;
+    applyMenuItem(item);
+  }
+}
+
+void QtBinding::Impl::rebuildMenuBar(Form& form) {
+  QMainWindow* window = windows.count(&form) ? windows[&form].data() : nullptr;
+  if (!window) return;
+  QMenuBar* bar = window->menuBar();
+  for (const auto& component : form.components())
+    if (auto* menu = dynamic_cast<MainMenu*>(component.get())) forgetMenu(menu->Items());
+  bar->clear();
+  if (MainMenu* menu = form.Menu()) {
+    menu->Items().setObserver(this);
+    addMenuItems(menu->Items(), bar);
+  }
+  bar->setVisible(form.Menu() != nullptr);
+  builtMenus[&form] = form.Menu();
+}
+
+void QtBinding::Impl::applyMenuItem(MenuItem& item) {
+  auto it = actions.find(&item);
+  if (it == actions.end() || !it->second) return;
+  QAction* action = it->second;
+  if (!item.separator()) action->setText(menuText(item));
+  action->setCheckable(item.Checked());
+  action->setChecked(item.Checked());
+  action->setEnabled(item.Enabled());
+  action->setVisible(item.Visible());
+  action->setStatusTip(q(item.Hint()));
+}
+
+void QtBinding::Impl::popup(PopupMenu& menu) {
+  QMenu qmenu;
+  addMenuItems(menu.Items(), &qmenu);
+  qmenu.exec(QPoint(menu.popupX(), menu.popupY()));
+  forgetMenu(menu.Items());
+}
+
+QtBinding::QtBinding(Application& application) : m(std::make_unique<Impl>(application)) {
+  application.setEventLoop(&m->loop);
+  application.setDialogs(&m->dialogs);
+  application.setClipboard(&m->clipboard);
+  application.setObserver(m.get());
+  for (const auto& form : application.forms()) m->buildForm(*form);
+}
+
+QtBinding::~QtBinding() {
+  Application& application = m->app;
+  application.setObserver(nullptr);
+  for (const auto& form : application.forms()) {
+    form->setObserver(nullptr);
+    for (const auto& component : form->components()) {
+      component->setObserver(nullptr);
+      if (auto* menu = dynamic_cast<Menu*>(component.get())) {
+        menu->Items().setObserver(nullptr);
+        std::function<void(MenuItem&)> clear = [&](MenuItem& item) {
+          for (int i = 0; i < item.Count(); ++i) {
+            item.Items(i).setObserver(nullptr);
+            clear(item.Items(i));
+          }
+        };
+        clear(menu->Items());
+      }
+    }
+  }
+  for (auto& [form, window] : m->windows) delete window.data();
+  application.setEventLoop(nullptr);
+  application.setDialogs(nullptr);
+  application.setClipboard(nullptr);
+}
+
+QWidget* QtBinding::widgetOf(Control& control) const {
+  auto it = m->widgets.find(&control);
+  return it == m->widgets.end() ? nullptr : it->second.data();
+}
+
+QWidget* QtBinding::windowOf(Form& form) const {
+  auto it = m->windows.find(&form);
+  return it == m->windows.end() ? nullptr : it->second.data();
+}
+
+}  // namespace ui::qt

@@ -1,0 +1,213 @@
+#include "ui/std_controls.h"
+
+#include "ui/form.h"
+
+namespace ui {
+
+Edit::Edit(std::string name) : Control(std::move(name)) {
+  SetColor(clWindow);
+}
+
+void Edit::SetReadOnly(bool readOnly) {
+  if (readOnly == m_readOnly) return;
+  m_readOnly = readOnly;
+  notify(Property::Options);
+}
+
+void Edit::SetMaxLength(int length) {
+  if (length == m_maxLength) return;
+  m_maxLength = length;
+  notify(Property::Options);
+}
+
+void Edit::SetPasswordChar(char c) {
+  if (c == m_passwordChar) return;
+  m_passwordChar = c;
+  notify(Property::Options);
+}
+
+void Edit::textChanged() {
+  if (OnChange) OnChange(*this);
+}
+
+bool Edit::userSetText(std::string text) {
+  if (!admitted() || m_readOnly) return false;
+  if (m_maxLength > 0 && static_cast<int>(text.size()) > m_maxLength)
+    text.resize(static_cast<std::size_t>(m_maxLength));
+  SetText(std::move(text));
+  return true;
+}
+
+namespace {
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xc0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xe0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  }
+}
+
+void dropLastUtf8(std::string& text) {
+  while (!text.empty()) {
+    const unsigned char c = static_cast<unsigned char>(text.back());
+    text.pop_back();
+    if ((c & 0xc0) != 0x80) break;
+  }
+}
+}  // namespace
+
+char32_t Edit::userKeyPress(char32_t key) {
+  key = Control::userKeyPress(key);
+  if (key == 0 || m_readOnly) return key;
+  std::string text = Text();
+  if (key == U'\b') {
+    dropLastUtf8(text);
+  } else if (key >= 0x20) {
+    appendUtf8(text, key);
+    if (m_maxLength > 0 && static_cast<int>(text.size()) > m_maxLength) return key;
+  } else {
+    return key;
+  }
+  SetText(std::move(text));
+  return key;
+}
+
+Memo::Memo(std::string name) : Control(std::move(name)) {
+  SetColor(clWindow);
+  m_lines.onChange = [this] {
+    if (m_syncing) return;
+    m_syncing = true;
+    // Text mirrors the lines so that the binding and Text() agree.
+    SetText(m_lines.Text());
+    m_syncing = false;
+  };
+}
+
+void Memo::textChanged() {
+  if (!m_syncing) {
+    m_syncing = true;
+    m_lines.SetText(Text());
+    m_syncing = false;
+  }
+  if (OnChange) OnChange(*this);
+}
+
+void Memo::SetReadOnly(bool readOnly) {
+  if (readOnly == m_readOnly) return;
+  m_readOnly = readOnly;
+  notify(Property::Options);
+}
+
+void Memo::SetWordWrap(bool wrap) {
+  if (wrap == m_wordWrap) return;
+  m_wordWrap = wrap;
+  notify(Property::Options);
+}
+
+void Memo::SetScrollBars(TScrollStyle style) {
+  if (style == m_scrollBars) return;
+  m_scrollBars = style;
+  notify(Property::Options);
+}
+
+bool Memo::userSetText(std::string text) {
+  if (!admitted() || m_readOnly) return false;
+  SetText(std::move(text));
+  return true;
+}
+
+Label::Label(std::string name) : Control(std::move(name)) {}
+
+void Label::SetAlignment(TAlignment alignment) {
+  if (alignment == m_alignment) return;
+  m_alignment = alignment;
+  notify(Property::Options);
+}
+
+Button::Button(std::string name) : Control(std::move(name)) {}
+
+void Button::Click() {
+  if (Form* form = OwnerForm()) form->SetModalResult(m_modalResult);
+  Control::Click();
+}
+
+CheckBox::CheckBox(std::string name) : Control(std::move(name)) {}
+
+void CheckBox::SetChecked(bool checked) {
+  if (checked == m_checked) return;
+  m_checked = checked;
+  notify(Property::Checked);
+  Click();
+}
+
+bool CheckBox::userClick() {
+  if (!admitted()) return false;
+  SetChecked(!m_checked);
+  return true;
+}
+
+RadioButton::RadioButton(std::string name) : Control(std::move(name)) {}
+
+void RadioButton::SetChecked(bool checked) {
+  if (checked == m_checked) return;
+  m_checked = checked;
+  notify(Property::Checked);
+  if (!checked) return;
+  if (WinControl* parent = Parent()) {
+    for (Control* sibling : parent->children())
+      if (auto* radio = dynamic_cast<RadioButton*>(sibling); radio && radio != this)
+        radio->SetChecked(false);
+  }
+  Click();
+}
+
+bool RadioButton::userClick() {
+  if (!admitted()) return false;
+  SetChecked(true);
+  return true;
+}
+
+RadioGroup::RadioGroup(std::string name) : Control(std::move(name)) {
+  m_items.onChange = [this] {
+    if (m_itemIndex >= m_items.Count()) m_itemIndex = -1;
+    notify(Property::Items);
+  };
+}
+
+void RadioGroup::SetItemIndex(int index) {
+  if (index < -1 || index >= m_items.Count()) index = -1;
+  if (index == m_itemIndex) return;
+  m_itemIndex = index;
+  notify(Property::ItemIndex);
+  if (index >= 0) Click();
+}
+
+void RadioGroup::SetColumns(int columns) {
+  if (columns < 1 || columns == m_columns) return;
+  m_columns = columns;
+  notify(Property::Options);
+}
+
+bool RadioGroup::userSelect(int index) {
+  if (!admitted() || index < 0 || index >= m_items.Count()) return false;
+  SetItemIndex(index);
+  return true;
+}
+
+void Panel::SetBevelOuter(TBevelCut bevel) {
+  if (bevel == m_bevelOuter) return;
+  m_bevelOuter = bevel;
+  notify(Property::Options);
+}
+
+}  // namespace ui

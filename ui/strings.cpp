@@ -1,0 +1,151 @@
+#include "ui/strings.h"
+
+#include <stdexcept>
+
+namespace ui {
+
+bool sameTextAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+Strings& Strings::operator=(const Strings& other) {
+  if (this != &other) {
+    m_lines = other.m_lines;
+    changed();
+  }
+  return *this;
+}
+
+void Strings::check(int index) const {
+  if (index < 0 || index >= Count())
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+const std::string& Strings::operator[](int index) const {
+  check(index);
+  return m_lines[static_cast<std::size_t>(index)];
+}
+
+void Strings::Set(int index, std::string line) {
+  check(index);
+  m_lines[static_cast<std::size_t>(index)] = std::move(line);
+  changed();
+}
+
+int Strings::Add(std::string line) {
+  m_lines.push_back(std::move(line));
+  changed();
+  return Count() - 1;
+}
+
+void Strings::Insert(int index, std::string line) {
+  if (index < 0 || index > Count())
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  m_lines.insert(m_lines.begin() + index, std::move(line));
+  changed();
+}
+
+void Strings::Delete(int index) {
+  check(index);
+  m_lines.erase(m_lines.begin() + index);
+  changed();
+}
+
+void Strings::Clear() {
+  if (m_lines.empty()) return;
+  m_lines.clear();
+  changed();
+}
+
+void Strings::Assign(const std::vector<std::string>& lines) {
+  m_lines = lines;
+  changed();
+}
+
+int Strings::IndexOf(std::string_view line) const {
+  for (int i = 0; i < Count(); ++i)
+    if (sameTextAscii(m_lines[static_cast<std::size_t>(i)], line)) return i;
+  return -1;
+}
+
+std::string Strings::Text() const {
+  std::string out;
+  for (const auto& line : m_lines) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+void Strings::SetText(std::string_view text) {
+  std::vector<std::string> lines;
+  std::string current;
+  bool pending = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(std::move(current));
+      current.clear();
+      pending = false;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      current += c;
+      pending = true;
+    }
+  }
+  if (pending) lines.push_back(std::move(current));
+  m_lines = std::move(lines);
+  changed();
+}
+
+std::string Strings::CommaText() const {
+  std::string out;
+  for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    if (i) out += ',';
+    out += m_lines[i];
+  }
+  return out;
+}
+
+std::string Strings::Names(int index) const {
+  const std::string& line = (*this)[index];
+  auto eq = line.find('=');
+  return eq == std::string::npos ? std::string() : line.substr(0, eq);
+}
+
+int Strings::IndexOfName(std::string_view name) const {
+  for (int i = 0; i < Count(); ++i) {
+    const std::string& line = m_lines[static_cast<std::size_t>(i)];
+    auto eq = line.find('=');
+    if (eq != std::string::npos && sameTextAscii(std::string_view(line).substr(0, eq), name))
+      return i;
+  }
+  return -1;
+}
+
+std::string Strings::Values(std::string_view name) const {
+  int i = IndexOfName(name);
+  if (i < 0) return {};
+  const std::string& line = m_lines[static_cast<std::size_t>(i)];
+  return line.substr(line.find('=') + 1);
+}
+
+void Strings::SetValues(std::string_view name, std::string_view value) {
+  int i = IndexOfName(name);
+  std::string line = std::string(name) + "=" + std::string(value);
+  if (i < 0)
+    Add(std::move(line));
+  else
+    Set(i, std::move(line));
+}
+
+void Strings::changed() {
+  if (onChange) onChange();
+}
+
+}  // namespace ui

@@ -1,0 +1,56 @@
+// The line list of memos, list boxes, combo boxes and radio groups, telling its owner of changes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+// Lines are UTF-8. `Text` joins with CR LF and ends with CR LF after the last line, and
+// setting it splits at CR LF, LF or a lone CR, as the original run time did. `IndexOf` and
+// `Values` compare without regard to ASCII case. An index out of range throws
+// std::out_of_range (the original reported a list index error).
+class Strings {
+ public:
+  Strings() = default;
+  Strings(const Strings& other) : m_lines(other.m_lines) {}
+  Strings& operator=(const Strings& other);
+
+  int Count() const { return static_cast<int>(m_lines.size()); }
+  const std::string& operator[](int index) const;
+  void Set(int index, std::string line);
+  int Add(std::string line);  // returns the new line's index
+  void Insert(int index, std::string line);
+  void Delete(int index);
+  void Clear();
+  void Assign(const std::vector<std::string>& lines);
+  int IndexOf(std::string_view line) const;  // -1 when absent
+
+  std::string Text() const;
+  void SetText(std::string_view text);
+  // Commas join the lines; no quoting (the callers' items hold no commas).
+  std::string CommaText() const;
+
+  // Lines of the form "name=value".
+  std::string Names(int index) const;
+  std::string Values(std::string_view name) const;                // empty when no line has the name
+  void SetValues(std::string_view name, std::string_view value);  // adds a line when missing
+  int IndexOfName(std::string_view name) const;
+
+  const std::vector<std::string>& lines() const { return m_lines; }
+
+  // Called after every change; set by the owning control.
+  std::function<void()> onChange;
+
+ private:
+  void changed();
+  void check(int index) const;
+  std::vector<std::string> m_lines;
+};
+
+// ASCII-only case-insensitive comparison, as the original run time's text compare.
+bool sameTextAscii(std::string_view a, std::string_view b);
+
+}  // namespace ui

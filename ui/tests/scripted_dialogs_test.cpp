@@ -1,0 +1,98 @@
+#include "ui/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/application.h"
+#include "ui/clipboard.h"
+
+namespace {
+
+TEST(ScriptedDialogsTest, MessageBoxesRecordWhatWasAskedInTheLanguage) {
+  ui::Application app;
+  app.SetTitle("Quorvalen V6.019");
+  ui::ScriptedDialogs dialogs;
+  app.setDialogs(&dialogs);
+  dialogs.answerMessage(ui::mrCancel);
+  dialogs.answerMessage(ui::mrOk);
+  dialogs.answerMessage(ui::mrYes);
+  EXPECT_EQ(
+      ui::MessageDlg("The molecule has changed.", ui::TMsgDlgType::Warning, ui::mbYesNoCancel),
+      ui::mrCancel);
+  ui::ShowMessage("Changed to English.");
+  app.SetLanguage("JP");
+  EXPECT_EQ(ui::MessageDlg("分子は変更されました.", ui::TMsgDlgType::Warning, ui::mbYesNo),
+            ui::mrYes);
+  ASSERT_EQ(dialogs.asked().size(), 3u);
+  EXPECT_EQ(dialogs.asked()[0].message.caption, "Warning");
+  EXPECT_EQ(dialogs.asked()[0].message.buttons, ui::mbYesNoCancel);
+  EXPECT_EQ(dialogs.asked()[1].message.caption, "Quorvalen V6.019");
+  EXPECT_EQ(dialogs.asked()[1].message.buttons, ui::mbOK);
+  EXPECT_EQ(dialogs.asked()[2].message.caption, "警告");
+  EXPECT_EQ(ui::buttonCaption(ui::mbCancel), "キャンセル");
+  EXPECT_EQ(dialogs.messages().back(), "分子は変更されました.");
+  EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+TEST(ScriptedDialogsTest, UnexpectedQuestionsFailLoudly) {
+  ui::Application app;
+  EXPECT_THROW(ui::ShowMessage("no dialogs installed"), std::logic_error);
+  ui::ScriptedDialogs dialogs;
+  app.setDialogs(&dialogs);
+  EXPECT_THROW(ui::ShowMessage("nothing scripted"), std::logic_error);
+  dialogs.answerMessage(ui::mrYes);
+  EXPECT_THROW(ui::MessageDlg("OK only", ui::TMsgDlgType::Information, ui::mbOK), std::logic_error);
+  dialogs.answerInput("x");
+  EXPECT_THROW(ui::ShowMessage("wrong kind"), std::logic_error);
+}
+
+TEST(ScriptedDialogsTest, FileColourFolderAndInputAnswers) {
+  ui::Application app;
+  ui::ScriptedDialogs dialogs;
+  app.setDialogs(&dialogs);
+  ui::OpenDialog open("OpenDialog1");
+  open.SetInitialDir("/data");
+  open.SetFileName("mol.out");
+  open.SetFilter("Gromacs Output File(*.out)|*.out|All(*.*)|*.*");
+  dialogs.answerFile(std::nullopt);
+  EXPECT_FALSE(open.Execute());
+  EXPECT_EQ(open.FileName(), "mol.out");
+  dialogs.answerFile("/data/run.out", 2);
+  EXPECT_TRUE(open.Execute());
+  EXPECT_EQ(open.FileName(), "/data/run.out");
+  EXPECT_EQ(open.FilterIndex(), 2);
+  EXPECT_EQ(dialogs.asked()[0].file.initialDir, "/data");
+  EXPECT_EQ(dialogs.asked()[0].file.filter, "Gromacs Output File(*.out)|*.out|All(*.*)|*.*");
+
+  ui::ColorDialog colour("ColorDialog1");
+  colour.SetColor(ui::clSkyBlue);
+  dialogs.answerColor(ui::clRed);
+  EXPECT_TRUE(colour.Execute());
+  EXPECT_EQ(colour.Color(), ui::clRed);
+  EXPECT_EQ(dialogs.asked().back().color, ui::clSkyBlue);
+
+  dialogs.answerFolder("/home/user/work");
+  EXPECT_EQ(app.dialogs().folderDialog("Work folder", "/home"), "/home/user/work");
+
+  std::string value = "1.15";
+  dialogs.answerInput(std::nullopt);
+  EXPECT_FALSE(ui::InputQuery("Bond factor", "factor", value, 255));
+  EXPECT_EQ(value, "1.15");
+  dialogs.answerInput(std::string(300, 'a'));
+  EXPECT_TRUE(ui::InputQuery("Bond factor", "factor", value, 255));
+  EXPECT_EQ(value.size(), 255u);
+  EXPECT_EQ(dialogs.asked().back().input.value, "1.15");
+}
+
+TEST(ClipboardTest, HoldsTextOrPicture) {
+  ui::Application app;
+  ui::Clipboard& clip = app.clipboard();
+  EXPECT_FALSE(clip.HasText());
+  clip.SetAsText("C 0.0 0.0 0.0");
+  EXPECT_EQ(clip.AsText(), "C 0.0 0.0 0.0");
+  clip.SetBitmap(ui::Bitmap(2, 2, ui::clRed));
+  EXPECT_FALSE(clip.HasText());
+  ASSERT_TRUE(clip.GetBitmap());
+  EXPECT_EQ(clip.GetBitmap()->pixel(1, 1), ui::clRed);
+}
+
+}  // namespace
