@@ -18,7 +18,7 @@
 namespace jobmanager {
 namespace {
 
-// The Windows fonts of the original are not here: the desktop's proportional and
+// The window was laid out for Windows fonts that are not here: the desktop's proportional and
 // fixed-pitch fonts take their place, 12 pixels high (9 points).
 ui::TFont proportionalFont() {
   ui::TFont font;
@@ -191,8 +191,6 @@ std::filesystem::path TFormJM::jobListFile() const {
 }
 
 void TFormJM::FormCreate() {
-  // The original kept the machine from sleeping while it ran; here a desktop's own power
-  // settings decide (see the report of what the job manager does not do).
   test->SetVisible(m_options.startWord == StartWord::Test);
   const int year = platform::toLocalTime(m_options.clock()).year;
   for (int y = year - 1; y <= year + 8; ++y) yyCombo->Items().Add(std::to_string(y));

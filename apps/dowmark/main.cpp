@@ -7,11 +7,13 @@
 
 #include "jobmanager/form_jm.h"
 #include "jobmanager/form_shut_down.h"
+#include "jobmanager/keep_awake.h"
 #include "jobmanager/shutdown_setting.h"
 #include "jobmanager/single_instance.h"
 #include "model/messages.h"
 #include "platform/process.h"
 #include "platform/shutdown.h"
+#include "platform/system_info.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/ui.h"
 
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     ui::Application app;
     app.SetTitle(jobmanager::kJobManagerTitle);
+    app.SetLanguage(platform::userLocaleId() == 1041 ? "JP" : "EN");
     const int messages =
         model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
 
@@ -49,6 +52,8 @@ int main(int argc, char** argv) {
         window->activateWindow();
       }
     };
+    std::string awake;
+    if (!jobmanager::KeepAwake(awake)) form.JMLog("The machine may sleep while jobs run: " + awake);
     app.Run();
     model::messageHandlers().remove(messages);
     return 0;

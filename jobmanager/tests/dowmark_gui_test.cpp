@@ -118,6 +118,14 @@ TEST_F(DowmarkTest, RunsQueuedJobsInOrderAndStaysTheOnlyInstance) {
   std::erase(ran, '\r');
   EXPECT_EQ(ran, "one\ntwo\n");
   EXPECT_FALSE(m_dir.exists("dowmark_1.que"));
+
+  // A second start asks the running one to come forward and ends; the first takes the
+  // request and runs on.
+  const pid_t second = startDowmark(model::kJobManagerStartWord);
+  EXPECT_EQ(exitWithin(second, 20s), 0);
+  const std::string request = "runtime/quorvalen/dowmark.activate";
+  for (int i = 0; i < 200 && m_dir.exists(request); ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(m_dir.exists(request));
   EXPECT_FALSE(platform::pollExit(m_pid).has_value());
 }
 
