@@ -33,8 +33,9 @@ packages=(
   libglu1-mesa-dev
   freeglut3-dev
   libosmesa6-dev
-  # the canvas draws text with these fonts
+  # the canvas draws text with these fonts (Japanese from the second; Qt uses it too)
   fonts-dejavu-core
+  fonts-ipafont-gothic
   # running windowed tests without a display
   xvfb
   xauth

@@ -124,11 +124,13 @@ void Canvas::penLine(int x1, int y1, int x2, int y2, bool lastPoint) {
 }
 
 void Canvas::LineTo(int x, int y) {
+  const Changed changed{*this};
   penLine(m_penPos.X, m_penPos.Y, x, y, false);
   m_penPos = {x, y};
 }
 
 void Canvas::FillRect(const TRect& r) {
+  const Changed changed{*this};
   int x1 = r.Left, x2 = r.Right, y1 = r.Top, y2 = r.Bottom;
   order(x1, x2);
   order(y1, y2);
@@ -137,6 +139,7 @@ void Canvas::FillRect(const TRect& r) {
 }
 
 void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
+  const Changed changed{*this};
   order(x1, x2);
   order(y1, y2);
   if (Pen.Style == TPenStyle::Clear) {
@@ -165,6 +168,7 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
+  const Changed changed{*this};
   order(x1, x2);
   order(y1, y2);
   if (Pen.Style == TPenStyle::Clear) {
@@ -194,6 +198,7 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void Canvas::Polygon(std::span<const TPoint> points) {
+  const Changed changed{*this};
   if (points.empty()) return;
   int top = points[0].Y, bottom = points[0].Y;
   for (const auto& p : points) {
@@ -234,6 +239,7 @@ void Canvas::Polyline(std::span<const TPoint> points) {
 }
 
 void Canvas::TextOut(int x, int y, std::string_view text) {
+  const Changed changed{*this};
   const TextMask mask = rasterizeText(Font, text);
   const int quarter = ((static_cast<int>(std::lround(Font.Orientation / 900.0)) % 4) + 4) % 4;
   auto put = [&](int dx, int dy, TColor color) {
@@ -261,6 +267,16 @@ void Canvas::TextOut(int x, int y, std::string_view text) {
         put(dx, dy, Brush.Color);
     }
   m_penPos = {x + (quarter == 0 ? mask.width : 0), y};
+}
+
+void Canvas::SetPixels(int x, int y, TColor color) {
+  const Changed changed{*this};
+  m_bitmap->setPixel(x, y, color);
+}
+
+void Canvas::Draw(int x, int y, const Bitmap& source) {
+  const Changed changed{*this};
+  m_bitmap->draw(x, y, source);
 }
 
 int Canvas::TextWidth(std::string_view text) {

@@ -1,6 +1,7 @@
 // Drawing on a Bitmap with the original canvas's pen, brush and font rules.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,10 +85,20 @@ class Canvas {
   int TextHeight(std::string_view text);
 
   TColor Pixels(int x, int y) const { return m_bitmap->pixel(x, y); }
-  void SetPixels(int x, int y, TColor color) { m_bitmap->setPixel(x, y, color); }
-  void Draw(int x, int y, const Bitmap& source) { m_bitmap->draw(x, y, source); }
+  void SetPixels(int x, int y, TColor color);
+  void Draw(int x, int y, const Bitmap& source);
+
+  // Called after each drawing operation (an image control repaints its window on it).
+  std::function<void()> OnChange;
 
  private:
+  // Tells OnChange when the drawing operation that made it ends.
+  struct Changed {
+    Canvas& canvas;
+    ~Changed() {
+      if (canvas.OnChange) canvas.OnChange();
+    }
+  };
   void fillPixel(int x, int y);  // with the brush, honouring hatches
   void cosmeticLine(int x1, int y1, int x2, int y2, bool lastPoint);
   void thickLine(int x1, int y1, int x2, int y2);

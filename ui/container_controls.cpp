@@ -107,4 +107,24 @@ void PaintBox::paint() {
   if (OnPaint) OnPaint(*this);
 }
 
+Image::Image(std::string name) : Control(std::move(name)), m_canvas(m_bitmap) {
+  m_canvas.OnChange = [this] { notify(Property::Picture); };
+}
+
+void Image::SetPicture(const Bitmap& picture) {
+  m_bitmap = picture;
+  notify(Property::Picture);
+}
+
+void Image::SetStretch(bool stretch) {
+  if (stretch == m_stretch) return;
+  m_stretch = stretch;
+  notify(Property::Picture);
+}
+
+void Image::SetBounds(int left, int top, int width, int height) {
+  if (m_bitmap.empty()) m_bitmap.SetSize(std::max(width, 0), std::max(height, 0));
+  Control::SetBounds(left, top, width, height);
+}
+
 }  // namespace ui

@@ -93,4 +93,26 @@ class PaintBox : public Control {
   ui::Canvas m_canvas;
 };
 
+// A picture that keeps what was drawn on it: draw on Canvas() (the window follows each
+// drawing operation) or assign a whole bitmap with SetPicture. With Stretch the picture is
+// scaled to the control in the window; the bitmap keeps its own size.
+class Image : public Control {
+ public:
+  explicit Image(std::string name);
+  ui::Canvas& Canvas() { return m_canvas; }
+  const Bitmap& Picture() const { return m_bitmap; }
+  // Replaces the picture (the canvas then draws on the new one).
+  void SetPicture(const Bitmap& picture);
+  bool Stretch() const { return m_stretch; }
+  void SetStretch(bool stretch);
+  // A bitmap of the control's size when it has none yet, as the original made on the
+  // first drawing.
+  void SetBounds(int left, int top, int width, int height) override;
+
+ private:
+  Bitmap m_bitmap;
+  ui::Canvas m_canvas;
+  bool m_stretch = false;
+};
+
 }  // namespace ui

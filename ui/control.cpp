@@ -169,7 +169,9 @@ bool Control::userExit() {
 }
 
 WinControl::~WinControl() {
-  for (Control* child : m_children) child->SetParent(nullptr);
+  // Children still alive lose their parent; detaching edits the list, so walk a copy.
+  const std::vector<Control*> children = m_children;
+  for (Control* child : children) child->SetParent(nullptr);
 }
 
 void WinControl::addChild(Control& child) {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ui/application.h"
+#include "ui/strings.h"
 
 namespace ui {
 
@@ -73,13 +74,18 @@ int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons
   return app().dialogs().messageBox(request);
 }
 
-void ShowMessage(const std::string& text) {
+int MessageBox(const std::string& text, const std::string& caption, TMsgDlgType type,
+               TMsgDlgButtons buttons) {
   MessageRequest request;
-  request.caption = app().Title();
+  request.caption = caption;
   request.text = text;
-  request.type = TMsgDlgType::Custom;
-  request.buttons = mbOK;
-  app().dialogs().messageBox(request);
+  request.type = type;
+  request.buttons = buttons;
+  return app().dialogs().messageBox(request);
+}
+
+void ShowMessage(const std::string& text) {
+  MessageBox(text, app().Title());
 }
 
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
@@ -87,8 +93,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
   auto answer = app().dialogs().inputDialog({caption, prompt, value, maxLength});
   if (!answer) return false;
   value = *answer;
-  if (maxLength > 0 && static_cast<int>(value.size()) > maxLength)
-    value.resize(static_cast<std::size_t>(maxLength));
+  if (maxLength > 0) truncateUtf8(value, static_cast<std::size_t>(maxLength));
   return true;
 }
 

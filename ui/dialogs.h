@@ -88,6 +88,9 @@ std::string buttonCaption(TMsgDlgBtn button);
 int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons);
 // A plain box with the application title and OK.
 void ShowMessage(const std::string& text);
+// A box with a caption of the caller's ("Help", "About", …).
+int MessageBox(const std::string& text, const std::string& caption,
+               TMsgDlgType type = TMsgDlgType::Custom, TMsgDlgButtons buttons = mbOK);
 // The one-line input box ("OK", "Cancel"); on OK `value` gets the text and true returns.
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value,
                 int maxLength = 0);

@@ -32,8 +32,7 @@ void Edit::textChanged() {
 
 bool Edit::userSetText(std::string text) {
   if (!admitted() || m_readOnly) return false;
-  if (m_maxLength > 0 && static_cast<int>(text.size()) > m_maxLength)
-    text.resize(static_cast<std::size_t>(m_maxLength));
+  if (m_maxLength > 0) truncateUtf8(text, static_cast<std::size_t>(m_maxLength));
   SetText(std::move(text));
   return true;
 }

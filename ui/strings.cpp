@@ -13,6 +13,13 @@ bool sameTextAscii(std::string_view a, std::string_view b) {
   return true;
 }
 
+void truncateUtf8(std::string& text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return;
+  std::size_t end = maxBytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+  text.resize(end);
+}
+
 Strings& Strings::operator=(const Strings& other) {
   if (this != &other) {
     m_lines = other.m_lines;

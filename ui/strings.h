@@ -53,4 +53,7 @@ class Strings {
 // ASCII-only case-insensitive comparison, as the original run time's text compare.
 bool sameTextAscii(std::string_view a, std::string_view b);
 
+// Shortens UTF-8 text to at most `maxBytes` bytes without splitting a character.
+void truncateUtf8(std::string& text, std::size_t maxBytes);
+
 }  // namespace ui

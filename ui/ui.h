@@ -55,7 +55,8 @@
 // - Texts in the user's language: ui::LangText(english, japanese), after the shell set
 //   app().SetLanguage(Language). Errors begin "ERROR: ", warnings "WARNING: ".
 // - Drawing: ui::Bitmap with ui::Canvas (pen, brush, font; right and bottom edges left out),
-//   saved as BMP, PNG or JPEG; a ui::PaintBox draws in OnPaint and the binding shows it.
+//   saved as BMP, PNG or JPEG; a ui::PaintBox draws in OnPaint and the binding shows it;
+//   a ui::Image keeps its picture and the window follows each drawing operation.
 // - Headless tests drive time and modal forms through app().headlessLoop(): advance(ms)
 //   fires timers, onModal(action) acts in the next modal form.
 #pragma once

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
@@ -47,218 +48,11 @@
 #include "ui/qt/qt_dialogs.h"
 #include "ui/qt/qt_event_loop.h"
 #include "ui/qt/qt_image.h"
+#include "ui/qt/qt_widgets.h"
 #include "ui/range_controls.h"
 #include "ui/std_controls.h"
 
 namespace ui::qt {
-
-namespace {
-
-QString q(const std::string& s) {
-  return QString::fromStdString(s);
-}
-
-// Memos hold CR LF line ends like the original; Qt's text widgets hold LF.
-QString toWidgetText(const std::string& s) {
-  QString t = q(s);
-  t.replace("\r\n", "\n");
-  if (t.endsWith('\n')) t.chop(1);
-  return t;
-}
-std::string fromWidgetText(const QString& t) {
-  if (t.isEmpty()) return {};
-  QString s = t;
-  s.replace('\n', "\r\n");
-  return s.toStdString() + "\r\n";
-}
-
-// Labels show "&" as the accelerator mark; "&&" is a literal ampersand.
-QString labelText(const std::string& caption) {
-  QString out;
-  const QString in = q(caption);
-  for (int i = 0; i < in.size(); ++i) {
-    if (in[i] == '&') {
-      if (i + 1 < in.size() && in[i + 1] == '&') out += '&';
-      if (i + 1 < in.size())
-        ++i;
-      else
-        break;
-    }
-    out += in[i];
-  }
-  return out;
-}
-
-QString menuText(const MenuItem& item) {
-  QString text = q(item.Caption());
-  if (item.ShortCut()) text += "\t" + q(ShortCutToText(item.ShortCut()));
-  return text;
-}
-
-int vkFromQt(int key) {
-  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + (key - Qt::Key_F1);
-  switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return VK_RETURN;
-    case Qt::Key_Escape:
-      return VK_ESCAPE;
-    case Qt::Key_Tab:
-      return VK_TAB;
-    case Qt::Key_Backspace:
-      return VK_BACK;
-    case Qt::Key_Space:
-      return VK_SPACE;
-    case Qt::Key_Delete:
-      return VK_DELETE;
-    case Qt::Key_Insert:
-      return VK_INSERT;
-    case Qt::Key_Home:
-      return VK_HOME;
-    case Qt::Key_End:
-      return VK_END;
-    case Qt::Key_PageUp:
-      return VK_PRIOR;
-    case Qt::Key_PageDown:
-      return VK_NEXT;
-    case Qt::Key_Left:
-      return VK_LEFT;
-    case Qt::Key_Right:
-      return VK_RIGHT;
-    case Qt::Key_Up:
-      return VK_UP;
-    case Qt::Key_Down:
-      return VK_DOWN;
-    default:
-      return 0;
-  }
-}
-
-TShiftState shiftFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = {}) {
-  TShiftState s = 0;
-  if (mods & Qt::ShiftModifier) s |= ssShift;
-  if (mods & Qt::ControlModifier) s |= ssCtrl;
-  if (mods & Qt::AltModifier) s |= ssAlt;
-  if (buttons & Qt::LeftButton) s |= ssLeft;
-  if (buttons & Qt::RightButton) s |= ssRight;
-  if (buttons & Qt::MiddleButton) s |= ssMiddle;
-  return s;
-}
-
-std::optional<MouseButton> buttonFromQt(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::LeftButton:
-      return MouseButton::Left;
-    case Qt::RightButton:
-      return MouseButton::Right;
-    case Qt::MiddleButton:
-      return MouseButton::Middle;
-    default:
-      return std::nullopt;
-  }
-}
-
-// Forwards keys, mouse and focus of one widget to its control. Text keys reach OnKeyPress
-// first; the widget inserts them only when no handler swallowed them.
-class ControlFilter : public QObject {
- public:
-  ControlFilter(Control& control, QObject* parent) : QObject(parent), m_control(control) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-      case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const int vk = vkFromQt(key->key());
-        if (vk && m_control.userKeyDown(vk, shiftFromQt(key->modifiers())) == 0) return true;
-        const QString text = key->text();
-        if (!text.isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-          const char32_t c = text.toUcs4().value(0);
-          if (m_control.Control::userKeyPress(c) == 0) return true;
-        }
-        return false;
-      }
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (auto b = buttonFromQt(mouse->button())) {
-          const auto p = mouse->position().toPoint();
-          const TShiftState s = shiftFromQt(mouse->modifiers(), mouse->buttons());
-          if (event->type() == QEvent::MouseButtonPress)
-            m_control.userMouseDown(*b, s, p.x(), p.y());
-          else
-            m_control.userMouseUp(*b, s, p.x(), p.y());
-        }
-        return false;
-      }
-      case QEvent::MouseButtonDblClick:
-        m_control.userDblClick();
-        return false;
-      case QEvent::MouseMove: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        const auto p = mouse->position().toPoint();
-        m_control.userMouseMove(shiftFromQt(mouse->modifiers(), mouse->buttons()), p.x(), p.y());
-        return false;
-      }
-      case QEvent::Wheel: {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        const auto p = wheel->position().toPoint();
-        m_control.userMouseWheel(shiftFromQt(wheel->modifiers()), wheel->angleDelta().y(), p.x(),
-                                 p.y());
-        return false;
-      }
-      case QEvent::FocusIn:
-        if (Form* form = m_control.OwnerForm()) form->SetActiveControl(&m_control);
-        return false;
-      default:
-        return false;
-    }
-  }
-
- private:
-  Control& m_control;
-};
-
-// A paint box: OnPaint draws into its bitmap, which is then copied to the window.
-class PaintWidget : public QWidget {
- public:
-  PaintWidget(PaintBox& box, QWidget* parent) : QWidget(parent), m_box(box) {
-    setMouseTracking(true);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    m_box.paint();
-    QPainter painter(this);
-    painter.drawImage(0, 0, toQImage(m_box.bitmap()));
-  }
-
- private:
-  PaintBox& m_box;
-};
-
-// Arrows of an up-down control.
-class UpDownWidget : public QWidget {
- public:
-  UpDownWidget(UpDown& updown, QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    up = new QToolButton(this);
-    up->setArrowType(Qt::UpArrow);
-    down = new QToolButton(this);
-    down->setArrowType(Qt::DownArrow);
-    layout->addWidget(up);
-    layout->addWidget(down);
-    QObject::connect(up, &QToolButton::clicked, this,
-                     [&updown] { updown.userClickButton(TUDBtnType::Next); });
-    QObject::connect(down, &QToolButton::clicked, this,
-                     [&updown] { updown.userClickButton(TUDBtnType::Prev); });
-  }
-  QToolButton* up;
-  QToolButton* down;
-};
-
-}  // namespace
 
 struct QtBinding::Impl : Observer, ApplicationObserver {
   explicit Impl(Application& a) : app(a) {}
@@ -273,6 +67,7 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   std::unordered_map<const Component*, QPointer<QAction>> actions;
   std::unordered_map<const Component*, const MainMenu*> builtMenus;  // per form
   std::unordered_map<const Component*, bool> menuRebuildPending;
+  std::unordered_map<const Component*, std::string> memoShown;  // text last put in a memo
   int syncing = 0;
 
   struct Sync {
@@ -297,6 +92,7 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   void addMenuItems(MenuItem& parent, QWidget* into);
   void applyMenuItem(MenuItem& item);
   void popup(PopupMenu& menu);
+  void placeCentred(Form& form, QMainWindow& window);
   void forgetMenu(MenuItem& root);
 
   void changed(Component& component, Property what) override {
@@ -320,6 +116,7 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
 
   void destroyed(Component& component) override {
     actions.erase(&component);
+    memoShown.erase(&component);
     builtMenus.erase(&component);
     menuRebuildPending.erase(&component);
     if (auto it = widgets.find(&component); it != widgets.end()) {
@@ -472,6 +269,7 @@ QWidget* QtBinding::Impl::makeWidget(Control& control, QWidget* parent) {
   if (dynamic_cast<PageControl*>(&control)) return new QTabWidget(parent);
   if (dynamic_cast<StatusBar*>(&control)) return new QStatusBar(parent);
   if (auto* box = dynamic_cast<PaintBox*>(&control)) return new PaintWidget(*box, parent);
+  if (auto* image = dynamic_cast<Image*>(&control)) return new ImageWidget(*image, parent);
   if (auto* page = dynamic_cast<TabSheet*>(&control)) {
     auto* widget = new QWidget();
     if (auto* tabs = qobject_cast<QTabWidget*>(parent)) tabs->addTab(widget, q(page->Caption()));
@@ -511,6 +309,7 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
     QObject::connect(text, &QPlainTextEdit::textChanged, widget, [this, memo, text] {
       if (syncing) return;
       memo->userSetText(fromWidgetText(text->toPlainText()));
+      resync(*memo);
     });
   } else if (dynamic_cast<Button*>(&control) || dynamic_cast<CheckBox*>(&control) ||
              dynamic_cast<RadioButton*>(&control)) {
@@ -563,50 +362,6 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
   }
 }
 
-namespace {
-
-QColor qColor(TColor c) {
-  return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-}
-
-// Text controls have a white field by design; the rest sit on the window colour.
-bool textField(Control& control) {
-  return dynamic_cast<Edit*>(&control) || dynamic_cast<Memo*>(&control) ||
-         dynamic_cast<ListBox*>(&control) || dynamic_cast<ComboBox*>(&control) ||
-         dynamic_cast<StringGrid*>(&control) || dynamic_cast<ValueListEditor*>(&control) ||
-         dynamic_cast<ListView*>(&control);
-}
-
-// Font and colours: only what the design changed from the defaults, so the platform's
-// look stays otherwise. Fixed-pitch names ("Courier New", "ＭＳ ゴシック") get a fixed font.
-void applyLook(Control& control, QWidget& widget) {
-  const TFont& f = control.Font();
-  QFont font = widget.font();
-  font.setPointSize(f.Size > 0 ? f.Size : 8);
-  font.setBold(f.Bold);
-  font.setItalic(f.Italic);
-  const QString name = q(f.Name);
-  const bool fixed =
-      name.contains("Courier", Qt::CaseInsensitive) || name.contains("Mono", Qt::CaseInsensitive) ||
-      (name.contains(QString::fromUtf8("ゴシック")) && !name.contains(QString::fromUtf8("Ｐ")));
-  font.setFamily(fixed ? "DejaVu Sans Mono" : "DejaVu Sans");
-  font.setStyleHint(fixed ? QFont::Monospace : QFont::SansSerif);
-  widget.setFont(font);
-  QPalette palette = widget.palette();
-  const bool field = textField(control);
-  if (control.Color() != (field ? clWindow : clBtnFace)) {
-    palette.setColor(field ? QPalette::Base : QPalette::Window, qColor(control.Color()));
-    widget.setAutoFillBackground(!field);
-  }
-  if (f.Color != clWindowText) {
-    palette.setColor(QPalette::Text, qColor(f.Color));
-    palette.setColor(QPalette::WindowText, qColor(f.Color));
-  }
-  widget.setPalette(palette);
-}
-
-}  // namespace
-
 void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   QWidget* widget = widgets.count(&control) ? widgets[&control].data() : nullptr;
   if (!widget) return;
@@ -639,8 +394,18 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     line->setEchoMode(edit->PasswordChar() ? QLineEdit::Password : QLineEdit::Normal);
   } else if (auto* memo = dynamic_cast<Memo*>(&control)) {
     auto* text = qobject_cast<QPlainTextEdit*>(widget);
-    if (text->toPlainText() != toWidgetText(memo->Text()))
-      text->setPlainText(toWidgetText(memo->Text()));
+    // A log grows line by line: append what is new instead of setting the whole text.
+    std::string& shown = memoShown[&control];
+    const std::string& now = memo->Text();
+    if (now != shown) {
+      if (!shown.empty() && now.size() > shown.size() && now.compare(0, shown.size(), shown) == 0 &&
+          shown.ends_with("\r\n")) {
+        text->appendPlainText(toWidgetText(now.substr(shown.size())));
+      } else if (text->toPlainText() != toWidgetText(now)) {
+        text->setPlainText(toWidgetText(now));
+      }
+      shown = now;
+    }
     text->setReadOnly(memo->ReadOnly());
     text->setLineWrapMode(memo->WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   } else if (auto* label = dynamic_cast<Label*>(&control)) {
@@ -690,8 +455,16 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   } else if (auto* list = dynamic_cast<ListBox*>(&control)) {
     auto* w = qobject_cast<QListWidget*>(widget);
     if (is(Property::Items) || w->count() != list->Items().Count()) {
-      w->clear();
-      for (const auto& line : list->Items().lines()) w->addItem(q(line));
+      // Rows are rewritten in place: the job list changes a few of its 200 rows per tick.
+      const int count = list->Items().Count();
+      while (w->count() > count) delete w->takeItem(w->count() - 1);
+      for (int i = 0; i < count; ++i) {
+        const QString line = q(list->Items()[i]);
+        if (i >= w->count())
+          w->addItem(line);
+        else if (w->item(i)->text() != line)
+          w->item(i)->setText(line);
+      }
     }
     w->setSelectionMode(list->MultiSelect() ? QAbstractItemView::ExtendedSelection
                                             : QAbstractItemView::SingleSelection);
@@ -811,6 +584,20 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   }
 }
 
+void QtBinding::Impl::placeCentred(Form& form, QMainWindow& window) {
+  QRect area;
+  if (form.Position() == TPosition::ScreenCenter) {
+    if (QScreen* screen = window.screen()) area = screen->availableGeometry();
+  } else if (form.Position() != TPosition::Designed) {
+    if (Form* main = app.MainForm(); main && main != &form && windows.count(main))
+      area = windows[main]->frameGeometry();
+  }
+  if (area.isEmpty()) return;
+  // The position is state like any other: the form learns where it was put.
+  form.SetBounds(area.center().x() - form.Width() / 2, area.center().y() - form.Height() / 2,
+                 form.Width(), form.Height());
+}
+
 void QtBinding::Impl::applyForm(Form& form, std::optional<Property> what) {
   QMainWindow* window = windows.count(&form) ? windows[&form].data() : nullptr;
   if (!window) return;
@@ -845,6 +632,7 @@ void QtBinding::Impl::applyForm(Form& form, std::optional<Property> what) {
   if (is(Property::Visible)) {
     if (form.Visible() && !window->isVisible()) {
       window->setWindowModality(form.modal() ? Qt::ApplicationModal : Qt::NonModal);
+      placeCentred(form, *window);
       window->show();
     } else if (!form.Visible() && window->isVisible()) {
       window->hide();

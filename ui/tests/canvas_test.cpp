@@ -1,5 +1,8 @@
 #include "ui/canvas.h"
 
+#include "ui/application.h"
+#include "ui/container_controls.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -233,6 +236,23 @@ TEST(CanvasTest, RotatedTextRunsUpwards) {
   EXPECT_GT(set, 20);
 }
 
+TEST(CanvasTest, JapaneseTextComesFromTheJapaneseFont) {
+  // Missing glyphs would all draw the same empty box; real ones differ.
+  auto draw = [](const char* text) {
+    ui::Bitmap bmp(40, 30);
+    ui::Canvas canvas(bmp);
+    canvas.Font.Size = 12;
+    canvas.TextOut(0, 0, text);
+    return bmp;
+  };
+  const ui::Bitmap a = draw("分"), b = draw("子");
+  EXPECT_NE(a, b);
+  int set = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) set += a.pixel(x, y) == ui::clBlack ? 1 : 0;
+  EXPECT_GT(set, 20);
+}
+
 TEST(CanvasTest, DrawingOutsideTheBitmapIsClipped) {
   ui::Bitmap bmp(4, 4);
   ui::Canvas canvas(bmp);
@@ -247,6 +267,35 @@ TEST(CanvasTest, DrawingOutsideTheBitmapIsClipped) {
   ui::Bitmap small(2, 2, ui::clBlue);
   canvas.Draw(3, 3, small);
   EXPECT_EQ(bmp.pixel(3, 3), ui::clBlue);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageTest, KeepsItsDrawingAndTellsTheWindow) {
+  ui::Application app;
+  ui::Image image("Image1");
+  image.SetBounds(0, 0, 20, 10);
+  int pictures = 0;
+  struct Counter : ui::Observer {
+    int& n;
+    explicit Counter(int& count) : n(count) {}
+    void changed(ui::Component&, ui::Property p) override { n += p == ui::Property::Picture; }
+    void destroyed(ui::Component&) override {}
+  } counter(pictures);
+  image.setObserver(&counter);
+  image.Canvas().Brush.Color = ui::clRed;
+  image.Canvas().FillRect({0, 0, 5, 5});
+  image.Canvas().TextOut(6, 0, "x");
+  EXPECT_EQ(image.Picture().Width(), 20);
+  EXPECT_EQ(image.Picture().pixel(2, 2), ui::clRed);
+  EXPECT_GE(pictures, 2);
+  image.SetBounds(0, 0, 40, 40);  // the picture keeps its size
+  EXPECT_EQ(image.Picture().Width(), 20);
+  image.SetPicture(ui::Bitmap(3, 3, ui::clBlue));
+  EXPECT_EQ(image.Picture().pixel(1, 1), ui::clBlue);
+  image.setObserver(nullptr);
 }
 
 }  // namespace

@@ -121,6 +121,10 @@ TEST_F(ControlsTest, UserInputFiresLikeTheOriginal) {
             (std::vector<std::string>{"key", "Edit1 change", "key", "key", "key", "Edit1 change"}));
   edit.userKeyPress(U'\b');
   EXPECT_EQ(edit.Text(), "1");
+  // A length limit never splits a character.
+  edit.SetMaxLength(4);
+  edit.userSetText("1あい");
+  EXPECT_EQ(edit.Text(), "1あ");
 }
 
 TEST_F(ControlsTest, RadioButtonsAndGroupsKeepOneChoice) {

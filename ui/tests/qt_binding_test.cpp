@@ -6,14 +6,24 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
 
 #include <string>
 #include <vector>
@@ -21,8 +31,10 @@
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/form.h"
+#include "ui/grid_controls.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
+#include "ui/qt/qt_dialogs.h"
 #include "ui/range_controls.h"
 #include "ui/std_controls.h"
 #include "ui/timer.h"
@@ -67,6 +79,8 @@ class TFormSmall : public ui::Form {
     Slider1 = &add<ui::TrackBar>("Slider1");
     Slider1->SetBounds(8, 120, 200, 24);
     Slider1->SetRange(0, 300);
+    debug = &add<ui::Memo>("debug");
+    debug->SetBounds(150, 30, 140, 80);
   }
   ui::MainMenu* MainMenu1;
   ui::MenuItem *Openfile, *RunWithJM;
@@ -75,6 +89,7 @@ class TFormSmall : public ui::Form {
   ui::CheckBox* Check2;
   ui::ComboBox* NumCombo;
   ui::TrackBar* Slider1;
+  ui::Memo* debug;
 };
 
 template <class W>
@@ -165,6 +180,17 @@ TEST(QtBindingTest, StateMirrorsBothWays) {
   EXPECT_FALSE(form.Check2->Checked());
   EXPECT_FALSE(check->isChecked());
   EXPECT_TRUE(events.empty());
+
+  // A log memo grows line by line; the user's edit comes back with CR LF line ends.
+  form.debug->Lines().Add("AppPath /opt/quorvalen/");
+  form.debug->Lines().Add("StackPath /opt/quorvalen/xj_stack_1");
+  auto* memo = widget<QPlainTextEdit>(binding, *form.debug);
+  EXPECT_EQ(memo->toPlainText(), "AppPath /opt/quorvalen/\nStackPath /opt/quorvalen/xj_stack_1");
+  form.debug->Lines().Set(0, "cleared");
+  EXPECT_EQ(memo->toPlainText(), "cleared\nStackPath /opt/quorvalen/xj_stack_1");
+  memo->setPlainText("typed\nby hand");
+  EXPECT_EQ(form.debug->Text(), "typed\r\nby hand\r\n");
+  EXPECT_EQ(form.debug->Lines().Count(), 2);
 
   // Items added at run time appear once the handler that added them has returned.
   form.MainMenu1->Add("Help", "&Help").Add("AboutQuorvalen", "&About");
@@ -264,6 +290,172 @@ TEST(QtBindingTest, PaintBoxShowsItsCanvas) {
   };
   QTest::mouseClick(w, Qt::RightButton, {}, QPoint(30, 40));
   EXPECT_EQ(clicks, 1);
+
+  // An image keeps what was drawn and the window follows.
+  auto& image = form.add<ui::Image>("Image1");
+  image.SetBounds(0, 0, 30, 30);
+  image.Canvas().Brush.Color = ui::clLime;
+  image.Canvas().FillRect({0, 0, 30, 30});
+  QWidget* iw = binding.widgetOf(image);
+  ASSERT_NE(iw, nullptr);
+  EXPECT_EQ(QColor(iw->grab().toImage().pixel(10, 10)), QColor(0, 255, 0));
+}
+
+}  // namespace
+
+namespace {
+
+class TFormAll : public ui::Form {
+ public:
+  TFormAll() : ui::Form("FormAll", "All") {
+    SetClientSize(600, 400);
+    Pages = &add<ui::PageControl>("PageControl1");
+    Pages->SetBounds(0, 0, 600, 300);
+    Sheet1 = &add<ui::TabSheet>("TabSheet1", Pages);
+    Sheet1->SetCaption("Grid");
+    Sheet2 = &add<ui::TabSheet>("TabSheet2", Pages);
+    Sheet2->SetCaption("List");
+    Grid = &add<ui::StringGrid>("StringGrid1", Sheet1);
+    Grid->SetBounds(0, 0, 300, 200);
+    Values = &add<ui::ValueListEditor>("ValueListEditor1", Sheet1);
+    Values->SetBounds(300, 0, 280, 200);
+    View = &add<ui::ListView>("ListView1", Sheet2);
+    View->SetBounds(0, 0, 300, 200);
+    Radio = &add<ui::RadioGroup>("RadioGroup1");
+    Radio->SetBounds(0, 300, 150, 80);
+    Group = &add<ui::GroupBox>("GroupBox1");
+    Group->SetBounds(160, 300, 150, 80);
+    Option = &add<ui::RadioButton>("RadioButton1", Group);
+    Option->SetBounds(8, 20, 100, 20);
+    Spin = &add<ui::UpDown>("UpDown1");
+    Spin->SetBounds(320, 300, 17, 24);
+    Status = &add<ui::StatusBar>("StatusBar");
+  }
+  ui::PageControl* Pages;
+  ui::TabSheet *Sheet1, *Sheet2;
+  ui::StringGrid* Grid;
+  ui::ValueListEditor* Values;
+  ui::ListView* View;
+  ui::RadioGroup* Radio;
+  ui::GroupBox* Group;
+  ui::RadioButton* Option;
+  ui::UpDown* Spin;
+  ui::StatusBar* Status;
+};
+
+TEST(QtBindingTest, EveryKindOfControlMirrors) {
+  qtApp();
+  ui::Application app;
+  auto& form = app.CreateForm<TFormAll>();
+  ui::qt::QtBinding binding(app);
+  form.Show();
+
+  auto* tabs = widget<QTabWidget>(binding, *form.Pages);
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(1), "List");
+  form.Pages->SetActivePageIndex(1);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  int changes = 0;
+  form.Pages->OnChange = [&](ui::Component&) { ++changes; };
+  tabs->setCurrentIndex(0);  // as the user's tab click
+  EXPECT_EQ(form.Pages->ActivePageIndex(), 0);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(binding.widgetOf(*form.Grid)->parentWidget(), binding.widgetOf(*form.Sheet1));
+
+  auto* grid = widget<QTableWidget>(binding, *form.Grid);
+  form.Grid->SetCells(2, 1, "1.54");
+  EXPECT_EQ(grid->item(1, 2)->text(), "1.54");
+  form.Grid->SetEditing(true);
+  grid->item(2, 3)->setText("C");  // as the user's edit
+  EXPECT_EQ(form.Grid->Cells(3, 2), "C");
+
+  auto* values = widget<QTableWidget>(binding, *form.Values);
+  form.Values->Strings().SetText("Method=RHF\r\nBasis=6-31G\r\n");
+  ASSERT_EQ(values->rowCount(), 2);
+  EXPECT_EQ(values->item(1, 1)->text(), "6-31G");
+  values->item(0, 1)->setText("UHF");
+  EXPECT_EQ(form.Values->Values("Method"), "UHF");
+
+  auto* view = widget<QTreeWidget>(binding, *form.View);
+  form.View->AddColumn("Name", 80);
+  form.View->AddColumn("Formula", 80);
+  form.View->AddItem("water", {"H2O"});
+  form.View->AddItem("benzene", {"C6H6"});
+  ASSERT_EQ(view->topLevelItemCount(), 2);
+  EXPECT_EQ(view->topLevelItem(1)->text(1), "C6H6");
+  view->topLevelItem(0)->setSelected(true);
+  EXPECT_EQ(form.View->ItemIndex(), 0);
+
+  form.Radio->Items().SetText("Free\r\nX-axis\r\n");
+  form.Radio->SetItemIndex(1);
+  auto buttons = binding.widgetOf(*form.Radio)->findChildren<QRadioButton*>();
+  ASSERT_EQ(buttons.size(), 2);
+  EXPECT_TRUE(buttons[1]->isChecked());
+  buttons[0]->click();
+  EXPECT_EQ(form.Radio->ItemIndex(), 0);
+
+  form.Option->SetCaption("Option");
+  auto* option = widget<QRadioButton>(binding, *form.Option);
+  EXPECT_EQ(option->parentWidget(), binding.widgetOf(*form.Group));
+  option->click();
+  EXPECT_TRUE(form.Option->Checked());
+
+  form.Spin->SetMax(3);
+  auto arrows = binding.widgetOf(*form.Spin)->findChildren<QToolButton*>();
+  ASSERT_EQ(arrows.size(), 2);
+  arrows[0]->click();
+  EXPECT_EQ(form.Spin->Position(), 1);
+
+  form.Status->SetSimplePanel(true);
+  form.Status->SetSimpleText("frame 2");
+  EXPECT_EQ(widget<QStatusBar>(binding, *form.Status)->currentMessage(), "frame 2");
+  EXPECT_EQ(binding.widgetOf(*form.Status)->geometry().bottom(), form.ClientHeight() - 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QtDialogsTest, FiltersBecomeQtsForm) {
+  struct Case {
+    const char* original;
+    const char* qt;
+  };
+  const Case cases[] = {
+      {"*.exe|*.exe|All(*.*)|*.*", "*.exe (*.exe);;All(*.*) (*.*)"},
+      {"Structure|*.mol2;*.sdf|All|*.*", "Structure (*.mol2 *.sdf);;All (*.*)"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.original);
+    EXPECT_EQ(ui::qt::qtFilter(c.original), c.qt);
+  }
+}
+
+TEST(QtBindingTest, FilesDroppedOnTheWindowReachTheForm) {
+  qtApp();
+  ui::Application app;
+  auto& form = app.CreateForm<TFormSmall>();
+  ui::qt::QtBinding binding(app);
+  form.Show();
+  std::vector<std::string> dropped;
+  form.OnDropFiles = [&](ui::Component&, const std::vector<std::string>& files) {
+    dropped = files;
+  };
+  auto drop = [&] {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/benzene.gld"), QUrl::fromLocalFile("/tmp/water.mld")});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(binding.windowOf(form), &enter);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(binding.windowOf(form), &event);
+  };
+  drop();
+  EXPECT_TRUE(dropped.empty());  // the form does not accept files yet
+  form.SetAcceptFiles(true);
+  EXPECT_TRUE(binding.windowOf(form)->acceptDrops());
+  drop();
+  EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/benzene.gld", "/tmp/water.mld"}));
 }
 
 }  // namespace

@@ -14,20 +14,23 @@ TEST(ScriptedDialogsTest, MessageBoxesRecordWhatWasAskedInTheLanguage) {
   app.setDialogs(&dialogs);
   dialogs.answerMessage(ui::mrCancel);
   dialogs.answerMessage(ui::mrOk);
-  dialogs.answerMessage(ui::mrYes);
   EXPECT_EQ(
       ui::MessageDlg("The molecule has changed.", ui::TMsgDlgType::Warning, ui::mbYesNoCancel),
       ui::mrCancel);
   ui::ShowMessage("Changed to English.");
+  dialogs.answerMessage(ui::mrOk);
+  ui::MessageBox("left(mouse) drag : rotation\r\n", "Help");
+  EXPECT_EQ(dialogs.asked().back().message.caption, "Help");
   app.SetLanguage("JP");
+  dialogs.answerMessage(ui::mrYes);
   EXPECT_EQ(ui::MessageDlg("分子は変更されました.", ui::TMsgDlgType::Warning, ui::mbYesNo),
             ui::mrYes);
-  ASSERT_EQ(dialogs.asked().size(), 3u);
+  ASSERT_EQ(dialogs.asked().size(), 4u);
   EXPECT_EQ(dialogs.asked()[0].message.caption, "Warning");
   EXPECT_EQ(dialogs.asked()[0].message.buttons, ui::mbYesNoCancel);
   EXPECT_EQ(dialogs.asked()[1].message.caption, "Quorvalen V6.019");
   EXPECT_EQ(dialogs.asked()[1].message.buttons, ui::mbOK);
-  EXPECT_EQ(dialogs.asked()[2].message.caption, "警告");
+  EXPECT_EQ(dialogs.asked()[3].message.caption, "警告");
   EXPECT_EQ(ui::buttonCaption(ui::mbCancel), "キャンセル");
   EXPECT_EQ(dialogs.messages().back(), "分子は変更されました.");
   EXPECT_EQ(dialogs.pending(), 0u);

@@ -1,0 +1,161 @@
+// Widgets and conversions of the Qt binding (internal to ui/qt).
+#pragma once
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QObject>
+#include <QPainter>
+#include <QString>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <optional>
+#include <string>
+
+#include "ui/container_controls.h"
+#include "ui/form.h"
+#include "ui/menu.h"
+#include "ui/qt/qt_image.h"
+#include "ui/range_controls.h"
+
+namespace ui::qt {
+
+QString q(const std::string& s);
+// Memos hold CR LF line ends like the original; Qt's text widgets hold LF.
+QString toWidgetText(const std::string& s);
+std::string fromWidgetText(const QString& t);
+// Labels show "&" as the accelerator mark; "&&" is a literal ampersand.
+QString labelText(const std::string& caption);
+// The caption with the shortcut's text after a tab, which menus show right-aligned.
+QString menuText(const MenuItem& item);
+// The original's virtual key for a Qt key; 0 for keys it had no code for.
+int vkFromQt(int key);
+TShiftState shiftFromQt(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons = {});
+std::optional<MouseButton> buttonFromQt(Qt::MouseButton b);
+QColor qColor(TColor c);
+// Font and colours: only what the design changed from the defaults, so the platform's
+// look stays otherwise. Fixed-pitch names ("Courier New", "ＭＳ ゴシック") get a fixed font.
+void applyLook(Control& control, QWidget& widget);
+
+// Forwards keys, mouse and focus of one widget to its control. Text keys reach OnKeyPress
+// first; the widget inserts them only when no handler swallowed them.
+class ControlFilter : public QObject {
+ public:
+  ControlFilter(Control& control, QObject* parent) : QObject(parent), m_control(control) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int vk = vkFromQt(key->key());
+        if (vk && m_control.userKeyDown(vk, shiftFromQt(key->modifiers())) == 0) return true;
+        const QString text = key->text();
+        if (!text.isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+          const char32_t c = text.toUcs4().value(0);
+          if (m_control.Control::userKeyPress(c) == 0) return true;
+        }
+        return false;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (auto b = buttonFromQt(mouse->button())) {
+          const auto p = mouse->position().toPoint();
+          const TShiftState s = shiftFromQt(mouse->modifiers(), mouse->buttons());
+          if (event->type() == QEvent::MouseButtonPress)
+            m_control.userMouseDown(*b, s, p.x(), p.y());
+          else
+            m_control.userMouseUp(*b, s, p.x(), p.y());
+        }
+        return false;
+      }
+      case QEvent::MouseButtonDblClick:
+        m_control.userDblClick();
+        return false;
+      case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const auto p = mouse->position().toPoint();
+        m_control.userMouseMove(shiftFromQt(mouse->modifiers(), mouse->buttons()), p.x(), p.y());
+        return false;
+      }
+      case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const auto p = wheel->position().toPoint();
+        m_control.userMouseWheel(shiftFromQt(wheel->modifiers()), wheel->angleDelta().y(), p.x(),
+                                 p.y());
+        return false;
+      }
+      case QEvent::FocusIn:
+        if (Form* form = m_control.OwnerForm()) form->SetActiveControl(&m_control);
+        return false;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  Control& m_control;
+};
+
+// A paint box: OnPaint draws into its bitmap, which is then copied to the window.
+class PaintWidget : public QWidget {
+ public:
+  PaintWidget(PaintBox& box, QWidget* parent) : QWidget(parent), m_box(box) {
+    setMouseTracking(true);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    m_box.paint();
+    QPainter painter(this);
+    painter.drawImage(0, 0, toQImage(m_box.bitmap()));
+  }
+
+ private:
+  PaintBox& m_box;
+};
+
+// An image control: its picture, scaled to the widget when it stretches.
+class ImageWidget : public QWidget {
+ public:
+  ImageWidget(Image& image, QWidget* parent) : QWidget(parent), m_image(image) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QImage picture = toQImage(m_image.Picture());
+    if (m_image.Stretch())
+      painter.drawImage(rect(), picture);
+    else
+      painter.drawImage(0, 0, picture);
+  }
+
+ private:
+  Image& m_image;
+};
+
+// Arrows of an up-down control.
+class UpDownWidget : public QWidget {
+ public:
+  UpDownWidget(UpDown& updown, QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    up = new QToolButton(this);
+    up->setArrowType(Qt::UpArrow);
+    down = new QToolButton(this);
+    down->setArrowType(Qt::DownArrow);
+    layout->addWidget(up);
+    layout->addWidget(down);
+    QObject::connect(up, &QToolButton::clicked, this,
+                     [&updown] { updown.userClickButton(TUDBtnType::Next); });
+    QObject::connect(down, &QToolButton::clicked, this,
+                     [&updown] { updown.userClickButton(TUDBtnType::Prev); });
+  }
+  QToolButton* up;
+  QToolButton* down;
+};
+
+}  // namespace ui::qt
