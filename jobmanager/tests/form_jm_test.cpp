@@ -106,6 +106,17 @@ TEST_F(FormJMTest, EditRowChangesTheSelectedEntryAndDeleteRemovesIt) {
   ASSERT_TRUE(m_form->userShortCut(ui::VK_DELETE));
   ASSERT_EQ(m_form->list().count(), 1);
   EXPECT_EQ(m_form->list().entry(1).jobName, "a01");
+  // The hidden File items keep their shortcuts.
+  EXPECT_FALSE(m_form->SaveFile->Visible());
+  ASSERT_TRUE(m_form->userShortCut(ui::scCtrl | 'S'));
+  EXPECT_EQ(TempDir::read(m_dir.file(kJobListFileName)),
+            "0\r\n2 7 1 \"u\" 2026/03/14_23:00 0000/00/00_00:00 a01 \"" +
+                m_dir.file("jobs/a01.bat") + "\"\r\n");
+  m_dir.write(kJobListFileName, "3\r\n");
+  ASSERT_TRUE(m_form->userShortCut(ui::scCtrl | 'O'));
+  EXPECT_EQ(m_form->list().count(), 0);
+  EXPECT_EQ(m_form->maxcoreCombo->Text(), "3");
+  EXPECT_EQ(m_form->jobList->Items()[0], "  1");
   EXPECT_EQ(m_shutdowns, 0);
   m_form->test->Click();
   EXPECT_EQ(m_shutdowns, 0);
