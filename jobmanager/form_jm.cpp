@@ -239,14 +239,19 @@ void TFormJM::LoadJobList() {
   try {
     (void)jobmanager::LoadJobList(jobListFile(), m_list, m_options.processorCount,
                                   [this](const std::string& t) { JMLog(t); });
+    m_listUnread = false;
   } catch (const model::FileError& e) {
+    // The list on disk stays as it is until it could be read: saving now would replace it.
+    m_listUnread = true;
     JMLog(std::string("ERROR: ") + e.what());
-    ui::ShowMessage(std::string("ERROR: ") + e.what());
+    ui::ShowMessage(std::string("ERROR: ") + e.what() +
+                    "\r\nThe job list is not saved until it has been read (File - Open).");
   }
   maxcoreCombo->SetText(std::to_string(m_list.maxCores()));
 }
 
 void TFormJM::SaveJobList() {
+  if (m_listUnread) return;
   try {
     jobmanager::SaveJobList(jobListFile(), m_list);
   } catch (const model::FileError& e) {

@@ -126,6 +126,8 @@ class TFormJM : public ui::Form {
   std::unique_ptr<JobScheduler> m_scheduler;
   AutoShutdown m_autoShutdown;
   bool m_inTick = false;
+  // The list file exists but could not be read.
+  bool m_listUnread = false;
   bool m_shown = false;
 };
 

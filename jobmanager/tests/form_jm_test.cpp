@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "jobmanager/form_shut_down.h"
 #include "jobmanager/job_list_file.h"
 #include "model/messages.h"
@@ -83,6 +86,20 @@ TEST_F(FormJMTest, ShowReadsTheListTicksOnceAndSavesIt) {
   EXPECT_EQ(m_form->yyCombo->Items().Count(), 10);
   EXPECT_EQ(TempDir::read(m_dir.file(kJobListFileName)),
             "0\r\n" + listLine("a01", 2, 5) + listLine("b01", 0, 3));
+}
+
+TEST_F(FormJMTest, AListFileThatCannotBeReadIsNeverSavedOver) {
+  const std::string file = m_dir.write(kJobListFileName, "0\r\n" + listLine("a01", 2, 5));
+  std::filesystem::permissions(file, std::filesystem::perms::none);
+  if (std::ifstream(file).good()) GTEST_SKIP() << "running as a user who reads every file";
+  m_dialogs.answerMessage(ui::mrOk);
+  start();
+  ASSERT_EQ(m_dialogs.messages().size(), 1u);
+  EXPECT_EQ(m_dialogs.messages()[0].rfind("ERROR: " + file, 0), 0u);
+  m_form->SaveJobList();
+  m_form->Close();
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+  EXPECT_EQ(TempDir::read(file), "0\r\n" + listLine("a01", 2, 5));
 }
 
 TEST_F(FormJMTest, EditRowChangesTheSelectedEntryAndDeleteRemovesIt) {
