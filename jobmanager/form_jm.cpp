@@ -60,7 +60,9 @@ TFormJM::TFormJM(JobManagerOptions options)
       std::make_unique<JobScheduler>(m_list, *m_processes, m_options.programFolder, m_options.clock,
                                      [this](const std::string& t) { JMLog(t); });
 
-  SetBorderStyle(ui::TBorderStyle::Single);
+  // Sizeable: the log memo lies below the first client area and shows when the user
+  // makes the window taller.
+  SetBorderStyle(ui::TBorderStyle::Sizeable);
   SetClientSize(657, 218);
   SetFont(proportionalFont());
   const auto label = [this](const char* name, int left, int top, const char* caption) {

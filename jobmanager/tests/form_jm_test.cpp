@@ -86,6 +86,10 @@ TEST_F(FormJMTest, ShowReadsTheListTicksOnceAndSavesIt) {
   EXPECT_EQ(m_form->yyCombo->Items().Count(), 10);
   EXPECT_EQ(TempDir::read(m_dir.file(kJobListFileName)),
             "0\r\n" + listLine("a01", 2, 5) + listLine("b01", 0, 3));
+  // A wider window gives the job file column more characters.
+  ASSERT_TRUE(m_form->userResize(1000, 400));
+  EXPECT_EQ(m_form->jobList->Width(), 1000);
+  EXPECT_EQ(m_form->jobList->Height(), 400 + ui::kFrameHeight + ui::kMenuBarHeight - 148);
 }
 
 TEST_F(FormJMTest, AListFileThatCannotBeReadIsNeverSavedOver) {
