@@ -18,18 +18,18 @@
 namespace jobmanager {
 namespace {
 
-// The window was laid out for Windows fonts that are not here: the desktop's proportional and
-// fixed-pitch fonts take their place, 12 pixels high (9 points).
+// The window's fonts by their Windows names, 12 pixels high (9 points); the window layer
+// puts the fonts available here in their place.
 ui::TFont proportionalFont() {
   ui::TFont font;
-  font.Name = "Sans";
+  font.Name = "ＭＳ Ｐゴシック";
   font.Size = 9;
   return font;
 }
 
 ui::TFont fixedFont() {
   ui::TFont font;
-  font.Name = "Monospace";
+  font.Name = "ＭＳ ゴシック";
   font.Size = 9;
   return font;
 }
