@@ -545,6 +545,11 @@ Value convertFreeToken(const FreeToken& token, FreeKind kind) {
   }
 }
 
+std::string withoutTrailingBlanks(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
 std::string freeLine(const std::vector<Value>& items) {
   std::string line = " ";
   bool first = true;

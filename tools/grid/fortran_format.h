@@ -111,6 +111,9 @@ bool nextFreeToken(std::string_view text, std::size_t& pos, FreeToken& token);
 // Converts a free-format token to the kind asked for; throws FormatError when it is no number.
 Value convertFreeToken(const FreeToken& token, FreeKind kind);
 
+// `s` without the blanks at its end: how a text read into a fixed-length field is used.
+std::string withoutTrailingBlanks(std::string s);
+
 // A free-format output line: one blank, then the items separated by blanks. Reals are
 // written with the shortest digits that read back to the same value.
 std::string freeLine(const std::vector<Value>& items);

@@ -88,7 +88,7 @@ class LayoutReader {
 
  private:
   InputUnit& m_unit;
-  const Layout& m_layout;
+  Layout m_layout;
   std::string m_record;
   std::size_t m_column = 0;
   std::size_t m_pos = 0;

@@ -13,11 +13,6 @@ constexpr std::size_t kLineColumns = 81;
 constexpr std::size_t kHeaderColumns = 30;
 const char* const kNoLabel = " XXX   ";
 
-std::string withoutTrailingBlanks(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 std::string columns(const std::string& line, std::size_t first, std::size_t count) {
   std::string s = first < line.size() ? line.substr(first, count) : std::string();
   s.resize(count, ' ');

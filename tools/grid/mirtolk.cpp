@@ -24,11 +24,6 @@ std::string padded(std::string s, std::size_t n) {
   return s;
 }
 
-std::string withoutTrailingBlanks(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 // The cube's values: 13-column fields taken one after another from a line buffer that is
 // refilled only when what is left of it is blank, so short last lines of a column and a
 // blank line in between are passed over without looking at the line structure.

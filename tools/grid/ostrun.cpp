@@ -44,11 +44,6 @@ struct Parameters {
   std::array<Colour, 13> colmap{};
 };
 
-std::string withoutTrailingBlanks(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
-
 std::string readName(InputUnit& unit) {
   std::string name = unit.record();
   if (name.size() > kNameColumns) name.resize(kNameColumns);

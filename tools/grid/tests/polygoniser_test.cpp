@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/grid/tests/tool_folder.h"
+
 #include <bitset>
 #include <cmath>
 #include <filesystem>
@@ -100,17 +102,8 @@ TEST(GridSamplingTest, InterpolatesAndRotates) {
   EXPECT_EQ(ixiyiz(g, {0.0f, 2.999f, 7.0f}), (std::array<int, 3>{2, 4, 4}));
 }
 
-class SurfaceTest : public ::testing::Test {
+class SurfaceTest : public testing::ToolFolder {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            (std::string("qv_grid_surface_") +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-
   // A blob of the given sign centred in an n^3 grid, in grid-index space.
   static std::vector<float> blob(int n, float sign) {
     std::vector<float> v;
@@ -144,8 +137,6 @@ class SurfaceTest : public ::testing::Test {
     std::ifstream f(m_dir / "s.gld", std::ios::binary);
     return {std::istreambuf_iterator<char>(f), {}};
   }
-
-  fs::path m_dir;
 };
 
 // Reads the vertices and faces back from a scene file's first surface.
