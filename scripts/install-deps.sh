@@ -34,6 +34,11 @@ packages=(
   # running windowed tests without a display
   xvfb
   xauth
+  # peers
+  mopac
+  nwchem
+  python3-skimage
+  python3-vtk9
 )
 
 missing=()

@@ -192,6 +192,27 @@ TEST_F(JorumbekTest, CopiesFilesWithoutOrbitals) {
 
 class WelvishTest : public ToolFolder {};
 
+TEST_F(WelvishTest, ReadsWhatJorumbekMakesOfARealOrbitalFile) {
+  const fs::path fixture = dataFile("water_pm7.mgf");
+  ASSERT_TRUE(fs::exists(fixture)) << fixture;
+  fs::copy_file(fixture, m_dir / "quorva_new.mgf");
+  ASSERT_EQ(run("jorumbek").exitCode, 0);
+  fs::copy_file(m_dir / "quorva_old.mgf", m_dir / "for013");
+  const auto run = this->run("welvish");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(read("mo_preplot1.txt"),
+            crlf({"   4,   5,   6,   8,   0", "    1     -29.5543", "    2     -17.7391",
+                  "    3     -14.2484", "    4     -12.0845", "    5       4.0288",
+                  "    6       6.2912"}));
+  EXPECT_EQ(read("for010").substr(0, 15), crlf({" ", "MO #   1  "}));
+  // The first transformed coefficient: row 1 of the inverse block times orbital 1.
+  const double expected = 1.0129220 * 0.85232405 + 0.013138949 * 0.14279716 +
+                          0.017022120 * 0.18470765 + 0.80393703e-15 * -0.86303079e-16 -
+                          0.062908066 * 0.33074513 - 0.063029026 * 0.33112449;
+  const std::string first = read("for008").substr(read("for008").find("99\r\n") + 4, 10);
+  EXPECT_NEAR(std::stod(first), expected, 1e-6);
+}
+
 // An old-layout file with two hydrogen atoms and N = 2: coefficients C, inverse H, and
 // the orbital list with the given occupancies.
 std::string oldLayout(const char* occupancies, bool openShell) {

@@ -50,6 +50,13 @@ class ToolFolder : public ::testing::Test {
   fs::path m_dir;
 };
 
+// Checked-in fixtures: the folder's tests/data (QV_TEST_DATA_DIR names the folder's data/).
+inline fs::path dataFile(const std::string& name) {
+  const fs::path direct = fs::path(QV_TEST_DATA_DIR) / name;
+  if (fs::exists(direct)) return direct;
+  return fs::path(QV_TEST_DATA_DIR).parent_path() / "tests" / "data" / name;
+}
+
 // The length-framed records of a binary file.
 inline std::vector<std::string> framedRecords(const std::string& bytes) {
   std::vector<std::string> records;
