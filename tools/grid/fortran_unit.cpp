@@ -17,6 +17,9 @@ std::string unitText(int unit, const std::string& file, long record, const std::
   return s + ": " + kind;
 }
 
+// Bytes held back before they are written out.
+constexpr std::size_t kPendingLimit = std::size_t{1} << 20;
+
 std::uint32_t littleEndian32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -245,7 +248,7 @@ void OutputUnit::append(std::string_view bytes) {
   if (!m_file) throw UnitError(m_number, m_name, 0, "write after the file was removed");
   m_pending.append(bytes);
   m_written = true;
-  if (m_pending.size() > (std::size_t{1} << 20)) flush();
+  if (m_pending.size() > kPendingLimit) flush();
 }
 
 bool OutputUnit::flushPending() {

@@ -330,7 +330,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
     scene.write(dataRange, {"text", mapMode ? u2min : umin, mapMode ? u2max : umax});
   }
 
-  const double cpu = userCpuSeconds();
+  const auto cpu = static_cast<float>(userCpuSeconds());
   say(out, freeLine({"cputime ", cpu}));
   log.writeFree({"cputime ", cpu});
   vrml.flush();

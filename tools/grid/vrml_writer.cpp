@@ -12,9 +12,14 @@ const Layout& textAndPoint() {
   static const Layout layout("(a,3f9.4)");
   return layout;
 }
-const Layout& textAndReal() {
+// One text and one real, "(a,f9.4)".
+void textAndReal(OutputUnit& vrml, const char* text, float value) {
   static const Layout layout("(a,f9.4)");
-  return layout;
+  std::vector<Value> items;
+  items.reserve(2);
+  items.emplace_back(text);
+  items.emplace_back(value);
+  vrml.write(layout, items);
 }
 
 void lines(OutputUnit& unit, std::initializer_list<const char*> texts) {
@@ -49,7 +54,7 @@ void ball(OutputUnit& vrml, const Point& at, float radius, const Colour& colour)
   lines(vrml, {"children [", "Shape {", "  appearance Appearance {"});
   material(vrml, "    material Material { diffuseColor ", colour);
   lines(vrml, {"  }", "  geometry Sphere {"});
-  vrml.write(textAndReal(), {"    radius ", radius});
+  textAndReal(vrml, "    radius ", radius);
   lines(vrml, {"  }", "}]}"});
 }
 
@@ -69,14 +74,14 @@ void stick(OutputUnit& vrml, const Point& p1, const Point& p2, float radius, con
   lines(vrml, {"Transform {"});
   vrml.write(textAndPoint(), {"  translation ", (p1[0] + p2[0]) / 2.0f, (p1[1] + p2[1]) / 2.0f,
                               (p1[2] + p2[2]) / 2.0f});
-  vrml.write(textAndReal(), {"  rotation  0 0 1 ", zrot});
+  textAndReal(vrml, "  rotation  0 0 1 ", zrot);
   lines(vrml, {"children [", "Transform {"});
-  vrml.write(textAndReal(), {"  rotation  -1 0 0 ", xrot});
+  textAndReal(vrml, "  rotation  -1 0 0 ", xrot);
   lines(vrml, {"children [", "Shape {", "  appearance Appearance {"});
   material(vrml, "    material Material { diffuseColor", colour);
   lines(vrml, {"  }", "  geometry Cylinder {"});
-  vrml.write(textAndReal(), {"    radius ", radius});
-  vrml.write(textAndReal(), {"    height ", height});
+  textAndReal(vrml, "    radius ", radius);
+  textAndReal(vrml, "    height ", height);
   lines(vrml, {"  }", "}]}", "]}"});
 }
 

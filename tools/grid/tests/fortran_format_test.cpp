@@ -140,9 +140,11 @@ TEST(FortranFormatTest, SplitsFreeFormatItems) {
   std::size_t pos = 0;
   FreeToken t;
   std::vector<std::string> seen;
-  while (nextFreeToken(line, pos, t))
-    seen.push_back((t.null ? "<null>" : t.text) +
-                   (t.repeat > 1 ? "*" + std::to_string(t.repeat) : ""));
+  while (nextFreeToken(line, pos, t)) {
+    std::string item = t.null ? std::string("<null>") : t.text;
+    if (t.repeat > 1) item.append("*").append(std::to_string(t.repeat));
+    seen.push_back(item);
+  }
   const std::vector<std::string> expected = {"3",   "two words", "1.5D0",      "<null>",
                                              "7*2", "it''s",     "/tmp/x.cube"};
   EXPECT_EQ(seen, expected);
