@@ -153,6 +153,9 @@ int runWelvish(const std::filesystem::path& folder, std::FILE* out) {
     a.p = v[1].real();
     a.d = v[2].real();
   }
+  say(out, freeLine({natoms, n}));
+  for (const Atom& a : atoms) say(out, freeLine({a.x, a.y, a.z}));
+  for (const Atom& a : atoms) say(out, freeLine({a.s, a.p, a.d, a.atomicNumber}));
 
   const auto size = static_cast<std::size_t>(n);
   std::vector<double> c, cb, h, p;
