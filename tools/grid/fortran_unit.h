@@ -115,6 +115,21 @@ class OutputUnit {
     writeUnformatted(items.data(), items.size() * sizeof(T));
   }
 
+  // Writes `values` through a layout that takes `perRecord` of them a record, one record
+  // at a time: the lines of one write of all of them, without holding them all as items.
+  template <typename T>
+  void writeStream(const Layout& layout, const std::vector<T>& values, std::size_t perRecord) {
+    std::vector<Value> chunk;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      chunk.emplace_back(values[i]);
+      if (chunk.size() == perRecord || i + 1 == values.size()) {
+        write(layout, chunk);
+        chunk.clear();
+      }
+    }
+    if (values.empty()) write(layout, {});
+  }
+
   // Back to the start: the next record written becomes the first of the file.
   void rewind();
   // Writes what is pending; throws UnitError when the system refuses.

@@ -316,17 +316,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   if (p.iflag == 1) {
     scene.write(block, {"cubedata"});
     const std::vector<float>& data = mapMode ? u2 : u;
-    // Five values make one record, so writing them five at a time gives the same lines as
-    // one write of all of them.
-    std::vector<Value> chunk;
-    for (std::size_t i = 0; i < data.size(); ++i) {
-      chunk.emplace_back(data[i]);
-      if (chunk.size() == 5 || i + 1 == data.size()) {
-        scene.write(values5, chunk);
-        chunk.clear();
-      }
-    }
-    if (data.empty()) scene.write(values5, {});
+    scene.writeStream(values5, data, 5);
     scene.write(dataRange, {"text", mapMode ? u2min : umin, mapMode ? u2max : umax});
   }
 
