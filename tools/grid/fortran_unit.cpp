@@ -48,6 +48,17 @@ InputUnit InputUnit::fromText(std::string text, std::string name) {
   return unit;
 }
 
+InputUnit InputUnit::standardInput() {
+  std::string text;
+  std::array<char, 4096> buffer{};
+  std::size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), stdin)) > 0)
+    text.append(buffer.data(), n);
+  InputUnit unit = fromText(std::move(text), "stdin");
+  unit.m_number = 5;
+  return unit;
+}
+
 InputUnit::InputUnit(InputUnit&& other) noexcept
     : m_number(other.m_number),
       m_name(std::move(other.m_name)),

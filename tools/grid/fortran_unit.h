@@ -40,6 +40,8 @@ class InputUnit {
   InputUnit(int number, const std::filesystem::path& path, bool mustExist = false);
   // An internal file: `text` read as if it were a file (unit 0).
   static InputUnit fromText(std::string text, std::string name = "internal");
+  // Everything the process gets on standard input, as unit 5.
+  static InputUnit standardInput();
   InputUnit(InputUnit&& other) noexcept;
   InputUnit& operator=(InputUnit&&) = delete;
   InputUnit(const InputUnit&) = delete;

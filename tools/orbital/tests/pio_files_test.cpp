@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/grid/tests/tool_folder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,22 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PioFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            (std::string("qv_orbital_") +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-  std::string read(const char* name) const {
-    std::ifstream f(m_dir / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-  }
-  fs::path m_dir;
-};
+class PioFilesTest : public grid::testing::ToolFolder {};
 
 TEST_F(PioFilesTest, WritesMatrixFilesAsOneStreamAndReadsThemBack) {
   const std::vector<double> energies = {-20.5, -1.25, -0.5, -0.375, -0.125, 0.5, 0.75};
