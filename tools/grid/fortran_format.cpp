@@ -375,8 +375,10 @@ Layout::Layout(std::string_view text) {
     std::vector<Node> one{n};
     expand(one, m_items);
   }
-  for (const Descriptor& d : m_items)
-    if (d.isData()) m_hasData = true;
+  // Only what reversion reads again counts: a layout whose data all lie before its last
+  // group cannot take further items.
+  for (std::size_t i = m_reversion; i < m_items.size(); ++i)
+    if (m_items[i].isData()) m_hasData = true;
 }
 
 std::vector<std::string> Layout::write(const std::vector<Value>& items) const {
@@ -387,7 +389,7 @@ std::vector<std::string> Layout::write(const std::vector<Value>& items) const {
   for (;;) {
     if (pos == m_items.size()) {
       if (next == items.size()) break;
-      if (!m_hasData) throw FormatError("items left over for a layout without descriptors");
+      if (!m_hasData) throw FormatError("more items than the layout can take");
       records.push_back(line.take());
       pos = m_reversion;
       continue;

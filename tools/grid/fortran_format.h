@@ -79,6 +79,8 @@ class Layout {
   // The layout with every repeat expanded, and where reversion starts again.
   const std::vector<Descriptor>& descriptors() const { return m_items; }
   std::size_t reversionStart() const { return m_reversion; }
+  // Whether items can still be taken after a reversion (else more items than the layout
+  // holds are an error, not an endless loop).
   bool hasData() const { return m_hasData; }
 
  private:

@@ -186,9 +186,9 @@ LayoutReader::LayoutReader(InputUnit& unit, const Layout& layout)
 
 Value LayoutReader::next() {
   const auto& items = m_layout.descriptors();
-  if (!m_layout.hasData()) m_unit.fail("the layout has no item descriptors");
   for (;;) {
     if (m_pos == items.size()) {
+      if (!m_layout.hasData()) m_unit.fail("more items than the layout can take");
       m_record = m_unit.record();
       m_column = 0;
       m_pos = m_layout.reversionStart();

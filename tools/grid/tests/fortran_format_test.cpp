@@ -171,6 +171,8 @@ TEST(FortranFormatTest, RejectsMalformedLayouts) {
   EXPECT_THROW(Layout("(i5)").write({"text"}), FormatError);
   EXPECT_THROW(Layout("(f5.1)").write({"text"}), FormatError);
   EXPECT_THROW(Layout("('only text')").write({1}), FormatError);
+  EXPECT_THROW(Layout("(i3,(' x'))").write({1, 2}), FormatError);
+  EXPECT_EQ(Layout("(i3,(' x'))").write({1}), (std::vector<std::string>{"  1 x"}));
 }
 
 }  // namespace

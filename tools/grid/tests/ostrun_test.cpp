@@ -230,6 +230,26 @@ TEST_F(OstrunTest, ColoursTheSurfaceBySecondGridInMapMode) {
   }
 }
 
+TEST_F(OstrunTest, VertexOverflowLeavesOnlyTheErrorBehind) {
+  // A field that changes sign in nearly every cell needs more vertices than the grid size
+  // allows for.
+  GridFile wavy;
+  wavy.nx = wavy.ny = wavy.nz = 40;
+  for (int k = 0; k < 40; ++k)
+    for (int j = 0; j < 40; ++j)
+      for (int i = 0; i < 40; ++i)
+        wavy.values.push_back(std::sin(1.3f * i) + std::sin(1.7f * j) + std::sin(1.1f * k));
+  write("for017", phiGrid(wavy));
+  write("ostrun_prm.txt", parameters("0 0 0", "", ""));
+  const auto run = this->run("ostrun");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(read("ostrun_templog.txt"),
+            crlf({" Error nxyz>ndimxyz ", " nxyz,ndimxyz 74751 74750"}));
+  EXPECT_NE(run.out.find(" Error nxyz>ndimxyz \n nxyz,ndimxyz 74751 74750\n"), std::string::npos);
+  EXPECT_FALSE(exists("temp.wrl"));
+  EXPECT_FALSE(exists("quorva_temp.gld"));
+}
+
 TEST_F(OstrunTest, FailsOnMissingOrBadInputs) {
   struct Case {
     const char* label;
