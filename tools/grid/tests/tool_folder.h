@@ -36,8 +36,9 @@ class ToolFolder : public ::testing::Test {
     return {std::istreambuf_iterator<char>(f), {}};
   }
   bool exists(const std::string& name) const { return fs::exists(m_dir / name); }
-  platform::CapturedRun run(const std::string& program) const {
-    return platform::runCaptured(fs::path(QV_PROGRAM_DIR) / program, {}, {}, m_dir);
+  // Runs a program of the program folder here, with `input` as its standard input.
+  platform::CapturedRun run(const std::string& program, const std::string& input = {}) const {
+    return platform::runCaptured(fs::path(QV_PROGRAM_DIR) / program, {}, input, m_dir);
   }
 
   // Lines joined with CR LF, as the tools write their text files.
@@ -49,6 +50,21 @@ class ToolFolder : public ::testing::Test {
 
   fs::path m_dir;
 };
+
+// The lines of a text, without their CR LF or LF ends.
+inline std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
 
 // Checked-in fixtures: the folder's tests/data (QV_TEST_DATA_DIR names the folder's data/).
 inline fs::path dataFile(const std::string& name) {

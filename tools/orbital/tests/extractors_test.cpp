@@ -84,9 +84,6 @@ std::string punchFile() {
 
 class ExtractorsTest : public grid::testing::ToolFolder {
  protected:
-  platform::CapturedRun run(const char* program, const std::string& answer) const {
-    return platform::runCaptured(fs::path(QV_PROGRAM_DIR) / program, {}, answer, m_dir);
-  }
   std::vector<double> values(const char* name, std::size_t count) const {
     grid::InputUnit in(1, m_dir / name, true);
     return readMatrixFile(in, count);

@@ -55,9 +55,6 @@ class PioInputWriterTest : public grid::testing::ToolFolder {
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(m_dir / name) << text;
   }
-  platform::CapturedRun run(const char* program, const std::string& answer) const {
-    return platform::runCaptured(fs::path(QV_PROGRAM_DIR) / program, {}, answer, m_dir);
-  }
 };
 
 TEST_F(PioInputWriterTest, WritesCountsAndCentresOfBothVariants) {
