@@ -52,6 +52,11 @@ packages=(
   python3-rdkit
   # element data read by scripts/make_element_file.py
   bodr
+  # peers
+  mopac
+  nwchem
+  python3-skimage
+  python3-vtk9
 )
 
 missing=()
