@@ -1,10 +1,12 @@
 #include "model/structure_repairs.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
 #include "model/molecule_store.h"
+#include "model/vector3.h"
 
 namespace model {
 
@@ -41,6 +43,60 @@ int formalChargeOf(int element, int valence) {
   }
 }
 
+constexpr double kTetrahedralAngle = 109.4712206344907 * 3.14159265358979323846 / 180.0;
+
+TVector3 position(int i) {
+  const MoleculeStore& s = Store();
+  return TVector3(s.AtomX[i], s.AtomY[i], s.AtomZ[i]);
+}
+
+void moveTo(int i, const TVector3& p) {
+  MoleculeStore& s = Store();
+  s.AtomX[i] = p.x;
+  s.AtomY[i] = p.y;
+  s.AtomZ[i] = p.z;
+}
+
+TVector3 unit(const TVector3& v) {
+  const double n = v.Norm();
+  return n > 1e-12 ? v * (1.0 / n) : TVector3(0, 0, 0);
+}
+
+// The neighbours of every molecule atom over all bonds but type 5.
+std::vector<std::vector<int>> neighbourLists(int n) {
+  const MoleculeStore& s = Store();
+  std::vector<std::vector<int>> out(static_cast<std::size_t>(n) + 1);
+  for (int k = 1; k <= s.BondCount; ++k) {
+    const int a = s.BondAtom1[k], b = s.BondAtom2[k];
+    if (s.BondType[k] == 5 || a < 1 || b < 1 || a > n || b > n) continue;
+    out[static_cast<std::size_t>(a)].push_back(b);
+    out[static_cast<std::size_t>(b)].push_back(a);
+  }
+  return out;
+}
+
+// The centre's neighbours split into terminal atoms of the element and the others; true when
+// there are exactly `terminals` of the first and `others` of the second.
+bool splitNeighbours(const std::vector<std::vector<int>>& lists, int centre, int element,
+                     std::size_t terminals, std::size_t others, std::vector<int>& ends,
+                     std::vector<int>& rest) {
+  const MoleculeStore& s = Store();
+  ends.clear();
+  rest.clear();
+  for (int b : lists[static_cast<std::size_t>(centre)]) {
+    if (s.AtomElement[b] == element && lists[static_cast<std::size_t>(b)].size() == 1)
+      ends.push_back(b);
+    else
+      rest.push_back(b);
+  }
+  return ends.size() == terminals && rest.size() == others;
+}
+
+void report(const char* what, int atom) {
+  checkHandlers().call(std::string(what) + " group fixed at " + Store().AtomSymbol[atom] +
+                       std::to_string(atom));
+}
+
 }  // namespace
 
 CallbackList<const std::string&>& checkHandlers() {
@@ -73,6 +129,60 @@ int CalcFormalCharge() {
                          " at " + s.AtomSymbol[i] + std::to_string(i));
   }
   return total;
+}
+
+int FixCF3Groups() {
+  const MoleculeStore& s = Store();
+  const int n = moleculeAtomCount();
+  const auto lists = neighbourLists(n);
+  int fixed = 0;
+  std::vector<int> ends, rest;
+  for (int c = 1; c <= n; ++c) {
+    if (s.AtomElement[c] != 6 || !splitNeighbours(lists, c, 9, 3, 1, ends, rest)) continue;
+    const TVector3 centre = position(c);
+    const TVector3 axis = unit(centre - position(rest[0]));
+    if (axis.Norm() == 0.0) continue;
+    // The first fluorine stays in the drawing's plane, the other two go above and below it.
+    TVector3 side = unit(TVector3::OuterProd(axis, TVector3(0, 0, 1)));
+    if (side.Norm() == 0.0) side = unit(TVector3::OuterProd(axis, TVector3(1, 0, 0)));
+    const TVector3 up = TVector3::OuterProd(axis, side);
+    // axis points from the other neighbour to the carbon, so the fluorines lean along it.
+    const double along = -std::cos(kTetrahedralAngle), across = std::sin(kTetrahedralAngle);
+    for (std::size_t k = 0; k < 3; ++k) {
+      const double phi = 2.0 * 3.14159265358979323846 * static_cast<double>(k) / 3.0;
+      const TVector3 direction =
+          along * axis + across * (std::cos(phi) * side + std::sin(phi) * up);
+      moveTo(ends[k], centre + (position(ends[k]) - centre).Norm() * direction);
+    }
+    report("CF3", c);
+    ++fixed;
+  }
+  return fixed;
+}
+
+int FixSO2Groups() {
+  const MoleculeStore& s = Store();
+  const int n = moleculeAtomCount();
+  const auto lists = neighbourLists(n);
+  int fixed = 0;
+  std::vector<int> ends, rest;
+  for (int c = 1; c <= n; ++c) {
+    if (s.AtomElement[c] != 16 || !splitNeighbours(lists, c, 8, 2, 2, ends, rest)) continue;
+    const TVector3 centre = position(c);
+    const TVector3 a = unit(position(rest[0]) - centre), b = unit(position(rest[1]) - centre);
+    const TVector3 away = unit(-1.0 * (a + b));
+    const TVector3 normal = unit(TVector3::OuterProd(a, b));
+    if (away.Norm() == 0.0 || normal.Norm() == 0.0) continue;
+    const double half = kTetrahedralAngle / 2.0;
+    for (std::size_t k = 0; k < 2; ++k) {
+      const double sign = k == 0 ? 1.0 : -1.0;
+      const TVector3 direction = std::cos(half) * away + sign * std::sin(half) * normal;
+      moveTo(ends[k], centre + (position(ends[k]) - centre).Norm() * direction);
+    }
+    report("SO2", c);
+    ++fixed;
+  }
+  return fixed;
 }
 
 double ZExtent() {

@@ -19,6 +19,16 @@ CallbackList<const std::string&>& checkHandlers();
 // the atom label + atom number for every charged atom, and returns the sum.
 int CalcFormalCharge();
 
+// A flat drawing's CF3 groups made three-dimensional: every carbon bonded to three terminal
+// fluorines and one other atom gets its fluorines at the tetrahedral angle (109.47 degrees)
+// from that atom, at their old distances, one of them in the plane of the drawing (xy of the
+// display coordinates). Reports "CF3 group fixed at " + label + number; returns the count.
+int FixCF3Groups();
+// The same for sulfonyl groups: a sulphur with two terminal oxygens and two other neighbours
+// gets the oxygens above and below the plane of those two, at the tetrahedral angle between
+// them. Reports "SO2 group fixed at " + label + number; returns the count.
+int FixSO2Groups();
+
 // The spread (max - min, Å) of the molecule's display z coordinates; 0 for no atoms.
 double ZExtent();
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "model/dipole_arrow.h"
+#include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/parts_files.h"
 #include "model/process_globals.h"
@@ -73,6 +75,63 @@ TEST_F(StructureRepairsTest, FormalChargeFromTheBonds) {
     checkHandlers().remove(id);
     EXPECT_EQ(findings, c.findings);
   }
+}
+
+TEST_F(StructureRepairsTest, FlatCF3AndSO2GroupsBecomeTetrahedral) {
+  ElementSymbol[9] = "F";
+  ElementSymbol[16] = "S";
+  // A flat drawing: CH3-CF3 and CH3-SO2-CH3, each fluorine and oxygen at its own distance.
+  addAtom("C", 6, -1.5, 0, 0);
+  const int c = addAtom("C", 6, 0, 0, 0);
+  const int f[] = {addAtom("F", 9, 0.5, 1.2, 0), addAtom("F", 9, 0.6, -1.3, 0),
+                   addAtom("F", 9, 1.35, 0, 0)};
+  const int s1 = addAtom("C", 6, 10, 0.5, 0);
+  const int sulphur = addAtom("S", 16, 11.7, 0, 0);
+  const int s2 = addAtom("C", 6, 13.4, 0.5, 0);
+  const int o[] = {addAtom("O", 8, 11.7, -1.45, 0), addAtom("O", 8, 11.9, 1.4, 0)};
+  addBond(1, c, 1);
+  for (int a : f) addBond(c, a, 1);
+  addBond(s1, sulphur, 1);
+  addBond(sulphur, s2, 1);
+  for (int a : o) addBond(sulphur, a, 2);
+  const double fLengths[] = {Distance3D(1, c, f[0]), Distance3D(1, c, f[1]),
+                             Distance3D(1, c, f[2])};
+  const double oLengths[] = {Distance3D(1, sulphur, o[0]), Distance3D(1, sulphur, o[1])};
+
+  std::vector<std::string> findings;
+  const int id = checkHandlers().add([&](const std::string& t) { findings.push_back(t); });
+  EXPECT_EQ(FixCF3Groups(), 1);
+  EXPECT_EQ(FixSO2Groups(), 1);
+  checkHandlers().remove(id);
+  EXPECT_EQ(findings, (std::vector<std::string>{"CF3 group fixed at C2", "SO2 group fixed at S7"}));
+
+  const double tetrahedral = 109.4712206344907, toDegrees = 180.0 / 3.14159265358979323846;
+  int inPlane = 0;
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(Distance3D(1, c, f[k]), fLengths[k], 1e-9);
+    EXPECT_NEAR(bangle(1, 1, c, f[k]) * toDegrees, tetrahedral, 1e-9);
+    EXPECT_NEAR(bangle(1, f[k], c, f[(k + 1) % 3]) * toDegrees, tetrahedral, 1e-9);
+    inPlane += std::abs(Store().AtomZ[f[k]]) < 1e-12;
+  }
+  EXPECT_EQ(inPlane, 1);
+  EXPECT_NEAR(bangle(1, o[0], sulphur, o[1]) * toDegrees, tetrahedral, 1e-9);
+  for (int k = 0; k < 2; ++k) EXPECT_NEAR(Distance3D(1, sulphur, o[k]), oLengths[k], 1e-9);
+  EXPECT_NEAR(bangle(1, s1, sulphur, o[0]), bangle(1, s1, sulphur, o[1]), 1e-9);
+  EXPECT_NEAR(Store().AtomZ[o[0]], -Store().AtomZ[o[1]] * oLengths[0] / oLengths[1], 1e-9);
+
+  // A CF2H carbon or a sulphur with one terminal oxygen is left as drawn.
+  ResetStore();
+  AllocAtomArrays();
+  AllocBondArrays();
+  addAtom("C", 6, 0, 0, 0);
+  addAtom("F", 9, 1, 0, 0);
+  addAtom("F", 9, 0, 1, 0);
+  addAtom("H", 1, -1, 0, 0);
+  addAtom("C", 6, 0, -1.5, 0);
+  for (int a = 2; a <= 5; ++a) addBond(1, a, 1);
+  EXPECT_EQ(FixCF3Groups(), 0);
+  EXPECT_EQ(ZExtent(), 0);
 }
 
 TEST_F(StructureRepairsTest, ZExtentOfTheMoleculeOnly) {
