@@ -131,58 +131,67 @@ int CalcFormalCharge() {
   return total;
 }
 
-int FixCF3Groups() {
+namespace {
+
+// Every centre atom of the element with the given terminal and other neighbours gets its
+// terminal atoms moved, at their old distances, along the directions the rule gives for it
+// (none: left as drawn); each one moved is reported under the name.
+template <typename Directions>
+int fixGroups(int centreElement, int endElement, std::size_t endCount, std::size_t otherCount,
+              const char* name, Directions directionsFor) {
   const MoleculeStore& s = Store();
   const int n = moleculeAtomCount();
   const auto lists = neighbourLists(n);
   int fixed = 0;
   std::vector<int> ends, rest;
   for (int c = 1; c <= n; ++c) {
-    if (s.AtomElement[c] != 6 || !splitNeighbours(lists, c, 9, 3, 1, ends, rest)) continue;
+    if (s.AtomElement[c] != centreElement ||
+        !splitNeighbours(lists, c, endElement, endCount, otherCount, ends, rest))
+      continue;
     const TVector3 centre = position(c);
+    const std::vector<TVector3> directions = directionsFor(centre, rest);
+    if (directions.size() != ends.size()) continue;
+    for (std::size_t k = 0; k < ends.size(); ++k)
+      moveTo(ends[k], centre + (position(ends[k]) - centre).Norm() * directions[k]);
+    report(name, c);
+    ++fixed;
+  }
+  return fixed;
+}
+
+}  // namespace
+
+int FixCF3Groups() {
+  return fixGroups(6, 9, 3, 1, "CF3", [](const TVector3& centre, const std::vector<int>& rest) {
+    std::vector<TVector3> out;
     const TVector3 axis = unit(centre - position(rest[0]));
-    if (axis.Norm() == 0.0) continue;
+    if (axis.Norm() == 0.0) return out;
     // The first fluorine stays in the drawing's plane, the other two go above and below it.
     TVector3 side = unit(TVector3::OuterProd(axis, TVector3(0, 0, 1)));
     if (side.Norm() == 0.0) side = unit(TVector3::OuterProd(axis, TVector3(1, 0, 0)));
     const TVector3 up = TVector3::OuterProd(axis, side);
     // axis points from the other neighbour to the carbon, so the fluorines lean along it.
     const double along = -std::cos(kTetrahedralAngle), across = std::sin(kTetrahedralAngle);
-    for (std::size_t k = 0; k < 3; ++k) {
-      const double phi = 2.0 * 3.14159265358979323846 * static_cast<double>(k) / 3.0;
-      const TVector3 direction =
-          along * axis + across * (std::cos(phi) * side + std::sin(phi) * up);
-      moveTo(ends[k], centre + (position(ends[k]) - centre).Norm() * direction);
+    for (int k = 0; k < 3; ++k) {
+      const double phi = 2.0 * 3.14159265358979323846 * k / 3.0;
+      out.push_back(along * axis + across * (std::cos(phi) * side + std::sin(phi) * up));
     }
-    report("CF3", c);
-    ++fixed;
-  }
-  return fixed;
+    return out;
+  });
 }
 
 int FixSO2Groups() {
-  const MoleculeStore& s = Store();
-  const int n = moleculeAtomCount();
-  const auto lists = neighbourLists(n);
-  int fixed = 0;
-  std::vector<int> ends, rest;
-  for (int c = 1; c <= n; ++c) {
-    if (s.AtomElement[c] != 16 || !splitNeighbours(lists, c, 8, 2, 2, ends, rest)) continue;
-    const TVector3 centre = position(c);
+  return fixGroups(16, 8, 2, 2, "SO2", [](const TVector3& centre, const std::vector<int>& rest) {
+    std::vector<TVector3> out;
     const TVector3 a = unit(position(rest[0]) - centre), b = unit(position(rest[1]) - centre);
     const TVector3 away = unit(-1.0 * (a + b));
     const TVector3 normal = unit(TVector3::OuterProd(a, b));
-    if (away.Norm() == 0.0 || normal.Norm() == 0.0) continue;
+    if (away.Norm() == 0.0 || normal.Norm() == 0.0) return out;
     const double half = kTetrahedralAngle / 2.0;
-    for (std::size_t k = 0; k < 2; ++k) {
-      const double sign = k == 0 ? 1.0 : -1.0;
-      const TVector3 direction = std::cos(half) * away + sign * std::sin(half) * normal;
-      moveTo(ends[k], centre + (position(ends[k]) - centre).Norm() * direction);
-    }
-    report("SO2", c);
-    ++fixed;
-  }
-  return fixed;
+    for (double sign : {1.0, -1.0})
+      out.push_back(std::cos(half) * away + sign * std::sin(half) * normal);
+    return out;
+  });
 }
 
 double ZExtent() {
