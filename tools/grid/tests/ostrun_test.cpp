@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/grid/tests/tool_folder.h"
+#include "viewer/scene_reader.h"
 
 namespace grid::testing {
 namespace {
@@ -155,6 +156,21 @@ TEST_F(OstrunTest, WritesSceneOfMoleculeAndSurfaces) {
   const auto data = std::find(scene.begin(), scene.end(), "cubedata");
   EXPECT_EQ(scene.end() - data, 1 + 25 + 3);
   EXPECT_EQ((data + 1)->size(), 65u);
+
+  // The viewer reads the scene as ostrun wrote it: the molecule, both surfaces, the grid.
+  viewer::ViewerModel shown;
+  shown.elementCount = shown.totalElementCount = 113;
+  shown.path = (m_dir / "quorva_temp.gld").string();
+  ASSERT_TRUE(viewer::OpenSceneFile(shown));
+  ASSERT_EQ(shown.frameCount, 1);
+  EXPECT_EQ(shown.frames[1].atomCount, 2);
+  EXPECT_EQ(shown.frames[1].element[1], 8);
+  EXPECT_FLOAT_EQ(shown.frames[1].z[2], 0.48f);
+  EXPECT_EQ(shown.frames[1].bondCount, 1);
+  EXPECT_EQ(shown.surfaceCount, 2);
+  EXPECT_GT(shown.surfaces[1].polygonCount, 0);
+  EXPECT_EQ(shown.grid.n1, 5);
+  EXPECT_TRUE(shown.grid.hasData);
 
   const std::vector<std::string> log = linesOf(read("ostrun_templog.txt"));
   EXPECT_EQ(log.front().rfind(" F-max,F-min ", 0), 0u);
