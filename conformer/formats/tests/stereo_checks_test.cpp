@@ -14,7 +14,7 @@ TEST(StereoChecksTest, StoresChecksAndClears) {
   EXPECT_TRUE(stored == R || stored == S);
   EXPECT_TRUE(checkStereochemistry(m.get()));
 
-  // The mirror image with the same specification fails and names the centre.
+  // The mirror image with the same stereo descriptors fails and names the centre.
   auto mirror = stereocentre(true);
   mirror->getAtom(0)->setChirality(stored);
   std::vector<Atom*> wrong;
