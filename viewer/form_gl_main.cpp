@@ -834,6 +834,25 @@ void TglFormMain::SaveJpegLRClick() {
   const std::string prefix = folder.empty() ? base : folder + "/" + base;
   const std::string left = prefix + "_l.jpg", right = prefix + "_r.jpg";
   if ((fs::exists(left) || fs::exists(right)) && !askOverwrite(chosen)) return;
+  saveStereoPair(left, right);
+}
+
+void TglFormMain::StereoPhotoMakerClick() {
+  if (!fs::exists(stereoPhotoMakerPath)) {
+    ui::ShowMessage("StereoPhotoMaker is not installed (" + stereoPhotoMakerPath + ")");
+    return;
+  }
+  saveStereoPair("temp_l.jpg", "temp_r.jpg");
+  try {
+    platform::startDetached({stereoPhotoMakerPath, {"temp_r.jpg", "temp_l.jpg"}},
+                            platform::Console::Hidden, {});
+  } catch (const std::exception& e) {
+    ui::ShowMessage(std::string("実行できません (") + e.what() + ")");
+  }
+}
+
+void TglFormMain::saveStereoPair(const std::string& left, const std::string& right) {
+  // Turned by a, then by -2a for the other eye, then by a again: the view ends as it began.
   const float a = m_preferences ? m_preferences->prfact() * 1.5f : 1.5f;
   for (const auto& [angle, file] :
        std::vector<std::pair<float, std::string>>{{a, left}, {-2 * a, right}, {a, ""}}) {
@@ -846,32 +865,6 @@ void TglFormMain::SaveJpegLRClick() {
     glMultMatrixf(current);
     redraw();
     if (!file.empty()) imagesave(file);
-  }
-}
-
-void TglFormMain::StereoPhotoMakerClick() {
-  if (!fs::exists(stereoPhotoMakerPath)) {
-    ui::ShowMessage("StereoPhotoMaker is not installed (" + stereoPhotoMakerPath + ")");
-    return;
-  }
-  const float a = m_preferences ? m_preferences->prfact() * 1.5f : 1.5f;
-  for (const auto& [angle, file] : std::vector<std::pair<float, std::string>>{
-           {a, "temp_l.jpg"}, {-2 * a, "temp_r.jpg"}, {a, ""}}) {
-    m_context->makeCurrent();
-    glMatrixMode(GL_MODELVIEW);
-    GLfloat current[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, current);
-    glLoadIdentity();
-    glRotatef(angle, 0, 1, 0);
-    glMultMatrixf(current);
-    redraw();
-    if (!file.empty()) imagesave(file);
-  }
-  try {
-    platform::startDetached({stereoPhotoMakerPath, {"temp_r.jpg", "temp_l.jpg"}},
-                            platform::Console::Hidden, {});
-  } catch (const std::exception& e) {
-    ui::ShowMessage(std::string("実行できません (") + e.what() + ")");
   }
 }
 

@@ -156,6 +156,7 @@ class TglFormMain : public ui::Form {
   void resetOrientation();
   int frameCaptureNumber() const;
   void stopAnimation();
+  void saveStereoPair(const std::string& left, const std::string& right);
   void endCapture(bool writeGif);
   [[nodiscard]] bool askOverwrite(const std::string& name);
   // Runs the save dialog until a name is chosen that may be written; empty on cancel.

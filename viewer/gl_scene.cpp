@@ -298,6 +298,12 @@ bool GlScene::hiddenByFilters(int atom) const {
   return !m_settings.hydrogens && isHydrogen(m_model, atom);
 }
 
+bool GlScene::bondShown(const Bond& bond) const {
+  const int a = bond.first, b = bond.second;
+  if (a < 1 || a > m_model.atomCount || b < 1 || b > m_model.atomCount) return false;
+  return !hiddenByFilters(a) && !hiddenByFilters(b);
+}
+
 void GlScene::MakeDisplayList() {
   ViewerModel& m = m_model;
   m_pictureModel = "BS";
@@ -316,8 +322,7 @@ void GlScene::MakeDisplayList() {
   for (int k = 1; k <= m.bondCount; ++k) {
     const Bond& bond = m.bonds[std::size_t(k)];
     const int a = bond.first, b = bond.second;
-    if (a < 1 || a > m.atomCount || b < 1 || b > m.atomCount) continue;
-    if (hiddenByFilters(a) || hiddenByFilters(b)) continue;
+    if (!bondShown(bond)) continue;
     const DisplayGroup ga = GetAtomDisplayGroup(m, a);
     if (ga.group < 0) continue;
     const DisplayGroup gb = GetAtomDisplayGroup(m, b);
@@ -406,8 +411,7 @@ void GlScene::MakeDisplayList() {
     for (int k = 1; k <= m.bondCount; ++k) {
       const Bond& bond = m.bonds[std::size_t(k)];
       const int a = bond.first, b = bond.second;
-      if (a < 1 || a > m.atomCount || b < 1 || b > m.atomCount) continue;
-      if (hiddenByFilters(a) || hiddenByFilters(b)) continue;
+      if (!bondShown(bond)) continue;
       const DisplayGroup ga = GetAtomDisplayGroup(m, a);
       if (ga.group < 0) continue;
       if (m.display.rainbow && ga.coloured) {

@@ -106,6 +106,8 @@ class GlScene {
   void molecularMaterial();
   void atomColour(int atom, const DisplayGroup& group, float rgb[3]) const;
   bool hiddenByFilters(int atom) const;
+  // Both ends exist and neither is hidden by the backbone and hydrogen filters.
+  bool bondShown(const Bond& bond) const;
   int detail(int normal, int large, int dragging) const;
   void drawCell();
   void drawSurfaces();
