@@ -55,7 +55,15 @@ class CellGrid {
   }
 
  private:
-  long long cellOf(double v) const { return static_cast<long long>(std::floor(v / m_cell)); }
+  long long cellOf(double v) const {
+    // A damaged file can hold coordinates like 1e300 or NaN; clamped, the cell arithmetic
+    // cannot overflow, and such atoms only share cells with each other.
+    constexpr double limit = 1e12;
+    const double c = std::floor(v / m_cell);
+    if (!(c > -limit)) return static_cast<long long>(-limit);
+    if (c > limit) return static_cast<long long>(limit);
+    return static_cast<long long>(c);
+  }
   static long long key(long long x, long long y, long long z) {
     // 21 bits per axis: cells far apart may share a key, which only costs extra tests.
     constexpr long long mask = (1LL << 21) - 1;

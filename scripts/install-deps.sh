@@ -46,6 +46,9 @@ packages=(
   openbabel
   lammps
   packmol
+  python3-rdkit
+  # element data read by scripts/make_element_file.py
+  bodr
 )
 
 missing=()

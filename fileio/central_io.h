@@ -1,0 +1,53 @@
+// The central reader and writer of the main molecule, the Save As completion flag and the
+// command-line batch modes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace fileio {
+
+// Opens CurrentFile by its extension into the main molecule (read into a new molecule
+// first, so a bad file leaves the store as it was), builds bonds for formats without them,
+// makes the file's folder the current directory and refreshes CurrentFolder, CurrentDir and
+// the other name parts; then runs the batch mode named by BatchMode. On failure it restores
+// CurrentFile from SavedCurrentFile, shows the reason (model::ShowMessage) and returns false;
+// an extension whose format is not available yet says so.
+[[nodiscard]] bool readfile();
+
+// Saves the main molecule to CurrentFile by its extension. Shows "Save Type Error" for an
+// extension without a writer and "Failed to Save" (with the reason on the next line) when
+// writing fails, and returns false; on success the file goes to the top of the recent files
+// and MoleculeChanged becomes 0.
+[[nodiscard]] bool savefile_c();
+
+// True when the last Save As wrote a file; false after Cancel, a refused overwrite, the
+// superimpose refusal or a failed save. (The pieces' names for the one flag.)
+extern bool SaveAsDone;
+inline bool& SaveAsAccepted = SaveAsDone;
+inline bool& SaveDialogDone = SaveAsDone;
+// The non-window half of the Save As dialog: the chosen name becomes CurrentFile with its
+// parts and the molecule is saved through savefile_c; SaveAsDone tells the outcome. A failed
+// save puts CurrentFile back. Returns SaveAsDone.
+bool SaveAsFile(const std::string& path);
+
+// The View > Aromatic Ring > "1-2save(mol)" check: aromatic bonds become single and double
+// bonds (bond44to21) before an MDL mol file is written.
+extern bool SaveMolWithKekuleBonds;
+
+// What the batch modes call: the engine starts come from the engine libraries, the end of
+// the program from the program's main (the default ends the process with the code).
+struct BatchHooks {
+  std::function<void(const std::string& mopacPath)> StartMopac;
+  std::function<void()> StartCNDOS;
+  std::function<void(int exitCode)> endProgram;
+};
+BatchHooks& batchHooks();
+
+// Runs the batch mode of BatchMode ("-mopac1", "-mopac2", "-mopac3": StartMopac with
+// MopacPath1 .. 3; "-cndos": StartCNDOS), then deletes the "*_temp" entries of CurrentFolder,
+// clears MoleculeChanged and ends the program (exit code 0; 1 with a message when the engine
+// start is not available). Any other word does nothing; returns whether a mode ran.
+bool RunBatchMode();
+
+}  // namespace fileio

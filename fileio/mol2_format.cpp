@@ -1,0 +1,206 @@
+#include "fileio/mol2_format.h"
+
+#include "fileio/atomic_file.h"
+#include "fileio/text_fields.h"
+#include "model/element_table.h"
+#include "model/run_time_text.h"
+
+namespace fileio {
+
+namespace {
+
+bool isSection(const std::string& line, const char* name) {
+  return model::Trim(line) == std::string("@<TRIPOS>") + name;
+}
+
+int bondTypeOf(const std::string& text) {
+  if (text == "1" || text == "am") return 1;
+  if (text == "2") return 2;
+  if (text == "3") return 3;
+  if (text == "ar") return 4;
+  // Dummy, unknown and "not connected" bonds are drawn but ignored by the valence logic.
+  return 5;
+}
+
+std::string bondTypeText(int type) {
+  switch (type) {
+    case 2:
+      return "2";
+    case 3:
+      return "3";
+    case 4:
+      return "ar";
+    case 5:
+      return "du";
+    default:
+      return "1";
+  }
+}
+
+// The SYBYL type from the element and the bonds: Open Babel and the docking programs read
+// the element from it, and the hybridisation from the suffix.
+std::string sybylType(const MoleculeData& m, int atom) {
+  const MoleculeAtom& a = m.atoms[static_cast<std::size_t>(atom - 1)];
+  std::string symbol = model::ElementSymbol[a.element];
+  if (symbol.empty() || a.element == 0) return "Du";
+  if (symbol != "C" && symbol != "N" && symbol != "O" && symbol != "S" && symbol != "P")
+    return symbol;
+  int highest = 1;
+  bool aromatic = false;
+  for (const MoleculeBond& b : m.bonds) {
+    if (b.atom1 != atom && b.atom2 != atom) continue;
+    if (b.type == 4) aromatic = true;
+    if (b.type == 2 || b.type == 3) highest = std::max(highest, b.type);
+  }
+  if (aromatic && (symbol == "C" || symbol == "N")) return symbol + ".ar";
+  if (symbol == "P") return "P.3";
+  if (highest == 3 && (symbol == "C" || symbol == "N")) return symbol + ".1";
+  if (highest == 2) return symbol + ".2";
+  return symbol + ".3";
+}
+
+void readComment(LineSource& in, MoleculeData& m, std::string& line, bool& more) {
+  more = in.next(line);
+  while (more && line.rfind("@<TRIPOS>", 0) != 0) {
+    const std::vector<std::string> f = splitFields(line);
+    if (!f.empty() && f[0] == "XJ_BOX") {
+      for (int axis = 0; axis < 3; ++axis) {
+        const std::vector<std::string> a = splitFields(in.require("a cell axis line"));
+        if (a.size() < 5) in.fail("boundary, origin and three edge components", quotedText(line));
+        m.cell.periodic[static_cast<std::size_t>(axis)] = a[0];
+        m.cell.origin[static_cast<std::size_t>(axis)] = in.real(a[1], "the cell origin");
+        for (int k = 0; k < 3; ++k)
+          m.cell.vectors[static_cast<std::size_t>(axis)][static_cast<std::size_t>(k)] =
+              in.real(a[static_cast<std::size_t>(k) + 2], "a cell edge component");
+      }
+      m.cell.set = true;
+    } else if (!f.empty() && f[0] == "XJ_BACKBONE") {
+      if (f.size() < 2) in.fail("the backbone atom count", quotedText(line));
+      const int count = in.integer(f[1], "the backbone atom count");
+      if (count < 0 || count > static_cast<int>(m.atoms.size()))
+        in.fail("a backbone count within the atom count", f[1]);
+      m.backbone.clear();
+      for (int k = 0; k < count; ++k) {
+        const std::vector<std::string> a = splitFields(in.require("a backbone atom number"));
+        if (a.empty()) in.fail("a backbone atom number", "an empty line");
+        m.backbone.push_back(in.atomNumber(a[0], static_cast<int>(m.atoms.size())));
+      }
+      m.hasBackbone = true;
+    }
+    more = in.next(line);
+  }
+}
+
+}  // namespace
+
+MoleculeData readMol2File(const std::string& path) {
+  LineSource in(path);
+  MoleculeData m;
+  std::string line;
+  bool more = in.next(line);
+  while (more && !isSection(line, "MOLECULE")) more = in.next(line);
+  if (!more) in.fail("a @<TRIPOS>MOLECULE section", "the end of the file");
+  m.title = model::Trim(in.require("the molecule name"));
+  const std::vector<std::string> counts = splitFields(in.require("the atom and bond counts"));
+  if (counts.empty()) in.fail("the atom count", "an empty line");
+  const int atomCount = in.integer(counts[0], "the atom count");
+  const int bondCount = counts.size() > 1 ? in.integer(counts[1], "the bond count") : 0;
+  if (atomCount < 0 || bondCount < 0) in.fail("counts of 0 or more", quotedText(line));
+  bool atomsRead = false, bondsRead = false;
+  more = in.next(line);
+  while (more) {
+    if (isSection(line, "MOLECULE")) break;  // the next molecule of a multi-record file
+    if (isSection(line, "ATOM")) {
+      for (int i = 0; i < atomCount; ++i) {
+        const std::string text = in.require("an atom line");
+        const std::vector<std::string> f = splitFields(text);
+        if (f.size() < 6) in.fail("number, name, x, y, z and type", quotedText(text));
+        MoleculeAtom a;
+        a.x = in.real(f[2], "an x coordinate");
+        a.y = in.real(f[3], "a y coordinate");
+        a.z = in.real(f[4], "a z coordinate");
+        a.element = elementOfSymbol(f[5]);
+        if (a.element == 0) a.element = elementOfSymbol(f[1]);
+        a.symbol = a.element > 0 ? model::ElementSymbol[a.element] : f[5];
+        if (f.size() > 8) {
+          a.charge = in.real(f[8], "a charge");
+          if (a.charge != 0) m.hasCharges = true;
+        }
+        m.atoms.push_back(a);
+      }
+      atomsRead = true;
+      more = in.next(line);
+    } else if (isSection(line, "BOND")) {
+      for (int i = 0; i < bondCount; ++i) {
+        const std::string text = in.require("a bond line");
+        const std::vector<std::string> f = splitFields(text);
+        if (f.size() < 4) in.fail("number, two atoms and type", quotedText(text));
+        MoleculeBond b;
+        b.atom1 = in.atomNumber(f[1], atomCount);
+        b.atom2 = in.atomNumber(f[2], atomCount);
+        b.type = bondTypeOf(f[3]);
+        m.bonds.push_back(b);
+      }
+      bondsRead = true;
+      more = in.next(line);
+    } else if (isSection(line, "COMMENT")) {
+      readComment(in, m, line, more);
+    } else {
+      more = in.next(line);
+    }
+  }
+  if (!atomsRead && atomCount > 0) in.fail("a @<TRIPOS>ATOM section", "the end of the molecule");
+  if (!bondsRead && bondCount > 0) in.fail("a @<TRIPOS>BOND section", "the end of the molecule");
+  return m;
+}
+
+std::string mol2Text(const MoleculeData& m) {
+  std::string out = "@<TRIPOS>MOLECULE\n";
+  out += (m.title.empty() ? std::string("quorvalen") : m.title) + "\n";
+  out += intField(static_cast<long long>(m.atoms.size()), 5) + " " +
+         intField(static_cast<long long>(m.bonds.size()), 5) + "     0     0     0\n";
+  out += "SMALL\n";
+  out += m.hasCharges ? "USER_CHARGES\n" : "NO_CHARGES\n";
+  out += "\n@<TRIPOS>ATOM\n";
+  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
+    const MoleculeAtom& a = m.atoms[i];
+    const int n = static_cast<int>(i) + 1;
+    const std::string symbol = a.element > 0 ? model::ElementSymbol[a.element] : "Du";
+    out += intField(n, 7) + " " + padRight(symbol + std::to_string(n), 8) + fixedField(a.x, 10, 4) +
+           fixedField(a.y, 10, 4) + fixedField(a.z, 10, 4) + " " + padRight(sybylType(m, n), 6) +
+           "     1  MOL1    " + fixedField(a.charge, 10, 4) + "\n";
+  }
+  out += "@<TRIPOS>BOND\n";
+  for (std::size_t i = 0; i < m.bonds.size(); ++i) {
+    const MoleculeBond& b = m.bonds[i];
+    out += intField(static_cast<long long>(i) + 1, 6) + intField(b.atom1, 6) +
+           intField(b.atom2, 6) + " " + bondTypeText(b.type) + "\n";
+  }
+  const bool backbone = m.backbone.size() >= 2;
+  if (m.cell.set || backbone) {
+    out += "@<TRIPOS>COMMENT\n";
+    if (m.cell.set) {
+      out += "XJ_BOX\n";
+      for (std::size_t axis = 0; axis < 3; ++axis) {
+        out += m.cell.periodic[axis] + " " + fixed(m.cell.origin[axis], 6);
+        for (double v : m.cell.vectors[axis]) out += " " + fixed(v, 6);
+        out += "\n";
+      }
+    }
+    if (backbone) {
+      out += " XJ_BACKBONE " + intField(static_cast<long long>(m.backbone.size()), 9) + "\n";
+      for (int atom : m.backbone) out += intField(atom, 9) + "\n";
+    }
+  }
+  return out;
+}
+
+void SaveMol2(const std::string& path) {
+  writeFileAtomically(path, mol2Text(moleculeFromStore()));
+}
+
+void readMOL2(const std::string& path) {
+  storeMolecule(readMol2File(path));
+}
+
+}  // namespace fileio

@@ -1,0 +1,24 @@
+// Tripos MOL2 files as quorvalen reads and writes them (also the monomer ".xjo" and polymer
+// ".zpq" files), with the MD cell record XJ_BOX and the backbone record XJ_BACKBONE in the
+// COMMENT section.
+#pragma once
+
+#include <string>
+
+#include "fileio/molecule_data.h"
+
+namespace fileio {
+
+// The first molecule of the file. The comment records set cell and backbone (hasBackbone
+// only when the record is there). Throws model::ParseError (file and line) on a malformed or
+// truncated file, model::FileError when it cannot be opened.
+MoleculeData readMol2File(const std::string& path);
+// The file text (LF line ends).
+std::string mol2Text(const MoleculeData& m);
+
+// Writes the main molecule (atomically); throws model::FileError when it cannot.
+void SaveMol2(const std::string& path);
+// Replaces the main molecule with the file's (the store is unchanged when it throws).
+void readMOL2(const std::string& path);
+
+}  // namespace fileio

@@ -1,0 +1,106 @@
+#include "fileio/molecule_data.h"
+
+#include "model/element_table.h"
+#include "model/md_cell.h"
+#include "model/molecule_store.h"
+#include "model/run_time_text.h"
+
+namespace fileio {
+
+int elementOfSymbol(const std::string& text) {
+  std::string letters;
+  for (char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+      letters += c;
+    else
+      break;
+  }
+  if (letters.empty()) return 0;
+  int i = model::ElementIndexOf(letters);
+  // "CA1" written by a program that upper-cases names: try the first letter alone only
+  // when the two letters are no element.
+  if (i < 0 && letters.size() > 1) i = model::ElementIndexOf(letters.substr(0, 2));
+  if (i < 0) i = model::ElementIndexOf(letters.substr(0, 1));
+  return i < 0 ? 0 : i;
+}
+
+MoleculeData moleculeFromStore() {
+  const model::MoleculeStore& s = model::Store();
+  MoleculeData m;
+  m.title = s.MolTitle;
+  m.charge = s.MolCharge;
+  const int n = model::moleculeAtomCount();
+  for (int i = 1; i <= n; ++i) {
+    MoleculeAtom a;
+    a.symbol = s.AtomSymbol[i];
+    a.element = s.AtomElement[i];
+    a.x = s.AtomX[i];
+    a.y = s.AtomY[i];
+    a.z = s.AtomZ[i];
+    a.charge = model::GetAtomCharge(i);
+    if (a.charge != 0) m.hasCharges = true;
+    if (s.PdbMode) {
+      a.residueNumber = s.AtomFlagText[1][i];
+      a.residueName = s.AtomFlagText[2][i];
+      a.atomName = s.AtomFlagText[3][i];
+    }
+    m.atoms.push_back(a);
+  }
+  m.hasResidues = s.PdbMode;
+  for (int b = 1; b <= s.BondCount; ++b) {
+    const int a1 = s.BondAtom1[b], a2 = s.BondAtom2[b];
+    if (a1 < 1 || a2 < 1 || a1 > n || a2 > n) continue;
+    m.bonds.push_back(MoleculeBond{a1, a2, s.BondType[b]});
+  }
+  m.cell.set = model::MDCellSet;
+  m.cell.origin = model::MDCellOrigin;
+  m.cell.vectors = model::MDCellVectors;
+  m.cell.periodic = model::MDCellPeriodic;
+  m.backbone = model::MonomerBackbone;
+  m.hasBackbone = !m.backbone.empty();
+  return m;
+}
+
+void storeMolecule(const MoleculeData& m) {
+  model::MoleculeStore& s = model::Store();
+  const double angleX = s.ViewAngleX, angleY = s.ViewAngleY, angleZ = s.ViewAngleZ;
+  const int undo = s.UndoCount, redo = s.RedoCount;
+  const bool centre = s.CentreAtOrigin;
+  model::ResetStore();
+  s.ViewAngleX = angleX;
+  s.ViewAngleY = angleY;
+  s.ViewAngleZ = angleZ;
+  s.UndoCount = undo;
+  s.RedoCount = redo;
+  s.CentreAtOrigin = centre;
+  const int n = static_cast<int>(m.atoms.size());
+  s.AtomCapacity = 0;
+  model::AllocAtomArrays();
+  model::AllocBondArrays();
+  model::EnsureAtomCapacity(n);
+  model::EnsureBondCapacity(static_cast<int>(m.bonds.size()));
+  for (const MoleculeAtom& a : m.atoms) {
+    const int i = model::addAtom(a.symbol, a.element, a.x, a.y, a.z);
+    s.UserCharge[i] = a.charge;
+    if (m.hasResidues) {
+      s.AtomFlagText[1][i] = a.residueNumber;
+      s.AtomFlagText[2][i] = a.residueName;
+      s.AtomFlagText[3][i] = a.atomName;
+    }
+  }
+  if (m.hasCharges) s.UserChargeCount = n;
+  s.PdbMode = m.hasResidues;
+  for (const MoleculeBond& b : m.bonds) model::addBond(b.atom1, b.atom2, b.type);
+  s.MolTitle = m.title;
+  s.MolCharge = m.charge;
+  if (m.cell.set) {
+    model::MDCellSet = true;
+    model::MDCellOrigin = m.cell.origin;
+    model::MDCellVectors = m.cell.vectors;
+    model::MDCellPeriodic = m.cell.periodic;
+  }
+  if (m.hasBackbone) model::MonomerBackbone = m.backbone;
+  s.MoleculeChanged = 0;
+}
+
+}  // namespace fileio

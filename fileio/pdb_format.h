@@ -1,0 +1,22 @@
+// PDB files: ATOM and HETATM records with their residue fields, TER, ENDMDL and CONECT.
+#pragma once
+
+#include <string>
+
+#include "fileio/molecule_data.h"
+
+namespace fileio {
+
+// The first model of the file (up to ENDMDL or END). Bonds come from CONECT records (a
+// repeated pair raises the bond order, as programs write double bonds); hasResidues is set.
+// Throws model::ParseError on a malformed record, model::FileError when it cannot be opened.
+MoleculeData readPdbFile(const std::string& path);
+std::string pdbText(const MoleculeData& m);
+
+// Writes the main molecule (atomically).
+void savepdb(const std::string& path);
+// Reads CurrentFile as PDB into the main molecule: coordinates into AtomCoord, residue
+// number, residue name and atom name into the rows 1 .. 3 of AtomFlagText, PdbMode on.
+void readpdb();
+
+}  // namespace fileio

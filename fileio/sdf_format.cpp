@@ -1,0 +1,151 @@
+#include "fileio/sdf_format.h"
+
+#include <cmath>
+
+#include "fileio/atomic_file.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/run_time_text.h"
+
+namespace fileio {
+
+namespace {
+
+// The old charge code of the atom block: 1 = +3 .. 3 = +1, 5 = -1 .. 7 = -3.
+int chargeOfCode(int code) {
+  return code >= 1 && code <= 7 && code != 4 ? 4 - code : 0;
+}
+
+}  // namespace
+
+bool readSdfRecord(LineSource& in, MoleculeData& m, std::string& header) {
+  m = MoleculeData{};
+  if (!in.next(header)) return false;
+  m.title = model::Trim(header);
+  (void)in.require("the program line of the header");
+  (void)in.require("the comment line of the header");
+  const std::string counts = in.require("the counts line");
+  if (counts.find("V3000") != std::string::npos)
+    in.fail("a V2000 connection table", "V3000 (not read by this program)");
+  const int atomCount = in.integer(column(counts, 1, 3), "the atom count in columns 1-3");
+  const int bondCount = in.integer(column(counts, 4, 6), "the bond count in columns 4-6");
+  if (atomCount < 0 || bondCount < 0) in.fail("counts of 0 or more", quotedText(counts));
+  std::vector<int> formalCharge;
+  for (int i = 0; i < atomCount; ++i) {
+    const std::string line = in.require("an atom line");
+    if (line.size() < 34) in.fail("x, y, z and symbol in columns 1-34", quotedText(line));
+    MoleculeAtom a;
+    a.x = in.real(column(line, 1, 10), "an x coordinate");
+    a.y = in.real(column(line, 11, 20), "a y coordinate");
+    a.z = in.real(column(line, 21, 30), "a z coordinate");
+    const std::string symbol = column(line, 32, 34);
+    a.element = elementOfSymbol(symbol);
+    a.symbol = a.element > 0 ? model::ElementSymbol[a.element] : symbol;
+    const std::string code = column(line, 37, 39);
+    formalCharge.push_back(code.empty() ? 0 : chargeOfCode(in.integer(code, "a charge code")));
+    m.atoms.push_back(a);
+  }
+  for (int i = 0; i < bondCount; ++i) {
+    const std::string line = in.require("a bond line");
+    MoleculeBond b;
+    b.atom1 = in.atomNumber(column(line, 1, 3), atomCount);
+    b.atom2 = in.atomNumber(column(line, 4, 6), atomCount);
+    const int type = in.integer(column(line, 7, 9), "a bond type in columns 7-9");
+    b.type = type >= 1 && type <= 4 ? type : 5;
+    m.bonds.push_back(b);
+  }
+  // The properties block; "M  CHG" replaces the charges of the atom block.
+  bool chargeLines = false;
+  std::string line;
+  while (true) {
+    line = in.require("\"M  END\"");
+    if (line.rfind("M  END", 0) == 0) break;
+    if (line.rfind("$$$$", 0) == 0) in.fail("\"M  END\"", "\"$$$$\"");
+    if (line.rfind("M  CHG", 0) == 0) {
+      if (!chargeLines) std::fill(formalCharge.begin(), formalCharge.end(), 0);
+      chargeLines = true;
+      const std::vector<std::string> f = splitFields(line);
+      if (f.size() < 3) in.fail("the charge count", quotedText(line));
+      const int n = in.integer(f[2], "the charge count");
+      if (n < 0 || f.size() < 3 + 2 * static_cast<std::size_t>(n))
+        in.fail(std::to_string(n) + " atom and charge pairs", quotedText(line));
+      for (int k = 0; k < n; ++k) {
+        const int atom = in.atomNumber(f[3 + 2 * static_cast<std::size_t>(k)], atomCount);
+        formalCharge[static_cast<std::size_t>(atom - 1)] =
+            in.integer(f[4 + 2 * static_cast<std::size_t>(k)], "a charge");
+      }
+    }
+  }
+  int total = 0;
+  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
+    m.atoms[i].charge = formalCharge[i];
+    total += formalCharge[i];
+    if (formalCharge[i] != 0) m.hasCharges = true;
+  }
+  m.charge = total;
+  // Data items up to the end of the record.
+  while (in.next(line))
+    if (line.rfind("$$$$", 0) == 0) break;
+  return true;
+}
+
+std::vector<MoleculeData> readSdfFile(const std::string& path) {
+  LineSource in(path);
+  std::vector<MoleculeData> records;
+  MoleculeData m;
+  std::string header;
+  while (readSdfRecord(in, m, header)) records.push_back(m);
+  if (records.empty()) in.fail("a connection table", "an empty file");
+  return records;
+}
+
+std::string sdfRecordText(const MoleculeData& m, bool sdRecord) {
+  std::string out = m.title + "\n  quorvalen 3D\n\n";
+  out += intField(static_cast<long long>(m.atoms.size()), 3) +
+         intField(static_cast<long long>(m.bonds.size()), 3) +
+         "  0  0  0  0  0  0  0  0999 V2000\n";
+  std::vector<std::pair<int, int>> charges;
+  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
+    const MoleculeAtom& a = m.atoms[i];
+    const std::string symbol = a.element > 0 ? model::ElementSymbol[a.element] : "*";
+    out += fixedField(a.x, 10, 4) + fixedField(a.y, 10, 4) + fixedField(a.z, 10, 4) + " " +
+           padRight(symbol, 3) + " 0  0  0  0  0  0  0  0  0  0  0  0\n";
+    // Only whole charges are formal charges; partial charges from a calculation are not.
+    const auto formal = static_cast<int>(model::Round(a.charge));
+    if (formal != 0 && std::abs(a.charge - formal) < 1e-6)
+      charges.emplace_back(static_cast<int>(i) + 1, formal);
+  }
+  for (const MoleculeBond& b : m.bonds)
+    out += intField(b.atom1, 3) + intField(b.atom2, 3) +
+           intField(b.type >= 1 && b.type <= 4 ? b.type : 8, 3) + "  0  0  0  0\n";
+  for (std::size_t k = 0; k < charges.size(); k += 8) {
+    const std::size_t n = std::min<std::size_t>(8, charges.size() - k);
+    out += "M  CHG" + intField(static_cast<long long>(n), 3);
+    for (std::size_t j = k; j < k + n; ++j)
+      out += " " + intField(charges[j].first, 3) + " " + intField(charges[j].second, 3);
+    out += "\n";
+  }
+  out += "M  END\n";
+  if (sdRecord) out += "$$$$\n";
+  return out;
+}
+
+void SaveMDLMol(const std::string& path) {
+  writeFileAtomically(path, sdfRecordText(moleculeFromStore(), false));
+}
+
+void WriteSDFRecord(std::ostream& out) {
+  out << sdfRecordText(moleculeFromStore(), true);
+}
+
+void readMDLMol(const std::string& path) {
+  LineSource in(path);
+  MoleculeData m;
+  std::string header;
+  if (!readSdfRecord(in, m, header)) in.fail("a connection table", "an empty file");
+  storeMolecule(m);
+  model::Store().SdfRecordHeader = header;
+}
+
+}  // namespace fileio

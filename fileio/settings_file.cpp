@@ -1,0 +1,321 @@
+#include "fileio/settings_file.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "fileio/atomic_file.h"
+#include "model/atom_param.h"
+#include "model/element_table.h"
+#include "model/file_reader.h"
+#include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "model/recent_files.h"
+#include "model/text_tokens.h"
+
+namespace fileio {
+
+model::TRGB BackColor{200, 255, 255};
+model::TRGB Back3DColor{0, 26, 64};
+model::TRGB BondColor{200, 200, 200};
+model::TRGB TextColor{0, 0, 0};
+std::string MonomerFolder;
+std::string PolymerFolder;
+std::array<int, kDisplayCheckCount> DisplayCheckStates{1, 1, 0, 0, 25, 10, 100, 0, 1};
+int SettingsAtomCapacity = 5000;
+
+namespace {
+
+constexpr int kMaxElementCount = 200;
+constexpr int kOldFileElementCount = 101;
+
+struct ElementLine {
+  std::string symbol, type;
+  double radius = 0, mass = 0, covalentRadius = 0;
+  model::TRGB colour;
+};
+
+// Everything the file holds, read completely before any global changes.
+struct Settings {
+  int atomCapacity = 0;
+  std::array<int, kDisplayCheckCount> checks{};
+  std::vector<ElementLine> elements;
+  model::TRGB back, back3D, bond, text;
+  std::vector<std::string> paths;  // ProgramPathTable order
+  int gamessCpus = 1;
+  std::string gamessNodes;
+  std::string monomerFolder, polymerFolder;
+  std::vector<std::string> recent;
+};
+
+Settings currentSettings() {
+  Settings s;
+  s.atomCapacity = SettingsAtomCapacity;
+  s.checks = DisplayCheckStates;
+  for (int i = 0; i < model::nelatoms && i <= model::kLastElementIndex; ++i) {
+    ElementLine e;
+    e.symbol = model::ElementSymbol[i];
+    e.type = model::ElementTypeName[i];
+    e.radius = model::ElementRadius[i];
+    e.mass = model::ElementMass[i];
+    e.covalentRadius = model::ElementCovRadius[i];
+    e.colour = model::TRGB{static_cast<std::uint8_t>(model::ElementRGB[1][i]),
+                           static_cast<std::uint8_t>(model::ElementRGB[2][i]),
+                           static_cast<std::uint8_t>(model::ElementRGB[3][i])};
+    s.elements.push_back(e);
+  }
+  s.back = BackColor;
+  s.back3D = Back3DColor;
+  s.bond = BondColor;
+  s.text = TextColor;
+  for (const auto& entry : model::ProgramPathTable()) s.paths.push_back(*entry.value);
+  s.gamessCpus = model::GamessNCpus;
+  s.gamessNodes = model::GamessNodes;
+  s.monomerFolder = MonomerFolder;
+  s.polymerFolder = PolymerFolder;
+  for (int i = 1; i <= model::kRecentFileCount; ++i)
+    if (!model::RecentFiles[i].empty()) s.recent.push_back(model::RecentFiles[i]);
+  return s;
+}
+
+void applySettings(const Settings& s, int part) {
+  SettingsAtomCapacity = s.atomCapacity;
+  DisplayCheckStates = s.checks;
+  const int count = static_cast<int>(s.elements.size());
+  for (int i = 0; i < count; ++i) {
+    const ElementLine& e = s.elements[static_cast<std::size_t>(i)];
+    model::ElementSymbol[i] = e.symbol;
+    model::ElementTypeName[i] = e.type;
+    model::ElementRadius[i] = e.radius;
+    model::ElementMass[i] = e.mass;
+    model::ElementCovRadius[i] = e.covalentRadius;
+    model::ElementRGB[1][i] = e.colour.r;
+    model::ElementRGB[2][i] = e.colour.g;
+    model::ElementRGB[3][i] = e.colour.b;
+  }
+  model::nelatoms = count;
+  if (model::nel < count) model::nel = count;
+  if (part == LoadElementTable) return;
+  BackColor = s.back;
+  Back3DColor = s.back3D;
+  BondColor = s.bond;
+  TextColor = s.text;
+  const auto& table = model::ProgramPathTable();
+  for (std::size_t i = 0; i < table.size(); ++i) *table[i].value = s.paths[i];
+  model::GamessNCpus = s.gamessCpus;
+  model::GamessNodes = s.gamessNodes;
+  MonomerFolder = s.monomerFolder;
+  PolymerFolder = s.polymerFolder;
+  if (part == LoadAllButRecentFiles) return;
+  model::ClearRecentFiles();
+  for (std::size_t i = 0;
+       i < s.recent.size() && i < static_cast<std::size_t>(model::kRecentFileCount); ++i)
+    model::RecentFiles[static_cast<int>(i) + 1] = s.recent[i];
+}
+
+std::vector<std::string> blankFields(const std::string& line) {
+  std::vector<std::string> out;
+  std::string rest = line, token;
+  while (true) {
+    model::CutTokenBlank(rest, token);
+    if (token.empty()) break;
+    out.push_back(token);
+  }
+  return out;
+}
+
+std::string quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+int integerField(const std::string& text, const std::string& path, int line, const char* what) {
+  int value = 0;
+  if (!model::TryStrToInt(text, value))
+    throw model::ParseError::expected(path, line, what, quoted(text));
+  return value;
+}
+
+double realField(const std::string& text, const std::string& path, int line, const char* what) {
+  try {
+    return model::StrToFloatDot(text);
+  } catch (const model::ConvertError&) {
+    throw model::ParseError::expected(path, line, what, quoted(text));
+  }
+}
+
+model::TRGB colourField(const std::string& text, const std::string& path, int line) {
+  model::TRGB colour;
+  if (!model::ParseRgb9(text, colour))
+    throw model::ParseError::expected(path, line, "a colour RRRGGGBBB", quoted(text));
+  return colour;
+}
+
+// The GAMESS program path may hold blanks; the CPU count and node list follow after commas.
+void readGamessLine(const std::string& line, Settings& s, std::size_t pathIndex,
+                    const std::string& path, int lineNo) {
+  const std::size_t first = line.find(',');
+  s.paths[pathIndex] = line.substr(0, first);
+  s.gamessCpus = 1;
+  s.gamessNodes.clear();
+  if (first == std::string::npos) return;
+  const std::size_t second = line.find(',', first + 1);
+  const std::string cpus =
+      line.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  if (!cpus.empty()) s.gamessCpus = integerField(cpus, path, lineNo, "the GAMESS CPU count");
+  if (second != std::string::npos) s.gamessNodes = line.substr(second + 1);
+}
+
+std::size_t gamessIndex() {
+  const auto& table = model::ProgramPathTable();
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (table[i].value == &model::GamessPath1) return i;
+  return 0;
+}
+
+std::string number(double value) {
+  return model::FloatToStrRoundTrip(value);
+}
+
+std::string rgb9(const model::TRGB& c) {
+  std::string out;
+  for (int channel : {int{c.r}, int{c.g}, int{c.b}}) {
+    out += static_cast<char>('0' + channel / 100);
+    out += static_cast<char>('0' + channel / 10 % 10);
+    out += static_cast<char>('0' + channel % 10);
+  }
+  return out;
+}
+
+}  // namespace
+
+void loadParam(const std::string& fileName, int part) {
+  if (!model::FileExists(fileName)) return;
+  model::TFileReader reader(fileName);
+  Settings s = currentSettings();
+  s.monomerFolder = model::AppPath + "xjo";
+  s.polymerFolder = model::AppPath + "zpq";
+  s.back = model::TRGB{200, 255, 255};
+  s.back3D = model::TRGB{0, 26, 64};
+  s.bond = model::TRGB{200, 200, 200};
+  s.text = model::TRGB{0, 0, 0};
+  std::string line;
+  if (!reader.line_input(line)) return;
+  const std::vector<std::string> head = blankFields(line);
+  if (head.size() < 2)
+    throw model::ParseError::expected(fileName, 1, "the atom capacity and the element count",
+                                      quoted(line));
+  s.atomCapacity = integerField(head[0], fileName, 1, "the atom capacity");
+  int count = integerField(head[1], fileName, 1, "the element count");
+  // Files of older versions carried larger counts than their table; they hold 101 entries.
+  if (count > kMaxElementCount) count = kOldFileElementCount;
+  if (count < 0) throw model::ParseError::expected(fileName, 1, "an element count", head[1]);
+  for (std::size_t k = 0; k < s.checks.size() && k + 2 < head.size(); ++k)
+    s.checks[k] = integerField(head[k + 2], fileName, 1, "a display check state");
+
+  s.elements.clear();
+  // Files of older versions give a count beyond their table: the table ends at the first
+  // line that does not start with the next index, and that line is the colour line.
+  bool pending = false;
+  while (static_cast<int>(s.elements.size()) < count && reader.line_input(line)) {
+    const int lineNo = reader.lineNumber();
+    const std::vector<std::string> f = blankFields(line);
+    if (f.empty() || f[0] != std::to_string(s.elements.size())) {
+      pending = true;
+      break;
+    }
+    if (f.size() < 6)
+      throw model::ParseError::expected(fileName, lineNo,
+                                        "index, symbol, radius, colour, mass and covalent radius",
+                                        std::to_string(f.size()) + " fields");
+    if (f[3].size() != 9)
+      throw model::ParseError::expected(fileName, lineNo, "a colour RRRGGGBBB", quoted(f[3]));
+    ElementLine e;
+    e.symbol = f[1];
+    e.radius = realField(f[2], fileName, lineNo, "a radius");
+    e.colour = colourField(f[3], fileName, lineNo);
+    e.mass = realField(f[4], fileName, lineNo, "a mass");
+    e.covalentRadius = realField(f[5], fileName, lineNo, "a covalent radius");
+    if (f.size() > 6) e.type = f[6];
+    s.elements.push_back(e);
+  }
+  if (part == LoadElementTable) {
+    applySettings(s, part);
+    return;
+  }
+
+  // Each later line is optional: the file may end before it, and then the value stays.
+  bool more = pending || reader.line_input(line);
+  if (more) {
+    s.back = colourField(line, fileName, reader.lineNumber());
+    s.back3D = model::TRGB{0, 26, 64};
+    if (line.size() >= 18) s.back3D = colourField(line.substr(9), fileName, reader.lineNumber());
+    more = reader.line_input(line);
+  }
+  for (model::TRGB* colour : {&s.bond, &s.text}) {
+    if (!more) break;
+    *colour = colourField(line, fileName, reader.lineNumber());
+    more = reader.line_input(line);
+  }
+  const std::size_t gamess = gamessIndex();
+  if (more) {
+    readGamessLine(line, s, gamess, fileName, reader.lineNumber());
+    more = reader.line_input(line);
+  }
+  for (std::size_t i = 0; i < s.paths.size() && more; ++i) {
+    if (i == gamess) continue;
+    s.paths[i] = line;
+    more = reader.line_input(line);
+  }
+  for (std::string* folder : {&s.monomerFolder, &s.polymerFolder}) {
+    if (!more) break;
+    if (!line.empty()) *folder = line;
+    more = reader.line_input(line);
+  }
+  if (part != LoadAllButRecentFiles) {
+    if (more) s.recent.clear();
+    for (; more; more = reader.line_input(line))
+      if (!line.empty() && s.recent.size() < static_cast<std::size_t>(model::kRecentFileCount))
+        s.recent.push_back(line);
+  }
+  applySettings(s, part);
+}
+
+std::string settingsFileText() {
+  const Settings s = currentSettings();
+  std::string out;
+  const auto put = [&out](const std::string& line) {
+    out += line;
+    out += "\r\n";
+  };
+  std::string head = std::to_string(s.atomCapacity) + " " + std::to_string(s.elements.size());
+  for (int check : s.checks) head += " " + std::to_string(check);
+  put(head);
+  for (std::size_t i = 0; i < s.elements.size(); ++i) {
+    const ElementLine& e = s.elements[i];
+    std::string line = std::to_string(i) + " " + e.symbol + " " + number(e.radius) + " " +
+                       rgb9(e.colour) + " " + number(e.mass) + " " + number(e.covalentRadius);
+    if (!e.type.empty()) line += " " + e.type;
+    put(line);
+  }
+  put(rgb9(s.back) + rgb9(s.back3D));
+  put(rgb9(s.bond));
+  put(rgb9(s.text));
+  const std::size_t gamess = gamessIndex();
+  put(s.paths[gamess] + "," + std::to_string(s.gamessCpus) + "," + s.gamessNodes);
+  for (std::size_t i = 0; i < s.paths.size(); ++i)
+    if (i != gamess) put(s.paths[i]);
+  // The default folders are stored as empty lines, so that the file stays right when the
+  // program folder moves.
+  put(s.monomerFolder == model::AppPath + "xjo" ? std::string() : s.monomerFolder);
+  put(s.polymerFolder == model::AppPath + "zpq" ? std::string() : s.polymerFolder);
+  for (const std::string& path : s.recent) put(path);
+  return out;
+}
+
+void saveParam(const std::string& fileName) {
+  writeFileAtomically(fileName, settingsFileText());
+}
+
+}  // namespace fileio

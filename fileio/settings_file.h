@@ -1,0 +1,60 @@
+// The element and settings file ("atoms.xjx", "atoms1.xjx", "atoms_new.xjx", the profile
+// "quorva_myprof.xjx", the copy "atoms1.vrm"): its reader loadParam, its writer saveParam and
+// the settings it holds beside the element table and the program paths.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "model/rgb.h"
+
+namespace fileio {
+
+// The colours of the main view. Defaults: background (200, 255, 255), 3D background
+// (0, 26, 64), bonds (200, 200, 200), text (0, 0, 0).
+extern model::TRGB BackColor;
+extern model::TRGB Back3DColor;
+extern model::TRGB BondColor;
+extern model::TRGB TextColor;
+// The folders of the monomer (".xjo") and polymer (".zpq") files; AppPath + "xjo" and
+// AppPath + "zpq" when the file has no such lines.
+extern std::string MonomerFolder;
+extern std::string PolymerFolder;
+// Fields 3 .. 11 of the settings line: the display check states, as the main window maps
+// them onto its menu checks (entry 0 is field 3).
+inline constexpr int kDisplayCheckCount = 9;
+extern std::array<int, kDisplayCheckCount> DisplayCheckStates;
+// Field 1 of the settings line, the atom capacity the viewers size their arrays by.
+extern int SettingsAtomCapacity;
+
+// What loadParam reads.
+enum LoadParamPart : int {
+  LoadAll = 0,           // the whole file
+  LoadElementTable = 1,  // the settings line and the element table, then stop
+  LoadAllButRecentFiles = 2,
+};
+
+// Reads the element and settings file; a missing file changes nothing. The settings line
+// gives the element count (above 200 taken as 101) and the display check states; the element
+// lines fill ElementSymbol, ElementRadius, ElementRGB, ElementMass, ElementCovRadius and
+// ElementTypeName, and set nelatoms (and nel) to the number of entries read. Then come the
+// colour lines, the GAMESS line ("GamessPath1,GamessNCpus,GamessNodes"), the other program
+// paths, the two folder lines and the recent files; a line the file ends before keeps its
+// default. A malformed line throws model::ParseError naming the file and line, and then
+// nothing has been changed.
+void loadParam(const std::string& fileName, int part);
+
+// Writes everything loadParam reads, atomically (see writeFileAtomically); a relative name
+// lands in the current folder. Throws model::FileError when it cannot be written.
+void saveParam(const std::string& fileName);
+
+// The text saveParam writes (CR LF line ends).
+std::string settingsFileText();
+
+// The program paths the settings give a program that is found on this computer: the full
+// path of the first of the usual command names found in PATH, else empty. EditorPath is an
+// editor that exists (the first of $VISUAL, $EDITOR, the desktop's editors and the terminal
+// ones found; "xdg-open" as the last resort).
+void SetDefaultProgramPaths();
+
+}  // namespace fileio

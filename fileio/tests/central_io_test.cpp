@@ -1,0 +1,231 @@
+#include "fileio/central_io.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "fileio/input_type.h"
+#include "fileio/mol2_format.h"
+#include "fileio/pdb_format.h"
+#include "fileio/sdf_format.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "fileio/xyz_format.h"
+#include "model/program_paths.h"
+#include "model/recent_files.h"
+
+namespace fileio {
+namespace {
+
+using model::testing::TempDir;
+
+class CentralIoTest : public testing::FileioTest {
+ protected:
+  // Points CurrentFile at the path, as the open command does before readfile.
+  static void open(const std::string& path) {
+    model::SavedCurrentFile = model::CurrentFile;
+    model::CurrentFile = path;
+  }
+};
+
+TEST_F(CentralIoTest, ReadsByExtensionBuildsBondsAndEntersTheFolder) {
+  storeWater();
+  const MoleculeData water = moleculeFromStore();
+  std::filesystem::create_directory(m_dir.file("sub"));
+  const std::string xyz = m_dir.write("sub/Water.XYZ", xyzText(water));
+  model::ResetStore();
+  open(xyz);
+  ASSERT_TRUE(readfile()) << lastMessage();
+  EXPECT_EQ(model::Store().AtomCount, 3);
+  // XYZ files hold no bonds: they come from the distances.
+  EXPECT_EQ(model::Store().BondCount, 2);
+  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(m_dir.file("sub")));
+  EXPECT_EQ(model::CurrentDir, m_dir.file("sub") + "/");
+  EXPECT_EQ(model::CurrentBaseName, "Water");
+  // Monomer files are MOL2 files.
+  const std::string monomer = m_dir.write("m.xjo", mol2Text(water));
+  open(monomer);
+  ASSERT_TRUE(readfile()) << lastMessage();
+  EXPECT_EQ(model::Store().BondCount, 2);
+}
+
+TEST_F(CentralIoTest, FailedReadKeepsTheMoleculeAndTheCurrentFile) {
+  storeWater();
+  const std::string previous = m_dir.write("previous.xyz", "1\n\nC 0 0 0\n");
+  model::CurrentFile = previous;
+  const struct {
+    const char* label;
+    const char* name;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"malformed", "bad.pdb", "ATOM      1  N   ALA A   1      -0.966\n", "bad.pdb:1: expected"},
+      {"missing", "absent.mol2", nullptr, "absent.mol2: cannot open"},
+      {"other library's format", "cell.cif", "data_x\n", "CIF files cannot be opened yet"},
+      {"unknown extension", "notes.txt", "x\n", "the file type \".txt\" cannot be opened"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = c.text ? m_dir.write(c.name, c.text) : m_dir.file(c.name);
+    open(path);
+    EXPECT_FALSE(readfile());
+    EXPECT_NE(lastMessage().find(c.message), std::string::npos) << lastMessage();
+    EXPECT_EQ(model::CurrentFile, previous);
+    EXPECT_EQ(model::Store().AtomCount, 3);
+    EXPECT_EQ(model::Store().MolTitle, "water");
+  }
+}
+
+TEST_F(CentralIoTest, SavesByExtensionAndReportsFailures) {
+  storeWater();
+  model::Store().MoleculeChanged = 1;
+  model::ClearRecentFiles();
+  for (const char* name : {"w.mol2", "w.sdf", "w.mol", "w.pdb", "w.xyz", "w.zpq", "w.gld"}) {
+    SCOPED_TRACE(name);
+    model::CurrentFile = m_dir.file(name);
+    ASSERT_TRUE(savefile_c()) << lastMessage();
+    EXPECT_EQ(model::RecentFiles[1], model::CurrentFile);
+    EXPECT_EQ(model::Store().MoleculeChanged, 0);
+  }
+  model::CurrentFile = m_dir.file("w.cif");
+  EXPECT_FALSE(savefile_c());
+  EXPECT_EQ(lastMessage(), "Save Type Error");
+  model::CurrentFile = m_dir.file("no/such/folder/w.pdb");
+  EXPECT_FALSE(savefile_c());
+  EXPECT_EQ(lastMessage().rfind("Failed to Save\n", 0), 0u);
+  // Save As: the flag tells the caller whether the file was written.
+  model::CurrentFile = m_dir.file("w.mol2");
+  EXPECT_TRUE(SaveAsFile(m_dir.file("as.pdb")));
+  EXPECT_TRUE(SaveAsDone);
+  EXPECT_EQ(model::CurrentBaseName, "as");
+  EXPECT_FALSE(SaveAsFile(m_dir.file("no/as.pdb")));
+  EXPECT_FALSE(SaveDialogDone);
+  EXPECT_EQ(model::CurrentFile, m_dir.file("as.pdb"));
+}
+
+TEST_F(CentralIoTest, KekuleCheckTurnsAromaticBondsBeforeTheMolFile) {
+  model::addAtom("C", 6, 0, 0, 0);
+  model::addAtom("C", 6, 1.4, 0, 0);
+  model::addBond(1, 2, 4);
+  SaveMolWithKekuleBonds = true;
+  model::CurrentFile = m_dir.file("k.mol");
+  ASSERT_TRUE(savefile_c());
+  SaveMolWithKekuleBonds = false;
+  EXPECT_EQ(readSdfFile(m_dir.file("k.mol"))[0].bonds[0].type, 2);
+}
+
+TEST_F(CentralIoTest, BatchModesRunTheEngineCleanUpAndEndTheProgram) {
+  storeWater();
+  const std::string input = m_dir.write("job.xyz", xyzText(moleculeFromStore()));
+  std::filesystem::create_directory(m_dir.file("run1_temp"));
+  m_dir.write("run1_temp/scratch", "x");
+  BatchHooks saved = batchHooks();
+  std::string started;
+  int endCode = -1;
+  batchHooks().StartMopac = [&](const std::string& path) { started = path; };
+  batchHooks().StartCNDOS = {};
+  batchHooks().endProgram = [&](int code) { endCode = code; };
+  model::MopacPath2 = "/usr/bin/mopac";
+  model::BatchMode = "-mopac2";
+  open(input);
+  ASSERT_TRUE(readfile());
+  EXPECT_EQ(started, "/usr/bin/mopac");
+  EXPECT_EQ(endCode, 0);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("run1_temp")));
+  EXPECT_EQ(model::Store().MoleculeChanged, 0);
+  // Without the engine start the batch still ends, with an error code and a message.
+  model::BatchMode = "-cndos";
+  endCode = -1;
+  EXPECT_TRUE(RunBatchMode());
+  EXPECT_EQ(endCode, 1);
+  EXPECT_NE(lastMessage().find("CNDO/S"), std::string::npos);
+  model::BatchMode = "-y";
+  endCode = -1;
+  EXPECT_FALSE(RunBatchMode());
+  EXPECT_EQ(endCode, -1);
+  model::BatchMode.clear();
+  batchHooks() = saved;
+}
+
+TEST(DetectInputTypeTest, TellsTheEngineOfTheKeywordText) {
+  const struct {
+    const char* text;
+    const char* kind;
+  } cases[] = {
+      {"", "mopac"},
+      {"PM7 PRECISE\r\nwater\r\n", "mopac"},
+      {"$molecule\r\n0 1\r\n$end\r\n$REM\r\n", "q-chem"},
+      {"x\r\n$Plots\r\n", "q-chem"},
+      {" $CONTRL SCFTYP=RHF $END\r\n $BASIS GBASIS=N31 $END\r\n", "gamess"},
+      {"CNDO/S\r\n INDO CI\r\n", "cndos"},
+      {"x\nCNDO\n", "cndos"},
+      {"title \"water\"\ngeometry\nend\ntask scf\n", "nwchem"},
+      {"%chk=a.chk\r\n#P HF/6-31G(d)\r\n", "gaussian"},
+      {"# B3LYP\r\n", "gaussian"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(DetectInputType(c.text), c.kind);
+  }
+}
+
+// Random damage to good files, run through the central reader: every outcome is a read or
+// a reported failure, never a crash or undefined behaviour (the tests run under the
+// sanitizers). Seeded, so a failure repeats.
+TEST_F(CentralIoTest, DamagedFilesNeverCrashTheReaders) {
+  model::addAtom("C", 6, 0, 0, 0);
+  model::addAtom("O", 8, 1.2, 0, 0);
+  model::addAtom("H", 1, -0.5, 0.9, 0);
+  model::addBond(1, 2, 2);
+  model::addBond(1, 3, 1);
+  model::MDCellSet = true;
+  model::MonomerBackbone = {1, 2};
+  const MoleculeData good = moleculeFromStore();
+  const struct {
+    const char* extension;
+    std::string text;
+  } seeds[] = {
+      {"mol2", mol2Text(good)},
+      {"sdf", sdfRecordText(good, true) + sdfRecordText(good, true)},
+      {"pdb", pdbText(good)},
+      {"xyz", xyzText(good)},
+      {"gjf", "# hf\n\nt\n\n0 1\nC\nO 1 r\nH 1 1.0 2 a\n\nr 1.2\na 120\n\n"},
+      {"mop",
+       "PM7\nt\n\nC 0 0 0 0 0 0 0 0 0\nO 1.2 1 0 0 0 0 1 0 0\n"
+       "H 1.0 1 120 1 0 0 1 2 0\n\n"},
+  };
+  std::mt19937 random(20261216);
+  const char bytes[] = "0123456789 .-+\n@<>TRIPOSABCDEFGHIJKLMNOPQRSTUVWXYZXJ_BOXM  CHG$";
+  for (const auto& seed : seeds) {
+    for (int round = 0; round < 150; ++round) {
+      std::string text = seed.text;
+      const int edits = 1 + static_cast<int>(random() % 4);
+      for (int e = 0; e < edits && !text.empty(); ++e) {
+        const std::size_t at = random() % text.size();
+        switch (random() % 4) {
+          case 0:
+            text[at] = bytes[random() % (sizeof bytes - 1)];
+            break;
+          case 1:
+            text.erase(at, 1 + random() % 12);
+            break;
+          case 2:
+            text.insert(at, text.substr(random() % text.size(), random() % 40));
+            break;
+          default:
+            text.resize(at);
+            break;
+        }
+      }
+      const std::string path = m_dir.write(std::string("damaged.") + seed.extension, text);
+      model::CurrentFile = path;
+      model::SavedCurrentFile = path;
+      if (!readfile()) {
+        EXPECT_FALSE(lastMessage().empty());
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fileio

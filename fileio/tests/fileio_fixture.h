@@ -1,0 +1,71 @@
+// A fresh main molecule, the shipped element table, a temporary folder and the messages the
+// routines show, for one test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fileio/molecule_data.h"
+#include "fileio/settings_file.h"
+#include "model/current_file.h"
+#include "model/md_cell.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/tests/temp_dir.h"
+
+namespace fileio::testing {
+
+class FileioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_workDir = std::filesystem::current_path();
+    loadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", LoadElementTable);
+    model::ResetStore();
+    model::AllocAtomArrays();
+    model::AllocBondArrays();
+    model::BondFactor = 1.15;
+    model::SuspendUpdates = 0;
+    model::MDCellSet = false;
+    model::MonomerBackbone.clear();
+    model::BatchMode.clear();
+    m_handler = model::messageHandlers().add(
+        [this](const std::string& text) { m_messages.push_back(text); });
+  }
+  void TearDown() override {
+    model::messageHandlers().remove(m_handler);
+    model::ResetStore();
+    std::filesystem::current_path(m_workDir);
+  }
+  // Water in the store: O at the origin, two H at 0.96 Å.
+  static void storeWater() {
+    model::addAtom("O", 8, 0, 0, 0);
+    model::addAtom("H", 1, 0.9572, 0, 0);
+    model::addAtom("H", 1, -0.2400, 0.9266, 0);
+    model::addBond(1, 2, 1);
+    model::addBond(1, 3, 1);
+    model::Store().MolTitle = "water";
+  }
+  // Same elements and coordinates within the tolerance (Å), atom by atom.
+  static void expectSameAtoms(const MoleculeData& a, const MoleculeData& b, double tolerance) {
+    ASSERT_EQ(a.atoms.size(), b.atoms.size());
+    for (std::size_t i = 0; i < a.atoms.size(); ++i) {
+      SCOPED_TRACE("atom " + std::to_string(i + 1));
+      EXPECT_EQ(a.atoms[i].element, b.atoms[i].element);
+      EXPECT_NEAR(a.atoms[i].x, b.atoms[i].x, tolerance);
+      EXPECT_NEAR(a.atoms[i].y, b.atoms[i].y, tolerance);
+      EXPECT_NEAR(a.atoms[i].z, b.atoms[i].z, tolerance);
+    }
+  }
+  std::string lastMessage() const { return m_messages.empty() ? "" : m_messages.back(); }
+
+  model::testing::TempDir m_dir;
+  std::vector<std::string> m_messages;
+  std::filesystem::path m_workDir;
+  int m_handler = 0;
+};
+
+}  // namespace fileio::testing

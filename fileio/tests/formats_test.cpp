@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+#include "fileio/engine_inputs.h"
+#include "fileio/mol2_format.h"
+#include "fileio/pdb_format.h"
+#include "fileio/scene_file.h"
+#include "fileio/sdf_format.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "fileio/xyz_format.h"
+#include "model/parse_error.h"
+#include "model/paths.h"
+#include "viewer/scene_reader.h"
+
+namespace fileio {
+namespace {
+
+using model::testing::TempDir;
+
+class FormatsTest : public testing::FileioTest {
+ protected:
+  static double distance(const MoleculeAtom& a, const MoleculeAtom& b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                     (a.z - b.z) * (a.z - b.z));
+  }
+  static void expectSameMolecule(const MoleculeData& a, const MoleculeData& b, double tolerance) {
+    expectSameAtoms(a, b, tolerance);
+    ASSERT_EQ(a.bonds.size(), b.bonds.size());
+    for (std::size_t i = 0; i < a.bonds.size(); ++i) {
+      EXPECT_EQ(a.bonds[i].atom1, b.bonds[i].atom1);
+      EXPECT_EQ(a.bonds[i].atom2, b.bonds[i].atom2);
+      EXPECT_EQ(a.bonds[i].type, b.bonds[i].type);
+    }
+  }
+  // Acetate-like ion with a double bond and charges.
+  static void storeIon() {
+    model::addAtom("C", 6, 0, 0, 0);
+    model::addAtom("O", 8, 1.25, 0, 0);
+    model::addAtom("O", 8, -0.6, 1.1, 0);
+    model::addAtom("H", 1, -0.5, -0.9, 0.1);
+    model::addBond(1, 2, 2);
+    model::addBond(1, 3, 1);
+    model::addBond(1, 4, 1);
+    model::Store().UserChargeCount = 4;
+    model::Store().UserCharge[3] = -1;
+    model::Store().MolTitle = "ion";
+  }
+};
+
+TEST_F(FormatsTest, Mol2KeepsAtomsBondsChargesCellAndBackbone) {
+  storeIon();
+  model::MDCellSet = true;
+  model::MDCellOrigin = {0.5, -1, 0};
+  model::MDCellVectors = {{{10, 0, 0}, {0, 11, 0}, {0.5, 0, 12.25}}};
+  model::MDCellPeriodic = {"p", "f", "n"};
+  model::MonomerBackbone = {1, 3};
+  const MoleculeData before = moleculeFromStore();
+  const std::string path = m_dir.file("ion.mol2");
+  SaveMol2(path);
+  const std::string text = TempDir::read(path);
+  EXPECT_NE(text.find("\n XJ_BACKBONE         2\n        1\n        3\n"), std::string::npos);
+  EXPECT_NE(text.find("\nXJ_BOX\np 0.500000 10.000000 0.000000 0.000000\n"), std::string::npos);
+  model::MDCellSet = false;
+  model::MonomerBackbone.clear();
+  readMOL2(path);
+  const MoleculeData after = moleculeFromStore();
+  expectSameMolecule(before, after, 1e-4);
+  EXPECT_EQ(after.atoms[2].charge, -1);
+  EXPECT_TRUE(model::MDCellSet);
+  EXPECT_EQ(model::MDCellPeriodic[1], "f");
+  EXPECT_DOUBLE_EQ(model::MDCellVectors[2][2], 12.25);
+  EXPECT_DOUBLE_EQ(model::MDCellOrigin[0], 0.5);
+  EXPECT_EQ(model::MonomerBackbone, (std::vector<int>{1, 3}));
+  // A file without the record leaves the backbone list as it was.
+  model::MonomerBackbone = {4, 2, 1};
+  model::MDCellSet = false;
+  SaveMol2(path);
+  readMOL2(path);
+  EXPECT_EQ(model::MonomerBackbone, (std::vector<int>{4, 2, 1}));
+  model::MonomerBackbone = {2};
+  SaveMol2(path);
+  EXPECT_EQ(TempDir::read(path).find("XJ_BACKBONE"), std::string::npos);
+}
+
+TEST_F(FormatsTest, SdfRecordsAndMolFilesRoundTrip) {
+  storeIon();
+  const MoleculeData before = moleculeFromStore();
+  std::ostringstream sd;
+  WriteSDFRecord(sd);
+  model::Store().MolTitle = "second";
+  WriteSDFRecord(sd);
+  const std::string sdf = m_dir.write("two.sdf", sd.str());
+  const std::vector<MoleculeData> records = readSdfFile(sdf);
+  ASSERT_EQ(records.size(), 2u);
+  expectSameMolecule(before, records[0], 1e-4);
+  EXPECT_EQ(records[0].atoms[2].charge, -1);
+  EXPECT_EQ(records[0].charge, -1);
+  EXPECT_EQ(records[1].title, "second");
+  EXPECT_NE(sd.str().find("M  CHG  1   3  -1\n"), std::string::npos);
+  const std::string mol = m_dir.file("ion.mol");
+  SaveMDLMol(mol);
+  model::ResetStore();
+  readMDLMol(mol);
+  EXPECT_EQ(model::Store().SdfRecordHeader, "second");
+  expectSameMolecule(before, moleculeFromStore(), 1e-4);
+}
+
+TEST_F(FormatsTest, PdbKeepsResiduesAndBondOrders) {
+  storeIon();
+  const MoleculeData before = moleculeFromStore();
+  const std::string path = m_dir.file("ion.pdb");
+  savepdb(path);
+  model::CurrentFile = path;
+  readpdb();
+  const model::MoleculeStore& s = model::Store();
+  EXPECT_TRUE(s.PdbMode);
+  EXPECT_EQ(s.AtomFlagText[2][1], "UNL");
+  EXPECT_EQ(s.AtomFlagText[3][2], "O2");
+  expectSameMolecule(before, moleculeFromStore(), 1e-3);
+  // A residue of a real entry: names decide the element where columns 77-78 are empty.
+  const std::string entry =
+      m_dir.write("ala.pdb",
+                  "ATOM      1  N   ALA A   1      -0.966   0.493   1.500  1.00  0.00\n"
+                  "ATOM      2  CA  ALA A   1       0.257   0.418   0.692  1.00  0.00\n"
+                  "HETATM    3 CA   CA  B   2       5.000   5.000   5.000  1.00  0.00\n"
+                  "CONECT    1    2\n"
+                  "END\n");
+  const MoleculeData ala = readPdbFile(entry);
+  ASSERT_EQ(ala.atoms.size(), 3u);
+  EXPECT_EQ(ala.atoms[1].symbol, "C");
+  EXPECT_EQ(ala.atoms[2].symbol, "Ca");
+  EXPECT_EQ(ala.atoms[0].residueName, "ALA");
+  EXPECT_EQ(ala.atoms[0].residueNumber, "1");
+  ASSERT_EQ(ala.bonds.size(), 1u);
+}
+
+TEST_F(FormatsTest, XyzRoundTripsAndReadsAtomicNumbers) {
+  storeWater();
+  const MoleculeData before = moleculeFromStore();
+  const std::string path = m_dir.file("water.xyz");
+  SaveXYZ(path);
+  MoleculeData after = readXyzFile(path);
+  after.bonds = before.bonds;
+  expectSameMolecule(before, after, 1e-6);
+  EXPECT_EQ(after.title, "water");
+  const MoleculeData numbered = readXyzFile(m_dir.write("n.xyz", "1\n\n8 0 0 0\n"));
+  EXPECT_EQ(numbered.atoms[0].symbol, "O");
+}
+
+TEST_F(FormatsTest, ReadersNameFileAndLineOfBadInput) {
+  const struct {
+    const char* label;
+    const char* name;
+    const char* text;
+    int line;
+  } cases[] = {
+      {"mol2 truncated atoms", "a.mol2",
+       "@<TRIPOS>MOLECULE\nm\n2 0\nSMALL\n\n@<TRIPOS>ATOM\n1 C1 0 0 0 C.3\n", 7},
+      {"mol2 bad coordinate", "b.mol2", "@<TRIPOS>MOLECULE\nm\n1 0\n@<TRIPOS>ATOM\n1 C1 0 x 0 C\n",
+       5},
+      {"mol2 bond to atom 9", "c.mol2",
+       "@<TRIPOS>MOLECULE\nm\n1 1\n@<TRIPOS>ATOM\n1 C1 0 0 0 C\n@<TRIPOS>BOND\n1 1 9 1\n", 7},
+      {"mol2 backbone atom 5", "d.mol2",
+       "@<TRIPOS>MOLECULE\nm\n1 0\n@<TRIPOS>ATOM\n1 C1 0 0 0 C\n@<TRIPOS>COMMENT\n"
+       "XJ_BACKBONE 1\n5\n",
+       8},
+      {"mol2 short box", "e.mol2",
+       "@<TRIPOS>MOLECULE\nm\n0 0\n@<TRIPOS>COMMENT\nXJ_BOX\np 0 1 0 0\n", 6},
+      {"sdf atom count", "a.sdf", "t\np\n\nxx  0  0  0  0  0  0  0  0999 V2000\n", 4},
+      {"sdf truncated bonds", "b.sdf",
+       "t\np\n\n  1  1  0  0  0  0  0  0  0  0999 V2000\n"
+       "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n",
+       5},
+      {"sdf V3000", "c.sdf", "t\np\n\n  0  0  0     0  0            999 V3000\n", 4},
+      {"sdf charge of atom 3", "d.sdf",
+       "t\np\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n"
+       "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+       "M  CHG  1   3   1\n",
+       6},
+      {"pdb short atom line", "a.pdb", "ATOM      1  N   ALA A   1      -0.966\n", 1},
+      {"pdb bad coordinate", "b.pdb",
+       "ATOM      1  N   ALA A   1      -0.966   0.4x3   1.500  1.00  0.00\n", 1},
+      {"xyz truncated", "a.xyz", "3\nwater\nO 0 0 0\n", 3},
+      {"xyz bad number", "b.xyz", "1\n\nO 0 0 zero\n", 3},
+      {"gaussian undefined variable", "a.gjf", "# hf\n\nt\n\n0 1\nO\nH 1 r\n\nq 1.0\n\n", 7},
+      {"gaussian forward reference", "b.gjf", "# hf\n\nt\n\n0 1\nO\nH 2 0.96\n\n", 7},
+      {"gaussian no route", "c.gjf", "%chk=a\n\nt\n", 2},
+      {"mopac bad reference", "a.mop", "PM7\nt\n\nO 0 0 0 0 0 0 0 0 0\nH 0.96 1 0 0 0 0 7 0 0\n\n",
+       5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    storeWater();
+    const std::string path = m_dir.write(c.name, c.text);
+    model::CurrentFile = path;
+    model::SavedCurrentFile = path;
+    try {
+      const std::string ext = model::GetExtension(path);
+      std::string keywords;
+      if (ext == "mol2") readMOL2(path);
+      if (ext == "sdf") readMDLMol(path);
+      if (ext == "pdb") readpdb();
+      if (ext == "xyz") storeMolecule(readXyzFile(path));
+      if (ext == "gjf") ReadGaussianInput(path);
+      if (ext == "mop") readMopacInput(path);
+      ADD_FAILURE() << "no error";
+    } catch (const model::ParseError& e) {
+      EXPECT_EQ(e.line(), c.line) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind(path + ":" + std::to_string(c.line) + ": ", 0), 0u)
+          << e.what();
+    }
+    // The store still holds the molecule of before.
+    EXPECT_EQ(model::Store().AtomCount, 3);
+    EXPECT_EQ(model::Store().MolTitle, "water");
+    model::ResetStore();
+  }
+}
+
+TEST_F(FormatsTest, GaussianInputWithVariablesGivesTheGeometry) {
+  const std::string path = m_dir.write("w.gjf",
+                                       "%chk=water.chk\r\n#P B3LYP/6-31G(d) Opt\r\n\r\n"
+                                       "water optimisation\r\n\r\n-1 2\r\n"
+                                       "O\r\nH1 1 r\r\nH2,1,r,2,a\r\nX 1 1.0 2 90.0 3 180.0\r\n"
+                                       "\r\nvariables:\r\nr=0.96\r\na 104.5\r\n\r\n"
+                                       "--Link1--\r\n");
+  ReadGaussianInput(path);
+  const MoleculeData m = moleculeFromStore();
+  ASSERT_EQ(m.atoms.size(), 4u);
+  EXPECT_NEAR(distance(m.atoms[0], m.atoms[1]), 0.96, 1e-9);
+  EXPECT_NEAR(distance(m.atoms[0], m.atoms[2]), 0.96, 1e-9);
+  EXPECT_NEAR(distance(m.atoms[1], m.atoms[2]),
+              2 * 0.96 * std::sin(104.5 / 2 * std::numbers::pi / 180), 1e-9);
+  EXPECT_EQ(m.atoms[3].element, 111);
+  EXPECT_EQ(KeywordText, "%chk=water.chk\r\n#P B3LYP/6-31G(d) Opt\r\n");
+  EXPECT_EQ(TailText, "--Link1--\r\n");
+  EXPECT_EQ(m.title, "water optimisation");
+  EXPECT_EQ(m.charge, -1);
+  EXPECT_EQ(model::MolMultiplicity, 2);
+}
+
+TEST_F(FormatsTest, EngineInputsWriteWhatTheyReadBack) {
+  storeWater();
+  const MoleculeData before = moleculeFromStore();
+  KeywordText = "%nproc=2\r\n# HF/STO-3G\r\n";
+  TailText = "";
+  for (int flag : {1, 0}) {
+    SCOPED_TRACE(flag);
+    const std::string gjf = m_dir.file("w" + std::to_string(flag) + ".gjf");
+    SaveGJF(gjf, flag);
+    const GaussianInput g = readGaussianInputFile(gjf);
+    EXPECT_EQ(g.keywords, KeywordText);
+    ASSERT_EQ(g.molecule.atoms.size(), 3u);
+    for (int k : {1, 2})
+      EXPECT_NEAR(distance(g.molecule.atoms[0], g.molecule.atoms[static_cast<std::size_t>(k)]),
+                  distance(before.atoms[0], before.atoms[static_cast<std::size_t>(k)]), 1e-6);
+  }
+  KeywordText = "PM7 CHARGE=0\r\n";
+  for (int flag : {1, 0}) {
+    SCOPED_TRACE(flag);
+    const std::string mop = m_dir.file("w" + std::to_string(flag) + ".mop");
+    SaveMOP(mop, "mop", flag);
+    std::string head;
+    const MoleculeData m = readMopacInputFile(mop, head);
+    EXPECT_EQ(head.rfind("PM7 CHARGE=0\r\nwater\r\n", 0), 0u) << head;
+    ASSERT_EQ(m.atoms.size(), 3u);
+    EXPECT_NEAR(distance(m.atoms[1], m.atoms[2]), distance(before.atoms[1], before.atoms[2]), 1e-6);
+  }
+  // A head of another engine is refused rather than written into the wrong input.
+  KeywordText = " $CONTRL RUNTYP=ENERGY $END\r\n";
+  EXPECT_THROW(SaveGJF(m_dir.file("x.gjf"), 1), std::runtime_error);
+  SaveMOP(m_dir.file("w.inp"), "inp", 1);
+  EXPECT_NE(TempDir::read(m_dir.file("w.inp")).find(" $DATA\r\nwater\r\nC1\r\nO     8.0"),
+            std::string::npos);
+}
+
+TEST_F(FormatsTest, SceneFileReadsBackInTheViewer) {
+  storeWater();
+  model::CurrentFileName = "water one.mol2";
+  const std::string path = m_dir.file("quorva_temp.gld");
+  SaveMLD(path);
+  viewer::ViewerModel m;
+  m.path = path;
+  viewer::ReadSceneFile(m);
+  ASSERT_EQ(m.atomCount, 3);
+  EXPECT_EQ(m.element[1], 8);
+  EXPECT_NEAR(m.x[2], 0.9572, 1e-5);
+  ASSERT_EQ(m.bondCount, 2);
+  EXPECT_EQ(m.bonds[2].first, 1);
+  EXPECT_EQ(m.bonds[2].second, 3);
+}
+
+}  // namespace
+}  // namespace fileio

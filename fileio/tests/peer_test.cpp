@@ -1,0 +1,151 @@
+// Our structure files against Open Babel (obabel) and RDKit: they read what we write with
+// the same atoms, bonds and charges, and we read what Open Babel writes.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "fileio/mol2_format.h"
+#include "fileio/pdb_format.h"
+#include "fileio/sdf_format.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "fileio/xyz_format.h"
+#include "platform/run_captured.h"
+
+namespace fileio {
+namespace {
+
+using model::testing::TempDir;
+
+using BondSet = std::set<std::tuple<int, int, int>>;
+
+BondSet bondSet(const MoleculeData& m, bool withOrder) {
+  BondSet out;
+  for (const MoleculeBond& b : m.bonds)
+    out.emplace(std::min(b.atom1, b.atom2), std::max(b.atom1, b.atom2), withOrder ? b.type : 0);
+  return out;
+}
+
+class PeerTest : public testing::FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    // Protonated aminoacetaldehyde: a double bond, and the charge +1 on the nitrogen.
+    const struct {
+      const char* symbol;
+      int element;
+      double x, y, z;
+    } atoms[] = {{"N", 7, 0, 0, 0},
+                 {"C", 6, 1.49, 0, 0},
+                 {"C", 6, 2.0, 1.42, 0},
+                 {"O", 8, 3.2, 1.6, 0},
+                 {"H", 1, -0.35, 0.95, 0},
+                 {"H", 1, -0.35, -0.48, 0.82},
+                 {"H", 1, -0.35, -0.48, -0.82},
+                 {"H", 1, 1.85, -0.51, 0.89},
+                 {"H", 1, 1.85, -0.51, -0.89},
+                 {"H", 1, 1.3, 2.28, 0}};
+    for (const auto& a : atoms) model::addAtom(a.symbol, a.element, a.x, a.y, a.z);
+    for (const auto& [a, b, t] : {std::tuple{1, 2, 1},
+                                  {2, 3, 1},
+                                  {3, 4, 2},
+                                  {1, 5, 1},
+                                  {1, 6, 1},
+                                  {1, 7, 1},
+                                  {2, 8, 1},
+                                  {2, 9, 1},
+                                  {3, 10, 1}})
+      model::addBond(a, b, t);
+    model::Store().UserChargeCount = 10;
+    model::Store().UserCharge[1] = 1;
+    model::Store().MolTitle = "aminoacetaldehyde";
+    m_molecule = moleculeFromStore();
+  }
+  // obabel converts the file to the format; the output file, or a failure naming the run.
+  std::string obabel(const std::string& input, const std::string& format) {
+    const std::string output = m_dir.file("ob." + format);
+    const platform::CapturedRun run =
+        platform::runCaptured("/usr/bin/obabel", {input, "-o" + format, "-O", output});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("1 molecule converted"), std::string::npos) << run.err;
+    return output;
+  }
+  MoleculeData m_molecule;
+};
+
+TEST_F(PeerTest, OpenBabelReadsOurFilesWithTheSameAtomsBondsAndCharges) {
+  const struct {
+    const char* format;
+    std::string text;
+    bool bondOrders;
+    bool charges;
+  } cases[] = {
+      {"mol2", mol2Text(m_molecule), true, true},
+      {"sdf", sdfRecordText(m_molecule, true), true, true},
+      {"pdb", pdbText(m_molecule), true, true},
+      {"xyz", xyzText(m_molecule), false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    const std::string ours = m_dir.write(std::string("ours.") + c.format, c.text);
+    // Open Babel's output is read back by our readers, which the other tests check; MOL2
+    // holds partial charges, which Open Babel keeps only in MOL2 files.
+    const std::string ext = c.format;
+    const std::vector<MoleculeData> back = ext == "mol2"
+                                               ? std::vector{readMol2File(obabel(ours, "mol2"))}
+                                               : readSdfFile(obabel(ours, "sdf"));
+    ASSERT_EQ(back.size(), 1u);
+    expectSameAtoms(back[0], m_molecule, 1e-3);
+    EXPECT_EQ(bondSet(back[0], c.bondOrders), bondSet(m_molecule, c.bondOrders));
+    if (c.charges) {
+      for (std::size_t i = 0; i < back[0].atoms.size(); ++i)
+        EXPECT_EQ(back[0].atoms[i].charge, m_molecule.atoms[i].charge) << "atom " << i + 1;
+    }
+  }
+}
+
+TEST_F(PeerTest, WeReadWhatOpenBabelWrites) {
+  const std::string ours = m_dir.write("ours.sdf", sdfRecordText(m_molecule, true));
+  for (const char* format : {"mol2", "sdf", "pdb", "xyz"}) {
+    SCOPED_TRACE(format);
+    const std::string theirs = obabel(ours, format);
+    const std::string ext = format;
+    MoleculeData m;
+    if (ext == "mol2") m = readMol2File(theirs);
+    if (ext == "sdf") m = readSdfFile(theirs).at(0);
+    if (ext == "pdb") m = readPdbFile(theirs);
+    if (ext == "xyz") m = readXyzFile(theirs);
+    expectSameAtoms(m, m_molecule, 1e-3);
+    if (ext != "xyz") {
+      EXPECT_EQ(bondSet(m, ext != "pdb"), bondSet(m_molecule, ext != "pdb"));
+    }
+    if (ext == "sdf") {
+      EXPECT_EQ(m.atoms[0].charge, 1);
+    }
+  }
+}
+
+TEST_F(PeerTest, RdkitReadsOurSdf) {
+  std::ostringstream sd;
+  WriteSDFRecord(sd);
+  const std::string path = m_dir.write("ours.sdf", sd.str());
+  const std::string script =
+      "import sys\n"
+      "from rdkit import Chem\n"
+      "ms = [m for m in Chem.SDMolSupplier(sys.argv[1], removeHs=False)]\n"
+      "assert len(ms) == 1 and ms[0] is not None\n"
+      "m = ms[0]\n"
+      "print(m.GetNumAtoms(), m.GetNumBonds(), Chem.GetFormalCharge(m))\n"
+      "print(' '.join(str(a.GetFormalCharge()) for a in m.GetAtoms()))\n"
+      "print(' '.join('%d-%d:%d' % (b.GetBeginAtomIdx() + 1, b.GetEndAtomIdx() + 1,\n"
+      "               int(b.GetBondTypeAsDouble())) for b in m.GetBonds()))\n";
+  const platform::CapturedRun run = platform::runCaptured("/usr/bin/python3", {"-c", script, path});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "10 9 1\n1 0 0 0 0 0 0 0 0 0\n"
+            "1-2:1 2-3:1 3-4:2 1-5:1 1-6:1 1-7:1 2-8:1 2-9:1 3-10:1\n");
+}
+
+}  // namespace
+}  // namespace fileio

@@ -1,0 +1,169 @@
+#include "fileio/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "model/element_table.h"
+#include "model/file_error.h"
+#include "model/parse_error.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "model/recent_files.h"
+#include "model/tests/temp_dir.h"
+
+namespace fileio {
+namespace {
+
+using model::testing::TempDir;
+
+const std::string kShipped = std::string(QV_PROGRAM_DIR) + "/atoms.xjx";
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model::AppPath = m_dir.path().string() + "/";
+    m_saved = settingsFileText();
+  }
+  void TearDown() override {
+    // Puts the table and paths back for the other tests of the process.
+    const std::string p = m_dir.write("restore.xjx", m_saved);
+    loadParam(p, LoadAll);
+  }
+  TempDir m_dir;
+  std::string m_saved;
+};
+
+TEST_F(SettingsFileTest, ShippedFileHoldsTheElementTableAndRoundTrips) {
+  loadParam(kShipped, LoadAll);
+  EXPECT_EQ(model::nelatoms, 113);
+  EXPECT_EQ(model::ElementSymbol[1], "H");
+  EXPECT_EQ(model::ElementSymbol[6], "C");
+  EXPECT_EQ(model::ElementSymbol[108], "Hs");
+  EXPECT_NEAR(model::ElementMass[6], 12.011, 1e-9);
+  EXPECT_GT(model::ElementCovRadius[6], 0.6);
+  EXPECT_LT(model::ElementCovRadius[6], 0.8);
+  EXPECT_EQ(model::ElementRGB[1][1], 255);
+  ASSERT_FALSE(model::EditorPath.empty());
+  EXPECT_TRUE(model::FileExists(model::EditorPath)) << model::EditorPath;
+  for (const auto& entry : model::ProgramPathTable()) {
+    if (!entry.value->empty() && entry.value != &model::EditorPath) {
+      EXPECT_TRUE(model::FileExists(*entry.value)) << entry.name << " " << *entry.value;
+    }
+  }
+  EXPECT_EQ(MonomerFolder, model::AppPath + "xjo");
+  EXPECT_EQ(PolymerFolder, model::AppPath + "zpq");
+  const std::string copy = m_dir.file("atoms1.xjx");
+  saveParam(copy);
+  EXPECT_EQ(TempDir::read(copy), TempDir::read(kShipped));
+}
+
+TEST_F(SettingsFileTest, EveryLineRoundTripsByteForByte) {
+  const std::string text =
+      "4000 3 0 1 0 1 20 5 90 1 0\r\n"
+      "0 Du 0.5 018128178 0 0\r\n"
+      "1 H 1.2 255255255 1.00794 0.31 hydrogen\r\n"
+      "2 C 1.7 144144144 12.011 0.76\r\n"
+      "100150200000026064\r\n"
+      "010020030\r\n"
+      "001002003\r\n"
+      "/opt/gamess/rungms,4,node1,node2\r\n"
+      "/usr/bin/nano\r\n/usr/bin/mopac\r\n\r\n/opt/m2\r\n/opt/m3\r\n/opt/gamess 2/pcgamess\r\n"
+      "/opt/g16/g16\r\n/usr/bin/nwchem\r\n/usr/bin/pw.x\r\n\r\n\r\n/usr/bin/mpiexec\r\n"
+      "/usr/bin/jmol\r\n/usr/bin/povray\r\n\r\n/opt/amber22\r\n\r\n/usr/bin/lmp\r\n"
+      "/usr/bin/openscad\r\n"
+      "/home/u/monomers\r\n/home/u/polymers\r\n"
+      "/home/u/benzene.mol2\r\n/home/u/water.pdb\r\n";
+  const std::string file = m_dir.write("atoms1.xjx", text);
+  loadParam(file, LoadAll);
+  EXPECT_EQ(model::nelatoms, 3);
+  EXPECT_EQ(model::ElementTypeName[1], "hydrogen");
+  EXPECT_EQ(Back3DColor, (model::TRGB{0, 26, 64}));
+  EXPECT_EQ(BackColor, (model::TRGB{100, 150, 200}));
+  EXPECT_EQ(model::GamessPath1, "/opt/gamess/rungms");
+  EXPECT_EQ(model::GamessNCpus, 4);
+  EXPECT_EQ(model::GamessNodes, "node1,node2");
+  EXPECT_EQ(model::GamessPath2, "/opt/gamess 2/pcgamess");
+  EXPECT_EQ(model::AmberHome, "/opt/amber22");
+  EXPECT_EQ(model::OpenSCADPath, "/usr/bin/openscad");
+  EXPECT_EQ(PolymerFolder, "/home/u/polymers");
+  EXPECT_EQ(model::RecentFiles[2], "/home/u/water.pdb");
+  EXPECT_EQ(DisplayCheckStates[8], 0);
+  EXPECT_EQ(DisplayCheckStates[7], 1);
+  const std::string copy = m_dir.file("copy.xjx");
+  saveParam(copy);
+  EXPECT_EQ(TempDir::read(copy), text);
+}
+
+TEST_F(SettingsFileTest, PartsReadLessAndShortFilesKeepDefaults) {
+  loadParam(kShipped, LoadAll);
+  model::RecentFiles[1] = "/kept.mol2";
+  model::LammpsPath = "/kept/lmp";
+  const std::string file =
+      m_dir.write("short.xjx",
+                  "5000 250 1 1 0 0 25 10 100 0 1\r\n0 Bq 0.5 000000000 0 0.3\r\n"
+                  "1 H 1.2 255255255 1.008 0.31\r\n050050050\r\n");
+  loadParam(file, LoadElementTable);
+  // A count above 200 is an old file's 101, and the file may end before it.
+  EXPECT_EQ(model::nelatoms, 2);
+  EXPECT_EQ(model::ElementSymbol[0], "Bq");
+  EXPECT_EQ(BackColor, (model::TRGB{200, 255, 255}));
+  loadParam(file, LoadAllButRecentFiles);
+  EXPECT_EQ(BackColor, (model::TRGB{50, 50, 50}));
+  EXPECT_EQ(Back3DColor, (model::TRGB{0, 26, 64}));
+  EXPECT_EQ(BondColor, (model::TRGB{200, 200, 200}));
+  EXPECT_EQ(model::LammpsPath, "/kept/lmp");
+  EXPECT_EQ(model::RecentFiles[1], "/kept.mol2");
+  loadParam(m_dir.file("absent.xjx"), LoadAll);
+  EXPECT_EQ(model::nelatoms, 2);
+}
+
+TEST_F(SettingsFileTest, MalformedLinesNameFileAndLineAndChangeNothing) {
+  loadParam(kShipped, LoadAll);
+  const struct {
+    const char* label;
+    const char* text;
+    int line;
+  } cases[] = {
+      {"no count", "5000\r\n", 1},
+      {"count not a number", "5000 many\r\n", 1},
+      {"short element line", "5000 2\r\n0 Du 0.5 000000000 0 0\r\n1 H 1.2\r\n", 3},
+      {"colour of eight digits", "5000 1\r\n0 Du 0.5 00000000 0 0\r\n", 2},
+      {"channel above 255", "5000 1\r\n0 Du 0.5 256000000 0 0\r\n", 2},
+      {"mass not a number", "5000 1\r\n0 Du 0.5 000000000 heavy 0\r\n", 2},
+      {"bad colour line", "5000 1\r\n0 Du 0.5 000000000 0 0\r\nwhite\r\n", 3},
+      {"bad CPU count", "5000 0\r\n000000000\r\n000000000\r\n000000000\r\n/x,four,\r\n", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string file = m_dir.write("bad.xjx", c.text);
+    try {
+      loadParam(file, LoadAll);
+      ADD_FAILURE() << "no error";
+    } catch (const model::ParseError& e) {
+      EXPECT_EQ(e.line(), c.line) << e.what();
+      EXPECT_NE(std::string(e.what()).find("bad.xjx:" + std::to_string(c.line) + ":"),
+                std::string::npos);
+    }
+    EXPECT_EQ(model::nelatoms, 113);
+    EXPECT_EQ(model::ElementSymbol[6], "C");
+  }
+}
+
+TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+  loadParam(kShipped, LoadAll);
+  EXPECT_THROW(saveParam(m_dir.file("missing/atoms1.xjx")), model::FileError);
+  // A folder in the way of the rename: the save fails and the folder stays untouched.
+  std::filesystem::create_directory(m_dir.file("atoms1.xjx"));
+  m_dir.write("atoms1.xjx/keep", "x");
+  EXPECT_THROW(saveParam(m_dir.file("atoms1.xjx")), model::FileError);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(m_dir.path()))
+    ++entries;
+  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(TempDir::read(m_dir.file("atoms1.xjx/keep")), "x");
+}
+
+}  // namespace
+}  // namespace fileio

@@ -1,0 +1,93 @@
+#include "fileio/text_fields.h"
+
+#include <cmath>
+
+#include "model/number_text.h"
+#include "model/parse_error.h"
+
+namespace fileio {
+
+std::string quotedText(std::string_view text) {
+  constexpr std::size_t kShown = 60;
+  std::string shown(text.substr(0, kShown));
+  if (text.size() > kShown) shown += "...";
+  return "\"" + shown + "\"";
+}
+
+std::string LineSource::require(const std::string& what) {
+  std::string line;
+  if (!next(line)) fail(what, "the end of the file");
+  return line;
+}
+
+void LineSource::fail(const std::string& expected, const std::string& found) const {
+  throw model::ParseError::expected(path(), line(), expected, found);
+}
+
+double LineSource::real(std::string_view text, const char* what) const {
+  double value = 0;
+  try {
+    value = model::StrToFloatDot(text);
+  } catch (const model::ConvertError&) {
+    fail(what, quotedText(text));
+  }
+  if (!std::isfinite(value)) fail(what, quotedText(text));
+  return value;
+}
+
+int LineSource::integer(std::string_view text, const char* what) const {
+  int value = 0;
+  if (!model::TryStrToInt(text, value)) fail(what, quotedText(text));
+  return value;
+}
+
+int LineSource::atomNumber(std::string_view text, int count) const {
+  const int n = integer(text, "an atom number");
+  if (n < 1 || n > count)
+    fail("an atom number from 1 to " + std::to_string(count), quotedText(text));
+  return n;
+}
+
+std::vector<std::string> splitFields(std::string_view line) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) out.emplace_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+std::string column(std::string_view line, int first, int last) {
+  const auto begin = static_cast<std::size_t>(first - 1);
+  if (line.size() <= begin) return {};
+  std::string_view part = line.substr(begin, static_cast<std::size_t>(last - first + 1));
+  while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
+  while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
+  return std::string(part);
+}
+
+std::string fixed(double value, int decimals) {
+  std::string mask = "0";
+  if (decimals > 0) mask += "." + std::string(static_cast<std::size_t>(decimals), '0');
+  std::string text = model::FormatFloatDot(mask, value);
+  // "-0.0000" is what a rounded tiny negative gives; files show it as zero.
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+std::string padLeft(std::string_view text, int width) {
+  const auto w = static_cast<std::size_t>(width);
+  if (text.size() >= w) return std::string(text);
+  return std::string(w - text.size(), ' ') + std::string(text);
+}
+
+std::string padRight(std::string_view text, int width) {
+  const auto w = static_cast<std::size_t>(width);
+  if (text.size() >= w) return std::string(text);
+  return std::string(text) + std::string(w - text.size(), ' ');
+}
+
+}  // namespace fileio

@@ -1,0 +1,54 @@
+// The pieces every structure reader and writer shares: a line source that names the file and
+// line in its errors, blank-separated fields, checked numbers and fixed-width number text.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/file_reader.h"
+
+namespace fileio {
+
+class LineSource {
+ public:
+  explicit LineSource(const std::string& path) : m_reader(path) {}
+  // The next line; false at the end of the file.
+  [[nodiscard]] bool next(std::string& line) { return m_reader.line_input(line); }
+  // The next line; a ParseError ("expected <what>, found the end of the file") at the end.
+  std::string require(const std::string& what);
+  const std::string& path() const { return m_reader.fileName(); }
+  int line() const { return m_reader.lineNumber(); }
+  // A ParseError at the current line.
+  [[noreturn]] void fail(const std::string& expected, const std::string& found) const;
+
+  double real(std::string_view text, const char* what) const;
+  int integer(std::string_view text, const char* what) const;
+  // An atom number of a file that must lie within 1 .. count.
+  int atomNumber(std::string_view text, int count) const;
+
+ private:
+  model::TFileReader m_reader;
+};
+
+// The blank-separated fields of a line (tabs count as blanks).
+std::vector<std::string> splitFields(std::string_view line);
+// The text between columns first and last (1-based, inclusive) with blanks trimmed; empty
+// when the line is shorter.
+std::string column(std::string_view line, int first, int last);
+std::string quotedText(std::string_view text);
+
+// The value with `decimals` decimals, "." as the point.
+std::string fixed(double value, int decimals);
+// Pads on the left (right) to width; a longer text is kept whole.
+std::string padLeft(std::string_view text, int width);
+std::string padRight(std::string_view text, int width);
+// Both at once for the usual columns.
+inline std::string fixedField(double value, int width, int decimals) {
+  return padLeft(fixed(value, decimals), width);
+}
+inline std::string intField(long long value, int width) {
+  return padLeft(std::to_string(value), width);
+}
+
+}  // namespace fileio

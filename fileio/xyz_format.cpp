@@ -1,0 +1,55 @@
+#include "fileio/xyz_format.h"
+
+#include "fileio/atomic_file.h"
+#include "fileio/text_fields.h"
+#include "model/element_table.h"
+#include "model/number_text.h"
+
+namespace fileio {
+
+MoleculeData readXyzFile(const std::string& path) {
+  LineSource in(path);
+  MoleculeData m;
+  const std::vector<std::string> head = splitFields(in.require("the atom count"));
+  if (head.empty()) in.fail("the atom count", "an empty line");
+  const int count = in.integer(head[0], "the atom count");
+  if (count < 0) in.fail("an atom count of 0 or more", head[0]);
+  m.title = in.require("the title line");
+  for (int i = 0; i < count; ++i) {
+    const std::string line = in.require("an atom line");
+    const std::vector<std::string> f = splitFields(line);
+    if (f.size() < 4) in.fail("symbol, x, y and z", quotedText(line));
+    MoleculeAtom a;
+    int number = 0;
+    if (model::TryStrToInt(f[0], number))
+      a.element = number > 0 && number < model::nel ? number : 0;
+    else
+      a.element = elementOfSymbol(f[0]);
+    a.symbol = a.element > 0 ? model::ElementSymbol[a.element] : f[0];
+    a.x = in.real(f[1], "an x coordinate");
+    a.y = in.real(f[2], "a y coordinate");
+    a.z = in.real(f[3], "a z coordinate");
+    m.atoms.push_back(a);
+  }
+  return m;
+}
+
+std::string xyzText(const MoleculeData& m) {
+  std::string out = std::to_string(m.atoms.size()) + "\n";
+  std::string title = m.title;
+  for (char& c : title)
+    if (c == '\n' || c == '\r') c = ' ';
+  out += title + "\n";
+  for (const MoleculeAtom& a : m.atoms) {
+    const std::string symbol = a.element > 0 ? model::ElementSymbol[a.element] : "X";
+    out += padRight(symbol, 3) + fixedField(a.x, 14, 6) + fixedField(a.y, 14, 6) +
+           fixedField(a.z, 14, 6) + "\n";
+  }
+  return out;
+}
+
+void SaveXYZ(const std::string& path) {
+  writeFileAtomically(path, xyzText(moleculeFromStore()));
+}
+
+}  // namespace fileio

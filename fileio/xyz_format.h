@@ -1,0 +1,17 @@
+// XYZ files: the atom count, a title line and one "symbol x y z" line per atom (Å).
+#pragma once
+
+#include <string>
+
+#include "fileio/molecule_data.h"
+
+namespace fileio {
+
+// The first frame; a symbol may also be an atomic number. Throws model::ParseError on a
+// malformed or truncated frame.
+MoleculeData readXyzFile(const std::string& path);
+std::string xyzText(const MoleculeData& m);
+// Writes the main molecule (atomically).
+void SaveXYZ(const std::string& path);
+
+}  // namespace fileio
