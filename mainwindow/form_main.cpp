@@ -106,9 +106,16 @@ TFormMain::TFormMain(StartOptions options)
   OpenDialog1 = &add<ui::OpenDialog>("OpenDialog1");
   SaveDialog1 = &add<ui::SaveDialog>("SaveDialog1");
   buildMenu();
+  // The debug memo shows the log lines of every part of the program.
+  m_logHandler =
+      model::debugLogHandlers().add([this](const std::string& line) { debug->Lines().Add(line); });
   OnCreate = [this](ui::Component&) { FormCreate(); };
   OnShow = [this](ui::Component&) { FormShow(); };
   OnCloseQuery = [this](ui::Component&, bool& canClose) { canClose = FormCloseQuery(); };
+}
+
+TFormMain::~TFormMain() {
+  model::debugLogHandlers().remove(m_logHandler);
 }
 
 void TFormMain::buildMenu() {
@@ -128,7 +135,7 @@ void TFormMain::buildMenu() {
 }
 
 void TFormMain::FormCreate() {
-  debug->SetText("");
+  debug->Lines().Clear();
   item("test1").SetVisible(false);
   model::MolMultiplicity = 1;
   model::UndoEnabled = true;

@@ -24,6 +24,7 @@ struct StartOptions {
 class TFormMain : public ui::Form {
  public:
   explicit TFormMain(StartOptions options = {});
+  ~TFormMain() override;
 
   ui::MainMenu* MainMenu1;
   ui::Memo* Text1;
@@ -75,6 +76,7 @@ class TFormMain : public ui::Form {
   CommandLine m_commandLine;
   std::optional<platform::InstanceLock> m_lock;
   bool m_othersRunning = false;
+  int m_logHandler = 0;
 };
 
 // A plain box: program + " not found" and where to set its path.

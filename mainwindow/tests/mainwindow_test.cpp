@@ -14,6 +14,7 @@
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/startup.h"
+#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -148,6 +149,51 @@ TEST_F(ShellTest, SecondInstanceTakesTheNextFolderAndRemovesNothing) {
   EXPECT_EQ(model::StackPathNo, 2);
   EXPECT_EQ(readFile(appPath / "xj_stack_1" / "undo1.dat"), "first's");
   EXPECT_TRUE(fs::is_directory(appPath / "xj_stack_2"));
+}
+
+TEST_F(ShellTest, StartUpIsLoggedIntoTheDebugMemo) {
+  auto& form = start({"mol.xyz"});
+  const std::string log = form.debug->Text();
+  for (const std::string& line :
+       std::vector<std::string>{"Quorvalen V6.019", "AppPath " + prog(), "StackPathNo 1",
+                                "param1 mol.xyz", "langNo 2"}) {
+    SCOPED_TRACE(line);
+    EXPECT_NE(log.find(line), std::string::npos);
+  }
+  EXPECT_EQ(log.find("alreedy exist"), std::string::npos);
+  EXPECT_EQ(prog().back(), '/');
+  EXPECT_NE(prog()[prog().size() - 2], '/');
+}
+
+TEST_F(ShellTest, OutputFileOpensInTheEditorOrSaysItIsMissing) {
+  auto& form = start();
+  model::CurrentFile = (root / "w" / "mol.xyz").string();
+  dialogs.answerFile((root / "w" / "gone.out").string());
+  dialogs.answerMessage(ui::mrOk);
+  form.EditOutputFile(".out", "Gromacs Output File(*.out)|*.out|All(*.*)|*.*");
+  ASSERT_EQ(dialogs.asked().size(), 2u);
+  EXPECT_EQ(dialogs.asked()[0].file.fileName, "mol.out");
+  EXPECT_EQ(dialogs.asked()[0].file.initialDir, (root / "w").string());
+  EXPECT_EQ(dialogs.asked()[0].file.filterIndex, 1);
+  EXPECT_EQ(dialogs.messages()[0], "ERROR:" + (root / "w" / "gone.out").string() + " not found");
+
+  dialogs.answerFile(std::nullopt);
+  form.EditOutputFile(".log", "LAMMPS Log File(*.log)|*.log|All(*.*)|*.*");
+  EXPECT_EQ(dialogs.asked().size(), 3u);
+}
+
+TEST_F(ShellTest, ProgramNotFoundInBothLanguages) {
+  start();
+  dialogs.answerMessage(ui::mrOk);
+  dialogs.answerMessage(ui::mrOk);
+  mainwindow::ShowProgramNotFound("Cygwin");
+  app->SetLanguage("JP");
+  mainwindow::ShowProgramNotFound("LAMMPS");
+  EXPECT_EQ(dialogs.messages()[0],
+            "Cygwin not found\ninstall the program, and set the path by [Others]-[Path] menu");
+  EXPECT_EQ(dialogs.messages()[1],
+            "LAMMPSが見つかりません\nプログラムをインストールして、[その他]-[パスの設定]"
+            "メニューでパスを設定してください");
 }
 
 TEST_F(ShellTest, BatchModeFromTheCommandLine) {
