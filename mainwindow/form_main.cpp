@@ -127,6 +127,13 @@ void TFormMain::buildMenu() {
   handlers["saveMyprof"] = [this] { saveMyprofClick(); };
   handlers["loadMyprof"] = [this] { loadMyprofClick(); };
   handlers["initMyprof"] = [this] { initMyprofClick(); };
+  handlers["Savefile"] = [] { (void)fileio::savefile_c(); };
+  handlers["ShowSaveFile"] = [this] { (void)saveAsPrompt(); };
+  handlers["makeshortcut"] = [this] {
+    if (ui::MessageDlg("Create Shortcut?", ui::TMsgDlgType::Warning, ui::mbYesNo) == ui::mrYes) {
+      createShortcuts();
+    }
+  };
   handlers["AboutQuorvalen"] = [this] { aboutClick(); };
   for (const char* name : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
     handlers[name] = [this, n = std::string(name)] { packPbcClick(n); };
@@ -441,6 +448,18 @@ void TFormMain::initMyprofClick() {
     ui::ShowMessage(e.what());
   }
   UpdateStartMenuItems();
+}
+
+void TFormMain::createShortcuts() {
+  try {
+    platform::createShortcuts({"quorvalen",
+                               "Quorvalen",
+                               fs::path(model::AppPath) / "quorvalen",
+                               {},
+                               "Molecular modelling"});
+  } catch (const std::exception& e) {
+    ui::ShowMessage(std::string("ERROR: ") + e.what());
+  }
 }
 
 void TFormMain::aboutClick() {

@@ -70,6 +70,7 @@ class TFormMain : public ui::Form {
   void loadMyprofClick();
   void initMyprofClick();
   void aboutClick();
+  void createShortcuts();
   void packPbcClick(const std::string& name);
 
   StartOptions m_options;

@@ -388,6 +388,24 @@ TEST_F(ShellTest, BoundItemsDispatchToTheirHandlers) {
   EXPECT_EQ(dialogs.pending(), 0u);
 }
 
+TEST_F(ShellTest, SaveCommandsWriteTheMolecule) {
+  auto& form = start();
+  model::addAtom("C", 6, 0, 0, 0);
+  model::addAtom("O", 8, 1.2, 0, 0);
+  model::CurrentFile = (root / "co.xyz").string();
+  EXPECT_TRUE(form.userShortCut(ui::TextToShortCut("Ctrl+S")));
+  EXPECT_NE(readFile(root / "co.xyz").find("C"), std::string::npos);
+
+  dialogs.answerFile((root / "copy.xyz").string());
+  form.item("ShowSaveFile").Click();
+  EXPECT_TRUE(fs::exists(root / "copy.xyz"));
+  EXPECT_EQ(model::CurrentFile, (root / "copy.xyz").string());
+
+  dialogs.answerMessage(ui::mrNo);
+  form.item("makeshortcut").Click();
+  EXPECT_EQ(dialogs.messages().back(), "Create Shortcut?");
+}
+
 TEST_F(ShellTest, ThreeButtonBox) {
   start();
   app->CreateForm<mainwindow::TFormMsgDlg>();
