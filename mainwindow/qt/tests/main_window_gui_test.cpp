@@ -46,8 +46,8 @@ TEST(MainWindowGui, ShowsItsMenusAndClosesThroughTheSavePrompt) {
   const fs::path root = fs::temp_directory_path() / ("qv_main_gui_" + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "prog");
-  fs::copy_file(fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "fileio" /
-                    "data" / "atoms.xjx",
+  fs::copy_file(fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path().parent_path() /
+                    "fileio" / "data" / "atoms.xjx",
                 root / "prog" / "atoms.xjx");
   platform::InstanceLock::setFolder(root / "locks");
   model::ResetStore();
