@@ -37,22 +37,27 @@ std::string bondTypeText(int type) {
   }
 }
 
-// The SYBYL type from the element and the bonds: Open Babel and the docking programs read
+// The highest bond order of each atom (4 for an aromatic bond), 1-based.
+std::vector<int> bondClasses(const MoleculeData& m) {
+  std::vector<int> highest(m.atoms.size() + 1, 1);
+  for (const MoleculeBond& b : m.bonds) {
+    const int order = b.type == 2 || b.type == 3 || b.type == 4 ? b.type : 1;
+    for (int atom : {b.atom1, b.atom2}) {
+      int& h = highest[static_cast<std::size_t>(atom)];
+      if (h != 4) h = order == 4 ? 4 : std::max(h, order);
+    }
+  }
+  return highest;
+}
+
+// The SYBYL type from the element and its bonds: Open Babel and the docking programs read
 // the element from it, and the hybridisation from the suffix.
-std::string sybylType(const MoleculeData& m, int atom) {
-  const MoleculeAtom& a = m.atoms[static_cast<std::size_t>(atom - 1)];
-  std::string symbol = model::ElementSymbol[a.element];
+std::string sybylType(const MoleculeAtom& a, int highest) {
+  const std::string symbol = model::ElementSymbol[a.element];
   if (symbol.empty() || a.element == 0) return "Du";
   if (symbol != "C" && symbol != "N" && symbol != "O" && symbol != "S" && symbol != "P")
     return symbol;
-  int highest = 1;
-  bool aromatic = false;
-  for (const MoleculeBond& b : m.bonds) {
-    if (b.atom1 != atom && b.atom2 != atom) continue;
-    if (b.type == 4) aromatic = true;
-    if (b.type == 2 || b.type == 3) highest = std::max(highest, b.type);
-  }
-  if (aromatic && (symbol == "C" || symbol == "N")) return symbol + ".ar";
+  if (highest == 4 && (symbol == "C" || symbol == "N")) return symbol + ".ar";
   if (symbol == "P") return "P.3";
   if (highest == 3 && (symbol == "C" || symbol == "N")) return symbol + ".1";
   if (highest == 2) return symbol + ".2";
@@ -162,19 +167,22 @@ std::string mol2Text(const MoleculeData& m) {
   out += "SMALL\n";
   out += m.hasCharges ? "USER_CHARGES\n" : "NO_CHARGES\n";
   out += "\n@<TRIPOS>ATOM\n";
+  const std::vector<int> highest = bondClasses(m);
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
     const MoleculeAtom& a = m.atoms[i];
     const int n = static_cast<int>(i) + 1;
     const std::string symbol = a.element > 0 ? model::ElementSymbol[a.element] : "Du";
-    out += intField(n, 7) + " " + padRight(symbol + std::to_string(n), 8) + fixedField(a.x, 10, 4) +
-           fixedField(a.y, 10, 4) + fixedField(a.z, 10, 4) + " " + padRight(sybylType(m, n), 6) +
-           "     1  MOL1    " + fixedField(a.charge, 10, 4) + "\n";
+    // Every field keeps a blank before it, so that large numbers never run together.
+    out += intField(n, 7) + " " + padRight(symbol + std::to_string(n), 7) + " " +
+           fixedField(a.x, 9, 4) + " " + fixedField(a.y, 9, 4) + " " + fixedField(a.z, 9, 4) + " " +
+           padRight(sybylType(a, highest[i + 1]), 6) + "     1  MOL1     " +
+           fixedField(a.charge, 9, 4) + "\n";
   }
   out += "@<TRIPOS>BOND\n";
   for (std::size_t i = 0; i < m.bonds.size(); ++i) {
     const MoleculeBond& b = m.bonds[i];
-    out += intField(static_cast<long long>(i) + 1, 6) + intField(b.atom1, 6) +
-           intField(b.atom2, 6) + " " + bondTypeText(b.type) + "\n";
+    out += intField(static_cast<long long>(i) + 1, 6) + " " + intField(b.atom1, 5) + " " +
+           intField(b.atom2, 5) + " " + bondTypeText(b.type) + "\n";
   }
   const bool backbone = m.backbone.size() >= 2;
   if (m.cell.set || backbone) {

@@ -133,8 +133,9 @@ std::string pdbText(const MoleculeData& m) {
            padRight(name, 4) + " " + padLeft(residue.substr(0, 3), 3) + " " +
            (a.chain.empty() ? std::string(" ") : a.chain.substr(0, 1)) +
            padLeft(a.residueNumber.empty() ? "1" : a.residueNumber.substr(0, 4), 4) + "    " +
-           fixedField(a.x, 8, 3) + fixedField(a.y, 8, 3) + fixedField(a.z, 8, 3) + "  1.00  0.00" +
-           "          " + padLeft(upper.substr(0, 2), 2) + charge + "\n";
+           columnField(a.x, 8, 3, "PDB") + columnField(a.y, 8, 3, "PDB") +
+           columnField(a.z, 8, 3, "PDB") + "  1.00  0.00" + "          " +
+           padLeft(upper.substr(0, 2), 2) + charge + "\n";
   }
   if (n > 0) out += "TER\n";
   // CONECT lists every neighbour from both ends; double and triple bonds repeat the pair.

@@ -1,6 +1,7 @@
 #include "fileio/sdf_format.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "fileio/atomic_file.h"
 #include "model/element_table.h"
@@ -101,6 +102,10 @@ std::vector<MoleculeData> readSdfFile(const std::string& path) {
 }
 
 std::string sdfRecordText(const MoleculeData& m, bool sdRecord) {
+  // The counts line of a V2000 table has three columns for each count.
+  constexpr std::size_t kV2000Limit = 999;
+  if (m.atoms.size() > kV2000Limit || m.bonds.size() > kV2000Limit)
+    throw std::runtime_error("more than 999 atoms or bonds do not fit an MDL V2000 table");
   std::string out = m.title + "\n  quorvalen 3D\n\n";
   out += intField(static_cast<long long>(m.atoms.size()), 3) +
          intField(static_cast<long long>(m.bonds.size()), 3) +
@@ -109,8 +114,9 @@ std::string sdfRecordText(const MoleculeData& m, bool sdRecord) {
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
     const MoleculeAtom& a = m.atoms[i];
     const std::string symbol = a.element > 0 ? model::ElementSymbol[a.element] : "*";
-    out += fixedField(a.x, 10, 4) + fixedField(a.y, 10, 4) + fixedField(a.z, 10, 4) + " " +
-           padRight(symbol, 3) + " 0  0  0  0  0  0  0  0  0  0  0  0\n";
+    out += columnField(a.x, 10, 4, "MDL mol") + columnField(a.y, 10, 4, "MDL mol") +
+           columnField(a.z, 10, 4, "MDL mol") + " " + padRight(symbol, 3) +
+           " 0  0  0  0  0  0  0  0  0  0  0  0\n";
     // Only whole charges are formal charges; partial charges from a calculation are not.
     const auto formal = static_cast<int>(model::Round(a.charge));
     if (formal != 0 && std::abs(a.charge - formal) < 1e-6)

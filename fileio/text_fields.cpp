@@ -1,6 +1,7 @@
 #include "fileio/text_fields.h"
 
 #include <cmath>
+#include <stdexcept>
 
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -76,6 +77,14 @@ std::string fixed(double value, int decimals) {
   // "-0.0000" is what a rounded tiny negative gives; files show it as zero.
   if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
   return text;
+}
+
+std::string columnField(double value, int width, int decimals, const char* format) {
+  const std::string text = fixed(value, decimals);
+  if (text.size() > static_cast<std::size_t>(width))
+    throw std::runtime_error("the value " + text + " does not fit the " + std::to_string(width) +
+                             " columns of a " + format + " file");
+  return padLeft(text, width);
 }
 
 std::string padLeft(std::string_view text, int width) {

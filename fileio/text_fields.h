@@ -43,6 +43,9 @@ std::string fixed(double value, int decimals);
 // Pads on the left (right) to width; a longer text is kept whole.
 std::string padLeft(std::string_view text, int width);
 std::string padRight(std::string_view text, int width);
+// The value in exactly `width` columns for fixed-column formats; a value that does not fit
+// throws std::runtime_error naming the format, rather than shifting the columns after it.
+std::string columnField(double value, int width, int decimals, const char* format);
 // Both at once for the usual columns.
 inline std::string fixedField(double value, int width, int decimals) {
   return padLeft(fixed(value, decimals), width);

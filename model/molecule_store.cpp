@@ -1,6 +1,7 @@
 #include "model/molecule_store.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "model/store_bonds.h"
 
@@ -131,11 +132,30 @@ void compactAtoms(const std::vector<int>& map) {
   s.AtomCount = kept;
 }
 
+void permuteAtoms(const std::vector<int>& map) {
+  MoleculeStore& s = Store();
+  const int n = s.AtomCount;
+  assert(static_cast<int>(map.size()) > n);
+  const auto to = [&](int i) { return map[static_cast<std::size_t>(i)]; };
+  const auto permute = [&](auto& a) {
+    const auto copy = a;
+    for (int i = 1; i <= n; ++i) a[to(i)] = copy[i];
+  };
+  forEachAtomArray(s, permute);
+  for (auto* v : {&s.VibVecX, &s.VibVecY, &s.VibVecZ}) permute(*v);
+  for (auto* refs : {&s.AtomNA, &s.AtomNB, &s.AtomNC})
+    for (int i = 1; i <= n; ++i) {
+      int& r = (*refs)[i];
+      if (r >= 1 && r <= n) r = to(r);
+    }
+  RemapBonds(map, n);
+}
+
 int moleculeAtomCount() {
   const MoleculeStore& s = Store();
   int n = s.AtomCount;
   if (s.TranslationVectorCount > 0) n -= 8;
-  if (s.DipoleArrowShown == 1) n -= 2;
+  if (s.DipoleArrowShown == 1 && s.dipoleArrowAppended) n -= 2;
   return std::max(n, 0);
 }
 

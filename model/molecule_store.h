@@ -64,6 +64,10 @@ struct StoreData {
   // atoms (0 without a cell), 1 while the two dipole-arrow atoms are the last two.
   int TranslationVectorCount = 0;
   int DipoleArrowShown = 0;
+  // True while UpdateDipoleArrow's two atoms really stand at the end. The flag above is set by
+  // callers before the atoms exist, so removing "the last two atoms" on the flag alone would
+  // drop two atoms of the molecule.
+  bool dipoleArrowAppended = false;
 
   // Z-matrix archive buffers of the engine readers.
   int ZmatTextValueCount = 0;
@@ -182,6 +186,10 @@ int moleculeAtomCount();
 // Compacts the per-atom arrays: atom i moves to map[i] (0 drops it; kept atoms keep their
 // order), AtomCount becomes the number kept, and the bonds are renumbered the same way.
 void compactAtoms(const std::vector<int>& map);
+
+// Renumbers the atoms: atom i becomes map[i], map a permutation of 1 .. AtomCount. Bonds and
+// Z-matrix references follow their atoms.
+void permuteAtoms(const std::vector<int>& map);
 
 // Appends an atom (capacity grown as needed) and returns its number.
 int addAtom(const std::string& symbol, int element, double x, double y, double z);

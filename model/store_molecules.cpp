@@ -1,5 +1,6 @@
 #include "model/store_molecules.h"
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -79,6 +80,20 @@ int MarkGroup(int stop, int start) {
   s.MarkedCount = 0;
   for (int i = 1; i <= s.AtomCount; ++i) s.MarkedCount += s.AtomWork[i];
   return 0;
+}
+
+void MarkAtomsInRect(double x1, double y1, double x2, double y2, const ScreenProjection& project) {
+  MoleculeStore& s = Store();
+  const double left = std::min(x1, x2), right = std::max(x1, x2);
+  const double top = std::min(y1, y2), bottom = std::max(y1, y2);
+  int last = s.AtomCount;
+  if (s.DipoleArrowShown == 1 && s.dipoleArrowAppended) last -= 2;
+  for (int i = 1; i <= last; ++i) {
+    if (s.AtomSymbol[i] == "X" || s.AtomSymbol[i] == "Y") continue;
+    double x = 0, y = 0;
+    project(i, x, y);
+    if (x > left && x < right && y > top && y < bottom) s.AtomMark[i] = 1;
+  }
 }
 
 }  // namespace model

@@ -1,8 +1,12 @@
 #include "model/store_symbols.h"
 
+#include <vector>
+
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/file_reader.h"
+#include "model/line_ends.h"
+#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
@@ -41,6 +45,36 @@ std::string ReadInitDatHeader() {
   } catch (const FileError&) {
     return {};
   }
+}
+
+bool WriteInitDat(const std::string& keywords) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t start = 0; start <= keywords.size();) {
+    std::size_t end = keywords.find('\n', start);
+    if (end == std::string::npos) end = keywords.size();
+    line = keywords.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    start = end + 1;
+    if (lines.empty() && !line.empty() && line[0] == '*') continue;
+    lines.push_back(line);
+    if (lines.size() == 3) break;
+  }
+  lines.resize(3);
+  // MOPAC's own Z-matrix layout: symbol, then each value with its optimisation flag, then the
+  // three reference atoms.
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  text += " C    0.000000 0    0.000000 0    0.000000 0    0  0  0\n";
+  text += " H    1.100000 1    0.000000 0    0.000000 0    1  0  0\n";
+  const std::string path = AppPath + "initdat.xjx";
+  try {
+    WriteFileReplacing(path, text);
+  } catch (const FileError& e) {
+    ShowMessage("ERROR: failed to save " + path + " (" + e.what() + ")");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace model

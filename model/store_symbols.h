@@ -19,4 +19,10 @@ std::string GetMoleculeChangedPrompt();
 // cannot be read.
 std::string ReadInitDatHeader();
 
+// Rewrites AppPath + "initdat.xjx", the stored head of new MOPAC inputs: the first three
+// lines of the keyword text after its leading "*" comment lines (empty lines when the text
+// has fewer), then the default two-atom Z-matrix. A failed write shows "ERROR: failed to save "
+// + the path and the reason, leaves the old file as it was and returns false.
+[[nodiscard]] bool WriteInitDat(const std::string& keywords);
+
 }  // namespace model

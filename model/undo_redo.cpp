@@ -78,7 +78,8 @@ void RemoveDipoleArrow() {
   MoleculeStore& s = Store();
   if (s.DipoleArrowShown != 1) return;
   s.DipoleArrowShown = 0;
-  s.AtomCount = std::max(s.AtomCount - 2, 0);
+  if (s.dipoleArrowAppended) s.AtomCount = std::max(s.AtomCount - 2, 0);
+  s.dipoleArrowAppended = false;
 }
 
 bool PushUndo(int fromRedo) {

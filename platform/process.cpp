@@ -284,6 +284,13 @@ void startDetached(const ProcessSpec& spec, Console console, const std::string& 
   spawnResolved(resolved, {in.get(), out.get(), out.get()}, true);
 }
 
+pid_t startInProcessGroup(const ProcessSpec& spec, const std::string& title) {
+  const ProcessSpec resolved = resolveProcess(spec);
+  Fd in(openNull(O_RDONLY));
+  Fd log(openConsoleLog(resolved, title));
+  return spawnResolvedInGroup(resolved, {in.get(), log.get(), log.get()});
+}
+
 WaitResult startAndWait(const ProcessSpec& spec, const WaitOptions& options) {
   const ProcessSpec resolved = resolveProcess(spec);
   Fd in(openNull(O_RDONLY));

@@ -89,6 +89,13 @@ enum class Console {
 void startDetached(const ProcessSpec& spec, Console console = Console::Hidden,
                    const std::string& title = {});
 
+// Starts the program as the leader of a process group of its own and returns its process id
+// (also the group's id) without waiting. Its output goes to the console log (see
+// setConsoleLog) under a header with `title`. The caller follows it with pollExit
+// (platform/spawn.h), ends it with signalProcessGroup, and hands a child it stops following
+// to abandonChild. Throws StartError when it cannot be started.
+pid_t startInProcessGroup(const ProcessSpec& spec, const std::string& title);
+
 struct WaitOptions {
   // Runs about every 100 ms while the program runs (the main program pumps its events here).
   std::function<void()> onTick;

@@ -89,7 +89,12 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-pid_t spawnResolved(const ProcessSpec& resolved, const StdStreams& streams, bool detach) {
+namespace {
+
+enum class Parting { Waited, Detached, OwnGroup };
+
+pid_t spawnWith(const ProcessSpec& resolved, const StdStreams& streams, Parting parting) {
+  const bool detach = parting == Parting::Detached;
   reapAbandoned();
   std::vector<std::string> argvText{resolved.program};
   argvText.insert(argvText.end(), resolved.args.begin(), resolved.args.end());
@@ -109,6 +114,8 @@ pid_t spawnResolved(const ProcessSpec& resolved, const StdStreams& streams, bool
   }
   if (pid == 0) {
     close(errorPipe[0]);
+    // Both sides set the group, so it exists before either goes on, whoever runs first.
+    if (parting == Parting::OwnGroup) setpgid(0, 0);
     if (detach) {
       setsid();
       const pid_t grandchild = fork();
@@ -121,6 +128,7 @@ pid_t spawnResolved(const ProcessSpec& resolved, const StdStreams& streams, bool
     }
     execChild(argv[0], argv.data(), envp.data(), workDir.c_str(), streams, errorPipe[1]);
   }
+  if (parting == Parting::OwnGroup) setpgid(pid, pid);
   close(errorPipe[1]);
   int startError = 0;
   ssize_t n;
@@ -131,6 +139,20 @@ pid_t spawnResolved(const ProcessSpec& resolved, const StdStreams& streams, bool
   if (detach || failed) waitForExit(pid);
   if (failed) throw StartError(resolved.program + ": " + std::strerror(startError));
   return detach ? 0 : pid;
+}
+
+}  // namespace
+
+pid_t spawnResolved(const ProcessSpec& resolved, const StdStreams& streams, bool detach) {
+  return spawnWith(resolved, streams, detach ? Parting::Detached : Parting::Waited);
+}
+
+pid_t spawnResolvedInGroup(const ProcessSpec& resolved, const StdStreams& streams) {
+  return spawnWith(resolved, streams, Parting::OwnGroup);
+}
+
+bool signalProcessGroup(pid_t group, int signalNumber) {
+  return group > 1 && kill(-group, signalNumber) == 0;
 }
 
 int waitForExit(pid_t pid) {

@@ -20,6 +20,13 @@ struct StdStreams {
 // pollExit). Throws StartError with the system's reason when exec fails.
 pid_t spawnResolved(const ProcessSpec& resolved, const StdStreams& streams, bool detach);
 
+// As spawnResolved without detaching, the child leading a process group of its own (the
+// group's id is the returned id), so the whole job it starts can be ended together.
+pid_t spawnResolvedInGroup(const ProcessSpec& resolved, const StdStreams& streams);
+
+// Sends the signal to every process of the group; false when none could be signalled.
+bool signalProcessGroup(pid_t group, int signalNumber);
+
 // Blocks until the child ends; its exit code, or 128 + signal.
 int waitForExit(pid_t pid);
 

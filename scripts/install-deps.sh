@@ -39,16 +39,20 @@ packages=(
   # running windowed tests without a display
   xvfb
   xauth
+  # element data read by scripts/make_element_file.py
+  bodr
   # peers: outside programs our files are checked against
   python3-pil
   python3-gemmi
   python3-spglib
+  python3-rdkit
+  python3-skimage
+  python3-vtk9
   openbabel
   lammps
   packmol
-  python3-rdkit
-  # element data read by scripts/make_element_file.py
-  bodr
+  mopac
+  nwchem
 )
 
 missing=()

@@ -21,7 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr int kStatusBarHeight = 19;
-}
+// Above this many atoms a list built during a drag uses the wire model.
+constexpr int kWireWhileDragging = 2000;
+}  // namespace
 
 TglFormMain::TglFormMain() : ui::Form("glFormMain", "glFormMain") {
   SetClientSize(509, 510);
@@ -386,6 +388,13 @@ void TglFormMain::rotateBy(float angle, float ax, float ay, float az) {
   glRotatef(angle, ax, ay, az);
 }
 
+std::array<float, 16> TglFormMain::currentOrientation() {
+  std::array<float, 16> m{};
+  m_context->makeCurrent();
+  glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
+  return m;
+}
+
 void TglFormMain::resetOrientation() {
   m_context->makeCurrent();
   glMatrixMode(GL_MODELVIEW);
@@ -408,6 +417,8 @@ void TglFormMain::FormMouseDown(ui::MouseButton button, ui::TShiftState shift, i
     m_scene->Down = 1;
     m_xTemprot = x;
     m_yTemprot = y;
+    // Large frames turn in the wire model: rebuilt now, the lists follow the drag.
+    if (m_model.atomCount > kWireWhileDragging) MakeDisplayList();
     return;
   } else if (button == ui::MouseButton::Right) {
     m_scene->Down = 2;
@@ -473,7 +484,9 @@ void TglFormMain::FormMouseMove(ui::TShiftState, int x, int y) {
 }
 
 void TglFormMain::FormMouseUp() {
+  const bool dragged = m_scene->Down != 0;
   m_scene->Down = 0;
+  if (dragged && m_model.atomCount > kWireWhileDragging) MakeDisplayList();
   drawgl();
   Timer1->SetEnabled(std::abs(m_xRot) > 1 || std::abs(m_yRot) > 1);
   Timer2->SetEnabled(false);

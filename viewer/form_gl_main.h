@@ -2,6 +2,7 @@
 // picture and file saving commands.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ class TglFormMain : public ui::Form {
   void imagesave2(const ui::Bitmap& bm, const std::string& filen);
   void imagesave(const std::string& filen);
   BoundaryCondition boundary() const;
+  // The model-view matrix: the orientation of the view.
+  std::array<float, 16> currentOrientation();
 
   // Handlers.
   void FormCreate();

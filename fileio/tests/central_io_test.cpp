@@ -169,6 +169,21 @@ TEST(DetectInputTypeTest, TellsTheEngineOfTheKeywordText) {
   }
 }
 
+TEST_F(CentralIoTest, FuzzSeedFilesReadCleanly) {
+  const std::filesystem::path seeds =
+      std::filesystem::path(QV_TEST_DATA_DIR).parent_path().parent_path() / "fuzz" / "seeds";
+  int read = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
+    if (entry.path().extension() == ".xjx") continue;
+    SCOPED_TRACE(entry.path().string());
+    open(entry.path().string());
+    ASSERT_TRUE(readfile()) << lastMessage();
+    EXPECT_GE(model::Store().AtomCount, 3);
+    ++read;
+  }
+  EXPECT_EQ(read, 6);
+}
+
 // Random damage to good files, run through the central reader: every outcome is a read or
 // a reported failure, never a crash or undefined behaviour (the tests run under the
 // sanitizers). Seeded, so a failure repeats.

@@ -85,6 +85,22 @@ TEST_F(FormatsTest, Mol2KeepsAtomsBondsChargesCellAndBackbone) {
   EXPECT_EQ(TempDir::read(path).find("XJ_BACKBONE"), std::string::npos);
 }
 
+TEST_F(FormatsTest, WidthsOfFixedColumnsAreNeverOverrun) {
+  storeWater();
+  model::Store().AtomX[2] = -123456.789;
+  // MOL2 fields are blank-separated: a wide number still reads back.
+  const std::string mol2 = m_dir.file("wide.mol2");
+  SaveMol2(mol2);
+  EXPECT_NEAR(readMol2File(mol2).atoms[1].x, -123456.789, 1e-4);
+  // Fixed columns cannot take it: the write fails instead of shifting the columns.
+  EXPECT_THROW(savepdb(m_dir.file("wide.pdb")), std::runtime_error);
+  EXPECT_THROW(SaveMDLMol(m_dir.file("wide.mol")), std::runtime_error);
+  EXPECT_FALSE(model::FileExists(m_dir.file("wide.pdb")));
+  model::Store().AtomX[2] = 0.9572;
+  for (int i = 0; i < 997; ++i) model::addAtom("H", 1, i, 0, 5);
+  EXPECT_THROW(SaveMDLMol(m_dir.file("big.mol")), std::runtime_error);
+}
+
 TEST_F(FormatsTest, SdfRecordsAndMolFilesRoundTrip) {
   storeIon();
   const MoleculeData before = moleculeFromStore();

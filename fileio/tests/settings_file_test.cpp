@@ -47,9 +47,10 @@ TEST_F(SettingsFileTest, ShippedFileHoldsTheElementTableAndRoundTrips) {
   EXPECT_EQ(model::ElementRGB[1][1], 255);
   ASSERT_FALSE(model::EditorPath.empty());
   EXPECT_TRUE(model::FileExists(model::EditorPath)) << model::EditorPath;
+  // The other programs are those of the computer the file was made on: full paths or empty.
   for (const auto& entry : model::ProgramPathTable()) {
-    if (!entry.value->empty() && entry.value != &model::EditorPath) {
-      EXPECT_TRUE(model::FileExists(*entry.value)) << entry.name << " " << *entry.value;
+    if (!entry.value->empty()) {
+      EXPECT_EQ(entry.value->front(), '/') << entry.name << " " << *entry.value;
     }
   }
   EXPECT_EQ(MonomerFolder, model::AppPath + "xjo");

@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 
+#include "model/dipole_arrow.h"
 #include "model/store_bonds.h"
 #include "model/store_geometry.h"
 #include "model/store_molecules.h"
@@ -237,6 +238,29 @@ TEST_F(MoleculeStoreTest, MoleculesAndGroups) {
   EXPECT_EQ(s.MarkedCount, 1);
   EXPECT_EQ(s.AtomWork[2], 1);
   EXPECT_EQ(s.AtomWork[6], 0);
+}
+
+TEST_F(MoleculeStoreTest, MarksAtomsStrictlyInsideTheRectangle) {
+  MoleculeStore& s = Store();
+  addAtom("C", 6, 1, 1, 0);    // inside
+  addAtom("X", 109, 2, 2, 0);  // dummy: skipped
+  addAtom("O", 8, 5, 1, 0);    // on the edge: outside
+  addAtom("N", 7, 9, 9, 0);    // outside, marked before
+  addAtom("Y", 0, 3, 3, 0);    // skipped
+  s.AtomMark[4] = 1;
+  s.DipoleX = 1;
+  s.DipoleArrowShown = 1;
+  UpdateDipoleArrow();
+  ASSERT_EQ(s.AtomCount, 7);
+  // A projection that flips y as the screen does, with the arrow atoms inside the rectangle.
+  const ScreenProjection project = [](int atom, double& x, double& y) {
+    const MoleculeStore& st = Store();
+    x = atom >= 6 ? 2.5 : st.AtomX[atom];
+    y = atom >= 6 ? -2.5 : -st.AtomY[atom];
+  };
+  MarkAtomsInRect(5, -4, 0, 0, project);
+  const int expected[] = {0, 1, 0, 0, 1, 0, 0, 0};
+  for (int i = 1; i <= 7; ++i) EXPECT_EQ(s.AtomMark[i], expected[i]) << "atom " << i;
 }
 
 TEST_F(MoleculeStoreTest, ZmatrixRoundTrip) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "model/messages.h"
 #include "store_fixture.h"
 
 namespace model {
@@ -37,6 +40,41 @@ TEST_F(StoreSymbolsTest, PromptAndInitDat) {
   EXPECT_EQ(ReadInitDatHeader(), "");
   dir.write("initdat.xjx", "PM7 XYZ\nwater\n\nO\n");
   EXPECT_EQ(ReadInitDatHeader(), "PM7 XYZ\r\nwater\r\n");
+  AppPath = saved;
+}
+
+TEST_F(StoreSymbolsTest, WriteInitDatKeepsTheHeadAfterComments) {
+  testing::TempDir dir;
+  const std::string saved = AppPath;
+  AppPath = dir.path().string() + "/";
+  const struct {
+    const char* label;
+    const char* keywords;
+    const char* head;
+  } cases[] = {
+      {"comments skipped, CR LF", "* old run\r\n*\r\nPM7 PRECISE\r\ntitle\r\ncomment\r\nC 0 0\r\n",
+       "PM7 PRECISE\ntitle\ncomment\n"},
+      {"short text padded", "AM1", "AM1\n\n\n"},
+      {"a later * line is kept", "PM6\n* not a comment here\nlast\n",
+       "PM6\n* not a comment here\nlast\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(WriteInitDat(c.keywords));
+    const std::string text = testing::TempDir::read(dir.file("initdat.xjx"));
+    EXPECT_EQ(text.rfind(c.head, 0), 0u) << text;
+    // Two Z-matrix atoms follow the three head lines.
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5);
+  }
+  EXPECT_EQ(ReadInitDatHeader(), "PM6\r\n* not a comment here\r\n");
+
+  std::vector<std::string> shown;
+  const int id = messageHandlers().add([&](const std::string& m) { shown.push_back(m); });
+  AppPath = dir.file("missing") + "/";
+  EXPECT_FALSE(WriteInitDat("PM7\n"));
+  messageHandlers().remove(id);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("ERROR: failed to save " + AppPath + "initdat.xjx", 0), 0u);
   AppPath = saved;
 }
 

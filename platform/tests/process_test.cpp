@@ -1,10 +1,14 @@
 #include "platform/process.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <vector>
 
+#include "platform/spawn.h"
 #include "platform/tests/temp_folder.h"
 
 namespace {
@@ -132,6 +136,28 @@ TEST(ProcessTest, ShownConsoleWithoutTerminalWritesToTheConsoleLog) {
   const std::string text = dir.read("console.log");
   EXPECT_NE(text.find("/bin/echo hello\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nhello\n"), std::string::npos) << text;
+}
+
+// The job leads its own group: ending the group ends the grandchild the job started too.
+TEST(ProcessTest, EndsAProcessGroupAsAWhole) {
+  TempFolder dir;
+  platform::setConsoleLog(dir.path() / "console.log");
+  const pid_t pid = platform::startInProcessGroup(
+      {"/bin/sh", {"-c", "echo started; sleep 30 & echo $! > child.txt; wait"}, dir.path()},
+      "group job");
+  platform::setConsoleLog({});
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(getpgid(pid), pid);
+  ASSERT_TRUE(dir.waitFor("child.txt"));
+  const pid_t child = std::stoi(dir.read("child.txt"));
+  EXPECT_EQ(getpgid(child), pid);
+  EXPECT_FALSE(platform::pollExit(pid).has_value());
+  EXPECT_TRUE(platform::signalProcessGroup(pid, SIGTERM));
+  EXPECT_EQ(platform::waitForExit(pid), 128 + SIGTERM);
+  for (int i = 0; i < 100 && kill(child, 0) == 0; ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_NE(kill(child, 0), 0);
+  EXPECT_NE(dir.read("console.log").find("group job"), std::string::npos);
+  EXPECT_FALSE(platform::signalProcessGroup(pid, SIGTERM));
 }
 
 TEST(ProcessTest, ReportsAProgramThatCannotStart) {

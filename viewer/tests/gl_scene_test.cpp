@@ -154,3 +154,45 @@ TEST_F(GlSceneTest, StereoLeavesThePanAsItWas) {
 
 }  // namespace
 }  // namespace viewer
+
+namespace viewer {
+namespace {
+
+TEST_F(GlSceneTest, GridSliceTakesItsColoursFromTheScale) {
+  // A 2 x 2 x 2 grid whose values run 0 .. 1 along x; two colours: blue below, red above.
+  m_model.atomCount = 0;
+  VolumeGrid& g = m_model.grid;
+  g.n1 = g.n2 = g.n3 = 2;
+  const double axes[3][3] = {{10, 0, 0}, {0, 10, 0}, {0, 0, 10}};
+  for (int k = 0; k < 3; ++k) {
+    g.origin[k] = -5;
+    g.axis1[k] = axes[0][k];
+    g.axis2[k] = axes[1][k];
+    g.axis3[k] = axes[2][k];
+  }
+  g.values.assign(8, 0.0f);
+  for (int j = 1; j <= 2; ++j)
+    for (int k = 1; k <= 2; ++k) g.at(2, j, k) = 1.0f;
+  g.defined = g.hasData = true;
+  g.slice[2] = true;  // the z axis, at index 1: the plane z = -5, facing the camera
+  g.sliceIndex[2] = 1;
+  m_model.colours = {{}, {0, 0, 1}, {1, 0, 0}};
+  m_model.colourCount = 2;
+  m_settings.scaleLow = 0;
+  m_settings.scaleHigh = 1;
+  m_scene->MakeDisplayList();
+  m_scene->drawgl();
+  const auto rgb = m_context->rgb();
+  auto at = [&](int x, int y) {
+    const std::size_t i = (std::size_t(y) * kSize + std::size_t(x)) * 3;
+    return std::array<int, 3>{rgb[i], rgb[i + 1], rgb[i + 2]};
+  };
+  // Colours run smoothly from the blue corners (x = -5) to the red ones (x = +5).
+  const auto leftSide = at(kSize / 2 - 12, kSize / 2);
+  const auto rightSide = at(kSize / 2 + 12, kSize / 2);
+  EXPECT_GT(leftSide[2], leftSide[0]);
+  EXPECT_GT(rightSide[0], rightSide[2]);
+}
+
+}  // namespace
+}  // namespace viewer

@@ -204,3 +204,34 @@ TEST_F(ViewerWindowTest, StereoPhotoMakerMissingIsSaid) {
 
 }  // namespace
 }  // namespace viewer
+
+namespace viewer {
+namespace {
+
+TEST_F(ViewerWindowTest, StereoPairLeavesTheOrientationAsItWas) {
+  showWith("st.gld", animation(1));
+  // Turn the view first, so the test would notice a pair that resets it.
+  m_main->FormMouseDown(ui::MouseButton::Left, 0, 10, 10);
+  m_main->FormMouseMove(0, 40, 25);
+  m_main->FormMouseUp();
+  const auto before = m_main->currentOrientation();
+  m_dialogs.answerFile((m_dir / "pair").string());
+  m_main->SaveJpegLRClick();
+  const auto after = m_main->currentOrientation();
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-5) << i;
+  EXPECT_TRUE(fs::exists(m_dir / "pair_l.jpg"));
+}
+
+TEST_F(ViewerWindowTest, LargeFramesTurnInTheWireModel) {
+  std::string big = "big\r\n2001\r\n";
+  for (int i = 0; i < 2001; ++i) big += std::to_string(i * 3) + " 0 0 6\r\n";
+  big += "0\r\n@end\r\n";
+  showWith("big.gld", big);
+  m_main->FormMouseDown(ui::MouseButton::Left, 0, 10, 10);
+  EXPECT_EQ(m_main->scene().pictureModel(), "WI");
+  m_main->FormMouseUp();
+  EXPECT_EQ(m_main->scene().pictureModel(), "BS");
+}
+
+}  // namespace
+}  // namespace viewer

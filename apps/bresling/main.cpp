@@ -1,0 +1,15 @@
+#include <cstdio>
+#include <filesystem>
+
+#include "tools/grid/fortran_stop.h"
+#include "tools/orbital/orbital_writers.h"
+
+int main() {
+  return grid::runConsoleTool(
+      [] {
+        grid::InputUnit answers = grid::InputUnit::standardInput();
+        return orbital::runOrbitalWriter(orbital::ResultFile::FormattedCheckpoint,
+                                         std::filesystem::current_path(), answers, stdout);
+      },
+      stderr);
+}

@@ -1,0 +1,15 @@
+#include <cstdio>
+#include <filesystem>
+
+#include "tools/grid/fortran_stop.h"
+#include "tools/orbital/extractors.h"
+
+int main() {
+  return grid::runConsoleTool(
+      [] {
+        grid::InputUnit answers = grid::InputUnit::standardInput();
+        return orbital::runExtractor(orbital::Extractor::Elkotar, std::filesystem::current_path(),
+                                     answers, stdout);
+      },
+      stderr);
+}

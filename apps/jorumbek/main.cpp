@@ -1,0 +1,10 @@
+#include <cstdio>
+#include <filesystem>
+
+#include "tools/grid/fortran_stop.h"
+#include "tools/grid/jorumbek.h"
+
+int main() {
+  return grid::runConsoleTool(
+      [] { return grid::runJorumbek(std::filesystem::current_path(), stdout); }, stderr);
+}

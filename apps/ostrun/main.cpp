@@ -1,0 +1,10 @@
+#include <cstdio>
+#include <filesystem>
+
+#include "tools/grid/fortran_stop.h"
+#include "tools/grid/ostrun.h"
+
+int main() {
+  return grid::runConsoleTool(
+      [] { return grid::runOstrun(std::filesystem::current_path(), stdout); }, stderr);
+}

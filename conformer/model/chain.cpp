@@ -1,0 +1,105 @@
+#include "conformer/model/chain.h"
+
+#include <iostream>
+#include <stdexcept>
+
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/element_data.h"
+#include "conformer/model/molecule.h"
+
+namespace molecule {
+
+Chain::Chain(Molecule* owner, int index) : m_index(index), m_molecule(owner) {}
+
+Chain::~Chain() = default;
+
+void Chain::setReactionRole(int role) {
+  m_reactionRole = role;
+  if (role != 1 && m_molecule) m_molecule->m_hasReactionRoles = true;
+}
+
+bool Chain::contains(const Atom* atom) const {
+  return atom && atom->getChain() == this;
+}
+bool Chain::contains(const Bond* bond) const {
+  return bond && bond->getChain() == this;
+}
+
+int Chain::getFormalCharge() const {
+  int sum = 0;
+  for (const Atom* a : m_atoms) sum += a->getFormalCharge();
+  return sum;
+}
+
+double Chain::getMass() const {
+  double sum = 0.0;
+  for (const Atom* a : m_atoms) sum += a->getMass();
+  return sum;
+}
+
+unsigned Chain::getNumberOfHeavyAtoms() const {
+  unsigned n = 0;
+  for (const Atom* a : m_atoms) n += a->getElement() > 1;
+  return n;
+}
+
+unsigned Chain::getNumberOfHeavyAtomBonds() const {
+  unsigned n = 0;
+  for (const Bond* b : m_bonds) n += b->isHeavyAtomBond();
+  return n;
+}
+
+int Chain::getNumberOfRings() const {
+  return static_cast<int>(m_bonds.size()) - static_cast<int>(m_atoms.size()) + 1;
+}
+
+void Chain::getHydrogens(std::vector<Atom*>& hydrogens) const {
+  hydrogens.clear();
+  for (Atom* a : m_atoms)
+    if (a->getElement() == 1) hydrogens.push_back(a);
+}
+
+void Chain::clearDerivedData() {
+  m_ringsPerceived = false;
+  m_backbonePerceived = false;
+  m_aromaticRings.clear();
+  m_aromaticAtomSet.clear();
+  m_chiralities.clear();
+  m_doubleBondConfigurations.clear();
+  if (m_molecule) m_molecule->clearCaches();
+  m_shells.clear();
+}
+
+void Chain::clearStereoConfiguration() {
+  m_chiralities.clear();
+  m_doubleBondConfigurations.clear();
+  if (m_molecule) m_molecule->clearStereoConfiguration();
+}
+
+bool classRecordLess(const ClassRecord& a, const ClassRecord& b) {
+  if (a.symmetryClass != b.symmetryClass) return a.symmetryClass > b.symmetryClass;
+  return a.index < b.index;
+}
+
+bool chainLess(const Chain* a, const Chain* b) {
+  return a->getAtoms().at(0)->getIndex() < b->getAtoms().at(0)->getIndex();
+}
+
+bool checkRing(const AtomSet& ring) {
+  bool ok = true;
+  for (Atom* atom : ring) {
+    int inside = 0;
+    for (const Bond* bond : atom->getBonds()) inside += ring.count(bond->getOtherAtom(atom)) != 0;
+    if (inside >= 2) continue;
+    ok = false;
+    std::cerr << "Incorrect ring, atom " << getElementSymbol(atom->getElement()) << atom->getIndex()
+              << " has " << inside << " neighbours in the ring.\nThe ring is ";
+    for (Atom* member : ring)
+      std::cerr << getElementSymbol(member->getElement()) << member->getIndex() << ' ';
+    std::cerr << std::endl;
+  }
+  return ok;
+}
+
+}  // namespace molecule

@@ -1,0 +1,156 @@
+// One connected component of a molecule, with the rings and aromaticity derived from it.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/dynamic_bitset.hpp>
+
+#include "conformer/model/codes.h"
+#include "conformer/model/ring_set.h"
+
+namespace molecule {
+
+class Atom;
+class Bond;
+class Molecule;
+
+// The molecule creates, merges, splits, renumbers and deletes chains; a chain never
+// changes its own atom and bond lists, and owns neither atoms nor bonds. Everything it
+// derives from its graph is built on first request and dropped by clearDerivedData.
+class Chain {
+ public:
+  using BitSet = boost::dynamic_bitset<std::uint32_t>;
+
+  Chain(Molecule* owner, int index);
+  ~Chain();
+  Chain(const Chain&) = delete;
+  Chain& operator=(const Chain&) = delete;
+
+  const std::string& getName() const { return m_name; }
+  void setName(const std::string& name) { m_name = name; }
+  int getIndex() const { return m_index; }
+  Molecule* getMolecule() const { return m_molecule; }
+  const std::vector<Atom*>& getAtoms() const { return m_atoms; }
+  const std::vector<Bond*>& getBonds() const { return m_bonds; }
+
+  int getReactionRole() const { return m_reactionRole; }
+  // A role other than 1 (none) also sets the molecule's reaction flag, never cleared here.
+  void setReactionRole(int role);
+  bool contains(const Atom* atom) const;
+  bool contains(const Bond* bond) const;
+
+  int getFormalCharge() const;
+  double getMass() const;
+  unsigned getNumberOfHeavyAtoms() const;
+  unsigned getNumberOfHeavyAtomBonds() const;
+  // Bonds minus atoms plus one: the cycle count of a connected graph.
+  int getNumberOfRings() const;
+  void getHydrogens(std::vector<Atom*>& hydrogens) const;
+
+  bool ringsPerceived() const { return m_ringsPerceived; }
+  bool aromaticityPerceived() const { return m_aromaticityPerceived; }
+  void perceiveRings();
+  const RingList& getRings();
+  const RingList& getRingSystems();
+  const RingList& perceiveAromaticity();
+  unsigned getNumberOfAromaticRings();
+
+  // Gives every aromatic-typed bond a single or double type: each connected piece of them
+  // gets the double bonds of a maximum-weight matching between electron-deficient atoms.
+  void kekulize();
+
+  // Ring and aromaticity queries; each perceives first when needed. An output set is
+  // emptied and then receives a copy of the first ring (or system) that holds the object.
+  bool isInRing(const Atom* atom, AtomSet* ring = nullptr);
+  bool isInRing(const Bond* bond, AtomSet* ring = nullptr);
+  bool getRingsOfBond(const Bond* bond, RingList* rings = nullptr);
+  bool inSameRing(const Atom* a, const Atom* b, RingList* rings = nullptr);
+  bool isInRingSystem(const Atom* atom, AtomSet* ringSystem = nullptr);
+  bool isInRingSystem(const Bond* bond, AtomSet* ringSystem = nullptr);
+  bool isAromatic(const Atom* atom, AtomSet* ring = nullptr);
+  bool isAromatic(const Bond* bond, AtomSet* ring = nullptr);
+
+  // Bonds that pass isRotatableBond: the torsions the conformer search turns.
+  unsigned getNumberOfRotatableBonds();
+  // Perceived chiralities (not NOT_CHIRAL) and E/Z configurations (not NOT_STEREOGENIC)
+  // over the molecule's symmetry classes; an empty map is built again on every request.
+  const std::map<Atom*, chirality_values>& getChiralities();
+  const std::map<Bond*, EZ_configuration>& getDoubleBondConfigurations();
+  // The atom's shells, at least n of them: entry k - 1 holds the atoms exactly k bonds away.
+  // A null atom or one of another chain gets a shared empty list.
+  const std::vector<AtomSet>& getAtomsAtBondDistance(const Atom* atom, unsigned n);
+
+  // Peptide backbone perception (N, alpha C, carbonyl C and O and their hydrogens).
+  bool isBackboneAtom(const Atom* atom);
+  bool isBackboneBond(const Bond* bond);
+  const AtomSet& getBackboneAtoms();
+
+  // Adds the missing hydrogens of every atom heavier than hydrogen, at tabulated lengths.
+  void addHydrogens();
+
+  // Drops every derived structure and the molecule's caches; keeps rings and bit sets
+  // until the cleared flag makes the next query perceive them again.
+  void clearDerivedData();
+  // Empties the chirality and E/Z maps, then the molecule's stereo caches.
+  void clearStereoConfiguration();
+
+ private:
+  friend class Molecule;
+  friend std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
+
+  std::string m_name;
+  std::vector<Atom*> m_atoms;
+  std::vector<Bond*> m_bonds;
+  int m_index = 0;
+  RingList m_ringSystems;
+  RingList m_rings;
+  BitSet m_ringAtoms;
+  BitSet m_ringBonds;
+  bool m_aromaticityPerceived = false;
+  BitSet m_aromaticAtoms;
+  BitSet m_aromaticBonds;
+  bool m_ringsPerceived = false;
+  Molecule* m_molecule = nullptr;
+  RingList m_aromaticRings;
+  AtomSet m_aromaticAtomSet;
+  std::map<Atom*, chirality_values> m_chiralities;
+  std::map<Bond*, EZ_configuration> m_doubleBondConfigurations;
+  int m_reactionRole = 1;
+  bool m_backbonePerceived = false;
+  AtomSet m_backboneAtoms;
+  AtomSet m_backboneHits;
+  std::vector<std::vector<AtomSet>> m_shells;
+};
+
+// One atom's entry in the canonical atom order: its symmetry class and its index before
+// renumbering.
+struct ClassRecord {
+  std::int64_t symmetryClass = 0;
+  Atom* atom = nullptr;
+  unsigned index = 0;
+};
+
+// Higher class first; within a class the old order.
+bool classRecordLess(const ClassRecord& a, const ClassRecord& b);
+
+// The chain of `a` comes first when its first atom has the lower molecule index. A chain
+// without atoms throws std::out_of_range.
+bool chainLess(const Chain* a, const Chain* b);
+
+// A single bond between atoms with two bonds each, outside any ring.
+bool isRotatableBond(const Bond* bond);
+
+// The chain summary: name, charge, mass, counts, ring systems and rotatable bonds, then
+// "Atoms:"; each line ended and flushed.
+std::ostream& operator<<(std::ostream& out, Chain& chain);
+
+// True when every atom of the ring has two neighbours in it; otherwise reports each atom
+// that has fewer on standard error and returns false.
+bool checkRing(const AtomSet& ring);
+
+}  // namespace molecule

@@ -1,0 +1,233 @@
+#include "conformer/model/chemical_predicates.h"
+
+#include <deque>
+
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/chain.h"
+#include "conformer/model/electron_counts.h"
+#include "conformer/model/numeric_utilities.h"
+
+namespace molecule {
+
+namespace {
+
+bool hasDoubleBondTo(const Atom* atom, int element) {
+  for (const Bond* bond : atom->getBonds())
+    if (bond->getType() == DOUBLEBOND && bond->getOtherAtom(atom)->getElement() == element)
+      return true;
+  return false;
+}
+
+int countOxygenNeighboursWithStoredSp2(const Atom* atom) {
+  int n = 0;
+  for (const Bond* bond : atom->getBonds()) {
+    Atom* o = bond->getOtherAtom(atom);
+    n += o->getElement() == 8 && o->getHybridization() == kSp2;
+  }
+  return n;
+}
+
+bool holdsBoth(const AtomSet& set, const Atom* a, const Atom* b) {
+  return set.count(const_cast<Atom*>(a)) && set.count(const_cast<Atom*>(b));
+}
+
+bool pairInOneChain(const Atom* a, const Atom* b) {
+  return a && b && a->getChain() == b->getChain() && a->getChain() && a->getBonds().size() >= 2 &&
+         b->getBonds().size() >= 2;
+}
+
+}  // namespace
+
+bool isCarbonylCarbon(const Atom* atom) {
+  return atom && atom->getElement() == 6 && hasDoubleBondTo(atom, 8);
+}
+
+bool isCarbonylOxygen(const Atom* atom) {
+  return atom && atom->getElement() == 8 && atom->getBonds().size() == 1 &&
+         atom->getBonds()[0]->getType() == DOUBLEBOND &&
+         atom->getBonds()[0]->getOtherAtom(atom)->getElement() == 6;
+}
+
+bool isAlphaCarbon(const Atom* atom) {
+  if (!atom || atom->getElement() != 6 || perceiveHybridization(atom, true) != kSp3) return false;
+  bool nitrogen = false, carbonyl = false;
+  for (const Bond* bond : atom->getBonds()) {
+    const Atom* n = bond->getOtherAtom(atom);
+    nitrogen = nitrogen || n->getElement() == 7;
+    carbonyl = carbonyl || (n->getElement() == 6 && hasDoubleBondTo(n, 8));
+  }
+  return nitrogen && carbonyl;
+}
+
+bool isDivalentOxygen(const Atom* atom) {
+  return atom && atom->getElement() == 8 && atom->getBonds().size() == 2;
+}
+
+bool isCarboxylicAcidOxygen(const Atom* atom) {
+  if (atom->getElement() != 8 || atom->getFormalCharge() >= 1 || atom->getBonds().empty())
+    return false;
+  const int own = perceiveHybridization(atom, true);
+  const Atom* carbon = nullptr;
+  for (const Bond* bond : atom->getBonds()) {
+    const Atom* n = bond->getOtherAtom(atom);
+    if (n->getElement() == 1) continue;
+    if (n->getElement() != 6 || carbon) return false;
+    carbon = n;
+  }
+  if (!carbon) return false;
+  if (perceiveHybridization(carbon, true) != kSp2) return false;
+  for (const Bond* bond : carbon->getBonds()) {
+    const Atom* o2 = bond->getOtherAtom(carbon);
+    if (o2 == atom || o2->getElement() != 8) continue;
+    if (o2->getBonds().size() + atom->getBonds().size() > 3) continue;
+    const int other = perceiveHybridization(o2, true);
+    // One oxygen of the pair sp3 (with its hydrogen), the other sp2.
+    if ((own == kSp3 && other == kSp2) || (own == kSp2 && other == kSp3)) return true;
+  }
+  return false;
+}
+
+bool isAmideNitrogen(const Atom* atom) {
+  if (atom->getElement() != 7) return false;
+  for (const Bond* bond : atom->getBonds()) {
+    const Atom* c = bond->getOtherAtom(atom);
+    if (bond->getType() != SINGLEBOND || c->getElement() != 6) continue;
+    for (const Bond* cb : c->getBonds()) {
+      const Atom* o = cb->getOtherAtom(c);
+      if (cb->getType() == DOUBLEBOND && o->getElement() == 8 && o->getBonds().size() == 1)
+        return true;
+    }
+  }
+  return false;
+}
+
+bool isSulfoneSulfur(const Atom* atom) {
+  return atom->getElement() == 16 && countOxygenNeighboursWithStoredSp2(atom) == 2;
+}
+
+bool isSulfoxideSulfur(const Atom* atom) {
+  return atom->getElement() == 16 && countOxygenNeighboursWithStoredSp2(atom) == 1;
+}
+
+int countSp2OxygenNeighbours(const Atom* atom) {
+  return countOxygenNeighboursWithStoredSp2(atom);
+}
+
+bool isRingAtom(const Atom* atom, AtomSet* ring) {
+  if (ring) ring->clear();
+  return atom && atom->isInRing(ring);
+}
+
+bool isInRingOfSize(const Atom* atom, unsigned size, RingList* rings) {
+  if (rings) rings->clear();
+  if (!isRingAtom(atom)) return false;
+  for (const RingPtr& ring : atom->getChain()->getRings()) {
+    if (size != 0 && ring->size() > size) break;
+    if (!ring->count(const_cast<Atom*>(atom)) || (size != 0 && ring->size() != size)) continue;
+    if (!rings) return true;
+    rings->push_back(ring);
+  }
+  return rings && !rings->empty();
+}
+
+bool groupRingNeighbours(const Atom* atom, AtomSet* ringSystem, std::vector<AtomSet>* groups) {
+  AtomSet localSystem;
+  std::vector<AtomSet> localGroups;
+  AtomSet& system = ringSystem ? *ringSystem : localSystem;
+  std::vector<AtomSet>& found = groups ? *groups : localGroups;
+  system.clear();
+  found.clear();
+  if (atom->getBonds().size() < 4) return false;
+  if (!atom->isInRingSystem(&system)) return false;
+  AtomSet inSystem;
+  for (Atom* n : atom->getNeighbourSet())
+    if (system.count(n)) inSystem.insert(n);
+  if (inSystem.size() < 4) return false;
+  const Chain* chain = atom->getChain();
+  std::vector<bool> visited(chain->getAtoms().size(), false);
+  visited[atom->getChainIndex()] = true;
+  for (Atom* start : inSystem) {
+    if (visited[start->getChainIndex()]) continue;
+    AtomSet group{start};
+    visited[start->getChainIndex()] = true;
+    std::deque<Atom*> queue{start};
+    while (!queue.empty()) {
+      Atom* x = queue.front();
+      queue.pop_front();
+      for (const Bond* bond : x->getBonds()) {
+        Atom* y = bond->getOtherAtom(x);
+        if (visited[y->getChainIndex()]) continue;
+        visited[y->getChainIndex()] = true;
+        queue.push_back(y);
+        if (inSystem.count(y)) group.insert(y);
+      }
+    }
+    found.push_back(std::move(group));
+  }
+  int pairs = 0;
+  for (const AtomSet& g : found) pairs += g.size() >= 2;
+  return pairs >= 2;
+}
+
+void getRingAtomLists(const RingList& rings, std::vector<std::vector<Atom*>>& lists) {
+  lists.clear();
+  std::vector<std::vector<unsigned>> keys;
+  for (const RingPtr& ring : rings) {
+    std::vector<Atom*> atoms(ring->begin(), ring->end());
+    std::vector<unsigned> indices;
+    for (const Atom* a : atoms) indices.push_back(a->getIndex());
+    sort2(indices, atoms);
+    keys.push_back(std::move(indices));
+    lists.push_back(std::move(atoms));
+  }
+  sort2(keys, lists);
+}
+
+bool findCommonAtom(const AtomSet& a, const AtomSet& b, Atom** common) {
+  if (common) *common = nullptr;
+  if (&a == &b && !a.empty()) return false;
+  for (Atom* atom : a)
+    if (b.count(atom)) {
+      if (common) *common = atom;
+      return true;
+    }
+  return false;
+}
+
+bool findSharedRings(const Atom* a, const Atom* b, RingList* rings) {
+  if (rings) rings->clear();
+  if (!pairInOneChain(a, b)) return false;
+  Chain* chain = a->getChain();
+  for (const RingList* list : {&chain->getRings(), &chain->getRingSystems()})
+    for (const RingPtr& ring : *list) {
+      if (!holdsBoth(*ring, a, b)) continue;
+      if (!rings) return true;
+      rings->push_back(ring);
+    }
+  return rings && !rings->empty();
+}
+
+int getSharedRingSystemSize(const Atom* a, const Atom* b, AtomSet* ringSystem) {
+  if (ringSystem) ringSystem->clear();
+  if (!pairInOneChain(a, b)) return 0;
+  for (const RingPtr& system : a->getChain()->getRingSystems())
+    if (holdsBoth(*system, a, b)) {
+      if (ringSystem) *ringSystem = *system;
+      return static_cast<int>(system->size());
+    }
+  return 0;
+}
+
+int getSharedRingSize(const Atom* a, const Atom* b, AtomSet* ring) {
+  if (ring) ring->clear();
+  if (!pairInOneChain(a, b)) return 0;
+  for (const RingPtr& r : a->getChain()->getRings())
+    if (holdsBoth(*r, a, b)) {
+      if (ring) *ring = *r;
+      return static_cast<int>(r->size());
+    }
+  return getSharedRingSystemSize(a, b, ring);
+}
+
+}  // namespace molecule

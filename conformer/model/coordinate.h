@@ -1,0 +1,88 @@
+// The model's point and vector in space: three doubles with the vector arithmetic.
+#pragma once
+
+#include <cmath>
+#include <iosfwd>
+
+namespace molecule {
+
+// A position (Å), an axis, a centre or an eigenvalue triple; a plain value.
+struct Coordinate {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+
+  constexpr Coordinate() = default;
+  constexpr Coordinate(double xValue, double yValue, double zValue)
+      : x(xValue), y(yValue), z(zValue) {}
+
+  Coordinate& operator+=(const Coordinate& o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  Coordinate& operator-=(const Coordinate& o) {
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    return *this;
+  }
+  Coordinate& operator*=(double f) {
+    x *= f;
+    y *= f;
+    z *= f;
+    return *this;
+  }
+  Coordinate& operator/=(double f) {
+    x /= f;
+    y /= f;
+    z /= f;
+    return *this;
+  }
+
+  double squaredLength() const { return x * x + y * y + z * z; }
+  double length() const { return std::sqrt(squaredLength()); }
+  // Divides by the length; a zero vector stays zero.
+  void normalize() {
+    const double l = length();
+    if (l > 0.0) *this /= l;
+  }
+};
+
+inline Coordinate operator+(Coordinate a, const Coordinate& b) {
+  return a += b;
+}
+inline Coordinate operator-(Coordinate a, const Coordinate& b) {
+  return a -= b;
+}
+inline Coordinate operator-(const Coordinate& a) {
+  return {-a.x, -a.y, -a.z};
+}
+inline Coordinate operator*(Coordinate a, double f) {
+  return a *= f;
+}
+inline Coordinate operator*(double f, Coordinate a) {
+  return a *= f;
+}
+inline Coordinate operator/(Coordinate a, double f) {
+  return a /= f;
+}
+inline bool operator==(const Coordinate& a, const Coordinate& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+inline double dot(const Coordinate& a, const Coordinate& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline Coordinate cross(const Coordinate& a, const Coordinate& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double distance(const Coordinate& a, const Coordinate& b) {
+  return (a - b).length();
+}
+
+// "{x, y, z}" in the stream's current number format, no line end.
+std::ostream& operator<<(std::ostream& out, const Coordinate& c);
+
+}  // namespace molecule

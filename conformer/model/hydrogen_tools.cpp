@@ -1,0 +1,281 @@
+#include "conformer/model/hydrogen_tools.h"
+
+#include <cmath>
+#include <deque>
+#include <string>
+
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/bond_length.h"
+#include "conformer/model/chain.h"
+#include "conformer/model/electron_counts.h"
+#include "conformer/model/matrix33.h"
+#include "conformer/model/molecule.h"
+#include "conformer/model/quaternion.h"
+
+namespace molecule {
+
+namespace {
+
+bool finite(const Coordinate& c) {
+  return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
+}
+
+Coordinate unit(Coordinate v) {
+  v.normalize();
+  return v;
+}
+
+// Rotates p about the line through `centre` along `axis` with the quaternion
+// (w, s * axis); a zero axis leaves p where it is.
+Coordinate rotateAbout(const Coordinate& p, const Coordinate& centre, Coordinate axis, double w,
+                       double s) {
+  const double l = axis.length();
+  if (!(l >= 2.220446e-16)) return p;
+  axis /= l;
+  const Quaternion q(w, s * axis.x, s * axis.y, s * axis.z);
+  return q * (p - centre) + centre;
+}
+
+// x with rows . x = right, by the inverse of the row matrix (zero when singular), then
+// pulled to distance `length` from `centre`.
+Coordinate solveAndScale(const Coordinate& r1, const Coordinate& r2, const Coordinate& r3,
+                         const Coordinate& right, const Coordinate& centre, double length) {
+  const Matrix33 m(r1, r2, r3);
+  const double det = m.determinant();
+  Coordinate x;
+  if (det != 0.0) {
+    // Inverse by cofactors; (m^-1)(r, c) = cofactor(c, r) / det.
+    Matrix33 inverse;
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) {
+        const int r0 = (c + 1) % 3, r1i = (c + 2) % 3, c0 = (r + 1) % 3, c1 = (r + 2) % 3;
+        inverse(r, c) = (m(r0, c0) * m(r1i, c1) - m(r0, c1) * m(r1i, c0)) / det;
+      }
+    x = {inverse(0, 0) * right.x + inverse(0, 1) * right.y + inverse(0, 2) * right.z,
+         inverse(1, 0) * right.x + inverse(1, 1) * right.y + inverse(1, 2) * right.z,
+         inverse(2, 0) * right.x + inverse(2, 1) * right.y + inverse(2, 2) * right.z};
+  }
+  const Coordinate d = x - centre;
+  const double dl = d.length();
+  if (dl == 0.0) return x;
+  return x - d * ((dl - length) / dl);
+}
+
+}  // namespace
+
+bool placeSubstituent(const Atom* atom, int hybridization, double length, Coordinate& position) {
+  if (!atom || !finite(atom->getPosition()) || !std::isfinite(length) || !(length > 0.0))
+    return false;
+  const Coordinate& a = atom->getPosition();
+  const auto& bonds = atom->getBonds();
+  if (bonds.empty()) {
+    position = a + Coordinate(0, 0, length);
+    return true;
+  }
+  if (atom->getElement() == 7 && hybridization == kSp3)
+    for (const Bond* bond : bonds)
+      if (perceiveHybridization(bond->getOtherAtom(atom), true) == kSp2) {
+        hybridization = kSp2;
+        break;
+      }
+  std::vector<Coordinate> v, u;
+  for (std::size_t i = 0; i < bonds.size() && i < 3; ++i) {
+    v.push_back(bonds[i]->getOtherAtom(atom)->getPosition() - a);
+    u.push_back(unit(v.back()));
+  }
+  if (hybridization == kSp) {
+    position = a - u[0] * length;
+    return true;
+  }
+  if (hybridization == kSp2) {
+    if (bonds.size() == 1) {
+      const Atom* b1 = bonds[0]->getOtherAtom(atom);
+      Coordinate reference(0, 0, 1);
+      for (const Bond* bond : b1->getBonds())
+        if (bond->getOtherAtom(b1) != atom) {
+          reference = bond->getOtherAtom(b1)->getPosition();
+          break;
+        }
+      const Coordinate n = cross(v[0], reference - a);
+      position = rotateAbout(a + u[0] * length, a, n, 0.5000000000000001, 0.8660254037844386);
+      return true;
+    }
+    const Coordinate n = cross(v[0], v[1]);
+    constexpr double c = -0.4999999999999998;
+    position = solveAndScale(n, v[0], v[1],
+                             {dot(n, a), dot(v[0], a) + c * v[0].length() * length,
+                              dot(v[1], a) + c * v[1].length() * length},
+                             a, length);
+    return true;
+  }
+  if (bonds.size() == 1) {
+    const Coordinate n = cross(v[0], Coordinate(0, 0, 1) - a);
+    position = rotateAbout(a + u[0] * length, a, n, 0.5773502691896258, 0.816496580927726);
+    return true;
+  }
+  if (bonds.size() == 2) {
+    const Coordinate s = unit(u[0] + u[1]);
+    const Coordinate m = unit(cross(u[0], u[1]));
+    const Coordinate axis = unit(cross(m, s));
+    position = rotateAbout(a + s * length, a, axis, 0.45970084338098305, 0.8880738339771153);
+    return true;
+  }
+  if (bonds.size() == 3) {
+    constexpr double k = -0.33333333333333315;
+    position = solveAndScale(
+        u[2], u[0], u[1],
+        {dot(u[2], a) + k * length, dot(u[0], a) + k * length, dot(u[1], a) + k * length}, a,
+        length);
+    return true;
+  }
+  return false;
+}
+
+bool placeSubstituent(const Atom* atom, double length, Coordinate& position) {
+  return atom && placeSubstituent(atom, perceiveHybridization(atom, true), length, position);
+}
+
+namespace {
+
+void addOneHydrogen(Atom* atom, double& length) {
+  Molecule* m = atom->getMolecule();
+  Atom* h = m->addAtom(1, 0, kNotPerceived, -1);
+  h->setHybridization(kSp3);
+  // Appended rather than concatenated: GCC 12 at -O3 warns falsely about "H" + string.
+  std::string name = "H";
+  name += std::to_string(atom->getBonds().size() + 1);
+  h->setName(name);
+  if (length < 0 || !std::isfinite(length)) length = getBondLength(atom, h, SINGLEBOND) * 0.01;
+  Coordinate position;
+  if (placeSubstituent(atom, perceiveHybridization(atom, true), length, position))
+    h->setPosition(position);
+  m->addBond(atom, h, SINGLEBOND);
+}
+
+}  // namespace
+
+void addMissingHydrogens(Atom* atom, double length) {
+  const int missing = atom->countMissingHydrogens();
+  for (int i = 0; i < missing; ++i) addOneHydrogen(atom, length);
+}
+
+void neutralizeAtom(Atom* atom, double length) {
+  if (!atom || atom->getFormalCharge() == 0) return;
+  while (atom->getFormalCharge() < 0) {
+    addOneHydrogen(atom, length);
+    atom->setFormalCharge(atom->getFormalCharge() + 1);
+  }
+  while (atom->getFormalCharge() > 0) {
+    Atom* removable = nullptr;
+    for (Atom* n : atom->getNeighbours())
+      if (n->getElement() <= 1) {
+        removable = n;
+        break;
+      }
+    if (!removable) return;
+    atom->getMolecule()->removeAtom(removable);
+    atom->setFormalCharge(atom->getFormalCharge() - 1);
+  }
+}
+
+void neutralize(Molecule* molecule) {
+  // Neutralising one atom may remove another collected atom (a charged hydrogen): such an
+  // atom is skipped, and its stale handle is only compared, never followed.
+  std::vector<Atom*> charged;
+  for (const auto& a : molecule->getAtoms())
+    if (a->getFormalCharge() != 0) charged.push_back(a.get());
+  std::vector<bool> removed(charged.size(), false);
+  for (std::size_t i = 0; i < charged.size(); ++i) {
+    if (removed[i]) continue;
+    Atom* atom = charged[i];
+    neutralizeAtom(atom, -1.0);
+    // Mark collected atoms that are no longer in the molecule.
+    for (std::size_t j = i + 1; j < charged.size(); ++j) {
+      if (removed[j]) continue;
+      bool present = false;
+      for (const auto& a : molecule->getAtoms())
+        if (a.get() == charged[j]) {
+          present = true;
+          break;
+        }
+      removed[j] = !present;
+    }
+  }
+}
+
+int getCoordinateDimensionality(const Molecule* molecule, double tolerance) {
+  if (!molecule || molecule->getNumberOfAtoms() < 2) return 0;
+  const Coordinate mean = molecule->getCentroid();
+  double s[3][3] = {};
+  for (const auto& a : molecule->getAtoms()) {
+    const Coordinate d = a->getPosition() - mean;
+    const double c[3] = {d.x, d.y, d.z};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) s[i][j] += c[i] * c[j];
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = i; j < 3; ++j)
+      if (!std::isfinite(s[i][j])) return 0;
+  const Matrix33 scatter({s[0][0], s[0][1], s[0][2]}, {s[1][0], s[1][1], s[1][2]},
+                         {s[2][0], s[2][1], s[2][2]});
+  Coordinate values;
+  scatter.getEigenvalues(values);
+  // Equal eigenvalues count like any others: an isotropic spread (a regular tetrahedron) is
+  // three-dimensional.
+  return (values.x > tolerance) + (values.y > tolerance) + (values.z > tolerance);
+}
+
+AtomSet getAtomsBeyondBond(const Atom* start, const Atom* across) {
+  AtomSet result;
+  if (!start || !across || start->getChain() != across->getChain()) return result;
+  const Bond* bond = start->getBond(across);
+  if (!bond || bond->isInRing()) return result;
+  std::vector<bool> visited(start->getChain()->getAtoms().size(), false);
+  visited[start->getChainIndex()] = true;
+  std::deque<const Atom*> queue{start};
+  while (!queue.empty()) {
+    const Atom* x = queue.front();
+    queue.pop_front();
+    for (const Bond* b : x->getBonds()) {
+      Atom* y = b->getOtherAtom(x);
+      if (y == across || visited[y->getChainIndex()]) continue;
+      visited[y->getChainIndex()] = true;
+      result.insert(y);
+      queue.push_back(y);
+    }
+  }
+  return result;
+}
+
+int getElectronCount(const Molecule* molecule) {
+  if (!molecule) return 0;
+  int sum = 0;
+  for (const auto& a : molecule->getAtoms()) sum += a->getElement();
+  return sum - molecule->getFormalCharge();
+}
+
+int getVseprGeometry(const Atom* atom) {
+  if (!atom) return 0;
+  const int e = atom->getElement();
+  int valence = 0;
+  for (const Bond* b : atom->getBonds()) valence += bondOrder(b->getType());
+  int domains = 0, lonePairs = 0;
+  const int bonds = static_cast<int>(atom->getBonds().size());
+  if (e >= 6 && e <= 8) {
+    const int missing = atom->countMissingHydrogens();
+    domains = bonds + missing;
+    lonePairs = (atom->getValenceElectrons() - valence - missing - atom->getFormalCharge()) / 2;
+  } else {
+    if (bonds == 1) return 1;
+    domains = bonds;
+    lonePairs = (atom->getValenceElectrons() - valence - atom->getFormalCharge()) / 2;
+  }
+  const int steric = domains + lonePairs;
+  static const int table[7][4] = {{1, 0, 0, 0},   {4, 2, 0, 0},   {3, 5, 2, 0}, {8, 7, 6, 1},
+                                  {11, 10, 9, 0}, {13, 12, 0, 0}, {14, 0, 0, 0}};
+  if (steric < 2 || steric > 8 || lonePairs < 0 || lonePairs > 3) return 0;
+  return table[steric - 2][lonePairs];
+}
+
+}  // namespace molecule

@@ -1,0 +1,99 @@
+#include "conformer/model/matrix33.h"
+
+#include <cmath>
+#include <ostream>
+
+// JAMA's headers use TNT without including it.
+#include <tnt/tnt.h>
+
+#include <jama/jama_cholesky.h>
+#include <jama/jama_eig.h>
+
+namespace molecule {
+
+namespace {
+
+TNT::Array2D<double> toArray(const Matrix33& m) {
+  TNT::Array2D<double> a(3, 3);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) a[r][c] = m(r, c);
+  return a;
+}
+
+}  // namespace
+
+Matrix33::Matrix33(const Coordinate& a, const Coordinate& b, const Coordinate& c)
+    : e{a.x, b.x, c.x, a.y, b.y, c.y, a.z, b.z, c.z} {}
+
+Matrix33 Matrix33::identity() {
+  return fromElements({1, 0, 0, 0, 1, 0, 0, 0, 1});
+}
+
+Matrix33 Matrix33::fromElements(const std::array<double, 9>& elements) {
+  Matrix33 m;
+  m.e = elements;
+  return m;
+}
+
+double Matrix33::determinant() const {
+  // The determinant of the transpose is the same, so the storage order does not matter.
+  return e[0] * (e[4] * e[8] - e[5] * e[7]) - e[1] * (e[3] * e[8] - e[5] * e[6]) +
+         e[2] * (e[3] * e[7] - e[4] * e[6]);
+}
+
+void Matrix33::getEigenDecomposition(Coordinate& values, Matrix33& vectors) const {
+  // JAMA decides by exact symmetry between the tridiagonal QL and the Hessenberg QR paths.
+  JAMA::Eigenvalue<double> eig(toArray(*this));
+  TNT::Array1D<double> real;
+  eig.getRealEigenvalues(real);
+  TNT::Array2D<double> v;
+  eig.getV(v);
+  values = {real[0], real[1], real[2]};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) vectors(r, c) = v[r][c];
+}
+
+void Matrix33::getEigenvalues(Coordinate& values) const {
+  Matrix33 unused;
+  getEigenDecomposition(values, unused);
+}
+
+bool Matrix33::isPositiveDefinite() const {
+  if (e[1] == e[3] && e[2] == e[6] && e[5] == e[7]) {
+    JAMA::Cholesky<double> cholesky(toArray(*this));
+    return cholesky.is_spd() != 0;
+  }
+  Coordinate values;
+  getEigenvalues(values);
+  return values.x > 0.0 && values.y > 0.0 && values.z > 0.0;
+}
+
+Matrix33 makeRotationMatrix(double angle, const Coordinate& axis) {
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  const double t = 1.0 - c;
+  const double x = axis.x, y = axis.y, z = axis.z;
+  return Matrix33({c + t * x * x, t * x * y - s * z, t * x * z + s * y},
+                  {t * x * y + s * z, c + t * y * y, t * y * z - s * x},
+                  {t * x * z - s * y, t * y * z + s * x, c + t * z * z});
+}
+
+Coordinate operator*(const Matrix33& m, const Coordinate& v) {
+  const auto& e = m.e;
+  return {e[0] * v.x + e[3] * v.y + e[6] * v.z, e[1] * v.x + e[4] * v.y + e[7] * v.z,
+          e[2] * v.x + e[5] * v.y + e[8] * v.z};
+}
+
+Coordinate operator*(const Coordinate& v, const Matrix33& m) {
+  const auto& e = m.e;
+  return {e[0] * v.x + e[1] * v.y + e[2] * v.z, e[3] * v.x + e[4] * v.y + e[5] * v.z,
+          e[6] * v.x + e[7] * v.y + e[8] * v.z};
+}
+
+std::ostream& operator<<(std::ostream& out, const Matrix33& m) {
+  for (int r = 0; r < 3; ++r)
+    out << "| " << m(r, 0) << ", " << m(r, 1) << ", " << m(r, 2) << " |" << std::endl;
+  return out;
+}
+
+}  // namespace molecule

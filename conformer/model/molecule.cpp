@@ -1,0 +1,443 @@
+#include "conformer/model/molecule.h"
+
+#include <algorithm>
+#include <ctime>
+#include <deque>
+#include <random>
+#include <typeinfo>
+
+#include "conformer/model/aromaticity_model.h"
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/chain.h"
+#include "conformer/model/change_signal.h"
+#include "conformer/model/electron_counts.h"
+#include "conformer/model/element_data.h"
+
+namespace molecule {
+
+bool signed_volume::names(const Atom* atom) const {
+  return std::find(std::begin(atoms), std::end(atoms), atom) != std::end(atoms);
+}
+
+Molecule::Molecule()
+    : m_changeSignal(std::make_shared<ChangeSignal>()),
+      m_aromaticityModel(std::make_shared<AromaticityModel>()) {
+  clearCaches();
+}
+
+Molecule::~Molecule() {
+  m_chains.clear();
+  m_bonds.clear();
+  m_atoms.clear();
+}
+
+Atom* Molecule::addAtom(int element, int formalCharge, int hybridization, int isotope) {
+  if (element < 0) return nullptr;
+  auto atom = std::make_unique<Atom>(element, this, static_cast<unsigned>(m_atoms.size()),
+                                     formalCharge, isotope);
+  Atom* a = atom.get();
+  m_atoms.push_back(std::move(atom));
+  m_hybridization.push_back(static_cast<std::uint8_t>(hybridization));
+  auto chain = std::make_unique<Chain>(this, static_cast<int>(m_chains.size()));
+  a->m_chain = chain.get();
+  a->m_chainIndex = 0;
+  chain->m_atoms.push_back(a);
+  m_chains.push_back(std::move(chain));
+  return a;
+}
+
+Atom* Molecule::addAtom(const std::string& symbol, int formalCharge, int hybridization,
+                        int isotope) {
+  return addAtom(symbol.c_str(), formalCharge, hybridization, isotope);
+}
+
+Atom* Molecule::addAtom(const char* symbol, int formalCharge, int hybridization, int isotope) {
+  const int element = getAtomicNumber(symbol);
+  if (element < 0) return nullptr;
+  return addAtom(element, formalCharge, hybridization, isotope);
+}
+
+Bond* Molecule::addBond(Atom* a, Atom* b, int type) {
+  if (!a || !b || a == b || a->m_molecule != this || b->m_molecule != this) return nullptr;
+  auto bond = std::make_unique<Bond>(a, b, type);
+  Bond* result = bond.get();
+  result->m_index = static_cast<unsigned>(m_bonds.size());
+  m_bonds.push_back(std::move(bond));
+  Chain* chain = a->m_chain;
+  result->m_chainIndex = static_cast<unsigned>(chain->m_bonds.size());
+  chain->m_bonds.push_back(result);
+  chain->m_ringsPerceived = false;
+  b->m_chain->m_ringsPerceived = false;
+  a->addBond(result);
+  b->addBond(result);
+  if (a->m_chain != b->m_chain) mergeChains(a->m_chain, b->m_chain);
+  clearCaches();
+  return result;
+}
+
+Bond* Molecule::addBond(Atom* a, Atom* b) {
+  const int type = guessBondType(a, b);
+  if (type == NOBOND) return nullptr;
+  return addBond(a, b, type);
+}
+
+void Molecule::renumberChains(std::size_t from) {
+  for (std::size_t i = from; i < m_chains.size(); ++i) m_chains[i]->m_index = static_cast<int>(i);
+}
+void Molecule::renumberAtoms(std::size_t from) {
+  for (std::size_t i = from; i < m_atoms.size(); ++i)
+    m_atoms[i]->m_index = static_cast<unsigned>(i);
+}
+void Molecule::renumberBonds(std::size_t from) {
+  for (std::size_t i = from; i < m_bonds.size(); ++i)
+    m_bonds[i]->m_index = static_cast<unsigned>(i);
+}
+
+void Molecule::renumberChainAtoms(Chain* chain, std::size_t from) {
+  for (std::size_t i = from; i < chain->m_atoms.size(); ++i)
+    chain->m_atoms[i]->m_chainIndex = static_cast<unsigned>(i);
+}
+void Molecule::renumberChainBonds(Chain* chain, std::size_t from) {
+  for (std::size_t i = from; i < chain->m_bonds.size(); ++i)
+    chain->m_bonds[i]->m_chainIndex = static_cast<unsigned>(i);
+}
+
+void Molecule::mergeChains(Chain* a, Chain* b) {
+  Chain* kept = a->m_index < b->m_index ? a : b;
+  Chain* absorbed = kept == a ? b : a;
+  for (Atom* atom : absorbed->m_atoms) {
+    atom->m_chain = kept;
+    atom->m_chainIndex = static_cast<unsigned>(kept->m_atoms.size());
+    kept->m_atoms.push_back(atom);
+  }
+  for (Bond* bond : absorbed->m_bonds) {
+    bond->m_chainIndex = static_cast<unsigned>(kept->m_bonds.size());
+    kept->m_bonds.push_back(bond);
+  }
+  // A component keeps one role; two different roles together mean none.
+  const int keptRole = kept->m_reactionRole, absorbedRole = absorbed->m_reactionRole;
+  if (keptRole != absorbedRole && absorbedRole != 1)
+    kept->m_reactionRole = keptRole == 1 ? absorbedRole : 1;
+  const std::size_t position = static_cast<std::size_t>(absorbed->m_index);
+  kept->m_ringsPerceived = false;
+  m_chains.erase(m_chains.begin() + static_cast<std::ptrdiff_t>(position));
+  renumberChains(position);
+}
+
+void Molecule::splitChain(Chain* chain) {
+  while (chain && !chain->m_atoms.empty()) {
+    const std::size_t atomCount = chain->m_atoms.size();
+    Chain::BitSet atomSeen(atomCount), bondSeen(chain->m_bonds.size());
+    std::deque<Atom*> queue{chain->m_atoms.front()};
+    atomSeen.set(0);
+    std::size_t reached = 0;
+    while (!queue.empty()) {
+      Atom* atom = queue.front();
+      queue.pop_front();
+      ++reached;
+      for (Bond* bond : atom->m_bonds) {
+        if (bondSeen.test(bond->m_chainIndex)) continue;
+        bondSeen.set(bond->m_chainIndex);
+        Atom* other = bond->getOtherAtom(atom);
+        if (atomSeen.test(other->m_chainIndex)) continue;
+        atomSeen.set(other->m_chainIndex);
+        queue.push_back(other);
+      }
+    }
+    if (reached == atomCount) return;
+
+    auto fresh = std::make_unique<Chain>(this, static_cast<int>(m_chains.size()));
+    Chain* next = fresh.get();
+    m_chains.push_back(std::move(fresh));
+    std::size_t lowest = atomCount;
+    for (std::size_t i = atomCount; i-- > 0;) {
+      if (atomSeen.test(i)) continue;
+      Atom* atom = chain->m_atoms[i];
+      atom->m_chain = next;
+      atom->m_chainIndex = static_cast<unsigned>(next->m_atoms.size());
+      next->m_atoms.push_back(atom);
+      chain->m_atoms.erase(chain->m_atoms.begin() + static_cast<std::ptrdiff_t>(i));
+      lowest = i;
+    }
+    renumberChainAtoms(chain, lowest);
+    const std::size_t bondCount = chain->m_bonds.size();
+    lowest = bondCount;
+    for (std::size_t i = bondCount; i-- > 0;) {
+      if (bondSeen.test(i)) continue;
+      Bond* bond = chain->m_bonds[i];
+      bond->m_chainIndex = static_cast<unsigned>(next->m_bonds.size());
+      next->m_bonds.push_back(bond);
+      chain->m_bonds.erase(chain->m_bonds.begin() + static_cast<std::ptrdiff_t>(i));
+      lowest = i;
+    }
+    renumberChainBonds(chain, lowest);
+    next->m_reactionRole = chain->m_reactionRole;
+    chain->m_ringsPerceived = false;
+    // The split-off part may itself fall into several components.
+    chain = next;
+  }
+}
+
+void Molecule::dropSignedVolumes(const std::vector<const Atom*>& atoms) {
+  std::erase_if(m_signedVolumes, [&](const std::shared_ptr<signed_volume>& v) {
+    return std::any_of(atoms.begin(), atoms.end(), [&](const Atom* a) { return v->names(a); });
+  });
+}
+
+void Molecule::removeBond(Bond* bond) {
+  if (!bond || !bond->m_first || bond->m_first->m_molecule != this) return;
+  bond->m_first->removeBond(bond);
+  bond->m_second->removeBond(bond);
+  Chain* chain = bond->m_first->m_chain;
+  const std::size_t chainPosition = bond->m_chainIndex;
+  chain->m_bonds.erase(chain->m_bonds.begin() + static_cast<std::ptrdiff_t>(chainPosition));
+  renumberChainBonds(chain, chainPosition);
+  const std::size_t position = bond->m_index;
+  m_bonds.erase(m_bonds.begin() + static_cast<std::ptrdiff_t>(position));
+  renumberBonds(position);
+  // The chain's ring bits are indexed by bond position and may describe a ring that is
+  // gone, so they are perceived again even when the chain stays in one piece.
+  chain->m_ringsPerceived = false;
+  clearCaches();
+  splitChain(chain);
+}
+
+void Molecule::removeAtom(Atom* atom) {
+  if (!atom || atom->m_molecule != this) return;
+  const std::size_t position = atom->m_index;
+  std::unique_ptr<Atom> owned = std::move(m_atoms[position]);
+  m_atoms.erase(m_atoms.begin() + static_cast<std::ptrdiff_t>(position));
+  renumberAtoms(position);
+  dropSignedVolumes({atom});
+  Chain* chain = atom->m_chain;
+  chain->m_atoms.erase(chain->m_atoms.begin() + static_cast<std::ptrdiff_t>(atom->m_chainIndex));
+  renumberChainAtoms(chain, atom->m_chainIndex);
+
+  std::vector<std::size_t> moleculeIndices, chainIndices;
+  for (Bond* bond : atom->m_bonds) {
+    moleculeIndices.push_back(bond->m_index);
+    chainIndices.push_back(bond->m_chainIndex);
+    bond->getOtherAtom(atom)->removeBond(bond);
+  }
+  const bool hadBonds = !atom->m_bonds.empty();
+  atom->m_bonds.clear();
+  // Erasing by descending index keeps the remaining indices valid.
+  std::sort(moleculeIndices.rbegin(), moleculeIndices.rend());
+  for (std::size_t i : moleculeIndices)
+    m_bonds.erase(m_bonds.begin() + static_cast<std::ptrdiff_t>(i));
+  if (!moleculeIndices.empty()) renumberBonds(moleculeIndices.back());
+  owned.reset();
+
+  if (chain->m_atoms.empty()) {
+    const std::size_t chainPosition = static_cast<std::size_t>(chain->m_index);
+    m_chains.erase(m_chains.begin() + static_cast<std::ptrdiff_t>(chainPosition));
+    renumberChains(chainPosition);
+    clearCaches();
+  } else if (!hadBonds) {
+    clearCaches();
+  } else {
+    std::sort(chainIndices.rbegin(), chainIndices.rend());
+    for (std::size_t i : chainIndices)
+      chain->m_bonds.erase(chain->m_bonds.begin() + static_cast<std::ptrdiff_t>(i));
+    renumberChainBonds(chain, chainIndices.back());
+    splitChain(chain);
+    chain->clearDerivedData();
+  }
+}
+
+void Molecule::removeChain(Chain* chain) {
+  if (!chain || chain->m_molecule != this) return;
+  const std::size_t chainPosition = static_cast<std::size_t>(chain->m_index);
+  if (chainPosition >= m_chains.size() || m_chains[chainPosition].get() != chain) return;
+  std::unique_ptr<Chain> owned = std::move(m_chains[chainPosition]);
+  m_chains.erase(m_chains.begin() + static_cast<std::ptrdiff_t>(chainPosition));
+  renumberChains(chainPosition);
+
+  std::vector<std::size_t> atomIndices, bondIndices;
+  std::vector<const Atom*> removed;
+  for (const Atom* a : chain->m_atoms) {
+    atomIndices.push_back(a->m_index);
+    removed.push_back(a);
+  }
+  for (const Bond* b : chain->m_bonds) bondIndices.push_back(b->m_index);
+  std::sort(bondIndices.rbegin(), bondIndices.rend());
+  for (std::size_t i : bondIndices) m_bonds.erase(m_bonds.begin() + static_cast<std::ptrdiff_t>(i));
+  if (!bondIndices.empty()) renumberBonds(bondIndices.back());
+  dropSignedVolumes(removed);
+  std::sort(atomIndices.rbegin(), atomIndices.rend());
+  for (std::size_t i : atomIndices) m_atoms.erase(m_atoms.begin() + static_cast<std::ptrdiff_t>(i));
+  if (!atomIndices.empty()) renumberAtoms(atomIndices.back());
+  owned.reset();
+  clearCaches();
+}
+
+void Molecule::append(Molecule& other) {
+  if (&other == this) return;
+  for (auto& chain : other.m_chains) {
+    chain->m_molecule = this;
+    chain->m_index = static_cast<int>(m_chains.size());
+    m_chains.push_back(std::move(chain));
+  }
+  for (auto& atom : other.m_atoms) {
+    atom->m_molecule = this;
+    atom->m_index = static_cast<unsigned>(m_atoms.size());
+    m_atoms.push_back(std::move(atom));
+  }
+  for (auto& bond : other.m_bonds) {
+    bond->m_index = static_cast<unsigned>(m_bonds.size());
+    m_bonds.push_back(std::move(bond));
+  }
+  other.m_chains.clear();
+  other.m_atoms.clear();
+  other.m_bonds.clear();
+}
+
+void Molecule::shuffleAtoms(unsigned seed) {
+  const std::size_t n = m_atoms.size();
+  if (n < 2) return;
+  if (seed == 0) seed = static_cast<unsigned>(std::clock());
+  if (seed == 0) seed = 12345;
+  std::mt19937 generator(seed);
+  const std::uint32_t m = static_cast<std::uint32_t>(n / 2);
+  // Uniform draws from 0..m by rejection, so the order depends only on the seed.
+  const std::uint64_t range = 0xFFFFFFFFull;
+  std::uint64_t bucket = range / (m + 1);
+  if (range % (m + 1) == m) ++bucket;
+  for (std::size_t i = m; i < n; ++i) {
+    std::uint64_t j;
+    do {
+      j = generator() / bucket;
+    } while (j > m);
+    std::swap(m_atoms[i], m_atoms[j]);
+  }
+  renumberAtoms(0);
+  m_hybridization.clear();
+}
+
+void Molecule::removeHydrogens() {
+  std::vector<Atom*> collected;
+  for (std::size_t i = m_atoms.size(); i-- > 0;) {
+    Atom* h = m_atoms[i].get();
+    if (h->m_element != 1 || h->m_formalCharge != 0 || h->m_isotope != -1 || h->m_bonds.size() != 1)
+      continue;
+    if (std::any_of(m_signedVolumes.begin(), m_signedVolumes.end(),
+                    [&](const std::shared_ptr<signed_volume>& v) { return v->names(h); }))
+      continue;
+    if (h->m_atomMapNumber >= 0 && m_hasReactionRoles) continue;
+    const Bond* bond = h->m_bonds.front();
+    const Atom* n = bond->getOtherAtom(h);
+    if (n->m_element <= 1 || bond->m_type != SINGLEBOND) continue;
+    // Only where the neighbour's electron count shows the hydrogen can be implied again.
+    if (n->getValenceElectrons() !=
+        n->getValence(false, true) - n->m_formalCharge + n->m_unpairedElectrons)
+      continue;
+    collected.push_back(h);
+  }
+  for (Atom* h : collected) removeAtom(h);
+}
+
+bool Molecule::contains(const Chain* chain) const {
+  return chain && chain->m_molecule == this;
+}
+bool Molecule::contains(const Atom* atom) const {
+  return atom && atom->m_molecule == this;
+}
+bool Molecule::contains(const Bond* bond) const {
+  return bond && bond->m_first && bond->m_first->m_molecule == this;
+}
+
+void Molecule::clearCaches() {
+  m_multiplicity = 0;
+  m_chiralities.clear();
+  m_symmetryClassesValid = false;
+  m_symmetryClasses.clear();
+  m_symmetryClassCount = 0;
+  m_dipoleValid = false;
+  m_canonicalSmiles.clear();
+  m_ringListsByAtom.clear();
+  m_aromaticRings.clear();
+  m_torsionMonitors.clear();
+  m_angleMonitors.clear();
+  m_outOfPlaneMonitors.clear();
+  m_doubleBondConfigurations.clear();
+  m_hybridization.clear();
+  m_changeSignal->emit(*this, STRUCTURE_CHANGED);
+}
+
+void Molecule::clearStereoConfiguration() {
+  m_symmetryClassesValid = false;
+  m_dipoleValid = false;
+  m_chiralities.clear();
+  m_canonicalSmiles.clear();
+  m_doubleBondConfigurations.clear();
+  m_changeSignal->emit(*this, STEREO_CLEARED);
+}
+
+void Molecule::setAromaticityModel(const std::shared_ptr<AromaticityModel>& model) {
+  if (!model || (m_aromaticityModel && typeid(*model) == typeid(*m_aromaticityModel))) return;
+  m_aromaticityModel = model;
+  for (auto& chain : m_chains) chain->m_aromaticityPerceived = false;
+  m_aromaticRings.clear();
+  m_hybridization.clear();
+}
+
+std::uint8_t Molecule::getHybridization(const Atom* atom) {
+  if (m_hybridization.size() != m_atoms.size())
+    m_hybridization.assign(m_atoms.size(), kNotPerceived);
+  const std::uint8_t code = m_hybridization.at(atom->m_index);
+  if (code >= 1 && code <= 6) return code;
+  return setHybridization(atom, perceiveHybridization(atom, true));
+}
+
+std::uint8_t Molecule::setHybridization(const Atom* atom, std::uint8_t code) {
+  if (m_hybridization.size() != m_atoms.size())
+    m_hybridization.assign(m_atoms.size(), kNotPerceived);
+  const std::uint8_t stored = code >= 1 && code <= 7 ? code : 0;
+  m_hybridization.at(atom->m_index) = stored;
+  return stored;
+}
+
+std::uint8_t Molecule::getCachedHybridization(const Atom* atom) const {
+  if (m_hybridization.size() != m_atoms.size() || atom->m_index >= m_hybridization.size())
+    return kNotPerceived;
+  const std::uint8_t code = m_hybridization[atom->m_index];
+  return code >= 1 && code <= 6 ? code : kNotPerceived;
+}
+
+std::shared_ptr<Molecule> extractSubstructure(Molecule* source,
+                                              const std::vector<bool>& atomSelection,
+                                              const std::vector<bool>* bondSelection,
+                                              std::vector<Atom*>* atomMap,
+                                              std::vector<Bond*>* bondMap, bool addHydrogens) {
+  if (!source) return nullptr;
+  auto result = std::make_shared<Molecule>();
+  std::vector<Atom*> atoms(source->getNumberOfAtoms(), nullptr);
+  std::vector<Bond*> bonds(source->getNumberOfBonds(), nullptr);
+  auto selected = [](const std::vector<bool>& bits, std::size_t i) {
+    return i < bits.size() && bits[i];
+  };
+  for (std::size_t i = 0; i < source->getNumberOfAtoms(); ++i) {
+    if (!selected(atomSelection, i)) continue;
+    const Atom* a = source->getAtom(i);
+    Atom* copy = result->addAtom(a->getElement(), a->getFormalCharge(),
+                                 source->getCachedHybridization(a), a->getIsotope());
+    copy->setRadicalElectrons(a->getRadicalElectrons());
+    copy->setMultiplicity(a->getMultiplicity());
+    copy->setAtomMapNumber(a->getAtomMapNumber());
+    atoms[i] = copy;
+  }
+  for (std::size_t i = 0; i < source->getNumberOfBonds(); ++i) {
+    if (bondSelection && !selected(*bondSelection, i)) continue;
+    const Bond* b = source->getBond(i);
+    Atom* first = atoms[b->getFirstAtom()->getIndex()];
+    Atom* second = atoms[b->getSecondAtom()->getIndex()];
+    if (first && second) bonds[i] = result->addBond(first, second, b->getType());
+  }
+  if (addHydrogens) result->addHydrogens();
+  if (atomMap) *atomMap = std::move(atoms);
+  if (bondMap) *bondMap = std::move(bonds);
+  return result;
+}
+
+}  // namespace molecule

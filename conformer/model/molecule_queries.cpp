@@ -1,0 +1,225 @@
+// Totals, geometry, dipole, molecule-wide lists and the summary of a molecule.
+#include <limits>
+#include <ostream>
+
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/chain.h"
+#include "conformer/model/molecule.h"
+
+namespace molecule {
+
+namespace {
+
+// Elementary charge times Å in Debye.
+constexpr double kDebyePerElectronAngstrom = 4.803683809570307;
+
+}  // namespace
+
+double Molecule::getMass() const {
+  double mass = 0.0;
+  for (const auto& a : m_atoms) mass += a->getMass();
+  return mass;
+}
+
+int Molecule::getFormalCharge() const {
+  int charge = 0;
+  for (const auto& a : m_atoms) charge += a->getFormalCharge();
+  return charge;
+}
+
+int Molecule::getMultiplicity() const {
+  if (m_multiplicity != 0) return m_multiplicity;
+  int multiplicity = 1;
+  for (const auto& a : m_atoms)
+    if (a->getUnpairedElectrons() != 0) multiplicity += static_cast<int>(a->getMultiplicity()) - 1;
+  return multiplicity;
+}
+
+bool Molecule::isReaction() const {
+  bool product = false, reactant = false;
+  for (const auto& c : m_chains) {
+    product = product || c->getReactionRole() == 4;
+    reactant = reactant || c->getReactionRole() == 2;
+  }
+  return product && reactant;
+}
+
+unsigned Molecule::getNumberOfRotatableBonds() const {
+  unsigned n = 0;
+  for (const auto& c : m_chains) n += c->getNumberOfRotatableBonds();
+  return n;
+}
+
+unsigned Molecule::getNumberOfHeavyAtoms() const {
+  unsigned n = 0;
+  for (const auto& a : m_atoms) n += a->getElement() > 1;
+  return n;
+}
+
+unsigned Molecule::getNumberOfHeavyAtomBonds() const {
+  unsigned n = 0;
+  for (const auto& b : m_bonds) n += b->isHeavyAtomBond();
+  return n;
+}
+
+unsigned Molecule::getNumberOfRingAtoms() const {
+  unsigned n = 0;
+  for (const auto& a : m_atoms) n += a->isInRing();
+  return n;
+}
+
+unsigned Molecule::getNumberOfRingBonds() const {
+  unsigned n = 0;
+  for (const auto& b : m_bonds) n += b->isInRing();
+  return n;
+}
+
+int Molecule::getNumberOfRingClosures() const {
+  return static_cast<int>(m_bonds.size()) - static_cast<int>(m_atoms.size()) +
+         static_cast<int>(m_chains.size());
+}
+
+void Molecule::getHeavyAtoms(std::vector<Atom*>& atoms) const {
+  atoms.clear();
+  for (const auto& a : m_atoms)
+    if (a->getElement() > 1) atoms.push_back(a.get());
+}
+
+void Molecule::getCenterOfMass(double& x, double& y, double& z) const {
+  const Coordinate c = getCenterOfMass();
+  x = c.x;
+  y = c.y;
+  z = c.z;
+}
+
+Coordinate Molecule::getCenterOfMass() const {
+  Coordinate sum;
+  double total = 0.0;
+  for (const auto& a : m_atoms) {
+    sum += a->getPosition() * a->getMass();
+    total += a->getMass();
+  }
+  return total == 0.0 ? sum : sum / total;
+}
+
+Coordinate Molecule::getCentroid() const {
+  Coordinate sum;
+  for (const auto& a : m_atoms) sum += a->getPosition();
+  if (m_atoms.empty()) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {nan, nan, nan};
+  }
+  return sum * (1.0 / static_cast<double>(m_atoms.size()));
+}
+
+void Molecule::translate(const Coordinate& shift) {
+  for (auto& a : m_atoms) a->getPosition() += shift;
+}
+
+void Molecule::transform(const Matrix33& m) {
+  for (auto& a : m_atoms) {
+    const Coordinate& p = a->getPosition();
+    a->setPosition({p.x * m(0, 0) + p.y * m(1, 0) + p.z * m(2, 0),
+                    p.x * m(0, 1) + p.y * m(1, 1) + p.z * m(2, 1),
+                    p.x * m(0, 2) + p.y * m(1, 2) + p.z * m(2, 2)});
+  }
+}
+
+void Molecule::moveCentroidTo(const Coordinate& target) {
+  translate(target - getCentroid());
+}
+
+void Molecule::computeDipoleMoment() {
+  m_dipole = {};
+  const Coordinate centre = getCenterOfMass();
+  for (const auto& a : m_atoms) m_dipole += (a->getPosition() - centre) * a->getPartialCharge();
+  m_dipole *= kDebyePerElectronAngstrom;
+  m_dipoleValid = true;
+}
+
+const Coordinate& Molecule::getDipoleMoment() {
+  if (!m_dipoleValid) computeDipoleMoment();
+  return m_dipole;
+}
+
+const RingList& Molecule::getAromaticRings() {
+  if (m_aromaticRings.empty())
+    for (auto& c : m_chains) {
+      const RingList& rings = c->perceiveAromaticity();
+      m_aromaticRings.insert(m_aromaticRings.end(), rings.begin(), rings.end());
+    }
+  return m_aromaticRings;
+}
+
+const std::map<Atom*, chirality_values>& Molecule::getChiralities() {
+  if (m_chiralities.empty())
+    for (auto& c : m_chains)
+      m_chiralities.insert(c->getChiralities().begin(), c->getChiralities().end());
+  return m_chiralities;
+}
+
+const std::map<Bond*, EZ_configuration>& Molecule::getDoubleBondConfigurations() {
+  if (m_doubleBondConfigurations.empty())
+    for (auto& c : m_chains) {
+      const auto& configurations = c->getDoubleBondConfigurations();
+      m_doubleBondConfigurations.insert(configurations.begin(), configurations.end());
+    }
+  return m_doubleBondConfigurations;
+}
+
+RingList Molecule::getRings() const {
+  RingList rings;
+  for (const auto& c : m_chains) {
+    const RingList& chainRings = c->getRings();
+    rings.insert(rings.end(), chainRings.begin(), chainRings.end());
+  }
+  return rings;
+}
+
+RingList Molecule::getRingSystems() const {
+  RingList systems;
+  for (const auto& c : m_chains) {
+    const RingList& chainSystems = c->getRingSystems();
+    systems.insert(systems.end(), chainSystems.begin(), chainSystems.end());
+  }
+  return systems;
+}
+
+std::vector<std::vector<int>> Molecule::getAdjacencyMatrix() const {
+  std::vector<std::vector<int>> matrix(m_atoms.size(), std::vector<int>(m_atoms.size(), 0));
+  for (const auto& b : m_bonds) {
+    const unsigned i = b->getFirstAtom()->getIndex(), j = b->getSecondAtom()->getIndex();
+    matrix[i][j] = matrix[j][i] = 1;
+  }
+  return matrix;
+}
+
+chirality_values Molecule::getChirality(const Atom* atom) {
+  return atom->perceiveChirality(getSymmetryClasses());
+}
+
+void Molecule::addHydrogens() {
+  // Hydrogens join their atom's chain, so the chain count stays; it is read anew anyway.
+  for (std::size_t c = 0; c < m_chains.size(); ++c) m_chains[c]->addHydrogens();
+}
+
+bool isBackboneBond(const Bond* bond) {
+  return bond && bond->getChain()->isBackboneBond(bond);
+}
+
+std::ostream& operator<<(std::ostream& out, const Molecule& m) {
+  const Coordinate centre = m.getCenterOfMass();
+  out << "  Name: " << m.getName() << std::endl;
+  out << "Charge: " << m.getFormalCharge() << std::endl;
+  out << "  Mass: " << m.getMass() << std::endl;
+  out << "Contains " << m.getChains().size() << " chains, " << m.getNumberOfAtoms() << " atoms and "
+      << m.getNumberOfBonds() << " bonds" << std::endl;
+  out << "Contains " << m.getRingSystems().size() << " ring system(s) and "
+      << m.getNumberOfRotatableBonds() << " rotatable bond(s)." << std::endl;
+  out << "Center of mass is @{" << centre.x << ", " << centre.y << ", " << centre.z << "}"
+      << std::endl;
+  return out;
+}
+
+}  // namespace molecule

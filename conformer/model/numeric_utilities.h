@@ -1,0 +1,150 @@
+// Small numeric building blocks: the prime table, the paired quicksort, Pareto dominance,
+// the overflow-safe norm and permutation parities.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace molecule {
+
+// 2 for n = 0, else the n-th prime counted from 1 (1 gives 2, 2 gives 3). The process-wide
+// table grows on demand under a lock, so any thread may call it.
+unsigned nthPrime(unsigned n);
+
+// Rounds half away from zero; a value that is not finite or does not fit an int throws
+// std::range_error("Value <v> can not be represented in the target integer type.").
+int iround(double value);
+
+// Grows the prime table to at least `count` primes; the caller holds the table's lock.
+void extendPrimeTable(unsigned count);
+
+// Sorts `keys` ascending and repeats every exchange on `companions` (at least as long).
+// Not stable: an insertion sort below eight elements and a median-of-three quicksort above.
+template <class Key, class Companion>
+void sort2(std::vector<Key>& keys, std::vector<Companion>& companions) {
+  const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(keys.size());
+  if (n < 2) return;
+  auto exchange = [&](std::ptrdiff_t a, std::ptrdiff_t b) {
+    std::swap(keys[a], keys[b]);
+    std::swap(companions[a], companions[b]);
+  };
+  std::vector<std::ptrdiff_t> stack;
+  std::ptrdiff_t l = 0, ir = n - 1;
+  for (;;) {
+    if (ir - l < 7) {
+      for (std::ptrdiff_t j = l + 1; j <= ir; ++j) {
+        Key a = std::move(keys[j]);
+        Companion b = std::move(companions[j]);
+        std::ptrdiff_t i = j - 1;
+        for (; i >= 0 && !(keys[i] < a); --i) {
+          keys[i + 1] = std::move(keys[i]);
+          companions[i + 1] = std::move(companions[i]);
+        }
+        keys[i + 1] = std::move(a);
+        companions[i + 1] = std::move(b);
+      }
+      if (stack.empty()) return;
+      ir = stack.back();
+      stack.pop_back();
+      l = stack.back();
+      stack.pop_back();
+      continue;
+    }
+    const std::ptrdiff_t k = (l + ir) / 2;
+    exchange(k, l + 1);
+    if (keys[ir] < keys[l]) exchange(l, ir);
+    if (keys[ir] < keys[l + 1]) exchange(l + 1, ir);
+    if (keys[l + 1] < keys[l]) exchange(l, l + 1);
+    Key a = keys[l + 1];
+    Companion b = companions[l + 1];
+    std::ptrdiff_t i = l + 1, j = ir;
+    for (;;) {
+      do ++i;
+      while (i < n - 1 && keys[i] < a);
+      do --j;
+      while (j > 0 && a < keys[j]);
+      if (j < i) break;
+      exchange(i, j);
+    }
+    keys[l + 1] = std::move(keys[j]);
+    companions[l + 1] = std::move(companions[j]);
+    keys[j] = std::move(a);
+    companions[j] = std::move(b);
+    if (ir - i + 1 >= j - l) {
+      stack.push_back(i);
+      stack.push_back(ir);
+      ir = j - 1;
+    } else {
+      stack.push_back(l);
+      stack.push_back(j - 1);
+      l = i;
+    }
+  }
+}
+
+// Pareto comparison of two score vectors whose elements have isWorseThan: 0 when s
+// dominates t, 1 when t dominates s, 2 when neither does (also for empty vectors or
+// vectors of different length).
+template <class Score>
+int compareDominance(const std::vector<Score>& s, const std::vector<Score>& t) {
+  if (s.size() != t.size() || s.empty()) return 2;
+  int state = 2;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const int c = s[i].isWorseThan(t[i]) ? 1 : t[i].isWorseThan(s[i]) ? 0 : 2;
+    if (c == 2) continue;
+    if (state == 2)
+      state = c;
+    else if (state != c)
+      return 2;
+  }
+  return state;
+}
+
+// Stores in every genome of the range the number of other genomes it dominates.
+// `scoresOf(genome)` gives its score vector and `countOf(genome)` a reference to its count.
+template <class Iterator, class ScoresOf, class CountOf>
+void countDominators(Iterator first, Iterator last, ScoresOf scoresOf, CountOf countOf) {
+  std::vector<Iterator> all;
+  for (Iterator it = first; it != last; ++it) {
+    countOf(*it) = 0;
+    all.push_back(it);
+  }
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t j = i + 1; j < all.size(); ++j) {
+      const int r = compareDominance(scoresOf(*all[i]), scoresOf(*all[j]));
+      if (r == 1)
+        ++countOf(*all[j]);
+      else if (r == 0)
+        ++countOf(*all[i]);
+    }
+}
+
+// Lexicographic order; a proper prefix is less, and NaN compares as equal.
+bool lexicographicLess(const std::vector<double>& a, const std::vector<double>& b);
+
+// Euclidean norm of x[0..n-1] without overflow or underflow of the squares; 0 for n < 1.
+double enorm(int n, const double* x);
+
+// +1 for an even, -1 for an odd permutation of the values 1..n. Input that is no such
+// permutation gives a sign without reading outside the copy.
+int permutationParity(const std::vector<int>& permutation);
+
+// Sign of the permutation that sorts the keys ascending (equal keys keep their order);
+// +1 for an empty range.
+template <class Iterator>
+int rangePermutationParity(Iterator first, Iterator last) {
+  using Key = typename std::iterator_traits<Iterator>::value_type;
+  std::vector<std::pair<Key, int>> pairs;
+  int position = 0;
+  for (; first != last; ++first) pairs.emplace_back(*first, position++);
+  std::sort(pairs.begin(), pairs.end());
+  std::vector<int> p(pairs.size());
+  for (std::size_t k = 0; k < pairs.size(); ++k) p[pairs[k].second] = static_cast<int>(k) + 1;
+  return permutationParity(p);
+}
+
+}  // namespace molecule

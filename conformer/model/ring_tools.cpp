@@ -1,0 +1,68 @@
+#include "conformer/model/ring_tools.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/chain.h"
+#include "conformer/model/electron_counts.h"
+
+namespace molecule {
+
+void getBondsWithin(const AtomSet& atoms, Set<Bond*>& bonds) {
+  bonds.clear();
+  for (auto i = atoms.begin(); i != atoms.end(); ++i)
+    for (auto j = std::next(i); j != atoms.end(); ++j)
+      if (Bond* bond = (*i)->getBond(*j)) bonds.insert(bond);
+}
+
+void mergeRingSystems(RingList& rings) {
+  if (rings.size() < 2) return;
+  for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(rings.size()) - 2; i >= 0; --i) {
+    for (std::ptrdiff_t j = static_cast<std::ptrdiff_t>(rings.size()) - 1; j > i; --j) {
+      if (rings[i] == rings[j]) continue;
+      const AtomSet& later = *rings[j];
+      const bool shares = std::any_of(rings[i]->begin(), rings[i]->end(),
+                                      [&](Atom* a) { return later.count(a) != 0; });
+      if (!shares) continue;
+      rings[i]->insert(later.begin(), later.end());
+      rings.erase(rings.begin() + j);
+    }
+  }
+  std::stable_sort(rings.begin(), rings.end(),
+                   [](const RingPtr& a, const RingPtr& b) { return a->size() < b->size(); });
+}
+
+bool isHuckelAromatic(const AtomSet* ring) {
+  if (!ring || ring->size() < 5 || ring->size() > 16) return false;
+  int sum = 0;
+  for (Atom* atom : *ring) {
+    if (atom->getBonds().size() > 4) return false;
+    for (const Bond* bond : atom->getBonds()) {
+      if (bond->getType() == TRIPLEBOND) return false;
+      if (bond->getType() != DOUBLEBOND) continue;
+      Atom* partner = bond->getOtherAtom(atom);
+      if (ring->count(partner)) continue;
+      // An exocyclic double bond inside a larger fused system: judge the fused ring.
+      RingList shared;
+      if (atom->getChain()) atom->getChain()->inSameRing(atom, partner, &shared);
+      bool tested = false;
+      for (const RingPtr& other : shared) {
+        if (*other == *ring || other->size() <= 4) continue;
+        AtomSet fused = *ring;
+        fused.insert(other->begin(), other->end());
+        if (isHuckelAromatic(&fused)) return true;
+        tested = true;
+      }
+      if (!tested && !hasLonePair(partner)) return false;
+      --sum;
+    }
+    sum += getPiElectrons(atom);
+  }
+  if (sum <= 5) return false;
+  const double x = (sum - 2) / 4.0;
+  return x <= 5 && std::fabs(x - std::round(x)) <= 1e-16;
+}
+
+}  // namespace molecule

@@ -1,0 +1,19 @@
+// Functions over rings held as atom sets: bonds within a set, ring-system merging and the
+// Hückel aromaticity test.
+#pragma once
+
+#include "conformer/model/ring_set.h"
+
+namespace molecule {
+
+class Bond;
+
+// Empties `bonds`, then adds every bond joining two atoms of `atoms`.
+void getBondsWithin(const AtomSet& atoms, Set<Bond*>& bonds);
+// Unites every two sets that share an atom (the later into the earlier), then sorts the
+// list by size, smallest first.
+void mergeRingSystems(RingList& rings);
+// Rings of 5 to 16 atoms with 4n+2 pi electrons; the test of the default aromaticity model.
+bool isHuckelAromatic(const AtomSet* ring);
+
+}  // namespace molecule

@@ -1,0 +1,133 @@
+// Symmetry classes of a molecule's atoms by prime-product refinement of their invariants.
+#include <algorithm>
+
+#include "conformer/model/atom.h"
+#include "conformer/model/atom_ranking.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/chain.h"
+#include "conformer/model/molecule.h"
+#include "conformer/model/numeric_utilities.h"
+
+namespace molecule {
+
+void Molecule::getAtomInvariants(std::map<Atom*, std::int64_t>& invariants,
+                                 const std::map<Atom*, std::int64_t>& ranks, bool heavyOnly,
+                                 bool withStereo) const {
+  for (const auto& atom : m_atoms)
+    invariants[atom.get()] = atom->getInvariant(ranks, heavyOnly, withStereo);
+}
+
+int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
+  if (m_symmetryClassesValid) {
+    classes = m_symmetryClasses;
+    return m_symmetryClassCount;
+  }
+  classes.clear();
+  if (m_atoms.empty()) return 0;
+  AtomValueMap invariants;
+  getAtomInvariants(invariants, {}, false, false);
+  rankAtoms(invariants, classes, true);
+  // The loop works on vectors by atom index with the primes fetched once: the classes of a
+  // long chain take as many rounds as the chain is long, and maps and the locked prime
+  // table per neighbour made that the cost of the whole perception.
+  const std::size_t n = m_atoms.size();
+  std::vector<std::int64_t> current(n), next(n), products(n);
+  for (std::size_t i = 0; i < n; ++i) current[i] = classes.at(m_atoms[i].get());
+  std::vector<std::uint64_t> primes(n + 2);
+  for (std::size_t k = 0; k < primes.size(); ++k) primes[k] = nthPrime(static_cast<unsigned>(k));
+  std::vector<std::size_t> order(n);
+  int previous = -1;
+  int count = 0;
+  for (;;) {
+    for (std::size_t i = 0; i < n; ++i) {
+      // The products wrap modulo 2^64 on purpose: the class numbers, and with them the
+      // canonical order and the stereo perception, depend on this exact arithmetic.
+      std::uint64_t p = 1;
+      for (const Bond* bond : m_atoms[i]->getBonds()) {
+        const std::uint32_t rank =
+            static_cast<std::uint32_t>(current[bond->getOtherAtom(m_atoms[i].get())->m_index]);
+        p *= rank < primes.size() ? primes[rank] : nthPrime(rank);
+      }
+      std::int64_t signedProduct = static_cast<std::int64_t>(p);
+      if (signedProduct < 0) signedProduct = static_cast<std::int64_t>(0 - p);
+      products[i] = signedProduct;
+    }
+    // Dense numbers of the (class, product) pairs in ascending order.
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return current[a] != current[b] ? current[a] < current[b] : products[a] < products[b];
+    });
+    int d = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t i = order[k];
+      if (k == 0 || current[i] != current[order[k - 1]] || products[i] != products[order[k - 1]])
+        ++d;
+      next[i] = d;
+    }
+    if (d < previous) {
+      count = previous;
+      break;
+    }
+    if (next == current) {
+      count = d;
+      break;
+    }
+    current.swap(next);
+    previous = d;
+  }
+  for (std::size_t i = 0; i < n; ++i) classes[m_atoms[i].get()] = current[i];
+  m_symmetryClasses = classes;
+  m_symmetryClassCount = count;
+  m_symmetryClassesValid = true;
+  return count;
+}
+
+const std::map<Atom*, std::int64_t>& Molecule::getSymmetryClasses() {
+  if (!m_symmetryClassesValid) {
+    std::map<Atom*, std::int64_t> scratch;
+    computeSymmetryClasses(scratch);
+  }
+  return m_symmetryClasses;
+}
+
+void Molecule::canonicalizeAtomOrder() {
+  if (m_atoms.size() < 2) return;
+  const auto& classes = getSymmetryClasses();
+  std::vector<ClassRecord> records;
+  for (const auto& atom : m_atoms) {
+    const auto it = classes.find(atom.get());
+    records.push_back({it == classes.end() ? 0 : it->second, atom.get(), atom->m_index});
+  }
+  std::sort(records.begin(), records.end(), classRecordLess);
+  std::vector<std::unique_ptr<Atom>> reordered;
+  for (const ClassRecord& r : records) reordered.push_back(std::move(m_atoms[r.index]));
+  m_atoms = std::move(reordered);
+  renumberAtoms(0);
+  for (auto& bond : m_bonds)
+    if (bond->m_second->m_index < bond->m_first->m_index) std::swap(bond->m_first, bond->m_second);
+  std::sort(m_bonds.begin(), m_bonds.end(), [](const auto& a, const auto& b) {
+    if (a->m_first->m_index != b->m_first->m_index)
+      return a->m_first->m_index < b->m_first->m_index;
+    return a->m_second->m_index < b->m_second->m_index;
+  });
+  renumberBonds(0);
+  for (auto& chain : m_chains) {
+    chain->m_atoms.clear();
+    chain->m_bonds.clear();
+  }
+  for (auto& atom : m_atoms) {
+    atom->m_chainIndex = static_cast<unsigned>(atom->m_chain->m_atoms.size());
+    atom->m_chain->m_atoms.push_back(atom.get());
+  }
+  for (auto& bond : m_bonds) {
+    Chain* chain = bond->m_first->m_chain;
+    bond->m_chainIndex = static_cast<unsigned>(chain->m_bonds.size());
+    chain->m_bonds.push_back(bond.get());
+  }
+  std::sort(m_chains.begin(), m_chains.end(),
+            [](const auto& a, const auto& b) { return chainLess(a.get(), b.get()); });
+  renumberChains(0);
+  for (auto& chain : m_chains) chain->clearDerivedData();
+}
+
+}  // namespace molecule

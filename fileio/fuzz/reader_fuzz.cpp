@@ -1,0 +1,62 @@
+// libFuzzer target for one reader, chosen by QV_FUZZ_EXTENSION: the input becomes a file
+// of that extension and goes through the central reader (or the settings reader for
+// "xjx"). Any outcome but a crash or a sanitizer report is fine.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fileio/central_io.h"
+#include "fileio/settings_file.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+
+namespace {
+
+// The input file lies in the folder the fuzzer runs in (scripts/fuzz.sh: the fuzz build
+// folder), one per process; libFuzzer ends without running exit handlers.
+const std::string& inputPath() {
+  static const std::string path =
+      (std::filesystem::current_path() /
+       ("qv_fuzz_input_" + std::to_string(::getpid()) + "." + QV_FUZZ_EXTENSION))
+          .string();
+  return path;
+}
+
+void setUp() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadAll);
+  // Messages and log lines are expected for bad input; they go nowhere.
+  model::messageHandlers().add([](const std::string&) {});
+  model::debugLogHandlers().add([](const std::string&) {});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  setUp();
+  {
+    std::ofstream out(inputPath(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  if (std::string(QV_FUZZ_EXTENSION) == "xjx") {
+    try {
+      fileio::loadParam(inputPath(), fileio::LoadAll);
+    } catch (const std::runtime_error&) {
+      // A malformed settings file is reported to the caller; nothing else to check.
+      return 0;
+    }
+    fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadAll);
+    return 0;
+  }
+  model::CurrentFile = model::SavedCurrentFile = inputPath();
+  if (!fileio::readfile()) model::ResetStore();
+  return 0;
+}

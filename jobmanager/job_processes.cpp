@@ -1,0 +1,158 @@
+#include "jobmanager/job_processes.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "model/file_error.h"
+#include "model/line_ends.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "platform/process.h"
+#include "platform/spawn.h"
+
+namespace jobmanager {
+namespace {
+
+struct ProcStat {
+  char state = '?';
+  unsigned long long startTicks = 0;
+};
+
+// State and start time (clock ticks after boot) of a process, from /proc.
+std::optional<ProcStat> procStat(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(in, text)) return std::nullopt;
+  // The command name in parentheses may hold blanks and parentheses itself.
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(text.substr(close + 1));
+  ProcStat stat;
+  fields >> stat.state;
+  std::string skipped;
+  for (int field = 4; field < 22 && fields >> skipped; ++field) {
+  }
+  if (!(fields >> stat.startTicks)) return std::nullopt;
+  return stat;
+}
+
+}  // namespace
+
+std::string JobWindowTitle(const JobEntry& entry) {
+  return "Quorvalen/JM " + entry.jobName + " " + entry.jobFile;
+}
+
+std::string JobFileProblem(const std::string& jobFile) {
+  struct stat info {};
+  if (::stat(jobFile.c_str(), &info) != 0) return "not found";
+  if (!S_ISREG(info.st_mode)) return "not a file";
+  if (info.st_uid != ::geteuid()) return "not owned by this user";
+  return {};
+}
+
+ProcessGroupJobs::ProcessGroupJobs(std::filesystem::path stateFile, LogSink log)
+    : m_stateFile(std::move(stateFile)), m_log(std::move(log)) {
+  load();
+}
+
+ProcessGroupJobs::~ProcessGroupJobs() {
+  // Jobs run on without us; nobody is left to wait for our children but the system.
+  for (const auto& [name, process] : m_processes)
+    if (process.ownChild) platform::abandonChild(process.pid);
+}
+
+void ProcessGroupJobs::start(const JobEntry& entry) {
+  std::string folder;
+  std::string fileName;
+  model::SplitDirName(entry.jobFile, folder, fileName);
+  const platform::ProcessSpec spec(entry.jobFile, {}, folder);
+  const pid_t pid = platform::startInProcessGroup(spec, JobWindowTitle(entry));
+  Process process;
+  process.pid = pid;
+  process.ownChild = true;
+  if (const auto stat = procStat(pid)) process.startTicks = stat->startTicks;
+  m_processes[entry.jobName] = process;
+  m_exitCodes.erase(entry.jobName);
+  save();
+}
+
+bool ProcessGroupJobs::running(const std::string& jobName) {
+  const auto it = m_processes.find(jobName);
+  if (it == m_processes.end()) return false;
+  const Process& process = it->second;
+  bool alive = false;
+  if (process.ownChild) {
+    if (const auto code = platform::pollExit(process.pid)) {
+      m_exitCodes[jobName] = *code;
+    } else {
+      alive = true;
+    }
+  } else {
+    const auto stat = procStat(process.pid);
+    alive = stat && stat->state != 'Z' && stat->startTicks == process.startTicks;
+  }
+  if (!alive) {
+    m_processes.erase(it);
+    save();
+  }
+  return alive;
+}
+
+bool ProcessGroupJobs::end(const std::string& jobName) {
+  if (!running(jobName)) return false;
+  return platform::signalProcessGroup(m_processes.at(jobName).pid, SIGTERM);
+}
+
+void ProcessGroupJobs::forget(const std::string& jobName) {
+  const auto it = m_processes.find(jobName);
+  if (it == m_processes.end()) return;
+  if (it->second.ownChild) platform::abandonChild(it->second.pid);
+  m_processes.erase(it);
+  save();
+}
+
+std::optional<int> ProcessGroupJobs::exitCode(const std::string& jobName) const {
+  const auto it = m_exitCodes.find(jobName);
+  if (it == m_exitCodes.end()) return std::nullopt;
+  return it->second;
+}
+
+void ProcessGroupJobs::load() {
+  std::ifstream in(m_stateFile);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string pidText;
+    std::string ticksText;
+    std::string name;
+    if (!(fields >> pidText >> ticksText >> name)) continue;
+    int pid = 0;
+    double ticks = 0;
+    if (!model::TryStrToInt(pidText, pid) || pid <= 1 || !model::TryStrToFloat(ticksText, ticks))
+      continue;
+    Process process;
+    process.pid = pid;
+    process.startTicks = static_cast<unsigned long long>(ticks);
+    m_processes[name] = process;
+  }
+}
+
+void ProcessGroupJobs::save() const {
+  if (m_stateFile.empty()) return;
+  std::string text;
+  for (const auto& [name, process] : m_processes)
+    text +=
+        std::to_string(process.pid) + " " + std::to_string(process.startTicks) + " " + name + "\n";
+  try {
+    model::WriteFileReplacing(m_stateFile.string(), text);
+  } catch (const model::FileError& e) {
+    // Only a restarted job manager needs the file; this one keeps following its children.
+    if (m_log) m_log(std::string("ERROR: ") + e.what());
+  }
+}
+
+}  // namespace jobmanager

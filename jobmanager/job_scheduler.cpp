@@ -1,0 +1,97 @@
+#include "jobmanager/job_scheduler.h"
+
+#include "model/messages.h"
+#include "platform/process.h"
+
+namespace jobmanager {
+
+JobScheduler::JobScheduler(JobList& list, JobProcesses& processes,
+                           const std::filesystem::path& programFolder, Clock clock, LogSink log)
+    : m_list(list),
+      m_processes(processes),
+      m_intake(programFolder, clock, log),
+      m_clock(std::move(clock)),
+      m_log(std::move(log)) {}
+
+void JobScheduler::log(const std::string& text) const {
+  if (m_log) m_log(text);
+}
+
+int JobScheduler::Tick() {
+  int changes = 0;
+  m_intake.TakeInQueueFiles(m_list, changes);
+  m_list.CompactJobList(changes);
+  CheckRunningJobs(changes);
+  // Each start marks its entry running or ended first, so the loop always moves on.
+  while (const int n = PickNextJob()) {
+    log("waitRun " + m_list.entry(n).jobName);
+    startEntry(n, true);
+    ++changes;
+  }
+  return changes;
+}
+
+void JobScheduler::CheckRunningJobs(int& changes) {
+  for (int n = m_list.count(); n >= 1; --n) {
+    JobEntry& e = m_list.entry(n);
+    if (e.status != kRunning || m_processes.running(e.jobName)) continue;
+    log("end " + e.jobName);
+    if (const auto code = m_processes.exitCode(e.jobName); code && *code != 0)
+      log(e.jobName + " exit code " + std::to_string(*code));
+    e.status = kEnded;
+    e.end = now();
+    ++changes;
+  }
+}
+
+int JobScheduler::PickNextJob() const {
+  return jobmanager::PickNextJob(m_list, now());
+}
+
+bool JobScheduler::startEntry(int n, bool checkFile) {
+  JobEntry& e = m_list.entry(n);
+  e.start = now();
+  e.end = kNoEndTime;
+  const std::string problem = JobFileProblem(e.jobFile);
+  if (!problem.empty() && (checkFile || problem != "not found")) {
+    e.status = kEnded;
+    log("File " + e.jobFile + " " + problem + "; " + e.jobName + " ended");
+    model::ShowMessage("Job Name : " + e.jobName + "\r\nFile " + e.jobFile + " " + problem + ".");
+    return false;
+  }
+  // Marked before anything is shown, so a tick run inside a message box does not pick it.
+  e.status = kRunning;
+  try {
+    m_processes.start(e);
+  } catch (const platform::StartError& error) {
+    log(e.jobName + " could not start: " + error.what());
+    model::ShowMessage(std::string("実行できません (") + error.what() + ")");
+    return false;
+  }
+  return true;
+}
+
+void JobScheduler::userSetStatus(int n, int status) {
+  if (n < 1 || n > m_list.count() || status < kWaiting || status > kEnded) return;
+  JobEntry& e = m_list.entry(n);
+  if (!e.readable()) return;
+  if (m_processes.running(e.jobName)) {
+    if (status == kEnded) m_processes.end(e.jobName);
+    return;
+  }
+  if (status == kRunning) {
+    log("Run " + e.jobName);
+    if (!startEntry(n, false)) return;
+  } else if (status == kWaiting) {
+    e.end = kNoEndTime;
+  }
+  e.status = status;
+}
+
+void JobScheduler::DeleteJob(int n) {
+  if (n < 1 || n > m_list.count()) return;
+  m_processes.forget(m_list.entry(n).jobName);
+  m_list.DeleteJob(n);
+}
+
+}  // namespace jobmanager

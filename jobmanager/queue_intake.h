@@ -1,0 +1,50 @@
+// Intake of the queue files "dowmark_" + n + ".que" that the main program drops into the
+// program folder, one job each.
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "jobmanager/job_list.h"
+#include "jobmanager/job_time.h"
+
+namespace jobmanager {
+
+inline constexpr int kQueueFileCount = 99;
+
+std::filesystem::path QueueFilePath(const std::filesystem::path& programFolder, int n);
+
+// A queue file's line: priority, cores, "user text", "job file".
+struct QueueLine {
+  bool readable = false;
+  int priority = 0;
+  int cores = 0;
+  std::string userText;
+  std::string jobFile;
+};
+QueueLine ReadQueueLine(const std::string& line);
+
+class QueueIntake {
+ public:
+  QueueIntake(std::filesystem::path programFolder, Clock clock, LogSink log);
+
+  // Takes every queue file in (n = 1 to 99), deleting each one read, and raises `changes`
+  // once per file. A job is named by the minute of its file's last write. Files that are not
+  // this user's own are left alone; a file whose job finds no free name (or no room in the
+  // list) stays for a later tick. An unreadable line becomes an unreadable entry; a job file
+  // that may not run makes the entry ended at once. Each problem is logged once.
+  void TakeInQueueFiles(JobList& list, int& changes);
+
+ private:
+  void reportOnce(const std::filesystem::path& file, const std::string& text);
+
+  std::filesystem::path m_programFolder;
+  Clock m_clock;
+  LogSink m_log;
+  std::set<std::string> m_reported;
+  // Files taken in that could not be deleted, by path and write time: not taken twice.
+  std::set<std::string> m_undeleted;
+};
+
+}  // namespace jobmanager

@@ -1,0 +1,176 @@
+#include "jobmanager/form_jm.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "jobmanager/form_shut_down.h"
+#include "jobmanager/job_list_file.h"
+#include "model/messages.h"
+#include "platform/process.h"
+#include "temp_dir.h"
+#include "ui/scripted_dialogs.h"
+
+namespace jobmanager {
+namespace {
+
+using testing::TempDir;
+
+// The window headless, on a fixed clock, with a power-off that only counts its calls.
+class FormJMTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
+    platform::setConsoleLog(m_dir.path() / "console.log");
+    m_app.setDialogs(&m_dialogs);
+    m_messageId =
+        model::messageHandlers().add([this](const std::string& m) { m_messages.push_back(m); });
+  }
+  void TearDown() override {
+    model::messageHandlers().remove(m_messageId);
+    platform::setConsoleLog({});
+  }
+  void start(StartWord word = StartWord::Suite) {
+    JobManagerOptions options;
+    options.programFolder = m_dir.path();
+    options.startWord = word;
+    options.clock = [] { return platform::fromLocalTime({2026, 3, 14, 10, 30, 0}); };
+    options.processorCount = 4;
+    options.shutDown = [this](std::string*) {
+      ++m_shutdowns;
+      return platform::ShutdownResult::Requested;
+    };
+    m_app.SetTitle(kJobManagerTitle);
+    m_form = &m_app.CreateForm<TFormJM>(std::move(options));
+    m_prompt = &m_app.CreateForm<TFormShutDown>();
+    m_form->FormShutDown = m_prompt;
+    m_prompt->FormJM = m_form;
+    m_app.Run();
+  }
+  std::string listLine(const std::string& name, int status, int priority) {
+    return std::to_string(status) + " " + std::to_string(priority) +
+           " 1 \"u\" 2026/03/14_09:00 0000/00/00_00:00 " + name + " \"" +
+           m_dir.file("jobs/" + name + ".bat") + "\"\r\n";
+  }
+
+  TempDir m_dir;
+  ui::Application m_app;
+  ui::ScriptedDialogs m_dialogs;
+  TFormJM* m_form = nullptr;
+  TFormShutDown* m_prompt = nullptr;
+  std::vector<std::string> m_messages;
+  int m_shutdowns = 0;
+  int m_messageId = 0;
+};
+
+TEST_F(FormJMTest, ShowReadsTheListTicksOnceAndSavesIt) {
+  m_dir.write(kJobListFileName, "0\r\n" + listLine("a01", 2, 5) + listLine("b01", 0, 3));
+  start();
+  EXPECT_EQ(m_form->Caption(), kJobManagerTitle);
+  ASSERT_GE(m_form->debug->Lines().Count(), 3);
+  EXPECT_EQ(m_form->debug->Lines()[0], kJobManagerTitle);
+  EXPECT_EQ(m_form->debug->Lines()[1].rfind("AppPath " + m_dir.path().string() + "/", 0), 0u);
+  EXPECT_EQ(m_form->maxcoreCombo->Text(), "0");
+  EXPECT_EQ(m_form->clock->Text(), " 2026/03/14_10:30");
+  ASSERT_EQ(m_form->jobList->Items().Count(), 200);
+  EXPECT_EQ(m_form->jobList->Items()[0].substr(0, 27), "  1 wait 3  1 b01 2026/03/1");
+  EXPECT_EQ(m_form->jobList->Items()[2], "  3");
+  EXPECT_FALSE(m_form->test->Visible());
+  // Row 0 holds the newest entry; its edit boxes are open.
+  EXPECT_EQ(m_form->jobnameLabel->Caption(), "Jobname b01");
+  EXPECT_EQ(m_form->prioCombo->Text(), "3");
+  EXPECT_EQ(m_form->mmCombo->Text(), "03");
+  EXPECT_TRUE(m_form->prioCombo->Enabled());
+  EXPECT_EQ(m_form->yyCombo->Items()[0], "2025");
+  EXPECT_EQ(m_form->yyCombo->Items().Count(), 10);
+  EXPECT_EQ(TempDir::read(m_dir.file(kJobListFileName)),
+            "0\r\n" + listLine("a01", 2, 5) + listLine("b01", 0, 3));
+  // A wider window gives the job file column more characters.
+  ASSERT_TRUE(m_form->userResize(1000, 400));
+  EXPECT_EQ(m_form->jobList->Width(), 1000);
+  EXPECT_EQ(m_form->jobList->Height(), 400 + ui::kFrameHeight + ui::kMenuBarHeight - 148);
+}
+
+TEST_F(FormJMTest, AListFileThatCannotBeReadIsNeverSavedOver) {
+  const std::string file = m_dir.write(kJobListFileName, "0\r\n" + listLine("a01", 2, 5));
+  std::filesystem::permissions(file, std::filesystem::perms::none);
+  if (std::ifstream(file).good()) GTEST_SKIP() << "running as a user who reads every file";
+  m_dialogs.answerMessage(ui::mrOk);
+  start();
+  ASSERT_EQ(m_dialogs.messages().size(), 1u);
+  EXPECT_EQ(m_dialogs.messages()[0].rfind("ERROR: " + file, 0), 0u);
+  m_form->SaveJobList();
+  m_form->Close();
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+  EXPECT_EQ(TempDir::read(file), "0\r\n" + listLine("a01", 2, 5));
+}
+
+TEST_F(FormJMTest, EditRowChangesTheSelectedEntryAndDeleteRemovesIt) {
+  m_dir.write(kJobListFileName, "0\r\n" + listLine("a01", 2, 5) + listLine("b01", 0, 3));
+  start(StartWord::Test);
+  EXPECT_TRUE(m_form->test->Visible());
+  ASSERT_TRUE(m_form->jobList->userSelect(1));
+  EXPECT_EQ(m_form->jobnameLabel->Caption(), "Jobname a01");
+  ASSERT_TRUE(m_form->prioCombo->userSelect(7));
+  ASSERT_TRUE(m_form->hhCombo->userSelect(m_form->hhCombo->Items().IndexOf("23")));
+  EXPECT_EQ(m_form->list().entry(1).priority, 7);
+  EXPECT_EQ(m_form->list().entry(1).start, "2026/03/14_23:00");
+  EXPECT_EQ(m_form->jobList->Items()[1].substr(0, 11), "  2 end  7 ");
+  // A row below the last entry closes the boxes and changes nothing.
+  ASSERT_TRUE(m_form->jobList->userSelect(5));
+  EXPECT_FALSE(m_form->prioCombo->Enabled());
+  EXPECT_FALSE(m_form->prioCombo->userSelect(1));
+  m_form->prioComboChange();
+  EXPECT_EQ(m_form->list().entry(1).priority, 7);
+  ASSERT_TRUE(m_form->jobList->userSelect(0));
+  ASSERT_TRUE(m_form->userShortCut(ui::VK_DELETE));
+  ASSERT_EQ(m_form->list().count(), 1);
+  EXPECT_EQ(m_form->list().entry(1).jobName, "a01");
+  // The hidden File items keep their shortcuts.
+  EXPECT_FALSE(m_form->SaveFile->Visible());
+  ASSERT_TRUE(m_form->userShortCut(ui::scCtrl | 'S'));
+  EXPECT_EQ(TempDir::read(m_dir.file(kJobListFileName)),
+            "0\r\n2 7 1 \"u\" 2026/03/14_23:00 0000/00/00_00:00 a01 \"" +
+                m_dir.file("jobs/a01.bat") + "\"\r\n");
+  m_dir.write(kJobListFileName, "3\r\n");
+  ASSERT_TRUE(m_form->userShortCut(ui::scCtrl | 'O'));
+  EXPECT_EQ(m_form->list().count(), 0);
+  EXPECT_EQ(m_form->maxcoreCombo->Text(), "3");
+  EXPECT_EQ(m_form->jobList->Items()[0], "  1");
+  EXPECT_EQ(m_shutdowns, 0);
+  m_form->test->Click();
+  EXPECT_EQ(m_shutdowns, 0);
+}
+
+TEST_F(FormJMTest, AutoShutdownAsksAndPowersOffOnlyAfterYes) {
+  start();
+  ASSERT_TRUE(m_form->autoShut->userClick());
+  m_app.headlessLoop().advance(5000);
+  EXPECT_TRUE(m_prompt->Visible());
+  m_prompt->No->Click();
+  EXPECT_FALSE(m_prompt->Visible());
+  EXPECT_FALSE(m_form->autoShut->Checked());
+  m_app.headlessLoop().advance(20000);
+  EXPECT_FALSE(m_prompt->Visible());
+
+  ASSERT_TRUE(m_form->autoShut->userClick());
+  m_app.headlessLoop().advance(5000);
+  m_prompt->Yes->Click();
+  m_app.headlessLoop().advance(5000);
+  EXPECT_EQ(m_shutdowns, 0);
+  m_app.headlessLoop().advance(5000);
+  EXPECT_EQ(m_shutdowns, 1);
+}
+
+TEST_F(FormJMTest, AutoShutdownWithoutAnAnswerIsCancelled) {
+  start();
+  ASSERT_TRUE(m_form->autoShut->userClick());
+  m_app.headlessLoop().advance(15000);
+  EXPECT_EQ(m_shutdowns, 0);
+  EXPECT_FALSE(m_form->autoShut->Checked());
+  EXPECT_FALSE(m_prompt->Visible());
+}
+
+}  // namespace
+}  // namespace jobmanager

@@ -1,0 +1,184 @@
+#include "jobmanager/job_scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "model/messages.h"
+#include "platform/process.h"
+#include "temp_dir.h"
+
+namespace jobmanager {
+namespace {
+
+using testing::TempDir;
+using namespace std::chrono_literals;
+
+// Real batch jobs in a temporary program folder, run by the suite's batch interpreter; the
+// clock is the test's.
+class JobSchedulerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
+    platform::setConsoleLog(m_dir.path() / "console.log");
+    m_messageId =
+        model::messageHandlers().add([this](const std::string& m) { m_messages.push_back(m); });
+  }
+  void TearDown() override {
+    model::messageHandlers().remove(m_messageId);
+    for (const auto& e : m_list.entries())
+      if (e.status == kRunning) m_processes.end(e.jobName);
+    platform::setConsoleLog({});
+  }
+
+  // A batch file in its own folder.
+  std::string batch(const std::string& name, const std::string& body) {
+    return m_dir.write("jobs/" + name, "@echo off\r\n" + body);
+  }
+  int add(const std::string& file, int priority = 5, int cores = 1) {
+    int n = 0;
+    EXPECT_TRUE(m_list.AddJob(priority, cores, "u", file, "20260314_0900", "2026/03/14_09:00", &n));
+    return n;
+  }
+  // Ticks until entry n has the status (the jobs are real processes).
+  bool tickUntil(int n, int status) {
+    for (int i = 0; i < 200; ++i) {
+      m_scheduler.Tick();
+      if (m_list.entry(n).status == status) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
+  TempDir m_dir;
+  platform::FileTime m_now = platform::fromLocalTime({2026, 3, 14, 10, 30, 0});
+  JobList m_list;
+  std::vector<std::string> m_log;
+  std::vector<std::string> m_messages;
+  ProcessGroupJobs m_processes{m_dir.path() / "dowmark_pids.txt", {}};
+  JobScheduler m_scheduler{m_list, m_processes, m_dir.path(), [this] { return m_now; },
+                           [this](const std::string& l) { m_log.push_back(l); }};
+  int m_messageId = 0;
+};
+
+TEST_F(JobSchedulerTest, RunsAJobInItsFolderAndEndsItWhenItsProcessEnds) {
+  const int n = add(batch("a/run.bat", "cd > where.txt\r\nexit 3\r\n"));
+  m_list.setMaxCores(1);
+  EXPECT_GT(m_scheduler.Tick(), 0);
+  EXPECT_EQ(m_list.entry(n).status, kRunning);
+  EXPECT_EQ(m_list.entry(n).start, "2026/03/14_10:30");
+  m_now += 5min;
+  ASSERT_TRUE(tickUntil(n, kEnded));
+  EXPECT_EQ(m_list.entry(n).end, "2026/03/14_10:35");
+  const std::string where = TempDir::read(m_dir.file("jobs/a/where.txt"));
+  EXPECT_NE(where.find("/jobs/a\n"), std::string::npos) << where;
+  const std::string name = m_list.entry(n).jobName;
+  EXPECT_EQ(m_log,
+            (std::vector<std::string>{"waitRun " + name, "end " + name, name + " exit code 3"}));
+  EXPECT_NE(TempDir::read(m_dir.file("console.log")).find("Quorvalen/JM " + name + " "),
+            std::string::npos);
+}
+
+TEST_F(JobSchedulerTest, StartsByPriorityWhileCoresAllow) {
+  const std::string go = m_dir.file("go");
+  const std::string wait = "if not exist \"" + go + "\" goto loop\r\n";
+  const std::string body = ":loop\r\nping -n 1 localhost > nul\r\n" + wait;
+  const int first = add(batch("first.bat", body));
+  const int second = add(batch("second.bat", body));
+  const int low = add(batch("low.bat", body), 7);
+  m_list.setMaxCores(2);
+  m_scheduler.Tick();
+  EXPECT_EQ(m_list.entry(first).status, kRunning);
+  EXPECT_EQ(m_list.entry(second).status, kRunning);
+  EXPECT_EQ(m_list.entry(low).status, kWaiting);
+  EXPECT_EQ(m_list.runningCores(), 2);
+  m_dir.write("go", "");
+  ASSERT_TRUE(tickUntil(low, kRunning));
+  ASSERT_TRUE(tickUntil(low, kEnded));
+  EXPECT_EQ(m_list.CountUnfinishedJobs(), 0);
+}
+
+TEST_F(JobSchedulerTest, AMissingJobFileEndsTheEntryWithAMessage) {
+  const int n = add(m_dir.file("jobs/gone.bat"));
+  const int next = add(batch("next.bat", "exit 0\r\n"));
+  m_list.setMaxCores(1);
+  m_scheduler.Tick();
+  EXPECT_EQ(m_list.entry(n).status, kEnded);
+  EXPECT_EQ(m_list.entry(n).end, "0000/00/00_00:00");
+  EXPECT_EQ(m_list.entry(next).status, kRunning);
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0], "Job Name : " + m_list.entry(n).jobName + "\r\nFile " +
+                               m_dir.file("jobs/gone.bat") + " not found.");
+}
+
+TEST_F(JobSchedulerTest, EndingARunningJobEndsItsProcessGroup) {
+  const int n = add(batch("long.bat", "echo started > started.txt\r\nsleep 60\r\n"));
+  m_list.setMaxCores(4);
+  m_scheduler.Tick();
+  ASSERT_EQ(m_list.entry(n).status, kRunning);
+  for (int i = 0; i < 100 && !m_dir.exists("jobs/started.txt"); ++i)
+    std::this_thread::sleep_for(50ms);
+  // "wait" and "run" leave a job that runs alone; "end" asks it to end.
+  m_scheduler.userSetStatus(n, kWaiting);
+  EXPECT_EQ(m_list.entry(n).status, kRunning);
+  m_scheduler.userSetStatus(n, kEnded);
+  EXPECT_EQ(m_list.entry(n).status, kRunning);
+  const auto begun = std::chrono::steady_clock::now();
+  ASSERT_TRUE(tickUntil(n, kEnded));
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, 30s);
+}
+
+TEST_F(JobSchedulerTest, UserStatusChangesOfEntriesWithoutAProcess) {
+  const std::string file = batch("x.bat", "exit 0\r\n");
+  const int n = add(file, 10);  // never started by the scheduler
+  m_list.setMaxCores(0);
+  m_scheduler.Tick();
+  EXPECT_EQ(m_list.entry(n).status, kWaiting);
+  m_scheduler.userSetStatus(n, kRunning);
+  EXPECT_EQ(m_list.entry(n).status, kRunning);
+  EXPECT_EQ(m_log.back(), "Run " + m_list.entry(n).jobName);
+  ASSERT_TRUE(tickUntil(n, kEnded));
+  EXPECT_NE(m_list.entry(n).end, "0000/00/00_00:00");
+  m_scheduler.userSetStatus(n, kWaiting);
+  EXPECT_EQ(m_list.entry(n).status, kWaiting);
+  EXPECT_EQ(m_list.entry(n).end, "0000/00/00_00:00");
+  // A user's "run" of a missing file starts nothing; the monitor ends it.
+  const int gone = add(m_dir.file("gone.bat"));
+  m_scheduler.userSetStatus(gone, kRunning);
+  EXPECT_EQ(m_list.entry(gone).status, kRunning);
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_EQ(m_messages[0].rfind("実行できません (", 0), 0u);
+  int changes = 0;
+  m_scheduler.CheckRunningJobs(changes);
+  EXPECT_EQ(m_list.entry(gone).status, kEnded);
+  m_scheduler.DeleteJob(gone);
+  EXPECT_EQ(m_list.count(), 1);
+}
+
+// A job manager started again finds a job that ran on without it, by its recorded id.
+TEST_F(JobSchedulerTest, ARestartedMonitorFollowsJobsStartedBefore) {
+  const std::string go = m_dir.file("go");
+  const int n = add(batch(
+      "on.bat", ":loop\r\nping -n 1 localhost > nul\r\nif not exist \"" + go + "\" goto loop\r\n"));
+  m_list.setMaxCores(1);
+  m_scheduler.Tick();
+  ASSERT_EQ(m_list.entry(n).status, kRunning);
+  ProcessGroupJobs restarted(m_dir.path() / "dowmark_pids.txt", {});
+  EXPECT_TRUE(restarted.running(m_list.entry(n).jobName));
+  ProcessGroupJobs unknown(m_dir.path() / "other_pids.txt", {});
+  EXPECT_FALSE(unknown.running(m_list.entry(n).jobName));
+  m_dir.write("go", "");
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    ended = !restarted.running(m_list.entry(n).jobName);
+    // Our own child must be reaped for its id to go; the first monitor does that.
+    m_scheduler.Tick();
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_TRUE(ended);
+}
+
+}  // namespace
+}  // namespace jobmanager

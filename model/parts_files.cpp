@@ -1,0 +1,27 @@
+#include "model/parts_files.h"
+
+#include <cctype>
+
+#include "model/paths.h"
+#include "model/process_globals.h"
+
+namespace model {
+
+std::string fragmentFolder() {
+  return AppPath + "ferrunel/fragments";
+}
+
+int ListPartsFiles(std::vector<std::string>& list, const std::string& mask) {
+  std::vector<std::string> files;
+  ListFiles(files, mask);
+  list.clear();
+  if (DirectoryExists(fragmentFolder())) list.emplace_back("_FERRUNEL");
+  for (const std::string& file : files) {
+    std::string name = GetBaseName(file);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    list.push_back(name);
+  }
+  return static_cast<int>(list.size());
+}
+
+}  // namespace model

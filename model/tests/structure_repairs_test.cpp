@@ -1,0 +1,203 @@
+#include "model/structure_repairs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/dipole_arrow.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/parts_files.h"
+#include "model/process_globals.h"
+#include "model/store_geometry.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "store_fixture.h"
+#include "temp_dir.h"
+
+namespace model {
+namespace {
+
+using StructureRepairsTest = testing::StoreTest;
+
+struct Atom {
+  const char* symbol;
+  int element;
+};
+struct Bond {
+  int a, b, type;
+};
+
+TEST_F(StructureRepairsTest, FormalChargeFromTheBonds) {
+  const struct {
+    const char* label;
+    std::vector<Atom> atoms;
+    std::vector<Bond> bonds;
+    int charge;
+    std::vector<std::string> findings;
+  } cases[] = {
+      {"water", {{"O", 8}, {"H", 1}, {"H", 1}}, {{1, 2, 1}, {1, 3, 1}}, 0, {}},
+      {"ammonium",
+       {{"N", 7}, {"H", 1}, {"H", 1}, {"H", 1}, {"H", 1}},
+       {{1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}},
+       1,
+       {"formal charge +1 at N1"}},
+      {"hydroxide", {{"O", 8}, {"H", 1}}, {{1, 2, 1}}, -1, {"formal charge -1 at O1"}},
+      {"zwitterion: C=N+ and O- of a nitro group",
+       {{"C", 6}, {"N", 7}, {"O", 8}, {"O", 8}},
+       {{1, 2, 1}, {2, 3, 2}, {2, 4, 1}},
+       0,
+       {"formal charge +1 at N2", "formal charge -1 at O4"}},
+      {"chloride ion", {{"Cl", 17}}, {}, -1, {"formal charge -1 at Cl1"}},
+      {"aromatic nitrogen left alone",
+       {{"N", 7}, {"C", 6}, {"C", 6}, {"H", 1}},
+       {{1, 2, 4}, {1, 3, 4}, {1, 4, 1}},
+       0,
+       {}},
+      {"ignored bond type 5",
+       {{"O", 8}, {"H", 1}, {"H", 1}},
+       {{1, 2, 1}, {1, 3, 5}},
+       -1,
+       {"formal charge -1 at O1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ResetStore();
+    AllocAtomArrays();
+    AllocBondArrays();
+    for (const Atom& a : c.atoms) addAtom(a.symbol, a.element, 0, 0, 0);
+    for (const Bond& b : c.bonds) addBond(b.a, b.b, b.type);
+    std::vector<std::string> findings;
+    const int id = checkHandlers().add([&](const std::string& t) { findings.push_back(t); });
+    EXPECT_EQ(CalcFormalCharge(), c.charge);
+    checkHandlers().remove(id);
+    EXPECT_EQ(findings, c.findings);
+  }
+}
+
+TEST_F(StructureRepairsTest, FlatCF3AndSO2GroupsBecomeTetrahedral) {
+  ElementSymbol[9] = "F";
+  ElementSymbol[16] = "S";
+  // A flat drawing: CH3-CF3 and CH3-SO2-CH3, each fluorine and oxygen at its own distance.
+  addAtom("C", 6, -1.5, 0, 0);
+  const int c = addAtom("C", 6, 0, 0, 0);
+  const int f[] = {addAtom("F", 9, 0.5, 1.2, 0), addAtom("F", 9, 0.6, -1.3, 0),
+                   addAtom("F", 9, 1.35, 0, 0)};
+  const int s1 = addAtom("C", 6, 10, 0.5, 0);
+  const int sulphur = addAtom("S", 16, 11.7, 0, 0);
+  const int s2 = addAtom("C", 6, 13.4, 0.5, 0);
+  const int o[] = {addAtom("O", 8, 11.7, -1.45, 0), addAtom("O", 8, 11.9, 1.4, 0)};
+  addBond(1, c, 1);
+  for (int a : f) addBond(c, a, 1);
+  addBond(s1, sulphur, 1);
+  addBond(sulphur, s2, 1);
+  for (int a : o) addBond(sulphur, a, 2);
+  const double fLengths[] = {Distance3D(1, c, f[0]), Distance3D(1, c, f[1]),
+                             Distance3D(1, c, f[2])};
+  const double oLengths[] = {Distance3D(1, sulphur, o[0]), Distance3D(1, sulphur, o[1])};
+
+  std::vector<std::string> findings;
+  const int id = checkHandlers().add([&](const std::string& t) { findings.push_back(t); });
+  EXPECT_EQ(FixCF3Groups(), 1);
+  EXPECT_EQ(FixSO2Groups(), 1);
+  checkHandlers().remove(id);
+  EXPECT_EQ(findings, (std::vector<std::string>{"CF3 group fixed at C2", "SO2 group fixed at S7"}));
+
+  const double tetrahedral = 109.4712206344907, toDegrees = 180.0 / 3.14159265358979323846;
+  int inPlane = 0;
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(Distance3D(1, c, f[k]), fLengths[k], 1e-9);
+    EXPECT_NEAR(bangle(1, 1, c, f[k]) * toDegrees, tetrahedral, 1e-9);
+    EXPECT_NEAR(bangle(1, f[k], c, f[(k + 1) % 3]) * toDegrees, tetrahedral, 1e-9);
+    inPlane += std::abs(Store().AtomZ[f[k]]) < 1e-12;
+  }
+  EXPECT_EQ(inPlane, 1);
+  EXPECT_NEAR(bangle(1, o[0], sulphur, o[1]) * toDegrees, tetrahedral, 1e-9);
+  for (int k = 0; k < 2; ++k) EXPECT_NEAR(Distance3D(1, sulphur, o[k]), oLengths[k], 1e-9);
+  EXPECT_NEAR(bangle(1, s1, sulphur, o[0]), bangle(1, s1, sulphur, o[1]), 1e-9);
+  EXPECT_NEAR(Store().AtomZ[o[0]], -Store().AtomZ[o[1]] * oLengths[0] / oLengths[1], 1e-9);
+
+  // A CF2H carbon or a sulphur with one terminal oxygen is left as drawn.
+  ResetStore();
+  AllocAtomArrays();
+  AllocBondArrays();
+  addAtom("C", 6, 0, 0, 0);
+  addAtom("F", 9, 1, 0, 0);
+  addAtom("F", 9, 0, 1, 0);
+  addAtom("H", 1, -1, 0, 0);
+  addAtom("C", 6, 0, -1.5, 0);
+  for (int a = 2; a <= 5; ++a) addBond(1, a, 1);
+  EXPECT_EQ(FixCF3Groups(), 0);
+  EXPECT_EQ(ZExtent(), 0);
+}
+
+TEST_F(StructureRepairsTest, ZExtentOfTheMoleculeOnly) {
+  EXPECT_EQ(ZExtent(), 0);
+  addAtom("C", 6, 0, 0, -0.2);
+  addAtom("C", 6, 1, 0, 0.3);
+  EXPECT_DOUBLE_EQ(ZExtent(), 0.5);
+  MoleculeStore& s = Store();
+  s.DipoleZ = 9;
+  s.DipoleRef[2] = 9;
+  s.DipoleArrowShown = 1;
+  UpdateDipoleArrow();
+  EXPECT_DOUBLE_EQ(ZExtent(), 0.5);
+}
+
+TEST_F(StructureRepairsTest, DipoleArrowFollowsDipoleRefAndTheView) {
+  MoleculeStore& s = Store();
+  addAtom("O", 8, 0, 0, 0);
+  addAtom("O", 8, 2, 0, 0);
+  s.DipoleRef[0] = 0;
+  s.DipoleRef[1] = 1.5;
+  s.DipoleRef[2] = 0;
+  UpdateDipoleArrow();
+  EXPECT_EQ(s.AtomCount, 2);  // not shown: nothing appended
+
+  s.DipoleArrowShown = 1;
+  UpdateDipoleArrow();
+  ASSERT_EQ(s.AtomCount, 4);
+  EXPECT_EQ(moleculeAtomCount(), 2);
+  EXPECT_DOUBLE_EQ(s.AtomX[3], 1);
+  EXPECT_DOUBLE_EQ(s.AtomY[4], 1.5);
+
+  // With the view turned 90 degrees about z the arrow turns too, and is moved, not appended.
+  ResetViewFrame();
+  RotateAtoms(0, 0, 90);
+  UpdateDipoleArrow();
+  ASSERT_EQ(s.AtomCount, 4);
+  const TVector3 tail(s.AtomX[3], s.AtomY[3], s.AtomZ[3]), head(s.AtomX[4], s.AtomY[4], s.AtomZ[4]);
+  const TVector3 bond(s.AtomX[2] - s.AtomX[1], s.AtomY[2] - s.AtomY[1], s.AtomZ[2] - s.AtomZ[1]);
+  EXPECT_NEAR((head - tail).Norm(), 1.5, 1e-12);
+  EXPECT_NEAR((head - tail) * bond, 0.0, 1e-12);
+  EXPECT_NEAR(std::abs(TVector3::OuterProd(bond, head - tail).z), 3.0, 1e-12);
+
+  RemoveDipoleArrow();
+  EXPECT_EQ(s.AtomCount, 2);
+  // The flag set before the atoms exist removes nothing of the molecule.
+  s.DipoleArrowShown = 1;
+  RemoveDipoleArrow();
+  EXPECT_EQ(s.AtomCount, 2);
+}
+
+TEST_F(StructureRepairsTest, PartsFilesListedUpperCased) {
+  testing::TempDir dir;
+  dir.write("-cyclohexyl(eq).xjy", "");
+  dir.write("ph.xjy", "");
+  dir.write("notes.txt", "");
+  const std::string saved = AppPath;
+  AppPath = dir.path().string() + "/";
+  std::vector<std::string> list{"stale"};
+  EXPECT_EQ(ListPartsFiles(list, AppPath + "*.xjy"), 2);
+  EXPECT_EQ(list, (std::vector<std::string>{"-CYCLOHEXYL(EQ)", "PH"}));
+  std::filesystem::create_directories(dir.path() / "ferrunel" / "fragments");
+  EXPECT_EQ(ListPartsFiles(list, AppPath + "*.xjy"), 3);
+  EXPECT_EQ(list.front(), "_FERRUNEL");
+  AppPath = saved;
+}
+
+}  // namespace
+}  // namespace model

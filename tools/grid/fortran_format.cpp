@@ -1,0 +1,581 @@
+#include "tools/grid/fortran_format.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace grid {
+
+long long Value::integer() const {
+  if (const auto* v = std::get_if<long long>(&m_value)) return *v;
+  throw FormatError("an integer item was expected");
+}
+
+double Value::real() const {
+  if (const auto* v = std::get_if<double>(&m_value)) return *v;
+  if (const auto* v = std::get_if<float>(&m_value)) return *v;
+  if (const auto* v = std::get_if<long long>(&m_value)) return static_cast<double>(*v);
+  throw FormatError("a real item was expected");
+}
+
+const std::string& Value::text() const {
+  if (const auto* v = std::get_if<std::string>(&m_value)) return *v;
+  throw FormatError("a text item was expected");
+}
+
+namespace {
+
+struct Node {
+  int repeat = 1;
+  bool group = false;
+  Layout::Descriptor descriptor{Layout::Kind::Literal, 0, 0, false, {}};
+  std::vector<Node> children;
+};
+
+class LayoutParser {
+ public:
+  explicit LayoutParser(std::string_view text) : m_text(text) {}
+
+  std::vector<Node> parseTop() {
+    skipBlanks();
+    if (!take('(')) fail("a layout begins with '('");
+    std::vector<Node> nodes = parseList();
+    skipBlanks();
+    if (m_pos != m_text.size()) fail("text after the closing ')'");
+    return nodes;
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& what) const {
+    throw FormatError("layout \"" + std::string(m_text) + "\" at column " +
+                      std::to_string(m_pos + 1) + ": " + what);
+  }
+  void skipBlanks() {
+    while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t')) ++m_pos;
+  }
+  bool take(char c) {
+    if (m_pos < m_text.size() && m_text[m_pos] == c) {
+      ++m_pos;
+      return true;
+    }
+    return false;
+  }
+  char peekLower() {
+    skipBlanks();
+    if (m_pos >= m_text.size()) return '\0';
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(m_text[m_pos])));
+  }
+  bool peekDigit() {
+    skipBlanks();
+    return m_pos < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[m_pos]));
+  }
+  int number() {
+    int value = 0;
+    bool any = false;
+    while (peekDigit()) {
+      value = value * 10 + (m_text[m_pos++] - '0');
+      any = true;
+      if (value > 1000000) fail("number too large");
+    }
+    if (!any) fail("a number was expected");
+    return value;
+  }
+
+  std::vector<Node> parseList() {
+    std::vector<Node> nodes;
+    for (;;) {
+      skipBlanks();
+      if (m_pos >= m_text.size()) fail("missing ')'");
+      const char c = m_text[m_pos];
+      if (c == ')') {
+        ++m_pos;
+        return nodes;
+      }
+      if (c == ',') {
+        ++m_pos;
+        continue;
+      }
+      nodes.push_back(parseItem());
+    }
+  }
+
+  Node parseItem() {
+    Node node;
+    bool counted = false;
+    if (peekDigit()) {
+      node.repeat = number();
+      counted = true;
+    }
+    const char c = peekLower();
+    if (c == '\0') fail("unexpected end");
+    if (c == '(') {
+      ++m_pos;
+      node.group = true;
+      node.children = parseList();
+      return node;
+    }
+    if (c == '\'' || c == '"') {
+      if (counted) fail("a count before a text");
+      node.descriptor.literal = quoted(m_text[m_pos]);
+      return node;
+    }
+    ++m_pos;
+    Layout::Descriptor& d = node.descriptor;
+    switch (c) {
+      case '/':
+        d.kind = Layout::Kind::Slash;
+        return node;
+      case 'x':
+        d.kind = Layout::Kind::Skip;
+        d.width = counted ? node.repeat : 1;
+        node.repeat = 1;
+        return node;
+      case 'h': {
+        if (!counted) fail("a count before H");
+        if (m_pos + node.repeat > m_text.size()) fail("H text runs past the layout");
+        d.literal = std::string(m_text.substr(m_pos, node.repeat));
+        m_pos += node.repeat;
+        node.repeat = 1;
+        return node;
+      }
+      case 't':
+        d.kind = Layout::Kind::Tab;
+        d.width = number();
+        if (d.width < 1) fail("T needs a column from 1");
+        return node;
+      case 'i':
+        d.kind = Layout::Kind::Integer;
+        d.width = number();
+        d.hasWidth = true;
+        if (take('.')) d.digits = number();
+        return node;
+      case 'f':
+      case 'e':
+      case 'd':
+        d.kind = c == 'f' ? Layout::Kind::Fixed
+                          : (c == 'e' ? Layout::Kind::Exponent : Layout::Kind::ExponentD);
+        d.width = number();
+        d.hasWidth = true;
+        skipBlanks();
+        if (!take('.')) fail("a real descriptor needs W.D");
+        d.digits = number();
+        return node;
+      case 'a':
+        d.kind = Layout::Kind::Text;
+        if (peekDigit()) {
+          d.width = number();
+          d.hasWidth = true;
+        }
+        return node;
+      default:
+        --m_pos;
+        fail(std::string("unknown descriptor '") + m_text[m_pos] + "'");
+    }
+  }
+
+  std::string quoted(char quote) {
+    ++m_pos;
+    std::string text;
+    for (;;) {
+      if (m_pos >= m_text.size()) fail("unterminated text");
+      const char c = m_text[m_pos++];
+      if (c == quote) {
+        if (m_pos < m_text.size() && m_text[m_pos] == quote) {
+          text += quote;
+          ++m_pos;
+          continue;
+        }
+        return text;
+      }
+      text += c;
+    }
+  }
+
+  std::string_view m_text;
+  std::size_t m_pos = 0;
+};
+
+void expand(const std::vector<Node>& nodes, std::vector<Layout::Descriptor>& out) {
+  for (const Node& n : nodes) {
+    for (int r = 0; r < n.repeat; ++r) {
+      if (n.group)
+        expand(n.children, out);
+      else
+        out.push_back(n.descriptor);
+    }
+  }
+}
+
+std::string asterisks(int width) {
+  return std::string(static_cast<std::size_t>(width), '*');
+}
+
+std::string rightAligned(std::string s, int width) {
+  if (static_cast<int>(s.size()) > width) return asterisks(width);
+  return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+}
+
+std::string formatInteger(long long v, const Layout::Descriptor& d) {
+  std::array<char, 32> buf{};
+  const unsigned long long magnitude =
+      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude);
+  std::string digits(buf.data(), end);
+  if (static_cast<int>(digits.size()) < d.digits)
+    digits.insert(0, static_cast<std::size_t>(d.digits) - digits.size(), '0');
+  if (v < 0) digits.insert(0, 1, '-');
+  return rightAligned(digits, d.width);
+}
+
+std::string nonFinite(double x, int width) {
+  std::string s = std::isnan(x) ? "NaN" : (std::signbit(x) ? "-Infinity" : "Infinity");
+  if (static_cast<int>(s.size()) > width && !std::isnan(x)) s = std::signbit(x) ? "-Inf" : "Inf";
+  return rightAligned(s, width);
+}
+
+std::string formatFixed(double x, const Layout::Descriptor& d) {
+  if (!std::isfinite(x)) return nonFinite(x, d.width);
+  if (d.digits > 60) throw FormatError("too many decimals");
+  std::array<char, 400> buf{};
+  const double magnitude = std::fabs(x);
+  if (magnitude >= 1e300) return asterisks(d.width);
+  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
+                                 std::chars_format::fixed, d.digits);
+  if (ec != std::errc()) return asterisks(d.width);
+  std::string s(buf.data(), end);
+  if (d.digits == 0) s += '.';
+  bool zero = true;
+  for (char c : s)
+    if (c >= '1' && c <= '9') zero = false;
+  // A value that rounds to zero is written without its sign.
+  const bool negative = std::signbit(x) && !zero;
+  if (negative) s.insert(0, 1, '-');
+  if (static_cast<int>(s.size()) > d.width) {
+    const std::size_t lead = negative ? 1 : 0;
+    if (s.size() > lead + 1 && s[lead] == '0' && s[lead + 1] == '.') s.erase(lead, 1);
+  }
+  return rightAligned(s, d.width);
+}
+
+std::string formatExponent(double x, const Layout::Descriptor& d, char letter) {
+  if (!std::isfinite(x)) return nonFinite(x, d.width);
+  if (d.digits < 1 || d.digits > 60)
+    throw FormatError("an exponent descriptor needs 1 to 60 decimals");
+  std::string digits;
+  int exponent = 0;
+  const double magnitude = std::fabs(x);
+  if (magnitude == 0.0) {
+    digits.assign(static_cast<std::size_t>(d.digits), '0');
+  } else {
+    std::array<char, 128> buf{};
+    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
+                                   std::chars_format::scientific, d.digits - 1);
+    if (ec != std::errc()) return asterisks(d.width);
+    const std::string_view s(buf.data(), static_cast<std::size_t>(end - buf.data()));
+    const std::size_t e = s.find('e');
+    for (std::size_t i = 0; i < e; ++i)
+      if (s[i] != '.') digits += s[i];
+    int written = 0;
+    const char* from = s.data() + e + 1;
+    if (*from == '+') ++from;
+    std::from_chars(from, s.data() + s.size(), written);
+    exponent = written + 1;
+  }
+  std::string expText;
+  const int absExp = std::abs(exponent);
+  const char sign = exponent < 0 ? '-' : '+';
+  if (absExp <= 99) {
+    expText = {letter, sign, static_cast<char>('0' + absExp / 10),
+               static_cast<char>('0' + absExp % 10)};
+  } else if (absExp <= 999) {
+    // Three exponent digits take the place of the letter.
+    expText = {sign, static_cast<char>('0' + absExp / 100),
+               static_cast<char>('0' + absExp / 10 % 10), static_cast<char>('0' + absExp % 10)};
+  } else {
+    return asterisks(d.width);
+  }
+  const bool negative = std::signbit(x) && magnitude != 0.0;
+  std::string s = std::string(negative ? "-" : "") + "0." + digits + expText;
+  if (static_cast<int>(s.size()) > d.width) s.erase(negative ? 1 : 0, 1);
+  return rightAligned(s, d.width);
+}
+
+std::string formatText(const std::string& text, const Layout::Descriptor& d) {
+  if (!d.hasWidth) return text;
+  if (static_cast<int>(text.size()) >= d.width)
+    return text.substr(0, static_cast<std::size_t>(d.width));
+  return std::string(static_cast<std::size_t>(d.width) - text.size(), ' ') + text;
+}
+
+std::string formatItem(const Value& v, const Layout::Descriptor& d) {
+  switch (d.kind) {
+    case Layout::Kind::Integer:
+      return formatInteger(v.integer(), d);
+    case Layout::Kind::Fixed:
+      return formatFixed(v.real(), d);
+    case Layout::Kind::Exponent:
+      return formatExponent(v.real(), d, 'E');
+    case Layout::Kind::ExponentD:
+      return formatExponent(v.real(), d, 'D');
+    default:
+      return formatText(v.text(), d);
+  }
+}
+
+// One output record with a column cursor, so that T can move back and forth.
+class RecordBuilder {
+ public:
+  void put(const std::string& s) {
+    if (m_cursor > m_line.size()) m_line.append(m_cursor - m_line.size(), ' ');
+    m_line.replace(m_cursor, std::min(s.size(), m_line.size() - m_cursor), s);
+    m_cursor += s.size();
+  }
+  void skip(std::size_t n) { put(std::string(n, ' ')); }
+  void tab(std::size_t column) {
+    m_cursor = column - 1;
+    if (m_cursor > m_line.size()) m_line.append(m_cursor - m_line.size(), ' ');
+  }
+  std::string take() {
+    std::string s = std::move(m_line);
+    m_line.clear();
+    m_cursor = 0;
+    return s;
+  }
+
+ private:
+  std::string m_line;
+  std::size_t m_cursor = 0;
+};
+
+std::string withoutBlanks(std::string_view field) {
+  std::string s;
+  s.reserve(field.size());
+  for (char c : field)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') s += c;
+  return s;
+}
+
+[[noreturn]] void notANumber(std::string_view field) {
+  throw FormatError("\"" + std::string(field) + "\" is not a number");
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+Layout::Layout(std::string_view text) {
+  LayoutParser parser(text);
+  const std::vector<Node> nodes = parser.parseTop();
+  for (const Node& n : nodes) {
+    if (n.group) m_reversion = m_items.size();
+    std::vector<Node> one{n};
+    expand(one, m_items);
+  }
+  // Only what reversion reads again counts: a layout whose data all lie before its last
+  // group cannot take further items.
+  for (std::size_t i = m_reversion; i < m_items.size(); ++i)
+    if (m_items[i].isData()) m_hasData = true;
+}
+
+std::vector<std::string> Layout::write(const std::vector<Value>& items) const {
+  std::vector<std::string> records;
+  RecordBuilder line;
+  std::size_t next = 0;
+  std::size_t pos = 0;
+  for (;;) {
+    if (pos == m_items.size()) {
+      if (next == items.size()) break;
+      if (!m_hasData) throw FormatError("more items than the layout can take");
+      records.push_back(line.take());
+      pos = m_reversion;
+      continue;
+    }
+    const Descriptor& d = m_items[pos];
+    if (d.isData()) {
+      if (next == items.size()) break;
+      line.put(formatItem(items[next++], d));
+    } else if (d.kind == Kind::Slash) {
+      records.push_back(line.take());
+    } else if (d.kind == Kind::Skip) {
+      line.skip(static_cast<std::size_t>(d.width));
+    } else if (d.kind == Kind::Tab) {
+      line.tab(static_cast<std::size_t>(d.width));
+    } else {
+      line.put(d.literal);
+    }
+    ++pos;
+  }
+  records.push_back(line.take());
+  return records;
+}
+
+long long parseIntegerField(std::string_view field) {
+  const std::string s = withoutBlanks(field);
+  if (s.empty()) return 0;
+  std::size_t start = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+  if (start == s.size()) notANumber(field);
+  for (std::size_t i = start; i < s.size(); ++i)
+    if (!isDigit(s[i])) notANumber(field);
+  long long value = 0;
+  const char* first = s.data() + (s[0] == '+' ? 1 : 0);
+  auto [end, ec] = std::from_chars(first, s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size()) notANumber(field);
+  return value;
+}
+
+double parseRealField(std::string_view field, int decimals) {
+  const std::string s = withoutBlanks(field);
+  if (s.empty()) return 0.0;
+  std::size_t i = 0;
+  bool negative = false;
+  if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
+  std::string digits;
+  bool point = false;
+  int fraction = 0;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (isDigit(c)) {
+      digits += c;
+      if (point) ++fraction;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits.empty()) notANumber(field);
+  long long exponent = 0;
+  if (i < s.size()) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+    if (c == 'e' || c == 'd' || c == 'q') {
+      ++i;
+    } else if (c != '+' && c != '-') {
+      notANumber(field);
+    }
+    bool expNegative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) expNegative = s[i++] == '-';
+    if (i < s.size()) {
+      if (s.size() - i > 6) notANumber(field);
+      for (std::size_t k = i; k < s.size(); ++k)
+        if (!isDigit(s[k])) notANumber(field);
+      std::from_chars(s.data() + i, s.data() + s.size(), exponent);
+    }
+    if (expNegative) exponent = -exponent;
+  }
+  const long long scale = exponent - (point ? fraction : decimals);
+  const std::string text = digits + "e" + std::to_string(scale);
+  double value = 0.0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec == std::errc::result_out_of_range) {
+    // Below the smallest real it is 0; beyond the largest it is no usable number.
+    bool allZero = true;
+    for (char c : digits)
+      if (c != '0') allZero = false;
+    if (scale < 0 || allZero)
+      value = 0.0;
+    else
+      throw FormatError("\"" + std::string(field) + "\" is out of range");
+  } else if (ec != std::errc()) {
+    notANumber(field);
+  }
+  return negative ? -value : value;
+}
+
+bool nextFreeToken(std::string_view text, std::size_t& pos, FreeToken& token) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (pos < text.size() && blank(text[pos])) ++pos;
+  if (pos >= text.size()) return false;
+  token = FreeToken{};
+  if (text[pos] == ',') {
+    ++pos;
+    token.null = true;
+    return true;
+  }
+  if (text[pos] == '\'' || text[pos] == '"') {
+    const char quote = text[pos++];
+    token.quoted = true;
+    while (pos < text.size()) {
+      const char c = text[pos++];
+      if (c == quote) {
+        if (pos < text.size() && text[pos] == quote) {
+          token.text += quote;
+          ++pos;
+          continue;
+        }
+        break;
+      }
+      token.text += c;
+    }
+  } else {
+    while (pos < text.size() && !blank(text[pos]) && text[pos] != ',') token.text += text[pos++];
+    const std::size_t star = token.text.find('*');
+    if (star != std::string::npos && star > 0 && star < 7) {
+      bool count = true;
+      for (std::size_t k = 0; k < star; ++k)
+        if (!isDigit(token.text[k])) count = false;
+      if (count) {
+        std::from_chars(token.text.data(), token.text.data() + star, token.repeat);
+        token.text.erase(0, star + 1);
+        if (token.text.empty()) token.null = true;
+        if (token.repeat < 1) token.repeat = 1;
+      }
+    }
+  }
+  while (pos < text.size() && blank(text[pos])) ++pos;
+  if (pos < text.size() && text[pos] == ',') ++pos;
+  return true;
+}
+
+Value convertFreeToken(const FreeToken& token, FreeKind kind) {
+  switch (kind) {
+    case FreeKind::Integer:
+      if (token.null) return 0LL;
+      if (token.quoted || token.text.find_first_of(".eEdD") != std::string::npos)
+        notANumber(token.text);
+      return parseIntegerField(token.text);
+    case FreeKind::Real:
+      if (token.null) return 0.0;
+      if (token.quoted) notANumber(token.text);
+      return parseRealField(token.text, 0);
+    case FreeKind::Text:
+    default:
+      return token.null ? std::string() : token.text;
+  }
+}
+
+std::string withoutTrailingBlanks(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+std::string freeLine(const std::vector<Value>& items) {
+  std::string line = " ";
+  bool first = true;
+  for (const Value& v : items) {
+    if (!first) line += ' ';
+    first = false;
+    std::array<char, 64> buf{};
+    std::visit(
+        [&](const auto& x) {
+          using T = std::decay_t<decltype(x)>;
+          if constexpr (std::is_same_v<T, std::string>) {
+            line += x;
+          } else {
+            auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x);
+            std::string s(buf.data(), end);
+            if constexpr (!std::is_same_v<T, long long>) {
+              if (s.find_first_of(".ein") == std::string::npos) s += ".0";
+            }
+            line += s;
+          }
+        },
+        v.storage());
+  }
+  return line;
+}
+
+}  // namespace grid

@@ -1,0 +1,27 @@
+#include "tools/grid/fortran_stop.h"
+
+#include <new>
+
+#include "tools/grid/fortran_unit.h"
+
+namespace grid {
+
+int runConsoleTool(const std::function<int()>& body, std::FILE* err) {
+  try {
+    return body();
+  } catch (const StopRequest& stop) {
+    if (!stop.message().empty())
+      say(err, stop.message());
+    else if (stop.numbered())
+      say(err, "STOP " + std::to_string(stop.code()));
+    return stop.code();
+  } catch (const std::bad_alloc&) {
+    say(err, "error: out of memory");
+    return 1;
+  } catch (const std::exception& e) {
+    say(err, std::string("error: ") + e.what());
+    return 2;
+  }
+}
+
+}  // namespace grid

@@ -1,0 +1,329 @@
+#include "tools/grid/fortran_unit.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+namespace grid {
+
+namespace {
+
+std::string unitText(int unit, const std::string& file, long record, const std::string& kind) {
+  std::string s = "unit " + std::to_string(unit) + ", file " + file;
+  if (record > 0) s += ", record " + std::to_string(record);
+  return s + ": " + kind;
+}
+
+// Bytes held back before they are written out.
+constexpr std::size_t kPendingLimit = std::size_t{1} << 20;
+
+std::uint32_t littleEndian32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+UnitError::UnitError(int unit, const std::string& file, long record, const std::string& kind)
+    : std::runtime_error(unitText(unit, file, record, kind)),
+      m_unit(unit),
+      m_record(record),
+      m_kind(kind) {}
+
+InputUnit::InputUnit(int number, const std::filesystem::path& path, bool mustExist)
+    : m_number(number), m_name(path.filename().string()) {
+  m_file = std::fopen(path.c_str(), "rb");
+  if (!m_file && (mustExist || errno != ENOENT))
+    fail(errno == ENOENT ? "file not found" : std::string("cannot open: ") + std::strerror(errno));
+}
+
+InputUnit InputUnit::fromText(std::string text, std::string name) {
+  InputUnit unit;
+  unit.m_name = std::move(name);
+  unit.m_internal = true;
+  unit.m_text = std::move(text);
+  return unit;
+}
+
+InputUnit InputUnit::standardInput() {
+  std::string text;
+  std::array<char, 4096> buffer{};
+  std::size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), stdin)) > 0)
+    text.append(buffer.data(), n);
+  InputUnit unit = fromText(std::move(text), "stdin");
+  unit.m_number = 5;
+  return unit;
+}
+
+InputUnit::InputUnit(InputUnit&& other) noexcept
+    : m_number(other.m_number),
+      m_name(std::move(other.m_name)),
+      m_file(other.m_file),
+      m_internal(other.m_internal),
+      m_text(std::move(other.m_text)),
+      m_textPos(other.m_textPos),
+      m_record(other.m_record) {
+  other.m_file = nullptr;
+}
+
+InputUnit::~InputUnit() {
+  if (m_file) std::fclose(m_file);
+}
+
+void InputUnit::fail(const std::string& kind) const {
+  throw UnitError(m_number, m_name, m_record, kind);
+}
+
+std::optional<std::string> InputUnit::nextRecord() {
+  std::string line;
+  if (m_internal) {
+    if (m_textPos >= m_text.size()) return std::nullopt;
+    const std::size_t end = m_text.find('\n', m_textPos);
+    if (end == std::string::npos) {
+      line = m_text.substr(m_textPos);
+      m_textPos = m_text.size();
+    } else {
+      line = m_text.substr(m_textPos, end - m_textPos);
+      m_textPos = end + 1;
+    }
+  } else {
+    if (!m_file) return std::nullopt;
+    int c = std::getc(m_file);
+    if (c == EOF) {
+      if (std::ferror(m_file)) fail("read error");
+      return std::nullopt;
+    }
+    while (c != EOF && c != '\n') {
+      line += static_cast<char>(c);
+      c = std::getc(m_file);
+    }
+    if (c == EOF && std::ferror(m_file)) fail("read error");
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  ++m_record;
+  return line;
+}
+
+std::string InputUnit::record() {
+  std::optional<std::string> line = nextRecord();
+  if (!line) {
+    ++m_record;
+    fail("end of file");
+  }
+  return std::move(*line);
+}
+
+std::vector<Value> InputUnit::read(const Layout& layout, std::size_t count) {
+  LayoutReader reader(*this, layout);
+  std::vector<Value> values;
+  values.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) values.push_back(reader.next());
+  return values;
+}
+
+std::vector<Value> InputUnit::readFree(const std::vector<FreeKind>& kinds) {
+  std::vector<Value> values;
+  values.reserve(kinds.size());
+  std::string line = record();
+  std::size_t pos = 0;
+  while (values.size() < kinds.size()) {
+    FreeToken token;
+    if (!nextFreeToken(line, pos, token)) {
+      line = record();
+      pos = 0;
+      continue;
+    }
+    for (int r = 0; r < token.repeat && values.size() < kinds.size(); ++r) {
+      try {
+        values.push_back(convertFreeToken(token, kinds[values.size()]));
+      } catch (const FormatError& e) {
+        fail(e.what());
+      }
+    }
+  }
+  return values;
+}
+
+std::vector<unsigned char> InputUnit::readUnformatted() {
+  if (!m_file) {
+    ++m_record;
+    fail("end of file");
+  }
+  std::array<unsigned char, 4> head{};
+  const std::size_t got = std::fread(head.data(), 1, 4, m_file);
+  ++m_record;
+  if (got != 4) fail(got == 0 ? "end of file" : "record cut short");
+  const std::uint32_t length = littleEndian32(head.data());
+  if (length > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+    fail("corrupt record length");
+  std::vector<unsigned char> data;
+  // Grow while reading, so that a corrupt length cannot make us allocate gigabytes at once.
+  std::size_t done = 0;
+  while (done < length) {
+    const std::size_t chunk = std::min<std::size_t>(length - done, std::size_t{1} << 24);
+    data.resize(done + chunk);
+    if (std::fread(data.data() + done, 1, chunk, m_file) != chunk) fail("record cut short");
+    done += chunk;
+  }
+  std::array<unsigned char, 4> tail{};
+  if (std::fread(tail.data(), 1, 4, m_file) != 4) fail("record cut short");
+  if (littleEndian32(tail.data()) != length) fail("record lengths do not match");
+  return data;
+}
+
+void InputUnit::rewind() {
+  m_record = 0;
+  m_textPos = 0;
+  if (m_file) std::rewind(m_file);
+}
+
+LayoutReader::LayoutReader(InputUnit& unit, const Layout& layout)
+    : m_unit(unit), m_layout(layout), m_record(unit.record()) {}
+
+Value LayoutReader::next() {
+  const auto& items = m_layout.descriptors();
+  for (;;) {
+    if (m_pos == items.size()) {
+      if (!m_layout.hasData()) m_unit.fail("more items than the layout can take");
+      m_record = m_unit.record();
+      m_column = 0;
+      m_pos = m_layout.reversionStart();
+      continue;
+    }
+    const Layout::Descriptor& d = items[m_pos++];
+    switch (d.kind) {
+      case Layout::Kind::Slash:
+        m_record = m_unit.record();
+        m_column = 0;
+        continue;
+      case Layout::Kind::Skip:
+        m_column += static_cast<std::size_t>(d.width);
+        continue;
+      case Layout::Kind::Tab:
+        m_column = static_cast<std::size_t>(d.width) - 1;
+        continue;
+      case Layout::Kind::Literal:
+        m_column += d.literal.size();
+        continue;
+      default:
+        break;
+    }
+    std::string field;
+    if (d.kind == Layout::Kind::Text && !d.hasWidth) {
+      if (m_column < m_record.size()) field = m_record.substr(m_column);
+      m_column = std::max(m_column, m_record.size());
+    } else {
+      const auto width = static_cast<std::size_t>(d.width);
+      if (m_column < m_record.size()) field = m_record.substr(m_column, width);
+      field.resize(width, ' ');
+      m_column += width;
+    }
+    try {
+      switch (d.kind) {
+        case Layout::Kind::Integer:
+          return parseIntegerField(field);
+        case Layout::Kind::Fixed:
+        case Layout::Kind::Exponent:
+        case Layout::Kind::ExponentD:
+          return parseRealField(field, d.digits);
+        default:
+          return field;
+      }
+    } catch (const FormatError& e) {
+      m_unit.fail(e.what());
+    }
+  }
+}
+
+OutputUnit::OutputUnit(int number, const std::filesystem::path& path)
+    : m_number(number), m_name(path.filename().string()), m_path(path) {
+  m_file = std::fopen(path.c_str(), "r+b");
+  if (!m_file && errno == ENOENT) m_file = std::fopen(path.c_str(), "w+b");
+  if (!m_file)
+    throw UnitError(number, m_name, 0, std::string("cannot open: ") + std::strerror(errno));
+}
+
+OutputUnit::~OutputUnit() {
+  if (m_file) {
+    // Unwinding past an earlier error: that error is the one reported, not this one.
+    (void)flushPending();
+    std::fclose(m_file);
+  }
+}
+
+void OutputUnit::append(std::string_view bytes) {
+  if (!m_file) throw UnitError(m_number, m_name, 0, "write after the file was removed");
+  m_pending.append(bytes);
+  m_written = true;
+  if (m_pending.size() > kPendingLimit) flush();
+}
+
+bool OutputUnit::flushPending() {
+  if (!m_file) return true;
+  bool ok = true;
+  if (!m_pending.empty()) {
+    ok = std::fwrite(m_pending.data(), 1, m_pending.size(), m_file) == m_pending.size();
+    m_pending.clear();
+  }
+  if (m_written) {
+    ok = std::fflush(m_file) == 0 && ok;
+    const long end = std::ftell(m_file);
+    ok = end >= 0 && ::ftruncate(fileno(m_file), end) == 0 && ok;
+  }
+  return ok;
+}
+
+void OutputUnit::flush() {
+  if (!flushPending()) throw UnitError(m_number, m_name, 0, "write error");
+}
+
+void OutputUnit::write(const Layout& layout, const std::vector<Value>& items) {
+  for (const std::string& line : layout.write(items)) writeLine(line);
+}
+
+void OutputUnit::writeLine(std::string_view text) {
+  append(text);
+  append("\r\n");
+}
+
+void OutputUnit::writeFree(const std::vector<Value>& items) {
+  writeLine(freeLine(items));
+}
+
+void OutputUnit::writeUnformatted(const void* data, std::size_t bytes) {
+  if (bytes > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    throw UnitError(m_number, m_name, 0, "record longer than 2^31 - 1 bytes");
+  const auto length = static_cast<std::uint32_t>(bytes);
+  const std::array<char, 4> frame{
+      static_cast<char>(length & 0xff), static_cast<char>(length >> 8 & 0xff),
+      static_cast<char>(length >> 16 & 0xff), static_cast<char>(length >> 24 & 0xff)};
+  append({frame.data(), 4});
+  append({static_cast<const char*>(data), bytes});
+  append({frame.data(), 4});
+}
+
+void OutputUnit::rewind() {
+  flush();
+  if (m_file) std::fseek(m_file, 0, SEEK_SET);
+  m_written = false;
+}
+
+void OutputUnit::discard() {
+  m_pending.clear();
+  if (m_file) std::fclose(m_file);
+  m_file = nullptr;
+  std::error_code ignored;
+  std::filesystem::remove(m_path, ignored);
+}
+
+void say(std::FILE* out, const std::string& line) {
+  std::fputs(line.c_str(), out);
+  std::fputc('\n', out);
+  std::fflush(out);
+}
+
+}  // namespace grid

@@ -1,0 +1,160 @@
+// Numbered input and output files ("units") read and written record by record through
+// layouts, free format or length-framed binary records.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/grid/fortran_format.h"
+
+namespace grid {
+
+// A run-time error on a unit: the file is missing, ends early, or holds a field that is
+// not a number. what() names the unit, the file, the record (1-based, 0 when none was
+// read) and the kind of error.
+class UnitError : public std::runtime_error {
+ public:
+  UnitError(int unit, const std::string& file, long record, const std::string& kind);
+  int unit() const { return m_unit; }
+  long record() const { return m_record; }
+  const std::string& kind() const { return m_kind; }
+
+ private:
+  int m_unit;
+  long m_record;
+  std::string m_kind;
+};
+
+// A file read record by record. Text records end at LF or CR LF; a last line without a line
+// end is a record too. The file is never created: a missing one reads as empty, or, when it
+// must exist, makes the constructor throw.
+class InputUnit {
+ public:
+  InputUnit(int number, const std::filesystem::path& path, bool mustExist = false);
+  // An internal file: `text` read as if it were a file (unit 0).
+  static InputUnit fromText(std::string text, std::string name = "internal");
+  // Everything the process gets on standard input, as unit 5.
+  static InputUnit standardInput();
+  InputUnit(InputUnit&& other) noexcept;
+  InputUnit& operator=(InputUnit&&) = delete;
+  InputUnit(const InputUnit&) = delete;
+  InputUnit& operator=(const InputUnit&) = delete;
+  ~InputUnit();
+
+  bool exists() const { return m_file != nullptr || m_internal; }
+
+  // The next record, or nothing at the end of the file.
+  std::optional<std::string> nextRecord();
+  // The next record; the end of the file is an error.
+  std::string record();
+  // `count` items through `layout`, starting on a new record.
+  std::vector<Value> read(const Layout& layout, std::size_t count);
+  // One item per kind in free format, starting on a new record; what is left on the last
+  // record read is skipped.
+  std::vector<Value> readFree(const std::vector<FreeKind>& kinds);
+  // One length-framed binary record (32-bit little-endian byte counts before and after).
+  std::vector<unsigned char> readUnformatted();
+
+  void rewind();
+  long recordNumber() const { return m_record; }
+  int number() const { return m_number; }
+  const std::string& name() const { return m_name; }
+  [[noreturn]] void fail(const std::string& kind) const;
+
+ private:
+  InputUnit() = default;
+
+  int m_number = 0;
+  std::string m_name;
+  std::FILE* m_file = nullptr;
+  bool m_internal = false;
+  std::string m_text;
+  std::size_t m_textPos = 0;
+  long m_record = 0;
+};
+
+// Reads items one by one through a layout, for reads whose count comes from an item read
+// by the same statement ("count, then that many numbers"). The first record is read when
+// the reader is made.
+class LayoutReader {
+ public:
+  LayoutReader(InputUnit& unit, const Layout& layout);
+  Value next();
+
+ private:
+  InputUnit& m_unit;
+  Layout m_layout;
+  std::string m_record;
+  std::size_t m_column = 0;
+  std::size_t m_pos = 0;
+};
+
+// A file written record by record. Opening creates a missing file and leaves an existing
+// one as it is; from the first write on, the file ends after the last record written.
+// Text records end in CR LF.
+class OutputUnit {
+ public:
+  // Throws UnitError when the file cannot be opened.
+  OutputUnit(int number, const std::filesystem::path& path);
+  OutputUnit(const OutputUnit&) = delete;
+  OutputUnit& operator=(const OutputUnit&) = delete;
+  ~OutputUnit();
+
+  void write(const Layout& layout, const std::vector<Value>& items);
+  void writeLine(std::string_view text);
+  void writeFree(const std::vector<Value>& items);
+  // One binary record framed by its byte count; throws UnitError past 2^31 - 1 bytes.
+  void writeUnformatted(const void* data, std::size_t bytes);
+  template <typename T>
+  void writeUnformatted(const std::vector<T>& items) {
+    writeUnformatted(items.data(), items.size() * sizeof(T));
+  }
+
+  // Writes `values` through a layout that takes `perRecord` of them a record, one record
+  // at a time: the lines of one write of all of them, without holding them all as items.
+  template <typename T>
+  void writeStream(const Layout& layout, const std::vector<T>& values, std::size_t perRecord) {
+    std::vector<Value> chunk;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      chunk.emplace_back(values[i]);
+      if (chunk.size() == perRecord || i + 1 == values.size()) {
+        write(layout, chunk);
+        chunk.clear();
+      }
+    }
+    if (values.empty()) write(layout, {});
+  }
+
+  // Back to the start: the next record written becomes the first of the file.
+  void rewind();
+  // Writes what is pending; throws UnitError when the system refuses.
+  void flush();
+  // Closes and removes the file, so that a stopped run leaves no stale result behind.
+  void discard();
+
+  int number() const { return m_number; }
+  const std::string& name() const { return m_name; }
+
+ private:
+  [[nodiscard]] bool flushPending();
+  void append(std::string_view bytes);
+
+  int m_number;
+  std::string m_name;
+  std::filesystem::path m_path;
+  std::FILE* m_file = nullptr;
+  std::string m_pending;
+  bool m_written = false;
+};
+
+// One console line (LF only), flushed at once.
+void say(std::FILE* out, const std::string& line);
+
+}  // namespace grid

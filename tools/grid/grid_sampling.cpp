@@ -1,0 +1,117 @@
+#include "tools/grid/grid_sampling.h"
+
+#include <cmath>
+
+namespace grid {
+
+namespace {
+
+// The constants the surfaces have always been oriented with.
+constexpr float kPi = 3.1415925f;
+constexpr float kHalfPi = 1.5707963f;
+constexpr float kDegree = 0.017453292f;
+
+int cellIndex(float coordinate, int n, float minimum, float step) {
+  auto below = [&](int i) { return coordinate < minimum + step * static_cast<float>(i - 1); };
+  if (step > 0.0f && std::isfinite(coordinate)) {
+    // Start from the computed cell and settle the rounding at its borders by the test itself.
+    const double guess = std::floor((static_cast<double>(coordinate) - minimum) / step) + 2.0;
+    int i = guess < 1.0 ? 1 : (guess > n + 1.0 ? n + 1 : static_cast<int>(guess));
+    while (i > 1 && below(i - 1)) --i;
+    while (i <= n && !below(i)) ++i;
+    return i;
+  }
+  for (int i = 1; i <= n; ++i)
+    if (below(i)) return i;
+  return n + 1;
+}
+
+}  // namespace
+
+std::array<int, 3> ixiyiz(const SampledGrid& g, const std::array<float, 3>& p) {
+  return {cellIndex(p[0], g.nx, g.minimum[0], g.step[0]),
+          cellIndex(p[1], g.ny, g.minimum[1], g.step[1]),
+          cellIndex(p[2], g.nz, g.minimum[2], g.step[2])};
+}
+
+float hokan8(const std::array<float, 3>& low, const std::array<float, 3>& high,
+             const std::array<float, 8>& f, const std::array<float, 3>& p) {
+  const float x1 = p[0] - low[0], x2 = high[0] - p[0];
+  const float y1 = p[1] - low[1], y2 = high[1] - p[1];
+  const float z1 = p[2] - low[2], z2 = high[2] - p[2];
+  const float g1 =
+      (y2 * (x2 * f[0] + x1 * f[1]) + y1 * (x2 * f[3] + x1 * f[2])) / ((x1 + x2) * (y1 + y2));
+  const float g2 =
+      (y2 * (x2 * f[4] + x1 * f[5]) + y1 * (x2 * f[7] + x1 * f[6])) / ((x1 + x2) * (y1 + y2));
+  return (z2 * g1 + z1 * g2) / (z1 + z2);
+}
+
+float fxcalc(const SampledGrid& g, const std::array<float, 3>& p) {
+  if (g.nx < 2 || g.ny < 2 || g.nz < 2 || !g.values) return 0.0f;
+  std::array<int, 3> ix = ixiyiz(g, p);
+  const std::array<int, 3> n = {g.nx, g.ny, g.nz};
+  std::array<float, 3> low{}, high{};
+  for (int a = 0; a < 3; ++a) {
+    ix[a] = ix[a] < 2 ? 2 : (ix[a] > n[a] ? n[a] : ix[a]);
+    low[a] = g.minimum[a] + g.step[a] * static_cast<float>(ix[a] - 2);
+    high[a] = g.minimum[a] + g.step[a] * static_cast<float>(ix[a] - 1);
+  }
+  const std::vector<float>& u = *g.values;
+  const auto nx = static_cast<std::size_t>(g.nx);
+  const auto nxy = nx * static_cast<std::size_t>(g.ny);
+  auto at = [&](int i, int j, int k) {
+    return u[static_cast<std::size_t>(i - 1) + nx * static_cast<std::size_t>(j - 1) +
+             nxy * static_cast<std::size_t>(k - 1)];
+  };
+  const int i = ix[0], j = ix[1], k = ix[2];
+  const std::array<float, 8> f = {
+      at(i - 1, j - 1, k - 1), at(i, j - 1, k - 1), at(i, j, k - 1), at(i - 1, j, k - 1),
+      at(i - 1, j - 1, k),     at(i, j - 1, k),     at(i, j, k),     at(i - 1, j, k)};
+  return hokan8(low, high, f, p);
+}
+
+float ang(float x, float y) {
+  float angle;
+  if (std::fabs(x) < 1e-30f)
+    angle = std::signbit(y) ? -kHalfPi : kHalfPi;
+  else
+    angle = std::atan(y / x);
+  if (x < 0.0f) angle += kPi;
+  return angle * 180.0f / kPi;
+}
+
+void rot(float& a, float& b, float theta) {
+  const float c = std::cos(theta), s = std::sin(theta);
+  const float na = a * c - b * s;
+  const float nb = a * s + b * c;
+  a = na;
+  b = nb;
+}
+
+void rotate(float& x, float& y, float& z, float ax, float ay, float az) {
+  rot(y, z, ax * kDegree);
+  rot(z, x, ay * kDegree);
+  rot(x, y, az * kDegree);
+}
+
+float orientationSample(const SampledGrid& g, const std::array<float, 3>& v1,
+                        const std::array<float, 3>& v2, const std::array<float, 3>& v3) {
+  float a1 = v2[0] - v1[0], a2 = v2[1] - v1[1], a3 = v2[2] - v1[2];
+  float b1 = v3[0] - v1[0], b2 = v3[1] - v1[1], b3 = v3[2] - v1[2];
+  auto both = [&](float ax, float ay, float az) {
+    rotate(a1, a2, a3, ax, ay, az);
+    rotate(b1, b2, b3, ax, ay, az);
+  };
+  const float zat = ang(a1, a2);
+  both(0.0f, 0.0f, -zat);
+  const float yat = ang(a3, a1) - 90.0f;
+  both(0.0f, -yat, 0.0f);
+  const float xat = ang(b2, b3);
+  both(-xat, 0.0f, 0.0f);
+  float qx = (a1 + b1) / 3.0f, qy = b2 / 3.0f;
+  float qz = (g.step[0] + g.step[1] + g.step[2]) / 12.0f;
+  rotate(qx, qy, qz, xat, yat, zat);
+  return fxcalc(g, {qx + v1[0], qy + v1[1], qz + v1[2]});
+}
+
+}  // namespace grid

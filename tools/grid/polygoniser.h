@@ -1,0 +1,72 @@
+// The isosurface polygoniser: per grid cell at most one polygon, found by walking from one
+// crossed cell edge to the next over the cell's faces, written slab by slab to the VRML
+// file and the scene file with its faces oriented and, in map mode, coloured.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/grid/fortran_unit.h"
+#include "tools/grid/vrml_writer.h"
+
+namespace grid {
+
+// The crossed edges (numbered 1 to 12) of one cell chained into a polygon; empty when the
+// cell's crossings make none.
+std::vector<int> cellPolygon(const std::array<bool, 12>& crossed);
+
+// Edge crossings of the cell from `low` to `high` with corner values p1..p8 at isovalue ua;
+// a corner equal to ua crosses none of its edges.
+struct CellCrossings {
+  std::array<bool, 12> crossed{};
+  std::array<Point, 12> points{};
+};
+CellCrossings csub2(float ua, const std::array<float, 8>& corners, const Point& low,
+                    const Point& high);
+
+// The surface would need more vertices or faces than it may hold. `lines` are the messages
+// to report, already in free format.
+class SurfaceCapacityError : public std::runtime_error {
+ public:
+  explicit SurfaceCapacityError(std::vector<std::string> lines)
+      : std::runtime_error(lines.empty() ? "surface capacity exceeded" : lines.front()),
+        m_lines(std::move(lines)) {}
+  const std::vector<std::string>& lines() const { return m_lines; }
+
+ private:
+  std::vector<std::string> m_lines;
+};
+
+struct SurfaceOutputs {
+  OutputUnit& vrml;
+  OutputUnit& scene;
+  OutputUnit& log;
+  std::FILE* out;
+};
+
+inline constexpr std::size_t kMaxFaces = 155554;
+
+struct SurfaceJob {
+  int nx = 0, ny = 0, nz = 0;
+  const std::vector<float>* values = nullptr;  // the grid to polygonise
+  float isovalue = 0.0f;
+  Point origin{};                // world position of point (1, 1, 1), Å
+  std::array<Point, 3> steps{};  // world step vectors, Å
+  float transparency = 0.0f;
+  Colour colour{};
+  bool map = false;  // colour the vertices from `mapValues`
+  const std::array<Colour, 13>* colourScale = nullptr;
+  const std::vector<float>* mapValues = nullptr;
+  std::size_t vertexCapacity = 0;
+  std::size_t faceCapacity = kMaxFaces;
+};
+
+// Builds and writes one surface; in map mode replaces the colour range pair by the range
+// it used. Returns the surface's vertex count. Throws SurfaceCapacityError.
+std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& outputs, float& rangeMinimum,
+                  float& rangeMaximum);
+
+}  // namespace grid

@@ -1,0 +1,179 @@
+#include "tools/grid/fortran_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace grid {
+namespace {
+
+std::string joined(const std::vector<std::string>& records) {
+  std::string s;
+  for (std::size_t i = 0; i < records.size(); ++i) s += (i ? "|" : "") + records[i];
+  return s;
+}
+
+TEST(FortranFormatTest, WritesEveryQuotedLayout) {
+  struct Case {
+    const char* label;
+    const char* layout;
+    std::vector<Value> items;
+    const char* text;  // records joined by '|'
+  } cases[] = {
+      {"i right-aligned", "(i5)", {42}, "   42"},
+      {"i negative", "(i4)", {-7}, "  -7"},
+      {"i minimum digits", "(i4.4)", {12}, "0012"},
+      {"i overflow", "(i2)", {100}, "**"},
+      {"i2 of 8 then blanks and reals",
+       "(i2,8x,3f10.6)",
+       {8, 0.0, -1.5, 0.529177248},
+       " 8          0.000000 -1.500000  0.529177"},
+      {"f rounds", "(f10.4)", {3.14159265}, "    3.1416"},
+      {"f drops leading zero when short", "(f4.2)", {-0.5}, "-.50"},
+      {"f keeps leading zero with room", "(f5.2)", {-0.5}, "-0.50"},
+      {"f zero without sign", "(f7.3)", {-0.0001}, "  0.000"},
+      {"f overflow", "(f6.2)", {12345.0}, "******"},
+      {"f no decimals", "(f6.0)", {12.0}, "   12."},
+      {"e13.5", "(e13.5)", {1.5}, "  0.15000E+01"},
+      {"e11.5 drops leading 0", "(e11.5)", {-1.5}, "-.15000E+01"},
+      {"e of zero", "(e12.5)", {0.0}, " 0.00000E+00"},
+      {"e small", "(e13.5)", {-0.000123456}, " -0.12346E-03"},
+      {"e rounds up a decade", "(e11.3)", {9.9996}, "  0.100E+02"},
+      {"e three-digit exponent", "(e12.5)", {1.5e120}, " 0.15000+121"},
+      {"e too narrow", "(e8.5)", {1.5}, "********"},
+      {"d", "(5d15.8)", {0.0, 0.0}, " 0.00000000D+00 0.00000000D+00"},
+      {"a own length", "(a)", {"Transform {"}, "Transform {"},
+      {"a cut", "(a3)", {"ABCDE"}, "ABC"},
+      {"a right-aligned", "(a5)", {"AB"}, "   AB"},
+      {"a then real", "(a,3f9.4)", {"scale ", 1.0, 1.0, 1.0}, "scale    1.0000   1.0000   1.0000"},
+      {"x", "(2x,i1,3x,i1)", {1, 2}, "  1   2"},
+      {"slash", "(i3,i4/i3,i4)", {1, 2, 3, 4}, "  1   2|  3   4"},
+      {"leading slash", "(/a)", {"coordinate"}, "|coordinate"},
+      {"slash then real pair",
+       "(/a/e11.5,1x,e11.5)",
+       {"text", -1.5, 2.0},
+       "|text|-.15000E+01 0.20000E+01"},
+      {"apostrophe text with doubled quote", "('PIO''S IN ',a3)", {"ABC"}, "PIO'S IN ABC"},
+      {"text only", "('#VRML V2.0 utf8')", {}, "#VRML V2.0 utf8"},
+      {"texts across a slash",
+       "('solid TRUE'/'creaseAngle 3.141593')",
+       {},
+       "solid TRUE|creaseAngle 3.141593"},
+      {"hollerith comma", "(3f10.3,1h,)", {1.0, 0.5, 0.0}, "     1.000     0.500     0.000,"},
+      {"hollerith blank", "(1H ,10X,I3)", {5}, "             5"},
+      {"blanks between items write nothing",
+       "('Shape {',       ' transparency ',f7.3     ' diffuseColor ',3f7.3,' }}')",
+       {0.5, 1.0, 0.0, 0.25},
+       "Shape { transparency   0.500 diffuseColor   1.000  0.000  0.250 }}"},
+      {"comma texts after the last item",
+       "(f10.4,1x,f10.4,1x,f10.4,',')",
+       {1.0, 2.0, 3.0},
+       "    1.0000     2.0000     3.0000,"},
+      {"repeat group", "(10(a7,1x))", {"a", "b"}, "      a       b "},
+      {"reversion to the whole layout",
+       "(5f16.10)",
+       {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0},
+       "    1.0000000000    2.0000000000    3.0000000000    4.0000000000    5.0000000000|"
+       "    6.0000000000    7.0000000000"},
+      {"reversion to the last group", "(a,2(i2))", {"x", 1, 2, 3, 4, 5}, "x 1 2| 3 4| 5"},
+      {"eleven labels",
+       "(10(a7,1x))",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"},
+       "      1       2       3       4       5       6       7       8       9      10 |     11 "},
+      {"integers list",
+       "(i4,a1,i4,a1,i4,a1,i4,a1,i4)",
+       {4, ",", 5, ",", 12, ",", 8, ",", 0},
+       "   4,   5,  12,   8,   0"},
+      {"label header",
+       "(a,i4.4,a)",
+       {" M.O.SYMMETRY_LABELS[", 7, "]="},
+       " M.O.SYMMETRY_LABELS[0007]="},
+      {"upper case", "(I3,I3,1X,F4.2)", {1, 1, 1.4}, "  1  1 1.40"},
+      {"no items, numeric layout", "(i5)", {}, ""},
+      {"tab", "(i2,t6,i1)", {1, 2}, " 1   2"},
+      {"integer into a real", "(f6.2)", {3}, "  3.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(joined(Layout(c.layout).write(c.items)), c.text);
+  }
+}
+
+TEST(FortranFormatTest, ReadsFieldsByTheirColumns) {
+  struct Case {
+    const char* label;
+    const char* field;
+    int decimals;
+    double value;
+  } cases[] = {
+      {"implicit decimals in f9.0", "    12345", 0, 12345.0},
+      {"implicit decimals in e13.5", "        12345", 5, 0.12345},
+      {"blank field", "             ", 5, 0.0},
+      {"blanks inside ignored", " 1 2.5 ", 2, 12.5},
+      {"written point wins", "  -0.25", 5, -0.25},
+      {"E exponent", "  0.15000E+01", 5, 1.5},
+      {"D exponent in an e field", " 0.12345678D+01", 8, 1.2345678},
+      {"sign-only exponent", "0.15000+121", 5, 1.5e120},
+      {"lower case exponent", "1.0e-3", 0, 0.001},
+      {"implicit decimals with exponent", "15E2", 1, 150.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_DOUBLE_EQ(parseRealField(c.field, c.decimals), c.value);
+  }
+  EXPECT_EQ(parseIntegerField("  1 2"), 12);
+  EXPECT_EQ(parseIntegerField("    "), 0);
+  EXPECT_EQ(parseIntegerField(" -42"), -42);
+  for (const char* bad : {"abc", "1.5", "--1"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(parseIntegerField(bad), FormatError);
+  }
+  for (const char* bad : {" M.O.SYMMETRY_", "1.2.3", "E5", "1.0E+x"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(parseRealField(bad, 8), FormatError);
+  }
+}
+
+TEST(FortranFormatTest, SplitsFreeFormatItems) {
+  const std::string line = " 3, 'two words' 1.5D0 ,, 2*7 \"it''s\" /tmp/x.cube";
+  std::size_t pos = 0;
+  FreeToken t;
+  std::vector<std::string> seen;
+  while (nextFreeToken(line, pos, t)) {
+    std::string item = t.null ? std::string("<null>") : t.text;
+    if (t.repeat > 1) item.append("*").append(std::to_string(t.repeat));
+    seen.push_back(item);
+  }
+  const std::vector<std::string> expected = {"3",   "two words", "1.5D0",      "<null>",
+                                             "7*2", "it''s",     "/tmp/x.cube"};
+  EXPECT_EQ(seen, expected);
+
+  FreeToken number;
+  number.text = "1.5D0";
+  EXPECT_DOUBLE_EQ(convertFreeToken(number, FreeKind::Real).real(), 1.5);
+  number.text = "-12";
+  EXPECT_EQ(convertFreeToken(number, FreeKind::Integer).integer(), -12);
+  number.text = "1.0";
+  EXPECT_THROW(convertFreeToken(number, FreeKind::Integer), FormatError);
+  number.text = "x";
+  EXPECT_THROW(convertFreeToken(number, FreeKind::Real), FormatError);
+
+  EXPECT_EQ(freeLine({"MAXPTS = ", 201, " > 200"}), " MAXPTS =  201  > 200");
+  EXPECT_EQ(freeLine({"F-max,F-min", 1.5f, -0.1f, 2.0}), " F-max,F-min 1.5 -0.1 2.0");
+}
+
+TEST(FortranFormatTest, RejectsMalformedLayouts) {
+  for (const char* bad : {"i5", "(i5", "(q5)", "(f10)", "('open)", "(3h,)", "(i5))"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(Layout{bad}, FormatError);
+  }
+  EXPECT_THROW(Layout("(i5)").write({"text"}), FormatError);
+  EXPECT_THROW(Layout("(f5.1)").write({"text"}), FormatError);
+  EXPECT_THROW(Layout("('only text')").write({1}), FormatError);
+  EXPECT_THROW(Layout("(i3,(' x'))").write({1, 2}), FormatError);
+  EXPECT_EQ(Layout("(i3,(' x'))").write({1}), (std::vector<std::string>{"  1 x"}));
+}
+
+}  // namespace
+}  // namespace grid

@@ -1,0 +1,117 @@
+#include "tools/grid/fortran_unit.h"
+
+#include <gtest/gtest.h>
+
+#include "tools/grid/tests/tool_folder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tools/grid/fortran_stop.h"
+
+namespace grid {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FortranUnitTest : public testing::ToolFolder {};
+
+TEST_F(FortranUnitTest, OutputEndsAfterTheLastRecordWritten) {
+  write("kept", "old content\r\n");
+  write("cut", "a much longer old content\r\n");
+  {
+    OutputUnit kept(1, m_dir / "kept");
+    OutputUnit cut(2, m_dir / "cut");
+    OutputUnit fresh(3, m_dir / "fresh");
+    cut.writeLine("new");
+    fresh.write(Layout("(i3,i4/i3,i4)"), {1, 2, 3, 4});
+    cut.flush();
+    EXPECT_EQ(read("cut"), "new\r\n");
+  }
+  EXPECT_EQ(read("kept"), "old content\r\n");
+  EXPECT_EQ(read("fresh"), "  1   2\r\n  3   4\r\n");
+  {
+    OutputUnit log(4, m_dir / "cut");
+    log.writeLine("first of many lines");
+    log.writeLine("second");
+    log.rewind();
+    log.writeLine("only");
+  }
+  EXPECT_EQ(read("cut"), "only\r\n");
+  {
+    OutputUnit gone(5, m_dir / "fresh");
+    gone.writeLine("x");
+    gone.discard();
+  }
+  EXPECT_FALSE(fs::exists(m_dir / "fresh"));
+}
+
+TEST_F(FortranUnitTest, ReadsRecordsThroughLayoutsAndFreeFormat) {
+  write("in", "  12  3.5\r\n 1, 'a b',\n 2.5D0 /tmp/x\nskipped 1\n12345\n");
+  InputUnit in(7, m_dir / "in", true);
+  const std::vector<Value> fixed = in.read(Layout("(i4,f5.0)"), 2);
+  EXPECT_EQ(fixed[0].integer(), 12);
+  EXPECT_DOUBLE_EQ(fixed[1].real(), 3.5);
+  using K = FreeKind;
+  const std::vector<Value> free = in.readFree({K::Integer, K::Text, K::Real, K::Text});
+  EXPECT_EQ(free[1].text(), "a b");
+  EXPECT_DOUBLE_EQ(free[2].real(), 2.5);
+  EXPECT_EQ(free[3].text(), "/tmp/x");
+  EXPECT_EQ(in.readFree({K::Text})[0].text(), "skipped");  // rest of the line is passed over
+  EXPECT_DOUBLE_EQ(in.read(Layout("(f5.2)"), 1)[0].real(), 123.45);
+  try {
+    in.record();
+    FAIL() << "read past the end";
+  } catch (const UnitError& e) {
+    EXPECT_STREQ(e.what(), "unit 7, file in, record 6: end of file");
+  }
+  // Items beyond one record continue on the next through the layout again.
+  InputUnit list = InputUnit::fromText("    3    1    2\n    3\n");
+  LayoutReader reader(list, Layout("(3i5)"));
+  EXPECT_EQ(reader.next().integer(), 3);
+  reader.next();
+  reader.next();
+  EXPECT_EQ(reader.next().integer(), 3);
+}
+
+TEST_F(FortranUnitTest, MissingInputReadsAsEmptyWithoutCreatingIt) {
+  InputUnit optional(8, m_dir / "absent");
+  EXPECT_FALSE(optional.nextRecord());
+  EXPECT_FALSE(fs::exists(m_dir / "absent"));
+  EXPECT_THROW(InputUnit(9, m_dir / "absent", true), UnitError);
+  write("bin", std::string("\x03\x00\x00\x00"
+                           "abc"
+                           "\x03\x00\x00\x00"
+                           "\x02\x00\x00\x00"
+                           "x",
+                           16));
+  InputUnit bin(10, m_dir / "bin", true);
+  EXPECT_EQ(bin.readUnformatted().size(), 3u);
+  EXPECT_THROW(bin.readUnformatted(), UnitError);
+}
+
+TEST(FortranStopTest, TurnsEndsIntoExitCodes) {
+  std::FILE* err = std::tmpfile();
+  ASSERT_NE(err, nullptr);
+  EXPECT_EQ(runConsoleTool([] { return 0; }, err), 0);
+  EXPECT_EQ(runConsoleTool([]() -> int { throw StopRequest(3, true); }, err), 3);
+  EXPECT_EQ(runConsoleTool([]() -> int { throw UnitError(13, "for013", 2, "end of file"); }, err),
+            2);
+  EXPECT_EQ(
+      runConsoleTool(
+          []() -> int { throw StopRequest(1, false, "Allocation would exceed memory limit"); },
+          err),
+      1);
+  std::rewind(err);
+  std::string text(256, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), err));
+  std::fclose(err);
+  EXPECT_EQ(text,
+            "STOP 3\nerror: unit 13, file for013, record 2: end of file\nAllocation would exceed "
+            "memory limit\n");
+}
+
+}  // namespace
+}  // namespace grid

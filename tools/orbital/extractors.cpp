@@ -1,0 +1,243 @@
+#include "tools/orbital/extractors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tools/grid/fortran_stop.h"
+#include "tools/orbital/pio_files.h"
+
+namespace orbital {
+
+namespace {
+
+using grid::Layout;
+
+constexpr std::size_t kLineColumns = 80;
+
+std::string firstColumns(std::string line) {
+  if (line.size() > kLineColumns) line.resize(kLineColumns);
+  return line;
+}
+
+// Reads lines up to the first that holds every one of `markers`; the end of the file first
+// is a run-time error.
+std::string skipTo(grid::InputUnit& in, std::initializer_list<const char*> markers) {
+  for (;;) {
+    std::string line = firstColumns(in.record());
+    bool all = true;
+    for (const char* m : markers)
+      if (line.find(m) == std::string::npos) all = false;
+    if (all) return line;
+  }
+}
+
+long long countAfterEquals(grid::InputUnit& in, const std::string& line) {
+  static const Layout field("(i5)");
+  const std::size_t eq = line.find('=');
+  if (eq == std::string::npos) in.fail("no '=' before the count");
+  grid::InputUnit internal = grid::InputUnit::fromText(line.substr(eq + 1, 5));
+  try {
+    return internal.read(field, 1)[0].integer();
+  } catch (const grid::UnitError& e) {
+    in.fail(e.kind());
+  }
+}
+
+long long countInFirstColumns(grid::InputUnit& in, const std::string& line) {
+  try {
+    return grid::parseIntegerField(line.substr(0, std::min<std::size_t>(6, line.size())));
+  } catch (const grid::FormatError& e) {
+    in.fail(e.what());
+  }
+}
+
+struct Orbitals {
+  long long ndet = 0, nocc = 0;
+  std::vector<double> c;  // ndet x ndet, AO by orbital
+  std::vector<double> e;
+};
+
+// Blocks of five orbitals: energies, then one line per AO.
+void readBlocks(grid::InputUnit& in, Orbitals& o, bool gamess) {
+  static const Layout gamessRow("(15x,5e11.6)");
+  static const Layout gaussianRow("(21x,5e10.5)");
+  const auto n = static_cast<std::size_t>(o.ndet);
+  for (std::size_t first = 0; first < n; first += 5) {
+    const std::size_t count = std::min<std::size_t>(5, n - first);
+    in.record();
+    in.record();
+    const std::vector<grid::Value> energies =
+        gamess ? in.readFree(std::vector<grid::FreeKind>(count, grid::FreeKind::Real))
+               : in.read(gaussianRow, count);
+    for (std::size_t k = 0; k < count; ++k) o.e[first + k] = energies[k].real();
+    if (gamess) in.record();
+    for (std::size_t j = 0; j < n; ++j) {
+      const std::vector<grid::Value> row = in.read(gamess ? gamessRow : gaussianRow, count);
+      for (std::size_t k = 0; k < count; ++k) o.c[j + n * (first + k)] = row[k].real();
+    }
+  }
+}
+
+void allocate(grid::InputUnit& in, Orbitals& o) {
+  if (o.ndet < 0 || o.nocc < 0) in.fail("negative orbital count");
+  if (o.nocc > o.ndet) in.fail("more occupied orbitals than basis functions");
+  const auto n = static_cast<std::size_t>(o.ndet);
+  o.c.assign(n * n, 0.0);
+  o.e.assign(n, 0.0);
+}
+
+}  // namespace
+
+void matinv(double* a, int ld, int n, double eps, double& det, int& ill) {
+  auto A = [&](int i, int j) -> double& { return a[(i - 1) + static_cast<long>(ld) * (j - 1)]; };
+  ill = 0;
+  double d = 1.0;
+  std::vector<int> p(static_cast<std::size_t>(n) + 1);
+  for (int i = 1; i <= n; ++i) p[static_cast<std::size_t>(i)] = i;
+  for (int i = 1; i <= n; ++i) {
+    int r = i;
+    for (int k = i + 1; k <= n; ++k)
+      if (std::fabs(A(k, i)) > std::fabs(A(r, i))) r = k;
+    if (r != i) {
+      for (int c = 1; c <= n; ++c) std::swap(A(r, c), A(i, c));
+      std::swap(p[static_cast<std::size_t>(r)], p[static_cast<std::size_t>(i)]);
+    }
+    const double pivot = A(i, i);
+    if (!(std::fabs(pivot) >= eps)) {
+      ill = i;
+      return;
+    }
+    for (int c = 1; c <= n; ++c) A(i, c) /= pivot;
+    for (int k = 1; k <= n; ++k) {
+      if (k == i) continue;
+      const double m = -A(k, i);
+      if (m != 0.0)
+        for (int c = 1; c <= n; ++c) A(k, c) += m * A(i, c);
+      A(k, i) = m / pivot;
+    }
+    A(i, i) = 1.0 / pivot;
+    d *= pivot;
+  }
+  for (int c = 1; c <= n; ++c) {
+    while (p[static_cast<std::size_t>(c)] != c) {
+      const int other = p[static_cast<std::size_t>(c)];
+      for (int row = 1; row <= n; ++row) std::swap(A(row, c), A(row, other));
+      std::swap(p[static_cast<std::size_t>(c)], p[static_cast<std::size_t>(other)]);
+      d = -d;
+    }
+  }
+  det = d;
+}
+
+int runExtractor(Extractor which, const std::filesystem::path& folder, grid::InputUnit& answers,
+                 std::FILE* out) {
+  grid::say(out, grid::freeLine({which == Extractor::Elkotar ? "GAMESS Log File Name ?"
+                                                             : "Gaussian Log File Name ?"}));
+  // The whole answered name: a name cut short would open another file.
+  std::string name = grid::withoutTrailingBlanks(answers.record());
+  name.erase(0, name.find_first_not_of(' '));
+  if (name.empty()) answers.fail("no engine output named");
+
+  Orbitals o;
+  grid::InputUnit log(10, folder / name, true);
+  if (which == Extractor::Elkotar) {
+    o.ndet = countAfterEquals(log, skipTo(log, {"NUMBER OF", "BASIS FUNCTIONS"}));
+    std::string fourth;
+    for (int i = 0; i < 4; ++i) fourth = firstColumns(log.record());
+    o.nocc = countAfterEquals(log, fourth);
+  } else if (which == Extractor::Hestrani) {
+    o.ndet = countInFirstColumns(log, skipTo(log, {"primitive gaussians,"}));
+    o.nocc = countInFirstColumns(log, firstColumns(log.record()));
+  } else {
+    skipTo(log, {"Raffenetti"});
+    log.record();
+    o.ndet = countInFirstColumns(log, firstColumns(log.record()));
+    o.nocc = countInFirstColumns(log, firstColumns(log.record()));
+  }
+  allocate(log, o);
+  grid::say(out,
+            captureLine({o.ndet, o.nocc}, which == Extractor::Kalvestro ? CaptureStyle::Compact
+                                                                        : CaptureStyle::Columns));
+  if (which == Extractor::Kalvestro) {
+    grid::InputUnit punch(7, folder / "fort.7", true);
+    std::optional<std::string> line;
+    while ((line = punch.nextRecord()) &&
+           firstColumns(*line).find("(5D15.8)") == std::string::npos) {
+    }
+    // No orbitals in the punch file: a failure, so the run must not end as a success.
+    if (!line) throw grid::StopRequest(1, false, "STOP 1000 statement executed");
+    static const Layout coefficients("(5F15.8)");
+    const auto n = static_cast<std::size_t>(o.ndet);
+    for (std::size_t j = 0; j < n; ++j) {
+      std::string text = punch.record();
+      if (text.size() > 64) text.resize(64);
+      const std::size_t eq = text.find('=');
+      if (eq == std::string::npos) punch.fail("no '=' before the orbital energy");
+      grid::InputUnit energy = grid::InputUnit::fromText(text.substr(eq + 1));
+      try {
+        o.e[j] = energy.readFree({grid::FreeKind::Real})[0].real();
+      } catch (const grid::UnitError& e) {
+        punch.fail(e.kind());
+      }
+      const std::vector<grid::Value> v = punch.read(coefficients, n);
+      for (std::size_t i = 0; i < n; ++i) o.c[i + n * j] = v[i].real();
+    }
+  } else {
+    if (which == Extractor::Elkotar) {
+      skipTo(log, {"          EIGENVECTORS"});
+      log.record();
+    } else {
+      skipTo(log, {"Molecular Orbital Coeff"});
+    }
+    readBlocks(log, o, which == Extractor::Elkotar);
+  }
+
+  const auto n = static_cast<std::size_t>(o.ndet);
+  const auto nocc = static_cast<std::size_t>(o.nocc);
+  {
+    grid::OutputUnit lca(11, folder / "pio.lca");
+    writeMatrixFile(lca, o.c);
+  }
+  {
+    grid::OutputUnit egn(12, folder / "pio.egn");
+    writeMatrixFile(egn, o.e);
+  }
+  std::vector<double> p(n * n, 0.0);
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j <= i; ++j) {
+      double s = 0.0;
+      for (std::size_t k = 0; k < nocc; ++k) s += o.c[i + n * k] * o.c[j + n * k];
+      p[i + n * j] = 2.0 * s;
+    }
+  {
+    grid::OutputUnit den(13, folder / "pio.den");
+    writeMatrixFile(den, lowerTriangleByRows(p, static_cast<int>(n)));
+  }
+  double det = 0.0;
+  int ill = 0;
+  matinv(o.c.data(), static_cast<int>(n), static_cast<int>(n), 1e-20, det, ill);
+  if (ill != 0) {
+    // A singular coefficient matrix has no overlap matrix; an older pio.ovl must not pass
+    // for this run's, and the run must not end as a success.
+    std::error_code ignored;
+    std::filesystem::remove(folder / "pio.ovl", ignored);
+    throw grid::StopRequest(1, false,
+                            std::string("STOP : +++ ILL NE ZERO. ") +
+                                (which == Extractor::Kalvestro ? " statement executed" : ""));
+  }
+  std::vector<double> s(n * n, 0.0);
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j <= i; ++j) {
+      double sum = 0.0;
+      for (std::size_t k = 0; k < n; ++k) sum += o.c[k + n * i] * o.c[k + n * j];
+      s[i + n * j] = sum;
+    }
+  grid::OutputUnit ovl(14, folder / "pio.ovl");
+  writeMatrixFile(ovl, lowerTriangleByRows(s, static_cast<int>(n)));
+  ovl.flush();
+  return 0;
+}
+
+}  // namespace orbital
