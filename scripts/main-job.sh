@@ -16,3 +16,8 @@ elements="$prog/atoms.xjx"
 { printf '# Path\r\n%s\r\n' "$elements"; cat "$root/examples/ammonia-pgain.txt"; } > "$work/pgain.txt"
 "$prog/dastrel" "$work/pgain.txt" "$work/pgaout.txt"
 tr -d '\r' < "$work/pgaout.txt"
+# With a display, the main program's window opens last and stays after the script ends.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$prog/quorvalen" ]; then
+  echo "Starting the main window: $prog/quorvalen"
+  (cd "$prog" && setsid ./quorvalen > /dev/null 2>&1 &)
+fi

@@ -1,0 +1,478 @@
+#include "mainwindow/form_main.h"
+
+#include <unistd.h>
+#include <filesystem>
+#include <system_error>
+
+#include "fileio/central_io.h"
+#include "fileio/settings_file.h"
+#include "mainwindow/menu_table.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/program_paths.h"
+#include "model/run_time_text.h"
+#include "model/store_symbols.h"
+#include "model/text_routines.h"
+#include "platform/desktop.h"
+#include "platform/system_info.h"
+
+namespace fs = std::filesystem;
+using model::WriteDebugLog;
+
+namespace mainwindow {
+namespace {
+
+std::string upper(const std::string& text) {
+  return model::UpperCase(text);
+}
+
+// The upper-cased file name of a program path without folder and extension.
+std::string programName(const std::string& path) {
+  return upper(model::GetBaseName(path));
+}
+
+// The Japanese captions of the menus and the hints of the edit panel's buttons.
+struct JapaneseText {
+  const char* name;
+  const char* text;
+};
+constexpr JapaneseText kJapaneseCaptions[] = {
+    {"File0", "ファイル(&F)"},
+    {"MenuEdit1", "編集1(&E)"},
+    {"MenuEdit2", "編集2& "},
+    {"draw", "表示(&V)"},
+    {"MenuQM1", "QM1(&Q)"},
+    {"MenuQM2", "QM2& "},
+    {"MenuMD", "MD(&M)"},
+    {"MenuSolid", "固体(&S)"},
+    {"Others2", "その他& "},
+    {"Help", "ヘルプ(&H)"},
+    {"Openfile", "開く(&O)"},
+    {"exitApp", "終了(&X)"},
+    {"Savefile", "上書き保存(&S)"},
+    {"ShowSaveFile", "名前を付けて保存(&A)"},
+    {"undoEdit", "元に戻す(&U)"},
+    {"Mopac6", "(1)MOPAC6実行(&6) "},
+    {"OldQuorvalen", "旧Quorvalen& "},
+    {"ConformerSearch", "配座探索(Vorlune)& "},
+    {"runMopacJM", "ジョブマネージャで実行& "},
+    {"RunWithJM", "ジョブマネージャで実行& "},
+    {"jobmanager", "ジョブマネージャ起動& "},
+    {"setPath", "パスの設定& "},
+    {"mutFile", "oms(mut)ファイル編集& "},
+    {"MenuTutorial", "チュートリアル(&T)"},
+};
+
+}  // namespace
+
+void ShowProgramNotFound(const std::string& program) {
+  ui::ShowMessage(
+      program +
+      ui::LangText(" not found\ninstall the program, and set the path by [Others]-[Path] menu",
+                   "が見つかりません\nプログラムをインストールして、[その他]-[パスの設定]"
+                   "メニューでパスを設定してください"));
+}
+
+TFormMain::TFormMain(StartOptions options)
+    : ui::Form("FormMain", "Quorvalen"), m_options(std::move(options)) {
+  SetClientSize(788, 552);
+  MainMenu1 = &add<ui::MainMenu>("MainMenu1");
+  SetMenu(MainMenu1);
+  Text1 = &add<ui::Memo>("Text1");
+  Text2 = &add<ui::Memo>("Text2");
+  debug = &add<ui::Memo>("debug");
+  Connect = &add<ui::Edit>("Connect");
+  Connect->SetText("1.15");
+  inputdat = &add<ui::Edit>("inputdat");
+  inputdat->SetText("inputEND");
+  inputdat->SetVisible(false);
+  Check2 = &add<ui::CheckBox>("Check2");
+  Check2->SetCaption("All Atoms");
+  ChangeElm = &add<ui::Button>("ChangeElm");
+  ChangeElm->SetBounds(400, 8, 57, 22);
+  Button1 = &add<ui::Button>("Button1");
+  Button1->SetCaption("Debug");
+  Button1->SetBounds(8, 520, 49, 22);
+  Button1->SetVisible(false);
+  Slider1 = &add<ui::TrackBar>("Slider1");
+  Slider2 = &add<ui::TrackBar>("Slider2");
+  Slider3 = &add<ui::TrackBar>("Slider3");
+  OpenDialog1 = &add<ui::OpenDialog>("OpenDialog1");
+  SaveDialog1 = &add<ui::SaveDialog>("SaveDialog1");
+  buildMenu();
+  // The debug memo shows the log lines of every part of the program.
+  m_logHandler =
+      model::debugLogHandlers().add([this](const std::string& line) { debug->Lines().Add(line); });
+  OnCreate = [this](ui::Component&) { FormCreate(); };
+  OnShow = [this](ui::Component&) { FormShow(); };
+  OnCloseQuery = [this](ui::Component&, bool& canClose) { canClose = FormCloseQuery(); };
+}
+
+TFormMain::~TFormMain() {
+  model::debugLogHandlers().remove(m_logHandler);
+}
+
+void TFormMain::buildMenu() {
+  MenuHandlers handlers;
+  handlers["exitApp"] = [this] { Close(); };
+  handlers["Locale"] = [this] { languageClick(0, "Changed to Locale."); };
+  handlers["Japanese"] = [this] { languageClick(1, "Changed to Japanese."); };
+  handlers["English"] = [this] { languageClick(2, "Changed to English."); };
+  handlers["saveMyprof"] = [this] { saveMyprofClick(); };
+  handlers["loadMyprof"] = [this] { loadMyprofClick(); };
+  handlers["initMyprof"] = [this] { initMyprofClick(); };
+  handlers["Savefile"] = [] { (void)fileio::savefile_c(); };
+  handlers["ShowSaveFile"] = [this] { (void)saveAsPrompt(); };
+  handlers["makeshortcut"] = [this] {
+    if (ui::MessageDlg("Create Shortcut?", ui::TMsgDlgType::Warning, ui::mbYesNo) == ui::mrYes) {
+      createShortcuts();
+    }
+  };
+  handlers["AboutQuorvalen"] = [this] { aboutClick(); };
+  for (const char* name : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
+    handlers[name] = [this, n = std::string(name)] { packPbcClick(n); };
+  }
+  BuildMainMenu(*MainMenu1, handlers);
+}
+
+void TFormMain::FormCreate() {
+  debug->Lines().Clear();
+  item("test1").SetVisible(false);
+  model::MolMultiplicity = 1;
+  model::UndoEnabled = true;
+  model::UndoDepth = 50;
+  model::GamessNCpus = 1;
+  model::GaussianChkFile.clear();
+  model::SuspendUpdates = 0;
+  WriteDebugLog(kApplicationTitle);
+
+  model::InitProcessGlobals();
+  if (!m_options.appPath.empty())
+    model::AppPath = model::IncludeTrailingPathDelimiter(m_options.appPath);
+  const std::string& appPath = model::AppPath;
+  WriteDebugLog("AppPath " + appPath);
+
+  // The first instance clears the scratch folders a crash left; later ones leave them, as
+  // they may belong to a running instance.
+  m_lock = platform::InstanceLock::shared("Quorvalen", m_othersRunning);
+  if (m_othersRunning) {
+    WriteDebugLog("Quorvalen alreedy exist");
+  } else {
+    RemoveStaleScratchFolders(appPath);
+  }
+  TakeScratchFolder(appPath);
+  WriteDebugLog("StackPath " + model::StackPath);
+  WriteDebugLog("StackPathNo " + std::to_string(model::StackPathNo));
+  WriteDebugLog("ComputerName " + model::ComputerName);
+  WriteDebugLog("UserName " + model::UserName);
+  WriteDebugLog("wine:0");
+  model::RunningUnderWine = 0;
+
+  item("rotFree").SetChecked(true);
+  item("superone").SetVisible(false);
+  CopyIfMissing(appPath + "default_server.ini", appPath + "quorva_server.ini");
+
+  const int localeId = m_options.localeId >= 0 ? m_options.localeId : platform::userLocaleId();
+  m_commandLine = ParseCommandLine(m_options.args, appPath);
+  if (m_commandLine.makeShortcuts) {
+    try {
+      platform::Shortcut shortcut{
+          "quorvalen", "Quorvalen", fs::path(appPath) / "quorvalen", {}, "Molecular modelling"};
+      platform::createShortcuts(shortcut);
+      if (m_commandLine.resetElements) ResetElementTable();
+    } catch (const std::exception& e) {
+      ui::ShowMessage(std::string("ERROR: ") + e.what());
+    }
+    ui::ShowMessage(localeId == 1041
+                        ? "Quorvalenのショートカットアイコンを作成しました."
+                          "\r\n終了後にQuorvalenを再起動してください."
+                        : "Quorvalen shortcut is created.\r\nPlease restart after close.");
+    ui::app().Terminate();
+  }
+  model::BatchMode = m_commandLine.batchMode;
+  for (int k = 1; k <= 8; ++k)
+    model::BatchArgs[k] = m_commandLine.batchArgs[static_cast<std::size_t>(k - 1)];
+  if (!m_commandLine.file.empty()) inputdat->SetText(m_commandLine.file);
+  for (std::size_t i = 0; i < m_options.args.size(); ++i) {
+    WriteDebugLog("param" + std::to_string(i + 1) + " " + m_options.args[i]);
+  }
+
+  SetBounds(33, 40, Width(), Height());
+  PanOffsetX = PanOffsetY = 0;
+  CopyIfMissing(appPath + "ferrunel/atoms_default.nano", appPath + "ferrunel/atoms.nano");
+  Slider1->SetRange(0, 300);
+  Slider1->SetPosition(100);
+  Slider2->SetRange(0, 100);
+  Slider2->SetPosition(25);
+  Slider3->SetRange(1, 20);
+  Slider3->SetPosition(10);
+
+  try {
+    LoadStartupSettings(appPath);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+  WriteDebugLog("LocaleID:" + std::to_string(localeId));
+  WriteDebugLog("langNo " + std::to_string(model::langNo));
+  model::Language = DecideLanguage(model::langNo, localeId);
+  ui::app().SetLanguage(model::Language);
+  CheckDuplicateElements();
+  try {
+    model::BondFactor = model::StrToFloatDot(Connect->Text());
+  } catch (const std::exception&) {
+    model::BondFactor = 1.15;
+  }
+  model::AllocAtomArrays();
+  model::AllocBondArrays();
+  item("undoEdit").SetEnabled(false);
+  item("Redo").SetEnabled(false);
+  WriteDebugLog("getdir " + model::WorkDir);
+
+  fhdiff = Height() - 591;
+  wdiff = Width() - 804;
+  WriteDebugLog("FormMain_size " + std::to_string(Width()) + ":" + std::to_string(Height()) +
+                " fhdiff,wdiff " + std::to_string(fhdiff) + " " + std::to_string(wdiff));
+  if (model::FileExists(appPath + "-cyclohexyl(eq).xjy") &&
+      model::FileExists(appPath + "-cyclohexyl.xjy")) {
+    std::error_code ec;
+    fs::remove(appPath + "-cyclohexyl.xjy", ec);
+  }
+  if (!model::BatchMode.empty()) SetBounds(Left(), Top(), 100, 100);
+  if (!model::FileExists(appPath + "sentrel")) item("N3Dview").SetEnabled(false);
+  // The job-manager items follow whether the job manager is shipped beside us.
+  const bool jobManager = model::FileExists(appPath + "dowmark");
+  item("jobmanager").SetEnabled(jobManager);
+  item("runMopacJM").SetEnabled(jobManager);
+  item("RunWithJM").SetEnabled(jobManager);
+  if (jobManager) {
+    item("runMopacJM").SetChecked(model::RunMopacWithJM != 0);
+  } else {
+    item("runMopacJM").SetChecked(false);
+    item("RunWithJM").SetChecked(false);
+    model::RunMopacWithJM = 0;
+  }
+  SetColor(ui::RGB(166, 202, 240));
+  if (ClientHeight() > 600) SetClientHeight(ClientHeight() - 100);
+  if (ClientWidth() >= 850) SetClientWidth(ClientWidth() - 100);
+}
+
+void TFormMain::FormShow() {
+  WriteDebugLog("FormShow " + std::to_string(Width()) + " " + std::to_string(Height()));
+  WriteDebugLog("button " + std::to_string(ChangeElm->Left()) + " " +
+                std::to_string(Button1->Top()));
+  if (model::BatchMode.empty()) {
+    const int width = ChangeElm->Left() * 201 / 100;
+    SetBounds(Left(), Top(), width, width * 75 / 100);
+  }
+  Check2->SetChecked(item("AllAtoms").Checked());
+  if (model::Language == "JP") switchCaptionsToJapanese();
+  UpdateStartMenuItems();
+  handOffCommandLineFile();
+}
+
+void TFormMain::switchCaptionsToJapanese() {
+  for (const auto& entry : kJapaneseCaptions) item(entry.name).SetCaption(entry.text);
+}
+
+void TFormMain::handOffCommandLineFile() {
+  if (inputdat->Text() == "inputEND") return;
+  model::SavedCurrentFile = model::CurrentFile;
+  model::CurrentFile = inputdat->Text();
+  inputdat->SetText("inputEND");
+  (void)fileio::readfile();
+  if (!model::FileExists(model::CurrentFile)) ui::app().Terminate();
+}
+
+bool TFormMain::saveAsPrompt() {
+  std::string folder, name;
+  model::SplitDirName(model::CurrentFile, folder, name);
+  SaveDialog1->SetInitialDir(folder);
+  SaveDialog1->SetFileName(name);
+  fileio::SaveAsDone = false;
+  if (!SaveDialog1->Execute()) return false;
+  return fileio::SaveAsFile(SaveDialog1->FileName());
+}
+
+bool TFormMain::FormCloseQuery() {
+  if (model::Store().MoleculeChanged > 0) {
+    const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                                      ui::mbYesNoCancel);
+    if (answer == ui::mrCancel) return false;
+    if (answer == ui::mrYes && !saveAsPrompt()) return false;
+  }
+  const std::string settings = model::AppPath + "atoms1.xjx";
+  if (model::FileExists(settings)) {
+    try {
+      fileio::saveParam(settings);
+    } catch (const std::exception& e) {
+      ui::ShowMessage(e.what());
+    }
+    std::error_code ec;
+    for (const char* leftover :
+         {"input_temp.mm", "input_temp1.mm", "errout0.mm", "errout1.mm", "errout2.mm"}) {
+      fs::remove(fs::path(model::WorkDir) / leftover, ec);
+    }
+    model::SplitCurrentFile();
+    // Only the work folders of this instance's ended runs: others may still be in use.
+    RemoveEndedWorkFolders();
+    RemoveScratchFolder(model::StackPath);
+  }
+  return true;
+}
+
+void TFormMain::UpdateStartMenuItems() {
+  const bool jp = model::Language == "JP";
+  auto exists = [](const std::string& path) { return !path.empty() && model::FileExists(path); };
+  auto numbered = [&](const std::string& path, const char* itemName, const char* number) {
+    ui::MenuItem& menuItem = item(itemName);
+    if (exists(path)) {
+      menuItem.SetEnabled(true);
+      const std::string name = programName(path);
+      menuItem.SetCaption(jp ? std::string(number) + name + " 実行& "
+                             : std::string("Start ") + number + name);
+    } else {
+      menuItem.SetEnabled(false);
+    }
+  };
+  auto named = [&](const std::string& path) {
+    const std::string name = programName(path);
+    return jp ? name + " 実行& " : "Start " + name;
+  };
+  numbered(model::MopacPath1, "Mopac6", "(1)");
+  if (!exists(model::MopacPath2)) model::MopacPath2 = model::AppPath + "mop7w70.exe";
+  numbered(model::MopacPath2, "Mopac7", "(2)");
+  numbered(model::MopacPath3, "Mopac93", "(3)");
+  numbered(model::GamessPath1, "gamessRun1", "(1)");
+  numbered(model::GamessPath2, "gamessRun2", "(2)");
+  const bool gaussian = exists(model::GaussianPath);
+  item("gaussRun").SetEnabled(gaussian);
+  item("formChk").SetEnabled(gaussian);
+  if (gaussian) item("gaussRun").SetCaption(named(model::GaussianPath));
+  if (exists(model::NWChemPath)) {
+    item("NWChemRun").SetCaption(named(model::NWChemPath));
+    // A batch file stands for a set-up the front end cannot start; a program can.
+    const std::string ext = upper(model::GetExtension(model::NWChemPath));
+    item("NWChemRun")
+        .SetEnabled(ext == "EXE" ||
+                    (ext != "BAT" && ::access(model::NWChemPath.c_str(), X_OK) == 0));
+  } else {
+    item("NWChemRun").SetEnabled(false);
+  }
+  if (exists(model::MosfPath)) {
+    item("mosF").SetEnabled(true);
+    item("mosF").SetCaption(named(model::MosfPath));
+  } else {
+    item("mosF").SetEnabled(false);
+  }
+  item("jmol").SetEnabled(exists(model::JmolPath));
+  item("Mercury").SetEnabled(exists(model::MercuryPath));
+  item("MenuTutorial").SetVisible(jp);
+}
+
+void TFormMain::EditOutputFile(const std::string& suffix, const std::string& filter) {
+  model::SplitCurrentFile();
+  OpenDialog1->SetInitialDir(model::CurrentFolder);
+  OpenDialog1->SetFileName(model::CurrentBaseName + suffix);
+  OpenDialog1->SetFilter(filter);
+  OpenDialog1->SetFilterIndex(1);
+  if (!OpenDialog1->Execute()) return;
+  const std::string path = OpenDialog1->FileName();
+  if (model::FileExists(path)) {
+    model::OpenInEditor(path);
+  } else {
+    ui::ShowMessage("ERROR:" + path + " not found");
+  }
+}
+
+void TFormMain::CheckDuplicateElements() {
+  for (int i = 0; i < model::nel; ++i) {
+    for (int j = i + 1; j < model::nel; ++j) {
+      if (!model::ElementSymbol[i].empty() &&
+          upper(model::ElementSymbol[i]) == upper(model::ElementSymbol[j])) {
+        ui::ShowMessage(upper(model::ElementSymbol[i]) + "\nalready defined");
+      }
+    }
+  }
+}
+
+void TFormMain::ResetElementTable() {
+  std::error_code ec;
+  fs::copy_file(model::AppPath + "atoms_new.xjx", model::AppPath + "atoms.xjx",
+                fs::copy_options::overwrite_existing, ec);
+  fileio::loadParam(model::AppPath + "atoms.xjx", fileio::LoadElementTable);
+  UpdateStartMenuItems();
+}
+
+void TFormMain::languageClick(int langNo, const char* message) {
+  model::langNo = langNo;
+  ui::ShowMessage(std::string(message) + "\nPlease restart Quorvalen.");
+}
+
+void TFormMain::saveMyprofClick() {
+  const std::string profile = model::AppPath + "quorva_myprof.xjx";
+  if (model::FileExists(profile) &&
+      ui::MessageDlg("overwrite profile OK?", ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes) {
+    return;
+  }
+  try {
+    fileio::saveParam(profile);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormMain::loadMyprofClick() {
+  try {
+    fileio::loadParam(model::AppPath + "quorva_myprof.xjx", fileio::LoadAll);
+    fileio::saveParam(model::AppPath + "atoms1.xjx");
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+  UpdateStartMenuItems();
+}
+
+void TFormMain::initMyprofClick() {
+  try {
+    std::error_code ec;
+    fs::copy_file(model::AppPath + "atoms_new.xjx", model::AppPath + "atoms.xjx",
+                  fs::copy_options::overwrite_existing, ec);
+    fileio::loadParam(model::AppPath + "atoms.xjx", fileio::LoadAllButRecentFiles);
+    fileio::saveParam(model::AppPath + "atoms1.xjx");
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+  UpdateStartMenuItems();
+}
+
+void TFormMain::createShortcuts() {
+  try {
+    platform::createShortcuts({"quorvalen",
+                               "Quorvalen",
+                               fs::path(model::AppPath) / "quorvalen",
+                               {},
+                               "Molecular modelling"});
+  } catch (const std::exception& e) {
+    ui::ShowMessage(std::string("ERROR: ") + e.what());
+  }
+}
+
+void TFormMain::aboutClick() {
+  ui::MessageBox(
+      Caption() + "\n\nMolecular modelling with outside quantum-chemistry and MD engines.",
+      "About");
+}
+
+void TFormMain::packPbcClick(const std::string& name) {
+  if (item(name).Checked()) return;
+  for (const char* other : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
+    item(other).SetChecked(name == other);
+  }
+}
+
+}  // namespace mainwindow

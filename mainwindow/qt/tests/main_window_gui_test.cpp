@@ -1,0 +1,92 @@
+// The main window through the Qt binding on the display-free platform: it shows with its
+// menus and closes through the save prompt.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "mainwindow/form_main.h"
+#include "mainwindow/form_msg_dlg.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "ui/qt/qt_binding.h"
+#include "ui/scripted_dialogs.h"
+#include "ui/ui.h"
+
+namespace fs = std::filesystem;
+
+// Fontconfig keeps its caches until the process ends; that is not ours to mend.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+QApplication& qtApp() {
+  static int argc = 1;
+  static char name[] = "qv_mainwindow_gui_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* instance = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *instance;
+}
+
+TEST(MainWindowGui, ShowsItsMenusAndClosesThroughTheSavePrompt) {
+  qtApp();
+  const fs::path root = fs::temp_directory_path() / ("qv_main_gui_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "prog");
+  fs::copy_file(fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path().parent_path() /
+                    "fileio" / "data" / "atoms.xjx",
+                root / "prog" / "atoms.xjx");
+  platform::InstanceLock::setFolder(root / "locks");
+  model::ResetStore();
+  model::langNo = 2;
+  {
+    ui::Application app;
+    app.SetTitle(mainwindow::kApplicationTitle);
+    auto& form = app.CreateForm<mainwindow::TFormMain>(
+        mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
+    app.CreateForm<mainwindow::TFormMsgDlg>();
+    ui::qt::QtBinding binding(app);
+    ui::ScriptedDialogs dialogs;
+    app.setDialogs(&dialogs);
+    form.Show();
+    auto* window = qobject_cast<QMainWindow*>(binding.windowOf(form));
+    ASSERT_NE(window, nullptr);
+    QStringList titles;
+    for (QAction* action : window->menuBar()->actions()) {
+      if (action->isVisible()) titles << action->text();
+    }
+    EXPECT_EQ(titles.join(","), "&File,&Edit1,Edit2,&View,&QM1,QM2,&MD,&Solid,&Others,&Help");
+    const QImage shot = window->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString((root / "main_window.png").string())));
+
+    const fs::path stack = model::StackPath;
+    model::Store().MoleculeChanged = 1;
+    dialogs.answerMessage(ui::mrCancel);
+    form.userClose();
+    EXPECT_FALSE(app.Terminated());
+    EXPECT_TRUE(fs::is_directory(stack));
+    dialogs.answerMessage(ui::mrNo);
+    form.userClose();
+    EXPECT_TRUE(app.Terminated());
+    EXPECT_FALSE(fs::exists(stack));
+    app.setDialogs(nullptr);
+  }
+  model::Store().MoleculeChanged = 0;
+  fs::remove_all(root);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// The main program's start-up and shutdown steps that need no window: the command line, the
+// scratch folders of the running instances, the language and the settings file.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace mainwindow {
+
+// What the command line asks for.
+struct CommandLine {
+  bool makeShortcuts = false;  // "-s" or "-ss"
+  bool resetElements = false;  // "-ss"
+  std::string file;            // with AppPath in front when it had no folder part
+  std::string batchMode;       // lower-cased
+  std::array<std::string, 8> batchArgs;
+};
+
+// Copies a shipped default into place unless the file is there already (a missing source
+// is skipped: not every installation ships every default).
+void CopyIfMissing(const std::string& from, const std::string& to);
+
+// Reads the arguments after the program name. "-f name mode args…" and "name mode args…"
+// give the file, the mode word and up to eight arguments.
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& appPath);
+
+// Removes every "xj_stack_*" folder of the program folder with the files in it (only the
+// first instance calls this: the folders of running instances would go too).
+void RemoveStaleScratchFolders(const std::string& appPath);
+// Takes the first free "xj_stack_"n (n 1 .. 50), makes it and returns n; StackPath and
+// StackPathNo are set. Throws std::runtime_error when all fifty are taken or it cannot be made.
+int TakeScratchFolder(const std::string& appPath);
+// Deletes the files of the folder and the folder itself; nothing when it does not exist.
+void RemoveScratchFolder(const std::string& folder);
+
+// "JP" or "EN" from the language setting (0 by locale, 1 Japanese, 2 English).
+std::string DecideLanguage(int langNo, int localeId);
+
+// Reads "atoms1.xjx" (made from "atoms.xjx" when missing); when it holds other than 113
+// element entries the settings line and the element table come from "atoms.xjx".
+void LoadStartupSettings(const std::string& appPath);
+
+// The work folders ("…_temp") of engine runs this instance started. Closing removes only
+// those whose run has ended, so runs still going or queued keep their folders.
+void NoteWorkFolder(const std::string& folder);
+void NoteRunEnded(const std::string& folder);
+void RemoveEndedWorkFolders();
+void ClearWorkFolders();
+
+}  // namespace mainwindow

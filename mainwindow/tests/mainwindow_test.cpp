@@ -1,0 +1,438 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "fileio/central_io.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/form_msg_dlg.h"
+#include "mainwindow/menu_table.h"
+#include "mainwindow/startup.h"
+#include "model/current_file.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "ui/scripted_dialogs.h"
+#include "ui/ui.h"
+
+namespace fs = std::filesystem;
+using mainwindow::TFormMain;
+
+namespace {
+
+// The shipped element and settings file of the source tree.
+const fs::path kShippedSettings =
+    fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "fileio" / "data" /
+    "atoms.xjx";
+
+void writeFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A program folder of its own, a lock folder of its own and scripted dialogs.
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() /
+           ("qv_shell_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    appPath = root / "prog";
+    fs::create_directories(appPath);
+    fs::copy_file(kShippedSettings, appPath / "atoms.xjx");
+    platform::InstanceLock::setFolder(root / "locks");
+    app = std::make_unique<ui::Application>();
+    app->setDialogs(&dialogs);
+    model::ResetStore();
+    model::langNo = 2;
+    mainwindow::ClearWorkFolders();
+  }
+  void TearDown() override {
+    app.reset();
+    fs::remove_all(root);
+  }
+  TFormMain& start(std::vector<std::string> args = {}, int localeId = 1033) {
+    return app->CreateForm<TFormMain>(
+        mainwindow::StartOptions{std::move(args), appPath.string(), localeId});
+  }
+  std::string prog() const { return appPath.string() + "/"; }
+
+  fs::path root, appPath;
+  ui::ScriptedDialogs dialogs;
+  std::unique_ptr<ui::Application> app;
+};
+
+TEST(CommandLine, ModesFilesAndArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string file, mode, arg1, arg8;
+    bool shortcuts, reset;
+  };
+  const Case cases[] = {
+      {{"-f", "mol.pdb", "-OPDB"}, "/prog/mol.pdb", "-opdb", "", "", false, false},
+      {{"/data/benzene.mol2"}, "/data/benzene.mol2", "", "", "", false, false},
+      {{}, "", "", "", "", false, false},
+      {{"x.gjf", "-Mopac1", "a", "b", "c", "d", "e", "f", "g", "h", "i"},
+       "/prog/x.gjf",
+       "-mopac1",
+       "a",
+       "h",
+       false,
+       false},
+      {{"-F", "/d/y.xyz", "-cndos", "p"}, "/d/y.xyz", "-cndos", "p", "", false, false},
+      {{"-s"}, "", "", "", "", true, false},
+      {{"-SS", "x"}, "", "", "", "", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
+    const auto line = mainwindow::ParseCommandLine(c.args, "/prog/");
+    EXPECT_EQ(line.file, c.file);
+    EXPECT_EQ(line.batchMode, c.mode);
+    EXPECT_EQ(line.batchArgs[0], c.arg1);
+    EXPECT_EQ(line.batchArgs[7], c.arg8);
+    EXPECT_EQ(line.makeShortcuts, c.shortcuts);
+    EXPECT_EQ(line.resetElements, c.reset);
+  }
+}
+
+TEST(Language, FromSettingAndLocale) {
+  EXPECT_EQ(mainwindow::DecideLanguage(0, 1041), "JP");
+  EXPECT_EQ(mainwindow::DecideLanguage(0, 1033), "EN");
+  EXPECT_EQ(mainwindow::DecideLanguage(1, 1033), "JP");
+  EXPECT_EQ(mainwindow::DecideLanguage(2, 1041), "EN");
+}
+
+TEST_F(ShellTest, WorkFoldersOfRunsStillGoingSurviveTheCleanUp) {
+  const fs::path ended = root / "w" / "a.gjf_temp", running = root / "w" / "b.gjf_temp",
+                 foreign = root / "w" / "c.gjf_temp";
+  for (const auto& f : {ended, running, foreign}) writeFile(f / "x.chk", "1");
+  mainwindow::NoteWorkFolder(ended.string());
+  mainwindow::NoteWorkFolder(running.string());
+  mainwindow::NoteRunEnded(ended.string());
+  mainwindow::RemoveEndedWorkFolders();
+  EXPECT_FALSE(fs::exists(ended));
+  EXPECT_TRUE(fs::exists(running / "x.chk"));
+  EXPECT_TRUE(fs::exists(foreign / "x.chk"));
+}
+
+TEST_F(ShellTest, FirstInstanceAfterACrashRemovesStaleScratchFolders) {
+  writeFile(appPath / "xj_stack_1" / "undo1.dat", "x");
+  writeFile(appPath / "xj_stack_3" / "undo2.dat", "x");
+  auto& form = start();
+  EXPECT_FALSE(form.othersRunning());
+  EXPECT_EQ(model::StackPathNo, 1);
+  EXPECT_TRUE(fs::is_directory(appPath / "xj_stack_1"));
+  EXPECT_TRUE(fs::is_empty(appPath / "xj_stack_1"));
+  EXPECT_FALSE(fs::exists(appPath / "xj_stack_3"));
+}
+
+TEST_F(ShellTest, SecondInstanceTakesTheNextFolderAndRemovesNothing) {
+  start();
+  writeFile(appPath / "xj_stack_1" / "undo1.dat", "first's");
+  auto& second = app->CreateForm<TFormMain>(mainwindow::StartOptions{{}, appPath.string(), 1033});
+  EXPECT_TRUE(second.othersRunning());
+  EXPECT_EQ(model::StackPathNo, 2);
+  EXPECT_EQ(readFile(appPath / "xj_stack_1" / "undo1.dat"), "first's");
+  EXPECT_TRUE(fs::is_directory(appPath / "xj_stack_2"));
+}
+
+TEST_F(ShellTest, StartUpIsLoggedIntoTheDebugMemo) {
+  auto& form = start({"mol.xyz"});
+  const std::string log = form.debug->Text();
+  for (const std::string& line :
+       std::vector<std::string>{"Quorvalen V6.019", "AppPath " + prog(), "StackPathNo 1",
+                                "param1 mol.xyz", "langNo 2"}) {
+    SCOPED_TRACE(line);
+    EXPECT_NE(log.find(line), std::string::npos);
+  }
+  EXPECT_EQ(log.find("alreedy exist"), std::string::npos);
+  EXPECT_EQ(prog().back(), '/');
+  EXPECT_NE(prog()[prog().size() - 2], '/');
+}
+
+TEST_F(ShellTest, OutputFileOpensInTheEditorOrSaysItIsMissing) {
+  auto& form = start();
+  model::CurrentFile = (root / "w" / "mol.xyz").string();
+  dialogs.answerFile((root / "w" / "gone.out").string());
+  dialogs.answerMessage(ui::mrOk);
+  form.EditOutputFile(".out", "Gromacs Output File(*.out)|*.out|All(*.*)|*.*");
+  ASSERT_EQ(dialogs.asked().size(), 2u);
+  EXPECT_EQ(dialogs.asked()[0].file.fileName, "mol.out");
+  EXPECT_EQ(dialogs.asked()[0].file.initialDir, (root / "w").string());
+  EXPECT_EQ(dialogs.asked()[0].file.filterIndex, 1);
+  EXPECT_EQ(dialogs.messages()[0], "ERROR:" + (root / "w" / "gone.out").string() + " not found");
+
+  dialogs.answerFile(std::nullopt);
+  form.EditOutputFile(".log", "LAMMPS Log File(*.log)|*.log|All(*.*)|*.*");
+  EXPECT_EQ(dialogs.asked().size(), 3u);
+}
+
+TEST_F(ShellTest, ProgramNotFoundInBothLanguages) {
+  start();
+  dialogs.answerMessage(ui::mrOk);
+  dialogs.answerMessage(ui::mrOk);
+  mainwindow::ShowProgramNotFound("Cygwin");
+  app->SetLanguage("JP");
+  mainwindow::ShowProgramNotFound("LAMMPS");
+  EXPECT_EQ(dialogs.messages()[0],
+            "Cygwin not found\ninstall the program, and set the path by [Others]-[Path] menu");
+  EXPECT_EQ(dialogs.messages()[1],
+            "LAMMPSが見つかりません\nプログラムをインストールして、[その他]-[パスの設定]"
+            "メニューでパスを設定してください");
+}
+
+TEST_F(ShellTest, BatchModeFromTheCommandLine) {
+  auto& form = start({"-f", "mol.pdb", "-opdb"});
+  EXPECT_EQ(model::BatchMode, "-opdb");
+  EXPECT_EQ(form.inputdat->Text(), prog() + "mol.pdb");
+  EXPECT_EQ(form.Width(), 100);
+  EXPECT_EQ(form.Height(), 100);
+}
+
+TEST_F(ShellTest, ShortcutSwitchShowsTheMessageAndEnds) {
+  setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+  setenv("HOME", root.c_str(), 1);
+  dialogs.answerMessage(ui::mrOk);
+  start({"-s"});
+  EXPECT_TRUE(app->Terminated());
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_EQ(dialogs.messages()[0], "Quorvalen shortcut is created.\r\nPlease restart after close.");
+}
+
+TEST_F(ShellTest, SettingsWithAnOldElementTableTakeTheShippedOne) {
+  // The user's copy holds 112 entries and an editor of its own.
+  std::string text = readFile(kShippedSettings);
+  text.replace(text.find("5000 113"), 8, "5000 112");
+  text.erase(text.find("112 XX"), text.find('\n', text.find("112 XX")) + 1 - text.find("112 XX"));
+  text.replace(text.find("/usr/bin/vim"), 12, "/my/editor");
+  writeFile(appPath / "atoms1.xjx", text);
+  start();
+  EXPECT_EQ(model::nelatoms, 113);
+  EXPECT_EQ(model::ElementSymbol[112], "XX");
+  EXPECT_EQ(model::EditorPath, "/my/editor");
+}
+
+TEST_F(ShellTest, MissingWorkingSettingsAreMadeFromTheShippedFile) {
+  start();
+  EXPECT_TRUE(fs::exists(appPath / "atoms1.xjx"));
+  EXPECT_EQ(model::nelatoms, 113);
+}
+
+TEST_F(ShellTest, CloseFlow) {
+  auto& form = start();
+  const fs::path stack = model::StackPath;
+  model::Store().MoleculeChanged = 1;
+
+  dialogs.answerMessage(ui::mrCancel);
+  EXPECT_FALSE(form.FormCloseQuery());
+  EXPECT_TRUE(fs::is_directory(stack));
+
+  dialogs.answerMessage(ui::mrYes);
+  dialogs.answerFile(std::nullopt);
+  EXPECT_FALSE(form.FormCloseQuery());
+  EXPECT_TRUE(fs::is_directory(stack));
+
+  fs::remove(appPath / "atoms1.xjx");
+  writeFile(appPath / "atoms1.xjx", "");
+  dialogs.answerMessage(ui::mrNo);
+  EXPECT_TRUE(form.FormCloseQuery());
+  EXPECT_FALSE(fs::exists(stack));
+  EXPECT_NE(readFile(appPath / "atoms1.xjx").find("5000 113"), std::string::npos);
+  EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+TEST_F(ShellTest, UnchangedMoleculeClosesWithoutAsking) {
+  auto& form = start();
+  EXPECT_TRUE(form.FormCloseQuery());
+  EXPECT_TRUE(dialogs.asked().empty());
+}
+
+TEST_F(ShellTest, StartItemsFollowTheProgramPaths) {
+  auto& form = start();
+  writeFile(root / "g09.exe", "");
+  writeFile(root / "nwchem.bat", "");
+  writeFile(appPath / "mop7w70.exe", "");
+  writeFile(root / "MOPAC6.exe", "");
+  model::GaussianPath = (root / "g09.exe").string();
+  model::NWChemPath = (root / "nwchem.bat").string();
+  model::MopacPath1 = (root / "MOPAC6.exe").string();
+  model::MopacPath2.clear();
+  model::MopacPath3.clear();
+  model::JmolPath.clear();
+
+  form.UpdateStartMenuItems();
+  EXPECT_EQ(form.item("gaussRun").Caption(), "Start G09");
+  EXPECT_TRUE(form.item("gaussRun").Enabled());
+  EXPECT_TRUE(form.item("formChk").Enabled());
+  EXPECT_EQ(form.item("NWChemRun").Caption(), "Start NWCHEM");
+  EXPECT_FALSE(form.item("NWChemRun").Enabled());
+  EXPECT_EQ(form.item("Mopac6").Caption(), "Start (1)MOPAC6");
+  EXPECT_EQ(model::MopacPath2, prog() + "mop7w70.exe");
+  EXPECT_TRUE(form.item("Mopac7").Enabled());
+  EXPECT_FALSE(form.item("Mopac93").Enabled());
+  EXPECT_FALSE(form.item("jmol").Enabled());
+  EXPECT_FALSE(form.item("MenuTutorial").Visible());
+
+  model::Language = "JP";
+  form.UpdateStartMenuItems();
+  EXPECT_EQ(form.item("gaussRun").Caption(), "G09 実行& ");
+  EXPECT_EQ(form.item("Mopac6").Caption(), "(1)MOPAC6 実行& ");
+  EXPECT_TRUE(form.item("MenuTutorial").Visible());
+  model::Language = "EN";
+}
+
+TEST_F(ShellTest, JapaneseLocaleSwitchesTheCaptions) {
+  model::langNo = 0;
+  auto& form = start({}, 1041);
+  form.Show();
+  EXPECT_EQ(model::Language, "JP");
+  EXPECT_EQ(form.item("File0").Caption(), "ファイル(&F)");
+  EXPECT_EQ(form.item("Savefile").Caption(), "上書き保存(&S)");
+  model::Language = "EN";
+}
+
+TEST_F(ShellTest, DuplicateElementSymbolsAreReported) {
+  auto& form = start();
+  const std::string keep = model::ElementSymbol[17];
+  model::ElementSymbol[17] = "cl";
+  model::ElementSymbol[50] = "CL";
+  const std::string keep50 = "Sn";
+  dialogs.answerMessage(ui::mrOk);
+  form.CheckDuplicateElements();
+  model::ElementSymbol[17] = keep;
+  model::ElementSymbol[50] = keep50;
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_EQ(dialogs.messages()[0], "CL\nalready defined");
+}
+
+TEST_F(ShellTest, EveryMenuItemHasItsHandlerOrIsDisabled) {
+  auto& form = start();
+  std::set<std::string> headers;
+  for (const auto& row : mainwindow::MainMenuRows()) headers.insert(row.parent);
+  std::set<std::string> names;
+  int bound = 0;
+  for (const auto& row : mainwindow::MainMenuRows()) {
+    SCOPED_TRACE(row.name);
+    EXPECT_TRUE(names.insert(row.name).second) << "twice";
+    ui::MenuItem& item = form.item(row.name);
+    EXPECT_EQ(item.Caption(), row.caption);
+    if (*row.shortcut) {
+      EXPECT_EQ(item.ShortCut(), ui::TextToShortCut(row.shortcut));
+    }
+    if (headers.count(row.name)) continue;
+    if (item.OnClick) {
+      ++bound;
+    } else {
+      EXPECT_FALSE(item.Enabled());
+    }
+  }
+  EXPECT_GT(bound, 0);
+  EXPECT_EQ(form.item("Newmol").ShortCut(), ui::TextToShortCut("Ctrl+N"));
+  EXPECT_TRUE(form.item("GEMS").Checked());
+  EXPECT_FALSE(form.item("GEMS").Visible());
+}
+
+TEST_F(ShellTest, BoundItemsDispatchToTheirHandlers) {
+  auto& form = start();
+  struct Case {
+    const char* item;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"Locale", "Changed to Locale.\nPlease restart Quorvalen."},
+      {"Japanese", "Changed to Japanese.\nPlease restart Quorvalen."},
+      {"English", "Changed to English.\nPlease restart Quorvalen."},
+  };
+  int expectLang = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    dialogs.answerMessage(ui::mrOk);
+    EXPECT_TRUE(form.item(c.item).userClick());
+    EXPECT_EQ(dialogs.messages().back(), c.message);
+    EXPECT_EQ(model::langNo, expectLang++);
+  }
+  form.item("MenuPackPBC_Atom").Click();
+  EXPECT_TRUE(form.item("MenuPackPBC_Atom").Checked());
+  EXPECT_FALSE(form.item("MenuPackPBC_Mol").Checked());
+
+  form.item("saveMyprof").Click();
+  EXPECT_TRUE(fs::exists(appPath / "quorva_myprof.xjx"));
+  dialogs.answerMessage(ui::mrNo);
+  form.item("saveMyprof").Click();
+  EXPECT_EQ(dialogs.asked().back().message.text, "overwrite profile OK?");
+
+  dialogs.answerMessage(ui::mrOk);
+  form.item("AboutQuorvalen").Click();
+  EXPECT_EQ(dialogs.asked().back().message.caption, "About");
+
+  form.Show();
+  const fs::path stack = model::StackPath;
+  form.item("exitApp").Click();
+  EXPECT_TRUE(app->Terminated());
+  EXPECT_FALSE(fs::exists(stack));
+  EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+TEST_F(ShellTest, SaveCommandsWriteTheMolecule) {
+  auto& form = start();
+  model::addAtom("C", 6, 0, 0, 0);
+  model::addAtom("O", 8, 1.2, 0, 0);
+  model::CurrentFile = (root / "co.xyz").string();
+  EXPECT_TRUE(form.userShortCut(ui::TextToShortCut("Ctrl+S")));
+  EXPECT_NE(readFile(root / "co.xyz").find("C"), std::string::npos);
+
+  dialogs.answerFile((root / "copy.xyz").string());
+  form.item("ShowSaveFile").Click();
+  EXPECT_TRUE(fs::exists(root / "copy.xyz"));
+  EXPECT_EQ(model::CurrentFile, (root / "copy.xyz").string());
+
+  dialogs.answerMessage(ui::mrNo);
+  form.item("makeshortcut").Click();
+  EXPECT_EQ(dialogs.messages().back(), "Create Shortcut?");
+}
+
+TEST_F(ShellTest, ThreeButtonBox) {
+  start();
+  app->CreateForm<mainwindow::TFormMsgDlg>();
+  struct Case {
+    const char* press;  // the button, or empty for the close box
+    int result;
+  };
+  const Case cases[] = {{"Button1", 1}, {"Button2", 2}, {"Button3", 0}, {"", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.press);
+    std::string shownText, shownCaption, shown3;
+    app->headlessLoop().onModal([&](ui::Form& f) {
+      auto& dlg = dynamic_cast<mainwindow::TFormMsgDlg&>(f);
+      shownCaption = dlg.Caption();
+      shownText = dlg.Label1->Caption();
+      shown3 = dlg.Button3->Caption();
+      if (*c.press) {
+        dlg.find<ui::Button>(c.press).userClick();
+      } else {
+        dlg.userClose();
+      }
+    });
+    EXPECT_EQ(mainwindow::ShowMsgDlg("Selection", c.press, "Delete", "Leave", "Cancel"), c.result);
+    EXPECT_EQ(shownCaption, "Selection");
+    EXPECT_EQ(shownText, c.press);
+    EXPECT_EQ(shown3, "Cancel");
+  }
+}
+
+}  // namespace
