@@ -20,7 +20,7 @@ bool SaveAsDone = false;
 bool SaveMolWithKekuleBonds = false;
 
 BatchHooks& batchHooks() {
-  static BatchHooks hooks{{}, {}, [](int code) { std::exit(code); }};
+  static BatchHooks hooks{{}, {}, [](int code) { std::exit(code); }, {}};
   return hooks;
 }
 
@@ -114,7 +114,9 @@ bool RunBatchMode() {
     model::ShowMessage("The MOPAC run is not available in this version");
     code = 1;
   }
-  model::DeleteTempDirs(model::CurrentFolder);
+  // Not every "*_temp" folder of the current folder: an engine started a moment ago, or a
+  // queued one, still works in its folder.
+  if (hooks.removeEndedWorkFolders) hooks.removeEndedWorkFolders();
   model::Store().MoleculeChanged = 0;
   if (hooks.endProgram) hooks.endProgram(code);
   return true;

@@ -41,11 +41,14 @@ struct BatchHooks {
   std::function<void(const std::string& mopacPath)> StartMopac;
   std::function<void()> StartCNDOS;
   std::function<void(int exitCode)> endProgram;
+  // Removes the work folders of this program's own runs that have ended (the shell's list);
+  // folders of runs that may still be going are never touched.
+  std::function<void()> removeEndedWorkFolders;
 };
 BatchHooks& batchHooks();
 
 // Runs the batch mode of BatchMode ("-mopac1", "-mopac2", "-mopac3": StartMopac with
-// MopacPath1 .. 3; "-cndos": StartCNDOS), then deletes the "*_temp" entries of CurrentFolder,
+// MopacPath1 .. 3; "-cndos": StartCNDOS), then removes the work folders of ended runs,
 // clears MoleculeChanged and ends the program (exit code 0; 1 with a message when the engine
 // start is not available). Any other word does nothing; returns whether a mode ran.
 bool RunBatchMode();

@@ -114,7 +114,7 @@ TEST_F(CentralIoTest, KekuleCheckTurnsAromaticBondsBeforeTheMolFile) {
   EXPECT_EQ(readSdfFile(m_dir.file("k.mol"))[0].bonds[0].type, 2);
 }
 
-TEST_F(CentralIoTest, BatchModesRunTheEngineCleanUpAndEndTheProgram) {
+TEST_F(CentralIoTest, BatchModesRunTheEngineKeepRunningWorkAndEndTheProgram) {
   storeWater();
   const std::string input = m_dir.write("job.xyz", xyzText(moleculeFromStore()));
   std::filesystem::create_directory(m_dir.file("run1_temp"));
@@ -131,7 +131,8 @@ TEST_F(CentralIoTest, BatchModesRunTheEngineCleanUpAndEndTheProgram) {
   ASSERT_TRUE(readfile());
   EXPECT_EQ(started, "/usr/bin/mopac");
   EXPECT_EQ(endCode, 0);
-  EXPECT_FALSE(std::filesystem::exists(m_dir.file("run1_temp")));
+  // Another run's work folder stays: that run may still be going.
+  EXPECT_TRUE(std::filesystem::exists(m_dir.file("run1_temp/scratch")));
   EXPECT_EQ(model::Store().MoleculeChanged, 0);
   // Without the engine start the batch still ends, with an error code and a message.
   model::BatchMode = "-cndos";
