@@ -532,10 +532,18 @@ void TglFormMain::FormMouseWheel(int delta) {
   drawgl();
 }
 
+namespace {
+
+// Menu items that act as one radio group: the chosen one checked, the others cleared.
+void checkOnly(ui::MenuItem& chosen, std::initializer_list<ui::MenuItem*> group) {
+  if (chosen.Checked()) return;
+  for (ui::MenuItem* m : group) m->SetChecked(m == &chosen);
+}
+
+}  // namespace
+
 void TglFormMain::chooseModel(ui::MenuItem& item) {
-  if (!item.Checked()) {
-    for (ui::MenuItem* m : {BallStick, SpaceFill, Stickview, Wire}) m->SetChecked(m == &item);
-  }
+  checkOnly(item, {BallStick, SpaceFill, Stickview, Wire});
   MakeDisplayList();
   drawgl();
 }
@@ -549,9 +557,7 @@ void TglFormMain::TranslucentSpaceFillClick() {
 }
 
 void TglFormMain::chooseBackground(ui::MenuItem& item) {
-  if (!item.Checked()) {
-    for (ui::MenuItem* m : {backDark, backQuorva, backBlack, backWhite}) m->SetChecked(m == &item);
-  }
+  checkOnly(item, {backDark, backQuorva, backBlack, backWhite});
   // The clear colour applies from the next picture on.
   drawgl();
   drawgl();
