@@ -1,14 +1,9 @@
 #include "tools/pointgroup/element_table.h"
 
+#include "model/run_time_text.h"
+
 namespace pointgroup {
 namespace {
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool inTable(int index, const ElementTable& table) {
   return index >= 0 && static_cast<std::size_t>(index) < table.size();
@@ -29,8 +24,7 @@ void ElementTable::add(int number, std::string symbol, double weight) {
 }
 
 int FindElementIndex(const std::string& symbol, const ElementTable& table) {
-  std::string wanted = symbol;
-  for (char& c : wanted) c = upper(c);
+  const std::string wanted = model::UpperCase(symbol);
   for (std::size_t i = 0; i < table.size(); ++i)
     if (table.symbols[i] == wanted) return static_cast<int>(i);
   return 0;
@@ -38,9 +32,9 @@ int FindElementIndex(const std::string& symbol, const ElementTable& table) {
 
 std::string ElementLabel(int index, const ElementTable& table) {
   if (!inTable(index, table)) return "Lp";
-  std::string label = table.symbols[static_cast<std::size_t>(index)];
-  for (std::size_t i = 1; i < label.size(); ++i) label[i] = lower(label[i]);
-  return label;
+  const std::string& label = table.symbols[static_cast<std::size_t>(index)];
+  if (label.empty()) return label;
+  return label.front() + model::LowerCase(std::string_view(label).substr(1));
 }
 
 double weightOf(int index, const ElementTable& table) {

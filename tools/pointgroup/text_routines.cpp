@@ -1,31 +1,13 @@
 #include "tools/pointgroup/text_routines.h"
 
 #include <sys/stat.h>
-#include <charconv>
+
 #include <cmath>
 
+#include "model/number_text.h"
+#include "model/stream_numbers.h"
+
 namespace pointgroup {
-namespace {
-
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Strips leading blanks and a '+' (which from_chars does not take), and checks that a digit
-// or a point follows, so that the words inf and nan are not read as numbers.
-std::string_view numberStart(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && isBlank(text[i])) ++i;
-  text.remove_prefix(i);
-  const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-  if (text.size() <= sign) return {};
-  const char first = text[sign];
-  if (!(first >= '0' && first <= '9') && first != '.') return {};
-  if (text[0] == '+') text.remove_prefix(1);
-  return text;
-}
-
-}  // namespace
 
 double RoundAway(double value, int decimals) {
   double scale = 1.0;
@@ -35,30 +17,19 @@ double RoundAway(double value, int decimals) {
 }
 
 std::string FormatFixed(int decimals, double value) {
-  char buffer[400];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  return {buffer, result.ptr};
+  return model::printfReal(value, 'f', decimals);
 }
 
 std::string FormatInteger(int value) {
-  char buffer[16];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return {buffer, result.ptr};
+  return model::FormatDot("%d", {value});
 }
 
 double ParseReal(std::string_view text) {
-  const std::string_view number = numberStart(text);
-  double value = 0.0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  return result.ec == std::errc() ? value : 0.0;
+  return model::leadingDouble(text).value_or(0.0);
 }
 
 int ParseInteger(std::string_view text) {
-  const std::string_view number = numberStart(text);
-  int value = 0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  return result.ec == std::errc() ? value : 0;
+  return model::leadingInt(text).value_or(0);
 }
 
 std::vector<std::string> SplitFields(char separator, std::string_view text) {

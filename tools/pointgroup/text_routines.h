@@ -1,5 +1,5 @@
-// Number and text routines of the point-group tool: the one place where its files' numbers
-// are read and written (std::from_chars / std::to_chars, never the C locale).
+// Number and text routines of the point-group tool: its names for the shared number routines,
+// and the rounding and field splitting its files need.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@
 
 namespace pointgroup {
 
+// Not model::Round (halves to even): the output's last digit is always rounded up in size.
 // Rounds away from zero at the n-th decimal: ceiling of |value|·10^n, over 10^n. The sign is
 // kept only when the rounded magnitude exceeds 10^-n, so tiny negatives come out positive.
 double RoundAway(double value, int decimals);
@@ -30,6 +31,7 @@ std::vector<std::string> SplitFields(char separator, std::string_view text);
 // The fields of a file line: tabs, vertical tabs, CRs and LFs count as blanks.
 std::vector<std::string> lineFields(std::string_view line);
 
+// Not model::FileExists: a device or a pipe named as input counts as well.
 // Whether the file system reports status for the name (a file or a folder).
 bool PathExists(const std::string& name);
 

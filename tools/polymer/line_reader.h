@@ -6,6 +6,7 @@
 
 namespace polymer {
 
+// Not model::TFileReader: here a lone CR ends no line, and failures are results, not throws.
 class LineReader {
  public:
   // False when the path cannot be opened for reading or names a folder.

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "model/run_time_text.h"
+
 namespace polymer {
 
 long long FormatArg::integer() const {
@@ -69,23 +71,8 @@ std::string formatInteger(long long value, const Spec& spec) {
 }
 
 std::string formatReal(double value, char conversion, const Spec& spec) {
-  const int precision = spec.precision < 0 ? 6 : spec.precision;
-  std::chars_format style = std::chars_format::fixed;
-  if (conversion == 'e' || conversion == 'E') style = std::chars_format::scientific;
-  if (conversion == 'g' || conversion == 'G') style = std::chars_format::general;
-  std::string buffer(64, '\0');
-  for (;;) {
-    auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::abs(value),
-                                style, precision);
-    if (result.ec == std::errc()) {
-      buffer.resize(result.ptr - buffer.data());
-      break;
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-  if (conversion == 'E' || conversion == 'G')
-    for (char& c : buffer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return withSign(std::move(buffer), std::signbit(value), spec);
+  return withSign(model::printfReal(std::abs(value), conversion, spec.precision),
+                  std::signbit(value), spec);
 }
 
 }  // namespace
@@ -163,8 +150,7 @@ std::string formatArgs(std::string_view format, std::span<const FormatArg> args)
 }
 
 void ToLower(std::string& text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  text = model::LowerCase(text);
 }
 
 std::vector<std::string> Split(std::string_view text, std::string_view delimiter) {
@@ -238,49 +224,6 @@ std::string GetModuleDir() {
   return moduleDirOf(GetModulePath());
 }
 
-namespace {
-
-// Skips the white space that stream extraction skips and an explicit plus sign, which
-// std::from_chars does not take.
-std::string_view numberStart(std::string_view text, bool& ok) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-  text.remove_prefix(i);
-  if (!text.empty() && text[0] == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && text[0] == '-') ok = false;
-  }
-  return text;
-}
-
-}  // namespace
-
-std::optional<double> leadingDouble(std::string_view text) {
-  bool ok = true;
-  text = numberStart(text, ok);
-  if (!ok || text.empty()) return std::nullopt;
-  // Stream extraction reads no "inf" or "nan" words, only digits.
-  std::size_t digitAt = text[0] == '-' ? 1 : 0;
-  if (digitAt >= text.size()) return std::nullopt;
-  const char c = text[digitAt];
-  if (!((c >= '0' && c <= '9') || c == '.')) return std::nullopt;
-  double value = 0.0;
-  const auto result =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-  if (result.ec != std::errc()) return std::nullopt;
-  return value;
-}
-
-std::optional<int> leadingInt(std::string_view text) {
-  bool ok = true;
-  text = numberStart(text, ok);
-  if (!ok || text.empty()) return std::nullopt;
-  int value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc()) return std::nullopt;
-  return value;
-}
-
 double StringToDouble(std::string_view text) {
   return leadingDouble(text).value_or(0.0);
 }
@@ -299,22 +242,31 @@ std::optional<bool> StringToBool(std::string_view text) {
   return *value == 1;
 }
 
+namespace {
+
+// from_chars takes no "+"; a sign right after one ("+-5") is no number at all.
+bool dropPlus(std::string_view& word) {
+  if (word.empty() || word[0] != '+') return true;
+  word.remove_prefix(1);
+  return word.empty() || word[0] != '-';
+}
+
+}  // namespace
+
 std::optional<double> wholeDouble(std::string_view word) {
-  if (word.empty() || word[0] == ' ' || word[0] == '\t') return std::nullopt;
+  if (word.empty() || word[0] == ' ' || word[0] == '\t' || !dropPlus(word)) return std::nullopt;
   const char* end = word.data() + word.size();
-  const char* begin = word[0] == '+' ? word.data() + 1 : word.data();
   double value = 0.0;
-  const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+  const auto result = std::from_chars(word.data(), end, value, std::chars_format::general);
   if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
 std::optional<int> wholeInt(std::string_view word) {
-  if (word.empty()) return std::nullopt;
+  if (word.empty() || !dropPlus(word)) return std::nullopt;
   const char* end = word.data() + word.size();
-  const char* begin = word[0] == '+' ? word.data() + 1 : word.data();
   int value = 0;
-  const auto result = std::from_chars(begin, end, value);
+  const auto result = std::from_chars(word.data(), end, value);
   if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
   return value;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/stream_numbers.h"
+
 namespace polymer {
 
 // One argument of FormatString: an integer, a real number or a text.
@@ -37,6 +39,7 @@ class FormatArg {
   std::string_view m_text;
 };
 
+// printf's layouts, not model::Format's: "%.2f" of 0.125 is "0.12", "%e" has two exponent digits.
 // Formats by the printf conversions d, i, u, c, f, e, g, s and %% with the flags - + blank 0,
 // a width and a precision. Numbers go through std::to_chars, so the result is the same in
 // every locale. The result grows as needed (no fixed buffer).
@@ -54,13 +57,14 @@ void WriteFormatted(std::ostream& out, std::string_view format, const Args&... a
   out << FormatString(format, args...);
 }
 
-// A–Z become a–z; every other byte stays.
+// A–Z become a–z; every other byte stays (model::LowerCase in place).
 void ToLower(std::string& text);
 
 // The pieces between occurrences of `delimiter`, empty pieces dropped. An empty delimiter
 // gives the whole text as one piece (when it is not empty).
 std::vector<std::string> Split(std::string_view text, std::string_view delimiter);
 
+// Only these four count as blanks here, where model::Trim drops every control character.
 // Index of the first / last character that is not blank, tab, CR or LF; −1 when none.
 int FindFirstNotBlank(std::string_view text);
 int FindLastNotBlank(std::string_view text);
@@ -78,8 +82,8 @@ std::string moduleDirOf(const std::string& modulePath);
 // The number at the start of the text (leading white space skipped, reading stops at the
 // first character that cannot continue it), as formatted stream extraction reads it;
 // nothing when the text does not begin with a number or the integer does not fit.
-std::optional<double> leadingDouble(std::string_view text);
-std::optional<int> leadingInt(std::string_view text);
+using model::leadingDouble;
+using model::leadingInt;
 // The same, giving 0 when there is no number.
 double StringToDouble(std::string_view text);
 int StringToInt(std::string_view text);
@@ -87,6 +91,7 @@ std::string IntToString(int value);
 // "0" is false and "1" true (leading digits as for an integer); anything else is nothing.
 std::optional<bool> StringToBool(std::string_view text);
 
+// Stricter than model::StrToFloatDot, which trims and takes a "D" exponent: a field is one word.
 // The whole word as a number; nothing when any character of it is not part of the number.
 std::optional<double> wholeDouble(std::string_view word);
 std::optional<int> wholeInt(std::string_view word);

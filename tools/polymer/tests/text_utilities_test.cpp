@@ -91,5 +91,15 @@ TEST(TextUtilitiesTest, ReadsLeadingNumbersLikeStreamExtraction) {
   EXPECT_FALSE(wholeInt("3.0").has_value());
 }
 
+TEST(TextUtilitiesTest, WholeWordTakesOneSignOnly) {
+  for (const char* word : {"+-5", "-+5", "++5", "+", "-"}) {
+    SCOPED_TRACE(word);
+    EXPECT_FALSE(wholeDouble(word).has_value());
+    EXPECT_FALSE(wholeInt(word).has_value());
+  }
+  EXPECT_EQ(wholeDouble("+5"), 5.0);
+  EXPECT_EQ(wholeInt("-5"), -5);
+}
+
 }  // namespace
 }  // namespace polymer

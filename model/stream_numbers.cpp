@@ -1,0 +1,71 @@
+#include "model/stream_numbers.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace model {
+namespace {
+
+bool isSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Skips the white space that stream extraction skips and an explicit "+", which from_chars
+// does not take, and checks that a digit or a point follows the sign: from_chars would
+// read the words inf and nan, which stream extraction does not.
+std::string_view numberStart(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && isSpace(text[i])) ++i;
+  text.remove_prefix(i);
+  const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (text.size() <= sign) return {};
+  const char first = text[sign];
+  if (!(first >= '0' && first <= '9') && first != '.') return {};
+  if (text[0] == '+') text.remove_prefix(1);
+  return text;
+}
+
+template <typename T>
+std::optional<T> leading(std::string_view text) {
+  const std::string_view number = numberStart(text);
+  if (number.empty()) return std::nullopt;
+  T value{};
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (result.ec != std::errc()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<double> leadingDouble(std::string_view text) {
+  return leading<double>(text);
+}
+
+std::optional<int> leadingInt(std::string_view text) {
+  return leading<int>(text);
+}
+
+std::string printfReal(double value, char conversion, int precision) {
+  if (precision < 0) precision = 6;
+  std::chars_format style = std::chars_format::fixed;
+  if (conversion == 'e' || conversion == 'E') style = std::chars_format::scientific;
+  if (conversion == 'g' || conversion == 'G') style = std::chars_format::general;
+  // The conversions with a precision are specified as printf's in the C locale; only the
+  // buffer size is ours to find (a fixed 1e308 needs over 300 characters).
+  std::string text(64, '\0');
+  for (;;) {
+    const auto result =
+        std::to_chars(text.data(), text.data() + text.size(), value, style, precision);
+    if (result.ec == std::errc()) {
+      text.resize(static_cast<std::size_t>(result.ptr - text.data()));
+      break;
+    }
+    text.resize(text.size() * 2);
+  }
+  if (conversion >= 'A' && conversion <= 'Z')
+    for (char& c : text)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+}  // namespace model
