@@ -14,9 +14,9 @@
 #include "tools/orbital/pio_files.h"
 #include "tools/orbital/ravik.h"
 
-extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a,
-                       const int* lda, double* w, double* work, const int* lwork, int* info,
-                       std::size_t jobzLength, std::size_t uploLength);
+extern "C" void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
+                       double* w, double* work, const int* lwork, int* info, std::size_t jobzLength,
+                       std::size_t uploLength);
 
 namespace {
 

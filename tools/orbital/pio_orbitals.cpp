@@ -95,8 +95,8 @@ void localiseFragment(const AnalysisState& st, const Matrix& c, int n, int offse
 }
 
 // One population table: POP holds A's selected orbitals, then B's.
-void occup(const AnalysisState& st, const Pairing& p, const Matrix& q,
-           PopulationOrbitals orbitals, bool interacting, grid::OutputUnit& out) {
+void occup(const AnalysisState& st, const Pairing& p, const Matrix& q, PopulationOrbitals orbitals,
+           bool interacting, grid::OutputUnit& out) {
   const int nsa = st.nsa, nsb = st.nsb, npair = st.npair, nab = st.nab;
   const int a0 = firstSelectedOfA(st);
   const int b0 = st.na + firstSelectedOfB(st);
@@ -106,9 +106,9 @@ void occup(const AnalysisState& st, const Pairing& p, const Matrix& q,
     for (int i = 0; i < nsa; ++i)
       for (int k = 0; k < nab; ++k) pop[static_cast<std::size_t>(i)] += at(q, nab, k, a0 + i);
     for (int i = 0; i < nsb; ++i)
-      for (int k = 0; k < nab; ++k)
-        pop[static_cast<std::size_t>(nsa + i)] += at(q, nab, k, b0 + i);
-    for (int i = 0; i < npair; ++i) overlap[static_cast<std::size_t>(i)] = at(q, nab, a0 + i, b0 + i);
+      for (int k = 0; k < nab; ++k) pop[static_cast<std::size_t>(nsa + i)] += at(q, nab, k, b0 + i);
+    for (int i = 0; i < npair; ++i)
+      overlap[static_cast<std::size_t>(i)] = at(q, nab, a0 + i, b0 + i);
   } else {
     // Each PIO's weight on its own fragment's occupied orbitals.
     if (st.ispc != 3)
@@ -256,7 +256,8 @@ void popltn(const AnalysisState& st, const Pairing& p, PopulationOrbitals orbita
       for (int m = 0; m < nr; ++m) {
         const double r = at(right, nr, m, j);
         if (r == 0.0) continue;
-        for (int i = 0; i < nl; ++i) at(sr, nl, i, j) += at(st.s, nab, rowOffset + i, columnOffset + m) * r;
+        for (int i = 0; i < nl; ++i)
+          at(sr, nl, i, j) += at(st.s, nab, rowOffset + i, columnOffset + m) * r;
       }
     for (int j = 0; j < nr; ++j)
       for (int i = 0; i < nl; ++i) {
@@ -271,7 +272,8 @@ void popltn(const AnalysisState& st, const Pairing& p, PopulationOrbitals orbita
   for (int j = 0; j < nb; ++j)
     for (int i = 0; i < na; ++i) at(x, nab, na + j, i) = at(x, nab, i, na + j);
   if (print) {
-    if (headings) out.writeLine(canonical ? "CANONICAL MO OVERLAP INTEGRALS" : "PIO OVERLAP INTEGRALS");
+    if (headings)
+      out.writeLine(canonical ? "CANONICAL MO OVERLAP INTEGRALS" : "PIO OVERLAP INTEGRALS");
     printTriangle(out, nab, entries(x, nab));
   }
 

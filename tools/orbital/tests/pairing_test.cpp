@@ -114,7 +114,8 @@ TEST(PairingTest, PairsBeforeAZeroEigenvalueStillGetANonNegativeOverlap) {
     for (int a = 0; a < 2; ++a)
       for (int b = 0; b < 2; ++b)
         overlap += p.u[static_cast<std::size_t>(a)] *
-                   st.s[static_cast<std::size_t>(a + 4 * (2 + b))] * p.v[static_cast<std::size_t>(b)];
+                   st.s[static_cast<std::size_t>(a + 4 * (2 + b))] *
+                   p.v[static_cast<std::size_t>(b)];
     EXPECT_NEAR(overlap, 0.2, 1e-15);
     std::filesystem::remove_all(dir);
   }

@@ -109,8 +109,8 @@ Rows tableRows(const std::vector<std::string>& lines, std::size_t first) {
 // `count` rows of a matrix block after its column-number line, without the row numbers.
 Rows matrixRows(const std::vector<std::string>& lines, std::size_t columnLine, std::size_t count) {
   Rows rows = tableRows(std::vector<std::string>(lines.begin() + static_cast<long>(columnLine) + 1,
-                                                 lines.begin() + static_cast<long>(columnLine) +
-                                                     1 + static_cast<long>(count)),
+                                                 lines.begin() + static_cast<long>(columnLine) + 1 +
+                                                     static_cast<long>(count)),
                         0);
   for (auto& r : rows) r.erase(r.begin());
   return rows;
@@ -166,7 +166,8 @@ class PioChainTest : public grid::testing::ToolFolder {
       const char* answer;
       const char* capture;
       const char* suffix;
-    } runs[] = {{"a.out\n", "pio_na.txt", "a"}, {"b.out\n", "pio_nb.txt", "b"},
+    } runs[] = {{"a.out\n", "pio_na.txt", "a"},
+                {"b.out\n", "pio_nb.txt", "b"},
                 {"ab.out\n", "pio_nab.txt", ""}};
     for (const auto& r : runs) {
       const auto extracted = run("elkotar", r.answer);
@@ -281,15 +282,17 @@ TEST_F(PioChainTest, SwitchesLeaveOutDetailTablesAndHeadings) {
   // print without their headings.
   ASSERT_EQ(analyse(2, "  1   1   2   1").exitCode, 0);
   const std::string out = read("pio.out");
-  for (const char* gone : {"CANONICAL MO DENSITY MATRIX", "ELECTRON POPULATION OF CANONICAL",
-                           "PIO DENSITY MATRIX", "PIO OVERLAP INTEGRALS",
-                           "MULLIKEN POPULATION ANALYSIS WITH PIO'S"})
+  for (const char* gone :
+       {"CANONICAL MO DENSITY MATRIX", "ELECTRON POPULATION OF CANONICAL", "PIO DENSITY MATRIX",
+        "PIO OVERLAP INTEGRALS", "MULLIKEN POPULATION ANALYSIS WITH PIO'S"})
     EXPECT_EQ(out.find(gone), std::string::npos) << gone;
   lines = linesOf(out);
-  const std::size_t localB = find(lines, " TO EACH AO", find(lines, "LOCALIZATION OF PIO'S OF \"B\""));
+  const std::size_t localB =
+      find(lines, " TO EACH AO", find(lines, "LOCALIZATION OF PIO'S OF \"B\""));
   // B's AO table (the column line and three rows), then straight on with the density matrix.
-  EXPECT_EQ(lines[localB + 7], "                     1          2          3          4          5"
-                               "          6          7");
+  EXPECT_EQ(lines[localB + 7],
+            "                     1          2          3          4          5"
+            "          6          7");
 }
 
 TEST_F(PioChainTest, FailuresEndWithTheirOwnStatusAndNoOrbitalFiles) {
@@ -312,13 +315,21 @@ TEST_F(PioChainTest, FailuresEndWithTheirOwnStatusAndNoOrbitalFiles) {
     const char* removed;
     const char* message;
   } cases[] = {
-      {"ISPC 5", {"t", "  0   0   5   1", "  4   3", "  2   1", " 1 1 1 2", " 1 1 1"}, nullptr,
+      {"ISPC 5",
+       {"t", "  0   0   5   1", "  4   3", "  2   1", " 1 1 1 2", " 1 1 1"},
+       nullptr,
        "ISPC must be 0, 1, 2 or 3, not 5"},
-      {"more occupied than orbitals", {"t", "  0   0   0   1", "  4   3", "  5   1", " 1", " 1"},
-       nullptr, "inconsistent orbital counts"},
-      {"no overlap matrix", {"t", "  0   0   0   1", "  4   3", "  2   1", " 1 1 1 2", " 1 1 1"},
-       "pio.ovl", "pio.ovl"},
-      {"short centre list", {"t", "  0   0   0   1", "  4   3", "  2   1", " 1 1 1 2"}, nullptr,
+      {"more occupied than orbitals",
+       {"t", "  0   0   0   1", "  4   3", "  5   1", " 1", " 1"},
+       nullptr,
+       "inconsistent orbital counts"},
+      {"no overlap matrix",
+       {"t", "  0   0   0   1", "  4   3", "  2   1", " 1 1 1 2", " 1 1 1"},
+       "pio.ovl",
+       "pio.ovl"},
+      {"short centre list",
+       {"t", "  0   0   0   1", "  4   3", "  2   1", " 1 1 1 2"},
+       nullptr,
        "pio.inp"},
   };
   for (const Case& c : cases) {
