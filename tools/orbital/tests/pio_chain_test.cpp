@@ -345,21 +345,39 @@ TEST_F(PioChainTest, FailuresEndWithTheirOwnStatusAndNoOrbitalFiles) {
   }
 }
 
-TEST_F(PioChainTest, EmptySpaceOfBLeavesOnlyUnpairedLines) {
+TEST_F(PioChainTest, UnpairedOrbitalsOfTheLargerSpaceGetLinesOfTheirOwn) {
   // ISPC 2 with every orbital of B occupied: B's space is empty, A's two orbitals unpaired.
   std::vector<std::string> lines = linesOf(read("2pio.inp"));
   lines[3] = "  2   3";
   write("pio.inp", crlf(lines));
-  const auto r = run("ravik");
+  auto r = run("ravik");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  lines = linesOf(read("pio.out"));
-  const std::size_t pio = find(lines, "ELECTRON POPULATION AND OVERLAP POPULATION OF PIO'S");
-  const Rows interacting = tableRows(lines, pio + 3);
+  std::vector<std::string> out = linesOf(read("pio.out"));
+  std::size_t pio = find(out, "ELECTRON POPULATION AND OVERLAP POPULATION OF PIO'S");
+  const Rows interacting = tableRows(out, pio + 3);
   ASSERT_EQ(interacting.size(), 3u);
   EXPECT_EQ(interacting[0].size(), 3u);  // index, A, A
   EXPECT_EQ(interacting[0][0], 1.0);
   EXPECT_EQ(interacting[2][1], 0.0);  // no B population in the total
-  EXPECT_EQ(lines.back(), "JOB OVER");
+  EXPECT_EQ(out.back(), "JOB OVER");
+
+  // No orbital of B occupied: B's three unoccupied orbitals against A's two occupied ones,
+  // so B's third orbital is unpaired and its values stand in B's columns.
+  lines[3] = "  2   0";
+  write("pio.inp", crlf(lines));
+  r = run("ravik");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  out = linesOf(read("pio.out"));
+  const std::string unpairedOfB = "             3" + std::string(12, ' ');
+  const std::size_t canonical = find(out, "            MO      \"A\"");
+  EXPECT_EQ(out[canonical + 3].substr(0, 26), unpairedOfB);
+  EXPECT_EQ(out[canonical + 3].size(), 37u);
+  pio = find(out, "ELECTRON POPULATION AND OVERLAP POPULATION OF PIO'S");
+  for (const std::size_t table : {pio, find(out, " ISOLATED SYSTEM", pio) - 1}) {
+    EXPECT_EQ(out[table + 5].substr(0, 26), unpairedOfB);
+    EXPECT_EQ(out[table + 5].size(), 48u);
+    EXPECT_EQ(tableRows(out, table + 3).size(), 4u);
+  }
 }
 
 TEST(RavikProgramTest, UsageTextGivesTheExitStatuses) {
