@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "tools/grid/tests/tool_folder.h"
+#include "tools/orbital/pairing.h"
 #include "tools/orbital/ravik_exit_status.h"
+#include "tools/orbital/ravik_input.h"
 
 namespace orbital {
 namespace {
@@ -254,6 +256,26 @@ TEST_F(PioChainTest, RunsFragmentOutputsThroughToPioOrbitals) {
       for (const char* f : {"pio.out-a", "pio.out-b", "pio.out-ab"})
         expectMatchesGolden(read(f), std::string("0") + f);
     }
+  }
+}
+
+TEST_F(PioChainTest, PairEigenvaluesAreTheSquaredSingularValuesOfTheDensityBlock) {
+  const std::map<std::string, Rows> reference = readReference();
+  for (int n = 0; n <= 3; ++n) {
+    SCOPED_TRACE("ISPC " + std::to_string(n));
+    fs::copy_file(m_dir / (std::to_string(n) + "pio.inp"), m_dir / "pio.inp",
+                  fs::copy_options::overwrite_existing);
+    grid::InputUnit inp(5, m_dir / "pio.inp", true);
+    grid::OutputUnit out(6, m_dir / "pio.out");
+    AnalysisState st = input(inp, m_dir, out);
+    space(st);
+    Pairing p = prpltn(st);
+    pair(st, p, out);
+    const std::vector<double>& expected =
+        reference.at("ispc " + std::to_string(n) + " eigenvalues").at(0);
+    ASSERT_EQ(static_cast<std::size_t>(st.npair), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+      EXPECT_NEAR(p.lambda[k], expected[k], 1e-10 * expected[0]) << k;
   }
 }
 
