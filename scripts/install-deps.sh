@@ -15,6 +15,8 @@ packages=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  # the yardstick of the PIO eigen solver's benchmark (LAPACK's dsyev)
+  liblapack-dev
   # libraries
   zlib1g-dev
   libjpeg-dev
@@ -42,6 +44,7 @@ packages=(
   # element data read by scripts/make_element_file.py
   bodr
   # peers: outside programs our files are checked against
+  python3-numpy
   python3-pil
   python3-gemmi
   python3-spglib

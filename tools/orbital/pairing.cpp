@@ -4,35 +4,10 @@
 #include <cmath>
 
 #include "tools/grid/fortran_stop.h"
+#include "tools/orbital/column_matrix.h"
 #include "tools/orbital/eigen_solver.h"
 
 namespace orbital {
-
-namespace {
-
-using Matrix = std::vector<double>;
-
-// Element (i, j), 0-based, of a column-stored matrix with leading dimension ld.
-inline double& at(Matrix& m, int ld, int i, int j) {
-  return m[static_cast<std::size_t>(i) +
-           static_cast<std::size_t>(ld) * static_cast<std::size_t>(j)];
-}
-inline double at(const Matrix& m, int ld, int i, int j) {
-  return m[static_cast<std::size_t>(i) +
-           static_cast<std::size_t>(ld) * static_cast<std::size_t>(j)];
-}
-
-Matrix zeros(int rows, int columns) {
-  return Matrix(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns), 0.0);
-}
-
-Matrix unit(int n) {
-  Matrix m = zeros(n, n);
-  for (int i = 0; i < n; ++i) at(m, n, i, i) = 1.0;
-  return m;
-}
-
-}  // namespace
 
 Matrix densc(const Matrix& ya, int na, const Matrix& yb, int nb, const Matrix& m) {
   const int n = na + nb;
@@ -170,8 +145,8 @@ void pair(const AnalysisState& st, Pairing& p, grid::OutputUnit& out) {
     p.tb = p.v;
     return;
   }
-  p.ta = unit(na);
-  p.tb = unit(nb);
+  p.ta = unitMatrix(na);
+  p.tb = unitMatrix(nb);
   const int ta0 = st.ispc == 3 ? st.nocca : 0;
   const int tb1 = st.ispc == 2 ? st.noccb : 0;
   for (int k = 0; k < nsa; ++k)

@@ -68,8 +68,10 @@ TEST_F(OrbitalWritersTest, GamessLogGetsPioSectionsBetweenHeadAndTail) {
 }
 
 TEST_F(OrbitalWritersTest, PunchAndCheckpointSections) {
-  write("ab.pun", " $DATA\n $VEC\n 1  1 0.1E+01\n $END\n after\n");
-  ASSERT_EQ(run("fosmundi", "ab.pun\n1\n").exitCode, 0);
+  // A name of more than 20 characters is opened whole, not cut to another file's name.
+  write("composite_of_a_and_b.pun", " $DATA\n $VEC\n 1  1 0.1E+01\n $END\n after\n");
+  ASSERT_EQ(run("fosmundi", "composite_of_a_and_b.pun\n1\n").exitCode, 0);
+  EXPECT_FALSE(exists("composite_of_a_and_b"));
   const std::vector<std::string> a = linesOf(read("pio-a.pun"));
   ASSERT_EQ(a.size(), 2u + 7 * 2 + 2);
   EXPECT_EQ(a[2],

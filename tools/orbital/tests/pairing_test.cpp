@@ -92,6 +92,35 @@ TEST(PairingTest, PairsTheSpacesBySingularValues) {
   }
 }
 
+TEST(PairingTest, PairsBeforeAZeroEigenvalueStillGetANonNegativeOverlap) {
+  // DAB of rank one: the second pair's eigenvalue is zero. Whichever sign the first pair's
+  // overlap has before the sign step, it must come out non-negative.
+  for (double crossing : {0.2, -0.2}) {
+    SCOPED_TRACE(crossing);
+    AnalysisState st = syntheticState(2, 2, 5u);
+    std::fill(st.density.begin(), st.density.end(), 0.0);
+    std::fill(st.s.begin(), st.s.end(), 0.0);
+    for (int i = 0; i < 4; ++i) st.s[static_cast<std::size_t>(i + 4 * i)] = 1.0;
+    st.density[0 + 4 * 2] = st.density[2 + 4 * 0] = 0.5;  // D(A1, B1)
+    st.s[0 + 4 * 2] = st.s[2 + 4 * 0] = crossing;
+    const auto dir = std::filesystem::temp_directory_path() / "qv_orbital_pairing_zero";
+    std::filesystem::create_directories(dir);
+    grid::OutputUnit out(6, dir / "pio.out");
+    Pairing p = prpltn(st);
+    pair(st, p, out);
+    EXPECT_NEAR(p.lambda[0], 0.25, 1e-15);
+    EXPECT_LT(p.lambda[1], 1e-16);
+    double overlap = 0.0;
+    for (int a = 0; a < 2; ++a)
+      for (int b = 0; b < 2; ++b)
+        overlap += p.u[static_cast<std::size_t>(a)] *
+                   st.s[static_cast<std::size_t>(a + 4 * (2 + b))] *
+                   p.v[static_cast<std::size_t>(b)];
+    EXPECT_NEAR(overlap, 0.2, 1e-15);
+    std::filesystem::remove_all(dir);
+  }
+}
+
 TEST(PairingTest, StopsWhenBothSpacesAreEmpty) {
   AnalysisState st = syntheticState(2, 2, 3u);
   st.nsa = st.nsb = st.npair = 0;

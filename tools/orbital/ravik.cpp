@@ -1,0 +1,73 @@
+#include "tools/orbital/ravik.h"
+
+#include <system_error>
+
+#include "tools/grid/fortran_stop.h"
+#include "tools/grid/fortran_unit.h"
+#include "tools/orbital/pairing.h"
+#include "tools/orbital/pio_orbitals.h"
+#include "tools/orbital/ravik_exit_status.h"
+#include "tools/orbital/ravik_input.h"
+
+namespace orbital {
+
+namespace {
+
+void removePioFiles(const std::filesystem::path& folder) {
+  std::error_code ignored;
+  std::filesystem::remove(folder / "pio.fraga", ignored);
+  std::filesystem::remove(folder / "pio.fragb", ignored);
+}
+
+}  // namespace
+
+int runRavik(const std::filesystem::path& folder) {
+  // The batches copy pio.fraga and pio.fragb after every run: those of an earlier run must
+  // not pass for this one's when it stops early.
+  removePioFiles(folder);
+  grid::InputUnit inp(5, folder / "pio.inp", true);
+  grid::OutputUnit out(6, folder / "pio.out");
+  try {
+    writeBanner(out);
+    AnalysisState st = input(inp, folder, out);
+    space(st);
+    Pairing p = prpltn(st);
+    if (st.canonicalSwitch == 0) popltn(st, p, PopulationOrbitals::Canonical, out);
+    pair(st, p, out);
+    check(st, p);
+    trns(st, p, folder, out);
+    localn(st, out);
+    popltn(st, p, PopulationOrbitals::Paired, out);
+    static const grid::Layout jobOver("(//'JOB OVER')");
+    out.write(jobOver, {});
+    out.flush();
+  } catch (const grid::StopRequest& stop) {
+    out.flush();
+    removePioFiles(folder);
+    if (stop.code() == kPairingStop)
+      throw grid::StopRequest(static_cast<int>(RavikExit::PairingStopped), false, "STOP 300");
+    throw;
+  } catch (...) {
+    removePioFiles(folder);
+    throw;
+  }
+  return static_cast<int>(RavikExit::JobOver);
+}
+
+std::string ravikUsage() {
+  std::string text =
+      "usage: ravik\n"
+      "Paired-interacting-orbital analysis of fragments A and B. Takes no arguments and reads\n"
+      "nothing on standard input: run it in the working folder, which holds pio.inp, pio.ovl,\n"
+      "pio.den, pio.lcaa, pio.egna, pio.lcab and pio.egnb. Writes pio.out, pio.fraga and\n"
+      "pio.fragb there.\n"
+      "Exit status:\n";
+  for (RavikExit e : {RavikExit::JobOver, RavikExit::BadCall, RavikExit::RunTimeError,
+                      RavikExit::PairingStopped}) {
+    const int status = static_cast<int>(e);
+    text += "  " + std::to_string(status) + "  " + std::string(ravikExitMeaning(status)) + "\n";
+  }
+  return text;
+}
+
+}  // namespace orbital
