@@ -214,9 +214,10 @@ std::ostream& operator<<(std::ostream& out, const Molecule& m);
 // False for null, else whether both atoms lie on a peptide backbone.
 bool isBackboneBond(const Bond* bond);
 
-// An independent deep copy of the atoms, bonds, chains, names, data items, stored stereo
-// and the stored caches; derived ring and monitor data are rebuilt on demand, observers of
-// the change signal are not copied, and the aromaticity model is shared. Null gives null.
+// An independent deep copy: atoms, bonds, chains with their perceived rings, aromaticity,
+// backbone, shells and stereo maps, names, data items, signed volumes and every cache of the
+// molecule. Rings shared between lists stay shared within the copy. Observers of the change
+// signal are not copied, and the (stateless) aromaticity model is shared. Null gives null.
 std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
 
 // A new molecule built from the selected atoms (by molecule index) and bonds (all when

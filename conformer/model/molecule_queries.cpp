@@ -9,13 +9,6 @@
 
 namespace molecule {
 
-namespace {
-
-// Elementary charge times Å in Debye.
-constexpr double kDebyePerElectronAngstrom = 4.803683809570307;
-
-}  // namespace
-
 double Molecule::getMass() const {
   double mass = 0.0;
   for (const auto& a : m_atoms) mass += a->getMass();
