@@ -164,6 +164,11 @@ class Molecule {
   // bond from its lower to its higher atom index, sorts bonds and chains, and renumbers
   // everything; derived data is dropped.
   void canonicalizeAtomOrder();
+  // Moves this molecule rigidly onto `other`, a copy of the same molecule, pairing
+  // symmetry-equivalent atoms by distance, and returns the RMSD (Å) of the last fit. NaN,
+  // moving nothing, when the two are not the same molecule or fewer than three atom pairs
+  // form; 0 when the paired positions are not finite.
+  double superposeOnto(Molecule& other);
   // Stores each atom's invariant over `ranks` in `invariants`.
   void getAtomInvariants(std::map<Atom*, std::int64_t>& invariants,
                          const std::map<Atom*, std::int64_t>& ranks, bool heavyOnly,
