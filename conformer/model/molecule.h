@@ -154,6 +154,8 @@ class Molecule {
   void getStereoInverterTrees(std::vector<std::shared_ptr<StereoInverterTree>>& trees) const;
   void getStereoInverters(std::vector<std::shared_ptr<StereoInverter>>& inverters) const;
   void getPyramidInverters(std::vector<std::shared_ptr<PyramidInverter>>& inverters) const;
+  // The union of the chains' peptide backbone atoms.
+  AtomSet getBackboneAtoms() const;
   RingList getRings() const;
   RingList getRingSystems() const;
   // 1 at (i, j) and (j, i) for every bond between atoms i and j.

@@ -181,6 +181,15 @@ void Molecule::getPyramidInverters(std::vector<std::shared_ptr<PyramidInverter>>
   }
 }
 
+AtomSet Molecule::getBackboneAtoms() const {
+  AtomSet atoms;
+  for (const auto& chain : m_chains) {
+    const AtomSet& own = chain->getBackboneAtoms();
+    atoms.insert(own.begin(), own.end());
+  }
+  return atoms;
+}
+
 RingList Molecule::getRings() const {
   RingList rings;
   for (const auto& c : m_chains) {
