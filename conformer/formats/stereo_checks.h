@@ -15,6 +15,11 @@ class Molecule;
 // that perception does not find is never reported. Null gives false.
 bool checkStereochemistry(Molecule* molecule, std::vector<Atom*>* wrongAtoms = nullptr,
                           std::vector<Bond*>* wrongBonds = nullptr);
+// Moves atoms so that the perceived stereochemistry comes closer to the specified one: the
+// molecule is mirrored when the stereocentres that no inverter can change call for it, then
+// the chains' stereo and pyramid inverters of the wrong elements are applied, locked ones
+// too (their locks are restored). Whether it succeeded is for checkStereochemistry to say.
+void correctStereochemistry(Molecule* molecule);
 // Makes the perceived configuration (where defined) the specified one.
 void storeStereochemistry(Molecule* molecule);
 // Forgets the specified configuration of every perceived stereo element.

@@ -18,6 +18,8 @@ namespace molecule {
 class Atom;
 class Bond;
 class Molecule;
+class PyramidInverter;
+struct StereoInverterTree;
 
 // The molecule creates, merges, splits, renumbers and deletes chains; a chain never
 // changes its own atom and bond lists, and owns neither atoms nor bonds. Everything it
@@ -90,6 +92,10 @@ class Chain {
   bool isBackboneBond(const Bond* bond);
   const AtomSet& getBackboneAtoms();
 
+  // Built on first use by the conformer search's builders (null and empty without them).
+  std::shared_ptr<StereoInverterTree> getStereoInverterTree();
+  const std::vector<std::shared_ptr<PyramidInverter>>& getPyramidInverters();
+
   // Adds the missing hydrogens of every atom heavier than hydrogen, at tabulated lengths.
   void addHydrogens();
 
@@ -116,6 +122,8 @@ class Chain {
   BitSet m_aromaticBonds;
   bool m_ringsPerceived = false;
   Molecule* m_molecule = nullptr;
+  std::shared_ptr<StereoInverterTree> m_stereoInverterTree;
+  std::vector<std::shared_ptr<PyramidInverter>> m_pyramidInverters;
   RingList m_aromaticRings;
   AtomSet m_aromaticAtomSet;
   std::map<Atom*, chirality_values> m_chiralities;

@@ -49,4 +49,7 @@ inline constexpr std::uint8_t kNotPerceived = 7;
 // The model's zero tolerance: ten times the double-precision machine epsilon.
 inline constexpr double zeroTolerance = 2.220446049250313e-15;
 
+// Elementary charge times Å in Debye.
+inline constexpr double kDebyePerElectronAngstrom = 4.803683809570307;
+
 }  // namespace molecule

@@ -24,6 +24,9 @@ class ChangeSignal;
 class TorsionMonitor;
 class AngleMonitor;
 class OutOfPlaneMonitor;
+class PyramidInverter;
+class StereoInverter;
+struct StereoInverterTree;
 
 // A chirality volume recorded on the molecule; it is dropped with any of its atoms.
 struct signed_volume {
@@ -146,6 +149,13 @@ class Molecule {
   const RingList& getAromaticRings();
   const std::map<Atom*, chirality_values>& getChiralities();
   const std::map<Bond*, EZ_configuration>& getDoubleBondConfigurations();
+  // Appended chain after chain: each chain's stereo-inverter tree (when it has one), all
+  // nodes of those trees in pre-order from the root, and the pyramid inverters.
+  void getStereoInverterTrees(std::vector<std::shared_ptr<StereoInverterTree>>& trees) const;
+  void getStereoInverters(std::vector<std::shared_ptr<StereoInverter>>& inverters) const;
+  void getPyramidInverters(std::vector<std::shared_ptr<PyramidInverter>>& inverters) const;
+  // The union of the chains' peptide backbone atoms.
+  AtomSet getBackboneAtoms() const;
   RingList getRings() const;
   RingList getRingSystems() const;
   // 1 at (i, j) and (j, i) for every bond between atoms i and j.
@@ -164,6 +174,11 @@ class Molecule {
   // bond from its lower to its higher atom index, sorts bonds and chains, and renumbers
   // everything; derived data is dropped.
   void canonicalizeAtomOrder();
+  // Moves this molecule rigidly onto `other`, a copy of the same molecule, pairing
+  // symmetry-equivalent atoms by distance, and returns the RMSD (Å) of the last fit. NaN,
+  // moving nothing, when the two are not the same molecule or fewer than three atom pairs
+  // form; 0 when the paired positions are not finite.
+  double superposeOnto(Molecule& other);
   // Stores each atom's invariant over `ranks` in `invariants`.
   void getAtomInvariants(std::map<Atom*, std::int64_t>& invariants,
                          const std::map<Atom*, std::int64_t>& ranks, bool heavyOnly,
@@ -214,9 +229,11 @@ std::ostream& operator<<(std::ostream& out, const Molecule& m);
 // False for null, else whether both atoms lie on a peptide backbone.
 bool isBackboneBond(const Bond* bond);
 
-// An independent deep copy of the atoms, bonds, chains, names, data items, stored stereo
-// and the stored caches; derived ring and monitor data are rebuilt on demand, observers of
-// the change signal are not copied, and the aromaticity model is shared. Null gives null.
+// An independent deep copy: atoms, bonds, chains with their perceived rings, aromaticity,
+// backbone, shells and stereo maps, names, data items, signed volumes and every cache of the
+// molecule. Rings shared between lists stay shared within the copy. The conformer search's
+// inverters are built again for the copy on first use; observers of the change signal are
+// not copied, and the (stateless) aromaticity model is shared. Null gives null.
 std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
 
 // A new molecule built from the selected atoms (by molecule index) and bonds (all when

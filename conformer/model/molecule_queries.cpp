@@ -6,15 +6,9 @@
 #include "conformer/model/bond.h"
 #include "conformer/model/chain.h"
 #include "conformer/model/molecule.h"
+#include "conformer/model/stereo_inverters.h"
 
 namespace molecule {
-
-namespace {
-
-// Elementary charge times Å in Debye.
-constexpr double kDebyePerElectronAngstrom = 4.803683809570307;
-
-}  // namespace
 
 double Molecule::getMass() const {
   double mass = 0.0;
@@ -166,6 +160,34 @@ const std::map<Bond*, EZ_configuration>& Molecule::getDoubleBondConfigurations()
       m_doubleBondConfigurations.insert(configurations.begin(), configurations.end());
     }
   return m_doubleBondConfigurations;
+}
+
+void Molecule::getStereoInverterTrees(
+    std::vector<std::shared_ptr<StereoInverterTree>>& trees) const {
+  for (const auto& chain : m_chains)
+    if (auto tree = chain->getStereoInverterTree()) trees.push_back(tree);
+}
+
+void Molecule::getStereoInverters(std::vector<std::shared_ptr<StereoInverter>>& inverters) const {
+  for (const auto& chain : m_chains)
+    if (auto tree = chain->getStereoInverterTree(); tree && tree->root)
+      tree->root->appendNodes(inverters);
+}
+
+void Molecule::getPyramidInverters(std::vector<std::shared_ptr<PyramidInverter>>& inverters) const {
+  for (const auto& chain : m_chains) {
+    const auto& own = chain->getPyramidInverters();
+    inverters.insert(inverters.end(), own.begin(), own.end());
+  }
+}
+
+AtomSet Molecule::getBackboneAtoms() const {
+  AtomSet atoms;
+  for (const auto& chain : m_chains) {
+    const AtomSet& own = chain->getBackboneAtoms();
+    atoms.insert(own.begin(), own.end());
+  }
+  return atoms;
 }
 
 RingList Molecule::getRings() const {

@@ -104,7 +104,8 @@ int compareDominance(const std::vector<Score>& s, const std::vector<Score>& t) {
   return state;
 }
 
-// Stores in every genome of the range the number of other genomes it dominates.
+// Stores in every genome of the range the number of other genomes that dominate it, so the
+// non-dominated front has 0 and sorting by the count ascending puts the best first.
 // `scoresOf(genome)` gives its score vector and `countOf(genome)` a reference to its count.
 template <class Iterator, class ScoresOf, class CountOf>
 void countDominators(Iterator first, Iterator last, ScoresOf scoresOf, CountOf countOf) {
@@ -117,9 +118,9 @@ void countDominators(Iterator first, Iterator last, ScoresOf scoresOf, CountOf c
     for (std::size_t j = i + 1; j < all.size(); ++j) {
       const int r = compareDominance(scoresOf(*all[i]), scoresOf(*all[j]));
       if (r == 1)
-        ++countOf(*all[j]);
-      else if (r == 0)
         ++countOf(*all[i]);
+      else if (r == 0)
+        ++countOf(*all[j]);
     }
 }
 

@@ -33,9 +33,24 @@ int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
   const std::size_t n = m_atoms.size();
   std::vector<std::int64_t> current(n), next(n), products(n);
   for (std::size_t i = 0; i < n; ++i) current[i] = classes.at(m_atoms[i].get());
+  // Neighbour indices in bond order, read once: a long chain takes as many rounds as it is
+  // long, each visiting every bond.
+  std::vector<std::size_t> firstNeighbour(n + 1, 0);
+  std::vector<std::size_t> neighbours;
+  for (std::size_t i = 0; i < n; ++i) {
+    for (const Bond* bond : m_atoms[i]->getBonds())
+      neighbours.push_back(bond->getOtherAtom(m_atoms[i].get())->m_index);
+    firstNeighbour[i + 1] = neighbours.size();
+  }
   std::vector<std::uint64_t> primes(n + 2);
   for (std::size_t k = 0; k < primes.size(); ++k) primes[k] = nthPrime(static_cast<unsigned>(k));
+  // Atoms in ascending class order. New classes only split old ones, so the order stays
+  // sorted by class from round to round and each round sorts the members of a class by
+  // their products alone; a class of one atom needs no sort at all.
   std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return current[a] < current[b]; });
   int previous = -1;
   int count = 0;
   for (;;) {
@@ -43,9 +58,8 @@ int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
       // The products wrap modulo 2^64 on purpose: the class numbers, and with them the
       // canonical order and the stereo perception, depend on this exact arithmetic.
       std::uint64_t p = 1;
-      for (const Bond* bond : m_atoms[i]->getBonds()) {
-        const std::uint32_t rank =
-            static_cast<std::uint32_t>(current[bond->getOtherAtom(m_atoms[i].get())->m_index]);
+      for (std::size_t k = firstNeighbour[i]; k < firstNeighbour[i + 1]; ++k) {
+        const std::uint32_t rank = static_cast<std::uint32_t>(current[neighbours[k]]);
         p *= rank < primes.size() ? primes[rank] : nthPrime(rank);
       }
       std::int64_t signedProduct = static_cast<std::int64_t>(p);
@@ -53,10 +67,15 @@ int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
       products[i] = signedProduct;
     }
     // Dense numbers of the (class, product) pairs in ascending order.
-    for (std::size_t i = 0; i < n; ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      return current[a] != current[b] ? current[a] < current[b] : products[a] < products[b];
-    });
+    for (std::size_t begin = 0; begin < n;) {
+      std::size_t end = begin + 1;
+      while (end < n && current[order[end]] == current[order[begin]]) ++end;
+      if (end - begin > 1)
+        std::sort(order.begin() + static_cast<std::ptrdiff_t>(begin),
+                  order.begin() + static_cast<std::ptrdiff_t>(end),
+                  [&](std::size_t a, std::size_t b) { return products[a] < products[b]; });
+      begin = end;
+    }
     int d = 0;
     for (std::size_t k = 0; k < n; ++k) {
       const std::size_t i = order[k];

@@ -82,6 +82,7 @@ TEST(ChainTest, PeptideBackbone) {
   const AtomSet& backbone = m->getChain(0)->getBackboneAtoms();
   for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8}) EXPECT_TRUE(backbone.count(m->getAtom(i))) << i;
   EXPECT_FALSE(backbone.count(m->getAtom(9)));
+  EXPECT_EQ(m->getBackboneAtoms(), backbone);
   EXPECT_TRUE(isBackboneBond(m->getBond(0)));
   EXPECT_FALSE(isBackboneBond(m->getBond(8)));
   EXPECT_FALSE(isBackboneBond(nullptr));

@@ -1,3 +1,5 @@
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "conformer/model/aromaticity_model.h"
@@ -259,4 +261,38 @@ TEST(MoleculeTest, CopiesDeeply) {
   EXPECT_EQ(m->getNumberOfAtoms(), 4u);
   EXPECT_EQ(calls, before);
   EXPECT_EQ(copyMolecule(nullptr), nullptr);
+}
+
+TEST(MoleculeTest, CopyKeepsPerceivedRingsAndTheirSharing) {
+  // Naphthalene fused to nothing else, its ten ring bonds aromatic.
+  auto m = build({{6}, {6}, {6}, {6}, {6}, {6}, {6}, {6}, {6}, {6}},
+                 {{0, 1, AROMBOND}, {1, 2, AROMBOND}, {2, 3, AROMBOND}, {3, 4, AROMBOND},
+                  {4, 5, AROMBOND}, {5, 0, AROMBOND}, {4, 6, AROMBOND}, {6, 7, AROMBOND},
+                  {7, 8, AROMBOND}, {8, 9, AROMBOND}, {9, 5, AROMBOND}});
+  ASSERT_EQ(m->getAromaticRings().size(), 2u);
+  m->getChain(0)->getAtomsAtBondDistance(m->getAtom(0), 2);
+
+  auto copy = copyMolecule(m.get());
+  Chain* source = m->getChain(0);
+  Chain* chain = copy->getChain(0);
+  EXPECT_TRUE(chain->ringsPerceived());
+  EXPECT_TRUE(chain->aromaticityPerceived());
+  auto indices = [](const AtomSet& ring) {
+    std::set<unsigned> out;
+    for (const Atom* a : ring) out.insert(a->getIndex());
+    return out;
+  };
+  ASSERT_EQ(chain->getRings().size(), source->getRings().size());
+  for (std::size_t k = 0; k < source->getRings().size(); ++k) {
+    EXPECT_EQ(indices(*chain->getRings()[k]), indices(*source->getRings()[k]));
+    EXPECT_NE(chain->getRings()[k], source->getRings()[k]);
+  }
+  // One ring object in the chain's rings, its aromatic rings and the molecule's cache.
+  const RingList& aromatic = copy->getAromaticRingCache();
+  ASSERT_EQ(aromatic.size(), 2u);
+  EXPECT_EQ(aromatic[0], chain->getRings()[0]);
+  EXPECT_EQ(indices(*chain->getRingSystems()[0]), indices(*source->getRingSystems()[0]));
+  EXPECT_EQ(chain->getAtomsAtBondDistance(copy->getAtom(0), 2)[1].size(), 3u);
+  EXPECT_TRUE(copy->getAtom(4)->isInRing());
+  EXPECT_TRUE(copy->getBond(10)->isAromatic());
 }

@@ -91,8 +91,9 @@ TEST(NumericUtilitiesTest, ParetoDominance) {
   countDominators(
       genomes.begin(), genomes.end(), [](Genome& g) -> const V& { return g.scores; },
       [](Genome& g) -> int& { return g.dominationCount; });
-  EXPECT_EQ(genomes[0].dominationCount, 1);
-  EXPECT_EQ(genomes[1].dominationCount, 0);
+  // (1, 1) dominates (2, 2); (0, 3) is on the front beside (1, 1).
+  EXPECT_EQ(genomes[0].dominationCount, 0);
+  EXPECT_EQ(genomes[1].dominationCount, 1);
   EXPECT_EQ(genomes[2].dominationCount, 0);
 }
 

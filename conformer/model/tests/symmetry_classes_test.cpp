@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "conformer/model/chain.h"
@@ -92,4 +93,81 @@ TEST(SymmetryClassesTest, CanonicalOrderIgnoresInputOrder) {
   split->canonicalizeAtomOrder();
   EXPECT_EQ(split->getChain(0)->getAtoms()[0]->getIndex(), 0u);
   EXPECT_EQ(split->getChain(1)->getAtoms()[0]->getIndex() > 0u, true);
+}
+
+namespace {
+
+// 2-methylpropan-2-ol without its methyl hydrogens: the central carbon, the oxygen and its
+// hydrogen are in classes of their own, the three methyl carbons share one.
+std::shared_ptr<Molecule> butanolSkeleton() {
+  return build({{6, 0, 0, 0},
+                {8, 0, 0, 1.43},
+                {6, 1.45, 0, -0.5},
+                {6, -0.72, 1.26, -0.5},
+                {6, -0.72, -1.26, -0.5},
+                {1, 0.9, 0, 1.75}},
+               {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 5}});
+}
+
+std::map<std::int64_t, std::vector<Coordinate>> positionsByClass(Molecule& m) {
+  std::map<std::int64_t, std::vector<Coordinate>> out;
+  for (const auto& [atom, c] : m.getSymmetryClasses()) out[c].push_back(atom->getPosition());
+  return out;
+}
+
+}  // namespace
+
+TEST(SymmetryClassesTest, SuperposesOntoAMovedAndRenumberedCopy) {
+  auto m = butanolSkeleton();
+  auto target = copyMolecule(m.get());
+  Coordinate axis(1, 2, 2);
+  axis.normalize();
+  target->transform(makeRotationMatrix(2.5, axis));
+  target->translate({4, -3, 7});
+  target->shuffleAtoms(42);
+
+  EXPECT_NEAR(m->superposeOnto(*target), 0.0, 1e-6);
+  // Every atom now lies on an atom of its class in the target.
+  auto moved = positionsByClass(*m);
+  for (auto& [c, wanted] : positionsByClass(*target)) {
+    SCOPED_TRACE(c);
+    ASSERT_EQ(moved[c].size(), wanted.size());
+    for (const Coordinate& p : moved[c]) {
+      double nearest = 1e9;
+      for (const Coordinate& q : wanted) nearest = std::min(nearest, distance(p, q));
+      EXPECT_NEAR(nearest, 0.0, 1e-6);
+    }
+  }
+  // A distorted copy leaves a residual.
+  target->getAtom(0)->getPosition().x += 0.3;
+  EXPECT_GT(m->superposeOnto(*target), 0.01);
+}
+
+TEST(SymmetryClassesTest, SuperpositionRefusesOtherMolecules) {
+  auto m = butanolSkeleton();
+  const Coordinate before = m->getAtom(1)->getPosition();
+  struct Case {
+    const char* label;
+    std::shared_ptr<Molecule> other;
+  };
+  auto sulfur = butanolSkeleton();
+  sulfur->getAtom(1)->setElement(16);
+  auto extraHydrogen = butanolSkeleton();
+  addHydrogens(*extraHydrogen, 2, 1);
+  auto charged = butanolSkeleton();
+  charged->getAtom(1)->setFormalCharge(-1);
+  const Case cases[] = {{"other element", sulfur},
+                        {"an extra hydrogen", extraHydrogen},
+                        {"other charge", charged}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_TRUE(std::isnan(m->superposeOnto(*c.other)));
+    EXPECT_EQ(m->getAtom(1)->getPosition(), before);
+  }
+  // Two atoms never make three pairs.
+  auto co = build({{6}, {8, 0, 0, 1.1}}, {{0, 1, TRIPLEBOND}});
+  auto coCopy = copyMolecule(co.get());
+  coCopy->translate({1, 1, 1});
+  EXPECT_TRUE(std::isnan(co->superposeOnto(*coCopy)));
+  EXPECT_EQ(co->getAtom(1)->getPosition(), Coordinate(0, 0, 1.1));
 }
