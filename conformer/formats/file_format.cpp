@@ -9,9 +9,13 @@ FileFormat* FileFormat::getFormatAt(unsigned position) {
 }
 
 FileFormat* FileFormat::detectFormat(std::istream& in) {
+  return detectFormat(in, getRegistry());
+}
+
+FileFormat* FileFormat::detectFormat(std::istream& in, const std::vector<FileFormat*>& formats) {
   in.clear();
   const std::streampos start = in.tellg();
-  for (FileFormat* format : getRegistry()) {
+  for (FileFormat* format : formats) {
     const bool accepted = format->detect(in);
     if (in.tellg() != start) {
       // A failed stream reads back as position -1, so a detector that ran into the end

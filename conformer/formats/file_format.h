@@ -37,6 +37,8 @@ class FileFormat {
   // The first registered format whose detect accepts the stream, or null. The stream is
   // left at the position it had, with a clear state.
   static FileFormat* detectFormat(std::istream& in);
+  // The same over another list of formats.
+  static FileFormat* detectFormat(std::istream& in, const std::vector<FileFormat*>& formats);
   // The format with this name or, failing that, this extension (one leading "." dropped);
   // case-sensitive; null when none matches.
   static FileFormat* getFormat(const std::string& text);

@@ -96,7 +96,7 @@ void appendV2000Table(std::string& out, Molecule& molecule, const ParityMap& par
     out += model::printfFixed(p.x, 4, 10);
     out += model::printfFixed(p.y, 4, 10);
     out += model::printfFixed(p.z, 4, 10);
-    out += "  ";
+    out += ' ';
     std::string symbol = getElementSymbol(atom->getElement()).substr(0, 3);
     symbol.resize(3, ' ');
     out += symbol;
