@@ -84,6 +84,15 @@ int neighbourOrderSign(const Atom* atom, const std::map<Atom*, std::int64_t>& cl
   return rangePermutationParity(records.begin(), records.end());
 }
 
+// MDL parity 1: seen from the side away from the highest-numbered neighbour (hydrogens count
+// highest, an implicit hydrogen or lone pair highest of all), the others run clockwise in
+// file order. Over the neighbours in file order the model's signed volume is negative for
+// parity 1 with four neighbours; with three it takes the centre as its first point, which
+// turns the sign.
+bool fileOrderVolumeNegative(int parity, std::size_t neighbours) {
+  return neighbours == 3 ? parity != 1 : parity == 1;
+}
+
 }  // namespace
 
 bool computePrincipalAxes(const std::vector<const Atom*>& atoms, const Coordinate& centre,
@@ -138,15 +147,17 @@ void assignChiralitiesFromParities(Molecule& molecule, const ParityMap& parities
     Atom* atom = molecule.getAtom(atomIndex);
     const int sign = neighbourOrderSign(atom, classes, atomCount);
     if (sign == 0) continue;
-    const bool first = (parity == 1) == (sign == 1);
-    atom->setChirality(first ? S : R);
+    // R is a negative volume over the neighbours in class order; the sign relates the two
+    // orders.
+    const bool negative = fileOrderVolumeNegative(parity, atom->getBonds().size());
+    atom->setChirality(negative == (sign == 1) ? R : S);
   }
 }
 
 ParityMap computeStereoParities(Molecule& molecule) {
   // The neighbours are ranked as the reader ranks them, hydrogens included: leaving the
-  // hydrogen out here while the reader counts it mirrors every centre whose hydrogen has
-  // the lowest symmetry class.
+  // hydrogen out here while the reader counts it would mirror every centre whose hydrogen
+  // has the lowest symmetry class.
   ParityMap parities;
   const auto centres = annotatedCentres(molecule);
   const std::map<Atom*, std::int64_t>& classes = molecule.getSymmetryClasses();
@@ -154,7 +165,9 @@ ParityMap computeStereoParities(Molecule& molecule) {
   for (const auto& [atom, c] : centres) {
     const int sign = neighbourOrderSign(atom, classes, atomCount);
     if (sign == 0) continue;
-    parities[atom->getIndex()] = (sign == 1) == (c == R) ? 2 : 1;
+    const bool negative = (c == R) == (sign == 1);
+    const bool parityOne = fileOrderVolumeNegative(1, atom->getBonds().size()) == negative;
+    parities[atom->getIndex()] = parityOne ? 1 : 2;
   }
   return parities;
 }
