@@ -48,14 +48,6 @@ int radicalCode(const Atom* atom) {
   return static_cast<int>(std::min(atom->getMultiplicity(), 3u));
 }
 
-// The V3000 mass is what the reader rounds into a mass number, so an isotope whose mass the
-// table lacks is written as its mass number rather than as the element's standard weight,
-// which would come back as another isotope.
-std::string v3000Mass(const Atom* atom, int precision) {
-  const double tabulated = getIsotopeMass(atom->getElement(), atom->getIsotope());
-  const double mass = tabulated > 0 ? atom->getMass() : atom->getIsotope();
-  return model::printfGeneral(mass, precision);
-}
 
 // "%10.4f" stays within its 10 columns for -9999.99995 < v < 99999.99995.
 bool fitsV2000(const Molecule& molecule) {
@@ -145,15 +137,24 @@ void appendV3000Table(std::string& out, Molecule& molecule, const ParityMap& par
            getElementSymbol(atom->getElement()) + ' ' + model::printfGeneral(p.x, precision) +
            ' ' + model::printfGeneral(p.y, precision) + ' ' +
            model::printfGeneral(p.z, precision) + " 0";
+    // MASS carries the mass number: Open Babel takes nothing else as an isotope, and the
+    // isotope's mass, rounded back by RDKit and by our reader, would turn an isotope the
+    // table lacks into the element's usual one.
     std::string properties;
-    if (atom->getIsotope() > 0) properties += " MASS=" + v3000Mass(atom.get(), precision);
+    if (atom->getIsotope() > 0) properties += " MASS=" + std::to_string(atom->getIsotope());
     if (atom->getFormalCharge() != 0)
       properties += " CHG=" + std::to_string(atom->getFormalCharge());
     const auto parity = parities.find(atom->getIndex());
     if (parity != parities.end()) properties += " CFG=" + std::to_string(parity->second);
     if (atom->getUnpairedElectrons() > 0)
       properties += " RAD=" + std::to_string(radicalCode(atom.get()));
-    if (!properties.empty()) out += " -\nM  V30" + properties;
+    // Open Babel reads no continued atom line, so the properties continue on a second line
+    // only where one line would pass the format's 80 columns.
+    if (!properties.empty()) {
+      const std::size_t lineStart = out.rfind('\n', out.size() - 1) + 1;
+      if (out.size() - lineStart + properties.size() > 80) out += " -\nM  V30";
+      out += properties;
+    }
     out += '\n';
   }
   out += "M  V30 END ATOM\n";

@@ -51,19 +51,15 @@ const char kEthanolV3000[] = R"(ethanol
 M  V30 BEGIN CTAB
 M  V30 COUNTS 9 8 0 0 0
 M  V30 BEGIN ATOM
-M  V30 1 C -0.8883 -0.1449 0.037 0 -
-M  V30 MASS=13.0034
-M  V30 2 C 0.5272 0.4023 0.0219 0 -
-M  V30 CHG=4
-M  V30 3 O 1.3923 -0.4636 -0.6574 0 -
-M  V30 CHG=-1
+M  V30 1 C -0.8883 -0.1449 0.037 0 MASS=13
+M  V30 2 C 0.5272 0.4023 0.0219 0 CHG=4
+M  V30 3 O 1.3923 -0.4636 -0.6574 0 CHG=-1
 M  V30 4 H -0.9228 -1.1354 0.5 0
 M  V30 5 H -1.2719 -0.2405 -0.984 0
 M  V30 6 H -1.5441 0.5232 0.6012 0
 M  V30 7 H 0.9083 0.5134 1.0374 0
 M  V30 8 H 0.5226 1.3807 -0.4651 0
-M  V30 9 H 1.2767 -0.8352 -1.5464 0 -
-M  V30 RAD=2
+M  V30 9 H 1.2767 -0.8352 -1.5464 0 RAD=2
 M  V30 END ATOM
 M  V30 BEGIN BOND
 M  V30 1 1 1 2
@@ -202,7 +198,29 @@ TEST(MdlWriterTest, KeepsRecordsReadableForOddAtoms) {
     EXPECT_EQ(back->getAtom(0)->getMultiplicity(), 3u);
     EXPECT_EQ(back->getAtom(1)->getIsotope(), 40);
   }
-  EXPECT_NE(written(MDLFormatV3::instance(), &m).find("M  V30 MASS=40\n"), std::string::npos);
+  EXPECT_NE(written(MDLFormatV3::instance(), &m).find(" 0 MASS=40\n"), std::string::npos);
+}
+
+TEST(MdlWriterTest, ContinuesV3000AtomLinesOnlyPastEightyColumns) {
+  Molecule m;
+  Atom* atom = m.addAtom(17, -1);
+  atom->setIsotope(37);
+  atom->setPosition({-1.0 / 3.0, 2.0 / 3.0, 1.0 / 7.0});
+  std::ostringstream precise;
+  precise.precision(17);
+  MDLFormatV3::instance().write(&m, precise);
+  const std::string text = precise.str();
+  const std::string continued =
+      "M  V30 1 Cl -0.33333333333333331 0.66666666666666663 0.14285714285714285 0 -\n"
+      "M  V30 MASS=37 CHG=-1\n";
+  EXPECT_NE(text.find(continued), std::string::npos) << text;
+  auto back = readOne(text);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->getAtom(0)->getIsotope(), 37);
+  EXPECT_EQ(back->getAtom(0)->getFormalCharge(), -1);
+  EXPECT_EQ(back->getAtom(0)->getPosition().x, -1.0 / 3.0);
+  EXPECT_NE(written(MDLFormatV3::instance(), &m).find("M  V30 1 Cl -0.333333 0.666667 0.142857 0 MASS=37 CHG=-1\n"),
+            std::string::npos);
 }
 
 TEST(MdlWriterTest, RoundTripsThroughBothVersions) {
