@@ -3,8 +3,11 @@
 #include <cmath>
 #include <ostream>
 
-// JAMA's headers use TNT without including it.
-#include <tnt/tnt.h>
+// JAMA's headers use TNT without including it. Only the parts they need: the whole of
+// tnt.h drags in a sparse-matrix header that clang refuses.
+#include <tnt/tnt_array1d.h>
+#include <tnt/tnt_array2d.h>
+#include <tnt/tnt_math_utils.h>
 
 #include <jama/jama_cholesky.h>
 #include <jama/jama_eig.h>
