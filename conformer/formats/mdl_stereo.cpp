@@ -98,18 +98,10 @@ bool fileOrderVolumeNegative(int parity, std::size_t neighbours) {
 bool computePrincipalAxes(const std::vector<const Atom*>& atoms, const Coordinate& centre,
                           Coordinate& eigenvalues, Coordinate (&eigenvectors)[3]) {
   eigenvalues = Coordinate();
-  double s[3][3] = {};
-  for (const Atom* atom : atoms) {
-    const Coordinate d = atom->getPosition() - centre;
-    const double c[3] = {d.x, d.y, d.z};
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) s[i][j] += c[i] * c[j];
-  }
-  for (int i = 0; i < 3; ++i)
-    for (int j = i; j < 3; ++j)
-      if (!std::isfinite(s[i][j])) return false;
-  const Matrix33 scatter({s[0][0], s[0][1], s[0][2]}, {s[1][0], s[1][1], s[1][2]},
-                         {s[2][0], s[2][1], s[2][2]});
+  std::vector<Coordinate> positions;
+  for (const Atom* atom : atoms) positions.push_back(atom->getPosition());
+  Matrix33 scatter;
+  if (!scatterMatrix(positions, centre, scatter)) return false;
   Coordinate values;
   Matrix33 vectors;
   scatter.getEigenDecomposition(values, vectors);

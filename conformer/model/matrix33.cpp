@@ -71,6 +71,23 @@ bool Matrix33::isPositiveDefinite() const {
   return values.x > 0.0 && values.y > 0.0 && values.z > 0.0;
 }
 
+bool scatterMatrix(const std::vector<Coordinate>& points, const Coordinate& centre,
+                   Matrix33& scatter) {
+  double s[3][3] = {};
+  for (const Coordinate& p : points) {
+    const Coordinate d = p - centre;
+    const double c[3] = {d.x, d.y, d.z};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) s[i][j] += c[i] * c[j];
+  }
+  scatter = Matrix33({s[0][0], s[0][1], s[0][2]}, {s[1][0], s[1][1], s[1][2]},
+                     {s[2][0], s[2][1], s[2][2]});
+  for (int i = 0; i < 3; ++i)
+    for (int j = i; j < 3; ++j)
+      if (!std::isfinite(s[i][j])) return false;
+  return true;
+}
+
 Matrix33 makeRotationMatrix(double angle, const Coordinate& axis) {
   const double c = std::cos(angle);
   const double s = std::sin(angle);
