@@ -127,7 +127,9 @@ void MdlRecordReader::readV3000Table() {
   bool inAtoms = false, inBonds = false;
   for (;;) {
     if (!in.good()) return;
-    if (haveLine && startsWith(upperCase(line), "M  END")) return;
+    // A table without its "M  END" still ends with its record, rather than taking in the
+    // atoms of the next one.
+    if (haveLine && (startsWith(upperCase(line), "M  END") || startsWith(line, "$$$$"))) return;
     if (!readContinuedLine(line, in, '-')) throw std::string("Unexpected end of file.");
     haveLine = true;
     std::string text = upperCase(line);

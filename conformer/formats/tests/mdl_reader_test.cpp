@@ -266,6 +266,10 @@ TEST(MdlReaderTest, ReadsWhatItCanFromOpenEndedInput) {
                         record("b", {kCarbon}));
   EXPECT_EQ(MDLFormat::instance().read(in)->getData("e"), std::vector<std::string>{"1"});
   EXPECT_EQ(MDLFormat::instance().read(in)->getName(), "b");
+  const std::string v3 = std::string(kV3000Head) + "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\n";
+  std::istringstream noEnd(v3 + "$$$$\n" + v3 + "M  V30 2 O 0 0 0 0\nM  END\n$$$$\n");
+  EXPECT_EQ(MDLFormat::instance().read(noEnd)->getNumberOfAtoms(), 1u);
+  EXPECT_EQ(MDLFormat::instance().read(noEnd)->getNumberOfAtoms(), 2u);
   std::istringstream empty("");
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(MDLFormat::instance().read(empty));
