@@ -66,8 +66,8 @@ void readPairs(const std::string& line, std::size_t atomCount, const char* kind,
     const std::string atomToken = tokens.nextToken();
     const std::string valueToken = tokens.nextToken();
     std::int32_t atom = 0, value = 0;
-    if (!parseIntToken(atomToken.data(), atomToken.data() + atomToken.size(), &atom) ||
-        atom < 1 || static_cast<std::size_t>(atom) > atomCount)
+    if (!parseIntToken(atomToken.data(), atomToken.data() + atomToken.size(), &atom) || atom < 1 ||
+        static_cast<std::size_t>(atom) > atomCount)
       throw "Invalid atom index '" + atomToken + "' in " + kind + " property block.";
     if (!parseIntToken(valueToken.data(), valueToken.data() + valueToken.size(), &value))
       throw std::string("Invalid ") + valueName + " value '" + valueToken + "' for atom n:o " +
@@ -109,8 +109,8 @@ void readAtomBlock(MdlRecordReader& r, int count, PropertyLists& lists) {
     if (value != 0) {
       // The difference counts from the element's mass number in the usual (rounded
       // standard weight) convention, or from the isotope D and T already name.
-      const int base = atom->getIsotope() > 0 ? atom->getIsotope()
-                                              : iround(getAtomicWeight(atom->getElement()));
+      const int base =
+          atom->getIsotope() > 0 ? atom->getIsotope() : iround(getAtomicWeight(atom->getElement()));
       lists.pendingIsotopes.emplace_back(atom->getIndex(), base + value);
     }
     if (line.size() >= 39) {
@@ -146,8 +146,7 @@ void readBondBlock(MdlRecordReader& r, int count) {
     if (second < 1 || second > atomCount)
       throw "Second bond member atom index out of bounds for bond n:o " + number;
     if (first == second) throw "An atom cannot bond to itself: bond n:o " + number;
-    if (!intField(line, 6, 3, &indicator))
-      throw "Failed to parse bond type for bond n:o " + number;
+    if (!intField(line, 6, 3, &indicator)) throw "Failed to parse bond type for bond n:o " + number;
     Atom* a = r.molecule.getAtom(static_cast<std::size_t>(first - 1));
     Atom* b = r.molecule.getAtom(static_cast<std::size_t>(second - 1));
     r.molecule.addBond(a, b, bondTypeFromIndicator(indicator));
@@ -195,7 +194,9 @@ bool readPropertyBlock(MdlRecordReader& r, PropertyLists& lists) {
 }
 
 void applyProperties(Molecule& molecule, PropertyLists& lists) {
-  auto append = [](Entries& to, const Entries& from) { to.insert(to.end(), from.begin(), from.end()); };
+  auto append = [](Entries& to, const Entries& from) {
+    to.insert(to.end(), from.begin(), from.end());
+  };
   append(lists.charges, lists.pendingCharges);
   append(lists.isotopes, lists.pendingIsotopes);
   append(lists.radicals, lists.pendingRadicals);
@@ -208,8 +209,8 @@ std::string dataItemKey(const std::string& header) {
   const auto open = header.find('<');
   if (open != std::string::npos) {
     const auto close = header.find('>', open + 1);
-    std::string key = header.substr(open + 1, close == std::string::npos ? std::string::npos
-                                                                         : close - open - 1);
+    std::string key =
+        header.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
     if (!key.empty()) return key;
   }
   const auto dt = header.find("DT");
@@ -311,9 +312,9 @@ bool MDLFormat::detect(std::istream& in) {
     if (n == 4) countsLine = intField(upper, 0, 3, &value) && intField(upper, 3, 3, &value);
     if (n == 5 && countsLine && upper.size() >= 31) {
       double x = 0;
-      result = result || (realField(upper, 0, 10, &x) && realField(upper, 10, 10, &x) &&
-                          realField(upper, 20, 10, &x) &&
-                          getAtomicNumber(trim(upper.substr(31, 3))) >= 0);
+      result = result ||
+               (realField(upper, 0, 10, &x) && realField(upper, 10, 10, &x) &&
+                realField(upper, 20, 10, &x) && getAtomicNumber(trim(upper.substr(31, 3))) >= 0);
     }
   }
   in.clear();

@@ -45,8 +45,7 @@ bool fitPlane(const Atom* centre, Plane& plane) {
 // R or S as the writer annotates it: the perceived value, or the stored one where the
 // coordinates leave it undetermined.
 chirality_values annotatedChirality(const Atom* atom, chirality_values perceived) {
-  const chirality_values c =
-      perceived == UNDEF_CHIRALITY ? atom->getStoredChirality() : perceived;
+  const chirality_values c = perceived == UNDEF_CHIRALITY ? atom->getStoredChirality() : perceived;
   return (c == R || c == S) ? c : UNDEF_CHIRALITY;
 }
 

@@ -27,13 +27,20 @@ void appendRight(std::string& out, long long value, std::size_t width) {
 
 int chargeCode(int charge) {
   switch (charge) {
-    case 3: return 1;
-    case 2: return 2;
-    case 1: return 3;
-    case -1: return 5;
-    case -2: return 6;
-    case -3: return 7;
-    default: return 0;
+    case 3:
+      return 1;
+    case 2:
+      return 2;
+    case 1:
+      return 3;
+    case -1:
+      return 5;
+    case -2:
+      return 6;
+    case -3:
+      return 7;
+    default:
+      return 0;
   }
 }
 
@@ -47,7 +54,6 @@ int bondTypeCode(int type) {
 int radicalCode(const Atom* atom) {
   return static_cast<int>(std::min(atom->getMultiplicity(), 3u));
 }
-
 
 // "%10.4f" stays within its 10 columns for -9999.99995 < v < 99999.99995.
 bool fitsV2000(const Molecule& molecule) {
@@ -96,8 +102,8 @@ void appendV2000Table(std::string& out, Molecule& molecule, const ParityMap& par
     out += static_cast<char>('0' + chargeCode(atom->getFormalCharge()));
     out += "  ";
     const auto parity = parities.find(atom->getIndex());
-    out += writeParities && parity != parities.end() ? static_cast<char>('0' + parity->second)
-                                                     : '0';
+    out +=
+        writeParities && parity != parities.end() ? static_cast<char>('0' + parity->second) : '0';
     out += "  0  0  0  0  0  0  0  0  0\n";
     const unsigned index = atom->getIndex();
     if (atom->getIsotope() > 0) isotopes.emplace_back(index, atom->getIsotope());
@@ -134,9 +140,8 @@ void appendV3000Table(std::string& out, Molecule& molecule, const ParityMap& par
   for (const auto& atom : molecule.getAtoms()) {
     const Coordinate& p = atom->getPosition();
     out += "M  V30 " + std::to_string(atom->getIndex() + 1) + ' ' +
-           getElementSymbol(atom->getElement()) + ' ' + model::printfGeneral(p.x, precision) +
-           ' ' + model::printfGeneral(p.y, precision) + ' ' +
-           model::printfGeneral(p.z, precision) + " 0";
+           getElementSymbol(atom->getElement()) + ' ' + model::printfGeneral(p.x, precision) + ' ' +
+           model::printfGeneral(p.y, precision) + ' ' + model::printfGeneral(p.z, precision) + " 0";
     // MASS carries the mass number: Open Babel takes nothing else as an isotope, and the
     // isotope's mass, rounded back by RDKit and by our reader, would turn an isotope the
     // table lacks into the element's usual one.
@@ -206,8 +211,8 @@ void MDLFormat::write(Molecule* molecule, std::ostream& out) {
   revision.resize(18, ' ');
   const bool threeD = getCoordinateDimensionality(molecule, 0.001) == 3;
   const WedgeChoice wedges = threeD ? WedgeChoice() : chooseWedgeBonds(*molecule);
-  bool v3000 = writeV3000 || molecule->getNumberOfAtoms() > 999 ||
-               molecule->getNumberOfBonds() > 999;
+  bool v3000 =
+      writeV3000 || molecule->getNumberOfAtoms() > 999 || molecule->getNumberOfBonds() > 999;
   if (!v3000 && !fitsV2000(*molecule)) {
     // A wider number would shift every later column and corrupt the record.
     std::cerr << "Coordinates of " << molecule->getName()
@@ -221,8 +226,7 @@ void MDLFormat::write(Molecule* molecule, std::ostream& out) {
   std::string text = molecule->getName().substr(0, 80);
   text += "\n  " + revision + (threeD ? "3D" : "2D") + "\n\n";
   if (v3000)
-    appendV3000Table(text, *molecule, parities, wedges, chiral,
-                     static_cast<int>(out.precision()));
+    appendV3000Table(text, *molecule, parities, wedges, chiral, static_cast<int>(out.precision()));
   else
     appendV2000Table(text, *molecule, parities, writeStereoParity, wedges, chiral);
   text += "M  END\n";

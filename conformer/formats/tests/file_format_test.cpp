@@ -24,8 +24,8 @@ TEST(FileFormatTest, RegistryHoldsTheTableInOrder) {
   EXPECT_THROW(FileFormat::getFormatAt(2), std::out_of_range);
   const FileFormat& v3 = MDLFormatV3::instance();
   EXPECT_EQ(v3.extensions, MDLFormat::instance().extensions);
-  EXPECT_TRUE(v3.canRead && v3.canWrite && v3.capability3 && !v3.capability4 &&
-              v3.capability5 && v3.capability6);
+  EXPECT_TRUE(v3.canRead && v3.canWrite && v3.capability3 && !v3.capability4 && v3.capability5 &&
+              v3.capability6);
   EXPECT_EQ(v3.longDescription, "Accelrys (formerly Symyx/MDL) mol/sdf format. Writes V3000.");
 }
 
@@ -36,8 +36,8 @@ TEST(FileFormatTest, LooksUpNamesBeforeExtensions) {
     const char* text;
     FileFormat* expected;
   } cases[] = {
-      {"mol", sdf},  {".mol", sdf},  {"sdf", sdf},     {"mdl", sdf}, {".sdf", sdf},
-      {"sdf:v3", v3}, {"SDF", nullptr}, {"..sdf", nullptr}, {".", nullptr}, {"", nullptr},
+      {"mol", sdf},    {".mol", sdf},     {"sdf", sdf},        {"mdl", sdf},   {".sdf", sdf},
+      {"sdf:v3", v3},  {"SDF", nullptr},  {"..sdf", nullptr},  {".", nullptr}, {"", nullptr},
       {"v3", nullptr}, {"mol2", nullptr}, {"smiles", nullptr},
   };
   for (const Case& c : cases) {
@@ -51,7 +51,7 @@ TEST(FileFormatTest, NamesFormatsThatAreNotBuiltYet) {
     const char* text;
     const char* name;  // null: not a format of the table, or one that is available
   } cases[] = {
-      {"mol2", "mol2"}, {"smiles", "smi"}, {".smi", "smi"}, {"ent", "pdb"}, {"log", "log"},
+      {"mol2", "mol2"}, {"smiles", "smi"}, {".smi", "smi"},  {"ent", "pdb"},    {"log", "log"},
       {"kbf", "kbf"},   {"xyz", "xyz"},    {"mol", nullptr}, {"MOL2", nullptr}, {"", nullptr},
   };
   for (const Case& c : cases) {
@@ -109,7 +109,8 @@ TEST(FileFormatTest, RepairsDetectorsThatMoveTheStream) {
     testing::internal::CaptureStderr();
     FileFormat* found = FileFormat::detectFormat(in, {&first, &second});
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "FileFormat: first probe detection routine alters the stream cursor position.\n");
+    EXPECT_EQ(err,
+              "FileFormat: first probe detection routine alters the stream cursor position.\n");
     EXPECT_EQ(found, c.firstAccepts ? static_cast<FileFormat*>(&first) : &second);
     if (!c.firstAccepts) {
       EXPECT_EQ(second.seenPosition, std::streampos(5));

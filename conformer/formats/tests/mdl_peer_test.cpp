@@ -58,11 +58,10 @@ View ourView(Molecule& m) {
   View v;
   v.name = m.getName();
   for (const auto& a : m.getAtoms()) {
-    const std::string alias =
-        a->getName() == std::to_string(a->getIndex() + 1) ? "" : a->getName();
+    const std::string alias = a->getName() == std::to_string(a->getIndex() + 1) ? "" : a->getName();
     if (!v.atoms.empty()) v.atoms += ' ';
-    v.atoms += std::to_string(a->getElement()) + ',' + std::to_string(a->getFormalCharge()) +
-               ',' + std::to_string(std::max(a->getIsotope(), 0)) + ',' +
+    v.atoms += std::to_string(a->getElement()) + ',' + std::to_string(a->getFormalCharge()) + ',' +
+               std::to_string(std::max(a->getIsotope(), 0)) + ',' +
                std::to_string(a->getUnpairedElectrons()) + ',' + alias;
   }
   for (const auto& b : m.getBonds()) {
@@ -131,7 +130,8 @@ class MdlPeerTest : public ::testing::Test {
   void SetUp() override {
     m_folder = fs::temp_directory_path() / ("qv_mdl_peer_" + std::to_string(::getpid()));
     fs::create_directories(m_folder);
-    const auto run = platform::runCaptured("/usr/bin/python3", {kScript, "make", m_folder.string()});
+    const auto run =
+        platform::runCaptured("/usr/bin/python3", {kScript, "make", m_folder.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
   }
   void TearDown() override { fs::remove_all(m_folder); }
@@ -148,8 +148,8 @@ std::vector<View> viewsOf(const std::vector<std::shared_ptr<Molecule>>& molecule
 TEST_F(MdlPeerTest, ReadsWhatRdkitAndOpenBabelWrite) {
   const fs::path obabelFile = m_folder / "obabel.sdf";
   const auto obabel = platform::runCaptured(
-      "/usr/bin/obabel", {"-isdf", (m_folder / "input3d.sdf").string(), "-osdf", "-O",
-                          obabelFile.string()});
+      "/usr/bin/obabel",
+      {"-isdf", (m_folder / "input3d.sdf").string(), "-osdf", "-O", obabelFile.string()});
   ASSERT_EQ(obabel.exitCode, 0) << obabel.err;
   for (const char* name : {"input3d.sdf", "input2d.sdf", "aliases_crlf.sdf", "obabel.sdf"}) {
     SCOPED_TRACE(name);
@@ -175,8 +175,8 @@ TEST_F(MdlPeerTest, RdkitAndOpenBabelReadWhatWeWrite) {
     writeAll(file, *format, molecules);
     expectSameRecords(rdkitView(file), ours);
     const fs::path back = m_folder / "obabel_back.sdf";
-    const auto run = platform::runCaptured(
-        "/usr/bin/obabel", {"-isdf", file.string(), "-osdf", "-O", back.string()});
+    const auto run = platform::runCaptured("/usr/bin/obabel",
+                                           {"-isdf", file.string(), "-osdf", "-O", back.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     expectSameRecords(rdkitView(back), ours);
   }
@@ -189,7 +189,7 @@ TEST_F(MdlPeerTest, RdkitAndOpenBabelReadWhatWeWrite) {
   writeAll(file, withParities, molecules);
   const fs::path obabelFile = m_folder / "obabel.sdf";
   ASSERT_EQ(platform::runCaptured("/usr/bin/obabel", {"-isdf", (m_folder / "input3d.sdf").string(),
-                                                       "-osdf", "-O", obabelFile.string()})
+                                                      "-osdf", "-O", obabelFile.string()})
                 .exitCode,
             0);
   const auto oursRead = rdkitView(file);

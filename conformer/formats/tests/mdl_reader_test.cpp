@@ -37,15 +37,16 @@ std::string atomLine(const char* symbol, const char* tail = " 0  0  0  0  0  0  
   return "    0.0000    0.0000    0.0000 " + s + tail;
 }
 
-const char kV3000Head[] = "v3\n  test\n\n  0  0  0  0  0  0  0  0  0 0 999 V3000\n"
-                          "M  V30 BEGIN CTAB\nM  V30 COUNTS 2 1 0 0 0\n";
+const char kV3000Head[] =
+    "v3\n  test\n\n  0  0  0  0  0  0  0  0  0 0 999 V3000\n"
+    "M  V30 BEGIN CTAB\nM  V30 COUNTS 2 1 0 0 0\n";
 
 TEST(MdlReaderTest, ReadsRecordsWithPropertiesAliasesAndData) {
   const std::string text =
       record("  first  ", {atomLine("C"), atomLine("O", " 0  5"), atomLine("D")},
              {"  1  2  2  0", "  1  3  1  0  0  0  0"},
-             {"A    1", "  methyl  ", "S  SKP  1", "M  CHG  1   1  -3", "M  CHG  1   1   1", "M  ISO  1   1  13",
-              "M  RAD  1   1   2", "M  END"},
+             {"A    1", "  methyl  ", "S  SKP  1", "M  CHG  1   1  -3", "M  CHG  1   1   1",
+              "M  ISO  1   1  13", "M  RAD  1   1   2", "M  END"},
              ">  <energy>\n-1.5\n\n> 25  <MELTING.POINT>\n200\n210\n\n> (DT13)\nx\n\n"
              ">  <energy>\nagain\n\n$$$$\n") +
       record("second", {atomLine("Cl")});
@@ -65,9 +66,8 @@ TEST(MdlReaderTest, ReadsRecordsWithPropertiesAliasesAndData) {
   EXPECT_EQ(m->getAtom(2)->getIsotope(), 2);
   EXPECT_EQ(m->getBond(0)->getType(), DOUBLEBOND);
   EXPECT_EQ(m->getCachedHybridization(m->getAtom(0)), kSp2);
-  const Molecule::DataItems expected = {{"energy", {"-1.5", "again"}},
-                                        {"MELTING.POINT", {"200", "210"}},
-                                        {"DT13)", {"x"}}};
+  const Molecule::DataItems expected = {
+      {"energy", {"-1.5", "again"}}, {"MELTING.POINT", {"200", "210"}}, {"DT13)", {"x"}}};
   EXPECT_EQ(m->getDataItems(), expected);
   auto second = MDLFormat::instance().read(in);
   ASSERT_TRUE(second);
@@ -84,15 +84,49 @@ TEST(MdlReaderTest, ReadsAtomBlockFieldsAsTheColumnsSay) {
   } cases[] = {
       {"36 columns: no charge field", {atomLine("C", " 0")}, {}, 0, 0, -1, 0},
       {"38 columns: charge field cut", {atomLine("C", " 0 3")}, {}, 0, 0, -1, 0},
-      {"charge code and doublet", {atomLine("C", " 0  1"), atomLine("C", " 0  4")}, {}, 3, 0, -1, 0},
+      {"charge code and doublet",
+       {atomLine("C", " 0  1"), atomLine("C", " 0  4")},
+       {},
+       3,
+       0,
+       -1,
+       0},
       {"M  CHG drops the atom block's charges and radicals",
-       {atomLine("C", " 0  4"), atomLine("C", " 0  3")}, {"M  CHG  1   2  -1"}, 0, -1, -1, 0},
-      {"M  CHG read as pairs", {atomLine("C"), atomLine("C")}, {"M  CHG  2   1   1   2  -1"}, 1, -1, -1, 0},
-      {"an odd token count sets nothing", {atomLine("C"), atomLine("C")}, {"M  CHG  1   1"}, 0, 0, -1, 0},
-      {"radical value 0 sets nothing", {atomLine("C"), atomLine("C")}, {"M  RAD  1   2   0"}, 0, 0, -1, 0},
+       {atomLine("C", " 0  4"), atomLine("C", " 0  3")},
+       {"M  CHG  1   2  -1"},
+       0,
+       -1,
+       -1,
+       0},
+      {"M  CHG read as pairs",
+       {atomLine("C"), atomLine("C")},
+       {"M  CHG  2   1   1   2  -1"},
+       1,
+       -1,
+       -1,
+       0},
+      {"an odd token count sets nothing",
+       {atomLine("C"), atomLine("C")},
+       {"M  CHG  1   1"},
+       0,
+       0,
+       -1,
+       0},
+      {"radical value 0 sets nothing",
+       {atomLine("C"), atomLine("C")},
+       {"M  RAD  1   2   0"},
+       0,
+       0,
+       -1,
+       0},
       {"mass difference", {atomLine("C", " 1  0"), atomLine("C")}, {}, 0, 0, 13, 0},
-      {"M  ISO drops the mass difference", {atomLine("C", " 1  0"), atomLine("C")},
-       {"M  ISO  1   2  15"}, 0, 0, -1, 0},
+      {"M  ISO drops the mass difference",
+       {atomLine("C", " 1  0"), atomLine("C")},
+       {"M  ISO  1   2  15"},
+       0,
+       0,
+       -1,
+       0},
       {"CL is chlorine", {atomLine("CL")}, {}, 0, 0, -1, 0},
   };
   for (const Case& c : cases) {
@@ -165,8 +199,9 @@ TEST(MdlReaderTest, ReportsMalformedRecordsAndGoesOnWithTheNext) {
       {"V3000 bond CFG=5", v3Atoms + "M  V30 1 1 1 2 CFG=5\nM  V30 END BOND\nM  END\n$$$$\n",
        "v3: Invalid configuration flag value for bond n:o 0"},
       {"V3000 bond to atom 10",
-       std::string(kV3000Head) + "M  V30 BEGIN ATOM\nM  V30 10 C 0 0 0 0\nM  V30 20 C 1 0 0 0\n"
-                                 "M  V30 END ATOM\nM  V30 BEGIN BOND\nM  V30 1 1 10 2\nM  END\n$$$$\n",
+       std::string(kV3000Head) +
+           "M  V30 BEGIN ATOM\nM  V30 10 C 0 0 0 0\nM  V30 20 C 1 0 0 0\n"
+           "M  V30 END ATOM\nM  V30 BEGIN BOND\nM  V30 1 1 10 2\nM  END\n$$$$\n",
        "v3: First bond member atom index out of bounds for bond n:o 1"},
       {"V3000 keyword without value",
        std::string(kV3000Head) + "M  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0 CHG\nM  END\n$$$$\n",
@@ -236,8 +271,8 @@ TEST(MdlReaderTest, DetectsMdlContent) {
   } cases[] = {
       {"empty", "", false},
       {"bare atom line with C", "name\n\n\n  1  0\n" + std::string(kCarbon) + "\n", true},
-      {"bare atom line with Cl",
-       "name\n\n\n  1  0\n    0.0000    0.0000    0.0000 Cl  0  0\n", false},
+      {"bare atom line with Cl", "name\n\n\n  1  0\n    0.0000    0.0000    0.0000 Cl  0  0\n",
+       false},
       {"2D in columns 21-22", "name\n  program           2D\n", true},
       {"data header", "x\n>  <energy>\n", true},
       {"plain text", "hello\nworld\n", false},
@@ -288,8 +323,7 @@ TEST(MdlReaderTest, SurvivesTruncatedAndGarbledInput) {
   }
   for (int round = 0; round < 300; ++round) {
     std::string text = good;
-    for (int k = 0; k < 20; ++k)
-      text[random() % text.size()] = static_cast<char>(random() % 256);
+    for (int k = 0; k < 20; ++k) text[random() % text.size()] = static_cast<char>(random() % 256);
     std::istringstream in(text);
     for (int guard = 0; guard < 100 && in; ++guard) MDLFormat::instance().read(in);
   }

@@ -143,8 +143,7 @@ TEST(MdlWriterTest, WritesEdgeRecords) {
   data.getData("a").push_back("one\r");
   data.getData("b");
   const std::string dataText = written(MDLFormat::instance(), &data);
-  EXPECT_EQ(dataText.substr(dataText.find("M  END")),
-            "M  END\n>  <a>\none\r\n>  <b>\n\n$$$$\n");
+  EXPECT_EQ(dataText.substr(dataText.find("M  END")), "M  END\n>  <a>\none\r\n>  <b>\n\n$$$$\n");
   MDLFormat bare;
   bare.writeDataItems = false;
   const std::string bareText = written(bare, &data);
@@ -219,7 +218,8 @@ TEST(MdlWriterTest, ContinuesV3000AtomLinesOnlyPastEightyColumns) {
   EXPECT_EQ(back->getAtom(0)->getIsotope(), 37);
   EXPECT_EQ(back->getAtom(0)->getFormalCharge(), -1);
   EXPECT_EQ(back->getAtom(0)->getPosition().x, -1.0 / 3.0);
-  EXPECT_NE(written(MDLFormatV3::instance(), &m).find("M  V30 1 Cl -0.333333 0.666667 0.142857 0 MASS=37 CHG=-1\n"),
+  EXPECT_NE(written(MDLFormatV3::instance(), &m)
+                .find("M  V30 1 Cl -0.333333 0.666667 0.142857 0 MASS=37 CHG=-1\n"),
             std::string::npos);
 }
 
