@@ -1,6 +1,7 @@
 // Checks the MDL reader and writer against RDKit and Open Babel: both read what we write
 // as we meant it, and we read what they write as RDKit reads it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
