@@ -184,6 +184,25 @@ std::string FloatToStrRoundTrip(double value) {
   return std::string(buf, r.ptr);
 }
 
+std::string printfFixed(double value, int decimals, int width) {
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
+                               std::clamp(decimals, 0, 50));
+  const std::size_t length = static_cast<std::size_t>(r.ptr - buf);
+  std::string text;
+  if (width > 0 && length < static_cast<std::size_t>(width))
+    text.assign(static_cast<std::size_t>(width) - length, ' ');
+  text.append(buf, length);
+  return text;
+}
+
+std::string printfGeneral(double value, int precision) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general,
+                               std::clamp(precision, 1, 40));
+  return std::string(buf, r.ptr);
+}
+
 std::string FloatToStrDot(double value) {
   return FloatToStrGeneral(value, 15, '.');
 }

@@ -39,6 +39,11 @@ std::string FloatToStr(double value);
 std::string FloatToStrRoundTrip(double value);
 // As FloatToStrDot with another count of significant digits (Format's %.Ng).
 std::string FloatToStrGeneral(double value, int precision, char decimalPoint);
+// C's "%W.Nf" and "%.Ng" in the "C" locale, for files that other programs read by C's rules:
+// the binary value's rounding, "1e-07" exponents, "nan" and "inf". The fixed text is padded
+// with blanks on the left to `width`; a longer text is returned whole.
+std::string printfFixed(double value, int decimals, int width = 0);
+std::string printfGeneral(double value, int precision);
 
 // FormatFloat masks: "0" digit always shown, "#" digit when significant, "." the decimal
 // point, "," thousands grouping, "E+" / "E-" scientific, quoted text copied, ";" separates

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the readers' libFuzzer targets with clang and runs each for a while (default 30 s),
-# starting from the seed files of fileio/fuzz/seeds. Usage: scripts/fuzz.sh [seconds]
+# starting from the seed files of fileio/fuzz/seeds (conformer/formats/fuzz/seeds for the
+# conformer generator's MDL reader). Usage: scripts/fuzz.sh [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
@@ -9,7 +10,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=De
   -DQUORVALEN_SANITIZE=ON -DQUORVALEN_FUZZ=ON -DQUORVALEN_BUILD_TESTS=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link"
 cmake --build "$build" -j 3 --target fileio_fuzz_mol2 fileio_fuzz_sdf fileio_fuzz_pdb \
-  fileio_fuzz_xyz fileio_fuzz_gjf fileio_fuzz_mop fileio_fuzz_xjx
+  fileio_fuzz_xyz fileio_fuzz_gjf fileio_fuzz_mop fileio_fuzz_xjx conformer_fuzz_mdl
 for extension in mol2 sdf pdb xyz gjf mop xjx; do
   corpus="$build/corpus/$extension"
   mkdir -p "$corpus"
@@ -18,4 +19,10 @@ for extension in mol2 sdf pdb xyz gjf mop xjx; do
   (cd "$build" && "$build/fileio/fileio_fuzz_$extension" -max_total_time="$seconds" \
      -max_len=8192 "$corpus")
 done
+corpus="$build/corpus/conformer_mdl"
+mkdir -p "$corpus"
+cp "$root"/conformer/formats/fuzz/seeds/*.sdf "$corpus/"
+echo "fuzz: conformer mdl for $seconds s"
+(cd "$build" && "$build/conformer/formats/conformer_fuzz_mdl" -max_total_time="$seconds" \
+   -max_len=8192 "$corpus")
 rm -f "$build"/qv_fuzz_input_*

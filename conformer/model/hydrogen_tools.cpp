@@ -207,18 +207,10 @@ void neutralize(Molecule* molecule) {
 int getCoordinateDimensionality(const Molecule* molecule, double tolerance) {
   if (!molecule || molecule->getNumberOfAtoms() < 2) return 0;
   const Coordinate mean = molecule->getCentroid();
-  double s[3][3] = {};
-  for (const auto& a : molecule->getAtoms()) {
-    const Coordinate d = a->getPosition() - mean;
-    const double c[3] = {d.x, d.y, d.z};
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) s[i][j] += c[i] * c[j];
-  }
-  for (int i = 0; i < 3; ++i)
-    for (int j = i; j < 3; ++j)
-      if (!std::isfinite(s[i][j])) return 0;
-  const Matrix33 scatter({s[0][0], s[0][1], s[0][2]}, {s[1][0], s[1][1], s[1][2]},
-                         {s[2][0], s[2][1], s[2][2]});
+  std::vector<Coordinate> positions;
+  for (const auto& a : molecule->getAtoms()) positions.push_back(a->getPosition());
+  Matrix33 scatter;
+  if (!scatterMatrix(positions, mean, scatter)) return 0;
   Coordinate values;
   scatter.getEigenvalues(values);
   // Equal eigenvalues count like any others: an isotropic spread (a regular tetrahedron) is

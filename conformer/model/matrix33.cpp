@@ -3,8 +3,11 @@
 #include <cmath>
 #include <ostream>
 
-// JAMA's headers use TNT without including it.
-#include <tnt/tnt.h>
+// JAMA's headers use TNT without including it. Only the parts they need: the whole of
+// tnt.h drags in a sparse-matrix header that clang refuses.
+#include <tnt/tnt_array1d.h>
+#include <tnt/tnt_array2d.h>
+#include <tnt/tnt_math_utils.h>
 
 #include <jama/jama_cholesky.h>
 #include <jama/jama_eig.h>
@@ -66,6 +69,23 @@ bool Matrix33::isPositiveDefinite() const {
   Coordinate values;
   getEigenvalues(values);
   return values.x > 0.0 && values.y > 0.0 && values.z > 0.0;
+}
+
+bool scatterMatrix(const std::vector<Coordinate>& points, const Coordinate& centre,
+                   Matrix33& scatter) {
+  double s[3][3] = {};
+  for (const Coordinate& p : points) {
+    const Coordinate d = p - centre;
+    const double c[3] = {d.x, d.y, d.z};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) s[i][j] += c[i] * c[j];
+  }
+  scatter = Matrix33({s[0][0], s[0][1], s[0][2]}, {s[1][0], s[1][1], s[1][2]},
+                     {s[2][0], s[2][1], s[2][2]});
+  for (int i = 0; i < 3; ++i)
+    for (int j = i; j < 3; ++j)
+      if (!std::isfinite(s[i][j])) return false;
+  return true;
 }
 
 Matrix33 makeRotationMatrix(double angle, const Coordinate& axis) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <iosfwd>
+#include <vector>
 
 #include "conformer/model/coordinate.h"
 
@@ -42,6 +43,11 @@ class Matrix33 {
 inline bool operator==(const Matrix33& a, const Matrix33& b) {
   return a.e == b.e;
 }
+
+// The scatter matrix of the points about `centre`: the sum of (p - centre)(p - centre)^T,
+// symmetric by construction. False when one of its entries is not finite.
+bool scatterMatrix(const std::vector<Coordinate>& points, const Coordinate& centre,
+                   Matrix33& scatter);
 
 // Rotation by `angle` (radians) about `axis`, right-handed for matrix times vector. The
 // axis is used as given: it should be a unit vector, and is never normalised.

@@ -238,5 +238,27 @@ TEST(NumberTextTest, DotLocaleLeavesTextsAlone) {
   EXPECT_EQ(ToLocaleDecimal("1.5"), "1.5");
 }
 
+TEST(NumberTextTest, PrintfFormsFollowC) {
+  struct Case {
+    const char* label;
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {"fixed pads to width", printfFixed(-1.23456, 4, 10), "   -1.2346"},
+      {"fixed rounds the binary value", printfFixed(0.125, 2), "0.12"},
+      {"fixed wider than width", printfFixed(123456.0, 4, 10), "123456.0000"},
+      {"fixed negative zero", printfFixed(-0.00001, 4, 10), "   -0.0000"},
+      {"general six digits", printfGeneral(1.0 / 3.0, 6), "0.333333"},
+      {"general drops zeros", printfGeneral(2.5, 6), "2.5"},
+      {"general exponent", printfGeneral(1.5e-7, 6), "1.5e-07"},
+      {"general seventeen digits", printfGeneral(0.1, 17), "0.10000000000000001"},
+      {"general infinity", printfGeneral(-std::numeric_limits<double>::infinity(), 6), "-inf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(c.text, c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace model

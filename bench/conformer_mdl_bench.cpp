@@ -1,0 +1,93 @@
+// Times vorlune's MDL writer and reader on 100,000 drug-sized SD records and RDKit's
+// SDMolSupplier on the same file. Usage: conformer_mdl_bench [records] (a timed program,
+// since the comparison needs one run over one file).
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "conformer/formats/mdl_format.h"
+#include "conformer/model/molecule.h"
+#include "model/number_text.h"
+#include "platform/run_captured.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+const char kRdkitTimer[] =
+    "import sys, time\n"
+    "from rdkit import Chem, RDLogger\n"
+    "RDLogger.DisableLog('rdApp.*')\n"
+    "for label, options in (('default', {}), ('no sanitising, hydrogens kept',\n"
+    "                        {'sanitize': False, 'removeHs': False})):\n"
+    "    start = time.perf_counter()\n"
+    "    count = sum(1 for m in Chem.SDMolSupplier(sys.argv[1], **options) if m is not None)\n"
+    "    print('%s %d %.3f' % (label.replace(' ', '_'), count, time.perf_counter() - start))\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long records = argc > 1 ? std::stol(argv[1]) : 100000;
+  std::vector<std::shared_ptr<molecule::Molecule>> templates;
+  {
+    std::ifstream in(QV_BENCH_DATA "/drugs.sdf", std::ios::binary);
+    while (in)
+      if (auto m = molecule::MDLFormat::instance().read(in)) templates.push_back(std::move(m));
+  }
+  if (templates.empty()) {
+    std::cerr << "error: no template records in " << QV_BENCH_DATA "/drugs.sdf\n";
+    return 1;
+  }
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / "qv_conformer_mdl_bench.sdf";
+  long atoms = 0;
+  auto start = Clock::now();
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (long k = 0; k < records; ++k) {
+      molecule::Molecule& m = *templates[static_cast<std::size_t>(k) % templates.size()];
+      m.getData("energy").assign({model::printfGeneral(-0.001 * static_cast<double>(k), 17)});
+      molecule::MDLFormat::instance().write(&m, out);
+      atoms += static_cast<long>(m.getNumberOfAtoms());
+    }
+  }
+  const double writing = secondsSince(start);
+  start = Clock::now();
+  long read = 0;
+  {
+    std::ifstream in(file, std::ios::binary);
+    while (in)
+      if (molecule::MDLFormat::instance().read(in)) ++read;
+  }
+  const double reading = secondsSince(start);
+  std::cout << records << " records, " << atoms << " atoms, "
+            << std::filesystem::file_size(file) / 1000000 << " MB\n"
+            << "vorlune write: " << writing << " s\n"
+            << "vorlune read:  " << reading << " s (" << read << " records)\n";
+  try {
+    const auto run = platform::runCaptured("/usr/bin/python3", {"-c", kRdkitTimer, file.string()});
+    if (run.exitCode != 0) throw std::runtime_error(run.err);
+    std::istringstream lines(run.out);
+    std::string label;
+    long count = 0;
+    double seconds = 0;
+    while (lines >> label >> count >> seconds)
+      std::cout << "RDKit read (" << label << "): " << seconds << " s (" << count
+                << " records), ratio vorlune/RDKit " << reading / seconds << "\n";
+  } catch (const std::exception& error) {
+    std::cout << "RDKit not timed: " << error.what() << "\n";
+  }
+  std::filesystem::remove(file);
+  return 0;
+}

@@ -1,0 +1,51 @@
+#include "conformer/formats/file_format.h"
+
+#include <iostream>
+
+namespace molecule {
+
+FileFormat* FileFormat::getFormatAt(unsigned position) {
+  return getRegistry().at(position);
+}
+
+FileFormat* FileFormat::detectFormat(std::istream& in) {
+  return detectFormat(in, getRegistry());
+}
+
+FileFormat* FileFormat::detectFormat(std::istream& in, const std::vector<FileFormat*>& formats) {
+  in.clear();
+  const std::streampos start = in.tellg();
+  for (FileFormat* format : formats) {
+    const bool accepted = format->detect(in);
+    if (in.tellg() != start) {
+      // A failed stream reads back as position -1, so a detector that ran into the end
+      // of input is caught here too.
+      std::cerr << "FileFormat: " << format->description
+                << " detection routine alters the stream cursor position." << std::endl;
+      in.clear();
+      in.seekg(start);
+    }
+    if (accepted) return format;
+  }
+  return nullptr;
+}
+
+FileFormat* FileFormat::getFormat(const std::string& text) {
+  if (text.empty()) return nullptr;
+  const std::string key = text[0] == '.' ? text.substr(1) : text;
+  for (FileFormat* format : getRegistry())
+    if (format->name == key) return format;
+  for (FileFormat* format : getRegistry())
+    if (format->extensions.count(key) != 0) return format;
+  return nullptr;
+}
+
+std::ostream& operator<<(std::ostream& out, const FileFormat& format) {
+  if (out.fail()) return out;
+  const std::size_t length = format.name.size();
+  out << format.name << std::string(std::max<std::size_t>(length + 1, 8) - length, ' ')
+      << format.description;
+  return out;
+}
+
+}  // namespace molecule

@@ -1,0 +1,77 @@
+// The base of the conformer generator's structure-file formats and the registry through
+// which input formats are found by content and output formats by name or extension.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace molecule {
+
+class Molecule;
+
+// One object per format, owned by the registry (see format_table.cpp); the objects do not
+// change after the registry has been built and are used from one thread.
+class FileFormat {
+ public:
+  virtual ~FileFormat() = default;
+  FileFormat(const FileFormat&) = delete;
+  FileFormat& operator=(const FileFormat&) = delete;
+
+  // True when the stream's contents look like this format. Must leave the read position
+  // where it found it; detectFormat repairs and reports a detector that does not.
+  virtual bool detect(std::istream& in) = 0;
+  // The stream's next molecule, or null when none could be read (a bad record is reported
+  // on standard error and skipped).
+  virtual std::unique_ptr<Molecule> read(std::istream& in) = 0;
+  // Writes one molecule; nothing for a null molecule or a failed stream.
+  virtual void write(Molecule* molecule, std::ostream& out) = 0;
+
+  // The registered formats in registration order, built on first use.
+  static const std::vector<FileFormat*>& getRegistry();
+  // Throws std::out_of_range past the end.
+  static FileFormat* getFormatAt(unsigned position);
+  // The first registered format whose detect accepts the stream, or null. The stream is
+  // left at the position it had, with a clear state.
+  static FileFormat* detectFormat(std::istream& in);
+  // The same over another list of formats.
+  static FileFormat* detectFormat(std::istream& in, const std::vector<FileFormat*>& formats);
+  // The format with this name or, failing that, this extension (one leading "." dropped);
+  // case-sensitive; null when none matches.
+  static FileFormat* getFormat(const std::string& text);
+
+  std::uint32_t registryIndex = 0;
+  bool canRead = false;
+  bool canWrite = false;
+  bool capability3 = false;
+  bool capability4 = false;
+  bool capability5 = false;
+  bool capability6 = false;
+  std::set<std::string> extensions;
+  std::string name;
+  std::string description;
+  std::string longDescription;
+
+ protected:
+  FileFormat() = default;
+};
+
+// A format of the registry's table that this build does not provide yet. getFormat never
+// returns these; a caller that found nothing can tell the user the format is known but not
+// available.
+struct UnavailableFormat {
+  const char* name;
+  const char* extensions;  // blank-separated
+  const char* description;
+};
+// Looked up like getFormat; null when the text names no such format.
+const UnavailableFormat* findUnavailableFormat(const std::string& text);
+
+// The name padded to 8 columns (at least one blank) and the description; no line end.
+// Nothing is written to a failed stream.
+std::ostream& operator<<(std::ostream& out, const FileFormat& format);
+
+}  // namespace molecule

@@ -1,0 +1,73 @@
+// The one table of the conformer generator's structure-file formats. The format objects
+// are built with the registry on first use rather than by static constructors, which a
+// static link may drop and whose order nobody controls.
+#include <cstring>
+#include <sstream>
+
+#include "conformer/formats/file_format.h"
+#include "conformer/formats/mdl_format.h"
+
+namespace molecule {
+namespace {
+
+struct FormatTable {
+  MDLFormat mdl;
+  MDLFormatV3 mdlV3;
+  std::vector<FileFormat*> registry;
+
+  FormatTable() {
+    for (FileFormat* format : {static_cast<FileFormat*>(&mdl), static_cast<FileFormat*>(&mdlV3)}) {
+      format->registryIndex = static_cast<std::uint32_t>(registry.size());
+      registry.push_back(format);
+    }
+  }
+};
+
+FormatTable& formatTable() {
+  static FormatTable table;
+  return table;
+}
+
+// Formats of the table that later versions add, in their registry order after MDL.
+const UnavailableFormat kUnavailable[] = {
+    {"mol2", "mol2", "Tripos Mol2 format"},
+    {"smi", "smi smiles", "SMILES format"},
+    {"log", "log", "Gaussian98/03 output log format (experimental)"},
+    {"pdb", "pdb ent", "Protein Data Bank format (experimental code)"},
+    {"kbf", "kbf", "Kestamo Binary Format (experimental)"},
+    {"xyz", "xyz", "XMol XYZ format (experimental code)"},
+};
+
+bool listsExtension(const char* extensions, const std::string& key) {
+  std::istringstream words(extensions);
+  std::string word;
+  while (words >> word)
+    if (word == key) return true;
+  return false;
+}
+
+}  // namespace
+
+const std::vector<FileFormat*>& FileFormat::getRegistry() {
+  return formatTable().registry;
+}
+
+MDLFormat& MDLFormat::instance() {
+  return formatTable().mdl;
+}
+
+MDLFormatV3& MDLFormatV3::instance() {
+  return formatTable().mdlV3;
+}
+
+const UnavailableFormat* findUnavailableFormat(const std::string& text) {
+  if (text.empty() || FileFormat::getFormat(text)) return nullptr;
+  const std::string key = text[0] == '.' ? text.substr(1) : text;
+  for (const UnavailableFormat& format : kUnavailable)
+    if (key == format.name) return &format;
+  for (const UnavailableFormat& format : kUnavailable)
+    if (listsExtension(format.extensions, key)) return &format;
+  return nullptr;
+}
+
+}  // namespace molecule

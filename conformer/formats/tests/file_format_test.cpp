@@ -1,0 +1,159 @@
+#include "conformer/formats/file_format.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "conformer/formats/mdl_format.h"
+#include "conformer/model/molecule.h"
+
+namespace molecule {
+namespace {
+
+TEST(FileFormatTest, RegistryHoldsTheTableInOrder) {
+  const auto& registry = FileFormat::getRegistry();
+  ASSERT_EQ(registry.size(), 2u);
+  EXPECT_EQ(registry[0], &MDLFormat::instance());
+  EXPECT_EQ(registry[1], &MDLFormatV3::instance());
+  for (unsigned k = 0; k < registry.size(); ++k) {
+    EXPECT_EQ(registry[k]->registryIndex, k);
+    EXPECT_EQ(FileFormat::getFormatAt(k), registry[k]);
+  }
+  EXPECT_THROW(FileFormat::getFormatAt(2), std::out_of_range);
+  const FileFormat& v3 = MDLFormatV3::instance();
+  EXPECT_EQ(v3.extensions, MDLFormat::instance().extensions);
+  EXPECT_TRUE(v3.canRead && v3.canWrite && v3.capability3 && !v3.capability4 && v3.capability5 &&
+              v3.capability6);
+  EXPECT_EQ(v3.longDescription, "Accelrys (formerly Symyx/MDL) mol/sdf format. Writes V3000.");
+}
+
+TEST(FileFormatTest, LooksUpNamesBeforeExtensions) {
+  FileFormat* sdf = &MDLFormat::instance();
+  FileFormat* v3 = &MDLFormatV3::instance();
+  struct Case {
+    const char* text;
+    FileFormat* expected;
+  } cases[] = {
+      {"mol", sdf},    {".mol", sdf},     {"sdf", sdf},        {"mdl", sdf},   {".sdf", sdf},
+      {"sdf:v3", v3},  {"SDF", nullptr},  {"..sdf", nullptr},  {".", nullptr}, {"", nullptr},
+      {"v3", nullptr}, {"mol2", nullptr}, {"smiles", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FileFormat::getFormat(c.text), c.expected);
+  }
+}
+
+TEST(FileFormatTest, NamesFormatsThatAreNotBuiltYet) {
+  struct Case {
+    const char* text;
+    const char* name;  // null: not a format of the table, or one that is available
+  } cases[] = {
+      {"mol2", "mol2"}, {"smiles", "smi"}, {".smi", "smi"},  {"ent", "pdb"},    {"log", "log"},
+      {"kbf", "kbf"},   {"xyz", "xyz"},    {"mol", nullptr}, {"MOL2", nullptr}, {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const UnavailableFormat* format = findUnavailableFormat(c.text);
+    if (c.name) {
+      ASSERT_NE(format, nullptr);
+      EXPECT_STREQ(format->name, c.name);
+    } else {
+      EXPECT_EQ(format, nullptr);
+    }
+  }
+}
+
+// A format whose detector is given by a test.
+class ProbeFormat : public FileFormat {
+ public:
+  ProbeFormat(std::string formatName, int linesToRead, bool accept)
+      : m_lines(linesToRead), m_accept(accept) {
+    name = std::move(formatName);
+    description = name + " probe";
+  }
+  bool detect(std::istream& in) override {
+    seenPosition = in.tellg();
+    seenGood = in.good();
+    std::string line;
+    for (int k = 0; k < m_lines; ++k) std::getline(in, line);
+    return m_accept;
+  }
+  std::unique_ptr<Molecule> read(std::istream&) override { return nullptr; }
+  void write(Molecule*, std::ostream&) override {}
+
+  std::streampos seenPosition = -1;
+  bool seenGood = false;
+
+ private:
+  int m_lines;
+  bool m_accept;
+};
+
+TEST(FileFormatTest, RepairsDetectorsThatMoveTheStream) {
+  struct Case {
+    const char* label;
+    int lines;
+    bool firstAccepts;
+  } cases[] = {{"reads two lines and accepts", 2, true},
+               {"reads two lines and declines", 2, false},
+               {"reads past the end", 10, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ProbeFormat first("first", c.lines, c.firstAccepts), second("second", 0, true);
+    std::istringstream in("skip\none\ntwo\nthree\n");
+    std::string line;
+    std::getline(in, line);
+    testing::internal::CaptureStderr();
+    FileFormat* found = FileFormat::detectFormat(in, {&first, &second});
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "FileFormat: first probe detection routine alters the stream cursor position.\n");
+    EXPECT_EQ(found, c.firstAccepts ? static_cast<FileFormat*>(&first) : &second);
+    if (!c.firstAccepts) {
+      EXPECT_EQ(second.seenPosition, std::streampos(5));
+      EXPECT_TRUE(second.seenGood);
+    }
+    EXPECT_TRUE(in.good());
+    EXPECT_EQ(in.tellg(), std::streampos(5));
+  }
+}
+
+TEST(FileFormatTest, DetectsMdlContentAsTheV2000Format) {
+  std::istringstream in("\n\n\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(FileFormat::detectFormat(in), &MDLFormat::instance());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  std::istringstream text("hello\nworld\n");
+  EXPECT_EQ(FileFormat::detectFormat(text), nullptr);
+  EXPECT_EQ(text.tellg(), std::streampos(0));
+}
+
+TEST(FileFormatTest, TextFormPadsTheNameToEightColumns) {
+  struct Case {
+    const FileFormat* format;
+    const char* expected;
+  };
+  ProbeFormat seven("abcdefg", 0, false), nine("abcdefghi", 0, false);
+  const Case cases[] = {
+      {&MDLFormat::instance(), "sdf     Accelrys mol/sdf format"},
+      {&MDLFormatV3::instance(), "sdf:v3  Accelrys mol/sdf format (V3000)"},
+      {&seven, "abcdefg abcdefg probe"},
+      {&nine, "abcdefghi abcdefghi probe"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    out << *c.format;
+    EXPECT_EQ(out.str(), c.expected);
+  }
+  std::ostringstream failed;
+  failed.setstate(std::ios::failbit);
+  failed << MDLFormat::instance();
+  EXPECT_EQ(failed.str(), "");
+  EXPECT_EQ(failed.rdstate(), std::ios::failbit);
+}
+
+}  // namespace
+}  // namespace molecule
