@@ -8,7 +8,8 @@ namespace molecule {
 
 class Molecule;
 
-// The canonical text of all the molecule's chains; an empty text means the writer failed.
+// The canonical text of all the molecule's chains (the formats library's MolToSmiles); an
+// empty text means the writer failed, and is asked for again next time.
 using SmilesWriter = std::string (*)(Molecule* molecule);
 // Until one is installed, getSmiles throws NotInstalledError.
 void setSmilesWriter(SmilesWriter writer);

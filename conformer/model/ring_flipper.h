@@ -19,8 +19,8 @@ class Flipper {
 };
 
 // Appends the chain's flippers: ring systems below `maxRingSize` atoms (all when negative),
-// flaps of at most `maxFlipDistance` atoms. Installed by the conformer search; without it a
-// chain's getFlippers throws NotInstalledError.
+// flaps of at most `maxFlipDistance` atoms. The conformer search installs its
+// buildRingFlippers; without it a chain's getFlippers throws NotInstalledError.
 using RingFlipperBuilder = void (*)(Chain& chain, std::vector<std::shared_ptr<Flipper>>& flippers,
                                     int maxRingSize, int maxFlipDistance);
 void setRingFlipperBuilder(RingFlipperBuilder builder);

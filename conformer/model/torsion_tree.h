@@ -34,7 +34,8 @@ struct TorsionTree {
   Chain* chain = nullptr;
 };
 
-// The conformer search installs its builder before it works on molecules. Without one a
+// The conformer search installs its builder (the TorsionTree construction over a chain)
+// before it works on molecules. Without one a
 // chain counts its rotatable bonds by isRotatableBond, and everything that needs the torsion
 // objects throws NotInstalledError.
 using TorsionTreeBuilder = std::shared_ptr<TorsionTree> (*)(Chain& chain);
