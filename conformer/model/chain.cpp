@@ -7,7 +7,6 @@
 #include "conformer/model/bond.h"
 #include "conformer/model/element_data.h"
 #include "conformer/model/molecule.h"
-#include "conformer/model/stereo_inverters.h"
 
 namespace molecule {
 
@@ -61,46 +60,26 @@ void Chain::getHydrogens(std::vector<Atom*>& hydrogens) const {
     if (a->getElement() == 1) hydrogens.push_back(a);
 }
 
-namespace {
-
-InverterBuilders& inverterBuilders() {
-  static InverterBuilders builders;
-  return builders;
-}
-
-}  // namespace
-
-void setInverterBuilders(const InverterBuilders& builders) {
-  inverterBuilders() = builders;
-}
-
-const InverterBuilders& getInverterBuilders() {
-  return inverterBuilders();
-}
-
-std::shared_ptr<StereoInverterTree> Chain::getStereoInverterTree() {
-  if (!m_stereoInverterTree && inverterBuilders().buildStereoInverterTree)
-    m_stereoInverterTree = inverterBuilders().buildStereoInverterTree(*this);
-  return m_stereoInverterTree;
-}
-
-const std::vector<std::shared_ptr<PyramidInverter>>& Chain::getPyramidInverters() {
-  if (m_pyramidInverters.empty() && inverterBuilders().buildPyramidInverters)
-    inverterBuilders().buildPyramidInverters(*this, m_pyramidInverters);
-  return m_pyramidInverters;
+void Chain::dropDerivedStructures() {
+  m_ringsPerceived = false;
+  m_backbonePerceived = false;
+  m_torsionTree.reset();
+  m_stereoInverterTree.reset();
+  m_pyramidInverters.clear();
+  m_flippers.clear();
+  m_aromaticRings.clear();
+  m_aromaticAtomSet.clear();
+  m_torsionMonitors.clear();
+  m_angleMonitors.clear();
+  m_outOfPlaneMonitors.clear();
+  m_chiralities.clear();
+  m_doubleBondConfigurations.clear();
+  m_shells.clear();
 }
 
 void Chain::clearDerivedData() {
-  m_ringsPerceived = false;
-  m_backbonePerceived = false;
-  m_stereoInverterTree.reset();
-  m_pyramidInverters.clear();
-  m_aromaticRings.clear();
-  m_aromaticAtomSet.clear();
-  m_chiralities.clear();
-  m_doubleBondConfigurations.clear();
+  dropDerivedStructures();
   if (m_molecule) m_molecule->clearCaches();
-  m_shells.clear();
 }
 
 void Chain::clearStereoConfiguration() {

@@ -15,11 +15,16 @@
 
 namespace molecule {
 
+class AngleMonitor;
 class Atom;
 class Bond;
+class Flipper;
 class Molecule;
+class OutOfPlaneMonitor;
 class PyramidInverter;
 struct StereoInverterTree;
+class TorsionMonitor;
+struct TorsionTree;
 
 // The molecule creates, merges, splits, renumbers and deletes chains; a chain never
 // changes its own atom and bond lists, and owns neither atoms nor bonds. Everything it
@@ -77,7 +82,8 @@ class Chain {
   bool isAromatic(const Atom* atom, AtomSet* ring = nullptr);
   bool isAromatic(const Bond* bond, AtomSet* ring = nullptr);
 
-  // Bonds that pass isRotatableBond: the torsions the conformer search turns.
+  // The torsions of the torsion tree; without the conformer search's tree builder, the bonds
+  // that pass isRotatableBond, which are the bonds the tree makes torsions of.
   unsigned getNumberOfRotatableBonds();
   // Perceived chiralities (not NOT_CHIRAL) and E/Z configurations (not NOT_STEREOGENIC)
   // over the molecule's symmetry classes; an empty map is built again on every request.
@@ -95,6 +101,22 @@ class Chain {
   // Built on first use by the conformer search's builders (null and empty without them).
   std::shared_ptr<StereoInverterTree> getStereoInverterTree();
   const std::vector<std::shared_ptr<PyramidInverter>>& getPyramidInverters();
+  // Built on first use by the conformer search's builders; without them these throw
+  // NotInstalledError. The flippers are built with the limits of the first request that
+  // finds the list empty; later requests get that list whatever limits they pass.
+  std::shared_ptr<TorsionTree> getTorsionTree();
+  // Adds the central bond of every torsion; members already in the set stay.
+  void getTorsionBonds(Set<Bond*>& bonds);
+  const std::vector<std::shared_ptr<Flipper>>& getFlippers(int maxRingSize, int maxFlipDistance);
+
+  // Built on first use through the force field's monitor factories (NotInstalledError
+  // without them, once a monitor is due). Torsions: every neighbour pair about each bond
+  // whose atoms both have further bonds, so a three-membered ring gives monitors whose first
+  // and last atom coincide. Angles: every neighbour pair of each atom. Out-of-plane: each
+  // atom with exactly three neighbours. Neighbours go in molecule index order.
+  const std::vector<std::shared_ptr<TorsionMonitor>>& getTorsionMonitors();
+  const std::vector<std::shared_ptr<AngleMonitor>>& getAngleMonitors();
+  const std::vector<std::shared_ptr<OutOfPlaneMonitor>>& getOutOfPlaneMonitors();
 
   // Adds the missing hydrogens of every atom heavier than hydrogen, at tabulated lengths.
   void addHydrogens();
@@ -107,6 +129,8 @@ class Chain {
 
  private:
   friend class Molecule;
+  // clearDerivedData without the molecule's caches, for edits that clear those once.
+  void dropDerivedStructures();
   friend std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
 
   std::string m_name;
@@ -122,10 +146,15 @@ class Chain {
   BitSet m_aromaticBonds;
   bool m_ringsPerceived = false;
   Molecule* m_molecule = nullptr;
+  std::shared_ptr<TorsionTree> m_torsionTree;
   std::shared_ptr<StereoInverterTree> m_stereoInverterTree;
   std::vector<std::shared_ptr<PyramidInverter>> m_pyramidInverters;
+  std::vector<std::shared_ptr<Flipper>> m_flippers;
   RingList m_aromaticRings;
   AtomSet m_aromaticAtomSet;
+  std::vector<std::shared_ptr<TorsionMonitor>> m_torsionMonitors;
+  std::vector<std::shared_ptr<AngleMonitor>> m_angleMonitors;
+  std::vector<std::shared_ptr<OutOfPlaneMonitor>> m_outOfPlaneMonitors;
   std::map<Atom*, chirality_values> m_chiralities;
   std::map<Bond*, EZ_configuration> m_doubleBondConfigurations;
   int m_reactionRole = 1;
@@ -150,11 +179,13 @@ bool classRecordLess(const ClassRecord& a, const ClassRecord& b);
 // without atoms throws std::out_of_range.
 bool chainLess(const Chain* a, const Chain* b);
 
-// A single bond between atoms with two bonds each, outside any ring.
+// A single bond, outside any ring, whose two atoms each have at least two bonds: the bonds
+// the conformer search turns. False for null.
 bool isRotatableBond(const Bond* bond);
 
-// The chain summary: name, charge, mass, counts, ring systems and rotatable bonds, then
-// "Atoms:"; each line ended and flushed.
+// The chain summary: name, charge, mass, counts, ring systems and rotatable bonds (counted
+// by getNumberOfRotatableBonds, so also before a tree builder is installed), then "Atoms:";
+// each line ended and flushed.
 std::ostream& operator<<(std::ostream& out, Chain& chain);
 
 // True when every atom of the ring has two neighbours in it; otherwise reports each atom

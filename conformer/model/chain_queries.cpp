@@ -1,5 +1,5 @@
-// Derived per-chain data: stereo maps, bond-distance shells, rotatable bonds, the peptide
-// backbone and the summary.
+// Derived per-chain data: stereo maps, bond-distance shells, the peptide backbone and the
+// summary.
 #include <deque>
 #include <ostream>
 
@@ -12,17 +12,6 @@
 #include "conformer/model/molecule.h"
 
 namespace molecule {
-
-bool isRotatableBond(const Bond* bond) {
-  return bond->getType() == SINGLEBOND && bond->getFirstAtom()->getBonds().size() >= 2 &&
-         bond->getSecondAtom()->getBonds().size() >= 2 && !bond->isInRing();
-}
-
-unsigned Chain::getNumberOfRotatableBonds() {
-  unsigned n = 0;
-  for (const Bond* bond : m_bonds) n += isRotatableBond(bond);
-  return n;
-}
 
 const std::map<Atom*, chirality_values>& Chain::getChiralities() {
   if (m_chiralities.empty() && m_molecule) {

@@ -67,8 +67,10 @@ Bond* Molecule::addBond(Atom* a, Atom* b, int type) {
   Chain* chain = a->m_chain;
   result->m_chainIndex = static_cast<unsigned>(chain->m_bonds.size());
   chain->m_bonds.push_back(result);
-  chain->m_ringsPerceived = false;
-  b->m_chain->m_ringsPerceived = false;
+  // Not only the rings: trees, inverters, monitors, stereo maps and shells of either chain
+  // no longer describe the graph.
+  chain->dropDerivedStructures();
+  if (b->m_chain != chain) b->m_chain->dropDerivedStructures();
   a->addBond(result);
   b->addBond(result);
   if (a->m_chain != b->m_chain) mergeChains(a->m_chain, b->m_chain);
@@ -196,9 +198,9 @@ void Molecule::removeBond(Bond* bond) {
   const std::size_t position = bond->m_index;
   m_bonds.erase(m_bonds.begin() + static_cast<std::ptrdiff_t>(position));
   renumberBonds(position);
-  // The chain's ring bits are indexed by bond position and may describe a ring that is
-  // gone, so they are perceived again even when the chain stays in one piece.
-  chain->m_ringsPerceived = false;
+  // Whatever the chain derived may name the deleted bond (a torsion's central bond, an
+  // inverter's double bond) or a ring that is gone, even when the chain stays in one piece.
+  chain->dropDerivedStructures();
   clearCaches();
   splitChain(chain);
 }
@@ -291,6 +293,10 @@ void Molecule::append(Molecule& other) {
   other.m_chains.clear();
   other.m_atoms.clear();
   other.m_bonds.clear();
+  // Both molecules' caches (symmetry classes, monitors, SMILES) describe the graphs before
+  // the move: this one's miss the new atoms, the other's name atoms it no longer owns.
+  other.clearCaches();
+  clearCaches();
 }
 
 void Molecule::shuffleAtoms(unsigned seed) {

@@ -21,12 +21,16 @@ class Atom;
 class Bond;
 class Chain;
 class ChangeSignal;
+class Flipper;
 class TorsionMonitor;
 class AngleMonitor;
 class OutOfPlaneMonitor;
 class PyramidInverter;
 class StereoInverter;
 struct StereoInverterTree;
+class Torsion;
+struct TorsionTree;
+class Transform;
 
 // A chirality volume recorded on the molecule; it is dropped with any of its atoms.
 struct signed_volume {
@@ -79,7 +83,8 @@ class Molecule {
   void removeAtom(Atom* atom);
   void removeBond(Bond* bond);
   void removeChain(Chain* chain);
-  // Moves every chain, atom and bond of `other` into this molecule.
+  // Moves every chain, atom and bond of `other` into this molecule; the caches of both are
+  // cleared, the chains keep what they derived.
   void append(Molecule& other);
   // Permutes the atom list; seed 0 takes the processor clock.
   void shuffleAtoms(unsigned seed);
@@ -116,6 +121,9 @@ class Molecule {
 
   std::vector<std::shared_ptr<signed_volume>>& getSignedVolumes() { return m_signedVolumes; }
   const std::string& getCachedSmiles() const { return m_canonicalSmiles; }
+  // The canonical SMILES, cached until the structure or the stereo configuration changes.
+  // Throws NotInstalledError while no SMILES writer is installed.
+  const std::string& getSmiles();
 
   // Totals and counts.
   double getMass() const;  // u
@@ -154,6 +162,32 @@ class Molecule {
   void getStereoInverterTrees(std::vector<std::shared_ptr<StereoInverterTree>>& trees) const;
   void getStereoInverters(std::vector<std::shared_ptr<StereoInverter>>& inverters) const;
   void getPyramidInverters(std::vector<std::shared_ptr<PyramidInverter>>& inverters) const;
+
+  // The torsion space of the conformer search, chain after chain and each chain's tree in
+  // pre-order; angles in radians. These build missing trees and throw NotInstalledError
+  // while the conformer search has installed no tree builder.
+  // Appends; the list is not emptied first.
+  void getTorsionAngles(std::vector<double>& angles) const;
+  // Reads the values in the order getTorsionAngles gives them; `start` (may be null) is
+  // handed to every chain's root and so moves each chain after its torsions are set.
+  void setTorsionAngles(const double* values, const Transform* start = nullptr);
+  // Only when the vector holds getNumberOfRotatableBonds values; otherwise nothing changes.
+  void setTorsionAngles(const std::vector<double>& values);
+  // Inserts the central bond of every torsion.
+  void getTorsionBonds(Set<Bond*>& bonds) const;
+  void getTorsionTrees(std::vector<std::shared_ptr<TorsionTree>>& trees) const;
+  void getTorsions(std::vector<std::shared_ptr<Torsion>>& torsions) const;
+  // Appends every chain's ring flippers; a chain builds its list with these limits only when
+  // it has none yet (NotInstalledError without the conformer search's builder).
+  void getFlippers(std::vector<std::shared_ptr<Flipper>>& flippers, int maxRingSize,
+                   int maxFlipDistance) const;
+
+  // The chains' monitors concatenated in chain order, cached until the caches are cleared;
+  // an empty result asks the chains again. NotInstalledError while no force field has
+  // installed its monitor factories and a chain has a monitor to make.
+  const std::vector<std::shared_ptr<TorsionMonitor>>& getTorsionMonitors();
+  const std::vector<std::shared_ptr<AngleMonitor>>& getAngleMonitors();
+  const std::vector<std::shared_ptr<OutOfPlaneMonitor>>& getOutOfPlaneMonitors();
   // The union of the chains' peptide backbone atoms.
   AtomSet getBackboneAtoms() const;
   RingList getRings() const;
@@ -230,10 +264,11 @@ std::ostream& operator<<(std::ostream& out, const Molecule& m);
 bool isBackboneBond(const Bond* bond);
 
 // An independent deep copy: atoms, bonds, chains with their perceived rings, aromaticity,
-// backbone, shells and stereo maps, names, data items, signed volumes and every cache of the
-// molecule. Rings shared between lists stay shared within the copy. The conformer search's
-// inverters are built again for the copy on first use; observers of the change signal are
-// not copied, and the (stateless) aromaticity model is shared. Null gives null.
+// backbone, shells and stereo maps, names, data items, signed volumes and the molecule's
+// caches. Rings shared between lists stay shared within the copy. The conformer search's
+// trees, inverters and flippers and the force field's monitors are built again for the copy
+// on first use; observers of the change signal are not copied, and the (stateless)
+// aromaticity model is shared. Null gives null.
 std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
 
 // A new molecule built from the selected atoms (by molecule index) and bonds (all when

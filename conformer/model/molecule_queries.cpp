@@ -4,9 +4,12 @@
 
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
+#include "conformer/model/canonical_smiles.h"
 #include "conformer/model/chain.h"
 #include "conformer/model/molecule.h"
+#include "conformer/model/not_installed_error.h"
 #include "conformer/model/stereo_inverters.h"
+#include "conformer/model/torsion_tree.h"
 
 namespace molecule {
 
@@ -179,6 +182,87 @@ void Molecule::getPyramidInverters(std::vector<std::shared_ptr<PyramidInverter>>
     const auto& own = chain->getPyramidInverters();
     inverters.insert(inverters.end(), own.begin(), own.end());
   }
+}
+
+void Molecule::getTorsionAngles(std::vector<double>& angles) const {
+  for (const auto& chain : m_chains)
+    if (auto tree = chain->getTorsionTree(); tree && tree->root) tree->root->getValues(angles);
+}
+
+void Molecule::setTorsionAngles(const double* values, const Transform* start) {
+  // One cursor runs through all chains, so each tree takes its values after the last one's.
+  const double* cursor = values;
+  for (const auto& chain : m_chains)
+    if (auto tree = chain->getTorsionTree(); tree && tree->root)
+      tree->root->setValues(cursor, start);
+}
+
+void Molecule::setTorsionAngles(const std::vector<double>& values) {
+  if (values.size() == getNumberOfRotatableBonds()) setTorsionAngles(values.data());
+}
+
+void Molecule::getTorsionBonds(Set<Bond*>& bonds) const {
+  for (const auto& chain : m_chains) chain->getTorsionBonds(bonds);
+}
+
+void Molecule::getTorsionTrees(std::vector<std::shared_ptr<TorsionTree>>& trees) const {
+  for (const auto& chain : m_chains)
+    if (auto tree = chain->getTorsionTree()) trees.push_back(tree);
+}
+
+void Molecule::getTorsions(std::vector<std::shared_ptr<Torsion>>& torsions) const {
+  for (const auto& chain : m_chains)
+    if (auto tree = chain->getTorsionTree())
+      torsions.insert(torsions.end(), tree->torsions.begin(), tree->torsions.end());
+}
+
+void Molecule::getFlippers(std::vector<std::shared_ptr<Flipper>>& flippers, int maxRingSize,
+                           int maxFlipDistance) const {
+  for (const auto& chain : m_chains) {
+    const auto& own = chain->getFlippers(maxRingSize, maxFlipDistance);
+    flippers.insert(flippers.end(), own.begin(), own.end());
+  }
+}
+
+namespace {
+
+// Fills an empty molecule-wide cache from every chain, whole or not at all.
+template <class List, class ChainList>
+const List& gathered(List& cache, const std::vector<std::unique_ptr<Chain>>& chains,
+                     ChainList (Chain::*list)()) {
+  if (!cache.empty()) return cache;
+  List all;
+  for (const auto& chain : chains) {
+    const auto& own = ((*chain).*list)();
+    all.insert(all.end(), own.begin(), own.end());
+  }
+  cache = std::move(all);
+  return cache;
+}
+
+}  // namespace
+
+const std::vector<std::shared_ptr<TorsionMonitor>>& Molecule::getTorsionMonitors() {
+  return gathered(m_torsionMonitors, m_chains, &Chain::getTorsionMonitors);
+}
+
+const std::vector<std::shared_ptr<AngleMonitor>>& Molecule::getAngleMonitors() {
+  return gathered(m_angleMonitors, m_chains, &Chain::getAngleMonitors);
+}
+
+const std::vector<std::shared_ptr<OutOfPlaneMonitor>>& Molecule::getOutOfPlaneMonitors() {
+  return gathered(m_outOfPlaneMonitors, m_chains, &Chain::getOutOfPlaneMonitors);
+}
+
+const std::string& Molecule::getSmiles() {
+  if (m_canonicalSmiles.empty()) {
+    const SmilesWriter write = getSmilesWriter();
+    if (!write)
+      throw NotInstalledError(
+          "Canonical SMILES are not available: no SMILES writer is installed");
+    m_canonicalSmiles = write(this);
+  }
+  return m_canonicalSmiles;
 }
 
 AtomSet Molecule::getBackboneAtoms() const {

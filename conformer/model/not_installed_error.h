@@ -1,0 +1,16 @@
+// The error a caller gets when it asks the molecule model for something another library
+// provides (monitors, torsion trees, ring flippers, canonical SMILES) before that library
+// has installed it.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace molecule {
+
+class NotInstalledError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+}  // namespace molecule
