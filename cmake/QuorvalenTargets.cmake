@@ -8,6 +8,11 @@ set(QUORVALEN_PROGRAM_DIR "${CMAKE_BINARY_DIR}/quorvalen" CACHE PATH "Program fo
 file(MAKE_DIRECTORY "${QUORVALEN_PROGRAM_DIR}")
 
 set(QUORVALEN_WARNINGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
+# GCC 12 warns about std::string concatenation inside libstdc++ once -O2 inlines it (a false
+# -Wrestrict report, fixed in GCC 13); it says nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND QUORVALEN_WARNINGS -Wno-restrict)
+endif()
 if(QUORVALEN_WERROR)
   list(APPEND QUORVALEN_WARNINGS -Werror)
 endif()
