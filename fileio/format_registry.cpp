@@ -5,6 +5,7 @@
 #include "fileio/central_io.h"
 #include "fileio/engine_inputs.h"
 #include "fileio/mol2_format.h"
+#include "fileio/parts_file.h"
 #include "fileio/pdb_format.h"
 #include "fileio/scene_file.h"
 #include "fileio/sdf_format.h"
@@ -62,6 +63,8 @@ void fill(FormatRegistry& r) {
   r.add({"NWChem input", {"nw"}, {}, [file] { SaveGJF(file(), 1); }, false});
   r.add({"Q-Chem input", {"in"}, {}, [file] { SaveGJF(file(), 1); }, false});
   r.add({"scene", {"gld", "mld"}, {}, [file] { SaveMLD(file()); }, false});
+  // Parts files are written by SavePartsFile only, never by Save As.
+  r.add({"parts", {"xjy"}, [file] { readMOP("xjy", file()); }, {}, true});
   // Formats that other parts of the suite read and write; they fill these rows.
   const struct {
     const char* name;
@@ -80,7 +83,6 @@ void fill(FormatRegistry& r) {
       {"CIF", {"cif"}},
       {"Quantum ESPRESSO input", {"pwin"}},
       {"Quantum ESPRESSO output", {"pwout"}},
-      {"parts", {"xjy"}},
       {"Biograph", {"bgf"}},
       {"car", {"car"}},
       {"Turbomole", {"txy"}},

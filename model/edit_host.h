@@ -26,6 +26,8 @@ struct EditHost {
   // The fragment-joining polymer dialog: shown or not, and its chain-end field.
   bool polymerDialogShown = false;
   std::string nend;
+  // The main window's previous-selection field (the reference atom picked before `no`).
+  int no_z = 0;
   // The main window's hidden field: the continuation atom named by the last parts file
   // read, "0" for none.
   std::string no_temp = "0";
