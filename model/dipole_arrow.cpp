@@ -10,7 +10,7 @@ namespace model {
 namespace {
 
 TVector3 framePoint(const StoreData& s, int k) {
-  return TVector3(s.ViewFrameX[k], s.ViewFrameY[k], s.ViewFrameZ[k]);
+  return TVector3{s.ViewFrameX[k], s.ViewFrameY[k], s.ViewFrameZ[k]};
 }
 
 // The molecule frame's unit axes in display coordinates, read from the view frame that turns
@@ -21,9 +21,9 @@ void frameAxes(const StoreData& s, TVector3& ex, TVector3& ey, TVector3& ez) {
   ey = framePoint(s, 3) - framePoint(s, 2);
   ez = framePoint(s, 0) - o;
   if (ex.Norm() < 1e-9 || ey.Norm() < 1e-9 || ez.Norm() < 1e-9) {
-    ex = TVector3(1, 0, 0);
-    ey = TVector3(0, 1, 0);
-    ez = TVector3(0, 0, 1);
+    ex = TVector3{1, 0, 0};
+    ey = TVector3{0, 1, 0};
+    ez = TVector3{0, 0, 1};
   }
 }
 
@@ -34,7 +34,7 @@ void UpdateDipoleArrow() {
   if (s.DipoleArrowShown != 1) return;
   const double savedCentre[] = {s.CentreX, s.CentreY, s.CentreZ};
   CalcCentreOfMass();
-  const TVector3 tail(s.CentreX, s.CentreY, s.CentreZ);
+  const TVector3 tail{s.CentreX, s.CentreY, s.CentreZ};
   s.CentreX = savedCentre[0];
   s.CentreY = savedCentre[1];
   s.CentreZ = savedCentre[2];

@@ -22,7 +22,7 @@ namespace {
 
 TVector3 displayPosition(int i) {
   const MoleculeStore& s = Store();
-  return TVector3(s.AtomX[i], s.AtomY[i], s.AtomZ[i]);
+  return TVector3{s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
 }
 
 std::vector<int> identityMap(int n) {
@@ -154,10 +154,10 @@ bool InsertDummyAtom() {
   std::vector<int> neighbours;
   int partner = FindNeighbours(selected, neighbours) > 0 ? neighbours[1] : 0;
   if (partner == 0 && s.AtomNA[selected] >= 1) partner = s.AtomNA[selected];
-  TVector3 axis = partner > 0 ? displayPosition(partner) - p : TVector3(1, 0, 0);
-  if (axis.Norm() < 1e-8) axis = TVector3(1, 0, 0);
-  TVector3 side = TVector3::OuterProd(axis, TVector3(0, 0, 1));
-  if (side.Norm() < 1e-6 * axis.Norm()) side = TVector3::OuterProd(axis, TVector3(0, 1, 0));
+  TVector3 axis = partner > 0 ? displayPosition(partner) - p : TVector3{1, 0, 0};
+  if (axis.Norm() < 1e-8) axis = TVector3{1, 0, 0};
+  TVector3 side = TVector3::OuterProd(axis, TVector3{0, 0, 1});
+  if (side.Norm() < 1e-6 * axis.Norm()) side = TVector3::OuterProd(axis, TVector3{0, 1, 0});
   const TVector3 q = p + side * (1.0 / side.Norm());
 
   const int appended = addAtom("X", dummyElement(), q.x, q.y, q.z);

@@ -50,7 +50,7 @@ constexpr double kTetrahedralAngle = 109.4712206344907 * kPi / 180.0;
 
 TVector3 position(int i) {
   const MoleculeStore& s = Store();
-  return TVector3(s.AtomX[i], s.AtomY[i], s.AtomZ[i]);
+  return TVector3{s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
 }
 
 void moveTo(int i, const TVector3& p) {
@@ -62,7 +62,7 @@ void moveTo(int i, const TVector3& p) {
 
 TVector3 unit(const TVector3& v) {
   const double n = v.Norm();
-  return n > 1e-12 ? v * (1.0 / n) : TVector3(0, 0, 0);
+  return n > 1e-12 ? v * (1.0 / n) : TVector3{0, 0, 0};
 }
 
 // The neighbours of every molecule atom over all bonds but type 5.
@@ -184,8 +184,8 @@ int FixCF3Groups() {
     const TVector3 axis = unit(centre - position(rest[0]));
     if (axis.Norm() == 0.0) return out;
     // The first fluorine stays in the drawing's plane, the other two go above and below it.
-    TVector3 side = unit(TVector3::OuterProd(axis, TVector3(0, 0, 1)));
-    if (side.Norm() == 0.0) side = unit(TVector3::OuterProd(axis, TVector3(1, 0, 0)));
+    TVector3 side = unit(TVector3::OuterProd(axis, TVector3{0, 0, 1}));
+    if (side.Norm() == 0.0) side = unit(TVector3::OuterProd(axis, TVector3{1, 0, 0}));
     const TVector3 up = TVector3::OuterProd(axis, side);
     // axis points from the other neighbour to the carbon, so the fluorines lean along it.
     const double along = -std::cos(kTetrahedralAngle), across = std::sin(kTetrahedralAngle);

@@ -15,6 +15,9 @@ packages=(
   libgtest-dev
   libgmock-dev
   libbenchmark-dev
+  # fuzzing the readers (scripts/fuzz.sh): clang and its libFuzzer runtime
+  clang
+  libclang-rt-14-dev
   # libraries
   zlib1g-dev
   libjpeg-dev
