@@ -59,7 +59,11 @@ void fill(FormatRegistry& r) {
          [file] { readMopacInput(file()); },
          [file] { SaveMOP(file(), "mop", SaveAsXyz ? 1 : 0); },
          true});
-  r.add({"GAMESS input", {"inp", "gms"}, {}, [file] { SaveMOP(file(), "inp", 1); }, false});
+  r.add({"GAMESS input",
+         {"inp", "gms"},
+         [file] { ReadGamessInput(file()); },
+         [file] { SaveMOP(file(), "inp", 1); },
+         true});
   r.add({"NWChem input", {"nw"}, {}, [file] { SaveGJF(file(), 1); }, false});
   r.add({"Q-Chem input", {"in"}, {}, [file] { SaveGJF(file(), 1); }, false});
   r.add({"scene", {"gld", "mld"}, {}, [file] { SaveMLD(file()); }, false});

@@ -22,6 +22,7 @@ targets=(
   "fileio_fuzz_mop          fileio/fuzz/seeds  *.mop"
   "fileio_fuzz_xjx          fileio/fuzz/seeds  *.xjx"
   "fileio_fuzz_xjy          fileio/fuzz/seeds  *.xjy"
+  "fileio_fuzz_inp          fileio/fuzz/seeds  *.inp"
   "fileio_fuzz_sdf_frames   fileio/fuzz/seeds  *.sdf"
   "fileio_fuzz_mol2_frames  fileio/fuzz/seeds  *.mol2"
 )
