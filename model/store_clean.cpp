@@ -63,10 +63,15 @@ bool cleanAtoms(const std::vector<bool>& moves) {
   }
   if (!anyMoving) return true;
   CleanForceField field(input);
-  const MinimizeResult result =
-      minimizeEnergy([&field](const std::vector<double>& at,
-                              std::vector<double>& g) { return field.energy(at, g); },
-                     x, fixed, MinimizeOptions{});
+  const MinimizeOptions options;
+  const auto energy = [&field](const std::vector<double>& at, std::vector<double>& g) {
+    return field.energy(at, g);
+  };
+  const auto progress = [&options](int iteration) {
+    if (iteration % 20 == 0) cleanProgressHandlers().call(iteration, options.maxIterations);
+    return true;
+  };
+  const MinimizeResult result = minimizeEnergy(energy, x, fixed, options, progress);
   if (!result.ok) return false;
   if (!PushUndo(0)) return false;
   for (std::size_t k = 0; k < atomOf.size(); ++k) {
@@ -83,6 +88,11 @@ bool cleanAtoms(const std::vector<bool>& moves) {
 }
 
 }  // namespace
+
+CallbackList<int, int>& cleanProgressHandlers() {
+  static CallbackList<int, int> handlers;
+  return handlers;
+}
 
 bool CleanMolecule() {
   const int n = moleculeAtomCount();

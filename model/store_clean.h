@@ -3,7 +3,13 @@
 // hybridisation, flat trigonal centres and double bonds, soft repulsion).
 #pragma once
 
+#include "model/callback_list.h"
+
 namespace model {
+
+// Told (iterations done, the most there will be) every 20 minimiser steps, so that a window
+// can show the progress of a large clean.
+CallbackList<int, int>& cleanProgressHandlers();
 
 // Relaxes every atom of the molecule (appended cell-corner and arrow atoms and dummy atoms
 // stay where they are and take no part), then regenerates the Z-matrix and sets

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/clean_force_field.h"
+#include "model/clean_minimizer.h"
 #include "model/edit_host.h"
 #include "model/store_bonds.h"
 #include "model/store_geometry.h"
@@ -172,7 +173,16 @@ TEST_F(StoreCleanTest, DistortedMethaneBecomesTetrahedral) {
 
 TEST_F(StoreCleanTest, FlatCyclohexaneDrawingPuckersAndBenzeneStaysFlat) {
   flatCyclohexane();
+  int reports = 0, most = 0;
+  const int id = cleanProgressHandlers().add([&](int done, int all) {
+    ++reports;
+    most = all;
+    EXPECT_LE(done, all);
+  });
   ASSERT_TRUE(CleanMolecule());
+  cleanProgressHandlers().remove(id);
+  EXPECT_GT(reports, 0);
+  EXPECT_EQ(most, MinimizeOptions{}.maxIterations);
   for (int k = 1; k <= 6; ++k) {
     EXPECT_NEAR(Distance3D(1, k, k % 6 + 1), 1.52, 0.02);
     EXPECT_NEAR(degrees(bangle(1, (k + 4) % 6 + 1, k, k % 6 + 1)), 111, 3);
