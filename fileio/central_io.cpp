@@ -24,8 +24,19 @@ BatchHooks& batchHooks() {
   return hooks;
 }
 
+model::CallbackList<>& beforeReadHandlers() {
+  static model::CallbackList<> handlers;
+  return handlers;
+}
+
+model::CallbackList<>& afterReadHandlers() {
+  static model::CallbackList<> handlers;
+  return handlers;
+}
+
 bool readfile() {
   model::SplitCurrentFile();
+  beforeReadHandlers().call();
   const std::string extension = model::CurrentExt;
   const FormatRow* row = Formats().find(extension);
   std::string failure;
@@ -54,6 +65,7 @@ bool readfile() {
       model::CurrentFolder.empty() ? std::filesystem::current_path(ec).string()
                                    : model::CurrentFolder);
   model::SavedCurrentFile = model::CurrentFile;
+  afterReadHandlers().call();
   RunBatchMode();
   return true;
 }
