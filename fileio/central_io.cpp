@@ -17,6 +17,7 @@
 namespace fileio {
 
 bool SaveAsDone = false;
+int BatchExitCode = 0;
 bool SaveMolWithKekuleBonds = false;
 
 BatchHooks& batchHooks() {
@@ -100,9 +101,14 @@ bool SaveAsFile(const std::string& path) {
   return SaveAsDone;
 }
 
+bool IsBatchModeWord(const std::string& word) {
+  return word == "-mopac1" || word == "-mopac2" || word == "-mopac3" || word == "-cndos";
+}
+
 bool RunBatchMode() {
   BatchHooks& hooks = batchHooks();
   const std::string& mode = model::BatchMode;
+  if (!IsBatchModeWord(mode)) return false;
   std::string mopac;
   if (mode == "-mopac1")
     mopac = model::MopacPath1;
@@ -110,8 +116,6 @@ bool RunBatchMode() {
     mopac = model::MopacPath2;
   else if (mode == "-mopac3")
     mopac = model::MopacPath3;
-  else if (mode != "-cndos")
-    return false;
   int code = 0;
   if (mode == "-cndos") {
     if (hooks.StartCNDOS) {
@@ -130,6 +134,7 @@ bool RunBatchMode() {
   // queued one, still works in its folder.
   if (hooks.removeEndedWorkFolders) hooks.removeEndedWorkFolders();
   model::Store().MoleculeChanged = 0;
+  BatchExitCode = code;
   if (hooks.endProgram) hooks.endProgram(code);
   return true;
 }

@@ -54,6 +54,12 @@ struct BatchHooks {
 };
 BatchHooks& batchHooks();
 
+// The command-line words of the batch modes: "-mopac1", "-mopac2", "-mopac3", "-cndos".
+bool IsBatchModeWord(const std::string& word);
+// The exit code the last batch mode ended the program with (0 before one ran), for the
+// program's main to return.
+extern int BatchExitCode;
+
 // Runs the batch mode of BatchMode ("-mopac1", "-mopac2", "-mopac3": StartMopac with
 // MopacPath1 .. 3; "-cndos": StartCNDOS), then removes the work folders of ended runs,
 // clears MoleculeChanged and ends the program (exit code 0; 1 with a message when the engine
