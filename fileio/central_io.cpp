@@ -17,6 +17,7 @@
 namespace fileio {
 
 bool SaveAsDone = false;
+int BatchExitCode = 0;
 bool SaveMolWithKekuleBonds = false;
 
 BatchHooks& batchHooks() {
@@ -24,8 +25,19 @@ BatchHooks& batchHooks() {
   return hooks;
 }
 
+model::CallbackList<>& beforeReadHandlers() {
+  static model::CallbackList<> handlers;
+  return handlers;
+}
+
+model::CallbackList<>& afterReadHandlers() {
+  static model::CallbackList<> handlers;
+  return handlers;
+}
+
 bool readfile() {
   model::SplitCurrentFile();
+  beforeReadHandlers().call();
   const std::string extension = model::CurrentExt;
   const FormatRow* row = Formats().find(extension);
   std::string failure;
@@ -54,6 +66,7 @@ bool readfile() {
       model::CurrentFolder.empty() ? std::filesystem::current_path(ec).string()
                                    : model::CurrentFolder);
   model::SavedCurrentFile = model::CurrentFile;
+  afterReadHandlers().call();
   RunBatchMode();
   return true;
 }
@@ -88,9 +101,14 @@ bool SaveAsFile(const std::string& path) {
   return SaveAsDone;
 }
 
+bool IsBatchModeWord(const std::string& word) {
+  return word == "-mopac1" || word == "-mopac2" || word == "-mopac3" || word == "-cndos";
+}
+
 bool RunBatchMode() {
   BatchHooks& hooks = batchHooks();
   const std::string& mode = model::BatchMode;
+  if (!IsBatchModeWord(mode)) return false;
   std::string mopac;
   if (mode == "-mopac1")
     mopac = model::MopacPath1;
@@ -98,8 +116,6 @@ bool RunBatchMode() {
     mopac = model::MopacPath2;
   else if (mode == "-mopac3")
     mopac = model::MopacPath3;
-  else if (mode != "-cndos")
-    return false;
   int code = 0;
   if (mode == "-cndos") {
     if (hooks.StartCNDOS) {
@@ -118,6 +134,7 @@ bool RunBatchMode() {
   // queued one, still works in its folder.
   if (hooks.removeEndedWorkFolders) hooks.removeEndedWorkFolders();
   model::Store().MoleculeChanged = 0;
+  BatchExitCode = code;
   if (hooks.endProgram) hooks.endProgram(code);
   return true;
 }

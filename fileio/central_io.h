@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "model/callback_list.h"
+
 namespace fileio {
 
 // Opens CurrentFile by its extension into the main molecule (read into a new molecule
@@ -14,6 +16,11 @@ namespace fileio {
 // CurrentFile from SavedCurrentFile, shows the reason (model::ShowMessage) and returns false;
 // an extension whose format is not available yet says so.
 [[nodiscard]] bool readfile();
+// What other parts of the program do around every read: before it (the MD cell's and the
+// Ferrunel cell's flags are cleared) and after a successful one, before the batch mode runs
+// (the windows that show the molecule refresh, the remote-job dialog takes the base name).
+model::CallbackList<>& beforeReadHandlers();
+model::CallbackList<>& afterReadHandlers();
 
 // Saves the main molecule to CurrentFile by its extension. Shows "Save Type Error" for an
 // extension without a writer and "Failed to Save" (with the reason on the next line) when
@@ -46,6 +53,12 @@ struct BatchHooks {
   std::function<void()> removeEndedWorkFolders;
 };
 BatchHooks& batchHooks();
+
+// The command-line words of the batch modes: "-mopac1", "-mopac2", "-mopac3", "-cndos".
+bool IsBatchModeWord(const std::string& word);
+// The exit code the last batch mode ended the program with (0 before one ran), for the
+// program's main to return.
+extern int BatchExitCode;
 
 // Runs the batch mode of BatchMode ("-mopac1", "-mopac2", "-mopac3": StartMopac with
 // MopacPath1 .. 3; "-cndos": StartCNDOS), then removes the work folders of ended runs,

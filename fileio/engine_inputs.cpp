@@ -189,12 +189,18 @@ void SaveMOP(const std::string& path, const std::string& kind, int flag) {
   const MoleculeData m = moleculeFromStore();
   std::string out;
   if (kind == "inp" || kind == "gms") {
-    out = joinLines(textLines(headFor("gamess")));
+    const std::string head = headFor("gamess");
+    out = joinLines(textLines(head));
+    // GAMESS reads $DATA coordinates in the unit $CONTRL names.
+    const double scale = model::UpperCase(head).find("UNITS=BOHR") != std::string::npos
+                             ? 1.0 / kBohrInAngstrom
+                             : 1.0;
     out += " $DATA" + std::string(kCrLf) + (m.title.empty() ? "quorvalen" : m.title) + kCrLf +
            "C1" + kCrLf;
     for (const MoleculeAtom& a : m.atoms)
-      out += padRight(symbolOf(a), 3) + fixedField(a.element, 6, 1) + fixedField(a.x, 14, 8) +
-             fixedField(a.y, 14, 8) + fixedField(a.z, 14, 8) + kCrLf;
+      out += padRight(symbolOf(a), 3) + fixedField(a.element, 6, 1) +
+             fixedField(a.x * scale, 14, 8) + fixedField(a.y * scale, 14, 8) +
+             fixedField(a.z * scale, 14, 8) + kCrLf;
     out += " $END" + std::string(kCrLf);
     writeFileAtomically(path, out);
     return;
@@ -233,6 +239,11 @@ MoleculeData readMopacInputFile(const std::string& path, std::string& keywords) 
     // An archive repeats the input after this line; that copy is the optimised one.
     if (line.find("FINAL GEOMETRY OBTAINED") != std::string::npos) start = lines.size();
   }
+  return parseMopacInput(path, lines, start, 0, keywords);
+}
+
+MoleculeData parseMopacInput(const std::string& path, const std::vector<std::string>& lines,
+                             std::size_t start, int lineOffset, std::string& keywords) {
   // Head: three lines, one more for each keyword line continued with "&" (and "+").
   std::size_t headLines = 3;
   for (std::size_t i = start; i < start + headLines && i < lines.size(); ++i) {
@@ -240,7 +251,7 @@ MoleculeData readMopacInputFile(const std::string& path, std::string& keywords) 
     if (!t.empty() && (t.back() == '&' || t.find(" +") != std::string::npos)) ++headLines;
   }
   if (lines.size() < start + headLines)
-    throw model::ParseError::expected(path, static_cast<int>(lines.size()),
+    throw model::ParseError::expected(path, lineOffset + static_cast<int>(lines.size()),
                                       "the three head lines of a MOPAC input",
                                       "the end of the file");
   keywords.clear();
@@ -250,7 +261,7 @@ MoleculeData readMopacInputFile(const std::string& path, std::string& keywords) 
   std::vector<ZmatrixRow> internal;
   bool isZmatrix = false;
   for (std::size_t i = start + headLines; i < lines.size(); ++i) {
-    const int lineNo = static_cast<int>(i) + 1;
+    const int lineNo = lineOffset + static_cast<int>(i) + 1;
     const std::vector<std::string> f = splitFields(lines[i]);
     if (f.empty()) break;
     const auto real = [&](std::size_t k, const char* what) {
@@ -298,8 +309,8 @@ MoleculeData readMopacInputFile(const std::string& path, std::string& keywords) 
     m.atoms.push_back(a);
   }
   if (m.atoms.empty())
-    throw model::ParseError::expected(path, static_cast<int>(start + headLines) + 1, "an atom line",
-                                      "none");
+    throw model::ParseError::expected(path, lineOffset + static_cast<int>(start + headLines) + 1,
+                                      "an atom line", "none");
   if (isZmatrix) {
     // Atoms 2 and 3 of MOPAC inputs may leave their references 0: the previous atoms.
     for (std::size_t i = 1; i < internal.size() && i < 3; ++i) {
@@ -308,7 +319,8 @@ MoleculeData readMopacInputFile(const std::string& path, std::string& keywords) 
     }
     for (std::size_t i = 3; i < internal.size(); ++i)
       if (internal[i].na == 0 || internal[i].nb == 0 || internal[i].nc == 0)
-        throw model::ParseError::expected(path, static_cast<int>(start + headLines + i) + 1,
+        throw model::ParseError::expected(path,
+                                          lineOffset + static_cast<int>(start + headLines + i) + 1,
                                           "three reference atoms", "0");
     zmatrixToCartesian(internal, m.atoms);
   }

@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "fileio/molecule_data.h"
+#include "fileio/text_fields.h"
 
 namespace fileio {
 
@@ -45,7 +47,23 @@ void SaveMOP(const std::string& path, const std::string& kind, int flag);
 // A MOPAC input or archive (the geometry after "FINAL GEOMETRY OBTAINED" when present); the
 // head lines go to `keywords`.
 MoleculeData readMopacInputFile(const std::string& path, std::string& keywords);
+// The same on lines already read: the input starts at lines[start]; line numbers in errors
+// are counted from lineOffset + 1 for lines[0].
+MoleculeData parseMopacInput(const std::string& path, const std::vector<std::string>& lines,
+                             std::size_t start, int lineOffset, std::string& keywords);
 // Into the main molecule, the head into KeywordText.
 void readMopacInput(const std::string& path);
+
+// A GAMESS input: the molecule of its $DATA group (title, symmetry C1, Cartesian atom lines
+// "name charge x y z", in bohr when $CONTRL has UNITS=BOHR); every other $ group goes to
+// `keywords` (CR LF after each line). Throws model::ParseError for a missing or malformed
+// $DATA group, for another symmetry than C1 (whose inputs list only the unique atoms) and
+// for Z-matrix coordinates.
+MoleculeData readGamessInputFile(const std::string& path, std::string& keywords);
+// The same from the current line of `in` to the end of the file.
+MoleculeData readGamessInput(LineSource& in, std::string& keywords);
+inline constexpr double kBohrInAngstrom = 0.529177210903;
+// Into the main molecule: the $ groups into KeywordText, the title into MolTitle.
+void ReadGamessInput(const std::string& path);
 
 }  // namespace fileio

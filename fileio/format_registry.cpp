@@ -5,6 +5,7 @@
 #include "fileio/central_io.h"
 #include "fileio/engine_inputs.h"
 #include "fileio/mol2_format.h"
+#include "fileio/parts_file.h"
 #include "fileio/pdb_format.h"
 #include "fileio/scene_file.h"
 #include "fileio/sdf_format.h"
@@ -58,10 +59,16 @@ void fill(FormatRegistry& r) {
          [file] { readMopacInput(file()); },
          [file] { SaveMOP(file(), "mop", SaveAsXyz ? 1 : 0); },
          true});
-  r.add({"GAMESS input", {"inp", "gms"}, {}, [file] { SaveMOP(file(), "inp", 1); }, false});
+  r.add({"GAMESS input",
+         {"inp", "gms"},
+         [file] { ReadGamessInput(file()); },
+         [file] { SaveMOP(file(), "inp", 1); },
+         true});
   r.add({"NWChem input", {"nw"}, {}, [file] { SaveGJF(file(), 1); }, false});
   r.add({"Q-Chem input", {"in"}, {}, [file] { SaveGJF(file(), 1); }, false});
   r.add({"scene", {"gld", "mld"}, {}, [file] { SaveMLD(file()); }, false});
+  // Parts files are written by SavePartsFile only, never by Save As.
+  r.add({"parts", {"xjy"}, [file] { readMOP("xjy", file()); }, {}, true});
   // Formats that other parts of the suite read and write; they fill these rows.
   const struct {
     const char* name;
@@ -80,7 +87,6 @@ void fill(FormatRegistry& r) {
       {"CIF", {"cif"}},
       {"Quantum ESPRESSO input", {"pwin"}},
       {"Quantum ESPRESSO output", {"pwout"}},
-      {"parts", {"xjy"}},
       {"Biograph", {"bgf"}},
       {"car", {"car"}},
       {"Turbomole", {"txy"}},

@@ -98,13 +98,12 @@ void readComment(LineSource& in, MoleculeData& m, std::string& line, bool& more)
 
 }  // namespace
 
-MoleculeData readMol2File(const std::string& path) {
-  LineSource in(path);
-  MoleculeData m;
+bool readMol2Record(LineSource& in, MoleculeData& m) {
+  m = MoleculeData{};
   std::string line;
   bool more = in.next(line);
   while (more && !isSection(line, "MOLECULE")) more = in.next(line);
-  if (!more) in.fail("a @<TRIPOS>MOLECULE section", "the end of the file");
+  if (!more) return false;
   m.title = model::Trim(in.require("the molecule name"));
   const std::vector<std::string> counts = splitFields(in.require("the atom and bond counts"));
   if (counts.empty()) in.fail("the atom count", "an empty line");
@@ -114,7 +113,11 @@ MoleculeData readMol2File(const std::string& path) {
   bool atomsRead = false, bondsRead = false;
   more = in.next(line);
   while (more) {
-    if (isSection(line, "MOLECULE")) break;  // the next molecule of a multi-record file
+    if (isSection(line, "MOLECULE")) {
+      // The next molecule of a multi-record file: left for the next call.
+      in.unread(line);
+      break;
+    }
     if (isSection(line, "ATOM")) {
       for (int i = 0; i < atomCount; ++i) {
         const std::string text = in.require("an atom line");
@@ -156,6 +159,13 @@ MoleculeData readMol2File(const std::string& path) {
   }
   if (!atomsRead && atomCount > 0) in.fail("a @<TRIPOS>ATOM section", "the end of the molecule");
   if (!bondsRead && bondCount > 0) in.fail("a @<TRIPOS>BOND section", "the end of the molecule");
+  return true;
+}
+
+MoleculeData readMol2File(const std::string& path) {
+  LineSource in(path);
+  MoleculeData m;
+  if (!readMol2Record(in, m)) in.fail("a @<TRIPOS>MOLECULE section", "the end of the file");
   return m;
 }
 

@@ -6,9 +6,14 @@
 #include <string>
 
 #include "fileio/molecule_data.h"
+#include "fileio/text_fields.h"
 
 namespace fileio {
 
+// One molecule from the current line of `in` (lines before its MOLECULE section are passed
+// over); the next molecule's first line is left unread. False at the end of the file before
+// a molecule starts. Throws as readMol2File.
+[[nodiscard]] bool readMol2Record(LineSource& in, MoleculeData& m);
 // The first molecule of the file. The comment records set cell and backbone (hasBackbone
 // only when the record is there). Throws model::ParseError (file and line) on a malformed or
 // truncated file, model::FileError when it cannot be opened.

@@ -66,7 +66,12 @@ void storeMolecule(const MoleculeData& m) {
   const double angleX = s.ViewAngleX, angleY = s.ViewAngleY, angleZ = s.ViewAngleZ;
   const int undo = s.UndoCount, redo = s.RedoCount;
   const bool centre = s.CentreAtOrigin;
+  // The animation window's line table outlives the frames it reads into the store.
+  const auto frameLines = s.AnimFrameIndex;
+  const int frameLine = s.AnimFrameCount;
   model::ResetStore();
+  s.AnimFrameIndex = frameLines;
+  s.AnimFrameCount = frameLine;
   s.ViewAngleX = angleX;
   s.ViewAngleY = angleY;
   s.ViewAngleZ = angleZ;

@@ -52,7 +52,8 @@ MoleculeData moleculeFromStore();
 // Replaces the main molecule with `m`: atoms, bonds, title, charge, user charges when the
 // file had charges, residue texts in PDB mode; the MD cell when the file had one and the
 // backbone list when it had one. Results of the old molecule (charges, vibrations,
-// excitations, orbitals) are dropped; the view angles and undo counts stay.
+// excitations, orbitals) are dropped; the view angles, the undo counts and the animation
+// window's line table (AnimFrameIndex, AnimFrameCount) stay.
 void storeMolecule(const MoleculeData& m);
 
 // The element-table index for a symbol as files write it ("CL", "cl", "Cl1", "C.ar"): the

@@ -21,8 +21,16 @@ int chargeOfCode(int code) {
 }  // namespace
 
 bool readSdfRecord(LineSource& in, MoleculeData& m, std::string& header) {
+  if (!in.next(header)) {
+    m = MoleculeData{};
+    return false;
+  }
+  readSdfRecordAfterHeader(in, m, header);
+  return true;
+}
+
+void readSdfRecordAfterHeader(LineSource& in, MoleculeData& m, const std::string& header) {
   m = MoleculeData{};
-  if (!in.next(header)) return false;
   m.title = model::Trim(header);
   (void)in.require("the program line of the header");
   (void)in.require("the comment line of the header");
@@ -88,7 +96,6 @@ bool readSdfRecord(LineSource& in, MoleculeData& m, std::string& header) {
   // Data items up to the end of the record.
   while (in.next(line))
     if (line.rfind("$$$$", 0) == 0) break;
-  return true;
 }
 
 std::vector<MoleculeData> readSdfFile(const std::string& path) {

@@ -15,6 +15,8 @@ namespace fileio {
 // with the end of the file after "M  END" (mol files). Throws model::ParseError on a
 // malformed or truncated record, and for V3000 tables, which are not read.
 [[nodiscard]] bool readSdfRecord(LineSource& in, MoleculeData& m, std::string& header);
+// The same when the record's first line (`header`) has already been read.
+void readSdfRecordAfterHeader(LineSource& in, MoleculeData& m, const std::string& header);
 // All records of the file.
 std::vector<MoleculeData> readSdfFile(const std::string& path);
 // The record text, ending with "M  END" and, for an SD record, "$$$$" (LF line ends).

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/file_reader.h"
@@ -14,11 +15,30 @@ class LineSource {
  public:
   explicit LineSource(const std::string& path) : m_reader(path) {}
   // The next line; false at the end of the file.
-  [[nodiscard]] bool next(std::string& line) { return m_reader.line_input(line); }
+  [[nodiscard]] bool next(std::string& line) {
+    if (m_pushedBack) {
+      m_pushedBack = false;
+      line = std::move(m_pending);
+      return true;
+    }
+    return m_reader.line_input(line);
+  }
+  // Gives the line back: the next call of next() returns it again (one line at most). A
+  // reader that must stop before the line that starts the next record uses it.
+  void unread(std::string line) {
+    m_pending = std::move(line);
+    m_pushedBack = true;
+  }
+  // Back to line 1.
+  void rewind() {
+    m_pushedBack = false;
+    m_reader.FileReset();
+  }
   // The next line; a ParseError ("expected <what>, found the end of the file") at the end.
   std::string require(const std::string& what);
   const std::string& path() const { return m_reader.fileName(); }
-  int line() const { return m_reader.lineNumber(); }
+  // The number of the last line returned (0 before the first).
+  int line() const { return m_reader.lineNumber() - (m_pushedBack ? 1 : 0); }
   // A ParseError at the current line.
   [[noreturn]] void fail(const std::string& expected, const std::string& found) const;
 
@@ -29,6 +49,8 @@ class LineSource {
 
  private:
   model::TFileReader m_reader;
+  std::string m_pending;
+  bool m_pushedBack = false;
 };
 
 // The blank-separated fields of a line (tabs count as blanks).

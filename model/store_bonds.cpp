@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "model/element_table.h"
 #include "model/molecule_store.h"
@@ -136,6 +138,60 @@ void MakeBondsInRange(int first, int last) {
 
 void addDistanceBonds(int first, int last) {
   addBondsAmong(std::max(first, 1), std::min(last, moleculeAtomCount()), false);
+}
+
+void AssignBondOrders() {
+  MoleculeStore& s = Store();
+  const int n = moleculeAtomCount();
+  const auto maxValence = [](int element) {
+    switch (element) {
+      case 6:
+        return 4;
+      case 7:
+        return 3;
+      case 8:
+        return 2;
+      case 15:
+        return 5;
+      case 16:
+        return 6;
+      default:
+        return 0;
+    }
+  };
+  std::vector<double> used(static_cast<std::size_t>(n) + 1, 0.0);
+  std::vector<std::pair<double, int>> candidates;
+  for (int k = 1; k <= s.BondCount; ++k) {
+    const int a = s.BondAtom1[k], b = s.BondAtom2[k];
+    if (a < 1 || b < 1 || a > n || b > n) continue;
+    const int type = s.BondType[k];
+    const double order = type == 4 ? 1.5 : type == 5 ? 0.0 : type;
+    used[static_cast<std::size_t>(a)] += order;
+    used[static_cast<std::size_t>(b)] += order;
+    const int ea = s.AtomElement[a], eb = s.AtomElement[b];
+    if (type != 1 || maxValence(ea) == 0 || maxValence(eb) == 0) continue;
+    const double sum = ElementCovRadius[ea] + ElementCovRadius[eb];
+    if (sum <= 0) continue;
+    const double dx = s.AtomX[a] - s.AtomX[b], dy = s.AtomY[a] - s.AtomY[b],
+                 dz = s.AtomZ[a] - s.AtomZ[b];
+    candidates.emplace_back(std::sqrt(dx * dx + dy * dy + dz * dz) / sum, k);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  for (const auto& [ratio, k] : candidates) {
+    if (ratio >= 0.905) break;
+    const int a = s.BondAtom1[k], b = s.BondAtom2[k];
+    const int ea = s.AtomElement[a], eb = s.AtomElement[b];
+    const bool tripleAllowed = (ea == 6 || ea == 7) && (eb == 6 || eb == 7);
+    int type = ratio < 0.83 && tripleAllowed ? 3 : 2;
+    // The extra order must fit both atoms' valences; a triple may still fit as a double.
+    while (type > 1 && (used[static_cast<std::size_t>(a)] + type - 1 > maxValence(ea) + 1e-9 ||
+                        used[static_cast<std::size_t>(b)] + type - 1 > maxValence(eb) + 1e-9))
+      --type;
+    if (type == 1) continue;
+    s.BondType[k] = static_cast<std::int8_t>(type);
+    used[static_cast<std::size_t>(a)] += type - 1;
+    used[static_cast<std::size_t>(b)] += type - 1;
+  }
 }
 
 bool HasAromaticBonds() {

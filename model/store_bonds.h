@@ -20,6 +20,12 @@ void MakeBondsInRange(int first, int last);
 // none among those atoms (it stays linear in the atom count).
 void addDistanceBonds(int first, int last);
 
+// Bond types from the element pairs and distances, for bonds just rebuilt as single bonds:
+// a single bond between two of C, N, O, P and S becomes double when its length is below
+// 0.905 of the sum of the covalent radii, triple below 0.83 (C and N only), shortest bonds
+// first and never beyond an atom's valence (C 4, N 3, O 2, P 5, S 6). Other bond types stay.
+void AssignBondOrders();
+
 bool HasAromaticBonds();
 // Aromatic bonds (type 4) become alternating single and double bonds: a bond becomes double
 // when neither of its atoms has a double bond yet, in bond-list order.

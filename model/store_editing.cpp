@@ -1,8 +1,11 @@
 #include "model/store_editing.h"
 
+#include <array>
+#include <string>
 #include <vector>
 
 #include "model/element_table.h"
+#include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/redraw.h"
@@ -109,6 +112,42 @@ bool SetDihedralOfGroup(int a, int b, int c, double delta) {
   RegenerateZmatrix();
   s.MoleculeChanged = 1;
   return true;
+}
+
+namespace {
+
+struct ModelEditState {
+  bool centreAtOrigin = false;
+  bool cellSet = false;
+  std::array<double, 3> cellOrigin{};
+  std::array<std::array<double, 3>, 3> cellVectors{};
+  std::array<std::string, 3> cellPeriodic;
+};
+ModelEditState& modelEditState() {
+  static ModelEditState state;
+  return state;
+}
+
+}  // namespace
+
+void BeginModelEdit() {
+  ModelEditState& state = modelEditState();
+  state.centreAtOrigin = Store().CentreAtOrigin;
+  Store().CentreAtOrigin = false;
+  state.cellSet = MDCellSet;
+  state.cellOrigin = MDCellOrigin;
+  state.cellVectors = MDCellVectors;
+  state.cellPeriodic = MDCellPeriodic;
+}
+
+void EndModelEdit() {
+  const ModelEditState& state = modelEditState();
+  Store().CentreAtOrigin = state.centreAtOrigin;
+  MDCellSet = state.cellSet;
+  MDCellOrigin = state.cellOrigin;
+  MDCellVectors = state.cellVectors;
+  MDCellPeriodic = state.cellPeriodic;
+  CenterMolecule(0);
 }
 
 }  // namespace model

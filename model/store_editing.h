@@ -23,4 +23,10 @@ void MakeBondsByResidue();
 // dihedral's first atom and is not moved unless it is in the group.
 [[nodiscard]] bool SetDihedralOfGroup(int a, int b, int c, double delta);
 
+// An edit that moves atoms around without the view jumping: BeginModelEdit remembers and
+// clears CentreAtOrigin (the "Set Origin to Center of Mass" check) and keeps the MD cell;
+// EndModelEdit puts both back and recentres (CenterMolecule(0)). Calls may not nest.
+void BeginModelEdit();
+void EndModelEdit();
+
 }  // namespace model

@@ -6,8 +6,10 @@
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/store_bonds.h"
+#include "model/store_editing.h"
 #include "model/undo_redo.h"
 #include "model/vector3.h"
+#include "model/zmatrix.h"
 
 namespace model {
 
@@ -112,6 +114,36 @@ std::vector<TVector3> freeDirections(Shape shape, const std::vector<TVector3>& u
   }
 }
 
+// The directions of the atom's bonds (type 5 left out) and what they say of its shape.
+struct Surroundings {
+  std::vector<TVector3> used;
+  int firstNeighbour = 0;
+  Shape shape = Shape::Tetrahedral;
+  double orders = 0;  // the bond orders added up, an aromatic bond 1.5
+};
+
+Surroundings surroundingsOf(int atom) {
+  const MoleculeStore& s = Store();
+  Surroundings out;
+  bool multiple = false, triple = false;
+  for (int k = 1; k <= s.BondCount; ++k) {
+    int other = 0;
+    if (s.BondAtom1[k] == atom)
+      other = s.BondAtom2[k];
+    else if (s.BondAtom2[k] == atom)
+      other = s.BondAtom1[k];
+    if (other == 0 || s.BondType[k] == 5) continue;
+    out.orders += s.BondType[k] == 4 ? 1.5 : s.BondType[k];
+    multiple = multiple || s.BondType[k] == 2 || s.BondType[k] == 4;
+    triple = triple || s.BondType[k] == 3;
+    const TVector3 d = positionOf(other) - positionOf(atom);
+    if (d.Norm2() > 0.0) out.used.push_back(d.GetNormalized());
+    if (out.firstNeighbour == 0) out.firstNeighbour = other;
+  }
+  out.shape = triple ? Shape::Linear : multiple ? Shape::Trigonal : Shape::Tetrahedral;
+  return out;
+}
+
 double covalent(int element) {
   return (element >= 0 && element <= kLastElementIndex) ? ElementCovRadius[element] : 0.0;
 }
@@ -127,29 +159,11 @@ int AddHydrogensAll() {
     const int element = s.AtomElement[atom];
     const int valence = valenceOf(element);
     if (valence == 0) continue;
-    double orders = 0;
-    bool multiple = false, triple = false;
-    std::vector<TVector3> used;
-    int firstNeighbour = 0;
-    for (int k = 1; k <= s.BondCount; ++k) {
-      int other = 0;
-      if (s.BondAtom1[k] == atom)
-        other = s.BondAtom2[k];
-      else if (s.BondAtom2[k] == atom)
-        other = s.BondAtom1[k];
-      if (other == 0 || s.BondType[k] == 5) continue;
-      const int type = s.BondType[k];
-      orders += type == 4 ? 1.5 : type;
-      multiple = multiple || type == 2 || type == 4;
-      triple = triple || type == 3;
-      const TVector3 d = positionOf(other) - positionOf(atom);
-      if (d.Norm2() > 0.0) used.push_back(d.GetNormalized());
-      if (firstNeighbour == 0) firstNeighbour = other;
-    }
-    const int needed = static_cast<int>(std::floor(valence - orders + 1e-9));
+    const Surroundings around = surroundingsOf(atom);
+    const int needed = static_cast<int>(std::floor(valence - around.orders + 1e-9));
     if (needed <= 0) continue;
-    const Shape shape = triple ? Shape::Linear : multiple ? Shape::Trigonal : Shape::Tetrahedral;
-    const std::vector<TVector3> free = freeDirections(shape, used, atom, firstNeighbour);
+    const std::vector<TVector3> free =
+        freeDirections(around.shape, around.used, atom, around.firstNeighbour);
     double length = covalent(element) + covalent(1);
     if (length <= 0.0) length = 1.0;
     const TVector3 origin = positionOf(atom);
@@ -175,6 +189,105 @@ bool DeleteHydrogens() {
   if (next != s.AtomCount) s.MoleculeChanged = 1;
   compactAtoms(map);
   return true;
+}
+
+namespace {
+
+// Adds up to `count` hydrogens to the selected atom in the free directions of the shape.
+int addToSelected(int count, const Shape* shape) {
+  MoleculeStore& s = Store();
+  const int atom = s.CurAtomIndex + 1;
+  if (atom < 1 || atom > moleculeAtomCount()) return 0;
+  const Surroundings around = surroundingsOf(atom);
+  const std::vector<TVector3> free =
+      freeDirections(shape ? *shape : around.shape, around.used, atom, around.firstNeighbour);
+  if (free.empty()) return 0;
+  if (!PushUndo(0)) return -1;
+  double length = covalent(s.AtomElement[atom]) + covalent(1);
+  if (length <= 0.0) length = 1.0;
+  const TVector3 origin = positionOf(atom);
+  int added = 0;
+  for (int h = 0; h < count && h < static_cast<int>(free.size()); ++h) {
+    const TVector3 p = origin + free[static_cast<std::size_t>(h)] * length;
+    const int hydrogen = addAtom("H", 1, p.x, p.y, p.z);
+    addBond(atom, hydrogen, 1);
+    s.AtomNA[hydrogen] = atom;
+    s.AtomNB[hydrogen] = around.firstNeighbour > 0 ? around.firstNeighbour : s.AtomNA[atom];
+    s.AtomNC[hydrogen] =
+        s.AtomNA[s.AtomNB[hydrogen]] != atom ? s.AtomNA[s.AtomNB[hydrogen]] : s.AtomNB[atom];
+    completeReferences(hydrogen);
+    if (s.PdbMode) {
+      s.AtomFlagText[1][hydrogen] = s.AtomFlagText[1][atom];
+      s.AtomFlagText[2][hydrogen] = s.AtomFlagText[2][atom];
+      s.AtomFlagText[3][hydrogen] = "H";
+    } else {
+      for (int row = 1; row <= 3; ++row) s.AtomFlagText[row][hydrogen] = "1";
+    }
+    ++added;
+  }
+  // xyzint keeps the references while atom 2's bond reference is 1.
+  StoreCartesianCopy();
+  if (s.AtomCount >= 2) s.AtomNA[2] = 1;
+  xyzint();
+  s.MoleculeChanged = 1;
+  return added;
+}
+
+}  // namespace
+
+int N1AtomH1_C() {
+  return addToSelected(1, nullptr);
+}
+
+int addn1h2() {
+  const Shape shape = Shape::Tetrahedral;
+  return addToSelected(2, &shape);
+}
+
+int addn1h3() {
+  const Shape shape = Shape::Tetrahedral;
+  return addToSelected(3, &shape);
+}
+
+int AddTwoHydrogensToC1() {
+  const Shape shape = Shape::Trigonal;
+  return addToSelected(2, &shape);
+}
+
+int AddTwoHydrogensToC2() {
+  const Shape shape = Shape::Tetrahedral;
+  return addToSelected(2, &shape);
+}
+
+int AddThreeHydrogensToC1() {
+  const Shape shape = Shape::Tetrahedral;
+  return addToSelected(3, &shape);
+}
+
+int AdjustStructure() {
+  if (!PushUndo(0)) return -1;
+  MoleculeStore& s = Store();
+  const int n = moleculeAtomCount();
+  int moved = 0;
+  for (int h = 1; h <= n; ++h) {
+    if (s.AtomElement[h] != 1) continue;
+    std::vector<int> around;
+    if (FindNeighbours(h, around) != 1) continue;
+    const int heavy = around[1];
+    const TVector3 d = positionOf(h) - positionOf(heavy);
+    const double length = covalent(s.AtomElement[heavy]) + covalent(1);
+    if (d.Norm2() == 0.0 || length <= 0.0) continue;
+    const TVector3 p = positionOf(heavy) + d.GetNormalized() * length;
+    s.AtomX[h] = p.x;
+    s.AtomY[h] = p.y;
+    s.AtomZ[h] = p.z;
+    ++moved;
+  }
+  if (moved > 0) {
+    RegenerateZmatrix();
+    s.MoleculeChanged = 1;
+  }
+  return moved;
 }
 
 }  // namespace model

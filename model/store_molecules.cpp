@@ -1,10 +1,14 @@
 #include "model/store_molecules.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <vector>
 
+#include "model/debug_log.h"
+#include "model/element_table.h"
 #include "model/molecule_store.h"
+#include "model/number_text.h"
 
 namespace model {
 
@@ -93,6 +97,109 @@ void MarkAtomsInRect(double x1, double y1, double x2, double y2, const ScreenPro
     double x = 0, y = 0;
     project(i, x, y);
     if (x > left && x < right && y > top && y < bottom) s.AtomMark[i] = 1;
+  }
+}
+
+namespace {
+
+std::string symbolOfElement(int element) {
+  return element > 0 && element <= kLastElementIndex && !ElementSymbol[element].empty()
+             ? ElementSymbol[element]
+             : std::string("X");
+}
+
+std::string logNumber(double value) {
+  return FloatToStrDot(value);
+}
+
+}  // namespace
+
+std::string moleculeFormula(int molecule) {
+  const MoleculeStore& s = Store();
+  std::map<std::string, int> counts;
+  for (int i = 1; i <= moleculeAtomCount(); ++i)
+    if (s.AtomMolecule[i] == molecule) ++counts[symbolOfElement(s.AtomElement[i])];
+  std::string out;
+  const auto take = [&](const std::string& symbol) {
+    const auto found = counts.find(symbol);
+    if (found == counts.end()) return;
+    out += symbol + (found->second > 1 ? std::to_string(found->second) : "");
+    counts.erase(found);
+  };
+  if (counts.count("C")) {
+    take("C");
+    take("H");
+  }
+  for (const auto& [symbol, count] : counts)
+    out += symbol + (count > 1 ? std::to_string(count) : "");
+  return out;
+}
+
+std::vector<double> SumMoleculeMasses() {
+  const MoleculeStore& s = Store();
+  std::vector<double> mass(static_cast<std::size_t>(s.nmols) + 1, 0.0);
+  for (int i = 1; i <= moleculeAtomCount(); ++i) {
+    const int m = s.AtomMolecule[i], e = s.AtomElement[i];
+    if (m >= 1 && m <= s.nmols && e >= 0 && e <= kLastElementIndex)
+      mass[static_cast<std::size_t>(m)] += ElementMass[e];
+  }
+  for (int m = 1; m <= s.nmols; ++m)
+    WriteDebugLog("molecule " + std::to_string(m) + " mass " +
+                  logNumber(mass[static_cast<std::size_t>(m)]));
+  return mass;
+}
+
+std::vector<int> ClassifyMolecules() {
+  const MoleculeStore& s = Store();
+  std::vector<int> kind(static_cast<std::size_t>(s.nmols) + 1, 0);
+  std::map<std::string, int> kinds;
+  for (int m = 1; m <= s.nmols; ++m) {
+    const std::string formula = moleculeFormula(m);
+    const auto found = kinds.emplace(formula, static_cast<int>(kinds.size()) + 1).first;
+    kind[static_cast<std::size_t>(m)] = found->second;
+    WriteDebugLog("molecule " + std::to_string(m) + " kind " + std::to_string(found->second) + " " +
+                  formula);
+  }
+  return kind;
+}
+
+std::vector<TVector3> CalcMoleculeCentroids() {
+  const MoleculeStore& s = Store();
+  std::vector<TVector3> centre(static_cast<std::size_t>(s.nmols) + 1);
+  std::vector<int> count(static_cast<std::size_t>(s.nmols) + 1, 0);
+  for (int i = 1; i <= moleculeAtomCount(); ++i) {
+    const int m = s.AtomMolecule[i];
+    if (m < 1 || m > s.nmols) continue;
+    centre[static_cast<std::size_t>(m)] += TVector3{s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
+    ++count[static_cast<std::size_t>(m)];
+  }
+  for (int m = 1; m <= s.nmols; ++m) {
+    TVector3& c = centre[static_cast<std::size_t>(m)];
+    if (count[static_cast<std::size_t>(m)] > 0) c /= count[static_cast<std::size_t>(m)];
+    WriteDebugLog("molecule " + std::to_string(m) + " centre " + logNumber(c.x) + " " +
+                  logNumber(c.y) + " " + logNumber(c.z));
+  }
+  return centre;
+}
+
+void ListMolecules() {
+  const MoleculeStore& s = Store();
+  std::vector<int> atoms(static_cast<std::size_t>(s.nmols) + 1, 0);
+  std::vector<double> mass(static_cast<std::size_t>(s.nmols) + 1, 0.0);
+  std::vector<TVector3> centre(static_cast<std::size_t>(s.nmols) + 1);
+  for (int i = 1; i <= moleculeAtomCount(); ++i) {
+    const int m = s.AtomMolecule[i], e = s.AtomElement[i];
+    if (m < 1 || m > s.nmols) continue;
+    ++atoms[static_cast<std::size_t>(m)];
+    if (e >= 0 && e <= kLastElementIndex) mass[static_cast<std::size_t>(m)] += ElementMass[e];
+    centre[static_cast<std::size_t>(m)] += TVector3{s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
+  }
+  for (int m = 1; m <= s.nmols; ++m) {
+    const auto k = static_cast<std::size_t>(m);
+    const TVector3 c = atoms[k] > 0 ? centre[k] / atoms[k] : TVector3{};
+    WriteDebugLog("molecule " + std::to_string(m) + " atoms " + std::to_string(atoms[k]) +
+                  " mass " + logNumber(mass[k]) + " " + moleculeFormula(m) + " centre " +
+                  logNumber(c.x) + " " + logNumber(c.y) + " " + logNumber(c.z));
   }
 }
 

@@ -2,12 +2,32 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
+
+#include "model/vector3.h"
 
 namespace model {
 
 // Numbers the bond-connected molecules into AtomMolecule (from 1, in the order of each
 // molecule's lowest atom) and sets nmols.
 void SplitIntoMolecules();
+// The molecules as SplitIntoMolecules last numbered them (index 1 .. nmols; entry 0 unused),
+// each routine also writing one debug-log line per molecule.
+// Masses in g/mol: "molecule 1 mass 18.015".
+std::vector<double> SumMoleculeMasses();
+// Molecules of the same formula share a kind, numbered by first appearance: "molecule 2
+// kind 1 H2O".
+std::vector<int> ClassifyMolecules();
+// Plain averages of the display coordinates (Å): "molecule 1 centre 0.1 0.2 0.3".
+std::vector<TVector3> CalcMoleculeCentroids();
+// One line per molecule with its atom count, mass, formula and centre: "molecule 1 atoms 3
+// mass 18.015 H2O centre 0 0 0".
+void ListMolecules();
+// The Hill formula of a molecule (C, then H, then the others alphabetically; the others
+// alphabetically when there is no carbon).
+std::string moleculeFormula(int molecule);
+
 // The number of bond-connected molecules.
 int CountMolecules();
 // Copies AtomMark into AtomWork. When an atom is marked, returns 1 (the marks are the group).

@@ -45,27 +45,6 @@ bool referencesStayEarlier(const std::vector<int>& map) {
   return true;
 }
 
-// Keeps atom i's valid references and fills the others (an atom moved into the first four
-// needs more of them) with the lowest earlier atoms not yet used.
-void completeReferences(int i) {
-  MoleculeStore& s = Store();
-  int* refs[] = {&s.AtomNA[i], &s.AtomNB[i], &s.AtomNC[i]};
-  const int needed = std::min(i - 1, 3);
-  std::vector<int> used;
-  for (int k = 0; k < 3; ++k) {
-    int& r = *refs[k];
-    if (k >= needed) {
-      r = 0;
-      continue;
-    }
-    if (r < 1 || r >= i || std::find(used.begin(), used.end(), r) != used.end()) {
-      r = 1;
-      while (std::find(used.begin(), used.end(), r) != used.end()) ++r;
-    }
-    used.push_back(r);
-  }
-}
-
 // Bond hops from the start atom over all bonds; -1 where it is not reached.
 std::vector<int> bondDistances(int start, int n) {
   const MoleculeStore& s = Store();
@@ -139,6 +118,17 @@ void ReorderAtomsFrom(int start) {
     map[static_cast<std::size_t>(order[k])] = static_cast<int>(k) + 1;
   permuteAtoms(map);
   RegenerateZmatrix();
+}
+
+void MoveLastAtomTo(int index, int offset) {
+  const MoleculeStore& s = Store();
+  const int last = moleculeAtomCount();
+  const int target = index + offset;
+  if (last < 2 || target < 1 || target >= last) return;
+  std::vector<int> map = identityMap(s.AtomCount);
+  for (int i = target; i < last; ++i) map[static_cast<std::size_t>(i)] = i + 1;
+  map[static_cast<std::size_t>(last)] = target;
+  permuteAtoms(map);
 }
 
 bool InsertDummyAtom() {

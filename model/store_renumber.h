@@ -18,6 +18,11 @@ namespace model {
 // pushes the undo state. Nothing for a start atom outside the molecule (0 among them).
 void ReorderAtomsFrom(int start);
 
+// The last atom of the molecule (appended cell-corner and arrow atoms aside) becomes atom
+// index + offset; the atoms from there on move up by one. Bonds, residue texts and Z-matrix
+// references follow their atoms (the caller regenerates references that now point forward).
+// Nothing when index + offset is not an earlier atom.
+void MoveLastAtomTo(int index, int offset);
 // One undo step: inserts a dummy atom "X" directly behind the selected atom (CurAtomIndex)
 // 1 Å from it, at right angles to its first bond, with the selected atom as its bond
 // reference; later atoms move up by one and every other atom keeps its Z-matrix references.

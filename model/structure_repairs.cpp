@@ -5,7 +5,9 @@
 #include <limits>
 #include <vector>
 
+#include "model/element_table.h"
 #include "model/molecule_store.h"
+#include "model/store_geometry.h"
 #include "model/vector3.h"
 
 namespace model {
@@ -43,7 +45,8 @@ int formalChargeOf(int element, int valence) {
   }
 }
 
-constexpr double kTetrahedralAngle = 109.4712206344907 * 3.14159265358979323846 / 180.0;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTetrahedralAngle = 109.4712206344907 * kPi / 180.0;
 
 TVector3 position(int i) {
   const MoleculeStore& s = Store();
@@ -136,6 +139,20 @@ namespace {
 // Every centre atom of the element with the given terminal and other neighbours gets its
 // terminal atoms moved, at their old distances, along the directions the rule gives for it
 // (none: left as drawn); each one moved is reported under the name.
+// The two tetrahedral directions of a centre with the neighbours a and b: above and below
+// their plane, in the plane that bisects them; none when a and b are in line with it.
+std::vector<TVector3> aboveAndBelow(const TVector3& centre, int a, int b) {
+  std::vector<TVector3> out;
+  const TVector3 u = unit(position(a) - centre), v = unit(position(b) - centre);
+  const TVector3 away = unit(-1.0 * (u + v));
+  const TVector3 normal = unit(TVector3::OuterProd(u, v));
+  if (away.Norm() == 0.0 || normal.Norm() == 0.0) return out;
+  const double half = kTetrahedralAngle / 2.0;
+  for (double sign : {1.0, -1.0})
+    out.push_back(std::cos(half) * away + sign * std::sin(half) * normal);
+  return out;
+}
+
 template <typename Directions>
 int fixGroups(int centreElement, int endElement, std::size_t endCount, std::size_t otherCount,
               const char* name, Directions directionsFor) {
@@ -182,16 +199,159 @@ int FixCF3Groups() {
 
 int FixSO2Groups() {
   return fixGroups(16, 8, 2, 2, "SO2", [](const TVector3& centre, const std::vector<int>& rest) {
-    std::vector<TVector3> out;
-    const TVector3 a = unit(position(rest[0]) - centre), b = unit(position(rest[1]) - centre);
-    const TVector3 away = unit(-1.0 * (a + b));
-    const TVector3 normal = unit(TVector3::OuterProd(a, b));
-    if (away.Norm() == 0.0 || normal.Norm() == 0.0) return out;
-    const double half = kTetrahedralAngle / 2.0;
-    for (double sign : {1.0, -1.0})
-      out.push_back(std::cos(half) * away + sign * std::sin(half) * normal);
-    return out;
+    return aboveAndBelow(centre, rest[0], rest[1]);
   });
+}
+
+namespace {
+
+// Whether b and c are still joined when the path through the centre is cut.
+bool joinedWithout(const std::vector<std::vector<int>>& lists, int centre, int b, int c) {
+  std::vector<bool> seen(lists.size(), false);
+  seen[static_cast<std::size_t>(centre)] = true;
+  seen[static_cast<std::size_t>(b)] = true;
+  std::vector<int> stack{b};
+  while (!stack.empty()) {
+    const int a = stack.back();
+    stack.pop_back();
+    if (a == c) return true;
+    for (int next : lists[static_cast<std::size_t>(a)])
+      if (!seen[static_cast<std::size_t>(next)]) {
+        seen[static_cast<std::size_t>(next)] = true;
+        stack.push_back(next);
+      }
+  }
+  return false;
+}
+
+// The bond type between a and b, 0 when they are not bonded.
+int bondTypeBetween(int a, int b) {
+  const MoleculeStore& s = Store();
+  for (int k = 1; k <= s.BondCount; ++k)
+    if ((s.BondAtom1[k] == a && s.BondAtom2[k] == b) ||
+        (s.BondAtom1[k] == b && s.BondAtom2[k] == a))
+      return s.BondType[k];
+  return 0;
+}
+
+}  // namespace
+
+int FixRingCarbons() {
+  const MoleculeStore& s = Store();
+  const int n = moleculeAtomCount();
+  const auto lists = neighbourLists(n);
+  int fixed = 0;
+  for (int c = 1; c <= n; ++c) {
+    const auto& around = lists[static_cast<std::size_t>(c)];
+    if (s.AtomElement[c] != 6 || around.size() != 4) continue;
+    std::vector<int> ends, ring;
+    bool saturated = true;
+    for (int b : around) {
+      saturated = saturated && bondTypeBetween(c, b) == 1;
+      (lists[static_cast<std::size_t>(b)].size() == 1 ? ends : ring).push_back(b);
+    }
+    if (!saturated || ends.size() != 2 || ring.size() != 2 ||
+        !joinedWithout(lists, c, ring[0], ring[1]))
+      continue;
+    const TVector3 centre = position(c);
+    const std::vector<TVector3> directions = aboveAndBelow(centre, ring[0], ring[1]);
+    if (directions.size() != 2) continue;
+    // A substituent drawn a little to one side of the ring stays on that side.
+    if ((position(ends[0]) - centre) * (directions[0] - directions[1]) < 0)
+      std::swap(ends[0], ends[1]);
+    for (std::size_t k = 0; k < 2; ++k)
+      moveTo(ends[k], centre + (position(ends[k]) - centre).Norm() * directions[k]);
+    checkHandlers().call("ring carbon fixed at " + s.AtomSymbol[c] + std::to_string(c));
+    ++fixed;
+  }
+  return fixed;
+}
+
+int FixOCNCGroups() {
+  const MoleculeStore& s = Store();
+  const int n = moleculeAtomCount();
+  const auto lists = neighbourLists(n);
+  int fixed = 0;
+  for (int c = 1; c <= n; ++c) {
+    if (s.AtomElement[c] != 6) continue;
+    const auto& around = lists[static_cast<std::size_t>(c)];
+    int oxygen = 0;
+    for (int b : around)
+      if (s.AtomElement[b] == 8 && lists[static_cast<std::size_t>(b)].size() == 1 &&
+          bondTypeBetween(c, b) == 2)
+        oxygen = b;
+    if (oxygen == 0) continue;
+    for (int nitrogen : around) {
+      const auto& nAround = lists[static_cast<std::size_t>(nitrogen)];
+      if (s.AtomElement[nitrogen] != 7 || nAround.size() != 3 || bondTypeBetween(c, nitrogen) != 1)
+        continue;
+      int x = 0;
+      for (int b : nAround)
+        if (b != c && (x == 0 || (s.AtomElement[x] == 1 && s.AtomElement[b] != 1))) x = b;
+      // The nitrogen's side: everything reached from it without crossing the C-N bond.
+      std::vector<bool> side(static_cast<std::size_t>(n) + 1, false);
+      side[static_cast<std::size_t>(nitrogen)] = true;
+      std::vector<int> stack{nitrogen};
+      bool ring = false;
+      while (!stack.empty()) {
+        const int a = stack.back();
+        stack.pop_back();
+        for (int next : lists[static_cast<std::size_t>(a)]) {
+          if (a == nitrogen && next == c) continue;
+          if (next == c) ring = true;
+          if (!side[static_cast<std::size_t>(next)]) {
+            side[static_cast<std::size_t>(next)] = true;
+            stack.push_back(next);
+          }
+        }
+      }
+      if (ring) continue;
+      const double dihedral =
+          dihedralOfPoints(position(oxygen), position(c), position(nitrogen), position(x));
+      const double target = std::fabs(dihedral) < kPi / 2 ? 0.0 : (dihedral > 0 ? kPi : -kPi);
+      const double turn = target - dihedral;
+      if (std::fabs(turn) < kPi / 180.0) continue;
+      const TVector3 origin = position(nitrogen);
+      const TVector3 axis = unit(origin - position(c));
+      if (axis.Norm() == 0.0) continue;
+      // Which way a turn about the C->N axis moves the dihedral: try it on X.
+      const TVector3 probe = (position(x) - origin).Rotate(axis, turn) + origin;
+      const double after = dihedralOfPoints(position(oxygen), position(c), origin, probe);
+      const double angle = std::fabs(std::remainder(after - target, 2 * kPi)) < 1e-6 ? turn : -turn;
+      for (int a = 1; a <= n; ++a)
+        if (side[static_cast<std::size_t>(a)] && a != nitrogen)
+          moveTo(a, (position(a) - origin).Rotate(axis, angle) + origin);
+      checkHandlers().call("OCNC group fixed at " + s.AtomSymbol[nitrogen] +
+                           std::to_string(nitrogen));
+      ++fixed;
+    }
+  }
+  return fixed;
+}
+
+double ScaleToBondLength() {
+  MoleculeStore& s = Store();
+  const int n = moleculeAtomCount();
+  double drawn = 0, expected = 0;
+  for (int k = 1; k <= s.BondCount; ++k) {
+    const int a = s.BondAtom1[k], b = s.BondAtom2[k];
+    if (s.BondType[k] == 5 || a < 1 || b < 1 || a > n || b > n) continue;
+    const int ea = s.AtomElement[a], eb = s.AtomElement[b];
+    if (ea < 1 || eb < 1 || ea >= nel || eb >= nel) continue;
+    const double ra = ElementCovRadius[ea], rb = ElementCovRadius[eb];
+    if (ra <= 0 || rb <= 0) continue;
+    const int type = s.BondType[k];
+    const double order = type == 2 ? 0.87 : type == 3 ? 0.78 : type == 4 ? 0.91 : 1.0;
+    drawn += (position(a) - position(b)).Norm();
+    expected += (ra + rb) * order;
+  }
+  if (drawn < 1e-9 || expected <= 0) return 1.0;
+  const double factor = expected / drawn;
+  TVector3 centre;
+  for (int i = 1; i <= n; ++i) centre += position(i);
+  centre = centre / n;
+  for (int i = 1; i <= n; ++i) moveTo(i, centre + factor * (position(i) - centre));
+  return factor;
 }
 
 double ZExtent() {

@@ -29,6 +29,27 @@ int FixCF3Groups();
 // them. Reports "SO2 group fixed at " + label + number; returns the count.
 int FixSO2Groups();
 
+// A flat drawing's saturated ring carbons made three-dimensional: a carbon with four single
+// bonds, two of them to atoms of a ring through it and two to terminal atoms, gets the two
+// terminal atoms above and below the plane of its ring neighbours, in the plane that bisects
+// them, at the tetrahedral angle and their old distances. Carbons whose substituents are
+// not both terminal are left as drawn (their configuration cannot be told from a flat
+// drawing). Reports "ring carbon fixed at " + label + number; returns the count.
+int FixRingCarbons();
+// Amide groups O=C-N-C made planar: when the C-N bond is a single bond outside any ring and
+// the nitrogen has three bonds, the nitrogen's side of the molecule is turned about the C-N
+// bond so that the dihedral O=C-N-X (X the nitrogen's first other non-hydrogen neighbour,
+// else its first other neighbour) becomes 0 or 180 degrees, whichever is nearer; bond
+// lengths and angles stay. Groups already within 1 degree are left. Reports "OCNC group
+// fixed at " + label + number of the nitrogen; returns the count.
+int FixOCNCGroups();
+// Scales the molecule about its geometric centre so that its mean bond length equals the
+// mean of the bond lengths the covalent radii give (sums of the radii; a double bond 0.87,
+// a triple 0.78, an aromatic 0.91 of that), for drawings made at another scale. Bonds of
+// type 5 and bonds to atoms without a covalent radius do not count. Returns the factor
+// applied; 1 (nothing changed) without such bonds or for coinciding bond atoms.
+double ScaleToBondLength();
+
 // The spread (max - min, Å) of the molecule's display z coordinates; 0 for no atoms.
 double ZExtent();
 

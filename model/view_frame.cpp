@@ -124,6 +124,13 @@ void ShiftToAtom1Anchor(int mode) {
   }
 }
 
+void ReanchorMolecule() {
+  const MoleculeStore& s = Store();
+  if (s.AtomCount < 1) return;
+  ShiftAtomsBack(s.AtomX[1] - s.Atom1AnchorX, s.AtomY[1] - s.Atom1AnchorY,
+                 s.AtomZ[1] - s.Atom1AnchorZ);
+}
+
 void OrientByThreeAtoms(int origin, int axis, int plane) {
   MoleculeStore& s = Store();
   const TVector3 o = atomAt(origin);

@@ -28,6 +28,9 @@ void SaveAtom1Anchor();
 // mode 2 shifts them back so that atom 1 returns to the remembered position, so writers can
 // bracket their work with 1 and 2.
 void ShiftToAtom1Anchor(int mode);
+// Shifts every atom (cell corners too) so that atom 1 is back at its anchor, as when the
+// centring check is switched off.
+void ReanchorMolecule();
 // View angles such that turning by -Z, -Y, -X about the origin atom puts the axis atom on +x
 // and the plane atom in the xy-plane (a plane atom collinear with the other two is replaced
 // by the next atom number); the origin atom's position becomes the anchor.

@@ -1,8 +1,10 @@
 #include "model/zmatrix.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "model/molecule_store.h"
 #include "model/range_error.h"
@@ -143,6 +145,30 @@ void LoadCartesianCopy() {
 void ClearAtomZmatTail() {
   MoleculeStore& s = Store();
   for (int i = 1; i <= s.AtomCount; ++i) s.AtomZmatTail[i].clear();
+}
+
+void completeReferences(int i) {
+  MoleculeStore& s = Store();
+  int* refs[] = {&s.AtomNA[i], &s.AtomNB[i], &s.AtomNC[i]};
+  const int needed = std::min(i - 1, 3);
+  std::vector<int> used;
+  for (int k = 0; k < 3; ++k) {
+    int& r = *refs[k];
+    if (k >= needed) {
+      r = 0;
+      continue;
+    }
+    if (r < 1 || r >= i || std::find(used.begin(), used.end(), r) != used.end()) {
+      r = 1;
+      while (std::find(used.begin(), used.end(), r) != used.end()) ++r;
+    }
+    used.push_back(r);
+  }
+}
+
+void zmtxyz() {
+  gmetry();
+  LoadCartesianCopy();
 }
 
 }  // namespace model

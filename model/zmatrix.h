@@ -15,6 +15,13 @@ void xyzint();
 // AtomCoord := display coordinates, and back.
 void StoreCartesianCopy();
 void LoadCartesianCopy();
+// The Z-matrix into the Cartesian copy (gmetry) and from there into the display coordinates.
+// Throws RangeError as gmetry.
+void zmtxyz();
+// Keeps atom i's valid references (earlier atoms, all different) and fills the others with
+// the lowest earlier atoms not yet used; an atom among the first three gets only as many as
+// it needs.
+void completeReferences(int i);
 // Empties the trailing Z-matrix text of every atom.
 void ClearAtomZmatTail();
 

@@ -1,28 +1,71 @@
 #!/usr/bin/env bash
-# Builds the readers' libFuzzer targets with clang and runs each for a while (default 30 s),
-# starting from the seed files of fileio/fuzz/seeds (conformer/formats/fuzz/seeds for the
-# conformer generator's MDL reader). Usage: scripts/fuzz.sh [seconds]
+# Builds the readers' libFuzzer targets with clang (only they and the libraries they link)
+# and runs each for a while, starting from its seed files. A finding (a crash, a sanitizer
+# report or a leak) ends the script with a failure; libFuzzer leaves the input that caused it
+# as crash-* or leak-* in build/fuzz/findings.
+# Usage: scripts/fuzz.sh [seconds per target, default 30] [target ...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
+shift || true
 build="$root/build/fuzz"
+
+# One line per target: its name, the folder of its seed files (from the source root) and
+# the pattern the seeds match there. A library adds its own targets here, built by its
+# CMakeLists.txt when QUORVALEN_FUZZ is on.
+targets=(
+  "fileio_fuzz_mol2         fileio/fuzz/seeds  *.mol2"
+  "fileio_fuzz_sdf          fileio/fuzz/seeds  *.sdf"
+  "fileio_fuzz_pdb          fileio/fuzz/seeds  *.pdb"
+  "fileio_fuzz_xyz          fileio/fuzz/seeds  *.xyz"
+  "fileio_fuzz_gjf          fileio/fuzz/seeds  *.gjf"
+  "fileio_fuzz_mop          fileio/fuzz/seeds  *.mop"
+  "fileio_fuzz_xjx          fileio/fuzz/seeds  *.xjx"
+  "fileio_fuzz_xjy          fileio/fuzz/seeds  *.xjy"
+  "fileio_fuzz_inp          fileio/fuzz/seeds  *.inp"
+  "fileio_fuzz_sdf_frames   fileio/fuzz/seeds  *.sdf"
+  "fileio_fuzz_mol2_frames  fileio/fuzz/seeds  *.mol2"
+  "conformer_fuzz_mdl       conformer/formats/fuzz/seeds  *.sdf"
+)
+
+selected=("$@")
+chosen=()
+for entry in "${targets[@]}"; do
+  read -r name _ _ <<<"$entry"
+  if [ ${#selected[@]} -eq 0 ] || [[ " ${selected[*]} " == *" $name "* ]]; then
+    chosen+=("$entry")
+  fi
+done
+names=()
+for entry in "${chosen[@]}"; do
+  read -r name _ _ <<<"$entry"
+  names+=("$name")
+done
+
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DQUORVALEN_SANITIZE=ON -DQUORVALEN_FUZZ=ON -DQUORVALEN_BUILD_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link"
-cmake --build "$build" -j 3 --target fileio_fuzz_mol2 fileio_fuzz_sdf fileio_fuzz_pdb \
-  fileio_fuzz_xyz fileio_fuzz_gjf fileio_fuzz_mop fileio_fuzz_xjx conformer_fuzz_mdl
-for extension in mol2 sdf pdb xyz gjf mop xjx; do
-  corpus="$build/corpus/$extension"
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
+
+mkdir -p "$build/findings"
+for entry in "${chosen[@]}"; do
+  read -r name seeds pattern <<<"$entry"
+  program="$(find "$build" -type f -name "$name" -perm -u+x | head -n 1)"
+  if [ -z "$program" ]; then
+    echo "fuzz: $name was not built" >&2
+    exit 1
+  fi
+  corpus="$build/corpus/$name"
   mkdir -p "$corpus"
-  cp "$root"/fileio/fuzz/seeds/*."$extension" "$corpus/" 2>/dev/null || true
-  echo "fuzz: $extension for $seconds s"
-  (cd "$build" && "$build/fileio/fileio_fuzz_$extension" -max_total_time="$seconds" \
-     -max_len=8192 "$corpus")
+  # shellcheck disable=SC2086
+  cp "$root/$seeds"/$pattern "$corpus/"
+  echo "fuzz: $name for $seconds s"
+  (cd "$build/findings" && "$program" -max_total_time="$seconds" -max_len=8192 \
+     -print_final_stats=0 "$corpus" 2>"$build/findings/$name.log") || {
+    tail -n 40 "$build/findings/$name.log" >&2
+    echo "fuzz: $name found a fault; the input is in $build/findings" >&2
+    exit 1
+  }
 done
-corpus="$build/corpus/conformer_mdl"
-mkdir -p "$corpus"
-cp "$root"/conformer/formats/fuzz/seeds/*.sdf "$corpus/"
-echo "fuzz: conformer mdl for $seconds s"
-(cd "$build" && "$build/conformer/formats/conformer_fuzz_mdl" -max_total_time="$seconds" \
-   -max_len=8192 "$corpus")
-rm -f "$build"/qv_fuzz_input_*
+rm -f "$build"/findings/qv_fuzz_input_*
+echo "fuzz: no findings"

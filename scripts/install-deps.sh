@@ -17,6 +17,9 @@ packages=(
   libbenchmark-dev
   # the yardstick of the PIO eigen solver's benchmark (LAPACK's dsyev)
   liblapack-dev
+  # fuzzing the readers (scripts/fuzz.sh): clang and its libFuzzer runtime
+  clang
+  libclang-rt-14-dev
   # libraries
   zlib1g-dev
   libjpeg-dev

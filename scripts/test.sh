@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the suite and runs the whole test suite.
-# The tests are built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The tests are built with AddressSanitizer and UndefinedBehaviorSanitizer; before them the
+# readers' fuzz targets run briefly (QUORVALEN_FUZZ_SECONDS each, default 5).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -11,6 +12,8 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DQUORVALEN_SANITIZE=ON -DQUORVALEN_WERROR="$werror"
 cmake --build "$root/build/test" -j "$jobs"
+# Each reader's fuzz target for a few seconds; a finding fails the run.
+"$root/scripts/fuzz.sh" "${QUORVALEN_FUZZ_SECONDS:-5}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
 export QT_QPA_PLATFORM=offscreen

@@ -1,32 +1,48 @@
 #include <QApplication>
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "fileio/central_io.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_msg_dlg.h"
+#include "mainwindow/startup.h"
 #include "model/messages.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/ui.h"
 
 int main(int argc, char** argv) {
   try {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    // A batch mode ends the program by itself and may run where there is no display and no
+    // one to close a message box: it then runs on Qt's offscreen platform, and the core's
+    // messages go to standard error.
+    const bool batch =
+        fileio::IsBatchModeWord(mainwindow::ParseCommandLine(args, std::string()).batchMode);
+    if (batch && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
+      setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication qt(argc, argv);
     ui::Application app;
     app.SetTitle(mainwindow::kApplicationTitle);
-    // Messages of the core routines appear as message boxes.
-    model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
+    if (batch)
+      model::messageHandlers().add(
+          [](const std::string& text) { std::fprintf(stderr, "quorvalen: %s\n", text.c_str()); });
+    else
+      // Messages of the core routines appear as message boxes.
+      model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
     mainwindow::StartOptions options;
-    options.args.assign(argv + 1, argv + argc);
+    options.args = args;
     // Forms of later parts of the program are created here, in their fixed order, as they
     // are built.
     app.CreateForm<mainwindow::TFormMain>(std::move(options));
     app.CreateForm<mainwindow::TFormMsgDlg>();
     ui::qt::QtBinding binding(app);
     app.Run();
-    return 0;
+    return fileio::BatchExitCode;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error: %s\n", e.what());
     return 1;

@@ -1,6 +1,7 @@
 // libFuzzer target for one reader, chosen by QV_FUZZ_EXTENSION: the input becomes a file
 // of that extension and goes through the central reader (or the settings reader for
-// "xjx"). Any outcome but a crash or a sanitizer report is fine.
+// "xjx"). With QV_FUZZ_FRAMES set it goes through the animation import of the extension
+// instead, and every frame is read. Any outcome but a crash or a sanitizer report is fine.
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "fileio/animation_source.h"
 #include "fileio/central_io.h"
 #include "fileio/settings_file.h"
 #include "model/current_file.h"
@@ -38,6 +40,38 @@ void setUp() {
   model::debugLogHandlers().add([](const std::string&) {});
 }
 
+// The animation import, then every frame forward and the first again (a rewind), as the
+// animation window steps through them.
+void readFrames() {
+  const bool sdf = std::string(QV_FUZZ_EXTENSION) == "sdf";
+  try {
+    if (sdf)
+      fileio::impSDF(inputPath());
+    else
+      fileio::importMol2Animation(inputPath());
+  } catch (const std::runtime_error&) {
+    return;
+  }
+  fileio::AnimationSource& source = fileio::animationSource();
+  const int frames = static_cast<int>(source.List1.size());
+  for (int k : {0, frames - 1, 0}) {
+    if (k < 0) continue;
+    std::string last;
+    try {
+      if (!source.seekFrame(k, !sdf, last)) continue;
+      if (sdf) {
+        model::Store().SdfRecordHeader = last + "\r\n";
+        fileio::ReadSDFRecord();
+      } else {
+        fileio::readMOL2();
+      }
+    } catch (const std::runtime_error&) {
+      model::ResetStore();
+    }
+  }
+  source.fr_read.reset();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -54,6 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return 0;
     }
     fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadAll);
+    return 0;
+  }
+  if (QV_FUZZ_FRAMES) {
+    readFrames();
     return 0;
   }
   model::CurrentFile = model::SavedCurrentFile = inputPath();

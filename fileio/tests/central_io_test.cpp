@@ -35,7 +35,11 @@ TEST_F(CentralIoTest, ReadsByExtensionBuildsBondsAndEntersTheFolder) {
   const std::string xyz = m_dir.write("sub/Water.XYZ", xyzText(water));
   model::ResetStore();
   open(xyz);
+  std::vector<std::string> around;
+  const int before = beforeReadHandlers().add([&] { around.push_back("before"); });
+  const int after = afterReadHandlers().add([&] { around.push_back(model::CurrentBaseName); });
   ASSERT_TRUE(readfile()) << lastMessage();
+  EXPECT_EQ(around, (std::vector<std::string>{"before", "Water"}));
   EXPECT_EQ(model::Store().AtomCount, 3);
   // XYZ files hold no bonds: they come from the distances.
   EXPECT_EQ(model::Store().BondCount, 2);
@@ -47,6 +51,12 @@ TEST_F(CentralIoTest, ReadsByExtensionBuildsBondsAndEntersTheFolder) {
   open(monomer);
   ASSERT_TRUE(readfile()) << lastMessage();
   EXPECT_EQ(model::Store().BondCount, 2);
+  // A failed read tells only the first.
+  open(m_dir.write("bad.xyz", "2\n\nO 0 0\n"));
+  EXPECT_FALSE(readfile());
+  beforeReadHandlers().remove(before);
+  afterReadHandlers().remove(after);
+  EXPECT_EQ(around.size(), 5u);
 }
 
 TEST_F(CentralIoTest, FailedReadKeepsTheMoleculeAndTheCurrentFile) {
@@ -182,7 +192,7 @@ TEST_F(CentralIoTest, FuzzSeedFilesReadCleanly) {
     EXPECT_GE(model::Store().AtomCount, 3);
     ++read;
   }
-  EXPECT_EQ(read, 6);
+  EXPECT_EQ(read, 8);
 }
 
 // Random damage to good files, run through the central reader: every outcome is a read or

@@ -290,6 +290,42 @@ TEST_F(FormatsTest, EngineInputsWriteWhatTheyReadBack) {
   SaveMOP(m_dir.file("w.inp"), "inp", 1);
   EXPECT_NE(TempDir::read(m_dir.file("w.inp")).find(" $DATA\r\nwater\r\nC1\r\nO     8.0"),
             std::string::npos);
+  // The GAMESS input reads back with its groups as the keyword text, in the unit the head
+  // names.
+  for (const char* units : {"", " UNITS=BOHR"}) {
+    SCOPED_TRACE(units);
+    KeywordText = std::string(" $CONTRL RUNTYP=ENERGY") + units + " $END\r\n";
+    const std::string inp = m_dir.file("g.inp");
+    SaveMOP(inp, "inp", 1);
+    std::string groups;
+    const MoleculeData g = readGamessInputFile(inp, groups);
+    EXPECT_EQ(groups, KeywordText);
+    EXPECT_EQ(g.title, "water");
+    ASSERT_EQ(g.atoms.size(), 3u);
+    EXPECT_EQ(g.atoms[0].element, 8);
+    EXPECT_NEAR(distance(g.atoms[0], g.atoms[1]), distance(before.atoms[0], before.atoms[1]), 1e-6);
+  }
+  const struct {
+    const char* label;
+    const char* text;
+    const char* found;
+  } bad[] = {
+      {"symmetry", " $DATA\nt\nCNV 2\n\nO 8.0 0 0 0\n $END\n", "g.inp:3:"},
+      {"short atom line", " $DATA\nt\nC1\nO 8.0 0 0\n $END\n", "g.inp:4:"},
+      {"no end", " $DATA\nt\nC1\nO 8.0 0 0 0\n", "g.inp:4:"},
+      {"Z-matrix", " $CONTRL COORD=ZMT $END\n $DATA\nt\nC1\nO\n $END\n", "g.inp:1:"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.label);
+    const std::string inp = m_dir.write("g.inp", c.text);
+    std::string groups;
+    try {
+      (void)readGamessInputFile(inp, groups);
+      ADD_FAILURE() << "no error";
+    } catch (const model::ParseError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.found), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST_F(FormatsTest, SceneFileReadsBackInTheViewer) {

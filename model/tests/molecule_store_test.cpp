@@ -5,11 +5,16 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "model/debug_log.h"
 #include "model/dipole_arrow.h"
 #include "model/store_bonds.h"
 #include "model/store_geometry.h"
 #include "model/store_molecules.h"
+#include "model/view_frame.h"
 #include "model/zmatrix.h"
 #include "store_fixture.h"
 
@@ -238,6 +243,73 @@ TEST_F(MoleculeStoreTest, MoleculesAndGroups) {
   EXPECT_EQ(s.MarkedCount, 1);
   EXPECT_EQ(s.AtomWork[2], 1);
   EXPECT_EQ(s.AtomWork[6], 0);
+}
+
+TEST_F(MoleculeStoreTest, MoleculeListLogsMassFormulaAndCentre) {
+  buildSample();
+  MakeBonds(0, 1);
+  SplitIntoMolecules();
+  std::vector<std::string> log;
+  const int id = debugLogHandlers().add([&](const std::string& line) { log.push_back(line); });
+  const std::vector<double> mass = SumMoleculeMasses();
+  const std::vector<int> kind = ClassifyMolecules();
+  const std::vector<TVector3> centre = CalcMoleculeCentroids();
+  log.clear();
+  ListMolecules();
+  debugLogHandlers().remove(id);
+  ASSERT_EQ(mass.size(), 4u);
+  EXPECT_NEAR(mass[1], 15.999 + 2 * 1.008, 1e-9);
+  EXPECT_NEAR(mass[3], 12.011 + 4 * 1.008, 1e-9);
+  EXPECT_EQ(kind, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(moleculeFormula(1), "H2O");
+  EXPECT_EQ(moleculeFormula(2), "ClH");
+  EXPECT_EQ(moleculeFormula(3), "CH4");
+  EXPECT_NEAR(centre[3].z, 10, 1e-12);
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[2], "molecule 3 atoms 5 mass 16.043 CH4 centre 0 0 10");
+}
+
+TEST_F(MoleculeStoreTest, BondOrdersFromTheElementPairs) {
+  // Acetonitrile's C-C and C#N, a carbonyl C=O, and a nitro group drawn with single bonds,
+  // whose nitrogen already has the three bonds of its valence: short as they are, its N-O
+  // bonds stay single rather than make a five-valent nitrogen.
+  ElementSymbol[7] = "N";
+  const int c1 = addAtom("C", 6, 0, 0, 0), c2 = addAtom("C", 6, 1.46, 0, 0),
+            n = addAtom("N", 7, 2.62, 0, 0);
+  const int c3 = addAtom("C", 6, 0, 5, 0), o = addAtom("O", 8, 1.21, 5, 0);
+  const int nn = addAtom("N", 7, 0, 10, 0), o1 = addAtom("O", 8, 1.22, 10, 0),
+            o2 = addAtom("O", 8, -0.6, 11.06, 0), c4 = addAtom("C", 6, -0.75, 8.7, 0);
+  for (auto [a, b] : {std::pair{c1, c2}, {c2, n}, {c3, o}, {nn, o1}, {nn, o2}, {nn, c4}})
+    addBond(a, b, 1);
+  AssignBondOrders();
+  MoleculeStore& s = Store();
+  EXPECT_EQ(s.BondType[FindBond(c1, c2)], 1);
+  EXPECT_EQ(s.BondType[FindBond(c2, n)], 3);
+  EXPECT_EQ(s.BondType[FindBond(c3, o)], 2);
+  EXPECT_EQ(s.BondType[FindBond(nn, o1)], 1);
+  EXPECT_EQ(s.BondType[FindBond(nn, o2)], 1);
+  EXPECT_EQ(s.BondType[FindBond(nn, c4)], 1);
+}
+
+TEST_F(MoleculeStoreTest, ZmatrixToDisplayAndBackToTheAnchor) {
+  addAtom("O", 8, 0, 0, 0);
+  addAtom("H", 1, 0.96, 0, 0);
+  addAtom("H", 1, -0.24, 0.93, 0);
+  StoreCartesianCopy();
+  Store().AtomNA[2] = -1;
+  xyzint();
+  Store().AtomGeo[1][2] = 1.5;
+  zmtxyz();
+  EXPECT_NEAR(Distance3D(1, 1, 2), 1.5, 1e-9);
+  MoleculeStore& s = Store();
+  s.Atom1AnchorX = 1;
+  s.Atom1AnchorY = 2;
+  s.Atom1AnchorZ = 3;
+  const double dx = s.AtomX[2] - s.AtomX[1];
+  ReanchorMolecule();
+  EXPECT_DOUBLE_EQ(s.AtomX[1], 1);
+  EXPECT_DOUBLE_EQ(s.AtomZ[1], 3);
+  EXPECT_NEAR(s.AtomX[2] - s.AtomX[1], dx, 1e-12);
 }
 
 TEST_F(MoleculeStoreTest, MarksAtomsStrictlyInsideTheRectangle) {

@@ -130,6 +130,20 @@ void expectValidReferences() {
   }
 }
 
+TEST_F(StoreRenumberTest, LastAtomMovesBehindAnEarlierOne) {
+  buildEthanol();
+  addAtom("H", 1, -0.5, -0.9, 0);
+  addBond(4, 5, 1);
+  Store().AtomFlagText[2][5] = "ALA";
+  MoveLastAtomTo(2, 1);
+  EXPECT_EQ(symbols(), (std::vector<std::string>{"H", "O", "H", "C", "C"}));
+  EXPECT_EQ(Store().AtomFlagText[2][3], "ALA");
+  EXPECT_NE(FindBond(3, 5), 0);
+  EXPECT_NE(FindBond(2, 1), 0);
+  MoveLastAtomTo(5, 0);
+  EXPECT_EQ(symbols(), (std::vector<std::string>{"H", "O", "H", "C", "C"}));
+}
+
 TEST_F(StoreRenumberTest, InsertDummyAtomBehindTheSelectedAtom) {
   buildEthanol();
   MoleculeStore& s = Store();

@@ -13,6 +13,7 @@
 #include "model/process_globals.h"
 #include "model/store_geometry.h"
 #include "model/undo_redo.h"
+#include "model/vector3.h"
 #include "model/view_frame.h"
 #include "store_fixture.h"
 #include "temp_dir.h"
@@ -132,6 +133,94 @@ TEST_F(StructureRepairsTest, FlatCF3AndSO2GroupsBecomeTetrahedral) {
   for (int a = 2; a <= 5; ++a) addBond(1, a, 1);
   EXPECT_EQ(FixCF3Groups(), 0);
   EXPECT_EQ(ZExtent(), 0);
+}
+
+TEST_F(StructureRepairsTest, FlatRingCarbonsGetTheirSubstituentsAboveAndBelow) {
+  const double toDegrees = 180.0 / 3.14159265358979323846;
+  // A flat cyclohexane with both hydrogens of each carbon drawn in the ring's plane, and a
+  // propane whose middle carbon looks the same but lies in no ring.
+  for (int k = 0; k < 6; ++k)
+    addAtom("C", 6, 1.52 * std::cos(k * 1.0471975511965976),
+            1.52 * std::sin(k * 1.0471975511965976), 0);
+  for (int k = 1; k <= 6; ++k) addBond(k, k % 6 + 1, 1);
+  for (int k = 1; k <= 6; ++k) {
+    const double angle = (k - 1) * 1.0471975511965976;
+    for (double spread : {-0.4, 0.45}) {
+      const int h = addAtom("H", 1, Store().AtomX[k] + 1.09 * std::cos(angle + spread),
+                            Store().AtomY[k] + 1.09 * std::sin(angle + spread), 0);
+      addBond(k, h, 1);
+    }
+  }
+  const int p1 = addAtom("C", 6, 10, 0, 0), p2 = addAtom("C", 6, 11.5, 0.5, 0),
+            p3 = addAtom("C", 6, 13, 0, 0);
+  const int ph[] = {addAtom("H", 1, 11.2, 1.5, 0), addAtom("H", 1, 11.9, 1.5, 0)};
+  addBond(p1, p2, 1);
+  addBond(p2, p3, 1);
+  for (int h : ph) addBond(p2, h, 1);
+  // A hint of depth in the drawing (a wedge) is kept: this hydrogen stays below.
+  Store().AtomZ[7] = -0.1;
+  std::vector<std::string> findings;
+  const int id = checkHandlers().add([&](const std::string& t) { findings.push_back(t); });
+  EXPECT_EQ(FixRingCarbons(), 6);
+  EXPECT_LT(Store().AtomZ[7], -0.5);
+  checkHandlers().remove(id);
+  ASSERT_EQ(findings.size(), 6u);
+  EXPECT_EQ(findings[0], "ring carbon fixed at C1");
+  for (int k = 1; k <= 6; ++k) {
+    SCOPED_TRACE(k);
+    const int h1 = 7 + 2 * (k - 1), h2 = h1 + 1;
+    if (k > 1) {
+      EXPECT_NEAR(Distance3D(1, k, h1), 1.09, 1e-9);
+    }
+    EXPECT_NEAR(bangle(1, h1, k, h2) * toDegrees, 109.4712206344907, 1e-9);
+    EXPECT_LT(Store().AtomZ[h1] * Store().AtomZ[h2], 0);
+  }
+  for (int h : ph) EXPECT_EQ(Store().AtomZ[h], 0);
+}
+
+TEST_F(StructureRepairsTest, TwistedAmideTurnedFlat) {
+  // N-methylacetamide, heavy atoms and the N-H, with the nitrogen's side twisted about C-N.
+  const int c = addAtom("C", 6, 0, 0, 0);
+  const int o = addAtom("O", 8, -0.6, 1.05, 0);
+  const int methyl = addAtom("C", 6, -0.8, -1.25, 0);
+  const int n = addAtom("N", 7, 1.33, 0, 0);
+  const int h = addAtom("H", 1, 1.83, 0.87, 0);
+  const int cn = addAtom("C", 6, 2.05, -1.25, 0);
+  addBond(c, o, 2);
+  addBond(c, methyl, 1);
+  addBond(c, n, 1);
+  addBond(n, h, 1);
+  addBond(n, cn, 1);
+  const TVector3 axis{1, 0, 0};
+  for (int a : {h, cn}) {
+    const TVector3 p =
+        TVector3{Store().AtomX[a] - 1.33, Store().AtomY[a], Store().AtomZ[a]}.Rotate(axis, 0.7);
+    Store().AtomX[a] = p.x + 1.33;
+    Store().AtomY[a] = p.y;
+    Store().AtomZ[a] = p.z;
+  }
+  const double length = Distance3D(1, n, cn);
+  EXPECT_EQ(FixOCNCGroups(), 1);
+  EXPECT_NEAR(std::fabs(CalcDihedral(1, o, c, n, cn)), 3.14159265358979323846, 1e-9);
+  EXPECT_NEAR(std::fabs(CalcDihedral(1, o, c, n, h)), 0, 1e-9);
+  EXPECT_NEAR(Distance3D(1, n, cn), length, 1e-9);
+  // Already flat: nothing more to do.
+  EXPECT_EQ(FixOCNCGroups(), 0);
+}
+
+TEST_F(StructureRepairsTest, DrawingScaledToCovalentBondLengths) {
+  EXPECT_EQ(ScaleToBondLength(), 1.0);
+  addAtom("C", 6, 0, 0, 0);
+  addAtom("C", 6, 1, 0, 0);
+  addAtom("O", 8, 1, 0.8, 0);
+  addBond(1, 2, 1);
+  addBond(2, 3, 2);
+  const double expected = (0.76 + 0.76) + 0.87 * (0.76 + 0.66);
+  EXPECT_NEAR(ScaleToBondLength(), expected / 1.8, 1e-12);
+  EXPECT_NEAR(Distance3D(1, 1, 2) + Distance3D(1, 2, 3), expected, 1e-12);
+  CalcGeometricCentre();
+  EXPECT_NEAR(Store().CentreX, 2.0 / 3.0, 1e-12);
+  EXPECT_NEAR(Store().CentreY, 0.8 / 3.0, 1e-12);
 }
 
 TEST_F(StructureRepairsTest, ZExtentOfTheMoleculeOnly) {

@@ -1,0 +1,219 @@
+#include "fileio/animation_source.h"
+
+#include <cmath>
+
+#include "fileio/engine_inputs.h"
+#include "fileio/mol2_format.h"
+#include "fileio/molecule_data.h"
+#include "fileio/sdf_format.h"
+#include "model/debug_log.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/run_time_text.h"
+
+namespace fileio {
+
+namespace {
+
+bool isMol2Start(const std::string& line) {
+  return model::Trim(line) == "@<TRIPOS>MOLECULE";
+}
+
+// Fills the source once the whole file has been scanned, so that a failed scan leaves the
+// previous source as it was.
+void install(const std::string& file, const std::string& kind, const std::string& plotColumn,
+             std::vector<std::string> labels, const std::vector<int>& firstLines) {
+  model::MoleculeStore& s = model::Store();
+  AnimationSource& source = animationSource();
+  source.fr_read = std::make_unique<LineSource>(file);
+  source.LabelFile = file;
+  source.LabelProg = kind;
+  source.nplot = plotColumn;
+  source.reloadEnabled = kind == "SDF";
+  source.List1 = std::move(labels);
+  source.nSerch_z = 0;
+  for (std::size_t k = 0; k < firstLines.size(); ++k)
+    s.AnimFrameIndex[static_cast<int>(k) + 1] = firstLines[k];
+  s.AnimFrameCount = 0;
+  animationImportHandlers().call();
+}
+
+void noteLeftOut(const std::string& file, int total) {
+  if (total > kMaxAnimationFrames)
+    model::ShowMessage(file + ": " + std::to_string(total) + " structures; only the first " +
+                       std::to_string(kMaxAnimationFrames) + " are shown");
+}
+
+}  // namespace
+
+AnimationSource& animationSource() {
+  static AnimationSource source;
+  return source;
+}
+
+model::CallbackList<>& animationImportHandlers() {
+  static model::CallbackList<> handlers;
+  return handlers;
+}
+
+bool AnimationSource::seekFrame(int k, bool stopBefore, std::string& last) {
+  model::MoleculeStore& s = model::Store();
+  if (!fr_read || k < 0 || k >= kMaxAnimationFrames) return false;
+  if (k != 0 && k == nSerch_z) return false;
+  if (k <= nSerch_z) {
+    fr_read->rewind();
+    s.AnimFrameCount = 0;
+    model::WriteDebugLog("reset");
+  }
+  nSerch_z = k;
+  const int target = s.AnimFrameIndex[k + 1];
+  std::string line;
+  while ((stopBefore ? fr_read->line() + 1 : fr_read->line()) < target && fr_read->next(line)) {
+    last = line;
+    s.AnimFrameCount = fr_read->line();
+  }
+  return true;
+}
+
+void impSDF(const std::string& file) {
+  LineSource in(file);
+  std::vector<std::string> labels;
+  std::vector<int> firstLines;
+  std::string line, name, comment, items, plotColumn = "4";
+  int inRecord = 0, total = 0;
+  bool tagPending = false;
+  std::string tag;
+  const auto finish = [&] {
+    if (total <= kMaxAnimationFrames)
+      labels.push_back(std::to_string(total) + " " + model::Trim(name) + " " +
+                       model::Trim(comment) + items);
+  };
+  while (in.next(line)) {
+    ++inRecord;
+    if (inRecord == 1) {
+      ++total;
+      if (total <= kMaxAnimationFrames) firstLines.push_back(in.line());
+      name = line;
+      comment.clear();
+      items.clear();
+      tagPending = false;
+    } else if (inRecord == 3) {
+      comment = line;
+      if (total == 1 && line.find(" ,E = ") != std::string::npos) plotColumn = "6";
+    }
+    if (line.rfind("$$$$", 0) == 0) {
+      finish();
+      inRecord = 0;
+    } else if (inRecord > 3 && line.rfind(">", 0) == 0) {
+      const std::size_t open = line.find('<'), close = line.find('>', open);
+      tagPending = open != std::string::npos && close != std::string::npos;
+      if (tagPending) tag = line.substr(open, close - open + 1);
+    } else if (tagPending) {
+      items += "  " + tag + ";" + model::Trim(line);
+      tagPending = false;
+    }
+  }
+  if (inRecord > 0) finish();
+  if (total == 0) in.fail("an SD record", "an empty file");
+  noteLeftOut(file, total);
+  install(file, "SDF", plotColumn, std::move(labels), firstLines);
+}
+
+void importMol2Animation(const std::string& file) {
+  LineSource in(file);
+  std::vector<std::string> labels;
+  std::vector<int> firstLines;
+  std::string line;
+  int total = 0;
+  bool nameNext = false;
+  while (in.next(line)) {
+    if (nameNext) {
+      labels.back() += " " + model::Trim(line);
+      nameNext = false;
+    } else if (isMol2Start(line)) {
+      ++total;
+      if (total > kMaxAnimationFrames) continue;
+      firstLines.push_back(in.line());
+      labels.push_back(std::to_string(total));
+      nameNext = true;
+    }
+  }
+  if (total == 0) in.fail("a @<TRIPOS>MOLECULE section", "the end of the file");
+  noteLeftOut(file, total);
+  install(file, "MOL2", "2", std::move(labels), firstLines);
+}
+
+void ReadSDFRecord() {
+  AnimationSource& source = animationSource();
+  if (!source.fr_read) return;
+  model::MoleculeStore& s = model::Store();
+  std::string header = s.SdfRecordHeader;
+  while (!header.empty() && (header.back() == '\n' || header.back() == '\r')) header.pop_back();
+  MoleculeData m;
+  readSdfRecordAfterHeader(*source.fr_read, m, header);
+  s.AnimFrameCount = source.fr_read->line();
+  double factor = 1.0;
+  try {
+    factor = model::StrToFloatDot(model::Trim(source.factor));
+  } catch (const model::ConvertError&) {
+    factor = 1.0;
+  }
+  if (!std::isfinite(factor)) factor = 1.0;
+  for (MoleculeAtom& a : m.atoms) {
+    a.x *= factor;
+    a.y *= factor;
+    a.z *= factor;
+  }
+  storeMolecule(m);
+  s.SdfRecordHeader = header + "\r\n";
+}
+
+void readMOL2() {
+  AnimationSource& source = animationSource();
+  if (!source.fr_read) return;
+  MoleculeData m;
+  const bool found = readMol2Record(*source.fr_read, m);
+  model::Store().AnimFrameCount = source.fr_read->line();
+  if (found) storeMolecule(m);
+}
+
+void readMOPFrame(const std::string& kind, const std::string& pathOrLabel, int first) {
+  if (first == 1) {
+    if (kind == "inp")
+      ReadGamessInput(pathOrLabel);
+    else
+      readMopacInput(pathOrLabel);
+    return;
+  }
+  AnimationSource& source = animationSource();
+  if (!source.fr_read) return;
+  model::WriteDebugLog(pathOrLabel);
+  LineSource& in = *source.fr_read;
+  std::string keywords;
+  MoleculeData m;
+  if (kind == "inp") {
+    m = readGamessInput(in, keywords);
+    KeywordText = keywords;
+  } else {
+    const int before = in.line();
+    std::vector<std::string> lines;
+    std::string line;
+    // The head: three lines, one more for each keyword line continued with "&" or "+".
+    std::size_t head = 3;
+    while (lines.size() < head && in.next(line)) {
+      const std::string t = model::Trim(line);
+      if (!t.empty() && (t.back() == '&' || t.find(" +") != std::string::npos)) ++head;
+      lines.push_back(line);
+    }
+    while (in.next(line)) {
+      if (model::Trim(line).empty()) break;
+      lines.push_back(line);
+    }
+    m = parseMopacInput(in.path(), lines, 0, before, keywords);
+  }
+  model::Store().AnimFrameCount = in.line();
+  storeMolecule(m);
+}
+
+}  // namespace fileio

@@ -1,0 +1,71 @@
+// The frame source of the animation window as this library's multi-structure importers fill
+// it: SD files (impSDF) and multi-record MOL2 files. Only line positions are kept; a frame
+// is read on demand into the main molecule, so a file of any size is stepped through with
+// one frame in memory.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fileio/text_fields.h"
+#include "model/callback_list.h"
+
+namespace fileio {
+
+// The window's controls and fields the importers set, under the window's names.
+struct AnimationSource {
+  std::string LabelFile;  // the source path
+  std::string LabelProg;  // the kind: "SDF" or "MOL2"
+  std::string nplot;      // label column of the energy plot
+  bool reloadEnabled = false;
+  std::vector<std::string> List1;  // one label per frame
+  std::unique_ptr<LineSource> fr_read;
+  std::string factor = "1.0";  // hidden: scale of the SDF coordinates
+  int nSerch_z = 0;            // the frame last read
+
+  // The sequential seek for frame k (0-based): false when frame k is the frame last read
+  // (k > 0), so nothing need be read again. Otherwise the reader rewinds when k is not past
+  // the last frame read, then reads on until it has read line AnimFrameIndex[k + 1] (SDF:
+  // that record's first line, which it returns in `last`), or, with stopBefore (MOL2),
+  // until that line is the next to be read. AnimFrameCount follows every line read.
+  [[nodiscard]] bool seekFrame(int k, bool stopBefore, std::string& last);
+};
+
+AnimationSource& animationSource();
+// Called when an importer has filled the source: the window selects frame 0, sets its
+// scroll bar and reads the frame (Load_C).
+model::CallbackList<>& animationImportHandlers();
+
+// At most this many frames are addressable (AnimFrameIndex 1 .. 20000); later records are
+// left out with a message.
+inline constexpr int kMaxAnimationFrames = 20000;
+
+// Imports a multi-record SD file as the source of kind "SDF": a label per record (its
+// number, name line, comment line and each data item as "<tag>;value"), AnimFrameIndex[k] =
+// the line number of record k's first line, nplot "4", or "6" when the first record's third
+// line holds " ,E = "; reload enabled. Throws model::FileError when the file cannot be
+// opened and model::ParseError when it holds no record; the previous source stays then.
+void impSDF(const std::string& file);
+// Imports a multi-record MOL2 file as the source of kind "MOL2": a label per molecule (its
+// number and name), AnimFrameIndex[k] = the line number of its "@<TRIPOS>MOLECULE" line,
+// nplot "2". Throws as impSDF.
+void importMol2Animation(const std::string& file);
+
+// Reads the record at the reader's position into the main molecule, the record's first
+// line being SdfRecordHeader; coordinates are multiplied by `factor` (1 when it is no
+// number). Throws model::ParseError on a malformed record, leaving the molecule as it was.
+void ReadSDFRecord();
+// Reads the molecule at the reader's position into the main molecule; throws as
+// ReadSDFRecord.
+void readMOL2();
+// One MOPAC (kind "dat", "mop", "arc") or GAMESS ("inp") geometry into the main molecule.
+// With first 1 the file pathOrLabel is read whole (an archive's final geometry; a GAMESS
+// input's $ groups into KeywordText and its title into MolTitle). Otherwise the geometry is
+// read from the window's reader at its position (a MOPAC head of three lines, after the
+// "FINAL GEOMETRY OBTAINED" line of an archive or listing, then the atom lines up to a blank
+// line) and pathOrLabel goes to the debug log. Throws model::ParseError on a malformed
+// geometry, leaving the molecule as it was.
+void readMOPFrame(const std::string& kind, const std::string& pathOrLabel, int first);
+
+}  // namespace fileio

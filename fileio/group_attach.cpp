@@ -1,0 +1,256 @@
+#include "fileio/group_attach.h"
+
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "fileio/mol2_format.h"
+#include "fileio/parts_file.h"
+#include "model/edit_host.h"
+#include "model/element_table.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/parts_files.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+#include "model/store_bonds.h"
+#include "model/store_editing.h"
+#include "model/store_renumber.h"
+#include "model/undo_redo.h"
+#include "model/vector3.h"
+#include "platform/file_masks.h"
+
+namespace fileio {
+
+namespace {
+
+using model::TVector3;
+
+TVector3 displayPosition(int i) {
+  const model::MoleculeStore& s = model::Store();
+  return {s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
+}
+
+// A unit vector at right angles to u (a unit vector).
+TVector3 perpendicular(const TVector3& u) {
+  const TVector3 trial = std::fabs(u.x) < 0.9 ? TVector3{1, 0, 0} : TVector3{0, 1, 0};
+  return TVector3::OuterProd(u, trial).GetNormalized();
+}
+
+// The part of v at right angles to the unit vector u, normalised; the zero vector when v is
+// (nearly) along u.
+TVector3 across(const TVector3& v, const TVector3& u) {
+  const TVector3 p = v - u * (v * u);
+  return p.Norm() > 1e-6 ? p.GetNormalized() : TVector3{};
+}
+
+double covalentRadius(int element) {
+  return element > 0 && element < model::nel ? model::ElementCovRadius[element] : 0.0;
+}
+
+// Parts files named by the program ("-CH-.XJY") may differ in case from the shipped ones.
+std::string existingName(const std::string& file) {
+  return platform::findNoCase(file).string();
+}
+
+}  // namespace
+
+int AttachGroupFile(const std::string& file) {
+  PartsGroup group;
+  try {
+    group = readPartsFile(existingName(file));
+  } catch (const std::exception& e) {
+    model::ShowMessage(e.what());
+    return -1;
+  }
+  model::RemoveDipoleArrow();
+  model::MoleculeStore& s = model::Store();
+  model::EditHost& host = model::editHost();
+  const int n = model::moleculeAtomCount();
+  const int t = s.CurAtomIndex + 1;
+  if (t < 1 || t > n) {
+    model::ShowMessage("Select the atom to replace");
+    return -1;
+  }
+  host.no_temp = std::to_string(group.continuation);
+  const std::vector<MoleculeAtom>& atoms = group.molecule.atoms;
+
+  // The group's frame: x from its atom 1 to atom 2, y the file's y made perpendicular.
+  const TVector3 g1{atoms[0].x, atoms[0].y, atoms[0].z}, g2{atoms[1].x, atoms[1].y, atoms[1].z};
+  TVector3 gx = g2 - g1;
+  gx = gx.Norm() > 1e-9 ? gx.GetNormalized() : TVector3{1, 0, 0};
+  TVector3 gy = across({0, 1, 0}, gx);
+  if (gy.Norm() == 0.0) gy = across({0, 0, 1}, gx);
+  const TVector3 gz = TVector3::OuterProd(gx, gy);
+
+  // The molecule's frame: x from T's neighbour to T, y towards the neighbour's first other
+  // neighbour.
+  std::vector<int> around;
+  const int anchor = model::FindNeighbours(t, around) > 0 ? around[1] : 0;
+  TVector3 ex{1, 0, 0}, ey{0, 1, 0};
+  TVector3 place = displayPosition(t);
+  if (anchor > 0) {
+    const TVector3 a = displayPosition(anchor);
+    ex = place - a;
+    ex = ex.Norm() > 1e-9 ? ex.GetNormalized() : TVector3{1, 0, 0};
+    std::vector<int> second;
+    const int count = model::FindNeighbours(anchor, second);
+    ey = {};
+    for (int k = 1; k <= count && ey.Norm() == 0.0; ++k)
+      if (second[static_cast<std::size_t>(k)] != t)
+        ey = across(displayPosition(second[static_cast<std::size_t>(k)]) - a, ex);
+    if (ey.Norm() == 0.0) ey = perpendicular(ex);
+    double bond = covalentRadius(s.AtomElement[anchor]) + covalentRadius(atoms[1].element);
+    if (bond <= 0) bond = (g2 - g1).Norm();
+    place = a + ex * bond;
+  }
+  const TVector3 ez = TVector3::OuterProd(ex, ey);
+  const auto mapped = [&](const MoleculeAtom& atom) {
+    const TVector3 local = TVector3{atom.x, atom.y, atom.z} - g2;
+    return place + ex * (local * gx) + ey * (local * gy) + ez * (local * gz);
+  };
+
+  const auto setAtom = [&](int i, const MoleculeAtom& atom) {
+    const TVector3 p = mapped(atom);
+    s.AtomSymbol[i] = atom.symbol;
+    s.AtomElement[i] = atom.element;
+    s.AtomX[i] = p.x;
+    s.AtomY[i] = p.y;
+    s.AtomZ[i] = p.z;
+  };
+  setAtom(t, atoms[1]);
+  const int appendedBehind = s.AtomCount - n;
+  std::vector<std::size_t> newAtoms;
+  // Without a neighbour there is no molecule atom for the group's atom 1 to stand for.
+  if (anchor == 0) newAtoms.push_back(0);
+  for (std::size_t k = 2; k < atoms.size(); ++k) newAtoms.push_back(k);
+  for (std::size_t k : newAtoms) {
+    const int i = model::addAtom(atoms[k].symbol, atoms[k].element, 0, 0, 0);
+    setAtom(i, atoms[k]);
+  }
+  const int added = static_cast<int>(newAtoms.size());
+  if (appendedBehind > 0) {
+    // The cell corners and the arrow stay the last atoms.
+    std::vector<int> map(static_cast<std::size_t>(s.AtomCount) + 1);
+    for (int i = 1; i <= s.AtomCount; ++i)
+      map[static_cast<std::size_t>(i)] = i <= n                    ? i
+                                         : i <= n + appendedBehind ? i + added
+                                                                   : i - appendedBehind;
+    model::permuteAtoms(map);
+  }
+  const int last = n + added;
+  if (anchor > 0) {
+    const int k = model::FindBond(t, anchor);
+    if (k > 0) s.BondType[k] = 1;
+  }
+  model::MakeBondsToAtom(t, n + 1, last);
+  model::addDistanceBonds(n + 1, last);
+  if (!host.buildRingChecked && model::SuspendUpdates != 1)
+    for (int i = n + 1; i <= last; ++i) model::MakeBondsToAtom(i, 1, n);
+  model::RegenerateZmatrix();
+  s.MoleculeChanged = 1;
+
+  int chainEnd = 0;
+  int f = 0;
+  if (model::TryStrToInt(host.no_temp, f) && f != 0) {
+    chainEnd = n + f - 2;
+    s.CurAtomIndex = chainEnd - 1;
+    if (host.selectAtom) host.selectAtom(chainEnd);
+    host.no_temp = "0";
+  } else {
+    chainEnd = n == 2 ? 2 : last;
+  }
+  host.nend = std::to_string(chainEnd);
+  return added;
+}
+
+bool ReplaceWithPartsFile() {
+  const model::MoleculeStore& s = model::Store();
+  model::EditHost& host = model::editHost();
+  const int t = s.CurAtomIndex + 1;
+  if (t < 1 || t > model::moleculeAtomCount()) return false;
+  if (model::SuspendUpdates != 1 && model::CountAtomBondsOf(t) >= 2) {
+    model::ShowMessage(model::Language == "JP" ? "末端原子ではありません" : "Not Terminal Atom!");
+    return false;
+  }
+  std::string file;
+  if (host.groupComboText == "_FERRUNEL") {
+    if (host.chooseOpenFile)
+      file =
+          host.chooseOpenFile(model::fragmentFolder(), "*.xjy", "Parts(*.xjy)|*.xjy*|All(*.*)|*.*");
+    if (file.empty()) return false;
+  } else {
+    file = model::AppPath + model::LowerCase(host.groupComboText) + ".xjy";
+  }
+  // A file that cannot be read changes nothing, and leaves no undo state behind either.
+  try {
+    (void)readPartsFile(existingName(file));
+  } catch (const std::exception& e) {
+    model::ShowMessage(e.what());
+    return false;
+  }
+  model::BeginModelEdit();
+  bool attached = model::PushUndo(0);
+  if (attached) attached = AttachGroupFile(file) >= 0;
+  model::EndModelEdit();
+  return attached;
+}
+
+bool SavePartsFile() {
+  model::MoleculeStore& s = model::Store();
+  model::EditHost& host = model::editHost();
+  const int n = model::moleculeAtomCount();
+  const int start = s.CurAtomIndex + 1;
+  if (start < 1 || start > n || !host.chooseSaveFile) return false;
+  std::string path = host.chooseSaveFile(model::AppPath, "", "Parts(*.xjy)|*.xjy");
+  if (path.empty()) return false;
+  if (model::LowerCase(model::ExtractFileExt(path)) != ".xjy") path += ".xjy";
+
+  const model::StoreData kept = s;
+  const bool polymer = host.polymerDialogShown;
+  const int tail = host.no_z;
+  for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = 0;
+  if (polymer && tail >= 1 && tail <= n) s.AtomWork[tail] = 2;
+  model::ReorderAtomsFrom(start);
+  int continuation = 0;
+  for (int i = 1; i <= n; ++i)
+    if (s.AtomWork[i] == 2) continuation = i;
+  // A continuation must be one of the atoms the group adds.
+  if (continuation < 3) continuation = 0;
+
+  MoleculeData group = moleculeFromStore();
+  group.title = model::UpperCase(model::ChangeFileExt(model::ExtractFileName(path), ""));
+  if (group.atoms.size() >= 2) {
+    const auto at = [&](std::size_t k) {
+      return TVector3{group.atoms[k].x, group.atoms[k].y, group.atoms[k].z};
+    };
+    const TVector3 origin = at(0);
+    TVector3 ex = at(1) - origin;
+    ex = ex.Norm() > 1e-9 ? ex.GetNormalized() : TVector3{1, 0, 0};
+    TVector3 ey{};
+    for (std::size_t k = 2; k < group.atoms.size() && ey.Norm() == 0.0; ++k)
+      ey = across(at(k) - origin, ex);
+    if (ey.Norm() == 0.0) ey = perpendicular(ex);
+    const TVector3 ez = TVector3::OuterProd(ex, ey);
+    for (std::size_t k = 0; k < group.atoms.size(); ++k) {
+      const TVector3 d = at(k) - origin;
+      group.atoms[k].x = d * ex;
+      group.atoms[k].y = d * ey;
+      group.atoms[k].z = d * ez;
+    }
+  }
+  bool written = true;
+  try {
+    writePartsFile(path, group, continuation);
+    if (polymer) SaveMol2(model::ChangeFileExt(path, ".mol2"));
+  } catch (const std::exception& e) {
+    model::ShowMessage(std::string("Failed to Save\n") + e.what());
+    written = false;
+  }
+  static_cast<model::StoreData&>(s) = kept;
+  return written;
+}
+
+}  // namespace fileio

@@ -1,0 +1,36 @@
+// The minimiser of the structure clean: limited-memory BFGS with a backtracking line search,
+// on any energy function of a coordinate array.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace model {
+
+// Energy of x, gradient into g (resized by the function).
+using EnergyFunction = std::function<double(const std::vector<double>& x, std::vector<double>& g)>;
+
+struct MinimizeOptions {
+  int maxIterations = 2000;
+  // Stop when the largest gradient component falls below this (kcal/mol/Å).
+  double gradientTolerance = 0.01;
+  // No atom moves farther than this in one step (Å), so that a bad start cannot fling atoms.
+  double maxStep = 0.3;
+};
+
+struct MinimizeResult {
+  // False when an energy or gradient was not finite; x is then left as it was given.
+  bool ok = false;
+  bool converged = false;
+  int iterations = 0;
+  double energy = 0;
+};
+
+// Minimises from x in place. Entries whose `fixed` flag is set (one per atom, may be empty)
+// keep their values. Called back with the iteration count after each step when `progress`
+// is set; returning false from it stops the minimisation (x keeps the progress so far).
+MinimizeResult minimizeEnergy(const EnergyFunction& energy, std::vector<double>& x,
+                              const std::vector<bool>& fixed, const MinimizeOptions& options,
+                              const std::function<bool(int)>& progress = {});
+
+}  // namespace model

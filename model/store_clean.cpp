@@ -1,0 +1,130 @@
+#include "model/store_clean.h"
+
+#include <cmath>
+#include <vector>
+
+#include "model/clean_force_field.h"
+#include "model/clean_minimizer.h"
+#include "model/edit_host.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/redraw.h"
+#include "model/store_editing.h"
+#include "model/store_geometry.h"
+#include "model/undo_redo.h"
+
+namespace model {
+
+namespace {
+
+bool takesPart(int atom) {
+  const MoleculeStore& s = Store();
+  const int e = s.AtomElement[atom];
+  return e > 0 && !IsDummyElement(e) && s.AtomSymbol[atom] != "X";
+}
+
+// Relaxes the atoms whose `moves` entry is set (1-based, the rest hold still) and writes
+// their new display coordinates. Nothing changes unless the minimisation succeeds and the
+// undo state is saved.
+bool cleanAtoms(const std::vector<bool>& moves) {
+  MoleculeStore& s = Store();
+  const int n = moleculeAtomCount();
+  std::vector<int> index(static_cast<std::size_t>(n) + 1, -1), atomOf;
+  CleanInput input;
+  for (int i = 1; i <= n; ++i) {
+    if (!takesPart(i)) continue;
+    index[static_cast<std::size_t>(i)] = static_cast<int>(atomOf.size());
+    atomOf.push_back(i);
+    input.element.push_back(s.AtomElement[i]);
+    input.covalentRadius.push_back(ElementCovRadius[s.AtomElement[i]]);
+  }
+  if (atomOf.size() < 2) return true;
+  for (int k = 1; k <= s.BondCount; ++k) {
+    const int a = s.BondAtom1[k], b = s.BondAtom2[k];
+    if (a < 1 || b < 1 || a > n || b > n) continue;
+    const int ia = index[static_cast<std::size_t>(a)], ib = index[static_cast<std::size_t>(b)];
+    if (ia >= 0 && ib >= 0) input.bonds.push_back({ia, ib, s.BondType[k]});
+  }
+  std::vector<double> x;
+  std::vector<bool> fixed;
+  bool anyMoving = false;
+  for (std::size_t k = 0; k < atomOf.size(); ++k) {
+    const int i = atomOf[k];
+    const bool moving = moves[static_cast<std::size_t>(i)];
+    anyMoving = anyMoving || moving;
+    fixed.push_back(!moving);
+    // A drawing lies in one plane, where the forces that would pucker it cancel exactly; a
+    // nudge of a few hundredths of an Å, the same every time, lets the minimiser leave it.
+    const double nudge = moving ? 0.02 * std::sin(1.7 * static_cast<double>(k) + 0.3) : 0.0;
+    x.push_back(s.AtomX[i] + nudge);
+    x.push_back(s.AtomY[i] - nudge);
+    x.push_back(s.AtomZ[i] + 1.5 * nudge);
+  }
+  if (!anyMoving) return true;
+  CleanForceField field(input);
+  const MinimizeOptions options;
+  const auto energy = [&field](const std::vector<double>& at, std::vector<double>& g) {
+    return field.energy(at, g);
+  };
+  const auto progress = [&options](int iteration) {
+    if (iteration % 20 == 0) cleanProgressHandlers().call(iteration, options.maxIterations);
+    return true;
+  };
+  const MinimizeResult result = minimizeEnergy(energy, x, fixed, options, progress);
+  if (!result.ok) return false;
+  if (!PushUndo(0)) return false;
+  for (std::size_t k = 0; k < atomOf.size(); ++k) {
+    if (fixed[k]) continue;
+    const int i = atomOf[k];
+    s.AtomX[i] = x[3 * k];
+    s.AtomY[i] = x[3 * k + 1];
+    s.AtomZ[i] = x[3 * k + 2];
+  }
+  RegenerateZmatrix();
+  s.MoleculeChanged = 1;
+  Redraw();
+  return true;
+}
+
+}  // namespace
+
+CallbackList<int, int>& cleanProgressHandlers() {
+  static CallbackList<int, int> handlers;
+  return handlers;
+}
+
+bool CleanMolecule() {
+  const int n = moleculeAtomCount();
+  return cleanAtoms(std::vector<bool>(static_cast<std::size_t>(n) + 1, true));
+}
+
+bool CleanMoleculeTilted() {
+  // The undo state is the molecule as the user sees it, not the tilted one.
+  if (!PushUndo(0)) return false;
+  const bool recording = UndoEnabled;
+  UndoEnabled = false;
+  RotateAtoms(10, 10, 10);
+  const bool cleaned = CleanMolecule();
+  RotateAtoms(0, 0, -10);
+  RotateAtoms(0, -10, 0);
+  RotateAtoms(-10, 0, 0);
+  UndoEnabled = recording;
+  return cleaned;
+}
+
+bool CleanGroup(int flag) {
+  const MoleculeStore& s = Store();
+  const int n = moleculeAtomCount();
+  std::vector<bool> moves(static_cast<std::size_t>(n) + 1, false);
+  bool any = false;
+  for (int i = 1; i <= n; ++i) {
+    moves[static_cast<std::size_t>(i)] = s.AtomWork[i] == 1;
+    any = any || moves[static_cast<std::size_t>(i)];
+  }
+  if (!any) return false;
+  if (flag == 1 && !askYesNo("Clean Group?")) return false;
+  return cleanAtoms(moves);
+}
+
+}  // namespace model

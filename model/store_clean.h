@@ -1,0 +1,28 @@
+// The structure clean of the molecule store: the whole molecule or the marked group relaxed
+// with the small clean force field (bond lengths from covalent radii, angles by
+// hybridisation, flat trigonal centres and double bonds, soft repulsion).
+#pragma once
+
+#include "model/callback_list.h"
+
+namespace model {
+
+// Told (iterations done, the most there will be) every 20 minimiser steps, so that a window
+// can show the progress of a large clean.
+CallbackList<int, int>& cleanProgressHandlers();
+
+// Relaxes every atom of the molecule (appended cell-corner and arrow atoms and dummy atoms
+// stay where they are and take no part), then regenerates the Z-matrix and sets
+// MoleculeChanged. One undo step. False, with the molecule unchanged, when the minimisation
+// fails or the undo state cannot be saved; true for a molecule of fewer than two atoms
+// (nothing to do).
+[[nodiscard]] bool CleanMolecule();
+// The menu's Clean: the molecule is tilted by 10 degrees about each axis (RotateAtoms),
+// cleaned and turned back exactly. One undo step holding the molecule before the tilt.
+[[nodiscard]] bool CleanMoleculeTilted();
+// Cleans the AtomWork group (AtomWork = 1) with the other atoms held in place. With flag 1
+// it first asks "Clean Group?" and does nothing unless the answer is Yes. False when nothing
+// was cleaned (no group, No, or a failure as for CleanMolecule).
+[[nodiscard]] bool CleanGroup(int flag);
+
+}  // namespace model

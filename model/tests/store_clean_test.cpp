@@ -1,0 +1,275 @@
+#include "model/store_clean.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "model/clean_force_field.h"
+#include "model/clean_minimizer.h"
+#include "model/edit_host.h"
+#include "model/store_bonds.h"
+#include "model/store_geometry.h"
+#include "model/store_hydrogens.h"
+#include "model/structure_repairs.h"
+#include "model/undo_redo.h"
+#include "store_fixture.h"
+
+namespace model {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+double degrees(double radians) {
+  return radians * 180.0 / kPi;
+}
+
+struct SmallMolecule {
+  const char* label;
+  CleanInput input;
+  std::vector<double> x;
+};
+
+// Slightly distorted small molecules covering every kind of term: tetrahedral, trigonal and
+// linear centres, a double bond, an aromatic ring and a conjugated nitrogen, and atoms close
+// enough to repel.
+std::vector<SmallMolecule> smallMolecules() {
+  std::vector<SmallMolecule> out;
+  out.push_back(
+      {"methane",
+       {{6, 1, 1, 1, 1}, {0.76, 0.31, 0.31, 0.31, 0.31}, {{0, 1}, {0, 2}, {0, 3}, {0, 4}}},
+       {0.01, 0.02, -0.03, 1.1, 0.1, 0.05, -0.3, 1.0, 0.1, -0.4, -0.5, 0.9, -0.2, -0.4, -0.8}});
+  out.push_back({"ethylene",
+                 {{6, 6, 1, 1, 1, 1},
+                  {0.76, 0.76, 0.31, 0.31, 0.31, 0.31},
+                  {{0, 1, 2}, {0, 2}, {0, 3}, {1, 4}, {1, 5}}},
+                 {0, 0, 0.05, 1.3, 0.1, 0, -0.5, 0.9, 0.2, -0.6, -0.9, -0.1, 1.9, 1.0, 0.3, 1.8,
+                  -0.8, -0.2}});
+  out.push_back({"formamide",
+                 {{6, 8, 7, 1, 1, 1},
+                  {0.76, 0.66, 0.71, 0.31, 0.31, 0.31},
+                  {{0, 1, 2}, {0, 2}, {0, 3}, {2, 4}, {2, 5}}},
+                 {0, 0, 0, 0.6, 1.0, 0.1, 1.3, -0.6, 0.2, -1.0, -0.3, -0.2, 2.2, -0.1, 0.4, 1.2,
+                  -1.6, -0.3}});
+  out.push_back({"acetylene and a crowded neighbour",
+                 {{6, 6, 1, 1, 8}, {0.76, 0.76, 0.31, 0.31, 0.66}, {{0, 1, 3}, {0, 2}, {1, 3}}},
+                 {0, 0, 0, 1.2, 0.1, 0, -1.0, 0.1, 0.05, 2.3, -0.1, 0.1, 0.6, 0.9, 0.2}});
+  CleanInput ring{{}, {}, {}};
+  std::vector<double> x;
+  for (int k = 0; k < 6; ++k) {
+    ring.element.push_back(6);
+    ring.covalentRadius.push_back(0.76);
+    ring.bonds.push_back({k, (k + 1) % 6, 4});
+    x.push_back(1.4 * std::cos(k * kPi / 3) + 0.01 * k);
+    x.push_back(1.4 * std::sin(k * kPi / 3));
+    x.push_back(0.05 * (k % 2 ? 1 : -1));
+  }
+  out.push_back({"benzene ring", ring, x});
+  return out;
+}
+
+// Central differences of the energy against the analytic gradient.
+template <typename Energy>
+void expectGradient(const std::vector<double>& x, Energy energy, const std::string& what) {
+  SCOPED_TRACE(what);
+  std::vector<double> g(x.size(), 0.0);
+  energy(x, g);
+  constexpr double h = 1e-6;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    std::vector<double> plus = x, minus = x, unused(x.size(), 0.0);
+    plus[i] += h;
+    minus[i] -= h;
+    const double numeric = (energy(plus, unused) - energy(minus, unused)) / (2 * h);
+    EXPECT_NEAR(g[i], numeric, 1e-4 * std::max(1.0, std::fabs(numeric))) << "coordinate " << i;
+  }
+}
+
+TEST(CleanForceFieldTest, AnalyticGradientsMatchFiniteDifferences) {
+  for (const SmallMolecule& m : smallMolecules()) {
+    SCOPED_TRACE(m.label);
+    CleanForceField field(m.input);
+    EXPECT_FALSE(field.bondTerms().empty());
+    const auto sum = [](const auto& terms) {
+      return [&terms](const std::vector<double>& x, std::vector<double>& g) {
+        double e = 0;
+        for (const auto& t : terms) e += termEnergy(t, x.data(), g.data());
+        return e;
+      };
+    };
+    expectGradient(m.x, sum(field.bondTerms()), "bond stretch");
+    expectGradient(m.x, sum(field.angleTerms()), "angle bend");
+    expectGradient(m.x, sum(field.planarityTerms()), "planarity");
+    const RepulsionPair close{0, static_cast<int>(m.input.element.size()) - 1, 4.0};
+    expectGradient(
+        m.x,
+        [&close](const std::vector<double>& x, std::vector<double>& g) {
+          return termEnergy(close, CleanForceField::kRepulsionK, x.data(), g.data());
+        },
+        "repulsion");
+    expectGradient(
+        m.x,
+        [&field](const std::vector<double>& x, std::vector<double>& g) {
+          return field.energy(x, g);
+        },
+        "total");
+  }
+}
+
+TEST(CleanForceFieldTest, TypesCentresByTheirBonds) {
+  const std::vector<SmallMolecule> molecules = smallMolecules();
+  // Ethylene's carbons are trigonal and flat: one planarity term per carbon and four across
+  // the double bond; formamide's nitrogen is flat beside the carbonyl.
+  CleanForceField ethylene(molecules[1].input);
+  EXPECT_EQ(ethylene.planarityTerms().size(), 6u);
+  for (const AngleBendTerm& t : ethylene.angleTerms()) EXPECT_DOUBLE_EQ(t.cosine, -0.5);
+  CleanForceField formamide(molecules[2].input);
+  int nitrogenAngles = 0;
+  for (const AngleBendTerm& t : formamide.angleTerms())
+    if (t.centre == 2) {
+      ++nitrogenAngles;
+      EXPECT_DOUBLE_EQ(t.cosine, -0.5);
+    }
+  EXPECT_EQ(nitrogenAngles, 3);
+  CleanForceField acetylene(molecules[3].input);
+  for (const AngleBendTerm& t : acetylene.angleTerms()) EXPECT_DOUBLE_EQ(t.cosine, -1.0);
+  CleanForceField methane(molecules[0].input);
+  EXPECT_EQ(methane.angleTerms().size(), 6u);
+  EXPECT_TRUE(methane.planarityTerms().empty());
+}
+
+class StoreCleanTest : public testing::StoreWithUndoTest {
+ protected:
+  std::vector<double> coordinates() const {
+    std::vector<double> out;
+    for (int i = 1; i <= Store().AtomCount; ++i)
+      for (double v : {Store().AtomX[i], Store().AtomY[i], Store().AtomZ[i]}) out.push_back(v);
+    return out;
+  }
+  // A flat hexagon of carbons with single bonds and its hydrogens.
+  void flatCyclohexane() {
+    for (int k = 0; k < 6; ++k)
+      addAtom("C", 6, 1.45 * std::cos(k * kPi / 3), 1.45 * std::sin(k * kPi / 3), 0);
+    for (int k = 1; k <= 6; ++k) addBond(k, k % 6 + 1, 1);
+    ASSERT_EQ(AddHydrogensAll(), 12);
+  }
+};
+
+TEST_F(StoreCleanTest, DistortedMethaneBecomesTetrahedral) {
+  addAtom("C", 6, 0, 0, 0);
+  addAtom("H", 1, 1.3, 0.2, 0);
+  addAtom("H", 1, -0.2, 0.9, 0.1);
+  addAtom("H", 1, -0.3, -0.4, 0.8);
+  addAtom("H", 1, -0.1, -0.6, -1.2);
+  for (int h = 2; h <= 5; ++h) addBond(1, h, 1);
+  ASSERT_TRUE(CleanMolecule());
+  for (int h = 2; h <= 5; ++h) {
+    EXPECT_NEAR(Distance3D(1, 1, h), 1.07, 0.01);
+    for (int k = h + 1; k <= 5; ++k) EXPECT_NEAR(degrees(bangle(1, h, 1, k)), 109.47, 1.0);
+  }
+  EXPECT_EQ(Store().MoleculeChanged, 1);
+  EXPECT_EQ(Store().UndoCount, 1);
+}
+
+TEST_F(StoreCleanTest, FlatCyclohexaneDrawingPuckersAndBenzeneStaysFlat) {
+  flatCyclohexane();
+  int reports = 0, most = 0;
+  const int id = cleanProgressHandlers().add([&](int done, int all) {
+    ++reports;
+    most = all;
+    EXPECT_LE(done, all);
+  });
+  ASSERT_TRUE(CleanMolecule());
+  cleanProgressHandlers().remove(id);
+  EXPECT_GT(reports, 0);
+  EXPECT_EQ(most, MinimizeOptions{}.maxIterations);
+  for (int k = 1; k <= 6; ++k) {
+    EXPECT_NEAR(Distance3D(1, k, k % 6 + 1), 1.52, 0.02);
+    EXPECT_NEAR(degrees(bangle(1, (k + 4) % 6 + 1, k, k % 6 + 1)), 111, 3);
+  }
+  // A chair: the ring dihedrals are near +-55 degrees, not 0.
+  EXPECT_GT(std::fabs(degrees(CalcDihedral(1, 1, 2, 3, 4))), 40);
+
+  ResetStore();
+  AllocAtomArrays();
+  AllocBondArrays();
+  for (int k = 0; k < 6; ++k)
+    addAtom("C", 6, 1.3 * std::cos(k * kPi / 3), 1.5 * std::sin(k * kPi / 3), 0);
+  for (int k = 1; k <= 6; ++k) addBond(k, k % 6 + 1, 4);
+  ASSERT_EQ(AddHydrogensAll(), 6);
+  ASSERT_TRUE(CleanMolecule());
+  for (int k = 1; k <= 6; ++k) EXPECT_NEAR(Distance3D(1, k, k % 6 + 1), 1.383, 0.01);
+  for (int k = 1; k <= 6; ++k)
+    EXPECT_NEAR(degrees(CalcDihedral(1, k, k % 6 + 1, (k + 1) % 6 + 1, (k + 2) % 6 + 1)), 0, 1.0);
+  EXPECT_LT(std::fabs(degrees(CalcDihedral(1, 7, 1, 2, 8))), 2.0);
+}
+
+TEST_F(StoreCleanTest, TiltedCleanIsOneUndoStepBackToTheDrawing) {
+  flatCyclohexane();
+  const std::vector<double> drawn = coordinates();
+  const double frameZ = Store().ViewFrameZ[0];
+  const int undoBefore = Store().UndoCount;
+  ASSERT_TRUE(CleanMoleculeTilted());
+  EXPECT_EQ(Store().UndoCount, undoBefore + 1);
+  EXPECT_NEAR(Store().ViewFrameZ[0], frameZ, 1e-12);
+  EXPECT_NEAR(Distance3D(1, 1, 2), 1.52, 0.02);
+  const std::vector<double> cleaned = coordinates();
+  ASSERT_TRUE(UndoOrRedo(0));
+  const std::vector<double> back = coordinates();
+  ASSERT_EQ(back.size(), drawn.size());
+  for (std::size_t i = 0; i < drawn.size(); ++i) EXPECT_NEAR(back[i], drawn[i], 1e-9);
+  ASSERT_TRUE(UndoOrRedo(1));
+  const std::vector<double> again = coordinates();
+  for (std::size_t i = 0; i < cleaned.size(); ++i) EXPECT_NEAR(again[i], cleaned[i], 1e-9);
+}
+
+TEST_F(StoreCleanTest, GroupCleanMovesOnlyTheGroupAndAsksFirst) {
+  addAtom("C", 6, 0, 0, 0);
+  addAtom("C", 6, 1.52, 0, 0);
+  addAtom("O", 8, 1.9, 1.9, 0.3);  // far too long a C-O bond
+  addBond(1, 2, 1);
+  addBond(2, 3, 1);
+  for (int i = 1; i <= 3; ++i) Store().AtomWork[i] = i == 3;
+  std::vector<std::string> asked;
+  bool answer = false;
+  editHost().askYesNo = [&](const std::string& q) {
+    asked.push_back(q);
+    return answer;
+  };
+  const std::vector<double> before = coordinates();
+  EXPECT_FALSE(CleanGroup(1));
+  EXPECT_EQ(coordinates(), before);
+  ASSERT_EQ(asked, std::vector<std::string>{"Clean Group?"});
+  answer = true;
+  ASSERT_TRUE(CleanGroup(1));
+  ASSERT_TRUE(CleanGroup(0));
+  EXPECT_EQ(asked.size(), 2u);
+  editHost().askYesNo = {};
+  const std::vector<double> after = coordinates();
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(after[i], before[i]);
+  EXPECT_NEAR(Distance3D(1, 2, 3), 0.76 + 0.66, 0.01);
+  for (int i = 1; i <= 3; ++i) Store().AtomWork[i] = 0;
+  EXPECT_FALSE(CleanGroup(0));
+}
+
+TEST_F(StoreCleanTest, FailuresLeaveTheMoleculeAsItWas) {
+  addAtom("C", 6, 0, 0, 0);
+  addAtom("O", 8, 2.0, 0.1, 0);
+  addBond(1, 2, 2);
+  const std::vector<double> before = coordinates();
+  // The undo state cannot be written: no scratch folder.
+  StackPath = m_dir.file("gone");
+  EXPECT_FALSE(CleanMolecule());
+  EXPECT_EQ(coordinates(), before);
+  EXPECT_EQ(Store().MoleculeChanged, 0);
+  StackPath = m_dir.file("xj_stack_1");
+  // A coordinate that is not a number gives no usable energy.
+  Store().AtomX[2] = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_FALSE(CleanMolecule());
+  EXPECT_TRUE(std::isnan(Store().AtomX[2]));
+  EXPECT_EQ(Store().AtomY[1], 0.0);
+  EXPECT_EQ(Store().UndoCount, 0);
+}
+
+}  // namespace
+}  // namespace model
