@@ -21,8 +21,8 @@ bool getMinimumSymmetricRmsd(const std::shared_ptr<Molecule>& first,
   const ViewMatcher match = getViewMatcher();
   if (!match)
     throw NotInstalledError("The symmetric RMSD is not available: no graph matcher is installed");
-  // Only mappings of every heavy atom are wanted; raising the minimum lets the matcher cut
-  // the branches that would skip atoms.
+  // Only mappings of every heavy atom are wanted, which lets the matcher cut the branches
+  // that would skip atoms.
   const std::vector<AtomMapping> mappings =
       match(firstView, secondView, haveSameSymmetryClass, static_cast<unsigned>(n), true, 0);
   using Iterator = std::vector<Atom*>::const_iterator;
