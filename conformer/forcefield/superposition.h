@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 
 // JAMA's headers use TNT without including it.
 #include <tnt/tnt.h>
@@ -83,6 +84,33 @@ TNT::Array2D<double> getSuperpositionMatrix(Iterator1 first1, Iterator1 last1,
   return a;
 }
 
+// The quaternion fit about the two centres of lists of at least 3 points: the rotation that
+// moves the first list onto the second, and the RMSD (Å) after it.
+struct QuaternionFit {
+  Quaternion rotation;
+  double rmsd = 0.0;
+};
+template <class Iterator1, class Accessor1, class Iterator2, class Accessor2>
+QuaternionFit getQuaternionFit(Iterator1 first1, Iterator1 last1, Accessor1 accessor1,
+                               Iterator2 first2, Iterator2 last2, Accessor2 accessor2,
+                               const Coordinate& centre1, const Coordinate& centre2) {
+  const TNT::Array2D<double> a =
+      getSuperpositionMatrix(first1, last1, accessor1, first2, last2, accessor2, centre1, centre2);
+  JAMA::Eigenvalue<double> eigen(a);
+  TNT::Array1D<double> values;
+  TNT::Array2D<double> vectors;
+  eigen.getRealEigenvalues(values);
+  eigen.getV(vectors);
+  QuaternionFit fit;
+  fit.rotation = Quaternion(vectors[0][0], vectors[1][0], vectors[2][0], vectors[3][0]);
+  // Rounding leaves a tiny residual, even a negative one, for lists that fit exactly.
+  const double residual = values[0];
+  fit.rmsd = residual > 2.220446049250313e-16
+                 ? std::sqrt(residual / static_cast<double>(std::distance(first1, last1)))
+                 : 0.0;
+  return fit;
+}
+
 // The rotation that turns the direction of `from` onto that of `to`. Both are normalised in
 // place, unless one is shorter than 1e-5, which gives the identity and leaves them as they
 // are. Opposite directions give a half-turn about an axis perpendicular to them.
@@ -127,19 +155,40 @@ double getSuperposition(Iterator1 first1, Iterator1 last1, Accessor1 accessor1,
     return 0.0;
   }
   if (!superposition_detail::isFinite(c1) || !superposition_detail::isFinite(c2)) return 0.0;
-  const TNT::Array2D<double> a =
-      getSuperpositionMatrix(first1, last1, accessor1, first2, last2, accessor2, c1, c2);
-  JAMA::Eigenvalue<double> eigen(a);
-  TNT::Array1D<double> values;
-  TNT::Array2D<double> vectors;
-  eigen.getRealEigenvalues(values);
-  eigen.getV(vectors);
-  const Quaternion q(vectors[0][0], vectors[1][0], vectors[2][0], vectors[3][0]);
-  if (quaternion) *quaternion = q;
-  rotation = q.getRotationMatrix();
+  const QuaternionFit fit =
+      getQuaternionFit(first1, last1, accessor1, first2, last2, accessor2, c1, c2);
+  if (quaternion) *quaternion = fit.rotation;
+  rotation = fit.rotation.getRotationMatrix();
   translation = c2 - rotation * c1;
-  const double residual = values[0];
-  return residual > 2.220446049250313e-16 ? std::sqrt(residual / static_cast<double>(n)) : 0.0;
+  return fit.rmsd;
+}
+
+// The RMSD (Å) of the least-squares fit of the first list onto the second, nothing moved.
+// Unlike getSuperposition it is the deviation left for every length: 0 for one point, half
+// the difference of the two distances for two. NaN for empty or unequal lists and for
+// non-finite points, so that such a fit never counts as a good one.
+template <class Iterator1, class Accessor1, class Iterator2, class Accessor2>
+double getSuperpositionRmsd(Iterator1 first1, Iterator1 last1, Accessor1 accessor1,
+                            Iterator2 first2, Iterator2 last2, Accessor2 accessor2) {
+  using superposition_detail::centroidOf;
+  using superposition_detail::isFinite;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto n = std::distance(first1, last1);
+  if (n < 1 || n != std::distance(first2, last2)) return nan;
+  const Coordinate c1 = centroidOf(first1, last1, accessor1);
+  const Coordinate c2 = centroidOf(first2, last2, accessor2);
+  if (!isFinite(c1) || !isFinite(c2)) return nan;
+  if (n == 1) return 0.0;
+  if (n == 2) {
+    // With the centres and the directions made to agree, each end is off by half the
+    // difference of the two lengths.
+    Iterator1 second1 = std::next(first1);
+    Iterator2 second2 = std::next(first2);
+    const double d1 = (*accessor1(&first1) - *accessor1(&second1)).length();
+    const double d2 = (*accessor2(&first2) - *accessor2(&second2)).length();
+    return std::abs(d1 - d2) / 2.0;
+  }
+  return getQuaternionFit(first1, last1, accessor1, first2, last2, accessor2, c1, c2).rmsd;
 }
 
 }  // namespace molecule

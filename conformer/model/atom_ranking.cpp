@@ -28,8 +28,10 @@ int rankAtoms(const AtomValueMap& values, AtomValueMap& ranks, bool ascending) {
 
 int refineAtomRanks(const AtomValueMap& ranks, const AtomValueMap& products,
                     AtomValueMap& refined) {
-  refined.clear();
-  if (ranks.empty()) return 0;
+  if (ranks.empty()) {
+    refined.clear();
+    return 0;
+  }
   std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> numbers;
   auto productOf = [&](Atom* atom) {
     const auto it = products.find(atom);

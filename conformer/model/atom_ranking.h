@@ -18,8 +18,8 @@ using AtomValueMap = std::map<Atom*, std::int64_t>;
 // values.
 int rankAtoms(const AtomValueMap& values, AtomValueMap& ranks, bool ascending);
 // Numbers the distinct (rank, product) pairs densely from 1 in ascending order and writes
-// each atom's number into `refined`; returns the count. An empty rank map empties
-// `refined` and gives 0.
+// each atom's number into `refined`, whose other entries stay; returns the count. An empty
+// rank map empties `refined` and gives 0.
 int refineAtomRanks(const AtomValueMap& ranks, const AtomValueMap& products, AtomValueMap& refined);
 
 // Whether two atoms, possibly of different molecules, have equal symmetry classes in their

@@ -1,11 +1,13 @@
 // What other libraries install into the molecule model: the force field's monitor
-// factories, the conformer search's builders and the formats library's SMILES writer.
+// factories, the conformer search's builders, the formats library's SMILES writer and the
+// SMARTS library's graph matcher.
 #include "conformer/model/canonical_smiles.h"
 #include "conformer/model/monitors.h"
 #include "conformer/model/not_installed_error.h"
 #include "conformer/model/ring_flipper.h"
 #include "conformer/model/stereo_inverters.h"
 #include "conformer/model/torsion_tree.h"
+#include "conformer/model/view_matcher.h"
 
 namespace molecule {
 
@@ -32,6 +34,10 @@ RingFlipperBuilder& ringFlipperBuilder() {
 SmilesWriter& smilesWriter() {
   static SmilesWriter writer = nullptr;
   return writer;
+}
+ViewMatcher& viewMatcher() {
+  static ViewMatcher matcher = nullptr;
+  return matcher;
 }
 
 [[noreturn]] void missingMonitors(const char* kind) {
@@ -94,6 +100,13 @@ void setSmilesWriter(SmilesWriter writer) {
 }
 SmilesWriter getSmilesWriter() {
   return smilesWriter();
+}
+
+void setViewMatcher(ViewMatcher matcher) {
+  viewMatcher() = matcher;
+}
+ViewMatcher getViewMatcher() {
+  return viewMatcher();
 }
 
 }  // namespace molecule

@@ -1,6 +1,6 @@
 // The error a caller gets when it asks the molecule model for something another library
-// provides (monitors, torsion trees, ring flippers, canonical SMILES) before that library
-// has installed it.
+// provides (monitors, torsion trees, ring flippers, canonical SMILES, the graph matcher)
+// before that library has installed it.
 #pragma once
 
 #include <stdexcept>

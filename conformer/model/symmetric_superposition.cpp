@@ -90,24 +90,14 @@ double Molecule::superposeOnto(Molecule& other) {
           !superposition_detail::isFinite(centreOther)) {
         result = 0.0;
       } else {
-        const TNT::Array2D<double> a = getSuperpositionMatrix(
+        const QuaternionFit fit = getQuaternionFit(
             paired.cbegin(), paired.cend(), positionOfAtom<Iterator>, pairedOther.cbegin(),
             pairedOther.cend(), positionOfAtom<Iterator>, centre, centreOther);
-        JAMA::Eigenvalue<double> eigen(a);
-        TNT::Array1D<double> values;
-        TNT::Array2D<double> vectors;
-        eigen.getRealEigenvalues(values);
-        eigen.getV(vectors);
-        const double residual = values[0];
-        result = residual <= 2.220446049250313e-16
-                     ? 0.0
-                     : std::sqrt(residual / static_cast<double>(paired.size()));
-        // The eigenvector's rotation R moves this molecule onto the other as R times p
-        // (matrix times vector); the molecule's transform takes the row-vector product, so
-        // it is handed the transpose.
-        const Matrix33 r =
-            Quaternion(vectors[0][0], vectors[1][0], vectors[2][0], vectors[3][0])
-                .getRotationMatrix();
+        result = fit.rmsd;
+        // The fit's rotation R moves this molecule onto the other as R times p (matrix times
+        // vector); the molecule's transform takes the row-vector product, so it is handed the
+        // transpose.
+        const Matrix33 r = fit.rotation.getRotationMatrix();
         Matrix33 transposed;
         for (int i = 0; i < 3; ++i)
           for (int j = 0; j < 3; ++j) transposed(i, j) = r(j, i);

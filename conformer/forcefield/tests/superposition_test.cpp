@@ -196,6 +196,38 @@ TEST(SuperpositionTest, NonFiniteCentroidLeavesTheOutputs) {
   EXPECT_EQ(q.w, 3.0);
 }
 
+double rmsdOnly(Points first, Points second) {
+  auto a = pointers(first);
+  auto b = pointers(second);
+  return getSuperpositionRmsd(a.begin(), a.end(), coordinateOfPointer<decltype(a)::iterator>,
+                              b.begin(), b.end(), coordinateOfPointer<decltype(b)::iterator>);
+}
+
+TEST(SuperpositionTest, RmsdAloneIsTheDeviationLeftByTheBestMove) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> coordinate(-3, 3);
+  for (int n = 2; n <= 9; ++n) {
+    SCOPED_TRACE(n);
+    Points first, second;
+    for (int k = 0; k < n; ++k) {
+      first.push_back({coordinate(random), coordinate(random), coordinate(random)});
+      second.push_back({coordinate(random), coordinate(random), coordinate(random)});
+    }
+    // For two points this is the residual after the move getSuperposition makes, which it
+    // does not report itself.
+    const Fit f = fit(first, second);
+    EXPECT_NEAR(rmsdOnly(first, second), rmsdAfter(first, second, f.rotation, f.translation), 1e-9);
+  }
+  EXPECT_EQ(rmsdOnly({{1, 2, 3}}, {{-4, 0, 8}}), 0.0);
+  EXPECT_EQ(rmsdOnly({{0, 0, 0}, {1, 0, 0}}, {{5, 5, 5}, {5, 8, 5}}), 1.0);
+  EXPECT_EQ(rmsdOnly(kTetrahedron, kTetrahedron), 0.0);
+  Points bad = kTetrahedron;
+  bad[1].x = std::numeric_limits<double>::infinity();
+  for (const double value : {rmsdOnly({}, {}), rmsdOnly(kTetrahedron, {{1, 0, 0}}),
+                             rmsdOnly(bad, kTetrahedron), rmsdOnly({{0, 0, 0}, bad[1]}, {{}, {}})})
+    EXPECT_TRUE(std::isnan(value));
+}
+
 TEST(SuperpositionTest, ReadsAtomPositionsThroughTheAtomAccessor) {
   Molecule m;
   std::vector<Atom*> atoms;

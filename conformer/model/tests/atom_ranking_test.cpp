@@ -16,17 +16,18 @@ TEST(AtomRankingTest, RanksAndRefines) {
   EXPECT_EQ(ranks, (AtomValueMap{{a[0], 3}, {a[1], 1}, {a[2], 3}, {a[3], 2}}));
   rankAtoms(values, ranks, false);
   EXPECT_EQ(ranks, (AtomValueMap{{a[0], 1}, {a[1], 3}, {a[2], 1}, {a[3], 2}}));
-  AtomValueMap leading;
+  AtomValueMap leading = {{a[3], 9}};
   EXPECT_EQ(rankAtoms({{a[0], -1}, {a[1], 4}}, leading, true), 1);
-  EXPECT_EQ(leading[a[0]], 0);
+  EXPECT_EQ(leading, (AtomValueMap{{a[0], 0}, {a[1], 1}, {a[3], 9}}));
 
   AtomValueMap refined;
   EXPECT_EQ(refineAtomRanks({{a[0], 1}, {a[1], 1}, {a[2], 1}}, {{a[0], 10}, {a[1], 6}, {a[2], 10}},
                             refined),
             2);
   EXPECT_EQ(refined, (AtomValueMap{{a[0], 2}, {a[1], 1}, {a[2], 2}}));
+  // The rank decides before the product; atoms not being refined keep their entries.
   refineAtomRanks({{a[0], 1}, {a[1], 2}}, {{a[0], 9}, {a[1], 4}}, refined);
-  EXPECT_EQ(refined, (AtomValueMap{{a[0], 1}, {a[1], 2}}));
+  EXPECT_EQ(refined, (AtomValueMap{{a[0], 1}, {a[1], 2}, {a[2], 2}}));
   EXPECT_EQ(refineAtomRanks({}, {}, refined), 0);
   EXPECT_TRUE(refined.empty());
 }
