@@ -7,8 +7,11 @@
 #include <iterator>
 #include <limits>
 
-// JAMA's headers use TNT without including it.
-#include <tnt/tnt.h>
+// JAMA's headers use TNT without including it; tnt.h itself drags in a sparse-matrix header
+// that clang refuses, so only the parts JAMA needs.
+#include <tnt/tnt_array1d.h>
+#include <tnt/tnt_array2d.h>
+#include <tnt/tnt_math_utils.h>
 
 #include <jama/jama_eig.h>
 

@@ -381,7 +381,12 @@ void Molecule::clearStereoConfiguration() {
 }
 
 void Molecule::setAromaticityModel(const std::shared_ptr<AromaticityModel>& model) {
-  if (!model || (m_aromaticityModel && typeid(*model) == typeid(*m_aromaticityModel))) return;
+  if (!model) return;
+  if (m_aromaticityModel) {
+    const AromaticityModel& wanted = *model;
+    const AromaticityModel& current = *m_aromaticityModel;
+    if (typeid(wanted) == typeid(current)) return;
+  }
   m_aromaticityModel = model;
   for (auto& chain : m_chains) chain->m_aromaticityPerceived = false;
   m_aromaticRings.clear();
