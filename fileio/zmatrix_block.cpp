@@ -142,6 +142,8 @@ void readzmt(LineSource& in, MoleculeData& m, int mode) {
   for (; more; more = in.next(line)) {
     if (model::Trim(line).empty() || isEndLine(line) || isSectionLine(line)) break;
     const std::vector<std::string> f = tokens(line);
+    // A line of separators only ("=", ",,") has no fields although it is not blank.
+    if (f.empty()) in.fail("an atom line", quotedText(line));
     PendingRow row;
     row.symbol = f[0];
     row.line = in.line();

@@ -4,6 +4,7 @@
 # report or a leak) ends the script with a failure; libFuzzer leaves the input that caused it
 # as crash-* or leak-* in build/fuzz/findings.
 # Usage: scripts/fuzz.sh [seconds per target, default 30] [target ...]
+# QUORVALEN_FUZZ_SEED fixes libFuzzer's random seed (CI does, so that its runs repeat).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
@@ -60,7 +61,9 @@ for entry in "${chosen[@]}"; do
   # shellcheck disable=SC2086
   cp "$root/$seeds"/$pattern "$corpus/"
   echo "fuzz: $name for $seconds s"
-  (cd "$build/findings" && "$program" -max_total_time="$seconds" -max_len=8192 \
+  seed=()
+  if [ -n "${QUORVALEN_FUZZ_SEED:-}" ]; then seed=(-seed="$QUORVALEN_FUZZ_SEED"); fi
+  (cd "$build/findings" && "$program" -max_total_time="$seconds" -max_len=8192 "${seed[@]}" \
      -print_final_stats=0 "$corpus" 2>"$build/findings/$name.log") || {
     tail -n 40 "$build/findings/$name.log" >&2
     echo "fuzz: $name found a fault; the input is in $build/findings" >&2

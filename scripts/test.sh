@@ -13,7 +13,7 @@ cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DQUORVALEN_SANITIZE=ON -DQUORVALEN_WERROR="$werror"
 cmake --build "$root/build/test" -j "$jobs"
 # Each reader's fuzz target for a few seconds; a finding fails the run.
-"$root/scripts/fuzz.sh" "${QUORVALEN_FUZZ_SECONDS:-5}"
+QUORVALEN_FUZZ_SEED="${QUORVALEN_FUZZ_SEED:-1}" "$root/scripts/fuzz.sh" "${QUORVALEN_FUZZ_SECONDS:-5}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
 export QT_QPA_PLATFORM=offscreen

@@ -204,6 +204,7 @@ TEST_F(FormatsTest, ReadersNameFileAndLineOfBadInput) {
       {"gaussian undefined variable", "a.gjf", "# hf\n\nt\n\n0 1\nO\nH 1 r\n\nq 1.0\n\n", 7},
       {"gaussian forward reference", "b.gjf", "# hf\n\nt\n\n0 1\nO\nH 2 0.96\n\n", 7},
       {"gaussian no route", "c.gjf", "%chk=a\n\nt\n", 2},
+      {"gaussian separators only", "d.gjf", "# hf\n\nt\n\n0 1\nO\n=\n\n", 7},
       {"mopac bad reference", "a.mop", "PM7\nt\n\nO 0 0 0 0 0 0 0 0 0\nH 0.96 1 0 0 0 0 7 0 0\n\n",
        5},
   };
