@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/run_time_text.h"
+#include "model/stream_numbers.h"
 
 namespace model {
 
@@ -185,22 +186,14 @@ std::string FloatToStrRoundTrip(double value) {
 }
 
 std::string printfFixed(double value, int decimals, int width) {
-  char buf[400];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
-                               std::clamp(decimals, 0, 50));
-  const std::size_t length = static_cast<std::size_t>(r.ptr - buf);
-  std::string text;
-  if (width > 0 && length < static_cast<std::size_t>(width))
-    text.assign(static_cast<std::size_t>(width) - length, ' ');
-  text.append(buf, length);
+  std::string text = printfReal(value, 'f', std::clamp(decimals, 0, 50));
+  if (width > 0 && text.size() < static_cast<std::size_t>(width))
+    text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
   return text;
 }
 
 std::string printfGeneral(double value, int precision) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general,
-                               std::clamp(precision, 1, 40));
-  return std::string(buf, r.ptr);
+  return printfReal(value, 'g', std::clamp(precision, 1, 40));
 }
 
 std::string FloatToStrDot(double value) {

@@ -39,9 +39,10 @@ std::string FloatToStr(double value);
 std::string FloatToStrRoundTrip(double value);
 // As FloatToStrDot with another count of significant digits (Format's %.Ng).
 std::string FloatToStrGeneral(double value, int precision, char decimalPoint);
-// C's "%W.Nf" and "%.Ng" in the "C" locale, for files that other programs read by C's rules:
-// the binary value's rounding, "1e-07" exponents, "nan" and "inf". The fixed text is padded
-// with blanks on the left to `width`; a longer text is returned whole.
+// C's "%W.Nf" and "%.Ng" in the "C" locale (printfReal of stream_numbers.h with a width), for
+// files that other programs read by C's rules: the binary value's rounding, "1e-07"
+// exponents, "nan" and "inf". The fixed text is padded with blanks on the left to `width`; a
+// longer text is returned whole.
 std::string printfFixed(double value, int decimals, int width = 0);
 std::string printfGeneral(double value, int precision);
 

@@ -7,6 +7,7 @@
 
 #include "model/element_table.h"
 #include "model/molecule_store.h"
+#include "model/store_bonds.h"
 #include "model/store_geometry.h"
 #include "model/vector3.h"
 
@@ -226,12 +227,8 @@ bool joinedWithout(const std::vector<std::vector<int>>& lists, int centre, int b
 
 // The bond type between a and b, 0 when they are not bonded.
 int bondTypeBetween(int a, int b) {
-  const MoleculeStore& s = Store();
-  for (int k = 1; k <= s.BondCount; ++k)
-    if ((s.BondAtom1[k] == a && s.BondAtom2[k] == b) ||
-        (s.BondAtom1[k] == b && s.BondAtom2[k] == a))
-      return s.BondType[k];
-  return 0;
+  const int bond = FindBond(a, b);
+  return bond > 0 ? Store().BondType[bond] : 0;
 }
 
 }  // namespace
