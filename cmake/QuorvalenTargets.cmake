@@ -17,8 +17,10 @@ if(QUORVALEN_WERROR)
   list(APPEND QUORVALEN_WARNINGS -Werror)
 endif()
 
+# Line tables (-g1) are all the sanitizers' reports need, and cost far less to compile than
+# full debug information.
 if(QUORVALEN_SANITIZE)
-  add_compile_options(-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined
+  add_compile_options(-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined
                       -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()

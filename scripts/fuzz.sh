@@ -49,6 +49,18 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=De
 cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
 
 mkdir -p "$build/findings"
+seed=()
+if [ -n "${QUORVALEN_FUZZ_SEED:-}" ]; then seed=(-seed="$QUORVALEN_FUZZ_SEED"); fi
+# The targets run side by side, as many at a time as there are cores; each writes its own log
+# and, on a finding, its own status file.
+run_target() {
+  local name="$1" program="$2" corpus="$3"
+  (cd "$build/findings" && "$program" -max_total_time="$seconds" -max_len=8192 "${seed[@]}" \
+     -print_final_stats=0 "$corpus" 2>"$build/findings/$name.log") ||
+    echo "$name" > "$build/findings/$name.failed"
+}
+rm -f "$build"/findings/*.failed
+running=0
 for entry in "${chosen[@]}"; do
   read -r name seeds pattern <<<"$entry"
   program="$(find "$build" -type f -name "$name" -perm -u+x | head -n 1)"
@@ -61,14 +73,22 @@ for entry in "${chosen[@]}"; do
   # shellcheck disable=SC2086
   cp "$root/$seeds"/$pattern "$corpus/"
   echo "fuzz: $name for $seconds s"
-  seed=()
-  if [ -n "${QUORVALEN_FUZZ_SEED:-}" ]; then seed=(-seed="$QUORVALEN_FUZZ_SEED"); fi
-  (cd "$build/findings" && "$program" -max_total_time="$seconds" -max_len=8192 "${seed[@]}" \
-     -print_final_stats=0 "$corpus" 2>"$build/findings/$name.log") || {
-    tail -n 40 "$build/findings/$name.log" >&2
-    echo "fuzz: $name found a fault; the input is in $build/findings" >&2
-    exit 1
-  }
+  run_target "$name" "$program" "$corpus" &
+  running=$((running + 1))
+  if [ "$running" -ge "$(nproc)" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
 done
+wait
+failed=0
+for marker in "$build"/findings/*.failed; do
+  [ -e "$marker" ] || continue
+  name="$(cat "$marker")"
+  tail -n 40 "$build/findings/$name.log" >&2
+  echo "fuzz: $name found a fault; the input is in $build/findings" >&2
+  failed=1
+done
+[ "$failed" -eq 0 ] || exit 1
 rm -f "$build"/findings/qv_fuzz_input_*
 echo "fuzz: no findings"

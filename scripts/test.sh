@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the suite and runs the whole test suite.
-# The tests are built with AddressSanitizer and UndefinedBehaviorSanitizer; before them the
-# readers' fuzz targets run briefly (QUORVALEN_FUZZ_SECONDS each, default 5).
+# The suite and its tests are built once, with AddressSanitizer and UndefinedBehaviorSanitizer,
+# into build/test/ (its program folder is build/test/quorvalen/); the optimised build of
+# scripts/build.sh is not needed for the tests. Before them the readers' fuzz targets run
+# briefly (QUORVALEN_FUZZ_SECONDS each, default 5).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
