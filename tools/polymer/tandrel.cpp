@@ -1,9 +1,11 @@
 #include "tools/polymer/tandrel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/polymer/input_settings.h"
 #include "tools/polymer/random_generator.h"
+#include "tools/polymer/text_utilities.h"
 #include "tools/polymer/unit_attachment.h"
 
 namespace polymer {
@@ -29,6 +31,27 @@ bool readUnit(const std::string& file, TDLSystem& unitSystem, const Console& con
   }
   AlignBackbone(unitSystem);
   return true;
+}
+
+// The most atoms a chain may gather while it grows (the caps still in it). A unit holds some
+// hundred bytes per atom and its join scans the chain, so a degree far past this runs the
+// machine out of memory rather than to a chain anyone could pack or simulate.
+constexpr double kMostChainAtoms = 1e6;
+
+// An upper bound of the atoms one trial joins: the random modes are counted with the largest
+// monomer for every unit.
+double chainAtomBound(const InputSettings& settings, const std::vector<TDLSystem>& monomers,
+                      int units, const TDLSystem (&terminus)[2]) {
+  double atoms = static_cast<double>(terminus[0].atoms.size() + terminus[1].atoms.size());
+  if (settings.polymerizeMode == "block") {
+    for (std::size_t i = 0; i < monomers.size(); ++i)
+      atoms += static_cast<double>(settings.monomerDegree[i]) *
+               static_cast<double>(monomers[i].atoms.size());
+    return atoms;
+  }
+  std::size_t largest = 0;
+  for (const TDLSystem& monomer : monomers) largest = std::max(largest, monomer.atoms.size());
+  return atoms + std::max(units, 0) * static_cast<double>(largest);
 }
 
 class ChainBuilder {
@@ -164,6 +187,14 @@ int runTandrel(const std::vector<std::string>& args, const Console& console) {
       --units;
     }
 
+    if (const double atoms = chainAtomBound(settings, monomers, units, terminus);
+        atoms > kMostChainAtoms) {
+      console.message(
+          FormatString("Error : The chain would hold %.0f atoms, more than %.0f: "
+                       "lower degree or monomer<i>degree.",
+                       atoms, kMostChainAtoms));
+      return 2;
+    }
     ChainBuilder builder(settings, monomers, mirrors, units, random, console);
     TDLSystem chain;
     bool built = false;
