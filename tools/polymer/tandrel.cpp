@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/polymer/chain_growth.h"
 #include "tools/polymer/input_settings.h"
 #include "tools/polymer/random_generator.h"
 #include "tools/polymer/text_utilities.h"
@@ -68,12 +69,13 @@ class ChainBuilder {
 
   // Grows the body of one trial; exit code on a fault of the input, 0 otherwise. `joined`
   // is false when a join failed.
-  int grow(TDLSystem& chain, double& target, bool& joined) {
+  int grow(ChainGrowth& growth, double& target, bool& joined) {
     const std::string& mode = m_settings.polymerizeMode;
     const auto join = [&](const TDLSystem& unitSystem, bool reverse) {
-      joined = AttachUnit(chain, unitSystem, reverse, m_settings.ccdistance, m_settings.spread,
-                          m_random) &&
-               joined;
+      // A refused join fails the trial; units after it would only grow a chain that is
+      // thrown away.
+      if (!joined) return;
+      joined = growth.join(unitSystem, reverse);
       target += chargeSum(unitSystem);
     };
     const bool needsMonomer =
@@ -200,18 +202,16 @@ int runTandrel(const std::vector<std::string>& args, const Console& console) {
     bool built = false;
     for (int trial = 0; trial < settings.ntry && !built; ++trial) {
       chain = TDLSystem{};
+      ChainGrowth growth(chain, settings.ccdistance, settings.spread, random);
       double target = 0.0;
       bool joined = true;
       if (!terminus[0].atoms.empty()) {
-        joined =
-            AttachUnit(chain, terminus[0], false, settings.ccdistance, settings.spread, random);
+        joined = growth.join(terminus[0], false);
         target += chargeSum(terminus[0]);
       }
-      if (const int code = builder.grow(chain, target, joined); code != 0) return code;
-      if (!terminus[1].atoms.empty()) {
-        joined =
-            AttachUnit(chain, terminus[1], false, settings.ccdistance, settings.spread, random) &&
-            joined;
+      if (const int code = builder.grow(growth, target, joined); code != 0) return code;
+      if (joined && !terminus[1].atoms.empty()) {
+        joined = growth.join(terminus[1], false);
         target += chargeSum(terminus[1]);
       }
       if (joined) {

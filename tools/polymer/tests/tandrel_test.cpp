@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -110,6 +111,56 @@ TEST_F(TandrelTest, ModesChooseTheUnits) {
     std::vector<int32_t> molecule;
     EXPECT_EQ(polymer.GetMolecules(molecule), 1);
   }
+}
+
+// The closest two atoms of `system` more than two bonds apart, in Å.
+double closestNonbondedPair(const TDLSystem& system) {
+  const std::size_t n = system.atoms.size();
+  std::vector<std::vector<std::size_t>> bonded(n);
+  for (const TDLBond& bond : system.bonds) {
+    bonded[bond.atom1].push_back(bond.atom2);
+    bonded[bond.atom2].push_back(bond.atom1);
+  }
+  double closest = 1e300;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::vector<bool> near(n, false);
+    near[i] = true;
+    for (std::size_t j : bonded[i]) {
+      near[j] = true;
+      for (std::size_t k : bonded[j]) near[k] = true;
+    }
+    for (std::size_t j = i + 1; j < n; ++j)
+      if (!near[j]) closest = std::min(closest, Length(system.atoms[i].pos - system.atoms[j].pos));
+  }
+  return closest;
+}
+
+TEST_F(TandrelTest, ChainsKeepTheirUnitsApart) {
+  struct Case {
+    const char* label;
+    const char* monomer;
+    int degree;
+    std::size_t atomsPerUnit;
+  } cases[] = {
+      {"polystyrene", "styrene.xjo", 10, 16},
+      {"polyethylene", "ethylene.xjo", 20, 6},
+  };
+  for (const Case& c : cases)
+    for (int seed = 1; seed <= 5; ++seed) {
+      SCOPED_TRACE(std::string(c.label) + ", seed " + std::to_string(seed));
+      const std::string input = "nmonomer = 1\nmonomer1 = " + dataPath(c.monomer) +
+                                "\ndegree = " + std::to_string(c.degree) +
+                                "\nseed = " + std::to_string(seed) + "\n";
+      const auto result = run(input);
+      ASSERT_EQ(result.exitCode, 0) << result.err;
+      const TDLSystem polymer = chain();
+      // The first unit keeps its head cap and the last its tail cap.
+      EXPECT_EQ(polymer.atoms.size(), c.degree * c.atomsPerUnit + 2);
+      EXPECT_GE(closestNonbondedPair(polymer), 1.0);
+      const std::string first = readText(m_folder / "chain.zpq");
+      ASSERT_EQ(run(input).exitCode, 0);
+      EXPECT_EQ(readText(m_folder / "chain.zpq"), first);
+    }
 }
 
 TEST_F(TandrelTest, ExitCodesAndMessages) {
