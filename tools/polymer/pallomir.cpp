@@ -120,9 +120,12 @@ int runPallomir(const std::vector<std::string>& args, const Console& console) {
         return 3;
       }
     }
+    // A box without chains is no result, so it is not written. An empty input file ends
+    // here as well, the way its missing mixfile would end it at the write.
     if (polymers.empty()) {
       console.message("Error : No polymer file given (npallomirfile).");
-      return 3;
+      console.message("Error : Failed to Write output File.");
+      return 7;
     }
 
     std::array<TDLVector, 3> cell = settings.box;

@@ -224,9 +224,12 @@ int runTandrel(const std::vector<std::string>& args, const Console& console) {
       console.message("Reaching maximum trial number. Failed to polymerize.");
       return 7;
     }
+    // A chain file without atoms is no result, so it is not written. An empty input file
+    // ends here as well, the way its missing polymerfile would end it at the write.
     if (chain.atoms.empty()) {
       console.message("Error : The chain has no atoms: give monomers and a degree.");
-      return 7;
+      console.message("Error : Failed to Write output File.");
+      return 8;
     }
     chain.Translate(-chain.GetCenter());
     for (TDLAtom& atom : chain.atoms) atom.residue = "POLYMER";

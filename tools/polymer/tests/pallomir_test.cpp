@@ -108,6 +108,8 @@ TEST_F(PallomirTest, ExitCodesAndMessages) {
        "npallomirfile = 1\npallomirfile1 = " + dataPath("water.mol2") +
            "\nnpallomir1 = 1\nbox_x = 0 10 0 0\n",
        2, "Error : The box needs all three of box_x, box_y and box_z.\n"},
+      {"no polymer file", cube, 7,
+       "Error : No polymer file given (npallomirfile).\nError : Failed to Write output File.\n"},
       {"parallel axes", heavy + "box_x = 0 0 30 0\nbox_y = 0 0 30 0\nbox_z = 0 0 0 30\n", 2,
        planar},
       {"axes in one plane", heavy + "box_x = 0 10 0 0\nbox_y = 0 0 10 0\nbox_z = 0 10 10 0\n", 2,
@@ -130,6 +132,10 @@ TEST_F(PallomirTest, ExitCodesAndMessages) {
     EXPECT_EQ(result.err.substr(result.err.size() - c.message.size()), c.message);
     EXPECT_FALSE(std::filesystem::exists(m_folder / "mix.mol2"));
   }
+  const auto empty = testing::runTool("Pallomir", m_folder, "empty.inp", "");
+  EXPECT_EQ(empty.exitCode, 7);
+  EXPECT_EQ(empty.err.substr(empty.err.rfind("Error : ")),
+            "Error : Failed to Write output File.\n");
   const auto usage = platform::runCaptured(kPallomir, {}, {}, m_folder.path());
   EXPECT_EQ(usage.exitCode, 1);
   EXPECT_EQ(usage.err, "Usage : " + kPallomir.string() + " InputFile \n");

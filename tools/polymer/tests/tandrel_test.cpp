@@ -196,6 +196,9 @@ TEST_F(TandrelTest, ExitCodesAndMessages) {
        2,
        "Error : The chain would hold 16000000011 atoms, more than 1000000: "
        "lower degree or monomer<i>degree.\n"},
+      {"block without monomers", "polymerize_mode = block\n", 8,
+       "Error : The chain has no atoms: give monomers and a degree.\n"
+       "Error : Failed to Write output File.\n"},
       {"ratios above one",
        monomer + "nmonomer = 3\nmonomer2 = " + dataPath("ethylene.xjo") +
            "\nmonomer3 = " + dataPath("butylene.xjo") +
@@ -210,6 +213,11 @@ TEST_F(TandrelTest, ExitCodesAndMessages) {
     ASSERT_GE(result.err.size(), c.lastMessage.size());
     EXPECT_EQ(result.err.substr(result.err.size() - c.lastMessage.size()), c.lastMessage);
   }
+  EXPECT_FALSE(std::filesystem::exists(m_folder / "chain.zpq"));
+  const auto empty = testing::runTool("Tandrel", m_folder, "empty.inp", "");
+  EXPECT_EQ(empty.exitCode, 8);
+  EXPECT_EQ(empty.err.substr(empty.err.rfind("Error : ")),
+            "Error : Failed to Write output File.\n");
   const auto usage = platform::runCaptured(kTandrel, {"a", "b"}, {}, m_folder.path());
   EXPECT_EQ(usage.exitCode, 1);
   EXPECT_EQ(usage.err, "Usage : " + kTandrel.string() + " InputFile \n");
