@@ -53,8 +53,8 @@ std::string boxFault(const std::array<TDLVector, 3>& cell) {
     const double length = Length(axis);
     if (!std::isfinite(length) || length > kLongestEdge)
       return FormatString(
-          "Error : A box edge of %g angstrom is out of range "
-          "(density, shrink_x, shrink_y or shrink_z).",
+          "Error : A box edge of %g angstrom is out of range (at most 1e+06): "
+          "check box_x, box_y, box_z, density and shrink.",
           length);
     lengths *= length;
   }

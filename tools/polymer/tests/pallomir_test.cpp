@@ -115,11 +115,14 @@ TEST_F(PallomirTest, ExitCodesAndMessages) {
       {"axes in one plane", heavy + "box_x = 0 10 0 0\nbox_y = 0 0 10 0\nbox_z = 0 10 10 0\n", 2,
        planar},
       {"density far too low", heavy + cube + "density = 1e-20\n", 2,
-       "Error : A box edge of 1e+23 angstrom is out of range "
-       "(density, shrink_x, shrink_y or shrink_z).\n"},
+       "Error : A box edge of 1e+23 angstrom is out of range (at most 1e+06): "
+       "check box_x, box_y, box_z, density and shrink.\n"},
       {"density at the bottom of the range", heavy + cube + "density = 1e-300\n", 2,
-       "Error : A box edge of inf angstrom is out of range "
-       "(density, shrink_x, shrink_y or shrink_z).\n"},
+       "Error : A box edge of inf angstrom is out of range (at most 1e+06): "
+       "check box_x, box_y, box_z, density and shrink.\n"},
+      {"edge given too long", heavy + "box_x = 0 10 0 0\nbox_y = 0 0 10 0\nbox_z = 0 0 0 2e6\n", 2,
+       "Error : A box edge of 2e+06 angstrom is out of range (at most 1e+06): "
+       "check box_x, box_y, box_z, density and shrink.\n"},
       {"non-finite positions",
        "npallomirfile = 1\npallomirfile1 = far.mol2\nnpallomir1 = 1\n" + cube, 2,
        "Error : The packed box has non-finite coordinates.\n"},
