@@ -23,11 +23,12 @@ bool BuildCellIndex(TDLSystem& system, double spread);
 
 // Joins a copy of `unit` (turned end for end when `reverse`) behind `chain`: bonds the
 // chain's second-to-last backbone atom to the unit's second one at `ccdistance` Å with a
-// random torsion (one draw), and marks both caps removed. An empty chain becomes the unit.
-// False, with the chain unchanged, when the chain's tail cap sits on its last backbone atom
-// (no bond direction), or when the placed copy brings an atom closer than `spread` Å to an
-// atom the chain keeps, apart from the pairs through the new bond (bonded and 1-3); a
-// `spread` ≤ 0 turns that test off. Keeps the chain's atomBonds up to date.
+// random torsion, and marks both caps removed. An empty chain becomes the unit. A torsion
+// that brings an atom of the copy closer than `spread` Å to an atom the chain keeps (the
+// bonded and 1-3 pairs through the new bond aside) is drawn again, up to 36 draws in all;
+// one draw when the first fits, and a `spread` ≤ 0 turns the test off. False, with the
+// chain unchanged, when no draw fits or the chain's tail cap sits on its last backbone atom
+// (no bond direction). Keeps the chain's atomBonds up to date.
 [[nodiscard]] bool AttachUnit(TDLSystem& chain, const TDLSystem& unit, bool reverse,
                               double ccdistance, double spread, RandomGenerator& random);
 
