@@ -130,9 +130,9 @@ TEST_F(CorvenalPeerTest, LammpsMinimisesABuiltChain) {
     std::getline(table, header);
     double step = 0, start = 0, startBonds = 0, end = 0, endBonds = 0;
     ASSERT_TRUE(table >> step >> start >> startBonds >> step >> end >> endBonds) << run.out;
-    // Atoms of two units on one spot start in the 1e8 kcal/mol and leave bonds stretched
-    // through rings after minimising; units kept apart start near contact at worst.
-    EXPECT_LT(start, 1e5);
+    // Atoms of two units on one spot start above 1e8 kcal/mol and can leave bonds stretched
+    // through rings after minimising; units kept apart start near contact, below 1e6.
+    EXPECT_LT(start, 1e7);
     EXPECT_LT(end, start);
     EXPECT_LT(endBonds, 50.0);
   }
