@@ -85,9 +85,12 @@ void writeBanner(grid::OutputUnit& out) {
 AnalysisState input(grid::InputUnit& inp, const std::filesystem::path& folder,
                     grid::OutputUnit& out) {
   const PioInput p = readPioInput(inp);
-  // Another value would pair blocks that belong to no orbital space.
+  // Another value would pair blocks that belong to no orbital space. The switches are the
+  // record after the title; the unit has read past them by now.
+  constexpr long kSwitchesRecord = 2;
   if (p.ispc < 0 || p.ispc > 3)
-    inp.fail("ISPC must be 0, 1, 2 or 3, not " + std::to_string(p.ispc));
+    throw grid::UnitError(inp.number(), inp.name(), kSwitchesRecord,
+                          "ISPC must be 0, 1, 2 or 3, not " + std::to_string(p.ispc));
   AnalysisState st;
   st.title = p.title;
   st.canonicalSwitch = static_cast<int>(p.canonicalSwitch);

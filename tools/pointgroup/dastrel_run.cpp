@@ -1,11 +1,18 @@
 #include "tools/pointgroup/dastrel_run.h"
 
 #include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <ostream>
 
 #include "tools/pointgroup/text_routines.h"
@@ -41,6 +48,43 @@ std::string pathOfLine(const std::string& line) {
   return line.substr(first, last - first + 1);
 }
 
+// Coordinates past this many ångström come from a broken input, not from a molecule; the
+// fixed tolerances of the analysis also lose their meaning there.
+constexpr double kFarthestCoordinate = 1e6;
+
+// The value of a coordinate field that names no finite number: the words nan and inf, or
+// digits past the range of a double. The number reader takes those as unreadable and so as
+// 0, which would put the atom somewhere it never was.
+std::optional<double> nonFiniteValue(std::string_view field) {
+  const bool negative = !field.empty() && field[0] == '-';
+  if (!field.empty() && (field[0] == '-' || field[0] == '+')) field.remove_prefix(1);
+  std::string word;
+  for (char c : field.substr(0, 3))
+    word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const double infinity =
+      negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  if (word == "nan") return std::numeric_limits<double>::quiet_NaN();
+  if (word == "inf") return infinity;
+  double value = 0.0;
+  const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (result.ec != std::errc::result_out_of_range) return std::nullopt;
+  // Out of range below (1e-400) is a plain 0; only an exponent that is not negative overflows.
+  const std::string_view number(field.data(), static_cast<std::size_t>(result.ptr - field.data()));
+  const std::size_t exponent = number.find_first_of("eE");
+  if (exponent != std::string_view::npos && exponent + 1 < number.size() &&
+      number[exponent + 1] == '-')
+    return std::nullopt;
+  return infinity;
+}
+
+double readCoordinate(const std::string& field) {
+  return nonFiniteValue(field).value_or(ParseReal(field));
+}
+
+bool finite(const Point& p) {
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
 }  // namespace
 
 DastrelRun::DastrelRun(std::ostream& out, std::ostream& err)
@@ -48,7 +92,46 @@ DastrelRun::DastrelRun(std::ostream& out, std::ostream& err)
 
 bool DastrelRun::StartRun(const std::string& inputName, const std::string& outputName) {
   m_outputName = outputName;
-  return ReadInput(inputName);
+  return ReadInput(inputName) && checkAtoms();
+}
+
+bool DastrelRun::checkAtoms() {
+  const std::vector<SymAtom>& atoms = m_analysis.atoms();
+  const auto atomText = [this](std::size_t i) {
+    return "Atom " + std::to_string(i + 1) + " (line " + std::to_string(m_atomLines[i]) + ")";
+  };
+  for (std::size_t i = 0; i < atoms.size(); ++i) {
+    const Point& p = atoms[i].position;
+    if (!finite(p)) {
+      writeErrorOutput(atomText(i) + " has a coordinate that is not a finite number.");
+      return false;
+    }
+    if (std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}) > kFarthestCoordinate) {
+      writeErrorOutput(atomText(i) + " lies more than 1000000 angstrom from the origin.");
+      return false;
+    }
+  }
+  // Two atoms on one spot match every operation with each other and so pass for a higher
+  // symmetry than any molecule has. Sorted along x, only close neighbours need comparing.
+  std::vector<std::size_t> order(atoms.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&atoms](std::size_t a, std::size_t b) {
+    return atoms[a].position.x < atoms[b].position.x;
+  });
+  constexpr double tolerance = PointGroupAnalysis::kMatchTolerance;
+  for (std::size_t k = 0; k < order.size(); ++k)
+    for (std::size_t l = k + 1; l < order.size(); ++l) {
+      const Point& a = atoms[order[k]].position;
+      const Point& b = atoms[order[l]].position;
+      if (b.x - a.x >= tolerance) break;
+      if (lengthSquared(b - a) < tolerance * tolerance) {
+        const auto [first, second] = std::minmax(order[k], order[l]);
+        writeErrorOutput(atomText(first) + " and atom " + std::to_string(second + 1) + " (line " +
+                         std::to_string(m_atomLines[second]) + ") lie on one spot.");
+        return false;
+      }
+    }
+  return true;
 }
 
 bool DastrelRun::LoadElementFile(const std::string& name) {
@@ -77,7 +160,9 @@ bool DastrelRun::ReadInput(const std::string& inputName) {
   bool accuracyDue = false;
   bool pathDue = false;
   std::string line;
+  int lineNumber = 0;
   while (std::getline(file, line)) {
+    ++lineNumber;
     if (line.empty()) continue;
     const std::vector<std::string> fields = lineFields(line);
     if (fields.empty()) continue;
@@ -119,8 +204,10 @@ bool DastrelRun::ReadInput(const std::string& inputName) {
     }
     SymAtom atom;
     atom.element = FindElementIndex(fields[0], m_analysis.elements());
-    atom.position = {ParseReal(fields[1]), ParseReal(fields[2]), ParseReal(fields[3])};
+    atom.position = {readCoordinate(fields[1]), readCoordinate(fields[2]),
+                     readCoordinate(fields[3])};
     m_analysis.atoms().push_back(atom);
+    m_atomLines.push_back(lineNumber);
   }
   return !file.bad();
 }

@@ -16,9 +16,10 @@ class DastrelRun {
   // of a result file that could not be written.
   DastrelRun(std::ostream& out, std::ostream& err);
 
-  // Keeps the output name and reads the input. False when the run must end with exit code
-  // 1: the input cannot be read (output untouched) or the element file is missing (the
-  // output then holds the error lines).
+  // Keeps the output name, reads the input and checks its atoms. False when the run must end
+  // with exit code 1: the input cannot be read (output untouched), or the element file is
+  // missing, a coordinate is not finite or beyond 1e6 Å, or two atoms lie closer than the
+  // match tolerance (the output then holds the error lines).
   [[nodiscard]] bool StartRun(const std::string& inputName, const std::string& outputName);
   [[nodiscard]] bool ReadInput(const std::string& inputName);
 
@@ -38,11 +39,13 @@ class DastrelRun {
  private:
   [[nodiscard]] bool writeOutput(const std::string& text);
   void writeErrorOutput(const std::string& line);
+  [[nodiscard]] bool checkAtoms();
 
   std::ostream& m_out;
   std::ostream& m_err;
   PointGroupAnalysis m_analysis;
   std::string m_outputName;
+  std::vector<int> m_atomLines;  // the input line of each atom, 1-based
   bool m_elementFileLoaded = false;
   double m_accuracy = 0.0;  // read from the input; the analysis keeps its fixed tolerances
 };

@@ -89,7 +89,14 @@ int runCorvenal(const std::vector<std::string>& args, const Console& console) {
   }
   try {
     TDLSystem system;
-    if (!system.ReadMol2(files[0], console)) {
+    bool read = system.ReadMol2(files[0], console);
+    // The reader takes any bytes as a file of no records; a data file without atoms would
+    // then pass for a converted structure.
+    if (read && system.atoms.empty()) {
+      console.message("Error : " + files[0] + " holds no atoms.");
+      read = false;
+    }
+    if (!read) {
       console.message("Error : Failed to Read Input File.");
       return 2;
     }

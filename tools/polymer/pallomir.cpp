@@ -41,6 +41,35 @@ void placeRandomly(TDLSystem& copy, const std::array<TDLVector, 3>& cell, Random
   copy.Translate(r1 * cell[0] + r2 * cell[1] + r3 * cell[2]);
 }
 
+// Longer cell edges than this come only from a density or shrink factor far off (a density of
+// 1e-300 g/cm³ gives an edge of about 1e160 Å); no packing or simulation uses such a box.
+constexpr double kLongestEdge = 1e6;  // Å
+
+// Why the box cannot be packed, or empty when it can: the cell must span three dimensions
+// (axes in one plane have no inverse and give non-finite positions) and stay finite and sane.
+std::string boxFault(const std::array<TDLVector, 3>& cell) {
+  double lengths = 1.0;
+  for (const TDLVector& axis : cell) {
+    const double length = Length(axis);
+    if (!std::isfinite(length) || length > kLongestEdge)
+      return FormatString(
+          "Error : A box edge of %g angstrom is out of range (at most 1e+06): "
+          "check box_x, box_y, box_z, density and shrink.",
+          length);
+    lengths *= length;
+  }
+  if (!(std::abs(tripleProduct(cell)) > 1e-10 * lengths))
+    return "Error : The box vectors box_x, box_y and box_z lie in one plane or are zero.";
+  return {};
+}
+
+bool allFinite(const TDLSystem& system) {
+  for (const TDLAtom& atom : system.atoms)
+    if (!std::isfinite(atom.pos.x) || !std::isfinite(atom.pos.y) || !std::isfinite(atom.pos.z))
+      return false;
+  return true;
+}
+
 bool insideFixedAxes(const TDLSystem& copy, const std::array<int, 3>& boundary) {
   constexpr double kHuge = std::numeric_limits<double>::max();
   std::array<double, 6> box{kHuge, kHuge, kHuge, -kHuge, -kHuge, -kHuge};
@@ -91,9 +120,12 @@ int runPallomir(const std::vector<std::string>& args, const Console& console) {
         return 3;
       }
     }
+    // A box without chains is no result, so it is not written. An empty input file ends
+    // here as well, the way its missing mixfile would end it at the write.
     if (polymers.empty()) {
       console.message("Error : No polymer file given (npallomirfile).");
-      return 3;
+      console.message("Error : Failed to Write output File.");
+      return 7;
     }
 
     std::array<TDLVector, 3> cell = settings.box;
@@ -102,6 +134,10 @@ int runPallomir(const std::vector<std::string>& args, const Console& console) {
         console.message("Error : The box needs all three of box_x, box_y and box_z.");
         return 2;
       }
+    if (const std::string fault = boxFault(cell); !fault.empty()) {
+      console.message(fault);
+      return 2;
+    }
     if (settings.density > 0.0) {
       double mass = 0.0;
       for (std::size_t i = 0; i < polymers.size(); ++i)
@@ -114,6 +150,10 @@ int runPallomir(const std::vector<std::string>& args, const Console& console) {
       if (settings.flexibleAxis == "z") cell[2] = scale * cell[2];
     }
     for (int axis = 0; axis < 3; ++axis) cell[axis] = settings.shrink[axis] * cell[axis];
+    if (const std::string fault = boxFault(cell); !fault.empty()) {
+      console.message(fault);
+      return 2;
+    }
     const std::vector<int32_t> boundary(settings.boundary.begin(), settings.boundary.end());
 
     TDLSystem mix;
@@ -143,6 +183,10 @@ int runPallomir(const std::vector<std::string>& args, const Console& console) {
     mix.boundary = boundary;
     mix.origin = settings.boxOrigin;
     mix.SetCell(cell[0], cell[1], cell[2]);
+    if (!allFinite(mix)) {
+      console.message("Error : The packed box has non-finite coordinates.");
+      return 2;
+    }
     if (!mix.WriteMol2(settings.mixFile, console)) {
       console.message("Error : Failed to Write output File.");
       return 7;

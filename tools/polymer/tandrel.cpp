@@ -1,9 +1,12 @@
 #include "tools/polymer/tandrel.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "tools/polymer/chain_growth.h"
 #include "tools/polymer/input_settings.h"
 #include "tools/polymer/random_generator.h"
+#include "tools/polymer/text_utilities.h"
 #include "tools/polymer/unit_attachment.h"
 
 namespace polymer {
@@ -31,6 +34,27 @@ bool readUnit(const std::string& file, TDLSystem& unitSystem, const Console& con
   return true;
 }
 
+// The most atoms a chain may gather while it grows (the caps still in it). A unit holds some
+// hundred bytes per atom and its join scans the chain, so a degree far past this runs the
+// machine out of memory rather than to a chain anyone could pack or simulate.
+constexpr double kMostChainAtoms = 1e6;
+
+// An upper bound of the atoms one trial joins: the random modes are counted with the largest
+// monomer for every unit.
+double chainAtomBound(const InputSettings& settings, const std::vector<TDLSystem>& monomers,
+                      int units, const TDLSystem (&terminus)[2]) {
+  double atoms = static_cast<double>(terminus[0].atoms.size() + terminus[1].atoms.size());
+  if (settings.polymerizeMode == "block") {
+    for (std::size_t i = 0; i < monomers.size(); ++i)
+      atoms += static_cast<double>(settings.monomerDegree[i]) *
+               static_cast<double>(monomers[i].atoms.size());
+    return atoms;
+  }
+  std::size_t largest = 0;
+  for (const TDLSystem& monomer : monomers) largest = std::max(largest, monomer.atoms.size());
+  return atoms + std::max(units, 0) * static_cast<double>(largest);
+}
+
 class ChainBuilder {
  public:
   ChainBuilder(const InputSettings& settings, const std::vector<TDLSystem>& monomers,
@@ -45,12 +69,13 @@ class ChainBuilder {
 
   // Grows the body of one trial; exit code on a fault of the input, 0 otherwise. `joined`
   // is false when a join failed.
-  int grow(TDLSystem& chain, double& target, bool& joined) {
+  int grow(ChainGrowth& growth, double& target, bool& joined) {
     const std::string& mode = m_settings.polymerizeMode;
     const auto join = [&](const TDLSystem& unitSystem, bool reverse) {
-      joined = AttachUnit(chain, unitSystem, reverse, m_settings.ccdistance, m_settings.spread,
-                          m_random) &&
-               joined;
+      // A refused join fails the trial; units after it would only grow a chain that is
+      // thrown away.
+      if (!joined) return;
+      joined = growth.join(unitSystem, reverse);
       target += chargeSum(unitSystem);
     };
     const bool needsMonomer =
@@ -164,23 +189,29 @@ int runTandrel(const std::vector<std::string>& args, const Console& console) {
       --units;
     }
 
+    if (const double atoms = chainAtomBound(settings, monomers, units, terminus);
+        atoms > kMostChainAtoms) {
+      console.message(
+          FormatString("Error : The chain would hold %.0f atoms, more than %.0f: "
+                       "lower degree or monomer<i>degree.",
+                       atoms, kMostChainAtoms));
+      return 2;
+    }
     ChainBuilder builder(settings, monomers, mirrors, units, random, console);
     TDLSystem chain;
     bool built = false;
     for (int trial = 0; trial < settings.ntry && !built; ++trial) {
       chain = TDLSystem{};
+      ChainGrowth growth(chain, settings.ccdistance, settings.spread, random);
       double target = 0.0;
       bool joined = true;
       if (!terminus[0].atoms.empty()) {
-        joined =
-            AttachUnit(chain, terminus[0], false, settings.ccdistance, settings.spread, random);
+        joined = growth.join(terminus[0], false);
         target += chargeSum(terminus[0]);
       }
-      if (const int code = builder.grow(chain, target, joined); code != 0) return code;
-      if (!terminus[1].atoms.empty()) {
-        joined =
-            AttachUnit(chain, terminus[1], false, settings.ccdistance, settings.spread, random) &&
-            joined;
+      if (const int code = builder.grow(growth, target, joined); code != 0) return code;
+      if (joined && !terminus[1].atoms.empty()) {
+        joined = growth.join(terminus[1], false);
         target += chargeSum(terminus[1]);
       }
       if (joined) {
@@ -193,9 +224,12 @@ int runTandrel(const std::vector<std::string>& args, const Console& console) {
       console.message("Reaching maximum trial number. Failed to polymerize.");
       return 7;
     }
+    // A chain file without atoms is no result, so it is not written. An empty input file
+    // ends here as well, the way its missing polymerfile would end it at the write.
     if (chain.atoms.empty()) {
       console.message("Error : The chain has no atoms: give monomers and a degree.");
-      return 7;
+      console.message("Error : Failed to Write output File.");
+      return 8;
     }
     chain.Translate(-chain.GetCenter());
     for (TDLAtom& atom : chain.atoms) atom.residue = "POLYMER";

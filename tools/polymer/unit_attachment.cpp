@@ -1,7 +1,10 @@
 #include "tools/polymer/unit_attachment.h"
 
 #include <algorithm>
+#include <cassert>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace polymer {
@@ -28,6 +31,66 @@ TDLVector unit(const TDLVector& v) {
 TDLVector perpendicular(const TDLVector& e) {
   const TDLVector helper = std::abs(e.x) < 0.9 ? TDLVector{1, 0, 0} : TDLVector{0, 1, 0};
   return unit(Cross(e, helper));
+}
+
+// Torsions a join tries before it fails and so sends the chain builder to its next trial.
+constexpr int kTorsionAttempts = 36;
+
+// The atoms bonded to `atom` through `bonds`, apart from `skipped`.
+std::vector<int32_t> bondedAtoms(const std::vector<TDLBond>& bonds,
+                                 const std::vector<int32_t>& bondIndices, int32_t atom,
+                                 int32_t skipped) {
+  std::vector<int32_t> bonded;
+  for (int32_t b : bondIndices) {
+    const TDLBond& bond = bonds[b];
+    const int32_t other = bond.atom1 == atom ? bond.atom2 : bond.atom1;
+    if (other != skipped) bonded.push_back(other);
+  }
+  return bonded;
+}
+
+// Whether a placed copy brings an atom closer than `spread` to an atom the chain keeps. The
+// caps that the join removes are left out, and so are the pairs the new bond makes: the
+// bonded pair itself and the 1-3 pairs through it, which sit at bond length and bond angle
+// whatever the torsion. Two cells of `spread` cover every such neighbour, so a copy atom
+// looks only at the 27 cells around its own.
+bool clashes(const TDLSystem& chain, const TDLSystem& copy, int32_t anchor, int32_t cap,
+             double spread) {
+  const int32_t joined = copy.backbone[1];
+  std::vector<int32_t> copyBonds;
+  for (std::size_t b = 0; b < copy.bonds.size(); ++b)
+    if (copy.bonds[b].atom1 == joined || copy.bonds[b].atom2 == joined)
+      copyBonds.push_back(static_cast<int32_t>(b));
+  const std::vector<int32_t> nearJoined =
+      bondedAtoms(copy.bonds, copyBonds, joined, copy.backbone[0]);
+  const std::vector<int32_t> nearAnchor =
+      bondedAtoms(chain.bonds, chain.atomBonds[anchor], anchor, cap);
+  const auto contains = [](const std::vector<int32_t>& list, int32_t atom) {
+    return std::find(list.begin(), list.end(), atom) != list.end();
+  };
+  for (std::size_t i = 0; i < copy.atoms.size(); ++i) {
+    const auto atom = static_cast<int32_t>(i);
+    if (atom == copy.backbone[0]) continue;
+    const TDLVector& p = copy.atoms[i].pos;
+    const std::array<int32_t, 3> key = cellKey(p, spread);
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy)
+        for (int64_t dz = -1; dz <= 1; ++dz) {
+          const int64_t x = key[0] + dx, y = key[1] + dy, z = key[2] + dz;
+          constexpr int64_t low = INT32_MIN, high = INT32_MAX;
+          if (x < low || x > high || y < low || y > high || z < low || z > high) continue;
+          const auto cell = chain.cellIndex.find(
+              {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)});
+          if (cell == chain.cellIndex.end()) continue;
+          for (int32_t other : cell->second) {
+            if (other == cap || chain.atoms[other].removed) continue;
+            if (atom == joined && (other == anchor || contains(nearAnchor, other))) continue;
+            if (other == anchor && contains(nearJoined, atom)) continue;
+            if (Length(chain.atoms[other].pos - p) < spread) return true;
+          }
+        }
+  }
+  return false;
 }
 
 }  // namespace
@@ -96,23 +159,68 @@ bool AttachUnit(TDLSystem& chain, const TDLSystem& unitSystem, bool reverse, dou
 
   AlignBackbone(copy);
   TransformAtoms(TDLMatrix{{e.x, w.x, v.x, e.y, w.y, v.y, e.z, w.z, v.z}}, copy);
-  const double theta = random.draw() * 6.283185307179586 / 32767;
-  RotateAllAtoms(e, theta, copy);
-  copy.Translate(a + ccdistance * e);
+  // The clash test needs the anchor's bonds; they are kept up to date join by join, since
+  // rebuilding them for every join would take time growing with the chain.
+  if (chain.atomBonds.size() != chain.atoms.size()) chain.MakeAtomBonds();
+  // A torsion drawn at random puts a unit onto the chain's own atoms about as often as not
+  // (syn-pentane contacts of 0.2 Å and rings speared by a neighbour), so a join that clashes
+  // draws the torsion again before it gives up; a join that fits at once draws once.
+  const std::vector<TDLAtom> posed = copy.atoms;
+  bool fits = false;
+  for (int attempt = 0; attempt < kTorsionAttempts && !fits; ++attempt) {
+    copy.atoms = posed;
+    const double theta = random.draw() * 6.283185307179586 / 32767;
+    RotateAllAtoms(e, theta, copy);
+    copy.Translate(a + ccdistance * e);
+    fits = !(spread > 0.0) || !clashes(chain, copy, anchor, cap, spread);
+  }
+  if (!fits) return false;
 
   chain.atoms[cap].removed = true;
   copy.atoms[copy.backbone[0]].removed = true;
   const int32_t offset = static_cast<int32_t>(chain.atoms.size());
   chain.atoms.insert(chain.atoms.end(), copy.atoms.begin(), copy.atoms.end());
+  chain.atomBonds.resize(chain.atoms.size());
+  const auto addBond = [&chain](const TDLBond& bond) {
+    const auto index = static_cast<int32_t>(chain.bonds.size());
+    chain.bonds.push_back(bond);
+    chain.atomBonds[bond.atom1].push_back(index);
+    chain.atomBonds[bond.atom2].push_back(index);
+  };
   for (const TDLBond& bond : copy.bonds)
-    chain.bonds.push_back({bond.atom1 + offset, bond.atom2 + offset, bond.type});
-  chain.bonds.push_back({anchor, copy.backbone[1] + offset, 0});
+    addBond({bond.atom1 + offset, bond.atom2 + offset, bond.type});
+  addBond({anchor, copy.backbone[1] + offset, 0});
   for (int32_t entry : copy.backbone) chain.backbone.push_back(entry + offset);
-  chain.atomBonds.clear();
   if (!(spread > 0.0)) return true;
   for (std::size_t i = static_cast<std::size_t>(offset); i < chain.atoms.size(); ++i)
     chain.cellIndex[cellKey(chain.atoms[i].pos, spread)].push_back(static_cast<int32_t>(i));
   return true;
+}
+
+JoinMark MarkChain(const TDLSystem& chain) {
+  return {chain.atoms.size(), chain.bonds.size(), chain.backbone.size(),
+          chain.backbone.empty() ? -1 : chain.backbone.back()};
+}
+
+void DetachLastUnit(TDLSystem& chain, const JoinMark& mark, double spread) {
+  // Joins append to every list, so the entries of the last join are the last ones of each.
+  if (spread > 0.0)
+    for (std::size_t i = chain.atoms.size(); i-- > mark.atoms;) {
+      const auto cell = chain.cellIndex.find(cellKey(chain.atoms[i].pos, spread));
+      assert(cell != chain.cellIndex.end() && cell->second.back() == static_cast<int32_t>(i));
+      cell->second.pop_back();
+      if (cell->second.empty()) chain.cellIndex.erase(cell);
+    }
+  if (chain.atomBonds.size() == chain.atoms.size())
+    for (std::size_t b = chain.bonds.size(); b-- > mark.bonds;) {
+      chain.atomBonds[chain.bonds[b].atom1].pop_back();
+      chain.atomBonds[chain.bonds[b].atom2].pop_back();
+    }
+  chain.atoms.resize(mark.atoms);
+  chain.bonds.resize(mark.bonds);
+  chain.backbone.resize(mark.backbone);
+  if (chain.atomBonds.size() > mark.atoms) chain.atomBonds.resize(mark.atoms);
+  if (mark.cap >= 0) chain.atoms[mark.cap].removed = false;
 }
 
 }  // namespace polymer

@@ -1,6 +1,8 @@
 #include "tools/text/lunebrin.h"
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace text {
 namespace {
@@ -62,6 +64,13 @@ int runLunebrin(const std::vector<std::string>& args, std::FILE* log) {
   File in(std::fopen(inName.c_str(), "rb"));
   if (!in) {
     say(log, "ERROR: " + inName + " was not found.");
+    return 1;
+  }
+  // Opening the output truncates it, so an output that is the input (by device and inode, a
+  // link or a second path to it included) would lose the data before a byte was read.
+  std::error_code sameError;
+  if (std::filesystem::equivalent(inName, outName, sameError)) {
+    say(log, "ERROR: " + outName + " is the input file.");
     return 1;
   }
   File out(std::fopen(outName.c_str(), "wb"));

@@ -176,10 +176,20 @@ TEST_F(JorumbekTest, KeepsBetaOrbitalsOfAnOpenShellFile) {
   EXPECT_EQ(old.substr(old.size() - tail.size()), tail);
 }
 
+TEST_F(JorumbekTest, MissingInputRemovesAnEarlierResult) {
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "result of an earlier run" : "no earlier result");
+    if (earlier) write("quorva_old.mgf", "converted by an earlier run\r\n");
+    const auto run = this->run("jorumbek");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err,
+              "error: unit 10, file quorva_new.mgf: file not found; quorva_old.mgf removed\n");
+    EXPECT_FALSE(exists("quorva_old.mgf"));
+    EXPECT_FALSE(exists("quorva_new.mgf"));
+  }
+}
+
 TEST_F(JorumbekTest, CopiesFilesWithoutOrbitals) {
-  ASSERT_EQ(run("jorumbek").exitCode, 0);
-  EXPECT_FALSE(exists("quorva_new.mgf"));
-  EXPECT_EQ(read("quorva_old.mgf"), "");
   write("quorva_new.mgf", "a line   \n\n  b\r\n");
   write("quorva_old.mgf", "a much longer file of an earlier run\r\n");
   ASSERT_EQ(run("jorumbek").exitCode, 0);

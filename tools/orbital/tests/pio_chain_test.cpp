@@ -337,10 +337,11 @@ TEST_F(PioChainTest, FailuresEndWithTheirOwnStatusAndNoOrbitalFiles) {
     const char* removed;
     const char* message;
   } cases[] = {
+      // Named by the record it is on, also when the centre lists run on for lines after it.
       {"ISPC 5",
-       {"t", "  0   0   5   1", "  4   3", "  2   1", " 1 1 1 2", " 1 1 1"},
+       {"t", "  0   0   5   1", "  4   3", "  2   1", " 1", " 1", " 1", " 2", " 1", " 1", " 1"},
        nullptr,
-       "ISPC must be 0, 1, 2 or 3, not 5"},
+       "file pio.inp, record 2: ISPC must be 0, 1, 2 or 3, not 5"},
       {"more occupied than orbitals",
        {"t", "  0   0   0   1", "  4   3", "  5   1", " 1", " 1"},
        nullptr,

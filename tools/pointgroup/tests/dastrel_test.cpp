@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <string>
@@ -228,18 +229,57 @@ TEST_F(DastrelTest, SurvivesGarbageInput) {
   } cases[] = {
       {"random bytes", bytes},
       {"random bytes in atom lines", "C " + bytes.substr(0, 50) + "\nH 1 2 3\nH 1 2 " + bytes},
-      {"huge and tiny numbers", "C 1e300 -1e300 1e-300\nH 1e308 1e308 1e308\nH 0 0 0\n"},
-      {"all atoms on one spot", "C 1 1 1\nC 1 1 1\nC 1 1 1\nH 1 1 1\n"},
-      {"two atoms on one spot", "H 0 0 0\nH 0 0 0\n"},
       {"long line", "C " + std::string(100000, '7') + " 0 0\nC 0 0 0\n"},
   };
+  // Garbage puts atoms on one spot (unreadable numbers read as 0) or out of range, which
+  // the run refuses with the two-line error output before any analysis.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const auto result = run(windowInput(c.atoms));
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(readBytes(out()).rfind("# Schoenflies notation\r\n", 0), 0u);
+    EXPECT_EQ(result.exitCode, 1);
+    const std::string output = readBytes(out());
+    EXPECT_EQ(output.rfind("# Error\r\nAtom", 0), 0u) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 2);
     EXPECT_EQ(result.err, "");
   }
+}
+
+TEST_F(DastrelTest, RefusesCoordinatesNoMoleculeHas) {
+  // The window's input holds four header lines, so atom 1 is on line 5.
+  struct Case {
+    const char* label;
+    std::string atoms;
+    std::string errorLine;
+  } cases[] = {
+      {"not a number", "O 0 0 0\nH nan 0 0.74\n",
+       "Atom 2 (line 6) has a coordinate that is not a finite number."},
+      {"infinite", "O 0 0 0\nH 0 -Infinity 0.74\n",
+       "Atom 2 (line 6) has a coordinate that is not a finite number."},
+      {"past the range of a number", "O 0 0 1e999\nH 0 0 0.74\n",
+       "Atom 1 (line 5) has a coordinate that is not a finite number."},
+      {"huge numbers", "C 1e300 -1e300 1e-300\nH 1e308 1e308 1e308\nH 0 0 0\n",
+       "Atom 1 (line 5) lies more than 1000000 angstrom from the origin."},
+      {"just past the bound", "H 0 0 0\nH 0 -1000000.001 0\n",
+       "Atom 2 (line 6) lies more than 1000000 angstrom from the origin."},
+      {"three atoms on one spot", "C 1 1 1\nC 1 1 1\nC 1 1 1\nH 1 1 1\n",
+       "Atom 1 (line 5) and atom 2 (line 6) lie on one spot."},
+      {"closer than the match tolerance", "H 0 0 0\nH 0.0004 5 0\n\nH 0.0002 0 0.0001\n",
+       "Atom 1 (line 5) and atom 3 (line 8) lie on one spot."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeBytes(out(), "an old result that must go\r\n");
+    const auto result = run(windowInput(c.atoms));
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(readBytes(out()), "# Error\r\n" + c.errorLine + "\r\n");
+    EXPECT_EQ(result.out, kElementFile.string() + "\n");
+    EXPECT_EQ(result.err, "");
+  }
+  // Underflow is a plain zero, and atoms just farther apart than the tolerance are two.
+  const auto result = run(windowInput("H 0 0 1e-400\nH 0 0 0.0011\n"));
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(readBytes(out()).rfind("# Schoenflies notation\r\nDooh\r\n", 0), 0u)
+      << readBytes(out());
 }
 
 TEST_F(DastrelTest, MissingElementFileWritesTheErrorOutput) {

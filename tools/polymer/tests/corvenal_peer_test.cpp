@@ -110,6 +110,34 @@ TEST_F(CorvenalPeerTest, LammpsReadsTheHydrogenBondForm) {
   }
 }
 
+TEST_F(CorvenalPeerTest, LammpsMinimisesABuiltChain) {
+  const std::filesystem::path tandrel = std::filesystem::path(QV_PROGRAM_DIR) / "polymer/Tandrel";
+  for (const char* seed : {"1", "2"}) {
+    SCOPED_TRACE(seed);
+    writeText(m_folder / "chain.inp", "nmonomer = 1\nmonomer1 = " + dataPath("styrene.xjo") +
+                                          "\ndegree = 10\nseed = " + seed +
+                                          "\npolymerfile = chain.zpq\n");
+    ASSERT_EQ(platform::runCaptured(tandrel, {"chain.inp"}, {}, m_folder.path()).exitCode, 0);
+    corvenal({"chain.zpq", "chain.data"});
+    const auto run = platform::runCaptured(
+        m_lammps,
+        {"-in", dataPath("tandrel_minimise.in"), "-log", "none", "-var", "data", "chain.data"}, {},
+        m_folder.path());
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    // The thermo table: a row at the start and one at the end, each step, pe and ebond.
+    std::istringstream table(run.out.substr(run.out.find("Step PotEng E_bond")));
+    std::string header;
+    std::getline(table, header);
+    double step = 0, start = 0, startBonds = 0, end = 0, endBonds = 0;
+    ASSERT_TRUE(table >> step >> start >> startBonds >> step >> end >> endBonds) << run.out;
+    // Atoms of two units on one spot start above 1e8 kcal/mol and can leave bonds stretched
+    // through rings after minimising; units kept apart start near contact, below 1e6.
+    EXPECT_LT(start, 1e7);
+    EXPECT_LT(end, start);
+    EXPECT_LT(endBonds, 50.0);
+  }
+}
+
 TEST(Mol2PeerTest, OpenBabelReadsWrittenFiles) {
   const std::filesystem::path obabel = onPath("obabel");
   if (obabel.empty()) GTEST_SKIP() << "obabel (Debian package openbabel) is not installed";

@@ -71,6 +71,29 @@ TEST(CorvenalTest, ConvertsStructuresAndReportsFailures) {
   EXPECT_FALSE(std::filesystem::exists(folder / "ion.data"));
 }
 
+TEST(CorvenalTest, RefusesInputWithoutAtoms) {
+  ScratchFolder folder;
+  struct Case {
+    const char* label;
+    std::string text;
+  } cases[] = {
+      {"empty file", ""},
+      {"random bytes", std::string("\x8f\x00\xd3@<TR\x1b\xff\n\r\x7f\x02"
+                                   "ATOM 9 9\n",
+                                   22)},
+      {"molecule without atom records",
+       "@<TRIPOS>MOLECULE\nnone\n0 0\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n@<TRIPOS>BOND\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    writeText(folder / "in.mol2", c.text);
+    const auto run = corvenal({"in.mol2", "out.data"}, folder);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "Error : in.mol2 holds no atoms.\nError : Failed to Read Input File.\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.data"));
+  }
+}
+
 TEST(CorvenalTest, MissingParameterEndsWithTheLibraryMessage) {
   ScratchFolder folder;
   // A parameter file in the working folder is taken before the shipped one.

@@ -87,6 +87,14 @@ TEST_F(PallomirTest, PlacesChainsInsideFixedAxes) {
 }
 
 TEST_F(PallomirTest, ExitCodesAndMessages) {
+  heavyChain();
+  writeText(m_folder / "far.mol2",
+            "@<TRIPOS>MOLECULE\nfar\n2 0\nSMALL\nNO_CHARGES\n@<TRIPOS>ATOM\n"
+            "1 C 1e308 0 0 C.3 1 R 0\n2 C 1.7e308 0 0 C.3 1 R 0\n");
+  const std::string heavy = "npallomirfile = 1\npallomirfile1 = atom.mol2\nnpallomir1 = 10\n";
+  const std::string cube = "box_x = 0 10 0 0\nbox_y = 0 0 10 0\nbox_z = 0 0 0 10\n";
+  const std::string planar =
+      "Error : The box vectors box_x, box_y and box_z lie in one plane or are zero.\n";
   struct Case {
     const char* label;
     std::string input;
@@ -100,6 +108,24 @@ TEST_F(PallomirTest, ExitCodesAndMessages) {
        "npallomirfile = 1\npallomirfile1 = " + dataPath("water.mol2") +
            "\nnpallomir1 = 1\nbox_x = 0 10 0 0\n",
        2, "Error : The box needs all three of box_x, box_y and box_z.\n"},
+      {"no polymer file", cube, 7,
+       "Error : No polymer file given (npallomirfile).\nError : Failed to Write output File.\n"},
+      {"parallel axes", heavy + "box_x = 0 0 30 0\nbox_y = 0 0 30 0\nbox_z = 0 0 0 30\n", 2,
+       planar},
+      {"axes in one plane", heavy + "box_x = 0 10 0 0\nbox_y = 0 0 10 0\nbox_z = 0 10 10 0\n", 2,
+       planar},
+      {"density far too low", heavy + cube + "density = 1e-20\n", 2,
+       "Error : A box edge of 1e+23 angstrom is out of range (at most 1e+06): "
+       "check box_x, box_y, box_z, density and shrink.\n"},
+      {"density at the bottom of the range", heavy + cube + "density = 1e-300\n", 2,
+       "Error : A box edge of inf angstrom is out of range (at most 1e+06): "
+       "check box_x, box_y, box_z, density and shrink.\n"},
+      {"edge given too long", heavy + "box_x = 0 10 0 0\nbox_y = 0 0 10 0\nbox_z = 0 0 0 2e6\n", 2,
+       "Error : A box edge of 2e+06 angstrom is out of range (at most 1e+06): "
+       "check box_x, box_y, box_z, density and shrink.\n"},
+      {"non-finite positions",
+       "npallomirfile = 1\npallomirfile1 = far.mol2\nnpallomir1 = 1\n" + cube, 2,
+       "Error : The packed box has non-finite coordinates.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -107,7 +133,12 @@ TEST_F(PallomirTest, ExitCodesAndMessages) {
     EXPECT_EQ(result.exitCode, c.exitCode);
     ASSERT_GE(result.err.size(), c.message.size());
     EXPECT_EQ(result.err.substr(result.err.size() - c.message.size()), c.message);
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "mix.mol2"));
   }
+  const auto empty = testing::runTool("Pallomir", m_folder, "empty.inp", "");
+  EXPECT_EQ(empty.exitCode, 7);
+  EXPECT_EQ(empty.err.substr(empty.err.rfind("Error : ")),
+            "Error : Failed to Write output File.\n");
   const auto usage = platform::runCaptured(kPallomir, {}, {}, m_folder.path());
   EXPECT_EQ(usage.exitCode, 1);
   EXPECT_EQ(usage.err, "Usage : " + kPallomir.string() + " InputFile \n");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -112,6 +113,58 @@ TEST_F(TandrelTest, ModesChooseTheUnits) {
   }
 }
 
+// The closest two atoms of `system` more than two bonds apart, in Å.
+double closestNonbondedPair(const TDLSystem& system) {
+  const std::size_t n = system.atoms.size();
+  std::vector<std::vector<std::size_t>> bonded(n);
+  for (const TDLBond& bond : system.bonds) {
+    bonded[bond.atom1].push_back(bond.atom2);
+    bonded[bond.atom2].push_back(bond.atom1);
+  }
+  double closest = 1e300;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::vector<bool> near(n, false);
+    near[i] = true;
+    for (std::size_t j : bonded[i]) {
+      near[j] = true;
+      for (std::size_t k : bonded[j]) near[k] = true;
+    }
+    for (std::size_t j = i + 1; j < n; ++j)
+      if (!near[j]) closest = std::min(closest, Length(system.atoms[i].pos - system.atoms[j].pos));
+  }
+  return closest;
+}
+
+TEST_F(TandrelTest, ChainsKeepTheirUnitsApart) {
+  struct Case {
+    const char* label;
+    const char* monomer;
+    int degree;
+    std::size_t atomsPerUnit;
+  } cases[] = {
+      {"polystyrene", "styrene.xjo", 10, 16},
+      {"polyethylene", "ethylene.xjo", 20, 6},
+  };
+  for (const Case& c : cases)
+    for (int seed = 1; seed <= 5; ++seed) {
+      SCOPED_TRACE(std::string(c.label) + ", seed " + std::to_string(seed));
+      const std::string input = "nmonomer = 1\nmonomer1 = " + dataPath(c.monomer) +
+                                "\ndegree = " + std::to_string(c.degree) +
+                                "\nseed = " + std::to_string(seed) + "\n";
+      const auto result = run(input);
+      ASSERT_EQ(result.exitCode, 0) << result.err;
+      const TDLSystem polymer = chain();
+      // The first unit keeps its head cap and the last its tail cap.
+      EXPECT_EQ(polymer.atoms.size(), c.degree * c.atomsPerUnit + 2);
+      EXPECT_GE(closestNonbondedPair(polymer), 1.0);
+      // Steps back and torsions drawn again still follow the seed.
+      if (seed != 2) continue;
+      const std::string first = readText(m_folder / "chain.zpq");
+      ASSERT_EQ(run(input).exitCode, 0);
+      EXPECT_EQ(readText(m_folder / "chain.zpq"), first);
+    }
+}
+
 TEST_F(TandrelTest, ExitCodesAndMessages) {
   const std::string monomer = "nmonomer = 1\nmonomer1 = " + dataPath("propylene.xjo") + "\n";
   struct Case {
@@ -131,6 +184,23 @@ TEST_F(TandrelTest, ExitCodesAndMessages) {
        "Error : Failed to Read Molecule File none.xjo.\n"},
       {"monomer without backbone", "nmonomer = 1\nmonomer1 = " + dataPath("water.mol2") + "\n", 3,
        "Error : Failed to Read Molecule File " + dataPath("water.mol2") + ".\n"},
+      // Propylene brings 11 atoms per unit, caps included, and a methyl cap 5.
+      {"degree past any memory", monomer + "degree = 2147483647\n", 2,
+       "Error : The chain would hold 23622320117 atoms, more than 1000000: "
+       "lower degree or monomer<i>degree.\n"},
+      {"degree just past the bound",
+       monomer + "degree = 90911\nterminus1 = " + dataPath("methyl_cap.xjo") + "\n", 2,
+       "Error : The chain would hold 1000015 atoms, more than 1000000: "
+       "lower degree or monomer<i>degree.\n"},
+      {"block degrees past the bound",
+       monomer + "nmonomer = 2\nmonomer2 = " + dataPath("ethylene.xjo") +
+           "\npolymerize_mode = block\nmonomer1degree = 1\nmonomer2degree = 2000000000\n",
+       2,
+       "Error : The chain would hold 16000000011 atoms, more than 1000000: "
+       "lower degree or monomer<i>degree.\n"},
+      {"block without monomers", "polymerize_mode = block\n", 8,
+       "Error : The chain has no atoms: give monomers and a degree.\n"
+       "Error : Failed to Write output File.\n"},
       {"ratios above one",
        monomer + "nmonomer = 3\nmonomer2 = " + dataPath("ethylene.xjo") +
            "\nmonomer3 = " + dataPath("butylene.xjo") +
@@ -145,6 +215,11 @@ TEST_F(TandrelTest, ExitCodesAndMessages) {
     ASSERT_GE(result.err.size(), c.lastMessage.size());
     EXPECT_EQ(result.err.substr(result.err.size() - c.lastMessage.size()), c.lastMessage);
   }
+  EXPECT_FALSE(std::filesystem::exists(m_folder / "chain.zpq"));
+  const auto empty = testing::runTool("Tandrel", m_folder, "empty.inp", "");
+  EXPECT_EQ(empty.exitCode, 8);
+  EXPECT_EQ(empty.err.substr(empty.err.rfind("Error : ")),
+            "Error : Failed to Write output File.\n");
   const auto usage = platform::runCaptured(kTandrel, {"a", "b"}, {}, m_folder.path());
   EXPECT_EQ(usage.exitCode, 1);
   EXPECT_EQ(usage.err, "Usage : " + kTandrel.string() + " InputFile \n");

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "tools/polymer/tests/test_support.h"
 
@@ -85,6 +88,68 @@ TEST(UnitAttachmentTest, JoinsBehindTheChain) {
   const int n = static_cast<int>(unit.backbone.size());
   EXPECT_EQ(reversed.bonds.back().atom2, static_cast<int32_t>(atoms) + unit.backbone[n - 2]);
   EXPECT_EQ(reversed.backbone.back(), static_cast<int32_t>(atoms) + unit.backbone[0]);
+}
+
+// What a join may change, for comparing a chain with an earlier state of itself.
+struct ChainState {
+  std::vector<TDLVector> positions;
+  std::vector<bool> removed;
+  std::vector<TDLBond> bonds;
+  std::vector<int32_t> backbone;
+  std::map<std::array<int32_t, 3>, std::vector<int32_t>> cellIndex;
+  std::vector<std::vector<int32_t>> atomBonds;
+
+  explicit ChainState(const TDLSystem& chain)
+      : bonds(chain.bonds),
+        backbone(chain.backbone),
+        cellIndex(chain.cellIndex),
+        atomBonds(chain.atomBonds) {
+    for (const TDLAtom& atom : chain.atoms) {
+      positions.push_back(atom.pos);
+      removed.push_back(atom.removed);
+    }
+  }
+  bool operator==(const ChainState& other) const {
+    if (positions.size() != other.positions.size()) return false;
+    for (std::size_t i = 0; i < positions.size(); ++i)
+      if (Length(positions[i] - other.positions[i]) != 0.0) return false;
+    return removed == other.removed && bonds == other.bonds && backbone == other.backbone &&
+           cellIndex == other.cellIndex && atomBonds == other.atomBonds;
+  }
+};
+
+TEST(UnitAttachmentTest, RefusedAndTakenBackJoinsLeaveTheChain) {
+  RandomGenerator random(3);
+  TDLSystem unit = readUnit("propylene.xjo");
+  AlignBackbone(unit);
+  TDLSystem chain;
+  ASSERT_TRUE(AttachUnit(chain, unit, false, 1.53, 1.0, random));
+  ASSERT_TRUE(AttachUnit(chain, unit, false, 1.53, 1.0, random));
+
+  // Taken back, a join leaves the chain as it was, its bond lists and cell index included.
+  chain.MakeAtomBonds();
+  const ChainState before(chain);
+  const JoinMark mark = MarkChain(chain);
+  ASSERT_TRUE(AttachUnit(chain, unit, true, 1.53, 1.0, random));
+  ASSERT_FALSE(ChainState(chain) == before);
+  DetachLastUnit(chain, mark, 1.0);
+  EXPECT_TRUE(ChainState(chain) == before);
+
+  // An atom where the new unit's first atom must go is in the way of every torsion: the join
+  // is refused and the chain kept as it was. With the clash test off, the join goes through.
+  const std::size_t n = chain.backbone.size();
+  const TDLVector anchor = chain.atoms[chain.backbone[n - 2]].pos;
+  const TDLVector cap = chain.atoms[chain.backbone[n - 1]].pos;
+  TDLSystem blocked = chain;
+  blocked.atoms.push_back(blocked.atoms.front());
+  blocked.atoms.back().pos = anchor + (1.53 / Length(cap - anchor)) * (cap - anchor);
+  ASSERT_TRUE(BuildCellIndex(blocked, 1.0));
+  blocked.MakeAtomBonds();
+  const ChainState kept(blocked);
+  TDLSystem unchecked = blocked;
+  EXPECT_FALSE(AttachUnit(blocked, unit, false, 1.53, 1.0, random));
+  EXPECT_TRUE(ChainState(blocked) == kept);
+  EXPECT_TRUE(AttachUnit(unchecked, unit, false, 1.53, 0.0, random));
 }
 
 TEST(UnitAttachmentTest, CellIndexAndDegenerateEnds) {

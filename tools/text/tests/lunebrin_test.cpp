@@ -79,4 +79,28 @@ TEST_F(LunebrinTest, OutputThatCannotBeCreatedIsAnError) {
   EXPECT_NE(run.out.find("ERROR: " + out.string()), std::string::npos);
 }
 
+TEST_F(LunebrinTest, RefusesOutputThatIsTheInput) {
+  const fs::path in = m_dir / "in.txt";
+  writeBytes(in, "a\r\nb\r\n");
+  fs::create_symlink(in, m_dir / "soft.txt");
+  fs::create_hard_link(in, m_dir / "hard.txt");
+  fs::create_directory(m_dir / "sub");
+  struct Case {
+    const char* label;
+    fs::path out;
+  } cases[] = {
+      {"same name", in},
+      {"other spelling", m_dir / "sub" / ".." / "in.txt"},
+      {"symbolic link", m_dir / "soft.txt"},
+      {"hard link", m_dir / "hard.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto run = platform::runCaptured(kProgram, {in.string(), c.out.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "ERROR: " + c.out.string() + " is the input file.\n");
+    EXPECT_EQ(readBytes(in), "a\r\nb\r\n");
+  }
+}
+
 }  // namespace
