@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -132,6 +133,17 @@ TEST(SmilesWriterTest, SameTextForEveryNumbering) {
       EXPECT_EQ(MolToSmiles(m.get()), expected) << seed;
     }
   }
+}
+
+TEST(SmilesWriterTest, InstalledWriterTellsStereoisomersApart) {
+  installSmilesWriter();
+  auto left = read("F[C@H](Cl)Br");
+  auto right = read("F[C@@H](Cl)Br");
+  auto copy = read("Br[C@@H](Cl)F");
+  ASSERT_TRUE(left && right && copy);
+  EXPECT_EQ(left->getSmiles(), MolToSmiles(left.get()));
+  EXPECT_TRUE(std::isnan(left->superposeOnto(*right)));
+  EXPECT_NEAR(left->superposeOnto(*copy), 0.0, 1e-9);
 }
 
 }  // namespace
