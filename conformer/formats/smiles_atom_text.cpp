@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "conformer/formats/smiles_grammar.h"
 #include "conformer/formats/smiles_writer.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/element_data.h"
@@ -94,8 +95,11 @@ void writeSmilesAtom(const SmilesOutput& output, int k, const std::vector<int>& 
     if (atom->getIsotope() != -1) out << std::to_string(atom->getIsotope());
   }
   std::string symbol = getElementSymbol(atom->getElement());
-  if (atom->isAromatic())
-    for (char& c : symbol) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // Only the symbols of the aromatic subset are written in lower case: an aromatic bromine
+  // (which the ring perception can produce for odd valences) as "br" could not be read back.
+  std::string lower = symbol;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (atom->isAromatic() && SMILESGrammar::aromaticSubset().count(lower)) symbol = lower;
   out << symbol;
   if (isChiral(chirality)) out << chiralityMark(output, k, positions, chirality);
   if (bracketed && d.hydrogenCount > 0) {
