@@ -105,6 +105,32 @@ TEST(SmilesWriterTest, KeepsStereoAndIsAFixedPoint) {
   EXPECT_EQ(written("FC(Cl)(Br)C").find('@'), std::string::npos);
 }
 
+TEST(SmilesWriterTest, WritesTwoDigitRingNumbersWithPercent) {
+  // Eleven nested rings are open at once in the middle.
+  const std::string text = written(
+      "C1CC2CCC3CCC4CCC5CCC6CCC7CCC8CCC9CCC%10CCC%11CCCC%11CCC%10CCC9CCC8CCC7CCC6CCC5CCC4CCC3CCC2"
+      "C1");
+  EXPECT_NE(text.find("%10"), std::string::npos) << text;
+  EXPECT_NE(text.find("%11"), std::string::npos) << text;
+  EXPECT_EQ(written(text), text);
+}
+
+TEST(SmilesWriterTest, ReportsConfigurationsTheMarksCannotState) {
+  // With one Z and five E bonds the marks around the ring contradict each other.
+  auto m = read("C1=CC=CC=CC=CC=CC=C1");
+  ASSERT_TRUE(m);
+  bool first = true;
+  for (const auto& bond : m->getBonds())
+    if (bond->getType() == DOUBLEBOND) {
+      bond->setConfiguration(first ? Z : E);
+      first = false;
+    }
+  SmilesMessages messages;
+  EXPECT_EQ(MolToSmiles(m.get(), &messages), "C1=CC=CC=CC=CC=CC=C1");
+  EXPECT_EQ(messages, SmilesMessages{"C1=CC=CC=CC=CC=CC=C1: MolToSmiles: Inconsistent E/Z "
+                                     "specification; No directional bonds in SMILES."});
+}
+
 TEST(SmilesWriterTest, MarksNoDoubleBondInASmallRing) {
   auto m = read("C1=CCCCCCC1");
   ASSERT_TRUE(m);
