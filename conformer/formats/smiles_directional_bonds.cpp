@@ -117,7 +117,9 @@ void assignDirectionalBonds(Molecule* molecule, const SmilesOutput& output,
                                positions[bond->getSecondAtom()->getIndex()]);
     return (n + 1) * sharedDoubleBonds(bond) + n - first;
   };
-  // Returns false when the bond cannot take a mark that agrees with the sides already set.
+  // The bond's mark from the sides already set; a conflict is found at the atom written
+  // first or at the one written later.
+  enum class Orientation { Done, ConflictFirst, ConflictLater };
   auto orient = [&](Bond* s) {
     Atom* f = s->getFirstAtom();
     Atom* g = s->getSecondAtom();
@@ -130,7 +132,7 @@ void assignDirectionalBonds(Molecule* molecule, const SmilesOutput& output,
       const SmilesAtomdata& rp = *recordOf(sf->partner);
       if (rp.side != 0) {
         const int need = sf->configuration == Z ? rp.side : -rp.side;
-        if (rf.side != 0 && rf.side != need) return false;
+        if (rf.side != 0 && rf.side != need) return Orientation::ConflictFirst;
         d = fRef ? need : -need;
       } else if (rf.side != 0) {
         d = fRef ? rf.side : -rf.side;
@@ -144,18 +146,18 @@ void assignDirectionalBonds(Molecule* molecule, const SmilesOutput& output,
       const SmilesAtomdata& rq = *recordOf(sg->partner);
       if (rq.side != 0) {
         const int need = sg->configuration == Z ? rq.side : -rq.side;
-        if (rg.side != 0 && rg.side != need) return false;
+        if (rg.side != 0 && rg.side != need) return Orientation::ConflictLater;
         c = gRef ? -need : need;
       } else if (rg.side != 0) {
         c = gRef ? -rg.side : rg.side;
       }
-      if (c != 0 && d != 0 && c != d) return false;
+      if (c != 0 && d != 0 && c != d) return Orientation::ConflictLater;
     }
     if (c == 0) c = d != 0 ? d : 1;
     directions[s] = c == 1;
     if (sf) recordOf(f)->side = static_cast<std::int8_t>((c == 1) == fRef ? 1 : -1);
     if (sg) recordOf(g)->side = static_cast<std::int8_t>((c == 1) == gRef ? -1 : 1);
-    return true;
+    return Orientation::Done;
   };
 
   std::set<Bond*> queued;
@@ -177,8 +179,10 @@ void assignDirectionalBonds(Molecule* molecule, const SmilesOutput& output,
       std::deque<Bond*>& from = near.empty() ? far : near;
       Bond* s = from.front();
       from.pop_front();
-      if (!orient(s)) {
-        inconsistent(true);
+      const Orientation result = orient(s);
+      if (result != Orientation::Done) {
+        // The program this follows names the molecule only for a conflict at the first atom.
+        inconsistent(result == Orientation::ConflictFirst);
         return;
       }
       for (Bond* bond : marked)

@@ -127,8 +127,9 @@ TEST(SmilesWriterTest, ReportsConfigurationsTheMarksCannotState) {
     }
   SmilesMessages messages;
   EXPECT_EQ(MolToSmiles(m.get(), &messages), "C1=CC=CC=CC=CC=CC=C1");
-  EXPECT_EQ(messages, SmilesMessages{"C1=CC=CC=CC=CC=CC=C1: MolToSmiles: Inconsistent E/Z "
-                                     "specification; No directional bonds in SMILES."});
+  // The conflict shows at the atom written later, which names no molecule.
+  EXPECT_EQ(messages, SmilesMessages{"MolToSmiles: Inconsistent E/Z specification; No "
+                                     "directional bonds in SMILES."});
 }
 
 TEST(SmilesWriterTest, MarksNoDoubleBondInASmallRing) {
