@@ -34,14 +34,14 @@ TEST(FileFormatTest, RegistryHoldsTheTableInOrder) {
 TEST(FileFormatTest, LooksUpNamesBeforeExtensions) {
   FileFormat* sdf = &MDLFormat::instance();
   FileFormat* v3 = &MDLFormatV3::instance();
+  FileFormat* smi = &SmiFormat::instance();
   struct Case {
     const char* text;
     FileFormat* expected;
   } cases[] = {
       {"mol", sdf},    {".mol", sdf},     {"sdf", sdf},        {"mdl", sdf},   {".sdf", sdf},
       {"sdf:v3", v3},  {"SDF", nullptr},  {"..sdf", nullptr},  {".", nullptr}, {"", nullptr},
-      {"v3", nullptr}, {"mol2", nullptr}, {"smiles", &SmiFormat::instance()},
-      {".smi", &SmiFormat::instance()},
+      {"v3", nullptr}, {"mol2", nullptr}, {"smiles", smi},      {".smi", smi},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
