@@ -6,6 +6,7 @@
 
 #include "conformer/formats/file_format.h"
 #include "conformer/formats/mdl_format.h"
+#include "conformer/formats/smi_format.h"
 
 namespace molecule {
 namespace {
@@ -13,10 +14,13 @@ namespace {
 struct FormatTable {
   MDLFormat mdl;
   MDLFormatV3 mdlV3;
+  // MOL2 goes before SMILES when it comes.
+  SmiFormat smi;
   std::vector<FileFormat*> registry;
 
   FormatTable() {
-    for (FileFormat* format : {static_cast<FileFormat*>(&mdl), static_cast<FileFormat*>(&mdlV3)}) {
+    for (FileFormat* format : {static_cast<FileFormat*>(&mdl), static_cast<FileFormat*>(&mdlV3),
+                               static_cast<FileFormat*>(&smi)}) {
       format->registryIndex = static_cast<std::uint32_t>(registry.size());
       registry.push_back(format);
     }
@@ -28,10 +32,10 @@ FormatTable& formatTable() {
   return table;
 }
 
-// Formats of the table that later versions add, in their registry order after MDL.
+// Formats of the table that later versions add, in their registry order after MDL (MOL2
+// before SMILES, the others after it).
 const UnavailableFormat kUnavailable[] = {
     {"mol2", "mol2", "Tripos Mol2 format"},
-    {"smi", "smi smiles", "SMILES format"},
     {"log", "log", "Gaussian98/03 output log format (experimental)"},
     {"pdb", "pdb ent", "Protein Data Bank format (experimental code)"},
     {"kbf", "kbf", "Kestamo Binary Format (experimental)"},
@@ -58,6 +62,10 @@ MDLFormat& MDLFormat::instance() {
 
 MDLFormatV3& MDLFormatV3::instance() {
   return formatTable().mdlV3;
+}
+
+SmiFormat& SmiFormat::instance() {
+  return formatTable().smi;
 }
 
 const UnavailableFormat* findUnavailableFormat(const std::string& text) {

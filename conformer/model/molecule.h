@@ -116,6 +116,8 @@ class Molecule {
   std::uint8_t getCachedHybridization(const Atom* atom) const;
 
   bool hasReactionRoles() const { return m_hasReactionRoles; }
+  // The reaction flag; readers set it for a reaction text without atoms too.
+  void setHasReactionRoles(bool flag) { m_hasReactionRoles = flag; }
   int getStoredMultiplicity() const { return m_multiplicity; }
   void setStoredMultiplicity(int multiplicity) { m_multiplicity = multiplicity; }
 

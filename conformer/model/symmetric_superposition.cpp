@@ -6,6 +6,7 @@
 #include "conformer/forcefield/superposition.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
+#include "conformer/model/canonical_smiles.h"
 #include "conformer/model/molecule.h"
 
 namespace molecule {
@@ -62,8 +63,11 @@ double Molecule::superposeOnto(Molecule& other) {
   ClassMap mine, theirs;
   computeSymmetryClasses(mine);
   other.computeSymmetryClasses(theirs);
-  // The canonical SMILES would tell two molecules apart; the graph signature does so here
-  // as well, and also refuses copies that differ only in hydrogens the SMILES leaves out.
+  // The canonical SMILES tells two molecules apart, stereoisomers included. The graph
+  // signature is checked as well: it refuses copies that differ only in hydrogens the SMILES
+  // leaves out, which the pairing below could not match, and it is all there is to compare
+  // while no SMILES writer is installed.
+  if (getSmilesWriter() && getSmiles() != other.getSmiles()) return nan;
   if (!(signatureOf(*this, mine) == signatureOf(other, theirs))) return nan;
   std::map<std::int64_t, AtomSet> free = atomsByClass(mine);
   std::map<std::int64_t, AtomSet> freeOther = atomsByClass(theirs);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "conformer/formats/mdl_format.h"
+#include "conformer/formats/smi_format.h"
 #include "conformer/model/molecule.h"
 
 namespace molecule {
@@ -14,14 +15,15 @@ namespace {
 
 TEST(FileFormatTest, RegistryHoldsTheTableInOrder) {
   const auto& registry = FileFormat::getRegistry();
-  ASSERT_EQ(registry.size(), 2u);
+  ASSERT_EQ(registry.size(), 3u);
   EXPECT_EQ(registry[0], &MDLFormat::instance());
   EXPECT_EQ(registry[1], &MDLFormatV3::instance());
+  EXPECT_EQ(registry[2], &SmiFormat::instance());
   for (unsigned k = 0; k < registry.size(); ++k) {
     EXPECT_EQ(registry[k]->registryIndex, k);
     EXPECT_EQ(FileFormat::getFormatAt(k), registry[k]);
   }
-  EXPECT_THROW(FileFormat::getFormatAt(2), std::out_of_range);
+  EXPECT_THROW(FileFormat::getFormatAt(3), std::out_of_range);
   const FileFormat& v3 = MDLFormatV3::instance();
   EXPECT_EQ(v3.extensions, MDLFormat::instance().extensions);
   EXPECT_TRUE(v3.canRead && v3.canWrite && v3.capability3 && !v3.capability4 && v3.capability5 &&
@@ -32,13 +34,14 @@ TEST(FileFormatTest, RegistryHoldsTheTableInOrder) {
 TEST(FileFormatTest, LooksUpNamesBeforeExtensions) {
   FileFormat* sdf = &MDLFormat::instance();
   FileFormat* v3 = &MDLFormatV3::instance();
+  FileFormat* smi = &SmiFormat::instance();
   struct Case {
     const char* text;
     FileFormat* expected;
   } cases[] = {
       {"mol", sdf},    {".mol", sdf},     {"sdf", sdf},        {"mdl", sdf},   {".sdf", sdf},
       {"sdf:v3", v3},  {"SDF", nullptr},  {"..sdf", nullptr},  {".", nullptr}, {"", nullptr},
-      {"v3", nullptr}, {"mol2", nullptr}, {"smiles", nullptr},
+      {"v3", nullptr}, {"mol2", nullptr}, {"smiles", smi},      {".smi", smi},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -51,7 +54,7 @@ TEST(FileFormatTest, NamesFormatsThatAreNotBuiltYet) {
     const char* text;
     const char* name;  // null: not a format of the table, or one that is available
   } cases[] = {
-      {"mol2", "mol2"}, {"smiles", "smi"}, {".smi", "smi"},  {"ent", "pdb"},    {"log", "log"},
+      {"mol2", "mol2"}, {"smiles", nullptr}, {".smi", nullptr},  {"ent", "pdb"},    {"log", "log"},
       {"kbf", "kbf"},   {"xyz", "xyz"},    {"mol", nullptr}, {"MOL2", nullptr}, {"", nullptr},
   };
   for (const Case& c : cases) {

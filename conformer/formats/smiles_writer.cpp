@@ -1,0 +1,312 @@
+#include "conformer/formats/smiles_writer.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "conformer/formats/ring_closure_numbers.h"
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/canonical_smiles.h"
+#include "conformer/model/chain.h"
+#include "conformer/model/molecule.h"
+#include "conformer/model/numeric_utilities.h"
+
+namespace molecule {
+
+namespace {
+
+constexpr int kNotWritten = 2;
+constexpr int kToWrite = 0;
+constexpr int kWritten = 1;
+
+// A hydrogen the text leaves to its neighbour's valence.
+bool isImpliedHydrogen(const Atom* h, bool reaction) {
+  if (h->getElement() != 1 || h->getIsotope() != -1 || h->getFormalCharge() != 0) return false;
+  if (h->getBonds().size() != 1 || h->getBonds().front()->getType() != SINGLEBOND) return false;
+  const Atom* n = h->getBonds().front()->getOtherAtom(h);
+  if (!n || n->getElement() == 1) return false;
+  if (n->getElement() != 6 && n->isAromatic()) return false;
+  return !reaction || h->getAtomMapNumber() < 0;
+}
+
+std::string bondSymbol(Bond* bond, const std::map<Bond*, bool>& directions) {
+  if (!bond) return {};
+  const auto it = directions.find(bond);
+  if (it != directions.end()) return it->second ? "/" : "\\";
+  if (bond->getType() == DOUBLEBOND && !bond->isAromatic()) return "=";
+  if (bond->getType() == TRIPLEBOND) return "#";
+  return {};
+}
+
+void report(SmilesMessages* messages, const std::string& text) {
+  if (messages) messages->push_back(text);
+}
+
+std::string atomText(const Atom* atom) {
+  std::ostringstream out;
+  out << *atom;
+  return out.str();
+}
+
+int roleOf(const Atom* atom) {
+  return atom->getChain() ? atom->getChain()->getReactionRole() : 1;
+}
+
+}  // namespace
+
+std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
+  if (!molecule || molecule->getNumberOfAtoms() == 0)
+    return molecule && molecule->hasReactionRoles() ? ">>" : "";
+  AtomValueMap c = molecule->getSymmetryClasses();
+  AtomValueMap b;
+  molecule->getAtomInvariants(b, c, false, true);
+  const bool reaction = molecule->hasReactionRoles();
+  for (const auto& atom : molecule->getAtoms())
+    if (isImpliedHydrogen(atom.get(), reaction)) {
+      b.erase(atom.get());
+      c.erase(atom.get());
+    }
+  // Ties are broken in atom index order, so that one input gives one text in every run.
+  std::vector<Atom*> ranked;
+  for (const auto& atom : molecule->getAtoms())
+    if (b.count(atom.get())) ranked.push_back(atom.get());
+  AtomValueMap a;
+  for (;;) {
+    rankAtoms(b, a, true);
+    int count = 0;
+    for (;;) {
+      for (Atom* atom : ranked) {
+        std::uint64_t product = 1;
+        for (Atom* n : atom->getNeighbours()) {
+          const auto it = a.find(n);
+          if (it != a.end())
+            product *= nthPrime(
+                static_cast<unsigned>(static_cast<std::uint64_t>(it->second) & 0xffffffffu));
+        }
+        b[atom] = static_cast<std::int64_t>(product);
+      }
+      count = refineAtomRanks(a, b, c);
+      if (c == a) break;
+      std::swap(a, c);
+    }
+    if (count >= static_cast<int>(ranked.size())) break;
+    std::map<std::int64_t, int> shared;
+    for (Atom* atom : ranked) ++shared[a.at(atom)];
+    std::int64_t tied = 0;
+    for (const auto& [rank, n] : shared)
+      if (n > 1) {
+        tied = rank;
+        break;
+      }
+    bool favoured = false;
+    for (Atom* atom : ranked) {
+      b[atom] = 2 * a.at(atom);
+      if (!favoured && a.at(atom) == tied) {
+        b[atom] -= 1;
+        favoured = true;
+      }
+    }
+  }
+  AtomValueMap finalRanks;
+  rankAtoms(a, finalRanks, false);
+  return buildSmiles(molecule, finalRanks, messages);
+}
+
+Atom* findSmilesStartAtom(Molecule* molecule, const AtomValueMap& ranks,
+                          const std::vector<int>& visitStates) {
+  Atom* best = nullptr;
+  std::int64_t bestRank = 0;
+  for (const auto& atom : molecule->getAtoms()) {
+    if (visitStates[atom->getIndex()] != kToWrite) continue;
+    const std::int64_t r = ranks.at(atom.get());
+    if (!best || r > bestRank) {
+      best = atom.get();
+      bestRank = r;
+    }
+  }
+  return best;
+}
+
+std::string buildSmiles(Molecule* molecule, const AtomValueMap& ranks, SmilesMessages* messages) {
+  if (ranks.empty() || !molecule || molecule->getNumberOfAtoms() == 0) return {};
+  const std::size_t atomCount = molecule->getNumberOfAtoms();
+  std::vector<int> positions(atomCount, -1);
+  std::vector<int> visit(atomCount, kNotWritten);
+  std::size_t rankedCount = 0;
+  for (const auto& [atom, rank] : ranks) {
+    (void)rank;
+    if (atom->getIndex() < atomCount && molecule->getAtom(atom->getIndex()) == atom) {
+      visit[atom->getIndex()] = kToWrite;
+      ++rankedCount;
+    }
+  }
+  std::vector<bool> treeBonds(molecule->getNumberOfBonds(), false);
+  SmilesOutput output;
+  std::vector<SmilesAtomdata*> stack;
+
+  auto nextNeighbour = [&](Atom* atom, int& unvisited) {
+    Atom* best = nullptr;
+    std::int64_t bestRank = 0;
+    unvisited = 0;
+    for (Atom* n : atom->getNeighbours()) {
+      if (visit[n->getIndex()] != kToWrite) continue;
+      ++unvisited;
+      const std::int64_t r = ranks.at(n);
+      if (!best || r > bestRank) {
+        best = n;
+        bestRank = r;
+      }
+    }
+    return best;
+  };
+
+  Atom* current = findSmilesStartAtom(molecule, ranks, visit);
+  SmilesAtomdata* previous = nullptr;
+  while (current && output.size() < rankedCount) {
+    auto record = std::make_shared<SmilesAtomdata>();
+    record->atom = current;
+    record->missingHydrogens = static_cast<std::int8_t>(current->countMissingHydrogens());
+    record->hydrogenCount =
+        static_cast<std::int8_t>(current->countHydrogenNeighbours() + record->missingHydrogens);
+    record->parent = previous;
+    positions[current->getIndex()] = static_cast<int>(output.size());
+    visit[current->getIndex()] = kWritten;
+    if (previous) {
+      previous->children.push_back(record.get());
+      if (Bond* bond = previous->atom->getBond(current)) treeBonds[bond->getIndex()] = true;
+    }
+    output.push_back(record);
+    previous = record.get();
+    Atom* next = nullptr;
+    for (;;) {
+      int unvisited = 0;
+      next = nextNeighbour(previous->atom, unvisited);
+      if (unvisited >= 2) stack.push_back(previous);
+      if (next || stack.empty()) break;
+      previous = stack.back();
+      stack.pop_back();
+    }
+    if (!next) {
+      if (output.size() >= rankedCount) break;
+      output.back()->componentEnd = true;
+      next = findSmilesStartAtom(molecule, ranks, visit);
+      previous = nullptr;
+    }
+    current = next;
+  }
+
+  if (output.size() != rankedCount || !stack.empty()) {
+    const std::string& name = molecule->getName();
+    for (const auto& [atom, rank] : ranks) {
+      (void)rank;
+      if (positions[atom->getIndex()] < 0)
+        report(messages, "MolToSmiles missed atom " + name + ":" + atomText(atom));
+    }
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+      report(messages, "MolToSmiles missed branch at " + name + ":" + atomText((*it)->atom));
+    if (output.size() > rankedCount)
+      report(messages, "atomdatavec.size() > rank.size(), " + std::to_string(output.size()) +
+                           " > " + std::to_string(rankedCount));
+    return {};
+  }
+
+  for (const auto& bond : molecule->getBonds()) {
+    const int p = positions[bond->getFirstAtom()->getIndex()];
+    const int q = positions[bond->getSecondAtom()->getIndex()];
+    if (treeBonds[bond->getIndex()] || p < 0 || q < 0) continue;
+    output[static_cast<std::size_t>(p)]->ringPartners.push_back(q);
+    output[static_cast<std::size_t>(q)]->ringPartners.push_back(p);
+  }
+  for (const auto& record : output)
+    if (record->atom->getElement() == 1)
+      for (Atom* n : record->atom->getNeighbours())
+        if (positions[n->getIndex()] >= 0)
+          --output[static_cast<std::size_t>(positions[n->getIndex()])]->hydrogenCount;
+  RingClosureSpans spans;
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    auto& partners = output[i]->ringPartners;
+    std::sort(partners.begin(), partners.end());
+    partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+    for (int p : partners) {
+      if (p < static_cast<int>(i)) continue;
+      const unsigned n = allocateRingNumber(static_cast<int>(i), p, spans);
+      if (n == 0) {
+        report(messages, "MolToSmiles: more than 99 ring closures are open at one atom of " +
+                             molecule->getName() + "; no SMILES written.");
+        return {};
+      }
+      output[i]->ringNumbers.push_back(n);
+      output[static_cast<std::size_t>(p)]->ringNumbers.push_back(n);
+    }
+  }
+
+  std::map<Bond*, bool> directions;
+  assignDirectionalBonds(molecule, output, positions, ranks, directions, messages);
+
+  std::ostringstream out;
+  std::vector<Atom*> branches;
+  bool agentSeen = false, productSeen = false;
+  for (std::size_t k = 0; k < output.size(); ++k) {
+    const SmilesAtomdata& d = *output[k];
+    Atom* a = d.atom;
+    const int role = roleOf(a);
+    if (role != 1) {
+      agentSeen = agentSeen || role == 3;
+      productSeen = productSeen || role == 4;
+      if (k == 0) {
+        if (role == 4) out << ">>";
+        if (role == 3) out << '>';
+      } else {
+        const int before = roleOf(output[k - 1]->atom);
+        if (before != role)
+          out << ((before == 2 && role == 3) || (before == 3 && role == 4) ? ">" : ">>");
+      }
+    }
+    writeSmilesAtom(output, static_cast<int>(k), positions, out);
+    for (std::size_t j = 0; j < d.ringNumbers.size() && j < d.ringPartners.size(); ++j) {
+      const int partner = d.ringPartners[j];
+      if (partner > static_cast<int>(k))
+        out << bondSymbol(a->getBond(output[static_cast<std::size_t>(partner)]->atom), directions);
+      if (d.ringNumbers[j] > 9) out << '%';
+      out << std::to_string(d.ringNumbers[j]);
+    }
+    if (k + 1 == output.size()) break;
+    const SmilesAtomdata& next = *output[k + 1];
+    if (!d.componentEnd) {
+      Atom* branchAtom = a;
+      if (next.parent != &d) {
+        out << ')';
+        if (!branches.empty()) {
+          branchAtom = branches.back();
+          branches.pop_back();
+        }
+      }
+      if (next.parent && next.parent->children.back() != &next) {
+        out << '(';
+        branches.push_back(branchAtom);
+      }
+      out << bondSymbol(branchAtom->getBond(next.atom), directions);
+    } else if (roleOf(next.atom) == role) {
+      out << '.';
+    }
+  }
+  if (molecule->hasReactionRoles() && !productSeen) {
+    out << '>';
+    if (!agentSeen) out << '>';
+  }
+  return out.str();
+}
+
+namespace {
+
+std::string installedWriter(Molecule* molecule) {
+  return MolToSmiles(molecule, nullptr);
+}
+
+}  // namespace
+
+void installSmilesWriter() {
+  setSmilesWriter(&installedWriter);
+}
+
+}  // namespace molecule
