@@ -30,6 +30,7 @@ enum class Property {
   Options,   // read-only, styles, max length, shortcut and the like
   Children,  // a control or menu item was added
   Modal,     // a form is shown or ends being shown modally
+  Cursor,    // the mouse pointer over the control
 };
 
 // One binding per application listens; the headless layer works without any.

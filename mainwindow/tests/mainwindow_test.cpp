@@ -19,6 +19,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "ui/events.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
 
@@ -274,6 +275,9 @@ TEST_F(ShellTest, StartItemsFollowTheProgramPaths) {
   model::MopacPath2.clear();
   model::MopacPath3.clear();
   model::JmolPath.clear();
+  // The engines' start commands are bound by their own forms; stand-ins let the paths decide.
+  for (const char* name : {"gaussRun", "formChk", "Mopac6", "Mopac7", "Mopac93", "NWChemRun"})
+    form.item(name).OnClick = [](ui::Component&) {};
 
   form.UpdateStartMenuItems();
   EXPECT_EQ(form.item("gaussRun").Caption(), "Start G09");
@@ -294,6 +298,33 @@ TEST_F(ShellTest, StartItemsFollowTheProgramPaths) {
   EXPECT_EQ(form.item("Mopac6").Caption(), "(1)MOPAC6 実行& ");
   EXPECT_TRUE(form.item("MenuTutorial").Visible());
   model::Language = "EN";
+}
+
+TEST_F(ShellTest, StartItemsWithoutAHandlerStayDisabledWhateverThePaths) {
+  writeFile(appPath / "dowmark", "");
+  auto& form = start();
+  for (const char* program : {"MOPAC6.exe", "MOPAC7.exe", "MOPACX.exe", "nwchem.exe", "g09.exe"})
+    writeFile(root / program, "");
+  model::MopacPath1 = (root / "MOPAC6.exe").string();
+  model::MopacPath2 = (root / "MOPAC7.exe").string();
+  model::MopacPath3 = (root / "MOPACX.exe").string();
+  model::NWChemPath = (root / "nwchem.exe").string();
+  model::GaussianPath = (root / "g09.exe").string();
+  form.UpdateStartMenuItems();
+  const char* items[] = {"Mopac6",   "Mopac7",     "Mopac93",   "NWChemRun",
+                         "gaussRun", "jobmanager", "RunWithJM", "runMopacJM"};
+  for (const char* name : items) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(form.item(name).Enabled());
+    EXPECT_FALSE(form.item(name).userClick());
+  }
+  // The caption still names the program found; binding the command enables it.
+  EXPECT_EQ(form.item("Mopac6").Caption(), "Start (1)MOPAC6");
+  int runs = 0;
+  ui::OnClick(form, "Mopac6", [&] { ++runs; });
+  EXPECT_TRUE(form.item("Mopac6").Enabled());
+  EXPECT_TRUE(form.item("Mopac6").userClick());
+  EXPECT_EQ(runs, 1);
 }
 
 TEST_F(ShellTest, JapaneseLocaleSwitchesTheCaptions) {

@@ -42,6 +42,7 @@
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/form.h"
+#include "ui/frame.h"
 #include "ui/grid_controls.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
@@ -82,6 +83,7 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   void formCreated(Form& form) override { buildForm(form); }
   void buildForm(Form& form);
   void buildComponents(Form& form);
+  void buildOwned(const std::vector<std::unique_ptr<Component>>& components);
   void buildControl(Control& control);
   QWidget* containerFor(Control& control);
   QWidget* makeWidget(Control& control, QWidget* parent);
@@ -226,15 +228,21 @@ void QtBinding::Impl::buildForm(Form& form) {
 }
 
 void QtBinding::Impl::buildComponents(Form& form) {
-  for (const auto& component : form.components()) {
+  buildOwned(form.components());
+  if (builtMenus[&form] != form.Menu()) rebuildMenuBar(form);
+}
+
+void QtBinding::Impl::buildOwned(const std::vector<std::unique_ptr<Component>>& components) {
+  for (const auto& component : components) {
     if (auto* control = dynamic_cast<Control*>(component.get())) {
       buildControl(*control);
+      // A frame's controls are its own, not the form's.
+      if (auto* frame = dynamic_cast<Frame*>(control)) buildOwned(frame->components());
     } else if (auto* menu = dynamic_cast<Menu*>(component.get())) {
       menu->setObserver(this);
       menu->Items().setObserver(this);
     }
   }
-  if (builtMenus[&form] != form.Menu()) rebuildMenuBar(form);
 }
 
 QWidget* QtBinding::Impl::containerFor(Control& control) {
@@ -385,6 +393,15 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   if (is(Property::Hint)) widget->setToolTip(q(control.Hint()));
   if (is(Property::Font) || is(Property::Color)) applyLook(control, *widget);
   if (is(Property::Picture)) widget->update();
+  if (is(Property::Cursor)) {
+    const TCursor cursor = control.Cursor();
+    if (cursor == crDefault)
+      widget->unsetCursor();
+    else
+      widget->setCursor(cursor == crHourGlass ? Qt::WaitCursor
+                        : cursor == crCross   ? Qt::CrossCursor
+                                              : Qt::ArrowCursor);
+  }
 
   if (auto* edit = dynamic_cast<Edit*>(&control)) {
     auto* line = qobject_cast<QLineEdit*>(widget);
@@ -719,21 +736,26 @@ QtBinding::QtBinding(Application& application) : m(std::make_unique<Impl>(applic
 QtBinding::~QtBinding() {
   Application& application = m->app;
   application.setObserver(nullptr);
+  std::function<void(MenuItem&)> clearItems = [&](MenuItem& item) {
+    for (int i = 0; i < item.Count(); ++i) {
+      item.Items(i).setObserver(nullptr);
+      clearItems(item.Items(i));
+    }
+  };
+  std::function<void(const std::vector<std::unique_ptr<Component>>&)> clear =
+      [&](const std::vector<std::unique_ptr<Component>>& components) {
+        for (const auto& component : components) {
+          component->setObserver(nullptr);
+          if (auto* menu = dynamic_cast<Menu*>(component.get())) {
+            menu->Items().setObserver(nullptr);
+            clearItems(menu->Items());
+          }
+          if (auto* frame = dynamic_cast<Frame*>(component.get())) clear(frame->components());
+        }
+      };
   for (const auto& form : application.forms()) {
     form->setObserver(nullptr);
-    for (const auto& component : form->components()) {
-      component->setObserver(nullptr);
-      if (auto* menu = dynamic_cast<Menu*>(component.get())) {
-        menu->Items().setObserver(nullptr);
-        std::function<void(MenuItem&)> clear = [&](MenuItem& item) {
-          for (int i = 0; i < item.Count(); ++i) {
-            item.Items(i).setObserver(nullptr);
-            clear(item.Items(i));
-          }
-        };
-        clear(menu->Items());
-      }
-    }
+    clear(form->components());
   }
   for (auto& [form, window] : m->windows) delete window.data();
   application.setEventLoop(nullptr);
