@@ -62,6 +62,11 @@ class Component {
   bool AllowWhileBusy() const { return m_allowWhileBusy; }
   void SetAllowWhileBusy(bool allow) { m_allowWhileBusy = allow; }
 
+  // Between BeginUpdate and the matching EndUpdate the binding hears each kind of change
+  // once, at the end (grids and list views filled row by row).
+  void BeginUpdate() { ++m_updateDepth; }
+  void EndUpdate();
+
   void setObserver(Observer* observer) { m_observer = observer; }
   Observer* observer() const { return m_observer; }
   void setOwnerForm(Form* form) { m_ownerForm = form; }
@@ -75,6 +80,8 @@ class Component {
   bool m_allowWhileBusy = false;
   Form* m_ownerForm = nullptr;
   Observer* m_observer = nullptr;
+  int m_updateDepth = 0;
+  unsigned m_pending = 0;  // one bit per Property held back
 };
 
 }  // namespace ui

@@ -220,23 +220,30 @@ TListItem& ListView::item(int index) {
   return m_items[static_cast<std::size_t>(index)];
 }
 
+TListItem& ListView::changing(int index) {
+  TListItem& it = item(index);
+  m_changedItems.mark(index, index);
+  return it;
+}
+
 const TListItem& ListView::Item(int index) const {
   return const_cast<ListView*>(this)->item(index);
 }
 
 int ListView::AddItem(std::string caption, std::vector<std::string> subItems) {
   m_items.push_back({std::move(caption), std::move(subItems), false, false, 0});
+  m_changedItems.mark(ItemCount() - 1, ItemCount() - 1);
   notify(Property::Cells);
   return ItemCount() - 1;
 }
 
 void ListView::SetItemCaption(int index, std::string caption) {
-  item(index).Caption = std::move(caption);
+  changing(index).Caption = std::move(caption);
   notify(Property::Cells);
 }
 
 void ListView::SetSubItem(int index, int subIndex, std::string text) {
-  auto& sub = item(index).SubItems;
+  auto& sub = changing(index).SubItems;
   if (subIndex < 0) throw std::out_of_range("sub-item index " + std::to_string(subIndex));
   if (static_cast<std::size_t>(subIndex) >= sub.size())
     sub.resize(static_cast<std::size_t>(subIndex) + 1);
@@ -245,7 +252,7 @@ void ListView::SetSubItem(int index, int subIndex, std::string text) {
 }
 
 void ListView::SetItemChecked(int index, bool checked) {
-  item(index).Checked = checked;
+  changing(index).Checked = checked;
   notify(Property::Cells);
 }
 
@@ -256,11 +263,13 @@ void ListView::SetItemData(int index, int data) {
 void ListView::DeleteItem(int index) {
   item(index);
   m_items.erase(m_items.begin() + index);
+  m_changedItems.mark(index, ChangedRange::kToEnd);
   notify(Property::Cells);
 }
 
 void ListView::ClearItems() {
   m_items.clear();
+  m_changedItems.markAll();
   notify(Property::Cells);
 }
 

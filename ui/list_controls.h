@@ -142,8 +142,14 @@ class ListView : public Control {
   bool userSelect(int index);
   bool userCheck(int index, bool checked);
 
+  // The items changed since the binding last looked.
+  ChangedRange takeChanges() { return m_changedItems.take(); }
+
  private:
   TListItem& item(int index);
+  // The item, marked as changed.
+  TListItem& changing(int index);
+  ChangedRange m_changedItems;
   std::vector<TListColumn> m_columns;
   std::vector<TListItem> m_items;
   TViewStyle m_viewStyle = TViewStyle::Report;

@@ -80,7 +80,13 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   class FormWindow;
   class ClientWidget;
 
-  void formCreated(Form& form) override { buildForm(form); }
+  // The main program creates every form at start and shows few: a window is made on the
+  // form's first show (or when its widgets are asked for), not here.
+  void formCreated(Form& form) override { watchForm(form); }
+  void watchForm(Form& form) {
+    form.setObserver(this);
+    if (form.Visible()) buildForm(form);
+  }
   void buildForm(Form& form);
   void buildComponents(Form& form);
   void buildOwned(const std::vector<std::unique_ptr<Component>>& components);
@@ -100,6 +106,10 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   void changed(Component& component, Property what) override {
     Sync sync(syncing);
     if (auto* form = dynamic_cast<Form*>(&component)) {
+      if (what == Property::Visible && form->Visible() && !windows.count(form)) {
+        buildForm(*form);
+        return;
+      }
       applyForm(*form, what);
     } else if (auto* control = dynamic_cast<Control*>(&component)) {
       apply(*control, what);
@@ -143,6 +153,12 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
       Sync sync(syncing);
       rebuildMenuBar(form);
     });
+  }
+
+  // What to rewrite of a list: what changed, or everything on a full resync.
+  static ChangedRange changedRows(ChangedRange changed, bool everything) {
+    if (everything) changed.markAll();
+    return changed;
   }
 
   void resyncForm(Form& form) {
@@ -471,17 +487,19 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     qobject_cast<QGroupBox*>(widget)->setTitle(labelText(gbox->Caption()));
   } else if (auto* list = dynamic_cast<ListBox*>(&control)) {
     auto* w = qobject_cast<QListWidget*>(widget);
-    if (is(Property::Items) || w->count() != list->Items().Count()) {
-      // Rows are rewritten in place: the job list changes a few of its 200 rows per tick.
-      const int count = list->Items().Count();
+    const ChangedRange rows = changedRows(list->Items().takeChanges(), all);
+    const int count = list->Items().Count();
+    if (!rows.empty() || w->count() != count) {
+      // Only the rows that changed are rewritten: filling a list line by line stays linear.
       while (w->count() > count) delete w->takeItem(w->count() - 1);
-      for (int i = 0; i < count; ++i) {
+      for (int i = std::min(rows.first, w->count()); i < count && i <= rows.last; ++i) {
         const QString line = q(list->Items()[i]);
         if (i >= w->count())
           w->addItem(line);
         else if (w->item(i)->text() != line)
           w->item(i)->setText(line);
       }
+      for (int i = w->count(); i < count; ++i) w->addItem(q(list->Items()[i]));
     }
     w->setSelectionMode(list->MultiSelect() ? QAbstractItemView::ExtendedSelection
                                             : QAbstractItemView::SingleSelection);
@@ -500,9 +518,17 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
         resync(*combo);
       });
     }
-    if (is(Property::Items) || box->count() != combo->Items().Count()) {
-      box->clear();
-      for (const auto& line : combo->Items().lines()) box->addItem(q(line));
+    const ChangedRange rows = changedRows(combo->Items().takeChanges(), all);
+    const int count = combo->Items().Count();
+    if (!rows.empty() || box->count() != count) {
+      while (box->count() > count) box->removeItem(box->count() - 1);
+      for (int i = std::min(rows.first, box->count()); i < count && i <= rows.last; ++i) {
+        if (i >= box->count())
+          box->addItem(q(combo->Items()[i]));
+        else
+          box->setItemText(i, q(combo->Items()[i]));
+      }
+      for (int i = box->count(); i < count; ++i) box->addItem(q(combo->Items()[i]));
     }
     box->setCurrentIndex(combo->ItemIndex());
     if (box->isEditable() && box->currentText() != q(combo->Text()))
@@ -518,10 +544,15 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     auto* table = qobject_cast<QTableWidget*>(widget);
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();
+    ChangedRange rows = changedRows(grid->takeChanges(), all || is(Property::Options));
+    if (table->columnCount() != grid->ColCount()) rows.markAll();
     table->setColumnCount(grid->ColCount());
+    const int oldRows = table->rowCount();
     table->setRowCount(grid->RowCount());
-    for (int c = 0; c < grid->ColCount(); ++c) table->setColumnWidth(c, grid->ColWidths(c));
-    for (int r = 0; r < grid->RowCount(); ++r) {
+    if (grid->RowCount() > oldRows) rows.mark(oldRows, ChangedRange::kToEnd);
+    if (all || is(Property::Options))
+      for (int c = 0; c < grid->ColCount(); ++c) table->setColumnWidth(c, grid->ColWidths(c));
+    for (int r = rows.first; r < grid->RowCount() && r <= rows.last; ++r) {
       table->setRowHeight(r, grid->DefaultRowHeight());
       for (int c = 0; c < grid->ColCount(); ++c) {
         QTableWidgetItem* item = table->item(r, c);
@@ -561,9 +592,16 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
       tree->setColumnWidth(c, view->Columns()[static_cast<std::size_t>(c)].Width);
     tree->setSelectionMode(view->MultiSelect() ? QAbstractItemView::ExtendedSelection
                                                : QAbstractItemView::SingleSelection);
+    ChangedRange rows = changedRows(view->takeChanges(), all || is(Property::Options));
     while (tree->topLevelItemCount() > view->ItemCount())
       delete tree->takeTopLevelItem(tree->topLevelItemCount() - 1);
-    for (int i = 0; i < view->ItemCount(); ++i) {
+    if (tree->topLevelItemCount() < view->ItemCount())
+      rows.mark(tree->topLevelItemCount(), ChangedRange::kToEnd);
+    // A selection change touches every item's selected state, nothing else.
+    if (is(Property::Selection) && !all)
+      for (int i = 0; i < view->ItemCount(); ++i)
+        tree->topLevelItem(i)->setSelected(view->Item(i).Selected);
+    for (int i = rows.first; i < view->ItemCount() && i <= rows.last; ++i) {
       const TListItem& it = view->Item(i);
       QTreeWidgetItem* item = tree->topLevelItem(i);
       if (!item) item = new QTreeWidgetItem(tree);
@@ -730,7 +768,7 @@ QtBinding::QtBinding(Application& application) : m(std::make_unique<Impl>(applic
   application.setDialogs(&m->dialogs);
   application.setClipboard(&m->clipboard);
   application.setObserver(m.get());
-  for (const auto& form : application.forms()) m->buildForm(*form);
+  for (const auto& form : application.forms()) m->watchForm(*form);
 }
 
 QtBinding::~QtBinding() {
@@ -764,11 +802,18 @@ QtBinding::~QtBinding() {
 }
 
 QWidget* QtBinding::widgetOf(Control& control) const {
+  if (Form* form = control.OwnerForm() ? control.OwnerForm() : dynamic_cast<Form*>(&control))
+    m->buildForm(*form);
   auto it = m->widgets.find(&control);
   return it == m->widgets.end() ? nullptr : it->second.data();
 }
 
+int QtBinding::windowCount() const {
+  return static_cast<int>(m->windows.size());
+}
+
 QWidget* QtBinding::windowOf(Form& form) const {
+  m->buildForm(form);
   auto it = m->windows.find(&form);
   return it == m->windows.end() ? nullptr : it->second.data();
 }
