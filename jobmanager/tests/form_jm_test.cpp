@@ -11,6 +11,7 @@
 #include "platform/process.h"
 #include "temp_dir.h"
 #include "ui/scripted_dialogs.h"
+#include "ui/tests/form_fixture.h"
 
 namespace jobmanager {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 using testing::TempDir;
 
 // The window headless, on a fixed clock, with a power-off that only counts its calls.
-class FormJMTest : public ::testing::Test {
+class FormJMTest : public ui::testing::FormFixture {
  protected:
   void SetUp() override {
     platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
@@ -54,9 +55,9 @@ class FormJMTest : public ::testing::Test {
            m_dir.file("jobs/" + name + ".bat") + "\"\r\n";
   }
 
-  TempDir m_dir;
-  ui::Application m_app;
-  ui::ScriptedDialogs m_dialogs;
+  const ui::testing::Folder& m_dir = program;
+  ui::Application& m_app = *app;
+  ui::ScriptedDialogs& m_dialogs = dialogs;
   TFormJM* m_form = nullptr;
   TFormShutDown* m_prompt = nullptr;
   std::vector<std::string> m_messages;

@@ -13,6 +13,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/menu_table.h"
+#include "mainwindow/tests/shell_fixture.h"
 #include "mainwindow/startup.h"
 #include "model/current_file.h"
 #include "model/element_table.h"
@@ -28,10 +29,7 @@ using mainwindow::TFormMain;
 
 namespace {
 
-// The shipped element and settings file of the source tree.
-const fs::path kShippedSettings =
-    fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "fileio" / "data" /
-    "atoms.xjx";
+using mainwindow::testing::kShippedSettings;
 
 void writeFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
@@ -46,36 +44,15 @@ std::string readFile(const fs::path& path) {
 }
 
 // A program folder of its own, a lock folder of its own and scripted dialogs.
-class ShellTest : public ::testing::Test {
+class ShellTest : public mainwindow::testing::ShellFixture {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("qv_shell_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    appPath = root / "prog";
-    fs::create_directories(appPath);
-    fs::copy_file(kShippedSettings, appPath / "atoms.xjx");
-    platform::InstanceLock::setFolder(root / "locks");
-    app = std::make_unique<ui::Application>();
-    app->setDialogs(&dialogs);
-    model::ResetStore();
-    model::langNo = 2;
-    mainwindow::ClearWorkFolders();
-  }
-  void TearDown() override {
-    app.reset();
-    fs::remove_all(root);
-  }
   TFormMain& start(std::vector<std::string> args = {}, int localeId = 1033) {
     return app->CreateForm<TFormMain>(
         mainwindow::StartOptions{std::move(args), appPath.string(), localeId});
   }
   std::string prog() const { return appPath.string() + "/"; }
 
-  fs::path root, appPath;
-  ui::ScriptedDialogs dialogs;
-  std::unique_ptr<ui::Application> app;
+  const fs::path& appPath = program.path();
 };
 
 TEST(CommandLine, ModesFilesAndArguments) {
@@ -303,8 +280,8 @@ TEST_F(ShellTest, StartItemsFollowTheProgramPaths) {
 TEST_F(ShellTest, StartItemsWithoutAHandlerStayDisabledWhateverThePaths) {
   writeFile(appPath / "dowmark", "");
   auto& form = start();
-  for (const char* program : {"MOPAC6.exe", "MOPAC7.exe", "MOPACX.exe", "nwchem.exe", "g09.exe"})
-    writeFile(root / program, "");
+  for (const char* name : {"MOPAC6.exe", "MOPAC7.exe", "MOPACX.exe", "nwchem.exe", "g09.exe"})
+    writeFile(root / name, "");
   model::MopacPath1 = (root / "MOPAC6.exe").string();
   model::MopacPath2 = (root / "MOPAC7.exe").string();
   model::MopacPath3 = (root / "MOPACX.exe").string();
