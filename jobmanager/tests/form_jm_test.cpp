@@ -12,6 +12,7 @@
 #include "temp_dir.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/tests/form_fixture.h"
+#include "ui/ui.h"
 
 namespace jobmanager {
 namespace {
