@@ -14,19 +14,8 @@
 #include "jobmanager/job_time.h"
 #include "jobmanager/start_words.h"
 #include "platform/shutdown.h"
+#include "ui/controls_fwd.h"
 #include "ui/form.h"
-
-namespace ui {
-class Button;
-class CheckBox;
-class ComboBox;
-class Edit;
-class Label;
-class ListBox;
-class Memo;
-class MenuItem;
-class Timer;
-}  // namespace ui
 
 namespace jobmanager {
 

@@ -1,12 +1,8 @@
 // TFormShutDown: the "Shutdown OK?" prompt of the automatic power-off.
 #pragma once
 
+#include "ui/controls_fwd.h"
 #include "ui/form.h"
-
-namespace ui {
-class Button;
-class Label;
-}  // namespace ui
 
 namespace jobmanager {
 

@@ -7,7 +7,7 @@
 //   (QV_BIND or bind), which throws when the name is missing or of another kind.
 // - Events are wired by name (ui/events.h); menus come from menu rows (ui/menu_rows.h),
 //   where an item without a handler stays disabled.
-// - Form headers include ui/form.h and forward-declare the controls, never ui/ui.h.
+// - Form headers include ui/form.h and ui/controls_fwd.h, never ui/ui.h.
 // - The settings record, its defaults and units, its getters, any keyword-text parser and
 //   composer and the writers live in the headless library of the subsystem's folder; the
 //   form only shows, checks and stores the record.

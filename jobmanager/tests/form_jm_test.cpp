@@ -66,6 +66,13 @@ class FormJMTest : public ui::testing::FormFixture {
   int m_messageId = 0;
 };
 
+TEST_F(FormJMTest, FormsAreWellFormed) {
+  start();
+  ui::testing::ExpectWellFormed(*m_form);
+  ui::testing::ExpectWellFormed(*m_prompt);
+  EXPECT_EQ(m_app.form<TFormJM>(), m_form);
+}
+
 TEST_F(FormJMTest, ShowReadsTheListTicksOnceAndSavesIt) {
   m_dir.write(kJobListFileName, "0\r\n" + listLine("a01", 2, 5) + listLine("b01", 0, 3));
   start();
