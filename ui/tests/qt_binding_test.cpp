@@ -33,6 +33,7 @@
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/form.h"
+#include "ui/frame.h"
 #include "ui/grid_controls.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
@@ -568,6 +569,42 @@ TEST(QtBindingTest, ListsAndGridsRewriteOnlyWhatChanged) {
   form.List->Items().Delete(0);
   EXPECT_EQ(list->count(), 199);
   EXPECT_EQ(list->item(2)->text(), "row 3");
+}
+
+const ui::Row kFrameRows[] = {
+    {ui::Kind::GroupBox, "GroupBox1", "", {4, 4, 200, 80}, "Force field"},
+    {ui::Kind::Edit, "Edit1", "GroupBox1", {8, 20, 120, 21}, "amber99"},
+};
+
+class TFrameSmall : public ui::Frame {
+ public:
+  explicit TFrameSmall(std::string name) : ui::Frame(std::move(name)) {
+    ui::Build(*this, kFrameRows);
+  }
+};
+
+TEST(QtBindingTest, FramesAndCursorsShowInTheWindow) {
+  qtApp();
+  ui::Application app;
+  auto& form = app.CreateForm<TFormLists>();
+  auto& frame = form.add<TFrameSmall>("Frame1");
+  frame.SetBounds(300, 0, 220, 100);
+  ui::qt::QtBinding binding(app);
+  form.Show();
+  auto* edit = widget<QLineEdit>(binding, frame.find<ui::Edit>("Edit1"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "amber99");
+  EXPECT_TRUE(binding.widgetOf(frame)->isAncestorOf(edit));
+  // Controls added to a shown frame get their widgets too.
+  frame.add<ui::Label>("Label1").SetCaption("late");
+  EXPECT_EQ(widget<QLabel>(binding, frame.find<ui::Label>("Label1"))->text(), "late");
+
+  form.List->SetCursor(ui::crHourGlass);
+  EXPECT_EQ(binding.widgetOf(*form.List)->cursor().shape(), Qt::WaitCursor);
+  form.List->SetCursor(ui::crCross);
+  EXPECT_EQ(binding.widgetOf(*form.List)->cursor().shape(), Qt::CrossCursor);
+  form.List->SetCursor(ui::crDefault);
+  EXPECT_FALSE(binding.widgetOf(*form.List)->testAttribute(Qt::WA_SetCursor));
 }
 
 }  // namespace
