@@ -550,22 +550,37 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     const int oldRows = table->rowCount();
     table->setRowCount(grid->RowCount());
     if (grid->RowCount() > oldRows) rows.mark(oldRows, ChangedRange::kToEnd);
-    if (all || is(Property::Options))
+    if (all || is(Property::Options)) {
       for (int c = 0; c < grid->ColCount(); ++c) table->setColumnWidth(c, grid->ColWidths(c));
+      // One height for all rows: sizing each row's section costs more the more rows there are.
+      table->verticalHeader()->setMinimumSectionSize(1);
+      table->verticalHeader()->setDefaultSectionSize(grid->DefaultRowHeight());
+    }
     for (int r = rows.first; r < grid->RowCount() && r <= rows.last; ++r) {
-      table->setRowHeight(r, grid->DefaultRowHeight());
       for (int c = 0; c < grid->ColCount(); ++c) {
-        QTableWidgetItem* item = table->item(r, c);
-        if (!item) table->setItem(r, c, item = new QTableWidgetItem());
-        if (item->text() != q(grid->Cells(c, r))) item->setText(q(grid->Cells(c, r)));
         const bool fixed = c < grid->FixedCols() || r < grid->FixedRows();
-        item->setFlags(fixed ? Qt::ItemIsEnabled
-                             : Qt::ItemIsEnabled | Qt::ItemIsSelectable |
-                                   (grid->Editing() ? Qt::ItemIsEditable : Qt::NoItemFlags));
-        item->setBackground(fixed ? QColor(240, 240, 240) : QColor(Qt::white));
+        const Qt::ItemFlags flags =
+            fixed ? Qt::ItemIsEnabled
+                  : Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                        (grid->Editing() ? Qt::ItemIsEditable : Qt::NoItemFlags);
+        const QColor background = fixed ? QColor(240, 240, 240) : QColor(Qt::white);
+        const QString text = q(grid->Cells(c, r));
+        // Each change of an item in the table tells the view; a new item is made whole first.
+        QTableWidgetItem* item = table->item(r, c);
+        if (!item) {
+          item = new QTableWidgetItem(text);
+          item->setFlags(flags);
+          item->setBackground(background);
+          table->setItem(r, c, item);
+          continue;
+        }
+        if (item->text() != text) item->setText(text);
+        if (item->flags() != flags) item->setFlags(flags);
+        if (item->background().color() != background) item->setBackground(background);
       }
     }
-    table->setCurrentCell(grid->Row(), grid->Col());
+    if (all || is(Property::Selection) || is(Property::Options))
+      table->setCurrentCell(grid->Row(), grid->Col());
   } else if (auto* values = dynamic_cast<ValueListEditor*>(&control)) {
     auto* table = qobject_cast<QTableWidget*>(widget);
     table->setColumnCount(2);
