@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "ui/application.h"
+#include "ui/std_controls.h"
+
 namespace mainwindow {
 
 TFormMsgDlg::TFormMsgDlg() : ui::Form("FormMsgDlg", "FormMsgDlg") {

@@ -28,8 +28,11 @@ void BuildMenu(Menu& menu, std::span<const MenuRow> rows, const MenuHandlers& ha
     headers.insert(row.parent);
     names.insert(row.name);
   }
-  for (const auto& [name, handler] : handlers)
+  for (const auto& [name, handler] : handlers) {
     if (!names.count(name)) throw std::invalid_argument("menu handler for no item: " + name);
+    if (headers.count(name))
+      throw std::invalid_argument("menu handler for a sub-menu header: " + name);
+  }
   std::map<std::string, MenuItem*> made;
   // Shared by the radio items' handlers; lives as long as the menu's items.
   auto groups = std::make_shared<std::map<const MenuItem*, int>>();

@@ -31,8 +31,8 @@ using MenuHandlers = std::map<std::string, std::function<void()>>;
 // Builds the rows into `menu` (a form's main menu or popup, already owned by the form). An
 // item with a handler runs it when clicked; an item without one (its command is not part of
 // this build yet) stays disabled, also when code enables it later, never a silent no-op.
-// Sub-menu headers and separators need none. A row before its parent or a handler naming
-// no row throws std::invalid_argument.
+// Sub-menu headers and separators need none. A row before its parent, or a handler naming
+// no row or a sub-menu header, throws std::invalid_argument.
 void BuildMenu(Menu& menu, std::span<const MenuRow> rows, const MenuHandlers& handlers);
 
 }  // namespace ui

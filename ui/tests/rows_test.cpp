@@ -245,6 +245,8 @@ TEST(MenuRowsTest, RefusesRowsBeforeTheirParentAndHandlersOfNoItem) {
   EXPECT_THROW(ui::BuildMenu(menu, orphan, {}), std::invalid_argument);
   const ui::MenuRow one[] = {{"", "Top", "Top", "", 0}};
   EXPECT_THROW(ui::BuildMenu(menu, one, {{"Typo", [] {}}}), std::invalid_argument);
+  const ui::MenuRow tree[] = {{"", "Top2", "Top", "", 0}, {"Top2", "Leaf", "Leaf", "", 0}};
+  EXPECT_THROW(ui::BuildMenu(menu, tree, {{"Top2", [] {}}}), std::invalid_argument);
 }
 
 const ui::Row kFrameRows[] = {
