@@ -161,6 +161,18 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
     return changed;
   }
 
+  // Brings a list widget showing `shown` rows to the layer's `count`: drops the rows past
+  // the end, rewrites the changed ones and adds the missing ones, so that filling a list
+  // line by line stays linear.
+  template <class Drop, class Set, class Add>
+  static void syncRows(int count, int shown, const ChangedRange& rows, Drop drop, Set set,
+                       Add add) {
+    for (; shown > count; --shown) drop();
+    const int end = rows.last == ChangedRange::kToEnd ? shown : std::min(shown, rows.last + 1);
+    for (int i = std::min(rows.first, shown); i < end; ++i) set(i);
+    for (int i = shown; i < count; ++i) add(i);
+  }
+
   void resyncForm(Form& form) {
     Sync sync(syncing);
     applyForm(form, std::nullopt);
@@ -487,20 +499,14 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     qobject_cast<QGroupBox*>(widget)->setTitle(labelText(gbox->Caption()));
   } else if (auto* list = dynamic_cast<ListBox*>(&control)) {
     auto* w = qobject_cast<QListWidget*>(widget);
-    const ChangedRange rows = changedRows(list->Items().takeChanges(), all);
-    const int count = list->Items().Count();
-    if (!rows.empty() || w->count() != count) {
-      // Only the rows that changed are rewritten: filling a list line by line stays linear.
-      while (w->count() > count) delete w->takeItem(w->count() - 1);
-      for (int i = std::min(rows.first, w->count()); i < count && i <= rows.last; ++i) {
-        const QString line = q(list->Items()[i]);
-        if (i >= w->count())
-          w->addItem(line);
-        else if (w->item(i)->text() != line)
-          w->item(i)->setText(line);
-      }
-      for (int i = w->count(); i < count; ++i) w->addItem(q(list->Items()[i]));
-    }
+    syncRows(
+        list->Items().Count(), w->count(), changedRows(list->Items().takeChanges(), all),
+        [w] { delete w->takeItem(w->count() - 1); },
+        [w, list](int i) {
+          if (const QString line = q(list->Items()[i]); w->item(i)->text() != line)
+            w->item(i)->setText(line);
+        },
+        [w, list](int i) { w->addItem(q(list->Items()[i])); });
     w->setSelectionMode(list->MultiSelect() ? QAbstractItemView::ExtendedSelection
                                             : QAbstractItemView::SingleSelection);
     w->setCurrentRow(list->ItemIndex());
@@ -518,18 +524,11 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
         resync(*combo);
       });
     }
-    const ChangedRange rows = changedRows(combo->Items().takeChanges(), all);
-    const int count = combo->Items().Count();
-    if (!rows.empty() || box->count() != count) {
-      while (box->count() > count) box->removeItem(box->count() - 1);
-      for (int i = std::min(rows.first, box->count()); i < count && i <= rows.last; ++i) {
-        if (i >= box->count())
-          box->addItem(q(combo->Items()[i]));
-        else
-          box->setItemText(i, q(combo->Items()[i]));
-      }
-      for (int i = box->count(); i < count; ++i) box->addItem(q(combo->Items()[i]));
-    }
+    syncRows(
+        combo->Items().Count(), box->count(), changedRows(combo->Items().takeChanges(), all),
+        [box] { box->removeItem(box->count() - 1); },
+        [box, combo](int i) { box->setItemText(i, q(combo->Items()[i])); },
+        [box, combo](int i) { box->addItem(q(combo->Items()[i])); });
     box->setCurrentIndex(combo->ItemIndex());
     if (box->isEditable() && box->currentText() != q(combo->Text()))
       box->setEditText(q(combo->Text()));
