@@ -43,9 +43,9 @@ QApplication& qtApp() {
   return *instance;
 }
 
-TEST(MainWindowGui, ShowsItsMenusAndClosesThroughTheSavePrompt) {
-  qtApp();
-  const fs::path root = fs::temp_directory_path() / ("qv_main_gui_" + std::to_string(::getpid()));
+// A program folder with the shipped settings, a lock folder of its own and a fresh store.
+fs::path startFolder(const std::string& prefix) {
+  const fs::path root = fs::temp_directory_path() / (prefix + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "prog");
   fs::copy_file(fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path().parent_path() /
@@ -54,6 +54,12 @@ TEST(MainWindowGui, ShowsItsMenusAndClosesThroughTheSavePrompt) {
   platform::InstanceLock::setFolder(root / "locks");
   model::ResetStore();
   model::langNo = 2;
+  return root;
+}
+
+TEST(MainWindowGui, ShowsItsMenusAndClosesThroughTheSavePrompt) {
+  qtApp();
+  const fs::path root = startFolder("qv_main_gui_");
   {
     ui::Application app;
     app.SetTitle(mainwindow::kApplicationTitle);
@@ -95,16 +101,8 @@ TEST(MainWindowGui, ShowsItsMenusAndClosesThroughTheSavePrompt) {
 // menu's commands without a handler show disabled whatever the paths on disk.
 TEST(MainWindowGui, FormsGetTheirWindowsOnlyWhenShown) {
   qtApp();
-  const fs::path root = fs::temp_directory_path() / ("qv_main_list_" + std::to_string(::getpid()));
-  fs::remove_all(root);
-  fs::create_directories(root / "prog");
-  fs::copy_file(fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path().parent_path() /
-                    "fileio" / "data" / "atoms.xjx",
-                root / "prog" / "atoms.xjx");
+  const fs::path root = startFolder("qv_main_list_");
   std::ofstream(root / "prog" / "dowmark") << "";
-  platform::InstanceLock::setFolder(root / "locks");
-  model::ResetStore();
-  model::langNo = 2;
   {
     ui::Application app;
     ui::qt::QtBinding binding(app);
