@@ -1,5 +1,6 @@
 # Fails when a file outside the Qt-bound folders includes a Qt header or links Qt.
-set(allowed "^(ui|apps/quorvalen|apps/sentrel|apps/dowmark|viewer/qt|jobmanager/qt|mainwindow/qt)/")
+set(allowed
+    "^(ui|apps/quorvalen|apps/sentrel|apps/dowmark|viewer/qt|jobmanager/qt|mainwindow/qt|bench/forms)/")
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.hpp" "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*CMakeLists.txt")
 set(bad "")

@@ -1,7 +1,9 @@
 #include "jobmanager/form_jm.h"
 
 #include <algorithm>
+#include <span>
 #include <thread>
+#include <tuple>
 
 #include "jobmanager/form_shut_down.h"
 #include "jobmanager/job_list_file.h"
@@ -14,6 +16,15 @@
 #include "platform/desktop.h"
 #include "platform/process.h"
 #include "platform/system_info.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/list_controls.h"
+#include "ui/menu.h"
+#include "ui/menu_rows.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+#include "ui/timer.h"
 
 namespace jobmanager {
 namespace {
@@ -39,12 +50,63 @@ std::string twoDigits(int value) {
 }
 
 void fillNumbers(ui::ComboBox& box, int from, int to, bool padded) {
+  box.Items().BeginUpdate();
   for (int i = from; i <= to; ++i) box.Items().Add(padded ? twoDigits(i) : std::to_string(i));
+  box.Items().EndUpdate();
 }
 
 // The system monitors a desktop may have, for "Task Manager".
 constexpr const char* kTaskManagers[] = {"gnome-system-monitor", "mate-system-monitor",
                                          "xfce4-taskmanager", "plasma-systemmonitor", "lxtask"};
+
+const char* const kCores[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "12", "16"};
+// A job's cores start at 1; priorities are the digits.
+constexpr std::span<const char* const> kJobCores(kCores + 1, 12);
+constexpr std::span<const char* const> kPriorities(kCores, 10);
+const char* const kStates[] = {"wait", "run", "end"};
+const char* const kMonths[] = {"01", "02", "03", "04", "05", "06",
+                               "07", "08", "09", "10", "11", "12"};
+
+const ui::Row kRows[] = {
+    {ui::Kind::Label, "Label1", "", {8, 3, 60, 12}, "MaxCores"},
+    {ui::Kind::ComboBox, "maxcoreCombo", "", {61, 0, 41, 20}, "1", kCores},
+    {ui::Kind::Edit, "clock", "", {176, 0, 145, 19}, "", {}, ui::kReadOnly},
+    {ui::Kind::Label, "nrunLabel", "", {8, 21, 60, 12}, "RunJobs 0"},
+    {ui::Kind::Label, "nrcoreLabel", "", {77, 21, 60, 12}, "RunCores 0"},
+    {ui::Kind::CheckBox, "autoShut", "", {153, 20, 100, 17}, "AutoShutdown"},
+    {ui::Kind::Button, "test", "", {291, 28, 41, 17}, "test", {}, ui::kHidden},
+    {ui::Kind::Label, "jobnameLabel", "", {5, 37, 280, 12}, "Jobname "},
+    {ui::Kind::Label, "Label2", "", {5, 52, 60, 12}, "Status"},
+    {ui::Kind::Label, "Label3", "", {50, 52, 60, 12}, "Priority"},
+    {ui::Kind::Label, "Label5", "", {120, 52, 60, 12}, "StartTime"},
+    {ui::Kind::ComboBox, "statCombo", "", {0, 65, 49, 20}, "", kStates, ui::kDropDownList},
+    {ui::Kind::ComboBox, "prioCombo", "", {48, 65, 41, 20}, "", kPriorities},
+    {ui::Kind::ComboBox, "yyCombo", "", {104, 65, 47, 20}},
+    {ui::Kind::ComboBox, "mmCombo", "", {150, 65, 33, 20}, "", kMonths},
+    {ui::Kind::ComboBox, "ddCombo", "", {182, 65, 33, 20}},
+    {ui::Kind::ComboBox, "hhCombo", "", {214, 65, 33, 20}},
+    {ui::Kind::ComboBox, "nnCombo", "", {246, 65, 33, 20}},
+    {ui::Kind::Button, "openDir", "", {283, 65, 41, 17}, "Open"},
+    {ui::Kind::Label, "fpathLabel", "", {325, 68, 190, 12}},
+    {ui::Kind::Label, "Label4", "", {517, 68, 60, 12}, "Core", {}, ui::kHidden},
+    {ui::Kind::ComboBox, "coreCombo", "", {544, 65, 41, 20}, "", kJobCores, ui::kHidden},
+    {ui::Kind::ListBox, "jobList", "", {0, 88, 657, 129}},
+    {ui::Kind::Memo, "debug", "", {344, 255, 313, 58}, "", {}, ui::kReadOnly},
+    {ui::Kind::Timer, "Timer1"},
+    {ui::Kind::Timer, "activateTimer"},
+};
+
+const ui::MenuRow kMenu[] = {
+    {"", "File1", "File", "", 0},
+    {"File1", "OpenFile", "Open", "Ctrl+O", ui::kHidden},
+    {"File1", "SaveFile", "Save", "Ctrl+S", ui::kHidden},
+    {"File1", "taskmgr", "Task Manager", "", 0},
+    {"File1", "ExitFormJM", "Exit", "", 0},
+    {"", "Edit1", "Edit", "", 0},
+    {"Edit1", "DeleteJob", "Delete Job", "Del", 0},
+    {"", "Help1", "Help", "", 0},
+    {"Help1", "AboutMenu", "About", "", 0},
+};
 
 }  // namespace
 
@@ -65,121 +127,72 @@ TFormJM::TFormJM(JobManagerOptions options)
   SetBorderStyle(ui::TBorderStyle::Sizeable);
   SetClientSize(657, 218);
   SetFont(proportionalFont());
-  const auto label = [this](const char* name, int left, int top, const char* caption) {
-    auto& l = add<ui::Label>(name);
-    l.SetBounds(left, top, 60, 12);
-    l.SetCaption(caption);
-    return &l;
-  };
-  const auto combo = [this](const char* name, int left, int top, int width) {
-    auto& c = add<ui::ComboBox>(name);
-    c.SetBounds(left, top, width, 20);
-    return &c;
-  };
-  Label1 = label("Label1", 8, 3, "MaxCores");
-  maxcoreCombo = combo("maxcoreCombo", 61, 0, 41);
-  fillNumbers(*maxcoreCombo, 0, 10, false);
-  maxcoreCombo->Items().Add("12");
-  maxcoreCombo->Items().Add("16");
-  maxcoreCombo->SetText("1");
-  clock = &add<ui::Edit>("clock");
-  clock->SetBounds(176, 0, 145, 19);
-  clock->SetReadOnly(true);
+  ui::Build(*this, kRows);
+  QV_BIND(maxcoreCombo);
+  QV_BIND(clock);
+  QV_BIND(nrunLabel);
+  QV_BIND(nrcoreLabel);
+  QV_BIND(autoShut);
+  QV_BIND(test);
+  QV_BIND(jobnameLabel);
+  QV_BIND(statCombo);
+  QV_BIND(prioCombo);
+  QV_BIND(yyCombo);
+  QV_BIND(mmCombo);
+  QV_BIND(ddCombo);
+  QV_BIND(hhCombo);
+  QV_BIND(nnCombo);
+  QV_BIND(fpathLabel);
+  QV_BIND(coreCombo);
+  QV_BIND(jobList);
+  QV_BIND(debug);
+  QV_BIND(Timer1);
+  QV_BIND(activateTimer);
   clock->SetColor(ui::clBlue);
   ui::TFont clockFont = proportionalFont();
   clockFont.Color = ui::clYellow;
   clockFont.Bold = true;
   clock->SetFont(clockFont);
-  nrunLabel = label("nrunLabel", 8, 21, "RunJobs 0");
-  nrcoreLabel = label("nrcoreLabel", 77, 21, "RunCores 0");
-  autoShut = &add<ui::CheckBox>("autoShut");
-  autoShut->SetBounds(153, 20, 100, 17);
-  autoShut->SetCaption("AutoShutdown");
-  test = &add<ui::Button>("test");
-  test->SetBounds(291, 28, 41, 17);
-  test->SetCaption("test");
-  test->SetVisible(false);
-  jobnameLabel = label("jobnameLabel", 5, 37, "Jobname ");
-  jobnameLabel->SetWidth(280);
-  jobnameLabel->SetFont(fixedFont());
-  Label2 = label("Label2", 5, 52, "Status");
-  Label3 = label("Label3", 50, 52, "Priority");
-  Label5 = label("Label5", 120, 52, "StartTime");
-  statCombo = combo("statCombo", 0, 65, 49);
-  for (const char* s : {"wait", "run", "end"}) statCombo->Items().Add(s);
-  statCombo->SetStyle(ui::TComboBoxStyle::DropDownList);
-  prioCombo = combo("prioCombo", 48, 65, 41);
-  fillNumbers(*prioCombo, 0, 9, false);
-  yyCombo = combo("yyCombo", 104, 65, 47);
-  mmCombo = combo("mmCombo", 150, 65, 33);
-  fillNumbers(*mmCombo, 1, 12, true);
-  ddCombo = combo("ddCombo", 182, 65, 33);
-  hhCombo = combo("hhCombo", 214, 65, 33);
-  nnCombo = combo("nnCombo", 246, 65, 33);
-  openDir = &add<ui::Button>("openDir");
-  openDir->SetBounds(283, 65, 41, 17);
-  openDir->SetCaption("Open");
-  fpathLabel = label("fpathLabel", 325, 68, "");
-  fpathLabel->SetWidth(190);
-  Label4 = label("Label4", 517, 68, "Core");
-  Label4->SetVisible(false);
-  coreCombo = combo("coreCombo", 544, 65, 41);
-  fillNumbers(*coreCombo, 1, 10, false);
-  coreCombo->Items().Add("12");
-  coreCombo->Items().Add("16");
-  coreCombo->SetVisible(false);
-  jobList = &add<ui::ListBox>("jobList");
-  jobList->SetBounds(0, 88, 657, 129);
-  jobList->SetFont(fixedFont());
+  for (ui::Control* c :
+       {static_cast<ui::Control*>(jobnameLabel), static_cast<ui::Control*>(jobList)})
+    c->SetFont(fixedFont());
   jobList->SetItemHeight(12);
-  debug = &add<ui::Memo>("debug");
-  debug->SetBounds(344, 255, 313, 58);
   debug->SetScrollBars(ui::TScrollStyle::Vertical);
-  debug->SetReadOnly(true);
-
-  MainMenu1 = &add<ui::MainMenu>("MainMenu1");
-  auto& file = MainMenu1->Add("File1", "File");
-  OpenFile = &file.Add("OpenFile", "Open", ui::scCtrl | 'O');
-  OpenFile->SetVisible(false);
-  SaveFile = &file.Add("SaveFile", "Save", ui::scCtrl | 'S');
-  SaveFile->SetVisible(false);
-  taskmgr = &file.Add("taskmgr", "Task Manager");
-  ExitFormJM = &file.Add("ExitFormJM", "Exit");
-  auto& edit = MainMenu1->Add("Edit1", "Edit");
-  DeleteJob = &edit.Add("DeleteJob", "Delete Job", ui::VK_DELETE);
-  auto& help = MainMenu1->Add("Help1", "Help");
-  AboutMenu = &help.Add("AboutMenu", "About");
-  SetMenu(MainMenu1);
-
-  Timer1 = &add<ui::Timer>("Timer1");
   Timer1->SetInterval(5000);
   Timer1->SetEnabled(false);
-  activateTimer = &add<ui::Timer>("activateTimer");
   activateTimer->SetInterval(500);
   activateTimer->SetEnabled(false);
 
-  maxcoreCombo->OnChange = [this](ui::Component&) { maxcoreComboChange(); };
-  statCombo->OnChange = [this](ui::Component&) { statComboChange(); };
-  prioCombo->OnChange = [this](ui::Component&) { prioComboChange(); };
-  coreCombo->OnChange = [this](ui::Component&) { coreComboChange(); };
-  yyCombo->OnChange = [this](ui::Component&) { startPartChange(*yyCombo, 1, 4); };
-  mmCombo->OnChange = [this](ui::Component&) { startPartChange(*mmCombo, 6, 2); };
-  ddCombo->OnChange = [this](ui::Component&) { startPartChange(*ddCombo, 9, 2); };
-  hhCombo->OnChange = [this](ui::Component&) { startPartChange(*hhCombo, 12, 2); };
-  nnCombo->OnChange = [this](ui::Component&) { startPartChange(*nnCombo, 15, 2); };
-  openDir->OnClick = [this](ui::Component&) { openDirClick(); };
-  jobList->OnClick = [this](ui::Component&) { jobListClick(); };
-  test->OnClick = [this](ui::Component&) { testClick(); };
-  OpenFile->OnClick = [this](ui::Component&) { OpenFileClick(); };
-  SaveFile->OnClick = [this](ui::Component&) { SaveFileClick(); };
-  taskmgr->OnClick = [this](ui::Component&) { taskmgrClick(); };
-  ExitFormJM->OnClick = [this](ui::Component&) { Close(); };
-  DeleteJob->OnClick = [this](ui::Component&) { DeleteJobClick(); };
-  AboutMenu->OnClick = [this](ui::Component&) { AboutMenuClick(); };
-  Timer1->OnTimer = [this](ui::Component&) { Timer1Timer(); };
-  activateTimer->OnTimer = [this](ui::Component&) {
+  auto& menu = add<ui::MainMenu>("MainMenu1");
+  ui::BuildMenu(menu, kMenu,
+                {{"OpenFile", [this] { OpenFileClick(); }},
+                 {"SaveFile", [this] { SaveFileClick(); }},
+                 {"taskmgr", [this] { taskmgrClick(); }},
+                 {"ExitFormJM", [this] { Close(); }},
+                 {"DeleteJob", [this] { DeleteJobClick(); }},
+                 {"AboutMenu", [this] { AboutMenuClick(); }}});
+  QV_BIND(SaveFile);
+  QV_BIND(DeleteJob);
+  SetMenu(&menu);
+
+  ui::OnChange(*this, {"maxcoreCombo"}, [this] { maxcoreComboChange(); });
+  ui::OnChange(*this, {"statCombo"}, [this] { statComboChange(); });
+  ui::OnChange(*this, {"prioCombo"}, [this] { prioComboChange(); });
+  ui::OnChange(*this, {"coreCombo"}, [this] { coreComboChange(); });
+  // Each part of the start time replaces its own columns of "yyyy/mm/dd_hh:nn".
+  for (const auto& [box, index, length] :
+       {std::tuple{yyCombo, 1, 4}, std::tuple{mmCombo, 6, 2}, std::tuple{ddCombo, 9, 2},
+        std::tuple{hhCombo, 12, 2}, std::tuple{nnCombo, 15, 2}})
+    ui::OnChange(*this, {box->Name().c_str()}, [this, box = box, index = index, length = length] {
+      startPartChange(*box, index, length);
+    });
+  ui::OnClick(*this, "openDir", [this] { openDirClick(); });
+  ui::OnClick(*this, "jobList", [this] { jobListClick(); });
+  ui::OnClick(*this, "test", [this] { testClick(); });
+  ui::OnTimer(*this, "Timer1", [this] { Timer1Timer(); });
+  ui::OnTimer(*this, "activateTimer", [this] {
     if (activationRequested && activationRequested() && bringToFront) bringToFront();
-  };
+  });
   OnCreate = [this](ui::Component&) { FormCreate(); };
   OnShow = [this](ui::Component&) { FormShow(); };
   OnResize = [this](ui::Component&) { FormResize(); };

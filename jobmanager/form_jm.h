@@ -14,7 +14,8 @@
 #include "jobmanager/job_time.h"
 #include "jobmanager/start_words.h"
 #include "platform/shutdown.h"
-#include "ui/ui.h"
+#include "ui/controls_fwd.h"
+#include "ui/form.h"
 
 namespace jobmanager {
 
@@ -40,40 +41,30 @@ class TFormJM : public ui::Form {
   explicit TFormJM(JobManagerOptions options);
   ~TFormJM() override;
 
-  ui::Label* Label1;
-  ui::ComboBox* maxcoreCombo;
-  ui::Edit* clock;
-  ui::Label* nrunLabel;
-  ui::Label* nrcoreLabel;
-  ui::CheckBox* autoShut;
-  ui::Button* test;
-  ui::Label* jobnameLabel;
-  ui::Label* Label2;
-  ui::Label* Label3;
-  ui::Label* Label5;
-  ui::ComboBox* statCombo;
-  ui::ComboBox* prioCombo;
-  ui::ComboBox* yyCombo;
-  ui::ComboBox* mmCombo;
-  ui::ComboBox* ddCombo;
-  ui::ComboBox* hhCombo;
-  ui::ComboBox* nnCombo;
-  ui::Button* openDir;
-  ui::Label* fpathLabel;
-  ui::Label* Label4;
-  ui::ComboBox* coreCombo;
-  ui::ListBox* jobList;
-  ui::Memo* debug;
-  ui::MainMenu* MainMenu1;
-  ui::MenuItem* OpenFile;
-  ui::MenuItem* SaveFile;
-  ui::MenuItem* taskmgr;
-  ui::MenuItem* ExitFormJM;
-  ui::MenuItem* DeleteJob;
-  ui::MenuItem* AboutMenu;
-  ui::Timer* Timer1;
+  // The controls the handlers use; the window's layout is in its rows.
+  ui::ComboBox* maxcoreCombo = nullptr;
+  ui::Edit* clock = nullptr;
+  ui::Label* nrunLabel = nullptr;
+  ui::Label* nrcoreLabel = nullptr;
+  ui::CheckBox* autoShut = nullptr;
+  ui::Button* test = nullptr;
+  ui::Label* jobnameLabel = nullptr;
+  ui::ComboBox* statCombo = nullptr;
+  ui::ComboBox* prioCombo = nullptr;
+  ui::ComboBox* yyCombo = nullptr;
+  ui::ComboBox* mmCombo = nullptr;
+  ui::ComboBox* ddCombo = nullptr;
+  ui::ComboBox* hhCombo = nullptr;
+  ui::ComboBox* nnCombo = nullptr;
+  ui::Label* fpathLabel = nullptr;
+  ui::ComboBox* coreCombo = nullptr;
+  ui::ListBox* jobList = nullptr;
+  ui::Memo* debug = nullptr;
+  ui::MenuItem* SaveFile = nullptr;
+  ui::MenuItem* DeleteJob = nullptr;
+  ui::Timer* Timer1 = nullptr;
   // Polls for a later start's request to come forward.
-  ui::Timer* activateTimer;
+  ui::Timer* activateTimer = nullptr;
 
   // The shutdown prompt, made after this form.
   TFormShutDown* FormShutDown = nullptr;

@@ -1,27 +1,34 @@
 #include "jobmanager/form_shut_down.h"
 
 #include "jobmanager/form_jm.h"
+#include "ui/events.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
 
 namespace jobmanager {
+namespace {
+
+const ui::Row kRows[] = {
+    {ui::Kind::Label, "Label1", "", {64, 12, 90, 13}, "Shutdown OK?"},
+    {ui::Kind::Button, "Yes", "", {24, 36, 75, 25}, "Yes"},
+    {ui::Kind::Button, "No", "", {112, 36, 75, 25}, "No"},
+};
+
+}  // namespace
 
 TFormShutDown::TFormShutDown() : ui::Form("FormShutDown", "Shutdown") {
   SetBorderStyle(ui::TBorderStyle::Dialog);
   SetClientSize(210, 68);
   SetStayOnTop(true);
-  Label1 = &add<ui::Label>("Label1");
-  Label1->SetBounds(64, 12, 90, 13);
-  Label1->SetCaption("Shutdown OK?");
-  Yes = &add<ui::Button>("Yes");
-  Yes->SetBounds(24, 36, 75, 25);
-  Yes->SetCaption("Yes");
-  No = &add<ui::Button>("No");
-  No->SetBounds(112, 36, 75, 25);
-  No->SetCaption("No");
+  ui::Build(*this, kRows);
+  QV_BIND(Label1);
+  QV_BIND(Yes);
+  QV_BIND(No);
   // "No" is the default: Enter never powers the machine off.
   No->SetDefault(true);
   No->SetCancel(true);
-  Yes->OnClick = [this](ui::Component&) { YesClick(); };
-  No->OnClick = [this](ui::Component&) { NoClick(); };
+  ui::OnClick(*this, "Yes", [this] { YesClick(); });
+  ui::OnClick(*this, "No", [this] { NoClick(); });
 }
 
 void TFormShutDown::YesClick() {

@@ -1,7 +1,8 @@
 // TFormShutDown: the "Shutdown OK?" prompt of the automatic power-off.
 #pragma once
 
-#include "ui/ui.h"
+#include "ui/controls_fwd.h"
+#include "ui/form.h"
 
 namespace jobmanager {
 
@@ -11,9 +12,9 @@ class TFormShutDown : public ui::Form {
  public:
   TFormShutDown();
 
-  ui::Label* Label1;
-  ui::Button* Yes;
-  ui::Button* No;
+  ui::Label* Label1 = nullptr;
+  ui::Button* Yes = nullptr;
+  ui::Button* No = nullptr;
   // The job manager's window, whose auto shutdown the answers go to.
   TFormJM* FormJM = nullptr;
 

@@ -119,7 +119,7 @@ TFormMain::~TFormMain() {
 }
 
 void TFormMain::buildMenu() {
-  MenuHandlers handlers;
+  ui::MenuHandlers handlers;
   handlers["exitApp"] = [this] { Close(); };
   handlers["Locale"] = [this] { languageClick(0, "Changed to Locale."); };
   handlers["Japanese"] = [this] { languageClick(1, "Changed to Japanese."); };
@@ -138,7 +138,7 @@ void TFormMain::buildMenu() {
   for (const char* name : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
     handlers[name] = [this, n = std::string(name)] { packPbcClick(n); };
   }
-  BuildMainMenu(*MainMenu1, handlers);
+  ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
 }
 
 void TFormMain::FormCreate() {

@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 
+#include "ui/application.h"
+#include "ui/std_controls.h"
+
 namespace mainwindow {
 
 TFormMsgDlg::TFormMsgDlg() : ui::Form("FormMsgDlg", "FormMsgDlg") {
@@ -32,10 +35,7 @@ TFormMsgDlg::TFormMsgDlg() : ui::Form("FormMsgDlg", "FormMsgDlg") {
 
 int ShowMsgDlg(const std::string& caption, const std::string& message, const std::string& button1,
                const std::string& button2, const std::string& button3) {
-  TFormMsgDlg* form = nullptr;
-  for (const auto& f : ui::app().forms()) {
-    if ((form = dynamic_cast<TFormMsgDlg*>(f.get()))) break;
-  }
+  TFormMsgDlg* form = ui::app().form<TFormMsgDlg>();
   if (!form) throw std::logic_error("the three-button box was not created");
   form->SetCaption(caption);
   form->Label1->SetCaption(message);

@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "ui/ui.h"
+#include "ui/controls_fwd.h"
+#include "ui/form.h"
 
 namespace mainwindow {
 

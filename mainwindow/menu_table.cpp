@@ -1,12 +1,10 @@
 #include "mainwindow/menu_table.h"
 
-#include <set>
-#include <stdexcept>
-
-#include "ui/menu.h"
-#include "ui/types.h"
-
 namespace mainwindow {
+
+using ui::kChecked;
+using ui::kDisabled;
+using ui::kHidden;
 
 const std::vector<MenuRow>& MainMenuRows() {
   static const std::vector<MenuRow> rows = {
@@ -432,39 +430,6 @@ const std::vector<MenuRow>& MainMenuRows() {
       {"Help", "AboutQuorvalen", "&About", "", 0},
   };
   return rows;
-}
-
-void BuildMainMenu(ui::MainMenu& menu, const MenuHandlers& handlers) {
-  std::set<std::string> headers;
-  for (const auto& row : MainMenuRows()) headers.insert(row.parent);
-  std::map<std::string, ui::MenuItem*> made;
-  for (const auto& row : MainMenuRows()) {
-    const std::string parent = row.parent;
-    const ui::TShortCut shortcut = *row.shortcut ? ui::TextToShortCut(row.shortcut) : 0;
-    ui::MenuItem* item = nullptr;
-    if (parent.empty()) {
-      item = &menu.Add(row.name, row.caption, shortcut);
-    } else {
-      auto it = made.find(parent);
-      if (it == made.end())
-        throw std::logic_error(std::string("menu row before its parent: ") + row.name);
-      item = &it->second->Add(row.name, row.caption, shortcut);
-    }
-    made[row.name] = item;
-    item->SetChecked((row.flags & kChecked) != 0);
-    item->SetVisible((row.flags & kHidden) == 0);
-    if (headers.count(row.name)) {
-      item->SetEnabled((row.flags & kDisabled) == 0);
-      continue;
-    }
-    auto handler = handlers.find(row.name);
-    if (handler == handlers.end()) {
-      item->SetEnabled(false);
-      continue;
-    }
-    item->SetEnabled((row.flags & kDisabled) == 0);
-    item->OnClick = [run = handler->second](ui::Component&) { run(); };
-  }
 }
 
 }  // namespace mainwindow

@@ -41,6 +41,7 @@ Application::~Application() {
 
 void Application::adoptForm(std::unique_ptr<Form> form) {
   Form& ref = *form;
+  m_byType.emplace(std::type_index(typeid(ref)), &ref);
   m_forms.push_back(std::move(form));
   if (m_observer) m_observer->formCreated(ref);
   ref.doCreate();

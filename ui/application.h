@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/component.h"
@@ -50,6 +53,12 @@ class Application {
     return ref;
   }
   Form* MainForm() const { return m_forms.empty() ? nullptr : m_forms.front().get(); }
+  // The form of exactly this class (the program creates one of each); null when none.
+  template <class T>
+  T* form() const {
+    auto it = m_byType.find(std::type_index(typeid(T)));
+    return it == m_byType.end() ? nullptr : static_cast<T*>(it->second);
+  }
   const std::vector<std::unique_ptr<Form>>& forms() const { return m_forms; }
 
   const std::string& Title() const { return m_title; }
@@ -113,6 +122,7 @@ class Application {
   void adoptForm(std::unique_ptr<Form> form);
 
   std::vector<std::unique_ptr<Form>> m_forms;
+  std::unordered_map<std::type_index, Form*> m_byType;  // the first of each class
   std::unique_ptr<HeadlessEventLoop> m_headless;
   EventLoop* m_loop = nullptr;
   std::unique_ptr<Dialogs> m_refusingDialogs;

@@ -1,5 +1,7 @@
 #include "ui/component.h"
 
+#include <utility>
+
 namespace ui {
 
 Component::Component(std::string name) : m_name(std::move(name)) {}
@@ -9,7 +11,18 @@ Component::~Component() {
 }
 
 void Component::notify(Property what) {
+  if (m_updateDepth > 0) {
+    m_pending |= 1u << static_cast<unsigned>(what);
+    return;
+  }
   if (m_observer) m_observer->changed(*this, what);
+}
+
+void Component::EndUpdate() {
+  if (m_updateDepth == 0 || --m_updateDepth > 0) return;
+  const unsigned pending = std::exchange(m_pending, 0u);
+  for (unsigned bit = 0; bit < 32; ++bit)
+    if (pending & (1u << bit)) notify(static_cast<Property>(bit));
 }
 
 }  // namespace ui

@@ -30,6 +30,7 @@ enum class Property {
   Options,   // read-only, styles, max length, shortcut and the like
   Children,  // a control or menu item was added
   Modal,     // a form is shown or ends being shown modally
+  Cursor,    // the mouse pointer over the control
 };
 
 // One binding per application listens; the headless layer works without any.
@@ -61,6 +62,11 @@ class Component {
   bool AllowWhileBusy() const { return m_allowWhileBusy; }
   void SetAllowWhileBusy(bool allow) { m_allowWhileBusy = allow; }
 
+  // Between BeginUpdate and the matching EndUpdate the binding hears each kind of change
+  // once, at the end (grids and list views filled row by row).
+  void BeginUpdate() { ++m_updateDepth; }
+  void EndUpdate();
+
   void setObserver(Observer* observer) { m_observer = observer; }
   Observer* observer() const { return m_observer; }
   void setOwnerForm(Form* form) { m_ownerForm = form; }
@@ -74,6 +80,8 @@ class Component {
   bool m_allowWhileBusy = false;
   Form* m_ownerForm = nullptr;
   Observer* m_observer = nullptr;
+  int m_updateDepth = 0;
+  unsigned m_pending = 0;  // one bit per Property held back
 };
 
 }  // namespace ui

@@ -82,6 +82,12 @@ void Control::SetColor(TColor color) {
   notify(Property::Color);
 }
 
+void Control::SetCursor(TCursor cursor) {
+  if (cursor == m_cursor) return;
+  m_cursor = cursor;
+  notify(Property::Cursor);
+}
+
 void Control::SetFont(const TFont& font) {
   if (font == m_font) return;
   m_font = font;

@@ -81,6 +81,12 @@ class Control : public Component {
 
   TColor Color() const { return m_color; }
   void SetColor(TColor color);
+  // crDefault, crCross or crHourGlass; the binding shows the matching pointer.
+  TCursor Cursor() const { return m_cursor; }
+  void SetCursor(TCursor cursor);
+  // The place in the keyboard order among the siblings; -1 keeps the creation order.
+  int TabOrder() const { return m_tabOrder; }
+  void SetTabOrder(int order) { m_tabOrder = order; }
   const TFont& Font() const { return m_font; }
   void SetFont(const TFont& font);
 
@@ -139,6 +145,8 @@ class Control : public Component {
   std::string m_text;
   std::string m_hint;
   TColor m_color = clBtnFace;
+  TCursor m_cursor = crDefault;
+  int m_tabOrder = -1;
   TFont m_font;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/form.h"
 
 #include "ui/application.h"
+#include "ui/frame.h"
 #include "ui/menu.h"
 
 namespace ui {
@@ -15,8 +16,21 @@ Form::~Form() {
   while (!m_components.empty()) m_components.pop_back();
 }
 
-void Form::adopt(std::unique_ptr<Component> component) {
+Component& Form::insert(std::unique_ptr<Component> component, WinControl* parent) {
+  Component& ref = *component;
+  adopt(std::move(component), parent);
+  return ref;
+}
+
+void Form::adopt(std::unique_ptr<Component> component, WinControl* parent) {
+  if (FindComponent(component->Name()))
+    throw std::invalid_argument("form " + Name() + " already has a component " +
+                                component->Name());
+  // Parented before the binding hears of it, so its widget is made inside its container.
+  if (auto* control = dynamic_cast<Control*>(component.get()))
+    control->SetParent(parent ? parent : this);
   component->setOwnerForm(this);
+  if (auto* frame = dynamic_cast<Frame*>(component.get())) frame->setHost(this);
   if (auto* menu = dynamic_cast<ui::Menu*>(component.get())) {
     menu->Items().setOwnerForm(this);
     menu->Items().setMenu(menu);

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ui/component_owner.h"
 #include "ui/control.h"
 
 namespace ui {
@@ -28,36 +29,20 @@ inline constexpr int kFrameWidth = 16;
 inline constexpr int kFrameHeight = 39;
 inline constexpr int kMenuBarHeight = 20;
 
-// Make a form by deriving from it and creating the controls in the constructor:
+// Make a form by deriving from it and creating the controls in the constructor, from rows
+// (ui/rows.h) or one by one:
 //   Edit1 = &add<ui::Edit>("Edit1");  Button1 = &add<ui::Button>("Button1", Panel1);
 // then hand it to Application::CreateForm, which runs OnCreate. A form lives until the
 // application ends: Close hides it (the main form's Close ends the program).
-class Form : public WinControl {
+class Form : public WinControl, public ComponentOwner<Form> {
  public:
   explicit Form(std::string name, std::string caption = {});
   ~Form() override;
 
-  // Makes a component owned by this form. Controls go into `parent` (this form when null);
-  // non-visual components (timers, menus, dialogs) ignore it. Names must be unique.
-  template <class T, class... Args>
-  T& add(std::string name, WinControl* parent = nullptr, Args&&... args) {
-    auto component = std::make_unique<T>(std::move(name), std::forward<Args>(args)...);
-    T& ref = *component;
-    if constexpr (std::is_base_of_v<Control, T>) {
-      ref.SetParent(parent ? parent : this);
-    }
-    adopt(std::move(component));
-    return ref;
-  }
+  // As add, for a component made elsewhere (the row builder makes them by kind).
+  Component& insert(std::unique_ptr<Component> component, WinControl* parent = nullptr);
   // Null when no component has the name (compared exactly).
   Component* FindComponent(const std::string& name) const;
-  // Throws std::invalid_argument when missing or of another kind.
-  template <class T>
-  T& find(const std::string& name) const {
-    auto* found = dynamic_cast<T*>(FindComponent(name));
-    if (!found) throw std::invalid_argument("form " + Name() + " has no component " + name);
-    return *found;
-  }
   const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 
   int ClientWidth() const override;
@@ -127,7 +112,7 @@ class Form : public WinControl {
   void visibilityChanging() override;
 
  private:
-  void adopt(std::unique_ptr<Component> component);
+  void adopt(std::unique_ptr<Component> component, WinControl* parent);
   int frameWidth() const;
   int frameHeight() const;
   bool closeModal();
@@ -143,5 +128,6 @@ class Form : public WinControl {
   bool m_modal = false;
   int m_modalResult = mrNone;
 };
+
 
 }  // namespace ui

@@ -18,6 +18,10 @@ void StringGrid::resize(int cols, int rows) {
       cells[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols) +
             static_cast<std::size_t>(c)] = std::move(m_cells[index(c, r)]);
   m_cells = std::move(cells);
+  if (cols != m_colCount)
+    m_changedRows.markAll();
+  else if (rows > m_rowCount)
+    m_changedRows.mark(m_rowCount, ChangedRange::kToEnd);
   m_colCount = cols;
   m_rowCount = rows;
   m_colWidths.resize(static_cast<std::size_t>(cols), m_defaultColWidth);
@@ -42,6 +46,7 @@ void StringGrid::SetCells(int col, int row, std::string text) {
   auto& cell = m_cells[index(col, row)];
   if (cell == text) return;
   cell = std::move(text);
+  m_changedRows.mark(row, row);
   notify(Property::Cells);
 }
 
@@ -96,6 +101,7 @@ void StringGrid::SetEditing(bool editing) {
 
 void StringGrid::ClearCells() {
   for (auto& cell : m_cells) cell.clear();
+  m_changedRows.markAll();
   notify(Property::Cells);
 }
 

@@ -51,7 +51,11 @@ class StringGrid : public Control {
   bool userSelectCell(int col, int row);
   bool userEditCell(int col, int row, std::string text);
 
+  // The rows whose cells changed since the binding last looked.
+  ChangedRange takeChanges() { return m_changedRows.take(); }
+
  private:
+  ChangedRange m_changedRows;
   void resize(int cols, int rows);
   std::size_t index(int col, int row) const;
   int m_colCount = 0, m_rowCount = 0, m_fixedCols = 1, m_fixedRows = 1;

@@ -69,6 +69,8 @@ bool ListBox::userSelect(int index, TShiftState shift) {
 ComboBox::ComboBox(std::string name) : Control(std::move(name)) {
   SetColor(clWindow);
   m_items.onChange = [this] {
+    if (m_casing) return;
+    caseItems();
     if (m_items.Count() == 0) {
       m_itemIndex = -1;
       setTextSilently({});
@@ -99,6 +101,39 @@ void ComboBox::SetDropDownWidth(int width) {
   notify(Property::Options);
 }
 
+std::string ComboBox::cased(std::string text) const {
+  if (m_charCase == TEditCharCase::Normal) return text;
+  const bool lower = m_charCase == TEditCharCase::LowerCase;
+  for (char& c : text) {
+    if (lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (!lower && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return text;
+}
+
+void ComboBox::caseItems() {
+  if (m_charCase == TEditCharCase::Normal) return;
+  std::vector<std::string> lines = m_items.lines();
+  bool changed = false;
+  for (std::string& line : lines) {
+    std::string turned = cased(line);
+    changed = changed || turned != line;
+    line = std::move(turned);
+  }
+  if (!changed) return;
+  m_casing = true;
+  m_items.Assign(lines);
+  m_casing = false;
+}
+
+void ComboBox::SetCharCase(TEditCharCase charCase) {
+  if (charCase == m_charCase) return;
+  m_charCase = charCase;
+  caseItems();
+  if (cased(Text()) != Text()) setTextSilently(cased(Text()));
+  notify(Property::Items);
+}
+
 void ComboBox::Clear() {
   m_items.Clear();
   m_itemIndex = -1;
@@ -106,6 +141,7 @@ void ComboBox::Clear() {
 }
 
 void ComboBox::textChanged() {
+  if (cased(Text()) != Text()) setTextSilently(cased(Text()));
   if (m_fromCode) {
     // A drop-down list can only show one of its items.
     if (m_style == TComboBoxStyle::DropDownList) {
@@ -140,6 +176,7 @@ bool ComboBox::userSelect(int index) {
 
 bool ComboBox::userSetText(std::string text) {
   if (!admitted() || m_style == TComboBoxStyle::DropDownList) return false;
+  text = cased(std::move(text));
   m_fromCode = false;
   int previous = m_itemIndex;
   m_itemIndex = -1;
@@ -183,23 +220,30 @@ TListItem& ListView::item(int index) {
   return m_items[static_cast<std::size_t>(index)];
 }
 
+TListItem& ListView::changing(int index) {
+  TListItem& it = item(index);
+  m_changedItems.mark(index, index);
+  return it;
+}
+
 const TListItem& ListView::Item(int index) const {
   return const_cast<ListView*>(this)->item(index);
 }
 
 int ListView::AddItem(std::string caption, std::vector<std::string> subItems) {
   m_items.push_back({std::move(caption), std::move(subItems), false, false, 0});
+  m_changedItems.mark(ItemCount() - 1, ItemCount() - 1);
   notify(Property::Cells);
   return ItemCount() - 1;
 }
 
 void ListView::SetItemCaption(int index, std::string caption) {
-  item(index).Caption = std::move(caption);
+  changing(index).Caption = std::move(caption);
   notify(Property::Cells);
 }
 
 void ListView::SetSubItem(int index, int subIndex, std::string text) {
-  auto& sub = item(index).SubItems;
+  auto& sub = changing(index).SubItems;
   if (subIndex < 0) throw std::out_of_range("sub-item index " + std::to_string(subIndex));
   if (static_cast<std::size_t>(subIndex) >= sub.size())
     sub.resize(static_cast<std::size_t>(subIndex) + 1);
@@ -208,7 +252,7 @@ void ListView::SetSubItem(int index, int subIndex, std::string text) {
 }
 
 void ListView::SetItemChecked(int index, bool checked) {
-  item(index).Checked = checked;
+  changing(index).Checked = checked;
   notify(Property::Cells);
 }
 
@@ -219,11 +263,13 @@ void ListView::SetItemData(int index, int data) {
 void ListView::DeleteItem(int index) {
   item(index);
   m_items.erase(m_items.begin() + index);
+  m_changedItems.mark(index, ChangedRange::kToEnd);
   notify(Property::Cells);
 }
 
 void ListView::ClearItems() {
   m_items.clear();
+  m_changedItems.markAll();
   notify(Property::Cells);
 }
 

@@ -40,6 +40,8 @@ class ListBox : public Control {
 };
 
 enum class TComboBoxStyle { DropDown, DropDownList };
+// With a case set, the items and the text (typed or set from code) are turned to it (ASCII).
+enum class TEditCharCase { Normal, UpperCase, LowerCase };
 
 // Setting ItemIndex from code shows that item's text and fires nothing; setting Text from
 // code fires nothing either (in a drop-down list it selects the matching item). The user's
@@ -58,6 +60,8 @@ class ComboBox : public Control {
   void SetDropDownCount(int count) { m_dropDownCount = count; }
   int DropDownWidth() const { return m_dropDownWidth; }  // 0: as wide as the box
   void SetDropDownWidth(int width);
+  TEditCharCase CharCase() const { return m_charCase; }
+  void SetCharCase(TEditCharCase charCase);
   void Clear();
 
   TNotifyEvent OnChange;
@@ -75,7 +79,11 @@ class ComboBox : public Control {
   int m_dropDownCount = 8;
   int m_dropDownWidth = 0;
   bool m_fromCode = true;
+  bool m_casing = false;
   TComboBoxStyle m_style = TComboBoxStyle::DropDown;
+  TEditCharCase m_charCase = TEditCharCase::Normal;
+  std::string cased(std::string text) const;
+  void caseItems();
 };
 
 struct TListColumn {
@@ -134,8 +142,14 @@ class ListView : public Control {
   bool userSelect(int index);
   bool userCheck(int index, bool checked);
 
+  // The items changed since the binding last looked.
+  ChangedRange takeChanges() { return m_changedItems.take(); }
+
  private:
   TListItem& item(int index);
+  // The item, marked as changed.
+  TListItem& changing(int index);
+  ChangedRange m_changedItems;
   std::vector<TListColumn> m_columns;
   std::vector<TListItem> m_items;
   TViewStyle m_viewStyle = TViewStyle::Report;

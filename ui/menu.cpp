@@ -67,7 +67,7 @@ void MenuItem::Click() {
 }
 
 bool MenuItem::userClick() {
-  if (!m_enabled || separator()) return false;
+  if (!Enabled() || separator()) return false;
   if (!app().admitUserCommand(*this)) return false;
   Click();
   return true;
@@ -75,7 +75,7 @@ bool MenuItem::userClick() {
 
 MenuItem* MenuItem::findShortCut(TShortCut shortcut) {
   for (auto& item : m_items) {
-    if (!item->m_enabled) continue;
+    if (!item->Enabled()) continue;
     if (item->m_shortcut == shortcut) return item.get();
     if (MenuItem* found = item->findShortCut(shortcut)) return found;
   }

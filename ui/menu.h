@@ -23,8 +23,14 @@ class MenuItem : public Component {
   void SetCaption(std::string caption);
   bool Checked() const { return m_checked; }
   void SetChecked(bool checked);
-  bool Enabled() const { return m_enabled; }
+  // An item that needs a handler (one built from menu rows, sub-menu headers aside) stays
+  // disabled, whatever SetEnabled asked, until its OnClick is assigned.
+  bool Enabled() const { return m_enabled && (!m_needsHandler || OnClick); }
   void SetEnabled(bool enabled);
+  bool needsHandler() const { return m_needsHandler; }
+  void setNeedsHandler(bool needs) { m_needsHandler = needs; }
+  // Tells the binding that OnClick was assigned, which may enable the item.
+  void handlerBound() { notify(Property::Enabled); }
   bool Visible() const { return m_visible; }
   void SetVisible(bool visible);
   TShortCut ShortCut() const { return m_shortcut; }
@@ -61,6 +67,7 @@ class MenuItem : public Component {
   bool m_checked = false;
   bool m_enabled = true;
   bool m_visible = true;
+  bool m_needsHandler = false;
   TShortCut m_shortcut = 0;
   MenuItem* m_parentItem = nullptr;
   Menu* m_menu = nullptr;

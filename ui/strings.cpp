@@ -23,6 +23,7 @@ void truncateUtf8(std::string& text, std::size_t maxBytes) {
 Strings& Strings::operator=(const Strings& other) {
   if (this != &other) {
     m_lines = other.m_lines;
+    m_changes.markAll();
     changed();
   }
   return *this;
@@ -41,11 +42,13 @@ const std::string& Strings::operator[](int index) const {
 void Strings::Set(int index, std::string line) {
   check(index);
   m_lines[static_cast<std::size_t>(index)] = std::move(line);
+  m_changes.mark(index, index);
   changed();
 }
 
 int Strings::Add(std::string line) {
   m_lines.push_back(std::move(line));
+  m_changes.mark(Count() - 1, Count() - 1);
   changed();
   return Count() - 1;
 }
@@ -54,22 +57,31 @@ void Strings::Insert(int index, std::string line) {
   if (index < 0 || index > Count())
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   m_lines.insert(m_lines.begin() + index, std::move(line));
+  m_changes.mark(index, ChangedRange::kToEnd);
   changed();
 }
 
 void Strings::Delete(int index) {
   check(index);
   m_lines.erase(m_lines.begin() + index);
+  m_changes.mark(index, ChangedRange::kToEnd);
   changed();
 }
 
 void Strings::Clear() {
   if (m_lines.empty()) return;
   m_lines.clear();
+  m_changes.markAll();
   changed();
 }
 
 void Strings::Assign(const std::vector<std::string>& lines) {
+  // The job list reassigns its 200 rows at every tick and a few differ: only those count.
+  const std::size_t common = std::min(lines.size(), m_lines.size());
+  for (std::size_t i = 0; i < common; ++i)
+    if (lines[i] != m_lines[i]) m_changes.mark(static_cast<int>(i), static_cast<int>(i));
+  if (lines.size() != m_lines.size())
+    m_changes.mark(static_cast<int>(common), ChangedRange::kToEnd);
   m_lines = lines;
   changed();
 }
@@ -107,6 +119,7 @@ void Strings::SetText(std::string_view text) {
   }
   if (pending) lines.push_back(std::move(current));
   m_lines = std::move(lines);
+  m_changes.markAll();
   changed();
 }
 
@@ -152,7 +165,17 @@ void Strings::SetValues(std::string_view name, std::string_view value) {
 }
 
 void Strings::changed() {
+  if (m_updateDepth > 0) {
+    m_changePending = true;
+    return;
+  }
   if (onChange) onChange();
+}
+
+void Strings::EndUpdate() {
+  if (m_updateDepth == 0 || --m_updateDepth > 0 || !m_changePending) return;
+  m_changePending = false;
+  changed();
 }
 
 }  // namespace ui

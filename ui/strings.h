@@ -1,12 +1,30 @@
 // The line list of memos, list boxes, combo boxes and radio groups, telling its owner of changes.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ui {
+
+// The rows (or lines) changed since the binding last looked: [first, last], last clipped
+// to the present count by the reader. A change that moves rows marks everything after it.
+struct ChangedRange {
+  static constexpr int kToEnd = 0x7fffffff;
+  int first = kToEnd;
+  int last = -1;
+  void mark(int from, int to) {
+    first = std::min(first, from);
+    last = std::max(last, to);
+  }
+  void markAll() { mark(0, kToEnd); }
+  bool empty() const { return last < first; }
+  // The range so far, leaving it empty.
+  ChangedRange take() { return std::exchange(*this, ChangedRange{}); }
+};
 
 // Lines are UTF-8. `Text` joins with CR LF and ends with CR LF after the last line, and
 // setting it splits at CR LF, LF or a lone CR, as the original run time did. `IndexOf` and
@@ -41,11 +59,21 @@ class Strings {
 
   const std::vector<std::string>& lines() const { return m_lines; }
 
+  // Between BeginUpdate and the matching EndUpdate, changes tell the owner once, at the end,
+  // so filling n lines with a live window costs O(n) rather than O(n²).
+  void BeginUpdate() { ++m_updateDepth; }
+  void EndUpdate();
+  // The lines changed since the last take (the binding rewrites only those).
+  ChangedRange takeChanges() { return m_changes.take(); }
+
   // Called after every change; set by the owning control.
   std::function<void()> onChange;
 
  private:
   void changed();
+  int m_updateDepth = 0;
+  bool m_changePending = false;
+  ChangedRange m_changes;
   void check(int index) const;
   std::vector<std::string> m_lines;
 };

@@ -103,4 +103,10 @@ std::string ShortCutToText(TShortCut shortcut);
 
 enum class TAlign { None, Top, Bottom, Left, Right, Client };
 
+// Mouse pointers by the original's numbers, so stored or compared values agree.
+using TCursor = int;
+inline constexpr TCursor crDefault = 0;
+inline constexpr TCursor crCross = -3;
+inline constexpr TCursor crHourGlass = -11;
+
 }  // namespace ui

@@ -5,7 +5,9 @@
 // (ui/qt/qt_binding.h, library qv_ui_qt) mirrors them into windows when a display is there.
 // Tests create the same forms headless, set fields, fire handlers and read results.
 //
-// A form is a class derived from ui::Form whose constructor makes its named controls:
+// A form is a class derived from ui::Form whose constructor makes its named controls,
+// nowadays from rows (ui/rows.h holds the house rules and an example; a form's header
+// includes ui/form.h, never this file). The older way, one control at a time:
 //
 //   class TFormMsgDlg : public ui::Form {
 //    public:
@@ -67,11 +69,16 @@
 #include "ui/clipboard.h"
 #include "ui/container_controls.h"
 #include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/fields.h"
 #include "ui/form.h"
+#include "ui/frame.h"
 #include "ui/grid_controls.h"
 #include "ui/headless_event_loop.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
+#include "ui/menu_rows.h"
 #include "ui/range_controls.h"
+#include "ui/rows.h"
 #include "ui/std_controls.h"
 #include "ui/timer.h"

@@ -10,6 +10,7 @@
 #include "platform/process.h"
 #include "platform/system_info.h"
 #include "ui/image_files.h"
+#include "ui/menu_rows.h"
 #include "viewer/form_preference.h"
 #include "viewer/scene_reader.h"
 #include "viewer/trajectory_readers.h"
@@ -23,6 +24,38 @@ namespace {
 constexpr int kStatusBarHeight = 19;
 // Above this many atoms a list built during a drag uses the wire model.
 constexpr int kWireWhileDragging = 2000;
+
+const ui::MenuRow kMenu[] = {
+    {"", "Fileio", "File", "", 0},
+    {"Fileio", "Open", "Open", "", 0},
+    {"Fileio", "Saveinput", "Save(copy) Input", "", 0},
+    {"Fileio", "Saveas", "Save Frame", "", 0},
+    {"Fileio", "SaveJpeg", "Save Jpeg", "", 0},
+    {"Fileio", "SaveJpegLR", "Save Jpeg_L,R", "", 0},
+    {"Fileio", "StereoPhotoMaker", "StereoPhotoMaker", "", 0},
+    {"Fileio", "quit", "Exit", "", 0},
+    {"", "View", "View", "", 0},
+    {"View", "Model", "Model", "", 0},
+    {"Model", "BallStick", "Ball and Stick", "", ui::kChecked},
+    {"Model", "SpaceFill", "Space Fill", "", 0},
+    {"Model", "Stickview", "Stick", "", 0},
+    {"Model", "Wire", "Wire", "", 0},
+    {"Model", "Model_sep4", "-", "", 0},
+    {"Model", "TranslucentSpaceFill", "Translucent Space Fill", "", 0},
+    {"View", "Backcolor", "Background", "", 0},
+    {"Backcolor", "backDark", "Quorvalen 3D", "", ui::kChecked},
+    {"Backcolor", "backQuorva", "Quorvalen", "", 0},
+    {"Backcolor", "backBlack", "Black", "", 0},
+    {"Backcolor", "backWhite", "White", "", 0},
+    {"View", "Preferences", "Preferences", "", 0},
+    {"View", "Perspective", "Perspective", "", ui::kChecked},
+    {"View", "Debug", "Debug", "", 0},
+    {"View", "Animation", "Animation", "", 0},
+    {"View", "copyclip", "Clipboard", "Ctrl+B", 0},
+    {"", "Help1", "Help", "", 0},
+    {"Help1", "Help", "Help", "", 0},
+    {"Help1", "About1", "About", "", 0},
+};
 }  // namespace
 
 TglFormMain::TglFormMain() : ui::Form("glFormMain", "glFormMain") {
@@ -101,64 +134,44 @@ TglFormMain::~TglFormMain() = default;
 void TglFormMain::buildMenu() {
   MainMenu1 = &add<ui::MainMenu>("MainMenu1");
   SetMenu(MainMenu1);
-  auto& root = const_cast<ui::MenuItem&>(MainMenu1->Items());
-  auto& file = root.Add("Fileio", "File");
-  Open = &file.Add("Open", "Open");
-  Saveinput = &file.Add("Saveinput", "Save(copy) Input");
-  Saveas = &file.Add("Saveas", "Save Frame");
-  SaveJpeg = &file.Add("SaveJpeg", "Save Jpeg");
-  SaveJpegLR = &file.Add("SaveJpegLR", "Save Jpeg_L,R");
-  StereoPhotoMaker = &file.Add("StereoPhotoMaker", "StereoPhotoMaker");
-  quit = &file.Add("quit", "Exit");
-  auto& view = root.Add("View", "View");
-  auto& modelMenu = view.Add("Model", "Model");
-  BallStick = &modelMenu.Add("BallStick", "Ball and Stick");
-  SpaceFill = &modelMenu.Add("SpaceFill", "Space Fill");
-  Stickview = &modelMenu.Add("Stickview", "Stick");
-  Wire = &modelMenu.Add("Wire", "Wire");
-  modelMenu.AddSeparator();
-  TranslucentSpaceFill = &modelMenu.Add("TranslucentSpaceFill", "Translucent Space Fill");
-  auto& background = view.Add("Backcolor", "Background");
-  backDark = &background.Add("backDark", "Quorvalen 3D");
-  backQuorva = &background.Add("backQuorva", "Quorvalen");
-  backBlack = &background.Add("backBlack", "Black");
-  backWhite = &background.Add("backWhite", "White");
-  Preferences = &view.Add("Preferences", "Preferences");
-  Perspective = &view.Add("Perspective", "Perspective");
-  Debug = &view.Add("Debug", "Debug");
-  Animation = &view.Add("Animation", "Animation");
-  copyclip = &view.Add("copyclip", "Clipboard", ui::TextToShortCut("Ctrl+B"));
-  auto& help = root.Add("Help1", "Help");
-  auto& helpItem = help.Add("Help", "Help");
-  auto& about = help.Add("About1", "About");
-  BallStick->SetChecked(true);
-  backDark->SetChecked(true);
-  Perspective->SetChecked(true);
-
-  Open->OnClick = [this](ui::Component&) { OpenClick(); };
-  Saveinput->OnClick = [this](ui::Component&) { SaveinputClick(); };
-  Saveas->OnClick = [this](ui::Component&) { SaveasClick(); };
-  SaveJpeg->OnClick = [this](ui::Component&) { SaveJpegClick(); };
-  SaveJpegLR->OnClick = [this](ui::Component&) { SaveJpegLRClick(); };
-  StereoPhotoMaker->OnClick = [this](ui::Component&) { StereoPhotoMakerClick(); };
-  quit->OnClick = [this](ui::Component&) { Close(); };
-  for (ui::MenuItem* item : {BallStick, SpaceFill, Stickview, Wire})
-    item->OnClick = [this, item](ui::Component&) { chooseModel(*item); };
-  TranslucentSpaceFill->OnClick = [this](ui::Component&) { TranslucentSpaceFillClick(); };
-  for (ui::MenuItem* item : {backDark, backQuorva, backBlack, backWhite})
-    item->OnClick = [this, item](ui::Component&) { chooseBackground(*item); };
-  Preferences->OnClick = [this](ui::Component&) {
-    if (m_preferences) m_preferences->Show();
-  };
-  Perspective->OnClick = [this](ui::Component&) {
-    Perspective->SetChecked(!Perspective->Checked());
-    drawgl();
-  };
-  Debug->OnClick = [this](ui::Component&) { Memo1->SetVisible(!Memo1->Visible()); };
-  Animation->OnClick = [this](ui::Component&) { AnimationClick(); };
-  copyclip->OnClick = [this](ui::Component&) { copyclipClick(); };
-  helpItem.OnClick = [this](ui::Component&) { HelpClick(); };
-  about.OnClick = [this](ui::Component&) { About1Click(); };
+  ui::BuildMenu(*MainMenu1, kMenu,
+                {{"Open", [this] { OpenClick(); }},
+                 {"Saveinput", [this] { SaveinputClick(); }},
+                 {"Saveas", [this] { SaveasClick(); }},
+                 {"SaveJpeg", [this] { SaveJpegClick(); }},
+                 {"SaveJpegLR", [this] { SaveJpegLRClick(); }},
+                 {"StereoPhotoMaker", [this] { StereoPhotoMakerClick(); }},
+                 {"quit", [this] { Close(); }},
+                 {"BallStick", [this] { chooseModel(*BallStick); }},
+                 {"SpaceFill", [this] { chooseModel(*SpaceFill); }},
+                 {"Stickview", [this] { chooseModel(*Stickview); }},
+                 {"Wire", [this] { chooseModel(*Wire); }},
+                 {"TranslucentSpaceFill", [this] { TranslucentSpaceFillClick(); }},
+                 {"backDark", [this] { chooseBackground(*backDark); }},
+                 {"backQuorva", [this] { chooseBackground(*backQuorva); }},
+                 {"backBlack", [this] { chooseBackground(*backBlack); }},
+                 {"backWhite", [this] { chooseBackground(*backWhite); }},
+                 {"Preferences",
+                  [this] {
+                    if (m_preferences) m_preferences->Show();
+                  }},
+                 {"Perspective",
+                  [this] {
+                    Perspective->SetChecked(!Perspective->Checked());
+                    drawgl();
+                  }},
+                 {"Debug", [this] { Memo1->SetVisible(!Memo1->Visible()); }},
+                 {"Animation", [this] { AnimationClick(); }},
+                 {"copyclip", [this] { copyclipClick(); }},
+                 {"Help", [this] { HelpClick(); }},
+                 {"About1", [this] { About1Click(); }}});
+  QV_BIND(Open), QV_BIND(Saveinput), QV_BIND(Saveas), QV_BIND(SaveJpeg), QV_BIND(SaveJpegLR);
+  QV_BIND(StereoPhotoMaker), QV_BIND(quit);
+  QV_BIND(BallStick), QV_BIND(SpaceFill), QV_BIND(Stickview), QV_BIND(Wire);
+  QV_BIND(TranslucentSpaceFill);
+  QV_BIND(backDark), QV_BIND(backQuorva), QV_BIND(backBlack), QV_BIND(backWhite);
+  QV_BIND(Preferences), QV_BIND(Perspective), QV_BIND(Debug), QV_BIND(Animation);
+  QV_BIND(copyclip);
 }
 
 void TglFormMain::buildAnimationPanel() {

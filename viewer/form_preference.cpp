@@ -3,17 +3,112 @@
 #include <cmath>
 
 #include "model/number_text.h"
+#include "ui/events.h"
+#include "ui/rows.h"
+#include "ui/ui.h"
 #include "viewer/form_gl_main.h"
 #include "viewer/viewer_text.h"
 
 namespace viewer {
 namespace {
 
-const char* kColourNames[] = {"",       "Blue",   "Red",    "Magenta", "Lime",  "Cyan",
-                              "Yellow", "White",  "Brown",  "Gray",    "Gold",  "Silver",
-                              "Green",  "Maroon", "Orange", "Pink",    "Purple"};
-const char* kGroupColours[] = {"",     "Blue",   "Red",   "Magenta", "Lime",
-                               "Cyan", "Yellow", "White", "Brown",   "Gray"};
+const char* const kColourNames[] = {"",       "Blue",   "Red",    "Magenta", "Lime",  "Cyan",
+                                    "Yellow", "White",  "Brown",  "Gray",    "Gold",  "Silver",
+                                    "Green",  "Maroon", "Orange", "Pink",    "Purple"};
+const char* const kModelCodes[] = {"", "BS", "SF", "ST", "WI"};
+const char* const kFormats[] = {"", "Mesh", "Solid", "SmoothSolid"};
+
+// Each set of radio buttons sits in a borderless panel of its row, so that choosing in one
+// set leaves the others' choice alone.
+const ui::Row kRows[] = {
+    {ui::Kind::Panel, "GroupRotation", "", {0, 4, 157, 18}, "Rotation"},
+    {ui::Kind::RadioButton, "rot_free", "GroupRotation", {4, 0, 40, 18}, "Free", {}, ui::kChecked},
+    {ui::Kind::RadioButton, "rot_x", "GroupRotation", {46, 0, 30, 18}, "X"},
+    {ui::Kind::RadioButton, "rot_y", "GroupRotation", {78, 0, 30, 18}, "Y"},
+    {ui::Kind::RadioButton, "rot_z", "GroupRotation", {110, 0, 30, 18}, "Z"},
+    {ui::Kind::Panel, "GroupBoundary", "", {0, 24, 157, 18}, "Boundary Condition"},
+    {ui::Kind::RadioButton, "bc_none", "GroupBoundary", {4, 0, 46, 18}, "None"},
+    {ui::Kind::RadioButton, "bc_atom", "GroupBoundary", {52, 0, 46, 18}, "Atom"},
+    {ui::Kind::RadioButton, "bc_mol", "GroupBoundary", {100, 0, 50, 18}, "Mol."},
+    {ui::Kind::CheckBox, "Rainbow", "", {4, 44, 70, 18}, "Rainbow"},
+    {ui::Kind::CheckBox, "gold", "", {80, 44, 70, 18}, "Gold"},
+    {ui::Kind::Panel, "GroupBy", "", {0, 64, 157, 18}},
+    {ui::Kind::RadioButton, "RadioByTurn", "GroupBy", {4, 0, 70, 18}, "By turn", {}, ui::kChecked},
+    {ui::Kind::RadioButton, "radioMolWeight", "GroupBy", {76, 0, 78, 18}, "Mol.Weight"},
+    {ui::Kind::CheckBox, "CheckBox1", "", {4, 84, 28, 18}, "1", {}, ui::kChecked},
+    {ui::Kind::ComboBox, "model1", "", {34, 84, 44, 20}, "", kModelCodes},
+    {ui::Kind::ComboBox, "color1", "", {80, 84, 74, 20}, "Blue", kColourNames, ui::kDisabled},
+    {ui::Kind::CheckBox, "CheckBox2", "", {4, 106, 28, 18}, "2", {}, ui::kChecked},
+    {ui::Kind::ComboBox, "model2", "", {34, 106, 44, 20}, "", kModelCodes},
+    {ui::Kind::ComboBox, "color2", "", {80, 106, 74, 20}, "Red", kColourNames, ui::kDisabled},
+    {ui::Kind::CheckBox, "CheckBox3", "", {4, 128, 28, 18}, "3", {}, ui::kChecked},
+    {ui::Kind::ComboBox, "model3", "", {34, 128, 44, 20}, "", kModelCodes},
+    {ui::Kind::ComboBox, "color3", "", {80, 128, 74, 20}, "Magenta", kColourNames, ui::kDisabled},
+    {ui::Kind::CheckBox, "CheckBox4", "", {4, 150, 28, 18}, "4", {}, ui::kChecked},
+    {ui::Kind::ComboBox, "model4", "", {34, 150, 44, 20}, "", kModelCodes},
+    {ui::Kind::ComboBox, "color4", "", {80, 150, 74, 20}, "Lime", kColourNames, ui::kDisabled},
+    {ui::Kind::CheckBox, "CheckBox5", "", {4, 172, 28, 18}, "5", {}, ui::kChecked},
+    {ui::Kind::ComboBox, "model5", "", {34, 172, 44, 20}, "", kModelCodes},
+    {ui::Kind::ComboBox, "color5", "", {80, 172, 74, 20}, "Cyan", kColourNames, ui::kDisabled},
+    {ui::Kind::CheckBox, "CheckBox6", "", {4, 194, 28, 18}, "6", {}, ui::kChecked},
+    {ui::Kind::ComboBox, "model6", "", {34, 194, 44, 20}, "", kModelCodes},
+    {ui::Kind::ComboBox, "color6", "", {80, 194, 74, 20}, "Yellow", kColourNames, ui::kDisabled},
+    {ui::Kind::CheckBox, "CheckBox7", "", {4, 216, 28, 18}, "7", {}, ui::kChecked},
+    {ui::Kind::ComboBox, "model7", "", {34, 216, 44, 20}, "", kModelCodes},
+    {ui::Kind::ComboBox, "color7", "", {80, 216, 74, 20}, "White", kColourNames, ui::kDisabled},
+    {ui::Kind::CheckBox, "CheckBox8", "", {4, 238, 28, 18}, "8", {}, ui::kChecked},
+    {ui::Kind::ComboBox, "model8", "", {34, 238, 44, 20}, "", kModelCodes},
+    {ui::Kind::ComboBox, "color8", "", {80, 238, 74, 20}, "Brown", kColourNames, ui::kDisabled},
+    {ui::Kind::CheckBox, "CheckBox9", "", {4, 260, 28, 18}, "9", {}, ui::kChecked},
+    {ui::Kind::ComboBox, "model9", "", {34, 260, 44, 20}, "", kModelCodes},
+    {ui::Kind::ComboBox, "color9", "", {80, 260, 74, 20}, "Gray", kColourNames, ui::kDisabled},
+    {ui::Kind::CheckBox, "Stereo", "", {4, 282, 60, 18}, "Stereo"},
+    {ui::Kind::CheckBox, "enantiomer", "", {66, 282, 88, 18}, "Enantiomer"},
+    {ui::Kind::Panel, "GroupStereo", "", {0, 302, 157, 18}},
+    {ui::Kind::RadioButton, "RadioPara", "GroupStereo", {4, 0, 46, 18}, "Para", {}, ui::kChecked},
+    {ui::Kind::RadioButton, "RadioCross", "GroupStereo", {52, 0, 50, 18}, "Cross"},
+    {ui::Kind::RadioButton, "RadioAnag", "GroupStereo", {104, 0, 50, 18}, "Anag"},
+    {ui::Kind::Label, "LabelShift", "", {4, 322, 30, 18}, "Shift"},
+    {ui::Kind::ScrollBar, "ShiftBar", "", {36, 322, 70, 18}},
+    {ui::Kind::Edit, "EditShift", "", {108, 322, 44, 18}, "1.0"},
+    {ui::Kind::Label, "LabelRot", "", {4, 344, 30, 18}, "Rot"},
+    {ui::Kind::ScrollBar, "RotBar", "", {36, 344, 70, 18}},
+    {ui::Kind::Edit, "EditRot", "", {108, 344, 44, 18}, "1.0"},
+    {ui::Kind::CheckBox, "hydrogens", "", {4, 366, 30, 18}, "H", {}, ui::kChecked},
+    {ui::Kind::CheckBox, "Dummy", "", {36, 366, 50, 18}, "Dum.", {}, ui::kChecked},
+    {ui::Kind::CheckBox, "BackBone", "", {88, 366, 66, 18}, "Backbone"},
+    {ui::Kind::ScrollBar, "ballbar", "", {36, 386, 70, 18}},
+    {ui::Kind::Edit, "ball", "", {108, 386, 44, 18}},
+    {ui::Kind::ScrollBar, "stickbar", "", {36, 408, 70, 18}},
+    {ui::Kind::Edit, "stick", "", {108, 408, 44, 18}},
+    {ui::Kind::ScrollBar, "znearBar", "", {36, 430, 70, 18}},
+    {ui::Kind::Edit, "znear", "", {108, 430, 44, 18}},
+    {ui::Kind::ComboBox, "MOFormat", "", {36, 452, 116, 20}, "", kFormats},
+    {ui::Kind::ComboBox, "mocol1", "", {4, 474, 72, 20}, "", kColourNames},
+    {ui::Kind::ComboBox, "mocol2", "", {80, 474, 72, 20}, "", kColourNames},
+    {ui::Kind::ScrollBar, "transBar", "", {36, 496, 70, 18}, "", {}, 0, -1, "Surface Transparency"},
+    {ui::Kind::Edit, "transp", "", {108, 496, 44, 18}},
+    {ui::Kind::CheckBox, "nxCheck", "", {4, 518, 30, 18}, "X"},
+    {ui::Kind::ScrollBar, "nxBar", "", {36, 518, 70, 18}},
+    {ui::Kind::Edit, "nx", "", {108, 518, 44, 18}, "1"},
+    {ui::Kind::CheckBox, "nyCheck", "", {4, 540, 30, 18}, "Y"},
+    {ui::Kind::ScrollBar, "nyBar", "", {36, 540, 70, 18}},
+    {ui::Kind::Edit, "ny", "", {108, 540, 44, 18}, "1"},
+    {ui::Kind::CheckBox, "nzCheck", "", {4, 562, 30, 18}, "Z"},
+    {ui::Kind::ScrollBar, "nzBar", "", {36, 562, 70, 18}},
+    {ui::Kind::Edit, "nz", "", {108, 562, 44, 18}, "1"},
+    {ui::Kind::Button, "Quit", "", {40, 584, 76, 24}, "Close"},
+};
+
+struct BarRange {
+  const char* name;
+  int min, max, position;
+};
+constexpr BarRange kBars[] = {
+    {"ShiftBar", 0, 90, 30},  {"RotBar", 0, 90, 30},   {"ballbar", 0, 300, 25},
+    {"stickbar", 0, 100, 25}, {"znearBar", 1, 200, 1}, {"transBar", 0, 50, 0},
+    {"nxBar", 1, 1, 1},       {"nyBar", 1, 1, 1},      {"nzBar", 1, 1, 1},
+};
 
 // "0.00" with a dot whatever the locale.
 std::string twoDecimals(double v) {
@@ -30,131 +125,43 @@ TFormPreference::TFormPreference(TglFormMain& main)
     : ui::Form("FormPreference", "Preferences"), m_main(main) {
   SetBorderStyle(ui::TBorderStyle::ToolWindow);
   SetClientSize(157, 550);
-  int top = 4;
-  auto row = [&top](ui::Control& c, int left, int width, int height = 18) {
-    c.SetBounds(left, top, width, height);
-  };
-  auto radio = [this](const char* name, const char* caption) {
-    auto& r = add<ui::RadioButton>(name);
-    r.SetCaption(caption);
-    return &r;
-  };
-  auto check = [this](const char* name, const char* caption) {
-    auto& c = add<ui::CheckBox>(name);
-    c.SetCaption(caption);
-    return &c;
-  };
-  rot_free = radio("rot_free", "Free");
-  rot_x = radio("rot_x", "X");
-  rot_y = radio("rot_y", "Y");
-  rot_z = radio("rot_z", "Z");
-  row(*rot_free, 4, 40), row(*rot_x, 46, 30), row(*rot_y, 78, 30), row(*rot_z, 110, 30);
-  rot_free->SetChecked(true);
-  top += 20;
-  bc_none = radio("bc_none", "None");
-  bc_atom = radio("bc_atom", "Atom");
-  bc_mol = radio("bc_mol", "Mol.");
-  row(*bc_none, 4, 46), row(*bc_atom, 52, 46), row(*bc_mol, 100, 50);
-  top += 20;
-  Rainbow = check("Rainbow", "Rainbow");
-  gold = check("gold", "Gold");
-  row(*Rainbow, 4, 70), row(*gold, 80, 70);
-  top += 20;
-  RadioByTurn = radio("RadioByTurn", "By turn");
-  radioMolWeight = radio("radioMolWeight", "Mol.Weight");
-  row(*RadioByTurn, 4, 70), row(*radioMolWeight, 76, 78);
-  RadioByTurn->SetChecked(true);
-  top += 20;
+  ui::Build(*this, kRows);
+  for (const char* group : {"GroupRotation", "GroupBoundary", "GroupBy", "GroupStereo"})
+    find<ui::Panel>(group).SetBevelOuter(ui::TBevelCut::None);
+  for (const BarRange& b : kBars) {
+    auto& bar = find<ui::ScrollBar>(b.name);
+    bar.SetRange(b.min, b.max);
+    bar.SetPosition(b.position);
+  }
+  QV_BIND(rot_free), QV_BIND(rot_x), QV_BIND(rot_y), QV_BIND(rot_z);
+  QV_BIND(bc_none), QV_BIND(bc_atom), QV_BIND(bc_mol);
+  QV_BIND(Rainbow), QV_BIND(gold), QV_BIND(RadioByTurn), QV_BIND(radioMolWeight);
   for (int g = 1; g <= 9; ++g) {
-    groupBox[std::size_t(g)] =
-        check(("CheckBox" + std::to_string(g)).c_str(), std::to_string(g).c_str());
-    groupBox[std::size_t(g)]->SetChecked(true);
-    row(*groupBox[std::size_t(g)], 4, 28);
-    auto& model = add<ui::ComboBox>("model" + std::to_string(g));
-    for (const char* m : {"", "BS", "SF", "ST", "WI"}) model.Items().Add(m);
-    row(model, 34, 44, 20);
-    modelBox[std::size_t(g)] = &model;
-    auto& colour = add<ui::ComboBox>("color" + std::to_string(g));
-    for (const char* c : kColourNames) colour.Items().Add(c);
-    colour.SetDropDownCount(20);
-    colour.SetText(kGroupColours[g]);
-    colour.SetEnabled(false);
-    row(colour, 80, 74, 20);
-    colourBox[std::size_t(g)] = &colour;
-    top += 22;
+    const std::string n = std::to_string(g);
+    bind(groupBox[std::size_t(g)], "CheckBox" + n);
+    bind(modelBox[std::size_t(g)], "model" + n);
+    bind(colourBox[std::size_t(g)], "color" + n);
+    colourBox[std::size_t(g)]->SetDropDownCount(20);
   }
-  Stereo = check("Stereo", "Stereo");
-  enantiomer = check("enantiomer", "Enantiomer");
-  row(*Stereo, 4, 60), row(*enantiomer, 66, 88);
-  top += 20;
-  RadioPara = radio("RadioPara", "Para");
-  RadioCross = radio("RadioCross", "Cross");
-  RadioAnag = radio("RadioAnag", "Anag");
-  row(*RadioPara, 4, 46), row(*RadioCross, 52, 50), row(*RadioAnag, 104, 50);
-  RadioPara->SetChecked(true);
-  top += 20;
-  auto bar = [this, &row, &top](const char* label, const char* barName, const char* editName,
-                                int min, int max, int position, ui::Label** labelOut,
-                                ui::ScrollBar** barOut, ui::Edit** editOut) {
-    if (labelOut) {
-      *labelOut = &add<ui::Label>(std::string("Label") + label);
-      (*labelOut)->SetCaption(label);
-      row(**labelOut, 4, 30);
-    }
-    *barOut = &add<ui::ScrollBar>(barName);
-    (*barOut)->SetRange(min, max);
-    (*barOut)->SetPosition(position);
-    row(**barOut, 36, 70);
-    *editOut = &add<ui::Edit>(editName);
-    row(**editOut, 108, 44);
-    top += 22;
-  };
-  bar("Shift", "ShiftBar", "EditShift", 0, 90, 30, &LabelShift, &ShiftBar, &EditShift);
-  bar("Rot", "RotBar", "EditRot", 0, 90, 30, &LabelRot, &RotBar, &EditRot);
-  EditShift->SetText("1.0");
-  EditRot->SetText("1.0");
-  hydrogens = check("hydrogens", "H");
-  Dummy = check("Dummy", "Dum.");
-  BackBone = check("BackBone", "Backbone");
-  row(*hydrogens, 4, 30), row(*Dummy, 36, 50), row(*BackBone, 88, 66);
-  hydrogens->SetChecked(true);
-  Dummy->SetChecked(true);
-  top += 20;
-  bar("Atom", "ballbar", "ball", 0, 300, 25, nullptr, &ballbar, &ball);
-  bar("Bond", "stickbar", "stick", 0, 100, 25, nullptr, &stickbar, &stick);
-  bar("Zclip", "znearBar", "znear", 1, 200, 1, nullptr, &znearBar, &znear);
-  MOFormat = &add<ui::ComboBox>("MOFormat");
-  for (const char* f : {"", "Mesh", "Solid", "SmoothSolid"}) MOFormat->Items().Add(f);
-  row(*MOFormat, 36, 116, 20);
-  top += 22;
-  mocol1 = &add<ui::ComboBox>("mocol1");
-  mocol2 = &add<ui::ComboBox>("mocol2");
-  for (ui::ComboBox* c : {mocol1, mocol2})
-    for (const char* n : kColourNames) c->Items().Add(n);
-  row(*mocol1, 4, 72, 20), row(*mocol2, 80, 72, 20);
-  top += 22;
-  bar("Trans.", "transBar", "transp", 0, 50, 0, nullptr, &transBar, &transp);
-  transBar->SetHint("Surface Transparency");
-  const char* axes[3][3] = {
-      {"nxCheck", "nxBar", "nx"}, {"nyCheck", "nyBar", "ny"}, {"nzCheck", "nzBar", "nz"}};
-  const char* axisNames[3] = {"X", "Y", "Z"};
-  for (int a = 0; a < 3; ++a) {
-    sliceCheck[std::size_t(a)] = check(axes[a][0], axisNames[a]);
-    row(*sliceCheck[std::size_t(a)], 4, 30);
-    sliceBar[std::size_t(a)] = &add<ui::ScrollBar>(axes[a][1]);
-    sliceBar[std::size_t(a)]->SetRange(1, 1);
-    row(*sliceBar[std::size_t(a)], 36, 70);
-    sliceEdit[std::size_t(a)] = &add<ui::Edit>(axes[a][2]);
-    sliceEdit[std::size_t(a)]->SetText("1");
-    row(*sliceEdit[std::size_t(a)], 108, 44);
-    top += 22;
+  QV_BIND(Stereo), QV_BIND(enantiomer);
+  QV_BIND(RadioPara), QV_BIND(RadioCross), QV_BIND(RadioAnag);
+  QV_BIND(LabelShift), QV_BIND(ShiftBar), QV_BIND(EditShift);
+  QV_BIND(LabelRot), QV_BIND(RotBar), QV_BIND(EditRot);
+  QV_BIND(hydrogens), QV_BIND(Dummy), QV_BIND(BackBone);
+  QV_BIND(ballbar), QV_BIND(ball), QV_BIND(stickbar), QV_BIND(stick);
+  QV_BIND(znearBar), QV_BIND(znear), QV_BIND(MOFormat), QV_BIND(mocol1), QV_BIND(mocol2);
+  QV_BIND(transBar), QV_BIND(transp);
+  const char* axes[3] = {"x", "y", "z"};
+  for (std::size_t a = 0; a < 3; ++a) {
+    const std::string n = std::string("n") + axes[a];
+    bind(sliceCheck[a], n + "Check");
+    bind(sliceBar[a], n + "Bar");
+    bind(sliceEdit[a], n);
   }
-  Quit = &add<ui::Button>("Quit");
-  Quit->SetCaption("Close");
-  row(*Quit, 40, 76, 24);
+  QV_BIND(Quit);
 
-  bc_none->OnClick = bc_atom->OnClick =
-      bc_mol->OnClick = [this](ui::Component&) { m_main.drawframe(m_main.TrackBar1->Position()); };
+  ui::OnClick(*this, {"bc_none", "bc_atom", "bc_mol"},
+              [this] { m_main.drawframe(m_main.TrackBar1->Position()); });
   bc_mol->SetChecked(true);
   Rainbow->OnClick = [this](ui::Component&) {
     if (Rainbow->Checked()) gold->SetChecked(false);
@@ -166,14 +173,16 @@ TFormPreference::TFormPreference(TglFormMain& main)
     UpdateColorControls();
     rebuild();
   };
-  RadioByTurn->OnClick = radioMolWeight->OnClick = [this](ui::Component&) { rebuild(); };
+  ui::OnClick(*this, {"RadioByTurn", "radioMolWeight", "hydrogens", "Dummy", "BackBone"},
+              [this] { rebuild(); });
   for (int g = 1; g <= 9; ++g) {
-    groupBox[std::size_t(g)]->OnClick = [this](ui::Component&) { rebuild(); };
-    modelBox[std::size_t(g)]->OnChange =
-        colourBox[std::size_t(g)]->OnChange = [this](ui::Component&) {
-          rebuild();
-          Show();
-        };
+    const std::string n = std::to_string(g);
+    ui::OnClick(*this, "CheckBox" + n, [this] { rebuild(); });
+    // A choice in a list brings the window back to the front.
+    ui::OnChange(*this, {("model" + n).c_str(), ("color" + n).c_str()}, [this] {
+      rebuild();
+      Show();
+    });
   }
   Stereo->OnClick = [this](ui::Component&) {
     if (Stereo->Checked()) enantiomer->SetChecked(false);
@@ -185,10 +194,10 @@ TFormPreference::TFormPreference(TglFormMain& main)
     UpdateStereoControls();
     redraw();
   };
-  RadioPara->OnClick = RadioCross->OnClick = RadioAnag->OnClick = [this](ui::Component&) {
+  ui::OnClick(*this, {"RadioPara", "RadioCross", "RadioAnag"}, [this] {
     UpdateStereoControls();
     redraw();
-  };
+  });
   ShiftBar->OnChange = [this](ui::Component&) {
     EditShift->SetText(twoDecimals(ShiftBar->Position() / 30.0));
     redraw();
@@ -197,15 +206,14 @@ TFormPreference::TFormPreference(TglFormMain& main)
     EditRot->SetText(twoDecimals(RotBar->Position() / 30.0));
     redraw();
   };
-  EditShift->OnExit = [this](ui::Component&) { EditShiftExit(); };
-  EditRot->OnExit = [this](ui::Component&) { EditRotExit(); };
+  ui::OnExit(*this, {"EditShift"}, [this] { EditShiftExit(); });
+  ui::OnExit(*this, {"EditRot"}, [this] { EditRotExit(); });
   EditShift->OnKeyPress = [this](ui::Component&, char32_t& key) {
     if (key == 13) EditShiftExit();
   };
   EditRot->OnKeyPress = [this](ui::Component&, char32_t& key) {
     if (key == 13) EditRotExit();
   };
-  hydrogens->OnClick = Dummy->OnClick = BackBone->OnClick = [this](ui::Component&) { rebuild(); };
   ballbar->OnChange = [this](ui::Component&) {
     m_main.model().display.ballScale = float(ballbar->Position()) / 25;
     ball->SetText(twoDecimals(m_main.model().display.ballScale));
@@ -222,8 +230,7 @@ TFormPreference::TFormPreference(TglFormMain& main)
     m_main.model().transparency = float(transBar->Position()) / float(transBar->Max());
     transp->SetText(twoDecimals(m_main.model().transparency));
   };
-  for (ui::Edit* e : {ball, stick, znear, transp})
-    e->OnChange = [this](ui::Component&) { rebuild(); };
+  ui::OnChange(*this, {"ball", "stick", "znear", "transp"}, [this] { rebuild(); });
   MOFormat->OnChange = [this](ui::Component&) {
     const std::string& t = MOFormat->Text();
     int& format = m_main.model().display.moFormat;
@@ -234,18 +241,18 @@ TFormPreference::TFormPreference(TglFormMain& main)
     Show();
     m_main.drawframe(m_main.TrackBar1->Position());
   };
-  mocol1->OnChange = mocol2->OnChange = [this](ui::Component&) {
+  ui::OnChange(*this, {"mocol1", "mocol2"}, [this] {
     redraw();
     Show();
-  };
+  });
   for (int a = 0; a < 3; ++a) {
     sliceCheck[std::size_t(a)]->OnMouseDown = [this, a](ui::Component&, ui::MouseButton,
                                                         ui::TShiftState, int,
                                                         int) { sliceCheckMouseDown(a); };
     sliceBar[std::size_t(a)]->OnChange = [this, a](ui::Component&) { sliceBarChange(a); };
-    sliceEdit[std::size_t(a)]->OnChange = [this](ui::Component&) { redraw(); };
   }
-  Quit->OnClick = [this](ui::Component&) { Close(); };
+  ui::OnChange(*this, {"nx", "ny", "nz"}, [this] { redraw(); });
+  ui::OnClick(*this, "Quit", [this] { Close(); });
   OnCreate = [this](ui::Component&) { UpdateStereoControls(); };
   OnShow = [this](ui::Component&) { FormShow(); };
   OnClose = [this](ui::Component&, ui::TCloseAction&) { m_main.drawgl(); };

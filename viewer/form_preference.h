@@ -5,7 +5,8 @@
 #include <array>
 #include <string>
 
-#include "ui/ui.h"
+#include "ui/controls_fwd.h"
+#include "ui/form.h"
 
 namespace viewer {
 

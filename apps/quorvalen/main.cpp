@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fileio/central_io.h"
+#include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
-#include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/startup.h"
 #include "model/messages.h"
 #include "ui/qt/qt_binding.h"
@@ -36,10 +36,7 @@ int main(int argc, char** argv) {
       model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
     mainwindow::StartOptions options;
     options.args = args;
-    // Forms of later parts of the program are created here, in their fixed order, as they
-    // are built.
-    app.CreateForm<mainwindow::TFormMain>(std::move(options));
-    app.CreateForm<mainwindow::TFormMsgDlg>();
+    mainwindow::CreateForms(app, std::move(options));
     ui::qt::QtBinding binding(app);
     app.Run();
     return fileio::BatchExitCode;

@@ -11,6 +11,8 @@
 #include "platform/process.h"
 #include "temp_dir.h"
 #include "ui/scripted_dialogs.h"
+#include "ui/tests/form_fixture.h"
+#include "ui/ui.h"
 
 namespace jobmanager {
 namespace {
@@ -18,7 +20,7 @@ namespace {
 using testing::TempDir;
 
 // The window headless, on a fixed clock, with a power-off that only counts its calls.
-class FormJMTest : public ::testing::Test {
+class FormJMTest : public ui::testing::FormFixture {
  protected:
   void SetUp() override {
     platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
@@ -54,15 +56,22 @@ class FormJMTest : public ::testing::Test {
            m_dir.file("jobs/" + name + ".bat") + "\"\r\n";
   }
 
-  TempDir m_dir;
-  ui::Application m_app;
-  ui::ScriptedDialogs m_dialogs;
+  const ui::testing::Folder& m_dir = program;
+  ui::Application& m_app = *app;
+  ui::ScriptedDialogs& m_dialogs = dialogs;
   TFormJM* m_form = nullptr;
   TFormShutDown* m_prompt = nullptr;
   std::vector<std::string> m_messages;
   int m_shutdowns = 0;
   int m_messageId = 0;
 };
+
+TEST_F(FormJMTest, FormsAreWellFormed) {
+  start();
+  ui::testing::ExpectWellFormed(*m_form);
+  ui::testing::ExpectWellFormed(*m_prompt);
+  EXPECT_EQ(m_app.form<TFormJM>(), m_form);
+}
 
 TEST_F(FormJMTest, ShowReadsTheListTicksOnceAndSavesIt) {
   m_dir.write(kJobListFileName, "0\r\n" + listLine("a01", 2, 5) + listLine("b01", 0, 3));

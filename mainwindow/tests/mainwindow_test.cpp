@@ -13,12 +13,14 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/menu_table.h"
+#include "mainwindow/tests/shell_fixture.h"
 #include "mainwindow/startup.h"
 #include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "ui/events.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
 
@@ -27,10 +29,7 @@ using mainwindow::TFormMain;
 
 namespace {
 
-// The shipped element and settings file of the source tree.
-const fs::path kShippedSettings =
-    fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "fileio" / "data" /
-    "atoms.xjx";
+using mainwindow::testing::kShippedSettings;
 
 void writeFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
@@ -45,36 +44,15 @@ std::string readFile(const fs::path& path) {
 }
 
 // A program folder of its own, a lock folder of its own and scripted dialogs.
-class ShellTest : public ::testing::Test {
+class ShellTest : public mainwindow::testing::ShellFixture {
  protected:
-  void SetUp() override {
-    root = fs::temp_directory_path() /
-           ("qv_shell_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root);
-    appPath = root / "prog";
-    fs::create_directories(appPath);
-    fs::copy_file(kShippedSettings, appPath / "atoms.xjx");
-    platform::InstanceLock::setFolder(root / "locks");
-    app = std::make_unique<ui::Application>();
-    app->setDialogs(&dialogs);
-    model::ResetStore();
-    model::langNo = 2;
-    mainwindow::ClearWorkFolders();
-  }
-  void TearDown() override {
-    app.reset();
-    fs::remove_all(root);
-  }
   TFormMain& start(std::vector<std::string> args = {}, int localeId = 1033) {
     return app->CreateForm<TFormMain>(
         mainwindow::StartOptions{std::move(args), appPath.string(), localeId});
   }
   std::string prog() const { return appPath.string() + "/"; }
 
-  fs::path root, appPath;
-  ui::ScriptedDialogs dialogs;
-  std::unique_ptr<ui::Application> app;
+  const fs::path& appPath = program.path();
 };
 
 TEST(CommandLine, ModesFilesAndArguments) {
@@ -274,6 +252,9 @@ TEST_F(ShellTest, StartItemsFollowTheProgramPaths) {
   model::MopacPath2.clear();
   model::MopacPath3.clear();
   model::JmolPath.clear();
+  // The engines' start commands are bound by their own forms; stand-ins let the paths decide.
+  for (const char* name : {"gaussRun", "formChk", "Mopac6", "Mopac7", "Mopac93", "NWChemRun"})
+    form.item(name).OnClick = [](ui::Component&) {};
 
   form.UpdateStartMenuItems();
   EXPECT_EQ(form.item("gaussRun").Caption(), "Start G09");
@@ -294,6 +275,33 @@ TEST_F(ShellTest, StartItemsFollowTheProgramPaths) {
   EXPECT_EQ(form.item("Mopac6").Caption(), "(1)MOPAC6 実行& ");
   EXPECT_TRUE(form.item("MenuTutorial").Visible());
   model::Language = "EN";
+}
+
+TEST_F(ShellTest, StartItemsWithoutAHandlerStayDisabledWhateverThePaths) {
+  writeFile(appPath / "dowmark", "");
+  auto& form = start();
+  for (const char* name : {"MOPAC6.exe", "MOPAC7.exe", "MOPACX.exe", "nwchem.exe", "g09.exe"})
+    writeFile(root / name, "");
+  model::MopacPath1 = (root / "MOPAC6.exe").string();
+  model::MopacPath2 = (root / "MOPAC7.exe").string();
+  model::MopacPath3 = (root / "MOPACX.exe").string();
+  model::NWChemPath = (root / "nwchem.exe").string();
+  model::GaussianPath = (root / "g09.exe").string();
+  form.UpdateStartMenuItems();
+  const char* items[] = {"Mopac6",   "Mopac7",     "Mopac93",   "NWChemRun",
+                         "gaussRun", "jobmanager", "RunWithJM", "runMopacJM"};
+  for (const char* name : items) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(form.item(name).Enabled());
+    EXPECT_FALSE(form.item(name).userClick());
+  }
+  // The caption still names the program found; binding the command enables it.
+  EXPECT_EQ(form.item("Mopac6").Caption(), "Start (1)MOPAC6");
+  int runs = 0;
+  ui::OnClick(form, "Mopac6", [&] { ++runs; });
+  EXPECT_TRUE(form.item("Mopac6").Enabled());
+  EXPECT_TRUE(form.item("Mopac6").userClick());
+  EXPECT_EQ(runs, 1);
 }
 
 TEST_F(ShellTest, JapaneseLocaleSwitchesTheCaptions) {

@@ -42,6 +42,7 @@
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/form.h"
+#include "ui/frame.h"
 #include "ui/grid_controls.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
@@ -79,9 +80,16 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   class FormWindow;
   class ClientWidget;
 
-  void formCreated(Form& form) override { buildForm(form); }
+  // The main program creates every form at start and shows few: a window is made on the
+  // form's first show (or when its widgets are asked for), not here.
+  void formCreated(Form& form) override { watchForm(form); }
+  void watchForm(Form& form) {
+    form.setObserver(this);
+    if (form.Visible()) buildForm(form);
+  }
   void buildForm(Form& form);
   void buildComponents(Form& form);
+  void buildOwned(const std::vector<std::unique_ptr<Component>>& components);
   void buildControl(Control& control);
   QWidget* containerFor(Control& control);
   QWidget* makeWidget(Control& control, QWidget* parent);
@@ -98,6 +106,10 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
   void changed(Component& component, Property what) override {
     Sync sync(syncing);
     if (auto* form = dynamic_cast<Form*>(&component)) {
+      if (what == Property::Visible && form->Visible() && !windows.count(form)) {
+        buildForm(*form);
+        return;
+      }
       applyForm(*form, what);
     } else if (auto* control = dynamic_cast<Control*>(&component)) {
       apply(*control, what);
@@ -141,6 +153,24 @@ struct QtBinding::Impl : Observer, ApplicationObserver {
       Sync sync(syncing);
       rebuildMenuBar(form);
     });
+  }
+
+  // What to rewrite of a list: what changed, or everything on a full resync.
+  static ChangedRange changedRows(ChangedRange changed, bool everything) {
+    if (everything) changed.markAll();
+    return changed;
+  }
+
+  // Brings a list widget showing `shown` rows to the layer's `count`: drops the rows past
+  // the end, rewrites the changed ones and adds the missing ones, so that filling a list
+  // line by line stays linear.
+  template <class Drop, class Set, class Add>
+  static void syncRows(int count, int shown, const ChangedRange& rows, Drop drop, Set set,
+                       Add add) {
+    for (; shown > count; --shown) drop();
+    const int end = rows.last == ChangedRange::kToEnd ? shown : std::min(shown, rows.last + 1);
+    for (int i = std::min(rows.first, shown); i < end; ++i) set(i);
+    for (int i = shown; i < count; ++i) add(i);
   }
 
   void resyncForm(Form& form) {
@@ -226,15 +256,21 @@ void QtBinding::Impl::buildForm(Form& form) {
 }
 
 void QtBinding::Impl::buildComponents(Form& form) {
-  for (const auto& component : form.components()) {
+  buildOwned(form.components());
+  if (builtMenus[&form] != form.Menu()) rebuildMenuBar(form);
+}
+
+void QtBinding::Impl::buildOwned(const std::vector<std::unique_ptr<Component>>& components) {
+  for (const auto& component : components) {
     if (auto* control = dynamic_cast<Control*>(component.get())) {
       buildControl(*control);
+      // A frame's controls are its own, not the form's.
+      if (auto* frame = dynamic_cast<Frame*>(control)) buildOwned(frame->components());
     } else if (auto* menu = dynamic_cast<Menu*>(component.get())) {
       menu->setObserver(this);
       menu->Items().setObserver(this);
     }
   }
-  if (builtMenus[&form] != form.Menu()) rebuildMenuBar(form);
 }
 
 QWidget* QtBinding::Impl::containerFor(Control& control) {
@@ -385,6 +421,15 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
   if (is(Property::Hint)) widget->setToolTip(q(control.Hint()));
   if (is(Property::Font) || is(Property::Color)) applyLook(control, *widget);
   if (is(Property::Picture)) widget->update();
+  if (is(Property::Cursor)) {
+    const TCursor cursor = control.Cursor();
+    if (cursor == crDefault)
+      widget->unsetCursor();
+    else
+      widget->setCursor(cursor == crHourGlass ? Qt::WaitCursor
+                        : cursor == crCross   ? Qt::CrossCursor
+                                              : Qt::ArrowCursor);
+  }
 
   if (auto* edit = dynamic_cast<Edit*>(&control)) {
     auto* line = qobject_cast<QLineEdit*>(widget);
@@ -454,18 +499,14 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     qobject_cast<QGroupBox*>(widget)->setTitle(labelText(gbox->Caption()));
   } else if (auto* list = dynamic_cast<ListBox*>(&control)) {
     auto* w = qobject_cast<QListWidget*>(widget);
-    if (is(Property::Items) || w->count() != list->Items().Count()) {
-      // Rows are rewritten in place: the job list changes a few of its 200 rows per tick.
-      const int count = list->Items().Count();
-      while (w->count() > count) delete w->takeItem(w->count() - 1);
-      for (int i = 0; i < count; ++i) {
-        const QString line = q(list->Items()[i]);
-        if (i >= w->count())
-          w->addItem(line);
-        else if (w->item(i)->text() != line)
-          w->item(i)->setText(line);
-      }
-    }
+    syncRows(
+        list->Items().Count(), w->count(), changedRows(list->Items().takeChanges(), all),
+        [w] { delete w->takeItem(w->count() - 1); },
+        [w, list](int i) {
+          if (const QString line = q(list->Items()[i]); w->item(i)->text() != line)
+            w->item(i)->setText(line);
+        },
+        [w, list](int i) { w->addItem(q(list->Items()[i])); });
     w->setSelectionMode(list->MultiSelect() ? QAbstractItemView::ExtendedSelection
                                             : QAbstractItemView::SingleSelection);
     w->setCurrentRow(list->ItemIndex());
@@ -483,10 +524,11 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
         resync(*combo);
       });
     }
-    if (is(Property::Items) || box->count() != combo->Items().Count()) {
-      box->clear();
-      for (const auto& line : combo->Items().lines()) box->addItem(q(line));
-    }
+    syncRows(
+        combo->Items().Count(), box->count(), changedRows(combo->Items().takeChanges(), all),
+        [box] { box->removeItem(box->count() - 1); },
+        [box, combo](int i) { box->setItemText(i, q(combo->Items()[i])); },
+        [box, combo](int i) { box->addItem(q(combo->Items()[i])); });
     box->setCurrentIndex(combo->ItemIndex());
     if (box->isEditable() && box->currentText() != q(combo->Text()))
       box->setEditText(q(combo->Text()));
@@ -501,23 +543,43 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     auto* table = qobject_cast<QTableWidget*>(widget);
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();
+    ChangedRange rows = changedRows(grid->takeChanges(), all || is(Property::Options));
+    if (table->columnCount() != grid->ColCount()) rows.markAll();
     table->setColumnCount(grid->ColCount());
+    const int oldRows = table->rowCount();
     table->setRowCount(grid->RowCount());
-    for (int c = 0; c < grid->ColCount(); ++c) table->setColumnWidth(c, grid->ColWidths(c));
-    for (int r = 0; r < grid->RowCount(); ++r) {
-      table->setRowHeight(r, grid->DefaultRowHeight());
+    if (grid->RowCount() > oldRows) rows.mark(oldRows, ChangedRange::kToEnd);
+    if (all || is(Property::Options)) {
+      for (int c = 0; c < grid->ColCount(); ++c) table->setColumnWidth(c, grid->ColWidths(c));
+      // One height for all rows: sizing each row's section costs more the more rows there are.
+      table->verticalHeader()->setMinimumSectionSize(1);
+      table->verticalHeader()->setDefaultSectionSize(grid->DefaultRowHeight());
+    }
+    for (int r = rows.first; r < grid->RowCount() && r <= rows.last; ++r) {
       for (int c = 0; c < grid->ColCount(); ++c) {
-        QTableWidgetItem* item = table->item(r, c);
-        if (!item) table->setItem(r, c, item = new QTableWidgetItem());
-        if (item->text() != q(grid->Cells(c, r))) item->setText(q(grid->Cells(c, r)));
         const bool fixed = c < grid->FixedCols() || r < grid->FixedRows();
-        item->setFlags(fixed ? Qt::ItemIsEnabled
-                             : Qt::ItemIsEnabled | Qt::ItemIsSelectable |
-                                   (grid->Editing() ? Qt::ItemIsEditable : Qt::NoItemFlags));
-        item->setBackground(fixed ? QColor(240, 240, 240) : QColor(Qt::white));
+        const Qt::ItemFlags flags =
+            fixed ? Qt::ItemIsEnabled
+                  : Qt::ItemIsEnabled | Qt::ItemIsSelectable |
+                        (grid->Editing() ? Qt::ItemIsEditable : Qt::NoItemFlags);
+        const QColor background = fixed ? QColor(240, 240, 240) : QColor(Qt::white);
+        const QString text = q(grid->Cells(c, r));
+        // Each change of an item in the table tells the view; a new item is made whole first.
+        QTableWidgetItem* item = table->item(r, c);
+        if (!item) {
+          item = new QTableWidgetItem(text);
+          item->setFlags(flags);
+          item->setBackground(background);
+          table->setItem(r, c, item);
+          continue;
+        }
+        if (item->text() != text) item->setText(text);
+        if (item->flags() != flags) item->setFlags(flags);
+        if (item->background().color() != background) item->setBackground(background);
       }
     }
-    table->setCurrentCell(grid->Row(), grid->Col());
+    if (all || is(Property::Selection) || is(Property::Options))
+      table->setCurrentCell(grid->Row(), grid->Col());
   } else if (auto* values = dynamic_cast<ValueListEditor*>(&control)) {
     auto* table = qobject_cast<QTableWidget*>(widget);
     table->setColumnCount(2);
@@ -544,9 +606,16 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
       tree->setColumnWidth(c, view->Columns()[static_cast<std::size_t>(c)].Width);
     tree->setSelectionMode(view->MultiSelect() ? QAbstractItemView::ExtendedSelection
                                                : QAbstractItemView::SingleSelection);
+    ChangedRange rows = changedRows(view->takeChanges(), all || is(Property::Options));
     while (tree->topLevelItemCount() > view->ItemCount())
       delete tree->takeTopLevelItem(tree->topLevelItemCount() - 1);
-    for (int i = 0; i < view->ItemCount(); ++i) {
+    if (tree->topLevelItemCount() < view->ItemCount())
+      rows.mark(tree->topLevelItemCount(), ChangedRange::kToEnd);
+    // A selection change touches every item's selected state, nothing else.
+    if (is(Property::Selection) && !all)
+      for (int i = 0; i < view->ItemCount(); ++i)
+        tree->topLevelItem(i)->setSelected(view->Item(i).Selected);
+    for (int i = rows.first; i < view->ItemCount() && i <= rows.last; ++i) {
       const TListItem& it = view->Item(i);
       QTreeWidgetItem* item = tree->topLevelItem(i);
       if (!item) item = new QTreeWidgetItem(tree);
@@ -713,27 +782,32 @@ QtBinding::QtBinding(Application& application) : m(std::make_unique<Impl>(applic
   application.setDialogs(&m->dialogs);
   application.setClipboard(&m->clipboard);
   application.setObserver(m.get());
-  for (const auto& form : application.forms()) m->buildForm(*form);
+  for (const auto& form : application.forms()) m->watchForm(*form);
 }
 
 QtBinding::~QtBinding() {
   Application& application = m->app;
   application.setObserver(nullptr);
+  std::function<void(MenuItem&)> clearItems = [&](MenuItem& item) {
+    for (int i = 0; i < item.Count(); ++i) {
+      item.Items(i).setObserver(nullptr);
+      clearItems(item.Items(i));
+    }
+  };
+  std::function<void(const std::vector<std::unique_ptr<Component>>&)> clear =
+      [&](const std::vector<std::unique_ptr<Component>>& components) {
+        for (const auto& component : components) {
+          component->setObserver(nullptr);
+          if (auto* menu = dynamic_cast<Menu*>(component.get())) {
+            menu->Items().setObserver(nullptr);
+            clearItems(menu->Items());
+          }
+          if (auto* frame = dynamic_cast<Frame*>(component.get())) clear(frame->components());
+        }
+      };
   for (const auto& form : application.forms()) {
     form->setObserver(nullptr);
-    for (const auto& component : form->components()) {
-      component->setObserver(nullptr);
-      if (auto* menu = dynamic_cast<Menu*>(component.get())) {
-        menu->Items().setObserver(nullptr);
-        std::function<void(MenuItem&)> clear = [&](MenuItem& item) {
-          for (int i = 0; i < item.Count(); ++i) {
-            item.Items(i).setObserver(nullptr);
-            clear(item.Items(i));
-          }
-        };
-        clear(menu->Items());
-      }
-    }
+    clear(form->components());
   }
   for (auto& [form, window] : m->windows) delete window.data();
   application.setEventLoop(nullptr);
@@ -742,11 +816,18 @@ QtBinding::~QtBinding() {
 }
 
 QWidget* QtBinding::widgetOf(Control& control) const {
+  if (Form* form = control.OwnerForm() ? control.OwnerForm() : dynamic_cast<Form*>(&control))
+    m->buildForm(*form);
   auto it = m->widgets.find(&control);
   return it == m->widgets.end() ? nullptr : it->second.data();
 }
 
+int QtBinding::windowCount() const {
+  return static_cast<int>(m->windows.size());
+}
+
 QWidget* QtBinding::windowOf(Form& form) const {
+  m->buildForm(form);
   auto it = m->windows.find(&form);
   return it == m->windows.end() ? nullptr : it->second.data();
 }

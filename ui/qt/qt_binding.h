@@ -15,9 +15,9 @@ class Form;
 namespace ui::qt {
 
 // Make one after the QApplication and before or after the forms; it installs the Qt event
-// loop, the Qt dialogs and the system clipboard into the application, makes a window for
-// every form (now and as forms are created) and a widget for every control, and from then
-// on keeps both sides in step:
+// loop, the Qt dialogs and the system clipboard into the application, makes a form's window
+// with a widget for every control when the form is first shown (or its window or a widget
+// of it is asked for), and from then on keeps both sides in step:
 // - state changed by code shows in the widgets (positions, sizes, texts, items, checks, …);
 // - the user's input reaches the plain objects through their user… members, so events fire
 //   exactly as they would headless, and input refused while the application is busy is
@@ -31,11 +31,14 @@ class QtBinding {
   QtBinding(const QtBinding&) = delete;
   QtBinding& operator=(const QtBinding&) = delete;
 
-  // The widget that shows the control (a form's client area for a form); null when none.
-  // The viewer embeds its OpenGL widget into a panel's or paint box's widget this way.
+  // The widget that shows the control (a form's client area for a form), made with its
+  // form's window when that has none yet; null when none. The viewer embeds its OpenGL
+  // widget into a panel's or paint box's widget this way.
   QWidget* widgetOf(Control& control) const;
-  // The top-level window of the form.
+  // The top-level window of the form, made now when the form has not been shown yet.
   QWidget* windowOf(Form& form) const;
+  // How many forms have a window.
+  int windowCount() const;
 
  private:
   struct Impl;

@@ -9,12 +9,14 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -31,11 +33,13 @@
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/form.h"
+#include "ui/frame.h"
 #include "ui/grid_controls.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
 #include "ui/qt/qt_dialogs.h"
 #include "ui/range_controls.h"
+#include "ui/rows.h"
 #include "ui/std_controls.h"
 #include "ui/timer.h"
 
@@ -456,6 +460,151 @@ TEST(QtBindingTest, FilesDroppedOnTheWindowReachTheForm) {
   EXPECT_TRUE(binding.windowOf(form)->acceptDrops());
   drop();
   EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/benzene.gld", "/tmp/water.mld"}));
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kViewColumns[] = {"Name", "Value"};
+const ui::Row kListRows[] = {
+    {ui::Kind::ListBox, "List", "", {0, 0, 150, 200}},
+    {ui::Kind::ComboBox, "Combo", "", {160, 0, 100, 20}},
+    {ui::Kind::StringGrid, "Grid", "", {0, 210, 300, 180}},
+    {ui::Kind::ListView, "View", "", {310, 210, 280, 180}, "", kViewColumns},
+};
+
+class TFormLists : public ui::Form {
+ public:
+  TFormLists() : ui::Form("FormLists", "Lists") {
+    SetClientSize(600, 400);
+    ui::Build(*this, kListRows);
+    QV_BIND(List);
+    QV_BIND(Combo);
+    QV_BIND(Grid);
+    QV_BIND(View);
+  }
+  ui::ListBox* List = nullptr;
+  ui::ComboBox* Combo = nullptr;
+  ui::StringGrid* Grid = nullptr;
+  ui::ListView* View = nullptr;
+};
+
+TEST(QtBindingTest, WindowIsMadeOnTheFirstShowNotAtCreation) {
+  qtApp();
+  ui::Application app;
+  auto& first = app.CreateForm<TFormSmall>();
+  ui::qt::QtBinding binding(app);
+  auto& later = app.CreateForm<TFormLists>();
+  EXPECT_EQ(binding.windowCount(), 0);
+  // Changes to a form nobody has seen cost nothing and show when it appears.
+  later.SetCaption("Later");
+  later.List->Items().Add("one");
+  first.Show();
+  EXPECT_EQ(binding.windowCount(), 1);
+  later.Show();
+  EXPECT_EQ(binding.windowCount(), 2);
+  EXPECT_EQ(binding.windowOf(later)->windowTitle(), "Later");
+  EXPECT_TRUE(binding.windowOf(later)->isVisible());
+  EXPECT_EQ(widget<QListWidget>(binding, *later.List)->count(), 1);
+}
+
+TEST(QtBindingTest, ListsAndGridsRewriteOnlyWhatChanged) {
+  qtApp();
+  ui::Application app;
+  auto& form = app.CreateForm<TFormLists>();
+  ui::qt::QtBinding binding(app);
+  form.Show();
+  auto* list = widget<QListWidget>(binding, *form.List);
+  auto* table = widget<QTableWidget>(binding, *form.Grid);
+  auto* tree = widget<QTreeWidget>(binding, *form.View);
+  auto* combo = widget<QComboBox>(binding, *form.Combo);
+
+  form.List->Items().BeginUpdate();
+  form.Combo->Items().BeginUpdate();
+  form.Grid->BeginUpdate();
+  form.View->BeginUpdate();
+  form.Grid->SetRowCount(201);
+  for (int i = 0; i < 200; ++i) {
+    form.List->Items().Add("row " + std::to_string(i));
+    form.Combo->Items().Add(std::to_string(i));
+    form.Grid->SetCells(1, i + 1, std::to_string(i));
+    form.View->AddItem("item " + std::to_string(i), {"sub"});
+  }
+  EXPECT_NE(list->count(), 200);  // nothing applied while the updates run
+  form.List->Items().EndUpdate();
+  form.Combo->Items().EndUpdate();
+  form.Grid->EndUpdate();
+  form.View->EndUpdate();
+  ASSERT_EQ(list->count(), 200);
+  ASSERT_EQ(combo->count(), 200);
+  ASSERT_EQ(table->rowCount(), 201);
+  ASSERT_EQ(tree->topLevelItemCount(), 200);
+  EXPECT_EQ(table->item(200, 1)->text(), "199");
+  EXPECT_EQ(tree->topLevelItem(199)->text(1), "sub");
+
+  // A row the window shows differently stays so when another row changes: the binding
+  // rewrote only the changed one. (Quietly: an edit the window reports counts as the user's.)
+  {
+    const QSignalBlocker quietTable(table), quietTree(tree);
+    list->item(3)->setText("marker");
+    table->item(3, 1)->setText("marker");
+    tree->topLevelItem(3)->setText(0, "marker");
+    combo->setItemText(3, "marker");
+  }
+  form.List->Items().Set(150, "changed");
+  form.Combo->Items().Set(150, "changed");
+  form.Grid->SetCells(1, 150, "changed");
+  form.View->SetItemCaption(150, "changed");
+  EXPECT_EQ(list->item(150)->text(), "changed");
+  EXPECT_EQ(combo->itemText(150), "changed");
+  EXPECT_EQ(table->item(150, 1)->text(), "changed");
+  EXPECT_EQ(tree->topLevelItem(150)->text(0), "changed");
+  EXPECT_EQ(list->item(3)->text(), "marker");
+  EXPECT_EQ(combo->itemText(3), "marker");
+  EXPECT_EQ(table->item(3, 1)->text(), "marker");
+  EXPECT_EQ(tree->topLevelItem(3)->text(0), "marker");
+
+  // Deleting moves the rows after it; those are rewritten.
+  form.List->Items().Delete(0);
+  EXPECT_EQ(list->count(), 199);
+  EXPECT_EQ(list->item(2)->text(), "row 3");
+}
+
+const ui::Row kFrameRows[] = {
+    {ui::Kind::GroupBox, "GroupBox1", "", {4, 4, 200, 80}, "Force field"},
+    {ui::Kind::Edit, "Edit1", "GroupBox1", {8, 20, 120, 21}, "amber99"},
+};
+
+class TFrameSmall : public ui::Frame {
+ public:
+  explicit TFrameSmall(std::string name) : ui::Frame(std::move(name)) {
+    ui::Build(*this, kFrameRows);
+  }
+};
+
+TEST(QtBindingTest, FramesAndCursorsShowInTheWindow) {
+  qtApp();
+  ui::Application app;
+  auto& form = app.CreateForm<TFormLists>();
+  auto& frame = form.add<TFrameSmall>("Frame1");
+  frame.SetBounds(300, 0, 220, 100);
+  ui::qt::QtBinding binding(app);
+  form.Show();
+  auto* edit = widget<QLineEdit>(binding, frame.find<ui::Edit>("Edit1"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "amber99");
+  EXPECT_TRUE(binding.widgetOf(frame)->isAncestorOf(edit));
+  // Controls added to a shown frame get their widgets too.
+  frame.add<ui::Label>("Label1").SetCaption("late");
+  EXPECT_EQ(widget<QLabel>(binding, frame.find<ui::Label>("Label1"))->text(), "late");
+
+  form.List->SetCursor(ui::crHourGlass);
+  EXPECT_EQ(binding.widgetOf(*form.List)->cursor().shape(), Qt::WaitCursor);
+  form.List->SetCursor(ui::crCross);
+  EXPECT_EQ(binding.widgetOf(*form.List)->cursor().shape(), Qt::CrossCursor);
+  form.List->SetCursor(ui::crDefault);
+  EXPECT_FALSE(binding.widgetOf(*form.List)->testAttribute(Qt::WA_SetCursor));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/scripted_dialogs.h"
+#include "ui/tests/form_fixture.h"
 #include "ui/ui.h"
 #include "viewer/form_gl_main.h"
 #include "viewer/form_preference.h"
@@ -122,6 +123,25 @@ TEST_F(ViewerWindowTest, MouseScalingAndWheel) {
   m_main->Timer2Timer();  // held still past a tick: no spin
   m_main->FormMouseUp();
   EXPECT_FALSE(m_main->Timer1->Enabled());
+}
+
+TEST_F(ViewerWindowTest, FormsAreWellFormed) {
+  ui::testing::ExpectWellFormed(*m_main);
+  ui::testing::ExpectWellFormed(*m_preferences);
+}
+
+TEST_F(ViewerWindowTest, EachSetOfRadioButtonsKeepsItsOwnChoice) {
+  ui::RadioButton* chosen[] = {m_preferences->rot_free, m_preferences->bc_mol,
+                               m_preferences->RadioByTurn, m_preferences->RadioPara};
+  for (ui::RadioButton* radio : chosen) EXPECT_TRUE(radio->Checked()) << radio->Name();
+  EXPECT_TRUE(m_preferences->rot_y->userClick());
+  EXPECT_TRUE(m_preferences->radioMolWeight->userClick());
+  EXPECT_TRUE(m_preferences->rot_y->Checked());
+  EXPECT_FALSE(m_preferences->rot_free->Checked());
+  EXPECT_TRUE(m_preferences->bc_mol->Checked());
+  EXPECT_TRUE(m_preferences->RadioPara->Checked());
+  EXPECT_FALSE(m_preferences->RadioByTurn->Checked());
+  EXPECT_EQ(m_main->boundary(), BoundaryCondition::Molecule);
 }
 
 TEST_F(ViewerWindowTest, PreferencesKeepTheirChoicesExclusive) {

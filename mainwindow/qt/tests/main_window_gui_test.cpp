@@ -9,10 +9,12 @@
 #include <QMenuBar>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
 
+#include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "model/molecule_store.h"
@@ -41,9 +43,9 @@ QApplication& qtApp() {
   return *instance;
 }
 
-TEST(MainWindowGui, ShowsItsMenusAndClosesThroughTheSavePrompt) {
-  qtApp();
-  const fs::path root = fs::temp_directory_path() / ("qv_main_gui_" + std::to_string(::getpid()));
+// A program folder with the shipped settings, a lock folder of its own and a fresh store.
+fs::path startFolder(const std::string& prefix) {
+  const fs::path root = fs::temp_directory_path() / (prefix + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "prog");
   fs::copy_file(fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path().parent_path() /
@@ -52,6 +54,12 @@ TEST(MainWindowGui, ShowsItsMenusAndClosesThroughTheSavePrompt) {
   platform::InstanceLock::setFolder(root / "locks");
   model::ResetStore();
   model::langNo = 2;
+  return root;
+}
+
+TEST(MainWindowGui, ShowsItsMenusAndClosesThroughTheSavePrompt) {
+  qtApp();
+  const fs::path root = startFolder("qv_main_gui_");
   {
     ui::Application app;
     app.SetTitle(mainwindow::kApplicationTitle);
@@ -86,6 +94,29 @@ TEST(MainWindowGui, ShowsItsMenusAndClosesThroughTheSavePrompt) {
     app.setDialogs(nullptr);
   }
   model::Store().MoleculeChanged = 0;
+  fs::remove_all(root);
+}
+
+// Every form of the program is created at start; only the shown ones get a window, and the
+// menu's commands without a handler show disabled whatever the paths on disk.
+TEST(MainWindowGui, FormsGetTheirWindowsOnlyWhenShown) {
+  qtApp();
+  const fs::path root = startFolder("qv_main_list_");
+  std::ofstream(root / "prog" / "dowmark") << "";
+  {
+    ui::Application app;
+    ui::qt::QtBinding binding(app);
+    mainwindow::CreateForms(app, mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
+    EXPECT_EQ(binding.windowCount(), 0);
+    app.MainForm()->Show();
+    EXPECT_EQ(binding.windowCount(), 1);
+    QStringList disabled;
+    for (QAction* action : binding.windowOf(*app.MainForm())->findChildren<QAction*>())
+      if (!action->isEnabled()) disabled << action->text();
+    EXPECT_TRUE(disabled.contains("Job Manager")) << disabled.join(",").toStdString();
+    EXPECT_FALSE(disabled.contains("E&xit"));
+    app.Terminate();
+  }
   fs::remove_all(root);
 }
 

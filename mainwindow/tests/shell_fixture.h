@@ -1,0 +1,32 @@
+// The main program's test start: the shared form fixture with the shipped settings in the
+// program folder, a lock folder of its own and a fresh store.
+#pragma once
+
+#include <filesystem>
+
+#include "mainwindow/startup.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "platform/instance_lock.h"
+#include "ui/tests/form_fixture.h"
+
+namespace mainwindow::testing {
+
+// The shipped element and settings file of the source tree.
+inline const std::filesystem::path kShippedSettings =
+    std::filesystem::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "fileio" /
+    "data" / "atoms.xjx";
+
+class ShellFixture : public ui::testing::FormFixture {
+ protected:
+  void SetUp() override {
+    std::filesystem::copy_file(kShippedSettings, program.path() / "atoms.xjx");
+    platform::InstanceLock::setFolder(root / "locks");
+    model::ResetStore();
+    model::langNo = 2;
+    ClearWorkFolders();
+  }
+};
+
+}  // namespace mainwindow::testing

@@ -1,0 +1,166 @@
+#include "ui/fields.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "ui/list_controls.h"
+#include "ui/range_controls.h"
+#include "ui/std_controls.h"
+
+namespace ui::detail {
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.size() > 1 && text.front() == '+') text.remove_prefix(1);
+  return text;
+}
+
+template <class T>
+std::optional<T> number(std::string_view text) {
+  text = trimmed(text);
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+std::string digits(double value) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return text;
+}
+
+[[noreturn]] void unfit(const Component& component, const char* what) {
+  throw std::invalid_argument("control " + component.Name() + " cannot show " + what);
+}
+
+void showInCombo(ComboBox& combo, const std::string& text, Match match) {
+  const std::string wanted = match == Match::LowerCased ? lower(text) : text;
+  for (int i = 0; i < combo.Items().Count(); ++i) {
+    const std::string& item = combo.Items()[i];
+    if (item == wanted || (match == Match::CaseInsensitive && sameTextAscii(item, wanted))) {
+      combo.SetItemIndex(i);
+      if (combo.Text() != item) combo.SetText(item);
+      return;
+    }
+  }
+  combo.SetItemIndex(-1);
+  combo.SetText(wanted);
+}
+
+// The text a text-taking control holds; null for other controls.
+const std::string* textOf(const Component& component) {
+  if (auto* combo = dynamic_cast<const ComboBox*>(&component)) return &combo->Text();
+  if (dynamic_cast<const Edit*>(&component) || dynamic_cast<const Memo*>(&component) ||
+      dynamic_cast<const Label*>(&component))
+    return &static_cast<const Control&>(component).Text();
+  return nullptr;
+}
+
+}  // namespace
+
+[[noreturn]] void missing(const char* name) {
+  throw std::invalid_argument(std::string("no control ") + name + " for a settings field");
+}
+
+// The value as the kind a control holds; other kinds throw.
+template <class T>
+T as(const Component& component, const Value& value) {
+  if (!std::holds_alternative<T>(value)) unfit(component, "this value");
+  return std::get<T>(value);
+}
+
+void show(Component& component, const Value& value, Match match) {
+  if (auto* check = dynamic_cast<CheckBox*>(&component)) {
+    check->SetChecked(as<bool>(component, value));
+  } else if (auto* radio = dynamic_cast<RadioButton*>(&component)) {
+    radio->SetChecked(as<bool>(component, value));
+  } else if (auto* group = dynamic_cast<RadioGroup*>(&component)) {
+    group->SetItemIndex(as<int>(component, value));
+  } else if (auto* range = dynamic_cast<RangeControl*>(&component)) {
+    range->SetPosition(as<int>(component, value));
+  } else if (auto* updown = dynamic_cast<UpDown*>(&component)) {
+    updown->SetPosition(as<int>(component, value));
+  } else if (auto* combo = dynamic_cast<ComboBox*>(&component)) {
+    if (auto* text = std::get_if<std::string>(&value))
+      showInCombo(*combo, *text, match);
+    else if (auto* index = std::get_if<int>(&value))
+      combo->SetItemIndex(*index);
+    else
+      unfit(component, "this value");
+  } else if (textOf(component)) {
+    auto& control = static_cast<Control&>(component);
+    if (auto* text = std::get_if<std::string>(&value))
+      control.SetText(*text);
+    else if (auto* whole = std::get_if<int>(&value))
+      control.SetText(std::to_string(*whole));
+    else if (auto* real = std::get_if<double>(&value))
+      control.SetText(digits(*real));
+    else
+      unfit(component, "a check mark");
+  } else {
+    unfit(component, "a settings field");
+  }
+}
+
+std::optional<Value> read(const Component& component, const Value& like, Match match) {
+  if (auto* check = dynamic_cast<const CheckBox*>(&component)) return Value(check->Checked());
+  if (auto* radio = dynamic_cast<const RadioButton*>(&component)) return Value(radio->Checked());
+  if (auto* group = dynamic_cast<const RadioGroup*>(&component)) return Value(group->ItemIndex());
+  if (auto* range = dynamic_cast<const RangeControl*>(&component)) return Value(range->Position());
+  if (auto* updown = dynamic_cast<const UpDown*>(&component)) return Value(updown->Position());
+  auto* combo = dynamic_cast<const ComboBox*>(&component);
+  if (combo && std::holds_alternative<int>(like)) return Value(combo->ItemIndex());
+  const std::string* text = textOf(component);
+  if (!text) unfit(component, "a settings field");
+  if (std::holds_alternative<std::string>(like))
+    return Value(combo && match == Match::LowerCased ? lower(*text) : *text);
+  if (std::holds_alternative<int>(like)) {
+    if (auto v = number<int>(*text)) return Value(*v);
+    return std::nullopt;
+  }
+  if (std::holds_alternative<double>(like)) {
+    if (auto v = number<double>(*text)) return Value(*v);
+    return std::nullopt;
+  }
+  unfit(component, "a check mark");
+}
+
+std::optional<Invalid> check(Component& component, Check kind, const char* shown, double min,
+                             double max) {
+  if (kind == Check::None) return std::nullopt;
+  const std::string* text = textOf(component);
+  if (!text) return std::nullopt;
+  bool ok = true;
+  switch (kind) {
+    case Check::None:
+      break;
+    case Check::Integer:
+      ok = number<int>(*text).has_value();
+      break;
+    case Check::Float:
+      ok = number<double>(*text).has_value();
+      break;
+    case Check::NonEmpty:
+      ok = !trimmed(*text).empty();
+      break;
+    case Check::Range: {
+      const auto v = number<double>(*text);
+      ok = v && *v >= min && *v <= max;
+      break;
+    }
+  }
+  if (ok) return std::nullopt;
+  return Invalid{"Invalid " + std::string(*shown ? shown : component.Name().c_str()),
+                 dynamic_cast<Control*>(&component)};
+}
+
+}  // namespace ui::detail
