@@ -1,6 +1,8 @@
 #include "tools/grid/polygoniser.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "tools/grid/grid_sampling.h"
 
@@ -25,25 +27,86 @@ Point cornerPosition(int corner, const Point& low, const Point& high) {
   return {xHigh ? high[0] : low[0], yHigh ? high[1] : low[1], corner >= 4 ? high[2] : low[2]};
 }
 
-struct Face {
-  std::array<int, 9> vertices{};  // 0-based surface vertex numbers
-  int count = 0;
-};
-
-void writeFaceLine(OutputUnit& unit, const Layout& layout, const std::vector<long long>& numbers) {
-  std::vector<Value> items(numbers.begin(), numbers.end());
-  items.emplace_back(-1);
-  unit.write(layout, items);
+// Where edge `e` (0-based) of the cell meets the isovalue, by linear interpolation from the
+// edge's first corner to its second.
+Point crossingPoint(int e, float ua, const std::array<float, 8>& p, const Point& low,
+                    const Point& high) {
+  const int a = kEdgeCorners[e][0], b = kEdgeCorners[e][1];
+  const float pa = p[static_cast<std::size_t>(a)], pb = p[static_cast<std::size_t>(b)];
+  const Point from = cornerPosition(a, low, high), to = cornerPosition(b, low, high);
+  const auto axis = static_cast<std::size_t>(kEdgeAxis[e]);
+  Point point = from;
+  point[axis] = (from[axis] * (pb - ua) + to[axis] * (ua - pa)) / (pb - pa);
+  return point;
 }
 
+// The polygon of every pattern of crossed edges (bit e - 1 for edge e), worked out once.
+struct CellPolygonTable {
+  static constexpr std::size_t kMaxEdges = 16;
+  std::array<std::array<std::uint8_t, kMaxEdges>, 4096> edges{};  // 1-based edge numbers
+  std::array<std::uint8_t, 4096> count{};
+  CellPolygonTable() {
+    for (unsigned mask = 0; mask < 4096; ++mask) {
+      std::array<bool, 12> crossed{};
+      for (std::size_t e = 0; e < 12; ++e) crossed[e] = (mask >> e & 1) != 0;
+      const std::vector<int> polygon = cellPolygon(crossed);
+      if (polygon.size() > kMaxEdges) throw std::logic_error("cell polygon table too narrow");
+      count[mask] = static_cast<std::uint8_t>(polygon.size());
+      for (std::size_t i = 0; i < polygon.size(); ++i)
+        edges[mask][i] = static_cast<std::uint8_t>(polygon[i]);
+    }
+  }
+};
+
+const CellPolygonTable& cellPolygonTable() {
+  static const CellPolygonTable table;
+  return table;
+}
+
+// Per grid point of one plane: bit 0 when the value lies below the isovalue, bit 1 when
+// above. A value at the isovalue (or NaN) has neither and so crosses no edge, as csub2
+// decides it: the product of two single-precision differences is exact in double, so its
+// sign is theirs.
+void classifyPlane(const float* values, std::size_t count, float ua, std::uint8_t* sides) {
+  for (std::size_t i = 0; i < count; ++i)
+    sides[i] = static_cast<std::uint8_t>((values[i] < ua ? 1 : 0) | (values[i] > ua ? 2 : 0));
+}
+
+// A vertex record of both files: "(f10.4,1x,f10.4,1x,f10.4)".
+void vertexText(std::string& line, const Point& w) {
+  line.clear();
+  for (int c = 0; c < 3; ++c) {
+    if (c > 0) line += ' ';
+    appendFixed(line, static_cast<double>(w[static_cast<std::size_t>(c)]), 10, 4);
+  }
+}
+
+// Integers through "(10iW)" closed by -1: ten to a record.
+void writeIndexLine(OutputUnit& unit, const int* numbers, std::size_t count, int width,
+                    std::string& line) {
+  line.clear();
+  for (std::size_t i = 0; i <= count; ++i) {
+    if (i > 0 && i % 10 == 0) {
+      unit.writeLine(line);
+      line.clear();
+    }
+    appendInteger(line, i < count ? numbers[i] : -1, width);
+  }
+  unit.writeLine(line);
+}
+
+struct Face {
+  std::array<int, CellPolygonTable::kMaxEdges> vertices{};  // 0-based surface vertex numbers
+  int count = 0;
+  bool reversed = false;  // written in the opposite order, to turn its normal
+};
+
 // Face list, orientation and, in map mode, colours of a finished surface.
-void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, const std::vector<Face>& faces,
+void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces,
               const std::vector<float>& samples, const std::vector<Point>& gridVertices,
               float& rangeMinimum, float& rangeMaximum) {
   static const Layout rowWithComma("(3f10.3,1h,)");
   static const Layout row("(3f10.3)");
-  static const Layout faceLine("(10i7)");
-  static const Layout colourLine("(10i3)");
   static const Layout block("(/a)");
   o.vrml.writeLine("]");
   o.vrml.writeLine("}");
@@ -61,18 +124,19 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, const std::vector<Face>&
   o.vrml.writeLine("coordIndex [");
   o.scene.write(block, {"coordindex"});
   const float ua = job.isovalue;
-  std::vector<std::vector<int>> ordered;  // the vertex order written, per written face
+  std::string line;
+  std::array<int, CellPolygonTable::kMaxEdges> numbers{};
   for (std::size_t f = 0; f < faces.size(); ++f) {
-    if (faces[f].count <= 2) continue;
-    std::vector<int> v(faces[f].vertices.begin(), faces[f].vertices.begin() + faces[f].count);
+    Face& face = faces[f];
+    if (face.count <= 2) continue;
     // Keep the order when the sample lies beyond the lobe, so that the right-hand normal
     // points there; a sample exactly at the isovalue turns the face.
     const bool forward = (ua > 0.0f && samples[f] < ua) || (ua <= 0.0f && samples[f] > ua);
-    if (!forward) std::reverse(v.begin(), v.end());
-    const std::vector<long long> numbers(v.begin(), v.end());
-    writeFaceLine(o.vrml, faceLine, numbers);
-    writeFaceLine(o.scene, faceLine, numbers);
-    ordered.push_back(std::move(v));
+    face.reversed = !forward;
+    const auto n = static_cast<std::size_t>(face.count);
+    for (std::size_t i = 0; i < n; ++i) numbers[i] = face.vertices[forward ? i : n - 1 - i];
+    writeIndexLine(o.vrml, numbers.data(), n, 7, line);
+    writeIndexLine(o.scene, numbers.data(), n, 7, line);
   }
   o.log.writeFree({"k", static_cast<long long>(faces.size()) + 1});
   o.vrml.writeLine("]");
@@ -104,24 +168,26 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, const std::vector<Face>&
   float usedMax = askedMax == 999.0f ? high : askedMax;
   if (askedMin == 999.0f) usedMin = rawHigh;
   if (askedMax == -999.0f) usedMax = rawLow;
-  for (const std::vector<int>& v : ordered) {
-    std::vector<long long> indices;
-    for (int vertex : v) {
-      long long index = 0;
+  for (const Face& face : faces) {
+    if (face.count <= 2) continue;
+    const auto n = static_cast<std::size_t>(face.count);
+    for (std::size_t i = 0; i < n; ++i) {
+      const int vertex = face.vertices[face.reversed ? n - 1 - i : i];
+      int index = 0;
       if (usedMax != usedMin) {
         const float t = (sample(vertex) - usedMin) / (usedMax - usedMin) * 13.0f;
-        index = t >= 12.0f ? 12 : (t > 0.0f ? static_cast<long long>(t) : 0);
+        index = t >= 12.0f ? 12 : (t > 0.0f ? static_cast<int>(t) : 0);
       }
-      indices.push_back(index);
+      numbers[i] = index;
     }
-    writeFaceLine(o.vrml, colourLine, indices);
-    writeFaceLine(o.scene, colourLine, indices);
+    writeIndexLine(o.vrml, numbers.data(), n, 3, line);
+    writeIndexLine(o.scene, numbers.data(), n, 3, line);
   }
-  for (const std::vector<Value>& line :
+  for (const std::vector<Value>& range :
        {std::vector<Value>{"surface  ffxmin,ffxmax", rawLow, rawHigh},
         std::vector<Value>{"filtered ffxmin,ffxmax", usedMin, usedMax}}) {
-    say(o.out, freeLine(line));
-    o.log.writeFree(line);
+    say(o.out, freeLine(range));
+    o.log.writeFree(range);
   }
   o.vrml.writeLine("]");
   rangeMinimum = usedMin;
@@ -174,25 +240,17 @@ CellCrossings csub2(float ua, const std::array<float, 8>& p, const Point& low, c
   CellCrossings c;
   for (auto& point : c.points) point = {-1.0f, -1.0f, -1.0f};
   for (int e = 0; e < 12; ++e) {
-    const int a = kEdgeCorners[e][0], b = kEdgeCorners[e][1];
-    const float pa = p[static_cast<std::size_t>(a)], pb = p[static_cast<std::size_t>(b)];
+    const float pa = p[static_cast<std::size_t>(kEdgeCorners[e][0])];
+    const float pb = p[static_cast<std::size_t>(kEdgeCorners[e][1])];
     if (!(static_cast<double>(ua - pa) * static_cast<double>(ua - pb) < 0.0)) continue;
-    const Point from = cornerPosition(a, low, high), to = cornerPosition(b, low, high);
-    const int axis = kEdgeAxis[e];
-    Point point = from;
-    point[static_cast<std::size_t>(axis)] = (from[static_cast<std::size_t>(axis)] * (pb - ua) +
-                                             to[static_cast<std::size_t>(axis)] * (ua - pa)) /
-                                            (pb - pa);
     c.crossed[static_cast<std::size_t>(e)] = true;
-    c.points[static_cast<std::size_t>(e)] = point;
+    c.points[static_cast<std::size_t>(e)] = crossingPoint(e, ua, p, low, high);
   }
   return c;
 }
 
 std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
                   float& rangeMaximum) {
-  static const Layout sceneVertex("(f10.4,1x,f10.4,1x,f10.4)");
-  static const Layout vrmlVertex("(f10.4,1x,f10.4,1x,f10.4,',')");
   static const Layout block("(/a)");
   static const Layout surfaceColour("(4f10.4)");
   const int nx = job.nx, ny = job.ny, nz = job.nz;
@@ -208,30 +266,55 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
   std::vector<Face> faces;
   std::vector<float> samples;
   std::vector<Point> slabPoints;
-  std::vector<int> slabIndex;
+  std::vector<std::size_t> slabFaceStarts;  // where each face of the slab starts in slabPoints
   const auto sx = static_cast<std::size_t>(nx), sxy = sx * static_cast<std::size_t>(ny);
+  const CellPolygonTable& table = cellPolygonTable();
+  const float ua = job.isovalue;
+  // Sides of the points of the slab's lower and upper planes, and per cell of the slab
+  // whether its corners lie on both sides: only those cells can hold a polygon.
+  std::vector<std::uint8_t> lowerSides(nz > 1 ? sxy : 0), upperSides(nz > 1 ? sxy : 0);
+  std::vector<std::uint8_t> cellSides(nz > 1 ? sxy : 0);
+  if (nz > 1) classifyPlane(u.data(), sxy, ua, upperSides.data());
+  std::string line;
   for (int k = 1; k < nz; ++k) {
     slabPoints.clear();
-    slabIndex.clear();
+    slabFaceStarts.clear();
+    std::swap(lowerSides, upperSides);
+    const std::size_t planeStart = sxy * static_cast<std::size_t>(k);
+    classifyPlane(u.data() + planeStart, sxy, ua, upperSides.data());
+    for (std::size_t p = 0; p < sxy; ++p) cellSides[p] = lowerSides[p] | upperSides[p];
+    for (std::size_t p = 0; p + 1 < sxy; ++p) cellSides[p] |= cellSides[p + 1];
+    for (std::size_t p = 0; p + sx < sxy; ++p) cellSides[p] |= cellSides[p + sx];
     const auto z1 = static_cast<float>(k - 1), z2 = z1 + 1.0f;
     for (int j = 1; j < ny; ++j) {
       const auto y1 = static_cast<float>(j - 1), y2 = y1 + 1.0f;
+      const std::size_t rowStart = sx * static_cast<std::size_t>(j - 1);
       for (int i = 1; i < nx; ++i) {
-        const auto x1 = static_cast<float>(i - 1), x2 = x1 + 1.0f;
-        const std::size_t i1 = static_cast<std::size_t>(i - 1) +
-                               sx * static_cast<std::size_t>(j - 1) +
-                               sxy * static_cast<std::size_t>(k - 1);
+        const std::size_t inPlane = static_cast<std::size_t>(i - 1) + rowStart;
+        if (cellSides[inPlane] != 3) continue;
+        const std::size_t i1 = inPlane + planeStart - sxy;
         const std::array<float, 8> corners = {
             u[i1],       u[i1 + 1],       u[i1 + sx + 1],       u[i1 + sx],
             u[i1 + sxy], u[i1 + sxy + 1], u[i1 + sxy + sx + 1], u[i1 + sxy + sx]};
-        const CellCrossings crossings = csub2(job.isovalue, corners, {x1, y1, z1}, {x2, y2, z2});
-        const std::vector<int> polygon = cellPolygon(crossings.crossed);
-        if (polygon.empty()) continue;
-        for (int edge : polygon) {
-          slabIndex.push_back(static_cast<int>(slabPoints.size()));
-          slabPoints.push_back(crossings.points[static_cast<std::size_t>(edge - 1)]);
+        const std::array<std::uint8_t, 8> side = {
+            lowerSides[inPlane],          lowerSides[inPlane + 1],
+            lowerSides[inPlane + sx + 1], lowerSides[inPlane + sx],
+            upperSides[inPlane],          upperSides[inPlane + 1],
+            upperSides[inPlane + sx + 1], upperSides[inPlane + sx]};
+        unsigned mask = 0;
+        for (int e = 0; e < 12; ++e) {
+          const unsigned both = side[static_cast<std::size_t>(kEdgeCorners[e][0])] |
+                                side[static_cast<std::size_t>(kEdgeCorners[e][1])] << 2;
+          // One end below and the other above: 1 | 2 << 2 or 2 | 1 << 2.
+          if (both == 9 || both == 6) mask |= 1u << e;
         }
-        slabIndex.push_back(-1);
+        const std::size_t count = table.count[mask];
+        if (count == 0) continue;
+        const auto x1 = static_cast<float>(i - 1), x2 = x1 + 1.0f;
+        slabFaceStarts.push_back(slabPoints.size());
+        for (std::size_t e = 0; e < count; ++e)
+          slabPoints.push_back(
+              crossingPoint(table.edges[mask][e] - 1, ua, corners, {x1, y1, z1}, {x2, y2, z2}));
       }
     }
     if (slabPoints.empty()) continue;
@@ -249,32 +332,29 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
         w[c] = job.origin[c] + g[0] * job.steps[0][c] + g[1] * job.steps[1][c] +
                g[2] * job.steps[2][c];
       gridVertices.push_back(g);
-      o.scene.write(sceneVertex, {w[0], w[1], w[2]});
-      o.vrml.write(v + 1 == slabPoints.size() ? sceneVertex : vrmlVertex, {w[0], w[1], w[2]});
+      vertexText(line, w);
+      o.scene.writeLine(line);
+      if (v + 1 < slabPoints.size()) line += ',';
+      o.vrml.writeLine(line);
     }
     o.log.writeFree({"nxyz", static_cast<long long>(gridVertices.size())});
 
-    std::size_t start = 0;
-    std::size_t slabFaces = 0;
-    for (std::size_t e = 0; e < slabIndex.size(); ++e)
-      if (slabIndex[e] == -1) ++slabFaces;
+    const std::size_t slabFaces = slabFaceStarts.size();
     if (faces.size() + slabFaces > job.faceCapacity)
       throw SurfaceCapacityError(
           {freeLine({"nsurf>155555 ", static_cast<long long>(faces.size() + slabFaces)})});
-    for (std::size_t e = 0; e < slabIndex.size(); ++e) {
-      if (slabIndex[e] != -1) continue;
+    slabFaceStarts.push_back(slabPoints.size());
+    for (std::size_t f = 0; f < slabFaces; ++f) {
+      const std::size_t start = slabFaceStarts[f], end = slabFaceStarts[f + 1];
       Face face;
-      for (std::size_t s = start; s < e; ++s)
-        face.vertices[face.count++] = slabIndex[s] + static_cast<int>(npoint);
+      for (std::size_t s = start; s < end; ++s)
+        face.vertices[static_cast<std::size_t>(face.count++)] = static_cast<int>(s + npoint);
       const float sample =
-          face.count >= 3
-              ? orientationSample(grid, slabPoints[static_cast<std::size_t>(slabIndex[start])],
-                                  slabPoints[static_cast<std::size_t>(slabIndex[start + 1])],
-                                  slabPoints[static_cast<std::size_t>(slabIndex[start + 2])])
-              : 0.0f;
+          face.count >= 3 ? orientationSample(grid, slabPoints[start], slabPoints[start + 1],
+                                              slabPoints[start + 2])
+                          : 0.0f;
       faces.push_back(face);
       samples.push_back(sample);
-      start = e + 1;
     }
   }
   zcorden3(job, o, faces, samples, gridVertices, rangeMinimum, rangeMaximum);
