@@ -249,13 +249,107 @@ CellCrossings csub2(float ua, const std::array<float, 8>& p, const Point& low, c
   return c;
 }
 
+SlabPolygoniser::SlabPolygoniser(const SurfaceJob& job)
+    : m_job(job),
+      m_rowLength(static_cast<std::size_t>(std::max(job.nx, 0))),
+      m_planeSize(m_rowLength * static_cast<std::size_t>(std::max(job.ny, 0))) {
+  if (job.nz < 2) return;
+  m_lowerSides.resize(m_planeSize);
+  m_upperSides.resize(m_planeSize);
+  m_cellSides.resize(m_planeSize);
+  classifyPlane(job.values->data(), m_planeSize, job.isovalue, m_upperSides.data());
+}
+
+bool SlabPolygoniser::next(std::vector<Point>& slabPoints,
+                           std::vector<std::size_t>& slabFaceStarts) {
+  slabPoints.clear();
+  slabFaceStarts.clear();
+  if (m_slab + 1 >= m_job.nz) return false;
+  const int k = ++m_slab;
+  const int nx = m_job.nx, ny = m_job.ny;
+  const std::vector<float>& u = *m_job.values;
+  const std::size_t sx = m_rowLength, sxy = m_planeSize;
+  const float ua = m_job.isovalue;
+  const CellPolygonTable& table = cellPolygonTable();
+  std::vector<std::uint8_t>& lowerSides = m_lowerSides;
+  std::vector<std::uint8_t>& upperSides = m_upperSides;
+  std::vector<std::uint8_t>& cellSides = m_cellSides;
+  std::swap(lowerSides, upperSides);
+  const std::size_t planeStart = sxy * static_cast<std::size_t>(k);
+  classifyPlane(u.data() + planeStart, sxy, ua, upperSides.data());
+  for (std::size_t p = 0; p < sxy; ++p) cellSides[p] = lowerSides[p] | upperSides[p];
+  for (std::size_t p = 0; p + 1 < sxy; ++p) cellSides[p] |= cellSides[p + 1];
+  for (std::size_t p = 0; p + sx < sxy; ++p) cellSides[p] |= cellSides[p + sx];
+  const auto z1 = static_cast<float>(k - 1), z2 = z1 + 1.0f;
+  for (int j = 1; j < ny; ++j) {
+    const auto y1 = static_cast<float>(j - 1), y2 = y1 + 1.0f;
+    const std::size_t rowStart = sx * static_cast<std::size_t>(j - 1);
+    for (int i = 1; i < nx; ++i) {
+      const std::size_t inPlane = static_cast<std::size_t>(i - 1) + rowStart;
+      if (cellSides[inPlane] != 3) continue;
+      const std::size_t i1 = inPlane + planeStart - sxy;
+      const std::array<float, 8> corners = {
+          u[i1],       u[i1 + 1],       u[i1 + sx + 1],       u[i1 + sx],
+          u[i1 + sxy], u[i1 + sxy + 1], u[i1 + sxy + sx + 1], u[i1 + sxy + sx]};
+      const std::array<std::uint8_t, 8> side = {
+          lowerSides[inPlane],          lowerSides[inPlane + 1], lowerSides[inPlane + sx + 1],
+          lowerSides[inPlane + sx],     upperSides[inPlane],     upperSides[inPlane + 1],
+          upperSides[inPlane + sx + 1], upperSides[inPlane + sx]};
+      unsigned mask = 0;
+      for (int e = 0; e < 12; ++e) {
+        const unsigned both = side[static_cast<std::size_t>(kEdgeCorners[e][0])] |
+                              side[static_cast<std::size_t>(kEdgeCorners[e][1])] << 2;
+        // One end below and the other above: 1 | 2 << 2 or 2 | 1 << 2.
+        if (both == 9 || both == 6) mask |= 1u << e;
+      }
+      const std::size_t count = table.count[mask];
+      if (count == 0) continue;
+      const auto x1 = static_cast<float>(i - 1), x2 = x1 + 1.0f;
+      slabFaceStarts.push_back(slabPoints.size());
+      for (std::size_t e = 0; e < count; ++e)
+        slabPoints.push_back(
+            crossingPoint(table.edges[mask][e] - 1, ua, corners, {x1, y1, z1}, {x2, y2, z2}));
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// The orientation sample of the face from `start` to `end` in the slab's points (0 for a
+// face of fewer than three vertices, which is never written).
+float faceSample(const SampledGrid& grid, const std::vector<Point>& points, std::size_t start,
+                 std::size_t end) {
+  return end - start >= 3
+             ? orientationSample(grid, points[start], points[start + 1], points[start + 2])
+             : 0.0f;
+}
+
+}  // namespace
+
+Polygonised polygonise(const SurfaceJob& job) {
+  const SampledGrid grid{job.nx, job.ny, job.nz, job.values, {0, 0, 0}, {1, 1, 1}};
+  Polygonised surface;
+  SlabPolygoniser slabs(job);
+  std::vector<Point> points;
+  std::vector<std::size_t> starts;
+  while (slabs.next(points, starts)) {
+    const std::size_t offset = surface.vertices.size();
+    starts.push_back(points.size());
+    for (std::size_t f = 0; f + 1 < starts.size(); ++f) {
+      surface.faceStarts.push_back(offset + starts[f]);
+      surface.samples.push_back(faceSample(grid, points, starts[f], starts[f + 1]));
+    }
+    surface.vertices.insert(surface.vertices.end(), points.begin(), points.end());
+  }
+  return surface;
+}
+
 std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
                   float& rangeMaximum) {
   static const Layout block("(/a)");
   static const Layout surfaceColour("(4f10.4)");
-  const int nx = job.nx, ny = job.ny, nz = job.nz;
-  const std::vector<float>& u = *job.values;
-  const SampledGrid grid{nx, ny, nz, job.values, {0, 0, 0}, {1, 1, 1}};
+  const SampledGrid grid{job.nx, job.ny, job.nz, job.values, {0, 0, 0}, {1, 1, 1}};
 
   facebe(o.vrml, job.transparency, job.colour);
   o.scene.write(block, {"coordinate"});
@@ -267,56 +361,9 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
   std::vector<float> samples;
   std::vector<Point> slabPoints;
   std::vector<std::size_t> slabFaceStarts;  // where each face of the slab starts in slabPoints
-  const auto sx = static_cast<std::size_t>(nx), sxy = sx * static_cast<std::size_t>(ny);
-  const CellPolygonTable& table = cellPolygonTable();
-  const float ua = job.isovalue;
-  // Sides of the points of the slab's lower and upper planes, and per cell of the slab
-  // whether its corners lie on both sides: only those cells can hold a polygon.
-  std::vector<std::uint8_t> lowerSides(nz > 1 ? sxy : 0), upperSides(nz > 1 ? sxy : 0);
-  std::vector<std::uint8_t> cellSides(nz > 1 ? sxy : 0);
-  if (nz > 1) classifyPlane(u.data(), sxy, ua, upperSides.data());
+  SlabPolygoniser slabs(job);
   std::string line;
-  for (int k = 1; k < nz; ++k) {
-    slabPoints.clear();
-    slabFaceStarts.clear();
-    std::swap(lowerSides, upperSides);
-    const std::size_t planeStart = sxy * static_cast<std::size_t>(k);
-    classifyPlane(u.data() + planeStart, sxy, ua, upperSides.data());
-    for (std::size_t p = 0; p < sxy; ++p) cellSides[p] = lowerSides[p] | upperSides[p];
-    for (std::size_t p = 0; p + 1 < sxy; ++p) cellSides[p] |= cellSides[p + 1];
-    for (std::size_t p = 0; p + sx < sxy; ++p) cellSides[p] |= cellSides[p + sx];
-    const auto z1 = static_cast<float>(k - 1), z2 = z1 + 1.0f;
-    for (int j = 1; j < ny; ++j) {
-      const auto y1 = static_cast<float>(j - 1), y2 = y1 + 1.0f;
-      const std::size_t rowStart = sx * static_cast<std::size_t>(j - 1);
-      for (int i = 1; i < nx; ++i) {
-        const std::size_t inPlane = static_cast<std::size_t>(i - 1) + rowStart;
-        if (cellSides[inPlane] != 3) continue;
-        const std::size_t i1 = inPlane + planeStart - sxy;
-        const std::array<float, 8> corners = {
-            u[i1],       u[i1 + 1],       u[i1 + sx + 1],       u[i1 + sx],
-            u[i1 + sxy], u[i1 + sxy + 1], u[i1 + sxy + sx + 1], u[i1 + sxy + sx]};
-        const std::array<std::uint8_t, 8> side = {
-            lowerSides[inPlane],          lowerSides[inPlane + 1],
-            lowerSides[inPlane + sx + 1], lowerSides[inPlane + sx],
-            upperSides[inPlane],          upperSides[inPlane + 1],
-            upperSides[inPlane + sx + 1], upperSides[inPlane + sx]};
-        unsigned mask = 0;
-        for (int e = 0; e < 12; ++e) {
-          const unsigned both = side[static_cast<std::size_t>(kEdgeCorners[e][0])] |
-                                side[static_cast<std::size_t>(kEdgeCorners[e][1])] << 2;
-          // One end below and the other above: 1 | 2 << 2 or 2 | 1 << 2.
-          if (both == 9 || both == 6) mask |= 1u << e;
-        }
-        const std::size_t count = table.count[mask];
-        if (count == 0) continue;
-        const auto x1 = static_cast<float>(i - 1), x2 = x1 + 1.0f;
-        slabFaceStarts.push_back(slabPoints.size());
-        for (std::size_t e = 0; e < count; ++e)
-          slabPoints.push_back(
-              crossingPoint(table.edges[mask][e] - 1, ua, corners, {x1, y1, z1}, {x2, y2, z2}));
-      }
-    }
+  while (slabs.next(slabPoints, slabFaceStarts)) {
     if (slabPoints.empty()) continue;
 
     const std::size_t npoint = gridVertices.size();
@@ -349,12 +396,8 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
       Face face;
       for (std::size_t s = start; s < end; ++s)
         face.vertices[static_cast<std::size_t>(face.count++)] = static_cast<int>(s + npoint);
-      const float sample =
-          face.count >= 3 ? orientationSample(grid, slabPoints[start], slabPoints[start + 1],
-                                              slabPoints[start + 2])
-                          : 0.0f;
       faces.push_back(face);
-      samples.push_back(sample);
+      samples.push_back(faceSample(grid, slabPoints, start, end));
     }
   }
   zcorden3(job, o, faces, samples, gridVertices, rangeMinimum, rangeMaximum);
