@@ -36,6 +36,16 @@ double AngleBetween(const Point& u, const Point& v) {
   return degrees(std::acos(c));
 }
 
+int PlainAngleSide(const Point& u, const Point& v) {
+  const double t = std::sqrt(lengthSquared(u) * lengthSquared(v));
+  if (t == 0.0) return 0;
+  const double c = dot(u, v) / t;
+  // cos 8° is 0.990; 0.001 off zero keeps the arc cosine well clear of 90 degrees.
+  if (c >= 0.001 && c <= 0.99) return 1;
+  if (c <= -0.001 && c >= -0.99) return -1;
+  return 0;
+}
+
 double AzimuthDegrees(const Point& v) {
   const double r = std::sqrt(v.x * v.x + v.y * v.y);
   if (r == 0.0) return 0.0;
