@@ -115,47 +115,50 @@ void report(benchmark::State& state, int n, double secondsPerIteration, std::siz
   state.counters["vs_skimage"] = secondsPerIteration / skimage;
 }
 
-void BM_Polygonise(benchmark::State& state) {
+// Runs `once` per iteration and reports its mean time beside scikit-image's.
+template <typename Once>
+void timed(benchmark::State& state, Once once) {
   const int n = static_cast<int>(state.range(0));
   grid::SurfaceJob j = job(n);
   std::size_t vertices = 0;
   double total = 0.0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    vertices = 0;
+    vertices = once(j);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  report(state, n, total / static_cast<double>(state.iterations()), vertices);
+}
+
+void BM_Polygonise(benchmark::State& state) {
+  timed(state, [](grid::SurfaceJob& j) {
+    std::size_t vertices = 0;
     for (float isovalue : {kIsovalue, -kIsovalue}) {
       j.isovalue = isovalue;
       const grid::Polygonised surface = grid::polygonise(j);
       vertices = surface.vertices.size();
       benchmark::DoNotOptimize(surface.samples.data());
     }
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  report(state, n, total / static_cast<double>(state.iterations()), vertices);
+    return vertices;
+  });
 }
 BENCHMARK(BM_Polygonise)->Arg(50)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond);
 
 void BM_PolygoniseAndWrite(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  grid::SurfaceJob j = job(n);
-  std::size_t vertices = 0;
-  double total = 0.0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    {
-      grid::OutputUnit vrml(20, scratch() / "temp.wrl"), scene(21, scratch() / "quorva_temp.gld"),
-          log(22, scratch() / "log.txt");
-      grid::SurfaceOutputs outputs{vrml, scene, log, stdout};
-      float low = 0, high = 0;
-      for (float isovalue : {kIsovalue, -kIsovalue}) {
-        j.isovalue = isovalue;
-        vertices = grid::csuba(j, outputs, low, high);
-      }
+  timed(state, [](grid::SurfaceJob& j) {
+    std::size_t vertices = 0;
+    grid::OutputUnit vrml(20, scratch() / "temp.wrl"), scene(21, scratch() / "quorva_temp.gld"),
+        log(22, scratch() / "log.txt");
+    grid::SurfaceOutputs outputs{vrml, scene, log, stdout};
+    float low = 0, high = 0;
+    for (float isovalue : {kIsovalue, -kIsovalue}) {
+      j.isovalue = isovalue;
+      vertices = grid::csuba(j, outputs, low, high);
     }
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  }
-  if (!matchesGolden(n)) state.SkipWithError("the files differ from the golden output");
-  report(state, n, total / static_cast<double>(state.iterations()), vertices);
+    return vertices;
+  });
+  if (!matchesGolden(static_cast<int>(state.range(0))))
+    state.SkipWithError("the files differ from the golden output");
 }
 BENCHMARK(BM_PolygoniseAndWrite)
     ->Arg(50)

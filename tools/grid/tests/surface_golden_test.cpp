@@ -64,7 +64,12 @@ class SurfaceGoldenTest : public ToolFolder {
       float low = c.rangeMinimum, high = c.rangeMaximum;
       for (float isovalue : c.isovalues) {
         job.isovalue = isovalue;
-        counts += std::to_string(csuba(job, out, low, high)) + " ";
+        const std::size_t vertices = csuba(job, out, low, high);
+        // Polygonising without writing finds the very surface that was written.
+        const Polygonised surface = polygonise(job);
+        EXPECT_EQ(surface.vertices.size(), vertices);
+        EXPECT_EQ(surface.faceStarts.size(), surface.samples.size());
+        counts += std::to_string(vertices) + " ";
         counts += std::to_string(low) + " " + std::to_string(high) + "\n";
       }
     }
