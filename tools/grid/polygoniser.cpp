@@ -262,8 +262,6 @@ SlabPolygoniser::SlabPolygoniser(const SurfaceJob& job)
 
 bool SlabPolygoniser::next(std::vector<Point>& slabPoints,
                            std::vector<std::size_t>& slabFaceStarts) {
-  slabPoints.clear();
-  slabFaceStarts.clear();
   if (m_slab + 1 >= m_job.nz) return false;
   const int k = ++m_slab;
   const int nx = m_job.nx, ny = m_job.ny;
@@ -331,16 +329,13 @@ Polygonised polygonise(const SurfaceJob& job) {
   const SampledGrid grid{job.nx, job.ny, job.nz, job.values, {0, 0, 0}, {1, 1, 1}};
   Polygonised surface;
   SlabPolygoniser slabs(job);
-  std::vector<Point> points;
-  std::vector<std::size_t> starts;
-  while (slabs.next(points, starts)) {
-    const std::size_t offset = surface.vertices.size();
-    starts.push_back(points.size());
-    for (std::size_t f = 0; f + 1 < starts.size(); ++f) {
-      surface.faceStarts.push_back(offset + starts[f]);
-      surface.samples.push_back(faceSample(grid, points, starts[f], starts[f + 1]));
+  std::vector<Point>& points = surface.vertices;
+  std::vector<std::size_t>& starts = surface.faceStarts;
+  for (std::size_t f = 0; slabs.next(points, starts);) {
+    for (; f < starts.size(); ++f) {
+      const std::size_t end = f + 1 < starts.size() ? starts[f + 1] : points.size();
+      surface.samples.push_back(faceSample(grid, points, starts[f], end));
     }
-    surface.vertices.insert(surface.vertices.end(), points.begin(), points.end());
   }
   return surface;
 }
@@ -363,7 +358,10 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
   std::vector<std::size_t> slabFaceStarts;  // where each face of the slab starts in slabPoints
   SlabPolygoniser slabs(job);
   std::string line;
-  while (slabs.next(slabPoints, slabFaceStarts)) {
+  for (;;) {
+    slabPoints.clear();
+    slabFaceStarts.clear();
+    if (!slabs.next(slabPoints, slabFaceStarts)) break;
     if (slabPoints.empty()) continue;
 
     const std::size_t npoint = gridVertices.size();

@@ -71,8 +71,8 @@ struct SurfaceJob {
 class SlabPolygoniser {
  public:
   explicit SlabPolygoniser(const SurfaceJob& job);
-  // The next slab's polygon vertices in grid-index space and where each polygon starts
-  // among them; false, with both empty, after the last slab.
+  // Appends the next slab's polygon vertices in grid-index space to `points` and where each
+  // polygon starts among them to `faceStarts`; false, adding nothing, after the last slab.
   bool next(std::vector<Point>& points, std::vector<std::size_t>& faceStarts);
 
  private:
