@@ -38,8 +38,13 @@ class Rotation {
  public:
   Rotation(double angleDegrees, const Point& axis);
   void apply(Point& p) const;
+  // The opposite turn, equal to Rotation(-angleDegrees, axis) up to rounding but without
+  // its sine and cosine.
+  Rotation inverse() const;
 
  private:
+  Rotation(double w, const Point& v, bool) : m_w(w), m_v(v) {}
+
   double m_w;
   Point m_v;
 };

@@ -84,7 +84,7 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
       if (IsKnownMirror(normal)) continue;
       // The plane through z and s: the atoms turned by -psi about z, mirrored in xz.
       const double psi = AzimuthDegrees(s);
-      const Rotation turn(-psi, kAxisZ), back(psi, kAxisZ);
+      const Rotation turn(-psi, kAxisZ), back = turn.inverse();
       auto turned = [&](std::size_t k) {
         Point p = list[k].position;
         turn.apply(p);

@@ -146,7 +146,7 @@ const AtomCells& PointGroupAnalysis::atomCells() {
 
 bool PointGroupAnalysis::TestProperRotation(const Point& direction, int order) {
   const double angle = 360.0 / order;
-  const Rotation turn(angle, direction), back(-angle, direction);
+  const Rotation turn(angle, direction), back = turn.inverse();
   return matchesNear(
       m_atoms, atomCells(), kMatchTolerance, m_probes,
       [&](std::size_t i) { return m_atoms[i].position; },
@@ -169,9 +169,9 @@ bool PointGroupAnalysis::TestImproperRotation(const Point& direction, int order)
   double tiltAngle = 0.0;
   const bool tilted = alignmentToZ(direction, tilt, tiltAngle);
   const Rotation align(tilted ? -tiltAngle : 0.0, tilted ? tilt : kAxisZ);
-  const Rotation unalign(tilted ? tiltAngle : 0.0, tilted ? tilt : kAxisZ);
+  const Rotation unalign = align.inverse();
   const Point axis = tilted ? kAxisZ : direction;
-  const Rotation turn(360.0 / order, axis), back(-360.0 / order, axis);
+  const Rotation turn(360.0 / order, axis), back = turn.inverse();
   auto aligned = [&](std::size_t i) {
     Point p = m_atoms[i].position;
     if (tilted) align.apply(p);
