@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "tools/grid/grid_sampling.h"
@@ -68,8 +69,24 @@ const CellPolygonTable& cellPolygonTable() {
 // decides it: the product of two single-precision differences is exact in double, so its
 // sign is theirs.
 void classifyPlane(const float* values, std::size_t count, float ua, std::uint8_t* sides) {
-  for (std::size_t i = 0; i < count; ++i)
-    sides[i] = static_cast<std::uint8_t>((values[i] < ua ? 1 : 0) | (values[i] > ua ? 2 : 0));
+  for (std::size_t i = 0; i < count; ++i) {
+    const float v = values[i];
+    sides[i] = static_cast<std::uint8_t>(static_cast<unsigned>(v < ua) |
+                                         static_cast<unsigned>(v > ua) << 1);
+  }
+}
+
+// Per cell of a slab (at its lowest corner), the sides of its eight corners together, from
+// the sides of the points of its two planes; `pairs` is room for one plane. Plain loops
+// over separate arrays, so that the compiler can do them many bytes at a time.
+void combineSides(const std::uint8_t* lower, const std::uint8_t* upper, std::size_t rowLength,
+                  std::size_t planeSize, std::uint8_t* pairs, std::uint8_t* cells) {
+  for (std::size_t p = 0; p < planeSize; ++p) cells[p] = lower[p] | upper[p];
+  if (planeSize == 0) return;
+  for (std::size_t p = 0; p + 1 < planeSize; ++p) pairs[p] = cells[p] | cells[p + 1];
+  pairs[planeSize - 1] = cells[planeSize - 1];
+  for (std::size_t p = 0; p + rowLength < planeSize; ++p)
+    cells[p] = pairs[p] | pairs[p + rowLength];
 }
 
 // A vertex record of both files: "(f10.4,1x,f10.4,1x,f10.4)".
@@ -257,6 +274,7 @@ SlabPolygoniser::SlabPolygoniser(const SurfaceJob& job)
   m_lowerSides.resize(m_planeSize);
   m_upperSides.resize(m_planeSize);
   m_cellSides.resize(m_planeSize);
+  m_pairSides.resize(m_planeSize);
   classifyPlane(job.values->data(), m_planeSize, job.isovalue, m_upperSides.data());
 }
 
@@ -275,15 +293,22 @@ bool SlabPolygoniser::next(std::vector<Point>& slabPoints,
   std::swap(lowerSides, upperSides);
   const std::size_t planeStart = sxy * static_cast<std::size_t>(k);
   classifyPlane(u.data() + planeStart, sxy, ua, upperSides.data());
-  for (std::size_t p = 0; p < sxy; ++p) cellSides[p] = lowerSides[p] | upperSides[p];
-  for (std::size_t p = 0; p + 1 < sxy; ++p) cellSides[p] |= cellSides[p + 1];
-  for (std::size_t p = 0; p + sx < sxy; ++p) cellSides[p] |= cellSides[p + sx];
+  combineSides(lowerSides.data(), upperSides.data(), sx, sxy, m_pairSides.data(), cellSides.data());
   const auto z1 = static_cast<float>(k - 1), z2 = z1 + 1.0f;
   for (int j = 1; j < ny; ++j) {
     const auto y1 = static_cast<float>(j - 1), y2 = y1 + 1.0f;
     const std::size_t rowStart = sx * static_cast<std::size_t>(j - 1);
     for (int i = 1; i < nx; ++i) {
       const std::size_t inPlane = static_cast<std::size_t>(i - 1) + rowStart;
+      // Eight cells at a time while none of them has corners on both sides.
+      if (i + 8 <= nx) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, cellSides.data() + inPlane, sizeof eight);
+        if ((eight & eight >> 1 & 0x0101010101010101ull) == 0) {
+          i += 7;
+          continue;
+        }
+      }
       if (cellSides[inPlane] != 3) continue;
       const std::size_t i1 = inPlane + planeStart - sxy;
       const std::array<float, 8> corners = {

@@ -82,6 +82,7 @@ class SlabPolygoniser {
   // Per point of the slab's lower and upper plane: bit 0 below the isovalue, bit 1 above;
   // per cell: the sides of its corners together.
   std::vector<std::uint8_t> m_lowerSides, m_upperSides, m_cellSides;
+  std::vector<std::uint8_t> m_pairSides;  // scratch of the same size
 };
 
 // One surface polygonised and its faces oriented, without writing anything: what csuba
