@@ -1,10 +1,13 @@
 #include "tools/grid/fortran_format.h"
 
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace grid {
 
@@ -217,14 +220,53 @@ std::string rightAligned(std::string s, int width) {
   return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
-void appendRightAligned(std::string& out, const char* begin, const char* end, int width) {
+// Appends [begin, end) right-aligned in `width` columns, or asterisks when it is wider;
+// blanks go into the buffer before `begin` as far as it reaches back to `room`.
+void appendRightAligned(std::string& out, char* room, char* begin, char* end, int width) {
   const auto size = static_cast<int>(end - begin);
   if (size > width) {
     out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
     return;
   }
-  out.append(static_cast<std::size_t>(width - size), ' ');
+  const int blanks = width - size;
+  if (begin - room >= blanks) {
+    std::memset(begin - blanks, ' ', static_cast<std::size_t>(blanks));
+    out.append(begin - blanks, end);
+    return;
+  }
+  out.append(static_cast<std::size_t>(blanks), ' ');
   out.append(begin, end);
+}
+
+// The digits of `magnitude` (>= 0) with `digits` decimals as to_chars writes them, rounded
+// half to even, when magnitude times the power of ten is exact in a double (as it is for
+// every single-precision value): then plain integers give them, much faster. False, with
+// nothing written, otherwise.
+bool fixedDigitsExactly(double magnitude, int digits, char* begin, char*& end) {
+  static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  static constexpr int kFiveBits[] = {0, 3, 5, 7, 10, 12, 14};  // bit length of 5^digits
+  if (digits < 1 || digits > 6 || !(magnitude < 1e9)) return false;
+  std::uint64_t scaled = 0;
+  // Below 1e-7 every value rounds to zero at six decimals or fewer.
+  if (magnitude >= 1e-7) {
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1}
+                                                                                    << 52;
+    if (53 - std::countr_zero(significand) + kFiveBits[digits] > 53) return false;
+    const double exact = magnitude * kPowers[digits];
+    const double whole = std::floor(exact);
+    const double rest = exact - whole;
+    scaled = static_cast<std::uint64_t>(whole);
+    if (rest > 0.5 || (rest == 0.5 && (scaled & 1) != 0)) ++scaled;
+  }
+  const auto scale = static_cast<std::uint64_t>(kPowers[digits]);
+  end = std::to_chars(begin, begin + 24, scaled / scale).ptr;
+  *end++ = '.';
+  std::uint64_t fraction = scaled % scale;
+  for (int i = digits - 1; i >= 0; --i, fraction /= 10)
+    end[i] = static_cast<char>('0' + fraction % 10);
+  end += digits;
+  return true;
 }
 
 std::string formatInteger(long long v, const Layout::Descriptor& d) {
@@ -354,23 +396,23 @@ bool isDigit(char c) {
 }  // namespace
 
 void appendInteger(std::string& out, long long v, int width, int minimumDigits) {
-  std::array<char, 96> buf{};
+  std::array<char, 128> buf;
   const unsigned long long magnitude =
       v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  char* const digitsAt = buf.data() + 64;
+  char* const digitsAt = buf.data() + 96;
   char* const end = std::to_chars(digitsAt, buf.data() + buf.size(), magnitude).ptr;
   const int shortBy = minimumDigits - static_cast<int>(end - digitsAt);
   if (shortBy > 60) {
     std::string s(static_cast<std::size_t>(shortBy), '0');
     s.insert(s.begin(), v < 0 ? 1 : 0, '-');
     s.append(digitsAt, end);
-    appendRightAligned(out, s.data(), s.data() + s.size(), width);
+    appendRightAligned(out, s.data(), s.data(), s.data() + s.size(), width);
     return;
   }
   char* begin = digitsAt;
   for (int i = 0; i < shortBy; ++i) *--begin = '0';
   if (v < 0) *--begin = '-';
-  appendRightAligned(out, begin, end, width);
+  appendRightAligned(out, buf.data(), begin, end, width);
 }
 
 void appendFixed(std::string& out, double x, int width, int digits) {
@@ -384,16 +426,21 @@ void appendFixed(std::string& out, double x, int width, int digits) {
     out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
     return;
   }
-  // Room for a sign before the digits and a point after them.
-  std::array<char, 400> buf{};
-  char* begin = buf.data() + 1;
-  auto [end, ec] =
-      std::to_chars(begin, buf.data() + buf.size() - 1, magnitude, std::chars_format::fixed, digits);
-  if (ec != std::errc()) {
-    out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
-    return;
+  // Room for blanks and a sign before the digits and a point after them.
+  constexpr std::size_t kRoom = 64;
+  std::array<char, kRoom + 400> buf;
+  char* begin = buf.data() + kRoom;
+  char* end = begin;
+  if (!fixedDigitsExactly(magnitude, digits, begin, end)) {
+    const auto written = std::to_chars(begin, buf.data() + buf.size() - 1, magnitude,
+                                       std::chars_format::fixed, digits);
+    if (written.ec != std::errc()) {
+      out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
+      return;
+    }
+    end = written.ptr;
+    if (digits == 0) *end++ = '.';
   }
-  if (digits == 0) *end++ = '.';
   bool zero = true;
   for (const char* c = begin; c != end; ++c)
     if (*c >= '1' && *c <= '9') zero = false;
@@ -408,7 +455,7 @@ void appendFixed(std::string& out, double x, int width, int digits) {
       ++begin;
     }
   }
-  appendRightAligned(out, begin, end, width);
+  appendRightAligned(out, buf.data(), begin, end, width);
 }
 
 Layout::Layout(std::string_view text) {
