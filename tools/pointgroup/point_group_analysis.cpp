@@ -90,6 +90,16 @@ void AlignAxisToZ(Point& direction, std::vector<SymAtom>& atoms) {
   direction = kAxisZ;
 }
 
+namespace {
+
+// Whether a turn about `axis` keeps distances, as the cell search assumes: a turn about an
+// axis that is not of unit length also scales.
+bool keepsDistances(const Point& axis) {
+  return std::fabs(lengthSquared(axis) - 1.0) < 1e-9;
+}
+
+}  // namespace
+
 double cellEdgeFor(std::size_t atomCount) {
   // The largest distance a pair may have and still pass: the whole budget of the mean.
   return std::max(std::sqrt(PointGroupAnalysis::kMatchTolerance * static_cast<double>(atomCount)),
@@ -147,6 +157,11 @@ const AtomCells& PointGroupAnalysis::atomCells() {
 bool PointGroupAnalysis::TestProperRotation(const Point& direction, int order) {
   const double angle = 360.0 / order;
   const Rotation turn(angle, direction), back = turn.inverse();
+  if (!keepsDistances(direction)) {
+    m_scratchB = m_atoms;
+    for (SymAtom& atom : m_scratchB) turn.apply(atom.position);
+    return MatchesUnderOperation(m_atoms, m_scratchB, kMatchTolerance);
+  }
   return matchesNear(
       m_atoms, atomCells(), kMatchTolerance, m_probes,
       [&](std::size_t i) { return m_atoms[i].position; },
@@ -177,6 +192,16 @@ bool PointGroupAnalysis::TestImproperRotation(const Point& direction, int order)
     if (tilted) align.apply(p);
     return p;
   };
+  if (!keepsDistances(direction)) {
+    m_scratchA = m_atoms;
+    for (std::size_t i = 0; i < m_atoms.size(); ++i) m_scratchA[i].position = aligned(i);
+    m_scratchB = m_scratchA;
+    for (SymAtom& atom : m_scratchB) {
+      turn.apply(atom.position);
+      atom.position.z = -atom.position.z;
+    }
+    return MatchesUnderOperation(m_scratchA, m_scratchB, kMatchTolerance);
+  }
   return matchesNear(
       m_atoms, atomCells(), kMatchTolerance, m_probes, aligned,
       [&](std::size_t j) {
