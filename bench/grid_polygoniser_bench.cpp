@@ -1,57 +1,170 @@
-// Polygonising an analytic two-lobe orbital on grids up to 200^3 and writing the scene:
-// the time per million cells should stay flat as the grid grows.
+// The polygoniser on the two-lobe orbital at ±0.05 on grids of 50³ to 300³, polygonising
+// alone and with its VRML and scene files written, beside scikit-image's marching_cubes on
+// the same grids in the same run (python3 is called once per size). The time per million
+// cells should stay flat from 100³ up; "vs_skimage" is our time over scikit-image's.
+// Each written run's files are checked against the checksums of the polygoniser's output
+// before it was made fast.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string>
 
+#include "platform/tests/checksum.h"
 #include "tools/grid/polygoniser.h"
+#include "tools/grid/tests/orbital_grids.h"
 
 namespace {
 
-std::vector<float> twoLobes(int n) {
-  std::vector<float> v;
-  v.reserve(static_cast<std::size_t>(n) * n * n);
-  const float scale = 8.0f / static_cast<float>(n - 1);
-  for (int k = 0; k < n; ++k)
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i < n; ++i) {
-        const float x = (i - (n - 1) / 2.0f) * scale, y = (j - (n - 1) / 2.0f) * scale,
-                    z = (k - (n - 1) / 2.0f) * scale;
-        v.push_back(x * std::exp(-(x * x + y * y + z * z) / 2.0f));  // a p orbital
-      }
-  return v;
+namespace fs = std::filesystem;
+
+constexpr float kIsovalue = 0.05f;
+
+const fs::path& scratch() {
+  static const fs::path dir = [] {
+    const fs::path d = fs::temp_directory_path() / "qv_grid_bench";
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
 }
 
-void BM_PolygoniseAndWrite(benchmark::State& state) {
+const std::vector<float>& orbital(int n) {
+  static std::map<int, std::vector<float>> grids;
+  auto [it, added] = grids.try_emplace(n);
+  if (added) it->second = grid::testing::twoLobes(n, n, n);
+  return it->second;
+}
+
+grid::SurfaceJob job(int n) {
+  grid::SurfaceJob j;
+  j.nx = j.ny = j.nz = n;
+  j.values = &orbital(n);
+  j.steps = {{{0.05f, 0, 0}, {0, 0.05f, 0}, {0, 0, 0.05f}}};
+  j.vertexCapacity = static_cast<std::size_t>(-1);
+  j.faceCapacity = static_cast<std::size_t>(-1);
+  return j;
+}
+
+// Seconds scikit-image takes for both isovalues on the same grid: the best of three runs
+// of marching_cubes on the grid's raw floats, loaded before the clock starts.
+double scikitImageSeconds(int n) {
+  static std::map<int, double> seconds;
+  if (auto it = seconds.find(n); it != seconds.end()) return it->second;
+  const fs::path raw = scratch() / "grid.f32";
+  {
+    const std::vector<float>& values = orbital(n);
+    std::ofstream out(raw, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(values.data()),
+              static_cast<std::streamsize>(values.size() * sizeof(float)));
+  }
+  const std::string script =
+      "import sys, time, numpy as np\n"
+      "from skimage import measure\n"
+      "n = int(sys.argv[2])\n"
+      "u = np.fromfile(sys.argv[1], dtype=np.float32).reshape(n, n, n)\n"
+      "best = 1e30\n"
+      "for _ in range(3):\n"
+      "    t = time.perf_counter()\n"
+      "    for level in (0.05, -0.05):\n"
+      "        measure.marching_cubes(u, level=level)\n"
+      "    best = min(best, time.perf_counter() - t)\n"
+      "print(best)\n";
+  const fs::path scriptFile = scratch() / "marching_cubes.py";
+  std::ofstream(scriptFile) << script;
+  const std::string command =
+      "/usr/bin/python3 " + scriptFile.string() + " " + raw.string() + " " + std::to_string(n);
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) throw std::runtime_error("cannot run python3");
+  char buffer[64] = {};
+  const bool read = std::fgets(buffer, sizeof buffer, pipe) != nullptr;
+  if (pclose(pipe) != 0 || !read) throw std::runtime_error("scikit-image did not run");
+  return seconds[n] = std::stod(buffer);
+}
+
+// FNV-1a checksums of the VRML file, the scene file and the log, as written before.
+const std::map<int, std::array<const char*, 3>> kGolden = {
+    {50, {"9a32e08f91ca8bf5", "42c6d20de040e083", "12de6aa5945cfe9d"}},
+    {100, {"671070be9631ca2b", "2b420be9dfea2eb3", "c6ea895f4db40649"}},
+    {200, {"6f895835b8cd7937", "f197896fca466099", "4d84ca0871eaadaf"}},
+    {300, {"501f61b498355f81", "a1d75876ba3abecb", "8d95b7fdb00b4be7"}},
+};
+
+bool matchesGolden(int n) {
+  const std::array<const char*, 3> names = {"temp.wrl", "quorva_temp.gld", "log.txt"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::ifstream f(scratch() / names[i], std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(f), {}};
+    if (platform::testing::checksum(bytes) != kGolden.at(n)[i]) return false;
+  }
+  return true;
+}
+
+void report(benchmark::State& state, int n, double secondsPerIteration, std::size_t vertices) {
+  const double cells = std::pow(n - 1, 3);
+  const double skimage = scikitImageSeconds(n);
+  state.counters["vertices"] = static_cast<double>(vertices);
+  state.counters["ms_per_Mcell"] = secondsPerIteration * 1e3 / (cells / 1e6);
+  state.counters["skimage_ms"] = skimage * 1e3;
+  state.counters["vs_skimage"] = secondsPerIteration / skimage;
+}
+
+// Runs `once` per iteration and reports its mean time beside scikit-image's.
+template <typename Once>
+void timed(benchmark::State& state, Once once) {
   const int n = static_cast<int>(state.range(0));
-  const std::vector<float> values = twoLobes(n);
-  const auto dir = std::filesystem::temp_directory_path() / "qv_grid_bench";
-  std::filesystem::create_directories(dir);
-  grid::SurfaceJob job;
-  job.nx = job.ny = job.nz = n;
-  job.values = &values;
-  job.steps = {{{0.05f, 0, 0}, {0, 0.05f, 0}, {0, 0, 0.05f}}};
-  job.vertexCapacity = static_cast<std::size_t>(-1);
-  job.faceCapacity = static_cast<std::size_t>(-1);
+  grid::SurfaceJob j = job(n);
   std::size_t vertices = 0;
+  double total = 0.0;
   for (auto _ : state) {
-    grid::OutputUnit vrml(20, dir / "temp.wrl"), scene(21, dir / "quorva_temp.gld"),
-        log(22, dir / "log.txt");
+    const auto start = std::chrono::steady_clock::now();
+    vertices = once(j);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  report(state, n, total / static_cast<double>(state.iterations()), vertices);
+}
+
+void BM_Polygonise(benchmark::State& state) {
+  timed(state, [](grid::SurfaceJob& j) {
+    std::size_t vertices = 0;
+    for (float isovalue : {kIsovalue, -kIsovalue}) {
+      j.isovalue = isovalue;
+      const grid::Polygonised surface = grid::polygonise(j);
+      vertices = surface.vertices.size();
+      benchmark::DoNotOptimize(surface.samples.data());
+    }
+    return vertices;
+  });
+}
+BENCHMARK(BM_Polygonise)->Arg(50)->Arg(100)->Arg(200)->Arg(300)->Unit(benchmark::kMillisecond);
+
+void BM_PolygoniseAndWrite(benchmark::State& state) {
+  timed(state, [](grid::SurfaceJob& j) {
+    std::size_t vertices = 0;
+    grid::OutputUnit vrml(20, scratch() / "temp.wrl"), scene(21, scratch() / "quorva_temp.gld"),
+        log(22, scratch() / "log.txt");
     grid::SurfaceOutputs outputs{vrml, scene, log, stdout};
     float low = 0, high = 0;
-    for (float isovalue : {0.05f, -0.05f}) {
-      job.isovalue = isovalue;
-      vertices = grid::csuba(job, outputs, low, high);
+    for (float isovalue : {kIsovalue, -kIsovalue}) {
+      j.isovalue = isovalue;
+      vertices = grid::csuba(j, outputs, low, high);
     }
-  }
-  const double cells = std::pow(n - 1, 3);
-  state.counters["vertices"] = static_cast<double>(vertices);
-  state.counters["s_per_Mcell"] = benchmark::Counter(
-      cells / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  std::filesystem::remove_all(dir);
+    return vertices;
+  });
+  if (!matchesGolden(static_cast<int>(state.range(0))))
+    state.SkipWithError("the files differ from the golden output");
 }
-BENCHMARK(BM_PolygoniseAndWrite)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PolygoniseAndWrite)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

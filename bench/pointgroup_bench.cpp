@@ -1,69 +1,52 @@
-// The point-group search on a 500-atom Td cluster: every candidate direction of the
-// generate-and-test search is tested against all atoms, so this is its large case.
+// The point-group search on Td clusters of 100, 500 and 2,000 atoms and on the C60 and C240
+// cages: the candidate operations grow with the atom count, so these are its large cases.
+// The "atoms" counter of each run gives the growth: compare the times against it.
 #include <benchmark/benchmark.h>
 
-#include <array>
-#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "tools/pointgroup/point_group_analysis.h"
+#include "tools/pointgroup/tests/clusters.h"
 
 namespace {
 
-using pointgroup::Point;
 using pointgroup::PointGroupAnalysis;
-using pointgroup::SymAtom;
 
-// The 24 operations of Td: the permutations of x, y, z with an even number of sign changes.
-std::vector<Point> tdOrbit(const Point& p) {
-  const std::array<std::array<double, 3>, 6> permutations = {{{p.x, p.y, p.z},
-                                                              {p.y, p.z, p.x},
-                                                              {p.z, p.x, p.y},
-                                                              {p.y, p.x, p.z},
-                                                              {p.x, p.z, p.y},
-                                                              {p.z, p.y, p.x}}};
-  const std::array<std::array<double, 3>, 4> signs = {
-      {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}}};
-  std::vector<Point> orbit;
-  for (const auto& q : permutations)
-    for (const auto& s : signs) {
-      const Point image{s[0] * q[0], s[1] * q[1], s[2] * q[2]};
-      bool seen = false;
-      for (const Point& o : orbit) seen = seen || pointgroup::lengthSquared(o - image) < 1e-12;
-      if (!seen) orbit.push_back(image);
-    }
-  return orbit;
-}
-
-// 20 general orbits of 24 atoms, one of 12 on the mirror planes and two tetrahedra: 500.
-PointGroupAnalysis tdCluster() {
+PointGroupAnalysis loaded(const std::vector<pointgroup::testing::TestAtom>& atoms) {
   PointGroupAnalysis analysis;
-  auto& elements = analysis.elements();
-  elements.add(6, "C", 0.77);
-  elements.add(1, "H", 0.32);
-  auto add = [&](const Point& p, int element) {
-    for (const Point& q : tdOrbit(p)) analysis.atoms().push_back({q, element});
-  };
-  for (int k = 0; k < 20; ++k) {
-    const double r = 1.0 + 0.37 * k;
-    add({r, 0.41 * r + 0.1, 0.17 * r + 0.05}, k % 2);
-  }
-  add({1.3, 1.3, 0.4}, 0);
-  add({0.9, 0.9, 0.9}, 1);
-  add({-2.1, -2.1, -2.1}, 0);
-  if (analysis.atoms().size() != 500) throw std::logic_error("the cluster must have 500 atoms");
+  analysis.elements() = pointgroup::testing::testElements();
+  for (const auto& atom : atoms)
+    analysis.atoms().push_back(
+        {atom.position, pointgroup::FindElementIndex(atom.symbol, analysis.elements())});
   return analysis;
 }
 
-void AnalyseTdCluster500(benchmark::State& state) {
-  const PointGroupAnalysis cluster = tdCluster();
+void analyse(benchmark::State& state, const std::vector<pointgroup::testing::TestAtom>& atoms,
+             const std::string& symbol) {
+  const PointGroupAnalysis input = loaded(atoms);
   for (auto _ : state) {
-    PointGroupAnalysis analysis = cluster;
+    PointGroupAnalysis analysis = input;
     analysis.Analyse();
-    if (analysis.NamePointGroup() != "Td") state.SkipWithError("the cluster is not named Td");
+    if (analysis.NamePointGroup() != symbol) state.SkipWithError("the group is named otherwise");
     benchmark::DoNotOptimize(analysis.properAxes().data());
   }
+  state.counters["atoms"] = static_cast<double>(atoms.size());
 }
-BENCHMARK(AnalyseTdCluster500)->Unit(benchmark::kMillisecond);
+
+void AnalyseTdCluster(benchmark::State& state) {
+  analyse(state, pointgroup::testing::tdCluster(static_cast<int>(state.range(0))), "Td");
+}
+BENCHMARK(AnalyseTdCluster)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void AnalyseC60(benchmark::State& state) {
+  analyse(state, pointgroup::testing::fullereneCage(false), "Ih");
+}
+BENCHMARK(AnalyseC60)->Unit(benchmark::kMillisecond);
+
+void AnalyseC240(benchmark::State& state) {
+  analyse(state, pointgroup::testing::fullereneCage(true), "Ih");
+}
+BENCHMARK(AnalyseC240)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "tools/grid/fortran_format.h"
 
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace grid {
 
@@ -217,16 +220,59 @@ std::string rightAligned(std::string s, int width) {
   return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
 
+// Appends [begin, end) right-aligned in `width` columns, or asterisks when it is wider;
+// blanks go into the buffer before `begin` as far as it reaches back to `room`.
+void appendRightAligned(std::string& out, char* room, char* begin, char* end, int width) {
+  const auto size = static_cast<int>(end - begin);
+  if (size > width) {
+    out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
+    return;
+  }
+  const int blanks = width - size;
+  if (begin - room >= blanks) {
+    std::memset(begin - blanks, ' ', static_cast<std::size_t>(blanks));
+    out.append(begin - blanks, end);
+    return;
+  }
+  out.append(static_cast<std::size_t>(blanks), ' ');
+  out.append(begin, end);
+}
+
+// The digits of `magnitude` (>= 0) with `digits` decimals as to_chars writes them, rounded
+// half to even, when magnitude times the power of ten is exact in a double (as it is for
+// every single-precision value): then plain integers give them, much faster. False, with
+// nothing written, otherwise.
+bool fixedDigitsExactly(double magnitude, int digits, char* begin, char*& end) {
+  static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+  static constexpr int kFiveBits[] = {0, 3, 5, 7, 10, 12, 14};  // bit length of 5^digits
+  if (digits < 1 || digits > 6 || !(magnitude < 1e9)) return false;
+  std::uint64_t scaled = 0;
+  // Below 1e-7 every value rounds to zero at six decimals or fewer.
+  if (magnitude >= 1e-7) {
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1}
+                                                                                    << 52;
+    if (53 - std::countr_zero(significand) + kFiveBits[digits] > 53) return false;
+    const double exact = magnitude * kPowers[digits];
+    const double whole = std::floor(exact);
+    const double rest = exact - whole;
+    scaled = static_cast<std::uint64_t>(whole);
+    if (rest > 0.5 || (rest == 0.5 && (scaled & 1) != 0)) ++scaled;
+  }
+  const auto scale = static_cast<std::uint64_t>(kPowers[digits]);
+  end = std::to_chars(begin, begin + 24, scaled / scale).ptr;
+  *end++ = '.';
+  std::uint64_t fraction = scaled % scale;
+  for (int i = digits - 1; i >= 0; --i, fraction /= 10)
+    end[i] = static_cast<char>('0' + fraction % 10);
+  end += digits;
+  return true;
+}
+
 std::string formatInteger(long long v, const Layout::Descriptor& d) {
-  std::array<char, 32> buf{};
-  const unsigned long long magnitude =
-      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude);
-  std::string digits(buf.data(), end);
-  if (static_cast<int>(digits.size()) < d.digits)
-    digits.insert(0, static_cast<std::size_t>(d.digits) - digits.size(), '0');
-  if (v < 0) digits.insert(0, 1, '-');
-  return rightAligned(digits, d.width);
+  std::string s;
+  appendInteger(s, v, d.width, d.digits);
+  return s;
 }
 
 std::string nonFinite(double x, int width) {
@@ -236,27 +282,9 @@ std::string nonFinite(double x, int width) {
 }
 
 std::string formatFixed(double x, const Layout::Descriptor& d) {
-  if (!std::isfinite(x)) return nonFinite(x, d.width);
-  if (d.digits > 60) throw FormatError("too many decimals");
-  std::array<char, 400> buf{};
-  const double magnitude = std::fabs(x);
-  if (magnitude >= 1e300) return asterisks(d.width);
-  auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
-                                 std::chars_format::fixed, d.digits);
-  if (ec != std::errc()) return asterisks(d.width);
-  std::string s(buf.data(), end);
-  if (d.digits == 0) s += '.';
-  bool zero = true;
-  for (char c : s)
-    if (c >= '1' && c <= '9') zero = false;
-  // A value that rounds to zero is written without its sign.
-  const bool negative = std::signbit(x) && !zero;
-  if (negative) s.insert(0, 1, '-');
-  if (static_cast<int>(s.size()) > d.width) {
-    const std::size_t lead = negative ? 1 : 0;
-    if (s.size() > lead + 1 && s[lead] == '0' && s[lead + 1] == '.') s.erase(lead, 1);
-  }
-  return rightAligned(s, d.width);
+  std::string s;
+  appendFixed(s, x, d.width, d.digits);
+  return s;
 }
 
 std::string formatExponent(double x, const Layout::Descriptor& d, char letter) {
@@ -366,6 +394,69 @@ bool isDigit(char c) {
 }
 
 }  // namespace
+
+void appendInteger(std::string& out, long long v, int width, int minimumDigits) {
+  std::array<char, 128> buf;
+  const unsigned long long magnitude =
+      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  char* const digitsAt = buf.data() + 96;
+  char* const end = std::to_chars(digitsAt, buf.data() + buf.size(), magnitude).ptr;
+  const int shortBy = minimumDigits - static_cast<int>(end - digitsAt);
+  if (shortBy > 60) {
+    std::string s(static_cast<std::size_t>(shortBy), '0');
+    s.insert(s.begin(), v < 0 ? 1 : 0, '-');
+    s.append(digitsAt, end);
+    appendRightAligned(out, s.data(), s.data(), s.data() + s.size(), width);
+    return;
+  }
+  char* begin = digitsAt;
+  for (int i = 0; i < shortBy; ++i) *--begin = '0';
+  if (v < 0) *--begin = '-';
+  appendRightAligned(out, buf.data(), begin, end, width);
+}
+
+void appendFixed(std::string& out, double x, int width, int digits) {
+  if (!std::isfinite(x)) {
+    out += nonFinite(x, width);
+    return;
+  }
+  if (digits > 60) throw FormatError("too many decimals");
+  const double magnitude = std::fabs(x);
+  if (magnitude >= 1e300) {
+    out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
+    return;
+  }
+  // Room for blanks and a sign before the digits and a point after them.
+  constexpr std::size_t kRoom = 64;
+  std::array<char, kRoom + 400> buf;
+  char* begin = buf.data() + kRoom;
+  char* end = begin;
+  if (!fixedDigitsExactly(magnitude, digits, begin, end)) {
+    const auto written = std::to_chars(begin, buf.data() + buf.size() - 1, magnitude,
+                                       std::chars_format::fixed, digits);
+    if (written.ec != std::errc()) {
+      out.append(static_cast<std::size_t>(std::max(width, 0)), '*');
+      return;
+    }
+    end = written.ptr;
+    if (digits == 0) *end++ = '.';
+  }
+  bool zero = true;
+  for (const char* c = begin; c != end; ++c)
+    if (*c >= '1' && *c <= '9') zero = false;
+  // A value that rounds to zero is written without its sign.
+  const bool negative = std::signbit(x) && !zero;
+  if (negative) *--begin = '-';
+  if (end - begin > width) {
+    // Too wide: the leading zero of "0." goes first.
+    char* const lead = begin + (negative ? 1 : 0);
+    if (end - lead > 1 && lead[0] == '0' && lead[1] == '.') {
+      if (negative) lead[0] = '-';
+      ++begin;
+    }
+  }
+  appendRightAligned(out, buf.data(), begin, end, width);
+}
 
 Layout::Layout(std::string_view text) {
   LayoutParser parser(text);

@@ -116,6 +116,12 @@ Value convertFreeToken(const FreeToken& token, FreeKind kind);
 // `s` without the blanks at its end: how a text read into a fixed-length field is used.
 std::string withoutTrailingBlanks(std::string s);
 
+// The text of one integer through iW.M (`minimumDigits` M, 0 for plain iW) and of one real
+// through fW.D, appended to `out`: the same columns as Layout::write gives, for writers of
+// many numbers that build their records themselves.
+void appendInteger(std::string& out, long long v, int width, int minimumDigits = 0);
+void appendFixed(std::string& out, double x, int width, int digits);
+
 // A free-format output line: one blank, then the items separated by blanks. Reals are
 // written with the shortest digits that read back to the same value.
 std::string freeLine(const std::vector<Value>& items);

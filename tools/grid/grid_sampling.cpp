@@ -26,6 +26,26 @@ int cellIndex(float coordinate, int n, float minimum, float step) {
   return n + 1;
 }
 
+// The cosine and sine of one turn, worked out once for all the points it turns.
+struct Turn {
+  float c, s;
+};
+
+Turn turnOf(float theta) {
+  // A turn by zero has cosine 1 and a sine of the angle's own sign (as the C library gives
+  // them for ±0), so no library call is needed for the many zero turns.
+  if (theta == 0.0f) return {1.0f, theta};
+  return {std::cos(theta), std::sin(theta)};
+}
+
+// rot with the turn's cosine and sine already known: the same products, the same results.
+void turn(float& a, float& b, const Turn& t) {
+  const float na = a * t.c - b * t.s;
+  const float nb = a * t.s + b * t.c;
+  a = na;
+  b = nb;
+}
+
 }  // namespace
 
 std::array<int, 3> ixiyiz(const SampledGrid& g, const std::array<float, 3>& p) {
@@ -98,19 +118,27 @@ float orientationSample(const SampledGrid& g, const std::array<float, 3>& v1,
                         const std::array<float, 3>& v2, const std::array<float, 3>& v3) {
   float a1 = v2[0] - v1[0], a2 = v2[1] - v1[1], a3 = v2[2] - v1[2];
   float b1 = v3[0] - v1[0], b2 = v3[1] - v1[1], b3 = v3[2] - v1[2];
-  auto both = [&](float ax, float ay, float az) {
-    rotate(a1, a2, a3, ax, ay, az);
-    rotate(b1, b2, b3, ax, ay, az);
+  // rotate() of both edges by (ax, ay, az), with each turn's cosine and sine taken once.
+  auto both = [&](const Turn& ax, const Turn& ay, const Turn& az) {
+    turn(a2, a3, ax);
+    turn(a3, a1, ay);
+    turn(a1, a2, az);
+    turn(b2, b3, ax);
+    turn(b3, b1, ay);
+    turn(b1, b2, az);
   };
+  const Turn none = turnOf(0.0f * kDegree);
   const float zat = ang(a1, a2);
-  both(0.0f, 0.0f, -zat);
+  both(none, none, turnOf(-zat * kDegree));
   const float yat = ang(a3, a1) - 90.0f;
-  both(0.0f, -yat, 0.0f);
+  both(none, turnOf(-yat * kDegree), none);
   const float xat = ang(b2, b3);
-  both(-xat, 0.0f, 0.0f);
+  both(turnOf(-xat * kDegree), none, none);
   float qx = (a1 + b1) / 3.0f, qy = b2 / 3.0f;
   float qz = (g.step[0] + g.step[1] + g.step[2]) / 12.0f;
-  rotate(qx, qy, qz, xat, yat, zat);
+  turn(qy, qz, turnOf(xat * kDegree));
+  turn(qz, qx, turnOf(yat * kDegree));
+  turn(qx, qy, turnOf(zat * kDegree));
   return fxcalc(g, {qx + v1[0], qy + v1[1], qz + v1[2]});
 }
 

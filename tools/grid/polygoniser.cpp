@@ -1,6 +1,9 @@
 #include "tools/grid/polygoniser.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "tools/grid/grid_sampling.h"
 
@@ -25,25 +28,102 @@ Point cornerPosition(int corner, const Point& low, const Point& high) {
   return {xHigh ? high[0] : low[0], yHigh ? high[1] : low[1], corner >= 4 ? high[2] : low[2]};
 }
 
-struct Face {
-  std::array<int, 9> vertices{};  // 0-based surface vertex numbers
-  int count = 0;
-};
-
-void writeFaceLine(OutputUnit& unit, const Layout& layout, const std::vector<long long>& numbers) {
-  std::vector<Value> items(numbers.begin(), numbers.end());
-  items.emplace_back(-1);
-  unit.write(layout, items);
+// Where edge `e` (0-based) of the cell meets the isovalue, by linear interpolation from the
+// edge's first corner to its second.
+Point crossingPoint(int e, float ua, const std::array<float, 8>& p, const Point& low,
+                    const Point& high) {
+  const int a = kEdgeCorners[e][0], b = kEdgeCorners[e][1];
+  const float pa = p[static_cast<std::size_t>(a)], pb = p[static_cast<std::size_t>(b)];
+  const Point from = cornerPosition(a, low, high), to = cornerPosition(b, low, high);
+  const auto axis = static_cast<std::size_t>(kEdgeAxis[e]);
+  Point point = from;
+  point[axis] = (from[axis] * (pb - ua) + to[axis] * (ua - pa)) / (pb - pa);
+  return point;
 }
 
+// The polygon of every pattern of crossed edges (bit e - 1 for edge e), worked out once.
+struct CellPolygonTable {
+  static constexpr std::size_t kMaxEdges = 16;
+  std::array<std::array<std::uint8_t, kMaxEdges>, 4096> edges{};  // 1-based edge numbers
+  std::array<std::uint8_t, 4096> count{};
+  CellPolygonTable() {
+    for (unsigned mask = 0; mask < 4096; ++mask) {
+      std::array<bool, 12> crossed{};
+      for (std::size_t e = 0; e < 12; ++e) crossed[e] = (mask >> e & 1) != 0;
+      const std::vector<int> polygon = cellPolygon(crossed);
+      if (polygon.size() > kMaxEdges) throw std::logic_error("cell polygon table too narrow");
+      count[mask] = static_cast<std::uint8_t>(polygon.size());
+      for (std::size_t i = 0; i < polygon.size(); ++i)
+        edges[mask][i] = static_cast<std::uint8_t>(polygon[i]);
+    }
+  }
+};
+
+const CellPolygonTable& cellPolygonTable() {
+  static const CellPolygonTable table;
+  return table;
+}
+
+// Per grid point of one plane: bit 0 when the value lies below the isovalue, bit 1 when
+// above. A value at the isovalue (or NaN) has neither and so crosses no edge, as csub2
+// decides it: the product of two single-precision differences is exact in double, so its
+// sign is theirs.
+void classifyPlane(const float* values, std::size_t count, float ua, std::uint8_t* sides) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const float v = values[i];
+    sides[i] = static_cast<std::uint8_t>(static_cast<unsigned>(v < ua) |
+                                         static_cast<unsigned>(v > ua) << 1);
+  }
+}
+
+// Per cell of a slab (at its lowest corner), the sides of its eight corners together, from
+// the sides of the points of its two planes; `pairs` is room for one plane. Plain loops
+// over separate arrays, so that the compiler can do them many bytes at a time.
+void combineSides(const std::uint8_t* lower, const std::uint8_t* upper, std::size_t rowLength,
+                  std::size_t planeSize, std::uint8_t* pairs, std::uint8_t* cells) {
+  for (std::size_t p = 0; p < planeSize; ++p) cells[p] = lower[p] | upper[p];
+  if (planeSize == 0) return;
+  for (std::size_t p = 0; p + 1 < planeSize; ++p) pairs[p] = cells[p] | cells[p + 1];
+  pairs[planeSize - 1] = cells[planeSize - 1];
+  for (std::size_t p = 0; p + rowLength < planeSize; ++p)
+    cells[p] = pairs[p] | pairs[p + rowLength];
+}
+
+// A vertex record of both files: "(f10.4,1x,f10.4,1x,f10.4)".
+void vertexText(std::string& line, const Point& w) {
+  line.clear();
+  for (int c = 0; c < 3; ++c) {
+    if (c > 0) line += ' ';
+    appendFixed(line, static_cast<double>(w[static_cast<std::size_t>(c)]), 10, 4);
+  }
+}
+
+// Integers through "(10iW)" closed by -1: ten to a record.
+void writeIndexLine(OutputUnit& unit, const int* numbers, std::size_t count, int width,
+                    std::string& line) {
+  line.clear();
+  for (std::size_t i = 0; i <= count; ++i) {
+    if (i > 0 && i % 10 == 0) {
+      unit.writeLine(line);
+      line.clear();
+    }
+    appendInteger(line, i < count ? numbers[i] : -1, width);
+  }
+  unit.writeLine(line);
+}
+
+struct Face {
+  std::array<int, CellPolygonTable::kMaxEdges> vertices{};  // 0-based surface vertex numbers
+  int count = 0;
+  bool reversed = false;  // written in the opposite order, to turn its normal
+};
+
 // Face list, orientation and, in map mode, colours of a finished surface.
-void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, const std::vector<Face>& faces,
+void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces,
               const std::vector<float>& samples, const std::vector<Point>& gridVertices,
               float& rangeMinimum, float& rangeMaximum) {
   static const Layout rowWithComma("(3f10.3,1h,)");
   static const Layout row("(3f10.3)");
-  static const Layout faceLine("(10i7)");
-  static const Layout colourLine("(10i3)");
   static const Layout block("(/a)");
   o.vrml.writeLine("]");
   o.vrml.writeLine("}");
@@ -61,18 +141,19 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, const std::vector<Face>&
   o.vrml.writeLine("coordIndex [");
   o.scene.write(block, {"coordindex"});
   const float ua = job.isovalue;
-  std::vector<std::vector<int>> ordered;  // the vertex order written, per written face
+  std::string line;
+  std::array<int, CellPolygonTable::kMaxEdges> numbers{};
   for (std::size_t f = 0; f < faces.size(); ++f) {
-    if (faces[f].count <= 2) continue;
-    std::vector<int> v(faces[f].vertices.begin(), faces[f].vertices.begin() + faces[f].count);
+    Face& face = faces[f];
+    if (face.count <= 2) continue;
     // Keep the order when the sample lies beyond the lobe, so that the right-hand normal
     // points there; a sample exactly at the isovalue turns the face.
     const bool forward = (ua > 0.0f && samples[f] < ua) || (ua <= 0.0f && samples[f] > ua);
-    if (!forward) std::reverse(v.begin(), v.end());
-    const std::vector<long long> numbers(v.begin(), v.end());
-    writeFaceLine(o.vrml, faceLine, numbers);
-    writeFaceLine(o.scene, faceLine, numbers);
-    ordered.push_back(std::move(v));
+    face.reversed = !forward;
+    const auto n = static_cast<std::size_t>(face.count);
+    for (std::size_t i = 0; i < n; ++i) numbers[i] = face.vertices[forward ? i : n - 1 - i];
+    writeIndexLine(o.vrml, numbers.data(), n, 7, line);
+    writeIndexLine(o.scene, numbers.data(), n, 7, line);
   }
   o.log.writeFree({"k", static_cast<long long>(faces.size()) + 1});
   o.vrml.writeLine("]");
@@ -104,24 +185,26 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, const std::vector<Face>&
   float usedMax = askedMax == 999.0f ? high : askedMax;
   if (askedMin == 999.0f) usedMin = rawHigh;
   if (askedMax == -999.0f) usedMax = rawLow;
-  for (const std::vector<int>& v : ordered) {
-    std::vector<long long> indices;
-    for (int vertex : v) {
-      long long index = 0;
+  for (const Face& face : faces) {
+    if (face.count <= 2) continue;
+    const auto n = static_cast<std::size_t>(face.count);
+    for (std::size_t i = 0; i < n; ++i) {
+      const int vertex = face.vertices[face.reversed ? n - 1 - i : i];
+      int index = 0;
       if (usedMax != usedMin) {
         const float t = (sample(vertex) - usedMin) / (usedMax - usedMin) * 13.0f;
-        index = t >= 12.0f ? 12 : (t > 0.0f ? static_cast<long long>(t) : 0);
+        index = t >= 12.0f ? 12 : (t > 0.0f ? static_cast<int>(t) : 0);
       }
-      indices.push_back(index);
+      numbers[i] = index;
     }
-    writeFaceLine(o.vrml, colourLine, indices);
-    writeFaceLine(o.scene, colourLine, indices);
+    writeIndexLine(o.vrml, numbers.data(), n, 3, line);
+    writeIndexLine(o.scene, numbers.data(), n, 3, line);
   }
-  for (const std::vector<Value>& line :
+  for (const std::vector<Value>& range :
        {std::vector<Value>{"surface  ffxmin,ffxmax", rawLow, rawHigh},
         std::vector<Value>{"filtered ffxmin,ffxmax", usedMin, usedMax}}) {
-    say(o.out, freeLine(line));
-    o.log.writeFree(line);
+    say(o.out, freeLine(range));
+    o.log.writeFree(range);
   }
   o.vrml.writeLine("]");
   rangeMinimum = usedMin;
@@ -174,30 +257,119 @@ CellCrossings csub2(float ua, const std::array<float, 8>& p, const Point& low, c
   CellCrossings c;
   for (auto& point : c.points) point = {-1.0f, -1.0f, -1.0f};
   for (int e = 0; e < 12; ++e) {
-    const int a = kEdgeCorners[e][0], b = kEdgeCorners[e][1];
-    const float pa = p[static_cast<std::size_t>(a)], pb = p[static_cast<std::size_t>(b)];
+    const float pa = p[static_cast<std::size_t>(kEdgeCorners[e][0])];
+    const float pb = p[static_cast<std::size_t>(kEdgeCorners[e][1])];
     if (!(static_cast<double>(ua - pa) * static_cast<double>(ua - pb) < 0.0)) continue;
-    const Point from = cornerPosition(a, low, high), to = cornerPosition(b, low, high);
-    const int axis = kEdgeAxis[e];
-    Point point = from;
-    point[static_cast<std::size_t>(axis)] = (from[static_cast<std::size_t>(axis)] * (pb - ua) +
-                                             to[static_cast<std::size_t>(axis)] * (ua - pa)) /
-                                            (pb - pa);
     c.crossed[static_cast<std::size_t>(e)] = true;
-    c.points[static_cast<std::size_t>(e)] = point;
+    c.points[static_cast<std::size_t>(e)] = crossingPoint(e, ua, p, low, high);
   }
   return c;
 }
 
+SlabPolygoniser::SlabPolygoniser(const SurfaceJob& job)
+    : m_job(job),
+      m_rowLength(static_cast<std::size_t>(std::max(job.nx, 0))),
+      m_planeSize(m_rowLength * static_cast<std::size_t>(std::max(job.ny, 0))) {
+  if (job.nz < 2) return;
+  m_lowerSides.resize(m_planeSize);
+  m_upperSides.resize(m_planeSize);
+  m_cellSides.resize(m_planeSize);
+  m_pairSides.resize(m_planeSize);
+  classifyPlane(job.values->data(), m_planeSize, job.isovalue, m_upperSides.data());
+}
+
+bool SlabPolygoniser::next(std::vector<Point>& slabPoints,
+                           std::vector<std::size_t>& slabFaceStarts) {
+  if (m_slab + 1 >= m_job.nz) return false;
+  const int k = ++m_slab;
+  const int nx = m_job.nx, ny = m_job.ny;
+  const std::vector<float>& u = *m_job.values;
+  const std::size_t sx = m_rowLength, sxy = m_planeSize;
+  const float ua = m_job.isovalue;
+  const CellPolygonTable& table = cellPolygonTable();
+  std::vector<std::uint8_t>& lowerSides = m_lowerSides;
+  std::vector<std::uint8_t>& upperSides = m_upperSides;
+  std::vector<std::uint8_t>& cellSides = m_cellSides;
+  std::swap(lowerSides, upperSides);
+  const std::size_t planeStart = sxy * static_cast<std::size_t>(k);
+  classifyPlane(u.data() + planeStart, sxy, ua, upperSides.data());
+  combineSides(lowerSides.data(), upperSides.data(), sx, sxy, m_pairSides.data(), cellSides.data());
+  const auto z1 = static_cast<float>(k - 1), z2 = z1 + 1.0f;
+  for (int j = 1; j < ny; ++j) {
+    const auto y1 = static_cast<float>(j - 1), y2 = y1 + 1.0f;
+    const std::size_t rowStart = sx * static_cast<std::size_t>(j - 1);
+    for (int i = 1; i < nx; ++i) {
+      const std::size_t inPlane = static_cast<std::size_t>(i - 1) + rowStart;
+      // Eight cells at a time while none of them has corners on both sides.
+      if (i + 8 <= nx) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, cellSides.data() + inPlane, sizeof eight);
+        if ((eight & eight >> 1 & 0x0101010101010101ull) == 0) {
+          i += 7;
+          continue;
+        }
+      }
+      if (cellSides[inPlane] != 3) continue;
+      const std::size_t i1 = inPlane + planeStart - sxy;
+      const std::array<float, 8> corners = {
+          u[i1],       u[i1 + 1],       u[i1 + sx + 1],       u[i1 + sx],
+          u[i1 + sxy], u[i1 + sxy + 1], u[i1 + sxy + sx + 1], u[i1 + sxy + sx]};
+      const std::array<std::uint8_t, 8> side = {
+          lowerSides[inPlane],          lowerSides[inPlane + 1], lowerSides[inPlane + sx + 1],
+          lowerSides[inPlane + sx],     upperSides[inPlane],     upperSides[inPlane + 1],
+          upperSides[inPlane + sx + 1], upperSides[inPlane + sx]};
+      unsigned mask = 0;
+      for (int e = 0; e < 12; ++e) {
+        const unsigned both = side[static_cast<std::size_t>(kEdgeCorners[e][0])] |
+                              side[static_cast<std::size_t>(kEdgeCorners[e][1])] << 2;
+        // One end below and the other above: 1 | 2 << 2 or 2 | 1 << 2.
+        if (both == 9 || both == 6) mask |= 1u << e;
+      }
+      const std::size_t count = table.count[mask];
+      if (count == 0) continue;
+      const auto x1 = static_cast<float>(i - 1), x2 = x1 + 1.0f;
+      slabFaceStarts.push_back(slabPoints.size());
+      for (std::size_t e = 0; e < count; ++e)
+        slabPoints.push_back(
+            crossingPoint(table.edges[mask][e] - 1, ua, corners, {x1, y1, z1}, {x2, y2, z2}));
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// The orientation sample of the face from `start` to `end` in the slab's points (0 for a
+// face of fewer than three vertices, which is never written).
+float faceSample(const SampledGrid& grid, const std::vector<Point>& points, std::size_t start,
+                 std::size_t end) {
+  return end - start >= 3
+             ? orientationSample(grid, points[start], points[start + 1], points[start + 2])
+             : 0.0f;
+}
+
+}  // namespace
+
+Polygonised polygonise(const SurfaceJob& job) {
+  const SampledGrid grid{job.nx, job.ny, job.nz, job.values, {0, 0, 0}, {1, 1, 1}};
+  Polygonised surface;
+  SlabPolygoniser slabs(job);
+  std::vector<Point>& points = surface.vertices;
+  std::vector<std::size_t>& starts = surface.faceStarts;
+  for (std::size_t f = 0; slabs.next(points, starts);) {
+    for (; f < starts.size(); ++f) {
+      const std::size_t end = f + 1 < starts.size() ? starts[f + 1] : points.size();
+      surface.samples.push_back(faceSample(grid, points, starts[f], end));
+    }
+  }
+  return surface;
+}
+
 std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
                   float& rangeMaximum) {
-  static const Layout sceneVertex("(f10.4,1x,f10.4,1x,f10.4)");
-  static const Layout vrmlVertex("(f10.4,1x,f10.4,1x,f10.4,',')");
   static const Layout block("(/a)");
   static const Layout surfaceColour("(4f10.4)");
-  const int nx = job.nx, ny = job.ny, nz = job.nz;
-  const std::vector<float>& u = *job.values;
-  const SampledGrid grid{nx, ny, nz, job.values, {0, 0, 0}, {1, 1, 1}};
+  const SampledGrid grid{job.nx, job.ny, job.nz, job.values, {0, 0, 0}, {1, 1, 1}};
 
   facebe(o.vrml, job.transparency, job.colour);
   o.scene.write(block, {"coordinate"});
@@ -208,32 +380,13 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
   std::vector<Face> faces;
   std::vector<float> samples;
   std::vector<Point> slabPoints;
-  std::vector<int> slabIndex;
-  const auto sx = static_cast<std::size_t>(nx), sxy = sx * static_cast<std::size_t>(ny);
-  for (int k = 1; k < nz; ++k) {
+  std::vector<std::size_t> slabFaceStarts;  // where each face of the slab starts in slabPoints
+  SlabPolygoniser slabs(job);
+  std::string line;
+  for (;;) {
     slabPoints.clear();
-    slabIndex.clear();
-    const auto z1 = static_cast<float>(k - 1), z2 = z1 + 1.0f;
-    for (int j = 1; j < ny; ++j) {
-      const auto y1 = static_cast<float>(j - 1), y2 = y1 + 1.0f;
-      for (int i = 1; i < nx; ++i) {
-        const auto x1 = static_cast<float>(i - 1), x2 = x1 + 1.0f;
-        const std::size_t i1 = static_cast<std::size_t>(i - 1) +
-                               sx * static_cast<std::size_t>(j - 1) +
-                               sxy * static_cast<std::size_t>(k - 1);
-        const std::array<float, 8> corners = {
-            u[i1],       u[i1 + 1],       u[i1 + sx + 1],       u[i1 + sx],
-            u[i1 + sxy], u[i1 + sxy + 1], u[i1 + sxy + sx + 1], u[i1 + sxy + sx]};
-        const CellCrossings crossings = csub2(job.isovalue, corners, {x1, y1, z1}, {x2, y2, z2});
-        const std::vector<int> polygon = cellPolygon(crossings.crossed);
-        if (polygon.empty()) continue;
-        for (int edge : polygon) {
-          slabIndex.push_back(static_cast<int>(slabPoints.size()));
-          slabPoints.push_back(crossings.points[static_cast<std::size_t>(edge - 1)]);
-        }
-        slabIndex.push_back(-1);
-      }
-    }
+    slabFaceStarts.clear();
+    if (!slabs.next(slabPoints, slabFaceStarts)) break;
     if (slabPoints.empty()) continue;
 
     const std::size_t npoint = gridVertices.size();
@@ -249,32 +402,25 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
         w[c] = job.origin[c] + g[0] * job.steps[0][c] + g[1] * job.steps[1][c] +
                g[2] * job.steps[2][c];
       gridVertices.push_back(g);
-      o.scene.write(sceneVertex, {w[0], w[1], w[2]});
-      o.vrml.write(v + 1 == slabPoints.size() ? sceneVertex : vrmlVertex, {w[0], w[1], w[2]});
+      vertexText(line, w);
+      o.scene.writeLine(line);
+      if (v + 1 < slabPoints.size()) line += ',';
+      o.vrml.writeLine(line);
     }
     o.log.writeFree({"nxyz", static_cast<long long>(gridVertices.size())});
 
-    std::size_t start = 0;
-    std::size_t slabFaces = 0;
-    for (std::size_t e = 0; e < slabIndex.size(); ++e)
-      if (slabIndex[e] == -1) ++slabFaces;
+    const std::size_t slabFaces = slabFaceStarts.size();
     if (faces.size() + slabFaces > job.faceCapacity)
       throw SurfaceCapacityError(
           {freeLine({"nsurf>155555 ", static_cast<long long>(faces.size() + slabFaces)})});
-    for (std::size_t e = 0; e < slabIndex.size(); ++e) {
-      if (slabIndex[e] != -1) continue;
+    slabFaceStarts.push_back(slabPoints.size());
+    for (std::size_t f = 0; f < slabFaces; ++f) {
+      const std::size_t start = slabFaceStarts[f], end = slabFaceStarts[f + 1];
       Face face;
-      for (std::size_t s = start; s < e; ++s)
-        face.vertices[face.count++] = slabIndex[s] + static_cast<int>(npoint);
-      const float sample =
-          face.count >= 3
-              ? orientationSample(grid, slabPoints[static_cast<std::size_t>(slabIndex[start])],
-                                  slabPoints[static_cast<std::size_t>(slabIndex[start + 1])],
-                                  slabPoints[static_cast<std::size_t>(slabIndex[start + 2])])
-              : 0.0f;
+      for (std::size_t s = start; s < end; ++s)
+        face.vertices[static_cast<std::size_t>(face.count++)] = static_cast<int>(s + npoint);
       faces.push_back(face);
-      samples.push_back(sample);
-      start = e + 1;
+      samples.push_back(faceSample(grid, slabPoints, start, end));
     }
   }
   zcorden3(job, o, faces, samples, gridVertices, rangeMinimum, rangeMaximum);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -63,6 +64,35 @@ struct SurfaceJob {
   std::size_t vertexCapacity = 0;
   std::size_t faceCapacity = kMaxFaces;
 };
+
+// Walks the grid slab by slab (the cells between two neighbouring planes of the third index)
+// and lists each slab's polygons, one per cell at most, cells in storage order. The job and
+// its grid must outlive the walker.
+class SlabPolygoniser {
+ public:
+  explicit SlabPolygoniser(const SurfaceJob& job);
+  // Appends the next slab's polygon vertices in grid-index space to `points` and where each
+  // polygon starts among them to `faceStarts`; false, adding nothing, after the last slab.
+  bool next(std::vector<Point>& points, std::vector<std::size_t>& faceStarts);
+
+ private:
+  const SurfaceJob& m_job;
+  std::size_t m_rowLength, m_planeSize;
+  int m_slab = 0;  // the last slab listed, 1-based
+  // Per point of the slab's lower and upper plane: bit 0 below the isovalue, bit 1 above;
+  // per cell: the sides of its corners together.
+  std::vector<std::uint8_t> m_lowerSides, m_upperSides, m_cellSides;
+  std::vector<std::uint8_t> m_pairSides;  // scratch of the same size
+};
+
+// One surface polygonised and its faces oriented, without writing anything: what csuba
+// writes, before it is formatted.
+struct Polygonised {
+  std::vector<Point> vertices;          // grid-index space, in the order written
+  std::vector<std::size_t> faceStarts;  // each face runs on to the next one's start
+  std::vector<float> samples;           // the orientation sample of each face
+};
+Polygonised polygonise(const SurfaceJob& job);
 
 // Builds and writes one surface; in map mode replaces the colour range pair by the range
 // it used. Returns the surface's vertex count. Throws SurfaceCapacityError.

@@ -36,6 +36,18 @@ double AngleBetween(const Point& u, const Point& v) {
   return degrees(std::acos(c));
 }
 
+int PlainAngleSide(const Point& u, const Point& v) {
+  // The cosine is compared through its square: the band is wide enough that rounding
+  // cannot carry an angle across 3, 90 or 177 degrees.
+  const double lengths = lengthSquared(u) * lengthSquared(v);
+  const double d = dot(u, v);
+  if (!(lengths > 0.0) || !std::isfinite(lengths) || !std::isfinite(d)) return 0;
+  // cos 8° is 0.990; 0.001 off zero keeps the arc cosine well clear of 90 degrees.
+  const double square = d * d;
+  if (square < 1e-6 * lengths || square > 0.9801 * lengths) return 0;
+  return d > 0.0 ? 1 : -1;
+}
+
 double AzimuthDegrees(const Point& v) {
   const double r = std::sqrt(v.x * v.x + v.y * v.y);
   if (r == 0.0) return 0.0;
@@ -54,6 +66,10 @@ void Rotation::apply(Point& p) const {
   const double t0 = -dot(m_v, p);
   const Point t = m_w * p + cross(m_v, p);
   p = t0 * (-m_v) + m_w * t + cross(t, -m_v);
+}
+
+Rotation Rotation::inverse() const {
+  return Rotation(m_w, -m_v, true);
 }
 
 void RotateAboutAxis(double angleDegrees, Point& p, const Point& axis) {

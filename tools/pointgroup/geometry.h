@@ -22,6 +22,10 @@ Point unitOf(Point v);
 // Angle between u and v in [0, 180]; 0 when either has length 0.
 double AngleBetween(const Point& u, const Point& v);
 
+// Where AngleBetween(u, v) lies when that is plain without the arc cosine: 1 for surely
+// between 8 and 90 degrees, -1 for surely between 90 and 172, 0 when it must be computed.
+int PlainAngleSide(const Point& u, const Point& v);
+
 // Angle of the xy projection of v from +x, in (-180, 180]; 0 when the projection is empty.
 double AzimuthDegrees(const Point& v);
 
@@ -34,8 +38,13 @@ class Rotation {
  public:
   Rotation(double angleDegrees, const Point& axis);
   void apply(Point& p) const;
+  // The opposite turn, equal to Rotation(-angleDegrees, axis) up to rounding but without
+  // its sine and cosine.
+  Rotation inverse() const;
 
  private:
+  Rotation(double w, const Point& v, bool) : m_w(w), m_v(v) {}
+
   double m_w;
   Point m_v;
 };

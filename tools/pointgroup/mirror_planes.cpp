@@ -1,8 +1,10 @@
 // The mirror-plane search of PointGroupAnalysis.
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "tools/pointgroup/geometry.h"
+#include "tools/pointgroup/match_near.h"
 #include "tools/pointgroup/point_group_analysis.h"
 
 namespace pointgroup {
@@ -16,6 +18,13 @@ const std::string kVertical = "V";
 
 bool PointGroupAnalysis::IsKnownMirror(Point normal) const {
   for (const Point& known : m_mirrorNormals) {
+    // Far from the known normal on either side: no match, but the flip below still happens.
+    const int side = PlainAngleSide(known, normal);
+    if (side > 0) continue;
+    if (side < 0) {
+      normal = -normal;
+      continue;
+    }
     double angle = AngleBetween(known, normal);
     if (angle > 90.0) {
       normal = -normal;
@@ -53,7 +62,15 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
     Point copy = axis;
     AlignAxisToZ(copy, list);
   }
-  std::vector<SymAtom>& turned = m_scratchA;
+  AtomCells cells;
+  cells.build(list, cellEdgeFor(list.size()));
+  const std::vector<std::size_t> probes =
+      probeAtoms(list.size(), kProbeCount, [&](std::size_t k) {
+        const Point& p = list[k].position;
+        return p.x * p.x + p.y * p.y;
+      });
+  std::optional<Rotation> tilt;
+  if (!aligned) tilt.emplace(theta, r);
   for (std::size_t i = 0; i < list.size(); ++i) {
     for (std::size_t j = i; j < list.size(); ++j) {
       Point s = list[i].position + list[j].position;
@@ -62,14 +79,31 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
       if (lengthSquared(s - kAxisZ) < kVectorTolerance ||
           lengthSquared(s + kAxisZ) < kVectorTolerance)
         continue;
-      const double psi = AzimuthDegrees(s);
       Point normal = unitOf({s.y, -s.x, 0.0});
-      if (!aligned) RotateAboutAxis(theta, normal, r);
+      if (tilt) tilt->apply(normal);
       if (IsKnownMirror(normal)) continue;
-      turned = list;
-      const Rotation turn(-psi, kAxisZ);
-      for (SymAtom& atom : turned) turn.apply(atom.position);
-      if (MirrorXZMatches(turned)) {
+      // The plane through z and s: the atoms turned by -psi about z, mirrored in xz.
+      const double psi = AzimuthDegrees(s);
+      const Rotation turn(-psi, kAxisZ), back = turn.inverse();
+      auto turned = [&](std::size_t k) {
+        Point p = list[k].position;
+        turn.apply(p);
+        return p;
+      };
+      const bool mirror = matchesNear(
+          list, cells, kMatchTolerance, probes, turned,
+          [&](std::size_t k) {
+            Point p = turned(k);
+            p.y = -p.y;
+            return p;
+          },
+          [&](Point p) {
+            p.y = -p.y;
+            back.apply(p);
+            return p;
+          },
+          m_marks);
+      if (mirror) {
         m_mirrorNormals.push_back(normal);
         m_mirrorTypes.push_back(kVertical);
       }
@@ -87,12 +121,15 @@ bool PointGroupAnalysis::FindMirrorPlanes() {
       if (lengthSquared(d) < kVectorTolerance) return false;
       NormalizeVector(d);
       AlignAxisToZ(d, m_atoms);
+      atomsMoved();
       if (!FindVerticalMirrors(kAxisZ, true, m_atoms)) return false;
       m_mirrorTypes.front() = kHorizontal;
       AlignAxisToZ(m_mirrorNormals.front(), m_atoms);
+      atomsMoved();
       return true;
     }
     AlignAxisToZ(m_planeNormal, m_atoms);
+    atomsMoved();
     m_mirrorNormals.push_back(m_planeNormal);
     m_mirrorTypes.push_back(kHorizontal);
     return true;

@@ -1,9 +1,13 @@
 #include "tools/pointgroup/point_group_analysis.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "tools/pointgroup/geometry.h"
+#include "tools/pointgroup/match_near.h"
 
 namespace pointgroup {
 namespace {
@@ -50,6 +54,13 @@ void sortByOrderDescending(std::vector<Point>& axes, std::vector<int>& orders) {
 template <typename IsDuplicate>
 bool knownAlong(Point& candidate, const std::vector<Point>& axes, IsDuplicate isDuplicate) {
   for (std::size_t i = 0; i < axes.size(); ++i) {
+    // Far from the known axis on either side: no duplicate, but the turn still happens.
+    const int side = PlainAngleSide(axes[i], candidate);
+    if (side > 0) continue;
+    if (side < 0) {
+      candidate = -candidate;
+      continue;
+    }
     double angle = AngleBetween(axes[i], candidate);
     if (angle > 90.0) {
       candidate = -candidate;
@@ -62,14 +73,37 @@ bool knownAlong(Point& candidate, const std::vector<Point>& axes, IsDuplicate is
 
 }  // namespace
 
+bool alignmentToZ(const Point& direction, Point& axis, double& angleDegrees) {
+  axis = cross(kAxisZ, direction);
+  if (lengthSquared(axis) < Tol::kVectorTolerance) return false;
+  NormalizeVector(axis);
+  angleDegrees = AngleBetween(kAxisZ, direction);
+  return true;
+}
+
 void AlignAxisToZ(Point& direction, std::vector<SymAtom>& atoms) {
-  Point r = cross(kAxisZ, direction);
-  if (lengthSquared(r) < Tol::kVectorTolerance) return;
-  NormalizeVector(r);
-  const double angle = AngleBetween(kAxisZ, direction);
+  Point r;
+  double angle = 0.0;
+  if (!alignmentToZ(direction, r, angle)) return;
   const Rotation turn(-angle, r);
   for (SymAtom& atom : atoms) turn.apply(atom.position);
   direction = kAxisZ;
+}
+
+namespace {
+
+// Whether a turn about `axis` keeps distances, as the cell search assumes: a turn about an
+// axis that is not of unit length also scales.
+bool keepsDistances(const Point& axis) {
+  return std::fabs(lengthSquared(axis) - 1.0) < 1e-9;
+}
+
+}  // namespace
+
+double cellEdgeFor(std::size_t atomCount) {
+  // The largest distance a pair may have and still pass: the whole budget of the mean.
+  return std::max(std::sqrt(PointGroupAnalysis::kMatchTolerance * static_cast<double>(atomCount)),
+                  1e-3);
 }
 
 PointGroupAnalysis::PointGroupAnalysis(std::ostream* trace) : m_trace(trace) {}
@@ -102,25 +136,87 @@ bool PointGroupAnalysis::MatchesUnderOperation(const std::vector<SymAtom>& a,
   return sum / count < tolerance;
 }
 
+const AtomCells& PointGroupAnalysis::atomCells() {
+  if (!m_atomCellsValid) {
+    m_atomCells.build(m_atoms, cellEdgeFor(m_atoms.size()));
+    m_atomCellsOf = m_atoms;
+    m_probes = probeAtoms(m_atoms.size(), kProbeCount,
+                          [&](std::size_t i) { return lengthSquared(m_atoms[i].position); });
+    m_atomCellsValid = true;
+  }
+  // Bit for bit, so that a NaN coordinate (which the index leaves unusable) compares equal.
+  assert(m_atomCellsOf.size() == m_atoms.size() &&
+         std::equal(m_atoms.begin(), m_atoms.end(), m_atomCellsOf.begin(),
+                    [](const SymAtom& a, const SymAtom& b) {
+                      return a.element == b.element &&
+                             std::memcmp(&a.position, &b.position, sizeof(Point)) == 0;
+                    }));
+  return m_atomCells;
+}
+
 bool PointGroupAnalysis::TestProperRotation(const Point& direction, int order) {
-  m_scratchB = m_atoms;
   const double angle = 360.0 / order;
-  const Rotation turn(angle, direction);
-  for (SymAtom& atom : m_scratchB) turn.apply(atom.position);
-  return MatchesUnderOperation(m_atoms, m_scratchB, kMatchTolerance);
+  const Rotation turn(angle, direction), back = turn.inverse();
+  if (!keepsDistances(direction)) {
+    m_scratchB = m_atoms;
+    for (SymAtom& atom : m_scratchB) turn.apply(atom.position);
+    return MatchesUnderOperation(m_atoms, m_scratchB, kMatchTolerance);
+  }
+  return matchesNear(
+      m_atoms, atomCells(), kMatchTolerance, m_probes,
+      [&](std::size_t i) { return m_atoms[i].position; },
+      [&](std::size_t j) {
+        Point p = m_atoms[j].position;
+        turn.apply(p);
+        return p;
+      },
+      [&](Point p) {
+        back.apply(p);
+        return p;
+      },
+      m_marks);
 }
 
 bool PointGroupAnalysis::TestImproperRotation(const Point& direction, int order) {
-  m_scratchA = m_atoms;
-  Point axis = direction;
-  AlignAxisToZ(axis, m_scratchA);
-  m_scratchB = m_scratchA;
-  const Rotation turn(360.0 / order, axis);
-  for (SymAtom& atom : m_scratchB) {
-    turn.apply(atom.position);
-    atom.position.z = -atom.position.z;
+  // The atoms turned so that the axis lies along z (as AlignAxisToZ turns them), then turned
+  // about it and mirrored in the xy plane.
+  Point tilt;
+  double tiltAngle = 0.0;
+  const bool tilted = alignmentToZ(direction, tilt, tiltAngle);
+  const Rotation align(tilted ? -tiltAngle : 0.0, tilted ? tilt : kAxisZ);
+  const Rotation unalign = align.inverse();
+  const Point axis = tilted ? kAxisZ : direction;
+  const Rotation turn(360.0 / order, axis), back = turn.inverse();
+  auto aligned = [&](std::size_t i) {
+    Point p = m_atoms[i].position;
+    if (tilted) align.apply(p);
+    return p;
+  };
+  if (!keepsDistances(direction)) {
+    m_scratchA = m_atoms;
+    for (std::size_t i = 0; i < m_atoms.size(); ++i) m_scratchA[i].position = aligned(i);
+    m_scratchB = m_scratchA;
+    for (SymAtom& atom : m_scratchB) {
+      turn.apply(atom.position);
+      atom.position.z = -atom.position.z;
+    }
+    return MatchesUnderOperation(m_scratchA, m_scratchB, kMatchTolerance);
   }
-  return MatchesUnderOperation(m_scratchA, m_scratchB, kMatchTolerance);
+  return matchesNear(
+      m_atoms, atomCells(), kMatchTolerance, m_probes, aligned,
+      [&](std::size_t j) {
+        Point p = aligned(j);
+        turn.apply(p);
+        p.z = -p.z;
+        return p;
+      },
+      [&](Point p) {
+        p.z = -p.z;
+        back.apply(p);
+        if (tilted) unalign.apply(p);
+        return p;
+      },
+      m_marks);
 }
 
 bool PointGroupAnalysis::HasInversionCentre() {
@@ -175,6 +271,7 @@ void PointGroupAnalysis::turnFrame(double angleDegrees, const Point& axis, bool 
                                    bool mirrorsToo) {
   const Rotation turn(angleDegrees, axis);
   for (SymAtom& atom : m_atoms) turn.apply(atom.position);
+  atomsMoved();
   for (std::size_t i = principalToo ? 0 : 1; i < m_properAxes.size(); ++i)
     turn.apply(m_properAxes[i]);
   if (mirrorsToo)
@@ -406,6 +503,7 @@ void PointGroupAnalysis::Analyse() {
   // the centre; the exchange is undone at the end so the output keeps the input order.
   const bool exchanged = lengthSquared(m_atoms[0].position) < kMatchTolerance;
   if (exchanged) std::swap(m_atoms[0], m_atoms[1]);
+  atomsMoved();
 
   m_linear = IsLinear();
   if (m_linear) {
@@ -423,6 +521,7 @@ void PointGroupAnalysis::Analyse() {
     SortImproperAxes();
   }
   if (exchanged) std::swap(m_atoms[0], m_atoms[1]);
+  atomsMoved();
 }
 
 }  // namespace pointgroup

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/pointgroup/atom_cells.h"
 #include "tools/pointgroup/element_table.h"
 #include "tools/pointgroup/point.h"
 
@@ -36,7 +37,10 @@ class PointGroupAnalysis {
   ElementTable& elements() { return m_elements; }
   const ElementTable& elements() const { return m_elements; }
   // The working atoms: the input before Analyse, the output frame after it.
-  std::vector<SymAtom>& atoms() { return m_atoms; }
+  std::vector<SymAtom>& atoms() {
+    atomsMoved();
+    return m_atoms;
+  }
   const std::vector<SymAtom>& atoms() const { return m_atoms; }
   const std::vector<SymAtom>& inputAtoms() const { return m_inputAtoms; }
 
@@ -116,6 +120,9 @@ class PointGroupAnalysis {
   // normals (when asked) and the plane normal about `axis`.
   void turnFrame(double angleDegrees, const Point& axis, bool principalToo, bool mirrorsToo);
   void alignPrincipalAxisToZ();
+  // The cell index of the working atoms, built anew after they moved.
+  const AtomCells& atomCells();
+  void atomsMoved() { m_atomCellsValid = false; }
 
   ElementTable m_elements;
   std::vector<SymAtom> m_atoms;
@@ -123,6 +130,11 @@ class PointGroupAnalysis {
   std::vector<SymAtom> m_scratchA;
   std::vector<SymAtom> m_scratchB;
   std::vector<char> m_taken;
+  AtomCells m_atomCells;
+  std::vector<SymAtom> m_atomCellsOf;  // the atoms m_atomCells was built from
+  bool m_atomCellsValid = false;
+  std::vector<std::size_t> m_probes;  // the atoms farthest from the centre
+  PairingMarks m_marks;
   Point m_geometricCentre;
   Point m_weightedCentre;
   std::vector<Point> m_properAxes;

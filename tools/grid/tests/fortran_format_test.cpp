@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -173,6 +177,42 @@ TEST(FortranFormatTest, RejectsMalformedLayouts) {
   EXPECT_THROW(Layout("('only text')").write({1}), FormatError);
   EXPECT_THROW(Layout("(i3,(' x'))").write({1, 2}), FormatError);
   EXPECT_EQ(Layout("(i3,(' x'))").write({1}), (std::vector<std::string>{"  1 x"}));
+}
+
+// Fixed fields carry the correctly rounded digits (half to even) of the value written, for
+// the single-precision values the polygoniser writes by the million and for doubles alike.
+TEST(FortranFormatTest, FixedFieldsRoundAsTheLibraryDoes) {
+  auto expected = [](double x, int width, int digits) {
+    char buf[400];
+    const auto written =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed, digits);
+    std::string s(buf, written.ptr);
+    if (s.find_first_of("123456789") != std::string::npos && std::signbit(x)) s.insert(0, "-");
+    return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
+  };
+  std::uint32_t state = 12345;
+  std::vector<double> values = {0.03125,     -0.09375,  0.15625, 2.5e-5,     7.5e-5,
+                                -0.0,        0.0,       1e-7,    9.99995e-8, 123456.78125,
+                                999999999.0, 1.0000005, 0.1};
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    // Single-precision values from about 1e-9 to 1e9, half of them negative.
+    const std::uint32_t bits = (state & 0x807fffffu) | ((97u + (state >> 8) % 60u) << 23);
+    values.push_back(static_cast<double>(std::bit_cast<float>(bits)));
+    values.push_back(std::bit_cast<float>(bits) * 1.000000001);  // no longer exact in float
+  }
+  // Exact ties at every number of decimals: halves of the last digit.
+  for (int k = -300; k <= 300; ++k) values.push_back(k / 128.0);
+  for (double x : values) {
+    for (int digits = 1; digits <= 7; ++digits) {
+      std::string line;
+      appendFixed(line, x, 30, digits);
+      if (line != expected(x, 30, digits)) {
+        ADD_FAILURE() << x << " with " << digits << " decimals: \"" << line << "\"";
+        return;
+      }
+    }
+  }
 }
 
 }  // namespace
