@@ -43,8 +43,9 @@ class JobSchedulerTest : public ::testing::Test {
     return n;
   }
   // Ticks until entry n has the status (the jobs are real processes).
+  // Up to 30 s: the jobs are sanitizer-built batch interpreters, slow to start on a busy machine.
   bool tickUntil(int n, int status) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 600; ++i) {
       m_scheduler.Tick();
       if (m_list.entry(n).status == status) return true;
       std::this_thread::sleep_for(50ms);
