@@ -1,6 +1,7 @@
 // The built main program in a batch mode, with no display: it runs to its end by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -29,8 +30,10 @@ TEST(BatchModeTest, RunsWithoutADisplayAndEndsWithTheRunsExitCode) {
       "/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "timeout",
                        "120", std::string(QV_PROGRAM_DIR) + "/quorvalen", water, "-mopac1"});
   EXPECT_EQ(run.exitCode, 1) << run.err;
-  // Closed as any run is: its scratch folder for undo states is gone.
-  EXPECT_EQ(scratchFolders(), before);
+  // Closed as any run is: its scratch folder for undo states is gone. (A run that finds no other
+  // instance also clears stale folders, so the folder may hold fewer than before.)
+  const std::set<std::string> after = scratchFolders();
+  EXPECT_TRUE(std::includes(before.begin(), before.end(), after.begin(), after.end()));
   EXPECT_NE(run.err.find("quorvalen: The MOPAC run is not available in this version"),
             std::string::npos)
       << run.err;
