@@ -59,8 +59,10 @@ class GraphMatcher {
     clear();
     m_graphs.set(first, second);
     const std::size_t n1 = m_graphs.firstCount(), n2 = m_graphs.secondCount();
-    if (n1 > 0 && n2 > 0) {
-      m_minSize = minSize != 0 ? minSize : static_cast<unsigned>(std::min(n1, n2));
+    m_minSize = minSize != 0 ? minSize : static_cast<unsigned>(std::min(n1, n2));
+    // A mapping never holds more pairs than the second graph has vertices, so a minimum
+    // above that records nothing; searching would only take time.
+    if (n1 > 0 && n2 > 0 && m_minSize <= n2) {
       m_raiseMinimum = raiseMinimum;
       m_maxMappings = maxMappings;
       m_selectable.assign(n1, true);
