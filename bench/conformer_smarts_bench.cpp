@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/drug_templates.h"
 #include "conformer/formats/mdl_format.h"
 #include "conformer/formats/pattern_matching.h"
 #include "conformer/formats/smarts_parser.h"
@@ -117,10 +118,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path file =
       std::filesystem::temp_directory_path() / "qv_conformer_smarts_bench.sdf";
   {
-    std::vector<std::unique_ptr<molecule::Molecule>> templates;
-    std::ifstream in(QV_BENCH_DATA "/drugs.sdf", std::ios::binary);
-    while (in)
-      if (auto m = molecule::MDLFormat::instance().read(in)) templates.push_back(std::move(m));
+    const auto templates = readDrugTemplates();
     if (templates.empty()) {
       std::cerr << "error: no template records in " << QV_BENCH_DATA "/drugs.sdf\n";
       return 1;
