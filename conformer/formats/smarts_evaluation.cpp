@@ -1,8 +1,7 @@
 // What each SMARTS primitive tests on an atom or a bond, and the pattern-against-molecule
 // graphs of the matcher, which the recursive primitive calls back.
-#include <set>
-
 #include "conformer/formats/pattern_matching.h"
+#include "conformer/formats/smarts_grammar.h"
 #include "conformer/formats/smarts_pattern.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
@@ -17,13 +16,11 @@ namespace molecule {
 namespace {
 
 bool isOrganicElement(int z) {
-  static const std::set<int> kOrganic = {5, 6, 7, 8, 9, 15, 16, 17, 35, 53};
-  return kOrganic.count(z) > 0;
+  return initSmartsTables().organicElements.count(z) > 0;
 }
 
 bool isElectronegativeElement(int z) {
-  static const std::set<int> kElectronegative = {7, 8, 9, 17, 35};
-  return kElectronegative.count(z) > 0;
+  return initSmartsTables().electronegativeElements.count(z) > 0;
 }
 
 int countRingBonds(const Atom* atom) {

@@ -13,6 +13,8 @@ namespace molecule {
 const SmartsTables& initSmartsTables() {
   static const SmartsTables tables = [] {
     SmartsTables t;
+    t.organicElements = {5, 6, 7, 8, 15, 16, 9, 17, 35, 53};
+    t.electronegativeElements = {7, 8, 9, 17, 35};
     t.organic = {{"Cl", 17}, {"Br", 35}, {"B", 5},  {"C", 6}, {"N", 7},
                  {"O", 8},   {"P", 15},  {"S", 16}, {"F", 9}, {"I", 53}};
     t.aromatic = {{"c", 6}, {"n", 7}, {"p", 15}, {"o", 8}, {"s", 16}};

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,8 +14,11 @@ namespace molecule {
 
 class ElementSymbolTable;
 
-// The symbol tables the grammar reads, built once on first use.
+// The symbol tables the grammar reads and the element sets the evaluation tests, built once
+// on first use.
 struct SmartsTables {
+  std::set<int> organicElements;          // B, C, N, O, P, S, F, Cl, Br, I
+  std::set<int> electronegativeElements;  // N, O, F, Cl, Br
   // Longest match first: "Cl" before "C".
   std::vector<std::pair<std::string, int>> organic;
   std::vector<std::pair<std::string, int>> aromatic;

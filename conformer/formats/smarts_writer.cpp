@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "conformer/formats/ring_numbers.h"
+#include "conformer/formats/smarts_grammar.h"
 #include "conformer/formats/smarts_pattern.h"
 #include "conformer/model/element_data.h"
 
@@ -34,24 +35,6 @@ bool canJuxtapose(const std::string& left, const std::string& right) {
   return true;
 }
 
-bool isOrganicElement(int z) {
-  switch (z) {
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 15:
-    case 16:
-    case 17:
-    case 35:
-    case 53:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Atoms the reader takes without brackets.
 bool writesBare(const AtomExpression& e) {
   if (e.getKind() != AtomExpression::primitive) return false;
@@ -60,7 +43,7 @@ bool writesBare(const AtomExpression& e) {
     case AtomExpression::any_atom:
       return true;
     case AtomExpression::aliphatic_atom:
-      return v <= 0 || isOrganicElement(v);
+      return v <= 0 || initSmartsTables().organicElements.count(v) > 0;
     case AtomExpression::aromatic_atom:
       return v <= 0 || v == 6 || v == 7 || v == 8 || v == 15 || v == 16;
     default:
@@ -205,9 +188,11 @@ std::ostream& AtomExpression::write(std::ostream& out) const {
     case high_and: {
       const std::string left = m_left ? textOf(*m_left) : "";
       const std::string right = m_right ? textOf(*m_right) : "";
-      // An "and" of a NOT, an "or" or a ";" needs the lowest precedence to keep its operands.
+      // An "and" of an "or" or a ";" needs the lowest precedence to keep its operands. A NOT
+      // binds tighter than any "and" and needs none: with ";" the "and" in "[C&!N,O]" would
+      // come back as "[C;!N,O]", which no longer matches O.
       auto loose = [](const Ptr& e) {
-        return e && (e->m_kind == logicalnot || e->m_kind == logicalor || e->m_kind == low_and);
+        return e && (e->m_kind == logicalor || e->m_kind == low_and);
       };
       const char* separator = loose(m_left) || loose(m_right) ? ";"
                               : canJuxtapose(left, right)     ? ""

@@ -57,6 +57,8 @@ const WriteCase kWriteCases[] = {
      "[#G16][#O][#O7][#N][#Q][#X][^2][i][i1][Q2][#6]"},
     {"ring numbers above nine", wheel(), nullptr},
     {"fused rings", "C1CC2CCC1CC2", nullptr},
+    {"bicyclobutane", "C1C2CC12", nullptr},
+    {"an and of a not inside an or", "[C&!N,O]", "[C!N,O]"},
     {"ring and branch at one atom", "C1(C)CCCC1=O", nullptr},
     {"operands that would merge", "[C&r5][D&2][+&+][N&a][@&Th]", nullptr},
     {"charges and defaults", "[-2][+3][X][x][D][v][R][r][H]", nullptr},
