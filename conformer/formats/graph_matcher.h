@@ -69,7 +69,7 @@ class GraphMatcher {
       m_mapped.assign(n1, false);
       Lists lists;
       initCandidates(lists);
-      search(lists);
+      search(lists, 0);
     }
     m_graphs.release();
     return m_found;
@@ -136,7 +136,7 @@ class GraphMatcher {
       refineCandidates(lists, refined);
       lists.swap(refined);
     }
-    search(lists);
+    search(lists, 0);
     return true;
   }
 
@@ -177,7 +177,9 @@ class GraphMatcher {
   void refineCandidates(const Lists& lists, Lists& refined) {
     const std::size_t v = m_firstPositions.back();
     const std::size_t w = m_secondPositions.back();
-    refined.assign(lists.size(), List());
+    // Cleared rather than rebuilt: the lists keep their storage from earlier visits.
+    refined.resize(lists.size());
+    for (List& list : refined) list.clear();
     for (std::size_t j = 0; j < lists.size(); ++j) {
       if (!m_selectable[j] || m_mapped[j] || lists[j].empty()) continue;
       const auto e1 = m_graphs.firstEdge(v, j);
@@ -206,7 +208,9 @@ class GraphMatcher {
 
   void recordMapping() { m_found.emplace_back(m_firstMapped, m_secondMapped); }
 
-  void search(const Lists& lists) {
+  // `depth` counts the levels above, both extensions and skips; each level refines into its
+  // own entry of the pool, which the levels below leave alone.
+  void search(const Lists& lists, std::size_t depth) {
     std::size_t v = kNone;
     const List* candidates = nullptr;
     if (!selectNext(lists, v, candidates)) {
@@ -221,12 +225,13 @@ class GraphMatcher {
     m_firstMapped.push_back(m_graphs.firstVertex(v));
     m_firstPositions.push_back(v);
     m_mapped[v] = true;
-    Lists refined;
+    if (m_pool.size() <= depth) m_pool.resize(depth + 1);
+    Lists& refined = m_pool[depth];
     for (std::size_t x : *candidates) {
       m_secondMapped.push_back(m_graphs.secondVertex(x));
       m_secondPositions.push_back(x);
       refineCandidates(lists, refined);
-      search(refined);
+      search(refined, depth + 1);
       if (m_stop) return;
       m_secondMapped.pop_back();
       m_secondPositions.pop_back();
@@ -234,7 +239,7 @@ class GraphMatcher {
     m_firstMapped.pop_back();
     m_firstPositions.pop_back();
     m_selectable[v] = false;
-    search(lists);
+    search(lists, depth + 1);
     if (m_stop) return;
     m_mapped[v] = false;
     m_selectable[v] = true;
@@ -251,6 +256,7 @@ class GraphMatcher {
   std::vector<bool> m_selectable;
   std::vector<bool> m_mapped;
   std::vector<Mapping> m_found;
+  std::deque<Lists> m_pool;
   bool m_stop = false;
   bool m_stopAtFirst = false;
   bool m_raiseMinimum = false;
