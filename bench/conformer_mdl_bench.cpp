@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/drug_templates.h"
 #include "conformer/formats/mdl_format.h"
 #include "conformer/model/molecule.h"
 #include "model/number_text.h"
@@ -39,12 +40,7 @@ const char kRdkitTimer[] =
 
 int main(int argc, char** argv) {
   const long records = argc > 1 ? std::stol(argv[1]) : 100000;
-  std::vector<std::shared_ptr<molecule::Molecule>> templates;
-  {
-    std::ifstream in(QV_BENCH_DATA "/drugs.sdf", std::ios::binary);
-    while (in)
-      if (auto m = molecule::MDLFormat::instance().read(in)) templates.push_back(std::move(m));
-  }
+  const std::vector<std::shared_ptr<molecule::Molecule>> templates = readDrugTemplates();
   if (templates.empty()) {
     std::cerr << "error: no template records in " << QV_BENCH_DATA "/drugs.sdf\n";
     return 1;

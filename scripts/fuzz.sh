@@ -28,6 +28,7 @@ targets=(
   "fileio_fuzz_mol2_frames  fileio/fuzz/seeds  *.mol2"
   "conformer_fuzz_mdl       conformer/formats/fuzz/seeds  *.sdf"
   "conformer_fuzz_smiles    conformer/formats/fuzz/seeds  *.smi"
+  "conformer_fuzz_smarts    conformer/formats/fuzz/seeds  *.smarts"
 )
 
 selected=("$@")

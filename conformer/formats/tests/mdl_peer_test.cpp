@@ -12,6 +12,7 @@
 
 #include "conformer/formats/mdl_format.h"
 #include "conformer/formats/stereo_checks.h"
+#include "conformer/formats/tests/split_fields.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
 #include "conformer/model/molecule.h"
@@ -31,14 +32,7 @@ struct View {
   std::string name, atoms, bonds, data, parities, cip;
 };
 
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::string part;
-  std::istringstream in(text);
-  while (std::getline(in, part, separator)) parts.push_back(part);
-  if (!text.empty() && text.back() == separator) parts.emplace_back();
-  return parts;
-}
+using testing::split;
 
 std::vector<View> rdkitView(const fs::path& file) {
   const auto run = platform::runCaptured("/usr/bin/python3", {kScript, "view", file.string()});

@@ -1,0 +1,18 @@
+// The drug-sized template molecules of the conformer benchmarks (data/drugs.sdf).
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "conformer/formats/mdl_format.h"
+#include "conformer/model/molecule.h"
+
+// Empty when the file is missing or holds no record.
+inline std::vector<std::shared_ptr<molecule::Molecule>> readDrugTemplates() {
+  std::vector<std::shared_ptr<molecule::Molecule>> templates;
+  std::ifstream in(QV_BENCH_DATA "/drugs.sdf", std::ios::binary);
+  while (in)
+    if (auto m = molecule::MDLFormat::instance().read(in)) templates.push_back(std::move(m));
+  return templates;
+}

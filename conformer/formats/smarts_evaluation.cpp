@@ -1,0 +1,219 @@
+// What each SMARTS primitive tests on an atom or a bond, and the pattern-against-molecule
+// graphs of the matcher, which the recursive primitive calls back.
+#include "conformer/formats/pattern_matching.h"
+#include "conformer/formats/smarts_grammar.h"
+#include "conformer/formats/smarts_pattern.h"
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/chain.h"
+#include "conformer/model/chemical_predicates.h"
+#include "conformer/model/electron_counts.h"
+#include "conformer/model/element_data.h"
+#include "conformer/model/molecule.h"
+
+namespace molecule {
+
+namespace {
+
+bool isOrganicElement(int z) {
+  return initSmartsTables().organicElements.count(z) > 0;
+}
+
+bool isElectronegativeElement(int z) {
+  return initSmartsTables().electronegativeElements.count(z) > 0;
+}
+
+int countRingBonds(const Atom* atom) {
+  int n = 0;
+  for (const Bond* b : atom->getBonds())
+    if (b->isInRing()) ++n;
+  return n;
+}
+
+int countRingsHolding(Atom* atom) {
+  Chain* chain = atom->getChain();
+  if (!chain) return 0;
+  int n = 0;
+  for (const RingPtr& ring : chain->getRings())
+    if (ring && ring->count(atom)) ++n;
+  return n;
+}
+
+// "^1" to "^6" name sp, sp2, sp3 and then the enumeration's codes 1 to 3.
+bool hasHybridization(Atom* atom, int v) {
+  static const int kCodes[] = {6, 5, 4, 1, 2, 3};
+  if (v < 1 || v > 6) return false;
+  return atom->getHybridization() == kCodes[v - 1];
+}
+
+bool evaluatePrimitive(int primitive, int v, Atom* atom) {
+  using A = AtomExpression;
+  const int z = atom->getElement();
+  switch (primitive) {
+    case A::any_atom:
+      return z != 1;
+    case A::mass:
+      return atom->getIsotope() == v;
+    case A::aromatic_atom:
+      return atom->isAromatic() && (v < 1 || z == v);
+    case A::aliphatic_atom:
+      return !atom->isAromatic() && (v <= 0 || z == v);
+    case A::atomic_number:
+      return z == v;
+    case A::hcount:
+      return atom->countHydrogenNeighbours() + atom->countMissingHydrogens() == v;
+    case A::charge:
+      return atom->getFormalCharge() == v;
+    case A::connectivity:
+      return static_cast<int>(atom->getBonds().size()) + atom->countMissingHydrogens() == v;
+    case A::ring_connectivity:
+      return v == -1 ? countRingBonds(atom) > 0 : countRingBonds(atom) == v;
+    case A::degree:
+      return static_cast<int>(atom->getBonds().size()) == v;
+    case A::implicit_H_count:
+      return v < 0 ? atom->countMissingHydrogens() > 0 : atom->countMissingHydrogens() == v;
+    case A::ring_membership:
+      return v == -1 ? countRingsHolding(atom) > 0 : countRingsHolding(atom) == v;
+    case A::ring_size:
+      return v == -1 ? isRingAtom(atom) : v >= 0 && isInRingOfSize(atom, static_cast<unsigned>(v));
+    case A::valence:
+      return atom->getValence(false, true) == v;
+    case A::hybridization:
+      return hasHybridization(atom, v);
+    case A::heavy_connectivity:
+      return atom->countHeavyNeighbours() == v;
+    case A::pi_electrons:
+      if (v < 0) {
+        const int code = atom->getHybridization();
+        return code == 5 || code == 6;
+      }
+      return getPiElectrons(atom) == v;
+    case A::heavy_element:
+      return z > 1;
+    case A::heavy_noncarbon:
+      return z >= 2 && z != 6;
+    case A::organic_of_group:
+      return isOrganicElement(z) && (v < 1 || getGroup(z) == v);
+    case A::element_of_group:
+      return getGroupData(v).count(z) > 0;
+    case A::electronegative:
+      return isElectronegativeElement(z);
+    default:
+      // The chirality primitives are read but never hold.
+      return false;
+  }
+}
+
+}  // namespace
+
+bool AtomExpression::evaluate(Atom* atom) const {
+  if (!atom) return false;
+  switch (m_kind) {
+    case primitive:
+      if (m_role != 1 && (!atom->getChain() || atom->getChain()->getReactionRole() != m_role))
+        return false;
+      return evaluatePrimitive(m_primitive, m_values[2], atom);
+    case recursive_smarts: {
+      if (!m_left || !m_left->evaluate(atom)) return false;
+      if (!m_pattern || m_pattern->getVertices().size() == 1) return true;
+      PatternMatcher matcher;
+      PatternMatcher::Mapping initial;
+      initial.first.push_back(m_pattern->getVertices().front());
+      initial.second.push_back(atom);
+      const bool limit = m_pattern->isConnected();
+      return !matcher.matchFrom(m_pattern, atom->getMolecule(), initial, limit).first.empty();
+    }
+    case logicalnot:
+      return !(m_left && m_left->evaluate(atom));
+    case high_and:
+    case low_and:
+      return m_left && m_left->evaluate(atom) && m_right && m_right->evaluate(atom);
+    case logicalor:
+      return (m_left && m_left->evaluate(atom)) || (m_right && m_right->evaluate(atom));
+    default:
+      return false;
+  }
+}
+
+bool BondExpression::evaluate(Bond* bond) const {
+  switch (m_kind) {
+    case primitive:
+      if (!bond) return m_primitive == disconnection;
+      if (m_role != 1 && (!bond->getChain() || bond->getChain()->getReactionRole() != m_role))
+        return false;
+      switch (m_primitive) {
+        case any_bond:
+          return true;
+        case singlebond:
+          return bond->getType() == SINGLEBOND && !bond->isAromatic();
+        case doublebond:
+          return bond->getType() == DOUBLEBOND;
+        case triplebond:
+          return bond->getType() == TRIPLEBOND;
+        case arombond:
+          return bond->getType() == AROMBOND || bond->isAromatic();
+        case any_ring_bond:
+          return bond->isInRing();
+        case disconnection:
+          return true;
+        default:
+          // Directional bonds are read but never hold.
+          return false;
+      }
+    case high_and:
+    case low_and:
+      return m_left && m_left->evaluate(bond) && m_right && m_right->evaluate(bond);
+    case logicalnot:
+      return !(m_left && m_left->evaluate(bond));
+    case logicalor:
+      return (m_left && m_left->evaluate(bond)) || (m_right && m_right->evaluate(bond));
+    default:
+      return false;
+  }
+}
+
+void PatternGraphs::set(const FirstGraph& pattern, Molecule* molecule) {
+  m_pattern = pattern;
+  m_molecule = molecule;
+  m_atoms.clear();
+  if (!molecule) return;
+  m_atoms.reserve(molecule->getNumberOfAtoms());
+  for (const auto& atom : molecule->getAtoms()) m_atoms.push_back(atom.get());
+}
+
+void PatternGraphs::release() {
+  m_pattern.reset();
+  m_molecule = nullptr;
+  m_atoms.clear();
+}
+
+bool PatternGraphs::vertexTest(std::size_t i, std::size_t x) const {
+  return m_pattern->getVertices()[i]->evaluate(m_atoms[x]);
+}
+
+PatternGraphs::FirstEdge PatternGraphs::firstEdge(std::size_t i, std::size_t j) const {
+  const SMARTSPattern::EdgeMap& edges = m_pattern->getAdjacency()[i];
+  const auto found = edges.find(m_pattern->getVertices()[j]);
+  return found == edges.end() ? nullptr : found->second.get();
+}
+
+PatternGraphs::SecondEdge PatternGraphs::secondEdge(std::size_t x, std::size_t y) const {
+  return m_atoms[x]->getBond(m_atoms[y]);
+}
+
+int PatternGraphs::firstIndex(const FirstVertex& v) const {
+  return m_pattern && m_pattern->holds(v) ? v->getIndex() : -1;
+}
+
+int PatternGraphs::secondIndex(Atom* atom) const {
+  if (!atom || atom->getMolecule() != m_molecule || atom->getIndex() >= m_atoms.size() ||
+      m_atoms[atom->getIndex()] != atom)
+    return -1;
+  return static_cast<int>(atom->getIndex());
+}
+
+void PatternGraphs::secondNeighbours(std::size_t x, std::vector<std::size_t>& out) const {
+  for (Atom* n : m_atoms[x]->getNeighbours()) out.push_back(n->getIndex());
+}
+
+}  // namespace molecule

@@ -1,0 +1,27 @@
+// RDKit, run now, still gives the answers the SMARTS reference test compares us with.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/run_captured.h"
+
+namespace molecule {
+namespace {
+
+const std::string kData = QV_TEST_DATA_DIR;
+
+TEST(SmartsPeerTest, RdkitGivesTheKeptAnswers) {
+  const auto run =
+      platform::runCaptured("/usr/bin/python3", {kData + "/smarts_peer.py", "answers", kData});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::ifstream in(kData + "/smarts_rdkit_answers.txt");
+  ASSERT_TRUE(in);
+  std::ostringstream kept;
+  kept << in.rdbuf();
+  EXPECT_EQ(run.out, kept.str());
+}
+
+}  // namespace
+}  // namespace molecule
