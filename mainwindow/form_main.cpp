@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "fileio/central_io.h"
+#include "fileio/engine_table.h"
+#include "fileio/format_registry.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/menu_table.h"
 #include "model/current_file.h"
@@ -303,6 +305,7 @@ bool TFormMain::saveAsPrompt() {
   model::SplitDirName(model::CurrentFile, folder, name);
   SaveDialog1->SetInitialDir(folder);
   SaveDialog1->SetFileName(name);
+  SaveDialog1->SetFilter(fileio::Formats().saveFilter());
   fileio::SaveAsDone = false;
   if (!SaveDialog1->Execute()) return false;
   return fileio::SaveAsFile(SaveDialog1->FileName());
@@ -338,46 +341,24 @@ bool TFormMain::FormCloseQuery() {
 void TFormMain::UpdateStartMenuItems() {
   const bool jp = model::Language == "JP";
   auto exists = [](const std::string& path) { return !path.empty() && model::FileExists(path); };
-  auto numbered = [&](const std::string& path, const char* itemName, const char* number) {
-    ui::MenuItem& menuItem = item(itemName);
-    if (exists(path)) {
-      menuItem.SetEnabled(true);
-      const std::string name = programName(path);
-      menuItem.SetCaption(jp ? std::string(number) + name + " 実行& "
-                             : std::string("Start ") + number + name);
-    } else {
-      menuItem.SetEnabled(false);
+  for (const fileio::EngineRow& engine : fileio::Engines().rows()) {
+    for (const fileio::StartMenuItem& start : engine.startItems) {
+      std::string& path = fileio::ProgramPathValue(start.programPathKey);
+      if (!start.defaultProgram.empty() && !exists(path)) path = model::AppPath + start.defaultProgram;
+      ui::MenuItem& menuItem = item(start.itemName);
+      bool enabled = exists(path);
+      if (enabled) {
+        const std::string name = programName(path);
+        menuItem.SetCaption(jp ? start.number + name + " 実行& " : "Start " + start.number + name);
+        if (start.needsExecutable) {
+          // A batch file stands for a set-up the front end cannot start; a program can.
+          const std::string ext = upper(model::GetExtension(path));
+          enabled = ext == "EXE" || (ext != "BAT" && ::access(path.c_str(), X_OK) == 0);
+        }
+      }
+      menuItem.SetEnabled(enabled);
+      for (const std::string& other : start.alsoEnabled) item(other).SetEnabled(enabled);
     }
-  };
-  auto named = [&](const std::string& path) {
-    const std::string name = programName(path);
-    return jp ? name + " 実行& " : "Start " + name;
-  };
-  numbered(model::MopacPath1, "Mopac6", "(1)");
-  if (!exists(model::MopacPath2)) model::MopacPath2 = model::AppPath + "mop7w70.exe";
-  numbered(model::MopacPath2, "Mopac7", "(2)");
-  numbered(model::MopacPath3, "Mopac93", "(3)");
-  numbered(model::GamessPath1, "gamessRun1", "(1)");
-  numbered(model::GamessPath2, "gamessRun2", "(2)");
-  const bool gaussian = exists(model::GaussianPath);
-  item("gaussRun").SetEnabled(gaussian);
-  item("formChk").SetEnabled(gaussian);
-  if (gaussian) item("gaussRun").SetCaption(named(model::GaussianPath));
-  if (exists(model::NWChemPath)) {
-    item("NWChemRun").SetCaption(named(model::NWChemPath));
-    // A batch file stands for a set-up the front end cannot start; a program can.
-    const std::string ext = upper(model::GetExtension(model::NWChemPath));
-    item("NWChemRun")
-        .SetEnabled(ext == "EXE" ||
-                    (ext != "BAT" && ::access(model::NWChemPath.c_str(), X_OK) == 0));
-  } else {
-    item("NWChemRun").SetEnabled(false);
-  }
-  if (exists(model::MosfPath)) {
-    item("mosF").SetEnabled(true);
-    item("mosF").SetCaption(named(model::MosfPath));
-  } else {
-    item("mosF").SetEnabled(false);
   }
   item("jmol").SetEnabled(exists(model::JmolPath));
   item("Mercury").SetEnabled(exists(model::MercuryPath));

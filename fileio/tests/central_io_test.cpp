@@ -159,6 +159,7 @@ TEST_F(CentralIoTest, BatchModesRunTheEngineKeepRunningWorkAndEndTheProgram) {
 }
 
 TEST(DetectInputTypeTest, TellsTheEngineOfTheKeywordText) {
+  registry::installRegistry();
   const struct {
     const char* text;
     const char* kind;

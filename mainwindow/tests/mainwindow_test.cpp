@@ -19,6 +19,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "registry/registry.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
 
@@ -58,6 +59,7 @@ class ShellTest : public ::testing::Test {
     platform::InstanceLock::setFolder(root / "locks");
     app = std::make_unique<ui::Application>();
     app->setDialogs(&dialogs);
+    registry::installRegistry();
     model::ResetStore();
     model::langNo = 2;
     mainwindow::ClearWorkFolders();
