@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
@@ -108,6 +109,11 @@ TFormMain::TFormMain(StartOptions options)
   OpenDialog1 = &add<ui::OpenDialog>("OpenDialog1");
   SaveDialog1 = &add<ui::SaveDialog>("SaveDialog1");
   buildMenu();
+  // The keyword texts have one owner, the engine library: the memos show them after every
+  // read and hand every edit back.
+  Text1->OnChange = [this](ui::Component&) { qm::KeywordText = Text1->Text(); };
+  Text2->OnChange = [this](ui::Component&) { qm::TailText = Text2->Text(); };
+  m_readHandler = fileio::afterReadHandlers().add([this] { showKeywordTexts(); });
   // The debug memo shows the log lines of every part of the program.
   m_logHandler =
       model::debugLogHandlers().add([this](const std::string& line) { debug->Lines().Add(line); });
@@ -118,6 +124,12 @@ TFormMain::TFormMain(StartOptions options)
 
 TFormMain::~TFormMain() {
   model::debugLogHandlers().remove(m_logHandler);
+  fileio::afterReadHandlers().remove(m_readHandler);
+}
+
+void TFormMain::showKeywordTexts() {
+  if (Text1->Text() != qm::KeywordText) Text1->SetText(qm::KeywordText);
+  if (Text2->Text() != qm::TailText) Text2->SetText(qm::TailText);
 }
 
 void TFormMain::buildMenu() {
@@ -283,6 +295,7 @@ void TFormMain::FormShow() {
   }
   Check2->SetChecked(item("AllAtoms").Checked());
   if (model::Language == "JP") switchCaptionsToJapanese();
+  showKeywordTexts();
   UpdateStartMenuItems();
   handOffCommandLineFile();
 }

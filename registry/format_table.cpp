@@ -2,9 +2,11 @@
 // the change that builds it fills the row in.
 #include <string>
 
-#include "fileio/engine_inputs.h"
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/gamess_input.h"
 #include "fileio/engine_table.h"
 #include "fileio/mol2_format.h"
+#include "fileio/mopac_geometry.h"
 #include "fileio/parts_file.h"
 #include "fileio/pdb_format.h"
 #include "fileio/scene_file.h"
@@ -32,11 +34,11 @@ constexpr FormatCapabilities kEngineInput{.read = true, .write = true, .buildsBo
 FormatReadResult mopacInput(const std::string& path) {
   std::string keywords;
   MoleculeData m = fileio::readMopacInputFile(path, keywords);
-  return {std::move(m), [keywords] { fileio::KeywordText = keywords; }};
+  return {std::move(m), [keywords] { qm::KeywordText = keywords; }};
 }
 
 void saveMopacInput(const std::string& path) {
-  fileio::SaveMOP(path, "mop", fileio::SaveAsXyz ? 1 : 0);
+  qm::SaveMOP(path, "mop", qm::SaveAsXyz ? 1 : 0);
 }
 
 }  // namespace
@@ -56,10 +58,10 @@ fileio::FormatRegistry formatTable() {
                   kEngineInput,
                   [](const std::string& path) -> FormatReadResult {
                     std::string keywords;
-                    MoleculeData m = fileio::readGamessInputFile(path, keywords);
-                    return {std::move(m), [keywords] { fileio::KeywordText = keywords; }};
+                    MoleculeData m = qm::readGamessInputFile(path, keywords);
+                    return {std::move(m), [keywords] { qm::KeywordText = keywords; }};
                   },
-                  [](const std::string& path) { fileio::SaveMOP(path, "inp", 1); },
+                  [](const std::string& path) { qm::SaveMOP(path, "inp", 1); },
                   {"GAMESS(*.inp,*.gms)", "*.inp;*.gms"}});
   rows.push_back(
       {"cndos-input", "CNDO/S input", {"cnd"}, kEngineInput, {}, {}, {"CNDO/S(*.cnd)", "*.cnd"}});
@@ -68,14 +70,14 @@ fileio::FormatRegistry formatTable() {
                   {"gjf", "com"},
                   kEngineInput,
                   [](const std::string& path) -> FormatReadResult {
-                    const fileio::GaussianInput g = fileio::readGaussianInputFile(path);
+                    const qm::GaussianInput g = qm::readGaussianInputFile(path);
                     return {g.molecule, [g] {
-                              fileio::KeywordText = g.keywords;
-                              fileio::TailText = g.tail;
+                              qm::KeywordText = g.keywords;
+                              qm::TailText = g.tail;
                               model::MolMultiplicity = g.molecule.multiplicity;
                             }};
                   },
-                  [](const std::string& path) { fileio::SaveGJF(path, fileio::SaveAsXyz ? 1 : 0); },
+                  [](const std::string& path) { qm::SaveGJF(path, qm::SaveAsXyz ? 1 : 0); },
                   {"Gaussian(*.gjf,*.com)", "*.gjf;*.com"}});
   // SaveGJF writes these two in Cartesian coordinates; their readers come later.
   rows.push_back({"nwchem-input",
@@ -83,14 +85,14 @@ fileio::FormatRegistry formatTable() {
                   {"nw"},
                   kEngineInput,
                   {},
-                  [](const std::string& path) { fileio::SaveGJF(path, 1); },
+                  [](const std::string& path) { qm::SaveGJF(path, 1); },
                   {"NWChem(*.nw)", "*.nw"}});
   rows.push_back({"qchem-input",
                   "Q-Chem input",
                   {"in"},
                   kEngineInput,
                   {},
-                  [](const std::string& path) { fileio::SaveGJF(path, 1); },
+                  [](const std::string& path) { qm::SaveGJF(path, 1); },
                   {"Q-Chem(*.in)", "*.in"}});
   rows.push_back({"pdb",
                   "PDB",

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_msg_dlg.h"
@@ -296,6 +297,23 @@ TEST_F(ShellTest, StartItemsFollowTheProgramPaths) {
   EXPECT_EQ(form.item("Mopac6").Caption(), "(1)MOPAC6 実行& ");
   EXPECT_TRUE(form.item("MenuTutorial").Visible());
   model::Language = "EN";
+}
+
+TEST_F(ShellTest, KeywordMemosShowTheOneKeywordText) {
+  auto& form = start();
+  form.Show();
+  writeFile(root / "w.gjf", "# HF/STO-3G\r\n\r\nwater\r\n\r\n0 1\r\nO 0 0 0\r\nH 0.96 0 0\r\n\r\n"
+                            "--Link1--\r\n");
+  model::SavedCurrentFile = model::CurrentFile;
+  model::CurrentFile = (root / "w.gjf").string();
+  ASSERT_TRUE(fileio::readfile());
+  EXPECT_EQ(form.Text1->Text(), "# HF/STO-3G\r\n");
+  EXPECT_EQ(form.Text2->Text(), "--Link1--\r\n");
+  // An edit in the memo is the keyword text the writers use.
+  ASSERT_TRUE(form.Text1->userSetText("# B3LYP/6-31G(d)\r\n"));
+  EXPECT_EQ(qm::KeywordText, "# B3LYP/6-31G(d)\r\n");
+  qm::KeywordText.clear();
+  qm::TailText.clear();
 }
 
 TEST_F(ShellTest, JapaneseLocaleSwitchesTheCaptions) {
