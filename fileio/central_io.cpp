@@ -6,6 +6,7 @@
 
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
+#include "fileio/hooks.h"
 #include "fileio/molecule_data.h"
 #include "model/current_file.h"
 #include "model/messages.h"
@@ -21,9 +22,9 @@ namespace fileio {
 bool SaveAsDone = false;
 int BatchExitCode = 0;
 
-BatchHooks& batchHooks() {
-  static BatchHooks hooks{{}, {}, [](int code) { std::exit(code); }, {}};
-  return hooks;
+Hooks& hooks() {
+  static Hooks installed;
+  return installed;
 }
 
 model::CallbackList<>& beforeReadHandlers() {
@@ -109,7 +110,7 @@ bool IsBatchModeWord(const std::string& word) {
 }
 
 bool RunBatchMode() {
-  BatchHooks& hooks = batchHooks();
+  const Hooks& installed = hooks();
   const BatchWord* word = nullptr;
   const EngineRow* engine = Engines().batchEngine(model::BatchMode, &word);
   if (!engine) return false;
@@ -122,10 +123,13 @@ bool RunBatchMode() {
   }
   // Not every "*_temp" folder of the current folder: an engine started a moment ago, or a
   // queued one, still works in its folder.
-  if (hooks.removeEndedWorkFolders) hooks.removeEndedWorkFolders();
+  if (installed.removeEndedWorkFolders) installed.removeEndedWorkFolders();
   model::Store().MoleculeChanged = 0;
   BatchExitCode = code;
-  if (hooks.endProgram) hooks.endProgram(code);
+  if (installed.endProgram)
+    installed.endProgram(code);
+  else
+    std::exit(code);
   return true;
 }
 

@@ -2,7 +2,6 @@
 // command-line batch modes.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "model/callback_list.h"
@@ -37,18 +36,6 @@ inline bool& SaveDialogDone = SaveAsDone;
 // parts and the molecule is saved through savefile_c; SaveAsDone tells the outcome. A failed
 // save puts CurrentFile back. Returns SaveAsDone.
 bool SaveAsFile(const std::string& path);
-
-// What the batch modes call: the engine starts come from the engine libraries, the end of
-// the program from the program's main (the default ends the process with the code).
-struct BatchHooks {
-  std::function<void(const std::string& mopacPath)> StartMopac;
-  std::function<void()> StartCNDOS;
-  std::function<void(int exitCode)> endProgram;
-  // Removes the work folders of this program's own runs that have ended (the shell's list);
-  // folders of runs that may still be going are never touched.
-  std::function<void()> removeEndedWorkFolders;
-};
-BatchHooks& batchHooks();
 
 // The command-line words of the batch modes, the engine table's batch words ("-mopac1",
 // "-mopac2", "-mopac3", "-cndos").

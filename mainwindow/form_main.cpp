@@ -210,15 +210,6 @@ void TFormMain::FormCreate() {
     ui::app().Terminate();
   }
   model::BatchMode = m_commandLine.batchMode;
-  // A batch mode ends the program after its run; only this instance's ended runs lose
-  // their work folders.
-  fileio::batchHooks().removeEndedWorkFolders = [] { RemoveEndedWorkFolders(); };
-  // The batch mode has cleared MoleculeChanged, so closing asks nothing; it saves the
-  // settings and removes this instance's scratch folder as any close does.
-  fileio::batchHooks().endProgram = [this](int) {
-    (void)FormCloseQuery();
-    ui::app().Terminate();
-  };
   for (int k = 1; k <= 8; ++k)
     model::BatchArgs[k] = m_commandLine.batchArgs[static_cast<std::size_t>(k - 1)];
   if (!m_commandLine.file.empty()) inputdat->SetText(m_commandLine.file);

@@ -5,7 +5,7 @@
 
 #include "model/clean_force_field.h"
 #include "model/clean_minimizer.h"
-#include "model/edit_host.h"
+#include "model/hooks.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"

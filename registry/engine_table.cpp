@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "fileio/central_io.h"
+#include "fileio/hooks.h"
 #include "registry/registry.h"
 
 namespace registry {
@@ -30,7 +30,7 @@ bool anyLineHolds(const Lines& lines, std::initializer_list<const char*> texts) 
 
 BatchWord mopacWord(const char* word, const char* key) {
   return {word, key, [](const std::string& program) {
-            const fileio::BatchHooks& hooks = fileio::batchHooks();
+            const fileio::Hooks& hooks = fileio::hooks();
             if (!hooks.StartMopac) return false;
             hooks.StartMopac(program);
             return true;
@@ -73,7 +73,7 @@ fileio::EngineTable engineTable() {
                   {},
                   {{"-cndos", "",
                     [](const std::string&) {
-                      const fileio::BatchHooks& hooks = fileio::batchHooks();
+                      const fileio::Hooks& hooks = fileio::hooks();
                       if (!hooks.StartCNDOS) return false;
                       hooks.StartCNDOS();
                       return true;

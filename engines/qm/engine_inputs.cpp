@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engines/qm/gamess_input.h"
+#include "engines/qm/hooks.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
 #include "fileio/mopac_geometry.h"
@@ -33,7 +34,11 @@ std::string KeywordText;
 std::string TailText;
 std::string GaussianKeywordText = "# HF/6-31G(d)";
 bool SaveAsXyz = false;
-std::function<bool(const std::string&)> KeywordSetupHandler;
+
+Hooks& hooks() {
+  static Hooks installed;
+  return installed;
+}
 
 namespace {
 
@@ -66,7 +71,8 @@ std::string headFor(const std::string& engine) {
   if (engine == "gaussian" && !model::BatchMode.empty()) return GaussianKeywordText;
   if (fileio::DetectInputType(KeywordText) == engine && !model::Trim(KeywordText).empty())
     return KeywordText;
-  if (KeywordSetupHandler && KeywordSetupHandler(engine) &&
+  const Hooks& installed = hooks();
+  if (installed.keywordSetup && installed.keywordSetup(engine) &&
       fileio::DetectInputType(KeywordText) == engine)
     return KeywordText;
   throw std::runtime_error("the keyword text is not a " + engine + " input head");

@@ -3,7 +3,6 @@
 // input through SaveMOP.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "fileio/molecule_data.h"
@@ -18,10 +17,6 @@ extern std::string TailText;
 extern std::string GaussianKeywordText;
 // The "Save As xyz" check: Cartesian coordinates instead of a Z-matrix.
 extern bool SaveAsXyz;
-// Called when the keyword text is not of the engine of the file being written ("gaussian",
-// "nwchem", "q-chem", "mopac", "gamess"); the keyword dialogs fill KeywordText and return
-// false when the user cancelled. Without a handler the write is refused.
-extern std::function<bool(const std::string& engine)> KeywordSetupHandler;
 
 struct GaussianInput {
   std::string keywords;  // Link 0 and route lines, CR LF after each

@@ -11,16 +11,20 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
+#include "fileio/engine_table.h"
+#include "fileio/format_registry.h"
+#include "fileio/hooks.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_msg_dlg.h"
+#include "mainwindow/install.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/startup.h"
 #include "model/current_file.h"
 #include "model/element_table.h"
+#include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
-#include "registry/registry.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
 
@@ -60,7 +64,7 @@ class ShellTest : public ::testing::Test {
     platform::InstanceLock::setFolder(root / "locks");
     app = std::make_unique<ui::Application>();
     app->setDialogs(&dialogs);
-    registry::installRegistry();
+    mainwindow::installQuorvalen();
     model::ResetStore();
     model::langNo = 2;
     mainwindow::ClearWorkFolders();
@@ -297,6 +301,27 @@ TEST_F(ShellTest, StartItemsFollowTheProgramPaths) {
   EXPECT_EQ(form.item("Mopac6").Caption(), "(1)MOPAC6 実行& ");
   EXPECT_TRUE(form.item("MenuTutorial").Visible());
   model::Language = "EN";
+}
+
+TEST_F(ShellTest, InstallFillsTheHooksOfTheLinkedLibraries) {
+  EXPECT_FALSE(fileio::Formats().empty());
+  EXPECT_FALSE(fileio::Engines().empty());
+  const model::Hooks& store = model::hooks();
+  EXPECT_TRUE(store.askYesNo);
+  EXPECT_TRUE(store.chooseOpenFile);
+  EXPECT_TRUE(store.chooseSaveFile);
+  EXPECT_TRUE(store.processMessages);
+  EXPECT_TRUE(fileio::hooks().endProgram);
+  EXPECT_TRUE(fileio::hooks().removeEndedWorkFolders);
+  // The slots reach the main window's dialogs.
+  dialogs.answerMessage(ui::mrYes);
+  EXPECT_TRUE(model::askYesNo("Delete?"));
+  dialogs.answerMessage(ui::mrNo);
+  EXPECT_FALSE(model::askYesNo("Delete?"));
+  dialogs.answerFile(prog() + "-CH3.xjy");
+  EXPECT_EQ(store.chooseOpenFile(prog(), "*.xjy", "Parts(*.xjy)|*.xjy"), prog() + "-CH3.xjy");
+  dialogs.answerFile(std::nullopt);
+  EXPECT_EQ(store.chooseSaveFile(prog(), "", "Parts(*.xjy)|*.xjy"), "");
 }
 
 TEST_F(ShellTest, KeywordMemosShowTheOneKeywordText) {

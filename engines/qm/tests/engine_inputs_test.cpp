@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 
 #include "engines/qm/gamess_input.h"
+#include "engines/qm/hooks.h"
 #include "fileio/mopac_geometry.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/parse_error.h"
@@ -118,6 +120,43 @@ TEST_F(EngineInputsTest, EngineInputsWriteWhatTheyReadBack) {
       EXPECT_NE(std::string(e.what()).find(c.found), std::string::npos) << e.what();
     }
   }
+}
+
+TEST_F(EngineInputsTest, KeywordDialogGivesTheHeadOfAnotherEngine) {
+  storeWater();
+  KeywordText = "PM7\r\n";
+  std::vector<std::string> asked;
+  const struct {
+    const char* label;
+    bool accept;
+    const char* filled;
+    bool written;
+  } cases[] = {
+      {"dialog fills a Gaussian head", true, "# HF/STO-3G\r\n", true},
+      {"dialog cancelled", false, "# HF/STO-3G\r\n", false},
+      {"dialog leaves another engine's head", true, "PM7\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    KeywordText = "PM7\r\n";
+    hooks().keywordSetup = [&](const std::string& engine) {
+      asked.push_back(engine);
+      KeywordText = c.filled;
+      return c.accept;
+    };
+    const std::string path = m_dir.file("k.gjf");
+    std::filesystem::remove(path);
+    if (c.written) {
+      SaveGJF(path, 1);
+      EXPECT_EQ(readGaussianInputFile(path).keywords, c.filled);
+    } else {
+      EXPECT_THROW(SaveGJF(path, 1), std::runtime_error);
+      EXPECT_FALSE(std::filesystem::exists(path));
+    }
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"gaussian", "gaussian", "gaussian"}));
+  hooks() = Hooks{};
+  EXPECT_THROW(SaveGJF(m_dir.file("k.gjf"), 1), std::runtime_error);
 }
 
 }  // namespace
