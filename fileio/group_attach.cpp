@@ -7,8 +7,8 @@
 #include "fileio/mol2_format.h"
 #include "fileio/parts_file.h"
 #include "model/edit_host.h"
-#include "model/hooks.h"
 #include "model/element_table.h"
+#include "model/hooks.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -180,7 +180,8 @@ bool ReplaceWithPartsFile() {
   if (host.groupComboText == "_FERRUNEL") {
     const model::Hooks& hooks = model::hooks();
     if (hooks.chooseOpenFile)
-      file = hooks.chooseOpenFile(model::fragmentFolder(), "*.xjy", "Parts(*.xjy)|*.xjy*|All(*.*)|*.*");
+      file = hooks.chooseOpenFile(model::fragmentFolder(), "*.xjy",
+                                  "Parts(*.xjy)|*.xjy*|All(*.*)|*.*");
     if (file.empty()) return false;
   } else {
     file = model::AppPath + model::LowerCase(host.groupComboText) + ".xjy";

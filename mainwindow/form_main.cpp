@@ -348,7 +348,8 @@ void TFormMain::UpdateStartMenuItems() {
   for (const fileio::EngineRow& engine : fileio::Engines().rows()) {
     for (const fileio::StartMenuItem& start : engine.startItems) {
       std::string& path = fileio::ProgramPathValue(start.programPathKey);
-      if (!start.defaultProgram.empty() && !exists(path)) path = model::AppPath + start.defaultProgram;
+      if (!start.defaultProgram.empty() && !exists(path))
+        path = model::AppPath + start.defaultProgram;
       ui::MenuItem& menuItem = item(start.itemName);
       bool enabled = exists(path);
       if (enabled) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <string>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "conformer/model/atom.h"
@@ -179,7 +179,8 @@ WedgeChoice chooseWedgeBonds(Molecule& molecule, const WarningSink& warn) {
     }
     if (candidates.empty()) {
       if (warn)
-        warn("Unable to select a wedge bond for stereocenter " + std::to_string(centre->getIndex()));
+        warn("Unable to select a wedge bond for stereocenter " +
+             std::to_string(centre->getIndex()));
       continue;
     }
     std::stable_sort(candidates.begin(), candidates.end(),

@@ -26,9 +26,8 @@ using AtomTest = bool (*)(Atom* first, Atom* second);
 // minimum; the search stops after `maxMappings` mappings (0: no limit). Empty views give no
 // mapping.
 // The SMARTS library's matcher over its GraphMatcher (Hooks::viewMatcher).
-using ViewMatcher =
-    std::function<std::vector<AtomMapping>(MatchMolWrapper& first, MatchMolWrapper& second,
-                                           AtomTest test, unsigned minSize, bool raiseMinimum,
-                                           unsigned maxMappings)>;
+using ViewMatcher = std::function<std::vector<AtomMapping>(
+    MatchMolWrapper& first, MatchMolWrapper& second, AtomTest test, unsigned minSize,
+    bool raiseMinimum, unsigned maxMappings)>;
 
 }  // namespace molecule

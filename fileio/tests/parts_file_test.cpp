@@ -11,8 +11,8 @@
 #include "fileio/group_attach.h"
 #include "fileio_fixture.h"
 #include "model/edit_host.h"
-#include "model/hooks.h"
 #include "model/element_table.h"
+#include "model/hooks.h"
 #include "model/parse_error.h"
 #include "model/store_bonds.h"
 #include "model/store_geometry.h"
@@ -112,7 +112,7 @@ TEST_F(PartsFileTest, RefusalsChangeNothing) {
   std::string askedFolder;
   model::editHost().groupComboText = "_FERRUNEL";
   model::hooks().chooseOpenFile = [&](const std::string& folder, const std::string&,
-                                         const std::string&) {
+                                      const std::string&) {
     askedFolder = folder;
     return std::string();
   };
@@ -146,7 +146,8 @@ TEST_F(PartsFileTest, SavedUnitReadsBackAndGrowsTheChainAtItsContinuation) {
   host.polymerDialogShown = true;
   host.no_z = tail;
   const std::string path = m_dir.file("propyl.xjy");
-  model::hooks().chooseSaveFile = [&](const std::string& folder, const std::string&, const std::string&) {
+  model::hooks().chooseSaveFile = [&](const std::string& folder, const std::string&,
+                                      const std::string&) {
     EXPECT_EQ(folder, model::AppPath);
     return m_dir.file("propyl");
   };

@@ -327,8 +327,9 @@ TEST_F(ShellTest, InstallFillsTheHooksOfTheLinkedLibraries) {
 TEST_F(ShellTest, KeywordMemosShowTheOneKeywordText) {
   auto& form = start();
   form.Show();
-  writeFile(root / "w.gjf", "# HF/STO-3G\r\n\r\nwater\r\n\r\n0 1\r\nO 0 0 0\r\nH 0.96 0 0\r\n\r\n"
-                            "--Link1--\r\n");
+  writeFile(root / "w.gjf",
+            "# HF/STO-3G\r\n\r\nwater\r\n\r\n0 1\r\nO 0 0 0\r\nH 0.96 0 0\r\n\r\n"
+            "--Link1--\r\n");
   model::SavedCurrentFile = model::CurrentFile;
   model::CurrentFile = (root / "w.gjf").string();
   ASSERT_TRUE(fileio::readfile());

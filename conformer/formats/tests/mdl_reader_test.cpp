@@ -227,8 +227,8 @@ TEST(MdlReaderTest, ReportsMalformedRecordsAndGoesOnWithTheNext) {
     SCOPED_TRACE(c.label);
     std::istringstream in(c.text + (c.followed ? record("next", {kCarbon}) : ""));
     std::vector<std::string> warnings;
-    auto bad = MDLFormat::instance().read(
-        in, [&](const std::string& text) { warnings.push_back(text); });
+    auto bad =
+        MDLFormat::instance().read(in, [&](const std::string& text) { warnings.push_back(text); });
     EXPECT_FALSE(bad);
     EXPECT_EQ(warnings, std::vector<std::string>{std::string(c.introduction) + "\n" + c.message});
     auto next = MDLFormat::instance().read(in);

@@ -117,9 +117,7 @@ struct Installed {
     hooks().smiles = countingWriter;
     monitorsMade = treesBuilt = smilesWritten = 0;
   }
-  ~Installed() {
-    hooks() = Hooks{};
-  }
+  ~Installed() { hooks() = Hooks{}; }
 };
 
 std::shared_ptr<Molecule> ethane() {
