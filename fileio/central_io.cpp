@@ -115,7 +115,7 @@ bool RunBatchMode() {
   const EngineRow* engine = Engines().batchEngine(model::BatchMode, &word);
   if (!engine) return false;
   const std::string program =
-      word->programPathKey.empty() ? std::string() : ProgramPathValue(word->programPathKey);
+      word->programPathKey.empty() ? std::string() : programPathValue(word->programPathKey);
   int code = 0;
   if (!word->start || !word->start(program)) {
     model::ShowMessage("The " + engine->displayName + " run is not available in this version");

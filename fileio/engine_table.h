@@ -81,7 +81,7 @@ EngineTable& Engines();
 
 // The variable of model::ProgramPathTable named `key`; throws std::out_of_range for a name
 // the table does not have.
-std::string& ProgramPathValue(const std::string& key);
+std::string& programPathValue(const std::string& key);
 
 // Reads the first kOutputHeadLines lines of `path` and hands the file to the reader of the
 // engine that wrote it. Throws std::runtime_error naming the file for an output of no known

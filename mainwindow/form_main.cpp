@@ -347,7 +347,7 @@ void TFormMain::UpdateStartMenuItems() {
   auto exists = [](const std::string& path) { return !path.empty() && model::FileExists(path); };
   for (const fileio::EngineRow& engine : fileio::Engines().rows()) {
     for (const fileio::StartMenuItem& start : engine.startItems) {
-      std::string& path = fileio::ProgramPathValue(start.programPathKey);
+      std::string& path = fileio::programPathValue(start.programPathKey);
       if (!start.defaultProgram.empty() && !exists(path))
         path = model::AppPath + start.defaultProgram;
       ui::MenuItem& menuItem = item(start.itemName);
