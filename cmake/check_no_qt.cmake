@@ -3,11 +3,10 @@
 set(allowed "^(ui|apps/quorvalen|apps/sentrel|apps/dowmark|viewer/qt|jobmanager/qt|mainwindow/qt)/")
 # The libraries without windows: the store, the files, the registry, the engines' and the
 # crystal tools' settings and writers, the conformer generator, the console tools and the
-# viewer's drawing core. Windows live in a sibling forms/ folder; the viewer's own windows are
-# still its form_* files.
+# viewer's drawing core. Their windows live in a forms/ folder beside them.
 set(headless
     "^(model|platform|fileio|registry|engines/[^/]+|analysis|crystal|conformer/[^/]+|tools/[^/]+|viewer)/")
-set(windowed "(^|/)forms/|^viewer/(qt|tests)/|^viewer/form_")
+set(windowed "(^|/)forms/|^viewer/qt/")
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.hpp" "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*CMakeLists.txt")
 set(bad "")

@@ -1,9 +1,9 @@
-#include "viewer/form_preference.h"
+#include "viewer/forms/form_preference.h"
 
 #include <cmath>
 
 #include "model/number_text.h"
-#include "viewer/form_gl_main.h"
+#include "viewer/forms/form_gl_main.h"
 #include "viewer/viewer_text.h"
 
 namespace viewer {
