@@ -50,9 +50,7 @@ bool readfile() {
               " files cannot be opened yet: that format is not available in this version";
   } else {
     try {
-      FormatReadResult result = row->read(model::CurrentFile);
-      storeMolecule(result.molecule);
-      if (result.commit) result.commit();
+      storeReadResult(row->read(model::CurrentFile));
     } catch (const std::exception& e) {
       failure = e.what();
     }

@@ -63,6 +63,11 @@ std::string FormatRegistry::saveFilter() const {
   return filter;
 }
 
+void storeReadResult(const FormatReadResult& result) {
+  storeMolecule(result.molecule);
+  if (result.commit) result.commit();
+}
+
 FormatRegistry& Formats() {
   static FormatRegistry registry;
   return registry;

@@ -6,7 +6,6 @@
 #include "engines/qm/gamess_input.h"
 #include "fileio/engine_table.h"
 #include "fileio/mol2_format.h"
-#include "fileio/mopac_geometry.h"
 #include "fileio/parts_file.h"
 #include "fileio/pdb_format.h"
 #include "fileio/scene_file.h"
@@ -14,7 +13,6 @@
 #include "fileio/xyz_format.h"
 #include "model/edit_host.h"
 #include "model/molecule_store.h"
-#include "model/process_globals.h"
 #include "registry/registry.h"
 
 namespace registry {
@@ -31,12 +29,6 @@ constexpr FormatCapabilities kReadOnly{.read = true};
 // Engine inputs hold coordinates only.
 constexpr FormatCapabilities kEngineInput{.read = true, .write = true, .buildsBonds = true};
 
-FormatReadResult mopacInput(const std::string& path) {
-  std::string keywords;
-  MoleculeData m = fileio::readMopacInputFile(path, keywords);
-  return {std::move(m), [keywords] { qm::KeywordText = keywords; }};
-}
-
 void saveMopacInput(const std::string& path) {
   qm::SaveMOP(path, "mop", qm::SaveAsXyz ? 1 : 0);
 }
@@ -49,18 +41,14 @@ fileio::FormatRegistry formatTable() {
                   "MOPAC input",
                   {"dat", "mop"},
                   kEngineInput,
-                  mopacInput,
+                  qm::mopacInputResult,
                   saveMopacInput,
                   {"MOPAC(*.dat,*.mop)", "*.dat;*.mop"}});
   rows.push_back({"gamess-input",
                   "GAMESS input",
                   {"inp", "gms"},
                   kEngineInput,
-                  [](const std::string& path) -> FormatReadResult {
-                    std::string keywords;
-                    MoleculeData m = qm::readGamessInputFile(path, keywords);
-                    return {std::move(m), [keywords] { qm::KeywordText = keywords; }};
-                  },
+                  qm::gamessInputResult,
                   [](const std::string& path) { qm::SaveMOP(path, "inp", 1); },
                   {"GAMESS(*.inp,*.gms)", "*.inp;*.gms"}});
   rows.push_back(
@@ -69,14 +57,7 @@ fileio::FormatRegistry formatTable() {
                   "Gaussian input",
                   {"gjf", "com"},
                   kEngineInput,
-                  [](const std::string& path) -> FormatReadResult {
-                    const qm::GaussianInput g = qm::readGaussianInputFile(path);
-                    return {g.molecule, [g] {
-                              qm::KeywordText = g.keywords;
-                              qm::TailText = g.tail;
-                              model::MolMultiplicity = g.molecule.multiplicity;
-                            }};
-                  },
+                  qm::gaussianInputResult,
                   [](const std::string& path) { qm::SaveGJF(path, qm::SaveAsXyz ? 1 : 0); },
                   {"Gaussian(*.gjf,*.com)", "*.gjf;*.com"}});
   // SaveGJF writes these two in Cartesian coordinates; their readers come later.
@@ -156,7 +137,7 @@ fileio::FormatRegistry formatTable() {
                   "MOPAC archive",
                   {"arc"},
                   kEngineInput,
-                  mopacInput,
+                  qm::mopacInputResult,
                   saveMopacInput,
                   {"arc(*.arc)", "*.arc"}});
   rows.push_back({"ferrunel",

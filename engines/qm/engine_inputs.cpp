@@ -167,12 +167,18 @@ GaussianInput readGaussianInputFile(const std::string& path) {
   return g;
 }
 
-void ReadGaussianInput(const std::string& path) {
+fileio::FormatReadResult gaussianInputResult(const std::string& path) {
   GaussianInput g = readGaussianInputFile(path);
-  fileio::storeMolecule(g.molecule);
-  KeywordText = g.keywords;
-  TailText = g.tail;
-  model::MolMultiplicity = g.molecule.multiplicity;
+  MoleculeData m = g.molecule;
+  return {std::move(m), [g = std::move(g)] {
+            KeywordText = g.keywords;
+            TailText = g.tail;
+            model::MolMultiplicity = g.molecule.multiplicity;
+          }};
+}
+
+void ReadGaussianInput(const std::string& path) {
+  fileio::storeReadResult(gaussianInputResult(path));
 }
 
 void SaveGJF(const std::string& path, int flag) {
@@ -250,11 +256,14 @@ void SaveMOP(const std::string& path, const std::string& kind, int flag) {
   fileio::writeFileAtomically(path, out);
 }
 
-void readMopacInput(const std::string& path) {
+fileio::FormatReadResult mopacInputResult(const std::string& path) {
   std::string keywords;
   MoleculeData m = fileio::readMopacInputFile(path, keywords);
-  fileio::storeMolecule(m);
-  KeywordText = keywords;
+  return {std::move(m), [keywords] { KeywordText = keywords; }};
+}
+
+void readMopacInput(const std::string& path) {
+  fileio::storeReadResult(mopacInputResult(path));
 }
 
 void readMOP(const std::string& kind, const std::string& path) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "fileio/format_registry.h"
 #include "fileio/molecule_data.h"
 
 namespace qm {
@@ -26,6 +27,9 @@ struct GaussianInput {
 };
 // Throws model::ParseError on a malformed or truncated input.
 GaussianInput readGaussianInputFile(const std::string& path);
+// The input read whole; its commit sets KeywordText (the keywords), TailText (the tail) and
+// MolMultiplicity. Throws as readGaussianInputFile.
+fileio::FormatReadResult gaussianInputResult(const std::string& path);
 // Into the main molecule: keywords into KeywordText, the tail into TailText, the title into
 // MolTitle, the charge into MolCharge and the multiplicity into MolMultiplicity.
 void ReadGaussianInput(const std::string& path);
@@ -39,8 +43,10 @@ void SaveGJF(const std::string& path, int flag);
 // Cartesian, 0 Z-matrix (MOPAC only). Throws as SaveGJF.
 void SaveMOP(const std::string& path, const std::string& kind, int flag);
 
-// A MOPAC input or archive into the main molecule, the head into KeywordText; throws as
+// A MOPAC input or archive read whole; its commit puts the head into KeywordText. Throws as
 // fileio::readMopacInputFile.
+fileio::FormatReadResult mopacInputResult(const std::string& path);
+// The same into the main molecule.
 void readMopacInput(const std::string& path);
 // Reads a MOPAC-style input into the main molecule. With the kind "xjy" the file is a parts
 // file, and the main window's hidden field no_temp gets its continuation atom ("0" for

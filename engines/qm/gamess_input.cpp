@@ -98,11 +98,14 @@ MoleculeData readGamessInput(LineSource& in, std::string& keywords) {
   return m;
 }
 
-void ReadGamessInput(const std::string& path) {
+fileio::FormatReadResult gamessInputResult(const std::string& path) {
   std::string keywords;
-  const MoleculeData m = readGamessInputFile(path, keywords);
-  fileio::storeMolecule(m);
-  KeywordText = keywords;
+  MoleculeData m = readGamessInputFile(path, keywords);
+  return {std::move(m), [keywords] { KeywordText = keywords; }};
+}
+
+void ReadGamessInput(const std::string& path) {
+  fileio::storeReadResult(gamessInputResult(path));
 }
 
 }  // namespace qm

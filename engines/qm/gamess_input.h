@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "fileio/format_registry.h"
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
 
@@ -17,6 +18,8 @@ fileio::MoleculeData readGamessInputFile(const std::string& path, std::string& k
 // The same from the current line of `in` to the end of the file.
 fileio::MoleculeData readGamessInput(fileio::LineSource& in, std::string& keywords);
 inline constexpr double kBohrInAngstrom = 0.529177210903;
+// The input read whole; its commit puts the $ groups into KeywordText.
+fileio::FormatReadResult gamessInputResult(const std::string& path);
 // Into the main molecule: the $ groups into KeywordText, the title into MolTitle.
 void ReadGamessInput(const std::string& path);
 
