@@ -1,20 +1,42 @@
-# Fails when a file outside the Qt-bound folders includes a Qt header or links Qt.
-set(allowed
-    "^(ui|apps/quorvalen|apps/sentrel|apps/dowmark|viewer/qt|jobmanager/qt|mainwindow/qt|bench/forms)/")
+# Fails when a file outside the Qt-bound folders includes a Qt header or links Qt, and when a
+# file of a headless library includes the form layer (ui/).
+set(allowed "^(ui|apps/quorvalen|apps/sentrel|apps/dowmark|viewer/qt|jobmanager/qt|mainwindow/qt|bench/forms)/")
+# The libraries without windows: the store, the files, the registry, the engines' and the
+# crystal tools' settings and writers, the conformer generator, the console tools and the
+# viewer's drawing core. Their windows live in a forms/ folder beside them.
+set(headless
+    "^(model|platform|fileio|registry|engines/[^/]+|analysis|crystal|conformer/[^/]+|tools/[^/]+|viewer)/")
+set(windowed "(^|/)forms/|^viewer/qt/")
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.hpp" "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*CMakeLists.txt")
 set(bad "")
+set(badUi "")
 foreach(f IN LISTS files)
-  if(f MATCHES "^(build|\\.git)/" OR f MATCHES "${allowed}" OR f STREQUAL "CMakeLists.txt"
-     OR f MATCHES "^cmake/")
+  if(f MATCHES "^(build|\\.git)/" OR f STREQUAL "CMakeLists.txt" OR f MATCHES "^cmake/")
     continue()
   endif()
-  file(STRINGS "${SOURCE_DIR}/${f}" hits REGEX "#include[ \t]*<Q[A-Za-z]|Qt6::|find_package\\(Qt6")
-  if(hits)
-    list(APPEND bad "${f}")
+  if(NOT f MATCHES "${allowed}")
+    file(STRINGS "${SOURCE_DIR}/${f}" hits REGEX "#include[ \t]*<Q[A-Za-z]|Qt6::|find_package\\(Qt6")
+    if(hits)
+      list(APPEND bad "${f}")
+    endif()
+  endif()
+  if(f MATCHES "${headless}" AND NOT f MATCHES "${windowed}")
+    file(STRINGS "${SOURCE_DIR}/${f}" hits REGEX "#include[ \t]*\"ui/")
+    if(hits)
+      list(APPEND badUi "${f}")
+    endif()
   endif()
 endforeach()
+set(text "")
 if(bad)
-  list(JOIN bad "\n  " text)
-  message(FATAL_ERROR "Qt used outside its folders:\n  ${text}")
+  list(JOIN bad "\n  " list)
+  string(APPEND text "Qt used outside its folders:\n  ${list}\n")
+endif()
+if(badUi)
+  list(JOIN badUi "\n  " list)
+  string(APPEND text "The form layer included by a headless library:\n  ${list}\n")
+endif()
+if(text)
+  message(FATAL_ERROR "${text}")
 endif()

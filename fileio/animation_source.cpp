@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "fileio/engine_inputs.h"
 #include "fileio/mol2_format.h"
 #include "fileio/molecule_data.h"
 #include "fileio/sdf_format.h"
@@ -176,44 +175,6 @@ void readMOL2() {
   const bool found = readMol2Record(*source.fr_read, m);
   model::Store().AnimFrameCount = source.fr_read->line();
   if (found) storeMolecule(m);
-}
-
-void readMOPFrame(const std::string& kind, const std::string& pathOrLabel, int first) {
-  if (first == 1) {
-    if (kind == "inp")
-      ReadGamessInput(pathOrLabel);
-    else
-      readMopacInput(pathOrLabel);
-    return;
-  }
-  AnimationSource& source = animationSource();
-  if (!source.fr_read) return;
-  model::WriteDebugLog(pathOrLabel);
-  LineSource& in = *source.fr_read;
-  std::string keywords;
-  MoleculeData m;
-  if (kind == "inp") {
-    m = readGamessInput(in, keywords);
-    KeywordText = keywords;
-  } else {
-    const int before = in.line();
-    std::vector<std::string> lines;
-    std::string line;
-    // The head: three lines, one more for each keyword line continued with "&" or "+".
-    std::size_t head = 3;
-    while (lines.size() < head && in.next(line)) {
-      const std::string t = model::Trim(line);
-      if (!t.empty() && (t.back() == '&' || t.find(" +") != std::string::npos)) ++head;
-      lines.push_back(line);
-    }
-    while (in.next(line)) {
-      if (model::Trim(line).empty()) break;
-      lines.push_back(line);
-    }
-    m = parseMopacInput(in.path(), lines, 0, before, keywords);
-  }
-  model::Store().AnimFrameCount = in.line();
-  storeMolecule(m);
 }
 
 }  // namespace fileio

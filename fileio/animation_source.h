@@ -59,13 +59,5 @@ void ReadSDFRecord();
 // Reads the molecule at the reader's position into the main molecule; throws as
 // ReadSDFRecord.
 void readMOL2();
-// One MOPAC (kind "dat", "mop", "arc") or GAMESS ("inp") geometry into the main molecule.
-// With first 1 the file pathOrLabel is read whole (an archive's final geometry; a GAMESS
-// input's $ groups into KeywordText and its title into MolTitle). Otherwise the geometry is
-// read from the window's reader at its position (a MOPAC head of three lines, after the
-// "FINAL GEOMETRY OBTAINED" line of an archive or listing, then the atom lines up to a blank
-// line) and pathOrLabel goes to the debug log. Throws model::ParseError on a malformed
-// geometry, leaving the molecule as it was.
-void readMOPFrame(const std::string& kind, const std::string& pathOrLabel, int first);
 
 }  // namespace fileio

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
+#include "fileio/hooks.h"
+#include "fileio/molecule_data.h"
 #include "model/current_file.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -18,11 +21,10 @@ namespace fileio {
 
 bool SaveAsDone = false;
 int BatchExitCode = 0;
-bool SaveMolWithKekuleBonds = false;
 
-BatchHooks& batchHooks() {
-  static BatchHooks hooks{{}, {}, [](int code) { std::exit(code); }, {}};
-  return hooks;
+Hooks& hooks() {
+  static Hooks installed;
+  return installed;
 }
 
 model::CallbackList<>& beforeReadHandlers() {
@@ -44,11 +46,11 @@ bool readfile() {
   if (!row) {
     failure = model::CurrentFile + ": the file type \"." + extension + "\" cannot be opened";
   } else if (!row->read) {
-    failure = model::CurrentFile + ": " + row->name +
+    failure = model::CurrentFile + ": " + row->displayName +
               " files cannot be opened yet: that format is not available in this version";
   } else {
     try {
-      row->read();
+      storeReadResult(row->read(model::CurrentFile));
     } catch (const std::exception& e) {
       failure = e.what();
     }
@@ -59,7 +61,7 @@ bool readfile() {
     model::ShowMessage(failure);
     return false;
   }
-  if (row->buildBonds && model::Store().BondCount == 0) model::MakeBonds(0, 1);
+  if (row->capabilities.buildsBonds && model::Store().BondCount == 0) model::MakeBonds(0, 1);
   std::error_code ec;
   if (!model::CurrentFolder.empty()) std::filesystem::current_path(model::CurrentFolder, ec);
   model::CurrentDir = model::IncludeTrailingPathDelimiter(
@@ -79,7 +81,7 @@ bool savefile_c() {
     return false;
   }
   try {
-    row->write();
+    row->write(model::CurrentFile);
   } catch (const std::exception& e) {
     model::ShowMessage(std::string("Failed to Save\n") + e.what());
     return false;
@@ -102,40 +104,30 @@ bool SaveAsFile(const std::string& path) {
 }
 
 bool IsBatchModeWord(const std::string& word) {
-  return word == "-mopac1" || word == "-mopac2" || word == "-mopac3" || word == "-cndos";
+  return Engines().batchEngine(word, nullptr) != nullptr;
 }
 
 bool RunBatchMode() {
-  BatchHooks& hooks = batchHooks();
-  const std::string& mode = model::BatchMode;
-  if (!IsBatchModeWord(mode)) return false;
-  std::string mopac;
-  if (mode == "-mopac1")
-    mopac = model::MopacPath1;
-  else if (mode == "-mopac2")
-    mopac = model::MopacPath2;
-  else if (mode == "-mopac3")
-    mopac = model::MopacPath3;
+  const Hooks& installed = hooks();
+  const BatchWord* word = nullptr;
+  const EngineRow* engine = Engines().batchEngine(model::BatchMode, &word);
+  if (!engine) return false;
+  const std::string program =
+      word->programPathKey.empty() ? std::string() : programPathValue(word->programPathKey);
   int code = 0;
-  if (mode == "-cndos") {
-    if (hooks.StartCNDOS) {
-      hooks.StartCNDOS();
-    } else {
-      model::ShowMessage("The CNDO/S run is not available in this version");
-      code = 1;
-    }
-  } else if (hooks.StartMopac) {
-    hooks.StartMopac(mopac);
-  } else {
-    model::ShowMessage("The MOPAC run is not available in this version");
+  if (!word->start || !word->start(program)) {
+    model::ShowMessage("The " + engine->displayName + " run is not available in this version");
     code = 1;
   }
   // Not every "*_temp" folder of the current folder: an engine started a moment ago, or a
   // queued one, still works in its folder.
-  if (hooks.removeEndedWorkFolders) hooks.removeEndedWorkFolders();
+  if (installed.removeEndedWorkFolders) installed.removeEndedWorkFolders();
   model::Store().MoleculeChanged = 0;
   BatchExitCode = code;
-  if (hooks.endProgram) hooks.endProgram(code);
+  if (installed.endProgram)
+    installed.endProgram(code);
+  else
+    std::exit(code);
   return true;
 }
 

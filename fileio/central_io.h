@@ -2,7 +2,6 @@
 // command-line batch modes.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "model/callback_list.h"
@@ -29,7 +28,7 @@ model::CallbackList<>& afterReadHandlers();
 [[nodiscard]] bool savefile_c();
 
 // True when the last Save As wrote a file; false after Cancel, a refused overwrite, the
-// superimpose refusal or a failed save. (The pieces' names for the one flag.)
+// superimpose refusal or a failed save. The dialogs' callers know it by three names.
 extern bool SaveAsDone;
 inline bool& SaveAsAccepted = SaveAsDone;
 inline bool& SaveDialogDone = SaveAsDone;
@@ -38,32 +37,17 @@ inline bool& SaveDialogDone = SaveAsDone;
 // save puts CurrentFile back. Returns SaveAsDone.
 bool SaveAsFile(const std::string& path);
 
-// The View > Aromatic Ring > "1-2save(mol)" check: aromatic bonds become single and double
-// bonds (bond44to21) before an MDL mol file is written.
-extern bool SaveMolWithKekuleBonds;
-
-// What the batch modes call: the engine starts come from the engine libraries, the end of
-// the program from the program's main (the default ends the process with the code).
-struct BatchHooks {
-  std::function<void(const std::string& mopacPath)> StartMopac;
-  std::function<void()> StartCNDOS;
-  std::function<void(int exitCode)> endProgram;
-  // Removes the work folders of this program's own runs that have ended (the shell's list);
-  // folders of runs that may still be going are never touched.
-  std::function<void()> removeEndedWorkFolders;
-};
-BatchHooks& batchHooks();
-
-// The command-line words of the batch modes: "-mopac1", "-mopac2", "-mopac3", "-cndos".
+// The command-line words of the batch modes, the engine table's batch words ("-mopac1",
+// "-mopac2", "-mopac3", "-cndos").
 bool IsBatchModeWord(const std::string& word);
 // The exit code the last batch mode ended the program with (0 before one ran), for the
 // program's main to return.
 extern int BatchExitCode;
 
-// Runs the batch mode of BatchMode ("-mopac1", "-mopac2", "-mopac3": StartMopac with
-// MopacPath1 .. 3; "-cndos": StartCNDOS), then removes the work folders of ended runs,
-// clears MoleculeChanged and ends the program (exit code 0; 1 with a message when the engine
-// start is not available). Any other word does nothing; returns whether a mode ran.
+// Runs the batch mode of BatchMode as the engine table's word says ("-mopac1", "-mopac2",
+// "-mopac3": StartMopac with MopacPath1 .. 3; "-cndos": StartCNDOS), then removes the work folders
+// of ended runs, clears MoleculeChanged and ends the program (exit code 0; 1 with a message when
+// the engine start is not available). Any other word does nothing; returns whether a mode ran.
 bool RunBatchMode();
 
 }  // namespace fileio

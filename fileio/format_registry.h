@@ -1,44 +1,88 @@
-// The one table of structure formats the central reader and writer dispatch on: each row
-// names a format, its extensions and the routines that read it into and write it from the
-// main molecule. A format that another part of the suite builds has a row without routines
-// until that part fills it in (setReader, setWriter) at start-up.
+// The row types of the format table that the central reader and writer dispatch on, and the
+// process's table. The rows themselves are filled in one place above this library (the
+// registry library), so that this library knows no format it does not build.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "fileio/molecule_data.h"
+
 namespace fileio {
 
+// What a format can hold or do, whether or not its routines are built yet.
+struct FormatCapabilities {
+  bool read = false;
+  bool write = false;
+  bool severalStructures = false;  // several molecules or frames in one file
+  bool engineOutput = false;       // written by an engine run, read by the engine's reader
+  bool buildsBonds = false;        // holds no bonds: readfile builds them from the distances
+};
+
+// A molecule read completely, and what else the file sets once the molecule has replaced the
+// main molecule (keyword text, the SD header line, the parts file's continuation atom).
+struct FormatReadResult {
+  MoleculeData molecule;
+  std::function<void()> commit;
+};
+// Replaces the main molecule with the result's (storeMolecule), then runs its commit.
+void storeReadResult(const FormatReadResult& result);
+
+// One line of the Open dialog's filter: the text shown and the masks ("*.sdf*;*.mol").
+struct FilterEntry {
+  std::string shown;
+  std::string masks;
+};
+
 struct FormatRow {
-  std::string name;                     // shown in messages, e.g. "MOL2"
-  std::vector<std::string> extensions;  // lower case, without the dot
-  // Reads CurrentFile into the main molecule; throws on bad input, leaving the store as it was.
-  std::function<void()> read;
-  // Writes the main molecule to CurrentFile; throws model::FileError on failure.
-  std::function<void()> write;
-  // The format holds no bonds: readfile builds them from the distances.
-  bool buildBonds = false;
+  std::string id;           // unique, lower case: "mol2"
+  std::string displayName;  // shown in messages and the Save As filter: "MOL2"
+  // Lower case, without the dot. "out", "log", "pun", "fch" and "cub" stand for every
+  // extension that begins with them (see FormatRegistry::find).
+  std::vector<std::string> extensions;
+  FormatCapabilities capabilities;
+  // Empty while the format is not built: the central reader and writer then say that it is
+  // not available yet. `read` throws (model::ParseError, model::FileError) on bad input and
+  // touches nothing of the process. `write` writes the main molecule (its writers need the
+  // store itself: the Z-matrix, the Kekulé form, the scene's cell corners) and throws
+  // model::FileError when it cannot.
+  std::function<FormatReadResult(const std::string& path)> read;
+  std::function<void(const std::string& path)> write;
+  // The row's line in the Open dialog; an empty `shown` lists it in no line of its own.
+  FilterEntry open;
 };
 
 class FormatRegistry {
  public:
-  // The row whose extensions hold `extension` (compared lower-cased; "out", "log", "pun" and
-  // "fch" and "cub" by their first three characters, so "log-ab" or "cube" find theirs);
-  // nullptr when no row does.
+  FormatRegistry() = default;
+  // Throws std::logic_error for a row without id or extension, a second row of one id and
+  // a second row for one extension (compared as find compares them).
+  explicit FormatRegistry(std::vector<FormatRow> rows);
+
+  // The row whose extensions hold `extension`, compared lower-cased; "out", "log", "pun",
+  // "fch" and "cub" by the first three characters, so that engine results named
+  // "pio.log-ab" or "x.cube" find theirs. nullptr when no row does.
   const FormatRow* find(const std::string& extension) const;
-  FormatRow* findRow(const std::string& name);
-  void add(FormatRow row) { m_rows.push_back(std::move(row)); }
-  // Fills the routines of the named row (another library's format).
-  void setReader(const std::string& name, std::function<void()> read);
-  void setWriter(const std::string& name, std::function<void()> write);
+  // Throws std::out_of_range for an id no row has.
+  const FormatRow& row(const std::string& id) const;
   const std::vector<FormatRow>& rows() const { return m_rows; }
+  bool empty() const { return m_rows.empty(); }
+
+  // "*.*|*.*|MOPAC(*.dat,*.mop)|*.dat;*.mop|…|All(*.*)|*.*": the rows' lines in row order.
+  std::string openFilter() const;
+  // "MOL2(*.mol2,*.xjo,*.zpq)|*.mol2;*.xjo;*.zpq|…": every row with a writer, in row order.
+  std::string saveFilter() const;
 
  private:
   std::vector<FormatRow> m_rows;
 };
 
-// The process's registry, filled with every extension on first use.
+// The extension as FormatRegistry compares it: lower case, and the first three characters
+// of the engine results' extensions.
+std::string comparedExtension(const std::string& extension);
+
+// The process's table: empty until the program's install function sets it at start-up.
 FormatRegistry& Formats();
 
 }  // namespace fileio

@@ -8,6 +8,7 @@
 #include "fileio/parts_file.h"
 #include "model/edit_host.h"
 #include "model/element_table.h"
+#include "model/hooks.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -157,7 +158,7 @@ int AttachGroupFile(const std::string& file) {
   if (model::TryStrToInt(host.no_temp, f) && f != 0) {
     chainEnd = n + f - 2;
     s.CurAtomIndex = chainEnd - 1;
-    if (host.selectAtom) host.selectAtom(chainEnd);
+    if (model::hooks().selectAtom) model::hooks().selectAtom(chainEnd);
     host.no_temp = "0";
   } else {
     chainEnd = n == 2 ? 2 : last;
@@ -177,9 +178,10 @@ bool ReplaceWithPartsFile() {
   }
   std::string file;
   if (host.groupComboText == "_FERRUNEL") {
-    if (host.chooseOpenFile)
-      file =
-          host.chooseOpenFile(model::fragmentFolder(), "*.xjy", "Parts(*.xjy)|*.xjy*|All(*.*)|*.*");
+    const model::Hooks& hooks = model::hooks();
+    if (hooks.chooseOpenFile)
+      file = hooks.chooseOpenFile(model::fragmentFolder(), "*.xjy",
+                                  "Parts(*.xjy)|*.xjy*|All(*.*)|*.*");
     if (file.empty()) return false;
   } else {
     file = model::AppPath + model::LowerCase(host.groupComboText) + ".xjy";
@@ -203,8 +205,9 @@ bool SavePartsFile() {
   model::EditHost& host = model::editHost();
   const int n = model::moleculeAtomCount();
   const int start = s.CurAtomIndex + 1;
-  if (start < 1 || start > n || !host.chooseSaveFile) return false;
-  std::string path = host.chooseSaveFile(model::AppPath, "", "Parts(*.xjy)|*.xjy");
+  const model::Hooks& hooks = model::hooks();
+  if (start < 1 || start > n || !hooks.chooseSaveFile) return false;
+  std::string path = hooks.chooseSaveFile(model::AppPath, "", "Parts(*.xjy)|*.xjy");
   if (path.empty()) return false;
   if (model::LowerCase(model::ExtractFileExt(path)) != ".xjy") path += ".xjy";
 

@@ -5,6 +5,7 @@
 
 namespace fileio {
 
+// The id of the first engine row that takes the text (see the engine table of the registry):
 // "q-chem" when a line holds "$rem", "$molecule", "$comment", "$external", "$ecp",
 // "$velocity" or "$plots" (any case); else "gamess" when a line begins with "$"; else
 // "cndos" when the second line holds "cndo" or "indo" (any case); else "nwchem" when a line

@@ -1,9 +1,8 @@
 #include "fileio/parts_file.h"
 
 #include "fileio/atomic_file.h"
-#include "fileio/engine_inputs.h"
+#include "fileio/mopac_geometry.h"
 #include "fileio/text_fields.h"
-#include "model/edit_host.h"
 #include "model/element_table.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -59,16 +58,6 @@ void writePartsFile(const std::string& path, const MoleculeData& group, int cont
   }
   out += kCrLf;
   writeFileAtomically(path, out);
-}
-
-void readMOP(const std::string& kind, const std::string& path) {
-  if (kind != "xjy") {
-    readMopacInput(path);
-    return;
-  }
-  const PartsGroup group = readPartsFile(path);
-  storeMolecule(group.molecule);
-  model::editHost().no_temp = std::to_string(group.continuation);
 }
 
 }  // namespace fileio

@@ -22,9 +22,4 @@ PartsGroup readPartsFile(const std::string& path);
 // Writes the group as a parts file (Cartesian lines), atomically; throws model::FileError.
 void writePartsFile(const std::string& path, const MoleculeData& group, int continuation);
 
-// Reads a MOPAC-style input into the main molecule. With the kind "xjy" the file is a parts
-// file, and the main window's hidden field no_temp gets its continuation atom ("0" for
-// none); any other kind is a MOPAC input (readMopacInput).
-void readMOP(const std::string& kind, const std::string& path);
-
 }  // namespace fileio

@@ -8,6 +8,7 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
+#include "model/store_bonds.h"
 
 namespace fileio {
 
@@ -144,7 +145,10 @@ std::string sdfRecordText(const MoleculeData& m, bool sdRecord) {
   return out;
 }
 
+bool SaveMolWithKekuleBonds = false;
+
 void SaveMDLMol(const std::string& path) {
+  if (SaveMolWithKekuleBonds) model::bond44to21();
   writeFileAtomically(path, sdfRecordText(moleculeFromStore(), false));
 }
 
@@ -152,11 +156,16 @@ void WriteSDFRecord(std::ostream& out) {
   out << sdfRecordText(moleculeFromStore(), true);
 }
 
-void readMDLMol(const std::string& path) {
+MoleculeData readMdlMolFile(const std::string& path, std::string& header) {
   LineSource in(path);
   MoleculeData m;
-  std::string header;
   if (!readSdfRecord(in, m, header)) in.fail("a connection table", "an empty file");
+  return m;
+}
+
+void readMDLMol(const std::string& path) {
+  std::string header;
+  const MoleculeData m = readMdlMolFile(path, header);
   storeMolecule(m);
   model::Store().SdfRecordHeader = header;
 }

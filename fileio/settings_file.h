@@ -51,10 +51,4 @@ void saveParam(const std::string& fileName);
 // The text saveParam writes (CR LF line ends).
 std::string settingsFileText();
 
-// The program paths the settings give a program that is found on this computer: the full
-// path of the first of the usual command names found in PATH, else empty. EditorPath is an
-// editor that exists (the first of $VISUAL, $EDITOR, the desktop's editors and the terminal
-// ones found; "xdg-open" as the last resort).
-void SetDefaultProgramPaths();
-
 }  // namespace fileio

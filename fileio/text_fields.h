@@ -1,4 +1,4 @@
-// The pieces every structure reader and writer shares: a line source that names the file and
+// What every structure reader and writer shares: a line source that names the file and
 // line in its errors, blank-separated fields, checked numbers and fixed-width number text.
 #pragma once
 

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
+#include "fileio/engine_table.h"
+#include "fileio/format_registry.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/menu_table.h"
 #include "model/current_file.h"
@@ -106,6 +109,11 @@ TFormMain::TFormMain(StartOptions options)
   OpenDialog1 = &add<ui::OpenDialog>("OpenDialog1");
   SaveDialog1 = &add<ui::SaveDialog>("SaveDialog1");
   buildMenu();
+  // The keyword texts have one owner, the engine library: the memos show them after every
+  // read and hand every edit back.
+  Text1->OnChange = [this](ui::Component&) { qm::KeywordText = Text1->Text(); };
+  Text2->OnChange = [this](ui::Component&) { qm::TailText = Text2->Text(); };
+  m_readHandler = fileio::afterReadHandlers().add([this] { showKeywordTexts(); });
   // The debug memo shows the log lines of every part of the program.
   m_logHandler =
       model::debugLogHandlers().add([this](const std::string& line) { debug->Lines().Add(line); });
@@ -116,6 +124,12 @@ TFormMain::TFormMain(StartOptions options)
 
 TFormMain::~TFormMain() {
   model::debugLogHandlers().remove(m_logHandler);
+  fileio::afterReadHandlers().remove(m_readHandler);
+}
+
+void TFormMain::showKeywordTexts() {
+  if (Text1->Text() != qm::KeywordText) Text1->SetText(qm::KeywordText);
+  if (Text2->Text() != qm::TailText) Text2->SetText(qm::TailText);
 }
 
 void TFormMain::buildMenu() {
@@ -196,15 +210,6 @@ void TFormMain::FormCreate() {
     ui::app().Terminate();
   }
   model::BatchMode = m_commandLine.batchMode;
-  // A batch mode ends the program after its run; only this instance's ended runs lose
-  // their work folders.
-  fileio::batchHooks().removeEndedWorkFolders = [] { RemoveEndedWorkFolders(); };
-  // The batch mode has cleared MoleculeChanged, so closing asks nothing; it saves the
-  // settings and removes this instance's scratch folder as any close does.
-  fileio::batchHooks().endProgram = [this](int) {
-    (void)FormCloseQuery();
-    ui::app().Terminate();
-  };
   for (int k = 1; k <= 8; ++k)
     model::BatchArgs[k] = m_commandLine.batchArgs[static_cast<std::size_t>(k - 1)];
   if (!m_commandLine.file.empty()) inputdat->SetText(m_commandLine.file);
@@ -281,6 +286,7 @@ void TFormMain::FormShow() {
   }
   Check2->SetChecked(item("AllAtoms").Checked());
   if (model::Language == "JP") switchCaptionsToJapanese();
+  showKeywordTexts();
   UpdateStartMenuItems();
   handOffCommandLineFile();
 }
@@ -303,6 +309,7 @@ bool TFormMain::saveAsPrompt() {
   model::SplitDirName(model::CurrentFile, folder, name);
   SaveDialog1->SetInitialDir(folder);
   SaveDialog1->SetFileName(name);
+  SaveDialog1->SetFilter(fileio::Formats().saveFilter());
   fileio::SaveAsDone = false;
   if (!SaveDialog1->Execute()) return false;
   return fileio::SaveAsFile(SaveDialog1->FileName());
@@ -338,46 +345,25 @@ bool TFormMain::FormCloseQuery() {
 void TFormMain::UpdateStartMenuItems() {
   const bool jp = model::Language == "JP";
   auto exists = [](const std::string& path) { return !path.empty() && model::FileExists(path); };
-  auto numbered = [&](const std::string& path, const char* itemName, const char* number) {
-    ui::MenuItem& menuItem = item(itemName);
-    if (exists(path)) {
-      menuItem.SetEnabled(true);
-      const std::string name = programName(path);
-      menuItem.SetCaption(jp ? std::string(number) + name + " 実行& "
-                             : std::string("Start ") + number + name);
-    } else {
-      menuItem.SetEnabled(false);
+  for (const fileio::EngineRow& engine : fileio::Engines().rows()) {
+    for (const fileio::StartMenuItem& start : engine.startItems) {
+      std::string& path = fileio::programPathValue(start.programPathKey);
+      if (!start.defaultProgram.empty() && !exists(path))
+        path = model::AppPath + start.defaultProgram;
+      ui::MenuItem& menuItem = item(start.itemName);
+      bool enabled = exists(path);
+      if (enabled) {
+        const std::string name = programName(path);
+        menuItem.SetCaption(jp ? start.number + name + " 実行& " : "Start " + start.number + name);
+        if (start.needsExecutable) {
+          // A batch file stands for a set-up the front end cannot start; a program can.
+          const std::string ext = upper(model::GetExtension(path));
+          enabled = ext == "EXE" || (ext != "BAT" && ::access(path.c_str(), X_OK) == 0);
+        }
+      }
+      menuItem.SetEnabled(enabled);
+      for (const std::string& other : start.alsoEnabled) item(other).SetEnabled(enabled);
     }
-  };
-  auto named = [&](const std::string& path) {
-    const std::string name = programName(path);
-    return jp ? name + " 実行& " : "Start " + name;
-  };
-  numbered(model::MopacPath1, "Mopac6", "(1)");
-  if (!exists(model::MopacPath2)) model::MopacPath2 = model::AppPath + "mop7w70.exe";
-  numbered(model::MopacPath2, "Mopac7", "(2)");
-  numbered(model::MopacPath3, "Mopac93", "(3)");
-  numbered(model::GamessPath1, "gamessRun1", "(1)");
-  numbered(model::GamessPath2, "gamessRun2", "(2)");
-  const bool gaussian = exists(model::GaussianPath);
-  item("gaussRun").SetEnabled(gaussian);
-  item("formChk").SetEnabled(gaussian);
-  if (gaussian) item("gaussRun").SetCaption(named(model::GaussianPath));
-  if (exists(model::NWChemPath)) {
-    item("NWChemRun").SetCaption(named(model::NWChemPath));
-    // A batch file stands for a set-up the front end cannot start; a program can.
-    const std::string ext = upper(model::GetExtension(model::NWChemPath));
-    item("NWChemRun")
-        .SetEnabled(ext == "EXE" ||
-                    (ext != "BAT" && ::access(model::NWChemPath.c_str(), X_OK) == 0));
-  } else {
-    item("NWChemRun").SetEnabled(false);
-  }
-  if (exists(model::MosfPath)) {
-    item("mosF").SetEnabled(true);
-    item("mosF").SetCaption(named(model::MosfPath));
-  } else {
-    item("mosF").SetEnabled(false);
   }
   item("jmol").SetEnabled(exists(model::JmolPath));
   item("Mercury").SetEnabled(exists(model::MercuryPath));

@@ -62,6 +62,7 @@ class TFormMain : public ui::Form {
 
  private:
   void buildMenu();
+  void showKeywordTexts();
   void handOffCommandLineFile();
   bool saveAsPrompt();
   void switchCaptionsToJapanese();
@@ -78,6 +79,7 @@ class TFormMain : public ui::Form {
   std::optional<platform::InstanceLock> m_lock;
   bool m_othersRunning = false;
   int m_logHandler = 0;
+  int m_readHandler = 0;
 };
 
 // A plain box: program + " not found" and where to set its path.

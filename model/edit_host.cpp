@@ -7,9 +7,4 @@ EditHost& editHost() {
   return host;
 }
 
-bool askYesNo(const std::string& question) {
-  const EditHost& host = editHost();
-  return host.askYesNo && host.askYesNo(question);
-}
-
 }  // namespace model

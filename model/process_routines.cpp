@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/hooks.h"
 #include "model/messages.h"
 #include "model/program_paths.h"
 #include "platform/process.h"
@@ -11,11 +12,6 @@
 namespace model {
 
 namespace {
-
-std::function<void()>& pump() {
-  static std::function<void()> p;
-  return p;
-}
 
 platform::ProcessSpec specOf(const std::string& commandLine) {
   std::vector<std::string> words = platform::splitCommandLine(commandLine);
@@ -59,12 +55,8 @@ bool isShellPlain(char c) {
 
 }  // namespace
 
-void setMessagePump(std::function<void()> p) {
-  pump() = std::move(p);
-}
-
 void ProcessMessages() {
-  if (pump()) pump()();
+  if (hooks().processMessages) hooks().processMessages();
 }
 
 void ExecNoWait(const std::string& title, const std::string& commandLine, int mode) {

@@ -8,10 +8,8 @@
 
 namespace model {
 
-// What the main window runs while a routine waits (it processes its pending events there);
-// empty by default. ExecAndWait calls it every 100 ms.
-void setMessagePump(std::function<void()> pump);
-// Runs the pump once, when there is one.
+// Runs the main window's pending events once (model::Hooks::processMessages), when a program
+// installed them.
 void ProcessMessages();
 
 // Starts the command line without waiting; mode 1 gives a console program a terminal of its

@@ -5,8 +5,8 @@
 
 #include "model/clean_force_field.h"
 #include "model/clean_minimizer.h"
-#include "model/edit_host.h"
 #include "model/element_table.h"
+#include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/redraw.h"

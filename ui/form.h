@@ -23,7 +23,7 @@ using TCloseEvent = std::function<void(Component& sender, TCloseAction& action)>
 using TDropFilesEvent =
     std::function<void(Component& sender, const std::vector<std::string>& files)>;
 
-// Frame sizes used to turn client sizes into window sizes, as the Parts' size arithmetic
+// Frame sizes used to turn client sizes into window sizes, as the forms' size arithmetic
 // expects (Width includes the borders, the title bar and the menu bar).
 inline constexpr int kFrameWidth = 16;
 inline constexpr int kFrameHeight = 39;

@@ -14,7 +14,7 @@ namespace ui {
 class Menu;
 
 // Setting Checked, Enabled, Visible or Caption from code fires nothing; radio-like groups
-// are kept by the handlers, as the Parts expect. A caption of "-" is a separator.
+// are kept by the handlers, as the menu commands expect. A caption of "-" is a separator.
 class MenuItem : public Component {
  public:
   explicit MenuItem(std::string name, std::string caption = {});

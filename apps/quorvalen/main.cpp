@@ -10,6 +10,7 @@
 #include "fileio/central_io.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/install.h"
 #include "mainwindow/startup.h"
 #include "model/messages.h"
 #include "ui/qt/qt_binding.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv) {
   try {
+    mainwindow::installQuorvalen();
     const std::vector<std::string> args(argv + 1, argv + argc);
     // A batch mode ends the program by itself and may run where there is no display and no
     // one to close a message box: it then runs on Qt's offscreen platform, and the core's

@@ -107,9 +107,7 @@ int detectContentKind(std::istream& in) {
   if (numbers >= 1) return done(kNumberTableContent);
   rewind(in);
   SmiFormat& smi = SmiFormat::instance();
-  auto sink = std::exchange(smi.warnings, nullptr);
   const bool smiles = smi.read(in) != nullptr;
-  smi.warnings = std::move(sink);
   return done(smiles ? kSmilesContent : kUnknownContent);
 }
 

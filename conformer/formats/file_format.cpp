@@ -1,6 +1,6 @@
 #include "conformer/formats/file_format.h"
 
-#include <iostream>
+#include <istream>
 
 namespace molecule {
 
@@ -8,11 +8,12 @@ FileFormat* FileFormat::getFormatAt(unsigned position) {
   return getRegistry().at(position);
 }
 
-FileFormat* FileFormat::detectFormat(std::istream& in) {
-  return detectFormat(in, getRegistry());
+FileFormat* FileFormat::detectFormat(std::istream& in, const WarningSink& warn) {
+  return detectFormat(in, getRegistry(), warn);
 }
 
-FileFormat* FileFormat::detectFormat(std::istream& in, const std::vector<FileFormat*>& formats) {
+FileFormat* FileFormat::detectFormat(std::istream& in, const std::vector<FileFormat*>& formats,
+                                     const WarningSink& warn) {
   in.clear();
   const std::streampos start = in.tellg();
   for (FileFormat* format : formats) {
@@ -20,8 +21,9 @@ FileFormat* FileFormat::detectFormat(std::istream& in, const std::vector<FileFor
     if (in.tellg() != start) {
       // A failed stream reads back as position -1, so a detector that ran into the end
       // of input is caught here too.
-      std::cerr << "FileFormat: " << format->description
-                << " detection routine alters the stream cursor position." << std::endl;
+      if (warn)
+        warn("FileFormat: " + format->description +
+             " detection routine alters the stream cursor position.");
       in.clear();
       in.seekg(start);
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "conformer/model/warning_sink.h"
+
 namespace molecule {
 
 class Molecule;
@@ -24,21 +26,24 @@ class FileFormat {
   // True when the stream's contents look like this format. Must leave the read position
   // where it found it; detectFormat repairs and reports a detector that does not.
   virtual bool detect(std::istream& in) = 0;
-  // The stream's next molecule, or null when none could be read (a bad record is reported
-  // on standard error and skipped).
-  virtual std::unique_ptr<Molecule> read(std::istream& in) = 0;
-  // Writes one molecule; nothing for a null molecule or a failed stream.
-  virtual void write(Molecule* molecule, std::ostream& out) = 0;
+  // The stream's next molecule, or null when none could be read (a bad record is told to
+  // `warn` and skipped). Overrides give `warn` the same default.
+  virtual std::unique_ptr<Molecule> read(std::istream& in, const WarningSink& warn = {}) = 0;
+  // Writes one molecule; nothing for a null molecule or a failed stream. What the format
+  // cannot hold as asked goes to `warn`.
+  virtual void write(Molecule* molecule, std::ostream& out, const WarningSink& warn = {}) = 0;
 
   // The registered formats in registration order, built on first use.
   static const std::vector<FileFormat*>& getRegistry();
   // Throws std::out_of_range past the end.
   static FileFormat* getFormatAt(unsigned position);
   // The first registered format whose detect accepts the stream, or null. The stream is
-  // left at the position it had, with a clear state.
-  static FileFormat* detectFormat(std::istream& in);
+  // left at the position it had, with a clear state; a detector that moved it is named to
+  // `warn`.
+  static FileFormat* detectFormat(std::istream& in, const WarningSink& warn = {});
   // The same over another list of formats.
-  static FileFormat* detectFormat(std::istream& in, const std::vector<FileFormat*>& formats);
+  static FileFormat* detectFormat(std::istream& in, const std::vector<FileFormat*>& formats,
+                                  const WarningSink& warn = {});
   // The format with this name or, failing that, this extension (one leading "." dropped);
   // case-sensitive; null when none matches.
   static FileFormat* getFormat(const std::string& text);

@@ -14,12 +14,14 @@ class MDLFormat : public FileFormat {
 
   bool detect(std::istream& in) override;
   // One record; the stream is left after its "$$$$" line or at the end of input. A bad
-  // record is reported on standard error ("Error while parsing SDF file:" and a line with
-  // the molecule's name and the reason), skipped up to its "$$$$", and null is returned.
-  std::unique_ptr<Molecule> read(std::istream& in) override;
+  // record is told to `warn` ("Error while parsing SDF file:" and a line with the
+  // molecule's name and the reason), skipped up to its "$$$$", and null is returned.
+  std::unique_ptr<Molecule> read(std::istream& in, const WarningSink& warn = {}) override;
   // One record ending in "$$$$" (with writeDataItems), every line ended by LF alone. May
   // perceive ring and stereo data of the molecule; its coordinates are left as they were.
-  void write(Molecule* molecule, std::ostream& out) override;
+  // A switch to V3000 for coordinates too wide and a stereocentre without a wedge go to
+  // `warn`.
+  void write(Molecule* molecule, std::ostream& out, const WarningSink& warn = {}) override;
 
   static MDLFormat& instance();
 

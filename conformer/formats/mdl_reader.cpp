@@ -1,7 +1,7 @@
 #include <cctype>
 #include <cstdint>
 #include <exception>
-#include <iostream>
+#include <istream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -323,7 +323,7 @@ bool MDLFormat::detect(std::istream& in) {
   return result;
 }
 
-std::unique_ptr<Molecule> MDLFormat::read(std::istream& in) {
+std::unique_ptr<Molecule> MDLFormat::read(std::istream& in, const WarningSink& warn) {
   if (in.fail()) return nullptr;
   auto molecule = std::make_unique<Molecule>();
   MdlRecordReader r{in, *molecule};
@@ -333,12 +333,11 @@ std::unique_ptr<Molecule> MDLFormat::read(std::istream& in) {
     readRecord(r);
     return molecule;
   } catch (const std::string& text) {
-    std::cerr << "Error while parsing SDF file:\n" << molecule->getName() << ": " << text << '\n';
+    if (warn) warn("Error while parsing SDF file:\n" + molecule->getName() + ": " + text);
   } catch (const std::exception& error) {
-    std::cerr << "Exception while parsing SDF file:\n"
-              << molecule->getName() << ": " << error.what() << '\n';
+    if (warn)
+      warn("Exception while parsing SDF file:\n" + molecule->getName() + ": " + error.what());
   }
-  std::cerr.flush();
   skipRecord(r);
   return nullptr;
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iostream>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "conformer/model/atom.h"
@@ -163,7 +163,7 @@ ParityMap computeStereoParities(Molecule& molecule) {
   return parities;
 }
 
-WedgeChoice chooseWedgeBonds(Molecule& molecule) {
+WedgeChoice chooseWedgeBonds(Molecule& molecule, const WarningSink& warn) {
   WedgeChoice chosen;
   const auto centres = annotatedCentres(molecule);
   const std::map<Atom*, chirality_values>& chiralities = molecule.getChiralities();
@@ -178,7 +178,9 @@ WedgeChoice chooseWedgeBonds(Molecule& molecule) {
       candidates.emplace_back(score, bond);
     }
     if (candidates.empty()) {
-      std::cerr << "Unable to select a wedge bond for stereocenter " << centre << std::endl;
+      if (warn)
+        warn("Unable to select a wedge bond for stereocenter " +
+             std::to_string(centre->getIndex()));
       continue;
     }
     std::stable_sort(candidates.begin(), candidates.end(),

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "conformer/model/coordinate.h"
+#include "conformer/model/warning_sink.h"
 
 namespace molecule {
 
@@ -46,8 +47,8 @@ void assignChiralitiesFromParities(Molecule& molecule, const ParityMap& parities
 // symmetry classes.
 ParityMap computeStereoParities(Molecule& molecule);
 // Writing a flat molecule: one single bond per R or S stereocentre, drawn as the wedge or
-// hash that gives its chirality. A centre without a usable bond is reported on standard
-// error and gets none.
-WedgeChoice chooseWedgeBonds(Molecule& molecule);
+// hash that gives its chirality. A centre without a usable bond is told to `warn` and gets
+// none.
+WedgeChoice chooseWedgeBonds(Molecule& molecule, const WarningSink& warn = {});
 
 }  // namespace molecule

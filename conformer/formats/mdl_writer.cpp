@@ -1,6 +1,6 @@
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -205,18 +205,19 @@ MDLFormatV3::MDLFormatV3() {
   longDescription = "Accelrys (formerly Symyx/MDL) mol/sdf format. Writes V3000.";
 }
 
-void MDLFormat::write(Molecule* molecule, std::ostream& out) {
+void MDLFormat::write(Molecule* molecule, std::ostream& out, const WarningSink& warn) {
   if (!molecule || out.fail()) return;
   std::string revision = parseRevisionNumber(kRevisionKeyword);
   revision.resize(18, ' ');
   const bool threeD = getCoordinateDimensionality(molecule, 0.001) == 3;
-  const WedgeChoice wedges = threeD ? WedgeChoice() : chooseWedgeBonds(*molecule);
+  const WedgeChoice wedges = threeD ? WedgeChoice() : chooseWedgeBonds(*molecule, warn);
   bool v3000 =
       writeV3000 || molecule->getNumberOfAtoms() > 999 || molecule->getNumberOfBonds() > 999;
   if (!v3000 && !fitsV2000(*molecule)) {
     // A wider number would shift every later column and corrupt the record.
-    std::cerr << "Coordinates of " << molecule->getName()
-              << " do not fit the V2000 columns; writing V3000." << std::endl;
+    if (warn)
+      warn("Coordinates of " + molecule->getName() +
+           " do not fit the V2000 columns; writing V3000.");
     v3000 = true;
   }
   const ParityMap parities =

@@ -56,7 +56,7 @@ SmiFormat::SmiFormat() {
   installSmilesWriter();
 }
 
-std::unique_ptr<Molecule> SmiFormat::read(std::istream& in) {
+std::unique_ptr<Molecule> SmiFormat::read(std::istream& in, const WarningSink& warn) {
   if (!in.good()) return nullptr;
   if (&in != m_countedStream || in.tellg() == std::streampos(0)) {
     m_countedStream = &in;
@@ -71,9 +71,9 @@ std::unique_ptr<Molecule> SmiFormat::read(std::istream& in) {
   SmilesParser parser;
   std::unique_ptr<Molecule> m = parser.parseMolecule(smiles);
   if (!m) {
-    if (warnings && !tokens.tokens.empty())
+    if (warn && !tokens.tokens.empty())
       for (const std::string& message : parser.messages)
-        warnings("line " + std::to_string(m_lineNumber) + ": " + message);
+        warn("line " + std::to_string(m_lineNumber) + ": " + message);
     return nullptr;
   }
   if (tokens.tokens.size() >= 2) m->setName(trimmedSpace(line.substr(firstTokenEnd(line))));
@@ -85,12 +85,10 @@ bool SmiFormat::detect(std::istream& in) {
   const std::streampos position = in.tellg();
   in.seekg(0, std::ios::beg);
   // A probe reports nothing and leaves the line count of a reading in progress alone.
-  auto sink = std::exchange(warnings, nullptr);
   const std::istream* counted = m_countedStream;
   const long lineNumber = m_lineNumber;
   m_countedStream = nullptr;
   const bool accepted = read(in) != nullptr;
-  warnings = std::move(sink);
   m_countedStream = counted;
   m_lineNumber = lineNumber;
   in.clear();
@@ -99,11 +97,11 @@ bool SmiFormat::detect(std::istream& in) {
   return accepted;
 }
 
-void SmiFormat::write(Molecule* molecule, std::ostream& out) {
+void SmiFormat::write(Molecule* molecule, std::ostream& out, const WarningSink& warn) {
   if (!molecule || out.fail() || out.bad()) return;
   const std::string& smiles = molecule->getSmiles();
   if (smiles.empty()) {
-    if (warnings) warnings("no SMILES could be written for " + molecule->getName());
+    if (warn) warn("no SMILES could be written for " + molecule->getName());
     return;
   }
   out << smiles << '\t' << molecule->getName() << '\n';

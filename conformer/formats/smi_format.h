@@ -1,7 +1,6 @@
 // SMILES files: one SMILES per line, optionally followed by blanks or tabs and a name.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "conformer/formats/file_format.h"
@@ -17,16 +16,13 @@ class SmiFormat : public FileFormat {
   bool detect(std::istream& in) override;
   // The next line's molecule, named after the text behind the SMILES (or the SMILES when
   // there is none); null at the end of input, for an empty line and for a line that does
-  // not read, which is consumed and reported to `warnings` with its line number.
-  std::unique_ptr<Molecule> read(std::istream& in) override;
+  // not read, which is consumed and reported to `warn` with its line number.
+  std::unique_ptr<Molecule> read(std::istream& in, const WarningSink& warn = {}) override;
   // Nothing for a null molecule, a failed stream or a molecule without a canonical text
-  // (reported to `warnings`).
-  void write(Molecule* molecule, std::ostream& out) override;
+  // (reported to `warn`).
+  void write(Molecule* molecule, std::ostream& out, const WarningSink& warn = {}) override;
 
   static SmiFormat& instance();
-
-  // Receives one text per problem; problems go nowhere while it is empty.
-  std::function<void(const std::string&)> warnings;
 
  private:
   // Lines are counted per stream, from the stream's start.

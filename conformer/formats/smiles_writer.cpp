@@ -8,6 +8,7 @@
 #include "conformer/model/bond.h"
 #include "conformer/model/canonical_smiles.h"
 #include "conformer/model/chain.h"
+#include "conformer/model/hooks.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/numeric_utilities.h"
 
@@ -306,7 +307,7 @@ std::string installedWriter(Molecule* molecule) {
 }  // namespace
 
 void installSmilesWriter() {
-  setSmilesWriter(&installedWriter);
+  hooks().smiles = installedWriter;
 }
 
 }  // namespace molecule

@@ -3,6 +3,7 @@
 #include "conformer/model/atom.h"
 #include "conformer/model/atom_ranking.h"
 #include "conformer/model/bond.h"
+#include "conformer/model/hooks.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/molecule_views.h"
 
@@ -61,7 +62,7 @@ std::vector<AtomMapping> matchViews(MatchMolWrapper& first, MatchMolWrapper& sec
 }
 
 void installGraphMatcher() {
-  setViewMatcher(matchViews);
+  hooks().viewMatcher = matchViews;
 }
 
 }  // namespace molecule

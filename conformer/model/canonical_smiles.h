@@ -1,7 +1,8 @@
-// The canonical SMILES writer that Molecule::getSmiles calls, installed by the formats
-// library that owns it.
+// The canonical SMILES writer that Molecule::getSmiles calls (Hooks::smiles), from the
+// formats library that owns it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace molecule {
@@ -10,9 +11,6 @@ class Molecule;
 
 // The canonical text of all the molecule's chains (the formats library's MolToSmiles); an
 // empty text means the writer failed, and is asked for again next time.
-using SmilesWriter = std::string (*)(Molecule* molecule);
-// Until one is installed, getSmiles throws NotInstalledError.
-void setSmilesWriter(SmilesWriter writer);
-SmilesWriter getSmilesWriter();
+using SmilesWriter = std::function<std::string(Molecule* molecule)>;
 
 }  // namespace molecule

@@ -1,6 +1,6 @@
 #include "conformer/model/chain.h"
 
-#include <iostream>
+#include <ostream>
 #include <stdexcept>
 
 #include "conformer/model/atom.h"
@@ -97,18 +97,20 @@ bool chainLess(const Chain* a, const Chain* b) {
   return a->getAtoms().at(0)->getIndex() < b->getAtoms().at(0)->getIndex();
 }
 
-bool checkRing(const AtomSet& ring) {
+bool checkRing(const AtomSet& ring, const WarningSink& warn) {
   bool ok = true;
   for (Atom* atom : ring) {
     int inside = 0;
     for (const Bond* bond : atom->getBonds()) inside += ring.count(bond->getOtherAtom(atom)) != 0;
     if (inside >= 2) continue;
     ok = false;
-    std::cerr << "Incorrect ring, atom " << getElementSymbol(atom->getElement()) << atom->getIndex()
-              << " has " << inside << " neighbours in the ring.\nThe ring is ";
+    if (!warn) continue;
+    std::string text = "Incorrect ring, atom " + getElementSymbol(atom->getElement()) +
+                       std::to_string(atom->getIndex()) + " has " + std::to_string(inside) +
+                       " neighbours in the ring.\nThe ring is";
     for (Atom* member : ring)
-      std::cerr << getElementSymbol(member->getElement()) << member->getIndex() << ' ';
-    std::cerr << std::endl;
+      text += " " + getElementSymbol(member->getElement()) + std::to_string(member->getIndex());
+    warn(text);
   }
   return ok;
 }

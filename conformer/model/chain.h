@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include <boost/dynamic_bitset.hpp>
-
+#include "conformer/model/bit_set.h"
 #include "conformer/model/codes.h"
 #include "conformer/model/ring_set.h"
+#include "conformer/model/warning_sink.h"
 
 namespace molecule {
 
@@ -31,7 +31,7 @@ struct TorsionTree;
 // derives from its graph is built on first request and dropped by clearDerivedData.
 class Chain {
  public:
-  using BitSet = boost::dynamic_bitset<std::uint32_t>;
+  using BitSet = molecule::BitSet;
 
   Chain(Molecule* owner, int index);
   ~Chain();
@@ -188,8 +188,8 @@ bool isRotatableBond(const Bond* bond);
 // each line ended and flushed.
 std::ostream& operator<<(std::ostream& out, Chain& chain);
 
-// True when every atom of the ring has two neighbours in it; otherwise reports each atom
-// that has fewer on standard error and returns false.
-bool checkRing(const AtomSet& ring);
+// True when every atom of the ring has two neighbours in it; otherwise tells `warn` of each
+// atom that has fewer and returns false.
+bool checkRing(const AtomSet& ring, const WarningSink& warn);
 
 }  // namespace molecule

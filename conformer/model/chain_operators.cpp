@@ -3,6 +3,7 @@
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
 #include "conformer/model/chain.h"
+#include "conformer/model/hooks.h"
 #include "conformer/model/monitors.h"
 #include "conformer/model/not_installed_error.h"
 #include "conformer/model/ring_flipper.h"
@@ -18,7 +19,7 @@ bool isRotatableBond(const Bond* bond) {
 
 std::shared_ptr<TorsionTree> Chain::getTorsionTree() {
   if (!m_torsionTree) {
-    const TorsionTreeBuilder build = getTorsionTreeBuilder();
+    const TorsionTreeBuilder& build = hooks().torsionTree;
     if (!build)
       throw NotInstalledError(
           "The torsion tree is not available: the conformer search has not installed its "
@@ -29,7 +30,7 @@ std::shared_ptr<TorsionTree> Chain::getTorsionTree() {
 }
 
 unsigned Chain::getNumberOfRotatableBonds() {
-  if (getTorsionTreeBuilder()) {
+  if (hooks().torsionTree) {
     const auto tree = getTorsionTree();
     return tree ? static_cast<unsigned>(tree->torsions.size()) : 0u;
   }
@@ -49,7 +50,7 @@ void Chain::getTorsionBonds(Set<Bond*>& bonds) {
 const std::vector<std::shared_ptr<Flipper>>& Chain::getFlippers(int maxRingSize,
                                                                 int maxFlipDistance) {
   if (m_flippers.empty()) {
-    const RingFlipperBuilder build = getRingFlipperBuilder();
+    const RingFlipperBuilder& build = hooks().ringFlippers;
     if (!build)
       throw NotInstalledError(
           "Ring flippers are not available: the conformer search has not installed their "
@@ -62,14 +63,14 @@ const std::vector<std::shared_ptr<Flipper>>& Chain::getFlippers(int maxRingSize,
 }
 
 std::shared_ptr<StereoInverterTree> Chain::getStereoInverterTree() {
-  if (!m_stereoInverterTree && getInverterBuilders().buildStereoInverterTree)
-    m_stereoInverterTree = getInverterBuilders().buildStereoInverterTree(*this);
+  if (!m_stereoInverterTree && hooks().inverters.buildStereoInverterTree)
+    m_stereoInverterTree = hooks().inverters.buildStereoInverterTree(*this);
   return m_stereoInverterTree;
 }
 
 const std::vector<std::shared_ptr<PyramidInverter>>& Chain::getPyramidInverters() {
-  if (m_pyramidInverters.empty() && getInverterBuilders().buildPyramidInverters)
-    getInverterBuilders().buildPyramidInverters(*this, m_pyramidInverters);
+  if (m_pyramidInverters.empty() && hooks().inverters.buildPyramidInverters)
+    hooks().inverters.buildPyramidInverters(*this, m_pyramidInverters);
   return m_pyramidInverters;
 }
 

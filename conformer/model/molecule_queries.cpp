@@ -6,6 +6,7 @@
 #include "conformer/model/bond.h"
 #include "conformer/model/canonical_smiles.h"
 #include "conformer/model/chain.h"
+#include "conformer/model/hooks.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/not_installed_error.h"
 #include "conformer/model/stereo_inverters.h"
@@ -256,7 +257,7 @@ const std::vector<std::shared_ptr<OutOfPlaneMonitor>>& Molecule::getOutOfPlaneMo
 
 const std::string& Molecule::getSmiles() {
   if (m_canonicalSmiles.empty()) {
-    const SmilesWriter write = getSmilesWriter();
+    const SmilesWriter& write = hooks().smiles;
     if (!write)
       throw NotInstalledError(
           "Canonical SMILES are not available: no SMILES writer is installed");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace molecule {
@@ -75,16 +76,14 @@ class OutOfPlaneMonitor {
   std::array<Atom*, 4> m_atoms;
 };
 
-// The force field installs these before it works on molecules; the create functions above
-// hand them only non-null atoms.
+// The force field's factories (Hooks::monitors); the create functions above hand them only
+// non-null atoms.
 struct MonitorFactories {
-  std::shared_ptr<TorsionMonitor> (*createTorsionMonitor)(Atom* a1, Atom* a2, Atom* a3,
-                                                          Atom* a4) = nullptr;
-  std::shared_ptr<AngleMonitor> (*createAngleMonitor)(Atom* a, Atom* centre, Atom* c) = nullptr;
-  std::shared_ptr<OutOfPlaneMonitor> (*createOutOfPlaneMonitor)(Atom* n0, Atom* centre, Atom* n1,
-                                                                Atom* n2) = nullptr;
+  std::function<std::shared_ptr<TorsionMonitor>(Atom* a1, Atom* a2, Atom* a3, Atom* a4)>
+      createTorsionMonitor;
+  std::function<std::shared_ptr<AngleMonitor>(Atom* a, Atom* centre, Atom* c)> createAngleMonitor;
+  std::function<std::shared_ptr<OutOfPlaneMonitor>(Atom* n0, Atom* centre, Atom* n1, Atom* n2)>
+      createOutOfPlaneMonitor;
 };
-void setMonitorFactories(const MonitorFactories& factories);
-const MonitorFactories& getMonitorFactories();
 
 }  // namespace molecule

@@ -1,6 +1,7 @@
 // The ring flippers that the conformer search builds over a chain's ring systems.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,11 +20,10 @@ class Flipper {
 };
 
 // Appends the chain's flippers: ring systems below `maxRingSize` atoms (all when negative),
-// flaps of at most `maxFlipDistance` atoms. The conformer search installs its
-// buildRingFlippers; without it a chain's getFlippers throws NotInstalledError.
-using RingFlipperBuilder = void (*)(Chain& chain, std::vector<std::shared_ptr<Flipper>>& flippers,
-                                    int maxRingSize, int maxFlipDistance);
-void setRingFlipperBuilder(RingFlipperBuilder builder);
-RingFlipperBuilder getRingFlipperBuilder();
+// flaps of at most `maxFlipDistance` atoms (Hooks::ringFlippers, the conformer search's
+// buildRingFlippers).
+using RingFlipperBuilder =
+    std::function<void(Chain& chain, std::vector<std::shared_ptr<Flipper>>& flippers,
+                       int maxRingSize, int maxFlipDistance)>;
 
 }  // namespace molecule

@@ -2,6 +2,7 @@
 // molecule model and the stereo correction use them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,16 +50,12 @@ class PyramidInverter {
   virtual void invert() = 0;
 };
 
-// The chains build their inverters through these; the conformer search, which owns the
-// concrete inverters, installs them before it works on molecules. Until then no chain has
-// an inverter, and the stereo correction can only mirror.
+// The builders through which the chains get their inverters (Hooks::inverters), from the
+// conformer search, which owns the concrete inverters.
 struct InverterBuilders {
-  std::shared_ptr<StereoInverterTree> (*buildStereoInverterTree)(Chain& chain) = nullptr;
-  void (*buildPyramidInverters)(Chain& chain,
-                                std::vector<std::shared_ptr<PyramidInverter>>& inverters) =
-      nullptr;
+  std::function<std::shared_ptr<StereoInverterTree>(Chain& chain)> buildStereoInverterTree;
+  std::function<void(Chain& chain, std::vector<std::shared_ptr<PyramidInverter>>& inverters)>
+      buildPyramidInverters;
 };
-void setInverterBuilders(const InverterBuilders& builders);
-const InverterBuilders& getInverterBuilders();
 
 }  // namespace molecule

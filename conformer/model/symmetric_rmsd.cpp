@@ -4,6 +4,7 @@
 
 #include "conformer/forcefield/superposition.h"
 #include "conformer/model/atom_ranking.h"
+#include "conformer/model/hooks.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/molecule_views.h"
 #include "conformer/model/not_installed_error.h"
@@ -18,7 +19,7 @@ bool getMinimumSymmetricRmsd(const std::shared_ptr<Molecule>& first,
   HeavyAtomMolecule firstView(first.get()), secondView(second.get());
   const std::size_t n = firstView.getAtoms().size();
   if (n != secondView.getAtoms().size()) return false;
-  const ViewMatcher match = getViewMatcher();
+  const ViewMatcher& match = hooks().viewMatcher;
   if (!match)
     throw NotInstalledError("The symmetric RMSD is not available: no graph matcher is installed");
   // Only mappings of every heavy atom are wanted, which lets the matcher cut the branches

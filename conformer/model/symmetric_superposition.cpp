@@ -7,6 +7,7 @@
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
 #include "conformer/model/canonical_smiles.h"
+#include "conformer/model/hooks.h"
 #include "conformer/model/molecule.h"
 
 namespace molecule {
@@ -67,7 +68,7 @@ double Molecule::superposeOnto(Molecule& other) {
   // signature is checked as well: it refuses copies that differ only in hydrogens the SMILES
   // leaves out, which the pairing below could not match, and it is all there is to compare
   // while no SMILES writer is installed.
-  if (getSmilesWriter() && getSmiles() != other.getSmiles()) return nan;
+  if (hooks().smiles && getSmiles() != other.getSmiles()) return nan;
   if (!(signatureOf(*this, mine) == signatureOf(other, theirs))) return nan;
   std::map<std::int64_t, AtomSet> free = atomsByClass(mine);
   std::map<std::int64_t, AtomSet> freeOther = atomsByClass(theirs);

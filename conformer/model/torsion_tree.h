@@ -2,6 +2,7 @@
 // molecule model reads and sets torsion angles through it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,12 +35,7 @@ struct TorsionTree {
   Chain* chain = nullptr;
 };
 
-// The conformer search installs its builder (the TorsionTree construction over a chain)
-// before it works on molecules. Without one a
-// chain counts its rotatable bonds by isRotatableBond, and everything that needs the torsion
-// objects throws NotInstalledError.
-using TorsionTreeBuilder = std::shared_ptr<TorsionTree> (*)(Chain& chain);
-void setTorsionTreeBuilder(TorsionTreeBuilder builder);
-TorsionTreeBuilder getTorsionTreeBuilder();
+// The TorsionTree construction over a chain (Hooks::torsionTree, from the conformer search).
+using TorsionTreeBuilder = std::function<std::shared_ptr<TorsionTree>(Chain& chain)>;
 
 }  // namespace molecule

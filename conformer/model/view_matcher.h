@@ -2,6 +2,7 @@
 // calls and the SMARTS library, which owns the matcher, installs.
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -24,12 +25,9 @@ using AtomTest = bool (*)(Atom* first, Atom* second);
 // (0: the smaller atom count); with `raiseMinimum` each recorded mapping's size becomes the
 // minimum; the search stops after `maxMappings` mappings (0: no limit). Empty views give no
 // mapping.
-using ViewMatcher = std::vector<AtomMapping> (*)(MatchMolWrapper& first, MatchMolWrapper& second,
-                                                 AtomTest test, unsigned minSize, bool raiseMinimum,
-                                                 unsigned maxMappings);
-// The SMARTS library installs a matcher over its GraphMatcher; until then what needs the
-// mappings throws NotInstalledError.
-void setViewMatcher(ViewMatcher matcher);
-ViewMatcher getViewMatcher();
+// The SMARTS library's matcher over its GraphMatcher (Hooks::viewMatcher).
+using ViewMatcher = std::function<std::vector<AtomMapping>(
+    MatchMolWrapper& first, MatchMolWrapper& second, AtomTest test, unsigned minSize,
+    bool raiseMinimum, unsigned maxMappings)>;
 
 }  // namespace molecule

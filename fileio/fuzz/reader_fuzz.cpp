@@ -17,6 +17,7 @@
 #include "model/debug_log.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
+#include "registry/registry.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void setUp() {
   static bool done = false;
   if (done) return;
   done = true;
+  registry::installRegistry();
   fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadAll);
   // Messages and log lines are expected for bad input; they go nowhere.
   model::messageHandlers().add([](const std::string&) {});

@@ -154,37 +154,5 @@ TEST_F(AnimationSourceTest, UnreadableFilesKeepThePreviousSource) {
   EXPECT_EQ(model::Store().AtomCount, 1);
 }
 
-TEST_F(AnimationSourceTest, MopacGeometryReadFromTheWindowsReader) {
-  // An archive: the run's lines, then the final geometry with its head.
-  const std::string path =
-      m_dir.write("run.arc",
-                  " SUMMARY OF PM7 CALCULATION\n\n FINAL GEOMETRY OBTAINED\nPM7\nwater\n\n"
-                  " O   0.0 1 0.0 1 0.0 1\n H   0.96 1 0.0 1 0.0 1\n H  -0.24 1 0.93 1 0.0 1\n\n"
-                  "after the geometry\n");
-  animationSource().fr_read = std::make_unique<LineSource>(path);
-  std::string line;
-  while (animationSource().fr_read->next(line))
-    if (line.find("FINAL GEOMETRY OBTAINED") != std::string::npos) break;
-  readMOPFrame("dat", "Load_mopac", 0);
-  EXPECT_EQ(model::Store().AtomCount, 3);
-  EXPECT_EQ(model::Store().MolTitle, "water");
-  EXPECT_EQ(model::Store().AnimFrameCount, 10);
-  // The whole file at once gives the same molecule.
-  readMOPFrame("arc", path, 1);
-  EXPECT_EQ(model::Store().AtomCount, 3);
-  // A damaged atom line names the file and its line.
-  const std::string bad =
-      m_dir.write("bad.arc", " FINAL GEOMETRY OBTAINED\nPM7\nw\n\n O  0.0 1 x 1 0.0 1\n");
-  animationSource().fr_read = std::make_unique<LineSource>(bad);
-  (void)animationSource().fr_read->next(line);
-  try {
-    readMOPFrame("dat", "Load_mopac", 0);
-    ADD_FAILURE() << "no error";
-  } catch (const model::ParseError& e) {
-    EXPECT_NE(std::string(e.what()).find("bad.arc:5"), std::string::npos) << e.what();
-  }
-  EXPECT_EQ(model::Store().AtomCount, 3);
-}
-
 }  // namespace
 }  // namespace fileio

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "fileio/hooks.h"
 #include "fileio/input_type.h"
 #include "fileio/mol2_format.h"
 #include "fileio/pdb_format.h"
@@ -129,12 +130,12 @@ TEST_F(CentralIoTest, BatchModesRunTheEngineKeepRunningWorkAndEndTheProgram) {
   const std::string input = m_dir.write("job.xyz", xyzText(moleculeFromStore()));
   std::filesystem::create_directory(m_dir.file("run1_temp"));
   m_dir.write("run1_temp/scratch", "x");
-  BatchHooks saved = batchHooks();
+  Hooks saved = hooks();
   std::string started;
   int endCode = -1;
-  batchHooks().StartMopac = [&](const std::string& path) { started = path; };
-  batchHooks().StartCNDOS = {};
-  batchHooks().endProgram = [&](int code) { endCode = code; };
+  hooks().StartMopac = [&](const std::string& path) { started = path; };
+  hooks().StartCNDOS = {};
+  hooks().endProgram = [&](int code) { endCode = code; };
   model::MopacPath2 = "/usr/bin/mopac";
   model::BatchMode = "-mopac2";
   open(input);
@@ -155,10 +156,11 @@ TEST_F(CentralIoTest, BatchModesRunTheEngineKeepRunningWorkAndEndTheProgram) {
   EXPECT_FALSE(RunBatchMode());
   EXPECT_EQ(endCode, -1);
   model::BatchMode.clear();
-  batchHooks() = saved;
+  hooks() = saved;
 }
 
 TEST(DetectInputTypeTest, TellsTheEngineOfTheKeywordText) {
+  registry::installRegistry();
   const struct {
     const char* text;
     const char* kind;

@@ -16,6 +16,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/tests/temp_dir.h"
+#include "registry/registry.h"
 
 namespace fileio::testing {
 
@@ -23,6 +24,7 @@ class FileioTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_workDir = std::filesystem::current_path();
+    registry::installRegistry();
     loadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", LoadElementTable);
     model::ResetStore();
     model::AllocAtomArrays();

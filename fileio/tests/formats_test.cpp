@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <sstream>
 
-#include "fileio/engine_inputs.h"
+#include "engines/qm/engine_inputs.h"
 #include "fileio/mol2_format.h"
 #include "fileio/pdb_format.h"
 #include "fileio/scene_file.h"
@@ -22,10 +21,6 @@ using model::testing::TempDir;
 
 class FormatsTest : public testing::FileioTest {
  protected:
-  static double distance(const MoleculeAtom& a, const MoleculeAtom& b) {
-    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
-                     (a.z - b.z) * (a.z - b.z));
-  }
   static void expectSameMolecule(const MoleculeData& a, const MoleculeData& b, double tolerance) {
     expectSameAtoms(a, b, tolerance);
     ASSERT_EQ(a.bonds.size(), b.bonds.size());
@@ -221,8 +216,8 @@ TEST_F(FormatsTest, ReadersNameFileAndLineOfBadInput) {
       if (ext == "sdf") readMDLMol(path);
       if (ext == "pdb") readpdb();
       if (ext == "xyz") storeMolecule(readXyzFile(path));
-      if (ext == "gjf") ReadGaussianInput(path);
-      if (ext == "mop") readMopacInput(path);
+      if (ext == "gjf") qm::ReadGaussianInput(path);
+      if (ext == "mop") qm::readMopacInput(path);
       ADD_FAILURE() << "no error";
     } catch (const model::ParseError& e) {
       EXPECT_EQ(e.line(), c.line) << e.what();
@@ -233,99 +228,6 @@ TEST_F(FormatsTest, ReadersNameFileAndLineOfBadInput) {
     EXPECT_EQ(model::Store().AtomCount, 3);
     EXPECT_EQ(model::Store().MolTitle, "water");
     model::ResetStore();
-  }
-}
-
-TEST_F(FormatsTest, GaussianInputWithVariablesGivesTheGeometry) {
-  const std::string path = m_dir.write("w.gjf",
-                                       "%chk=water.chk\r\n#P B3LYP/6-31G(d) Opt\r\n\r\n"
-                                       "water optimisation\r\n\r\n-1 2\r\n"
-                                       "O\r\nH1 1 r\r\nH2,1,r,2,a\r\nX 1 1.0 2 90.0 3 180.0\r\n"
-                                       "\r\nvariables:\r\nr=0.96\r\na 104.5\r\n\r\n"
-                                       "--Link1--\r\n");
-  ReadGaussianInput(path);
-  const MoleculeData m = moleculeFromStore();
-  ASSERT_EQ(m.atoms.size(), 4u);
-  EXPECT_NEAR(distance(m.atoms[0], m.atoms[1]), 0.96, 1e-9);
-  EXPECT_NEAR(distance(m.atoms[0], m.atoms[2]), 0.96, 1e-9);
-  EXPECT_NEAR(distance(m.atoms[1], m.atoms[2]),
-              2 * 0.96 * std::sin(104.5 / 2 * std::numbers::pi / 180), 1e-9);
-  EXPECT_EQ(m.atoms[3].element, 111);
-  EXPECT_EQ(KeywordText, "%chk=water.chk\r\n#P B3LYP/6-31G(d) Opt\r\n");
-  EXPECT_EQ(TailText, "--Link1--\r\n");
-  EXPECT_EQ(m.title, "water optimisation");
-  EXPECT_EQ(m.charge, -1);
-  EXPECT_EQ(model::MolMultiplicity, 2);
-}
-
-TEST_F(FormatsTest, EngineInputsWriteWhatTheyReadBack) {
-  storeWater();
-  const MoleculeData before = moleculeFromStore();
-  KeywordText = "%nproc=2\r\n# HF/STO-3G\r\n";
-  TailText = "";
-  for (int flag : {1, 0}) {
-    SCOPED_TRACE(flag);
-    const std::string gjf = m_dir.file("w" + std::to_string(flag) + ".gjf");
-    SaveGJF(gjf, flag);
-    const GaussianInput g = readGaussianInputFile(gjf);
-    EXPECT_EQ(g.keywords, KeywordText);
-    ASSERT_EQ(g.molecule.atoms.size(), 3u);
-    for (int k : {1, 2})
-      EXPECT_NEAR(distance(g.molecule.atoms[0], g.molecule.atoms[static_cast<std::size_t>(k)]),
-                  distance(before.atoms[0], before.atoms[static_cast<std::size_t>(k)]), 1e-6);
-  }
-  KeywordText = "PM7 CHARGE=0\r\n";
-  for (int flag : {1, 0}) {
-    SCOPED_TRACE(flag);
-    const std::string mop = m_dir.file("w" + std::to_string(flag) + ".mop");
-    SaveMOP(mop, "mop", flag);
-    std::string head;
-    const MoleculeData m = readMopacInputFile(mop, head);
-    EXPECT_EQ(head.rfind("PM7 CHARGE=0\r\nwater\r\n", 0), 0u) << head;
-    ASSERT_EQ(m.atoms.size(), 3u);
-    EXPECT_NEAR(distance(m.atoms[1], m.atoms[2]), distance(before.atoms[1], before.atoms[2]), 1e-6);
-  }
-  // A head of another engine is refused rather than written into the wrong input.
-  KeywordText = " $CONTRL RUNTYP=ENERGY $END\r\n";
-  EXPECT_THROW(SaveGJF(m_dir.file("x.gjf"), 1), std::runtime_error);
-  SaveMOP(m_dir.file("w.inp"), "inp", 1);
-  EXPECT_NE(TempDir::read(m_dir.file("w.inp")).find(" $DATA\r\nwater\r\nC1\r\nO     8.0"),
-            std::string::npos);
-  // The GAMESS input reads back with its groups as the keyword text, in the unit the head
-  // names.
-  for (const char* units : {"", " UNITS=BOHR"}) {
-    SCOPED_TRACE(units);
-    KeywordText = std::string(" $CONTRL RUNTYP=ENERGY") + units + " $END\r\n";
-    const std::string inp = m_dir.file("g.inp");
-    SaveMOP(inp, "inp", 1);
-    std::string groups;
-    const MoleculeData g = readGamessInputFile(inp, groups);
-    EXPECT_EQ(groups, KeywordText);
-    EXPECT_EQ(g.title, "water");
-    ASSERT_EQ(g.atoms.size(), 3u);
-    EXPECT_EQ(g.atoms[0].element, 8);
-    EXPECT_NEAR(distance(g.atoms[0], g.atoms[1]), distance(before.atoms[0], before.atoms[1]), 1e-6);
-  }
-  const struct {
-    const char* label;
-    const char* text;
-    const char* found;
-  } bad[] = {
-      {"symmetry", " $DATA\nt\nCNV 2\n\nO 8.0 0 0 0\n $END\n", "g.inp:3:"},
-      {"short atom line", " $DATA\nt\nC1\nO 8.0 0 0\n $END\n", "g.inp:4:"},
-      {"no end", " $DATA\nt\nC1\nO 8.0 0 0 0\n", "g.inp:4:"},
-      {"Z-matrix", " $CONTRL COORD=ZMT $END\n $DATA\nt\nC1\nO\n $END\n", "g.inp:1:"},
-  };
-  for (const auto& c : bad) {
-    SCOPED_TRACE(c.label);
-    const std::string inp = m_dir.write("g.inp", c.text);
-    std::string groups;
-    try {
-      (void)readGamessInputFile(inp, groups);
-      ADD_FAILURE() << "no error";
-    } catch (const model::ParseError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.found), std::string::npos) << e.what();
-    }
   }
 }
 

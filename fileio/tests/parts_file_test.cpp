@@ -12,6 +12,7 @@
 #include "fileio_fixture.h"
 #include "model/edit_host.h"
 #include "model/element_table.h"
+#include "model/hooks.h"
 #include "model/parse_error.h"
 #include "model/store_bonds.h"
 #include "model/store_geometry.h"
@@ -35,10 +36,12 @@ class PartsFileTest : public testing::FileioTest {
     model::UndoEnabled = true;
     model::ClearUndoRedo();
     model::editHost() = model::EditHost{};
+    model::hooks() = model::Hooks{};
     model::Language = "EN";
   }
   void TearDown() override {
     model::editHost() = model::EditHost{};
+    model::hooks() = model::Hooks{};
     model::AppPath = m_savedAppPath;
     model::StackPath = m_savedStack;
     model::Language = "EN";
@@ -108,8 +111,8 @@ TEST_F(PartsFileTest, RefusalsChangeNothing) {
   // "_FERRUNEL" asks for the file; Cancel ends the command.
   std::string askedFolder;
   model::editHost().groupComboText = "_FERRUNEL";
-  model::editHost().chooseOpenFile = [&](const std::string& folder, const std::string&,
-                                         const std::string&) {
+  model::hooks().chooseOpenFile = [&](const std::string& folder, const std::string&,
+                                      const std::string&) {
     askedFolder = folder;
     return std::string();
   };
@@ -143,7 +146,8 @@ TEST_F(PartsFileTest, SavedUnitReadsBackAndGrowsTheChainAtItsContinuation) {
   host.polymerDialogShown = true;
   host.no_z = tail;
   const std::string path = m_dir.file("propyl.xjy");
-  host.chooseSaveFile = [&](const std::string& folder, const std::string&, const std::string&) {
+  model::hooks().chooseSaveFile = [&](const std::string& folder, const std::string&,
+                                      const std::string&) {
     EXPECT_EQ(folder, model::AppPath);
     return m_dir.file("propyl");
   };

@@ -9,14 +9,20 @@
 
 #include <unistd.h>
 
+#include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
+#include "fileio/engine_table.h"
+#include "fileio/format_registry.h"
+#include "fileio/hooks.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_msg_dlg.h"
+#include "mainwindow/install.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "mainwindow/startup.h"
 #include "model/current_file.h"
 #include "model/element_table.h"
+#include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -302,6 +308,45 @@ TEST_F(ShellTest, StartItemsWithoutAHandlerStayDisabledWhateverThePaths) {
   EXPECT_TRUE(form.item("Mopac6").Enabled());
   EXPECT_TRUE(form.item("Mopac6").userClick());
   EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ShellTest, InstallFillsTheHooksOfTheLinkedLibraries) {
+  EXPECT_FALSE(fileio::Formats().empty());
+  EXPECT_FALSE(fileio::Engines().empty());
+  const model::Hooks& store = model::hooks();
+  EXPECT_TRUE(store.askYesNo);
+  EXPECT_TRUE(store.chooseOpenFile);
+  EXPECT_TRUE(store.chooseSaveFile);
+  EXPECT_TRUE(store.processMessages);
+  EXPECT_TRUE(fileio::hooks().endProgram);
+  EXPECT_TRUE(fileio::hooks().removeEndedWorkFolders);
+  // The slots reach the main window's dialogs.
+  dialogs.answerMessage(ui::mrYes);
+  EXPECT_TRUE(model::askYesNo("Delete?"));
+  dialogs.answerMessage(ui::mrNo);
+  EXPECT_FALSE(model::askYesNo("Delete?"));
+  dialogs.answerFile(prog() + "-CH3.xjy");
+  EXPECT_EQ(store.chooseOpenFile(prog(), "*.xjy", "Parts(*.xjy)|*.xjy"), prog() + "-CH3.xjy");
+  dialogs.answerFile(std::nullopt);
+  EXPECT_EQ(store.chooseSaveFile(prog(), "", "Parts(*.xjy)|*.xjy"), "");
+}
+
+TEST_F(ShellTest, KeywordMemosShowTheOneKeywordText) {
+  auto& form = start();
+  form.Show();
+  writeFile(root / "w.gjf",
+            "# HF/STO-3G\r\n\r\nwater\r\n\r\n0 1\r\nO 0 0 0\r\nH 0.96 0 0\r\n\r\n"
+            "--Link1--\r\n");
+  model::SavedCurrentFile = model::CurrentFile;
+  model::CurrentFile = (root / "w.gjf").string();
+  ASSERT_TRUE(fileio::readfile());
+  EXPECT_EQ(form.Text1->Text(), "# HF/STO-3G\r\n");
+  EXPECT_EQ(form.Text2->Text(), "--Link1--\r\n");
+  // An edit in the memo is the keyword text the writers use.
+  ASSERT_TRUE(form.Text1->userSetText("# B3LYP/6-31G(d)\r\n"));
+  EXPECT_EQ(qm::KeywordText, "# B3LYP/6-31G(d)\r\n");
+  qm::KeywordText.clear();
+  qm::TailText.clear();
 }
 
 TEST_F(ShellTest, JapaneseLocaleSwitchesTheCaptions) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "mainwindow/install.h"
 #include "mainwindow/startup.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -23,6 +24,7 @@ class ShellFixture : public ui::testing::FormFixture {
   void SetUp() override {
     std::filesystem::copy_file(kShippedSettings, program.path() / "atoms.xjx");
     platform::InstanceLock::setFolder(root / "locks");
+    installQuorvalen();
     model::ResetStore();
     model::langNo = 2;
     ClearWorkFolders();

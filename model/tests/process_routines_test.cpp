@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "model/hooks.h"
 #include "model/messages.h"
 #include "model/program_paths.h"
 #include "platform/process.h"
@@ -44,9 +45,9 @@ double secondsSince(Clock::time_point start) {
 class ProcessRoutinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setMessagePump([this] { ++m_ticks; });
+    hooks().processMessages = [this] { ++m_ticks; };
   }
-  void TearDown() override { setMessagePump(nullptr); }
+  void TearDown() override { hooks().processMessages = {}; }
   int m_ticks = 0;
 };
 

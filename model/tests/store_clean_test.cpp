@@ -9,7 +9,7 @@
 
 #include "model/clean_force_field.h"
 #include "model/clean_minimizer.h"
-#include "model/edit_host.h"
+#include "model/hooks.h"
 #include "model/store_bonds.h"
 #include "model/store_geometry.h"
 #include "model/store_hydrogens.h"
@@ -232,7 +232,7 @@ TEST_F(StoreCleanTest, GroupCleanMovesOnlyTheGroupAndAsksFirst) {
   for (int i = 1; i <= 3; ++i) Store().AtomWork[i] = i == 3;
   std::vector<std::string> asked;
   bool answer = false;
-  editHost().askYesNo = [&](const std::string& q) {
+  hooks().askYesNo = [&](const std::string& q) {
     asked.push_back(q);
     return answer;
   };
@@ -244,7 +244,7 @@ TEST_F(StoreCleanTest, GroupCleanMovesOnlyTheGroupAndAsksFirst) {
   ASSERT_TRUE(CleanGroup(1));
   ASSERT_TRUE(CleanGroup(0));
   EXPECT_EQ(asked.size(), 2u);
-  editHost().askYesNo = {};
+  hooks().askYesNo = {};
   const std::vector<double> after = coordinates();
   for (std::size_t i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(after[i], before[i]);
   EXPECT_NEAR(Distance3D(1, 2, 3), 0.76 + 0.66, 0.01);

@@ -6,8 +6,14 @@ namespace viewer {
 namespace {
 
 std::vector<std::uint8_t> filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  std::vector<std::uint8_t> rgb;
-  for (int i = 0; i < w * h; ++i) rgb.insert(rgb.end(), {r, g, b});
+  // Sized first and filled by index: GCC 12 at -O3 misreads a growing insert of three bytes
+  // as a write past the end (-Wstringop-overflow, -Warray-bounds).
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+  for (std::size_t i = 0; i < rgb.size(); i += 3) {
+    rgb[i] = r;
+    rgb[i + 1] = g;
+    rgb[i + 2] = b;
+  }
   return rgb;
 }
 

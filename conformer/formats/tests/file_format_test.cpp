@@ -84,8 +84,10 @@ class ProbeFormat : public FileFormat {
     for (int k = 0; k < m_lines; ++k) std::getline(in, line);
     return m_accept;
   }
-  std::unique_ptr<Molecule> read(std::istream&) override { return nullptr; }
-  void write(Molecule*, std::ostream&) override {}
+  std::unique_ptr<Molecule> read(std::istream&, const WarningSink& = {}) override {
+    return nullptr;
+  }
+  void write(Molecule*, std::ostream&, const WarningSink& = {}) override {}
 
   std::streampos seenPosition = -1;
   bool seenGood = false;
@@ -109,11 +111,11 @@ TEST(FileFormatTest, RepairsDetectorsThatMoveTheStream) {
     std::istringstream in("skip\none\ntwo\nthree\n");
     std::string line;
     std::getline(in, line);
-    testing::internal::CaptureStderr();
-    FileFormat* found = FileFormat::detectFormat(in, {&first, &second});
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err,
-              "FileFormat: first probe detection routine alters the stream cursor position.\n");
+    std::vector<std::string> warnings;
+    FileFormat* found = FileFormat::detectFormat(
+        in, {&first, &second}, [&](const std::string& text) { warnings.push_back(text); });
+    EXPECT_EQ(warnings, std::vector<std::string>{"FileFormat: first probe detection routine "
+                                                 "alters the stream cursor position."});
     EXPECT_EQ(found, c.firstAccepts ? static_cast<FileFormat*>(&first) : &second);
     if (!c.firstAccepts) {
       EXPECT_EQ(second.seenPosition, std::streampos(5));
@@ -126,9 +128,10 @@ TEST(FileFormatTest, RepairsDetectorsThatMoveTheStream) {
 
 TEST(FileFormatTest, DetectsMdlContentAsTheV2000Format) {
   std::istringstream in("\n\n\n  0  0  0  0  0  0  0  0  0  0999 V2000\nM  END\n");
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(FileFormat::detectFormat(in), &MDLFormat::instance());
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  int warnings = 0;
+  EXPECT_EQ(FileFormat::detectFormat(in, [&](const std::string&) { ++warnings; }),
+            &MDLFormat::instance());
+  EXPECT_EQ(warnings, 0);
   std::istringstream text("hello\nworld\n");
   EXPECT_EQ(FileFormat::detectFormat(text), nullptr);
   EXPECT_EQ(text.tellg(), std::streampos(0));

@@ -226,11 +226,11 @@ TEST(MdlReaderTest, ReportsMalformedRecordsAndGoesOnWithTheNext) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     std::istringstream in(c.text + (c.followed ? record("next", {kCarbon}) : ""));
-    ::testing::internal::CaptureStderr();
-    auto bad = MDLFormat::instance().read(in);
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::vector<std::string> warnings;
+    auto bad =
+        MDLFormat::instance().read(in, [&](const std::string& text) { warnings.push_back(text); });
     EXPECT_FALSE(bad);
-    EXPECT_EQ(err, std::string(c.introduction) + "\n" + c.message + "\n");
+    EXPECT_EQ(warnings, std::vector<std::string>{std::string(c.introduction) + "\n" + c.message});
     auto next = MDLFormat::instance().read(in);
     if (!c.followed) continue;
     ASSERT_TRUE(next);
@@ -306,9 +306,9 @@ TEST(MdlReaderTest, ReadsWhatItCanFromOpenEndedInput) {
   EXPECT_EQ(MDLFormat::instance().read(noEnd)->getNumberOfAtoms(), 1u);
   EXPECT_EQ(MDLFormat::instance().read(noEnd)->getNumberOfAtoms(), 2u);
   std::istringstream empty("");
-  ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(MDLFormat::instance().read(empty));
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  int warnings = 0;
+  EXPECT_FALSE(MDLFormat::instance().read(empty, [&](const std::string&) { ++warnings; }));
+  EXPECT_EQ(warnings, 0);
 }
 
 TEST(MdlReaderTest, SurvivesTruncatedAndGarbledInput) {
@@ -316,7 +316,6 @@ TEST(MdlReaderTest, SurvivesTruncatedAndGarbledInput) {
       testing::written(MDLFormatV3::instance(), testing::labelledEthanol().get()) +
       testing::written(MDLFormat::instance(), testing::labelledEthanol().get());
   std::mt19937 random(7);
-  ::testing::internal::CaptureStderr();
   for (std::size_t length = 0; length <= good.size(); length += 7) {
     std::istringstream in(good.substr(0, length));
     while (in) MDLFormat::instance().read(in);
@@ -327,7 +326,6 @@ TEST(MdlReaderTest, SurvivesTruncatedAndGarbledInput) {
     std::istringstream in(text);
     for (int guard = 0; guard < 100 && in; ++guard) MDLFormat::instance().read(in);
   }
-  ::testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

@@ -76,9 +76,9 @@ TEST(MdlStereoTest, CentreWithoutUsablePlaneGetsNoWedge) {
   auto m = testing::build({{6}, {6, 1.5, 0, 0}, {7, 3, 0, 0}, {8, -1.5, 0, 0}, {1, -3, 0, 0}},
                           {{0, 1}, {0, 2}, {0, 3}, {0, 4}});
   m->getAtom(0)->setChirality(R);
-  ::testing::internal::CaptureStderr();
-  EXPECT_TRUE(chooseWedgeBonds(*m).empty());
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  int warnings = 0;
+  EXPECT_TRUE(chooseWedgeBonds(*m, [&](const std::string&) { ++warnings; }).empty());
+  EXPECT_EQ(warnings, 0);
 }
 
 TEST(MdlStereoTest, ThreeDimensionalCentresKeepTheirCoordinates) {

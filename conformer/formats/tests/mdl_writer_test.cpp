@@ -159,17 +159,18 @@ TEST(MdlWriterTest, WritesEdgeRecords) {
 TEST(MdlWriterTest, CoordinatesTooWideForV2000GoToV3000) {
   auto m = labelledEthanol();
   m->getAtom(3)->setPosition({123456.75, -10000.5, 0.0});
-  ::testing::internal::CaptureStderr();
-  const std::string text = written(MDLFormat::instance(), m.get());
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "Coordinates of ethanol do not fit the V2000 columns; writing V3000.\n");
+  std::vector<std::string> warnings;
+  std::ostringstream wide;
+  MDLFormat::instance().write(m.get(), wide,
+                              [&](const std::string& text) { warnings.push_back(text); });
+  const std::string text = wide.str();
+  EXPECT_EQ(warnings, std::vector<std::string>{
+                          "Coordinates of ethanol do not fit the V2000 columns; writing V3000."});
   EXPECT_NE(text.find("M  V30 4 H 123457 -10000.5 0 0\n"), std::string::npos) << text;
   // The caller's precision carries the digits a wide value needs.
   std::ostringstream precise;
   precise.precision(10);
-  ::testing::internal::CaptureStderr();
   MDLFormat::instance().write(m.get(), precise);
-  ::testing::internal::GetCapturedStderr();
   auto back = readOne(precise.str());
   ASSERT_TRUE(back);
   EXPECT_EQ(back->getAtom(3)->getPosition().x, 123456.75);

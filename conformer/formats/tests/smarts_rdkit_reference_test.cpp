@@ -18,6 +18,7 @@
 #include "conformer/formats/tests/split_fields.h"
 #include "conformer/formats/view_matching.h"
 #include "conformer/model/atom.h"
+#include "conformer/model/hooks.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/molecule_views.h"
 #include "conformer/model/symmetric_rmsd.h"
@@ -117,7 +118,7 @@ TEST(SmartsRdkitReferenceTest, CountsAutomorphismsAsRdkitDoes) {
 }
 
 TEST(SmartsRdkitReferenceTest, FindsTheSmallestSymmetricRmsdAsRdkitDoes) {
-  const ViewMatcher installed = getViewMatcher();
+  const ViewMatcher installed = hooks().viewMatcher;
   installGraphMatcher();
   const auto conformers = readAll("smarts_conformers.sdf");
   ASSERT_EQ(conformers.size(), 8u);
@@ -131,7 +132,7 @@ TEST(SmartsRdkitReferenceTest, FindsTheSmallestSymmetricRmsdAsRdkitDoes) {
     ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), best).ec, std::errc());
     EXPECT_NEAR(rmsd, best, 2e-6);
   }
-  setViewMatcher(installed);
+  hooks().viewMatcher = installed;
 }
 
 }  // namespace

@@ -15,16 +15,15 @@ namespace {
 // The names of what each read gives until the end of input ("-" for null).
 std::vector<std::string> readAll(const std::string& text, std::vector<std::string>* warnings) {
   SmiFormat& smi = SmiFormat::instance();
-  smi.warnings = [warnings](const std::string& w) {
+  const WarningSink sink = [warnings](const std::string& w) {
     if (warnings) warnings->push_back(w);
   };
   std::istringstream in(text);
   std::vector<std::string> names;
   while (in.good()) {
-    auto m = smi.read(in);
+    auto m = smi.read(in, sink);
     names.push_back(m ? m->getName() : "-");
   }
-  smi.warnings = nullptr;
   return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include "conformer/formats/stereo_checks.h"
 #include "conformer/model/chain.h"
+#include "conformer/model/hooks.h"
 #include "conformer/model/stereo_inverters.h"
 #include "conformer/model/tests/model_builder.h"
 
@@ -132,8 +133,8 @@ void pyramidOverSecondCarbon(Chain& chain, std::vector<std::shared_ptr<PyramidIn
 
 // Installs builders for one test and takes them away again.
 struct ScopedBuilders {
-  explicit ScopedBuilders(const InverterBuilders& b) { setInverterBuilders(b); }
-  ~ScopedBuilders() { setInverterBuilders({}); }
+  explicit ScopedBuilders(const InverterBuilders& b) { hooks().inverters = b; }
+  ~ScopedBuilders() { hooks().inverters = {}; }
 };
 
 }  // namespace

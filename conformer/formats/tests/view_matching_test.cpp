@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "conformer/model/hooks.h"
 #include "conformer/model/molecule_views.h"
 #include "conformer/model/symmetric_rmsd.h"
 #include "conformer/model/tests/model_builder.h"
@@ -31,17 +32,20 @@ std::shared_ptr<Molecule> neopentane(bool swapped) {
 class ViewMatchingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_installed = getViewMatcher();
+    m_installed = hooks().viewMatcher;
     installGraphMatcher();
   }
-  void TearDown() override { setViewMatcher(m_installed); }
+  void TearDown() override { hooks().viewMatcher = m_installed; }
 
  private:
   ViewMatcher m_installed = nullptr;
 };
 
 TEST_F(ViewMatchingTest, InstallsTheGraphMatcherForTheSymmetricRmsd) {
-  EXPECT_EQ(getViewMatcher(), &matchViews);
+  using Matcher = decltype(&matchViews);
+  const Matcher* installed = hooks().viewMatcher.target<Matcher>();
+  ASSERT_NE(installed, nullptr);
+  EXPECT_EQ(*installed, &matchViews);
   const auto a = neopentane(false), b = neopentane(true);
   double rmsd = -1;
   ASSERT_TRUE(getMinimumSymmetricRmsd(a, b, 0.0, rmsd));

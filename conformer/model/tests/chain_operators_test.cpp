@@ -7,6 +7,7 @@
 
 #include "conformer/model/canonical_smiles.h"
 #include "conformer/model/chain.h"
+#include "conformer/model/hooks.h"
 #include "conformer/model/monitors.h"
 #include "conformer/model/not_installed_error.h"
 #include "conformer/model/quaternion.h"
@@ -110,18 +111,13 @@ std::string countingWriter(Molecule* m) {
 // Installs the test services for one test and takes them away again.
 struct Installed {
   Installed() {
-    setMonitorFactories(kTestMonitors);
-    setTorsionTreeBuilder(flatTree);
-    setRingFlipperBuilder(flippersPerSystem);
-    setSmilesWriter(countingWriter);
+    hooks().monitors = kTestMonitors;
+    hooks().torsionTree = flatTree;
+    hooks().ringFlippers = flippersPerSystem;
+    hooks().smiles = countingWriter;
     monitorsMade = treesBuilt = smilesWritten = 0;
   }
-  ~Installed() {
-    setMonitorFactories({});
-    setTorsionTreeBuilder(nullptr);
-    setRingFlipperBuilder(nullptr);
-    setSmilesWriter(nullptr);
-  }
+  ~Installed() { hooks() = Hooks{}; }
 };
 
 std::shared_ptr<Molecule> ethane() {

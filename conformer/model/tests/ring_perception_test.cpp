@@ -104,9 +104,8 @@ TEST(RingPerceptionTest, SameRingQueries) {
   EXPECT_EQ(system.size(), 3u);
 
   AtomSet path = {bicyclic->getAtom(0), bicyclic->getAtom(2), bicyclic->getAtom(3)};
-  ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(checkRing(path));
-  const std::string err = ::testing::internal::GetCapturedStderr();
+  std::string err;
+  EXPECT_FALSE(checkRing(path, [&](const std::string& text) { err += text + "\n"; }));
   EXPECT_NE(err.find("Incorrect ring, atom C0 has 1 neighbours in the ring.\nThe ring is "),
             std::string::npos);
 }

@@ -7,6 +7,7 @@
 
 #include "conformer/forcefield/superposition.h"
 #include "conformer/model/atom_ranking.h"
+#include "conformer/model/hooks.h"
 #include "conformer/model/molecule_views.h"
 #include "conformer/model/not_installed_error.h"
 #include "conformer/model/symmetric_rmsd.h"
@@ -64,10 +65,10 @@ std::vector<AtomMapping> permutationMatcher(MatchMolWrapper& first, MatchMolWrap
 class SymmetricRmsdTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_installed = getViewMatcher();
-    setViewMatcher(permutationMatcher);
+    m_installed = hooks().viewMatcher;
+    hooks().viewMatcher = permutationMatcher;
   }
-  void TearDown() override { setViewMatcher(m_installed); }
+  void TearDown() override { hooks().viewMatcher = m_installed; }
 
  private:
   ViewMatcher m_installed = nullptr;
@@ -156,11 +157,11 @@ TEST_F(SymmetricRmsdTest, UnequalHeavyAtomsOrNoMapping) {
   EXPECT_EQ(rmsd, std::numeric_limits<double>::max());
 
   // A mapping that leaves atoms out is no comparison of the two conformers.
-  setViewMatcher(
+  hooks().viewMatcher =
       [](MatchMolWrapper& first, MatchMolWrapper& second, AtomTest, unsigned, bool, unsigned) {
         return std::vector<AtomMapping>{{{first.getAtoms()[0], first.getAtoms()[1]},
                                          {second.getAtoms()[0], second.getAtoms()[1]}}};
-      });
+      };
   rmsd = 42.0;
   EXPECT_TRUE(getMinimumSymmetricRmsd(
       ethanol, build({{6}, {6, 1.5}, {8, 2, 1.2}}, {{0, 1}, {1, 2}}), 0.0, rmsd));
@@ -168,7 +169,7 @@ TEST_F(SymmetricRmsdTest, UnequalHeavyAtomsOrNoMapping) {
 }
 
 TEST_F(SymmetricRmsdTest, NeedsAnInstalledMatcher) {
-  setViewMatcher(nullptr);
+  hooks().viewMatcher = nullptr;
   auto water = build({{8}}, {});
   auto ammonia = build({{7}}, {});
   auto ethane = build({{6}, {6}}, {{0, 1}});

@@ -8,8 +8,8 @@
 
 #include "ui/qt/qt_binding.h"
 #include "ui/ui.h"
-#include "viewer/form_gl_main.h"
-#include "viewer/form_preference.h"
+#include "viewer/forms/form_gl_main.h"
+#include "viewer/forms/form_preference.h"
 
 namespace {
 

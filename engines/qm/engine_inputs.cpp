@@ -1,11 +1,17 @@
-#include "fileio/engine_inputs.h"
+#include "engines/qm/engine_inputs.h"
 
 #include <stdexcept>
+#include <vector>
 
+#include "engines/qm/gamess_input.h"
+#include "engines/qm/hooks.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
+#include "fileio/mopac_geometry.h"
+#include "fileio/parts_file.h"
 #include "fileio/text_fields.h"
 #include "fileio/zmatrix_block.h"
+#include "model/edit_host.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -15,13 +21,24 @@
 #include "model/run_time_text.h"
 #include "model/zmatrix.h"
 
-namespace fileio {
+namespace qm {
+
+using fileio::fixedField;
+using fileio::intField;
+using fileio::LineSource;
+using fileio::MoleculeAtom;
+using fileio::MoleculeData;
+using fileio::padRight;
 
 std::string KeywordText;
 std::string TailText;
 std::string GaussianKeywordText = "# HF/6-31G(d)";
 bool SaveAsXyz = false;
-std::function<bool(const std::string&)> KeywordSetupHandler;
+
+Hooks& hooks() {
+  static Hooks installed;
+  return installed;
+}
 
 namespace {
 
@@ -52,9 +69,11 @@ std::vector<std::string> textLines(const std::string& text) {
 // keyword dialog gives.
 std::string headFor(const std::string& engine) {
   if (engine == "gaussian" && !model::BatchMode.empty()) return GaussianKeywordText;
-  if (DetectInputType(KeywordText) == engine && !model::Trim(KeywordText).empty())
+  if (fileio::DetectInputType(KeywordText) == engine && !model::Trim(KeywordText).empty())
     return KeywordText;
-  if (KeywordSetupHandler && KeywordSetupHandler(engine) && DetectInputType(KeywordText) == engine)
+  const Hooks& installed = hooks();
+  if (installed.keywordSetup && installed.keywordSetup(engine) &&
+      fileio::DetectInputType(KeywordText) == engine)
     return KeywordText;
   throw std::runtime_error("the keyword text is not a " + engine + " input head");
 }
@@ -118,7 +137,8 @@ GaussianInput readGaussianInputFile(const std::string& path) {
     more = in.next(line);
   }
   if (!more || model::Trim(line).rfind('#', 0) != 0)
-    in.fail("a route line beginning with \"#\"", more ? quotedText(line) : "the end of the file");
+    in.fail("a route line beginning with \"#\"",
+            more ? fileio::quotedText(line) : "the end of the file");
   while (more && !model::Trim(line).empty()) {
     g.keywords += model::Trim(line) + kCrLf;
     more = in.next(line);
@@ -130,13 +150,14 @@ GaussianInput readGaussianInputFile(const std::string& path) {
        line = in.require("the blank line after the title"))
     title.push_back(model::Trim(line));
   g.title = title.empty() ? std::string() : title.front();
-  const std::vector<std::string> cm = splitFields(in.require("the charge and multiplicity"));
+  const std::vector<std::string> cm =
+      fileio::splitFields(in.require("the charge and multiplicity"));
   if (cm.size() < 2)
     in.fail("the charge and the multiplicity", std::to_string(cm.size()) + " fields");
   g.molecule.charge = in.integer(cm[0], "the charge");
   g.molecule.multiplicity = in.integer(cm[1], "the multiplicity");
   if (g.molecule.multiplicity < 1) in.fail("a multiplicity of 1 or more", cm[1]);
-  readzmt(in, g.molecule, 1);
+  fileio::readzmt(in, g.molecule, 1);
   if (g.molecule.atoms.empty()) in.fail("at least one atom", "none");
   g.molecule.title = g.title;
   std::vector<std::string> tail;
@@ -146,19 +167,25 @@ GaussianInput readGaussianInputFile(const std::string& path) {
   return g;
 }
 
-void ReadGaussianInput(const std::string& path) {
+fileio::FormatReadResult gaussianInputResult(const std::string& path) {
   GaussianInput g = readGaussianInputFile(path);
-  storeMolecule(g.molecule);
-  KeywordText = g.keywords;
-  TailText = g.tail;
-  model::MolMultiplicity = g.molecule.multiplicity;
+  MoleculeData m = g.molecule;
+  return {std::move(m), [g = std::move(g)] {
+            KeywordText = g.keywords;
+            TailText = g.tail;
+            model::MolMultiplicity = g.molecule.multiplicity;
+          }};
+}
+
+void ReadGaussianInput(const std::string& path) {
+  fileio::storeReadResult(gaussianInputResult(path));
 }
 
 void SaveGJF(const std::string& path, int flag) {
   const std::string ext = model::GetExtension(path);
   const std::string engine = ext == "nw" ? "nwchem" : ext == "in" ? "q-chem" : "gaussian";
   const std::vector<std::string> head = textLines(headFor(engine));
-  const MoleculeData m = moleculeFromStore();
+  const MoleculeData m = fileio::moleculeFromStore();
   const std::string title = m.title.empty() ? std::string("quorvalen") : m.title;
   const std::string tail = joinLines(textLines(TailText));
   const std::string chargeLine =
@@ -182,11 +209,11 @@ void SaveGJF(const std::string& path, int flag) {
     out = "$molecule" + std::string(kCrLf) + chargeLine + kCrLf + cartesianLines(m) + "$end" +
           kCrLf + kCrLf + joinLines(head) + tail;
   }
-  writeFileAtomically(path, out);
+  fileio::writeFileAtomically(path, out);
 }
 
 void SaveMOP(const std::string& path, const std::string& kind, int flag) {
-  const MoleculeData m = moleculeFromStore();
+  const MoleculeData m = fileio::moleculeFromStore();
   std::string out;
   if (kind == "inp" || kind == "gms") {
     const std::string head = headFor("gamess");
@@ -202,7 +229,7 @@ void SaveMOP(const std::string& path, const std::string& kind, int flag) {
              fixedField(a.x * scale, 14, 8) + fixedField(a.y * scale, 14, 8) +
              fixedField(a.z * scale, 14, 8) + kCrLf;
     out += " $END" + std::string(kCrLf);
-    writeFileAtomically(path, out);
+    fileio::writeFileAtomically(path, out);
     return;
   }
   std::vector<std::string> head = textLines(headFor("mopac"));
@@ -226,112 +253,27 @@ void SaveMOP(const std::string& path, const std::string& kind, int flag) {
     }
   }
   out += kCrLf;
-  writeFileAtomically(path, out);
+  fileio::writeFileAtomically(path, out);
 }
 
-MoleculeData readMopacInputFile(const std::string& path, std::string& keywords) {
-  LineSource in(path);
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t start = 0;
-  while (in.next(line)) {
-    lines.push_back(line);
-    // An archive repeats the input after this line; that copy is the optimised one.
-    if (line.find("FINAL GEOMETRY OBTAINED") != std::string::npos) start = lines.size();
-  }
-  return parseMopacInput(path, lines, start, 0, keywords);
-}
-
-MoleculeData parseMopacInput(const std::string& path, const std::vector<std::string>& lines,
-                             std::size_t start, int lineOffset, std::string& keywords) {
-  // Head: three lines, one more for each keyword line continued with "&" (and "+").
-  std::size_t headLines = 3;
-  for (std::size_t i = start; i < start + headLines && i < lines.size(); ++i) {
-    const std::string t = model::Trim(lines[i]);
-    if (!t.empty() && (t.back() == '&' || t.find(" +") != std::string::npos)) ++headLines;
-  }
-  if (lines.size() < start + headLines)
-    throw model::ParseError::expected(path, lineOffset + static_cast<int>(lines.size()),
-                                      "the three head lines of a MOPAC input",
-                                      "the end of the file");
-  keywords.clear();
-  for (std::size_t i = start; i < start + headLines; ++i) keywords += lines[i] + kCrLf;
-  MoleculeData m;
-  m.title = model::Trim(lines[start + 1]);
-  std::vector<ZmatrixRow> internal;
-  bool isZmatrix = false;
-  for (std::size_t i = start + headLines; i < lines.size(); ++i) {
-    const int lineNo = lineOffset + static_cast<int>(i) + 1;
-    const std::vector<std::string> f = splitFields(lines[i]);
-    if (f.empty()) break;
-    const auto real = [&](std::size_t k, const char* what) {
-      try {
-        return model::StrToFloatDot(f[k]);
-      } catch (const model::ConvertError&) {
-        throw model::ParseError::expected(path, lineNo, what, quotedText(f[k]));
-      }
-    };
-    if (f.size() < 4 && !(m.atoms.empty() && f.size() >= 1))
-      throw model::ParseError::expected(path, lineNo, "an atom and three coordinates",
-                                        quotedText(lines[i]));
-    MoleculeAtom a;
-    a.element = elementOfSymbol(f[0]);
-    if (model::IsInteger(f[0])) a.element = model::StrToInt(f[0]);
-    if (a.element < 0 || a.element >= model::nel) a.element = 0;
-    a.symbol = a.element > 0 ? model::ElementSymbol[a.element] : f[0];
-    // "C x 1 y 1 z 1 [na nb nc]" or the short form "C x y z".
-    const bool withFlags = f.size() >= 7;
-    const std::size_t k2 = withFlags ? 3 : 2, k3 = withFlags ? 5 : 3;
-    if (f.size() >= 4) {
-      a.x = real(1, "a first coordinate");
-      a.y = real(k2, "a second coordinate");
-      a.z = real(k3, "a third coordinate");
-    }
-    ZmatrixRow r;
-    if (f.size() >= 10) {
-      const int count = static_cast<int>(m.atoms.size());
-      for (int* ref : {&r.na, &r.nb, &r.nc}) {
-        const std::size_t k = static_cast<std::size_t>(7 + (ref == &r.na   ? 0
-                                                            : ref == &r.nb ? 1
-                                                                           : 2));
-        int value = 0;
-        if (!model::TryStrToInt(f[k], value) || value < 0 || value > count)
-          throw model::ParseError::expected(path, lineNo, "an earlier atom as reference",
-                                            quotedText(f[k]));
-        *ref = value;
-      }
-      if (r.na > 0) isZmatrix = true;
-    }
-    r.bond = a.x;
-    r.angle = a.y;
-    r.dihedral = a.z;
-    internal.push_back(r);
-    m.atoms.push_back(a);
-  }
-  if (m.atoms.empty())
-    throw model::ParseError::expected(path, lineOffset + static_cast<int>(start + headLines) + 1,
-                                      "an atom line", "none");
-  if (isZmatrix) {
-    // Atoms 2 and 3 of MOPAC inputs may leave their references 0: the previous atoms.
-    for (std::size_t i = 1; i < internal.size() && i < 3; ++i) {
-      if (internal[i].na == 0) internal[i].na = 1;
-      if (i == 2 && internal[i].nb == 0) internal[i].nb = 2;
-    }
-    for (std::size_t i = 3; i < internal.size(); ++i)
-      if (internal[i].na == 0 || internal[i].nb == 0 || internal[i].nc == 0)
-        throw model::ParseError::expected(path,
-                                          lineOffset + static_cast<int>(start + headLines + i) + 1,
-                                          "three reference atoms", "0");
-    zmatrixToCartesian(internal, m.atoms);
-  }
-  return m;
+fileio::FormatReadResult mopacInputResult(const std::string& path) {
+  std::string keywords;
+  MoleculeData m = fileio::readMopacInputFile(path, keywords);
+  return {std::move(m), [keywords] { KeywordText = keywords; }};
 }
 
 void readMopacInput(const std::string& path) {
-  std::string keywords;
-  MoleculeData m = readMopacInputFile(path, keywords);
-  storeMolecule(m);
-  KeywordText = keywords;
+  fileio::storeReadResult(mopacInputResult(path));
 }
 
-}  // namespace fileio
+void readMOP(const std::string& kind, const std::string& path) {
+  if (kind != "xjy") {
+    readMopacInput(path);
+    return;
+  }
+  const fileio::PartsGroup group = fileio::readPartsFile(path);
+  fileio::storeMolecule(group.molecule);
+  model::editHost().no_temp = std::to_string(group.continuation);
+}
+
+}  // namespace qm

@@ -3,8 +3,8 @@
 #include "ui/scripted_dialogs.h"
 #include "ui/tests/form_fixture.h"
 #include "ui/ui.h"
-#include "viewer/form_gl_main.h"
-#include "viewer/form_preference.h"
+#include "viewer/forms/form_gl_main.h"
+#include "viewer/forms/form_preference.h"
 #include "viewer/tests/viewer_fixture.h"
 
 namespace viewer {

@@ -1,12 +1,13 @@
+#include "engines/qm/default_program_paths.h"
+
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
 
-#include "fileio/settings_file.h"
 #include "model/paths.h"
 #include "model/program_paths.h"
 
-namespace fileio {
+namespace qm {
 
 namespace {
 
@@ -58,4 +59,4 @@ void SetDefaultProgramPaths() {
   model::OpenSCADPath = findProgram({"openscad"});
 }
 
-}  // namespace fileio
+}  // namespace qm

@@ -1,16 +1,20 @@
-// The GAMESS input reader; the writer is SaveMOP with the kind "inp".
+#include "engines/qm/gamess_input.h"
+
 #include <string>
 #include <vector>
 
-#include "fileio/engine_inputs.h"
-#include "fileio/text_fields.h"
+#include "engines/qm/engine_inputs.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/run_time_text.h"
 
-namespace fileio {
+namespace qm {
+
+using fileio::LineSource;
+using fileio::MoleculeAtom;
+using fileio::MoleculeData;
 
 namespace {
 
@@ -50,19 +54,19 @@ MoleculeData readGamessInput(LineSource& in, std::string& keywords) {
       const std::string symmetry = upper(in.require("the symmetry line of $DATA"));
       if (symmetry != "C1")
         in.fail("the point group C1 (other groups list only the unique atoms)",
-                quotedText(symmetry));
+                fileio::quotedText(symmetry));
       while (true) {
         const std::string atom = in.require("an atom line or $END");
         if (endsGroup(atom)) break;
-        const std::vector<std::string> f = splitFields(atom);
+        const std::vector<std::string> f = fileio::splitFields(atom);
         if (f.empty()) continue;
         if (f.size() < 5)
-          in.fail("Cartesian atom lines: name, nuclear charge, x, y, z", quotedText(atom));
+          in.fail("Cartesian atom lines: name, nuclear charge, x, y, z", fileio::quotedText(atom));
         MoleculeAtom a;
         const double charge = in.real(f[1], "a nuclear charge");
         const int element = static_cast<int>(model::Round(charge));
         if (element < 0 || element >= model::nel || element > model::kLastElementIndex)
-          in.fail("a nuclear charge of an element", quotedText(f[1]));
+          in.fail("a nuclear charge of an element", fileio::quotedText(f[1]));
         a.element = element;
         a.symbol = element > 0 ? model::ElementSymbol[element] : f[0];
         a.x = in.real(f[2], "an x coordinate");
@@ -94,11 +98,14 @@ MoleculeData readGamessInput(LineSource& in, std::string& keywords) {
   return m;
 }
 
-void ReadGamessInput(const std::string& path) {
+fileio::FormatReadResult gamessInputResult(const std::string& path) {
   std::string keywords;
-  const MoleculeData m = readGamessInputFile(path, keywords);
-  storeMolecule(m);
-  KeywordText = keywords;
+  MoleculeData m = readGamessInputFile(path, keywords);
+  return {std::move(m), [keywords] { KeywordText = keywords; }};
 }
 
-}  // namespace fileio
+void ReadGamessInput(const std::string& path) {
+  fileio::storeReadResult(gamessInputResult(path));
+}
+
+}  // namespace qm

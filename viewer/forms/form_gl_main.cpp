@@ -1,4 +1,4 @@
-#include "viewer/form_gl_main.h"
+#include "viewer/forms/form_gl_main.h"
 
 #include <GL/gl.h>
 
@@ -11,7 +11,7 @@
 #include "platform/system_info.h"
 #include "ui/image_files.h"
 #include "ui/menu_rows.h"
-#include "viewer/form_preference.h"
+#include "viewer/forms/form_preference.h"
 #include "viewer/scene_reader.h"
 #include "viewer/trajectory_readers.h"
 #include "viewer/viewer_settings.h"

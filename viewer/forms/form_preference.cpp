@@ -1,4 +1,4 @@
-#include "viewer/form_preference.h"
+#include "viewer/forms/form_preference.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "ui/events.h"
 #include "ui/rows.h"
 #include "ui/ui.h"
-#include "viewer/form_gl_main.h"
+#include "viewer/forms/form_gl_main.h"
 #include "viewer/viewer_text.h"
 
 namespace viewer {

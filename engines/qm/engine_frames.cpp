@@ -1,0 +1,53 @@
+#include "engines/qm/engine_frames.h"
+
+#include <vector>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/gamess_input.h"
+#include "fileio/animation_source.h"
+#include "fileio/mopac_geometry.h"
+#include "model/debug_log.h"
+#include "model/molecule_store.h"
+#include "model/run_time_text.h"
+
+namespace qm {
+
+void readMOPFrame(const std::string& kind, const std::string& pathOrLabel, int first) {
+  if (first == 1) {
+    if (kind == "inp")
+      ReadGamessInput(pathOrLabel);
+    else
+      readMopacInput(pathOrLabel);
+    return;
+  }
+  fileio::AnimationSource& source = fileio::animationSource();
+  if (!source.fr_read) return;
+  model::WriteDebugLog(pathOrLabel);
+  fileio::LineSource& in = *source.fr_read;
+  std::string keywords;
+  fileio::MoleculeData m;
+  if (kind == "inp") {
+    m = readGamessInput(in, keywords);
+    KeywordText = keywords;
+  } else {
+    const int before = in.line();
+    std::vector<std::string> lines;
+    std::string line;
+    // The head: three lines, one more for each keyword line continued with "&" or "+".
+    std::size_t head = 3;
+    while (lines.size() < head && in.next(line)) {
+      const std::string t = model::Trim(line);
+      if (!t.empty() && (t.back() == '&' || t.find(" +") != std::string::npos)) ++head;
+      lines.push_back(line);
+    }
+    while (in.next(line)) {
+      if (model::Trim(line).empty()) break;
+      lines.push_back(line);
+    }
+    m = fileio::parseMopacInput(in.path(), lines, 0, before, keywords);
+  }
+  model::Store().AnimFrameCount = in.line();
+  fileio::storeMolecule(m);
+}
+
+}  // namespace qm

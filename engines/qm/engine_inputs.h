@@ -1,0 +1,56 @@
+// The keyword texts of the quantum-chemistry engines and the engine inputs of the main
+// molecule: Gaussian (also NWChem and Q-Chem through SaveGJF) and MOPAC, with the GAMESS
+// input through SaveMOP.
+#pragma once
+
+#include <string>
+
+#include "fileio/format_registry.h"
+#include "fileio/molecule_data.h"
+
+namespace qm {
+
+// The one copy of the main window's keyword text (the input head its Text1 shows) and of the
+// text written after the molecule (its Text2).
+extern std::string KeywordText;
+extern std::string TailText;
+// The Gaussian head that batch runs write.
+extern std::string GaussianKeywordText;
+// The "Save As xyz" check: Cartesian coordinates instead of a Z-matrix.
+extern bool SaveAsXyz;
+
+struct GaussianInput {
+  std::string keywords;  // Link 0 and route lines, CR LF after each
+  std::string title;
+  fileio::MoleculeData molecule;  // title, charge, multiplicity and atoms
+  std::string tail;               // everything after the geometry block, CR LF after each line
+};
+// Throws model::ParseError on a malformed or truncated input.
+GaussianInput readGaussianInputFile(const std::string& path);
+// The input read whole; its commit sets KeywordText (the keywords), TailText (the tail) and
+// MolMultiplicity. Throws as readGaussianInputFile.
+fileio::FormatReadResult gaussianInputResult(const std::string& path);
+// Into the main molecule: keywords into KeywordText, the tail into TailText, the title into
+// MolTitle, the charge into MolCharge and the multiplicity into MolMultiplicity.
+void ReadGaussianInput(const std::string& path);
+
+// Writes the Gaussian (.gjf, .com), NWChem (.nw) or Q-Chem (.in) input of the main molecule
+// with KeywordText as head (GaussianKeywordText in batch mode) and TailText after it; flag 1
+// writes Cartesian coordinates, 0 a Z-matrix. Throws std::runtime_error when no head of the
+// engine is at hand, model::FileError when the file cannot be written.
+void SaveGJF(const std::string& path, int flag);
+// Writes a MOPAC input (kind "mop", "dat") or a GAMESS input (kind "inp", "gms"); flag 1
+// Cartesian, 0 Z-matrix (MOPAC only). Throws as SaveGJF.
+void SaveMOP(const std::string& path, const std::string& kind, int flag);
+
+// A MOPAC input or archive read whole; its commit puts the head into KeywordText. Throws as
+// fileio::readMopacInputFile.
+fileio::FormatReadResult mopacInputResult(const std::string& path);
+// The same into the main molecule.
+void readMopacInput(const std::string& path);
+// Reads a MOPAC-style input into the main molecule. With the kind "xjy" the file is a parts
+// file, and the main window's hidden field no_temp gets its continuation atom ("0" for
+// none); any other kind is a MOPAC input (readMopacInput).
+void readMOP(const std::string& kind, const std::string& path);
+
+}  // namespace qm

@@ -1,0 +1,114 @@
+#include "fileio/engine_table.h"
+
+#include <set>
+#include <stdexcept>
+
+#include "fileio/text_fields.h"
+#include "model/program_paths.h"
+#include "model/run_time_text.h"
+
+namespace fileio {
+
+EngineTable::EngineTable(std::vector<EngineRow> rows) : m_rows(std::move(rows)) {
+  std::set<std::string> ids, words, items;
+  for (const EngineRow& r : m_rows) {
+    if (r.id.empty()) throw std::logic_error("an engine row has no id");
+    if (!ids.insert(r.id).second)
+      throw std::logic_error("two engine rows have the id \"" + r.id + "\"");
+    if (!r.isInput) throw std::logic_error("the engine row \"" + r.id + "\" has no input test");
+    // Unknown keys throw here, at start-up, rather than on the first menu refresh.
+    for (const std::string& key : r.programPathKeys) (void)programPathValue(key);
+    for (const BatchWord& w : r.batchWords) {
+      if (!w.programPathKey.empty()) (void)programPathValue(w.programPathKey);
+      if (!words.insert(w.word).second)
+        throw std::logic_error("the batch word \"" + w.word + "\" belongs to two engines");
+    }
+    for (const StartMenuItem& item : r.startItems) {
+      (void)programPathValue(item.programPathKey);
+      if (!items.insert(item.itemName).second)
+        throw std::logic_error("the Start item \"" + item.itemName + "\" belongs to two engines");
+    }
+  }
+  if (!m_rows.empty() && !m_rows.back().isInput({}))
+    throw std::logic_error("the last engine row must take every keyword text");
+}
+
+const EngineRow& EngineTable::row(const std::string& id) const {
+  for (const EngineRow& r : m_rows)
+    if (r.id == id) return r;
+  throw std::out_of_range("no engine row has the id \"" + id + "\"");
+}
+
+const EngineRow& EngineTable::inputEngine(const std::string& keywordText) const {
+  if (m_rows.empty()) throw std::logic_error("the engine table is not installed");
+  // Lines end at CR LF, LF or a lone CR, as the keyword boxes hold them.
+  std::vector<std::string> lines;
+  std::string line;
+  const auto push = [&] {
+    const std::size_t first = line.find_first_not_of(" \t");
+    lines.push_back(first == std::string::npos ? std::string()
+                                               : model::LowerCase(line.substr(first)));
+    line.clear();
+  };
+  for (std::size_t i = 0; i < keywordText.size(); ++i) {
+    const char c = keywordText[i];
+    if (c == '\r' || c == '\n') {
+      push();
+      if (c == '\r' && i + 1 < keywordText.size() && keywordText[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) push();
+  for (const EngineRow& r : m_rows)
+    if (r.isInput(lines)) return r;
+  return m_rows.back();
+}
+
+const EngineRow* EngineTable::outputEngine(const std::vector<std::string>& headLines) const {
+  for (const std::string& line : headLines)
+    for (const EngineRow& r : m_rows)
+      for (const std::string& marker : r.outputMarkers)
+        if (line.find(marker) != std::string::npos) return &r;
+  return nullptr;
+}
+
+const EngineRow* EngineTable::batchEngine(const std::string& word,
+                                          const BatchWord** batchWord) const {
+  for (const EngineRow& r : m_rows)
+    for (const BatchWord& w : r.batchWords)
+      if (w.word == word) {
+        if (batchWord) *batchWord = &w;
+        return &r;
+      }
+  return nullptr;
+}
+
+EngineTable& Engines() {
+  static EngineTable table;
+  return table;
+}
+
+std::string& programPathValue(const std::string& key) {
+  for (const model::ProgramPathEntry& entry : model::ProgramPathTable())
+    if (key == entry.name) return *entry.value;
+  throw std::out_of_range("the settings have no program path \"" + key + "\"");
+}
+
+FormatReadResult readEngineOutput(const std::string& path) {
+  LineSource in(path);
+  std::vector<std::string> head;
+  std::string line;
+  while (static_cast<int>(head.size()) < kOutputHeadLines && in.next(line)) head.push_back(line);
+  const EngineRow* engine = Engines().outputEngine(head);
+  if (!engine)
+    throw std::runtime_error(path + ": the output of no known engine (its first " +
+                             std::to_string(kOutputHeadLines) + " lines name none)");
+  if (!engine->readOutput)
+    throw std::runtime_error(path + ": " + engine->displayName +
+                             " output files cannot be opened yet: that format is not "
+                             "available in this version");
+  return engine->readOutput(path);
+}
+
+}  // namespace fileio

@@ -1,0 +1,27 @@
+// What the central reader's batch modes ask of the engine libraries and of the program. A
+// program fills the slots it has in its install function; an empty slot behaves as written
+// beside it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace fileio {
+
+struct Hooks {
+  // Runs MOPAC on the opened file with the program path of the batch word. Empty: "The MOPAC
+  // run is not available in this version" and exit code 1.
+  std::function<void(const std::string& mopacPath)> StartMopac;
+  // Runs CNDO/S on the opened file. Empty: as StartMopac, for CNDO/S.
+  std::function<void()> StartCNDOS;
+  // Ends the program after a batch mode with the exit code. Empty: the process ends at once
+  // (std::exit), without the program's own close.
+  std::function<void(int exitCode)> endProgram;
+  // Removes the work folders of this program's own runs that have ended (the shell's list);
+  // folders of runs that may still be going are never touched. Empty: none is removed.
+  std::function<void()> removeEndedWorkFolders;
+};
+
+Hooks& hooks();
+
+}  // namespace fileio

@@ -1,0 +1,116 @@
+#include "fileio/mopac_geometry.h"
+
+#include "fileio/text_fields.h"
+#include "fileio/zmatrix_block.h"
+#include "model/element_table.h"
+#include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/run_time_text.h"
+
+namespace fileio {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+}  // namespace
+
+MoleculeData readMopacInputFile(const std::string& path, std::string& keywords) {
+  LineSource in(path);
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t start = 0;
+  while (in.next(line)) {
+    lines.push_back(line);
+    // An archive repeats the input after this line; that copy is the optimised one.
+    if (line.find("FINAL GEOMETRY OBTAINED") != std::string::npos) start = lines.size();
+  }
+  return parseMopacInput(path, lines, start, 0, keywords);
+}
+
+MoleculeData parseMopacInput(const std::string& path, const std::vector<std::string>& lines,
+                             std::size_t start, int lineOffset, std::string& keywords) {
+  // Head: three lines, one more for each keyword line continued with "&" (and "+").
+  std::size_t headLines = 3;
+  for (std::size_t i = start; i < start + headLines && i < lines.size(); ++i) {
+    const std::string t = model::Trim(lines[i]);
+    if (!t.empty() && (t.back() == '&' || t.find(" +") != std::string::npos)) ++headLines;
+  }
+  if (lines.size() < start + headLines)
+    throw model::ParseError::expected(path, lineOffset + static_cast<int>(lines.size()),
+                                      "the three head lines of a MOPAC input",
+                                      "the end of the file");
+  keywords.clear();
+  for (std::size_t i = start; i < start + headLines; ++i) keywords += lines[i] + kCrLf;
+  MoleculeData m;
+  m.title = model::Trim(lines[start + 1]);
+  std::vector<ZmatrixRow> internal;
+  bool isZmatrix = false;
+  for (std::size_t i = start + headLines; i < lines.size(); ++i) {
+    const int lineNo = lineOffset + static_cast<int>(i) + 1;
+    const std::vector<std::string> f = splitFields(lines[i]);
+    if (f.empty()) break;
+    const auto real = [&](std::size_t k, const char* what) {
+      try {
+        return model::StrToFloatDot(f[k]);
+      } catch (const model::ConvertError&) {
+        throw model::ParseError::expected(path, lineNo, what, quotedText(f[k]));
+      }
+    };
+    if (f.size() < 4 && !(m.atoms.empty() && f.size() >= 1))
+      throw model::ParseError::expected(path, lineNo, "an atom and three coordinates",
+                                        quotedText(lines[i]));
+    MoleculeAtom a;
+    a.element = elementOfSymbol(f[0]);
+    if (model::IsInteger(f[0])) a.element = model::StrToInt(f[0]);
+    if (a.element < 0 || a.element >= model::nel) a.element = 0;
+    a.symbol = a.element > 0 ? model::ElementSymbol[a.element] : f[0];
+    // "C x 1 y 1 z 1 [na nb nc]" or the short form "C x y z".
+    const bool withFlags = f.size() >= 7;
+    const std::size_t k2 = withFlags ? 3 : 2, k3 = withFlags ? 5 : 3;
+    if (f.size() >= 4) {
+      a.x = real(1, "a first coordinate");
+      a.y = real(k2, "a second coordinate");
+      a.z = real(k3, "a third coordinate");
+    }
+    ZmatrixRow r;
+    if (f.size() >= 10) {
+      const int count = static_cast<int>(m.atoms.size());
+      for (int* ref : {&r.na, &r.nb, &r.nc}) {
+        const std::size_t k = static_cast<std::size_t>(7 + (ref == &r.na   ? 0
+                                                            : ref == &r.nb ? 1
+                                                                           : 2));
+        int value = 0;
+        if (!model::TryStrToInt(f[k], value) || value < 0 || value > count)
+          throw model::ParseError::expected(path, lineNo, "an earlier atom as reference",
+                                            quotedText(f[k]));
+        *ref = value;
+      }
+      if (r.na > 0) isZmatrix = true;
+    }
+    r.bond = a.x;
+    r.angle = a.y;
+    r.dihedral = a.z;
+    internal.push_back(r);
+    m.atoms.push_back(a);
+  }
+  if (m.atoms.empty())
+    throw model::ParseError::expected(path, lineOffset + static_cast<int>(start + headLines) + 1,
+                                      "an atom line", "none");
+  if (isZmatrix) {
+    // Atoms 2 and 3 of MOPAC inputs may leave their references 0: the previous atoms.
+    for (std::size_t i = 1; i < internal.size() && i < 3; ++i) {
+      if (internal[i].na == 0) internal[i].na = 1;
+      if (i == 2 && internal[i].nb == 0) internal[i].nb = 2;
+    }
+    for (std::size_t i = 3; i < internal.size(); ++i)
+      if (internal[i].na == 0 || internal[i].nb == 0 || internal[i].nc == 0)
+        throw model::ParseError::expected(path,
+                                          lineOffset + static_cast<int>(start + headLines + i) + 1,
+                                          "three reference atoms", "0");
+    zmatrixToCartesian(internal, m.atoms);
+  }
+  return m;
+}
+
+}  // namespace fileio

@@ -1,0 +1,55 @@
+#include "mainwindow/install.h"
+
+#include <string>
+
+#include "fileio/hooks.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/startup.h"
+#include "model/hooks.h"
+#include "registry/registry.h"
+#include "ui/dialogs.h"
+
+namespace mainwindow {
+
+namespace {
+
+std::string chooseFile(ui::FileDialog&& dialog, const std::string& folder,
+                       const std::string& fileName, const std::string& filter) {
+  dialog.SetInitialDir(folder);
+  dialog.SetFileName(fileName);
+  dialog.SetFilter(filter);
+  return dialog.Execute() ? dialog.FileName() : std::string();
+}
+
+}  // namespace
+
+void installQuorvalen() {
+  registry::installRegistry();
+
+  model::Hooks& store = model::hooks();
+  store.askYesNo = [](const std::string& question) {
+    return ui::MessageDlg(question, ui::TMsgDlgType::Confirmation, ui::mbYesNo) == ui::mrYes;
+  };
+  store.chooseOpenFile = [](const std::string& folder, const std::string& fileName,
+                            const std::string& filter) {
+    return chooseFile(ui::OpenDialog("OpenDialog"), folder, fileName, filter);
+  };
+  store.chooseSaveFile = [](const std::string& folder, const std::string& fileName,
+                            const std::string& filter) {
+    return chooseFile(ui::SaveDialog("SaveDialog"), folder, fileName, filter);
+  };
+  store.processMessages = [] { ui::app().ProcessMessages(); };
+
+  fileio::Hooks& files = fileio::hooks();
+  // A batch mode ends the program after its run; only this instance's ended runs lose
+  // their work folders.
+  files.removeEndedWorkFolders = [] { RemoveEndedWorkFolders(); };
+  // The batch mode has cleared MoleculeChanged, so closing asks nothing; it saves the
+  // settings and removes this instance's scratch folder as any close does.
+  files.endProgram = [](int) {
+    if (auto* form = dynamic_cast<TFormMain*>(ui::app().MainForm())) (void)form->FormCloseQuery();
+    ui::app().Terminate();
+  };
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,130 @@
+// The rows of the engine table. The order is that in which a keyword text is recognised:
+// Q-Chem's "$" groups before GAMESS's, and MOPAC, whose head has no mark, last.
+#include <string>
+#include <vector>
+
+#include "fileio/hooks.h"
+#include "registry/registry.h"
+
+namespace registry {
+
+namespace {
+
+using fileio::BatchWord;
+using fileio::EngineRow;
+using Lines = std::vector<std::string>;
+
+bool anyLineBegins(const Lines& lines, std::initializer_list<const char*> prefixes) {
+  for (const std::string& line : lines)
+    for (const char* prefix : prefixes)
+      if (line.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+bool anyLineHolds(const Lines& lines, std::initializer_list<const char*> texts) {
+  for (const std::string& line : lines)
+    for (const char* text : texts)
+      if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+BatchWord mopacWord(const char* word, const char* key) {
+  return {word, key, [](const std::string& program) {
+            const fileio::Hooks& hooks = fileio::hooks();
+            if (!hooks.StartMopac) return false;
+            hooks.StartMopac(program);
+            return true;
+          }};
+}
+
+}  // namespace
+
+fileio::EngineTable engineTable() {
+  std::vector<EngineRow> rows;
+  rows.push_back({"q-chem",
+                  "Q-Chem",
+                  {},
+                  [](const Lines& lines) {
+                    return anyLineHolds(lines, {"$rem", "$molecule", "$comment", "$external",
+                                                "$ecp", "$velocity", "$plots"});
+                  },
+                  {"Welcome to Q-Chem"},
+                  {},
+                  {},
+                  {}});
+  rows.push_back({"gamess",
+                  "GAMESS",
+                  {"GamessPath1", "GamessPath2"},
+                  [](const Lines& lines) { return anyLineBegins(lines, {"$"}); },
+                  // rungms prints its settings before the program's banner.
+                  {"GAMESS VERSION", "GAMESS execution script"},
+                  {},
+                  {},
+                  {{.itemName = "gamessRun1", .programPathKey = "GamessPath1", .number = "(1)"},
+                   {.itemName = "gamessRun2", .programPathKey = "GamessPath2", .number = "(2)"}}});
+  rows.push_back({"cndos",
+                  "CNDO/S",
+                  {},
+                  [](const Lines& lines) {
+                    return lines.size() > 1 && (lines[1].find("cndo") != std::string::npos ||
+                                                lines[1].find("indo") != std::string::npos);
+                  },
+                  {},
+                  {},
+                  {{"-cndos", "",
+                    [](const std::string&) {
+                      const fileio::Hooks& hooks = fileio::hooks();
+                      if (!hooks.StartCNDOS) return false;
+                      hooks.StartCNDOS();
+                      return true;
+                    }}},
+                  {}});
+  rows.push_back(
+      {"nwchem",
+       "NWChem",
+       {"NWChemPath"},
+       [](const Lines& lines) {
+         return anyLineBegins(lines, {"title", "geometry", "task"});
+       },
+       {"Northwest Computational Chemistry Package"},
+       {},
+       {},
+       {{.itemName = "NWChemRun", .programPathKey = "NWChemPath", .needsExecutable = true}}});
+  rows.push_back(
+      {"gaussian",
+       "Gaussian",
+       {"GaussianPath"},
+       [](const Lines& lines) {
+         return anyLineBegins(lines, {"%", "#"});
+       },
+       {"Entering Gaussian System", "Gaussian, Inc."},
+       {},
+       {},
+       {{.itemName = "gaussRun", .programPathKey = "GaussianPath", .alsoEnabled = {"formChk"}}}});
+  // Started from its menu only; a keyword text is never a MOSF head.
+  rows.push_back({"mosf",
+                  "MOSF",
+                  {"MosfPath"},
+                  [](const Lines&) { return false; },
+                  {},
+                  {},
+                  {},
+                  {{.itemName = "mosF", .programPathKey = "MosfPath"}}});
+  rows.push_back({"mopac",
+                  "MOPAC",
+                  {"MopacPath1", "MopacPath2", "MopacPath3"},
+                  [](const Lines&) { return true; },
+                  {"MOPAC"},
+                  {},
+                  {mopacWord("-mopac1", "MopacPath1"), mopacWord("-mopac2", "MopacPath2"),
+                   mopacWord("-mopac3", "MopacPath3")},
+                  {{.itemName = "Mopac6", .programPathKey = "MopacPath1", .number = "(1)"},
+                   {.itemName = "Mopac7",
+                    .programPathKey = "MopacPath2",
+                    .number = "(2)",
+                    .defaultProgram = "mop7w70.exe"},
+                   {.itemName = "Mopac93", .programPathKey = "MopacPath3", .number = "(3)"}}});
+  return fileio::EngineTable(std::move(rows));
+}
+
+}  // namespace registry

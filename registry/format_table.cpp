@@ -1,0 +1,235 @@
+// The rows of the format table. A format built later has its row here without routines, and
+// the change that builds it fills the row in.
+#include <string>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/gamess_input.h"
+#include "fileio/engine_table.h"
+#include "fileio/mol2_format.h"
+#include "fileio/parts_file.h"
+#include "fileio/pdb_format.h"
+#include "fileio/scene_file.h"
+#include "fileio/sdf_format.h"
+#include "fileio/xyz_format.h"
+#include "model/edit_host.h"
+#include "model/molecule_store.h"
+#include "registry/registry.h"
+
+namespace registry {
+
+namespace {
+
+using fileio::FormatCapabilities;
+using fileio::FormatReadResult;
+using fileio::FormatRow;
+using fileio::MoleculeData;
+
+constexpr FormatCapabilities kReadWrite{.read = true, .write = true};
+constexpr FormatCapabilities kReadOnly{.read = true};
+// Engine inputs hold coordinates only.
+constexpr FormatCapabilities kEngineInput{.read = true, .write = true, .buildsBonds = true};
+
+void saveMopacInput(const std::string& path) {
+  qm::SaveMOP(path, "mop", qm::SaveAsXyz ? 1 : 0);
+}
+
+}  // namespace
+
+fileio::FormatRegistry formatTable() {
+  std::vector<FormatRow> rows;
+  rows.push_back({"mopac-input",
+                  "MOPAC input",
+                  {"dat", "mop"},
+                  kEngineInput,
+                  qm::mopacInputResult,
+                  saveMopacInput,
+                  {"MOPAC(*.dat,*.mop)", "*.dat;*.mop"}});
+  rows.push_back({"gamess-input",
+                  "GAMESS input",
+                  {"inp", "gms"},
+                  kEngineInput,
+                  qm::gamessInputResult,
+                  [](const std::string& path) { qm::SaveMOP(path, "inp", 1); },
+                  {"GAMESS(*.inp,*.gms)", "*.inp;*.gms"}});
+  rows.push_back(
+      {"cndos-input", "CNDO/S input", {"cnd"}, kEngineInput, {}, {}, {"CNDO/S(*.cnd)", "*.cnd"}});
+  rows.push_back({"gaussian-input",
+                  "Gaussian input",
+                  {"gjf", "com"},
+                  kEngineInput,
+                  qm::gaussianInputResult,
+                  [](const std::string& path) { qm::SaveGJF(path, qm::SaveAsXyz ? 1 : 0); },
+                  {"Gaussian(*.gjf,*.com)", "*.gjf;*.com"}});
+  // SaveGJF writes these two in Cartesian coordinates; their readers come later.
+  rows.push_back({"nwchem-input",
+                  "NWChem input",
+                  {"nw"},
+                  kEngineInput,
+                  {},
+                  [](const std::string& path) { qm::SaveGJF(path, 1); },
+                  {"NWChem(*.nw)", "*.nw"}});
+  rows.push_back({"qchem-input",
+                  "Q-Chem input",
+                  {"in"},
+                  kEngineInput,
+                  {},
+                  [](const std::string& path) { qm::SaveGJF(path, 1); },
+                  {"Q-Chem(*.in)", "*.in"}});
+  rows.push_back({"pdb",
+                  "PDB",
+                  {"pdb", "ent"},
+                  kReadWrite,
+                  [](const std::string& path) -> FormatReadResult {
+                    return {fileio::readPdbFile(path), {}};
+                  },
+                  fileio::savepdb,
+                  {"PDB(*.pdb,*.ent,*.p2n)", "*.pdb;*.ent;*.p2n"}});
+  // Listed with the PDB files in the Open dialog.
+  rows.push_back({"p2n", "PDB (p2n)", {"p2n"}, kReadOnly, {}, {}, {}});
+  rows.push_back({"car", "car", {"car"}, kReadOnly, {}, {}, {"car(*.car)", "*.CAR"}});
+  rows.push_back({"mdl-mol",
+                  "MDL mol",
+                  {"mol", "sdf", "mdl"},
+                  {.read = true, .write = true, .severalStructures = true},
+                  [](const std::string& path) -> FormatReadResult {
+                    std::string header;
+                    MoleculeData m = fileio::readMdlMolFile(path, header);
+                    return {std::move(m), [header] { model::Store().SdfRecordHeader = header; }};
+                  },
+                  fileio::SaveMDLMol,
+                  {"mol(*.mol,*.sdf,*.mdl)", "*.sdf*;*.mdl;*.mol"}});
+  rows.push_back({"mol2",
+                  "MOL2",
+                  {"mol2", "xjo", "zpq"},
+                  kReadWrite,
+                  [](const std::string& path) -> FormatReadResult {
+                    return {fileio::readMol2File(path), {}};
+                  },
+                  fileio::SaveMol2,
+                  {"mol2(*.mol2,*.xjo,*.zpq)", "*.mol2;*.xjo;*.zpq"}});
+  rows.push_back({"scene",
+                  "scene",
+                  {"mld", "gld"},
+                  {.read = true, .write = true},
+                  {},
+                  fileio::SaveMLD,
+                  {"MOLDA(*.mld,*.gld)", "*.mld;*.gld"}});
+  rows.push_back(
+      {"biograph", "Biograph", {"bgf"}, kReadOnly, {}, {}, {"Biograph(*.bgf)", "*.bgf"}});
+  rows.push_back({"cif", "CIF", {"cif"}, kReadOnly, {}, {}, {"CIF(*.cif)", "*.cif"}});
+  rows.push_back({"gromacs", "GROMACS", {"gro"}, kReadWrite, {}, {}, {"gro(*.gro)", "*.gro"}});
+  rows.push_back({"xyz",
+                  "XYZ",
+                  {"xyz"},
+                  {.read = true, .write = true, .buildsBonds = true},
+                  [](const std::string& path) -> FormatReadResult {
+                    return {fileio::readXyzFile(path), {}};
+                  },
+                  fileio::SaveXYZ,
+                  {"XYZ(*.xyz)", "*.xyz"}});
+  rows.push_back(
+      {"turbomole", "Turbomole", {"txy"}, kReadOnly, {}, {}, {"turbomole(*.txy)", "*.txy"}});
+  rows.push_back(
+      {"mosf-input", "MOSF input", {"mos"}, kReadWrite, {}, {}, {"MOSF(*.mos)", "*.mos"}});
+  // An archive repeats the input with the optimised geometry, which the MOPAC reader takes;
+  // the Save tool button writes it as a MOPAC input.
+  rows.push_back({"mopac-archive",
+                  "MOPAC archive",
+                  {"arc"},
+                  kEngineInput,
+                  qm::mopacInputResult,
+                  saveMopacInput,
+                  {"arc(*.arc)", "*.arc"}});
+  rows.push_back({"ferrunel",
+                  "Ferrunel",
+                  {"cfg", "frg"},
+                  kReadWrite,
+                  {},
+                  {},
+                  {"Ferrunel cfg(*.cfg*,*.frg*)", "*.cfg*;*.frg*"}});
+  rows.push_back({"engine-output",
+                  "engine output",
+                  {"out", "log", "pun", "fch"},
+                  {.read = true, .engineOutput = true},
+                  fileio::readEngineOutput,
+                  {},
+                  {"out(*.out*)", "*.out*"}});
+  rows.push_back({"cube",
+                  "cube",
+                  {"cub"},
+                  {.read = true, .engineOutput = true},
+                  {},
+                  {},
+                  {"Cube(*.cub*)", "*.cub*"}});
+  rows.push_back({"gamess-md",
+                  "GAMESS MD",
+                  {"trj"},
+                  {.read = true, .severalStructures = true, .engineOutput = true},
+                  {},
+                  {},
+                  {"GAMESS MD(*.trj)", "*.trj"}});
+  // Parts files are written by SavePartsFile only, never by Save As.
+  rows.push_back({"parts",
+                  "parts",
+                  {"xjy"},
+                  {.read = true, .buildsBonds = true},
+                  [](const std::string& path) -> FormatReadResult {
+                    const fileio::PartsGroup group = fileio::readPartsFile(path);
+                    return {group.molecule, [continuation = group.continuation] {
+                              model::editHost().no_temp = std::to_string(continuation);
+                            }};
+                  },
+                  {},
+                  {"Parts(*.xjy)", "*.xjy"}});
+  rows.push_back({"lammps-data",
+                  "LAMMPS data",
+                  {"data"},
+                  kReadOnly,
+                  {},
+                  {},
+                  {"LAMMPS data(*.data)", "*.data"}});
+  rows.push_back({"qe-input",
+                  "Quantum ESPRESSO input",
+                  {"pwin"},
+                  kReadWrite,
+                  {},
+                  {},
+                  {"QE input(*.pwin)", "*.pwin"}});
+  rows.push_back({"qe-output",
+                  "Quantum ESPRESSO output",
+                  {"pwout"},
+                  {.read = true, .engineOutput = true},
+                  {},
+                  {},
+                  {"QE output(*.pwout)", "*.pwout"}});
+  // Opened by their own commands, not listed in the Open dialog.
+  rows.push_back({"cndos-listing",
+                  "CNDO/S listing",
+                  {"lst"},
+                  {.read = true, .engineOutput = true},
+                  {},
+                  {},
+                  {}});
+  rows.push_back({"mopac-graphics",
+                  "MOPAC graphics",
+                  {"mgf"},
+                  {.read = true, .engineOutput = true},
+                  {},
+                  {},
+                  {}});
+  rows.push_back({"mosf-output",
+                  "MOSF output",
+                  {"oms", "mut"},
+                  {.read = true, .engineOutput = true},
+                  {},
+                  {},
+                  {}});
+  return fileio::FormatRegistry(std::move(rows));
+}
+
+void installRegistry() {
+  fileio::Formats() = formatTable();
+  fileio::Engines() = engineTable();
+}
+
+}  // namespace registry

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+
+#include "model/tests/temp_dir.h"
+#include "registry/registry.h"
+
+namespace registry {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The first lines of each engine's listing.
+const struct {
+  const char* label;
+  const char* head;
+  const char* engine;  // empty: no known engine
+} kHeads[] = {
+    {"Gaussian log", R"( Entering Gaussian System, Link 0=g16
+ Input=water.gjf
+ Output=water.log
+ ******************************************
+ Gaussian 16:  ES64L-G16RevC.01  3-Jul-2019
+)",
+     "gaussian"},
+    // rungms's own lines come before the banner.
+    {"GAMESS log", R"(----- GAMESS execution script 'rungms' -----
+This job is running on host node1
+under operating system Linux at Thu Dec 17 04:33:33 UTC 2026
+
+          ******************************************************
+          *         GAMESS VERSION = 30 JUN 2020 (R2)          *
+          *             FROM IOWA STATE UNIVERSITY             *
+)",
+     "gamess"},
+    // NWChem 7.0.2 on water.
+    {"NWChem output", R"( argument  1 = h2o.nw
+
+
+
+             Northwest Computational Chemistry Package (NWChem) 7.0.2
+             --------------------------------------------------------
+)",
+     "nwchem"},
+    // MOPAC v22.0.6 on water, PM7 1SCF.
+    {"MOPAC listing",
+     R"( *******************************************************************************
+ **                                                                           **
+ **                              MOPAC v22.0.6                                **
+ **                                                                           **
+)",
+     "mopac"},
+    {"unknown output", "Results of the run\n energy = -76.0\n", ""},
+    {"empty file", "", ""},
+};
+
+TEST(EngineTableTest, TellsTheEngineFromTheHeadOfItsOutput) {
+  const fileio::EngineTable table = engineTable();
+  for (const auto& c : kHeads) {
+    SCOPED_TRACE(c.label);
+    const fileio::EngineRow* engine = table.outputEngine(linesOf(c.head));
+    if (*c.engine) {
+      ASSERT_NE(engine, nullptr);
+      EXPECT_EQ(engine->id, c.engine);
+    } else {
+      EXPECT_EQ(engine, nullptr);
+    }
+  }
+}
+
+TEST(EngineTableTest, EngineOutputRowNamesTheEngineWhoseReaderIsMissing) {
+  installRegistry();
+  model::testing::TempDir dir;
+  const struct {
+    const char* label;
+    const char* head;
+    const char* message;
+  } cases[] = {
+      {"Gaussian", kHeads[0].head, ": Gaussian output files cannot be opened yet"},
+      {"unknown", kHeads[4].head, ": the output of no known engine"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = dir.write("run.log-ab", c.head);
+    const fileio::FormatRow* row = fileio::Formats().find("log-ab");
+    ASSERT_NE(row, nullptr);
+    try {
+      (void)row->read(path);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(path + c.message, 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST(EngineTableTest, RowsNameSettingsAndMenuItemsOnce) {
+  const fileio::EngineTable table = engineTable();
+  for (const char* id : {"gaussian", "gamess", "nwchem", "mopac", "q-chem", "cndos", "mosf"})
+    EXPECT_EQ(table.row(id).id, id);
+  EXPECT_THROW((void)table.row("no-such-engine"), std::out_of_range);
+  const fileio::BatchWord* word = nullptr;
+  ASSERT_NE(table.batchEngine("-mopac2", &word), nullptr);
+  EXPECT_EQ(word->programPathKey, "MopacPath2");
+  EXPECT_EQ(table.batchEngine("-cndos", nullptr)->displayName, "CNDO/S");
+  EXPECT_EQ(table.batchEngine("-gaussian", nullptr), nullptr);
+
+  const auto engine = [](const char* id, std::vector<std::string> keys) {
+    fileio::EngineRow r;
+    r.id = id;
+    r.programPathKeys = std::move(keys);
+    r.isInput = [](const std::vector<std::string>&) { return true; };
+    return r;
+  };
+  fileio::EngineRow batch = engine("b", {}), other = engine("c", {});
+  batch.batchWords.push_back({"-run", "", {}});
+  other.batchWords = batch.batchWords;
+  const struct {
+    const char* label;
+    std::vector<fileio::EngineRow> rows;
+  } bad[] = {
+      {"unknown program path", {engine("a", {"NoSuchPath"})}},
+      {"doubled id", {engine("a", {}), engine("a", {})}},
+      {"doubled batch word", {batch, other}},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.label);
+    EXPECT_THROW(fileio::EngineTable{c.rows}, std::logic_error);
+  }
+}
+
+}  // namespace
+}  // namespace registry

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+#include "registry/registry.h"
+
+namespace registry {
+namespace {
+
+// Every extension the central reader and writer take, with the row that must take it and
+// whether its routines are built today (reader, writer).
+struct ExtensionCase {
+  const char* extension;
+  const char* rowId;
+  bool reads;
+  bool writes;
+};
+const ExtensionCase kExtensions[] = {
+    {"arc", "mopac-archive", true, true},
+    {"dat", "mopac-input", true, true},
+    {"mop", "mopac-input", true, true},
+    {"mgf", "mopac-graphics", false, false},
+    {"cnd", "cndos-input", false, false},
+    {"lst", "cndos-listing", false, false},
+    {"in", "qchem-input", false, true},
+    {"nw", "nwchem-input", false, true},
+    {"gjf", "gaussian-input", true, true},
+    {"com", "gaussian-input", true, true},
+    {"inp", "gamess-input", true, true},
+    {"gms", "gamess-input", true, true},
+    {"out", "engine-output", true, false},
+    {"log", "engine-output", true, false},
+    {"pun", "engine-output", true, false},
+    {"fch", "engine-output", true, false},
+    {"gro", "gromacs", false, false},
+    {"data", "lammps-data", false, false},
+    {"cfg", "ferrunel", false, false},
+    {"frg", "ferrunel", false, false},
+    {"oms", "mosf-output", false, false},
+    {"mut", "mosf-output", false, false},
+    {"pdb", "pdb", true, true},
+    {"ent", "pdb", true, true},
+    {"mol2", "mol2", true, true},
+    {"xjo", "mol2", true, true},
+    {"zpq", "mol2", true, true},
+    {"cif", "cif", false, false},
+    {"xyz", "xyz", true, true},
+    {"pwin", "qe-input", false, false},
+    {"pwout", "qe-output", false, false},
+    {"cub", "cube", false, false},
+    {"xjy", "parts", true, false},
+    {"mol", "mdl-mol", true, true},
+    {"sdf", "mdl-mol", true, true},
+    {"mdl", "mdl-mol", true, true},
+    {"gld", "scene", false, true},
+    {"mld", "scene", false, true},
+    // Listed by the Open dialog only.
+    {"p2n", "p2n", false, false},
+    {"car", "car", false, false},
+    {"bgf", "biograph", false, false},
+    {"txy", "turbomole", false, false},
+    {"mos", "mosf-input", false, false},
+    {"trj", "gamess-md", false, false},
+    // Engine results by their first three characters, and the case of the name.
+    {"log-ab", "engine-output", true, false},
+    {"out-a", "engine-output", true, false},
+    {"cube", "cube", false, false},
+    {"MOL2", "mol2", true, true},
+};
+
+TEST(FormatTableTest, EveryExtensionResolvesToItsOneRow) {
+  const fileio::FormatRegistry table = formatTable();
+  std::set<std::string> used;
+  for (const ExtensionCase& c : kExtensions) {
+    SCOPED_TRACE(c.extension);
+    const fileio::FormatRow* row = table.find(c.extension);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->id, c.rowId);
+    EXPECT_EQ(static_cast<bool>(row->read), c.reads);
+    EXPECT_EQ(static_cast<bool>(row->write), c.writes);
+    // A built routine is one the format can have.
+    EXPECT_TRUE(row->capabilities.read || !row->read);
+    EXPECT_TRUE(row->capabilities.write || !row->write);
+    used.insert(row->id);
+  }
+  // No row without an extension of the list: a row nobody reaches is a second list.
+  for (const fileio::FormatRow& row : table.rows()) EXPECT_TRUE(used.count(row.id)) << row.id;
+  // Images and the settings files have writers and readers of their own.
+  for (const char* other : {"bmp", "jpg", "xjx", "vrm", "txt"})
+    EXPECT_EQ(table.find(other), nullptr);
+}
+
+TEST(FormatTableTest, RejectsDoubledRowsAndUnknownIds) {
+  const auto row = [](const char* id, std::vector<std::string> extensions) {
+    fileio::FormatRow r;
+    r.id = id;
+    r.displayName = id;
+    r.extensions = std::move(extensions);
+    return r;
+  };
+  const struct {
+    const char* label;
+    std::vector<fileio::FormatRow> rows;
+  } cases[] = {
+      {"doubled extension", {row("a", {"abc"}), row("b", {"x", "ABC"})}},
+      // "log2" is compared as "log".
+      {"doubled engine extension", {row("a", {"log"}), row("b", {"log2"})}},
+      {"doubled id", {row("a", {"x"}), row("a", {"y"})}},
+      {"no extension", {row("a", {})}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_THROW(fileio::FormatRegistry{c.rows}, std::logic_error);
+  }
+  EXPECT_THROW((void)formatTable().row("no-such-format"), std::out_of_range);
+  EXPECT_EQ(formatTable().row("xyz").displayName, "XYZ");
+}
+
+TEST(FormatTableTest, BuildsTheDialogFiltersFromTheRows) {
+  const fileio::FormatRegistry table = formatTable();
+  const std::string open = table.openFilter();
+  EXPECT_EQ(open.rfind("*.*|*.*|MOPAC(*.dat,*.mop)|*.dat;*.mop|GAMESS(*.inp,*.gms)|", 0), 0u);
+  EXPECT_NE(open.find("|mol(*.mol,*.sdf,*.mdl)|*.sdf*;*.mdl;*.mol|"), std::string::npos);
+  EXPECT_NE(open.find("|QE output(*.pwout)|*.pwout|All(*.*)|*.*"), std::string::npos);
+  // The Open dialog's 28 lines: shown text and masks each.
+  EXPECT_EQ(std::count(open.begin(), open.end(), '|'), 2 * 28 - 1);
+  const std::string save = table.saveFilter();
+  EXPECT_EQ(save.rfind("MOPAC input(*.dat,*.mop)|*.dat;*.mop|", 0), 0u);
+  EXPECT_NE(save.find("|MOL2(*.mol2,*.xjo,*.zpq)|*.mol2;*.xjo;*.zpq"), std::string::npos);
+  // Formats without a writer are not offered.
+  EXPECT_EQ(save.find("CIF"), std::string::npos);
+  EXPECT_EQ(save.find("parts"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace registry
