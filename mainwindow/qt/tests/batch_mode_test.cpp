@@ -43,6 +43,18 @@ TEST(BatchModeTest, RunsWithoutADisplayAndEndsWithTheRunsExitCode) {
       << run.err;
 }
 
+// A file that cannot be read gives a batch mode nothing to run: its caller must see a failure.
+TEST(BatchModeTest, EndsWithAFailureWhenTheFileCannotBeRead) {
+  model::testing::TempDir dir;
+  const std::string empty = dir.write("empty.mol2", "");
+  const std::set<std::string> before = scratchFolders();
+  const platform::CapturedRun run = runWithoutDisplay({empty, "-mopac1"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(scratchFolders(), before);
+  EXPECT_NE(run.err.find("quorvalen: "), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("MOPAC run"), std::string::npos) << run.err;
+}
+
 // Anything but a batch mode needs the window: without a display it says so in one line.
 TEST(BatchModeTest, RefusesToOpenTheWindowWithoutADisplay) {
   model::testing::TempDir dir;
