@@ -22,7 +22,9 @@ bool isSet(const char* name) {
   return value && *value;
 }
 
-bool hasDisplay() { return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"); }
+bool hasDisplay() {
+  return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
 
 // A platform chosen by QT_QPA_PLATFORM that draws nowhere (offscreen, minimal, vnc, ...);
 // xcb and wayland are the ones that need a display.
