@@ -53,9 +53,11 @@ MoleculeData readPdbFile(const std::string& path) {
   std::map<std::pair<int, int>, int> order;
   std::vector<std::pair<int, int>> pairs;
   std::string line;
+  bool ended = false;
   while (in.next(line)) {
     if (isRecord(line, "ENDMDL") || isRecord(line, "END")) {
-      if (isRecord(line, "ENDMDL") || line.size() == 3 || line[3] == ' ') break;
+      ended = isRecord(line, "ENDMDL") || line.size() == 3 || line[3] == ' ';
+      if (ended) break;
     }
     if (isRecord(line, "COMPND") && m.title.empty()) m.title = model::Trim(line.substr(10));
     if (isRecord(line, "ATOM  ") || isRecord(line, "HETATM")) {
@@ -92,6 +94,9 @@ MoleculeData readPdbFile(const std::string& path) {
       }
     }
   }
+  // An empty file or one of another kind would otherwise read as a molecule of no atoms.
+  if (m.atoms.empty())
+    in.fail("an ATOM or HETATM record", ended ? quotedText(line) : "the end of the file");
   for (const auto& [from, to] : pairs) {
     const auto a = atomOfSerial.find(from), b = atomOfSerial.find(to);
     // CONECT records that name atoms of other models or missing atoms are dropped.
