@@ -85,6 +85,78 @@ TEST_F(FormatsTest, Mol2KeepsAtomsBondsChargesCellAndBackbone) {
   EXPECT_EQ(TempDir::read(path).find("XJ_BACKBONE"), std::string::npos);
 }
 
+// MOL2 files as Open Babel writes them (atoms, then UNITY_ATOM_ATTR, then bonds; hydrogens
+// cut where they change nothing) and as older writers do, without the attribute section.
+TEST_F(FormatsTest, Mol2FormalChargesComeFromAttributesOrTypesAndBonds) {
+  const auto mol2 = [](const std::string& chargeType, const std::string& atoms,
+                       const std::string& bonds, int atomCount, int bondCount) {
+    return "@<TRIPOS>MOLECULE\nm\n " + std::to_string(atomCount) + " " + std::to_string(bondCount) +
+           " 0 0 0\nSMALL\n" + chargeType + "\n\n@<TRIPOS>ATOM\n" + atoms + bonds;
+  };
+  const std::string glycineAtoms =
+      "1 N 0 0 0 N.4 1 GLY1 0.2227\n2 CA 1 0 0 C.3 1 GLY1 0.0051\n"
+      "3 C 2 0 0 C.2 1 GLY1 0.0862\n4 O 3 0 0 O.co2 1 GLY1 -0.5444\n"
+      "5 OXT 2 1 0 O.co2 1 GLY1 -0.5444\n";
+  const std::string glycineBonds = "@<TRIPOS>BOND\n1 1 2 1\n2 2 3 1\n3 3 4 ar\n4 3 5 ar\n";
+  struct Case {
+    const char* label;
+    std::string text;
+    std::vector<double> charges;
+    std::vector<int> bondTypes;
+    int total;
+  };
+  const Case cases[] = {
+      {"zwitterion with attributes: the charged oxygen keeps the single bond",
+       mol2("GASTEIGER", glycineAtoms + "@<TRIPOS>UNITY_ATOM_ATTR\n1 1\ncharge 1\n4 1\ncharge -1\n",
+            glycineBonds, 5, 4),
+       {1, 0, 0, -1, 0},
+       {1, 1, 1, 2},
+       0},
+      {"zwitterion from its types",
+       mol2("GASTEIGER", glycineAtoms, glycineBonds, 5, 4),
+       {1, 0, 0, 0, -1},
+       {1, 1, 2, 1},
+       0},
+      {"sulfonium",
+       mol2("NO_CHARGES", "1 C 0 0 0 C.3\n2 S 1 0 0 S.3\n3 C 2 0 0 C.3\n4 C 1 1 0 C.3\n",
+            "@<TRIPOS>BOND\n1 1 2 1\n2 2 3 1\n3 2 4 1\n", 4, 3),
+       {0, 1, 0, 0},
+       {1, 1, 1},
+       1},
+      {"nitro group",
+       mol2("GASTEIGER",
+            "1 C 0 0 0 C.3 1 M 0.19\n2 N 1 0 0 N.pl3 1 M 0.03\n3 O 2 0 0 O.2 1 M 0.03\n"
+            "4 O 1 1 0 O.co2 1 M -0.58\n",
+            "@<TRIPOS>BOND\n1 1 2 1\n2 2 3 2\n3 2 4 1\n", 4, 3),
+       {0, 1, 0, -1},
+       {1, 2, 1},
+       0},
+      {"the user's own charges stay",
+       mol2("USER_CHARGES", "1 N 0 0 0 N.4 1 M 0.25\n2 C 1 0 0 C.3 1 M 0.75\n",
+            "@<TRIPOS>BOND\n1 1 2 1\n", 2, 1),
+       {0.25, 0.75},
+       {1},
+       1},
+      {"an alcohol without hydrogens stays neutral",
+       mol2("GASTEIGER", "1 C 0 0 0 C.3 1 M 0.1\n2 O 1 0 0 O.3 1 M -0.1\n",
+            "@<TRIPOS>BOND\n1 1 2 1\n", 2, 1),
+       {0.1, -0.1},
+       {1},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const MoleculeData m = readMol2File(m_dir.write("charged.mol2", c.text));
+    ASSERT_EQ(m.atoms.size(), c.charges.size());
+    for (std::size_t i = 0; i < c.charges.size(); ++i)
+      EXPECT_EQ(m.atoms[i].charge, c.charges[i]) << "atom " << i + 1;
+    ASSERT_EQ(m.bonds.size(), c.bondTypes.size());
+    for (std::size_t i = 0; i < c.bondTypes.size(); ++i)
+      EXPECT_EQ(m.bonds[i].type, c.bondTypes[i]) << "bond " << i + 1;
+    EXPECT_EQ(m.charge, c.total);
+  }
+}
+
 TEST_F(FormatsTest, WidthsOfFixedColumnsAreNeverOverrun) {
   storeWater();
   model::Store().AtomX[2] = -123456.789;

@@ -2,6 +2,7 @@
 // the same atoms, bonds and charges, and we read what Open Babel writes.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -145,6 +146,52 @@ TEST_F(PeerTest, RdkitReadsOurSdf) {
   EXPECT_EQ(run.out,
             "10 9 1\n1 0 0 0 0 0 0 0 0 0\n"
             "1-2:1 2-3:1 3-4:2 1-5:1 1-6:1 1-7:1 2-8:1 2-9:1 3-10:1\n");
+}
+
+// Charged molecules as Open Babel writes them in MOL2, read by us and saved as SDF and PDB:
+// RDKit reads both files with the formal charges of the molecule's SMILES.
+TEST_F(PeerTest, FormalChargesOfOpenBabelMol2SurviveInOurSdfAndPdb) {
+  const char* const smiles[] = {
+      "C[NH3+]",          "C[N+](C)(C)C",        "[NH4+]",
+      "CC(=O)[O-]",       "[O-]C(=O)CC(=O)[O-]", "c1ccccc1C(=O)[O-]",
+      "C[S+](C)C",        "C[N+](=O)[O-]",       "c1ccccc1[N+](=O)[O-]",
+      "[NH3+]CC(=O)[O-]", "CC([NH3+])C(=O)[O-]", "[NH3+]CCCC[C@H]([NH3+])C(=O)[O-]",
+      "C[P+](C)(C)C",
+  };
+  // The charges of the SMILES with hydrogens added (Open Babel and RDKit both put them
+  // behind the other atoms), then those of each file; the same line three times when right.
+  const std::string script =
+      "import sys\n"
+      "from rdkit import Chem\n"
+      "def charges(m):\n"
+      "    return ' '.join(str(a.GetFormalCharge()) for a in m.GetAtoms())\n"
+      "print(charges(Chem.AddHs(Chem.MolFromSmiles(sys.argv[1]))))\n"
+      "print(charges(Chem.MolFromMolFile(sys.argv[2], removeHs=False)))\n"
+      "print(charges(Chem.MolFromPDBFile(sys.argv[3], removeHs=False, proximityBonding=False)))\n";
+  for (const char* smile : smiles) {
+    SCOPED_TRACE(smile);
+    const std::string input = m_dir.file("ob.mol2");
+    const platform::CapturedRun babel = platform::runCaptured(
+        "/usr/bin/obabel", {std::string("-:") + smile, "-h", "--gen2d", "-omol2", "-O", input});
+    ASSERT_EQ(babel.exitCode, 0) << babel.err;
+    readMOL2(input);
+    const std::string sdf = m_dir.file("ours.sdf"), pdb = m_dir.file("ours.pdb");
+    {
+      std::ofstream out(sdf);
+      WriteSDFRecord(out);
+    }
+    savepdb(pdb);
+    const platform::CapturedRun run =
+        platform::runCaptured("/usr/bin/python3", {"-c", script, smile, sdf, pdb});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string expected, fromSdf, fromPdb;
+    std::getline(lines, expected);
+    std::getline(lines, fromSdf);
+    std::getline(lines, fromPdb);
+    EXPECT_EQ(fromSdf, expected);
+    EXPECT_EQ(fromPdb, expected);
+  }
 }
 
 }  // namespace
