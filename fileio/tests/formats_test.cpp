@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -223,6 +224,74 @@ TEST_F(FormatsTest, PdbKeepsResiduesAndBondOrders) {
   EXPECT_EQ(ala.atoms[0].residueName, "ALA");
   EXPECT_EQ(ala.atoms[0].residueNumber, "1");
   ASSERT_EQ(ala.bonds.size(), 1u);
+}
+
+// Aromatic bonds go out as a Kekulé form: every atom that needs a double bond gets exactly
+// one, whatever the bond order, and atoms that need none (pyrrole's NH) get none.
+TEST_F(FormatsTest, PdbWritesAromaticRingsInAKekuleForm) {
+  struct Case {
+    const char* label;
+    std::string ring;                     // elements of the ring atoms
+    std::vector<std::pair<int, int>> ar;  // aromatic bonds, in the order of the bond list
+    std::string hydrogens;                // 'H' where a ring atom carries one
+    int chargedAtom;                      // ring atom with charge +1, 0 for none
+    std::string doubled;                  // '1' where a ring atom has a double bond
+  };
+  const Case cases[] = {
+      {"benzene",
+       "CCCCCC",
+       {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 1}},
+       "HHHHHH",
+       0,
+       "111111"},
+      {"naphthalene, fused bond first",
+       "CCCCCCCCCC",
+       {{5, 10}, {2, 3}, {7, 8}, {1, 2}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {8, 9}, {9, 10}, {10, 1}},
+       "HHHH HHHH ",
+       0,
+       "1111111111"},
+      {"pyrrole", "NCCCC", {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 1}}, "HHHHH", 0, "01111"},
+      {"pyridinium",
+       "NCCCCC",
+       {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 1}},
+       "HHHHHH",
+       1,
+       "111111"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    MoleculeData m;
+    for (std::size_t i = 0; i < c.ring.size(); ++i) {
+      MoleculeAtom a;
+      a.element = c.ring[i] == 'N' ? 7 : 6;
+      a.symbol = c.ring.substr(i, 1);
+      a.x = static_cast<double>(i);
+      a.charge = static_cast<int>(i) + 1 == c.chargedAtom ? 1 : 0;
+      m.atoms.push_back(a);
+    }
+    for (const auto& [a, b] : c.ar) m.bonds.push_back(MoleculeBond{a, b, 4});
+    for (std::size_t i = 0; i < c.ring.size(); ++i) {
+      if (c.hydrogens[i] != 'H') continue;
+      MoleculeAtom h;
+      h.element = 1;
+      h.symbol = "H";
+      h.y = 1;
+      m.atoms.push_back(h);
+      m.bonds.push_back(MoleculeBond{static_cast<int>(i) + 1, static_cast<int>(m.atoms.size()), 1});
+    }
+    const MoleculeData back = readPdbFile(m_dir.write("ring.pdb", pdbText(m)));
+    std::vector<int> doublesOf(m.atoms.size() + 1, 0);
+    int doubles = 0;
+    for (const MoleculeBond& b : back.bonds) {
+      if (b.type != 2) continue;
+      ++doubles;
+      ++doublesOf[static_cast<std::size_t>(b.atom1)];
+      ++doublesOf[static_cast<std::size_t>(b.atom2)];
+    }
+    EXPECT_EQ(doubles, std::count(c.doubled.begin(), c.doubled.end(), '1') / 2);
+    for (std::size_t i = 1; i <= c.ring.size(); ++i)
+      EXPECT_EQ(doublesOf[i], c.doubled[i - 1] - '0') << "atom " << i;
+  }
 }
 
 TEST_F(FormatsTest, XyzRoundTripsAndReadsAtomicNumbers) {
