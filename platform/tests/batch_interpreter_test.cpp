@@ -243,6 +243,13 @@ TEST_F(BatchInterpreterTest, CallsBatchFilesWithArgumentsAndSharesTheirVariables
   EXPECT_EQ(result.code, 5);
 }
 
+// Path parts of an argument that was not given are empty, as the argument itself is.
+TEST_F(BatchInterpreterTest, PathPartsOfAMissingArgumentAreEmpty) {
+  const auto result = run(crlf({"@echo off", "echo [%~dp5] [%~nx3] [%~f1]", "echo [%~n0]"}));
+  EXPECT_EQ(result.out, "[] [] []\n[job]\n");
+  EXPECT_EQ(result.code, 0);
+}
+
 TEST_F(BatchInterpreterTest, ExitEndsTheBatchWithItsCode) {
   const auto result = run(crlf({"@echo off", "exit 7", "echo not reached"}));
   EXPECT_EQ(result.code, 7);
