@@ -106,3 +106,17 @@ function(qv_test)
     PROPERTIES LABELS "${labels}" TIMEOUT ${A_TIMEOUT}
                ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 endfunction()
+
+# qv_fuzz(NAME n SOURCES ... DEPS ... [DEFINITIONS ...])  a libFuzzer target, built only
+# with QUORVALEN_FUZZ by scripts/fuzz.sh (clang); it links only the libraries it names.
+function(qv_fuzz)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS;DEFINITIONS" ${ARGN})
+  add_executable(${A_NAME} ${A_SOURCES})
+  _qv_common(${A_NAME})
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS})
+  if(A_DEFINITIONS)
+    target_compile_definitions(${A_NAME} PRIVATE ${A_DEFINITIONS})
+  endif()
+  target_compile_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${A_NAME} PRIVATE -fsanitize=fuzzer)
+endfunction()
