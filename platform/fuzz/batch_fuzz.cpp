@@ -3,8 +3,9 @@
 // the interpreter does before it runs a line. 1: the input runs as a batch file in a child
 // process confined to a throw-away folder (a chroot, with a time limit), so that no command
 // of the input can reach a file outside it, start a program or wait for long; the child's
-// crash or sanitizer report fails this process, which libFuzzer then records. Without the
-// rights for a chroot the interpreter is not run at all.
+// crash or sanitizer report fails this process, which libFuzzer then records, and the
+// child's coverage counters are added to this process's so that libFuzzer is guided by
+// them. Without the rights for a chroot the interpreter is not run at all.
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -12,17 +13,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/batch_interpreter.h"
 #include "platform/batch_parse.h"
+#include "platform/fuzz/coverage_counters.h"
 #include "platform/fuzz/fuzz_folder.h"
 
 namespace {
@@ -57,7 +61,7 @@ void parseLines(std::string_view text) {
 
 // The child: into the emptied folder as its root, then the batch file, with no input and
 // its output discarded. Exits 0 whatever the batch did; a sanitizer ends it otherwise.
-[[noreturn]] void runConfined(std::string_view text) {
+[[noreturn]] void runConfined(std::string_view text, int counters) {
   const auto& folder = platform::fuzz::folder();
   const int null = open("/dev/null", O_RDWR);
   if (chroot(folder.c_str()) != 0) {
@@ -78,6 +82,13 @@ void parseLines(std::string_view text) {
   options.workDir = "/";
   options.in = options.out = options.err = null;
   (void)platform::runBatchFile("/job.bat", {"\"water file.gjf\"", "-x"}, options);
+  const std::uint8_t* next = platform::fuzz::counters().data();
+  for (std::size_t left = platform::fuzz::counters().size(); left > 0;) {
+    const ssize_t n = write(counters, next, left);
+    if (n <= 0) break;
+    next += n;
+    left -= static_cast<std::size_t>(n);
+  }
   _exit(0);
 }
 
@@ -86,9 +97,31 @@ void interpret(std::string_view text) {
   if (!confined) return;
   platform::fuzz::emptyFolder();
   std::fflush(nullptr);
+  int counters[2];
+  if (pipe(counters) != 0) return;
   const pid_t child = fork();
-  if (child < 0) return;
-  if (child == 0) runConfined(text);
+  if (child < 0) {
+    close(counters[0]);
+    close(counters[1]);
+    return;
+  }
+  if (child == 0) {
+    close(counters[0]);
+    runConfined(text, counters[1]);
+  }
+  close(counters[1]);
+  // Read to the end before waiting: the child blocks on a full pipe otherwise.
+  const std::span<std::uint8_t> mine = platform::fuzz::counters();
+  std::vector<std::uint8_t> seen(mine.size());
+  std::size_t got = 0;
+  while (got < seen.size()) {
+    const ssize_t n = read(counters[0], seen.data() + got, seen.size() - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(counters[0]);
+  if (got == seen.size())
+    for (std::size_t i = 0; i < seen.size(); ++i) mine[i] = std::max(mine[i], seen[i]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
   }
