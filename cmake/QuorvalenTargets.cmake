@@ -108,3 +108,27 @@ function(qv_test)
     PROPERTIES LABELS "${labels}" TIMEOUT ${A_TIMEOUT}
                ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 endfunction()
+
+# qv_fuzz(NAME n SOURCES ... DEPS ... [DEFINITIONS ...] [MACRO M VARIANTS v ...])  a
+# libFuzzer target, built only with QUORVALEN_FUZZ by scripts/fuzz.sh (clang); it links only
+# the libraries it names. With VARIANTS, one target n_v per variant, each compiled with
+# M="v" (the file kind or tool that one source serves).
+function(qv_fuzz)
+  cmake_parse_arguments(A "" "NAME;MACRO" "SOURCES;DEPS;DEFINITIONS;VARIANTS" ${ARGN})
+  set(names ${A_NAME})
+  if(A_VARIANTS)
+    list(TRANSFORM A_VARIANTS PREPEND "${A_NAME}_" OUTPUT_VARIABLE names)
+  endif()
+  foreach(name IN LISTS names)
+    add_executable(${name} ${A_SOURCES})
+    _qv_common(${name})
+    target_link_libraries(${name} PRIVATE ${A_DEPS})
+    target_compile_definitions(${name} PRIVATE ${A_DEFINITIONS})
+    if(A_VARIANTS)
+      string(REPLACE "${A_NAME}_" "" variant "${name}")
+      target_compile_definitions(${name} PRIVATE ${A_MACRO}="${variant}")
+    endif()
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  endforeach()
+endfunction()

@@ -1,9 +1,12 @@
 #include "fileio/mol2_format.h"
 
+#include <algorithm>
+
 #include "fileio/atomic_file.h"
 #include "fileio/text_fields.h"
 #include "model/element_table.h"
 #include "model/run_time_text.h"
+#include "model/structure_repairs.h"
 
 namespace fileio {
 
@@ -96,6 +99,95 @@ void readComment(LineSource& in, MoleculeData& m, std::string& line, bool& more)
   }
 }
 
+// The formal charges of UNITY_ATOM_ATTR, the section in which Open Babel keeps them: per
+// atom a line "atom count", then `count` lines "name value".
+void readUnityAttributes(LineSource& in, int atomCount, std::vector<int>& formal, std::string& line,
+                         bool& more) {
+  more = in.next(line);
+  while (more && line.rfind("@<TRIPOS>", 0) != 0) {
+    const std::vector<std::string> f = splitFields(line);
+    if (!f.empty()) {
+      if (f.size() < 2) in.fail("an atom number and an attribute count", quotedText(line));
+      const int atom = in.atomNumber(f[0], atomCount);
+      const int count = in.integer(f[1], "an attribute count");
+      if (count < 0) in.fail("an attribute count of 0 or more", f[1]);
+      for (int k = 0; k < count; ++k) {
+        const std::string text = in.require("an atom attribute line");
+        const std::vector<std::string> a = splitFields(text);
+        if (a.size() < 2 || a[0] != "charge") continue;
+        const int charge = in.integer(a[1], "a formal charge");
+        if (charge < -99 || charge > 99) in.fail("a formal charge from -99 to 99", a[1]);
+        formal.resize(static_cast<std::size_t>(atomCount));
+        formal[static_cast<std::size_t>(atom - 1)] = charge;
+      }
+    }
+    more = in.next(line);
+  }
+}
+
+// MOL2 has no field for formal charges, but SDF and PDB files and the programs reading them
+// need them. They come from UNITY_ATOM_ATTR when the file has it (Open Babel writes it);
+// else from the SYBYL types and the bonds: N.4 is +1, a terminal O.co2 on a single bond -1,
+// and an atom of N, P, O or S whose bonds add up to more than its neutral valence (sulfonium,
+// the nitro group's nitrogen) +1. Other negative charges are not guessed: a missing hydrogen
+// looks the same. A carboxylate's two "ar" bonds become a double bond and a single bond to
+// the charged oxygen; outside a ring no other program reads them as aromatic.
+// The charges become the atoms' charges unless the file gives the user's own charges.
+void perceiveFormalCharges(MoleculeData& m, const std::vector<std::string>& types,
+                           std::vector<int> formal, const std::string& chargeType) {
+  const std::size_t n = m.atoms.size();
+  if (types.size() != n) return;
+  const bool given = !formal.empty();
+  formal.resize(n);
+  std::vector<int> degree(n, 0);
+  for (const MoleculeBond& b : m.bonds)
+    for (int atom : {b.atom1, b.atom2}) ++degree[static_cast<std::size_t>(atom - 1)];
+  auto terminalCarboxylOxygen = [&](int atom) {
+    const auto i = static_cast<std::size_t>(atom - 1);
+    return types[i] == "O.co2" && degree[i] == 1;
+  };
+  std::vector<bool> centreHasDouble(n, false);
+  for (const MoleculeBond& b : m.bonds)
+    if (b.type == 2)
+      for (int atom : {b.atom1, b.atom2})
+        centreHasDouble[static_cast<std::size_t>(atom - 1)] = true;
+  for (MoleculeBond& b : m.bonds) {
+    if (b.type != 4) continue;
+    const bool first = terminalCarboxylOxygen(b.atom1);
+    if (!first && !terminalCarboxylOxygen(b.atom2)) continue;
+    const auto oxygen = static_cast<std::size_t>((first ? b.atom1 : b.atom2) - 1);
+    const auto centre = static_cast<std::size_t>((first ? b.atom2 : b.atom1) - 1);
+    const bool charged = given ? formal[oxygen] < 0 : centreHasDouble[centre];
+    b.type = charged ? 1 : 2;
+    if (b.type == 2) centreHasDouble[centre] = true;
+  }
+  if (!given) {
+    std::vector<int> valence(n, 0);
+    std::vector<bool> aromatic(n, false);
+    for (const MoleculeBond& b : m.bonds)
+      for (int atom : {b.atom1, b.atom2}) {
+        const auto i = static_cast<std::size_t>(atom - 1);
+        if (b.type == 4) aromatic[i] = true;
+        if (b.type >= 1 && b.type <= 3) valence[i] += b.type;
+      }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (types[i] == "N.4")
+        formal[i] = 1;
+      else if (types[i] == "O.co2" && degree[i] == 1 && valence[i] == 1)
+        formal[i] = -1;
+      else if (!aromatic[i])
+        formal[i] = std::max(0, model::formalChargeOf(m.atoms[i].element, valence[i]));
+    }
+  }
+  int total = 0;
+  for (int q : formal) total += q;
+  if (std::all_of(formal.begin(), formal.end(), [](int q) { return q == 0; })) return;
+  m.charge = total;
+  if (chargeType == "USER_CHARGES") return;
+  for (std::size_t i = 0; i < n; ++i) m.atoms[i].charge = formal[i];
+  m.hasCharges = true;
+}
+
 }  // namespace
 
 bool readMol2Record(LineSource& in, MoleculeData& m) {
@@ -111,6 +203,10 @@ bool readMol2Record(LineSource& in, MoleculeData& m) {
   const int bondCount = counts.size() > 1 ? in.integer(counts[1], "the bond count") : 0;
   if (atomCount < 0 || bondCount < 0) in.fail("counts of 0 or more", quotedText(line));
   bool atomsRead = false, bondsRead = false;
+  // The molecule type and the charge type follow the counts.
+  std::vector<std::string> header;
+  std::vector<std::string> types;
+  std::vector<int> formal;
   more = in.next(line);
   while (more) {
     if (isSection(line, "MOLECULE")) {
@@ -130,6 +226,7 @@ bool readMol2Record(LineSource& in, MoleculeData& m) {
         a.element = elementOfSymbol(f[5]);
         if (a.element == 0) a.element = elementOfSymbol(f[1]);
         a.symbol = a.element > 0 ? model::ElementSymbol[a.element] : f[5];
+        types.push_back(f[5]);
         if (f.size() > 8) {
           a.charge = in.real(f[8], "a charge");
           if (a.charge != 0) m.hasCharges = true;
@@ -153,12 +250,17 @@ bool readMol2Record(LineSource& in, MoleculeData& m) {
       more = in.next(line);
     } else if (isSection(line, "COMMENT")) {
       readComment(in, m, line, more);
+    } else if (isSection(line, "UNITY_ATOM_ATTR")) {
+      readUnityAttributes(in, atomCount, formal, line, more);
     } else {
+      if (!atomsRead && !bondsRead && line.rfind("@<TRIPOS>", 0) != 0)
+        header.push_back(model::Trim(line));
       more = in.next(line);
     }
   }
   if (!atomsRead && atomCount > 0) in.fail("a @<TRIPOS>ATOM section", "the end of the molecule");
   if (!bondsRead && bondCount > 0) in.fail("a @<TRIPOS>BOND section", "the end of the molecule");
+  perceiveFormalCharges(m, types, formal, header.size() > 1 ? header[1] : "");
   return true;
 }
 

@@ -1,7 +1,9 @@
 #include "fileio/pdb_format.h"
 
 #include <cctype>
+#include <cmath>
 #include <map>
+#include <vector>
 
 #include "fileio/atomic_file.h"
 #include "fileio/text_fields.h"
@@ -43,6 +45,97 @@ int elementOfAtom(const std::string& line, const std::string& name) {
   return letters.empty() ? 0 : elementOfSymbol(letters.substr(0, 1));
 }
 
+// Whether the atom needs a double bond among its aromatic ones: its neutral valence (changed
+// by its formal charge) less its other bonds' orders and one per aromatic bond leaves one.
+bool needsAromaticDouble(const MoleculeAtom& a, int used) {
+  const bool whole = std::abs(a.charge) < 10 && std::round(a.charge) == a.charge;
+  const int charge = whole ? static_cast<int>(a.charge) : 0;
+  int valence = 0;
+  switch (a.element) {
+    case 5:
+      valence = 3 - charge;
+      break;
+    case 6:
+      valence = 4 - std::abs(charge);
+      break;
+    case 7:
+    case 15:
+      valence = 3 + charge;
+      break;
+    case 8:
+    case 16:
+    case 34:
+      valence = 2 + charge;
+      break;
+    default:
+      return false;
+  }
+  return valence - used == 1;
+}
+
+// The bond types with aromatic bonds (4) as alternating single and double bonds: a matching
+// of the atoms that need a double bond, grown by augmenting paths so that fused rings and any
+// bond order come out whole. Atoms left unmatched (a radical, a badly typed ring) keep single
+// bonds.
+std::vector<int> kekuleBondTypes(const MoleculeData& m) {
+  const std::size_t n = m.atoms.size();
+  std::vector<int> types;
+  std::vector<int> used(n + 1, 0);
+  std::vector<std::vector<std::pair<int, std::size_t>>> aromatic(n + 1);
+  for (std::size_t k = 0; k < m.bonds.size(); ++k) {
+    const MoleculeBond& b = m.bonds[k];
+    types.push_back(b.type);
+    const auto a1 = static_cast<std::size_t>(b.atom1), a2 = static_cast<std::size_t>(b.atom2);
+    if (a1 < 1 || a2 < 1 || a1 > n || a2 > n) continue;
+    if (b.type == 4) {
+      aromatic[a1].emplace_back(b.atom2, k);
+      aromatic[a2].emplace_back(b.atom1, k);
+      ++used[a1];
+      ++used[a2];
+    } else if (b.type >= 1 && b.type <= 3) {
+      used[a1] += b.type;
+      used[a2] += b.type;
+    }
+  }
+  std::vector<bool> needs(n + 1, false);
+  for (std::size_t i = 1; i <= n; ++i)
+    needs[i] = !aromatic[i].empty() && needsAromaticDouble(m.atoms[i - 1], used[i]);
+  std::vector<int> partner(n + 1, 0);
+  std::vector<bool> visited(n + 1, false);
+  // Every atom on the path is marked, so none is given a second partner in one search.
+  const auto augment = [&](const auto& self, int atom) -> bool {
+    visited[static_cast<std::size_t>(atom)] = true;
+    for (const auto& [other, bond] : aromatic[static_cast<std::size_t>(atom)]) {
+      const auto o = static_cast<std::size_t>(other);
+      if (!needs[o] || visited[o]) continue;
+      visited[o] = true;
+      if (partner[o] == 0 || self(self, partner[o])) {
+        partner[o] = atom;
+        partner[static_cast<std::size_t>(atom)] = other;
+        return true;
+      }
+    }
+    return false;
+  };
+  // A first pass in bond order leaves few atoms for the searches, and their paths short.
+  for (std::size_t i = 1; i <= n; ++i)
+    for (const auto& [other, bond] : aromatic[i]) {
+      const auto o = static_cast<std::size_t>(other);
+      if (needs[i] && needs[o] && partner[i] == 0 && partner[o] == 0) {
+        partner[i] = other;
+        partner[o] = static_cast<int>(i);
+      }
+    }
+  for (std::size_t i = 1; i <= n; ++i) {
+    if (!needs[i] || partner[i] != 0) continue;
+    std::fill(visited.begin(), visited.end(), false);
+    augment(augment, static_cast<int>(i));
+  }
+  for (std::size_t i = 1; i <= n; ++i)
+    for (const auto& [other, bond] : aromatic[i]) types[bond] = partner[i] == other ? 2 : 1;
+  return types;
+}
+
 }  // namespace
 
 MoleculeData readPdbFile(const std::string& path) {
@@ -53,9 +146,11 @@ MoleculeData readPdbFile(const std::string& path) {
   std::map<std::pair<int, int>, int> order;
   std::vector<std::pair<int, int>> pairs;
   std::string line;
+  bool ended = false;
   while (in.next(line)) {
     if (isRecord(line, "ENDMDL") || isRecord(line, "END")) {
-      if (isRecord(line, "ENDMDL") || line.size() == 3 || line[3] == ' ') break;
+      ended = isRecord(line, "ENDMDL") || line.size() == 3 || line[3] == ' ';
+      if (ended) break;
     }
     if (isRecord(line, "COMPND") && m.title.empty()) m.title = model::Trim(line.substr(10));
     if (isRecord(line, "ATOM  ") || isRecord(line, "HETATM")) {
@@ -92,6 +187,9 @@ MoleculeData readPdbFile(const std::string& path) {
       }
     }
   }
+  // An empty file or one of another kind would otherwise read as a molecule of no atoms.
+  if (m.atoms.empty())
+    in.fail("an ATOM or HETATM record", ended ? quotedText(line) : "the end of the file");
   for (const auto& [from, to] : pairs) {
     const auto a = atomOfSerial.find(from), b = atomOfSerial.find(to);
     // CONECT records that name atoms of other models or missing atoms are dropped.
@@ -139,9 +237,13 @@ std::string pdbText(const MoleculeData& m) {
   }
   if (n > 0) out += "TER\n";
   // CONECT lists every neighbour from both ends; double and triple bonds repeat the pair.
+  // CONECT has no aromatic bond, so aromatic rings are written in a Kekulé form, as Open
+  // Babel writes them; other programs would read them as saturated rings otherwise.
   std::vector<std::vector<int>> neighbours(static_cast<std::size_t>(n) + 1);
-  for (const MoleculeBond& b : m.bonds) {
-    const int times = b.type == 2 || b.type == 3 ? b.type : 1;
+  const std::vector<int> types = kekuleBondTypes(m);
+  for (std::size_t bond = 0; bond < m.bonds.size(); ++bond) {
+    const MoleculeBond& b = m.bonds[bond];
+    const int times = types[bond] == 2 || types[bond] == 3 ? types[bond] : 1;
     for (int k = 0; k < times; ++k) {
       neighbours[static_cast<std::size_t>(b.atom1)].push_back(b.atom2);
       neighbours[static_cast<std::size_t>(b.atom2)].push_back(b.atom1);

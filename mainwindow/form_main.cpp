@@ -300,7 +300,16 @@ void TFormMain::handOffCommandLineFile() {
   model::SavedCurrentFile = model::CurrentFile;
   model::CurrentFile = inputdat->Text();
   inputdat->SetText("inputEND");
-  (void)fileio::readfile();
+  if (!fileio::readfile() && fileio::IsBatchModeWord(model::BatchMode)) {
+    // The caller of a batch mode (a batch file, the job manager) reads status 0 as a run
+    // done; a file that could not be read has had none. It closes as a batch run does.
+    fileio::BatchExitCode = 1;
+    if (fileio::batchHooks().endProgram)
+      fileio::batchHooks().endProgram(1);
+    else
+      ui::app().Terminate();
+    return;
+  }
   if (!model::FileExists(model::CurrentFile)) ui::app().Terminate();
 }
 

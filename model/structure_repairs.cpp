@@ -33,6 +33,8 @@ bool isHalogen(int element) {
   return element == 9 || element == 17 || element == 35 || element == 53;
 }
 
+}  // namespace
+
 int formalChargeOf(int element, int valence) {
   switch (element) {
     case 7:
@@ -45,6 +47,8 @@ int formalChargeOf(int element, int valence) {
       return isHalogen(element) && valence == 0 ? -1 : 0;
   }
 }
+
+namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTetrahedralAngle = 109.4712206344907 * kPi / 180.0;

@@ -18,6 +18,9 @@ CallbackList<const std::string&>& checkHandlers();
 // Hydrogens are expected to be present. Reports "formal charge " + the charge (signed) + " at " +
 // the atom label + atom number for every charged atom, and returns the sum.
 int CalcFormalCharge();
+// The rule above for one atom: the formal charge of an atom of the element (atomic number)
+// whose bonds add up to the valence.
+int formalChargeOf(int element, int valence);
 
 // A flat drawing's CF3 groups made three-dimensional: every carbon bonded to three terminal
 // fluorines and one other atom gets its fluorines at the tetrahedral angle (109.47 degrees)

@@ -99,6 +99,16 @@ std::filesystem::path Interpreter::operand(std::string text) const {
 }
 
 int Interpreter::runFile(const std::filesystem::path& file, const std::vector<std::string>& args) {
+  // Each nested batch file runs on this thread's stack, so a batch file that starts itself
+  // (with or without call, or as the program word of a line, like "for" beside a for.bat)
+  // would overflow it. As cmd does, a run that nests too deep stops as a whole.
+  if (m_frames.size() >= maxBatchNesting) {
+    say(m_io.err, "Batch files are nested more than " + std::to_string(maxBatchNesting) +
+                      " deep; the run stops at " + file.string() + "\n");
+    m_quit = true;
+    m_errorLevel = 1;
+    return 1;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     say(m_io.err, "The batch file cannot be found: " + file.string() + "\n");

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <system_error>
 
 namespace platform::batch {
 namespace {
@@ -21,11 +22,15 @@ std::string modified(const std::string& value, std::string_view modifiers) {
   std::string unquoted = value;
   if (unquoted.size() >= 2 && unquoted.front() == '"' && unquoted.back() == '"')
     unquoted = unquoted.substr(1, unquoted.size() - 2);
-  if (modifiers.empty()) return unquoted;
+  // An argument that was not given has no path to take parts of (and the library refuses
+  // to make an empty path absolute).
+  if (modifiers.empty() || unquoted.empty()) return unquoted;
   std::string path = unquoted;
   for (auto& c : path)
     if (c == '\\') c = '/';
-  const std::filesystem::path p = std::filesystem::absolute(path);
+  std::error_code error;
+  const std::filesystem::path p = std::filesystem::absolute(path, error);
+  if (error) return unquoted;
   std::string result;
   for (const char m : modifiers) {
     switch (m) {

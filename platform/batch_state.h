@@ -1,6 +1,7 @@
 // The batch interpreter's state and commands (inside the batch interpreter).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ bool isOption(const Word& word);
 std::vector<std::string> operands(const SimpleCommand& command);
 bool hasOption(const SimpleCommand& command, std::string_view option);
 std::optional<int> toInt(std::string_view text);
+
+// How many batch files may run inside one another (cmd's own limit is in the hundreds).
+inline constexpr std::size_t maxBatchNesting = 256;
 
 inline constexpr const char* notFound = "The system cannot find the file specified.\n";
 

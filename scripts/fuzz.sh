@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the readers' libFuzzer targets with clang (only they and the libraries they link)
-# and runs each for a while, starting from its seed files. A finding (a crash, a sanitizer
-# report or a leak) ends the script with a failure; libFuzzer leaves the input that caused it
-# as crash-* or leak-* in build/fuzz/findings.
+# Builds the libFuzzer targets of the readers, of the console tools' input files and of
+# qvbatch with clang (only they and the libraries they link) and runs each for a while,
+# starting from its seed files. A finding (a crash, a sanitizer report or a leak) ends the
+# script with a failure; libFuzzer leaves the input that caused it as crash-* or leak-* in
+# build/fuzz/findings.
 # Usage: scripts/fuzz.sh [seconds per target, default 30] [target ...]
 # QUORVALEN_FUZZ_SEED fixes libFuzzer's random seed (CI does, so that its runs repeat).
 set -euo pipefail
@@ -29,6 +30,20 @@ targets=(
   "conformer_fuzz_mdl       conformer/formats/fuzz/seeds  *.sdf"
   "conformer_fuzz_smiles    conformer/formats/fuzz/seeds  *.smi"
   "conformer_fuzz_smarts    conformer/formats/fuzz/seeds  *.smarts"
+  "grid_fuzz_mirtolk        tools/grid/fuzz/seeds  *.cube"
+  "grid_fuzz_jorumbek       tools/grid/fuzz/seeds  *.mgf"
+  "grid_fuzz_welvish        tools/grid/fuzz/seeds  *.for013"
+  "orbital_fuzz_pio_input   tools/orbital/fuzz/seeds  *.pio_input"
+  "orbital_fuzz_matrix      tools/orbital/fuzz/seeds  *.matrix"
+  "orbital_fuzz_punch       tools/orbital/fuzz/seeds  *.punch"
+  "polymer_fuzz_mol2        tools/polymer/fuzz/seeds  *.mol2"
+  "polymer_fuzz_input       tools/polymer/fuzz/seeds  *.input"
+  "pointgroup_fuzz_dastrel  tools/pointgroup/fuzz/seeds  *.pgain"
+  "viewer_fuzz_gld          viewer/fuzz/seeds  *.gld"
+  "viewer_fuzz_trj          viewer/fuzz/seeds  *.trj"
+  "viewer_fuzz_out          viewer/fuzz/seeds  *.out"
+  "platform_fuzz_batch_parse  platform/fuzz/seeds  *.bat"
+  "platform_fuzz_batch_run    platform/fuzz/seeds  *.bat"
 )
 
 selected=("$@")
@@ -57,7 +72,9 @@ if [ -n "${QUORVALEN_FUZZ_SEED:-}" ]; then seed=(-seed="$QUORVALEN_FUZZ_SEED"); 
 # and, on a finding, its own status file.
 run_target() {
   local name="$1" program="$2" corpus="$3"
+  # The findings are named by an absolute prefix: some targets change the current folder.
   (cd "$build/findings" && "$program" -max_total_time="$seconds" -max_len=8192 "${seed[@]}" \
+     -artifact_prefix="$build/findings/" \
      -print_final_stats=0 "$corpus" 2>"$build/findings/$name.log") ||
     echo "$name" > "$build/findings/$name.failed"
 }
@@ -92,5 +109,5 @@ for marker in "$build"/findings/*.failed; do
   failed=1
 done
 [ "$failed" -eq 0 ] || exit 1
-rm -f "$build"/findings/qv_fuzz_input_*
+rm -rf "$build"/findings/qv_fuzz_input_* "$build"/findings/qv_fuzz_folder_*
 echo "fuzz: no findings"

@@ -61,6 +61,7 @@ void applyDirectives(ViewerModel& m, LineFile& file, const std::string& line) {
   SceneDisplay& d = m.display;
   if (startsWith(line, "@com ")) {
     d.title = line.substr(5);
+    d.applicationTitle = d.title;
     d.caption = d.title.size() > 60 ? "..." + d.title.substr(d.title.size() - 61) : d.title;
   }
   if (startsWith(line, "@frame"))
@@ -132,7 +133,7 @@ void ReadSceneFrame(ViewerModel& m, LineFile& file, const std::string& openingLi
   if (!title.empty() && title.front() == '"') title.erase(0, 1);
   if (!title.empty() && title.back() == '"') title.pop_back();
   if (m.display.title.empty())
-    m.display.caption = std::string(kApplicationTitle) + " " + m.fileName + " " + title;
+    m.display.caption = m.display.applicationTitle + " " + m.fileName + " " + title;
 
   m.hasVibration = false;
   std::string line;

@@ -9,8 +9,6 @@
 
 namespace viewer {
 
-inline constexpr const char* kApplicationTitle = "sentrel";
-
 // Chooses the reader by the extension of m.path and runs it. A file that cannot be read,
 // or a field that does not convert, is reported through the sink's message and the frames
 // stored before stay; returns false then.

@@ -15,6 +15,8 @@ namespace viewer {
 // corners recognised, whatever the element count of the settings file.
 inline constexpr int kCellCornerElement = 112;
 inline constexpr int kElementSlots = 300;
+// The viewer's application title at start; a scene's "@com" line replaces it.
+inline constexpr const char* kApplicationTitle = "Quorvalen3D V1.74";
 inline constexpr int kMaxSurfaces = 2;
 inline constexpr int kMaxPolygonVertices = 10;
 inline constexpr int kMaxColours = 100;
@@ -116,6 +118,9 @@ struct SceneDisplay {
   float bondFactor = 1.15f;
   std::string title;    // "@com"
   std::string caption;  // the main window's caption
+  // Starts each caption of a file without "@com"; "@com" makes its title the application
+  // title, which then stays for the files opened after it.
+  std::string applicationTitle = kApplicationTitle;
   float lookdist = 1.0f;
   // The end of a read: frame track bar and animation panel.
   int trackPosition = 1;

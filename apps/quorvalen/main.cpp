@@ -16,6 +16,27 @@
 #include "ui/qt/qt_binding.h"
 #include "ui/ui.h"
 
+namespace {
+
+bool isSet(const char* name) {
+  const char* value = getenv(name);
+  return value && *value;
+}
+
+bool hasDisplay() {
+  return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
+// A platform chosen by QT_QPA_PLATFORM that draws nowhere (offscreen, minimal, vnc, ...);
+// xcb and wayland are the ones that need a display.
+bool platformWithoutDisplay() {
+  if (!isSet("QT_QPA_PLATFORM")) return false;
+  const std::string platform = getenv("QT_QPA_PLATFORM");
+  return platform.rfind("xcb", 0) != 0 && platform.rfind("wayland", 0) != 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   try {
     mainwindow::installQuorvalen();
@@ -25,8 +46,15 @@ int main(int argc, char** argv) {
     // messages go to standard error.
     const bool batch =
         fileio::IsBatchModeWord(mainwindow::ParseCommandLine(args, std::string()).batchMode);
-    if (batch && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
-      setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    if (batch && !hasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Without a display Qt aborts when the application starts; say why in one line instead.
+    if (!batch && !hasDisplay() && !platformWithoutDisplay()) {
+      std::fputs(
+          "error: quorvalen needs a display (DISPLAY is not set); only the batch modes -mopac1, "
+          "-mopac2, -mopac3 and -cndos run without one\n",
+          stderr);
+      return 1;
+    }
     QApplication qt(argc, argv);
     ui::Application app;
     app.SetTitle(mainwindow::kApplicationTitle);

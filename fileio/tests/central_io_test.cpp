@@ -194,7 +194,7 @@ TEST_F(CentralIoTest, FuzzSeedFilesReadCleanly) {
     EXPECT_GE(model::Store().AtomCount, 3);
     ++read;
   }
-  EXPECT_EQ(read, 8);
+  EXPECT_EQ(read, 10);
 }
 
 // Random damage to good files, run through the central reader: every outcome is a read or

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -80,6 +81,78 @@ TEST_F(FormatsTest, Mol2KeepsAtomsBondsChargesCellAndBackbone) {
   EXPECT_EQ(TempDir::read(path).find("XJ_BACKBONE"), std::string::npos);
 }
 
+// MOL2 files as Open Babel writes them (atoms, then UNITY_ATOM_ATTR, then bonds; hydrogens
+// cut where they change nothing) and as older writers do, without the attribute section.
+TEST_F(FormatsTest, Mol2FormalChargesComeFromAttributesOrTypesAndBonds) {
+  const auto mol2 = [](const std::string& chargeType, const std::string& atoms,
+                       const std::string& bonds, int atomCount, int bondCount) {
+    return "@<TRIPOS>MOLECULE\nm\n " + std::to_string(atomCount) + " " + std::to_string(bondCount) +
+           " 0 0 0\nSMALL\n" + chargeType + "\n\n@<TRIPOS>ATOM\n" + atoms + bonds;
+  };
+  const std::string glycineAtoms =
+      "1 N 0 0 0 N.4 1 GLY1 0.2227\n2 CA 1 0 0 C.3 1 GLY1 0.0051\n"
+      "3 C 2 0 0 C.2 1 GLY1 0.0862\n4 O 3 0 0 O.co2 1 GLY1 -0.5444\n"
+      "5 OXT 2 1 0 O.co2 1 GLY1 -0.5444\n";
+  const std::string glycineBonds = "@<TRIPOS>BOND\n1 1 2 1\n2 2 3 1\n3 3 4 ar\n4 3 5 ar\n";
+  struct Case {
+    const char* label;
+    std::string text;
+    std::vector<double> charges;
+    std::vector<int> bondTypes;
+    int total;
+  };
+  const Case cases[] = {
+      {"zwitterion with attributes: the charged oxygen keeps the single bond",
+       mol2("GASTEIGER", glycineAtoms + "@<TRIPOS>UNITY_ATOM_ATTR\n1 1\ncharge 1\n4 1\ncharge -1\n",
+            glycineBonds, 5, 4),
+       {1, 0, 0, -1, 0},
+       {1, 1, 1, 2},
+       0},
+      {"zwitterion from its types",
+       mol2("GASTEIGER", glycineAtoms, glycineBonds, 5, 4),
+       {1, 0, 0, 0, -1},
+       {1, 1, 2, 1},
+       0},
+      {"sulfonium",
+       mol2("NO_CHARGES", "1 C 0 0 0 C.3\n2 S 1 0 0 S.3\n3 C 2 0 0 C.3\n4 C 1 1 0 C.3\n",
+            "@<TRIPOS>BOND\n1 1 2 1\n2 2 3 1\n3 2 4 1\n", 4, 3),
+       {0, 1, 0, 0},
+       {1, 1, 1},
+       1},
+      {"nitro group",
+       mol2("GASTEIGER",
+            "1 C 0 0 0 C.3 1 M 0.19\n2 N 1 0 0 N.pl3 1 M 0.03\n3 O 2 0 0 O.2 1 M 0.03\n"
+            "4 O 1 1 0 O.co2 1 M -0.58\n",
+            "@<TRIPOS>BOND\n1 1 2 1\n2 2 3 2\n3 2 4 1\n", 4, 3),
+       {0, 1, 0, -1},
+       {1, 2, 1},
+       0},
+      {"the user's own charges stay",
+       mol2("USER_CHARGES", "1 N 0 0 0 N.4 1 M 0.25\n2 C 1 0 0 C.3 1 M 0.75\n",
+            "@<TRIPOS>BOND\n1 1 2 1\n", 2, 1),
+       {0.25, 0.75},
+       {1},
+       1},
+      {"an alcohol without hydrogens stays neutral",
+       mol2("GASTEIGER", "1 C 0 0 0 C.3 1 M 0.1\n2 O 1 0 0 O.3 1 M -0.1\n",
+            "@<TRIPOS>BOND\n1 1 2 1\n", 2, 1),
+       {0.1, -0.1},
+       {1},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const MoleculeData m = readMol2File(m_dir.write("charged.mol2", c.text));
+    ASSERT_EQ(m.atoms.size(), c.charges.size());
+    for (std::size_t i = 0; i < c.charges.size(); ++i)
+      EXPECT_EQ(m.atoms[i].charge, c.charges[i]) << "atom " << i + 1;
+    ASSERT_EQ(m.bonds.size(), c.bondTypes.size());
+    for (std::size_t i = 0; i < c.bondTypes.size(); ++i)
+      EXPECT_EQ(m.bonds[i].type, c.bondTypes[i]) << "bond " << i + 1;
+    EXPECT_EQ(m.charge, c.total);
+  }
+}
+
 TEST_F(FormatsTest, WidthsOfFixedColumnsAreNeverOverrun) {
   storeWater();
   model::Store().AtomX[2] = -123456.789;
@@ -148,6 +221,74 @@ TEST_F(FormatsTest, PdbKeepsResiduesAndBondOrders) {
   ASSERT_EQ(ala.bonds.size(), 1u);
 }
 
+// Aromatic bonds go out as a Kekulé form: every atom that needs a double bond gets exactly
+// one, whatever the bond order, and atoms that need none (pyrrole's NH) get none.
+TEST_F(FormatsTest, PdbWritesAromaticRingsInAKekuleForm) {
+  struct Case {
+    const char* label;
+    std::string ring;                     // elements of the ring atoms
+    std::vector<std::pair<int, int>> ar;  // aromatic bonds, in the order of the bond list
+    std::string hydrogens;                // 'H' where a ring atom carries one
+    int chargedAtom;                      // ring atom with charge +1, 0 for none
+    std::string doubled;                  // '1' where a ring atom has a double bond
+  };
+  const Case cases[] = {
+      {"benzene",
+       "CCCCCC",
+       {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 1}},
+       "HHHHHH",
+       0,
+       "111111"},
+      {"naphthalene, fused bond first",
+       "CCCCCCCCCC",
+       {{5, 10}, {2, 3}, {7, 8}, {1, 2}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {8, 9}, {9, 10}, {10, 1}},
+       "HHHH HHHH ",
+       0,
+       "1111111111"},
+      {"pyrrole", "NCCCC", {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 1}}, "HHHHH", 0, "01111"},
+      {"pyridinium",
+       "NCCCCC",
+       {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 1}},
+       "HHHHHH",
+       1,
+       "111111"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    MoleculeData m;
+    for (std::size_t i = 0; i < c.ring.size(); ++i) {
+      MoleculeAtom a;
+      a.element = c.ring[i] == 'N' ? 7 : 6;
+      a.symbol = c.ring.substr(i, 1);
+      a.x = static_cast<double>(i);
+      a.charge = static_cast<int>(i) + 1 == c.chargedAtom ? 1 : 0;
+      m.atoms.push_back(a);
+    }
+    for (const auto& [a, b] : c.ar) m.bonds.push_back(MoleculeBond{a, b, 4});
+    for (std::size_t i = 0; i < c.ring.size(); ++i) {
+      if (c.hydrogens[i] != 'H') continue;
+      MoleculeAtom h;
+      h.element = 1;
+      h.symbol = "H";
+      h.y = 1;
+      m.atoms.push_back(h);
+      m.bonds.push_back(MoleculeBond{static_cast<int>(i) + 1, static_cast<int>(m.atoms.size()), 1});
+    }
+    const MoleculeData back = readPdbFile(m_dir.write("ring.pdb", pdbText(m)));
+    std::vector<int> doublesOf(m.atoms.size() + 1, 0);
+    int doubles = 0;
+    for (const MoleculeBond& b : back.bonds) {
+      if (b.type != 2) continue;
+      ++doubles;
+      ++doublesOf[static_cast<std::size_t>(b.atom1)];
+      ++doublesOf[static_cast<std::size_t>(b.atom2)];
+    }
+    EXPECT_EQ(doubles, std::count(c.doubled.begin(), c.doubled.end(), '1') / 2);
+    for (std::size_t i = 1; i <= c.ring.size(); ++i)
+      EXPECT_EQ(doublesOf[i], c.doubled[i - 1] - '0') << "atom " << i;
+  }
+}
+
 TEST_F(FormatsTest, XyzRoundTripsAndReadsAtomicNumbers) {
   storeWater();
   const MoleculeData before = moleculeFromStore();
@@ -194,6 +335,9 @@ TEST_F(FormatsTest, ReadersNameFileAndLineOfBadInput) {
       {"pdb short atom line", "a.pdb", "ATOM      1  N   ALA A   1      -0.966\n", 1},
       {"pdb bad coordinate", "b.pdb",
        "ATOM      1  N   ALA A   1      -0.966   0.4x3   1.500  1.00  0.00\n", 1},
+      {"pdb empty", "c.pdb", "", 0},
+      {"pdb without atom records", "d.pdb", "COMPND    water\nAUTHOR    x\nEND\n", 3},
+      {"pdb random bytes", "e.pdb", "\x7f\x45\x4c\x46\x02\x01\x01\n\xff\xfe", 2},
       {"xyz truncated", "a.xyz", "3\nwater\nO 0 0 0\n", 3},
       {"xyz bad number", "b.xyz", "1\n\nO 0 0 zero\n", 3},
       {"gaussian undefined variable", "a.gjf", "# hf\n\nt\n\n0 1\nO\nH 1 r\n\nq 1.0\n\n", 7},

@@ -2,6 +2,8 @@
 // the same atoms, bonds and charges, and we read what Open Babel writes.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -145,6 +147,79 @@ TEST_F(PeerTest, RdkitReadsOurSdf) {
   EXPECT_EQ(run.out,
             "10 9 1\n1 0 0 0 0 0 0 0 0 0\n"
             "1-2:1 2-3:1 3-4:2 1-5:1 1-6:1 1-7:1 2-8:1 2-9:1 3-10:1\n");
+}
+
+// The molecule of the SMILES as Open Babel writes it in MOL2 (with hydrogens), read by us
+// and saved as SDF and PDB; the script gets the SMILES, the SDF and the PDB file and prints
+// three lines: what the SMILES gives, then what each of our files gives.
+std::array<std::string, 3> throughOurFiles(TempDir& dir, const std::string& smile,
+                                           const std::string& script) {
+  const std::string input = dir.file("ob.mol2");
+  const platform::CapturedRun babel = platform::runCaptured(
+      "/usr/bin/obabel", {"-:" + smile, "-h", "--gen2d", "-omol2", "-O", input});
+  EXPECT_EQ(babel.exitCode, 0) << babel.err;
+  readMOL2(input);
+  const std::string sdf = dir.file("ours.sdf"), pdb = dir.file("ours.pdb");
+  {
+    std::ofstream out(sdf);
+    WriteSDFRecord(out);
+  }
+  savepdb(pdb);
+  const platform::CapturedRun run = platform::runCaptured(
+      "/usr/bin/python3", {"-c", "import sys\nfrom rdkit import Chem\n" + script, smile, sdf, pdb});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::array<std::string, 3> out;
+  for (auto& line : out) std::getline(lines, line);
+  return out;
+}
+
+// RDKit reads our files as it reads the SMILES: the lines must agree.
+void expectAlike(const std::array<std::string, 3>& lines) {
+  EXPECT_FALSE(lines[0].empty());
+  EXPECT_EQ(lines[1], lines[0]) << "SDF";
+  EXPECT_EQ(lines[2], lines[0]) << "PDB";
+}
+
+const char* const kReadOurFiles =
+    "print(show(Chem.AddHs(Chem.MolFromSmiles(sys.argv[1]))))\n"
+    "print(show(Chem.MolFromMolFile(sys.argv[2], removeHs=False)))\n"
+    "print(show(Chem.MolFromPDBFile(sys.argv[3], removeHs=False, proximityBonding=False)))\n";
+
+// Charged molecules keep their formal charges.
+TEST_F(PeerTest, FormalChargesOfOpenBabelMol2SurviveInOurSdfAndPdb) {
+  const char* const smiles[] = {
+      "C[NH3+]",          "C[N+](C)(C)C",        "[NH4+]",
+      "CC(=O)[O-]",       "[O-]C(=O)CC(=O)[O-]", "c1ccccc1C(=O)[O-]",
+      "C[S+](C)C",        "C[N+](=O)[O-]",       "c1ccccc1[N+](=O)[O-]",
+      "[NH3+]CC(=O)[O-]", "CC([NH3+])C(=O)[O-]", "[NH3+]CCCC[C@H]([NH3+])C(=O)[O-]",
+      "C[P+](C)(C)C",
+  };
+  // The charges of the SMILES with hydrogens added (Open Babel and RDKit both put them
+  // behind the other atoms), and those of each file.
+  const std::string script =
+      "def show(m):\n"
+      "    return ' '.join(str(a.GetFormalCharge()) for a in m.GetAtoms())\n" +
+      std::string(kReadOurFiles);
+  for (const char* smile : smiles) {
+    SCOPED_TRACE(smile);
+    expectAlike(throughOurFiles(m_dir, smile, script));
+  }
+}
+
+// Aromatic rings stay aromatic: RDKit gives the same canonical SMILES.
+TEST_F(PeerTest, AromaticRingsOfOpenBabelMol2StayAromaticInOurSdfAndPdb) {
+  const char* const smiles[] = {
+      "c1ccccc1", "Cc1ccccc1", "c1ccc2ccccc2c1", "c1ccncc1",         "c1cc[nH]c1",
+      "c1ccoc1",  "c1ccsc1",   "Oc1ccccc1",      "c1ccc2[nH]ccc2c1", "c1ccc(-c2ccccc2)cc1"};
+  const std::string script =
+      "def show(m):\n"
+      "    return Chem.MolToSmiles(Chem.RemoveHs(m))\n" +
+      std::string(kReadOurFiles);
+  for (const char* smile : smiles) {
+    SCOPED_TRACE(smile);
+    expectAlike(throughOurFiles(m_dir, smile, script));
+  }
 }
 
 }  // namespace

@@ -243,10 +243,40 @@ TEST_F(BatchInterpreterTest, CallsBatchFilesWithArgumentsAndSharesTheirVariables
   EXPECT_EQ(result.code, 5);
 }
 
+// Path parts of an argument that was not given are empty, as the argument itself is.
+TEST_F(BatchInterpreterTest, PathPartsOfAMissingArgumentAreEmpty) {
+  const auto result = run(crlf({"@echo off", "echo [%~dp5] [%~nx3] [%~f1]", "echo [%~n0]"}));
+  EXPECT_EQ(result.out, "[] [] []\n[job]\n");
+  EXPECT_EQ(result.code, 0);
+}
+
 TEST_F(BatchInterpreterTest, ExitEndsTheBatchWithItsCode) {
   const auto result = run(crlf({"@echo off", "exit 7", "echo not reached"}));
   EXPECT_EQ(result.code, 7);
   EXPECT_EQ(result.out, "");
+}
+
+// A batch file that starts itself, directly or through another name, stops at the nesting
+// limit with a message and a failure instead of running out of stack.
+TEST_F(BatchInterpreterTest, StopsBatchFilesThatStartThemselves) {
+  struct Case {
+    const char* label;
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"call", "self.bat", crlf({"@echo off", "call self.bat", "echo after"})},
+      {"without call", "self.bat", crlf({"@echo off", "self.bat"})},
+      {"for beside for.bat", "for.bat", crlf({"@echo off", "for %%i in (a b) do echo %%i"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto result = run(c.text, {}, c.name);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("Batch files are nested more than 256 deep"), std::string::npos)
+        << result.err;
+  }
 }
 
 TEST_F(BatchInterpreterTest, ReportsUnknownCommandsAndGoesOn) {

@@ -139,9 +139,12 @@ int runWelvish(const std::filesystem::path& folder, std::FILE* out) {
   static const Layout atomIn("(i4,1x,3f12.6)");
   static const Layout exponentsIn("(3f11.7)");
   static const Layout coefficientsIn("(5e15.8)");
-  std::vector<Atom> atoms(static_cast<std::size_t>(natoms));
-  for (Atom& a : atoms) {
+  // Atom by atom: a damaged count then ends at the end of the file, where asking for the
+  // memory of all atoms first could take more than the machine has.
+  std::vector<Atom> atoms;
+  for (long long i = 0; i < natoms; ++i) {
     const std::vector<Value> v = in.read(atomIn, 4);
+    Atom& a = atoms.emplace_back();
     a.atomicNumber = v[0].integer();
     a.x = v[1].real();
     a.y = v[2].real();

@@ -169,21 +169,30 @@ bool Mol2Parser::readComments() {
 
 bool Mol2Parser::run() {
   std::string line;
+  // Each molecule section sizes the atoms and bonds anew (the last one counts), and its
+  // sections must then fill them.
+  bool atomsRead = false, bondsRead = false;
   while (m_reader.next(line)) {
     if (contains(line, "@<TRIPOS>MOLECULE")) {
       if (!readMolecule()) return false;
+      atomsRead = bondsRead = false;
     } else if (contains(line, "@<TRIPOS>ATOM") && m_atomCount > 0) {
       for (std::size_t i = 0; i < m_atomCount; ++i)
         if (!nextLine(line, "ATOM") || !readAtom(i, line)) return false;
+      atomsRead = true;
     } else if (contains(line, "@<TRIPOS>BOND")) {
       for (std::size_t j = 0; j < m_bondCount; ++j)
         if (!nextLine(line, "BOND") || !readBond(j, line)) return false;
+      bondsRead = true;
     } else if (contains(line, "@<TRIPOS>COMMENT")) {
       if (!readComments()) return false;
       break;
     }
   }
   if (m_reader.failed()) return fail("the file could not be read to its end");
+  // Counted atoms or bonds without their section would stay unset: bonds of no atoms.
+  if (m_atomCount > 0 && !atomsRead) return fail("expected a @<TRIPOS>ATOM section");
+  if (m_bondCount > 0 && !bondsRead) return fail("expected a @<TRIPOS>BOND section");
   return true;
 }
 

@@ -637,7 +637,7 @@ void TglFormMain::HelpClick() {
 }
 
 void TglFormMain::About1Click() {
-  ui::MessageDlg(std::string("  ") + kViewerTitle + "\nQuorvalen by OpenGL\n\n" +
+  ui::MessageDlg("  " + m_model.display.applicationTitle + "\nQuorvalen by OpenGL\n\n" +
                      "The 3D viewer of the Quorvalen molecular-modelling suite.",
                  ui::TMsgDlgType::Information, ui::mbOK);
 }

@@ -18,7 +18,7 @@ namespace viewer {
 
 class TFormPreference;
 
-inline constexpr const char* kViewerTitle = "Quorvalen3D V1.74";
+inline constexpr const char* kViewerTitle = kApplicationTitle;
 inline constexpr const char* kStereoPhotoMaker = "C:\\Program Files\\STphmkr\\STphmkr.exe";
 
 class TglFormMain : public ui::Form {

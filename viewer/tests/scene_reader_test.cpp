@@ -58,12 +58,16 @@ TEST_F(SceneReaderTest, ReadsDirectivesAndAFrame) {
 }
 
 TEST_F(SceneReaderTest, CaptionsAndTitles) {
+  // Without "@com" the caption is the application title, the file and the frame's title
+  // token.
+  ASSERT_TRUE(open(kWater));
+  EXPECT_EQ(m_model.display.caption, "Quorvalen3D V1.74 scene.gld water.mol2");
   const std::string longTitle(70, 'x');
   ASSERT_TRUE(open("@com " + longTitle.substr(0, 60) + "0123456789\r\n" + kWater));
   EXPECT_EQ(m_model.display.caption, "..." + (longTitle.substr(0, 60) + "0123456789").substr(9));
-  // Without "@com" the caption names the program, the file and the frame's title token.
+  // The "@com" title has become the application title, and stays for the next file.
   ASSERT_TRUE(open(kWater));
-  EXPECT_EQ(m_model.display.caption, "sentrel scene.gld water.mol2");
+  EXPECT_EQ(m_model.display.caption, longTitle.substr(0, 60) + "0123456789 scene.gld water.mol2");
 }
 
 TEST_F(SceneReaderTest, DirectivesAloneGiveNoFrames) {

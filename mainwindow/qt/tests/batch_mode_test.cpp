@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "model/tests/temp_dir.h"
 #include "platform/run_captured.h"
@@ -19,6 +20,14 @@ std::set<std::string> scratchFolders() {
   return out;
 }
 
+// The program run with no display at all: no DISPLAY, no Wayland and no platform chosen.
+platform::CapturedRun runWithoutDisplay(const std::vector<std::string>& args) {
+  std::vector<std::string> all{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"};
+  all.insert(all.end(), {"timeout", "120", std::string(QV_PROGRAM_DIR) + "/quorvalen"});
+  all.insert(all.end(), args.begin(), args.end());
+  return platform::runCaptured("/usr/bin/env", all);
+}
+
 TEST(BatchModeTest, RunsWithoutADisplayAndEndsWithTheRunsExitCode) {
   model::testing::TempDir dir;
   const std::string water =
@@ -26,9 +35,7 @@ TEST(BatchModeTest, RunsWithoutADisplayAndEndsWithTheRunsExitCode) {
   const std::set<std::string> before = scratchFolders();
   // No engine start is built into the program yet, so the MOPAC mode reports that and fails;
   // the point is that it says so on standard error and ends instead of waiting for a window.
-  const platform::CapturedRun run = platform::runCaptured(
-      "/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", "timeout",
-                       "120", std::string(QV_PROGRAM_DIR) + "/quorvalen", water, "-mopac1"});
+  const platform::CapturedRun run = runWithoutDisplay({water, "-mopac1"});
   EXPECT_EQ(run.exitCode, 1) << run.err;
   // Closed as any run is: its scratch folder for undo states is gone. (A run that finds no other
   // instance also clears stale folders, so the folder may hold fewer than before.)
@@ -37,6 +44,42 @@ TEST(BatchModeTest, RunsWithoutADisplayAndEndsWithTheRunsExitCode) {
   EXPECT_NE(run.err.find("quorvalen: The MOPAC run is not available in this version"),
             std::string::npos)
       << run.err;
+}
+
+// A file that cannot be read gives a batch mode nothing to run: its caller must see a failure.
+TEST(BatchModeTest, EndsWithAFailureWhenTheFileCannotBeRead) {
+  model::testing::TempDir dir;
+  const std::string empty = dir.write("empty.mol2", "");
+  const std::set<std::string> before = scratchFolders();
+  const platform::CapturedRun run = runWithoutDisplay({empty, "-mopac1"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(scratchFolders(), before);
+  EXPECT_NE(run.err.find("quorvalen: "), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("MOPAC run"), std::string::npos) << run.err;
+}
+
+// Anything but a batch mode needs the window: without a display it says so in one line.
+TEST(BatchModeTest, RefusesToOpenTheWindowWithoutADisplay) {
+  model::testing::TempDir dir;
+  const std::string water =
+      dir.write("water.xyz", "3\nwater\nO 0 0 0\nH 0.9572 0 0\nH -0.24 0.9266 0\n");
+  struct Case {
+    const char* label;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"no arguments", {}},
+      {"a file", {water}},
+      {"an unknown mode word", {water, "-opdb"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const platform::CapturedRun run = runWithoutDisplay(c.args);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.err,
+              "error: quorvalen needs a display (DISPLAY is not set); only the batch modes "
+              "-mopac1, -mopac2, -mopac3 and -cndos run without one\n");
+  }
 }
 
 }  // namespace

@@ -316,6 +316,14 @@ TEST_F(WelvishTest, StopsWithoutKeywordsAndFailsOnBadFiles) {
   bad.replace(bad.find("0.25000000D+00"), 5, "0.2x0");
   write("for013", bad);
   EXPECT_EQ(run("welvish").exitCode, 2);
+
+  // An atom count far beyond the file: a run-time error at its records, not memory run out.
+  std::string many = oldLayout(" 2 0", false);
+  many.replace(0, 5, "999999999999");
+  write("for013", many);
+  const auto tooMany = run("welvish");
+  EXPECT_EQ(tooMany.exitCode, 2);
+  EXPECT_NE(tooMany.err.find("unit 13, file for013"), std::string::npos) << tooMany.err;
 }
 
 }  // namespace

@@ -205,6 +205,11 @@ TEST(DLSystemMol2Test, RefusesMalformedFiles) {
       {"no counts", "@<TRIPOS>MOLECULE\nm\nlots\nS\nN\n", "expected the atom and bond counts"},
       {"negative count", "@<TRIPOS>MOLECULE\nm\n-1 0\nS\nN\n", "expected the atom and bond counts"},
       {"count beyond the file", "@<TRIPOS>MOLECULE\nm\n2000000000 0\nS\nN\n", "exceed"},
+      {"bonds counted, no bond section", head, "expected a @<TRIPOS>BOND section"},
+      {"atoms counted, no atom section", "@<TRIPOS>MOLECULE\nm\n2 0\nS\nN\n",
+       "expected a @<TRIPOS>ATOM section"},
+      {"a later molecule without its sections", head + bonds + "@<TRIPOS>MOLECULE\nn\n3 2\nS\nN\n",
+       "expected a @<TRIPOS>ATOM section"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
