@@ -8,6 +8,7 @@
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
+#include "fileio/hooks.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/menu_table.h"
 #include "model/current_file.h"
@@ -304,8 +305,8 @@ void TFormMain::handOffCommandLineFile() {
     // The caller of a batch mode (a batch file, the job manager) reads status 0 as a run
     // done; a file that could not be read has had none. It closes as a batch run does.
     fileio::BatchExitCode = 1;
-    if (fileio::batchHooks().endProgram)
-      fileio::batchHooks().endProgram(1);
+    if (fileio::hooks().endProgram)
+      fileio::hooks().endProgram(1);
     else
       ui::app().Terminate();
     return;
