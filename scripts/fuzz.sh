@@ -82,7 +82,9 @@ rm -f "$build"/findings/*.failed
 running=0
 for entry in "${chosen[@]}"; do
   read -r name seeds pattern <<<"$entry"
-  program="$(find "$build" -type f -name "$name" -perm -u+x | head -n 1)"
+  # The findings and corpus folders change under running targets: look only at the build.
+  program="$(find "$build" \( -path "$build/findings" -o -path "$build/corpus" \) -prune -o \
+             -type f -name "$name" -perm -u+x -print | head -n 1)"
   if [ -z "$program" ]; then
     echo "fuzz: $name was not built" >&2
     exit 1
