@@ -6,6 +6,7 @@
 
 #include "conformer/formats/file_format.h"
 #include "conformer/formats/mdl_format.h"
+#include "conformer/formats/xyz_format.h"
 
 namespace molecule {
 namespace {
@@ -13,10 +14,13 @@ namespace {
 struct FormatTable {
   MDLFormat mdl;
   MDLFormatV3 mdlV3;
+  FormatXYZ xyz;
   std::vector<FileFormat*> registry;
 
   FormatTable() {
-    for (FileFormat* format : {static_cast<FileFormat*>(&mdl), static_cast<FileFormat*>(&mdlV3)}) {
+    for (FileFormat* format :
+         {static_cast<FileFormat*>(&mdl), static_cast<FileFormat*>(&mdlV3),
+          static_cast<FileFormat*>(&xyz)}) {
       format->registryIndex = static_cast<std::uint32_t>(registry.size());
       registry.push_back(format);
     }
@@ -35,7 +39,6 @@ const UnavailableFormat kUnavailable[] = {
     {"log", "log", "Gaussian98/03 output log format (experimental)"},
     {"pdb", "pdb ent", "Protein Data Bank format (experimental code)"},
     {"kbf", "kbf", "Kestamo Binary Format (experimental)"},
-    {"xyz", "xyz", "XMol XYZ format (experimental code)"},
 };
 
 bool listsExtension(const char* extensions, const std::string& key) {
@@ -58,6 +61,10 @@ MDLFormat& MDLFormat::instance() {
 
 MDLFormatV3& MDLFormatV3::instance() {
   return formatTable().mdlV3;
+}
+
+FormatXYZ& FormatXYZ::instance() {
+  return formatTable().xyz;
 }
 
 const UnavailableFormat* findUnavailableFormat(const std::string& text) {

@@ -5,8 +5,10 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "conformer/formats/mdl_format.h"
+#include "conformer/formats/xyz_format.h"
 #include "conformer/model/molecule.h"
 
 namespace molecule {
@@ -14,14 +16,16 @@ namespace {
 
 TEST(FileFormatTest, RegistryHoldsTheTableInOrder) {
   const auto& registry = FileFormat::getRegistry();
-  ASSERT_EQ(registry.size(), 2u);
-  EXPECT_EQ(registry[0], &MDLFormat::instance());
-  EXPECT_EQ(registry[1], &MDLFormatV3::instance());
+  // The table's order, of the formats this build has.
+  const std::vector<FileFormat*> order = {&MDLFormat::instance(), &MDLFormatV3::instance(),
+                                          &FormatXYZ::instance()};
+  ASSERT_EQ(registry.size(), order.size());
   for (unsigned k = 0; k < registry.size(); ++k) {
+    EXPECT_EQ(registry[k], order[k]);
     EXPECT_EQ(registry[k]->registryIndex, k);
     EXPECT_EQ(FileFormat::getFormatAt(k), registry[k]);
   }
-  EXPECT_THROW(FileFormat::getFormatAt(2), std::out_of_range);
+  EXPECT_THROW(FileFormat::getFormatAt(static_cast<unsigned>(registry.size())), std::out_of_range);
   const FileFormat& v3 = MDLFormatV3::instance();
   EXPECT_EQ(v3.extensions, MDLFormat::instance().extensions);
   EXPECT_TRUE(v3.canRead && v3.canWrite && v3.capability3 && !v3.capability4 && v3.capability5 &&
@@ -52,7 +56,7 @@ TEST(FileFormatTest, NamesFormatsThatAreNotBuiltYet) {
     const char* name;  // null: not a format of the table, or one that is available
   } cases[] = {
       {"mol2", "mol2"}, {"smiles", "smi"}, {".smi", "smi"},  {"ent", "pdb"},    {"log", "log"},
-      {"kbf", "kbf"},   {"xyz", "xyz"},    {"mol", nullptr}, {"MOL2", nullptr}, {"", nullptr},
+      {"kbf", "kbf"},   {"xyz", nullptr},  {"mol", nullptr}, {"MOL2", nullptr}, {"", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
