@@ -28,6 +28,7 @@ targets=(
   "fileio_fuzz_mol2_frames  fileio/fuzz/seeds  *.mol2"
   "conformer_fuzz_mdl       conformer/formats/fuzz/seeds  *.sdf"
   "conformer_fuzz_xyz       conformer/formats/fuzz/seeds  *.xyz"
+  "conformer_fuzz_pdb       conformer/formats/fuzz/seeds  *.pdb"
 )
 
 selected=("$@")

@@ -6,6 +6,7 @@
 
 #include "conformer/formats/file_format.h"
 #include "conformer/formats/mdl_format.h"
+#include "conformer/formats/pdb_format.h"
 #include "conformer/formats/xyz_format.h"
 
 namespace molecule {
@@ -14,13 +15,14 @@ namespace {
 struct FormatTable {
   MDLFormat mdl;
   MDLFormatV3 mdlV3;
+  FormatPDB pdb;
   FormatXYZ xyz;
   std::vector<FileFormat*> registry;
 
   FormatTable() {
     for (FileFormat* format :
          {static_cast<FileFormat*>(&mdl), static_cast<FileFormat*>(&mdlV3),
-          static_cast<FileFormat*>(&xyz)}) {
+          static_cast<FileFormat*>(&pdb), static_cast<FileFormat*>(&xyz)}) {
       format->registryIndex = static_cast<std::uint32_t>(registry.size());
       registry.push_back(format);
     }
@@ -37,7 +39,6 @@ const UnavailableFormat kUnavailable[] = {
     {"mol2", "mol2", "Tripos Mol2 format"},
     {"smi", "smi smiles", "SMILES format"},
     {"log", "log", "Gaussian98/03 output log format (experimental)"},
-    {"pdb", "pdb ent", "Protein Data Bank format (experimental code)"},
     {"kbf", "kbf", "Kestamo Binary Format (experimental)"},
 };
 
@@ -61,6 +62,10 @@ MDLFormat& MDLFormat::instance() {
 
 MDLFormatV3& MDLFormatV3::instance() {
   return formatTable().mdlV3;
+}
+
+FormatPDB& FormatPDB::instance() {
+  return formatTable().pdb;
 }
 
 FormatXYZ& FormatXYZ::instance() {

@@ -1,6 +1,5 @@
 #include "conformer/formats/xyz_format.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <istream>
@@ -17,15 +16,6 @@
 
 namespace molecule {
 namespace {
-
-// Without the C locale's white space at either end (trim() takes only blanks and tabs).
-std::string trimSpace(const std::string& text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
-  while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
-  return text.substr(first, last - first);
-}
 
 bool isAtomCount(const std::string& trimmed) {
   std::int32_t count = -1;
@@ -70,16 +60,16 @@ std::vector<int> readDataBlocks(RecordLines& lines, Molecule& molecule,
   while (more) {
     if (line.rfind("$end", 0) == 0) break;
     if (line.empty() || line[0] != '$') {
-      if (isAtomCount(trimSpace(line))) skipped.push_back(lines.count());
+      if (isAtomCount(trimWhiteSpace(line))) skipped.push_back(lines.count());
       more = lines.next(line);
       continue;
     }
-    const std::string key = trimSpace(line.substr(1));
+    const std::string key = trimWhiteSpace(line.substr(1));
     std::vector<std::string>& item = molecule.getData(key);
     while ((more = lines.next(line)) && (line.empty() || line[0] != '$')) {
       item.push_back(line);
       std::int32_t total = 0;
-      if (key == "charge" && parseInt(trimSpace(line), &total)) totalCharge = total;
+      if (key == "charge" && parseInt(trimWhiteSpace(line), &total)) totalCharge = total;
     }
   }
   return skipped;
@@ -107,7 +97,7 @@ bool FormatXYZ::detect(std::istream& in) {
   std::string line;
   std::int32_t count = -1;
   if (safeGetline(in, line)) {
-    if (!parseInt(trimSpace(line), &count) || count < 0) {
+    if (!parseInt(trimWhiteSpace(line), &count) || count < 0) {
       accepted = false;
     } else if (safeGetline(in, line) && count > 0 && safeGetline(in, line)) {
       const StringTokenizer tokens(line);
@@ -130,12 +120,12 @@ std::unique_ptr<Molecule> FormatXYZ::read(std::istream& in) {
   try {
     if (!lines.next(line)) return nullptr;
     std::int32_t count = -1;
-    const std::string countText = trimSpace(line);
+    const std::string countText = trimWhiteSpace(line);
     if (!parseInt(countText, &count) || count < 0)
       throw RecordError{"Malformed number of atoms '" + countText + "'", lines.lineStart()};
     if (!lines.next(line)) return nullptr;
     molecule = std::make_unique<Molecule>();
-    molecule->setName(trimSpace(line));
+    molecule->setName(trimWhiteSpace(line));
     resume = in.tellg();
     for (std::int32_t i = 0; i < count; ++i) {
       if (!lines.next(line)) {
@@ -143,7 +133,7 @@ std::unique_ptr<Molecule> FormatXYZ::read(std::istream& in) {
         in.seekg(resume);
         throw RecordError{"Not enough atom lines for '" + molecule->getName() + "'", resume};
       }
-      const std::string atomLine = trimSpace(line);
+      const std::string atomLine = trimWhiteSpace(line);
       const StringTokenizer tokens(atomLine);
       const std::size_t tokenCount = tokens.tokens.size();
       if (!validTokenCount(tokenCount))
@@ -187,7 +177,7 @@ std::unique_ptr<Molecule> FormatXYZ::read(std::istream& in) {
           stop = in.tellg();
           break;
         }
-        if (isAtomCount(trimSpace(candidate))) break;
+        if (isAtomCount(trimWhiteSpace(candidate))) break;
       }
       in.clear();
       in.seekg(stop);
@@ -197,7 +187,7 @@ std::unique_ptr<Molecule> FormatXYZ::read(std::istream& in) {
 
   resume = in.tellg();
   if (lines.next(line)) {
-    if (!trimSpace(line).empty()) {
+    if (!trimWhiteSpace(line).empty()) {
       in.clear();
       in.seekg(resume);
     } else {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conformer/formats/mdl_format.h"
+#include "conformer/formats/pdb_format.h"
 #include "conformer/formats/xyz_format.h"
 #include "conformer/model/molecule.h"
 
@@ -18,7 +19,7 @@ TEST(FileFormatTest, RegistryHoldsTheTableInOrder) {
   const auto& registry = FileFormat::getRegistry();
   // The table's order, of the formats this build has.
   const std::vector<FileFormat*> order = {&MDLFormat::instance(), &MDLFormatV3::instance(),
-                                          &FormatXYZ::instance()};
+                                          &FormatPDB::instance(), &FormatXYZ::instance()};
   ASSERT_EQ(registry.size(), order.size());
   for (unsigned k = 0; k < registry.size(); ++k) {
     EXPECT_EQ(registry[k], order[k]);
@@ -55,7 +56,7 @@ TEST(FileFormatTest, NamesFormatsThatAreNotBuiltYet) {
     const char* text;
     const char* name;  // null: not a format of the table, or one that is available
   } cases[] = {
-      {"mol2", "mol2"}, {"smiles", "smi"}, {".smi", "smi"},  {"ent", "pdb"},    {"log", "log"},
+      {"mol2", "mol2"}, {"smiles", "smi"}, {".smi", "smi"},  {"ent", nullptr},   {"log", "log"},
       {"kbf", "kbf"},   {"xyz", nullptr},  {"mol", nullptr}, {"MOL2", nullptr}, {"", nullptr},
   };
   for (const Case& c : cases) {
