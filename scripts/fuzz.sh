@@ -29,6 +29,7 @@ targets=(
   "conformer_fuzz_mdl       conformer/formats/fuzz/seeds  *.sdf"
   "conformer_fuzz_xyz       conformer/formats/fuzz/seeds  *.xyz"
   "conformer_fuzz_pdb       conformer/formats/fuzz/seeds  *.pdb"
+  "conformer_fuzz_log       conformer/formats/fuzz/seeds  *.log"
 )
 
 selected=("$@")

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "conformer/formats/file_format.h"
+#include "conformer/formats/g98_format.h"
 #include "conformer/formats/mdl_format.h"
 #include "conformer/formats/pdb_format.h"
 #include "conformer/formats/xyz_format.h"
@@ -15,6 +16,7 @@ namespace {
 struct FormatTable {
   MDLFormat mdl;
   MDLFormatV3 mdlV3;
+  FormatG98 log;
   FormatPDB pdb;
   FormatXYZ xyz;
   std::vector<FileFormat*> registry;
@@ -22,7 +24,7 @@ struct FormatTable {
   FormatTable() {
     for (FileFormat* format :
          {static_cast<FileFormat*>(&mdl), static_cast<FileFormat*>(&mdlV3),
-          static_cast<FileFormat*>(&pdb), static_cast<FileFormat*>(&xyz)}) {
+          static_cast<FileFormat*>(&log), static_cast<FileFormat*>(&pdb), static_cast<FileFormat*>(&xyz)}) {
       format->registryIndex = static_cast<std::uint32_t>(registry.size());
       registry.push_back(format);
     }
@@ -38,7 +40,6 @@ FormatTable& formatTable() {
 const UnavailableFormat kUnavailable[] = {
     {"mol2", "mol2", "Tripos Mol2 format"},
     {"smi", "smi smiles", "SMILES format"},
-    {"log", "log", "Gaussian98/03 output log format (experimental)"},
     {"kbf", "kbf", "Kestamo Binary Format (experimental)"},
 };
 
@@ -62,6 +63,10 @@ MDLFormat& MDLFormat::instance() {
 
 MDLFormatV3& MDLFormatV3::instance() {
   return formatTable().mdlV3;
+}
+
+FormatG98& FormatG98::instance() {
+  return formatTable().log;
 }
 
 FormatPDB& FormatPDB::instance() {

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <istream>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
+#include "conformer/formats/number_fields.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond_perception.h"
 #include "conformer/model/element_data.h"
@@ -22,9 +24,7 @@ const char* const kBadNumber =
     "bad lexical cast: source type value could not be interpreted as target";
 const char* const kTruncatedLine = "Line is truncated.";
 
-struct ReadFailure {
-  std::string text;
-};
+using ReadFailure = std::runtime_error;
 
 bool startsWith(const std::string& line, const char* prefix) {
   return line.rfind(prefix, 0) == 0;
@@ -38,14 +38,6 @@ std::string columns(const std::string& line, std::size_t first, std::size_t last
 
 bool toNumber(const std::string& text, double& value) {
   return parseDouble(trimWhiteSpace(text), &value);
-}
-
-// A number that the read cannot do without: positions and cell. Infinite and NaN values are
-// refused too, since the bond perception could not place them.
-double requiredNumber(const std::string& text) {
-  double value = 0;
-  if (!toNumber(text, value) || !std::isfinite(value)) throw ReadFailure{kBadNumber};
-  return value;
 }
 
 std::string rightAligned(const std::string& text, std::size_t width) {
@@ -83,14 +75,14 @@ void readStatistics(const std::string& line, Header& h) {
 }
 
 void readCell(const std::string& line, Header& h) {
-  if (line.size() < 70) throw ReadFailure{kTruncatedLine};
+  if (line.size() < 70) throw ReadFailure(kTruncatedLine);
   constexpr double kDegree = 0.017453292519943295;
-  h.a = requiredNumber(columns(line, 8, 15));
-  h.b = requiredNumber(columns(line, 17, 24));
-  h.c = requiredNumber(columns(line, 26, 33));
-  h.alpha = requiredNumber(columns(line, 35, 40)) * kDegree;
-  h.beta = requiredNumber(columns(line, 42, 47)) * kDegree;
-  h.gamma = requiredNumber(columns(line, 49, 54)) * kDegree;
+  h.a = requireReal(columns(line, 8, 15));
+  h.b = requireReal(columns(line, 17, 24));
+  h.c = requireReal(columns(line, 26, 33));
+  h.alpha = requireReal(columns(line, 35, 40)) * kDegree;
+  h.beta = requireReal(columns(line, 42, 47)) * kDegree;
+  h.gamma = requireReal(columns(line, 49, 54)) * kDegree;
 }
 
 void addAtom(const std::string& line, Molecule& molecule) {
@@ -100,8 +92,8 @@ void addAtom(const std::string& line, Molecule& molecule) {
   const int element = std::max(getAtomicNumber(symbol), 0);
   Atom* atom = molecule.addAtom(element, 0, kNotPerceived, -1);
   atom->setName(symbol + std::to_string(molecule.getNumberOfAtoms()));
-  atom->setPosition({requiredNumber(columns(line, 31, 38)), requiredNumber(columns(line, 39, 46)),
-                     requiredNumber(columns(line, 47, 54))});
+  atom->setPosition({requireReal(columns(line, 31, 38)), requireReal(columns(line, 39, 46)),
+                     requireReal(columns(line, 47, 54))});
   double magnitude = 0;
   const std::string digit = trimWhiteSpace(columns(line, 79, 79));
   if (digit.empty() || line.size() < 80 || !toNumber(digit, magnitude) || !std::isfinite(magnitude))
@@ -158,11 +150,11 @@ std::unique_ptr<Molecule> FormatPDB::read(std::istream& in) {
     while (safeGetline(in, line)) {
       ++lineNumber;
       if (molecule->getName().empty() && startsWith(line, "HEADER")) {
-        if (line.size() < 66) throw ReadFailure{kTruncatedLine};
+        if (line.size() < 66) throw ReadFailure(kTruncatedLine);
         molecule->setName(columns(line, 63, 66));
         structureSeen = true;
       } else if (startsWith(line, "ATOM") || startsWith(line, "HETATM")) {
-        if (line.size() < 78) throw ReadFailure{kTruncatedLine};
+        if (line.size() < 78) throw ReadFailure(kTruncatedLine);
         structureSeen = true;
         const char location = line[16];
         if (!std::isspace(static_cast<unsigned char>(location))) {
@@ -179,7 +171,7 @@ std::unique_ptr<Molecule> FormatPDB::read(std::istream& in) {
         readCell(line, h);
         structureSeen = true;
       } else if (h.symmetryOperators == 0 && startsWith(line, "REMARK 290      SYMOP")) {
-        if (!safeGetline(in, line)) throw ReadFailure{"File is truncated."};
+        if (!safeGetline(in, line)) throw ReadFailure("File is truncated.");
         ++lineNumber;
         // A short line ends the list like an empty operator text does.
         while (safeGetline(in, line)) {
@@ -189,9 +181,9 @@ std::unique_ptr<Molecule> FormatPDB::read(std::istream& in) {
         }
       }
     }
-  } catch (const ReadFailure& failure) {
+  } catch (const std::exception& failure) {
     warn("Exception while parsing PDB file on line " + std::to_string(lineNumber) + ":\n" +
-         molecule->getName() + ": " + failure.text);
+         molecule->getName() + ": " + failure.what());
     return nullptr;
   }
   if (!structureSeen) return nullptr;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "conformer/formats/g98_format.h"
 #include "conformer/formats/pdb_format.h"
 #include "conformer/formats/xyz_format.h"
 #include "conformer/model/molecule.h"

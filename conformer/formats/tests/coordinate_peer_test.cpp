@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "conformer/formats/g98_format.h"
 #include "conformer/formats/mdl_format.h"
 #include "conformer/formats/pdb_format.h"
 #include "conformer/formats/xyz_format.h"
@@ -228,6 +229,17 @@ TEST(CoordinatePeerTest, WeReadTheFilesOpenBabelWrites) {
     ASSERT_EQ(fromPdb.size(), 1u);
     expectSameAtoms(atomRows(*fromPdb[0]), atomRows(*m), 1e-3, false);
   }
+}
+
+TEST(CoordinatePeerTest, OpenBabelReadsOurGaussianFixtureToTheSameGeometry) {
+  // Open Babel 3.1.1 crashes on logs with ghost atoms, so it gets the fixture without them.
+  const fs::path log = std::string(QV_TEST_DATA_DIR) + "/water.log";
+  const auto ours = readEvery(FormatG98::instance(), log);
+  const auto theirs = throughOpenBabel(log, "g03", "xyz", FormatXYZ::instance());
+  ASSERT_EQ(ours.size(), 1u);
+  ASSERT_EQ(theirs.size(), 1u);
+  expectSameAtoms(atomRows(*theirs[0]), atomRows(*ours[0]), 1e-4, true);
+  EXPECT_EQ(connectivity(*theirs[0]), connectivity(*ours[0]));
 }
 
 }  // namespace
