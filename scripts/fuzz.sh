@@ -12,8 +12,8 @@ shift || true
 build="$root/build/fuzz"
 
 # One line per target: its name, the folder of its seed files (from the source root) and
-# the pattern the seeds match there. A library adds its own targets here, built by its
-# CMakeLists.txt when QUORVALEN_FUZZ is on.
+# the pattern the seeds match there, then any options of its own for libFuzzer. A library adds
+# its own targets here, built by its CMakeLists.txt when QUORVALEN_FUZZ is on.
 targets=(
   "fileio_fuzz_mol2         fileio/fuzz/seeds  *.mol2"
   "fileio_fuzz_sdf          fileio/fuzz/seeds  *.sdf"
@@ -30,6 +30,7 @@ targets=(
   "conformer_fuzz_xyz       conformer/formats/fuzz/seeds  *.xyz"
   "conformer_fuzz_pdb       conformer/formats/fuzz/seeds  *.pdb"
   "conformer_fuzz_log       conformer/formats/fuzz/seeds  *.log"
+  "conformer_fuzz_kbf       conformer/formats/fuzz/seeds  *.kbf  -rss_limit_mb=2048"
 )
 
 selected=("$@")
@@ -53,7 +54,7 @@ cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
 
 mkdir -p "$build/findings"
 for entry in "${chosen[@]}"; do
-  read -r name seeds pattern <<<"$entry"
+  read -r name seeds pattern options <<<"$entry"
   program="$(find "$build" -type f -name "$name" -perm -u+x | head -n 1)"
   if [ -z "$program" ]; then
     echo "fuzz: $name was not built" >&2
@@ -66,8 +67,9 @@ for entry in "${chosen[@]}"; do
   echo "fuzz: $name for $seconds s"
   seed=()
   if [ -n "${QUORVALEN_FUZZ_SEED:-}" ]; then seed=(-seed="$QUORVALEN_FUZZ_SEED"); fi
+  # shellcheck disable=SC2086
   (cd "$build/findings" && "$program" -max_total_time="$seconds" -max_len=8192 "${seed[@]}" \
-     -print_final_stats=0 "$corpus" 2>"$build/findings/$name.log") || {
+     -print_final_stats=0 ${options:-} "$corpus" 2>"$build/findings/$name.log") || {
     tail -n 40 "$build/findings/$name.log" >&2
     echo "fuzz: $name found a fault; the input is in $build/findings" >&2
     exit 1

@@ -6,6 +6,7 @@
 
 #include "conformer/formats/file_format.h"
 #include "conformer/formats/g98_format.h"
+#include "conformer/formats/kbf_format.h"
 #include "conformer/formats/mdl_format.h"
 #include "conformer/formats/pdb_format.h"
 #include "conformer/formats/xyz_format.h"
@@ -18,13 +19,14 @@ struct FormatTable {
   MDLFormatV3 mdlV3;
   FormatG98 log;
   FormatPDB pdb;
+  KBFormat kbf;
   FormatXYZ xyz;
   std::vector<FileFormat*> registry;
 
   FormatTable() {
-    for (FileFormat* format :
-         {static_cast<FileFormat*>(&mdl), static_cast<FileFormat*>(&mdlV3),
-          static_cast<FileFormat*>(&log), static_cast<FileFormat*>(&pdb), static_cast<FileFormat*>(&xyz)}) {
+    for (FileFormat* format : {static_cast<FileFormat*>(&mdl), static_cast<FileFormat*>(&mdlV3),
+                               static_cast<FileFormat*>(&log), static_cast<FileFormat*>(&pdb),
+                               static_cast<FileFormat*>(&kbf), static_cast<FileFormat*>(&xyz)}) {
       format->registryIndex = static_cast<std::uint32_t>(registry.size());
       registry.push_back(format);
     }
@@ -40,7 +42,6 @@ FormatTable& formatTable() {
 const UnavailableFormat kUnavailable[] = {
     {"mol2", "mol2", "Tripos Mol2 format"},
     {"smi", "smi smiles", "SMILES format"},
-    {"kbf", "kbf", "Kestamo Binary Format (experimental)"},
 };
 
 bool listsExtension(const char* extensions, const std::string& key) {
@@ -71,6 +72,10 @@ FormatG98& FormatG98::instance() {
 
 FormatPDB& FormatPDB::instance() {
   return formatTable().pdb;
+}
+
+KBFormat& KBFormat::instance() {
+  return formatTable().kbf;
 }
 
 FormatXYZ& FormatXYZ::instance() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "conformer/formats/g98_format.h"
+#include "conformer/formats/kbf_format.h"
 #include "conformer/formats/pdb_format.h"
 #include "conformer/formats/xyz_format.h"
 #include "conformer/model/molecule.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "conformer/formats/g98_format.h"
+#include "conformer/formats/kbf_format.h"
 #include "conformer/formats/mdl_format.h"
 #include "conformer/formats/pdb_format.h"
 #include "conformer/formats/xyz_format.h"
@@ -21,7 +22,7 @@ TEST(FileFormatTest, RegistryHoldsTheTableInOrder) {
   // The table's order, of the formats this build has.
   const std::vector<FileFormat*> order = {&MDLFormat::instance(), &MDLFormatV3::instance(),
                                           &FormatG98::instance(), &FormatPDB::instance(),
-                                          &FormatXYZ::instance()};
+                                          &KBFormat::instance(),  &FormatXYZ::instance()};
   ASSERT_EQ(registry.size(), order.size());
   for (unsigned k = 0; k < registry.size(); ++k) {
     EXPECT_EQ(registry[k], order[k]);
@@ -58,8 +59,8 @@ TEST(FileFormatTest, NamesFormatsThatAreNotBuiltYet) {
     const char* text;
     const char* name;  // null: not a format of the table, or one that is available
   } cases[] = {
-      {"mol2", "mol2"}, {"smiles", "smi"}, {".smi", "smi"},  {"ent", nullptr},   {"log", nullptr},
-      {"kbf", "kbf"},   {"xyz", nullptr},  {"mol", nullptr}, {"MOL2", nullptr}, {"", nullptr},
+      {"mol2", "mol2"}, {"smiles", "smi"}, {".smi", "smi"},  {"ent", nullptr},  {"log", nullptr},
+      {"kbf", nullptr}, {"xyz", nullptr},  {"mol", nullptr}, {"MOL2", nullptr}, {"", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
