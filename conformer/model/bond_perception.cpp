@@ -157,13 +157,16 @@ class Perception {
   }
 
   void makeBonds() {
+    std::vector<Molecule::NewBond> bonds;
     for (std::size_t i = 0; i < m_count; ++i)
       for (Atom* c : m_candidates[i]) {
         if (c->getIndex() <= i) continue;
         const auto& back = m_candidates[c->getIndex()];
         if (std::find(back.begin(), back.end(), atom(i)) != back.end())
-          m_molecule.addBond(atom(i), c, NOBOND);
+          bonds.push_back({atom(i), c, NOBOND});
       }
+    // All at once: one at a time, each merge of two chains costs the number of chains.
+    m_molecule.addBonds(bonds);
   }
 
   bool hasOpenNeighbour(const Atom* a) const {
