@@ -8,6 +8,7 @@
 #include "conformer/formats/g98_format.h"
 #include "conformer/formats/kbf_format.h"
 #include "conformer/formats/mdl_format.h"
+#include "conformer/formats/mol2_format.h"
 #include "conformer/formats/pdb_format.h"
 #include "conformer/formats/xyz_format.h"
 
@@ -17,6 +18,7 @@ namespace {
 struct FormatTable {
   MDLFormat mdl;
   MDLFormatV3 mdlV3;
+  Mol2Format mol2;
   FormatG98 log;
   FormatPDB pdb;
   KBFormat kbf;
@@ -25,8 +27,9 @@ struct FormatTable {
 
   FormatTable() {
     for (FileFormat* format : {static_cast<FileFormat*>(&mdl), static_cast<FileFormat*>(&mdlV3),
-                               static_cast<FileFormat*>(&log), static_cast<FileFormat*>(&pdb),
-                               static_cast<FileFormat*>(&kbf), static_cast<FileFormat*>(&xyz)}) {
+                               static_cast<FileFormat*>(&mol2), static_cast<FileFormat*>(&log),
+                               static_cast<FileFormat*>(&pdb), static_cast<FileFormat*>(&kbf),
+                               static_cast<FileFormat*>(&xyz)}) {
       format->registryIndex = static_cast<std::uint32_t>(registry.size());
       registry.push_back(format);
     }
@@ -40,7 +43,6 @@ FormatTable& formatTable() {
 
 // Formats of the table that later versions add, in their registry order after MDL.
 const UnavailableFormat kUnavailable[] = {
-    {"mol2", "mol2", "Tripos Mol2 format"},
     {"smi", "smi smiles", "SMILES format"},
 };
 
@@ -64,6 +66,10 @@ MDLFormat& MDLFormat::instance() {
 
 MDLFormatV3& MDLFormatV3::instance() {
   return formatTable().mdlV3;
+}
+
+Mol2Format& Mol2Format::instance() {
+  return formatTable().mol2;
 }
 
 FormatG98& FormatG98::instance() {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "conformer/formats/line_readers.h"
 #include "conformer/formats/number_fields.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond_perception.h"
@@ -120,20 +121,10 @@ FormatPDB::FormatPDB() {
 }
 
 bool FormatPDB::detect(std::istream& in) {
-  if (in.fail()) return false;
-  const std::streampos start = in.tellg();
-  in.seekg(0);
-  bool accepted = false;
-  std::string line;
-  for (int k = 0; k < 500 && !accepted && safeGetline(in, line); ++k) {
-    const std::string text = upper(line);
-    accepted = startsWith(text, "ATOM") || startsWith(text, "HETATM") ||
-               (text.size() > 65 && startsWith(text, "HEADER"));
-  }
-  in.clear();
-  in.seekg(start);
-  in.clear();
-  return accepted;
+  return anyLeadingLineUpper(in, 500, [](const std::string& text) {
+    return startsWith(text, "ATOM") || startsWith(text, "HETATM") ||
+           (text.size() > 65 && startsWith(text, "HEADER"));
+  });
 }
 
 std::unique_ptr<Molecule> FormatPDB::read(std::istream& in) {

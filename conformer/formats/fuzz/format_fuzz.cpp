@@ -8,6 +8,7 @@
 
 #include "conformer/formats/g98_format.h"
 #include "conformer/formats/kbf_format.h"
+#include "conformer/formats/mol2_format.h"
 #include "conformer/formats/pdb_format.h"
 #include "conformer/formats/xyz_format.h"
 #include "conformer/model/molecule.h"

@@ -10,6 +10,7 @@
 #include "conformer/formats/g98_format.h"
 #include "conformer/formats/kbf_format.h"
 #include "conformer/formats/mdl_format.h"
+#include "conformer/formats/mol2_format.h"
 #include "conformer/formats/pdb_format.h"
 #include "conformer/formats/xyz_format.h"
 #include "conformer/model/molecule.h"
@@ -20,9 +21,10 @@ namespace {
 TEST(FileFormatTest, RegistryHoldsTheTableInOrder) {
   const auto& registry = FileFormat::getRegistry();
   // The table's order, of the formats this build has.
-  const std::vector<FileFormat*> order = {&MDLFormat::instance(), &MDLFormatV3::instance(),
-                                          &FormatG98::instance(), &FormatPDB::instance(),
-                                          &KBFormat::instance(),  &FormatXYZ::instance()};
+  const std::vector<FileFormat*> order = {&MDLFormat::instance(),  &MDLFormatV3::instance(),
+                                          &Mol2Format::instance(), &FormatG98::instance(),
+                                          &FormatPDB::instance(),  &KBFormat::instance(),
+                                          &FormatXYZ::instance()};
   ASSERT_EQ(registry.size(), order.size());
   for (unsigned k = 0; k < registry.size(); ++k) {
     EXPECT_EQ(registry[k], order[k]);
@@ -44,9 +46,10 @@ TEST(FileFormatTest, LooksUpNamesBeforeExtensions) {
     const char* text;
     FileFormat* expected;
   } cases[] = {
-      {"mol", sdf},    {".mol", sdf},     {"sdf", sdf},        {"mdl", sdf},   {".sdf", sdf},
-      {"sdf:v3", v3},  {"SDF", nullptr},  {"..sdf", nullptr},  {".", nullptr}, {"", nullptr},
-      {"v3", nullptr}, {"mol2", nullptr}, {"smiles", nullptr},
+      {"mol", sdf},        {".mol", sdf},  {"sdf", sdf},     {"mdl", sdf},
+      {".sdf", sdf},       {"sdf:v3", v3}, {"SDF", nullptr}, {"..sdf", nullptr},
+      {".", nullptr},      {"", nullptr},  {"v3", nullptr},  {"mol2", &Mol2Format::instance()},
+      {"smiles", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -59,8 +62,8 @@ TEST(FileFormatTest, NamesFormatsThatAreNotBuiltYet) {
     const char* text;
     const char* name;  // null: not a format of the table, or one that is available
   } cases[] = {
-      {"mol2", "mol2"}, {"smiles", "smi"}, {".smi", "smi"},  {"ent", nullptr},  {"log", nullptr},
-      {"kbf", nullptr}, {"xyz", nullptr},  {"mol", nullptr}, {"MOL2", nullptr}, {"", nullptr},
+      {"mol2", nullptr}, {"smiles", "smi"}, {".smi", "smi"},  {"ent", nullptr},  {"log", nullptr},
+      {"kbf", nullptr},  {"xyz", nullptr},  {"mol", nullptr}, {"MOL2", nullptr}, {"", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
