@@ -17,6 +17,7 @@
 
 #include "conformer/formats/g98_format.h"
 #include "conformer/formats/mdl_format.h"
+#include "conformer/formats/mol2_format.h"
 #include "conformer/formats/pdb_format.h"
 #include "conformer/formats/xyz_format.h"
 #include "conformer/model/atom.h"
@@ -160,26 +161,47 @@ void expectSameAtoms(const std::vector<AtomRow>& a, const std::vector<AtomRow>& 
   }
 }
 
-std::vector<AtomRow> rdkitPdbRows(const fs::path& file) {
+// RDKit's reading of a PDB or MOL2 file: its atoms, and for MOL2 its bonds as "i-j:order".
+struct RdkitView {
+  std::vector<AtomRow> atoms;
+  std::vector<double> partialCharges;
+  std::set<std::string> bonds;
+};
+RdkitView rdkitView(const char* kind, const fs::path& file) {
   const auto run = platform::runCaptured(
       "/usr/bin/python3",
-      {std::string(QV_TEST_DATA_DIR) + "/coordinate_peer.py", "pdb", file.string()});
+      {std::string(QV_TEST_DATA_DIR) + "/coordinate_peer.py", kind, file.string()});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  std::vector<AtomRow> rows;
+  RdkitView view;
   std::istringstream lines(run.out);
   std::string line;
   while (safeGetline(lines, line)) {
     const StringTokenizer tokens(line, " ");
+    if (tokens[0] == "bond") {
+      view.bonds.insert(tokens[1] + "-" + tokens[2] + ":" + tokens[3]);
+      continue;
+    }
     AtomRow row;
-    double x = 0, y = 0, z = 0;
-    const bool ok = tokens.tokens.size() == 5 && parseInt(tokens[0], &row.element) &&
+    double x = 0, y = 0, z = 0, partial = 0;
+    const bool ok = tokens.tokens.size() == 6 && parseInt(tokens[0], &row.element) &&
                     parseDouble(tokens[1], &x) && parseDouble(tokens[2], &y) &&
-                    parseDouble(tokens[3], &z) && parseInt(tokens[4], &row.charge);
+                    parseDouble(tokens[3], &z) && parseInt(tokens[4], &row.charge) &&
+                    parseDouble(tokens[5], &partial);
     EXPECT_TRUE(ok) << line;
     row.position = {x, y, z};
-    rows.push_back(row);
+    view.atoms.push_back(row);
+    view.partialCharges.push_back(partial);
   }
-  return rows;
+  return view;
+}
+
+std::set<std::string> bondTexts(const Molecule& m) {
+  std::set<std::string> bonds;
+  for (const auto& b : m.getBonds())
+    bonds.insert(std::to_string(b->getFirstAtom()->getIndex() + 1) + "-" +
+                 std::to_string(b->getSecondAtom()->getIndex() + 1) + ":" +
+                 std::to_string(b->getType()) + ".0");
+  return bonds;
 }
 
 TEST(CoordinatePeerTest, PeersReadTheFilesWeWrite) {
@@ -203,7 +225,7 @@ TEST(CoordinatePeerTest, PeersReadTheFilesWeWrite) {
     const auto fromPdb = throughOpenBabel(pdb, "pdb", "sdf", MDLFormat::instance());
     ASSERT_EQ(fromPdb.size(), 1u);
     expectSameAtoms(atomRows(*fromPdb[0]), atomRows(*m), 1e-3, true);
-    expectSameAtoms(rdkitPdbRows(pdb), atomRows(*m), 1e-3, true);
+    expectSameAtoms(rdkitView("pdb", pdb).atoms, atomRows(*m), 1e-3, true);
   }
 }
 
@@ -228,6 +250,50 @@ TEST(CoordinatePeerTest, WeReadTheFilesOpenBabelWrites) {
     const auto fromPdb = throughOpenBabel(xyz, "xyz", "pdb", FormatPDB::instance());
     ASSERT_EQ(fromPdb.size(), 1u);
     expectSameAtoms(atomRows(*fromPdb[0]), atomRows(*m), 1e-3, false);
+  }
+}
+
+// Our MOL2 files carry SYBYL types and partial charges but no formal charges, so those are
+// the peers' own inference and are not compared.
+TEST(CoordinatePeerTest, PeersReadTheMol2FilesWeWrite) {
+  auto molecules = readEvery(FormatXYZ::instance(), kFixture);
+  ASSERT_FALSE(molecules.empty());
+  for (const auto& m : molecules) {
+    SCOPED_TRACE(m->getName());
+    for (const auto& a : m->getAtoms())
+      a->setPartialCharge(0.001 * static_cast<double>(a->getIndex() + 1) - 0.005);
+    // One file per molecule: after a record without bonds Open Babel 3.1.1 takes the next one
+    // for its bonds.
+    const fs::path mol2 = scratch(m->getName() + ".mol2");
+    {
+      std::ofstream out(mol2);
+      Mol2Format::instance().write(m.get(), out);
+    }
+    // Open Babel 3.1.1 reads no record without a BOND section, which a molecule without
+    // bonds (isolated ions) does not get; RDKit reads it.
+    if (m->getNumberOfBonds() > 0) {
+      const auto fromMol2 = throughOpenBabel(mol2, "mol2", "sdf", MDLFormat::instance());
+      ASSERT_EQ(fromMol2.size(), 1u);
+      expectSameAtoms(atomRows(*fromMol2[0]), atomRows(*m), 1e-4, false);
+      EXPECT_EQ(connectivity(*fromMol2[0]), connectivity(*m));
+    }
+    const RdkitView rdkit = rdkitView("mol2", mol2);
+    expectSameAtoms(rdkit.atoms, atomRows(*m), 1e-3, false);
+    ASSERT_EQ(rdkit.partialCharges.size(), m->getNumberOfAtoms());
+    for (std::size_t k = 0; k < rdkit.partialCharges.size(); ++k)
+      EXPECT_NEAR(rdkit.partialCharges[k], m->getAtom(k)->getPartialCharge(), 1e-6);
+    EXPECT_EQ(rdkit.bonds, bondTexts(*m));
+  }
+}
+
+TEST(CoordinatePeerTest, WeReadTheMol2FilesOpenBabelWrites) {
+  const auto molecules = readEvery(FormatXYZ::instance(), kFixture);
+  const auto fromMol2 = throughOpenBabel(kFixture, "xyz", "mol2", Mol2Format::instance());
+  ASSERT_EQ(fromMol2.size(), molecules.size());
+  for (std::size_t k = 0; k < molecules.size(); ++k) {
+    SCOPED_TRACE(molecules[k]->getName());
+    expectSameAtoms(atomRows(*fromMol2[k]), atomRows(*molecules[k]), 1e-4, false);
+    EXPECT_EQ(connectivity(*fromMol2[k]), connectivity(*molecules[k]));
   }
 }
 
