@@ -153,7 +153,9 @@ std::unique_ptr<Molecule> FormatXYZ::read(std::istream& in) {
         double partial = 0;
         if (parseInt(charge, &formal))
           atom->setFormalCharge(formal);
-        else if (parseDouble(charge, &partial))
+        // A charge beyond any integer is no charge: the formal charge of a lone atom is
+        // rounded from it.
+        else if (parseDouble(charge, &partial) && std::fabs(partial) < 1.0e9)
           atom->setPartialCharge(partial);
         else
           throw RecordError{"Could not parse charge from '" + charge + "'", lines.lineStart()};

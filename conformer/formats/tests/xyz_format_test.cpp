@@ -99,6 +99,10 @@ TEST(XyzFormatTest, ReportsBadRecordsAndResumesAtTheNextCount) {
        "ERROR while parsing XYZ record on line 3:\nm: Could not parse coordinates"},
       {"bad charge", "1\nm\nC 0 0 0 q\n",
        "ERROR while parsing XYZ record on line 3:\nm: Could not parse charge from 'q'"},
+      {"charge beyond any integer", "1\nm\nC 0 0 0 9e25\n",
+       "ERROR while parsing XYZ record on line 3:\nm: Could not parse charge from '9e25'"},
+      {"not-a-number charge", "1\nm\nC 0 0 0 nan\n",
+       "ERROR while parsing XYZ record on line 3:\nm: Could not parse charge from 'nan'"},
       {"a count where an atom should be", "2\nm\n3\n",
        "ERROR while parsing XYZ record on line 3:\nm: Invalid number of tokens on line '3'"},
   };
