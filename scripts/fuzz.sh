@@ -13,8 +13,8 @@ shift || true
 build="$root/build/fuzz"
 
 # One line per target: its name, the folder of its seed files (from the source root) and
-# the pattern the seeds match there. A library adds its own targets here, built by its
-# CMakeLists.txt when QUORVALEN_FUZZ is on.
+# the pattern the seeds match there, then any options of its own for libFuzzer. A library adds
+# its own targets here, built by its CMakeLists.txt when QUORVALEN_FUZZ is on.
 targets=(
   "fileio_fuzz_mol2         fileio/fuzz/seeds  *.mol2"
   "fileio_fuzz_sdf          fileio/fuzz/seeds  *.sdf"
@@ -44,6 +44,11 @@ targets=(
   "viewer_fuzz_out          viewer/fuzz/seeds  *.out"
   "platform_fuzz_batch_parse  platform/fuzz/seeds  *.bat"
   "platform_fuzz_batch_run    platform/fuzz/seeds  *.bat"
+  "conformer_fuzz_xyz       conformer/formats/fuzz/seeds  *.xyz"
+  "conformer_fuzz_pdb       conformer/formats/fuzz/seeds  *.pdb"
+  "conformer_fuzz_log       conformer/formats/fuzz/seeds  *.log"
+  "conformer_fuzz_kbf       conformer/formats/fuzz/seeds  *.kbf  -rss_limit_mb=2048"
+  "conformer_fuzz_mol2      conformer/formats/fuzz/seeds  *.mol2"
 )
 
 selected=("$@")
@@ -70,18 +75,20 @@ seed=()
 if [ -n "${QUORVALEN_FUZZ_SEED:-}" ]; then seed=(-seed="$QUORVALEN_FUZZ_SEED"); fi
 # The targets run side by side, as many at a time as there are cores; each writes its own log
 # and, on a finding, its own status file.
+# A fourth word on a target's line holds extra libFuzzer options (a memory limit, say).
 run_target() {
-  local name="$1" program="$2" corpus="$3"
+  local name="$1" program="$2" corpus="$3" options="$4"
   # The findings are named by an absolute prefix: some targets change the current folder.
+  # shellcheck disable=SC2086
   (cd "$build/findings" && "$program" -max_total_time="$seconds" -max_len=8192 "${seed[@]}" \
      -artifact_prefix="$build/findings/" \
-     -print_final_stats=0 "$corpus" 2>"$build/findings/$name.log") ||
+     -print_final_stats=0 $options "$corpus" 2>"$build/findings/$name.log") ||
     echo "$name" > "$build/findings/$name.failed"
 }
 rm -f "$build"/findings/*.failed
 running=0
 for entry in "${chosen[@]}"; do
-  read -r name seeds pattern <<<"$entry"
+  read -r name seeds pattern options <<<"$entry"
   # The findings and corpus folders change under running targets: look only at the build.
   program="$(find "$build" \( -path "$build/findings" -o -path "$build/corpus" \) -prune -o \
              -type f -name "$name" -perm -u+x -print | head -n 1)"
@@ -94,7 +101,7 @@ for entry in "${chosen[@]}"; do
   # shellcheck disable=SC2086
   cp "$root/$seeds"/$pattern "$corpus/"
   echo "fuzz: $name for $seconds s"
-  run_target "$name" "$program" "$corpus" &
+  run_target "$name" "$program" "$corpus" "${options:-}" &
   running=$((running + 1))
   if [ "$running" -ge "$(nproc)" ]; then
     wait -n || true

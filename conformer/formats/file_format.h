@@ -64,17 +64,6 @@ class FileFormat {
   FileFormat() = default;
 };
 
-// A format of the registry's table that this build does not provide yet. getFormat never
-// returns these; a caller that found nothing can tell the user the format is known but not
-// available.
-struct UnavailableFormat {
-  const char* name;
-  const char* extensions;  // blank-separated
-  const char* description;
-};
-// Looked up like getFormat; null when the text names no such format.
-const UnavailableFormat* findUnavailableFormat(const std::string& text);
-
 // The name padded to 8 columns (at least one blank) and the description; no line end.
 // Nothing is written to a failed stream.
 std::ostream& operator<<(std::ostream& out, const FileFormat& format);

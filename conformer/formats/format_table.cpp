@@ -5,8 +5,13 @@
 #include <sstream>
 
 #include "conformer/formats/file_format.h"
+#include "conformer/formats/g98_format.h"
+#include "conformer/formats/kbf_format.h"
 #include "conformer/formats/mdl_format.h"
+#include "conformer/formats/mol2_format.h"
+#include "conformer/formats/pdb_format.h"
 #include "conformer/formats/smi_format.h"
+#include "conformer/formats/xyz_format.h"
 
 namespace molecule {
 namespace {
@@ -14,13 +19,19 @@ namespace {
 struct FormatTable {
   MDLFormat mdl;
   MDLFormatV3 mdlV3;
-  // MOL2 goes before SMILES when it comes.
+  Mol2Format mol2;
   SmiFormat smi;
+  FormatG98 log;
+  FormatPDB pdb;
+  KBFormat kbf;
+  FormatXYZ xyz;
   std::vector<FileFormat*> registry;
 
   FormatTable() {
     for (FileFormat* format : {static_cast<FileFormat*>(&mdl), static_cast<FileFormat*>(&mdlV3),
-                               static_cast<FileFormat*>(&smi)}) {
+                               static_cast<FileFormat*>(&mol2), static_cast<FileFormat*>(&smi),
+                               static_cast<FileFormat*>(&log), static_cast<FileFormat*>(&pdb),
+                               static_cast<FileFormat*>(&kbf), static_cast<FileFormat*>(&xyz)}) {
       format->registryIndex = static_cast<std::uint32_t>(registry.size());
       registry.push_back(format);
     }
@@ -30,24 +41,6 @@ struct FormatTable {
 FormatTable& formatTable() {
   static FormatTable table;
   return table;
-}
-
-// Formats of the table that later versions add, in their registry order after MDL (MOL2
-// before SMILES, the others after it).
-const UnavailableFormat kUnavailable[] = {
-    {"mol2", "mol2", "Tripos Mol2 format"},
-    {"log", "log", "Gaussian98/03 output log format (experimental)"},
-    {"pdb", "pdb ent", "Protein Data Bank format (experimental code)"},
-    {"kbf", "kbf", "Kestamo Binary Format (experimental)"},
-    {"xyz", "xyz", "XMol XYZ format (experimental code)"},
-};
-
-bool listsExtension(const char* extensions, const std::string& key) {
-  std::istringstream words(extensions);
-  std::string word;
-  while (words >> word)
-    if (word == key) return true;
-  return false;
 }
 
 }  // namespace
@@ -68,14 +61,24 @@ SmiFormat& SmiFormat::instance() {
   return formatTable().smi;
 }
 
-const UnavailableFormat* findUnavailableFormat(const std::string& text) {
-  if (text.empty() || FileFormat::getFormat(text)) return nullptr;
-  const std::string key = text[0] == '.' ? text.substr(1) : text;
-  for (const UnavailableFormat& format : kUnavailable)
-    if (key == format.name) return &format;
-  for (const UnavailableFormat& format : kUnavailable)
-    if (listsExtension(format.extensions, key)) return &format;
-  return nullptr;
+Mol2Format& Mol2Format::instance() {
+  return formatTable().mol2;
+}
+
+FormatG98& FormatG98::instance() {
+  return formatTable().log;
+}
+
+FormatPDB& FormatPDB::instance() {
+  return formatTable().pdb;
+}
+
+KBFormat& KBFormat::instance() {
+  return formatTable().kbf;
+}
+
+FormatXYZ& FormatXYZ::instance() {
+  return formatTable().xyz;
 }
 
 }  // namespace molecule

@@ -1,5 +1,6 @@
 #include "conformer/formats/line_readers.h"
 
+#include <cctype>
 #include <istream>
 
 #include "conformer/model/text_parsing.h"
@@ -43,6 +44,23 @@ bool readLineBlockwise(std::string& line, std::istream& in) {
     }
     line.push_back(static_cast<char>(c));
   }
+}
+
+bool anyLeadingLineUpper(std::istream& in, int maxLines,
+                         const std::function<bool(const std::string&)>& accept) {
+  if (in.fail()) return false;
+  const std::streampos start = in.tellg();
+  in.seekg(0);
+  bool accepted = false;
+  std::string line;
+  for (int k = 0; k < maxLines && !accepted && safeGetline(in, line); ++k) {
+    for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    accepted = accept(line);
+  }
+  in.clear();
+  in.seekg(start);
+  in.clear();
+  return accepted;
 }
 
 }  // namespace molecule

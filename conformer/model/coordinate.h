@@ -82,6 +82,13 @@ inline double distance(const Coordinate& a, const Coordinate& b) {
   return (a - b).length();
 }
 
+// The dihedral p1-p2-p3-p4 about p2-p3 in radians, in [-pi, pi]: negative when, seen from p2
+// towards p3, the bond p2-p1 turns clockwise onto p3-p4 (the opposite of IUPAC's sign).
+// Three collinear points give +pi/2; non-finite points give 0. The torsion monitors measure
+// with this too, so every dihedral of the program has the same sign.
+double dihedralAngle(const Coordinate& p1, const Coordinate& p2, const Coordinate& p3,
+                     const Coordinate& p4);
+
 // "{x, y, z}" in the stream's current number format, no line end.
 std::ostream& operator<<(std::ostream& out, const Coordinate& c);
 

@@ -84,6 +84,65 @@ Bond* Molecule::addBond(Atom* a, Atom* b) {
   return addBond(a, b, type);
 }
 
+void Molecule::addBonds(const std::vector<NewBond>& bonds) {
+  std::vector<std::size_t> parent(m_chains.size());
+  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+  auto root = [&parent](std::size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  std::vector<const NewBond*> accepted;
+  for (const NewBond& n : bonds) {
+    if (!n.a || !n.b || n.a == n.b || n.a->m_molecule != this || n.b->m_molecule != this)
+      continue;
+    accepted.push_back(&n);
+    const std::size_t x = root(static_cast<std::size_t>(n.a->m_chain->m_index));
+    const std::size_t y = root(static_cast<std::size_t>(n.b->m_chain->m_index));
+    // The lower chain becomes the root, so every group's root is the chain it keeps.
+    if (x != y) parent[std::max(x, y)] = std::min(x, y);
+  }
+  if (accepted.empty()) return;
+  std::vector<bool> absorbed(m_chains.size(), false);
+  for (std::size_t i = 0; i < m_chains.size(); ++i) {
+    const std::size_t r = root(i);
+    if (r == i) continue;
+    Chain* kept = m_chains[r].get();
+    Chain* gone = m_chains[i].get();
+    for (Atom* atom : gone->m_atoms) {
+      atom->m_chain = kept;
+      atom->m_chainIndex = static_cast<unsigned>(kept->m_atoms.size());
+      kept->m_atoms.push_back(atom);
+    }
+    for (Bond* bond : gone->m_bonds) {
+      bond->m_chainIndex = static_cast<unsigned>(kept->m_bonds.size());
+      kept->m_bonds.push_back(bond);
+    }
+    const int keptRole = kept->m_reactionRole, absorbedRole = gone->m_reactionRole;
+    if (keptRole != absorbedRole && absorbedRole != 1)
+      kept->m_reactionRole = keptRole == 1 ? absorbedRole : 1;
+    kept->m_ringsPerceived = false;
+    absorbed[i] = true;
+  }
+  for (const NewBond* n : accepted) {
+    auto bond = std::make_unique<Bond>(n->a, n->b, n->type);
+    Bond* result = bond.get();
+    result->m_index = static_cast<unsigned>(m_bonds.size());
+    m_bonds.push_back(std::move(bond));
+    Chain* chain = n->a->m_chain;
+    result->m_chainIndex = static_cast<unsigned>(chain->m_bonds.size());
+    chain->m_bonds.push_back(result);
+    chain->dropDerivedStructures();
+    n->a->addBond(result);
+    n->b->addBond(result);
+  }
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < m_chains.size(); ++i)
+    if (!absorbed[i]) m_chains[next++] = std::move(m_chains[i]);
+  m_chains.resize(next);
+  renumberChains(0);
+  clearCaches();
+}
+
 void Molecule::renumberChains(std::size_t from) {
   for (std::size_t i = from; i < m_chains.size(); ++i) m_chains[i]->m_index = static_cast<int>(i);
 }

@@ -80,6 +80,16 @@ class Molecule {
   Bond* addBond(Atom* a, Atom* b, int type);
   // With the type guessed; null when the guess is NOBOND.
   Bond* addBond(Atom* a, Atom* b);
+  struct NewBond {
+    Atom* a;
+    Atom* b;
+    int type;
+  };
+  // Adds the bonds (pairs that addBond would refuse are skipped) in time linear in the
+  // atoms and bonds, where one addBond after the other costs the number of chains per
+  // merge. A merged chain keeps the lowest chain's place and lists that chain's atoms and
+  // bonds first, then those of the chains it absorbed in chain order, then the new bonds.
+  void addBonds(const std::vector<NewBond>& bonds);
   void removeAtom(Atom* atom);
   void removeBond(Bond* bond);
   void removeChain(Chain* chain);

@@ -185,6 +185,14 @@ std::string trim(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
+std::string trimWhiteSpace(const std::string& text) {
+  constexpr const char* kWhiteSpace = " \t\n\v\f\r";
+  const auto begin = text.find_first_not_of(kWhiteSpace);
+  if (begin == std::string::npos) return {};
+  const auto end = text.find_last_not_of(kWhiteSpace);
+  return text.substr(begin, end - begin + 1);
+}
+
 StringTokenizer::StringTokenizer(const std::string& text, const std::string& separatorSet)
     : separators(separatorSet), quoteIsSeparator(separatorSet.find('"') != std::string::npos) {
   auto isSeparator = [&](char c) { return separators.find(c) != std::string::npos; };

@@ -43,6 +43,8 @@ std::size_t scanRealNumber(std::string_view text);
 
 // Without leading and trailing blanks and tabs (other white space stays).
 std::string trim(const std::string& text);
+// Without the "C" locale's white space (blank, tab, LF, VT, FF, CR) at either end.
+std::string trimWhiteSpace(const std::string& text);
 
 // Splits a text at separator characters; a double-quoted stretch is one token unless the
 // quote is itself a separator. Quotes are never part of a token, runs of separators give no

@@ -5,9 +5,15 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "conformer/formats/g98_format.h"
+#include "conformer/formats/kbf_format.h"
 #include "conformer/formats/mdl_format.h"
+#include "conformer/formats/mol2_format.h"
+#include "conformer/formats/pdb_format.h"
 #include "conformer/formats/smi_format.h"
+#include "conformer/formats/xyz_format.h"
 #include "conformer/model/molecule.h"
 
 namespace molecule {
@@ -15,15 +21,18 @@ namespace {
 
 TEST(FileFormatTest, RegistryHoldsTheTableInOrder) {
   const auto& registry = FileFormat::getRegistry();
-  ASSERT_EQ(registry.size(), 3u);
-  EXPECT_EQ(registry[0], &MDLFormat::instance());
-  EXPECT_EQ(registry[1], &MDLFormatV3::instance());
-  EXPECT_EQ(registry[2], &SmiFormat::instance());
+  // The table's order, of the formats this build has.
+  const std::vector<FileFormat*> order = {&MDLFormat::instance(),  &MDLFormatV3::instance(),
+                                          &Mol2Format::instance(), &SmiFormat::instance(),
+                                          &FormatG98::instance(),  &FormatPDB::instance(),
+                                          &KBFormat::instance(),   &FormatXYZ::instance()};
+  ASSERT_EQ(registry.size(), order.size());
   for (unsigned k = 0; k < registry.size(); ++k) {
+    EXPECT_EQ(registry[k], order[k]);
     EXPECT_EQ(registry[k]->registryIndex, k);
     EXPECT_EQ(FileFormat::getFormatAt(k), registry[k]);
   }
-  EXPECT_THROW(FileFormat::getFormatAt(3), std::out_of_range);
+  EXPECT_THROW(FileFormat::getFormatAt(static_cast<unsigned>(registry.size())), std::out_of_range);
   const FileFormat& v3 = MDLFormatV3::instance();
   EXPECT_EQ(v3.extensions, MDLFormat::instance().extensions);
   EXPECT_TRUE(v3.canRead && v3.canWrite && v3.capability3 && !v3.capability4 && v3.capability5 &&
@@ -39,33 +48,14 @@ TEST(FileFormatTest, LooksUpNamesBeforeExtensions) {
     const char* text;
     FileFormat* expected;
   } cases[] = {
-      {"mol", sdf},    {".mol", sdf},     {"sdf", sdf},        {"mdl", sdf},   {".sdf", sdf},
-      {"sdf:v3", v3},  {"SDF", nullptr},  {"..sdf", nullptr},  {".", nullptr}, {"", nullptr},
-      {"v3", nullptr}, {"mol2", nullptr}, {"smiles", smi},      {".smi", smi},
+      {"mol", sdf},    {".mol", sdf},  {"sdf", sdf},     {"mdl", sdf},
+      {".sdf", sdf},   {"sdf:v3", v3}, {"SDF", nullptr}, {"..sdf", nullptr},
+      {".", nullptr},  {"", nullptr},  {"v3", nullptr},  {"mol2", &Mol2Format::instance()},
+      {"smiles", smi}, {".smi", smi},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(FileFormat::getFormat(c.text), c.expected);
-  }
-}
-
-TEST(FileFormatTest, NamesFormatsThatAreNotBuiltYet) {
-  struct Case {
-    const char* text;
-    const char* name;  // null: not a format of the table, or one that is available
-  } cases[] = {
-      {"mol2", "mol2"}, {"smiles", nullptr}, {".smi", nullptr},  {"ent", "pdb"},    {"log", "log"},
-      {"kbf", "kbf"},   {"xyz", "xyz"},    {"mol", nullptr}, {"MOL2", nullptr}, {"", nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    const UnavailableFormat* format = findUnavailableFormat(c.text);
-    if (c.name) {
-      ASSERT_NE(format, nullptr);
-      EXPECT_STREQ(format->name, c.name);
-    } else {
-      EXPECT_EQ(format, nullptr);
-    }
   }
 }
 

@@ -73,6 +73,31 @@ TEST(MoleculeTest, AddsAtomsAndBondsWithChainBookkeeping) {
   EXPECT_FALSE(m.contains(static_cast<const Atom*>(nullptr)));
 }
 
+TEST(MoleculeTest, AddsManyBondsAtOnceWithTheSameChains) {
+  Molecule m;
+  for (int i = 0; i < 7; ++i) m.addAtom(6);
+  m.addBond(m.getAtom(5), m.getAtom(6), SINGLEBOND);
+  Molecule other;
+  Atom* foreign = other.addAtom(8);
+  m.addBonds({{m.getAtom(4), m.getAtom(1), DOUBLEBOND},
+              {m.getAtom(6), m.getAtom(2), SINGLEBOND},
+              {m.getAtom(0), foreign, SINGLEBOND},
+              {m.getAtom(3), m.getAtom(3), SINGLEBOND},
+              {m.getAtom(2), m.getAtom(4), TRIPLEBOND}});
+  expectConsistent(m);
+  ASSERT_EQ(m.getNumberOfBonds(), 4u);
+  EXPECT_EQ(m.getBond(1)->getType(), DOUBLEBOND);
+  EXPECT_EQ(m.getBond(3)->getFirstAtom(), m.getAtom(2));
+  // Atoms 1, 2, 4, 5 and 6 now form the chain that kept atom 1's place.
+  ASSERT_EQ(m.getChains().size(), 3u);
+  EXPECT_EQ(chainAtomIndices(*m.getChain(0)), std::vector<unsigned>{0});
+  EXPECT_EQ(chainAtomIndices(*m.getChain(1)), (std::vector<unsigned>{1, 2, 4, 5, 6}));
+  EXPECT_EQ(chainAtomIndices(*m.getChain(2)), std::vector<unsigned>{3});
+  EXPECT_EQ(m.getAtom(4)->getBonds().size(), 2u);
+  m.addBonds({});
+  EXPECT_EQ(m.getNumberOfBonds(), 4u);
+}
+
 TEST(MoleculeTest, MergesReactionRoles) {
   struct Case {
     int kept, absorbed, result;

@@ -1,0 +1,325 @@
+#include "conformer/formats/mol2_format.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "conformer/formats/line_readers.h"
+#include "conformer/formats/mol2_atom_types.h"
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/element_data.h"
+#include "conformer/model/hydrogen_tools.h"
+#include "conformer/model/molecule.h"
+#include "conformer/model/text_parsing.h"
+#include "model/number_text.h"
+
+namespace molecule {
+namespace {
+
+bool containsAny(const std::string& line, const char* a, const char* b) {
+  return line.find(a) != std::string::npos || line.find(b) != std::string::npos;
+}
+
+struct Sections {
+  std::vector<std::streampos> molecules, atoms, bonds, attributes;
+  std::streampos end;  // where the scan stopped: the next record or the end of input
+};
+
+Sections scan(std::istream& in) {
+  Sections s;
+  std::string line;
+  while (s.molecules.size() < 2) {
+    const std::streampos start = in.tellg();
+    if (!safeGetline(in, line)) break;
+    if (line.empty() || line[0] == '#') continue;
+    if (containsAny(line, "@<TRIPOS>MOLECULE", "@MOLECULE")) {
+      s.molecules.push_back(start);
+      if (s.molecules.size() == 2) {
+        s.end = start;
+        return s;
+      }
+    } else if (containsAny(line, "@<TRIPOS>ATOM", "@ATOM")) {
+      s.atoms.push_back(in.tellg());
+    } else if (containsAny(line, "@<TRIPOS>BOND", "@BOND")) {
+      s.bonds.push_back(in.tellg());
+    } else if (containsAny(line, "@<TRIPOS>UNITY_ATOM_ATTR", "@UNITY_ATOM_ATTR")) {
+      s.attributes.push_back(in.tellg());
+    }
+  }
+  in.clear();
+  in.seekg(0, std::ios_base::end);
+  s.end = in.tellg();
+  return s;
+}
+
+void seekTo(std::istream& in, const std::vector<std::streampos>& list) {
+  in.clear();
+  in.seekg(list.at(0));
+}
+
+std::string requireLine(std::istream& in, const std::string& error) {
+  std::string line;
+  if (!readContinuedLine(line, in, '\\')) throw std::runtime_error(error);
+  return line;
+}
+
+std::string nonEmptyLine(std::istream& in, const std::string& error) {
+  std::string line;
+  do {
+    line = requireLine(in, error);
+  } while (trim(line).empty());
+  return line;
+}
+
+bool isTwoIntegers(const std::string& line, std::int32_t& id, std::int32_t& count) {
+  const StringTokenizer tokens(line, " \t\r\n\f\v");
+  return tokens.tokens.size() == 2 && parseInt(tokens[0], &id) && parseInt(tokens[1], &count);
+}
+
+int bondTypeFromText(const std::string& text, int n, int first, int second) {
+  auto has = [&text](const char* part) { return text.find(part) != std::string::npos; };
+  if (has("1") || has("am") || has("un")) return 1;
+  if (has("2")) return 2;
+  if (has("3")) return 3;
+  if (has("ar")) return 4;
+  if (has("du") || has("nc")) return 5;
+  throw std::runtime_error("Erroneous bond type indicator ('" + text + "') for bond n:o " +
+                           std::to_string(n) + " between atoms " + std::to_string(first) + " and " +
+                           std::to_string(second) + ".");
+}
+
+}  // namespace
+
+Mol2Format::Mol2Format() {
+  canRead = true;
+  canWrite = true;
+  capability4 = true;
+  capability5 = true;
+  name = "mol2";
+  extensions = {"mol2"};
+  description = "Tripos Mol2 format";
+  longDescription = "Tripos Mol2 format";
+}
+
+bool Mol2Format::detect(std::istream& in) {
+  return anyLeadingLineUpper(in, 500, [](const std::string& line) {
+    return containsAny(line, "@<TRIPOS>MOLECULE", "@MOLECULE");
+  });
+}
+
+std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& sink) {
+  const auto warn = [&sink](const std::string& message) {
+    if (sink) sink(message);
+  };
+  if (in.fail()) return nullptr;
+  const Sections sections = scan(in);
+  if (sections.molecules.empty()) {
+    // Left as after reading past the end, so that a loop over the records stops here.
+    in.setstate(std::ios_base::eofbit | std::ios_base::failbit);
+    return nullptr;
+  }
+  auto molecule = std::make_unique<Molecule>();
+  try {
+    seekTo(in, sections.molecules);
+    std::string line;
+    readContinuedLine(line, in, '\\');
+    line = requireLine(in, "Unexpected end of file while reading molecule name.");
+    molecule->setName(line.find("****") != std::string::npos ? "UNTITLED" : trim(line));
+    const StringTokenizer counts(
+        requireLine(in, "Unexpected end of file while reading num_atoms line."));
+    std::int32_t atomCount = 0, bondCount = 0;
+    if (!parseInt(counts[0], &atomCount))
+      throw std::runtime_error("The number of atoms is missing.");
+    if (!parseInt(counts[1], &bondCount)) bondCount = 0;
+    requireLine(in, "Unexpected end of file while reading molecule type line.");
+    const std::string chargeType =
+        requireLine(in, "Unexpected end of file while reading charge type line.");
+    const bool partialCharges =
+        !chargeType.empty() && chargeType.find("NO_CHARGES") == std::string::npos;
+    if (atomCount >= 1) {
+      seekTo(in, sections.atoms);
+      for (std::int32_t i = 0; i < atomCount; ++i) {
+        const std::string index = std::to_string(i);
+        const StringTokenizer t(
+            nonEmptyLine(in, "Unexpected end of file while reading atom n:o " + index + "."));
+        double x = 0, y = 0, z = 0;
+        if (!parseDouble(t[2], &x) || !parseDouble(t[3], &y) || !parseDouble(t[4], &z) ||
+            !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+          throw std::runtime_error("Failed to parse atomic coordinates for atom n:o " + index +
+                                   ".");
+        std::string type = t[5];
+        for (std::size_t k = 1; k < type.size(); ++k)
+          type[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(type[k])));
+        std::shared_ptr<mol2atomtype> record;
+        const auto& table = mol2AtomTypes();
+        if (const auto found = table.find(type); found != table.end()) {
+          record = found->second;
+        } else {
+          const int element = getAtomicNumber(type.substr(0, type.find('.')));
+          if (element > 0) {
+            record = mol2atomtype::create(type, element, 7, 0, 0, 0, true);
+          } else {
+            warn("Unrecognized element symbol '" + type + "' for atom n:o " + index +
+                 ". Taken as a dummy atom.");
+            record = table.at("Du");
+          }
+        }
+        double partial = 0;
+        if (t.tokens.size() >= 9 && partialCharges && !parseDouble(t[8], &partial)) {
+          warn("Error reading partial charge for atom n:o " + index +
+               ". Setting partial charge to 0.0.");
+          partial = 0;
+        }
+        Atom* atom = molecule->addAtom(record->element, 0, record->hybridization, -1);
+        atom->setName(t[1]);
+        atom->setSubstructureName(t[7].c_str());
+        atom->setPosition({x, y, z});
+        atom->setPartialCharge(partial);
+      }
+    }
+    if (bondCount >= 1) {
+      seekTo(in, sections.bonds);
+      for (std::int32_t n = 1; n <= bondCount; ++n) {
+        const std::string number = std::to_string(n);
+        const StringTokenizer t(nonEmptyLine(
+            in, "Unexpected end of file while reading a bond line, bond n:o " + number));
+        std::int32_t first = 0, second = 0;
+        if (!parseInt(t[1], &first))
+          throw std::runtime_error("Error reading the first atom id from a bond line, bond n:o " +
+                                   number);
+        if (!parseInt(t[2], &second))
+          throw std::runtime_error("Error reading the second atom id from a bond line, bond n:o " +
+                                   number);
+        --first;
+        --second;
+        const int type = bondTypeFromText(t[3], n, first, second);
+        if (first < 0 || second < 0 ||
+            static_cast<std::size_t>(first) >= molecule->getNumberOfAtoms() ||
+            static_cast<std::size_t>(second) >= molecule->getNumberOfAtoms())
+          throw std::out_of_range(
+              "vector::_M_range_check: __n (which is " + std::to_string(std::max(first, second)) +
+              ") >= this->size() (which is " + std::to_string(molecule->getNumberOfAtoms()) + ")");
+        molecule->addBond(molecule->getAtom(static_cast<std::size_t>(first)),
+                          molecule->getAtom(static_cast<std::size_t>(second)), type);
+      }
+    }
+    molecule->kekulize();
+    for (const auto& atom : molecule->getAtoms()) {
+      const int charge = atom->computeFormalCharge();
+      if (charge != atom->getFormalCharge()) atom->setFormalCharge(charge);
+    }
+    if (!sections.attributes.empty()) {
+      seekTo(in, sections.attributes);
+      std::string header;
+      std::int32_t id = 0, count = 0;
+      while (safeGetline(in, header) && !header.empty() && isTwoIntegers(header, id, count)) {
+        const std::string which = std::to_string(id);
+        if (id < 1 || static_cast<std::size_t>(id) > molecule->getNumberOfAtoms())
+          throw std::runtime_error("Atom attribute refers to nonexistent atom n:o " + which);
+        Atom* atom = molecule->getAtom(static_cast<std::size_t>(id - 1));
+        for (std::int32_t k = 0; k < count; ++k) {
+          std::string attribute;
+          if (!readContinuedLine(attribute, in, '\\'))
+            throw std::runtime_error(
+                "Unexpected end of file while reading attributes for atom n:o " + which);
+          if (trim(attribute).empty())
+            throw std::runtime_error(
+                "Unexpected empty line while reading attributes for atom n:o " + which);
+          const StringTokenizer t(attribute);
+          std::int32_t value = 0;
+          const std::string& text = t[1];
+          if (t[0] == "I") {
+            if (!parseIntToken(text.data(), text.data() + text.size(), &value))
+              throw std::runtime_error("Failed to parse isotope attribute value for atom n:o " +
+                                       which);
+            atom->setIsotope(value);
+          } else if (t[0] == "charge") {
+            if (!parseIntToken(text.data(), text.data() + text.size(), &value))
+              throw std::runtime_error("Failed to parse charge attribute value for atom n:o " +
+                                       which);
+            atom->setFormalCharge(value);
+          }
+        }
+      }
+    }
+    molecule->kekulize();
+  } catch (const std::exception& error) {
+    warn("Exception while parsing MOL2 file: " + molecule->getName() + ": " + error.what());
+    molecule.reset();
+  }
+  // Go on strictly after this record's header, also when a section of it stood before that
+  // header: going back there would read the same failing record again and again.
+  in.clear();
+  in.seekg(sections.end);
+  if (sections.molecules.size() < 2) in.setstate(std::ios_base::eofbit);
+  return molecule;
+}
+
+void Mol2Format::write(Molecule* molecule, std::ostream& out, const WarningSink&) {
+  if (!molecule || out.fail()) return;
+  const std::size_t atomCount = molecule->getNumberOfAtoms();
+  // The missing hydrogens are placed on a copy, so that each one sees those added before it.
+  std::vector<std::pair<std::size_t, Coordinate>> added;
+  {
+    const std::shared_ptr<Molecule> copy = copyMolecule(molecule);
+    for (std::size_t i = 0; i < atomCount; ++i) {
+      Atom* atom = copy->getAtom(i);
+      if (atom->getElement() <= 1 || atom->countMissingHydrogens() <= 0) continue;
+      const std::size_t before = copy->getNumberOfAtoms();
+      addMissingHydrogens(atom, -1);
+      for (std::size_t k = before; k < copy->getNumberOfAtoms(); ++k)
+        added.push_back({i, copy->getAtom(k)->getPosition()});
+    }
+  }
+  auto fixed = [](double v) { return model::printfFixed(v, 6); };
+  std::string text = "@<TRIPOS>MOLECULE\n" + molecule->getName() + "\n" +
+                     std::to_string(atomCount + added.size()) + "\t" +
+                     std::to_string(molecule->getNumberOfBonds() + added.size()) +
+                     "\t1\t0\t0\nSMALL\nUSER_CHARGES\n";
+  if (atomCount + added.size() > 0) text += "@<TRIPOS>ATOM\n";
+  for (const auto& atom : molecule->getAtoms()) {
+    const Coordinate& p = atom->getPosition();
+    const std::string atomName =
+        atom->getName().empty() ? getElementSymbol(atom->getElement()) : atom->getName();
+    text += std::to_string(atom->getIndex() + 1) + "\t" + atomName + "\t" + fixed(p.x) + "\t" +
+            fixed(p.y) + "\t" + fixed(p.z) + "\t" + getSybylAtomType(atom.get()) +
+            "\t1\tUNNAMED\t" + fixed(atom->getPartialCharge()) + "\n";
+  }
+  for (std::size_t k = 0; k < added.size(); ++k) {
+    const Coordinate& p = added[k].second;
+    text += std::to_string(atomCount + k + 1) + "\tH\t" + fixed(p.x) + "\t" + fixed(p.y) + "\t" +
+            fixed(p.z) + "\tH\t1\tUNNAMED\t0.0\n";
+  }
+  if (molecule->getNumberOfBonds() + added.size() > 0) text += "@<TRIPOS>BOND\n";
+  for (const auto& bond : molecule->getBonds()) {
+    const int type = bond->getType();
+    // A bond of no order gets "nc", which readers take for it; an empty field would not read.
+    const char* typeText = type == 1   ? "1"
+                           : type == 2 ? "2"
+                           : type == 3 ? "3"
+                           : type == 4 ? "ar"
+                                       : "nc";
+    text += std::to_string(bond->getIndex() + 1) + "\t" +
+            std::to_string(bond->getFirstAtom()->getIndex() + 1) + "\t" +
+            std::to_string(bond->getSecondAtom()->getIndex() + 1) + "\t" + typeText + "\n";
+  }
+  for (std::size_t k = 0; k < added.size(); ++k)
+    text += std::to_string(molecule->getNumberOfBonds() + k + 1) + "\t" +
+            std::to_string(added[k].first + 1) + "\t" + std::to_string(atomCount + k + 1) + "\t1\n";
+  if (atomCount > 0) text += "@<TRIPOS>SUBSTRUCTURE\n1\tUNNAMED\t1\n";
+  std::string isotopes;
+  for (const auto& atom : molecule->getAtoms())
+    if (atom->getIsotope() != -1)
+      isotopes += std::to_string(atom->getIndex() + 1) + " 1\nI " +
+                  std::to_string(atom->getIsotope()) + "\n";
+  if (!isotopes.empty()) text += "@<TRIPOS>UNITY_ATOM_ATTR\n" + isotopes;
+  out << text;
+}
+
+}  // namespace molecule

@@ -1,0 +1,29 @@
+// Tripos MOL2 files: atoms with SYBYL types and partial charges, bonds, formal charges and
+// isotopes from the atom attributes.
+#pragma once
+
+#include "conformer/formats/file_format.h"
+
+namespace molecule {
+
+// "mol2".
+class Mol2Format : public FileFormat {
+ public:
+  Mol2Format();
+
+  // True when one of the first 500 lines holds a MOLECULE header, in any case. The read
+  // position is left as found.
+  bool detect(std::istream& in) override;
+  // The next MOLECULE record; the stream is left at the record after it, or at the end.
+  // A bad record is reported ("Exception while parsing MOL2 file: ", its name and the
+  // reason) and null returned; unknown types and unreadable charges are reported and read
+  // as dummy atoms and 0.
+  std::unique_ptr<Molecule> read(std::istream& in, const WarningSink& sink = {}) override;
+  // One record with SYBYL types and partial charges (6 decimals); the hydrogens the octet
+  // rule says are missing are added in the file, placed on their parents' free sides.
+  void write(Molecule* molecule, std::ostream& out, const WarningSink& sink = {}) override;
+
+  static Mol2Format& instance();
+};
+
+}  // namespace molecule
