@@ -117,6 +117,26 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
   // The [vdw] values of a pair of type numbers in either order; null when none were read.
   const std::vector<double>* findVdWValues(int a, int b) const;
 
+  // The tables, by key.
+  const std::map<ParameterKey, std::shared_ptr<BondType>>& getStretchParameters() const {
+    return m_stretchParameters;
+  }
+  const std::map<ParameterKey, std::shared_ptr<AngleType>>& getAngleParameters() const {
+    return m_angleParameters;
+  }
+  const std::map<ParameterKey, std::shared_ptr<StretchBendType>>& getStretchBendParameters() const {
+    return m_stretchBendParameters;
+  }
+  const std::map<ParameterKey, std::shared_ptr<TorsionType>>& getTorsionParameters() const {
+    return m_torsionParameters;
+  }
+  const std::map<ParameterKey, std::shared_ptr<OutOfPlaneType>>& getOutOfPlaneParameters() const {
+    return m_outOfPlaneParameters;
+  }
+  const std::map<ParameterKey, BondChargeIncrement>& getBondChargeIncrements() const {
+    return m_bondChargeIncrements;
+  }
+
   const std::string& getTitle() const { return m_title; }
   const std::string& getReference() const { return m_reference; }
   const std::string& getDescription() const { return m_description; }

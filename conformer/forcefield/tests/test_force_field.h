@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "conformer/forcefield/force_field.h"
 
@@ -14,6 +16,7 @@ class TestForceField : public ForceField {
   }
   bool usesStretchBend() const override { return true; }
   bool usesImproperTorsions() const override { return false; }
+  void setRequiredSections(std::vector<int> ids) { m_requiredSections = std::move(ids); }
 
  private:
   TestForceField() {
@@ -31,7 +34,7 @@ class TestForceField : public ForceField {
     m_valueCounts.vdw = 2;
     m_valueCounts.solvation = 1;
     m_valueCounts.bci = 1;
-    m_requiredSections = {1, 3, 4, 5, 6, 7, 12, 13, 14, 15};
+    m_requiredSections = {1, 3, 4, 5, 6, 7, 9, 12, 13, 14, 15};
     m_reference = "Synthetic parameters, not fitted to anything.";
     m_title = "TestFF";
   }
