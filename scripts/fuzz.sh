@@ -29,6 +29,7 @@ targets=(
   "conformer_fuzz_mdl       conformer/formats/fuzz/seeds  *.sdf"
   "conformer_fuzz_smiles    conformer/formats/fuzz/seeds  *.smi"
   "conformer_fuzz_smarts    conformer/formats/fuzz/seeds  *.smarts"
+  "conformer_fuzz_parameters  conformer/forcefield/tests/data  *.mff"
 )
 
 selected=("$@")
