@@ -49,6 +49,7 @@ targets=(
   "conformer_fuzz_log       conformer/formats/fuzz/seeds  *.log"
   "conformer_fuzz_kbf       conformer/formats/fuzz/seeds  *.kbf  -rss_limit_mb=2048"
   "conformer_fuzz_mol2      conformer/formats/fuzz/seeds  *.mol2"
+  "conformer_fuzz_parameters  conformer/forcefield/tests/data  *.mff"
 )
 
 selected=("$@")

@@ -1,0 +1,251 @@
+#include "conformer/forcefield/force_field.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "conformer/formats/smarts_pattern.h"
+
+namespace molecule {
+
+namespace {
+
+const AtomTypePtr kNoType;
+
+template <class Map>
+typename Map::mapped_type findIn(const Map& map, ParameterKey key) {
+  const auto it = map.find(key);
+  return it == map.end() ? typename Map::mapped_type() : it->second;
+}
+
+}  // namespace
+
+ForceField::ForceField() = default;
+ForceField::~ForceField() = default;
+
+const char* ForceField::getSectionName(int id) {
+  switch (id) {
+    case 1:
+      return "rules";
+    case 3:
+      return "stretch";
+    case 4:
+      return "angle";
+    case 5:
+      return "stb";
+    case 6:
+      return "oop";
+    case 7:
+      return "torsion";
+    case 8:
+      return "impropertorsion";
+    case 9:
+      return "vdw";
+    case 10:
+      return "solvation";
+    case 12:
+      return "nonbonded";
+    case 13:
+      return "equivalence";
+    case 14:
+      return "property";
+    case 15:
+      return "bci";
+    default:
+      return "<erroneous section index>";
+  }
+}
+
+const AtomTypePtr& ForceField::getAtomType(int number) const {
+  if (number < 0 || static_cast<std::size_t>(number) >= m_typeList.size()) return kNoType;
+  return m_typeList[static_cast<std::size_t>(number)];
+}
+
+const AtomTypePtr& ForceField::findAtomType(const std::string& symbol) const {
+  const auto it = m_typeTable.find(symbol);
+  return it == m_typeTable.end() ? kNoType : it->second;
+}
+
+const AtomTypePtr& ForceField::findAtomType(const std::shared_ptr<SMARTSPattern>& pattern) const {
+  return pattern ? findAtomType(pattern->getSmarts()) : kNoType;
+}
+
+bool ForceField::addEquivalence(const AtomTypePtr& type, const AtomTypePtr& equivalent) {
+  if (!type || !equivalent) return false;
+  const auto index = static_cast<std::size_t>(type->number);
+  if (m_equivalences.size() <= index) m_equivalences.resize(index + 1);
+  m_equivalences[index].push_back(equivalent);
+  return true;
+}
+
+std::int64_t ForceField::getKeyRadix() const {
+  return m_keyRadix > 0 ? m_keyRadix : static_cast<std::int64_t>(m_typeList.size()) + 1;
+}
+
+// Type numbers at or beyond the radix would make two keys meet, so they get no key at all.
+namespace {
+
+bool numbersOf(std::int64_t radix, std::initializer_list<const AtomTypePtr*> types,
+               std::int64_t* numbers) {
+  for (const AtomTypePtr* type : types) {
+    if (!*type || (*type)->number < 0 || (*type)->number >= radix) return false;
+    *numbers++ = (*type)->number;
+  }
+  return true;
+}
+
+// Centre first, then the outer types in either order.
+ParameterKey outerFoldedKey(std::int64_t radix, const std::int64_t* n, int contexts, int context) {
+  return ((n[1] * radix + std::min(n[0], n[2])) * radix + std::max(n[0], n[2])) * contexts +
+         context;
+}
+
+}  // namespace
+
+ParameterKey ForceField::getBondKey(int context, const AtomTypePtr& a, const AtomTypePtr& b) const {
+  const std::int64_t radix = getKeyRadix();
+  std::int64_t n[2];
+  if (context < 0 || context > 4 || !numbersOf(radix, {&a, &b}, n)) return -1;
+  return (std::min(n[0], n[1]) * radix + std::max(n[0], n[1])) * 5 + context;
+}
+
+ParameterKey ForceField::getAngleKey(int context, const AtomTypePtr& i, const AtomTypePtr& j,
+                                     const AtomTypePtr& k) const {
+  const std::int64_t radix = getKeyRadix();
+  std::int64_t n[3];
+  if (context < 0 || context > 8 || !numbersOf(radix, {&i, &j, &k}, n)) return -1;
+  return outerFoldedKey(radix, n, 9, context);
+}
+
+ParameterKey ForceField::getStretchBendKey(int context, const AtomTypePtr& i, const AtomTypePtr& j,
+                                           const AtomTypePtr& k) const {
+  const std::int64_t radix = getKeyRadix();
+  std::int64_t n[3];
+  if (context < 0 || context > 11 || !numbersOf(radix, {&i, &j, &k}, n)) return -1;
+  return outerFoldedKey(radix, n, 12, context);
+}
+
+ParameterKey ForceField::getTorsionKey(int context, const AtomTypePtr& a, const AtomTypePtr& b,
+                                       const AtomTypePtr& c, const AtomTypePtr& d) const {
+  const std::int64_t radix = getKeyRadix();
+  std::int64_t n[4];
+  if (!numbersOf(radix, {&a, &b, &c, &d}, n)) return -1;
+  if (!(n[1] < n[2] || (n[1] == n[2] && n[0] <= n[3]))) {
+    std::swap(n[0], n[3]);
+    std::swap(n[1], n[2]);
+  }
+  return (((n[1] * radix + n[2]) * radix + n[0]) * radix + n[3]) * 6 + context;
+}
+
+ParameterKey ForceField::getOutOfPlaneKey(const AtomTypePtr& i, const AtomTypePtr& j,
+                                          const AtomTypePtr& k, const AtomTypePtr& l) const {
+  const std::int64_t radix = getKeyRadix();
+  std::int64_t n[4];
+  if (!numbersOf(radix, {&i, &j, &k, &l}, n)) return -1;
+  std::array<std::int64_t, 3> outer{n[0], n[2], n[3]};
+  std::sort(outer.begin(), outer.end());
+  return ((n[1] * radix + outer[0]) * radix + outer[1]) * radix + outer[2];
+}
+
+AtomTypePtr ForceField::addAtomType(const std::string& symbol, int element,
+                                    const std::string& description) {
+  const auto number = static_cast<std::int64_t>(m_typeList.size());
+  const bool full = m_keyRadix > 0 ? number >= m_keyRadix : number >= kMaxAtomTypes;
+  if (full || m_typeTable.count(symbol)) return {};
+  AtomTypePtr type = AtomType::create(shared_from_this(), static_cast<int>(number));
+  type->name = symbol;
+  type->element = element;
+  type->description = description;
+  type->propertyValues.assign(static_cast<std::size_t>(std::max(0, m_valueCounts.property)), 0.0);
+  type->nonbondedValues.assign(static_cast<std::size_t>(std::max(0, m_valueCounts.nonbonded)), 0.0);
+  type->solvationValues.assign(static_cast<std::size_t>(std::max(0, m_valueCounts.solvation)), 0.0);
+  m_typeList.push_back(type);
+  m_typeTable[symbol] = type;
+  const auto groups = static_cast<std::size_t>(std::max(0, element)) + 1;
+  if (m_typingRules.size() < groups) m_typingRules.resize(groups);
+  return type;
+}
+
+namespace {
+
+template <class Map, class Record>
+void fileUnderKeys(Map& map, const Record& record) {
+  if (!record) return;
+  for (const ParameterKey key : record->getKeys()) map[key] = record;
+}
+
+}  // namespace
+
+void ForceField::fileBondType(const std::shared_ptr<BondType>& record) {
+  fileUnderKeys(m_stretchParameters, record);
+}
+void ForceField::fileAngleType(const std::shared_ptr<AngleType>& record) {
+  fileUnderKeys(m_angleParameters, record);
+}
+void ForceField::fileStretchBendType(const std::shared_ptr<StretchBendType>& record) {
+  fileUnderKeys(m_stretchBendParameters, record);
+}
+void ForceField::fileTorsionType(const std::shared_ptr<TorsionType>& record) {
+  fileUnderKeys(m_torsionParameters, record);
+}
+void ForceField::fileImproperTorsionType(const std::shared_ptr<TorsionType>& record) {
+  fileUnderKeys(m_improperTorsionParameters, record);
+}
+void ForceField::fileOutOfPlaneType(const std::shared_ptr<OutOfPlaneType>& record) {
+  if (record && record->getKey() >= 0) m_outOfPlaneParameters[record->getKey()] = record;
+}
+
+bool ForceField::fileBondChargeIncrement(const BondChargeIncrement& increment) {
+  if (!increment.type1 || !increment.type2) return false;
+  // A wild-card increment under the invalid key -1 would never be found, so it is filed as
+  // each context a bond term asks for.
+  if (increment.context == -1) {
+    bool filed = true;
+    for (int context : {0, 1}) {
+      BondChargeIncrement one = increment;
+      one.context = context;
+      filed = fileBondChargeIncrement(one) && filed;
+    }
+    return filed;
+  }
+  BondChargeIncrement stored = increment;
+  if (stored.type2->number < stored.type1->number) std::swap(stored.type1, stored.type2);
+  const ParameterKey key = getBondKey(stored.context, stored.type1, stored.type2);
+  if (key < 0) return false;
+  return m_bondChargeIncrements.emplace(key, std::move(stored)).second;
+}
+
+std::shared_ptr<BondType> ForceField::findBondType(ParameterKey key) const {
+  return findIn(m_stretchParameters, key);
+}
+std::shared_ptr<AngleType> ForceField::findAngleType(ParameterKey key) const {
+  return findIn(m_angleParameters, key);
+}
+std::shared_ptr<StretchBendType> ForceField::findStretchBendType(ParameterKey key) const {
+  return findIn(m_stretchBendParameters, key);
+}
+std::shared_ptr<TorsionType> ForceField::findTorsionType(ParameterKey key) const {
+  return findIn(m_torsionParameters, key);
+}
+std::shared_ptr<TorsionType> ForceField::findImproperTorsionType(ParameterKey key) const {
+  return findIn(m_improperTorsionParameters, key);
+}
+std::shared_ptr<OutOfPlaneType> ForceField::findOutOfPlaneType(ParameterKey key) const {
+  return findIn(m_outOfPlaneParameters, key);
+}
+
+const BondChargeIncrement* ForceField::findBondChargeIncrement(ParameterKey key) const {
+  const auto it = m_bondChargeIncrements.find(key);
+  return it == m_bondChargeIncrements.end() ? nullptr : &it->second;
+}
+
+const std::vector<double>* ForceField::findVdWValues(int a, int b) const {
+  const int low = std::min(a, b);
+  const int high = std::max(a, b);
+  if (low < 0 || static_cast<std::size_t>(low) >= m_vdwValues.size()) return nullptr;
+  const auto& row = m_vdwValues[static_cast<std::size_t>(low)];
+  const auto it = row.find(high);
+  return it == row.end() ? nullptr : &it->second;
+}
+
+}  // namespace molecule
