@@ -25,6 +25,7 @@
 #include "model/text_routines.h"
 #include "platform/desktop.h"
 #include "platform/system_info.h"
+#include "ui/ui.h"
 
 namespace fs = std::filesystem;
 using model::WriteDebugLog;
@@ -81,6 +82,10 @@ void ShowProgramNotFound(const std::string& program) {
       ui::LangText(" not found\ninstall the program, and set the path by [Others]-[Path] menu",
                    "が見つかりません\nプログラムをインストールして、[その他]-[パスの設定]"
                    "メニューでパスを設定してください"));
+}
+
+ui::MenuItem& TFormMain::item(const std::string& name) const {
+  return find<ui::MenuItem>(name);
 }
 
 TFormMain::TFormMain(StartOptions options)

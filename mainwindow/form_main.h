@@ -8,7 +8,8 @@
 
 #include "mainwindow/startup.h"
 #include "platform/instance_lock.h"
-#include "ui/ui.h"
+#include "ui/controls_fwd.h"
+#include "ui/form.h"
 
 namespace mainwindow {
 
@@ -41,7 +42,7 @@ class TFormMain : public ui::Form {
   ui::OpenDialog* OpenDialog1;
   ui::SaveDialog* SaveDialog1;
 
-  ui::MenuItem& item(const std::string& name) const { return find<ui::MenuItem>(name); }
+  ui::MenuItem& item(const std::string& name) const;
 
   void FormCreate();
   void FormShow();

@@ -7,6 +7,7 @@
 #include "mainwindow/startup.h"
 #include "model/hooks.h"
 #include "registry/registry.h"
+#include "ui/application.h"
 #include "ui/dialogs.h"
 
 namespace mainwindow {
