@@ -20,9 +20,6 @@
 namespace molecule {
 namespace {
 
-// The failure text of a field that is no number; the same for every field.
-const char* const kBadNumber =
-    "bad lexical cast: source type value could not be interpreted as target";
 const char* const kTruncatedLine = "Line is truncated.";
 
 using ReadFailure = std::runtime_error;
