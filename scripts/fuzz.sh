@@ -6,11 +6,13 @@
 # build/fuzz/findings.
 # Usage: scripts/fuzz.sh [seconds per target, default 30] [target ...]
 # QUORVALEN_FUZZ_SEED fixes libFuzzer's random seed (CI does, so that its runs repeat).
+# QUORVALEN_FUZZ_BUILD names a build folder already configured with clang, QUORVALEN_FUZZ=ON
+# and -fsanitize=fuzzer-no-link (the test command's): the targets are built there instead.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
 shift || true
-build="$root/build/fuzz"
+build="${QUORVALEN_FUZZ_BUILD:-$root/build/fuzz}"
 
 # One line per target: its name, the folder of its seed files (from the source root) and
 # the pattern the seeds match there, then any options of its own for libFuzzer. A library adds
@@ -66,9 +68,11 @@ for entry in "${chosen[@]}"; do
   names+=("$name")
 done
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DQUORVALEN_SANITIZE=ON -DQUORVALEN_FUZZ=ON -DQUORVALEN_BUILD_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+if [ -z "${QUORVALEN_FUZZ_BUILD:-}" ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DQUORVALEN_SANITIZE=ON -DQUORVALEN_FUZZ=ON -DQUORVALEN_BUILD_TESTS=OFF \
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+fi
 cmake --build "$build" -j "$(nproc)" --target "${names[@]}"
 
 mkdir -p "$build/findings"

@@ -108,8 +108,8 @@ TEST_F(StoreRenumberTest, ReorderGoesOutwardOverTheBonds) {
   EXPECT_NEAR(Distance3D(1, 1, 2), 1.54, 1e-12);
   // The Z-matrix is rebuilt for the new order and gives back the same shape.
   gmetry();
-  EXPECT_NEAR((TVector3(s.AtomCoord[1][3], s.AtomCoord[2][3], s.AtomCoord[3][3]) -
-               TVector3(s.AtomCoord[1][2], s.AtomCoord[2][2], s.AtomCoord[3][2]))
+  EXPECT_NEAR((TVector3{s.AtomCoord[1][3], s.AtomCoord[2][3], s.AtomCoord[3][3]} -
+               TVector3{s.AtomCoord[1][2], s.AtomCoord[2][2], s.AtomCoord[3][2]})
                   .Norm(),
               Distance3D(1, 3, 2), 1e-9);
   ReorderAtomsFrom(0);

@@ -258,8 +258,8 @@ TEST_F(StructureRepairsTest, DipoleArrowFollowsDipoleRefAndTheView) {
   RotateAtoms(0, 0, 90);
   UpdateDipoleArrow();
   ASSERT_EQ(s.AtomCount, 4);
-  const TVector3 tail(s.AtomX[3], s.AtomY[3], s.AtomZ[3]), head(s.AtomX[4], s.AtomY[4], s.AtomZ[4]);
-  const TVector3 bond(s.AtomX[2] - s.AtomX[1], s.AtomY[2] - s.AtomY[1], s.AtomZ[2] - s.AtomZ[1]);
+  const TVector3 tail{s.AtomX[3], s.AtomY[3], s.AtomZ[3]}, head{s.AtomX[4], s.AtomY[4], s.AtomZ[4]};
+  const TVector3 bond{s.AtomX[2] - s.AtomX[1], s.AtomY[2] - s.AtomY[1], s.AtomZ[2] - s.AtomZ[1]};
   EXPECT_NEAR((head - tail).Norm(), 1.5, 1e-12);
   EXPECT_NEAR((head - tail) * bond, 0.0, 1e-12);
   EXPECT_NEAR(std::abs(TVector3::OuterProd(bond, head - tail).z), 3.0, 1e-12);

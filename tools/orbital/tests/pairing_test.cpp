@@ -46,7 +46,9 @@ AnalysisState syntheticState(int na, int nb, std::uint32_t seed) {
 }
 
 TEST(PairingTest, PairsTheSpacesBySingularValues) {
-  for (const auto& [na, nb] : {std::pair{3, 2}, std::pair{1, 3}, std::pair{4, 4}}) {
+  for (const auto& sizes : {std::pair{3, 2}, std::pair{1, 3}, std::pair{4, 4}}) {
+    // Plain variables, not structured bindings: the lambdas below capture them.
+    const int na = sizes.first, nb = sizes.second;
     SCOPED_TRACE(std::to_string(na) + " x " + std::to_string(nb));
     const AnalysisState st = syntheticState(na, nb, 7u + static_cast<std::uint32_t>(na * 10 + nb));
     const auto dir = std::filesystem::temp_directory_path() / "qv_orbital_pairing";
