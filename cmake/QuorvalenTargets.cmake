@@ -77,14 +77,17 @@ function(qv_data)
   install(FILES ${A_FILES} DESTINATION "${dest}")
 endfunction()
 
-# qv_test(NAME n SOURCES ... [DEPS ...] [LABELS unit peer gui slow] [PROGRAMS ...])
+# qv_test(NAME n SOURCES ... [DEPS ...] [LABELS unit peer gui slow] [PROGRAMS ...]
+#         [RESOURCE_LOCK name])
 # One GoogleTest executable per library. QV_TEST_DATA_DIR points at tests/data of the
-# folder, QV_PROGRAM_DIR at the program folder of the build tree.
+# folder, QV_PROGRAM_DIR at the program folder of the build tree. Tests holding one
+# RESOURCE_LOCK never run at the same time (for instance those that start a program in the
+# shared program folder, where it makes and removes scratch folders).
 function(qv_test)
   if(NOT QUORVALEN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "NAME;TIMEOUT" "SOURCES;DEPS;LABELS;PROGRAMS" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS;LABELS;PROGRAMS" ${ARGN})
   if(NOT A_LABELS)
     set(A_LABELS unit)
   endif()
@@ -103,9 +106,13 @@ function(qv_test)
   endif()
   # Several labels are one list value of the LABELS property: keep its separators.
   string(REPLACE ";" "\\;" labels "${A_LABELS}")
+  set(lock "")
+  if(A_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${A_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${A_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${labels}" TIMEOUT ${A_TIMEOUT}
+    PROPERTIES LABELS "${labels}" TIMEOUT ${A_TIMEOUT} ${lock}
                ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 endfunction()
 
