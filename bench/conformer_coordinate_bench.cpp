@@ -3,7 +3,6 @@
 // reading of the same files in the same run; then the perception alone at a quarter, half
 // and the whole box, to show that it grows linearly. Usage: conformer_coordinate_bench
 // [atoms] (a timed program, since the comparison needs one run over one file).
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "conformer/formats/pdb_format.h"
 #include "conformer/formats/xyz_format.h"
 #include "conformer/model/atom.h"
@@ -21,12 +21,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::secondsSince;
 namespace fs = std::filesystem;
-
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Molecules in cells of 7 A, two waters for every organic; PDB serial numbers end at 99,999.
 std::unique_ptr<molecule::Molecule> box(

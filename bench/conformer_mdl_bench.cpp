@@ -1,7 +1,6 @@
 // Times vorlune's MDL writer and reader on 100,000 drug-sized SD records and RDKit's
 // SDMolSupplier on the same file. Usage: conformer_mdl_bench [records] (a timed program,
 // since the comparison needs one run over one file).
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "bench/drug_templates.h"
 #include "conformer/formats/mdl_format.h"
 #include "conformer/model/molecule.h"
@@ -20,11 +20,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::secondsSince;
 
 const char kRdkitTimer[] =
     "import sys, time\n"

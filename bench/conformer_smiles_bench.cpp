@@ -1,7 +1,6 @@
 // Times vorlune's SMILES reader and canonical writer on 100,000 drug-sized SMILES and
 // RDKit's MolFromSmiles and MolToSmiles on the same texts. Usage: conformer_smiles_bench
 // [count] (a timed program, since the comparison needs one run over one input).
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_clock.h"
 #include "conformer/formats/smiles_parser.h"
 #include "conformer/formats/smiles_writer.h"
 #include "conformer/model/molecule.h"
@@ -19,11 +19,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::secondsSince;
 
 const char kRdkitTimer[] =
     "import sys, time\n"
