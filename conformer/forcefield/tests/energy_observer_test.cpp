@@ -85,6 +85,27 @@ TEST(EnergyObserverTest, BuildsOneTermPerBondAngleTorsionAndTrigonalCentre) {
   EXPECT_FALSE(EnergyObserver::create(nullptr, m));
 }
 
+TEST(EnergyObserverTest, FindsParametersAfterTypingMadeTheWildCardType) {
+  setMonitorFactories();
+  std::ifstream file(std::string(QV_TEST_DATA_DIR) + "/synthetic.mff");
+  std::ostringstream text;
+  text << file.rdbuf();
+  std::string withoutWildCard = text.str();
+  const auto line = withoutWildCard.find("type  *");
+  ASSERT_NE(line, std::string::npos);
+  withoutWildCard.erase(line, withoutWildCard.find('\n', line) - line);
+  std::istringstream in(withoutWildCard);
+  const auto ff = TestForceField::fromStream(in);
+  ASSERT_EQ(ff->getAtomTypes().size(), 4u);
+  // The hydrogens on nitrogen make typing add the wild-card type; the keys the tables were
+  // filed under must still meet the keys computed afterwards.
+  const auto observer = ff->createEnergyObserver(ethylamine(7));
+  ASSERT_EQ(ff->getAtomTypes().size(), 5u);
+  int stretch = 0;
+  for (const auto& t : observer->getStretchTerms()) stretch += t && t->type;
+  EXPECT_EQ(stretch, 6);
+}
+
 TEST(EnergyObserverTest, LeavesStretchSlotsOfDummyAtomsEmpty) {
   const auto ff = syntheticForceField();
   auto m = testing::build({{6}, {0, 1.5}, {6, 3.0}}, {{0, 1}, {1, 2}});
