@@ -98,11 +98,13 @@ void storeMolecule(const MoleculeData& m) {
   for (const MoleculeBond& b : m.bonds) model::addBond(b.atom1, b.atom2, b.type);
   s.MolTitle = m.title;
   s.MolCharge = m.charge;
+  // A molecule read without a cell must not be drawn in the cell of the one it replaces.
+  model::MDCellSet = m.cell.set;
   if (m.cell.set) {
-    model::MDCellSet = true;
     model::MDCellOrigin = m.cell.origin;
     model::MDCellVectors = m.cell.vectors;
     model::MDCellPeriodic = m.cell.periodic;
+    model::MakeCellCorners();
   }
   if (m.hasBackbone) model::MonomerBackbone = m.backbone;
   s.MoleculeChanged = 0;

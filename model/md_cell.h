@@ -28,6 +28,8 @@ extern CellCorners CellCorner;
 // of that copy at the start of a partial move.
 extern CellCorners CellCornerSaved;
 extern TVector3 CellOriginSaved;
+// CellCorner from MDCellOrigin and MDCellVectors, in the molecule's frame.
+void MakeCellCorners();
 
 // The 1-based atom numbers of a monomer's backbone, in backbone order.
 extern std::vector<int> MonomerBackbone;

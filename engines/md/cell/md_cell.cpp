@@ -113,10 +113,7 @@ void TMD::LoadTrajectoryXYZ(int ifrm) {
 }
 
 void TMD::MakeCell() {
-  const TVector3 o = CellOrigin(), a = CellA(), b = CellB(), c = CellC();
-  for (int i = 0; i < 2; ++i)
-    for (int j = 0; j < 2; ++j)
-      for (int k = 0; k < 2; ++k) CellCorner[i][j][k] = o + i * a + j * b + k * c;
+  model::MakeCellCorners();
 }
 
 bool TMD::IsTiltCell() {
