@@ -20,15 +20,26 @@ class MissingKey : public std::runtime_error {
 };
 
 std::string summaryText(const TGroTop& top, const std::map<std::string, std::string>& mdp) {
+  // grompp takes "-" and "_" in a key as one, and its mdout.mdp keeps the spelling of the
+  // run's own .mdp for some keys ("ref_t" beside "nstxout-compressed").
   const auto value = [&](const std::string& key) {
-    const auto it = mdp.find(key);
+    auto it = mdp.find(key);
+    if (it == mdp.end()) {
+      std::string other = key;
+      for (char& ch : other) ch = ch == '-' ? '_' : ch == '_' ? '-' : ch;
+      it = mdp.find(other);
+    }
     if (it == mdp.end()) throw MissingKey(key);
     return it->second;
   };
+  // grompp's mdout.mdp writes the words as it likes them ("pcoupl = No"), and grompp itself
+  // reads them without regard to case.
+  const auto word = [&](const std::string& key) { return model::LowerCase(value(key)); };
   const std::string integrator = value("integrator");
-  const bool minimisation = integrator == "steep" || integrator == "cg" || integrator == "l-bfgs";
-  const bool temperature = !minimisation && value("tcoupl") != "no";
-  const bool pressure = !minimisation && value("pcoupl") != "no";
+  const bool minimisation =
+      word("integrator") == "steep" || word("integrator") == "cg" || word("integrator") == "l-bfgs";
+  const bool temperature = !minimisation && word("tcoupl") != "no";
+  const bool pressure = !minimisation && word("pcoupl") != "no";
   const int nsteps = model::StrToIntDef(value("nsteps"), 0);
   // grompp reads the time step in single precision; the times shown are that float's.
   const float dt = static_cast<float>(model::StrToFloatDotDef(value("dt"), 0.0));

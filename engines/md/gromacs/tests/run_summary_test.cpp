@@ -33,6 +33,12 @@ TEST_F(RunSummaryTest, EnsembleTemperaturePressureAndTimes) {
        "ensemble : NVT\r\ntemperature : 300 K\r\npressure : unfixed\r\n"
        "simulation time : 10 ps\r\nnumber of steps : 5000\r\nnumber of snapshots : 10\r\n"
        "delta t :  2.00 fs\r\nintegrator : md\r\n"},
+      {"mdout spelling",
+       "nsteps = 5000\ndt = 0.002\nref_t = 300 300\nintegrator = md\ntcoupl = V-rescale\n"
+       "pcoupl = No\nnstxout-compressed = 500\n",
+       "ensemble : NVT\r\ntemperature : 300 300 K\r\npressure : unfixed\r\n"
+       "simulation time : 10 ps\r\nnumber of steps : 5000\r\nnumber of snapshots : 10\r\n"
+       "delta t :  2.00 fs\r\nintegrator : md\r\n"},
       {"NPT",
        common + "integrator = md\ntcoupl = V-rescale\npcoupl = Parrinello-Rahman\n"
                 "nstxout-compressed = 0\n",
