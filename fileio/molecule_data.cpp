@@ -1,5 +1,7 @@
 #include "fileio/molecule_data.h"
 
+#include <algorithm>
+
 #include "model/element_table.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
@@ -82,8 +84,11 @@ void storeMolecule(const MoleculeData& m) {
   s.AtomCapacity = 0;
   model::AllocAtomArrays();
   model::AllocBondArrays();
-  model::EnsureAtomCapacity(n);
-  model::EnsureBondCapacity(static_cast<int>(m.bonds.size()));
+  // Room beyond the store's 70 % mark at once: growing while the atoms go in would copy every
+  // per-atom array again and again (seconds for a million atoms).
+  model::EnsureAtomCapacity(static_cast<int>(std::min<long long>(n * 10LL / 7 + 2, 200000000)));
+  model::EnsureBondCapacity(
+      static_cast<int>(std::min<long long>(m.bonds.size() * 10LL / 7 + 2, 200000000)));
   for (const MoleculeAtom& a : m.atoms) {
     const int i = model::addAtom(a.symbol, a.element, a.x, a.y, a.z);
     s.UserCharge[i] = a.charge;

@@ -234,14 +234,19 @@ std::string TGro::GetAtom(int idx) const {
 
 int TGro::GetIAtm(int idx) const {
   const std::string s = GetAtom(idx);
-  const auto matches = [](const std::string& symbol, const std::string& text) {
-    return !text.empty() && model::UpperCase(symbol) == model::UpperCase(text);
+  const auto matches = [](const std::string& symbol, std::string_view text) {
+    if (text.empty() || symbol.size() != text.size()) return false;
+    for (std::size_t k = 0; k < text.size(); ++k)
+      if (std::toupper(static_cast<unsigned char>(symbol[k])) !=
+          std::toupper(static_cast<unsigned char>(text[k])))
+        return false;
+    return true;
   };
   const int last = std::min(103, model::kLastElementIndex);
   for (int i = 0; i <= last; ++i)
     if (matches(model::ElementSymbol[i], s)) return i;
   for (int i = 0; i <= last; ++i)
-    if (matches(model::ElementSymbol[i], s.substr(0, 1))) return i;
+    if (matches(model::ElementSymbol[i], std::string_view(s).substr(0, 1))) return i;
   return 1;
 }
 

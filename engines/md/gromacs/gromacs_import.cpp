@@ -52,24 +52,23 @@ void showTrajectory(const std::string& path, const std::vector<std::string>& tit
 
 bool importTrajectory(const std::string& path) {
   model::MoleculeStore& s = model::Store();
-  TrrReadResult read;
-  try {
-    read = readTrrFile(path, s.AtomCount);
-  } catch (const model::FileError& e) {
-    read.error = e.what();
-  }
   std::vector<std::string> titles;
   md::SizeTrajectory(0, 0);
-  for (TrrFrame& frame : read.frames) {
-    if (frame.x.empty()) continue;
+  const auto store = [&](TrrFrame& frame) {
+    if (frame.x.empty()) return;
     const int n = md::TrajFrameCount();
     md::TrajCoord.emplace_back(frame.x.size() + 1);
     std::copy(frame.x.begin(), frame.x.end(), md::TrajCoord.back().begin() + 1);
-    std::vector<md::TVector3>().swap(frame.x);
     md::TrajCell.push_back(frame.box);
     md::TrajOrigin.emplace_back();
     md::TrajPeriodic.push_back({"p", "p", "p"});
     titles.push_back(frameTitle(n, frame.time));
+  };
+  TrrReadResult read;
+  try {
+    read = readTrrFile(path, s.AtomCount, store);
+  } catch (const model::FileError& e) {
+    read.error = e.what();
   }
   if (!read.error.empty()) {
     std::string message = read.error + "\r\n" + "Failed to read trajectory file : " + path;

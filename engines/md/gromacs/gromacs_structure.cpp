@@ -1,3 +1,5 @@
+#include <map>
+
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/gromacs/gro_file.h"
 #include "engines/md/gromacs/gromacs.h"
@@ -14,11 +16,15 @@ fileio::FormatReadResult groReadResult(const std::string& path) {
   m.title = gro.sComment;
   m.hasResidues = true;
   m.atoms.reserve(gro.GroAtom.size());
+  // A box of solvent repeats a handful of residue and atom names a million times.
+  std::map<std::pair<std::string, std::string>, std::pair<std::string, int>> elements;
   for (int i = 0; i < gro.GetNatom(); ++i) {
     const TGroAtom& g = gro.GroAtom[static_cast<std::size_t>(i)];
+    auto [known, added] = elements.try_emplace({g.ResidueName, g.AtomName});
+    if (added) known->second = {gro.GetAtom(i), gro.GetIAtm(i)};
     fileio::MoleculeAtom a;
-    a.symbol = gro.GetAtom(i);
-    a.element = gro.GetIAtm(i);
+    a.symbol = known->second.first;
+    a.element = known->second.second;
     a.x = g.Pos.x;
     a.y = g.Pos.y;
     a.z = g.Pos.z;
@@ -33,7 +39,9 @@ fileio::FormatReadResult groReadResult(const std::string& path) {
     m.cell.vectors[static_cast<std::size_t>(k)] = {v.x, v.y, v.z};
   }
   m.cell.periodic = {"p", "p", "p"};
-  return {m, {}};
+  fileio::FormatReadResult result;
+  result.molecule = std::move(m);
+  return result;
 }
 
 void TGromacs::ReadGRO() {

@@ -152,27 +152,37 @@ TrrFrame readFrame(ByteCursor& in, int natoms) {
 }
 
 std::vector<unsigned char> fileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) throw model::FileError::fromErrno(path, "opening the trajectory");
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
-  if (file.bad()) throw model::FileError::fromErrno(path, "reading the trajectory");
+  const std::streamoff size = file.tellg();
+  if (size < 0) throw model::FileError::fromErrno(path, "reading the trajectory");
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+  file.seekg(0);
+  file.read(reinterpret_cast<char*>(bytes.data()), size);
+  if (file.gcount() != size) throw model::FileError::fromErrno(path, "reading the trajectory");
   return bytes;
 }
 
 }  // namespace
 
-TrrReadResult readTrrFile(const std::string& path, int natoms) {
+TrrReadResult readTrrFile(const std::string& path, int natoms,
+                          const std::function<void(TrrFrame&)>& onFrame) {
   const std::vector<unsigned char> bytes = fileBytes(path);
   ByteCursor in(bytes);
   TrrReadResult result;
+  std::size_t count = 0;
   while (in.left() > 0) {
     const std::size_t start = in.position();
     try {
-      result.frames.push_back(readFrame(in, natoms));
+      TrrFrame frame = readFrame(in, natoms);
+      ++count;
+      if (onFrame)
+        onFrame(frame);
+      else
+        result.frames.push_back(std::move(frame));
     } catch (const FrameError& e) {
       result.error = e.message;
-      result.detail = path + ": frame " + std::to_string(result.frames.size()) + " at byte " +
+      result.detail = path + ": frame " + std::to_string(count) + " at byte " +
                       std::to_string(start) + ": " + e.reason;
       break;
     }

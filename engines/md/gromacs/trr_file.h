@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct TrrReadResult {
 // checked against natoms and a real size of 4 or 8, and against what is left of the file,
 // before anything is allocated, so a damaged file gives an error and the frames before it.
 // Throws model::FileError when the file cannot be opened.
-TrrReadResult readTrrFile(const std::string& path, int natoms);
+// With onFrame, each frame is handed over as soon as it is read instead of kept in frames.
+TrrReadResult readTrrFile(const std::string& path, int natoms,
+                          const std::function<void(TrrFrame&)>& onFrame = {});
 
 }  // namespace gromacs
