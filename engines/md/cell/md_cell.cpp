@@ -214,7 +214,8 @@ TVector3 TMD::GetDualBasis(int index) {
   const double volume = a * bc;
   // A cell without volume has no reciprocal basis; dividing would hand NaN or infinity to the
   // input writers, which would print it into an engine's file.
-  if (volume == 0.0 || !std::isfinite(volume)) throw DegenerateCellError();
+  const double scale = std::sqrt(a.Norm2() * b.Norm2() * c.Norm2());
+  if (!(std::fabs(volume) > 1e-12 * scale) || !std::isfinite(volume)) throw DegenerateCellError();
   if (index == 1) return bc / volume;
   if (index == 2) return TVector3::OuterProd(c, a) / volume;
   return TVector3::OuterProd(a, b) / volume;

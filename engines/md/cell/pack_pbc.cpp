@@ -47,7 +47,8 @@ bool shownCell(ShownCell& cell) {
     for (int n = 0; n < 3; ++n) g.e[m][n] = cell.edge[m] * cell.edge[n];
   const double det = g.Determinant();
   const double scale = g.e[0][0] * g.e[1][1] * g.e[2][2];
-  if (!(det > 1e-12 * scale) || !std::isfinite(det)) return false;
+  // det is the squared volume: the same bound as the fractional coordinates' (V > 1e-12 abc).
+  if (!(det > 1e-24 * scale) || !std::isfinite(det)) return false;
   cell.metricInverse = g.Inverse();
   for (int k = 0; k < 3; ++k) cell.periodic[k] = CellPeriodic[static_cast<std::size_t>(k)] == "p";
   return true;

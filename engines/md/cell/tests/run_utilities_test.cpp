@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "cell_fixture.h"
 #include "model/process_globals.h"
@@ -47,6 +50,43 @@ TEST_F(RunUtilitiesTest, ExistenceChecksAndDeletion) {
   EXPECT_FALSE(DeleteFileChecked(missing));
   EXPECT_TRUE(DeleteFileChecked(file));
   EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RunUtilitiesTest, LogsOpenInTheEditorAsNotepadWantsThem) {
+  // A recording "notepad" first on PATH stands for the configured editor.
+  const std::string record = m_dir.file("opened.txt");
+  const std::string bin = m_dir.file("bin");
+  std::filesystem::create_directory(bin);
+  const std::string editor =
+      m_dir.write("bin/notepad", "#!/bin/sh\nprintf '%s' \"$1\" > '" + record + ".tmp'\nmv '" +
+                                     record + ".tmp' '" + record + "'\n");
+  std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const std::string savedEditor = model::EditorPath;
+  ::setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+  const std::string unix = m_dir.write("run log.txt", "line 1\nline 2\n");
+  const std::string dos = m_dir.write("dos.txt", "line 1\r\nline 2\r\n");
+  const struct {
+    const char* label;
+    std::string editor, file, opened;
+  } cases[] = {
+      {"notepad, LF", "notepad", unix, unix + ".win.txt"},
+      {"notepad, CR LF", "notepad", dos, dos},
+      {"another editor", editor, unix, unix},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove(record);
+    model::EditorPath = c.editor;
+    OpenLogInEditor(c.file);
+    for (int k = 0; k < 100 && !std::filesystem::exists(record); ++k)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(model::testing::TempDir::read(record), c.opened);
+  }
+  EXPECT_EQ(model::testing::TempDir::read(unix + ".win.txt"), "line 1\r\nline 2\r\n");
+  ::setenv("PATH", savedPath.c_str(), 1);
+  model::EditorPath = savedEditor;
   EXPECT_TRUE(messages.empty());
 }
 
