@@ -52,6 +52,11 @@ targets=(
   "conformer_fuzz_kbf       conformer/formats/fuzz/seeds  *.kbf  -rss_limit_mb=2048"
   "conformer_fuzz_mol2      conformer/formats/fuzz/seeds  *.mol2"
   "conformer_fuzz_parameters  conformer/forcefield/tests/data  *.mff"
+  "gromacs_fuzz_gro         engines/md/gromacs/fuzz/seeds  *.gro"
+  "gromacs_fuzz_top         engines/md/gromacs/fuzz/seeds  *.top"
+  "gromacs_fuzz_mdp         engines/md/gromacs/fuzz/seeds  *.mdp"
+  "gromacs_fuzz_trr         engines/md/gromacs/fuzz/seeds  *.trr"
+  "gromacs_fuzz_ndx         engines/md/gromacs/fuzz/seeds  *.ndx"
 )
 
 selected=("$@")

@@ -59,6 +59,7 @@ packages=(
   packmol
   mopac
   nwchem
+  gromacs
 )
 
 missing=()
