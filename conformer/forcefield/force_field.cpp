@@ -4,7 +4,9 @@
 #include <array>
 #include <utility>
 
+#include "conformer/forcefield/energy_observer.h"
 #include "conformer/formats/smarts_pattern.h"
+#include "conformer/model/aromaticity_model.h"
 
 namespace molecule {
 
@@ -22,6 +24,59 @@ typename Map::mapped_type findIn(const Map& map, ParameterKey key) {
 
 ForceField::ForceField() = default;
 ForceField::~ForceField() = default;
+
+namespace {
+
+// 1 - t^3 (6t^2 - 15t + 10) over the switching width, with t from 0 at the on-distance to
+// 1 at the off-distance.
+double switchFactor(const ForceField::Switching& s, double r) {
+  if (!s.enabled || r < s.onDistance) return 1.0;
+  if (r > s.offDistance) return 0.0;
+  const double t = (r - s.onDistance) * s.inverseWidth;
+  return 1.0 - t * t * t * (6.0 * t * t - 15.0 * t + 10.0);
+}
+
+double switchDerivative(const ForceField::Switching& s, double r) {
+  if (!s.enabled || r < s.onDistance || r > s.offDistance) return 0.0;
+  const double t = (r - s.onDistance) * s.inverseWidth;
+  return s.inverseWidth * t * t * (-30.0 * t * t + 60.0 * t - 30.0);
+}
+
+}  // namespace
+
+double ForceField::vdwSwitch(double r) const { return switchFactor(m_vdwSwitching, r); }
+double ForceField::vdwSwitchDerivative(double r) const {
+  return switchDerivative(m_vdwSwitching, r);
+}
+double ForceField::electrostaticSwitch(double r) const {
+  return switchFactor(m_electrostaticSwitching, r);
+}
+double ForceField::electrostaticSwitchDerivative(double r) const {
+  return switchDerivative(m_electrostaticSwitching, r);
+}
+
+double ForceField::getRestraintEnergy(EnergyObserverList& observers, bool /*cached*/) {
+  double total = 0.0;
+  for (const auto& observer : observers) {
+    double& own = observer->getEnergies().restraint;
+    own = 0.0;
+    for (const auto& restraint : observer->getRestraints()) {
+      const double e = restraint->getEnergy();
+      own += e;
+      total += e;
+    }
+  }
+  return total;
+}
+
+void ForceField::addRestraintGradient(EnergyObserverList& observers, bool /*cached*/) {
+  for (const auto& observer : observers)
+    for (const auto& restraint : observer->getRestraints()) restraint->addGradient();
+}
+
+std::shared_ptr<AromaticityModel> ForceField::createAromaticityModel() const {
+  return std::make_shared<AromaticityModel>();
+}
 
 const char* ForceField::getSectionName(int id) {
   switch (id) {

@@ -11,11 +11,33 @@
 #include <string>
 #include <vector>
 
+#include "conformer/forcefield/neighbour_grid.h"
 #include "conformer/forcefield/parameter_records.h"
+#include "conformer/model/charger.h"
 
 namespace molecule {
 
+class AromaticityModel;
+class EnergyObserver;
+class Molecule;
 class StringTokenizer;
+struct AngleTerm;
+struct AtomRecord;
+struct BondTerm;
+struct OutOfPlaneTerm;
+struct StretchBendTerm;
+struct TorsionTerm;
+
+using EnergyObserverList = std::vector<std::shared_ptr<EnergyObserver>>;
+using ChargerFactory = Charger::Factory;
+class ForceField;
+// Reads a whole parameter stream into a new force field of one kind; empty on failure.
+using ForceFieldFactory = std::shared_ptr<ForceField> (*)(std::istream&);
+// Force-field name → factory; a null factory stands for a kind this build lacks.
+using ForceFieldRegistry = std::map<std::string, ForceFieldFactory>;
+// Receives the note written when a term class had to be computed while assigning
+// parameters (it costs time but changes nothing).
+using TypingNoteSink = std::function<void(const std::string&)>;
 
 // Receives each message of the parameter reader, without a final line end.
 using ParameterMessageSink = std::function<void(const std::string&)>;
@@ -38,16 +60,135 @@ struct ValueCounts {
       bci = 0;
 };
 
+// Owned through std::shared_ptr: observers it creates share its ownership. "Observers" in
+// the operations below are the molecules evaluated together; "cached" lets the terms reuse
+// the distances, angles and dihedrals of the previous evaluation. Energies in kcal/mol,
+// gradients in kcal/(mol Å).
 class ForceField : public std::enable_shared_from_this<ForceField> {
  public:
   virtual ~ForceField();
   ForceField(const ForceField&) = delete;
   ForceField& operator=(const ForceField&) = delete;
 
+  // Chooses the force field by the first "title" line (outside comments) whose name, cut
+  // before its first ".", the registry knows, and lets its factory read the stream from
+  // where it stood. Empty for a stream that is not good, no known title, a kind this build
+  // lacks, or a failing factory.
+  static std::shared_ptr<ForceField> create(std::istream& in);
+  static std::shared_ptr<ForceField> create(std::istream& in, const ForceFieldRegistry& registry);
+  // The built-in kinds.
+  static const ForceFieldRegistry& getRegistry();
+
+  // Switching factors of the non-bonded terms at distance r (Å): 1 below the on-distance or
+  // with switching off, 0 beyond the off-distance, a quintic in between.
+  virtual double vdwSwitch(double r) const;
+  virtual double vdwSwitchDerivative(double r) const;
+  virtual double electrostaticSwitch(double r) const;
+  virtual double electrostaticSwitchDerivative(double r) const;
+  // False makes the minimiser differentiate numerically.
+  virtual bool hasAnalyticalGradient() const { return false; }
+  virtual bool reservedFlag() const { return false; }
+  // Gives an atom that no rule typed the wild-card type "*".
+  virtual void assignWildcardType(AtomRecord& record) = 0;
+  // Term classes (parameter contexts). Bond: 1 for a conjugated single bond, else 0; -2 for
+  // a missing term or bond. Angle 0-8, stretch-bend 0-11, torsion 0, 1, 2, 4 or 5.
+  virtual int getBondTypeIndex(const std::shared_ptr<BondTerm>& term);
+  virtual int getAngleTypeIndex(const std::shared_ptr<AngleTerm>& term);
+  virtual int getTorsionTypeIndex(const std::shared_ptr<TorsionTerm>& term);
+  virtual int getStretchBendTypeIndex(const std::shared_ptr<AngleTerm>& term);
+  // A new force field of the same kind with the same parameters (switching at defaults).
+  virtual std::shared_ptr<ForceField> clone() const = 0;
+  // Types every atom: the last matching rule of the atom's element wins, the rest go to
+  // assignWildcardType. One record per atom, in atom order. False for an empty molecule
+  // pointer.
+  virtual bool assignAtomTypes(const std::shared_ptr<Molecule>& molecule,
+                               std::vector<AtomRecord>& records);
+  virtual ChargerFactory getDefaultChargerFactory() const = 0;
+  // Types the molecule and builds its terms and stereo restraints under this force field's
+  // aromaticity model, then gives the molecule its own model back. Empty for an empty
+  // molecule; throws std::bad_weak_ptr when this force field is not owned by a shared
+  // pointer.
+  virtual std::shared_ptr<EnergyObserver> createEnergyObserver(
+      const std::shared_ptr<Molecule>& molecule, ChargerFactory chargerFactory = nullptr);
+
+  virtual double getEnergy(EnergyObserverList& observers, bool cached) = 0;
+  // Clears and fills the records' gradients.
+  virtual void computeGradient(EnergyObserverList& observers, bool cached) = 0;
+  virtual double getStretchEnergy(EnergyObserverList& observers, bool cached) = 0;
+  virtual void addStretchGradient(EnergyObserverList& observers, bool cached) = 0;
+  virtual double getAngleEnergy(EnergyObserverList& observers, bool cached) = 0;
+  virtual void addAngleGradient(EnergyObserverList& observers, bool cached) = 0;
+  virtual double getStretchBendEnergy(EnergyObserverList& observers, bool cached) = 0;
+  virtual void addStretchBendGradient(EnergyObserverList& observers, bool cached) = 0;
+  virtual double getTorsionEnergy(EnergyObserverList& observers, bool cached) = 0;
+  virtual void addTorsionGradient(EnergyObserverList& observers, bool cached) = 0;
+  virtual double getOutOfPlaneEnergy(EnergyObserverList& observers, bool cached) = 0;
+  virtual void addOutOfPlaneGradient(EnergyObserverList& observers, bool cached) = 0;
+  virtual double getImproperTorsionEnergy(EnergyObserverList& observers, bool cached) = 0;
+  virtual void addImproperTorsionGradient(EnergyObserverList& observers, bool cached) = 0;
+  virtual double getVdWEnergy(EnergyObserverList& observers, bool cached) = 0;
+  // Van der Waals plus electrostatics over a grid's entries and their partners.
+  virtual double getNonbondedPairEnergy(NeighbourGrid& grid) = 0;
+  virtual void addVdWGradient(EnergyObserverList& observers, bool cached) = 0;
+  virtual double getElectrostaticEnergy(EnergyObserverList& observers, bool cached) = 0;
+  virtual void addElectrostaticGradient(EnergyObserverList& observers, bool cached) = 0;
+  // Sums every observer's restraints, storing each observer's share; `cached` is unused.
+  virtual double getRestraintEnergy(EnergyObserverList& observers, bool cached);
+  virtual void addRestraintGradient(EnergyObserverList& observers, bool cached);
+  // Attach parameter records to the terms; the count of terms handled.
+  virtual int assignStretchParameters(std::vector<std::shared_ptr<BondTerm>>& terms) = 0;
+  virtual int assignAngleParameters(std::vector<std::shared_ptr<AngleTerm>>& terms) = 0;
+  virtual int assignTorsionParameters(std::vector<std::shared_ptr<TorsionTerm>>& terms) = 0;
+  virtual int assignStretchBendParameters(
+      std::vector<std::shared_ptr<StretchBendTerm>>& terms) = 0;
+  virtual int assignOutOfPlaneParameters(
+      std::vector<std::shared_ptr<OutOfPlaneTerm>>& terms) = 0;
   // Whether stretch-bend terms are built and the [stb] section is written.
   virtual bool usesStretchBend() const = 0;
+  // Whether out-of-plane terms are built.
+  virtual bool usesOutOfPlane() const = 0;
   // Whether the [impropertorsion] section is written.
   virtual bool usesImproperTorsions() const = 0;
+  // Whether terms are built also for atoms of element 0.
+  virtual bool includesDummyAtoms() const = 0;
+  // The type's value of one non-bonded column: NaN when its list is too short. Setters
+  // lengthen the list with zeros; false for an empty type.
+  virtual double getMcmElectronegativity(const AtomTypePtr& type) const = 0;
+  virtual bool setMcmElectronegativity(const AtomTypePtr& type, double value) = 0;
+  virtual double getMcmHardness(const AtomTypePtr& type) const = 0;
+  virtual bool setMcmHardness(const AtomTypePtr& type, double value) = 0;
+  virtual double getEemElectronegativity(const AtomTypePtr& type) const = 0;
+  virtual bool setEemElectronegativity(const AtomTypePtr& type, double value) = 0;
+  virtual double getEemHardness(const AtomTypePtr& type) const = 0;
+  virtual bool setEemHardness(const AtomTypePtr& type, double value) = 0;
+  virtual double getEeemElectronegativity(const AtomTypePtr& type) const = 0;
+  virtual bool setEeemElectronegativity(const AtomTypePtr& type, double value) = 0;
+  virtual double getEeemHardness(const AtomTypePtr& type) const = 0;
+  virtual bool setEeemHardness(const AtomTypePtr& type, double value) = 0;
+  virtual double getEeemCrep(const AtomTypePtr& type) const = 0;
+  virtual bool setEeemCrep(const AtomTypePtr& type, double value) = 0;
+  virtual double getSfkeemElectronegativity(const AtomTypePtr& type) const = 0;
+  virtual bool setSfkeemElectronegativity(const AtomTypePtr& type, double value) = 0;
+  virtual double getSfkeemHardness(const AtomTypePtr& type) const = 0;
+  virtual bool setSfkeemHardness(const AtomTypePtr& type, double value) = 0;
+  // Which atom pairs enter the neighbour lists.
+  virtual NonbondedPairFilter getNonbondedPairFilter() const = 0;
+  // A new plain model; force fields with their own rules give theirs.
+  virtual std::shared_ptr<AromaticityModel> createAromaticityModel() const;
+
+  // Receives the efficiency notes of the class computations; none are written without one.
+  void setTypingNoteSink(TypingNoteSink sink) { m_typingNotes = std::move(sink); }
+
+  // Switching settings of the van der Waals and the electrostatic terms (Å; the inverse
+  // width is 1 / (off - on)). Off by default.
+  struct Switching {
+    bool enabled = false;
+    double onDistance = std::numeric_limits<double>::max();
+    double offDistance = std::numeric_limits<double>::max();
+    double inverseWidth = 0.0;
+  };
+  Switching& getVdWSwitching() { return m_vdwSwitching; }
+  Switching& getElectrostaticSwitching() { return m_electrostaticSwitching; }
 
   // Fills a freshly constructed force field from a parameter text. Every problem found goes to
   // `messages` (when set) and reading goes on with the next line. False, reading nothing, for
@@ -148,6 +289,10 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
  protected:
   ForceField();
 
+  // The cached class when it is set, else the computed one after the efficiency note.
+  int cachedBondClass(const std::shared_ptr<BondTerm>& term, int location, bool colon);
+  void typingNote(int location, bool colon) const;
+
   // Set by the concrete force field's constructor.
   std::string m_description;
   SectionHeaders m_headers;
@@ -174,6 +319,9 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
   std::vector<std::vector<AtomTypePtr>> m_equivalences;
   // 0 until frozen.
   std::int64_t m_keyRadix = 0;
+  Switching m_vdwSwitching;
+  Switching m_electrostaticSwitching;
+  TypingNoteSink m_typingNotes;
 };
 
 }  // namespace molecule

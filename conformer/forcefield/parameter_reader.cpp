@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "conformer/forcefield/force_field.h"
+#include "conformer/forcefield/parameter_comments.h"
 #include "conformer/formats/smarts_parser.h"
+#include "conformer/formats/smarts_pattern.h"
 #include "conformer/model/element_data.h"
 #include "conformer/model/text_parsing.h"
 
@@ -18,10 +20,6 @@ namespace molecule {
 namespace {
 
 constexpr int kLastSectionId = 15;
-
-bool startsWith(const std::string& text, const char* prefix) {
-  return text.rfind(prefix, 0) == 0;
-}
 
 // What a section's messages say about its rows, and how many values a row must carry.
 struct SectionWords {
@@ -92,8 +90,6 @@ class ParameterReader {
   void say(const std::string& text) const {
     if (m_messages) m_messages(text);
   }
-  // Drops what block comments hide; false when nothing of the token is left.
-  bool uncomment(std::string& token);
   void defineType(StringTokenizer& tokens);
   void readRow(int section, const std::string& first, StringTokenizer& tokens,
                const std::string& line);
@@ -125,12 +121,12 @@ class ParameterReader {
   bool m_seen[kLastSectionId + 1] = {};
   std::map<std::string, int> m_typeLines;
   int m_section = 0;
-  bool m_inBlock = false;
+  CommentFilter m_comments;
   int m_line = 0;
   std::string m_lineText;
 };
 
-bool ParameterReader::uncomment(std::string& token) {
+bool CommentFilter::uncomment(std::string& token) {
   for (;;) {
     if (m_inBlock) {
       const auto end = token.find("*/");
@@ -165,7 +161,7 @@ void ParameterReader::readLine(const std::string& line, int lineNumber) {
   StringTokenizer tokens(line);
   while (tokens.countTokens() > 0) {
     std::string token = tokens.nextToken();
-    if (!uncomment(token)) continue;
+    if (!m_comments.uncomment(token)) continue;
     if (startsWith(token, "//")) return;
     if (startsWith(token, "ref")) {
       m_ff.m_reference = tokens.nextToken();
@@ -375,14 +371,21 @@ void ParameterReader::readRule(const std::string& first, StringTokenizer& tokens
   if (text.empty()) return;
   std::size_t stop = 0;
   const auto pattern = m_smarts.parse(text, &stop);
-  if (!pattern) {
+  if (!pattern || pattern->getVertices().empty()) {
     say("Invalid SMARTS syntax at line " + m_lineText + ": " + text + " was read up to " +
         text.substr(0, std::min(stop, text.size())));
     return;
   }
-  pattern->setSmarts(text);
-  type->patterns.push_back(pattern);
-  m_ff.m_typingRules.at(static_cast<std::size_t>(type->element)).push_back({pattern, type});
+  // A rule asks whether its SMARTS matches with the first atom placed on the atom being
+  // typed, so it becomes the one recursive atom expression of a pattern of its own.
+  const auto rule = SMARTSPattern::create();
+  const auto expression =
+      AtomExpression::createRecursive(pattern, pattern->getVertices().front());
+  rule->addVertex(expression);
+  expression->setGraph(rule);
+  rule->setSmarts(text);
+  type->patterns.push_back(rule);
+  m_ff.m_typingRules.at(static_cast<std::size_t>(type->element)).push_back({rule, type});
   AtomTypePtr& named = m_ff.m_typeTable[text];
   if (named && named != type)
     say("\nSynonymous type definition at line " + m_lineText + ": " + text +

@@ -7,17 +7,16 @@
 #include <sstream>
 #include <string>
 
-#include "conformer/forcefield/force_field.h"
+#include "conformer/forcefield/tests/test_force_field.h"
 
 namespace {
 
 // Columns and required sections of a typical force field, so every row check is reached.
-class FuzzForceField : public molecule::ForceField {
+class FuzzForceField : public molecule::TestForceField {
  public:
   static std::shared_ptr<FuzzForceField> create() {
     return std::shared_ptr<FuzzForceField>(new FuzzForceField);
   }
-  bool usesStretchBend() const override { return true; }
   bool usesImproperTorsions() const override { return true; }
 
  private:

@@ -1,0 +1,134 @@
+#include <string>
+#include <vector>
+
+#include "conformer/forcefield/energy_terms.h"
+#include "conformer/forcefield/force_field.h"
+#include "conformer/formats/smarts_pattern.h"
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/chemical_predicates.h"
+#include "conformer/model/codes.h"
+#include "conformer/model/molecule.h"
+
+namespace molecule {
+
+namespace {
+
+// Whether the pattern's only atom expression (the recursive form of the rule) holds on the
+// atom.
+bool ruleMatches(const TypingRule& rule, Atom* atom) {
+  if (!rule.pattern || rule.pattern->getVertices().empty()) return false;
+  return rule.pattern->getVertices().front()->evaluate(atom);
+}
+
+bool ringOfSizeHolds(Atom* atom, unsigned size, std::initializer_list<Atom*> others) {
+  RingList rings;
+  if (!isInRingOfSize(atom, size, &rings)) return false;
+  for (const RingPtr& ring : rings) {
+    bool all = ring->size() == size;
+    for (Atom* other : others) all = all && ring->count(other);
+    if (all) return true;
+  }
+  return false;
+}
+
+bool shareAnotherNeighbour(const Atom* i, const Atom* k, const Atom* j) {
+  for (const Atom* n : i->getNeighbours())
+    if (n != j && n != k && n->getBond(k)) return true;
+  return false;
+}
+
+struct StretchBendRow {
+  int angle, bond1, bond2, result;
+};
+
+constexpr StretchBendRow kStretchBendClasses[] = {
+    {1, 1, 0, 1}, {1, 0, 1, 2}, {2, 1, 1, 3}, {4, 0, 0, 4},  {3, 0, 0, 5},  {5, 1, 0, 6},
+    {5, 0, 1, 7}, {6, 1, 1, 8}, {7, 1, 0, 9}, {7, 0, 1, 10}, {8, 1, 1, 11},
+};
+
+}  // namespace
+
+bool ForceField::assignAtomTypes(const std::shared_ptr<Molecule>& molecule,
+                                 std::vector<AtomRecord>& records) {
+  if (!molecule) return false;
+  for (AtomRecord& record : records) record.types.clear();
+  records.resize(molecule->getNumberOfAtoms());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    AtomRecord& record = records[i];
+    Atom* const atom = molecule->getAtom(i);
+    record.atom = atom;
+    const auto element = static_cast<std::size_t>(atom->getElement());
+    bool typed = false;
+    if (element < m_typingRules.size()) {
+      const std::vector<TypingRule>& rules = m_typingRules[element];
+      // The later rule of an element is the more specific one, so the walk runs backwards.
+      for (auto rule = rules.rbegin(); rule != rules.rend() && !typed; ++rule) {
+        if (!ruleMatches(*rule, atom)) continue;
+        record.types.push_back(rule->type);
+        typed = true;
+      }
+    }
+    if (!typed) assignWildcardType(record);
+  }
+  return true;
+}
+
+void ForceField::typingNote(int location, bool colon) const {
+  if (!m_typingNotes) return;
+  m_typingNotes(std::string("Type assignment is inefficient") + (colon ? ":" : ".") + "ForceField" +
+                std::to_string(location));
+}
+
+int ForceField::cachedBondClass(const std::shared_ptr<BondTerm>& term, int location, bool colon) {
+  if (term && term->context >= 0) return term->context;
+  typingNote(location, colon);
+  return getBondTypeIndex(term);
+}
+
+int ForceField::getBondTypeIndex(const std::shared_ptr<BondTerm>& term) {
+  if (!term || !term->bond) return -2;
+  return isConjugatedSingleBond(term->bond) ? 1 : 0;
+}
+
+int ForceField::getAngleTypeIndex(const std::shared_ptr<AngleTerm>& term) {
+  if (!term) return -2;
+  const int sum =
+      cachedBondClass(term->bond1, 1217, true) + cachedBondClass(term->bond2, 1223, false);
+  Atom *i, *j, *k;
+  if (!term->getAtoms(i, j, k)) return sum;
+  if (i->getBond(k)) return sum == 0 ? 3 : sum + 4;
+  if (shareAnotherNeighbour(i, k, j)) return sum == 0 ? 4 : sum + 6;
+  return sum;
+}
+
+int ForceField::getStretchBendTypeIndex(const std::shared_ptr<AngleTerm>& term) {
+  if (!term) return 0;
+  int angle = term->context;
+  if (angle < 0) {
+    typingNote(1256, true);
+    angle = getAngleTypeIndex(term);
+  }
+  const int bond1 = cachedBondClass(term->bond1, 1262, true);
+  const int bond2 = cachedBondClass(term->bond2, 1268, false);
+  for (const StretchBendRow& row : kStretchBendClasses)
+    if (row.angle == angle && row.bond1 == bond1 && row.bond2 == bond2) return row.result;
+  return 0;
+}
+
+int ForceField::getTorsionTypeIndex(const std::shared_ptr<TorsionTerm>& term) {
+  if (!term) return 0;
+  Atom *i, *j, *k, *l;
+  if (!term->getAtoms(i, j, k, l)) return 0;
+  if (ringOfSizeHolds(i, 4, {j, k, l})) return 4;
+  if (cachedBondClass(term->bond2, 1315, true) == 1) return 1;
+  if (cachedBondClass(term->bond1, 1323, true) == 1) return 2;
+  if (cachedBondClass(term->bond3, 1330, true) == 1) return 2;
+  bool sp3Carbon = false;
+  for (Atom* atom : {i, j, k, l})
+    sp3Carbon = sp3Carbon || (atom->getElement() == 6 && atom->getHybridization() == kSp3);
+  if (sp3Carbon && ringOfSizeHolds(i, 5, {j, k, l})) return 5;
+  return 0;
+}
+
+}  // namespace molecule

@@ -1,0 +1,275 @@
+#include "conformer/forcefield/energy_observer.h"
+
+#include <algorithm>
+#include <ostream>
+#include <utility>
+
+#include "conformer/forcefield/force_field.h"
+#include "conformer/model/aromaticity_model.h"
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/element_data.h"
+#include "conformer/model/molecule.h"
+#include "conformer/model/monitors.h"
+
+namespace molecule {
+
+EnergyObserver::EnergyObserver(std::shared_ptr<ForceField> forceField,
+                               std::shared_ptr<Molecule> molecule)
+    : m_molecule(std::move(molecule)), m_forceField(std::move(forceField)) {}
+
+EnergyObserver::~EnergyObserver() {
+  // Terms hold plain pointers into the records, so they go first.
+  m_grid.clear();
+  m_restraints.clear();
+  m_stretchBendTerms.clear();
+  m_outOfPlaneTerms.clear();
+  m_improperTorsionTerms.clear();
+  m_torsionTerms.clear();
+  m_angleTerms.clear();
+  m_stretchTerms.clear();
+}
+
+std::shared_ptr<EnergyObserver> EnergyObserver::create(
+    const std::shared_ptr<ForceField>& forceField, const std::shared_ptr<Molecule>& molecule,
+    ChargerFactory chargerFactory) {
+  if (!forceField || !molecule) return {};
+  std::shared_ptr<EnergyObserver> observer(new EnergyObserver(forceField, molecule));
+  const ChargerFactory factory =
+      chargerFactory ? chargerFactory : forceField->getDefaultChargerFactory();
+  if (factory) observer->m_chargeModel = factory(observer);
+  return observer;
+}
+
+double EnergyObserver::energy(bool cached) {
+  if (!m_forceField) return TermEnergies::kUnset;
+  ++m_evaluationCount;
+  EnergyObserverList self{shared_from_this()};
+  m_energies.total = m_forceField->getEnergy(self, cached);
+  return m_energies.total;
+}
+
+void EnergyObserver::gradient(bool cached) {
+  if (!m_forceField) return;
+  ++m_evaluationCount;
+  EnergyObserverList self{shared_from_this()};
+  m_forceField->computeGradient(self, cached);
+}
+
+void EnergyObserver::clearGradient() {
+  for (AtomRecord& record : m_records) record.gradient = Coordinate();
+}
+
+void EnergyObserver::copyChargesToAtoms() {
+  for (const AtomRecord& record : m_records) record.copyChargeToAtom();
+}
+
+void EnergyObserver::setupStereoRestraints() {
+  m_restraints.clear();
+  const auto& classes = m_molecule->getSymmetryClasses();
+  const auto& configurations = m_molecule->getDoubleBondConfigurations();
+  const auto classOf = [&classes](Atom* atom) {
+    const auto found = classes.find(atom);
+    return found == classes.end() ? std::int64_t{0} : found->second;
+  };
+  const auto centralBond = [](const TorsionTerm& term) -> Bond* {
+    Atom *a, *b, *c, *d;
+    if (!term.getAtoms(a, b, c, d) || !b || !c) return nullptr;
+    return b->getBond(c);
+  };
+  for (std::size_t i = 0; i < m_torsionTerms.size();) {
+    Bond* const bond = m_torsionTerms[i] ? centralBond(*m_torsionTerms[i]) : nullptr;
+    if (!bond || !configurations.count(bond)) {
+      ++i;
+      continue;
+    }
+    // The restraint's cis pair must be the pair perception judged E/Z by: the substituent
+    // of the highest symmetry class on each end of the bond. Comparing first and last atoms
+    // term by term can settle on another pair when the terms come in an unlucky order or
+    // some are reversed, and would then hold the bond in the opposite configuration.
+    const auto rankOf = [&](const TorsionTerm& term) {
+      const bool forward = term.atomB->atom == bond->getFirstAtom();
+      Atom* const nearFirst = forward ? term.atomA->atom : term.atomD->atom;
+      Atom* const nearSecond = forward ? term.atomD->atom : term.atomA->atom;
+      return std::make_pair(classOf(nearFirst), classOf(nearSecond));
+    };
+    std::size_t best = i;
+    std::size_t next = i + 1;
+    for (; next < m_torsionTerms.size() && m_torsionTerms[next] &&
+           centralBond(*m_torsionTerms[next]) == bond;
+         ++next) {
+      const auto candidate = rankOf(*m_torsionTerms[next]);
+      const auto chosen = rankOf(*m_torsionTerms[best]);
+      if (candidate.first >= chosen.first && candidate.second >= chosen.second) best = next;
+    }
+    if (auto restraint = StereoBondRestraint::create(m_torsionTerms[best]))
+      m_restraints.push_back(std::move(restraint));
+    i = next;
+  }
+  // The map is ordered by pointer; the restraints go by atom index.
+  std::vector<Atom*> centres;
+  for (const auto& [atom, chirality] : m_molecule->getChiralities()) centres.push_back(atom);
+  std::sort(centres.begin(), centres.end(),
+            [](const Atom* a, const Atom* b) { return a->getIndex() < b->getIndex(); });
+  for (Atom* centre : centres)
+    if (auto restraint = ChiralityRestraint::create(centre, m_records.data()))
+      m_restraints.push_back(std::move(restraint));
+}
+
+bool EnergyObserver::buildNeighbourLists(NonbondedPairFilter filter) {
+  return m_grid.build(m_records, filter);
+}
+
+void EnergyObserver::printAtomTypes(const std::shared_ptr<EnergyObserver>& observer,
+                                    std::ostream& out) {
+  if (!observer || out.fail()) return;
+  out << '\n' << observer->m_molecule->getName() << "\natom types:\nAtom index\tAtom\ttype(s)\n";
+  for (const AtomRecord& record : observer->m_records) {
+    const Atom* atom = record.atom;
+    out << atom->getIndex() + 1 << '\t' << atom->getName() << ':'
+        << getElementSymbol(atom->getElement());
+    for (auto type = record.types.rbegin(); type != record.types.rend(); ++type)
+      out << '\t' << (*type)->name << " (" << (*type)->number << ')';
+    out << '\n';
+  }
+  out << std::endl;
+}
+
+namespace {
+
+template <class Vector>
+void flatten(const std::vector<AtomRecord>& records, std::vector<double>& out, Vector vectorOf) {
+  out.resize(3 * records.size());
+  std::size_t i = 0;
+  for (const AtomRecord& record : records) {
+    const Coordinate& v = vectorOf(record);
+    out[i++] = v.x;
+    out[i++] = v.y;
+    out[i++] = v.z;
+  }
+}
+
+}  // namespace
+
+void EnergyObserver::getCoordinates(std::vector<double>& coordinates) const {
+  flatten(m_records, coordinates,
+          [](const AtomRecord& r) -> const Coordinate& { return r.getCoordinate(); });
+}
+
+void EnergyObserver::setCoordinates(const double* coordinates) {
+  for (const AtomRecord& record : m_records) {
+    record.getCoordinate() = Coordinate(coordinates[0], coordinates[1], coordinates[2]);
+    coordinates += 3;
+  }
+}
+
+void EnergyObserver::getGradient(std::vector<double>& gradient) const {
+  flatten(m_records, gradient, [](const AtomRecord& r) -> const Coordinate& { return r.gradient; });
+}
+
+double EnergyObserver::getSiteCharge(std::size_t site) const {
+  return m_records.at(site).partialCharge;
+}
+
+void EnergyObserver::setSiteCharge(std::size_t site, double charge) {
+  m_records.at(site).partialCharge = charge;
+}
+
+Coordinate EnergyObserver::getSitePosition(std::size_t site) const {
+  return m_records.at(site).getCoordinate();
+}
+
+namespace {
+
+bool isDummy(const Atom* atom) {
+  return atom->getElement() == 0;
+}
+
+}  // namespace
+
+std::shared_ptr<EnergyObserver> ForceField::createEnergyObserver(
+    const std::shared_ptr<Molecule>& molecule, ChargerFactory chargerFactory) {
+  if (!molecule) return {};
+  const std::shared_ptr<AromaticityModel> ownModel = molecule->getAromaticityModel();
+  molecule->setAromaticityModel(createAromaticityModel());
+  // The molecule gets its own model back however the set-up ends.
+  struct Restore {
+    Molecule& molecule;
+    const std::shared_ptr<AromaticityModel>& model;
+    ~Restore() { molecule.setAromaticityModel(model); }
+  } restore{*molecule, ownModel};
+
+  const auto observer = EnergyObserver::create(shared_from_this(), molecule, chargerFactory);
+  std::vector<AtomRecord>& records = observer->getRecords();
+  assignAtomTypes(molecule, records);
+  const bool dummies = includesDummyAtoms();
+  const auto recordOf = [&records](const Atom* atom) { return &records[atom->getIndex()]; };
+
+  auto& stretch = observer->getStretchTerms();
+  stretch.assign(molecule->getNumberOfBonds(), nullptr);
+  for (const auto& bond : molecule->getBonds()) {
+    Atom* const a = bond->getFirstAtom();
+    Atom* const b = bond->getSecondAtom();
+    if (!dummies && (isDummy(a) || isDummy(b))) continue;
+    if (auto term = BondTerm::create(bond.get(), recordOf(a), recordOf(b)))
+      stretch[bond->getIndex()] = std::move(term);
+  }
+  assignStretchParameters(stretch);
+  const auto termOf = [&stretch](const Atom* a, const Atom* b) -> BondTermPtr {
+    const Bond* bond = a && b ? a->getBond(b) : nullptr;
+    return bond ? stretch[bond->getIndex()] : nullptr;
+  };
+  const auto anyDummy = [dummies](const auto& atoms) {
+    if (dummies) return false;
+    for (const Atom* atom : atoms)
+      if (!atom || isDummy(atom)) return true;
+    return false;
+  };
+
+  auto& angles = observer->getAngleTerms();
+  for (const auto& monitor : molecule->getAngleMonitors()) {
+    if (!monitor) continue;
+    const auto& atoms = monitor->getAtoms();
+    if (anyDummy(atoms)) continue;
+    if (auto term =
+            AngleTerm::create(monitor, termOf(atoms[0], atoms[1]), termOf(atoms[1], atoms[2])))
+      angles.push_back(std::move(term));
+  }
+  assignAngleParameters(angles);
+
+  auto& torsions = observer->getTorsionTerms();
+  for (const auto& monitor : molecule->getTorsionMonitors()) {
+    if (!monitor) continue;
+    const auto& atoms = monitor->getAtoms();
+    if (anyDummy(atoms)) continue;
+    if (auto term = TorsionTerm::create(monitor, termOf(atoms[0], atoms[1]),
+                                        termOf(atoms[1], atoms[2]), termOf(atoms[2], atoms[3])))
+      torsions.push_back(std::move(term));
+  }
+  assignTorsionParameters(torsions);
+
+  if (usesOutOfPlane()) {
+    auto& outOfPlane = observer->getOutOfPlaneTerms();
+    for (const auto& monitor : molecule->getOutOfPlaneMonitors()) {
+      if (!monitor) continue;
+      const auto& atoms = monitor->getAtoms();
+      if (anyDummy(atoms)) continue;
+      if (auto term =
+              OutOfPlaneTerm::create(monitor, termOf(atoms[0], atoms[1]),
+                                     termOf(atoms[1], atoms[2]), termOf(atoms[1], atoms[3])))
+        outOfPlane.push_back(std::move(term));
+    }
+    assignOutOfPlaneParameters(outOfPlane);
+  }
+  static_cast<void>(usesImproperTorsions());
+  if (usesStretchBend()) {
+    auto& stretchBend = observer->getStretchBendTerms();
+    for (const auto& angle : angles)
+      if (auto term = StretchBendTerm::create(angle)) stretchBend.push_back(std::move(term));
+    assignStretchBendParameters(stretchBend);
+  }
+  observer->setupStereoRestraints();
+  return observer;
+}
+
+}  // namespace molecule

@@ -1,0 +1,266 @@
+#include "conformer/forcefield/energy_terms.h"
+
+#include <cmath>
+#include <utility>
+
+#include "conformer/forcefield/geometric_monitors.h"
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+
+namespace molecule {
+
+namespace {
+
+const AtomTypePtr kNoType;
+
+Atom* atomOf(const AtomRecord* record) {
+  return record ? record->atom : nullptr;
+}
+
+// The record of `term` whose atom is not `atom` (the first when neither is).
+AtomRecord* otherRecord(const BondTerm& term, const Atom* atom) {
+  return atomOf(term.atom1) == atom ? term.atom2 : term.atom1;
+}
+
+double clampCosine(double c) {
+  if (c > 1.0) return 1.0;
+  if (c < -1.0) return -1.0;
+  return c;
+}
+
+// Opposite to IUPAC's sign: negative when the turn of the first normal onto the second is
+// along the axis.
+double signedAngle(double cosine, double turn) {
+  return turn < 0.0 ? -std::acos(cosine) : std::acos(cosine);
+}
+
+void loadBondVectors(TorsionTerm& t) {
+  const Coordinate& pb = t.atomB->getCoordinate();
+  const Coordinate& pc = t.atomC->getCoordinate();
+  t.bondVector1 = t.atomA->getCoordinate() - pb;
+  t.bondVector2 = pb - pc;
+  t.bondVector3 = t.atomD->getCoordinate() - pc;
+}
+
+}  // namespace
+
+Coordinate& AtomRecord::getCoordinate() const {
+  return atom->getPosition();
+}
+
+const AtomTypePtr& AtomRecord::getType() const {
+  return types.empty() ? kNoType : types.back();
+}
+
+int AtomRecord::getTypeNumber() const {
+  return types.empty() ? -1 : types.back()->number;
+}
+
+void AtomRecord::copyChargeToAtom() const {
+  if (atom) atom->setPartialCharge(partialCharge);
+}
+
+std::shared_ptr<BondTerm> BondTerm::create(Bond* bond, AtomRecord* first, AtomRecord* second) {
+  if (!bond || !first || !second) return {};
+  std::shared_ptr<BondTerm> term(new BondTerm, deleter());
+  term->bond = bond;
+  term->atom1 = first;
+  term->atom2 = second;
+  return term;
+}
+
+std::shared_ptr<AngleTerm> AngleTerm::create(const std::shared_ptr<AngleMonitor>& monitor,
+                                             const BondTermPtr& first, const BondTermPtr& second) {
+  if (!monitor || !isValid(*monitor) || !first || !second) return {};
+  Atom* const i = monitor->getAtoms()[0];
+  Atom* const j = monitor->getAtoms()[1];
+  BondTermPtr toI = first;
+  BondTermPtr toK = second;
+  Bond* const ij = i->getBond(j);
+  Bond* const jk = j->getBond(monitor->getAtoms()[2]);
+  if (ij == second->bond && jk == first->bond) std::swap(toI, toK);
+  std::shared_ptr<AngleTerm> term(new AngleTerm, deleter());
+  term->monitor = monitor;
+  term->atom1 = otherRecord(*toI, j);
+  term->centre = term->atom1 == toI->atom1 ? toI->atom2 : toI->atom1;
+  term->atom2 = toK->bond && toK->bond->getFirstAtom() == j ? toK->atom2 : toK->atom1;
+  term->bond1 = toI;
+  term->bond2 = toK;
+  if (term->atom1->getTypeNumber() > term->atom2->getTypeNumber()) {
+    std::swap(term->atom1, term->atom2);
+    std::swap(term->bond1, term->bond2);
+  }
+  return term;
+}
+
+bool AngleTerm::isDefined() const {
+  return monitor && isValid(*monitor);
+}
+
+bool AngleTerm::getAtoms(Atom*& first, Atom*& centreAtom, Atom*& second) const {
+  if (!isDefined()) return false;
+  first = atomOf(atom1);
+  centreAtom = atomOf(centre);
+  second = atomOf(atom2);
+  return true;
+}
+
+void AngleTerm::computeGeometry() {
+  const Coordinate& pc = centre->getCoordinate();
+  unit1 = atom1->getCoordinate() - pc;
+  distance1 = unit1.length();
+  if (distance1 > 0.0) unit1 /= distance1;
+  unit2 = atom2->getCoordinate() - pc;
+  distance2 = unit2.length();
+  if (distance2 > 0.0) unit2 /= distance2;
+  cosine = clampCosine(dot(unit1, unit2));
+  angle = std::acos(cosine);
+}
+
+double AngleTerm::computeAngle(bool cached) {
+  if (!cached) computeGeometry();
+  return angle;
+}
+
+void AngleTerm::computeDerivatives() {
+  computeGeometry();
+  const double inverseSine = -1.0 / std::sin(angle);
+  if (distance1 > 0.0 && distance2 > 0.0 && std::isfinite(inverseSine)) {
+    const Coordinate normal = cross(unit2, unit1);
+    gradient1 = inverseSine / distance1 * cross(unit1, normal);
+    gradient2 = -inverseSine / distance2 * cross(unit2, normal);
+    gradientCentre = -gradient1 - gradient2;
+  } else {
+    gradient1 = gradientCentre = gradient2 = Coordinate();
+  }
+}
+
+std::shared_ptr<StretchBendTerm> StretchBendTerm::create(const AngleTermPtr& angleTerm) {
+  if (!angleTerm || !angleTerm->isDefined()) return {};
+  std::shared_ptr<StretchBendTerm> term(new StretchBendTerm, deleter());
+  term->angleTerm = angleTerm;
+  return term;
+}
+
+std::shared_ptr<TorsionTerm> TorsionTerm::create(const std::shared_ptr<TorsionMonitor>& monitor,
+                                                 const BondTermPtr& first,
+                                                 const BondTermPtr& second,
+                                                 const BondTermPtr& third) {
+  if (!monitor || !first || !second || !third) return {};
+  if (first == second || second == third || first == third) return {};
+  const auto& atoms = monitor->getAtoms();
+  Bond* const g = atoms[0]->getBond(atoms[1]);
+  Bond* const h = atoms[1]->getBond(atoms[2]);
+  Bond* const l = atoms[2]->getBond(atoms[3]);
+  if (!g || !h || !l) return {};
+  BondTermPtr t1 = first, t2 = second, t3 = third;
+  if (t1->bond == g && t2->bond == h) {
+  } else if (t1->bond == g && t3->bond == h && t2->bond == l) {
+    std::swap(t2, t3);
+  } else if (t2->bond == g && t1->bond == h && t3->bond == l) {
+    std::swap(t1, t2);
+  } else if (t3->bond == g && t2->bond == h && t1->bond == l) {
+    std::swap(t1, t3);
+  }
+  std::shared_ptr<TorsionTerm> term(new TorsionTerm, deleter());
+  term->monitor = monitor;
+  AtomRecord* a = otherRecord(*t1, atoms[1]);
+  AtomRecord* b = a == t1->atom1 ? t1->atom2 : t1->atom1;
+  AtomRecord* c = otherRecord(*t2, atomOf(b));
+  AtomRecord* d = otherRecord(*t3, atomOf(c));
+  const int nA = a->getTypeNumber(), nB = b->getTypeNumber();
+  const int nC = c->getTypeNumber(), nD = d->getTypeNumber();
+  if (nB < nC || (nB == nC && nA <= nD)) {
+    term->atomA = a, term->atomB = b, term->atomC = c, term->atomD = d;
+    term->bond1 = t1, term->bond2 = t2, term->bond3 = t3;
+  } else {
+    term->atomA = d, term->atomB = c, term->atomC = b, term->atomD = a;
+    term->bond1 = t3, term->bond2 = t2, term->bond3 = t1;
+  }
+  return term;
+}
+
+bool TorsionTerm::getAtoms(Atom*& a, Atom*& b, Atom*& c, Atom*& d) const {
+  if (!bond1 || !bond2 || !bond3) return false;
+  a = atomOf(atomA);
+  b = atomOf(atomB);
+  c = atomOf(atomC);
+  d = atomOf(atomD);
+  return true;
+}
+
+double TorsionTerm::computeAngle() {
+  loadBondVectors(*this);
+  // The unit normals are kept in the B and C gradient fields as scratch.
+  gradientB = cross(bondVector1, bondVector2);
+  gradientB.normalize();
+  gradientC = cross(bondVector3, bondVector2);
+  gradientC.normalize();
+  angle = signedAngle(clampCosine(dot(gradientB, gradientC)),
+                      dot(bondVector2, cross(gradientB, gradientC)));
+  return angle;
+}
+
+void TorsionTerm::computeDerivatives() {
+  loadBondVectors(*this);
+  length1 = bondVector1.length();
+  const double axisSquared = bondVector2.squaredLength();
+  if (axisSquared == 0.0) {
+    gradientA = gradientB = gradientC = gradientD = Coordinate();
+    return;
+  }
+  length2 = std::sqrt(axisSquared);
+  length3 = bondVector3.length();
+  const Coordinate m = cross(bondVector1, bondVector2);
+  const Coordinate n = cross(bondVector3, bondVector2);
+  const double mSquared = m.squaredLength();
+  const double nSquared = n.squaredLength();
+  const double c = dot(m, n) / (std::sqrt(nSquared) * std::sqrt(mSquared));
+  // NaN passes the clamp and marks the dihedral undefined.
+  angle = std::isnan(c) ? c : signedAngle(clampCosine(c), dot(cross(m, n), bondVector2));
+  if (!std::isfinite(angle)) {
+    gradientA = gradientB = gradientC = gradientD = Coordinate();
+    return;
+  }
+  gradientA = (length2 / mSquared) * m;
+  gradientD = -(length2 / nSquared) * n;
+  const double k = -1.0 / axisSquared;
+  const Coordinate s =
+      k * dot(bondVector2, bondVector3) * gradientD + k * dot(bondVector2, bondVector1) * gradientA;
+  gradientC = -gradientD - s;
+  gradientB = s - gradientA;
+}
+
+std::shared_ptr<OutOfPlaneTerm> OutOfPlaneTerm::create(
+    const std::shared_ptr<OutOfPlaneMonitor>& monitor, const BondTermPtr& first,
+    const BondTermPtr& second, const BondTermPtr& third) {
+  if (!monitor || !first || !second || !third) return {};
+  const auto& atoms = monitor->getAtoms();
+  for (Atom* atom : atoms)
+    if (!atom) return {};
+  Bond* const ij = atoms[0]->getBond(atoms[1]);
+  Bond* const jk = atoms[1]->getBond(atoms[2]);
+  Bond* const jl = atoms[1]->getBond(atoms[3]);
+  if (!ij || !jk || !jl) return {};
+  BondTermPtr t1 = first, t2 = second, t3 = third;
+  if (t1->bond == ij && t2->bond == jk && t3->bond == jl) {
+  } else if (t1->bond == ij && t2->bond == jl && t3->bond == jk) {
+    std::swap(t2, t3);
+  } else if (t1->bond == jk && t2->bond == ij && t3->bond == jl) {
+    std::swap(t1, t2);
+  } else if (t1->bond == jl && t2->bond == jk && t3->bond == ij) {
+    std::swap(t1, t3);
+  } else {
+    return {};
+  }
+  std::shared_ptr<OutOfPlaneTerm> term(new OutOfPlaneTerm, deleter());
+  term->monitor = monitor;
+  term->bond1 = t1, term->bond2 = t2, term->bond3 = t3;
+  term->centre = atomOf(t1->atom1) == atoms[1] ? t1->atom1 : t1->atom2;
+  term->atom1 = term->centre == t1->atom1 ? t1->atom2 : t1->atom1;
+  term->atom2 = t2->atom1 == term->centre ? t2->atom2 : t2->atom1;
+  term->atom3 = t3->atom1 == term->centre ? t3->atom2 : t3->atom1;
+  return term;
+}
+
+}  // namespace molecule

@@ -1,0 +1,51 @@
+// Choosing a force field by the title of its parameter text.
+#include <istream>
+#include <string>
+
+#include "conformer/forcefield/force_field.h"
+#include "conformer/forcefield/parameter_comments.h"
+#include "conformer/model/text_parsing.h"
+
+namespace molecule {
+
+const ForceFieldRegistry& ForceField::getRegistry() {
+  // The kinds this build has no implementation of yet stand with a null factory, so their
+  // titles are known names that still yield no force field.
+  static const ForceFieldRegistry registry = {
+      {"MMFF94", nullptr},
+      {"BareEFF", nullptr},
+  };
+  return registry;
+}
+
+std::shared_ptr<ForceField> ForceField::create(std::istream& in) {
+  return create(in, getRegistry());
+}
+
+std::shared_ptr<ForceField> ForceField::create(std::istream& in,
+                                               const ForceFieldRegistry& registry) {
+  if (!in.good()) return {};
+  const std::istream::pos_type start = in.tellg();
+  ForceFieldFactory chosen = nullptr;
+  CommentFilter comments;
+  std::string line;
+  while (!chosen && safeGetline(in, line)) {
+    StringTokenizer tokens(line);
+    while (tokens.countTokens() > 0) {
+      std::string token = tokens.nextToken();
+      if (!comments.uncomment(token)) continue;
+      if (startsWith(token, "//")) break;
+      if (!startsWith(token, "title")) continue;
+      std::string name = tokens.nextToken();
+      name = name.substr(0, name.find('.'));
+      const auto found = registry.find(name);
+      if (found != registry.end() && found->second) chosen = found->second;
+      break;
+    }
+  }
+  in.clear();
+  in.seekg(start);
+  return chosen ? chosen(in) : nullptr;
+}
+
+}  // namespace molecule

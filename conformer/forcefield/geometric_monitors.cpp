@@ -1,0 +1,189 @@
+#include "conformer/forcefield/geometric_monitors.h"
+
+#include <cmath>
+#include <vector>
+
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/chemical_predicates.h"
+#include "conformer/model/hooks.h"
+
+namespace molecule {
+
+namespace {
+
+// Below this |cos| of a Wilson angle the bond j-l stands so nearly perpendicular to the
+// plane that the gradient, which divides by it, would be infinite or meaningless; such a
+// centre contributes no gradient rather than poisoning a minimisation.
+constexpr double kSmallestWilsonCosine = 1e-8;
+
+const Coordinate& positionOf(const Atom* atom) {
+  return atom->getPosition();
+}
+
+}  // namespace
+
+void setMonitorFactories() {
+  MonitorFactories& factories = hooks().monitors;
+  factories.createTorsionMonitor = [](Atom* a1, Atom* a2, Atom* a3, Atom* a4) {
+    return std::shared_ptr<TorsionMonitor>(GeometricTorsionMonitor::create(a1, a2, a3, a4));
+  };
+  factories.createAngleMonitor = [](Atom* a, Atom* centre, Atom* c) {
+    return std::shared_ptr<AngleMonitor>(GeometricAngleMonitor::create(a, centre, c));
+  };
+  factories.createOutOfPlaneMonitor = [](Atom* n0, Atom* centre, Atom* n1, Atom* n2) {
+    return std::shared_ptr<OutOfPlaneMonitor>(
+        GeometricOutOfPlaneMonitor::create(n0, centre, n1, n2));
+  };
+}
+
+std::shared_ptr<GeometricTorsionMonitor> GeometricTorsionMonitor::create(Atom* a1, Atom* a2,
+                                                                         Atom* a3, Atom* a4) {
+  if (!a1 || !a2 || !a3 || !a4) return {};
+  return std::shared_ptr<GeometricTorsionMonitor>(
+      new GeometricTorsionMonitor(std::array<Atom*, 4>{a1, a2, a3, a4}), deleter());
+}
+
+double GeometricTorsionMonitor::getAngle() const {
+  const auto& a = getAtoms();
+  return dihedralAngle(positionOf(a[0]), positionOf(a[1]), positionOf(a[2]), positionOf(a[3]));
+}
+
+void GeometricTorsionMonitor::getAxis(Coordinate& axis) const {
+  axis = positionOf(getAtoms()[2]) - positionOf(getAtoms()[1]);
+  if (axis.squaredLength() > 0.0) axis /= axis.length();
+}
+
+double GeometricTorsionMonitor::getCosine() const {
+  const auto& a = getAtoms();
+  const Coordinate& p2 = positionOf(a[1]);
+  const Coordinate& p3 = positionOf(a[2]);
+  Coordinate n1 = cross(p2 - positionOf(a[0]), p2 - p3);
+  Coordinate n2 = cross(p2 - p3, positionOf(a[3]) - p3);
+  n1.normalize();
+  n2.normalize();
+  const double c = dot(n1, n2);
+  return c > 1.0 ? 1.0 : (c < -1.0 ? -1.0 : c);
+}
+
+bool GeometricTorsionMonitor::containsBond(const Bond* bond) const {
+  if (!bond) return false;
+  int found = 0;
+  for (const Atom* atom : getAtoms())
+    found += atom == bond->getFirstAtom() || atom == bond->getSecondAtom();
+  return found >= 2;
+}
+
+std::shared_ptr<GeometricAngleMonitor> GeometricAngleMonitor::create(Atom* a, Atom* centre,
+                                                                     Atom* c) {
+  if (!a || !centre || !c) return {};
+  return std::shared_ptr<GeometricAngleMonitor>(
+      new GeometricAngleMonitor(std::array<Atom*, 3>{a, centre, c}), deleter());
+}
+
+bool isValid(const AngleMonitor& monitor) {
+  for (const Atom* atom : monitor.getAtoms())
+    if (!atom) return false;
+  return true;
+}
+
+GeometricOutOfPlaneMonitor::GeometricOutOfPlaneMonitor(const std::array<Atom*, 4>& atoms)
+    : OutOfPlaneMonitor(atoms) {
+  const Coordinate& p0 = positionOf(atoms[0]);
+  m_planeNormal = cross(positionOf(atoms[1]) - p0, positionOf(atoms[2]) - p0);
+  if (m_planeNormal.squaredLength() > 0.0) m_planeNormal /= m_planeNormal.length();
+  m_planePoint = p0;
+  m_planeOffset = -dot(m_planeNormal, p0);
+}
+
+std::shared_ptr<GeometricOutOfPlaneMonitor> GeometricOutOfPlaneMonitor::create(Atom* n0,
+                                                                               Atom* centre,
+                                                                               Atom* n1, Atom* n2) {
+  if (!n0 || !centre || !n1 || !n2) return {};
+  return std::shared_ptr<GeometricOutOfPlaneMonitor>(
+      new GeometricOutOfPlaneMonitor(std::array<Atom*, 4>{n0, centre, n1, n2}), deleter());
+}
+
+double GeometricOutOfPlaneMonitor::measure(const Coordinate& pi, const Coordinate& pj,
+                                           const Coordinate& pk, const Coordinate& pl) {
+  m_ei = pi - pj;
+  m_ek = pk - pj;
+  m_el = pl - pj;
+  m_lengthI = m_ei.length();
+  m_lengthK = m_ek.length();
+  m_lengthL = m_el.length();
+  if (m_lengthI > 0.0) m_ei /= m_lengthI;
+  if (m_lengthK > 0.0) m_ek /= m_lengthK;
+  if (m_lengthL > 0.0) m_el /= m_lengthL;
+  m_normal = cross(m_ei, m_ek);
+  m_normalLength = m_normal.length();
+  if (m_normalLength > 0.0) m_normal /= m_normalLength;
+  double s = dot(m_normal, m_el);
+  if (s > 1.0) s = 1.0;
+  if (s < -1.0) s = -1.0;
+  m_wilsonAngle = std::asin(s);
+  return m_wilsonAngle;
+}
+
+double GeometricOutOfPlaneMonitor::getWilsonAngle(const Coordinate* pi, const Coordinate* pj,
+                                                  const Coordinate* pk, const Coordinate* pl) {
+  return measure(*pi, *pj, *pk, *pl);
+}
+
+void GeometricOutOfPlaneMonitor::addWilsonAngleGradient(const Coordinate* pi, const Coordinate* pj,
+                                                        const Coordinate* pk, const Coordinate* pl,
+                                                        Coordinate& gi, Coordinate& gj,
+                                                        Coordinate& gk, Coordinate& gl) {
+  const double chi = measure(*pi, *pj, *pk, *pl);
+  if (m_normalLength == 0.0 || m_lengthI == 0.0 || m_lengthK == 0.0 || m_lengthL == 0.0) return;
+  const double cosChi = std::cos(chi);
+  if (!(std::fabs(cosChi) >= kSmallestWilsonCosine)) return;
+  const double sinChi = std::sin(chi);
+  const double sinTheta = m_normalLength;
+  const Coordinate dl = (m_normal - sinChi * m_el) / (m_lengthL * cosChi);
+  const Coordinate di =
+      (cross(m_ek, m_el) + sinChi * cross(m_normal, m_ek)) / (m_lengthI * cosChi * sinTheta);
+  const Coordinate dk =
+      (cross(m_el, m_ei) + sinChi * cross(m_ei, m_normal)) / (m_lengthK * cosChi * sinTheta);
+  gi += di;
+  gk += dk;
+  gl += dl;
+  gj -= di + dk + dl;
+}
+
+double GeometricOutOfPlaneMonitor::planeDistance(int a, int b, int c, int point) {
+  const auto& atoms = getAtoms();
+  const Coordinate& pa = positionOf(atoms[static_cast<std::size_t>(a)]);
+  m_planeNormal = cross(positionOf(atoms[static_cast<std::size_t>(b)]) - pa,
+                        positionOf(atoms[static_cast<std::size_t>(c)]) - pa);
+  if (m_planeNormal.squaredLength() > 0.0) m_planeNormal /= m_planeNormal.length();
+  m_planePoint = pa;
+  m_planeOffset = -dot(m_planeNormal, pa);
+  return std::fabs(dot(m_planeNormal, positionOf(atoms[static_cast<std::size_t>(point)])) +
+                   m_planeOffset);
+}
+
+double GeometricOutOfPlaneMonitor::getFourthAtomDistance() {
+  m_fourthAtomDistance = planeDistance(0, 1, 2, 3);
+  return m_fourthAtomDistance;
+}
+
+double GeometricOutOfPlaneMonitor::getSecondAtomDistance() {
+  m_secondAtomDistance = planeDistance(0, 2, 3, 1);
+  return m_secondAtomDistance;
+}
+
+bool isInvertibleStereocenter(const Atom* atom) {
+  if (!atom || atom->getStoredChirality() == NOT_CHIRAL) return false;
+  if (!atom->isInRing()) return true;
+  AtomSet system;
+  atom->isInRingSystem(&system);
+  int inSystem = 0;
+  for (Atom* neighbour : atom->getNeighbourSet()) inSystem += system.count(neighbour) != 0;
+  if (inSystem < 3) return true;
+  std::vector<AtomSet> groups;
+  if (!groupRingNeighbours(atom, nullptr, &groups)) return false;
+  return groups.size() == 2 && groups[0].size() == 2 && groups[1].size() == 2;
+}
+
+}  // namespace molecule

@@ -1,0 +1,40 @@
+// The cells and partner lists through which the non-bonded pairs of an energy observer are
+// found without visiting all pairs.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace molecule {
+
+struct AtomRecord;
+
+// True when the pair enters the partner lists.
+using NonbondedPairFilter = bool (*)(const AtomRecord*, const AtomRecord*);
+
+struct NeighbourEntry {
+  AtomRecord* record = nullptr;
+  // The later records it interacts with.
+  std::vector<AtomRecord*> partners;
+};
+
+struct NeighbourGrid {
+  // 1/Å; cells of 4 Å.
+  double inverseCellEdge = 0.25;
+  // Atoms per Å^3, to size the partner lists.
+  double atomDensity = 0.15;
+  int partnerReserve = 10;
+  std::map<int, std::map<int, std::map<int, std::vector<std::shared_ptr<NeighbourEntry>>>>> cells;
+  // One per record, in record order.
+  std::vector<std::shared_ptr<NeighbourEntry>> entries;
+
+  // Rebuilds cells, entries and partner lists: every pair of records in the same or
+  // adjacent cells is offered to the filter once, and an accepted pair stands in the
+  // earlier record's list. False, leaving the grid empty, when a position is not finite or
+  // so far out that its cell has no index; such a molecule has no finite energy.
+  [[nodiscard]] bool build(std::vector<AtomRecord>& records, NonbondedPairFilter filter);
+  void clear();
+};
+
+}  // namespace molecule

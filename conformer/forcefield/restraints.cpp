@@ -1,0 +1,184 @@
+#include "conformer/forcefield/restraints.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/molecule.h"
+
+namespace molecule {
+
+namespace {
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+constexpr double kLowest = std::numeric_limits<double>::lowest();
+
+}  // namespace
+
+TorsionRestraint::TorsionRestraint(TorsionTermPtr term)
+    : m_term(std::move(term)), m_upperBound(kLargest), m_lowerBound(kLowest) {}
+
+std::shared_ptr<TorsionRestraint> TorsionRestraint::create(const TorsionTermPtr& term) {
+  if (!term) return {};
+  return std::shared_ptr<TorsionRestraint>(new TorsionRestraint(term), deleter());
+}
+
+double TorsionRestraint::penalty(double q, double& slope) const {
+  slope = 0.0;
+  double bound;
+  if (q > m_upperBound)
+    bound = m_upperBound;
+  else if (q < m_lowerBound)
+    bound = m_lowerBound;
+  else
+    return 0.0;
+  slope = 2.0 * m_forceConstant * (q - bound);
+  return m_forceConstant * (q - bound) * (q - bound);
+}
+
+void TorsionRestraint::addToAtoms(double factor) {
+  TorsionTerm& t = *m_term;
+  t.atomA->gradient += factor * t.gradientA;
+  t.atomB->gradient += factor * t.gradientB;
+  t.atomC->gradient += factor * t.gradientC;
+  t.atomD->gradient += factor * t.gradientD;
+}
+
+double TorsionRestraint::getEnergy() {
+  double slope;
+  return penalty(m_term->computeAngle(), slope);
+}
+
+void TorsionRestraint::addGradient() {
+  m_term->computeDerivatives();
+  double slope;
+  penalty(m_term->angle, slope);
+  if (slope != 0.0) addToAtoms(slope);
+}
+
+std::shared_ptr<TorsionCosineRestraint> TorsionCosineRestraint::create(const TorsionTermPtr& term) {
+  if (!term) return {};
+  return std::shared_ptr<TorsionCosineRestraint>(new TorsionCosineRestraint(term), deleter());
+}
+
+double TorsionCosineRestraint::getEnergy() {
+  double slope;
+  return penalty(std::cos(m_term->computeAngle()), slope);
+}
+
+void TorsionCosineRestraint::addGradient() {
+  m_term->computeDerivatives();
+  const double phi = m_term->angle;
+  double slope;
+  penalty(std::cos(phi), slope);
+  if (slope != 0.0) addToAtoms(slope * -std::sin(phi));
+}
+
+StereoBondRestraint::StereoBondRestraint(TorsionTermPtr term, Bond* bond)
+    : TorsionCosineRestraint(std::move(term)), m_bond(bond) {
+  m_forceConstant = 100000.0;
+}
+
+std::shared_ptr<StereoBondRestraint> StereoBondRestraint::create(const TorsionTermPtr& term) {
+  if (!term || !term->atomB || !term->atomC || !term->atomB->atom) return {};
+  Bond* const bond = term->atomB->atom->getBond(term->atomC->atom);
+  if (!bond) return {};
+  return std::shared_ptr<StereoBondRestraint>(new StereoBondRestraint(term, bond), deleter());
+}
+
+bool StereoBondRestraint::setTarget() {
+  double target;
+  switch (m_bond->getConfiguration()) {
+    case Z:
+      target = 1.0;
+      break;
+    case E:
+      target = -1.0;
+      break;
+    default:
+      return false;
+  }
+  m_upperBound = m_lowerBound = target;
+  return true;
+}
+
+double StereoBondRestraint::getEnergy() {
+  return setTarget() ? TorsionCosineRestraint::getEnergy() : 0.0;
+}
+
+void StereoBondRestraint::addGradient() {
+  if (setTarget()) TorsionCosineRestraint::addGradient();
+}
+
+ChiralityRestraint::ChiralityRestraint(AtomRecord* centre, AtomRecord* n1, AtomRecord* n2,
+                                       AtomRecord* n3, AtomRecord* n4)
+    : m_upperBound(kLargest),
+      m_lowerBound(kLowest),
+      m_reference(n4 ? n4 : centre),
+      m_centre(centre),
+      m_neighbours{n1, n2, n3, n4} {}
+
+std::shared_ptr<ChiralityRestraint> ChiralityRestraint::create(Atom* centre, AtomRecord* records) {
+  if (!centre || !records || centre->getBonds().size() < 3) return {};
+  const auto& classes = centre->getMolecule()->getSymmetryClasses();
+  std::vector<std::pair<std::int64_t, AtomRecord*>> ranked;
+  for (const Bond* bond : centre->getBonds()) {
+    Atom* const neighbour = bond->getOtherAtom(centre);
+    const auto found = classes.find(neighbour);
+    ranked.emplace_back(found == classes.end() ? 0 : found->second,
+                        &records[neighbour->getIndex()]);
+  }
+  // Equal classes leave the order of the bonds, so a set-up is repeatable.
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  AtomRecord* const fourth = ranked.size() > 3 ? ranked[3].second : nullptr;
+  return std::shared_ptr<ChiralityRestraint>(
+      new ChiralityRestraint(&records[centre->getIndex()], ranked[0].second, ranked[1].second,
+                             ranked[2].second, fourth),
+      deleter());
+}
+
+double ChiralityRestraint::getEnergy() {
+  switch (m_centre->atom->getStoredChirality()) {
+    case R:
+      m_upperBound = -0.01;
+      m_lowerBound = kLowest;
+      break;
+    case S:
+      m_upperBound = kLargest;
+      m_lowerBound = 0.01;
+      break;
+    case PSEUDOR:
+    case PSEUDOS:
+      break;
+    default:
+      return 0.0;
+  }
+  const Coordinate& origin = m_reference->getCoordinate();
+  m_d1 = m_neighbours[0]->getCoordinate() - origin;
+  m_d2 = m_neighbours[1]->getCoordinate() - origin;
+  m_d3 = m_neighbours[2]->getCoordinate() - origin;
+  m_cross = cross(m_d2, m_d3);
+  m_signedVolume = dot(m_d1, m_cross);
+  m_excess = std::max(0.0, m_signedVolume - m_upperBound);
+  m_deficit = std::max(0.0, m_lowerBound - m_signedVolume);
+  return m_forceConstant * (m_excess * m_excess + m_deficit * m_deficit);
+}
+
+void ChiralityRestraint::addGradient() {
+  if (getEnergy() == 0.0) return;
+  const double slope = 2.0 * m_forceConstant * (m_excess - m_deficit);
+  const Coordinate g1 = slope * m_cross;
+  const Coordinate g2 = slope * cross(m_d3, m_d1);
+  const Coordinate g3 = slope * cross(m_d1, m_d2);
+  m_neighbours[0]->gradient += g1;
+  m_neighbours[1]->gradient += g2;
+  m_neighbours[2]->gradient += g3;
+  m_reference->gradient -= g1 + g2 + g3;
+}
+
+}  // namespace molecule
