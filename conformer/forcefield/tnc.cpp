@@ -197,7 +197,7 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
       rc = TNC_MAXFUN;
       break;
     }
-    const double size = tncNorm(n, m_g.data());
+    const double size = gnorm;
     if (size > kTncEpsmch && std::fabs(std::log10(size)) > rescale) {
       const double factor = 1.0 / size;
       *m_f *= factor;
@@ -247,8 +247,10 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
     m_oldgv = m_g;
     const double oldgtp = tncDot(n, m_zsol.data(), m_g.data());
 
-    // The largest step that keeps every free variable inside its bounds.
-    double spe = stepmx / (tncNorm(n, m_zsol.data()) + kTncEpsmch);
+    // The largest step the step limit allows, then the largest that also keeps every free
+    // variable inside its bounds.
+    const double unconstrained = stepmx / (tncNorm(n, m_zsol.data()) + kTncEpsmch);
+    double spe = unconstrained;
     for (int i = 0; i < n; ++i) {
       if (m_pivot[i] != 0 || m_zsol[i] == 0.0) continue;
       const double bound = m_zsol[i] < 0.0 ? m_low[i] : m_up[i];
@@ -274,7 +276,9 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
         rc = TNC_LSFAIL;
         break;
       }
-      if (alpha >= 0.9 * spe) {
+      // Only a step cut by the step limit says the limit is too small; one cut by a bound
+      // says nothing about it.
+      if (alpha >= 0.9 * unconstrained) {
         stepmx *= 100.0;
         info("stepmx = " + model::printfGeneral(stepmx, 6));
       }

@@ -21,15 +21,22 @@ void TncProblem::scaleGradient(const double* gradient, double* scaled) const {
 }
 
 double tncNorm(int n, const double* v) {
-  double largest = 0.0;
-  for (int i = 0; i < n; ++i) largest = std::max(largest, std::fabs(v[i]));
-  if (largest == 0.0) return 0.0;
-  double sum = 0.0;
+  // One pass: the running scale grows with the largest magnitude seen, and the sum of
+  // squared ratios is rescaled when it does.
+  double scale = 0.0, sum = 1.0;
   for (int i = 0; i < n; ++i) {
-    const double ratio = v[i] / largest;
-    sum += ratio * ratio;
+    if (v[i] == 0.0) continue;
+    const double magnitude = std::fabs(v[i]);
+    if (scale < magnitude) {
+      const double ratio = scale / magnitude;
+      sum = 1.0 + sum * ratio * ratio;
+      scale = magnitude;
+    } else {
+      const double ratio = magnitude / scale;
+      sum += ratio * ratio;
+    }
   }
-  return largest * std::sqrt(sum);
+  return scale * std::sqrt(sum);
 }
 
 double tncDot(int n, const double* a, const double* b) {

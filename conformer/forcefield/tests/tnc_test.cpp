@@ -203,6 +203,34 @@ TEST(TncTest, AllMessagesFramedByVersionAndExitText) {
   EXPECT_EQ(out.substr(out.size() - ending.size()), ending) << out;
 }
 
+TEST(TncTest, OnlyTheStepLimitRaisesTheStepLimit) {
+  struct Case {
+    const char* label;
+    std::vector<double> low, up;
+    double stepmx;
+    bool raised;
+  };
+  const Case cases[] = {
+      {"a small limit cuts the steps", {}, {}, 0.01, true},
+      {"bounds cut the steps", {-0.5, -0.5}, {0.25, 0.25}, 10.0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    Recorder recorder{{1.0, 1.0}, {1.0, 2.0}};
+    std::vector<double> x = {0.0, 0.0}, g(2);
+    double f = 0.0;
+    std::ostringstream out;
+    tnc(2, x.data(), &f, g.data(), &Recorder::call, &recorder,
+        k.low.empty() ? nullptr : k.low.data(), k.up.empty() ? nullptr : k.up.data(), nullptr,
+        nullptr, TNC_MSG_INFO, -1, -1, -1.0, k.stepmx, 0.0, 0.0, -1.0, -1.0, -1.0, -1.0, nullptr,
+        &out);
+    EXPECT_EQ(out.str().find("tnc: stepmx = ") != std::string::npos, k.raised) << out.str();
+    const double expected = k.low.empty() ? 1.0 : 0.25;
+    EXPECT_NEAR(x[0], expected, 1e-5);
+    EXPECT_NEAR(x[1], expected, 1e-5);
+  }
+}
+
 TEST(TncTest, ReturnTexts) {
   const std::pair<int, const char*> texts[] = {
       {-3, "Memory allocation failed"},
