@@ -69,10 +69,10 @@ class TncRun {
  private:
   bool wants(int bit) const { return m_output && (m_messages & bit); }
   void info(const std::string& line) {
-    if (wants(TNC_MSG_INFO)) *m_output << "tnc: " << line << '\n';
+    if (wants(kTncMessageInfo)) *m_output << "tnc: " << line << '\n';
   }
   void printIteration(int niter, int nfeval) {
-    if (!wants(TNC_MSG_ITER)) return;
+    if (!wants(kTncMessageIterations)) return;
     double gtg = 0.0;
     for (int i = 0; i < m_n; ++i)
       if (m_pivot[i] == 0) gtg += m_gfull[i] * m_gfull[i];
@@ -180,21 +180,21 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
   double yksk = 0.0, yrsr = 0.0;
   int icycle = n - 1, niter = 0;
   bool upd1 = true, lreset = false, newcon = true;
-  if (wants(TNC_MSG_ITER)) *m_output << "  NIT   NF   F                       GTG\n";
+  if (wants(kTncMessageIterations)) *m_output << "  NIT   NF   F                       GTG\n";
   printIteration(niter, *nfeval);
 
-  int rc = TNC_LOCALMINIMUM;
+  int rc = kTncLocalMinimum;
   for (;;) {
     if (gnorm <= pgtol * fscale) {
       for (int i = 0; i < n; ++i) m_g[i] = m_gfull[i];
       m_problem.project(m_g.data());
       info("|pg| = " + model::printfGeneral(tncNorm(n, m_g.data()) / fscale, 6) +
            " -> local minimum");
-      rc = TNC_LOCALMINIMUM;
+      rc = kTncLocalMinimum;
       break;
     }
     if (maxnfeval >= 0 && *nfeval >= maxnfeval) {
-      rc = TNC_MAXFUN;
+      rc = kTncMaxFunctionEvaluations;
       break;
     }
     const double size = gnorm;
@@ -221,11 +221,11 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
                      nfeval, upd1, yksk, yrsr, m_sk.data(), m_yk.data(), m_sr.data(), m_yr.data(),
                      lreset, accuracy, gnorm, xnorm);
     if (direction == -1) {
-      rc = TNC_ENOMEM;
+      rc = kTncNoMemory;
       break;
     }
     if (direction != 0) {
-      rc = TNC_USERABORT;
+      rc = kTncUserAbort;
       break;
     }
 
@@ -265,15 +265,15 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
       const TncLineSearchResult search = tncLineSearch(
           m_problem, eta, ftol, spe, m_zsol.data(), m_x, m_f, &alpha, m_gfull, maxnfeval, nfeval);
       if (search == TncLineSearchResult::ENoMem) {
-        rc = TNC_ENOMEM;
+        rc = kTncNoMemory;
         break;
       }
       if (search == TncLineSearchResult::UserAbort) {
-        rc = TNC_USERABORT;
+        rc = kTncUserAbort;
         break;
       }
       if (search == TncLineSearchResult::Fail) {
-        rc = TNC_LSFAIL;
+        rc = kTncLineSearchFailed;
         break;
       }
       // Only a step cut by the step limit says the limit is too small; one cut by a bound
@@ -285,7 +285,7 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
       if (alpha - spe >= -10.0 * kTncEpsmch) {
         newcon = true;
       } else if (search == TncLineSearchResult::MaxFun) {
-        rc = TNC_MAXFUN;
+        rc = kTncMaxFunctionEvaluations;
         break;
       } else {
         newcon = false;
@@ -296,7 +296,7 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
 
     if (newcon) {
       if (!addConstraints() && *nfeval == oldnfeval) {
-        rc = TNC_NOPROGRESS;
+        rc = kTncNoProgress;
         break;
       }
       fLastConstraint = *m_f;
@@ -321,13 +321,13 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
       if (std::fabs(difnew) <= ftol * fscale) {
         info("|fn-fn-1] = " + model::printfGeneral(std::fabs(difnew) / fscale, 6) +
              " -> convergence");
-        rc = TNC_FCONVERGED;
+        rc = kTncFunctionConverged;
         break;
       }
       const double stepLength = alpha * tncNorm(n, m_zsol.data());
       if (stepLength <= xtol) {
         info("|xn-xn-1] = " + model::printfGeneral(stepLength, 6) + " -> convergence");
-        rc = TNC_XCONVERGED;
+        rc = kTncStepConverged;
         break;
       }
     }
@@ -371,8 +371,8 @@ const char* tncReturnText(int code) {
                                        "All lower bounds are equal to the upper bounds",
                                        "Unable to progress",
                                        "User requested end of minimization"};
-  if (code < TNC_MINRC || code > TNC_USERABORT) return "Unknown return code";
-  return kTexts[code - TNC_MINRC];
+  if (code < kTncLowestCode || code > kTncUserAbort) return "Unknown return code";
+  return kTexts[code - kTncLowestCode];
 }
 
 int tnc(int n, double x[], double* f, double g[], TncFunction function, void* state,
@@ -383,21 +383,21 @@ int tnc(int n, double x[], double* f, double g[], TncFunction function, void* st
   int localNfeval = 0;
   if (!nfeval) nfeval = &localNfeval;
   *nfeval = 0;
-  if (output && (messages & TNC_MSG_VERS))
+  if (output && (messages & kTncMessageVersion))
     *output << "tnc: Version 1.3, truncated-Newton minimiser with simple bounds\n"
             << "tnc: RCS ID: quorvalen conformer/forcefield/tnc.cpp\n";
 
-  int rc = TNC_LOCALMINIMUM;
+  int rc = kTncLocalMinimum;
   try {
     rc = [&]() -> int {
-      if (n == 0) return TNC_CONSTANT;
-      if (n < 0) return TNC_EINVAL;
+      if (n == 0) return kTncConstant;
+      if (n < 0) return kTncInvalidParameters;
       // Copies, so that the bounds of fixed variables can be moved onto their start values.
       std::vector<double> lower(n, -kInfinity), upper(n, kInfinity);
       if (low) std::copy(low, low + n, lower.begin());
       if (up) std::copy(up, up + n, upper.begin());
       for (int i = 0; i < n; ++i)
-        if (lower[i] > upper[i]) return TNC_INFEASIBLE;
+        if (lower[i] > upper[i]) return kTncInfeasible;
       for (int i = 0; i < n; ++i) x[i] = std::clamp(x[i], lower[i], upper[i]);
 
       std::vector<double> ownGradient;
@@ -407,12 +407,12 @@ int tnc(int n, double x[], double* f, double g[], TncFunction function, void* st
       }
       const int abort = function(x, f, g, state);
       ++*nfeval;
-      if (abort != 0) return TNC_USERABORT;
+      if (abort != 0) return kTncUserAbort;
 
       int fixed = 0;
       for (int i = 0; i < n; ++i)
         if (lower[i] == upper[i] || (scale && scale[i] == 0.0)) ++fixed;
-      if (fixed == n) return TNC_CONSTANT;
+      if (fixed == n) return kTncConstant;
 
       std::vector<double> xscale(n), xoffset(n);
       for (int i = 0; i < n; ++i) {
@@ -446,9 +446,9 @@ int tnc(int n, double x[], double* f, double g[], TncFunction function, void* st
                           rescale, nfeval);
     }();
   } catch (const std::bad_alloc&) {
-    rc = TNC_ENOMEM;
+    rc = kTncNoMemory;
   }
-  if (output && (messages & TNC_MSG_EXIT)) *output << "tnc: " << tncReturnText(rc) << '\n';
+  if (output && (messages & kTncMessageExit)) *output << "tnc: " << tncReturnText(rc) << '\n';
   return rc;
 }
 

@@ -10,29 +10,27 @@ namespace molecule {
 // end the minimisation with code 7.
 using TncFunction = int (*)(double x[], double* f, double g[], void* state);
 
-enum TncMessages {
-  TNC_MSG_NONE = 0,
-  TNC_MSG_ITER = 1,
-  TNC_MSG_INFO = 2,
-  TNC_MSG_VERS = 4,
-  TNC_MSG_EXIT = 8,
-  TNC_MSG_ALL = 15
-};
+// Bits of the messages argument.
+inline constexpr int kTncMessagesNone = 0;
+inline constexpr int kTncMessageIterations = 1;
+inline constexpr int kTncMessageInfo = 2;
+inline constexpr int kTncMessageVersion = 4;
+inline constexpr int kTncMessageExit = 8;
+inline constexpr int kTncMessagesAll = 15;
 
-enum TncReturnCode {
-  TNC_MINRC = -3,
-  TNC_ENOMEM = -3,
-  TNC_EINVAL = -2,
-  TNC_INFEASIBLE = -1,
-  TNC_LOCALMINIMUM = 0,
-  TNC_FCONVERGED = 1,
-  TNC_XCONVERGED = 2,
-  TNC_MAXFUN = 3,
-  TNC_LSFAIL = 4,
-  TNC_CONSTANT = 5,
-  TNC_NOPROGRESS = 6,
-  TNC_USERABORT = 7
-};
+// Return codes.
+inline constexpr int kTncLowestCode = -3;
+inline constexpr int kTncNoMemory = -3;
+inline constexpr int kTncInvalidParameters = -2;
+inline constexpr int kTncInfeasible = -1;
+inline constexpr int kTncLocalMinimum = 0;
+inline constexpr int kTncFunctionConverged = 1;
+inline constexpr int kTncStepConverged = 2;
+inline constexpr int kTncMaxFunctionEvaluations = 3;
+inline constexpr int kTncLineSearchFailed = 4;
+inline constexpr int kTncConstant = 5;
+inline constexpr int kTncNoProgress = 6;
+inline constexpr int kTncUserAbort = 7;
 
 // The text of a return code; "Unknown return code" outside -3..7.
 const char* tncReturnText(int code);
@@ -44,7 +42,7 @@ const char* tncReturnText(int code);
 // iteration table, 2 information lines, 4 the version lines, 8 the exit text. Negative maxCGit,
 // eta outside [0, 1), stepmx, accuracy, ftol, xtol, pgtol and rescale below their floors take
 // their defaults; a negative maxnfeval sets no limit. *nfeval (may be null) counts the calls of
-// the callback. Returns a TncReturnCode; the callback is never called outside the bounds.
+// the callback. Returns one of the codes above; the callback is never called outside the bounds.
 int tnc(int n, double x[], double* f, double g[], TncFunction function, void* state,
         const double low[], const double up[], const double scale[], const double offset[],
         int messages, int maxCGit, int maxnfeval, double eta, double stepmx, double accuracy,

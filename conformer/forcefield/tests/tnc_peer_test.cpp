@@ -105,7 +105,8 @@ TEST(TncPeerTest, AgreesWithScipy) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.name) + " maxfun " + std::to_string(k.maxfun));
-    const int messages = k.sameTable ? TNC_MSG_ITER | TNC_MSG_INFO | TNC_MSG_EXIT : TNC_MSG_NONE;
+    const int messages =
+        k.sameTable ? kTncMessageIterations | kTncMessageInfo | kTncMessageExit : kTncMessagesNone;
     ASSERT_EQ(k.low.empty(), k.up.empty());
     const auto peer = platform::runCaptured(
         "/usr/bin/python3", {kScript, k.name, std::to_string(messages), std::to_string(k.maxfun)});

@@ -77,7 +77,7 @@ TncOutcome runTnc(Recorder& recorder, std::vector<double> x, const std::vector<d
 TEST(TncTest, MinimisesAnUnboundedQuadratic) {
   Recorder recorder{{1.0, -2.0, 3.0, 0.5}, {1.0, 10.0, 0.1, 4.0}};
   const TncOutcome run = runTnc(recorder, {0.0, 0.0, 0.0, 0.0}, nullptr, nullptr);
-  EXPECT_TRUE(run.rc == TNC_LOCALMINIMUM || run.rc == TNC_FCONVERGED) << run.rc;
+  EXPECT_TRUE(run.rc == kTncLocalMinimum || run.rc == kTncFunctionConverged) << run.rc;
   for (int j = 0; j < 4; ++j) EXPECT_NEAR(run.x[j], recorder.centre[j], 1e-4);
   EXPECT_NEAR(run.f, 0.0, 1e-8);
   EXPECT_EQ(run.nfeval, static_cast<int>(recorder.points.size()));
@@ -134,11 +134,17 @@ TEST(TncTest, SetUpCodes) {
     int evaluations;
   };
   const Case cases[] = {
-      {"no variables", 0, {}, {}, -1, TNC_CONSTANT, 0},
-      {"negative dimension", -1, {}, {}, -1, TNC_EINVAL, 0},
-      {"crossed bounds", 2, {0.0, 1.0}, {1.0, 0.0}, -1, TNC_INFEASIBLE, 0},
-      {"all bounds equal", 2, {0.5, 0.25}, {0.5, 0.25}, -1, TNC_CONSTANT, 1},
-      {"no evaluation allowed beyond the first", 2, {-5.0, -5.0}, {5.0, 5.0}, 0, TNC_MAXFUN, 1},
+      {"no variables", 0, {}, {}, -1, kTncConstant, 0},
+      {"negative dimension", -1, {}, {}, -1, kTncInvalidParameters, 0},
+      {"crossed bounds", 2, {0.0, 1.0}, {1.0, 0.0}, -1, kTncInfeasible, 0},
+      {"all bounds equal", 2, {0.5, 0.25}, {0.5, 0.25}, -1, kTncConstant, 1},
+      {"no evaluation allowed beyond the first",
+       2,
+       {-5.0, -5.0},
+       {5.0, 5.0},
+       0,
+       kTncMaxFunctionEvaluations,
+       1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.label);
@@ -162,7 +168,7 @@ TEST(TncTest, ACallbackAbortLeavesTheLastAcceptedPoint) {
     Recorder recorder{{1.0, -2.0, 3.0}, {1.0, 10.0, 0.1}, true, abortAt};
     const std::vector<double> start = {0.0, 0.0, 0.0};
     const TncOutcome run = runTnc(recorder, start, nullptr, nullptr);
-    EXPECT_EQ(run.rc, TNC_USERABORT);
+    EXPECT_EQ(run.rc, kTncUserAbort);
     ASSERT_EQ(static_cast<int>(recorder.points.size()), abortAt);
     if (abortAt == 1) {
       EXPECT_EQ(run.x, start);
@@ -187,7 +193,7 @@ TEST(TncTest, ACallbackAbortLeavesTheLastAcceptedPoint) {
 
 TEST(TncTest, AllMessagesFramedByVersionAndExitText) {
   Recorder recorder{{1.0, -2.0}, {1.0, 3.0}};
-  const TncOutcome run = runTnc(recorder, {0.0, 0.0}, nullptr, nullptr, TNC_MSG_ALL);
+  const TncOutcome run = runTnc(recorder, {0.0, 0.0}, nullptr, nullptr, kTncMessagesAll);
   const std::string& out = run.output;
   EXPECT_EQ(out.rfind("tnc: Version 1.3, ", 0), 0u) << out;
   const std::regex frame(
@@ -222,7 +228,7 @@ TEST(TncTest, OnlyTheStepLimitRaisesTheStepLimit) {
     std::ostringstream out;
     tnc(2, x.data(), &f, g.data(), &Recorder::call, &recorder,
         k.low.empty() ? nullptr : k.low.data(), k.up.empty() ? nullptr : k.up.data(), nullptr,
-        nullptr, TNC_MSG_INFO, -1, -1, -1.0, k.stepmx, 0.0, 0.0, -1.0, -1.0, -1.0, -1.0, nullptr,
+        nullptr, kTncMessageInfo, -1, -1, -1.0, k.stepmx, 0.0, 0.0, -1.0, -1.0, -1.0, -1.0, nullptr,
         &out);
     EXPECT_EQ(out.str().find("tnc: stepmx = ") != std::string::npos, k.raised) << out.str();
     const double expected = k.low.empty() ? 1.0 : 0.25;
