@@ -83,24 +83,16 @@ void EnergyObserver::setupStereoRestraints() {
       ++i;
       continue;
     }
-    // The restraint's cis pair must be the pair perception judged E/Z by: the substituent
-    // of the highest symmetry class on each end of the bond. Comparing first and last atoms
-    // term by term can settle on another pair when the terms come in an unlucky order or
-    // some are reversed, and would then hold the bond in the opposite configuration.
-    const auto rankOf = [&](const TorsionTerm& term) {
-      const bool forward = term.atomB->atom == bond->getFirstAtom();
-      Atom* const nearFirst = forward ? term.atomA->atom : term.atomD->atom;
-      Atom* const nearSecond = forward ? term.atomD->atom : term.atomA->atom;
-      return std::make_pair(classOf(nearFirst), classOf(nearSecond));
-    };
     std::size_t best = i;
     std::size_t next = i + 1;
     for (; next < m_torsionTerms.size() && m_torsionTerms[next] &&
            centralBond(*m_torsionTerms[next]) == bond;
          ++next) {
-      const auto candidate = rankOf(*m_torsionTerms[next]);
-      const auto chosen = rankOf(*m_torsionTerms[best]);
-      if (candidate.first >= chosen.first && candidate.second >= chosen.second) best = next;
+      const TorsionTerm& candidate = *m_torsionTerms[next];
+      const TorsionTerm& chosen = *m_torsionTerms[best];
+      if (classOf(candidate.atomA->atom) >= classOf(chosen.atomA->atom) &&
+          classOf(candidate.atomD->atom) >= classOf(chosen.atomD->atom))
+        best = next;
     }
     if (auto restraint = StereoBondRestraint::create(m_torsionTerms[best]))
       m_restraints.push_back(std::move(restraint));

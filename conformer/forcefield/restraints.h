@@ -109,6 +109,7 @@ class ChiralityRestraint : public RestraintTerm {
   double getEnergy() override;
   void addGradient() override;
   double getSignedVolume() const { return m_signedVolume; }
+  AtomRecord* getCentre() const { return m_centre; }
   // The ranked neighbours; the fourth is null for three.
   AtomRecord* getNeighbour(int rank) const { return m_neighbours[rank]; }
 
