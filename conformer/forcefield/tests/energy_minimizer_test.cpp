@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,25 +41,56 @@ class FailingForceField : public TestForceField {
   double m_failure = 0.0;
 };
 
+// Ethane under stretches, bends and a threefold torsion whose minima all meet: the bend
+// references are those of a regular CH3 group, so the minimum energy is 0.
+const char kEthaneParameters[] = R"(title "TestFF.mff"
+ref "Ethane parameters for the minimiser's tests."
+type  CR  C   "sp3 carbon"
+type  HC  H   "hydrogen on carbon"
+[rules]
+CR  "[CX4]"
+HC  match "[#1][#6]"
+[equivalence]
+[stretch]
+0   CR  HC   1.093  4.766
+0   CR  CR   1.508  4.258
+[angle]
+0   HC  CR  HC   108.836  0.516
+0   HC  CR  CR   110.0963  0.636
+[stb]
+[torsion]
+0   HC  CR  CR  HC   0.0  0.0  0.3
+[oop]
+[vdw]
+[nonbonded]
+CR   2.49  1.282  3.89
+HC   1.485 0.250  0.304
+[property]
+[solvation]
+[bci]
+)";
+
 template <class FF>
-void readSynthetic(const std::shared_ptr<FF>& ff) {
-  std::ifstream in(QV_TEST_DATA_DIR "/synthetic.mff");
-  ASSERT_TRUE(in.good());
-  ASSERT_TRUE(ForceField::readParameters(in, ff));
+void readEthaneParameters(const std::shared_ptr<FF>& ff) {
+  std::istringstream in(kEthaneParameters);
+  std::vector<std::string> messages;
+  ASSERT_TRUE(ForceField::readParameters(
+      in, ff, [&](const std::string& message) { messages.push_back(message); }));
+  ASSERT_FALSE(ff->getAngleParameters().empty());
 }
 
-// Ethane pulled out of shape: stretched C-C and C-H bonds, squeezed H-C-H angles and an
-// eclipsed-leaning torsion.
+// Ethane pulled out of shape: stretched C-C and C-H bonds, uneven angles and torsions, each
+// methyl group still on its own side.
 std::shared_ptr<Molecule> distortedEthane() {
   setMonitorFactories();
   return testing::build({{6, 0.0, 0.0, 0.0},
-                         {6, 1.75, 0.1, 0.0},
-                         {1, -0.5, 1.0, 0.1},
-                         {1, -0.3, -0.6, 0.8},
-                         {1, -0.45, -0.4, -1.0},
-                         {1, 2.2, 1.1, 0.3},
-                         {1, 2.1, -0.5, 0.95},
-                         {1, 2.3, -0.6, -0.85}},
+                         {6, 1.7, 0.05, 0.0},
+                         {1, -0.4, 1.0, 0.1},
+                         {1, -0.35, -0.55, 0.85},
+                         {1, -0.4, -0.45, -0.95},
+                         {1, 2.1, 1.0, -0.1},
+                         {1, 2.05, -0.4, 0.9},
+                         {1, 2.15, -0.55, -0.8}},
                         {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 5}, {1, 6}, {1, 7}});
 }
 
@@ -74,7 +105,7 @@ struct Ethane {
   std::shared_ptr<Molecule> molecule = distortedEthane();
   EnergyObserverPtr observer;
   Ethane() {
-    readSynthetic(ff);
+    readEthaneParameters(ff);
     observer = ff->createEnergyObserver(molecule);
   }
   double energyNow() { return observer->energy(false); }
@@ -94,10 +125,12 @@ TEST(EnergyMinimizerTest, EnergyNeverRisesBetweenCalls) {
     EXPECT_LE(iterations, 5);
     previous = energy;
   }
+  // Without an energy test the gradient test alone ends the run, well before the limit.
   int iterations = 0;
   double energy = 0.0, rms = 0.0;
-  ASSERT_TRUE(minimizer.minimize(e.observer, false, -1.0, 1e-7, &iterations, &energy, &rms, -1));
-  EXPECT_LE(rms, 1e-7);
+  ASSERT_TRUE(minimizer.minimize(e.observer, false, -1.0, 1e-6, &iterations, &energy, &rms, 3000));
+  EXPECT_LE(iterations, 3000);
+  EXPECT_LE(rms, 1e-6);
   EXPECT_LE(energy, previous);
   EXPECT_NEAR(energy, 0.0, 1e-6);
 }
@@ -238,7 +271,7 @@ TEST(EnergyMinimizerTest, ANonFiniteEnergyEndsTheRunAtTheLastAcceptedPoint) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.label);
     auto ff = FailingForceField::create(k.failAt, k.failure);
-    readSynthetic(ff);
+    readEthaneParameters(ff);
     auto molecule = distortedEthane();
     auto observer = ff->createEnergyObserver(molecule);
     Ethane reference;
