@@ -414,6 +414,8 @@ int tnc(int n, double x[], double* f, double g[], TncFunction function, void* st
         if (lower[i] == upper[i] || (scale && scale[i] == 0.0)) ++fixed;
       if (fixed == n) return kTncConstant;
 
+      // A given scale keeps the offset the bounds would give, so that a scale without an
+      // offset still centres the variable; a zero scale pins the variable at its start.
       std::vector<double> xscale(n), xoffset(n);
       for (int i = 0; i < n; ++i) {
         const bool bounded = lower[i] != -kInfinity && upper[i] != kInfinity;
