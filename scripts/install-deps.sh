@@ -53,6 +53,7 @@ packages=(
   python3-spglib
   python3-rdkit
   python3-skimage
+  python3-scipy
   python3-vtk9
   openbabel
   lammps

@@ -101,6 +101,8 @@ class EnergyObserver : public ChargeSites, public std::enable_shared_from_this<E
   const TermEnergies& getEnergies() const { return m_energies; }
   // Calls of energy and gradient that reached a force field.
   int getEvaluationCount() const { return m_evaluationCount; }
+  // The energy minimiser starts each Cartesian run from 0.
+  void resetEvaluationCount() { m_evaluationCount = 0; }
 
   // The charge model's view.
   const Molecule* getChargedMolecule() const override { return m_molecule.get(); }

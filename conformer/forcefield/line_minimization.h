@@ -1,0 +1,264 @@
+// One-dimensional minimisation along a line: bracketing by golden-ratio expansion, Brent's
+// method on values, and its variant that also uses the derivative.
+//
+// A line object offers value(t), the objective at start + t * direction; a derivative object
+// offers derivative(t), the gradient there dotted with the direction. Both are template
+// parameters, so each evaluation is a direct call into the client objective.
+#pragma once
+
+#include <cmath>
+#include <utility>
+
+namespace molecule {
+
+namespace line_search {
+
+inline constexpr double kGold = 1.618034;
+inline constexpr double kGrowLimit = 100.0;
+inline constexpr double kGoldenFraction = 0.381966;
+// 2^-26, the square root of the double epsilon: both the floor of the parabola's divisor
+// and the absolute part of the tolerance.
+inline constexpr double kTiny = 1.4901161193847656e-08;
+
+// |a| carrying the sign of b (positive for b = 0).
+inline double withSign(double a, double b) {
+  return b >= 0.0 ? std::fabs(a) : -std::fabs(a);
+}
+
+}  // namespace line_search
+
+// On entry ax and bx are two abscissae; on exit ax, bx, cx bracket a minimum (bx between
+// the others, f(bx) not above f(ax) or f(cx)) and fa, fb, fc hold the values there. Runs
+// without a limit until the values stop decreasing; a NaN value ends it.
+template <class Line>
+void bracketMinimum(double& ax, double& bx, double& cx, double& fa, double& fb, double& fc,
+                    Line& line) {
+  using namespace line_search;
+  fa = line.value(ax);
+  fb = line.value(bx);
+  if (fb > fa) {
+    std::swap(ax, bx);
+    std::swap(fa, fb);
+  }
+  cx = bx + kGold * (bx - ax);
+  fc = line.value(cx);
+  while (fb > fc) {
+    const double r = (bx - ax) * (fb - fc);
+    const double q = (bx - cx) * (fb - fa);
+    const double s = withSign(std::fmax(std::fabs(q - r), kTiny), q - r);
+    double u = bx - ((bx - cx) * q - (bx - ax) * r) / (2.0 * s);
+    const double ulim = bx + kGrowLimit * (cx - bx);
+    double fu;
+    if ((bx - u) * (u - cx) > 0.0) {
+      fu = line.value(u);
+      if (fu < fc) {
+        ax = bx;
+        bx = u;
+        fa = fb;
+        fb = fu;
+        return;
+      }
+      if (fu > fb) {
+        cx = u;
+        fc = fu;
+        return;
+      }
+      u = cx + kGold * (cx - bx);
+      fu = line.value(u);
+    } else if ((cx - u) * (u - ulim) > 0.0) {
+      fu = line.value(u);
+      if (fu < fc) {
+        bx = cx;
+        cx = u;
+        u = cx + kGold * (cx - bx);
+        fb = fc;
+        fc = fu;
+        fu = line.value(u);
+      }
+    } else if ((u - ulim) * (ulim - cx) >= 0.0) {
+      u = ulim;
+      fu = line.value(u);
+    } else {
+      u = cx + kGold * (cx - bx);
+      fu = line.value(u);
+    }
+    ax = bx;
+    bx = cx;
+    cx = u;
+    fa = fb;
+    fb = fc;
+    fc = fu;
+  }
+}
+
+// Brent's method on the bracket (ax, bx, cx) with the fractional tolerance (plus 2^-26
+// absolute). Returns the smallest value found and stores its abscissa in xmin; a limit of 0
+// or below returns f(bx) after that one evaluation, an exhausted limit the best point so far.
+// The line is left at its last evaluation, which need not be xmin.
+template <class Line>
+double brentMinimize(double& ax, double& bx, double& cx, Line& line, double tolerance, double& xmin,
+                     int maxIterations) {
+  using namespace line_search;
+  double a = std::fmin(ax, cx), b = std::fmax(ax, cx);
+  double x = bx, w = bx, v = bx;
+  double fx = line.value(bx);
+  double fw = fx, fv = fx;
+  double e = 0.0, d = 0.0;
+  if (maxIterations <= 0) {
+    xmin = bx;
+    return fx;
+  }
+  for (int iteration = 1; iteration <= maxIterations; ++iteration) {
+    const double xm = 0.5 * (a + b);
+    const double tol1 = tolerance * std::fabs(x) + kTiny;
+    const double tol2 = 2.0 * tol1;
+    if (std::fabs(x - xm) <= tol2 - 0.5 * (b - a)) break;
+    bool golden = true;
+    if (std::fabs(e) > tol1) {
+      const double r = (x - w) * (fx - fv);
+      double q = (x - v) * (fx - fw);
+      double p = (x - v) * q - (x - w) * r;
+      q = 2.0 * (q - r);
+      if (q > 0.0) p = -p;
+      q = std::fabs(q);
+      const double etemp = e;
+      e = d;
+      if (!(std::fabs(p) >= std::fabs(0.5 * q * etemp) || p <= q * (a - x) || p >= q * (b - x))) {
+        golden = false;
+        d = p / q;
+        const double u = x + d;
+        if (u - a < tol2 || b - u < tol2) d = withSign(tol1, xm - x);
+      }
+    }
+    if (golden) {
+      e = x >= xm ? a - x : b - x;
+      d = kGoldenFraction * e;
+    }
+    const double u = std::fabs(d) >= tol1 ? x + d : x + withSign(tol1, d);
+    const double fu = line.value(u);
+    if (fu <= fx) {
+      if (u >= x)
+        a = x;
+      else
+        b = x;
+      v = w;
+      w = x;
+      x = u;
+      fv = fw;
+      fw = fx;
+      fx = fu;
+    } else {
+      if (u < x)
+        a = u;
+      else
+        b = u;
+      if (fu <= fw || w == x) {
+        v = w;
+        w = u;
+        fv = fw;
+        fw = fu;
+      } else if (fu <= fv || v == x || v == w) {
+        v = u;
+        fv = fu;
+      }
+    }
+  }
+  xmin = x;
+  return fx;
+}
+
+// Brent's method with derivatives: secant steps on f' where they fall inside the interval,
+// bisection otherwise. Same contract as brentMinimize; `line` gives the values and `slope`
+// the derivatives along the same line.
+template <class Line, class Derivative>
+double lineMinimizeWithGradient(double& ax, double& bx, double& cx, Line& line, Derivative& slope,
+                                double tolerance, double& xmin, int maxIterations) {
+  using namespace line_search;
+  double a = std::fmin(ax, cx), b = std::fmax(ax, cx);
+  double x = bx, w = bx, v = bx;
+  double fx = line.value(x);
+  double fw = fx, fv = fx;
+  double dx = slope.derivative(x);
+  double dw = dx, dv = dx;
+  double e = 0.0, d = 0.0;
+  if (maxIterations <= 0) {
+    xmin = bx;
+    return fx;
+  }
+  for (int iteration = 1; iteration <= maxIterations; ++iteration) {
+    const double xm = 0.5 * (a + b);
+    const double tol1 = tolerance * std::fabs(x) + kTiny;
+    const double tol2 = 2.0 * tol1;
+    if (std::fabs(x - xm) <= tol2 - 0.5 * (b - a)) break;
+    bool bisect = true;
+    if (std::fabs(e) > tol1) {
+      double d1 = 2.0 * (b - a), d2 = d1;
+      if (dw != dx) d1 = (w - x) * dx / (dx - dw);
+      if (dv != dx) d2 = (v - x) * dx / (dx - dv);
+      const double u1 = x + d1, u2 = x + d2;
+      const bool ok1 = (a - u1) * (u1 - b) > 0.0 && dx * d1 <= 0.0;
+      const bool ok2 = (a - u2) * (u2 - b) > 0.0 && dx * d2 <= 0.0;
+      const double olde = e;
+      e = d;
+      if (ok1 || ok2) {
+        const double step = ok1 && ok2 ? (std::fabs(d1) < std::fabs(d2) ? d1 : d2) : ok1 ? d1 : d2;
+        if (std::fabs(step) < std::fabs(0.5 * olde)) {
+          bisect = false;
+          d = step;
+          const double u = x + d;
+          if (u - a < tol2 || b - u < tol2) d = withSign(tol1, xm - x);
+        }
+      }
+    }
+    if (bisect) {
+      e = dx > 0.0 ? a - x : b - x;
+      d = 0.5 * e;
+    }
+    double u, fu;
+    if (std::fabs(d) >= tol1) {
+      u = x + d;
+      fu = line.value(u);
+    } else {
+      u = x + withSign(tol1, d);
+      fu = line.value(u);
+      if (fu > fx) break;
+    }
+    const double du = slope.derivative(u);
+    if (fu <= fx) {
+      if (u >= x)
+        a = x;
+      else
+        b = x;
+      v = w;
+      fv = fw;
+      dv = dw;
+      w = x;
+      fw = fx;
+      dw = dx;
+      x = u;
+      fx = fu;
+      dx = du;
+    } else {
+      if (u < x)
+        a = u;
+      else
+        b = u;
+      if (fu < fw || w == x) {
+        v = w;
+        fv = fw;
+        dv = dw;
+        w = u;
+        fw = fu;
+        dw = du;
+      } else if (fu < fv || v == x || v == w) {
+        v = u;
+        fv = fu;
+        dv = du;
+      }
+    }
+  }
+  xmin = x;
+  return fx;
+}
+
+}  // namespace molecule
