@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "mainwindow/view/md_cell_seam.h"
 #include "mainwindow/view/view_state.h"
@@ -81,6 +82,12 @@ class MainView {
   void DrawAtomLabels();
   void DrawDipoleArrow();
   void DrawMoleculeInfo();
+  // The information lines (file, molecule, measurement, cell), repairing the measurement
+  // fields as the picture does.
+  std::vector<std::string> MoleculeInfoLines();
+  // The label text of an atom by the NumCombo item, and its charge (0 for "Number" and for
+  // atoms beyond the charge set).
+  std::string AtomLabel(int atom, double& q) const;
   void DrawAtomMarks();
   void DrawEditOverlay();
   void DrawMesh();

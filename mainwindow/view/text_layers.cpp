@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "fileio/settings_file.h"
 #include "mainwindow/view/main_view.h"
@@ -92,6 +93,15 @@ double PlaneDistanceOfFourthAtom(int a, int b, int c, int d) {
   return std::abs((point(d) - origin) * normal) / normal.Norm();
 }
 
+std::string MainView::AtomLabel(int atom, double& q) const {
+  q = 0;
+  ChargeSet charges{0, nullptr};
+  if (!chargeSetOf(fields.NumCombo, charges)) return std::to_string(atom) + atomName(atom);
+  if (charges.count <= 0 || atom > charges.count) return "";
+  q = (*charges.values)[atom];
+  return model::FormatFloatDot("##0.0000", q);
+}
+
 void MainView::DrawAtomLabels() {
   const model::MoleculeStore& s = model::Store();
   m_canvas.Font.Size = 12;
@@ -109,14 +119,8 @@ void MainView::DrawAtomLabels() {
                   roundEven(PerspectiveScale(zoom * radius * state.AtomSizeFactor * 38, z));
     const int y =
         state.ViewOffsetY - roundEven(PerspectiveScale(s.AtomDrawY[i], z) * state.ViewZoom) - 8;
-    std::string text;
     double q = 0;
-    if (!chargeItem) {
-      text = std::to_string(i) + atomName(i);
-    } else if (charges.count > 0 && i <= charges.count) {
-      q = (*charges.values)[i];
-      text = model::FormatFloatDot("##0.0000", q);
-    }
+    const std::string text = AtomLabel(i, q);
     if (flags.chargeGraph && q != 0) {
       const bool blue = (q > 0 && state.ChargeScale > 0) || (q < 0 && state.ChargeScale <= 0);
       const ui::TColor color = blue ? ui::clBlue : ui::clRed;
@@ -163,11 +167,20 @@ void MainView::DrawDipoleArrow() {
 }
 
 void MainView::DrawMoleculeInfo() {
-  model::MoleculeStore& s = model::Store();
-  if (!flags.molinfo || s.AtomCount == 0) return;
+  if (!flags.molinfo || model::Store().AtomCount == 0) return;
   m_canvas.Brush.Style = ui::TBrushStyle::Clear;
   m_canvas.Pen.Width = 1;
+  const std::vector<std::string> lines = MoleculeInfoLines();
+  m_canvas.Font.Color = textColor();
+  m_canvas.Font.Size = 10;
+  for (std::size_t k = 0; k < lines.size(); ++k)
+    m_canvas.TextOut(0, static_cast<int>(14 * k), lines[k]);
+}
+
+std::vector<std::string> MainView::MoleculeInfoLines() {
+  model::MoleculeStore& s = model::Store();
   const int n = s.AtomCount;
+  if (n == 0) return {};
   if (fields.no_z == "0") fields.no_z = "1";
   if (model::StrToIntDef(fields.no_z2, 0) > n) fields.no_z2 = "1";
   if (model::StrToIntDef(fields.no_z3, 0) > n) fields.no_z3 = "2";
@@ -183,11 +196,10 @@ void MainView::DrawMoleculeInfo() {
   const double angle = degenerate ? 0 : model::bangle(1, a, b, c) * kDegrees;
   const double dihedral = degenerate ? 0 : model::CalcDihedral(1, a, b, c, d) * kDegrees;
 
-  m_canvas.Font.Color = textColor();
-  m_canvas.Font.Size = 10;
+  std::vector<std::string> lines;
   std::string file = model::CurrentFile;
   if (file.size() > 65) file = "-" + file.substr(file.size() - 65);
-  m_canvas.TextOut(0, 0, file);
+  lines.push_back(file);
 
   // The selected atom in the molecule's own frame: both it and atom 1 are turned back by
   // the view angles, and atom 1 sits at its anchor there.
@@ -211,7 +223,7 @@ void MainView::DrawMoleculeInfo() {
                             model::FormatFloatDot("####0.####", xa - x1 + s.Atom1AnchorX) + "  " +
                             model::FormatFloatDot("####0.####", ya - y1 + s.Atom1AnchorY) + "  " +
                             model::FormatFloatDot("####0.####", za - z1 + s.Atom1AnchorZ);
-  m_canvas.TextOut(0, 14, line2);
+  lines.push_back(line2);
 
   std::string line3 = shown.no + "-" + shown.no_z + "-" + shown.no_z2 + "-" + shown.no_z3 +
                       " Leng=" + model::FormatFloatDot("#,###,##0.####", length) +
@@ -226,7 +238,7 @@ void MainView::DrawMoleculeInfo() {
   } else if (fields.NumCombo == "Number") {
     line3 += " " + atomName(a);
   }
-  m_canvas.TextOut(0, 28, line3);
+  lines.push_back(line3);
 
   const ShownCell cell = CurrentShownCell();
   if (cell.CellShown) {
@@ -240,8 +252,9 @@ void MainView::DrawMoleculeInfo() {
     if (volume > 0)
       line4 += " Rho=" + model::FormatFloatDot("#,###,##0.####",
                                                s.TotalMass / (volume * 6.0221413e23 * 1e-24));
-    m_canvas.TextOut(0, 42, line4);
+    lines.push_back(line4);
   }
+  return lines;
 }
 
 }  // namespace view

@@ -11,6 +11,7 @@
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/view_frame.h"
 #include "ui/bitmap.h"
 
 namespace view::testing {
@@ -25,6 +26,7 @@ class ViewFixture : public ::testing::Test {
     model::AllocBondArrays();
     model::SuspendUpdates = 0;
     model::nel = 112;
+    model::ResetViewFrame();
     element(kH, "H", 1.2, 255, 255, 255);
     element(kC, "C", 1.7, 128, 128, 128);
     element(kO, "O", 1.52, 255, 0, 0);
@@ -48,6 +50,8 @@ class ViewFixture : public ::testing::Test {
   static void element(int e, const char* symbol, double radius, int r, int g, int b) {
     model::ElementSymbol[e] = symbol;
     model::ElementRadius[e] = radius;
+    model::ElementMass[e] = e == kH ? 1 : e == kC ? 12 : e == kO ? 16 : 0;
+    model::ElementTypeName[e].clear();
     model::ElementRGB[1][e] = r;
     model::ElementRGB[2][e] = g;
     model::ElementRGB[3][e] = b;
