@@ -19,6 +19,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/redraw.h"
 #include "model/program_paths.h"
 #include "model/run_time_text.h"
 #include "model/store_symbols.h"
@@ -114,6 +115,7 @@ TFormMain::TFormMain(StartOptions options)
   Slider3 = &add<ui::TrackBar>("Slider3");
   OpenDialog1 = &add<ui::OpenDialog>("OpenDialog1");
   SaveDialog1 = &add<ui::SaveDialog>("SaveDialog1");
+  buildView();
   buildMenu();
   // The keyword texts have one owner, the engine library: the memos show them after every
   // read and hand every edit back.
@@ -129,6 +131,7 @@ TFormMain::TFormMain(StartOptions options)
 }
 
 TFormMain::~TFormMain() {
+  model::redrawHandlers().remove(m_redrawHandler);
   model::debugLogHandlers().remove(m_logHandler);
   fileio::afterReadHandlers().remove(m_readHandler);
 }
@@ -158,6 +161,7 @@ void TFormMain::buildMenu() {
   for (const char* name : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
     handlers[name] = [this, n = std::string(name)] { packPbcClick(n); };
   }
+  addViewMenuHandlers(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
 }
 
@@ -238,6 +242,7 @@ void TFormMain::FormCreate() {
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
+  applyDisplayCheckStates();
   WriteDebugLog("LocaleID:" + std::to_string(localeId));
   WriteDebugLog("langNo " + std::to_string(model::langNo));
   model::Language = DecideLanguage(model::langNo, localeId);
@@ -294,7 +299,10 @@ void TFormMain::FormShow() {
   if (model::Language == "JP") switchCaptionsToJapanese();
   showKeywordTexts();
   UpdateStartMenuItems();
-  handOffCommandLineFile();
+  m_viewShown = true;
+  FormResize();
+  // The first full redraw opens the file of the command line.
+  RedrawMainView();
 }
 
 void TFormMain::switchCaptionsToJapanese() {
@@ -302,7 +310,7 @@ void TFormMain::switchCaptionsToJapanese() {
 }
 
 void TFormMain::handOffCommandLineFile() {
-  if (inputdat->Text() == "inputEND") return;
+  if (inputdat->Text().empty() || inputdat->Text() == "inputEND") return;
   model::SavedCurrentFile = model::CurrentFile;
   model::CurrentFile = inputdat->Text();
   inputdat->SetText("inputEND");
@@ -339,6 +347,7 @@ bool TFormMain::FormCloseQuery() {
   }
   const std::string settings = model::AppPath + "atoms1.xjx";
   if (model::FileExists(settings)) {
+    storeDisplayCheckStates();
     try {
       fileio::saveParam(settings);
     } catch (const std::exception& e) {
