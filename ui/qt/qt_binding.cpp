@@ -365,6 +365,8 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
   } else if (auto* range = dynamic_cast<RangeControl*>(&control)) {
     QObject::connect(qobject_cast<QAbstractSlider*>(widget), &QAbstractSlider::valueChanged, widget,
                      user([range](int v) { range->userSetPosition(v); }));
+    QObject::connect(qobject_cast<QAbstractSlider*>(widget), &QAbstractSlider::sliderReleased,
+                     widget, user([range] { range->userEndTrack(); }));
   } else if (auto* grid = dynamic_cast<StringGrid*>(&control)) {
     auto* table = qobject_cast<QTableWidget*>(widget);
     QObject::connect(table, &QTableWidget::cellClicked, widget,
