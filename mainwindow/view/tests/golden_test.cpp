@@ -8,6 +8,7 @@
 #include "fileio/settings_file.h"
 #include "mainwindow/view/main_view.h"
 #include "mainwindow/view/tests/golden_molecules.h"
+#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/view_frame.h"
@@ -30,6 +31,7 @@ class GoldenTest : public ::testing::Test {
     model::ResetViewFrame();
     model::SuspendUpdates = 0;
     mdCellSeam() = {};
+    model::CurrentFile.clear();
   }
   void check(const std::string& name) {
     const fs::path path = fs::path(QV_TEST_DATA_DIR) / ("golden_" + name + ".png");
