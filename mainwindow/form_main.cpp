@@ -24,6 +24,7 @@
 #include "model/run_time_text.h"
 #include "model/store_symbols.h"
 #include "model/text_routines.h"
+#include "model/view_frame.h"
 #include "platform/desktop.h"
 #include "platform/system_info.h"
 #include "ui/ui.h"
@@ -255,6 +256,8 @@ void TFormMain::FormCreate() {
   }
   model::AllocAtomArrays();
   model::AllocBondArrays();
+  // The view frame the axis triad and the unrotated coordinates start from.
+  model::ResetViewFrame();
   item("undoEdit").SetEnabled(false);
   item("Redo").SetEnabled(false);
   WriteDebugLog("getdir " + model::WorkDir);

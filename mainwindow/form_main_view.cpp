@@ -53,25 +53,22 @@ const ui::Row kViewRows[] = {
     {ui::Kind::Edit, "no_z2", "", {624, 470, 22, 21}, "1", {}, ui::kHidden},
     {ui::Kind::Edit, "no_z3", "", {648, 470, 22, 21}, "1", {}, ui::kHidden},
     {ui::Kind::Edit, "no_temp", "", {672, 470, 22, 21}, "0", {}, ui::kHidden},
-    {ui::Kind::RadioButton, "RadioBS1", "", {438, 470, 50, 17}, "BS1"},
-    {ui::Kind::RadioButton, "RadioBS2", "", {495, 470, 50, 17}, "BS2", {}, ui::kChecked},
-    {ui::Kind::CheckBox, "Check1", "", {438, 490, 17, 17}},
-    {ui::Kind::CheckBox, "Check3", "", {606, 490, 60, 17}, "Mark", {}, ui::kChecked},
+    {ui::Kind::RadioButton, "RadioBS1", "", {438, 462, 50, 17}, "BS1"},
+    {ui::Kind::RadioButton, "RadioBS2", "", {495, 462, 50, 17}, "BS2", {}, ui::kChecked},
+    {ui::Kind::CheckBox, "Check1", "", {438, 482, 17, 17}},
+    {ui::Kind::CheckBox, "Check3", "", {606, 482, 60, 17}, "Mark", {}, ui::kChecked},
     {ui::Kind::CheckBox, "Mark2Draw", "", {700, 490, 60, 17}, "", {}, ui::kHidden},
-    {ui::Kind::ComboBox,
-     "NumCombo",
-     "",
-     {452, 488, 110, 21},
-     "Number",
-     kNumComboItems,
+    // clang-format off
+    {ui::Kind::ComboBox, "NumCombo", "", {452, 480, 110, 21}, "Number", kNumComboItems,
      ui::kDropDownList},
+    // clang-format on
     {ui::Kind::Button, "wideButton", "", {465, 340, 30, 18}, "<-->"},
-    {ui::Kind::Label, "zoomlabel", "", {468, 512, 30, 13}, "Zoom"},
-    {ui::Kind::Label, "atomlabel", "", {468, 530, 30, 13}, "Atom"},
-    {ui::Kind::Label, "stickLabel", "", {468, 548, 30, 13}, "Bond"},
-    {ui::Kind::Edit, "zoom", "", {498, 510, 30, 18}, "1"},
-    {ui::Kind::Edit, "AtomR", "", {498, 528, 30, 18}, "0.25"},
-    {ui::Kind::Edit, "stickW", "", {498, 546, 30, 18}, "10"},
+    {ui::Kind::Label, "zoomlabel", "", {468, 502, 30, 13}, "Zoom"},
+    {ui::Kind::Label, "atomlabel", "", {468, 520, 30, 13}, "Atom"},
+    {ui::Kind::Label, "stickLabel", "", {468, 538, 30, 13}, "Bond"},
+    {ui::Kind::Edit, "zoom", "", {498, 500, 30, 18}, "1"},
+    {ui::Kind::Edit, "AtomR", "", {498, 518, 30, 18}, "0.25"},
+    {ui::Kind::Edit, "stickW", "", {498, 536, 30, 18}, "10"},
     {ui::Kind::Button, "testButton1", "", {508, 8, 40, 20}, "test", {}, ui::kHidden},
     {ui::Kind::Label, "Label2", "", {594, 400, 30, 13}, "Conn."},
     {ui::Kind::Image, "Image1", "", {673, 2, 100, 30}},
@@ -147,6 +144,13 @@ void TFormMain::buildView() {
   };
   mainView.deferredOpen = [this] { handOffCommandLineFile(); };
   Image2.SetSize(Picture1->Width(), Picture1->Height());
+  NumCombo->SetItemIndex(0);
+  // The sliders beside their edits; FormResize keeps them at the window's right edge.
+  int sliderTop = 500;
+  for (ui::TrackBar* slider : {Slider1, Slider2, Slider3}) {
+    slider->SetBounds(530, sliderTop, 150, 18);
+    sliderTop += 18;
+  }
   ui::OnClick(*this, "RadioBS1", [this] { RadioBSClick("BS1"); });
   ui::OnClick(*this, "RadioBS2", [this] { RadioBSClick("BS2"); });
   ui::OnClick(*this, "Check2", [this] {
