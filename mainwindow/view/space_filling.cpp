@@ -130,6 +130,8 @@ class SpaceFilling {
   double m_step;
   std::vector<double> m_x, m_y, m_z, m_r, m_drawnR;
   std::vector<int> m_candidates, m_intersections;
+  std::vector<int> m_byX, m_nearby;  // the atoms by x'; those within reach of one atom
+  double m_largestR = 0;
   int m_excluded = 0;
   Point m_prev{}, m_pen{};
   int m_prevHiding = 0;
@@ -137,10 +139,18 @@ class SpaceFilling {
 };
 
 void SpaceFilling::buildLists(int i) {
-  const int n = static_cast<int>(m_r.size()) - 1;
   m_candidates.clear();
   m_intersections.clear();
-  for (int j = 1; j <= n; ++j) {
+  // Only spheres within reach along x can matter; they are taken in atom order, as the
+  // first-found hiding sphere and the cap on intersections depend on that order.
+  const double reach = m_drawnR[i] + m_largestR;
+  const auto from = std::lower_bound(m_byX.begin(), m_byX.end(), m_x[i] - reach,
+                                     [this](int j, double x) { return m_x[j] < x; });
+  const auto to = std::upper_bound(from, m_byX.end(), m_x[i] + reach,
+                                   [this](double x, int j) { return x < m_x[j]; });
+  m_nearby.assign(from, to);
+  std::sort(m_nearby.begin(), m_nearby.end());
+  for (const int j : m_nearby) {
     if (j == i || m_r[j] <= 0) continue;
     const double dx = std::abs(m_x[j] - m_x[i]), dy = std::abs(m_y[j] - m_y[i]);
     const double dz = m_z[j] - m_z[i], s = m_drawnR[i] + m_r[j];
@@ -252,9 +262,27 @@ void SpaceFilling::draw() {
     m_drawnR[i] = workSet && s.AtomWork[i] == 0 ? 0 : m_r[i];
   }
   m_candidates.reserve(static_cast<std::size_t>(n));
+  m_byX.clear();
+  for (int i = 1; i <= n; ++i) {
+    if (m_r[i] <= 0) continue;
+    m_byX.push_back(i);
+    m_largestR = std::max(m_largestR, m_r[i]);
+  }
+  std::sort(m_byX.begin(), m_byX.end(), [this](int a, int b) { return m_x[a] < m_x[b]; });
+  // Every line of a sphere stays inside its outline (and a pen width beside it), so a sphere
+  // whose outline misses the bitmap draws nothing.
+  const ViewState& view = m_view.state;
+  const double margin = 2 / view.ViewZoom;
+  const double left = -view.ViewOffsetX / view.ViewZoom - margin;
+  const double right = (m_view.bitmap().Width() - view.ViewOffsetX) / view.ViewZoom + margin;
+  const double top = view.ViewOffsetY / view.ViewZoom + margin;
+  const double bottom = (view.ViewOffsetY - m_view.bitmap().Height()) / view.ViewZoom - margin;
   const int last = s.DipoleArrowShown != 0 ? n - 2 : n;
   for (int i = 1; i <= last; ++i) {
     if (m_drawnR[i] <= 0) continue;
+    if (m_x[i] + m_drawnR[i] < left || m_x[i] - m_drawnR[i] > right ||
+        m_y[i] - m_drawnR[i] > top || m_y[i] + m_drawnR[i] < bottom)
+      continue;
     buildLists(i);
     drawRings(i);
     drawIntersections(i);
