@@ -495,6 +495,7 @@ void TFormMain::packPbcClick(const std::string& name) {
   for (const char* other : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
     item(other).SetChecked(name == other);
   }
+  RedrawMainView();
 }
 
 }  // namespace mainwindow

@@ -131,6 +131,9 @@ class TFormMain : public ui::Form {
   void loadColorSet(const std::string& setFile);
   void pickColor(model::TRGB& colour);
   void scaleInput(const std::string& caption, double& scale);
+  // The nine display check states of the settings file, from its third field on: Gradient,
+  // Multi. Bonds, Space-Filling Model, Mesh, the atom-size slider, the bond-width slider,
+  // the zoom slider, Backbone and Infomation.
   void applyDisplayCheckStates();
   void storeDisplayCheckStates();
 

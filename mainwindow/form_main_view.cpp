@@ -182,6 +182,10 @@ void TFormMain::buildView() {
 }
 
 void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
+  handlers["MaxWin"] = [this] {
+    SetWindowState(WindowState() == ui::TWindowState::Maximized ? ui::TWindowState::Normal
+                                                                : ui::TWindowState::Maximized);
+  };
   handlers["FullWindow"] = [this] { FullWindowClick(); };
   handlers["Quorvaview"] = [this] { loadColorSet("atoms_new.xjx"); };
   handlers["Gaussview"] = [this] { loadColorSet("atoms_gview.xjx"); };

@@ -239,4 +239,19 @@ TEST_F(MainViewTest, VdwRadiusTakesANumberAndRefusesOtherText) {
   EXPECT_EQ(dialogs.messages().back(), "Invaild Value");
 }
 
+TEST_F(MainViewTest, MaximizeTogglesAndPackingRedraws) {
+  TFormMain& form = start();
+  form.item("MaxWin").Click();
+  EXPECT_EQ(form.WindowState(), ui::TWindowState::Maximized);
+  form.item("MaxWin").Click();
+  EXPECT_EQ(form.WindowState(), ui::TWindowState::Normal);
+
+  twoAtoms();
+  form.Image2.fill(ui::clBlack);
+  form.item("MenuPackPBC_Atom").Click();
+  EXPECT_TRUE(form.item("MenuPackPBC_Atom").Checked());
+  EXPECT_FALSE(form.item("MenuPackPBC_Mol").Checked());
+  EXPECT_TRUE(shaded(form));
+}
+
 }  // namespace

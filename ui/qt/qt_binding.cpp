@@ -693,6 +693,12 @@ void QtBinding::Impl::applyForm(Form& form, std::optional<Property> what) {
         window->menuBar()->isVisible() || form.Menu() ? window->menuBar()->sizeHint().height() : 0;
     window->resize(form.ClientWidth(), form.ClientHeight() + menu);
   }
+  if (is(Property::Options)) {
+    const bool maximized = form.WindowState() == TWindowState::Maximized;
+    if (maximized != window->isMaximized())
+      window->setWindowState(maximized ? window->windowState() | Qt::WindowMaximized
+                                       : window->windowState() & ~Qt::WindowMaximized);
+  }
   if (is(Property::Color)) {
     QPalette palette = window->palette();
     const TColor c = form.Color();
