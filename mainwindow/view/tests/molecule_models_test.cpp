@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "mainwindow/view/tests/view_fixture.h"
 
 namespace view::testing {
@@ -139,6 +141,27 @@ TEST_F(MoleculeModelsTest, WorkingSetOfThePdbEditorShrinksTheOtherAtoms) {
   view.ClearMainView();
   view.DrawModelBS1();
   EXPECT_EQ(ballHeight(151), 0);
+}
+
+TEST_F(MoleculeModelsTest, SuperimposeViewMarksTheGroupInBlue) {
+  model::addAtom("O", kO, -1.5, 0, 0);
+  model::addAtom("O", kO, 1.5, 0, 0);
+  model::addBond(1, 2, 1);
+  model::Store().AtomWork[1] = 1;
+  view.flags.superview = true;
+  for (void (MainView::*draw)() : {&MainView::DrawModelBS1, &MainView::DrawModelBS2}) {
+    view.ClearMainView();
+    (view.*draw)();
+    // A blue ring of 0.7 × the ball around atom 1 only, and a blue line along the bond.
+    auto blueAboveAndBelow = [&](int x) {
+      int n = 0;
+      for (int y = 0; y < 200; ++y) n += std::abs(y - 100) > 3 && at(x, y) == ui::clBlue;
+      return n;
+    };
+    EXPECT_GT(blueAboveAndBelow(49), 0);
+    EXPECT_EQ(blueAboveAndBelow(151), 0);
+    EXPECT_EQ(at(100, 100), ui::clBlue);
+  }
 }
 
 TEST_F(MoleculeModelsTest, TranslationVectorBoxJoinsTheLastEightAtoms) {

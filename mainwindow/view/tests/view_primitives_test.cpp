@@ -133,5 +133,22 @@ TEST_F(ViewPrimitivesTest, ClearFillsWithTheBackgroundAndKeepsThePenWidth) {
   EXPECT_EQ(view.Canvas().Pen.Width, 4);
 }
 
+TEST_F(ViewPrimitivesTest, ViewMessageReplacesThePictureAndPaints) {
+  int paints = 0;
+  view.onPaint = [&] { ++paints; };
+  fileio::TextColor = {0, 0, 255};
+  view.DrawFilledCircle(255, 0, 0, 0, 0, 0, 1);
+  view.ShowViewMessage("Reading");
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(countAll(ui::clRed), 0);
+  ui::Bitmap expected(200, 200);
+  ui::Canvas canvas(expected);
+  canvas.Brush.Style = ui::TBrushStyle::Clear;
+  canvas.Font.Color = ui::clBlue;
+  canvas.Font.Size = 10;
+  canvas.TextOut(100, 100, "Reading");
+  EXPECT_TRUE(bitmap == expected);
+}
+
 }  // namespace
 }  // namespace view::testing
