@@ -500,10 +500,12 @@ void TFormMain::FormResize() {
   text2Button.SetBounds(Text2->Left() + Text2->Width() - 16, Text2->Top() + Text2->Height() - 18,
                         text2Button.Width(), text2Button.Height());
 
+  // The batch field holds "inputEND" once the command-line file is open; an orbital file
+  // waiting there is drawn by its own import instead.
   const std::string pending = inputdat->Text();
   if (pending.empty()) {
     RedrawMainView();
-  } else if (pending != "inputEND") {
+  } else {
     const std::string ext = model::LowerCase(model::GetExtension(pending));
     if (ext.rfind("mgf", 0) != 0 && ext.rfind("cube", 0) != 0) {
       model::WriteDebugLog("inputdat " + pending);

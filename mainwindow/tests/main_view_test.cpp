@@ -165,6 +165,12 @@ TEST_F(MainViewTest, LayoutFollowsTheWindowWidth) {
   EXPECT_EQ(form.Image2.Width(), form.Panel1->Width());
   EXPECT_EQ(form.mainView.state.ViewOffsetX, form.Panel1->Width() / 2);
   EXPECT_EQ(form.List1->Left(), 1000 - static_cast<int>(std::nearbyint(a * 363)));
+  // Each layout is logged and redraws the view.
+  const std::string log = form.debug->Text();
+  EXPECT_NE(log.find("FormSize 1000,700"), std::string::npos);
+  EXPECT_NE(log.find("panel1_size " + std::to_string(form.Panel1->Width()) + ",597"),
+            std::string::npos);
+  EXPECT_NE(log.find("inputdat inputEND"), std::string::npos);
   form.item("FullWindow").Click();
   EXPECT_EQ(form.Panel1->Width(), 992);
   EXPECT_FALSE(form.List1->Visible());
