@@ -11,6 +11,7 @@
 #include "fileio/hooks.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/menu_table.h"
+#include "mainwindow/view/view_hooks.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
@@ -133,6 +134,7 @@ TFormMain::TFormMain(StartOptions options)
 
 TFormMain::~TFormMain() {
   model::redrawHandlers().remove(m_redrawHandler);
+  if (view::theMainView() == &mainView) view::setTheMainView(nullptr);
   model::debugLogHandlers().remove(m_logHandler);
   fileio::afterReadHandlers().remove(m_readHandler);
 }

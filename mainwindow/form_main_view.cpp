@@ -179,6 +179,7 @@ void TFormMain::buildView() {
   Slider3->OnChange = [this](ui::Component&) { Slider3Change(); };
   OnResize = [this](ui::Component&) { FormResize(); };
   m_redrawHandler = model::redrawHandlers().add([this] { RedrawMainView(); });
+  view::setTheMainView(&mainView);
 }
 
 void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {

@@ -8,6 +8,7 @@
 #include "fileio/settings_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
+#include "mainwindow/view/view_hooks.h"
 #include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
@@ -226,6 +227,7 @@ TEST_F(MainViewTest, CopyPutsTheViewOnTheClipboard) {
 
 TEST_F(MainViewTest, StoreRedrawRequestRedrawsTheView) {
   TFormMain& form = start();
+  EXPECT_EQ(view::theMainView(), &form.mainView);
   twoAtoms();
   form.Image2.fill(ui::clBlack);
   model::Redraw();

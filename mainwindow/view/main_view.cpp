@@ -40,6 +40,18 @@ ViewHooks& viewHooks() {
   return hooks;
 }
 
+namespace {
+MainView* g_mainView = nullptr;
+}  // namespace
+
+MainView* theMainView() {
+  return g_mainView;
+}
+
+void setTheMainView(MainView* view) {
+  g_mainView = view;
+}
+
 bool IsFormFMOShowing() {
   return viewHooks().IsFormFMOShowing && viewHooks().IsFormFMOShowing();
 }

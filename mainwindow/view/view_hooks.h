@@ -22,6 +22,12 @@ struct ViewHooks {
 ViewHooks& viewHooks();
 bool IsFormFMOShowing();
 
+class MainView;
+// The main window's view, which the installed hooks draw with (its state, primitives and
+// bitmap); null while no main window exists.
+MainView* theMainView();
+void setTheMainView(MainView* view);
+
 // The import items whose check puts the view into the orbital mode (the plot instead of the
 // molecule). The redraw, the mouse release and View > 3D all read this list. The NWChem
 // orbital import shows its plot the same way as the other four readers.
