@@ -3,6 +3,7 @@
 // vectors, and a peptide chain with side groups.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -71,16 +72,24 @@ inline void buildWaterBox(int n) {
 }
 
 // A chain of residues along x: N, CA (with a methyl side group), C=O, 3.8 Å per residue.
+// Past ten residues the chain folds back and forth in rows 5 Å apart, twelve rows to a
+// layer, so that a long chain stays a compact lump.
 inline void buildPeptide(int residues) {
   int previousC = 0;
+  const int perRow = 10, rows = (residues + perRow - 1) / perRow;
+  const int rowsPerLayer = 12, layers = (rows + rowsPerLayer - 1) / rowsPerLayer;
   for (int r = 0; r < residues; ++r) {
-    const double x = r * 3.8 - residues * 1.9, flip = r % 2 ? -1 : 1;
-    const int n = model::addAtom("N", kNitrogen, x, 0.0 * flip, 0.3 * flip);
-    const int ca = model::addAtom("C", kCarbon, x + 1.2, 0.8 * flip, 0);
-    const int cb = model::addAtom("C", kCarbon, x + 1.2, 1.6 * flip, 1.2);
-    const int c = model::addAtom("C", kCarbon, x + 2.5, 0.1 * flip, -0.2);
-    const int o = model::addAtom("O", kOxygen, x + 2.6, -0.9 * flip, -0.9);
-    const int h = model::addAtom("H", kHydrogen, x - 0.2, -0.8 * flip, 0.9 * flip);
+    const int row = r / perRow, place = row % 2 ? perRow - 1 - r % perRow : r % perRow;
+    const double x = place * 3.8 - std::min(residues, perRow) * 1.9, flip = r % 2 ? -1 : 1;
+    const double dy =
+        rows > 1 ? (row % rowsPerLayer - (std::min(rows, rowsPerLayer) - 1) / 2.0) * 5 : 0;
+    const double dz = rows > 1 ? (row / rowsPerLayer - (layers - 1) / 2.0) * 5 : 0;
+    const int n = model::addAtom("N", kNitrogen, x, 0.0 * flip + dy, 0.3 * flip + dz);
+    const int ca = model::addAtom("C", kCarbon, x + 1.2, 0.8 * flip + dy, dz);
+    const int cb = model::addAtom("C", kCarbon, x + 1.2, 1.6 * flip + dy, 1.2 + dz);
+    const int c = model::addAtom("C", kCarbon, x + 2.5, 0.1 * flip + dy, -0.2 + dz);
+    const int o = model::addAtom("O", kOxygen, x + 2.6, -0.9 * flip + dy, -0.9 + dz);
+    const int h = model::addAtom("H", kHydrogen, x - 0.2, -0.8 * flip + dy, 0.9 * flip + dz);
     model::Store().AtomBackbone[n] = 1;
     model::Store().AtomBackbone[ca] = 2;
     model::Store().AtomBackbone[c] = 3;
