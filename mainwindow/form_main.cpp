@@ -13,6 +13,7 @@
 #include "fileio/hooks.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/menu_table.h"
+#include "mainwindow/view/view_hooks.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
@@ -21,10 +22,12 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
+#include "model/redraw.h"
 #include "model/program_paths.h"
 #include "model/run_time_text.h"
 #include "model/store_symbols.h"
 #include "model/text_routines.h"
+#include "model/view_frame.h"
 #include "platform/desktop.h"
 #include "platform/system_info.h"
 #include "ui/ui.h"
@@ -116,6 +119,7 @@ TFormMain::TFormMain(StartOptions options)
   Slider3 = &add<ui::TrackBar>("Slider3");
   OpenDialog1 = &add<ui::OpenDialog>("OpenDialog1");
   SaveDialog1 = &add<ui::SaveDialog>("SaveDialog1");
+  buildView();
   buildMenu();
   // The keyword texts have one owner, the engine library: the memos show them after every
   // read and hand every edit back.
@@ -131,6 +135,8 @@ TFormMain::TFormMain(StartOptions options)
 }
 
 TFormMain::~TFormMain() {
+  model::redrawHandlers().remove(m_redrawHandler);
+  if (view::theMainView() == &mainView) view::setTheMainView(nullptr);
   model::debugLogHandlers().remove(m_logHandler);
   fileio::afterReadHandlers().remove(m_readHandler);
 }
@@ -162,6 +168,7 @@ void TFormMain::buildMenu() {
   }
   handlers["ImportGRO"] = [] { (void)gromacs::TGromacs::ImportGRO(); };
   handlers["ImportTRR"] = [] { gromacs::TGromacs::ImportTRR(); };
+  addViewMenuHandlers(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }
@@ -243,6 +250,7 @@ void TFormMain::FormCreate() {
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
+  applyDisplayCheckStates();
   WriteDebugLog("LocaleID:" + std::to_string(localeId));
   WriteDebugLog("langNo " + std::to_string(model::langNo));
   model::Language = DecideLanguage(model::langNo, localeId);
@@ -255,6 +263,8 @@ void TFormMain::FormCreate() {
   }
   model::AllocAtomArrays();
   model::AllocBondArrays();
+  // The view frame the axis triad and the unrotated coordinates start from.
+  model::ResetViewFrame();
   item("undoEdit").SetEnabled(false);
   item("Redo").SetEnabled(false);
   WriteDebugLog("getdir " + model::WorkDir);
@@ -299,7 +309,10 @@ void TFormMain::FormShow() {
   if (model::Language == "JP") switchCaptionsToJapanese();
   showKeywordTexts();
   UpdateStartMenuItems();
-  handOffCommandLineFile();
+  m_viewShown = true;
+  FormResize();
+  // The first full redraw opens the file of the command line.
+  RedrawMainView();
 }
 
 void TFormMain::switchCaptionsToJapanese() {
@@ -307,7 +320,7 @@ void TFormMain::switchCaptionsToJapanese() {
 }
 
 void TFormMain::handOffCommandLineFile() {
-  if (inputdat->Text() == "inputEND") return;
+  if (inputdat->Text().empty() || inputdat->Text() == "inputEND") return;
   model::SavedCurrentFile = model::CurrentFile;
   model::CurrentFile = inputdat->Text();
   inputdat->SetText("inputEND");
@@ -344,6 +357,7 @@ bool TFormMain::FormCloseQuery() {
   }
   const std::string settings = model::AppPath + "atoms1.xjx";
   if (model::FileExists(settings)) {
+    storeDisplayCheckStates();
     try {
       fileio::saveParam(settings);
     } catch (const std::exception& e) {
@@ -484,7 +498,9 @@ void TFormMain::aboutClick() {
 }
 
 void TFormMain::packPbcClick(const std::string& name) {
-  if (!name.empty() && !item(name).Checked()) {
+  // An empty name only passes the menu's choice on, as at start-up.
+  if (!name.empty()) {
+    if (item(name).Checked()) return;
     for (const char* other : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
       item(other).SetChecked(name == other);
     }
@@ -493,6 +509,7 @@ void TFormMain::packPbcClick(const std::string& name) {
   md::packMode = item("MenuPackPBC_Atom").Checked()  ? md::PackMode::Atom
                  : item("MenuPackPBC_Mol").Checked() ? md::PackMode::Molecule
                                                      : md::PackMode::None;
+  if (!name.empty()) RedrawMainView();
 }
 
 }  // namespace mainwindow

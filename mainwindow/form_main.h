@@ -2,11 +2,14 @@
 // settings (engine Start items, language, My Profile).
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "mainwindow/startup.h"
+#include "mainwindow/view/main_view.h"
 #include "platform/instance_lock.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
@@ -42,6 +45,20 @@ class TFormMain : public ui::Form {
   ui::OpenDialog* OpenDialog1;
   ui::SaveDialog* SaveDialog1;
 
+  // The view: the paint box inside its panel, the off-screen picture the layers draw on,
+  // and the drawing with its state.
+  ui::Panel* Panel1;
+  ui::PaintBox* Picture1;
+  ui::Bitmap Image2;
+  view::MainView mainView{Image2};
+  ui::ListBox* List1;
+  ui::Edit *no, *no_z, *no_z2, *no_z3, *ina, *inb, *inc, *atomi;
+  ui::Edit *zoom, *AtomR, *stickW;
+  ui::ComboBox* NumCombo;
+  ui::RadioButton *RadioBS1, *RadioBS2;
+  ui::CheckBox *Check1, *Check3, *Mark2Draw;
+  ui::Button* wideButton;
+
   ui::MenuItem& item(const std::string& name) const;
 
   void FormCreate();
@@ -49,6 +66,27 @@ class TFormMain : public ui::Form {
   bool FormCloseQuery();
 
   void UpdateStartMenuItems();
+
+  // Redraws the view from the store and the View menu's settings, then paints it.
+  void RedrawMainView();
+  void PaintMainView();
+  void FormResize();
+  void Slider1Change();
+  void Slider2Change();
+  void Slider3Change();
+  void FullWindowClick();
+  void PatentClick();
+  void AtomColorClick();
+  void vdwClick();
+  void KeytxtClick();
+  void ApplyKeywordFontSize();
+  void FileExportImageClick();
+  void Picture2Click();
+  // Slider preview bookkeeping.
+  int slidercount = 0;
+  std::string zoom1, zoom2;
+  double atomrfac1 = 0, atomrfac2 = 0;
+  int stickw1 = 0, stickw2 = 0;
   void EditOutputFile(const std::string& suffix, const std::string& filter);
   void CheckDuplicateElements();
   void ResetElementTable();
@@ -75,12 +113,38 @@ class TFormMain : public ui::Form {
   void createShortcuts();
   void packPbcClick(const std::string& name);
 
+  void buildView();
+  void addViewMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  bool checked(const char* name) const;
+  void toggle(const char* name);
+  void toggleAndRedraw(const char* name);
+  void syncViewFromControls();
+  void syncControlsFromView();
+  void quickPreview(bool wireWhenChecked);
+  template <typename T>
+  void sliderStep(T& latest, T& previous, T value, T reset, bool wireWhenChecked);
+  void RadioBSClick(const char* method);
+  void methodClick(const char* method);
+  void methodSize(const char* method, int atomSize, int bondWidth);
+  void showSliders(bool shown);
+  int elementOfAtomi() const;
+  void loadColorSet(const std::string& setFile);
+  void pickColor(model::TRGB& colour);
+  void scaleInput(const std::string& caption, double& scale);
+  // The nine display check states of the settings file, from its third field on: Gradient,
+  // Multi. Bonds, Space-Filling Model, Mesh, the atom-size slider, the bond-width slider,
+  // the zoom slider, Backbone and Infomation.
+  void applyDisplayCheckStates();
+  void storeDisplayCheckStates();
+
   StartOptions m_options;
   CommandLine m_commandLine;
   std::optional<platform::InstanceLock> m_lock;
   bool m_othersRunning = false;
   int m_logHandler = 0;
   int m_readHandler = 0;
+  int m_redrawHandler = 0;
+  bool m_viewShown = false;
 };
 
 // A plain box: program + " not found" and where to set its path.

@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "engines/md/cell/md_cell.h"
 #include "fileio/hooks.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/view/md_cell_seam.h"
+#include "model/md_cell.h"
 #include "model/hooks.h"
 #include "registry/registry.h"
 #include "ui/application.h"
@@ -20,6 +23,27 @@ std::string chooseFile(ui::FileDialog&& dialog, const std::string& folder,
   dialog.SetFileName(fileName);
   dialog.SetFilter(filter);
   return dialog.Execute() ? dialog.FileName() : std::string();
+}
+
+// The cell the view draws: the store's MD cell with its corners in the display frame.
+view::ShownCell storeCell() {
+  view::ShownCell cell;
+  cell.CellShown = model::MDCellSet;
+  if (!cell.CellShown) return cell;
+  for (int i = 0; i < 2; ++i) {
+    for (int j = 0; j < 2; ++j) {
+      for (int k = 0; k < 2; ++k) {
+        const model::TVector3& corner = model::CellCorner[i][j][k];
+        cell.CellCorners[static_cast<std::size_t>(4 * i + 2 * j + k)] = {corner.x, corner.y,
+                                                                         corner.z};
+      }
+    }
+  }
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    cell.periodic[axis] = model::MDCellPeriodic[axis] == "p";
+    cell.CellVectors[axis] = model::MDCellVectors[axis];
+  }
+  return cell;
 }
 
 }  // namespace
@@ -40,6 +64,10 @@ void installQuorvalen() {
     return chooseFile(ui::SaveDialog("SaveDialog"), folder, fileName, filter);
   };
   store.processMessages = [] { ui::app().ProcessMessages(); };
+
+  view::MdCellSeam& cell = view::mdCellSeam();
+  cell.PackPBC = [] { md::TMD::PackPBC(); };
+  cell.shownCell = storeCell;
 
   fileio::Hooks& files = fileio::hooks();
   // A batch mode ends the program after its run; only this instance's ended runs lose

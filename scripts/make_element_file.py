@@ -1,17 +1,27 @@
 #!/usr/bin/env python3
-"""Writes fileio/data/atoms.xjx, the shipped element and settings file.
+"""Writes fileio/data/atoms.xjx, the shipped element and settings file, and the five colour
+sets of View > Color Set beside it.
 
 The element data (mass, covalent and van der Waals radius, colour) come from the Blue
 Obelisk Data Repository as Debian ships it (package bodr); the program paths are those
 found on this computer (empty where a program is not installed). Run it from the
 repository root after installing the packages of scripts/install-deps.sh.
+
+The colour sets are complete element and settings files that differ from atoms.xjx only in
+the element colours (the program takes nothing else from them but the element table, and
+keeps the user's radii):
+  atoms_new.xjx     "Quorvalen": the repository's colours, as atoms.xjx (the default set)
+  atoms_gview.xjx   "Gaussview": pastel, every component moved 30 % of the way to white
+  atoms_jmol.xjx    "Jmol": saturated, every colour scaled until its largest component is 255
+  atoms_rasmol.xjx  "Rasmol": deep, every component at 75 %
+  atoms_old.xjx     "Quorvalen (Old)": grey, every colour replaced by its luminance
 """
 import shutil
 import xml.etree.ElementTree as ET
 
 NS = {"cml": "http://www.xml-cml.org/schema"}
 SOURCE = "/usr/share/bodr/elements.xml"
-TARGET = "fileio/data/atoms.xjx"
+FOLDER = "fileio/data/"
 LAST_ELEMENT = 108
 # The entries behind the elements: the ghost atom, the translation vector, the dummy atom
 # and the cell corner.
@@ -23,6 +33,42 @@ def number(value):
     return text[:-2] if text.endswith(".0") else text
 
 
+def pastel(rgb):
+    return [c + (1 - c) * 0.3 for c in rgb]
+
+
+def saturated(rgb):
+    top = max(rgb)
+    return [c / top for c in rgb] if top > 0 else rgb
+
+
+def deep(rgb):
+    return [c * 0.75 for c in rgb]
+
+
+def grey(rgb):
+    luminance = 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2]
+    return [luminance] * 3
+
+
+def same(rgb):
+    return rgb
+
+
+SETS = [
+    ("atoms.xjx", same),
+    ("atoms_new.xjx", same),
+    ("atoms_gview.xjx", pastel),
+    ("atoms_jmol.xjx", saturated),
+    ("atoms_rasmol.xjx", deep),
+    ("atoms_old.xjx", grey),
+]
+
+
+def colour_text(rgb):
+    return "".join("%03d" % round(c * 255) for c in rgb)
+
+
 def elements():
     root = ET.parse(SOURCE).getroot()
     table = {}
@@ -31,12 +77,13 @@ def elements():
         for scalar in atom.findall("cml:scalar", NS):
             fields[scalar.get("dictRef")] = scalar.text
         symbol = atom.find("cml:label[@dictRef='bo:symbol']", NS).get("value")
-        colour = atom.find("cml:array[@dictRef='bo:elementColor']", NS).text.split()
+        colour = [float(c) for c in
+                  atom.find("cml:array[@dictRef='bo:elementColor']", NS).text.split()]
         n = int(fields["bo:atomicNumber"])
         table[n] = (
             symbol,
             float(fields.get("bo:radiusVDW", "2.0")),
-            "".join("%03d" % round(float(c) * 255) for c in colour),
+            colour,
             float(fields.get("bo:mass", "0")),
             float(fields.get("bo:radiusCovalent", "1.5")),
         )
@@ -53,15 +100,21 @@ def program(*names):
 
 def main():
     table = elements()
+    for name, recolour in SETS:
+        write(FOLDER + name, table, recolour)
+
+
+def write(target, table, recolour):
     lines = ["5000 %d 1 1 0 0 25 10 100 0 1" % (LAST_ELEMENT + 1 + len(EXTRA))]
-    dummy = table[0]
+    dummy = colour_text(recolour(table[0][2]))
     for n in range(LAST_ELEMENT + 1):
         symbol, vdw, colour, mass, cov = table[n]
         if n == 0:
             symbol, vdw = "Du", 0.5
-        lines.append(" ".join([str(n), symbol, number(vdw), colour, number(mass), number(cov)]))
+        lines.append(" ".join([str(n), symbol, number(vdw), colour_text(recolour(colour)),
+                               number(mass), number(cov)]))
     for k, symbol in enumerate(EXTRA):
-        lines.append(" ".join([str(LAST_ELEMENT + 1 + k), symbol, "0.5", dummy[2], "0", "0"]))
+        lines.append(" ".join([str(LAST_ELEMENT + 1 + k), symbol, "0.5", dummy, "0", "0"]))
     lines += ["200255255000026064", "200200200", "000000000"]
     mopac = program("mopac")
     lines.append(program("rungms", "gamess") + ",1,")
@@ -75,7 +128,7 @@ def main():
     ]
     # Empty folder lines stand for the monomer and polymer folders inside the program folder.
     lines += ["", ""]
-    with open(TARGET, "w", newline="") as out:
+    with open(target, "w", newline="") as out:
         out.write("".join(line + "\r\n" for line in lines))
 
 

@@ -52,6 +52,43 @@ bool inEllipse(int x, int y, double cx, double cy, double a, double b) {
   return dx * dx + dy * dy <= 1.0 + 1e-9;
 }
 
+// Integer columns [first, last] of a row; empty when first > last.
+struct Span {
+  int first = 1, last = 0;
+  bool contains(int x) const { return x >= first && x <= last; }
+};
+
+// The pixels of a row that a convex shape covers, found from one pixel known to be inside
+// (or the shape's estimate of its ends) and settled with the shape's own test, so the span
+// holds exactly the pixels the test accepts.
+template <typename Inside>
+Span settleSpan(int seed, int estimateFirst, int estimateLast, const Inside& inside) {
+  if (!inside(seed)) return {};
+  Span span{std::min(seed, estimateFirst), std::max(seed, estimateLast)};
+  while (!inside(span.first)) ++span.first;
+  while (inside(span.first - 1)) --span.first;
+  while (!inside(span.last)) --span.last;
+  while (inside(span.last + 1)) ++span.last;
+  return span;
+}
+
+// The columns of row y inside the ellipse of inEllipse.
+Span ellipseSpan(int y, double cx, double cy, double a, double b) {
+  if (a <= 0 || b <= 0) return {};
+  auto inside = [&](int x) { return inEllipse(x, y, cx, cy, a, b); };
+  const double dy = (y - cy) / b;
+  const double half = a * std::sqrt(std::max(1.0 - dy * dy, 0.0));
+  const int nearest = static_cast<int>(std::floor(cx));
+  const int seed = inside(nearest) ? nearest : nearest + 1;
+  return settleSpan(seed, static_cast<int>(std::ceil(cx - half)),
+                    static_cast<int>(std::floor(cx + half)), inside);
+}
+
+// The part of a span on the bitmap's columns 0 .. width - 1.
+Span clipped(Span span, int width) {
+  return {std::max(span.first, 0), std::min(span.last, width - 1)};
+}
+
 }  // namespace
 
 void Canvas::fillPixel(int x, int y) {
@@ -70,6 +107,9 @@ void Canvas::fillPixel(int x, int y) {
 }
 
 void Canvas::cosmeticLine(int x1, int y1, int x2, int y2, bool lastPoint) {
+  if (std::max(x1, x2) < 0 || std::max(y1, y2) < 0 || std::min(x1, x2) >= m_bitmap->Width() ||
+      std::min(y1, y2) >= m_bitmap->Height())
+    return;
   const DashPattern dashes = dashesOf(Pen.Style);
   int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
@@ -105,14 +145,37 @@ void Canvas::thickLine(int x1, int y1, int x2, int y2) {
   // Round caps: every pixel whose centre lies within half the width of the segment.
   const double half = Pen.Width / 2.0;
   const int pad = Pen.Width / 2 + 1;
+  const int top = std::max(std::min(y1, y2) - pad, 0);
+  const int bottom = std::min(std::max(y1, y2) + pad, m_bitmap->Height() - 1);
+  const int width = m_bitmap->Width();
+  if (std::max(x1, x2) + pad < 0 || std::min(x1, x2) - pad >= width) return;
   const double vx = x2 - x1, vy = y2 - y1, len2 = vx * vx + vy * vy;
-  for (int y = std::min(y1, y2) - pad; y <= std::max(y1, y2) + pad; ++y)
-    for (int x = std::min(x1, x2) - pad; x <= std::max(x1, x2) + pad; ++x) {
+  for (int y = top; y <= bottom; ++y) {
+    auto inside = [&](int x) {
       double t = len2 > 0 ? ((x - x1) * vx + (y - y1) * vy) / len2 : 0.0;
       t = std::clamp(t, 0.0, 1.0);
       const double px = x1 + t * vx - x, py = y1 + t * vy - y;
-      if (px * px + py * py <= half * half) m_bitmap->setPixel(x, y, Pen.Color);
+      return px * px + py * py <= half * half;
+    };
+    // The segment's point nearest the row is within half a pixel of a pixel centre of the
+    // row; the capsule is convex, so the row's pixels form one run around it.
+    int seed = y <= std::min(y1, y2)   ? (y1 < y2 ? x1 : x2)
+               : y >= std::max(y1, y2) ? (y1 > y2 ? x1 : x2)
+                                       : static_cast<int>(std::lround(x1 + (y - y1) * vx / vy));
+    if (!inside(seed)) continue;
+    // Only the run's part on the bitmap matters: a seed beyond an edge starts from the edge.
+    if (seed < 0) {
+      if (!inside(0)) continue;
+      seed = 0;
+    } else if (seed >= width) {
+      if (!inside(width - 1)) continue;
+      seed = width - 1;
     }
+    int first = seed, last = seed;
+    while (first > 0 && inside(first - 1)) --first;
+    while (last < width - 1 && inside(last + 1)) ++last;
+    for (int x = first; x <= last; ++x) m_bitmap->setPixel(x, y, Pen.Color);
+  }
 }
 
 void Canvas::penLine(int x1, int y1, int x2, int y2, bool lastPoint) {
@@ -181,20 +244,32 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2) {
   const int w = Pen.Style == TPenStyle::Clear ? 0 : std::max(Pen.Width, 1);
   const int lo = w > 1 ? (w - 1) / 2 : 0;
   const double ao = a + lo, bo = b + lo;
-  for (int y = y1 - lo; y < y2 + lo; ++y)
-    for (int x = x1 - lo; x < x2 + lo; ++x) {
-      if (!inEllipse(x, y, cx, cy, ao, bo)) continue;
+  const int width = m_bitmap->Width();
+  const int top = std::max(y1 - lo, 0), bottom = std::min(y2 + lo, m_bitmap->Height());
+  if (top >= bottom || x2 + lo <= 0 || x1 - lo >= width) return;
+  // Row by row: the pixels inside the outer ellipse, of which those on its rim (a thin pen:
+  // a neighbour outside; a wide one: outside the inner ellipse) take the pen.
+  Span above = ellipseSpan(top - 1, cx, cy, a, b);
+  Span here = ellipseSpan(top, cx, cy, a, b);
+  for (int y = top; y < bottom; ++y) {
+    const Span below = ellipseSpan(y + 1, cx, cy, a, b);
+    const Span outer = clipped(lo > 0 ? ellipseSpan(y, cx, cy, ao, bo) : here, width);
+    const Span inner = w > 1 ? ellipseSpan(y, cx, cy, ao - w, bo - w) : Span{};
+    for (int x = outer.first; x <= outer.last; ++x) {
       bool outline = false;
       if (w == 1)
-        outline = !inEllipse(x - 1, y, cx, cy, a, b) || !inEllipse(x + 1, y, cx, cy, a, b) ||
-                  !inEllipse(x, y - 1, cx, cy, a, b) || !inEllipse(x, y + 1, cx, cy, a, b);
+        outline = !here.contains(x - 1) || !here.contains(x + 1) || !above.contains(x) ||
+                  !below.contains(x);
       else if (w > 1)
-        outline = !inEllipse(x, y, cx, cy, ao - w, bo - w);
+        outline = !inner.contains(x);
       if (outline)
         m_bitmap->setPixel(x, y, Pen.Color);
       else
         fillPixel(x, y);
     }
+    above = here;
+    here = below;
+  }
 }
 
 void Canvas::Polygon(std::span<const TPoint> points) {

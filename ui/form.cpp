@@ -86,6 +86,12 @@ void Form::SetBorderStyle(TBorderStyle style) {
   Realign();
 }
 
+void Form::SetWindowState(TWindowState state) {
+  if (state == m_windowState) return;
+  m_windowState = state;
+  notify(Property::Options);
+}
+
 void Form::SetStayOnTop(bool onTop) {
   if (onTop == m_stayOnTop) return;
   m_stayOnTop = onTop;

@@ -16,6 +16,7 @@ class MainMenu;
 
 enum class TCloseAction { None, Hide, Free, Minimize };
 enum class TBorderStyle { None, Single, Sizeable, Dialog, ToolWindow, SizeToolWin };
+enum class TWindowState { Normal, Maximized };
 enum class TPosition { Designed, ScreenCenter, MainFormCenter, OwnerFormCenter };
 
 using TCloseQueryEvent = std::function<void(Component& sender, bool& canClose)>;
@@ -57,6 +58,9 @@ class Form : public WinControl, public ComponentOwner<Form> {
   void SetBorderStyle(TBorderStyle style);
   TPosition Position() const { return m_position; }
   void SetPosition(TPosition position) { m_position = position; }
+  // Maximised fills the screen under the binding; headless the bounds stay as they are.
+  TWindowState WindowState() const { return m_windowState; }
+  void SetWindowState(TWindowState state);
   bool StayOnTop() const { return m_stayOnTop; }
   void SetStayOnTop(bool onTop);
   bool KeyPreview() const { return m_keyPreview; }
@@ -123,6 +127,7 @@ class Form : public WinControl, public ComponentOwner<Form> {
   TBorderStyle m_borderStyle = TBorderStyle::Sizeable;
   TPosition m_position = TPosition::Designed;
   bool m_stayOnTop = false;
+  TWindowState m_windowState = TWindowState::Normal;
   bool m_keyPreview = false;
   bool m_acceptFiles = false;
   bool m_modal = false;

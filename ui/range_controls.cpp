@@ -35,6 +35,12 @@ bool RangeControl::userSetPosition(int position) {
   return true;
 }
 
+bool RangeControl::userEndTrack() {
+  if (!admitted()) return false;
+  if (OnChange) OnChange(*this);
+  return true;
+}
+
 UpDown::UpDown(std::string name) : Control(std::move(name)) {}
 
 void UpDown::SetMin(int min) {

@@ -28,6 +28,9 @@ class RangeControl : public Control {
 
   TNotifyEvent OnChange;
   bool userSetPosition(int position);
+  // The end of the user's drag: OnChange fires once more with the position it ended on, as
+  // the original's track bar reported the end of tracking.
+  bool userEndTrack();
 
  private:
   int m_min = 0;

@@ -365,6 +365,8 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
   } else if (auto* range = dynamic_cast<RangeControl*>(&control)) {
     QObject::connect(qobject_cast<QAbstractSlider*>(widget), &QAbstractSlider::valueChanged, widget,
                      user([range](int v) { range->userSetPosition(v); }));
+    QObject::connect(qobject_cast<QAbstractSlider*>(widget), &QAbstractSlider::sliderReleased,
+                     widget, user([range] { range->userEndTrack(); }));
   } else if (auto* grid = dynamic_cast<StringGrid*>(&control)) {
     auto* table = qobject_cast<QTableWidget*>(widget);
     QObject::connect(table, &QTableWidget::cellClicked, widget,
@@ -690,6 +692,12 @@ void QtBinding::Impl::applyForm(Form& form, std::optional<Property> what) {
     const int menu =
         window->menuBar()->isVisible() || form.Menu() ? window->menuBar()->sizeHint().height() : 0;
     window->resize(form.ClientWidth(), form.ClientHeight() + menu);
+  }
+  if (is(Property::Options)) {
+    const bool maximized = form.WindowState() == TWindowState::Maximized;
+    if (maximized != window->isMaximized())
+      window->setWindowState(maximized ? window->windowState() | Qt::WindowMaximized
+                                       : window->windowState() & ~Qt::WindowMaximized);
   }
   if (is(Property::Color)) {
     QPalette palette = window->palette();

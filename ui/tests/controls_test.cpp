@@ -83,6 +83,17 @@ TEST_F(ControlsTest, ChangesFromCodeFireWhatTheOriginalFired) {
   EXPECT_EQ(combo.ItemIndex(), 1);
 }
 
+TEST_F(ControlsTest, TrackBarDragEndsWithTheSamePositionOnceMore) {
+  auto& track = form.add<ui::TrackBar>("Slider1");
+  track.SetRange(0, 300);
+  std::vector<int> positions;
+  track.OnChange = [&](ui::Component&) { positions.push_back(track.Position()); };
+  EXPECT_TRUE(track.userSetPosition(101));
+  EXPECT_TRUE(track.userSetPosition(102));
+  EXPECT_TRUE(track.userEndTrack());
+  EXPECT_EQ(positions, (std::vector<int>{101, 102, 102}));
+}
+
 TEST_F(ControlsTest, UserInputFiresLikeTheOriginal) {
   auto& check = form.add<ui::CheckBox>("autoShut");
   check.OnClick = record("click");

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,8 +18,10 @@
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_msg_dlg.h"
+#include "mainwindow/view/tests/golden_molecules.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "ui/container_controls.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
@@ -115,6 +118,44 @@ TEST(MainWindowGui, FormsGetTheirWindowsOnlyWhenShown) {
       if (!action->isEnabled()) disabled << action->text();
     EXPECT_TRUE(disabled.contains("Job Manager")) << disabled.join(",").toStdString();
     EXPECT_FALSE(disabled.contains("E&xit"));
+    app.Terminate();
+  }
+  fs::remove_all(root);
+}
+
+// The view paints benzene through the binding: the paint box's window shows the pixels of
+// the off-screen picture.
+TEST(MainWindowGui, ShowsTheMoleculeInItsView) {
+  qtApp();
+  const fs::path root = startFolder("qv_main_view_");
+  {
+    ui::Application app;
+    app.SetTitle(mainwindow::kApplicationTitle);
+    auto& form = app.CreateForm<mainwindow::TFormMain>(
+        mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
+    ui::qt::QtBinding binding(app);
+    form.Show();
+    view::testing::buildBenzene();
+    model::Store().MolTitle = "benzene";
+    form.RedrawMainView();
+    QApplication::processEvents();
+    QWidget* paintBox = binding.widgetOf(*form.Picture1);
+    ASSERT_NE(paintBox, nullptr);
+    const QImage shot = paintBox->grab().toImage();
+    ASSERT_EQ(shot.width(), form.Picture1->Width());
+    ASSERT_EQ(shot.height(), form.Picture1->Height());
+    int differing = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) {
+        const ui::TColor c = form.Image2.pixel(x, y);
+        differing += QColor(shot.pixel(x, y)) !=
+                     QColor(ui::GetRValue(c), ui::GetGValue(c), ui::GetBValue(c));
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(binding.windowOf(form)->grab().toImage().save(
+        QString::fromStdString((root / "main_view.png").string())));
+    if (const char* keep = std::getenv("QV_KEEP_SCREENSHOT"))
+      fs::copy_file(root / "main_view.png", keep, fs::copy_options::overwrite_existing);
     app.Terminate();
   }
   fs::remove_all(root);

@@ -1,0 +1,692 @@
+// The main window's view: its controls, the View menu, the sliders with their previews, the
+// window layout and the picture's export and copy.
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "fileio/settings_file.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/view/view_hooks.h"
+#include "mainwindow/view/view_services.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "model/redraw.h"
+#include "model/rgb.h"
+#include "model/run_time_text.h"
+#include "model/store_bonds.h"
+#include "ui/ui.h"
+
+namespace fs = std::filesystem;
+
+namespace mainwindow {
+namespace {
+
+const char* const kNumComboItems[] = {"Number",        "Mulliken Charge", "ESP Charge",
+                                      "Lowdin Charge", "User Charge",     "Spin Density"};
+const char* const kOptFlags[] = {"0", "1", "-1", "T"};
+
+// The view's own controls and the atom edit panel beside it, at the design size of the
+// window; FormResize places them for the actual size.
+const ui::Row kViewRows[] = {
+    {ui::Kind::Panel, "Panel1", "", {0, 0, 423, 449}},
+    {ui::Kind::PaintBox, "Picture1", "Panel1", {0, 0, 423, 449}},
+    {ui::Kind::ListBox, "List1", "", {425, 8, 352, 330}},
+    {ui::Kind::Label, "undotext", "", {425, 340, 100, 13}},
+    {ui::Kind::Edit, "no", "", {427, 420, 22, 21}, "1"},
+    {ui::Kind::Edit, "atomi", "", {462, 420, 22, 21}},
+    {ui::Kind::Edit, "goed1", "", {486, 420, 62, 21}},
+    {ui::Kind::Edit, "goed2", "", {550, 420, 62, 21}},
+    {ui::Kind::Edit, "goed3", "", {614, 420, 62, 21}},
+    {ui::Kind::ComboBox, "lopt1", "", {497, 440, 40, 21}, "1", kOptFlags},
+    {ui::Kind::ComboBox, "lopt2", "", {561, 440, 40, 21}, "1", kOptFlags},
+    {ui::Kind::ComboBox, "lopt3", "", {625, 440, 40, 21}, "1", kOptFlags},
+    {ui::Kind::Edit, "ina", "", {678, 420, 30, 21}},
+    {ui::Kind::Edit, "inb", "", {710, 420, 30, 21}},
+    {ui::Kind::Edit, "inc", "", {742, 420, 30, 21}},
+    {ui::Kind::Edit, "no_z", "", {600, 470, 22, 21}, "1", {}, ui::kHidden},
+    {ui::Kind::Edit, "no_z2", "", {624, 470, 22, 21}, "1", {}, ui::kHidden},
+    {ui::Kind::Edit, "no_z3", "", {648, 470, 22, 21}, "1", {}, ui::kHidden},
+    {ui::Kind::Edit, "no_temp", "", {672, 470, 22, 21}, "0", {}, ui::kHidden},
+    {ui::Kind::RadioButton, "RadioBS1", "", {438, 462, 50, 17}, "BS1"},
+    {ui::Kind::RadioButton, "RadioBS2", "", {495, 462, 50, 17}, "BS2", {}, ui::kChecked},
+    {ui::Kind::CheckBox, "Check1", "", {438, 482, 17, 17}},
+    {ui::Kind::CheckBox, "Check3", "", {606, 482, 60, 17}, "Mark", {}, ui::kChecked},
+    {ui::Kind::CheckBox, "Mark2Draw", "", {700, 490, 60, 17}, "", {}, ui::kHidden},
+    // clang-format off
+    {ui::Kind::ComboBox, "NumCombo", "", {452, 480, 110, 21}, "Number", kNumComboItems,
+     ui::kDropDownList},
+    // clang-format on
+    {ui::Kind::Button, "wideButton", "", {465, 340, 30, 18}, "<-->"},
+    {ui::Kind::Label, "zoomlabel", "", {468, 502, 30, 13}, "Zoom"},
+    {ui::Kind::Label, "atomlabel", "", {468, 520, 30, 13}, "Atom"},
+    {ui::Kind::Label, "stickLabel", "", {468, 538, 30, 13}, "Bond"},
+    {ui::Kind::Edit, "zoom", "", {498, 500, 30, 18}, "1"},
+    {ui::Kind::Edit, "AtomR", "", {498, 518, 30, 18}, "0.25"},
+    {ui::Kind::Edit, "stickW", "", {498, 536, 30, 18}, "10"},
+    {ui::Kind::Button, "testButton1", "", {508, 8, 40, 20}, "test", {}, ui::kHidden},
+    {ui::Kind::Label, "Label2", "", {594, 400, 30, 13}, "Conn."},
+    {ui::Kind::Image, "Image1", "", {673, 2, 100, 30}},
+    {ui::Kind::Image, "Picture2", "", {656, 2, 16, 16}},
+    {ui::Kind::Button, "text1Button", "", {0, 0, 16, 16}, "+"},
+    {ui::Kind::Button, "text2Button", "", {0, 0, 16, 16}, "+"},
+};
+
+// The display check states of the settings file, in field order from its third field.
+enum DisplayCheck {
+  kGradientState,
+  kMultiBondsState,
+  kSpaceFillState,
+  kMeshState,
+  kAtomSizeState,   // Slider2 position
+  kBondWidthState,  // Slider3 position
+  kZoomState,       // Slider1 position
+  kBackboneState,
+  kInformationState,
+};
+
+// The modes that work on the AtomWork group, whose members the overlay marks.
+const char* const kGroupModeItems[] = {"rotGroup",    "rotGroup2",  "movGroup", "moveAtom",
+                                       "delGroup",    "ZRotGroup",  "FixFree",  "cleanGroup",
+                                       "ChangeValue", "GroupCenter"};
+
+ui::TColor colorOf(const model::TRGB& c) {
+  return ui::RGB(c.r, c.g, c.b);
+}
+
+model::TRGB rgbOf(ui::TColor c) {
+  return model::TRGB::Create(static_cast<std::uint8_t>(ui::GetRValue(c)),
+                             static_cast<std::uint8_t>(ui::GetGValue(c)),
+                             static_cast<std::uint8_t>(ui::GetBValue(c)));
+}
+
+// The first five characters of the dot-decimal text, as the slider edits show it.
+std::string sliderText(double value) {
+  return model::FloatToStrDot(value).substr(0, 5);
+}
+
+}  // namespace
+
+void TFormMain::buildView() {
+  ui::Build(*this, kViewRows);
+  QV_BIND(Panel1);
+  QV_BIND(Picture1);
+  QV_BIND(List1);
+  QV_BIND(no);
+  QV_BIND(no_z);
+  QV_BIND(no_z2);
+  QV_BIND(no_z3);
+  QV_BIND(ina);
+  QV_BIND(inb);
+  QV_BIND(inc);
+  QV_BIND(atomi);
+  QV_BIND(zoom);
+  QV_BIND(AtomR);
+  QV_BIND(stickW);
+  QV_BIND(NumCombo);
+  QV_BIND(RadioBS1);
+  QV_BIND(RadioBS2);
+  QV_BIND(Check1);
+  QV_BIND(Check3);
+  QV_BIND(Mark2Draw);
+  QV_BIND(wideButton);
+  QV_BIND(Text1);
+  Picture1->OnPaint = [this](ui::Component&) { Picture1->Canvas().Draw(0, 0, Image2); };
+  mainView.onPaint = [this] { PaintMainView(); };
+  mainView.setCursor = [this](int cursor) {
+    SetCursor(cursor);
+    Panel1->SetCursor(cursor);
+  };
+  mainView.deferredOpen = [this] { handOffCommandLineFile(); };
+  Image2.SetSize(Picture1->Width(), Picture1->Height());
+  NumCombo->SetItemIndex(0);
+  // The sliders beside their edits; FormResize keeps them at the window's right edge.
+  int sliderTop = 500;
+  for (ui::TrackBar* slider : {Slider1, Slider2, Slider3}) {
+    slider->SetBounds(530, sliderTop, 150, 18);
+    sliderTop += 18;
+  }
+  ui::OnClick(*this, "RadioBS1", [this] { RadioBSClick("BS1"); });
+  ui::OnClick(*this, "RadioBS2", [this] { RadioBSClick("BS2"); });
+  ui::OnClick(*this, "Check2", [this] {
+    item("AllAtoms").SetChecked(Check2->Checked());
+    RedrawMainView();
+  });
+  ui::OnClick(*this, "Check3", [this] {
+    item("Mark").SetChecked(Check3->Checked());
+    RedrawMainView();
+  });
+  ui::OnClick(*this, "Check1", [this] {
+    item("Number").SetChecked(Check1->Checked());
+    RedrawMainView();
+  });
+  ui::OnChange(*this, {"NumCombo"}, [this] { RedrawMainView(); });
+  ui::OnClick(*this, "wideButton", [this] {
+    wideButton->SetCaption(wideButton->Caption() == "<-->" ? ">-<" : "<-->");
+    FormResize();
+  });
+  find<ui::Control>("Picture2").OnMouseDown = [this](ui::Component&, ui::MouseButton,
+                                                     ui::TShiftState shift, int, int) {
+    if (shift & ui::ssCtrl) Picture2Click();
+  };
+  Slider1->OnChange = [this](ui::Component&) { Slider1Change(); };
+  Slider2->OnChange = [this](ui::Component&) { Slider2Change(); };
+  Slider3->OnChange = [this](ui::Component&) { Slider3Change(); };
+  OnResize = [this](ui::Component&) { FormResize(); };
+  m_redrawHandler = model::redrawHandlers().add([this] { RedrawMainView(); });
+  view::setTheMainView(&mainView);
+}
+
+void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
+  handlers["MaxWin"] = [this] {
+    SetWindowState(WindowState() == ui::TWindowState::Maximized ? ui::TWindowState::Normal
+                                                                : ui::TWindowState::Maximized);
+  };
+  handlers["FullWindow"] = [this] { FullWindowClick(); };
+  handlers["Quorvaview"] = [this] { loadColorSet("atoms_new.xjx"); };
+  handlers["Gaussview"] = [this] { loadColorSet("atoms_gview.xjx"); };
+  handlers["Jmolview"] = [this] { loadColorSet("atoms_jmol.xjx"); };
+  handlers["Rasmolview"] = [this] { loadColorSet("atoms_rasmol.xjx"); };
+  handlers["OldQuorvalen"] = [this] { loadColorSet("atoms_old.xjx"); };
+  handlers["Patent"] = [this] { PatentClick(); };
+  handlers["AtomColor"] = [this] { AtomColorClick(); };
+  handlers["backCol"] = [this] { pickColor(fileio::BackColor); };
+  handlers["back3dcolor"] = [this] { pickColor(fileio::Back3DColor); };
+  handlers["stickColor"] = [this] { pickColor(fileio::BondColor); };
+  handlers["textColor"] = [this] { pickColor(fileio::TextColor); };
+  handlers["vdw"] = [this] { vdwClick(); };
+  handlers["N44to12"] = [] { model::bond44to21(); };
+  handlers["save12mol"] = [this] { toggle("save12mol"); };
+  handlers["setDipoleOn"] = [this] { toggleAndRedraw("setDipoleOn"); };
+  handlers["setDipoleScale"] = [this] {
+    scaleInput("Dipole Moment Scale", mainView.state.DipoleScale);
+  };
+  handlers["chargeScale"] = [this] { scaleInput("Charge", mainView.state.ChargeScale); };
+  for (const char* name : {"meSh", "chargeNum", "chargeGraph", "molinfo", "viewAxis", "MultiBonds",
+                           "Gradient", "Backbone", "spaceFill"}) {
+    handlers[name] = [this, name] { toggleAndRedraw(name); };
+  }
+  handlers["SliderOn"] = [this] {
+    toggle("SliderOn");
+    showSliders(item("SliderOn").Checked());
+  };
+  handlers["Number"] = [this] { Check1->SetChecked(!item("Number").Checked()); };
+  handlers["AllAtoms"] = [this] { Check2->SetChecked(!item("AllAtoms").Checked()); };
+  handlers["Mark"] = [this] { Check3->SetChecked(!item("Mark").Checked()); };
+  handlers["Keytxt"] = [this] { KeytxtClick(); };
+  handlers["defaultbs"] = [this] { methodSize("defaultbs", 25, 10); };
+  handlers["slimbs"] = [this] { methodSize("slimbs", 8, 4); };
+  handlers["BS1"] = [this] { methodClick("BS1"); };
+  handlers["BS2"] = [this] { methodClick("BS2"); };
+  handlers["Wire"] = [this] { methodClick("Wire"); };
+  handlers["Zoomin"] = [this] {
+    Slider1->SetPosition(Slider1->Position() + 1);
+    RedrawMainView();
+  };
+  handlers["Zoomout"] = [this] {
+    Slider1->SetPosition(Slider1->Position() - 1);
+    RedrawMainView();
+  };
+  handlers["Perspect"] = [this] {
+    toggle("Perspect");
+    mainView.state.PerspectiveStrength = item("Perspect").Checked() ? 0.3 : 0;
+    RedrawMainView();
+  };
+  handlers["copyClip"] = [this] {
+    view::CopyViewToClipboard(Image2, Picture1->Width(), Picture1->Height());
+  };
+  handlers["FileExportImage"] = [this] { FileExportImageClick(); };
+}
+
+bool TFormMain::checked(const char* name) const {
+  auto* menuItem = dynamic_cast<ui::MenuItem*>(FindComponent(name));
+  return menuItem && menuItem->Checked();
+}
+
+void TFormMain::toggle(const char* name) {
+  item(name).SetChecked(!item(name).Checked());
+}
+
+void TFormMain::toggleAndRedraw(const char* name) {
+  toggle(name);
+  RedrawMainView();
+}
+
+void TFormMain::syncViewFromControls() {
+  view::DisplayFlags& f = mainView.flags;
+  f.BS1 = checked("BS1");
+  f.BS2 = checked("BS2");
+  f.Wire = checked("Wire");
+  f.spaceFill = checked("spaceFill");
+  f.Check3 = Check3->Checked();
+  f.Check1 = Check1->Checked();
+  f.Check2 = Check2->Checked();
+  f.Backbone = checked("Backbone");
+  f.MultiBonds = checked("MultiBonds");
+  f.Gradient = checked("Gradient");
+  f.meSh = checked("meSh");
+  f.viewAxis = checked("viewAxis");
+  f.setDipoleOn = checked("setDipoleOn");
+  f.molinfo = checked("molinfo");
+  f.superview = checked("superview");
+  f.PDBEdit = checked("PDBEdit");
+  f.chargeNum = checked("chargeNum");
+  f.chargeGraph = checked("chargeGraph");
+  f.rotGroup2 = checked("rotGroup2");
+  f.orbitalMode = false;
+  for (const std::string_view name : view::kOrbitalModeItems)
+    f.orbitalMode = f.orbitalMode || checked(std::string(name).c_str());
+  f.groupMode = false;
+  for (const char* name : kGroupModeItems) f.groupMode = f.groupMode || checked(name);
+  f.Mark2Draw = Mark2Draw->Checked();
+  f.changeDihedral = checked("changeDihed");
+  f.addAtomMode = checked("addH");
+  f.zmatAddMode = checked("addAtom") || checked("chNANBNC");
+
+  view::ViewFields& v = mainView.fields;
+  v.no = no->Text();
+  v.no_z = no_z->Text();
+  v.no_z2 = no_z2->Text();
+  v.no_z3 = no_z3->Text();
+  v.ina = ina->Text();
+  v.inb = inb->Text();
+  v.inc = inc->Text();
+  v.zoom = zoom->Text();
+  v.AtomR = AtomR->Text();
+  v.stickW = stickW->Text();
+  v.NumCombo = NumCombo->Text();
+  v.listHasSelection = List1->ItemIndex() >= 0;
+  v.Language = model::Language;
+}
+
+void TFormMain::syncControlsFromView() {
+  // The layers repair the measurement fields they draw from.
+  const view::ViewFields& v = mainView.fields;
+  if (no_z->Text() != v.no_z) no_z->SetText(v.no_z);
+  if (no_z2->Text() != v.no_z2) no_z2->SetText(v.no_z2);
+  if (no_z3->Text() != v.no_z3) no_z3->SetText(v.no_z3);
+}
+
+void TFormMain::RedrawMainView() {
+  if (model::SuspendUpdates == 1) return;
+  syncViewFromControls();
+  mainView.RedrawMainView();
+  syncControlsFromView();
+}
+
+void TFormMain::PaintMainView() {
+  Picture1->Canvas().Draw(0, 0, Image2);
+  Picture1->Invalidate();
+}
+
+void TFormMain::quickPreview(bool wireWhenChecked) {
+  syncViewFromControls();
+  mainView.DrawQuickPreview(wireWhenChecked);
+}
+
+// A slider sends a change for every step of a drag and the same value once more when the
+// drag ends: the steps draw the quick preview and the repeat the full picture.
+template <typename T>
+void TFormMain::sliderStep(T& latest, T& previous, T value, T reset, bool wireWhenChecked) {
+  if (++slidercount > 30000) slidercount = 10;
+  previous = latest;
+  latest = value;
+  if (previous == reset) {
+    slidercount = 2;
+  } else if (slidercount < 2 || latest != previous) {
+    quickPreview(wireWhenChecked);
+  } else {
+    RedrawMainView();
+    latest = reset;
+    slidercount = 0;
+  }
+}
+
+void TFormMain::Slider1Change() {
+  mainView.state.ViewZoom = view::ViewZoomOfSlider(Slider1->Position());
+  zoom->SetText(sliderText(Slider1->Position() / 100.0));
+  sliderStep(zoom1, zoom2, zoom->Text(), std::string("-1"), true);
+}
+
+void TFormMain::Slider2Change() {
+  const double factor = static_cast<double>(Slider2->Position()) / std::max(Slider2->Max(), 1);
+  mainView.state.AtomSizeFactor = factor;
+  AtomR->SetText(sliderText(factor));
+  sliderStep(atomrfac1, atomrfac2, factor, -1.0, false);
+}
+
+void TFormMain::Slider3Change() {
+  mainView.Canvas().Pen.Width = Slider3->Position();
+  stickW->SetText(std::to_string(Slider3->Position()));
+  sliderStep(stickw1, stickw2, Slider3->Position(), -1, false);
+}
+
+void TFormMain::RadioBSClick(const char* method) {
+  for (const char* name : {"BS1", "BS2", "Wire"})
+    item(name).SetChecked(name == std::string(method));
+  RedrawMainView();
+}
+
+void TFormMain::methodClick(const char* method) {
+  const std::string name = method;
+  for (const char* other : {"BS1", "BS2", "Wire"}) item(other).SetChecked(name == other);
+  if (name == "BS1") {
+    RadioBS1->SetChecked(true);
+  } else if (name == "BS2") {
+    RadioBS2->SetChecked(true);
+  } else {
+    RadioBS1->SetChecked(false);
+    RadioBS2->SetChecked(false);
+    RedrawMainView();
+  }
+}
+
+void TFormMain::methodSize(const char* method, int atomSize, int bondWidth) {
+  item("defaultbs").SetChecked(std::string(method) == "defaultbs");
+  item("slimbs").SetChecked(std::string(method) == "slimbs");
+  Slider2->SetPosition(atomSize);
+  Slider3->SetPosition(bondWidth);
+  RedrawMainView();
+}
+
+void TFormMain::showSliders(bool shown) {
+  for (const char* name : {"zoom", "AtomR", "stickW", "Slider1", "Slider2", "Slider3", "Check1",
+                           "Check2", "Check3", "NumCombo"})
+    find<ui::Control>(name).SetVisible(shown);
+}
+
+void TFormMain::FullWindowClick() {
+  toggle("FullWindow");
+  const bool full = item("FullWindow").Checked();
+  FormResize();
+  for (const char* name :
+       {"zoom",   "AtomR",       "stickW",      "Slider1",  "Slider2",   "Slider3",
+        "Check1", "Check2",      "Check3",      "NumCombo", "Text1",     "Text2",
+        "List1",  "no",          "atomi",       "goed1",    "goed2",     "goed3",
+        "ina",    "inb",         "inc",         "Button1",  "lopt1",     "lopt2",
+        "lopt3",  "text1Button", "text2Button", "undotext", "wideButton"})
+    find<ui::Control>(name).SetVisible(!full);
+  item("SliderOn").SetChecked(!full);
+}
+
+void TFormMain::FormResize() {
+  // Start-up sizes the window before it is shown; the layout waits for the show.
+  if (!m_viewShown) return;
+  const int w = Width(), h = Height();
+  model::WriteDebugLog("FormSize " + std::to_string(w) + "," + std::to_string(h));
+  const double a = (wdiff + 806) / 806.0;
+  auto scaled = [a](int k) { return static_cast<int>(std::nearbyint(a * k)); };
+  const int panelWidth = item("FullWindow").Checked() ? w - 8 : w - scaled(365);
+  const int panelHeight = h - 103;
+  Panel1->SetBounds(Panel1->Left(), Panel1->Top(), std::max(panelWidth, 0),
+                    std::max(panelHeight, 0));
+  Picture1->SetBounds(0, 0, Panel1->Width(), Panel1->Height());
+  Image2.SetSize(Picture1->Width(), Picture1->Height());
+  model::WriteDebugLog("panel1_size " + std::to_string(Panel1->Width()) + "," +
+                       std::to_string(Panel1->Height()));
+  mainView.state.ViewOffsetX = Picture1->Width() / 2 + PanOffsetX;
+  mainView.state.ViewOffsetY = Picture1->Height() / 2 + PanOffsetY;
+
+  struct Place {
+    int k;
+    const char* names[4];
+  };
+  const bool narrow = wideButton->Caption() == "<-->";
+  static const Place kPlaces[] = {
+      {363, {"List1", "Button1", "undotext"}},
+      {361, {"no"}},
+      {350, {"RadioBS1", "Check1"}},
+      {336, {"NumCombo"}},
+      {326, {"atomi"}},
+      {323, {"wideButton"}},
+      {320, {"zoomlabel", "atomlabel", "stickLabel"}},
+      {302, {"goed1"}},
+      {293, {"RadioBS2"}},
+      {291, {"lopt1"}},
+      {290, {"zoom", "AtomR", "stickW"}},
+      {280, {"testButton1"}},
+      {262, {"Check2"}},
+      {258, {"Slider1", "Slider2", "Slider3"}},
+      {238, {"goed2"}},
+      {230, {"Connect"}},
+      {227, {"lopt2"}},
+      {194, {"Label2"}},
+      {188, {"no_z"}},
+      {182, {"Check3"}},
+      {174, {"goed3"}},
+      {164, {"no_z2"}},
+      {163, {"lopt3"}},
+      {140, {"no_z3"}},
+      {115, {"Image1"}},
+      {110, {"ina"}},
+      {78, {"inb"}},
+      {46, {"inc"}},
+  };
+  for (const Place& place : kPlaces)
+    for (const char* name : place.names)
+      if (name) find<ui::Control>(name).SetLeft(w - scaled(place.k));
+  ui::Control& image1 = find<ui::Control>("Image1");
+  find<ui::Control>("Picture2").SetLeft(image1.Left() - 17);
+  inputdat->SetLeft(image1.Left() - 40);
+  for (ui::Memo* text : {Text1, Text2}) {
+    text->SetLeft(w - scaled(narrow ? 363 : 520));
+    text->SetWidth(narrow ? 352 : 509);
+  }
+  ui::Control& text1Button = find<ui::Control>("text1Button");
+  ui::Control& text2Button = find<ui::Control>("text2Button");
+  text1Button.SetBounds(Text1->Left() + Text1->Width() - 16, Text1->Top() + Text1->Height() - 16,
+                        text1Button.Width(), text1Button.Height());
+
+  const int top = ClientHeight() < 555 ? ClientHeight() - 135 : 420;
+  no->SetTop(top);
+  List1->SetHeight(no->Top() - List1->Top() + 2);
+  if (List1->Height() < 200) {
+    List1->SetHeight(200);
+    no->SetTop(List1->Top() + 200 - 2);
+  }
+  debug->SetBounds(debug->Left(), no->Top() - 68, debug->Width(), 130);
+  for (ui::Edit* edit : {zoom, AtomR, stickW}) edit->SetHeight(18);
+  for (const char* name : {"atomi", "goed1", "goed2", "goed3", "ina", "inb", "inc"})
+    find<ui::Control>(name).SetTop(no->Top());
+  for (const char* name : {"lopt1", "lopt2", "lopt3", "no_temp"})
+    find<ui::Control>(name).SetTop(no->Top() + 20);
+  Button1->SetTop(no->Top() + 22);
+  Text2->SetTop(text2Button.Caption() == "*" ? no->Top() - 48 : no->Top() + 40);
+  Text2->SetHeight(std::max(h - Text2->Top() - 61, 0));
+  text2Button.SetBounds(Text2->Left() + Text2->Width() - 16, Text2->Top() + Text2->Height() - 18,
+                        text2Button.Width(), text2Button.Height());
+
+  // The batch field holds "inputEND" once the command-line file is open; an orbital file
+  // waiting there is drawn by its own import instead.
+  const std::string pending = inputdat->Text();
+  if (pending.empty()) {
+    RedrawMainView();
+  } else {
+    const std::string ext = model::LowerCase(model::GetExtension(pending));
+    if (ext.rfind("mgf", 0) != 0 && ext.rfind("cube", 0) != 0) {
+      model::WriteDebugLog("inputdat " + pending);
+      RedrawMainView();
+    }
+  }
+}
+
+void TFormMain::Picture2Click() {
+  ui::Control& test = find<ui::Control>("testButton1");
+  test.SetVisible(!test.Visible());
+  inputdat->SetVisible(!inputdat->Visible());
+  UpdateStartMenuItems();
+}
+
+int TFormMain::elementOfAtomi() const {
+  int element = 0;
+  const std::string symbol = model::UpperCase(atomi->Text());
+  for (int e = 0; e < model::nel; ++e)
+    if (model::UpperCase(model::ElementSymbol[e]) == symbol) element = e;
+  return element;
+}
+
+void TFormMain::loadColorSet(const std::string& setFile) {
+  std::vector<double> radii(static_cast<std::size_t>(std::max(model::nel, 0)));
+  for (int e = 0; e < model::nel; ++e) radii[static_cast<std::size_t>(e)] = model::ElementRadius[e];
+  const std::string appPath = model::AppPath;
+  try {
+    fs::copy_file(appPath + setFile, appPath + "atoms.xjx", fs::copy_options::overwrite_existing);
+    fileio::loadParam(appPath + "atoms.xjx", fileio::LoadElementTable);
+    fileio::saveParam(appPath + "atoms1.xjx");
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  UpdateStartMenuItems();
+  // The user's display radii survive a change of colours.
+  for (int e = 0; e < model::nel; ++e)
+    model::ElementRadius[e] =
+        static_cast<std::size_t>(e) < radii.size() ? radii[static_cast<std::size_t>(e)] : 0;
+  RedrawMainView();
+}
+
+void TFormMain::PatentClick() {
+  for (int e = 0; e <= model::kLastElementIndex; ++e)
+    for (int c = 1; c <= 3; ++c) model::ElementRGB[c][e] = 255;
+  fileio::BackColor = fileio::BondColor = model::TRGB{255, 255, 255};
+  item("Gradient").SetChecked(false);
+  item("MultiBonds").SetChecked(false);
+  try {
+    fileio::saveParam(model::AppPath + "atoms1.xjx");
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+  RedrawMainView();
+}
+
+void TFormMain::AtomColorClick() {
+  const int e = elementOfAtomi();
+  ui::ColorDialog dialog("ColorDialog1");
+  dialog.SetColor(
+      ui::RGB(model::ElementRGB[1][e], model::ElementRGB[2][e], model::ElementRGB[3][e]));
+  if (dialog.Execute()) {
+    int r, g, b;
+    model::ColorToRGBParts(dialog.Color(), r, g, b);
+    model::ElementRGB[1][e] = r;
+    model::ElementRGB[2][e] = g;
+    model::ElementRGB[3][e] = b;
+  }
+  RedrawMainView();
+}
+
+void TFormMain::pickColor(model::TRGB& colour) {
+  ui::ColorDialog dialog("ColorDialog1");
+  dialog.SetColor(colorOf(colour));
+  if (dialog.Execute()) colour = rgbOf(dialog.Color());
+  RedrawMainView();
+}
+
+void TFormMain::vdwClick() {
+  const int e = elementOfAtomi();
+  std::string value = model::FormatFloatDot("####0.####", model::ElementRadius[e]);
+  const bool ok =
+      view::InputValueDialog("Change Value", "VDW radii of " + model::ElementSymbol[e], value);
+  if (ok && model::IsRealNumber(value)) {
+    model::ElementRadius[e] = model::StrToFloatDot(value);
+  } else {
+    if (ok) ui::ShowMessage("Invaild Value");
+    item("ChangeValue").SetChecked(false);
+  }
+  RedrawMainView();
+}
+
+void TFormMain::scaleInput(const std::string& caption, double& scale) {
+  std::string value = model::FormatFloatDot("###0.##", scale);
+  if (!view::InputValueDialog(caption, "Scale？", value)) return;
+  try {
+    scale = model::StrToFloatDot(value);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  RedrawMainView();
+}
+
+void TFormMain::KeytxtClick() {
+  std::string value = std::to_string(model::KeywordFontSize);
+  if (!view::InputValueDialog("Keyword Font Size", "Size？", value)) return;
+  try {
+    model::KeywordFontSize = model::StrToInt(value);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  ApplyKeywordFontSize();
+}
+
+void TFormMain::ApplyKeywordFontSize() {
+  for (ui::Memo* text : {Text1, Text2}) {
+    ui::TFont font = text->Font();
+    font.Size = model::KeywordFontSize;
+    text->SetFont(font);
+  }
+}
+
+void TFormMain::FileExportImageClick() {
+  const std::string saved = model::CurrentFile;
+  std::string folder, name;
+  model::SplitDirName(model::CurrentFile, folder, name);
+  SaveDialog1->SetInitialDir(folder);
+  SaveDialog1->SetFileName(model::GetBaseName(model::CurrentFile));
+  SaveDialog1->SetFilter("Bitmap(*.bmp)|*.bmp|JPEG(*.jpg)|*.jpg");
+  SaveDialog1->SetFilterIndex(1);
+  if (!SaveDialog1->Execute()) return;
+  std::string file = SaveDialog1->FileName();
+  const std::string ext = model::LowerCase(model::GetExtension(file));
+  if (ext.empty()) {
+    file += SaveDialog1->FilterIndex() == 2 ? ".jpg" : ".bmp";
+  } else if (ext != "bmp" && ext != "jpg") {
+    ui::ShowMessage("ERROR: unsupported format");
+    return;
+  }
+  if (model::FileExists(file) &&
+      ui::MessageDlg(ui::LangText("WARNING: Are you sure you want to overwrite the file?",
+                                  "WARNING: ファイルを上書きしてもよろしいですか?"),
+                     ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
+    return;
+  try {
+    view::SaveViewImage(Image2, Picture1->Width(), Picture1->Height(), file);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+  model::CurrentFile = saved;
+  RedrawMainView();
+}
+
+void TFormMain::applyDisplayCheckStates() {
+  const auto& states = fileio::DisplayCheckStates;
+  item("Gradient").SetChecked(states[kGradientState] != 0);
+  item("MultiBonds").SetChecked(states[kMultiBondsState] != 0);
+  item("spaceFill").SetChecked(states[kSpaceFillState] != 0);
+  item("meSh").SetChecked(states[kMeshState] != 0);
+  Slider2->SetPosition(states[kAtomSizeState]);
+  Slider3->SetPosition(states[kBondWidthState]);
+  Slider1->SetPosition(states[kZoomState]);
+  item("Backbone").SetChecked(states[kBackboneState] != 0);
+  item("molinfo").SetChecked(states[kInformationState] != 0);
+}
+
+void TFormMain::storeDisplayCheckStates() {
+  auto& states = fileio::DisplayCheckStates;
+  states[kGradientState] = item("Gradient").Checked();
+  states[kMultiBondsState] = item("MultiBonds").Checked();
+  states[kSpaceFillState] = item("spaceFill").Checked();
+  states[kMeshState] = item("meSh").Checked();
+  states[kAtomSizeState] = Slider2->Position();
+  states[kBondWidthState] = Slider3->Position();
+  states[kZoomState] = Slider1->Position();
+  states[kBackboneState] = item("Backbone").Checked();
+  states[kInformationState] = item("molinfo").Checked();
+}
+
+}  // namespace mainwindow

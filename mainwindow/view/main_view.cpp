@@ -1,0 +1,373 @@
+#include "mainwindow/view/main_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "fileio/settings_file.h"
+#include "mainwindow/view/view_hooks.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+
+namespace view {
+
+MdCellSeam& mdCellSeam() {
+  static MdCellSeam seam;
+  return seam;
+}
+
+void PackPBC() {
+  if (mdCellSeam().PackPBC) {
+    mdCellSeam().PackPBC();
+    return;
+  }
+  model::MoleculeStore& s = model::Store();
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    s.AtomDrawX[i] = s.AtomX[i];
+    s.AtomDrawY[i] = s.AtomY[i];
+    s.AtomDrawZ[i] = s.AtomZ[i];
+  }
+}
+
+ShownCell CurrentShownCell() {
+  return mdCellSeam().shownCell ? mdCellSeam().shownCell() : ShownCell{};
+}
+
+ViewHooks& viewHooks() {
+  static ViewHooks hooks;
+  return hooks;
+}
+
+namespace {
+MainView* g_mainView = nullptr;
+}  // namespace
+
+MainView* theMainView() {
+  return g_mainView;
+}
+
+void setTheMainView(MainView* view) {
+  g_mainView = view;
+}
+
+bool IsFormFMOShowing() {
+  return viewHooks().IsFormFMOShowing && viewHooks().IsFormFMOShowing();
+}
+
+bool IsPeriodicImageBond(const ShownCell& cell, double dx, double dy, double dz) {
+  if (!cell.CellShown || !(cell.periodic[0] || cell.periodic[1] || cell.periodic[2])) return false;
+  const Point3& o = cell.CellCorners[0];
+  Point3 edges[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    const Point3& corner = cell.CellCorners[static_cast<std::size_t>(4 >> axis)];
+    for (int c = 0; c < 3; ++c) edges[axis][static_cast<std::size_t>(c)] = corner[c] - o[c];
+  }
+  const double limit = std::sqrt(dx * dx + dy * dy + dz * dz) - 0.001;
+  auto range = [&](int axis) { return cell.periodic[static_cast<std::size_t>(axis)] ? 1 : 0; };
+  for (int i = -range(0); i <= range(0); ++i)
+    for (int j = -range(1); j <= range(1); ++j)
+      for (int k = -range(2); k <= range(2); ++k) {
+        const double x = dx + i * edges[0][0] + j * edges[1][0] + k * edges[2][0];
+        const double y = dy + i * edges[0][1] + j * edges[1][1] + k * edges[2][1];
+        const double z = dz + i * edges[0][2] + j * edges[1][2] + k * edges[2][2];
+        if (std::sqrt(x * x + y * y + z * z) < limit) return true;
+      }
+  return false;
+}
+
+bool MainView::workSetActive() const {
+  return flags.PDBEdit || IsFormFMOShowing();
+}
+
+void MainView::atomColor(int atom, int& r, int& g, int& b) const {
+  const int e = model::Store().AtomElement[atom];
+  r = model::ElementRGB[1][e];
+  g = model::ElementRGB[2][e];
+  b = model::ElementRGB[3][e];
+}
+
+double MainView::atomRadius(int atom) const {
+  return model::ElementRadius[model::Store().AtomElement[atom]] * state.AtomSizeFactor;
+}
+
+bool MainView::atomShown(int atom, bool outsideWorkShown) const {
+  const model::MoleculeStore& s = model::Store();
+  if (s.DipoleArrowShown == 1 && atom > s.AtomCount - 2) return false;
+  if (!flags.Check2 && model::IsDummyElement(s.AtomElement[atom])) return false;
+  if (flags.Backbone && (s.AtomBackbone[atom] == 0 || s.AtomBackbone[atom] == 9)) return false;
+  if (!outsideWorkShown && workSetActive() && s.AtomWork[atom] == 0) return false;
+  return true;
+}
+
+bool MainView::bondShown(int bond) const {
+  const model::MoleculeStore& s = model::Store();
+  const int a = s.BondAtom1[bond], b = s.BondAtom2[bond];
+  if (flags.Backbone && !backboneBond(bond)) return false;
+  return !IsPeriodicImageBond(m_cell, s.AtomDrawX[b] - s.AtomDrawX[a],
+                              s.AtomDrawY[b] - s.AtomDrawY[a], s.AtomDrawZ[b] - s.AtomDrawZ[a]);
+}
+
+int MainView::beginModel() {
+  PackPBC();
+  m_cell = CurrentShownCell();
+  m_canvas.Brush.Style = ui::TBrushStyle::Clear;
+  return m_canvas.Pen.Width;
+}
+
+bool MainView::backboneBond(int bond) const {
+  const model::MoleculeStore& s = model::Store();
+  auto backbone = [&](int i) { return s.AtomBackbone[i] != 0 && s.AtomBackbone[i] != 9; };
+  return backbone(s.BondAtom1[bond]) && backbone(s.BondAtom2[bond]);
+}
+
+void MainView::modelTail() {
+  if (viewHooks().DrawPointGroupElements) viewHooks().DrawPointGroupElements();
+  DrawTranslationBox();
+  DrawCellBox();
+  if (flags.setDipoleOn) DrawDipoleArrow();
+  DrawMoleculeInfo();
+}
+
+void MainView::DrawModelBS1() {
+  const model::MoleculeStore& s = model::Store();
+  if (s.AtomCount == 0) return;
+  const int penWidth = beginModel();
+  m_canvas.Pen.Width = 1;
+  int r, g, b;
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    if (!atomShown(i, false)) continue;
+    m_canvas.Pen.Color = ui::clBlack;
+    atomColor(i, r, g, b);
+    const double radius = atomRadius(i);
+    DrawFilledCircle(r, g, b, s.AtomDrawX[i], s.AtomDrawY[i], s.AtomDrawZ[i], radius);
+    if (flags.superview) {
+      m_canvas.Pen.Width = 1;
+      if (s.AtomWork[i] == 1)
+        DrawCircleOutline(0, 0, 255, s.AtomDrawX[i], s.AtomDrawY[i], s.AtomDrawZ[i], 0.7 * radius);
+    }
+  }
+  const model::TRGB& bond = fileio::BondColor;
+  for (int k = 1; k <= s.BondCount; ++k) {
+    if (!bondShown(k)) continue;
+    const int a = s.BondAtom1[k], c = s.BondAtom2[k];
+    m_canvas.Pen.Width = 1;
+    DrawColorLine3D(bond.r / 2, bond.g / 2, bond.b / 2, s.AtomDrawX[a], s.AtomDrawY[a],
+                    s.AtomDrawZ[a], s.AtomDrawX[c], s.AtomDrawY[c], s.AtomDrawZ[c]);
+    if (flags.superview && s.AtomWork[a] == 1) {
+      m_canvas.Pen.Width = 1;
+      DrawColorLine3D(0, 0, 255, s.AtomDrawX[a], s.AtomDrawY[a], s.AtomDrawZ[a], s.AtomDrawX[c],
+                      s.AtomDrawY[c], s.AtomDrawZ[c]);
+    }
+  }
+  modelTail();
+  m_canvas.Pen.Width = penWidth;
+}
+
+void MainView::DrawModelBS2() {
+  const model::MoleculeStore& s = model::Store();
+  beginModel();
+  const int n = s.AtomCount, m = s.BondCount;
+
+  // Painter's order, far first. Equal depths may come in any order; a stable sort keeps the
+  // picture the same from one redraw to the next.
+  std::vector<int> atoms(static_cast<std::size_t>(n)), bonds(static_cast<std::size_t>(m));
+  std::vector<double> keys(static_cast<std::size_t>(m));
+  std::iota(atoms.begin(), atoms.end(), 1);
+  std::iota(bonds.begin(), bonds.end(), 1);
+  for (int k = 1; k <= m; ++k)
+    keys[static_cast<std::size_t>(k - 1)] =
+        (s.AtomDrawZ[s.BondAtom1[k]] + s.AtomDrawZ[s.BondAtom2[k]]) / 2;
+  std::stable_sort(atoms.begin(), atoms.end(),
+                   [&](int a, int b) { return s.AtomDrawZ[a] < s.AtomDrawZ[b]; });
+  std::stable_sort(bonds.begin(), bonds.end(), [&](int a, int b) {
+    return keys[static_cast<std::size_t>(a - 1)] < keys[static_cast<std::size_t>(b - 1)];
+  });
+
+  const bool workSet = workSetActive();
+  const double w = stickWidthPixels();
+  const model::TRGB& bc = fileio::BondColor;
+  int r, g, b;
+  auto drawAtom = [&](int i) {
+    if (!atomShown(i, true)) return;
+    atomColor(i, r, g, b);
+    const double radius = atomRadius(i);
+    if (workSet && s.AtomWork[i] == 0) {
+      DrawShadedBall(r, g, b, s.AtomDrawX[i], s.AtomDrawY[i], s.AtomDrawZ[i], 0.3 * radius);
+      return;
+    }
+    DrawShadedBall(r, g, b, s.AtomDrawX[i], s.AtomDrawY[i], s.AtomDrawZ[i], radius);
+    if (flags.superview) {
+      m_canvas.Pen.Width = 2;
+      if (s.AtomWork[i] == 1)
+        DrawCircleOutline(0, 0, 255, s.AtomDrawX[i], s.AtomDrawY[i], s.AtomDrawZ[i], 0.7 * radius);
+    }
+  };
+  auto drawBond = [&](int k) {
+    if (flags.Backbone && !backboneBond(k)) return;
+    const int a = s.BondAtom1[k], c = s.BondAtom2[k];
+    const double x1 = s.AtomDrawX[a], y1 = s.AtomDrawY[a], z1 = s.AtomDrawZ[a];
+    const double x2 = s.AtomDrawX[c], y2 = s.AtomDrawY[c], z2 = s.AtomDrawZ[c];
+    const double dx = x2 - x1, dy = y2 - y1, dz = z2 - z1;
+    const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const bool thin = workSet && (s.AtomWork[a] == 0 || s.AtomWork[c] == 0);
+    if (!thin && IsPeriodicImageBond(m_cell, dx, dy, dz)) return;
+    if (length == 0) return;
+    const double share = thin ? 0.3 : 1.0;
+    const double f1 = share * atomRadius(a) / length, f2 = share * atomRadius(c) / length;
+    const double sx1 = x1 + dx * f1, sy1 = y1 + dy * f1, sz1 = z1 + dz * f1;
+    const double sx2 = x2 - dx * f2, sy2 = y2 - dy * f2, sz2 = z2 - dz * f2;
+    if (thin) {
+      DrawShadedStick(bc.r, bc.g, bc.b, sx1, sy1, sz1, sx2, sy2, sz2, 0.3 * w);
+      return;
+    }
+    const int type = s.BondType[k];
+    if (type == 5) {
+      m_canvas.Pen.Width = static_cast<int>(std::nearbyint(w / 2));
+      DrawColorLine3D(255, 0, 0, sx1, sy1, sz1, sx2, sy2, sz2);
+      return;
+    }
+    if (!flags.MultiBonds) {
+      DrawShadedStick(bc.r, bc.g, bc.b, sx1, sy1, sz1, sx2, sy2, sz2, w);
+      return;
+    }
+    switch (type) {
+      case 2:
+        DrawDoubleStick(bc.r, bc.g, bc.b, sx1, sy1, sz1, sx2, sy2, sz2, w);
+        break;
+      case 3:
+        DrawTripleStick(bc.r, bc.g, bc.b, sx1, sy1, sz1, sx2, sy2, sz2, w);
+        break;
+      case 4:
+        DrawAromaticStick(bc.r, bc.g, bc.b, sx1, sy1, sz1, sx2, sy2, sz2, w);
+        break;
+      default:
+        if (type > 5) return;
+        DrawShadedStick(bc.r, bc.g, bc.b, sx1, sy1, sz1, sx2, sy2, sz2, w / 1.2);
+        break;
+    }
+    if (flags.superview && s.AtomWork[a] == 1) {
+      m_canvas.Pen.Width = 2;
+      DrawColorLine3D(0, 0, 255, sx1, sy1, sz1, sx2, sy2, sz2);
+    }
+  };
+
+  std::size_t ai = 0, bi = 0;
+  while (ai < atoms.size() || bi < bonds.size()) {
+    if (bi == bonds.size() ||
+        (ai < atoms.size() &&
+         s.AtomDrawZ[atoms[ai]] <= keys[static_cast<std::size_t>(bonds[bi] - 1)])) {
+      drawAtom(atoms[ai++]);
+    } else {
+      drawBond(bonds[bi++]);
+    }
+  }
+  modelTail();
+}
+
+void MainView::DrawModelWire() {
+  const model::MoleculeStore& s = model::Store();
+  if (s.AtomCount == 0) return;
+  const int penWidth = beginModel();
+  m_canvas.Pen.Width = 1;
+  std::vector<char> bonded(static_cast<std::size_t>(s.AtomCount) + 1, 0);
+  for (int k = 1; k <= s.BondCount; ++k) {
+    bonded[static_cast<std::size_t>(s.BondAtom1[k])] = 1;
+    bonded[static_cast<std::size_t>(s.BondAtom2[k])] = 1;
+  }
+  int r, g, b;
+  for (int k = 1; k <= s.BondCount; ++k) {
+    if (!bondShown(k)) continue;
+    const int a = s.BondAtom1[k], c = s.BondAtom2[k];
+    const double x1 = s.AtomDrawX[a], y1 = s.AtomDrawY[a], z1 = s.AtomDrawZ[a];
+    const double x2 = s.AtomDrawX[c], y2 = s.AtomDrawY[c], z2 = s.AtomDrawZ[c];
+    const double mx = (x1 + x2) / 2, my = (y1 + y2) / 2, mz = (z1 + z2) / 2;
+    atomColor(a, r, g, b);
+    DrawColorLine3D(r / 2, g / 2, b / 2, x1, y1, z1, mx, my, mz);
+    atomColor(c, r, g, b);
+    DrawColorLine3D(r / 2, g / 2, b / 2, mx, my, mz, x2, y2, z2);
+    if (flags.superview && s.AtomWork[a] == 1) DrawColorLine3D(0, 0, 255, x1, y1, z1, x2, y2, z2);
+  }
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    if (bonded[static_cast<std::size_t>(i)] || !atomShown(i, false)) continue;
+    atomColor(i, r, g, b);
+    DrawFilledCircle(r, g, b, s.AtomDrawX[i], s.AtomDrawY[i], s.AtomDrawZ[i], 0.1);
+    if (flags.superview && s.AtomWork[i] == 1)
+      DrawCircleOutline(0, 0, 255, s.AtomDrawX[i], s.AtomDrawY[i], s.AtomDrawZ[i], 0.1);
+  }
+  modelTail();
+  m_canvas.Pen.Width = penWidth;
+}
+
+void MainView::DrawTranslationBox() {
+  const model::MoleculeStore& s = model::Store();
+  if (s.TranslationVectorCount <= 0 || s.AtomCount < 8) return;
+  // Corners c0 .. c7: origin, +a, +b, +c, +a+b, +b+c, +a+c, +a+b+c.
+  static constexpr int kEdges[12][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 4}, {1, 6}, {2, 4},
+                                        {3, 6}, {2, 5}, {3, 5}, {4, 7}, {5, 7}, {6, 7}};
+  const int first = s.AtomCount - 7;
+  const model::TRGB& bc = fileio::BondColor;
+  m_canvas.Pen.Width = 1;
+  for (const auto& edge : kEdges) {
+    const int a = first + edge[0], c = first + edge[1];
+    DrawColorLine3D(bc.r / 2, bc.g / 2, bc.b / 2, s.AtomX[a], s.AtomY[a], s.AtomZ[a], s.AtomX[c],
+                    s.AtomY[c], s.AtomZ[c]);
+  }
+}
+
+void MainView::DrawCellBox() {
+  const ShownCell cell = CurrentShownCell();
+  if (!cell.CellShown) return;
+  const model::TRGB& bc = fileio::BondColor;
+  m_canvas.Pen.Width = 1;
+  for (int a = 0; a < 8; ++a)
+    for (int bit = 4; bit >= 1; bit >>= 1) {
+      if (a & bit) continue;
+      const Point3& p = cell.CellCorners[static_cast<std::size_t>(a)];
+      const Point3& q = cell.CellCorners[static_cast<std::size_t>(a | bit)];
+      DrawColorLine3D(bc.r / 2, bc.g / 2, bc.b / 2, p[0], p[1], p[2], q[0], q[1], q[2]);
+    }
+}
+
+void MainView::DrawMoleculeModel() {
+  ClearMainView();
+  if (flags.BS1) DrawModelBS1();
+  if (flags.BS2) DrawModelBS2();
+  if (flags.Wire) DrawModelWire();
+}
+
+void MainView::RedrawMainView() {
+  if (model::SuspendUpdates == 1) return;
+  if (flags.orbitalMode) {
+    if (setCursor) setCursor(ui::crHourGlass);
+    if (viewHooks().setPlotCursor) viewHooks().setPlotCursor(ui::crHourGlass);
+    if (viewHooks().psiPlot) viewHooks().psiPlot();
+    PaintMainView();
+    if (setCursor) setCursor(ui::crDefault);
+    if (viewHooks().setPlotCursor) viewHooks().setPlotCursor(ui::crDefault);
+    return;
+  }
+  DrawMoleculeModel();
+  if (flags.Check3) DrawAtomMarks();
+  DrawEditOverlay();
+  if (flags.spaceFill) DrawSpaceFillingModel();
+  if (flags.Check1) DrawAtomLabels();
+  if (flags.meSh) DrawMesh();
+  if (flags.viewAxis) DrawAxisTriad();
+  if (deferredOpen) deferredOpen();
+  PaintMainView();
+}
+
+void MainView::DrawQuickPreview(bool wireWhenChecked) {
+  ClearMainView();
+  if (wireWhenChecked && flags.Wire)
+    DrawModelWire();
+  else
+    DrawModelBS1();
+  if (flags.meSh) DrawMesh();
+  if (flags.viewAxis) DrawAxisTriad();
+  PaintMainView();
+}
+
+}  // namespace view
