@@ -52,6 +52,8 @@ targets=(
   "conformer_fuzz_kbf       conformer/formats/fuzz/seeds  *.kbf  -rss_limit_mb=2048"
   "conformer_fuzz_mol2      conformer/formats/fuzz/seeds  *.mol2"
   "conformer_fuzz_parameters  conformer/forcefield/tests/data  *.mff"
+  "remote_fuzz_profiles     remote/fuzz/seeds  *.ini"
+  "remote_fuzz_host_keys    remote/fuzz/seeds  *.keys"
 )
 
 selected=("$@")

@@ -59,6 +59,15 @@ packages=(
   packmol
   mopac
   nwchem
+  # the remote-job dialog's channel and the batch systems of its test bed
+  putty-tools
+  openssh-server
+  slurmctld
+  slurmd
+  slurm-client
+  gridengine-master
+  gridengine-exec
+  gridengine-client
 )
 
 missing=()

@@ -1,0 +1,37 @@
+// Runs plink or psftp to its end or its time-out, with a script on standard input and the
+// password on a pipe of its own, so the password never reaches a command line or a file.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace remote {
+
+// The descriptor the password pipe has in the tool, named as "-pwfile /dev/fd/3".
+inline constexpr const char* kPasswordFile = "/dev/fd/3";
+
+struct ToolRequest {
+  std::string program;  // a program word (looked for in the program folder, then PATH)
+  std::vector<std::string> args;
+  std::string input;     // standard input, then its end
+  std::string password;  // empty: no pipe
+  std::chrono::milliseconds timeout{15000};
+  std::string workDir;  // empty: ours
+  std::vector<std::pair<std::string, std::string>> environment;
+  std::function<void()> onTick;  // about every 50 ms while the tool runs
+};
+
+struct ToolResult {
+  std::string startError;  // not empty: the tool could not be started
+  bool timedOut = false;   // still running at the time-out; it was ended
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+ToolResult RunTool(const ToolRequest& request);
+
+}  // namespace remote
