@@ -38,7 +38,8 @@ std::string RemoteCommandLine(const std::string& baseFolder) {
 }
 
 std::string RemoteScript(const std::string& command, int capture) {
-  return command + (capture == 1 ? " > quorva_ps.log 2>&1\n" : " > quorva_ps.log\n");
+  // A group, so a list of commands all write into the log, not only the last one.
+  return "{ " + command + "\n}" + (capture == 1 ? " > quorva_ps.log 2>&1\n" : " > quorva_ps.log\n");
 }
 
 std::string FetchLogBatch(const std::string& baseFolder) {

@@ -26,8 +26,8 @@ struct RemoteCall {
 // script from standard input, whatever the login shell is. Throws RefusedValue for a base
 // folder the shell cannot take.
 std::string RemoteCommandLine(const std::string& baseFolder);
-// The script: the command with its output (and, with capture 1, its errors) into
-// quorva_ps.log.
+// The script: the command, as a group, with its output (and, with capture 1, its errors)
+// into quorva_ps.log.
 std::string RemoteScript(const std::string& command, int capture);
 // The psftp batch that fetches quorva_ps.log from the base folder.
 std::string FetchLogBatch(const std::string& baseFolder);

@@ -76,8 +76,8 @@ TEST(RemoteLines, TheCommandGoesToShOnStandardInput) {
   EXPECT_EQ(RemoteCommandLine("job dir"),
             "export LANG=en_US;setenv LANG en_US;mkdir -p -- 'job dir' && cd -- 'job dir' && "
             "sh -s");
-  EXPECT_EQ(RemoteScript("qstat | grep 'u'", 1), "qstat | grep 'u' > quorva_ps.log 2>&1\n");
-  EXPECT_EQ(RemoteScript("cat x", 0), "cat x > quorva_ps.log\n");
+  EXPECT_EQ(RemoteScript("qstat | grep 'u'", 1), "{ qstat | grep 'u'\n} > quorva_ps.log 2>&1\n");
+  EXPECT_EQ(RemoteScript("cat x", 0), "{ cat x\n} > quorva_ps.log\n");
   EXPECT_EQ(FetchLogBatch("a \"b\""), "cd \"a \"\"b\"\"\"\r\nget quorva_ps.log\r\nquit\r\n");
   EXPECT_THROW((void)RemoteCommandLine("it's"), RefusedValue);
   EXPECT_THROW((void)FetchLogBatch("a\nb"), RefusedValue);
