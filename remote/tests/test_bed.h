@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -145,6 +146,23 @@ inline std::vector<pid_t> childrenOf(pid_t parent) {
   return pids;
 }
 
+// The processes whose environment holds `entry` ("NAME=value"), by id: the daemons of a bed
+// and whatever they started carry its private settings.
+inline std::vector<pid_t> processesWithEnvironment(const std::string& entry) {
+  std::vector<pid_t> pids;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string environ = '\0' + readText(e.path() / "environ");
+    if (environ.find('\0' + entry + '\0') != std::string::npos) pids.push_back(std::stol(name));
+  }
+  return pids;
+}
+
+inline std::string commandOf(pid_t pid) {
+  return readText("/proc/" + std::to_string(pid) + "/comm");
+}
+
 class TestBed {
  public:
   // Empty when the bed can be made here.
@@ -156,8 +174,9 @@ class TestBed {
     return {};
   }
 
-  // `environment` is given to every remote shell (sshd's SetEnv).
-  void start(const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+  using Environment = std::vector<std::pair<std::string, std::string>>;
+  // `environment` gives, for the scratch folder, what every remote shell gets (sshd's SetEnv).
+  void start(const std::function<Environment(const fs::path&)>& environmentFor = {}) {
     std::string pattern = (fs::temp_directory_path() / "qv_bed_XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     scratch = pattern;
@@ -198,6 +217,7 @@ class TestBed {
     fingerprint = fp.out.substr(fp.out.find("SHA256:"));
     fingerprint = fingerprint.substr(0, fingerprint.find(' '));
 
+    const Environment environment = environmentFor ? environmentFor(scratch) : Environment{};
     port = freePort();
     std::string config = "Port " + std::to_string(port) + "\nListenAddress 127.0.0.1\nHostKey " +
                          (keys / "hostkey").string() + "\nPidFile " +
