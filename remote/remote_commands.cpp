@@ -49,6 +49,7 @@ std::string FetchLogBatch(const std::string& baseFolder) {
 CommandOutput RunRemoteCommand(RemoteChannel& channel, const RemoteCall& call,
                                const std::string& command, int capture) {
   CommandOutput output;
+  (void)ChannelEndpoint(call.login);  // refuses bad login data before any file is touched
   const std::string log = scratch(call, "quorva_ps.log");
   writeText(log, std::string(kTimeOutLine) + "\r\n");
   const std::string base = call.parts.empty() ? std::string() : call.parts.front();
@@ -72,6 +73,7 @@ CommandOutput RunRemoteCommand(RemoteChannel& channel, const RemoteCall& call,
 CommandOutput SftpTest(RemoteChannel& channel, const RemoteCall& call,
                        const std::string& userNameAscii) {
   CommandOutput output;
+  (void)ChannelEndpoint(call.login);
   writeText(scratch(call, "quorva_ps.log"), std::string(kSftpOkLine) + "\r\n");
   writeText(scratch(call, "quorva_ps2.log"), std::string(kSftpErrorLine) + "\r\n");
   writeText(scratch(call, "quorva_ftp.txt"),

@@ -1,7 +1,10 @@
 #include "remote/tool_run.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,6 +74,18 @@ int endGroup(pid_t pid) {
   return platform::waitForExit(pid);
 }
 
+// The password on a pipe the tool reads as its descriptor 3.
+void passwordPipe(const std::string& password, Descriptor& readEnd) {
+  if (password.empty()) return;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0)
+    throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
+  readEnd.fd = ends[0];
+  Descriptor writeEnd(ends[1]);
+  // A pipe holds far more than any password, so this never waits for the reader.
+  writeAll(writeEnd.fd, password + "\n");
+}
+
 }  // namespace
 
 ToolResult RunTool(const ToolRequest& request) {
@@ -78,17 +93,8 @@ ToolResult RunTool(const ToolRequest& request) {
   Descriptor in(tempFile()), out(tempFile()), err(tempFile());
   writeAll(in.fd, request.input);
   ::lseek(in.fd, 0, SEEK_SET);
-  Descriptor passwordRead, passwordWrite;
-  if (!request.password.empty()) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
-      throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
-    passwordRead.fd = ends[0];
-    passwordWrite.fd = ends[1];
-    // A pipe holds far more than any password, so this never waits for the reader.
-    writeAll(passwordWrite.fd, request.password + "\n");
-    passwordWrite.reset();
-  }
+  Descriptor passwordRead;
+  passwordPipe(request.password, passwordRead);
   pid_t pid = 0;
   try {
     const auto spec = platform::resolveProcess(
@@ -116,6 +122,31 @@ ToolResult RunTool(const ToolRequest& request) {
   result.out = readAll(out.fd);
   result.err = readAll(err.fd);
   return result;
+}
+
+int StartTool(const ToolRequest& request) {
+  Descriptor null(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  Descriptor passwordRead;
+  passwordPipe(request.password, passwordRead);
+  const auto spec = platform::resolveProcess(
+      {request.program, request.args, request.workDir, request.environment});
+  return platform::spawnResolvedInGroup(spec, {null.fd, null.fd, null.fd, passwordRead.fd});
+}
+
+void StopTool(int pid) {
+  if (pid > 0) endGroup(pid);
+}
+
+int FreeLocalPort() {
+  Descriptor s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (::bind(s.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(s.fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    throw std::runtime_error(std::string("cannot find a free local port: ") + std::strerror(errno));
+  return ntohs(address.sin_port);
 }
 
 }  // namespace remote

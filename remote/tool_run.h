@@ -34,4 +34,14 @@ struct ToolResult {
 
 ToolResult RunTool(const ToolRequest& request);
 
+// Starts the tool without waiting (input, time-out and tick are not used); its output goes
+// nowhere. Returns its process id, which leads a process group of its own; the caller ends
+// it with StopTool. Throws platform::StartError when it cannot be started.
+int StartTool(const ToolRequest& request);
+// Ends a tool StartTool started and reaps it.
+void StopTool(int pid);
+
+// A local TCP port nobody listens on now, for the local end of a tunnel.
+int FreeLocalPort();
+
 }  // namespace remote
