@@ -25,6 +25,7 @@
 #include "model/text_routines.h"
 #include "platform/desktop.h"
 #include "platform/system_info.h"
+#include "remote/forms/form_submit_job.h"
 #include "ui/ui.h"
 
 namespace fs = std::filesystem;
@@ -158,7 +159,17 @@ void TFormMain::buildMenu() {
   for (const char* name : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
     handlers[name] = [this, n = std::string(name)] { packPbcClick(n); };
   }
+  for (const char* name : {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"})
+    handlers[name] = [this] { jobSubmissionClick(); };
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
+}
+
+void TFormMain::jobSubmissionClick() {
+  if (item("superview").Checked()) {
+    ui::ShowMessage(ui::LangText("Cannot calculate", "重ね合わせ中は計算できません"));
+    return;
+  }
+  if (auto* dialog = ui::app().form<remote::TFormSubmitJob>()) dialog->Show();
 }
 
 void TFormMain::FormCreate() {

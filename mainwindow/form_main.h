@@ -74,6 +74,7 @@ class TFormMain : public ui::Form {
   void aboutClick();
   void createShortcuts();
   void packPbcClick(const std::string& name);
+  void jobSubmissionClick();
 
   StartOptions m_options;
   CommandLine m_commandLine;

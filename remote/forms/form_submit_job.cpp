@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "fileio/central_io.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/file_error.h"
@@ -125,6 +126,9 @@ TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
   EditPasswd->SetPasswordChar('*');
   ComboBoxProfile->SetDropDownCount(20);
 
+  // Every molecule read names the job.
+  m_readHandler =
+      fileio::afterReadHandlers().add([this] { getfn->SetText(model::CurrentBaseName); });
   OnCreate = [this](ui::Component&) { FormCreate(); };
   OnShow = [this](ui::Component&) { FormShow(); };
   OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
@@ -183,6 +187,7 @@ TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
 }
 
 TFormSubmitJob::~TFormSubmitJob() {
+  fileio::afterReadHandlers().remove(m_readHandler);
   stopTunnel();
 }
 

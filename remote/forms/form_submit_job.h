@@ -113,6 +113,7 @@ class TFormSubmitJob : public ui::Form {
   bool m_loadFailed = false;
   int m_tunnelPort = 0;
   pid_t m_tunnelPid = 0;
+  int m_readHandler = 0;
 };
 
 }  // namespace remote
