@@ -133,9 +133,10 @@ TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
   OnShow = [this](ui::Component&) { FormShow(); };
   OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
   OnResize = [this](ui::Component&) {
-    MemoTerminal->SetWidth(ClientWidth() - 21 + 8);
-    MemoTerminal->SetHeight(std::max(40, ClientHeight() - MemoTerminal->Top() - 8));
-    find<ui::Button>("clearBut").SetLeft(ClientWidth() - 70 + 5);
+    auto& clear = find<ui::Button>("clearBut");
+    MemoTerminal->SetWidth(Width() - 21);
+    MemoTerminal->SetHeight(std::max(40, Height() - clear.Top() - 60));
+    clear.SetLeft(Width() - 70);
   };
   ui::OnChange(*this, {"ComboBoxProfile"}, [this] { ComboBoxProfileChange(); });
   for (const auto& field : kProfileFields)

@@ -72,6 +72,9 @@ RemoteChannel TFormSubmitJob::channel() {
                           ui::TMsgDlgType::Warning, ui::mbYesNo) == ui::mrYes;
   };
   hooks.log = [](const std::string& text) { model::WriteDebugLog(text); };
+  // The windows repaint while a tool runs; BusyScope (held by the callers) refuses their
+  // commands meanwhile.
+  hooks.onTick = ui::messagePump();
   return RemoteChannel(model::AppPath + kHostKeyFileName, hooks);
 }
 
@@ -90,6 +93,7 @@ void TFormSubmitJob::RunRemoteCommand(const std::string& command, int capture) {
   try {
     RemoteCall call = remoteCall();
     RemoteChannel ch = channel();
+    ui::BusyScope busy("Remote Job Submission");
     echo(command);
     show(remote::RunRemoteCommand(ch, call, command, capture));
   } catch (const std::runtime_error& e) {
@@ -127,6 +131,8 @@ void TFormSubmitJob::RunSiteCommand(const std::string& command, int lineLimit, i
     request.workDir = m_workDir;
     request.timeout = std::chrono::seconds(integerField(*timeout, "timeout") * timeoutFactor);
     request.environment = {{kSitePasswordVariable, EditPasswd->Text()}};
+    request.onTick = ui::messagePump();
+    ui::BusyScope busy("Remote Job Submission");
     const ToolResult result = RunTool(request);
     fs::remove(batch, ec);
     if (result.timedOut) {
@@ -209,6 +215,7 @@ void TFormSubmitJob::sftptestClick() {
   try {
     RemoteCall call = remoteCall();
     RemoteChannel ch = channel();
+    ui::BusyScope busy("Remote Job Submission");
     echo("<sftp test>");
     show(SftpTest(ch, call, model::UserNameAscii));
   } catch (const std::exception& e) {

@@ -101,9 +101,9 @@ const ui::Row kRows[] = {
     {Kind::Button, "uacct", "", {528, 260, 53, 23}, "uacct", {}, kHid},
     {Kind::Button, "thismonth", "", {584, 260, 57, 23}, "month", {}, kHid},
     // The terminal.
-    {Kind::Memo, "MemoTerminal", "", {8, 316, 633, 220}, "", {}, ui::kReadOnly},
-    {Kind::Button, "clearBut", "", {584, 288, 57, 23}, "clear"},
-    {Kind::Button, "Quit", "", {8, 288, 57, 23}, "Quit"},
+    {Kind::Memo, "MemoTerminal", "", {2, 309, 644, 235}, "", {}, ui::kReadOnly},
+    {Kind::Button, "clearBut", "", {595, 284, 50, 23}, "clear"},
+    {Kind::Button, "Quit", "", {8, 284, 57, 23}, "Quit"},
     {Kind::OpenDialog, "OpenDialog1"},
 };
 

@@ -20,7 +20,12 @@ using namespace std::chrono_literals;
 class ChannelSshd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (TestBed::missing().empty()) bed().start();
+    // The account's own bin folder comes first, for the batch systems' stand-ins.
+    if (TestBed::missing().empty())
+      bed().start([](const std::filesystem::path& scratch) {
+        return TestBed::Environment{
+            {"PATH", (scratch / "home" / "bin").string() + ":/usr/bin:/bin"}};
+      });
   }
   static void TearDownTestSuite() { bed().stop(); }
   static TestBed& bed() {
@@ -191,6 +196,86 @@ TEST_F(ChannelSshd, NamesReachTheShellAsPlainText) {
   ASSERT_EQ(shown.lines.size(), 1u);
   EXPECT_NE(shown.lines[0].find("$(touch x)"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(bed().home / "work" / "x"));
+}
+
+// The kinds without a server here: stand-ins on the remote PATH record how they were called,
+// so the table's commands are seen as the remote shell runs them, filters and quotes included.
+TEST_F(ChannelSshd, KindsWithoutAServerReachTheirCommandsAsTheTableSays) {
+  trustHost();
+  const char* tools[] = {"qstat",  "pbsnodes", "qdel",     "bjobs",   "lsload",
+                         "bhosts", "bkill",    "bhist",    "bmgroup", "bqueues",
+                         "llq",    "llstat",   "llcancel", "llrm",    "t2group"};
+  for (const char* tool : tools)
+    bed().userFile(std::string("bin/") + tool,
+                   "#!/bin/sh\necho \"$(basename \"$0\")${*:+ $*}\" >> \"$HOME/calls.log\"\n"
+                   "echo \"42 user1 job R\"\necho \"43 other job R\"\n");
+  struct Case {
+    const char* kind;
+    const char* button;
+    bool admin;
+    const char* recorded;
+    const char* shown;  // the first line shown
+  };
+  const Case cases[] = {
+      {"PBS", "bjobs", false, "qstat -a", "42 user1 job R"},
+      {"PBS", "bjobs", true, "qstat -a", "42 user1 job R"},
+      {"PBS", "bjobsl", false, "qstat -s", "42 user1 job R"},
+      {"PBS", "nodes", false, "pbsnodes -a", "42 user1 job R"},
+      {"PBS", "bkill", false, "qdel 42", "42 user1 job R"},
+      {"T2SUB", "bkill", false, "qdel -W force 42", "42 user1 job R"},
+      {"T2SUB", "nodes", false, "t2group", "42 user1 job R"},
+      {"NQS", "bhosts", false, "qstat -b", "42 user1 job R"},
+      {"LSF", "bjobs", false, "bjobs", "42 user1 job R"},
+      {"LSF", "bjobsl", true, "bjobs -l -u all", "42 user1 job R"},
+      {"LSF", "lsload", false, "lsload", "42 user1 job R"},
+      {"LSF", "bhist", false, "bhist -l 42", "42 user1 job R"},
+      {"LSF", "bkill", false, "bkill 42", "42 user1 job R"},
+      {"llsubmit", "bjobs", false, "llq 42", "42 user1 job R"},
+      {"llsubmit", "lsload", false, "llstat", "42 user1 job R"},
+      {"llsubmit", "bkill", false, "llcancel -V 42", "42 user1 job R"},
+      {"llsubmit", "kill", false, "llrm 42", "42 user1 job R"},
+  };
+  RemoteChannel ch = channel();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.button + (c.admin ? " admin" : ""));
+    std::filesystem::remove(bed().home / "calls.log");
+    MonitorInputs in;
+    in.kind = c.kind;
+    in.admin = c.admin;
+    in.userFilter = "user1";
+    in.jobNo = "42";
+    const MonitorCommand command = MonitorCommandFor(c.button, in);
+    ASSERT_EQ(command.route, CommandRoute::Remote);
+    const CommandOutput out = RunRemoteCommand(ch, call(), command.text, 1);
+    EXPECT_EQ(testing::readText(bed().home / "calls.log"), std::string(c.recorded) + "\n");
+    ASSERT_FALSE(out.lines.empty());
+    EXPECT_EQ(out.lines[0], c.shown);
+    // The user form keeps only the user's line.
+    if (!c.admin && std::string(c.button) == "bjobs" && std::string(c.kind) == "PBS")
+      EXPECT_EQ(out.lines.size(), 1u);
+  }
+}
+
+// The tunnel: the gateway (by key) forwards a free local port to the target's SSH port, and
+// the tools reach the target (by password) through localhost, checking the target's key.
+TEST_F(ChannelSshd, ATunnelCarriesTheToolsToTheTarget) {
+  trustHost();
+  RemoteCall through = call(bed().password);
+  through.login.host = "127.0.0.1;127.0.0.1";
+  through.login.key = bed().ppk;
+  through.login.tunnelPort = FreeLocalPort();
+  ToolRequest tunnel;
+  tunnel.program = "plink";
+  tunnel.args = TunnelArguments(through.login, bed().fingerprint, through.login.tunnelPort);
+  const int pid = StartTool(tunnel);
+  ASSERT_TRUE(testing::waitFor([&] { return testing::listening(through.login.tunnelPort); }, 5s));
+  RemoteChannel ch = channel();
+  const CommandOutput out = RunRemoteCommand(ch, through, "echo through the tunnel", 1);
+  StopTool(pid);
+  EXPECT_EQ(out.error, "");
+  EXPECT_EQ(out.lines, std::vector<std::string>{"through the tunnel"});
+  EXPECT_TRUE(asked.empty());
+  EXPECT_FALSE(testing::listening(through.login.tunnelPort));
 }
 
 }  // namespace

@@ -207,5 +207,22 @@ TEST_F(FormSubmitJobTest, TheLlsubmitMethodLineIsComposedInItsForm) {
   EXPECT_NE(program.read("quorva_server.ini").find(line + "\r\n"), std::string::npos);
 }
 
+TEST_F(FormSubmitJobTest, TheSiteClientNeedsItsSetUpFileAndAJobNumber) {
+  program.write(
+      "quorva_server.ini",
+      "2 2 22 15 \"/nonexistent/st_setup.bat\" st * * A1C9BDE52741F497 g09 \"\" \"\" \r\n");
+  start();
+  EXPECT_EQ(form->Queue->Text(), "ST");
+  EXPECT_FALSE(visible("sftptest"));
+  dialogs.answerMessage(ui::mrOk);
+  click("bjobs");
+  EXPECT_EQ(dialogs.messages().back(), "/nonexistent/st_setup.bat is not found");
+  EXPECT_NE(form->MemoTerminal->Text().find("> stsystat"), std::string::npos);
+  dialogs.answerMessage(ui::mrOk);
+  click("ls");
+  EXPECT_EQ(dialogs.messages().back(), "Enter JobNo");
+  EXPECT_FALSE(work.exists("quorva_st.bat"));
+}
+
 }  // namespace
 }  // namespace remote
