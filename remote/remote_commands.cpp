@@ -24,10 +24,18 @@ std::string scratch(const RemoteCall& call, const char* name) {
   return (std::filesystem::path(call.workDir) / name).string();
 }
 
+// What PuTTY's tools say when they give up (no connection, a refused login, …).
+std::string fatalLine(const ToolResult& tool) {
+  const auto at = tool.err.rfind("FATAL ERROR:");
+  if (at == std::string::npos) return {};
+  return tool.err.substr(at, tool.err.find_first_of("\r\n", at) - at);
+}
+
 bool stopped(const ChannelRun& run, CommandOutput& output) {
   output.error = run.error;
+  if (output.error.empty() && !run.tool.timedOut) output.error = fatalLine(run.tool);
   output.declined = run.declined;
-  return !run.error.empty() || run.declined;
+  return !output.error.empty() || run.declined;
 }
 
 }  // namespace

@@ -31,9 +31,14 @@ namespace remote::testing {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// Empty when the file cannot be read, as a /proc entry of a process that just ended.
 inline std::string readText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
+  try {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 inline void writeText(const fs::path& p, const std::string& text,
