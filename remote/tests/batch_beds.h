@@ -97,8 +97,9 @@ class GridEngineBed {
   static constexpr const char* kRoot = "/var/lib/gridengine";
 
   static std::string missing() {
-    for (const char* p : {"/usr/sbin/sge_qmaster", "/usr/sbin/sge_execd", "/usr/bin/qsub",
-                          "/var/lib/gridengine/default/common/bootstrap"})
+    for (const char* p :
+         {"/usr/sbin/sge_qmaster", "/usr/sbin/sge_execd", "/usr/bin/qsub",
+          "/var/lib/gridengine/default/common/bootstrap", "/var/spool/gridengine/spooldb"})
       if (!fs::exists(p)) return std::string(p) + " is not installed";
     return {};
   }
