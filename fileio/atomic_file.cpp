@@ -28,7 +28,7 @@ struct TempFile {
 
 }  // namespace
 
-void writeFileAtomically(const std::string& path, const std::string& content) {
+void writeFileAtomically(const std::string& path, const std::string& content, int mode) {
   TempFile temp;
   std::vector<char> pattern(path.begin(), path.end());
   const char suffix[] = ".tmpXXXXXX";
@@ -52,8 +52,10 @@ void writeFileAtomically(const std::string& path, const std::string& content) {
   // mkstemp creates the file for the owner only; the new file keeps the rights of the one it
   // replaces, and a new one gets those of an ordinary file.
   struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-  if (::fchmod(temp.fd, mode) != 0) throw model::FileError::fromErrno(path, "cannot write");
+  const mode_t rights = mode >= 0                               ? mode_t(mode)
+                        : ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777)
+                                                          : 0644;
+  if (::fchmod(temp.fd, rights) != 0) throw model::FileError::fromErrno(path, "cannot write");
   ::close(temp.fd);
   temp.fd = -1;
   if (std::rename(temp.name.c_str(), path.c_str()) != 0)

@@ -30,6 +30,7 @@
 #include "model/view_frame.h"
 #include "platform/desktop.h"
 #include "platform/system_info.h"
+#include "remote/forms/form_submit_job.h"
 #include "ui/ui.h"
 
 namespace fs = std::filesystem;
@@ -169,8 +170,18 @@ void TFormMain::buildMenu() {
   handlers["ImportGRO"] = [] { (void)gromacs::TGromacs::ImportGRO(); };
   handlers["ImportTRR"] = [] { gromacs::TGromacs::ImportTRR(); };
   addViewMenuHandlers(handlers);
+  for (const char* name : {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"})
+    handlers[name] = [this] { jobSubmissionClick(); };
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
+}
+
+void TFormMain::jobSubmissionClick() {
+  if (item("superview").Checked()) {
+    ui::ShowMessage(ui::LangText("Cannot calculate", "重ね合わせ中は計算できません"));
+    return;
+  }
+  if (auto* dialog = ui::app().form<remote::TFormSubmitJob>()) dialog->Show();
 }
 
 void TFormMain::FormCreate() {

@@ -112,6 +112,7 @@ class TFormMain : public ui::Form {
   void aboutClick();
   void createShortcuts();
   void packPbcClick(const std::string& name);
+  void jobSubmissionClick();
 
   void buildView();
   void addViewMenuHandlers(std::map<std::string, std::function<void()>>& handlers);

@@ -77,7 +77,14 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   if (code == 0 && streams.err >= 0 && dup2(streams.err, 2) < 0) code = errno;
   // No other descriptor of ours may leak into the program: a stray write end of a pipe would
   // keep the reader of that pipe from ever seeing its end.
-  if (code == 0) close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+  unsigned firstClosed = 3;
+  if (code == 0 && streams.extra >= 0) {
+    if (streams.extra != 3 && dup2(streams.extra, 3) < 0) code = errno;
+    // dup2 onto itself leaves the close-on-exec flag; clear it either way.
+    if (code == 0 && fcntl(3, F_SETFD, 0) < 0) code = errno;
+    firstClosed = 4;
+  }
+  if (code == 0) close_range(firstClosed, ~0U, CLOSE_RANGE_CLOEXEC);
   if (code == 0 && workDir[0] != '\0' && chdir(workDir) != 0) code = errno;
   if (code == 0) {
     execve(path, argv, envp);

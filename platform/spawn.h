@@ -12,6 +12,9 @@ struct StdStreams {
   int in = -1;
   int out = -1;
   int err = -1;
+  // Becomes the child's descriptor 3 (a pipe a tool reads a secret from as /dev/fd/3); -1:
+  // the child gets nothing beyond its standard streams.
+  int extra = -1;
 };
 
 // Starts an already resolved spec (see resolveProcess). With `detach` the child runs in a

@@ -61,6 +61,15 @@ packages=(
   mopac
   nwchem
   gromacs
+  # the remote-job dialog's channel and the batch systems of its test bed
+  putty-tools
+  openssh-server
+  slurmctld
+  slurmd
+  slurm-client
+  gridengine-master
+  gridengine-exec
+  gridengine-client
 )
 
 missing=()

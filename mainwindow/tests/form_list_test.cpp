@@ -5,7 +5,13 @@
 #include <set>
 #include <string>
 
+#include "fileio/central_io.h"
 #include "mainwindow/form_msg_dlg.h"
+#include "model/current_file.h"
+#include "remote/forms/form_llsubmit_setup.h"
+#include "remote/forms/form_submit_job.h"
+#include "ui/menu.h"
+#include "ui/std_controls.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "ui/form.h"
 
@@ -15,9 +21,11 @@ using FormListTest = mainwindow::testing::ShellFixture;
 
 TEST_F(FormListTest, EveryFormOfTheProgramIsWellFormed) {
   mainwindow::CreateForms(*app, mainwindow::StartOptions{{}, program.path().string(), 1033});
-  ASSERT_EQ(app->forms().size(), 2u);
+  ASSERT_EQ(app->forms().size(), 4u);
   EXPECT_EQ(app->MainForm(), app->form<mainwindow::TFormMain>());
   EXPECT_EQ(app->forms()[1].get(), app->form<mainwindow::TFormMsgDlg>());
+  EXPECT_EQ(app->forms()[2].get(), app->form<remote::TFormSubmitJob>());
+  EXPECT_EQ(app->forms()[3].get(), app->form<remote::TFormLlsubmitSetup>());
   std::set<std::string> names;
   for (const auto& form : app->forms()) {
     SCOPED_TRACE(form->Name());
@@ -28,6 +36,32 @@ TEST_F(FormListTest, EveryFormOfTheProgramIsWellFormed) {
   // off all the same.
   app->MainForm()->Show();
   for (const auto& form : app->forms()) ui::testing::ExpectWellFormed(*form);
+}
+
+// The four "Remote Job Submission" items show the dialog, except while molecules are
+// superimposed; every read names the dialog's job.
+TEST_F(FormListTest, RemoteJobSubmissionItemsShowTheDialog) {
+  mainwindow::CreateForms(*app, mainwindow::StartOptions{{}, program.path().string(), 1033});
+  auto& main = *app->form<mainwindow::TFormMain>();
+  auto& dialog = *app->form<remote::TFormSubmitJob>();
+  main.Show();
+  main.item("superview").SetChecked(true);
+  dialogs.answerMessage(ui::mrOk);
+  main.item("JobSubmission3").userClick();
+  EXPECT_EQ(dialogs.messages().back(), "Cannot calculate");
+  EXPECT_FALSE(dialog.Visible());
+  main.item("superview").SetChecked(false);
+  for (const char* name : {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"}) {
+    SCOPED_TRACE(name);
+    dialog.Hide();
+    EXPECT_TRUE(main.item(name).Enabled());
+    main.item(name).userClick();
+    EXPECT_TRUE(dialog.Visible());
+  }
+  model::CurrentBaseName = "benzene";
+  fileio::afterReadHandlers().callEachGuarded();
+  EXPECT_EQ(dialog.getfn->Text(), "benzene");
+  dialog.Close();
 }
 
 }  // namespace

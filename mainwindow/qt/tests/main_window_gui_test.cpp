@@ -22,6 +22,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "ui/container_controls.h"
+#include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
@@ -36,14 +37,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "qv_mainwindow_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *instance;
+  return ui::qt::offscreenApplication();
 }
 
 // A program folder with the shipped settings, a lock folder of its own and a fresh store.

@@ -1,0 +1,545 @@
+#include "remote/forms/form_submit_job.h"
+
+#include <unistd.h>
+#include <filesystem>
+#include <stdexcept>
+
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/file_error.h"
+#include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+#include "model/text_tokens.h"
+#include "platform/process.h"
+#include "remote/forms/form_llsubmit_setup.h"
+#include "remote/forms/form_submit_job_rows.h"
+#include "remote/host_keys.h"
+#include "remote/queue_kind.h"
+#include "remote/remote_dir.h"
+#include "remote/shell_text.h"
+#include "remote/terminal_text.h"
+#include "ui/ui.h"
+
+namespace fs = std::filesystem;
+
+namespace remote {
+namespace {
+
+const char* const kPrograms[] = {"g09",
+                                 "g09-Linda",
+                                 "g09x",
+                                 "g09.txt",
+                                 "g09.txtfoc2",
+                                 "gamess.txt",
+                                 "gamess.txtfoc2",
+                                 "gamess.txtt2s",
+                                 "~/g09.sh",
+                                 "~/g03.sh",
+                                 "g03",
+                                 "g98",
+                                 "~/gamess.sh",
+                                 "gmsrun",
+                                 "gromacs",
+                                 "gromacs_bar",
+                                 "lammps",
+                                 "lammps.txt",
+                                 "nwchem",
+                                 "nwchem.txt",
+                                 "conflex.txt",
+                                 "ermod",
+                                 "quantumespresso"};
+const char* const kTurbomolePrograms[] = {"turbomole", "turbomole.txt1", "turbomole.txt2"};
+const char* const kTurbomoleMethods[] = {"BP-TZVP-COSMO",     "BP-TZVPD-FINE-COSMO-SP",
+                                         "BP-TZVP-ISOCAV-SP", "BP-SVP-COSMO",
+                                         "BP-TZVP-GAS",       "BP-TZVPD-FINE-GAS-S",
+                                         "BP-SVP-GAS",        "BP-SVP-GAS-SP",
+                                         "BP-SVP-COSMO-SP",   "AM1-GAS",
+                                         "AM1-COSMO"};
+
+// The profile fields each control holds.
+struct ProfileField {
+  const char* control;
+  std::string ServerProfile::*member;
+};
+constexpr ProfileField kProfileFields[] = {
+    {"EditHostname", &ServerProfile::Hostname},
+    {"EditLoginID", &ServerProfile::LoginID},
+    {"EditPasswd", &ServerProfile::Passwd},
+    {"ComboBoxProgram", &ServerProfile::Program},
+    {"ComboBoxMethod", &ServerProfile::Method},
+    {"key", &ServerProfile::Key},
+    {"exedir", &ServerProfile::RemoteDir},
+    {"submitpath", &ServerProfile::SubPath},
+    {"port", &ServerProfile::Port},
+    {"timeout", &ServerProfile::Timeout},
+};
+
+// Controls that edit mode enables.
+constexpr const char* kEditControls[] = {
+    "EditHostname", "EditLoginID", "EditPasswd", "ComboBoxProgram", "ComboBoxMethod", "Queue",
+    "port",         "timeout",     "key",        "Browse",          "servers",        "default",
+    "exedir",       "New",         "Copyprof",   "Rename",          "Delete"};
+
+constexpr const char* kScratchFiles[] = {"quorva_script.txt", "quorva_list.txt", "quorva_ftp.txt",
+                                         "quorva_ps.log",     "quorva_ps2.log",  "quorva_st.wkf"};
+
+std::string appFile(const std::string& name) {
+  return model::AppPath + name;
+}
+
+}  // namespace
+
+TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
+  SetClientSize(649, 544);
+  ui::Build(*this, SubmitJobRows());
+  QV_BIND(ComboBoxProfile);
+  QV_BIND(EditHostname);
+  QV_BIND(EditLoginID);
+  QV_BIND(EditPasswd);
+  QV_BIND(ComboBoxProgram);
+  QV_BIND(ComboBoxProgramB);
+  QV_BIND(ComboBoxMethod);
+  QV_BIND(Queue);
+  QV_BIND(port);
+  QV_BIND(timeout);
+  QV_BIND(key);
+  QV_BIND(exedir);
+  QV_BIND(submitpath);
+  QV_BIND(servers);
+  QV_BIND(renEdit);
+  QV_BIND(getfn);
+  QV_BIND(jobno);
+  QV_BIND(catfn);
+  QV_BIND(advCheck);
+  QV_BIND(setserver);
+  QV_BIND(getput);
+  QV_BIND(MemoTerminal);
+  QV_BIND(Label7);
+  QV_BIND(Label19);
+  QV_BIND(OpenDialog1);
+  MemoTerminal->SetScrollBars(ui::TScrollStyle::Both);
+  MemoTerminal->SetWordWrap(false);
+  EditPasswd->SetPasswordChar('*');
+  ComboBoxProfile->SetDropDownCount(20);
+
+  // Every molecule read names the job.
+  m_readHandler =
+      fileio::afterReadHandlers().add([this] { getfn->SetText(model::CurrentBaseName); });
+  OnCreate = [this](ui::Component&) { FormCreate(); };
+  OnShow = [this](ui::Component&) { FormShow(); };
+  OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
+  OnResize = [this](ui::Component&) {
+    auto& clear = find<ui::Button>("clearBut");
+    MemoTerminal->SetWidth(Width() - 21);
+    MemoTerminal->SetHeight(std::max(40, Height() - clear.Top() - 60));
+    clear.SetLeft(Width() - 70);
+  };
+  ui::OnChange(*this, {"ComboBoxProfile"}, [this] { ComboBoxProfileChange(); });
+  for (const auto& field : kProfileFields)
+    ui::OnChange(*this, {field.control},
+                 [this, name = std::string(field.control)] { storeField(name); });
+  ui::OnChange(*this, {"Queue"}, [this] { ApplyQueueKind(Queue->Text()); });
+  ui::OnClick(*this, "advCheck", [this] { ApplyQueueKind(Queue->Text()); });
+  ui::OnClick(*this, "New", [this] { NewClick(); });
+  ui::OnClick(*this, "Copyprof", [this] { CopyprofClick(); });
+  ui::OnClick(*this, "Rename", [this] { RenameClick(); });
+  ui::OnClick(*this, "renok", [this] { renokClick(); });
+  renEdit->OnKeyPress = [this](ui::Component&, char32_t& k) {
+    if (k == 13) renokClick();
+  };
+  ui::OnClick(*this, "Delete", [this] { DeleteClick(); });
+  ui::OnClick(*this, "default", [this] { defaultClick(); });
+  ui::OnClick(*this, "setserver", [this] { setserverClick(); });
+  ui::OnClick(*this, "getput", [this] { getputClick(); });
+  auto togglePassword = [this] {
+    EditPasswd->SetPasswordChar(EditPasswd->PasswordChar() ? 0 : '*');
+  };
+  ui::OnClick(*this, "viewPass", togglePassword);
+  ui::OnDblClick(*this, "EditPasswd", togglePassword);
+  ui::OnClick(*this, "Label2",
+              [this] { EditHostname->SetPasswordChar(EditPasswd->PasswordChar()); });
+  ui::OnClick(*this, "Browse", [this] {
+    OpenDialog1->SetInitialDir(model::ExtractFilePath(key->Text()));
+    OpenDialog1->SetFileName(model::ExtractFileName(key->Text()));
+    if (OpenDialog1->Execute()) {
+      key->SetText(OpenDialog1->FileName());
+      model::WorkDir = model::ExtractFilePath(OpenDialog1->FileName());
+    }
+  });
+  ui::OnClick(*this, "mset", [this] { msetClick(); });
+  ui::OnClick(*this, "sftptest", [this] { sftptestClick(); });
+  ui::OnClick(*this, "tunnel", [this] { tunnelClick(); });
+  ui::OnClick(*this, "forgetKey", [this] { forgetKeyClick(); });
+  ui::OnClick(*this, "Putty", [] {
+    try {
+      platform::startDetached({"putty"});
+    } catch (const platform::StartError& e) {
+      ui::ShowMessage(std::string("putty: ") + e.what());
+    }
+  });
+  ui::OnClick(*this, "clearBut", [this] { clearButClick(); });
+  ui::OnClick(*this, "Quit", [this] { Close(); });
+  for (const char* button : kMonitorButtons)
+    ui::OnClick(*this, button, [this, b = std::string(button)] { MonitorClick(b); });
+}
+
+TFormSubmitJob::~TFormSubmitJob() {
+  fileio::afterReadHandlers().remove(m_readHandler);
+  stopTunnel();
+}
+
+ServerProfile* TFormSubmitJob::selected() {
+  const int index = std::max(0, ComboBoxProfile->ItemIndex());
+  return index < ProfileCount() ? &ServerProfileTable[std::size_t(index)] : nullptr;
+}
+
+bool TFormSubmitJob::editMode() const {
+  return setserver->Caption() == "OFF";
+}
+
+bool TFormSubmitJob::adminMode() const {
+  return getput->Caption() == "OFF";
+}
+
+void TFormSubmitJob::FormCreate() {
+  ApplyQueueKind(Queue->Text());
+  Label7->SetCaption(model::UserName);
+  Label19->SetCaption(model::UserNameAscii);
+  m_terminal.clear();
+  prompt();
+  userid8 = model::UserNameAscii.substr(0, 8);
+  const bool turbomole = model::FileExists(appFile("obr1_server.ini"));
+  ComboBoxProgram->Items().Clear();
+  for (const char* p : kPrograms) ComboBoxProgram->Items().Add(p);
+  ComboBoxMethod->Items().Clear();
+  ComboBoxMethod->Items().Add(" ");
+  if (turbomole) {
+    for (const char* p : kTurbomolePrograms) ComboBoxProgram->Items().Add(p);
+    for (const char* m : kTurbomoleMethods) ComboBoxMethod->Items().Add(m);
+  }
+}
+
+void TFormSubmitJob::FormShow() {
+  m_workDir = model::CurrentFolder.empty() ? fs::current_path().string() : model::CurrentFolder;
+  getfn->SetText(model::CurrentBaseName);
+  const bool obr1 = model::FileExists(appFile("obr1_server.ini"));
+  if (obr1) {
+    find<ui::Button>("default").Show();
+    servers->SetText("obr1");
+    setserver->Hide();
+    find<ui::Label>("LabelServer").Hide();
+  } else if (model::FileExists(appFile("default_server.ini"))) {
+    servers->SetText("default");
+  } else {
+    find<ui::Button>("default").Hide();
+    servers->SetText("");
+  }
+  ServerProfileTable.clear();
+  if (!model::FileExists(appFile(kServerFileName))) {
+    if (!obr1) {
+      NewClick();
+      return;
+    }
+    std::error_code ec;
+    fs::copy_file(appFile("obr1_server.ini"), appFile(kServerFileName), ec);
+  }
+  LoadProfiles();
+  if (ServerProfileTable.empty() && !m_loadFailed) NewClick();
+  UpdateProgramBase();
+}
+
+void TFormSubmitJob::LoadProfiles() {
+  m_loadFailed = false;
+  try {
+    ServerProfileTable = ReadServerProfiles(appFile(kServerFileName), [this](const std::string& w) {
+      model::WriteDebugLog(w);
+      line(w);
+      prompt();
+    });
+  } catch (const std::runtime_error& e) {
+    // The file stays as it is: nothing is saved until it reads.
+    ServerProfileTable.clear();
+    m_loadFailed = true;
+    ui::ShowMessage(e.what());
+  }
+  FillProfileList();
+  if (ProfileCount() > 0) {
+    ComboBoxProfile->SetItemIndex(0);
+    ComboBoxProfileChange();
+  }
+}
+
+void TFormSubmitJob::SaveProfiles() {
+  if (ServerProfileTable.empty() || m_loadFailed) return;
+  try {
+    WriteServerProfiles(appFile(kServerFileName), ServerProfileTable);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormSubmitJob::FillProfileList() {
+  ComboBoxProfile->Items().Clear();
+  for (const auto& p : ServerProfileTable) ComboBoxProfile->Items().Add(p.Name);
+}
+
+void TFormSubmitJob::MoveProfileToTop() {
+  const int index = ComboBoxProfile->ItemIndex();
+  if (index <= 0 || index >= ProfileCount()) return;
+  ServerProfile held = ServerProfileTable[std::size_t(index)];
+  ServerProfileTable.erase(ServerProfileTable.begin() + index);
+  ServerProfileTable.insert(ServerProfileTable.begin(), std::move(held));
+}
+
+void TFormSubmitJob::ComboBoxProfileChange() {
+  ServerProfile* p = selected();
+  if (!p) return;
+  m_showing = true;
+  EditHostname->SetText(p->Hostname);
+  EditLoginID->SetText(p->LoginID);
+  EditPasswd->SetText(p->Passwd);
+  ComboBoxProgram->SetText(p->Program);
+  ComboBoxMethod->SetText(p->Method);
+  key->SetText(p->Key);
+  exedir->SetText(p->RemoteDir);
+  submitpath->SetText(p->SubPath);
+  CurrentQueueKind = model::StrToIntDef(p->QueueKind, 0);
+  if (CurrentQueueKind >= 0 && CurrentQueueKind < int(std::size(kQueueKinds)))
+    Queue->SetText(kQueueKinds[CurrentQueueKind]);
+  CurrentPort = model::StrToIntDef(p->Port, 22);
+  CurrentTimeout = model::StrToIntDef(p->Timeout, 15);
+  port->SetText(p->Port);
+  timeout->SetText(p->Timeout);
+  find<ui::Button>("tunnel").SetVisible(p->Hostname.find(';') != std::string::npos);
+  m_showing = false;
+  ApplyQueueKind(Queue->Text());
+  UpdateProgramBase();
+}
+
+void TFormSubmitJob::storeField(const std::string& control) {
+  if (m_showing) return;
+  ServerProfile* p = selected();
+  const std::string text = find<ui::Control>(control).Text();
+  if (control == "EditHostname")
+    find<ui::Button>("tunnel").SetVisible(text.find(';') != std::string::npos);
+  if (!p) return;
+  if (control == "port" || control == "timeout") {
+    // A text that is no number yet (while typing) leaves the stored value.
+    int value = 0;
+    if (!model::TryStrToInt(text, value)) return;
+    (control == "port" ? CurrentPort : CurrentTimeout) = value;
+  }
+  for (const auto& field : kProfileFields)
+    if (control == field.control) (*p).*field.member = text;
+  if (control == "ComboBoxProgram") ComboBoxProgramChange();
+}
+
+void TFormSubmitJob::ComboBoxProgramChange() {
+  if (ComboBoxProgram->Text() == "turbomole" && ComboBoxMethod->Text().empty()) {
+    ComboBoxMethod->SetText("BP-TZVP-COSMO");
+    storeField("ComboBoxMethod");
+  }
+  UpdateProgramBase();
+}
+
+void TFormSubmitJob::UpdateProgramBase() {
+  const std::string entry = ComboBoxProgram->Text();
+  std::string base;
+  if (entry == "g03l") {
+    base = "g03";
+  } else if (entry == "g09-Linda" || entry == "g09x") {
+    base = "g09";
+  } else {
+    std::string name = entry;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    name =
+        name.substr(name.find_last_of('\\') == std::string::npos ? 0 : name.find_last_of('\\') + 1);
+    std::string extension;
+    model::SplitBaseExt(name, base, extension);
+    if (base.empty()) base = extension;
+  }
+  ComboBoxProgramB->SetText(base);
+  const std::string extension = model::GetExtension(entry);
+  find<ui::Button>("edit").SetVisible(extension.rfind("txt", 0) == 0 &&
+                                      (editMode() || adminMode()));
+}
+
+void TFormSubmitJob::ApplyQueueKind(const std::string& kind) {
+  std::vector<ControlChange> changes;
+  const int number = QueueKindChanges(
+      kind, {advCheck->Checked(), setserver->Visible(), EditHostname->Text()}, changes);
+  for (const auto& change : changes) {
+    auto* control = dynamic_cast<ui::Control*>(FindComponent(change.name));
+    if (!control) continue;
+    if (change.visible) control->SetVisible(*change.visible);
+    if (change.caption) control->SetCaption(*change.caption);
+  }
+  if (number < 0) return;
+  CurrentQueueKind = number;
+  if (ServerProfile* p = selected(); p && !m_showing) {
+    p->QueueKind = std::to_string(number);
+    p->Version = "1";
+  }
+}
+
+void TFormSubmitJob::SetProfileEditing(int on) {
+  if (on != 0 && on != 1) return;
+  for (const char* name : kEditControls) find<ui::Control>(name).SetEnabled(on == 1);
+  find<ui::Button>("viewPass").SetVisible(on == 1);
+  find<ui::Button>("forgetKey").SetVisible(on == 1);
+  if (on == 0) EditPasswd->SetPasswordChar('*');
+}
+
+void TFormSubmitJob::addProfile(ServerProfile profile) {
+  if (ProfileCount() >= kMaxProfiles) {
+    ui::ShowMessage("No more than " + std::to_string(kMaxProfiles) + " profiles");
+    return;
+  }
+  ServerProfileTable.push_back(std::move(profile));
+  ComboBoxProfile->Items().Add(ServerProfileTable.back().Name);
+  ComboBoxProfile->SetItemIndex(ProfileCount() - 1);
+  ComboBoxProfileChange();
+}
+
+void TFormSubmitJob::NewClick() {
+  addProfile(ServerProfile{});
+}
+
+void TFormSubmitJob::CopyprofClick() {
+  ServerProfile* p = selected();
+  if (!p) return;
+  ServerProfile copy = *p;
+  copy.Name += "(2)";
+  addProfile(std::move(copy));
+}
+
+void TFormSubmitJob::RenameClick() {
+  const bool renaming = !renEdit->Visible();
+  renEdit->SetVisible(renaming);
+  find<ui::Button>("renok").SetVisible(renaming);
+  if (renaming) {
+    renEdit->SetText(ComboBoxProfile->Text());
+    ComboBoxProfile->Hide();
+    for (const char* name : {"New", "Copyprof", "Rename", "Delete"}) find<ui::Button>(name).Hide();
+  }
+}
+
+void TFormSubmitJob::renokClick() {
+  ServerProfile* p = selected();
+  std::string rest = renEdit->Text();
+  std::string name;
+  model::CutToken(rest, name);
+  if (p && !name.empty()) p->Name = name;
+  const int index = ComboBoxProfile->ItemIndex();
+  SaveProfiles();
+  FillProfileList();
+  ComboBoxProfile->SetItemIndex(index);
+  renEdit->Hide();
+  find<ui::Button>("renok").Hide();
+  ComboBoxProfile->Show();
+  for (const char* button : {"New", "Copyprof", "Rename", "Delete"})
+    find<ui::Button>(button).Show();
+}
+
+void TFormSubmitJob::DeleteClick() {
+  ServerProfile* p = selected();
+  if (!p) return;
+  if (ui::MessageDlg(p->Name + "  Delete OK?", ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes)
+    return;
+  const int index = std::max(0, ComboBoxProfile->ItemIndex());
+  ServerProfileTable.erase(ServerProfileTable.begin() + index);
+  FillProfileList();
+  ComboBoxProfile->SetItemIndex(std::min(index, ProfileCount() - 1));
+  if (ProfileCount() > 0) ComboBoxProfileChange();
+}
+
+void TFormSubmitJob::defaultClick() {
+  if (ui::MessageDlg("Set Defaults OK?", ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes)
+    return;
+  const std::string preset = servers->Text() + "_server.ini";
+  if (!model::FileExists(appFile(preset))) {
+    ui::ShowMessage(preset + " Not Found");
+    return;
+  }
+  std::error_code ec;
+  fs::copy_file(appFile(preset), appFile(kServerFileName), fs::copy_options::overwrite_existing,
+                ec);
+  if (ec) {
+    ui::ShowMessage(appFile(kServerFileName) + ": " + ec.message());
+    return;
+  }
+  LoadProfiles();
+}
+
+void TFormSubmitJob::setserverClick() {
+  const bool on = !editMode();
+  setserver->SetCaption(on ? "OFF" : "SET");
+  SetProfileEditing(on ? 1 : 0);
+  ComboBoxProgramChange();
+}
+
+void TFormSubmitJob::getputClick() {
+  if (!adminMode()) {
+    // A plain switch: the mode widens the status lists and lets "kill" send typed commands.
+    if (ui::MessageDlg("Switch admin mode on? The status lists then show every user's jobs, and "
+                       "with \"Advance\" the kill button sends the job field as a command.",
+                       ui::TMsgDlgType::Confirmation, ui::mbYesNo) != ui::mrYes)
+      return;
+    getput->SetCaption("OFF");
+    SetProfileEditing(1);
+    for (const char* name : {"send", "sendrun", "run", "servers", "default"})
+      find<ui::Control>(name).Show();
+  } else {
+    getput->SetCaption("ON");
+    SetProfileEditing(0);
+    for (const char* name : {"send", "sendrun", "servers", "default"})
+      find<ui::Control>(name).Hide();
+    find<ui::Control>("run").Show();
+  }
+  ComboBoxProgramChange();
+}
+
+void TFormSubmitJob::msetClick() {
+  if (!FormLlsubmitSetup) return;
+  FormLlsubmitSetup->FillFrom(ComboBoxMethod->Text());
+  if (FormLlsubmitSetup->ShowModal() == ui::mrOk && !FormLlsubmitSetup->Result().empty()) {
+    ComboBoxMethod->SetText(FormLlsubmitSetup->Result());
+    storeField("ComboBoxMethod");
+  }
+}
+
+void TFormSubmitJob::clearButClick() {
+  m_terminal.clear();
+  prompt();
+}
+
+void TFormSubmitJob::FormClose() {
+  stopTunnel();
+  MoveProfileToTop();
+  SaveProfiles();
+  for (const char* name : kScratchFiles) {
+    std::error_code ec;
+    if (!m_workDir.empty()) fs::remove(fs::path(m_workDir) / name, ec);
+  }
+}
+
+void TFormSubmitJob::echo(const std::string& text) {
+  TerminalEcho(m_terminal, text);
+  MemoTerminal->SetText(m_terminal);
+}
+
+void TFormSubmitJob::line(const std::string& text) {
+  TerminalLine(m_terminal, text);
+  MemoTerminal->SetText(m_terminal);
+}
+
+void TFormSubmitJob::prompt() {
+  TerminalPrompt(m_terminal);
+  MemoTerminal->SetText(m_terminal);
+}
+
+}  // namespace remote

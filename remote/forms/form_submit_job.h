@@ -1,0 +1,119 @@
+// The remote-job dialog: server profiles, the sftp test, the tunnel, and the buttons that ask
+// the server about jobs, queues, hosts and processes and cancel jobs.
+#pragma once
+
+#include <sys/types.h>
+#include <string>
+#include <vector>
+
+#include "remote/remote_channel.h"
+#include "remote/remote_commands.h"
+#include "remote/server_profiles.h"
+#include "ui/controls_fwd.h"
+#include "ui/form.h"
+
+namespace remote {
+
+class TFormLlsubmitSetup;
+
+class TFormSubmitJob : public ui::Form {
+ public:
+  TFormSubmitJob();
+  ~TFormSubmitJob() override;
+
+  ui::ComboBox* ComboBoxProfile;
+  ui::Edit* EditHostname;
+  ui::Edit* EditLoginID;
+  ui::Edit* EditPasswd;
+  ui::ComboBox* ComboBoxProgram;
+  ui::Edit* ComboBoxProgramB;
+  ui::ComboBox* ComboBoxMethod;
+  ui::ComboBox* Queue;
+  ui::Edit* port;
+  ui::Edit* timeout;
+  ui::Edit* key;
+  ui::Edit* exedir;
+  ui::Edit* submitpath;
+  ui::Edit* servers;
+  ui::Edit* renEdit;
+  ui::Edit* getfn;
+  ui::Edit* jobno;
+  ui::ComboBox* catfn;
+  ui::CheckBox* advCheck;
+  ui::Button* setserver;
+  ui::Button* getput;
+  ui::Memo* MemoTerminal;
+  ui::Label* Label7;
+  ui::Label* Label19;
+  ui::OpenDialog* OpenDialog1;
+
+  // The set-up form of the llsubmit method line (made by the form list).
+  TFormLlsubmitSetup* FormLlsubmitSetup = nullptr;
+
+  void FormCreate();
+  void FormShow();
+  void LoadProfiles();
+  void SaveProfiles();
+  void FillProfileList();
+  void MoveProfileToTop();
+  void ComboBoxProfileChange();
+  void ApplyQueueKind(const std::string& kind);
+  void UpdateProgramBase();
+  void SetProfileEditing(int on);
+  void NewClick();
+  void CopyprofClick();
+  void RenameClick();
+  void renokClick();
+  void DeleteClick();
+  void defaultClick();
+  void setserverClick();
+  void getputClick();
+  void ComboBoxProgramChange();
+  void msetClick();
+  void sftptestClick();
+  void tunnelClick();
+  void forgetKeyClick();
+  void clearButClick();
+  // A monitoring button by its control name (bjobs, bkill, ls, …).
+  void MonitorClick(const std::string& button);
+  // Runs one command in the remote base folder and shows its output in the memo.
+  void RunRemoteCommand(const std::string& command, int capture);
+  void RunSiteCommand(const std::string& command, int lineLimit, int timeoutFactor);
+  void FormClose();
+
+  std::vector<ServerProfile> ServerProfileTable;
+  int ProfileCount() const { return static_cast<int>(ServerProfileTable.size()); }
+  int CurrentQueueKind = 0;
+  int CurrentPort = 22;
+  int CurrentTimeout = 15;
+  std::string userid8;
+  bool bSucceedSend = false;
+  // The folder of the scratch files (the current molecule's folder).
+  const std::string& workFolder() const { return m_workDir; }
+  int tunnelPort() const { return m_tunnelPort; }
+
+ private:
+  ServerProfile* selected();
+  bool editMode() const;
+  bool adminMode() const;
+  void storeField(const std::string& control);
+  RemoteCall remoteCall();
+  RemoteChannel channel();
+  std::vector<std::string> remoteDirParts();
+  void echo(const std::string& text);
+  void line(const std::string& text);
+  void prompt();
+  void show(const CommandOutput& output);
+  void stopTunnel();
+  void addProfile(ServerProfile profile);
+
+  std::string m_workDir;
+  std::string m_terminal;
+  bool m_showing = false;
+  bool m_loadFailed = false;
+  int m_tunnelPort = 0;
+  pid_t m_tunnelPid = 0;
+  int m_readHandler = 0;
+};
+
+}  // namespace remote

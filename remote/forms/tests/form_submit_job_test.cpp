@@ -1,0 +1,228 @@
+#include "remote/forms/form_submit_job.h"
+
+#include <gtest/gtest.h>
+
+#include "model/current_file.h"
+#include "model/process_globals.h"
+#include "remote/forms/form_llsubmit_setup.h"
+#include "ui/tests/form_fixture.h"
+#include "ui/ui.h"
+
+namespace remote {
+namespace {
+
+// The dialog headless, its program folder and the molecule's folder in the fixture.
+class FormSubmitJobTest : public ui::testing::FormFixture {
+ protected:
+  void SetUp() override {
+    m_saved = {model::AppPath, model::UserName, model::UserNameAscii, model::CurrentFolder,
+               model::CurrentBaseName};
+    model::AppPath = program.path().string() + "/";
+    model::UserName = "Local User";
+    model::UserNameAscii = "localuser1";
+    model::CurrentFolder = work.path().string();
+    model::CurrentBaseName = "h2o";
+  }
+  void TearDown() override {
+    model::AppPath = m_saved[0];
+    model::UserName = m_saved[1];
+    model::UserNameAscii = m_saved[2];
+    model::CurrentFolder = m_saved[3];
+    model::CurrentBaseName = m_saved[4];
+  }
+  TFormSubmitJob& start() {
+    form = &app->CreateForm<TFormSubmitJob>();
+    setup = &app->CreateForm<TFormLlsubmitSetup>();
+    form->FormLlsubmitSetup = setup;
+    form->Show();
+    return *form;
+  }
+  template <class T>
+  T& control(const std::string& name) {
+    return form->find<T>(name);
+  }
+  bool visible(const std::string& name) { return control<ui::Control>(name).Visible(); }
+  void click(const std::string& name) { control<ui::Control>(name).userClick(); }
+
+  TFormSubmitJob* form = nullptr;
+  TFormLlsubmitSetup* setup = nullptr;
+  std::vector<std::string> m_saved;
+};
+
+constexpr const char* kThreeProfiles =
+    "6 2 22 15 \"\" slurm1 hpc1 alice A1C9BDE52741F497 g09 \"\" \"\" \r\n"
+    "oldest host2 bob secret gamess.txt\r\n"
+    "0 2 2222 30 \"/k/id.ppk\" pbs3 hpc3 carol A1C9BDE52741F497 ~/g09.sh \"jobs\" \"/opt/pbs/\" -q "
+    "big\r\n";
+
+TEST_F(FormSubmitJobTest, ShowsProfilesAndClosingWritesTheLastUsedFirstWithoutPasswords) {
+  program.write("quorva_server.ini", kThreeProfiles);
+  start();
+  ui::testing::ExpectWellFormed(*form);
+  EXPECT_EQ(form->Caption(), "Submit Job");
+  EXPECT_EQ(form->ComboBoxProfile->Items().Count(), 3);
+  EXPECT_EQ(form->EditHostname->Text(), "hpc1");
+  EXPECT_EQ(form->Queue->Text(), "SLURM");
+  EXPECT_EQ(form->getfn->Text(), "h2o");
+  EXPECT_EQ(form->Label7->Caption(), "Local User");
+  EXPECT_EQ(form->userid8, "localuse");
+  // The oldest line's password is used for the session, and the memo says it left the file.
+  EXPECT_NE(form->MemoTerminal->Text().find("WARNING"), std::string::npos);
+  form->ComboBoxProfile->userSelect(1);
+  EXPECT_EQ(form->EditPasswd->Text(), "secret");
+  EXPECT_EQ(form->ComboBoxProgramB->Text(), "gamess");
+  EXPECT_EQ(form->Queue->Text(), "PBS");
+  form->ComboBoxProfile->userSelect(2);
+  EXPECT_EQ(form->ComboBoxProgramB->Text(), "g09");
+  EXPECT_EQ(form->port->Text(), "2222");
+  work.write("quorva_ps.log", "scratch");
+  form->Close();
+  const std::string written = program.read("quorva_server.ini");
+  EXPECT_EQ(written.rfind("0 2 2222 30 \"/k/id.ppk\" pbs3 hpc3 carol A1C9BDE52741F497 ~/g09.sh "
+                          "\"jobs\" \"/opt/pbs/\" -q big\r\n",
+                          0),
+            0u)
+      << written;
+  EXPECT_EQ(written.find("secret"), std::string::npos);
+  EXPECT_NE(written.find("bob A1C9BDE52741F497 gamess.txt"), std::string::npos);
+  EXPECT_FALSE(work.exists("quorva_ps.log"));
+}
+
+TEST_F(FormSubmitJobTest, AFileThatDoesNotReadIsReportedAndLeftAlone) {
+  const std::string bad = "6 2 22 soon \"\" s h u A1C9BDE52741F497 g09\r\n";
+  program.write("quorva_server.ini", bad);
+  dialogs.answerMessage(ui::mrOk);
+  start();
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_NE(dialogs.messages()[0].find("quorva_server.ini:1: expected an integer time-out"),
+            std::string::npos);
+  form->Close();
+  EXPECT_EQ(program.read("quorva_server.ini"), bad);
+}
+
+TEST_F(FormSubmitJobTest, ProfileButtonsNewCopyRenameDelete) {
+  start();  // no file: one new profile
+  ASSERT_EQ(form->ProfileCount(), 1);
+  EXPECT_EQ(form->ComboBoxProfile->Text(), "New");
+  EXPECT_FALSE(control<ui::Button>("New").Enabled());
+  click("setserver");
+  EXPECT_EQ(form->setserver->Caption(), "OFF");
+  EXPECT_TRUE(control<ui::Button>("New").Enabled());
+  EXPECT_TRUE(visible("forgetKey"));
+  form->EditHostname->userSetText("hpc.example.org");
+  click("Copyprof");
+  EXPECT_EQ(form->ComboBoxProfile->Text(), "New(2)");
+  EXPECT_EQ(form->EditHostname->Text(), "hpc.example.org");
+  click("Rename");
+  EXPECT_FALSE(form->ComboBoxProfile->Visible());
+  form->renEdit->userSetText("cluster two");
+  click("renok");
+  EXPECT_EQ(form->ServerProfileTable[1].Name, "cluster");
+  EXPECT_TRUE(form->ComboBoxProfile->Visible());
+  // Renaming saved the file.
+  EXPECT_NE(program.read("quorva_server.ini").find(" cluster hpc.example.org "), std::string::npos);
+  dialogs.answerMessage(ui::mrNo);
+  click("Delete");
+  EXPECT_EQ(form->ProfileCount(), 2);
+  dialogs.answerMessage(ui::mrYes);
+  click("Delete");
+  EXPECT_EQ(dialogs.messages().back(), "cluster  Delete OK?");
+  EXPECT_EQ(form->ProfileCount(), 1);
+  EXPECT_EQ(form->ComboBoxProfile->Text(), "New");
+}
+
+TEST_F(FormSubmitJobTest, QueueKindAdvanceAndAdminMode) {
+  program.write("quorva_server.ini", kThreeProfiles);
+  start();
+  form->advCheck->userClick();
+  EXPECT_FALSE(visible("bjobsl"));  // SLURM has no bjobsl, even with Advance
+  EXPECT_EQ(control<ui::Button>("bhosts").Caption(), "sque");
+  form->ComboBoxProfile->userSelect(2);  // PBS
+  EXPECT_TRUE(visible("bjobsl"));
+  form->advCheck->userClick();
+  EXPECT_FALSE(visible("bjobsl"));
+  EXPECT_EQ(control<ui::Button>("bjobs").Caption(), "stat-a");
+  // Admin mode is a plain switch behind a question.
+  dialogs.answerMessage(ui::mrNo);
+  click("getput");
+  EXPECT_EQ(form->getput->Caption(), "ON");
+  dialogs.answerMessage(ui::mrYes);
+  click("getput");
+  EXPECT_EQ(form->getput->Caption(), "OFF");
+  EXPECT_TRUE(form->EditHostname->Enabled());
+  EXPECT_TRUE(visible("send"));
+  click("getput");
+  EXPECT_EQ(form->getput->Caption(), "ON");
+  EXPECT_FALSE(form->EditHostname->Enabled());
+}
+
+TEST_F(FormSubmitJobTest, RefusalsComeBeforeAnyToolStarts) {
+  program.write("quorva_server.ini", "6 2 22 15 \"\" s hpc _ A1C9BDE52741F497 g09 \"\" \"\" \r\n");
+  start();
+  struct Case {
+    const char* button;
+    const char* jobNo;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"bkill", "", "Enter JobNo"},
+      {"kill", "", "Enter JobNo"},
+      {"bkill", "12; rm -rf ~", "The job number \"12; rm -rf ~\" is not a job id"},
+      {"bjobs", "", "Enter the LoginID"},
+      {"sftptest", "", "Enter the LoginID"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    form->jobno->userSetText(c.jobNo);
+    dialogs.answerMessage(ui::mrOk);
+    click(c.button);
+    EXPECT_EQ(dialogs.messages().back(), c.message);
+  }
+  EXPECT_FALSE(work.exists("quorva_ps.log"));
+  // An empty login stays empty in memory and is written as the placeholder.
+  form->Close();
+  EXPECT_NE(program.read("quorva_server.ini").find(" s hpc _ "), std::string::npos);
+  EXPECT_EQ(form->ServerProfileTable[0].LoginID, "");
+}
+
+TEST_F(FormSubmitJobTest, TheLlsubmitMethodLineIsComposedInItsForm) {
+  program.write("quorva_server.ini",
+                "5 2 22 15 \"\" ll h u A1C9BDE52741F497 g09 \"\" \"\" "
+                "#!/bin/ksh;COMMAND=gauss03;QUEUE=P12;QUE_SCRIPT=\"Old\";INP=\"$0\"\r\n");
+  start();
+  EXPECT_TRUE(visible("mset"));
+  app->headlessLoop().onModal([this](ui::Form&) {
+    EXPECT_EQ(setup->command->Text(), "gauss03");
+    EXPECT_EQ(setup->queue->Text(), "P12");
+    EXPECT_EQ(setup->qscript->Text(), "Old");
+    setup->qscript->userSetText("Lustrejob2");
+    setup->find<ui::Button>("llset").userClick();
+  });
+  click("mset");
+  const std::string line =
+      "#!/bin/ksh;COMMAND=gauss03;QUEUE=P12;QUE_SCRIPT=\"Lustrejob2\";INP=\"$0\"";
+  EXPECT_EQ(form->ComboBoxMethod->Text(), line);
+  EXPECT_EQ(form->ServerProfileTable[0].Method, line);
+  form->Close();
+  EXPECT_NE(program.read("quorva_server.ini").find(line + "\r\n"), std::string::npos);
+}
+
+TEST_F(FormSubmitJobTest, TheSiteClientNeedsItsSetUpFileAndAJobNumber) {
+  program.write(
+      "quorva_server.ini",
+      "2 2 22 15 \"/nonexistent/st_setup.bat\" st * * A1C9BDE52741F497 g09 \"\" \"\" \r\n");
+  start();
+  EXPECT_EQ(form->Queue->Text(), "ST");
+  EXPECT_FALSE(visible("sftptest"));
+  dialogs.answerMessage(ui::mrOk);
+  click("bjobs");
+  EXPECT_EQ(dialogs.messages().back(), "/nonexistent/st_setup.bat is not found");
+  EXPECT_NE(form->MemoTerminal->Text().find("> stsystat"), std::string::npos);
+  dialogs.answerMessage(ui::mrOk);
+  click("ls");
+  EXPECT_EQ(dialogs.messages().back(), "Enter JobNo");
+  EXPECT_FALSE(work.exists("quorva_st.bat"));
+}
+
+}  // namespace
+}  // namespace remote

@@ -1,0 +1,213 @@
+#include "remote/server_profiles.h"
+
+#include <stdexcept>
+
+#include "fileio/atomic_file.h"
+#include "model/file_reader.h"
+#include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/paths.h"
+#include "model/run_time_text.h"
+#include "model/xtea_cipher.h"
+
+namespace remote {
+namespace {
+
+// Cuts the next word: after leading blanks, up to the first blank or comma. Unlike the
+// main token reader it never touches a comma at the end of the rest, which is the method.
+std::string cutWord(std::string& rest) {
+  rest = model::TrimLeft(rest);
+  const auto end = rest.find_first_of(" ,");
+  std::string word = rest.substr(0, end);
+  rest.erase(0, end == std::string::npos ? rest.size() : end + 1);
+  return word;
+}
+
+// The text between the next two double quotes (an unclosed quote runs to the end).
+std::string cutBetweenQuotes(std::string& rest) {
+  const auto open = rest.find('"');
+  if (open == std::string::npos) {
+    rest.clear();
+    return {};
+  }
+  const auto close = rest.find('"', open + 1);
+  std::string text =
+      rest.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+  rest.erase(0, close == std::string::npos ? rest.size() : close + 1);
+  return text;
+}
+
+// A quoted field that may be absent: only when the rest begins with a double quote.
+std::string cutOptionalQuoted(std::string& rest) {
+  rest = model::TrimLeft(rest);
+  if (rest.empty() || rest.front() != '"') return {};
+  return model::Trim(cutBetweenQuotes(rest));
+}
+
+// Everything up to the next blank (the password field).
+std::string cutToBlank(std::string& rest) {
+  rest = model::TrimLeft(rest);
+  const auto end = rest.find(' ');
+  std::string word = rest.substr(0, end);
+  rest.erase(0, end == std::string::npos ? rest.size() : end + 1);
+  return word;
+}
+
+std::string unplaceholder(const std::string& value) {
+  return value == kEmptyPlaceholder ? std::string() : value;
+}
+
+class LineReader {
+ public:
+  LineReader(const std::string& fileName, int lineNo) : m_fileName(fileName), m_lineNo(lineNo) {}
+
+  void integer(const std::string& value, const char* field) const {
+    if (!model::IsInteger(value))
+      throw model::ParseError::expected(m_fileName, m_lineNo, std::string("an integer ") + field,
+                                        "\"" + value + "\"");
+  }
+  std::string decipher(const std::string& field, bool hex) const {
+    try {
+      return hex ? model::XTeaDecryptFromHex(field, kProfileKey)
+                 : model::XTeaDecryptFromDecimal(field, kProfileKey);
+    } catch (const model::ConvertError&) {
+      throw model::ParseError::expected(m_fileName, m_lineNo, "an enciphered password",
+                                        "\"" + field + "\"");
+    }
+  }
+
+ private:
+  const std::string& m_fileName;
+  int m_lineNo;
+};
+
+// Splits "gateway;target;password": the password leaves the host field.
+void takeGatewayPassword(ServerProfile& profile) {
+  const auto first = profile.Hostname.find(';');
+  if (first == std::string::npos) return;
+  const auto second = profile.Hostname.find(';', first + 1);
+  if (second == std::string::npos) return;
+  profile.GatewayPasswd = profile.Hostname.substr(second + 1);
+  profile.Hostname.erase(second);
+}
+
+ServerProfile parseLine(std::string rest, const LineReader& reader) {
+  ServerProfile p;
+  // The form is told by the line's second word: an integer in the versioned forms.
+  std::string probe = rest;
+  cutWord(probe);
+  const bool versioned = model::IsInteger(cutWord(probe));
+  std::string password;
+  if (versioned) {
+    p.QueueKind = cutWord(rest);
+    reader.integer(p.QueueKind, "queue kind");
+    p.Version = cutWord(rest);
+    p.Port = cutWord(rest);
+    reader.integer(p.Port, "port");
+    p.Timeout = cutWord(rest);
+    reader.integer(p.Timeout, "time-out");
+    p.Key = cutBetweenQuotes(rest);
+    p.Name = cutWord(rest);
+    p.Hostname = unplaceholder(cutWord(rest));
+    p.LoginID = unplaceholder(cutWord(rest));
+    password = cutToBlank(rest);
+    const std::string version = model::Trim(p.Version);
+    if (version == "2") password = reader.decipher(password, true);
+    if (version == "0") password = reader.decipher(password, false);
+  } else {
+    p.QueueKind = "0";
+    p.Version = "1";
+    p.Port = "22";
+    p.Timeout = "15";
+    p.Name = cutWord(rest);
+    p.Hostname = unplaceholder(cutWord(rest));
+    p.LoginID = unplaceholder(cutWord(rest));
+    password = cutWord(rest);
+  }
+  p.Passwd = unplaceholder(password);
+  p.Program = cutWord(rest);
+  p.RemoteDir = cutOptionalQuoted(rest);
+  p.SubPath = cutOptionalQuoted(rest);
+  p.Method = model::Trim(rest);
+  takeGatewayPassword(p);
+  return p;
+}
+
+void refuse(const char* field, const std::string& why) {
+  throw std::invalid_argument(std::string("The profile's ") + field + " " + why);
+}
+
+void checkWord(const std::string& value, const char* field) {
+  if (value.find_first_of(" ,\r\n\t") != std::string::npos)
+    refuse(field, "holds a blank or a comma: \"" + value + "\"");
+}
+
+void checkQuoted(const std::string& value, const char* field) {
+  if (value.find_first_of("\"\r\n") != std::string::npos)
+    refuse(field, "holds a double quote or a line end: \"" + value + "\"");
+}
+
+void checkInteger(const std::string& value, const char* field) {
+  if (!model::IsInteger(value)) refuse(field, "is not an integer: \"" + value + "\"");
+}
+
+std::string placeholder(const std::string& value) {
+  return value.empty() ? std::string(kEmptyPlaceholder) : value;
+}
+
+}  // namespace
+
+std::vector<ServerProfile> ParseServerProfiles(const std::vector<std::string>& lines,
+                                               const std::string& fileName,
+                                               const WarningSink& warn) {
+  std::vector<ServerProfile> profiles;
+  bool passwordFound = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int lineNo = static_cast<int>(i) + 1;
+    if (model::Trim(lines[i]).empty()) continue;
+    if (profiles.size() == std::size_t(kMaxProfiles))
+      throw model::ParseError(fileName, lineNo,
+                              "more than " + std::to_string(kMaxProfiles) + " profiles");
+    profiles.push_back(parseLine(lines[i], LineReader(fileName, lineNo)));
+    passwordFound =
+        passwordFound || !profiles.back().Passwd.empty() || !profiles.back().GatewayPasswd.empty();
+  }
+  if (passwordFound && warn)
+    warn("WARNING: " + fileName +
+         " held passwords; they are used for this session and are no longer stored in the file");
+  return profiles;
+}
+
+std::vector<ServerProfile> ReadServerProfiles(const std::string& path, const WarningSink& warn) {
+  if (!model::FileExists(path)) return {};
+  model::TFileReader reader(path);
+  return ParseServerProfiles(reader.GetStringList(), path, warn);
+}
+
+std::string ServerProfileLine(const ServerProfile& p) {
+  checkInteger(p.QueueKind, "queue kind");
+  checkInteger(p.Port, "port");
+  checkInteger(p.Timeout, "time-out");
+  checkWord(p.Name, "name");
+  if (p.Name.empty()) refuse("name", "is empty");
+  checkWord(p.Hostname, "host");
+  checkWord(p.LoginID, "login");
+  checkWord(p.Program, "program");
+  if (p.Program.empty()) refuse("program", "is empty");
+  checkQuoted(p.Key, "key file");
+  checkQuoted(p.RemoteDir, "RemoteDir");
+  checkQuoted(p.SubPath, "subPath");
+  if (p.Method.find_first_of("\r\n") != std::string::npos) refuse("method", "holds a line end");
+  return model::Trim(p.QueueKind) + " 2 " + model::Trim(p.Port) + " " + model::Trim(p.Timeout) +
+         " \"" + p.Key + "\" " + p.Name + " " + placeholder(p.Hostname) + " " +
+         placeholder(p.LoginID) + " " + model::XTeaEncryptToHex(kEmptyPlaceholder, kProfileKey) +
+         " " + p.Program + " \"" + p.RemoteDir + "\" \"" + p.SubPath + "\" " + p.Method;
+}
+
+void WriteServerProfiles(const std::string& path, const std::vector<ServerProfile>& profiles) {
+  std::string text;
+  for (const auto& p : profiles) text += ServerProfileLine(p) + "\r\n";
+  fileio::writeFileAtomically(path, text, 0600);
+}
+
+}  // namespace remote

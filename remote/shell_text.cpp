@@ -1,0 +1,43 @@
+#include "remote/shell_text.h"
+
+#include <algorithm>
+
+namespace remote {
+namespace {
+
+bool isControl(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 0x20 || u == 0x7f;
+}
+
+}  // namespace
+
+std::string ShellQuote(const std::string& value, const std::string& what) {
+  if (value.empty()) throw RefusedValue("The " + what + " is empty");
+  if (std::any_of(value.begin(), value.end(),
+                  [](char c) { return c == '\'' || c == '!' || isControl(c); }))
+    throw RefusedValue("The " + what + " \"" + value +
+                       "\" holds a single quote, \"!\" or a control character, which the remote "
+                       "shell cannot be given");
+  return "'" + value + "'";
+}
+
+bool IsJobId(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-' || c == '[' || c == ']' || c == ':' || c == '@';
+  });
+}
+
+std::string PsftpQuote(const std::string& path, const std::string& what) {
+  if (path.find_first_of("\r\n") != std::string::npos)
+    throw RefusedValue("The " + what + " holds a line end, which psftp cannot be given");
+  std::string quoted = "\"";
+  for (char c : path) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + "\"";
+}
+
+}  // namespace remote

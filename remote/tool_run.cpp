@@ -1,0 +1,152 @@
+#include "remote/tool_run.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/process.h"
+#include "platform/spawn.h"
+
+namespace remote {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Owns a descriptor.
+struct Descriptor {
+  int fd = -1;
+  Descriptor() = default;
+  explicit Descriptor(int f) : fd(f) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { reset(); }
+  void reset() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
+// An unlinked temporary file: a tool that writes much before it reads cannot block on us.
+int tempFile() {
+  char name[] = "/tmp/qv_toolXXXXXX";
+  const int fd = mkostemp(name, O_CLOEXEC);
+  if (fd < 0)
+    throw std::runtime_error(std::string("cannot make a temporary file: ") + std::strerror(errno));
+  unlink(name);
+  return fd;
+}
+
+void writeAll(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      throw std::runtime_error(std::string("cannot hand the tool its input: ") +
+                               std::strerror(errno));
+    done += std::size_t(n);
+  }
+}
+
+std::string readAll(int fd) {
+  std::string text;
+  ::lseek(fd, 0, SEEK_SET);
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, std::size_t(n));
+  return text;
+}
+
+// Ends the tool's whole group: politely first, then for certain.
+int endGroup(pid_t pid) {
+  platform::signalProcessGroup(pid, SIGTERM);
+  for (int i = 0; i < 20; ++i) {
+    if (const auto code = platform::pollExit(pid)) return *code;
+    std::this_thread::sleep_for(50ms);
+  }
+  platform::signalProcessGroup(pid, SIGKILL);
+  return platform::waitForExit(pid);
+}
+
+// The password on a pipe the tool reads as its descriptor 3.
+void passwordPipe(const std::string& password, Descriptor& readEnd) {
+  if (password.empty()) return;
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0)
+    throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
+  readEnd.fd = ends[0];
+  Descriptor writeEnd(ends[1]);
+  // A pipe holds far more than any password, so this never waits for the reader.
+  writeAll(writeEnd.fd, password + "\n");
+}
+
+}  // namespace
+
+ToolResult RunTool(const ToolRequest& request) {
+  ToolResult result;
+  Descriptor in(tempFile()), out(tempFile()), err(tempFile());
+  writeAll(in.fd, request.input);
+  ::lseek(in.fd, 0, SEEK_SET);
+  Descriptor passwordRead;
+  passwordPipe(request.password, passwordRead);
+  pid_t pid = 0;
+  try {
+    const auto spec = platform::resolveProcess(
+        {request.program, request.args, request.workDir, request.environment});
+    pid = platform::spawnResolvedInGroup(spec, {in.fd, out.fd, err.fd, passwordRead.fd});
+  } catch (const platform::StartError& e) {
+    result.startError = e.what();
+    return result;
+  }
+  passwordRead.reset();
+  const auto until = std::chrono::steady_clock::now() + request.timeout;
+  for (;;) {
+    if (const auto code = platform::pollExit(pid)) {
+      result.exitCode = *code;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= until) {
+      result.timedOut = true;
+      endGroup(pid);
+      break;
+    }
+    if (request.onTick) request.onTick();
+    std::this_thread::sleep_for(20ms);
+  }
+  result.out = readAll(out.fd);
+  result.err = readAll(err.fd);
+  return result;
+}
+
+int StartTool(const ToolRequest& request) {
+  Descriptor null(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  Descriptor passwordRead;
+  passwordPipe(request.password, passwordRead);
+  const auto spec = platform::resolveProcess(
+      {request.program, request.args, request.workDir, request.environment});
+  return platform::spawnResolvedInGroup(spec, {null.fd, null.fd, null.fd, passwordRead.fd});
+}
+
+void StopTool(int pid) {
+  if (pid > 0) endGroup(pid);
+}
+
+int FreeLocalPort() {
+  Descriptor s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (::bind(s.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(s.fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    throw std::runtime_error(std::string("cannot find a free local port: ") + std::strerror(errno));
+  return ntohs(address.sin_port);
+}
+
+}  // namespace remote

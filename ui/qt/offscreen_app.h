@@ -1,0 +1,20 @@
+// The one QApplication of a windowed test program, on Qt's display-free platform.
+#pragma once
+
+#include <QApplication>
+
+namespace ui::qt {
+
+// Made at the first call and kept for the program's life (Qt allows one per process).
+inline QApplication& offscreenApplication() {
+  static int argc = 1;
+  static char name[] = "quorvalen_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* instance = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *instance;
+}
+
+}  // namespace ui::qt
