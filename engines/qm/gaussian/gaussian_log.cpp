@@ -241,8 +241,12 @@ class LogReader {
         if (parts.size() < 4) return true;
         ++m_log.archiveCount;
         checkIndex(m_log.archiveCount, 1, atomCount(), "an archive atom number");
-        m_log.archive[static_cast<std::size_t>(m_log.archiveCount)] = {
-            parts[parts.size() - 3], parts[parts.size() - 2], parts[parts.size() - 1]};
+        std::array<std::string, 3>& xyz =
+            m_log.archive[static_cast<std::size_t>(m_log.archiveCount)];
+        for (std::size_t c = 0; c < 3; ++c) {
+          xyz[c] = model::Trim(parts[parts.size() - 3 + c]);
+          (void)real(xyz[c], "an archive coordinate");
+        }
       }
       if (carried == "@") return true;
       if (!next(line)) return false;

@@ -1,0 +1,35 @@
+// The Gaussian output into the main molecule: the reader's result applied to the store, the
+// orbital-plot files beside the output, and the importers the menus and the remote-job
+// client call.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engines/qm/gaussian/gaussian_log.h"
+
+namespace qm::gaussian {
+
+// Reads the store's MoLogFile (mode 0 everything, 1 the keyword text only) and, only when the
+// read succeeded, applies it: KeywordText (and TailText emptied), charge and multiplicity,
+// the atoms of the last orientation with bonds and centring, charges, dipole, excitations,
+// NMR, vibrations, orbital energies and the archive buffers; then writes the orbital-plot
+// files into the output's folder. Returns the status (-1, -2 or 1). Throws model::FileError
+// or model::ParseError with the store untouched. Without an orientation block the molecule
+// stays as it was and the message "<file>\r\nCoordinate not found" is shown.
+int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warnings = {});
+
+// Applies a mode-0 read to the store (no files written).
+void applyGaussianLog(const GaussianLog& log, const std::string& path);
+
+// The orbital importer of the engine outputs for the kinds "Gaussian MO Plot" and "Gaussian
+// Archive"; file is the output. Returns the read's status. A "Gaussian Archive" without an
+// entry shows "no Archives" and leaves the atoms as the read set them. Throws as
+// gauss_PrePlot0. An unknown kind throws std::invalid_argument.
+int impLogMOC(const std::string& kind, const std::string& file);
+
+// The frequency import: the output read whole, the vibrations for the vibration window.
+// Returns VibCount. Throws as gauss_PrePlot0.
+int ImportGaussianFrequencies(const std::string& file);
+
+}  // namespace qm::gaussian

@@ -1,0 +1,95 @@
+#include "engines/qm/gaussian/gaussian_import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "model/molecule_store.h"
+#include "model/parse_error.h"
+
+namespace qm::gaussian {
+namespace {
+
+using model::testing::TempDir;
+
+const std::string kData = QV_TEST_DATA_DIR;
+
+class GaussianImportTest : public fileio::testing::FileioTest {
+ protected:
+  std::string copyFixture(const std::string& text = "") {
+    return m_dir.write("water_opt.log",
+                       text.empty() ? TempDir::read(kData + "/water_opt.log") : text);
+  }
+};
+
+TEST_F(GaussianImportTest, FullReadFillsTheStoreAndWritesPlotFilesBesideTheOutput) {
+  const std::string log = copyFixture();
+  const int status = impLogMOC("Gaussian MO Plot", log);
+  EXPECT_EQ(status, kOrbitalsRead);
+  const model::MoleculeStore& s = model::Store();
+  EXPECT_EQ(s.AtomCount, 3);
+  EXPECT_GT(s.BondCount, 0);
+  EXPECT_EQ(s.MoHomo, 5);
+  EXPECT_EQ(s.MullikenCount, 3);
+  EXPECT_DOUBLE_EQ(s.MullikenCharge[1], -0.366217);
+  EXPECT_EQ(s.DipoleSet, 1);
+  EXPECT_EQ(KeywordText.rfind("%nprocshared=2\r\n", 0), 0u);
+  EXPECT_EQ(model::CurrentFile, log);
+  EXPECT_EQ(TempDir::read(m_dir.file("mo_preplot1.txt")), "5,6\r\n");
+  const std::string for008 = TempDir::read(m_dir.file("for008"));
+  EXPECT_EQ(for008.rfind("STO-3G\r\nAUTO0\r\n", 0), 0u);
+  // 7 x 7 coefficients: six lines of eight and one of one.
+  const std::string coefficients = for008.substr(for008.find("99\r\n") + 4);
+  EXPECT_EQ(coefficients.size(), 6 * 82 + 12u);
+  EXPECT_TRUE(std::filesystem::exists(m_dir.file("for009")));
+  EXPECT_TRUE(std::filesystem::exists(m_dir.file("for010")));
+}
+
+TEST_F(GaussianImportTest, ArchiveImportTakesTheEntrysCoordinates) {
+  impLogMOC("Gaussian Archive", copyFixture());
+  const model::MoleculeStore& s = model::Store();
+  EXPECT_EQ(s.ZmatTextValueCount, 3);
+  EXPECT_EQ(s.DipoleSet, 0);
+  EXPECT_DOUBLE_EQ(s.AtomY[2], 0.758);
+  EXPECT_DOUBLE_EQ(s.AtomZ[3], -0.508);
+  // Without an entry the user is told.
+  std::string text = TempDir::read(kData + "/water_opt.log");
+  text.erase(text.find(" 1\\1\\GINC"));
+  m_messages.clear();
+  impLogMOC("Gaussian Archive", copyFixture(text));
+  EXPECT_EQ(m_messages, std::vector<std::string>{"no Archives"});
+}
+
+TEST_F(GaussianImportTest, BadOutputLeavesTheStoreAsItWas) {
+  storeWater();
+  model::Store().AtomX[1] = 0.25;
+  std::string text = TempDir::read(kData + "/water_opt.log");
+  const std::string coefficient = "0.99421";
+  text.replace(text.find(coefficient), coefficient.size(), "0.9x421");
+  const std::string log = copyFixture(text);
+  EXPECT_THROW(impLogMOC("Gaussian MO Plot", log), model::ParseError);
+  EXPECT_EQ(model::Store().AtomCount, 3);
+  EXPECT_DOUBLE_EQ(model::Store().AtomX[1], 0.25);
+  EXPECT_EQ(model::Store().MoHomo, 0);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("for008")));
+  EXPECT_THROW(impLogMOC("NWChem MO Plot", log), std::invalid_argument);
+}
+
+TEST_F(GaussianImportTest, OutputWithoutCoordinatesKeepsTheMolecule) {
+  storeWater();
+  std::string text = TempDir::read(kData + "/water_opt.log");
+  for (std::size_t at; (at = text.find(" orientation:")) != std::string::npos;)
+    text.replace(at, 13, " placement: ");
+  text.erase(text.find(" 1\\1\\GINC"));
+  const std::string log = copyFixture(text);
+  m_messages.clear();
+  (void)impLogMOC("Gaussian MO Plot", log);
+  EXPECT_EQ(m_messages, std::vector<std::string>{log + "\r\nCoordinate not found"});
+  EXPECT_EQ(model::Store().AtomCount, 3);
+  EXPECT_TRUE(std::filesystem::exists(m_dir.file("for008")));
+}
+
+}  // namespace
+}  // namespace qm::gaussian
