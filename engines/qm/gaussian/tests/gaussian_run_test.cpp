@@ -158,6 +158,14 @@ TEST_F(GaussianRunTest, StartedDirectlyTheBatchRunsTheProgramInTheWorkFolder) {
   const std::string batch = TempDir::read(m_dir.file("w.gjf.bat"));
   EXPECT_NE(batch.find("\r\ng09 ..\\w.gjf ..\\w.log\r\n"), std::string::npos) << batch;
   ASSERT_TRUE(waitFor(m_dir.path() / "w.gjf_temp" / "args.txt")) << m_messages.size();
+  // The program ran inside the work folder with the input and the log one level up.
+  std::string args;
+  for (int i = 0; i < 100 && args.find('\n', args.find('\n') + 1) == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    args = TempDir::read(m_dir.file("w.gjf_temp/args.txt"));
+  }
+  EXPECT_EQ(args, "../w.gjf ../w.log\n" +
+                      std::filesystem::canonical(m_dir.path() / "w.gjf_temp").string() + "\n");
 }
 
 TEST_F(GaussianRunTest, WithTheJobManagerTheQueueCarriesTheProcessorCount) {
