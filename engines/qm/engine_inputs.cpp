@@ -35,6 +35,22 @@ std::string TailText;
 std::string GaussianKeywordText = "# HF/6-31G(d)";
 bool SaveAsXyz = false;
 
+std::vector<std::string> keywordTextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += text[i];
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 Hooks& hooks() {
   static Hooks installed;
   return installed;
@@ -49,18 +65,7 @@ std::string symbolOf(const MoleculeAtom& a) {
 }
 
 std::vector<std::string> textLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += text[i];
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
+  std::vector<std::string> lines = keywordTextLines(text);
   while (!lines.empty() && model::Trim(lines.back()).empty()) lines.pop_back();
   return lines;
 }

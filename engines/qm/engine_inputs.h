@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "fileio/format_registry.h"
 #include "fileio/molecule_data.h"
@@ -20,6 +21,9 @@ extern std::string TailText;
 extern std::string GaussianKeywordText;
 // The "Save As xyz" check: Cartesian coordinates instead of a Z-matrix.
 extern bool SaveAsXyz;
+
+// The lines of a text split at CR LF, LF or a lone CR; a final line end gives no empty line.
+std::vector<std::string> keywordTextLines(const std::string& text);
 
 struct GaussianInput {
   std::string keywords;  // Link 0, route, title and charge line, as in KeywordText

@@ -82,23 +82,6 @@ bool begins(const std::string& s, const char* prefix) {
   return s.rfind(prefix, 0) == 0;
 }
 
-// Lines split at CR LF, LF or a lone CR; a final line end gives no empty last line.
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += text[i];
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
-  return lines;
-}
-
 int lastIndexOf(std::span<const char* const> items, const std::string& text) {
   int found = -1;
   for (std::size_t i = 0; i < items.size(); ++i)
@@ -291,7 +274,7 @@ void ResetGaussianDefault() {
 
 void LoadGaussianSetup(const std::string& text, const std::string& tail, GaussianSetup& d,
                        const std::function<void(const std::string&)>& warnings) {
-  const std::vector<std::string> lines = linesOf(text);
+  const std::vector<std::string> lines = keywordTextLines(text);
   std::size_t i = 0;
   d.nproc.clear();
   d.Link0.clear();
@@ -356,7 +339,7 @@ std::string hamiltobasis(const std::string& method, const std::string& basis) {
 std::string Link0Read(const GaussianSetup& d) {
   std::string out;
   if (!model::Trim(d.nproc).empty()) out += "%nprocshared=" + d.nproc + kCrLf;
-  for (const std::string& line : linesOf(d.Link0)) {
+  for (const std::string& line : keywordTextLines(d.Link0)) {
     if (line.empty()) break;
     out += line + kCrLf;
   }
@@ -384,7 +367,7 @@ std::string setup_C(const GaussianSetup& d) {
   if (d.geomcheck) r += " geom=check";
   r += " " + d.Others;
   std::string text = Link0Read(d) + model::WrapKeywordLine(60, r, "") + kCrLf + kCrLf;
-  for (const std::string& line : linesOf(d.comment)) {
+  for (const std::string& line : keywordTextLines(d.comment)) {
     if (line.empty()) break;
     text += line + kCrLf;
   }
@@ -393,7 +376,7 @@ std::string setup_C(const GaussianSetup& d) {
 
 std::string titleOf(const GaussianSetup& d) {
   std::string title;
-  for (const std::string& line : linesOf(d.comment)) {
+  for (const std::string& line : keywordTextLines(d.comment)) {
     if (line.empty()) break;
     title = line;
   }
@@ -407,7 +390,7 @@ void HamiltoChange(GaussianSetup& d) {
 
 void Link0Set(GaussianSetup& d) {
   std::string link0 = std::string("%chk=temp") + kCrLf;
-  for (const std::string& line : linesOf(d.Link0))
+  for (const std::string& line : keywordTextLines(d.Link0))
     if (model::LowerCase(line).find("%chk") == std::string::npos) link0 += line + kCrLf;
   d.Link0 = link0;
 }
