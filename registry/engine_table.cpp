@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/qm/gaussian/gaussian_import.h"
 #include "fileio/hooks.h"
 #include "registry/registry.h"
 
@@ -98,7 +99,8 @@ fileio::EngineTable engineTable() {
          return anyLineBegins(lines, {"%", "#"});
        },
        {"Entering Gaussian System", "Gaussian, Inc."},
-       {},
+       // A Gaussian output opened as a file is read as the MO plot import reads it.
+       qm::gaussian::gaussianOutputResult,
        {},
        {{.itemName = "gaussRun", .programPathKey = "GaussianPath", .alsoEnabled = {"formChk"}}}});
   // Started from its menu only; a keyword text is never a MOSF head.

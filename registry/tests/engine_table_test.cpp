@@ -82,7 +82,7 @@ TEST(EngineTableTest, EngineOutputRowNamesTheEngineWhoseReaderIsMissing) {
     const char* head;
     const char* message;
   } cases[] = {
-      {"Gaussian", kHeads[0].head, ": Gaussian output files cannot be opened yet"},
+      {"NWChem", kHeads[2].head, ": NWChem output files cannot be opened yet"},
       {"unknown", kHeads[4].head, ": the output of no known engine"},
   };
   for (const auto& c : cases) {

@@ -1,9 +1,11 @@
 #include "engines/qm/gaussian/gaussian_import.h"
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/hooks.h"
 #include "fileio/molecule_data.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
@@ -11,6 +13,7 @@
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/parse_error.h"
 #include "model/process_globals.h"
 #include "model/redraw.h"
 #include "model/store_bonds.h"
@@ -28,7 +31,7 @@ std::string folderOf(const std::string& path) {
   return parent.empty() ? std::string(".") : parent.string();
 }
 
-void storeAtoms(const GaussianLog& log) {
+fileio::MoleculeData moleculeOf(const GaussianLog& log) {
   fileio::MoleculeData m;
   m.title = model::Store().MolTitle;
   m.charge = log.chargeRead ? log.charge : model::Store().MolCharge;
@@ -41,7 +44,11 @@ void storeAtoms(const GaussianLog& log) {
     atom.z = a.z;
     m.atoms.push_back(atom);
   }
-  fileio::storeMolecule(m);
+  return m;
+}
+
+void storeAtoms(const GaussianLog& log) {
+  fileio::storeMolecule(moleculeOf(log));
 }
 
 void storeResults(const GaussianLog& log) {
@@ -134,9 +141,7 @@ void storeResults(const GaussianLog& log) {
   }
 }
 
-}  // namespace
-
-void applyGaussianLog(const GaussianLog& log, const std::string& path) {
+void resetForRead(const GaussianLog& log) {
   model::MoleculeStore& s = model::Store();
   model::ClearCharges();
   model::RemoveDipoleArrow();
@@ -147,8 +152,12 @@ void applyGaussianLog(const GaussianLog& log, const std::string& path) {
     s.MolCharge = log.charge;
     model::MolMultiplicity = log.multiplicity;
   }
+}
+
+// After the atoms are in place: bonds, results, the keyword text.
+void finishRead(const GaussianLog& log, const std::string& path) {
+  model::MoleculeStore& s = model::Store();
   if (log.orientationFound) {
-    storeAtoms(log);
     model::MakeBonds(0, 1);
     model::CenterMolecule(0);
   }
@@ -166,6 +175,21 @@ void applyGaussianLog(const GaussianLog& log, const std::string& path) {
   s.MoleculeChanged = 0;
   model::ClearUndoRedo();
   model::Redraw();
+}
+
+void showWindow(const std::function<void()>& show, const char* window) {
+  if (show)
+    show();
+  else
+    model::ShowMessage(std::string("The ") + window + " window is not available in this version");
+}
+
+}  // namespace
+
+void applyGaussianLog(const GaussianLog& log, const std::string& path) {
+  resetForRead(log);
+  if (log.orientationFound) storeAtoms(log);
+  finishRead(log, path);
 }
 
 int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warnings) {
@@ -210,6 +234,11 @@ int impLogMOC(const std::string& kind, const std::string& file) {
       model::Redraw();
     }
   }
+  const Hooks& installed = hooks();
+  showWindow(installed.showMOPlot
+                 ? std::function<void()>([&] { installed.showMOPlot(kind, status); })
+                 : std::function<void()>(),
+             "MO plot");
   return status;
 }
 
@@ -221,7 +250,31 @@ int ImportGaussianFrequencies(const std::string& file) {
   s.MoLogFile = file;
   model::WriteDebugLog(file);
   (void)gauss_PrePlot0(0);
+  const Hooks& installed = hooks();
+  if (s.VibCount > 0)
+    showWindow(installed.ShowFormIR, "vibration");
+  else if (installed.closeFormIR)
+    installed.closeFormIR();
   return s.VibCount;
+}
+
+fileio::FormatReadResult gaussianOutputResult(const std::string& path) {
+  auto log = std::make_shared<GaussianLog>(readGaussianLog(path, 0));
+  if (!log->headerRead)
+    throw model::ParseError::expected(path, 1, "a Gaussian output",
+                                      "a file that ends in its header");
+  fileio::MoleculeData m = moleculeOf(*log);
+  return {std::move(m), [log, path] {
+            resetForRead(*log);
+            finishRead(*log, path);
+            writePlotFiles(folderOf(path), plotFilesOf(*log));
+            const Hooks& installed = hooks();
+            showWindow(installed.showMOPlot ? std::function<void()>([&] {
+                         installed.showMOPlot("Gaussian MO Plot", log->status);
+                       })
+                                            : std::function<void()>(),
+                       "MO plot");
+          }};
 }
 
 }  // namespace qm::gaussian

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engines/qm/gaussian/gaussian_log.h"
+#include "fileio/format_registry.h"
 
 namespace qm::gaussian {
 
@@ -23,13 +24,20 @@ int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warn
 void applyGaussianLog(const GaussianLog& log, const std::string& path);
 
 // The orbital importer of the engine outputs for the kinds "Gaussian MO Plot" and "Gaussian
-// Archive"; file is the output. Returns the read's status. A "Gaussian Archive" without an
+// Archive"; file is the output. Returns the read's status; then shows the MO plot window
+// (hooks().showMOPlot), or says that it is not available yet. A "Gaussian Archive" without an
 // entry shows "no Archives" and leaves the atoms as the read set them. Throws as
 // gauss_PrePlot0. An unknown kind throws std::invalid_argument.
 int impLogMOC(const std::string& kind, const std::string& file);
 
 // The frequency import: the output read whole, the vibrations for the vibration window.
-// Returns VibCount. Throws as gauss_PrePlot0.
+// Returns VibCount. Throws as gauss_PrePlot0. Shows the vibration window (hooks().ShowFormIR)
+// when modes were read, else closes it.
 int ImportGaussianFrequencies(const std::string& file);
+
+// The central reader's route for a Gaussian output opened as a file: the whole read is done
+// first (throws as gauss_PrePlot0, the store untouched); the commit applies it as the MO plot
+// import does, writes the plot files beside the output and shows the MO plot window.
+fileio::FormatReadResult gaussianOutputResult(const std::string& path);
 
 }  // namespace qm::gaussian

@@ -5,7 +5,10 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/hooks.h"
+#include "fileio/central_io.h"
 #include "fileio/tests/fileio_fixture.h"
+#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 
@@ -18,6 +21,17 @@ const std::string kData = QV_TEST_DATA_DIR;
 
 class GaussianImportTest : public fileio::testing::FileioTest {
  protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    hooks().showMOPlot = [this](const std::string& caption, int status) {
+      m_shown.push_back(caption + " " + std::to_string(status));
+    };
+  }
+  void TearDown() override {
+    hooks() = Hooks{};
+    FileioTest::TearDown();
+  }
+  std::vector<std::string> m_shown;
   std::string copyFixture(const std::string& text = "") {
     return m_dir.write("water_opt.log",
                        text.empty() ? TempDir::read(kData + "/water_opt.log") : text);
@@ -45,6 +59,24 @@ TEST_F(GaussianImportTest, FullReadFillsTheStoreAndWritesPlotFilesBesideTheOutpu
   EXPECT_EQ(coefficients.size(), 6 * 82 + 12u);
   EXPECT_TRUE(std::filesystem::exists(m_dir.file("for009")));
   EXPECT_TRUE(std::filesystem::exists(m_dir.file("for010")));
+  EXPECT_EQ(m_shown, std::vector<std::string>{"Gaussian MO Plot 1"});
+  // Without the window the user is told; the read stays.
+  hooks().showMOPlot = nullptr;
+  m_messages.clear();
+  EXPECT_EQ(impLogMOC("Gaussian MO Plot", log), kOrbitalsRead);
+  EXPECT_EQ(m_messages,
+            std::vector<std::string>{"The MO plot window is not available in this version"});
+}
+
+TEST_F(GaussianImportTest, OpenedAsAFileTheOutputIsReadByContent) {
+  const std::string log = m_dir.write("water.out", TempDir::read(kData + "/water_opt.log"));
+  model::CurrentFile = log;
+  ASSERT_TRUE(fileio::readfile()) << (m_messages.empty() ? "" : m_messages[0]);
+  EXPECT_EQ(model::Store().AtomCount, 3);
+  EXPECT_EQ(model::Store().MoHomo, 5);
+  EXPECT_EQ(KeywordText.rfind("%nprocshared=2", 0), 0u);
+  EXPECT_TRUE(std::filesystem::exists(m_dir.file("for008")));
+  EXPECT_EQ(m_shown, std::vector<std::string>{"Gaussian MO Plot 1"});
 }
 
 TEST_F(GaussianImportTest, ArchiveImportTakesTheEntrysCoordinates) {
