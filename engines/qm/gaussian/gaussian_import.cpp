@@ -32,19 +32,7 @@ std::string folderOf(const std::string& path) {
 }
 
 fileio::MoleculeData moleculeOf(const GaussianLog& log) {
-  fileio::MoleculeData m;
-  m.title = model::Store().MolTitle;
-  m.charge = log.chargeRead ? log.charge : model::Store().MolCharge;
-  for (const PlotAtom& a : log.atoms) {
-    fileio::MoleculeAtom atom;
-    atom.element = a.element;
-    atom.symbol = a.element < model::nel ? model::ElementSymbol[a.element] : std::string("X");
-    atom.x = a.x;
-    atom.y = a.y;
-    atom.z = a.z;
-    m.atoms.push_back(atom);
-  }
-  return m;
+  return moleculeOfAtoms(log.atoms, log.chargeRead ? log.charge : model::Store().MolCharge);
 }
 
 void storeAtoms(const GaussianLog& log) {
@@ -185,6 +173,22 @@ void showWindow(const std::function<void()>& show, const char* window) {
 }
 
 }  // namespace
+
+fileio::MoleculeData moleculeOfAtoms(const std::vector<PlotAtom>& atoms, int charge) {
+  fileio::MoleculeData m;
+  m.title = model::Store().MolTitle;
+  m.charge = charge;
+  for (const PlotAtom& a : atoms) {
+    fileio::MoleculeAtom atom;
+    atom.element = a.element;
+    atom.symbol = a.element < model::nel ? model::ElementSymbol[a.element] : std::string("X");
+    atom.x = a.x;
+    atom.y = a.y;
+    atom.z = a.z;
+    m.atoms.push_back(atom);
+  }
+  return m;
+}
 
 void applyGaussianLog(const GaussianLog& log, const std::string& path) {
   resetForRead(log);

@@ -20,6 +20,10 @@ namespace qm::gaussian {
 // stays as it was and the message "<file>\r\nCoordinate not found" is shown.
 int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warnings = {});
 
+// The atoms as the main molecule takes them (symbols from the element table, "X" past it),
+// with the store's title and the given charge.
+fileio::MoleculeData moleculeOfAtoms(const std::vector<PlotAtom>& atoms, int charge);
+
 // Applies a mode-0 read to the store (no files written).
 void applyGaussianLog(const GaussianLog& log, const std::string& path);
 

@@ -478,26 +478,9 @@ class LogReader {
     for (int i = 0; i < 4; ++i) line = require("the head of the orientation block");
     std::vector<PlotAtom> atoms;
     while (!begins(line = require("an atom line or the closing rule"), " -"))
-      atoms.push_back(atomLine(line));
+      atoms.push_back(readOrientationAtom(m_in, line));
     m_log.atoms = std::move(atoms);
     return true;
-  }
-
- public:
-  // An atom line of an orientation block: centre, atomic number, (type,) x, y, z.
-  PlotAtom atomLine(const std::string& line) {
-    const std::vector<std::string> t = tokens(line);
-    PlotAtom a;
-    const int number = integer(t[2], "an atomic number");
-    a.element = number == -1 ? 111 : number == -2 ? 109 : number;
-    if (a.element < 0 || a.element > 111) m_in.fail("an atomic number", t[2]);
-    std::size_t k = 3;
-    int type = 0;
-    if (model::TryStrToInt(t[3], type)) ++k;
-    a.x = real(t[k], "the x coordinate");
-    a.y = real(t[k + 1], "the y coordinate");
-    a.z = real(t[k + 2], "the z coordinate");
-    return a;
   }
 
  private:
@@ -636,6 +619,23 @@ class LogReader {
 };
 
 }  // namespace
+
+PlotAtom readOrientationAtom(const fileio::LineSource& in, const std::string& line) {
+  const std::vector<std::string> t = tokens(line);
+  PlotAtom a;
+  const int number = in.integer(t[2], "an atomic number");
+  // -1 is a dummy atom, -2 a ghost.
+  a.element = number == -1 ? 111 : number == -2 ? 109 : number;
+  if (a.element < 0 || a.element > 111) in.fail("an atomic number", t[2]);
+  std::size_t k = 3;
+  int type = 0;
+  // Newer outputs have an atomic-type column before the coordinates.
+  if (model::TryStrToInt(t[3], type)) ++k;
+  a.x = in.real(t[k], "the x coordinate");
+  a.y = in.real(t[k + 1], "the y coordinate");
+  a.z = in.real(t[k + 2], "the z coordinate");
+  return a;
+}
 
 GaussianLog readGaussianLog(const std::string& path, int mode,
                             const std::function<void(const std::string&)>& warnings) {

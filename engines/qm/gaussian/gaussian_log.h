@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engines/qm/plot_files.h"
+#include "fileio/text_fields.h"
 
 namespace qm::gaussian {
 
@@ -78,6 +79,10 @@ struct GaussianLog {
 // beyond NBasis. `warnings` gets the route words past the 30th, which are dropped.
 GaussianLog readGaussianLog(const std::string& path, int mode,
                             const std::function<void(const std::string&)>& warnings = {});
+
+// An atom line of an orientation block (centre, atomic number, optional type, x, y, z);
+// throws model::ParseError at the reader's line when it is malformed.
+PlotAtom readOrientationAtom(const fileio::LineSource& in, const std::string& line);
 
 // The orbital-plot files of a read (the basis label, the atoms, MoHomo and the tables).
 PlotFilesInput plotFilesOf(const GaussianLog& log);
