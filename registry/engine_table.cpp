@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engines/qm/gamess_animation.h"
 #include "engines/qm/gaussian/gaussian_import.h"
+#include "fileio/molecule_data.h"
 #include "fileio/hooks.h"
 #include "registry/registry.h"
 
@@ -59,7 +61,12 @@ fileio::EngineTable engineTable() {
                   [](const Lines& lines) { return anyLineBegins(lines, {"$"}); },
                   // rungms prints its settings before the program's banner.
                   {"GAMESS VERSION", "GAMESS execution script"},
-                  {},
+                  // An output opened as a file goes to the animation window; the molecule
+                  // stays until the window reads a frame.
+                  [](const std::string& path) -> fileio::FormatReadResult {
+                    (void)qm::scanGamessAnimation(path);
+                    return {fileio::moleculeFromStore(), [path] { qm::impGamessAnimeC(path); }};
+                  },
                   {},
                   {{.itemName = "gamessRun1", .programPathKey = "GamessPath1", .number = "(1)"},
                    {.itemName = "gamessRun2", .programPathKey = "GamessPath2", .number = "(2)"}}});
