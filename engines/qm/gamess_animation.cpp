@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/output_import.h"
 #include "fileio/animation_source.h"
 #include "fileio/text_fields.h"
 #include "model/current_file.h"
@@ -196,17 +197,8 @@ void impGamessAnimeC(const std::string& file) {
   model::WriteDebugLog("impGamessAnimeC");
   GamessAnimationScan scan = scanGamessAnimation(file);
   auto reader = std::make_unique<fileio::LineSource>(file);
+  prepareOutputImport(file);
   model::MoleculeStore& s = model::Store();
-  s.TranslationVectorCount = 0;
-  model::ClearCharges();
-  model::RemoveDipoleArrow();
-  s.ZmatTextValueCount = 0;
-  model::ClearBackboneMarks();
-  model::ClearAtomZmatTail();
-  model::ResetViewFrame();
-  model::CurrentFile = file;
-  model::SplitCurrentFile();
-  s.MoLogFile = file;
   fileio::AnimationSource& source = fileio::animationSource();
   source.LabelFile = file;
   source.LabelProg = scan.kind;

@@ -4,6 +4,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gaussian/gaussian_import.h"
+#include "engines/qm/output_import.h"
 #include "fileio/animation_source.h"
 #include "fileio/molecule_data.h"
 #include "model/current_file.h"
@@ -37,20 +38,6 @@ std::string token(const std::string& text, int n) {
 
 std::string joined(const std::string& a, const std::string& b) {
   return model::Trim(a + " " + b);
-}
-
-void prepare(const std::string& file) {
-  model::MoleculeStore& s = model::Store();
-  s.TranslationVectorCount = 0;
-  model::ClearCharges();
-  model::RemoveDipoleArrow();
-  s.ZmatTextValueCount = 0;
-  model::ClearBackboneMarks();
-  model::ClearAtomZmatTail();
-  model::ResetViewFrame();
-  model::CurrentFile = file;
-  model::SplitCurrentFile();
-  s.MoLogFile = file;
 }
 
 }  // namespace
@@ -142,7 +129,7 @@ void impGaussAnimeC(int mode, const std::string& file) {
   // The whole scan first: a bad file leaves the window's source as it was.
   AnimationScan scan = scanGaussianAnimation(file, mode);
   auto reader = std::make_unique<fileio::LineSource>(file);
-  prepare(file);
+  prepareOutputImport(file);
   model::WriteDebugLog(file);
   (void)gauss_PrePlot0(1);
   fileio::AnimationSource& source = fileio::animationSource();
