@@ -6,6 +6,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
+#include "engines/qm/output_import.h"
 #include "fileio/molecule_data.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
@@ -21,6 +22,8 @@
 #include "model/store_geometry.h"
 #include "model/store_residues.h"
 #include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "model/zmatrix.h"
 
 namespace qm::gaussian {
 
@@ -196,12 +199,17 @@ void applyGaussianLog(const GaussianLog& log, const std::string& path) {
   finishRead(log, path);
 }
 
-int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warnings) {
+namespace {
+
+// The read first; the caller's resets and the apply only once it succeeded.
+int readAndApply(int mode, const std::function<void()>& beforeApply,
+                 const std::function<void(const std::string&)>& warnings) {
   const std::string path = model::Store().MoLogFile;
   model::WriteDebugLog("gauss_PrePlot0 " + path);
   const GaussianLog log = readGaussianLog(path, mode, warnings);
   // A file that ends inside its header gives nothing to use.
   if (!log.headerRead) return kNoOrbitals;
+  if (beforeApply) beforeApply();
   if (mode == 1) {
     KeywordText = log.keywordText;
     return kNoOrbitals;
@@ -211,16 +219,34 @@ int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warn
   return log.status;
 }
 
+}  // namespace
+
+int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warnings) {
+  return readAndApply(mode, {}, warnings);
+}
+
 int impLogMOC(const std::string& kind, const std::string& file) {
   if (kind != "Gaussian MO Plot" && kind != "Gaussian Archive")
     throw std::invalid_argument("no orbital importer for \"" + kind + "\"");
   model::MoleculeStore& s = model::Store();
-  s.TranslationVectorCount = 0;
-  s.DipoleSet = 0;
-  s.TransDipoleCount = 0;
-  s.NmrCount = 0;
+  const std::string logBefore = s.MoLogFile;
   s.MoLogFile = file;
-  const int status = gauss_PrePlot0(0);
+  int status = kNoOrbitals;
+  try {
+    status = readAndApply(0,
+                          [&s] {
+                            s.TranslationVectorCount = 0;
+                            s.DipoleSet = 0;
+                            s.TransDipoleCount = 0;
+                            s.NmrCount = 0;
+                            model::ClearAtomZmatTail();
+                            model::ResetViewFrame();
+                          },
+                          {});
+  } catch (...) {
+    s.MoLogFile = logBefore;
+    throw;
+  }
   if (kind == "Gaussian Archive") {
     s.ExcCount = 0;
     s.NmrCount = 0;
@@ -248,12 +274,22 @@ int impLogMOC(const std::string& kind, const std::string& file) {
 
 int ImportGaussianFrequencies(const std::string& file) {
   model::MoleculeStore& s = model::Store();
-  s.VibCount = 0;
-  s.VibIRCount = s.VibRamanCount = s.VibDepolPCount = s.VibDepolUCount = s.VibVCDCount = 0;
-  s.TranslationVectorCount = 0;
+  const std::string logBefore = s.MoLogFile;
   s.MoLogFile = file;
   model::WriteDebugLog(file);
-  (void)gauss_PrePlot0(0);
+  try {
+    (void)readAndApply(0,
+                       [&s, file] {
+                         s.VibCount = 0;
+                         s.VibIRCount = s.VibRamanCount = s.VibDepolPCount = s.VibDepolUCount =
+                             s.VibVCDCount = 0;
+                         prepareOutputImport(file);
+                       },
+                       {});
+  } catch (...) {
+    s.MoLogFile = logBefore;
+    throw;
+  }
   const Hooks& installed = hooks();
   if (s.VibCount > 0)
     showWindow(installed.ShowFormIR, "vibration");

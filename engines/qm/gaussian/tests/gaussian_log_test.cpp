@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "fileio/tests/fileio_fixture.h"
@@ -178,6 +179,115 @@ TEST_F(GaussianLogTest, RouteWordsPastTheThirtiethAreDroppedWithAWarning) {
   EXPECT_EQ(g.keywordText.find("w31"), std::string::npos);
   // Wrapped at 50 characters.
   EXPECT_NE(g.keywordText.find("w14\r\nw15"), std::string::npos) << g.keywordText;
+}
+
+TEST_F(GaussianLogTest, ReadsFrequenciesAfterTheHighPrecisionPrint) {
+  const GaussianLog g = readGaussianLog(kData + "/h2co_freq.log", 0);
+  ASSERT_TRUE(g.vibrationsRead);
+  EXPECT_EQ(g.vibCount, 6);
+  EXPECT_EQ(g.irCount, 6);
+  EXPECT_EQ(g.ramanCount, 6);
+  EXPECT_EQ(g.depolPCount, 6);
+  EXPECT_EQ(g.depolUCount, 6);
+  EXPECT_EQ(g.vcdCount, 0);
+  const struct {
+    int mode;
+    double freq, ir, raman, depolP;
+    int atom;
+    double x, y, z;
+  } modes[] = {
+      {1, 1335.8785, 4.1183, 0.9513, 0.75, 1, 1.00, 0.00, 0.00},
+      {3, 1679.0215, 14.5426, 11.6201, 0.5638, 3, 0.50, 0.00, 0.00},
+      {6, 3233.4431, 69.3203, 127.4560, 0.1627, 4, 0.00, -0.10, -0.20},
+  };
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.mode);
+    const auto k = static_cast<std::size_t>(m.mode);
+    EXPECT_DOUBLE_EQ(g.freq[k], m.freq);
+    EXPECT_DOUBLE_EQ(g.ir[k], m.ir);
+    EXPECT_DOUBLE_EQ(g.raman[k], m.raman);
+    EXPECT_DOUBLE_EQ(g.depolP[k], m.depolP);
+    const auto a = static_cast<std::size_t>(m.atom);
+    EXPECT_DOUBLE_EQ(g.vecX[a][k], m.x);
+    EXPECT_DOUBLE_EQ(g.vecY[a][k], m.y);
+    EXPECT_DOUBLE_EQ(g.vecZ[a][k], m.z);
+  }
+  EXPECT_EQ(g.status, kNoOrbitals);
+}
+
+TEST_F(GaussianLogTest, ReadsAnOpenShellExcitedStateRun) {
+  const GaussianLog g = readGaussianLog(kData + "/oh_uhf_td.log", 0);
+  EXPECT_EQ(g.multiplicity, 2);
+  EXPECT_EQ(g.status, kNoBasisPrint);  // pop=full without gfprint
+  EXPECT_TRUE(g.betaflag);
+  EXPECT_EQ(g.homo, 5);
+  EXPECT_EQ(g.homob, 4);
+  EXPECT_EQ(g.ni, 6);
+  EXPECT_EQ(g.nj, 6);
+  EXPECT_EQ(g.nib, 6);
+  EXPECT_EQ(g.njb, 6);
+  EXPECT_EQ(g.neigenb1, 1);
+  EXPECT_DOUBLE_EQ(g.moEnergyBeta[5], 0.15);
+  EXPECT_DOUBLE_EQ(g.moEnergy[6], 0.61);
+  EXPECT_DOUBLE_EQ(g.beta.at(6, 6), -0.95);
+  ASSERT_TRUE(g.spinRead);
+  EXPECT_DOUBLE_EQ(g.mulliken[0], -0.21);
+  EXPECT_DOUBLE_EQ(g.spin[0], 1.05);
+  ASSERT_TRUE(g.espRead);
+  EXPECT_DOUBLE_EQ(g.esp[1], 0.401234);
+  EXPECT_DOUBLE_EQ(g.dipole[2], -1.2345);
+  EXPECT_EQ(g.excCount, 2);
+  EXPECT_DOUBLE_EQ(g.states[1].wavelength, 307.35);
+  EXPECT_DOUBLE_EQ(g.states[2].strength, 0.0080);
+  EXPECT_EQ(g.transDipoleCount, 2);
+  EXPECT_NEAR(g.transDipoles[2][2], -0.3 * 2.54175, 1e-12);
+  EXPECT_NEAR(g.transDipoles[1][3], 0.1 * 2.54175, 1e-12);
+  // An open shell writes both coefficient files.
+  const PlotFilesInput plot = plotFilesOf(g);
+  EXPECT_TRUE(plot.openShell);
+  EXPECT_EQ(plot.betaRows, 6);
+}
+
+TEST_F(GaussianLogTest, ReadsShieldingsAndOniomCharges) {
+  const GaussianLog g = readGaussianLog(kData + "/ch4_oniom_nmr.log", 0);
+  EXPECT_EQ(g.keywordText.substr(g.keywordText.rfind("\r\n") + 2), "0 1 0 1 0 1");
+  ASSERT_TRUE(g.nmrRead);
+  EXPECT_EQ(g.nmrLabel, "SCF GIAO Magnetic shielding");
+  ASSERT_EQ(g.nmrShield.size(), 5u);
+  EXPECT_DOUBLE_EQ(g.nmrShield[0], 211.9816);
+  EXPECT_DOUBLE_EQ(g.nmrShield[4], 32.9451);
+  EXPECT_EQ(g.atoms.size(), 5u);
+}
+
+TEST_F(GaussianLogTest, IndexesFromTheFileAreChecked) {
+  const struct {
+    const char* label;
+    const char* file;
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {"state number past 2000", "oh_uhf_td.log", "Excited State   2:", "Excited State 2001:"},
+      {"state number not a number", "oh_uhf_td.log", "Excited State   2:", "Excited State   x:"},
+      {"basis functions past NBasis", "oh_uhf_td.log", " NBasis=     6", " NBasis=     5"},
+      {"frequency not a number", "h2co_freq.log", "IR Inten    --   102.6384",
+       "IR Inten    --   1o2.6384"},
+      {"shielding not a number", "ch4_oniom_nmr.log", "Isotropic =   211.9816",
+       "Isotropic =   2x1.9816"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string text = model::testing::TempDir::read(kData + "/" + c.file);
+    const std::size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(c.from), c.to);
+    const std::string path = m_dir.write("idx.log", text);
+    try {
+      (void)readGaussianLog(path, 0);
+      ADD_FAILURE() << "no error";
+    } catch (const model::ParseError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(path + ":", 0), 0u) << e.what();
+    }
+  }
 }
 
 }  // namespace
