@@ -68,6 +68,25 @@ TEST_F(GaussianImportTest, FullReadFillsTheStoreAndWritesPlotFilesBesideTheOutpu
             std::vector<std::string>{"The MO plot window is not available in this version"});
 }
 
+TEST_F(GaussianImportTest, FrequencyImportFillsTheVibrationsAndShowsTheirWindow) {
+  int shown = 0, closed = 0;
+  hooks().ShowFormIR = [&] { ++shown; };
+  hooks().closeFormIR = [&] { ++closed; };
+  const std::string log = m_dir.write("h2co.log", TempDir::read(kData + "/h2co_freq.log"));
+  EXPECT_EQ(ImportGaussianFrequencies(log), 6);
+  const model::MoleculeStore& s = model::Store();
+  EXPECT_EQ(s.AtomCount, 4);
+  EXPECT_DOUBLE_EQ(s.VibFreq[6], 3233.4431);
+  EXPECT_DOUBLE_EQ(s.VibRaman[1], 0.9513);
+  EXPECT_DOUBLE_EQ(s.VibVecY[3][2], 0.60);
+  EXPECT_EQ(s.VibRamanCount, 6);
+  EXPECT_EQ(model::CurrentFile, log);
+  EXPECT_EQ(shown, 1);
+  // A log without frequencies closes the window.
+  EXPECT_EQ(ImportGaussianFrequencies(copyFixture()), 0);
+  EXPECT_EQ(closed, 1);
+}
+
 TEST_F(GaussianImportTest, OpenedAsAFileTheOutputIsReadByContent) {
   const std::string log = m_dir.write("water.out", TempDir::read(kData + "/water_opt.log"));
   model::CurrentFile = log;
