@@ -1,6 +1,9 @@
 #include "mainwindow/form_list.h"
 
+#include "engines/qm/gaussian/forms/form_easy_gaussian.h"
+#include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "mainwindow/form_msg_dlg.h"
+#include "mainwindow/form_program_path.h"
 #include "ui/application.h"
 
 namespace mainwindow {
@@ -8,6 +11,9 @@ namespace mainwindow {
 void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<TFormMain>(std::move(options));
   app.CreateForm<TFormMsgDlg>();
+  auto& gaussianSetup = app.CreateForm<qm::gaussian::TFormGaussianSetup>();
+  gaussianSetup.easy = &app.CreateForm<qm::gaussian::TFormEasyGaussian>(gaussianSetup);
+  app.CreateForm<TFormProgramPath>();
 }
 
 }  // namespace mainwindow

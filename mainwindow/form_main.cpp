@@ -158,6 +158,7 @@ void TFormMain::buildMenu() {
   for (const char* name : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
     handlers[name] = [this, n = std::string(name)] { packPbcClick(n); };
   }
+  addGaussianMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
 }
 

@@ -2,6 +2,8 @@
 // settings (engine Start items, language, My Profile).
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +76,11 @@ class TFormMain : public ui::Form {
   void aboutClick();
   void createShortcuts();
   void packPbcClick(const std::string& name);
+  // The Gaussian items (gaussian_menu.cpp).
+  void addGaussianMenus(std::map<std::string, std::function<void()>>& handlers);
+  void importGaussianKeywordsClick();
+  void editGaussianLogClick();
+  void formChkClick();
 
   StartOptions m_options;
   CommandLine m_commandLine;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engines/qm/gaussian/forms/form_gaussian_setup.h"
+#include "engines/qm/hooks.h"
 #include "fileio/hooks.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/startup.h"
@@ -40,6 +42,14 @@ void installQuorvalen() {
     return chooseFile(ui::SaveDialog("SaveDialog"), folder, fileName, filter);
   };
   store.processMessages = [] { ui::app().ProcessMessages(); };
+
+  // A Gaussian input saved while the keyword text is another engine's opens the dialog.
+  qm::hooks().keywordSetup = [](const std::string& engine) {
+    auto* dialog = ui::app().form<qm::gaussian::TFormGaussianSetup>();
+    if (engine != "gaussian" || !dialog) return false;
+    qm::gaussian::ShowGaussianSetup(*dialog);
+    return true;
+  };
 
   fileio::Hooks& files = fileio::hooks();
   // A batch mode ends the program after its run; only this instance's ended runs lose

@@ -294,8 +294,8 @@ TEST_F(ShellTest, StartItemsWithoutAHandlerStayDisabledWhateverThePaths) {
   model::NWChemPath = (root / "nwchem.exe").string();
   model::GaussianPath = (root / "g09.exe").string();
   form.UpdateStartMenuItems();
-  const char* items[] = {"Mopac6",   "Mopac7",     "Mopac93",   "NWChemRun",
-                         "gaussRun", "jobmanager", "RunWithJM", "runMopacJM"};
+  const char* items[] = {"Mopac6",     "Mopac7",    "Mopac93",   "NWChemRun",
+                         "jobmanager", "RunWithJM", "runMopacJM"};
   for (const char* name : items) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(form.item(name).Enabled());

@@ -176,7 +176,6 @@ void TFormGaussianSetup::SetupClick() {
     model::Redraw();
   }
   SetModalResult(ui::mrOk);
-  Close();
 }
 
 void TFormGaussianSetup::SaveClick() {
