@@ -15,12 +15,12 @@ using ui::Kind;
 const char* const kMethods[] = {"hf", "b3lyp"};
 
 const ui::Row kEasyRows[] = {
-    {Kind::Label, "Label1", "", {8, 10, 60, 16}, "Method"},
-    {Kind::ComboBox, "hamilt", "", {70, 8, 90, 21}, "", kMethods, ui::kDropDownList},
+    {Kind::Label, "Label1", "", {8, 10, 72, 16}, "Hamiltonian"},
+    {Kind::ComboBox, "hamilt", "", {80, 8, 90, 21}, "", kMethods, ui::kDropDownList},
     {Kind::Label, "Label2", "", {8, 40, 60, 16}, "Basis"},
-    {Kind::ComboBox, "Basis", "", {70, 38, 120, 21}, "", kBasisItems},
+    {Kind::ComboBox, "Basis", "", {80, 38, 120, 21}, "", kBasisItems},
     {Kind::Label, "Label3", "", {8, 70, 60, 16}, "%nproc"},
-    {Kind::ComboBox, "nproc", "", {70, 68, 60, 21}, "", kNprocItems},
+    {Kind::ComboBox, "nproc", "", {80, 68, 60, 21}, "", kNprocItems},
     {Kind::GroupBox, "optGroup", "", {8, 100, 190, 45}},
     {Kind::RadioButton, "opten_1", "optGroup", {8, 16, 80, 17}, "Optimize"},
     {Kind::RadioButton, "opten_2", "optGroup", {95, 16, 80, 17}, "Energy"},
