@@ -10,6 +10,8 @@
 #include "bench/bench_clock.h"
 #include "engines/qm/gaussian/gaussian_animation.h"
 #include "engines/qm/gaussian/gaussian_import.h"
+#include "engines/qm/gaussian/gaussian_log.h"
+#include "engines/qm/plot_files.h"
 #include "fileio/animation_source.h"
 #include "fileio/settings_file.h"
 #include "model/debug_log.h"
@@ -66,7 +68,13 @@ void writeLog(const std::string& path, int atoms, int basis, int steps) {
           << " NBasis=  " << basis << " RedAO= T\n NBsUse=  " << basis << " 1.00D-06\n";
     out << " SCF Done:  E(RHF) =  -" << fixed(1000 + 0.001 * step, 10, 0)
         << "     A.U. after   12 cycles\n Step number " << step << " out of a maximum of " << steps
-        << "\n";
+        << "\n"
+        // cclib needs the convergence table of each step.
+        << "         Item               Value     Threshold  Converged?\n"
+           " Maximum Force            0.000300     0.000450     YES\n"
+           " RMS     Force            0.000200     0.000300     YES\n"
+           " Maximum Displacement     0.002000     0.001800     NO \n"
+           " RMS     Displacement     0.001000     0.001200     YES\n";
   }
   out << " Optimization completed.\n    -- Stationary point found.\n"
       << "     Molecular Orbital Coefficients:\n";
@@ -107,6 +115,17 @@ int main(int argc, char** argv) {
   std::cout << "generated " << std::filesystem::file_size(path) / 1e6 << " MB in "
             << secondsSince(start) << " s\n";
   try {
+    start = Clock::now();
+    const qm::gaussian::GaussianLog alone = qm::gaussian::readGaussianLog(path, 0);
+    std::cout << "readGaussianLog alone: " << alone.nj << " orbitals in " << secondsSince(start)
+              << " s\n";
+    start = Clock::now();
+    const std::size_t text = qm::coefficientLines(alone.alpha, alone.ni, alone.nj).size();
+    std::cout << "coefficient text alone: " << text / 1e6 << " MB in " << secondsSince(start)
+              << " s\n";
+    start = Clock::now();
+    qm::writePlotFiles(folder.string(), qm::gaussian::plotFilesOf(alone));
+    std::cout << "writePlotFiles alone: " << secondsSince(start) << " s\n";
     start = Clock::now();
     model::Store().MoLogFile = path;
     const int status = qm::gaussian::gauss_PrePlot0(0);
