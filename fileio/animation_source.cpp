@@ -32,6 +32,9 @@ void install(const std::string& file, const std::string& kind, const std::string
   source.reloadEnabled = kind == "SDF";
   source.List1 = std::move(labels);
   source.nSerch_z = 0;
+  source.Result.clear();
+  source.readFrame = nullptr;
+  source.reload = nullptr;
   for (std::size_t k = 0; k < firstLines.size(); ++k)
     s.AnimFrameIndex[static_cast<int>(k) + 1] = firstLines[k];
   s.AnimFrameCount = 0;

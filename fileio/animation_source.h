@@ -4,6 +4,7 @@
 // one frame in memory.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,12 @@ struct AnimationSource {
   std::unique_ptr<LineSource> fr_read;
   std::string factor = "1.0";  // hidden: scale of the SDF coordinates
   int nSerch_z = 0;            // the frame last read
+  std::string Result;          // the status line (an engine's convergence message)
+  // For kinds this library does not read (the engine outputs): reads frame k (0-based) into
+  // the main molecule, and the "Reload" button's import again of LabelFile. Set by the
+  // importer that filled the source; empty for "SDF" and "MOL2".
+  std::function<void(int frame)> readFrame;
+  std::function<void()> reload;
 
   // The sequential seek for frame k (0-based): false when frame k is the frame last read
   // (k > 0), so nothing need be read again. Otherwise the reader rewinds when k is not past

@@ -1,8 +1,11 @@
 #include "mainwindow/form_list.h"
 
+#include "engines/qm/gaussian/forms/form_easy_gaussian.h"
+#include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
+#include "mainwindow/form_program_path.h"
 #include "ui/application.h"
 
 namespace mainwindow {
@@ -12,6 +15,9 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<TFormMsgDlg>();
   auto& submitJob = app.CreateForm<remote::TFormSubmitJob>();
   submitJob.FormLlsubmitSetup = &app.CreateForm<remote::TFormLlsubmitSetup>();
+  auto& gaussianSetup = app.CreateForm<qm::gaussian::TFormGaussianSetup>();
+  gaussianSetup.easy = &app.CreateForm<qm::gaussian::TFormEasyGaussian>(gaussianSetup);
+  app.CreateForm<TFormProgramPath>();
 }
 
 }  // namespace mainwindow

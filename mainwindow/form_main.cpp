@@ -172,6 +172,7 @@ void TFormMain::buildMenu() {
   addViewMenuHandlers(handlers);
   for (const char* name : {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"})
     handlers[name] = [this] { jobSubmissionClick(); };
+  addGaussianMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

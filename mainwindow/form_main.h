@@ -137,6 +137,11 @@ class TFormMain : public ui::Form {
   // the zoom slider, Backbone and Infomation.
   void applyDisplayCheckStates();
   void storeDisplayCheckStates();
+  // The Gaussian items (gaussian_menu.cpp).
+  void addGaussianMenus(std::map<std::string, std::function<void()>>& handlers);
+  void importGaussianKeywordsClick();
+  void editGaussianLogClick();
+  void formChkClick();
 
   StartOptions m_options;
   CommandLine m_commandLine;

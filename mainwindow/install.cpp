@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/qm/gaussian/forms/form_gaussian_setup.h"
+#include "engines/qm/hooks.h"
 #include "fileio/hooks.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/startup.h"
@@ -68,6 +70,13 @@ void installQuorvalen() {
   view::MdCellSeam& cell = view::mdCellSeam();
   cell.PackPBC = [] { md::TMD::PackPBC(); };
   cell.shownCell = storeCell;
+  // A Gaussian input saved while the keyword text is another engine's opens the dialog.
+  qm::hooks().keywordSetup = [](const std::string& engine) {
+    auto* dialog = ui::app().form<qm::gaussian::TFormGaussianSetup>();
+    if (engine != "gaussian" || !dialog) return false;
+    qm::gaussian::ShowGaussianSetup(*dialog);
+    return true;
+  };
 
   fileio::Hooks& files = fileio::hooks();
   // A batch mode ends the program after its run; only this instance's ended runs lose

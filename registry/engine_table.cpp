@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engines/qm/gamess_animation.h"
+#include "engines/qm/gaussian/gaussian_import.h"
+#include "fileio/molecule_data.h"
 #include "fileio/hooks.h"
 #include "registry/registry.h"
 
@@ -58,7 +61,12 @@ fileio::EngineTable engineTable() {
                   [](const Lines& lines) { return anyLineBegins(lines, {"$"}); },
                   // rungms prints its settings before the program's banner.
                   {"GAMESS VERSION", "GAMESS execution script"},
-                  {},
+                  // An output opened as a file goes to the animation window; the molecule
+                  // stays until the window reads a frame.
+                  [](const std::string& path) -> fileio::FormatReadResult {
+                    (void)qm::scanGamessAnimation(path);
+                    return {fileio::moleculeFromStore(), [path] { qm::impGamessAnimeC(path); }};
+                  },
                   {},
                   {{.itemName = "gamessRun1", .programPathKey = "GamessPath1", .number = "(1)"},
                    {.itemName = "gamessRun2", .programPathKey = "GamessPath2", .number = "(2)"}}});
@@ -98,7 +106,8 @@ fileio::EngineTable engineTable() {
          return anyLineBegins(lines, {"%", "#"});
        },
        {"Entering Gaussian System", "Gaussian, Inc."},
-       {},
+       // A Gaussian output opened as a file is read as the MO plot import reads it.
+       qm::gaussian::gaussianOutputResult,
        {},
        {{.itemName = "gaussRun", .programPathKey = "GaussianPath", .alsoEnabled = {"formChk"}}}});
   // Started from its menu only; a keyword text is never a MOSF head.

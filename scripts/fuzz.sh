@@ -59,6 +59,11 @@ targets=(
   "gromacs_fuzz_ndx         engines/md/gromacs/fuzz/seeds  *.ndx"
   "remote_fuzz_profiles     remote/fuzz/seeds  *.ini"
   "remote_fuzz_host_keys    remote/fuzz/seeds  *.keys"
+  "gaussian_fuzz_log           engines/qm/gaussian/tests/data  *.log"
+  "gaussian_fuzz_gauss_frames  engines/qm/gaussian/tests/data  *.log"
+  "gaussian_fuzz_gamess_frames engines/qm/gaussian/fuzz/seeds  *.gms"
+  "gaussian_fuzz_basis         engines/qm/gaussian/fuzz/seeds  *.g98"
+  "gaussian_fuzz_keywords      engines/qm/gaussian/fuzz/seeds  *.gjf"
 )
 
 selected=("$@")

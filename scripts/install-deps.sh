@@ -56,6 +56,7 @@ packages=(
   python3-scipy
   python3-vtk9
   openbabel
+  python3-cclib
   lammps
   packmol
   mopac

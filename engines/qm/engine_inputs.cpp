@@ -35,6 +35,22 @@ std::string TailText;
 std::string GaussianKeywordText = "# HF/6-31G(d)";
 bool SaveAsXyz = false;
 
+std::vector<std::string> keywordTextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += text[i];
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 Hooks& hooks() {
   static Hooks installed;
   return installed;
@@ -49,18 +65,7 @@ std::string symbolOf(const MoleculeAtom& a) {
 }
 
 std::vector<std::string> textLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      line += text[i];
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
+  std::vector<std::string> lines = keywordTextLines(text);
   while (!lines.empty() && model::Trim(lines.back()).empty()) lines.pop_back();
   return lines;
 }
@@ -123,6 +128,23 @@ std::string joinLines(const std::vector<std::string>& lines) {
   return out;
 }
 
+// The part of a Gaussian input ahead of the atoms. A keyword text holds Link 0, route, title
+// and charge line and is written as it stands; a text holding only Link 0 and route lines
+// (as batch runs and older habits give) gets the molecule's title and charge line.
+std::string gaussianHead(const std::vector<std::string>& head, const std::string& title,
+                         const std::string& chargeLine) {
+  std::size_t i = 0;
+  std::string out;
+  while (i < head.size() && !model::Trim(head[i]).empty()) out += head[i++] + kCrLf;
+  out += kCrLf;
+  std::string titleLines;
+  for (++i; i < head.size() && !model::Trim(head[i]).empty(); ++i) titleLines += head[i] + kCrLf;
+  out += (titleLines.empty() ? title + kCrLf : titleLines) + kCrLf;
+  ++i;
+  out += (i < head.size() ? head[i] : chargeLine) + kCrLf;
+  return out;
+}
+
 }  // namespace
 
 GaussianInput readGaussianInputFile(const std::string& path) {
@@ -130,33 +152,38 @@ GaussianInput readGaussianInputFile(const std::string& path) {
   GaussianInput g;
   std::string line;
   bool more = in.next(line);
-  // Link 0 lines, then the route up to its blank line.
+  // Link 0 lines, then the route up to its blank line; the keyword text keeps them as written.
   while (more && model::Trim(line).empty()) more = in.next(line);
-  while (more && model::Trim(line).rfind('%', 0) == 0) {
-    g.keywords += model::Trim(line) + kCrLf;
+  // Every line ahead of the route is a Link 0 line, also one commented out with "!".
+  while (more && !model::Trim(line).empty() && model::Trim(line)[0] != '#') {
+    g.keywords += line + kCrLf;
     more = in.next(line);
   }
   if (!more || model::Trim(line).rfind('#', 0) != 0)
     in.fail("a route line beginning with \"#\"",
             more ? fileio::quotedText(line) : "the end of the file");
   while (more && !model::Trim(line).empty()) {
-    g.keywords += model::Trim(line) + kCrLf;
+    g.keywords += line + kCrLf;
     more = in.next(line);
   }
+  g.keywords += kCrLf;
   // The title section up to its blank line; "geom=check" inputs have no molecule and are
-  // not opened here.
-  std::vector<std::string> title;
+  // not opened here. The last title line names the molecule, as the keyword import has it.
   for (line = in.require("the title section"); !model::Trim(line).empty();
-       line = in.require("the blank line after the title"))
-    title.push_back(model::Trim(line));
-  g.title = title.empty() ? std::string() : title.front();
-  const std::vector<std::string> cm =
-      fileio::splitFields(in.require("the charge and multiplicity"));
+       line = in.require("the blank line after the title")) {
+    g.keywords += line + kCrLf;
+    g.title = model::Trim(line);
+  }
+  g.keywords += kCrLf;
+  const std::string chargeLine = in.require("the charge and multiplicity");
+  const std::vector<std::string> cm = fileio::splitFields(chargeLine);
   if (cm.size() < 2)
     in.fail("the charge and the multiplicity", std::to_string(cm.size()) + " fields");
   g.molecule.charge = in.integer(cm[0], "the charge");
   g.molecule.multiplicity = in.integer(cm[1], "the multiplicity");
   if (g.molecule.multiplicity < 1) in.fail("a multiplicity of 1 or more", cm[1]);
+  // The charge line ends the keyword text without a line end, as the dialogs build it.
+  g.keywords += chargeLine;
   fileio::readzmt(in, g.molecule, 1);
   if (g.molecule.atoms.empty()) in.fail("at least one atom", "none");
   g.molecule.title = g.title;
@@ -186,13 +213,12 @@ void SaveGJF(const std::string& path, int flag) {
   const std::string engine = ext == "nw" ? "nwchem" : ext == "in" ? "q-chem" : "gaussian";
   const std::vector<std::string> head = textLines(headFor(engine));
   const MoleculeData m = fileio::moleculeFromStore();
-  const std::string title = m.title.empty() ? std::string("quorvalen") : m.title;
   const std::string tail = joinLines(textLines(TailText));
   const std::string chargeLine =
       std::to_string(m.charge) + " " + std::to_string(model::MolMultiplicity);
   std::string out;
   if (engine == "gaussian") {
-    out = joinLines(head) + kCrLf + title + kCrLf + kCrLf + chargeLine + kCrLf;
+    out = gaussianHead(head, m.title.empty() ? std::string("quorvalen") : m.title, chargeLine);
     out += flag == 1 ? cartesianLines(m) : gaussianZmatrixLines(m);
     out += kCrLf + tail;
     if (!tail.empty()) out += kCrLf;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "fileio/format_registry.h"
 #include "fileio/molecule_data.h"
@@ -11,7 +12,9 @@
 namespace qm {
 
 // The one copy of the main window's keyword text (the input head its Text1 shows) and of the
-// text written after the molecule (its Text2).
+// text written after the molecule (its Text2). A Gaussian keyword text holds the Link 0
+// lines, the route, a blank line, the title lines, a blank line and the charge and
+// multiplicity line, CR LF between lines and none after the last.
 extern std::string KeywordText;
 extern std::string TailText;
 // The Gaussian head that batch runs write.
@@ -19,9 +22,12 @@ extern std::string GaussianKeywordText;
 // The "Save As xyz" check: Cartesian coordinates instead of a Z-matrix.
 extern bool SaveAsXyz;
 
+// The lines of a text split at CR LF, LF or a lone CR; a final line end gives no empty line.
+std::vector<std::string> keywordTextLines(const std::string& text);
+
 struct GaussianInput {
-  std::string keywords;  // Link 0 and route lines, CR LF after each
-  std::string title;
+  std::string keywords;  // Link 0, route, title and charge line, as in KeywordText
+  std::string title;     // the last title line, trimmed
   fileio::MoleculeData molecule;  // title, charge, multiplicity and atoms
   std::string tail;               // everything after the geometry block, CR LF after each line
 };
@@ -35,7 +41,9 @@ fileio::FormatReadResult gaussianInputResult(const std::string& path);
 void ReadGaussianInput(const std::string& path);
 
 // Writes the Gaussian (.gjf, .com), NWChem (.nw) or Q-Chem (.in) input of the main molecule
-// with KeywordText as head (GaussianKeywordText in batch mode) and TailText after it; flag 1
+// with KeywordText as head (GaussianKeywordText in batch mode) and TailText after it; a
+// Gaussian head without title and charge line gets the molecule's (MolTitle, MolCharge,
+// MolMultiplicity) rather than a second copy of them; flag 1
 // writes Cartesian coordinates, 0 a Z-matrix. Throws std::runtime_error when no head of the
 // engine is at hand, model::FileError when the file cannot be written.
 void SaveGJF(const std::string& path, int flag);

@@ -12,6 +12,14 @@ struct Hooks {
   // "nwchem", "q-chem", "mopac", "gamess"): the engine's keyword dialog fills KeywordText
   // and returns false when the user cancelled. Empty: the write is refused.
   std::function<bool(const std::string& engine)> keywordSetup;
+  // The orbital-plot window after an engine listing was read: its caption ("Gaussian MO
+  // Plot") and the read's status. Empty: the listing stays read and the user is told that
+  // the window is not available yet.
+  std::function<void(const std::string& caption, int status)> showMOPlot;
+  // The vibration window after a frequency import (VibCount above 0), and its closing.
+  // Empty: as showMOPlot.
+  std::function<void()> ShowFormIR;
+  std::function<void()> closeFormIR;
 };
 
 Hooks& hooks();

@@ -32,6 +32,7 @@ class FileioTest : public ::testing::Test {
     model::BondFactor = 1.15;
     model::SuspendUpdates = 0;
     model::MDCellSet = false;
+    model::MolMultiplicity = 1;
     model::MonomerBackbone.clear();
     model::BatchMode.clear();
     m_handler = model::messageHandlers().add(

@@ -294,8 +294,8 @@ TEST_F(ShellTest, StartItemsWithoutAHandlerStayDisabledWhateverThePaths) {
   model::NWChemPath = (root / "nwchem.exe").string();
   model::GaussianPath = (root / "g09.exe").string();
   form.UpdateStartMenuItems();
-  const char* items[] = {"Mopac6",   "Mopac7",     "Mopac93",   "NWChemRun",
-                         "gaussRun", "jobmanager", "RunWithJM", "runMopacJM"};
+  const char* items[] = {"Mopac6",     "Mopac7",    "Mopac93",   "NWChemRun",
+                         "jobmanager", "RunWithJM", "runMopacJM"};
   for (const char* name : items) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(form.item(name).Enabled());
@@ -340,7 +340,7 @@ TEST_F(ShellTest, KeywordMemosShowTheOneKeywordText) {
   model::SavedCurrentFile = model::CurrentFile;
   model::CurrentFile = (root / "w.gjf").string();
   ASSERT_TRUE(fileio::readfile());
-  EXPECT_EQ(form.Text1->Text(), "# HF/STO-3G\r\n");
+  EXPECT_EQ(form.Text1->Text(), "# HF/STO-3G\r\n\r\nwater\r\n\r\n0 1");
   EXPECT_EQ(form.Text2->Text(), "--Link1--\r\n");
   // An edit in the memo is the keyword text the writers use.
   ASSERT_TRUE(form.Text1->userSetText("# B3LYP/6-31G(d)\r\n"));

@@ -3,6 +3,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "fileio/animation_source.h"
+#include "fileio/format_registry.h"
 #include "model/tests/temp_dir.h"
 #include "registry/registry.h"
 
@@ -82,7 +84,7 @@ TEST(EngineTableTest, EngineOutputRowNamesTheEngineWhoseReaderIsMissing) {
     const char* head;
     const char* message;
   } cases[] = {
-      {"Gaussian", kHeads[0].head, ": Gaussian output files cannot be opened yet"},
+      {"NWChem", kHeads[2].head, ": NWChem output files cannot be opened yet"},
       {"unknown", kHeads[4].head, ": the output of no known engine"},
   };
   for (const auto& c : cases) {
@@ -132,6 +134,19 @@ TEST(EngineTableTest, RowsNameSettingsAndMenuItemsOnce) {
     SCOPED_TRACE(c.label);
     EXPECT_THROW(fileio::EngineTable{c.rows}, std::logic_error);
   }
+}
+
+TEST(EngineTableTest, GamessOutputGoesToTheAnimationWindow) {
+  installRegistry();
+  model::testing::TempDir dir;
+  const std::string path = dir.write(
+      "run.log", std::string(kHeads[1].head) +
+                     "          FINAL RHF ENERGY IS      -74.9620 AFTER  10 ITERATIONS\n");
+  fileio::animationSource() = fileio::AnimationSource{};
+  fileio::storeReadResult(fileio::Formats().find("log")->read(path));
+  EXPECT_EQ(fileio::animationSource().LabelProg, "XYZ");
+  EXPECT_EQ(fileio::animationSource().List1.size(), 1u);
+  fileio::animationSource() = fileio::AnimationSource{};
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST_F(EngineInputsTest, GaussianInputWithVariablesGivesTheGeometry) {
   EXPECT_NEAR(distance(m.atoms[1], m.atoms[2]),
               2 * 0.96 * std::sin(104.5 / 2 * std::numbers::pi / 180), 1e-9);
   EXPECT_EQ(m.atoms[3].element, 111);
-  EXPECT_EQ(KeywordText, "%chk=water.chk\r\n#P B3LYP/6-31G(d) Opt\r\n");
+  EXPECT_EQ(KeywordText,
+            "%chk=water.chk\r\n#P B3LYP/6-31G(d) Opt\r\n\r\nwater optimisation\r\n\r\n-1 2");
   EXPECT_EQ(TailText, "--Link1--\r\n");
   EXPECT_EQ(m.title, "water optimisation");
   EXPECT_EQ(m.charge, -1);
@@ -54,19 +55,41 @@ TEST_F(EngineInputsTest, GaussianInputWithVariablesGivesTheGeometry) {
 TEST_F(EngineInputsTest, EngineInputsWriteWhatTheyReadBack) {
   storeWater();
   const MoleculeData before = moleculeFromStore();
-  KeywordText = "%nproc=2\r\n# HF/STO-3G\r\n";
-  TailText = "";
-  for (int flag : {1, 0}) {
-    SCOPED_TRACE(flag);
-    const std::string gjf = m_dir.file("w" + std::to_string(flag) + ".gjf");
-    SaveGJF(gjf, flag);
-    const GaussianInput g = readGaussianInputFile(gjf);
-    EXPECT_EQ(g.keywords, KeywordText);
-    ASSERT_EQ(g.molecule.atoms.size(), 3u);
-    for (int k : {1, 2})
-      EXPECT_NEAR(distance(g.molecule.atoms[0], g.molecule.atoms[static_cast<std::size_t>(k)]),
-                  distance(before.atoms[0], before.atoms[static_cast<std::size_t>(k)]), 1e-6);
+  // A whole keyword text is written as it stands and reads back the same; a head of Link 0
+  // and route lines only gets the molecule's title and charge line, once.
+  const struct {
+    const char* label;
+    const char* keywords;
+    const char* tail;
+    const char* readBack;
+  } heads[] = {
+      {"default text", "%nproc=1\r\n!%chk=temp\r\n# HF/STO-3G OPT POP=FULL GFPRINT\r\n\r\n"
+                       "Quorvalen\r\n\r\n 0 1",
+       "--Link1--\r\n%chk=temp\r\n# hf/sto-3g freq guess=read geom=allcheck\r\n",
+       "%nproc=1\r\n!%chk=temp\r\n# HF/STO-3G OPT POP=FULL GFPRINT\r\n\r\nQuorvalen\r\n\r\n 0 1"},
+      {"two title lines, ONIOM charges", "#p oniom(b3lyp/6-31g*:pm6)\r\n\r\nfirst\r\nsecond\r\n\r\n"
+                                         "0 1 0 1",
+       "", "#p oniom(b3lyp/6-31g*:pm6)\r\n\r\nfirst\r\nsecond\r\n\r\n0 1 0 1"},
+      {"route only", "%nproc=2\r\n# HF/STO-3G\r\n", "",
+       "%nproc=2\r\n# HF/STO-3G\r\n\r\nwater\r\n\r\n0 1"},
+  };
+  for (const auto& h : heads) {
+    for (int flag : {1, 0}) {
+      SCOPED_TRACE(std::string(h.label) + " flag " + std::to_string(flag));
+      KeywordText = h.keywords;
+      TailText = h.tail;
+      const std::string gjf = m_dir.file("w" + std::to_string(flag) + ".gjf");
+      SaveGJF(gjf, flag);
+      const GaussianInput g = readGaussianInputFile(gjf);
+      EXPECT_EQ(g.keywords, h.readBack);
+      EXPECT_EQ(g.tail, h.tail);
+      ASSERT_EQ(g.molecule.atoms.size(), 3u);
+      for (int k : {1, 2})
+        EXPECT_NEAR(distance(g.molecule.atoms[0], g.molecule.atoms[static_cast<std::size_t>(k)]),
+                    distance(before.atoms[0], before.atoms[static_cast<std::size_t>(k)]), 1e-6);
+    }
   }
+  TailText = "";
   KeywordText = "PM7 CHARGE=0\r\n";
   for (int flag : {1, 0}) {
     SCOPED_TRACE(flag);
@@ -148,7 +171,7 @@ TEST_F(EngineInputsTest, KeywordDialogGivesTheHeadOfAnotherEngine) {
     std::filesystem::remove(path);
     if (c.written) {
       SaveGJF(path, 1);
-      EXPECT_EQ(readGaussianInputFile(path).keywords, c.filled);
+      EXPECT_EQ(readGaussianInputFile(path).keywords, std::string(c.filled) + "\r\nwater\r\n\r\n0 1");
     } else {
       EXPECT_THROW(SaveGJF(path, 1), std::runtime_error);
       EXPECT_FALSE(std::filesystem::exists(path));

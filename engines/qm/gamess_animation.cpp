@@ -1,0 +1,228 @@
+#include "engines/qm/gamess_animation.h"
+
+#include <memory>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/output_import.h"
+#include "fileio/animation_source.h"
+#include "fileio/text_fields.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/molecule_store.h"
+#include "model/recent_files.h"
+#include "model/redraw.h"
+#include "model/run_time_text.h"
+#include "model/store_residues.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "model/zmatrix.h"
+
+namespace qm {
+
+namespace {
+
+bool has(const std::string& line, const char* text) {
+  return line.find(text) != std::string::npos;
+}
+
+// The first blank-separated token after the n-th "=" (1-based) of the line.
+std::string afterEquals(const std::string& line, int n) {
+  std::size_t at = std::string::npos;
+  for (int k = 0; k < n; ++k) {
+    at = line.find('=', at == std::string::npos ? 0 : at + 1);
+    if (at == std::string::npos) return {};
+  }
+  const std::vector<std::string> t = fileio::splitFields(line.substr(at + 1));
+  return t.empty() ? std::string() : t.front();
+}
+
+std::string fieldOf(const std::string& line, std::size_t n) {
+  const std::vector<std::string> t = fileio::splitFields(line);
+  return n < t.size() ? t[n] : std::string();
+}
+
+// The input echo: the card texts of every echo block, in order.
+std::vector<std::string> echoCards(fileio::LineSource& in) {
+  std::vector<std::string> cards;
+  std::string line;
+  while (in.next(line)) {
+    if (!has(line, "ECHO OF THE FIRST FEW INPUT CARDS")) continue;
+    bool more = false;
+    while ((more = in.next(line)) && !model::Trim(line).empty() && has(line, "INPUT CARD>"))
+      cards.push_back(model::TrimRight(line.substr(line.find("INPUT CARD>") + 11)));
+    if (!more || model::Trim(line).empty()) break;
+  }
+  return cards;
+}
+
+void keywordsFromEcho(const std::vector<std::string>& cards, GamessAnimationScan& scan) {
+  if (cards.empty()) return;
+  bool fmo = false;
+  for (const std::string& c : cards)
+    if (model::LowerCase(model::Trim(c)) == "$fmoxyz") fmo = true;
+  std::size_t i = 0;
+  scan.keywordText = cards[i++];
+  bool ended = model::LowerCase(model::Trim(scan.keywordText)) == "$fmoxyz";
+  for (; i < cards.size() && !ended; ++i) {
+    const std::string lower = model::LowerCase(model::Trim(cards[i]));
+    scan.keywordText += "\r\n" + cards[i];
+    if (fmo && lower == "$fmoxyz") ended = true;
+    if (!fmo && lower == "$data") {
+      // The title and the symmetry line belong to the head.
+      for (int k = 0; k < 2 && i + 1 < cards.size(); ++k) {
+        scan.keywordText += "\r\n" + cards[++i];
+        if (k == 0) scan.title = model::Trim(cards[i]);
+      }
+      ended = true;
+    }
+  }
+  if (ended) ++i;
+  while (i < cards.size() && model::LowerCase(model::Trim(cards[i])) != "$end") ++i;
+  for (++i; i < cards.size() && !model::Trim(cards[i]).empty(); ++i) scan.tail += cards[i] + "\r\n";
+}
+
+class FrameScanner {
+ public:
+  FrameScanner(fileio::LineSource& in, GamessAnimationScan& scan) : m_in(in), m_scan(scan) {}
+
+  void run() {
+    std::string raw;
+    while (next(raw)) handle(raw);
+  }
+
+ private:
+  fileio::LineSource& m_in;
+  GamessAnimationScan& m_scan;
+  int m_p = -1;  // 0-based index of the last line read
+  bool m_s = false, m_f = false;
+  std::string m_label;
+
+  bool next(std::string& line) {
+    if (!m_in.next(line)) return false;
+    ++m_p;
+    return true;
+  }
+
+  void startFrame() {
+    if (m_f) {
+      m_scan.labels.clear();
+      m_scan.frameLines.clear();
+      m_f = false;
+    }
+    addIndex();
+  }
+
+  void addIndex() {
+    if (static_cast<int>(m_scan.frameLines.size()) >= fileio::kMaxAnimationFrames)
+      m_in.fail("at most " + std::to_string(fileio::kMaxAnimationFrames) + " frames",
+                "frame " + std::to_string(m_scan.frameLines.size() + 1));
+    m_scan.frameLines.push_back(m_p);
+  }
+
+  void handle(const std::string& raw) {
+    if (has(raw, "IS NOT CONVERGED") || has(raw, "EQUILIBRIUM GEOMETRY LOCATED")) {
+      model::WriteDebugLog(model::Trim(raw));
+      m_scan.result = model::Trim(raw.substr(1));
+    }
+    const std::string line = model::Trim(raw);
+    std::string more;
+    if (has(line, "KINETIC") && has(line, "POTENTIAL")) {
+      for (int k = 0; k < 2 && next(more);) ++k;
+      return;
+    }
+    if ((has(line, "NSERCH=") && has(line, "ENERGY=")) || has(line, "----- RESTART INFORMATION")) {
+      m_s = true;
+      if (has(line, "NSERCH=")) {
+        const std::size_t eq = line.find('=');
+        m_label =
+            line.substr(0, eq) + "= " + afterEquals(line, 1) + " Eel= " + afterEquals(line, 2);
+      }
+      startFrame();
+      while (next(more) && !has(more, "COORDINATES OF") && !has(more, "$END"))
+        if (has(more, "MAXIMUM GRADIENT")) {
+          m_label += " Grad= " + afterEquals(more, 1);
+          break;
+        }
+      m_scan.labels.push_back(m_label);
+      return;
+    }
+    if (has(line, "STEP DISTANCE IS")) {
+      m_s = true;
+      startFrame();
+      m_label = std::to_string(m_scan.frameLines.size());
+      m_scan.nplot = "5";
+      while (next(more) && !has(more, "COORDINATES OF") && !has(more, "$END")) {
+        if (has(more, "AT PATH DISTANCE STOTAL")) m_label += " DISTANCE= " + afterEquals(more, 1);
+        if (has(more, "TOTAL ENERGY")) {
+          m_label += " ENERGY= " + afterEquals(more, 1);
+          break;
+        }
+      }
+      m_scan.labels.push_back(m_label);
+      return;
+    }
+    // GAMESS names the method between the words: "FINAL RHF ENERGY IS".
+    if (!m_s && has(line, "FINAL ") && has(line, " ENERGY IS") && has(line, "AFTER")) {
+      m_scan.labels.push_back(line);
+      m_f = true;
+      addIndex();
+    }
+    if (has(line, "SURFACE MAPPING")) {
+      m_scan.kind = "GAMSURF";
+      m_scan.nplot = "3";
+      m_s = true;
+      startFrame();
+      model::WriteDebugLog(std::to_string(m_scan.frameLines.size()) + " " + std::to_string(m_p));
+      while (next(more) && !has(more, "------------------") && !has(more, "$END")) {
+        if (has(more, "COORD")) m_label = afterEquals(more, 1) + "  " + afterEquals(more, 2);
+        if (has(more, "HAS ENERGY VALUE")) m_label += "  " + fieldOf(more, 3);
+      }
+      m_scan.labels.push_back(m_label);
+    }
+  }
+};
+
+}  // namespace
+
+GamessAnimationScan scanGamessAnimation(const std::string& path) {
+  fileio::LineSource in(path);
+  GamessAnimationScan scan;
+  keywordsFromEcho(echoCards(in), scan);
+  in.rewind();
+  FrameScanner(in, scan).run();
+  return scan;
+}
+
+void impGamessAnimeC(const std::string& file) {
+  model::WriteDebugLog("impGamessAnimeC");
+  GamessAnimationScan scan = scanGamessAnimation(file);
+  auto reader = std::make_unique<fileio::LineSource>(file);
+  prepareOutputImport(file);
+  model::MoleculeStore& s = model::Store();
+  fileio::AnimationSource& source = fileio::animationSource();
+  source.LabelFile = file;
+  source.LabelProg = scan.kind;
+  source.nplot = scan.nplot;
+  source.reloadEnabled = true;
+  source.List1 = std::move(scan.labels);
+  source.Result = scan.result;
+  source.fr_read = std::move(reader);
+  source.nSerch_z = 0;
+  source.readFrame = nullptr;
+  source.reload = [] { impGamessAnimeC(fileio::animationSource().LabelFile); };
+  for (std::size_t k = 0; k < scan.frameLines.size(); ++k) {
+    s.AnimFrameIndex[static_cast<int>(k) + 1] = scan.frameLines[k];
+    model::WriteDebugLog(std::to_string(k + 1) + " " + std::to_string(scan.frameLines[k]));
+  }
+  s.AnimFrameCount = 0;
+  KeywordText = scan.keywordText;
+  TailText = scan.tail;
+  if (!scan.title.empty()) s.MolTitle = scan.title;
+  s.MoleculeChanged = 0;
+  s.UndoCount = 0;
+  fileio::animationImportHandlers().call();
+  model::Redraw();
+  model::AddRecentFile(model::CurrentFile);
+}
+
+}  // namespace qm

@@ -1,0 +1,29 @@
+// A GAMESS output as frames of the animation window: optimisation steps, IRC points,
+// surface-scan points or the single final energy, with the input echo as keyword text.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qm {
+
+struct GamessAnimationScan {
+  std::string kind = "XYZ";  // "GAMSURF" for a surface scan
+  std::string nplot = "4";
+  std::vector<std::string> labels;
+  std::vector<int> frameLines;  // 0-based index of each frame's header line
+  std::string result;
+  std::string keywordText, title, tail;  // from the input echo
+};
+
+// Scans the output. Throws model::FileError, and model::ParseError naming the file and line
+// past 20000 frames.
+GamessAnimationScan scanGamessAnimation(const std::string& path);
+
+// Imports the output into the animation window's source (kind "XYZ" or "GAMSURF", reload
+// enabled), the echo's groups into KeywordText and TailText, its title into MolTitle, and
+// CurrentFile the output. Reading the frames is the window's. Throws as scanGamessAnimation
+// with the source as it was.
+void impGamessAnimeC(const std::string& file);
+
+}  // namespace qm

@@ -1,0 +1,166 @@
+#include "engines/qm/gaussian/gaussian_animation.h"
+
+#include <memory>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/gaussian/gaussian_import.h"
+#include "engines/qm/output_import.h"
+#include "fileio/animation_source.h"
+#include "fileio/molecule_data.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/parse_error.h"
+#include "model/redraw.h"
+#include "model/run_time_text.h"
+#include "model/store_residues.h"
+#include "model/text_tokens.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "model/zmatrix.h"
+
+namespace qm::gaussian {
+
+namespace {
+
+bool has(const std::string& line, const char* text) {
+  return line.find(text) != std::string::npos;
+}
+
+// Token n (1-based) of a blank-separated text, empty when there are fewer.
+std::string token(const std::string& text, int n) {
+  std::vector<std::string> t;
+  int count = 0;
+  model::SplitTokens(1, text, t, count, 20);
+  return n <= count ? t[static_cast<std::size_t>(n)] : std::string();
+}
+
+std::string joined(const std::string& a, const std::string& b) {
+  return model::Trim(a + " " + b);
+}
+
+}  // namespace
+
+AnimationScan scanGaussianAnimation(const std::string& path, int mode) {
+  fileio::LineSource in(path);
+  AnimationScan scan;
+  std::string L, H, T, raw;
+  bool o = false, f = false;
+  int i = 0, n = 0, c = 0;
+  while (in.next(raw)) {
+    const std::string line = model::Trim(raw);
+    const std::string lower = model::LowerCase(line);
+    if (has(line, " E(") && has(line, " Done:")) {
+      const std::string rest = line.substr(line.find(" Done:") + 6);
+      L = token(rest, 1) + " " + token(rest, 2) + " " + token(rest, 3) + " " + token(rest, 6);
+    }
+    if (has(line, "ONIOM:") && has(line, "high  system:") && has(line, "energy:"))
+      H = "Hi " + token(line.substr(line.find("energy:")), 2);
+    if (has(line, "extrapolated")) {
+      std::string blanks = line;
+      for (char& ch : blanks)
+        if (ch == '=') ch = ' ';
+      T = "Tot " + token(blanks, 4);
+    }
+    if (has(lower, "energy=") && has(lower, "niter=")) L = joined(L, token(line, 2));
+    if (has(line, "NET REACTION COORDINATE UP TO THIS POINT ="))
+      L = joined(L, model::Trim(model::Copy(line, 43, 20)));
+    if (mode == 0 &&
+        ((has(lower, "energy=") && has(lower, "predicted change")) || has(line, "SCF Done:")))
+      f = f || o;
+    if (has(line, "Z-Matrix orientation:") || has(line, "Input orientation:") ||
+        (has(line, "Standard orientation:") && !o)) {
+      o = true;
+      c = i;
+    }
+    if (mode == 1) {
+      const bool completed = has(line, "Optimization completed");
+      const bool alongPath = has(line, "OF POINTS ALONG THE PATH");
+      const bool exceeded = has(line, "Number of steps exceeded");
+      if (completed)
+        L = "comp " + L;
+      else if (alongPath)
+        L = "PT " + L;
+      else if (exceeded)
+        L = "exceeded " + L;
+      if (completed || alongPath || exceeded) f = f || o;
+    }
+    ++i;
+    if (o && f) {
+      if (n >= fileio::kMaxAnimationFrames)
+        in.fail("at most " + std::to_string(fileio::kMaxAnimationFrames) + " frames",
+                "frame " + std::to_string(n + 1));
+      scan.labels.push_back(std::to_string(n + 1) + " " + L + " " + H + " " + T);
+      L.clear();
+      ++n;
+      model::WriteDebugLog("ii nSerch " + std::to_string(i) + " " + std::to_string(n) + " " +
+                           std::to_string(c));
+      scan.frameLines.push_back(c);
+      o = f = false;
+    }
+    if (has(line, "Optimization completed") || has(line, "Number of steps exceeded"))
+      scan.result = line;
+  }
+  return scan;
+}
+
+void readgausslog(fileio::LineSource& reader) {
+  model::WriteDebugLog("readgausslog");
+  model::MoleculeStore& s = model::Store();
+  std::string line;
+  for (;;) {
+    if (!reader.next(line)) return;
+    s.AnimFrameCount = reader.line();
+    if (has(line, "Input orientation:") || has(line, "Standard orientation:") ||
+        has(model::LowerCase(line), "z-matrix orientation:"))
+      break;
+  }
+  for (int k = 0; k < 4; ++k) line = reader.require("the head of the orientation block");
+  std::vector<PlotAtom> atoms;
+  while ((line = reader.require("an atom line or the closing rule")).rfind(" -", 0) != 0)
+    atoms.push_back(readOrientationAtom(reader, line));
+  s.AnimFrameCount = reader.line();
+  fileio::storeMolecule(moleculeOfAtoms(atoms, s.MolCharge));
+}
+
+void impGaussAnimeC(int mode, const std::string& file) {
+  model::WriteDebugLog("impGaussAnimeC");
+  // The whole scan first: a bad file leaves the window's source as it was.
+  AnimationScan scan = scanGaussianAnimation(file, mode);
+  auto reader = std::make_unique<fileio::LineSource>(file);
+  prepareOutputImport(file);
+  model::WriteDebugLog(file);
+  (void)gauss_PrePlot0(1);
+  fileio::AnimationSource& source = fileio::animationSource();
+  source.LabelFile = file;
+  source.LabelProg = mode == 1 ? "Gaussian Opt" : "Gaussian Animation";
+  source.nplot = mode == 1 ? "5" : "4";
+  source.reloadEnabled = true;
+  source.List1 = std::move(scan.labels);
+  source.Result = scan.result;
+  source.fr_read = std::move(reader);
+  source.nSerch_z = 0;
+  model::MoleculeStore& s = model::Store();
+  for (std::size_t k = 0; k < scan.frameLines.size(); ++k)
+    s.AnimFrameIndex[static_cast<int>(k) + 1] = scan.frameLines[k];
+  s.AnimFrameCount = 0;
+  source.readFrame = [](int frame) {
+    fileio::AnimationSource& src = fileio::animationSource();
+    std::string last;
+    if (src.seekFrame(frame, false, last)) readgausslog(*src.fr_read);
+  };
+  source.reload = [mode] { impGaussAnimeC(mode, fileio::animationSource().LabelFile); };
+  model::ClearCharges();
+  model::RemoveDipoleArrow();
+  model::ClearBackboneMarks();
+  TailText.clear();
+  if (!source.List1.empty()) source.readFrame(0);
+  model::WriteDebugLog("natm " + std::to_string(s.AtomCount));
+  s.MoleculeChanged = 0;
+  model::ClearUndoRedo();
+  fileio::animationImportHandlers().call();
+  model::Redraw();
+}
+
+}  // namespace qm::gaussian

@@ -1,0 +1,320 @@
+#include "engines/qm/gaussian/gaussian_import.h"
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/hooks.h"
+#include "engines/qm/output_import.h"
+#include "fileio/molecule_data.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/element_table.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/process_globals.h"
+#include "model/redraw.h"
+#include "model/store_bonds.h"
+#include "model/store_editing.h"
+#include "model/store_geometry.h"
+#include "model/store_residues.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "model/zmatrix.h"
+
+namespace qm::gaussian {
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+fileio::MoleculeData moleculeOf(const GaussianLog& log) {
+  return moleculeOfAtoms(log.atoms, log.chargeRead ? log.charge : model::Store().MolCharge);
+}
+
+void storeAtoms(const GaussianLog& log) {
+  fileio::storeMolecule(moleculeOf(log));
+}
+
+void storeResults(const GaussianLog& log) {
+  model::MoleculeStore& s = model::Store();
+  const int n = s.AtomCount;
+  const auto charges = [n](const std::vector<double>& from, model::StoreArray<double>& to,
+                           int& count) {
+    if (to.size() < n + 1) to.resize(n + 1);
+    count = std::min<int>(n, static_cast<int>(from.size()));
+    for (int i = 1; i <= count; ++i) to[i] = from[static_cast<std::size_t>(i - 1)];
+  };
+  if (log.mullikenRead) charges(log.mulliken, s.MullikenCharge, s.MullikenCount);
+  if (log.mullikenRead && !log.spinRead) s.SpinCount = 0;
+  if (log.spinRead) charges(log.spin, s.SpinDensity, s.SpinCount);
+  if (log.espRead) charges(log.esp, s.EspCharge, s.EspCount);
+  if (log.dipoleRead) {
+    s.DipoleSet = 1;
+    s.DipoleX = log.dipole[0];
+    s.DipoleY = log.dipole[1];
+    s.DipoleZ = log.dipole[2];
+    s.DipoleTotal = log.dipole[3];
+    for (int i = 0; i < 4; ++i) s.DipoleRef[i] = log.dipole[i];
+  }
+  s.ExcCount = log.excCount;
+  for (int i = 0; i < static_cast<int>(log.states.size()); ++i) {
+    s.ExcTransition[i] = log.states[static_cast<std::size_t>(i)].wavelength;
+    s.ExcStrength[i] = log.states[static_cast<std::size_t>(i)].strength;
+  }
+  if (log.transDipoleCount > 0) {
+    s.TransDipoleCount = log.transDipoleCount;
+    for (int k = 1; k <= log.transDipoleCount; ++k)
+      for (int c = 0; c < 4; ++c)
+        s.TransDipole[c][k] =
+            log.transDipoles[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)];
+  }
+  if (log.nmrRead) {
+    s.NmrLabel = log.nmrLabel;
+    s.NmrCount = static_cast<int>(log.nmrShield.size());
+    for (int i = 1; i <= s.NmrCount; ++i)
+      s.NmrShield[i] = log.nmrShield[static_cast<std::size_t>(i - 1)];
+  }
+  if (log.vibrationsRead) {
+    s.VibCount = 0;
+    s.VibCapacity = 0;
+    model::EnsureVibrationCapacity(std::max(20, log.vibCount));
+    s.VibCount = log.vibCount;
+    s.VibIRCount = log.irCount;
+    s.VibRamanCount = log.ramanCount;
+    s.VibDepolPCount = log.depolPCount;
+    s.VibDepolUCount = log.depolUCount;
+    s.VibVCDCount = log.vcdCount;
+    for (int m = 1; m <= log.vibCount; ++m) {
+      const auto k = static_cast<std::size_t>(m);
+      s.VibFreq[m] = log.freq[k];
+      s.VibIR[m] = log.ir[k];
+      s.VibRaman[m] = log.raman[k];
+      s.VibDepolP[m] = log.depolP[k];
+      s.VibDepolU[m] = log.depolU[k];
+      s.VibVCD[m] = log.vcd[k];
+      for (int a = 1; a <= n && a < static_cast<int>(log.vecX.size()); ++a) {
+        const auto i = static_cast<std::size_t>(a);
+        s.VibVecX[a][m] = log.vecX[i][k];
+        s.VibVecY[a][m] = log.vecY[i][k];
+        s.VibVecZ[a][m] = log.vecZ[i][k];
+      }
+    }
+  }
+  s.MoHomo = log.homo;
+  s.homob = log.homob;
+  s.nbasis = log.nbasis;
+  s.betaflag = log.betaflag ? 1 : 0;
+  s.neigen1 = log.neigen1;
+  s.neigen2 = log.neigen2;
+  s.neigenb1 = log.neigenb1;
+  s.neigenb2 = log.neigenb2;
+  s.MoEnergy.resize(static_cast<int>(log.moEnergy.size()));
+  for (int i = 0; i < static_cast<int>(log.moEnergy.size()); ++i)
+    s.MoEnergy[i] = log.moEnergy[static_cast<std::size_t>(i)];
+  s.MoEnergyBeta.resize(static_cast<int>(log.moEnergyBeta.size()));
+  for (int i = 0; i < static_cast<int>(log.moEnergyBeta.size()); ++i)
+    s.MoEnergyBeta[i] = log.moEnergyBeta[static_cast<std::size_t>(i)];
+  s.ZmatTextValueCount = log.archiveCount;
+  for (auto* buffer : {&s.ZmatTextValue1, &s.ZmatTextValue2, &s.ZmatTextValue3})
+    if (buffer->size() < log.archiveCount + 1) buffer->resize(log.archiveCount + 1);
+  for (int i = 1; i <= log.archiveCount; ++i) {
+    const auto& xyz = log.archive[static_cast<std::size_t>(i)];
+    s.ZmatTextValue1[i] = xyz[0];
+    s.ZmatTextValue2[i] = xyz[1];
+    s.ZmatTextValue3[i] = xyz[2];
+  }
+}
+
+void resetForRead(const GaussianLog& log) {
+  model::MoleculeStore& s = model::Store();
+  model::ClearCharges();
+  model::RemoveDipoleArrow();
+  model::ClearBackboneMarks();
+  s.ExcCount = 0;
+  s.ZmatTextValueCount = 0;
+  if (log.chargeRead) {
+    s.MolCharge = log.charge;
+    model::MolMultiplicity = log.multiplicity;
+  }
+}
+
+// After the atoms are in place: bonds, results, the keyword text.
+void finishRead(const GaussianLog& log, const std::string& path) {
+  model::MoleculeStore& s = model::Store();
+  if (log.orientationFound) {
+    model::MakeBonds(0, 1);
+    model::CenterMolecule(0);
+  }
+  storeResults(log);
+  for (const std::string& line : log.debugLines) model::WriteDebugLog(line);
+  if (!log.orientationFound) {
+    model::ShowMessage(path + "\r\nCoordinate not found");
+    return;
+  }
+  model::CurrentFile = path;
+  model::SplitCurrentFile();
+  model::RegenerateZmatrix();
+  KeywordText = log.keywordText;
+  TailText.clear();
+  s.MoleculeChanged = 0;
+  model::ClearUndoRedo();
+  model::Redraw();
+}
+
+void showWindow(const std::function<void()>& show, const char* window) {
+  if (show)
+    show();
+  else
+    model::ShowMessage(std::string("The ") + window + " window is not available in this version");
+}
+
+}  // namespace
+
+fileio::MoleculeData moleculeOfAtoms(const std::vector<PlotAtom>& atoms, int charge) {
+  fileio::MoleculeData m;
+  m.title = model::Store().MolTitle;
+  m.charge = charge;
+  for (const PlotAtom& a : atoms) {
+    fileio::MoleculeAtom atom;
+    atom.element = a.element;
+    atom.symbol = a.element < model::nel ? model::ElementSymbol[a.element] : std::string("X");
+    atom.x = a.x;
+    atom.y = a.y;
+    atom.z = a.z;
+    m.atoms.push_back(atom);
+  }
+  return m;
+}
+
+void applyGaussianLog(const GaussianLog& log, const std::string& path) {
+  resetForRead(log);
+  if (log.orientationFound) storeAtoms(log);
+  finishRead(log, path);
+}
+
+namespace {
+
+// The read first; the caller's resets and the apply only once it succeeded.
+int readAndApply(int mode, const std::function<void()>& beforeApply,
+                 const std::function<void(const std::string&)>& warnings) {
+  const std::string path = model::Store().MoLogFile;
+  model::WriteDebugLog("gauss_PrePlot0 " + path);
+  const GaussianLog log = readGaussianLog(path, mode, warnings);
+  // A file that ends inside its header gives nothing to use.
+  if (!log.headerRead) return kNoOrbitals;
+  if (beforeApply) beforeApply();
+  if (mode == 1) {
+    KeywordText = log.keywordText;
+    return kNoOrbitals;
+  }
+  applyGaussianLog(log, path);
+  writePlotFiles(folderOf(path), plotFilesOf(log));
+  return log.status;
+}
+
+}  // namespace
+
+int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warnings) {
+  return readAndApply(mode, {}, warnings);
+}
+
+int impLogMOC(const std::string& kind, const std::string& file) {
+  if (kind != "Gaussian MO Plot" && kind != "Gaussian Archive")
+    throw std::invalid_argument("no orbital importer for \"" + kind + "\"");
+  model::MoleculeStore& s = model::Store();
+  const std::string logBefore = s.MoLogFile;
+  s.MoLogFile = file;
+  int status = kNoOrbitals;
+  try {
+    status = readAndApply(0,
+                          [&s] {
+                            s.TranslationVectorCount = 0;
+                            s.DipoleSet = 0;
+                            s.TransDipoleCount = 0;
+                            s.NmrCount = 0;
+                            model::ClearAtomZmatTail();
+                            model::ResetViewFrame();
+                          },
+                          {});
+  } catch (...) {
+    s.MoLogFile = logBefore;
+    throw;
+  }
+  if (kind == "Gaussian Archive") {
+    s.ExcCount = 0;
+    s.NmrCount = 0;
+    s.DipoleSet = 0;
+    if (s.ZmatTextValueCount == 0) {
+      model::ShowMessage("no Archives");
+    } else {
+      // The entry's coordinates replace those of the last orientation, atom for atom.
+      s.AtomCount = s.ZmatTextValueCount;
+      for (int i = 1; i <= s.AtomCount; ++i) {
+        s.AtomX[i] = model::StrToFloatDot(s.ZmatTextValue1[i]);
+        s.AtomY[i] = model::StrToFloatDot(s.ZmatTextValue2[i]);
+        s.AtomZ[i] = model::StrToFloatDot(s.ZmatTextValue3[i]);
+      }
+      model::Redraw();
+    }
+  }
+  const Hooks& installed = hooks();
+  showWindow(installed.showMOPlot
+                 ? std::function<void()>([&] { installed.showMOPlot(kind, status); })
+                 : std::function<void()>(),
+             "MO plot");
+  return status;
+}
+
+int ImportGaussianFrequencies(const std::string& file) {
+  model::MoleculeStore& s = model::Store();
+  const std::string logBefore = s.MoLogFile;
+  s.MoLogFile = file;
+  model::WriteDebugLog(file);
+  try {
+    (void)readAndApply(0,
+                       [&s, file] {
+                         s.VibCount = 0;
+                         s.VibIRCount = s.VibRamanCount = s.VibDepolPCount = s.VibDepolUCount =
+                             s.VibVCDCount = 0;
+                         prepareOutputImport(file);
+                       },
+                       {});
+  } catch (...) {
+    s.MoLogFile = logBefore;
+    throw;
+  }
+  const Hooks& installed = hooks();
+  if (s.VibCount > 0)
+    showWindow(installed.ShowFormIR, "vibration");
+  else if (installed.closeFormIR)
+    installed.closeFormIR();
+  return s.VibCount;
+}
+
+fileio::FormatReadResult gaussianOutputResult(const std::string& path) {
+  auto log = std::make_shared<GaussianLog>(readGaussianLog(path, 0));
+  if (!log->headerRead)
+    throw model::ParseError::expected(path, 1, "a Gaussian output",
+                                      "a file that ends in its header");
+  fileio::MoleculeData m = moleculeOf(*log);
+  return {std::move(m), [log, path] {
+            resetForRead(*log);
+            finishRead(*log, path);
+            writePlotFiles(folderOf(path), plotFilesOf(*log));
+            const Hooks& installed = hooks();
+            showWindow(installed.showMOPlot ? std::function<void()>([&] {
+                         installed.showMOPlot("Gaussian MO Plot", log->status);
+                       })
+                                            : std::function<void()>(),
+                       "MO plot");
+          }};
+}
+
+}  // namespace qm::gaussian

@@ -1,0 +1,47 @@
+// The Gaussian output into the main molecule: the reader's result applied to the store, the
+// orbital-plot files beside the output, and the importers the menus and the remote-job
+// client call.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engines/qm/gaussian/gaussian_log.h"
+#include "fileio/format_registry.h"
+
+namespace qm::gaussian {
+
+// Reads the store's MoLogFile (mode 0 everything, 1 the keyword text only) and, only when the
+// read succeeded, applies it: KeywordText (and TailText emptied), charge and multiplicity,
+// the atoms of the last orientation with bonds and centring, charges, dipole, excitations,
+// NMR, vibrations, orbital energies and the archive buffers; then writes the orbital-plot
+// files into the output's folder. Returns the status (-1, -2 or 1). Throws model::FileError
+// or model::ParseError with the store untouched. Without an orientation block the molecule
+// stays as it was and the message "<file>\r\nCoordinate not found" is shown.
+int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warnings = {});
+
+// The atoms as the main molecule takes them (symbols from the element table, "X" past it),
+// with the store's title and the given charge.
+fileio::MoleculeData moleculeOfAtoms(const std::vector<PlotAtom>& atoms, int charge);
+
+// Applies a mode-0 read to the store (no files written).
+void applyGaussianLog(const GaussianLog& log, const std::string& path);
+
+// The orbital importer of the engine outputs for the kinds "Gaussian MO Plot" and "Gaussian
+// Archive"; file is the output. Returns the read's status; then shows the MO plot window
+// (hooks().showMOPlot), or says that it is not available yet. A "Gaussian Archive" without an
+// entry shows "no Archives" and leaves the atoms as the read set them. Throws as
+// gauss_PrePlot0. An unknown kind throws std::invalid_argument.
+int impLogMOC(const std::string& kind, const std::string& file);
+
+// The frequency import: the output read whole, the vibrations for the vibration window.
+// Returns VibCount. Throws as gauss_PrePlot0. Shows the vibration window (hooks().ShowFormIR)
+// when modes were read, else closes it.
+int ImportGaussianFrequencies(const std::string& file);
+
+// The central reader's route for a Gaussian output opened as a file: the whole read is done
+// first (throws as gauss_PrePlot0, the store untouched); the commit applies it as the MO plot
+// import does, writes the plot files beside the output and shows the MO plot window.
+fileio::FormatReadResult gaussianOutputResult(const std::string& path);
+
+}  // namespace qm::gaussian

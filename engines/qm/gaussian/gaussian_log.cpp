@@ -1,0 +1,695 @@
+#include "engines/qm/gaussian/gaussian_log.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "fileio/text_fields.h"
+#include "model/element_table.h"
+#include "model/number_text.h"
+#include "model/run_time_text.h"
+#include "model/text_tokens.h"
+
+namespace qm::gaussian {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr int kMaxStates = 2000;
+constexpr int kMaxTransDipoles = 100;
+constexpr int kMaxNmr = 5000;
+constexpr int kMaxTokens = 20;
+constexpr int kHeaderLines = 120;
+constexpr double kDebyePerAu = 2.54175;
+
+bool has(const std::string& line, const char* text) {
+  return line.find(text) != std::string::npos;
+}
+bool begins(const std::string& line, const char* text) {
+  return line.rfind(text, 0) == 0;
+}
+
+// Tokens 1 .. count of a line split at blanks and commas; entry 0 unused, missing ones empty.
+std::vector<std::string> tokens(const std::string& line, int mode = 3) {
+  std::vector<std::string> t;
+  int count = 0;
+  model::SplitTokens(mode, line, t, count, kMaxTokens);
+  return t;
+}
+
+class LogReader {
+ public:
+  LogReader(const std::string& path, const std::function<void(const std::string&)>& warnings)
+      : m_in(path), m_warnings(warnings) {}
+
+  GaussianLog read(int mode) {
+    if (!readHeader()) return std::move(m_log);
+    if (mode == 1) return std::move(m_log);
+    m_log.status = 0;
+    std::string line;
+    bool more = m_in.next(line);
+    while (more) {
+      more = testLine(line);
+      if (more) more = m_in.next(line);
+    }
+    finish();
+    return std::move(m_log);
+  }
+
+ private:
+  fileio::LineSource m_in;
+  const std::function<void(const std::string&)>& m_warnings;
+  GaussianLog m_log;
+  char m_separator = 0;
+  bool m_standardSeen = false;
+
+  bool next(std::string& line) { return m_in.next(line); }
+  std::string require(const char* what) { return m_in.require(what); }
+  int integer(const std::string& text, const char* what) { return m_in.integer(text, what); }
+  double real(const std::string& text, const char* what) {
+    // A field the program could not print is all asterisks.
+    if (!text.empty() && text.find_first_not_of('*') == std::string::npos) return -999.99999;
+    return m_in.real(text, what);
+  }
+  void checkIndex(int value, int first, int last, const char* what) {
+    if (value < first || value > last)
+      m_in.fail(
+          std::string(what) + " within " + std::to_string(first) + " .. " + std::to_string(last),
+          std::to_string(value));
+  }
+  int atomCount() const { return static_cast<int>(m_log.atoms.size()); }
+
+  // Link 0 lines, route, title and charge lines; false at the end of the file.
+  bool readHeader() {
+    std::string k, line;
+    for (int n = 0; n < kHeaderLines; ++n) {
+      if (!next(line)) return false;
+      if (has(line, "%")) k += model::Trim(line) + kCrLf;
+      if (has(line, "#")) {
+        std::string route = model::Trim(line);
+        while (next(line) && !begins(line, " -")) route += model::Trim(line);
+        warnDroppedWords(route);
+        k += model::WrapKeywordLine(50, route, "") + kCrLf;
+        if (!next(line)) return false;
+        while (next(line)) {
+          if (begins(line, " Symbolic")) break;
+          if (begins(line, " -")) {
+            if (next(line)) k += kCrLf + model::Trim(line);
+            break;
+          }
+        }
+        // The route line is past; its "#" must not be taken again.
+        continue;
+      }
+      const std::string lower = model::LowerCase(line);
+      if (has(lower, "charge =") && has(lower, "multiplicity =")) {
+        for (int layer = 0; layer < 3; ++layer) {
+          std::string equalsGone = line;
+          for (char& c : equalsGone)
+            if (c == '=') c = ' ';
+          const std::vector<std::string> t = tokens(equalsGone);
+          const int charge = integer(t[2], "the charge");
+          const int multiplicity = integer(t[4], "the multiplicity");
+          if (layer == 0) {
+            k += std::string(kCrLf) + kCrLf + t[2] + " " + t[4];
+            m_log.charge = charge;
+            m_log.multiplicity = multiplicity;
+            m_log.chargeRead = true;
+          } else {
+            k += " " + t[2] + " " + t[4];
+          }
+          if (!next(line)) break;
+          const std::string l = model::LowerCase(line);
+          if (!(has(l, "charge =") && has(l, "multiplicity ="))) {
+            m_in.unread(line);
+            break;
+          }
+        }
+        m_log.keywordText = k;
+        return m_log.headerRead = true;
+      }
+    }
+    m_log.keywordText = k;
+    return m_log.headerRead = true;
+  }
+
+  void warnDroppedWords(const std::string& route) {
+    std::string rest = route, word, dropped;
+    for (int n = 1; !model::Trim(rest).empty(); ++n) {
+      model::CutTokenBlank(rest, word);
+      if (n > 30) dropped += (dropped.empty() ? "" : " ") + word;
+    }
+    if (!dropped.empty() && m_warnings)
+      m_warnings("WARNING: " + m_in.path() + ": route words past the 30th are dropped: " + dropped);
+  }
+
+  // One line of the body; false when the file ended inside a block.
+  bool testLine(std::string& line) {
+    if (has(line, "1|1|"))
+      m_separator = '|';
+    else if (has(line, "1\\1\\"))
+      m_separator = '\\';
+    if (m_separator != 0) {
+      const std::string marker = std::string("1") + m_separator + "1" + m_separator;
+      if (has(line, marker.c_str()) && !readArchive(line)) return false;
+    }
+    if (has(line, "The following ModRedundant input")) {
+      while (next(line)) {
+        if (model::Trim(line).empty() || fileio::splitFields(line).size() != 3) break;
+      }
+    }
+    if (has(line, "Optimization completed") || has(line, "Number of steps exceeded"))
+      m_log.debugLines.push_back(model::Trim(line));
+    if (has(line, "AO basis set:") || has(line, "AO basis set (") ||
+        has(line, "NUMBER     TYPE     FACTOR"))
+      m_log.aoBasisPrint = true;
+    if (has(line, "Excited State") && has(line, "nm")) excitedState(line);
+    if (has(line, "CIS(D) Correction") && !cisd(line)) return false;
+    if (has(line, "nuclear magnetic shielding tensors") || has(line, "Magnetic properties (")) {
+      if (!nmr(line)) return false;
+    }
+    if (has(line, "Harmonic frequencies (cm**-1)") && !vibrations(line)) return false;
+    if (has(line, "Mulliken atomic charges:") || has(line, "Mulliken charges:") ||
+        has(line, "Mulliken charges and spin densities:")) {
+      if (!mulliken(line)) return false;
+    }
+    if (has(line, "Mulliken atomic spin densities:") && !spinDensities(line)) return false;
+    if (has(line, "Charges from ESP fit,") && !espCharges(line)) return false;
+    if (has(line, "Dipole moment (field-independent") && !dipole(line)) return false;
+    if (has(line, "ransition electric dipole moments (Au)") && !transitionDipoles(line))
+      return false;
+    const std::string lower = model::LowerCase(line);
+    if (has(lower, "alpha electrons") && has(lower, "beta electrons")) {
+      const std::vector<std::string> t = tokens(line);
+      m_log.homo = integer(t[1], "the alpha electron count");
+      m_log.homob = integer(t[4], "the beta electron count");
+    }
+    if (has(lower, "nbasis=")) {
+      m_log.status = 1;
+      m_log.nbasis = integer(tokens(line)[2], "the basis size");
+      if (m_log.nbasis < 0) m_in.fail("a basis size of 0 or more", tokens(line)[2]);
+    }
+    if (has(lower, "nbsuse=")) {
+      m_log.nbsuse = integer(tokens(line)[2], "the count of basis functions used");
+      if (m_log.nbsuse < 0) m_in.fail("a count of 0 or more", tokens(line)[2]);
+    }
+    if (has(lower, "  standard orientation:") ||
+        (!m_standardSeen &&
+         (has(lower, "  input orientation:") || has(lower, "  z-matrix orientation:")))) {
+      if (has(lower, "  standard orientation:")) m_standardSeen = true;
+      if (!orientation(line)) return false;
+      m_log.orientationFound = true;
+    }
+    // Split at blanks only: the names hold commas ("6-31G(d,p)").
+    if (has(lower, "standard basis:"))
+      m_log.basisLabel = basisLabelOf(model::LowerCase(tokens(line, 1)[3]));
+    if (has(lower, "molecular orbital coefficients") && m_log.nbasis != 0) return orbitals(line);
+    return true;
+  }
+
+  // The summary entry at the end of a job: the atoms' Cartesian coordinates.
+  bool readArchive(std::string& line) {
+    m_log.archiveCount = 0;
+    m_log.archive.assign(static_cast<std::size_t>(atomCount()) + 1, {});
+    int section = 0;
+    std::string carried;
+    for (;;) {
+      std::string text = carried + model::Copy(line, 2, 70);
+      carried.clear();
+      while (!text.empty()) {
+        const std::size_t at = text.find(m_separator);
+        if (at == std::string::npos) {
+          carried = text;
+          break;
+        }
+        const std::string field = model::Trim(text.substr(0, at));
+        text.erase(0, at + 1);
+        if (field == "@") return true;
+        if (!field.empty() && field[0] == '#') section = 1;
+        if (field.empty()) {
+          if (section > 4) return true;
+          ++section;
+        } else if (section > 2) {
+          ++section;
+        }
+        if (section <= 4) continue;
+        std::vector<std::string> parts;
+        for (std::string rest = field; !rest.empty();) {
+          const std::size_t comma = rest.find(',');
+          parts.push_back(rest.substr(0, comma));
+          rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+        }
+        if (parts.size() < 4) return true;
+        ++m_log.archiveCount;
+        checkIndex(m_log.archiveCount, 1, atomCount(), "an archive atom number");
+        std::array<std::string, 3>& xyz =
+            m_log.archive[static_cast<std::size_t>(m_log.archiveCount)];
+        for (std::size_t c = 0; c < 3; ++c) {
+          xyz[c] = model::Trim(parts[parts.size() - 3 + c]);
+          (void)real(xyz[c], "an archive coordinate");
+        }
+      }
+      if (carried == "@") return true;
+      if (!next(line)) return false;
+    }
+  }
+
+  void excitedState(const std::string& line) {
+    const std::vector<std::string> t = tokens(line);
+    const std::string number = model::Copy(t[3], 1, static_cast<int>(t[3].size()) - 1);
+    const int state = integer(number, "an excited-state number");
+    checkIndex(state, 0, kMaxStates, "an excited-state number");
+    m_log.excCount = state;
+    if (static_cast<int>(m_log.states.size()) <= state)
+      m_log.states.resize(static_cast<std::size_t>(state) + 1);
+    for (int i = 2; i < kMaxTokens; ++i)
+      if (t[static_cast<std::size_t>(i)] == "nm") {
+        LogExcitation& e = m_log.states[static_cast<std::size_t>(state)];
+        e.wavelength = real(t[static_cast<std::size_t>(i - 1)], "a wavelength");
+        e.strength = real(model::Copy(t[static_cast<std::size_t>(i + 1)], 3, 1000),
+                          "an oscillator strength");
+      }
+  }
+
+  bool cisd(std::string& line) {
+    const int state = integer(tokens(line)[7], "an excited-state number");
+    checkIndex(state, 0, kMaxStates, "an excited-state number");
+    m_log.excCount = state;
+    if (static_cast<int>(m_log.states.size()) <= state)
+      m_log.states.resize(static_cast<std::size_t>(state) + 1);
+    while (next(line))
+      if (has(line, "CIS(D) Exc.")) {
+        m_log.states[static_cast<std::size_t>(state)].wavelength =
+            real(tokens(line)[8], "a CIS(D) excitation");
+        return true;
+      }
+    return false;
+  }
+
+  bool nmr(std::string& line) {
+    if (has(line, "Magnetic properties (")) {
+      m_log.nmrLabel = model::Trim(line);
+      for (int i = 0; i < 8; ++i)
+        if (!next(line)) return false;
+    } else {
+      if (!next(line)) return false;
+      const std::vector<std::string> t = tokens(line);
+      m_log.nmrLabel = model::Trim(t[1] + " " + t[2] + " " + t[3] + " " + t[4]);
+    }
+    m_log.nmrRead = true;
+    m_log.nmrShield.clear();
+    while (static_cast<int>(m_log.nmrShield.size()) < kMaxNmr) {
+      if (!next(line)) return false;
+      const std::vector<std::string> t = tokens(line);
+      int nucleus = 0;
+      if (!model::TryStrToInt(t[1], nucleus)) return true;
+      m_log.nmrShield.push_back(real(t[5], "an isotropic shielding"));
+      for (int i = 0; i < 4; ++i)
+        if (!next(line)) return false;
+    }
+    return true;
+  }
+
+  void growModes(int count) {
+    for (std::vector<double>* column :
+         {&m_log.freq, &m_log.ir, &m_log.raman, &m_log.depolP, &m_log.depolU, &m_log.vcd})
+      column->resize(static_cast<std::size_t>(count) + 1, 0.0);
+    for (auto* vectors : {&m_log.vecX, &m_log.vecY, &m_log.vecZ}) {
+      vectors->resize(static_cast<std::size_t>(atomCount()) + 1);
+      for (std::vector<double>& v : *vectors) v.resize(static_cast<std::size_t>(count) + 1, 0.0);
+    }
+  }
+
+  // Values from column 16 on, one per mode of the block.
+  void modeValues(const std::string& line, std::vector<double>& column, int first) {
+    std::string rest = model::Copy(line, 16, 100000), value;
+    for (int mode = first; mode <= m_log.vibCount; ++mode) {
+      model::CutToken(rest, value);
+      if (value.empty()) break;
+      column[static_cast<std::size_t>(mode)] = real(value, "a mode value");
+    }
+  }
+
+  bool vibrations(std::string& line) {
+    m_log.vibrationsRead = true;
+    m_log.vibCount = 0;
+    m_log.irCount = m_log.ramanCount = m_log.depolPCount = m_log.depolUCount = m_log.vcdCount = 0;
+    for (auto* v : {&m_log.freq, &m_log.ir, &m_log.raman, &m_log.depolP, &m_log.depolU, &m_log.vcd})
+      v->clear();
+    for (auto* v : {&m_log.vecX, &m_log.vecY, &m_log.vecZ}) v->clear();
+    growModes(0);
+    int first = 1;
+    while (next(line)) {
+      if (model::Trim(line).empty()) return true;
+      if (line.size() >= 12 && line.find_first_not_of(' ') >= 12) {
+        int count = 0;
+        std::vector<std::string> t;
+        model::SplitTokens(3, line, t, count, kMaxTokens);
+        // The high-precision print has five modes a line; its values are read from the
+        // ordinary print that follows.
+        if (count > 3) return true;
+        first = m_log.vibCount + 1;
+        m_log.vibCount += count;
+        growModes(m_log.vibCount);
+        if (!next(line)) return false;
+        continue;
+      }
+      if (has(line, "Frequencies --") && !begins(line, "   ")) {
+        modeValues(line, m_log.freq, first);
+      } else if (has(line, "IR Inten    --")) {
+        m_log.irCount = m_log.vibCount;
+        modeValues(line, m_log.ir, first);
+      } else if (has(line, "Raman Activ --")) {
+        m_log.ramanCount = m_log.vibCount;
+        modeValues(line, m_log.raman, first);
+      } else if (has(line, "Depolar (P) --") || has(line, "Depolar     --")) {
+        m_log.depolPCount = m_log.vibCount;
+        modeValues(line, m_log.depolP, first);
+      } else if (has(line, "Depolar (U) --")) {
+        m_log.depolUCount = m_log.vibCount;
+        modeValues(line, m_log.depolU, first);
+      } else if (has(line, "Rot. str.   --")) {
+        m_log.vcdCount = m_log.vibCount;
+        modeValues(line, m_log.vcd, first);
+      } else if (has(line, "Atom ") && has(line, " AN ") && has(line, " X ")) {
+        for (int atom = 1; atom <= atomCount(); ++atom) {
+          line = require("a normal-mode line of each atom");
+          const std::vector<std::string> t = tokens(line);
+          std::size_t k = 3;
+          for (int mode = first; mode <= m_log.vibCount && k + 2 <= kMaxTokens; ++mode, k += 3) {
+            const auto a = static_cast<std::size_t>(atom), m = static_cast<std::size_t>(mode);
+            m_log.vecX[a][m] = real(t[k], "a displacement");
+            m_log.vecY[a][m] = real(t[k + 1], "a displacement");
+            m_log.vecZ[a][m] = real(t[k + 2], "a displacement");
+          }
+        }
+      }
+    }
+    return false;
+  }
+
+  bool atomValues(std::string& line, std::vector<double>& first, std::vector<double>* second) {
+    first.assign(static_cast<std::size_t>(atomCount()), 0.0);
+    if (second) second->assign(static_cast<std::size_t>(atomCount()), 0.0);
+    if (!next(line)) return false;
+    for (int atom = 1; atom <= atomCount(); ++atom) {
+      line = require("a line of each atom");
+      const std::vector<std::string> t = tokens(line);
+      // Ghost atoms (element 109) carry no charge.
+      const bool ghost = m_log.atoms[static_cast<std::size_t>(atom - 1)].element == 109;
+      first[static_cast<std::size_t>(atom - 1)] = ghost ? 0 : real(t[3], "a charge");
+      if (second) (*second)[static_cast<std::size_t>(atom - 1)] = ghost ? 0 : real(t[4], "a spin");
+    }
+    return true;
+  }
+
+  bool mulliken(std::string& line) {
+    const bool withSpin = has(line, "spin densities");
+    m_log.mullikenRead = true;
+    if (withSpin) m_log.spinRead = true;
+    if (!withSpin) {
+      m_log.spin.clear();
+      m_log.spinRead = false;
+    }
+    return atomValues(line, m_log.mulliken, withSpin ? &m_log.spin : nullptr);
+  }
+
+  bool spinDensities(std::string& line) {
+    m_log.spinRead = true;
+    return atomValues(line, m_log.spin, nullptr);
+  }
+
+  void setDipole(double x, double y, double z, double total) {
+    m_log.dipoleRead = true;
+    m_log.dipole[0] = x;
+    m_log.dipole[1] = y;
+    m_log.dipole[2] = z;
+    m_log.dipole[3] = total;
+  }
+
+  bool espCharges(std::string& line) {
+    m_log.espRead = true;
+    m_log.esp.assign(static_cast<std::size_t>(atomCount()), 0.0);
+    while (next(line)) {
+      if (has(line, "------------")) return true;
+      const bool charge = has(line, "Charge=");
+      if (charge) {
+        const std::vector<std::string> t = tokens(line);
+        setDipole(real(t[4], "a dipole component"), real(t[5], "a dipole component"),
+                  real(t[6], "a dipole component"), real(t[8], "the dipole"));
+      }
+      if (charge || has(line, "ESP charges:")) {
+        if (!next(line)) return false;
+        if (has(line, "------------")) return true;
+        for (int atom = 1; atom <= atomCount(); ++atom) {
+          line = require("an ESP charge of each atom");
+          m_log.esp[static_cast<std::size_t>(atom - 1)] = real(tokens(line)[3], "an ESP charge");
+        }
+      }
+    }
+    return false;
+  }
+
+  bool dipole(std::string& line) {
+    if (!next(line)) return false;
+    const std::vector<std::string> t = tokens(line);
+    setDipole(real(t[2], "the dipole x"), real(t[4], "the dipole y"), real(t[6], "the dipole z"),
+              real(t[8], "the dipole total"));
+    return true;
+  }
+
+  bool transitionDipoles(std::string& line) {
+    if (!next(line)) return false;
+    m_log.transDipoles.assign(kMaxTransDipoles + 1, {0, 0, 0, 0});
+    for (int state = 1; state <= kMaxTransDipoles; ++state) {
+      if (!next(line)) return false;
+      if (!begins(line, "        ")) return true;
+      const std::vector<std::string> t = tokens(line);
+      std::array<double, 4>& d = m_log.transDipoles[static_cast<std::size_t>(state)];
+      for (int c = 0; c < 3; ++c)
+        d[static_cast<std::size_t>(c)] =
+            real(t[static_cast<std::size_t>(c) + 2], "a transition dipole") * kDebyePerAu;
+      d[3] = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      m_log.transDipoleCount = state;
+    }
+    return true;
+  }
+
+  bool orientation(std::string& line) {
+    for (int i = 0; i < 4; ++i) line = require("the head of the orientation block");
+    std::vector<PlotAtom> atoms;
+    while (!begins(line = require("an atom line or the closing rule"), " -"))
+      atoms.push_back(readOrientationAtom(m_in, line));
+    m_log.atoms = std::move(atoms);
+    return true;
+  }
+
+ private:
+  // Energies of one block head from column `from` on, one per orbital of the head line.
+  void headEnergies(const std::string& line, int offset, int count, std::vector<double>& to,
+                    bool asteriskRule) {
+    std::string rest = model::Copy(line, 21, 100000), value;
+    for (int n = 1; n <= count; ++n) {
+      model::CutToken(rest, value);
+      model::SplitRunTogetherField(rest, value, 10);
+      if (value.empty()) break;
+      const int orbital = offset + n;
+      checkIndex(orbital, 1, m_log.nbsuse, "an orbital number");
+      to[static_cast<std::size_t>(orbital)] =
+          asteriskRule ? real(value, "an orbital energy") : m_in.real(value, "an orbital energy");
+    }
+  }
+
+  int headCount(const std::string& line, int& first) {
+    const std::vector<std::string> f = fileio::splitFields(line);
+    if (f.empty()) m_in.fail("the orbital numbers of a block", "an empty line");
+    first = integer(f[0], "an orbital number");
+    return static_cast<int>(f.size());
+  }
+
+  bool orbitals(std::string& line) {
+    GaussianLog& g = m_log;
+    g.betaflag = false;
+    g.alpha.resize(g.nbasis, g.nbsuse);
+    g.beta.resize(g.nbasis, g.nbsuse);
+    g.moEnergy.assign(static_cast<std::size_t>(g.nbsuse) + 1, 0.0);
+    g.moEnergyBeta.assign(static_cast<std::size_t>(g.nbsuse) + 1, 0.0);
+    g.debugLines.push_back("nbasis nbsuse " + std::to_string(g.nbasis) + " " +
+                           std::to_string(g.nbsuse));
+    int first = 0;
+    int count = headCount(line = require("the orbital numbers"), first);
+    int offset = first - 1;
+    line = require("the symmetry line");
+    if (!has(model::UpperCase(line), "EIGENVALUES")) {
+      line = require("the eigenvalue line");
+      g.neigen1 = offset + 1;
+      headEnergies(line, offset, count, g.moEnergy, true);
+    }
+    bool beta = false;
+    int c = 0;
+    int lastOrbital = offset;
+    while (next(line)) {
+      const std::string lower = model::LowerCase(line);
+      if (has(lower, "density matrix") || has(lower, "condensed to atoms")) break;
+      if (has(lower, "beta molecular orbital")) {
+        g.betaflag = beta = true;
+        offset = 0;
+        count = headCount(line = require("the beta orbital numbers"), first);
+        line = require("the symmetry line");
+        if (!has(model::UpperCase(line), "EIGENVALUES")) {
+          line = require("the eigenvalue line");
+          g.neigenb1 = 1;
+          headEnergies(line, offset, count, g.moEnergyBeta, false);
+        }
+        lastOrbital = 0;
+        c = 0;
+        continue;
+      }
+      if (model::Trim(model::Copy(line, 1, 21)).empty()) {
+        // The head of the next block.
+        offset = lastOrbital;
+        count = headCount(line, first);
+        line = require("the symmetry line");
+        if (!has(model::UpperCase(line), "EIGENVALUES")) {
+          line = require("the eigenvalue line");
+          std::string rest = model::Copy(line, 22, 100000), field;
+          const int fields = static_cast<int>(rest.size()) / 10;
+          for (int n = 1; n <= fields; ++n) {
+            model::CutFixedField(rest, field, 10);
+            const int orbital = offset + n;
+            checkIndex(orbital, 1, g.nbsuse, "an orbital number");
+            (beta ? g.moEnergyBeta : g.moEnergy)[static_cast<std::size_t>(orbital)] =
+                real(field, "an orbital energy");
+          }
+        }
+        c = 0;
+        continue;
+      }
+      ++c;
+      checkIndex(c, 1, g.nbasis, "a basis function number");
+      std::string rest = model::Copy(line, 22, 100000);
+      int orbital = offset;
+      for (std::string field;;) {
+        field = model::Trim(rest.substr(0, std::min<std::size_t>(10, rest.size())));
+        rest.erase(0, std::min<std::size_t>(10, rest.size()));
+        if (field.empty()) break;
+        ++orbital;
+        checkIndex(orbital, 1, g.nbsuse, "an orbital number");
+        (beta ? g.beta : g.alpha).at(c, orbital) = real(field, "an orbital coefficient");
+      }
+      lastOrbital = orbital;
+      if (beta) {
+        g.nib = c;
+        g.njb = orbital;
+      } else {
+        g.ni = c;
+        g.nj = orbital;
+      }
+    }
+    g.neigen2 = g.nj;
+    g.neigenb2 = g.njb;
+    return testTail(line);
+  }
+
+  // The line that ended the orbital block goes through the remaining tests.
+  bool testTail(std::string& line) {
+    if (model::Trim(line).empty()) return true;
+    return testLine(line);
+  }
+
+  void finish() {
+    GaussianLog& g = m_log;
+    g.debugLines.push_back("nbasis,betaflag " + std::to_string(g.nbasis) + " " +
+                           std::to_string(g.betaflag ? 1 : 0));
+    g.debugLines.push_back("ni,nj,homo " + std::to_string(g.ni) + " " + std::to_string(g.nj) + " " +
+                           std::to_string(g.homo));
+    g.debugLines.push_back("nib,njb,homob " + std::to_string(g.nib) + " " + std::to_string(g.njb) +
+                           " " + std::to_string(g.homob));
+    g.debugLines.push_back("neigen1,2 , neigenb1,2 " + std::to_string(g.neigen1) + " " +
+                           std::to_string(g.neigen2) + " " + std::to_string(g.neigenb1) + " " +
+                           std::to_string(g.neigenb2));
+    g.debugLines.push_back(g.basisLabel);
+    g.debugLines.push_back("npeak " + std::to_string(g.excCount));
+    g.debugLines.push_back("naobasis " + std::to_string(g.aoBasisPrint ? 1 : 0));
+    g.debugLines.push_back("ndxyz " + std::to_string(g.archiveCount));
+    if (g.ni == 0)
+      g.status = kNoOrbitals;
+    else if (g.status == 1 && !g.aoBasisPrint)
+      g.status = kNoBasisPrint;
+  }
+};
+
+}  // namespace
+
+PlotAtom readOrientationAtom(const fileio::LineSource& in, const std::string& line) {
+  const std::vector<std::string> t = tokens(line);
+  PlotAtom a;
+  const int number = in.integer(t[2], "an atomic number");
+  // -1 is a dummy atom, -2 a ghost.
+  a.element = number == -1 ? 111 : number == -2 ? 109 : number;
+  if (a.element < 0 || a.element > 111) in.fail("an atomic number", t[2]);
+  std::size_t k = 3;
+  int type = 0;
+  // Newer outputs have an atomic-type column before the coordinates.
+  if (model::TryStrToInt(t[3], type)) ++k;
+  a.x = in.real(t[k], "the x coordinate");
+  a.y = in.real(t[k + 1], "the y coordinate");
+  a.z = in.real(t[k + 2], "the z coordinate");
+  return a;
+}
+
+GaussianLog readGaussianLog(const std::string& path, int mode,
+                            const std::function<void(const std::string&)>& warnings) {
+  LogReader reader(path, warnings);
+  return reader.read(mode);
+}
+
+PlotFilesInput plotFilesOf(const GaussianLog& log) {
+  PlotFilesInput in;
+  in.basisLabel = log.basisLabel;
+  in.atoms = log.atoms;
+  in.homo = log.homo;
+  in.openShell = log.betaflag;
+  in.alpha = &log.alpha;
+  in.alphaRows = log.ni;
+  in.alphaOrbitals = log.nj;
+  in.beta = &log.beta;
+  in.betaRows = log.nib;
+  in.betaOrbitals = log.njb;
+  return in;
+}
+
+std::string basisLabelOf(const std::string& name) {
+  static const struct {
+    const char* name;
+    const char* label;
+  } kLabels[] = {
+      {"lanl2dz", "LANL2DZ"},
+      {"lanl2mb", "LANL2MB"},
+      {"cc-pvdz", "CC-PVDZ"},
+      {"d95", "D95"},
+      {"d95v", "D95V"},
+      {"sto-6g", "STO-6G"},
+      {"sto-3g", "STO-3G"},
+      {"3-21g", "3-21G"},
+      {"3-21g*", "3-21G*"},
+      {"6-31g", "6-31G"},
+      {"6-31g(d)", "6-31G*"},
+      {"6-31g(d,p)", "6-31G**"},
+      {"6-31+g(d)", "6-31+G*"},
+      {"6-31+g(d,p)", "6-31+G**"},
+      {"6-31++g(d)", "6-31++G*"},
+      {"6-31++g(d,p)", "6-31++G**"},
+      {"6-311g", "6-311G"},
+      {"6-311g(d)", "6-311G*"},
+      {"6-311g(d,p)", "6-311G**"},
+      {"6-311+g(d)", "6-311+G*"},
+      {"6-311+g(d,p)", "6-311+G**"},
+      {"6-311++g(d)", "6-311++G*"},
+      {"6-311++g(d,p)", "6-311++G**"},
+  };
+  for (const auto& l : kLabels)
+    if (name == l.name) return l.label;
+  return "OTHERS";
+}
+
+}  // namespace qm::gaussian

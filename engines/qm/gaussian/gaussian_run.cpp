@@ -1,0 +1,129 @@
+#include "engines/qm/gaussian/gaussian_run.h"
+
+#include "engines/qm/engine_inputs.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/program_paths.h"
+#include "model/run_time_text.h"
+#include "model/text_tokens.h"
+#include "platform/batch_name.h"
+
+namespace qm::gaussian {
+
+int GaussianNProc = 1;
+std::string GaussianChkFile;
+
+namespace {
+
+using platform::batchName;
+using platform::BatchQuoting;
+
+std::string afterEquals(const std::string& line) {
+  const std::size_t at = line.find('=');
+  return at == std::string::npos ? std::string() : line.substr(at + 1);
+}
+
+}  // namespace
+
+void ReadGaussianLink0() {
+  GaussianNProc = 1;
+  std::string text = KeywordText, line;
+  for (int n = 0; n < 100 && !text.empty(); ++n) {
+    model::CutLine(text, line);
+    const std::string trimmed = model::Trim(line);
+    if (trimmed.empty()) break;
+    if (trimmed.rfind("%nproc", 0) == 0) {
+      std::string rest = afterEquals(trimmed), value;
+      model::CutToken(rest, value);
+      GaussianNProc = model::StrToInt(value);
+    } else if (trimmed.rfind("%chk", 0) == 0) {
+      std::string rest = afterEquals(trimmed), value;
+      model::CutToken(rest, value);
+      if (model::GetExtension(value).empty()) value += ".chk";
+      GaussianChkFile = value;
+    }
+  }
+}
+
+std::vector<std::string> gaussianBatchLines(const std::string& gaussianFolder,
+                                            const std::string& programWord, const RunNames& names,
+                                            const std::string& checkpoint) {
+  const std::string G = batchName(gaussianFolder, BatchQuoting::Unquoted);
+  const std::string E = batchName(programWord, BatchQuoting::Unquoted);
+  const std::string W = batchName(names.workFolder, BatchQuoting::Unquoted);
+  const std::string C = batchName(checkpoint, BatchQuoting::Unquoted);
+  const std::string F = batchName(names.fileName, BatchQuoting::Unquoted);
+  const std::string B = batchName(names.baseName, BatchQuoting::Unquoted);
+  // A checkpoint named with a folder is used where it is and never carried along.
+  const bool carryCheckpoint =
+      !C.empty() && C.find('\\') == std::string::npos && C.find('/') == std::string::npos;
+  const bool g98 = E == "g98";
+  std::vector<std::string> lines = {"echo off",
+                                    "echo ********************",
+                                    "echo ** Gaussian Start **",
+                                    "echo ********************",
+                                    "set PATH=" + G + ";%PATH%",
+                                    "set GAUSS_EXEDIR=" + G,
+                                    "if not exist " + W + " mkdir " + W};
+  if (carryCheckpoint) {
+    lines.push_back("if exist " + W + "\\" + C + " del " + W + "\\" + C);
+    lines.push_back("if exist " + C + " copy " + C + " " + W + "\\" + C);
+  }
+  if (g98) {
+    lines.push_back("echo on");
+    lines.push_back(E + " " + F + " " + B + ".log");
+  } else {
+    lines.push_back("cd " + W);
+    lines.push_back("echo on");
+    lines.push_back(E + " ..\\" + F + " ..\\" + B + ".log");
+  }
+  lines.push_back("echo off");
+  lines.push_back("echo ********************");
+  lines.push_back("echo **  Gaussian END  **");
+  lines.push_back("echo ********************");
+  if (!g98) lines.push_back("cd ..");
+  if (carryCheckpoint)
+    lines.push_back("if exist " + W + "\\" + C + " copy " + W + "\\" + C + " " + C);
+  return lines;
+}
+
+EngineRun gaussianEngineRun(const std::function<void()>& keywordDialog) {
+  EngineRun run;
+  run.name = "Gaussian";
+  run.inputType = "gaussian";
+  run.extensions = {"gjf", "com"};
+  run.inputMissing = "Gaussian File(*.gjf) not found";
+  run.programPath = model::GaussianPath;
+  run.consoleTitle = "Shellcmd gaussian";
+  run.cores = [] { return GaussianNProc; };
+  run.keywordDialog = [keywordDialog] {
+    if (keywordDialog) keywordDialog();
+  };
+  run.precheck = []() -> std::string {
+    if (model::CurrentFile.rfind("\\\\", 0) == 0) return "invalid(" + model::CurrentFile + ")";
+    try {
+      ReadGaussianLink0();
+    } catch (const model::ConvertError& e) {
+      return e.what();
+    }
+    return {};
+  };
+  run.batchLines = [](const RunNames& names) {
+    std::string folder, file, word, ext;
+    model::SplitDirName(model::GaussianPath, folder, file);
+    model::SplitBaseExt(file, word, ext);
+    std::string last, parent;
+    model::SplitDirName(folder, parent, last);
+    model::WriteDebugLog(last);
+    return gaussianBatchLines(folder, word, names, GaussianChkFile);
+  };
+  return run;
+}
+
+RunOutcome StartGaussian(const RunHost& host, const std::function<void()>& keywordDialog) {
+  return startEngineRun(gaussianEngineRun(keywordDialog), host);
+}
+
+}  // namespace qm::gaussian

@@ -1,0 +1,447 @@
+#include "engines/qm/gaussian/gaussian_setup.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/atomic_file.h"
+#include "model/file_reader.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+#include "model/text_tokens.h"
+
+namespace qm::gaussian {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr int kMaxRouteWords = 30;
+
+const char* const kPrint[] = {"", "p", "t", "n"};
+const char* const kHamilto[] = {
+    "",       "hf",  "rhf",  "uhf", "rohf", "am1", "pm3",  "pm3mm", "pm6",   "b3lyp",
+    "ub3lyp", "mp2", "ump2", "mp4", "ump4", "cis", "cisd", "indo",  "zindo", "zindo(nstates=10)",
+    "cndo",   "gvb", "oniom"};
+const char* const kBasis[] = {"",
+                              "sto-3g",
+                              "3-21g",
+                              "3-21g*",
+                              "6-31g",
+                              "6-31g*",
+                              "6-31+g",
+                              "6-31+g*",
+                              "6-31+g**",
+                              "6-31++g**",
+                              "6-311g",
+                              "6-311g*",
+                              "6-311+g",
+                              "6-311+g*",
+                              "6-311+g**",
+                              "6-311++g**",
+                              "d95",
+                              "d95v",
+                              "lanl2mb",
+                              "lanl2dz",
+                              "tzv",
+                              "cc-pvdz",
+                              "cc-pvtz",
+                              "cc-pvqz",
+                              "cc-pv5z",
+                              "cc-pv6z",
+                              "aug-cc-pvdz",
+                              "aug-cc-pvtz",
+                              "aug-cc-pvqz",
+                              "aug-cc-pv5z",
+                              "aug-cc-pv6z",
+                              "gen"};
+const char* const kCalctype[] = {"",
+                                 "opt",
+                                 "opt=gdiis",
+                                 "opt=z-matrix",
+                                 "opt=modredundant",
+                                 "opt=(ts,noeigentest,calcfc)",
+                                 "irc",
+                                 "irc=(maxpoint=20,stepsize=20,calcfc)",
+                                 "nmr",
+                                 "nmr=giao",
+                                 "nmr=csgt",
+                                 "nmr=igaim"};
+const char* const kOptCyc[] = {"", "100", "200", "400"};
+const char* const kPop[] = {"",   "none",  "minimal", "regular",      "full",
+                            "mk", "chelp", "chelpg",  "(full,chelp)", "(full,chelpg)"};
+const char* const kFreq[] = {
+    "", "freq", "freq=raman", "freq=vcd", "freq=noraman", "freq=nraman", "freq=nnraman", "freq=hp"};
+const char* const kTd[] = {"", "td", "td=(nstates=10)", "td=(50-50,nstates=10)"};
+const char* const kNproc[] = {"",   "1",  "2",  "3",  "4",  "5",  "6", "8",
+                              "10", "12", "14", "16", "18", "20", "24"};
+const char* const kCharge[] = {"0", "1", "2", "3", "-1", "-2", "-3"};
+const char* const kMultiplicity[] = {"1", "2", "3", "4", "5", "6", "7", "8"};
+
+bool begins(const std::string& s, const char* prefix) {
+  return s.rfind(prefix, 0) == 0;
+}
+
+int lastIndexOf(std::span<const char* const> items, const std::string& text) {
+  int found = -1;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (text == items[i]) found = static_cast<int>(i);
+  return found;
+}
+
+bool semiEmpirical(const std::string& method) {
+  return method == "am1" || method == "pm3" || method == "pm3mm" || method == "pm6";
+}
+
+bool basisFree(const std::string& method) {
+  return semiEmpirical(method) || method == "indo" || method == "cndo" || begins(method, "zindo");
+}
+
+// Splits at the first "=" and drops one leading "(" and one trailing ")" of the options.
+void splitJobType(const std::string& text, std::string& keyword, std::string& options) {
+  const std::size_t eq = text.find('=');
+  keyword = eq == std::string::npos ? text : text.substr(0, eq);
+  options = eq == std::string::npos ? std::string() : text.substr(eq + 1);
+  if (!options.empty() && options.front() == '(') options.erase(0, 1);
+  if (!options.empty() && options.back() == ')') options.pop_back();
+}
+
+std::string defaultPath() {
+  return model::AppPath + "gauss_default.xjx";
+}
+
+// The maxcyc option leaves the job type for its own control.
+void takeMaxCycle(GaussianSetup& d) {
+  std::string keyword, options;
+  splitJobType(d.Calctype, keyword, options);
+  if (options.empty() && d.Calctype.find('=') == std::string::npos) return;
+  std::vector<std::string> kept;
+  int n = 0;
+  for (std::string rest = options; !rest.empty() && n < kMaxRouteWords; ++n) {
+    const std::size_t comma = rest.find(',');
+    const std::string option = rest.substr(0, comma);
+    rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+    if (begins(option, "maxcyc")) {
+      const std::size_t eq = option.find('=');
+      d.OptCyc = eq == std::string::npos ? std::string() : option.substr(eq + 1);
+    } else {
+      kept.push_back(option);
+    }
+  }
+  std::string joined;
+  for (const std::string& o : kept) joined += (joined.empty() ? "" : ",") + o;
+  if (kept.empty())
+    d.Calctype = keyword;
+  else if (kept.size() == 1)
+    d.Calctype = keyword + "=" + joined;
+  else
+    d.Calctype = keyword + "=(" + joined + ")";
+}
+
+void applyWord(std::string w, GaussianSetup& d) {
+  if (w == "#" || w == "#p" || w == "#t" || w == "#n") {
+    d.print = w.substr(1);
+    return;
+  }
+  if (w == "am1" || w == "pm3" || w == "pm3mm" || w == "pm6" || w == "indo" || w == "cndo" ||
+      begins(w, "zindo")) {
+    d.Hamilto = w;
+    d.basisEnabled = false;
+    return;
+  }
+  const std::size_t slash = w.find('/');
+  if (slash != std::string::npos && w.find("iop") == std::string::npos) {
+    d.Hamilto = w.substr(0, slash);
+    if (!d.Hamilto.empty() && d.Hamilto.front() == '#') d.Hamilto.erase(0, 1);
+    d.Basis = w.substr(slash + 1);
+    return;
+  }
+  if (begins(w, "opt(")) w = "opt=(" + w.substr(4);
+  if (w == "opt" || begins(w, "opt=") || begins(w, "irc") || begins(w, "nmr")) {
+    d.Calctype = w;
+  } else if (begins(w, "optcyc=")) {
+    d.OptCyc = w.substr(7);
+  } else if (begins(w, "pop=")) {
+    d.pop = w.substr(4);
+  } else if (w == "gfprint") {
+    d.Gfprint = true;
+  } else if (w == "gfinput") {
+    d.gfinput = true;
+  } else if (begins(w, "freq")) {
+    d.Freq = w;
+  } else {
+    if (begins(w, "td(")) w = "td=(" + w.substr(3);
+    if (w == "td" || begins(w, "td="))
+      d.td = w;
+    else if (w == "nosymm" || w == "nosym")
+      d.Nosymm = true;
+    else if (w == "guess=read")
+      d.guessread = true;
+    else if (begins(w, "geom=check"))
+      d.geomcheck = true;
+    else
+      d.Others += w + " ";
+  }
+}
+
+std::string secondJob(const GaussianSetup& d, const EasyGaussian& e, const char* options) {
+  return std::string("--Link1--") + kCrLf + Link0Read(d) + "#" + d.print + " " +
+         hamiltobasis(e.hamilt, e.Basis) + options + kCrLf + kCrLf + kCrLf;
+}
+
+void methodRule(EasyGaussian& e, GaussianSetup& d) {
+  switch (e.method) {
+    case 0:
+      d.Freq.clear();
+      d.td.clear();
+      d.Text2.clear();
+      break;
+    case 1:
+      if (e.opt == 1) {
+        Link0Set(d);
+        d.Text2 = secondJob(d, e, " freq=raman guess=read geom=allcheck");
+        d.Freq.clear();
+        d.td.clear();
+      } else if (e.opt == 2) {
+        d.Freq = "freq=raman";
+        d.Calctype.clear();
+        d.td.clear();
+        d.Text2.clear();
+      }
+      break;
+    case 2:
+      e.hamilt = "b3lyp";
+      d.Hamilto = "b3lyp";
+      if (e.opt == 1) {
+        Link0Set(d);
+        d.Text2 = secondJob(d, e, " td=(50-50,nstates=10) guess=read geom=allcheck");
+        d.Freq.clear();
+        d.td.clear();
+      } else if (e.opt == 2) {
+        d.td = "td=(50-50,nstates=10)";
+        d.Calctype.clear();
+        d.Freq.clear();
+        d.Text2.clear();
+      }
+      break;
+    case 3:
+      if (e.opt == 1) {
+        Link0Set(d);
+        d.Text2 = secondJob(d, e, " nmr=giao guess=read geom=allcheck");
+        d.Freq.clear();
+        d.td.clear();
+      } else if (e.opt == 2) {
+        d.Calctype = "nmr=giao";
+        d.Freq.clear();
+        d.td.clear();
+        d.Text2.clear();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+const std::span<const char*const> kPrintItems = kPrint, kHamiltoItems = kHamilto,
+                                  kBasisItems = kBasis, kCalctypeItems = kCalctype,
+                                  kOptCycItems = kOptCyc, kPopItems = kPop, kFreqItems = kFreq,
+                                  kTdItems = kTd, kNprocItems = kNproc, kChargeItems = kCharge,
+                                  kMultiplicityItems = kMultiplicity;
+
+std::string DefaultGaussianKeywords() {
+  return std::string("%nproc=1") + kCrLf + "!%chk=temp" + kCrLf +
+         "# HF/STO-3G OPT POP=FULL GFPRINT" + kCrLf + kCrLf + "Quorvalen" + kCrLf + kCrLf + " 0 1";
+}
+
+std::string LoadGaussianDefault() {
+  if (!std::filesystem::exists(defaultPath())) return DefaultGaussianKeywords();
+  model::TFileReader in(defaultPath());
+  std::string text, line;
+  while (in.line_input(line)) text += line + kCrLf;
+  return text;
+}
+
+void SaveGaussianDefault(const std::string& text) {
+  fileio::writeFileAtomically(defaultPath(), text);
+}
+
+void ResetGaussianDefault() {
+  std::error_code ignored;  // no file is the usual case
+  std::filesystem::remove(defaultPath(), ignored);
+}
+
+void LoadGaussianSetup(const std::string& text, const std::string& tail, GaussianSetup& d,
+                       const std::function<void(const std::string&)>& warnings) {
+  const std::vector<std::string> lines = keywordTextLines(text);
+  std::size_t i = 0;
+  d.nproc.clear();
+  d.Link0.clear();
+  for (; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (model::Trim(line).empty() || (!line.empty() && line.front() == '#')) break;
+    if (model::LowerCase(model::Copy(line, 1, 6)) == "%nproc") {
+      const std::size_t eq = line.find('=');
+      d.nproc = eq == std::string::npos ? std::string() : model::Trim(line.substr(eq + 1));
+    } else {
+      d.Link0 += line + kCrLf;
+    }
+  }
+  std::string route = i < lines.size() ? model::Trim(lines[i++]) : std::string();
+  for (; i < lines.size() && !model::Trim(lines[i]).empty(); ++i) {
+    std::string more = lines[i];
+    if (!more.empty() && more.front() == '#') more.erase(0, 1);
+    route += " " + more;
+  }
+  ++i;
+  d.comment.clear();
+  for (; i < lines.size() && !model::Trim(lines[i]).empty(); ++i) d.comment += lines[i] + kCrLf;
+  ++i;
+  std::string chargeLine = i < lines.size() ? lines[i] : std::string(), token;
+  model::CutToken(chargeLine, token);
+  d.Charge = token;
+  model::CutToken(chargeLine, token);
+  d.Multiplicity = token;
+  d.OniomCM = model::Trim(chargeLine);
+
+  std::vector<std::string> words;
+  int count = 0;
+  model::SplitTokens(1, model::LowerCase(route), words, count, kMaxRouteWords);
+  std::string rest = model::LowerCase(route), word, dropped;
+  for (int n = 1; !model::Trim(rest).empty(); ++n) {
+    model::CutTokenBlank(rest, word);
+    if (n > kMaxRouteWords) dropped += (dropped.empty() ? "" : " ") + word;
+  }
+  if (!dropped.empty() && warnings)
+    warnings("WARNING: route words past the 30th are dropped: " + dropped);
+
+  d.Others.clear();
+  d.Text2.clear();
+  for (std::string* s :
+       {&d.print, &d.Hamilto, &d.Basis, &d.Calctype, &d.OptCyc, &d.pop, &d.Freq, &d.td})
+    s->clear();
+  d.Gfprint = d.gfinput = d.Nosymm = d.guessread = d.geomcheck = false;
+  d.basisEnabled = true;
+  for (int n = 1; n <= count; ++n) applyWord(words[static_cast<std::size_t>(n)], d);
+  d.nprocIndex = lastIndexOf(kNprocItems, d.nproc);
+  d.basisIndex = lastIndexOf(kBasisItems, d.Basis);
+  takeMaxCycle(d);
+  d.Text2 = tail;
+}
+
+std::string hamiltobasis(const std::string& method, const std::string& basis) {
+  if (semiEmpirical(method)) return method;
+  if (method == "indo" || method == "cndo" || method == "zindo" || basis.empty()) return method;
+  return method + "/" + basis;
+}
+
+std::string Link0Read(const GaussianSetup& d) {
+  std::string out;
+  if (!model::Trim(d.nproc).empty()) out += "%nprocshared=" + d.nproc + kCrLf;
+  for (const std::string& line : keywordTextLines(d.Link0)) {
+    if (line.empty()) break;
+    out += line + kCrLf;
+  }
+  return out;
+}
+
+std::string setup_C(const GaussianSetup& d) {
+  std::string r = "#" + d.print + " " + hamiltobasis(d.Hamilto, d.Basis);
+  std::string c = d.calctypeEnabled ? d.Calctype : std::string();
+  if (!model::Trim(c).empty()) {
+    std::string keyword, options;
+    splitJobType(c, keyword, options);
+    if (keyword == "opt" && !d.OptCyc.empty())
+      c = options.empty() ? "opt=(maxcyc=" + d.OptCyc + ")"
+                          : "opt=(" + options + ",maxcyc=" + d.OptCyc + ")";
+  }
+  r += " " + c;
+  if (!d.pop.empty()) r += " pop=" + d.pop;
+  if (d.gfinput) r += " gfinput";
+  if (d.Gfprint) r += " gfprint";
+  if (!d.Freq.empty()) r += " " + d.Freq;
+  if (!d.td.empty()) r += " " + d.td;
+  if (d.Nosymm) r += " nosymm";
+  if (d.guessread) r += " guess=read";
+  if (d.geomcheck) r += " geom=check";
+  r += " " + d.Others;
+  std::string text = Link0Read(d) + model::WrapKeywordLine(60, r, "") + kCrLf + kCrLf;
+  for (const std::string& line : keywordTextLines(d.comment)) {
+    if (line.empty()) break;
+    text += line + kCrLf;
+  }
+  return text + kCrLf + d.Charge + " " + d.Multiplicity + " " + d.OniomCM;
+}
+
+std::string titleOf(const GaussianSetup& d) {
+  std::string title;
+  for (const std::string& line : keywordTextLines(d.comment)) {
+    if (line.empty()) break;
+    title = line;
+  }
+  return title;
+}
+
+void HamiltoChange(GaussianSetup& d) {
+  d.basisEnabled = !basisFree(d.Hamilto);
+  d.calctypeEnabled = !begins(d.Hamilto, "zindo");
+}
+
+void Link0Set(GaussianSetup& d) {
+  std::string link0 = std::string("%chk=temp") + kCrLf;
+  for (const std::string& line : keywordTextLines(d.Link0))
+    if (model::LowerCase(line).find("%chk") == std::string::npos) link0 += line + kCrLf;
+  d.Link0 = link0;
+}
+
+EasyGaussian showEasyGaussian(GaussianSetup& d) {
+  EasyGaussian e;
+  if (d.resetCheck) {
+    const int basis = d.basisIndex, nproc = d.nprocIndex;
+    const std::string method = d.Hamilto;
+    LoadGaussianSetup(DefaultGaussianKeywords(), "", d);
+    d.Text2.clear();
+    d.basisIndex = basis < 0 ? 1 : basis;
+    d.Basis = kBasisItems[static_cast<std::size_t>(d.basisIndex)];
+    d.Hamilto = method;
+    d.nprocIndex = nproc < 0 ? 1 : nproc;
+    d.nproc = kNprocItems[static_cast<std::size_t>(d.nprocIndex)];
+  }
+  e.nproc = d.nproc;
+  e.nprocIndex = d.nprocIndex;
+  e.Basis = d.Basis;
+  e.basisIndex = d.basisIndex;
+  e.hamilt = d.Hamilto == "hf" || d.Hamilto == "b3lyp" ? d.Hamilto : std::string();
+  e.opt = d.Calctype == "opt" ? 1 : d.Calctype.empty() ? 2 : 0;
+  return e;
+}
+
+void easyGaussianChanged(EasyGaussian& e, const std::string& changed, GaussianSetup& d) {
+  if (changed == "opt") {
+    if (e.opt == 1) d.Calctype = "opt";
+    if (e.opt == 2) d.Calctype.clear();
+  } else if (changed == "hamilt") {
+    if (e.hamilt == "b3lyp" || e.hamilt == "hf") d.Hamilto = e.hamilt;
+  } else if (changed == "Basis") {
+    d.basisIndex = e.basisIndex;
+    d.Basis = e.Basis;
+  } else if (changed == "nproc") {
+    d.nprocIndex = e.nprocIndex;
+    d.nproc = e.nproc;
+  }
+  methodRule(e, d);
+}
+
+GaussianKeywordImport importGaussianKeywords(const std::string& path) {
+  const GaussianInput g = readGaussianInputFile(path);
+  GaussianKeywordImport k;
+  k.keywordText = g.keywords;
+  k.tail = g.tail;
+  k.title = g.title;
+  k.charge = g.molecule.charge;
+  k.multiplicity = g.molecule.multiplicity;
+  return k;
+}
+
+}  // namespace qm::gaussian

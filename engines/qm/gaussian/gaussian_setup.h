@@ -1,0 +1,79 @@
+// The Gaussian keyword setup without a window: the dialog's values as a record, the keyword
+// text parsed into it and built from it, the Easy Setup rules, the user default file and the
+// keyword import of an existing input.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+
+namespace qm::gaussian {
+
+// The lists of the setup dialog's combo boxes.
+extern const std::span<const char*const> kPrintItems, kHamiltoItems, kBasisItems, kCalctypeItems,
+    kOptCycItems, kPopItems, kFreqItems, kTdItems, kNprocItems, kChargeItems, kMultiplicityItems;
+
+// The setup dialog's values under its control names.
+struct GaussianSetup {
+  std::string print, Hamilto, Basis, Calctype, OptCyc, pop, Freq, td, Others;
+  std::string nproc;
+  std::string Link0;    // the other Link 0 lines, CR LF after each
+  std::string comment;  // the title lines, CR LF after each
+  std::string Charge = "0", Multiplicity = "1", OniomCM;
+  std::string Text2;  // the text written after the molecule
+  bool gfinput = false, Gfprint = false, Nosymm = false, guessread = false, geomcheck = false;
+  bool basisEnabled = true, calctypeEnabled = true;
+  bool resetCheck = true;  // "with Reset": Easy Setup starts from the built-in default
+  int nprocIndex = -1, basisIndex = -1;  // the list items the texts select, -1 for none
+};
+
+// The built-in keyword text (title "Quorvalen").
+std::string DefaultGaussianKeywords();
+// AppPath + "gauss_default.xjx" with CR LF after each line, or the built-in text without it.
+std::string LoadGaussianDefault();
+// Writes the text as AppPath + "gauss_default.xjx". Throws model::FileError.
+void SaveGaussianDefault(const std::string& text);
+// Removes the user default file when there is one.
+void ResetGaussianDefault();
+
+// Parses a keyword text into the record; `tail` becomes Text2. Route words past the 30th are
+// dropped, each dropped word named in one "WARNING: " to `warnings`.
+void LoadGaussianSetup(const std::string& text, const std::string& tail, GaussianSetup& d,
+                       const std::function<void(const std::string&)>& warnings = {});
+// The keyword text built from the record (route wrapped at 60 characters).
+std::string setup_C(const GaussianSetup& d);
+// The last title line, which becomes the molecule's title.
+std::string titleOf(const GaussianSetup& d);
+std::string hamiltobasis(const std::string& method, const std::string& basis);
+std::string Link0Read(const GaussianSetup& d);
+// Enables and disables Basis and Calctype after a change of the method.
+void HamiltoChange(GaussianSetup& d);
+
+// The Easy Setup's choices.
+struct EasyGaussian {
+  std::string hamilt;  // "hf", "b3lyp" or empty
+  std::string Basis, nproc;
+  int basisIndex = -1, nprocIndex = -1;
+  int opt = 0;      // 0 neither, 1 "Optimize", 2 "Energy"
+  int method = -1;  // -1 none checked, 0 None, 1 IR/Raman, 2 TDDFT, 3 NMR
+};
+
+// Opening the Easy Setup from the setup record (with "with Reset" the record restarts from
+// the built-in default keeping its method, basis and processor choice).
+EasyGaussian showEasyGaussian(GaussianSetup& d);
+// The rules: after a change of the named choice ("opt", "hamilt", "Basis", "nproc",
+// "method"), the setup record follows.
+void easyGaussianChanged(EasyGaussian& e, const std::string& changed, GaussianSetup& d);
+// Puts "%chk=temp" first in the Link 0 lines, dropping other "%chk" lines.
+void Link0Set(GaussianSetup& d);
+
+// The keyword part of an existing input: the text up to the charge line (without its line
+// end), the title, charge and multiplicity, and what follows the molecule. Throws
+// model::FileError or model::ParseError (file and line) with nothing taken.
+struct GaussianKeywordImport {
+  std::string keywordText, tail, title;
+  int charge = 0, multiplicity = 1;
+};
+GaussianKeywordImport importGaussianKeywords(const std::string& path);
+
+}  // namespace qm::gaussian

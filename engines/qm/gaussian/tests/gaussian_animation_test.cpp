@@ -1,0 +1,132 @@
+#include "engines/qm/gaussian/gaussian_animation.h"
+
+#include <gtest/gtest.h>
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/animation_source.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "model/molecule_store.h"
+#include "model/parse_error.h"
+
+namespace qm::gaussian {
+namespace {
+
+using model::testing::TempDir;
+
+const std::string kData = QV_TEST_DATA_DIR;
+
+std::string orientation(const char* kind, double z) {
+  return std::string("                          ") + kind +
+         " orientation:\n ----\n Center     Atomic      Atomic             Coordinates\n"
+         " Number     Number       Type             X           Y           Z\n ----\n"
+         "      1          8           0        0.000000    0.000000    " +
+         std::to_string(z) +
+         "\n      2          1           0        0.000000    0.750000   -0.500000\n ----\n";
+}
+
+class GaussianAnimationTest : public fileio::testing::FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    fileio::animationSource() = fileio::AnimationSource{};
+  }
+  void TearDown() override {
+    fileio::animationSource() = fileio::AnimationSource{};
+    FileioTest::TearDown();
+  }
+};
+
+TEST_F(GaussianAnimationTest, FramesOfEachModeAndTheirLines) {
+  // A relaxed scan: three converged points, each after two steps.
+  std::string scan =
+      " # hf/sto-3g opt=modredundant\n ----\n Symbolic\n Charge =  0 Multiplicity = 1\n";
+  for (int point = 1; point <= 3; ++point)
+    for (int step = 1; step <= 2; ++step) {
+      scan +=
+          orientation("Input", point + 0.1 * step) + orientation("Standard", point + 0.1 * step);
+      scan += " SCF Done:  E(RHF) =  -7" + std::to_string(point) + ".5     A.U. after    " +
+              std::to_string(step + 4) + " cycles\n";
+      if (step == 2) scan += " Optimization completed.\n";
+    }
+  // An IRC labels its points with the reaction coordinate.
+  std::string irc = " # hf/sto-3g irc\n ----\n Symbolic\n Charge =  0 Multiplicity = 1\n";
+  for (int point = 1; point <= 2; ++point)
+    irc += orientation("Input", point) +
+           " SCF Done:  E(RHF) =  -70.5     A.U. after    5 cycles\n" +
+           " NET REACTION COORDINATE UP TO THIS POINT =    0." + std::to_string(point) + "0000\n" +
+           " # OF POINTS ALONG THE PATH =   " + std::to_string(point) + "\n";
+  const struct {
+    const char* label;
+    std::string file;
+    int mode;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {"optimisation, every step",
+       kData + "/water_opt.log",
+       0,
+       {"1 E(RHF) = -74.9629282461 7  ", "2 E(RHF) = -74.9659011170 6  "}},
+      {"optimisation, converged",
+       kData + "/water_opt.log",
+       1,
+       {"1 comp E(RHF) = -74.9659011170 6  "}},
+      {"scan, converged points",
+       m_dir.write("scan.log", scan),
+       1,
+       {"1 comp E(RHF) = -71.5 6  ", "2 comp E(RHF) = -72.5 6  ", "3 comp E(RHF) = -73.5 6  "}},
+      {"IRC points",
+       m_dir.write("irc.log", irc),
+       1,
+       {"1 PT E(RHF) = -70.5 5 0.10000  ", "2 PT E(RHF) = -70.5 5 0.20000  "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    impGaussAnimeC(c.mode, c.file);
+    const fileio::AnimationSource& source = fileio::animationSource();
+    EXPECT_EQ(source.List1, c.labels);
+    EXPECT_EQ(source.LabelProg, c.mode == 1 ? "Gaussian Opt" : "Gaussian Animation");
+    EXPECT_EQ(source.nplot, c.mode == 1 ? "5" : "4");
+    EXPECT_TRUE(source.reloadEnabled);
+    // Each frame's index is the 0-based number of its orientation line.
+    const std::vector<std::string> lines = [&] {
+      std::vector<std::string> l;
+      std::string text = TempDir::read(c.file);
+      for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        l.push_back(text.substr(at, end - at));
+      }
+      return l;
+    }();
+    for (std::size_t k = 0; k < c.labels.size(); ++k) {
+      const int index = model::Store().AnimFrameIndex[static_cast<int>(k) + 1];
+      ASSERT_LT(static_cast<std::size_t>(index), lines.size());
+      EXPECT_NE(lines[static_cast<std::size_t>(index)].find("orientation:"), std::string::npos)
+          << "frame " << k + 1;
+    }
+  }
+}
+
+TEST_F(GaussianAnimationTest, FramesAreReadOnDemand) {
+  impGaussAnimeC(0, kData + "/water_opt.log");
+  model::MoleculeStore& s = model::Store();
+  // Frame 1 is read at once; the keyword text comes from the header.
+  EXPECT_EQ(s.AtomCount, 3);
+  EXPECT_DOUBLE_EQ(s.AtomZ[1] - s.AtomZ[2], 0.110 + 0.440);
+  EXPECT_EQ(KeywordText.rfind("%nprocshared=2", 0), 0u);
+  EXPECT_EQ(fileio::animationSource().Result, "Optimization completed.");
+  fileio::animationSource().readFrame(1);
+  EXPECT_NEAR(s.AtomZ[1] - s.AtomZ[2], 0.127 + 0.508, 1e-9);
+  fileio::animationSource().readFrame(0);
+  EXPECT_NEAR(s.AtomZ[1] - s.AtomZ[2], 0.550, 1e-9);
+  // A malformed atom line stops the frame with the molecule as it was.
+  std::string text = TempDir::read(kData + "/water_opt.log");
+  const std::string atom = "      2          1           0        0.000000    0.758000";
+  text.replace(text.find(atom), atom.size(),
+               "      2          1           0        0.000000    0.7x8000");
+  impGaussAnimeC(0, m_dir.write("bad.log", text));
+  EXPECT_THROW(fileio::animationSource().readFrame(1), model::ParseError);
+  EXPECT_NEAR(s.AtomZ[1] - s.AtomZ[2], 0.550, 1e-9);
+}
+
+}  // namespace
+}  // namespace qm::gaussian

@@ -1,0 +1,253 @@
+#include "engines/qm/gaussian/gaussian_run.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/central_io.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "model/current_file.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "platform/batch_name.h"
+#include "platform/process.h"
+
+namespace qm::gaussian {
+namespace {
+
+using model::testing::TempDir;
+
+RunNames names(const std::string& file) {
+  RunNames n;
+  n.fileName = file;
+  model::SplitBaseExt(file, n.baseName, n.workFolder);
+  n.workFolder = file + "_temp";
+  return n;
+}
+
+TEST(GaussianBatchTest, LinesForEachProgramAndCheckpoint) {
+  const std::vector<std::string> head = {"echo off",
+                                         "echo ********************",
+                                         "echo ** Gaussian Start **",
+                                         "echo ********************",
+                                         "set PATH=/opt/g09;%PATH%",
+                                         "set GAUSS_EXEDIR=/opt/g09",
+                                         "if not exist w.gjf_temp mkdir w.gjf_temp"};
+  const std::vector<std::string> end = {"echo off", "echo ********************",
+                                        "echo **  Gaussian END  **", "echo ********************"};
+  const auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    const char* label;
+    const char* word;
+    const char* checkpoint;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"g09 without checkpoint", "g09", "",
+       join(join(join(head, {"cd w.gjf_temp", "echo on", "g09 ..\\w.gjf ..\\w.log"}), end),
+            {"cd .."})},
+      {"g03 carries the checkpoint there and back", "g03", "temp.chk",
+       join(join(join(head, {"if exist w.gjf_temp\\temp.chk del w.gjf_temp\\temp.chk",
+                             "if exist temp.chk copy temp.chk w.gjf_temp\\temp.chk",
+                             "cd w.gjf_temp", "echo on", "g03 ..\\w.gjf ..\\w.log"}),
+                 end),
+            {"cd ..", "if exist w.gjf_temp\\temp.chk copy w.gjf_temp\\temp.chk temp.chk"})},
+      {"g98 runs in the input's folder", "g98", "",
+       join(join(head, {"echo on", "g98 w.gjf w.log"}), end)},
+      {"a checkpoint with a folder is used where it is", "g09", "d:\\scratch\\a.chk",
+       join(join(join(head, {"cd w.gjf_temp", "echo on", "g09 ..\\w.gjf ..\\w.log"}), end),
+            {"cd .."})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(gaussianBatchLines("/opt/g09", c.word, names("w.gjf"), c.checkpoint), c.lines);
+  }
+  // Names that would change the batch line are refused, naming the name.
+  const struct {
+    const char* label;
+    const char* folder;
+    const char* file;
+    const char* checkpoint;
+  } unsafe[] = {
+      {"checkpoint with &", "/opt/g09", "w.gjf", "a&del.chk"},
+      {"checkpoint with %", "/opt/g09", "w.gjf", "%TEMP%.chk"},
+      {"blank in the program folder", "/opt/my g09", "w.gjf", ""},
+      {"input name with a blank", "/opt/g09", "my w.gjf", ""},
+  };
+  for (const auto& u : unsafe) {
+    SCOPED_TRACE(u.label);
+    EXPECT_THROW(gaussianBatchLines(u.folder, "g09", names(u.file), u.checkpoint),
+                 platform::UnsafeBatchNameError);
+  }
+}
+
+TEST(GaussianLink0Test, ProcessorCountAndCheckpoint) {
+  const struct {
+    const char* label;
+    const char* text;
+    int nproc;
+    const char* chk;
+  } cases[] = {
+      {"nprocshared and chk without extension", "%nprocshared=4\r\n%chk=temp\r\n# hf\r\n", 4,
+       "temp.chk"},
+      {"nproc", "%nproc=2\r\n%chk=a.chk\r\n# hf\r\n", 2, "a.chk"},
+      {"capital P is not recognised", "%nProc=8\r\n# hf\r\n", 1, ""},
+      {"stops at the first empty line", "# hf\r\n\r\n%nproc=6\r\n", 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    KeywordText = c.text;
+    GaussianChkFile.clear();
+    ReadGaussianLink0();
+    EXPECT_EQ(GaussianNProc, c.nproc);
+    EXPECT_EQ(GaussianChkFile, c.chk);
+  }
+  KeywordText = "%nproc=two\r\n# hf\r\n";
+  EXPECT_THROW(ReadGaussianLink0(), model::ConvertError);
+  EXPECT_EQ(GaussianNProc, 1);
+  KeywordText.clear();
+}
+
+class GaussianLink0FileTest : public fileio::testing::FileioTest {};
+
+TEST_F(GaussianLink0FileTest, OpeningAndSavingAnInputScanItsLink0Lines) {
+  const std::string path =
+      m_dir.write("w.gjf", "%nprocshared=6\r\n%chk=run\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\n\r\n");
+  GaussianNProc = 1;
+  GaussianChkFile.clear();
+  model::CurrentFile = path;
+  ASSERT_TRUE(fileio::readfile());
+  EXPECT_EQ(GaussianNProc, 6);
+  EXPECT_EQ(GaussianChkFile, "run.chk");
+  KeywordText = "%nproc=3\r\n# hf\r\n\r\nw\r\n\r\n0 1";
+  ASSERT_TRUE(fileio::savefile_c());
+  EXPECT_EQ(GaussianNProc, 3);
+  // A count that is no number is reported; the file is written all the same.
+  KeywordText = "%nproc=many\r\n# hf\r\n\r\nw\r\n\r\n0 1";
+  ASSERT_TRUE(fileio::savefile_c());
+  EXPECT_EQ(GaussianNProc, 1);
+  EXPECT_EQ(m_messages.size(), 1u);
+  KeywordText.clear();
+}
+
+class GaussianRunTest : public fileio::testing::FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    m_savedApp = model::AppPath;
+    m_savedGaussian = model::GaussianPath;
+    model::AppPath = m_dir.path().string() + "/";
+    platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
+    // The stand-in for the program: notes its arguments and folder, writes a log.
+    std::filesystem::create_directories(m_dir.path() / "g09dir");
+    model::GaussianPath = m_dir.write("g09dir/g09",
+                                      "#!/bin/sh\necho \"$@\" > \"$PWD/args.txt\"\npwd >> "
+                                      "\"$PWD/args.txt\"\necho ' Normal termination' > w.log\n");
+    std::filesystem::permissions(model::GaussianPath, std::filesystem::perms::owner_all);
+    m_dir.write("w.gjf", "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1\r\nH\r\n\r\n");
+    model::CurrentFile = m_dir.file("w.gjf");
+    model::SplitCurrentFile();
+    KeywordText = "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
+    model::Store().MoleculeChanged = 0;
+  }
+  void TearDown() override {
+    platform::setBatchInterpreter({});
+    model::AppPath = m_savedApp;
+    model::GaussianPath = m_savedGaussian;
+    KeywordText.clear();
+    FileioTest::TearDown();
+  }
+  static bool waitFor(const std::filesystem::path& p) {
+    for (int i = 0; i < 200 && !std::filesystem::exists(p); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return std::filesystem::exists(p);
+  }
+  std::string m_savedApp, m_savedGaussian;
+};
+
+TEST_F(GaussianRunTest, StartedDirectlyTheBatchRunsTheProgramInTheWorkFolder) {
+  std::vector<std::string> noted;
+  RunHost host;
+  host.noteWorkFolder = [&](const std::string& f) { noted.push_back(f); };
+  EXPECT_EQ(StartGaussian(host, {}), RunOutcome::Started);
+  EXPECT_EQ(noted, std::vector<std::string>{m_dir.file("w.gjf_temp")});
+  const std::string batch = TempDir::read(m_dir.file("w.gjf.bat"));
+  EXPECT_NE(batch.find("\r\ng09 ..\\w.gjf ..\\w.log\r\n"), std::string::npos) << batch;
+  ASSERT_TRUE(waitFor(m_dir.path() / "w.gjf_temp" / "args.txt")) << m_messages.size();
+  // The program ran inside the work folder with the input and the log one level up.
+  std::string args;
+  for (int i = 0; i < 100 && args.find('\n', args.find('\n') + 1) == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    args = TempDir::read(m_dir.file("w.gjf_temp/args.txt"));
+  }
+  EXPECT_EQ(args, "../w.gjf ../w.log\n" +
+                      std::filesystem::canonical(m_dir.path() / "w.gjf_temp").string() + "\n");
+}
+
+TEST_F(GaussianRunTest, WithTheJobManagerTheQueueCarriesTheProcessorCount) {
+  RunHost host;
+  host.runWithJM = true;
+  EXPECT_EQ(StartGaussian(host, {}), RunOutcome::Queued);
+  const std::string queued = TempDir::read(m_dir.file("dowmark_1.que"));
+  EXPECT_EQ(queued.rfind("5 3 ", 0), 0u) << queued;
+  EXPECT_NE(queued.find(m_dir.file("w.gjf.bat")), std::string::npos);
+}
+
+TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
+  const struct {
+    const char* label;
+    bool programThere;
+    bool superimpose;
+    const char* keywords;
+    const char* chk;
+    RunOutcome outcome;
+    const char* message;
+  } cases[] = {
+      {"program missing", false, false, "# hf\r\n\r\nw\r\n\r\n0 1", "", RunOutcome::Stopped, ""},
+      {"superimpose view", true, true, "# hf\r\n\r\nw\r\n\r\n0 1", "", RunOutcome::Stopped,
+       "Cannot calculate"},
+      {"dialog leaves another engine's text", true, false, "PM7", "", RunOutcome::NothingToStart,
+       ""},
+      {"unsafe checkpoint name", true, false, "%chk=a&b\r\n# hf\r\n\r\nw\r\n\r\n0 1", "",
+       RunOutcome::Stopped, "a&b.chk"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_messages.clear();
+    const std::string program = model::GaussianPath;
+    if (!c.programThere) model::GaussianPath = m_dir.file("none/g09");
+    KeywordText = c.keywords;
+    GaussianChkFile = c.chk;
+    std::vector<std::string> missing;
+    RunHost host;
+    host.superimposeOn = [&] { return c.superimpose; };
+    host.showProgramNotFound = [&](const std::string& e) { missing.push_back(e); };
+    EXPECT_EQ(StartGaussian(host, {}), c.outcome);
+    model::GaussianPath = program;
+    EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
+    if (!c.programThere) EXPECT_EQ(missing, std::vector<std::string>{"Gaussian"});
+    if (*c.message) {
+      ASSERT_EQ(m_messages.size(), 1u);
+      EXPECT_NE(m_messages[0].find(c.message), std::string::npos) << m_messages[0];
+    }
+  }
+  // Another extension switches to .gjf, which must be saved first.
+  model::CurrentFile = m_dir.file("w.xyz");
+  model::SplitCurrentFile();
+  KeywordText = "# hf\r\n\r\nw\r\n\r\n0 1";
+  RunHost host;
+  host.saveChangedMolecule = [] { return false; };
+  EXPECT_EQ(StartGaussian(host, {}), RunOutcome::NothingToStart);
+  EXPECT_EQ(model::CurrentFileName, "w.gjf");
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+}
+
+}  // namespace
+}  // namespace qm::gaussian

@@ -1,0 +1,26 @@
+#include "engines/qm/output_import.h"
+
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/store_residues.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "model/zmatrix.h"
+
+namespace qm {
+
+void prepareOutputImport(const std::string& file) {
+  model::MoleculeStore& s = model::Store();
+  s.TranslationVectorCount = 0;
+  model::ClearCharges();
+  model::RemoveDipoleArrow();
+  s.ZmatTextValueCount = 0;
+  model::ClearBackboneMarks();
+  model::ClearAtomZmatTail();
+  model::ResetViewFrame();
+  model::CurrentFile = file;
+  model::SplitCurrentFile();
+  s.MoLogFile = file;
+}
+
+}  // namespace qm

@@ -1,0 +1,12 @@
+// What every importer of an engine output does before it reads.
+#pragma once
+
+#include <string>
+
+namespace qm {
+
+// Clears the translation vectors, charges, dipole arrow, archive buffers, backbone marks and
+// Z-matrix tails, resets the view frame, and makes the output CurrentFile and MoLogFile.
+void prepareOutputImport(const std::string& file);
+
+}  // namespace qm

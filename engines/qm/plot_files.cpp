@@ -1,0 +1,178 @@
+#include "engines/qm/plot_files.h"
+
+#include <cassert>
+#include <charconv>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "fileio/atomic_file.h"
+#include "fileio/text_fields.h"
+#include "model/number_text.h"
+#include "model/run_time_text.h"
+#include "model/text_routines.h"
+#include "model/text_tokens.h"
+
+namespace qm {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+std::string inFolder(const std::string& folder, const char* name) {
+  return (std::filesystem::path(folder) / name).string();
+}
+
+// "##0.000000" right-aligned in 10 columns; a longer text keeps its first 10 characters, as
+// the plotting programs read fixed columns. The text is the mask's for every value but a
+// negative one that rounds to zero, where the mask's rule decides the sign; a listing holds
+// millions of these, so they are written straight into the text.
+void appendPlotNumber(std::string& out, double value) {
+  char digits[64];
+  const std::to_chars_result r =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
+  std::string_view text(digits, static_cast<std::size_t>(r.ptr - digits));
+  std::string masked;
+  if (text == "-0.000000") {
+    masked = model::FormatFloatDot("##0.000000", value);
+    text = masked;
+  }
+  if (text.size() < 10) out.append(10 - text.size(), ' ');
+  out.append(text.substr(0, 10));
+}
+
+std::string plotNumber(double value) {
+  std::string out;
+  appendPlotNumber(out, value);
+  return out;
+}
+
+std::string for008(const PlotFilesInput& in, const CoefficientTable* table, int rows,
+                   int orbitals) {
+  std::string out =
+      in.basisLabel + kCrLf + "AUTO0" + kCrLf + " 01 01  1.0" + kCrLf + "0     TITLE" + kCrLf;
+  for (const PlotAtom& a : in.atoms) out += plotAtomLine(a);
+  out += "99" + std::string(kCrLf);
+  if (table) out += coefficientLines(*table, rows, orbitals);
+  return out;
+}
+
+}  // namespace
+
+void CoefficientTable::resize(int rows, int orbitals) {
+  m_rows = rows;
+  m_orbitals = orbitals;
+  m_values.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(orbitals), 0.0);
+}
+
+double& CoefficientTable::at(int row, int orbital) {
+  assert(row >= 1 && row <= m_rows && orbital >= 1 && orbital <= m_orbitals);
+  return m_values[static_cast<std::size_t>(orbital - 1) * static_cast<std::size_t>(m_rows) +
+                  static_cast<std::size_t>(row - 1)];
+}
+
+double CoefficientTable::at(int row, int orbital) const {
+  return const_cast<CoefficientTable&>(*this).at(row, orbital);
+}
+
+std::string plotAtomLine(const PlotAtom& a) {
+  return model::AlignRight(std::to_string(a.element), 2) + "        " + plotNumber(a.x) +
+         plotNumber(a.y) + plotNumber(a.z) + kCrLf;
+}
+
+std::string coefficientLines(const CoefficientTable& table, int rows, int orbitals) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(orbitals) * 41 / 4 + 2);
+  int onLine = 0;
+  for (int j = 1; j <= orbitals; ++j)
+    for (int i = 1; i <= rows; ++i) {
+      appendPlotNumber(out, table.at(i, j));
+      if (++onLine == 8) {
+        out += kCrLf;
+        onLine = 0;
+      }
+    }
+  if (onLine > 0) out += kCrLf;
+  return out;
+}
+
+void writePlotFiles(const std::string& folder, const PlotFilesInput& in) {
+  fileio::writeFileAtomically(inFolder(folder, "mo_preplot1.txt"),
+                              std::to_string(in.homo) + "," + std::to_string(in.homo + 1) + kCrLf);
+  const std::string alpha = for008(in, in.alpha, in.alphaRows, in.alphaOrbitals);
+  fileio::writeFileAtomically(inFolder(folder, "for008"), alpha);
+  if (in.openShell) {
+    fileio::writeFileAtomically(inFolder(folder, "for008alpha"), alpha);
+    fileio::writeFileAtomically(inFolder(folder, "for008beta"),
+                                for008(in, in.beta, in.betaRows, in.betaOrbitals));
+  } else {
+    std::error_code ignored;  // absent files are the usual case
+    std::filesystem::remove(inFolder(folder, "for008alpha"), ignored);
+    std::filesystem::remove(inFolder(folder, "for008beta"), ignored);
+  }
+  std::string frame = std::string("TITLE") + kCrLf + "SUBTITLE" + kCrLf + "010000 1.0" + kCrLf +
+                      "00" + kCrLf + "0 COMMENT GOES HERE" + kCrLf;
+  for (const PlotAtom& a : in.atoms) frame += plotAtomLine(a);
+  frame +=
+      std::string("99") + kCrLf + "  61.1000  132.1000    1.1000    0.8500" + kCrLf + "02" + kCrLf;
+  fileio::writeFileAtomically(inFolder(folder, "for010"), frame);
+  fileio::writeFileAtomically(inFolder(folder, "for009"),
+                              in.basisLabel + kCrLf + " 1 1 0 1" + kCrLf + " 0.075000" + kCrLf);
+}
+
+Preplot readPreplot(const std::string& folder) {
+  const std::string path = inFolder(folder, "mo_preplot1.txt");
+  Preplot p;
+  if (!std::filesystem::exists(path)) {
+    fileio::writeFileAtomically(path, std::string(" 1, 2 ") + kCrLf);
+    return p;
+  }
+  fileio::LineSource in(path);
+  std::string line = in.require("the HOMO and LUMO numbers");
+  std::vector<std::string> head;
+  for (std::string rest = line, token; !model::Trim(rest).empty();) {
+    model::CutToken(rest, token);
+    head.push_back(token);
+  }
+  if (head.size() < 2) in.fail("the HOMO and LUMO numbers", fileio::quotedText(line));
+  p.homo = in.integer(head[0], "the HOMO number");
+  p.lumo = in.integer(head[1], "the LUMO number");
+  if (head.size() >= 5) {
+    p.orbitalCount = in.integer(head[2], "the orbital count");
+    p.alphaSum = in.integer(head[3], "the alpha electron sum");
+    p.betaSum = in.integer(head[4], "the beta electron sum");
+  }
+  // The energy lines: alpha orbitals 1 .. count, then beta when the beta sum is above 0.
+  p.alphaEnergies.push_back(0);
+  p.betaEnergies.push_back(0);
+  while (in.next(line)) {
+    const std::vector<std::string> f = fileio::splitFields(line);
+    if (f.empty()) continue;
+    if (f.size() < 2) in.fail("an orbital number and its energy", fileio::quotedText(line));
+    (void)in.integer(f[0], "an orbital number");
+    const double e = in.real(f[1], "an orbital energy");
+    if (p.orbitalCount > 0 && static_cast<int>(p.alphaEnergies.size()) > p.orbitalCount)
+      p.betaEnergies.push_back(e);
+    else
+      p.alphaEnergies.push_back(e);
+  }
+  return p;
+}
+
+std::vector<PlotAtom> readFor010Atoms(const std::string& folder) {
+  fileio::LineSource in(inFolder(folder, "for010"));
+  for (int i = 0; i < 5; ++i) (void)in.require("the five head lines of the plot frame");
+  std::vector<PlotAtom> atoms;
+  for (std::string line = in.require("an atom line or \"99\""); model::Trim(line) != "99";
+       line = in.require("an atom line or \"99\"")) {
+    PlotAtom a;
+    a.element = in.integer(fileio::column(line, 1, 2), "an atomic number");
+    a.x = in.real(fileio::column(line, 11, 20), "the x coordinate");
+    a.y = in.real(fileio::column(line, 21, 30), "the y coordinate");
+    a.z = in.real(fileio::column(line, 31, 40), "the z coordinate");
+    atoms.push_back(a);
+  }
+  return atoms;
+}
+
+}  // namespace qm

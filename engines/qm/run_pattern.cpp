@@ -1,0 +1,109 @@
+#include "engines/qm/run_pattern.h"
+
+#include <filesystem>
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/atomic_file.h"
+#include "fileio/input_type.h"
+#include "model/current_file.h"
+#include "model/job_queue.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/run_time_text.h"
+#include "platform/batch_name.h"
+
+namespace qm {
+
+namespace {
+
+bool ownExtension(const EngineRun& engine, const std::string& ext) {
+  const std::string lower = model::LowerCase(ext);
+  for (const std::string& e : engine.extensions)
+    if (lower == e) return true;
+  return false;
+}
+
+RunNames currentNames() {
+  RunNames n;
+  n.folder = model::CurrentFolder;
+  n.fileName = model::CurrentFileName;
+  n.baseName = model::CurrentBaseName;
+  n.workFolder = n.fileName + "_temp";
+  n.batchFile = (std::filesystem::path(n.folder) / (n.fileName + ".bat")).string();
+  return n;
+}
+
+}  // namespace
+
+std::string batchText(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+RunOutcome startEngineRun(const EngineRun& engine, const RunHost& host) {
+  if (!model::FileExists(engine.programPath)) {
+    if (host.showProgramNotFound) host.showProgramNotFound(engine.name);
+    return RunOutcome::Stopped;
+  }
+  if (host.superimposeOn && host.superimposeOn()) {
+    model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません"
+                                               : "Cannot calculate");
+    return RunOutcome::Stopped;
+  }
+  if (fileio::DetectInputType(KeywordText) != engine.inputType) {
+    if (engine.keywordDialog) engine.keywordDialog();
+    if (fileio::DetectInputType(KeywordText) != engine.inputType) return RunOutcome::NothingToStart;
+  }
+  if (engine.precheck) {
+    const std::string refusal = engine.precheck();
+    if (!refusal.empty()) {
+      model::ShowMessage(refusal);
+      return RunOutcome::Stopped;
+    }
+  }
+  model::SplitCurrentFile();
+  std::error_code ec;
+  if (!model::CurrentFolder.empty()) std::filesystem::current_path(model::CurrentFolder, ec);
+  // The work folder is named after the file as it is now, before any Save As renames it.
+  const RunNames names = currentNames();
+  if (!ownExtension(engine, model::CurrentExt)) {
+    model::CurrentExt = engine.extensions.front();
+    model::CurrentFileName = model::CurrentBaseName + "." + model::CurrentExt;
+    model::CurrentFile =
+        (std::filesystem::path(model::CurrentFolder) / model::CurrentFileName).string();
+    model::Store().MoleculeChanged = 1;
+  }
+  if (model::Store().MoleculeChanged > 0) {
+    if (!host.saveChangedMolecule || !host.saveChangedMolecule()) return RunOutcome::NothingToStart;
+    model::SplitCurrentFile();
+  }
+  if (!model::FileExists(model::CurrentFile)) {
+    model::ShowMessage(engine.inputMissing);
+    return RunOutcome::Stopped;
+  }
+  RunNames batch = currentNames();
+  batch.workFolder = names.workFolder;
+  batch.batchFile = (std::filesystem::path(batch.folder) / (batch.fileName + ".bat")).string();
+  std::string text;
+  try {
+    text = batchText(engine.batchLines(batch));
+  } catch (const platform::UnsafeBatchNameError& e) {
+    model::ShowMessage(e.what());
+    return RunOutcome::Stopped;
+  }
+  fileio::writeFileAtomically(batch.batchFile, text);
+  if (host.noteWorkFolder)
+    host.noteWorkFolder((std::filesystem::path(batch.folder) / batch.workFolder).string());
+  if (host.runWithJM) {
+    model::SubmitJobToQueue(5, engine.cores ? engine.cores() : 1, model::UserName, batch.batchFile);
+    return RunOutcome::Queued;
+  }
+  model::ExecNoWait(engine.consoleTitle, "\"" + batch.batchFile + "\"", 1);
+  return RunOutcome::Started;
+}
+
+}  // namespace qm

@@ -1,0 +1,64 @@
+// The run of an engine on the current input, the same for every quantum-chemistry front end:
+// program test, superimpose refusal, keyword dialog, extension switch, save prompt, the batch
+// file beside the input and its work folder, then the job queue or a direct start.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+// The names a batch file is written from, taken from CurrentFile when the run starts.
+struct RunNames {
+  std::string folder;      // CurrentFolder
+  std::string fileName;    // CurrentFileName, extension included
+  std::string baseName;    // CurrentBaseName
+  std::string workFolder;  // fileName + "_temp"
+  std::string batchFile;   // folder + "/" + fileName + ".bat"
+};
+
+// What differs between engines.
+struct EngineRun {
+  std::string name;                     // "Gaussian": for the program-not-found message
+  std::string inputType;                // DetectInputType's word: "gaussian"
+  std::vector<std::string> extensions;  // the engine's own input extensions, lower case
+  std::string inputMissing;             // "Gaussian File(*.gjf) not found"
+  std::string programPath;              // the configured executable
+  std::string consoleTitle;             // "Shellcmd gaussian"
+  std::function<int()> cores;           // the queue's core count
+  // Opens the engine's keyword dialog (when the keyword text is not the engine's).
+  std::function<void()> keywordDialog;
+  // Checks done before the names are taken (Gaussian: network paths); an empty text passes,
+  // any other text is shown and stops the run.
+  std::function<std::string()> precheck;
+  // The batch lines (without line ends); throws platform::UnsafeBatchNameError for a name
+  // that cannot stand in a batch line.
+  std::function<std::vector<std::string>(const RunNames&)> batchLines;
+};
+
+// What the windows above give the run.
+struct RunHost {
+  std::function<void(const std::string& engine)> showProgramNotFound;
+  std::function<bool()> superimposeOn;  // the superimpose view is on
+  // The save prompt answered Yes and Save As saved: true. No, or Save As cancelled: false.
+  std::function<bool()> saveChangedMolecule;
+  bool runWithJM = false;
+  std::function<void(const std::string& folder)> noteWorkFolder;
+};
+
+enum class RunOutcome {
+  Started,         // started with ExecNoWait (or its message shown)
+  Queued,          // handed to the job queue
+  Stopped,         // a precondition failed; its message was shown
+  NothingToStart,  // the keyword dialog left another engine's text, or the user said No
+};
+
+// Runs the pattern on CurrentFile. Messages go through model::ShowMessage; nothing is written
+// or started when the run stops. Returns what happened.
+RunOutcome startEngineRun(const EngineRun& engine, const RunHost& host);
+
+// The batch text: the lines, each ended by CR LF.
+std::string batchText(const std::vector<std::string>& lines);
+
+}  // namespace qm

@@ -1,0 +1,226 @@
+// The Gaussian items of the main menu: keyword setup and import, the run, the output imports,
+// FormChk, the log in the editor and the program path.
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/gaussian/forms/form_gaussian_setup.h"
+#include "engines/qm/gaussian/gaussian_animation.h"
+#include "engines/qm/gaussian/gaussian_import.h"
+#include "engines/qm/gaussian/gaussian_run.h"
+#include "engines/qm/gaussian/gaussian_setup.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/form_program_path.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/line_ends.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/program_paths.h"
+#include "model/recent_files.h"
+#include "model/redraw.h"
+#include "model/run_time_text.h"
+#include "model/store_symbols.h"
+#include "model/undo_redo.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+namespace {
+
+namespace g = qm::gaussian;
+
+constexpr const char* kLogFilter = "LogFile(*.log)|*.log*|LogFile(*.out)|*.out*|All(*.*)|*.*";
+
+bool extensionBegins(const char* prefix) {
+  return model::LowerCase(model::CurrentExt).rfind(prefix, 0) == 0;
+}
+
+// The output the user picks, proposed from the current file; empty when cancelled.
+std::string chooseLog(ui::OpenDialog& dialog) {
+  dialog.SetInitialDir(model::CurrentFolder);
+  dialog.SetFileName(extensionBegins("log") || extensionBegins("out")
+                         ? model::CurrentFileName
+                         : model::CurrentBaseName + ".log");
+  dialog.SetFilter(kLogFilter);
+  dialog.SetFilterIndex(extensionBegins("out") ? 2 : 1);
+  return dialog.Execute() ? dialog.FileName() : std::string();
+}
+
+// Runs a command of the menu; a failure is shown and leaves the data as the command left it.
+void guarded(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+// The keyword dialog, when the program made it.
+void showSetup() {
+  if (auto* dialog = ui::app().form<g::TFormGaussianSetup>()) g::ShowGaussianSetup(*dialog);
+}
+
+}  // namespace
+
+void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
+  // The importers' common start: a changed molecule is saved first (and nothing imported),
+  // then the output is chosen.
+  const auto importFile = [this](bool mustExist) -> std::string {
+    if (model::Store().MoleculeChanged > 0) {
+      const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                                        ui::mbYesNoCancel);
+      if (answer == ui::mrYes) (void)saveAsPrompt();
+      if (answer != ui::mrNo) return {};
+    }
+    const std::string file = chooseLog(*OpenDialog1);
+    if (!file.empty() && mustExist && !model::FileExists(file)) {
+      ui::ShowMessage(file + " not found");
+      return {};
+    }
+    return file;
+  };
+  // Every import ends with the keyword memos showing the output's texts.
+  const auto animation = [this, importFile](int mode) {
+    const std::string file = importFile(true);
+    if (!file.empty()) guarded([&] { g::impGaussAnimeC(mode, file); });
+    showKeywordTexts();
+  };
+  const auto orbitals = [this, importFile](const char* kind) {
+    const std::string file = importFile(true);
+    if (file.empty()) return;
+    model::AddRecentFile(file);
+    guarded([&] { (void)g::impLogMOC(kind, file); });
+    showKeywordTexts();
+  };
+  const auto frequencies = [this, importFile] {
+    const std::string file = importFile(false);
+    if (!file.empty()) guarded([&] { (void)g::ImportGaussianFrequencies(file); });
+    showKeywordTexts();
+  };
+  for (const char* name : {"impGaussAnime", "importGaussAnime"})
+    handlers[name] = [animation] { animation(0); };
+  for (const char* name : {"impGaussConv", "importGaussConv"})
+    handlers[name] = [animation] { animation(1); };
+  for (const char* name : {"impGaussMO", "importGaussMO"})
+    handlers[name] = [orbitals] { orbitals("Gaussian MO Plot"); };
+  for (const char* name : {"Archive", "importGaussArchive"})
+    handlers[name] = [orbitals] { orbitals("Gaussian Archive"); };
+  for (const char* name : {"impGaussFreq", "importGaussFreq"}) handlers[name] = frequencies;
+
+  handlers["gaussParam"] = [this] {
+    showSetup();
+    showKeywordTexts();
+  };
+  handlers["impgausspar"] = [this] { importGaussianKeywordsClick(); };
+  handlers["gaussRun"] = [this] {
+    qm::RunHost host;
+    host.showProgramNotFound = ShowProgramNotFound;
+    host.superimposeOn = [this] { return item("superview").Checked(); };
+    host.saveChangedMolecule = [this] {
+      return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                            ui::mbYesNo) == ui::mrYes &&
+             saveAsPrompt();
+    };
+    host.runWithJM = item("RunWithJM").Checked();
+    host.noteWorkFolder = NoteWorkFolder;
+    guarded([&] { (void)g::StartGaussian(host, showSetup); });
+    showKeywordTexts();
+  };
+  handlers["gaussLog"] = [this] { editGaussianLogClick(); };
+  handlers["formChk"] = [this] { formChkClick(); };
+  handlers["gaussProgLoc"] = [this] {
+    auto* dialog = ui::app().form<TFormProgramPath>();
+    if (!dialog) return;
+    dialog->Label1->SetCaption("*.exe|*.exe|All(*.*)|*.*");
+    (void)EditProgramPath(*dialog, "Gaussian Program Path", model::GaussianPath,
+                          [this] { UpdateStartMenuItems(); });
+  };
+}
+
+void TFormMain::importGaussianKeywordsClick() {
+  OpenDialog1->SetInitialDir(model::CurrentFolder);
+  OpenDialog1->SetFileName(model::CurrentBaseName + ".gjf");
+  OpenDialog1->SetFilter("*.gjf|*.gjf|*.com|*.com|All(*.*)|*.*");
+  OpenDialog1->SetFilterIndex(1);
+  if (!OpenDialog1->Execute()) return;
+  const std::string file = OpenDialog1->FileName();
+  if (!model::FileExists(file)) {
+    ui::ShowMessage(file + " not found");
+    return;
+  }
+  guarded([&] {
+    // The whole input is read first: a bad charge line changes nothing.
+    const g::GaussianKeywordImport k = g::importGaussianKeywords(file);
+    model::RemoveDipoleArrow();
+    qm::KeywordText = k.keywordText;
+    qm::TailText = k.tail;
+    if (!k.title.empty()) model::Store().MolTitle = k.title;
+    model::Store().MolCharge = k.charge;
+    model::MolMultiplicity = k.multiplicity;
+    const std::string ext = model::LowerCase(model::GetExtension(model::CurrentFile));
+    if (ext != "gjf" && ext != "com") {
+      model::CurrentFile = model::ChangeFileExt(model::CurrentFile, ".gjf");
+      model::SplitCurrentFile();
+    }
+    showKeywordTexts();
+    model::Redraw();
+  });
+}
+
+void TFormMain::editGaussianLogClick() {
+  const std::string file = chooseLog(*OpenDialog1);
+  if (file.empty()) return;
+  if (!model::FileExists(file)) {
+    ui::ShowMessage(file + " not found");
+    return;
+  }
+  guarded([&] {
+    if (model::EditorPath == "notepad" && model::GetLineEndKind(file) == 10) {
+      const std::string copy = model::StackPath + model::PathDelim + "quorva_temp2.out";
+      model::CopyFileCrlf(file, copy);
+      model::OpenInEditor(copy);
+    } else {
+      std::error_code ignored;  // there is usually none to remove
+      std::filesystem::remove(model::CurrentFolder + model::PathDelim + "quorva_temp.out", ignored);
+      model::OpenInEditor(file);
+    }
+  });
+}
+
+void TFormMain::formChkClick() {
+  if (item("impGamessAnime").Checked()) return;
+  OpenDialog1->SetInitialDir(model::CurrentFolder);
+  OpenDialog1->SetFileName(model::CurrentBaseName + ".chk");
+  OpenDialog1->SetFilter("Chk File(*.chk)|*.chk|All(*.*)|*.*");
+  OpenDialog1->SetFilterIndex(1);
+  if (!OpenDialog1->Execute()) return;
+  const std::string chk = OpenDialog1->FileName();
+  if (!model::FileExists(chk)) {
+    ui::ShowMessage(chk + " is not found");
+    return;
+  }
+  // A double quote in the name would end the quoted argument early.
+  if (chk.find('"') != std::string::npos) {
+    ui::ShowMessage("invalid(" + chk + ")");
+    return;
+  }
+  std::string folder, name, base, ext;
+  model::SplitDirName(chk, folder, name);
+  model::SplitBaseExt(name, base, ext);
+  model::CurrentFile = folder + model::PathDelim + base + "." + model::CurrentExt;
+  model::SplitCurrentFile();
+  model::Redraw();
+  std::string gaussianFolder, program;
+  model::SplitDirName(model::GaussianPath, gaussianFolder, program);
+  const std::string command = gaussianFolder + model::PathDelim + "formchk \"" + chk + "\"";
+  model::WriteDebugLog(command);
+  model::ExecAndWait(command, 0, 0);
+  model::CurrentFile = chk;
+  model::SplitCurrentFile();
+  model::OpenInEditor(folder + model::PathDelim + base + ".fch");
+}
+
+}  // namespace mainwindow
