@@ -52,11 +52,12 @@ ELEMENTS = {1: "H", 3: "Li", 6: "C", 7: "N", 8: "O", 9: "F", 11: "Na", 12: "Mg",
             35: "Br", 53: "I"}
 
 # Formal charge of each type: fixed, or 10 where the charge is shared among atoms and the
-# charge model's sharing rules decide.
+# charge model's sharing rules decide. The amidinium and guanidinium nitrogens always share
+# one charge among two and three atoms.
 SHARED = 10
 FIXED_CHARGES = {34: 1, 49: 1, 51: 1, 54: 1, 58: 1, 92: 1, 93: 1, 94: 1, 97: 1, 87: 2, 95: 2,
                  96: 2, 98: 2, 99: 2, 88: 3, 35: -1, 62: -1, 89: -1, 90: -1, 91: -1,
-                 32: SHARED, 55: SHARED, 56: SHARED, 61: SHARED, 72: SHARED, 76: SHARED,
+                 32: SHARED, 55: 0.5, 56: 1.0 / 3.0, 61: SHARED, 72: SHARED, 76: SHARED,
                  81: SHARED}
 
 

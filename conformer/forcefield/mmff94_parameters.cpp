@@ -34,6 +34,21 @@ RuleAtom ruleAtom(const AtomRecord* record) {
   return r;
 }
 
+// The class of the same angle seen from its other end when only the second bond is a
+// conjugated single bond; -1 for the other classes.
+int mirroredStretchBendClass(int context) {
+  switch (context) {
+    case 2:
+      return 1;
+    case 7:
+      return 6;
+    case 10:
+      return 9;
+    default:
+      return -1;
+  }
+}
+
 // Row of the periodic table counted from 0 (hydrogen and helium).
 int periodicRow(int element) {
   return getPeriod(element) - 1;
@@ -189,9 +204,20 @@ int MMFF94::assignStretchBendParameters(std::vector<std::shared_ptr<StretchBendT
     const AngleTermPtr& angle = term->angleTerm;
     term->context = getStretchBendTypeIndex(angle);
     std::shared_ptr<StretchBendType> record;
-    if (angle->type)
-      record = findStretchBendType(getStretchBendKey(term->context, angle->type->type1,
-                                                     angle->type->type2, angle->type->type3));
+    if (angle->type) {
+      const ThreeTypeRecord& a = *angle->type;
+      record = findStretchBendType(getStretchBendKey(term->context, a.type1, a.type2, a.type3));
+      // With the same type on both sides the tables list only the orientation whose
+      // conjugated bond comes first; the other one is the same row read from its far end.
+      const int mirrored = mirroredStretchBendClass(term->context);
+      if (!record && mirrored >= 0 && a.type1 == a.type3) {
+        if (const auto row =
+                findStretchBendType(getStretchBendKey(mirrored, a.type1, a.type2, a.type3))) {
+          record = StretchBendType::create(self, term->context, a.type1, a.type2, a.type3);
+          record->values = {row->values.at(1), row->values.at(0)};
+        }
+      }
+    }
     if (!record) {
       record = StretchBendType::create(self, term->context, angle->atom1->getType(),
                                        angle->centre->getType(), angle->atom2->getType());

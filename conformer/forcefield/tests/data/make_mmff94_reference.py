@@ -8,7 +8,8 @@ embedded coordinates, not minimised so that every gradient component is non-triv
 mmff94_reference.txt holds per molecule RDKit's atom types, partial charges and, for each
 term alone, the energy and the gradient with a constant dielectric, and the electrostatics
 again with a distance-dependent one.
-Only molecules RDKit parameterises completely are kept.
+Only molecules RDKit parameterises completely are kept. Tropone is left out: RDKit calls its
+seven-ring aromatic when it picks the bond classes, which MMFF94's aromaticity never does.
 """
 import sys
 
@@ -41,7 +42,7 @@ MOLECULES = [
     ("methylsilane", "C[SiH3]"), ("trimethylphosphine", "CP(C)C"), ("butadiene", "C=CC=C"),
     ("biphenyl", "c1ccc(cc1)-c1ccccc1"), ("naphthalene", "c1ccc2ccccc2c1"),
     ("anthracene", "c1ccc2cc3ccccc3cc2c1"), ("cycloheptatriene", "C1=CC=CC=CC1"),
-    ("tropone", "O=C1C=CC=CC=C1"), ("pyridone", "O=c1cccc[nH]1"), ("hydrazine", "NN"),
+("pyridone", "O=c1cccc[nH]1"), ("hydrazine", "NN"),
     ("hydroxylamine", "NO"), ("formic_acid", "OC=O"), ("enol", "C=CO"),
     ("nitrobenzene", "[O-][N+](=O)c1ccccc1"), ("benzoate", "[O-]C(=O)c1ccccc1"),
     ("dimethyl_ether", "COC"), ("cyclohexene", "C1=CCCCC1"),
@@ -58,7 +59,8 @@ def reference(mol, dielectric, terms=TERMS):
     lines = []
     for term in terms:
         props = AllChem.MMFFGetMoleculeProperties(mol)
-        props.SetMMFFDielectricModel(dielectric)
+        # 1 constant, 2 distance-dependent.
+        props.SetMMFFDielectricModel(2 if dielectric else 1)
         for other in TERMS:
             getattr(props, "SetMMFF%sTerm" % other)(other == term)
         ff = AllChem.MMFFGetMoleculeForceField(mol, props)
@@ -85,11 +87,14 @@ def main():
             continue
         # A few steps from the embedded geometry: realistic, but far from any minimum.
         AllChem.MMFFOptimizeMolecule(mol, maxIters=5)
-        props = AllChem.MMFFGetMoleculeProperties(mol)
         kekule = Chem.Mol(mol)
         Chem.Kekulize(kekule, clearAromaticFlags=True)
         kekule.SetProp("_Name", name)
+        block = Chem.MolToMolBlock(kekule)
         writer.write(kekule)
+        # The answers belong to the coordinates as the file holds them (four decimals).
+        mol = Chem.MolFromMolBlock(block, removeHs=False)
+        props = AllChem.MMFFGetMoleculeProperties(mol)
         text.append("molecule " + name)
         text.append("types " + " ".join(str(props.GetMMFFAtomType(i))
                                        for i in range(mol.GetNumAtoms())))
