@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -48,10 +49,17 @@ inline std::vector<double> readNumbers(std::istringstream& in) {
   return values;
 }
 
+// The committed fixtures, or those the peer job has just regenerated with RDKit into the
+// folder that QV_MMFF94_REFERENCE_DIR names.
+inline std::string referenceFolder() {
+  const char* regenerated = std::getenv("QV_MMFF94_REFERENCE_DIR");
+  return regenerated && *regenerated ? regenerated : QV_TEST_DATA_DIR;
+}
+
 inline const std::vector<ReferenceMolecule>& referenceMolecules() {
   static const std::vector<ReferenceMolecule> list = [] {
     std::vector<ReferenceMolecule> molecules;
-    std::ifstream text(std::string(QV_TEST_DATA_DIR) + "/mmff94_reference.txt");
+    std::ifstream text(referenceFolder() + "/mmff94_reference.txt");
     std::string line;
     while (std::getline(text, line)) {
       std::istringstream in(line);
@@ -76,7 +84,7 @@ inline const std::vector<ReferenceMolecule>& referenceMolecules() {
         molecules.back().gradients[term] = readNumbers(in);
       }
     }
-    std::ifstream sd(std::string(QV_TEST_DATA_DIR) + "/mmff94_reference.sdf");
+    std::ifstream sd(referenceFolder() + "/mmff94_reference.sdf");
     for (ReferenceMolecule& m : molecules) {
       std::unique_ptr<Molecule> read = MDLFormat::instance().read(sd);
       if (!read) break;
