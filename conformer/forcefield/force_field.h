@@ -1,5 +1,6 @@
 // The force-field base: atom types, typing rules and parameter tables read from a parameter
-// file, the keys they are filed under, and the file's reader and writer.
+// file, the keys they are filed under, the file's reader and writer, and the operations
+// through which a concrete force field types molecules and evaluates their energies.
 #pragma once
 
 #include <cstdint>

@@ -131,6 +131,7 @@ TEST(EnergyObserverTest, GradientMatchesFiniteDifferencesOfTheEnergy) {
     ASSERT_TRUE(std::isfinite(e));
     EXPECT_GT(observer->getEnergies().stretch, 0.0);
     EXPECT_GT(observer->getEnergies().outOfPlane, 0.0);
+    EXPECT_NE(observer->getEnergies().stretchBend, 0.0);
     observer->gradient();
     std::vector<Coordinate> analytic;
     std::vector<Coordinate*> positions;

@@ -54,6 +54,7 @@ class TestForceField : public ForceField {
     for (const auto& o : observers) o->clearGradient();
     addStretchGradient(observers, cached);
     addAngleGradient(observers, cached);
+    addStretchBendGradient(observers, cached);
     addTorsionGradient(observers, cached);
     addOutOfPlaneGradient(observers, cached);
     addRestraintGradient(observers, cached);
@@ -112,11 +113,35 @@ class TestForceField : public ForceField {
         t->atom2->gradient += slope * t->gradient2;
       }
   }
+  // (k1 dr1 + k2 dr2) dtheta from the angle term's distances, with the reference lengths of
+  // its two bond terms; k1 belongs to the angle term's first outer atom.
   double getStretchBendEnergy(EnergyObserverList& observers, bool) override {
-    for (const auto& o : observers) o->getEnergies().stretchBend = 0.0;
-    return 0.0;
+    double total = 0.0;
+    for (const auto& o : observers) {
+      double& own = o->getEnergies().stretchBend = 0.0;
+      for (const auto& t : o->getStretchBendTerms()) {
+        StretchBendParts p;
+        if (!stretchBendParts(*t, p, false)) continue;
+        t->energy = p.stretch * p.bend;
+        own += t->energy;
+      }
+      total += own;
+    }
+    return total;
   }
-  void addStretchBendGradient(EnergyObserverList&, bool) override {}
+  void addStretchBendGradient(EnergyObserverList& observers, bool) override {
+    for (const auto& o : observers)
+      for (const auto& t : o->getStretchBendTerms()) {
+        StretchBendParts p;
+        if (!stretchBendParts(*t, p, true)) continue;
+        AngleTerm& a = *t->angleTerm;
+        t->gradient1 = p.k1 * p.bend * a.unit1 + p.stretch * a.gradient1;
+        t->gradient2 = p.k2 * p.bend * a.unit2 + p.stretch * a.gradient2;
+        a.atom1->gradient += t->gradient1;
+        a.atom2->gradient += t->gradient2;
+        a.centre->gradient -= t->gradient1 + t->gradient2;
+      }
+  }
   double getTorsionEnergy(EnergyObserverList& observers, bool cached) override {
     double total = 0.0;
     for (const auto& o : observers) {
@@ -215,7 +240,12 @@ class TestForceField : public ForceField {
     return static_cast<int>(terms.size());
   }
   int assignStretchBendParameters(std::vector<StretchBendTermPtr>& terms) override {
-    for (auto& t : terms) t->context = getStretchBendTypeIndex(t->angleTerm);
+    for (auto& t : terms) {
+      const AngleTerm& a = *t->angleTerm;
+      t->context = getStretchBendTypeIndex(t->angleTerm);
+      t->type = findStretchBendType(getStretchBendKey(t->context, a.atom1->getType(),
+                                                      a.centre->getType(), a.atom2->getType()));
+    }
     return static_cast<int>(terms.size());
   }
   int assignOutOfPlaneParameters(std::vector<OutOfPlaneTermPtr>& terms) override {
@@ -271,6 +301,26 @@ class TestForceField : public ForceField {
   }
 
  private:
+  struct StretchBendParts {
+    double k1 = 0, k2 = 0, stretch = 0, bend = 0;
+  };
+  // With `derivatives` the angle term's derivatives are recomputed too.
+  static bool stretchBendParts(StretchBendTerm& t, StretchBendParts& p, bool derivatives) {
+    AngleTerm& a = *t.angleTerm;
+    if (!t.type || !a.bond1->type || !a.bond2->type) return false;
+    if (derivatives)
+      a.computeDerivatives();
+    else
+      a.computeAngle(false);
+    p.k1 = t.type->values.at(0);
+    p.k2 = t.type->values.at(1);
+    p.stretch = p.k1 * (a.distance1 - a.bond1->type->values.at(0)) +
+                p.k2 * (a.distance2 - a.bond2->type->values.at(0));
+    // Bends without a row of their own take the tetrahedral angle.
+    p.bend = a.angle - (a.type ? a.type->values.at(0) : 109.47) * kRadiansPerDegree;
+    return true;
+  }
+
   static constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
 
   static double value(const AtomTypePtr& t, std::size_t i) {
