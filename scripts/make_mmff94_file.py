@@ -133,7 +133,7 @@ def build(tables, rules_lines, script_name):
     w("*/")
     w("")
     w('title\t"MMFF94"')
-    w('ref\t"T. A. Halgren, J. Comput. Chem. 17, 490-519 (1996); the published MMFF94 tables '
+    w('ref\t"Halgren, T. A. J. Comput. Chem. 1996, 17, 490-519; the published MMFF94 tables '
       f'of Merck and Co., Inc. as Debian\'s libopenbabel7 3.1.1 ships them, converted by {script_name}"')
     w("")
     w("//  symbol  element   description")

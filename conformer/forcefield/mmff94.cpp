@@ -48,7 +48,7 @@ MMFF94::MMFF94() {
   // Its terms measure through the geometric monitors.
   setMonitorFactories();
   m_title = "MMFF94";
-  m_reference = "T. A. Halgren, J. Comput. Chem. 17, 490-519 (1996)";
+  m_reference = "Halgren, T. A. J. Comput. Chem. 1996, 17, 490-519";
   m_description = "Parameters for the MMFF94 molecular force field.";
   m_headers.property = "type\tPILP\tMLTB\tAROM\tLIN\tSBMB";
   m_headers.equivalence = "type\ttype1\ttype2\ttype3\ttype4";

@@ -114,7 +114,7 @@ std::shared_ptr<Charger> MMFF94::MMFF94Charger::create(
 }
 
 std::string MMFF94::MMFF94Charger::getReference() const {
-  return "T. A. Halgren, J. Comput. Chem. 17, 490-519 (1996)";
+  return getChargeModels().at("MMFF94").reference();
 }
 
 void MMFF94::MMFF94Charger::prepare() {
