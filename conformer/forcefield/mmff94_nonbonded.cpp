@@ -50,24 +50,27 @@ struct MMFF94PairTerms {
       const double gamma = (ra - rb) / (ra + rb);
       rStar = (1.0 + bFactor * (1.0 - std::exp(ff.radiusCombinationExponent * gamma * gamma))) *
               (ra + rb);
-      const double r6 = std::pow(rStar, 6);
+      const double s2 = rStar * rStar;
       eps = 181.16 * va.at(kGScale) * va.at(kPolarisability) * vb.at(kGScale) *
-            vb.at(kPolarisability) / ((va.at(kSqrtAN) + vb.at(kSqrtAN)) * r6);
+            vb.at(kPolarisability) / ((va.at(kSqrtAN) + vb.at(kSqrtAN)) * (s2 * s2 * s2));
     }
     if ((da == 1 && db == -1) || (da == -1 && db == 1)) {
       eps *= ff.donorAcceptorWellScale;
       rStar *= ff.donorAcceptorRadiusScale;
     }
-    const double r7 = std::pow(r, 7);
-    const double s7 = std::pow(rStar, 7);
+    // Powers by products: this runs once per pair and evaluation.
+    const double r6 = (r * r) * (r * r) * (r * r);
+    const double r7 = r6 * r;
+    const double s2 = rStar * rStar;
+    const double s7 = s2 * s2 * s2 * rStar;
     const double buffer = r + 0.07 * rStar;
     const double q = 1.07 * rStar / buffer;
-    const double q7 = std::pow(q, 7);
+    const double q2 = q * q;
+    const double q7 = q2 * q2 * q2 * q;
     const double denominator = r7 + 0.12 * s7;
     const double attraction = 1.12 * s7 / denominator;
     e = eps * q7 * (attraction - 2.0);
-    de = eps * (-7.0 * q7 / buffer * (attraction - 2.0) -
-                q7 * 7.0 * std::pow(r, 6) * attraction / denominator);
+    de = eps * (-7.0 * q7 / buffer * (attraction - 2.0) - q7 * 7.0 * r6 * attraction / denominator);
   }
 
   void coulomb(const AtomRecord& a, const AtomRecord& b, double r, bool sameObserver, double& e,

@@ -156,6 +156,43 @@ TEST(MMFF94RulesTest, StretchRecordsCarryTheirBondChargeIncrement) {
   EXPECT_GT(fromPartials, 0);
 }
 
+// Angles step down through the equivalent types; a record found only at the last level (the
+// wild-card rows, which carry no force constant) lends its reference angle alone, and the
+// bending rule gives the constant.
+TEST(MMFF94AssignmentTest, AnglesFoundOnlyAtTheLastLevelKeepTheReferenceAngleOnly) {
+  const auto ff = testing::shippedMMFF94();
+  int exact = 0, lastLevel = 0;
+  for (const auto& m : testing::referenceMolecules()) {
+    auto observer = ff->createEnergyObserver(m.molecule);
+    for (const auto& term : observer->getAngleTerms()) {
+      const AtomTypePtr& i = term->atom1->getType();
+      const AtomTypePtr& j = term->centre->getType();
+      const AtomTypePtr& k = term->atom2->getType();
+      SCOPED_TRACE(m.name + " " + i->name + "-" + j->name + "-" + k->name);
+      if (const auto row = ff->findAngleType(ff->getAngleKey(term->context, i, j, k))) {
+        EXPECT_EQ(term->type, row);
+        ++exact;
+        continue;
+      }
+      const auto& eq = ff->getEquivalences();
+      bool earlier = false;
+      for (int s = 0; s < 3 && !earlier; ++s)
+        earlier = ff->findAngleType(ff->getAngleKey(term->context, eq.at(i->number).at(s),
+                                                    eq.at(j->number).at(0),
+                                                    eq.at(k->number).at(s))) != nullptr;
+      const auto last = ff->findAngleType(ff->getAngleKey(
+          term->context, eq.at(i->number).at(3), eq.at(j->number).at(0), eq.at(k->number).at(3)));
+      if (earlier || !last) continue;
+      ++lastLevel;
+      EXPECT_NE(term->type, last);
+      EXPECT_NEAR(term->type->values.at(0), last->values.at(0), 1e-15);
+      EXPECT_GT(term->type->values.at(1), 0.0);
+    }
+  }
+  EXPECT_GT(exact, 0);
+  EXPECT_GT(lastLevel, 0);
+}
+
 TEST(MMFF94AromaticityTest, RingsOfTheReferenceMolecules) {
   struct Case {
     const char* molecule;
