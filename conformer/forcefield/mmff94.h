@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,8 @@ class MMFF94 : public ForceField {
   double nonbondedEnergy(EnergyObserverList& observers, bool electrostatic, bool gradient);
 
   ParameterMessageSink m_messages;
+  // The parameters whose empirical fallback has been reported: each is reported once.
+  std::set<std::string> m_reportedFallbacks;
 };
 
 }  // namespace molecule

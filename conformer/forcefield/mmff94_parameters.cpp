@@ -77,7 +77,6 @@ static double bondChargeIncrement(const ForceField& ff, BondType& record) {
 
 int MMFF94::assignStretchParameters(std::vector<std::shared_ptr<BondTerm>>& terms) {
   const auto self = shared_from_this();
-  std::set<std::string> reported;
   for (const auto& term : terms) {
     if (!term) continue;
     term->context = getBondTypeIndex(term);
@@ -95,7 +94,7 @@ int MMFF94::assignStretchParameters(std::vector<std::shared_ptr<BondTerm>>& term
         record->values[0] = rule.length;
         record->values[1] = rule.k2;
         const std::string pair = record->type1->name + "-" + record->type2->name;
-        if (rule.fallback && reported.insert(pair).second)
+        if (rule.fallback && m_reportedFallbacks.insert("stretch " + pair).second)
           message(getTitle() +
                   ": the empirical stretch rule gives no finite positive force "
                   "constant for " +
@@ -111,7 +110,6 @@ int MMFF94::assignStretchParameters(std::vector<std::shared_ptr<BondTerm>>& term
 
 int MMFF94::assignAngleParameters(std::vector<std::shared_ptr<AngleTerm>>& terms) {
   const auto self = shared_from_this();
-  std::set<std::string> reported;
   for (const auto& term : terms) {
     if (!term) continue;
     term->context = getAngleTypeIndex(term);
@@ -156,7 +154,7 @@ int MMFF94::assignAngleParameters(std::vector<std::shared_ptr<AngleTerm>>& terms
     auto created = AngleType::create(self, term->context, ti, tj, tk);
     created->values = {rule.angle, rule.k2};
     const std::string triple = ti->name + "-" + tj->name + "-" + tk->name;
-    if (rule.fallback && reported.insert(triple).second)
+    if (rule.fallback && m_reportedFallbacks.insert("angle " + triple).second)
       message(getTitle() + ": the empirical bending rule met a bond without length in " + triple +
               "; the bonds are taken at the sums of their covalent radii.");
     term->type = created;
