@@ -46,6 +46,10 @@ packages=(
   xauth
   # element data read by scripts/make_element_file.py
   bodr
+  # the published MMFF94 tables that the build converts into MMFF94.mff
+  # (scripts/make_mmff94_file.py)
+  python3
+  libopenbabel7
   # peers: outside programs our files are checked against
   python3-numpy
   python3-pil

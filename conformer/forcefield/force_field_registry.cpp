@@ -3,6 +3,7 @@
 #include <string>
 
 #include "conformer/forcefield/force_field.h"
+#include "conformer/forcefield/mmff94.h"
 #include "conformer/forcefield/parameter_comments.h"
 #include "conformer/model/text_parsing.h"
 
@@ -12,7 +13,7 @@ const ForceFieldRegistry& ForceField::getRegistry() {
   // The kinds this build has no implementation of yet stand with a null factory, so their
   // titles are known names that still yield no force field.
   static const ForceFieldRegistry registry = {
-      {"MMFF94", nullptr},
+      {"MMFF94", static_cast<ForceFieldFactory>(&MMFF94::create)},
       {"BareEFF", nullptr},
   };
   return registry;

@@ -7,6 +7,7 @@
 
 #include "conformer/forcefield/energy_terms.h"
 #include "conformer/forcefield/geometric_monitors.h"
+#include "conformer/forcefield/mmff94.h"
 #include "conformer/forcefield/tests/test_force_field.h"
 #include "conformer/model/tests/model_builder.h"
 
@@ -249,8 +250,11 @@ TEST(AtomTypingTest, CreateChoosesTheForceFieldByItsTitle) {
   std::istringstream failed("title TestFF\n");
   failed.setstate(std::ios::failbit);
   EXPECT_FALSE(ForceField::create(failed, registry));
+  // MMFF94 is built in; BareEFF is not yet.
   std::istringstream builtIn("title MMFF94\n");
-  EXPECT_FALSE(ForceField::create(builtIn));
+  EXPECT_TRUE(std::dynamic_pointer_cast<MMFF94>(ForceField::create(builtIn)));
+  std::istringstream notYet("title BareEFF\n");
+  EXPECT_FALSE(ForceField::create(notYet));
   EXPECT_EQ(ForceField::getRegistry().size(), 2u);
 }
 

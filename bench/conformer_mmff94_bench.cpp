@@ -1,0 +1,122 @@
+// Times MMFF94: the observer set-up per molecule (typing, parameters, charges) and one energy
+// plus gradient per call, at about 25, 100, 400 and 1,500 atoms, with the non-bonded cut-off
+// off and on, beside RDKit's MMFFGetMoleculeForceField, CalcEnergy and CalcGrad on the same
+// molecules in the same run. Usage: conformer_mmff94_bench [repeats] (a timed program, since
+// RDKit writes the molecules both sides read).
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/bench_clock.h"
+#include "conformer/forcefield/energy_observer.h"
+#include "conformer/forcefield/mmff94.h"
+#include "conformer/formats/mdl_format.h"
+#include "conformer/model/charger.h"
+#include "conformer/model/molecule.h"
+#include "platform/run_captured.h"
+
+namespace {
+
+// Polyethylene-glycol chains of about 25, 100, 400 and 1,500 atoms: charges, torsions and
+// many non-bonded pairs. RDKit embeds them, writes them, and times itself on them.
+const char kRdkitTimer[] =
+    "import sys, time\n"
+    "from rdkit import Chem, RDLogger\n"
+    "from rdkit.Chem import AllChem\n"
+    "RDLogger.DisableLog('rdApp.*')\n"
+    "out, repeats = sys.argv[1], int(sys.argv[2])\n"
+    "w = Chem.SDWriter(out)\n"
+    "for n in (3, 14, 57, 214):\n"
+    "    m = Chem.AddHs(Chem.MolFromSmiles('CO' + 'CCO' * n))\n"
+    "    if AllChem.EmbedMolecule(m, randomSeed=11, useRandomCoords=True, maxAttempts=5) != 0:\n"
+    "        AllChem.Compute2DCoords(m)  # the long chains: flat, which costs nothing here\n"
+    "    m.SetProp('_Name', 'peg%d' % n)\n"
+    "    w.write(m)\n"
+    "    for cutoff, thresh in (('off', 1e6), ('on', 9.0)):\n"
+    "        start = time.perf_counter()\n"
+    "        for r in range(repeats):\n"
+    "            p = AllChem.MMFFGetMoleculeProperties(m)\n"
+    "            ff = AllChem.MMFFGetMoleculeForceField(m, p, nonBondedThresh=thresh)\n"
+    "        setup = (time.perf_counter() - start) / repeats\n"
+    "        start = time.perf_counter()\n"
+    "        for r in range(repeats * 10):\n"
+    "            ff.CalcEnergy(); ff.CalcGrad()\n"
+    "        call = (time.perf_counter() - start) / (repeats * 10)\n"
+    "        print('peg%d %d %s %.9f %.9f' % (n, m.GetNumAtoms(), cutoff, setup, call))\n"
+    "w.close()\n";
+
+struct Timing {
+  double setup = 0.0;
+  double call = 0.0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const int repeats = argc > 1 ? std::max(1, std::stoi(argv[1])) : 5;
+    const auto folder = std::filesystem::temp_directory_path() / "qv_mmff94_bench";
+    std::filesystem::create_directories(folder);
+    const auto sdf = folder / "peg.sdf";
+    const auto rdkit = platform::runCaptured(
+        "/usr/bin/python3", {"-c", kRdkitTimer, sdf.string(), std::to_string(repeats)});
+    if (rdkit.exitCode != 0) throw std::runtime_error("RDKit timer failed: " + rdkit.err);
+    std::map<std::string, Timing> theirs;
+    std::istringstream lines(rdkit.out);
+    std::string name, cutoff;
+    int atoms = 0;
+    Timing t;
+    while (lines >> name >> atoms >> cutoff >> t.setup >> t.call) theirs[name + " " + cutoff] = t;
+
+    const auto ff = molecule::MMFF94::create(std::string(QV_MMFF94_FILE));
+    if (!ff) throw std::runtime_error(std::string("cannot read ") + QV_MMFF94_FILE);
+    std::ifstream in(sdf);
+    std::cout << "molecule atoms cutoff  setup ms (RDKit, ratio)  energy+gradient ms (RDKit, "
+                 "ratio)\n";
+    while (auto read = molecule::MDLFormat::instance().read(in)) {
+      std::shared_ptr<molecule::Molecule> m(std::move(read));
+      for (const char* mode : {"off", "on"}) {
+        const bool on = std::string(mode) == "on";
+        for (auto* s : {&ff->getVdWSwitching(), &ff->getElectrostaticSwitching()}) {
+          s->enabled = on;
+          s->onDistance = on ? 8.0 : std::numeric_limits<double>::max();
+          s->offDistance = on ? 9.0 : std::numeric_limits<double>::max();
+          s->inverseWidth = on ? 1.0 : 0.0;
+        }
+        std::shared_ptr<molecule::EnergyObserver> observer;
+        auto start = bench::Clock::now();
+        for (int r = 0; r < repeats; ++r) {
+          observer = ff->createEnergyObserver(m);
+          observer->getChargeModel()->assignCharges();
+        }
+        const double setup = bench::secondsSince(start) / repeats;
+        molecule::EnergyObserverList list{observer};
+        start = bench::Clock::now();
+        double sink = 0.0;
+        for (int r = 0; r < repeats * 10; ++r) {
+          sink += ff->getEnergy(list, false);
+          ff->computeGradient(list, true);
+        }
+        const double call = bench::secondsSince(start) / (repeats * 10);
+        const Timing& other = theirs[m->getName() + " " + mode];
+        std::cout << m->getName() << " " << m->getNumberOfAtoms() << " " << mode << "  "
+                  << setup * 1e3 << " (" << other.setup * 1e3 << ", " << setup / other.setup
+                  << ")  " << call * 1e3 << " (" << other.call * 1e3 << ", " << call / other.call
+                  << ")" << (sink == 0.0 ? " zero energy" : "") << "\n";
+      }
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "error: " << e.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,331 @@
+// MMFF94: construction from a parameter text, copying, the wild-card type, the bond and
+// torsion classes, the charge-parameter columns and the aromaticity model.
+#include "conformer/forcefield/mmff94.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "conformer/forcefield/energy_observer.h"
+#include "conformer/forcefield/energy_terms.h"
+#include "conformer/forcefield/geometric_monitors.h"
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/chain.h"
+#include "conformer/model/chemical_predicates.h"
+#include "conformer/model/codes.h"
+#include "conformer/model/electron_counts.h"
+#include "conformer/model/element_data.h"
+#include "conformer/model/molecule.h"
+
+namespace molecule {
+
+namespace {
+
+// The positions of the values in a type's lists.
+enum PropertyColumn : std::size_t { kPilp, kMltb, kArom, kLin, kSbmb };
+constexpr std::size_t kMcmElectronegativity = 10;
+constexpr std::size_t kMcmHardness = 11;
+constexpr std::size_t kEemElectronegativity = 12;
+constexpr std::size_t kEemHardness = 13;
+constexpr std::size_t kSfkeemElectronegativity = 14;
+constexpr std::size_t kSfkeemHardness = 15;
+constexpr std::size_t kEeemElectronegativity = 16;
+constexpr std::size_t kEeemHardness = 17;
+constexpr std::size_t kEeemCrep = 18;
+
+int property(const AtomRecord* record, std::size_t column) {
+  return static_cast<int>(record->getType()->propertyValues.at(column));
+}
+
+bool bonded(const Atom* a, const Atom* b) {
+  return a->getBond(b) != nullptr;
+}
+
+}  // namespace
+
+MMFF94::MMFF94() {
+  // Its terms measure through the geometric monitors.
+  setMonitorFactories();
+  m_title = "MMFF94";
+  m_reference = "Halgren, T. A. J. Comput. Chem. 1996, 17, 490-519";
+  m_description = "Parameters for the MMFF94 molecular force field.";
+  m_headers.property = "type\tPILP\tMLTB\tAROM\tLIN\tSBMB";
+  m_headers.equivalence = "type\ttype1\ttype2\ttype3\ttype4";
+  m_headers.stretch = "context\ttype1\ttype2\tLEN\tK2";
+  m_headers.angle = "context\ttype1\ttype2\ttype3\tANGLE\tK2\tK3";
+  m_headers.stb = "context\ttype1\ttype2\ttype3\tKBIJK\tKBKJI";
+  m_headers.torsion = "context\ttype1\ttype2\ttype3\ttype4\tV1\tV2\tV3";
+  m_headers.oop = "type1\ttype2\ttype3\ttype4\tKOOP";
+  m_headers.nonbonded =
+      "type\tRADIUS\tWELL\tATMPOL\tNEFF\tDONOR\tQ0\tFCADJ\tPBCI\tGSCALE\tSQRTAN\tMCMENEG\tMCMHARD"
+      "\tEEMENEG\tEEMHARD\tSFKEEMENEG\tSFKEEMHARD";
+  m_headers.solvation = "type\tRADIUS";
+  m_headers.bci = "context\ttype1\ttype2\tBCI";
+  m_valueCounts.property = 5;
+  m_valueCounts.equivalence = 5;
+  m_valueCounts.stretch = 3;
+  m_valueCounts.angle = 2;
+  m_valueCounts.stb = 2;
+  m_valueCounts.torsion = 3;
+  m_valueCounts.oop = 1;
+  m_valueCounts.nonbonded = 16;
+  m_valueCounts.createdTorsion = 5;
+  m_valueCounts.bci = 1;
+  // rules, stretch, angle, stb, oop, torsion, nonbonded, equivalence, property, bci
+  m_requiredSections = {1, 3, 4, 5, 6, 7, 12, 13, 14, 15};
+}
+
+std::shared_ptr<ForceField> MMFF94::create(std::istream& in) {
+  return create(in, ParameterMessageSink());
+}
+
+std::shared_ptr<ForceField> MMFF94::create(std::istream& in, const ParameterMessageSink& messages) {
+  if (in.fail() || in.bad()) return {};
+  std::shared_ptr<MMFF94> forceField(new MMFF94);
+  static_cast<void>(readParameters(in, forceField, messages));
+  return forceField;
+}
+
+std::shared_ptr<ForceField> MMFF94::create(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return {};
+  return create(in);
+}
+
+std::shared_ptr<ForceField> MMFF94::clone() const {
+  std::stringstream text;
+  writeParameters(text);
+  auto copy = create(text);
+  if (auto* mmff = dynamic_cast<MMFF94*>(copy.get())) mmff->m_messages = m_messages;
+  return copy;
+}
+
+void MMFF94::message(const std::string& text) const {
+  if (m_messages) m_messages(text);
+}
+
+void MMFF94::assignWildcardType(AtomRecord& record) {
+  AtomTypePtr wildcard = findAtomType("*");
+  if (!wildcard) {
+    message(getTitle() +
+            ": Missing wild-card atom type '*' in the parameter file! Type "
+            "generated on-the-fly.");
+    wildcard = addAtomType("*", 0, "");
+    if (!wildcard) return;
+    wildcard->propertyValues.assign(5, 0.0);
+    wildcard->nonbondedValues.assign(16, 0.0);
+    wildcard->solvationValues.clear();
+  }
+  record.types.push_back(wildcard);
+  const Atom* atom = record.atom;
+  if (!atom) return;
+  const std::string indent(getTitle().size() + 2, ' ');
+  const Molecule* owner = atom->getChain() ? atom->getChain()->getMolecule() : nullptr;
+  message("");
+  message(getTitle() + ": Atom '" + (owner ? owner->getName() : std::string()) + ":" +
+          atom->getName() + "' assigned wild-card type.");
+  message(indent + "The atom is a" + (atom->isAromatic() ? "n " : " non") + "aromatic " +
+          getElementSymbol(atom->getElement()) +
+          ", charge = " + std::to_string(atom->getFormalCharge()));
+  message(indent + "with " + std::to_string(getPiElectrons(atom)) + " pi electrons, " +
+          std::to_string(atom->getBonds().size()) + " bonds, and " +
+          std::to_string(atom->countMissingHydrogens()) + " implicit hydrogens.");
+}
+
+int MMFF94::getBondTypeIndex(const std::shared_ptr<BondTerm>& term) {
+  if (!term || !term->bond) return -2;
+  if (term->bond->getType() != SINGLEBOND || term->bond->isAromatic()) return 0;
+  const bool aromatic = property(term->atom1, kArom) == 1 && property(term->atom2, kArom) == 1;
+  const bool sbmb = property(term->atom1, kSbmb) == 1 && property(term->atom2, kSbmb) == 1;
+  return aromatic || sbmb ? 1 : 0;
+}
+
+int MMFF94::getTorsionTypeIndex(const std::shared_ptr<TorsionTerm>& term) {
+  Atom *i = nullptr, *j = nullptr, *k = nullptr, *l = nullptr;
+  if (!term || !term->getAtoms(i, j, k, l)) return 0;
+  if (bonded(i, l) && !bonded(i, k) && !bonded(l, j)) return 4;
+  const int central = cachedBondClass(term->bond2, 0, false);
+  if (central == 1) return 1;
+  const Bond* middle = term->bond2->bond;
+  if (middle->getType() == SINGLEBOND && !middle->isAromatic()) {
+    if (cachedBondClass(term->bond1, 0, false) == 1 && central == 0) return 2;
+    if (cachedBondClass(term->bond3, 0, false) == 1 && central == 0) return 2;
+  }
+  const AtomRecord* records[] = {term->atomA, term->atomB, term->atomC, term->atomD};
+  bool typeOne = false;
+  for (const AtomRecord* r : records) typeOne = typeOne || r->getTypeNumber() == 1;
+  if (typeOne) {
+    for (Atom* n : i->getNeighbours())
+      if (n != j && n != k && bonded(n, l)) return 5;
+  }
+  return 0;
+}
+
+double MMFF94::getNonbondedValue(const AtomTypePtr& type, std::size_t position) const {
+  if (!type || type->nonbondedValues.size() <= position)
+    return std::numeric_limits<double>::quiet_NaN();
+  return type->nonbondedValues[position];
+}
+
+bool MMFF94::setNonbondedValue(const AtomTypePtr& type, std::size_t position, double value) {
+  if (!type) return false;
+  if (type->nonbondedValues.size() <= position) type->nonbondedValues.resize(position + 1, 0.0);
+  type->nonbondedValues[position] = value;
+  return true;
+}
+
+double MMFF94::getMcmElectronegativity(const AtomTypePtr& t) const {
+  return getNonbondedValue(t, kMcmElectronegativity);
+}
+bool MMFF94::setMcmElectronegativity(const AtomTypePtr& t, double v) {
+  return setNonbondedValue(t, kMcmElectronegativity, v);
+}
+double MMFF94::getMcmHardness(const AtomTypePtr& t) const {
+  return getNonbondedValue(t, kMcmHardness);
+}
+bool MMFF94::setMcmHardness(const AtomTypePtr& t, double v) {
+  return setNonbondedValue(t, kMcmHardness, v);
+}
+double MMFF94::getEemElectronegativity(const AtomTypePtr& t) const {
+  return getNonbondedValue(t, kEemElectronegativity);
+}
+bool MMFF94::setEemElectronegativity(const AtomTypePtr& t, double v) {
+  return setNonbondedValue(t, kEemElectronegativity, v);
+}
+double MMFF94::getEemHardness(const AtomTypePtr& t) const {
+  return getNonbondedValue(t, kEemHardness);
+}
+bool MMFF94::setEemHardness(const AtomTypePtr& t, double v) {
+  return setNonbondedValue(t, kEemHardness, v);
+}
+double MMFF94::getEeemElectronegativity(const AtomTypePtr& t) const {
+  return getNonbondedValue(t, kEeemElectronegativity);
+}
+bool MMFF94::setEeemElectronegativity(const AtomTypePtr& t, double v) {
+  return setNonbondedValue(t, kEeemElectronegativity, v);
+}
+double MMFF94::getEeemHardness(const AtomTypePtr& t) const {
+  return getNonbondedValue(t, kEeemHardness);
+}
+bool MMFF94::setEeemHardness(const AtomTypePtr& t, double v) {
+  return setNonbondedValue(t, kEeemHardness, v);
+}
+double MMFF94::getEeemCrep(const AtomTypePtr& t) const {
+  return getNonbondedValue(t, kEeemCrep);
+}
+bool MMFF94::setEeemCrep(const AtomTypePtr& t, double v) {
+  return setNonbondedValue(t, kEeemCrep, v);
+}
+double MMFF94::getSfkeemElectronegativity(const AtomTypePtr& t) const {
+  return getNonbondedValue(t, kSfkeemElectronegativity);
+}
+bool MMFF94::setSfkeemElectronegativity(const AtomTypePtr& t, double v) {
+  return setNonbondedValue(t, kSfkeemElectronegativity, v);
+}
+double MMFF94::getSfkeemHardness(const AtomTypePtr& t) const {
+  return getNonbondedValue(t, kSfkeemHardness);
+}
+bool MMFF94::setSfkeemHardness(const AtomTypePtr& t, double v) {
+  return setNonbondedValue(t, kSfkeemHardness, v);
+}
+
+bool MMFF94::nonbondedPairFilter(const AtomRecord* a, const AtomRecord* b) {
+  if (a->atom->getChain() != b->atom->getChain()) return true;
+  if (bonded(a->atom, b->atom)) return false;
+  const auto& shells = a->atom->getAtomsAtBondDistance(2);
+  return shells.size() < 2 || shells[1].count(b->atom) == 0;
+}
+
+NonbondedPairFilter MMFF94::getNonbondedPairFilter() const {
+  return &MMFF94::nonbondedPairFilter;
+}
+
+std::shared_ptr<AromaticityModel> MMFF94::createAromaticityModel() const {
+  return std::make_shared<MMFF94AromaticityModel>();
+}
+
+int countRingPiElectrons(const AtomSet& ring) {
+  int electrons = 0;
+  if (ring.size() == 5) {
+    for (const Atom* atom : ring) {
+      const int z = atom->getElement();
+      const std::size_t bonds = atom->getBonds().size();
+      const int valence = atom->getValence(false, true);
+      if ((z == 7 || z == 15) && bonds == 3 && valence == 3)
+        electrons += 2;
+      else if (bonds == 2 && (z == 8 || z == 16 || (z == 7 && valence == 2)))
+        electrons += 2;
+    }
+  }
+  for (const Atom* atom : ring)
+    for (const Bond* bond : atom->getBonds()) {
+      const Atom* other = bond->getOtherAtom(atom);
+      // Each ring bond is seen from both of its atoms; count it from the smaller pointer.
+      if (other > atom && ring.count(const_cast<Atom*>(other)) && bond->getType() == DOUBLEBOND)
+        electrons += 2;
+    }
+  return electrons;
+}
+
+namespace {
+
+// `visiting` holds the rings whose test asked for this one, so that rings that lean on each
+// other end the recursion.
+bool isMMFF94Aromatic(const AtomSet& ring, std::vector<const AtomSet*>& visiting) {
+  if (ring.size() != 5 && ring.size() != 6) return false;
+  int electrons = countRingPiElectrons(ring);
+  if (electrons == 0) return false;
+  visiting.push_back(&ring);
+  struct Pop {
+    std::vector<const AtomSet*>& list;
+    ~Pop() { list.pop_back(); }
+  } pop{visiting};
+  for (Atom* atom : ring) {
+    if (atom->getBonds().size() > 3) return false;
+    for (const Bond* bond : atom->getBonds()) {
+      if (bond->getType() == TRIPLEBOND) return false;
+      if (bond->getType() != DOUBLEBOND) continue;
+      Atom* other = bond->getOtherAtom(atom);
+      if (other->getBonds().size() == 1) return false;
+      if (ring.count(other)) continue;
+      Chain* chain = atom->getChain();
+      if (!chain) return false;
+      bool holding = false;
+      bool qualified = false;
+      for (const RingPtr& candidate : chain->getRings()) {
+        if (!candidate || !candidate->count(atom) || !candidate->count(other)) continue;
+        holding = true;
+        if (*candidate == ring || candidate->size() <= 4) continue;
+        // A neighbouring ring drawn with only two double bonds of its own is still aromatic
+        // when its own neighbours make it so (the outer rings of anthracene in one of its
+        // Kekulé forms): it lends its electron as a ring of six does.
+        bool sextet = countRingPiElectrons(*candidate) == 6;
+        if (!sextet) {
+          bool seen = false;
+          for (const AtomSet* v : visiting) seen = seen || *v == *candidate;
+          sextet = !seen && isMMFF94Aromatic(*candidate, visiting);
+        }
+        if (sextet) {
+          ++electrons;
+          qualified = true;
+        }
+      }
+      if (!holding || !qualified) return false;
+    }
+  }
+  return electrons == 6;
+}
+
+}  // namespace
+
+bool MMFF94AromaticityModel::isAromatic(const AtomSet& ring) const {
+  std::vector<const AtomSet*> visiting;
+  return isMMFF94Aromatic(ring, visiting);
+}
+
+std::string MMFF94AromaticityModel::getName() const {
+  return "MMFF94";
+}
+
+}  // namespace molecule

@@ -1,0 +1,274 @@
+// MMFF94's energy expression and its analytic gradient.
+#include <cmath>
+
+#include "conformer/forcefield/energy_observer.h"
+#include "conformer/forcefield/energy_terms.h"
+#include "conformer/forcefield/mmff94.h"
+#include "conformer/model/atom.h"
+#include "conformer/model/charger.h"
+#include "conformer/model/monitors.h"
+
+namespace molecule {
+
+namespace {
+
+constexpr std::size_t kLin = 3;
+
+bool linearCentre(const AtomRecord* centre) {
+  return static_cast<int>(centre->getType()->propertyValues.at(kLin)) == 1;
+}
+
+// Bond stretching: E and dE/dr at r for LEN and K2.
+void stretch(double r, const std::vector<double>& v, double& energy, double& slope) {
+  const double dr = r - v.at(0);
+  const double k2 = v.at(1);
+  constexpr double c = 2.3333333333333335;
+  constexpr double d = 4.666666666666667;
+  energy = k2 * dr * dr * (1.0 - 2.0 * dr + c * dr * dr);
+  slope = k2 * (2.0 * dr * (1.0 - 2.0 * dr + c * dr * dr) + dr * dr * (d * dr - 2.0));
+}
+
+void bend(const AngleTerm& t, double& energy, double& slope) {
+  const double k2 = t.type->values.at(1);
+  if (linearCentre(t.centre)) {
+    energy = 2.0 * k2 * (1.0 + std::cos(t.angle));
+    slope = -2.0 * k2 * std::sin(t.angle);
+    return;
+  }
+  const double d = t.angle - t.type->values.at(0);
+  energy = k2 * d * d * (1.0 - 0.4 * d);
+  slope = k2 * d * (2.0 - 1.2 * d);
+}
+
+bool usableStretchBend(const StretchBendTerm& t) {
+  const AngleTerm* a = t.angleTerm.get();
+  return t.type && a && a->type && a->bond1 && a->bond1->type && a->bond2 && a->bond2->type &&
+         !linearCentre(a->centre);
+}
+
+void torsion(const TorsionTerm& t, double phi, double& energy, double& slope) {
+  const auto& v = t.type->values;
+  energy = v.at(0) * (1.0 + std::cos(phi)) + v.at(1) * (1.0 - std::cos(2.0 * phi)) +
+           v.at(2) * (1.0 + std::cos(3.0 * phi));
+  slope = -v.at(0) * std::sin(phi) + 2.0 * v.at(1) * std::sin(2.0 * phi) -
+          3.0 * v.at(2) * std::sin(3.0 * phi);
+}
+
+// Three-membered rings give torsions whose end atoms coincide: a constant with no gradient,
+// which the reference implementation leaves out as well.
+bool usableTorsion(const TorsionTerm& t) {
+  return t.type && t.atomA != t.atomD;
+}
+
+template <class Visit>
+void forEachObserver(EnergyObserverList& observers, Visit visit) {
+  for (const auto& o : observers)
+    if (o) visit(*o);
+}
+
+}  // namespace
+
+double MMFF94::getEnergy(EnergyObserverList& observers, bool cached) {
+  double e = getStretchEnergy(observers, cached);
+  e += getAngleEnergy(observers, cached);
+  e += getStretchBendEnergy(observers, true);
+  e += getTorsionEnergy(observers, cached);
+  e += getOutOfPlaneEnergy(observers, cached);
+  e += getVdWEnergy(observers, cached);
+  e += getElectrostaticEnergy(observers, cached);
+  return e + getRestraintEnergy(observers, cached);
+}
+
+void MMFF94::computeGradient(EnergyObserverList& observers, bool cached) {
+  forEachObserver(observers, [](EnergyObserver& o) { o.clearGradient(); });
+  addStretchGradient(observers, cached);
+  addAngleGradient(observers, cached);
+  addStretchBendGradient(observers, cached);
+  addTorsionGradient(observers, cached);
+  addOutOfPlaneGradient(observers, cached);
+  addVdWGradient(observers, cached);
+  addElectrostaticGradient(observers, cached);
+  addRestraintGradient(observers, cached);
+}
+
+double MMFF94::getStretchEnergy(EnergyObserverList& observers, bool) {
+  double total = 0.0;
+  forEachObserver(observers, [&](EnergyObserver& o) {
+    double& own = o.getEnergies().stretch = 0.0;
+    for (const auto& t : o.getStretchTerms()) {
+      if (!t || !t->type) continue;
+      double slope = 0.0;
+      stretch(distance(t->atom1->getCoordinate(), t->atom2->getCoordinate()), t->type->values,
+              t->energy, slope);
+      own += t->energy;
+    }
+    total += own;
+  });
+  return total;
+}
+
+void MMFF94::addStretchGradient(EnergyObserverList& observers, bool) {
+  forEachObserver(observers, [](EnergyObserver& o) {
+    for (const auto& t : o.getStretchTerms()) {
+      if (!t || !t->type) continue;
+      const Coordinate v = t->atom2->getCoordinate() - t->atom1->getCoordinate();
+      const double r = v.length();
+      if (!(r > 0.0)) continue;
+      double energy = 0.0, slope = 0.0;
+      stretch(r, t->type->values, energy, slope);
+      const Coordinate g = (slope / r) * v;
+      t->atom1->gradient -= g;
+      t->atom2->gradient += g;
+    }
+  });
+}
+
+double MMFF94::getAngleEnergy(EnergyObserverList& observers, bool cached) {
+  double total = 0.0;
+  forEachObserver(observers, [&](EnergyObserver& o) {
+    double& own = o.getEnergies().angle = 0.0;
+    for (const auto& t : o.getAngleTerms()) {
+      if (!t || !t->type || !std::isfinite(t->computeAngle(cached))) continue;
+      double slope = 0.0;
+      bend(*t, t->energy, slope);
+      own += t->energy;
+    }
+    total += own;
+  });
+  return total;
+}
+
+void MMFF94::addAngleGradient(EnergyObserverList& observers, bool) {
+  forEachObserver(observers, [](EnergyObserver& o) {
+    for (const auto& t : o.getAngleTerms()) {
+      if (!t || !t->type) continue;
+      t->computeDerivatives();
+      if (!std::isfinite(t->angle)) continue;
+      double energy = 0.0, slope = 0.0;
+      bend(*t, energy, slope);
+      t->atom1->gradient += slope * t->gradient1;
+      t->centre->gradient += slope * t->gradientCentre;
+      t->atom2->gradient += slope * t->gradient2;
+    }
+  });
+}
+
+double MMFF94::getStretchBendEnergy(EnergyObserverList& observers, bool cached) {
+  double total = 0.0;
+  forEachObserver(observers, [&](EnergyObserver& o) {
+    double& own = o.getEnergies().stretchBend = 0.0;
+    for (const auto& t : o.getStretchBendTerms()) {
+      if (!t || !usableStretchBend(*t)) continue;
+      AngleTerm& a = *t->angleTerm;
+      if (!std::isfinite(a.computeAngle(cached))) continue;
+      const auto& k = t->type->values;
+      const double s = k.at(0) * (a.distance1 - a.bond1->type->values.at(0)) +
+                       k.at(1) * (a.distance2 - a.bond2->type->values.at(0));
+      t->energy = (a.angle - a.type->values.at(0)) * s;
+      own += t->energy;
+    }
+    total += own;
+  });
+  return total;
+}
+
+void MMFF94::addStretchBendGradient(EnergyObserverList& observers, bool) {
+  forEachObserver(observers, [](EnergyObserver& o) {
+    for (const auto& t : o.getStretchBendTerms()) {
+      if (!t || !usableStretchBend(*t)) continue;
+      AngleTerm& a = *t->angleTerm;
+      a.computeDerivatives();
+      if (!std::isfinite(a.angle)) continue;
+      const auto& k = t->type->values;
+      const double s = k.at(0) * (a.distance1 - a.bond1->type->values.at(0)) +
+                       k.at(1) * (a.distance2 - a.bond2->type->values.at(0));
+      const double d = a.angle - a.type->values.at(0);
+      t->gradient1 = s * a.gradient1 + (d * k.at(0)) * a.unit1;
+      t->gradient2 = s * a.gradient2 + (d * k.at(1)) * a.unit2;
+      a.atom1->gradient += t->gradient1;
+      a.atom2->gradient += t->gradient2;
+      a.centre->gradient -= t->gradient1 + t->gradient2;
+    }
+  });
+}
+
+double MMFF94::getTorsionEnergy(EnergyObserverList& observers, bool cached) {
+  double total = 0.0;
+  forEachObserver(observers, [&](EnergyObserver& o) {
+    double& own = o.getEnergies().torsion = 0.0;
+    for (const auto& t : o.getTorsionTerms()) {
+      if (!t || !usableTorsion(*t)) continue;
+      const double phi = cached ? t->angle : t->computeAngle();
+      if (!std::isfinite(phi)) continue;
+      double slope = 0.0;
+      torsion(*t, phi, t->energy, slope);
+      own += t->energy;
+    }
+    total += own;
+  });
+  return total;
+}
+
+void MMFF94::addTorsionGradient(EnergyObserverList& observers, bool) {
+  forEachObserver(observers, [](EnergyObserver& o) {
+    for (const auto& t : o.getTorsionTerms()) {
+      if (!t || !usableTorsion(*t)) continue;
+      t->computeDerivatives();
+      if (!std::isfinite(t->angle)) continue;
+      double energy = 0.0, slope = 0.0;
+      torsion(*t, t->angle, energy, slope);
+      t->atomA->gradient += slope * t->gradientA;
+      t->atomB->gradient += slope * t->gradientB;
+      t->atomC->gradient += slope * t->gradientC;
+      t->atomD->gradient += slope * t->gradientD;
+    }
+  });
+}
+
+double MMFF94::getOutOfPlaneEnergy(EnergyObserverList& observers, bool) {
+  double total = 0.0;
+  forEachObserver(observers, [&](EnergyObserver& o) {
+    double& own = o.getEnergies().outOfPlane = 0.0;
+    for (const auto& t : o.getOutOfPlaneTerms()) {
+      if (!t || !t->type || t->type->values.at(0) == 0.0) continue;
+      const Coordinate *pi = &t->atom1->getCoordinate(), *pj = &t->centre->getCoordinate();
+      const Coordinate *pk = &t->atom2->getCoordinate(), *pl = &t->atom3->getCoordinate();
+      const double chi1 = t->monitor->getWilsonAngle(pi, pj, pk, pl);
+      const double chi2 = t->monitor->getWilsonAngle(pi, pj, pl, pk);
+      const double chi3 = t->monitor->getWilsonAngle(pl, pj, pk, pi);
+      t->energy = t->type->values[0] * (chi1 * chi1 + chi2 * chi2 + chi3 * chi3);
+      if (std::isfinite(t->energy)) own += t->energy;
+    }
+    total += own;
+  });
+  return total;
+}
+
+void MMFF94::addOutOfPlaneGradient(EnergyObserverList& observers, bool) {
+  forEachObserver(observers, [](EnergyObserver& o) {
+    for (const auto& t : o.getOutOfPlaneTerms()) {
+      if (!t || !t->type || t->type->values.at(0) == 0.0) continue;
+      const double koop = t->type->values[0];
+      AtomRecord* r[] = {t->atom1, t->centre, t->atom2, t->atom3};
+      // (I, J, K; L), (I, J, L; K), (L, J, K; I) as record indices.
+      static const int kOrders[][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {3, 1, 2, 0}};
+      for (const auto& order : kOrders) {
+        const Coordinate* p[4];
+        for (int n = 0; n < 4; ++n) p[n] = &r[order[n]]->getCoordinate();
+        const double slope = 2.0 * koop * t->monitor->getWilsonAngle(p[0], p[1], p[2], p[3]);
+        if (!std::isfinite(slope)) continue;
+        Coordinate g[4];
+        t->monitor->addWilsonAngleGradient(p[0], p[1], p[2], p[3], g[0], g[1], g[2], g[3]);
+        for (int n = 0; n < 4; ++n) r[order[n]]->gradient += slope * g[n];
+      }
+    }
+  });
+}
+
+double MMFF94::getImproperTorsionEnergy(EnergyObserverList&, bool) {
+  return 0.0;
+}
+
+void MMFF94::addImproperTorsionGradient(EnergyObserverList&, bool) {}
+
+}  // namespace molecule

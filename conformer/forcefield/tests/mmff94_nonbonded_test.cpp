@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "conformer/forcefield/energy_observer.h"
+#include "conformer/forcefield/mmff94.h"
+#include "conformer/forcefield/tests/finite_difference.h"
+#include "conformer/forcefield/tests/mmff94_fixture.h"
+
+namespace molecule {
+namespace {
+
+std::shared_ptr<Molecule> reference(const std::string& name) {
+  for (const auto& m : testing::referenceMolecules())
+    if (m.name == name) return m.molecule;
+  ADD_FAILURE() << "no reference molecule " << name;
+  return {};
+}
+
+void setCutoff(MMFF94& ff, bool on, double onDistance, double offDistance) {
+  for (ForceField::Switching* s : {&ff.getVdWSwitching(), &ff.getElectrostaticSwitching()}) {
+    s->enabled = on;
+    s->onDistance = on ? onDistance : std::numeric_limits<double>::max();
+    s->offDistance = on ? offDistance : std::numeric_limits<double>::max();
+    s->inverseWidth = on ? 1.0 / (offDistance - onDistance) : 0.0;
+  }
+}
+
+std::shared_ptr<MMFF94> copyOfShipped() {
+  return std::dynamic_pointer_cast<MMFF94>(testing::shippedMMFF94()->clone());
+}
+
+// Two molecules evaluated together: the sums within each and between them make up the
+// total, and a cut-off beyond every distance changes nothing.
+TEST(MMFF94NonbondedTest, CutOffBeyondAllPairsAndTwoMoleculesTogether) {
+  const auto ff = copyOfShipped();
+  auto first = ff->createEnergyObserver(reference("glycine_zwitterion"));
+  auto second = ff->createEnergyObserver(reference("acetate"));
+  EnergyObserverList both{first, second};
+  struct Kind {
+    const char* label;
+    double (MMFF94::*energy)(EnergyObserverList&, bool);
+    double TermEnergies::*within;
+    double TermEnergies::*between;
+  };
+  const Kind kinds[] = {
+      {"van der Waals", &MMFF94::getVdWEnergy, &TermEnergies::vdwWithin, &TermEnergies::vdwBetween},
+      {"electrostatics", &MMFF94::getElectrostaticEnergy, &TermEnergies::electrostaticWithin,
+       &TermEnergies::electrostaticBetween},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.label);
+    setCutoff(*ff, false, 0, 0);
+    const double total = ((*ff).*k.energy)(both, false);
+    const TermEnergies& e1 = first->getEnergies();
+    const TermEnergies& e2 = second->getEnergies();
+    EXPECT_NE(e1.*k.between, 0.0);
+    EXPECT_DOUBLE_EQ(e1.*k.between, e2.*k.between);
+    EXPECT_NEAR(total, e1.*k.within + e2.*k.within + e1.*k.between, 1e-10);
+    EnergyObserverList alone{first};
+    EXPECT_NEAR(((*ff).*k.energy)(alone, false), e1.*k.within, 1e-12);
+
+    setCutoff(*ff, true, 500.0, 501.0);
+    EXPECT_NEAR(((*ff).*k.energy)(both, false), total, 1e-9);
+  }
+}
+
+// With a short cut-off the switched pair energies stay differentiable.
+TEST(MMFF94NonbondedTest, SwitchedGradientsEqualCentralDifferences) {
+  const auto ff = copyOfShipped();
+  setCutoff(*ff, true, 2.5, 4.0);
+  for (const char* name : {"glycine_zwitterion", "trimethyl_phosphate"}) {
+    SCOPED_TRACE(name);
+    auto observer = ff->createEnergyObserver(reference(name));
+    EnergyObserverList list{observer};
+    std::vector<Coordinate*> points;
+    for (AtomRecord& r : observer->getRecords()) points.push_back(&r.getCoordinate());
+    for (bool electrostatic : {false, true}) {
+      SCOPED_TRACE(electrostatic ? "electrostatics" : "van der Waals");
+      const auto numeric = testing::numericGradient(
+          points,
+          [&] {
+            return electrostatic ? ff->getElectrostaticEnergy(list, false)
+                                 : ff->getVdWEnergy(list, false);
+          },
+          1e-5);
+      observer->clearGradient();
+      if (electrostatic)
+        ff->addElectrostaticGradient(list, false);
+      else
+        ff->addVdWGradient(list, false);
+      std::vector<Coordinate> analytic;
+      for (const AtomRecord& r : observer->getRecords()) analytic.push_back(r.gradient);
+      testing::expectGradientsNear(analytic, numeric, 1e-5);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace molecule

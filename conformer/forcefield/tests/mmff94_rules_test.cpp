@@ -1,0 +1,228 @@
+#include "conformer/forcefield/mmff94_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "conformer/forcefield/energy_observer.h"
+#include "conformer/forcefield/energy_terms.h"
+#include "conformer/forcefield/mmff94.h"
+#include "conformer/forcefield/tests/mmff94_fixture.h"
+#include "conformer/model/chain.h"
+#include "conformer/model/molecule.h"
+
+namespace molecule {
+namespace {
+
+using mmff94::kForceConstantFactor;
+using mmff94::RuleAtom;
+
+RuleAtom atom(int element, int mltb = 0, int pilp = 0) {
+  RuleAtom a;
+  a.element = element;
+  a.mltb = mltb;
+  a.pilp = pilp;
+  return a;
+}
+
+TEST(MMFF94RulesTest, BondRule) {
+  struct Case {
+    const char* label;
+    RuleAtom a, b;
+    int bondType;
+    bool aromatic;
+    double length, kb;
+  };
+  const double cc = 0.77 + 0.77 - 0.008;
+  const double cn = 0.77 - 0.075 + 0.73 - 0.075 - 0.085 * std::pow(0.57, 1.4) - 0.008;
+  const double ch = 0.77 + 0.33 - 0.05 * std::pow(0.3, 1.4) - 0.008;
+  const double sio = 1.15 + 0.72 - 0.085 * std::pow(1.76, 1.4) - 0.008;
+  const Case cases[] = {
+      {"sp3 C-C", atom(6), atom(6), 1, false, cc, 3.8 * std::pow(1.512 / cc, 6)},
+      {"aromatic C-N", atom(6, 1), atom(7, 1), 4, true, cn, 4.55 * std::pow(1.439 / cn, 6)},
+      {"C-H", atom(6), atom(1), 1, false, ch, 5.15 * std::pow(1.084 / ch, 6)},
+      {"Si-O", atom(14), atom(8), 1, false, sio, 5.2 * std::pow(1.63 / sio, 6)},
+  };
+  EXPECT_NEAR(cc, 1.532, 1e-12);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto rule = mmff94::computeBondRule(c.a, c.b, c.bondType, c.aromatic);
+    EXPECT_NEAR(rule.length, c.length, 1e-12);
+    EXPECT_NEAR(rule.k2, kForceConstantFactor * c.kb, 1e-9);
+    EXPECT_FALSE(rule.fallback);
+  }
+}
+
+TEST(MMFF94RulesTest, BondRuleKeepsAFinitePositiveConstantWhereBadgersRuleFails) {
+  // A triple bond between helium atoms: r0 = 2 * (0.37 - 0.17) - 0.008 lies below the Badger
+  // distance 0.68 of the pair.
+  const auto rule = mmff94::computeBondRule(atom(2), atom(2), 3, false);
+  EXPECT_LT(rule.length, mmff94::getBadgerDistance(2, 2));
+  EXPECT_TRUE(rule.fallback);
+  EXPECT_TRUE(std::isfinite(rule.k2));
+  EXPECT_GT(rule.k2, 0.0);
+}
+
+TEST(MMFF94RulesTest, AngleRule) {
+  struct Case {
+    const char* label;
+    int centreElement, neighbours, valence, mltb;
+    mmff94::AngleRing ring;
+    double found, angle, beta;
+  };
+  const double none = std::nan("");
+  const Case cases[] = {
+      {"sp3 carbon", 6, 4, 4, 0, mmff94::AngleRing::None, none, 1.9102628663077938, 1.75},
+      {"cyclopropane", 6, 4, 4, 0, mmff94::AngleRing::Three, none, M_PI / 3.0, 0.08750000000000001},
+      {"cyclobutane", 6, 4, 4, 0, mmff94::AngleRing::Four, none, M_PI / 2.0, 1.4875},
+      {"amine nitrogen", 7, 3, 3, 0, mmff94::AngleRing::None, none, 2.0943951023931953, 1.75},
+      {"amide nitrogen", 7, 3, 3, 1, mmff94::AngleRing::None, none, 1.8675022996339325, 1.75},
+      // A default row of the last step-down level gives the reference angle only, and
+      // keeps it in a ring.
+      {"default row", 6, 4, 4, 0, mmff94::AngleRing::Three, 1.9, 1.9, 0.08750000000000001},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RuleAtom centre = atom(c.centreElement, c.mltb);
+    centre.valence = c.valence;
+    const double r1 = 1.1, r2 = 1.5;
+    const auto rule = mmff94::computeAngleRule(1, centre, c.neighbours, 6, r1, r2, c.ring, c.found);
+    EXPECT_DOUBLE_EQ(rule.angle, c.angle);
+    const double zc = c.centreElement == 6 ? 1.016 : 1.113;
+    const double d = (r1 - r2) * (r1 - r2) / ((r1 + r2) * (r1 + r2));
+    const double ka =
+        c.beta * 1.395 * zc * 2.494 / ((r1 + r2) * c.angle * c.angle) * std::exp(-2 * d);
+    EXPECT_NEAR(rule.k2, kForceConstantFactor * ka, 1e-9);
+    EXPECT_FALSE(rule.fallback);
+  }
+}
+
+TEST(MMFF94RulesTest, AngleRuleWithoutBondLengthsStaysFinite) {
+  RuleAtom centre = atom(6);
+  centre.valence = 4;
+  const auto rule =
+      mmff94::computeAngleRule(1, centre, 4, 1, 0.0, 0.0, mmff94::AngleRing::None, std::nan(""));
+  EXPECT_TRUE(rule.fallback);
+  EXPECT_TRUE(std::isfinite(rule.k2));
+  EXPECT_GT(rule.k2, 0.0);
+}
+
+TEST(MMFF94RulesTest, TorsionRule) {
+  struct Case {
+    const char* label;
+    int elementJ, elementK, bondsJ, bondsK;
+    double v1, v2, v3;
+  };
+  const Case cases[] = {
+      {"sp3-sp3 C-C", 6, 6, 4, 4, 0.0, 0.0, std::sqrt(2.12 * 2.12) / 18.0},
+      {"O-O", 8, 8, 2, 2, 0.0, -1.0, 0.0},
+      {"S-S", 16, 16, 2, 2, 0.0, -4.0, 0.0},
+      {"C-Se, no table values", 6, 34, 4, 2, 0.0, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RuleAtom j = atom(c.elementJ), k = atom(c.elementK);
+    j.bonds = j.valence = c.bondsJ;
+    k.bonds = k.valence = c.bondsK;
+    const auto v = mmff94::computeTorsionRule(j, k, 1, false);
+    EXPECT_NEAR(v[0], c.v1, 1e-15);
+    EXPECT_NEAR(v[1], c.v2, 1e-15);
+    EXPECT_NEAR(v[2], c.v3, 1e-15);
+  }
+  EXPECT_NEAR(std::sqrt(2.12 * 2.12) / 18.0, 0.11777777777777778, 1e-15);
+}
+
+// Every stretch record of the reference molecules carries the [bci] row of its pair, or the
+// difference of the two types' partial increments where the file has none.
+TEST(MMFF94RulesTest, StretchRecordsCarryTheirBondChargeIncrement) {
+  const auto ff = testing::shippedMMFF94();
+  int fromRows = 0, fromPartials = 0;
+  for (const auto& m : testing::referenceMolecules()) {
+    auto observer = ff->createEnergyObserver(m.molecule);
+    for (const auto& term : observer->getStretchTerms()) {
+      if (!term) continue;
+      SCOPED_TRACE(m.name + " " + term->type->type1->name + "-" + term->type->type2->name);
+      const auto* row = ff->findBondChargeIncrement(
+          ff->getBondKey(term->context, term->type->type1, term->type->type2));
+      const double expected =
+          row ? row->values.at(0)
+              : term->type->type2->nonbondedValues.at(7) - term->type->type1->nonbondedValues.at(7);
+      (row ? fromRows : fromPartials) += 1;
+      EXPECT_DOUBLE_EQ(term->type->values.at(2), expected);
+    }
+  }
+  EXPECT_GT(fromRows, 0);
+  EXPECT_GT(fromPartials, 0);
+}
+
+// Angles step down through the equivalent types; a record found only at the last level (the
+// wild-card rows, which carry no force constant) lends its reference angle alone, and the
+// bending rule gives the constant.
+TEST(MMFF94AssignmentTest, AnglesFoundOnlyAtTheLastLevelKeepTheReferenceAngleOnly) {
+  const auto ff = testing::shippedMMFF94();
+  int exact = 0, lastLevel = 0;
+  for (const auto& m : testing::referenceMolecules()) {
+    auto observer = ff->createEnergyObserver(m.molecule);
+    for (const auto& term : observer->getAngleTerms()) {
+      const AtomTypePtr& i = term->atom1->getType();
+      const AtomTypePtr& j = term->centre->getType();
+      const AtomTypePtr& k = term->atom2->getType();
+      SCOPED_TRACE(m.name + " " + i->name + "-" + j->name + "-" + k->name);
+      if (const auto row = ff->findAngleType(ff->getAngleKey(term->context, i, j, k))) {
+        EXPECT_EQ(term->type, row);
+        ++exact;
+        continue;
+      }
+      const auto& eq = ff->getEquivalences();
+      bool earlier = false;
+      for (int s = 0; s < 3 && !earlier; ++s)
+        earlier = ff->findAngleType(ff->getAngleKey(term->context, eq.at(i->number).at(s),
+                                                    eq.at(j->number).at(0),
+                                                    eq.at(k->number).at(s))) != nullptr;
+      const auto last = ff->findAngleType(ff->getAngleKey(
+          term->context, eq.at(i->number).at(3), eq.at(j->number).at(0), eq.at(k->number).at(3)));
+      if (earlier || !last) continue;
+      ++lastLevel;
+      EXPECT_NE(term->type, last);
+      EXPECT_NEAR(term->type->values.at(0), last->values.at(0), 1e-15);
+      EXPECT_GT(term->type->values.at(1), 0.0);
+    }
+  }
+  EXPECT_GT(exact, 0);
+  EXPECT_GT(lastLevel, 0);
+}
+
+TEST(MMFF94AromaticityTest, RingsOfTheReferenceMolecules) {
+  struct Case {
+    const char* molecule;
+    std::size_t ringSize;
+    bool aromatic;
+  };
+  const Case cases[] = {
+      {"pyrrole", 5, true},           {"furan", 5, true},
+      {"benzoate", 6, true},          {"pyridone", 6, false},  // exocyclic C=O
+      {"anthracene", 6, true},  // every ring, the outer ones through the middle one
+      {"cycloheptatriene", 7, false}, {"cyclohexene", 6, false},
+  };
+  const MMFF94AromaticityModel model;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.molecule);
+    std::shared_ptr<Molecule> molecule;
+    for (const auto& m : testing::referenceMolecules())
+      if (m.name == c.molecule) molecule = m.molecule;
+    ASSERT_TRUE(molecule);
+    int rings = 0;
+    for (const auto& chain : molecule->getChains())
+      for (const RingPtr& ring : chain->getRings()) {
+        if (ring->size() != c.ringSize) continue;
+        ++rings;
+        EXPECT_EQ(model.isAromatic(*ring), c.aromatic);
+      }
+    EXPECT_GT(rings, 0);
+  }
+  EXPECT_EQ(model.getName(), "MMFF94");
+}
+
+}  // namespace
+}  // namespace molecule
