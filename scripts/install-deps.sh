@@ -59,6 +59,11 @@ packages=(
   packmol
   mopac
   nwchem
+  # Quantum ESPRESSO (pw.x, cp.x and the post-processing programs), its pseudopotentials
+  # and ASE, whose readers check our pw.x inputs and outputs
+  quantum-espresso
+  quantum-espresso-data
+  python3-ase
 )
 
 missing=()

@@ -46,7 +46,7 @@ TQEParams::TQEParams(const std::string& /*dummy*/) { Preset = "SCF"; }
 
 void TQEParams::Reset() {
   const std::string preset = Preset;
-  *this = TQEParams();
+  *this = TQEParams();  // the member initialisers
   Preset = preset;
 }
 

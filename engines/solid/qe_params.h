@@ -12,7 +12,8 @@ namespace solid {
 class TQEParams {
  public:
   // Preset "SCF", then Reset. The argument is ignored.
-  explicit TQEParams(const std::string& dummy = "");
+  TQEParams() = default;
+  explicit TQEParams(const std::string& dummy);
   static TQEParams Create(const std::string& dummy = "") { return TQEParams(dummy); }
   // Every field but Preset back to its default; the k-point lines emptied.
   void Reset();
