@@ -288,8 +288,9 @@ bool TQE::SetIndexConvTable() {
   for (const std::string& label : QESpecies) {
     for (int k = 1; k <= count; ++k) {
       if (s.AtomSymbol[k] != label) continue;
-      if (filled + 1 > static_cast<std::size_t>(count)) break;
-      IndexConvTable[++filled] = k;
+      // A label listed twice matches its atoms twice: count them, never write past the end.
+      ++filled;
+      if (filled <= static_cast<std::size_t>(count)) IndexConvTable[filled] = k;
     }
   }
   if (filled != static_cast<std::size_t>(count)) {
