@@ -53,7 +53,10 @@ void replaceAll(std::string& line, const std::string& from, const std::string& t
   }
 }
 
-std::string fixed(double value) { return model::printfFixed(value, 9, 13); }
+// Rounding noise of the cell transformation would print as "-0.000000000".
+std::string fixed(double value) {
+  return model::printfFixed(std::fabs(value) < 5e-10 ? 0.0 : value, 9, 13);
+}
 
 std::string celldmText(const Celldm& celldm) {
   std::string text;
