@@ -19,8 +19,12 @@ KeywordMemos* g_memos = &g_mainWindowMemos;
 
 }  // namespace
 
-KeywordMemos& keywordMemos() { return *g_memos; }
+KeywordMemos& keywordMemos() {
+  return *g_memos;
+}
 
-void setKeywordMemos(KeywordMemos* memos) { g_memos = memos ? memos : &g_mainWindowMemos; }
+void setKeywordMemos(KeywordMemos* memos) {
+  g_memos = memos ? memos : &g_mainWindowMemos;
+}
 
 }  // namespace solid

@@ -7,14 +7,16 @@
 
 #include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
-#include "model/messages.h"
+#include "fileio/text_fields.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/file_reader.h"
+#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
+#include "model/run_time_text.h"
 
 namespace solid {
 
@@ -27,24 +29,6 @@ struct Line {
   std::string text;
   int number = 0;  // 1-based line of the file
 };
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-std::vector<std::string> fields(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i > start) out.push_back(text.substr(start, i - start));
-  }
-  return out;
-}
 
 double number(const std::string& text) {
   // Fortran writes exponents with d as often as with e; StrToFloatDotDef reads both.
@@ -60,7 +44,7 @@ std::string cardUnit(const std::string& line, const std::string& card) {
     const std::size_t close = rest.find_first_of("})", open);
     rest = rest.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
   }
-  rest = lower(rest);
+  rest = model::LowerCase(rest);
   std::erase_if(rest, [](unsigned char c) { return std::isspace(c) != 0; });
   return rest;
 }
@@ -76,7 +60,8 @@ int digitsOf(const std::string& line) {
 }  // namespace
 
 double TQE::GetFloat(const std::string& line) {
-  std::string text = line.substr(line.find('=') == std::string::npos ? line.size() : line.find('=') + 1);
+  std::string text =
+      line.substr(line.find('=') == std::string::npos ? line.size() : line.find('=') + 1);
   std::erase_if(text, [](unsigned char c) { return std::isspace(c) != 0; });
   return model::StrToFloatDot(text);
 }
@@ -111,7 +96,9 @@ PwInput readPwinFile(const std::string& path) {
     lines.push_back({piece, number1});
   }
   const int lastLine = static_cast<int>(original.size());
-  auto fail = [&path](int line, const std::string& what) { return model::ParseError(path, line, what); };
+  auto fail = [&path](int line, const std::string& what) {
+    return model::ParseError(path, line, what);
+  };
   auto findFirst = [&lines](const std::regex& pattern) -> const Line* {
     for (const Line& l : lines) {
       if (std::regex_search(l.text, pattern)) return &l;
@@ -124,7 +111,8 @@ PwInput readPwinFile(const std::string& path) {
   if (const Line* l = findFirst(ibravKey)) {
     std::string value = l->text.substr(l->text.find('=') + 1);
     std::erase_if(value, [](unsigned char c) { return std::isspace(c) != 0; });
-    if (!model::TryStrToInt(value, input.ibrav)) throw fail(l->number, "expected an integer ibrav, found " + value);
+    if (!model::TryStrToInt(value, input.ibrav))
+      throw fail(l->number, "expected an integer ibrav, found " + value);
   }
   model::WriteDebugLog("ibrav = " + std::to_string(input.ibrav));
 
@@ -136,7 +124,8 @@ PwInput readPwinFile(const std::string& path) {
       try {
         celldm[static_cast<std::size_t>(k - 1)] = TQE::GetFloat(l.text);
       } catch (const model::ConvertError&) {
-        throw fail(l.number, "expected a number for celldm(" + std::to_string(k) + "), found " + l.text);
+        throw fail(l.number,
+                   "expected a number for celldm(" + std::to_string(k) + "), found " + l.text);
       }
       if (k == 1) celldmMode = true;
     }
@@ -151,7 +140,8 @@ PwInput readPwinFile(const std::string& path) {
     TQE::GetCellParam(input.ibrav, celldm, a, b, c);
     alat = celldm[0] * kAngstromPerBohr;
     if (a.Norm() == 0 || b.Norm() == 0 || c.Norm() == 0) {
-      throw fail(1, "ERROR: failed to set cell dimensions (ibrav " + std::to_string(input.ibrav) + ")");
+      throw fail(
+          1, "ERROR: failed to set cell dimensions (ibrav " + std::to_string(input.ibrav) + ")");
     }
   } else {
     std::size_t at = 0;
@@ -160,17 +150,23 @@ PwInput readPwinFile(const std::string& path) {
     const std::string unit = cardUnit(lines[at].text, "CELL_PARAMETERS");
     model::WriteDebugLog("unit for cell " + unit);
     double scale = 0;
-    if (unit == "bohr") scale = kAngstromPerBohr;
-    else if (unit == "angstrom") scale = 1;
-    else if ((unit == "alat" || unit.empty()) && celldm[0] > 0) scale = celldm[0] * kAngstromPerBohr;
-    else if (unit.empty()) scale = kAngstromPerBohr;
-    else throw fail(lines[at].number, "ERROR: unsupported unit for CELL_PARAMETERS");
+    if (unit == "bohr")
+      scale = kAngstromPerBohr;
+    else if (unit == "angstrom")
+      scale = 1;
+    else if ((unit == "alat" || unit.empty()) && celldm[0] > 0)
+      scale = celldm[0] * kAngstromPerBohr;
+    else if (unit.empty())
+      scale = kAngstromPerBohr;
+    else
+      throw fail(lines[at].number, "ERROR: unsupported unit for CELL_PARAMETERS");
     TVector3* rows[3] = {&a, &b, &c};
     for (int r = 0; r < 3; ++r) {
       const std::size_t i = at + 1 + static_cast<std::size_t>(r);
       if (i >= lines.size()) throw fail(lastLine, "ERROR: failed to set cell dimensions");
-      const std::vector<std::string> f = fields(lines[i].text);
-      if (f.size() != 3) throw fail(lines[i].number, "ERROR: unsupported format for CELL_PARAMETERS");
+      const std::vector<std::string> f = fileio::splitFields(lines[i].text);
+      if (f.size() != 3)
+        throw fail(lines[i].number, "ERROR: unsupported format for CELL_PARAMETERS");
       *rows[r] = TVector3{number(f[0]), number(f[1]), number(f[2])} * scale;
       model::WriteDebugLog(lines[i].text);
     }
@@ -181,7 +177,8 @@ PwInput readPwinFile(const std::string& path) {
 
   static const std::regex natKey("^ *nat *=");
   const Line* natLine = findFirst(natKey);
-  if (!natLine || digitsOf(natLine->text) < 0) throw fail(natLine ? natLine->number : lastLine, "ERROR: failed to obtain number of atoms");
+  if (!natLine || digitsOf(natLine->text) < 0)
+    throw fail(natLine ? natLine->number : lastLine, "ERROR: failed to obtain number of atoms");
   const int nat = digitsOf(natLine->text);
 
   std::size_t at = 0;
@@ -190,20 +187,26 @@ PwInput readPwinFile(const std::string& path) {
   const std::string unit = cardUnit(lines[at].text, "ATOMIC_POSITIONS");
   double scale = 1;
   bool fractional = false;
-  if (unit == "bohr") scale = kAngstromPerBohr;
-  else if (unit == "angstrom") scale = 1;
-  else if (unit == "crystal") fractional = true;
-  else if (unit == "alat" || unit.empty()) scale = alat;
-  else throw fail(lines[at].number, "ERROR: unsupported unit for ATOMIC_POSITIONS");
+  if (unit == "bohr")
+    scale = kAngstromPerBohr;
+  else if (unit == "angstrom")
+    scale = 1;
+  else if (unit == "crystal")
+    fractional = true;
+  else if (unit == "alat" || unit.empty())
+    scale = alat;
+  else
+    throw fail(lines[at].number, "ERROR: unsupported unit for ATOMIC_POSITIONS");
   for (int k = 1; k <= nat; ++k) {
     const std::size_t i = at + static_cast<std::size_t>(k);
     if (i >= lines.size()) throw fail(lastLine, "ERROR: failed to set atomic positions");
-    const std::vector<std::string> f = fields(lines[i].text);
+    const std::vector<std::string> f = fileio::splitFields(lines[i].text);
     if (f.size() < 4) throw fail(lines[i].number, "ERROR: unsupported format for ATOMIC_POSITIONS");
     fileio::MoleculeAtom atom;
     atom.symbol = f[0];
     atom.element = std::max(0, model::ElementIndexOf(f[0]));
-    if (atom.element == 0) atom.element = std::max(0, model::ElementIndexOf(model::NormalizeElementSymbol(f[0])));
+    if (atom.element == 0)
+      atom.element = std::max(0, model::ElementIndexOf(model::NormalizeElementSymbol(f[0])));
     TVector3 p{number(f[1]), number(f[2]), number(f[3])};
     if (fractional) {
       if (celldmMode) {
@@ -221,7 +224,9 @@ PwInput readPwinFile(const std::string& path) {
 
   static const std::regex ntypKey("^ *ntyp *=");
   const Line* ntypLine = findFirst(ntypKey);
-  if (!ntypLine || digitsOf(ntypLine->text) < 0) throw fail(ntypLine ? ntypLine->number : lastLine, "ERROR: failed to obtain number of atom types");
+  if (!ntypLine || digitsOf(ntypLine->text) < 0)
+    throw fail(ntypLine ? ntypLine->number : lastLine,
+               "ERROR: failed to obtain number of atom types");
   const int ntyp = digitsOf(ntypLine->text);
   at = 0;
   while (at < lines.size() && lines[at].text.find("ATOMIC_SPECIES") == std::string::npos) ++at;
@@ -229,7 +234,7 @@ PwInput readPwinFile(const std::string& path) {
   for (int k = 1; k <= ntyp; ++k) {
     const std::size_t i = at + static_cast<std::size_t>(k);
     if (i >= lines.size()) throw fail(lastLine, "ERROR: failed to set atomic species");
-    const std::vector<std::string> f = fields(lines[i].text);
+    const std::vector<std::string> f = fileio::splitFields(lines[i].text);
     if (f.size() != 3) throw fail(lines[i].number, "ERROR: unsupported format for ATOMIC_SPECIES");
     if (std::find(input.species.begin(), input.species.end(), f[0]) != input.species.end()) {
       throw fail(lines[i].number, "ERROR: species " + f[0] + " is listed twice in ATOMIC_SPECIES");
@@ -240,8 +245,10 @@ PwInput readPwinFile(const std::string& path) {
   // The memos keep the lines as the file has them, so a value holding a comma survives.
   std::size_t speciesLine = original.size(), cellLine = original.size();
   for (std::size_t n = 0; n < original.size(); ++n) {
-    if (speciesLine == original.size() && original[n].find("ATOMIC_SPECIES") != std::string::npos) speciesLine = n;
-    if (cellLine == original.size() && original[n].find("CELL_PARAMETERS") != std::string::npos) cellLine = n;
+    if (speciesLine == original.size() && original[n].find("ATOMIC_SPECIES") != std::string::npos)
+      speciesLine = n;
+    if (cellLine == original.size() && original[n].find("CELL_PARAMETERS") != std::string::npos)
+      cellLine = n;
   }
   for (std::size_t n = 0; n < speciesLine; ++n) input.text1 += original[n] + "\r\n";
   std::size_t kpoints = original.size();
@@ -274,7 +281,9 @@ fileio::FormatReadResult pwinReadResult(const std::string& path) {
   return result;
 }
 
-void TQE::ReadPwin() { fileio::storeReadResult(pwinReadResult(model::CurrentFile)); }
+void TQE::ReadPwin() {
+  fileio::storeReadResult(pwinReadResult(model::CurrentFile));
+}
 
 bool TQE::SetIndexConvTable() {
   if (QESpecies.empty()) {

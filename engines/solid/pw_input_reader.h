@@ -11,7 +11,7 @@
 namespace solid {
 
 struct PwInput {
-  fileio::MoleculeData molecule;  // atoms in Å, the cell set (origin 0, periodic "p")
+  fileio::MoleculeData molecule;     // atoms in Å, the cell set (origin 0, periodic "p")
   std::vector<std::string> species;  // ATOMIC_SPECIES labels in file order
   int ibrav = -1;
   std::string text1;  // the lines before ATOMIC_SPECIES, CR LF after each

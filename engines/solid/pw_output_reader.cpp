@@ -4,37 +4,21 @@
 #include <cctype>
 #include <regex>
 
+#include "fileio/text_fields.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/file_reader.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
+#include "model/run_time_text.h"
 
 namespace solid {
 
 namespace {
 
-std::vector<std::string> fields(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    const std::size_t start = i;
-    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i > start) out.push_back(text.substr(start, i - start));
-  }
-  return out;
-}
-
 double numberOr(const std::vector<std::string>& f, std::size_t i, double fallback) {
   if (i >= f.size()) return fallback;
   return model::StrToFloatDotDef(f[i], fallback);
-}
-
-std::string trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 std::vector<std::string> readLines(const std::string& path) {
@@ -57,7 +41,7 @@ std::string parenthesised(const std::string& line) {
 bool tauPosition(const std::string& line, TVector3& p) {
   const std::size_t eq = line.find('=');
   if (eq == std::string::npos) return false;
-  const std::vector<std::string> f = fields(parenthesised(line.substr(eq)));
+  const std::vector<std::string> f = fileio::splitFields(parenthesised(line.substr(eq)));
   if (f.size() < 3) return false;
   p = {numberOr(f, 0, 0), numberOr(f, 1, 0), numberOr(f, 2, 0)};
   return true;
@@ -68,14 +52,16 @@ bool tauPosition(const std::string& line, TVector3& p) {
 PwOutput readPwoutFile(const std::string& path) {
   const std::vector<std::string> lines = readLines(path);
   const int last = static_cast<int>(lines.size());
-  auto fail = [&path](int line, const std::string& what) { return model::ParseError(path, line, what); };
+  auto fail = [&path](int line, const std::string& what) {
+    return model::ParseError(path, line, what);
+  };
   PwOutput out;
   TQEAnimInfo& info = out.info;
 
   for (const std::string& line : lines) {
     if (line.find("bfgs converged in") != std::string::npos ||
         line.find("convergence NOT achieved after") != std::string::npos) {
-      info.anim_status = trim(line);
+      info.anim_status = model::Trim(line);
       break;
     }
   }
@@ -85,7 +71,7 @@ PwOutput readPwoutFile(const std::string& path) {
   for (const std::string& line : lines) {
     if (!std::regex_search(line, bravais)) continue;
     int ibrav = 0;
-    ibravFound = model::TryStrToInt(trim(line.substr(line.rfind('=') + 1)), ibrav);
+    ibravFound = model::TryStrToInt(model::Trim(line.substr(line.rfind('=') + 1)), ibrav);
     break;
   }
   if (!ibravFound) throw fail(last, "ERROR: failed to obtain ibrav");
@@ -94,7 +80,7 @@ PwOutput readPwoutFile(const std::string& path) {
   static const std::regex celldmKey("^ *celldm\\(1\\)");
   for (const std::string& line : lines) {
     if (std::regex_search(line, celldmKey)) {
-      celldm1 = numberOr(fields(line), 1, -1);
+      celldm1 = numberOr(fileio::splitFields(line), 1, -1);
       break;
     }
   }
@@ -112,7 +98,7 @@ PwOutput readPwoutFile(const std::string& path) {
       // A force line past the last energy belongs to no frame.
       if (forces < info.sl_label.size()) {
         std::string rest = line.substr(line.find("force =") + 7);
-        const std::vector<std::string> f = fields(rest);
+        const std::vector<std::string> f = fileio::splitFields(rest);
         if (!f.empty()) info.sl_label[forces] += " Ftot= " + f[0];
       }
       ++forces;
@@ -126,19 +112,21 @@ PwOutput readPwoutFile(const std::string& path) {
     for (const std::string& line : lines) {
       bool label = false;
       if (line.find("Initial tot_charge") != std::string::npos) {
-        charge = model::StrToFloatDotDef(trim(line.substr(line.rfind('=') + 1)), 0);
+        charge = model::StrToFloatDotDef(model::Trim(line.substr(line.rfind('=') + 1)), 0);
         label = true;
       } else if (line.find("extrapolated charge") != std::string::npos) {
-        const std::vector<std::string> f = fields(line);
+        const std::vector<std::string> f = fileio::splitFields(line);
         const std::size_t comma = line.find(',');
-        const std::vector<std::string> before = fields(line.substr(0, comma));
+        const std::vector<std::string> before = fileio::splitFields(line.substr(0, comma));
         if (!f.empty() && !before.empty()) {
-          charge += model::StrToFloatDotDef(before.back(), 0) - model::StrToFloatDotDef(f.back(), 0);
+          charge +=
+              model::StrToFloatDotDef(before.back(), 0) - model::StrToFloatDotDef(f.back(), 0);
         }
         label = true;
       }
       if (label) {
-        if (t < info.sl_label.size()) info.sl_label[t] += " Charge= " + model::printfFixed(charge, 4, 8);
+        if (t < info.sl_label.size())
+          info.sl_label[t] += " Charge= " + model::printfFixed(charge, 4, 8);
         ++t;
       }
     }
@@ -150,23 +138,29 @@ PwOutput readPwoutFile(const std::string& path) {
   static const std::regex natKey("^ *number of atoms/cell");
   for (const std::string& line : lines) {
     if (std::regex_search(line, natKey)) {
-      nat = std::max(0, model::StrToIntDef(trim(line.substr(line.rfind('=') + 1)), 0));
+      nat = std::max(0, model::StrToIntDef(model::Trim(line.substr(line.rfind('=') + 1)), 0));
       break;
     }
   }
-  model::WriteDebugLog("trj_xyz size: " + std::to_string(n) + "frames x " + std::to_string(nat) + "atoms");
+  model::WriteDebugLog("trj_xyz size: " + std::to_string(n) + "frames x " + std::to_string(nat) +
+                       "atoms");
   out.frames.assign(n + 1, md::TrajectoryFrame{});
-  for (md::TrajectoryFrame& f : out.frames) f.position.assign(static_cast<std::size_t>(nat) + 1, TVector3{});
+  for (md::TrajectoryFrame& f : out.frames)
+    f.position.assign(static_cast<std::size_t>(nat) + 1, TVector3{});
   out.symbols.assign(static_cast<std::size_t>(nat), "");
   out.elements.assign(static_cast<std::size_t>(nat), 0);
 
   md::TrajectoryFrame& first = out.frames[1];
   std::size_t at = 0;
   while (at < lines.size() && lines[at].find("crystal axes") == std::string::npos) ++at;
-  if (at + 3 >= lines.size()) throw fail(last, "expected the \"crystal axes\" block, found the end of the file");
+  if (at + 3 >= lines.size())
+    throw fail(last, "expected the \"crystal axes\" block, found the end of the file");
   for (std::size_t r = 0; r < 3; ++r) {
-    const std::vector<std::string> f = fields(parenthesised(lines[at + 1 + r].substr(lines[at + 1 + r].find('='))));
-    if (f.size() < 3) throw fail(static_cast<int>(at + 2 + r), "expected three cell components, found " + lines[at + 1 + r]);
+    const std::vector<std::string> f =
+        fileio::splitFields(parenthesised(lines[at + 1 + r].substr(lines[at + 1 + r].find('='))));
+    if (f.size() < 3)
+      throw fail(static_cast<int>(at + 2 + r),
+                 "expected three cell components, found " + lines[at + 1 + r]);
     first.cell[r] = TVector3{numberOr(f, 0, -1), numberOr(f, 1, -1), numberOr(f, 2, -1)} * alat;
   }
   if (nat > 0) {
@@ -174,12 +168,16 @@ PwOutput readPwoutFile(const std::string& path) {
     while (at < lines.size() && lines[at].find("Cartesian axes") == std::string::npos) ++at;
     for (int k = 1; k <= nat; ++k) {
       const std::size_t i = at + 2 + static_cast<std::size_t>(k);
-      if (i >= lines.size()) throw fail(last, "expected " + std::to_string(nat) + " atoms under \"Cartesian axes\", found the end of the file");
-      const std::vector<std::string> f = fields(lines[i]);
+      if (i >= lines.size())
+        throw fail(last, "expected " + std::to_string(nat) +
+                             " atoms under \"Cartesian axes\", found the end of the file");
+      const std::vector<std::string> f = fileio::splitFields(lines[i]);
       TVector3 p;
-      if (f.size() < 2 || !tauPosition(lines[i], p)) throw fail(static_cast<int>(i) + 1, "expected an atom line, found " + lines[i]);
+      if (f.size() < 2 || !tauPosition(lines[i], p))
+        throw fail(static_cast<int>(i) + 1, "expected an atom line, found " + lines[i]);
       out.symbols[static_cast<std::size_t>(k - 1)] = f[1];
-      out.elements[static_cast<std::size_t>(k - 1)] = std::max(0, model::ElementIndexOf(model::NormalizeElementSymbol(f[1])));
+      out.elements[static_cast<std::size_t>(k - 1)] =
+          std::max(0, model::ElementIndexOf(model::NormalizeElementSymbol(f[1])));
       first.position[static_cast<std::size_t>(k)] = p * alat;
     }
   }
@@ -198,13 +196,18 @@ PwOutput readPwoutFile(const std::string& path) {
         model::WriteDebugLog("loading cell param at frame=" + std::to_string(cellBlock));
         const std::string unit = parenthesised(line);
         double scale = 0;
-        if (unit == "bohr") scale = kAngstromPerBohr;
-        else if (unit == "angstrom") scale = 1;
-        else if (unit.find('=') != std::string::npos) scale = model::StrToFloatDotDef(trim(unit.substr(unit.find('=') + 1)), 0) / kBohrPerAngstrom;
-        if (i + 3 >= lines.size()) throw fail(last, "expected three CELL_PARAMETERS rows, found the end of the file");
+        if (unit == "bohr")
+          scale = kAngstromPerBohr;
+        else if (unit == "angstrom")
+          scale = 1;
+        else if (unit.find('=') != std::string::npos)
+          scale = model::StrToFloatDotDef(model::Trim(unit.substr(unit.find('=') + 1)), 0) /
+                  kBohrPerAngstrom;
+        if (i + 3 >= lines.size())
+          throw fail(last, "expected three CELL_PARAMETERS rows, found the end of the file");
         md::TrajectoryFrame& frame = out.frames[cellBlock];
         for (std::size_t r = 0; r < 3; ++r) {
-          const std::vector<std::string> f = fields(lines[i + 1 + r]);
+          const std::vector<std::string> f = fileio::splitFields(lines[i + 1 + r]);
           frame.cell[r] = TVector3{numberOr(f, 0, 0), numberOr(f, 1, 0), numberOr(f, 2, 0)} * scale;
         }
         // A frame's positions follow its own cell, and a later frame without a cell
@@ -215,21 +218,29 @@ PwOutput readPwoutFile(const std::string& path) {
         if (positionBlock > n) continue;
         const std::string unit = parenthesised(line);
         if (unit != "bohr" && unit != "crystal" && unit != "angstrom") {
-          throw fail(static_cast<int>(i) + 1, "ERROR: unsupported unit for length. only bohr is acceptable.");
+          throw fail(static_cast<int>(i) + 1,
+                     "ERROR: unsupported unit for length. only bohr is acceptable.");
         }
         md::TrajectoryFrame& frame = out.frames[positionBlock];
         for (int k = 1; k <= nat; ++k) {
           const std::size_t j = i + static_cast<std::size_t>(k);
-          if (j >= lines.size()) throw fail(last, "expected " + std::to_string(nat) + " ATOMIC_POSITIONS lines, found the end of the file");
-          const std::vector<std::string> f = fields(lines[j]);
-          if (f.size() < 4) throw fail(static_cast<int>(j) + 1, "expected a symbol and three coordinates, found " + lines[j]);
+          if (j >= lines.size())
+            throw fail(last, "expected " + std::to_string(nat) +
+                                 " ATOMIC_POSITIONS lines, found the end of the file");
+          const std::vector<std::string> f = fileio::splitFields(lines[j]);
+          if (f.size() < 4)
+            throw fail(static_cast<int>(j) + 1,
+                       "expected a symbol and three coordinates, found " + lines[j]);
           TVector3 p{numberOr(f, 1, 0), numberOr(f, 2, 0), numberOr(f, 3, 0)};
-          if (unit == "bohr") p = p / kBohrPerAngstrom;
-          else if (unit == "crystal") p = frame.cell[0] * p.x + frame.cell[1] * p.y + frame.cell[2] * p.z;
+          if (unit == "bohr")
+            p = p / kBohrPerAngstrom;
+          else if (unit == "crystal")
+            p = frame.cell[0] * p.x + frame.cell[1] * p.y + frame.cell[2] * p.z;
           frame.position[static_cast<std::size_t>(k)] = p;
         }
         // Until the next block the structure stays where this step left it.
-        for (std::size_t k = positionBlock + 1; k <= n; ++k) out.frames[k].position = frame.position;
+        for (std::size_t k = positionBlock + 1; k <= n; ++k)
+          out.frames[k].position = frame.position;
       }
     }
   }
@@ -261,30 +272,38 @@ MdTrajectory readPosCel(const std::string& pos, const std::string& cel, int nat,
   const std::vector<std::string> celLines = readLines(cel);
   const std::size_t block = static_cast<std::size_t>(nat) + 1;
   if (nat < 1 || posLines.empty() || posLines.size() % block != 0) {
-    throw model::ParseError(pos, static_cast<int>(posLines.size()), "ERROR: invalid file format for " + pos);
+    throw model::ParseError(pos, static_cast<int>(posLines.size()),
+                            "ERROR: invalid file format for " + pos);
   }
   if (celLines.size() % 4 != 0) {
-    throw model::ParseError(cel, static_cast<int>(celLines.size()), "ERROR: invalid file format for " + cel);
+    throw model::ParseError(cel, static_cast<int>(celLines.size()),
+                            "ERROR: invalid file format for " + cel);
   }
   const std::size_t n = posLines.size() / block;
   if (celLines.size() / 4 < n) {
-    throw model::ParseError(cel, static_cast<int>(celLines.size()),
-                            "expected " + std::to_string(n) + " cells, found " + std::to_string(celLines.size() / 4));
+    throw model::ParseError(
+        cel, static_cast<int>(celLines.size()),
+        "expected " + std::to_string(n) + " cells, found " + std::to_string(celLines.size() / 4));
   }
   if (indexConv.size() != block) {
-    throw model::ParseError(pos, 1, "expected " + std::to_string(nat) + " atoms in the species table, found " + std::to_string(indexConv.size() - 1));
+    throw model::ParseError(pos, 1,
+                            "expected " + std::to_string(nat) +
+                                " atoms in the species table, found " +
+                                std::to_string(indexConv.size() - 1));
   }
-  model::WriteDebugLog("trj_xyz size: " + std::to_string(n) + "frames x " + std::to_string(nat) + "atoms");
+  model::WriteDebugLog("trj_xyz size: " + std::to_string(n) + "frames x " + std::to_string(nat) +
+                       "atoms");
   MdTrajectory t;
   t.frames.assign(n + 1, md::TrajectoryFrame{});
   static const std::regex header("^([^ ]*) *([^ ]*)$");
   for (std::size_t i = 1; i <= n; ++i) {
     const std::size_t base = (i - 1) * block;
-    t.labels.push_back(std::regex_replace(trim(posLines[base]), header, "Nstep= $1 t= $2 ps"));
+    t.labels.push_back(
+        std::regex_replace(model::Trim(posLines[base]), header, "Nstep= $1 t= $2 ps"));
     md::TrajectoryFrame& frame = t.frames[i];
     frame.position.assign(block, TVector3{});
     for (std::size_t k = 1; k <= static_cast<std::size_t>(nat); ++k) {
-      const std::vector<std::string> f = fields(posLines[base + k]);
+      const std::vector<std::string> f = fileio::splitFields(posLines[base + k]);
       frame.position[static_cast<std::size_t>(indexConv[k])] =
           TVector3{numberOr(f, 0, 0), numberOr(f, 1, 0), numberOr(f, 2, 0)} / kBohrPerAngstrom;
     }
@@ -292,7 +311,7 @@ MdTrajectory readPosCel(const std::string& pos, const std::string& cel, int nat,
     // components of the three vectors.
     double m[3][3];
     for (std::size_t r = 0; r < 3; ++r) {
-      const std::vector<std::string> f = fields(celLines[(i - 1) * 4 + 1 + r]);
+      const std::vector<std::string> f = fileio::splitFields(celLines[(i - 1) * 4 + 1 + r]);
       for (std::size_t col = 0; col < 3; ++col) m[r][col] = numberOr(f, col, -1) / kBohrPerAngstrom;
     }
     for (std::size_t v = 0; v < 3; ++v) frame.cell[v] = TVector3{m[0][v], m[1][v], m[2][v]};

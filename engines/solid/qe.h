@@ -36,8 +36,8 @@ class TQE {
   static void GetCellParam(int ibrav, const Celldm& celldm, TVector3& v1, TVector3& v2,
                            TVector3& v3);
   // celldm of a conventional cell: lengths in Å, angles in degrees.
-  static Celldm GetCelldmByConvenctionalCell(int ibrav, double a, double b, double c,
-                                             double alpha, double beta, double gamma);
+  static Celldm GetCelldmByConvenctionalCell(int ibrav, double a, double b, double c, double alpha,
+                                             double beta, double gamma);
   static Celldm GetCelldmByPrimitiveCell(int ibrav, const TVector3& v1, const TVector3& v2,
                                          const TVector3& v3);
   // Classifies the crystal (atoms in m_CartAsym with m_iCoordType 1, or in m_FracAsym) into

@@ -69,7 +69,8 @@ void TQE::ImportAnimationRelax(const std::string& file) {
   fillAnimationSource(file, "QE Relax", "4", output.info.sl_label, output.info.anim_status);
 }
 
-void TQE::ImportAnimationMD(const std::string& pwin, const std::string& pos, const std::string& cel) {
+void TQE::ImportAnimationMD(const std::string& pwin, const std::string& pos,
+                            const std::string& cel) {
   const PwInput input = readPwinFile(pwin);
   std::vector<int> indexConv(input.molecule.atoms.size() + 1, 0);
   std::size_t filled = 0;
@@ -81,7 +82,8 @@ void TQE::ImportAnimationMD(const std::string& pwin, const std::string& pos, con
   if (filled != input.molecule.atoms.size()) {
     throw model::ParseError(pwin, 1, "ERROR: failed to construct IndexConvTable");
   }
-  MdTrajectory trajectory = readPosCel(pos, cel, static_cast<int>(input.molecule.atoms.size()), indexConv);
+  MdTrajectory trajectory =
+      readPosCel(pos, cel, static_cast<int>(input.molecule.atoms.size()), indexConv);
 
   fileio::MoleculeData molecule = input.molecule;
   const md::TrajectoryFrame& first = trajectory.frames.at(1);

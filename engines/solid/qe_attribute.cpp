@@ -9,6 +9,7 @@
 #include "engines/solid/qe.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
+#include "model/run_time_text.h"
 
 namespace solid {
 
@@ -21,12 +22,6 @@ std::string TQEAttribute::PseudoType;
 namespace {
 
 constexpr const char* kUndefined = "(Undefined)";
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 std::string defaultMass(const std::string& element) {
   return model::FloatToStrDot(md::TMD::GetAtomMass(element));
@@ -45,8 +40,8 @@ void TQEAttribute::Create() {
 std::string PseudoSuffix(const std::string& fileName) {
   static const std::regex pattern("^[A-Za-z]+[^A-Za-z](.*)$");
   std::smatch m;
-  if (std::regex_match(fileName, m, pattern)) return lower(m[1]);
-  return lower(fileName);
+  if (std::regex_match(fileName, m, pattern)) return model::LowerCase(m[1].str());
+  return model::LowerCase(fileName);
 }
 
 std::vector<std::string> QEAttributeTables::GetPseudoCandidates(const std::string& element) {
@@ -54,11 +49,11 @@ std::vector<std::string> QEAttributeTables::GetPseudoCandidates(const std::strin
   const std::string folder = TQE::GetPseudoDir();
   std::error_code error;
   if (!folder.empty() && std::filesystem::is_directory(folder, error)) {
-    const std::string start = lower(element) + ".";
+    const std::string start = model::LowerCase(element) + ".";
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
       if (!entry.is_regular_file(error)) continue;
       const std::string name = entry.path().filename().string();
-      if (lower(name).starts_with(start)) candidates.push_back(name);
+      if (model::LowerCase(name).starts_with(start)) candidates.push_back(name);
     }
     // Directory order is the file system's; a sorted list is the same on every machine.
     std::sort(candidates.begin(), candidates.end());
@@ -76,9 +71,8 @@ void QEAttributeTables::FindCommonPseudoTypes() {
     bool common = true;
     for (std::size_t s = 1; s < PseudoList.size() && common; ++s) {
       const std::vector<std::string>& other = PseudoList[s];
-      common = std::any_of(other.begin(), other.end() - 1, [&](const std::string& name) {
-        return PseudoSuffix(name) == suffix;
-      });
+      common = std::any_of(other.begin(), other.end() - 1,
+                           [&](const std::string& name) { return PseudoSuffix(name) == suffix; });
     }
     if (common && std::find(PseudoCommon.begin(), PseudoCommon.end(), suffix) == PseudoCommon.end())
       PseudoCommon.push_back(suffix);
@@ -86,7 +80,8 @@ void QEAttributeTables::FindCommonPseudoTypes() {
 }
 
 bool QEAttributeTables::CoversModelSpecies() const {
-  return !TQEAttribute::Elements.empty() && TQEAttribute::Elements == md::TMD::GetAtomTypeList_Elem();
+  return !TQEAttribute::Elements.empty() &&
+         TQEAttribute::Elements == md::TMD::GetAtomTypeList_Elem();
 }
 
 void QEAttributeTables::UpdateAttributes() {
@@ -118,7 +113,8 @@ void QEAttributeTables::UpdateAttributes() {
     TQEAttribute::PseudoType = PseudoCommon.front();
   } else {
     TQEAttribute::PseudoType = "(Manual)";
-    for (std::size_t i = 0; i < species.size(); ++i) TQEAttribute::PseudoFiles[i] = PseudoList[i].front();
+    for (std::size_t i = 0; i < species.size(); ++i)
+      TQEAttribute::PseudoFiles[i] = PseudoList[i].front();
   }
   ApplyAttributeTypes();
 }
@@ -137,14 +133,17 @@ void QEAttributeTables::ApplyAttributeTypes() {
     }
   }
   for (std::size_t i = 0; i < TQEAttribute::Masses.size(); ++i) {
-    if (TQEAttribute::MassType == "Default") TQEAttribute::Masses[i] = defaultMass(TQEAttribute::Elements[i]);
-    else if (TQEAttribute::MassType == "Light") TQEAttribute::Masses[i] = "1.0";
+    if (TQEAttribute::MassType == "Default")
+      TQEAttribute::Masses[i] = defaultMass(TQEAttribute::Elements[i]);
+    else if (TQEAttribute::MassType == "Light")
+      TQEAttribute::Masses[i] = "1.0";
   }
 }
 
 bool QEAttributeTables::HasMissingPseudo() const {
-  return std::any_of(PseudoList.begin(), PseudoList.end(),
-                     [](const std::vector<std::string>& list) { return list.front() == kUndefined; });
+  return std::any_of(
+      PseudoList.begin(), PseudoList.end(),
+      [](const std::vector<std::string>& list) { return list.front() == kUndefined; });
 }
 
 std::vector<std::string> QEAttributeTables::GetPseudoFileList() const {
@@ -159,7 +158,8 @@ std::string QEAttributeTables::PseudoWarning() const {
   std::error_code error;
   const bool jp = model::Language == "JP";
   if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
-    return jp ? "WARNING: Quantum ESPRESSOのパスが設定されていないため、擬ポテンシャルを設定できませんでした。"
+    return jp ? "WARNING: Quantum "
+                "ESPRESSOのパスが設定されていないため、擬ポテンシャルを設定できませんでした。"
               : "WARNING: Set path for Quantum ESPRESSO.";
   }
   if (HasMissingPseudo()) {

@@ -10,7 +10,9 @@ namespace solid {
 
 namespace {
 
-double cosDeg(double degrees) { return std::cos(degrees * std::numbers::pi / 180.0); }
+double cosDeg(double degrees) {
+  return std::cos(degrees * std::numbers::pi / 180.0);
+}
 
 bool sameFraction(double a, double b) {
   double d = a - b;
@@ -54,8 +56,7 @@ std::string centringLetter(const TCrystal& crystal) {
 
 }  // namespace
 
-void TQE::GetCellParam(int ibrav, const Celldm& celldm, TVector3& v1, TVector3& v2,
-                       TVector3& v3) {
+void TQE::GetCellParam(int ibrav, const Celldm& celldm, TVector3& v1, TVector3& v2, TVector3& v3) {
   const double a = celldm[0] / kBohrPerAngstrom;
   const double b = celldm[1] * a;
   const double c = celldm[2] * a;
@@ -199,7 +200,8 @@ int TQE::CheckIBRAV(TCrystal& crystal, Celldm& celldm) {
     int ibrav = 0;
     if (system == 7 && letter == "F") ibrav = 2;
     if (system == 7 && letter == "I") ibrav = 3;
-    if (ibrav != 0) celldm = GetCelldmByPrimitiveCell(ibrav, crystal.m_vA, crystal.m_vB, crystal.m_vC);
+    if (ibrav != 0)
+      celldm = GetCelldmByPrimitiveCell(ibrav, crystal.m_vA, crystal.m_vB, crystal.m_vC);
     return ibrav;
   }
   letter = centringLetter(crystal);
@@ -225,8 +227,10 @@ int TQE::CheckIBRAV(TCrystal& crystal, Celldm& celldm) {
       break;
     case 2:
       if (letter == "P") {
-        if (std::fabs(be - 90) > 1e-6) ibrav = -12;
-        else if (std::fabs(ga - 90) > 1e-6) ibrav = 12;
+        if (std::fabs(be - 90) > 1e-6)
+          ibrav = -12;
+        else if (std::fabs(ga - 90) > 1e-6)
+          ibrav = 12;
       } else if (letter == "B" && std::fabs(ga - 90) > 1e-6) {
         // pw.x's 13 centres (a/2, 0, c/2) with c the unique axis: the B-centred cell.
         ibrav = 13;

@@ -48,7 +48,8 @@ std::vector<std::string> splitCrLf(const std::string& text) {
 }
 
 void replaceAll(std::string& line, const std::string& from, const std::string& to) {
-  for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size())) {
+  for (std::size_t at = line.find(from); at != std::string::npos;
+       at = line.find(from, at + to.size())) {
     line.replace(at, from.size(), to);
   }
 }
@@ -65,8 +66,8 @@ std::string celldmText(const Celldm& celldm) {
     if (k == 0) {
       text += "celldm(1) = " + model::FloatToStrDot(celldm[0]) + ", ";
     } else {
-      text += "\r\n  celldm(" + std::to_string(k + 1) + ") = " + model::FloatToStrDot(celldm[k]) +
-              ", ";
+      text +=
+          "\r\n  celldm(" + std::to_string(k + 1) + ") = " + model::FloatToStrDot(celldm[k]) + ", ";
     }
   }
   return text;
@@ -86,9 +87,11 @@ void checkQuotedKeywords(const std::vector<std::string>& lines) {
     std::smatch m;
     if (!std::regex_match(line, m, key)) continue;
     const std::string value = m[2];
-    const auto quotes = std::count_if(value.begin(), value.end(),
-                                      [](char c) { return c == '\'' || c == '"'; });
-    if (quotes > 2) throw std::runtime_error("ERROR: " + std::string(m[1]) + " must not contain a quote: " + value);
+    const auto quotes =
+        std::count_if(value.begin(), value.end(), [](char c) { return c == '\'' || c == '"'; });
+    if (quotes > 2)
+      throw std::runtime_error("ERROR: " + std::string(m[1]) +
+                               " must not contain a quote: " + value);
   }
 }
 
@@ -212,7 +215,8 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
     out.push_back("ATOMIC_POSITIONS {crystal}");
     for (const model::TAtom& atom : crystal.m_FracAsym) {
       // The species label as ATOMIC_SPECIES spells it: pw.x compares labels exactly.
-      const std::string symbol = model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.m_number));
+      const std::string symbol =
+          model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.m_number));
       const TVector3& f = atom.m_position;
       out.push_back(symbol + " " + fixed(f.x) + " " + fixed(f.y) + " " + fixed(f.z));
     }
@@ -257,14 +261,16 @@ namespace {
 
 bool QEKeywords::MakeInputFileBands(const std::string& infile, const std::string& workdir,
                                     const std::string& datfile, const std::string& prefix) {
-  return savePostInput(infile, {"&bands", "  prefix = '" + prefix + "',", "  outdir = '" + workdir + "',",
-                                "  filband= '" + datfile + "',", "/"});
+  return savePostInput(infile,
+                       {"&bands", "  prefix = '" + prefix + "',", "  outdir = '" + workdir + "',",
+                        "  filband= '" + datfile + "',", "/"});
 }
 
 bool QEKeywords::MakeInputFileDos(const std::string& infile, const std::string& workdir,
                                   const std::string& datfile, const std::string& prefix) {
-  return savePostInput(infile, {"&dos", "  prefix = '" + prefix + "',", "  outdir = '" + workdir + "',",
-                                "  fildos='" + datfile + "',", "/"});
+  return savePostInput(infile,
+                       {"&dos", "  prefix = '" + prefix + "',", "  outdir = '" + workdir + "',",
+                        "  fildos='" + datfile + "',", "/"});
 }
 
 void SavePwin(const std::string& path) {

@@ -33,8 +33,10 @@ struct QEKeywords {
   // ibrav 0.
   void MakeInputFilePW(const std::string& infile, const std::string& workdir_tmp);
   // Post-processing inputs; false (with the message shown) when the file cannot be saved.
-  [[nodiscard]] static bool MakeInputFileBands(const std::string& infile, const std::string& workdir,
-                                               const std::string& datfile, const std::string& prefix);
+  [[nodiscard]] static bool MakeInputFileBands(const std::string& infile,
+                                               const std::string& workdir,
+                                               const std::string& datfile,
+                                               const std::string& prefix);
   [[nodiscard]] static bool MakeInputFileDos(const std::string& infile, const std::string& workdir,
                                              const std::string& datfile, const std::string& prefix);
 };

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "model/run_time_text.h"
+
 namespace solid {
 
 namespace {
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 bool isBlank(const std::string& line) {
   return std::all_of(line.begin(), line.end(),
@@ -42,7 +38,9 @@ std::string esmBoundary(const std::string& text) {
 }  // namespace
 
 // The member initialisers are the defaults, so construction is already a Reset.
-TQEParams::TQEParams(const std::string& /*dummy*/) { Preset = "SCF"; }
+TQEParams::TQEParams(const std::string& /*dummy*/) {
+  Preset = "SCF";
+}
 
 void TQEParams::Reset() {
   const std::string preset = Preset;
@@ -101,7 +99,7 @@ std::vector<std::string> TQEParams::GetInputFileHeader() const {
   h.push_back("  prefix = 'xj',");
   h.push_back("  outdir = '%WORKDIR%',");
   h.push_back("  pseudo_dir = '%PSEUDODIR%',");
-  quoted("  verbosity = '", lower(Verbosity));
+  quoted("  verbosity = '", model::LowerCase(Verbosity));
   quoted("  calculation = '", calculationKind(*this));
   if (IsForIonDynamics()) {
     h.push_back("  tprnfor = .TRUE.,");
@@ -128,7 +126,7 @@ std::vector<std::string> TQEParams::GetInputFileHeader() const {
   plain("  ecutwfc = ", CutoffWaveFunc);
   plain("  ecutrho = ", CutoffChargeDensity);
   if (!AutoSetNbands) plain("  nbnd = ", Nbands);
-  if (Occupations != "(default)") quoted("  occupations = '", lower(Occupations));
+  if (Occupations != "(default)") quoted("  occupations = '", model::LowerCase(Occupations));
   if (IsForCPMD()) {
     h.push_back("  nr1b = 24,");
     h.push_back("  nr2b = 24,");
@@ -137,10 +135,10 @@ std::vector<std::string> TQEParams::GetInputFileHeader() const {
   plain("  nosym = ", NoSym ? ".TRUE." : ".FALSE.");
   plain("  tot_charge = ", Charge);
   if (DoSmearing()) {
-    quoted("  smearing = '", lower(Smearing));
+    quoted("  smearing = '", model::LowerCase(Smearing));
     plain("  degauss = ", Degauss);
   }
-  if (VdwCorr != "None") quoted("  vdw_corr = '", lower(VdwCorr));
+  if (VdwCorr != "None") quoted("  vdw_corr = '", model::LowerCase(VdwCorr));
   if (UseESM) {
     h.push_back("  assume_isolated = 'esm',");
     quoted("  esm_bc = '", esmBoundary(ESMBC));
@@ -196,9 +194,12 @@ std::vector<std::string> TQEParams::GetInputFileFooter() const {
   std::vector<std::string> f;
   if (IsForCPMD()) return f;
   std::string option = "gamma";
-  if (Ktype == "Automatic") option = "automatic";
-  else if (Ktype == "Cartesian(2pi/a)") option = "tpiba";
-  else if (Ktype == "Crystal") option = "crystal";
+  if (Ktype == "Automatic")
+    option = "automatic";
+  else if (Ktype == "Cartesian(2pi/a)")
+    option = "tpiba";
+  else if (Ktype == "Crystal")
+    option = "crystal";
   // pw.x knows the path forms tpiba_b and crystal_b only; a gamma or automatic card of a
   // band run stays as it is rather than becoming a card pw.x refuses.
   if (IsForBands() && (option == "tpiba" || option == "crystal")) option += "_b";

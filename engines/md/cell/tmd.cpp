@@ -38,8 +38,7 @@ void TMD::MakeCell() {
   for (int k = 0; k < 2; ++k) {
     for (int j = 0; j < 2; ++j) {
       for (int i = 0; i < 2; ++i) {
-        MDCellCorners[static_cast<std::size_t>(i + 2 * j + 4 * k)] =
-            origin + a * i + b * j + c * k;
+        MDCellCorners[static_cast<std::size_t>(i + 2 * j + 4 * k)] = origin + a * i + b * j + c * k;
       }
     }
   }

@@ -41,7 +41,8 @@ TEST_F(PwInputReaderTest, ReadsCellsAndUnits) {
        {0.5 * 10.2 * bohr, 0, 0}},
       {"Fortran exponent and parenthesised units",
        "ibrav = 0\nnat = 2\nntyp = 1\n" + std::string(kSpecies) +
-           "ATOMIC_POSITIONS (bohr)\nSi 0 0 0\nSi 1.0d-3 2.0D0 0\nCELL_PARAMETERS (angstrom)\n4 0 0\n0 4 0\n0 0 4\n",
+           "ATOMIC_POSITIONS (bohr)\nSi 0 0 0\nSi 1.0d-3 2.0D0 0\nCELL_PARAMETERS (angstrom)\n4 0 "
+           "0\n0 4 0\n0 0 4\n",
        {4, 0, 0},
        {1e-3 * bohr, 2 * bohr, 0}},
       {"crystal positions in a CELL_PARAMETERS cell",
@@ -61,7 +62,8 @@ TEST_F(PwInputReaderTest, ReadsCellsAndUnits) {
        {0.75 * 10 * bohr, 0, 0}},
       {"ibrav 0 with an alat cell",
        "ibrav = 0, celldm(1) = 2.0\nnat = 2\nntyp = 1\n" + std::string(kSpecies) +
-           "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\nSi 1 0 0\nCELL_PARAMETERS {alat}\n1 0 0\n0 1 0\n0 0 1\n",
+           "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\nSi 1 0 0\nCELL_PARAMETERS {alat}\n1 0 0\n0 1 0\n0 0 "
+           "1\n",
        {2 * bohr, 0, 0},
        {bohr, 0, 0}},
   };
@@ -79,8 +81,9 @@ TEST_F(PwInputReaderTest, ReadsCellsAndUnits) {
 }
 
 TEST_F(PwInputReaderTest, Ibrav2KeepsPwAxesForCellAndAtoms) {
-  const PwInput in = read("ibrav = 2, celldm(1) = 10.2,\nnat = 2\nntyp = 1\n" + std::string(kSpecies) +
-                          "ATOMIC_POSITIONS {crystal}\nSi 0 0 0\nSi 0.25 0.25 0.25\nK_POINTS {gamma}\n");
+  const PwInput in =
+      read("ibrav = 2, celldm(1) = 10.2,\nnat = 2\nntyp = 1\n" + std::string(kSpecies) +
+           "ATOMIC_POSITIONS {crystal}\nSi 0 0 0\nSi 0.25 0.25 0.25\nK_POINTS {gamma}\n");
   const double a = 10.2 * kAngstromPerBohr;
   const auto& cell = in.molecule.cell.vectors;
   EXPECT_NEAR(cell[0][0], -a / 2, 1e-9);
@@ -93,20 +96,23 @@ TEST_F(PwInputReaderTest, Ibrav2KeepsPwAxesForCellAndAtoms) {
 }
 
 TEST_F(PwInputReaderTest, KeepsTheMemosAndTheSpecies) {
-  const std::string text = "&control\n  outdir = './a,b',\n/\n&system\n  ibrav = 1, celldm(1) = 5,\n"
-                           "  nat = 1, ntyp = 1,\n/\n" + std::string(kSpecies) +
-                           "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\nK_POINTS {automatic}\n2 2 2 0 0 0\n";
+  const std::string text =
+      "&control\n  outdir = './a,b',\n/\n&system\n  ibrav = 1, celldm(1) = 5,\n"
+      "  nat = 1, ntyp = 1,\n/\n" +
+      std::string(kSpecies) +
+      "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\nK_POINTS {automatic}\n2 2 2 0 0 0\n";
   writeFile(m_dir / "m.pwin", text);
   model::CurrentFile = (m_dir / "m.pwin").string();
   TQE::ReadPwin();
-  EXPECT_EQ(m_memos.text1, "&control\r\n  outdir = './a,b',\r\n/\r\n&system\r\n  ibrav = 1, celldm(1) = 5,\r\n"
-                           "  nat = 1, ntyp = 1,\r\n/\r\n");
+  EXPECT_EQ(m_memos.text1,
+            "&control\r\n  outdir = './a,b',\r\n/\r\n&system\r\n  ibrav = 1, celldm(1) = 5,\r\n"
+            "  nat = 1, ntyp = 1,\r\n/\r\n");
   EXPECT_EQ(m_memos.text2, "K_POINTS {automatic}\r\n2 2 2 0 0 0\r\n");
   EXPECT_EQ(QESpecies, (std::vector<std::string>{"Si"}));
   EXPECT_EQ(model::Store().AtomCount, 1);
   EXPECT_TRUE(model::MDCellSet);
-  writeFile(m_dir / "n.pwin", "ibrav = 1, celldm(1) = 5,\nnat = 1, ntyp = 1,\n" + std::string(kSpecies) +
-                                  "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\n");
+  writeFile(m_dir / "n.pwin", "ibrav = 1, celldm(1) = 5,\nnat = 1, ntyp = 1,\n" +
+                                  std::string(kSpecies) + "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\n");
   EXPECT_EQ(readPwinFile((m_dir / "n.pwin").string()).text2, "(invalid)");
 }
 
@@ -134,21 +140,32 @@ TEST_F(PwInputReaderTest, RefusesBrokenInputsNamingFileAndLine) {
   const Case cases[] = {
       {"no cell", good_head + kSpecies + "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\nSi 1 0 0\n",
        ":8: ERROR: failed to set cell dimensions"},
-      {"cell unit", good_head + kSpecies + "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\nSi 1 0 0\nCELL_PARAMETERS {furlong}\n1 0 0\n0 1 0\n0 0 1\n",
+      {"cell unit",
+       good_head + kSpecies +
+           "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\nSi 1 0 0\nCELL_PARAMETERS {furlong}\n1 0 0\n0 1 "
+           "0\n0 0 1\n",
        ":9: ERROR: unsupported unit for CELL_PARAMETERS"},
-      {"short cell row", good_head + kSpecies + "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\nSi 1 0 0\nCELL_PARAMETERS {bohr}\n1 0\n0 1 0\n0 0 1\n",
+      {"short cell row",
+       good_head + kSpecies +
+           "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\nSi 1 0 0\nCELL_PARAMETERS {bohr}\n1 0\n0 1 0\n0 0 "
+           "1\n",
        ":10: ERROR: unsupported format for CELL_PARAMETERS"},
-      {"no nat", "ibrav = 0\nntyp = 1\n" + std::string(kSpecies) + cell, ":8: ERROR: failed to obtain number of atoms"},
+      {"no nat", "ibrav = 0\nntyp = 1\n" + std::string(kSpecies) + cell,
+       ":8: ERROR: failed to obtain number of atoms"},
       {"position unit", good_head + kSpecies + "ATOMIC_POSITIONS {parsec}\nSi 0 0 0\n" + cell,
        ":6: ERROR: unsupported unit for ATOMIC_POSITIONS"},
-      {"short position", good_head + kSpecies + "ATOMIC_POSITIONS {bohr}\nSi 0 0\nSi 0 0 0\n" + cell,
+      {"short position",
+       good_head + kSpecies + "ATOMIC_POSITIONS {bohr}\nSi 0 0\nSi 0 0 0\n" + cell,
        ":7: ERROR: unsupported format for ATOMIC_POSITIONS"},
       {"too few atoms", good_head + kSpecies + cell + "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\n",
        ":11: ERROR: failed to set atomic positions"},
-      {"duplicate species", "ibrav = 0\nnat = 2\nntyp = 2\nATOMIC_SPECIES\nSi 28 a.UPF\nSi 28 b.UPF\n"
-                            "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\nSi 1 0 0\n" + cell,
+      {"duplicate species",
+       "ibrav = 0\nnat = 2\nntyp = 2\nATOMIC_SPECIES\nSi 28 a.UPF\nSi 28 b.UPF\n"
+       "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\nSi 1 0 0\n" +
+           cell,
        ":6: ERROR: species Si is listed twice in ATOMIC_SPECIES"},
-      {"bad celldm", "ibrav = 1\ncelldm(1) = ten\nnat = 1\n", ":2: expected a number for celldm(1)"},
+      {"bad celldm", "ibrav = 1\ncelldm(1) = ten\nnat = 1\n",
+       ":2: expected a number for celldm(1)"},
   };
   model::addAtom("C", 6, 1, 2, 3);
   model::CurrentFile = (m_dir / "bad.pwin").string();
@@ -159,7 +176,8 @@ TEST_F(PwInputReaderTest, RefusesBrokenInputsNamingFileAndLine) {
       TQE::ReadPwin();
       FAIL() << "read";
     } catch (const model::ParseError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind((m_dir / "bad.pwin").string() + c.message, 0), 0u) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind((m_dir / "bad.pwin").string() + c.message, 0), 0u)
+          << e.what();
     }
     EXPECT_EQ(model::Store().AtomCount, 1);
     EXPECT_EQ(model::Store().AtomSymbol[1], "C");

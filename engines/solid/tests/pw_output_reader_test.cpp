@@ -115,9 +115,11 @@ TEST_F(PwOutputReaderTest, RefusesBrokenOutputsNamingFileAndLine) {
   const Case cases[] = {
       {"no ibrav", "!    total energy = -1 Ry\n", ":1: ERROR: failed to obtain ibrav"},
       {"no energy", head, ":11: ERROR: failed to obtain energies"},
-      {"alat positions", head + "! total energy = -1 Ry\n! total energy = -2 Ry\nATOMIC_POSITIONS (alat)\nSi 0 0 0\n",
+      {"alat positions",
+       head + "! total energy = -1 Ry\n! total energy = -2 Ry\nATOMIC_POSITIONS (alat)\nSi 0 0 0\n",
        ":14: ERROR: unsupported unit for length. only bohr is acceptable."},
-      {"truncated block", head + "! total energy = -1 Ry\n! total energy = -2 Ry\nATOMIC_POSITIONS (bohr)\n",
+      {"truncated block",
+       head + "! total energy = -1 Ry\n! total energy = -2 Ry\nATOMIC_POSITIONS (bohr)\n",
        ":14: expected 1 ATOMIC_POSITIONS lines, found the end of the file"},
   };
   model::addAtom("C", 6, 1, 2, 3);
@@ -163,8 +165,8 @@ TEST_F(PwOutputReaderTest, MDAnimationReadsCpTrajectories) {
   const fileio::AnimationSource& s = fileio::animationSource();
   EXPECT_EQ(s.LabelProg, "QE MD");
   EXPECT_EQ(s.nplot, "1");
-  EXPECT_EQ(s.List1, (std::vector<std::string>{"Nstep= 10 t= 0.00120944 ps",
-                                               "Nstep= 20 t= 0.00241888 ps"}));
+  EXPECT_EQ(s.List1,
+            (std::vector<std::string>{"Nstep= 10 t= 0.00120944 ps", "Nstep= 20 t= 0.00241888 ps"}));
   ASSERT_EQ(md::trj_xyz.size(), 3u);
   // The cell rows of .cel are the columns of a, b, c: a is the input's (-5.13, 0, 5.13).
   const TVector3 a = md::trj_xyz[1].cell[0] * kBohrPerAngstrom;
@@ -176,7 +178,8 @@ TEST_F(PwOutputReaderTest, MDAnimationReadsCpTrajectories) {
 }
 
 TEST_F(PwOutputReaderTest, RefusesTrajectoriesOfAnotherShape) {
-  writeFile(m_dir / "x.pos", "1 0.1\n0 0 0\n0 0 0\n1 0.2\n0 0 0\n0 0 0\n2 0.3\n0 0 0\n0 0 0\n0 0 0\n");
+  writeFile(m_dir / "x.pos",
+            "1 0.1\n0 0 0\n0 0 0\n1 0.2\n0 0 0\n0 0 0\n2 0.3\n0 0 0\n0 0 0\n0 0 0\n");
   writeFile(m_dir / "x.cel", "1 0.1\n1 0 0\n0 1 0\n0 0 1\n");
   try {
     readPosCel((m_dir / "x.pos").string(), (m_dir / "x.cel").string(), 2, {0, 1, 2});

@@ -47,8 +47,8 @@ class PwPeerTest : public SolidTest {
   std::string runFile(const std::string& name, bool mayStopEarly = false) {
     const std::string command = "cd '" + m_dir.string() +
                                 "' && OMP_NUM_THREADS=1 OMPI_ALLOW_RUN_AS_ROOT=1 "
-                                "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 pw.x -in " + name +
-                                ".pwin > " + name + ".pwout 2>&1";
+                                "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 pw.x -in " +
+                                name + ".pwin > " + name + ".pwout 2>&1";
     const int status = std::system(command.c_str());
     const std::string out = readFile(m_dir / (name + ".pwout"));
     if (!mayStopEarly || out.find("convergence NOT achieved") == std::string::npos)
@@ -84,7 +84,8 @@ TEST_F(PwPeerTest, SiliconModelsGiveOneEnergy) {
     TQEParams p = quickParams();
     p.DetectIbrav = c.detect;
     const std::string out = run(c.name, p, std::string(c.name) + "_data");
-    EXPECT_NE(readFile(m_dir / (std::string(c.name) + ".pwin")).find(c.expected), std::string::npos);
+    EXPECT_NE(readFile(m_dir / (std::string(c.name) + ".pwin")).find(c.expected),
+              std::string::npos);
     EXPECT_NE(out.find("convergence has been achieved"), std::string::npos);
     energies.push_back(energy(c.name));
   }

@@ -23,7 +23,8 @@ struct LatticeCase {
 
 TVector3 solve(const TVector3 v[3], const TVector3& p) {
   const double volume = TVector3::OuterProd(v[0], v[1]) * v[2];
-  return {p * TVector3::OuterProd(v[1], v[2]) / volume, p * TVector3::OuterProd(v[2], v[0]) / volume,
+  return {p * TVector3::OuterProd(v[1], v[2]) / volume,
+          p * TVector3::OuterProd(v[2], v[0]) / volume,
           p * TVector3::OuterProd(v[0], v[1]) / volume};
 }
 
@@ -35,13 +36,16 @@ bool integral(const TVector3& f) {
 // The cell pw.x builds from ibrav and celldm spans the model's lattice: the model's vectors
 // are integer combinations of pw.x's, and every model atom is a pw.x atom of its element plus
 // a lattice vector of pw.x's cell.
-void expectSameCrystal(const TCrystal& model, const TCrystal& reduced, int ibrav, const Celldm& celldm) {
+void expectSameCrystal(const TCrystal& model, const TCrystal& reduced, int ibrav,
+                       const Celldm& celldm) {
   TVector3 pw[3];
   TQE::GetCellParam(ibrav, celldm, pw[0], pw[1], pw[2]);
-  for (const TVector3& v : {model.m_vA, model.m_vB, model.m_vC}) EXPECT_TRUE(integral(solve(pw, v)));
+  for (const TVector3& v : {model.m_vA, model.m_vB, model.m_vC})
+    EXPECT_TRUE(integral(solve(pw, v)));
   const double modelVolume = std::fabs(TVector3::OuterProd(model.m_vA, model.m_vB) * model.m_vC);
   const double pwVolume = std::fabs(TVector3::OuterProd(pw[0], pw[1]) * pw[2]);
-  EXPECT_NEAR(modelVolume / model.m_FracAsym.GetCount(), pwVolume / reduced.m_FracAsym.GetCount(), 1e-6);
+  EXPECT_NEAR(modelVolume / model.m_FracAsym.GetCount(), pwVolume / reduced.m_FracAsym.GetCount(),
+              1e-6);
   for (const model::TAtom& atom : model.m_FracAsym) {
     const TVector3& f = atom.m_position;
     const TVector3 p = model.m_vA * f.x + model.m_vB * f.y + model.m_vC * f.z;
@@ -58,10 +62,31 @@ TEST(QECellTest, ClassifiesCrystalsIntoCellsPwBuildsAlike) {
   const double h = 0.5;
   const LatticeCase cases[] = {
       {"cubic P", 4, 4, 4, 90, 90, 90, {{29, 0, 0, 0}}, 1},
-      {"cubic F", 4, 4, 4, 90, 90, 90, {{29, 0, 0, 0}, {29, h, h, 0}, {29, h, 0, h}, {29, 0, h, h}}, 2},
-      {"silicon, conventional", 5.43, 5.43, 5.43, 90, 90, 90,
-       {{14, 0, 0, 0}, {14, h, h, 0}, {14, h, 0, h}, {14, 0, h, h}, {14, .25, .25, .25},
-        {14, .75, .75, .25}, {14, .75, .25, .75}, {14, .25, .75, .75}}, 2},
+      {"cubic F",
+       4,
+       4,
+       4,
+       90,
+       90,
+       90,
+       {{29, 0, 0, 0}, {29, h, h, 0}, {29, h, 0, h}, {29, 0, h, h}},
+       2},
+      {"silicon, conventional",
+       5.43,
+       5.43,
+       5.43,
+       90,
+       90,
+       90,
+       {{14, 0, 0, 0},
+        {14, h, h, 0},
+        {14, h, 0, h},
+        {14, 0, h, h},
+        {14, .25, .25, .25},
+        {14, .75, .75, .25},
+        {14, .75, .25, .75},
+        {14, .25, .75, .75}},
+       2},
       {"cubic I", 3, 3, 3, 90, 90, 90, {{26, 0, 0, 0}, {26, h, h, h}}, 3},
       {"CsCl is primitive", 4.1, 4.1, 4.1, 90, 90, 90, {{55, 0, 0, 0}, {17, h, h, h}}, 1},
       {"hexagonal", 3, 3, 5, 90, 90, 120, {{6, 0, 0, 0}, {6, 1.0 / 3, 2.0 / 3, h}}, 4},
@@ -80,7 +105,8 @@ TEST(QECellTest, ClassifiesCrystalsIntoCellsPwBuildsAlike) {
     SCOPED_TRACE(c.label);
     TCrystal crystal = TCrystal::Create();
     crystal.SetConstants(c.a, c.b, c.c, c.alpha, c.beta, c.gamma);
-    for (const Site& s : c.sites) crystal.m_FracAsym.Add(model::TAtom::Create(s.element, s.x, s.y, s.z));
+    for (const Site& s : c.sites)
+      crystal.m_FracAsym.Add(model::TAtom::Create(s.element, s.x, s.y, s.z));
     const TCrystal model = crystal;
     Celldm celldm{};
     const int ibrav = TQE::CheckIBRAV(crystal, celldm);
@@ -104,18 +130,21 @@ TEST(QECellTest, PrimitiveCubicCellsInAnyBasis) {
   // In pw.x's vectors the two atoms are again nearest neighbours at a sqrt(3) / 4.
   TVector3 pw[3];
   TQE::GetCellParam(2, celldm, pw[0], pw[1], pw[2]);
-  const TVector3 d = crystal.m_FracAsym.GetItem(1).m_position - crystal.m_FracAsym.GetItem(0).m_position;
+  const TVector3 d =
+      crystal.m_FracAsym.GetItem(1).m_position - crystal.m_FracAsym.GetItem(0).m_position;
   double nearest = 1e9;
   for (int i = -1; i <= 1; ++i)
     for (int j = -1; j <= 1; ++j)
       for (int k = -1; k <= 1; ++k)
-        nearest = std::min(nearest, (pw[0] * (d.x + i) + pw[1] * (d.y + j) + pw[2] * (d.z + k)).Norm());
+        nearest =
+            std::min(nearest, (pw[0] * (d.x + i) + pw[1] * (d.y + j) + pw[2] * (d.z + k)).Norm());
   EXPECT_NEAR(nearest, a * std::sqrt(3.0) / 4, 1e-6);
 }
 
 TEST(QECellTest, CellVectorsFromIbrav) {
   Celldm d{};
-  d[0] = 10 * kBohrPerAngstrom, d[1] = 1.2, d[2] = 1.5, d[4] = std::cos(100 * std::numbers::pi / 180);
+  d[0] = 10 * kBohrPerAngstrom, d[1] = 1.2, d[2] = 1.5,
+  d[4] = std::cos(100 * std::numbers::pi / 180);
   TVector3 v1, v2, v3;
   TQE::GetCellParam(-12, d, v1, v2, v3);
   EXPECT_NEAR(v1.x, 10, 1e-12);

@@ -64,7 +64,8 @@ TEST_F(QEFoldersTest, PrefixAndOutdirOfAnInput) {
             fs::current_path() / "./tmp/");
   writeFile(m_dir / "no_outdir.pwin", "&control\n/\n");
   EXPECT_EQ(TQE::GetOutdirFromFile((m_dir / "no_outdir.pwin").string()), "");
-  EXPECT_EQ(m_messages.back(), "ERROR: outdir was not properly obtained from " + (m_dir / "no_outdir.pwin").string());
+  EXPECT_EQ(m_messages.back(),
+            "ERROR: outdir was not properly obtained from " + (m_dir / "no_outdir.pwin").string());
   EXPECT_EQ(TQE::GetOutdirFromFile((m_dir / "missing.pwin").string()), "");
 }
 
@@ -120,10 +121,18 @@ TEST_F(QEAttributeTest, CommonFamiliesOfSilica) {
        "pbe-rrkjus.upf",
        {"Si.pbe-rrkjus.UPF", "O.pbe-rrkjus.UPF"},
        false},
-      {"no common family", {"Si.pz-vbc.UPF", "O.pbe-rrkjus.UPF"}, {}, "(Manual)",
-       {"Si.pz-vbc.UPF", "O.pbe-rrkjus.UPF"}, false},
-      {"a species without files", {"Si.pz-vbc.UPF", "Cl.pz-vbc.UPF"}, {}, "(Manual)",
-       {"Si.pz-vbc.UPF", "(Undefined)"}, true},
+      {"no common family",
+       {"Si.pz-vbc.UPF", "O.pbe-rrkjus.UPF"},
+       {},
+       "(Manual)",
+       {"Si.pz-vbc.UPF", "O.pbe-rrkjus.UPF"},
+       false},
+      {"a species without files",
+       {"Si.pz-vbc.UPF", "Cl.pz-vbc.UPF"},
+       {},
+       "(Manual)",
+       {"Si.pz-vbc.UPF", "(Undefined)"},
+       true},
   };
   storeSilica();
   for (const Case& c : cases) {
@@ -165,7 +174,8 @@ TEST_F(QEAttributeTest, MassModesAndRebuilds) {
   m_tables.UpdateAttributes();
   EXPECT_EQ(TQEAttribute::Elements, (std::vector<std::string>{"Si", "O", "H"}));
   EXPECT_EQ(TQEAttribute::PseudoFiles[2], "(Undefined)");
-  EXPECT_EQ(m_tables.PseudoWarning().rfind("WARNING: Failed to search pseudo potential files", 0), 0u);
+  EXPECT_EQ(m_tables.PseudoWarning().rfind("WARNING: Failed to search pseudo potential files", 0),
+            0u);
 }
 
 TEST_F(QEAttributeTest, NoProgramNoPseudopotentials) {

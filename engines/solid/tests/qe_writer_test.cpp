@@ -41,7 +41,8 @@ TEST_F(QEWriterTest, PrimitiveSiliconInCrystalMode) {
 TEST_F(QEWriterTest, ConventionalSiliconReducesToThePrimitiveCell) {
   testing::storeConventionalSilicon();
   const std::string text = write(TQEParams());
-  EXPECT_NE(text.find("  ibrav = 2,\n  celldm(1) = 10.2612130681367, \n  nat = 2,"), std::string::npos)
+  EXPECT_NE(text.find("  ibrav = 2,\n  celldm(1) = 10.2612130681367, \n  nat = 2,"),
+            std::string::npos)
       << text;
   EXPECT_EQ(text.find("CELL_PARAMETERS"), std::string::npos);
 }
@@ -131,13 +132,15 @@ TEST_F(QEWriterTest, EditedIbravWritesNoCell) {
 }
 
 TEST_F(QEWriterTest, PostProcessingInputs) {
-  ASSERT_TRUE(QEKeywords::MakeInputFileBands((m_dir / "bands.in").string(), "/w", "/w/bands.dat", "xj"));
+  ASSERT_TRUE(
+      QEKeywords::MakeInputFileBands((m_dir / "bands.in").string(), "/w", "/w/bands.dat", "xj"));
   EXPECT_EQ(readFile(m_dir / "bands.in"),
             "&bands\n  prefix = 'xj',\n  outdir = '/w',\n  filband= '/w/bands.dat',\n/\n");
   ASSERT_TRUE(QEKeywords::MakeInputFileDos((m_dir / "dos.in").string(), "/w", "/w/dos.dat", "xj"));
   EXPECT_EQ(readFile(m_dir / "dos.in"),
             "&dos\n  prefix = 'xj',\n  outdir = '/w',\n  fildos='/w/dos.dat',\n/\n");
-  EXPECT_FALSE(QEKeywords::MakeInputFileDos((m_dir / "none" / "x" / "dos.in").string(), "/w", "d", "xj"));
+  EXPECT_FALSE(
+      QEKeywords::MakeInputFileDos((m_dir / "none" / "x" / "dos.in").string(), "/w", "d", "xj"));
   EXPECT_NE(m_messages.back().find("ERROR: failed to save "), std::string::npos);
 }
 

@@ -19,7 +19,7 @@ inline void storePrimitiveSilicon() {
 inline void storeConventionalSilicon() {
   const double a = kSiLattice;
   setCell({a, 0, 0}, {0, a, 0}, {0, 0, a});
-  const double sites[8][3] = {{0, 0, 0},          {0.5, 0.5, 0},     {0.5, 0, 0.5},
+  const double sites[8][3] = {{0, 0, 0},          {0.5, 0.5, 0},      {0.5, 0, 0.5},
                               {0, 0.5, 0.5},      {0.25, 0.25, 0.25}, {0.75, 0.75, 0.25},
                               {0.75, 0.25, 0.75}, {0.25, 0.75, 0.75}};
   for (const auto& s : sites) model::addAtom("Si", 14, s[0] * a, s[1] * a, s[2] * a);

@@ -43,7 +43,8 @@ class SolidTest : public fileio::testing::FileioTest {
     md::trj_xyz.clear();
     m_savedPath = model::QEProgramPath;
     m_dir = std::filesystem::temp_directory_path() /
-            ("qv_solid_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("qv_solid_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(m_dir);
     std::filesystem::create_directories(m_dir);
   }
