@@ -52,6 +52,10 @@ targets=(
   "conformer_fuzz_kbf       conformer/formats/fuzz/seeds  *.kbf  -rss_limit_mb=2048"
   "conformer_fuzz_mol2      conformer/formats/fuzz/seeds  *.mol2"
   "conformer_fuzz_parameters  conformer/forcefield/tests/data  *.mff"
+  "solid_fuzz_pwin          engines/solid/tests/data  *.pwin"
+  "solid_fuzz_pwout         engines/solid/tests/data  si_scf.pwout"
+  "solid_fuzz_pos           engines/solid/tests/data  *.pos"
+  "solid_fuzz_cel           engines/solid/tests/data  *.cel"
 )
 
 selected=("$@")

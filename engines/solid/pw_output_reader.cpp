@@ -36,12 +36,18 @@ std::string parenthesised(const std::string& line) {
   return line.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
 }
 
+// The text after the first "=", or the whole line without one.
+std::string afterEquals(const std::string& line) {
+  const std::size_t eq = line.find('=');
+  return eq == std::string::npos ? line : line.substr(eq + 1);
+}
+
 // The three numbers between the parentheses of an atom line of "Cartesian axes"; pw.x runs
 // "tau(" and the number together from atom 1000 on, so fields cannot be counted.
 bool tauPosition(const std::string& line, TVector3& p) {
   const std::size_t eq = line.find('=');
   if (eq == std::string::npos) return false;
-  const std::vector<std::string> f = fileio::splitFields(parenthesised(line.substr(eq)));
+  const std::vector<std::string> f = fileio::splitFields(parenthesised(line.substr(eq + 1)));
   if (f.size() < 3) return false;
   p = {numberOr(f, 0, 0), numberOr(f, 1, 0), numberOr(f, 2, 0)};
   return true;
@@ -157,7 +163,7 @@ PwOutput readPwoutFile(const std::string& path) {
     throw fail(last, "expected the \"crystal axes\" block, found the end of the file");
   for (std::size_t r = 0; r < 3; ++r) {
     const std::vector<std::string> f =
-        fileio::splitFields(parenthesised(lines[at + 1 + r].substr(lines[at + 1 + r].find('='))));
+        fileio::splitFields(parenthesised(afterEquals(lines[at + 1 + r])));
     if (f.size() < 3)
       throw fail(static_cast<int>(at + 2 + r),
                  "expected three cell components, found " + lines[at + 1 + r]);
