@@ -12,6 +12,7 @@
 #include "engines/solid/qe_keywords.h"
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"
+#include "fileio/animation_source.h"
 
 namespace solid {
 namespace {
@@ -200,6 +201,46 @@ TEST_F(PwPeerTest, PwBuildsTheCellsOfTheWrittenIbrav) {
           << "axis " << k + 1;  // pw.x prints six decimals of alat units
     }
   }
+}
+
+}  // namespace
+}  // namespace solid
+
+namespace solid {
+namespace {
+
+TEST_F(PwPeerTest, CpRunOfOurHeaderGivesTrajectoriesWeRead) {
+  testing::storePrimitiveSilicon();
+  model::Store().AtomX[2] += 0.05;
+  TQEParams p;
+  p.Task = "MD";  // Car-Parrinello by default
+  p.EleDynamics = "damp";
+  p.IonDynamics = "verlet";
+  p.IonTempControl = "not_controlled";
+  p.NMDStep = "20";
+  p.CutoffWaveFunc = "60.";
+  p.CutoffChargeDensity = "240.";
+  p.DetectIbrav = false;
+  QEKeywords& k = qeKeywords();
+  k.Saved = p;
+  k.WriteKeywordsToMainWindow();
+  const std::string input = (m_dir / "cp.pwin").string();
+  k.MakeInputFilePW(input, (m_dir / "cp_data").string());
+  const std::string command = "cd '" + m_dir.string() +
+                              "' && OMP_NUM_THREADS=1 OMPI_ALLOW_RUN_AS_ROOT=1 "
+                              "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 cp.x -in cp.pwin > cp.pwout 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << readFile(m_dir / "cp.pwout");
+  const std::string data = (m_dir / "cp_data").string() + "/xj";
+  TQE::ImportAnimationMD(input, data + ".pos", data + ".cel");
+  EXPECT_EQ(fileio::animationSource().List1,
+            (std::vector<std::string>{"Nstep= 10 t= 0.00120944 ps", "Nstep= 20 t= 0.00241888 ps"}));
+  ASSERT_EQ(md::trj_xyz.size(), 3u);
+  const double h = testing::kSiLattice / 2;
+  const TVector3 cell[3] = {{-h, 0, h}, {0, h, h}, {-h, h, 0}};
+  for (std::size_t r = 0; r < 3; ++r) {
+    EXPECT_NEAR((md::trj_xyz[2].cell[r] - cell[r]).Norm(), 0, 1e-6) << "vector " << r + 1;
+  }
+  EXPECT_NEAR((md::trj_xyz[1].position[2] - TVector3{h / 2 + 0.05, h / 2, h / 2}).Norm(), 0, 0.05);
 }
 
 }  // namespace
