@@ -74,6 +74,10 @@ class TFormMain : public ui::Form {
   void aboutClick();
   void createShortcuts();
   void packPbcClick(const std::string& name);
+  // The Quantum ESPRESSO animation imports (qe_import_menu.cpp).
+  void impQEAnimationClick();
+  void impQEAnimationMDClick();
+  bool askSaveChangedMolecule();
 
   StartOptions m_options;
   CommandLine m_commandLine;
