@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <regex>
+#include <string_view>
 
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
@@ -34,6 +35,13 @@ std::string parenthesised(const std::string& line) {
   if (open == std::string::npos) return "";
   const std::size_t close = line.find(')', open);
   return line.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+}
+
+// The line begins, after blanks, with the text (a regular expression "^ *text" costs far
+// more per line, and a long run has hundreds of thousands).
+bool opensWith(std::string_view line, std::string_view text) {
+  const std::size_t first = line.find_first_not_of(' ');
+  return first != std::string_view::npos && line.substr(first).starts_with(text);
 }
 
 // The text after the first "=", or the whole line without one.
@@ -72,10 +80,9 @@ PwOutput readPwoutFile(const std::string& path) {
     }
   }
 
-  static const std::regex bravais("^ *bravais-lattice index");
   bool ibravFound = false;
   for (const std::string& line : lines) {
-    if (!std::regex_search(line, bravais)) continue;
+    if (!opensWith(line, "bravais-lattice index")) continue;
     int ibrav = 0;
     ibravFound = model::TryStrToInt(model::Trim(line.substr(line.rfind('=') + 1)), ibrav);
     break;
@@ -83,24 +90,21 @@ PwOutput readPwoutFile(const std::string& path) {
   if (!ibravFound) throw fail(last, "ERROR: failed to obtain ibrav");
 
   double celldm1 = 0;
-  static const std::regex celldmKey("^ *celldm\\(1\\)");
   for (const std::string& line : lines) {
-    if (std::regex_search(line, celldmKey)) {
+    if (opensWith(line, "celldm(1)")) {
       celldm1 = numberOr(fileio::splitFields(line), 1, -1);
       break;
     }
   }
   const double alat = celldm1 / kBohrPerAngstrom;
 
-  static const std::regex energyKey("^! *total energy");
-  static const std::regex forceKey("^ *Total force = ");
   std::size_t forces = 0;
   for (const std::string& line : lines) {
-    if (std::regex_search(line, energyKey)) {
+    if (line.starts_with('!') && opensWith(std::string_view(line).substr(1), "total energy")) {
       std::string value = line.substr(line.rfind('=') + 1);
       value.erase(0, value.find_first_not_of(' '));
       info.sl_label.push_back("STEP= " + std::to_string(info.sl_label.size()) + " Etot= " + value);
-    } else if (std::regex_search(line, forceKey)) {
+    } else if (opensWith(line, "Total force = ")) {
       // A force line past the last energy belongs to no frame.
       if (forces < info.sl_label.size()) {
         std::string rest = line.substr(line.find("force =") + 7);
@@ -141,9 +145,8 @@ PwOutput readPwoutFile(const std::string& path) {
   if (n < 1) throw fail(last, "ERROR: failed to obtain energies");
 
   int nat = 0;
-  static const std::regex natKey("^ *number of atoms/cell");
   for (const std::string& line : lines) {
-    if (std::regex_search(line, natKey)) {
+    if (opensWith(line, "number of atoms/cell")) {
       nat = std::max(0, model::StrToIntDef(model::Trim(line.substr(line.rfind('=') + 1)), 0));
       break;
     }
@@ -151,8 +154,7 @@ PwOutput readPwoutFile(const std::string& path) {
   model::WriteDebugLog("trj_xyz size: " + std::to_string(n) + "frames x " + std::to_string(nat) +
                        "atoms");
   out.frames.assign(n + 1, md::TrajectoryFrame{});
-  for (md::TrajectoryFrame& f : out.frames)
-    f.position.assign(static_cast<std::size_t>(nat) + 1, TVector3{});
+  out.frames[1].position.assign(static_cast<std::size_t>(nat) + 1, TVector3{});
   out.symbols.assign(static_cast<std::size_t>(nat), "");
   out.elements.assign(static_cast<std::size_t>(nat), 0);
 
@@ -189,10 +191,17 @@ PwOutput readPwoutFile(const std::string& path) {
   }
 
   if (n >= 2) {
-    for (std::size_t k = 2; k <= n; ++k) {
-      out.frames[k].cell = first.cell;
-      out.frames[k].position = first.position;
-    }
+    // A frame without its own block keeps the one before it; each frame is filled once, when
+    // a later block or the end needs it, so a long run costs its length and no more.
+    std::size_t cellsFilled = 1, positionsFilled = 1;
+    const auto fillCells = [&out, &cellsFilled](std::size_t upTo) {
+      for (; cellsFilled < upTo; ++cellsFilled)
+        out.frames[cellsFilled + 1].cell = out.frames[cellsFilled].cell;
+    };
+    const auto fillPositions = [&out, &positionsFilled](std::size_t upTo) {
+      for (; positionsFilled < upTo; ++positionsFilled)
+        out.frames[positionsFilled + 1].position = out.frames[positionsFilled].position;
+    };
     std::size_t cellBlock = 1, positionBlock = 1;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
@@ -211,14 +220,12 @@ PwOutput readPwoutFile(const std::string& path) {
                   kBohrPerAngstrom;
         if (i + 3 >= lines.size())
           throw fail(last, "expected three CELL_PARAMETERS rows, found the end of the file");
+        fillCells(cellBlock);
         md::TrajectoryFrame& frame = out.frames[cellBlock];
         for (std::size_t r = 0; r < 3; ++r) {
           const std::vector<std::string> f = fileio::splitFields(lines[i + 1 + r]);
           frame.cell[r] = TVector3{numberOr(f, 0, 0), numberOr(f, 1, 0), numberOr(f, 2, 0)} * scale;
         }
-        // A frame's positions follow its own cell, and a later frame without a cell
-        // block keeps this one.
-        for (std::size_t k = cellBlock + 1; k <= n; ++k) out.frames[k].cell = frame.cell;
       } else if (line.starts_with("ATOMIC_POSITIONS")) {
         ++positionBlock;
         if (positionBlock > n) continue;
@@ -227,6 +234,9 @@ PwOutput readPwoutFile(const std::string& path) {
           throw fail(static_cast<int>(i) + 1,
                      "ERROR: unsupported unit for length. only bohr is acceptable.");
         }
+        // Crystal positions follow the frame's own cell.
+        fillCells(positionBlock);
+        fillPositions(positionBlock);
         md::TrajectoryFrame& frame = out.frames[positionBlock];
         for (int k = 1; k <= nat; ++k) {
           const std::size_t j = i + static_cast<std::size_t>(k);
@@ -244,11 +254,10 @@ PwOutput readPwoutFile(const std::string& path) {
             p = frame.cell[0] * p.x + frame.cell[1] * p.y + frame.cell[2] * p.z;
           frame.position[static_cast<std::size_t>(k)] = p;
         }
-        // Until the next block the structure stays where this step left it.
-        for (std::size_t k = positionBlock + 1; k <= n; ++k)
-          out.frames[k].position = frame.position;
       }
     }
+    fillCells(n);
+    fillPositions(n);
   }
   info.succeed = true;
   return out;
