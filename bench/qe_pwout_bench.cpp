@@ -1,5 +1,6 @@
 // Times the pw.x output reader on long relaxations of 64 silicon atoms, assembled from the
-// blocks of a real pw.x 6.7 run (bench/data/qe_si64_relax.pwout), and python3-ase's reader
+// blocks of a real pw.x 6.7 run (bench/data/qe_si64_relax.pwout: a 2 x 2 x 2 diamond cell
+// with jittered atoms, 6 Ry, Gamma, three relax steps), and python3-ase's reader
 // on the same files. Usage: qe_pwout_bench [steps] (default 2000; it also times a quarter
 // and a half of that, so the growth with the steps shows). A timed program, since the
 // comparison needs one run over one file.

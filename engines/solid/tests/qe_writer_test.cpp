@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "engines/solid/qe_keywords.h"
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/number_text.h"
 
 namespace solid {
 namespace {
@@ -142,6 +147,67 @@ TEST_F(QEWriterTest, PostProcessingInputs) {
   EXPECT_FALSE(
       QEKeywords::MakeInputFileDos((m_dir / "none" / "x" / "dos.in").string(), "/w", "d", "xj"));
   EXPECT_NE(m_messages.back().find("ERROR: failed to save "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace solid
+
+namespace solid {
+namespace {
+
+class QESaveTest : public testing::SolidTest {};
+
+TEST_F(QESaveTest, CentralWriterAndReaderRoundTrip) {
+  testing::storePrimitiveSilicon();
+  fakePseudoFolder({"Si.pz-vbc.UPF"});
+  // A decimal-comma desktop must not reach the file.
+  model::setUserDecimalSeparator(',');
+  const std::string file = (m_dir / "si.pwin").string();
+  model::CurrentFile = file;
+  model::SplitCurrentFile();
+  ASSERT_TRUE(fileio::savefile_c()) << (m_messages.empty() ? "" : m_messages.back());
+  model::setUserDecimalSeparator('.');
+  const std::string text = readFile(file);
+  EXPECT_NE(text.find("celldm(1) = 10.2612130681367, "), std::string::npos) << text;
+  EXPECT_NE(text.find("  outdir = '" + (m_dir / "si_qe_data").string() + "',"), std::string::npos);
+  for (std::size_t at = text.find(','); at != std::string::npos; at = text.find(',', at + 1)) {
+    EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(text[at + 1]))) << text.substr(at - 5, 10);
+  }
+
+  model::ResetStore();
+  model::AllocAtomArrays();
+  m_memos.text1.clear();
+  model::CurrentFile = file;
+  ASSERT_TRUE(fileio::readfile()) << (m_messages.empty() ? "" : m_messages.back());
+  EXPECT_EQ(model::Store().AtomCount, 2);
+  EXPECT_TRUE(model::MDCellSet);
+  EXPECT_NE(m_memos.text1.find("&system\r\n  ibrav = 2,\r\n"), std::string::npos);
+  EXPECT_EQ(QESpecies, (std::vector<std::string>{"Si"}));
+}
+
+TEST_F(QESaveTest, OutputFolderAndProgramOfTheRun) {
+  QEKeywords& k = qeKeywords();
+  EXPECT_EQ(k.GetOutDirName("/c/si_qe_data"), "/c/si_qe_data");
+  k.SavedCtrl.TypeOutDir = "Continue";
+  QEContinueOutDir.clear();
+  EXPECT_EQ(k.GetOutDirName("/c/si_qe_data"), "/c/si_qe_data");
+  QEContinueOutDir = "/c/old";
+  EXPECT_EQ(k.GetOutDirName("/c/si_qe_data"), "/c/old");
+  QEContinueOutDir.clear();
+  k.SavedCtrl.TypeOutDir = "Select...";
+  k.SavedCtrl.OutDir = "/picked";
+  EXPECT_EQ(k.GetOutDirName("/c/si_qe_data"), "/picked");
+  model::QEProgramPath = "/opt/qe/bin/pw.x";
+  EXPECT_EQ(k.GetExecName(), "/opt/qe/bin/pw.x");
+  k.Saved.Task = "MD";
+  EXPECT_EQ(k.GetExecName(), "/opt/qe/bin/cp.x");
+}
+
+TEST_F(QESaveTest, NoCellNoInput) {
+  model::addAtom("Si", 14, 0, 0, 0);
+  model::MDCellSet = false;
+  EXPECT_THROW(qeKeywords().MakeInputFilePW((m_dir / "x.pwin").string(), "/w"), std::runtime_error);
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "x.pwin"));
 }
 
 }  // namespace
