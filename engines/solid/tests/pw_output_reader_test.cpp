@@ -191,3 +191,32 @@ TEST_F(PwOutputReaderTest, RefusesTrajectoriesOfAnotherShape) {
 
 }  // namespace
 }  // namespace solid
+
+namespace solid {
+namespace {
+
+TEST_F(PwOutputReaderTest, ChargesOfAnFcpRun) {
+  const std::string text =
+      "     bravais-lattice index     =            1\n"
+      "     celldm(1)=  10.000000\n"
+      "     number of atoms/cell      =            1\n"
+      "     -->FCP optimiser activated<--\n"
+      "     Initial tot_charge     =     10.00000\n"
+      "     crystal axes: (cart. coord. in units of alat)\n"
+      "               a(1) = (   1.0   0.0   0.0 )\n"
+      "               a(2) = (   0.0   1.0   0.0 )\n"
+      "               a(3) = (   0.0   0.0   1.0 )\n"
+      "   Cartesian axes\n\n  site\n"
+      "         1           Si  tau(   1) = (   0.0   0.0   0.0  )\n"
+      "!    total energy              =     -15.8 Ry\n"
+      "     extrapolated charge    10.00056, renormalised to    10.00000\n"
+      "!    total energy              =     -15.9 Ry\n";
+  writeFile(m_dir / "fcp.pwout", text);
+  const PwOutput out = readPwoutFile((m_dir / "fcp.pwout").string());
+  ASSERT_EQ(out.info.sl_label.size(), 2u);
+  EXPECT_EQ(out.info.sl_label[0], "STEP= 0 Etot= -15.8 Ry Charge=  10.0000");
+  EXPECT_EQ(out.info.sl_label[1], "STEP= 1 Etot= -15.9 Ry Charge=  10.0006");
+}
+
+}  // namespace
+}  // namespace solid
