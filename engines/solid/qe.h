@@ -60,6 +60,9 @@ class TQE {
   // Reads CurrentFile as a pw.x input into the main molecule, the MD cell and the keyword
   // memos; throws model::ParseError (file and line named) and changes nothing on bad input.
   static void ReadPwin();
+  // Saves the main molecule as a pw.x input (the format table's writer; see SavePwin of
+  // qe_keywords.h). Throws std::runtime_error with the message on a refusal.
+  static void SavePwin(const std::string& path);
   // IndexConvTable from QESpecies and the atom labels of the main molecule; false with the
   // message when they do not match.
   [[nodiscard]] static bool SetIndexConvTable();

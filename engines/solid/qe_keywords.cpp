@@ -282,4 +282,6 @@ void SavePwin(const std::string& path) {
   keywords.MakeInputFilePW(path, workdir);
 }
 
+void TQE::SavePwin(const std::string& path) { solid::SavePwin(path); }
+
 }  // namespace solid
