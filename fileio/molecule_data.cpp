@@ -1,5 +1,7 @@
 #include "fileio/molecule_data.h"
 
+#include <algorithm>
+
 #include "model/element_table.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
@@ -82,8 +84,11 @@ void storeMolecule(const MoleculeData& m) {
   s.AtomCapacity = 0;
   model::AllocAtomArrays();
   model::AllocBondArrays();
-  model::EnsureAtomCapacity(n);
-  model::EnsureBondCapacity(static_cast<int>(m.bonds.size()));
+  // Room beyond the store's 70 % mark at once: growing while the atoms go in would copy every
+  // per-atom array again and again (seconds for a million atoms).
+  model::EnsureAtomCapacity(static_cast<int>(std::min<long long>(n * 10LL / 7 + 2, 200000000)));
+  model::EnsureBondCapacity(
+      static_cast<int>(std::min<long long>(m.bonds.size() * 10LL / 7 + 2, 200000000)));
   for (const MoleculeAtom& a : m.atoms) {
     const int i = model::addAtom(a.symbol, a.element, a.x, a.y, a.z);
     s.UserCharge[i] = a.charge;
@@ -98,11 +103,13 @@ void storeMolecule(const MoleculeData& m) {
   for (const MoleculeBond& b : m.bonds) model::addBond(b.atom1, b.atom2, b.type);
   s.MolTitle = m.title;
   s.MolCharge = m.charge;
+  // A molecule read without a cell must not be drawn in the cell of the one it replaces.
+  model::MDCellSet = m.cell.set;
   if (m.cell.set) {
-    model::MDCellSet = true;
     model::MDCellOrigin = m.cell.origin;
     model::MDCellVectors = m.cell.vectors;
     model::MDCellPeriodic = m.cell.periodic;
+    model::MakeCellCorners();
   }
   if (m.hasBackbone) model::MonomerBackbone = m.backbone;
   s.MoleculeChanged = 0;

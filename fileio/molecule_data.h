@@ -50,8 +50,8 @@ struct MoleculeData {
 MoleculeData moleculeFromStore();
 
 // Replaces the main molecule with `m`: atoms, bonds, title, charge, user charges when the
-// file had charges, residue texts in PDB mode; the MD cell when the file had one and the
-// backbone list when it had one. Results of the old molecule (charges, vibrations,
+// file had charges, residue texts in PDB mode; the MD cell (with its corners) when the file
+// had one, else no cell; the backbone list when it had one. Results of the old molecule (charges, vibrations,
 // excitations, orbitals) are dropped; the view angles, the undo counts and the animation
 // window's line table (AnimFrameIndex, AnimFrameCount) stay.
 void storeMolecule(const MoleculeData& m);

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engines/md/cell/md_cell.h"
+#include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
@@ -160,7 +162,10 @@ void TFormMain::buildMenu() {
   for (const char* name : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
     handlers[name] = [this, n = std::string(name)] { packPbcClick(n); };
   }
+  handlers["ImportGRO"] = [] { (void)gromacs::TGromacs::ImportGRO(); };
+  handlers["ImportTRR"] = [] { gromacs::TGromacs::ImportTRR(); };
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
+  packPbcClick("");
 }
 
 void TFormMain::FormCreate() {
@@ -481,10 +486,15 @@ void TFormMain::aboutClick() {
 }
 
 void TFormMain::packPbcClick(const std::string& name) {
-  if (item(name).Checked()) return;
-  for (const char* other : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
-    item(other).SetChecked(name == other);
+  if (!name.empty() && !item(name).Checked()) {
+    for (const char* other : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
+      item(other).SetChecked(name == other);
+    }
   }
+  // The cell's wrapping reads the choice when the view draws.
+  md::packMode = item("MenuPackPBC_Atom").Checked()  ? md::PackMode::Atom
+                 : item("MenuPackPBC_Mol").Checked() ? md::PackMode::Molecule
+                                                     : md::PackMode::None;
 }
 
 }  // namespace mainwindow

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/vector3.h"
+
 namespace model {
 
 // True while the molecule has an MD cell.
@@ -16,6 +18,18 @@ extern std::array<double, 3> MDCellOrigin;
 extern std::array<std::array<double, 3>, 3> MDCellVectors;
 // The boundary of each axis a, b, c: "p" periodic, "f" fixed, any other word none.
 extern std::array<std::string, 3> MDCellPeriodic;
+
+// The eight corners [i][j][k] = origin + i a + j b + k c as shown: they start in the molecule's
+// frame and then turn and shift with the display coordinates (AtomX, AtomY, AtomZ), so that
+// they always lie in the frame the atoms are drawn in.
+using CellCorners = std::array<std::array<std::array<TVector3, 2>, 2>, 2>;
+extern CellCorners CellCorner;
+// The corners kept across an edit that recomputes the atom positions, and corner [0][0][0]
+// of that copy at the start of a partial move.
+extern CellCorners CellCornerSaved;
+extern TVector3 CellOriginSaved;
+// CellCorner from MDCellOrigin and MDCellVectors, in the molecule's frame.
+void MakeCellCorners();
 
 // The 1-based atom numbers of a monomer's backbone, in backbone order.
 extern std::vector<int> MonomerBackbone;

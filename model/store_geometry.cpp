@@ -5,6 +5,7 @@
 
 #include "model/debug_log.h"
 #include "model/element_table.h"
+#include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/vector3.h"
 
@@ -26,6 +27,15 @@ double massOf(int i) {
   return (e >= 0 && e <= kLastElementIndex) ? ElementMass[e] : 0.0;
 }
 
+// The cell corners are drawn in the frame of the display coordinates, so every shift and
+// turn of all atoms moves them too.
+template <typename F>
+void forEachCellCorner(F f) {
+  for (auto& plane : CellCorner)
+    for (auto& row : plane)
+      for (TVector3& corner : row) f(corner);
+}
+
 void shiftAll(double dx, double dy, double dz) {
   MoleculeStore& s = Store();
   for (int i = 1; i <= s.AtomCount; ++i) {
@@ -33,6 +43,7 @@ void shiftAll(double dx, double dy, double dz) {
     s.AtomY[i] -= dy;
     s.AtomZ[i] -= dz;
   }
+  forEachCellCorner([&](TVector3& c) { c -= TVector3{dx, dy, dz}; });
 }
 
 }  // namespace
@@ -233,6 +244,7 @@ void RotateAtoms(double a, double b, double c) {
   for (int i = 0; i < 4; ++i)
     RotateXYZ(s.ViewFrameX[i], s.ViewFrameY[i], s.ViewFrameZ[i], s.ViewFrameX[i], s.ViewFrameY[i],
               s.ViewFrameZ[i], a, b, c);
+  forEachCellCorner([&](TVector3& p) { RotateXYZ(p.x, p.y, p.z, p.x, p.y, p.z, a, b, c); });
 }
 
 }  // namespace model

@@ -43,11 +43,11 @@ double RadiusOfGyration();
 // spacing are returned in bohr (Å / 0.529177).
 void CalcGridBox(int points, double& x0, double& y0, int& nz, int& ny, int& nx, double& spacing,
                  double& z0, double margin);
-// Subtracts the vector from every atom's display coordinates.
+// Subtracts the vector from every atom's display coordinates and from the cell corners.
 void ShiftAtomsBack(double dx, double dy, double dz);
 // Shifts all atoms so that the atom lies at the origin.
 void MoveAtomToOrigin(int atom);
-// Turns every atom's display coordinates and the four view-frame points with
+// Turns every atom's display coordinates, the cell corners and the four view-frame points with
 // RotateXYZ(a, b, c).
 void RotateAtoms(double a, double b, double c);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/gamess_input.h"
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
@@ -120,7 +121,13 @@ fileio::FormatRegistry formatTable() {
   rows.push_back(
       {"biograph", "Biograph", {"bgf"}, kReadOnly, {}, {}, {"Biograph(*.bgf)", "*.bgf"}});
   rows.push_back({"cif", "CIF", {"cif"}, kReadOnly, {}, {}, {"CIF(*.cif)", "*.cif"}});
-  rows.push_back({"gromacs", "GROMACS", {"gro"}, kReadWrite, {}, {}, {"gro(*.gro)", "*.gro"}});
+  rows.push_back({"gromacs",
+                  "GROMACS",
+                  {"gro"},
+                  kReadWrite,
+                  gromacs::groReadResult,
+                  gromacs::saveGroFile,
+                  {"gro(*.gro)", "*.gro"}});
   rows.push_back({"xyz",
                   "XYZ",
                   {"xyz"},

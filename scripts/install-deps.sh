@@ -59,6 +59,7 @@ packages=(
   packmol
   mopac
   nwchem
+  gromacs
   # Quantum ESPRESSO (pw.x, cp.x and the post-processing programs), its pseudopotentials
   # and ASE, whose readers check our pw.x inputs and outputs
   quantum-espresso

@@ -5,6 +5,7 @@
 #include <regex>
 #include <string_view>
 
+#include "engines/md/cell/md_cell.h"
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
@@ -153,12 +154,12 @@ PwOutput readPwoutFile(const std::string& path) {
   }
   model::WriteDebugLog("trj_xyz size: " + std::to_string(n) + "frames x " + std::to_string(nat) +
                        "atoms");
-  out.frames.assign(n + 1, md::TrajectoryFrame{});
+  out.frames.assign(n + 1, TrajectoryFrame{});
   out.frames[1].position.assign(static_cast<std::size_t>(nat) + 1, TVector3{});
   out.symbols.assign(static_cast<std::size_t>(nat), "");
   out.elements.assign(static_cast<std::size_t>(nat), 0);
 
-  md::TrajectoryFrame& first = out.frames[1];
+  TrajectoryFrame& first = out.frames[1];
   std::size_t at = 0;
   while (at < lines.size() && lines[at].find("crystal axes") == std::string::npos) ++at;
   if (at + 3 >= lines.size())
@@ -221,7 +222,7 @@ PwOutput readPwoutFile(const std::string& path) {
         if (i + 3 >= lines.size())
           throw fail(last, "expected three CELL_PARAMETERS rows, found the end of the file");
         fillCells(cellBlock);
-        md::TrajectoryFrame& frame = out.frames[cellBlock];
+        TrajectoryFrame& frame = out.frames[cellBlock];
         for (std::size_t r = 0; r < 3; ++r) {
           const std::vector<std::string> f = fileio::splitFields(lines[i + 1 + r]);
           frame.cell[r] = TVector3{numberOr(f, 0, 0), numberOr(f, 1, 0), numberOr(f, 2, 0)} * scale;
@@ -237,7 +238,7 @@ PwOutput readPwoutFile(const std::string& path) {
         // Crystal positions follow the frame's own cell.
         fillCells(positionBlock);
         fillPositions(positionBlock);
-        md::TrajectoryFrame& frame = out.frames[positionBlock];
+        TrajectoryFrame& frame = out.frames[positionBlock];
         for (int k = 1; k <= nat; ++k) {
           const std::size_t j = i + static_cast<std::size_t>(k);
           if (j >= lines.size())
@@ -263,9 +264,21 @@ PwOutput readPwoutFile(const std::string& path) {
   return out;
 }
 
+void storeTrajectory(const std::vector<TrajectoryFrame>& frames) {
+  const std::size_t n = frames.empty() ? 0 : frames.size() - 1;
+  const std::size_t nat = n == 0 ? 0 : frames[1].position.size() - 1;
+  md::SizeTrajectory(static_cast<int>(n), static_cast<int>(nat));
+  for (std::size_t k = 1; k <= n; ++k) {
+    md::TrajCoord[k - 1] = frames[k].position;
+    md::TrajCell[k - 1] = frames[k].cell;
+    md::TrajOrigin[k - 1] = frames[k].origin;
+    md::TrajPeriodic[k - 1] = frames[k].periodic;
+  }
+}
+
 fileio::MoleculeData frameMolecule(const PwOutput& output, std::size_t k) {
   fileio::MoleculeData m;
-  const md::TrajectoryFrame& f = output.frames.at(k);
+  const TrajectoryFrame& f = output.frames.at(k);
   for (std::size_t i = 0; i < output.symbols.size(); ++i) {
     fileio::MoleculeAtom atom;
     atom.symbol = output.symbols[i];
@@ -309,13 +322,13 @@ MdTrajectory readPosCel(const std::string& pos, const std::string& cel, int nat,
   model::WriteDebugLog("trj_xyz size: " + std::to_string(n) + "frames x " + std::to_string(nat) +
                        "atoms");
   MdTrajectory t;
-  t.frames.assign(n + 1, md::TrajectoryFrame{});
+  t.frames.assign(n + 1, TrajectoryFrame{});
   static const std::regex header("^([^ ]*) *([^ ]*)$");
   for (std::size_t i = 1; i <= n; ++i) {
     const std::size_t base = (i - 1) * block;
     t.labels.push_back(
         std::regex_replace(model::Trim(posLines[base]), header, "Nstep= $1 t= $2 ps"));
-    md::TrajectoryFrame& frame = t.frames[i];
+    TrajectoryFrame& frame = t.frames[i];
     frame.position.assign(block, TVector3{});
     for (std::size_t k = 1; k <= static_cast<std::size_t>(nat); ++k) {
       const std::vector<std::string> f = fileio::splitFields(posLines[base + k]);

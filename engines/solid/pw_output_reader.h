@@ -2,22 +2,35 @@
 // frames before anything of the process changes.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
-#include "engines/md/cell/tmd.h"
 #include "engines/solid/qe.h"
 #include "fileio/format_registry.h"
 #include "fileio/molecule_data.h"
 
 namespace solid {
 
+// One frame as the readers build it: positions of atoms 1 .. nat (entry 0 unused), the cell
+// vectors and origin (Å) and the periodicity flags ("p" periodic).
+struct TrajectoryFrame {
+  std::vector<TVector3> position;
+  std::array<TVector3, 3> cell{};
+  TVector3 origin;
+  std::array<std::string, 3> periodic{"p", "p", "p"};
+};
+
+// Frames 1 .. n (entries 1 .. n of the vector) into the MD cell's stored trajectory, where
+// they are frames 0 .. n - 1.
+void storeTrajectory(const std::vector<TrajectoryFrame>& frames);
+
 struct PwOutput {
   TQEAnimInfo info;
   std::vector<std::string> symbols;  // atoms 1 .. nat in entries 0 .. nat - 1
   std::vector<int> elements;
-  // Frames 1 .. n in entries 1 .. n, as trj_xyz holds them.
-  std::vector<md::TrajectoryFrame> frames;
+  // Frames 1 .. n in entries 1 .. n; entry 0 is unused.
+  std::vector<TrajectoryFrame> frames;
 };
 
 // Throws model::ParseError naming the file and line (the Part's message texts) and
@@ -30,7 +43,7 @@ PwOutput readPwoutFile(const std::string& path);
 // model::ParseError on a file whose shape does not fit.
 struct MdTrajectory {
   std::vector<std::string> labels;
-  std::vector<md::TrajectoryFrame> frames;
+  std::vector<TrajectoryFrame> frames;
 };
 MdTrajectory readPosCel(const std::string& pos, const std::string& cel, int nat,
                         const std::vector<int>& indexConv);

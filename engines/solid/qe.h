@@ -66,9 +66,9 @@ class TQE {
   // IndexConvTable from QESpecies and the atom labels of the main molecule; false with the
   // message when they do not match.
   [[nodiscard]] static bool SetIndexConvTable();
-  // Reads a pw.x output into trj_xyz, the info's labels and, from its last frame, the main
-  // molecule and MD cell. On bad input the info's succeed stays false, the message is shown
-  // and nothing of the store changes.
+  // Reads a pw.x output into the stored trajectory, the info's labels and, from its last
+  // frame, the main molecule and MD cell. On bad input the info's succeed stays false, the
+  // message is shown and nothing of the store changes.
   static void ReadPwout(const std::string& file, TQEAnimInfo& info);
   // The relaxation steps of a pw.x output as the animation source "QE Relax"; the model
   // shows frame 1. Throws as the reader; nothing changes then.

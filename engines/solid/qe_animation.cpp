@@ -2,7 +2,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engines/md/cell/tmd.h"
+#include "engines/md/cell/md_cell.h"
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
 #include "engines/solid/qe.h"
@@ -51,7 +51,7 @@ void TQE::ReadPwout(const std::string& file, TQEAnimInfo& info) {
     return;
   }
   fileio::storeMolecule(frameMolecule(output, output.frames.size() - 1));
-  md::trj_xyz = std::move(output.frames);
+  storeTrajectory(output.frames);
   md::TMD::MakeCell();
   info = std::move(output.info);
 }
@@ -64,7 +64,7 @@ void TQE::ImportAnimationRelax(const std::string& file) {
   model::CurrentFile = file;
   model::SplitCurrentFile();
   fileio::storeMolecule(frameMolecule(output, 1));
-  md::trj_xyz = std::move(output.frames);
+  storeTrajectory(output.frames);
   md::TMD::MakeCell();
   fillAnimationSource(file, "QE Relax", "4", output.info.sl_label, output.info.anim_status);
 }
@@ -86,7 +86,7 @@ void TQE::ImportAnimationMD(const std::string& pwin, const std::string& pos,
       readPosCel(pos, cel, static_cast<int>(input.molecule.atoms.size()), indexConv);
 
   fileio::MoleculeData molecule = input.molecule;
-  const md::TrajectoryFrame& first = trajectory.frames.at(1);
+  const TrajectoryFrame& first = trajectory.frames.at(1);
   for (std::size_t k = 0; k < molecule.atoms.size(); ++k) {
     molecule.atoms[k].x = first.position[k + 1].x;
     molecule.atoms[k].y = first.position[k + 1].y;
@@ -97,7 +97,7 @@ void TQE::ImportAnimationMD(const std::string& pwin, const std::string& pos,
   fileio::storeMolecule(molecule);
   QESpecies = input.species;
   IndexConvTable = indexConv;
-  md::trj_xyz = std::move(trajectory.frames);
+  storeTrajectory(trajectory.frames);
   md::TMD::MakeCell();
   fillAnimationSource(pos, "QE MD", "1", trajectory.labels, "");
 }
@@ -107,7 +107,7 @@ fileio::FormatReadResult pwoutReadResult(const std::string& path) {
   fileio::FormatReadResult result;
   result.molecule = frameMolecule(*output, output->frames.size() - 1);
   result.commit = [output] {
-    md::trj_xyz = output->frames;
+    storeTrajectory(output->frames);
     md::TMD::MakeCell();
   };
   return result;

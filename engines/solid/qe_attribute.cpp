@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "engines/md/cell/tmd.h"
+#include "engines/md/cell/md_cell.h"
 #include "engines/solid/qe.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/md_cell.h"
 #include "model/store_geometry.h"
 #include "store_fixture.h"
 
@@ -57,6 +58,39 @@ TEST_F(ViewFrameTest, OrientByThreeAtomsAndTheAnchor) {
   ShiftToAtom1Anchor(2);
   EXPECT_NEAR(s.AtomX[1], ox, 1e-12);
   EXPECT_NEAR(s.AtomY[1], oy, 1e-12);
+}
+
+TEST_F(ViewFrameTest, CellCornersTurnAndShiftWithTheAtoms) {
+  MoleculeStore& s = Store();
+  addAtom("C", 6, 1.0, 2.0, 3.0);
+  addAtom("O", 8, 4.0, 2.0, 3.0);
+  ResetViewFrame();
+  const CellCorners saved = CellCorner;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k) CellCorner[i][j][k] = {5.0 * i + j, 6.0 * j, 7.0 * k - 1};
+  const CellCorners corners = CellCorner;
+  // Corner [1][0][0] keeps its offset from atom 1 through a turn, a shift and the way back.
+  const TVector3 offset = CellCorner[1][0][0] - TVector3{s.AtomX[1], s.AtomY[1], s.AtomZ[1]};
+  RotateAtoms(25, -40, 110);
+  ShiftAtomsBack(0.5, -1.5, 2.0);
+  const TVector3 turned = CellCorner[1][0][0] - TVector3{s.AtomX[1], s.AtomY[1], s.AtomZ[1]};
+  EXPECT_NEAR(turned.Norm(), offset.Norm(), 1e-12);
+  EXPECT_GT((turned - offset).Norm(), 0.1);
+  ShiftAtomsBack(-0.5, 1.5, -2.0);
+  CalcViewAngles();
+  UnrotateMolecule();
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(4 * i + 2 * j + k);
+        EXPECT_NEAR(CellCorner[i][j][k].x, corners[i][j][k].x, 1e-12);
+        EXPECT_NEAR(CellCorner[i][j][k].y, corners[i][j][k].y, 1e-12);
+        EXPECT_NEAR(CellCorner[i][j][k].z, corners[i][j][k].z, 1e-12);
+      }
+  RotateMoleculeToView(1);
+  EXPECT_NEAR(CellCorner[1][0][0].x - s.AtomX[1], turned.x, 1e-12);
+  CellCorner = saved;
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ const ExtensionCase kExtensions[] = {
     {"log", "engine-output", true, false},
     {"pun", "engine-output", true, false},
     {"fch", "engine-output", true, false},
-    {"gro", "gromacs", false, false},
+    {"gro", "gromacs", true, true},
     {"data", "lammps-data", false, false},
     {"cfg", "ferrunel", false, false},
     {"frg", "ferrunel", false, false},

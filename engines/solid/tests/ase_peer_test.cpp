@@ -132,7 +132,7 @@ TEST_F(AsePeerTest, OutputsReadAlike) {
       const std::string& label = ours.info.sl_label[k];
       // ASE turns Ry into eV with its own CODATA constant and back here: 1e-7 relative.
       EXPECT_NEAR(std::stod(label.substr(label.find("Etot= ") + 6)), ase[k].energy, 1e-5);
-      const md::TrajectoryFrame& f = ours.frames[k + 1];
+      const TrajectoryFrame& f = ours.frames[k + 1];
       for (std::size_t i = 0; i < ase[k].atoms.size(); ++i) {
         EXPECT_NEAR((f.position[i + 1] - ase[k].atoms[i]).Norm(), 0, 1e-5) << "atom " << i + 1;
       }

@@ -53,7 +53,7 @@ TEST_F(PwOutputReaderTest, ReadsRealRuns) {
 TEST_F(PwOutputReaderTest, LaterFramesFollowTheirBlocks) {
   const PwOutput out = readPwoutFile(kData + "/si_vcrelax.pwout");
   // Block 6 (the fifth step) and the final block, frame 7, carry the relaxed cell.
-  const md::TrajectoryFrame& last = out.frames[7];
+  const TrajectoryFrame& last = out.frames[7];
   const TVector3 f{0.7550699768, 0.7499974514, 0.7499974514};
   const TVector3 p = last.cell[0] * f.x + last.cell[1] * f.y + last.cell[2] * f.z;
   EXPECT_NEAR((last.position[2] - p).Norm(), 0, 1e-9);
@@ -142,8 +142,8 @@ TEST_F(PwOutputReaderTest, ReadPwoutStoresTheLastFrame) {
   TQE::ReadPwout(kData + "/si_relax.pwout", info);
   ASSERT_TRUE(info.succeed);
   EXPECT_EQ(model::Store().AtomCount, 2);
-  ASSERT_EQ(md::trj_xyz.size(), 4u);
-  EXPECT_NEAR(model::Store().AtomX[2], md::trj_xyz[3].position[2].x, 1e-12);
+  ASSERT_EQ(md::TrajFrameCount(), 3);
+  EXPECT_NEAR(model::Store().AtomX[2], md::TrajCoord[2][2].x, 1e-12);
   EXPECT_TRUE(model::MDCellSet);
 }
 
@@ -155,9 +155,14 @@ TEST_F(PwOutputReaderTest, RelaxAnimationFillsTheSource) {
   EXPECT_EQ(s.List1.size(), 3u);
   EXPECT_EQ(s.iTitleLine, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(s.Result, "bfgs converged in   3 scf cycles and   2 bfgs steps");
-  EXPECT_NEAR(model::Store().AtomX[2], md::trj_xyz[1].position[2].x, 1e-12);
-  md::TMD::LoadTrajectoryXYZ(3);
-  EXPECT_NEAR(model::Store().AtomX[2], md::trj_xyz[3].position[2].x, 1e-12);
+  EXPECT_NEAR(model::Store().AtomX[2], md::TrajCoord[0][2].x, 1e-12);
+  // The last frame loads with its own geometry (the load centres the molecule).
+  md::TMD::LoadTrajectoryXYZ(2);
+  const model::MoleculeStore& store = model::Store();
+  const TVector3 d{store.AtomCoord[1][2] - store.AtomCoord[1][1],
+                   store.AtomCoord[2][2] - store.AtomCoord[2][1],
+                   store.AtomCoord[3][2] - store.AtomCoord[3][1]};
+  EXPECT_NEAR(d.Norm(), (md::TrajCoord[2][2] - md::TrajCoord[2][1]).Norm(), 1e-9);
 }
 
 TEST_F(PwOutputReaderTest, MDAnimationReadsCpTrajectories) {
@@ -167,9 +172,9 @@ TEST_F(PwOutputReaderTest, MDAnimationReadsCpTrajectories) {
   EXPECT_EQ(s.nplot, "1");
   EXPECT_EQ(s.List1,
             (std::vector<std::string>{"Nstep= 10 t= 0.00120944 ps", "Nstep= 20 t= 0.00241888 ps"}));
-  ASSERT_EQ(md::trj_xyz.size(), 3u);
+  ASSERT_EQ(md::TrajFrameCount(), 2);
   // The cell rows of .cel are the columns of a, b, c: a is the input's (-5.13, 0, 5.13).
-  const TVector3 a = md::trj_xyz[1].cell[0] * kBohrPerAngstrom;
+  const TVector3 a = md::TrajCell[0][0] * kBohrPerAngstrom;
   EXPECT_NEAR(a.x, -5.13060653, 1e-8);
   EXPECT_NEAR(a.y, 0, 1e-8);
   EXPECT_NEAR(a.z, 5.13060653, 1e-8);

@@ -234,13 +234,13 @@ TEST_F(PwPeerTest, CpRunOfOurHeaderGivesTrajectoriesWeRead) {
   TQE::ImportAnimationMD(input, data + ".pos", data + ".cel");
   EXPECT_EQ(fileio::animationSource().List1,
             (std::vector<std::string>{"Nstep= 10 t= 0.00120944 ps", "Nstep= 20 t= 0.00241888 ps"}));
-  ASSERT_EQ(md::trj_xyz.size(), 3u);
+  ASSERT_EQ(md::TrajFrameCount(), 2);
   const double h = testing::kSiLattice / 2;
   const TVector3 cell[3] = {{-h, 0, h}, {0, h, h}, {-h, h, 0}};
   for (std::size_t r = 0; r < 3; ++r) {
-    EXPECT_NEAR((md::trj_xyz[2].cell[r] - cell[r]).Norm(), 0, 1e-6) << "vector " << r + 1;
+    EXPECT_NEAR((md::TrajCell[1][r] - cell[r]).Norm(), 0, 1e-6) << "vector " << r + 1;
   }
-  EXPECT_NEAR((md::trj_xyz[1].position[2] - TVector3{h / 2 + 0.05, h / 2, h / 2}).Norm(), 0, 0.05);
+  EXPECT_NEAR((md::TrajCoord[0][2] - TVector3{h / 2 + 0.05, h / 2, h / 2}).Norm(), 0, 0.05);
 }
 
 }  // namespace

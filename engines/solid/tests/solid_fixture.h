@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engines/md/cell/tmd.h"
+#include "engines/md/cell/md_cell.h"
 #include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_keywords.h"
@@ -40,7 +40,7 @@ class SolidTest : public fileio::testing::FileioTest {
     qeKeywords() = QEKeywords{};
     TQEAttribute::Create();
     QESpecies.clear();
-    md::trj_xyz.clear();
+    md::SizeTrajectory(0, 0);
     m_savedPath = model::QEProgramPath;
     m_dir = std::filesystem::temp_directory_path() /
             ("qv_solid_" +

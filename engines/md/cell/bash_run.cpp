@@ -1,0 +1,92 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "engines/md/cell/run_utilities.h"
+#include "model/messages.h"
+#include "model/program_paths.h"
+
+extern char** environ;
+
+namespace md {
+
+namespace {
+
+// Closes a descriptor once, when its owner goes.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+int RunBashScript(const std::string& folder, const std::string& script, const std::string& log,
+                  const std::function<void()>& onTick) {
+  std::ofstream out(log, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    model::ShowMessage("ERROR: failed to save " + log);
+    return -1;
+  }
+  // The paths are bash's positional parameters: no shell ever parses them, and a folder that
+  // cannot be entered stops the line before the script runs.
+  const std::string bash = model::CygwinPath + "/bin/bash";
+  std::vector<std::string> words = {bash, "--login", "-c",  "cd -- \"$1\" && exec bash \"$2\"",
+                                    "qv", folder,    script};
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    model::ShowMessage("ERROR: failed to start " + bash + ": " + std::strerror(errno));
+    return -1;
+  }
+  Descriptor readEnd{fds[0]}, writeEnd{fds[1]};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, writeEnd.fd, 1);
+  posix_spawn_file_actions_adddup2(&actions, writeEnd.fd, 2);
+  pid_t pid = 0;
+  const int started = ::posix_spawn(&pid, bash.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) {
+    model::ShowMessage("ERROR: failed to start " + bash + ": " + std::strerror(started));
+    return -1;
+  }
+  ::close(writeEnd.fd);
+  writeEnd.fd = -1;
+  char buffer[4096];
+  for (;;) {
+    pollfd p{readEnd.fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 100);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready > 0) {
+      const ssize_t n = ::read(readEnd.fd, buffer, sizeof buffer);
+      if (n == 0) break;  // every writer has gone: the script and what it started
+      if (n > 0) {
+        out.write(buffer, n);
+        out.flush();
+      } else if (errno != EINTR && errno != EAGAIN) {
+        break;
+      }
+    }
+    if (onTick) onTick();
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+}  // namespace md

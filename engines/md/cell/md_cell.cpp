@@ -1,0 +1,238 @@
+#include "engines/md/cell/md_cell.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "model/element_table.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/store_geometry.h"
+#include "model/view_frame.h"
+
+namespace md {
+
+PackMode packMode = PackMode::None;
+std::vector<std::vector<TVector3>> TrajCoord;
+std::vector<std::array<TVector3, 3>> TrajCell;
+std::vector<TVector3> TrajOrigin;
+std::vector<std::array<std::string, 3>> TrajPeriodic;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+TVector3 fromArray(const std::array<double, 3>& a) {
+  return {a[0], a[1], a[2]};
+}
+std::array<double, 3> toArray(const TVector3& v) {
+  return {v.x, v.y, v.z};
+}
+
+// |p / q| <= 1e-10, written so that q = 0 (a ratio the cell's own test divides by) fails
+// rather than dividing.
+bool negligible(double p, double q) {
+  return std::fabs(p) <= 1e-10 * std::fabs(q) && q != 0.0;
+}
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+void addDistinct(std::vector<std::string>& list, const std::string& text) {
+  for (const std::string& s : list)
+    if (equalsIgnoringCase(s, text)) return;
+  list.push_back(text);
+}
+
+}  // namespace
+
+TVector3 CellA() {
+  return fromArray(model::MDCellVectors[0]);
+}
+TVector3 CellB() {
+  return fromArray(model::MDCellVectors[1]);
+}
+TVector3 CellC() {
+  return fromArray(model::MDCellVectors[2]);
+}
+TVector3 CellOrigin() {
+  return fromArray(model::MDCellOrigin);
+}
+void SetCellA(const TVector3& v) {
+  model::MDCellVectors[0] = toArray(v);
+}
+void SetCellB(const TVector3& v) {
+  model::MDCellVectors[1] = toArray(v);
+}
+void SetCellC(const TVector3& v) {
+  model::MDCellVectors[2] = toArray(v);
+}
+void SetCellOrigin(const TVector3& v) {
+  model::MDCellOrigin = toArray(v);
+}
+
+void SizeTrajectory(int frames, int atoms) {
+  const auto n = static_cast<std::size_t>(frames < 0 ? 0 : frames);
+  TrajCoord.assign(n, std::vector<TVector3>(static_cast<std::size_t>(atoms < 0 ? 1 : atoms + 1)));
+  TrajCell.assign(n, {});
+  TrajOrigin.assign(n, {});
+  TrajPeriodic.assign(n, {"p", "p", "p"});
+}
+
+int TrajFrameCount() {
+  return static_cast<int>(TrajCoord.size());
+}
+
+void TMD::LoadTrajectoryXYZ(int ifrm) {
+  model::MoleculeStore& s = model::Store();
+  const auto f = static_cast<std::size_t>(ifrm);
+  model::CalcViewAngles();
+  const std::vector<TVector3>& frame = TrajCoord.at(f);
+  for (int i = 1; i <= s.AtomCount && i < static_cast<int>(frame.size()); ++i) {
+    if (s.AtomSymbol[i] == "X" || s.AtomSymbol[i] == "Z") continue;
+    const TVector3& r = frame[static_cast<std::size_t>(i)];
+    s.AtomCoord[1][i] = s.AtomX[i] = r.x;
+    s.AtomCoord[2][i] = s.AtomY[i] = r.y;
+    s.AtomCoord[3][i] = s.AtomZ[i] = r.z;
+  }
+  CellExists = true;
+  SetCellA(TrajCell.at(f)[0]);
+  SetCellB(TrajCell.at(f)[1]);
+  SetCellC(TrajCell.at(f)[2]);
+  SetCellOrigin(TrajOrigin.at(f));
+  CellPeriodic = TrajPeriodic.at(f);
+  MakeCell();
+  model::CenterMolecule(0);
+  model::SaveAtom1Anchor();
+  model::RotateMoleculeToView(1);
+}
+
+void TMD::MakeCell() {
+  model::MakeCellCorners();
+}
+
+bool TMD::IsTiltCell() {
+  const TVector3 a = CellA(), b = CellB(), c = CellC();
+  if (a.Norm2() == 0.0 || b.Norm2() == 0.0 || c.Norm2() == 0.0) return false;
+  return negligible(a.y, a.x) && negligible(a.z, a.x) && negligible(b.z, b.y);
+}
+
+bool TMD::IsCuboidCell() {
+  const TVector3 a = CellA(), b = CellB(), c = CellC();
+  if (a.Norm2() == 0.0 || b.Norm2() == 0.0 || c.Norm2() == 0.0) return false;
+  return negligible(a.y, a.x) && negligible(a.z, a.x) && negligible(b.x, b.y) &&
+         negligible(b.z, b.y) && negligible(c.x, c.z) && negligible(c.y, c.z);
+}
+
+bool TMD::IsCubicCell() {
+  if (!IsCuboidCell()) return false;
+  const TVector3 a = CellA(), b = CellB(), c = CellC();
+  return a.x == b.y && b.y == c.z;
+}
+
+void TMD::AngleToVector(const TVector3& lengths, const TVector3& angles,
+                        std::vector<TVector3>& vectors) {
+  if (vectors.size() < 3) vectors.resize(3);
+  const double al = angles.x * kPi / 180.0, be = angles.y * kPi / 180.0,
+               ga = angles.z * kPi / 180.0;
+  const double a = lengths.x, b = lengths.y, c = lengths.z;
+  vectors[0] = {a, 0, 0};
+  vectors[1] = {b * std::cos(ga), b * std::sin(ga), 0};
+  const double cx = c * std::cos(be);
+  const double cy = c * (std::cos(al) - std::cos(be) * std::cos(ga)) / std::sin(ga);
+  vectors[2] = {cx, cy, std::sqrt(c * c - cx * cx - cy * cy)};
+}
+
+void TMD::CurrentCellSave() {
+  if (CellExists) CellCornerSaved = CellCorner;
+}
+
+void TMD::CurrentCellLoad() {
+  if (CellExists) CellCorner = CellCornerSaved;
+}
+
+void TMD::cell0Save() {
+  if (CellExists) CellOriginSaved = CellCornerSaved[0][0][0];
+}
+
+void TMD::cell0Load() {
+  if (!CellExists) return;
+  const TVector3 d = CellOriginSaved - CellCornerSaved[0][0][0];
+  for (auto& plane : CellCorner)
+    for (auto& row : plane)
+      for (TVector3& corner : row) corner += d;
+}
+
+bool TMD::GetLengthAngles(double& a, double& b, double& c, double& alpha, double& beta,
+                          double& gamma) {
+  a = b = c = alpha = beta = gamma = 0.0;
+  if (!CellExists) return false;
+  const TVector3 va = CellA(), vb = CellB(), vc = CellC();
+  a = va.Norm();
+  b = vb.Norm();
+  c = vc.Norm();
+  alpha = std::acos((vb * vc) / (b * c)) * 180.0 / kPi;
+  beta = std::acos((vc * va) / (c * a)) * 180.0 / kPi;
+  gamma = std::acos((va * vb) / (a * b)) * 180.0 / kPi;
+  return true;
+}
+
+double TMD::GetAtomMass(const std::string& atomtype) {
+  for (int i = 0; i < model::nel; ++i)
+    if (equalsIgnoringCase(model::ElementSymbol[i], atomtype)) return model::ElementMass[i];
+  model::ShowMessage("ERROR: Failed to set mass. Unknown atom type " + atomtype);
+  return -1.0;
+}
+
+std::vector<std::string> TMD::GetAtomTypeList() {
+  const model::MoleculeStore& s = model::Store();
+  std::vector<std::string> list;
+  for (int i = 1; i <= s.AtomCount; ++i) addDistinct(list, s.AtomSymbol[i]);
+  return list;
+}
+
+std::vector<std::string> TMD::GetAtomTypeList_Elem() {
+  const model::MoleculeStore& s = model::Store();
+  std::vector<std::string> list;
+  for (int i = 1; i <= s.AtomCount; ++i)
+    addDistinct(list, model::NormalizeElementSymbol(s.AtomSymbol[i]));
+  return list;
+}
+
+TVector3 TMD::GetDualBasis(int index) {
+  if (index < 1 || index > 3) {
+    model::ShowMessage("ERROR: [GetDualBasis] invalid arg");
+    return model::kZeroVector;
+  }
+  const TVector3 a = CellA(), b = CellB(), c = CellC();
+  const TVector3 bc = TVector3::OuterProd(b, c);
+  const double volume = a * bc;
+  // A cell without volume has no reciprocal basis; dividing would hand NaN or infinity to the
+  // input writers, which would print it into an engine's file.
+  const double scale = std::sqrt(a.Norm2() * b.Norm2() * c.Norm2());
+  if (!(std::fabs(volume) > 1e-12 * scale) || !std::isfinite(volume)) throw DegenerateCellError();
+  if (index == 1) return bc / volume;
+  if (index == 2) return TVector3::OuterProd(c, a) / volume;
+  return TVector3::OuterProd(a, b) / volume;
+}
+
+TVector3 TMD::GetFractionalCoordinate(const TVector3& lab_coor) {
+  const TVector3 r = lab_coor - CellOrigin();
+  return {r * GetDualBasis(1), r * GetDualBasis(2), r * GetDualBasis(3)};
+}
+
+std::string TMD::GetSuffixBackupWorkDir(const std::string& outdir) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(outdir, ec)) return "";
+  for (int i = 1;; ++i) {
+    const std::string candidate = outdir + std::to_string(i);
+    if (!std::filesystem::is_directory(candidate, ec)) return std::to_string(i);
+  }
+}
+
+}  // namespace md

@@ -1,0 +1,138 @@
+#include "engines/md/cell/run_utilities.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "fileio/atomic_file.h"
+#include "model/file_error.h"
+#include "model/job_queue.h"
+#include "model/line_ends.h"
+#include "model/messages.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/program_paths.h"
+#include "platform/batch_name.h"
+
+namespace md {
+
+namespace {
+
+bool existence(bool exists, const std::string& path, bool mustNotExist) {
+  if (mustNotExist && exists) model::ShowMessage("ERROR: Delete or rename " + path + ".");
+  if (!mustNotExist && !exists) model::ShowMessage("ERROR: " + path + " was not found.");
+  return exists;
+}
+
+// A path in its escaped bash form, as it may stand inside the quoted -c text of a batch line.
+std::string batchBashPath(const std::string& path) {
+  return platform::batchName(model::WinPathToCygwin(path), platform::BatchQuoting::Quoted);
+}
+
+}  // namespace
+
+bool CheckFileExistence(const std::string& file, bool mustNotExist) {
+  std::error_code ec;
+  return existence(std::filesystem::is_regular_file(file, ec), file, mustNotExist);
+}
+
+bool CheckDirectoryExistence(const std::string& folder, bool mustNotExist) {
+  std::error_code ec;
+  return existence(std::filesystem::is_directory(folder, ec), folder, mustNotExist);
+}
+
+bool DeleteFileChecked(const std::string& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec) && !std::filesystem::is_symlink(file, ec))
+    return false;
+  if (!std::filesystem::remove(file, ec) || ec)
+    model::ShowMessage("ERROR: failed to delete " + file);
+  return true;
+}
+
+void OpenLogInEditor(const std::string& file) {
+  std::string target = file;
+  try {
+    if (model::EditorPath == "notepad" && model::GetLineEndKind(file) == 10) {
+      target = file + ".win.txt";
+      model::CopyFileCrlf(file, target);
+    }
+  } catch (const model::FileError&) {
+    model::ShowMessage("ERROR: failed to convert " + file);
+    return;
+  }
+  try {
+    model::OpenInEditor(target);
+  } catch (const std::runtime_error&) {
+    model::ShowMessage("ERROR: failed to open " + target);
+  }
+}
+
+std::string GetCygwinBashCommand(const std::string& folder, const std::string& script,
+                                 const std::string& log) {
+  const std::string bash = model::CygwinPath + "/bin/bash";
+  if (!CheckFileExistence(bash, false) || !CheckDirectoryExistence(folder, false) ||
+      !CheckFileExistence(script, false))
+    return "";
+  try {
+    return "\"" + platform::batchName(model::CygwinPath, platform::BatchQuoting::Quoted) +
+           "/bin/bash\" --login -c \" cd " + batchBashPath(folder) + "; bash " +
+           batchBashPath(script) + " 2>&1 | tee " + batchBashPath(log) + "\"";
+  } catch (const platform::UnsafeBatchNameError& e) {
+    model::ShowMessage(e.what());
+    return "";
+  }
+}
+
+void SubmitBashScriptJob(const std::string& script, const std::string& folder,
+                         const std::string& /*title*/, int cores) {
+  const std::string log = script + ".log", batch = script + ".bat";
+  const std::string command = GetCygwinBashCommand(folder, script, log);
+  // The failed check has said why; a batch file without a command would only queue a job
+  // that does nothing.
+  if (command.empty()) return;
+  if (model::RunMopacWithJM == 0) {
+    model::ShowMessage("ERROR: Please enable job manager.");
+    return;
+  }
+  try {
+    fileio::writeFileAtomically(batch, command + "\r\n");
+  } catch (const model::FileError&) {
+    model::ShowMessage("ERROR: Failed to save " + batch);
+    return;
+  }
+  try {
+    model::SubmitJobToQueue(5, cores, model::UserName, batch);
+  } catch (const std::exception&) {
+    model::ShowMessage("ERROR: Failed to submit job.");
+  }
+}
+
+int CountSignificantDigits(double x) {
+  const double a = std::fabs(x);
+  const double y = a / std::pow(10.0, static_cast<double>(model::Trunc(std::log10(a)) + 1));
+  return static_cast<int>(model::FloatToStrDot(y).size()) - 2;
+}
+
+double GetNumberResolution(const std::string& text) {
+  const std::string s = model::FloatToStrDot(model::StrToFloatDotDef(text, 0.0));
+  const std::size_t point = s.rfind('.');
+  if (point != std::string::npos) return std::pow(10.0, -static_cast<double>(s.size() - point - 1));
+  if (s == "0") return 0.0;
+  int zeros = 0;
+  for (auto it = s.rbegin(); it != s.rend() && *it == '0'; ++it) ++zeros;
+  return std::pow(10.0, zeros);
+}
+
+double RoundToSignificantDigits(int n, double x) {
+  const double c =
+      std::pow(10.0, static_cast<double>(model::Trunc(std::log10(std::fabs(x))) - (n - 1)));
+  return c * static_cast<double>(model::Round(x / c));
+}
+
+double RoundToMultiple(double x, double step) {
+  return step * static_cast<double>(model::Round(x / step));
+}
+
+}  // namespace md

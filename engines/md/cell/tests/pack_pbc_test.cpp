@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "cell_fixture.h"
+#include "engines/md/cell/md_cell.h"
+#include "model/molecule_store.h"
+#include "model/store_geometry.h"
+
+namespace md {
+namespace {
+
+class PackPBCTest : public testing::CellTest {
+ protected:
+  static TVector3 drawn(int i) {
+    const model::MoleculeStore& s = model::Store();
+    return {s.AtomDrawX[i], s.AtomDrawY[i], s.AtomDrawZ[i]};
+  }
+};
+
+void expectNear(const TVector3& got, const TVector3& want) {
+  EXPECT_NEAR(got.x, want.x, 1e-9);
+  EXPECT_NEAR(got.y, want.y, 1e-9);
+  EXPECT_NEAR(got.z, want.z, 1e-9);
+}
+
+TEST_F(PackPBCTest, WrapsAtomsAlongPeriodicAxesOnly) {
+  model::addAtom("C", 6, 10 * (1 - 1e-12), 5, 5);  // a hair inside the far face: on it
+  model::addAtom("C", 6, -1e-12, 5, 5);            // a hair outside the near face: on it
+  model::addAtom("C", 6, 12, -3, 25);
+  model::addAtom("C", 6, -0.5, 10.5, 5);
+  const struct {
+    const char* label;
+    bool cellExists;
+    std::array<std::string, 3> periodic;
+    PackMode mode;
+    TVector3 want[4];
+  } cases[] = {
+      {"every axis",
+       true,
+       {"p", "p", "p"},
+       PackMode::Atom,
+       {{0, 5, 5}, {0, 5, 5}, {2, 7, 5}, {9.5, 0.5, 5}}},
+      {"b only",
+       true,
+       {"f", "p", "n"},
+       PackMode::Atom,
+       {{10 * (1 - 1e-12), 5, 5}, {-1e-12, 5, 5}, {12, 7, 25}, {-0.5, 0.5, 5}}},
+      {"no periodic axis",
+       true,
+       {"f", "f", "f"},
+       PackMode::Atom,
+       {{10 * (1 - 1e-12), 5, 5}, {-1e-12, 5, 5}, {12, -3, 25}, {-0.5, 10.5, 5}}},
+      {"no cell",
+       false,
+       {"p", "p", "p"},
+       PackMode::Atom,
+       {{10 * (1 - 1e-12), 5, 5}, {-1e-12, 5, 5}, {12, -3, 25}, {-0.5, 10.5, 5}}},
+      {"packing off",
+       true,
+       {"p", "p", "p"},
+       PackMode::None,
+       {{10 * (1 - 1e-12), 5, 5}, {-1e-12, 5, 5}, {12, -3, 25}, {-0.5, 10.5, 5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    setCell({10, 0, 0}, {0, 10, 0}, {0, 0, 10});
+    CellExists = c.cellExists;
+    CellPeriodic = c.periodic;
+    packMode = c.mode;
+    TMD::PackPBC();
+    for (int i = 1; i <= 4; ++i) {
+      SCOPED_TRACE(i);
+      expectNear(drawn(i), c.want[i - 1]);
+    }
+  }
+}
+
+TEST_F(PackPBCTest, WorksInTheTurnedFrameOfTheShownCorners) {
+  model::addAtom("C", 6, 11, 1, 1);
+  setCell({10, 0, 0}, {5, 8, 0}, {0, 0, 10});
+  model::RotateAtoms(20, 30, 40);
+  packMode = PackMode::Atom;
+  TMD::PackPBC();
+  // Wrapped by -a, then turned back: the drawn atom lies at (1, 1, 1) of the unturned cell.
+  TVector3 p = drawn(1);
+  model::RotateXYZ(p.x, p.y, p.z, p.x, p.y, p.z, 0, 0, -40);
+  model::RotateXYZ(p.x, p.y, p.z, p.x, p.y, p.z, 0, -30, 0);
+  model::RotateXYZ(p.x, p.y, p.z, p.x, p.y, p.z, -20, 0, 0);
+  expectNear(p, {1, 1, 1});
+}
+
+TEST_F(PackPBCTest, ByMoleculeKeepsABondedMoleculeWhole) {
+  // A molecule across the far x face (centre at x = 10.2) and a lone atom outside.
+  model::addAtom("O", 8, 9.8, 5, 5);
+  model::addAtom("H", 1, 10.4, 5, 5);
+  model::addAtom("H", 1, 10.4, 6, 5);
+  model::addAtom("Cl", 17, -2, 5, 5);
+  model::addBond(1, 2, 1);
+  model::addBond(3, 1, 1);
+  setCell({10, 0, 0}, {0, 10, 0}, {0, 0, 10});
+
+  packMode = PackMode::Molecule;
+  TMD::PackPBC();
+  expectNear(drawn(1), {-0.2, 5, 5});
+  expectNear(drawn(2), {0.4, 5, 5});
+  expectNear(drawn(3), {0.4, 6, 5});
+  expectNear(drawn(4), {8, 5, 5});
+
+  packMode = PackMode::Atom;
+  TMD::PackPBC();
+  expectNear(drawn(1), {9.8, 5, 5});
+  expectNear(drawn(2), {0.4, 5, 5});
+}
+
+TEST_F(PackPBCTest, ACellWithoutVolumeLeavesAtomsUnwrapped) {
+  model::addAtom("C", 6, 12, 13, 14);
+  setCell({10, 0, 0}, {20, 0, 0}, {0, 0, 10});
+  for (PackMode mode : {PackMode::Atom, PackMode::Molecule}) {
+    packMode = mode;
+    TMD::PackPBC();
+    expectNear(drawn(1), {12, 13, 14});
+  }
+}
+
+}  // namespace
+}  // namespace md

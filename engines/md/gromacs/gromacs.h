@@ -1,0 +1,53 @@
+// TGromacs: the GROMACS results brought into the main window, the .gro reader and writer of
+// the central reader and writer, and the groups of an index file.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fileio/format_registry.h"
+
+namespace gromacs {
+
+struct TGromacs {
+  // Asks for a run's .gro (in <base>_gmx_tmp beside CurrentFile) and opens it; CurrentFile
+  // still names the structure file afterwards. The chosen path, or "" when nothing was opened.
+  static std::string ImportGRO();
+  // ImportGRO, then a .trr of that run into the stored trajectory and the animation window.
+  static void ImportTRR();
+  // CurrentFile as .gro into the main molecule and its cell; throws model::ParseError.
+  static void ReadGRO();
+  // The main molecule as .gro into CurrentFile; throws model::FileError.
+  static void SaveGRO();
+  // "n : name" for each group of an index file, numbered from 0 in file order; a missing
+  // file shows "<ndx> not found." and gives none.
+  static std::vector<std::string> FindGroups(const std::string& ndx);
+};
+
+// What the imports ask of the main window. An empty slot behaves as written beside it.
+struct ImportHooks {
+  enum class Answer { Yes, No, Cancel };
+  // The unsaved-changes question (a warning with Yes, No and Cancel). Empty: No.
+  std::function<Answer()> askSaveChanges;
+  // True while the main window shows a two-dimensional orbital plot. Empty: false.
+  std::function<bool()> orbitalPlotShown;
+};
+ImportHooks& importHooks();
+
+// Reads a .trr whose frames hold AtomCount atoms into the stored trajectory (cell vectors from
+// each frame's box, origin 0, periodic "p" along a, b and c), frames without coordinates
+// left out. Without error the animation source lists "frame %8d   time = %15.7f" titles as
+// "Gromacs" frames and frame 0 is loaded; an error shows its text and "Failed to read
+// trajectory file : <path>", keeps the frames before it and opens no animation. True when the
+// whole file was read.
+bool importTrajectory(const std::string& path);
+
+// The .gro file as a molecule with residue fields and its box as a periodic cell (origin 0);
+// touches nothing of the process. Throws GromacsParseError / model::FileError.
+fileio::FormatReadResult groReadResult(const std::string& path);
+// The main molecule written to path (dummy atoms left out, positions taken relative to the
+// cell origin). Throws model::FileError.
+void saveGroFile(const std::string& path);
+
+}  // namespace gromacs

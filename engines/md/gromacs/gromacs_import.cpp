@@ -1,0 +1,129 @@
+#include <filesystem>
+
+#include "engines/md/cell/md_cell.h"
+#include "engines/md/gromacs/gromacs.h"
+#include "engines/md/gromacs/trr_file.h"
+#include "fileio/animation_source.h"
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/file_error.h"
+#include "model/hooks.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/redraw.h"
+
+namespace gromacs {
+
+ImportHooks& importHooks() {
+  static ImportHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+std::string frameTitle(int n, double time) {
+  return "frame " + model::FormatDot("%8d", {n}) +
+         "   time = " + model::FormatDot("%15.7f", {time});
+}
+
+void showTrajectory(const std::string& path, const std::vector<std::string>& titles) {
+  model::MoleculeStore& s = model::Store();
+  fileio::AnimationSource& source = fileio::animationSource();
+  source.fr_read.reset();
+  source.LabelFile = path;
+  source.LabelProg = "Gromacs";
+  source.nplot = "4";
+  source.reloadEnabled = true;
+  source.List1 = titles;
+  source.nSerch_z = 0;
+  for (int k = 0; k < static_cast<int>(titles.size()) && k <= fileio::kMaxAnimationFrames; ++k)
+    s.AnimFrameIndex[k] = k;
+  s.AnimFrameCount = 0;
+  fileio::animationImportHandlers().call();
+  if (!titles.empty()) md::TMD::LoadTrajectoryXYZ(0);
+  s.MoleculeChanged = 0;
+  s.UndoCount = 0;
+  model::Redraw();
+}
+
+}  // namespace
+
+bool importTrajectory(const std::string& path) {
+  model::MoleculeStore& s = model::Store();
+  std::vector<std::string> titles;
+  md::SizeTrajectory(0, 0);
+  const auto store = [&](TrrFrame& frame) {
+    if (frame.x.empty()) return;
+    const int n = md::TrajFrameCount();
+    md::TrajCoord.emplace_back(frame.x.size() + 1);
+    std::copy(frame.x.begin(), frame.x.end(), md::TrajCoord.back().begin() + 1);
+    md::TrajCell.push_back(frame.box);
+    md::TrajOrigin.emplace_back();
+    md::TrajPeriodic.push_back({"p", "p", "p"});
+    titles.push_back(frameTitle(n, frame.time));
+  };
+  TrrReadResult read;
+  try {
+    read = readTrrFile(path, s.AtomCount, store);
+  } catch (const model::FileError& e) {
+    read.error = e.what();
+  }
+  if (!read.error.empty()) {
+    std::string message = read.error + "\r\n" + "Failed to read trajectory file : " + path;
+    if (!read.detail.empty()) message += "\r\n" + read.detail;
+    model::ShowMessage(message);
+    return false;
+  }
+  showTrajectory(path, titles);
+  return true;
+}
+
+std::string TGromacs::ImportGRO() {
+  if (importHooks().orbitalPlotShown && importHooks().orbitalPlotShown()) return "";
+  if (model::Store().MoleculeChanged != 0 && importHooks().askSaveChanges) {
+    const ImportHooks::Answer answer = importHooks().askSaveChanges();
+    if (answer == ImportHooks::Answer::Cancel) return "";
+    if (answer == ImportHooks::Answer::Yes && !fileio::savefile_c()) return "";
+  }
+  model::SplitCurrentFile();
+  const std::string folder = model::ExtractFilePath(model::CurrentFile);
+  const std::string start =
+      model::IncludeTrailingPathDelimiter(folder) + model::CurrentBaseName + "_gmx_tmp";
+  if (!model::hooks().chooseOpenFile) return "";
+  const std::string chosen =
+      model::hooks().chooseOpenFile(start, "gmx_tmp_mdrun.gro", "GRO(*.gro)|*.gro");
+  if (chosen.empty()) return "";
+  if (!model::FileExists(chosen)) {
+    model::ShowMessage(chosen + " not found");
+    return "";
+  }
+  const std::string structureFile = model::CurrentFile;
+  model::SavedCurrentFile = structureFile;
+  model::CurrentFile = chosen;
+  if (!fileio::readfile()) return "";  // readfile put CurrentFile back and said why
+  // The molecule stays attached to the structure file and its working folder, not to the
+  // run's output.
+  model::CurrentFile = model::SavedCurrentFile = structureFile;
+  model::SplitCurrentFile();
+  std::error_code ec;
+  if (!folder.empty()) std::filesystem::current_path(folder, ec);
+  model::Redraw();
+  return chosen;
+}
+
+void TGromacs::ImportTRR() {
+  const std::string gro = ImportGRO();
+  if (gro.empty() || !model::hooks().chooseOpenFile) return;
+  const std::string chosen = model::hooks().chooseOpenFile(
+      model::ExtractFilePath(gro), "gmx_tmp_mdrun.trr", "trr(*.trr)|*.trr|all(*.*)|*.*");
+  if (chosen.empty()) return;
+  if (!model::FileExists(chosen)) {
+    model::ShowMessage("Trajectory file \"" + chosen + "\" not found.");
+    return;
+  }
+  (void)importTrajectory(chosen);
+}
+
+}  // namespace gromacs

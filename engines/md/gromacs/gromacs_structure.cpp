@@ -1,0 +1,83 @@
+#include <map>
+
+#include "engines/md/cell/md_cell.h"
+#include "engines/md/gromacs/gro_file.h"
+#include "engines/md/gromacs/gromacs.h"
+#include "fileio/atomic_file.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/store_molecules.h"
+
+namespace gromacs {
+
+fileio::FormatReadResult groReadResult(const std::string& path) {
+  const TGro gro = readGroFile(path);
+  fileio::MoleculeData m;
+  m.title = gro.sComment;
+  m.hasResidues = true;
+  m.atoms.reserve(gro.GroAtom.size());
+  // A box of solvent repeats a handful of residue and atom names a million times.
+  std::map<std::pair<std::string, std::string>, std::pair<std::string, int>> elements;
+  for (int i = 0; i < gro.GetNatom(); ++i) {
+    const TGroAtom& g = gro.GroAtom[static_cast<std::size_t>(i)];
+    auto [known, added] = elements.try_emplace({g.ResidueName, g.AtomName});
+    if (added) known->second = {gro.GetAtom(i), gro.GetIAtm(i)};
+    fileio::MoleculeAtom a;
+    a.symbol = known->second.first;
+    a.element = known->second.second;
+    a.x = g.Pos.x;
+    a.y = g.Pos.y;
+    a.z = g.Pos.z;
+    a.residueNumber = g.ResidueNum;
+    a.residueName = g.ResidueName;
+    a.atomName = g.AtomName;
+    m.atoms.push_back(std::move(a));
+  }
+  m.cell.set = true;
+  for (int k = 0; k < 3; ++k) {
+    const TVector3& v = gro.Cell[static_cast<std::size_t>(k)];
+    m.cell.vectors[static_cast<std::size_t>(k)] = {v.x, v.y, v.z};
+  }
+  m.cell.periodic = {"p", "p", "p"};
+  fileio::FormatReadResult result;
+  result.molecule = std::move(m);
+  return result;
+}
+
+void TGromacs::ReadGRO() {
+  fileio::storeReadResult(groReadResult(model::CurrentFile));
+}
+
+void saveGroFile(const std::string& path) {
+  model::MoleculeStore& s = model::Store();
+  const auto dummy = [&](int i) { return s.AtomSymbol[i] == "X" || s.AtomSymbol[i] == "Z"; };
+  int written = 0;
+  for (int i = 1; i <= s.AtomCount; ++i)
+    if (!dummy(i)) ++written;
+  if (!s.PdbMode) model::SplitIntoMolecules();
+  std::string out = groHeader(path, written);
+  out.reserve(out.size() + static_cast<std::size_t>(written) * 46);
+  const md::TVector3 origin = md::CellOrigin();
+  long serial = 0;
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    if (dummy(i)) continue;
+    const md::TVector3 r{s.AtomX[i] - origin.x, s.AtomY[i] - origin.y, s.AtomZ[i] - origin.z};
+    const bool fits = s.PdbMode ? appendGroAtomLine(out, s.AtomFlagText[1][i], s.AtomFlagText[2][i],
+                                                    s.AtomFlagText[3][i], ++serial, r)
+                                : appendGroAtomLine(out, std::to_string(s.AtomMolecule[i]), "UNK",
+                                                    s.AtomSymbol[i], ++serial, r);
+    if (!fits) throwUnfitCoordinate(path, i);
+  }
+  if (md::CellExists)
+    out += groBoxLine({md::CellA(), md::CellB(), md::CellC()}, !md::TMD::IsCuboidCell());
+  else
+    out += "1.0 1.0 1.0";
+  out += "\r\n";
+  fileio::writeFileAtomically(path, out);
+}
+
+void TGromacs::SaveGRO() {
+  saveGroFile(model::CurrentFile);
+}
+
+}  // namespace gromacs

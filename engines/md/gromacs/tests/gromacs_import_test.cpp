@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engines/md/cell/tests/cell_fixture.h"
+#include "engines/md/gromacs/gromacs.h"
+#include "fileio/animation_source.h"
+#include "model/current_file.h"
+#include "model/hooks.h"
+#include "model/molecule_store.h"
+#include "registry/registry.h"
+#include "trr_builder.h"
+
+namespace gromacs {
+namespace {
+
+// The main window's open dialogs answered from a script, each call recorded.
+class GromacsImportTest : public md::testing::CellTest {
+ protected:
+  struct Dialog {
+    std::string folder, fileName, filter;
+  };
+  void SetUp() override {
+    CellTest::SetUp();
+    registry::installRegistry();
+    m_savedHooks = model::hooks();
+    m_savedCwd = std::filesystem::current_path();
+    model::hooks().chooseOpenFile = [this](const std::string& folder, const std::string& name,
+                                           const std::string& filter) {
+      dialogs.push_back({folder, name, filter});
+      if (answers.empty()) return std::string();
+      std::string answer = answers.front();
+      answers.erase(answers.begin());
+      return answer;
+    };
+    structure = m_dir.write("mol.mol2", "");
+    model::CurrentFile = model::SavedCurrentFile = structure;
+    std::filesystem::create_directory(m_dir.file("mol_gmx_tmp"));
+    gro = m_dir.write("mol_gmx_tmp/gmx_tmp_mdrun.gro",
+                      "run\n2\n    1MOL     O1    1   0.100   0.200   0.300\n"
+                      "    1MOL     H2    2   0.200   0.200   0.300\n   2.0 2.0 2.0\n");
+  }
+  void TearDown() override {
+    model::hooks() = m_savedHooks;
+    std::filesystem::current_path(m_savedCwd);
+    model::CurrentFile = model::SavedCurrentFile = "";
+    CellTest::TearDown();
+  }
+  std::vector<Dialog> dialogs;
+  std::vector<std::string> answers;
+  std::string structure, gro;
+
+ private:
+  model::Hooks m_savedHooks;
+  std::filesystem::path m_savedCwd;
+};
+
+TEST_F(GromacsImportTest, ImportGROOpensTheRunsStructureAndKeepsTheFile) {
+  answers = {gro};
+  EXPECT_EQ(TGromacs::ImportGRO(), gro);
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].folder, m_dir.file("mol_gmx_tmp"));
+  EXPECT_EQ(dialogs[0].fileName, "gmx_tmp_mdrun.gro");
+  EXPECT_EQ(dialogs[0].filter, "GRO(*.gro)|*.gro");
+  EXPECT_EQ(model::Store().AtomCount, 2);
+  EXPECT_TRUE(md::CellExists);
+  EXPECT_EQ(model::CurrentFile, structure);
+  EXPECT_EQ(std::filesystem::current_path(), m_dir.path());
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(GromacsImportTest, ImportGROStopsOnCancelMissingFileOrBadFile) {
+  model::addAtom("C", 6, 0, 0, 0);
+  EXPECT_EQ(TGromacs::ImportGRO(), "");  // cancelled
+  answers = {m_dir.file("gone.gro")};
+  EXPECT_EQ(TGromacs::ImportGRO(), "");
+  EXPECT_EQ(messages, std::vector<std::string>{m_dir.file("gone.gro") + " not found"});
+  answers = {m_dir.write("broken.gro", "title\n5\n")};
+  EXPECT_EQ(TGromacs::ImportGRO(), "");
+  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_EQ(model::Store().AtomCount, 1);
+  EXPECT_EQ(model::CurrentFile, structure);
+
+  importHooks().askSaveChanges = [] { return ImportHooks::Answer::Cancel; };
+  model::Store().MoleculeChanged = 1;
+  answers = {gro};
+  EXPECT_EQ(TGromacs::ImportGRO(), "");
+  EXPECT_EQ(dialogs.size(), 3u);
+  importHooks().askSaveChanges = nullptr;
+}
+
+TEST_F(GromacsImportTest, ImportTRRReadsTheRunsTrajectory) {
+  testing::TrrBuilder trr(true, 4);
+  testing::TrrBuilder::Frame f;
+  f.box = {2, 0, 0, 0, 2, 0, 0, 0, 2};
+  f.x = {0.1, 0.2, 0.3, 0.2, 0.2, 0.3};
+  trr.frame(2, f);
+  const std::string path = m_dir.write("mol_gmx_tmp/gmx_tmp_mdrun.trr", trr.bytes);
+  answers = {gro, path};
+  TGromacs::ImportTRR();
+  ASSERT_EQ(dialogs.size(), 2u);
+  EXPECT_EQ(dialogs[1].folder, m_dir.file("mol_gmx_tmp") + "/");
+  EXPECT_EQ(dialogs[1].fileName, "gmx_tmp_mdrun.trr");
+  EXPECT_EQ(dialogs[1].filter, "trr(*.trr)|*.trr|all(*.*)|*.*");
+  EXPECT_EQ(md::TrajFrameCount(), 1);
+  EXPECT_EQ(fileio::animationSource().LabelFile, path);
+  EXPECT_TRUE(messages.empty());
+
+  answers = {gro, m_dir.file("none.trr")};
+  TGromacs::ImportTRR();
+  EXPECT_EQ(messages, std::vector<std::string>{"Trajectory file \"" + m_dir.file("none.trr") +
+                                               "\" not found."});
+}
+
+}  // namespace
+}  // namespace gromacs
