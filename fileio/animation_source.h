@@ -17,14 +17,18 @@ namespace fileio {
 // The window's controls and fields the importers set, under the window's names.
 struct AnimationSource {
   std::string LabelFile;  // the source path
-  std::string LabelProg;  // the kind: "SDF" or "MOL2"
+  std::string LabelProg;  // the kind: "SDF", "MOL2", "QE Relax" or "QE MD"
   std::string nplot;      // label column of the energy plot
   bool reloadEnabled = false;
   std::vector<std::string> List1;  // one label per frame
+  // A number per frame ("QE Relax", "QE MD"; their frames are the MD cell's stored
+  // trajectory, loaded with TMD::LoadTrajectoryXYZ).
+  std::vector<int> iTitleLine;
   std::unique_ptr<LineSource> fr_read;
   std::string factor = "1.0";  // hidden: scale of the SDF coordinates
   int nSerch_z = 0;            // the frame last read
-  std::string Result;          // the status line (an engine's convergence message)
+  // The run's end status line (an engine's convergence message).
+  std::string Result;
   // For kinds this library does not read (the engine outputs): reads frame k (0-based) into
   // the main molecule, and the "Reload" button's import again of LabelFile. Set by the
   // importer that filled the source; empty for "SDF" and "MOL2".

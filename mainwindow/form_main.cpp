@@ -164,6 +164,8 @@ void TFormMain::buildMenu() {
     }
   };
   handlers["AboutQuorvalen"] = [this] { aboutClick(); };
+  handlers["impQEAnimation"] = [this] { impQEAnimationClick(); };
+  handlers["impQEAnimationMD"] = [this] { impQEAnimationMDClick(); };
   for (const char* name : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
     handlers[name] = [this, n = std::string(name)] { packPbcClick(n); };
   }

@@ -142,6 +142,10 @@ class TFormMain : public ui::Form {
   void importGaussianKeywordsClick();
   void editGaussianLogClick();
   void formChkClick();
+  // The Quantum ESPRESSO animation imports (qe_import_menu.cpp).
+  void impQEAnimationClick();
+  void impQEAnimationMDClick();
+  bool askSaveChangedMolecule();
 
   StartOptions m_options;
   CommandLine m_commandLine;

@@ -6,6 +6,9 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/gaussian/gaussian_run.h"
+#include "engines/solid/pw_input_reader.h"
+#include "engines/solid/pw_output_reader.h"
+#include "engines/solid/qe_keywords.h"
 #include "fileio/engine_table.h"
 #include "fileio/mol2_format.h"
 #include "fileio/parts_file.h"
@@ -222,15 +225,15 @@ fileio::FormatRegistry formatTable() {
   rows.push_back({"qe-input",
                   "Quantum ESPRESSO input",
                   {"pwin"},
-                  kReadWrite,
-                  {},
-                  {},
+                  kEngineInput,
+                  solid::pwinReadResult,
+                  solid::SavePwin,
                   {"QE input(*.pwin)", "*.pwin"}});
   rows.push_back({"qe-output",
                   "Quantum ESPRESSO output",
                   {"pwout"},
-                  {.read = true, .engineOutput = true},
-                  {},
+                  {.read = true, .engineOutput = true, .buildsBonds = true},
+                  solid::pwoutReadResult,
                   {},
                   {"QE output(*.pwout)", "*.pwout"}});
   // Opened by their own commands, not listed in the Open dialog.

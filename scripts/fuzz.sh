@@ -64,6 +64,10 @@ targets=(
   "gaussian_fuzz_gamess_frames engines/qm/gaussian/fuzz/seeds  *.gms"
   "gaussian_fuzz_basis         engines/qm/gaussian/fuzz/seeds  *.g98"
   "gaussian_fuzz_keywords      engines/qm/gaussian/fuzz/seeds  *.gjf"
+  "solid_fuzz_pwin          engines/solid/tests/data  *.pwin"
+  "solid_fuzz_pwout         engines/solid/tests/data  si_scf.pwout"
+  "solid_fuzz_pos           engines/solid/tests/data  *.pos"
+  "solid_fuzz_cel           engines/solid/tests/data  *.cel"
 )
 
 selected=("$@")

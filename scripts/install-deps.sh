@@ -75,6 +75,11 @@ packages=(
   gridengine-master
   gridengine-exec
   gridengine-client
+  # Quantum ESPRESSO (pw.x, cp.x and the post-processing programs), its pseudopotentials
+  # and ASE, whose readers check our pw.x inputs and outputs
+  quantum-espresso
+  quantum-espresso-data
+  python3-ase
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engines/qm/engine_inputs.h"
+#include "fileio/animation_source.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
@@ -486,6 +487,42 @@ TEST_F(ShellTest, ThreeButtonBox) {
     EXPECT_EQ(shownText, c.press);
     EXPECT_EQ(shown3, "Cancel");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The fixtures of the Quantum ESPRESSO readers, beside this folder in the source tree.
+const std::string kQEData =
+    (fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "engines" / "solid" /
+     "tests" / "data")
+        .string();
+
+TEST_F(ShellTest, QEAnimationImportsFillTheAnimationSource) {
+  auto& form = start();
+  model::CurrentFile = (root / "w" / "si.pwout").string();
+  dialogs.answerFile(kQEData + "/si_relax.pwout");
+  ASSERT_TRUE(form.item("impQEAnimation").userClick());
+  ASSERT_EQ(dialogs.asked().size(), 1u);
+  EXPECT_EQ(dialogs.asked()[0].file.fileName, "si.pwout");
+  EXPECT_EQ(fileio::animationSource().LabelProg, "QE Relax");
+  EXPECT_EQ(fileio::animationSource().List1.size(), 3u);
+  EXPECT_EQ(model::Store().AtomCount, 2);
+
+  dialogs.answerFile(kQEData + "/si_cp.pwin");
+  dialogs.answerFile(kQEData + "/si_cp.pos");
+  dialogs.answerFile(kQEData + "/si_cp.cel");
+  ASSERT_TRUE(form.item("impQEAnimationMD").userClick());
+  ASSERT_EQ(dialogs.asked().size(), 4u);
+  EXPECT_EQ(dialogs.asked()[2].file.fileName, "xc.pos");
+  EXPECT_EQ(fileio::animationSource().LabelProg, "QE MD");
+  EXPECT_EQ(fileio::animationSource().List1[0], "Nstep= 10 t= 0.00120944 ps");
+
+  dialogs.answerFile((root / "w" / "gone.pwout").string());
+  dialogs.answerMessage(ui::mrOk);
+  ASSERT_TRUE(form.item("impQEAnimation").userClick());
+  EXPECT_EQ(dialogs.messages().back(), (root / "w" / "gone.pwout").string() + " not found");
 }
 
 }  // namespace

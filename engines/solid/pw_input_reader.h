@@ -1,0 +1,27 @@
+// The pw.x input reader: a .pwin file read whole into a molecule with its cell, the species
+// labels and the keyword memos, before anything of the process changes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fileio/format_registry.h"
+#include "fileio/molecule_data.h"
+
+namespace solid {
+
+struct PwInput {
+  fileio::MoleculeData molecule;     // atoms in Å, the cell set (origin 0, periodic "p")
+  std::vector<std::string> species;  // ATOMIC_SPECIES labels in file order
+  int ibrav = -1;
+  std::string text1;  // the lines before ATOMIC_SPECIES, CR LF after each
+  std::string text2;  // the K_POINTS card, or "(invalid)"
+};
+
+// Throws model::ParseError naming the file and line on a malformed or incomplete input, and
+// model::FileError when it cannot be read.
+PwInput readPwinFile(const std::string& path);
+// The format table's reader: the molecule, and a commit that sets QESpecies and the memos.
+fileio::FormatReadResult pwinReadResult(const std::string& path);
+
+}  // namespace solid

@@ -1,0 +1,57 @@
+// The pw.x output reader and the trajectory files of an MD run (.pos, .cel), read whole into
+// frames before anything of the process changes.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engines/solid/qe.h"
+#include "fileio/format_registry.h"
+#include "fileio/molecule_data.h"
+
+namespace solid {
+
+// One frame as the readers build it: positions of atoms 1 .. nat (entry 0 unused), the cell
+// vectors and origin (Å) and the periodicity flags ("p" periodic).
+struct TrajectoryFrame {
+  std::vector<TVector3> position;
+  std::array<TVector3, 3> cell{};
+  TVector3 origin;
+  std::array<std::string, 3> periodic{"p", "p", "p"};
+};
+
+// Frames 1 .. n (entries 1 .. n of the vector) into the MD cell's stored trajectory, where
+// they are frames 0 .. n - 1.
+void storeTrajectory(const std::vector<TrajectoryFrame>& frames);
+
+struct PwOutput {
+  TQEAnimInfo info;
+  std::vector<std::string> symbols;  // atoms 1 .. nat in entries 0 .. nat - 1
+  std::vector<int> elements;
+  // Frames 1 .. n in entries 1 .. n; entry 0 is unused.
+  std::vector<TrajectoryFrame> frames;
+};
+
+// Throws model::ParseError naming the file and line (the Part's message texts) and
+// model::FileError when the file cannot be read.
+PwOutput readPwoutFile(const std::string& path);
+
+// The frames of a .pos and a .cel file for nat atoms: positions in bohr per atom in the
+// species-grouped order, mapped back with indexConv (entry k: the input index of atom k);
+// labels "Nstep= <step> t= <time> ps". Frames 1 .. n in entries 1 .. n. Throws
+// model::ParseError on a file whose shape does not fit.
+struct MdTrajectory {
+  std::vector<std::string> labels;
+  std::vector<TrajectoryFrame> frames;
+};
+MdTrajectory readPosCel(const std::string& pos, const std::string& cel, int nat,
+                        const std::vector<int>& indexConv);
+
+// The format table's reader: the last frame, and a commit that stores the trajectory.
+fileio::FormatReadResult pwoutReadResult(const std::string& path);
+
+// The molecule of frame k (1-based) with the output's atoms.
+fileio::MoleculeData frameMolecule(const PwOutput& output, std::size_t k);
+
+}  // namespace solid

@@ -1,0 +1,90 @@
+// TQE: the class-level Quantum ESPRESSO operations: cell conventions (ibrav and celldm),
+// output folders and prefixes, the pseudopotential folder, and the pw.x input and output
+// readers with the animation imports.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "model/crystal.h"
+#include "model/vector3.h"
+
+namespace solid {
+
+using model::TCrystal;
+using model::TVector3;
+
+// celldm(1) .. celldm(6) in entries 0 .. 5; celldm(1) in bohr, the others ratios or cosines.
+using Celldm = std::array<double, 6>;
+
+// Å per bohr and bohr per Å, the two constants the program converts lengths with.
+inline constexpr double kAngstromPerBohr = 0.5291772;
+inline constexpr double kBohrPerAngstrom = 1.8897261635610907;
+
+// What ReadPwout hands to its caller besides the trajectory.
+struct TQEAnimInfo {
+  std::vector<std::string> sl_label;  // one label per frame
+  std::string anim_status = "Unknown status";
+  bool succeed = false;
+};
+
+class TQE {
+ public:
+  // Cell vectors (Å) of pw.x's lattice ibrav; any other ibrav (0 included) leaves the vectors
+  // as passed.
+  static void GetCellParam(int ibrav, const Celldm& celldm, TVector3& v1, TVector3& v2,
+                           TVector3& v3);
+  // celldm of a conventional cell: lengths in Å, angles in degrees.
+  static Celldm GetCelldmByConvenctionalCell(int ibrav, double a, double b, double c, double alpha,
+                                             double beta, double gamma);
+  static Celldm GetCelldmByPrimitiveCell(int ibrav, const TVector3& v1, const TVector3& v2,
+                                         const TVector3& v3);
+  // Classifies the crystal (atoms in m_CartAsym with m_iCoordType 1, or in m_FracAsym) into
+  // an ibrav, 0 when none fits. On success with a conventional cell the crystal is turned
+  // into pw.x's primitive cell, atoms fractional in m_FracAsym; celldm is set for a
+  // non-zero result and kept otherwise.
+  static int CheckIBRAV(TCrystal& crystal, Celldm& celldm);
+
+  // Folders and prefixes. Messages go to model::ShowMessage.
+  static std::string GetPseudoDir();
+  static bool IsValidQEOutputDir(const std::string& folder);
+  static std::string GetPrefixFromOutputDirectory(const std::string& folder);
+  static std::string GetPrefixFromInputFile(const std::string& file);
+  static std::string GetOutdirFromFile(const std::string& file);
+  static std::string GetDefaultOutdirForPostProcess();
+  static bool CheckMainWindowHasPwinKeywords();
+
+  // The number after the first "=" of the line; throws model::ConvertError when it is none.
+  static double GetFloat(const std::string& line);
+  // Reads CurrentFile as a pw.x input into the main molecule, the MD cell and the keyword
+  // memos; throws model::ParseError (file and line named) and changes nothing on bad input.
+  static void ReadPwin();
+  // Saves the main molecule as a pw.x input (the format table's writer; see SavePwin of
+  // qe_keywords.h). Throws std::runtime_error with the message on a refusal.
+  static void SavePwin(const std::string& path);
+  // IndexConvTable from QESpecies and the atom labels of the main molecule; false with the
+  // message when they do not match.
+  [[nodiscard]] static bool SetIndexConvTable();
+  // Reads a pw.x output into the stored trajectory, the info's labels and, from its last
+  // frame, the main molecule and MD cell. On bad input the info's succeed stays false, the
+  // message is shown and nothing of the store changes.
+  static void ReadPwout(const std::string& file, TQEAnimInfo& info);
+  // The relaxation steps of a pw.x output as the animation source "QE Relax"; the model
+  // shows frame 1. Throws as the reader; nothing changes then.
+  static void ImportAnimationRelax(const std::string& file);
+  // The frames of a cp.x or pw.x MD run (.pos and .cel of the input's prefix) as the source
+  // "QE MD"; the model is the input read by ReadPwin, at frame 1's positions.
+  static void ImportAnimationMD(const std::string& pwin, const std::string& pos,
+                                const std::string& cel);
+};
+
+// The output folder "Continue" found; empty otherwise.
+extern std::string QEContinueOutDir;
+// The species labels of the last pw.x input read, in file order.
+extern std::vector<std::string> QESpecies;
+// Entry i (1 .. AtomCount, entry 0 unused): the input index of the i-th atom of the
+// species-grouped order of pw.x's trajectory files.
+extern std::vector<int> IndexConvTable;
+
+}  // namespace solid

@@ -1,0 +1,50 @@
+// The species attributes of a pw.x input (masses and pseudopotential files, TQEAttribute) and
+// the search of the pseudopotential folder for them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace solid {
+
+// The tables are shared by every instance (the keyword dialog's saved and working copies
+// name the same ones).
+class TQEAttribute {
+ public:
+  // Empties the tables; MassType "Default", PseudoType empty.
+  static void Create();
+  static std::vector<std::string> Elements;     // species in order of first appearance
+  static std::vector<std::string> Masses;       // mass text per species
+  static std::vector<std::string> PseudoFiles;  // file name per species, or "(Undefined)"
+  static std::string MassType;                  // "Default", "Light", "Manual"
+  static std::string PseudoType;                // a lower-case suffix or "(Manual)"
+};
+
+// "Si.pbe-rrkjus.UPF" gives "pbe-rrkjus.upf": the leading letters and the one character
+// after them removed, lower-cased.
+std::string PseudoSuffix(const std::string& fileName);
+
+// The dialog's attribute state and the operations on it, without the page's controls.
+struct QEAttributeTables {
+  std::vector<std::vector<std::string>> PseudoList;  // candidates per species, "(Undefined)" last
+  std::vector<std::string> PseudoCommon;
+
+  // The files of the pseudopotential folder that begin with the element and a dot (case
+  // ignored), in name order, then "(Undefined)".
+  static std::vector<std::string> GetPseudoCandidates(const std::string& element);
+  void FindCommonPseudoTypes();
+  // Rebuilds the tables when the model's species differ from those they were built for.
+  void UpdateAttributes();
+  // Discards the candidate lists and rebuilds (the page's "Reload pseudo Files").
+  void ReloadAttributes();
+  void ApplyAttributeTypes();
+  bool HasMissingPseudo() const;
+  // Pseudopotential folder + "/" + file, per species.
+  std::vector<std::string> GetPseudoFileList() const;
+  // The warning the dialog shows after a rebuild, or empty.
+  std::string PseudoWarning() const;
+  // True when the tables were built for exactly the model's species.
+  bool CoversModelSpecies() const;
+};
+
+}  // namespace solid

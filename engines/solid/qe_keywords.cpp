@@ -1,0 +1,287 @@
+#include "engines/solid/qe_keywords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <stdexcept>
+
+#include "engines/solid/keyword_memos.h"
+#include "engines/solid/qe.h"
+#include "fileio/atomic_file.h"
+#include "fileio/molecule_data.h"
+#include "model/current_file.h"
+#include "model/element_symbols.h"
+#include "model/element_table.h"
+#include "model/file_error.h"
+#include "model/md_cell.h"
+#include "model/messages.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/program_paths.h"
+
+namespace solid {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string joinCrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The memo split at every CR LF; a text ending in CR LF gives a last empty line.
+std::vector<std::string> splitCrLf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      return lines;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+}
+
+void replaceAll(std::string& line, const std::string& from, const std::string& to) {
+  for (std::size_t at = line.find(from); at != std::string::npos;
+       at = line.find(from, at + to.size())) {
+    line.replace(at, from.size(), to);
+  }
+}
+
+// Rounding noise of the cell transformation would print as "-0.000000000".
+std::string fixed(double value) {
+  return model::printfFixed(std::fabs(value) < 5e-10 ? 0.0 : value, 9, 13);
+}
+
+std::string celldmText(const Celldm& celldm) {
+  std::string text;
+  for (std::size_t k = 0; k < 6; ++k) {
+    if (std::fabs(celldm[k]) <= 0.00001) continue;
+    if (k == 0) {
+      text += "celldm(1) = " + model::FloatToStrDot(celldm[0]) + ", ";
+    } else {
+      text +=
+          "\r\n  celldm(" + std::to_string(k + 1) + ") = " + model::FloatToStrDot(celldm[k]) + ", ";
+    }
+  }
+  return text;
+}
+
+// A folder name with a quote would end the namelist's string early and let the rest of the
+// name be read as keywords.
+void refuseQuote(const std::string& keyword, const std::string& value) {
+  if (value.find_first_of("'\"") != std::string::npos) {
+    throw std::runtime_error("ERROR: " + keyword + " must not contain a quote: " + value);
+  }
+}
+
+void checkQuotedKeywords(const std::vector<std::string>& lines) {
+  static const std::regex key("^ *(prefix|outdir|pseudo_dir) *= *(.*)$");
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (!std::regex_match(line, m, key)) continue;
+    const std::string value = m[2];
+    const auto quotes =
+        std::count_if(value.begin(), value.end(), [](char c) { return c == '\'' || c == '"'; });
+    if (quotes > 2)
+      throw std::runtime_error("ERROR: " + std::string(m[1]) +
+                               " must not contain a quote: " + value);
+  }
+}
+
+TVector3 cellVector(std::size_t k) {
+  const auto& v = model::MDCellVectors[k];
+  return {v[0], v[1], v[2]};
+}
+
+}  // namespace
+
+QEKeywords& qeKeywords() {
+  static QEKeywords keywords;
+  return keywords;
+}
+
+void QEKeywords::WriteKeywordsToMainWindow() const {
+  keywordMemos().SetText1(joinCrLf(Saved.GetInputFileHeader()));
+  keywordMemos().SetText2(joinCrLf(Saved.GetInputFileFooter()));
+}
+
+std::string QEKeywords::GetOutDirName(const std::string& workdir_tmp) const {
+  if (SavedCtrl.TypeOutDir == "Continue") {
+    return QEContinueOutDir.empty() ? workdir_tmp : QEContinueOutDir;
+  }
+  if (SavedCtrl.TypeOutDir == "Select...") return SavedCtrl.OutDir;
+  return workdir_tmp;
+}
+
+std::string QEKeywords::GetExecName() const {
+  if (Saved.IsForCPMD()) return (fs::path(model::QEProgramPath).parent_path() / "cp.x").string();
+  return model::QEProgramPath;
+}
+
+void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& workdir_tmp) {
+  if (!model::MDCellSet) throw std::runtime_error("ERROR: Set a simulation cell.");
+  // The tables are built when the dialog is shown; a save before that takes the defaults,
+  // and tables left from another model would write its species.
+  if (!attributesBuilt) {
+    Attributes.UpdateAttributes();
+    attributesBuilt = true;
+  }
+  if (!Attributes.CoversModelSpecies()) throw std::runtime_error("ERROR: Set attributes.");
+
+  const fileio::MoleculeData molecule = fileio::moleculeFromStore();
+  const TVector3 origin{model::MDCellOrigin[0], model::MDCellOrigin[1], model::MDCellOrigin[2]};
+  const TVector3 a = cellVector(0), b = cellVector(1), c = cellVector(2);
+  const double volume = TVector3::OuterProd(a, b) * c;
+  if (!std::isfinite(volume) || std::fabs(volume) < 1e-9) {
+    throw std::runtime_error("ERROR: the MD cell spans no volume.");
+  }
+
+  // The crystal holds the atoms fractional in the model's own cell; SetTV turns the cell
+  // into its standard orientation, which fractions do not notice.
+  TCrystal crystal = TCrystal::Create();
+  crystal.SetTV(a, b, c);
+  crystal.m_iCoordType = 0;
+  for (const fileio::MoleculeAtom& atom : molecule.atoms) {
+    const TVector3 p = TVector3{atom.x, atom.y, atom.z} - origin;
+    const TVector3 f{p * TVector3::OuterProd(b, c) / volume, p * TVector3::OuterProd(c, a) / volume,
+                     p * TVector3::OuterProd(a, b) / volume};
+    crystal.m_FracAsym.Add(model::TAtom::Create(atom.element, f.x, f.y, f.z));
+  }
+  Celldm celldm{};
+  int ibrav = TQE::CheckIBRAV(crystal, celldm);
+  std::string cellDimensions = celldmText(celldm);
+
+  std::vector<std::string> header = splitCrLf(keywordMemos().Text1());
+  const std::vector<std::string> footer = splitCrLf(keywordMemos().Text2());
+
+  std::string atomCount = std::to_string(molecule.atoms.size());
+  bool crystalMode = false;
+  static const std::regex ibravLine("^ *ibrav *=");
+  for (const std::string& line : header) {
+    if (line.find("%IBRAV%") != std::string::npos) {
+      crystalMode = true;
+      atomCount = std::to_string(crystal.m_FracAsym.GetCount());
+      if (ibrav == 0) {
+        model::ShowMessage(
+            "Quorvalen Solid could not classify this system into any bravais lattices. "
+            "(ibrav=0)");
+        cellDimensions.clear();
+        atomCount = std::to_string(molecule.atoms.size());
+      }
+      break;
+    }
+    if (std::regex_search(line, ibravLine)) {
+      std::string value = line.substr(line.find('=') + 1);
+      std::erase_if(value, [](char ch) { return ch == ' ' || ch == ','; });
+      ibrav = model::StrToIntDef(value, 0);
+    }
+  }
+
+  std::error_code error;
+  const std::string outdir = GetOutDirName(workdir_tmp);
+  const std::string workdir = bSaveForRemote ? fs::path(outdir).filename().string() : outdir;
+  const std::string pseudodir = bSaveForRemote ? "." : TQE::GetPseudoDir();
+  refuseQuote("outdir", workdir);
+  refuseQuote("pseudo_dir", pseudodir);
+  const std::string restart = fs::is_directory(outdir, error) ? "restart" : "from_scratch";
+
+  std::vector<std::string> out;
+  for (std::string line : header) {
+    replaceAll(line, "%WORKDIR%", workdir);
+    replaceAll(line, "%PSEUDODIR%", pseudodir);
+    replaceAll(line, "%IBRAV%", std::to_string(ibrav));
+    replaceAll(line, "%CELLDM%", cellDimensions);
+    replaceAll(line, "%NAT%", atomCount);
+    replaceAll(line, "%NTYP%", std::to_string(TQEAttribute::Elements.size()));
+    replaceAll(line, "%RESTARTMODE%", restart);
+    out.push_back(line);
+  }
+  checkQuotedKeywords(splitCrLf(joinCrLf(out)));
+
+  out.push_back("ATOMIC_SPECIES");
+  for (std::size_t i = 0; i < TQEAttribute::Elements.size(); ++i) {
+    out.push_back(TQEAttribute::Elements[i] + " " + TQEAttribute::Masses[i] + " " +
+                  TQEAttribute::PseudoFiles[i]);
+  }
+  out.push_back("");
+  if (crystalMode && ibrav != 0) {
+    out.push_back("ATOMIC_POSITIONS {crystal}");
+    for (const model::TAtom& atom : crystal.m_FracAsym) {
+      // The species label as ATOMIC_SPECIES spells it: pw.x compares labels exactly.
+      const std::string symbol =
+          model::NormalizeElementSymbol(model::AtomicNumberToSymbol(atom.m_number));
+      const TVector3& f = atom.m_position;
+      out.push_back(symbol + " " + fixed(f.x) + " " + fixed(f.y) + " " + fixed(f.z));
+    }
+  } else {
+    out.push_back("ATOMIC_POSITIONS {bohr}");
+    for (const fileio::MoleculeAtom& atom : molecule.atoms) {
+      const TVector3 p = (TVector3{atom.x, atom.y, atom.z} - origin) * kBohrPerAngstrom;
+      out.push_back(model::NormalizeElementSymbol(atom.symbol) + " " + fixed(p.x) + " " +
+                    fixed(p.y) + " " + fixed(p.z));
+    }
+  }
+  out.push_back("");
+  out.insert(out.end(), footer.begin(), footer.end());
+  if (ibrav == 0) {
+    out.push_back("");
+    out.push_back("CELL_PARAMETERS {bohr}");
+    for (const TVector3& v : {a, b, c}) {
+      const TVector3 w = v * kBohrPerAngstrom;
+      out.push_back(fixed(w.x) + " " + fixed(w.y) + " " + fixed(w.z));
+    }
+  }
+  std::string content;
+  for (const std::string& line : out) content += line + "\n";
+  fileio::writeFileAtomically(infile, content);
+}
+
+namespace {
+
+[[nodiscard]] bool savePostInput(const std::string& infile, const std::vector<std::string>& lines) {
+  std::string content;
+  for (const std::string& line : lines) content += line + "\n";
+  try {
+    fileio::writeFileAtomically(infile, content);
+  } catch (const model::FileError& e) {
+    model::ShowMessage("ERROR: failed to save " + infile + " (" + e.what() + ")");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool QEKeywords::MakeInputFileBands(const std::string& infile, const std::string& workdir,
+                                    const std::string& datfile, const std::string& prefix) {
+  return savePostInput(infile,
+                       {"&bands", "  prefix = '" + prefix + "',", "  outdir = '" + workdir + "',",
+                        "  filband= '" + datfile + "',", "/"});
+}
+
+bool QEKeywords::MakeInputFileDos(const std::string& infile, const std::string& workdir,
+                                  const std::string& datfile, const std::string& prefix) {
+  return savePostInput(infile,
+                       {"&dos", "  prefix = '" + prefix + "',", "  outdir = '" + workdir + "',",
+                        "  fildos='" + datfile + "',", "/"});
+}
+
+void SavePwin(const std::string& path) {
+  QEKeywords& keywords = qeKeywords();
+  if (!TQE::CheckMainWindowHasPwinKeywords()) keywords.WriteKeywordsToMainWindow();
+  const fs::path file(path);
+  const std::string workdir =
+      (file.parent_path() / (model::GetBaseName(path) + "_qe_data")).string();
+  keywords.MakeInputFilePW(path, workdir);
+}
+
+void TQE::SavePwin(const std::string& path) { solid::SavePwin(path); }
+
+}  // namespace solid

@@ -1,0 +1,52 @@
+// The keyword dialog's state that outlives it (saved parameters and run control, the species
+// tables) and the writers of the pw.x, bands.x and dos.x inputs built on it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engines/solid/qe_attribute.h"
+#include "engines/solid/qe_params.h"
+
+namespace solid {
+
+struct QEKeywords {
+  TQEParams Saved;
+  TQECtrl SavedCtrl;
+  QEAttributeTables Attributes;
+  // Set by the remote-job dialog while it saves the .pwin: outdir is the folder's own name
+  // and pseudo_dir ".".
+  bool bSaveForRemote = false;
+  // The species tables were built at least once (the dialog's first show, or a save).
+  bool attributesBuilt = false;
+
+  // Header lines and footer lines of Saved into the main window's memos, CR LF after each.
+  void WriteKeywordsToMainWindow() const;
+  // The run's output folder by SavedCtrl.TypeOutDir; workdir_tmp is the default work folder.
+  std::string GetOutDirName(const std::string& workdir_tmp) const;
+  // cp.x beside the configured pw.x for Car-Parrinello MD, else the configured pw.x.
+  std::string GetExecName() const;
+  // Writes the pw.x input of the main molecule and its MD cell from the memos. Throws
+  // std::runtime_error with the message ("ERROR: Set attributes." when the species tables
+  // do not match the model, and so on) and writes nothing then; model::FileError when the
+  // file cannot be written. An unclassified cell is shown as a message and written with
+  // ibrav 0.
+  void MakeInputFilePW(const std::string& infile, const std::string& workdir_tmp);
+  // Post-processing inputs; false (with the message shown) when the file cannot be saved.
+  [[nodiscard]] static bool MakeInputFileBands(const std::string& infile,
+                                               const std::string& workdir,
+                                               const std::string& datfile,
+                                               const std::string& prefix);
+  [[nodiscard]] static bool MakeInputFileDos(const std::string& infile, const std::string& workdir,
+                                             const std::string& datfile, const std::string& prefix);
+};
+
+// The process's one dialog state.
+QEKeywords& qeKeywords();
+
+// The format table's writer of "pwin": the current file's default work folder
+// (<folder>/<base>_qe_data) and MakeInputFilePW. Without pw.x keywords in the main window
+// the saved parameters' texts are put there first.
+void SavePwin(const std::string& path);
+
+}  // namespace solid

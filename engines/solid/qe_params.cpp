@@ -1,0 +1,217 @@
+#include "engines/solid/qe_params.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "model/run_time_text.h"
+
+namespace solid {
+
+namespace {
+
+bool isBlank(const std::string& line) {
+  return std::all_of(line.begin(), line.end(),
+                     [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+std::string calculationKind(const TQEParams& p) {
+  if (p.Task == "non-SCF") return "nscf";
+  if (p.Task == "Bands") return "bands";
+  if (p.Task == "Relax") return p.IsForCellDynamics() ? "vc-relax" : "relax";
+  if (p.Task == "MD") {
+    if (p.IsForCPMD()) return "cp";
+    return p.IsForCellDynamics() ? "vc-md" : "md";
+  }
+  return "scf";
+}
+
+// "Metal-slab-metal (bc2)" gives bc2: the text inside the last pair of parentheses.
+std::string esmBoundary(const std::string& text) {
+  std::string rest = text;
+  const std::size_t open = rest.rfind('(');
+  if (open != std::string::npos) rest.erase(0, open + 1);
+  const std::size_t close = rest.find(')');
+  if (close != std::string::npos) rest.erase(close);
+  return rest;
+}
+
+}  // namespace
+
+// The member initialisers are the defaults, so construction is already a Reset.
+TQEParams::TQEParams(const std::string& /*dummy*/) {
+  Preset = "SCF";
+}
+
+void TQEParams::Reset() {
+  const std::string preset = Preset;
+  *this = TQEParams();  // the member initialisers
+  Preset = preset;
+}
+
+void TQEParams::ChangePreset(const std::string& input) {
+  Preset = input;
+  if (input == "(custom)") return;
+  Reset();
+  if (input == "non-SCF") {
+    Task = "non-SCF";
+    Ktype = "Cartesian(2pi/a)";
+    Kpoints = {"0.0 0.0 0.0 1", "1.0 0.0 0.0 1", "0.5 0.5 0.5 1", "0.5 1.0 0.0 1"};
+    AutoSetNbands = false;
+  } else if (input == "Bands") {
+    Task = "Bands";
+    Ktype = "Crystal";
+    AutoSetNbands = false;
+  } else if (input == "DOS") {
+    Task = "non-SCF";
+    Ktype = "Automatic";
+    Kpoints = {"8 8 8 1 1 1"};
+    Occupations = "Tetrahedra";
+  } else if (input == "Relax") {
+    Task = "Relax";
+    IonDynamics = "sd";
+  } else if (input == "Relax(variable cell)") {
+    Task = "Relax";
+    IonDynamics = "sd";
+    CellDynamics = "sd";
+  }
+}
+
+void TQEParams::SetKpoints(const std::vector<std::string>& lines) {
+  if (&lines != &Kpoints) Preset = "(custom)";
+  Kpoints = std::vector<std::string>(lines);
+}
+
+const std::vector<std::string>& QEPresetNames() {
+  static const std::vector<std::string> names = {
+      "(custom)", "SCF", "non-SCF", "Bands", "DOS", "Relax", "Relax(variable cell)"};
+  return names;
+}
+
+std::vector<std::string> TQEParams::GetInputFileHeader() const {
+  std::vector<std::string> h;
+  auto quoted = [&h](const std::string& prefix, const std::string& value) {
+    h.push_back(prefix + value + "',");
+  };
+  auto plain = [&h](const std::string& prefix, const std::string& value) {
+    h.push_back(prefix + value + ",");
+  };
+  h.push_back("&control");
+  h.push_back("  prefix = 'xj',");
+  h.push_back("  outdir = '%WORKDIR%',");
+  h.push_back("  pseudo_dir = '%PSEUDODIR%',");
+  quoted("  verbosity = '", model::LowerCase(Verbosity));
+  quoted("  calculation = '", calculationKind(*this));
+  if (IsForIonDynamics()) {
+    h.push_back("  tprnfor = .TRUE.,");
+    plain("  etot_conv_thr = ", ThresholdRelaxEnergy);
+    plain("  forc_conv_thr = ", ThresholdRelaxForce);
+    plain("  nstep = ", NMDStep);
+  }
+  if (IsForCellDynamics()) h.push_back("  tstress = .TRUE.,");
+  if (IsForMD()) plain("  dt = ", TimeStep);
+  h.push_back(IsForCPMD() ? "  restart_mode = '%RESTARTMODE%',"
+                          : "  restart_mode = 'from_scratch',");
+  h.push_back("  wf_collect = .TRUE.,");
+  if (IsForConstantMu()) h.push_back("  lfcpopt = .TRUE.,");
+  h.push_back("/");
+  h.push_back("&system");
+  if (DetectIbrav) {
+    h.push_back("  ibrav = %IBRAV%,");
+    h.push_back("  %CELLDM%");
+  } else {
+    h.push_back("  ibrav = 0,");
+  }
+  h.push_back("  nat = %NAT%,");
+  h.push_back("  ntyp = %NTYP%,");
+  plain("  ecutwfc = ", CutoffWaveFunc);
+  plain("  ecutrho = ", CutoffChargeDensity);
+  if (!AutoSetNbands) plain("  nbnd = ", Nbands);
+  if (Occupations != "(default)") quoted("  occupations = '", model::LowerCase(Occupations));
+  if (IsForCPMD()) {
+    h.push_back("  nr1b = 24,");
+    h.push_back("  nr2b = 24,");
+    h.push_back("  nr3b = 24,");
+  }
+  plain("  nosym = ", NoSym ? ".TRUE." : ".FALSE.");
+  plain("  tot_charge = ", Charge);
+  if (DoSmearing()) {
+    quoted("  smearing = '", model::LowerCase(Smearing));
+    plain("  degauss = ", Degauss);
+  }
+  if (VdwCorr != "None") quoted("  vdw_corr = '", model::LowerCase(VdwCorr));
+  if (UseESM) {
+    h.push_back("  assume_isolated = 'esm',");
+    quoted("  esm_bc = '", esmBoundary(ESMBC));
+  }
+  if (IsForESMBC2()) plain("  esm_efield = ", Efield);
+  if (IsForConstantMu()) plain("  fcp_mu = ", TargetFermi);
+  h.push_back("/");
+  h.push_back("&electrons");
+  plain("  conv_thr = ", ThresholdSCFEnergy);
+  plain("  mixing_beta = ", MixingBeta);
+  quoted("  mixing_mode = '", MixingMode);
+  plain("  electron_maxstep = ", EleMaxStep);
+  if (IsForCPMD()) {
+    plain("  emass = ", Emass);
+    plain("  emass_cutoff = ", EmassCutoff);
+    quoted("  electron_dynamics = '", EleDynamics);
+    quoted("  electron_velocities = '", InitialEleVel);
+    quoted("  orthogonalization = '", Ortho);
+  }
+  h.push_back("/");
+  if (IsForIonDynamics()) {
+    h.push_back("&ions");
+    if (IsForMD()) {
+      quoted("  ion_dynamics =  '", IonDynamics);
+      quoted("  ion_velocities =  '", InitialIonVel);
+    }
+    if (IsForIonVerlet()) quoted("  ion_temperature =  '", IonTempControl);
+    if (IsForConstantIonTemp()) {
+      plain("  tempw = ", IonTemp);
+      plain("  tolp = ", IonTempTol);
+    }
+    if (IsForBOMD()) {
+      quoted("  pot_extrapolation =  '", PotExt);
+      quoted("  wfc_extrapolation =  '", WaveExt);
+    }
+    h.push_back("/");
+  }
+  const bool cellBlock =
+      (!IsForCPMD() && IsForIonDynamics()) || (IsForCPMD() && IsForCellDynamics());
+  if (cellBlock) {
+    h.push_back("&cell");
+    if (IsForCellDynamics()) quoted("  cell_dofree = '", VariableCell);
+    if (IsForMD()) {
+      quoted("  cell_dynamics =  '", CellDynamics);
+      plain("  press = ", Pressure);
+    }
+    h.push_back("/");
+  }
+  return h;
+}
+
+std::vector<std::string> TQEParams::GetInputFileFooter() const {
+  std::vector<std::string> f;
+  if (IsForCPMD()) return f;
+  std::string option = "gamma";
+  if (Ktype == "Automatic")
+    option = "automatic";
+  else if (Ktype == "Cartesian(2pi/a)")
+    option = "tpiba";
+  else if (Ktype == "Crystal")
+    option = "crystal";
+  // pw.x knows the path forms tpiba_b and crystal_b only; a gamma or automatic card of a
+  // band run stays as it is rather than becoming a card pw.x refuses.
+  if (IsForBands() && (option == "tpiba" || option == "crystal")) option += "_b";
+  f.push_back("K_POINTS {" + option + "}");
+  if (option != "automatic" && option != "gamma") {
+    const auto count = std::count_if(Kpoints.begin(), Kpoints.end(),
+                                     [](const std::string& line) { return !isBlank(line); });
+    f.push_back(std::to_string(count));
+  }
+  f.insert(f.end(), Kpoints.begin(), Kpoints.end());
+  f.push_back("");
+  return f;
+}
+
+}  // namespace solid

@@ -1,0 +1,227 @@
+#include "engines/solid/pw_output_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engines/solid/tests/solid_fixture.h"
+#include "fileio/animation_source.h"
+#include "model/parse_error.h"
+
+namespace solid {
+namespace {
+
+using testing::SolidTest;
+
+const std::string kData = QV_TEST_DATA_DIR;
+constexpr double kAlat = 10.26121307 / kBohrPerAngstrom;
+
+class PwOutputReaderTest : public SolidTest {};
+
+TEST_F(PwOutputReaderTest, ReadsRealRuns) {
+  struct Case {
+    const char* file;
+    std::size_t frames;
+    const char* firstLabel;
+    const char* status;
+    double lastX2;  // atom 2's x in the last frame, Å
+  };
+  const Case cases[] = {
+      {"si_scf.pwout", 1, "STEP= 0 Etot= -15.61688794 Ry", "Unknown status", -0.75 * kAlat},
+      {"si_relax.pwout", 3, "STEP= 0 Etot= -15.61593761 Ry Ftot= 0.037094",
+       "bfgs converged in   3 scf cycles and   2 bfgs steps", 0},
+      {"si_vcrelax.pwout", 7, "STEP= 0 Etot= -15.61593761 Ry Ftot= 0.037094",
+       "bfgs converged in   6 scf cycles and   5 bfgs steps", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const PwOutput out = readPwoutFile(kData + "/" + c.file);
+    ASSERT_TRUE(out.info.succeed);
+    ASSERT_EQ(out.info.sl_label.size(), c.frames);
+    EXPECT_EQ(out.info.sl_label[0], c.firstLabel);
+    EXPECT_EQ(out.info.anim_status, c.status);
+    ASSERT_EQ(out.frames.size(), c.frames + 1);
+    EXPECT_EQ(out.symbols, (std::vector<std::string>{"Si", "Si"}));
+    EXPECT_EQ(out.elements[0], 14);
+    // Frame 1 is the input structure in pw.x's fcc axes.
+    EXPECT_NEAR(out.frames[1].cell[0].x, -0.5 * kAlat, 1e-6);
+    EXPECT_NEAR(out.frames[1].cell[2].y, 0.5 * kAlat, 1e-6);
+    if (c.frames == 1) EXPECT_NEAR(out.frames[1].position[2].x, c.lastX2, 1e-6);
+  }
+}
+
+TEST_F(PwOutputReaderTest, LaterFramesFollowTheirBlocks) {
+  const PwOutput out = readPwoutFile(kData + "/si_vcrelax.pwout");
+  // Block 6 (the fifth step) and the final block, frame 7, carry the relaxed cell.
+  const TrajectoryFrame& last = out.frames[7];
+  const TVector3 f{0.7550699768, 0.7499974514, 0.7499974514};
+  const TVector3 p = last.cell[0] * f.x + last.cell[1] * f.y + last.cell[2] * f.z;
+  EXPECT_NEAR((last.position[2] - p).Norm(), 0, 1e-9);
+  EXPECT_NE(last.cell[0].x, out.frames[1].cell[0].x);
+  const double volume = TVector3::OuterProd(last.cell[0], last.cell[1]) * last.cell[2];
+  EXPECT_NEAR(std::fabs(volume), 41.07661, 1e-3);
+}
+
+TEST_F(PwOutputReaderTest, HandlesTheQuirksOfLongAndEditedOutputs) {
+  const std::string text =
+      "     bravais-lattice index     =          -12\n"
+      "     celldm(1)=  10.000000  celldm(2)=   0.000000\n"
+      "     number of atoms/cell      =            2\n"
+      "     crystal axes: (cart. coord. in units of alat)\n"
+      "               a(1) = (   1.000000   0.000000   0.000000 )\n"
+      "               a(2) = (   0.000000   1.000000   0.000000 )\n"
+      "               a(3) = (   0.000000   0.000000   1.000000 )\n"
+      "   Cartesian axes\n\n     site n.     atom                  positions (alat units)\n"
+      "         1           Si  tau(   1) = (   0.0000000   0.0000000   0.0000000  )\n"
+      "      1000           O   tau(1000) = (   0.5000000   0.2500000   0.1250000  )\n"
+      "!    total energy              =     -15.8 Ry\n"
+      "     Total force =     0.1     Total SCF correction =     0.0\n"
+      "!    total energy              =     -15.9 Ry\n"
+      "!    total energy              =     -16.0 Ry\n"
+      "     Total force =     0.2     Total SCF correction =     0.0\n"
+      "     Total force =     0.3     Total SCF correction =     0.0\n"
+      "     Total force =     0.4     Total SCF correction =     0.0\n"
+      "ATOMIC_POSITIONS (bohr)\n"
+      "  Si   1.0  2.0  3.0\n"
+      "  O    4.0  5.0  6.0\n";
+  writeFile(m_dir / "quirks.pwout", text);
+  const PwOutput out = readPwoutFile((m_dir / "quirks.pwout").string());
+  ASSERT_EQ(out.info.sl_label.size(), 3u);
+  EXPECT_EQ(out.info.sl_label[2], "STEP= 2 Etot= -16.0 Ry Ftot= 0.3");
+  EXPECT_EQ(out.symbols[1], "O");
+  const double alat = 10 / kBohrPerAngstrom;
+  EXPECT_NEAR(out.frames[1].position[2].y, 0.25 * alat, 1e-12);
+  // Leading blanks do not shift the fields; frame 3 has no block and keeps frame 2's atoms.
+  EXPECT_NEAR(out.frames[2].position[1].x, 1 / kBohrPerAngstrom, 1e-12);
+  EXPECT_NEAR(out.frames[3].position[2].z, 6 / kBohrPerAngstrom, 1e-12);
+}
+
+TEST_F(PwOutputReaderTest, RefusesBrokenOutputsNamingFileAndLine) {
+  const std::string head =
+      "     bravais-lattice index     =            1\n"
+      "     celldm(1)=  10.000000\n"
+      "     number of atoms/cell      =            1\n"
+      "     crystal axes: (cart. coord. in units of alat)\n"
+      "               a(1) = (   1.0   0.0   0.0 )\n"
+      "               a(2) = (   0.0   1.0   0.0 )\n"
+      "               a(3) = (   0.0   0.0   1.0 )\n"
+      "   Cartesian axes\n\n  site\n"
+      "         1           Si  tau(   1) = (   0.0   0.0   0.0  )\n";
+  struct Case {
+    const char* label;
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no ibrav", "!    total energy = -1 Ry\n", ":1: ERROR: failed to obtain ibrav"},
+      {"no energy", head, ":11: ERROR: failed to obtain energies"},
+      {"alat positions",
+       head + "! total energy = -1 Ry\n! total energy = -2 Ry\nATOMIC_POSITIONS (alat)\nSi 0 0 0\n",
+       ":14: ERROR: unsupported unit for length. only bohr is acceptable."},
+      {"truncated block",
+       head + "! total energy = -1 Ry\n! total energy = -2 Ry\nATOMIC_POSITIONS (bohr)\n",
+       ":14: expected 1 ATOMIC_POSITIONS lines, found the end of the file"},
+  };
+  model::addAtom("C", 6, 1, 2, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string file = (m_dir / "bad.pwout").string();
+    writeFile(file, c.text);
+    TQEAnimInfo info;
+    TQE::ReadPwout(file, info);
+    EXPECT_FALSE(info.succeed);
+    ASSERT_FALSE(m_messages.empty());
+    EXPECT_EQ(m_messages.back(), file + c.message);
+    EXPECT_EQ(model::Store().AtomCount, 1);
+    EXPECT_EQ(model::Store().AtomSymbol[1], "C");
+  }
+}
+
+TEST_F(PwOutputReaderTest, ReadPwoutStoresTheLastFrame) {
+  TQEAnimInfo info;
+  TQE::ReadPwout(kData + "/si_relax.pwout", info);
+  ASSERT_TRUE(info.succeed);
+  EXPECT_EQ(model::Store().AtomCount, 2);
+  ASSERT_EQ(md::TrajFrameCount(), 3);
+  EXPECT_NEAR(model::Store().AtomX[2], md::TrajCoord[2][2].x, 1e-12);
+  EXPECT_TRUE(model::MDCellSet);
+}
+
+TEST_F(PwOutputReaderTest, RelaxAnimationFillsTheSource) {
+  TQE::ImportAnimationRelax(kData + "/si_relax.pwout");
+  const fileio::AnimationSource& s = fileio::animationSource();
+  EXPECT_EQ(s.LabelProg, "QE Relax");
+  EXPECT_EQ(s.nplot, "4");
+  EXPECT_EQ(s.List1.size(), 3u);
+  EXPECT_EQ(s.iTitleLine, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(s.Result, "bfgs converged in   3 scf cycles and   2 bfgs steps");
+  EXPECT_NEAR(model::Store().AtomX[2], md::TrajCoord[0][2].x, 1e-12);
+  // The last frame loads with its own geometry (the load centres the molecule).
+  md::TMD::LoadTrajectoryXYZ(2);
+  const model::MoleculeStore& store = model::Store();
+  const TVector3 d{store.AtomCoord[1][2] - store.AtomCoord[1][1],
+                   store.AtomCoord[2][2] - store.AtomCoord[2][1],
+                   store.AtomCoord[3][2] - store.AtomCoord[3][1]};
+  EXPECT_NEAR(d.Norm(), (md::TrajCoord[2][2] - md::TrajCoord[2][1]).Norm(), 1e-9);
+}
+
+TEST_F(PwOutputReaderTest, MDAnimationReadsCpTrajectories) {
+  TQE::ImportAnimationMD(kData + "/si_cp.pwin", kData + "/si_cp.pos", kData + "/si_cp.cel");
+  const fileio::AnimationSource& s = fileio::animationSource();
+  EXPECT_EQ(s.LabelProg, "QE MD");
+  EXPECT_EQ(s.nplot, "1");
+  EXPECT_EQ(s.List1,
+            (std::vector<std::string>{"Nstep= 10 t= 0.00120944 ps", "Nstep= 20 t= 0.00241888 ps"}));
+  ASSERT_EQ(md::TrajFrameCount(), 2);
+  // The cell rows of .cel are the columns of a, b, c: a is the input's (-5.13, 0, 5.13).
+  const TVector3 a = md::TrajCell[0][0] * kBohrPerAngstrom;
+  EXPECT_NEAR(a.x, -5.13060653, 1e-8);
+  EXPECT_NEAR(a.y, 0, 1e-8);
+  EXPECT_NEAR(a.z, 5.13060653, 1e-8);
+  EXPECT_NEAR(model::MDCellVectors[0][2], 5.130606534 / kBohrPerAngstrom, 1e-8);
+  EXPECT_NEAR(model::Store().AtomX[2], 0.26720574086178E+01 / kBohrPerAngstrom, 1e-12);
+}
+
+TEST_F(PwOutputReaderTest, RefusesTrajectoriesOfAnotherShape) {
+  writeFile(m_dir / "x.pos",
+            "1 0.1\n0 0 0\n0 0 0\n1 0.2\n0 0 0\n0 0 0\n2 0.3\n0 0 0\n0 0 0\n0 0 0\n");
+  writeFile(m_dir / "x.cel", "1 0.1\n1 0 0\n0 1 0\n0 0 1\n");
+  try {
+    readPosCel((m_dir / "x.pos").string(), (m_dir / "x.cel").string(), 2, {0, 1, 2});
+    FAIL() << "ten lines for two atoms";
+  } catch (const model::ParseError& e) {
+    EXPECT_NE(std::string(e.what()).find("ERROR: invalid file format for "), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace solid
+
+namespace solid {
+namespace {
+
+TEST_F(PwOutputReaderTest, ChargesOfAnFcpRun) {
+  const std::string text =
+      "     bravais-lattice index     =            1\n"
+      "     celldm(1)=  10.000000\n"
+      "     number of atoms/cell      =            1\n"
+      "     -->FCP optimiser activated<--\n"
+      "     Initial tot_charge     =     10.00000\n"
+      "     crystal axes: (cart. coord. in units of alat)\n"
+      "               a(1) = (   1.0   0.0   0.0 )\n"
+      "               a(2) = (   0.0   1.0   0.0 )\n"
+      "               a(3) = (   0.0   0.0   1.0 )\n"
+      "   Cartesian axes\n\n  site\n"
+      "         1           Si  tau(   1) = (   0.0   0.0   0.0  )\n"
+      "!    total energy              =     -15.8 Ry\n"
+      "     extrapolated charge    10.00056, renormalised to    10.00000\n"
+      "!    total energy              =     -15.9 Ry\n";
+  writeFile(m_dir / "fcp.pwout", text);
+  const PwOutput out = readPwoutFile((m_dir / "fcp.pwout").string());
+  ASSERT_EQ(out.info.sl_label.size(), 2u);
+  EXPECT_EQ(out.info.sl_label[0], "STEP= 0 Etot= -15.8 Ry Charge=  10.0000");
+  EXPECT_EQ(out.info.sl_label[1], "STEP= 1 Etot= -15.9 Ry Charge=  10.0006");
+}
+
+}  // namespace
+}  // namespace solid

@@ -1,0 +1,247 @@
+// Debian's pw.x (Quantum ESPRESSO 6.7) runs the inputs our writer makes: tiny cut-offs and
+// k-point grids keep each run under a second or two.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engines/solid/pw_input_reader.h"
+#include "engines/solid/pw_output_reader.h"
+#include "engines/solid/qe_keywords.h"
+#include "engines/solid/tests/si_models.h"
+#include "engines/solid/tests/solid_fixture.h"
+#include "fileio/animation_source.h"
+
+namespace solid {
+namespace {
+
+using testing::setCell;
+using testing::SolidTest;
+
+TQEParams quickParams() {
+  TQEParams p;
+  p.CutoffWaveFunc = "12.";
+  p.CutoffChargeDensity = "48.";
+  p.Ktype = "Automatic";
+  p.Kpoints = {"2 2 2 0 0 0"};
+  return p;
+}
+
+class PwPeerTest : public SolidTest {
+ protected:
+  void SetUp() override {
+    SolidTest::SetUp();
+    model::QEProgramPath = "/usr/bin/pw.x";
+  }
+  // Writes <name>.pwin with the parameters, runs pw.x on it and returns the output's text.
+  std::string run(const std::string& name, const TQEParams& params, const std::string& workdir,
+                  bool mayStopEarly = false) {
+    QEKeywords& k = qeKeywords();
+    k.Saved = params;
+    k.WriteKeywordsToMainWindow();
+    k.MakeInputFilePW((m_dir / (name + ".pwin")).string(), (m_dir / workdir).string());
+    return runFile(name, mayStopEarly);
+  }
+  // pw.x exits 2 when the electrons did not converge; a run cut short on purpose allows it.
+  std::string runFile(const std::string& name, bool mayStopEarly = false) {
+    const std::string command = "cd '" + m_dir.string() +
+                                "' && OMP_NUM_THREADS=1 OMPI_ALLOW_RUN_AS_ROOT=1 "
+                                "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 pw.x -in " +
+                                name + ".pwin > " + name + ".pwout 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string out = readFile(m_dir / (name + ".pwout"));
+    if (!mayStopEarly || out.find("convergence NOT achieved") == std::string::npos)
+      EXPECT_EQ(status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    EXPECT_NE(out.find("JOB DONE."), std::string::npos) << name;
+    return out;
+  }
+  double energy(const std::string& name) {
+    const PwOutput out = readPwoutFile((m_dir / (name + ".pwout")).string());
+    const std::string& label = out.info.sl_label.back();
+    return std::stod(label.substr(label.find("Etot= ") + 6));
+  }
+};
+
+TEST_F(PwPeerTest, SiliconModelsGiveOneEnergy) {
+  struct Case {
+    const char* name;
+    bool conventional;
+    bool detect;
+    const char* expected;  // in the written input
+  };
+  const Case cases[] = {
+      {"primitive_ibrav", false, true, "ATOMIC_POSITIONS {crystal}"},
+      {"primitive_cell", false, false, "CELL_PARAMETERS {bohr}"},
+      {"conventional_ibrav", true, true, "  nat = 2,"},
+  };
+  std::vector<double> energies;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::ResetStore();
+    model::AllocAtomArrays();
+    c.conventional ? testing::storeConventionalSilicon() : testing::storePrimitiveSilicon();
+    TQEParams p = quickParams();
+    p.DetectIbrav = c.detect;
+    const std::string out = run(c.name, p, std::string(c.name) + "_data");
+    EXPECT_NE(readFile(m_dir / (std::string(c.name) + ".pwin")).find(c.expected),
+              std::string::npos);
+    EXPECT_NE(out.find("convergence has been achieved"), std::string::npos);
+    energies.push_back(energy(c.name));
+  }
+  for (double e : energies) EXPECT_NEAR(e, energies.front(), 1e-4);
+}
+
+TEST_F(PwPeerTest, RelaxDosAndBandsPresetsRun) {
+  testing::storePrimitiveSilicon();
+  model::Store().AtomX[2] += 0.05;
+  TQEParams relax = quickParams();
+  relax.ChangePreset("Relax");
+  relax.CutoffWaveFunc = "12.", relax.CutoffChargeDensity = "48.";
+  const std::string relaxOut = run("relax", relax, "relax_data");
+  EXPECT_NE(relaxOut.find("bfgs converged"), std::string::npos);
+  const PwOutput frames = readPwoutFile((m_dir / "relax.pwout").string());
+  EXPECT_GE(frames.info.sl_label.size(), 2u);
+
+  model::Store().AtomX[2] -= 0.05;
+  run("scf", quickParams(), "si_data");
+  EXPECT_TRUE(TQE::IsValidQEOutputDir((m_dir / "si_data").string()));
+  EXPECT_EQ(TQE::GetPrefixFromOutputDirectory((m_dir / "si_data").string()), "xj");
+  TQEParams dos;
+  dos.ChangePreset("DOS");
+  dos.CutoffWaveFunc = "12.", dos.CutoffChargeDensity = "48.";
+  dos.Kpoints = {"4 4 4 1 1 1"};
+  run("dos", dos, "si_data");
+  TQEParams bands;
+  bands.ChangePreset("Bands");
+  bands.CutoffWaveFunc = "12.", bands.CutoffChargeDensity = "48.";
+  bands.Kpoints = {"0.5 0.5 0.5 4", "0.0 0.0 0.0 4", "0.5 0.0 0.5 1"};
+  const std::string bandsOut = run("bands", bands, "si_data");
+  EXPECT_NE(readFile(m_dir / "bands.pwin").find("K_POINTS {crystal_b}\n3\n"), std::string::npos);
+  EXPECT_NE(bandsOut.find("Band Structure Calculation"), std::string::npos);
+}
+
+TEST_F(PwPeerTest, WrittenInputReadBackGivesTheSameEnergy) {
+  testing::storePrimitiveSilicon();
+  run("first", quickParams(), "first_data");
+  model::CurrentFile = (m_dir / "first.pwin").string();
+  TQE::ReadPwin();
+  qeKeywords().MakeInputFilePW((m_dir / "second.pwin").string(), (m_dir / "second_data").string());
+  runFile("second");
+  EXPECT_NEAR(energy("second"), energy("first"), 1e-6);
+}
+
+// pw.x's "crystal axes" times alat are the cell our GetCellParam builds from the written
+// ibrav and celldm; that cell spans the model's lattice (checked without pw.x elsewhere).
+TEST_F(PwPeerTest, PwBuildsTheCellsOfTheWrittenIbrav) {
+  struct Case {
+    const char* label;
+    double a, b, c, alpha, beta, gamma;
+    std::vector<std::array<double, 3>> sites;
+    int ibrav;
+  };
+  const double h = 0.5;
+  const Case cases[] = {
+      {"cubic P", 4, 4, 4, 90, 90, 90, {{0, 0, 0}}, 1},
+      {"cubic F", 4, 4, 4, 90, 90, 90, {{0, 0, 0}, {h, h, 0}, {h, 0, h}, {0, h, h}}, 2},
+      {"cubic I", 4, 4, 4, 90, 90, 90, {{0, 0, 0}, {h, h, h}}, 3},
+      {"hexagonal", 3, 3, 5, 90, 90, 120, {{0, 0, 0}}, 4},
+      {"tetragonal P", 3, 3, 5, 90, 90, 90, {{0, 0, 0}}, 6},
+      {"tetragonal I", 3, 3, 5, 90, 90, 90, {{0, 0, 0}, {h, h, h}}, 7},
+      {"orthorhombic P", 3, 4, 5, 90, 90, 90, {{0, 0, 0}}, 8},
+      {"orthorhombic C", 3, 4, 5, 90, 90, 90, {{0, 0, 0}, {h, h, 0}}, 9},
+      {"monoclinic, unique axis c", 3, 4, 5, 90, 90, 100, {{0, 0, 0}}, 12},
+      {"monoclinic, unique axis b", 3, 4, 5, 90, 100, 90, {{0, 0, 0}}, -12},
+      {"monoclinic B", 3, 4, 5, 90, 90, 100, {{0, 0, 0}, {h, 0, h}}, 13},
+      {"triclinic", 3, 4, 5, 80, 85, 95, {{0, 0, 0}}, 14},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    model::ResetStore();
+    model::AllocAtomArrays();
+    TCrystal cell = TCrystal::Create();
+    cell.SetConstants(c.a, c.b, c.c, c.alpha, c.beta, c.gamma);
+    setCell(cell.m_vA, cell.m_vB, cell.m_vC);
+    for (const auto& s : c.sites) {
+      const TVector3 p = cell.m_vA * s[0] + cell.m_vB * s[1] + cell.m_vC * s[2];
+      model::addAtom("Al", 13, p.x, p.y, p.z);
+    }
+    TQEParams p;
+    p.CutoffWaveFunc = "8.";
+    p.CutoffChargeDensity = "32.";
+    p.Occupations = "Smearing";
+    p.EleMaxStep = "1";
+    const std::string name = "lattice" + std::to_string(++n);
+    const std::string out = run(name, p, name + "_data", true);
+    const PwInput written = readPwinFile((m_dir / (name + ".pwin")).string());
+    ASSERT_EQ(written.ibrav, c.ibrav);
+    std::istringstream lines(out);
+    std::string line;
+    double alat = 0;
+    TVector3 axes[3];
+    while (std::getline(lines, line)) {
+      // celldm(1) has two more digits than the "lattice parameter (alat)" line.
+      if (line.find("celldm(1)=") != std::string::npos) {
+        alat = std::stod(line.substr(line.find('=') + 1)) * kAngstromPerBohr;
+      }
+      if (line.find("crystal axes") != std::string::npos) {
+        for (TVector3& v : axes) {
+          std::getline(lines, line);
+          std::istringstream row(line.substr(line.find('(', line.find('=')) + 1));
+          row >> v.x >> v.y >> v.z;
+        }
+        break;
+      }
+    }
+    const auto& ours = written.molecule.cell.vectors;
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_NEAR((axes[k] * alat - TVector3{ours[k][0], ours[k][1], ours[k][2]}).Norm(), 0, 2e-5)
+          << "axis " << k + 1;  // pw.x prints six decimals of alat units
+    }
+  }
+}
+
+}  // namespace
+}  // namespace solid
+
+namespace solid {
+namespace {
+
+TEST_F(PwPeerTest, CpRunOfOurHeaderGivesTrajectoriesWeRead) {
+  testing::storePrimitiveSilicon();
+  model::Store().AtomX[2] += 0.05;
+  TQEParams p;
+  p.Task = "MD";  // Car-Parrinello by default
+  p.EleDynamics = "damp";
+  p.IonDynamics = "verlet";
+  p.IonTempControl = "not_controlled";
+  p.NMDStep = "20";
+  p.CutoffWaveFunc = "60.";
+  p.CutoffChargeDensity = "240.";
+  p.DetectIbrav = false;
+  QEKeywords& k = qeKeywords();
+  k.Saved = p;
+  k.WriteKeywordsToMainWindow();
+  const std::string input = (m_dir / "cp.pwin").string();
+  k.MakeInputFilePW(input, (m_dir / "cp_data").string());
+  const std::string command = "cd '" + m_dir.string() +
+                              "' && OMP_NUM_THREADS=1 OMPI_ALLOW_RUN_AS_ROOT=1 "
+                              "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1 cp.x -in cp.pwin > cp.pwout 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << readFile(m_dir / "cp.pwout");
+  const std::string data = (m_dir / "cp_data").string() + "/xj";
+  TQE::ImportAnimationMD(input, data + ".pos", data + ".cel");
+  EXPECT_EQ(fileio::animationSource().List1,
+            (std::vector<std::string>{"Nstep= 10 t= 0.00120944 ps", "Nstep= 20 t= 0.00241888 ps"}));
+  ASSERT_EQ(md::TrajFrameCount(), 2);
+  const double h = testing::kSiLattice / 2;
+  const TVector3 cell[3] = {{-h, 0, h}, {0, h, h}, {-h, h, 0}};
+  for (std::size_t r = 0; r < 3; ++r) {
+    EXPECT_NEAR((md::TrajCell[1][r] - cell[r]).Norm(), 0, 1e-6) << "vector " << r + 1;
+  }
+  EXPECT_NEAR((md::TrajCoord[0][2] - TVector3{h / 2 + 0.05, h / 2, h / 2}).Norm(), 0, 0.05);
+}
+
+}  // namespace
+}  // namespace solid

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engines/solid/qe.h"
+#include "engines/solid/qe_attribute.h"
+#include "engines/solid/tests/solid_fixture.h"
+#include "model/current_file.h"
+#include "model/process_globals.h"
+
+namespace solid {
+namespace {
+
+using testing::SolidTest;
+namespace fs = std::filesystem;
+
+class QEFoldersTest : public SolidTest {};
+
+TEST_F(QEFoldersTest, OutputFoldersAndPrefixes) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> files;  // relative to the output folder
+    std::string prefix;
+  };
+  const Case cases[] = {
+      {"pw.x 6 writes the schema file only", {"si.save/data-file-schema.xml"}, "si"},
+      {"older releases", {"xj.save/data-file.xml", "xj.save/charge-density.dat"}, "xj"},
+      {"no data file", {"xj.save/charge-density.dat", "data-file.xml"}, ""},
+      {"two runs", {"a.save/data-file.xml", "b.save/data-file-schema.xml"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path out = m_dir / c.label;
+    fs::create_directories(out);
+    for (const std::string& f : c.files) writeFile(out / f, "");
+    m_messages.clear();
+    EXPECT_EQ(TQE::GetPrefixFromOutputDirectory(out.string()), c.prefix);
+    EXPECT_EQ(TQE::IsValidQEOutputDir(out.string()), !c.prefix.empty());
+    if (c.prefix.empty()) {
+      EXPECT_EQ(m_messages.back(),
+                "ERROR: Invalid QE output directory. data-file.xml was not found.  See the log "
+                "(pwout) file and check whether your job was normally finished.");
+    }
+    if (c.files.size() == 2 && c.prefix.empty() && c.files[0].starts_with("a.")) {
+      EXPECT_EQ(m_messages.front().rfind("WARNING: found multiple data-file.xml in ", 0), 0u);
+    }
+  }
+  EXPECT_EQ(TQE::GetPrefixFromOutputDirectory((m_dir / "missing").string()), "");
+}
+
+TEST_F(QEFoldersTest, PrefixAndOutdirOfAnInput) {
+  writeFile(m_dir / "si.pwin", "&control\n  prefix = 'si',\n  outdir = './tmp/',\n/\n");
+  EXPECT_EQ(TQE::GetPrefixFromInputFile((m_dir / "si.pwin").string()), "si");
+  EXPECT_EQ(TQE::GetPrefixFromInputFile((m_dir / "none.pwin").string()), "");
+  EXPECT_EQ(m_messages.back(), "ERROR: failed to load " + (m_dir / "none.pwin").string());
+
+  // ./tmp/ is looked for in the current folder first, then beside the input.
+  fs::create_directories(m_dir / "tmp");
+  fs::create_directories(m_dir / "elsewhere");
+  fs::current_path(m_dir / "elsewhere");
+  EXPECT_EQ(TQE::GetOutdirFromFile((m_dir / "si.pwin").string()), (m_dir / "./tmp/").string());
+  fs::create_directories(m_dir / "elsewhere" / "tmp");
+  EXPECT_EQ(fs::path(TQE::GetOutdirFromFile((m_dir / "si.pwin").string())),
+            fs::current_path() / "./tmp/");
+  writeFile(m_dir / "no_outdir.pwin", "&control\n/\n");
+  EXPECT_EQ(TQE::GetOutdirFromFile((m_dir / "no_outdir.pwin").string()), "");
+  EXPECT_EQ(m_messages.back(),
+            "ERROR: outdir was not properly obtained from " + (m_dir / "no_outdir.pwin").string());
+  EXPECT_EQ(TQE::GetOutdirFromFile((m_dir / "missing.pwin").string()), "");
+}
+
+TEST_F(QEFoldersTest, DefaultOutputFolderForPostProcessing) {
+  model::CurrentFile = (m_dir / "si.cif").string();
+  EXPECT_EQ(TQE::GetDefaultOutdirForPostProcess(), (m_dir / "si_qe_data").string());
+  writeFile(m_dir / "run.pwin", "  outdir = 'out',\n");
+  fs::create_directories(m_dir / "out");
+  fs::current_path(fs::temp_directory_path());
+  model::CurrentFile = (m_dir / "run.pwin").string();
+  EXPECT_EQ(TQE::GetDefaultOutdirForPostProcess(), (m_dir / "out").string());
+}
+
+TEST_F(QEFoldersTest, PseudoFolderBesideTheProgram) {
+  const std::string pseudo = fakePseudoFolder({});
+  EXPECT_EQ(TQE::GetPseudoDir(), pseudo);
+  fs::remove_all(pseudo);
+  const fs::path shared = m_dir / "qe" / "share" / "espresso" / "pseudo";
+  fs::create_directories(shared);
+  EXPECT_EQ(TQE::GetPseudoDir(), shared.string());
+}
+
+TEST_F(QEFoldersTest, KeywordMemosHoldPwKeywords) {
+  m_memos.text1 = "&control\r\n/\r\n&system\r\n/\r\n";
+  EXPECT_TRUE(TQE::CheckMainWindowHasPwinKeywords());
+  m_memos.text1 = "&CONTROL\r\n&system\r\n";
+  EXPECT_FALSE(TQE::CheckMainWindowHasPwinKeywords());
+}
+
+class QEAttributeTest : public SolidTest {
+ protected:
+  void storeSilica() {
+    model::addAtom("Si", 14, 0, 0, 0);
+    model::addAtom("O", 8, 1.6, 0, 0);
+    model::addAtom("O", 8, -1.6, 0, 0);
+  }
+  QEAttributeTables m_tables;
+};
+
+TEST_F(QEAttributeTest, CommonFamiliesOfSilica) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> files;
+    std::vector<std::string> common;
+    std::string type;
+    std::vector<std::string> chosen;  // Si, O
+    bool missing;
+  };
+  const Case cases[] = {
+      {"two families",
+       {"Si.pbe-rrkjus.UPF", "Si.pz-vbc.UPF", "O.pbe-rrkjus.UPF", "O.pz-vbc.UPF"},
+       {"pbe-rrkjus.upf", "pz-vbc.upf"},
+       "pbe-rrkjus.upf",
+       {"Si.pbe-rrkjus.UPF", "O.pbe-rrkjus.UPF"},
+       false},
+      {"no common family",
+       {"Si.pz-vbc.UPF", "O.pbe-rrkjus.UPF"},
+       {},
+       "(Manual)",
+       {"Si.pz-vbc.UPF", "O.pbe-rrkjus.UPF"},
+       false},
+      {"a species without files",
+       {"Si.pz-vbc.UPF", "Cl.pz-vbc.UPF"},
+       {},
+       "(Manual)",
+       {"Si.pz-vbc.UPF", "(Undefined)"},
+       true},
+  };
+  storeSilica();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(m_dir / "qe");
+    const std::string folder = fakePseudoFolder(c.files);
+    TQEAttribute::Create();
+    m_tables = QEAttributeTables{};
+    m_tables.UpdateAttributes();
+    EXPECT_EQ(TQEAttribute::Elements, (std::vector<std::string>{"Si", "O"}));
+    EXPECT_EQ(m_tables.PseudoCommon, c.common);
+    EXPECT_EQ(TQEAttribute::PseudoType, c.type);
+    EXPECT_EQ(TQEAttribute::PseudoFiles, c.chosen);
+    EXPECT_EQ(m_tables.HasMissingPseudo(), c.missing);
+    EXPECT_EQ(m_tables.PseudoWarning().empty(), !c.missing);
+    EXPECT_EQ(m_tables.GetPseudoFileList(),
+              (std::vector<std::string>{folder + "/" + c.chosen[0], folder + "/" + c.chosen[1]}));
+  }
+}
+
+TEST_F(QEAttributeTest, MassModesAndRebuilds) {
+  storeSilica();
+  fakePseudoFolder({"Si.pz-vbc.UPF", "O.pz-vbc.UPF"});
+  m_tables.UpdateAttributes();
+  EXPECT_EQ(TQEAttribute::Masses, (std::vector<std::string>{"28.085", "15.999"}));
+  TQEAttribute::MassType = "Manual";
+  TQEAttribute::Masses[0] = "30";
+  m_tables.UpdateAttributes();  // the same species: typed masses stay
+  EXPECT_EQ(TQEAttribute::Masses[0], "30");
+  TQEAttribute::MassType = "Default";
+  m_tables.ApplyAttributeTypes();
+  TQEAttribute::MassType = "Manual";
+  m_tables.ApplyAttributeTypes();
+  EXPECT_EQ(TQEAttribute::Masses[0], "28.085");
+  TQEAttribute::MassType = "Light";
+  m_tables.ApplyAttributeTypes();
+  EXPECT_EQ(TQEAttribute::Masses, (std::vector<std::string>{"1.0", "1.0"}));
+  model::addAtom("H", 1, 0, 1, 0);
+  m_tables.UpdateAttributes();
+  EXPECT_EQ(TQEAttribute::Elements, (std::vector<std::string>{"Si", "O", "H"}));
+  EXPECT_EQ(TQEAttribute::PseudoFiles[2], "(Undefined)");
+  EXPECT_EQ(m_tables.PseudoWarning().rfind("WARNING: Failed to search pseudo potential files", 0),
+            0u);
+}
+
+TEST_F(QEAttributeTest, NoProgramNoPseudopotentials) {
+  storeSilica();
+  model::QEProgramPath = (m_dir / "nowhere" / "pw.x").string();
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", m_dir.c_str(), 1);
+  m_tables.UpdateAttributes();
+  const std::string warning = m_tables.PseudoWarning();
+  setenv("PATH", savedPath.c_str(), 1);
+  EXPECT_EQ(TQEAttribute::PseudoFiles, (std::vector<std::string>{"(Undefined)", "(Undefined)"}));
+  EXPECT_EQ(warning, "WARNING: Set path for Quantum ESPRESSO.");
+  EXPECT_EQ(PseudoSuffix("Si.pbe-rrkjus.UPF"), "pbe-rrkjus.upf");
+  EXPECT_EQ(PseudoSuffix("README"), "readme");
+}
+
+}  // namespace
+}  // namespace solid

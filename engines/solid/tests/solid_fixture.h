@@ -1,0 +1,93 @@
+// The main molecule, the element table and the messages of fileio's fixture, with the
+// keyword memos as plain strings and the Quantum ESPRESSO state reset, for one test.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "engines/md/cell/md_cell.h"
+#include "engines/solid/keyword_memos.h"
+#include "engines/solid/qe.h"
+#include "engines/solid/qe_keywords.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "model/md_cell.h"
+#include "model/program_paths.h"
+
+namespace solid::testing {
+
+class StringMemos : public KeywordMemos {
+ public:
+  std::string Text1() const override { return text1; }
+  void SetText1(const std::string& text) override { text1 = text; }
+  std::string Text2() const override { return text2; }
+  void SetText2(const std::string& text) override { text2 = text; }
+  std::string text1, text2;
+};
+
+// A cell in Å with its origin at zero.
+inline void setCell(const TVector3& a, const TVector3& b, const TVector3& c) {
+  model::MDCellSet = true;
+  model::MDCellOrigin = {0, 0, 0};
+  model::MDCellVectors = {{{a.x, a.y, a.z}, {b.x, b.y, b.z}, {c.x, c.y, c.z}}};
+  model::MDCellPeriodic = {"p", "p", "p"};
+}
+
+class SolidTest : public fileio::testing::FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    setKeywordMemos(&m_memos);
+    qeKeywords() = QEKeywords{};
+    TQEAttribute::Create();
+    QESpecies.clear();
+    md::SizeTrajectory(0, 0);
+    m_savedPath = model::QEProgramPath;
+    m_dir = std::filesystem::temp_directory_path() /
+            ("qv_solid_" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(m_dir);
+    std::filesystem::create_directories(m_dir);
+  }
+  void TearDown() override {
+    setKeywordMemos(nullptr);
+    model::QEProgramPath = m_savedPath;
+    std::filesystem::remove_all(m_dir);
+    FileioTest::TearDown();
+  }
+  // A fake QE installation: <dir>/qe/bin/pw.x and <dir>/qe/pseudo with the given files.
+  std::string fakePseudoFolder(const std::vector<std::string>& files) {
+    const std::filesystem::path root = m_dir / "qe";
+    std::filesystem::create_directories(root / "bin");
+    std::filesystem::create_directories(root / "pseudo");
+    writeFile(root / "bin" / "pw.x", "");
+    for (const std::string& f : files) writeFile(root / "pseudo" / f, "");
+    model::QEProgramPath = (root / "bin" / "pw.x").string();
+    return (root / "pseudo").string();
+  }
+  static void writeFile(const std::filesystem::path& path, const std::string& text);
+  static std::string readFile(const std::filesystem::path& path);
+
+  StringMemos m_memos;
+  std::filesystem::path m_dir;
+  std::string m_savedPath;
+};
+
+inline void SolidTest::writeFile(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+inline std::string SolidTest::readFile(const std::filesystem::path& path) {
+  std::string text;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
+
+}  // namespace solid::testing

@@ -1,0 +1,88 @@
+// The main window's Quantum ESPRESSO animation imports: the relaxation steps of a pw.x output
+// and the frames of an MD run's .pos and .cel files.
+#include <exception>
+
+#include "engines/solid/qe.h"
+#include "fileio/central_io.h"
+#include "mainwindow/form_main.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/run_time_text.h"
+#include "model/store_symbols.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+
+bool TFormMain::askSaveChangedMolecule() {
+  if (model::Store().MoleculeChanged <= 0) return true;
+  const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                                    ui::mbYesNoCancel);
+  if (answer == ui::mrCancel) return false;
+  if (answer == ui::mrYes) (void)saveAsPrompt();
+  return true;
+}
+
+void TFormMain::impQEAnimationClick() {
+  if (item("impMopacMO").Checked() || !askSaveChangedMolecule()) return;
+  model::SplitCurrentFile();
+  OpenDialog1->SetInitialDir(model::CurrentFolder);
+  OpenDialog1->SetFileName(model::LowerCase(model::CurrentExt).starts_with("pwout")
+                               ? model::CurrentBaseName + ".pwout"
+                               : model::CurrentFileName);
+  OpenDialog1->SetFilter("PWSCF OutFile(*.pwout)|*.pwout|All(*.*)|*.*");
+  OpenDialog1->SetFilterIndex(1);
+  if (!OpenDialog1->Execute()) return;
+  const std::string file = OpenDialog1->FileName();
+  if (!model::FileExists(file)) {
+    ui::ShowMessage(file + " not found");
+    return;
+  }
+  try {
+    solid::TQE::ImportAnimationRelax(file);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormMain::impQEAnimationMDClick() {
+  if (item("impMopacMO").Checked() || !askSaveChangedMolecule()) return;
+  model::SplitCurrentFile();
+  OpenDialog1->SetInitialDir(model::CurrentFolder);
+  OpenDialog1->SetFileName(model::CurrentBaseName + ".pwin");
+  OpenDialog1->SetFilter("QE Input file (*.pwin)|*.pwin|all(*.*)|*.*");
+  OpenDialog1->SetFilterIndex(1);
+  if (!OpenDialog1->Execute()) return;
+  const std::string input = OpenDialog1->FileName();
+  if (!model::FileExists(input)) {
+    ui::ShowMessage("ERROR: failed to open " + input);
+    return;
+  }
+  const std::string saved = model::CurrentFile;
+  model::CurrentFile = input;
+  const std::string prefix = solid::TQE::GetPrefixFromInputFile(input);
+  const std::string folder = solid::TQE::GetDefaultOutdirForPostProcess();
+  model::CurrentFile = saved;
+  std::string files[2];
+  const char* const kinds[2][2] = {{".pos", "QE PosFile(*.pos)|*.pos|All(*.*)|*.*"},
+                                   {".cel", "QE CelFile(*.cel)|*.cel|All(*.*)|*.*"}};
+  for (int i = 0; i < 2; ++i) {
+    OpenDialog1->SetInitialDir(folder);
+    OpenDialog1->SetFileName(prefix + kinds[i][0]);
+    OpenDialog1->SetFilter(kinds[i][1]);
+    OpenDialog1->SetFilterIndex(1);
+    if (!OpenDialog1->Execute()) return;
+    files[i] = OpenDialog1->FileName();
+    if (!model::FileExists(files[i])) {
+      ui::ShowMessage(files[i] + " not found");
+      return;
+    }
+  }
+  try {
+    solid::TQE::ImportAnimationMD(input, files[0], files[1]);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+}  // namespace mainwindow
