@@ -1,0 +1,13 @@
+#include "conformer/search/install.h"
+
+#include "conformer/forcefield/geometric_monitors.h"
+#include "conformer/search/torsion_tree.h"
+
+namespace molecule {
+
+void installSearchOperators() {
+  setMonitorFactories();
+  setTorsionTreeBuilder();
+}
+
+}  // namespace molecule
