@@ -1,6 +1,7 @@
 #include "conformer/search/install.h"
 
 #include "conformer/forcefield/geometric_monitors.h"
+#include "conformer/search/stereo_inverters.h"
 #include "conformer/search/torsion_tree.h"
 
 namespace molecule {
@@ -8,6 +9,7 @@ namespace molecule {
 void installSearchOperators() {
   setMonitorFactories();
   setTorsionTreeBuilder();
+  setInverterBuilders();
 }
 
 }  // namespace molecule

@@ -12,6 +12,7 @@
 #include "conformer/model/element_data.h"
 #include "conformer/model/hooks.h"
 #include "conformer/model/monitors.h"
+#include "conformer/search/rotations.h"
 
 namespace molecule {
 
@@ -39,15 +40,8 @@ void TorsionNode::setValues(const double*& cursor, const Transform* parentTransf
       const double delta = *cursor - monitor->getAngle();
       if (std::fabs(delta) > zeroTolerance) {
         monitor->getAxis(axis);
-        Quaternion q;
-        // A zero axis (B on C) turns nothing; the node still follows what is handed down.
-        if (axis.length() >= std::ldexp(1.0, -52)) {
-          const double s = std::sin(delta / 2);
-          q = {std::cos(delta / 2), -s * axis.x, -s * axis.y, -s * axis.z};
-        }
-        const Coordinate& b = monitor->getAtoms()[1]->getPosition();
-        axis = b - q * b;
-        moveTransform = Transform(q, axis);
+        // Turning the far side by -delta raises the monitor's angle by delta.
+        moveTransform = turnAbout(monitor->getAtoms()[1]->getPosition(), axis, -delta);
         if (parentTransform) moveTransform *= *parentTransform;
         changed = true;
       }
@@ -61,7 +55,7 @@ void TorsionNode::setValues(const double*& cursor, const Transform* parentTransf
   if (changed)
     moveTransform.apply(movedSet.begin(), movedSet.end());
   else if (parentTransform)
-    const_cast<Transform*>(parentTransform)->apply(movedSet.begin(), movedSet.end());
+    applyCopy(*parentTransform, movedSet);
 }
 
 void TorsionNode::collectNodes(std::vector<std::shared_ptr<TorsionNode>>& nodes) {
