@@ -18,11 +18,17 @@ inline Transform turnAbout(const Coordinate& pivot, const Coordinate& unitAxis, 
   return Transform(q, pivot - q * pivot);
 }
 
-// The caller's transform may be const, and applying caches its matrix: apply a copy.
+// Moves a node's fragment once its subtree has built its transforms: by its own composed
+// transform when it turned, else by the one handed down (copied: the caller's may be const,
+// and applying caches the matrix), else not at all.
 template <class Positions>
-void applyCopy(const Transform& transform, const Positions& positions) {
-  Transform copy = transform;
-  copy.apply(positions.begin(), positions.end());
+void moveFragment(Transform* own, const Transform* handedDown, const Positions& positions) {
+  if (own) {
+    own->apply(positions.begin(), positions.end());
+  } else if (handedDown) {
+    Transform copy = *handedDown;
+    copy.apply(positions.begin(), positions.end());
+  }
 }
 
 // Normalises `v` in place unless it has zero length.

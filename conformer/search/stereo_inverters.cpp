@@ -87,24 +87,15 @@ void StereoInverterNode::setStates(const int*& cursor, const Transform* parentTr
   }
   const Transform* handedDown = changed ? &moveTransform : parentTransform;
   for (const auto& child : children) child->setStates(cursor, handedDown);
-  if (changed)
-    moveTransform.apply(movedSet.begin(), movedSet.end());
-  else if (parentTransform)
-    applyCopy(*parentTransform, movedSet);
+  moveFragment(changed ? &moveTransform : nullptr, parentTransform, movedSet);
 }
 
 void StereoInverterNode::collectMovedCoordinates(Set<Coordinate*>& out, bool skipDisabled) const {
-  const bool skip = skipDisabled && disabled;
-  if (!skip) out.insert(movedSet.begin(), movedSet.end());
-  for (const auto& child : children) child->collectMovedCoordinates(out, skip);
+  collectFragmentPositions(*this, out, skipDisabled);
 }
 
 int StereoInverterNode::getRigidCount() {
-  if (disabled && rigidCount == 0) {
-    rigidCount = static_cast<int>(movedSet.size());
-    for (const auto& child : children) rigidCount += child->getRigidCount();
-  }
-  return rigidCount;
+  return countRigidPositions(*this);
 }
 
 namespace {

@@ -52,10 +52,7 @@ void TorsionNode::setValues(const double*& cursor, const Transform* parentTransf
   for (const auto& child : children) child->setValues(cursor, handedDown);
   // Only now, after every angle and axis below was measured on the positions as they were
   // when the call began, does this fragment move, once.
-  if (changed)
-    moveTransform.apply(movedSet.begin(), movedSet.end());
-  else if (parentTransform)
-    applyCopy(*parentTransform, movedSet);
+  moveFragment(changed ? &moveTransform : nullptr, parentTransform, movedSet);
 }
 
 void TorsionNode::collectNodes(std::vector<std::shared_ptr<TorsionNode>>& nodes) {
@@ -68,17 +65,11 @@ void TorsionNode::getAxis(Coordinate& out) const {
 }
 
 void TorsionNode::collectMovedCoordinates(Set<Coordinate*>& out, bool skipDisabled) const {
-  const bool skip = skipDisabled && disabled;
-  if (!skip) out.insert(movedSet.begin(), movedSet.end());
-  for (const auto& child : children) child->collectMovedCoordinates(out, skip);
+  collectFragmentPositions(*this, out, skipDisabled);
 }
 
 int TorsionNode::getRigidCount() {
-  if (disabled && rigidCount == 0) {
-    rigidCount = static_cast<int>(movedSet.size());
-    for (const auto& child : children) rigidCount += child->getRigidCount();
-  }
-  return rigidCount;
+  return countRigidPositions(*this);
 }
 
 std::ostream& operator<<(std::ostream& os, const TorsionNode& torsion) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 // Parents own their children; the link upwards is weak. Every node must be owned by a
@@ -41,3 +42,26 @@ class TreeNode : public std::enable_shared_from_this<T> {
  protected:
   TreeNode() = default;
 };
+
+// The fragment operations shared by the node types, which each hold the positions they move
+// (`movedSet`), whether they never act (`disabled`) and a cached `rigidCount`.
+
+// With `skipDisabled`, a disabled node's own positions are left out, and its children are
+// asked the same; otherwise the whole subtree's positions.
+template <class Node, class Positions>
+void collectFragmentPositions(const Node& node, Positions& out, bool skipDisabled) {
+  const bool skip = skipDisabled && node.disabled;
+  if (!skip) out.insert(node.movedSet.begin(), node.movedSet.end());
+  for (const auto& child : node.children) collectFragmentPositions(*child, out, skip);
+}
+
+// A disabled node counts its positions and its children's rigid counts once; an acting node
+// returns its cache.
+template <class Node>
+int countRigidPositions(Node& node) {
+  if (node.disabled && node.rigidCount == 0) {
+    node.rigidCount = static_cast<int>(node.movedSet.size());
+    for (const auto& child : node.children) node.rigidCount += child->getRigidCount();
+  }
+  return node.rigidCount;
+}
