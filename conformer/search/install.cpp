@@ -1,6 +1,7 @@
 #include "conformer/search/install.h"
 
 #include "conformer/forcefield/geometric_monitors.h"
+#include "conformer/search/ring_flips.h"
 #include "conformer/search/stereo_inverters.h"
 #include "conformer/search/torsion_tree.h"
 
@@ -10,6 +11,7 @@ void installSearchOperators() {
   setMonitorFactories();
   setTorsionTreeBuilder();
   setInverterBuilders();
+  setRingFlipperBuilder();
 }
 
 }  // namespace molecule
