@@ -6,6 +6,9 @@
 #include <numbers>
 #include <sstream>
 
+#include "conformer/forcefield/energy_minimizer.h"
+#include "conformer/forcefield/tests/ethane_fixture.h"
+#include "conformer/forcefield/tests/test_force_field.h"
 #include "conformer/model/chain.h"
 #include "conformer/model/monitors.h"
 #include "conformer/model/tests/model_builder.h"
@@ -145,6 +148,28 @@ TEST_F(TorsionTreeTest, PrintsTheFourAtomsAxisAndAngle) {
   std::ostringstream text;
   text << *static_cast<TorsionNode*>(tree->torsions[0].get());
   EXPECT_EQ(text.str(), "C1-C2-C3-C4 axis: {0, 0, 1} angle: 0 (rad) 0 (deg)");
+}
+
+TEST_F(TorsionTreeTest, TheMinimiserWorksInTorsionSpaceOnTheTrees) {
+  auto ff = TestForceField::create();
+  std::istringstream parameters(kEthaneParameters);
+  ASSERT_TRUE(ForceField::readParameters(parameters, ff));
+  auto molecule = distortedEthane();
+  installSearchOperators();
+  const auto observer = ff->createEnergyObserver(molecule);
+  const double start = observer->energy(false);
+  const std::vector<double> lengths = bondLengths(*molecule);
+  std::vector<double> angles;
+  molecule->getTorsionAngles(angles);
+  ASSERT_EQ(angles.size(), 1u);
+  EnergyMinimizer minimizer;
+  int iterations = 0;
+  double energy = 0.0;
+  ASSERT_TRUE(minimizer.minimize(observer, true, 1e-10, 1e-8, &iterations, &energy, nullptr, 50));
+  EXPECT_LT(energy, start);
+  EXPECT_EQ(minimizer.variables().size(), 1u);
+  // Only the torsion turned: every bond keeps its distorted length.
+  expectSameLengths(lengths, bondLengths(*molecule));
 }
 
 }  // namespace
