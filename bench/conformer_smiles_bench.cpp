@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/drug_templates.h"
 #include "conformer/formats/smiles_parser.h"
 #include "conformer/formats/smiles_writer.h"
 #include "conformer/model/molecule.h"
@@ -38,13 +39,7 @@ const char kRdkitTimer[] =
 
 int main(int argc, char** argv) {
   const long count = argc > 1 ? std::stol(argv[1]) : 100000;
-  std::vector<std::string> templates;
-  {
-    std::ifstream in(QV_BENCH_DATA "/drugs.smi");
-    std::string line;
-    while (molecule::safeGetline(in, line))
-      if (!line.empty()) templates.push_back(line.substr(0, line.find(' ')));
-  }
+  const std::vector<std::string> templates = readDrugSmiles();
   if (templates.empty()) {
     std::cerr << "error: no SMILES in " << QV_BENCH_DATA "/drugs.smi\n";
     return 1;

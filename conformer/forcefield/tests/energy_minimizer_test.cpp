@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conformer/forcefield/geometric_monitors.h"
+#include "conformer/forcefield/tests/ethane_fixture.h"
 #include "conformer/forcefield/tests/test_force_field.h"
 #include "conformer/forcefield/tnc.h"
 #include "conformer/model/not_installed_error.h"
@@ -41,35 +42,6 @@ class FailingForceField : public TestForceField {
   double m_failure = 0.0;
 };
 
-// Ethane under stretches, bends and a threefold torsion whose minima all meet: the bend
-// references are those of a regular CH3 group, so the minimum energy is 0.
-const char kEthaneParameters[] = R"(title "TestFF.mff"
-ref "Ethane parameters for the minimiser's tests."
-type  CR  C   "sp3 carbon"
-type  HC  H   "hydrogen on carbon"
-[rules]
-CR  "[CX4]"
-HC  match "[#1][#6]"
-[equivalence]
-[stretch]
-0   CR  HC   1.093  4.766
-0   CR  CR   1.508  4.258
-[angle]
-0   HC  CR  HC   108.836  0.516
-0   HC  CR  CR   110.0963  0.636
-[stb]
-[torsion]
-0   HC  CR  CR  HC   0.0  0.0  0.3
-[oop]
-[vdw]
-[nonbonded]
-CR   2.49  1.282  3.89
-HC   1.485 0.250  0.304
-[property]
-[solvation]
-[bci]
-)";
-
 template <class FF>
 void readEthaneParameters(const std::shared_ptr<FF>& ff) {
   std::istringstream in(kEthaneParameters);
@@ -77,21 +49,6 @@ void readEthaneParameters(const std::shared_ptr<FF>& ff) {
   ASSERT_TRUE(ForceField::readParameters(
       in, ff, [&](const std::string& message) { messages.push_back(message); }));
   ASSERT_FALSE(ff->getAngleParameters().empty());
-}
-
-// Ethane pulled out of shape: stretched C-C and C-H bonds, uneven angles and torsions, each
-// methyl group still on its own side.
-std::shared_ptr<Molecule> distortedEthane() {
-  setMonitorFactories();
-  return testing::build({{6, 0.0, 0.0, 0.0},
-                         {6, 1.7, 0.05, 0.0},
-                         {1, -0.4, 1.0, 0.1},
-                         {1, -0.35, -0.55, 0.85},
-                         {1, -0.4, -0.45, -0.95},
-                         {1, 2.1, 1.0, -0.1},
-                         {1, 2.05, -0.4, 0.9},
-                         {1, 2.15, -0.55, -0.8}},
-                        {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 5}, {1, 6}, {1, 7}});
 }
 
 std::vector<Coordinate> positions(const Molecule& molecule) {

@@ -1,0 +1,150 @@
+// The distance-geometry objective and its Polak-Ribiere refinement.
+#include <tnt/tnt_array2d.h>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "conformer/forcefield/line_minimizer.h"
+#include "conformer/model/atom.h"
+#include "conformer/model/molecule.h"
+#include "conformer/model/numeric_utilities.h"
+#include "conformer/search/distance_geometry.h"
+
+namespace molecule {
+
+double DistanceGeometry::violation(const double* x) {
+  return violationGradientAndHessian(x, nullptr, nullptr);
+}
+
+double DistanceGeometry::violationAndGradient(const double* x, double* gradient) {
+  return violationGradientAndHessian(x, gradient, nullptr);
+}
+
+double DistanceGeometry::violationGradientAndHessian(const double* x, double* gradient,
+                                                     double* hessian) {
+  const unsigned n = m_atomCount, d = m_currentDimension;
+  if (gradient) std::fill(gradient, gradient + std::size_t{n} * d, 0.0);
+  if (!m_molecule || n <= 1) return 0.0;
+  const TNT::Array2D<double>& bounds = *m_bounds;
+  double sum = 0.0;
+  std::vector<double> delta(d);
+  for (unsigned i = 0; i + 1 < n; ++i)
+    for (unsigned j = i + 1; j < n; ++j) {
+      double s = 0.0;
+      for (unsigned k = 0; k < d; ++k) {
+        delta[k] = x[j * d + k] - x[i * d + k];
+        s += delta[k] * delta[k];
+      }
+      const double u = bounds[i][j], l = bounds[j][i];
+      double c;
+      if (s > u * u)
+        c = u * u - s;
+      else if (s < l * l)
+        c = l * l - s;
+      else
+        continue;
+      sum += c * c;
+      if (gradient)
+        for (unsigned k = 0; k < d; ++k) {
+          gradient[i * d + k] += 4 * c * delta[k];
+          gradient[j * d + k] -= 4 * c * delta[k];
+        }
+      if (hessian)
+        for (unsigned k = 0; k < d; ++k)
+          for (unsigned q = 0; q < d; ++q) {
+            const double h = 8 * delta[k] * delta[q] - (k == q ? 4 * c : 0.0);
+            auto add = [hessian](std::size_t r, std::size_t t, double v) {
+              if (r <= t) hessian[t * (t + 1) / 2 + r] += v;
+            };
+            add(i * d + k, i * d + q, h);
+            add(j * d + k, j * d + q, h);
+            add(i * d + k, j * d + q, -h);
+            add(j * d + k, i * d + q, -h);
+          }
+    }
+  for (const auto& constraint : m_constraints) sum += constraint->penalty(x, gradient, hessian);
+  return sum;
+}
+
+int DistanceGeometry::tncCallback(double x[], double* f, double g[], void* state) {
+  *f = static_cast<DistanceGeometry*>(state)->violationAndGradient(x, g);
+  return 0;
+}
+
+double DistanceGeometry::refine(unsigned dimensions, double ftol, double gtol, int maxIterations) {
+  const unsigned n = m_atomCount;
+  if (!m_molecule || n == 0) return 0.0;
+  const auto& atoms = m_molecule->getAtoms();
+  if (n == 1) {
+    atoms[0]->setPosition({0, 0, 0});
+    return 0.0;
+  }
+  const unsigned d = std::min(dimensions, m_maximumDimension);
+  m_currentDimension = d;
+  const int size = static_cast<int>(n * d);
+  TNT::Array2D<double>& coordinates = *m_coordinates;
+  std::vector<double> x(size), xi(size), g(size), h(size);
+  for (unsigned i = 0; i < n; ++i)
+    for (unsigned k = 0; k < d; ++k) x[i * d + k] = coordinates[i][n - 1 - k];
+
+  double fp = violationAndGradient(x.data(), xi.data());
+  for (int j = 0; j < size; ++j) g[j] = h[j] = xi[j] = -xi[j];
+  LineMinimizer<DistanceGeometry> line(size);
+  double result = 0.0;
+  for (int iteration = 1; maxIterations < 0 || iteration <= maxIterations; ++iteration) {
+    const double fret = line.minimize(x.data(), xi.data(), this);
+    result = fret;
+    if (ftol >= 0 && 2 * std::fabs(fret - fp) <=
+                         ftol * (std::fabs(fret) + std::fabs(fp) + 1.4901161193847656e-08))
+      break;
+    violationAndGradient(x.data(), xi.data());
+    const double norm = enorm(size, g.data());
+    const double gg = norm * norm;
+    if (gg == 0.0 || (gtol >= 0 && std::sqrt(gg / size) <= gtol)) break;
+    double dgg = 0.0;
+    for (int j = 0; j < size; ++j) dgg += xi[j] * (xi[j] + g[j]);
+    const double gamma = dgg / gg;
+    for (int j = 0; j < size; ++j) {
+      g[j] = -xi[j];
+      h[j] = xi[j] = g[j] + gamma * h[j];
+    }
+    fp = fret;
+  }
+
+  const unsigned kept = std::min(d, 3u);
+  for (unsigned i = 0; i < n; ++i) {
+    if (std::isfinite(result) && d == 0) break;
+    double p[3] = {0, 0, 0};
+    for (unsigned k = 0; k < kept; ++k) {
+      if (std::isfinite(result)) {
+        p[k] = x[i * d + k];
+        coordinates[i][n - 1 - k] = p[k];
+      } else {
+        p[k] = coordinates[i][n - 1 - k];
+      }
+    }
+    atoms[i]->setPosition({p[0], p[1], p[2]});
+  }
+  m_molecule->moveCentroidTo({0, 0, 0});
+  return result;
+}
+
+double DistanceGeometry::refineWithDefaults(unsigned dimensions) {
+  return refine(dimensions, -1.0, 0.01, 500);
+}
+
+bool DistanceGeometry::generate(Molecule* m) {
+  if (!m || !setMolecule(m)) return false;
+  if (m_atomCount == 0) return true;
+  embed();
+  m_currentDimension = std::min(m_maximumDimension, 4u);
+  refineWithDefaults(m_currentDimension);
+  if (m_currentDimension > 3) {
+    m_currentDimension = 3;
+    refineWithDefaults(3);
+  }
+  clear();
+  return true;
+}
+
+}  // namespace molecule

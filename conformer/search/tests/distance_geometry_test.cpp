@@ -1,0 +1,366 @@
+#include "conformer/search/distance_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <tnt/tnt_array2d.h>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include "conformer/formats/stereo_checks.h"
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/bond_length.h"
+#include "conformer/model/element_data.h"
+#include "conformer/model/molecule.h"
+#include "conformer/model/tests/model_builder.h"
+#include "conformer/search/tests/search_fixture.h"
+
+namespace molecule {
+namespace {
+
+using namespace molecule::testing;
+using Matrix = TNT::Array2D<double>;
+using DistanceGeometryTest = SearchOperators;
+
+// n unbonded atoms (one chain each) for tests that set bounds by hand.
+std::shared_ptr<Molecule> atoms(int n) {
+  auto m = std::make_shared<Molecule>();
+  for (int i = 0; i < n; ++i) m->addAtom(6)->setPosition({0, 0, 0});
+  return m;
+}
+
+Matrix bounds3(double u01, double u12, double u02, double l12) {
+  Matrix m(3, 3, 0.0);
+  m[0][1] = u01;
+  m[1][2] = u12;
+  m[0][2] = u02;
+  m[2][1] = l12;
+  return m;
+}
+
+TEST_F(DistanceGeometryTest, SetsPairBoundsByBondDistance) {
+  auto methane = fromSmiles("C");
+  ASSERT_TRUE(methane);
+  DistanceGeometry dg;
+  ASSERT_TRUE(dg.setMolecule(methane.get()));
+  const Matrix& b = *dg.getBounds();
+  const double ch = getBondLength(methane->getBonds()[0].get()) * 0.01;
+  EXPECT_DOUBLE_EQ(b[0][1], ch);
+  EXPECT_DOUBLE_EQ(b[1][0], ch);
+  const double d13 =
+      ch * std::sqrt(std::pow(0.9428090415820635, 2) + std::pow(1 + 0.33333333333333315, 2));
+  EXPECT_NEAR(b[2][1], d13 - 0.05, 1e-12);
+  EXPECT_NEAR(b[1][2], d13 + 0.1, 1e-12);
+  if (getBondLength(methane->getBonds()[0].get()) == 109) {
+    EXPECT_NEAR(b[2][1], 1.72996, 1e-5);
+    EXPECT_NEAR(b[1][2], 1.87996, 1e-5);
+  }
+
+  // Separate fragments: upper 3N, lower the current distance or, closer than 0.7 Å, the
+  // sum of the van der Waals radii.
+  auto pair = atoms(2);
+  ASSERT_TRUE(dg.setMolecule(pair.get()));
+  EXPECT_DOUBLE_EQ((*dg.getBounds())[0][1], 6.0);
+  EXPECT_NEAR((*dg.getBounds())[1][0], 2 * getVdWRadius(6) * 0.01, 1e-12);
+  pair->getAtom(1)->setPosition({2.5, 0, 0});
+  ASSERT_TRUE(dg.setMolecule(pair.get()));
+  EXPECT_DOUBLE_EQ((*dg.getBounds())[1][0], 2.5);
+
+  // Butane's 1-4 carbons: lower the middle bond, upper the sum of the three.
+  auto butane = fromSmiles("CCCC");
+  ASSERT_TRUE(dg.setMolecule(butane.get()));
+  const double cc = getBondLength(butane->getBonds()[0].get()) * 0.01;
+  EXPECT_NEAR((*dg.getBounds())[3][0], cc, 1e-12);
+  EXPECT_NEAR((*dg.getBounds())[0][3], 3 * cc, 1e-12);
+
+  // Expand and contract with pairs closer than 1 Å.
+  pair->getAtom(1)->setPosition({0.5, 0, 0});
+  ASSERT_TRUE(dg.setMolecule(pair.get()));
+  dg.expandBounds();
+  EXPECT_NEAR((*dg.getBounds())[1][0], 2 * getVdWRadius(6) * 0.01, 1e-12);
+  dg.contractBounds();
+  EXPECT_DOUBLE_EQ((*dg.getBounds())[0][1], 6.0);
+
+  EXPECT_FALSE(dg.setMolecule(nullptr));
+}
+
+TEST_F(DistanceGeometryTest, SmoothsBoundsByTriangleInequalities) {
+  struct Case {
+    const char* label;
+    Matrix bounds;
+    double upper02, lower02;
+  } cases[] = {
+      {"upper bound lowered to the shortest path", bounds3(1, 1, 5, 0), 2, 0},
+      {"lower bound raised by a triangle", bounds3(1, 6, 10, 4), 7, 3},
+      {"consistent bounds stay", bounds3(1, 1.5, 2, 1), 2, 0},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<double> lower(3), upper(3);
+    DistanceGeometry::smoothBounds(c.bounds, lower, upper, 0, -1);
+    EXPECT_DOUBLE_EQ(c.bounds[0][2], c.upper02);
+    EXPECT_DOUBLE_EQ(c.bounds[2][0], c.lower02);
+    EXPECT_DOUBLE_EQ(c.bounds[0][1], 1.0);
+  }
+}
+
+TEST_F(DistanceGeometryTest, VisitOrdersOfSmallMoleculesAreFixed) {
+  struct Case {
+    unsigned n;
+    std::vector<int> order;
+  } cases[] = {{2, {1, 0}}, {3, {1, 0, 2}}, {4, {2, 0, 1, 3}}};
+  DistanceGeometry dg;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    for (int round = 0; round < 5; ++round) EXPECT_EQ(dg.drawVisitOrder(c.n), c.order);
+  }
+}
+
+TEST_F(DistanceGeometryTest, EmbedsATetrahedronFromItsMetricMatrix) {
+  Matrix unit(4, 4, 1.0);
+  for (int i = 0; i < 4; ++i) unit[i][i] = 0.0;
+  Matrix metric(4, 4, 0.0);
+  DistanceGeometry::buildMetricMatrix(unit, metric);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(metric[i][j], i == j ? 0.375 : -0.125, 1e-15);
+
+  auto m = atoms(4);
+  DistanceGeometry dg;
+  ASSERT_TRUE(dg.setMolecule(m.get()));
+  Matrix& bounds = *dg.getBounds();
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) bounds[i][j] = i == j ? 0.0 : 1.0;
+  dg.embed();
+  EXPECT_EQ(dg.getMaximumDimension(), 3u);
+  const Matrix& x = *dg.getCoordinates();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(std::isnan(x[i][0]));  // the eigenvalue 0 gives no coordinate
+    for (int j = i + 1; j < 4; ++j) {
+      double s = 0.0;
+      for (int k = 1; k < 4; ++k) s += std::pow(x[i][k] - x[j][k], 2);
+      EXPECT_NEAR(std::sqrt(s), 1.0, 1e-9);
+    }
+  }
+}
+
+TEST_F(DistanceGeometryTest, NamesThePairAndMoleculeOfErroneousBounds) {
+  // Smoothing from the visited atom leaves no lower bound above its upper one, so the
+  // message is checked as composed.
+  EXPECT_EQ(DistanceGeometry::erroneousBoundsMessage(4, 1, "broken"),
+            "DistanceGeometry: Erroneous bounds for atom pair {4, 1} in 'broken'.");
+}
+
+TEST_F(DistanceGeometryTest, ObjectiveOfAStretchedPair) {
+  auto m = atoms(2);
+  DistanceGeometry dg;
+  ASSERT_TRUE(dg.setMolecule(m.get()));
+  (*dg.getBounds())[0][1] = 1.0;
+  (*dg.getBounds())[1][0] = 0.0;
+  dg.setCurrentDimension(3);
+  const double x[6] = {0, 0, 0, 2, 0, 0};
+  double g[6];
+  EXPECT_DOUBLE_EQ(dg.violationAndGradient(x, g), 9.0);
+  EXPECT_DOUBLE_EQ(g[0], -24.0);  // descent pulls the atoms together
+  EXPECT_DOUBLE_EQ(g[3], 24.0);
+  double f = 0.0, tg[6];
+  EXPECT_EQ(DistanceGeometry::tncCallback(const_cast<double*>(x), &f, tg, &dg), 0);
+  EXPECT_DOUBLE_EQ(f, 9.0);
+  EXPECT_DOUBLE_EQ(tg[3], 24.0);
+}
+
+// A DG object over `n` free atoms in 3 dimensions, so constraints can be evaluated alone.
+struct Free {
+  explicit Free(int n) : m(atoms(n)) {
+    EXPECT_TRUE(dg.setMolecule(m.get()));
+    dg.setCurrentDimension(3);
+  }
+  std::shared_ptr<Molecule> m;
+  DistanceGeometry dg;
+};
+
+TEST_F(DistanceGeometryTest, ConstraintPenaltiesAtKnownGeometries) {
+  Free f(4);
+  const double rightAngle[9] = {1, 0, 0, 0, 0, 0, 0, 1, 0};
+  auto sp3 = DistanceGeometry::AngleConstraint::create(0, 1, 2, 1.9106332362490184, &f.dg);
+  EXPECT_NEAR(sp3->penalty(rightAngle, nullptr, nullptr), 1.154891, 1e-6);
+  auto straight = DistanceGeometry::AngleConstraint::create(0, 1, 2, 3.1, &f.dg);
+  EXPECT_TRUE(straight->linear);
+  const double folded[9] = {1, 0, 0, 0, 0, 0, 1, 0, 0};
+  EXPECT_DOUBLE_EQ(straight->penalty(folded, nullptr, nullptr), 40.0);
+
+  DistanceGeometry::DoubleBondConstraint cisE;
+  cisE.sl = 0, cisE.l = 1, cisE.h = 2, cisE.sh = 3, cisE.configuration = E, cisE.owner = &f.dg;
+  const double cis[12] = {-0.5, 1, 0, 0, 0, 0, 1.3, 0, 0, 1.8, 1, 0};
+  const double trans[12] = {-0.5, 1, 0, 0, 0, 0, 1.3, 0, 0, 1.8, -1, 0};
+  EXPECT_NEAR(cisE.penalty(cis, nullptr, nullptr), 40.0, 1e-12);
+  EXPECT_NEAR(cisE.penalty(trans, nullptr, nullptr), 0.0, 1e-12);
+
+  // In two dimensions nothing is penalised.
+  f.dg.setCurrentDimension(2);
+  EXPECT_EQ(sp3->penalty(rightAngle, nullptr, nullptr), 0.0);
+}
+
+TEST_F(DistanceGeometryTest, ConstraintDerivativesMatchFiniteDifferences) {
+  Free f(4);
+  auto planar = DistanceGeometry::VolumeConstraint::create(0, 1, 2, 3, &f.dg);
+  planar->setPlanar();
+  auto chiralR = DistanceGeometry::VolumeConstraint::create(0, 1, 2, 3, &f.dg);
+  chiralR->upper = -0.01;
+  DistanceGeometry::DoubleBondConstraint other;
+  other.sl = 0, other.l = 1, other.h = 2, other.sh = 3, other.owner = &f.dg;
+  DistanceGeometry::DoubleBondConstraint zBond = other;
+  zBond.configuration = Z;
+  struct Case {
+    const char* label;
+    std::shared_ptr<DistanceGeometry::Constraint> constraint;
+    bool hessian;
+  } cases[] = {
+      {"sp3 angle", DistanceGeometry::AngleConstraint::create(0, 1, 2, 1.9106332362490184, &f.dg),
+       true},
+      {"sp2 angle", DistanceGeometry::AngleConstraint::create(3, 1, 0, 2.0944, &f.dg), true},
+      {"linear angle", DistanceGeometry::AngleConstraint::create(0, 2, 3, std::numbers::pi, &f.dg),
+       true},
+      {"planar volume", planar, true},
+      {"R volume", chiralR, true},
+      {"Z double bond", std::make_shared<DistanceGeometry::DoubleBondConstraint>(zBond), false},
+      {"open double bond", std::make_shared<DistanceGeometry::DoubleBondConstraint>(other), false},
+  };
+  const double x0[12] = {0.1, 0.9, 0.2, 0.0, 0.0, 0.0, 1.3, 0.1, -0.2, 1.9, -0.8, 0.7};
+  constexpr int n = 12;
+  const double step = 1e-6;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<double> g(n, 0.0), hessian(n * (n + 1) / 2, 0.0);
+    std::vector<double> x(x0, x0 + n);
+    const double value = c.constraint->penalty(x.data(), g.data(), hessian.data());
+    EXPECT_GT(value, 0.0);
+    for (int r = 0; r < n; ++r) {
+      std::vector<double> xp = x, xm = x;
+      xp[r] += step;
+      xm[r] -= step;
+      std::vector<double> gp(n, 0.0), gm(n, 0.0);
+      const double fp = c.constraint->penalty(xp.data(), gp.data(), nullptr);
+      const double fm = c.constraint->penalty(xm.data(), gm.data(), nullptr);
+      EXPECT_NEAR(g[r], (fp - fm) / (2 * step), 1e-5 * std::max(1.0, std::fabs(g[r]))) << r;
+      if (!c.hessian) continue;
+      for (int s = r; s < n; ++s)
+        EXPECT_NEAR(hessian[s * (s + 1) / 2 + r], (gp[s] - gm[s]) / (2 * step),
+                    1e-4 * std::max(1.0, std::fabs(hessian[s * (s + 1) / 2 + r])))
+            << r << "," << s;
+    }
+  }
+}
+
+TEST_F(DistanceGeometryTest, ChiralityConstraintAgreesWithPerception) {
+  // For every stereocentre of the fixtures, in scattered geometries, the constraint for the
+  // stored configuration is satisfied exactly when perception finds that configuration.
+  int agreed = 0;
+  for (const std::string& smiles :
+       {std::string("N[C@@H](C)C(=O)O"), std::string("C[C@H](O)[C@@H](F)CC"),
+        std::string("F[C@](Cl)(Br)I"), std::string("C[S@@](=O)CC"), drugLikeSmiles()[0],
+        drugLikeSmiles()[3]}) {
+    SCOPED_TRACE(smiles);
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+      auto m = fromSmiles(smiles, seed);
+      ASSERT_TRUE(m);
+      DistanceGeometry dg;
+      ASSERT_TRUE(dg.setMolecule(m.get()));
+      dg.setCurrentDimension(3);
+      std::vector<double> x;
+      for (const auto& atom : m->getAtoms()) {
+        const Coordinate& p = atom->getPosition();
+        x.insert(x.end(), {p.x, p.y, p.z});
+      }
+      for (const auto& atom : m->getAtoms()) {
+        const chirality_values stored = atom->getStoredChirality();
+        if (stored != R && stored != S) continue;
+        const std::vector<Atom*> nb = atom->getNeighbours();
+        ASSERT_GE(nb.size(), 3u);
+        auto idx = [](const Atom* a) { return static_cast<int>(a->getIndex()); };
+        const int self = idx(atom.get());
+        auto volume = DistanceGeometry::VolumeConstraint::create(self, idx(nb[0]), idx(nb[1]),
+                                                                 idx(nb[2]), &dg);
+        ASSERT_TRUE(volume->setChirality(stored));
+        const chirality_values perceived = m->getChirality(atom.get());
+        const double p = volume->penalty(x.data(), nullptr, nullptr);
+        // Inside 0.01 of the plane the two cannot be told apart; scattered atoms never are.
+        EXPECT_EQ(p == 0.0, perceived == stored) << self << " penalty " << p;
+        agreed += 1;
+      }
+    }
+  }
+  EXPECT_GE(agreed, 6 * 8);
+}
+
+TEST_F(DistanceGeometryTest, RefusesMoleculesTooLargeForItsMatrices) {
+  auto big = atoms(static_cast<int>(DistanceGeometry::kMaxAtoms) + 1);
+  DistanceGeometry dg;
+  EXPECT_FALSE(dg.setMolecule(big.get()));
+  EXPECT_NE(dg.getRefusal().find("4001 atoms"), std::string::npos) << dg.getRefusal();
+  EXPECT_EQ(dg.getBounds(), nullptr);
+  EXPECT_FALSE(dg.generate(big.get()));
+}
+
+TEST_F(DistanceGeometryTest, GeneratesReproducibleGeometriesThatKeepTheBonds) {
+  for (const std::string& smiles : {drugLikeSmiles()[1], drugLikeSmiles()[2]}) {
+    SCOPED_TRACE(smiles);
+    std::vector<Coordinate> first;
+    for (int run = 0; run < 2; ++run) {
+      auto m = fromSmiles(smiles);
+      ASSERT_TRUE(m);
+      DistanceGeometry dg;
+      dg.setSeed(42);
+      ASSERT_TRUE(dg.setMolecule(m.get()));
+      dg.embed();
+      dg.refine(4, -1.0, 0.05, 400);
+      const double final3 = dg.refine(3, -1.0, 0.05, 400);
+      EXPECT_TRUE(std::isfinite(final3));
+      for (std::size_t i = 0; i < m->getAtoms().size(); ++i) {
+        if (run == 0)
+          first.push_back(m->getAtom(i)->getPosition());
+        else
+          EXPECT_EQ((m->getAtom(i)->getPosition() - first[i]).length(), 0.0);
+      }
+      // A refined embedding is rough: a hydrogen can stay trapped short of its bond length,
+      // but nearly every bond comes out near its reference length.
+      std::size_t near = 0;
+      for (const auto& bond : m->getBonds()) {
+        const double length =
+            (bond->getFirstAtom()->getPosition() - bond->getSecondAtom()->getPosition()).length();
+        near += std::fabs(length - getBondLength(bond.get()) * 0.01) < 0.25;
+      }
+      EXPECT_GE(near, m->getBonds().size() * 9 / 10);
+    }
+  }
+}
+
+TEST_F(DistanceGeometryTest, RefinementEdgeCases) {
+  auto m = fromSmiles("CCO");
+  DistanceGeometry dg;
+  ASSERT_TRUE(dg.setMolecule(m.get()));
+  dg.embed();
+  // No iteration: the embedded coordinates, the value 0.
+  EXPECT_EQ(dg.refine(3, -1.0, 0.05, 0), 0.0);
+  const TNT::Array2D<double>& x = *dg.getCoordinates();
+  const unsigned n = dg.getAtomCount();
+  EXPECT_NEAR(
+      (m->getAtom(0)->getPosition() - m->getAtom(1)->getPosition()).length(),
+      std::sqrt(std::pow(x[0][n - 1] - x[1][n - 1], 2) + std::pow(x[0][n - 2] - x[1][n - 2], 2) +
+                std::pow(x[0][n - 3] - x[1][n - 3], 2)),
+      1e-9);
+  EXPECT_NEAR(m->getCentroid().length(), 0.0, 1e-9);
+  // Asking for more dimensions than the embedding has runs in those it has.
+  dg.refine(1000, -1.0, 0.05, 10);
+  EXPECT_EQ(dg.getCurrentDimension(), dg.getMaximumDimension());
+
+  auto single = atoms(1);
+  single->getAtom(0)->setPosition({1, 2, 3});
+  ASSERT_TRUE(dg.setMolecule(single.get()));
+  dg.embed();
+  EXPECT_EQ(dg.refine(3, -1.0, 0.05, 10), 0.0);
+  EXPECT_EQ(single->getAtom(0)->getPosition().length(), 0.0);
+}
+
+}  // namespace
+}  // namespace molecule
