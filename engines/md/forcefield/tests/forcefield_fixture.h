@@ -19,30 +19,13 @@ inline constexpr const char* kResidueTypes =
     "ALA\tProtein\nGLY  \tProtein\nDA\tDNA\nU\tRNA\nSOL\tWater\nNA\tIon\nCL\tIon\n"
     "XYZ Protein extra\n";
 
-class ForceFieldTest : public md::testing::CellTest {
- protected:
-  void SetUp() override {
-    CellTest::SetUp();
-    model::ResetViewFrame();
+// Molecules built atom by atom, bonded, with residue texts where a reader would leave them.
+struct MoleculeBuilders {
+  // The store fixture's element table knows no sodium.
+  static void addElements() {
     model::ElementSymbol[11] = "Na";
     model::ElementMass[11] = 22.99;
-    const char* old = std::getenv("GMXDATA");
-    m_hadData = old != nullptr;
-    if (old) m_oldData = old;
-    std::filesystem::create_directories(m_dir.file("gmxdata/top"));
-    m_dir.write("gmxdata/top/residuetypes.dat", kResidueTypes);
-    ::setenv("GMXDATA", m_dir.file("gmxdata").c_str(), 1);
-    resetResidueCaches();
   }
-  void TearDown() override {
-    if (m_hadData)
-      ::setenv("GMXDATA", m_oldData.c_str(), 1);
-    else
-      ::unsetenv("GMXDATA");
-    resetResidueCaches();
-    CellTest::TearDown();
-  }
-
   // An empty molecule in an unturned view.
   static void freshStore() {
     model::ResetStore();
@@ -80,18 +63,32 @@ class ForceFieldTest : public md::testing::CellTest {
   static void addWaters(int count, double& x) {
     for (int i = 0; i < count; ++i, x += 3.1) addWater(x);
   }
+  // Ethanol in the atom order of GROMACS's oplsaa.ff/ethanol.itp: C H H H C H H OA HO.
   static void addEthanol(double x) {
     const int c1 = atom("C", 6, x, 0, 0);
-    const int c2 = atom("C", 6, x + 1.52, 0, 0);
-    const int o = atom("O", 8, x + 2.0, 1.35, 0);
-    model::addBond(c1, c2, 1);
-    model::addBond(c2, o, 1);
-    model::addBond(o, atom("H", 1, x + 2.95, 1.3, 0), 1);
     model::addBond(c1, atom("H", 1, x - 0.36, 1.03, 0), 1);
     model::addBond(c1, atom("H", 1, x - 0.36, -0.51, 0.89), 1);
     model::addBond(c1, atom("H", 1, x - 0.36, -0.51, -0.89), 1);
+    const int c2 = atom("C", 6, x + 1.52, 0, 0);
+    model::addBond(c1, c2, 1);
     model::addBond(c2, atom("H", 1, x + 1.88, -0.51, 0.89), 1);
     model::addBond(c2, atom("H", 1, x + 1.88, -0.51, -0.89), 1);
+    const int o = atom("O", 8, x + 2.0, 1.35, 0);
+    model::addBond(c2, o, 1);
+    model::addBond(o, atom("H", 1, x + 2.95, 1.3, 0), 1);
+  }
+  // Urea in the atom order of GROMACS's amber03.ff/urea.itp: C O N1 H11 H12 N2 H21 H22.
+  static void addUrea(double x) {
+    const int c = atom("C", 6, x, 0, 0);
+    model::addBond(c, atom("O", 8, x, 1.23, 0), 2);
+    const int n1 = atom("N", 7, x - 1.15, -0.7, 0);
+    model::addBond(c, n1, 1);
+    model::addBond(n1, atom("H", 1, x - 2.0, -0.2, 0), 1);
+    model::addBond(n1, atom("H", 1, x - 1.15, -1.71, 0), 1);
+    const int n2 = atom("N", 7, x + 1.15, -0.7, 0);
+    model::addBond(c, n2, 1);
+    model::addBond(n2, atom("H", 1, x + 2.0, -0.2, 0), 1);
+    model::addBond(n2, atom("H", 1, x + 1.15, -1.71, 0), 1);
   }
   static void addIon(double x, const std::string& residue) {
     atom("Na", 11, x, 0, 0, residue, "1", "NA");
@@ -102,6 +99,30 @@ class ForceFieldTest : public md::testing::CellTest {
     s.Atom1AnchorX = s.AtomX[1];
     s.Atom1AnchorY = s.AtomY[1];
     s.Atom1AnchorZ = s.AtomZ[1];
+  }
+};
+
+class ForceFieldTest : public md::testing::CellTest, public MoleculeBuilders {
+ protected:
+  void SetUp() override {
+    CellTest::SetUp();
+    model::ResetViewFrame();
+    addElements();
+    const char* old = std::getenv("GMXDATA");
+    m_hadData = old != nullptr;
+    if (old) m_oldData = old;
+    std::filesystem::create_directories(m_dir.file("gmxdata/top"));
+    m_dir.write("gmxdata/top/residuetypes.dat", kResidueTypes);
+    ::setenv("GMXDATA", m_dir.file("gmxdata").c_str(), 1);
+    resetResidueCaches();
+  }
+  void TearDown() override {
+    if (m_hadData)
+      ::setenv("GMXDATA", m_oldData.c_str(), 1);
+    else
+      ::unsetenv("GMXDATA");
+    resetResidueCaches();
+    CellTest::TearDown();
   }
 
  private:
