@@ -54,25 +54,6 @@ std::string entryName(const TRMolFF& entry, int& generals, int& proteins) {
   }
 }
 
-// The earlier work folder is kept as the next free numbered copy, then made afresh.
-bool clearWorkFolder(const std::string& work) {
-  std::error_code ec;
-  if (!fs::is_directory(work, ec)) return true;
-  const std::string backup = work + md::TMD::GetSuffixBackupWorkDir(work);
-  fs::copy(work, backup, fs::copy_options::recursive, ec);
-  if (ec) {
-    model::ShowMessage(
-        "ERROR: Failed to backup previous output directory. Some files might be in use.");
-    return false;
-  }
-  fs::remove_all(work, ec);
-  if (ec) {
-    model::ShowMessage("ERROR: Failed to clean " + work + ". Some files might be in use.");
-    return false;
-  }
-  return true;
-}
-
 std::string waterModel(const TRMolFF& entry, const TRFFSetting& setting) {
   if (setting.bAutomatic) {
     switch (entry.slAtom.size()) {
@@ -92,7 +73,10 @@ std::string waterModel(const TRMolFF& entry, const TRFFSetting& setting) {
 bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
   const std::string work = model::IncludeTrailingPathDelimiter(model::ExtractFilePath(top)) +
                            model::ChangeFileExt(model::ExtractFileName(top), "") + "_top_temp";
-  if (!clearWorkFolder(work)) return false;
+  if (!moveAsideWorkFolder(
+          work, "ERROR: Failed to backup previous output directory. Some files might be in use.",
+          "ERROR: Failed to clean ", ". Some files might be in use."))
+    return false;
   gMolFF = MakeMolFFList(work);
   if (gMolFF.GetCount() == 0) return false;
   std::vector<std::string> head = {"#include \"%FORCEFIELD%.ff/forcefield.itp\""};

@@ -1,5 +1,7 @@
 #include "engines/md/forcefield/work_files.h"
 
+#include <filesystem>
+
 #include "engines/md/cell/md_cell.h"
 #include "fileio/atomic_file.h"
 #include "model/line_ends.h"
@@ -24,6 +26,25 @@ model::TVector3 cellPosition(int i) {
   const model::MoleculeStore& s = model::Store();
   const model::TVector3 origin = md::CellOrigin();
   return {s.AtomX[i] - origin.x, s.AtomY[i] - origin.y, s.AtomZ[i] - origin.z};
+}
+
+bool moveAsideWorkFolder(const std::string& folder, const std::string& backupFailed,
+                         const std::string& cleanFailed, const std::string& cleanTail) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return true;
+  fs::copy(folder, folder + md::TMD::GetSuffixBackupWorkDir(folder), fs::copy_options::recursive,
+           ec);
+  if (ec) {
+    model::ShowMessage(backupFailed);
+    return false;
+  }
+  fs::remove_all(folder, ec);
+  if (ec) {
+    model::ShowMessage(cleanFailed + folder + cleanTail);
+    return false;
+  }
+  return true;
 }
 
 bool saveLines(const std::string& path, const std::vector<std::string>& lines, const char* eol) {

@@ -21,6 +21,12 @@ class StoredOrientation {
 // Atom i's display position (Å) minus the cell origin.
 model::TVector3 cellPosition(int i);
 
+// An existing work folder is copied to the next free numbered name and removed. A failed
+// copy shows backupFailed, a failed removal cleanFailed + folder + cleanTail; both give false.
+[[nodiscard]] bool moveAsideWorkFolder(const std::string& folder, const std::string& backupFailed,
+                                       const std::string& cleanFailed,
+                                       const std::string& cleanTail);
+
 // The lines joined by eol, written atomically; a failure shows "ERROR: failed to save <path>"
 // with the reason and gives false.
 [[nodiscard]] bool saveLines(const std::string& path, const std::vector<std::string>& lines,
