@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/md/forcefield/forms/form_md_cell_builder.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
@@ -86,6 +87,17 @@ void ShowProgramNotFound(const std::string& program) {
                    "メニューでパスを設定してください"));
 }
 
+void TFormMain::CreateMDCellClick() {
+  if (!model::FileExists(model::CygwinPath + "/bin/bash")) {
+    ShowProgramNotFound("Cygwin");
+    return;
+  }
+  // Made on first use: each showing resets it, so nothing is lost by making it late.
+  auto* builder = ui::app().form<forcefield::TFormMDCellBuilder>();
+  if (!builder) builder = &ui::app().CreateForm<forcefield::TFormMDCellBuilder>();
+  builder->ShowModal();
+}
+
 ui::MenuItem& TFormMain::item(const std::string& name) const {
   return find<ui::MenuItem>(name);
 }
@@ -162,6 +174,7 @@ void TFormMain::buildMenu() {
   }
   handlers["ImportGRO"] = [] { (void)gromacs::TGromacs::ImportGRO(); };
   handlers["ImportTRR"] = [] { gromacs::TGromacs::ImportTRR(); };
+  handlers["CreateMDCell"] = [] { CreateMDCellClick(); };
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

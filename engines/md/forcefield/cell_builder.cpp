@@ -44,16 +44,15 @@ std::string elementSymbol(const std::string& text) {
   return index >= 0 ? model::ElementSymbol[index] : std::string();
 }
 
-// A number text; -1 when it is none, so the callers' "below 0" tests reject it.
-double numberOrMinus(const std::string& text) {
-  return model::IsRealNumber(model::ToDotDecimal(text)) ? model::StrToFloat(text) : -1.0;
-}
-
 int countOrMinus(const std::string& text) {
   return model::StrToIntDef(text, -1);
 }
 
 }  // namespace
+
+double numberOrMinus(const std::string& text) {
+  return model::IsRealNumber(model::ToDotDecimal(text)) ? model::StrToFloat(text) : -1.0;
+}
 
 const std::vector<std::string>& WaterModelStrArray() {
   static const std::vector<std::string> models = {"SPC", "SPC/E", "TIP3P", "TIP4P", "TIP5P"};

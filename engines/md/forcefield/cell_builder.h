@@ -47,6 +47,9 @@ TMDMol readMol2Species(const std::string& path);
 TMDMol soluteSpecies();
 TMDMol waterSpecies(const std::string& count);
 
+// A number typed in the locale's format; -1 when the text is none, so "below 0" tests reject it.
+double numberOrMinus(const std::string& text);
+
 // g/mol: the sum of Nmol x dMass in list order, up to the first unreadable count.
 double GetTotalMass(const std::vector<TMDMol>& mols);
 // Å³ of the box the settings describe; 0 for an impossible one.

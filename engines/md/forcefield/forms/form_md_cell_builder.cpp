@@ -87,10 +87,6 @@ const ui::Row kRows[] = {
     {ui::Kind::Button, "ButtonCancel", "", {350, 422, 75, 25}, "Cancel"},
 };
 
-double numberOrMinus(const std::string& text) {
-  return model::IsRealNumber(model::ToDotDecimal(text)) ? model::StrToFloat(text) : -1.0;
-}
-
 std::string lengthText(double value) {
   return model::FormatFloat("#,###,##0.####", value);
 }
