@@ -57,6 +57,8 @@ targets=(
   "gromacs_fuzz_mdp         engines/md/gromacs/fuzz/seeds  *.mdp"
   "gromacs_fuzz_trr         engines/md/gromacs/fuzz/seeds  *.trr"
   "gromacs_fuzz_ndx         engines/md/gromacs/fuzz/seeds  *.ndx"
+  "forcefield_fuzz_mol2     engines/md/forcefield/fuzz/seeds  *.mol2"
+  "forcefield_fuzz_dat      engines/md/forcefield/fuzz/seeds  *.dat"
 )
 
 selected=("$@")
