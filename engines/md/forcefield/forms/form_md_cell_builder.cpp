@@ -31,14 +31,14 @@ constexpr int kColumnWidths[] = {120, 50, 75, 60};
 constexpr double kAvogadro = 6.0221413e23;
 
 const ui::Row kRows[] = {
-    {ui::Kind::RadioGroup, "RadioGroupMethod", "", {8, 8, 417, 41}, "Method", kMethods},
-    {ui::Kind::ListView, "ListViewSelected", "", {8, 56, 417, 150}, "", kColumns},
+    {ui::Kind::RadioGroup, "RadioGroupMethod", "", {8, 2, 417, 54}, "Method", kMethods},
+    {ui::Kind::ListView, "ListViewSelected", "", {8, 60, 417, 146}, "", kColumns},
     {ui::Kind::ComboBox, "ComboBoxDensity", "", {255, 57, 60, 20}, "", kUnits, ui::kDropDownList},
     {ui::Kind::Button, "ButtonAdd", "", {8, 212, 100, 25}, "Add .mol2 File"},
     {ui::Kind::Button, "ButtonAddWater", "", {114, 212, 90, 25}, "Add Water"},
     {ui::Kind::Button, "ButtonDel", "", {210, 212, 75, 25}, "Delete"},
     {ui::Kind::Label, "LabelNatom", "", {8, 244, 300, 13}, "Total Number of  Atoms: "},
-    {ui::Kind::PageControl, "PageControl1", "", {8, 264, 417, 150}},
+    {ui::Kind::PageControl, "PageControl1", "", {8, 264, 417, 162}},
     {ui::Kind::TabSheet, "TabSheetCell", "PageControl1", {}, "Simulation Cell"},
     {ui::Kind::RadioButton,
      "RadioButtonDistance",
@@ -82,9 +82,9 @@ const ui::Row kRows[] = {
      "",
      kWaterModels,
      ui::kDropDownList},
-    {ui::Kind::Button, "ButtonGenerate", "", {190, 422, 75, 25}, "Build"},
-    {ui::Kind::Button, "ButtonReset", "", {270, 422, 75, 25}, "Reset"},
-    {ui::Kind::Button, "ButtonCancel", "", {350, 422, 75, 25}, "Cancel"},
+    {ui::Kind::Button, "ButtonGenerate", "", {190, 434, 75, 25}, "Build"},
+    {ui::Kind::Button, "ButtonReset", "", {270, 434, 75, 25}, "Reset"},
+    {ui::Kind::Button, "ButtonCancel", "", {350, 434, 75, 25}, "Cancel"},
 };
 
 std::string lengthText(double value) {
@@ -99,13 +99,15 @@ std::string threeDecimals(double value) {
 
 TFormMDCellBuilder::TFormMDCellBuilder() : ui::Form("FormMDCellBuilder", "Solvate/Build MD Cell") {
   ui::Build(*this, kRows);
-  SetClientSize(433, 455);
+  SetClientSize(433, 467);
   QV_BIND(RadioGroupMethod), QV_BIND(ListViewSelected), QV_BIND(ComboBoxDensity);
   QV_BIND(ComboBoxBoxType), QV_BIND(ComboBoxWaterModel), QV_BIND(LabelNatom);
   QV_BIND(LabelWaterModel), QV_BIND(LabelAngles), QV_BIND(RadioButtonDistance);
   QV_BIND(RadioButtonBoxSize), QV_BIND(RadioButtonDensity), QV_BIND(EditDistance);
   QV_BIND(EditBoxA), QV_BIND(EditBoxB), QV_BIND(EditBoxC), QV_BIND(EditAnglesBC);
   QV_BIND(EditAnglesCA), QV_BIND(EditAnglesAB), QV_BIND(EditDensity), QV_BIND(ButtonImportBox);
+  // Both methods on one line, as the group is one row high.
+  RadioGroupMethod->SetColumns(2);
   OnShow = [this](ui::Component&) { FormShow(); };
   ui::OnClick(*this, "RadioGroupMethod", [this] { methodChanged(); });
   ui::OnClick(*this, "ButtonAddWater", [this] { addWaterClick(); });
