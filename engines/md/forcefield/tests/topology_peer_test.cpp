@@ -9,7 +9,11 @@
 #include "engines/md/forcefield/residue_types.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/forcefield/topology_writer.h"
+#include "engines/md/gromacs/gro_file.h"
+#include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/tests/gromacs_peer_fixture.h"
+#include "model/molecule_store.h"
+#include "model/store_bonds.h"
 #include "model/view_frame.h"
 
 namespace forcefield {
@@ -77,12 +81,14 @@ class TopologyPeerTest : public gromacs::testing::GromacsPeerTest,
     }
   }
   // Both files written, then grompp and a short minimisation on them.
-  void writeAndRun(const TRFFSetting& setting) {
+  // allowedWarnings: grompp warnings the case expects.
+  void writeAndRun(const TRFFSetting& setting, int allowedWarnings = 0) {
     anchorAtom1();
     ASSERT_TRUE(WriteTopFile(m_dir.file("sys.top"), setting)) << ::testing::PrintToString(messages);
     ASSERT_TRUE(WriteGroFile(m_dir.file("sys.gro"), setting, m_dir.file("sys.top")))
         << ::testing::PrintToString(messages);
-    gmx("gmx", {"grompp", "-f", "min.mdp", "-c", "sys.gro", "-p", "sys.top", "-o", "sys.tpr"});
+    gmx("gmx", {"grompp", "-f", "min.mdp", "-c", "sys.gro", "-p", "sys.top", "-o", "sys.tpr",
+                "-maxwarn", std::to_string(allowedWarnings)});
     gmx("gmx", {"mdrun", "-deffnm", "sys", "-nt", "2"}, {}, true);
     EXPECT_NE(m_dir.read(m_dir.file("sys.log")).find("Finished mdrun"), std::string::npos);
   }
@@ -134,6 +140,42 @@ TEST_F(TopologyPeerTest, GeneralMoleculeThroughAcpypeRuns) {
     const std::string charges = m_dir.read(work + "MOL01.charges");
     EXPECT_EQ(charges.find_first_not_of("0\n"), std::string::npos) << charges;
     EXPECT_FALSE(charges.empty());
+  }
+}
+
+TEST_F(TopologyPeerTest, ProteinChainThroughPdb2gmxRuns) {
+  // A dipeptide as pdb2gmx wrote it, hydrogens and AMBER names included, with its bonds by
+  // distance and without its box, so the writer makes the cell.
+  const std::string dipeptide = std::string(QV_TEST_DATA_DIR) + "/dipeptide.gro";
+  // The .gro keeps the atom names the molecule was read with (O1 and O2 at the C terminus,
+  // and AMBER's hydrogen names); grompp warns once that it takes the topology's names instead.
+  const struct {
+    const char* forceField;
+    const char* include;
+    int warnings;
+  } cases[] = {{"AMBER03", "#include \"amber03.ff/forcefield.itp\"", 1},
+               {"CHARMM27", "#include \"charmm27.ff/forcefield.itp\"", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.forceField);
+    freshStore();
+    fileio::storeReadResult(gromacs::groReadResult(dipeptide));
+    model::ResetViewFrame();
+    model::MoleculeStore& s = model::Store();
+    // The atom names as a PDB reader keeps them.
+    const gromacs::TGro read = gromacs::readGroFile(dipeptide);
+    for (int i = 1; i <= s.AtomCount; ++i)
+      s.AtomFlagText[3][i] = read.GroAtom[static_cast<std::size_t>(i - 1)].AtomName;
+    model::addDistanceBonds(1, s.AtomCount);
+    md::CellExists = false;
+    double x = 20;
+    for (int i = 0; i < 27; ++i, x += 3.1) addWater(x);
+    TRFFSetting setting;
+    setting.sFFProtein = c.forceField;
+    writeAndRun(setting, c.warnings);
+    const std::string top = m_dir.read(m_dir.file("sys.top"));
+    EXPECT_EQ(top.rfind(c.include, 0), 0u) << top;
+    EXPECT_NE(top.find("#ifdef POSRES\r\n"), std::string::npos);
+    EXPECT_NE(top.find("Protein01 1\r\nSOL 27\r\n"), std::string::npos) << top;
   }
 }
 
