@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "model/current_file.h"
@@ -246,6 +248,47 @@ TEST_F(CellBuilderTest, BuildRefusesSettingsItCannotMake) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], c.message);
   }
+}
+
+// A stand-in gmx on bash's PATH whose solvate adds one atom more than the water it claims,
+// so the cell it leaves does not fit the charge list.
+TEST_F(CellBuilderTest, CellThatDoesNotFitItsChargesKeepsTheMolecule) {
+  namespace fs = std::filesystem;
+  fs::create_directories(m_dir.file("bin"));
+  fs::create_directories(m_dir.file("home"));
+  // Like GROMACS, it writes LF line ends whatever it read.
+  m_dir.write("bin/gmx", R"(#!/bin/bash
+out=""; in=""
+while [ $# -gt 0 ]; do case "$1" in -f|-cp) in="$2"; shift;; -o) out="$2"; shift;; esac; shift; done
+tr -d '\r' < "$in" > "$in.lf"
+if [ "$in" = gmx_tmp_water.gro ]; then
+  n=$(awk 'NR==2' "$in.lf")
+  { echo t; echo $((n + 4)); head -n -1 "$in.lf" | tail -n +3
+    for a in OW HW1 HW2 MW; do printf "%5d%-5s%5s%5d%8.3f%8.3f%8.3f\n" 900 SOL $a 9999 1 1 1; done
+    tail -n 1 "$in.lf"; } > "$out"
+else cp "$in.lf" "$out"; fi
+)");
+  fs::permissions(m_dir.file("bin/gmx"), fs::perms::owner_all);
+  m_dir.write("home/.bash_profile", "export PATH=" + m_dir.file("bin") + ":$PATH\n");
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  ::setenv("HOME", m_dir.file("home").c_str(), 1);
+  addWater(0);
+  anchorAtom1();
+  model::CurrentFile = m_dir.file("water.gro");
+  CellBuildSettings cube;
+  cube.bDensity = false;
+  cube.bBoxSize = true;
+  cube.strBoxA = "2";
+  const bool built = BuildMDCell({soluteSpecies(), waterSpecies("1")}, cube);
+  ::setenv("HOME", savedHome.c_str(), 1);
+  EXPECT_FALSE(built);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "ERROR: invalid charges")
+      << m_dir.read(m_dir.file("water_builder_tmp/generate.log"));
+  EXPECT_TRUE(fs::exists(m_dir.file("water_builder_tmp/output.gro")));
+  EXPECT_EQ(model::moleculeAtomCount(), 3);
+  EXPECT_EQ(model::CurrentFile, m_dir.file("water.gro"));
 }
 
 }  // namespace
