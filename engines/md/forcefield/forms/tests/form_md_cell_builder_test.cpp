@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -132,6 +133,27 @@ TEST_F(FormMDCellBuilderTest, RefusesBadCountsAndDeletingTheSolute) {
   dialogs.answerMessage(ui::mrOk);
   click("ButtonGenerate");
   EXPECT_EQ(dialogs.messages().back(), "ERROR: at least one molecule must be specified.");
+}
+
+TEST_F(FormMDCellBuilderTest, BuildChecksTheEnabledBoxEdits) {
+  form->RadioButtonBoxSize->userClick();
+  form->ComboBoxBoxType->userSelect(0);
+  form->EditBoxA->userSetText("3");
+  form->EditBoxB->userSetText("3");
+  form->EditBoxC->userSetText("3");
+  form->EditAnglesAB->userSetText("ninety");
+  EXPECT_TRUE(form->EditAnglesAB->Enabled());
+  dialogs.answerMessage(ui::mrOk);
+  click("ButtonGenerate");
+  EXPECT_EQ(dialogs.messages().back(), "ERROR: Found invalid settings.");
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "Invalid Box Angles"), messages.end())
+      << ::testing::PrintToString(messages);
+  // A distance with a triclinic box is refused before anything is read.
+  form->RadioButtonDistance->userClick();
+  dialogs.answerMessage(ui::mrOk);
+  click("ButtonGenerate");
+  EXPECT_EQ(dialogs.messages().back(),
+            "ERROR: Triclinic box can not be used with distance option. Set box size or density.");
 }
 
 TEST_F(FormMDCellBuilderTest, ListsRegisteredMolecules) {
