@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/md/forcefield/forms/form_md_cell_builder.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
@@ -88,6 +89,17 @@ void ShowProgramNotFound(const std::string& program) {
       ui::LangText(" not found\ninstall the program, and set the path by [Others]-[Path] menu",
                    "が見つかりません\nプログラムをインストールして、[その他]-[パスの設定]"
                    "メニューでパスを設定してください"));
+}
+
+void TFormMain::CreateMDCellClick() {
+  if (!model::FileExists(model::CygwinPath + "/bin/bash")) {
+    ShowProgramNotFound("Cygwin");
+    return;
+  }
+  // Made on first use: each showing resets it, so nothing is lost by making it late.
+  auto* builder = ui::app().form<forcefield::TFormMDCellBuilder>();
+  if (!builder) builder = &ui::app().CreateForm<forcefield::TFormMDCellBuilder>();
+  builder->ShowModal();
 }
 
 ui::MenuItem& TFormMain::item(const std::string& name) const {
@@ -175,6 +187,7 @@ void TFormMain::buildMenu() {
   for (const char* name : {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"})
     handlers[name] = [this] { jobSubmissionClick(); };
   addGaussianMenus(handlers);
+  handlers["CreateMDCell"] = [] { CreateMDCellClick(); };
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

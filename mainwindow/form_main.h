@@ -62,6 +62,8 @@ class TFormMain : public ui::Form {
   ui::MenuItem& item(const std::string& name) const;
 
   void FormCreate();
+  // MD > "Solvate/Build MD Cell...": the cell builder, modal, when bash is there.
+  static void CreateMDCellClick();
   void FormShow();
   bool FormCloseQuery();
 

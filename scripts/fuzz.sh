@@ -68,6 +68,8 @@ targets=(
   "solid_fuzz_pwout         engines/solid/tests/data  si_scf.pwout"
   "solid_fuzz_pos           engines/solid/tests/data  *.pos"
   "solid_fuzz_cel           engines/solid/tests/data  *.cel"
+  "forcefield_fuzz_mol2     engines/md/forcefield/fuzz/seeds  *.mol2"
+  "forcefield_fuzz_dat      engines/md/forcefield/fuzz/seeds  *.dat"
 )
 
 selected=("$@")

@@ -1,0 +1,222 @@
+#include "engines/md/forcefield/cell_builder.h"
+
+#include <cctype>
+#include <cmath>
+#include <numbers>
+
+#include "engines/md/cell/md_cell.h"
+#include "model/element_table.h"
+#include "model/line_ends.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+
+namespace forcefield {
+
+namespace {
+
+constexpr double kAvogadro = 6.0221413e23;
+
+std::vector<std::string> tokens(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  const auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
+  while (i < line.size()) {
+    while (i < line.size() && separator(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !separator(line[i])) ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+std::string lettersOnly(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (std::isalpha(static_cast<unsigned char>(c))) out += c;
+  return out;
+}
+
+// The element table's symbol for a text without regard to case; "" when none.
+std::string elementSymbol(const std::string& text) {
+  if (text.empty()) return {};
+  const int index = model::ElementIndexOf(text);
+  return index >= 0 ? model::ElementSymbol[index] : std::string();
+}
+
+int countOrMinus(const std::string& text) {
+  return model::StrToIntDef(text, -1);
+}
+
+}  // namespace
+
+double numberOrMinus(const std::string& text) {
+  return model::IsRealNumber(model::ToDotDecimal(text)) ? model::StrToFloat(text) : -1.0;
+}
+
+const std::vector<std::string>& WaterModelStrArray() {
+  static const std::vector<std::string> models = {"SPC", "SPC/E", "TIP3P", "TIP4P", "TIP5P"};
+  return models;
+}
+
+const std::vector<std::string>& BoxTypeStrArray() {
+  static const std::vector<std::string> types = {"triclinic", "cubic", "dodecahedron",
+                                                 "octahedron"};
+  return types;
+}
+
+int GetWaterSiteCount(const std::string& model) {
+  if (model == "SPC" || model == "SPC/E" || model == "TIP3P") return 3;
+  if (model == "TIP4P") return 4;
+  if (model == "TIP5P") return 5;
+  return 1;
+}
+
+TMDMol readMol2Species(const std::string& path) {
+  const std::string text = model::ReadFileBytes(path);
+  TMDMol mol;
+  mol.Filename = path;
+  mol.Name = model::ExtractFileName(path);
+  std::vector<std::string> symbols;
+  bool inAtoms = false;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (const std::size_t semicolon = line.find(';'); semicolon != std::string::npos)
+      line.erase(semicolon);
+    if (line.find("@<TRIPOS>BOND") != std::string::npos) {
+      inAtoms = false;
+      continue;
+    }
+    if (line.find("@<TRIPOS>ATOM") != std::string::npos) {
+      inAtoms = true;
+      continue;
+    }
+    const std::vector<std::string> t = tokens(line);
+    if (!inAtoms || t.empty()) continue;
+    // The SYBYL type names the element; names such as CA1 (an alpha carbon) or HG would read
+    // as calcium and mercury.
+    std::string symbol;
+    if (t.size() >= 6) symbol = elementSymbol(lettersOnly(t[5].substr(0, t[5].find('.'))));
+    if (symbol.empty() && t.size() >= 2) symbol = elementSymbol(lettersOnly(t[1]));
+    if (!symbol.empty()) {
+      symbols.push_back(symbol);
+      const double mass = md::TMD::GetAtomMass(symbol);
+      if (mass >= 0) mol.dMass += mass;
+    }
+    const double charge = t.size() >= 9 && model::IsRealNumber(model::ToDotDecimal(t[8]))
+                              ? model::StrToFloat(t[8])
+                              : 0.0;
+    mol.dCharge.Add(charge);
+  }
+  mol.Nsite = std::to_string(mol.dCharge.GetCount());
+  mol.Composition = model::GetMolFormulaOfList(symbols);
+  return mol;
+}
+
+TMDMol soluteSpecies() {
+  const model::MoleculeStore& s = model::Store();
+  TMDMol mol;
+  mol.Name = "[SOLUTE]";
+  mol.Nmol = "1";
+  const int atoms = model::moleculeAtomCount();
+  mol.Nsite = std::to_string(atoms);
+  std::vector<std::string> symbols;
+  for (int i = 1; i <= atoms; ++i) {
+    symbols.push_back(s.AtomSymbol[i]);
+    const int e = s.AtomElement[i];
+    if (e >= 0 && e <= model::kLastElementIndex) mol.dMass += model::ElementMass[e];
+  }
+  mol.Composition = model::GetMolFormulaOfList(symbols);
+  return mol;
+}
+
+TMDMol waterSpecies(const std::string& count) {
+  TMDMol mol;
+  mol.Name = "WATER";
+  mol.Nmol = count;
+  mol.Composition = "H2O";
+  mol.Nsite = "3";
+  mol.dMass = 18.01528;
+  mol.bInsertRandom = true;
+  return mol;
+}
+
+double GetTotalMass(const std::vector<TMDMol>& mols) {
+  double total = 0;
+  for (const TMDMol& m : mols) {
+    const int n = countOrMinus(m.Nmol);
+    if (n < 0) break;
+    total += n * m.dMass;
+  }
+  return total;
+}
+
+double GetBoxVolume(const CellBuildSettings& s) {
+  const double a = numberOrMinus(s.strBoxA) * 10;
+  double volume = 0;
+  if (s.strBoxType == "triclinic") {
+    const double b = numberOrMinus(s.strBoxB) * 10, c = numberOrMinus(s.strBoxC) * 10;
+    const double alpha = numberOrMinus(s.strAnglesBC), beta = numberOrMinus(s.strAnglesCA),
+                 gamma = numberOrMinus(s.strAnglesAB);
+    if (a < 0 || b < 0 || c < 0 || alpha < 0 || beta < 0 || gamma < 0 || alpha > 180 ||
+        beta > 180 || gamma > 180)
+      return 0;
+    const double deg = std::numbers::pi / 180;
+    const double ca = std::cos(alpha * deg), cb = std::cos(beta * deg), cg = std::cos(gamma * deg);
+    const double t = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
+    if (t < 0) return 0;
+    volume = std::sqrt(t) * a * b * c;
+  } else {
+    if (a < 0) return 0;
+    double f = -1;
+    if (s.strBoxType == "cubic")
+      f = 1;
+    else if (s.strBoxType == "dodecahedron")
+      f = std::sqrt(0.5);
+    else if (s.strBoxType == "octahedron")
+      f = 4 / std::sqrt(27.0);
+    volume = f * a * a * a;
+  }
+  return volume > 0 ? volume : 0;
+}
+
+double GetMolarity(const TMDMol& mol, double volume) {
+  const int n = countOrMinus(mol.Nmol);
+  return n > 0 && volume > 0 ? 1e27 / volume * n / kAvogadro : 0;
+}
+
+double GetWeightPercent(const TMDMol& mol, double totalMass) {
+  return totalMass > 0 ? countOrMinus(mol.Nmol) * mol.dMass / totalMass * 100 : 0;
+}
+
+double GetMoleFraction(const TMDMol& mol, const std::vector<TMDMol>& mols) {
+  int sum = 0;
+  for (const TMDMol& m : mols)
+    if (const int n = countOrMinus(m.Nmol); n >= 0) sum += n;
+  const int n = countOrMinus(mol.Nmol);
+  return sum > 0 && n >= 0 ? static_cast<double>(n) / sum : 0;
+}
+
+model::TGroup<double> GetChargeList(const std::vector<TMDMol>& mols,
+                                    const CellBuildSettings& settings) {
+  model::TGroup<double> out;
+  for (const TMDMol& m : mols) {
+    const int n = model::StrToIntDef(m.Nmol, 0);
+    for (int k = 0; k < n; ++k) {
+      if (m.Name == "[SOLUTE]") {
+        for (int i = 1; i <= model::moleculeAtomCount(); ++i) out.Add(model::GetAtomCharge(i));
+      } else if (m.Name == "WATER") {
+        for (int j = 0; j < GetWaterSiteCount(settings.strWaterModel); ++j) out.Add(0.0);
+      } else {
+        for (int j = 0; j < m.dCharge.GetCount(); ++j) out.Add(m.dCharge.Item(j));
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace forcefield

@@ -1,0 +1,88 @@
+// The MD cell builder without windows: the species of a cell, their MOL2 reader, the box and
+// concentration arithmetic, and the GROMACS script that assembles the cell.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/group.h"
+
+namespace forcefield {
+
+struct TMDMol {
+  std::string Name;  // "[SOLUTE]", "WATER" or the MOL2 file name with extension
+  std::string ff;    // left empty
+  std::string Nmol;  // as typed
+  std::string Composition;
+  std::string Density;            // the concentration shown, "%.3f"
+  std::string Nsite;              // atoms of one molecule
+  std::string Filename;           // the MOL2 path
+  model::TGroup<double> dCharge;  // one molecule's charges in file order
+  double dMass = 0;               // g/mol
+  bool bInsertRandom = false;
+};
+
+// The settings "Build" reads from the dialog; lengths in nm, angles in degrees, as typed.
+struct CellBuildSettings {
+  std::string strWaterModel = "SPC/E";
+  std::string strBoxType = "cubic";
+  bool bDistance = false, bDensity = true, bBoxSize = false;
+  std::string strDistance, strBoxA, strBoxB, strBoxC;
+  std::string strAnglesBC = "90.0", strAnglesCA = "90.0", strAnglesAB = "90.0";
+};
+
+const std::vector<std::string>& WaterModelStrArray();
+const std::vector<std::string>& BoxTypeStrArray();
+// 3 for SPC, SPC/E and TIP3P, 4 for TIP4P, 5 for TIP5P, 1 for any other text.
+int GetWaterSiteCount(const std::string& model);
+
+// A MOL2 species: every atom line between "@<TRIPOS>ATOM" and "@<TRIPOS>BOND" (text after ";"
+// dropped) gives its element from the SYBYL type (the sixth token up to "."), from the
+// letters of the atom name when the type names no element, and its charge from the ninth token
+// (0 when that is no number). Name, Filename, Nsite, dMass, Composition and dCharge are filled.
+// Throws model::FileError when the file cannot be read.
+TMDMol readMol2Species(const std::string& path);
+
+// The main molecule as the "[SOLUTE]" species, and the "WATER" species of count text.
+TMDMol soluteSpecies();
+TMDMol waterSpecies(const std::string& count);
+
+// A number typed in the locale's format; -1 when the text is none, so "below 0" tests reject it.
+double numberOrMinus(const std::string& text);
+
+// g/mol: the sum of Nmol x dMass in list order, up to the first unreadable count.
+double GetTotalMass(const std::vector<TMDMol>& mols);
+// Å³ of the box the settings describe; 0 for an impossible one.
+double GetBoxVolume(const CellBuildSettings& settings);
+double GetMolarity(const TMDMol& mol, double volume);
+double GetWeightPercent(const TMDMol& mol, double totalMass);
+double GetMoleFraction(const TMDMol& mol, const std::vector<TMDMol>& mols);
+// Every atom's charge of the cell in the order the script writes the atoms.
+model::TGroup<double> GetChargeList(const std::vector<TMDMol>& mols,
+                                    const CellBuildSettings& settings);
+
+std::string GetOptEditconf(const CellBuildSettings& settings);
+std::string GetOptSolvate(const std::vector<TMDMol>& mols, int i,
+                          const CellBuildSettings& settings);
+std::string GetNsite(const std::vector<TMDMol>& mols, int i, const CellBuildSettings& settings);
+// The lines of generate.sh, which runs in the work folder and copies the cell to output.
+std::vector<std::string> generateScriptLines(const std::vector<TMDMol>& mols,
+                                             const CellBuildSettings& settings,
+                                             const std::string& output);
+
+}  // namespace forcefield
+
+namespace forcefield {
+
+// Writes generate.sh into the work folder and runs it through bash there (log generate.log).
+// True when output exists afterwards; otherwise the too-dense note naming the log is shown.
+bool RunGenerateScript(const std::string& folder, const std::vector<TMDMol>& mols,
+                       const CellBuildSettings& settings, const std::string& output);
+// The whole "Build": checks, the work folder <current file>_builder_tmp (an earlier one kept
+// under the next free number), main.gro of the solute when it is in the list, the script,
+// then the main molecule replaced by output.gro with the charges of GetChargeList as user
+// charges. The molecule is only replaced when output.gro holds exactly as many atoms as the
+// charge list ("ERROR: invalid charges" otherwise). True when the molecule was replaced.
+bool BuildMDCell(const std::vector<TMDMol>& mols, const CellBuildSettings& settings);
+
+}  // namespace forcefield

@@ -1,0 +1,305 @@
+#include "engines/md/forcefield/forms/frame_force_field.h"
+
+#include "engines/md/cell/md_cell.h"
+#include "engines/md/forcefield/topology_writer.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_routines.h"
+#include "model/redraw.h"
+#include "ui/application.h"
+#include "ui/container_controls.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/list_controls.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+
+namespace forcefield {
+
+namespace {
+
+const char* const kCharges[] = {"AM1-BCC", "Gasteiger"};
+
+const ui::Row kRows[] = {
+    {ui::Kind::CheckBox, "CheckBoxEnable", "", {8, 4, 80, 17}, "Enable"},
+    {ui::Kind::RadioButton,
+     "RadioButtonGenerate",
+     "",
+     {8, 28, 160, 17},
+     "Generate Parameters",
+     {},
+     ui::kChecked},
+    {ui::Kind::Label, "LabelFF", "", {24, 54, 70, 13}, "Force Field"},
+    {ui::Kind::Label, "LabelFFGeneral", "", {100, 54, 60, 13}, "(General)"},
+    {ui::Kind::ComboBox, "ComboBoxFF", "", {170, 50, 150, 21}, "", {}, ui::kDropDownList},
+    {ui::Kind::Label, "LabelFFProtein", "", {100, 80, 60, 13}, "(Protein)"},
+    {ui::Kind::ComboBox, "ComboBoxFFProtein", "", {170, 76, 150, 21}, "", {}, ui::kDropDownList},
+    {ui::Kind::Label, "LabelWater", "", {100, 106, 60, 13}, "(Water)"},
+    {ui::Kind::ComboBox, "ComboBoxWater", "", {170, 102, 150, 21}, "", {}, ui::kDropDownList},
+    {ui::Kind::GroupBox, "GroupBoxCharge", "", {24, 130, 300, 70}, "Charge"},
+    {ui::Kind::RadioButton,
+     "RadioButtonAssign",
+     "GroupBoxCharge",
+     {8, 18, 110, 17},
+     "Assign Charges",
+     {},
+     ui::kChecked},
+    {ui::Kind::Label, "LabelCharge", "GroupBoxCharge", {124, 20, 45, 13}, "Method:"},
+    {ui::Kind::ComboBox,
+     "ComboBoxCharge",
+     "GroupBoxCharge",
+     {176, 16, 110, 21},
+     "",
+     kCharges,
+     ui::kDropDownList},
+    {ui::Kind::RadioButton,
+     "RadioButtonUser",
+     "GroupBoxCharge",
+     {8, 44, 180, 17},
+     "Use User-defined Charge"},
+    {ui::Kind::CheckBox,
+     "CheckBoxPosresProtein",
+     "",
+     {24, 206, 300, 17},
+     "Add [position_restraints] Section for Protein",
+     {},
+     ui::kChecked},
+    {ui::Kind::CheckBox,
+     "CheckBoxGenerateCell",
+     "",
+     {24, 230, 170, 17},
+     "Generate Simulation Cell",
+     {},
+     ui::kChecked},
+    {ui::Kind::Label, "LabelGenerateCell", "", {200, 232, 70, 13}, "Distance [A]:"},
+    {ui::Kind::Edit, "EditGenerateCell", "", {276, 228, 50, 21}, "15."},
+    {ui::Kind::Button, "ButtonDump", "", {250, 256, 75, 25}, "Dump Now"},
+    {ui::Kind::RadioButton, "RadioButtonLoad", "", {8, 290, 170, 17}, "Load from Existing File"},
+    {ui::Kind::Edit, "EditLoad", "", {24, 312, 230, 21}, "(not selected)"},
+    {ui::Kind::Button, "ButtonOpen", "", {258, 310, 25, 25}, "..."},
+    {ui::Kind::Button, "ButtonEdit", "", {286, 310, 40, 25}, "Edit"},
+};
+
+// Controls the settings run through, with their labels, for the enabled state of the frame.
+const char* const kSettingControls[] = {
+    "RadioButtonGenerate", "RadioButtonLoad",      "EditLoad",
+    "ButtonOpen",          "ButtonEdit",           "LabelFF",
+    "LabelFFGeneral",      "ComboBoxFF",           "LabelFFProtein",
+    "ComboBoxFFProtein",   "LabelWater",           "ComboBoxWater",
+    "GroupBoxCharge",      "RadioButtonAssign",    "LabelCharge",
+    "ComboBoxCharge",      "RadioButtonUser",      "CheckBoxPosresProtein",
+    "ButtonDump",          "CheckBoxGenerateCell", "LabelGenerateCell",
+    "EditGenerateCell"};
+
+void selectText(ui::ComboBox& box, const std::string& text) {
+  box.SetItemIndex(box.Items().IndexOf(text));
+}
+
+// An existing file is kept unless the user says Yes.
+bool confirmOverwrite(const std::string& path, bool dump) {
+  if (!model::FileExists(path)) return true;
+  if (dump)
+    return ui::MessageDlg("WARNING: " + ui::LangText("Are you sure you want to overwrite the file?",
+                                                     "ファイルが既に存在します。上書きしますか？"),
+                          ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) == ui::mrYes;
+  const std::string name = model::ExtractFileName(path);
+  return ui::MessageDlg(ui::LangText("Are you sure you want to overwrite " + name + "?",
+                                     name + "を上書きしますか ? "),
+                        ui::TMsgDlgType::Warning, ui::mbYesNo) == ui::mrYes;
+}
+
+// A save dialog's answer with the extension added when the name has none; "" when cancelled.
+std::string askSaveName(const std::string& filter, const std::string& folder,
+                        const std::string& name, const std::string& extension) {
+  ui::SaveDialog dialog("SaveDialog1");
+  dialog.SetFilter(filter);
+  dialog.SetFilterIndex(1);
+  dialog.SetInitialDir(folder);
+  dialog.SetFileName(name);
+  if (!dialog.Execute()) return {};
+  std::string path = dialog.FileName();
+  if (model::ExtractFileExt(path).empty()) path += extension;
+  return path;
+}
+
+}  // namespace
+
+TFrameForceField::TFrameForceField(std::string name) : ui::Frame(std::move(name)) {
+  ui::Build(*this, kRows);
+  SetBounds(0, 0, 340, 345);
+  QV_BIND(RadioButtonGenerate), QV_BIND(RadioButtonLoad), QV_BIND(RadioButtonAssign);
+  QV_BIND(RadioButtonUser), QV_BIND(EditLoad), QV_BIND(EditGenerateCell);
+  QV_BIND(CheckBoxEnable), QV_BIND(CheckBoxPosresProtein), QV_BIND(CheckBoxGenerateCell);
+  QV_BIND(ComboBoxFF), QV_BIND(ComboBoxFFProtein), QV_BIND(ComboBoxWater);
+  QV_BIND(ComboBoxCharge);
+  ui::OnClick(*this, {"RadioButtonGenerate", "CheckBoxGenerateCell"}, [this] {
+    if (!m_setting) UpdateUIState();
+  });
+  ui::OnClick(*this, "RadioButtonLoad", [this] {
+    if (m_setting) return;
+    if (EditLoad->Text() == "(not selected)" && RadioButtonLoad->Checked() && !OpenTopDialog()) {
+      RadioButtonGenerate->SetChecked(true);
+      return;
+    }
+    UpdateUIState();
+  });
+  ui::OnClick(*this, "ButtonOpen", [this] { (void)OpenTopDialog(); });
+  ui::OnClick(*this, "ButtonEdit", [this] {
+    try {
+      model::OpenInEditor(EditLoad->Text());
+    } catch (const std::exception& e) {
+      ui::ShowMessage(std::string("ERROR: ") + e.what());
+    }
+  });
+  ui::OnClick(*this, "ButtonDump", [this] { ButtonDumpClick(); });
+  Initialize();
+}
+
+void TFrameForceField::Initialize() {
+  FFSettingSave = TRFFSetting();
+}
+
+void TFrameForceField::FillForceFieldCombos() {
+  const struct {
+    ui::ComboBox* box;
+    const NameTable& table;
+  } lists[] = {
+      {ComboBoxFF, dictFF()}, {ComboBoxFFProtein, dictFFProtein()}, {ComboBoxWater, dictWater()}};
+  for (const auto& l : lists) {
+    l.box->Items().Clear();
+    for (const auto& [shown, name] : l.table) l.box->Items().Add(shown);
+  }
+}
+
+void TFrameForceField::Setup() {
+  m_setting = true;
+  FillForceFieldCombos();
+  const TRFFSetting& s = FFSettingSave;
+  (s.bGenerate ? RadioButtonGenerate : RadioButtonLoad)->SetChecked(true);
+  CheckBoxPosresProtein->SetChecked(s.bPosresProtein);
+  EditLoad->SetText(s.sTopFile);
+  selectText(*ComboBoxFF, s.sFF);
+  selectText(*ComboBoxFFProtein, s.sFFProtein);
+  selectText(*ComboBoxWater, s.sWater);
+  selectText(*ComboBoxCharge, s.sChargeMethod);
+  CheckBoxGenerateCell->SetChecked(s.bGenerateCell);
+  EditGenerateCell->SetText(s.sGenerateCell);
+  (s.bAssignCharge ? RadioButtonAssign : RadioButtonUser)->SetChecked(true);
+  m_setting = false;
+  UpdateUIState();
+}
+
+TRFFSetting TFrameForceField::readControls() const {
+  TRFFSetting s;
+  s.bGenerate = RadioButtonGenerate->Checked();
+  s.bAssignCharge = RadioButtonAssign->Checked();
+  s.bAutomatic = false;
+  s.bPosresProtein = CheckBoxPosresProtein->Checked();
+  s.bGenerateCell = CheckBoxGenerateCell->Checked();
+  s.sTopFile = EditLoad->Text();
+  s.sChargeMethod = ComboBoxCharge->Text();
+  s.sFF = ComboBoxFF->Text();
+  s.sWater = ComboBoxWater->Text();
+  s.sFFProtein = ComboBoxFFProtein->Text();
+  s.sGenerateCell = EditGenerateCell->Text();
+  return s;
+}
+
+void TFrameForceField::SaveSettings() {
+  FFSettingSave = readControls();
+}
+
+void TFrameForceField::SaveSettingsTemp() {
+  FFSettingTemp = readControls();
+}
+
+void TFrameForceField::SetUIEnabled(bool input) {
+  for (const char* name : kSettingControls)
+    static_cast<ui::Control*>(FindComponent(name))->SetEnabled(input);
+  if (input) UpdateUIState();
+}
+
+void TFrameForceField::UpdateUIState() {
+  const bool load = RadioButtonLoad->Checked();
+  const auto enable = [this](std::initializer_list<const char*> names, bool on) {
+    for (const char* name : names) static_cast<ui::Control*>(FindComponent(name))->SetEnabled(on);
+  };
+  enable({"EditLoad", "ButtonOpen", "ButtonEdit"}, load);
+  enable({"CheckBoxPosresProtein", "ButtonDump", "LabelFF", "LabelFFGeneral", "ComboBoxFF",
+          "LabelFFProtein", "ComboBoxFFProtein", "LabelWater", "ComboBoxWater", "GroupBoxCharge",
+          "RadioButtonAssign", "RadioButtonUser", "LabelCharge", "ComboBoxCharge"},
+         !load);
+  enable({"CheckBoxGenerateCell"}, !md::CellExists);
+  enable({"EditGenerateCell", "LabelGenerateCell"},
+         !md::CellExists && CheckBoxGenerateCell->Checked());
+}
+
+bool TFrameForceField::OpenTopDialog() {
+  ui::OpenDialog dialog("OpenDialog1");
+  dialog.SetFilter("Gromacs TOP File(*.top)|*.top|All(*.*)|*.*");
+  dialog.SetFilterIndex(1);
+  dialog.SetInitialDir(model::ExtractFilePath(model::CurrentFile));
+  if (!dialog.Execute()) return false;
+  EditLoad->SetText(dialog.FileName());
+  return true;
+}
+
+bool TFrameForceField::askFileNames(bool dump) {
+  const std::string gro = askSaveName(
+      "Gromacs Gro File (*.gro)|*.gro|All(*.*)|*.*", model::ExtractFilePath(model::CurrentFile),
+      model::ChangeFileExt(model::ExtractFileName(model::CurrentFile), ""), ".gro");
+  if (gro.empty()) return false;
+  sFileGro = gro;
+  if (!confirmOverwrite(gro, false)) return false;
+  const std::string top =
+      askSaveName("Topology File (*.top)|*.top|All(*.*)|*.*", model::ExtractFilePath(gro),
+                  model::ChangeFileExt(model::ExtractFileName(gro), ""), ".top");
+  if (top.empty()) return false;
+  sFileTop = top;
+  return confirmOverwrite(top, dump);
+}
+
+void TFrameForceField::adoptWrittenGro() {
+  model::CurrentFile = sFileGro;
+  model::Redraw();
+  model::Store().MoleculeChanged = 0;
+}
+
+bool TFrameForceField::SaveTopAndGro() {
+  if (FFSettingSave.bGenerate) {
+    if (!askFileNames(false)) return false;
+    if (!WriteTopFile(sFileTop, FFSettingSave)) return false;
+    if (!WriteGroFile(sFileGro, FFSettingSave, sFileTop)) return false;
+    adoptWrittenGro();
+    return true;
+  }
+  // The extension must be exactly "gro": a file saved as .GRO went through another writer.
+  const bool gro = model::ExtractFileExt(model::CurrentFile) == ".gro";
+  if (model::Store().MoleculeChanged > 0 && gro && !(saveAsDialog && saveAsDialog())) return false;
+  if (model::ExtractFileExt(model::CurrentFile) != ".gro") {
+    ui::ShowMessage(
+        "ERROR: Load a gro file on the main window when topology file is explicitly specified,  "
+        "or choose \"Generate Parameters\" in \"Force Field\" tab on the keyword setting window.");
+    return false;
+  }
+  sFileGro = model::CurrentFile;
+  sFileTop = EditLoad->Text();
+  adoptWrittenGro();
+  return true;
+}
+
+void TFrameForceField::ButtonDumpClick() {
+  if (!askFileNames(true)) return;
+  SaveSettingsTemp();
+  if (!WriteTopFile(sFileTop, FFSettingTemp) || !WriteGroFile(sFileGro, FFSettingTemp, sFileTop))
+    return;
+  adoptWrittenGro();
+  m_setting = true;
+  RadioButtonLoad->SetChecked(true);
+  EditLoad->SetText(sFileTop);
+  m_setting = false;
+  UpdateUIState();
+}
+
+}  // namespace forcefield

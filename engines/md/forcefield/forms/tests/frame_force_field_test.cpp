@@ -1,0 +1,151 @@
+#include "engines/md/forcefield/forms/frame_force_field.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engines/md/forcefield/tests/forcefield_fixture.h"
+#include "engines/md/forcefield/topology_writer.h"
+#include "model/current_file.h"
+#include "ui/application.h"
+#include "ui/form.h"
+#include "ui/list_controls.h"
+#include "ui/scripted_dialogs.h"
+#include "ui/std_controls.h"
+
+namespace forcefield {
+namespace {
+
+// The keyword dialog's part the frame needs: a form that hosts it.
+class HostForm : public ui::Form {
+ public:
+  HostForm() : ui::Form("FormHost", "Force Field") {
+    SetClientSize(360, 360);
+    frame = &add<TFrameForceField>("FrameForceField");
+  }
+  TFrameForceField* frame;
+};
+
+class FrameForceFieldTest : public testing::ForceFieldTest {
+ protected:
+  void SetUp() override {
+    ForceFieldTest::SetUp();
+    app = std::make_unique<ui::Application>();
+    app->setDialogs(&dialogs);
+    host = &app->CreateForm<HostForm>();
+    frame = host->frame;
+    host->Show();
+    frame->Setup();
+  }
+  void TearDown() override {
+    app.reset();
+    ForceFieldTest::TearDown();
+  }
+  void click(const char* name) {
+    static_cast<ui::Control*>(frame->FindComponent(name))->userClick();
+  }
+  bool enabled(const char* name) const {
+    return static_cast<ui::Control*>(frame->FindComponent(name))->Enabled();
+  }
+
+  ui::ScriptedDialogs dialogs;
+  std::unique_ptr<ui::Application> app;
+  HostForm* host = nullptr;
+  TFrameForceField* frame = nullptr;
+};
+
+TEST_F(FrameForceFieldTest, ShowsTheDefaultsAndTheirEnabledStates) {
+  EXPECT_TRUE(frame->RadioButtonGenerate->Checked());
+  EXPECT_EQ(frame->ComboBoxFF->Text(), "GAFF");
+  EXPECT_EQ(frame->ComboBoxFFProtein->Text(), "AMBER03");
+  EXPECT_EQ(frame->ComboBoxWater->Text(), "SPC/E");
+  EXPECT_EQ(frame->ComboBoxCharge->Text(), "AM1-BCC");
+  EXPECT_EQ(frame->EditLoad->Text(), "(not selected)");
+  EXPECT_EQ(frame->EditGenerateCell->Text(), "15.");
+  EXPECT_FALSE(frame->CheckBoxEnable->Checked());
+  EXPECT_FALSE(enabled("EditLoad"));
+  EXPECT_TRUE(enabled("ButtonDump"));
+  EXPECT_TRUE(enabled("EditGenerateCell"));
+  setCell({20, 0, 0}, {0, 20, 0}, {0, 0, 20});
+  frame->UpdateUIState();
+  EXPECT_FALSE(enabled("CheckBoxGenerateCell"));
+  EXPECT_FALSE(enabled("EditGenerateCell"));
+}
+
+TEST_F(FrameForceFieldTest, FirstLoadClickAsksForTheTopAndACancelKeepsGenerating) {
+  dialogs.answerFile(std::nullopt);
+  click("RadioButtonLoad");
+  EXPECT_TRUE(frame->RadioButtonGenerate->Checked());
+  dialogs.answerFile(m_dir.file("old.top"));
+  click("RadioButtonLoad");
+  EXPECT_TRUE(frame->RadioButtonLoad->Checked());
+  EXPECT_EQ(frame->EditLoad->Text(), m_dir.file("old.top"));
+  EXPECT_TRUE(enabled("EditLoad"));
+  EXPECT_FALSE(enabled("ButtonDump"));
+}
+
+TEST_F(FrameForceFieldTest, ExistingTopNeedsAGroFileInTheMainWindow) {
+  const struct {
+    const char* file;
+    int changed;
+    bool accepted;
+  } cases[] = {{"mol.pdb", 1, false}, {"mol.GRO", 0, false}, {"mol.gro", 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    frame->FFSettingSave.bGenerate = false;
+    frame->EditLoad->SetText(m_dir.file("given.top"));
+    model::CurrentFile = m_dir.file(c.file);
+    model::Store().MoleculeChanged = c.changed;
+    if (!c.accepted) dialogs.answerMessage(ui::mrOk);
+    EXPECT_EQ(frame->SaveTopAndGro(), c.accepted);
+    EXPECT_EQ(dialogs.pending(), 0u);
+    if (c.accepted) {
+      EXPECT_EQ(frame->GetFnameGro(), m_dir.file("mol.gro"));
+      EXPECT_EQ(frame->GetFnameTop(), m_dir.file("given.top"));
+    } else {
+      EXPECT_EQ(dialogs.messages().back().rfind("ERROR: Load a gro file on the main window", 0),
+                0u);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("mol.gro")));
+}
+
+TEST_F(FrameForceFieldTest, DumpNowWritesBothFilesAndSwitchesToThem) {
+  double x = 0;
+  addWaters(3, x);
+  anchorAtom1();
+  model::CurrentFile = m_dir.file("mol.pdb");
+  model::Store().MoleculeChanged = 2;
+  dialogs.answerFile(m_dir.file("sys"));
+  dialogs.answerFile(m_dir.file("sys"));
+  click("ButtonDump");
+  EXPECT_EQ(dialogs.pending(), 0u);
+  ASSERT_GE(dialogs.asked().size(), 2u);
+  EXPECT_EQ(dialogs.asked()[1].file.fileName, "sys");
+  EXPECT_TRUE(std::filesystem::exists(m_dir.file("sys.gro")));
+  EXPECT_TRUE(std::filesystem::exists(m_dir.file("sys.top")));
+  EXPECT_EQ(model::CurrentFile, m_dir.file("sys.gro"));
+  EXPECT_EQ(model::Store().MoleculeChanged, 0);
+  EXPECT_TRUE(frame->RadioButtonLoad->Checked());
+  EXPECT_EQ(frame->EditLoad->Text(), m_dir.file("sys.top"));
+  EXPECT_TRUE(frame->FFSettingSave.bGenerate);
+  frame->SaveSettings();
+  EXPECT_TRUE(frame->UseExistingTop());
+  EXPECT_TRUE(frame->SaveTopAndGro());
+  EXPECT_EQ(frame->GetFnameGro(), m_dir.file("sys.gro"));
+  EXPECT_EQ(frame->GetFnameTop(), m_dir.file("sys.top"));
+}
+
+TEST_F(FrameForceFieldTest, TemporaryFilesUseTheMoleculesOwnCell) {
+  double x = 0;
+  addWaters(2, x);
+  anchorAtom1();
+  setCell({20, 0, 0}, {0, 20, 0}, {0, 0, 20});
+  model::CurrentFile = m_dir.file("mol.pdb");
+  EXPECT_TRUE(SaveTopAndGroTemporary(m_dir.file("t.top"), m_dir.file("t.gro")));
+  EXPECT_EQ(model::CurrentFile, m_dir.file("mol.pdb"));
+  EXPECT_NE(m_dir.read(m_dir.file("t.top")).find("amber03.ff/tip3p.itp"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace forcefield

@@ -1,0 +1,169 @@
+#include <filesystem>
+#include <functional>
+
+#include "engines/md/cell/run_utilities.h"
+#include "engines/md/forcefield/topology_writer.h"
+#include "engines/md/forcefield/work_files.h"
+#include "engines/md/gromacs/gro_file.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_routines.h"
+
+namespace forcefield {
+
+namespace {
+
+struct ItpNames {
+  std::string folder;  // F, with a trailing separator
+  std::string base;    // B, the molecule name
+  std::string file;    // I
+};
+
+ItpNames itpNames(const std::string& itp) {
+  ItpNames n;
+  n.folder = model::IncludeTrailingPathDelimiter(model::ExtractFilePath(itp));
+  n.file = model::ExtractFileName(itp);
+  n.base = model::ChangeFileExt(n.file, "");
+  return n;
+}
+
+// B.gro in F with the entry's first molecule in the stored orientation, atoms numbered from 1;
+// name fills the names of store atom i.
+bool saveEntryGro(const TRMolFF& entry, const ItpNames& n,
+                  const std::function<void(int, gromacs::TGroAtom&)>& name) {
+  StoredOrientation stored;
+  gromacs::TGro gro = gromacs::TGro::Create(true);
+  const int count = static_cast<int>(entry.slAtom.size());
+  gro.GroAtom.resize(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    gromacs::TGroAtom& a = gro.GroAtom[static_cast<std::size_t>(k)];
+    a.AtomNum = k + 1;
+    name(entry.iFirstIdx + k, a);
+    a.Pos = cellPosition(entry.iFirstIdx + k);
+  }
+  return gro.Save(n.folder + n.base + ".gro");
+}
+
+// The script B.sh run in F through bash, its output in B.sh.log; true when itp exists after.
+bool runItpScript(const ItpNames& n, const std::string& itp, std::vector<std::string> lines) {
+  const std::string script = n.folder + n.base + ".sh";
+  if (!saveLines(script, lines, "\n")) return false;
+  (void)md::RunBashScript(n.folder, n.base + ".sh", script + ".log", model::ProcessMessages);
+  if (model::FileExists(itp)) return true;
+  model::ShowMessage("ERROR: Failed to generate itp file. See " +
+                     model::ExtractFileName(model::ExcludeTrailingPathDelimiter(n.folder)) + "\\" +
+                     n.base + ".sh" + ".log for more detail.");
+  return false;
+}
+
+void appendFailureCheck(std::vector<std::string>& lines, const std::string& file,
+                        const std::string& program) {
+  lines.push_back("if [ ! -f " + file + " ]; then");
+  lines.push_back("  echo \"Error : Failed to run " + program + ".\"");
+  lines.push_back("  sleep 5");
+  lines.push_back("  exit 5");
+  lines.push_back("fi");
+}
+
+// The MOL2 atom lines end in the charge column; each gets the store's best charge of its atom.
+bool rewriteMol2Charges(const std::string& mol2, const std::string& target, int firstAtom,
+                        int count) {
+  std::vector<std::string> lines;
+  if (!loadLines(mol2, lines)) return false;
+  std::size_t i = 0;
+  while (i < lines.size() && lines[i].find("@<TRIPOS>ATOM") == std::string::npos) ++i;
+  if (i + static_cast<std::size_t>(count) >= lines.size()) {
+    model::ShowMessage("ERROR: failed to rewrite " + mol2 + "\n" + mol2 + ":" +
+                       std::to_string(lines.size()) + ": expected " + std::to_string(count) +
+                       " atom lines after @<TRIPOS>ATOM");
+    return false;
+  }
+  for (int k = 0; k < count; ++k) {
+    std::string& line = lines[i + 1 + static_cast<std::size_t>(k)];
+    if (line.empty() || line.back() == ' ') continue;
+    const std::size_t blank = line.find_last_of(' ');
+    line.erase(blank == std::string::npos ? 0 : blank + 1);
+    line += model::FloatToStrRoundTrip(model::GetAtomCharge(firstAtom + k));
+  }
+  if (saveLines(target, lines, "\n")) return true;
+  model::ShowMessage("ERROR: failed to rewrite " + mol2);
+  return false;
+}
+
+}  // namespace
+
+bool GenerateItpAcpype(const TRMolFF& entry, const std::string& itp, const TRFFSetting& setting) {
+  const ItpNames n = itpNames(itp);
+  const int count = static_cast<int>(entry.slAtom.size());
+  const model::MoleculeStore& s = model::Store();
+  if (!saveEntryGro(entry, n, [&](int i, gromacs::TGroAtom& a) {
+        a.ResidueName = n.base;
+        a.AtomName = s.AtomSymbol[i];
+        a.ResidueNum = "1";
+      }))
+    return false;
+  const std::string mol2 = n.folder + n.base + ".mol2";
+  // Debian's obabel takes a second file name as another input and prints to standard output,
+  // so the output file is named with -O.
+  const std::string command =
+      "set -v; gmx editconf -f " + model::WinPathToCygwin(n.folder + n.base + ".gro") + " -o " +
+      model::WinPathToCygwin(n.folder + n.base + ".pdb") + " && obabel -ipdb " +
+      model::WinPathToCygwin(n.folder + n.base + ".pdb") + " -omol2 -O " +
+      model::WinPathToCygwin(mol2) + " --partialcharge mmff94";
+  if (model::RunInCygwinDir(n.folder, command, 1, 60000)) {
+    model::ShowMessage("ERROR: failed to execute editconf and/or openbabel on cygwin.");
+    return false;
+  }
+  if (!model::FileExists(mol2)) {
+    model::ShowMessage("ERROR: failed to execute editconf and/or openbabel.");
+    return false;
+  }
+  if (!setting.bAssignCharge &&
+      !rewriteMol2Charges(mol2, n.folder + n.base + "_new.mol2", entry.iFirstIdx, count))
+    return false;
+  const std::string& b = n.base;
+  std::vector<std::string> lines = {"set -v"};
+  if (!setting.bAssignCharge) {
+    lines.push_back("cp " + b + ".mol2" + " " + b + ".mol2" + ".bak");
+    lines.push_back("cp " + b + "_new.mol2" + " " + b + ".mol2");
+  }
+  lines.push_back("acpype.py -i " + b + ".mol2" + " " + GetAcpypeChargeOption(setting));
+  lines.push_back("set +v");
+  appendFailureCheck(lines, b + ".acpype/" + b + "_GMX.gro", "acpype");
+  lines.push_back("set -v");
+  if (setting.sFF == "GAFF") {
+    lines.push_back("sed -i.bak -e \"s/ MOL /" + b + "/g\" " + b + ".acpype/" + b + "_GMX.itp");
+    lines.push_back("cp " + b + ".acpype/" + b + "_GMX.itp " + n.file);
+  } else {
+    lines.push_back("sed -i.bak -e \"s/ MOL /" + b + "/g\" -e \"s/\\(.\\);\\(.*;\\)/\\1 \\2/g\" " +
+                    b + ".acpype/" + b + "_GMX_OPLS.itp");
+    lines.push_back("cp " + b + ".acpype/" + b + "_GMX_OPLS.itp " + n.file);
+  }
+  return runItpScript(n, itp, lines);
+}
+
+bool GenerateItpPdb2gmx(const TRMolFF& entry, const std::string& itp, const TRFFSetting& setting) {
+  const ItpNames n = itpNames(itp);
+  const model::MoleculeStore& s = model::Store();
+  if (!saveEntryGro(entry, n, [&](int i, gromacs::TGroAtom& a) {
+        a.ResidueName = s.AtomFlagText[2][i].substr(0, 3);
+        a.AtomName = s.AtomFlagText[3][i];
+        a.ResidueNum = s.AtomFlagText[1][i];
+      }))
+    return false;
+  const std::string& b = n.base;
+  std::vector<std::string> lines = {"set -v",
+                                    "gmx pdb2gmx -f " + b + ".gro" + " -o " + b + ".gro" +
+                                        "_new.gro" + " -water none -ff " + GetFFProtein(setting),
+                                    "set +v"};
+  appendFailureCheck(lines, b + ".gro" + "_new.gro", "pdb2gmx");
+  appendFailureCheck(lines, "topol.top", "pdb2gmx");
+  lines.push_back("set -v");
+  lines.push_back("cp topol.top " + n.file);
+  lines.push_back("cp posre.itp posre_" + n.file);
+  return runItpScript(n, itp, lines);
+}
+
+}  // namespace forcefield

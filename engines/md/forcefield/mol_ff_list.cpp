@@ -1,0 +1,62 @@
+#include "engines/md/forcefield/mol_ff_list.h"
+
+#include <filesystem>
+
+#include "engines/md/forcefield/residue_types.h"
+#include "model/element_table.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/store_molecules.h"
+
+namespace forcefield {
+
+TMolFFList MakeMolFFList(const std::string& dir) {
+  TMolFFList list;
+  model::MoleculeStore& s = model::Store();
+  const int atoms = model::moleculeAtomCount();
+  if (atoms < 1) return list;
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    model::ShowMessage("ERROR: failed to create " + dir + " (" + ec.message() + ")");
+    return list;
+  }
+  model::SplitIntoMolecules();
+  std::vector<std::vector<int>> members(static_cast<std::size_t>(s.nmols) + 1);
+  for (int i = 1; i <= atoms; ++i) {
+    const int m = s.AtomMolecule[i];
+    if (m >= 1 && m <= s.nmols) members[static_cast<std::size_t>(m)].push_back(i);
+  }
+  TRMolFF current;
+  bool open = false;
+  for (int m = 1; m <= s.nmols; ++m) {
+    const std::vector<int>& atomsOf = members[static_cast<std::size_t>(m)];
+    if (atomsOf.empty()) continue;
+    std::vector<std::string> symbols;
+    symbols.reserve(atomsOf.size());
+    for (int i : atomsOf) symbols.push_back(s.AtomSymbol[i]);
+    if (open && symbols == current.slAtom) {
+      ++current.iNum;
+      continue;
+    }
+    if (open) list.Add(std::move(current));
+    current = TRMolFF();
+    current.sName = model::GetMolFormulaOfList(symbols);
+    current.slAtom = std::move(symbols);
+    current.iFirstIdx = atomsOf.front();
+    const std::string& residue = s.AtomFlagText[2][current.iFirstIdx];
+    if (IsProteinResidue(residue))
+      current.MolFFType = MolFFTypeProtein;
+    else if (IsIonResidue(residue))
+      current.MolFFType = MolFFTypeIon;
+    else if (current.sName == "H2O")
+      current.MolFFType = MolFFTypeWater;
+    else
+      current.MolFFType = MolFFTypeGeneral;
+    open = true;
+  }
+  if (open) list.Add(std::move(current));
+  return list;
+}
+
+}  // namespace forcefield

@@ -1,0 +1,102 @@
+// generate.sh run by bash with GROMACS's editconf, solvate and insert-molecules and Open
+// Babel's obabel, and the cell read back into the main window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engines/md/forcefield/cell_builder.h"
+#include "engines/md/forcefield/tests/forcefield_fixture.h"
+#include "engines/md/gromacs/tests/gromacs_peer_fixture.h"
+#include "model/current_file.h"
+#include "model/view_frame.h"
+
+namespace forcefield {
+namespace {
+
+constexpr const char* kUreaMol2 =
+    "@<TRIPOS>MOLECULE\nurea\n 8 7 1 0 0\nSMALL\nUSER_CHARGES\n\n@<TRIPOS>ATOM\n"
+    "      1 C1    0.0000    0.0000    0.0000 C.2   1  URE   0.8800\n"
+    "      2 O1    0.0000    1.2300    0.0000 O.2   1  URE  -0.6100\n"
+    "      3 N1   -1.1500   -0.7000    0.0000 N.am  1  URE  -0.9200\n"
+    "      4 H11  -2.0000   -0.2000    0.0000 H     1  URE   0.3950\n"
+    "      5 H12  -1.1500   -1.7100    0.0000 H     1  URE   0.3950\n"
+    "      6 N2    1.1500   -0.7000    0.0000 N.am  1  URE  -0.9200\n"
+    "      7 H21   2.0000   -0.2000    0.0000 H     1  URE   0.3950\n"
+    "      8 H22   1.1500   -1.7100    0.0000 H     1  URE   0.3950\n"
+    "@<TRIPOS>BOND\n     1     1     2    2\n     2     1     3   am\n     3     1     6   am\n"
+    "     4     3     4    1\n     5     3     5    1\n     6     6     7    1\n"
+    "     7     6     8    1\n";
+
+class CellBuilderPeerTest : public gromacs::testing::GromacsPeerTest,
+                            public testing::MoleculeBuilders {
+ protected:
+  void SetUp() override {
+    GromacsPeerTest::SetUp();
+    model::ResetViewFrame();
+    addElements();
+    model::CurrentFile = m_dir.file("urea.gro");
+  }
+  // Urea with charges as the solute.
+  static void addChargedUrea() {
+    addUrea(0);
+    anchorAtom1();
+    model::MoleculeStore& s = model::Store();
+    for (int i = 1; i <= 8; ++i) s.UserCharge[i] = 0.01 * i;
+    s.UserChargeCount = 8;
+  }
+  static CellBuildSettings cube(const char* edge) {
+    CellBuildSettings s;
+    s.bDensity = false;
+    s.bBoxSize = true;
+    s.strBoxA = s.strBoxB = s.strBoxC = edge;
+    return s;
+  }
+};
+
+TEST_F(CellBuilderPeerTest, SolvatesTheSoluteWithWater) {
+  addChargedUrea();
+  ASSERT_TRUE(BuildMDCell({soluteSpecies(), waterSpecies("500")}, cube("3")))
+      << ::testing::PrintToString(messages);
+  const model::MoleculeStore& s = model::Store();
+  ASSERT_EQ(model::moleculeAtomCount(), 8 + 3 * 500);
+  EXPECT_EQ(s.UserChargeCount, 8 + 3 * 500);
+  EXPECT_DOUBLE_EQ(s.UserCharge[3], 0.03);
+  EXPECT_DOUBLE_EQ(s.UserCharge[9], 0.0);
+  EXPECT_EQ(s.MoleculeChanged, 1);
+  EXPECT_EQ(model::CurrentFile, m_dir.file("urea.gro"));
+  EXPECT_TRUE(md::CellExists);
+  EXPECT_NEAR(md::CellA().x, 30.0, 1e-6);
+}
+
+TEST_F(CellBuilderPeerTest, InsertsMol2SpeciesFromScratch) {
+  addChargedUrea();
+  TMDMol urea = readMol2Species(m_dir.write("urea.mol2", kUreaMol2));
+  urea.Nmol = "10";
+  urea.bInsertRandom = true;
+  ASSERT_TRUE(BuildMDCell({urea}, cube("3"))) << ::testing::PrintToString(messages);
+  const model::MoleculeStore& s = model::Store();
+  ASSERT_EQ(model::moleculeAtomCount(), 80);
+  EXPECT_EQ(s.UserChargeCount, 80);
+  EXPECT_DOUBLE_EQ(s.UserCharge[1], 0.88);
+  EXPECT_DOUBLE_EQ(s.UserCharge[73], 0.88);
+  EXPECT_DOUBLE_EQ(s.UserCharge[80], 0.395);
+}
+
+TEST_F(CellBuilderPeerTest, TooDenseRequestKeepsTheMolecule) {
+  addChargedUrea();
+  ASSERT_FALSE(BuildMDCell({soluteSpecies(), waterSpecies("2000")}, cube("3")));
+  EXPECT_EQ(model::moleculeAtomCount(), 8);
+  EXPECT_EQ(model::Store().UserChargeCount, 8);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0],
+            "NOTE: System specified may be too dense. Expand simulation box or set density "
+            "lower. See urea_builder_tmp\\generate.log for more detail.");
+  const std::string log = m_dir.read(m_dir.file("urea_builder_tmp/generate.log"));
+  EXPECT_NE(log.find("molecules are inserted. Set lower density or larger box size."),
+            std::string::npos)
+      << log;
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("urea_builder_tmp/output.gro")));
+}
+
+}  // namespace
+}  // namespace forcefield

@@ -1,0 +1,295 @@
+#include "engines/md/forcefield/cell_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engines/md/forcefield/tests/forcefield_fixture.h"
+#include "model/current_file.h"
+#include "model/file_error.h"
+
+namespace forcefield {
+namespace {
+
+using testing::ForceFieldTest;
+
+class CellBuilderTest : public ForceFieldTest {
+ protected:
+  static TMDMol mol2Species(const std::string& count, bool random, int sites = 8) {
+    TMDMol m;
+    m.Name = "urea.mol2";
+    m.Filename = "/data/my mols/urea.mol2";
+    m.Nmol = count;
+    m.Nsite = std::to_string(sites);
+    m.bInsertRandom = random;
+    for (int i = 0; i < sites; ++i) m.dCharge.Add(0.1 * i);
+    return m;
+  }
+  // Whether every wanted line appears, in this order, among the lines.
+  static ::testing::AssertionResult containsInOrder(const std::vector<std::string>& lines,
+                                                    const std::vector<std::string>& wanted) {
+    std::size_t at = 0;
+    for (const std::string& w : wanted) {
+      while (at < lines.size() && lines[at] != w) ++at;
+      if (at == lines.size())
+        return ::testing::AssertionFailure() << "missing or out of order: " << w;
+      ++at;
+    }
+    return ::testing::AssertionSuccess();
+  }
+};
+
+TEST_F(CellBuilderTest, WritesTheScriptOfEachKindOfCell) {
+  addWater(0);
+  const auto solute = [] { return soluteSpecies(); };
+  CellBuildSettings cube;
+  cube.bDensity = false;
+  cube.bBoxSize = true;
+  cube.strBoxA = "3";
+  CellBuildSettings dodecahedron;
+  dodecahedron.bDensity = false;
+  dodecahedron.bDistance = true;
+  dodecahedron.strBoxType = "dodecahedron";
+  dodecahedron.strDistance = "1.0";
+  CellBuildSettings triclinic = cube;
+  triclinic.strBoxType = "triclinic";
+  triclinic.strBoxA = "3";
+  triclinic.strBoxB = "4";
+  triclinic.strBoxC = "5";
+  triclinic.strAnglesBC = "90";
+  triclinic.strAnglesCA = "90";
+  triclinic.strAnglesAB = "120";
+  CellBuildSettings tip4p = cube;
+  tip4p.strWaterModel = "TIP4P";
+  const struct {
+    const char* label;
+    std::vector<TMDMol> mols;
+    CellBuildSettings settings;
+    std::vector<std::string> lines;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"solute in 500 waters, 3 nm cube",
+       {solute(), waterSpecies("500")},
+       cube,
+       {"#!/bin/bash", "rm -rf gmx_tmp* posre_*.itp genion.log \\#*", "cp main.gro mol0.gro", "",
+        "cp mol0.gro gmx_tmp.gro", "",
+        "gmx editconf -f gmx_tmp.gro -o gmx_tmp_box.gro -bt cubic -box 3",
+        "cp -f gmx_tmp_box.gro gmx_tmp_water.gro",
+        "gmx solvate -cp gmx_tmp_water.gro -o gmx_tmp_water_tmp.gro -cs spc216.gro -maxsol 500",
+        "n0=`awk 'NR==2' gmx_tmp_water.gro`", "n2=3", "nmol=`expr \\( $n1 - $n0 \\) / $n2`",
+        "if [ $nmol -lt 500 ]; then",
+        " echo \"Error : Only $nmol / 500 molecules are inserted. Set lower density or larger box "
+        "size.\"",
+        " exit 7", "mv -f gmx_tmp_water_tmp.gro gmx_tmp_water.gro",
+        "cp gmx_tmp_mdrun.gro /work/cells/output.gro", "exit 0"},
+       {"cat > gmx_tmp.gro <<EOF"}},
+      {"ten MOL2 molecules from scratch",
+       {mol2Species("10", true)},
+       cube,
+       {"obabel -imol2 /data/my\\ mols/urea.mol2 -ogro -O mol0.gro.ori",
+        "if [ ! -f mol0.gro.ori ]; then", "  echo \"Error : Failed to execute openbabel.\"",
+        "head -n 2 mol0.gro.ori > mol0.gro",
+        "head -n -1 mol0.gro.ori | sed -n -e \"3,\\$p\" > mol0.gro.mid",
+        "cut -c1-5 mol0.gro.mid > mol0.gro.mid.1",
+        "sed -e \"s/^.*\\\\(..................................\\\\)\\$/UNK  \\\\1/g\" mol0.gro.mid "
+        "> mol0.gro.mid.2",
+        "paste --delimiters=\"\" mol0.gro.mid.1 mol0.gro.mid.2 >> mol0.gro",
+        "tail -n 1 mol0.gro.ori >> mol0.gro", "echo \"*********** Make GRO File *************\"",
+        "cat > gmx_tmp.gro <<EOF", "gmx_tmp.gro created by Quorvalen", " 0", " 0.0 0.0 0.0", "EOF",
+        "gmx insert-molecules -try 100 -f gmx_tmp_water.gro -o gmx_tmp_water_tmp.gro -ci "
+        "mol0.gro -nmol 10",
+        "n2=8", "if [ $nmol -lt 10 ]; then"},
+       {"cp mol0.gro gmx_tmp.gro"}},
+      {"a fixed MOL2 molecule joined to the solute",
+       {solute(), mol2Species("1", false)},
+       dodecahedron,
+       {"cp main.gro mol0.gro", "cp mol0.gro gmx_tmp.gro",
+        "obabel -imol2 /data/my\\ mols/urea.mol2 -ogro -O mol1.gro.ori",
+        "n0=`awk 'NR==2' gmx_tmp.gro`", "n1=`awk 'NR==2' mol1.gro`", "natm=`expr $n1 + $n0`",
+        "echo \"concatenated coordinate files\" > gmx_tmp_tmp.gro", "echo $natm >> gmx_tmp_tmp.gro",
+        "head -n -1 gmx_tmp.gro | tail -n +3 >> gmx_tmp_tmp.gro",
+        "head -n -1 mol1.gro | tail -n +3 >> gmx_tmp_tmp.gro",
+        "echo \" 0.0 0.0 0.0\" >> gmx_tmp_tmp.gro", "cp gmx_tmp_tmp.gro gmx_tmp.gro",
+        "gmx editconf -f gmx_tmp.gro -o gmx_tmp_box.gro -bt dodecahedron -d 1.0"},
+       {"gmx solvate -cp gmx_tmp_water.gro -o gmx_tmp_water_tmp.gro -cs spc216.gro"}},
+      {"triclinic box",
+       {solute()},
+       triclinic,
+       {"gmx editconf -f gmx_tmp.gro -o gmx_tmp_box.gro -bt triclinic -box 3 4 5 -angles 90 90 "
+        "120"},
+       {}},
+      {"TIP4P water",
+       {waterSpecies("20")},
+       tip4p,
+       {"gmx solvate -cp gmx_tmp_water.gro -o gmx_tmp_water_tmp.gro -cs tip4p.gro -maxsol 20",
+        "n2=4"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::vector<std::string> lines =
+        generateScriptLines(c.mols, c.settings, "/work/cells/output.gro");
+    EXPECT_TRUE(containsInOrder(lines, c.lines));
+    for (const std::string& a : c.absent)
+      EXPECT_EQ(std::count(lines.begin(), lines.end(), a), 0) << a;
+  }
+}
+
+TEST_F(CellBuilderTest, ChargeListFollowsTheAtomsOfTheCell) {
+  addWater(0);
+  model::Store().UserCharge[1] = -0.8;
+  model::Store().UserCharge[2] = model::Store().UserCharge[3] = 0.4;
+  model::Store().UserChargeCount = 3;
+  CellBuildSettings tip4p;
+  tip4p.strWaterModel = "TIP4P";
+  const model::TGroup<double> charges =
+      GetChargeList({soluteSpecies(), waterSpecies("2"), mol2Species("2", true, 2)}, tip4p);
+  const std::vector<double> expected = {-0.8, 0.4, 0.4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.1, 0, 0.1};
+  ASSERT_EQ(charges.GetCount(), static_cast<int>(expected.size()));
+  for (int i = 0; i < charges.GetCount(); ++i)
+    EXPECT_DOUBLE_EQ(charges.Item(i), expected[static_cast<std::size_t>(i)]) << i;
+}
+
+TEST_F(CellBuilderTest, BoxVolumesAndConcentrations) {
+  const struct {
+    const char* type;
+    const char* a;
+    const char* alpha;
+    const char* gamma;
+    double volume;
+  } boxes[] = {
+      {"cubic", "3", "90", "90", 27000},
+      {"dodecahedron", "3", "90", "90", 27000 * std::sqrt(0.5)},
+      {"octahedron", "3", "90", "90", 27000 * 4 / std::sqrt(27.0)},
+      {"triclinic", "3", "90", "120", std::sqrt(0.75) * 30 * 40 * 50},
+      {"triclinic", "3", "181", "90", 0},
+      {"cubic", "x", "90", "90", 0},
+      {"sphere", "3", "90", "90", 0},
+  };
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(std::string(b.type) + " " + b.alpha);
+    CellBuildSettings s;
+    s.strBoxType = b.type;
+    s.strBoxA = b.a;
+    s.strBoxB = "4";
+    s.strBoxC = "5";
+    s.strAnglesBC = b.alpha;
+    s.strAnglesAB = b.gamma;
+    EXPECT_NEAR(GetBoxVolume(s), b.volume, 1e-6);
+  }
+  TMDMol solute = waterSpecies("1");
+  solute.Name = "[SOLUTE]";
+  const std::vector<TMDMol> mols = {solute, waterSpecies("999")};
+  EXPECT_NEAR(GetMoleFraction(mols[0], mols), 0.001, 1e-12);
+  EXPECT_NEAR(GetMoleFraction(mols[1], mols), 0.999, 1e-12);
+  EXPECT_NEAR(GetTotalMass(mols), 1000 * 18.01528, 1e-9);
+  EXPECT_NEAR(GetWeightPercent(mols[0], GetTotalMass(mols)), 0.1, 1e-12);
+  EXPECT_NEAR(GetMolarity(mols[1], 27000), 1e27 / 27000 * 999 / 6.0221413e23, 1e-9);
+  // The density of one water in a 3 nm cube, as the dialog shows it.
+  EXPECT_NEAR(18.01528 / (27000 * 6.0221413e23 * 1e-24), 0.0011, 5e-5);
+  // An unreadable count ends the mass sum.
+  EXPECT_EQ(GetTotalMass({waterSpecies("x"), waterSpecies("5")}), 0.0);
+}
+
+TEST_F(CellBuilderTest, ReadsMol2SpeciesWithElementsFromTheirTypes) {
+  const std::string path =
+      m_dir.write("gly.mol2",
+                  "@<TRIPOS>MOLECULE\nGLY\n 5 4 1 0 0\nSMALL\nUSER_CHARGES\n\n@<TRIPOS>ATOM\n"
+                  "      1 N1          0.0000    0.0000    0.0000 N.am    1  GLY  -0.4157 ; amide\n"
+                  "      2 CA1         1.4500    0.0000    0.0000 C.3     1  GLY   0.0250\n"
+                  "      3 HG          2.0000    1.0000    0.0000 H       1  GLY   0.0698\n"
+                  "      4 Cl1         3.0000    1.0000    0.0000 Du      1  GLY   bad\n"
+                  "      5 O           4.0000    1.0000    0.0000 O.2\n"
+                  "@<TRIPOS>BOND\n     1     1     2    1\n");
+  const TMDMol m = readMol2Species(path);
+  EXPECT_EQ(m.Name, "gly.mol2");
+  EXPECT_EQ(m.Filename, path);
+  EXPECT_EQ(m.Nsite, "5");
+  EXPECT_EQ(m.Composition, model::GetMolFormulaOfList({"N", "C", "H", "Cl", "O"}));
+  EXPECT_NEAR(m.dMass, 14.007 + 12.011 + 1.008 + 35.453 + 15.999, 1e-9);
+  const std::vector<double> charges = {-0.4157, 0.025, 0.0698, 0, 0};
+  ASSERT_EQ(m.dCharge.GetCount(), 5);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_DOUBLE_EQ(m.dCharge.Item(i), charges[static_cast<std::size_t>(i)]);
+  EXPECT_THROW(readMol2Species(m_dir.file("missing.mol2")), model::FileError);
+}
+
+TEST_F(CellBuilderTest, BuildRefusesSettingsItCannotMake) {
+  model::CurrentFile = m_dir.file("solute.gro");
+  CellBuildSettings triclinic;
+  triclinic.strBoxType = "triclinic";
+  triclinic.bDistance = true;
+  triclinic.bDensity = false;
+  const struct {
+    const char* label;
+    std::vector<TMDMol> mols;
+    CellBuildSettings settings;
+    const char* message;
+  } cases[] = {
+      {"nothing to build",
+       {},
+       CellBuildSettings(),
+       "ERROR: at least one molecule must be specified."},
+      {"distance with a triclinic box",
+       {waterSpecies("5")},
+       triclinic,
+       "ERROR: Triclinic box can not be used with distance option. Set box size or density."},
+      {"no atoms to charge",
+       {waterSpecies("0")},
+       CellBuildSettings(),
+       "ERROR: failed to load charges"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    messages.clear();
+    EXPECT_FALSE(BuildMDCell(c.mols, c.settings));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], c.message);
+  }
+}
+
+// A stand-in gmx on bash's PATH whose solvate adds one atom more than the water it claims,
+// so the cell it leaves does not fit the charge list.
+TEST_F(CellBuilderTest, CellThatDoesNotFitItsChargesKeepsTheMolecule) {
+  namespace fs = std::filesystem;
+  fs::create_directories(m_dir.file("bin"));
+  fs::create_directories(m_dir.file("home"));
+  // Like GROMACS, it writes LF line ends whatever it read.
+  m_dir.write("bin/gmx", R"(#!/bin/bash
+out=""; in=""
+while [ $# -gt 0 ]; do case "$1" in -f|-cp) in="$2"; shift;; -o) out="$2"; shift;; esac; shift; done
+tr -d '\r' < "$in" > "$in.lf"
+if [ "$in" = gmx_tmp_water.gro ]; then
+  n=$(awk 'NR==2' "$in.lf")
+  { echo t; echo $((n + 4)); head -n -1 "$in.lf" | tail -n +3
+    for a in OW HW1 HW2 MW; do printf "%5d%-5s%5s%5d%8.3f%8.3f%8.3f\n" 900 SOL $a 9999 1 1 1; done
+    tail -n 1 "$in.lf"; } > "$out"
+else cp "$in.lf" "$out"; fi
+)");
+  fs::permissions(m_dir.file("bin/gmx"), fs::perms::owner_all);
+  m_dir.write("home/.bash_profile", "export PATH=" + m_dir.file("bin") + ":$PATH\n");
+  const char* home = std::getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  ::setenv("HOME", m_dir.file("home").c_str(), 1);
+  addWater(0);
+  anchorAtom1();
+  model::CurrentFile = m_dir.file("water.gro");
+  CellBuildSettings cube;
+  cube.bDensity = false;
+  cube.bBoxSize = true;
+  cube.strBoxA = "2";
+  const bool built = BuildMDCell({soluteSpecies(), waterSpecies("1")}, cube);
+  ::setenv("HOME", savedHome.c_str(), 1);
+  EXPECT_FALSE(built);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "ERROR: invalid charges")
+      << m_dir.read(m_dir.file("water_builder_tmp/generate.log"));
+  EXPECT_TRUE(fs::exists(m_dir.file("water_builder_tmp/output.gro")));
+  EXPECT_EQ(model::moleculeAtomCount(), 3);
+  EXPECT_EQ(model::CurrentFile, m_dir.file("water.gro"));
+}
+
+}  // namespace
+}  // namespace forcefield

@@ -1,0 +1,121 @@
+#include "engines/md/forcefield/mol_ff_list.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "engines/md/forcefield/residue_types.h"
+#include "engines/md/forcefield/tests/forcefield_fixture.h"
+
+namespace forcefield {
+namespace {
+
+using testing::ForceFieldTest;
+
+class MolFFListTest : public ForceFieldTest {};
+
+struct Expected {
+  TMolFFType type;
+  const char* name;
+  int count;
+  int first;
+};
+
+TEST_F(MolFFListTest, GroupsRunsOfIdenticalMoleculesAndClassifiesThem) {
+  const struct {
+    const char* label;
+    std::function<void()> build;
+    std::vector<Expected> entries;
+  } cases[] = {
+      {"water, ethanol, water",
+       [] {
+         double x = 0;
+         addWaters(500, x);
+         addEthanol(x + 5);
+         x += 12;
+         addWaters(500, x);
+       },
+       {{MolFFTypeWater, "H2O", 500, 1},
+        {MolFFTypeGeneral, "H6C2O", 1, 1501},
+        {MolFFTypeWater, "H2O", 500, 1510}}},
+      {"same formula, other atom order",
+       [] {
+         addWater(0);
+         addWater(4, true);
+         addWater(8, true);
+       },
+       {{MolFFTypeWater, "H2O", 1, 1}, {MolFFTypeWater, "H2O", 2, 4}}},
+      {"ions by residue text in any case, then protein through its first three letters",
+       [] {
+         addIon(0, "Na");
+         addIon(4, "NA");
+         addIon(8, "na");
+         atom("C", 6, 12, 0, 0, "ALAA", "1", "CA");
+       },
+       {{MolFFTypeIon, "Na", 3, 1}, {MolFFTypeProtein, "C", 1, 4}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    freshStore();
+    c.build();
+    const TMolFFList list = MakeMolFFList(m_dir.file("work/deep"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir.file("work/deep")));
+    ASSERT_EQ(list.GetCount(), static_cast<int>(c.entries.size()));
+    for (int e = 0; e < list.GetCount(); ++e) {
+      SCOPED_TRACE(e);
+      const TRMolFF& entry = list.Item(e);
+      const Expected& want = c.entries[static_cast<std::size_t>(e)];
+      EXPECT_EQ(entry.MolFFType, want.type);
+      EXPECT_EQ(entry.sName, want.name);
+      EXPECT_EQ(entry.iNum, want.count);
+      EXPECT_EQ(entry.iFirstIdx, want.first);
+    }
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MolFFListTest, EmptyMoleculeGivesEmptyList) {
+  EXPECT_EQ(MakeMolFFList(m_dir.file("work")).GetCount(), 0);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("work")));
+}
+
+TEST_F(MolFFListTest, ResidueTextsAreTestedAgainstTheTable) {
+  const struct {
+    const char* residue;
+    bool protein;
+    bool ion;
+  } cases[] = {
+      {"ALA", true, false},  {"alaA", true, false}, {"GLY", true, false}, {"NA", false, true},
+      {"Cl", false, true},   {"NAX", false, false}, {"DA", false, false}, {"U", false, false},
+      {"XYZ", false, false}, {"SOL", false, false}, {"", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.residue);
+    EXPECT_EQ(IsProteinResidue(c.residue), c.protein);
+    EXPECT_EQ(IsIonResidue(c.residue), c.ion);
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MolFFListTest, ReadsTableWithAnyLineEnds) {
+  const ResidueTypes t = parseResidueTypes("ala\tProtein\r\nDG  DNA\r\n\r\nK Ion\nbad\n");
+  EXPECT_EQ(t.slAmino, (std::vector<std::string>{"ALA", "DG"}));
+  EXPECT_EQ(t.slIon, (std::vector<std::string>{"K"}));
+}
+
+TEST_F(MolFFListTest, MissingTableIsReportedOnEveryCallUntilItAppears) {
+  ::setenv("GMXDATA", m_dir.file("nowhere").c_str(), 1);
+  resetResidueCaches();
+  EXPECT_FALSE(IsIonResidue("NA"));
+  EXPECT_FALSE(IsProteinResidue("ALA"));
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0],
+            "ERROR: failed to obtain ${GMXDATA}/top/residuetypes.dat. Gromacs may not be "
+            "properly installed.");
+  ::setenv("GMXDATA", m_dir.file("gmxdata").c_str(), 1);
+  EXPECT_TRUE(IsIonResidue("NA"));
+}
+
+}  // namespace
+}  // namespace forcefield

@@ -1,0 +1,86 @@
+#include "engines/md/forcefield/work_files.h"
+
+#include <filesystem>
+
+#include "engines/md/cell/md_cell.h"
+#include "fileio/atomic_file.h"
+#include "model/line_ends.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/view_frame.h"
+
+namespace forcefield {
+
+StoredOrientation::StoredOrientation() {
+  model::CalcViewAngles();
+  model::UnrotateMolecule();
+  model::ReanchorMolecule();
+}
+
+StoredOrientation::~StoredOrientation() {
+  model::ReanchorMolecule();
+  model::RotateMoleculeToView(1);
+}
+
+model::TVector3 cellPosition(int i) {
+  const model::MoleculeStore& s = model::Store();
+  const model::TVector3 origin = md::CellOrigin();
+  return {s.AtomX[i] - origin.x, s.AtomY[i] - origin.y, s.AtomZ[i] - origin.z};
+}
+
+bool moveAsideWorkFolder(const std::string& folder, const std::string& backupFailed,
+                         const std::string& cleanFailed, const std::string& cleanTail) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return true;
+  fs::copy(folder, folder + md::TMD::GetSuffixBackupWorkDir(folder), fs::copy_options::recursive,
+           ec);
+  if (ec) {
+    model::ShowMessage(backupFailed);
+    return false;
+  }
+  fs::remove_all(folder, ec);
+  if (ec) {
+    model::ShowMessage(cleanFailed + folder + cleanTail);
+    return false;
+  }
+  return true;
+}
+
+bool saveLines(const std::string& path, const std::vector<std::string>& lines, const char* eol) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += eol;
+  }
+  try {
+    fileio::writeFileAtomically(path, text);
+  } catch (const std::exception& e) {
+    model::ShowMessage("ERROR: failed to save " + path + "\n" + e.what());
+    return false;
+  }
+  return true;
+}
+
+bool loadLines(const std::string& path, std::vector<std::string>& lines) {
+  std::string text;
+  try {
+    text = model::ReadFileBytes(path);
+  } catch (const std::exception& e) {
+    model::ShowMessage("ERROR: failed to load " + path + "\n" + e.what());
+    return false;
+  }
+  lines.clear();
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace forcefield

@@ -1,0 +1,38 @@
+// Small file and frame helpers the topology writers share.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/vector3.h"
+
+namespace forcefield {
+
+// While alive, the store's display coordinates are the molecule's stored orientation with
+// atom 1 at its anchor; afterwards the view is turned back.
+class StoredOrientation {
+ public:
+  StoredOrientation();
+  ~StoredOrientation();
+  StoredOrientation(const StoredOrientation&) = delete;
+  StoredOrientation& operator=(const StoredOrientation&) = delete;
+};
+
+// Atom i's display position (Å) minus the cell origin.
+model::TVector3 cellPosition(int i);
+
+// An existing work folder is copied to the next free numbered name and removed. A failed
+// copy shows backupFailed, a failed removal cleanFailed + folder + cleanTail; both give false.
+[[nodiscard]] bool moveAsideWorkFolder(const std::string& folder, const std::string& backupFailed,
+                                       const std::string& cleanFailed,
+                                       const std::string& cleanTail);
+
+// The lines joined by eol, written atomically; a failure shows "ERROR: failed to save <path>"
+// with the reason and gives false.
+[[nodiscard]] bool saveLines(const std::string& path, const std::vector<std::string>& lines,
+                             const char* eol);
+// The file's lines without line ends; a failure shows "ERROR: failed to load <path>" with the
+// reason and gives false.
+[[nodiscard]] bool loadLines(const std::string& path, std::vector<std::string>& lines);
+
+}  // namespace forcefield
