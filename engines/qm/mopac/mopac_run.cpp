@@ -55,16 +55,6 @@ void removeIfThere(const fs::path& path) {
   fs::remove(path, ignored);
 }
 
-RunNames currentNames() {
-  RunNames n;
-  n.folder = model::CurrentFolder;
-  n.fileName = model::CurrentFileName;
-  n.baseName = model::CurrentBaseName;
-  n.workFolder = n.fileName + "_temp";
-  n.batchFile = (fs::path(n.folder) / (n.fileName + ".bat")).string();
-  return n;
-}
-
 void WriteMopacJobBatch(const std::string& executable, const RunNames& names) {
   if (model::CurrentFile.rfind("\\\\", 0) == 0) {
     model::ShowMessage("invalid(" + model::CurrentFile + ")");
