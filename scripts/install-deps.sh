@@ -58,6 +58,7 @@ packages=(
   lammps
   packmol
   mopac
+  mopac7-bin
   nwchem
 )
 
