@@ -159,6 +159,7 @@ void TFormMain::buildMenu() {
     handlers[name] = [this, n = std::string(name)] { packPbcClick(n); };
   }
   addGaussianMenus(handlers);
+  addMopacMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
 }
 

@@ -13,6 +13,10 @@
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
+namespace qm::mopac {
+struct MopacRunHost;
+}
+
 namespace mainwindow {
 
 inline constexpr const char* kApplicationTitle = "Quorvalen V6.019";
@@ -81,6 +85,9 @@ class TFormMain : public ui::Form {
   void importGaussianKeywordsClick();
   void editGaussianLogClick();
   void formChkClick();
+  // The MOPAC items (mopac_menu.cpp), and the host of their runs.
+  void addMopacMenus(std::map<std::string, std::function<void()>>& handlers);
+  qm::mopac::MopacRunHost mopacRunHost();
 
   StartOptions m_options;
   CommandLine m_commandLine;

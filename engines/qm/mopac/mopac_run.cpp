@@ -185,7 +185,11 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
     model::CurrentFileName = model::CurrentBaseName + ".dat";
     model::CurrentFile = (fs::path(model::CurrentFolder) / model::CurrentFileName).string();
     s.MoleculeChanged = 1;
-    if (model::UpperCase(model::BatchArgs[0]) == "-Y") (void)fileio::savefile_c();
+    // The command line gives the mode's arguments from entry 1 on; entry 0 is kept for
+    // callers that put "-y" there.
+    if (model::UpperCase(model::BatchArgs[0]) == "-Y" ||
+        model::UpperCase(model::BatchArgs[1]) == "-Y")
+      (void)fileio::savefile_c();
   }
   if (s.MoleculeChanged > 0) {
     if (!run.saveChangedMolecule || !run.saveChangedMolecule()) {
