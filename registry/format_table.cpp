@@ -4,6 +4,8 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess_input.h"
+#include "engines/qm/mopac/mopac_mgf.h"
+#include "engines/qm/mopac/mopac_output.h"
 #include "fileio/engine_table.h"
 #include "fileio/mol2_format.h"
 #include "fileio/parts_file.h"
@@ -137,7 +139,7 @@ fileio::FormatRegistry formatTable() {
                   "MOPAC archive",
                   {"arc"},
                   kEngineInput,
-                  qm::mopacInputResult,
+                  qm::mopac::mopacArchiveResult,
                   saveMopacInput,
                   {"arc(*.arc)", "*.arc"}});
   rows.push_back({"ferrunel",
@@ -214,7 +216,11 @@ fileio::FormatRegistry formatTable() {
                   "MOPAC graphics",
                   {"mgf"},
                   {.read = true, .engineOutput = true},
-                  {},
+                  // The orbital import runs the grid tools; the molecule is the one they give.
+                  [](const std::string& path) -> fileio::FormatReadResult {
+                    return {fileio::moleculeFromStore(),
+                            [path] { (void)qm::mopac::impMopacMOC(path); }};
+                  },
                   {},
                   {}});
   rows.push_back({"mosf-output",

@@ -21,7 +21,7 @@ const ExtensionCase kExtensions[] = {
     {"arc", "mopac-archive", true, true},
     {"dat", "mopac-input", true, true},
     {"mop", "mopac-input", true, true},
-    {"mgf", "mopac-graphics", false, false},
+    {"mgf", "mopac-graphics", true, false},
     {"cnd", "cndos-input", false, false},
     {"lst", "cndos-listing", false, false},
     {"in", "qchem-input", false, true},

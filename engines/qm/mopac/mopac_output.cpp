@@ -1,6 +1,7 @@
 #include "engines/qm/mopac/mopac_output.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
@@ -8,6 +9,7 @@
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
 #include "model/current_file.h"
+#include "model/dipole_arrow.h"
 #include "model/element_table.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -95,13 +97,18 @@ void readMopOut(const std::string& file) {
   model::MoleculeStore& s = model::Store();
   std::vector<std::string> symbols;
   for (int i = 1; i <= s.AtomCount; ++i) symbols.push_back(s.AtomSymbol[i]);
-  const MopacCharges c = readMopacCharges(file, symbols);
+  applyMopacCharges(readMopacCharges(file, symbols));
+}
+
+void applyMopacCharges(const MopacCharges& c) {
+  model::MoleculeStore& s = model::Store();
   s.EspCount = 0;
   s.DipoleArrowShown = 0;
   s.TransDipoleCount = 0;
-  const int n = s.AtomCount;
-  const auto store = [n](const std::vector<double>& from, model::StoreArray<double>& to,
-                         int& count) {
+  const int atoms = s.AtomCount;
+  const auto store = [atoms](const std::vector<double>& from, model::StoreArray<double>& to,
+                             int& count) {
+    const int n = std::min<int>(atoms, static_cast<int>(from.size()));
     if (to.size() < n + 1) to.resize(n + 1);
     count = n;
     for (int i = 1; i <= n; ++i) to[i] = from[static_cast<std::size_t>(i - 1)];
@@ -261,6 +268,26 @@ MopacForce readMopacForce(const std::string& path) {
       break;
     }
   return f;
+}
+
+fileio::FormatReadResult mopacArchiveResult(const std::string& path) {
+  fileio::FormatReadResult result = mopacInputResult(path);
+  const std::filesystem::path listing = std::filesystem::path(path).replace_extension(".out");
+  if (!std::filesystem::exists(listing)) return result;
+  std::vector<std::string> symbols;
+  for (const fileio::MoleculeAtom& a : result.molecule.atoms) symbols.push_back(a.symbol);
+  const MopacCharges charges = readMopacCharges(listing.string(), symbols);
+  result.commit = [commit = result.commit, charges] {
+    if (commit) commit();
+    model::MoleculeStore& s = model::Store();
+    s.DipoleSet = 0;
+    applyMopacCharges(charges);
+    if (s.DipoleSet != 0) {
+      s.DipoleArrowShown = 1;
+      model::UpdateDipoleArrow();
+    }
+  };
+  return result;
 }
 
 int ImportMopacFrequencies(const std::string& file) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fileio/format_registry.h"
+
 namespace qm::mopac {
 
 struct MopacCharges {
@@ -25,6 +27,12 @@ MopacCharges readMopacCharges(const std::string& path, const std::vector<std::st
 // The same on the main molecule's atoms, applied to the store (charges and dipole; the
 // dipole arrow stays hidden).
 void readMopOut(const std::string& file);
+// Puts a read's charges and dipole into the store, whose atoms are those the read was for.
+void applyMopacCharges(const MopacCharges& charges);
+// The central reader's archive: its final geometry and, when "<B>.out" lies beside it, that
+// listing's charges and dipole (the dipole arrow then shown). Both files are read before the
+// store changes. Throws as readMopacInputFile and readMopacCharges.
+fileio::FormatReadResult mopacArchiveResult(const std::string& path);
 
 struct ForceAtom {
   std::string symbol;          // the element table's symbol when the listing gave an atomic number
