@@ -59,6 +59,22 @@ TEST_F(MopacOutputTest, ReadsChargesAndDipoles) {
   EXPECT_DOUBLE_EQ(dummy.mulliken[2], 0.304646);
 }
 
+TEST_F(MopacOutputTest, ArchiveTakesTheChargesOfTheListingBesideIt) {
+  const std::string arc = write("w.arc", readAll(kData + "/water_esp_v22.arc"));
+  (void)write("w.out", readAll(kData + "/water_esp_v22.out"));
+  fileio::storeReadResult(mopacArchiveResult(arc));
+  const model::MoleculeStore& s = model::Store();
+  // The dipole arrow stands as two more atoms at the end.
+  ASSERT_EQ(s.AtomCount, 5);
+  EXPECT_EQ(s.AtomSymbol[3], "H");
+  EXPECT_EQ(s.MullikenCount, 3);
+  EXPECT_DOUBLE_EQ(s.MullikenCharge[1], -0.609411);
+  EXPECT_EQ(s.EspCount, 3);
+  EXPECT_EQ(s.DipoleSet, 1);
+  EXPECT_EQ(s.DipoleArrowShown, 1);
+  EXPECT_DOUBLE_EQ(s.DipoleTotal, 1.6801);
+}
+
 TEST_F(MopacOutputTest, ChargeErrorsNameFileAndLine) {
   const struct {
     const char* label;
