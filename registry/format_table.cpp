@@ -2,6 +2,8 @@
 // the change that builds it fills the row in.
 #include <string>
 
+#include "engines/qm/cndos/cndos_input.h"
+#include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/mopac/mopac_mgf.h"
@@ -54,7 +56,8 @@ fileio::FormatRegistry formatTable() {
                   [](const std::string& path) { qm::SaveMOP(path, "inp", 1); },
                   {"GAMESS(*.inp,*.gms)", "*.inp;*.gms"}});
   rows.push_back(
-      {"cndos-input", "CNDO/S input", {"cnd"}, kEngineInput, {}, {}, {"CNDO/S(*.cnd)", "*.cnd"}});
+      {"cndos-input", "CNDO/S input", {"cnd"}, kEngineInput, qm::cndos::cndosInputResult,
+       qm::cndos::WriteCNDOSInput, {"CNDO/S(*.cnd)", "*.cnd"}});
   rows.push_back({"gaussian-input",
                   "Gaussian input",
                   {"gjf", "com"},
@@ -209,7 +212,14 @@ fileio::FormatRegistry formatTable() {
                   "CNDO/S listing",
                   {"lst"},
                   {.read = true, .engineOutput = true},
-                  {},
+                  // Read whole first, so a bad listing changes nothing.
+                  [](const std::string& path) -> fileio::FormatReadResult {
+                    (void)qm::cndos::readCndosListing(path, model::Store().AtomCount);
+                    return {fileio::moleculeFromStore(), [path] {
+                              model::Store().MoLogFile = path;
+                              (void)qm::cndos::cndos_PrePlot0();
+                            }};
+                  },
                   {},
                   {}});
   rows.push_back({"mopac-graphics",
