@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/head_text.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
 #include "fileio/text_fields.h"
@@ -29,15 +30,6 @@ const char* const kNuc[] = {"1 : Za*Zb/1", "2 : Za*Zb*rab"};
 const char* const kCharge[] = {"5", "4", "3", "2", "1", "0", "-1", "-2", "-3", "-4", "-5"};
 const char* const kNex[] = {"1", "2"};
 
-// Heads come with CR LF from the keyword text and with LF alone from files.
-std::string cutLine(std::string& text) {
-  const std::size_t end = text.find('\n');
-  std::string line = text.substr(0, end);
-  text.erase(0, end == std::string::npos ? text.size() : end + 1);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
-
 std::string field(const std::vector<std::string>& f, std::size_t i) {
   return i < f.size() ? f[i] : std::string();
 }
@@ -54,10 +46,10 @@ std::string DefaultCndosHead(const std::string& title, int atomCount) {
 
 CndosSetup parseCndosHead(const std::string& head) {
   std::string rest = head;
-  (void)cutLine(rest);
-  const std::string keywords = model::UpperCase(cutLine(rest));
-  const std::vector<std::string> parameters = fileio::splitFields(cutLine(rest));
-  const std::vector<std::string> counts = fileio::splitFields(cutLine(rest));
+  (void)cutHeadLine(rest);
+  const std::string keywords = model::UpperCase(cutHeadLine(rest));
+  const std::vector<std::string> parameters = fileio::splitFields(cutHeadLine(rest));
+  const std::vector<std::string> counts = fileio::splitFields(cutHeadLine(rest));
   CndosSetup d;
   d.REPUL = "3";
   d.NUC = "2";
@@ -97,7 +89,7 @@ CndosSetup PrepareCNDOSSetup() {
                   ? KeywordText
                   : DefaultCndosHead(s.MolTitle, s.AtomCount);
   std::string rest = CndosText;
-  s.MolTitle = model::Trim(cutLine(rest));
+  s.MolTitle = model::Trim(cutHeadLine(rest));
   return parseCndosHead(CndosText);
 }
 
@@ -122,10 +114,10 @@ std::string cndosAtomLine(int number, const std::string& symbol, double x, doubl
 void WriteCNDOSInput(const std::string& path) {
   if (fileio::DetectInputType(KeywordText) != "cndos") (void)PrepareCNDOSSetup();
   std::string source = model::BatchMode.empty() ? KeywordText : CndosText;
-  (void)cutLine(source);
-  const std::string keywords = cutLine(source);
-  const std::string parameters = cutLine(source);
-  const std::vector<std::string> counts = fileio::splitFields(cutLine(source));
+  (void)cutHeadLine(source);
+  const std::string keywords = cutHeadLine(source);
+  const std::string parameters = cutHeadLine(source);
+  const std::vector<std::string> counts = fileio::splitFields(cutHeadLine(source));
   const model::MoleculeStore& s = model::Store();
   std::string out = " " + s.MolTitle + kCrLf + keywords + kCrLf + parameters + kCrLf + "  " +
                     std::to_string(s.AtomCount);

@@ -1,6 +1,7 @@
 #include "engines/qm/cndos/cndos_listing.h"
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/output_import.h"
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
 #include "model/current_file.h"
@@ -156,14 +157,7 @@ int cndos_PrePlot0() {
     for (int i = 1; i <= n; ++i) s.MullikenCharge[i] = r.mulliken[static_cast<std::size_t>(i - 1)];
     s.MullikenCount = n;
   }
-  if (r.dipoleRead) {
-    s.DipoleSet = 1;
-    s.DipoleX = r.dipole[0];
-    s.DipoleY = r.dipole[1];
-    s.DipoleZ = r.dipole[2];
-    s.DipoleTotal = r.dipole[3];
-    for (int i = 0; i < 4; ++i) s.DipoleRef[i] = r.dipole[i];
-  }
+  if (r.dipoleRead) storeDipole(r.dipole);
   model::WriteDebugLog("npeak " + std::to_string(s.ExcCount));
   if (!r.geometryRead) {
     model::ShowMessage(path + "\r\nCoordinate not found");

@@ -115,14 +115,7 @@ void applyMopacCharges(const MopacCharges& c) {
   };
   if (c.espRead) store(c.esp, s.EspCharge, s.EspCount);
   if (c.mullikenRead) store(c.mulliken, s.MullikenCharge, s.MullikenCount);
-  if (c.dipoleRead) {
-    s.DipoleSet = 1;
-    s.DipoleX = c.dipole[0];
-    s.DipoleY = c.dipole[1];
-    s.DipoleZ = c.dipole[2];
-    s.DipoleTotal = c.dipole[3];
-    for (int i = 0; i < 4; ++i) s.DipoleRef[i] = c.dipole[i];
-  }
+  if (c.dipoleRead) storeDipole(c.dipole);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engines/qm/head_text.h"
 #include "fileio/input_type.h"
 #include "model/molecule_store.h"
 #include "model/run_time_text.h"
@@ -36,15 +37,6 @@ const char* const kPoint12[] = {"", "5", "10", "15", "20", "25", "30"};
 const char* const kOpen[] = {"", "1", "2", "3", "4", "5"};
 const char* const kTime[] = {"", "7200", "14400", "36000", "72000"};
 
-// Keyword texts come from the main window with CR LF but from files with LF alone.
-std::string cutLine(std::string& text) {
-  const std::size_t end = text.find('\n');
-  std::string line = text.substr(0, end);
-  text.erase(0, end == std::string::npos ? text.size() : end + 1);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
-
 bool startsWith(const std::string& s, const char* prefix) {
   return s.rfind(prefix, 0) == 0;
 }
@@ -78,14 +70,14 @@ std::vector<std::string> keywordsOf(const std::string& line,
 }
 
 void skipComments(std::string& text, std::string& comment, std::string& line) {
-  line = cutLine(text);
+  line = cutHeadLine(text);
   while (startsWith(line, "*")) {
     comment += line + kCrLf;
     if (text.empty()) {
       line.clear();
       return;
     }
-    line = cutLine(text);
+    line = cutHeadLine(text);
   }
 }
 
@@ -113,7 +105,7 @@ MopacHead splitMopacHead(const std::string& text) {
   }
   std::string title1, title2;
   if (keywords.back() == '&') {
-    std::string second = model::UpperCase(cutLine(rest));
+    std::string second = model::UpperCase(cutHeadLine(rest));
     if (second.empty() || second.front() != ' ') second.insert(0, " ");
     if (second.back() != ' ') second += ' ';
     skipComments(rest, out.comment, title1);
@@ -121,7 +113,7 @@ MopacHead splitMopacHead(const std::string& text) {
     return out;
   }
   skipComments(rest, out.comment, title1);
-  title2 = cutLine(rest);
+  title2 = cutHeadLine(rest);
   out.head = keywords + kCrLf + title1 + kCrLf + title2;
   return out;
 }
@@ -134,8 +126,8 @@ MopacHead prepareMopacSetup(const std::string& keywordText) {
   // Without a stored default the title would be taken for the keyword line.
   if (stored.empty()) {
     std::string builtIn = DefaultMopacHead();
-    stored = cutLine(builtIn) + kCrLf;
-    stored += cutLine(builtIn) + kCrLf;
+    stored = cutHeadLine(builtIn) + kCrLf;
+    stored += cutHeadLine(builtIn) + kCrLf;
   }
   return {stored + title, ""};
 }
@@ -146,14 +138,14 @@ void ParseMopacKeywords(const std::string& head, const std::string& comment, Mop
   d = MopacSetup{};
   d.comment = keptComment;
   std::string rest = head;
-  std::string line = model::Trim(cutLine(rest));
+  std::string line = model::Trim(cutHeadLine(rest));
   if (!line.empty() && line.back() == '&') {
     line.pop_back();
-    line = model::Trim(line) + " " + cutLine(rest);
+    line = model::Trim(line) + " " + cutHeadLine(rest);
   } else {
-    d.Line2 = cutLine(rest);
+    d.Line2 = cutHeadLine(rest);
   }
-  d.Line3 = cutLine(rest);
+  d.Line3 = cutHeadLine(rest);
 
   static const char* const kChecks1[] = {"XYZ",   "VECTORS", "ALLVECS", "BONDS",
                                          "POLAR", "ENPART",  "ESP"};
