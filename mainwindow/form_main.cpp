@@ -160,6 +160,7 @@ void TFormMain::buildMenu() {
   }
   addGaussianMenus(handlers);
   addMopacMenus(handlers);
+  addCndosMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
 }
 

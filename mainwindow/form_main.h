@@ -88,6 +88,8 @@ class TFormMain : public ui::Form {
   // The MOPAC items (mopac_menu.cpp), and the host of their runs.
   void addMopacMenus(std::map<std::string, std::function<void()>>& handlers);
   qm::mopac::MopacRunHost mopacRunHost();
+  // The CNDO/S items (cndos_menu.cpp).
+  void addCndosMenus(std::map<std::string, std::function<void()>>& handlers);
 
   StartOptions m_options;
   CommandLine m_commandLine;

@@ -94,5 +94,24 @@ TEST_F(MopacMenuTest, BatchModeWithoutAListingEndsWithAnError) {
   EXPECT_TRUE(fs::exists(folder / "other.gjf_temp"));
 }
 
+TEST_F(MopacMenuTest, CndosBatchModeRunsTheStandIn) {
+  const fs::path folder = root / "cnd";
+  fs::create_directories(folder);
+  std::ofstream(folder / "t.cnd", std::ios::binary)
+      << " t\r\nCNDO SINGLET SP\r\n    3    2   0.585   0.3\r\n   1  0  60  1\r\n"
+         "1 S  0.000000  0.000000  0.000000 \r\n";
+  // cndosw is not in Debian: a stand-in in the program folder writes a listing.
+  const fs::path engine = program.path() / "cndosw";
+  std::ofstream(engine) << "#!/bin/sh\ntest -f for004 && echo ' listing' > for006\n";
+  fs::permissions(engine, fs::perms::owner_all);
+  app->CreateForm<TFormMain>(
+         StartOptions{{"-f", (folder / "t.cnd").string(), "-cndos"}, program.path().string(), 1033})
+      .Show();
+  EXPECT_TRUE(app->Terminated());
+  EXPECT_EQ(fileio::BatchExitCode, 0);
+  EXPECT_TRUE(fs::exists(folder / "t.lst"));
+  EXPECT_FALSE(fs::exists(folder / "t.cnd_temp"));
+}
+
 }  // namespace
 }  // namespace mainwindow
