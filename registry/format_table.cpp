@@ -6,6 +6,7 @@
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess_input.h"
+#include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/mopac/mopac_mgf.h"
 #include "engines/qm/mopac/mopac_output.h"
 #include "fileio/engine_table.h"
@@ -16,7 +17,9 @@
 #include "fileio/sdf_format.h"
 #include "fileio/xyz_format.h"
 #include "model/edit_host.h"
+#include "model/messages.h"
 #include "model/molecule_store.h"
+#include "model/number_text.h"
 #include "registry/registry.h"
 
 namespace registry {
@@ -35,6 +38,15 @@ constexpr FormatCapabilities kEngineInput{.read = true, .write = true, .buildsBo
 
 void saveMopacInput(const std::string& path) {
   qm::SaveMOP(path, "mop", qm::SaveAsXyz ? 1 : 0);
+}
+
+// A "%nproc" value that is no number is reported; the file stays read or written.
+void scanGaussianLink0() {
+  try {
+    qm::gaussian::ReadGaussianLink0();
+  } catch (const model::ConvertError& e) {
+    model::ShowMessage(e.what());
+  }
 }
 
 }  // namespace
@@ -62,8 +74,20 @@ fileio::FormatRegistry formatTable() {
                   "Gaussian input",
                   {"gjf", "com"},
                   kEngineInput,
-                  qm::gaussianInputResult,
-                  [](const std::string& path) { qm::SaveGJF(path, qm::SaveAsXyz ? 1 : 0); },
+                  // Reading and writing both take the run's processor count and checkpoint
+                  // from the Link 0 lines.
+                  [](const std::string& path) {
+                    fileio::FormatReadResult result = qm::gaussianInputResult(path);
+                    result.commit = [commit = std::move(result.commit)] {
+                      commit();
+                      scanGaussianLink0();
+                    };
+                    return result;
+                  },
+                  [](const std::string& path) {
+                    qm::SaveGJF(path, qm::SaveAsXyz ? 1 : 0);
+                    scanGaussianLink0();
+                  },
                   {"Gaussian(*.gjf,*.com)", "*.gjf;*.com"}});
   // SaveGJF writes these two in Cartesian coordinates; their readers come later.
   rows.push_back({"nwchem-input",

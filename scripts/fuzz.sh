@@ -52,6 +52,11 @@ targets=(
   "conformer_fuzz_kbf       conformer/formats/fuzz/seeds  *.kbf  -rss_limit_mb=2048"
   "conformer_fuzz_mol2      conformer/formats/fuzz/seeds  *.mol2"
   "conformer_fuzz_parameters  conformer/forcefield/tests/data  *.mff"
+  "gaussian_fuzz_log           engines/qm/gaussian/tests/data  *.log"
+  "gaussian_fuzz_gauss_frames  engines/qm/gaussian/tests/data  *.log"
+  "gaussian_fuzz_gamess_frames engines/qm/gaussian/fuzz/seeds  *.gms"
+  "gaussian_fuzz_basis         engines/qm/gaussian/fuzz/seeds  *.g98"
+  "gaussian_fuzz_keywords      engines/qm/gaussian/fuzz/seeds  *.gjf"
 )
 
 selected=("$@")

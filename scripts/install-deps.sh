@@ -55,6 +55,7 @@ packages=(
   python3-skimage
   python3-vtk9
   openbabel
+  python3-cclib
   lammps
   packmol
   mopac

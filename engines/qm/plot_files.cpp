@@ -1,7 +1,9 @@
 #include "engines/qm/plot_files.h"
 
 #include <cassert>
+#include <charconv>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "fileio/atomic_file.h"
@@ -22,9 +24,27 @@ std::string inFolder(const std::string& folder, const char* name) {
 }
 
 // "##0.000000" right-aligned in 10 columns; a longer text keeps its first 10 characters, as
-// the plotting programs read fixed columns.
+// the plotting programs read fixed columns. The text is the mask's for every value but a
+// negative one that rounds to zero, where the mask's rule decides the sign; a listing holds
+// millions of these, so they are written straight into the text.
+void appendPlotNumber(std::string& out, double value) {
+  char digits[64];
+  const std::to_chars_result r =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
+  std::string_view text(digits, static_cast<std::size_t>(r.ptr - digits));
+  std::string masked;
+  if (text == "-0.000000") {
+    masked = model::FormatFloatDot("##0.000000", value);
+    text = masked;
+  }
+  if (text.size() < 10) out.append(10 - text.size(), ' ');
+  out.append(text.substr(0, 10));
+}
+
 std::string plotNumber(double value) {
-  return model::AlignRight(model::FormatFloatDot("##0.000000", value), 10);
+  std::string out;
+  appendPlotNumber(out, value);
+  return out;
 }
 
 std::string for008(const PlotFilesInput& in, const CoefficientTable* table, int rows,
@@ -62,10 +82,11 @@ std::string plotAtomLine(const PlotAtom& a) {
 
 std::string coefficientLines(const CoefficientTable& table, int rows, int orbitals) {
   std::string out;
+  out.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(orbitals) * 41 / 4 + 2);
   int onLine = 0;
   for (int j = 1; j <= orbitals; ++j)
     for (int i = 1; i <= rows; ++i) {
-      out += plotNumber(table.at(i, j));
+      appendPlotNumber(out, table.at(i, j));
       if (++onLine == 8) {
         out += kCrLf;
         onLine = 0;

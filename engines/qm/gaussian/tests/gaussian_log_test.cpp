@@ -146,7 +146,7 @@ TEST_F(GaussianLogTest, MalformedLogNamesFileAndLine) {
       {"coefficient", "   1 1   O  1S          0.99421", "   1 1   O  1S          0.99x21",
        "bad.log:"},
       {"archive atoms beyond the atoms read", "water\\\\0,1\\O,0.,0.,0.127",
-       "w\\\\0,1\\O,0,0,0\\O,0,0,1", "bad.log:132:"},
+       "w\\\\0,1\\O,0,0,0\\O,0,0,1", "bad.log:177:"},
       {"file ends in an orientation block", " SCF Done:  E(RHF) =  -74.9659011170", "", "bad.log:"},
   };
   for (const auto& c : cases) {

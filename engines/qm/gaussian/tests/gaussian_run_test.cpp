@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engines/qm/engine_inputs.h"
+#include "fileio/central_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/current_file.h"
 #include "model/number_text.h"
@@ -111,6 +112,28 @@ TEST(GaussianLink0Test, ProcessorCountAndCheckpoint) {
   KeywordText = "%nproc=two\r\n# hf\r\n";
   EXPECT_THROW(ReadGaussianLink0(), model::ConvertError);
   EXPECT_EQ(GaussianNProc, 1);
+  KeywordText.clear();
+}
+
+class GaussianLink0FileTest : public fileio::testing::FileioTest {};
+
+TEST_F(GaussianLink0FileTest, OpeningAndSavingAnInputScanItsLink0Lines) {
+  const std::string path =
+      m_dir.write("w.gjf", "%nprocshared=6\r\n%chk=run\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\n\r\n");
+  GaussianNProc = 1;
+  GaussianChkFile.clear();
+  model::CurrentFile = path;
+  ASSERT_TRUE(fileio::readfile());
+  EXPECT_EQ(GaussianNProc, 6);
+  EXPECT_EQ(GaussianChkFile, "run.chk");
+  KeywordText = "%nproc=3\r\n# hf\r\n\r\nw\r\n\r\n0 1";
+  ASSERT_TRUE(fileio::savefile_c());
+  EXPECT_EQ(GaussianNProc, 3);
+  // A count that is no number is reported; the file is written all the same.
+  KeywordText = "%nproc=many\r\n# hf\r\n\r\nw\r\n\r\n0 1";
+  ASSERT_TRUE(fileio::savefile_c());
+  EXPECT_EQ(GaussianNProc, 1);
+  EXPECT_EQ(m_messages.size(), 1u);
   KeywordText.clear();
 }
 

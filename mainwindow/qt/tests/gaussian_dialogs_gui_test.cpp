@@ -29,7 +29,7 @@ namespace {
 
 QApplication& qtApp() {
   static int argc = 1;
-  static char name[] = "qv_engines_qm_gaussian_forms_gui_tests";
+  static char name[] = "qv_gaussian_dialogs_gui_tests";
   static char* argv[] = {name, nullptr};
   static QApplication* instance = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
