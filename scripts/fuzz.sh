@@ -57,6 +57,13 @@ targets=(
   "gaussian_fuzz_gamess_frames engines/qm/gaussian/fuzz/seeds  *.gms"
   "gaussian_fuzz_basis         engines/qm/gaussian/fuzz/seeds  *.g98"
   "gaussian_fuzz_keywords      engines/qm/gaussian/fuzz/seeds  *.gjf"
+  "mopac_fuzz_charges     engines/qm/mopac/tests/data  *.out"
+  "mopac_fuzz_force       engines/qm/mopac/tests/data  *.out"
+  "mopac_fuzz_frames      engines/qm/mopac/tests/data  *.out"
+  "mopac_fuzz_parameters  engines/qm/mopac/fuzz/seeds  *.dat"
+  "mopac_fuzz_mgf         engines/qm/mopac/tests/data  *.mgf"
+  "mopac_fuzz_cnd         engines/qm/mopac/fuzz/seeds  *.cnd"
+  "mopac_fuzz_lst         engines/qm/cndos/tests/data  *.lst"
 )
 
 selected=("$@")
