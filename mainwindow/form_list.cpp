@@ -2,6 +2,7 @@
 
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
+#include "engines/qm/mopac/forms/form_mopac_setup.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/form_program_path.h"
 #include "ui/application.h"
@@ -14,6 +15,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   auto& gaussianSetup = app.CreateForm<qm::gaussian::TFormGaussianSetup>();
   gaussianSetup.easy = &app.CreateForm<qm::gaussian::TFormEasyGaussian>(gaussianSetup);
   app.CreateForm<TFormProgramPath>();
+  app.CreateForm<qm::mopac::TFormMopacSetup>();
 }
 
 }  // namespace mainwindow

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/mopac/forms/form_mopac_setup.h"
 #include "engines/qm/mopac/mopac_mgf.h"
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/mopac/mopac_run.h"
@@ -55,6 +56,12 @@ qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
     (void)fileio::readfile();
   };
   host.openListing = [](const std::string& path) { model::OpenInEditor(path); };
+  host.closeKeywordDialog = [] {
+    if (auto* dialog = ui::app().form<m::TFormMopacSetup>()) dialog->Close();
+  };
+  host.keywordDialog = [] {
+    if (auto* dialog = ui::app().form<m::TFormMopacSetup>()) m::ShowMopacSetup(*dialog);
+  };
   return host;
 }
 
@@ -119,6 +126,10 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
   for (const char* name : {"impMopacIRC", "importMopacIRC"}) handlers[name] = irc;
   for (const char* name : {"impMopacForce", "importMopacForce"}) handlers[name] = force;
 
+  handlers["mopacParam"] = [this] {
+    if (auto* dialog = ui::app().form<m::TFormMopacSetup>()) m::ShowMopacSetup(*dialog);
+    showKeywordTexts();
+  };
   handlers["impMopacPar"] = [this] {
     OpenDialog1->SetInitialDir(model::CurrentFolder);
     OpenDialog1->SetFileName(model::CurrentBaseName + ".dat");
