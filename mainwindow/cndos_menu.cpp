@@ -10,8 +10,10 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/startup.h"
 #include "model/current_file.h"
+#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
+#include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/redraw.h"
 #include "model/run_time_text.h"
@@ -44,6 +46,11 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     c::CndosRunHost h;
     h.run.superimposeOn = [this] { return item("superview").Checked(); };
     h.run.saveChangedMolecule = [this] {
+      // A batch mode has no one to answer.
+      if (!model::BatchMode.empty()) {
+        model::ShowMessage(model::CurrentFile + " is not saved");
+        return false;
+      }
       return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                             ui::mbYesNo) == ui::mrYes &&
              saveAsPrompt();
@@ -93,7 +100,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     try {
       r = c::StartCNDOS(host());
     } catch (const std::exception& e) {
-      ui::ShowMessage(e.what());
+      model::ShowMessage(e.what());
     }
     if (r.listing.empty()) fileio::BatchExitCode = 1;
   };

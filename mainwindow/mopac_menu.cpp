@@ -14,8 +14,10 @@
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/startup.h"
 #include "model/current_file.h"
+#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
+#include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/program_paths.h"
 #include "model/redraw.h"
@@ -42,6 +44,11 @@ qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
   m::MopacRunHost host;
   host.run.superimposeOn = [this] { return item("superview").Checked(); };
   host.run.saveChangedMolecule = [this] {
+    // A batch mode has no one to answer; "-y" has saved already when it was given.
+    if (!model::BatchMode.empty()) {
+      model::ShowMessage(model::CurrentFile + " is not saved: give -y after the mode to save it");
+      return false;
+    }
     return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                           ui::mbYesNo) == ui::mrYes &&
            saveAsPrompt();
@@ -179,7 +186,12 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
   // The batch modes "-mopac1" to "-mopac3".
   fileio::hooks().StartMopac = [this](const std::string& program) {
     m::MopacRunResult r;
-    guarded([&] { r = m::StartMopac(program, mopacRunHost()); });
+    // No box can be answered in a batch mode: messages go to the standard error.
+    try {
+      r = m::StartMopac(program, mopacRunHost());
+    } catch (const std::exception& e) {
+      model::ShowMessage(e.what());
+    }
     if (r.listing.empty()) fileio::BatchExitCode = 1;
   };
 }

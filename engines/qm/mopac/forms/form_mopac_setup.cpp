@@ -45,8 +45,8 @@ const ui::Row kRows[] = {
     {Kind::Label, "Label12", "", {220, 100, 20, 16}, "T"},
     {Kind::ComboBox, "TIME", "", {240, 98, 70, 21}, "", kTimeItems},
     {Kind::Label, "Label13", "", {320, 100, 40, 16}, "OPEN"},
-    {Kind::ComboBox, "OPEN1", "", {360, 98, 35, 21}, "", kOpenItems},
-    {Kind::ComboBox, "OPEN2", "", {400, 98, 35, 21}, "", kOpenItems},
+    {Kind::ComboBox, "OPEN1", "", {360, 98, 40, 21}, "", kOpenItems},
+    {Kind::ComboBox, "OPEN2", "", {404, 98, 40, 21}, "", kOpenItems},
     {Kind::Label, "Label14", "", {8, 130, 40, 16}, "STEP1"},
     {Kind::ComboBox, "STEP1", "", {50, 128, 60, 21}, "", kStepItems},
     {Kind::Label, "Label15", "", {115, 130, 15, 16}, "2"},
@@ -55,22 +55,22 @@ const ui::Row kRows[] = {
     {Kind::ComboBox, "POINT1", "", {245, 128, 50, 21}, "", kPoint12Items},
     {Kind::Label, "Label17", "", {300, 130, 15, 16}, "2"},
     {Kind::ComboBox, "POINT2", "", {315, 128, 50, 21}, "", kPoint12Items},
-    {Kind::CheckBox, "precise", "", {8, 160, 80, 17}, "PRECISE"},
-    {Kind::CheckBox, "nointer", "", {90, 160, 80, 17}, "NOINTER"},
-    {Kind::CheckBox, "XYZ", "", {172, 160, 60, 17}, "XYZ"},
-    {Kind::CheckBox, "VECTORS", "", {234, 160, 80, 17}, "VECTORS"},
-    {Kind::CheckBox, "ALLVECS", "", {316, 160, 80, 17}, "ALLVECS"},
-    {Kind::CheckBox, "BONDS", "", {8, 182, 80, 17}, "BONDS"},
-    {Kind::CheckBox, "ENPART", "", {90, 182, 80, 17}, "ENPART"},
-    {Kind::CheckBox, "ESP", "", {172, 182, 60, 17}, "ESP"},
-    {Kind::CheckBox, "POLAR", "", {234, 182, 80, 17}, "POLAR"},
-    {Kind::CheckBox, "SYMMETRY", "", {316, 182, 90, 17}, "SYMMETRY"},
-    {Kind::CheckBox, "OLDFPC", "", {8, 204, 80, 17}, "OLDFPC"},
-    {Kind::CheckBox, "GEOOK", "", {90, 204, 80, 17}, "GEO-OK"},
-    {Kind::CheckBox, "EXCITED", "", {172, 204, 60, 17}, "EXCITED"},
-    {Kind::CheckBox, "UHF", "", {234, 204, 80, 17}, "UHF"},
-    {Kind::CheckBox, "AUX", "", {316, 204, 60, 17}, "AUX"},
-    {Kind::CheckBox, "MOZYME", "", {8, 226, 80, 17}, "MOZYME"},
+    {Kind::CheckBox, "precise", "", {8, 160, 82, 17}, "PRECISE"},
+    {Kind::CheckBox, "nointer", "", {92, 160, 82, 17}, "NOINTER"},
+    {Kind::CheckBox, "XYZ", "", {176, 160, 82, 17}, "XYZ"},
+    {Kind::CheckBox, "VECTORS", "", {260, 160, 82, 17}, "VECTORS"},
+    {Kind::CheckBox, "ALLVECS", "", {344, 160, 82, 17}, "ALLVECS"},
+    {Kind::CheckBox, "BONDS", "", {8, 182, 82, 17}, "BONDS"},
+    {Kind::CheckBox, "ENPART", "", {92, 182, 82, 17}, "ENPART"},
+    {Kind::CheckBox, "ESP", "", {176, 182, 82, 17}, "ESP"},
+    {Kind::CheckBox, "POLAR", "", {260, 182, 82, 17}, "POLAR"},
+    {Kind::CheckBox, "SYMMETRY", "", {344, 182, 82, 17}, "SYMMETRY"},
+    {Kind::CheckBox, "OLDFPC", "", {8, 204, 82, 17}, "OLDFPC"},
+    {Kind::CheckBox, "GEOOK", "", {92, 204, 82, 17}, "GEO-OK"},
+    {Kind::CheckBox, "EXCITED", "", {176, 204, 82, 17}, "EXCITED"},
+    {Kind::CheckBox, "UHF", "", {260, 204, 82, 17}, "UHF"},
+    {Kind::CheckBox, "AUX", "", {344, 204, 82, 17}, "AUX"},
+    {Kind::CheckBox, "MOZYME", "", {8, 226, 82, 17}, "MOZYME"},
     {Kind::Label, "Label18", "", {8, 252, 50, 16}, "Others"},
     {Kind::Edit, "others", "", {60, 250, 360, 21}},
     {Kind::Label, "Label19", "", {8, 280, 60, 16}, "Comment"},
@@ -131,7 +131,7 @@ void warn(const std::string& text) {
 }  // namespace
 
 TFormMopacSetup::TFormMopacSetup() : ui::Form("FormMopacSetup", "MOPAC Setup") {
-  SetClientSize(430, 405);
+  SetClientSize(450, 405);
   SetBorderStyle(ui::TBorderStyle::Dialog);
   ui::Build(*this, kRows);
   QV_BIND(comment);
