@@ -1,9 +1,11 @@
 // The Gaussian items of the main menu, played as the user plays them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
@@ -118,6 +120,29 @@ TEST_F(GaussianMenuTest, PathDialogSetsTheProgramAndItsStartItem) {
   });
   EXPECT_TRUE(form.item("gaussParam").userClick());
   EXPECT_EQ(qm::KeywordText, "# hf/sto-3g\r\n\r\nt\r\n\r\n0 1");
+}
+
+TEST_F(GaussianMenuTest, FormChkConvertsTheCheckpointAndOpensTheResult) {
+  auto& form = start();
+  const auto script = [&](const std::string& name, const std::string& body) {
+    const std::string path = work.write(name, "#!/bin/sh\n" + body);
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+  };
+  model::GaussianPath = script("g09/g09", "");
+  script("g09/formchk", "echo converted > \"${1%.chk}.fch\"\n");
+  const std::string savedEditor = model::EditorPath;
+  model::EditorPath = script("editor", "echo \"$1\" > \"$(dirname \"$0\")/edited.txt\"\n");
+  form.UpdateStartMenuItems();
+  const std::string chk = work.write("run.chk", "binary");
+  dialogs.answerFile(chk);
+  EXPECT_TRUE(form.item("formChk").userClick());
+  EXPECT_EQ(work.read("run.fch"), "converted\n");
+  for (int i = 0; i < 200 && !work.exists("edited.txt"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(work.read("edited.txt"), work.file("run.fch") + "\n");
+  EXPECT_EQ(model::CurrentFile, chk);
+  model::EditorPath = savedEditor;
 }
 
 }  // namespace
