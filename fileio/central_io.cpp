@@ -115,6 +115,8 @@ bool RunBatchMode() {
   const std::string program =
       word->programPathKey.empty() ? std::string() : programPathValue(word->programPathKey);
   int code = 0;
+  // A run that ends without a listing says so here.
+  BatchExitCode = 0;
   if (!word->start || !word->start(program)) {
     model::ShowMessage("The " + engine->displayName + " run is not available in this version");
     code = 1;
@@ -123,7 +125,8 @@ bool RunBatchMode() {
   // queued one, still works in its folder.
   if (installed.removeEndedWorkFolders) installed.removeEndedWorkFolders();
   model::Store().MoleculeChanged = 0;
-  BatchExitCode = code;
+  if (code != 0) BatchExitCode = code;
+  code = BatchExitCode;
   if (installed.endProgram)
     installed.endProgram(code);
   else

@@ -9,8 +9,9 @@
 namespace fileio {
 
 struct Hooks {
-  // Runs MOPAC on the opened file with the program path of the batch word. Empty: "The MOPAC
-  // run is not available in this version" and exit code 1.
+  // Runs MOPAC on the opened file with the program path of the batch word; a run that gave
+  // no listing sets BatchExitCode (central_io.h) to a non-zero code, the mode's exit code.
+  // Empty: "The MOPAC run is not available in this version" and exit code 1.
   std::function<void(const std::string& mopacPath)> StartMopac;
   // Runs CNDO/S on the opened file. Empty: as StartMopac, for CNDO/S.
   std::function<void()> StartCNDOS;

@@ -2,10 +2,11 @@
 
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
+#include "engines/qm/mopac/forms/form_mopac_setup.h"
 #include "mainwindow/form_msg_dlg.h"
+#include "mainwindow/form_program_path.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
-#include "mainwindow/form_program_path.h"
 #include "ui/application.h"
 
 namespace mainwindow {
@@ -18,6 +19,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   auto& gaussianSetup = app.CreateForm<qm::gaussian::TFormGaussianSetup>();
   gaussianSetup.easy = &app.CreateForm<qm::gaussian::TFormEasyGaussian>(gaussianSetup);
   app.CreateForm<TFormProgramPath>();
+  app.CreateForm<qm::mopac::TFormMopacSetup>();
 }
 
 }  // namespace mainwindow

@@ -188,6 +188,8 @@ void TFormMain::buildMenu() {
     handlers[name] = [this] { jobSubmissionClick(); };
   addGaussianMenus(handlers);
   handlers["CreateMDCell"] = [] { CreateMDCellClick(); };
+  addMopacMenus(handlers);
+  addCndosMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

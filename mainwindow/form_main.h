@@ -14,6 +14,10 @@
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
+namespace qm::mopac {
+struct MopacRunHost;
+}
+
 namespace mainwindow {
 
 inline constexpr const char* kApplicationTitle = "Quorvalen V6.019";
@@ -148,6 +152,11 @@ class TFormMain : public ui::Form {
   void impQEAnimationClick();
   void impQEAnimationMDClick();
   bool askSaveChangedMolecule();
+  // The MOPAC items (mopac_menu.cpp), and the host of their runs.
+  void addMopacMenus(std::map<std::string, std::function<void()>>& handlers);
+  qm::mopac::MopacRunHost mopacRunHost();
+  // The CNDO/S items (cndos_menu.cpp).
+  void addCndosMenus(std::map<std::string, std::function<void()>>& handlers);
 
   StartOptions m_options;
   CommandLine m_commandLine;

@@ -2,6 +2,8 @@
 // the change that builds it fills the row in.
 #include <string>
 
+#include "engines/qm/cndos/cndos_input.h"
+#include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/gamess_input.h"
@@ -9,6 +11,8 @@
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
 #include "engines/solid/qe_keywords.h"
+#include "engines/qm/mopac/mopac_mgf.h"
+#include "engines/qm/mopac/mopac_output.h"
 #include "fileio/engine_table.h"
 #include "fileio/mol2_format.h"
 #include "fileio/parts_file.h"
@@ -68,7 +72,8 @@ fileio::FormatRegistry formatTable() {
                   [](const std::string& path) { qm::SaveMOP(path, "inp", 1); },
                   {"GAMESS(*.inp,*.gms)", "*.inp;*.gms"}});
   rows.push_back(
-      {"cndos-input", "CNDO/S input", {"cnd"}, kEngineInput, {}, {}, {"CNDO/S(*.cnd)", "*.cnd"}});
+      {"cndos-input", "CNDO/S input", {"cnd"}, kEngineInput, qm::cndos::cndosInputResult,
+       qm::cndos::WriteCNDOSInput, {"CNDO/S(*.cnd)", "*.cnd"}});
   rows.push_back({"gaussian-input",
                   "Gaussian input",
                   {"gjf", "com"},
@@ -171,7 +176,7 @@ fileio::FormatRegistry formatTable() {
                   "MOPAC archive",
                   {"arc"},
                   kEngineInput,
-                  qm::mopacInputResult,
+                  qm::mopac::mopacArchiveResult,
                   saveMopacInput,
                   {"arc(*.arc)", "*.arc"}});
   rows.push_back({"ferrunel",
@@ -241,14 +246,25 @@ fileio::FormatRegistry formatTable() {
                   "CNDO/S listing",
                   {"lst"},
                   {.read = true, .engineOutput = true},
-                  {},
+                  // Read whole first, so a bad listing changes nothing.
+                  [](const std::string& path) -> fileio::FormatReadResult {
+                    (void)qm::cndos::readCndosListing(path, model::Store().AtomCount);
+                    return {fileio::moleculeFromStore(), [path] {
+                              model::Store().MoLogFile = path;
+                              (void)qm::cndos::cndos_PrePlot0();
+                            }};
+                  },
                   {},
                   {}});
   rows.push_back({"mopac-graphics",
                   "MOPAC graphics",
                   {"mgf"},
                   {.read = true, .engineOutput = true},
-                  {},
+                  // The orbital import runs the grid tools; the molecule is the one they give.
+                  [](const std::string& path) -> fileio::FormatReadResult {
+                    return {fileio::moleculeFromStore(),
+                            [path] { (void)qm::mopac::impMopacMOC(path); }};
+                  },
                   {},
                   {}});
   rows.push_back({"mosf-output",

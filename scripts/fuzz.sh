@@ -70,6 +70,13 @@ targets=(
   "solid_fuzz_cel           engines/solid/tests/data  *.cel"
   "forcefield_fuzz_mol2     engines/md/forcefield/fuzz/seeds  *.mol2"
   "forcefield_fuzz_dat      engines/md/forcefield/fuzz/seeds  *.dat"
+  "mopac_fuzz_charges     engines/qm/mopac/tests/data  *.out"
+  "mopac_fuzz_force       engines/qm/mopac/tests/data  *.out"
+  "mopac_fuzz_frames      engines/qm/mopac/tests/data  *.out"
+  "mopac_fuzz_parameters  engines/qm/mopac/fuzz/seeds  *.dat"
+  "mopac_fuzz_mgf         engines/qm/mopac/tests/data  *.mgf"
+  "mopac_fuzz_cnd         engines/qm/mopac/fuzz/seeds  *.cnd"
+  "mopac_fuzz_lst         engines/qm/cndos/tests/data  *.lst"
 )
 
 selected=("$@")

@@ -64,6 +64,7 @@ packages=(
   lammps
   packmol
   mopac
+  mopac7-bin
   nwchem
   gromacs
   # the remote-job dialog's channel and the batch systems of its test bed

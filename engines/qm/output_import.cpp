@@ -23,4 +23,14 @@ void prepareOutputImport(const std::string& file) {
   s.MoLogFile = file;
 }
 
+void storeDipole(const double dipole[4]) {
+  model::MoleculeStore& s = model::Store();
+  s.DipoleSet = 1;
+  s.DipoleX = dipole[0];
+  s.DipoleY = dipole[1];
+  s.DipoleZ = dipole[2];
+  s.DipoleTotal = dipole[3];
+  for (int i = 0; i < 4; ++i) s.DipoleRef[i] = dipole[i];
+}
+
 }  // namespace qm

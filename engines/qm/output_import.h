@@ -9,4 +9,7 @@ namespace qm {
 // Z-matrix tails, resets the view frame, and makes the output CurrentFile and MoLogFile.
 void prepareOutputImport(const std::string& file);
 
+// Sets the store's dipole (x, y, z, total in Debye) and its reference copy; DipoleSet 1.
+void storeDipole(const double dipole[4]);
+
 }  // namespace qm

@@ -26,6 +26,8 @@ bool ownExtension(const EngineRun& engine, const std::string& ext) {
   return false;
 }
 
+}  // namespace
+
 RunNames currentNames() {
   RunNames n;
   n.folder = model::CurrentFolder;
@@ -35,8 +37,6 @@ RunNames currentNames() {
   n.batchFile = (std::filesystem::path(n.folder) / (n.fileName + ".bat")).string();
   return n;
 }
-
-}  // namespace
 
 std::string batchText(const std::vector<std::string>& lines) {
   std::string out;

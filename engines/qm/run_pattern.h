@@ -18,6 +18,9 @@ struct RunNames {
   std::string batchFile;   // folder + "/" + fileName + ".bat"
 };
 
+// The names of CurrentFile as they are now.
+RunNames currentNames();
+
 // What differs between engines.
 struct EngineRun {
   std::string name;                     // "Gaussian": for the program-not-found message

@@ -295,8 +295,8 @@ TEST_F(ShellTest, StartItemsWithoutAHandlerStayDisabledWhateverThePaths) {
   model::NWChemPath = (root / "nwchem.exe").string();
   model::GaussianPath = (root / "g09.exe").string();
   form.UpdateStartMenuItems();
-  const char* items[] = {"Mopac6",     "Mopac7",    "Mopac93",   "NWChemRun",
-                         "jobmanager", "RunWithJM", "runMopacJM"};
+  // The MOPAC items have their commands (mopac_menu.cpp).
+  const char* items[] = {"NWChemRun", "jobmanager", "RunWithJM"};
   for (const char* name : items) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(form.item(name).Enabled());

@@ -33,16 +33,16 @@ TEST(BatchModeTest, RunsWithoutADisplayAndEndsWithTheRunsExitCode) {
   const std::string water =
       dir.write("water.xyz", "3\nwater\nO 0 0 0\nH 0.9572 0 0\nH -0.24 0.9266 0\n");
   const std::set<std::string> before = scratchFolders();
-  // No engine start is built into the program yet, so the MOPAC mode reports that and fails;
-  // the point is that it says so on standard error and ends instead of waiting for a window.
+  // The .xyz file would have to be saved as .dat first, which needs "-y": the MOPAC mode says
+  // so and fails; the point is that it says so on standard error and ends instead of waiting
+  // for a window.
   const platform::CapturedRun run = runWithoutDisplay({water, "-mopac1"});
   EXPECT_EQ(run.exitCode, 1) << run.err;
   // Closed as any run is: its scratch folder for undo states is gone. (A run that finds no other
   // instance also clears stale folders, so the folder may hold fewer than before.)
   const std::set<std::string> after = scratchFolders();
   EXPECT_TRUE(std::includes(before.begin(), before.end(), after.begin(), after.end()));
-  EXPECT_NE(run.err.find("quorvalen: The MOPAC run is not available in this version"),
-            std::string::npos)
+  EXPECT_NE(run.err.find("is not saved: give -y after the mode to save it"), std::string::npos)
       << run.err;
 }
 

@@ -1,0 +1,58 @@
+// The CNDO/S input (.cnd): its four-line head (title, keywords, parameters, counts) as the
+// setup dialog's record, and the reader and writer of the file.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "fileio/format_registry.h"
+#include "fileio/molecule_data.h"
+
+namespace qm::cndos {
+
+extern const std::span<const char*const> kMethodItems, kMultItems, kBasisItems, kRepulItems,
+    kNucItems, kChargeItems, kNexItems;
+
+// The setup dialog's values under its control names.
+struct CndosSetup {
+  std::string METHOD, MULT, BASIS;
+  bool BONDS = false, NOINTER = false, SHORT = false, OUTMO = false;
+  std::string REPUL = "3", NUC = "2", PKAPPA = "0.585", DKAPPA = "0.3";
+  std::string CHARGE = "0", CI = "60", NEX;
+};
+
+// The head made last by PrepareCNDOSSetup; the writer's head in batch mode.
+extern std::string CndosText;
+
+// The default head for the title and atom count.
+std::string DefaultCndosHead(const std::string& title, int atomCount);
+// Makes CndosText from the keyword text (the default head when it is not a CNDO/S one; an
+// empty MolTitle becomes "Quorvalen" first), sets MolTitle from its first line and returns
+// the record the dialog shows.
+CndosSetup PrepareCNDOSSetup();
+// The record read from a head.
+CndosSetup parseCndosHead(const std::string& head);
+// The head "Set" writes: the title, the keyword line, the parameter line and the count line.
+std::string cndosHeadOf(const CndosSetup& d, const std::string& title, int atomCount);
+
+// One atom line: number, symbol in 2 characters, then x, y, z each "###0.000000" cut or
+// padded to 9 characters.
+std::string cndosAtomLine(int number, const std::string& symbol, double x, double y, double z);
+// Writes the main molecule as a .cnd file: title, keyword and parameter lines of the head
+// (Text1, CndosText in batch mode), the count line with the current atom count. Throws
+// model::FileError.
+void WriteCNDOSInput(const std::string& path);
+
+// A .cnd file read whole: the head (four lines joined by CR LF) and the atoms. Throws
+// model::FileError, and model::ParseError (file and line) on a short head or a malformed atom
+// line.
+struct CndosInput {
+  std::string head, title;
+  fileio::MoleculeData molecule;
+};
+CndosInput readCndosInput(const std::string& path);
+// The central reader's row: the atoms, and on commit the head into the keyword text and the
+// title into MolTitle.
+fileio::FormatReadResult cndosInputResult(const std::string& path);
+
+}  // namespace qm::cndos

@@ -1,0 +1,48 @@
+// The CNDO/S listing (.lst): the input echo, excitation energies and oscillator strengths
+// for the UV-Vis window, Mulliken charges, dipole, the number of occupied orbitals and the
+// geometry.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engines/qm/plot_files.h"
+
+namespace qm::cndos {
+
+inline constexpr int kMaxExcitations = 1000;
+
+struct CndosExcitation {
+  double wavelength = 0;  // nm
+  double strength = 0;    // oscillator strength
+};
+
+struct CndosListing {
+  std::string echo;     // the input head as the listing echoes it, lines joined by CR LF
+  std::string percent;  // the " %" lines, trimmed, CR LF after each
+  std::vector<CndosExcitation> excitations;  // at most 1000, the first ones
+  std::vector<double> mulliken;              // by atom from index 0; empty when not read
+  bool dipoleRead = false;
+  double dipole[4] = {0, 0, 0, 0};  // x, y, z, total in Debye
+  int occupied = 0;                 // 0 when the listing does not say
+  bool geometryRead = false;
+  std::vector<PlotAtom> atoms;  // of the last geometry block
+  std::vector<std::string> symbols;
+};
+
+// Reads a listing. `atomCount` is the count of Mulliken lines to read (the molecule's atoms).
+// Throws model::FileError, and model::ParseError (file and line) on a number that is no
+// number or a table cut short.
+CndosListing readCndosListing(const std::string& path, int atomCount);
+
+// The excitation table of a listing for the UV-Vis window; an empty path reads MoLogFile.
+// Throws as readCndosListing.
+std::vector<CndosExcitation> ReadCNDOSSpectrum(const std::string& path);
+
+// Reads MoLogFile into the main molecule: geometry (when the listing has one; else the message
+// "<file>\r\nCoordinate not found"), charges, dipole, excitations, the echo into the keyword
+// text and the " %" lines into the tail text. Returns 1 when the occupied count was read,
+// else 0. The store changes only after the whole read succeeded.
+int cndos_PrePlot0();
+
+}  // namespace qm::cndos

@@ -1,0 +1,146 @@
+#include "engines/qm/cndos/cndos_input.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/process_globals.h"
+
+namespace qm::cndos {
+namespace {
+
+using model::testing::TempDir;
+
+class CndosInputTest : public fileio::testing::FileioTest {
+ protected:
+  void TearDown() override {
+    KeywordText.clear();
+    CndosText.clear();
+    FileioTest::TearDown();
+  }
+  void storeAtoms(int count) {
+    fileio::MoleculeData m;
+    for (int i = 0; i < count; ++i) {
+      fileio::MoleculeAtom a;
+      a.symbol = i % 2 == 0 ? "C" : "H";
+      a.element = i % 2 == 0 ? 6 : 1;
+      a.x = 1.0 * i;
+      m.atoms.push_back(a);
+    }
+    fileio::storeMolecule(m);
+  }
+};
+
+TEST_F(CndosInputTest, MopacTextOpensOnTheDefaultHead) {
+  storeAtoms(12);
+  model::Store().MolTitle.clear();
+  KeywordText = "AM1 EF\r\nw\r\n";
+  const CndosSetup d = PrepareCNDOSSetup();
+  EXPECT_EQ(model::Store().MolTitle, "Quorvalen");
+  EXPECT_EQ(d.METHOD, "CNDO");
+  EXPECT_EQ(d.MULT, "SINGLET");
+  EXPECT_EQ(d.BASIS, "SP");
+  EXPECT_TRUE(d.NOINTER);
+  EXPECT_FALSE(d.BONDS);
+  EXPECT_EQ(d.REPUL, "3");
+  EXPECT_EQ(d.NUC, "2");
+  EXPECT_EQ(d.PKAPPA, "0.585");
+  EXPECT_EQ(d.DKAPPA, "0.3");
+  EXPECT_EQ(d.CHARGE, "0");
+  EXPECT_EQ(d.CI, "60");
+  EXPECT_EQ(d.NEX, "1");
+  EXPECT_EQ(cndosHeadOf(d, "Quorvalen", 12),
+            "Quorvalen\r\nCNDO SINGLET SP NOINTER\r\n    3    2   0.585   0.3\r\n   12  0  60  1");
+}
+
+TEST_F(CndosInputTest, KeywordLinesInAnyCase) {
+  const struct {
+    const char* label;
+    const char* keywords;
+    const char* method;
+    const char* mult;
+    const char* basis;
+    bool bonds, short_, outmo;
+  } cases[] = {
+      {"lower case", "indo triplet spd bonds", "INDO", "TRIPLET", "SPD", true, false, false},
+      {"abbreviated options", "CNDO SING SP SHORT OUTMO NOIN", "CNDO", "SING", "SP", false, true,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const CndosSetup d =
+        parseCndosHead(std::string(" t\r\n") + c.keywords + "\r\n 1 1 0.5 0.2\r\n 3 -1 30 2");
+    EXPECT_EQ(d.METHOD, c.method);
+    EXPECT_EQ(d.MULT, c.mult);
+    EXPECT_EQ(d.BASIS, c.basis);
+    EXPECT_EQ(d.BONDS, c.bonds);
+    EXPECT_EQ(d.SHORT, c.short_);
+    EXPECT_EQ(d.OUTMO, c.outmo);
+    EXPECT_EQ(d.CHARGE, "-1");
+    EXPECT_EQ(d.NEX, "2");
+  }
+  CndosSetup d;
+  d.METHOD = "CNDO";
+  d.MULT = "SINGLET";
+  d.BASIS = "SP";
+  d.REPUL = "4 : Theoretical";
+  d.NUC = "1 : Za*Zb/1";
+  EXPECT_NE(cndosHeadOf(d, "t", 3).find("\r\n    4    1   0.585   0.3\r\n"), std::string::npos);
+}
+
+TEST_F(CndosInputTest, AtomLinesUseNineCharactersAndAPoint) {
+  const struct {
+    const char* label;
+    double value;
+    const char* text;
+  } cases[] = {
+      {"cut to nine", -123.4567891, "-123.4567"},
+      {"padded to nine", 1.5, "1.500000 "},
+      {"large", 12345.678, "12345.678"},
+  };
+  model::setUserDecimalSeparator(',');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(cndosAtomLine(7, "S", c.value, 0, 0),
+              std::string("7 S  ") + c.text + " 0.000000  0.000000 ");
+  }
+  model::setUserDecimalSeparator('.');
+}
+
+TEST_F(CndosInputTest, WrittenFilesReadBackEqual) {
+  storeAtoms(3);
+  model::Store().MolTitle = "mol";
+  KeywordText = " old title\r\nINDO TRIPLET SPD BONDS\r\n    1    1   0.5   0.2\r\n   99  1  30  2";
+  const std::string path = m_dir.path().string() + "/m.cnd";
+  WriteCNDOSInput(path);
+  // The count line takes the current atom count and keeps the rest.
+  EXPECT_EQ(TempDir::read(path),
+            " mol\r\nINDO TRIPLET SPD BONDS\r\n    1    1   0.5   0.2\r\n  3  1  30  2\r\n"
+            "1 C  0.000000  0.000000  0.000000 \r\n2 H  1.000000  0.000000  0.000000 \r\n"
+            "3 C  2.000000  0.000000  0.000000 \r\n");
+  const CndosInput r = readCndosInput(path);
+  EXPECT_EQ(r.title, "mol");
+  EXPECT_EQ(r.head, " mol\r\nINDO TRIPLET SPD BONDS\r\n    1    1   0.5   0.2\r\n  3  1  30  2");
+  ASSERT_EQ(r.molecule.atoms.size(), 3u);
+  EXPECT_EQ(r.molecule.atoms[1].element, 1);
+  EXPECT_DOUBLE_EQ(r.molecule.atoms[2].x, 2.0);
+
+  const std::string bad = m_dir.path().string() + "/bad.cnd";
+  std::ofstream(bad) << " t\nCNDO\n 3 2 0.5 0.3\n 1 0 60 1\n1 C 0.0 x 0.0\n";
+  try {
+    (void)readCndosInput(bad);
+    ADD_FAILURE() << "no error";
+  } catch (const model::ParseError& e) {
+    EXPECT_EQ(e.line(), 5);
+  }
+  std::ofstream(bad) << " t\nCNDO\n";
+  EXPECT_THROW((void)readCndosInput(bad), model::ParseError);
+}
+
+}  // namespace
+}  // namespace qm::cndos

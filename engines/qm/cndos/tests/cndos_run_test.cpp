@@ -1,0 +1,77 @@
+#include "engines/qm/cndos/cndos_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+
+namespace qm::cndos {
+namespace {
+
+namespace fs = std::filesystem;
+using model::testing::TempDir;
+
+const std::string kData = QV_TEST_DATA_DIR;
+
+class CndosRunTest : public fileio::testing::FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    m_savedApp = model::AppPath;
+    model::AppPath = m_dir.path().string() + "/prog/";
+    fs::create_directories(m_dir.path() / "prog");
+    m_dir.write("t.cnd",
+                " t\r\nCNDO SINGLET SP\r\n    3    2   0.585   0.3\r\n   1  0  60  1\r\n"
+                "1 S  0.000000  0.000000  0.000000 \r\n");
+    model::CurrentFile = m_dir.file("t.cnd");
+    model::SplitCurrentFile();
+    KeywordText = " t\r\nCNDO SINGLET SP\r\n    3    2   0.585   0.3\r\n   1  0  60  1";
+    model::Store().MoleculeChanged = 0;
+    m_host.run.noteWorkFolder = [this](const std::string& f) { m_noted.push_back("start " + f); };
+    m_host.noteRunEnded = [this](const std::string& f) { m_noted.push_back("end " + f); };
+    m_host.readListing = [this](const std::string& f) { m_noted.push_back("read " + f); };
+  }
+  void TearDown() override {
+    model::AppPath = m_savedApp;
+    KeywordText.clear();
+    FileioTest::TearDown();
+  }
+  std::string m_savedApp;
+  CndosRunHost m_host;
+  std::vector<std::string> m_noted;
+};
+
+TEST_F(CndosRunTest, TheStandInsListingComesBackAsLst) {
+  // cndosw is not in Debian: a stand-in that checks its input and copies a listing to for006.
+  const std::string engine =
+      m_dir.write("prog/cndosw",
+                  "#!/bin/sh\ntest -f for004 || exit 3\ncp '" + kData + "/thiophene.lst' for006\n");
+  fs::permissions(engine, fs::perms::owner_all);
+  const CndosRunResult r = StartCNDOS(m_host);
+  EXPECT_EQ(r.outcome, RunOutcome::Started);
+  ASSERT_EQ(r.listing, m_dir.file("t.lst"));
+  EXPECT_EQ(TempDir::read(r.listing), TempDir::read(kData + "/thiophene.lst"));
+  const std::string work = m_dir.file("t.cnd_temp");
+  EXPECT_EQ(m_noted, (std::vector<std::string>{"start " + work, "end " + work,
+                                               "read " + m_dir.file("t.lst")}));
+}
+
+TEST_F(CndosRunTest, MissingEngineAndInput) {
+  const CndosRunResult r = StartCNDOS(m_host);
+  EXPECT_TRUE(r.listing.empty());
+  ASSERT_FALSE(m_messages.empty());
+  EXPECT_EQ(m_messages.back(), model::AppPath + "cndosw.exe Nothing");
+  fs::remove(m_dir.file("t.cnd"));
+  (void)StartCNDOS(m_host);
+  EXPECT_EQ(m_messages.back(), "CNDO/S File(*.cnd) not found");
+  KeywordText = "AM1\r\nw\r\n";
+  EXPECT_EQ(StartCNDOS(m_host).outcome, RunOutcome::NothingToStart);
+}
+
+}  // namespace
+}  // namespace qm::cndos

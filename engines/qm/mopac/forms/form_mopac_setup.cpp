@@ -1,0 +1,204 @@
+#include "engines/qm/mopac/forms/form_mopac_setup.h"
+
+#include "engines/qm/engine_inputs.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/redraw.h"
+#include "model/run_time_text.h"
+#include "model/store_symbols.h"
+#include "model/undo_redo.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/fields.h"
+#include "ui/rows.h"
+#include "ui/ui.h"
+
+namespace qm::mopac {
+namespace {
+
+using ui::Kind;
+
+const ui::Row kRows[] = {
+    {Kind::Label, "Label1", "", {8, 10, 70, 16}, "Hamiltonian"},
+    {Kind::ComboBox, "hamiltoBox", "", {80, 8, 80, 21}, "", kHamiltoItems},
+    {Kind::Label, "Label2", "", {170, 10, 50, 16}, "Method"},
+    {Kind::ComboBox, "methodBox", "", {220, 8, 80, 21}, "", kMethodItems},
+    {Kind::Label, "Label3", "", {310, 10, 30, 16}, "MM"},
+    {Kind::ComboBox, "mmBox", "", {340, 8, 70, 21}, "", kMmItems, ui::kDropDownList},
+    {Kind::Label, "Label4", "", {8, 40, 50, 16}, "Charge"},
+    {Kind::ComboBox, "chargeBox", "", {80, 38, 50, 21}, "", kChargeItems},
+    {Kind::Label, "Label5", "", {140, 40, 40, 16}, "Mult."},
+    {Kind::ComboBox, "Multiplicity", "", {180, 38, 90, 21}, "", kMultiplicityItems},
+    {Kind::Label, "Label6", "", {280, 40, 50, 16}, "GNORM"},
+    {Kind::ComboBox, "Gnorm", "", {330, 38, 60, 21}, "", kGnormItems},
+    {Kind::Label, "Label7", "", {8, 70, 50, 16}, "LARGE"},
+    {Kind::ComboBox, "Large", "", {80, 68, 50, 21}, "", kLargeItems},
+    {Kind::Label, "Label8", "", {140, 70, 50, 16}, "GRAPH"},
+    {Kind::ComboBox, "GRAPH", "", {190, 68, 80, 21}, "", kGraphItems},
+    {Kind::Label, "Label9", "", {280, 70, 60, 16}, "EXTERNAL"},
+    {Kind::ComboBox, "EXT", "", {340, 68, 80, 21}, "", kExtItems},
+    {Kind::Label, "Label10", "", {8, 100, 40, 16}, "STEP"},
+    {Kind::ComboBox, "STEP", "", {50, 98, 60, 21}, "", kStepItems},
+    {Kind::Label, "Label11", "", {120, 100, 40, 16}, "POINT"},
+    {Kind::ComboBox, "POINT", "", {160, 98, 50, 21}, "", kPointItems},
+    {Kind::Label, "Label12", "", {220, 100, 20, 16}, "T"},
+    {Kind::ComboBox, "TIME", "", {240, 98, 70, 21}, "", kTimeItems},
+    {Kind::Label, "Label13", "", {320, 100, 40, 16}, "OPEN"},
+    {Kind::ComboBox, "OPEN1", "", {360, 98, 40, 21}, "", kOpenItems},
+    {Kind::ComboBox, "OPEN2", "", {404, 98, 40, 21}, "", kOpenItems},
+    {Kind::Label, "Label14", "", {8, 130, 40, 16}, "STEP1"},
+    {Kind::ComboBox, "STEP1", "", {50, 128, 60, 21}, "", kStepItems},
+    {Kind::Label, "Label15", "", {115, 130, 15, 16}, "2"},
+    {Kind::ComboBox, "STEP2", "", {130, 128, 60, 21}, "", kStepItems},
+    {Kind::Label, "Label16", "", {200, 130, 45, 16}, "POINT1"},
+    {Kind::ComboBox, "POINT1", "", {245, 128, 50, 21}, "", kPoint12Items},
+    {Kind::Label, "Label17", "", {300, 130, 15, 16}, "2"},
+    {Kind::ComboBox, "POINT2", "", {315, 128, 50, 21}, "", kPoint12Items},
+    {Kind::CheckBox, "precise", "", {8, 160, 82, 17}, "PRECISE"},
+    {Kind::CheckBox, "nointer", "", {92, 160, 82, 17}, "NOINTER"},
+    {Kind::CheckBox, "XYZ", "", {176, 160, 82, 17}, "XYZ"},
+    {Kind::CheckBox, "VECTORS", "", {260, 160, 82, 17}, "VECTORS"},
+    {Kind::CheckBox, "ALLVECS", "", {344, 160, 82, 17}, "ALLVECS"},
+    {Kind::CheckBox, "BONDS", "", {8, 182, 82, 17}, "BONDS"},
+    {Kind::CheckBox, "ENPART", "", {92, 182, 82, 17}, "ENPART"},
+    {Kind::CheckBox, "ESP", "", {176, 182, 82, 17}, "ESP"},
+    {Kind::CheckBox, "POLAR", "", {260, 182, 82, 17}, "POLAR"},
+    {Kind::CheckBox, "SYMMETRY", "", {344, 182, 82, 17}, "SYMMETRY"},
+    {Kind::CheckBox, "OLDFPC", "", {8, 204, 82, 17}, "OLDFPC"},
+    {Kind::CheckBox, "GEOOK", "", {92, 204, 82, 17}, "GEO-OK"},
+    {Kind::CheckBox, "EXCITED", "", {176, 204, 82, 17}, "EXCITED"},
+    {Kind::CheckBox, "UHF", "", {260, 204, 82, 17}, "UHF"},
+    {Kind::CheckBox, "AUX", "", {344, 204, 82, 17}, "AUX"},
+    {Kind::CheckBox, "MOZYME", "", {8, 226, 82, 17}, "MOZYME"},
+    {Kind::Label, "Label18", "", {8, 252, 50, 16}, "Others"},
+    {Kind::Edit, "others", "", {60, 250, 360, 21}},
+    {Kind::Label, "Label19", "", {8, 280, 60, 16}, "Comment"},
+    {Kind::Memo, "comment", "", {70, 278, 350, 40}, "", {}, ui::kReadOnly},
+    {Kind::Label, "Line2", "", {8, 326, 410, 16}},
+    {Kind::Label, "Line3", "", {8, 346, 410, 16}},
+    {Kind::Button, "setup", "", {8, 372, 60, 25}, "Set"},
+    {Kind::Button, "quit", "", {75, 372, 60, 25}, "Cancel"},
+    {Kind::Label, "Label20", "", {160, 378, 100, 16}, "Default Keywords"},
+    {Kind::Button, "Save", "", {262, 372, 50, 25}, "Save"},
+    {Kind::Button, "Load", "", {316, 372, 50, 25}, "Load"},
+    {Kind::Button, "Reset", "", {370, 372, 50, 25}, "Reset"},
+};
+
+const ui::Field<MopacSetup> kFields[] = {
+    {"hamiltoBox", &MopacSetup::hamiltoBox},
+    {"methodBox", &MopacSetup::methodBox},
+    {"mmBox", &MopacSetup::mmBox},
+    {"chargeBox", &MopacSetup::chargeBox},
+    {"Multiplicity", &MopacSetup::Multiplicity},
+    {"Gnorm", &MopacSetup::Gnorm},
+    {"Large", &MopacSetup::Large},
+    {"GRAPH", &MopacSetup::GRAPH},
+    {"EXT", &MopacSetup::EXT},
+    {"STEP", &MopacSetup::STEP},
+    {"POINT", &MopacSetup::POINT},
+    {"TIME", &MopacSetup::TIME},
+    {"OPEN1", &MopacSetup::OPEN1},
+    {"OPEN2", &MopacSetup::OPEN2},
+    {"STEP1", &MopacSetup::STEP1},
+    {"STEP2", &MopacSetup::STEP2},
+    {"POINT1", &MopacSetup::POINT1},
+    {"POINT2", &MopacSetup::POINT2},
+    {"precise", &MopacSetup::precise},
+    {"nointer", &MopacSetup::nointer},
+    {"XYZ", &MopacSetup::XYZ},
+    {"VECTORS", &MopacSetup::VECTORS},
+    {"ALLVECS", &MopacSetup::ALLVECS},
+    {"BONDS", &MopacSetup::BONDS},
+    {"ENPART", &MopacSetup::ENPART},
+    {"ESP", &MopacSetup::ESP},
+    {"POLAR", &MopacSetup::POLAR},
+    {"SYMMETRY", &MopacSetup::SYMMETRY},
+    {"OLDFPC", &MopacSetup::OLDFPC},
+    {"GEOOK", &MopacSetup::GEOOK},
+    {"EXCITED", &MopacSetup::EXCITED},
+    {"UHF", &MopacSetup::UHF},
+    {"AUX", &MopacSetup::AUX},
+    {"MOZYME", &MopacSetup::MOZYME},
+    {"others", &MopacSetup::others},
+    {"comment", &MopacSetup::comment},
+};
+
+void warn(const std::string& text) {
+  ui::ShowMessage(text);
+}
+
+}  // namespace
+
+TFormMopacSetup::TFormMopacSetup() : ui::Form("FormMopacSetup", "MOPAC Setup") {
+  SetClientSize(450, 405);
+  SetBorderStyle(ui::TBorderStyle::Dialog);
+  ui::Build(*this, kRows);
+  QV_BIND(comment);
+  QV_BIND(others);
+  QV_BIND(Line2);
+  QV_BIND(Line3);
+  ui::OnClick(*this, "setup", [this] { setupClick(); });
+  ui::OnClick(*this, "quit", [this] { Close(); });
+  ui::OnClick(*this, "Save", [this] { SaveClick(); });
+  ui::OnClick(*this, "Load", [this] { LoadClick(); });
+  ui::OnClick(*this, "Reset", [this] { ResetClick(); });
+}
+
+MopacSetup TFormMopacSetup::values() const {
+  MopacSetup d;
+  ui::Fields<MopacSetup>(*this, kFields).store(d);
+  d.Line2 = Line2->Caption();
+  d.Line3 = Line3->Caption();
+  return d;
+}
+
+void TFormMopacSetup::showValues(const MopacSetup& d) {
+  ui::Fields<MopacSetup>(*this, kFields).show(d);
+  Line2->SetCaption(d.Line2);
+  Line3->SetCaption(d.Line3);
+}
+
+void TFormMopacSetup::ParseMopacKeywords(const std::string& head, const std::string& text) {
+  MopacSetup d = values();
+  qm::mopac::ParseMopacKeywords(head, text, d, warn);
+  showValues(d);
+}
+
+std::string TFormMopacSetup::setup_C() const {
+  return qm::mopac::setup_C(values(), warn);
+}
+
+void TFormMopacSetup::setupClick() {
+  model::RemoveDipoleArrow();
+  KeywordText = setup_C();
+  const std::string ext = model::LowerCase(model::GetExtension(model::CurrentFile));
+  if (ext != "dat" && ext != "mop") {
+    model::SplitCurrentFile();
+    model::CurrentFile = model::CurrentFolder + model::PathDelim + model::CurrentBaseName + ".dat";
+    model::SplitCurrentFile();
+    model::Redraw();
+  }
+  SetModalResult(ui::mrOk);
+}
+
+void TFormMopacSetup::SaveClick() {
+  (void)model::WriteInitDat(setup_C());
+}
+
+void TFormMopacSetup::LoadClick() {
+  std::string stored = model::ReadInitDatHeader();
+  ParseMopacKeywords(stored + model::Store().MolTitle, "-");
+}
+
+void TFormMopacSetup::ResetClick() {
+  ParseMopacKeywords(DefaultMopacHead(), "-");
+}
+
+void ShowMopacSetup(TFormMopacSetup& dialog) {
+  const MopacHead h = prepareMopacSetup(KeywordText);
+  dialog.ParseMopacKeywords(h.head, h.comment);
+  (void)dialog.ShowModal();
+}
+
+}  // namespace qm::mopac

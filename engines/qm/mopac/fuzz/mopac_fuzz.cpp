@@ -1,0 +1,111 @@
+// libFuzzer targets of the MOPAC and CNDO/S front ends, chosen by QV_FUZZ_KIND: 0 the charge
+// and dipole reader, 1 the FORCE import, 2 the archive and IRC/STEP/GRID scans with frames
+// read, 3 the parameter import and the keyword dialog's parse and build, 4 the graphics
+// file's d-exponent clearing and structure reader, 5 the .cnd reader and head parse, 6 the
+// .lst reader. Any outcome but a crash or a sanitizer report is fine.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "engines/qm/cndos/cndos_input.h"
+#include "engines/qm/cndos/cndos_listing.h"
+#include "engines/qm/mopac/mopac_mgf.h"
+#include "engines/qm/mopac/mopac_output.h"
+#include "engines/qm/mopac/mopac_scan.h"
+#include "engines/qm/mopac/mopac_setup.h"
+#include "fileio/animation_source.h"
+#include "fileio/settings_file.h"
+#include "model/debug_log.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "registry/registry.h"
+
+namespace {
+
+std::string inFolder(const char* suffix) {
+  return (std::filesystem::current_path() /
+          ("qv_fuzz_mopac_" + std::to_string(::getpid()) + suffix))
+      .string();
+}
+
+void setUp() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registry::installRegistry();
+  fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadAll);
+  model::messageHandlers().add([](const std::string&) {});
+  model::debugLogHandlers().add([](const std::string&) {});
+}
+
+void scan(const qm::mopac::MopacScan& s, void (*import)(const std::string&),
+          const std::string& path) {
+  if (s.labels.empty()) return;
+  import(path);
+  fileio::AnimationSource& source = fileio::animationSource();
+  const int frames = static_cast<int>(source.List1.size());
+  for (int k : {0, frames - 1, 0})
+    if (k >= 0 && source.readFrame) source.readFrame(k);
+}
+
+void run(const std::string& path) {
+  namespace m = qm::mopac;
+  switch (QV_FUZZ_KIND) {
+    case 0:
+      (void)m::readMopacCharges(path, {"O", "XX", "H", "H"});
+      break;
+    case 1:
+      (void)m::readMopacForce(path);
+      break;
+    case 2:
+      scan(m::scanMopacArchive(path), m::impMopacAnimeC, path);
+      scan(m::scanMopacIrc(path), m::impMopacIRCC, path);
+      break;
+    case 3: {
+      const m::MopacParameters p = m::readMopacParameters(path);
+      m::MopacSetup d;
+      m::ParseMopacKeywords(m::splitMopacHead(p.head).head, "", d);
+      (void)m::setup_C(d);
+      break;
+    }
+    case 4:
+      (void)m::ClearMgfDExponents(path, inFolder(".cleared"));
+      std::filesystem::remove(inFolder(".cleared"));
+      (void)m::readMgfStructure(path);
+      break;
+    case 5: {
+      const qm::cndos::CndosInput c = qm::cndos::readCndosInput(path);
+      (void)qm::cndos::cndosHeadOf(qm::cndos::parseCndosHead(c.head), c.title, 3);
+      break;
+    }
+    default:
+      (void)qm::cndos::readCndosListing(path, 5);
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  setUp();
+  const std::string path = inFolder(".input");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  model::ResetStore();
+  model::AllocAtomArrays();
+  model::AllocBondArrays();
+  try {
+    run(path);
+  } catch (const std::exception&) {
+    // Bad input is reported by an exception; only crashes and sanitizer reports count.
+  }
+  fileio::animationSource() = fileio::AnimationSource{};
+  return 0;
+}

@@ -1,0 +1,233 @@
+#include "engines/qm/mopac/mopac_mgf.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/hooks.h"
+#include "fileio/atomic_file.h"
+#include "fileio/molecule_data.h"
+#include "fileio/text_fields.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/element_table.h"
+#include "model/file_error.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/parse_error.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/recent_files.h"
+#include "model/redraw.h"
+#include "model/run_time_text.h"
+#include "model/store_bonds.h"
+#include "model/store_editing.h"
+#include "model/store_geometry.h"
+#include "model/store_residues.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+
+namespace qm::mopac {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kHartreeInEv = 27.2114;
+
+bool has(const std::string& line, const char* text) {
+  return line.find(text) != std::string::npos;
+}
+
+void removeQuietly(const fs::path& path) {
+  std::error_code ignored;
+  fs::remove(path, ignored);
+}
+
+void copyOver(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  if (ec) throw model::FileError(from.string(), "copy to " + to.string(), ec.message());
+}
+
+// The grid tools read and write fixed names in the folder they run in.
+void runTool(const std::string& name) {
+  model::WriteDebugLog(name);
+  model::ExecAndWait("\"" + model::AppPath + name + "\"", 0, 0);
+}
+
+}  // namespace
+
+bool ClearMgfDExponents(const std::string& source, const std::string& target) {
+  fileio::LineSource in(source);
+  std::string first;
+  if (!in.next(first)) return false;
+  if (!has(first, "Version93") && !has(first, "Version 6.") && !has(first, "Version 7."))
+    return false;
+  const std::vector<std::string> head = fileio::splitFields(first);
+  if (head.empty()) in.fail("the atom count", "an empty line");
+  const int n = in.integer(head[0], "the atom count");
+  if (n < 0) in.fail("the atom count", head[0]);
+  std::string out = first + "\r\n", line;
+  for (int i = 0; i < n; ++i) out += in.require("an atom line") + "\r\n";
+  bool changed = false;
+  for (int i = 0; i < n; ++i) {
+    line = in.require("an exponent line");
+    const std::vector<std::string> t = fileio::splitFields(line);
+    if (t.size() < 3) in.fail("three exponents", "\"" + line + "\"");
+    if (in.real(t[2], "a d exponent") == 0) {
+      out += line + "\r\n";
+    } else {
+      out += model::Copy(line, 1, 22) + "   .0000000\r\n";
+      changed = true;
+    }
+  }
+  if (!changed) return false;
+  while (in.next(line)) out += line + "\r\n";
+  fileio::writeFileAtomically(target, out);
+  return true;
+}
+
+MgfStructure readMgfStructure(const std::string& path) {
+  fileio::LineSource in(path);
+  MgfStructure s;
+  const std::vector<std::string> head = fileio::splitFields(in.require("the atom count"));
+  if (head.empty()) in.fail("the atom count", "an empty line");
+  const int n = in.integer(head[0], "the atom count");
+  if (n < 0) in.fail("the atom count", head[0]);
+  for (int i = 0; i < n; ++i) {
+    const std::string line = in.require("an atom line");
+    MgfAtom a;
+    a.atom.element = in.integer(fileio::column(line, 1, 4), "an atomic number");
+    if (a.atom.element < 0 || a.atom.element >= model::nel)
+      in.fail("an atomic number of the element table", fileio::column(line, 1, 4));
+    a.atom.x = in.real(fileio::column(line, 6, 17), "a coordinate");
+    a.atom.y = in.real(fileio::column(line, 18, 29), "a coordinate");
+    a.atom.z = in.real(fileio::column(line, 30, 41), "a coordinate");
+    a.charge = in.real(fileio::column(line, 42, 50), "a charge");
+    s.atoms.push_back(a);
+  }
+  std::string line;
+  while (in.next(line))
+    if (has(line, "Keywords:")) {
+      s.keywordsFound = true;
+      s.keywords = model::Trim(line.substr(line.find(':') + 1));
+      break;
+    }
+  return s;
+}
+
+std::string mopacOrbitalLabel(const Preplot& preplot) {
+  return "Alpha=" + std::to_string(preplot.alphaSum) + " Beta=" + std::to_string(preplot.betaSum) +
+         " NORBS=" + std::to_string(preplot.orbitalCount);
+}
+
+int impMopacMOC(const std::string& file) {
+  model::WriteDebugLog("impMopacMOC " + file);
+  if (!fs::exists(file)) {
+    model::ShowMessage(file + " not found");
+    return 0;
+  }
+  if (model::LowerCase(fs::path(file).extension().string()) == ".gpt") {
+    model::ShowMessage("gpt file is no longer supported.\r\nUse mgf file.");
+    return 0;
+  }
+  const fs::path path = fs::absolute(file);
+  const fs::path folder = path.parent_path();
+  // Into the file's folder before the stale files go: a for008beta left there by an earlier
+  // unrestricted import would make a closed-shell result look unrestricted.
+  fs::current_path(folder);
+  for (const char* stale : {"mo_preplot1.txt", "for008beta", "for017"})
+    removeQuietly(folder / stale);
+
+  const fs::path scratch = folder / "quorva_tmp.mgf";
+  if (ClearMgfDExponents(path.string(), scratch.string())) {
+    fs::remove(path);
+    fs::rename(scratch, path);
+  } else {
+    removeQuietly(scratch);
+  }
+  model::WriteDebugLog("convert mgf");
+  copyOver(path, folder / "quorva_new.mgf");
+  runTool("jorumbek.exe");
+  copyOver(folder / "quorva_old.mgf", folder / "input_tmp.mgf");
+  copyOver(folder / "quorva_old.mgf", folder / "for013");
+  removeQuietly(folder / "quorva_new.mgf");
+  removeQuietly(folder / "quorva_old.mgf");
+  const MgfStructure structure = readMgfStructure((folder / "input_tmp.mgf").string());
+  runTool("welvish.exe");
+  if (!fs::exists(folder / "mo_preplot1.txt"))
+    throw model::FileError((folder / "mo_preplot1.txt").string(), "read",
+                           "welvish wrote no orbital list");
+  const Preplot preplot = readPreplot(folder.string());
+  const int n = preplot.orbitalCount;
+  if (static_cast<int>(preplot.alphaEnergies.size()) < n + 1 ||
+      (preplot.betaSum > 0 && static_cast<int>(preplot.betaEnergies.size()) < n + 1))
+    throw model::ParseError::expected((folder / "mo_preplot1.txt").string(), 1,
+                                      std::to_string(n) + " orbital energies", "fewer");
+
+  model::MoleculeStore& s = model::Store();
+  model::AddRecentFile(path.string());
+  s.MoLogFile = path.string();
+  s.TranslationVectorCount = 0;
+  model::ClearCharges();
+  model::RemoveDipoleArrow();
+  model::ClearBackboneMarks();
+  fileio::MoleculeData m;
+  m.title = s.MolTitle;
+  m.charge = s.MolCharge;
+  for (const MgfAtom& a : structure.atoms) {
+    fileio::MoleculeAtom atom;
+    atom.element = a.atom.element;
+    atom.symbol = model::ElementSymbol[a.atom.element];
+    atom.x = a.atom.x;
+    atom.y = a.atom.y;
+    atom.z = a.atom.z;
+    m.atoms.push_back(atom);
+  }
+  fileio::storeMolecule(m);
+  const int count = s.AtomCount;
+  if (s.MullikenCharge.size() < count + 1) s.MullikenCharge.resize(count + 1);
+  s.MullikenCount = count;
+  for (int i = 1; i <= count; ++i)
+    s.MullikenCharge[i] = structure.atoms[static_cast<std::size_t>(i - 1)].charge;
+  if (structure.keywordsFound) KeywordText = structure.keywords + "\r\n\r\n" + s.MolTitle;
+
+  s.betaflag = 0;
+  s.neigen1 = 1;
+  s.neigen2 = n;
+  s.neigenb1 = s.neigenb2 = 0;
+  s.homob = preplot.betaSum;
+  s.MoEnergy.resize(n + 1);
+  s.MoEnergyBeta.resize(n + 1);
+  for (int i = 1; i <= n; ++i)
+    s.MoEnergy[i] = preplot.alphaEnergies[static_cast<std::size_t>(i)] / kHartreeInEv;
+  if (s.homob > 0) {
+    s.neigenb1 = 1;
+    s.neigenb2 = n;
+    for (int i = 1; i <= n; ++i)
+      s.MoEnergyBeta[i] = preplot.betaEnergies[static_cast<std::size_t>(i)] / kHartreeInEv;
+  }
+  if (fs::exists(folder / "for008beta")) {
+    s.betaflag = 1;
+    copyOver(folder / "for008", folder / "for008alpha");
+  }
+  model::CurrentFile = path.string();
+  model::SplitCurrentFile();
+  s.MoleculeChanged = 0;
+  model::ClearUndoRedo();
+  model::MakeBonds(0, 1);
+  model::CenterMolecule(0);
+  model::RegenerateZmatrix();
+  model::ResetViewFrame();
+  model::SaveAtom1Anchor();
+  model::Redraw();
+  const Hooks& installed = hooks();
+  if (installed.showMOPlot)
+    installed.showMOPlot("Mopac MO Plot", 1);
+  else
+    model::ShowMessage("The MO plot window is not available in this version");
+  return 1;
+}
+
+}  // namespace qm::mopac

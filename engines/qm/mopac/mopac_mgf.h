@@ -1,0 +1,48 @@
+// MOPAC's orbital graphics file (.mgf): the d exponents older versions wrote that the grid
+// tools cannot use, and the orbital import through jorumbek and welvish.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engines/qm/plot_files.h"
+
+namespace qm::mopac {
+
+// Copies an old-layout graphics file (first line holding "Version93", "Version 6." or
+// "Version 7.") to `target` with every nonzero d exponent written as "   .0000000". Returns
+// true when a changed copy was written; false, with `target` left alone or removed, when
+// the file is of another version or has no d exponent. Throws model::FileError, and
+// model::ParseError (file and line) when the count line or an exponent line is malformed.
+[[nodiscard]] bool ClearMgfDExponents(const std::string& source, const std::string& target);
+
+struct MgfAtom {
+  PlotAtom atom;
+  double charge = 0;  // Mulliken
+};
+
+// The atoms and keyword line of the grid file in its old layout (input_tmp.mgf).
+struct MgfStructure {
+  std::vector<MgfAtom> atoms;
+  bool keywordsFound = false;
+  std::string keywords;  // the text after "Keywords:", trimmed
+};
+// Throws model::FileError, and model::ParseError (file and line) on a malformed count or
+// atom line or an atomic number outside the element table.
+MgfStructure readMgfStructure(const std::string& path);
+
+// Imports the orbitals of a graphics file in its own folder, which becomes the current one:
+// stale plot files there are removed first, an old file's d exponents are cleared in place,
+// jorumbek and welvish ("jorumbek.exe" and "welvish.exe" of the program folder) make the
+// plot inputs, and the atoms, charges, keyword line and orbital energies go into the main
+// molecule. Then the MO plot window is shown (hooks().showMOPlot with "Mopac MO Plot").
+// Returns 1 when imported, 0 when the file is missing (message "<file> not found") or a
+// ".gpt" file (the message that it is no longer supported). Throws model::FileError or
+// model::ParseError with the store untouched when a tool's output is missing or malformed.
+int impMopacMOC(const std::string& file);
+
+// What the MO plot window shows under the file name of an unrestricted import: "Alpha=" the
+// alpha electrons, " Beta=" the beta ones, " NORBS=" the orbital count.
+std::string mopacOrbitalLabel(const Preplot& preplot);
+
+}  // namespace qm::mopac

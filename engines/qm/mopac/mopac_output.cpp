@@ -1,0 +1,386 @@
+#include "engines/qm/mopac/mopac_output.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/hooks.h"
+#include "engines/qm/output_import.h"
+#include "fileio/molecule_data.h"
+#include "fileio/text_fields.h"
+#include "model/current_file.h"
+#include "model/dipole_arrow.h"
+#include "model/element_table.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/redraw.h"
+#include "model/run_time_text.h"
+#include "model/store_bonds.h"
+#include "model/store_editing.h"
+#include "model/store_geometry.h"
+#include "model/store_symbols.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "model/zmatrix.h"
+
+namespace qm::mopac {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+bool has(const std::string& line, const char* text) {
+  return line.find(text) != std::string::npos;
+}
+
+// The n-th blank-separated field (1-based), or a ParseError naming what was wanted.
+const std::string& field(const fileio::LineSource& in, const std::vector<std::string>& f,
+                         std::size_t n, const char* what) {
+  if (f.size() < n) in.fail(what, "a line with " + std::to_string(f.size()) + " fields");
+  return f[n - 1];
+}
+
+// "DIPOLE ... X Y Z TOTAL" and the point-charge dipole: four values on the third line, after
+// `skip` labels.
+void readDipole(fileio::LineSource& in, std::size_t skip, MopacCharges& out) {
+  in.require("the dipole");
+  in.require("the dipole");
+  const std::vector<std::string> f = fileio::splitFields(in.require("the dipole"));
+  for (std::size_t k = 0; k < 4; ++k)
+    out.dipole[k] = in.real(field(in, f, skip + k + 1, "four dipole values"), "a dipole value");
+  out.dipoleRead = true;
+}
+
+}  // namespace
+
+MopacCharges readMopacCharges(const std::string& path, const std::vector<std::string>& symbols) {
+  fileio::LineSource in(path);
+  MopacCharges out;
+  std::string line;
+  while (in.next(line)) {
+    if (has(line, "ELECTROSTATIC POTENTIAL CHARGES")) {
+      in.require("the ESP table");
+      in.require("the ESP table");
+      std::vector<double> esp;
+      for (const std::string& symbol : symbols) {
+        const std::vector<std::string> f = fileio::splitFields(in.require("an ESP charge line"));
+        // Another molecule's table: nothing after it belongs to these atoms either.
+        if (f.size() < 3 || model::UpperCase(f[1]) != model::UpperCase(symbol)) return out;
+        esp.push_back(in.real(f[2], "an ESP charge"));
+      }
+      out.esp = std::move(esp);
+      out.espRead = true;
+    } else if (has(line, "DIPOLE ") && has(line, " X ") && has(line, " Y ") && has(line, " Z ") &&
+               has(line, " TOTAL")) {
+      readDipole(in, 1, out);
+    } else if (has(line, "ATOM NO.") && has(line, "TYPE") && has(line, "CHARGE")) {
+      std::vector<double> mulliken;
+      for (const std::string& symbol : symbols) {
+        if (model::UpperCase(symbol) == "XX") {
+          mulliken.push_back(0);
+          continue;
+        }
+        const std::vector<std::string> f = fileio::splitFields(in.require("a charge line"));
+        mulliken.push_back(in.real(field(in, f, 3, "a charge line"), "a charge"));
+      }
+      out.mulliken = std::move(mulliken);
+      out.mullikenRead = true;
+    } else if (has(line, "DIPOLE MOMENT EVALUATED FROM THE POINT CHARGES")) {
+      readDipole(in, 0, out);
+    }
+  }
+  return out;
+}
+
+void readMopOut(const std::string& file) {
+  model::MoleculeStore& s = model::Store();
+  std::vector<std::string> symbols;
+  for (int i = 1; i <= s.AtomCount; ++i) symbols.push_back(s.AtomSymbol[i]);
+  applyMopacCharges(readMopacCharges(file, symbols));
+}
+
+void applyMopacCharges(const MopacCharges& c) {
+  model::MoleculeStore& s = model::Store();
+  s.EspCount = 0;
+  s.DipoleArrowShown = 0;
+  s.TransDipoleCount = 0;
+  const int atoms = s.AtomCount;
+  const auto store = [atoms](const std::vector<double>& from, model::StoreArray<double>& to,
+                             int& count) {
+    const int n = std::min<int>(atoms, static_cast<int>(from.size()));
+    if (to.size() < n + 1) to.resize(n + 1);
+    count = n;
+    for (int i = 1; i <= n; ++i) to[i] = from[static_cast<std::size_t>(i - 1)];
+  };
+  if (c.espRead) store(c.esp, s.EspCharge, s.EspCount);
+  if (c.mullikenRead) store(c.mulliken, s.MullikenCharge, s.MullikenCount);
+  if (c.dipoleRead) storeDipole(c.dipole);
+}
+
+namespace {
+
+bool isInteger(const std::string& text) {
+  int value = 0;
+  return model::TryStrToInt(text, value);
+}
+
+void ensureMode(MopacForce& f, int mode) {
+  const auto need = static_cast<std::size_t>(mode) + 1;
+  if (f.freq.size() < need) {
+    f.freq.resize(need, 0);
+    f.ir.resize(need, 0);
+    for (auto* vec : {&f.vecX, &f.vecY, &f.vecZ})
+      for (auto& atom : *vec) atom.resize(need, 0);
+  }
+}
+
+void readOrientation(fileio::LineSource& in, MopacForce& f) {
+  for (int k = 0; k < 3; ++k) in.require("the orientation table");
+  std::string line;
+  while (in.next(line) && !model::Trim(line).empty()) {
+    const std::vector<std::string> t = fileio::splitFields(line);
+    (void)field(in, t, 5, "an atom line with its coordinates");
+    const std::string& atom = t[1];
+    if (model::UpperCase(atom) == "TV") continue;
+    ForceAtom a;
+    int number = 0;
+    if (model::TryStrToInt(atom, number)) {
+      if (number < 1 || number >= model::nel) in.fail("an atomic number", atom);
+      a.symbol = model::ElementSymbol[number];
+    } else {
+      a.symbol = atom;
+    }
+    a.x = in.real(t[2], "a coordinate");
+    a.y = in.real(t[3], "a coordinate");
+    a.z = in.real(t[4], "a coordinate");
+    f.atoms.push_back(a);
+  }
+}
+
+// One "ROOT NO." block: its frequencies and the rows of displacements, x, y, z of each atom.
+void readRootBlock(fileio::LineSource& in, const std::string& rootLine, MopacForce& f) {
+  const int roots = static_cast<int>(fileio::splitFields(rootLine).size()) - 2;
+  in.require("the frequencies");
+  std::string line = in.require("the frequencies");
+  std::vector<std::string> t = fileio::splitFields(line);
+  // Newer listings put a line of symmetry labels before the frequencies.
+  if (static_cast<int>(t.size()) > roots || t.empty() || !model::IsDecimalNumber(t[0])) {
+    in.require("the frequencies");
+    t = fileio::splitFields(in.require("the frequencies"));
+  }
+  const int first = f.vibCount + 1;
+  for (const std::string& value : t) {
+    ensureMode(f, ++f.vibCount);
+    f.freq[static_cast<std::size_t>(f.vibCount)] = in.real(value, "a frequency");
+  }
+  const int m = f.vibCount - first + 1;
+  in.require("the normal coordinates");
+  for (std::size_t atom = 1; atom <= f.atoms.size(); ++atom) {
+    std::vector<double>* rows[] = {&f.vecX[atom], &f.vecY[atom], &f.vecZ[atom]};
+    for (std::vector<double>* row : rows) {
+      line = in.require("a row of normal coordinates");
+      // MOPAC 6 and 7 start a new page with "1" in the first column.
+      if (!line.empty() && line[0] == '1') line = in.require("a row of normal coordinates");
+      t = fileio::splitFields(line);
+      std::size_t k = 0;
+      for (int cut = 0; cut < 3 && k < t.size(); ++cut)
+        if (isInteger(t[k++])) break;
+      for (int v = 0; k < t.size() && v < std::min(m, 20); ++k, ++v)
+        (*row)[static_cast<std::size_t>(first + v)] = in.real(t[k], "a normal coordinate");
+    }
+  }
+}
+
+// The intensity of each mode from "DESCRIPTION OF VIBRATIONS": the transition dipole line
+// ("T-DIPOLE" in MOPAC 6/7, "TRANSITION DIPOLE" later), else the second value of the third
+// line after the mode's first line.
+void readIntensities(fileio::LineSource& in, MopacForce& f) {
+  in.require("the description of vibrations");
+  in.require("the description of vibrations");
+  int j = 0;
+  std::string line;
+  for (int k = 1; k <= f.vibCount; ++k) {
+    do {
+      if (!in.next(line)) return;
+    } while (model::Trim(line).empty());
+    const std::vector<std::string> head = fileio::splitFields(line);
+    j = k <= 50 ? in.integer(field(in, head, 2, "a mode number"), "a mode number") : j + 1;
+    std::vector<std::string> paragraph;
+    while (in.next(line) && !model::Trim(line).empty()) paragraph.push_back(line);
+    std::string value;
+    for (const std::string& p : paragraph) {
+      const std::string trimmed = model::TrimLeft(p);
+      const std::vector<std::string> t = fileio::splitFields(p);
+      if (trimmed.rfind("TRANSITION DIPOLE", 0) == 0 && t.size() >= 3) value = t[2];
+      if (trimmed.rfind("T-DIPOLE", 0) == 0 && t.size() >= 2) value = t[1];
+      if (!value.empty()) break;
+    }
+    if (value.empty() && paragraph.size() >= 3) {
+      const std::vector<std::string> t = fileio::splitFields(paragraph[2]);
+      value = field(in, t, 2, "an IR intensity");
+    }
+    if (j >= 1 && j <= f.vibCount && !value.empty())
+      f.ir[static_cast<std::size_t>(j)] = in.real(value, "an IR intensity");
+    if (j == f.vibCount) return;
+  }
+}
+
+}  // namespace
+
+MopacForce readMopacForce(const std::string& path) {
+  fileio::LineSource in(path);
+  MopacForce f;
+  std::string line;
+  while (in.next(line))
+    if (has(model::UpperCase(line), "ORIENTATION OF MOLECULE IN FORCE CALCULATION")) {
+      readOrientation(in, f);
+      break;
+    }
+  if (f.atoms.empty()) return f;
+  const std::size_t atoms = f.atoms.size() + 1;
+  f.vecX.assign(atoms, {});
+  f.vecY.assign(atoms, {});
+  f.vecZ.assign(atoms, {});
+  while (in.next(line) && !has(line, "NORMAL COORDINATE ANALYSIS")) {
+  }
+  while (in.next(line) && !has(line, "MASS-WEIGHTED COORDINATE ANALYSIS"))
+    if (has(model::UpperCase(line), "ROOT NO.")) readRootBlock(in, line, f);
+  // The translations and rotations follow the real modes with near-zero frequencies.
+  for (int k = 3; k <= f.vibCount; ++k) {
+    const double v = f.freq[static_cast<std::size_t>(k)];
+    if (v < 100 && v < f.freq[static_cast<std::size_t>(k - 1)]) {
+      f.vibCount = k - 1;
+      break;
+    }
+  }
+  std::fill(f.ir.begin(), f.ir.end(), 0.0);
+  while (in.next(line))
+    if (has(line, "DESCRIPTION OF VIBRATIONS")) {
+      readIntensities(in, f);
+      break;
+    }
+  return f;
+}
+
+fileio::FormatReadResult mopacArchiveResult(const std::string& path) {
+  fileio::FormatReadResult result = mopacInputResult(path);
+  const std::filesystem::path listing = std::filesystem::path(path).replace_extension(".out");
+  if (!std::filesystem::exists(listing)) return result;
+  std::vector<std::string> symbols;
+  for (const fileio::MoleculeAtom& a : result.molecule.atoms) symbols.push_back(a.symbol);
+  const MopacCharges charges = readMopacCharges(listing.string(), symbols);
+  result.commit = [commit = result.commit, charges] {
+    if (commit) commit();
+    model::MoleculeStore& s = model::Store();
+    s.DipoleSet = 0;
+    applyMopacCharges(charges);
+    if (s.DipoleSet != 0) {
+      s.DipoleArrowShown = 1;
+      model::UpdateDipoleArrow();
+    }
+  };
+  return result;
+}
+
+int ImportMopacFrequencies(const std::string& file) {
+  const MopacForce f = readMopacForce(file);
+  model::MoleculeStore& s = model::Store();
+  const Hooks& installed = hooks();
+  if (f.atoms.empty()) {
+    model::ShowMessage("IR data not found.");
+    if (installed.closeFormIR) installed.closeFormIR();
+    return 0;
+  }
+  prepareOutputImport(file);
+  fileio::MoleculeData m;
+  m.title = s.MolTitle;
+  m.charge = s.MolCharge;
+  for (const ForceAtom& a : f.atoms) {
+    fileio::MoleculeAtom atom;
+    atom.symbol = a.symbol;
+    atom.element = fileio::elementOfSymbol(a.symbol);
+    atom.x = a.x;
+    atom.y = a.y;
+    atom.z = a.z;
+    m.atoms.push_back(atom);
+  }
+  fileio::storeMolecule(m);
+  model::AssignElementNumbers();
+  s.VibCount = 0;
+  s.VibCapacity = 0;
+  model::EnsureVibrationCapacity(std::max(20, f.vibCount));
+  s.VibCount = s.VibIRCount = f.vibCount;
+  for (int k = 1; k <= f.vibCount; ++k) {
+    const auto mode = static_cast<std::size_t>(k);
+    s.VibFreq[k] = f.freq[mode];
+    s.VibIR[k] = f.ir[mode];
+    for (int a = 1; a <= s.AtomCount; ++a) {
+      const auto i = static_cast<std::size_t>(a);
+      s.VibVecX[a][k] = f.vecX[i][mode];
+      s.VibVecY[a][k] = f.vecY[i][mode];
+      s.VibVecZ[a][k] = f.vecZ[i][mode];
+    }
+  }
+  s.MoleculeChanged = 0;
+  model::ClearUndoRedo();
+  model::MakeBonds(0, 1);
+  model::CenterMolecule(0);
+  model::RegenerateZmatrix();
+  model::SaveAtom1Anchor();
+  model::Redraw();
+  if (s.VibCount > 0 && installed.ShowFormIR)
+    installed.ShowFormIR();
+  else if (s.VibCount == 0 && installed.closeFormIR)
+    installed.closeFormIR();
+  return s.VibCount;
+}
+
+MopacParameters readMopacParameters(const std::string& path) {
+  fileio::LineSource in(path);
+  MopacParameters p;
+  std::string line;
+  for (int part = 0; part < 2; ++part)
+    while (in.next(line)) {
+      p.head += line + kCrLf;
+      if (line.empty() || line[0] != '*') break;
+    }
+  while (in.next(line)) {
+    if (!line.empty() && line[0] == '*') {
+      p.head += line + kCrLf;
+      continue;
+    }
+    p.title = model::Trim(line);
+    break;
+  }
+  p.head += p.title;
+  bool started = false;
+  while (in.next(line)) {
+    const std::vector<std::string> t = fileio::splitFields(line);
+    if (!started && t.empty()) continue;
+    started = true;
+    const std::string first = t.empty() ? "" : model::UpperCase(t[0]);
+    if (first.empty() || first == "0" || first == "00" || first == "$END") break;
+  }
+  int empties = 0;
+  while (in.next(line)) {
+    if (model::Trim(line).empty() && ++empties == 2) break;
+    p.tail += line + kCrLf;
+  }
+  return p;
+}
+
+std::string ImportMopacParameters(const std::string& file) {
+  const MopacParameters p = readMopacParameters(file);
+  model::Store().MolTitle = p.title;
+  TailText = p.tail;
+  const std::string ext = model::LowerCase(model::CurrentExt);
+  if (ext != "dat" && ext != "mop" && ext != ".dat" && ext != ".mop") {
+    model::CurrentFile = model::CurrentFolder + "/" + model::CurrentBaseName + ".dat";
+    model::SplitCurrentFile();
+  }
+  model::Redraw();
+  return p.head;
+}
+
+}  // namespace qm::mopac

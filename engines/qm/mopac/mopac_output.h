@@ -1,0 +1,72 @@
+// The MOPAC listing and input read back: ESP and Mulliken charges and the dipole, the
+// normal modes of a FORCE run, and the head and parameter lines of another input. Each
+// reader gives a result; the importers apply it to the main molecule only after the whole
+// read succeeded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fileio/format_registry.h"
+
+namespace qm::mopac {
+
+struct MopacCharges {
+  std::vector<double> esp, mulliken;  // by atom from index 0; empty when not read
+  bool espRead = false, mullikenRead = false;
+  bool dipoleRead = false;
+  double dipole[4] = {0, 0, 0, 0};  // x, y, z, total in Debye
+};
+
+// Reads the charge tables and dipoles of a listing for the given atom symbols (the store's
+// atoms in order). An ESP table whose symbols differ from them ends the reading there, with
+// what came before kept. "XX" dummy atoms have no Mulliken line and get 0. Throws
+// model::FileError, or model::ParseError (file and line) on a table cut short or a value
+// that is no number.
+MopacCharges readMopacCharges(const std::string& path, const std::vector<std::string>& symbols);
+// The same on the main molecule's atoms, applied to the store (charges and dipole; the
+// dipole arrow stays hidden).
+void readMopOut(const std::string& file);
+// Puts a read's charges and dipole into the store, whose atoms are those the read was for.
+void applyMopacCharges(const MopacCharges& charges);
+// The central reader's archive: its final geometry and, when "<B>.out" lies beside it, that
+// listing's charges and dipole (the dipole arrow then shown). Both files are read before the
+// store changes. Throws as readMopacInputFile and readMopacCharges.
+fileio::FormatReadResult mopacArchiveResult(const std::string& path);
+
+struct ForceAtom {
+  std::string symbol;          // the element table's symbol when the listing gave an atomic number
+  double x = 0, y = 0, z = 0;  // Å
+};
+
+struct MopacForce {
+  std::vector<ForceAtom> atoms;
+  int vibCount = 0;
+  std::vector<double> freq, ir;  // cm-1 and the transition dipole, by mode from index 1
+  // Displacements [atom][mode], both from index 1.
+  std::vector<std::vector<double>> vecX, vecY, vecZ;
+};
+
+// Reads the FORCE part of a listing: the orientation, the normal coordinates and the IR
+// intensities, from MOPAC 6/7 listings ("ROOT NO.", "T-DIPOLE") and from newer ones ("Root
+// No.", "TRANSITION DIPOLE"). The translations and rotations at the end of the mode list are
+// cut. No atoms gives an empty result. Throws model::FileError, or model::ParseError (file
+// and line) on a value that is no number or a mode table cut short.
+MopacForce readMopacForce(const std::string& path);
+// The frequency import: the listing read whole, then its atoms and modes into the main
+// molecule. Returns VibCount; 0 with "IR data not found." shown and nothing changed when the
+// listing has no orientation. Throws as readMopacForce with the store untouched.
+int ImportMopacFrequencies(const std::string& file);
+
+struct MopacParameters {
+  std::string head;   // comment lines, keyword line and title lines; the last without CR LF
+  std::string title;  // the last title line, trimmed
+  std::string tail;   // the lines after the geometry up to the second empty line
+};
+// The head and the parameter block of a MOPAC input. Throws model::FileError.
+MopacParameters readMopacParameters(const std::string& path);
+// Sets MolTitle and TailText from the input and returns its head for the keyword text; a
+// current file that is neither .dat nor .mop becomes the .dat of its base name.
+std::string ImportMopacParameters(const std::string& file);
+
+}  // namespace qm::mopac

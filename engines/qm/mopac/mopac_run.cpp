@@ -1,0 +1,274 @@
+#include "engines/qm/mopac/mopac_run.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/mopac/mopac_mgf.h"
+#include "fileio/atomic_file.h"
+#include "fileio/central_io.h"
+#include "fileio/input_type.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/hooks.h"
+#include "model/job_queue.h"
+#include "model/line_ends.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+#include "model/store_symbols.h"
+#include "platform/batch_name.h"
+#include "platform/file_masks.h"
+#include "platform/process.h"
+
+namespace qm::mopac {
+
+int RunMopacWithJM = 0;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using platform::batchName;
+using platform::BatchQuoting;
+
+std::string baseNameOf(const std::string& path) {
+  return fs::path(path).stem().string();
+}
+
+// An engine's fixed name as it is on disk: older builds write "FOR013" and "<B>.OUT".
+fs::path onDisk(const fs::path& folder, const std::string& name) {
+  return platform::findNoCase(folder / name);
+}
+
+void copyIfThere(const fs::path& from, const fs::path& to) {
+  if (!fs::exists(from)) return;
+  std::error_code ec;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+  if (ec) model::ShowMessage("ERROR: failed to copy " + from.string() + " (" + ec.message() + ")");
+}
+
+void removeIfThere(const fs::path& path) {
+  std::error_code ignored;
+  fs::remove(path, ignored);
+}
+
+void WriteMopacJobBatch(const std::string& executable, const RunNames& names) {
+  if (model::CurrentFile.rfind("\\\\", 0) == 0) {
+    model::ShowMessage("invalid(" + model::CurrentFile + ")");
+    return;
+  }
+  std::string text;
+  try {
+    text = batchText(
+        mopacBatchLines(executable, names, fs::exists(fs::path(names.folder) / "rm1.rm1")));
+  } catch (const platform::UnsafeBatchNameError& e) {
+    model::ShowMessage(e.what());
+    return;
+  }
+  fileio::writeFileAtomically(names.batchFile, text);
+  model::SubmitJobToQueue(5, 1, model::UserName, names.batchFile);
+}
+
+// The direct run's copy-back, every name absolute: the wait ran the event loop, and another
+// command may have changed the current folder meanwhile.
+void copyBack(const fs::path& work, const fs::path& folder, const std::string& B) {
+  const auto there = [&folder, &B](const char* ext) { return folder / (B + ext); };
+  copyIfThere(onDisk(work, "for012"), there(".arc"));
+  copyIfThere(onDisk(work, "for006"), there(".out"));
+  const fs::path for023 = onDisk(work, "for023");
+  if (fs::exists(for023)) {
+    removeIfThere(there(".gpt"));
+    if (!ClearMgfDExponents(for023.string(), there(".mgf").string()))
+      copyIfThere(for023, there(".mgf"));
+  } else {
+    copyIfThere(onDisk(work, "for013"), there(".gpt"));
+  }
+  copyIfThere(onDisk(work, "for021"), there(".esp"));
+  copyIfThere(onDisk(work, "fort.13"), there(".gpt"));
+  copyIfThere(onDisk(work, "for098"), there(".wrl"));
+  copyIfThere(onDisk(work, "for099"), there(".avs"));
+  copyIfThere(onDisk(work, B + ".arc"), there(".arc"));
+  copyIfThere(onDisk(work, B + ".txt"), there(".arc"));
+  for (const char* ext : {".out", ".gpt", ".mgf", ".esp", ".syb", ".brz"})
+    copyIfThere(onDisk(work, B + ext), there(ext));
+  copyIfThere(onDisk(work, "ump"), there(".ump"));
+  copyIfThere(onDisk(work, B + ".ump"), there(".ump"));
+  copyIfThere(onDisk(work, B + ".aux"), there(".aux"));
+  removeIfThere(onDisk(work, "for013"));
+}
+
+}  // namespace
+
+std::string mopacArgument(const std::string& executable, const RunNames& names) {
+  return model::LowerCase(baseNameOf(executable)).find("rm1") != std::string::npos ? names.fileName
+                                                                                   : names.baseName;
+}
+
+std::vector<std::string> mopacBatchLines(const std::string& executable, const RunNames& names,
+                                         bool folderHasRm1) {
+  const std::string N = batchName(names.fileName, BatchQuoting::Unquoted);
+  const std::string B = batchName(names.baseName, BatchQuoting::Unquoted);
+  if (B.find_first_of("*?") != std::string::npos)
+    throw platform::UnsafeBatchNameError("the name \"" + B +
+                                         "\" holds a wildcard and cannot stand in a batch line");
+  const std::string E = batchName(executable, BatchQuoting::Quoted);
+  const std::string A = batchName(model::AppPath + "rm1_0.rm1", BatchQuoting::Quoted);
+  const std::string argument = mopacArgument(executable, names) == names.fileName ? N : B;
+  std::vector<std::string> lines = {"rem ---MOPAC---",
+                                    "echo off",
+                                    "echo ***************************************",
+                                    "echo ***         MOPAC START             ***",
+                                    "echo ***************************************",
+                                    "if not exist " + N + "_temp mkdir " + N + "_temp",
+                                    "cd " + N + "_temp",
+                                    "if exist for* del for*",
+                                    "if exist mopac*.tmp del mopac*.tmp",
+                                    "if exist tmp.* del tmp.*",
+                                    "if exist geolog.dat del geolog.dat",
+                                    "if exist Shutdown del Shutdown",
+                                    "if exist ump del ump",
+                                    "if exist *.ump del *.ump",
+                                    "if exist *.aux del *.aux",
+                                    "if exist " + B + ".* del " + B + ".*",
+                                    "copy ..\\" + N + " for005",
+                                    "copy ..\\" + N + " " + B + ".dat"};
+  lines.push_back(folderHasRm1 ? "copy ..\\rm1.rm1 rm1.rm1" : "copy \"" + A + "\" rm1.rm1 /Y");
+  lines.push_back("if exist ..\\" + B + ".arc del ..\\" + B + ".arc");
+  lines.push_back("if exist ..\\" + B + ".out del ..\\" + B + ".out");
+  lines.push_back("\"" + E + "\" " + argument);
+  for (const char* line :
+       {"if exist for012 copy for012 ..\\<B>.arc /Y", "if exist for006 copy for006 ..\\<B>.out /Y",
+        "if exist for013 copy for013 ..\\<B>.gpt /Y", "if exist for023 copy for023 ..\\<B>.mgf /Y",
+        "if exist for023 del ..\\<B>.gpt", "if exist for021 copy for021 ..\\<B>.esp /Y",
+        "if exist fort.13 copy fort.13 ..\\<B>.gpt /Y",
+        "if exist for098 copy for098 ..\\<B>.wrl /Y",
+        "if exist for099 copy for099 ..\\<B>.avs /Y"}) {
+    std::string l = line;
+    for (std::size_t at; (at = l.find("<B>")) != std::string::npos;) l.replace(at, 3, B);
+    lines.push_back(l);
+  }
+  for (const char* ext : {"arc", "txt", "out", "gpt", "mgf", "esp", "syb", "brz"})
+    lines.push_back("if exist " + B + "." + ext + " copy " + B + "." + ext + " ..\\" + B + "." +
+                    ext + " /Y");
+  lines.push_back("if exist ump copy ump ..\\" + B + ".ump");
+  lines.push_back("if exist " + B + ".ump copy " + B + ".ump ..\\" + B + ".ump /Y");
+  lines.push_back("if exist " + B + ".aux copy " + B + ".aux ..\\" + B + ".aux /Y");
+  lines.push_back("cd ..\\");
+  return lines;
+}
+
+MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& host) {
+  MopacRunResult result;
+  const RunHost& run = host.run;
+  if (run.superimposeOn && run.superimposeOn()) {
+    model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません"
+                                               : "Cannot calculate");
+    return result;
+  }
+  const bool batch = !model::BatchMode.empty();
+  if (!batch && host.closeKeywordDialog) host.closeKeywordDialog();
+  if (fileio::DetectInputType(KeywordText) != "mopac") {
+    if (host.keywordDialog) host.keywordDialog();
+    if (fileio::DetectInputType(KeywordText) != "mopac") {
+      result.outcome = RunOutcome::NothingToStart;
+      return result;
+    }
+  }
+  model::SplitCurrentFile();
+  model::SavedCurrentFile = model::CurrentFile;
+  model::MoleculeStore& s = model::Store();
+  if (model::LowerCase(model::CurrentExt) != "dat") {
+    model::CurrentExt = "dat";
+    model::CurrentFileName = model::CurrentBaseName + ".dat";
+    model::CurrentFile = (fs::path(model::CurrentFolder) / model::CurrentFileName).string();
+    s.MoleculeChanged = 1;
+    // The command line gives the mode's arguments from entry 1 on; entry 0 is kept for
+    // callers that put "-y" there.
+    if (model::UpperCase(model::BatchArgs[0]) == "-Y" ||
+        model::UpperCase(model::BatchArgs[1]) == "-Y")
+      (void)fileio::savefile_c();
+  }
+  if (s.MoleculeChanged > 0) {
+    if (!run.saveChangedMolecule || !run.saveChangedMolecule()) {
+      model::CurrentFile = model::SavedCurrentFile;
+      model::SplitCurrentFile();
+      result.outcome = RunOutcome::NothingToStart;
+      return result;
+    }
+    model::SplitCurrentFile();
+  }
+  if (!model::FileExists(model::CurrentFile)) {
+    model::ShowMessage("Mopac File(*.dat) not found");
+    return result;
+  }
+  const RunNames names = currentNames();
+  if (run.runWithJM) {
+    WriteMopacJobBatch(executable, names);
+    result.outcome = RunOutcome::Queued;
+    return result;
+  }
+
+  const fs::path folder = fs::absolute(names.folder.empty() ? "." : names.folder);
+  const fs::path work = folder / names.workFolder;
+  const fs::path input = folder / names.fileName;
+  const std::string& B = names.baseName;
+  std::error_code ec;
+  fs::create_directories(work, ec);
+  if (ec) {
+    model::ShowMessage("ERROR: failed to create " + work.string() + " (" + ec.message() + ")");
+    return result;
+  }
+  if (run.noteWorkFolder) run.noteWorkFolder(work.string());
+  fs::current_path(work);
+  for (const std::string& mask :
+       {std::string("for*"), std::string("mopac*.tmp"), std::string("tmp.*"),
+        std::string("geolog.dat"), std::string("Shutdown"), std::string("ump"),
+        std::string("*.ump"), std::string("*.aux"), B + ".*"})
+    (void)platform::deleteMatching(work, mask);
+  model::CopyFileDropCR(input.string(), (work / "for005").string());
+  model::CopyFileDropCR(input.string(), (work / (B + ".dat")).string());
+  const fs::path ownRm1 = folder / "rm1.rm1";
+  copyIfThere(fs::exists(ownRm1) ? ownRm1 : fs::path(model::AppPath + "rm1_0.rm1"),
+              work / "rm1.rm1");
+  model::WriteDebugLog("datpath:" + model::CurrentDir);
+  removeIfThere(folder / (B + ".arc"));
+  removeIfThere(folder / (B + ".out"));
+  if (model::FileExists(executable)) {
+    platform::WaitOptions wait;
+    wait.console = platform::Console::Shown;
+    wait.onTick = [] {
+      if (model::hooks().processMessages) model::hooks().processMessages();
+    };
+    try {
+      (void)platform::startAndWait(
+          platform::ProcessSpec(executable, {mopacArgument(executable, names)}, work), wait);
+    } catch (const platform::StartError& e) {
+      model::ShowMessage(executable + " (" + e.what() + ")");
+    }
+  } else {
+    model::ShowMessage(executable + " Nothing");
+  }
+  copyBack(work, folder, B);
+  fs::current_path(folder, ec);
+  if (host.noteRunEnded) host.noteRunEnded(work.string());
+
+  const fs::path archive = folder / (B + ".arc");
+  const fs::path listing = folder / (B + ".out");
+  result.outcome = RunOutcome::Started;
+  if (fs::exists(listing)) result.listing = listing.string();
+  if (fs::exists(archive)) {
+    if (s.MoleculeChanged > 0 && model::askYesNo(model::GetMoleculeChangedPrompt()))
+      (void)fileio::savefile_c();
+    model::SavedCurrentFile2 = model::CurrentFile;
+    model::CurrentFile = archive.string();
+    model::SplitCurrentFile();
+    if (!batch && host.readArchive) host.readArchive(archive.string());
+  }
+  if (!batch && fs::exists(listing) && host.openListing) host.openListing(listing.string());
+  return result;
+}
+
+}  // namespace qm::mopac

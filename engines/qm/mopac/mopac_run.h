@@ -1,0 +1,47 @@
+// Running MOPAC on the current input: in the foreground, waiting in a work folder beside the
+// input and copying the results back under the input's base name, or as a batch file handed
+// to the job queue.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engines/qm/run_pattern.h"
+
+namespace qm::mopac {
+
+// 1 while the MOPAC submenu's "Run with JM" is checked.
+extern int RunMopacWithJM;
+
+// What the windows above give a MOPAC run.
+struct MopacRunHost {
+  RunHost run;  // superimpose test, save prompt, queue choice, noteWorkFolder
+  std::function<void(const std::string& folder)> noteRunEnded;
+  std::function<void()> closeKeywordDialog;
+  // Opens "MOPAC Setup" (when the keyword text is not a MOPAC one).
+  std::function<void()> keywordDialog;
+  // Loads the archive as the current file (readfile) and shows the listing (OpenInEditor).
+  std::function<void(const std::string&path)> readArchive, openListing;
+};
+
+struct MopacRunResult {
+  RunOutcome outcome = RunOutcome::Stopped;
+  std::string listing;  // the "<B>.out" beside the input after a direct run, empty without
+};
+
+// The engine argument: the input's name with extension for programs whose name holds "rm1"
+// (any case), else its base name.
+std::string mopacArgument(const std::string& executable, const RunNames& names);
+
+// The queued batch lines. `folderHasRm1` tells whether the input's folder holds rm1.rm1.
+// Throws platform::UnsafeBatchNameError for a name that cannot stand in a batch line, and for
+// a base name holding "*" or "?", which would make "del <B>.*" empty the work folder.
+std::vector<std::string> mopacBatchLines(const std::string& executable, const RunNames& names,
+                                         bool folderHasRm1);
+
+// Runs the executable on CurrentFile (the Start items and the batch modes). In batch mode the
+// archive is not loaded and the listing not opened. Messages go through model::ShowMessage.
+MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& host);
+
+}  // namespace qm::mopac

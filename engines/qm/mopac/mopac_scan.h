@@ -1,0 +1,44 @@
+// MOPAC archives and listings as frames of the animation window: the heats of formation of
+// an archive, and the points of IRC, STEP and two-variable GRID runs with the grid table the
+// window plots and exports.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace qm::mopac {
+
+inline constexpr int kMaxGridPoints = 100;  // rows and columns of a GRID scan
+
+// The GRID scan's table; index 0 is unused.
+struct MopacGrid {
+  int GridRows = 0, GridCols = 0;
+  std::array<double, kMaxGridPoints + 1> GridAxis1{}, GridAxis2{};
+  std::vector<std::array<double, kMaxGridPoints + 1>> GridValue =
+      std::vector<std::array<double, kMaxGridPoints + 1>>(kMaxGridPoints + 1);
+};
+// The table of the last GRID import.
+MopacGrid& mopacGrid();
+
+struct MopacScan {
+  std::vector<std::string> labels;  // one per frame
+  std::string LabelProg;            // "MOPAC(arc)", "MOPAC(IRC)", "MOPAC(STEP)", "MOPAC(GRID)"
+  std::string nplot;
+  MopacGrid grid;  // filled for "MOPAC(GRID)"
+};
+
+// The frames of an archive: ":" (or the reaction coordinate) and the heat-of-formation text.
+// Throws model::FileError.
+MopacScan scanMopacArchive(const std::string& path);
+// The frames of an IRC, STEP or GRID listing. The grid points are placed as MOPAC walks the
+// grid, back and forth along the rows. Throws model::FileError, and model::ParseError (file
+// and line) on a grid point that is no number or lies past 100 rows or columns.
+MopacScan scanMopacIrc(const std::string& path);
+
+// The imports of the "Animation(arc)" and "IRC,STEP(out)" items: the scan into the animation
+// window's source, frame 0 read. Throw as the scans, with the source as it was.
+void impMopacAnimeC(const std::string& file);
+void impMopacIRCC(const std::string& file);
+
+}  // namespace qm::mopac

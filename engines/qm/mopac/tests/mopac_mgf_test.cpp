@@ -1,0 +1,141 @@
+#include "engines/qm/mopac/mopac_mgf.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/hooks.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "model/molecule_store.h"
+#include "model/parse_error.h"
+#include "model/process_globals.h"
+
+namespace qm::mopac {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kData = QV_TEST_DATA_DIR;
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
+class MopacMgfTest : public fileio::testing::FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    m_savedApp = model::AppPath;
+    model::AppPath = std::string(QV_PROGRAM_DIR) + "/";
+    m_savedHooks = hooks();
+    hooks().showMOPlot = [this](const std::string& caption, int status) {
+      m_shown = caption + " " + std::to_string(status);
+    };
+  }
+  void TearDown() override {
+    hooks() = m_savedHooks;
+    model::AppPath = m_savedApp;
+    FileioTest::TearDown();
+  }
+  std::string write(const std::string& name, const std::string& text) {
+    const std::string path = m_dir.path().string() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string m_savedApp, m_shown;
+  Hooks m_savedHooks;
+};
+
+constexpr const char* kOldLayout =
+    "    2 MOPAC-Graphical data Version 7.0\n"
+    "  16    0.0000000   0.0000000   0.0000000  -0.5000\n"
+    "   1    1.3000000   0.0000000   0.0000000   0.5000\n"
+    "  2.1000000  1.8000000  1.4000000\n"
+    "  1.2686410  0.0000000  0.0000000\n"
+    " 0.1D+00\n";
+
+TEST_F(MopacMgfTest, ClearsDExponentsOfOldFilesOnly) {
+  const std::string target = m_dir.path().string() + "/out.mgf";
+  ASSERT_TRUE(ClearMgfDExponents(write("old.mgf", kOldLayout), target));
+  EXPECT_EQ(readAll(target),
+            "    2 MOPAC-Graphical data Version 7.0\r\n"
+            "  16    0.0000000   0.0000000   0.0000000  -0.5000\r\n"
+            "   1    1.3000000   0.0000000   0.0000000   0.5000\r\n"
+            "  2.1000000  1.8000000   .0000000\r\n"
+            "  1.2686410  0.0000000  0.0000000\r\n"
+            " 0.1D+00\r\n");
+  fs::remove(target);
+  const struct {
+    const char* label;
+    std::string text;
+  } unchanged[] = {
+      {"newer version", replaced(kOldLayout, "Version 7.0", "Version 22.0.6")},
+      {"no d exponent", replaced(kOldLayout, "1.4000000", "0.0000000")},
+  };
+  for (const auto& c : unchanged) {
+    SCOPED_TRACE(c.label);
+    EXPECT_FALSE(ClearMgfDExponents(write("in.mgf", c.text), target));
+    EXPECT_FALSE(fs::exists(target));
+  }
+  EXPECT_FALSE(ClearMgfDExponents(kData + "/water_v22.mgf", target));
+  EXPECT_THROW(
+      (void)ClearMgfDExponents(write("cut.mgf", std::string(kOldLayout).substr(0, 140)), target),
+      model::ParseError);
+}
+
+TEST_F(MopacMgfTest, ImportsOrbitalsThroughTheGridTools) {
+  const struct {
+    const char* label;
+    const char* file;
+    int atoms, orbitals, homob, betaflag;
+    double charge1;
+    const char* keywords;
+  } cases[] = {
+      {"closed shell", "water_v22.mgf", 3, 6, 0, 0, -0.6094, "PM6 FORCE GRAPHF ESP"},
+      {"unrestricted", "oh_uhf_v22.mgf", 2, 5, 3, 1, 0, "PM6 1SCF GRAPHF UHF DOUBLET"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path folder = m_dir.path() / c.label;
+    fs::create_directories(folder);
+    const fs::path file = folder / c.file;
+    fs::copy_file(kData + "/" + c.file, file);
+    // A stale file of an earlier unrestricted import must not make this one look so.
+    std::ofstream(folder / "for008beta") << "stale\n";
+    m_shown.clear();
+    ASSERT_EQ(impMopacMOC(file.string()), 1);
+    const model::MoleculeStore& s = model::Store();
+    EXPECT_EQ(s.AtomCount, c.atoms);
+    EXPECT_EQ(s.AtomSymbol[1], "O");
+    EXPECT_EQ(s.neigen2, c.orbitals);
+    EXPECT_EQ(s.homob, c.homob);
+    EXPECT_EQ(s.betaflag, c.betaflag);
+    EXPECT_EQ(fs::exists(folder / "for008alpha"), c.betaflag == 1);
+    if (c.charge1 != 0) EXPECT_DOUBLE_EQ(s.MullikenCharge[1], c.charge1);
+    EXPECT_EQ(KeywordText.substr(0, KeywordText.find("\r\n")), c.keywords);
+    EXPECT_LT(s.MoEnergy[1], 0);
+    EXPECT_EQ(m_shown, "Mopac MO Plot 1");
+    for (const char* name : {"for008", "for009", "for010", "input_tmp.mgf", "for013"})
+      EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_FALSE(fs::exists(folder / "quorva_new.mgf"));
+  }
+}
+
+TEST_F(MopacMgfTest, MissingAndRetiredFilesAreRefused) {
+  model::Store().AtomCount = 0;
+  EXPECT_EQ(impMopacMOC(m_dir.path().string() + "/none.mgf"), 0);
+  EXPECT_EQ(impMopacMOC(write("old.gpt", "x\n")), 0);
+  EXPECT_TRUE(m_shown.empty());
+}
+
+}  // namespace
+}  // namespace qm::mopac

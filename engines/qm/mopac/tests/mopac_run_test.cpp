@@ -1,0 +1,159 @@
+#include "engines/qm/mopac/mopac_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "platform/batch_name.h"
+
+namespace qm::mopac {
+namespace {
+
+namespace fs = std::filesystem;
+using model::testing::TempDir;
+
+RunNames namesOf(const std::string& file) {
+  RunNames n;
+  n.folder = "/data";
+  n.fileName = file;
+  n.baseName = fs::path(file).stem().string();
+  n.workFolder = file + "_temp";
+  n.batchFile = "/data/" + file + ".bat";
+  return n;
+}
+
+TEST(MopacRunTest, BatchLinesFollowTheProgramAndTheFolder) {
+  const std::string savedApp = model::AppPath;
+  model::AppPath = "/opt/qv/";
+  const std::vector<std::string> lines =
+      mopacBatchLines("/opt/mopac/MOPAC2016.exe", namesOf("benzene.dat"), false);
+  ASSERT_EQ(lines.size(), 43u);
+  EXPECT_EQ(lines[5], "if not exist benzene.dat_temp mkdir benzene.dat_temp");
+  EXPECT_EQ(lines[15], "if exist benzene.* del benzene.*");
+  EXPECT_EQ(lines[17], "copy ..\\benzene.dat benzene.dat");
+  EXPECT_EQ(lines[18], "copy \"/opt/qv/rm1_0.rm1\" rm1.rm1 /Y");
+  EXPECT_EQ(lines[21], "\"/opt/mopac/MOPAC2016.exe\" benzene");
+  EXPECT_EQ(lines[26], "if exist for023 del ..\\benzene.gpt");
+  EXPECT_EQ(lines[39], "if exist ump copy ump ..\\benzene.ump");
+  EXPECT_EQ(lines.back(), "cd ..\\");
+  // A program named for RM1 takes the name with its extension; the folder's own rm1.rm1 wins.
+  const std::vector<std::string> rm1 =
+      mopacBatchLines("/opt/mopac/mopac_RM1", namesOf("benzene.dat"), true);
+  EXPECT_EQ(rm1[18], "copy ..\\rm1.rm1 rm1.rm1");
+  EXPECT_EQ(rm1[21], "\"/opt/mopac/mopac_RM1\" benzene.dat");
+  model::AppPath = savedApp;
+
+  const struct {
+    const char* label;
+    const char* file;
+  } refused[] = {{"wildcard base name", "*.dat"},
+                 {"question mark", "a?.dat"},
+                 {"percent", "a%b%.dat"},
+                 {"ampersand", "a&b.dat"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.label);
+    EXPECT_THROW(mopacBatchLines("/opt/mopac/mopac", namesOf(c.file), false),
+                 platform::UnsafeBatchNameError);
+  }
+}
+
+class MopacDirectRunTest : public fileio::testing::FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    m_savedApp = model::AppPath;
+    model::AppPath = m_dir.path().string() + "/";
+    fs::create_directories(m_dir.path() / "my dir");
+    m_dir.write("my dir/w.dat", "AM1\r\nw\r\n\r\n O 0 1 0 1 0 1\r\n\r\n");
+    model::CurrentFile = m_dir.file("my dir/w.dat");
+    model::SplitCurrentFile();
+    KeywordText = "AM1\r\nw\r\n";
+    model::Store().MoleculeChanged = 0;
+    m_host.run.noteWorkFolder = [this](const std::string& f) { m_noted.push_back("start " + f); };
+    m_host.noteRunEnded = [this](const std::string& f) { m_noted.push_back("end " + f); };
+    m_host.readArchive = [this](const std::string& f) { m_noted.push_back("read " + f); };
+    m_host.openListing = [this](const std::string& f) { m_noted.push_back("open " + f); };
+  }
+  void TearDown() override {
+    model::AppPath = m_savedApp;
+    KeywordText.clear();
+    FileioTest::TearDown();
+  }
+  // A stand-in engine in a folder with a blank: writes its argument and folder to the
+  // listing under MOPAC 7's upper-case names.
+  std::string standIn(const std::string& name) {
+    fs::create_directories(m_dir.path() / "mopac bin");
+    const std::string path = m_dir.write("mopac bin/" + name,
+                                         "#!/bin/sh\n"
+                                         "test -f for005 || exit 3\n"
+                                         "echo \"arg=$1\" > FOR006\n"
+                                         "pwd >> FOR006\n"
+                                         "cat rm1.rm1 >> FOR006\n"
+                                         "printf 'x\\n' > \"$1.ARC\"\n");
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+  }
+  std::string m_savedApp;
+  MopacRunHost m_host;
+  std::vector<std::string> m_noted;
+};
+
+TEST_F(MopacDirectRunTest, WaitsInTheWorkFolderAndCopiesResultsBack) {
+  m_dir.write("rm1_0.rm1", "shipped parameters\n");
+  const std::string exe = standIn("mopac7");
+  const MopacRunResult r = StartMopac(exe, m_host);
+  EXPECT_EQ(r.outcome, RunOutcome::Started);
+  const fs::path work = m_dir.path() / "my dir" / "w.dat_temp";
+  const std::string listing = TempDir::read(m_dir.file("my dir/w.out"));
+  EXPECT_EQ(listing, "arg=w\n" + fs::canonical(work).string() + "\nshipped parameters\n");
+  EXPECT_EQ(r.listing, m_dir.file("my dir/w.out"));
+  EXPECT_EQ(m_noted, (std::vector<std::string>{"start " + work.string(), "end " + work.string(),
+                                               "read " + m_dir.file("my dir/w.arc"),
+                                               "open " + m_dir.file("my dir/w.out")}));
+  EXPECT_EQ(model::CurrentFile, m_dir.file("my dir/w.arc"));
+  // for005 carries the input without its CR characters.
+  EXPECT_EQ(TempDir::read((work / "for005").string()), "AM1\nw\n\n O 0 1 0 1 0 1\n\n");
+}
+
+TEST_F(MopacDirectRunTest, RefusalsAndTheMissingProgram) {
+  m_dir.write("my dir/rm1.rm1", "own\n");
+  const std::string exe = standIn("run_rm1");
+  (void)StartMopac(exe, m_host);
+  EXPECT_EQ(TempDir::read(m_dir.file("my dir/w.out")).substr(0, 10), "arg=w.dat\n");
+  EXPECT_NE(TempDir::read(m_dir.file("my dir/w.out")).find("own\n"), std::string::npos);
+
+  m_noted.clear();
+  (void)StartMopac(m_dir.file("nowhere/mopac"), m_host);
+  ASSERT_FALSE(m_messages.empty());
+  EXPECT_EQ(m_messages.back(), m_dir.file("nowhere/mopac") + " Nothing");
+  // The clean-up removed the earlier results, so nothing is loaded.
+  EXPECT_FALSE(fs::exists(m_dir.file("my dir/w.out")));
+  EXPECT_EQ(m_noted.size(), 2u);
+
+  // A .mop input is saved as .dat first; answering No runs nothing and keeps the name.
+  model::CurrentFile = m_dir.file("my dir/w.mop");
+  model::SplitCurrentFile();
+  m_host.run.saveChangedMolecule = [] { return false; };
+  EXPECT_EQ(StartMopac(exe, m_host).outcome, RunOutcome::NothingToStart);
+  EXPECT_EQ(model::CurrentFile, m_dir.file("my dir/w.mop"));
+
+  m_host.run.superimposeOn = [] { return true; };
+  EXPECT_EQ(StartMopac(exe, m_host).outcome, RunOutcome::Stopped);
+  EXPECT_EQ(m_messages.back(), "Cannot calculate");
+}
+
+TEST_F(MopacDirectRunTest, QueuedRunWritesTheBatchBesideTheInput) {
+  m_host.run.runWithJM = true;
+  EXPECT_EQ(StartMopac("/opt/mopac/mopac", m_host).outcome, RunOutcome::Queued);
+  const std::string batch = TempDir::read(m_dir.file("my dir/w.dat.bat"));
+  EXPECT_NE(batch.find("\r\n\"/opt/mopac/mopac\" w\r\n"), std::string::npos) << batch;
+  EXPECT_TRUE(fs::exists(m_dir.file("dowmark_1.que")));
+}
+
+}  // namespace
+}  // namespace qm::mopac

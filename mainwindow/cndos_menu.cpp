@@ -1,0 +1,109 @@
+// The CNDO/S items of the main menu: the head import, the run and its batch mode "-cndos",
+// and the listing in the editor.
+#include <exception>
+
+#include "engines/qm/cndos/cndos_run.h"
+#include "engines/qm/engine_inputs.h"
+#include "fileio/central_io.h"
+#include "fileio/hooks.h"
+#include "fileio/text_fields.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/startup.h"
+#include "model/current_file.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/redraw.h"
+#include "model/run_time_text.h"
+#include "model/store_symbols.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+namespace {
+
+namespace c = qm::cndos;
+
+std::string chosenFile(ui::OpenDialog& dialog, const std::string& name, const char* filter) {
+  dialog.SetInitialDir(model::CurrentFolder);
+  dialog.SetFileName(name);
+  dialog.SetFilter(filter);
+  dialog.SetFilterIndex(1);
+  if (!dialog.Execute()) return {};
+  const std::string file = dialog.FileName();
+  if (!model::FileExists(file)) {
+    ui::ShowMessage(file + " not found");
+    return {};
+  }
+  return file;
+}
+
+}  // namespace
+
+void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
+  const auto host = [this] {
+    c::CndosRunHost h;
+    h.run.superimposeOn = [this] { return item("superview").Checked(); };
+    h.run.saveChangedMolecule = [this] {
+      // A batch mode has no one to answer.
+      if (!model::BatchMode.empty()) {
+        model::ShowMessage(model::CurrentFile + " is not saved");
+        return false;
+      }
+      return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                            ui::mbYesNo) == ui::mrYes &&
+             saveAsPrompt();
+    };
+    h.run.noteWorkFolder = NoteWorkFolder;
+    h.noteRunEnded = NoteRunEnded;
+    h.readListing = [](const std::string&) { (void)fileio::readfile(); };
+    return h;
+  };
+  handlers["CNDOS"] = [this, host] {
+    try {
+      (void)c::StartCNDOS(host());
+    } catch (const std::exception& e) {
+      ui::ShowMessage(e.what());
+    }
+    showKeywordTexts();
+  };
+  handlers["impcndospar"] = [this] {
+    const std::string file =
+        chosenFile(*OpenDialog1, model::CurrentBaseName + ".cnd", "*.cnd|*.cnd|All(*.*)|*.*");
+    if (file.empty()) return;
+    try {
+      fileio::LineSource in(file);
+      std::string head = in.require("the title line");
+      model::Store().MolTitle = model::Trim(head);
+      for (const char* what : {"the keyword line", "the parameter line", "the count line"})
+        head += "\r\n" + in.require(what);
+      qm::KeywordText = head;
+      if (model::LowerCase(model::CurrentExt) != "cnd") {
+        model::CurrentFile = model::ChangeFileExt(model::CurrentFile, ".cnd");
+        model::SplitCurrentFile();
+      }
+      model::Redraw();
+    } catch (const std::exception& e) {
+      ui::ShowMessage(e.what());
+    }
+    showKeywordTexts();
+  };
+  handlers["editlst"] = [this] {
+    const std::string file = chosenFile(*OpenDialog1, model::CurrentBaseName + ".lst",
+                                        "CNDO/S OutFile(*.lst)|*.lst*|All(*.*)|*.*");
+    if (!file.empty()) model::OpenInEditor(file);
+  };
+  // The batch mode "-cndos"; a run that gave no listing ends it with an error.
+  fileio::hooks().StartCNDOS = [host] {
+    c::CndosRunResult r;
+    try {
+      r = c::StartCNDOS(host());
+    } catch (const std::exception& e) {
+      model::ShowMessage(e.what());
+    }
+    if (r.listing.empty()) fileio::BatchExitCode = 1;
+  };
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,199 @@
+// The MOPAC items of the main menu: keyword import, the three runs and their batch modes, the
+// listing and archive in the editor, the output imports and the program paths.
+#include <exception>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/mopac/forms/form_mopac_setup.h"
+#include "engines/qm/mopac/mopac_mgf.h"
+#include "engines/qm/mopac/mopac_output.h"
+#include "engines/qm/mopac/mopac_run.h"
+#include "engines/qm/mopac/mopac_scan.h"
+#include "fileio/central_io.h"
+#include "fileio/hooks.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/form_program_path.h"
+#include "mainwindow/startup.h"
+#include "model/current_file.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/program_paths.h"
+#include "model/redraw.h"
+#include "model/store_symbols.h"
+#include "model/undo_redo.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+namespace {
+
+namespace m = qm::mopac;
+
+void guarded(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+}  // namespace
+
+qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
+  m::MopacRunHost host;
+  host.run.superimposeOn = [this] { return item("superview").Checked(); };
+  host.run.saveChangedMolecule = [this] {
+    // A batch mode has no one to answer; "-y" has saved already when it was given.
+    if (!model::BatchMode.empty()) {
+      model::ShowMessage(model::CurrentFile + " is not saved: give -y after the mode to save it");
+      return false;
+    }
+    return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                          ui::mbYesNo) == ui::mrYes &&
+           saveAsPrompt();
+  };
+  // The queue only when the job manager is there to take it.
+  host.run.runWithJM = m::RunMopacWithJM == 1 && item("jobmanager").Enabled();
+  host.run.noteWorkFolder = NoteWorkFolder;
+  host.noteRunEnded = NoteRunEnded;
+  host.readArchive = [](const std::string& path) {
+    model::CurrentFile = path;
+    model::SplitCurrentFile();
+    (void)fileio::readfile();
+  };
+  host.openListing = [](const std::string& path) { model::OpenInEditor(path); };
+  host.closeKeywordDialog = [] {
+    if (auto* dialog = ui::app().form<m::TFormMopacSetup>()) dialog->Close();
+  };
+  host.keywordDialog = [] {
+    if (auto* dialog = ui::app().form<m::TFormMopacSetup>()) m::ShowMopacSetup(*dialog);
+  };
+  return host;
+}
+
+void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
+  // The importers' common start: a changed molecule is saved first, then the file chosen.
+  const auto chooseFile = [this](const std::string& ext, const char* filter,
+                                 bool saveGoesOn) -> std::string {
+    if (model::Store().MoleculeChanged > 0) {
+      const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                                        ui::mbYesNoCancel);
+      if (answer == ui::mrCancel) return {};
+      if (answer == ui::mrYes) {
+        if (!saveGoesOn) {
+          (void)saveAsPrompt();
+          return {};
+        }
+        (void)fileio::savefile_c();
+      }
+    }
+    OpenDialog1->SetInitialDir(model::CurrentFolder);
+    OpenDialog1->SetFileName(model::CurrentBaseName + ext);
+    OpenDialog1->SetFilter(filter);
+    OpenDialog1->SetFilterIndex(1);
+    if (!OpenDialog1->Execute()) return {};
+    const std::string file = OpenDialog1->FileName();
+    if (!model::FileExists(file)) {
+      ui::ShowMessage(file + " not found");
+      return {};
+    }
+    return file;
+  };
+  const auto orbitals = [this, chooseFile] {
+    const std::string file = chooseFile(".mgf", "MGF(*.mgf*)|*.mgf*|All(*.*)|*.*", false);
+    if (!file.empty()) guarded([&] { (void)m::impMopacMOC(file); });
+    showKeywordTexts();
+  };
+  const auto charges = [chooseFile] {
+    const std::string file = chooseFile(".arc", "MOPAC(*.arc)|*.arc|All(*.*)|*.*", true);
+    if (file.empty()) return;
+    model::CurrentFile = file;
+    model::SplitCurrentFile();
+    guarded([] { (void)fileio::readfile(); });
+  };
+  const auto anime = [chooseFile] {
+    const std::string file =
+        chooseFile(".arc", "MOPAC(*.arc)|*.arc|MOPAC(*.out,*.arc)|*.out;*.arc|All(*.*)|*.*", true);
+    if (!file.empty()) guarded([&] { m::impMopacAnimeC(file); });
+  };
+  const auto irc = [chooseFile] {
+    const std::string file =
+        chooseFile(".out", "MOPAC(*.out)|*.out|MOPAC(*.out,*.arc)|*.out;*.arc|All(*.*)|*.*", true);
+    if (!file.empty()) guarded([&] { m::impMopacIRCC(file); });
+  };
+  const auto force = [chooseFile] {
+    const std::string file =
+        chooseFile(".out", "MOPAC(*.out)|*.out|MOPAC(*.out,*.arc)|*.out;*.arc|All(*.*)|*.*", false);
+    if (!file.empty()) guarded([&] { (void)m::ImportMopacFrequencies(file); });
+  };
+  for (const char* name : {"impMopacMO", "importMopacMO"}) handlers[name] = orbitals;
+  for (const char* name : {"impMopacCharge", "importMopacCharge"}) handlers[name] = charges;
+  for (const char* name : {"impMopacAnime", "importMopacAnime"}) handlers[name] = anime;
+  for (const char* name : {"impMopacIRC", "importMopacIRC"}) handlers[name] = irc;
+  for (const char* name : {"impMopacForce", "importMopacForce"}) handlers[name] = force;
+
+  handlers["mopacParam"] = [this] {
+    if (auto* dialog = ui::app().form<m::TFormMopacSetup>()) m::ShowMopacSetup(*dialog);
+    showKeywordTexts();
+  };
+  handlers["impMopacPar"] = [this] {
+    OpenDialog1->SetInitialDir(model::CurrentFolder);
+    OpenDialog1->SetFileName(model::CurrentBaseName + ".dat");
+    OpenDialog1->SetFilter("*.dat|*.dat|*.mop|*.mop|All(*.*)|*.*");
+    OpenDialog1->SetFilterIndex(1);
+    if (!OpenDialog1->Execute()) return;
+    const std::string file = OpenDialog1->FileName();
+    if (!model::FileExists(file)) {
+      ui::ShowMessage(file + " not found");
+      return;
+    }
+    guarded([&] {
+      const std::string head = m::ImportMopacParameters(file);
+      model::RemoveDipoleArrow();
+      qm::KeywordText = head;
+    });
+    showKeywordTexts();
+  };
+  handlers["runMopacJM"] = [this] {
+    ui::MenuItem& jm = item("runMopacJM");
+    jm.SetChecked(!jm.Checked());
+    m::RunMopacWithJM = jm.Checked() ? 1 : 0;
+  };
+  const auto start = [this](const std::string* path) {
+    return [this, path] {
+      guarded([&] { (void)m::StartMopac(*path, mopacRunHost()); });
+      showKeywordTexts();
+    };
+  };
+  handlers["Mopac6"] = start(&model::MopacPath1);
+  handlers["Mopac7"] = start(&model::MopacPath2);
+  handlers["Mopac93"] = start(&model::MopacPath3);
+  handlers["mopacLog"] = [this] { EditOutputFile(".out", "OutFile(*.out)|*.out*|All(*.*)|*.*"); };
+  handlers["mopacArc"] = [this] { EditOutputFile(".arc", "ArcFile(*.arc)|*.arc*|All(*.*)|*.*"); };
+  const auto programPath = [this](const char* caption, const std::string* path) {
+    return [this, caption, path] {
+      auto* dialog = ui::app().form<TFormProgramPath>();
+      if (!dialog) return;
+      dialog->Label1->SetCaption("*.exe|*.exe|All(*.*)|*.*");
+      (void)EditProgramPath(*dialog, caption, *path, [this] { UpdateStartMenuItems(); });
+    };
+  };
+  handlers["mop6ProgLoc"] = programPath("MOPAC(1) Program Path", &model::MopacPath1);
+  handlers["mop7ProgLoc"] = programPath("MOPAC(2) Program Path", &model::MopacPath2);
+  handlers["mop93ProgLoc"] = programPath("MOPAC(3) Program Path", &model::MopacPath3);
+
+  // The batch modes "-mopac1" to "-mopac3".
+  fileio::hooks().StartMopac = [this](const std::string& program) {
+    m::MopacRunResult r;
+    // No box can be answered in a batch mode: messages go to the standard error.
+    try {
+      r = m::StartMopac(program, mopacRunHost());
+    } catch (const std::exception& e) {
+      model::ShowMessage(e.what());
+    }
+    if (r.listing.empty()) fileio::BatchExitCode = 1;
+  };
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,117 @@
+// The MOPAC items of the main menu and the "-mopac" batch modes, played as the user plays them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/central_io.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/tests/shell_fixture.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MopacMenuTest : public testing::ShellFixture {
+ protected:
+  void TearDown() override {
+    qm::KeywordText.clear();
+    model::MopacPath1.clear();
+    model::MopacPath2.clear();
+    model::MopacPath3.clear();
+    model::BatchMode.clear();
+    model::BatchArgs[0].clear();
+  }
+  // A water input with the extension .mop in a folder that also holds another run's folder.
+  fs::path waterInput() {
+    const fs::path folder = root / "jobs";
+    fs::create_directories(folder / "other.gjf_temp");
+    std::ofstream(folder / "w.mop", std::ios::binary)
+        << "PM6 1SCF\r\nwater\r\n\r\n O 0 1 0 1 0 1\r\n H 0.957 1 0 1 0 1\r\n"
+           " H -0.24 1 0.927 1 0 1\r\n\r\n";
+    return folder;
+  }
+  TFormMain& startBatch(const std::string& mode, const fs::path& input) {
+    auto& form = app->CreateForm<TFormMain>(
+        StartOptions{{"-f", input.string(), mode, "-y"}, program.path().string(), 1033});
+    form.Show();
+    return form;
+  }
+};
+
+TEST_F(MopacMenuTest, TheMopacItemsAreEnabled) {
+  for (const char* name : {"MOPAC6.exe", "MOPAC7.exe", "MOPACX.exe"})
+    std::ofstream(root / name) << "";
+  model::MopacPath1 = (root / "MOPAC6.exe").string();
+  model::MopacPath2 = (root / "MOPAC7.exe").string();
+  model::MopacPath3 = (root / "MOPACX.exe").string();
+  // The job manager is there, so the queue choice is offered.
+  std::ofstream(program.path() / "dowmark") << "";
+  auto& form = app->CreateForm<TFormMain>(StartOptions{{}, program.path().string(), 1033});
+  form.UpdateStartMenuItems();
+  for (const char* name :
+       {"impMopacPar",      "runMopacJM",        "Mopac6",           "Mopac7",
+        "Mopac93",          "mopacLog",          "mopacArc",         "impMopacMO",
+        "impMopacCharge",   "impMopacAnime",     "impMopacIRC",      "impMopacForce",
+        "importMopacMO",    "importMopacCharge", "importMopacAnime", "importMopacIRC",
+        "importMopacForce", "mop6ProgLoc",       "mop7ProgLoc",      "mop93ProgLoc"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(form.item(name).Enabled());
+  }
+  // The queue choice follows the item's check.
+  EXPECT_TRUE(form.item("runMopacJM").userClick());
+  EXPECT_TRUE(form.item("runMopacJM").Checked());
+  EXPECT_TRUE(form.item("runMopacJM").userClick());
+  EXPECT_FALSE(form.item("runMopacJM").Checked());
+}
+
+TEST_F(MopacMenuTest, BatchModeWithoutAListingEndsWithAnError) {
+  const fs::path folder = waterInput();
+  // A stand-in that writes nothing.
+  const fs::path engine = root / "bin" / "silent";
+  fs::create_directories(engine.parent_path());
+  std::ofstream(engine) << "#!/bin/sh\nexit 0\n";
+  fs::permissions(engine, fs::perms::owner_all);
+  // The program paths come from the settings file at start.
+  std::ifstream in(program.path() / "atoms.xjx", std::ios::binary);
+  std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (std::size_t at; (at = settings.find("/usr/bin/mopac")) != std::string::npos;)
+    settings.replace(at, 14, engine.string());
+  std::ofstream(program.path() / "atoms.xjx", std::ios::binary) << settings;
+  (void)startBatch("-mopac1", folder / "w.mop");
+  EXPECT_TRUE(app->Terminated());
+  EXPECT_EQ(fileio::BatchExitCode, 1);
+  EXPECT_TRUE(fs::exists(folder / "w.dat"));
+  EXPECT_FALSE(fs::exists(folder / "w.out"));
+  EXPECT_FALSE(fs::exists(folder / "w.dat_temp"));
+  EXPECT_TRUE(fs::exists(folder / "other.gjf_temp"));
+}
+
+TEST_F(MopacMenuTest, CndosBatchModeRunsTheStandIn) {
+  const fs::path folder = root / "cnd";
+  fs::create_directories(folder);
+  std::ofstream(folder / "t.cnd", std::ios::binary)
+      << " t\r\nCNDO SINGLET SP\r\n    3    2   0.585   0.3\r\n   1  0  60  1\r\n"
+         "1 S  0.000000  0.000000  0.000000 \r\n";
+  // cndosw is not in Debian: a stand-in in the program folder writes a listing.
+  const fs::path engine = program.path() / "cndosw";
+  std::ofstream(engine) << "#!/bin/sh\ntest -f for004 && echo ' listing' > for006\n";
+  fs::permissions(engine, fs::perms::owner_all);
+  app->CreateForm<TFormMain>(
+         StartOptions{{"-f", (folder / "t.cnd").string(), "-cndos"}, program.path().string(), 1033})
+      .Show();
+  EXPECT_TRUE(app->Terminated());
+  EXPECT_EQ(fileio::BatchExitCode, 0);
+  EXPECT_TRUE(fs::exists(folder / "t.lst"));
+  EXPECT_FALSE(fs::exists(folder / "t.cnd_temp"));
+}
+
+}  // namespace
+}  // namespace mainwindow
