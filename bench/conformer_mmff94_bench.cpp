@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/rdkit_timer.h"
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/formats/mdl_format.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/charger.h"
 #include "conformer/model/molecule.h"
-#include "platform/run_captured.h"
 
 namespace {
 
@@ -109,13 +109,10 @@ int main(int argc, char** argv) {
   try {
     const int repeats = argc > 1 ? std::max(1, std::stoi(argv[1])) : 5;
     const auto folder = std::filesystem::temp_directory_path() / "qv_mmff94_bench";
-    std::filesystem::create_directories(folder);
     const auto sdf = folder / "peg.sdf";
-    const auto rdkit = platform::runCaptured(
-        "/usr/bin/python3", {"-c", kRdkitTimer, sdf.string(), std::to_string(repeats)});
-    if (rdkit.exitCode != 0) throw std::runtime_error("RDKit timer failed: " + rdkit.err);
+    const std::string measured = bench::runRdkitTimer(kRdkitTimer, sdf, repeats);
     std::map<std::string, Timing> theirs;
-    std::istringstream lines(rdkit.out);
+    std::istringstream lines(measured);
     std::string name, cutoff;
     int atoms = 0;
     Timing t;

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/rdkit_timer.h"
 #include "conformer/forcefield/energy_minimizer.h"
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/formats/mdl_format.h"
 #include "conformer/model/molecule.h"
-#include "platform/run_captured.h"
 
 namespace {
 
@@ -64,13 +64,10 @@ int main(int argc, char** argv) {
   try {
     const int repeats = argc > 1 ? std::max(1, std::stoi(argv[1])) : 3;
     const auto folder = std::filesystem::temp_directory_path() / "qv_mmff94_minimizer_bench";
-    std::filesystem::create_directories(folder);
     const auto sdf = folder / "starts.sdf";
-    const auto rdkit = platform::runCaptured(
-        "/usr/bin/python3", {"-c", kRdkitTimer, sdf.string(), std::to_string(repeats)});
-    if (rdkit.exitCode != 0) throw std::runtime_error("RDKit timer failed: " + rdkit.err);
+    const std::string measured = bench::runRdkitTimer(kRdkitTimer, sdf, repeats);
     std::map<std::string, Result> theirs;
-    std::istringstream lines(rdkit.out);
+    std::istringstream lines(measured);
     std::string name;
     Result t;
     while (lines >> name >> t.seconds >> t.energy) theirs[name] = t;
