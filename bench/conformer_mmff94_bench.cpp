@@ -1,7 +1,8 @@
 // Times MMFF94: the observer set-up per molecule (typing, parameters, charges) and one energy
 // plus gradient per call, at about 25, 100, 400 and 1,500 atoms, with the non-bonded cut-off
 // off and on, beside RDKit's MMFFGetMoleculeForceField, CalcEnergy and CalcGrad on the same
-// molecules in the same run. Usage: conformer_mmff94_bench [repeats] (a timed program, since
+// molecules in the same run; then the pairs between two large molecules with and without the
+// cut-off. Usage: conformer_mmff94_bench [repeats] (a timed program, since
 // RDKit writes the molecules both sides read).
 #include <algorithm>
 #include <filesystem>
@@ -16,12 +17,13 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/rdkit_timer.h"
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/formats/mdl_format.h"
+#include "conformer/model/atom.h"
 #include "conformer/model/charger.h"
 #include "conformer/model/molecule.h"
-#include "platform/run_captured.h"
 
 namespace {
 
@@ -58,19 +60,59 @@ struct Timing {
   double call = 0.0;
 };
 
+void setCutoff(molecule::ForceField& ff, bool on) {
+  for (auto* s : {&ff.getVdWSwitching(), &ff.getElectrostaticSwitching()}) {
+    s->enabled = on;
+    s->onDistance = on ? 8.0 : std::numeric_limits<double>::max();
+    s->offDistance = on ? 9.0 : std::numeric_limits<double>::max();
+    s->inverseWidth = on ? 1.0 : 0.0;
+  }
+}
+
+std::shared_ptr<molecule::Molecule> lastMolecule(const std::filesystem::path& sdf) {
+  std::ifstream in(sdf);
+  std::shared_ptr<molecule::Molecule> last;
+  while (auto read = molecule::MDLFormat::instance().read(in)) last = std::move(read);
+  return last;
+}
+
+// Two copies of the largest chain 4 Å apart: the non-bonded pairs between the molecules,
+// all of them without the cut-off and from the neighbour grid with it.
+void betweenMolecules(molecule::ForceField& ff, const std::filesystem::path& sdf, int repeats) {
+  const auto first = lastMolecule(sdf), second = lastMolecule(sdf);
+  if (!first || !second) return;
+  for (std::size_t i = 0; i < second->getNumberOfAtoms(); ++i) {
+    molecule::Atom* atom = second->getAtom(i);
+    atom->setPosition(atom->getPosition() + molecule::Coordinate{0.0, 0.0, 4.0});
+  }
+  molecule::EnergyObserverList both{ff.createEnergyObserver(first),
+                                    ff.createEnergyObserver(second)};
+  std::cout << "\ntwo " << first->getName() << " (" << 2 * first->getNumberOfAtoms()
+            << " atoms)  cutoff  vdW+electrostatics ms  between kcal/mol\n";
+  for (const bool on : {false, true}) {
+    setCutoff(ff, on);
+    const auto start = bench::Clock::now();
+    for (int r = 0; r < repeats; ++r) {
+      static_cast<void>(ff.getVdWEnergy(both, false));
+      static_cast<void>(ff.getElectrostaticEnergy(both, false));
+    }
+    const double pass = bench::secondsSince(start) / repeats;
+    const molecule::TermEnergies& e = both.front()->getEnergies();
+    std::cout << "  " << (on ? "on " : "off") << "  " << pass * 1e3 << "  "
+              << e.vdwBetween + e.electrostaticBetween << "\n";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
     const int repeats = argc > 1 ? std::max(1, std::stoi(argv[1])) : 5;
     const auto folder = std::filesystem::temp_directory_path() / "qv_mmff94_bench";
-    std::filesystem::create_directories(folder);
     const auto sdf = folder / "peg.sdf";
-    const auto rdkit = platform::runCaptured(
-        "/usr/bin/python3", {"-c", kRdkitTimer, sdf.string(), std::to_string(repeats)});
-    if (rdkit.exitCode != 0) throw std::runtime_error("RDKit timer failed: " + rdkit.err);
+    const std::string measured = bench::runRdkitTimer(kRdkitTimer, sdf, repeats);
     std::map<std::string, Timing> theirs;
-    std::istringstream lines(rdkit.out);
+    std::istringstream lines(measured);
     std::string name, cutoff;
     int atoms = 0;
     Timing t;
@@ -85,12 +127,7 @@ int main(int argc, char** argv) {
       std::shared_ptr<molecule::Molecule> m(std::move(read));
       for (const char* mode : {"off", "on"}) {
         const bool on = std::string(mode) == "on";
-        for (auto* s : {&ff->getVdWSwitching(), &ff->getElectrostaticSwitching()}) {
-          s->enabled = on;
-          s->onDistance = on ? 8.0 : std::numeric_limits<double>::max();
-          s->offDistance = on ? 9.0 : std::numeric_limits<double>::max();
-          s->inverseWidth = on ? 1.0 : 0.0;
-        }
+        setCutoff(*ff, on);
         std::shared_ptr<molecule::EnergyObserver> observer;
         auto start = bench::Clock::now();
         for (int r = 0; r < repeats; ++r) {
@@ -113,6 +150,7 @@ int main(int argc, char** argv) {
                   << ")" << (sink == 0.0 ? " zero energy" : "") << "\n";
       }
     }
+    betweenMolecules(*ff, sdf, repeats);
     std::filesystem::remove_all(folder);
     return 0;
   } catch (const std::exception& e) {

@@ -68,6 +68,11 @@ class EnergyObserver : public ChargeSites, public std::enable_shared_from_this<E
   void setupStereoRestraints();
   // Rebuilds the non-bonded partner lists; false when a position is not finite.
   [[nodiscard]] bool buildNeighbourLists(NonbondedPairFilter filter);
+  // The neighbour grid's cell edge (Å); a cut-off path sets it to at least its off distance.
+  void setGridCellSize(double edge) { m_grid.setCellSize(edge); }
+  // Another observer's record becomes a partner of this one's entries near it (see
+  // NeighbourGrid::addPartner); false when its position has no cell.
+  [[nodiscard]] bool addToNeighbourLists(AtomRecord& record) { return m_grid.addPartner(record); }
   // The molecule's name and each atom's index, name, element and types (last first);
   // nothing for an empty observer or a failed stream.
   static void printAtomTypes(const std::shared_ptr<EnergyObserver>& observer, std::ostream& out);

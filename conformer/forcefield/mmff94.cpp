@@ -2,6 +2,7 @@
 // torsion classes, the charge-parameter columns and the aromaticity model.
 #include "conformer/forcefield/mmff94.h"
 
+#include <cassert>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/energy_terms.h"
 #include "conformer/forcefield/geometric_monitors.h"
+#include "conformer/forcefield/mmff94_charger.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
 #include "conformer/model/chain.h"
@@ -45,6 +47,11 @@ bool bonded(const Atom* a, const Atom* b) {
 }  // namespace
 
 MMFF94::MMFF94() {
+  // The charge-model registry sits below this library, so the first MMFF94 made hands it the
+  // model; a function-local static runs that once, also with several threads.
+  [[maybe_unused]] static const bool chargerInstalled =
+      Charger::installFactory("MMFF94", &MMFF94Charger::create);
+  assert(chargerInstalled);
   // Its terms measure through the geometric monitors.
   setMonitorFactories();
   m_title = "MMFF94";

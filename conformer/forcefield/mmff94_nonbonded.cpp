@@ -1,5 +1,5 @@
-// MMFF94's buffered 14-7 van der Waals and buffered Coulomb terms, over every pair or over
-// the neighbour lists when a cut-off is set.
+// MMFF94's buffered 14-7 van der Waals and buffered Coulomb terms, over every pair or, when
+// a cut-off is set, over the neighbour lists within and between molecules.
 #include <cmath>
 
 #include "conformer/forcefield/energy_observer.h"
@@ -138,7 +138,7 @@ double MMFF94::nonbondedEnergy(EnergyObserverList& observers, bool electrostatic
     if (switching.enabled) {
       NeighbourGrid& grid = oi.getNeighbourGrid();
       if (switching.offDistance * grid.inverseCellEdge > 1.0)
-        grid.inverseCellEdge = 1.0 / switching.offDistance;
+        oi.setGridCellSize(switching.offDistance);
       if (!oi.buildNeighbourLists(getNonbondedPairFilter())) {
         within = std::numeric_limits<double>::quiet_NaN();
         total += within;
@@ -147,14 +147,33 @@ double MMFF94::nonbondedEnergy(EnergyObserverList& observers, bool electrostatic
       for (const auto& entry : grid.entries)
         for (AtomRecord* partner : entry->partners)
           pair(*entry->record, *partner, true, within, within);
-    } else {
-      for (std::size_t a = 0; a < records.size(); ++a)
-        for (std::size_t b = a + 1; b < records.size(); ++b)
-          if (nonbondedPairFilter(&records[a], &records[b]))
-            pair(records[a], records[b], true, within, within);
+      // Molecules evaluated together interact in full within the cut-off: the later
+      // molecule's atoms become partners of this one's nearby entries, so only close
+      // pairs are visited.
+      for (std::size_t j = i + 1; j < observers.size(); ++j) {
+        if (!observers[j]) continue;
+        TermEnergies& ej = observers[j]->getEnergies();
+        double& betweenJ = electrostatic ? ej.electrostaticBetween : ej.vdwBetween;
+        grid.clearPartners();
+        bool placed = true;
+        for (AtomRecord& b : observers[j]->getRecords())
+          placed = oi.addToNeighbourLists(b) && placed;
+        if (!placed) {
+          // A position without a cell has no finite energy with anything.
+          betweenI = betweenJ = std::numeric_limits<double>::quiet_NaN();
+          total += betweenI;
+          continue;
+        }
+        for (const auto& entry : grid.entries)
+          for (AtomRecord* partner : entry->partners)
+            pair(*entry->record, *partner, false, betweenI, betweenJ);
+      }
+      continue;
     }
-    // Molecules evaluated together always interact in full; pairs beyond a cut-off are
-    // left out by the distance test.
+    for (std::size_t a = 0; a < records.size(); ++a)
+      for (std::size_t b = a + 1; b < records.size(); ++b)
+        if (nonbondedPairFilter(&records[a], &records[b]))
+          pair(records[a], records[b], true, within, within);
     for (std::size_t j = i + 1; j < observers.size(); ++j) {
       if (!observers[j]) continue;
       TermEnergies& ej = observers[j]->getEnergies();

@@ -1,5 +1,6 @@
 #include "conformer/forcefield/neighbour_grid.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -19,7 +20,42 @@ bool cellIndex(double coordinate, double inverseEdge, int& index) {
   return true;
 }
 
+bool cellOf(const AtomRecord& record, double inverseEdge, int& ix, int& iy, int& iz) {
+  const Coordinate& p = record.getCoordinate();
+  return cellIndex(p.x, inverseEdge, ix) && cellIndex(p.y, inverseEdge, iy) &&
+         cellIndex(p.z, inverseEdge, iz);
+}
+
+// Calls `visit` with the entries of every existing cell around (ix, iy, iz), itself included.
+template <typename Cells, typename Visit>
+void forEachNearbyEntry(Cells& cells, int ix, int iy, int iz, Visit visit) {
+  for (auto x = cells.lower_bound(ix - 1); x != cells.end() && x->first <= ix + 1; ++x)
+    for (auto y = x->second.lower_bound(iy - 1); y != x->second.end() && y->first <= iy + 1; ++y)
+      for (auto z = y->second.lower_bound(iz - 1); z != y->second.end() && z->first <= iz + 1; ++z)
+        for (const auto& entry : z->second) visit(*entry);
+}
+
 }  // namespace
+
+void NeighbourGrid::setCellSize(double edge) {
+  const double size = std::fabs(edge);
+  const bool tiny = size < 0.001;
+  inverseCellEdge = tiny ? 1000.0 : 1.0 / size;
+  const double volume = tiny ? 1e-9 : size * size * size;
+  partnerReserve = static_cast<int>(std::min(1000.0, std::floor(atomDensity * volume)));
+}
+
+bool NeighbourGrid::addPartner(AtomRecord& record) {
+  int ix, iy, iz;
+  if (!cellOf(record, inverseCellEdge, ix, iy, iz)) return false;
+  forEachNearbyEntry(cells, ix, iy, iz,
+                     [&record](NeighbourEntry& entry) { entry.partners.push_back(&record); });
+  return true;
+}
+
+void NeighbourGrid::clearPartners() {
+  for (const auto& entry : entries) entry->partners.clear();
+}
 
 void NeighbourGrid::clear() {
   entries.clear();
@@ -30,19 +66,14 @@ bool NeighbourGrid::build(std::vector<AtomRecord>& records, NonbondedPairFilter 
   clear();
   entries.reserve(records.size());
   for (AtomRecord& record : records) {
-    const Coordinate& p = record.getCoordinate();
     int ix, iy, iz;
-    if (!cellIndex(p.x, inverseCellEdge, ix) || !cellIndex(p.y, inverseCellEdge, iy) ||
-        !cellIndex(p.z, inverseCellEdge, iz)) {
+    if (!cellOf(record, inverseCellEdge, ix, iy, iz)) {
       clear();
       return false;
     }
-    for (auto x = cells.lower_bound(ix - 1); x != cells.end() && x->first <= ix + 1; ++x)
-      for (auto y = x->second.lower_bound(iy - 1); y != x->second.end() && y->first <= iy + 1; ++y)
-        for (auto z = y->second.lower_bound(iz - 1); z != y->second.end() && z->first <= iz + 1;
-             ++z)
-          for (const auto& entry : z->second)
-            if (!filter || filter(&record, entry->record)) entry->partners.push_back(&record);
+    forEachNearbyEntry(cells, ix, iy, iz, [&record, filter](NeighbourEntry& entry) {
+      if (!filter || filter(&record, entry.record)) entry.partners.push_back(&record);
+    });
     auto entry = std::make_shared<NeighbourEntry>();
     entry->record = &record;
     entry->partners.reserve(static_cast<std::size_t>(partnerReserve));

@@ -34,6 +34,14 @@ struct NeighbourGrid {
   // earlier record's list. False, leaving the grid empty, when a position is not finite or
   // so far out that its cell has no index; such a molecule has no finite energy.
   [[nodiscard]] bool build(std::vector<AtomRecord>& records, NonbondedPairFilter filter);
+  // Cells of |edge| Å (of 0.001 Å below that), with partner lists sized for that volume.
+  void setCellSize(double edge);
+  // Makes a record from elsewhere (another molecule's) a partner of every entry in its own
+  // and the 26 adjacent cells, unfiltered; so the pairs between two molecules are found
+  // without visiting all of them. False, adding nothing, when the record has no cell.
+  [[nodiscard]] bool addPartner(AtomRecord& record);
+  // Empties every entry's partner list, keeping the cells.
+  void clearPartners();
   void clear();
 };
 

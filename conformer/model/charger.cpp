@@ -7,9 +7,9 @@ namespace molecule {
 
 namespace {
 
-// The models themselves are built with the force field's energy objects; until a model is
-// part of the build its entry carries no factory, so a request for it is refused instead of
-// answered with charges that were never computed.
+// The models themselves are built with the force field's energy objects, and that library
+// installs each factory it holds; until then an entry carries none, so a request for it is
+// refused instead of answered with charges that were never computed.
 std::string eemName() {
   return "EEM";
 }
@@ -74,10 +74,13 @@ void Charger::resetCharges() {
     observer->setSiteCharge(i, 0.0);
 }
 
-const Charger::Registry& Charger::getChargeModels() {
+namespace {
+
+Charger::Registry& chargeModels() {
   // A function-level static is initialised exactly once even when first calls race.
-  static const Registry registry = [] {
-    Registry r;
+  static Charger::Registry registry = [] {
+    using ModelEntry = Charger::ModelEntry;
+    Charger::Registry r;
     for (const ModelEntry& e : {ModelEntry{eemName, eemReference, nullptr},
                                 ModelEntry{mmff94Name, mmff94Reference, nullptr},
                                 ModelEntry{sfkeemName, sfkeemReference, nullptr}})
@@ -85,6 +88,19 @@ const Charger::Registry& Charger::getChargeModels() {
     return r;
   }();
   return registry;
+}
+
+}  // namespace
+
+const Charger::Registry& Charger::getChargeModels() {
+  return chargeModels();
+}
+
+bool Charger::installFactory(const std::string& name, Factory factory) {
+  const auto found = chargeModels().find(name);
+  if (found == chargeModels().end()) return false;
+  found->second.factory = factory;
+  return true;
 }
 
 const std::string& Charger::getChargeModelList() {

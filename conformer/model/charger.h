@@ -69,6 +69,10 @@ class Charger {
 
   // Keyed by model name: "EEM", "MMFF94" and "SFKEEM", filled once per process.
   static const Registry& getChargeModels();
+  // Gives a listed model its factory; libraries that hold a model but sit above this one
+  // install theirs when they are first set up. False for a name the registry does not list.
+  // Install before other threads ask the registry: the entry is written in place.
+  static bool installFactory(const std::string& name, Factory factory);
   // One line per model: name, ": \t", reference.
   static const std::string& getChargeModelList();
 

@@ -102,6 +102,27 @@ TEST(MMFF94ReferenceTest, PartialChargesEqualRDKits) {
   }
 }
 
+TEST(MMFF94ReferenceTest, ChargeModelRegistryAnswersWithTheForceFieldsOwnCharges) {
+  const auto ff = shippedMMFF94();
+  ASSERT_TRUE(ff);
+  const Charger::Factory fromRegistry = Charger::getChargeModels().at("MMFF94").factory;
+  ASSERT_NE(fromRegistry, nullptr);
+  for (const ReferenceMolecule& m : referenceMolecules()) {
+    SCOPED_TRACE(m.name);
+    const auto own = ff->createEnergyObserver(m.molecule);
+    const auto registered = ff->createEnergyObserver(m.molecule, fromRegistry);
+    ASSERT_TRUE(own && registered && registered->getChargeModel());
+    EXPECT_EQ(registered->getChargeModel()->getName(), "MMFF94");
+    own->getChargeModel()->assignCharges();
+    registered->getChargeModel()->assignCharges();
+    const auto& expected = own->getRecords();
+    const auto& actual = registered->getRecords();
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i)
+      EXPECT_EQ(actual[i].partialCharge, expected[i].partialCharge) << "atom " << i + 1;
+  }
+}
+
 TEST(MMFF94ReferenceTest, TermEnergiesAndGradientsEqualRDKits) {
   const auto ff = shippedMMFF94();
   for (const ReferenceMolecule& m : referenceMolecules()) {

@@ -87,5 +87,58 @@ TEST(NeighbourGridTest, RefusesPositionsWithoutACell) {
   }
 }
 
+TEST(NeighbourGridTest, ForeignPartnersAreEveryPairBetweenTwoMoleculesWithinTheCutoff) {
+  Cloud first(300, 20.0, 5);
+  Cloud second(300, 20.0, 6);
+  for (AtomRecord& r : second.records) r.getCoordinate() += Coordinate{9.0, -4.0, 2.5};
+  NeighbourGrid grid;
+  grid.setCellSize(4.0);
+  ASSERT_TRUE(grid.build(first.records, &recordAndAcceptWithinFour));
+  grid.clearPartners();
+  for (AtomRecord& r : second.records) ASSERT_TRUE(grid.addPartner(r));
+
+  std::set<std::pair<const AtomRecord*, const AtomRecord*>> offered, found, brute;
+  for (const auto& entry : grid.entries)
+    for (const AtomRecord* partner : entry->partners) {
+      EXPECT_TRUE(offered.emplace(entry->record, partner).second) << "offered twice";
+      const Coordinate d = entry->record->getCoordinate() - partner->getCoordinate();
+      EXPECT_LT(std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)}), 8.0);
+      if (d.length() < 4.0) found.emplace(entry->record, partner);
+    }
+  for (const AtomRecord& a : first.records)
+    for (const AtomRecord& b : second.records)
+      if (distance(a.getCoordinate(), b.getCoordinate()) < 4.0) brute.emplace(&a, &b);
+  EXPECT_EQ(found, brute);
+  EXPECT_FALSE(brute.empty());
+  // Far fewer pairs are visited than all of them.
+  EXPECT_LT(offered.size(), first.records.size() * second.records.size() / 4);
+
+  grid.clearPartners();
+  for (const auto& entry : grid.entries) EXPECT_TRUE(entry->partners.empty());
+  AtomRecord lost = second.records.front();
+  lost.getCoordinate().x = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_FALSE(grid.addPartner(lost));
+  for (const auto& entry : grid.entries) EXPECT_TRUE(entry->partners.empty());
+}
+
+TEST(NeighbourGridTest, CellSizeSetsTheInverseEdgeAndThePartnerReserve) {
+  struct Case {
+    double edge;
+    double inverseEdge;
+    int reserve;
+  };
+  const Case cases[] = {
+      {4.0, 0.25, 9},      {-5.0, 0.2, 18},  {30.0, 1.0 / 30.0, 1000},
+      {0.0005, 1000.0, 0}, {0.0, 1000.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edge);
+    NeighbourGrid grid;
+    grid.setCellSize(c.edge);
+    EXPECT_DOUBLE_EQ(grid.inverseCellEdge, c.inverseEdge);
+    EXPECT_EQ(grid.partnerReserve, c.reserve);
+  }
+}
+
 }  // namespace
 }  // namespace molecule

@@ -124,3 +124,16 @@ TEST(ChargerTest, RegistryListsTheThreeModelsInKeyOrder) {
   EXPECT_EQ(lines, 3u);
   EXPECT_EQ(Charger::getChargeModelList().back(), '\n');
 }
+
+TEST(ChargerTest, InstallsAFactoryOnlyUnderAListedName) {
+  const Charger::Factory factory = [](const std::shared_ptr<EnergyObserver>&) {
+    return std::shared_ptr<Charger>();
+  };
+  EXPECT_FALSE(Charger::installFactory("GASTEIGER", factory));
+  EXPECT_EQ(Charger::getChargeModels().count("GASTEIGER"), 0u);
+  ASSERT_TRUE(Charger::installFactory("SFKEEM", factory));
+  EXPECT_EQ(Charger::getChargeModels().at("SFKEEM").factory, factory);
+  EXPECT_EQ(Charger::getChargeModels().at("EEM").factory, nullptr);
+  // Leave the registry as this build has it for the other cases.
+  ASSERT_TRUE(Charger::installFactory("SFKEEM", nullptr));
+}
