@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engines/qm/cndos/cndos_run.h"
+#include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/hooks.h"
@@ -58,6 +59,9 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     h.run.noteWorkFolder = NoteWorkFolder;
     h.noteRunEnded = NoteRunEnded;
     h.readListing = [](const std::string&) { (void)fileio::readfile(); };
+    h.keywordDialog = [] {
+      if (auto* dialog = ui::app().form<c::TFormCNDOSSetup>()) c::ShowCNDOSSetup(*dialog);
+    };
     return h;
   };
   handlers["CNDOS"] = [this, host] {
@@ -66,6 +70,10 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
     }
+    showKeywordTexts();
+  };
+  handlers["CNDOSparam"] = [this] {
+    if (auto* dialog = ui::app().form<c::TFormCNDOSSetup>()) c::ShowCNDOSSetup(*dialog);
     showKeywordTexts();
   };
   handlers["impcndospar"] = [this] {

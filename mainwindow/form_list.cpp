@@ -1,5 +1,6 @@
 #include "mainwindow/form_list.h"
 
+#include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
@@ -24,6 +25,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   auto& mopacSetup = app.CreateForm<qm::mopac::TFormMopacSetup>();
   mopacSetup.OnShow = [&main](ui::Component&) { main.Text1->SetEnabled(false); };
   mopacSetup.OnHide = [&main](ui::Component&) { main.Text1->SetEnabled(true); };
+  app.CreateForm<qm::cndos::TFormCNDOSSetup>();
 }
 
 }  // namespace mainwindow

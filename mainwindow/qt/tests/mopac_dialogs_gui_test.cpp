@@ -1,4 +1,4 @@
-// The MOPAC keyword dialog through the Qt binding on the display-free platform.
+// The MOPAC and CNDO/S keyword dialogs through the Qt binding on the display-free platform.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
 #include "registry/registry.h"
@@ -70,6 +71,35 @@ TEST(MopacDialogsGui, SetupShowsTheDefaultKeywords) {
     app.Terminate();
   }
   qm::KeywordText.clear();
+  if (!std::getenv("QV_SHOT_DIR")) fs::remove_all(shots);
+}
+
+TEST(MopacDialogsGui, CndosSetupShowsTheDefaultHead) {
+  qtApp();
+  registry::installRegistry();
+  const fs::path shots = shotFolder();
+  fs::create_directories(shots);
+  {
+    ui::Application app;
+    ui::qt::QtBinding binding(app);
+    auto& setup = app.CreateForm<qm::cndos::TFormCNDOSSetup>();
+    setup.showValues(qm::cndos::parseCndosHead(qm::cndos::DefaultCndosHead("t", 3)));
+    setup.Show();
+    QWidget* window = binding.windowOf(setup);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle().toStdString(), "CNDO/S Setup");
+    bool methodShown = false;
+    for (QComboBox* box : window->findChildren<QComboBox*>())
+      if (box->currentText() == "CNDO") methodShown = true;
+    EXPECT_TRUE(methodShown);
+    int checked = 0;
+    for (QCheckBox* box : window->findChildren<QCheckBox*>()) checked += box->isChecked();
+    EXPECT_EQ(checked, 1);  // NOINTER
+    const QImage shot = window->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString((shots / "cndos_setup.png").string())));
+    app.Terminate();
+  }
   if (!std::getenv("QV_SHOT_DIR")) fs::remove_all(shots);
 }
 
