@@ -2,6 +2,7 @@
 // and the listing in the editor.
 #include <exception>
 
+#include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/cndos/cndos_run.h"
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
@@ -92,6 +93,17 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
         model::SplitCurrentFile();
       }
       model::Redraw();
+    } catch (const std::exception& e) {
+      ui::ShowMessage(e.what());
+    }
+    showKeywordTexts();
+  };
+  handlers["cndosSpec"] = [this] {
+    const std::string file = chosenFile(*OpenDialog1, model::CurrentBaseName + ".lst",
+                                        "logfile(*.lst)|*.lst*|All(*.*)|*.*");
+    if (file.empty()) return;
+    try {
+      (void)c::ImportCNDOSSpectrum(file);
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
     }

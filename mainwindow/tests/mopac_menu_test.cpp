@@ -11,6 +11,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "model/current_file.h"
+#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -133,6 +134,28 @@ TEST_F(MopacMenuTest, CndosSetupItemPutsTheHeadIntoTheKeywordMemo) {
   EXPECT_TRUE(qm::KeywordText.starts_with("Quorvalen\r\nINDO SINGLET SP NOINTER\r\n")) << qm::KeywordText;
   EXPECT_EQ(form.Text1->Text(), qm::KeywordText);
   EXPECT_EQ(model::CurrentExt, "cnd");
+}
+
+// "UV-Vis Spectra" reads the chosen listing into the molecule and keyword memo, then names the
+// windows that are not there yet.
+TEST_F(MopacMenuTest, UvVisItemReadsTheChosenListing) {
+  auto& form = app->CreateForm<TFormMain>(StartOptions{{}, program.path().string(), 1033});
+  form.Show();
+  const fs::path listing = fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() /
+                           "engines" / "qm" / "cndos" / "tests" / "data" / "thiophene.lst";
+  dialogs.answerFile(listing.string());
+  std::vector<std::string> said;
+  const auto sink =
+      model::messageHandlers().add([&](const std::string& text) { said.push_back(text); });
+  EXPECT_TRUE(form.item("cndosSpec").Enabled());
+  EXPECT_TRUE(form.item("cndosSpec").userClick());
+  EXPECT_EQ(model::Store().AtomCount, 5);
+  EXPECT_EQ(model::Store().ExcCount, 1000);
+  EXPECT_EQ(form.Text1->Text().rfind("thiophene", 0), 0u);
+  model::messageHandlers().remove(sink);
+  EXPECT_EQ(said,
+            (std::vector<std::string>{"The UV-Vis window is not available in this version",
+                                      "The MO plot window is not available in this version"}));
 }
 
 }  // namespace
