@@ -2,7 +2,9 @@
 // and the listing in the editor.
 #include <exception>
 
+#include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/cndos/cndos_run.h"
+#include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/hooks.h"
@@ -58,6 +60,9 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     h.run.noteWorkFolder = NoteWorkFolder;
     h.noteRunEnded = NoteRunEnded;
     h.readListing = [](const std::string&) { (void)fileio::readfile(); };
+    h.keywordDialog = [] {
+      if (auto* dialog = ui::app().form<c::TFormCNDOSSetup>()) c::ShowCNDOSSetup(*dialog);
+    };
     return h;
   };
   handlers["CNDOS"] = [this, host] {
@@ -66,6 +71,10 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
     }
+    showKeywordTexts();
+  };
+  handlers["CNDOSparam"] = [this] {
+    if (auto* dialog = ui::app().form<c::TFormCNDOSSetup>()) c::ShowCNDOSSetup(*dialog);
     showKeywordTexts();
   };
   handlers["impcndospar"] = [this] {
@@ -84,6 +93,17 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
         model::SplitCurrentFile();
       }
       model::Redraw();
+    } catch (const std::exception& e) {
+      ui::ShowMessage(e.what());
+    }
+    showKeywordTexts();
+  };
+  handlers["cndosSpec"] = [this] {
+    const std::string file = chosenFile(*OpenDialog1, model::CurrentBaseName + ".lst",
+                                        "logfile(*.lst)|*.lst*|All(*.*)|*.*");
+    if (file.empty()) return;
+    try {
+      (void)c::ImportCNDOSSpectrum(file);
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
     }

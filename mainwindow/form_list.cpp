@@ -1,5 +1,6 @@
 #include "mainwindow/form_list.h"
 
+#include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
@@ -8,18 +9,23 @@
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
 #include "ui/application.h"
+#include "ui/std_controls.h"
 
 namespace mainwindow {
 
 void CreateForms(ui::Application& app, StartOptions options) {
-  app.CreateForm<TFormMain>(std::move(options));
+  auto& main = app.CreateForm<TFormMain>(std::move(options));
   app.CreateForm<TFormMsgDlg>();
   auto& submitJob = app.CreateForm<remote::TFormSubmitJob>();
   submitJob.FormLlsubmitSetup = &app.CreateForm<remote::TFormLlsubmitSetup>();
   auto& gaussianSetup = app.CreateForm<qm::gaussian::TFormGaussianSetup>();
   gaussianSetup.easy = &app.CreateForm<qm::gaussian::TFormEasyGaussian>(gaussianSetup);
   app.CreateForm<TFormProgramPath>();
-  app.CreateForm<qm::mopac::TFormMopacSetup>();
+  // The keyword memo shows the text the dialog is about to replace: no typing into it meanwhile.
+  auto& mopacSetup = app.CreateForm<qm::mopac::TFormMopacSetup>();
+  mopacSetup.OnShow = [&main](ui::Component&) { main.Text1->SetEnabled(false); };
+  mopacSetup.OnHide = [&main](ui::Component&) { main.Text1->SetEnabled(true); };
+  app.CreateForm<qm::cndos::TFormCNDOSSetup>();
 }
 
 }  // namespace mainwindow

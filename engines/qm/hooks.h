@@ -20,6 +20,9 @@ struct Hooks {
   // Empty: as showMOPlot.
   std::function<void()> ShowFormIR;
   std::function<void()> closeFormIR;
+  // The UV-Vis window after a CNDO/S listing was read into the molecule: its caption
+  // ("CNDO/S "); it takes the peaks of MoLogFile with ReadCNDOSSpectrum. Empty: as showMOPlot.
+  std::function<void(const std::string& caption)> ShowFormUVVIS;
 };
 
 Hooks& hooks();

@@ -14,6 +14,7 @@
 #include "ui/std_controls.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "ui/form.h"
+#include "ui/headless_event_loop.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using FormListTest = mainwindow::testing::ShellFixture;
 
 TEST_F(FormListTest, EveryFormOfTheProgramIsWellFormed) {
   mainwindow::CreateForms(*app, mainwindow::StartOptions{{}, program.path().string(), 1033});
-  ASSERT_EQ(app->forms().size(), 8u);
+  ASSERT_EQ(app->forms().size(), 9u);
   EXPECT_EQ(app->MainForm(), app->form<mainwindow::TFormMain>());
   EXPECT_EQ(app->forms()[1].get(), app->form<mainwindow::TFormMsgDlg>());
   EXPECT_EQ(app->forms()[2].get(), app->form<remote::TFormSubmitJob>());
@@ -62,6 +63,24 @@ TEST_F(FormListTest, RemoteJobSubmissionItemsShowTheDialog) {
   fileio::afterReadHandlers().callEachGuarded();
   EXPECT_EQ(dialog.getfn->Text(), "benzene");
   dialog.Close();
+}
+
+// The keyword memo cannot be typed into while "MOPAC Setup" shows, and can again once it closed.
+TEST_F(FormListTest, KeywordMemoIsDisabledWhileMopacSetupShows) {
+  mainwindow::CreateForms(*app, mainwindow::StartOptions{{}, program.path().string(), 1033});
+  auto& main = *app->form<mainwindow::TFormMain>();
+  main.Show();
+  ASSERT_TRUE(main.Text1->Enabled());
+  bool shown = false;
+  app->headlessLoop().onModal([&](ui::Form& f) {
+    shown = true;
+    EXPECT_EQ(f.Caption(), "MOPAC Setup");
+    EXPECT_FALSE(main.Text1->Enabled());
+    EXPECT_TRUE(f.find<ui::Button>("quit").userClick());
+  });
+  EXPECT_TRUE(main.item("mopacParam").userClick());
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(main.Text1->Enabled());
 }
 
 }  // namespace

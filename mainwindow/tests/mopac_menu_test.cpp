@@ -5,10 +5,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
+#include "model/current_file.h"
+#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -111,6 +114,48 @@ TEST_F(MopacMenuTest, CndosBatchModeRunsTheStandIn) {
   EXPECT_EQ(fileio::BatchExitCode, 0);
   EXPECT_TRUE(fs::exists(folder / "t.lst"));
   EXPECT_FALSE(fs::exists(folder / "t.cnd_temp"));
+}
+
+// "Setup" under CNDO/S opens the head dialog; its head lands in the keyword memo.
+TEST_F(MopacMenuTest, CndosSetupItemPutsTheHeadIntoTheKeywordMemo) {
+  auto& form = app->CreateForm<TFormMain>(StartOptions{{}, program.path().string(), 1033});
+  app->CreateForm<qm::cndos::TFormCNDOSSetup>();
+  form.Show();
+  bool shown = false;
+  app->headlessLoop().onModal([&](ui::Form& f) {
+    shown = true;
+    EXPECT_EQ(f.Caption(), "CNDO/S Setup");
+    EXPECT_TRUE(f.find<ui::ComboBox>("METHOD").userSetText("INDO"));
+    EXPECT_TRUE(f.find<ui::Button>("setup").userClick());
+  });
+  EXPECT_TRUE(form.item("CNDOSparam").Enabled());
+  EXPECT_TRUE(form.item("CNDOSparam").userClick());
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(qm::KeywordText.starts_with("Quorvalen\r\nINDO SINGLET SP NOINTER\r\n")) << qm::KeywordText;
+  EXPECT_EQ(form.Text1->Text(), qm::KeywordText);
+  EXPECT_EQ(model::CurrentExt, "cnd");
+}
+
+// "UV-Vis Spectra" reads the chosen listing into the molecule and keyword memo, then names the
+// windows that are not there yet.
+TEST_F(MopacMenuTest, UvVisItemReadsTheChosenListing) {
+  auto& form = app->CreateForm<TFormMain>(StartOptions{{}, program.path().string(), 1033});
+  form.Show();
+  const fs::path listing = fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() /
+                           "engines" / "qm" / "cndos" / "tests" / "data" / "thiophene.lst";
+  dialogs.answerFile(listing.string());
+  std::vector<std::string> said;
+  const auto sink =
+      model::messageHandlers().add([&](const std::string& text) { said.push_back(text); });
+  EXPECT_TRUE(form.item("cndosSpec").Enabled());
+  EXPECT_TRUE(form.item("cndosSpec").userClick());
+  EXPECT_EQ(model::Store().AtomCount, 5);
+  EXPECT_EQ(model::Store().ExcCount, 1000);
+  EXPECT_EQ(form.Text1->Text().rfind("thiophene", 0), 0u);
+  model::messageHandlers().remove(sink);
+  EXPECT_EQ(said,
+            (std::vector<std::string>{"The UV-Vis window is not available in this version",
+                                      "The MO plot window is not available in this version"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engines/qm/cndos/cndos_listing.h"
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/hooks.h"
 #include "engines/qm/output_import.h"
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
@@ -141,6 +142,8 @@ int cndos_PrePlot0() {
       m.atoms.push_back(a);
     }
     fileio::storeMolecule(m);
+    // The fresh store forgot the listing, which the UV-Vis and MO plot windows read next.
+    s.MoLogFile = path;
   }
   s.MoHomo = s.homob = r.occupied;
   s.nbasis = 3 * r.occupied;
@@ -174,6 +177,31 @@ int cndos_PrePlot0() {
     model::Redraw();
   }
   return r.occupied > 0 ? 1 : 0;
+}
+
+int ImportCNDOSSpectrum(const std::string& file) {
+  model::MoleculeStore& s = model::Store();
+  const std::string logBefore = s.MoLogFile;
+  s.MoLogFile = file;
+  int status = 0;
+  try {
+    status = cndos_PrePlot0();
+  } catch (...) {
+    s.MoLogFile = logBefore;
+    throw;
+  }
+  const Hooks& installed = hooks();
+  if (installed.ShowFormUVVIS)
+    installed.ShowFormUVVIS("CNDO/S ");
+  else
+    model::ShowMessage("The UV-Vis window is not available in this version");
+  if (status > 0) {
+    if (installed.showMOPlot)
+      installed.showMOPlot("CNDO/S MO Plot", status);
+    else
+      model::ShowMessage("The MO plot window is not available in this version");
+  }
+  return status;
 }
 
 }  // namespace qm::cndos

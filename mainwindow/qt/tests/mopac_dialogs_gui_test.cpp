@@ -1,4 +1,4 @@
-// The MOPAC keyword dialog through the Qt binding on the display-free platform.
+// The MOPAC and CNDO/S keyword dialogs through the Qt binding on the display-free platform.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
 #include "registry/registry.h"
@@ -37,16 +38,35 @@ QApplication& qtApp() {
   return *instance;
 }
 
-// QV_SHOT_DIR keeps the picture for a look; otherwise it goes with a scratch folder.
-fs::path shotFolder() {
+// QV_SHOT_DIR keeps the picture for a look; otherwise it goes with a scratch folder of its
+// own test (the tests run side by side).
+fs::path shotFolder(const char* test) {
   if (const char* kept = std::getenv("QV_SHOT_DIR")) return kept;
-  return fs::temp_directory_path() / "qv_mopac_dialogs_gui";
+  return fs::temp_directory_path() / "qv_mopac_dialogs_gui" / test;
+}
+
+// The window has the caption, a combo box showing the text, that many checked boxes, and
+// draws into the picture.
+void expectShown(QWidget* window, const char* caption, const char* comboText, int checked,
+                 const fs::path& shot) {
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle().toStdString(), caption);
+  bool comboShown = false;
+  for (QComboBox* box : window->findChildren<QComboBox*>())
+    if (box->currentText() == comboText) comboShown = true;
+  EXPECT_TRUE(comboShown);
+  int ticks = 0;
+  for (QCheckBox* box : window->findChildren<QCheckBox*>()) ticks += box->isChecked();
+  EXPECT_EQ(ticks, checked);
+  const QImage picture = window->grab().toImage();
+  EXPECT_FALSE(picture.isNull());
+  EXPECT_TRUE(picture.save(QString::fromStdString(shot.string())));
 }
 
 TEST(MopacDialogsGui, SetupShowsTheDefaultKeywords) {
   qtApp();
   registry::installRegistry();
-  const fs::path shots = shotFolder();
+  const fs::path shots = shotFolder("mopac");
   fs::create_directories(shots);
   {
     ui::Application app;
@@ -54,22 +74,29 @@ TEST(MopacDialogsGui, SetupShowsTheDefaultKeywords) {
     auto& setup = app.CreateForm<qm::mopac::TFormMopacSetup>();
     setup.ParseMopacKeywords(qm::mopac::DefaultMopacHead(), "");
     setup.Show();
-    QWidget* window = binding.windowOf(setup);
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->windowTitle().toStdString(), "MOPAC Setup");
-    bool hamiltonianShown = false;
-    for (QComboBox* box : window->findChildren<QComboBox*>())
-      if (box->currentText() == "AM1") hamiltonianShown = true;
-    EXPECT_TRUE(hamiltonianShown);
-    int checked = 0;
-    for (QCheckBox* box : window->findChildren<QCheckBox*>()) checked += box->isChecked();
-    EXPECT_EQ(checked, 2);  // PRECISE and NOINTER
-    const QImage shot = window->grab().toImage();
-    EXPECT_FALSE(shot.isNull());
-    EXPECT_TRUE(shot.save(QString::fromStdString((shots / "mopac_setup.png").string())));
+    // PRECISE and NOINTER checked.
+    expectShown(binding.windowOf(setup), "MOPAC Setup", "AM1", 2, shots / "mopac_setup.png");
     app.Terminate();
   }
   qm::KeywordText.clear();
+  if (!std::getenv("QV_SHOT_DIR")) fs::remove_all(shots);
+}
+
+TEST(MopacDialogsGui, CndosSetupShowsTheDefaultHead) {
+  qtApp();
+  registry::installRegistry();
+  const fs::path shots = shotFolder("cndos");
+  fs::create_directories(shots);
+  {
+    ui::Application app;
+    ui::qt::QtBinding binding(app);
+    auto& setup = app.CreateForm<qm::cndos::TFormCNDOSSetup>();
+    setup.showValues(qm::cndos::parseCndosHead(qm::cndos::DefaultCndosHead("t", 3)));
+    setup.Show();
+    // NOINTER checked.
+    expectShown(binding.windowOf(setup), "CNDO/S Setup", "CNDO", 1, shots / "cndos_setup.png");
+    app.Terminate();
+  }
   if (!std::getenv("QV_SHOT_DIR")) fs::remove_all(shots);
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/hooks.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
@@ -69,6 +70,38 @@ TEST_F(CndosListingTest, PrePlotFillsTheStoreOnlyAfterAWholeRead) {
   }
   EXPECT_EQ(s.AtomCount, 5);
   EXPECT_EQ(s.ExcCount, 1000);
+}
+
+// The menu's import reads the listing, then opens the UV-Vis window, which takes its peaks
+// from the listing just read, and the MO plot window; windows not there are named instead.
+TEST_F(CndosListingTest, SpectrumImportShowsTheUvVisAndPlotWindows) {
+  model::MoleculeStore& s = model::Store();
+  std::vector<std::string> shown;
+  std::size_t peaks = 0;
+  hooks().ShowFormUVVIS = [&](const std::string& caption) {
+    shown.push_back(caption);
+    peaks = ReadCNDOSSpectrum("").size();
+  };
+  hooks().showMOPlot = [&](const std::string& caption, int status) {
+    shown.push_back(caption + " " + std::to_string(status));
+  };
+  EXPECT_EQ(ImportCNDOSSpectrum(kData + "/thiophene.lst"), 1);
+  hooks().ShowFormUVVIS = nullptr;
+  hooks().showMOPlot = nullptr;
+  EXPECT_EQ(shown, (std::vector<std::string>{"CNDO/S ", "CNDO/S MO Plot 1"}));
+  EXPECT_EQ(peaks, 1000u);
+  EXPECT_EQ(s.AtomCount, 5);
+
+  EXPECT_EQ(ImportCNDOSSpectrum(kData + "/thiophene.lst"), 1);
+  EXPECT_EQ(m_messages,
+            (std::vector<std::string>{"The UV-Vis window is not available in this version",
+                                      "The MO plot window is not available in this version"}));
+
+  // A listing that does not read leaves the file of the last import.
+  const std::string bad = m_dir.path().string() + "/bad.lst";
+  std::ofstream(bad) << " Mulliken atomic charges:\n\n 1 S -0.2x\n";
+  EXPECT_THROW((void)ImportCNDOSSpectrum(bad), model::ParseError);
+  EXPECT_EQ(s.MoLogFile, kData + "/thiophene.lst");
 }
 
 }  // namespace

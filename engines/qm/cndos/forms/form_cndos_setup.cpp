@@ -1,0 +1,101 @@
+#include "engines/qm/cndos/forms/form_cndos_setup.h"
+
+#include "engines/qm/engine_inputs.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/redraw.h"
+#include "model/run_time_text.h"
+#include "model/undo_redo.h"
+#include "ui/events.h"
+#include "ui/fields.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+
+namespace qm::cndos {
+namespace {
+
+using ui::Kind;
+
+const ui::Row kRows[] = {
+    {Kind::Label, "Label1", "", {8, 10, 60, 16}, "Method"},
+    {Kind::ComboBox, "METHOD", "", {100, 8, 90, 21}, "", kMethodItems},
+    {Kind::Label, "Label2", "", {8, 38, 80, 16}, "Multiplicity"},
+    {Kind::ComboBox, "MULT", "", {100, 36, 90, 21}, "", kMultItems},
+    {Kind::Label, "Label3", "", {8, 66, 60, 16}, "Basis"},
+    {Kind::ComboBox, "BASIS", "", {100, 64, 90, 21}, "", kBasisItems},
+    {Kind::CheckBox, "BONDS", "", {8, 96, 80, 17}, "BONDS"},
+    {Kind::CheckBox, "NOINTER", "", {92, 96, 80, 17}, "NOINTER"},
+    {Kind::CheckBox, "SHORT", "", {176, 96, 80, 17}, "SHORT"},
+    {Kind::CheckBox, "OUTMO", "", {260, 96, 80, 17}, "OUTMO"},
+    {Kind::Label, "Label4", "", {8, 126, 85, 16}, "Repul.Integ."},
+    {Kind::ComboBox, "REPUL", "", {100, 124, 90, 21}, "", kRepulItems},
+    {Kind::Label, "Label5", "", {200, 126, 75, 16}, "Nuc.Repul."},
+    {Kind::ComboBox, "NUC", "", {280, 124, 70, 21}, "", kNucItems},
+    {Kind::Label, "Label6", "", {8, 156, 60, 16}, "PKAPPA"},
+    {Kind::Edit, "PKAPPA", "", {100, 154, 90, 21}},
+    {Kind::Label, "Label7", "", {200, 156, 60, 16}, "DKAPPA"},
+    {Kind::Edit, "DKAPPA", "", {280, 154, 70, 21}},
+    {Kind::Label, "Label8", "", {8, 186, 60, 16}, "CHARGE"},
+    {Kind::ComboBox, "CHARGE", "", {100, 184, 90, 21}, "", kChargeItems},
+    {Kind::Label, "Label9", "", {200, 186, 30, 16}, "CI"},
+    {Kind::Edit, "CI", "", {280, 184, 70, 21}},
+    {Kind::Label, "Label10", "", {8, 216, 90, 16}, "No. of Excited"},
+    {Kind::ComboBox, "NEX", "", {100, 214, 90, 21}, "", kNexItems},
+    {Kind::Button, "setup", "", {8, 250, 70, 25}, "Set"},
+    {Kind::Button, "Quit", "", {90, 250, 70, 25}, "Cancel"},
+};
+
+const ui::Field<CndosSetup> kFields[] = {
+    {"METHOD", &CndosSetup::METHOD},   {"MULT", &CndosSetup::MULT},
+    {"BASIS", &CndosSetup::BASIS},     {"BONDS", &CndosSetup::BONDS},
+    {"NOINTER", &CndosSetup::NOINTER}, {"SHORT", &CndosSetup::SHORT},
+    {"OUTMO", &CndosSetup::OUTMO},     {"REPUL", &CndosSetup::REPUL},
+    {"NUC", &CndosSetup::NUC},         {"PKAPPA", &CndosSetup::PKAPPA},
+    {"DKAPPA", &CndosSetup::DKAPPA},   {"CHARGE", &CndosSetup::CHARGE},
+    {"CI", &CndosSetup::CI},           {"NEX", &CndosSetup::NEX},
+};
+
+}  // namespace
+
+TFormCNDOSSetup::TFormCNDOSSetup() : ui::Form("FormCNDOSSetup", "CNDO/S Setup") {
+  SetClientSize(370, 285);
+  SetBorderStyle(ui::TBorderStyle::Dialog);
+  ui::Build(*this, kRows);
+  ui::OnClick(*this, "setup", [this] { setupClick(); });
+  ui::OnClick(*this, "Quit", [this] { Close(); });
+}
+
+CndosSetup TFormCNDOSSetup::values() const {
+  CndosSetup d;
+  ui::Fields<CndosSetup>(*this, kFields).store(d);
+  return d;
+}
+
+void TFormCNDOSSetup::showValues(const CndosSetup& d) {
+  ui::Fields<CndosSetup>(*this, kFields).show(d);
+}
+
+void TFormCNDOSSetup::setupClick() {
+  model::RemoveDipoleArrow();
+  model::MoleculeStore& s = model::Store();
+  KeywordText = cndosHeadOf(values(), s.MolTitle, s.AtomCount);
+  if (model::LowerCase(model::GetExtension(model::CurrentFile)) != "cnd") {
+    model::SplitCurrentFile();
+    model::CurrentFile = model::CurrentFolder + model::PathDelim + model::CurrentBaseName + ".cnd";
+    model::SplitCurrentFile();
+    model::Redraw();
+  }
+  s.MoleculeChanged = 1;
+  SetModalResult(ui::mrOk);
+}
+
+void ShowCNDOSSetup(TFormCNDOSSetup& dialog) {
+  const CndosSetup d = PrepareCNDOSSetup();
+  if (!model::BatchMode.empty()) return;
+  dialog.showValues(d);
+  (void)dialog.ShowModal();
+}
+
+}  // namespace qm::cndos

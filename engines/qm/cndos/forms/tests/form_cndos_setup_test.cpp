@@ -1,0 +1,92 @@
+#include "engines/qm/cndos/forms/form_cndos_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "engines/qm/engine_inputs.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "registry/registry.h"
+#include "ui/headless_event_loop.h"
+#include "ui/tests/form_fixture.h"
+#include "ui/ui.h"
+
+namespace qm::cndos {
+namespace {
+
+class CndosSetupFormTest : public ui::testing::FormFixture {
+ protected:
+  void SetUp() override {
+    registry::installRegistry();
+    model::ResetStore();
+    model::BatchMode.clear();
+    model::CurrentFile = work.file("w.xyz");
+    model::SplitCurrentFile();
+    setup = &app->CreateForm<TFormCNDOSSetup>();
+  }
+  void TearDown() override {
+    KeywordText.clear();
+    CndosText.clear();
+  }
+  void onModal(std::function<void(ui::Form&)> action) {
+    app->headlessLoop().onModal(std::move(action));
+  }
+  std::string text(const char* name) { return setup->find<ui::ComboBox>(name).Text(); }
+  TFormCNDOSSetup* setup = nullptr;
+};
+
+TEST_F(CndosSetupFormTest, SetBuildsTheHeadFromTheControls) {
+  ui::testing::ExpectWellFormed(*setup);
+  model::Store().AtomCount = 5;
+  KeywordText =
+      " thiophene\r\n INDO TRIPLET SPD SHORT\r\n    1    1   0.6   0.4\r\n   9  -1   40   2";
+  onModal([&](ui::Form& f) {
+    ASSERT_EQ(&f, setup);
+    EXPECT_EQ(f.Caption(), "CNDO/S Setup");
+    EXPECT_EQ(text("METHOD"), "INDO");
+    EXPECT_EQ(text("MULT"), "TRIPLET");
+    EXPECT_EQ(text("BASIS"), "SPD");
+    EXPECT_EQ(text("REPUL"), "1");
+    EXPECT_EQ(text("CHARGE"), "-1");
+    EXPECT_EQ(text("NEX"), "2");
+    EXPECT_EQ(setup->find<ui::Edit>("PKAPPA").Text(), "0.6");
+    EXPECT_EQ(setup->find<ui::Edit>("CI").Text(), "40");
+    EXPECT_TRUE(setup->find<ui::CheckBox>("SHORT").Checked());
+    EXPECT_FALSE(setup->find<ui::CheckBox>("NOINTER").Checked());
+    // The user picks a whole item: only its number goes into the head.
+    EXPECT_TRUE(setup->find<ui::ComboBox>("REPUL").userSetText("4 : Theoretical"));
+    EXPECT_TRUE(setup->find<ui::ComboBox>("METHOD").userSetText("CNDO"));
+    EXPECT_TRUE(setup->find<ui::CheckBox>("BONDS").userClick());
+    EXPECT_TRUE(setup->find<ui::Button>("setup").userClick());
+  });
+  ShowCNDOSSetup(*setup);
+  EXPECT_EQ(
+      KeywordText,
+      "thiophene\r\nCNDO TRIPLET SPD BONDS SHORT\r\n    4    1   0.6   0.4\r\n   5  -1  40  2");
+  EXPECT_EQ(model::Store().MolTitle, "thiophene");
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+  EXPECT_EQ(model::CurrentFileName, "w.cnd");
+}
+
+TEST_F(CndosSetupFormTest, CancelShowsTheDefaultsAndKeepsTheText) {
+  model::Store().AtomCount = 3;
+  KeywordText = "# hf/sto-3g\r\n\r\nt\r\n\r\n0 1";
+  onModal([&](ui::Form&) {
+    EXPECT_EQ(text("METHOD"), "CNDO");
+    EXPECT_EQ(text("MULT"), "SINGLET");
+    EXPECT_EQ(text("NUC"), "2");
+    EXPECT_EQ(text("NEX"), "1");
+    EXPECT_TRUE(setup->find<ui::CheckBox>("NOINTER").Checked());
+    EXPECT_TRUE(setup->find<ui::Button>("Quit").userClick());
+  });
+  ShowCNDOSSetup(*setup);
+  EXPECT_EQ(KeywordText, "# hf/sto-3g\r\n\r\nt\r\n\r\n0 1");
+  EXPECT_EQ(model::Store().MolTitle, "Quorvalen");
+  EXPECT_EQ(
+      CndosText,
+      " Quorvalen\r\n CNDO SINGLET SP NOINTER\r\n    3    2   0.585   0.3\r\n   3  0   60   1");
+  EXPECT_EQ(model::CurrentFileName, "w.xyz");
+}
+
+}  // namespace
+}  // namespace qm::cndos
