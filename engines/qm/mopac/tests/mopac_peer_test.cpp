@@ -189,6 +189,34 @@ print(*d.vibfreqs)
     EXPECT_NEAR(obCharges[i], charges.mulliken[i], 1e-4);
 }
 
+// "Run with JM" writes the batch and queues it; the batch run by the suite's interpreter in
+// its own folder leaves mopac's results beside the input under its base name.
+TEST_F(MopacPeerTest, TheQueuedBatchRunsMopacThroughTheInterpreter) {
+  model::AppPath = m_dir.path().string() + "/";  // the queue file lands here
+  fs::create_directories(m_dir.path() / "my jobs");
+  const std::string input = m_dir.write(
+      "my jobs/h2co.dat", std::string("PM6 1SCF GRAPHF\r\nh2co\r\n\r\n") + kFormaldehyde);
+  model::CurrentFile = input;
+  model::SplitCurrentFile();
+  KeywordText = "PM6 1SCF GRAPHF\r\nh2co\r\n";
+  m_host.run.runWithJM = true;
+  ASSERT_EQ(StartMopac("/usr/bin/mopac", m_host).outcome, RunOutcome::Queued);
+  ASSERT_TRUE(fs::exists(m_dir.file("dowmark_1.que")));
+  model::AppPath = std::string(QV_PROGRAM_DIR) + "/";  // the orbital import's tools
+  const std::string batch = input + ".bat";
+  ASSERT_TRUE(fs::exists(batch));
+
+  const platform::CapturedRun ran = platform::runCaptured(std::string(QV_PROGRAM_DIR) + "/qvbatch",
+                                                          {batch}, {}, m_dir.path() / "my jobs");
+  EXPECT_EQ(ran.exitCode, 0) << ran.out << ran.err;
+  const std::string listing = m_dir.file("my jobs/h2co.out");
+  ASSERT_TRUE(fs::exists(listing)) << ran.out << ran.err;
+  EXPECT_NE(TempDir::read(listing).find("== MOPAC DONE =="), std::string::npos);
+  EXPECT_TRUE(readMopacCharges(listing, {"C", "O", "H", "H"}).mullikenRead);
+  EXPECT_EQ(impMopacMOC(m_dir.file("my jobs/h2co.mgf")), 1);
+  EXPECT_EQ(model::Store().neigen2, 10);
+}
+
 TEST_F(MopacPeerTest, ForceStepAndGrid) {
   const std::string force = run("/usr/bin/mopac", "f", "PM6 FORCE", kWater);
   ASSERT_FALSE(force.empty());
