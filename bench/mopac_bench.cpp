@@ -21,7 +21,7 @@ using bench::secondsSince;
 const char kCclibTimer[] =
     "import sys, time, cclib\n"
     "start = time.perf_counter()\n"
-    "d = cclib.io.ccread(sys.argv[1])\n"
+    "d = cclib.parser.MOPAC(sys.argv[1]).parse()\n"
     "print('%d %.4f' % (len(d.vibfreqs), time.perf_counter() - start))\n";
 
 // Twenty waters on a 4 x 5 grid, 3 Å apart.
@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_mopac_bench";
   std::filesystem::create_directories(folder);
   try {
-    const std::string force = runMopac(folder, "force", "PM6 FORCE", waters());
+    // LET: the grid is no stationary point, and without it mopac 22 refuses the FORCE part.
+    const std::string force = runMopac(folder, "force", "PM6 FORCE LET", waters());
     const std::string step = runMopac(folder, "step", "PM6 STEP=0.05 POINT=20",
                                       " O\n H 0.957 -1\n H 0.957 1 104.5 1 0.0 0 1 2\n\n");
     auto start = Clock::now();
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     const platform::CapturedRun cclib =
         platform::runCaptured("/usr/bin/python3", {"-c", kCclibTimer, force});
     if (cclib.exitCode != 0) {
-      std::cout << "cclib not available: " << cclib.err.substr(0, 200) << "\n";
+      std::cout << "cclib failed (python3-cclib installed?): " << cclib.err.substr(0, 200) << "\n";
     } else {
       const double theirs = model::StrToFloatDot(cclib.out.substr(cclib.out.rfind(' ') + 1));
       std::cout << "cclib (modes, seconds): " << cclib.out

@@ -1,7 +1,9 @@
 // Real MOPAC runs (Debian's mopac 22 and MOPAC 7) read back by the importers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
@@ -12,7 +14,9 @@
 #include "fileio/tests/fileio_fixture.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
+#include "model/number_text.h"
 #include "model/process_globals.h"
+#include "platform/run_captured.h"
 
 namespace qm::mopac {
 namespace {
@@ -26,6 +30,9 @@ constexpr const char* kWater =
     " H  -0.240000 1   0.927000 1   0.000000 1\r\n\r\n";
 constexpr const char* kWaterZmatrix =
     " O\r\n H   0.957000 1\r\n H   0.957000 1 104.5 1 0.0 0 1 2\r\n\r\n";
+constexpr const char* kFormaldehyde =
+    " C  0.00 1  0.00 1 0 1\r\n O  1.21 1  0.00 1 0 1\r\n"
+    " H -0.55 1  0.94 1 0 1\r\n H -0.55 1 -0.94 1 0 1\r\n\r\n";
 
 class MopacPeerTest : public fileio::testing::FileioTest {
  protected:
@@ -82,6 +89,132 @@ TEST_F(MopacPeerTest, ChargesDipoleAndOrbitals) {
   ASSERT_FALSE(open.empty());
   EXPECT_EQ(impMopacMOC(m_dir.file("oh.mgf")), 1);
   EXPECT_EQ(model::Store().betaflag, 1);
+}
+
+// Beyond water: four atoms with s and p shells on two heavy atoms, closed and open shell.
+TEST_F(MopacPeerTest, EspAndUhfOrbitalsOfLargerMolecules) {
+  const std::string closed = run("/usr/bin/mopac", "h2co", "PM6 1SCF ESP GRAPHF", kFormaldehyde);
+  ASSERT_FALSE(closed.empty());
+  const MopacCharges c = readMopacCharges(closed, {"C", "O", "H", "H"});
+  ASSERT_TRUE(c.espRead);
+  ASSERT_EQ(c.esp.size(), 4u);
+  EXPECT_NEAR(c.esp[0] + c.esp[1] + c.esp[2] + c.esp[3], 0, 1e-3);
+  EXPECT_LT(c.esp[1], 0);                 // the oxygen pulls charge
+  EXPECT_NEAR(c.esp[2], c.esp[3], 1e-3);  // the two hydrogens are mirror images
+  EXPECT_EQ(impMopacMOC(m_dir.file("h2co.mgf")), 1);
+  EXPECT_EQ(model::Store().AtomCount, 4);
+  EXPECT_EQ(model::Store().neigen2, 10);
+  EXPECT_EQ(model::Store().betaflag, 0);
+
+  const std::string open = run("/usr/bin/mopac", "ch3", "PM6 1SCF UHF DOUBLET GRAPHF",
+                               " C 0 1 0 1 0 1\r\n H 1.08 1 0 1 0 1\r\n H -0.54 1 0.935 1 0 1\r\n"
+                               " H -0.54 1 -0.935 1 0 1\r\n\r\n");
+  ASSERT_FALSE(open.empty());
+  EXPECT_EQ(impMopacMOC(m_dir.file("ch3.mgf")), 1);
+  EXPECT_EQ(model::Store().AtomCount, 4);
+  EXPECT_EQ(model::Store().neigen2, 7);
+  EXPECT_EQ(model::Store().betaflag, 1);
+}
+
+std::vector<double> numbers(const std::string& text) {
+  std::istringstream line(text);
+  std::vector<double> values;
+  for (std::string word; line >> word;) values.push_back(model::StrToFloatDot(word));
+  return values;
+}
+
+// cclib reads mopac's listing for the geometry and the frequencies; it has no charges from
+// MOPAC, so Open Babel's listing reader stands in for those.
+TEST_F(MopacPeerTest, CclibAndOpenBabelReadTheListingAsWeDo) {
+  const std::string listing = run("/usr/bin/mopac", "fq", "PM6 FORCE LET", kFormaldehyde);
+  ASSERT_FALSE(listing.empty());
+  const MopacForce ours = readMopacForce(listing);
+  ASSERT_EQ(ours.atoms.size(), 4u);
+
+  const char* const script = R"(
+import sys, cclib
+d = cclib.parser.MOPAC(sys.argv[1]).parse()
+print(*[c for atom in d.atomcoords[-1] for c in atom])
+print(*d.vibfreqs)
+)";
+  const platform::CapturedRun cclib =
+      platform::runCaptured("/usr/bin/python3", {"-c", script, listing});
+  ASSERT_EQ(cclib.exitCode, 0) << cclib.err << "(python3-cclib is in scripts/install-deps.sh)";
+  std::istringstream out(cclib.out);
+  std::string coordsLine, freqLine;
+  std::getline(out, coordsLine);
+  std::getline(out, freqLine);
+  const std::vector<double> coords = numbers(coordsLine);
+  ASSERT_EQ(coords.size(), 12u) << cclib.out;
+  // cclib gives the input frame, the FORCE part the centre-of-mass one: the shape must agree.
+  for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t j = i + 1; j < 4; ++j) {
+      SCOPED_TRACE(std::to_string(i) + "-" + std::to_string(j));
+      const ForceAtom& a = ours.atoms[i];
+      const ForceAtom& b = ours.atoms[j];
+      const double theirs =
+          std::hypot(coords[3 * i] - coords[3 * j], coords[3 * i + 1] - coords[3 * j + 1],
+                     coords[3 * i + 2] - coords[3 * j + 2]);
+      EXPECT_NEAR(std::hypot(a.x - b.x, a.y - b.y, a.z - b.z), theirs, 1e-3);
+    }
+  const std::vector<double> freq = numbers(freqLine);
+  ASSERT_EQ(static_cast<int>(freq.size()), ours.vibCount) << cclib.out;
+  for (std::size_t i = 0; i < freq.size(); ++i)
+    EXPECT_NEAR(freq[i], ours.freq[i + 1], 0.05);  // ours from the one-decimal mode table
+
+  // FORCE prints no charge table: a single SCF does. (Open Babel's mol2 writer makes up
+  // Gasteiger charges when the listing has none, so the table must be there.)
+  const std::string scf = run("/usr/bin/mopac", "q", "PM6 1SCF", kFormaldehyde);
+  ASSERT_FALSE(scf.empty());
+  const MopacCharges charges = readMopacCharges(scf, {"C", "O", "H", "H"});
+  ASSERT_TRUE(charges.mullikenRead);
+  const platform::CapturedRun ob =
+      platform::runCaptured("/usr/bin/obabel", {"-imopout", scf, "-omol2"});
+  ASSERT_EQ(ob.exitCode, 0) << ob.err;
+  std::istringstream mol2(ob.out);
+  std::vector<double> obCharges;
+  bool inAtoms = false;
+  for (std::string text; std::getline(mol2, text);) {
+    if (text.rfind("@<TRIPOS>", 0) == 0) {
+      inAtoms = text == "@<TRIPOS>ATOM";
+      continue;
+    }
+    std::istringstream line(text);
+    std::vector<std::string> f;
+    for (std::string word; line >> word;) f.push_back(word);
+    if (inAtoms && f.size() >= 9) obCharges.push_back(model::StrToFloatDot(f[8]));
+  }
+  ASSERT_EQ(obCharges.size(), charges.mulliken.size()) << ob.out;
+  for (std::size_t i = 0; i < obCharges.size(); ++i)
+    EXPECT_NEAR(obCharges[i], charges.mulliken[i], 1e-4);
+}
+
+// "Run with JM" writes the batch and queues it; the batch run by the suite's interpreter in
+// its own folder leaves mopac's results beside the input under its base name.
+TEST_F(MopacPeerTest, TheQueuedBatchRunsMopacThroughTheInterpreter) {
+  model::AppPath = m_dir.path().string() + "/";  // the queue file lands here
+  fs::create_directories(m_dir.path() / "my jobs");
+  const std::string input = m_dir.write(
+      "my jobs/h2co.dat", std::string("PM6 1SCF GRAPHF\r\nh2co\r\n\r\n") + kFormaldehyde);
+  model::CurrentFile = input;
+  model::SplitCurrentFile();
+  KeywordText = "PM6 1SCF GRAPHF\r\nh2co\r\n";
+  m_host.run.runWithJM = true;
+  ASSERT_EQ(StartMopac("/usr/bin/mopac", m_host).outcome, RunOutcome::Queued);
+  ASSERT_TRUE(fs::exists(m_dir.file("dowmark_1.que")));
+  model::AppPath = std::string(QV_PROGRAM_DIR) + "/";  // the orbital import's tools
+  const std::string batch = input + ".bat";
+  ASSERT_TRUE(fs::exists(batch));
+
+  const platform::CapturedRun ran = platform::runCaptured(std::string(QV_PROGRAM_DIR) + "/qvbatch",
+                                                          {batch}, {}, m_dir.path() / "my jobs");
+  EXPECT_EQ(ran.exitCode, 0) << ran.out << ran.err;
+  const std::string listing = m_dir.file("my jobs/h2co.out");
+  ASSERT_TRUE(fs::exists(listing)) << ran.out << ran.err;
+  EXPECT_NE(TempDir::read(listing).find("== MOPAC DONE =="), std::string::npos);
+  EXPECT_TRUE(readMopacCharges(listing, {"C", "O", "H", "H"}).mullikenRead);
+  EXPECT_EQ(impMopacMOC(m_dir.file("my jobs/h2co.mgf")), 1);
+  EXPECT_EQ(model::Store().neigen2, 10);
 }
 
 TEST_F(MopacPeerTest, ForceStepAndGrid) {

@@ -1,0 +1,56 @@
+// "Run with JM" end to end with the real program: the run queues its batch file, the job
+// manager (off screen) takes it and runs it through qvbatch, and mopac's listing comes back
+// beside the input.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engines/qm/mopac/mopac_output.h"
+#include "engines/qm/mopac/mopac_run.h"
+#include "engines/qm/tests/job_manager_fixture.h"
+#include "model/current_file.h"
+
+namespace qm::mopac {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using model::testing::TempDir;
+
+using MopacQueueTest = qm::testing::JobManagerQueueTest;
+
+TEST_F(MopacQueueTest, TheJobManagerRunsTheQueuedMopacBatch) {
+  const fs::path listFile = startJobManager();
+  ASSERT_FALSE(HasFailure());
+
+  fs::create_directories(m_dir.path() / "jobs");
+  const std::string head = "PM6 1SCF\r\nw\r\n";
+  m_dir.write("jobs/w.dat", head +
+                                "\r\n O 0 1 0 1 0 1\r\n H 0.957 1 0 1 0 1\r\n"
+                                " H -0.24 1 0.927 1 0 1\r\n\r\n");
+  model::CurrentFile = m_dir.file("jobs/w.dat");
+  model::SplitCurrentFile();
+  KeywordText = head;
+  model::Store().MoleculeChanged = 0;
+  MopacRunHost host;
+  host.run.runWithJM = true;
+  ASSERT_EQ(StartMopac("/usr/bin/mopac", host).outcome, RunOutcome::Queued);
+  // The listing is copied back at the batch's end: wait until it is whole.
+  const std::string listing = m_dir.file("jobs/w.out");
+  bool done = false;
+  for (int i = 0; i < 1200 && !done; ++i) {
+    std::this_thread::sleep_for(50ms);
+    done =
+        fs::exists(listing) && TempDir::read(listing).find("== MOPAC DONE ==") != std::string::npos;
+  }
+  ASSERT_TRUE(done) << TempDir::read(listFile.string());
+  // MOPAC takes one core in the queue line.
+  EXPECT_NE(TempDir::read(listFile.string()).find(" 5 1 "), std::string::npos)
+      << TempDir::read(listFile.string());
+  EXPECT_TRUE(readMopacCharges(listing, {"O", "H", "H"}).mullikenRead);
+}
+
+}  // namespace
+}  // namespace qm::mopac
