@@ -104,8 +104,11 @@ function(qv_test)
   if(A_PROGRAMS)
     add_dependencies(${A_NAME} ${A_PROGRAMS})
   endif()
-  # Several labels are one list value of the LABELS property: keep its separators.
-  string(REPLACE ";" "\\;" labels "${A_LABELS}")
+  # Several labels are one list value of the LABELS property. The value passes through three
+  # argument parsings and the generated discovery script before it reaches
+  # set_tests_properties, each of which drops one level of escaping: seven backslashes before
+  # each separator keep the labels apart (with fewer, only the first label is kept).
+  string(REPLACE ";" "\\\\\\\\\\\\\\;" labels "${A_LABELS}")
   set(lock "")
   if(A_RESOURCE_LOCK)
     set(lock RESOURCE_LOCK ${A_RESOURCE_LOCK})
