@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/hooks.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
@@ -176,6 +177,23 @@ TEST_F(CndosListingTest, PrePlotWritesThePlotFilesIntoTheCurrentFolder) {
     SCOPED_TRACE(text);
     EXPECT_NE(mgf.find(text), std::string::npos);
   }
+}
+
+// The orbital importer takes the CNDO/S kind to the listing's import.
+TEST_F(CndosListingTest, OrbitalImporterReadsTheListingForItsKind) {
+  std::filesystem::current_path(m_dir.path());
+  std::vector<std::string> shown;
+  hooks().ShowFormUVVIS = [&](const std::string& caption) { shown.push_back(caption); };
+  hooks().showMOPlot = [&](const std::string& caption, int status) {
+    shown.push_back(caption + " " + std::to_string(status));
+  };
+  const int status = gaussian::impLogMOC("CNDO/S MO Plot", kData + "/thiophene.lst");
+  hooks().ShowFormUVVIS = nullptr;
+  hooks().showMOPlot = nullptr;
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(shown, (std::vector<std::string>{"CNDO/S ", "CNDO/S MO Plot 1"}));
+  EXPECT_EQ(model::Store().neigen2, 10);
+  EXPECT_TRUE(std::filesystem::exists(m_dir.path() / "input_tmp.mgf"));
 }
 
 // Small listings with one occupied orbital: room for three rows and three orbitals.
