@@ -121,11 +121,14 @@ std::vector<std::string> fixedFields(const std::string& line, std::size_t most) 
 class OrbitalReader {
  public:
   OrbitalReader(fileio::LineSource& in, CndosListing& r) : m_in(in), m_r(r) {
+    if (r.occupied > kMaxOccupied)
+      in.fail("at most " + std::to_string(kMaxOccupied) + " occupied orbitals for the plot tables",
+              std::to_string(r.occupied));
     m_room = 3 * r.occupied;
     r.orbitalsRead = true;
     r.openShell = false;
-    r.alpha.resize(m_room, m_room);
-    r.beta.resize(m_room, m_room);
+    r.alpha.resize(0, 0);
+    r.beta.resize(0, 0);
     r.energy.assign(static_cast<std::size_t>(m_room) + 1, 0.0);
     r.energyBeta.assign(static_cast<std::size_t>(m_room) + 1, 0.0);
     r.alphaRows = r.alphaOrbitals = r.betaRows = r.betaOrbitals = 0;
@@ -220,6 +223,8 @@ class OrbitalReader {
     const int place = placeOf(t[2]);
     if (place < 1 || place > m_room) outOfRoom("atomic orbital", place);
     CoefficientTable& table = m_beta ? m_r.beta : m_r.alpha;
+    // Sized at the first row, so a listing without coefficients costs nothing.
+    if (table.rowCapacity() == 0) table.resize(m_room, m_room);
     const std::vector<std::string> fields = fixedFields(line, std::string::npos);
     for (std::size_t k = 0; k < fields.size(); ++k) {
       const int orbital = m_base + 1 + static_cast<int>(k);

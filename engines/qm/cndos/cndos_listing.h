@@ -11,6 +11,9 @@
 namespace qm::cndos {
 
 inline constexpr int kMaxExcitations = 1000;
+// The coefficient tables take three times the occupied orbitals squared; beyond this count
+// a listing is refused rather than let a damaged count claim gigabytes.
+inline constexpr int kMaxOccupied = 1000;
 
 struct CndosExcitation {
   double wavelength = 0;  // nm
