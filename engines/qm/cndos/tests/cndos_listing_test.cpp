@@ -237,6 +237,10 @@ TEST_F(CndosListingTest, ReadsTheBetaPartInListingOrder) {
   EXPECT_EQ(model::Store().betaflag, 1);
   EXPECT_NE(slurp(m_dir.path().string() + "/for008beta").find("  0.900000  0.000000  0.800000"),
             std::string::npos);
+  // Orbitals up to the occupied count are marked 2, the rest 0.
+  EXPECT_NE(slurp(m_dir.path().string() + "/input_tmp.mgf")
+                .find(" -10.0000 2   1\r\n  -5.0000 0   2\r\n   2.0000 0   3\r\n"),
+            std::string::npos);
 }
 
 // Rows and orbitals beyond three times the occupied ones have no room: the read stops at the
@@ -264,6 +268,14 @@ TEST_F(CndosListingTest, RefusesAnOrbitalSectionBeyondTheTables) {
     } catch (const model::ParseError& e) {
       EXPECT_EQ(e.line(), c.line);
     }
+  }
+  // A count whose tables would not fit in memory is refused at the section.
+  std::ofstream(path) << " OCCUPIED ORBITALS =  1001\n EIGEN VALUES AND EIGEN VECTORS\n";
+  try {
+    (void)readCndosListing(path, 0);
+    ADD_FAILURE() << "no error";
+  } catch (const model::ParseError& e) {
+    EXPECT_EQ(e.line(), 2);
   }
 }
 
