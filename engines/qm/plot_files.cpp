@@ -48,13 +48,13 @@ std::string plotNumber(double value) {
 }
 
 std::string for008(const PlotFilesInput& in, const CoefficientTable* table, int rows,
-                   int orbitals) {
+                   int orbitals, const std::string& trailer = {}) {
   std::string out =
       in.basisLabel + kCrLf + "AUTO0" + kCrLf + " 01 01  1.0" + kCrLf + "0     TITLE" + kCrLf;
   for (const PlotAtom& a : in.atoms) out += plotAtomLine(a);
   out += "99" + std::string(kCrLf);
   if (table) out += coefficientLines(*table, rows, orbitals);
-  return out;
+  return out + trailer;
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ std::string coefficientLines(const CoefficientTable& table, int rows, int orbita
 void writePlotFiles(const std::string& folder, const PlotFilesInput& in) {
   fileio::writeFileAtomically(inFolder(folder, "mo_preplot1.txt"),
                               std::to_string(in.homo) + "," + std::to_string(in.homo + 1) + kCrLf);
-  const std::string alpha = for008(in, in.alpha, in.alphaRows, in.alphaOrbitals);
+  const std::string alpha = for008(in, in.alpha, in.alphaRows, in.alphaOrbitals, in.alphaTrailer);
   fileio::writeFileAtomically(inFolder(folder, "for008"), alpha);
   if (in.openShell) {
     fileio::writeFileAtomically(inFolder(folder, "for008alpha"), alpha);

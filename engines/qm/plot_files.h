@@ -37,6 +37,7 @@ struct PlotFilesInput {
   bool openShell = false;  // betaflag 1
   const CoefficientTable* alpha = nullptr;
   int alphaRows = 0, alphaOrbitals = 0;
+  std::string alphaTrailer;  // lines an engine adds after the alpha coefficients (CR LF each)
   const CoefficientTable* beta = nullptr;
   int betaRows = 0, betaOrbitals = 0;
 };

@@ -11,6 +11,9 @@
 namespace qm::cndos {
 
 inline constexpr int kMaxExcitations = 1000;
+// The coefficient tables take three times the occupied orbitals squared; beyond this count
+// a listing is refused rather than let a damaged count claim gigabytes.
+inline constexpr int kMaxOccupied = 1000;
 
 struct CndosExcitation {
   double wavelength = 0;  // nm
@@ -28,7 +31,27 @@ struct CndosListing {
   bool geometryRead = false;
   std::vector<PlotAtom> atoms;  // of the last geometry block
   std::vector<std::string> symbols;
+
+  // The orbital section. The tables hold three times the occupied orbitals in rows and
+  // columns; a listing that needs more is refused with a ParseError.
+  bool orbitalsRead = false;               // the section was there
+  bool dOrbitals = false;                  // the echo asks for SPD
+  bool openShell = false;                  // a beta part followed
+  CoefficientTable alpha, beta;            // [atomic-orbital row, orbital]; alpha d rows reordered
+  std::vector<double> energy, energyBeta;  // hartree by orbital number, 0 .. room
+  int firstOrbital = 0, firstBeta = 0;
+  int alphaRows = 0, alphaOrbitals = 0, betaRows = 0, betaOrbitals = 0;
 };
+
+// Elements 1 .. 17 carry orbital exponents in the plot files; the others cannot be written.
+inline constexpr int kMaxPlotElement = 17;
+
+// input_tmp.mgf of a listing read with orbitals. Throws std::invalid_argument for an atom
+// above kMaxPlotElement.
+std::string cndosMgf(const CndosListing& listing, int homo);
+// The plot files of a listing (mo_preplot1.txt, for008 .. for010, input_tmp.mgf) into
+// `folder`. Throws as cndosMgf and model::FileError.
+void writeCndosPlotFiles(const std::string& folder, const CndosListing& listing);
 
 // Reads a listing. `atomCount` is the count of Mulliken lines to read (the molecule's atoms).
 // Throws model::FileError, and model::ParseError (file and line) on a number that is no
@@ -40,9 +63,11 @@ CndosListing readCndosListing(const std::string& path, int atomCount);
 std::vector<CndosExcitation> ReadCNDOSSpectrum(const std::string& path);
 
 // Reads MoLogFile into the main molecule: geometry (when the listing has one; else the message
-// "<file>\r\nCoordinate not found"), charges, dipole, excitations, the echo into the keyword
-// text and the " %" lines into the tail text. Returns 1 when the occupied count was read,
-// else 0. The store changes only after the whole read succeeded.
+// "<file>\r\nCoordinate not found"), charges, dipole, excitations, orbital energies, the echo
+// into the keyword text and the " %" lines into the tail text, then writes the plot files
+// into the current folder (a molecule with elements above 17 gets a message instead). Returns 1
+// when the occupied count was read, 0 when not, -1 when no orbital coefficients were read.
+// The store changes only after the whole read succeeded.
 int cndos_PrePlot0();
 
 // The "UV-Vis Spectra" import of a listing: MoLogFile := file, cndos_PrePlot0, then the UV-Vis

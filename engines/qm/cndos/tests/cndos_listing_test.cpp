@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/hooks.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
@@ -102,6 +105,203 @@ TEST_F(CndosListingTest, SpectrumImportShowsTheUvVisAndPlotWindows) {
   std::ofstream(bad) << " Mulliken atomic charges:\n\n 1 S -0.2x\n";
   EXPECT_THROW((void)ImportCNDOSSpectrum(bad), model::ParseError);
   EXPECT_EQ(s.MoLogFile, kData + "/thiophene.lst");
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The listing's d rows come as DZ2, DXZ, DYZ, DX-Y, DXY (rows 5 to 9, each row's values
+// carrying its listing number); the tables hold them as DX-Y, DXZ, DZ2, DYZ, DXY.
+TEST_F(CndosListingTest, ReadsTheOrbitalSectionWithDRowsReordered) {
+  const CndosListing r = readCndosListing(kData + "/thiophene.lst", 0);
+  ASSERT_TRUE(r.orbitalsRead);
+  EXPECT_TRUE(r.dOrbitals);
+  EXPECT_FALSE(r.openShell);
+  EXPECT_EQ(r.alpha.rowCapacity(), 36);
+  EXPECT_EQ(r.alphaRows, 25);
+  EXPECT_EQ(r.alphaOrbitals, 10);
+  EXPECT_EQ(r.firstOrbital, 1);
+  EXPECT_DOUBLE_EQ(r.energy[1], -37.0 / 27.2114);
+  EXPECT_DOUBLE_EQ(r.energy[10], -10.0 / 27.2114);
+  struct Case {
+    int row, orbital;
+    double value;
+  } cases[] = {{1, 1, 0.011}, {4, 7, -0.047}, {5, 1, -0.081}, {6, 1, -0.061}, {7, 1, 0.051},
+               {8, 1, 0.071}, {9, 1, 0.091},  {7, 8, -0.058}, {5, 10, 0.090}, {25, 10, -0.260}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.orbital));
+    EXPECT_DOUBLE_EQ(r.alpha.at(c.row, c.orbital), c.value);
+  }
+}
+
+TEST_F(CndosListingTest, PrePlotWritesThePlotFilesIntoTheCurrentFolder) {
+  const std::string dir = m_dir.path().string();
+  std::filesystem::current_path(dir);
+  std::filesystem::copy_file(kData + "/thiophene.lst", dir + "/thiophene.lst");
+  model::MoleculeStore& s = model::Store();
+  s.MoLogFile = dir + "/thiophene.lst";
+  EXPECT_EQ(cndos_PrePlot0(), 1);
+  EXPECT_EQ(s.nbasis, 36);
+  EXPECT_EQ(s.neigen1, 1);
+  EXPECT_EQ(s.neigen2, 10);
+  EXPECT_EQ(s.betaflag, 0);
+  EXPECT_DOUBLE_EQ(s.MoEnergy[3], -31.0 / 27.2114);
+  EXPECT_EQ(slurp(dir + "/mo_preplot1.txt"), "12,13\r\n");
+
+  const std::string for008 = slurp(dir + "/for008");
+  EXPECT_EQ(for008.substr(0, 6), "SEMI\r\n");
+  // 25 x 25 coefficients, eight to a line, then one exponent line per atom without d.
+  EXPECT_NE(for008.find("  5.883333  2.329667  0.000000\r\n  4.986667  1.935000  0.000000\r\n"),
+            std::string::npos);
+  EXPECT_NE(
+      for008.find("99\r\n  0.011000 -0.021000  0.031000 -0.041000 -0.081000 -0.061000  0.051000"),
+      std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/for008beta"));
+
+  const std::string mgf = slurp(dir + "/input_tmp.mgf");
+  const std::string head =
+      "    5 MOPAC-Graphical data Version 2009\r\n"
+      "  16    0.1000000   0.0000000   0.0000000   0.0000\r\n";
+  EXPECT_EQ(mgf.substr(0, head.size()), head);
+  const char* expected[] = {
+      "  5.8833333  2.3296667  0.2376667\r\n  4.9866667  1.9350000  0.0000000\r\n",
+      "  .11000000E-01 -.21000000E-01  .31000000E-01 -.41000000E-01 -.81000000E-01\r\n",
+      "\r\n  .00000000E+00  .10000000E+01\r\n  .00000000E+00  .00000000E+00  .10000000E+01\r\n",
+      " -37.0000 2   1\r\n",
+      " -10.0000 2  10\r\n Keywords: PM6 EF PRECISE GNORM=0.05 NOINTER GRAPHF\r\n"};
+  for (const char* text : expected) {
+    SCOPED_TRACE(text);
+    EXPECT_NE(mgf.find(text), std::string::npos);
+  }
+}
+
+// The orbital importer takes the CNDO/S kind to the listing's import.
+TEST_F(CndosListingTest, OrbitalImporterReadsTheListingForItsKind) {
+  std::filesystem::current_path(m_dir.path());
+  std::vector<std::string> shown;
+  hooks().ShowFormUVVIS = [&](const std::string& caption) { shown.push_back(caption); };
+  hooks().showMOPlot = [&](const std::string& caption, int status) {
+    shown.push_back(caption + " " + std::to_string(status));
+  };
+  const int status = gaussian::impLogMOC("CNDO/S MO Plot", kData + "/thiophene.lst");
+  hooks().ShowFormUVVIS = nullptr;
+  hooks().showMOPlot = nullptr;
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(shown, (std::vector<std::string>{"CNDO/S ", "CNDO/S MO Plot 1"}));
+  EXPECT_EQ(model::Store().neigen2, 10);
+  EXPECT_TRUE(std::filesystem::exists(m_dir.path() / "input_tmp.mgf"));
+}
+
+// Small listings with one occupied orbital: room for three rows and three orbitals.
+std::string smallListing(const std::string& geometry, const std::string& orbitals) {
+  return " OCCUPIED ORBITALS =     1\n\n"
+         "       NO.  AT.NO.      X          Y          Z\n" +
+         geometry + "\n EIGEN VALUES AND EIGEN VECTORS\n\n" + orbitals + " ATOM ELECTRON DENSITY\n";
+}
+
+const std::string kTwoH =
+    "       1 H     1    0.00000    0.00000    0.00000\n"
+    "       2 H     1    0.74000    0.00000    0.00000\n";
+const std::string kAlphaBlock =
+    " ROOT No.        1        2        3\n\n"
+    "                -10.000   -5.000    2.000\n"
+    "   1 H   S       0.5000   0.6000   0.7000\n"
+    "   2 H   S       0.1000   0.2000   0.3000\n";
+
+TEST_F(CndosListingTest, ReadsTheBetaPartInListingOrder) {
+  const std::string path = m_dir.path().string() + "/radical.lst";
+  std::ofstream(path) << smallListing(kTwoH, kAlphaBlock +
+                                                 " Beta molecular orbitals\n\n"
+                                                 " ROOT No.        1        2\n"
+                                                 "                    -11.000000-6.0000000\n"
+                                                 "   1 H   DZ2     0.9000   0.8000\n");
+  const CndosListing r = readCndosListing(path, 0);
+  EXPECT_TRUE(r.openShell);
+  EXPECT_EQ(r.alphaRows, 2);
+  EXPECT_EQ(r.alphaOrbitals, 3);
+  EXPECT_EQ(r.betaRows, 1);
+  EXPECT_EQ(r.betaOrbitals, 2);
+  EXPECT_EQ(r.firstBeta, 1);
+  EXPECT_DOUBLE_EQ(r.energyBeta[1], -11.0 / 27.2114);
+  EXPECT_DOUBLE_EQ(r.energyBeta[2], -6.0 / 27.2114);
+  EXPECT_DOUBLE_EQ(r.beta.at(1, 1), 0.9);
+  EXPECT_DOUBLE_EQ(r.alpha.at(2, 3), 0.3);
+
+  std::filesystem::current_path(m_dir.path());
+  model::Store().MoLogFile = path;
+  EXPECT_EQ(cndos_PrePlot0(), 1);
+  EXPECT_EQ(model::Store().betaflag, 1);
+  EXPECT_NE(slurp(m_dir.path().string() + "/for008beta").find("  0.900000  0.000000  0.800000"),
+            std::string::npos);
+  // Orbitals up to the occupied count are marked 2, the rest 0.
+  EXPECT_NE(slurp(m_dir.path().string() + "/input_tmp.mgf")
+                .find(" -10.0000 2   1\r\n  -5.0000 0   2\r\n   2.0000 0   3\r\n"),
+            std::string::npos);
+}
+
+// Rows and orbitals beyond three times the occupied ones have no room: the read stops at the
+// line that would overrun.
+TEST_F(CndosListingTest, RefusesAnOrbitalSectionBeyondTheTables) {
+  struct Case {
+    const char* name;
+    std::string orbitals;
+    int line;
+  } cases[] = {
+      {"a fourth row", kAlphaBlock + "   3 H   PX      0.1\n   4 H   PY      0.1\n", 15},
+      {"a fourth orbital's energy",
+       " ROOT No.        1\n\n                -10.000   -5.000    2.000    3.000\n", 11},
+      {"a d row moved past the table",
+       " ROOT No.        1\n\n\n   1 H   S       0.1\n   2 H   DZ2     0.1\n", 13},
+      {"a d row moved before the table", " ROOT No.        1\n\n\n   1 H   DX-Y    0.1\n", 12},
+  };
+  const std::string path = m_dir.path().string() + "/big.lst";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path) << smallListing(kTwoH, c.orbitals);
+    try {
+      (void)readCndosListing(path, 0);
+      ADD_FAILURE() << "no error";
+    } catch (const model::ParseError& e) {
+      EXPECT_EQ(e.line(), c.line);
+    }
+  }
+  // A count whose tables would not fit in memory is refused at the section.
+  std::ofstream(path) << " OCCUPIED ORBITALS =  1001\n EIGEN VALUES AND EIGEN VECTORS\n";
+  try {
+    (void)readCndosListing(path, 0);
+    ADD_FAILURE() << "no error";
+  } catch (const model::ParseError& e) {
+    EXPECT_EQ(e.line(), 2);
+  }
+}
+
+TEST_F(CndosListingTest, StatusTellsWhetherCoefficientsWereRead) {
+  const std::string dir = m_dir.path().string();
+  std::filesystem::current_path(dir);
+  struct Case {
+    const char* name;
+    std::string text;
+    int status;
+    bool mgf;
+  } cases[] = {
+      {"no orbital rows", smallListing(kTwoH, " ROOT No.        1\n\n\n"), -1, true},
+      {"an element beyond the exponents",
+       smallListing("       1 Br   35    0.00000    0.00000    0.00000\n", kAlphaBlock), 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir + "/input_tmp.mgf");
+    m_messages.clear();
+    std::ofstream(dir + "/x.lst") << c.text;
+    model::Store().MoLogFile = dir + "/x.lst";
+    EXPECT_EQ(cndos_PrePlot0(), c.status);
+    EXPECT_EQ(std::filesystem::exists(dir + "/input_tmp.mgf"), c.mgf);
+    EXPECT_EQ(m_messages.empty(), c.mgf);
+  }
 }
 
 }  // namespace
