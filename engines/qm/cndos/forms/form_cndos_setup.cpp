@@ -1,5 +1,7 @@
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 
+#include <utility>
+
 #include "engines/qm/engine_inputs.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
@@ -10,6 +12,7 @@
 #include "model/undo_redo.h"
 #include "ui/events.h"
 #include "ui/fields.h"
+#include "ui/list_controls.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
 
@@ -63,6 +66,11 @@ TFormCNDOSSetup::TFormCNDOSSetup() : ui::Form("FormCNDOSSetup", "CNDO/S Setup") 
   SetClientSize(370, 285);
   SetBorderStyle(ui::TBorderStyle::Dialog);
   ui::Build(*this, kRows);
+  // The two lists open wider than their boxes, so their longer choices read in full.
+  for (auto [name, factor] : {std::pair{"REPUL", 2.0}, std::pair{"NUC", 1.5}}) {
+    auto& box = find<ui::ComboBox>(name);
+    box.SetDropDownWidth(static_cast<int>(factor * box.Width()));
+  }
   ui::OnClick(*this, "setup", [this] { setupClick(); });
   ui::OnClick(*this, "Quit", [this] { Close(); });
 }

@@ -77,6 +77,8 @@ TEST_F(CndosSetupFormTest, CancelShowsTheDefaultsAndKeepsTheText) {
     EXPECT_EQ(text("NUC"), "2");
     EXPECT_EQ(text("NEX"), "1");
     EXPECT_TRUE(setup->find<ui::CheckBox>("NOINTER").Checked());
+    EXPECT_EQ(setup->find<ui::ComboBox>("REPUL").DropDownWidth(), 180);
+    EXPECT_EQ(setup->find<ui::ComboBox>("NUC").DropDownWidth(), 105);
     EXPECT_TRUE(setup->find<ui::Button>("Quit").userClick());
   });
   ShowCNDOSSetup(*setup);
