@@ -87,8 +87,7 @@ void TViewBase::DrawTube(const TVector3& p1, const TVector3& p2, double w, const
   layeredTube(p1, p2, w, c, 0.4, false);
 }
 
-void TViewBase::DrawConjugateTube(const TVector3& p1, const TVector3& p2, double w,
-                                  const TRGB& c) {
+void TViewBase::DrawConjugateTube(const TVector3& p1, const TVector3& p2, double w, const TRGB& c) {
   layeredTube(p1, p2, w, c, 0.6, true);
 }
 
