@@ -60,6 +60,13 @@ inline int pixels(double length, double zoom = 1.0) {
   return static_cast<int>(model::Round(34.0 * zoom * length));
 }
 
+// Looking along -z with x right and y up, as the first view starts.
+inline void lookDown(TCamera& camera) {
+  camera.SetAt(model::kZeroVector);
+  camera.SetEye(model::TVector3{0, 0, 10});
+  camera.SetUp(model::kUnitY);
+}
+
 class ViewFixture : public ::testing::Test {
  protected:
   static constexpr int kWidth = 300;
@@ -70,13 +77,6 @@ class ViewFixture : public ::testing::Test {
     picture.SetBounds(0, 0, kWidth, kHeight);
     view = std::make_unique<PlainView>(image, picture, plain, param, elements, true);
     lookDown(view->m_Camera);
-  }
-
-  // Looking along -z with x right and y up, as the first view starts.
-  static void lookDown(TCamera& camera) {
-    camera.SetAt(model::kZeroVector);
-    camera.SetEye(model::TVector3{0, 0, 10});
-    camera.SetUp(model::kUnitY);
   }
 
   void addAtom(int number, model::TVector3 p, bool replicated = false) {
