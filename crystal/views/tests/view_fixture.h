@@ -55,6 +55,12 @@ inline model::TAtomParam shippedElements() {
   return param;
 }
 
+inline void expectNear(const model::TVector3& actual, const model::TVector3& expected) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-9);
+  EXPECT_NEAR(actual.y, expected.y, 1e-9);
+  EXPECT_NEAR(actual.z, expected.z, 1e-9);
+}
+
 // The pixel offset of a length along x or y at the fixture's zoom, as the projection rounds.
 inline int pixels(double length, double zoom = 1.0) {
   return static_cast<int>(model::Round(34.0 * zoom * length));

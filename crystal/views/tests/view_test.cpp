@@ -11,11 +11,6 @@ using model::TVector3;
 class ViewTest : public ViewFixture {
  protected:
   TPixel centreOf(int i) const { return view->ToPixel(view->Perspective(view->m_vXYZ[i])); }
-  static void expectNear(const TVector3& actual, const TVector3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-9);
-    EXPECT_NEAR(actual.y, expected.y, 1e-9);
-    EXPECT_NEAR(actual.z, expected.z, 1e-9);
-  }
 };
 
 TEST_F(ViewTest, PicksAZeroRadiusAtomWithinItsSubstituteRadius) {

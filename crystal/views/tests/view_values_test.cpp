@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "crystal/views/camera.h"
+#include "crystal/views/tests/view_fixture.h"
 #include "crystal/views/view_model.h"
 #include "crystal/views/view_param.h"
 #include "crystal/views/view_types.h"
@@ -15,12 +16,7 @@ namespace crystal::views {
 namespace {
 
 using model::TVector3;
-
-void expectNear(const TVector3& actual, const TVector3& expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-12);
-  EXPECT_NEAR(actual.y, expected.y, 1e-12);
-  EXPECT_NEAR(actual.z, expected.z, 1e-12);
-}
+using testing::expectNear;
 
 TEST(ViewValuesTest, Vector2Operations) {
   EXPECT_EQ(TVector2::Create(0, 0).Normalize(), TVector2::Create(0, 0));

@@ -12,17 +12,12 @@
 #include "crystal/views/forms/frame_three_view.h"
 #include "crystal/views/forms/frame_view.h"
 #include "crystal/views/forms/frame_view_control.h"
+#include "crystal/views/tests/view_fixture.h"
 #include "model/atom_param.h"
 #include "ui/form.h"
 #include "ui/menu.h"
 
 namespace crystal::views::testing {
-
-inline model::TAtomParam shippedElements() {
-  model::TAtomParam param;
-  param.ReadParam(QV_ELEMENT_FILE, 0);
-  return param;
-}
 
 // Rutile, TiO2 in P 42/mnm: a = 4.594, c = 2.959 Å, Ti at 0 0 0 and O at x x 0 (x = 0.305).
 inline void makeRutile(crystal::TCrystalModel& m, int repeats) {

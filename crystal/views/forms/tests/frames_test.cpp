@@ -15,12 +15,6 @@ namespace {
 
 using model::TVector3;
 
-void expectNear(const TVector3& actual, const TVector3& expected) {
-  EXPECT_NEAR(actual.x, expected.x, 1e-9);
-  EXPECT_NEAR(actual.y, expected.y, 1e-9);
-  EXPECT_NEAR(actual.z, expected.z, 1e-9);
-}
-
 class FramesTest : public ui::testing::FormFixture {
  protected:
   FramesTest() : elements(shippedElements()) {
