@@ -8,6 +8,7 @@
 
 #include "crystal/crystal_model.h"
 #include "crystal/views/crystal_view.h"
+#include "crystal/views/tests/rutile.h"
 #include "model/atom_param.h"
 #include "ui/container_controls.h"
 
@@ -15,15 +16,6 @@ namespace {
 
 using crystal::views::TCrystalView;
 using crystal::views::TCrystalViewParam;
-
-// Rutile, TiO2: two Ti and four O per cell.
-void rutile(model::TCrystal& c) {
-  c.SetConstants(4.594, 4.594, 2.959, 90, 90, 90);
-  c.m_iCS = 4;
-  c.m_iSG = 136;
-  c.m_FracAsym.Add(model::TAtom::Create(22, 0, 0, 0));
-  c.m_FracAsym.Add(model::TAtom::Create(8, 0.305, 0.305, 0));
-}
 
 // A P 1 cell of 100 carbon atoms on a 5 x 5 x 4 grid 1.5 Å apart, bonded to their neighbours.
 void hundredAtoms(model::TCrystal& c) {
@@ -36,13 +28,14 @@ void hundredAtoms(model::TCrystal& c) {
 
 struct Scene {
   explicit Scene(bool bigCell) : model(elements()) {
-    model.m_Crystal.m_FracAsym.DeleteAll();
-    if (bigCell)
+    if (bigCell) {
+      model.m_Crystal.m_FracAsym.DeleteAll();
       hundredAtoms(model.m_Crystal);
-    else
-      rutile(model.m_Crystal);
-    model.m_Crystal.m_nA = model.m_Crystal.m_nB = model.m_Crystal.m_nC = 7;
-    model.RebuildAtomsBonds();
+      model.m_Crystal.m_nA = model.m_Crystal.m_nB = model.m_Crystal.m_nC = 7;
+      model.RebuildAtomsBonds();
+    } else {
+      crystal::views::testing::makeRutile(model, 7);
+    }
     image.SetBounds(0, 0, 800, 600);
     picture.SetBounds(0, 0, 800, 600);
     param.m_dFactorZoom = bigCell ? 0.25 : 0.4;

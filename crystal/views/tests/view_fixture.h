@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "crystal/views/tests/rutile.h"
 #include "crystal/views/view.h"
 #include "model/atom_param.h"
 #include "model/number_text.h"
