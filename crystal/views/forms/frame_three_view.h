@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "crystal/views/view.h"
 #include "ui/controls_fwd.h"
@@ -20,6 +21,10 @@ class TFrameThreeView : public ui::Frame {
  public:
   TFrameThreeView(std::string name, TViewParam& viewParam, TViewController& viewController,
                   TModel& model, const model::TAtomParam& atomParam, const TViewClass& viewClass);
+  // The same with the arguments in the order other windows' code passes them.
+  TFrameThreeView(std::string name, const TViewClass& viewClass, const model::TAtomParam& atomParam,
+                  TModel& model, TViewController& viewController, TViewParam& viewParam)
+      : TFrameThreeView(std::move(name), viewParam, viewController, model, atomParam, viewClass) {}
 
   // View 0; views 1 to 3 too when m_bThreeView is set.
   void UpdateView();

@@ -55,6 +55,15 @@ TEST_F(FramesTest, IsWellFormed) {
   EXPECT_EQ(form->FrameThreeView().GetFrameView(4), nullptr);
 }
 
+TEST_F(FramesTest, TakesItsArgumentsInEitherOrder) {
+  auto& other =
+      form->add<TFrameThreeView>("OtherThreeView", nullptr, ViewClassOf<TCrystalView>(), elements,
+                                 form->m_Model, form->m_Controller, form->m_ViewParam);
+  EXPECT_EQ(other.m_Model, &form->m_Model);
+  EXPECT_EQ(other.m_ViewParam, &form->m_ViewParam);
+  EXPECT_NE(dynamic_cast<TCrystalView*>(other.GetFrameView(0)->m_View.get()), nullptr);
+}
+
 TEST_F(FramesTest, LaysOutOneOrFourViews) {
   form->setThreeView(true);
   const struct { int left, top; } places[] = {{0, 27}, {400, 27}, {0, 327}, {400, 327}};
