@@ -1,12 +1,13 @@
 # Fails when a file outside the Qt-bound folders includes a Qt header or links Qt, and when a
 # file of a headless library includes the form layer (ui/).
-set(allowed "^(ui|apps/quorvalen|apps/sentrel|apps/dowmark|viewer/qt|jobmanager/qt|mainwindow/qt|remote/forms/qt|bench/forms)/")
+set(allowed "^(ui|apps/quorvalen|apps/sentrel|apps/dowmark|viewer/qt|jobmanager/qt|mainwindow/qt|remote/forms/qt|bench/forms|crystal/views/forms/qt)/")
 # The libraries without windows: the store, the files, the registry, the engines' and the
 # crystal tools' settings and writers, the conformer generator, the console tools and the
 # viewer's drawing core. Their windows live in a forms/ folder beside them.
 set(headless
     "^(model|platform|fileio|registry|engines/[^/]+|analysis|crystal|conformer/[^/]+|tools/[^/]+|viewer|remote)/")
-set(windowed "(^|/)forms/|^viewer/qt/")
+# The crystal views draw on the form layer's canvas, as the main window's view does.
+set(windowed "(^|/)forms/|^viewer/qt/|^crystal/views/")
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.hpp" "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*CMakeLists.txt")
 set(bad "")

@@ -8,6 +8,7 @@
 #include "crystal/crystal_maker.h"
 #include "crystal/hermann_mauguin.h"
 #include "crystal/slab.h"
+#include "crystal/views/view_model.h"
 #include "model/atom_param.h"
 #include "model/bond.h"
 
@@ -20,7 +21,8 @@ enum TSolidMode {
   SOLID_MODE_VACUUM = 3,
 };
 
-class TCrystalModel {
+// The views draw m_Atoms (Cartesian, Å) and m_Bonds, refilled by RebuildAtomsBonds.
+class TCrystalModel : public views::TModel {
  public:
   // `param` is the builder window's element table (covalent radii for the bonds); it must
   // outlive the model.
@@ -41,19 +43,13 @@ class TCrystalModel {
   // True when two atoms of the group lie closer than 0.001 (squared distance below 1e-6).
   static bool IsTooClose(const model::TGroup<model::TAtom>& atoms);
 
-  void GetLatticeVector(model::TVector3& a, model::TVector3& b, model::TVector3& c) const;
-  void GetReciprocalVector(model::TVector3& a, model::TVector3& b, model::TVector3& c) const;
+  void GetLatticeVector(model::TVector3& a, model::TVector3& b,
+                        model::TVector3& c) const override;
+  void GetReciprocalVector(model::TVector3& a, model::TVector3& b,
+                           model::TVector3& c) const override;
   void GetRepeatNumber(int& nA, int& nB, int& nC) const;
-  model::TVector3 GetCenter() const;
-  int GetVisibleAtomCount() const;
-
-  // The drawn atoms (Cartesian, Å) and their bonds, as the views' model holds them.
-  model::TGroup<model::TAtom> m_Atoms;
-  model::TGroup<model::TBond> m_Bonds;
-  int m_iSelectedAtom = -1;
-  int m_iRotationMode = 0;
-  std::string m_strFilePath;
-  bool m_bModified = false;
+  model::TVector3 GetCenter() const override;
+  int GetVisibleAtomCount() const override;
 
   TCrystal m_Crystal;
   TSlab m_Slab;

@@ -1,0 +1,21 @@
+#include "crystal/views/forms/view_controller.h"
+
+#include "crystal/views/view_model.h"
+
+namespace crystal::views {
+
+void TViewController::OnFrameViewPictureClick() {
+  throw AbstractError("TViewController.OnFrameViewPictureClick");
+}
+
+void TViewController::OnFrameViewPictureMouseMove(int, ui::TShiftState, TPixel) {
+  throw AbstractError("TViewController.OnFrameViewPictureMouseMove");
+}
+
+void TViewController::OnFrameViewPictureMouseDown(int, TPixel) {
+  throw AbstractError("TViewController.OnFrameViewPictureMouseDown");
+}
+
+void TViewController::OnFrameViewPictureDragEnd(int) {}
+
+}  // namespace crystal::views
