@@ -259,7 +259,11 @@ void TFormMain::connectExit() {
 }
 
 void TFormMain::List1Click() {
-  if (item("addH").Checked()) return;
+  if (item("addH").Checked()) {
+    // The next click places an atom; the list keeps the atom it is attached to.
+    if (m_selectedIndex >= 0) List1->SetItemIndex(m_selectedIndex);
+    return;
+  }
   m_selectedIndex = List1->ItemIndex();
   SyncSelectedAtom();
   RedrawMainView();
