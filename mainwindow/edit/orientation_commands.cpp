@@ -2,28 +2,17 @@
 
 #include <vector>
 
+#include "mainwindow/edit/undo_discipline.h"
 #include "model/molecule_store.h"
 #include "model/store_editing.h"
 #include "model/store_geometry.h"
-#include "model/undo_redo.h"
 #include "model/view_frame.h"
 #include "model/zmatrix.h"
 
 namespace edit {
 
-namespace {
-
-// The undo state of a command that changes the molecule.
-bool pushEditState() {
-  if (!model::PushUndo(0)) return false;
-  model::Store().MoleculeChanged = 1;
-  return true;
-}
-
-}  // namespace
-
 bool SetDefaultOrientation() {
-  if (!pushEditState()) return false;
+  if (!BeginEditCommand()) return false;
   model::ResetViewFrame();
   return true;
 }
@@ -41,7 +30,7 @@ bool ThreeDifferentAtoms(int p, int q, int r) {
 }
 
 bool SetDefaultByThreeAtoms(int p, int q, int r) {
-  if (!ThreeDifferentAtoms(p, q, r) || !pushEditState()) return false;
+  if (!ThreeDifferentAtoms(p, q, r) || !BeginEditCommand()) return false;
   model::MoleculeStore& s = model::Store();
   model::OrientByThreeAtoms(p, q, r);
   const double ax = s.ViewAngleX, ay = s.ViewAngleY, az = s.ViewAngleZ;
@@ -61,13 +50,13 @@ bool SetDefaultByThreeAtoms(int p, int q, int r) {
 }
 
 bool SetOriginAtAtom(int atom) {
-  if (atom < 1 || atom > model::Store().AtomCount || !pushEditState()) return false;
+  if (atom < 1 || atom > model::Store().AtomCount || !BeginEditCommand()) return false;
   model::MoveAtomToOrigin(atom);
   return true;
 }
 
 bool MirrorImage() {
-  if (!pushEditState()) return false;
+  if (!BeginEditCommand()) return false;
   model::MoleculeStore& s = model::Store();
   for (int i = 1; i <= s.AtomCount; ++i) {
     double dihedral = -s.AtomGeo[3][i];
@@ -81,7 +70,7 @@ bool MirrorImage() {
 bool DuplicateEnantiomer(int& before) {
   model::MoleculeStore& s = model::Store();
   before = model::moleculeAtomCount();
-  if (!pushEditState()) return false;
+  if (!BeginEditCommand()) return false;
   // The arrow atoms went with the undo state; cell corners may still follow the molecule.
   const int n = model::moleculeAtomCount();
   const int total = s.AtomCount;
