@@ -107,7 +107,7 @@ void TFormMain::buildPanel() {
   };
   ui::OnClick(*this, "List1", [this] { List1Click(); });
   ui::OnClick(*this, "Button1", [this] {
-    const bool on = !debug->Visible();
+    const bool on = !no_z->Visible();
     debug->SetVisible(on);
     for (ui::Edit* field : {no_z, no_z2, no_z3, no_temp}) field->SetVisible(on);
     if (on) item("FMOutil").SetEnabled(true);

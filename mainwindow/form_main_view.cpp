@@ -163,6 +163,7 @@ void TFormMain::buildView() {
   });
   ui::OnClick(*this, "Check1", [this] {
     item("Number").SetChecked(Check1->Checked());
+    NumCombo->SetEnabled(Check1->Checked());
     RedrawMainView();
   });
   ui::OnChange(*this, {"NumCombo"}, [this] { RedrawMainView(); });

@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/edit/edit_window_hooks.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/edit_form_fixture.h"
+#include "model/edit_host.h"
 #include "model/molecule_store.h"
+#include "model/number_text.h"
 #include "model/store_geometry.h"
 #include "model/store_snapshot.h"
 #include "model/undo_redo.h"
+#include "model/view_frame.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
 
@@ -308,6 +312,64 @@ TEST_F(MouseEditingTest, RightClickOnAnAtomReplacesOrDeletesIt) {
   drag(form, at(form, 3), 0, 2, 3, 0, MouseButton::Right);  // zooms instead
   const std::vector<std::string> expected = {"replace", "delete"};
   EXPECT_EQ(ran, expected);
+}
+
+TEST_F(MouseEditingTest, ADragEndsItsModeAndTheRotationStyleStays) {
+  TFormMain& form = start(kChain);
+  form.selectAtomInList(4);
+  form.SyncSelectedAtom();
+  model::Store().AtomWork[4] = 1;
+  form.item("rotYaxis").Click();
+  for (const char* mode : {"changeDihed", "moveAtom", "Move1", "rotGroup", "rotGroup2", "movGroup",
+                           "moveOne", "ZRotGroup"}) {
+    SCOPED_TRACE(mode);
+    form.item(mode).SetChecked(true);
+    drag(form, {60, 60}, 2, -1, 3);
+    EXPECT_FALSE(form.item(mode).Checked());
+    EXPECT_TRUE(form.item("rotYaxis").Checked());
+  }
+  // Change Dihedral: a degree per pixel, right and up increase it.
+  form.item("changeDihed").SetChecked(true);
+  const double before = model::Store().AtomGeo[3][4];
+  drag(form, {60, 60}, 2, -1, 3);
+  EXPECT_NEAR(model::Store().AtomGeo[3][4], before + 9, 1e-3);  // shown to 4 decimals
+}
+
+TEST_F(MouseEditingTest, OtherWindowsHearTheView) {
+  TFormMain& form = start(kChain);
+  std::vector<int> nmr;
+  std::vector<std::string> angles;
+  edit::EditWindowHooks& hooks = edit::editWindowHooks();
+  hooks.nmrShowing = [] { return true; };
+  hooks.nmrSelectAtom = [&](int atom) { nmr.push_back(atom); };
+  hooks.setPlotAngles = [&](const std::string& x, const std::string& y, const std::string& z) {
+    angles = {x, y, z};
+  };
+  model::editHost().polymerDialogShown = true;
+  click(form, at(form, 3));
+  pick(form, 2);
+  EXPECT_EQ(nmr, (std::vector<int>{3, 2}));
+  EXPECT_EQ(model::editHost().nend, "2");
+  form.item("impGaussMO").SetChecked(true);
+  model::ResetPlotFrame();  // as a loaded plot has it
+  drag(form, {60, 60}, 0, 3, 2);
+  ASSERT_EQ(angles.size(), 3u);
+  EXPECT_NEAR(model::StrToFloatDot(angles[0]), model::Store().ViewAngleX, 1e-12);
+  EXPECT_NE(model::Store().ViewAngleX, 0);  // the plot frame turned with the molecule
+  EXPECT_NE(form.debug->Text().find("ang " + angles[0] + " "), std::string::npos);
+  hooks = {};
+  model::editHost() = {};
+}
+
+TEST_F(MouseEditingTest, DebugButtonShowsTheHiddenFields) {
+  TFormMain& form = start(kChain);
+  EXPECT_FALSE(form.no_z->Visible());
+  ASSERT_TRUE(form.Button1->userClick());
+  EXPECT_TRUE(form.no_z->Visible());
+  EXPECT_TRUE(form.no_temp->Visible());
+  EXPECT_EQ(form.debug->Visible(), true);
+  ASSERT_TRUE(form.Button1->userClick());
+  EXPECT_FALSE(form.no_z3->Visible());
 }
 
 }  // namespace
