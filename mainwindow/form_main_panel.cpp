@@ -43,6 +43,11 @@ void TFormMain::buildPanel() {
   QV_BIND(lopt3);
   QV_BIND(AtomCombo);
   QV_BIND(Combo1);
+  // The Z-matrix lines are columns of numbers.
+  ui::TFont listFont = List1->Font();
+  listFont.Name = "Courier New";
+  listFont.Size = 7;
+  List1->SetFont(listFont);
   no->OnChange = [this](ui::Component&) { ShowSelectedAtom(); };
   no_z->OnChange = [this](ui::Component&) { model::editHost().no_z = fieldNumber(*no_z); };
   Combo1->OnChange = [this](ui::Component&) { model::editHost().groupComboText = Combo1->Text(); };

@@ -37,19 +37,19 @@ std::string rightAligned(const std::string& text, std::size_t width) {
 
 std::string AtomListLine(int i) {
   const model::MoleculeStore& s = model::Store();
-  std::string line = rightAligned(std::to_string(i), 5) + " " + padded(s.AtomSymbol[i], 2);
+  std::string line = rightAligned(std::to_string(i), 4) + " " + padded(s.AtomSymbol[i], 2);
   const char* masks[] = {"##0.######", "###0.####", "###0.####"};
   for (int k = 1; k <= 3; ++k) {
-    line += " " + rightAligned(model::FormatFloatDot(masks[k - 1], s.AtomGeo[k][i]), 11);
+    line += " " + rightAligned(model::FormatFloatDot(masks[k - 1], s.AtomGeo[k][i]), 8);
     line += " " + rightAligned(model::Trim(s.AtomFlagText[k][i]), 2);
   }
   for (int ref : {s.AtomNA[i], s.AtomNB[i], s.AtomNC[i]})
-    line += " " + rightAligned(std::to_string(ref), 5);
+    line += " " + rightAligned(std::to_string(ref), 4);
   return line;
 }
 
 std::string AtomListQuickLine(int i) {
-  return rightAligned(std::to_string(i), 5) + " " + model::Store().AtomSymbol[i];
+  return rightAligned(std::to_string(i), 4) + " " + model::Store().AtomSymbol[i];
 }
 
 std::vector<std::string> AtomListLines() {

@@ -64,13 +64,13 @@ TEST(AtomPanelTest, ListLinesCarryTheZmatrixInBlankSeparatedFields) {
   const std::vector<std::string> expected = {"4",   "H", "0.97", "1", "100", "1",
                                              "120", "1", "1",    "2", "3"};
   EXPECT_EQ(fields, expected);
-  EXPECT_EQ(edit::AtomListQuickLines()[1], "    2 O");
+  EXPECT_EQ(edit::AtomListQuickLines()[1], "   2 O");
 }
 
 TEST(AtomPanelTest, LargeMoleculesGetTheQuickFormAndThenOnePlaceholder) {
   buildMolecule(kChain);
   for (int i = 5; i <= edit::kFullListLimit; ++i) model::addAtom("C", 6, i, 0, 0);
-  EXPECT_EQ(edit::AtomListLines().back().rfind("20000 C  ", 0), 0u);
+  EXPECT_EQ(edit::AtomListLines().back().rfind("20000 C ", 0), 0u);
   model::addAtom("C", 6, 0, 0, 1);
   const std::vector<std::string> lines = edit::AtomListLines();
   ASSERT_EQ(lines.size(), 1u);
