@@ -181,7 +181,7 @@ class TFormMain : public ui::Form {
   bool placeNewAtom(int x, int y);
   void attachLastAtom(int reference);
   void pickReference(int x, int y);
-  void dragRepaint();
+  void dragRepaint(bool bigAsBs1);
   void dragStep(ui::TShiftState shift, int x, int y);
   void endDrag();
   void addGestureAndMouse();

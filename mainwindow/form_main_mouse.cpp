@@ -223,21 +223,22 @@ void TFormMain::Picture1MouseDown(ui::MouseButton button, ui::TShiftState shift,
       SyncSelectedAtom();
     }
   }
-  dragRepaint();
+  dragRepaint(false);
   DragFlag = true;
   xSTmouse = x;
   ySTmouse = y;
   MoveFlag = false;
 }
 
-void TFormMain::dragRepaint() {
+void TFormMain::dragRepaint(bool bigAsBs1) {
   syncViewFromControls();
   view::DisplayFlags& f = mainView.flags;
   const view::DisplayFlags kept = f;
-  // The drag draws quickly: no space filling, no plot, and big molecules as flat discs.
+  // The drag draws quickly: no space filling, no plot, and (while moving) big molecules as
+  // flat discs.
   f.spaceFill = false;
   f.orbitalMode = false;
-  if (!f.Wire && model::Store().AtomCount > 500) {
+  if (bigAsBs1 && !f.Wire && model::Store().AtomCount > 500) {
     f.BS1 = true;
     f.BS2 = false;
   }
@@ -377,7 +378,7 @@ void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
     model::RotateAtoms(0, 0, k);
     model::ShiftAtomsBack(-cx, -cy, -cz);
   }
-  dragRepaint();
+  dragRepaint(true);
 }
 
 void TFormMain::Picture1MouseUp(ui::MouseButton button, ui::TShiftState shift, int x, int y) {

@@ -8,6 +8,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/edit_form_fixture.h"
 #include "model/edit_host.h"
+#include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/store_geometry.h"
@@ -359,6 +360,27 @@ TEST_F(MouseEditingTest, OtherWindowsHearTheView) {
   EXPECT_NE(form.debug->Text().find("ang " + angles[0] + " "), std::string::npos);
   hooks = {};
   model::editHost() = {};
+}
+
+TEST_F(MouseEditingTest, BigMoleculesMoveAsFlatDiscs) {
+  TFormMain& form = start(kChain);
+  for (int i = 5; i <= 600; ++i) model::addAtom("C", 6, (i % 25) * 0.4 - 5, (i / 25) * 0.4 - 5, 0);
+  form.RefreshAtomList();
+  // The shaded ball's darkest ring: the BS2 model has it, the flat BS1 disc does not.
+  const ui::TColor dark =
+      ui::RGB(model::ElementRGB[1][6] * 7 / 10, model::ElementRGB[2][6] * 7 / 10,
+              model::ElementRGB[3][6] * 7 / 10);
+  auto shaded = [&] {
+    for (const ui::TColor c : form.Image2.pixels())
+      if (c == dark) return true;
+    return false;
+  };
+  ASSERT_TRUE(form.Picture1->userMouseDown(MouseButton::Left, 0, 60, 60));
+  EXPECT_TRUE(shaded());  // the press draws the chosen model
+  ASSERT_TRUE(form.Picture1->userMouseMove(0, 62, 61));
+  EXPECT_FALSE(shaded());
+  ASSERT_TRUE(form.Picture1->userMouseUp(MouseButton::Left, 0, 62, 61));
+  EXPECT_TRUE(shaded());
 }
 
 TEST_F(MouseEditingTest, DebugButtonShowsTheHiddenFields) {
