@@ -36,6 +36,7 @@ TEST_F(OrientationMenuTest, TheCommandsAreThereAndUndoFollowsTheHistory) {
   form.item("Redo").Click();
   EXPECT_TRUE(model::TakeStoreSnapshot() == mirrored);
   form.item("undoEdit").Click();
+  EXPECT_TRUE(model::TakeStoreSnapshot() == start);
   // A new edit after an undo empties the redo history.
   form.item("Resetinit").Click();
   EXPECT_FALSE(form.item("Redo").Enabled());
