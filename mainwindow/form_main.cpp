@@ -18,6 +18,7 @@
 #include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
+#include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
@@ -28,6 +29,7 @@
 #include "model/run_time_text.h"
 #include "model/store_symbols.h"
 #include "model/text_routines.h"
+#include "model/undo_redo.h"
 #include "model/view_frame.h"
 #include "platform/desktop.h"
 #include "platform/system_info.h"
@@ -133,12 +135,22 @@ TFormMain::TFormMain(StartOptions options)
   OpenDialog1 = &add<ui::OpenDialog>("OpenDialog1");
   SaveDialog1 = &add<ui::SaveDialog>("SaveDialog1");
   buildView();
+  buildPanel();
+  addGestureAndMouse();
   buildMenu();
   // The keyword texts have one owner, the engine library: the memos show them after every
   // read and hand every edit back.
   Text1->OnChange = [this](ui::Component&) { qm::KeywordText = Text1->Text(); };
   Text2->OnChange = [this](ui::Component&) { qm::TailText = Text2->Text(); };
-  m_readHandler = fileio::afterReadHandlers().add([this] { showKeywordTexts(); });
+  m_readHandler = fileio::afterReadHandlers().add([this] {
+    showKeywordTexts();
+    RefreshAtomList();
+  });
+  // Undo and Redo are enabled exactly while their histories hold a state.
+  m_undoHandler = model::undoStateHandlers().add([this] {
+    item("undoEdit").SetEnabled(model::Store().UndoCount > 0);
+    item("Redo").SetEnabled(model::Store().RedoCount > 0);
+  });
   // The debug memo shows the log lines of every part of the program.
   m_logHandler =
       model::debugLogHandlers().add([this](const std::string& line) { debug->Lines().Add(line); });
@@ -148,6 +160,8 @@ TFormMain::TFormMain(StartOptions options)
 }
 
 TFormMain::~TFormMain() {
+  model::undoStateHandlers().remove(m_undoHandler);
+  model::hooks().selectAtom = nullptr;
   model::redrawHandlers().remove(m_redrawHandler);
   if (view::theMainView() == &mainView) view::setTheMainView(nullptr);
   model::debugLogHandlers().remove(m_logHandler);
@@ -184,6 +198,7 @@ void TFormMain::buildMenu() {
   handlers["ImportGRO"] = [] { (void)gromacs::TGromacs::ImportGRO(); };
   handlers["ImportTRR"] = [] { gromacs::TGromacs::ImportTRR(); };
   addViewMenuHandlers(handlers);
+  addEditMenuHandlers(handlers);
   for (const char* name : {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"})
     handlers[name] = [this] { jobSubmissionClick(); };
   addGaussianMenus(handlers);
@@ -296,6 +311,11 @@ void TFormMain::FormCreate() {
   model::ResetViewFrame();
   item("undoEdit").SetEnabled(false);
   item("Redo").SetEnabled(false);
+  // The Center item and the centring of the store are one setting.
+  model::Store().CentreAtOrigin = item("Center").Checked();
+  FillElementCombo();
+  FillGroupCombo();
+  RefreshAtomList();
   WriteDebugLog("getdir " + model::WorkDir);
 
   fhdiff = Height() - 591;

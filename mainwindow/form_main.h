@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/edit/atom_panel.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/view/main_view.h"
 #include "platform/instance_lock.h"
@@ -62,6 +63,50 @@ class TFormMain : public ui::Form {
   ui::RadioButton *RadioBS1, *RadioBS2;
   ui::CheckBox *Check1, *Check3, *Mark2Draw;
   ui::Button* wideButton;
+
+  // The atom edit panel and the selection history beside the list (form_main_panel.cpp).
+  ui::Edit *goed1, *goed2, *goed3, *no_temp;
+  ui::ComboBox *lopt1, *lopt2, *lopt3, *AtomCombo, *Combo1;
+  int SavedAtomNo = 1, SavedRefNo1 = 1, SavedRefNo2 = 1, SavedRefNo3 = 1;
+  // Keeps no, no_z, no_z2, no_z3 in step with the list's selection.
+  void SyncSelectedAtom();
+  void RefreshAtomList();
+  void FillAtomListZmat();
+  void FillAtomListQuick();
+  void ShowSelectedAtom();
+  // The panel into atom no; false (and a message) when a field holds no usable number.
+  bool ApplyAtomEditFields(int keepPositions);
+  bool ShowZmatValuesOfRefs();
+  void SaveAtomFields();
+  void RestoreAtomFields();
+  void FillElementCombo();
+  void FillGroupCombo();
+  void List1Click();
+  // The list's selection moves to the atom (limited to the molecule), without its events.
+  void selectAtomInList(int atom);
+  // While the superimpose view is on: shows "Cannot change" and returns true.
+  bool IsSuperimposeLocked();
+
+  // Mouse editing on the view (form_main_mouse.cpp).
+  bool DragFlag = false;
+  bool MoveFlag = false;
+  int xSTmouse = 0, ySTmouse = 0;
+  int hitatom = 0;
+  int LastDistance = 0;
+  int MouseButtonDown = 0;  // 0 left, 1 right, 2 middle
+  int& AddAtomStep = mainView.fields.AddAtomStep;
+  int& PickedRef1 = mainView.fields.PickedRef1;
+  int& PickedRef2 = mainView.fields.PickedRef2;
+  int PickedRef3 = 0;
+  int SavedNoZ = 0;
+  double& DragAngleTotal = mainView.fields.DragAngleTotal;
+  void Picture1MouseDown(ui::MouseButton button, ui::TShiftState shift, int x, int y);
+  void Picture1MouseMove(ui::TShiftState shift, int x, int y);
+  void Picture1MouseUp(ui::MouseButton button, ui::TShiftState shift, int x, int y);
+  void FormMouseWheel(int delta);
+  void FormGesture(const ui::TGestureEventInfo& info);
+  // True when one of the fourteen edit-mode items other than `except` is checked.
+  bool anyModeChecked(const char* except = nullptr) const;
 
   ui::MenuItem& item(const std::string& name) const;
 
@@ -121,6 +166,26 @@ class TFormMain : public ui::Form {
   void jobSubmissionClick();
 
   void buildView();
+  void buildPanel();
+  void addEditMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  edit::AtomFields panelFields() const;
+  void showPanelFields(const edit::AtomFields& fields);
+  bool checkPanel();
+  void applyPanelEdit(bool makeBonds);
+  void referenceExit(ui::Edit& field);
+  void connectExit();
+  int selectedListIndex() const;
+  int fieldNumber(const ui::Edit& field) const;
+  void undoRedoClick(int redo);
+  void setCentreOfMass(bool on);
+  bool placeNewAtom(int x, int y);
+  void attachLastAtom(int reference);
+  void pickReference(int x, int y);
+  void dragRepaint(bool bigAsBs1);
+  void dragStep(ui::TShiftState shift, int x, int y);
+  void endDrag();
+  void addGestureAndMouse();
+  int m_selectedIndex = -1;
   void addViewMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
   bool checked(const char* name) const;
   void toggle(const char* name);
@@ -165,6 +230,7 @@ class TFormMain : public ui::Form {
   int m_logHandler = 0;
   int m_readHandler = 0;
   int m_redrawHandler = 0;
+  int m_undoHandler = 0;
   bool m_viewShown = false;
 };
 

@@ -163,6 +163,7 @@ void TFormMain::buildView() {
   });
   ui::OnClick(*this, "Check1", [this] {
     item("Number").SetChecked(Check1->Checked());
+    NumCombo->SetEnabled(Check1->Checked());
     RedrawMainView();
   });
   ui::OnChange(*this, {"NumCombo"}, [this] { RedrawMainView(); });
@@ -439,7 +440,7 @@ void TFormMain::FormResize() {
   const bool narrow = wideButton->Caption() == "<-->";
   static const Place kPlaces[] = {
       {363, {"List1", "Button1", "undotext"}},
-      {361, {"no"}},
+      {361, {"no", "AtomCombo"}},
       {350, {"RadioBS1", "Check1"}},
       {336, {"NumCombo"}},
       {326, {"atomi"}},
@@ -450,6 +451,7 @@ void TFormMain::FormResize() {
       {291, {"lopt1"}},
       {290, {"zoom", "AtomR", "stickW"}},
       {280, {"testButton1"}},
+      {276, {"Combo1"}},
       {262, {"Check2"}},
       {258, {"Slider1", "Slider2", "Slider3"}},
       {238, {"goed2"}},
@@ -495,6 +497,7 @@ void TFormMain::FormResize() {
     find<ui::Control>(name).SetTop(no->Top());
   for (const char* name : {"lopt1", "lopt2", "lopt3", "no_temp"})
     find<ui::Control>(name).SetTop(no->Top() + 20);
+  for (const char* name : {"AtomCombo", "Combo1"}) find<ui::Control>(name).SetTop(no->Top() - 48);
   Button1->SetTop(no->Top() + 22);
   Text2->SetTop(text2Button.Caption() == "*" ? no->Top() - 48 : no->Top() + 40);
   Text2->SetHeight(std::max(h - Text2->Top() - 61, 0));

@@ -139,6 +139,13 @@ bool Control::userMouseWheel(TShiftState shift, int delta, int x, int y) {
   return true;
 }
 
+bool Control::userGesture(const TGestureEventInfo& info) {
+  if (!admitted()) return false;
+  bool handled = false;
+  if (OnGesture) OnGesture(*this, info, handled);
+  return handled;
+}
+
 int Control::userKeyDown(int key, TShiftState shift) {
   if (!admitted()) return 0;
   Form* form = OwnerForm();

@@ -33,6 +33,9 @@ using TMouseWheelEvent = std::function<void(Component& sender, TShiftState shift
 // The handler may change `key`; 0 swallows it.
 using TKeyEvent = std::function<void(Component& sender, int& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(Component& sender, char32_t& key)>;
+// Set `handled` when the gesture was used.
+using TGestureEvent =
+    std::function<void(Component& sender, const TGestureEventInfo& info, bool& handled)>;
 
 // Positions are in pixels relative to the parent's client area. Setters tell the binding;
 // only the setters named in each control's header fire events. The `user…` members are what
@@ -109,6 +112,7 @@ class Control : public Component {
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
   TKeyPressEvent OnKeyPress;
+  TGestureEvent OnGesture;
 
   virtual bool userClick();
   bool userDblClick();
@@ -116,6 +120,8 @@ class Control : public Component {
   bool userMouseMove(TShiftState shift, int x, int y);
   bool userMouseUp(MouseButton button, TShiftState shift, int x, int y);
   bool userMouseWheel(TShiftState shift, int delta, int x, int y);
+  // A gesture step; true when a handler used it.
+  bool userGesture(const TGestureEventInfo& info);
   // Key down: menu shortcuts of the form come first, then the form's OnKeyDown when it
   // previews keys, then this control's. Returns the key left after the handlers (0: eaten).
   int userKeyDown(int key, TShiftState shift);

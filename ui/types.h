@@ -90,6 +90,16 @@ using TShiftState = unsigned;
 
 enum class MouseButton { Left, Right, Middle };
 
+// The interactive zoom gesture (two fingers pinching).
+inline constexpr int igiZoom = 259;
+// One step of an interactive gesture: which gesture, the distance between the fingers (in
+// any unit that stays the same for the whole gesture) and whether the gesture begins here.
+struct TGestureEventInfo {
+  int GestureID = 0;
+  int Distance = 0;
+  bool Begin = false;
+};
+
 // A menu shortcut: the virtual key in the low byte plus the modifier bits below.
 using TShortCut = std::uint16_t;
 inline constexpr TShortCut scShift = 0x2000;

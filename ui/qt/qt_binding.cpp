@@ -220,6 +220,7 @@ class QtBinding::Impl::FormWindow : public QMainWindow {
     form.setObserver(&impl);
     auto* filter = new ControlFilter(form, client);
     client->installEventFilter(filter);
+    client->grabGesture(Qt::PinchGesture);
   }
   ClientWidget* client;
 

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QEvent>
+#include <QGestureEvent>
+#include <QNativeGestureEvent>
+#include <QPinchGesture>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QObject>
@@ -87,6 +90,30 @@ class ControlFilter : public QObject {
                                  p.y());
         return false;
       }
+      // Pinching reaches the control as the zoom gesture; its finger distance is the pinch's
+      // scale since it began (in thousandths), which keeps the ratio of two steps.
+      case QEvent::Gesture: {
+        auto* gesture = static_cast<QGestureEvent*>(event);
+        auto* pinch = static_cast<QPinchGesture*>(gesture->gesture(Qt::PinchGesture));
+        if (!pinch) return false;
+        const bool begin = pinch->state() == Qt::GestureStarted;
+        m_control.userGesture({igiZoom, distanceOf(pinch->totalScaleFactor()), begin});
+        gesture->accept(pinch);
+        return true;
+      }
+      case QEvent::NativeGesture: {
+        auto* native = static_cast<QNativeGestureEvent*>(event);
+        if (native->gestureType() == Qt::BeginNativeGesture) {
+          m_pinchScale = 1;
+          m_control.userGesture({igiZoom, distanceOf(m_pinchScale), true});
+        } else if (native->gestureType() == Qt::ZoomNativeGesture) {
+          m_pinchScale *= 1 + native->value();
+          m_control.userGesture({igiZoom, distanceOf(m_pinchScale), false});
+        } else {
+          return false;
+        }
+        return true;
+      }
       case QEvent::FocusIn:
         if (Form* form = m_control.OwnerForm()) form->SetActiveControl(&m_control);
         return false;
@@ -96,7 +123,9 @@ class ControlFilter : public QObject {
   }
 
  private:
+  static int distanceOf(qreal scale) { return qRound(scale * 1000); }
   Control& m_control;
+  qreal m_pinchScale = 1;
 };
 
 // A paint box: OnPaint draws into its bitmap, which is then copied to the window.

@@ -13,6 +13,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -460,6 +462,38 @@ TEST(QtBindingTest, FilesDroppedOnTheWindowReachTheForm) {
   EXPECT_TRUE(binding.windowOf(form)->acceptDrops());
   drop();
   EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/benzene.gld", "/tmp/water.mld"}));
+}
+
+TEST(QtBindingTest, PinchingReachesTheFormAsTheZoomGesture) {
+  qtApp();
+  ui::Application app;
+  auto& form = app.CreateForm<TFormSmall>();
+  ui::qt::QtBinding binding(app);
+  form.Show();
+  std::vector<ui::TGestureEventInfo> steps;
+  form.OnGesture = [&](ui::Component&, const ui::TGestureEventInfo& info, bool& handled) {
+    steps.push_back(info);
+    handled = true;
+  };
+  auto* window = qobject_cast<QMainWindow*>(binding.windowOf(form));
+  ASSERT_NE(window, nullptr);
+  auto send = [&](Qt::NativeGestureType type, qreal value) {
+    QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, QPointF(20, 20),
+                              QPointF(20, 20), QPointF(20, 20), value, QPointF());
+    QCoreApplication::sendEvent(window->centralWidget(), &event);
+  };
+  send(Qt::BeginNativeGesture, 0);
+  send(Qt::ZoomNativeGesture, 0.1);
+  send(Qt::ZoomNativeGesture, -0.5);
+  send(Qt::EndNativeGesture, 0);
+  ASSERT_EQ(steps.size(), 3u);
+  const int distances[] = {1000, 1100, 550};
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(steps[i].GestureID, ui::igiZoom);
+    EXPECT_EQ(steps[i].Distance, distances[i]);
+    EXPECT_EQ(steps[i].Begin, i == 0);
+  }
 }
 
 }  // namespace

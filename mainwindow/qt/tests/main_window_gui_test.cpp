@@ -6,8 +6,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +25,7 @@
 #include "mainwindow/view/tests/golden_molecules.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/store_editing.h"
 #include "ui/container_controls.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
@@ -150,6 +155,67 @@ TEST(MainWindowGui, ShowsTheMoleculeInItsView) {
         QString::fromStdString((root / "main_view.png").string())));
     if (const char* keep = std::getenv("QV_KEEP_SCREENSHOT"))
       fs::copy_file(root / "main_view.png", keep, fs::copy_options::overwrite_existing);
+    app.Terminate();
+  }
+  fs::remove_all(root);
+}
+
+// A click, a drag and a wheel step on benzene reach the view as the user's: the list
+// follows the clicked atom, the molecule turns and the zoom slider steps.
+TEST(MainWindowGui, MouseEditsTheMoleculeThroughTheBinding) {
+  qtApp();
+  const fs::path root = startFolder("qv_main_mouse_");
+  {
+    ui::Application app;
+    app.SetTitle(mainwindow::kApplicationTitle);
+    auto& form = app.CreateForm<mainwindow::TFormMain>(
+        mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
+    ui::qt::QtBinding binding(app);
+    form.Show();
+    view::testing::buildBenzene();
+    model::RegenerateZmatrix();
+    form.RefreshAtomList();
+    form.RedrawMainView();
+    QApplication::processEvents();
+    QWidget* paintBox = binding.widgetOf(*form.Picture1);
+    ASSERT_NE(paintBox, nullptr);
+    auto mouse = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+      QMouseEvent event(type, QPointF(p), paintBox->mapToGlobal(QPointF(p)), button, held,
+                        Qt::NoModifier);
+      QCoreApplication::sendEvent(paintBox, &event);
+    };
+    double x = 0, y = 0;
+    form.mainView.screenPosition(3, x, y);
+    const QPoint atom(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    mouse(QEvent::MouseButtonPress, atom, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, atom, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(form.no->Text(), "3");
+    auto* list = qobject_cast<QListWidget*>(binding.widgetOf(*form.List1));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentRow(), 2);
+
+    const double before = model::Store().AtomX[1];
+    mouse(QEvent::MouseButtonPress, {40, 40}, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 5; ++step)
+      mouse(QEvent::MouseMove, {40 + 4 * step, 40 + 2 * step}, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {60, 50}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_NE(model::Store().AtomX[1], before);
+    EXPECT_EQ(model::Store().UndoCount, 0);
+
+    const int position = form.Slider1->Position();
+    QWheelEvent wheel(QPointF(40, 40), paintBox->mapToGlobal(QPointF(40, 40)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    // A real wheel event climbs from the paint box to the window; one sent by code stays
+    // where it is sent, so it goes to the window's client area.
+    auto* window = qobject_cast<QMainWindow*>(binding.windowOf(form));
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::sendEvent(window->centralWidget(), &wheel);
+    EXPECT_EQ(form.Slider1->Position(), position + 5);
+    QApplication::processEvents();
+    EXPECT_TRUE(binding.windowOf(form)->grab().toImage().save(
+        QString::fromStdString((root / "mouse_editing.png").string())));
+    if (const char* keep = std::getenv("QV_KEEP_MOUSE_SCREENSHOT"))
+      fs::copy_file(root / "mouse_editing.png", keep, fs::copy_options::overwrite_existing);
     app.Terminate();
   }
   fs::remove_all(root);

@@ -1,0 +1,121 @@
+// The main window's orientation, origin, mirror-image and undo commands, and the rotation
+// style items of the mouse.
+#include "mainwindow/edit/orientation_commands.h"
+#include "mainwindow/form_main.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/store_geometry.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+
+namespace {
+
+// The edit modes: a checked item is the mode the mouse works in.
+const char* const kModeItems[] = {
+    "addAtom",   "addH",        "moveOne",  "moveAtom", "movGroup",   "rotGroup",    "rotGroup2",
+    "ZRotGroup", "changeDihed", "chNANBNC", "FixFree",  "cleanGroup", "ChangeValue", "GroupCenter"};
+const char* const kRotationItems[] = {"rotFree", "rotXaxis", "rotYaxis", "rotZaxis"};
+
+}  // namespace
+
+bool TFormMain::anyModeChecked(const char* except) const {
+  for (const char* name : kModeItems)
+    if ((!except || std::string(except) != name) && checked(name)) return true;
+  return false;
+}
+
+void TFormMain::undoRedoClick(int redo) {
+  if (IsSuperimposeLocked()) return;
+  model::RemoveDipoleArrow();
+  if (!model::UndoOrRedo(redo)) return;
+  SaveAtomFields();
+  RefreshAtomList();
+  RestoreAtomFields();
+  RedrawMainView();
+}
+
+void TFormMain::setCentreOfMass(bool on) {
+  item("Center").SetChecked(on);
+  model::Store().CentreAtOrigin = on;
+}
+
+void TFormMain::addEditMenuHandlers(ui::MenuHandlers& handlers) {
+  handlers["undoEdit"] = [this] { undoRedoClick(0); };
+  handlers["Redo"] = [this] { undoRedoClick(1); };
+  for (const char* name : kRotationItems) {
+    handlers[name] = [this, name] {
+      for (const char* other : kRotationItems) item(other).SetChecked(std::string(name) == other);
+    };
+  }
+  handlers["Move1"] = [this] {
+    if (anyModeChecked()) return;
+    toggle("Move1");
+  };
+  handlers["Origin1"] = [this] {
+    PanOffsetX = PanOffsetY = 0;
+    mainView.state.ViewOffsetX = Picture1->Width() / 2;
+    mainView.state.ViewOffsetY = Picture1->Height() / 2;
+    RedrawMainView();
+  };
+  handlers["Center"] = [this] {
+    if (item("Center").Checked()) {
+      setCentreOfMass(false);
+      model::ReanchorMolecule();
+    } else {
+      setCentreOfMass(true);
+      model::CenterMolecule(0);
+    }
+    RedrawMainView();
+  };
+  handlers["Orientinit"] = [this] {
+    edit::BackToDefaultOrientation();
+    RedrawMainView();
+  };
+  handlers["Resetinit"] = [this] {
+    if (edit::SetDefaultOrientation()) RedrawMainView();
+  };
+  handlers["reset3points"] = [this] {
+    SaveAtomFields();
+    if (!edit::ThreeDifferentAtoms(SavedRefNo2, SavedRefNo1, SavedAtomNo)) {
+      ui::ShowMessage("3points Error");
+      return;
+    }
+    if (edit::SetDefaultByThreeAtoms(SavedRefNo2, SavedRefNo1, SavedAtomNo)) RedrawMainView();
+  };
+  handlers["SetOrigin"] = [this] {
+    if (item("Center").Checked()) {
+      if (ui::MessageDlg(
+              ui::LangText("Uncheck Center of Mass?", "重心原点のチェックを外しますか？"),
+              ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes)
+        return;
+      setCentreOfMass(false);
+    }
+    if (edit::SetOriginAtAtom(fieldNumber(*no))) RedrawMainView();
+  };
+  handlers["invCoord"] = [this] {
+    if (IsSuperimposeLocked() || anyModeChecked()) return;
+    item("Move1").SetChecked(false);
+    if (!edit::MirrorImage()) return;
+    SaveAtomFields();
+    RefreshAtomList();
+    RestoreAtomFields();
+    RedrawMainView();
+  };
+  handlers["enantiomer"] = [this] {
+    if (IsSuperimposeLocked() || anyModeChecked()) return;
+    item("Move1").SetChecked(false);
+    SaveAtomFields();
+    // Afterwards the current atom is the copy of the atom selected before it.
+    SavedAtomNo = SavedRefNo1 + model::moleculeAtomCount();
+    int before = 0;
+    if (!edit::DuplicateEnantiomer(before)) return;
+    RefreshAtomList();
+    RestoreAtomFields();
+    RedrawMainView();
+  };
+}
+
+}  // namespace mainwindow

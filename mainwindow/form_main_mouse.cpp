@@ -1,0 +1,471 @@
+// Mouse editing on the main view: press, drag and release over the edit modes, the wheel and
+// the zoom gesture.
+#include <algorithm>
+#include <cmath>
+
+#include "engines/md/cell/md_cell.h"
+#include "mainwindow/edit/edit_window_hooks.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/view/view_hooks.h"
+#include "mainwindow/view/view_services.h"
+#include "model/debug_log.h"
+#include "model/edit_host.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/run_time_text.h"
+#include "model/store_bonds.h"
+#include "model/store_editing.h"
+#include "model/store_geometry.h"
+#include "model/store_molecules.h"
+#include "model/store_symbols.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "model/zmatrix.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+
+namespace {
+
+constexpr double kDeg = 180.0 / 3.14159265358979323846;
+
+// The modes whose drag moves atoms instead of turning the view; a press picks no atom in them.
+const char* const kNoPickModes[] = {"movGroup", "rotGroup", "rotGroup2",
+                                    "moveOne",  "moveAtom", "ZRotGroup"};
+// The modes made permanent at the release of their drag.
+const char* const kPartialModes[] = {"rotGroup", "rotGroup2", "movGroup", "moveOne", "ZRotGroup"};
+
+int buttonNumber(ui::MouseButton button) {
+  return button == ui::MouseButton::Left ? 0 : button == ui::MouseButton::Right ? 1 : 2;
+}
+
+void rotateMarked(double ax, double ay, double az) {
+  model::MoleculeStore& s = model::Store();
+  for (int i = 1; i <= s.AtomCount; ++i)
+    if (s.AtomWork[i] == 1)
+      model::RotateXYZ(s.AtomX[i], s.AtomY[i], s.AtomZ[i], s.AtomX[i], s.AtomY[i], s.AtomZ[i], ax,
+                       ay, az);
+}
+
+void moveMarked(double dx, double dy) {
+  model::MoleculeStore& s = model::Store();
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    if (s.AtomWork[i] != 1) continue;
+    s.AtomX[i] += dx;
+    s.AtomY[i] += dy;
+  }
+}
+
+}  // namespace
+
+void TFormMain::addGestureAndMouse() {
+  Picture1->OnMouseDown = [this](ui::Component&, ui::MouseButton b, ui::TShiftState s, int x,
+                                 int y) { Picture1MouseDown(b, s, x, y); };
+  Picture1->OnMouseMove = [this](ui::Component&, ui::TShiftState s, int x, int y) {
+    Picture1MouseMove(s, x, y);
+  };
+  Picture1->OnMouseUp = [this](ui::Component&, ui::MouseButton b, ui::TShiftState s, int x, int y) {
+    Picture1MouseUp(b, s, x, y);
+  };
+  OnMouseWheel = [this](ui::Component&, ui::TShiftState, int delta, int, int, bool& handled) {
+    FormMouseWheel(delta);
+    handled = true;
+  };
+  OnGesture = [this](ui::Component&, const ui::TGestureEventInfo& info, bool& handled) {
+    FormGesture(info);
+    handled = true;
+  };
+}
+
+bool TFormMain::placeNewAtom(int x, int y) {
+  if (!model::PushUndo(0)) return false;
+  model::MoleculeStore& s = model::Store();
+  const view::ViewState& v = mainView.state;
+  const int selected = std::clamp(s.CurAtomIndex + 1, 1, std::max(s.AtomCount, 1));
+  std::string symbol = AtomCombo->Text().substr(0, 2);
+  if (!symbol.empty())
+    symbol[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(symbol[0])));
+  if (symbol.size() > 1)
+    symbol[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(symbol[1])));
+  const int atom = model::addAtom(model::Trim(symbol), 0, (x - v.ViewOffsetX) / v.ViewZoom,
+                                  (v.ViewOffsetY - y) / v.ViewZoom, s.AtomZ[selected]);
+  s.AtomWork[atom] = s.AtomMark[atom] = 0;
+  model::AssignElementNumbers();
+  no->SetText(std::to_string(atom));
+  return true;
+}
+
+void TFormMain::attachLastAtom(int reference) {
+  model::MoleculeStore& s = model::Store();
+  const int last = s.AtomCount;
+  s.AtomZ[last] = s.AtomZ[reference];
+  no->SetText(std::to_string(last));
+  ina->SetText(std::to_string(reference));
+  inb->SetText(std::to_string(s.AtomNA[reference] == 0 ? 2 : s.AtomNA[reference]));
+  inc->SetText(std::to_string(s.AtomNB[reference] == 0 && last > 3 ? 3 : s.AtomNB[reference]));
+  for (ui::ComboBox* flag : {lopt1, lopt2, lopt3}) flag->SetText("1");
+  model::StoreCartesianCopy();
+}
+
+void TFormMain::pickReference(int x, int y) {
+  const int atom = view::FindAtomAtScreenPos(mainView, x, y);
+  const int current = fieldNumber(*no);
+  const bool change = checked("chNANBNC");
+  if (atom == 0 || atom >= current) return;
+  model::MoleculeStore& s = model::Store();
+  auto finish = [&](const std::string& a, const std::string& b, const std::string& c) {
+    ina->SetText(a);
+    inb->SetText(b);
+    inc->SetText(c);
+    if (!change) s.AtomZ[current] = s.AtomZ[PickedRef1];
+    model::StoreCartesianCopy();
+    AddAtomStep = 0;
+    item("addAtom").SetChecked(false);
+    item("chNANBNC").SetChecked(false);
+  };
+  if (AddAtomStep == 2) {
+    PickedRef1 = atom;
+    AddAtomStep = 3;
+  } else if (AddAtomStep == 3 && atom != PickedRef1) {
+    PickedRef2 = atom;
+    AddAtomStep = 4;
+    if (current == 3 && s.AtomCount == 3) {
+      if (!change) {
+        lopt1->SetText("1");
+        lopt2->SetText("1");
+        lopt3->SetText("0");
+      }
+      finish(std::to_string(PickedRef1), std::to_string(PickedRef2), "0");
+      (void)ShowZmatValuesOfRefs();
+    }
+  } else if (AddAtomStep == 4 && atom != PickedRef1 && atom != PickedRef2) {
+    PickedRef3 = atom;
+    model::BeginModelEdit();
+    if (change && !model::PushUndo(0)) {
+      model::EndModelEdit();
+      return;
+    }
+    if (!change)
+      for (ui::ComboBox* flag : {lopt1, lopt2, lopt3}) flag->SetText("1");
+    finish(std::to_string(PickedRef1), std::to_string(PickedRef2), std::to_string(PickedRef3));
+    (void)ShowZmatValuesOfRefs();
+    model::EndModelEdit();
+  }
+}
+
+void TFormMain::Picture1MouseDown(ui::MouseButton button, ui::TShiftState shift, int x, int y) {
+  DragAngleTotal = 0;
+  MouseButtonDown = buttonNumber(button);
+  // An empty molecule cannot be edited with the mouse.
+  if (List1->Items().Count() == 0 || model::Store().AtomCount == 0) return;
+  if (checked("moveAtom") && !model::PushUndo(0)) return;
+  model::MoleculeStore& s = model::Store();
+  if (checked("addH")) {
+    SetCursor(ui::crDefault);
+    Picture1->SetCursor(ui::crDefault);
+    if (AddAtomStep == 1) {
+      if (!placeNewAtom(x, y)) return;
+      const int last = s.AtomCount;
+      int reference = 1;
+      double best = 1e30;
+      for (int i = 1; i < last; ++i) {
+        const std::string& symbol = s.AtomSymbol[i];
+        if (symbol == "Z" || (!symbol.empty() && symbol[0] == 'H')) continue;
+        const double d = model::PointDistance(s.AtomX[i], s.AtomY[i], s.AtomZ[i], s.AtomX[last],
+                                              s.AtomY[last], s.AtomZ[last]);
+        if (d < best) {
+          best = d;
+          reference = i;
+        }
+      }
+      attachLastAtom(reference);
+      model::BeginModelEdit();
+      (void)ShowZmatValuesOfRefs();
+      model::MakeBonds(-last, 1);
+      item("addH").SetChecked(false);
+      AddAtomStep = 0;
+      model::EndModelEdit();
+      RedrawMainView();
+      return;
+    }
+    const int atom = view::FindAtomAtScreenPos(mainView, x, y);
+    if (atom != 0 && atom != s.AtomCount) {
+      attachLastAtom(atom);
+      (void)ShowZmatValuesOfRefs();
+      model::MakeBonds(-s.AtomCount, 1);
+    }
+    item("addH").SetChecked(false);
+    AddAtomStep = 0;
+    RedrawMainView();
+    return;
+  }
+  if (checked("addAtom") || checked("chNANBNC")) {
+    if (AddAtomStep == 1) {
+      if (!placeNewAtom(x, y)) return;
+      AddAtomStep = 2;
+    } else {
+      pickReference(x, y);
+    }
+    RedrawMainView();
+    return;
+  }
+  hitatom = 0;
+  bool pick = true;
+  for (const char* name : kNoPickModes) pick = pick && !checked(name);
+  if (pick) hitatom = view::FindAtomAtScreenPos(mainView, x, y);
+  if (hitatom != 0 && (!checked("PDBEdit") || s.AtomWork[hitatom] == 1)) {
+    if (edit::nmrShowing()) edit::nmrSelectAtom(hitatom);
+    if (model::editHost().polymerDialogShown) model::editHost().nend = std::to_string(hitatom);
+    if (shift & ui::ssCtrl) {
+      s.AtomMark[hitatom] = s.AtomMark[hitatom] == 1 ? 0 : 1;
+    } else {
+      selectAtomInList(hitatom);
+      SyncSelectedAtom();
+    }
+  }
+  dragRepaint(false);
+  DragFlag = true;
+  xSTmouse = x;
+  ySTmouse = y;
+  MoveFlag = false;
+}
+
+void TFormMain::dragRepaint(bool bigAsBs1) {
+  syncViewFromControls();
+  view::DisplayFlags& f = mainView.flags;
+  const view::DisplayFlags kept = f;
+  // The drag draws quickly: no space filling, no plot, and (while moving) big molecules as
+  // flat discs.
+  f.spaceFill = false;
+  f.orbitalMode = false;
+  if (bigAsBs1 && !f.Wire && model::Store().AtomCount > 500) {
+    f.BS1 = true;
+    f.BS2 = false;
+  }
+  mainView.RedrawMainView();
+  f = kept;
+}
+
+void TFormMain::Picture1MouseMove(ui::TShiftState shift, int x, int y) {
+  if ((shift & ui::ssCtrl) && DragFlag) {
+    RedrawMainView();
+    ui::Canvas& canvas = mainView.Canvas();
+    canvas.Pen.Style = ui::TPenStyle::Dot;
+    canvas.Pen.Color = ui::clBlack;
+    canvas.Pen.Width = 1;
+    canvas.Brush.Style = ui::TBrushStyle::Clear;
+    canvas.Rectangle(std::min(xSTmouse, x), std::min(ySTmouse, y), std::max(xSTmouse, x),
+                     std::max(ySTmouse, y));
+    canvas.Pen.Style = ui::TPenStyle::Solid;
+    canvas.Brush.Style = ui::TBrushStyle::Solid;
+    PaintMainView();
+    return;
+  }
+  if (DragFlag) dragStep(shift, x, y);
+  xSTmouse = x;
+  ySTmouse = y;
+  MoveFlag = true;
+}
+
+void TFormMain::dragStep(ui::TShiftState shift, int x, int y) {
+  model::MoleculeStore& s = model::Store();
+  if (checked("changeDihed")) {
+    const double value =
+        model::StrToFloatDotDef(goed3->Text(), 0) - (y - ySTmouse) + (x - xSTmouse);
+    goed3->SetText(model::FloatToStrDot(value));
+    if (ApplyAtomEditFields(0)) RedrawMainView();
+    return;
+  }
+  const double dx = x - xSTmouse, dy = y - ySTmouse;
+  double ax = dy, ay = dx, az = 0;
+  const int current = std::clamp(fieldNumber(*no), 1, s.AtomCount);
+  const int previous = std::clamp(fieldNumber(*no_z), 1, s.AtomCount);
+  // Move Atoms works in Å per pixel of the view's own zoom, so a zoom slider at its lowest
+  // position cannot make one drag step infinite.
+  const double scale = std::max(mainView.state.ViewZoom, 0.05) / 34.0;
+  if (checked("moveAtom")) {
+    s.AtomX[current] += 0.03 * dx / scale;
+    s.AtomY[current] -= 0.03 * dy / scale;
+    model::StoreCartesianCopy();
+    (void)ShowZmatValuesOfRefs();
+  }
+  if (checked("movGroup") || checked("moveOne")) moveMarked(0.03 * dx / scale, -0.03 * dy / scale);
+  if (checked("ZRotGroup")) {
+    const view::ViewState& v = mainView.state;
+    const double cx = s.AtomX[previous], cy = s.AtomY[previous], cz = s.AtomZ[previous];
+    double angle = x - v.ViewOffsetX - std::lround(cx * v.ViewZoom) <= 0 ? 0.5 * dy : -0.5 * dy;
+    angle += y - v.ViewOffsetY + std::lround(cy * v.ViewZoom) <= 0 ? -dx / 2 : dx / 2;
+    ax = ay = 0;
+    for (int i = 1; i <= s.AtomCount; ++i) {
+      if (s.AtomWork[i] != 1) continue;
+      double px = s.AtomX[i] - cx, py = s.AtomY[i] - cy, pz = s.AtomZ[i] - cz;
+      model::RotateXYZ(px, py, pz, px, py, pz, 0, 0, angle);
+      s.AtomX[i] = px + cx;
+      s.AtomY[i] = py + cy;
+      s.AtomZ[i] = pz + cz;
+    }
+  }
+  if (checked("Move1")) {
+    PanOffsetX += x - xSTmouse;
+    PanOffsetY += y - ySTmouse;
+    mainView.state.ViewOffsetX = Picture1->Width() / 2 + PanOffsetX;
+    mainView.state.ViewOffsetY = Picture1->Height() / 2 + PanOffsetY;
+  }
+  const bool partialFree = checked("rotGroup"), partialAxis = checked("rotGroup2");
+  double cx = 0, cy = 0, cz = 0, k = 0, b = 0, u = 0;
+  if (partialFree) {
+    cx = s.AtomX[current];
+    cy = s.AtomY[current];
+    cz = s.AtomZ[current];
+    model::ShiftAtomsBack(cx, cy, cz);
+  }
+  if (partialAxis) {
+    // A frame with the bond from no_z to no along x, so the group turns about that bond.
+    cx = s.AtomX[previous];
+    cy = s.AtomY[previous];
+    cz = s.AtomZ[previous];
+    model::ShiftAtomsBack(cx, cy, cz);
+    k = model::ArcTan2Deg(s.AtomX[current], s.AtomY[current]);
+    double px = 0, py = 0, pz = 0;
+    model::RotateXYZ(px, py, pz, s.AtomX[current], s.AtomY[current], s.AtomZ[current], 0, 0, -k);
+    b = std::atan2(px, pz) * kDeg - 90;
+    const double sinK = std::sin(k / kDeg), cosK = std::cos(k / kDeg);
+    u = std::fabs(sinK) > std::fabs(cosK) ? (sinK < 0 ? -dx : dx) : (cosK < 0 ? -dy : dy);
+    model::RotateAtoms(0, 0, -k);
+    model::RotateAtoms(0, -b, 0);
+  }
+  if (MouseButtonDown != 0 || x >= Picture1->Width() - 40) {
+    hitatom = 0;
+    Slider1->SetPosition(Slider1->Position() + (y - ySTmouse));
+  } else {
+    if (shift & ui::ssShift) item("Move1").SetChecked(true);
+    const bool moved = checked("movGroup") || checked("moveOne") || checked("moveAtom") ||
+                       checked("Move1") || checked("ZRotGroup");
+    if (!moved) {
+      az = 0;
+      if (!partialFree && !partialAxis) {
+        if (checked("rotXaxis")) {
+          ay = 0;
+          DragAngleTotal += dy;
+        } else if (checked("rotYaxis")) {
+          ax = 0;
+          DragAngleTotal += dx;
+        } else if (checked("rotZaxis")) {
+          const view::ViewState& v = mainView.state;
+          az = (x - v.ViewOffsetX) / v.ViewZoom <= 0 ? dy : -dy;
+          az += (y - v.ViewOffsetY) / v.ViewZoom <= 0 ? -dx : dx;
+          az /= 2;
+          ax = ay = 0;
+          DragAngleTotal += az;
+        }
+      }
+      if (partialFree) {
+        rotateMarked(ax, ay, 0);
+      } else if (partialAxis) {
+        rotateMarked(u, 0, 0);
+      } else {
+        // The view turns by turning the coordinates, with the view and plot frames.
+        model::RotateAtoms(ax, ay, az);
+        for (int i = 1; i <= 3; ++i)
+          model::RotateXYZ(s.PlotFrameX[i], s.PlotFrameY[i], s.PlotFrameZ[i], s.PlotFrameX[i],
+                           s.PlotFrameY[i], s.PlotFrameZ[i], ax, ay, az);
+      }
+    }
+  }
+  if (partialFree) model::ShiftAtomsBack(-cx, -cy, -cz);
+  if (partialAxis) {
+    model::RotateAtoms(0, b, 0);
+    model::RotateAtoms(0, 0, k);
+    model::ShiftAtomsBack(-cx, -cy, -cz);
+  }
+  dragRepaint(true);
+}
+
+void TFormMain::Picture1MouseUp(ui::MouseButton button, ui::TShiftState shift, int x, int y) {
+  DragFlag = false;
+  // A click on the view takes the focus from the panel, so the wheel zooms again.
+  SetActiveControl(nullptr);
+  model::MoleculeStore& s = model::Store();
+  if (shift & ui::ssCtrl) {
+    model::MarkAtomsInRect(x, y, xSTmouse, ySTmouse, view::screenProjection(mainView));
+    RedrawMainView();
+    return;
+  }
+  if (!MoveFlag)
+    for (int i = 1; i <= s.AtomCount; ++i) s.AtomMark[i] = 0;
+  bool orbital = false;
+  for (const std::string_view name : view::kOrbitalModeItems)
+    orbital = orbital || checked(std::string(name).c_str());
+  if (orbital) {
+    for (int i = 1; i <= 3; ++i)
+      model::WriteDebugLog(model::FloatToStrDot(s.PlotFrameX[i] - s.PlotFrameX[1]) + " " +
+                           model::FloatToStrDot(s.PlotFrameY[i] - s.PlotFrameY[1]) + " " +
+                           model::FloatToStrDot(s.PlotFrameZ[i] - s.PlotFrameZ[1]));
+    model::CalcPlotFrameAngles();
+    const std::string ax = model::FloatToStrDot(s.ViewAngleX),
+                      ay = model::FloatToStrDot(s.ViewAngleY),
+                      az = model::FloatToStrDot(s.ViewAngleZ);
+    model::WriteDebugLog("ang " + ax + " " + ay + " " + az);
+    edit::setPlotAngles(ax, ay, az);
+  }
+  if (hitatom != 0 && button == ui::MouseButton::Right) {
+    // Delete Atom and Replace Group on the atom under the pointer.
+    item(shift & ui::ssShift ? "MenuDeleteAtom" : "addTemp").Click();
+    return;
+  }
+  endDrag();
+}
+
+void TFormMain::endDrag() {
+  if (checked("changeDihed")) {
+    item("changeDihed").SetChecked(false);
+    RefreshAtomList();
+    selectAtomInList(fieldNumber(*no));
+    SyncSelectedAtom();
+  }
+  item("moveAtom").SetChecked(false);
+  item("Move1").SetChecked(false);
+  bool partial = false;
+  for (const char* name : kPartialModes) partial = partial || checked(name);
+  if (!partial) {
+    RedrawMainView();
+    return;
+  }
+  model::BeginModelEdit();
+  md::TMD::cell0Save();
+  const std::string kept = no->Text();
+  model::StoreCartesianCopy();
+  model::xyzint();
+  RefreshAtomList();
+  selectAtomInList(fieldNumber(*no));
+  no->SetText(kept);
+  for (const char* name : kPartialModes) item(name).SetChecked(false);
+  no_z->SetText(std::to_string(SavedNoZ));
+  model::EndModelEdit();
+  md::TMD::cell0Load();
+  RedrawMainView();
+  model::Store().MoleculeChanged = 1;
+}
+
+void TFormMain::FormMouseWheel(int delta) {
+  // While a field of the panel has the focus the wheel is the field's.
+  if (ActiveControl() != nullptr || delta == 0) return;
+  const int position = Slider1->Position();
+  const int step = position <= 10 ? 1 : 5;
+  Slider1->SetPosition(delta > 0 ? position + step : position - step);
+  RedrawMainView();
+}
+
+void TFormMain::FormGesture(const ui::TGestureEventInfo& info) {
+  if (info.GestureID != ui::igiZoom) return;
+  if (!info.Begin) {
+    const double ratio =
+        LastDistance == 0 ? 1.0 : static_cast<double>(info.Distance) / LastDistance;
+    const long step = std::lround((ratio - 1) * 300);
+    if (std::labs(step) < 300) Slider1->SetPosition(Slider1->Position() + static_cast<int>(step));
+  }
+  LastDistance = info.Distance;
+  RedrawMainView();
+}
+
+}  // namespace mainwindow

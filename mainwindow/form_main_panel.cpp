@@ -1,0 +1,326 @@
+// The main window's atom list and atom edit panel: the selection history no, no_z, no_z2,
+// no_z3, the panel's edits and their undo states, and the element and group combos.
+#include <algorithm>
+
+#include "mainwindow/edit/atom_panel.h"
+#include "mainwindow/edit/edit_window_hooks.h"
+#include "mainwindow/form_main.h"
+#include "model/edit_host.h"
+#include "model/element_table.h"
+#include "model/hooks.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/parts_files.h"
+#include "model/process_globals.h"
+#include "model/range_error.h"
+#include "model/run_time_text.h"
+#include "model/store_bonds.h"
+#include "model/undo_redo.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+
+namespace {
+
+// The rest of the panel; no, atomi, ina .. inc and the flag combos are rows of the view.
+const ui::Row kPanelRows[] = {
+    {ui::Kind::ComboBox, "AtomCombo", "", {427, 372, 80, 21}, "", {}, ui::kShowHint, -1, "Element"},
+    {ui::Kind::ComboBox, "Combo1", "", {512, 372, 80, 21}, "", {}, ui::kShowHint, -1, "Groups"},
+};
+
+const char* const kRefFields[] = {"ina", "inb", "inc"};
+
+}  // namespace
+
+void TFormMain::buildPanel() {
+  ui::Build(*this, kPanelRows);
+  QV_BIND(goed1);
+  QV_BIND(goed2);
+  QV_BIND(goed3);
+  QV_BIND(no_temp);
+  QV_BIND(lopt1);
+  QV_BIND(lopt2);
+  QV_BIND(lopt3);
+  QV_BIND(AtomCombo);
+  QV_BIND(Combo1);
+  // The Z-matrix lines are columns of numbers.
+  ui::TFont listFont = List1->Font();
+  listFont.Name = "Courier New";
+  listFont.Size = 7;
+  List1->SetFont(listFont);
+  no->OnChange = [this](ui::Component&) { ShowSelectedAtom(); };
+  no_z->OnChange = [this](ui::Component&) { model::editHost().no_z = fieldNumber(*no_z); };
+  Combo1->OnChange = [this](ui::Component&) { model::editHost().groupComboText = Combo1->Text(); };
+  Combo1->OnSelect = Combo1->OnChange;
+  for (ui::ComboBox* combo : {AtomCombo, Combo1})
+    combo->OnKeyPress = [](ui::Component&, char32_t& key) { key = 0; };
+  // The text a field had when it got the focus: an edit applies only when it differs.
+  for (ui::Control* field : std::initializer_list<ui::Control*>{atomi, goed1, goed2, goed3, ina,
+                                                                inb, inc, lopt1, lopt2, lopt3})
+    field->OnEnter = [field](ui::Component&) { model::EditOldText = field->Text(); };
+  atomi->OnKeyPress = [this](ui::Component&, char32_t& key) {
+    atomi->SetText(model::UpperCase(atomi->Text()));
+    if (key != '\r') return;
+    key = 0;
+    // Enter applies the symbol as leaving the field would, once.
+    if (atomi->Text() == model::UpperCase(model::EditOldText)) return;
+    model::EditOldText = atomi->Text();
+    applyPanelEdit(true);
+  };
+  atomi->OnExit = [this](ui::Component&) {
+    atomi->SetText(model::UpperCase(atomi->Text()));
+    if (atomi->Text() == model::UpperCase(model::EditOldText)) return;
+    model::EditOldText = atomi->Text();
+    applyPanelEdit(true);
+  };
+  for (ui::Edit* value : {goed1, goed2, goed3}) {
+    value->OnExit = [this, value](ui::Component&) {
+      if (value->Text() == model::EditOldText) return;
+      model::EditOldText = value->Text();
+      applyPanelEdit(false);
+    };
+    value->OnKeyPress = [this, value](ui::Component&, char32_t& key) {
+      if (key != '\r') return;
+      key = 0;
+      if (value->Text() == model::EditOldText) return;
+      model::EditOldText = value->Text();
+      applyPanelEdit(false);
+    };
+  }
+  for (const char* name : kRefFields) {
+    ui::Edit& field = find<ui::Edit>(name);
+    field.OnExit = [this, &field](ui::Component&) { referenceExit(field); };
+    field.OnKeyPress = [this, &field](ui::Component&, char32_t& key) {
+      if (key != '\r') return;
+      key = 0;
+      if (&field == inc && no->Text() == "2") return;
+      referenceExit(field);
+    };
+  }
+  for (ui::ComboBox* flag : {lopt1, lopt2, lopt3}) {
+    flag->OnClick = [this, flag](ui::Component&) {
+      if (flag->Text() == model::EditOldText) return;
+      model::EditOldText = flag->Text();
+      applyPanelEdit(false);
+    };
+  }
+  Connect->OnExit = [this](ui::Component&) { connectExit(); };
+  Connect->OnKeyPress = [this](ui::Component&, char32_t& key) {
+    if (key != '\r') return;
+    key = 0;
+    connectExit();
+  };
+  ui::OnClick(*this, "List1", [this] { List1Click(); });
+  ui::OnClick(*this, "Button1", [this] {
+    const bool on = !no_z->Visible();
+    debug->SetVisible(on);
+    for (ui::Edit* field : {no_z, no_z2, no_z3, no_temp}) field->SetVisible(on);
+    if (on) item("FMOutil").SetEnabled(true);
+  });
+  model::hooks().selectAtom = [this](int atom) {
+    selectAtomInList(atom);
+    SyncSelectedAtom();
+  };
+}
+
+int TFormMain::fieldNumber(const ui::Edit& field) const {
+  return model::StrToIntDef(model::Trim(field.Text()), 0);
+}
+
+edit::AtomFields TFormMain::panelFields() const {
+  return {no->Text(),    atomi->Text(), goed1->Text(), goed2->Text(), goed3->Text(), lopt1->Text(),
+          lopt2->Text(), lopt3->Text(), ina->Text(),   inb->Text(),   inc->Text()};
+}
+
+void TFormMain::showPanelFields(const edit::AtomFields& f) {
+  atomi->SetText(f.atomi);
+  goed1->SetText(f.goed1);
+  goed2->SetText(f.goed2);
+  goed3->SetText(f.goed3);
+  lopt1->SetText(f.lopt1);
+  lopt2->SetText(f.lopt2);
+  lopt3->SetText(f.lopt3);
+  ina->SetText(f.ina);
+  inb->SetText(f.inb);
+  inc->SetText(f.inc);
+}
+
+int TFormMain::selectedListIndex() const {
+  // Past the full list the lines are no longer one per atom; the selection is kept here.
+  if (List1->Items().Count() == model::Store().AtomCount) return List1->ItemIndex();
+  return m_selectedIndex;
+}
+
+void TFormMain::selectAtomInList(int atom) {
+  const int count = model::Store().AtomCount;
+  if (count < 1) return;
+  m_selectedIndex = std::clamp(atom, 1, count) - 1;
+  if (m_selectedIndex < List1->Items().Count()) List1->SetItemIndex(m_selectedIndex);
+}
+
+void TFormMain::SyncSelectedAtom() {
+  const int index = selectedListIndex();
+  if (index < 0) return;
+  m_selectedIndex = index;
+  if (fieldNumber(*no) != index + 1) {
+    no_z3->SetText(no_z2->Text());
+    no_z2->SetText(no_z->Text());
+    no_z->SetText(no->Text());
+    if (fieldNumber(*no_z2) > model::Store().AtomCount)
+      no_z2->SetText(std::to_string(model::Store().AtomCount));
+  }
+  no->SetText(std::to_string(index + 1));
+  model::Store().CurAtomIndex = index;
+}
+
+void TFormMain::FillAtomListZmat() {
+  List1->Items().Assign(edit::AtomListLines());
+  if (m_selectedIndex >= 0 && m_selectedIndex < List1->Items().Count())
+    List1->SetItemIndex(m_selectedIndex);
+}
+
+void TFormMain::FillAtomListQuick() {
+  List1->Items().Assign(edit::AtomListQuickLines());
+  if (m_selectedIndex >= 0 && m_selectedIndex < List1->Items().Count())
+    List1->SetItemIndex(m_selectedIndex);
+}
+
+void TFormMain::RefreshAtomList() {
+  FillAtomListZmat();
+  no_temp->SetText(model::editHost().no_temp);
+  ShowSelectedAtom();
+}
+
+void TFormMain::ShowSelectedAtom() {
+  const edit::AtomFields f = edit::ShowAtomFields(no->Text());
+  // A slip of the keyboard far past the end shows (and later appends) one atom only.
+  if (no->Text() != f.no) {
+    no->SetText(f.no);
+    return;
+  }
+  showPanelFields(f);
+}
+
+bool TFormMain::checkPanel() {
+  const std::string problem = edit::CheckAtomFields(panelFields());
+  if (problem.empty()) return true;
+  ui::ShowMessage(problem);
+  return false;
+}
+
+bool TFormMain::ApplyAtomEditFields(int keepPositions) {
+  if (!checkPanel()) return false;
+  try {
+    if (!edit::ApplyAtomFields(panelFields(), keepPositions)) return false;
+  } catch (const model::RangeError& e) {
+    // Another atom's Z-matrix names no earlier atom; the undo state taken before brings the
+    // molecule back.
+    ui::ShowMessage(std::string("ERROR: ") + e.what());
+    return false;
+  }
+  RefreshAtomList();
+  selectAtomInList(model::Store().CurAtomIndex + 1);
+  SyncSelectedAtom();
+  return true;
+}
+
+bool TFormMain::ShowZmatValuesOfRefs() {
+  edit::AtomFields f = panelFields();
+  if (!checkPanel() || !edit::MeasureAtomFields(f)) return false;
+  goed1->SetText(f.goed1);
+  goed2->SetText(f.goed2);
+  goed3->SetText(f.goed3);
+  return ApplyAtomEditFields(0);
+}
+
+void TFormMain::applyPanelEdit(bool makeBonds) {
+  if (!checkPanel() || !model::PushUndo(0)) return;
+  if (!ApplyAtomEditFields(0)) return;
+  if (makeBonds) model::MakeBonds(0, 1);
+  RedrawMainView();
+}
+
+void TFormMain::referenceExit(ui::Edit& field) {
+  if (field.Text() == model::EditOldText) return;
+  const std::string a = ina->Text(), b = inb->Text(), c = inc->Text();
+  if (a == b || b == c || a == c) return;
+  model::EditOldText = field.Text();
+  edit::AtomFields f = panelFields();
+  if (!checkPanel()) return;
+  if (!edit::MeasureAtomFields(f)) return;
+  if (!model::PushUndo(0)) return;
+  if (ShowZmatValuesOfRefs()) RedrawMainView();
+}
+
+void TFormMain::connectExit() {
+  const std::string text = Connect->Text();
+  if (!model::IsRealNumber(text)) {
+    ui::ShowMessage("Invalid bond factor: " + text);
+    return;
+  }
+  model::BondFactor = model::StrToFloatDot(text);
+  model::MakeBonds(0, 1);
+  RedrawMainView();
+}
+
+void TFormMain::List1Click() {
+  if (item("addH").Checked()) {
+    // The next click places an atom; the list keeps the atom it is attached to.
+    if (m_selectedIndex >= 0) List1->SetItemIndex(m_selectedIndex);
+    return;
+  }
+  m_selectedIndex = List1->ItemIndex();
+  SyncSelectedAtom();
+  RedrawMainView();
+  if (edit::nmrShowing()) edit::nmrSelectAtom(fieldNumber(*no));
+  if (model::editHost().polymerDialogShown) model::editHost().nend = no->Text();
+}
+
+void TFormMain::SaveAtomFields() {
+  SavedAtomNo = fieldNumber(*no);
+  SavedRefNo1 = fieldNumber(*no_z);
+  SavedRefNo2 = fieldNumber(*no_z2);
+  SavedRefNo3 = fieldNumber(*no_z3);
+}
+
+void TFormMain::RestoreAtomFields() {
+  selectAtomInList(SavedRefNo1);
+  SyncSelectedAtom();
+  selectAtomInList(SavedAtomNo);
+  SyncSelectedAtom();
+  no_z2->SetText(std::to_string(SavedRefNo2));
+  no_z3->SetText(std::to_string(SavedRefNo3));
+}
+
+void TFormMain::FillElementCombo() {
+  AtomCombo->Clear();
+  for (int e = 0; e < model::nel; ++e) {
+    const std::string& symbol = model::ElementSymbol[e];
+    std::string two = symbol.substr(0, 1);
+    two += symbol.size() > 1 ? model::LowerCase(symbol.substr(1, 1)) : " ";
+    while (two.size() < 2) two += ' ';
+    std::string index = std::to_string(e);
+    std::string entry = two + std::string(index.size() < 4 ? 4 - index.size() : 0, ' ') + index;
+    if (!model::ElementTypeName[e].empty()) entry += " " + model::ElementTypeName[e];
+    AtomCombo->Items().Add(entry);
+  }
+  if (AtomCombo->Items().Count() > 1) AtomCombo->SetItemIndex(1);
+}
+
+void TFormMain::FillGroupCombo() {
+  const int kept = Combo1->ItemIndex();
+  std::vector<std::string> names;
+  (void)model::ListPartsFiles(names, model::AppPath + "*.xjy");
+  std::sort(names.begin(), names.end());
+  Combo1->Items().Assign(names);
+  if (kept >= 0 && kept < Combo1->Items().Count()) Combo1->SetItemIndex(kept);
+  model::editHost().groupComboText = Combo1->Text();
+}
+
+bool TFormMain::IsSuperimposeLocked() {
+  if (!item("superview").Checked()) return false;
+  ui::ShowMessage(ui::LangText("Cannot change", "重ね合わせ中は編集できません"));
+  return true;
+}
+
+}  // namespace mainwindow
