@@ -269,9 +269,10 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
     } else {
       // The molecule type once, after the solute's; its atom types (everything before the
       // first [ moleculetype ]) ahead of the solute's, where grompp wants every atom type.
-      add(out, {"sed -n -e \"1,/\\[ moleculetype \\]/p\" " + r +
-                    ".itp | grep -v \"\\[ moleculetype \\]\" > " + r + "_1.itp",
-                "sed -n -e \"/\\[ moleculetype \\]/,\\$p\" " + r + ".itp > " + r + "_2.itp",
+      // awk rather than sed's "1,/re/", whose end is never the first line: a file that opens
+      // with its [ moleculetype ] would go whole into the atom-type part.
+      add(out, {"awk '/\\[ moleculetype \\]/{exit} {print}' " + r + ".itp > " + r + "_1.itp",
+                "awk '/\\[ moleculetype \\]/{f=1} f' " + r + ".itp > " + r + "_2.itp",
                 "sed -i -e \"s:" + anchor + ":#include \\\"" + r + "_1.itp\\\"\\n" + anchor +
                     "\\n#include \\\"" + r + "_2.itp\\\":g\" gmx_tmp.top"});
     }

@@ -198,8 +198,8 @@ if [ $nmol -lt 10 ]; then
  sleep 5
  exit 7
 fi
-sed -n -e "1,/\[ moleculetype \]/p" URE.itp | grep -v "\[ moleculetype \]" > URE_1.itp
-sed -n -e "/\[ moleculetype \]/,\$p" URE.itp > URE_2.itp
+awk '/\[ moleculetype \]/{exit} {print}' URE.itp > URE_1.itp
+awk '/\[ moleculetype \]/{f=1} f' URE.itp > URE_2.itp
 sed -i -e "s:#include \"gmx_tmp.itp\":#include \"URE_1.itp\"\n#include \"gmx_tmp.itp\"\n#include \"URE_2.itp\":g" gmx_tmp.top
 echo "URE $nmol"  >> gmx_tmp.top
 mv -f gmx_tmp_water_tmp.gro gmx_tmp_water.gro
