@@ -7,6 +7,7 @@
 
 #include "engines/md/gromacs/gromacs_script.h"
 #include "engines/md/gromacs/tests/gromacs_peer_fixture.h"
+#include "engines/md/gromacs/tests/keyword_samples.h"
 #include "model/paths.h"
 
 namespace gromacs {
@@ -85,15 +86,7 @@ class GromacsRunPeerTest : public testing::GromacsPeerTest {
   std::string work(const std::string& base, const std::string& file) {
     return m_dir.file(base + "_gmx_tmp/" + file);
   }
-  static GromacsKeywords waterBox() {
-    GromacsKeywords k;
-    k.settings.bUseAcpype = false;
-    k.settings.bNoSolute = true;
-    k.settings.bDistance = false;
-    k.settings.strSolvent[0] = "WATER";
-    k.settings.strNmol[0] = "500";
-    return k;
-  }
+  static GromacsKeywords waterBox() { return testing::noSoluteWater(); }
   // A minimised water box under <base>_gmx_tmp, then the settings of a short md run that
   // extends it with new velocities: md straight from solvate's contacts can fail to settle.
   GromacsKeywords minimisedWaterBox(const std::string& base) {
@@ -123,13 +116,7 @@ TEST_F(GromacsRunPeerTest, DefaultSettingsFillABoxWithWater) {
 
 TEST_F(GromacsRunPeerTest, Pdb2gmxSolvatesAndNeutralisesADipeptide) {
   fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/dipeptide.pdb", m_dir.file("ala2.pdb"));
-  GromacsKeywords k;
-  k.settings.bUseAcpype = false;
-  k.settings.bUsePdb2gmx = true;
-  k.settings.strForceField = "AMBER99SB-ILDN";
-  k.settings.strWaterModel = "TIP3P";
-  k.settings.strSolvent[0] = "WATER";
-  k.settings.bAddions = true;
+  GromacsKeywords k = testing::pdb2gmxGenion();
   k.settings.strNsteps = "50";
   const platform::CapturedRun r = run(k, "ala2.pdb");
   expectRun(r, "ala2");

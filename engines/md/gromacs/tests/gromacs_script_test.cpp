@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engines/md/gromacs/tests/keyword_samples.h"
 #include "model/tests/store_fixture.h"
 #include "platform/run_captured.h"
 
@@ -33,24 +34,10 @@ bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 // The settings of each golden script.
-GromacsKeywords noSoluteWater() {
-  GromacsKeywords k;
-  k.settings.bUseAcpype = false;
-  k.settings.bNoSolute = true;
-  k.settings.bDistance = false;
-  k.settings.strSolvent[0] = "WATER";
-  k.settings.strNmol[0] = "500";
-  return k;
-}
+using testing::noSoluteWater;
 
 GromacsKeywords pdb2gmxGenion() {
-  GromacsKeywords k;
-  k.settings.bUseAcpype = false;
-  k.settings.bUsePdb2gmx = true;
-  k.settings.strForceField = "AMBER99SB-ILDN";
-  k.settings.strWaterModel = "TIP3P";
-  k.settings.strSolvent[0] = "WATER";
-  k.settings.bAddions = true;
+  GromacsKeywords k = testing::pdb2gmxGenion();
   k.settings.strIntegrator = "md";
   k.settings.strNsteps = "20";
   return k;
