@@ -334,6 +334,8 @@ TFormGromacsKeywords::TFormGromacsKeywords()
   ui::OnClick(*this, "ButtonReset", [this] { InitSettings(); });
   ui::OnClick(*this, "ButtonOK", [this] { okClick(); });
   ui::OnClick(*this, "ButtonCancel", [this] {
+    // The record keeps its values; the controls the getters read stay as the user left them.
+    syncControls();
     SetModalResult(ui::mrCancel);
     Close();
   });

@@ -141,6 +141,16 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
       {"a net charge that is a command",
        [](GromacsRunTest&) { gromacsKeywords().controls.chargeText = "0;reboot"; },
        "ERROR: the net charge holds characters a GROMACS command cannot take: 0;reboot"},
+      {"a changed .pdb whose Save As is cancelled",
+       [](GromacsRunTest& t) {
+         model::CurrentFile = t.file("w.pdb");
+         model::Store().MoleculeChanged = 1;
+         startHooks().saveAs = [&t] {
+           t.questions.push_back("Save As");
+           return false;
+         };
+       },
+       ""},
       {"a changed .mol2 the user does not save",
        [](GromacsRunTest& t) {
          model::CurrentFile = t.file("w.mol2");
@@ -155,6 +165,7 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
     model::Store().MoleculeChanged = 0;
     gromacsKeywords() = GromacsKeywords{};
     startHooks().superimposeOn = nullptr;
+    startHooks().saveAs = nullptr;
     messages.clear();
     c.prepare(*this);
     TGromacs::Start();
@@ -165,7 +176,9 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
     EXPECT_FALSE(fs::exists(m_dir.file("w.sh")));
     EXPECT_FALSE(fs::exists(m_dir.file("w.xyz.bat")));
   }
-  EXPECT_EQ(questions.back(), model::GetMoleculeChangedPrompt());
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_EQ(questions[0], "Save As");
+  EXPECT_EQ(questions[1], model::GetMoleculeChangedPrompt());
 }
 
 }  // namespace
