@@ -2,11 +2,9 @@
 // five tabs in turn, the force-field frame on the last.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QWidget>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +12,7 @@
 
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
+#include "mainwindow/qt/tests/offscreen_app.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "ui/qt/qt_binding.h"
@@ -28,25 +27,10 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "qv_gromacs_dialog_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *instance;
-}
-
-// Where a picture of each tab goes, for a look by eye: QV_SHOT_DIR or the temporary folder.
-fs::path shotFolder() {
-  const char* dir = std::getenv("QV_SHOT_DIR");
-  return dir ? fs::path(dir) : fs::temp_directory_path();
-}
+using mainwindow::testing::shotFolder;
 
 TEST(GromacsDialogGui, ShowsTheFiveTabsWithTheFrameOnTheLast) {
-  qtApp();
+  mainwindow::testing::offscreenApp();
   const fs::path root =
       fs::temp_directory_path() / ("qv_gromacs_gui_" + std::to_string(::getpid()));
   fs::create_directories(root);
