@@ -12,9 +12,10 @@
 
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
-#include "mainwindow/qt/tests/offscreen_app.h"
+#include "mainwindow/qt/tests/shot_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
@@ -30,7 +31,7 @@ namespace {
 using mainwindow::testing::shotFolder;
 
 TEST(GromacsDialogGui, ShowsTheFiveTabsWithTheFrameOnTheLast) {
-  mainwindow::testing::offscreenApp();
+  ui::qt::offscreenApplication();
   const fs::path root =
       fs::temp_directory_path() / ("qv_gromacs_gui_" + std::to_string(::getpid()));
   fs::create_directories(root);
