@@ -1,5 +1,6 @@
 #include "mainwindow/form_list.h"
 
+#include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
@@ -26,6 +27,8 @@ void CreateForms(ui::Application& app, StartOptions options) {
   mopacSetup.OnShow = [&main](ui::Component&) { main.Text1->SetEnabled(false); };
   mopacSetup.OnHide = [&main](ui::Component&) { main.Text1->SetEnabled(true); };
   app.CreateForm<qm::cndos::TFormCNDOSSetup>();
+  // Made at start-up: it reads default.gmxset then, and its record lives as long as the program.
+  app.CreateForm<gromacs::TFormGromacsKeywords>();
 }
 
 }  // namespace mainwindow

@@ -205,6 +205,7 @@ void TFormMain::buildMenu() {
   handlers["CreateMDCell"] = [] { CreateMDCellClick(); };
   addMopacMenus(handlers);
   addCndosMenus(handlers);
+  addGromacsMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

@@ -222,6 +222,8 @@ class TFormMain : public ui::Form {
   qm::mopac::MopacRunHost mopacRunHost();
   // The CNDO/S items (cndos_menu.cpp).
   void addCndosMenus(std::map<std::string, std::function<void()>>& handlers);
+  // The GROMACS set-up and run (gromacs_menu.cpp).
+  void addGromacsMenus(std::map<std::string, std::function<void()>>& handlers);
 
   StartOptions m_options;
   CommandLine m_commandLine;

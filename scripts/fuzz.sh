@@ -57,6 +57,8 @@ targets=(
   "gromacs_fuzz_mdp         engines/md/gromacs/fuzz/seeds  *.mdp"
   "gromacs_fuzz_trr         engines/md/gromacs/fuzz/seeds  *.trr"
   "gromacs_fuzz_ndx         engines/md/gromacs/fuzz/seeds  *.ndx"
+  "gromacs_settings_fuzz_gmxset  engines/md/gromacs/fuzz/seeds  *.gmxset"
+  "gromacs_settings_fuzz_itp     engines/md/gromacs/fuzz/seeds  *.itp"
   "remote_fuzz_profiles     remote/fuzz/seeds  *.ini"
   "remote_fuzz_host_keys    remote/fuzz/seeds  *.keys"
   "gaussian_fuzz_log           engines/qm/gaussian/tests/data  *.log"

@@ -67,6 +67,8 @@ packages=(
   mopac7-bin
   nwchem
   gromacs
+  # the GROMACS run scripts' rescaling arithmetic
+  bc
   # the remote-job dialog's channel and the batch systems of its test bed
   putty-tools
   openssh-server

@@ -1,5 +1,7 @@
 #include "engines/md/forcefield/ff_setting.h"
 
+#include "engines/md/gromacs/gromacs_settings.h"
+
 namespace forcefield {
 
 const NameTable& dictFF() {
@@ -16,26 +18,9 @@ const NameTable& dictWater() {
   return table;
 }
 
+// The pdb2gmx force fields are the keyword dialog's own list.
 const NameTable& dictFFProtein() {
-  static const NameTable table = {{"AMBER03", "amber03"},
-                                  {"AMBER94", "amber94"},
-                                  {"AMBER96", "amber96"},
-                                  {"AMBER99", "amber99"},
-                                  {"AMBER99SB", "amber99sb"},
-                                  {"AMBER99SB-ILDN", "amber99sb-ildn"},
-                                  {"AMBERGS", "amberGS"},
-                                  {"CHARMM27", "charmm27"},
-                                  {"GROMOS96 43a1", "gromos43a1"},
-                                  {"GROMOS96 43a2", "gromos43a2"},
-                                  {"GROMOS96 45a3", "gromos45a3"},
-                                  {"GROMOS96 53a5", "gromos53a5"},
-                                  {"GROMOS96 53a6", "gromos53a6"},
-                                  {"OPLS-AA/L", "oplsaa"},
-                                  {"Encad full solvent", "encads"},
-                                  {"Encad scaled-down vacuum", "encadv"},
-                                  {"Gromacs", "gmx"},
-                                  {"Gromacs with hydrogens for NMR", "gmx2"}};
-  return table;
+  return gromacs::ForceFieldPairs();
 }
 
 std::string lookupName(const NameTable& table, const std::string& key) {

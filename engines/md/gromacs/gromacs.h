@@ -23,6 +23,17 @@ struct TGromacs {
   // "n : name" for each group of an index file, numbered from 0 in file order; a missing
   // file shows "<ndx> not found." and gives none.
   static std::vector<std::string> FindGroups(const std::string& ndx);
+
+  // Runs GROMACS on CurrentFile with the keyword dialog's settings (gromacs_run.h): saves the
+  // molecule, writes <base>.sh and starts it or queues it to the job manager.
+  static void Start();
+  // Writes the run script for the input structure with CR LF line ends; mode 0 local, 1 PBS,
+  // 2 LSF, 3 SGE. Throws model::FileError, or UnsafeSettingError for a setting that cannot
+  // stand in a command.
+  static void MakeScript(const std::string& shfile, const std::string& inputfile, int mode);
+  static std::vector<std::string> GetRemoteScriptHeader(int mode, int procs, int threads);
+  // True when the work folder is absent, or its gmx_tmp_mdrun.gro is not older than its .tpr.
+  static bool IsGromacsRunFinished(const std::string& folder);
 };
 
 // What the imports ask of the main window. An empty slot behaves as written beside it.

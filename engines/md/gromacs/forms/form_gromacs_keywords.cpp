@@ -1,0 +1,750 @@
+#include "engines/md/gromacs/forms/form_gromacs_keywords.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engines/md/cell/md_cell.h"
+#include "engines/md/forcefield/forms/frame_force_field.h"
+#include "engines/md/gromacs/gromacs_box.h"
+#include "model/current_file.h"
+#include "model/field_checks.h"
+#include "model/file_error.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+#include "model/text_tokens.h"
+#include "ui/container_controls.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/fields.h"
+#include "ui/list_controls.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+
+namespace gromacs {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using S = GromacsSettings;
+const ui::Field<S> kFields[] = {
+    {"RadioGroupChargeMethod", &S::iChargeMethod},
+    {"EditCharge", &S::strCharge},
+    {"CheckBoxIgnoreH", &S::bIgnoreH},
+    {"CheckBoxLigand", &S::bLigand},
+    {"CheckBoxUseUserItp", &S::bUseUserItp},
+    {"EditUserItp", &S::strUserItp},
+    {"ComboBoxWaterModel", &S::strWaterModel},
+    {"ComboBoxBoxType", &S::strBoxType},
+    {"CheckBoxDistance", &S::bDistance},
+    {"EditDistance", &S::strDistance},
+    {"EditBoxA", &S::strBoxA},
+    {"EditBoxB", &S::strBoxB},
+    {"EditBoxC", &S::strBoxC},
+    {"EditAnglesBC", &S::strAnglesBC},
+    {"EditAnglesCA", &S::strAnglesCA},
+    {"EditAnglesAB", &S::strAnglesAB},
+    {"CheckBoxAddIons", &S::bAddions},
+    {"CheckBoxNeutral", &S::bNeutral},
+    {"EditConcentration", &S::strConcentration},
+    {"ComboBoxPositiveionSelect", &S::strPositiveionSelect},
+    {"EditPositiveionNumber", &S::strPositiveionNumber},
+    {"ComboBoxNegativeionSelect", &S::strNegativeionSelect},
+    {"EditNegativeionNumber", &S::strNegativeionNumber},
+    {"CheckBoxExtend", &S::bExtend},
+    {"ComboBoxGenVel", &S::strGenVel},
+    {"ComboBoxIntegrator", &S::strIntegrator},
+    {"EditDt", &S::strDt},
+    {"EditNsteps", &S::strNsteps},
+    {"EditEmtol", &S::strEmtol},
+    {"EditEmstep", &S::strEmstep},
+    {"ComboBoxPbc", &S::strPbc},
+    {"ComboBoxCoulombtype", &S::strCoulombtype},
+    {"EditRcoulomb", &S::strRcoulomb},
+    {"ComboBoxVdwtype", &S::strVdwtype},
+    {"EditRvdwSwitch", &S::strRvdwSwitch},
+    {"EditRvdw", &S::strRvdw},
+    {"ComboBoxTcoupl", &S::strTcoupl},
+    {"EditTcGrps", &S::strTcGrps},
+    {"EditTauT", &S::strTauT},
+    {"EditRefT", &S::strRefT},
+    {"ComboBoxPcoupl", &S::strPcoupl},
+    {"EditTauP", &S::strTauP},
+    {"EditCompressibility", &S::strCompressibility},
+    {"EditRefP", &S::strRefP},
+    {"ComboBoxRefcoordScaling", &S::strRefcoordScaling},
+    {"ComboBoxConstraints", &S::strConstraints},
+    {"ComboBoxConstraintAlgorithm", &S::strConstraintAlgorithm},
+    {"EditNstxout", &S::strNstxout},
+    {"EditNstvout", &S::strNstvout},
+    {"EditNstenergy", &S::strNstenergy},
+    {"EditNstxoutCompressed", &S::strNstxoutCompressed},
+    {"EditNstlist", &S::strNstlist},
+    {"ComboBoxNsType", &S::strNsType},
+    {"ComboBoxCutoffScheme", &S::strCutoffScheme},
+    {"CheckBoxBufferTolerance", &S::bBufferTolerance},
+    {"EditBufferTolerance", &S::strBufferTolerance},
+    {"EditRlist", &S::strRlist},
+    {"EditFourierNx", &S::strFourierNx},
+    {"EditFourierNy", &S::strFourierNy},
+    {"EditFourierNz", &S::strFourierNz},
+    {"ComboBoxPmeOrder", &S::strPmeOrder},
+    {"EditEwaldRtol", &S::strEwaldRtol},
+    // The default "No" selects the item "no", as the platform's combo search ignores case.
+    {"ComboBoxDispCorr", &S::strDispCorr, ui::Check::None, "", 0, 0, ui::Match::CaseInsensitive},
+    {"EditLincsOrder", &S::strLincsOrder},
+    {"EditLincsIter", &S::strLincsIter},
+    {"ComboBoxContinuation", &S::strContinuation},
+    {"EditShakeTol", &S::strShakeTol},
+    {"CheckBoxFlexible", &S::bFlexible},
+    {"CheckBoxPosres", &S::bPosres},
+    {"CheckBoxPosresLigand", &S::bPosresLigand},
+    {"ComboBoxPrintNoseVar", &S::strPrintNoseVar},
+    {"CheckBoxMPI", &S::bMPI},
+    {"EditProcs", &S::strProcs},
+    {"EditThreads", &S::strThreads},
+    {"CheckBoxVerbose", &S::bVerbose},
+    {"EditMaxwarn", &S::strMaxwarn},
+    {"CheckBoxBackup", &S::bBackup},
+    {"CheckBoxConcat", &S::bConcat},
+    {"CheckBoxNoJump", &S::bNoJump},
+    {"CheckBoxEnableDouble", &S::bEnableDouble},
+};
+
+// The number checks in the order of the controls on the form: an enabled one must read.
+struct NumberCheck {
+  const char* control;
+  const char* shown;
+  bool integer;
+};
+const NumberCheck kNumberChecks[] = {
+    {"EditDistance", "Distance", false},
+    {"EditBoxA", "Box Vector Length", false},
+    {"EditBoxB", "Box Vector Length", false},
+    {"EditBoxC", "Box Vector Length", false},
+    {"EditAnglesBC", "Box Angles", false},
+    {"EditAnglesCA", "Box Angles", false},
+    {"EditAnglesAB", "Box Angles", false},
+    {"EditConcentration", "concentration", false},
+    {"EditPositiveionNumber", "positive ion number", true},
+    {"EditNegativeionNumber", "negative ion number", true},
+    {"EditDt", "dt", false},
+    {"EditNsteps", "nsteps", true},
+    {"EditEmtol", "emtol", false},
+    {"EditEmstep", "emstep", false},
+    {"EditRcoulomb", "rcoulomb", false},
+    {"EditRvdwSwitch", "rvdw-switch", false},
+    {"EditRvdw", "rvdw", false},
+    {"EditTauP", "tau-p", false},
+    {"EditCompressibility", "compressibility", false},
+    {"EditRefP", "ref-p", false},
+    {"EditNstxout", "nstxout", true},
+    {"EditNstvout", "nstvout", true},
+    {"EditNstenergy", "nstenergy", true},
+    {"EditNstxoutCompressed", "nstxout-compressed", true},
+    {"EditNstlist", "nstlist", true},
+    {"EditRlist", "rlist", false},
+    {"EditFourierNx", "fourier-nx", true},
+    {"EditFourierNy", "fourier-ny", true},
+    {"EditFourierNz", "fourier-nz", true},
+    {"EditEwaldRtol", "ewald-rtol", false},
+    {"EditLincsOrder", "lincs-order", true},
+    {"EditLincsIter", "lincs-iter", true},
+    {"EditShakeTol", "shake-tol", false},
+    {"EditProcs", "MPI Processes", true},
+    {"EditThreads", "Threads", true},
+    {"EditMaxwarn", "maxwarn", true},
+};
+
+// The whole solute group of the "Preprocess" tab, which an extended run leaves alone.
+const std::initializer_list<const char*> kSoluteGroup = {
+    "EditCharge",         "LabelCharge",     "CheckBoxIgnoreH",    "CheckBoxLigand",
+    "ComboBoxForceField", "LabelForceField", "CheckBoxUseUserItp", "EditUserItp",
+    "ComboBoxWaterModel", "LabelWaterModel", "ComboBoxBoxType",    "LabelBoxType",
+    "CheckBoxDistance",   "EditDistance",    "LabelBox",           "EditBoxA"};
+const std::initializer_list<const char*> kIonControls = {
+    "CheckBoxNeutral",  "LabelConcentration",        "EditConcentration",
+    "LabelPositiveion", "ComboBoxPositiveionSelect", "EditPositiveionNumber",
+    "LabelNegativeion", "ComboBoxNegativeionSelect", "EditNegativeionNumber",
+    "LabelReplaced",    "ComboBoxReplaced"};
+const std::initializer_list<const char*> kBoxRest = {
+    "EditBoxB", "EditBoxC", "LabelAngles", "EditAnglesBC", "EditAnglesCA", "EditAnglesAB"};
+
+std::vector<std::string> names(const NamePairs& pairs) {
+  std::vector<std::string> out;
+  for (const auto& p : pairs) out.push_back(p.first);
+  return out;
+}
+
+// Refills a combo and selects the text again; without it, `fallback` picks the first item (or
+// nothing).
+void refill(ui::ComboBox& combo, const std::vector<std::string>& items, bool fallback) {
+  const std::string previous = combo.Text();
+  // The item index may stay as it was while the list under it changes.
+  combo.SetItemIndex(-1);
+  combo.Items().Assign(items);
+  const int index = combo.Items().IndexOf(previous);
+  if (index >= 0)
+    combo.SetItemIndex(index);
+  else if (fallback && !items.empty())
+    combo.SetItemIndex(0);
+  else
+    combo.SetItemIndex(-1);
+}
+
+void select(ui::ComboBox& combo, const std::string& text) {
+  combo.SetItemIndex(-1);
+  combo.SetItemIndex(combo.Items().IndexOf(text));
+}
+
+std::vector<std::string> blankTokens(const std::string& text) {
+  std::vector<std::string> out;
+  std::string rest = text, token;
+  for (;;) {
+    model::CutTokenBlank(rest, token);
+    if (token.empty()) break;
+    out.push_back(token);
+  }
+  return out;
+}
+
+bool onPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string rest = path ? path : "";
+  std::error_code ec;
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string folder = rest.substr(0, colon);
+    rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
+    if (!folder.empty() && fs::is_regular_file(fs::path(folder) / program, ec)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TFormGromacsKeywords::TFormGromacsKeywords()
+    : ui::Form("FormGromacsKeywords", "Gromacs Setup"), keywords(gromacsKeywords()) {
+  ui::Build(*this, rows());
+  // The lists the settings record names, in its order.
+  static_cast<ui::ComboBox*>(FindComponent("ComboBoxPositiveionSelect"))
+      ->Items()
+      .Assign(PositiveIons());
+  static_cast<ui::ComboBox*>(FindComponent("ComboBoxNegativeionSelect"))
+      ->Items()
+      .Assign(NegativeIons());
+  static_cast<ui::ComboBox*>(FindComponent("ComboBoxIntegrator"))->Items().Assign(Integrators());
+  static_cast<ui::ComboBox*>(FindComponent("ComboBoxCoulombtype"))->Items().Assign(CoulombTypes());
+  add<ui::OpenDialog>("OpenDialog1");
+  add<ui::SaveDialog>("SaveDialog1");
+  SetClientSize(640, 490);
+  QV_BIND(RadioButtonAcpype), QV_BIND(RadioButtonPdb2gmx), QV_BIND(RadioButtonNoSolute);
+  QV_BIND(RadioGroupChargeMethod), QV_BIND(EditCharge), QV_BIND(EditUserItp);
+  QV_BIND(EditDistance), QV_BIND(EditBoxA), QV_BIND(EditBoxB), QV_BIND(EditBoxC);
+  QV_BIND(EditAnglesBC), QV_BIND(EditAnglesCA), QV_BIND(EditAnglesAB);
+  QV_BIND(EditConcentration), QV_BIND(EditPositiveionNumber), QV_BIND(EditNegativeionNumber);
+  QV_BIND(EditTempRescale), QV_BIND(CheckBoxUseUserItp), QV_BIND(CheckBoxDistance);
+  QV_BIND(CheckBoxAddIons), QV_BIND(CheckBoxNeutral), QV_BIND(CheckBoxExtend);
+  QV_BIND(CheckBoxBufferTolerance), QV_BIND(CheckBoxMPI), QV_BIND(CheckBoxConcat);
+  QV_BIND(CheckBoxEnableDouble), QV_BIND(CheckBoxRescaleVel), QV_BIND(CheckBoxRescaleBox);
+  QV_BIND(ComboBoxForceField), QV_BIND(ComboBoxBoxType), QV_BIND(ComboBoxReplaced);
+  QV_BIND(ComboBoxIntegrator), QV_BIND(ComboBoxTcoupl), QV_BIND(ComboBoxPcoupl);
+  QV_BIND(MemoOtherSettings), QV_BIND(LabelVolRho);
+  for (int i = 0; i < 4; ++i) {
+    bind(ComboBoxSolvent[i], "ComboBoxSolvent" + std::to_string(i + 1));
+    bind(EditNmol[i], "EditNmol" + std::to_string(i + 1));
+  }
+  RadioGroupChargeMethod->SetColumns(3);
+  static_cast<ui::PageControl*>(FindComponent("PageControl1"))->SetActivePageIndex(0);
+
+  // The solvent library, and solvents left in the program folder copied into it.
+  const fs::path app = model::AppPath, library = app / "gmx_solvent";
+  std::error_code ec;
+  fs::create_directories(library, ec);
+  for (fs::directory_iterator it(app, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path gro = it->path();
+    if (gro.extension() != ".gro") continue;
+    const std::string stem = gro.stem().string();
+    const fs::path itp = app / (stem + ".itp"), opls = app / (stem + "_OPLS.itp");
+    std::error_code e;
+    if (!fs::exists(itp, e) || !fs::exists(opls, e)) continue;
+    for (const fs::path& file : {gro, itp, opls})
+      fs::copy_file(file, library / file.filename(), fs::copy_options::skip_existing, e);
+  }
+
+  auto* panel = static_cast<ui::WinControl*>(FindComponent("PanelForceField"));
+  FrameForceField = &add<forcefield::TFrameForceField>("FrameForceField", panel);
+  FrameForceField->Initialize();
+
+  OnShow = [this](ui::Component&) {
+    FrameForceField->Setup();
+    UpdateControls();
+  };
+  ui::OnClick(*this,
+              {"CheckBoxAddIons", "CheckBoxNeutral", "CheckBoxExtend", "CheckBoxBufferTolerance"},
+              [this] { UpdateControls(); });
+  ui::OnChange(*this,
+               {"ComboBoxIntegrator", "ComboBoxTcoupl", "ComboBoxPcoupl", "ComboBoxReplaced"},
+               [this] {
+                 if (!m_updating) UpdateControls();
+               });
+  ui::OnClick(*this, "CheckBoxDistance", [this] {
+    UpdateControls();
+    UpdateVolumeDensity();
+  });
+  ui::OnChange(*this,
+               {"ComboBoxBoxType", "ComboBoxSolvent1", "ComboBoxSolvent2", "ComboBoxSolvent3",
+                "ComboBoxSolvent4", "EditNmol1", "EditNmol2", "EditNmol3", "EditNmol4"},
+               [this] {
+                 if (m_updating) return;
+                 UpdateControls();
+                 UpdateVolumeDensity();
+               });
+  ui::OnClick(*this, {"RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute"}, [this] {
+    ClearDistanceForNoSolute();
+    UpdateControls();
+    UpdateVolumeDensity();
+  });
+  ui::OnChange(*this, {"EditBoxA"}, [this] {
+    if (ComboBoxBoxType->Text() == "cubic") {
+      EditBoxB->SetText(EditBoxA->Text());
+      EditBoxC->SetText(EditBoxA->Text());
+    }
+    UpdateVolumeDensity();
+  });
+  ui::OnChange(*this, {"EditBoxB", "EditBoxC", "EditAnglesBC", "EditAnglesCA", "EditAnglesAB"},
+               [this] { UpdateVolumeDensity(); });
+  ui::OnChange(*this, {"EditCharge", "EditTempRescale"}, [this] { syncControls(); });
+  ui::OnClick(*this, {"CheckBoxRescaleVel", "CheckBoxRescaleBox"}, [this] { syncControls(); });
+  ui::OnClick(*this, "RadioGroupChargeMethod", [this] { chargeMethodClick(); });
+  ui::OnClick(*this, "CheckBoxUseUserItp", [this] { userItpClick(); });
+  ui::OnClick(*this, "CheckBoxEnableDouble", [this] { enableDoubleClick(); });
+  ui::OnClick(*this, "CheckBoxMPI", [this] {
+    enable({"LabelProcs", "EditProcs"}, CheckBoxMPI->Checked());
+  });
+  ui::OnClick(*this, "ButtonImportBox", [this] { ButtonImportBoxClick(); });
+  ui::OnClick(*this, "ButtonRestoreWorkDir", [this] { ButtonRestoreWorkDirClick(); });
+  ui::OnClick(*this, "ButtonLoad", [this] { loadClick(); });
+  ui::OnClick(*this, "ButtonSave", [this] { saveClick(); });
+  ui::OnClick(*this, "ButtonReset", [this] { InitSettings(); });
+  ui::OnClick(*this, "ButtonOK", [this] { okClick(); });
+  ui::OnClick(*this, "ButtonCancel", [this] {
+    // The record keeps its values; the controls the getters read stay as the user left them.
+    syncControls();
+    SetModalResult(ui::mrCancel);
+    Close();
+  });
+  InitSettings();
+}
+
+void TFormGromacsKeywords::enable(std::initializer_list<const char*> list, bool on) {
+  for (const char* name : list) static_cast<ui::Control*>(FindComponent(name))->SetEnabled(on);
+}
+
+void TFormGromacsKeywords::syncControls() {
+  GromacsControls& c = keywords.controls;
+  c.chargeText = EditCharge->Text();
+  c.rescaleVelocities = CheckBoxRescaleVel->Checked();
+  c.rescaleBox = CheckBoxRescaleBox->Checked();
+  c.tempRescale = EditTempRescale->Text();
+  c.useFrameForceField = FrameForceField->CheckBoxEnable->Checked();
+  c.frameTop = FrameForceField->GetFnameTop();
+  c.frameGro = FrameForceField->GetFnameGro();
+}
+
+std::vector<std::string> TFormGromacsKeywords::FillSolventList(bool withEmpty) {
+  std::vector<std::string> out;
+  if (withEmpty) out.emplace_back();
+  out.emplace_back("WATER");
+  const fs::path library = fs::path(model::AppPath) / "gmx_solvent";
+  std::error_code ec;
+  for (fs::directory_iterator it(library, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& gro = it->path();
+    if (gro.extension() != ".gro") continue;
+    const std::string stem = gro.stem().string();
+    std::error_code e;
+    if (fs::exists(library / (stem + ".itp"), e) && fs::exists(library / (stem + "_OPLS.itp"), e))
+      out.push_back(stem);
+  }
+  return out;
+}
+
+std::vector<std::string> TFormGromacsKeywords::FillReplacedList() const {
+  std::vector<std::string> out;
+  for (const ui::ComboBox* combo : ComboBoxSolvent)
+    if (!combo->Text().empty()) out.push_back(combo->Text());
+  return out;
+}
+
+void TFormGromacsKeywords::Setup() {
+  CheckBoxRescaleVel->SetChecked(false);
+  CheckBoxRescaleBox->SetChecked(false);
+  EditTempRescale->SetText("300");
+  m_updating = true;
+  for (ui::ComboBox* combo : ComboBoxSolvent) combo->Items().Assign(FillSolventList(true));
+  ComboBoxReplaced->Items().Assign(FillSolventList(false));
+  m_updating = false;
+  ShowSettings();
+  syncControls();
+  ShowModal();
+}
+
+void TFormGromacsKeywords::InitSettings() {
+  keywords.settings = GromacsSettings{};
+  m_updating = true;
+  ComboBoxForceField->Items().Assign(names(ForceFieldAcpypePairs()));
+  static_cast<ui::ComboBox*>(FindComponent("ComboBoxWaterModel"))
+      ->Items()
+      .Assign(names(WaterModelPairs()));
+  ComboBoxBoxType->Items().Assign(GromacsBoxTypes());
+  for (ui::ComboBox* combo : ComboBoxSolvent) combo->Items().Assign(FillSolventList(true));
+  ComboBoxReplaced->Items().Assign(FillSolventList(false));
+  m_updating = false;
+  ShowSettings();
+  const std::string defaults = (fs::path(model::AppPath) / "default.gmxset").string();
+  std::error_code ec;
+  if (fs::exists(defaults, ec)) LoadSettingFile(defaults);
+  UpdateControls();
+}
+
+void TFormGromacsKeywords::ShowSettings() {
+  const GromacsSettings& s = keywords.settings;
+  m_updating = true;
+  // In this order, each clearing the other two: the last one set wins.
+  RadioButtonAcpype->SetChecked(false);
+  RadioButtonPdb2gmx->SetChecked(false);
+  RadioButtonNoSolute->SetChecked(false);
+  if (s.bUseAcpype) RadioButtonAcpype->SetChecked(true);
+  if (s.bUsePdb2gmx) RadioButtonPdb2gmx->SetChecked(true);
+  if (s.bNoSolute) RadioButtonNoSolute->SetChecked(true);
+  ComboBoxForceField->Items().Assign(
+      names(RadioButtonPdb2gmx->Checked() ? ForceFieldPairs() : ForceFieldAcpypePairs()));
+  select(*ComboBoxForceField, s.strForceField);
+  ui::Fields<S>(*this, kFields).show(s);
+  for (int i = 0; i < 4; ++i) {
+    select(*ComboBoxSolvent[i], s.strSolvent[i]);
+    EditNmol[i]->SetText(s.strNmol[i]);
+  }
+  select(*ComboBoxReplaced, s.strReplaced);
+  MemoOtherSettings->Lines().SetText(s.strOtherSettings);
+  enable({"LabelProcs", "EditProcs"}, s.bMPI);
+  m_updating = false;
+  UpdateControls();
+  UpdateVolumeDensity();
+}
+
+void TFormGromacsKeywords::UpdateControls() {
+  if (m_updating) return;
+  m_updating = true;
+  const bool acpype = RadioButtonAcpype->Checked(), pdb2gmx = RadioButtonPdb2gmx->Checked();
+  const bool extend = CheckBoxExtend->Checked();
+  // 1: everything the later rules may close.
+  enable(
+      {"RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute", "RadioGroupChargeMethod",
+       "LabelChargeMethod", "ButtonImportBox", "GroupBoxGenion", "CheckBoxAddIons",
+       "ComboBoxContinuation", "ComboBoxGenVel", "LabelSolventHead", "LabelNmolHead"},
+      true);
+  enable(kSoluteGroup, true);
+  enable(kBoxRest, true);
+  enable(kIonControls, true);
+  for (int i = 0; i < 4; ++i) {
+    ComboBoxSolvent[i]->SetEnabled(true);
+    EditNmol[i]->SetEnabled(true);
+  }
+  if (!acpype)  // 2
+    enable({"RadioGroupChargeMethod", "LabelChargeMethod", "EditCharge", "LabelCharge",
+            "CheckBoxUseUserItp", "EditUserItp"},
+           false);
+  if (!CheckBoxUseUserItp->Checked()) EditUserItp->SetEnabled(false);           // 3
+  if (RadioGroupChargeMethod->ItemIndex() == 2) EditCharge->SetEnabled(false);  // 4
+  if (!pdb2gmx) enable({"CheckBoxIgnoreH", "CheckBoxLigand"}, false);           // 5
+  refill(*ComboBoxForceField, names(pdb2gmx ? ForceFieldPairs() : ForceFieldAcpypePairs()),
+         true);                       // 6
+  if (CheckBoxDistance->Checked()) {  // 7
+    enable({"LabelBox", "EditBoxA"}, false);
+    enable(kBoxRest, false);
+  } else {
+    EditDistance->SetEnabled(false);
+    if (ComboBoxBoxType->Text() != "triclinic") enable(kBoxRest, false);
+  }
+  if (!md::CellExists) enable({"ButtonImportBox"}, false);  // 8
+  if (pdb2gmx) {                                            // 9
+    refill(*ComboBoxSolvent[0], {"", "WATER"}, false);
+    for (int i = 1; i < 4; ++i) {
+      ComboBoxSolvent[i]->SetEnabled(false);
+      EditNmol[i]->SetEnabled(false);
+    }
+  } else {
+    refill(*ComboBoxSolvent[0], FillSolventList(true), false);
+  }
+  bool anySolvent = false;
+  for (int i = 0; i < 4; ++i) {  // 10
+    if (ComboBoxSolvent[i]->Text().empty()) EditNmol[i]->SetEnabled(false);
+    anySolvent = anySolvent || !ComboBoxSolvent[i]->Text().empty();
+  }
+  if (!anySolvent) {  // 11
+    enable({"CheckBoxAddIons"}, false);
+    enable(kIonControls, false);
+  }
+  if (!CheckBoxAddIons->Checked()) enable(kIonControls, false);  // 12
+  if (CheckBoxNeutral->Checked())                                // 13
+    enable({"EditPositiveionNumber", "EditNegativeionNumber"}, false);
+  else
+    enable({"LabelConcentration", "EditConcentration"}, false);
+  if (pdb2gmx)  // 14
+    refill(*ComboBoxReplaced, {"WATER"}, true);
+  else
+    refill(*ComboBoxReplaced, FillReplacedList(), true);
+  if (extend) {  // 15
+    enable({"RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute",
+            "RadioGroupChargeMethod", "LabelChargeMethod", "ButtonImportBox", "CheckBoxAddIons",
+            "LabelSolventHead", "LabelNmolHead"},
+           false);
+    enable(kSoluteGroup, false);
+    enable(kBoxRest, false);
+    enable(kIonControls, false);
+    for (int i = 0; i < 4; ++i) {
+      ComboBoxSolvent[i]->SetEnabled(false);
+      EditNmol[i]->SetEnabled(false);
+    }
+  } else {
+    enable({"ComboBoxContinuation", "ComboBoxGenVel"}, false);
+  }
+  CheckBoxConcat->SetEnabled(extend);  // 16
+  const std::string integrator = ComboBoxIntegrator->Text();
+  const bool minimiser = integrator == "steep" || integrator == "cg" || integrator == "l-bfgs";
+  enable({"EditEmtol", "EditEmstep"}, minimiser);  // 17
+  enable({"EditDt", "ComboBoxTcoupl", "ComboBoxPcoupl"}, !minimiser);
+  enable({"EditTcGrps", "EditTauT", "EditRefT"}, !minimiser && ComboBoxTcoupl->Text() != "no");
+  enable({"EditTauP", "EditRefP", "EditCompressibility", "ComboBoxRefcoordScaling"},
+         !minimiser && ComboBoxPcoupl->Text() != "no");
+  enable({"EditBufferTolerance"}, CheckBoxBufferTolerance->Checked());  // 18
+  enable({"EditRlist"}, !CheckBoxBufferTolerance->Checked());
+  FrameForceField->SetUIEnabled(!extend);  // 19
+  m_updating = false;
+}
+
+bool TFormGromacsKeywords::StoreSettings() {
+  for (const NumberCheck& c : kNumberChecks) {
+    const auto* edit = static_cast<const ui::Edit*>(FindComponent(c.control));
+    if (!edit->Enabled()) continue;
+    if (c.integer ? !model::CheckInteger(edit->Text(), c.shown)
+                  : !model::CheckFloat(edit->Text(), c.shown))
+      return false;
+  }
+  const auto text = [this](const char* name) {
+    return static_cast<const ui::Control*>(FindComponent(name))->Text();
+  };
+  const std::vector<std::string> groups = blankTokens(text("EditTcGrps")),
+                                 tauT = blankTokens(text("EditTauT")),
+                                 refT = blankTokens(text("EditRefT"));
+  if (tauT.size() != groups.size()) {
+    model::ShowMessage("The number of tokens in tc-grps and that of tau-t must be same.");
+    return false;
+  }
+  if (refT.size() != groups.size()) {
+    model::ShowMessage("The number of tokens in tc-grps and that of ref-t must be same.");
+    return false;
+  }
+  for (std::size_t i = 0; i < groups.size(); ++i)
+    if (!model::CheckFloat(tauT[i], "tau-t") || !model::CheckFloat(refT[i], "ref-t")) return false;
+  std::array<std::string, 4> solvents, counts;
+  for (int i = 0; i < 4; ++i) {
+    solvents[i] = model::Trim(ComboBoxSolvent[i]->Text());
+    counts[i] = model::Trim(EditNmol[i]->Text());
+    if (!solvents[i].empty() && (solvents[i] != "WATER" || !counts[i].empty()) &&
+        !model::CheckInteger(counts[i], "maxsol/nmol for " + solvents[i]))
+      return false;
+  }
+  if (CheckBoxAddIons->Enabled() && CheckBoxAddIons->Checked()) {
+    bool found = false;
+    for (const ui::ComboBox* combo : ComboBoxSolvent)
+      found = found || (combo->Enabled() && combo->Text() == ComboBoxReplaced->Text());
+    if (!found) {
+      model::ShowMessage("Invalid Replaced Solvent");
+      return false;
+    }
+  }
+  int nsteps = 0, nstxout = 0;
+  if (model::TryStrToInt(model::Trim(text("EditNsteps")), nsteps) &&
+      model::TryStrToInt(model::Trim(text("EditNstxout")), nstxout) && nsteps < nstxout &&
+      ComboBoxIntegrator->Text() != "steep") {
+    model::ShowMessage("ERROR: nstxout must be less than nsteps");
+    return false;
+  }
+  GromacsSettings& s = keywords.settings;
+  s.bUseAcpype = RadioButtonAcpype->Checked();
+  s.bUsePdb2gmx = RadioButtonPdb2gmx->Checked();
+  s.bNoSolute = RadioButtonNoSolute->Checked();
+  s.strForceField = ComboBoxForceField->Text();
+  ui::Fields<S>(*this, kFields).store(s);
+  s.strSolvent = solvents;
+  s.strNmol = counts;
+  s.strReplaced = ComboBoxReplaced->Text();
+  s.strOtherSettings = MemoOtherSettings->Lines().Text();
+  return true;
+}
+
+void TFormGromacsKeywords::ClearDistanceForNoSolute() {
+  if (RadioButtonNoSolute->Checked()) CheckBoxDistance->SetChecked(false);
+}
+
+void TFormGromacsKeywords::UpdateVolumeDensity() {
+  BoxEstimateInput in;
+  in.boxType = ComboBoxBoxType->Text();
+  in.boxA = EditBoxA->Text();
+  in.boxB = EditBoxB->Text();
+  in.boxC = EditBoxC->Text();
+  in.anglesBC = EditAnglesBC->Text();
+  in.anglesCA = EditAnglesCA->Text();
+  in.anglesAB = EditAnglesAB->Text();
+  in.distance = CheckBoxDistance->Checked();
+  in.soluteMass = RadioButtonPdb2gmx->Checked() ? 0.0 : model::Store().TotalMass;
+  for (int i = 0; i < 4; ++i)
+    if (ComboBoxSolvent[i]->Enabled() && !model::Trim(ComboBoxSolvent[i]->Text()).empty())
+      in.solvents.emplace_back(model::Trim(ComboBoxSolvent[i]->Text()), EditNmol[i]->Text());
+  in.solventFolder = (fs::path(model::AppPath) / "gmx_solvent").string();
+  try {
+    LabelVolRho->SetCaption(VolumeDensityText(in));
+  } catch (const model::FileError& e) {
+    model::ShowMessage(e.what());
+  }
+}
+
+void TFormGromacsKeywords::chargeMethodClick() {
+  const model::MoleculeStore& store = model::Store();
+  if (RadioGroupChargeMethod->ItemIndex() == 2 && store.MullikenCount <= 0 &&
+      store.LowdinCount <= 0 && store.EspCount <= 0 && store.UserChargeCount <= 0) {
+    model::ShowMessage("No charge is set for user charge.");
+    RadioGroupChargeMethod->SetItemIndex(keywords.settings.iChargeMethod);
+  }
+  UpdateControls();
+}
+
+void TFormGromacsKeywords::userItpClick() {
+  if (CheckBoxUseUserItp->Checked()) {
+    auto& dialog = find<ui::OpenDialog>("OpenDialog1");
+    dialog.SetFilter("itp(*.itp)|*.itp|");
+    dialog.SetDefaultExt("itp");
+    dialog.SetInitialDir(model::CurrentFolder);
+    dialog.SetFileName("");
+    if (!dialog.Execute()) {
+      CheckBoxUseUserItp->SetChecked(false);
+      return;
+    }
+    EditUserItp->SetText(dialog.FileName());
+  }
+  UpdateControls();
+}
+
+void TFormGromacsKeywords::enableDoubleClick() {
+  // Debian's GROMACS installs the double-precision programs beside the single ones.
+  if (CheckBoxEnableDouble->Checked() && !onPath("gmx_d")) {
+    model::ShowMessage("ERROR: Cannot find GROMACS binaries with double precision.");
+    CheckBoxEnableDouble->SetChecked(false);
+  }
+}
+
+void TFormGromacsKeywords::okClick() {
+  if (!StoreSettings()) return;
+  FrameForceField->SaveSettings();
+  syncControls();
+  SetModalResult(ui::mrOk);
+  Close();
+}
+
+std::string TFormGromacsKeywords::startFolder() const {
+  return model::CurrentFolder;
+}
+
+void TFormGromacsKeywords::LoadSettingFile(const std::string& path) {
+  try {
+    gromacs::LoadSettingFile(path, keywords.settings);
+  } catch (const model::ParseError& e) {
+    model::ShowMessage(e.what());
+  } catch (const model::FileError& e) {
+    model::ShowMessage(e.what());
+  }
+  ShowSettings();
+}
+
+bool TFormGromacsKeywords::SaveSettingFile(const std::string& path) {
+  if (!StoreSettings()) return false;
+  try {
+    gromacs::SaveSettingFile(path, keywords.settings);
+  } catch (const model::FileError& e) {
+    model::ShowMessage(e.what());
+    return false;
+  }
+  return true;
+}
+
+void TFormGromacsKeywords::loadClick() {
+  auto& dialog = find<ui::OpenDialog>("OpenDialog1");
+  dialog.SetFilter("gmxset(*.gmxset)|*.gmxset|All(*.*)|*.*");
+  dialog.SetFilterIndex(1);
+  dialog.SetDefaultExt("gmxset");
+  dialog.SetInitialDir(startFolder());
+  dialog.SetFileName(model::CurrentBaseName);
+  if (dialog.Execute()) LoadSettingFile(dialog.FileName());
+}
+
+void TFormGromacsKeywords::saveClick() {
+  auto& dialog = find<ui::SaveDialog>("SaveDialog1");
+  dialog.SetFilter("gmxset(*.gmxset)|*.gmxset|All(*.*)|*.*");
+  dialog.SetFilterIndex(1);
+  dialog.SetDefaultExt("gmxset");
+  dialog.SetInitialDir(startFolder());
+  dialog.SetFileName(model::CurrentBaseName);
+  if (!dialog.Execute()) return;
+  const std::string file = dialog.FileName();
+  std::error_code ec;
+  if (fs::exists(file, ec) &&
+      ui::MessageDlg(file + (model::Language == "JP" ? "は既に存在します。上書きしますか？"
+                                                     : " already exists. Overwrite?"),
+                     ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
+    return;
+  (void)SaveSettingFile(file);
+}
+
+void TFormGromacsKeywords::ButtonImportBoxClick() {
+  const BoxFromCell box = ImportCellBox();
+  select(*ComboBoxBoxType, box.boxType);
+  EditBoxA->SetText(box.boxA);
+  if (box.boxType == "triclinic") {
+    EditBoxB->SetText(box.boxB);
+    EditBoxC->SetText(box.boxC);
+    EditAnglesBC->SetText(box.anglesBC);
+    EditAnglesCA->SetText(box.anglesCA);
+    EditAnglesAB->SetText(box.anglesAB);
+  } else {
+    EditBoxB->SetText(box.boxA);
+    EditBoxC->SetText(box.boxA);
+  }
+  CheckBoxDistance->SetChecked(false);
+  UpdateControls();
+  UpdateVolumeDensity();
+}
+
+void TFormGromacsKeywords::ButtonRestoreWorkDirClick() {
+  const std::string folder = model::ExtractFilePath(model::CurrentFile);
+  const std::string base = model::GetBaseName(model::CurrentFile);
+  const int k = NewestWorkFolderBackup(folder, base);
+  if (k == 0) {
+    model::ShowMessage("No previous run found.");
+    return;
+  }
+  if (ui::MessageDlg(
+          "Restore " + base + "_gmx_tmp" + std::to_string(k) + " to " + base + "_gmx_tmp" + ". OK?",
+          ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes)
+    return;
+  model::ShowMessage(RestoreWorkFolder(folder, base, k) ? "Restored successfully."
+                                                        : "Failed to restore.");
+}
+
+}  // namespace gromacs

@@ -1,0 +1,81 @@
+// TFormGromacsKeywords: the "Gromacs Setup" dialog, five tabs over the program's one GROMACS
+// settings record, with the force-field frame on the last.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engines/md/gromacs/gromacs_settings.h"
+#include "ui/controls_fwd.h"
+#include "ui/form.h"
+
+namespace ui {
+struct Row;
+}
+namespace forcefield {
+class TFrameForceField;
+}
+
+namespace gromacs {
+
+class TFormGromacsKeywords : public ui::Form {
+ public:
+  // Works on gromacsKeywords(), the record every run reads.
+  TFormGromacsKeywords();
+
+  // Prepares the controls from the record and shows the dialog modally.
+  void Setup();
+  void InitSettings();
+  void ShowSettings();
+  [[nodiscard]] bool StoreSettings();
+  void UpdateControls();
+  void UpdateVolumeDensity();
+  void ClearDistanceForNoSolute();
+  // "" first when withEmpty, "WATER", then each library solvent with its .gro, .itp and
+  // _OPLS.itp files.
+  static std::vector<std::string> FillSolventList(bool withEmpty);
+  std::vector<std::string> FillReplacedList() const;
+  // Reads the file into the record and shows it; a bad file shows its error and changes
+  // nothing.
+  void LoadSettingFile(const std::string& path);
+  // StoreSettings, then the file; false when nothing was written (message shown).
+  bool SaveSettingFile(const std::string& path);
+  void ButtonImportBoxClick();
+  void ButtonRestoreWorkDirClick();
+
+  // The run's live view of the controls that have no settings field.
+  void syncControls();
+
+  GromacsKeywords& keywords;
+  forcefield::TFrameForceField* FrameForceField = nullptr;
+
+  ui::RadioButton *RadioButtonAcpype, *RadioButtonPdb2gmx, *RadioButtonNoSolute;
+  ui::RadioGroup* RadioGroupChargeMethod;
+  ui::Edit *EditCharge, *EditUserItp, *EditDistance, *EditBoxA, *EditBoxB, *EditBoxC;
+  ui::Edit *EditAnglesBC, *EditAnglesCA, *EditAnglesAB, *EditConcentration;
+  ui::Edit *EditPositiveionNumber, *EditNegativeionNumber, *EditTempRescale;
+  ui::CheckBox *CheckBoxUseUserItp, *CheckBoxDistance, *CheckBoxAddIons, *CheckBoxNeutral;
+  ui::CheckBox *CheckBoxExtend, *CheckBoxBufferTolerance, *CheckBoxMPI, *CheckBoxConcat;
+  ui::CheckBox *CheckBoxEnableDouble, *CheckBoxRescaleVel, *CheckBoxRescaleBox;
+  ui::ComboBox *ComboBoxForceField, *ComboBoxBoxType, *ComboBoxReplaced, *ComboBoxIntegrator;
+  ui::ComboBox *ComboBoxTcoupl, *ComboBoxPcoupl;
+  ui::ComboBox* ComboBoxSolvent[4];
+  ui::Edit* EditNmol[4];
+  ui::Memo* MemoOtherSettings;
+  ui::Label* LabelVolRho;
+
+ private:
+  static std::span<const ui::Row> rows();
+  void enable(std::initializer_list<const char*> names, bool on);
+  void chargeMethodClick();
+  void userItpClick();
+  void enableDoubleClick();
+  void okClick();
+  void loadClick();
+  void saveClick();
+  std::string startFolder() const;
+  bool m_updating = false;
+};
+
+}  // namespace gromacs

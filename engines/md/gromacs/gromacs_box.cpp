@@ -1,0 +1,159 @@
+#include "engines/md/gromacs/gromacs_box.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+#include "engines/md/cell/md_cell.h"
+#include "model/file_error.h"
+#include "model/number_text.h"
+#include "model/run_time_text.h"
+#include "model/text_tokens.h"
+
+namespace gromacs {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kWaterMass = 18.01528;  // g/mol
+constexpr double kAvogadro = 6.0221413e23;
+
+// A length or angle text; -1 when it is no number, which every range test then refuses.
+double numberOrMinus(const std::string& text) {
+  double value = 0;
+  return model::TryStrToFloat(model::Trim(text), value) ? value : -1.0;
+}
+
+std::string grouped(double value) {
+  return model::FormatFloat("#,###,##0.####", value);
+}
+
+std::string label(const std::string& volume, const std::string& density) {
+  return "Estimated Volume = " + volume + " [Å^3]    Density = " + density + " [g/cm^3]";
+}
+
+std::string shortest(double value) {
+  return model::FloatToStr(value);
+}
+
+double angleBetween(const md::TVector3& u, const md::TVector3& v) {
+  const double dot = u.x * v.x + u.y * v.y + u.z * v.z;
+  return std::acos(dot / (u.Norm() * v.Norm())) * 180.0 / std::numbers::pi;
+}
+
+fs::path workFolder(const std::string& folder, const std::string& base, int k) {
+  return fs::path(folder) / (base + "_gmx_tmp" + (k > 0 ? std::to_string(k) : ""));
+}
+
+}  // namespace
+
+double EstimatedVolume(const BoxEstimateInput& in) {
+  const double a = numberOrMinus(in.boxA);
+  if (in.boxType != "triclinic") {
+    if (a < 0) return -1;
+    const double edge = 10 * a;
+    double factor = -1;
+    if (in.boxType == "cubic") factor = 1;
+    if (in.boxType == "dodecahedron") factor = std::sqrt(0.5);
+    if (in.boxType == "octahedron") factor = 4 / std::sqrt(27.0);
+    return factor * edge * edge * edge;
+  }
+  const double b = numberOrMinus(in.boxB), c = numberOrMinus(in.boxC);
+  const double angles[] = {numberOrMinus(in.anglesBC), numberOrMinus(in.anglesCA),
+                           numberOrMinus(in.anglesAB)};
+  if (a < 0 || b < 0 || c < 0) return -1;
+  for (double angle : angles)
+    if (angle < 0 || angle > 180) return -1;
+  const double ca = std::cos(angles[0] * std::numbers::pi / 180),
+               cb = std::cos(angles[1] * std::numbers::pi / 180),
+               cg = std::cos(angles[2] * std::numbers::pi / 180);
+  const double root = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
+  if (root < 0) return -1;
+  return 1000 * a * b * c * std::sqrt(root);
+}
+
+std::string VolumeDensityText(const BoxEstimateInput& in) {
+  if (in.distance) return label("***", "***");
+  const double volume = EstimatedVolume(in);
+  if (!(volume > 0)) return label("***", "***");
+  double mass = in.soluteMass;
+  for (const auto& [name, count] : in.solvents) {
+    int n = -1;
+    if (!model::TryStrToInt(model::Trim(count), n) || n < 0) return label(grouped(volume), "***");
+    const double m =
+        name == "WATER"
+            ? kWaterMass
+            : SolventItpFileMass((fs::path(in.solventFolder) / (name + ".itp")).string());
+    mass += n * m;
+  }
+  return label(grouped(volume), grouped(mass / (volume * kAvogadro * 1e-24)));
+}
+
+double SolventItpMass(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  bool atoms = false;
+  double mass = 0;
+  while (std::getline(in, line)) {
+    const std::size_t comment = line.find(';');
+    if (comment != std::string::npos) line.erase(comment);
+    if (line.find("[ bonds ]") != std::string::npos) break;
+    if (line.find("[ atoms ]") != std::string::npos) {
+      atoms = true;
+      continue;
+    }
+    if (!atoms) continue;
+    std::string rest = line, field;
+    for (int i = 0; i < 8; ++i) model::CutToken(rest, field);
+    double value = 0;
+    if (model::TryStrToFloat(field, value) && value >= 0) mass += value;
+  }
+  return mass;
+}
+
+double SolventItpFileMass(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw model::FileError::fromErrno(path, "open");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return SolventItpMass(text.str());
+}
+
+BoxFromCell ImportCellBox() {
+  BoxFromCell box;
+  const md::TVector3 a = md::CellA() * 0.1, b = md::CellB() * 0.1, c = md::CellC() * 0.1;
+  if (md::TMD::IsCubicCell()) {
+    box.boxType = "cubic";
+    box.boxA = box.boxB = box.boxC = shortest(a.x);
+    return box;
+  }
+  box.boxType = "triclinic";
+  box.boxA = shortest(a.Norm());
+  box.boxB = shortest(b.Norm());
+  box.boxC = shortest(c.Norm());
+  box.anglesBC = shortest(angleBetween(b, c));
+  box.anglesCA = shortest(angleBetween(c, a));
+  box.anglesAB = shortest(angleBetween(a, b));
+  return box;
+}
+
+int NewestWorkFolderBackup(const std::string& folder, const std::string& base) {
+  std::error_code ec;
+  int n = 1;
+  while (fs::exists(workFolder(folder, base, n), ec)) ++n;
+  return n - 1;
+}
+
+bool RestoreWorkFolder(const std::string& folder, const std::string& base, int k) {
+  const fs::path target = workFolder(folder, base, 0), backup = workFolder(folder, base, k);
+  std::error_code ec;
+  if (!fs::exists(backup, ec)) return fs::exists(target, ec);
+  fs::remove_all(target, ec);
+  if (!ec) fs::rename(backup, target, ec);
+  return fs::exists(target, ec);
+}
+
+}  // namespace gromacs

@@ -1,0 +1,197 @@
+#include "engines/md/gromacs/gromacs_run.h"
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+
+#include "engines/md/cell/run_utilities.h"
+#include "engines/md/gromacs/gromacs.h"
+#include "engines/md/gromacs/gromacs_script.h"
+#include "engines/md/gromacs/gromacs_settings.h"
+#include "fileio/atomic_file.h"
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/job_queue.h"
+#include "model/line_ends.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/run_time_text.h"
+#include "model/store_symbols.h"
+
+namespace gromacs {
+
+namespace fs = std::filesystem;
+
+StartHooks& startHooks() {
+  static StartHooks hooks;
+  return hooks;
+}
+
+std::string GromacsTopFolder() {
+  if (const char* lib = std::getenv("GMXLIB"); lib && *lib) return lib;
+  if (const char* data = std::getenv("GMXDATA"); data && *data)
+    return (fs::path(data) / "top").string();
+  return "/usr/share/gromacs/top";
+}
+
+std::string MissingForceFieldMessage(const std::string& ff) {
+  const fs::path folder = fs::path(GromacsTopFolder()) / (ff + ".ff");
+  std::error_code ec;
+  if (fs::is_directory(folder, ec)) return "";
+  return "ERROR: the force field " + ff + " is not installed: " + folder.string() +
+         " was not found.";
+}
+
+namespace {
+
+bool ask(const std::string& text) {
+  return startHooks().askYesCancel && startHooks().askYesCancel(text);
+}
+
+// The run's copy of the molecule, written through the central writer without marking the
+// molecule saved: CurrentFile names the user's file again afterwards.
+bool writeRunCopy(const std::string& path) {
+  const std::string file = model::CurrentFile;
+  const int changed = model::Store().MoleculeChanged;
+  model::CurrentFile = path;
+  model::SplitCurrentFile();
+  const bool saved = fileio::savefile_c();
+  model::CurrentFile = file;
+  model::SplitCurrentFile();
+  model::Store().MoleculeChanged = changed;
+  if (startHooks().redraw) startHooks().redraw();
+  return saved;
+}
+
+// Saves a changed molecule as its file type asks; false stops the run.
+bool saveChangedMolecule() {
+  if (model::Store().MoleculeChanged <= 0) return true;
+  if (model::CurrentExt == "mol2") {
+    if (!ask(model::GetMoleculeChangedPrompt())) return false;
+    return fileio::savefile_c();
+  }
+  if (model::CurrentExt == "pdb") {
+    if (!startHooks().saveAs || !startHooks().saveAs()) return false;
+    model::SplitCurrentFile();
+  }
+  return true;
+}
+
+// Moves an earlier log aside to the first free #<log>.n#.
+void rotateLog(const std::string& folder, const std::string& log) {
+  std::error_code ec;
+  const fs::path current = fs::path(folder) / log;
+  if (!fs::exists(current, ec)) return;
+  for (int n = 1;; ++n) {
+    const fs::path aside = fs::path(folder) / ("#" + log + "." + std::to_string(n) + "#");
+    if (fs::exists(aside, ec)) continue;
+    fs::rename(current, aside, ec);
+    return;
+  }
+}
+
+void startRun() {
+  GromacsKeywords& k = gromacsKeywords();
+  if (startHooks().superimposeOn && startHooks().superimposeOn()) {
+    model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません"
+                                               : "Cannot calculate");
+    return;
+  }
+  if (model::CurrentFile.rfind("\\\\", 0) == 0) {
+    model::ShowMessage("invalid(" + model::CurrentFile + ")");
+    return;
+  }
+  model::SplitCurrentFile();
+  std::string input = model::CurrentFile;
+  if (!k.DoExtend() && !k.UseFrameForceField()) {
+    if (!saveChangedMolecule()) return;
+    const std::string ff = k.GetForceField();
+    if (const std::string missing = MissingForceFieldMessage(ff); !ff.empty() && !missing.empty()) {
+      model::ShowMessage(missing);
+      return;
+    }
+    input = (fs::path(model::CurrentFolder) /
+             (model::CurrentBaseName + (k.DoAcpype() ? ".mol2" : ".pdb")))
+                .string();
+    if (!writeRunCopy(input)) return;
+  }
+  if (!k.DoExtend() && k.UseFrameForceField()) {
+    if (!startHooks().saveTopAndGro || !startHooks().saveTopAndGro()) return;
+    model::SplitCurrentFile();
+    input = model::CurrentFile;
+  }
+  const std::string folder = model::CurrentFolder, base = model::CurrentBaseName;
+  const std::string work = (fs::path(folder) / (base + "_gmx_tmp")).string();
+  std::error_code ec;
+  if (fs::exists(work, ec) && !TGromacs::IsGromacsRunFinished(work)) {
+    const std::string text =
+        model::Language == "JP"
+            ? "WARNING: " + base +
+                  "_gmx_tmpにおけるGromacsの計算が正常終了していない可能性があります。" +
+                  "無視して新しい計算を始めますか?"
+            : "WARNING: The previous Gromacs run at " + base + "_gmx_tmp" +
+                  " may not be normally finished yet. Are you sure you want to start a new job "
+                  "anyway?";
+    if (!ask(text)) return;
+  }
+  const std::string script = (fs::path(folder) / (base + ".sh")).string();
+  try {
+    TGromacs::MakeScript(script, input, 0);
+  } catch (const UnsafeSettingError& e) {
+    model::ShowMessage(e.what());
+    return;
+  }
+  model::ConvertFileToLf(script);
+  rotateLog(folder, base + ".out");
+  const std::string command =
+      md::GetCygwinBashCommand(folder, script, (fs::path(folder) / (base + ".out")).string());
+  if (command.empty()) return;
+  if (startHooks().runWithJM && startHooks().runWithJM()) {
+    const std::string batch = (fs::path(folder) / (model::CurrentFileName + ".bat")).string();
+    fileio::writeFileAtomically(batch, command + "\r\n");
+    int cores = 1;
+    if (!model::TryStrToInt(model::Trim(k.GetThreads()), cores)) cores = 1;
+    model::SubmitJobToQueue(5, cores, model::UserName, batch);
+    return;
+  }
+  model::ExecNoWait("Gromacs Run", command, 1);
+}
+
+}  // namespace
+
+void TGromacs::Start() {
+  try {
+    startRun();
+  } catch (const std::exception&) {
+    model::ShowMessage("Error: Failed to excecute Gromacs.");
+  }
+}
+
+void TGromacs::MakeScript(const std::string& shfile, const std::string& inputfile, int mode) {
+  std::string text;
+  for (const std::string& line :
+       MakeScriptLines(gromacsKeywords(), inputfile, mode, model::AppPath))
+    text += line + "\r\n";
+  fileio::writeFileAtomically(shfile, text);
+}
+
+std::vector<std::string> TGromacs::GetRemoteScriptHeader(int mode, int procs, int threads) {
+  return gromacs::GetRemoteScriptHeader(mode, procs, threads);
+}
+
+bool TGromacs::IsGromacsRunFinished(const std::string& folder) {
+  std::error_code ec;
+  if (!fs::exists(folder, ec)) return true;
+  const fs::path tpr = fs::path(folder) / "gmx_tmp_mdrun.tpr",
+                 gro = fs::path(folder) / "gmx_tmp_mdrun.gro";
+  const auto tprTime = fs::last_write_time(tpr, ec);
+  if (ec) return false;
+  const auto groTime = fs::last_write_time(gro, ec);
+  if (ec) return false;
+  return tprTime <= groTime;
+}
+
+}  // namespace gromacs

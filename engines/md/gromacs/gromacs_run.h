@@ -1,0 +1,34 @@
+// What the GROMACS run start asks of the windows above it, and the GROMACS installation's
+// force-field folders it checks before it writes a script.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace gromacs {
+
+// An empty slot behaves as written beside it.
+struct StartHooks {
+  // The superimpose view is on. Empty: false.
+  std::function<bool()> superimposeOn;
+  // A question with Yes and Cancel shown as a warning; true for Yes. Empty: Cancel.
+  std::function<bool(const std::string& text)> askYesCancel;
+  // The main program's Save As dialog; true when it saved. Empty: not saved.
+  std::function<bool()> saveAs;
+  // The force-field frame writes (or picks) its .top and .gro; true when the run may go on.
+  // Empty: false.
+  std::function<bool()> saveTopAndGro;
+  // The main window's "Run with JM" check. Empty: false.
+  std::function<bool()> runWithJM;
+  // Redraws the main view after the run's copy of the molecule was written. Empty: nothing.
+  std::function<void()> redraw;
+};
+StartHooks& startHooks();
+
+// The folder GROMACS takes force fields from: $GMXLIB, else $GMXDATA/top, else the one the
+// Debian package installs.
+std::string GromacsTopFolder();
+// "" when <ff>.ff is in GromacsTopFolder, else the message that names the missing folder.
+std::string MissingForceFieldMessage(const std::string& ff);
+
+}  // namespace gromacs

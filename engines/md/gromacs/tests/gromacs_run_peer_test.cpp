@@ -1,0 +1,206 @@
+// The generated run scripts run by bash with Debian's GROMACS, from an empty folder to the
+// run's last frame as PDB.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engines/md/gromacs/gromacs_script.h"
+#include "engines/md/gromacs/tests/gromacs_peer_fixture.h"
+#include "engines/md/gromacs/tests/keyword_samples.h"
+#include "model/paths.h"
+
+namespace gromacs {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Hand-built geometries (nm) of the two library solvents; their molecule types are the ones
+// amber03.ff/urea.itp and oplsaa.ff/methanol.itp define.
+constexpr const char* kUreaGro =
+    "urea\n    8\n"
+    "    1URE      C    1   0.000   0.000   0.000\n"
+    "    1URE      O    2   0.000   0.123   0.000\n"
+    "    1URE     N1    3   0.116  -0.068   0.000\n"
+    "    1URE    H11    4   0.203  -0.017   0.000\n"
+    "    1URE    H12    5   0.116  -0.169   0.000\n"
+    "    1URE     N2    6  -0.116  -0.068   0.000\n"
+    "    1URE    H21    7  -0.203  -0.017   0.000\n"
+    "    1URE    H22    8  -0.116  -0.169   0.000\n"
+    "   1.00000   1.00000   1.00000\n";
+constexpr const char* kMethanolGro =
+    "methanol\n    6\n"
+    "    1MET      C    1   0.000   0.000   0.000\n"
+    "    1MET      H    2  -0.036   0.103   0.000\n"
+    "    1MET      H    3  -0.036  -0.051   0.089\n"
+    "    1MET      H    4  -0.036  -0.051  -0.089\n"
+    "    1MET     OA    5   0.143   0.000   0.000\n"
+    "    1MET     HO    6   0.175  -0.090   0.000\n"
+    "   1.00000   1.00000   1.00000\n";
+
+class GromacsRunPeerTest : public testing::GromacsPeerTest {
+ protected:
+  void SetUp() override {
+    GromacsPeerTest::SetUp();
+    fs::create_directories(m_dir.file("bin"));
+    fs::create_directories(m_dir.file("prog/gmx_solvent"));
+    // The failure branches and the end wait five seconds for a console to be read; not here.
+    m_dir.write("bin/sleep", "#!/bin/sh\n");
+    fs::permissions(m_dir.file("bin/sleep"), fs::perms::owner_all);
+  }
+  // A library solvent from a force field's molecule type; the file of the other side is a
+  // copy, as one run uses one force field.
+  void addSolvent(const std::string& name, const char* gro, const std::string& itp) {
+    const std::string library = m_dir.file("prog/gmx_solvent/");
+    std::ofstream(library + name + ".gro", std::ios::binary) << gro;
+    for (const std::string& target : {name + ".itp", name + "_OPLS.itp"})
+      fs::copy_file("/usr/share/gromacs/top/" + itp, library + target,
+                    fs::copy_options::overwrite_existing);
+  }
+  // Writes <base>.sh for the input and runs it as Start's command does, in the input's folder.
+  platform::CapturedRun run(const GromacsKeywords& k, const std::string& input) {
+    std::string text;
+    for (const std::string& line : MakeScriptLines(k, m_dir.file(input), 0, m_dir.file("prog")))
+      text += line + "\n";
+    const std::string script = model::GetBaseName(input) + ".sh";
+    m_dir.write(script, text);
+    std::vector<std::string> words = {"GMX_MAXBACKUP=-1",
+                                      "PATH=" + m_dir.file("bin") + ":/usr/bin:/bin"};
+    if (!shim().empty()) words.push_back("LD_PRELOAD=" + shim());
+    words.insert(words.end(), {"bash", script});
+    return platform::runCaptured("/usr/bin/env", words, {}, m_dir.path());
+  }
+  // Accepted: exit 0 and the run's files, with a PDB beside every structure.
+  void expectRun(const platform::CapturedRun& r, const std::string& base) {
+    EXPECT_EQ(r.exitCode, 0) << r.out.substr(r.out.size() > 6000 ? r.out.size() - 6000 : 0)
+                             << r.err.substr(r.err.size() > 3000 ? r.err.size() - 3000 : 0);
+    const fs::path work = m_dir.path() / (base + "_gmx_tmp");
+    for (const char* ext : {".tpr", ".trr", ".edr", ".gro", ".ndx", ".pdb"})
+      EXPECT_TRUE(fs::exists(work / (std::string("gmx_tmp_mdrun") + ext))) << ext;
+    for (const auto& entry : fs::directory_iterator(work)) {
+      const fs::path p = entry.path();
+      if (p.extension() == ".gro" && p.filename().string().rfind("gmx_tmp_", 0) == 0)
+        EXPECT_TRUE(fs::exists(fs::path(p).replace_extension(".pdb"))) << p;
+    }
+  }
+  std::string work(const std::string& base, const std::string& file) {
+    return m_dir.file(base + "_gmx_tmp/" + file);
+  }
+  static GromacsKeywords waterBox() { return testing::noSoluteWater(); }
+  // A minimised water box under <base>_gmx_tmp, then the settings of a short md run that
+  // extends it with new velocities: md straight from solvate's contacts can fail to settle.
+  GromacsKeywords minimisedWaterBox(const std::string& base) {
+    GromacsKeywords k = waterBox();
+    k.settings.strNsteps = "50";
+    m_dir.write(base + ".mol2", "");
+    expectRun(run(k, base + ".mol2"), base);
+    k.settings.bExtend = true;
+    k.settings.strIntegrator = "md";
+    k.settings.strNsteps = "20";
+    k.settings.strNstvout = "10";
+    k.settings.strNstenergy = "10";
+    k.settings.strTauT = "0.1";
+    // Berendsen coupling and fixed seeds: the same run every time.
+    k.settings.strOtherSettings = "ld-seed = 7\r\ngen-seed = 7\r\n";
+    return k;
+  }
+};
+
+TEST_F(GromacsRunPeerTest, DefaultSettingsFillABoxWithWater) {
+  m_dir.write("water.mol2", "");
+  const platform::CapturedRun r = run(waterBox(), "water.mol2");
+  expectRun(r, "water");
+  EXPECT_EQ(readGroFile(work("water", "gmx_tmp_mdrun.gro")).GroAtom.size(), 1500u);
+  EXPECT_NE(r.out.find("GROMACS END"), std::string::npos);
+}
+
+TEST_F(GromacsRunPeerTest, Pdb2gmxSolvatesAndNeutralisesADipeptide) {
+  fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/dipeptide.pdb", m_dir.file("ala2.pdb"));
+  GromacsKeywords k = testing::pdb2gmxGenion();
+  k.settings.strNsteps = "50";
+  const platform::CapturedRun r = run(k, "ala2.pdb");
+  expectRun(r, "ala2");
+  const std::string top = model::testing::TempDir::read(work("ala2", "gmx_tmp.top"));
+  EXPECT_NE(top.find("\nNA "), std::string::npos) << top;
+  EXPECT_NE(top.find("\nCL "), std::string::npos);
+}
+
+TEST_F(GromacsRunPeerTest, InsertsLibrarySolventsUnderEitherForceField) {
+  struct Case {
+    const char* label;
+    const char* forceField;
+    const char* name;
+    const char* gro;
+    const char* itp;
+  };
+  const Case cases[] = {
+      {"urea under amber03", "GAFF", "URE", kUreaGro, "amber03.ff/urea.itp"},
+      {"methanol under OPLS", "OPLS-AA/L", "MET", kMethanolGro, "oplsaa.ff/methanol.itp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    addSolvent(c.name, c.gro, c.itp);
+    GromacsKeywords k = waterBox();
+    k.settings.strForceField = c.forceField;
+    k.settings.strSolvent = {c.name, "WATER", "", ""};
+    k.settings.strNmol = {"5", "", "", ""};
+    k.settings.strNsteps = "50";
+    const std::string base = std::string("mix_") + c.name;
+    m_dir.write(base + ".mol2", "");
+    const platform::CapturedRun r = run(k, base + ".mol2");
+    expectRun(r, base);
+    const std::string top = model::testing::TempDir::read(work(base, "gmx_tmp.top"));
+    EXPECT_NE(top.find(std::string("\n") + c.name + " 5\n"), std::string::npos) << top;
+  }
+}
+
+TEST_F(GromacsRunPeerTest, ContinuesARunAndRescalesVelocities) {
+  GromacsKeywords k = minimisedWaterBox("w");
+  expectRun(run(k, "w.mol2"), "w");
+
+  // From the checkpoint, joined to the run before.
+  k.settings.bConcat = true;
+  k.settings.strGenVel = "no";
+  k.settings.strContinuation = "yes";
+  platform::CapturedRun r = run(k, "w.mol2");
+  expectRun(r, "w");
+  EXPECT_TRUE(fs::exists(work("w", "gmx_tmp_mdrun_novel.tpr")));
+  const platform::CapturedRun check = gmx("gmx", {"check", "-f", work("w", "gmx_tmp_mdrun.trr")});
+  EXPECT_NE(check.err.find("Last frame          4 time    0.080"), std::string::npos)
+      << "three frames, then two more going on from the last step\n"
+      << check.err;
+
+  k.settings.bConcat = false;
+  k.controls.rescaleVelocities = true;
+  k.controls.tempRescale = "310";
+  r = run(k, "w.mol2");
+  expectRun(r, "w");
+  EXPECT_NE(r.out.find("Scaling factor for velocity:"), std::string::npos);
+  EXPECT_TRUE(fs::exists(work("w", "gmx_tmp_mdrun.gro.bak"))) << "the structure was rescaled";
+}
+
+TEST_F(GromacsRunPeerTest, RescalesTheBoxToItsAverageUnderPressureCoupling) {
+  GromacsKeywords k = minimisedWaterBox("p");
+  k.settings.strPcoupl = "berendsen";
+  expectRun(run(k, "p.mol2"), "p");
+  k.settings.strGenVel = "no";
+  k.controls.rescaleBox = true;
+  const platform::CapturedRun r = run(k, "p.mol2");
+  expectRun(r, "p");
+  EXPECT_NE(r.out.find("Scaling factor for x:"), std::string::npos) << r.out;
+  const TGro before = readGroFile(work("p", "gmx_tmp_mdrun.gro.bak"));
+  EXPECT_GT(before.Cell[0].x, 0.0);
+}
+
+TEST_F(GromacsRunPeerTest, AFailedMdrunEndsTheScript) {
+  GromacsKeywords k = waterBox();
+  k.settings.strThreads = "none";
+  m_dir.write("f.mol2", "");
+  const platform::CapturedRun r = run(k, "f.mol2");
+  EXPECT_EQ(r.exitCode, 11);
+  EXPECT_NE(r.out.find("Error : Failed to run Gromacs with mdrun."), std::string::npos);
+  EXPECT_EQ(r.out.find("GROMACS END"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gromacs

@@ -1,0 +1,185 @@
+#include "engines/md/gromacs/gromacs_run.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "engines/md/cell/tests/cell_fixture.h"
+#include "engines/md/gromacs/gromacs.h"
+#include "engines/md/gromacs/gromacs_settings.h"
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "model/store_symbols.h"
+#include "registry/registry.h"
+
+namespace gromacs {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A water molecule read from w.xyz, the job manager's folder, and every question recorded.
+class GromacsRunTest : public md::testing::CellTest {
+ protected:
+  void SetUp() override {
+    CellTest::SetUp();
+    registry::installRegistry();
+    m_savedApp = model::AppPath;
+    m_savedCygwin = model::CygwinPath;
+    fs::create_directories(m_dir.file("prog"));
+    model::AppPath = m_dir.file("prog") + "/";
+    model::CygwinPath = "";
+    gromacsKeywords() = GromacsKeywords{};
+    m_dir.write("w.xyz", "3\nwater\nO 0 0 0\nH 0.957 0 0\nH -0.24 0.927 0\n");
+    model::CurrentFile = m_dir.file("w.xyz");
+    model::SplitCurrentFile();
+    ASSERT_TRUE(fileio::readfile());
+    StartHooks& h = startHooks();
+    m_savedHooks = h;
+    h = StartHooks{};
+    h.askYesCancel = [this](const std::string& text) {
+      questions.push_back(text);
+      return answer;
+    };
+    h.runWithJM = [] { return true; };
+  }
+  void TearDown() override {
+    startHooks() = m_savedHooks;
+    gromacsKeywords() = GromacsKeywords{};
+    model::AppPath = m_savedApp;
+    model::CygwinPath = m_savedCygwin;
+    CellTest::TearDown();
+  }
+  std::string queued() const { return m_dir.read(m_dir.file("prog/dowmark_1.que")); }
+
+ public:
+  std::string file(const std::string& name) const { return m_dir.file(name); }
+  std::vector<std::string> questions;
+  bool answer = true;
+
+ protected:
+  StartHooks m_savedHooks;
+  std::string m_savedApp, m_savedCygwin;
+};
+
+TEST_F(GromacsRunTest, QueuesTheScriptWithTheRunCopyOfTheMolecule) {
+  gromacsKeywords().settings.strThreads = "4";
+  model::Store().MoleculeChanged = 1;
+  TGromacs::Start();
+  EXPECT_TRUE(questions.empty()) << "an .xyz file is not asked about";
+  EXPECT_TRUE(fs::exists(m_dir.file("w.mol2"))) << "acpype's input";
+  EXPECT_EQ(model::CurrentFile, m_dir.file("w.xyz"));
+  EXPECT_EQ(model::Store().MoleculeChanged, 1) << "the run's copy does not count as saved";
+  const std::string script = m_dir.read(m_dir.file("w.sh"));
+  EXPECT_EQ(script.rfind("#!/bin/bash\n\nset -v\n", 0), 0u) << "LF line ends for bash";
+  EXPECT_EQ(script.find('\r'), std::string::npos);
+  const std::string batch = m_dir.read(m_dir.file("w.xyz.bat"));
+  EXPECT_NE(batch.find("bash " + m_dir.file("w.sh") + " 2>&1 | tee " + m_dir.file("w.out")),
+            std::string::npos)
+      << batch;
+  EXPECT_EQ(queued().rfind("5 4 ", 0), 0u) << queued();
+  EXPECT_NE(queued().find(m_dir.file("w.xyz.bat")), std::string::npos);
+}
+
+TEST_F(GromacsRunTest, RotatesEarlierLogs) {
+  m_dir.write("w.out", "first");
+  TGromacs::Start();
+  m_dir.write("w.out", "second");
+  TGromacs::Start();
+  EXPECT_EQ(m_dir.read(m_dir.file("#w.out.1#")), "first");
+  EXPECT_EQ(m_dir.read(m_dir.file("#w.out.2#")), "second");
+  EXPECT_FALSE(fs::exists(m_dir.file("w.out")));
+}
+
+TEST_F(GromacsRunTest, AsksBeforeReplacingAnUnfinishedRun) {
+  fs::create_directories(m_dir.file("w_gmx_tmp"));
+  m_dir.write("w_gmx_tmp/gmx_tmp_mdrun.gro", "");
+  m_dir.write("w_gmx_tmp/gmx_tmp_mdrun.tpr", "");
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(m_dir.file("w_gmx_tmp/gmx_tmp_mdrun.gro"), now - std::chrono::hours(1));
+  fs::last_write_time(m_dir.file("w_gmx_tmp/gmx_tmp_mdrun.tpr"), now);
+  EXPECT_FALSE(TGromacs::IsGromacsRunFinished(m_dir.file("w_gmx_tmp")));
+  answer = false;
+  TGromacs::Start();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0],
+            "WARNING: The previous Gromacs run at w_gmx_tmp may not be normally finished yet. "
+            "Are you sure you want to start a new job anyway?");
+  EXPECT_FALSE(fs::exists(m_dir.file("w.sh")));
+
+  fs::last_write_time(m_dir.file("w_gmx_tmp/gmx_tmp_mdrun.gro"), now + std::chrono::hours(1));
+  EXPECT_TRUE(TGromacs::IsGromacsRunFinished(m_dir.file("w_gmx_tmp")));
+  fs::remove(m_dir.file("w_gmx_tmp/gmx_tmp_mdrun.gro"));
+  EXPECT_FALSE(TGromacs::IsGromacsRunFinished(m_dir.file("w_gmx_tmp")));
+  EXPECT_TRUE(TGromacs::IsGromacsRunFinished(m_dir.file("none_gmx_tmp")));
+}
+
+TEST_F(GromacsRunTest, RefusalsWriteNothing) {
+  struct Case {
+    const char* label;
+    void (*prepare)(GromacsRunTest&);
+    std::string message;
+  };
+  const Case cases[] = {
+      {"superimpose view",
+       [](GromacsRunTest&) { startHooks().superimposeOn = [] { return true; }; },
+       "Cannot calculate"},
+      {"network path", [](GromacsRunTest&) { model::CurrentFile = "\\\\server\\w.xyz"; },
+       "invalid(\\\\server\\w.xyz)"},
+      {"force field GROMACS no longer ships",
+       [](GromacsRunTest&) {
+         GromacsSettings& s = gromacsKeywords().settings;
+         s.bUseAcpype = false;
+         s.bUsePdb2gmx = true;
+         s.strForceField = "Gromacs";
+       },
+       "ERROR: the force field gmx is not installed: " + GromacsTopFolder() +
+           "/gmx.ff was not found."},
+      {"a net charge that is a command",
+       [](GromacsRunTest&) { gromacsKeywords().controls.chargeText = "0;reboot"; },
+       "ERROR: the net charge holds characters a GROMACS command cannot take: 0;reboot"},
+      {"a changed .pdb whose Save As is cancelled",
+       [](GromacsRunTest& t) {
+         model::CurrentFile = t.file("w.pdb");
+         model::Store().MoleculeChanged = 1;
+         startHooks().saveAs = [&t] {
+           t.questions.push_back("Save As");
+           return false;
+         };
+       },
+       ""},
+      {"a changed .mol2 the user does not save",
+       [](GromacsRunTest& t) {
+         model::CurrentFile = t.file("w.mol2");
+         model::Store().MoleculeChanged = 1;
+         t.answer = false;
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    model::CurrentFile = m_dir.file("w.xyz");
+    model::Store().MoleculeChanged = 0;
+    gromacsKeywords() = GromacsKeywords{};
+    startHooks().superimposeOn = nullptr;
+    startHooks().saveAs = nullptr;
+    messages.clear();
+    c.prepare(*this);
+    TGromacs::Start();
+    if (!c.message.empty()) {
+      ASSERT_FALSE(messages.empty());
+      EXPECT_EQ(messages.back(), c.message);
+    }
+    EXPECT_FALSE(fs::exists(m_dir.file("w.sh")));
+    EXPECT_FALSE(fs::exists(m_dir.file("w.xyz.bat")));
+  }
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_EQ(questions[0], "Save As");
+  EXPECT_EQ(questions[1], model::GetMoleculeChangedPrompt());
+}
+
+}  // namespace
+}  // namespace gromacs

@@ -1,0 +1,39 @@
+// The GROMACS items of the main menu: the keyword dialog and the run.
+#include "engines/md/forcefield/forms/frame_force_field.h"
+#include "engines/md/gromacs/forms/form_gromacs_keywords.h"
+#include "engines/md/gromacs/gromacs.h"
+#include "engines/md/gromacs/gromacs_run.h"
+#include "mainwindow/form_main.h"
+#include "model/redraw.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+
+void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
+  // The dialog is made after the main window, so it is looked up when used.
+  const auto dialog = [this]() -> gromacs::TFormGromacsKeywords* {
+    auto* form = ui::app().form<gromacs::TFormGromacsKeywords>();
+    if (form) form->FrameForceField->saveAsDialog = [this] { return saveAsPrompt(); };
+    return form;
+  };
+  gromacs::StartHooks& hooks = gromacs::startHooks();
+  hooks.superimposeOn = [this] { return item("superview").Checked(); };
+  hooks.askYesCancel = [](const std::string& text) {
+    return ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) == ui::mrYes;
+  };
+  hooks.saveAs = [this] { return saveAsPrompt(); };
+  hooks.runWithJM = [this] { return item("RunWithJM").Checked(); };
+  hooks.redraw = [] { model::Redraw(); };
+  hooks.saveTopAndGro = [dialog] {
+    auto* form = dialog();
+    if (!form || !form->FrameForceField->SaveTopAndGro()) return false;
+    form->syncControls();
+    return true;
+  };
+  handlers["KeywordsSetupGromacs"] = [dialog] {
+    if (auto* form = dialog()) form->Setup();
+  };
+  handlers["GromacsRun"] = [] { gromacs::TGromacs::Start(); };
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,42 @@
+// The GROMACS items of the main menu, played as the user plays them.
+#include <gtest/gtest.h>
+
+#include "engines/md/forcefield/forms/frame_force_field.h"
+#include "engines/md/gromacs/forms/form_gromacs_keywords.h"
+#include "engines/md/gromacs/gromacs_settings.h"
+#include "mainwindow/form_list.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/tests/shell_fixture.h"
+#include "ui/headless_event_loop.h"
+#include "ui/std_controls.h"
+
+namespace mainwindow {
+namespace {
+
+class GromacsMenuTest : public testing::ShellFixture {
+ protected:
+  void TearDown() override { gromacs::gromacsKeywords() = gromacs::GromacsKeywords{}; }
+};
+
+TEST_F(GromacsMenuTest, KeywordsSetupShowsTheDialogAndOkKeepsTheSettings) {
+  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+  auto& main = *app->form<TFormMain>();
+  main.Show();
+  for (const char* name : {"KeywordsSetupGromacs", "GromacsRun"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(main.item(name).Enabled());
+  }
+  auto& dialog = *app->form<gromacs::TFormGromacsKeywords>();
+  app->headlessLoop().onModal([&](ui::Form& shown) {
+    EXPECT_EQ(&shown, &dialog);
+    static_cast<ui::Edit*>(dialog.FindComponent("EditNsteps"))->userSetText("250");
+    static_cast<ui::Control*>(dialog.FindComponent("ButtonOK"))->userClick();
+  });
+  EXPECT_TRUE(main.item("KeywordsSetupGromacs").userClick());
+  EXPECT_EQ(gromacs::gromacsKeywords().GetNsteps(), "250");
+  EXPECT_TRUE(static_cast<bool>(dialog.FrameForceField->saveAsDialog))
+      << "the frame saves through the main window";
+}
+
+}  // namespace
+}  // namespace mainwindow
