@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "model/store_bonds.h"
+#include "model/view_frame.h"
 
 namespace model {
 
@@ -50,6 +51,13 @@ void resizeBondArrays(int capacity) {
   s.BondCapacity = capacity;
 }
 
+// A store without frame points would give NaN view angles (and NaN coordinates in the
+// information line) until the first Back to Default.
+void resetFrames(StoreData& s) {
+  ResetFramePoints(s.ViewFrameX, s.ViewFrameY, s.ViewFrameZ);
+  ResetFramePoints(s.PlotFrameX, s.PlotFrameY, s.PlotFrameZ);
+}
+
 int grownCapacity(int n, int capacity) {
   if (n * 10 <= capacity * 7) return capacity;
   return std::max(n, capacity * 12 / 10);
@@ -59,11 +67,18 @@ int grownCapacity(int n, int capacity) {
 
 MoleculeStore& Store() {
   static MoleculeStore store;
+  static bool framed = false;
+  if (!framed) {
+    framed = true;
+    resetFrames(store);
+  }
   return store;
 }
 
 void ResetStore() {
-  static_cast<StoreData&>(Store()) = StoreData{};
+  StoreData& s = Store();
+  s = StoreData{};
+  resetFrames(s);
 }
 
 void AllocAtomArrays() {

@@ -13,16 +13,6 @@ namespace {
 
 constexpr double kDeg = 180.0 / 3.14159265358979323846;
 
-void resetFrame(FixedArray<double, 0, 3>& x, FixedArray<double, 0, 3>& y,
-                FixedArray<double, 0, 3>& z) {
-  const double points[4][3] = {{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
-  for (int i = 0; i < 4; ++i) {
-    x[i] = points[i][0];
-    y[i] = points[i][1];
-    z[i] = points[i][2];
-  }
-}
-
 void frameAngles(const FixedArray<double, 0, 3>& x, const FixedArray<double, 0, 3>& y,
                  const FixedArray<double, 0, 3>& z) {
   MoleculeStore& s = Store();
@@ -52,14 +42,24 @@ TVector3 atomAt(int i) {
 
 }  // namespace
 
+void ResetFramePoints(FixedArray<double, 0, 3>& x, FixedArray<double, 0, 3>& y,
+                      FixedArray<double, 0, 3>& z) {
+  const double points[4][3] = {{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+  for (int i = 0; i < 4; ++i) {
+    x[i] = points[i][0];
+    y[i] = points[i][1];
+    z[i] = points[i][2];
+  }
+}
+
 void ResetViewFrame() {
   MoleculeStore& s = Store();
-  resetFrame(s.ViewFrameX, s.ViewFrameY, s.ViewFrameZ);
+  ResetFramePoints(s.ViewFrameX, s.ViewFrameY, s.ViewFrameZ);
 }
 
 void ResetPlotFrame() {
   MoleculeStore& s = Store();
-  resetFrame(s.PlotFrameX, s.PlotFrameY, s.PlotFrameZ);
+  ResetFramePoints(s.PlotFrameX, s.PlotFrameY, s.PlotFrameZ);
 }
 
 void CalcFrameAngles(double ux, double uy, double uz, double vx, double vy, double vz, double wx,

@@ -2,8 +2,13 @@
 // and atom 1's anchor.
 #pragma once
 
+#include "model/fixed_array.h"
+
 namespace model {
 
+// The frame points x, y, z at (0, 0, 1), the origin, (1, 0, 0), (1, 1, 0).
+void ResetFramePoints(FixedArray<double, 0, 3>& x, FixedArray<double, 0, 3>& y,
+                      FixedArray<double, 0, 3>& z);
 // The view frame (and the plot frame) back to (0, 0, 1), the origin, (1, 0, 0), (1, 1, 0).
 void ResetViewFrame();
 void ResetPlotFrame();

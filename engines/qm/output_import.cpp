@@ -31,6 +31,8 @@ void storeDipole(const double dipole[4]) {
   s.DipoleZ = dipole[2];
   s.DipoleTotal = dipole[3];
   for (int i = 0; i < 4; ++i) s.DipoleRef[i] = dipole[i];
+  // The arrow's label shows this magnitude.
+  s.DipoleRefTotal = dipole[3];
 }
 
 }  // namespace qm

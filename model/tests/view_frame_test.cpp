@@ -35,6 +35,20 @@ TEST_F(ViewFrameTest, FrameAnglesUndoTheRotation) {
   EXPECT_NEAR(s.ViewAngleY, -40, 1e-9);
 }
 
+// A fresh or emptied store is in its default orientation: the angles are 0, not NaN.
+TEST_F(ViewFrameTest, AnEmptiedStoreHasTheDefaultFrame) {
+  MoleculeStore& s = Store();
+  s.ViewFrameX[2] = 7;
+  ResetStore();
+  AllocAtomArrays();
+  addAtom("C", 6, 1.0, 2.0, 3.0);
+  CalcViewAngles();
+  EXPECT_EQ(s.ViewAngleX, 0);
+  EXPECT_EQ(s.ViewAngleY, 0);
+  EXPECT_EQ(s.ViewAngleZ, 0);
+  EXPECT_EQ(s.PlotFrameX[2], 1);
+}
+
 TEST_F(ViewFrameTest, OrientByThreeAtomsAndTheAnchor) {
   MoleculeStore& s = Store();
   addAtom("C", 6, 1, 1, 1);

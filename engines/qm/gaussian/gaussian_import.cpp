@@ -56,14 +56,7 @@ void storeResults(const GaussianLog& log) {
   if (log.mullikenRead && !log.spinRead) s.SpinCount = 0;
   if (log.spinRead) charges(log.spin, s.SpinDensity, s.SpinCount);
   if (log.espRead) charges(log.esp, s.EspCharge, s.EspCount);
-  if (log.dipoleRead) {
-    s.DipoleSet = 1;
-    s.DipoleX = log.dipole[0];
-    s.DipoleY = log.dipole[1];
-    s.DipoleZ = log.dipole[2];
-    s.DipoleTotal = log.dipole[3];
-    for (int i = 0; i < 4; ++i) s.DipoleRef[i] = log.dipole[i];
-  }
+  if (log.dipoleRead) storeDipole(log.dipole);
   s.ExcCount = log.excCount;
   for (int i = 0; i < static_cast<int>(log.states.size()); ++i) {
     s.ExcTransition[i] = log.states[static_cast<std::size_t>(i)].wavelength;

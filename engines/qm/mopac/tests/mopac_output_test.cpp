@@ -73,6 +73,8 @@ TEST_F(MopacOutputTest, ArchiveTakesTheChargesOfTheListingBesideIt) {
   EXPECT_EQ(s.DipoleSet, 1);
   EXPECT_EQ(s.DipoleArrowShown, 1);
   EXPECT_DOUBLE_EQ(s.DipoleTotal, 1.6801);
+  // The arrow's label shows the magnitude just read.
+  EXPECT_DOUBLE_EQ(s.DipoleRefTotal, 1.6801);
 }
 
 TEST_F(MopacOutputTest, ChargeErrorsNameFileAndLine) {

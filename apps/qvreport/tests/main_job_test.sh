@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The README's main job, headless: it ends with status 0 and prints the heat of formation,
+# the conformers and the picture's path, and the picture shows the molecule. With "window"
+# it opens the main window on the bundled molecule under Xvfb and looks for its atoms there.
+#   main_job_test.sh SOURCE_ROOT PROGRAM_FOLDER TOOLS_FOLDER [window]
+set -euo pipefail
+src="$1" prog="$2" tools="$3" mode="${4:-headless}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# Pixels of the oxygen red of the element table: the molecule is drawn.
+red_pixels() {
+  /usr/bin/python3 - "$1" <<'PY'
+import sys
+from PIL import Image
+image = Image.open(sys.argv[1]).convert("RGB")
+print(sum(1 for r, g, b in image.getdata() if r > 200 and g < 60 and b < 60))
+PY
+}
+
+if [ "$mode" = window ]; then
+  cat > "$work/look.sh" <<SH
+#!/usr/bin/env bash
+cd "$prog" && env -u QT_QPA_PLATFORM ./quorvalen "$src/examples/aspirin.mol2" > "$work/window.log" 2>&1 &
+for _ in \$(seq 60); do
+  sleep 0.5
+  /usr/bin/python3 -c 'from PIL import ImageGrab; ImageGrab.grab(xdisplay="").save("$work/screen.png")'
+  [ "\$(bash -c 'source "$work/red.sh"; red_pixels "$work/screen.png"')" -gt 50 ] && break
+done
+kill %1
+SH
+  declare -f red_pixels > "$work/red.sh"
+  HOME="$work" xvfb-run -a -s "-screen 0 1280x900x24" bash "$work/look.sh"
+  count="$(red_pixels "$work/screen.png")"
+  echo "red pixels on the screen: $count"
+  [ "$count" -gt 50 ]
+  exit 0
+fi
+
+HOME="$work" env -u DISPLAY -u WAYLAND_DISPLAY \
+  bash "$src/scripts/main-job.sh" "$prog" "$tools" "$work/out" > "$work/report.txt" 2>&1 || {
+  cat "$work/report.txt"; exit 1; }
+cat "$work/report.txt"
+grep -q "heat of formation -[0-9.]* KCAL/MOL" "$work/report.txt"
+if [ -x "$prog/vorlune" ]; then grep -q "conformers, lowest MMFF94 energy" "$work/report.txt"; fi
+grep -q "Main view of aspirin.arc: $work/out/aspirin.png" "$work/report.txt"
+count="$(red_pixels "$work/out/aspirin.png")"
+echo "red pixels in the picture: $count"
+[ "$count" -gt 50 ]
