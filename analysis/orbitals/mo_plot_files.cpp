@@ -1,11 +1,14 @@
 #include "analysis/orbitals/mo_plot_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
 #include "fileio/atomic_file.h"
+#include "fileio/settings_file.h"
 #include "fileio/text_fields.h"
+#include "model/element_table.h"
 #include "model/file_reader.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
@@ -131,6 +134,30 @@ std::string ostrunParameterText(const IsosurfaceParameters& p) {
   for (const auto& rgb : kScale)
     lines.push_back(rightField("0.00", rgb[0], 10) + rightField("0.00", rgb[1], 10) +
                     rightField("0.00", rgb[2], 10));
+  return joined(lines);
+}
+
+std::string ostrunElementText() {
+  const auto colour = [](int r, int g, int b) {
+    std::string text;
+    for (int c : {r, g, b}) {
+      const std::string digits = std::to_string(std::clamp(c, 0, 255));
+      text += std::string(3 - digits.size(), '0') + digits;
+    }
+    return text;
+  };
+  const int count = std::clamp(model::nel, 1, model::kLastElementIndex + 1);
+  std::vector<std::string> lines = {"    0 " + std::to_string(count)};
+  for (int z = 0; z < count; ++z) {
+    lines.push_back(
+        model::AlignRight(std::to_string(z), 4) + model::AlignLeft(model::ElementSymbol[z], 4) +
+        rightField("0.000", model::ElementRadius[z], 6) + "  " +
+        colour(model::ElementRGB[1][z], model::ElementRGB[2][z], model::ElementRGB[3][z]) +
+        std::string(11, ' ') + rightField("0.0000", model::ElementCovRadius[z], 7));
+  }
+  const model::TRGB& bond = fileio::BondColor;
+  lines.push_back(colour(fileio::TextColor.r, fileio::TextColor.g, fileio::TextColor.b));
+  lines.push_back(colour(bond.r, bond.g, bond.b));
   return joined(lines);
 }
 

@@ -48,6 +48,12 @@ struct IsosurfaceParameters {
 // The 26 lines of ostrun_prm.txt, each ended by CR LF.
 std::string ostrunParameterText(const IsosurfaceParameters& p);
 
+// atoms1.vrm for ostrun: the settings file's element table in the fixed columns ostrun reads
+// (radius in columns 9-14, red, green and blue in 17-25, covalent radius in 37-43), its
+// colour line and the bond colour after it. The settings file itself writes its element lines
+// with blanks between the fields, which ostrun cannot read.
+std::string ostrunElementText();
+
 // The head of a viewer scene: "@com", "@bs" (contour), "@moflag" (Mesh 1, Solid 2, Smooth
 // 3) and "@cubeedge", each a line.
 struct SceneHead {

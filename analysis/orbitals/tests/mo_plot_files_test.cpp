@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "fileio/settings_file.h"
+#include "model/element_table.h"
 #include "model/tests/temp_dir.h"
 
 namespace orbitals {
@@ -139,6 +141,25 @@ TEST(OstrunParametersTest, WritesAllLinesInTheirFormats) {
     EXPECT_EQ(l[0], h.line1);
     EXPECT_EQ(l[2], h.line3);
   }
+}
+
+TEST(OstrunParametersTest, WritesTheElementColumnsOstrunReads) {
+  model::nel = 3;
+  model::ElementSymbol[1] = "H";
+  model::ElementRadius[1] = 1.2;
+  model::ElementRGB[1][1] = 255;
+  model::ElementRGB[2][1] = 13;
+  model::ElementRGB[3][1] = 0;
+  model::ElementCovRadius[1] = 0.37;
+  fileio::BondColor = {200, 200, 200};
+  const auto l = lines(ostrunElementText());
+  ASSERT_EQ(l.size(), 6u);
+  EXPECT_EQ(l[0], "    0 3");
+  EXPECT_EQ(l[2], "   1H    1.200  255013000            0.3700");
+  EXPECT_EQ(l[2].substr(8, 6), " 1.200");
+  EXPECT_EQ(l[2].substr(16, 9), "255013000");
+  EXPECT_EQ(l[2].substr(36, 7), " 0.3700");
+  EXPECT_EQ(l[5], "200200200");
 }
 
 TEST(SceneHeadTest, PutsTheDirectivesBeforeTheScene) {
