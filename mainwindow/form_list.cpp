@@ -1,5 +1,8 @@
 #include "mainwindow/form_list.h"
 
+#include "analysis/orbitals/forms/form_energy_level.h"
+#include "analysis/orbitals/forms/form_jmol_script.h"
+#include "analysis/orbitals/forms/form_mo_plot.h"
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
@@ -18,6 +21,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<TFormMsgDlg>();
   auto& submitJob = app.CreateForm<remote::TFormSubmitJob>();
   submitJob.FormLlsubmitSetup = &app.CreateForm<remote::TFormLlsubmitSetup>();
+  auto& moPlot = app.CreateForm<orbitals::TFormMOPlot>();
   auto& gaussianSetup = app.CreateForm<qm::gaussian::TFormGaussianSetup>();
   gaussianSetup.easy = &app.CreateForm<qm::gaussian::TFormEasyGaussian>(gaussianSetup);
   app.CreateForm<TFormProgramPath>();
@@ -25,6 +29,13 @@ void CreateForms(ui::Application& app, StartOptions options) {
   auto& mopacSetup = app.CreateForm<qm::mopac::TFormMopacSetup>();
   mopacSetup.OnShow = [&main](ui::Component&) { main.Text1->SetEnabled(false); };
   mopacSetup.OnHide = [&main](ui::Component&) { main.Text1->SetEnabled(true); };
+  moPlot.FormJmolScript = &app.CreateForm<orbitals::TFormJmolScript>();
+  moPlot.FormEnergyLevel = &app.CreateForm<orbitals::TFormEnergyLevel>();
+  moPlot.FormEnergyLevel->onOrbitalPicked = [&moPlot](int orbital, bool beta) {
+    (beta ? moPlot.alphabeta_2 : moPlot.alphabeta_1)->SetChecked(true);
+    moPlot.EditNumMO->SetText(std::to_string(orbital));
+    moPlot.Show();
+  };
   app.CreateForm<qm::cndos::TFormCNDOSSetup>();
 }
 

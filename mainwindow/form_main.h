@@ -157,6 +157,7 @@ class TFormMain : public ui::Form {
   qm::mopac::MopacRunHost mopacRunHost();
   // The CNDO/S items (cndos_menu.cpp).
   void addCndosMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addOrbitalPlotMenus(std::map<std::string, std::function<void()>>& handlers);
 
   StartOptions m_options;
   CommandLine m_commandLine;

@@ -14,6 +14,7 @@
 #include "analysis/orbitals/mo_plot_files.h"
 #include "analysis/orbitals/mo_plot_modes.h"
 #include "analysis/orbitals/molecule_vrml.h"
+#include "analysis/orbitals/plot_molecule.h"
 #include "analysis/orbitals/punch_cubes.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/plot_files.h"
@@ -300,20 +301,7 @@ void TFormMOPlot::cubePlot() {
 
 void TFormMOPlot::LoadPlotMolecule() {
   const std::optional<std::vector<qm::PlotAtom>> atoms = qm::readPlotMolecule(workingFolder());
-  if (!atoms) return;
-  model::MoleculeStore& s = model::Store();
-  const int n = static_cast<int>(atoms->size());
-  model::EnsureAtomCapacity(n);
-  for (int i = 1; i <= n; ++i) {
-    const qm::PlotAtom& a = (*atoms)[static_cast<std::size_t>(i - 1)];
-    s.AtomCoord[1][i] = s.AtomX[i] = a.x;
-    s.AtomCoord[2][i] = s.AtomY[i] = a.y;
-    s.AtomCoord[3][i] = s.AtomZ[i] = a.z;
-    s.AtomElement[i] = a.element;
-    if (a.element >= 0 && a.element < model::nel) s.AtomSymbol[i] = model::ElementSymbol[a.element];
-  }
-  s.AtomCount = n;
-  s.BondCount = 0;
+  if (atoms) storePlotMolecule(*atoms);
 }
 
 void TFormMOPlot::FormSet(const std::string& caption) {
