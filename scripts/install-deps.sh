@@ -67,6 +67,8 @@ packages=(
   mopac7-bin
   nwchem
   gromacs
+  # the orbital plot's Jmol hand-off (JmolData.jar runs its scripts without a display)
+  jmol
   # the remote-job dialog's channel and the batch systems of its test bed
   putty-tools
   openssh-server
