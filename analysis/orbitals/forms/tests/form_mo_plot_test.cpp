@@ -24,29 +24,17 @@
 namespace orbitals {
 namespace {
 
-class MoPlotFormTest : public ui::testing::FormFixture {
+class MoPlotFormTest : public testing::PlotFixture {
  protected:
   void SetUp() override {
-    registry::installRegistry();
-    model::ResetStore();
-    testing::useGridTools(program);
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(work.path());
+    PlotFixture::SetUp();
     model::CurrentFile = work.file("w.cube");
     model::SplitCurrentFile();
     model::Store().MoPlotFile = work.file("w.cube");
     model::GaussianProgramPath.clear();
-    MoPlotHost& host = moPlotHost();
-    host = {};
-    host.menuChecked = [this](const std::string& item) { return marks[item]; };
-    host.setMenuChecked = [this](const std::string& item, bool on) { marks[item] = on; };
-    plot = &app->CreateForm<TFormMOPlot>();
-    plot->FormEnergyLevel = &app->CreateForm<TFormEnergyLevel>();
-    plot->FormJmolScript = &app->CreateForm<TFormJmolScript>();
   }
   void TearDown() override {
-    moPlotHost() = {};
-    std::filesystem::current_path(previous);
+    PlotFixture::TearDown();
     qm::KeywordText.clear();
   }
   bool shown(const char* name) { return plot->find<ui::Control>(name).Visible(); }
@@ -59,9 +47,6 @@ class MoPlotFormTest : public ui::testing::FormFixture {
     plot->SetCaption("Cube Plot");
     plot->FormSet("Cube Plot");
   }
-  std::filesystem::path previous;
-  std::map<std::string, bool> marks;
-  TFormMOPlot* plot = nullptr;
 };
 
 TEST_F(MoPlotFormTest, ModesShowTheirControls) {

@@ -70,27 +70,12 @@ end
 task dplot
 )";
 
-class OrbitalPeerTest : public ui::testing::FormFixture {
+class OrbitalPeerTest : public testing::PlotFixture {
  protected:
   void SetUp() override {
-    registry::installRegistry();
-    model::ResetStore();
-    testing::useGridTools(program);
+    PlotFixture::SetUp();
     testing::standIn(program, "sentrel", work.file("sentrel.args"));
     testing::standIn(program, "vrmlview", work.file("vrmlview.args"));
-    previous = fs::current_path();
-    fs::current_path(work.path());
-    MoPlotHost& host = moPlotHost();
-    host = {};
-    host.menuChecked = [this](const std::string& item) { return marks[item]; };
-    host.setMenuChecked = [this](const std::string& item, bool on) { marks[item] = on; };
-    plot = &app->CreateForm<TFormMOPlot>();
-    plot->FormEnergyLevel = &app->CreateForm<TFormEnergyLevel>();
-    plot->FormJmolScript = &app->CreateForm<TFormJmolScript>();
-  }
-  void TearDown() override {
-    moPlotHost() = {};
-    fs::current_path(previous);
   }
   // NWChem's two cubes in work/perm.
   void runNWChem() {
@@ -103,9 +88,6 @@ class OrbitalPeerTest : public ui::testing::FormFixture {
     ASSERT_TRUE(work.exists("perm/homo.cube"));
     ASSERT_TRUE(work.exists("perm/density.cube"));
   }
-  std::filesystem::path previous;
-  std::map<std::string, bool> marks;
-  TFormMOPlot* plot = nullptr;
 };
 
 TEST_F(OrbitalPeerTest, NWChemCubesBecomeScenesForTheViewerAndVtk) {

@@ -4,10 +4,17 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 
+#include "analysis/orbitals/forms/form_energy_level.h"
+#include "analysis/orbitals/forms/form_jmol_script.h"
+#include "analysis/orbitals/forms/form_mo_plot.h"
+#include "analysis/orbitals/forms/mo_plot_host.h"
 #include "fileio/settings_file.h"
+#include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "registry/registry.h"
 #include "ui/tests/form_fixture.h"
 
 namespace orbitals::testing {
@@ -53,5 +60,34 @@ inline std::string waterCube() {
     }
   return text;
 }
+
+// The three windows on the real grid tools, the work folder as the working folder, and the
+// main menu's marks in a map.
+class PlotFixture : public ui::testing::FormFixture {
+ protected:
+  void SetUp() override {
+    registry::installRegistry();
+    model::ResetStore();
+    useGridTools(program);
+    m_previous = std::filesystem::current_path();
+    std::filesystem::current_path(work.path());
+    MoPlotHost& host = moPlotHost();
+    host = {};
+    host.menuChecked = [this](const std::string& item) { return marks[item]; };
+    host.setMenuChecked = [this](const std::string& item, bool on) { marks[item] = on; };
+    plot = &app->CreateForm<TFormMOPlot>();
+    plot->FormEnergyLevel = &app->CreateForm<TFormEnergyLevel>();
+    plot->FormJmolScript = &app->CreateForm<TFormJmolScript>();
+  }
+  void TearDown() override {
+    moPlotHost() = {};
+    std::filesystem::current_path(m_previous);
+  }
+  std::map<std::string, bool> marks;
+  TFormMOPlot* plot = nullptr;
+
+ private:
+  std::filesystem::path m_previous;
+};
 
 }  // namespace orbitals::testing
