@@ -87,8 +87,8 @@ const ui::Row kRows[] = {
     {Kind::ScrollBar, "VScrollNumMO", "", {118, 86, 17, 30}},
     {Kind::RadioButton, "alphabeta_1", "", {144, 92, 55, 17}, "alpha", {}, ui::kChecked},
     {Kind::RadioButton, "alphabeta_2", "", {200, 92, 55, 17}, "beta"},
-    {Kind::Label, "Labellevel", "", {260, 92, 40, 16}, "Level"},
-    {Kind::Button, "eigenv", "", {260, 110, 70, 23}, "Energy"},
+    {Kind::Label, "Labellevel", "", {252, 92, 40, 16}, "Level"},
+    {Kind::Button, "eigenv", "", {252, 110, 58, 23}, "Energy"},
     {Kind::Label, "LabelIso", "", {8, 122, 40, 16}, "Iso"},
     {Kind::Edit, "EditIso", "", {56, 120, 60, 21}, "0.03"},
     {Kind::Label, "LabelScale", "", {124, 122, 40, 16}, "Scale"},
@@ -99,8 +99,7 @@ const ui::Row kRows[] = {
     {Kind::ComboBox, "transp1", "", {200, 148, 50, 21}, "0.4", kTransparencies},
     {Kind::CheckBox, "contour", "", {8, 176, 100, 17}, "Contour Map"},
     {Kind::CheckBox, "CheckBoxBoundary", "", {112, 176, 80, 17}, "Boundary"},
-    {Kind::Label, "LabelCube", "", {8, 204, 40, 16}, "Cube"},
-    {Kind::Edit, "EditCube1", "", {56, 202, 200, 21}},
+    {Kind::Edit, "EditCube1", "", {8, 202, 248, 21}},
     {Kind::Button, "BrowseCube1", "", {262, 200, 60, 23}, "Browse"},
     {Kind::Label, "LabelMap", "", {8, 232, 40, 16}, "Map"},
     {Kind::Edit, "EditCube2", "", {56, 230, 140, 21}},
@@ -212,6 +211,7 @@ TFormMOPlot::TFormMOPlot() : ui::Form("FormMOPlot", "MO Plot") {
   QV_BIND(eigenv);
   QV_BIND(Jmol);
   kindCombo1->SetText("MO");
+  MOFlag->SetItemIndex(0);
   VScrollNumMO->SetOrientation(ui::TOrientation::Vertical);
   if (model::Language == "JP") {
     find<ui::Button>("BrowseCube1").SetCaption("参照");
