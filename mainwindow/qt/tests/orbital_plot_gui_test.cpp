@@ -2,17 +2,16 @@
 // Qt binding on the display-free platform.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <QWidget>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_jmol_script.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
+#include "mainwindow/qt/tests/qt_offscreen.h"
 #include "model/molecule_store.h"
 #include "registry/registry.h"
 #include "ui/qt/qt_binding.h"
@@ -20,29 +19,7 @@
 
 namespace fs = std::filesystem;
 
-// Fontconfig keeps its caches until the process ends; that is not ours to mend.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace {
-
-QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "qv_orbital_plot_gui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *instance;
-}
-
-// QV_SHOT_DIR keeps the pictures for a look; otherwise they go with a scratch folder.
-fs::path shotFolder() {
-  if (const char* kept = std::getenv("QV_SHOT_DIR")) return kept;
-  return fs::temp_directory_path() / "qv_orbital_plot_gui";
-}
 
 void expectShown(QWidget* window, const char* caption, const fs::path& shot) {
   ASSERT_NE(window, nullptr);
@@ -54,7 +31,7 @@ void expectShown(QWidget* window, const char* caption, const fs::path& shot) {
 }
 
 TEST(OrbitalPlotGui, TheThreeWindowsShowAnOrbitalSource) {
-  qtApp();
+  mainwindow::testing::offscreenApp();
   registry::installRegistry();
   model::ResetStore();
   model::MoleculeStore& s = model::Store();
@@ -64,7 +41,7 @@ TEST(OrbitalPlotGui, TheThreeWindowsShowAnOrbitalSource) {
   s.MoLastAlpha = 10;
   s.MoHomo = 5;
   s.MoPlotFile = "/data/water.mgf";
-  const fs::path shots = shotFolder();
+  const fs::path shots = mainwindow::testing::shotFolder("qv_orbital_plot_gui");
   fs::create_directories(shots);
   {
     ui::Application app;
