@@ -73,7 +73,14 @@ void showMOPlot(const std::string& caption, int) {
   o::TFormMOPlot* plot = plotWindow();
   if (!plot) return;
   model::MoleculeStore& s = model::Store();
-  if (plot->Visible()) plot->Close();
+  // The listing was read and its plot files written already: closing would remove them, so
+  // the window only steps aside for the new source.
+  if (plot->Visible()) {
+    plot->Hide();
+    for (ui::Form* other : {static_cast<ui::Form*>(plot->FormEnergyLevel),
+                            static_cast<ui::Form*>(plot->FormJmolScript)})
+      if (other && other->Visible()) other->Close();
+  }
   s.MoPlotFile =
       caption == "Mopac MO Plot" || s.MoLogFile.empty() ? model::CurrentFile : s.MoLogFile;
   try {

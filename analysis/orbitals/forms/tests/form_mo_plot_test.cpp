@@ -11,6 +11,7 @@
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_jmol_script.h"
 #include "analysis/orbitals/forms/mo_plot_host.h"
+#include "analysis/orbitals/forms/orbital_imports.h"
 #include "analysis/orbitals/forms/tests/plot_folder.h"
 #include "engines/qm/engine_inputs.h"
 #include "model/current_file.h"
@@ -158,6 +159,53 @@ TEST_F(MoPlotFormTest, ThreeDWritesTheSceneAndStartsTheViewer) {
   for (int i = 0; i < 100 && !work.exists("sentrel.args"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(work.read("sentrel.args"), work.file("quorva_temp.gld") + "\n");
+}
+
+TEST_F(MoPlotFormTest, CubegenModeMakesTheCubeAndTurnsIntoACubePlot) {
+  // A checkpoint of water and a stand-in cubegen beside the Gaussian program: it records its
+  // arguments and writes the cube it is asked for.
+  work.write("w.fchk",
+             "water\nSP        RB3LYP                                 STO-3G\n"
+             "Number of alpha electrons                  I                5\n"
+             "Number of beta electrons                   I                5\n"
+             "Number of basis functions                  I                7\n"
+             "Atomic numbers                             I   N=           3\n"
+             "           8           1           1\n"
+             "Current cartesian coordinates              R   N=           9\n"
+             "  0.00000000E+00  0.00000000E+00  2.21665235E-01  0.00000000E+00  1.43090093E+00\n"
+             " -8.86660939E-01  0.00000000E+00 -1.43090093E+00 -8.86660939E-01\n"
+             "Alpha Orbital Energies                     R   N=           7\n"
+             " -1.90000000E+01 -1.00000000E+00 -5.00000000E-01 -4.00000000E-01 -3.00000000E-01\n"
+             "  5.00000000E-01  6.00000000E-01\n");
+  const std::string made = work.write("made.cube", testing::waterCube());
+  const std::string g16 = program.write("g16/g16", "");
+  const std::string cubegenTool = program.write(
+      "g16/cubegen", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '" + work.file("cubegen.args") +
+                         "'; done\ncp '" + made + "' \"$4\"\n");
+  std::filesystem::permissions(cubegenTool, std::filesystem::perms::owner_all);
+  model::GaussianProgramPath = g16;
+  impFchkC(*plot, work.file("w.fchk"));
+  ASSERT_EQ(plot->Caption(), "Cubegen");
+  EXPECT_EQ(model::Store().AtomCount, 3);
+  EXPECT_EQ(model::Store().MoLastAlpha, 7);
+  EXPECT_EQ(plot->EditNumMO->Text(), "5");
+  EXPECT_EQ(plot->cubekind->Text(), "MO=5");
+  EXPECT_EQ(plot->EditCube1->Text(), "w_5.cube");
+  EXPECT_EQ(plot->Button2D->Caption(), "Cube");
+  EXPECT_TRUE(plot->cubegen->Enabled());
+  EXPECT_TRUE(shown("eigenv"));
+  plot->cubegen->SetChecked(true);
+  ASSERT_TRUE(plot->Button2D->userClick());
+  EXPECT_EQ(work.read("cubegen.args"), "0\nMO=5\n" + work.file("w.fchk") + "\nw_5.cube\n50\nH\n");
+  EXPECT_TRUE(work.exists("w_5.cube"));
+  EXPECT_EQ(plot->Caption(), "Cube Plot");
+  EXPECT_TRUE(shown("goCubegen"));
+  EXPECT_EQ(plot->goCubegen->Caption(), "Cubegen");
+  EXPECT_TRUE(work.exists("for017"));
+  // Back to the generator.
+  ASSERT_TRUE(plot->goCubegen->userClick());
+  EXPECT_EQ(plot->Caption(), "Cubegen");
+  EXPECT_EQ(plot->Button2D->Caption(), "Cube");
 }
 
 TEST_F(MoPlotFormTest, ClosingRemovesOnlyTheScratchFilesAndClearsTheMarks) {
