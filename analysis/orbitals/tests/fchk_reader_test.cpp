@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/orbitals/tests/water_fchk.h"
 #include "model/parse_error.h"
 #include "model/tests/temp_dir.h"
 
@@ -10,27 +11,9 @@ namespace {
 
 using model::testing::TempDir;
 
-// The head of a water B3LYP/STO-3G checkpoint, in formchk's layout.
-constexpr const char* kWater =
-    "water\n"
-    "SP        RB3LYP                                                      STO-3G\n"
-    "Number of atoms                            I                3\n"
-    "Number of alpha electrons                  I                5\n"
-    "Number of beta electrons                   I                5\n"
-    "Number of basis functions                  I                7\n"
-    "Atomic numbers                             I   N=           3\n"
-    "           8           1           1\n"
-    "Current cartesian coordinates              R   N=           9\n"
-    "  0.00000000E+00  0.00000000E+00  2.21665235E-01  0.00000000E+00  1.43090093E+00\n"
-    " -8.86660939E-01  0.00000000E+00 -1.43090093E+00 -8.86660939E-01\n"
-    "Alpha Orbital Energies                     R   N=           7\n"
-    " -1.90000000E+01 -1.00000000E+00 -5.00000000E-01 -4.00000000E-01 -3.00000000E-01\n"
-    "  5.00000000E-01  6.00000000E-01\n"
-    "Total Energy                               R     -7.50000000E+01\n";
-
 TEST(FchkReaderTest, ReadsAtomsCountsAndEnergies) {
   TempDir dir;
-  const FchkSummary f = readFchk(dir.write("w.fchk", kWater));
+  const FchkSummary f = readFchk(dir.write("w.fchk", testing::kWaterFchk));
   ASSERT_EQ(f.atoms.size(), 3u);
   EXPECT_EQ(f.atoms[0].element, 8);
   EXPECT_NEAR(f.atoms[0].z, 0.1173, 1e-4);
@@ -43,7 +26,7 @@ TEST(FchkReaderTest, ReadsAtomsCountsAndEnergies) {
 }
 
 TEST(FchkReaderTest, NamesTheLineOfABadSection) {
-  const std::string text = kWater;
+  const std::string text = testing::kWaterFchk;
   const struct {
     const char* label;
     std::string text;

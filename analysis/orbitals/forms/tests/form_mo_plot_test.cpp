@@ -13,6 +13,7 @@
 #include "analysis/orbitals/forms/mo_plot_host.h"
 #include "analysis/orbitals/forms/orbital_imports.h"
 #include "analysis/orbitals/forms/tests/plot_folder.h"
+#include "analysis/orbitals/tests/water_fchk.h"
 #include "engines/qm/engine_inputs.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
@@ -164,19 +165,7 @@ TEST_F(MoPlotFormTest, ThreeDWritesTheSceneAndStartsTheViewer) {
 TEST_F(MoPlotFormTest, CubegenModeMakesTheCubeAndTurnsIntoACubePlot) {
   // A checkpoint of water and a stand-in cubegen beside the Gaussian program: it records its
   // arguments and writes the cube it is asked for.
-  work.write("w.fchk",
-             "water\nSP        RB3LYP                                 STO-3G\n"
-             "Number of alpha electrons                  I                5\n"
-             "Number of beta electrons                   I                5\n"
-             "Number of basis functions                  I                7\n"
-             "Atomic numbers                             I   N=           3\n"
-             "           8           1           1\n"
-             "Current cartesian coordinates              R   N=           9\n"
-             "  0.00000000E+00  0.00000000E+00  2.21665235E-01  0.00000000E+00  1.43090093E+00\n"
-             " -8.86660939E-01  0.00000000E+00 -1.43090093E+00 -8.86660939E-01\n"
-             "Alpha Orbital Energies                     R   N=           7\n"
-             " -1.90000000E+01 -1.00000000E+00 -5.00000000E-01 -4.00000000E-01 -3.00000000E-01\n"
-             "  5.00000000E-01  6.00000000E-01\n");
+  work.write("w.fchk", testing::kWaterFchk);
   const std::string made = work.write("made.cube", testing::waterCube());
   const std::string g16 = program.write("g16/g16", "");
   const std::string cubegenTool = program.write(
