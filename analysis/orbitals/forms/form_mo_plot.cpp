@@ -10,6 +10,7 @@
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_jmol_script.h"
 #include "analysis/orbitals/forms/mo_plot_host.h"
+#include "analysis/orbitals/forms/orbital_imports.h"
 #include "analysis/orbitals/jmol_script.h"
 #include "analysis/orbitals/mo_plot_files.h"
 #include "analysis/orbitals/mo_plot_modes.h"
@@ -724,16 +725,36 @@ void TFormMOPlot::startViewer(const std::string& scene) {
 void TFormMOPlot::combinedSurface(const std::string& secondKind, const std::string& secondCube) {
   const std::string kind = kindCombo1->Text();
   const std::string remembered = model::CurrentFileName;
+  const std::string orbital = EditNumMO->Text();
+  const std::string surface = inWork("quorva_surf.cube");
+  // Each cube is the generator's new one, never one an earlier plot left.
+  removeFile(inWork("quorva_temp.cube"));
   kindCombo1->SetText("Surface");
   RunCubegenPlot();
-  replaceFile(inWork("quorva_temp.cube"), inWork("quorva_surf.cube"));
+  if (!model::FileExists(inWork("quorva_temp.cube"))) {
+    kindCombo1->SetText(kind);
+    return;
+  }
+  replaceFile(inWork("quorva_temp.cube"), surface);
   kindCombo1->SetText(secondKind);
+  removeFile(inWork("quorva_temp.cube"));
   if (secondKind == "MO" && Caption() == "NWChem MO Plot" && moPlotHost().MakeNWChemCube)
     moPlotHost().MakeNWChemCube();
   else
     RunCubegenPlot();
-  replaceFile(inWork("quorva_temp.cube"), inWork(secondCube.c_str()));
   kindCombo1->SetText(kind);
+  if (!model::FileExists(inWork("quorva_temp.cube"))) return;
+  replaceFile(inWork("quorva_temp.cube"), inWork(secondCube.c_str()));
+  // The surface becomes a cube plot coloured by the second cube; "back" returns to the output.
+  Close();
+  model::CurrentFile = surface;
+  impCubeC(*this, surface);
+  EditCube2->SetText(secondCube);
+  goCubegen->Show();
+  goCubegen->SetCaption("back");
+  fnftlabel->SetCaption(remembered);
+  LabelESP2MO->SetCaption(secondKind == "MO" ? "MO #" + orbital + "/Surface" : "ESP2/Surface");
+  Button3D->SetCaption("3D");
 }
 
 void TFormMOPlot::button3DClick() {
@@ -749,7 +770,6 @@ void TFormMOPlot::button3DClick() {
                       caption == "CNDO/S MO Plot" || caption == "Mopac MO Plot";
   if ((programExists("openCubegen") && engine) || (caption == "NWChem MO Plot" && vectors)) {
     if (kind == "ESP2/Surface" || kind == "MO/Surface") {
-      // Both cubes are made by the cube generators, which this version cannot run.
       combinedSurface(kind == "MO/Surface" ? "MO" : "ESP2",
                       kind == "MO/Surface" ? "quorva_mo.cube" : "quorva_esp2.cube");
       return;

@@ -197,6 +197,44 @@ TEST_F(MoPlotFormTest, CubegenModeMakesTheCubeAndTurnsIntoACubePlot) {
   EXPECT_EQ(plot->Button2D->Caption(), "Cube");
 }
 
+TEST_F(MoPlotFormTest, NWChemGridsComeFromItsVectorsAndTheSurfaceNeedsTheGenerator) {
+  // The NWChem output with its vectors: the orbital's grid comes from the NWChem cube job.
+  model::Store().MoPlotFile = work.file("h2o.out");
+  work.write("h2o.movecs", "");
+  model::NWChemProgramPath = program.write("nwchem", "");
+  int cubeJobs = 0;
+  moPlotHost().MakeNWChemCube = [&] {
+    ++cubeJobs;
+    work.write("quorva_temp.cube", testing::waterCube());
+    std::filesystem::remove(work.file("for017"));
+    ASSERT_EQ(std::system(("cd '" + work.path().string() + "' && '" + model::AppPath +
+                           "mirtolk' > /dev/null")
+                              .c_str()),
+              0);
+  };
+  testing::standIn(program, "sentrel", work.file("sentrel.args"));
+  plot->Show();
+  plot->SetCaption("NWChem MO Plot");
+  plot->FormSet("MO Plot");
+  plot->kindCombo1->SetText("MO");
+  plot->EditNumMO->SetText("5");
+  ASSERT_TRUE(plot->Button3D->userClick());
+  EXPECT_TRUE(dialogs.messages().empty());
+  EXPECT_EQ(cubeJobs, 1);
+  EXPECT_EQ(plot->LabelESP2MO->Caption(), "MO #5");
+  EXPECT_EQ(work.read("quorva_temp.gld").rfind("@com h2o.out MO #5 isoval=0.03\r\n", 0), 0u);
+  // A surface needs the cube generator, which this version cannot run.
+  plot->kindCombo1->SetText("MO/Surface");
+  dialogs.answerMessage(ui::mrOk);
+  ASSERT_TRUE(plot->Button3D->userClick());
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_EQ(dialogs.messages()[0].rfind("not available", 0), 0u);
+  EXPECT_EQ(plot->kindCombo1->Text(), "MO/Surface");
+  EXPECT_FALSE(work.exists("quorva_surf.cube"));
+  moPlotHost().MakeNWChemCube = nullptr;
+  model::NWChemProgramPath.clear();
+}
+
 TEST_F(MoPlotFormTest, ClosingRemovesOnlyTheScratchFilesAndClearsTheMarks) {
   openCube();
   work.write("keep.txt", "x");
