@@ -1,6 +1,9 @@
 #include "mainwindow/form_list.h"
 
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
+#include "analysis/orbitals/forms/form_energy_level.h"
+#include "analysis/orbitals/forms/form_jmol_script.h"
+#include "analysis/orbitals/forms/form_mo_plot.h"
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
@@ -19,6 +22,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<TFormMsgDlg>();
   auto& submitJob = app.CreateForm<remote::TFormSubmitJob>();
   submitJob.FormLlsubmitSetup = &app.CreateForm<remote::TFormLlsubmitSetup>();
+  auto& moPlot = app.CreateForm<orbitals::TFormMOPlot>();
   auto& gaussianSetup = app.CreateForm<qm::gaussian::TFormGaussianSetup>();
   gaussianSetup.easy = &app.CreateForm<qm::gaussian::TFormEasyGaussian>(gaussianSetup);
   app.CreateForm<TFormProgramPath>();
@@ -26,6 +30,13 @@ void CreateForms(ui::Application& app, StartOptions options) {
   auto& mopacSetup = app.CreateForm<qm::mopac::TFormMopacSetup>();
   mopacSetup.OnShow = [&main](ui::Component&) { main.Text1->SetEnabled(false); };
   mopacSetup.OnHide = [&main](ui::Component&) { main.Text1->SetEnabled(true); };
+  moPlot.FormJmolScript = &app.CreateForm<orbitals::TFormJmolScript>();
+  moPlot.FormEnergyLevel = &app.CreateForm<orbitals::TFormEnergyLevel>();
+  moPlot.FormEnergyLevel->onOrbitalPicked = [&moPlot](int orbital, bool beta) {
+    (beta ? moPlot.alphabeta_2 : moPlot.alphabeta_1)->SetChecked(true);
+    moPlot.EditNumMO->SetText(std::to_string(orbital));
+    moPlot.Show();
+  };
   app.CreateForm<qm::cndos::TFormCNDOSSetup>();
   // Made at start-up: it reads default.gmxset then, and its record lives as long as the program.
   app.CreateForm<gromacs::TFormGromacsKeywords>();

@@ -202,6 +202,7 @@ void TFormMain::buildMenu() {
   for (const char* name : {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"})
     handlers[name] = [this] { jobSubmissionClick(); };
   addGaussianMenus(handlers);
+  addOrbitalPlotMenus(handlers);
   handlers["CreateMDCell"] = [] { CreateMDCellClick(); };
   addMopacMenus(handlers);
   addCndosMenus(handlers);

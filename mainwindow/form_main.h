@@ -224,6 +224,7 @@ class TFormMain : public ui::Form {
   void addCndosMenus(std::map<std::string, std::function<void()>>& handlers);
   // The GROMACS set-up and run (gromacs_menu.cpp).
   void addGromacsMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addOrbitalPlotMenus(std::map<std::string, std::function<void()>>& handlers);
 
   StartOptions m_options;
   CommandLine m_commandLine;

@@ -52,6 +52,7 @@ view::ShownCell storeCell() {
 
 void installQuorvalen() {
   registry::installRegistry();
+  installOrbitalPlots();
 
   model::Hooks& store = model::hooks();
   store.askYesNo = [](const std::string& question) {

@@ -8,5 +8,8 @@ namespace mainwindow {
 // Hooks whose library is not built yet stay empty. Called from main and from the tests of
 // the main window; calling it again installs the same.
 void installQuorvalen();
+// The orbital plot window's seams: the engine importers' hand-over, the view's plot drawing
+// and what the window asks of the main window.
+void installOrbitalPlots();
 
 }  // namespace mainwindow

@@ -69,6 +69,8 @@ packages=(
   gromacs
   # the GROMACS run scripts' rescaling arithmetic
   bc
+  # the orbital plot's Jmol hand-off (JmolData.jar runs its scripts without a display)
+  jmol
   # the remote-job dialog's channel and the batch systems of its test bed
   putty-tools
   openssh-server

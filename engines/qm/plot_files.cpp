@@ -135,13 +135,12 @@ Preplot readPreplot(const std::string& folder) {
     head.push_back(token);
   }
   if (head.size() < 2) in.fail("the HOMO and LUMO numbers", fileio::quotedText(line));
+  p.headCount = static_cast<int>(head.size());
   p.homo = in.integer(head[0], "the HOMO number");
   p.lumo = in.integer(head[1], "the LUMO number");
-  if (head.size() >= 5) {
-    p.orbitalCount = in.integer(head[2], "the orbital count");
-    p.alphaSum = in.integer(head[3], "the alpha electron sum");
-    p.betaSum = in.integer(head[4], "the beta electron sum");
-  }
+  if (head.size() >= 3) p.orbitalCount = in.integer(head[2], "the orbital count");
+  if (head.size() >= 4) p.alphaSum = in.integer(head[3], "the alpha electron sum");
+  if (head.size() >= 5) p.betaSum = in.integer(head[4], "the beta electron sum");
   // The energy lines: alpha orbitals 1 .. count, then beta when the beta sum is above 0.
   p.alphaEnergies.push_back(0);
   p.betaEnergies.push_back(0);
@@ -159,18 +158,40 @@ Preplot readPreplot(const std::string& folder) {
   return p;
 }
 
+namespace {
+
+PlotAtom readAtomLine(const fileio::LineSource& in, const std::string& line, int numberEnd) {
+  PlotAtom a;
+  a.element = in.integer(fileio::column(line, 1, numberEnd), "an atomic number");
+  a.x = in.real(fileio::column(line, 11, 20), "the x coordinate");
+  a.y = in.real(fileio::column(line, 21, 30), "the y coordinate");
+  a.z = in.real(fileio::column(line, 31, 40), "the z coordinate");
+  return a;
+}
+
+}  // namespace
+
 std::vector<PlotAtom> readFor010Atoms(const std::string& folder) {
   fileio::LineSource in(inFolder(folder, "for010"));
   for (int i = 0; i < 5; ++i) (void)in.require("the five head lines of the plot frame");
   std::vector<PlotAtom> atoms;
   for (std::string line = in.require("an atom line or \"99\""); model::Trim(line) != "99";
-       line = in.require("an atom line or \"99\"")) {
-    PlotAtom a;
-    a.element = in.integer(fileio::column(line, 1, 2), "an atomic number");
-    a.x = in.real(fileio::column(line, 11, 20), "the x coordinate");
-    a.y = in.real(fileio::column(line, 21, 30), "the y coordinate");
-    a.z = in.real(fileio::column(line, 31, 40), "the z coordinate");
-    atoms.push_back(a);
+       line = in.require("an atom line or \"99\""))
+    atoms.push_back(readAtomLine(in, line, 2));
+  return atoms;
+}
+
+std::optional<std::vector<PlotAtom>> readPlotMolecule(const std::string& folder) {
+  fileio::LineSource in(inFolder(folder, "for010"));
+  std::string line;
+  if (!in.next(line) || line.empty()) return std::nullopt;
+  for (int i = 0; i < 4; ++i) (void)in.next(line);
+  std::vector<PlotAtom> atoms;
+  while (in.next(line)) {
+    if (line.rfind(" -", 0) == 0) break;
+    if (line.rfind("**", 0) == 0) continue;
+    if (in.integer(fileio::column(line, 1, 3), "an atomic number") == 99) break;
+    atoms.push_back(readAtomLine(in, line, 3));
   }
   return atoms;
 }

@@ -2,6 +2,7 @@
 // for008alpha, for008beta, for009, for010) and the readers of mo_preplot1.txt and for010.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ struct Preplot {
   int homo = 1, lumo = 2;
   int orbitalCount = 0;  // 0 when the line does not give it
   int alphaSum = 0, betaSum = 0;
+  // How many numbers the first line holds: with four or more, the fourth and fifth
+  // (alphaSum, betaSum) are an orbital or electron count and its flag.
+  int headCount = 0;
   std::vector<double> alphaEnergies, betaEnergies;  // eV, by orbital from 1 (index 0 unused)
 };
 // Reads `folder`/mo_preplot1.txt; when none exists, writes the default " 1, 2 " and returns
@@ -68,5 +72,11 @@ Preplot readPreplot(const std::string& folder);
 // The atom lines of `folder`/for010 (atomic number in columns 1-2, x, y, z in columns 11-40).
 // Throws model::FileError when missing, model::ParseError on a malformed atom line.
 std::vector<PlotAtom> readFor010Atoms(const std::string& folder);
+// for010 as the plot window loads its molecule: line 1 is the title (empty: nothing is read
+// and the result is empty), lines 2 to 5 are skipped, a line beginning " -" ends the list,
+// one beginning "**" is skipped, and "99" or the end of the file ends it. The atomic number
+// is taken from columns 1-3. Throws model::FileError when missing, model::ParseError on a
+// malformed atom line.
+std::optional<std::vector<PlotAtom>> readPlotMolecule(const std::string& folder);
 
 }  // namespace qm

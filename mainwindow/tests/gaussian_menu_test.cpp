@@ -67,7 +67,6 @@ TEST_F(GaussianMenuTest, OrbitalImportReadsTheChosenOutput) {
   const std::string log =
       work.write("water.log", std::string(std::istreambuf_iterator<char>(in), {}));
   dialogs.answerFile(log);
-  dialogs.answerMessage(ui::mrOk);  // the MO plot window is not there yet
   EXPECT_TRUE(form.item("importGaussMO").userClick());
   EXPECT_EQ(model::Store().AtomCount, 3);
   EXPECT_EQ(model::Store().MoHomo, 5);

@@ -137,7 +137,7 @@ TEST_F(MopacMenuTest, CndosSetupItemPutsTheHeadIntoTheKeywordMemo) {
 }
 
 // "UV-Vis Spectra" reads the chosen listing into the molecule and keyword memo, then names the
-// windows that are not there yet.
+// window that is not there yet.
 TEST_F(MopacMenuTest, UvVisItemReadsTheChosenListing) {
   auto& form = app->CreateForm<TFormMain>(StartOptions{{}, program.path().string(), 1033});
   form.Show();
@@ -153,9 +153,7 @@ TEST_F(MopacMenuTest, UvVisItemReadsTheChosenListing) {
   EXPECT_EQ(model::Store().ExcCount, 1000);
   EXPECT_EQ(form.Text1->Text().rfind("thiophene", 0), 0u);
   model::messageHandlers().remove(sink);
-  EXPECT_EQ(said,
-            (std::vector<std::string>{"The UV-Vis window is not available in this version",
-                                      "The MO plot window is not available in this version"}));
+  EXPECT_EQ(said, (std::vector<std::string>{"The UV-Vis window is not available in this version"}));
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+#include "analysis/orbitals/fchk_reader.h"
+
+#include "fileio/text_fields.h"
+#include "model/run_time_text.h"
+
+namespace orbitals {
+
+namespace {
+
+constexpr double kBohrToAngstrom = 0.52917721092;
+
+// A section line: the name in columns 1-40, the type letter in column 44, "N=" in columns
+// 48-49 for an array, then the value or the count.
+struct Section {
+  std::string name;
+  char type = ' ';
+  bool array = false;
+  std::string value;
+};
+
+Section section(const std::string& line) {
+  Section s;
+  if (line.size() < 44 || line[0] == ' ') return s;
+  s.name = model::Trim(line.substr(0, 40));
+  s.type = line[43];
+  s.array = line.size() >= 49 && line.compare(47, 2, "N=") == 0;
+  s.value = model::Trim(line.substr(s.array ? 49 : 44));
+  return s;
+}
+
+std::vector<double> reals(fileio::LineSource& in, int count, const std::string& name) {
+  std::vector<double> values;
+  while (static_cast<int>(values.size()) < count) {
+    const std::string line = in.require(std::to_string(count) + " values of " + name);
+    for (const std::string& field : fileio::splitFields(line))
+      values.push_back(in.real(field, "a number"));
+  }
+  if (static_cast<int>(values.size()) != count)
+    in.fail(std::to_string(count) + " values of " + name, std::to_string(values.size()));
+  return values;
+}
+
+}  // namespace
+
+FchkSummary readFchk(const std::string& path) {
+  fileio::LineSource in(path);
+  FchkSummary f;
+  std::vector<double> numbers, coordinates;
+  for (std::string line; in.next(line);) {
+    const Section s = section(line);
+    if (s.name.empty() || (s.type != 'I' && s.type != 'R')) continue;
+    if (!s.array) {
+      if (s.type != 'I') continue;
+      if (s.name == "Number of alpha electrons") f.alphaElectrons = in.integer(s.value, "a count");
+      if (s.name == "Number of beta electrons") f.betaElectrons = in.integer(s.value, "a count");
+      if (s.name == "Number of basis functions") f.basisFunctions = in.integer(s.value, "a count");
+      continue;
+    }
+    const int count = in.integer(s.value, "an array length");
+    if (count < 0 || count > 10000000) in.fail("an array length", s.value);
+    if (s.name == "Atomic numbers")
+      numbers = reals(in, count, s.name);
+    else if (s.name == "Current cartesian coordinates")
+      coordinates = reals(in, count, s.name);
+    else if (s.name == "Alpha Orbital Energies")
+      f.alphaEnergies = reals(in, count, s.name);
+    else if (s.name == "Beta Orbital Energies")
+      f.betaEnergies = reals(in, count, s.name);
+  }
+  if (numbers.empty() || coordinates.size() != 3 * numbers.size())
+    in.fail("\"Atomic numbers\" and three \"Current cartesian coordinates\" per atom",
+            std::to_string(numbers.size()) + " atoms and " + std::to_string(coordinates.size()) +
+                " coordinates");
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    qm::PlotAtom a;
+    a.element = static_cast<int>(numbers[i]);
+    a.x = coordinates[3 * i] * kBohrToAngstrom;
+    a.y = coordinates[3 * i + 1] * kBohrToAngstrom;
+    a.z = coordinates[3 * i + 2] * kBohrToAngstrom;
+    f.atoms.push_back(a);
+  }
+  return f;
+}
+
+}  // namespace orbitals

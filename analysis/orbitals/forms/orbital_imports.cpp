@@ -1,0 +1,133 @@
+#include "analysis/orbitals/forms/orbital_imports.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "analysis/orbitals/fchk_reader.h"
+#include "analysis/orbitals/forms/form_energy_level.h"
+#include "analysis/orbitals/forms/form_mo_plot.h"
+#include "analysis/orbitals/forms/mo_plot_host.h"
+#include "analysis/orbitals/plot_molecule.h"
+#include "analysis/orbitals/punch_cubes.h"
+#include "fileio/atomic_file.h"
+#include "model/current_file.h"
+#include "model/element_table.h"
+#include "model/hooks.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/program_paths.h"
+#include "model/run_time_text.h"
+#include "model/store_bonds.h"
+#include "model/store_geometry.h"
+#include "model/undo_redo.h"
+#include "ui/dialogs.h"
+
+namespace orbitals {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string askFile(const std::string& given, const char* filter) {
+  if (!given.empty()) return given;
+  const model::Hooks& h = model::hooks();
+  return h.chooseOpenFile ? h.chooseOpenFile(model::CurrentFolder, "", filter) : std::string();
+}
+
+void fillEnergies(model::StoreArray<double>& store, const std::vector<double>& energies) {
+  store.resize(static_cast<int>(energies.size()) + 1);
+  for (std::size_t i = 0; i < energies.size(); ++i) store[static_cast<int>(i) + 1] = energies[i];
+}
+
+}  // namespace
+
+void impCubeC(TFormMOPlot& plot, const std::string& file) {
+  const MoPlotHost& host = moPlotHost();
+  if (host.menuChecked && host.menuChecked("impCube")) {
+    if (host.setMenuChecked) host.setMenuChecked("impCube", false);
+    plot.Close();
+    return;
+  }
+  const std::string chosen =
+      askFile(file, "CubeFile(*.cub*)|*.cub*|GAMESS pun(*.pun*)|*.pun*|All(*.*)|*.*");
+  if (chosen.empty()) return;
+  if (!model::FileExists(chosen)) {
+    ui::ShowMessage(chosen + " not found");
+    return;
+  }
+  if (plot.Visible()) plot.Close();
+  try {
+    const fs::path folder = fs::absolute(chosen).parent_path();
+    fs::current_path(folder);
+    model::MoleculeStore& s = model::Store();
+    std::string cube = fs::absolute(chosen).string();
+    if (model::LowerCase(model::GetExtension(chosen)) == "pun") {
+      cube = (folder / (model::GetBaseName(chosen) + ".cube")).string();
+      (void)pun2cube(chosen, cube, folder, model::GamessProgramPath);
+    }
+    const fs::path scratch = folder / "quorva_temp.cube";
+    if (fs::absolute(cube) != scratch)
+      fs::copy_file(cube, scratch, fs::copy_options::overwrite_existing);
+    s.MoPlotFile = cube;
+    plot.cubePlot();
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  plot.Show();
+  plot.SetCaption("Cube Plot");
+  plot.FormSet("Cube Plot");
+  if (plot.FormEnergyLevel && plot.FormEnergyLevel->Visible()) plot.FormEnergyLevel->Close();
+}
+
+void impFchkC(TFormMOPlot& plot, const std::string& file) {
+  const std::string chosen = askFile(file, "Fchk(*.fch*)|*.fch*|All(*.*)|*.*");
+  if (chosen.empty()) return;
+  if (plot.Visible()) plot.Close();
+  FchkSummary f;
+  try {
+    f = readFchk(chosen);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  model::MoleculeStore& s = model::Store();
+  try {
+    fs::current_path(fs::absolute(chosen).parent_path());
+    const int homo = f.alphaElectrons;
+    fileio::writeFileAtomically((fs::current_path() / "mo_preplot1.txt").string(),
+                                std::to_string(homo) + "," + std::to_string(homo + 1) + "," +
+                                    std::to_string(f.basisFunctions) + "\r\n");
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  storePlotMolecule(f.atoms);
+  fillEnergies(s.MoEnergyAlpha, f.alphaEnergies);
+  fillEnergies(s.MoEnergyBeta, f.betaEnergies);
+  s.MoFirstAlpha = f.alphaEnergies.empty() ? 0 : 1;
+  s.MoLastAlpha = static_cast<int>(f.alphaEnergies.size());
+  s.MoFirstBeta = f.betaEnergies.empty() ? 0 : 1;
+  s.MoLastBeta = static_cast<int>(f.betaEnergies.size());
+  s.MoOpenShell = f.betaEnergies.empty() ? 0 : 1;
+  // cubegen numbers the beta orbitals after all alpha ones.
+  s.MoBetaOffset = f.basisFunctions;
+  s.MoHomoBeta = f.betaElectrons;
+  s.MoPlotFile = fs::absolute(chosen).string();
+  model::CurrentFile = s.MoPlotFile;
+  model::SplitCurrentFile();
+  s.MoleculeChanged = 0;
+  model::ClearUndoRedo();
+  model::MakeBonds(0, 1);
+  model::CenterMolecule(0);
+  plot.Show();
+  try {
+    plot.ShowSet();
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+  plot.SetCaption("Cubegen");
+  plot.FormSet("Cubegen");
+}
+
+}  // namespace orbitals

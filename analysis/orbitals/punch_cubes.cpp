@@ -1,0 +1,67 @@
+#include "analysis/orbitals/punch_cubes.h"
+
+#include <system_error>
+
+#include "fileio/atomic_file.h"
+#include "model/file_reader.h"
+#include "model/paths.h"
+#include "platform/batch_interpreter.h"
+#include "platform/batch_name.h"
+
+namespace orbitals {
+
+namespace {
+
+void convertScube(const std::filesystem::path& folder, const std::string& gamessProgram,
+                  const std::string& block, const std::string& cube) {
+  using platform::BatchQuoting;
+  const std::filesystem::path program =
+      std::filesystem::path(model::ExtractFilePath(gamessProgram)) / "Utilities" / "fmo" /
+      "fmocube" / "scubecon.exe";
+  const std::string line = "\"" + platform::batchName(program.string(), BatchQuoting::Quoted) +
+                           "\" < " + platform::batchName(block, BatchQuoting::Unquoted) + " > " +
+                           platform::batchName(cube, BatchQuoting::Unquoted);
+  const std::filesystem::path batch = folder / "quorva_temp.bat";
+  fileio::writeFileAtomically(batch.string(), line + "\r\n");
+  platform::BatchOptions options;
+  options.workDir = folder;
+  (void)platform::runBatchFile(batch, {}, options);
+  std::error_code ignored;
+  std::filesystem::remove(batch, ignored);
+}
+
+}  // namespace
+
+std::vector<std::string> pun2cube(const std::string& punchFile, const std::string& cubeFile,
+                                  const std::filesystem::path& folder,
+                                  const std::string& gamessProgram) {
+  std::string base, extension;
+  model::SplitBaseExt(model::ExtractFileName(cubeFile), base, extension);
+  model::TFileReader in(punchFile);
+  std::vector<std::string> cubes;
+  int i = 0;
+  std::string line;
+  bool pending = in.line_input(line);
+  while (pending) {
+    const bool scube = line.find("$SCUBE") != std::string::npos;
+    if (!scube && line.find("$CUBE") == std::string::npos) {
+      pending = in.line_input(line);
+      continue;
+    }
+    if (scube) extension = "scube";
+    ++i;
+    const std::string stem = i == 1 ? base : base + "_" + std::to_string(i);
+    const std::string block = stem + "." + extension;
+    const std::string cube = stem + ".cube";
+    std::string text;
+    while ((pending = in.line_input(line)) && line.find("$END") == std::string::npos)
+      text += line + "\r\n";
+    if (pending) pending = in.line_input(line);
+    fileio::writeFileAtomically((folder / block).string(), text);
+    if (extension == "scube") convertScube(folder, gamessProgram, block, cube);
+    cubes.push_back(cube);
+  }
+  return cubes;
+}
+
+}  // namespace orbitals

@@ -1,0 +1,207 @@
+// The orbital plot in the main window: the cube and checkpoint imports, View > VRML and the
+// orbital branch of View > 3D, and the seams the plot window and the view share.
+#include <exception>
+#include <filesystem>
+
+#include "analysis/orbitals/calcomp_plot.h"
+#include "analysis/orbitals/forms/form_energy_level.h"
+#include "analysis/orbitals/forms/form_jmol_script.h"
+#include "analysis/orbitals/forms/form_mo_plot.h"
+#include "analysis/orbitals/forms/mo_plot_host.h"
+#include "analysis/orbitals/forms/orbital_imports.h"
+#include "engines/qm/hooks.h"
+#include "fileio/central_io.h"
+#include "fileio/scene_file.h"
+#include "fileio/settings_file.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/install.h"
+#include "mainwindow/view/main_view.h"
+#include "mainwindow/view/view_hooks.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/store_bonds.h"
+#include "model/store_editing.h"
+#include "model/store_geometry.h"
+#include "model/view_frame.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+namespace {
+
+namespace o = orbitals;
+
+o::TFormMOPlot* plotWindow() {
+  return ui::app().form<o::TFormMOPlot>();
+}
+TFormMain* mainForm() {
+  return dynamic_cast<TFormMain*>(ui::app().MainForm());
+}
+
+// The plot commands onto the main view's bitmap.
+class ViewPlotCanvas : public o::PlotCanvas {
+ public:
+  explicit ViewPlotCanvas(view::MainView& view) : m_view(view) {}
+  void setPenWidth(int width) override { m_view.Canvas().Pen.Width = width; }
+  void line(model::TRGB c, double x1, double y1, double x2, double y2) override {
+    m_view.DrawColorLine(c.r, c.g, c.b, x1, y1, x2, y2);
+  }
+  void symbol(double x, double y, double k, const std::string& text) override {
+    ui::Canvas& canvas = m_view.Canvas();
+    const model::TRGB& c = view::ViewTextColor;
+    canvas.Font.Color = ui::RGB(c.r, c.g, c.b);
+    canvas.Font.Size = 10;
+    canvas.Brush.Style = ui::TBrushStyle::Clear;
+    const view::ViewState& s = m_view.state;
+    const o::PixelPoint p =
+        o::symbolPixel(x, y, k, canvas.Font.Size, s.ViewScale, s.ViewOriginX, s.ViewOriginY);
+    canvas.TextOut(p.x, p.y, text);
+  }
+
+ private:
+  view::MainView& m_view;
+};
+
+double editValue(ui::Edit* edit, double fallback) {
+  return edit ? model::StrToFloatDotDef(edit->Text(), fallback) : fallback;
+}
+
+// The engine importers' hand-over: the window shown on the listing's orbital summary.
+void showMOPlot(const std::string& caption, int) {
+  o::TFormMOPlot* plot = plotWindow();
+  if (!plot) return;
+  model::MoleculeStore& s = model::Store();
+  // The listing was read and its plot files written already: closing would remove them, so
+  // the window only steps aside for the new source.
+  if (plot->Visible()) {
+    plot->Hide();
+    for (ui::Form* other : {static_cast<ui::Form*>(plot->FormEnergyLevel),
+                            static_cast<ui::Form*>(plot->FormJmolScript)})
+      if (other && other->Visible()) other->Close();
+  }
+  s.MoPlotFile =
+      caption == "Mopac MO Plot" || s.MoLogFile.empty() ? model::CurrentFile : s.MoLogFile;
+  try {
+    // The listing readers write the plot files beside the output: that is the plot's folder.
+    std::filesystem::current_path(std::filesystem::absolute(s.MoPlotFile).parent_path());
+    plot->Show();
+    plot->ShowSet();
+    plot->SetCaption(caption);
+    plot->FormSet("MO Plot");
+    if (TFormMain* main = mainForm(); main && caption == "Mopac MO Plot")
+      main->item("impMopacMO").SetChecked(true);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+}  // namespace
+
+void installOrbitalPlots() {
+  qm::hooks().showMOPlot = showMOPlot;
+  view::viewHooks().psiPlot = [] {
+    view::MainView* v = view::theMainView();
+    o::TFormMOPlot* plot = plotWindow();
+    if (!v || !plot) return;
+    v->ClearMainView();
+    ViewPlotCanvas canvas(*v);
+    try {
+      plot->psiPlot(canvas);
+    } catch (const std::exception& e) {
+      // A redraw cannot stop for a box each time; the view says what is missing.
+      v->ShowViewMessage(e.what());
+    }
+  };
+  view::viewHooks().setPlotCursor = [](int cursor) {
+    if (o::TFormMOPlot* plot = plotWindow()) plot->SetCursor(cursor);
+  };
+  o::MoPlotHost& host = o::moPlotHost();
+  host.menuChecked = [](const std::string& item) {
+    TFormMain* main = mainForm();
+    return main && main->item(item).Checked();
+  };
+  host.setMenuChecked = [](const std::string& item, bool on) {
+    if (TFormMain* main = mainForm()) main->item(item).SetChecked(on);
+  };
+  host.zoom = [] { return mainForm() ? editValue(mainForm()->zoom, 1) : 1.0; };
+  host.atomRadius = [] { return mainForm() ? editValue(mainForm()->AtomR, 1) : 1.0; };
+  host.stickWidth = [] { return mainForm() ? editValue(mainForm()->stickW, 5) : 5.0; };
+  host.RedrawMainView = [] {
+    if (TFormMain* main = mainForm()) main->RedrawMainView();
+  };
+  host.showPlotMolecule = [] {
+    model::MakeBonds(0, 1);
+    model::CenterMolecule(0);
+    model::SaveAtom1Anchor();
+    model::RegenerateZmatrix();
+    if (TFormMain* main = mainForm()) main->RedrawMainView();
+  };
+  host.readfile = [] { (void)fileio::readfile(); };
+  host.reopenSource = [](const std::string& caption) {
+    TFormMain* main = mainForm();
+    if (!main) return;
+    const char* item = caption == "Mopac MO Plot"      ? "impMopacMO"
+                       : caption == "Gaussian MO Plot" ? "impGaussMO"
+                       : caption == "Cubegen"          ? "impFchk"
+                       : caption == "Cube Plot"        ? "impCube"
+                                                       : nullptr;
+    if (item) main->item(item).Click();
+  };
+  host.setMainCursor = [](int cursor) {
+    if (TFormMain* main = mainForm()) main->SetCursor(cursor);
+  };
+}
+
+void TFormMain::addOrbitalPlotMenus(ui::MenuHandlers& handlers) {
+  const auto cube = [] {
+    if (o::TFormMOPlot* plot = plotWindow()) o::impCubeC(*plot, "");
+  };
+  const auto fchk = [this] {
+    o::TFormMOPlot* plot = plotWindow();
+    if (!plot) return;
+    model::Store().TranslationVectorCount = 0;
+    model::ResetViewFrame();
+    o::impFchkC(*plot, "");
+    RedrawMainView();
+  };
+  for (const char* name : {"impCube", "importGaussCube"}) handlers[name] = cube;
+  for (const char* name : {"impFchk", "importGaussFchk"}) handlers[name] = fchk;
+  handlers["vrml"] = [] {
+    if (o::TFormMOPlot* plot = plotWindow()) plot->ExportVrml(1);
+  };
+  handlers["N3Dview"] = [this] {
+    const std::string folder =
+        model::CurrentFolder.empty() ? o::TFormMOPlot::workingFolder() : model::CurrentFolder;
+    const std::string scene = (std::filesystem::path(folder) / "quorva_temp.gld").string();
+    bool orbitalMode = false;
+    for (const std::string_view name : view::kOrbitalModeItems)
+      orbitalMode = orbitalMode || item(std::string(name)).Checked();
+    o::TFormMOPlot* plot = plotWindow();
+    try {
+      if (orbitalMode && plot) {
+        plot->ExportVrml(0);
+        std::error_code ignored;
+        std::filesystem::remove(std::filesystem::path(folder) / "temp.wrl", ignored);
+      } else {
+        model::SplitCurrentFile();
+        fileio::saveParam(model::AppPath + "atoms1.xjx");
+        const bool corners = model::Store().TranslationVectorCount > 0;
+        if (corners) {
+          model::CalcViewAngles();
+          model::UnrotateMolecule();
+          model::ResetViewFrame();
+        }
+        fileio::SaveMLD(scene);
+        if (corners) RedrawMainView();
+      }
+    } catch (const std::exception& e) {
+      ui::ShowMessage(e.what());
+      return;
+    }
+    o::TFormMOPlot::startViewer(scene);
+  };
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,36 @@
+// The start of a window test through the Qt binding: Qt's display-free platform and a folder
+// for the pictures. Include it in one file of a test program only (it defines the leak
+// suppressions).
+#pragma once
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+
+// Fontconfig keeps its caches until the process ends; that is not ours to mend.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
+namespace mainwindow::testing {
+
+inline QApplication& offscreenApp() {
+  static int argc = 1;
+  static char name[] = "qv_gui_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* instance = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *instance;
+}
+
+// QV_SHOT_DIR keeps the pictures for a look; otherwise they go into a scratch folder named
+// after the test.
+inline std::filesystem::path shotFolder(const char* test) {
+  if (const char* kept = std::getenv("QV_SHOT_DIR")) return kept;
+  return std::filesystem::temp_directory_path() / test;
+}
+
+}  // namespace mainwindow::testing

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "analysis/orbitals/forms/form_energy_level.h"
+#include "analysis/orbitals/forms/form_jmol_script.h"
+#include "analysis/orbitals/forms/form_mo_plot.h"
+#include "analysis/orbitals/forms/tests/plot_folder.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/tests/shell_fixture.h"
+#include "model/current_file.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/store_editing.h"
+#include "ui/ui.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mainwindow::TFormMain;
+
+class OrbitalPlotMenuTest : public mainwindow::testing::ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    orbitals::testing::useGridTools(program);
+    orbitals::testing::standIn(program, "sentrel", work.file("sentrel.args"));
+    previous = fs::current_path();
+    fs::current_path(work.path());
+  }
+  void TearDown() override { fs::current_path(previous); }
+  TFormMain& start() {
+    TFormMain& form =
+        app->CreateForm<TFormMain>(mainwindow::StartOptions{{}, program.path().string(), 1033});
+    plot = &app->CreateForm<orbitals::TFormMOPlot>();
+    plot->FormEnergyLevel = &app->CreateForm<orbitals::TFormEnergyLevel>();
+    plot->FormJmolScript = &app->CreateForm<orbitals::TFormJmolScript>();
+    form.Show();
+    return form;
+  }
+  fs::path previous;
+  orbitals::TFormMOPlot* plot = nullptr;
+};
+
+TEST_F(OrbitalPlotMenuTest, ThePlotCommandsReplaceTheMoleculeInTheView) {
+  TFormMain& form = start();
+  model::addAtom("O", 8, 0, 0, 0);
+  // Plot point (5.1, 4.7) is the model origin for a molecule centred there; a red pen draws
+  // 2 plot units (1.64 Å) along x, a blue one back up 1 unit.
+  work.write("calcomp.txt",
+             "\"plots\"\n0 0 0\n\"newpen\"\n3\n\"plot\"\n5.1 4.7 3\n\"plot\"\n7.1 4.7 2\n"
+             "\"newpen\"\n2\n\"plot\"\n7.1 5.7 2\n");
+  form.item("impCube").SetChecked(true);
+  form.RedrawMainView();
+  const view::ViewState& s = form.mainView.state;
+  const auto pixel = [&](double x, double y) {
+    return form.Image2.pixel(s.ViewOriginX + static_cast<int>(std::lround(x * s.ViewScale)),
+                             s.ViewOriginY - static_cast<int>(std::lround(y * s.ViewScale)));
+  };
+  EXPECT_EQ(pixel(0.82, 0), ui::clRed);
+  EXPECT_EQ(pixel(1.64, 0.41), ui::clBlue);
+  // No ball at the oxygen: the plot is drawn instead of the molecule.
+  EXPECT_NE(pixel(0, 0.3),
+            ui::RGB(model::ElementRGB[1][8], model::ElementRGB[2][8], model::ElementRGB[3][8]));
+  // Without plot commands the view says so, and nothing is drawn.
+  fs::remove(work.file("calcomp.txt"));
+  form.RedrawMainView();
+  EXPECT_NE(pixel(0.82, 0), ui::clRed);
+}
+
+TEST_F(OrbitalPlotMenuTest, CubeImportOpensThePlotAndThreeDShowsIt) {
+  TFormMain& form = start();
+  const std::string cube = work.write("sub/w.cube", orbitals::testing::waterCube());
+  dialogs.answerFile(cube);
+  ASSERT_TRUE(form.item("importGaussCube").userClick());
+  ASSERT_TRUE(plot->Visible());
+  EXPECT_EQ(plot->Caption(), "Cube Plot");
+  EXPECT_EQ(model::Store().AtomCount, 3);
+  EXPECT_EQ(fs::current_path(), work.path() / "sub");
+  EXPECT_TRUE(work.exists("sub/quorva_temp.cube"));
+
+  // View > 3D on the shown plot: the isosurface scene for the viewer.
+  form.item("impCube").SetChecked(true);
+  model::CurrentFolder = work.file("sub");
+  ASSERT_TRUE(form.item("N3Dview").Enabled());
+  ASSERT_TRUE(form.item("N3Dview").userClick());
+  EXPECT_TRUE(dialogs.messages().empty());
+  EXPECT_TRUE(work.exists("sub/quorva_temp.gld"));
+  EXPECT_FALSE(work.exists("sub/temp.wrl"));
+  for (int i = 0; i < 100 && !work.exists("sentrel.args"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(work.read("sentrel.args"), work.file("sub/quorva_temp.gld") + "\n");
+
+  // The import item again while the cube plot is shown closes it.
+  ASSERT_TRUE(form.item("impCube").userClick());
+  EXPECT_FALSE(plot->Visible());
+  EXPECT_FALSE(form.item("impCube").Checked());
+  EXPECT_FALSE(work.exists("sub/quorva_temp.cube"));
+  EXPECT_TRUE(work.exists("sub/w.cube"));
+}
+
+TEST_F(OrbitalPlotMenuTest, VrmlWithoutAPlotWritesTheMoleculeAlone) {
+  TFormMain& form = start();
+  orbitals::testing::standIn(program, "vrmlview", work.file("vrmlview.args"));
+  model::addAtom("O", 8, 0, 0, 0);
+  model::addAtom("H", 1, 0.96, 0, 0);
+  model::addBond(1, 2, 1);
+  model::CurrentFolder = work.path().string();
+  ASSERT_TRUE(form.item("vrml").userClick());
+  const std::string wrl = work.read("temp.wrl");
+  EXPECT_EQ(wrl.rfind("#VRML V2.0 utf8", 0), 0u);
+  EXPECT_NE(wrl.find("Sphere"), std::string::npos);
+  EXPECT_NE(wrl.find("Cylinder"), std::string::npos);
+  for (int i = 0; i < 100 && !work.exists("vrmlview.args"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(work.read("vrmlview.args"), work.file("temp.wrl") + "\n");
+}
+
+}  // namespace
