@@ -24,7 +24,7 @@ const ExtensionCase kExtensions[] = {
     {"mgf", "mopac-graphics", true, false},
     {"cnd", "cndos-input", true, true},
     {"lst", "cndos-listing", true, false},
-    {"in", "qchem-input", false, true},
+    {"in", "qchem-input", true, true},
     {"nw", "nwchem-input", false, true},
     {"gjf", "gaussian-input", true, true},
     {"com", "gaussian-input", true, true},
