@@ -169,13 +169,6 @@ void finishRead(const GaussianLog& log, const std::string& path) {
   model::Redraw();
 }
 
-void showWindow(const std::function<void()>& show, const char* window) {
-  if (show)
-    show();
-  else
-    model::ShowMessage(std::string("The ") + window + " window is not available in this version");
-}
-
 }  // namespace
 
 fileio::MoleculeData moleculeOfAtoms(const std::vector<PlotAtom>& atoms, int charge) {
@@ -266,11 +259,7 @@ int impLogMOC(const std::string& kind, const std::string& file) {
       model::Redraw();
     }
   }
-  const Hooks& installed = hooks();
-  showWindow(installed.showMOPlot
-                 ? std::function<void()>([&] { installed.showMOPlot(kind, status); })
-                 : std::function<void()>(),
-             "MO plot");
+  showMOPlotWindow(kind, status);
   return status;
 }
 
@@ -292,11 +281,7 @@ int ImportGaussianFrequencies(const std::string& file) {
     s.MoLogFile = logBefore;
     throw;
   }
-  const Hooks& installed = hooks();
-  if (s.VibCount > 0)
-    showWindow(installed.ShowFormIR, "vibration");
-  else if (installed.closeFormIR)
-    installed.closeFormIR();
+  showVibrationWindow();
   return s.VibCount;
 }
 
@@ -310,12 +295,7 @@ fileio::FormatReadResult gaussianOutputResult(const std::string& path) {
             resetForRead(*log);
             finishRead(*log, path);
             writePlotFiles(folderOf(path), plotFilesOf(*log));
-            const Hooks& installed = hooks();
-            showWindow(installed.showMOPlot ? std::function<void()>([&] {
-                         installed.showMOPlot("Gaussian MO Plot", log->status);
-                       })
-                                            : std::function<void()>(),
-                       "MO plot");
+            showMOPlotWindow("Gaussian MO Plot", log->status);
           }};
 }
 
