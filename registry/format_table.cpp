@@ -10,6 +10,7 @@
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/mopac/mopac_mgf.h"
 #include "engines/qm/mopac/mopac_output.h"
+#include "engines/qm/nwchem/nwchem_input.h"
 #include "engines/qm/qchem_input.h"
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
@@ -94,12 +95,12 @@ fileio::FormatRegistry formatTable() {
                     scanGaussianLink0();
                   },
                   {"Gaussian(*.gjf,*.com)", "*.gjf;*.com"}});
-  // SaveGJF writes these two in Cartesian coordinates; their readers come later.
+  // SaveGJF writes these two in Cartesian coordinates.
   rows.push_back({"nwchem-input",
                   "NWChem input",
                   {"nw"},
                   kEngineInput,
-                  {},
+                  qm::nwchem::nwchemInputResult,
                   [](const std::string& path) { qm::SaveGJF(path, 1); },
                   {"NWChem(*.nw)", "*.nw"}});
   rows.push_back({"qchem-input",

@@ -25,7 +25,7 @@ const ExtensionCase kExtensions[] = {
     {"cnd", "cndos-input", true, true},
     {"lst", "cndos-listing", true, false},
     {"in", "qchem-input", true, true},
-    {"nw", "nwchem-input", false, true},
+    {"nw", "nwchem-input", true, true},
     {"gjf", "gaussian-input", true, true},
     {"com", "gaussian-input", true, true},
     {"inp", "gamess-input", true, true},

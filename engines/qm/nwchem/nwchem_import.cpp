@@ -119,6 +119,8 @@ int applyNWChemOutput(const NWChemOutput& out, const std::string& path) {
     model::SaveAtom1Anchor();
   }
   storeResults(out);
+  // Replacing the molecule forgot the listing; the MO plot looks for the vectors beside it.
+  s.MoLogFile = path;
   NWChemBasisLabel = out.basisLabel;
   writePlotFiles(folderOf(path), plotFilesOf(out));
   if (!found) {
