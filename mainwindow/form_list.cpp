@@ -4,6 +4,7 @@
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
+#include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/form_program_path.h"
 #include "remote/forms/form_llsubmit_setup.h"
@@ -26,6 +27,8 @@ void CreateForms(ui::Application& app, StartOptions options) {
   mopacSetup.OnShow = [&main](ui::Component&) { main.Text1->SetEnabled(false); };
   mopacSetup.OnHide = [&main](ui::Component&) { main.Text1->SetEnabled(true); };
   app.CreateForm<qm::cndos::TFormCNDOSSetup>();
+  auto& nwchemSetup = app.CreateForm<qm::nwchem::TFormNwChemKeywords>();
+  nwchemSetup.easy = &app.CreateForm<qm::nwchem::TFormEasyNWChem>(nwchemSetup);
 }
 
 }  // namespace mainwindow
