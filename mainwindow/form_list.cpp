@@ -4,6 +4,7 @@
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
+#include "engines/qm/nwchem/forms/form_easy_nwchem.h"
 #include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/form_program_path.h"

@@ -14,6 +14,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
+#include "engines/qm/nwchem/forms/form_easy_nwchem.h"
 #include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
 #include "registry/registry.h"
 #include "ui/qt/qt_binding.h"

@@ -1,4 +1,4 @@
-// The NWChem keyword dialogs: "NwChem Setup" and its quick-choice dialog "Easy Setup".
+// The NWChem keyword dialog "NwChem Setup" and how the program opens it.
 #pragma once
 
 #include <string>
@@ -31,23 +31,6 @@ class TFormNwChemKeywords : public ui::Form {
   ui::Edit* EditTitle;
   ui::Memo* MemoOtherSettings;
   TFormEasyNWChem* easy = nullptr;  // set once both dialogs exist
-};
-
-class TFormEasyNWChem : public ui::Form {
- public:
-  explicit TFormEasyNWChem(TFormNwChemKeywords& setup);
-
-  void FormShow();
-  // A choice changed: the setup dialog follows the rules.
-  void changed(const std::string& choice);
-
-  ui::ComboBox *hamilt, *Basis;
-  ui::RadioButton *opten_1, *opten_2, *method_0, *method_1, *method_2, *method_3, *method_4;
-
- private:
-  EasyNWChem choices() const;
-  TFormNwChemKeywords& m_setup;
-  bool m_showing = false;
 };
 
 // The deck the setup starts from: KeywordText when it is an NWChem one, else the default.

@@ -1,3 +1,4 @@
+#include "engines/qm/nwchem/forms/form_easy_nwchem.h"
 #include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
 
 #include <gtest/gtest.h>
