@@ -72,13 +72,25 @@ std::string lengthen(const std::vector<std::string>& lines, int steps) {
         out << "          Step " << last << '\n';
       } else if (!l.empty() && l[0] == '@' && model::IsInteger(b)) {
         out << "@ " << base + model::StrToInt(b) << l.substr(l.find(b) + b.size()) << '\n';
+      } else if (!l.empty() && l[0] == '@' && base > 0) {
+        // NWChem prints the table head of the step summaries once, at step 0.
       } else {
         out << l << '\n';
       }
     }
     step = last + 1;
   }
-  for (std::size_t i = converged; i < lines.size(); ++i) out << lines[i] << '\n';
+  // The summary printed again after convergence names the last step.
+  for (std::size_t i = converged; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    std::istringstream words(l);
+    std::string a, b;
+    words >> a >> b;
+    if (!l.empty() && l[0] == '@' && model::IsInteger(b))
+      out << "@ " << step - 1 << l.substr(l.find(b) + b.size()) << '\n';
+    else
+      out << l << '\n';
+  }
   return out.str();
 }
 

@@ -14,6 +14,7 @@
 #include "engines/qm/nwchem/nwchem_output.h"
 #include "engines/qm/nwchem/nwchem_run.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
+#include "engines/qm/qchem_input.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
@@ -220,6 +221,34 @@ TEST_F(NWChemPeerTest, EachKindOfDeckRunsAndReads) {
       EXPECT_NEAR(y, a.y, 1e-5);
       EXPECT_NEAR(z, a.z, 1e-5);
     }
+  }
+}
+
+// Open Babel writes Q-Chem inputs (atoms by atomic number); we read them with the same atoms,
+// charge and multiplicity.
+TEST_F(NWChemPeerTest, OpenBabelsQChemInputsRead) {
+  const struct {
+    const char* label;
+    const char* xyz;
+    std::size_t atoms;
+    int multiplicity;
+  } cases[] = {
+      {"water", "3\nwater\nO 0 0 0.1173\nH 0 0.7572 -0.4692\nH 0 -0.7572 -0.4692\n", 3, 1},
+      {"hydroxyl radical", "2\nOH\nO 0 0 0\nH 0 0 0.97\n", 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const platform::CapturedRun ob = platform::runCaptured(
+        "/usr/bin/obabel", {"-ixyz", m_dir.write("m.xyz", c.xyz), "-oqcin"}, {}, m_dir.path());
+    ASSERT_EQ(ob.exitCode, 0) << ob.err;
+    const QChemInput q = readQChemInputFile(m_dir.write("m.in", ob.out));
+    ASSERT_EQ(q.molecule.atoms.size(), c.atoms);
+    EXPECT_EQ(q.molecule.atoms[0].element, 8);
+    EXPECT_EQ(q.molecule.atoms[1].element, 1);
+    EXPECT_NEAR(q.molecule.atoms[1].z, c.atoms == 3 ? -0.4692 : 0.97, 1e-9);
+    EXPECT_EQ(q.molecule.charge, 0);
+    EXPECT_EQ(q.molecule.multiplicity, c.multiplicity);
+    EXPECT_NE(q.tail.find("$rem"), std::string::npos);
   }
 }
 
