@@ -8,6 +8,8 @@
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
+#include "engines/qm/nwchem/forms/form_easy_nwchem.h"
+#include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/form_program_path.h"
 #include "remote/forms/form_llsubmit_setup.h"
@@ -40,6 +42,8 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<qm::cndos::TFormCNDOSSetup>();
   // Made at start-up: it reads default.gmxset then, and its record lives as long as the program.
   app.CreateForm<gromacs::TFormGromacsKeywords>();
+  auto& nwchemSetup = app.CreateForm<qm::nwchem::TFormNwChemKeywords>();
+  nwchemSetup.easy = &app.CreateForm<qm::nwchem::TFormEasyNWChem>(nwchemSetup);
 }
 
 }  // namespace mainwindow

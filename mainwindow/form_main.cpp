@@ -207,6 +207,7 @@ void TFormMain::buildMenu() {
   addMopacMenus(handlers);
   addCndosMenus(handlers);
   addGromacsMenus(handlers);
+  addNWChemMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

@@ -15,6 +15,9 @@
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
+namespace qm {
+struct RunHost;
+}
 namespace qm::mopac {
 struct MopacRunHost;
 }
@@ -225,6 +228,17 @@ class TFormMain : public ui::Form {
   // The GROMACS set-up and run (gromacs_menu.cpp).
   void addGromacsMenus(std::map<std::string, std::function<void()>>& handlers);
   void addOrbitalPlotMenus(std::map<std::string, std::function<void()>>& handlers);
+  // The NWChem items (nwchem_menu.cpp).
+  void addNWChemMenus(std::map<std::string, std::function<void()>>& handlers);
+  void importNWChemKeywordsClick();
+  // The engine output an import reads: a changed molecule is saved first (and nothing
+  // imported), then the output is chosen, proposed with `extension` (gaussian_menu.cpp).
+  std::string chooseOutputToImport(bool mustExist, const std::string& extension);
+  // The input whose keywords an import takes, proposed as the base name with `extension`;
+  // empty when cancelled or missing (then named in a message) (gaussian_menu.cpp).
+  std::string chooseInputToImport(const std::string& extension, const std::string& filter);
+  // What the windows give an engine run (gaussian_menu.cpp).
+  qm::RunHost engineRunHost();
 
   StartOptions m_options;
   CommandLine m_commandLine;
@@ -239,5 +253,7 @@ class TFormMain : public ui::Form {
 
 // A plain box: program + " not found" and where to set its path.
 void ShowProgramNotFound(const std::string& program);
+// Runs a menu command; a failure is shown and leaves the data as the command left it.
+void runGuarded(const std::function<void()>& command);
 
 }  // namespace mainwindow

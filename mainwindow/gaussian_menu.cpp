@@ -38,24 +38,33 @@ bool extensionBegins(const char* prefix) {
   return model::LowerCase(model::CurrentExt).rfind(prefix, 0) == 0;
 }
 
-// The output the user picks, proposed from the current file; empty when cancelled.
-std::string chooseLog(ui::OpenDialog& dialog) {
+// The output the user picks, proposed from the current file (else its base name with
+// `extension`); empty when cancelled.
+std::string chooseLog(ui::OpenDialog& dialog, const std::string& extension = ".log") {
   dialog.SetInitialDir(model::CurrentFolder);
   dialog.SetFileName(extensionBegins("log") || extensionBegins("out")
                          ? model::CurrentFileName
-                         : model::CurrentBaseName + ".log");
+                         : model::CurrentBaseName + extension);
   dialog.SetFilter(kLogFilter);
-  dialog.SetFilterIndex(extensionBegins("out") ? 2 : 1);
+  const bool out = extensionBegins("out") || (!extensionBegins("log") && extension == ".out");
+  dialog.SetFilterIndex(out ? 2 : 1);
   return dialog.Execute() ? dialog.FileName() : std::string();
 }
 
-// Runs a command of the menu; a failure is shown and leaves the data as the command left it.
-void guarded(const std::function<void()>& command) {
+}  // namespace
+
+void runGuarded(const std::function<void()>& command) {
   try {
     command();
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
+}
+
+namespace {
+
+void guarded(const std::function<void()>& command) {
+  runGuarded(command);
 }
 
 // The keyword dialog, when the program made it.
@@ -66,21 +75,8 @@ void showSetup() {
 }  // namespace
 
 void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
-  // The importers' common start: a changed molecule is saved first (and nothing imported),
-  // then the output is chosen.
-  const auto importFile = [this](bool mustExist) -> std::string {
-    if (model::Store().MoleculeChanged > 0) {
-      const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
-                                        ui::mbYesNoCancel);
-      if (answer == ui::mrYes) (void)saveAsPrompt();
-      if (answer != ui::mrNo) return {};
-    }
-    const std::string file = chooseLog(*OpenDialog1);
-    if (!file.empty() && mustExist && !model::FileExists(file)) {
-      ui::ShowMessage(file + " not found");
-      return {};
-    }
-    return file;
+  const auto importFile = [this](bool mustExist) {
+    return chooseOutputToImport(mustExist, ".log");
   };
   // Every import ends with the keyword memos showing the output's texts.
   const auto animation = [this, importFile](int mode) {
@@ -116,16 +112,7 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   };
   handlers["impgausspar"] = [this] { importGaussianKeywordsClick(); };
   handlers["gaussRun"] = [this] {
-    qm::RunHost host;
-    host.showProgramNotFound = ShowProgramNotFound;
-    host.superimposeOn = [this] { return item("superview").Checked(); };
-    host.saveChangedMolecule = [this] {
-      return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
-                            ui::mbYesNo) == ui::mrYes &&
-             saveAsPrompt();
-    };
-    host.runWithJM = item("RunWithJM").Checked();
-    host.noteWorkFolder = NoteWorkFolder;
+    const qm::RunHost host = engineRunHost();
     guarded([&] { (void)g::StartGaussian(host, showSetup); });
     showKeywordTexts();
   };
@@ -140,17 +127,53 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   };
 }
 
-void TFormMain::importGaussianKeywordsClick() {
+std::string TFormMain::chooseOutputToImport(bool mustExist, const std::string& extension) {
+  if (model::Store().MoleculeChanged > 0) {
+    const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                                      ui::mbYesNoCancel);
+    if (answer == ui::mrYes) (void)saveAsPrompt();
+    if (answer != ui::mrNo) return {};
+  }
+  const std::string file = chooseLog(*OpenDialog1, extension);
+  if (!file.empty() && mustExist && !model::FileExists(file)) {
+    ui::ShowMessage(file + " not found");
+    return {};
+  }
+  return file;
+}
+
+qm::RunHost TFormMain::engineRunHost() {
+  qm::RunHost host;
+  host.showProgramNotFound = ShowProgramNotFound;
+  host.superimposeOn = [this] { return item("superview").Checked(); };
+  host.saveChangedMolecule = [this] {
+    return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                          ui::mbYesNo) == ui::mrYes &&
+           saveAsPrompt();
+  };
+  host.runWithJM = item("RunWithJM").Checked();
+  host.noteWorkFolder = NoteWorkFolder;
+  return host;
+}
+
+std::string TFormMain::chooseInputToImport(const std::string& extension,
+                                           const std::string& filter) {
   OpenDialog1->SetInitialDir(model::CurrentFolder);
-  OpenDialog1->SetFileName(model::CurrentBaseName + ".gjf");
-  OpenDialog1->SetFilter("*.gjf|*.gjf|*.com|*.com|All(*.*)|*.*");
+  OpenDialog1->SetFileName(model::CurrentBaseName + extension);
+  OpenDialog1->SetFilter(filter);
   OpenDialog1->SetFilterIndex(1);
-  if (!OpenDialog1->Execute()) return;
+  if (!OpenDialog1->Execute()) return {};
   const std::string file = OpenDialog1->FileName();
   if (!model::FileExists(file)) {
     ui::ShowMessage(file + " not found");
-    return;
+    return {};
   }
+  return file;
+}
+
+void TFormMain::importGaussianKeywordsClick() {
+  const std::string file = chooseInputToImport(".gjf", "*.gjf|*.gjf|*.com|*.com|All(*.*)|*.*");
+  if (file.empty()) return;
   guarded([&] {
     // The whole input is read first: a bad charge line changes nothing.
     const g::GaussianKeywordImport k = g::importGaussianKeywords(file);

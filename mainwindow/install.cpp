@@ -5,12 +5,13 @@
 #include "engines/md/cell/md_cell.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "engines/qm/hooks.h"
+#include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
 #include "fileio/hooks.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/view/md_cell_seam.h"
-#include "model/md_cell.h"
 #include "model/hooks.h"
+#include "model/md_cell.h"
 #include "registry/registry.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -73,6 +74,10 @@ void installQuorvalen() {
   cell.shownCell = storeCell;
   // A Gaussian input saved while the keyword text is another engine's opens the dialog.
   qm::hooks().keywordSetup = [](const std::string& engine) {
+    if (engine == "nwchem") {
+      auto* setup = ui::app().form<qm::nwchem::TFormNwChemKeywords>();
+      return setup && qm::nwchem::ShowNWChemSetup(*setup);
+    }
     auto* dialog = ui::app().form<qm::gaussian::TFormGaussianSetup>();
     if (engine != "gaussian" || !dialog) return false;
     qm::gaussian::ShowGaussianSetup(*dialog);

@@ -196,16 +196,13 @@ double RadiusOfGyration() {
   return m > 0.0 ? std::sqrt(r2 / m) : 0.0;
 }
 
-void CalcGridBox(int points, double& x0, double& y0, int& nz, int& ny, int& nx, double& spacing,
-                 double& z0, double margin) {
-  const MoleculeStore& s = Store();
-  const int n = moleculeAtomCount();
+GridBox gridBoxOf(const std::vector<std::array<double, 3>>& positions, int points, double margin) {
   double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-  for (int i = 1; i <= n; ++i) {
+  for (std::size_t i = 0; i < positions.size(); ++i) {
     for (int k = 0; k < 3; ++k) {
-      const double v = s.AtomCoord[k + 1][i];
-      if (i == 1 || v < lo[k]) lo[k] = v;
-      if (i == 1 || v > hi[k]) hi[k] = v;
+      const double v = positions[i][static_cast<std::size_t>(k)];
+      if (i == 0 || v < lo[k]) lo[k] = v;
+      if (i == 0 || v > hi[k]) hi[k] = v;
     }
   }
   double edge[3];
@@ -219,13 +216,32 @@ void CalcGridBox(int points, double& x0, double& y0, int& nz, int& ny, int& nx, 
   const auto count = [&](double e) {
     return step > 0.0 ? static_cast<int>(std::lround(e / step)) + 1 : 1;
   };
-  nx = count(edge[0]);
-  ny = count(edge[1]);
-  nz = count(edge[2]);
-  x0 = lo[0] / kBohr;
-  y0 = lo[1] / kBohr;
-  z0 = lo[2] / kBohr;
-  spacing = step / kBohr;
+  GridBox box;
+  box.nx = count(edge[0]);
+  box.ny = count(edge[1]);
+  box.nz = count(edge[2]);
+  box.x0 = lo[0] / kBohr;
+  box.y0 = lo[1] / kBohr;
+  box.z0 = lo[2] / kBohr;
+  box.spacing = step / kBohr;
+  return box;
+}
+
+void CalcGridBox(int points, double& x0, double& y0, int& nz, int& ny, int& nx, double& spacing,
+                 double& z0, double margin) {
+  const MoleculeStore& s = Store();
+  const int n = moleculeAtomCount();
+  std::vector<std::array<double, 3>> positions;
+  for (int i = 1; i <= n; ++i)
+    positions.push_back({s.AtomCoord[1][i], s.AtomCoord[2][i], s.AtomCoord[3][i]});
+  const GridBox box = gridBoxOf(positions, points, margin);
+  x0 = box.x0;
+  y0 = box.y0;
+  z0 = box.z0;
+  nx = box.nx;
+  ny = box.ny;
+  nz = box.nz;
+  spacing = box.spacing;
 }
 
 void ShiftAtomsBack(double dx, double dy, double dz) {

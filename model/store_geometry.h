@@ -1,6 +1,9 @@
 // Geometry routines on the molecule store: angles, centres, boxes, shifts and rotations.
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "model/vector3.h"
 
 namespace model {
@@ -43,6 +46,12 @@ double RadiusOfGyration();
 // spacing are returned in bohr (Å / 0.529177).
 void CalcGridBox(int points, double& x0, double& y0, int& nz, int& ny, int& nx, double& spacing,
                  double& z0, double margin);
+// The same box around the given positions (Å).
+struct GridBox {
+  double x0 = 0, y0 = 0, z0 = 0, spacing = 0;  // bohr
+  int nx = 1, ny = 1, nz = 1;
+};
+GridBox gridBoxOf(const std::vector<std::array<double, 3>>& positions, int points, double margin);
 // Subtracts the vector from every atom's display coordinates and from the cell corners.
 void ShiftAtomsBack(double dx, double dy, double dz);
 // Shifts all atoms so that the atom lies at the origin.

@@ -218,6 +218,69 @@ int Interpreter::cmdIf(const Text& text) {
   return m_errorLevel;
 }
 
+// "for %V in (list) do command" over a literal list: each item stands for %V in the command,
+// and %~zV for the size of the file it names (empty when there is none). Wildcards in the
+// list are not expanded and no switch (/f, /l, /d, /r) is known.
+int Interpreter::cmdFor(const Text& text) {
+  const auto syntaxError = [this] {
+    say(m_io.err, "The syntax of the command is incorrect.\n");
+    m_errorLevel = 1;
+    return 1;
+  };
+  const auto words = splitWords(text);
+  if (words.size() < 3 || words[1].cooked.size() != 2 || words[1].cooked[0] != '%' ||
+      !std::isalpha(static_cast<unsigned char>(words[1].cooked[1])) ||
+      lowerCase(words[2].cooked) != "in")
+    return syntaxError();
+  const char name = words[1].cooked[1];
+  std::size_t open = skipWords(text, 0, 3);
+  if (open >= text.size() || text[open].c != '(') return syntaxError();
+  std::size_t close = open + 1;
+  while (close < text.size() && text[close].c != ')') ++close;
+  if (close >= text.size()) return syntaxError();
+  std::vector<Text> items(1);
+  for (std::size_t i = open + 1; i < close; ++i) {
+    const char c = text[i].c;
+    if (c == ' ' || c == '\t' || c == ',' || c == ';') {
+      if (!items.back().empty()) items.emplace_back();
+    } else {
+      items.back().push_back(text[i]);
+    }
+  }
+  if (items.back().empty()) items.pop_back();
+  const Text rest(text.begin() + std::ptrdiff_t(close + 1), text.end());
+  const auto after = splitWords(rest);
+  if (after.empty() || lowerCase(after[0].cooked) != "do") return syntaxError();
+  const std::size_t bodyStart = skipWords(rest, 0, 1);
+  const Text body(rest.begin() + std::ptrdiff_t(bodyStart), rest.end());
+  for (const Text& item : items) {
+    std::error_code ec;
+    const fs::path file = findNoCase(operand(toString(item)));
+    std::string size;
+    if (fs::is_regular_file(file, ec)) {
+      const auto bytes = fs::file_size(file, ec);
+      if (!ec) size = std::to_string(bytes);
+    }
+    Text command;
+    for (std::size_t i = 0; i < body.size(); ++i) {
+      const bool sizeForm = body[i].c == '%' && i + 3 < body.size() && body[i + 1].c == '~' &&
+                            (body[i + 2].c == 'z' || body[i + 2].c == 'Z') && body[i + 3].c == name;
+      if (sizeForm) {
+        for (const char c : size) command.push_back({c, true});
+        i += 3;
+      } else if (body[i].c == '%' && i + 1 < body.size() && body[i + 1].c == name) {
+        command.insert(command.end(), item.begin(), item.end());
+        ++i;
+      } else {
+        command.push_back(body[i]);
+      }
+    }
+    if (m_quit || (!m_frames.empty() && m_frames.back()->done)) break;
+    executeText(trimLeft(command));
+  }
+  return m_errorLevel;
+}
+
 int Interpreter::cmdStart(const SimpleCommand& c, const Io& io) {
   std::size_t i = 1;
   std::string title;

@@ -174,6 +174,10 @@ void Interpreter::executeText(const Text& text) {
     cmdIf(text);
     return;
   }
+  if (first == "for") {
+    cmdFor(text);
+    return;
+  }
   executeChain(text);
 }
 

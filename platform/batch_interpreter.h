@@ -1,13 +1,13 @@
 // Runs Windows batch files (the subset of cmd's language that the suite's batch files use).
 //
 // Commands: echo (also echo off/on, echo.), rem, set (PATH with ';' turned into ':'), if [not]
-// exist|defined|errorlevel|==, cd, copy, del/erase, move, ren, mkdir/md, rmdir/rd, type, call,
-// start, timeout, ping -n N localhost, exit, goto, pause, setlocal/endlocal, a bare drive
-// letter (ignored), and programs. %VAR%, %0 to %9, %* and %~dp0 are expanded; text that comes
-// from a variable or an argument is never read as an operator, so a file name cannot start a
-// command. <, >, >>, 2>, 2>&1, |, &, && and || work as in cmd. '\' in path operands and program
-// arguments becomes '/', and "X.exe" names the program X in the program folder or on PATH.
-// Programs are started from argument vectors; no shell is involved.
+// exist|defined|errorlevel|==, for %V in (literal list) do (with %~zV), cd, copy, del/erase,
+// move, ren, mkdir/md, rmdir/rd, type, call, start, timeout, ping -n N localhost, exit, goto,
+// pause, setlocal/endlocal, a bare drive letter (ignored), and programs. %VAR%, %0 to %9, %* and
+// %~dp0 are expanded; text that comes from a variable or an argument is never read as an operator,
+// so a file name cannot start a command. <, >, >>, 2>, 2>&1, |, &, && and || work as in cmd. '\' in
+// path operands and program arguments becomes '/', and "X.exe" names the program X in the program
+// folder or on PATH. Programs are started from argument vectors; no shell is involved.
 #pragma once
 
 #include <filesystem>

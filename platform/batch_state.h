@@ -73,6 +73,7 @@ class Interpreter {
   int cmdEcho(const SimpleCommand& c, const Io& io);
   int cmdSet(const SimpleCommand& c, const Io& io);
   int cmdIf(const Text& text);
+  int cmdFor(const Text& text);
   int cmdCd(const SimpleCommand& c, const Io& io);
   int cmdCopy(const SimpleCommand& c, const Io& io, bool move);
   int cmdDel(const SimpleCommand& c, const Io& io);

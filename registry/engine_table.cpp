@@ -5,8 +5,9 @@
 
 #include "engines/qm/gamess_animation.h"
 #include "engines/qm/gaussian/gaussian_import.h"
-#include "fileio/molecule_data.h"
+#include "engines/qm/nwchem/nwchem_import.h"
 #include "fileio/hooks.h"
+#include "fileio/molecule_data.h"
 #include "registry/registry.h"
 
 namespace registry {
@@ -95,7 +96,8 @@ fileio::EngineTable engineTable() {
          return anyLineBegins(lines, {"title", "geometry", "task"});
        },
        {"Northwest Computational Chemistry Package"},
-       {},
+       // An NWChem output opened as a file is read as the MO plot import reads it.
+       qm::nwchem::nwchemOutputResult,
        {},
        {{.itemName = "NWChemRun", .programPathKey = "NWChemPath", .needsExecutable = true}}});
   rows.push_back(

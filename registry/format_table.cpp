@@ -2,17 +2,19 @@
 // the change that builds it fills the row in.
 #include <string>
 
+#include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/cndos/cndos_input.h"
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
-#include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/gaussian/gaussian_run.h"
+#include "engines/qm/mopac/mopac_mgf.h"
+#include "engines/qm/mopac/mopac_output.h"
+#include "engines/qm/nwchem/nwchem_input.h"
+#include "engines/qm/qchem_input.h"
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
 #include "engines/solid/qe_keywords.h"
-#include "engines/qm/mopac/mopac_mgf.h"
-#include "engines/qm/mopac/mopac_output.h"
 #include "fileio/engine_table.h"
 #include "fileio/mol2_format.h"
 #include "fileio/parts_file.h"
@@ -93,19 +95,19 @@ fileio::FormatRegistry formatTable() {
                     scanGaussianLink0();
                   },
                   {"Gaussian(*.gjf,*.com)", "*.gjf;*.com"}});
-  // SaveGJF writes these two in Cartesian coordinates; their readers come later.
+  // SaveGJF writes these two in Cartesian coordinates.
   rows.push_back({"nwchem-input",
                   "NWChem input",
                   {"nw"},
                   kEngineInput,
-                  {},
+                  qm::nwchem::nwchemInputResult,
                   [](const std::string& path) { qm::SaveGJF(path, 1); },
                   {"NWChem(*.nw)", "*.nw"}});
   rows.push_back({"qchem-input",
                   "Q-Chem input",
                   {"in"},
                   kEngineInput,
-                  {},
+                  qm::qchemInputResult,
                   [](const std::string& path) { qm::SaveGJF(path, 1); },
                   {"Q-Chem(*.in)", "*.in"}});
   rows.push_back({"pdb",

@@ -83,6 +83,10 @@ targets=(
   "mopac_fuzz_mgf         engines/qm/mopac/tests/data  *.mgf"
   "mopac_fuzz_cnd         engines/qm/mopac/fuzz/seeds  *.cnd"
   "mopac_fuzz_lst         engines/qm/cndos/tests/data  *.lst"
+  "nwchem_fuzz_output     engines/qm/nwchem/tests/data  *.out"
+  "nwchem_fuzz_frames     engines/qm/nwchem/tests/data  water_opt.out"
+  "nwchem_fuzz_input      engines/qm/nwchem/fuzz/seeds  *.nw"
+  "nwchem_fuzz_qchem      engines/qm/nwchem/fuzz/seeds  *.in"
 )
 
 selected=("$@")

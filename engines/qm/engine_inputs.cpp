@@ -1,5 +1,6 @@
 #include "engines/qm/engine_inputs.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -49,6 +50,26 @@ std::vector<std::string> keywordTextLines(const std::string& text) {
   }
   if (!line.empty()) lines.push_back(line);
   return lines;
+}
+
+std::string firstToken(const std::string& line) {
+  const std::vector<std::string> fields = fileio::splitFields(line);
+  return fields.empty() ? std::string() : model::UpperCase(fields[0]);
+}
+
+std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t start) {
+  bool inner = false;
+  for (std::size_t i = start; i < lines.size(); ++i) {
+    const std::string k = firstToken(lines[i]);
+    if (inner) {
+      if (k == "END" || k == "ZEND") inner = false;
+    } else if (k == "ZMATRIX" || k == "ZMAT" || k == "ZMT") {
+      inner = true;
+    } else if (k == "END") {
+      return i;
+    }
+  }
+  return lines.size();
 }
 
 Hooks& hooks() {
@@ -145,6 +166,44 @@ std::string gaussianHead(const std::vector<std::string>& head, const std::string
   return out;
 }
 
+// The NWChem deck with the atoms in its own GEOMETRY block: NWChem refuses a deck holding an
+// empty geometry beside a second one ("geom_cart_set: too few centers").
+std::string nwchemDeck(const std::vector<std::string>& head, const MoleculeData& m) {
+  const auto at = [&head](std::size_t i) { return head.begin() + static_cast<std::ptrdiff_t>(i); };
+  std::size_t geometry = 0;
+  while (geometry < head.size() && firstToken(head[geometry]) != "GEOMETRY") ++geometry;
+  if (geometry < head.size()) {
+    const std::size_t end = geometryBodyEnd(head, geometry + 1);
+    std::string out = joinLines({head.begin(), at(geometry + 1)}) + cartesianLines(m);
+    return out +
+           (end < head.size() ? joinLines({at(end), head.end()}) : "end" + std::string(kCrLf));
+  }
+  std::size_t task = 0;
+  while (task < head.size() && firstToken(head[task]) != "TASK") ++task;
+  std::string out = joinLines({head.begin(), at(task)});
+  const bool hasCharge = std::any_of(
+      head.begin(), head.end(), [](const std::string& l) { return firstToken(l) == "CHARGE"; });
+  if (!hasCharge) out += "charge " + std::to_string(m.charge) + kCrLf;
+  out += "geometry units angstrom" + std::string(kCrLf) + cartesianLines(m) + "end" + kCrLf;
+  return out + joinLines({at(task), head.end()});
+}
+
+// The Q-Chem input: the head up to its "$molecule" line, the charge line, the atoms and
+// "$end", so that ReadQChemInput gives back the same head.
+std::string qchemInput(const std::vector<std::string>& head, const MoleculeData& m,
+                       const std::string& chargeLine) {
+  std::size_t molecule = 0;
+  while (molecule < head.size() && model::LowerCase(firstToken(head[molecule])) != "$molecule")
+    ++molecule;
+  std::string out;
+  if (molecule < head.size()) {
+    out = joinLines({head.begin(), head.begin() + static_cast<std::ptrdiff_t>(molecule + 1)});
+  } else {
+    out = joinLines(head) + "$molecule" + kCrLf;
+  }
+  return out + chargeLine + kCrLf + cartesianLines(m) + "$end" + kCrLf;
+}
+
 }  // namespace
 
 GaussianInput readGaussianInputFile(const std::string& path) {
@@ -223,18 +282,11 @@ void SaveGJF(const std::string& path, int flag) {
     out += kCrLf + tail;
     if (!tail.empty()) out += kCrLf;
   } else if (engine == "nwchem") {
-    // The geometry goes before the first task line of the head.
-    std::size_t task = 0;
-    while (task < head.size() && model::Trim(model::LowerCase(head[task])).rfind("task", 0) != 0)
-      ++task;
-    out = joinLines({head.begin(), head.begin() + static_cast<std::ptrdiff_t>(task)});
-    out += "charge " + std::to_string(m.charge) + kCrLf + "geometry units angstrom" + kCrLf;
-    out += cartesianLines(m) + "end" + kCrLf;
-    out += joinLines({head.begin() + static_cast<std::ptrdiff_t>(task), head.end()}) + tail;
+    out = nwchemDeck(head, m);
   } else {
-    out = "$molecule" + std::string(kCrLf) + chargeLine + kCrLf + cartesianLines(m) + "$end" +
-          kCrLf + kCrLf + joinLines(head) + tail;
+    out = qchemInput(head, m, chargeLine);
   }
+  out += engine == "gaussian" ? "" : tail;
   fileio::writeFileAtomically(path, out);
 }
 

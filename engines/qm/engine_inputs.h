@@ -25,6 +25,13 @@ extern bool SaveAsXyz;
 // The lines of a text split at CR LF, LF or a lone CR; a final line end gives no empty line.
 std::vector<std::string> keywordTextLines(const std::string& text);
 
+// The first blank-separated token of a line, upper-cased.
+std::string firstToken(const std::string& line);
+// The geometry body of an NWChem deck starting at lines[start] (the line after "GEOMETRY"):
+// the index of the END line that closes it, lines.size() when none does. ZMATRIX, ZMAT and
+// ZMT open an inner block closed by END or ZEND, which does not close the body.
+std::size_t geometryBodyEnd(const std::vector<std::string>& lines, std::size_t start);
+
 struct GaussianInput {
   std::string keywords;  // Link 0, route, title and charge line, as in KeywordText
   std::string title;     // the last title line, trimmed
@@ -43,9 +50,14 @@ void ReadGaussianInput(const std::string& path);
 // Writes the Gaussian (.gjf, .com), NWChem (.nw) or Q-Chem (.in) input of the main molecule
 // with KeywordText as head (GaussianKeywordText in batch mode) and TailText after it; a
 // Gaussian head without title and charge line gets the molecule's (MolTitle, MolCharge,
-// MolMultiplicity) rather than a second copy of them; flag 1
-// writes Cartesian coordinates, 0 a Z-matrix. Throws std::runtime_error when no head of the
-// engine is at hand, model::FileError when the file cannot be written.
+// MolMultiplicity) rather than a second copy of them. An NWChem deck gets the atoms (Å) in its
+// own GEOMETRY block, replacing what the block held (a deck without one gets a block before
+// its first TASK line, and a CHARGE line when it has none). A Q-Chem head that ends with its
+// "$molecule" line and charge line (as ReadQChemInput leaves it) gets the molecule's charge and
+// multiplicity there and the atoms after them; one without gets a "$molecule" group after its
+// lines. Flag 1 writes Cartesian coordinates, 0 a Z-matrix (Gaussian only). Throws
+// std::runtime_error when no head of the engine is at hand, model::FileError when the file cannot
+// be written.
 void SaveGJF(const std::string& path, int flag);
 // Writes a MOPAC input (kind "mop", "dat") or a GAMESS input (kind "inp", "gms"); flag 1
 // Cartesian, 0 Z-matrix (MOPAC only). Throws as SaveGJF.

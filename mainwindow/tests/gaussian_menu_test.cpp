@@ -11,7 +11,7 @@
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_program_path.h"
-#include "mainwindow/tests/shell_fixture.h"
+#include "mainwindow/tests/engine_menu_fixture.h"
 #include "model/current_file.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -28,27 +28,7 @@ const fs::path kGaussianData =
     fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() / "engines" / "qm" /
     "gaussian" / "tests" / "data";
 
-class GaussianMenuTest : public testing::ShellFixture {
- protected:
-  TFormMain& start() {
-    // As the program does: the libraries' messages reach the user in a box.
-    m_messages =
-        model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
-    CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
-    auto& form = *app->form<TFormMain>();
-    form.Show();
-    model::CurrentFile = work.file("w.xyz");
-    model::SplitCurrentFile();
-    model::Store().MoleculeChanged = 0;
-    return form;
-  }
-  void TearDown() override {
-    model::messageHandlers().remove(m_messages);
-    qm::KeywordText.clear();
-    qm::TailText.clear();
-  }
-  int m_messages = 0;
-};
+class GaussianMenuTest : public testing::EngineMenuTest {};
 
 TEST_F(GaussianMenuTest, TheGaussianItemsAreEnabled) {
   auto& form = start();

@@ -295,8 +295,9 @@ TEST_F(ShellTest, StartItemsWithoutAHandlerStayDisabledWhateverThePaths) {
   model::NWChemPath = (root / "nwchem.exe").string();
   model::GaussianPath = (root / "g09.exe").string();
   form.UpdateStartMenuItems();
-  // The MOPAC items have their commands (mopac_menu.cpp).
-  const char* items[] = {"NWChemRun", "jobmanager", "RunWithJM"};
+  // The MOPAC and NWChem items have their commands (mopac_menu.cpp, nwchem_menu.cpp).
+  EXPECT_TRUE(form.item("NWChemRun").Enabled());
+  const char* items[] = {"jobmanager", "RunWithJM"};
   for (const char* name : items) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(form.item(name).Enabled());

@@ -133,6 +133,39 @@ TEST_F(BatchInterpreterTest, RunsAnNWChemStyleBatch) {
   EXPECT_NE(result.err.find("cannot find"), std::string::npos);
 }
 
+// The cube job copies its result back only when the engine wrote something into it.
+TEST_F(BatchInterpreterTest, ForOverALiteralListSeesEachFilesSize) {
+  const struct {
+    const char* label;
+    const char* cube;  // nullptr: no cube written
+    bool copied;
+  } cases[] = {
+      {"a cube with values", "cube values\n", true},
+      {"an empty cube", "", false},
+      {"no cube at all", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(dir.path() / "work");
+    std::filesystem::remove(dir.path() / "quorva_temp.cube");
+    std::filesystem::create_directories(dir.path() / "work");
+    if (c.cube) dir.write("work/quorva_temp.cube", c.cube);
+    const auto result = run(crlf({
+        "cd work",
+        "FOR %%F IN ( quorva_temp.cube ) DO IF not %%~zF==0 copy /y quorva_temp.cube ..",
+        "cd ..",
+    }));
+    EXPECT_EQ(dir.exists("quorva_temp.cube"), c.copied) << result.err;
+    if (c.copied) EXPECT_EQ(dir.read("quorva_temp.cube"), c.cube);
+  }
+  // Each item of the list in turn, with its name and size.
+  dir.write("a.txt", "abc");
+  const auto result = run(crlf({"@echo off", "for %%X in (a.txt, none.txt) do echo %%X:%%~zX"}));
+  EXPECT_EQ(result.out, "a.txt:3\nnone.txt:\n");
+  EXPECT_EQ(run(crlf({"@echo off", "for %%X (a.txt) do echo %%X"})).err,
+            "The syntax of the command is incorrect.\n");
+}
+
 TEST_F(BatchInterpreterTest, RunsBuiltInCommands) {
   std::filesystem::create_directories(dir.path() / "programs");
   dir.writeScript("programs/tool", "exit 0\n");
@@ -267,7 +300,7 @@ TEST_F(BatchInterpreterTest, StopsBatchFilesThatStartThemselves) {
   const Case cases[] = {
       {"call", "self.bat", crlf({"@echo off", "call self.bat", "echo after"})},
       {"without call", "self.bat", crlf({"@echo off", "self.bat"})},
-      {"for beside for.bat", "for.bat", crlf({"@echo off", "for %%i in (a b) do echo %%i"})},
+      {"by its name without extension", "again.bat", crlf({"@echo off", "again"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

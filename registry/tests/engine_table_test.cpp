@@ -84,7 +84,9 @@ TEST(EngineTableTest, EngineOutputRowNamesTheEngineWhoseReaderIsMissing) {
     const char* head;
     const char* message;
   } cases[] = {
-      {"NWChem", kHeads[2].head, ": NWChem output files cannot be opened yet"},
+      {"MOPAC", kHeads[3].head, ": MOPAC output files cannot be opened yet"},
+      {"NWChem without coordinates", kHeads[2].head,
+       ":1: expected an NWChem output with \"Output coordinates\""},
       {"unknown", kHeads[4].head, ": the output of no known engine"},
   };
   for (const auto& c : cases) {

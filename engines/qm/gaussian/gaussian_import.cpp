@@ -7,6 +7,7 @@
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
+#include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/output_import.h"
 #include "fileio/molecule_data.h"
 #include "model/current_file.h"
@@ -162,13 +163,6 @@ void finishRead(const GaussianLog& log, const std::string& path) {
   model::Redraw();
 }
 
-void showWindow(const std::function<void()>& show, const char* window) {
-  if (show)
-    show();
-  else
-    model::ShowMessage(std::string("The ") + window + " window is not available in this version");
-}
-
 }  // namespace
 
 fileio::MoleculeData moleculeOfAtoms(const std::vector<PlotAtom>& atoms, int charge) {
@@ -221,6 +215,7 @@ int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warn
 
 int impLogMOC(const std::string& kind, const std::string& file) {
   if (kind == "CNDO/S MO Plot") return cndos::ImportCNDOSSpectrum(file);
+  if (kind == "NWChem MO Plot") return nwchem::importNWChemMO(file);
   if (kind != "Gaussian MO Plot" && kind != "Gaussian Archive")
     throw std::invalid_argument("no orbital importer for \"" + kind + "\"");
   model::MoleculeStore& s = model::Store();
@@ -259,11 +254,7 @@ int impLogMOC(const std::string& kind, const std::string& file) {
       model::Redraw();
     }
   }
-  const Hooks& installed = hooks();
-  showWindow(installed.showMOPlot
-                 ? std::function<void()>([&] { installed.showMOPlot(kind, status); })
-                 : std::function<void()>(),
-             "MO plot");
+  showMOPlotWindow(kind, status);
   return status;
 }
 
@@ -285,11 +276,7 @@ int ImportGaussianFrequencies(const std::string& file) {
     s.MoLogFile = logBefore;
     throw;
   }
-  const Hooks& installed = hooks();
-  if (s.VibCount > 0)
-    showWindow(installed.ShowFormIR, "vibration");
-  else if (installed.closeFormIR)
-    installed.closeFormIR();
+  showVibrationWindow();
   return s.VibCount;
 }
 
@@ -303,12 +290,7 @@ fileio::FormatReadResult gaussianOutputResult(const std::string& path) {
             resetForRead(*log);
             finishRead(*log, path);
             writePlotFiles(folderOf(path), plotFilesOf(*log));
-            const Hooks& installed = hooks();
-            showWindow(installed.showMOPlot ? std::function<void()>([&] {
-                         installed.showMOPlot("Gaussian MO Plot", log->status);
-                       })
-                                            : std::function<void()>(),
-                       "MO plot");
+            showMOPlotWindow("Gaussian MO Plot", log->status);
           }};
 }
 

@@ -125,7 +125,7 @@ TEST_F(GaussianImportTest, BadOutputLeavesTheStoreAsItWas) {
   EXPECT_DOUBLE_EQ(model::Store().AtomX[1], 0.25);
   EXPECT_EQ(model::Store().MoHomo, 0);
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("for008")));
-  EXPECT_THROW(impLogMOC("NWChem MO Plot", log), std::invalid_argument);
+  EXPECT_THROW(impLogMOC("Unknown MO Plot", log), std::invalid_argument);
 }
 
 TEST_F(GaussianImportTest, OutputWithoutCoordinatesKeepsTheMolecule) {

@@ -1,0 +1,168 @@
+#include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
+
+#include "engines/qm/nwchem/forms/form_easy_nwchem.h"
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/input_type.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/redraw.h"
+#include "model/run_time_text.h"
+#include "model/undo_redo.h"
+#include "ui/events.h"
+#include "ui/fields.h"
+#include "ui/rows.h"
+#include "ui/ui.h"
+
+namespace qm::nwchem {
+namespace {
+
+using ui::Kind;
+
+const ui::Row kSetupRows[] = {
+    {Kind::Label, "LabelTitle", "", {8, 10, 60, 16}, "Title"},
+    {Kind::Edit, "EditTitle", "", {80, 8, 370, 21}},
+    {Kind::Label, "LabelBasis", "", {8, 40, 60, 16}, "Basis"},
+    {Kind::ComboBox, "ComboBoxBasis", "", {80, 38, 130, 21}, "", kBasisItems},
+    {Kind::Label, "LabelCharge", "", {230, 40, 50, 16}, "Charge"},
+    {Kind::ComboBox, "ComboBoxCharge", "", {290, 38, 60, 21}, "", kChargeItems},
+    {Kind::Label, "LabelTask", "", {8, 70, 60, 16}, "Task"},
+    {Kind::ComboBox, "ComboBoxTaskTheory", "", {80, 68, 110, 21}, "", kTheoryItems},
+    {Kind::ComboBox, "ComboBoxTaskOperation", "", {200, 68, 130, 21}, "", kOperationItems},
+    {Kind::GroupBox, "GroupBoxDFT", "", {8, 100, 220, 110}, "DFT"},
+    {Kind::Label, "LabelExchange", "GroupBoxDFT", {8, 20, 80, 16}, "Exchange"},
+    {Kind::ComboBox, "ComboBoxExchange", "GroupBoxDFT", {95, 18, 115, 21}, "", kExchangeItems},
+    {Kind::Label, "LabelCorrelation", "GroupBoxDFT", {8, 50, 80, 16}, "Correlation"},
+    {Kind::ComboBox,
+     "ComboBoxCorrelation",
+     "GroupBoxDFT",
+     {95, 48, 115, 21},
+     "",
+     kCorrelationItems},
+    {Kind::Label, "LabelDftMult", "GroupBoxDFT", {8, 80, 80, 16}, "Multiplicity"},
+    {Kind::ComboBox, "ComboBoxDftMult", "GroupBoxDFT", {95, 78, 60, 21}, "", kDftMultItems},
+    {Kind::GroupBox, "GroupBoxSCF", "", {236, 100, 214, 80}, "SCF"},
+    {Kind::Label, "LabelScfMult", "GroupBoxSCF", {8, 20, 80, 16}, "Multiplicity"},
+    {Kind::ComboBox, "ComboBoxScfMult", "GroupBoxSCF", {95, 18, 105, 21}, "", kScfMultItems},
+    {Kind::Label, "LabelWaveFunction", "GroupBoxSCF", {8, 50, 85, 16}, "Wave Function"},
+    {Kind::ComboBox,
+     "ComboBoxWaveFunction",
+     "GroupBoxSCF",
+     {95, 48, 105, 21},
+     "",
+     kWaveFunctionItems},
+    {Kind::GroupBox, "GroupBoxProperty", "", {236, 184, 214, 45}, "Property"},
+    {Kind::CheckBox, "CheckBoxMulliken", "GroupBoxProperty", {8, 18, 65, 17}, "Mulliken"},
+    {Kind::CheckBox, "CheckBoxDipole", "GroupBoxProperty", {75, 18, 60, 17}, "Dipole"},
+    {Kind::CheckBox, "CheckBoxShielding", "GroupBoxProperty", {137, 18, 72, 17}, "Shielding"},
+    {Kind::Label, "LabelOtherSettings", "", {8, 236, 100, 16}, "Other Settings"},
+    {Kind::Memo, "MemoOtherSettings", "", {8, 254, 442, 150}},
+    {Kind::Button, "ButtonSet", "", {8, 414, 75, 25}, "Set"},
+    {Kind::Button, "ButtonCancel", "", {90, 414, 75, 25}, "Cancel"},
+    {Kind::Button, "EasySetup", "", {370, 414, 80, 25}, "EasySetup"},
+};
+
+const ui::Field<NWChemSetup> kSetupFields[] = {
+    {"EditTitle", &NWChemSetup::EditTitle},
+    {"ComboBoxBasis", &NWChemSetup::ComboBoxBasis},
+    {"ComboBoxCharge", &NWChemSetup::ComboBoxCharge},
+    {"ComboBoxTaskTheory", &NWChemSetup::ComboBoxTaskTheory},
+    {"ComboBoxTaskOperation", &NWChemSetup::ComboBoxTaskOperation},
+    {"ComboBoxExchange", &NWChemSetup::ComboBoxExchange},
+    {"ComboBoxCorrelation", &NWChemSetup::ComboBoxCorrelation},
+    {"ComboBoxDftMult", &NWChemSetup::ComboBoxDftMult},
+    {"ComboBoxScfMult", &NWChemSetup::ComboBoxScfMult},
+    {"ComboBoxWaveFunction", &NWChemSetup::ComboBoxWaveFunction},
+    {"CheckBoxMulliken", &NWChemSetup::CheckBoxMulliken},
+    {"CheckBoxDipole", &NWChemSetup::CheckBoxDipole},
+    {"CheckBoxShielding", &NWChemSetup::CheckBoxShielding},
+    {"MemoOtherSettings", &NWChemSetup::MemoOtherSettings},
+};
+
+const char* const kDftControls[] = {"LabelExchange",       "ComboBoxExchange", "LabelCorrelation",
+                                    "ComboBoxCorrelation", "LabelDftMult",     "ComboBoxDftMult"};
+const char* const kScfControls[] = {"LabelScfMult", "ComboBoxScfMult", "LabelWaveFunction",
+                                    "ComboBoxWaveFunction"};
+
+}  // namespace
+
+TFormNwChemKeywords::TFormNwChemKeywords() : ui::Form("FormNwChemKeywords", "NwChem Setup") {
+  SetClientSize(460, 448);
+  SetBorderStyle(ui::TBorderStyle::Dialog);
+  ui::Build(*this, kSetupRows);
+  QV_BIND(ComboBoxBasis);
+  QV_BIND(ComboBoxCharge);
+  QV_BIND(ComboBoxTaskTheory);
+  QV_BIND(ComboBoxTaskOperation);
+  QV_BIND(ComboBoxExchange);
+  QV_BIND(ComboBoxCorrelation);
+  QV_BIND(ComboBoxDftMult);
+  QV_BIND(ComboBoxScfMult);
+  QV_BIND(ComboBoxWaveFunction);
+  QV_BIND(CheckBoxMulliken);
+  QV_BIND(CheckBoxDipole);
+  QV_BIND(CheckBoxShielding);
+  QV_BIND(EditTitle);
+  QV_BIND(MemoOtherSettings);
+  OnShow = [this](ui::Component&) { UpdateTheoryGroups(); };
+  ui::OnClick(*this, "ButtonSet", [this] { ButtonSetClick(); });
+  ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
+  ui::OnClick(*this, "EasySetup", [this] {
+    if (easy) (void)easy->ShowModal();
+  });
+  ui::OnChange(*this, {"ComboBoxTaskTheory"}, [this] { UpdateTheoryGroups(); });
+}
+
+NWChemSetup TFormNwChemKeywords::values() const {
+  NWChemSetup d;
+  ui::Fields<NWChemSetup>(*this, kSetupFields).store(d);
+  d.dftEnabled = ComboBoxExchange->Enabled();
+  d.scfEnabled = ComboBoxScfMult->Enabled();
+  return d;
+}
+
+void TFormNwChemKeywords::showValues(const NWChemSetup& d) {
+  ui::Fields<NWChemSetup>(*this, kSetupFields).show(d);
+  UpdateTheoryGroups();
+}
+
+void TFormNwChemKeywords::Setup(const std::string& deck) {
+  NWChemSetup d;
+  nwchem::Setup(deck, d);
+  showValues(d);
+}
+
+void TFormNwChemKeywords::UpdateTheoryGroups() {
+  NWChemSetup d;
+  d.ComboBoxTaskTheory = ComboBoxTaskTheory->Text();
+  nwchem::UpdateTheoryGroups(d);
+  for (const char* name : kDftControls) find<ui::Control>(name).SetEnabled(d.dftEnabled);
+  for (const char* name : kScfControls) find<ui::Control>(name).SetEnabled(d.scfEnabled);
+}
+
+void TFormNwChemKeywords::ButtonSetClick() {
+  model::RemoveDipoleArrow();
+  KeywordText = buildNWChemDeck(values());
+  if (model::LowerCase(model::GetExtension(model::CurrentFile)) != "nw") {
+    model::SplitCurrentFile();
+    model::CurrentFile = model::CurrentFolder + model::PathDelim + model::CurrentBaseName + ".nw";
+    model::SplitCurrentFile();
+    model::Redraw();
+  }
+  SetModalResult(ui::mrOk);
+}
+
+std::string setupDeck() {
+  return fileio::DetectInputType(KeywordText) == "nwchem" ? KeywordText : LoadNWChemDefault();
+}
+
+bool ShowNWChemSetup(TFormNwChemKeywords& dialog) {
+  const std::string deck = setupDeck();
+  if (!model::BatchMode.empty()) return false;
+  dialog.Setup(deck);
+  return dialog.ShowModal() == ui::mrOk;
+}
+
+}  // namespace qm::nwchem

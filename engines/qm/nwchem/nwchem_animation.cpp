@@ -1,0 +1,123 @@
+#include "engines/qm/nwchem/nwchem_animation.h"
+
+#include <memory>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/nwchem/nwchem_output.h"
+#include "engines/qm/output_import.h"
+#include "fileio/animation_source.h"
+#include "fileio/molecule_data.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/recent_files.h"
+#include "model/redraw.h"
+#include "model/run_time_text.h"
+#include "model/store_residues.h"
+#include "model/undo_redo.h"
+
+namespace qm::nwchem {
+
+namespace {
+
+constexpr const char* kDeckHeader =
+    "============================== echo of input deck ==============================";
+
+bool has(const std::string& line, const char* text) {
+  return line.find(text) != std::string::npos;
+}
+
+}  // namespace
+
+NWChemAnimationScan scanNWChemAnimation(const std::string& path) {
+  fileio::LineSource in(path);
+  NWChemAnimationScan scan;
+  std::string line;
+  bool stepSeen = false;
+  int lastStep = -1;
+  while (in.next(line)) {
+    if (line == kDeckHeader) {
+      scan.keywordText = readDeckEcho(in);
+      scan.deckRead = true;
+    } else if (has(line, "Optimization converged") || has(line, "optimize failed")) {
+      scan.result = model::Trim(line);
+      model::WriteDebugLog(scan.result);
+    } else if (line.rfind("          Step", 0) == 0) {
+      if (static_cast<int>(scan.frameLines.size()) >= fileio::kMaxAnimationFrames)
+        in.fail("at most " + std::to_string(fileio::kMaxAnimationFrames) + " frames",
+                "frame " + std::to_string(scan.frameLines.size() + 1));
+      scan.frameLines.push_back(in.line() - 1);
+    } else if (!line.empty() && line[0] == '@') {
+      const std::vector<std::string> f = fileio::splitFields(line);
+      if (f.size() < 2 || !model::IsInteger(f[1])) continue;
+      const int step = model::StrToInt(f[1]);
+      if (stepSeen && step == lastStep) continue;
+      const auto at = [&f](std::size_t i) { return i < f.size() ? f[i] : std::string(); };
+      scan.labels.push_back("Step= " + f[1] + " Energy= " + at(2) + " Grad= " + at(4));
+      stepSeen = true;
+      lastStep = step;
+    }
+  }
+  // A "Step" header without its summary (a run cut short) is no frame; nor is a label
+  // without a frame to show.
+  const std::size_t frames = static_cast<std::size_t>(lastStep + 1);
+  if (scan.frameLines.size() > frames) scan.frameLines.resize(frames);
+  if (scan.labels.size() > scan.frameLines.size()) scan.labels.resize(scan.frameLines.size());
+  return scan;
+}
+
+void ReadNWChemFrame(fileio::LineSource& reader) {
+  model::MoleculeStore& s = model::Store();
+  std::string line;
+  for (;;) {
+    if (!reader.next(line)) return;
+    s.AnimFrameCount = reader.line();
+    if (has(line, "Output coordinates in angstroms")) break;
+  }
+  fileio::MoleculeData m;
+  m.title = s.MolTitle;
+  m.charge = s.MolCharge;
+  m.atoms = readGeometryBlock(reader);
+  s.AnimFrameCount = reader.line();
+  fileio::storeMolecule(m);
+}
+
+void ImportNWChemAnimation(const std::string& file) {
+  model::WriteDebugLog("ImportNWChemAnimation " + file);
+  // The whole scan first: a bad file leaves the window's source as it was.
+  NWChemAnimationScan scan = scanNWChemAnimation(file);
+  auto reader = std::make_unique<fileio::LineSource>(file);
+  prepareOutputImport(file);
+  if (scan.deckRead) KeywordText = scan.keywordText;
+  fileio::AnimationSource& source = fileio::animationSource();
+  source.LabelFile = file;
+  source.LabelProg = "NWChem Animation";
+  source.nplot = "4";
+  source.reloadEnabled = true;
+  source.List1 = std::move(scan.labels);
+  source.Result = scan.result;
+  source.fr_read = std::move(reader);
+  source.nSerch_z = 0;
+  model::MoleculeStore& s = model::Store();
+  for (std::size_t k = 0; k < scan.frameLines.size(); ++k) {
+    s.AnimFrameIndex[static_cast<int>(k) + 1] = scan.frameLines[k];
+    model::WriteDebugLog(std::to_string(k + 1) + " " + std::to_string(scan.frameLines[k]));
+  }
+  s.AnimFrameCount = 0;
+  source.readFrame = [](int frame) {
+    fileio::AnimationSource& src = fileio::animationSource();
+    std::string last;
+    if (src.seekFrame(frame, false, last)) ReadNWChemFrame(*src.fr_read);
+  };
+  source.reload = [] { ImportNWChemAnimation(fileio::animationSource().LabelFile); };
+  TailText.clear();
+  if (!source.List1.empty()) source.readFrame(0);
+  s.MoleculeChanged = 0;
+  model::ClearUndoRedo();
+  fileio::animationImportHandlers().call();
+  model::Redraw();
+  model::AddRecentFile(model::CurrentFile);
+}
+
+}  // namespace qm::nwchem

@@ -1,0 +1,180 @@
+#include "engines/qm/nwchem/nwchem_cube.h"
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "engines/qm/nwchem/nwchem_import.h"
+#include "engines/qm/nwchem/nwchem_output.h"
+#include "engines/qm/nwchem/nwchem_run.h"
+#include "engines/qm/run_pattern.h"
+#include "fileio/atomic_file.h"
+#include "fileio/text_fields.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/program_paths.h"
+#include "model/run_time_text.h"
+#include "model/store_geometry.h"
+#include "platform/batch_name.h"
+
+namespace qm::nwchem {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using platform::batchName;
+using platform::BatchQuoting;
+
+bool isDummy(const fileio::MoleculeAtom& a) {
+  const std::string upper = model::UpperCase(a.symbol);
+  return upper == "X" || upper == "Z";
+}
+
+std::vector<fileio::MoleculeAtom> lastGeometry(const std::string& path) {
+  fileio::LineSource in(path);
+  std::vector<fileio::MoleculeAtom> atoms;
+  bool found = false;
+  std::string line;
+  while (in.next(line))
+    if (line.find("Output coordinates in angstrom") != std::string::npos) {
+      atoms = readGeometryBlock(in);
+      found = true;
+    }
+  if (!found) in.fail("an \"Output coordinates\" block", "the end of the file");
+  return atoms;
+}
+
+void removeQuietly(const fs::path& path) {
+  std::error_code ignored;  // absent files are the usual case
+  fs::remove(path, ignored);
+}
+
+}  // namespace
+
+std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const CubeSettings& settings,
+                      const std::string& basisLabel, const std::string& baseName) {
+  std::vector<std::array<double, 3>> positions;
+  for (const fileio::MoleculeAtom& a : atoms) positions.push_back({a.x, a.y, a.z});
+  const model::GridBox box = model::gridBoxOf(positions, settings.points, settings.margin + 0.5);
+  std::vector<std::string> lines = {
+      "START", "", "BASIS", "  * library " + basisLabel, "END", "", "GEOMETRY units angstroms"};
+  for (const fileio::MoleculeAtom& a : atoms) {
+    if (isDummy(a)) continue;
+    std::string line = "  " + fileio::padRight(a.symbol, 2);
+    for (const double v : {a.x, a.y, a.z})
+      line += " " + fileio::padRight(model::FormatFloatDot("###0.000000000", v), 12);
+    lines.push_back(line);
+  }
+  lines.insert(lines.end(), {"END", "", "DPLOT", "  GAUSSIAN", "  LIMITXYZ units bohr"});
+  const struct {
+    double minimum;
+    int count;
+  } axes[] = {{box.x0, box.nx}, {box.y0, box.ny}, {box.z0, box.nz}};
+  for (const auto& axis : axes)
+    lines.push_back("  " + model::FloatToStrDot(axis.minimum) + " " +
+                    model::FloatToStrDot(axis.minimum + (axis.count - 1) * box.spacing) + " " +
+                    std::to_string(axis.count - 1));
+  if (settings.kind == "Density") {
+    lines.push_back("  SPIN total");
+  } else {
+    lines.push_back(settings.alpha ? "  SPIN alpha" : "  SPIN beta");
+    lines.push_back("  ORBITALS view; 1; " + std::to_string(settings.orbital));
+  }
+  lines.insert(lines.end(), {"  OUTPUT quorva_temp.cube", "  VECTORS " + baseName + ".movecs",
+                             "END", "TASK dplot"});
+  return batchText(lines);
+}
+
+std::vector<std::string> cubeBatchLines(const std::string& nwchemPath,
+                                        const std::string& baseName) {
+  const std::string B = batchName(baseName, BatchQuoting::Quoted);
+  const std::string N = batchName(nwchemPath, BatchQuoting::Quoted);
+  const std::string L = batchName(basisLibraryFolder(nwchemPath), BatchQuoting::Unquoted);
+  return {"@echo off",
+          "echo ********************",
+          "echo ** NWChem Start  **",
+          "echo ********************",
+          "@echo on",
+          "rmdir /s /q nwCubeGen_temp",
+          "mkdir       nwCubeGen_temp",
+          "copy /y nwCubeGen.nw nwCubeGen_temp",
+          "copy /y \"" + B + ".movecs\" nwCubeGen_temp",
+          "cd          nwCubeGen_temp",
+          "if not defined NWCHEM_BASIS_LIBRARY set NWCHEM_BASIS_LIBRARY=" + L,
+          "\"" + N + "\" nwCubeGen.nw",
+          "FOR %%F IN ( quorva_temp.cube ) DO IF not %%~zF==0 copy /y quorva_temp.cube ..",
+          "cd ..",
+          "rmdir /s /q nwCubeGen_temp",
+          "@echo off",
+          "echo ********************",
+          "echo **  NWChem END    **",
+          "echo ********************"};
+}
+
+bool NWChemCubeAvailable() {
+  const fs::path log = model::Store().MoLogFile;
+  std::error_code ec;
+  return !model::Store().MoLogFile.empty() &&
+         fs::exists(log.parent_path() / (model::CurrentBaseName + ".movecs"), ec) &&
+         model::FileExists(model::NWChemPath);
+}
+
+bool MakeNWChemCube(const CubeSettings& settings, const CubeHost& host) {
+  const auto status = [&host](const std::string& text) {
+    if (host.status) host.status(text);
+  };
+  status("Start NWChem to make a cube file");
+  model::SplitCurrentFile();
+  const fs::path folder =
+      model::CurrentFolder.empty() ? fs::current_path() : fs::path(model::CurrentFolder);
+  removeQuietly(folder / "quorva_temp.cube");
+  removeQuietly(folder / "for017");
+  std::error_code ec;
+  fs::current_path(folder, ec);
+  std::vector<std::string> lines;
+  std::string input;
+  try {
+    input = cubeInput(lastGeometry(model::CurrentFile), settings, NWChemBasisLabel,
+                      model::CurrentBaseName);
+    lines = cubeBatchLines(model::NWChemPath, model::CurrentBaseName);
+  } catch (...) {
+    status("");
+    throw;
+  }
+  const fs::path deck = folder / "nwCubeGen.nw", batch = folder / "nwCubeGen.bat";
+  fileio::writeFileAtomically(deck.string(), input);
+  fileio::writeFileAtomically(batch.string(), batchText(lines));
+  model::WriteDebugLog("nwCubeGen " + model::CurrentFile);
+  model::ExecAndWait("\"" + batch.string() + "\"", 0, 100);
+  if (!host.debugShown) {
+    removeQuietly(deck);
+    removeQuietly(batch);
+  }
+  const fs::path cube = folder / "quorva_temp.cube";
+  if (!fs::exists(cube)) {
+    model::ShowMessage("nwCubeGen Error!");
+    status("");
+    return false;
+  }
+  model::ExecAndWait("\"" + model::AppPath + "mirtolk.exe\"", 0, 0);
+  if (settings.keep) {
+    const std::string copy =
+        model::CurrentBaseName + (settings.kind == "Density"
+                                      ? std::string("_den.cube")
+                                      : "_" + std::to_string(settings.orbital) + ".cube");
+    fs::copy_file(cube, folder / copy, fs::copy_options::overwrite_existing, ec);
+    if (ec) model::ShowMessage(copy + ": " + ec.message());
+  }
+  status("");
+  return true;
+}
+
+}  // namespace qm::nwchem

@@ -1,0 +1,47 @@
+// The cube of an orbital or the density from an NWChem result: a DPLOT job on the saved
+// orbital vectors, run through a batch file, its cube turned into the phi grid file for017.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fileio/molecule_data.h"
+
+namespace qm::nwchem {
+
+// What the MO plot window gives the cube job.
+struct CubeSettings {
+  std::string kind = "MO";  // kindCombo1: "MO" or "Density"
+  bool alpha = true;        // alphabeta_1: alpha spin, else beta
+  int orbital = 1;          // EditNumMO
+  double margin = 0.0;      // EditScale, Å around the atoms (0.5 is added)
+  int points = 40;          // EditPoints: grid points along the longest box edge
+  bool keep = false;        // savecube: keep a copy of the cube
+};
+
+struct CubeHost {
+  std::function<void(const std::string& text)> status;  // LabelMsg
+  bool debugShown = false;  // the main window's debug memo: keep the job's input and batch
+};
+
+// The job's input: the atoms (dummies "X" and "Z" left out), the grid box and the DPLOT
+// block for the settings. CR LF line ends.
+std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const CubeSettings& settings,
+                      const std::string& basisLabel, const std::string& baseName);
+// The batch lines of the job. Throws platform::UnsafeBatchNameError for a name that cannot
+// stand in a line.
+std::vector<std::string> cubeBatchLines(const std::string& nwchemPath, const std::string& baseName);
+
+// True when the MO plot's buttons take the cube job: the folder of MoLogFile holds
+// CurrentBaseName + ".movecs" and the NWChem program exists.
+bool NWChemCubeAvailable();
+
+// Runs the job on CurrentFile, the NWChem output read last: its last coordinate block (the
+// engine's frame, which its vectors belong to, however the view is turned) gives the atoms and
+// the box. Writes quorva_temp.cube and, through mirtolk, for017 into CurrentFolder. False, with
+// "nwCubeGen Error!" shown, when NWChem wrote no cube or an empty one. Throws model::FileError
+// or model::ParseError when the output cannot be read.
+[[nodiscard]] bool MakeNWChemCube(const CubeSettings& settings, const CubeHost& host);
+
+}  // namespace qm::nwchem

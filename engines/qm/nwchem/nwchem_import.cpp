@@ -1,0 +1,190 @@
+#include "engines/qm/nwchem/nwchem_import.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/hooks.h"
+#include "engines/qm/output_import.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/parse_error.h"
+#include "model/redraw.h"
+#include "model/store_bonds.h"
+#include "model/store_editing.h"
+#include "model/store_geometry.h"
+#include "model/store_residues.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "model/zmatrix.h"
+
+namespace qm::nwchem {
+
+std::string NWChemBasisLabel;
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+fileio::MoleculeData moleculeOf(const NWChemOutput& out) {
+  fileio::MoleculeData m;
+  m.title = model::Store().MolTitle;
+  m.charge = model::Store().MolCharge;
+  m.atoms = out.atoms;
+  return m;
+}
+
+void storeVibrations(const NWChemOutput& out) {
+  model::MoleculeStore& s = model::Store();
+  s.VibCount = 0;
+  s.VibCapacity = 0;
+  model::EnsureVibrationCapacity(std::max(20, out.vibCount));
+  if (!out.vibrationsRead) return;
+  s.VibCount = out.vibCount;
+  s.VibIRCount = out.irCount;
+  s.VibRamanCount = out.ramanCount;
+  const int atoms = std::min<int>(s.AtomCount, static_cast<int>(out.vecX.size()) - 1);
+  for (int m = 1; m <= out.vibCount; ++m) {
+    const auto k = static_cast<std::size_t>(m);
+    s.VibFreq[m] = out.freq[k];
+    s.VibIR[m] = out.ir[k];
+    s.VibRaman[m] = out.raman[k];
+    for (int a = 1; a <= atoms; ++a) {
+      const auto i = static_cast<std::size_t>(a);
+      s.VibVecX[a][m] = out.vecX[i][k];
+      s.VibVecY[a][m] = out.vecY[i][k];
+      s.VibVecZ[a][m] = out.vecZ[i][k];
+    }
+  }
+}
+
+void storeResults(const NWChemOutput& out) {
+  model::MoleculeStore& s = model::Store();
+  if (out.mullikenRead) {
+    const int n = std::min<int>(s.AtomCount, static_cast<int>(out.mulliken.size()));
+    if (s.MullikenCharge.size() < n + 1) s.MullikenCharge.resize(n + 1);
+    s.MullikenCount = n;
+    for (int i = 1; i <= n; ++i)
+      s.MullikenCharge[i] = out.mulliken[static_cast<std::size_t>(i - 1)];
+  }
+  if (out.dipoleRead) storeDipole(out.dipole);
+  s.ExcCount = out.excCount;
+  for (int r = 1; r < static_cast<int>(out.excWavelength.size()); ++r) {
+    s.ExcTransition[r] = out.excWavelength[static_cast<std::size_t>(r)];
+    s.ExcStrength[r] = out.excStrength[static_cast<std::size_t>(r)];
+  }
+  if (out.nmrRead) {
+    s.NmrLabel = out.nmrLabel;
+    s.NmrCount = static_cast<int>(out.nmrShield.size());
+    for (int i = 1; i <= s.NmrCount; ++i)
+      s.NmrShield[i] = out.nmrShield[static_cast<std::size_t>(i - 1)];
+  }
+  storeVibrations(out);
+  s.MoHomo = out.homo;
+  s.homob = out.homob;
+  s.nbasis = out.nbasis;
+  s.betaflag = out.betaflag ? 1 : 0;
+  s.neigen1 = out.alphaRows > 0 ? 1 : 0;
+  s.neigen2 = out.alphaLast;
+  s.neigenb1 = out.betaRows > 0 ? 1 : 0;
+  s.neigenb2 = out.betaLast;
+  const auto copy = [](const std::vector<double>& from, model::StoreArray<double>& to) {
+    to.resize(static_cast<int>(from.size()));
+    for (int i = 0; i < static_cast<int>(from.size()); ++i)
+      to[i] = from[static_cast<std::size_t>(i)];
+  };
+  copy(out.moEnergy, s.MoEnergy);
+  copy(out.moEnergyBeta, s.MoEnergyBeta);
+}
+
+}  // namespace
+
+int applyNWChemOutput(const NWChemOutput& out, const std::string& path) {
+  model::MoleculeStore& s = model::Store();
+  model::ClearCharges();
+  model::RemoveDipoleArrow();
+  model::ClearBackboneMarks();
+  s.ExcCount = 0;
+  if (out.deckRead) KeywordText = out.keywordText;
+  const bool found = out.geometryCount > 0;
+  if (found) {
+    fileio::storeMolecule(moleculeOf(out));
+    model::MakeBonds(0, 1);
+    model::CenterMolecule(0);
+    model::SaveAtom1Anchor();
+  }
+  storeResults(out);
+  // Replacing the molecule forgot the listing; the MO plot looks for the vectors beside it.
+  s.MoLogFile = path;
+  NWChemBasisLabel = out.basisLabel;
+  writePlotFiles(folderOf(path), plotFilesOf(out));
+  if (!found) {
+    model::ShowMessage(path + "\r\nCoordinate not found");
+    return out.status;
+  }
+  model::CurrentFile = path;
+  model::SplitCurrentFile();
+  model::RegenerateZmatrix();
+  TailText.clear();
+  s.MoleculeChanged = 0;
+  model::ClearUndoRedo();
+  model::Redraw();
+  return out.status;
+}
+
+int nwchem_PrePlot0() {
+  const std::string path = model::Store().MoLogFile;
+  model::WriteDebugLog("nwchem_PrePlot0 " + path);
+  const NWChemOutput out = readNWChemOutput(path);
+  return applyNWChemOutput(out, path);
+}
+
+int importNWChemMO(const std::string& file) {
+  model::MoleculeStore& s = model::Store();
+  const NWChemOutput out = readNWChemOutput(file);
+  s.TranslationVectorCount = 0;
+  s.DipoleSet = 0;
+  s.TransDipoleCount = 0;
+  s.NmrCount = 0;
+  s.ZmatTextValueCount = 0;
+  model::ClearAtomZmatTail();
+  model::ResetViewFrame();
+  s.MoLogFile = file;
+  model::WriteDebugLog("nwchem_PrePlot0 " + file);
+  const int status = applyNWChemOutput(out, file);
+  showMOPlotWindow("NWChem MO Plot", status);
+  return status;
+}
+
+int ImportNWChemFrequencies(const std::string& file) {
+  model::MoleculeStore& s = model::Store();
+  model::WriteDebugLog(file);
+  const NWChemOutput out = readNWChemOutput(file);
+  s.VibCount = 0;
+  s.VibIRCount = s.VibRamanCount = 0;
+  prepareOutputImport(file);
+  (void)applyNWChemOutput(out, file);
+  model::SaveAtom1Anchor();
+  showVibrationWindow();
+  return s.VibCount;
+}
+
+fileio::FormatReadResult nwchemOutputResult(const std::string& path) {
+  auto out = std::make_shared<NWChemOutput>(readNWChemOutput(path));
+  if (out->geometryCount == 0)
+    throw model::ParseError::expected(path, 1, "an NWChem output with \"Output coordinates\"",
+                                      "none");
+  fileio::MoleculeData m = moleculeOf(*out);
+  return {std::move(m), [out, path] {
+            model::Store().MoLogFile = path;
+            const int status = applyNWChemOutput(*out, path);
+            showMOPlotWindow("NWChem MO Plot", status);
+          }};
+}
+
+}  // namespace qm::nwchem

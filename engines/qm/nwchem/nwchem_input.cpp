@@ -1,0 +1,98 @@
+#include "engines/qm/nwchem/nwchem_input.h"
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/text_fields.h"
+#include "fileio/zmatrix_block.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/run_time_text.h"
+
+namespace qm::nwchem {
+
+namespace {
+
+constexpr double kBohrInAngstrom = 0.529177249;
+
+// Coordinates in bohr when the GEOMETRY line says so; NWChem's default unit is the angstrom.
+bool inBohr(const std::string& geometryLine) {
+  const std::vector<std::string> f = fileio::splitFields(model::LowerCase(geometryLine));
+  for (std::size_t i = 0; i + 1 < f.size(); ++i)
+    if (f[i] == "units")
+      return f[i + 1] == "bohr" || f[i + 1] == "au" || f[i + 1] == "a.u." || f[i + 1] == "atomic";
+  return false;
+}
+
+// The geometry body into m: directives ahead of the atoms are passed over, and the END that
+// closes the block is consumed whether readzmt stopped at it or at an inner block's end.
+void readGeometry(fileio::LineSource& in, fileio::MoleculeData& m) {
+  std::string line;
+  bool inner = false;
+  while (in.next(line)) {
+    const std::string k = firstToken(line);
+    if (k == "ZMATRIX" || k == "ZMAT" || k == "ZMT") {
+      inner = true;
+    } else if (k != "SYMMETRY" && k != "SYSTEM" && !model::Trim(line).empty()) {
+      in.unread(line);
+      break;
+    }
+  }
+  const int start = in.line();
+  fileio::readzmt(in, m, 1);
+  if (m.atoms.empty())
+    in.fail("the atoms of the geometry block", "none after line " + std::to_string(start));
+  // readzmt stops at the block's END, at an inner Z-matrix block's END or ZEND, or at the empty
+  // line after the atoms or variables; the geometry's own END may still follow.
+  if (!inner) {
+    if (in.next(line) && firstToken(line) != "END") in.unread(line);
+    return;
+  }
+  while (in.next(line)) {
+    const std::string k = firstToken(line);
+    if (k == "END") return;
+    if (!model::Trim(line).empty() && k != "ZEND")
+      in.fail("the END of the geometry block", fileio::quotedText(line));
+  }
+  in.fail("the END of the geometry block", "the end of the file");
+}
+
+}  // namespace
+
+fileio::FormatReadResult nwchemInputResult(const std::string& path) {
+  fileio::LineSource in(path);
+  fileio::MoleculeData m;
+  m.title = model::Store().MolTitle;
+  std::string text, line;
+  bool geometry = false;
+  while (in.next(line)) {
+    const std::vector<std::string> f = fileio::splitFields(line);
+    const std::string k = firstToken(line);
+    if (k == "CHARGE" && f.size() >= 2 && model::IsInteger(f[1])) m.charge = model::StrToInt(f[1]);
+    if (k != "GEOMETRY" || geometry) {
+      text += line + "\r\n";
+      continue;
+    }
+    text += line + "\r\n";
+    readGeometry(in, m);
+    if (inBohr(line))
+      for (fileio::MoleculeAtom& a : m.atoms) {
+        a.x *= kBohrInAngstrom;
+        a.y *= kBohrInAngstrom;
+        a.z *= kBohrInAngstrom;
+      }
+    text += "END\r\n";
+    geometry = true;
+  }
+  if (!geometry) in.fail("a GEOMETRY block", "the end of the file");
+  for (std::size_t at; (at = text.find("\r\n\r\n\r\n")) != std::string::npos;) text.erase(at, 2);
+  fileio::MoleculeData molecule = m;
+  return {std::move(molecule), [text] {
+            KeywordText = text;
+            TailText.clear();
+          }};
+}
+
+void ReadNWChemInput(const std::string& path) {
+  fileio::storeReadResult(nwchemInputResult(path));
+}
+
+}  // namespace qm::nwchem

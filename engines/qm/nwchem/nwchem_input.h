@@ -1,0 +1,17 @@
+// An NWChem input deck (.nw) opened as the current file: the deck into the keyword text with an
+// empty geometry block, the geometry into the molecule.
+#pragma once
+
+#include <string>
+
+#include "fileio/format_registry.h"
+
+namespace qm::nwchem {
+
+// Throws model::FileError, and model::ParseError (file and line) for a deck without a geometry
+// block, a malformed geometry or a block without its END.
+fileio::FormatReadResult nwchemInputResult(const std::string& path);
+// The same into the main molecule: KeywordText the deck, TailText emptied.
+void ReadNWChemInput(const std::string& path);
+
+}  // namespace qm::nwchem

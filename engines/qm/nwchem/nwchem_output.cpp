@@ -1,0 +1,348 @@
+#include "engines/qm/nwchem/nwchem_output.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engines/qm/engine_inputs.h"
+#include "model/element_table.h"
+#include "model/run_time_text.h"
+
+namespace qm::nwchem {
+
+namespace {
+
+using fileio::LineSource;
+
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kDeckHeader =
+    "============================== echo of input deck ==============================";
+constexpr int kMaxRoots = 2000;
+constexpr int kMaxShieldings = 5000;
+
+bool has(const std::string& line, const char* text) {
+  return line.find(text) != std::string::npos;
+}
+
+std::string field(const std::vector<std::string>& f, std::size_t i) {
+  return i < f.size() ? f[i] : std::string();
+}
+
+// The integer in the last `width` characters of a line.
+int lastInteger(const LineSource& in, const std::string& line, std::size_t width) {
+  const std::string tail = line.size() > width ? line.substr(line.size() - width) : line;
+  return in.integer(model::Trim(tail), "an integer");
+}
+
+std::string next(LineSource& in, const char* what) {
+  return in.require(what);
+}
+
+void skip(LineSource& in, int count, const char* what) {
+  for (int i = 0; i < count; ++i) (void)in.require(what);
+}
+
+// A Fortran number with a "D" exponent.
+double fortranReal(const LineSource& in, std::string text, const char* what) {
+  std::replace(text.begin(), text.end(), 'D', 'E');
+  std::replace(text.begin(), text.end(), 'd', 'e');
+  return in.real(model::Trim(text), what);
+}
+
+// Grows the vibration tables to hold `modes` modes for `atoms` atoms.
+void growVibrations(NWChemOutput& out, int modes, int atoms) {
+  const auto m = static_cast<std::size_t>(modes + 1);
+  for (auto* v : {&out.freq, &out.ir, &out.raman})
+    if (v->size() < m) v->resize(m, 0.0);
+  for (auto* table : {&out.vecX, &out.vecY, &out.vecZ}) {
+    if (table->size() < static_cast<std::size_t>(atoms + 1))
+      table->resize(static_cast<std::size_t>(atoms + 1));
+    for (auto& row : *table)
+      if (row.size() < m) row.resize(m, 0.0);
+  }
+}
+
+void readMulliken(LineSource& in, NWChemOutput& out) {
+  std::string line;
+  do line = next(in, "the gross population on atoms");
+  while (!has(line, "gross population on atoms"));
+  skip(in, 1, "the Mulliken populations");
+  out.mulliken.clear();
+  for (std::size_t a = 0; a < out.atoms.size(); ++a) {
+    const std::vector<std::string> f = fileio::splitFields(next(in, "a Mulliken population"));
+    if (f.size() < 4) in.fail("an atom's nuclear charge and gross population", "fewer fields");
+    out.mulliken.push_back(in.real(f[2], "a nuclear charge") - in.real(f[3], "a population"));
+  }
+  out.mullikenRead = true;
+}
+
+void readDipole(LineSource& in, const std::vector<std::string>& f, NWChemOutput& out) {
+  out.dipole[3] = in.real(field(f, 2), "the dipole moment");
+  for (int k = 0; k < 3; ++k)
+    out.dipole[k] = in.real(field(fileio::splitFields(next(in, "a dipole component")), 1),
+                            "a dipole component");
+  out.dipoleRead = true;
+}
+
+void readRoot(LineSource& in, const std::vector<std::string>& f, NWChemOutput& out) {
+  const int root = in.integer(field(f, 1), "a root number");
+  if (root < 1 || root > kMaxRoots)
+    in.fail("a root number from 1 to " + std::to_string(kMaxRoots), field(f, 1));
+  const double ev = in.real(field(f, 6), "an excitation energy in eV");
+  skip(in, 4, "the root's oscillator strength");
+  const std::vector<std::string> strength = fileio::splitFields(next(in, "an oscillator strength"));
+  const auto r = static_cast<std::size_t>(root);
+  if (out.excWavelength.size() < r + 1) {
+    out.excWavelength.resize(r + 1, 0.0);
+    out.excStrength.resize(r + 1, 0.0);
+  }
+  out.excWavelength[r] = ev != 0 ? 1240.0 / ev : 0.0;
+  out.excStrength[r] = in.real(field(strength, 3), "an oscillator strength");
+  out.excCount = root;
+}
+
+void readNormalModes(LineSource& in, NWChemOutput& out) {
+  const int atoms = static_cast<int>(out.atoms.size());
+  out.vibCount = out.irCount = out.ramanCount = 0;
+  out.freq.clear();
+  out.ir.clear();
+  out.raman.clear();
+  out.vecX.clear();
+  out.vecY.clear();
+  out.vecZ.clear();
+  growVibrations(out, 20, atoms);
+  for (;;) {
+    skip(in, 1, "a block of normal modes");
+    const std::string numbers = next(in, "the mode numbers of a block");
+    if (model::Trim(numbers).empty()) break;
+    const int count = static_cast<int>(fileio::splitFields(numbers).size());
+    const int first = out.vibCount + 1;
+    out.vibCount += count;
+    growVibrations(out, out.vibCount, atoms);
+    skip(in, 3, "the frequencies of a block");
+    for (int a = 1; a <= atoms; ++a) {
+      for (auto* table : {&out.vecX, &out.vecY, &out.vecZ}) {
+        const std::vector<std::string> f = fileio::splitFields(next(in, "a row of displacements"));
+        if (static_cast<int>(f.size()) < count + 1)
+          in.fail(std::to_string(count) + " displacements", std::to_string(f.size() - 1));
+        for (int m = 0; m < count; ++m)
+          (*table)[static_cast<std::size_t>(a)][static_cast<std::size_t>(first + m)] =
+              in.real(f[static_cast<std::size_t>(m) + 1], "a displacement");
+      }
+    }
+  }
+  out.vibrationsRead = true;
+}
+
+void readInfrared(LineSource& in, NWChemOutput& out) {
+  skip(in, 2, "the infrared table");
+  for (int m = 1;; ++m) {
+    const std::string line = next(in, "a mode's infrared intensity");
+    if (has(line, "-----------------------")) break;
+    if (m > out.vibCount) in.fail("at most " + std::to_string(out.vibCount) + " modes", line);
+    const std::vector<std::string> f = fileio::splitFields(line);
+    out.freq[static_cast<std::size_t>(m)] = in.real(field(f, 1), "a frequency");
+    out.ir[static_cast<std::size_t>(m)] = in.real(field(f, 5), "an infrared intensity");
+  }
+  out.irCount = out.vibCount;
+}
+
+void readRaman(LineSource& in, const std::string& line, NWChemOutput& out) {
+  std::string text = line.substr(line.find("width)=(") + 8, 20);
+  std::replace(text.begin(), text.end(), ',', ' ');
+  const std::vector<std::string> f = fileio::splitFields(text);
+  const int last = in.integer(field(f, 1), "the last mode");
+  const int removed = in.integer(field(f, 2), "the removed modes");
+  const int skipped = std::min(std::max(last - removed, 0), out.vibCount);
+  for (int m = 1; m <= skipped; ++m) out.raman[static_cast<std::size_t>(m)] = 0;
+  for (int m = skipped + 1; m <= out.vibCount; ++m) {
+    const std::string row = next(in, "a mode's Raman activity");
+    const std::size_t at = row.find(")=(");
+    if (at == std::string::npos) in.fail("a line \"rminfo(...)=(...)\"", fileio::quotedText(row));
+    std::string values = row.substr(at + 3, 80);
+    values.erase(std::remove(values.begin(), values.end(), ')'), values.end());
+    out.raman[static_cast<std::size_t>(m)] =
+        in.real(field(fileio::splitFields(values), 3), "a Raman activity");
+  }
+  out.ramanCount = out.vibCount;
+}
+
+void readBasisLabel(LineSource& in, NWChemOutput& out) {
+  skip(in, 3, "the basis summary");
+  const std::vector<std::string> f = fileio::splitFields(next(in, "the basis summary"));
+  if (field(f, 0) == "*") out.basisLabel = basisLabelOf(model::LowerCase(field(f, 1)));
+}
+
+void readOrbitals(LineSource& in, const std::string& header, NWChemOutput& out) {
+  const bool beta = has(header, "Beta Molecular Orbital Analysis");
+  out.betaflag = beta;
+  CoefficientTable& table = beta ? out.beta : out.alpha;
+  std::vector<double>& energies = beta ? out.moEnergyBeta : out.moEnergy;
+  int& last = beta ? out.betaLast : out.alphaLast;
+  const int n = out.nbasis;
+  table.resize(n, n);
+  energies.assign(static_cast<std::size_t>(n + 1), 0.0);
+  (beta ? out.betaRows : out.alphaRows) = n;
+  skip(in, 2, "the orbital analysis");
+  for (std::string line = next(in, "an orbital"); !model::Trim(line).empty();
+       line = next(in, "an orbital or an empty line")) {
+    if (!has(line, "Vector")) continue;
+    const int v = in.integer(model::Trim(model::Copy(line, 8, 5)), "an orbital number");
+    if (v < 1 || v > n)
+      in.fail("an orbital number from 1 to " + std::to_string(n), fileio::quotedText(line));
+    energies[static_cast<std::size_t>(v)] =
+        fortranReal(in, model::Copy(line, 35, 13), "an orbital energy");
+    skip(in, 3, "the orbital's coefficients");
+    for (std::string row = next(in, "a coefficient line"); !model::Trim(row).empty();
+         row = next(in, "a coefficient line")) {
+      const std::vector<std::string> f = fileio::splitFields(row);
+      for (std::size_t at : {std::size_t(0), std::size_t(5)}) {
+        if (at >= f.size()) break;
+        const int b = in.integer(f[at], "a basis function number");
+        if (b < 1 || b > n) in.fail("a basis function from 1 to " + std::to_string(n), f[at]);
+        table.at(b, v) = in.real(field(f, at + 1), "a coefficient");
+      }
+      if (f.size() < 6) {
+        (void)next(in, "the end of the orbital");
+        break;
+      }
+    }
+    last = v;
+  }
+}
+
+void readShieldings(LineSource& in, const std::string& header, NWChemOutput& out) {
+  out.nmrLabel = header;
+  out.nmrRead = true;
+  const std::size_t limit = std::min<std::size_t>(out.atoms.size(), kMaxShieldings);
+  std::string line;
+  while (out.nmrShield.size() < limit && in.next(line)) {
+    if (!has(line, "isotropic =")) continue;
+    out.nmrShield.push_back(in.real(field(fileio::splitFields(line), 2), "an isotropic shielding"));
+  }
+}
+
+}  // namespace
+
+int elementOfTag(const std::string& tag) {
+  const auto match = [](const std::string& symbol) {
+    return std::max(model::ElementIndexOf(symbol), 0);
+  };
+  if (const int e = match(tag)) return e;
+  std::size_t letters = 0;
+  while (letters < tag.size() && std::isalpha(static_cast<unsigned char>(tag[letters]))) ++letters;
+  for (std::size_t n = std::min<std::size_t>(letters, 2); n > 0; --n)
+    if (const int e = match(tag.substr(0, n))) return e;
+  return 0;
+}
+
+std::string basisLabelOf(const std::string& name) {
+  static const char* const kLabels[] = {
+      "LANL2DZ",  "LANL2MB",  "CC-PVDZ",   "D95",       "D95V",      "STO-6G",
+      "STO-3G",   "3-21G",    "3-21G*",    "6-31G",     "6-31G*",    "6-31G**",
+      "6-31+G*",  "6-31+G**", "6-31++G*",  "6-31++G**", "6-311G",    "6-311G*",
+      "6-311G**", "6-311+G*", "6-311+G**", "6-311++G*", "6-311++G**"};
+  for (const char* label : kLabels)
+    if (model::LowerCase(label) == name) return label;
+  return "OTHERS";
+}
+
+std::string readDeckEcho(LineSource& in) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (in.next(line) && line != std::string(80, '=')) lines.push_back(line);
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    text += lines[i] + kCrLf;
+    if (firstToken(lines[i]) == "GEOMETRY") {
+      i = geometryBodyEnd(lines, i + 1);
+      if (i < lines.size()) text += lines[i] + kCrLf;
+    }
+  }
+  return text;
+}
+
+std::vector<fileio::MoleculeAtom> readGeometryBlock(LineSource& in) {
+  skip(in, 3, "the head of the coordinate block");
+  std::vector<fileio::MoleculeAtom> atoms;
+  for (std::string line = next(in, "an atom line"); !model::Trim(line).empty();
+       line = next(in, "an atom line or an empty line")) {
+    const std::vector<std::string> f = fileio::splitFields(line);
+    if (f.size() < 6) in.fail("an atom line of six fields", fileio::quotedText(line));
+    fileio::MoleculeAtom a;
+    a.symbol = f[1];
+    a.element = elementOfTag(f[1]);
+    a.x = in.real(f[3], "a coordinate");
+    a.y = in.real(f[4], "a coordinate");
+    a.z = in.real(f[5], "a coordinate");
+    atoms.push_back(a);
+  }
+  return atoms;
+}
+
+NWChemOutput readNWChemOutput(const std::string& path) {
+  LineSource in(path);
+  NWChemOutput out;
+  std::string line;
+  while (in.next(line)) {
+    if (line == kDeckHeader) {
+      out.keywordText = readDeckEcho(in);
+      out.deckRead = true;
+      continue;
+    }
+    const std::vector<std::string> f = fileio::splitFields(line);
+    if (has(line, "AO basis - number of functions:")) {
+      out.status = 1;
+      out.nbasis = lastInteger(in, line, 6);
+    } else if (has(line, "  functions       =")) {
+      out.status = 1;
+      out.nbasis = lastInteger(in, line, 5);
+    } else if (has(line, "Alpha electrons :") || has(line, "alpha electrons =")) {
+      out.homo = lastInteger(in, line, 6);
+    } else if (has(line, "Beta electrons :") || has(line, "beta  electrons =")) {
+      out.homob = lastInteger(in, line, 6);
+    } else if (has(line, "  closed shells   = ")) {
+      out.homo = out.homob = lastInteger(in, line, 5);
+      const std::string open = next(in, "the open shells");
+      if (has(open, "  open shells     = ")) out.homo += lastInteger(in, open, 5);
+    } else if (has(line, "Mulliken population analysis")) {
+      readMulliken(in, out);
+    } else if (has(line, "Dipole moment") && has(line, "Debye(s)")) {
+      readDipole(in, f, out);
+    } else if (has(line, "Root ") && has(line, "a.u.") && has(line, " eV")) {
+      readRoot(in, f, out);
+    } else if (has(line, "(Projected Frequencies expressed")) {
+      readNormalModes(in, out);
+    } else if (has(line, "Projected Infra Red Intensities")) {
+      readInfrared(in, out);
+    } else if (has(line, "(start,last,rmmodes,nfreq,plot,width)=(")) {
+      readRaman(in, line, out);
+    } else if (has(line, "Output coordinates in angstrom")) {
+      out.atoms = readGeometryBlock(in);
+      ++out.geometryCount;
+    } else if (has(line, "Summary of \"ao basis\"")) {
+      readBasisLabel(in, out);
+      continue;
+    }
+    if (has(line, "Molecular Orbital Analysis") && out.nbasis != 0) readOrbitals(in, line, out);
+    if (has(line, "Chemical Shielding Tensors")) readShieldings(in, line, out);
+  }
+  if (out.nbasis == 0) out.status = -1;
+  return out;
+}
+
+PlotFilesInput plotFilesOf(const NWChemOutput& out) {
+  PlotFilesInput in;
+  in.basisLabel = out.basisLabel;
+  for (const fileio::MoleculeAtom& a : out.atoms) in.atoms.push_back({a.element, a.x, a.y, a.z});
+  in.homo = out.homo;
+  in.openShell = out.betaflag;
+  in.alpha = &out.alpha;
+  in.alphaRows = out.alphaRows;
+  in.alphaOrbitals = out.alphaLast;
+  in.beta = &out.beta;
+  in.betaRows = out.betaRows;
+  in.betaOrbitals = out.betaLast;
+  return in;
+}
+
+}  // namespace qm::nwchem

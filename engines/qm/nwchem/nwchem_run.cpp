@@ -1,0 +1,81 @@
+#include "engines/qm/nwchem/nwchem_run.h"
+
+#include <algorithm>
+
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "platform/batch_name.h"
+#include "platform/process.h"
+
+namespace qm::nwchem {
+
+namespace {
+
+using platform::batchName;
+using platform::BatchQuoting;
+
+}  // namespace
+
+std::string basisLibraryFolder(const std::string& nwchemPath) {
+  std::string folder = model::ExtractFilePath(nwchemPath);
+  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  folder += "\\libraries\\";
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  return folder;
+}
+
+std::vector<std::string> nwchemBatchLines(const std::string& nwchemPath, const std::string& appPath,
+                                          const RunNames& names, bool tee) {
+  const std::string F = batchName(names.fileName, BatchQuoting::Quoted);
+  const std::string B = batchName(names.baseName, BatchQuoting::Quoted);
+  const std::string N = batchName(nwchemPath, BatchQuoting::Quoted);
+  // The library folder stands bare after "set", where cmd would act on an operator.
+  const std::string L = batchName(basisLibraryFolder(nwchemPath), BatchQuoting::Unquoted);
+  std::string engine = "\"" + N + "\" \"" + F + "\"";
+  if (tee)
+    engine +=
+        " | \"" + batchName(appPath, BatchQuoting::Quoted) + "lommerin\" \"..\\" + B + ".out\"";
+  return {"@echo off",
+          "echo ********************",
+          "echo ** NWChem Start  **",
+          "echo ********************",
+          "@echo on",
+          "rmdir /s /q \"" + F + "_temp\"",
+          "mkdir       \"" + F + "_temp\"",
+          "cd          \"" + F + "_temp\"",
+          "copy \"..\\" + F + "\" .",
+          "if not defined NWCHEM_BASIS_LIBRARY set NWCHEM_BASIS_LIBRARY=" + L,
+          engine,
+          "move /y \"" + B + ".movecs\" ..",
+          "cd ..",
+          "@echo off",
+          "echo ********************",
+          "echo **  NWChem END    **",
+          "echo ********************"};
+}
+
+EngineRun nwchemEngineRun(const std::function<void()>& keywordDialog) {
+  EngineRun run;
+  run.name = "NWChem";
+  run.inputType = "nwchem";
+  run.extensions = {"nw"};
+  run.inputMissing = "NWChem File(*.nw) not found";
+  run.programPath = model::NWChemPath;
+  run.cores = [] { return 1; };
+  run.keywordDialog = [keywordDialog] {
+    if (keywordDialog) keywordDialog();
+  };
+  run.batchLines = [](const RunNames& names) {
+    const bool tee =
+        platform::findProgram("lommerin.exe", model::AppPath, std::string_view()).has_value();
+    return nwchemBatchLines(model::NWChemPath, model::AppPath, names, tee);
+  };
+  return run;
+}
+
+RunOutcome StartNWChem(const RunHost& host, const std::function<void()>& keywordDialog) {
+  return startEngineRun(nwchemEngineRun(keywordDialog), host);
+}
+
+}  // namespace qm::nwchem

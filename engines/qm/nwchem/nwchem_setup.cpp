@@ -1,0 +1,352 @@
+#include "engines/qm/nwchem/nwchem_setup.h"
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/text_fields.h"
+#include "model/file_reader.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+
+namespace qm::nwchem {
+
+namespace {
+
+using qm::firstToken;
+using qm::geometryBodyEnd;
+
+constexpr const char* kCrLf = "\r\n";
+
+const char* const kBasis[] = {"",       "STO-3G", "STO-6G",  "3-21G",     "3-21G*",       "6-31G",
+                              "6-31G*", "6-31+G", "6-31+G*", "6-31++G**", "TZ_(Dunning)", "cc-pVDZ",
+                              "cc-pVTZ"};
+const char* const kCharge[] = {"",  "-6", "-5", "-4", "-3", "-2", "-1",
+                               "0", "1",  "2",  "3",  "4",  "5",  "6"};
+const char* const kTheory[] = {"",     "scf",     "dft",   "sodft", "mp2",  "direct_mp2", "rimp2",
+                               "ccsd", "ccsd(t)", "mcscf", "md",    "pspw", "band",       "tce"};
+const char* const kOperation[] = {"",        "energy",      "gradient", "optimize",      "saddle",
+                                  "hessian", "frequencies", "dynamic",  "thermodynamics"};
+const char* const kExchange[] = {"",       "slater", "becke88", "xperdew91", "mpw91",
+                                 "gill96", "xpbe96", "optx",    "xtpss03",   "b3lyp"};
+const char* const kCorrelation[] = {"",         "vwn_5",  "lyp",    "perdew86",
+                                    "perdew91", "cpbe96", "ctpss03"};
+const char* const kDftMult[] = {"", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+const char* const kScfMult[] = {"",        "SINGLET", "DOUBLET", "TRIPLET", "QUARTET",
+                                "QUINTET", "SEXTET",  "SEPTET",  "OCTET"};
+const char* const kWaveFunction[] = {"", "RHF", "ROHF", "UHF"};
+
+std::vector<std::string> fields(const std::string& line) {
+  return fileio::splitFields(line);
+}
+
+std::string field(const std::vector<std::string>& f, std::size_t i) {
+  return i < f.size() ? f[i] : std::string();
+}
+
+// Replaces every run of three line ends by two until none is left.
+std::string squeezeBlankLines(std::string text) {
+  const std::string three = "\r\n\r\n\r\n";
+  for (std::size_t at; (at = text.find(three)) != std::string::npos;) text.erase(at, 2);
+  return text;
+}
+
+// The block from lines[i] up to and including the line whose first token is END; i is left
+// on that line.
+std::vector<std::string> blockLines(const std::vector<std::string>& lines, std::size_t& i) {
+  std::vector<std::string> block{lines[i]};
+  while (i + 1 < lines.size()) {
+    block.push_back(lines[++i]);
+    if (firstToken(lines[i]) == "END") break;
+  }
+  return block;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + kCrLf;
+  return out;
+}
+
+}  // namespace
+
+const std::span<const char*const> kBasisItems = kBasis, kChargeItems = kCharge,
+                                  kTheoryItems = kTheory, kOperationItems = kOperation,
+                                  kExchangeItems = kExchange, kCorrelationItems = kCorrelation,
+                                  kDftMultItems = kDftMult, kScfMultItems = kScfMult,
+                                  kWaveFunctionItems = kWaveFunction;
+
+std::string builtInNWChemDeck() {
+  model::MoleculeStore& s = model::Store();
+  if (s.MolTitle.empty()) s.MolTitle = "Quorvalen";
+  const char* const lines[] = {"ECHO",       "",
+                               "START",      "",
+                               nullptr,      "",
+                               "BASIS",      "  * library STO-3G",
+                               "END",        "",
+                               "CHARGE 0",   "",
+                               "SCF",        "  SINGLET",
+                               "  RHF",      "END",
+                               "",           "PROPERTY",
+                               "  MULLIKEN", "  DIPOLE",
+                               "END",        "",
+                               "GEOMETRY",   "END",
+                               "",           "TASK scf optimize",
+                               "",           "TASK scf property"};
+  std::string deck;
+  bool first = true;
+  for (const char* line : lines) {
+    if (!first) deck += kCrLf;
+    first = false;
+    deck += line ? std::string(line) : "TITLE \"" + s.MolTitle + "\"";
+  }
+  return deck;
+}
+
+std::string LoadNWChemDefault() {
+  const std::string path = model::AppPath + "nwchem_default.xjx";
+  if (!model::FileExists(path)) return builtInNWChemDeck();
+  model::TFileReader in(path);
+  std::string deck, line;
+  while (in.line_input(line)) deck += line + kCrLf;
+  return deck;
+}
+
+void Setup(const std::string& deck, NWChemSetup& d) {
+  const bool dft = d.dftEnabled, scf = d.scfEnabled;
+  d = NWChemSetup{};
+  d.dftEnabled = dft;
+  d.scfEnabled = scf;
+  const std::vector<std::string> lines = keywordTextLines(deck);
+  bool taskTaken = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::vector<std::string> f = fields(line);
+    const std::string k = model::UpperCase(field(f, 0));
+    if (k == "ECHO" || k == "START") continue;
+    if (k == "TITLE") {
+      // The whole title, not only its first word, so that a round trip keeps it.
+      std::string title = model::Trim(line.substr(line.find(f[0]) + f[0].size()));
+      if (!title.empty() && title.front() == '"') title.erase(0, 1);
+      if (!title.empty() && title.back() == '"') title.pop_back();
+      d.EditTitle = title;
+    } else if (k == "BASIS") {
+      const std::vector<std::string> block = blockLines(lines, i);
+      const std::vector<std::string> middle = block.size() == 3 ? fields(block[1]) : f;
+      // A BASIS line with options ("spherical", a set name) is kept as written.
+      const bool library = block.size() == 3 && f.size() == 1 && middle.size() >= 3 &&
+                           middle[0] == "*" && model::LowerCase(middle[1]) == "library" &&
+                           (middle.size() == 3 || middle[2].front() == '"');
+      if (library) {
+        const std::string& mid = block[1];
+        d.ComboBoxBasis = middle.size() == 3 ? middle[2] : model::Trim(mid.substr(mid.find('"')));
+      } else {
+        d.MemoOtherSettings += joined(block);
+      }
+    } else if (k == "TASK") {
+      if (model::LowerCase(field(f, 2)) == "property") continue;
+      // A task without an operation ("task dplot") is kept among the other settings.
+      if (!taskTaken && f.size() >= 3) {
+        d.ComboBoxTaskTheory = f[1];
+        d.ComboBoxTaskOperation = f[2];
+        taskTaken = true;
+      } else {
+        d.MemoOtherSettings += line + kCrLf;
+      }
+    } else if (k == "CHARGE") {
+      d.ComboBoxCharge = field(f, 1);
+    } else if (k == "DFT") {
+      for (++i; i < lines.size() && firstToken(lines[i]) != "END"; ++i) {
+        const std::vector<std::string> g = fields(lines[i]);
+        const std::string key = model::UpperCase(field(g, 0));
+        if (key == "MULT") d.ComboBoxDftMult = field(g, 1);
+        if (key == "XC") {
+          d.ComboBoxExchange = field(g, 1);
+          d.ComboBoxCorrelation = field(g, 2);
+        }
+      }
+    } else if (k == "SCF") {
+      // The multiplicity and the wave function are the block's first two lines; a shorter
+      // block ends at its own END and never swallows the blocks after it.
+      std::string* targets[] = {&d.ComboBoxScfMult, &d.ComboBoxWaveFunction};
+      for (std::string* target : targets) {
+        if (i + 1 >= lines.size() || firstToken(lines[i + 1]) == "END") break;
+        *target = model::Trim(lines[++i]);
+      }
+      while (i < lines.size() && firstToken(lines[i]) != "END") ++i;
+    } else if (k == "PROPERTY") {
+      std::string others;
+      for (++i; i < lines.size() && firstToken(lines[i]) != "END"; ++i) {
+        const std::string key = firstToken(lines[i]);
+        if (key == "MULLIKEN")
+          d.CheckBoxMulliken = true;
+        else if (key == "DIPOLE")
+          d.CheckBoxDipole = true;
+        else if (key == "SHIELDING")
+          d.CheckBoxShielding = true;
+        else
+          others += lines[i] + kCrLf;
+      }
+      if (!others.empty())
+        d.MemoOtherSettings += "PROPERTY" + std::string(kCrLf) + others + "END" + kCrLf;
+    } else if (k == "GEOMETRY") {
+      i = geometryBodyEnd(lines, i + 1);
+    } else if (!model::Trim(line).empty()) {
+      d.MemoOtherSettings += line + kCrLf;
+    }
+  }
+  UpdateTheoryGroups(d);
+}
+
+void UpdateTheoryGroups(NWChemSetup& d) {
+  const std::string t = model::UpperCase(d.ComboBoxTaskTheory);
+  d.dftEnabled = t == "DFT" || t == "TDDFT";
+  d.scfEnabled = t == "SCF";
+}
+
+std::string buildNWChemDeck(const NWChemSetup& d) {
+  const std::string t = model::UpperCase(d.ComboBoxTaskTheory);
+  std::string deck = "ECHO\r\n\r\nSTART\r\n";
+  if (!d.EditTitle.empty()) deck += kCrLf;
+  deck += "TITLE \"" + d.EditTitle + "\"" + kCrLf;
+  if (!d.ComboBoxBasis.empty())
+    deck += joined({"", "BASIS", "  * library " + d.ComboBoxBasis, "END"});
+  if (!d.ComboBoxCharge.empty()) deck += kCrLf + std::string("CHARGE ") + d.ComboBoxCharge + kCrLf;
+  if (t == "DFT" || t == "TDDFT") {
+    std::vector<std::string> block{"", "DFT"};
+    if (!d.ComboBoxExchange.empty())
+      block.push_back("  XC " + d.ComboBoxExchange + " " + d.ComboBoxCorrelation);
+    if (!d.ComboBoxDftMult.empty()) block.push_back("  MULT " + d.ComboBoxDftMult);
+    block.push_back("END");
+    deck += joined(block);
+  }
+  if (t == "SCF")
+    deck += joined({"", "SCF", "  " + d.ComboBoxScfMult, "  " + d.ComboBoxWaveFunction, "END"});
+  std::vector<std::string> entries, tasks, others;
+  const std::vector<std::string> memo = keywordTextLines(d.MemoOtherSettings);
+  for (std::size_t i = 0; i < memo.size(); ++i) {
+    const std::string k = firstToken(memo[i]);
+    if (k == "PROPERTY") {
+      for (++i; i < memo.size() && firstToken(memo[i]) != "END"; ++i) entries.push_back(memo[i]);
+    } else if (k == "TASK") {
+      tasks.push_back(memo[i]);
+    } else {
+      others.push_back(memo[i]);
+    }
+  }
+  if (!others.empty()) deck += kCrLf + joined(others) + kCrLf;
+  const bool property =
+      d.CheckBoxMulliken || d.CheckBoxDipole || d.CheckBoxShielding || !entries.empty();
+  if (property) {
+    std::vector<std::string> block{"", "PROPERTY"};
+    if (d.CheckBoxMulliken) block.push_back("  MULLIKEN");
+    if (d.CheckBoxDipole) block.push_back("  DIPOLE");
+    if (d.CheckBoxShielding) block.push_back("  SHIELDING");
+    block.insert(block.end(), entries.begin(), entries.end());
+    block.push_back("END");
+    deck += joined(block);
+  }
+  deck += joined({"", "GEOMETRY", "END"});
+  if (!t.empty() && !d.ComboBoxTaskOperation.empty()) {
+    deck += kCrLf + std::string("TASK ") + t + " " + d.ComboBoxTaskOperation + kCrLf;
+    if (property)
+      deck += kCrLf + std::string("TASK ") + (t == "TDDFT" ? "DFT" : t) + " property" + kCrLf;
+  }
+  if (!tasks.empty()) deck += kCrLf + joined(tasks) + kCrLf;
+  return squeezeBlankLines(deck);
+}
+
+EasyNWChem showEasyNWChem(const NWChemSetup& d, int basisIndex) {
+  EasyNWChem e;
+  e.Basis = d.ComboBoxBasis;
+  e.basisIndex = basisIndex;
+  const std::string theory = model::LowerCase(d.ComboBoxTaskTheory);
+  if (theory == "dft") e.hamilt = "B3LYP";
+  if (theory == "scf") e.hamilt = "HF";
+  const std::string operation = model::LowerCase(d.ComboBoxTaskOperation);
+  if (operation == "optimize") e.opt = 1;
+  if (operation == "energy") e.opt = 2;
+  return e;
+}
+
+namespace {
+
+std::string theoryWord(const EasyNWChem& e) {
+  return e.hamilt == "B3LYP" ? "dft" : "scf";
+}
+
+void applyMethod(const EasyNWChem& e, NWChemSetup& d) {
+  switch (e.method) {
+    case 0:
+      d.CheckBoxShielding = false;
+      d.MemoOtherSettings.clear();
+      break;
+    case 1:
+      d.CheckBoxShielding = false;
+      d.MemoOtherSettings = "TASK " + theoryWord(e) + " frequencies" + kCrLf;
+      break;
+    case 2:
+      d.CheckBoxShielding = false;
+      d.MemoOtherSettings = joined({"PROPERTY", "  response  1 8.8559E-2", "  damping 0.007", "END",
+                                    "TASK " + theoryWord(e) + " raman"});
+      break;
+    case 3:
+      d.CheckBoxShielding = false;
+      d.MemoOtherSettings =
+          joined({"TDDFT", "  cis", "  nroots 10", "  notriplet", "END", "TASK tddft energy"});
+      break;
+    case 4:
+      d.MemoOtherSettings.clear();
+      d.CheckBoxShielding = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void applyHamiltonian(EasyNWChem& e, NWChemSetup& d) {
+  if (e.hamilt == "B3LYP") {
+    d.ComboBoxTaskTheory = "dft";
+    d.ComboBoxExchange = "b3lyp";
+  } else if (e.hamilt == "HF") {
+    d.ComboBoxTaskTheory = "scf";
+  }
+  UpdateTheoryGroups(d);
+  if (e.method == 1 || e.method == 2) applyMethod(e, d);
+}
+
+}  // namespace
+
+void easyNWChemChanged(EasyNWChem& e, const std::string& changed, NWChemSetup& d) {
+  if (changed == "hamilt") {
+    applyHamiltonian(e, d);
+  } else if (changed == "Basis") {
+    d.ComboBoxBasis = e.Basis;
+  } else if (changed == "opt") {
+    if (e.opt == 1) d.ComboBoxTaskOperation = "optimize";
+    if (e.opt == 2) d.ComboBoxTaskOperation = "energy";
+  } else if (changed == "method") {
+    if (e.method == 3) {
+      e.hamilt = "B3LYP";
+      applyHamiltonian(e, d);
+    }
+    applyMethod(e, d);
+  }
+}
+
+std::string importNWChemKeywords(const std::string& path) {
+  model::TFileReader in(path);
+  const std::vector<std::string> lines = in.GetStringList();
+  std::string text;
+  std::size_t i = 0;
+  for (; i < lines.size(); ++i) {
+    text += lines[i] + kCrLf;
+    if (firstToken(lines[i]) == "GEOMETRY") break;
+  }
+  if (i < lines.size()) {
+    i = geometryBodyEnd(lines, i + 1);
+    for (; i < lines.size(); ++i) text += lines[i] + kCrLf;
+  }
+  return text;
+}
+
+}  // namespace qm::nwchem

@@ -1,0 +1,60 @@
+// The NWChem keyword setup without a window: the dialog's values as a record, the deck parsed
+// into it and built from it, the Easy Setup rules, the default deck and the keyword import of
+// an existing input.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace qm::nwchem {
+
+// The lists of the setup dialog's combo boxes.
+extern const std::span<const char*const> kBasisItems, kChargeItems, kTheoryItems, kOperationItems,
+    kExchangeItems, kCorrelationItems, kDftMultItems, kScfMultItems, kWaveFunctionItems;
+
+// The setup dialog's values under its control names.
+struct NWChemSetup {
+  std::string EditTitle, ComboBoxBasis, ComboBoxCharge, ComboBoxTaskTheory, ComboBoxTaskOperation;
+  std::string ComboBoxExchange, ComboBoxCorrelation, ComboBoxDftMult;  // the DFT group
+  std::string ComboBoxScfMult, ComboBoxWaveFunction;                   // the SCF group
+  bool CheckBoxMulliken = false, CheckBoxDipole = false, CheckBoxShielding = false;
+  std::string MemoOtherSettings;  // every other line of the deck, CR LF after each
+  bool dftEnabled = false, scfEnabled = false;
+};
+
+// The built-in deck, titled MolTitle ("Quorvalen", also stored into MolTitle, when empty):
+// CR LF between lines, none after the last.
+std::string builtInNWChemDeck();
+// AppPath + "nwchem_default.xjx" with CR LF after each line when it exists, else the
+// built-in deck. The file is only read.
+std::string LoadNWChemDefault();
+
+// Fills the record from a deck (every field emptied first). The geometry body is passed over;
+// lines the controls do not hold go to MemoOtherSettings.
+void Setup(const std::string& deck, NWChemSetup& d);
+// Enables the DFT group for the theories DFT and TDDFT and the SCF group for SCF.
+void UpdateTheoryGroups(NWChemSetup& d);
+// The deck the record describes, blocks separated by one empty line, with an empty GEOMETRY
+// block for the input writer to fill.
+std::string buildNWChemDeck(const NWChemSetup& d);
+
+// The Easy Setup's choices.
+struct EasyNWChem {
+  std::string hamilt;  // "HF", "B3LYP" or empty
+  std::string Basis;
+  int basisIndex = -1;
+  int opt = 0;      // 0 neither, 1 "Optimize", 2 "Energy"
+  int method = -1;  // -1 none checked, 0 None, 1 IR, 2 IR/Raman, 3 TDDFT, 4 NMR
+};
+// Opening the Easy Setup from the setup record.
+EasyNWChem showEasyNWChem(const NWChemSetup& d, int basisIndex);
+// The rules: after a change of the named choice ("hamilt", "Basis", "opt", "method") the
+// setup record follows (and e.hamilt, which TDDFT sets to "B3LYP").
+void easyNWChemChanged(EasyNWChem& e, const std::string& changed, NWChemSetup& d);
+
+// The keyword text of an existing NWChem input: every line with the geometry body left out
+// (its GEOMETRY and END lines kept), CR LF after each. Throws model::FileError.
+std::string importNWChemKeywords(const std::string& path);
+
+}  // namespace qm::nwchem

@@ -1,0 +1,154 @@
+#include "engines/qm/nwchem/nwchem_cube.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engines/qm/nwchem/nwchem_import.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "platform/batch_name.h"
+#include "platform/process.h"
+
+namespace qm::nwchem {
+namespace {
+
+namespace fs = std::filesystem;
+using model::testing::TempDir;
+
+fileio::MoleculeAtom atom(const char* symbol, double x, double y, double z) {
+  fileio::MoleculeAtom a;
+  a.symbol = symbol;
+  a.x = x;
+  a.y = y;
+  a.z = z;
+  return a;
+}
+
+TEST(NWChemCubeInputTest, SettingsChooseTheDplotLines) {
+  const std::vector<fileio::MoleculeAtom> atoms = {atom("O", 0, 0, 0.1173),
+                                                   atom("H", -0.7572, 0, -0.4692),
+                                                   atom("X", 0, 0, 1), atom("z", 0, 0, 2)};
+  CubeSettings density;
+  density.kind = "Density";
+  density.points = 21;
+  const std::string d = cubeInput(atoms, density, "STO-3G", "water");
+  EXPECT_EQ(d.rfind("START\r\n\r\nBASIS\r\n  * library STO-3G\r\nEND\r\n\r\nGEOMETRY units "
+                    "angstroms\r\n  O  0.000000000  0.000000000  0.117300000 \r\n"
+                    "  H  -0.757200000 0.000000000  -0.469200000\r\nEND\r\n\r\nDPLOT\r\n"
+                    "  GAUSSIAN\r\n  LIMITXYZ units bohr\r\n",
+                    0),
+            0u)
+      << d;
+  EXPECT_NE(d.find("  SPIN total\r\n  OUTPUT quorva_temp.cube\r\n  VECTORS water.movecs\r\nEND\r\n"
+                   "TASK dplot\r\n"),
+            std::string::npos);
+  EXPECT_EQ(d.find("ORBITALS"), std::string::npos);
+  CubeSettings beta;
+  beta.alpha = false;
+  beta.orbital = 5;
+  const std::string b = cubeInput(atoms, beta, "OTHERS", "water");
+  EXPECT_NE(b.find("  * library OTHERS\r\n"), std::string::npos);
+  EXPECT_NE(b.find("  SPIN beta\r\n  ORBITALS view; 1; 5\r\n"), std::string::npos);
+  // The box: margin 0.5 Å around the atoms, the longest edge (z here) in points - 1 steps.
+  std::vector<std::vector<std::string>> limits;
+  for (std::size_t at = d.find("LIMITXYZ units bohr\r\n") + 21; limits.size() < 3;
+       at = d.find("\r\n", at) + 2)
+    limits.push_back(fileio::splitFields(d.substr(at, d.find("\r\n", at) - at)));
+  EXPECT_NEAR(std::stod(limits[0][0]), (-0.7572 - 0.5) / 0.529177, 1e-4);
+  EXPECT_NEAR(std::stod(limits[2][0]), (-0.4692 - 0.5) / 0.529177, 1e-4);
+  EXPECT_EQ(limits[2][2], "20");
+}
+
+TEST(NWChemCubeInputTest, BatchLines) {
+  const std::vector<std::string> lines = cubeBatchLines("/usr/bin/nwchem", "water");
+  ASSERT_EQ(lines.size(), 19u);
+  EXPECT_EQ(lines[8], "copy /y \"water.movecs\" nwCubeGen_temp");
+  EXPECT_EQ(lines[10],
+            "if not defined NWCHEM_BASIS_LIBRARY set NWCHEM_BASIS_LIBRARY=/usr/bin/libraries/");
+  EXPECT_EQ(lines[11], "\"/usr/bin/nwchem\" nwCubeGen.nw");
+  EXPECT_EQ(lines[12],
+            "FOR %%F IN ( quorva_temp.cube ) DO IF not %%~zF==0 copy /y quorva_temp.cube ..");
+  EXPECT_THROW((void)cubeBatchLines("/usr/bin/nwchem", "w%x%"), platform::UnsafeBatchNameError);
+}
+
+class NWChemCubeTest : public fileio::testing::FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    m_savedApp = model::AppPath;
+    fs::create_directories(m_dir.path() / "prog");
+    fs::create_directories(m_dir.path() / "bin");
+    model::AppPath = (m_dir.path() / "prog").string() + "/";
+    platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
+    script("prog/mirtolk", "test -s quorva_temp.cube && echo grid > for017\n");
+    model::CurrentFile =
+        m_dir.write("water.out",
+                    " Output coordinates in angstroms\n\n head\n ---\n"
+                    "    1 O 8.0 0.0 0.0 0.1173\n    2 H 1.0 0.0 0.7572 -0.4692\n\n");
+    model::SplitCurrentFile();
+    m_dir.write("water.movecs", "vectors");
+    NWChemBasisLabel = "STO-3G";
+  }
+  void TearDown() override {
+    platform::setBatchInterpreter({});
+    model::AppPath = m_savedApp;
+    model::NWChemPath.clear();
+    FileioTest::TearDown();
+  }
+  void script(const std::string& name, const std::string& body) {
+    const std::string path = m_dir.write(name, "#!/bin/sh\n" + body);
+    fs::permissions(path, fs::perms::owner_all);
+  }
+  std::string m_savedApp;
+};
+
+TEST_F(NWChemCubeTest, TheCubeComesBackOnlyWhenNWChemWroteOne) {
+  const struct {
+    const char* label;
+    const char* engine;  // what the stand-in NWChem does in its work folder
+    bool made;
+  } cases[] = {
+      {"a cube", "test -f water.movecs && echo values > quorva_temp.cube\n", true},
+      {"an empty cube", ": > quorva_temp.cube\n", false},
+      {"no cube", "exit 255\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_messages.clear();
+    script("bin/nwchem", c.engine);
+    model::NWChemPath = m_dir.file("bin/nwchem");
+    std::vector<std::string> status;
+    CubeHost host;
+    host.status = [&](const std::string& text) { status.push_back(text); };
+    CubeSettings settings;
+    settings.keep = true;
+    settings.orbital = 4;
+    model::Store().MoLogFile = model::CurrentFile;
+    EXPECT_TRUE(NWChemCubeAvailable());
+    EXPECT_EQ(MakeNWChemCube(settings, host), c.made);
+    EXPECT_EQ(fs::exists(m_dir.file("for017")), c.made);
+    EXPECT_EQ(fs::exists(m_dir.file("water_4.cube")), c.made);
+    EXPECT_EQ(m_messages,
+              c.made ? std::vector<std::string>{} : std::vector<std::string>{"nwCubeGen Error!"});
+    EXPECT_EQ(status, (std::vector<std::string>{"Start NWChem to make a cube file", ""}));
+    EXPECT_FALSE(fs::exists(m_dir.file("nwCubeGen.nw")));
+    EXPECT_FALSE(fs::exists(m_dir.file("nwCubeGen_temp")));
+    fs::remove(m_dir.file("water_4.cube"));
+  }
+  // With the debug memo shown the job's files stay for a look.
+  CubeHost debug;
+  debug.debugShown = true;
+  CubeSettings density;
+  density.kind = "Density";
+  density.keep = true;
+  (void)MakeNWChemCube(density, debug);
+  EXPECT_TRUE(fs::exists(m_dir.file("nwCubeGen.nw")));
+  EXPECT_TRUE(fs::exists(m_dir.file("nwCubeGen.bat")));
+}
+
+}  // namespace
+}  // namespace qm::nwchem

@@ -1,0 +1,142 @@
+#include "engines/qm/nwchem/nwchem_input.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/nwchem/nwchem_animation.h"
+#include "fileio/animation_source.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "model/molecule_store.h"
+#include "model/parse_error.h"
+
+namespace qm::nwchem {
+namespace {
+
+class NWChemInputTest : public fileio::testing::FileioTest {
+ protected:
+  static double distance(int a, int b) {
+    const model::MoleculeStore& s = model::Store();
+    return std::hypot(s.AtomX[a] - s.AtomX[b], s.AtomY[a] - s.AtomY[b], s.AtomZ[a] - s.AtomZ[b]);
+  }
+};
+
+TEST_F(NWChemInputTest, DeckOpensWithItsGeometryInTheMolecule) {
+  const struct {
+    const char* label;
+    const char* deck;
+    const char* keywords;
+    double oh;  // Å
+    int charge;
+  } cases[] = {
+      {"Cartesian in angstroms",
+       "start w\ncharge 1\ngeometry units angstrom\n O 0 0 0\n H 0.96 0 0\n H -0.24 0.93 0\nend\n"
+       "\n\n\ntask scf\n",
+       "start w\r\ncharge 1\r\ngeometry units angstrom\r\nEND\r\n\r\ntask scf\r\n", 0.96, 1},
+      {"Cartesian in bohr after a symmetry line",
+       "geometry units bohr\n symmetry c1\n O 0 0 0\n H 2 0 0\n H 0 2 0\nend\ntask scf\n",
+       "geometry units bohr\r\nEND\r\ntask scf\r\n", 2 * 0.529177249, 0},
+      {"Z-matrix block inside the geometry",
+       "geometry\n zmatrix\n  O\n  H 1 0.97\n  H 1 0.97 2 104.5\n end\nend\ntask scf\n",
+       "geometry\r\nEND\r\ntask scf\r\n", 0.97, 0},
+      {"Z-matrix with variables and ZEND",
+       "geometry\n zmatrix\n  O\n  H 1 r\n  H 1 r 2 a\n variables\n  r 0.95\n  a 104.5\n "
+       "zend\nend\n",
+       "geometry\r\nEND\r\n", 0.95, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ReadNWChemInput(m_dir.write("w.nw", c.deck));
+    EXPECT_EQ(KeywordText, c.keywords);
+    ASSERT_EQ(model::Store().AtomCount, 3);
+    EXPECT_NEAR(distance(1, 2), c.oh, 1e-6);
+    EXPECT_EQ(model::Store().MolCharge, c.charge);
+    EXPECT_EQ(TailText, "");
+  }
+}
+
+TEST_F(NWChemInputTest, BadDecksChangeNothing) {
+  storeWater();
+  KeywordText = "before";
+  const struct {
+    const char* label;
+    const char* deck;
+    const char* where;
+  } cases[] = {
+      {"no geometry", "start\ntask scf\n", "w.nw:2:"},
+      {"malformed atom", "geometry\n O 0 0 0\n H 5 0.9\nend\n", "w.nw:3:"},
+      {"Z-matrix without the outer END", "geometry\n zmatrix\n  O\n end\ntask scf\n", "w.nw:5:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    try {
+      ReadNWChemInput(m_dir.write("w.nw", c.deck));
+      ADD_FAILURE() << "no error";
+    } catch (const model::ParseError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(model::Store().AtomCount, 3);
+    EXPECT_EQ(KeywordText, "before");
+  }
+}
+
+TEST_F(NWChemInputTest, WhatSaveGJFWritesNWChemRunsAndReadsBack) {
+  storeWater();
+  KeywordText = "START\r\n\r\nGEOMETRY\r\nEND\r\n\r\nTASK scf energy";
+  TailText.clear();
+  const std::string path = m_dir.file("w.nw");
+  SaveGJF(path, 1);
+  ReadNWChemInput(path);
+  EXPECT_EQ(KeywordText, "START\r\n\r\nGEOMETRY\r\nEND\r\n\r\nTASK scf energy\r\n");
+  ASSERT_EQ(model::Store().AtomCount, 3);
+  EXPECT_NEAR(distance(1, 2), 0.9572, 1e-6);
+}
+
+std::string step(int n, double z) {
+  return "          Step   " + std::to_string(n) +
+         "\n Output coordinates in angstroms\n\n head\n ----\n    1 O 8.0 0.0 0.0 " +
+         std::to_string(z) + "\n    2 H 1.0 0.0 0.75 0.0\n\n";
+}
+
+TEST_F(NWChemInputTest, AnimationHasAFramePerStep) {
+  // Seven Step headers, summaries for steps 0 to 5 (step 5 printed twice, as after
+  // convergence): six frames.
+  std::string text =
+      "============================== echo of input deck ==============================\n"
+      "start\ngeometry\n O 0 0 0\nend\ntask scf optimize\n" +
+      std::string(80, '=') + "\n";
+  for (int n = 0; n < 7; ++n) {
+    text += step(n, 0.1 * n);
+    if (n < 6)
+      text += "@    " + std::to_string(n) + "     -74.9" + std::to_string(n) + "  0.0D+00  0.0" +
+              std::to_string(n) + "  0.01\n";
+    if (n == 0) text += "@ Step       Energy      Delta E   Gmax\n@ ---- --------\n";
+  }
+  text += "@    5     -74.95  0.0D+00  0.05  0.01\n      Optimization converged\n";
+  const std::string path = m_dir.write("opt.out", text);
+  const NWChemAnimationScan scan = scanNWChemAnimation(path);
+  EXPECT_EQ(scan.frameLines.size(), 6u);
+  ASSERT_EQ(scan.labels.size(), 6u);
+  EXPECT_EQ(scan.labels[1], "Step= 1 Energy= -74.91 Grad= 0.01");
+  EXPECT_EQ(scan.result, "Optimization converged");
+  EXPECT_EQ(scan.keywordText, "start\r\ngeometry\r\nend\r\ntask scf optimize\r\n");
+
+  ImportNWChemAnimation(path);
+  fileio::AnimationSource& source = fileio::animationSource();
+  EXPECT_EQ(source.LabelProg, "NWChem Animation");
+  EXPECT_EQ(source.nplot, "4");
+  EXPECT_TRUE(source.reloadEnabled);
+  EXPECT_EQ(KeywordText, scan.keywordText);
+  ASSERT_EQ(model::Store().AtomCount, 2);
+  source.readFrame(3);
+  EXPECT_NEAR(distance(1, 2), std::hypot(0.75, 0.3), 1e-9);
+  source.readFrame(1);
+  EXPECT_NEAR(distance(1, 2), std::hypot(0.75, 0.1), 1e-9);
+
+  // Without step summaries there are no frames.
+  EXPECT_TRUE(scanNWChemAnimation(m_dir.write("s.out", step(0, 0.0))).frameLines.empty());
+}
+
+}  // namespace
+}  // namespace qm::nwchem

@@ -1,0 +1,166 @@
+#include "engines/qm/nwchem/nwchem_output.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fileio/tests/fileio_fixture.h"
+#include "model/parse_error.h"
+
+namespace qm::nwchem {
+namespace {
+
+class NWChemOutputTest : public fileio::testing::FileioTest {};
+
+std::string data(const char* name) {
+  return std::string(QV_TEST_DATA_DIR) + "/" + name;
+}
+
+TEST_F(NWChemOutputTest, OptimisationOutputGivesTheLastGeometryAndProperties) {
+  const NWChemOutput out = readNWChemOutput(data("water_opt.out"));
+  EXPECT_EQ(out.status, 1);
+  ASSERT_TRUE(out.deckRead);
+  EXPECT_NE(out.keywordText.find("GEOMETRY\r\nEND\r\n"), std::string::npos) << out.keywordText;
+  EXPECT_EQ(out.keywordText.find(" O "), std::string::npos);
+  EXPECT_NE(out.keywordText.find("TASK scf property\r\n"), std::string::npos);
+  EXPECT_EQ(out.geometryCount, 6);
+  ASSERT_EQ(out.atoms.size(), 3u);
+  EXPECT_EQ(out.atoms[0].symbol, "O");
+  EXPECT_EQ(out.atoms[0].element, 8);
+  EXPECT_EQ(out.atoms[2].element, 1);
+  EXPECT_DOUBLE_EQ(out.atoms[0].z, 0.15018335);
+  EXPECT_DOUBLE_EQ(out.atoms[1].x, -0.75808385);
+  EXPECT_EQ(out.basisLabel, "STO-3G");
+  EXPECT_EQ(out.nbasis, 7);
+  // A closed shell: both HOMO numbers are the closed shells.
+  EXPECT_EQ(out.homo, 5);
+  EXPECT_EQ(out.homob, 5);
+  EXPECT_FALSE(out.betaflag);
+  EXPECT_EQ(out.alphaLast, 7);
+  EXPECT_DOUBLE_EQ(out.moEnergy[2], -1.257543);
+  EXPECT_DOUBLE_EQ(out.moEnergy[7], 0.6926506);
+  EXPECT_DOUBLE_EQ(out.moEnergy[1], 0.0);  // vector 1 is not printed
+  // Only the larger coefficients are printed; the others stay 0.
+  EXPECT_DOUBLE_EQ(out.alpha.at(4, 5), 1.0);
+  EXPECT_DOUBLE_EQ(out.alpha.at(1, 5), 0.0);
+  EXPECT_DOUBLE_EQ(out.alpha.at(7, 7), -0.814635);
+  EXPECT_DOUBLE_EQ(out.alpha.at(1, 2), -0.233766);
+  ASSERT_TRUE(out.dipoleRead);
+  EXPECT_DOUBLE_EQ(out.dipole[3], 1.7092091874);
+  EXPECT_DOUBLE_EQ(out.dipole[2], -1.7092091874);
+  ASSERT_TRUE(out.mullikenRead);
+  ASSERT_EQ(out.mulliken.size(), 3u);
+  EXPECT_NEAR(out.mulliken[0], -0.33051, 1e-12);
+  EXPECT_NEAR(out.mulliken[1], 0.16526, 1e-12);
+}
+
+TEST_F(NWChemOutputTest, EachKindOfRunGivesItsResults) {
+  const NWChemOutput freq = readNWChemOutput(data("water_freq.out"));
+  ASSERT_TRUE(freq.vibrationsRead);
+  EXPECT_EQ(freq.vibCount, 9);
+  EXPECT_EQ(freq.irCount, 9);
+  EXPECT_DOUBLE_EQ(freq.freq[7], 2043.289);
+  EXPECT_DOUBLE_EQ(freq.ir[7], 11.366);
+  EXPECT_DOUBLE_EQ(freq.freq[9], 4767.585);
+  EXPECT_DOUBLE_EQ(freq.vecX[1][1], 0.21141);
+  EXPECT_DOUBLE_EQ(freq.vecZ[3][9], 0.41527);  // the second block of modes
+  EXPECT_DOUBLE_EQ(freq.vecY[3][8], 0.0);
+
+  const NWChemOutput raman = readNWChemOutput(data("water_raman.out"));
+  EXPECT_EQ(raman.ramanCount, 9);
+  for (int m = 1; m <= 6; ++m) EXPECT_DOUBLE_EQ(raman.raman[static_cast<std::size_t>(m)], 0.0);
+  EXPECT_DOUBLE_EQ(raman.raman[7], 8.29945551);
+  EXPECT_DOUBLE_EQ(raman.raman[9], 18.339172);
+
+  const NWChemOutput tddft = readNWChemOutput(data("water_tddft.out"));
+  EXPECT_EQ(tddft.excCount, 10);
+  EXPECT_DOUBLE_EQ(tddft.excWavelength[1], 1240 / 11.7137);
+  EXPECT_DOUBLE_EQ(tddft.excStrength[1], 0.0025870806);
+  EXPECT_EQ(tddft.nbasis, 7);
+  EXPECT_EQ(tddft.homo, 5);
+
+  const NWChemOutput nmr = readNWChemOutput(data("water_nmr.out"));
+  ASSERT_TRUE(nmr.nmrRead);
+  EXPECT_NE(nmr.nmrLabel.find("Chemical Shielding Tensors"), std::string::npos);
+  ASSERT_EQ(nmr.nmrShield.size(), 3u);
+  EXPECT_DOUBLE_EQ(nmr.nmrShield[0], 365.6955);
+  EXPECT_DOUBLE_EQ(nmr.nmrShield[2], 33.6736);
+
+  const NWChemOutput uhf = readNWChemOutput(data("water_uhf.out"));
+  EXPECT_TRUE(uhf.betaflag);
+  EXPECT_EQ(uhf.homo, 5);
+  EXPECT_EQ(uhf.homob, 4);
+  EXPECT_GT(uhf.alphaLast, 0);
+  EXPECT_GT(uhf.betaLast, 0);
+  EXPECT_NE(uhf.moEnergy[2], uhf.moEnergyBeta[2]);
+}
+
+TEST_F(NWChemOutputTest, SmallOutputsShowTheRules) {
+  const std::string geometry =
+      " Output coordinates in angstroms\n\n  No. Tag Charge X Y Z\n ----\n"
+      "    1 C1   6.0  0.0 0.0 0.0\n    2 Bq   0.0  1.0 0.0 0.0\n\n";
+  const struct {
+    const char* label;
+    std::string text;
+    const char* basis;
+    const char* deck;
+  } cases[] = {
+      {"a basis summary naming 6-31++G**",
+       " Summary of \"ao basis\" -> \"\" (cartesian)\n ---\n Tag\n ---\n *   6-31++G**  on all\n",
+       "6-31++G**", ""},
+      {"a basis outside the table", " Summary of \"ao basis\"\n-\n-\n-\n * def2-svp on all\n",
+       "OTHERS", ""},
+      {"a deck echo with a Z-matrix closed by ZEND",
+       "============================== echo of input deck ==============================\n"
+       "start\ngeometry\n zmatrix\n  O\n  H 1 0.96\n zend\nend\ntask scf\n" +
+           std::string(80, '=') + "\n",
+       "", "start\r\ngeometry\r\nend\r\ntask scf\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const NWChemOutput out = readNWChemOutput(m_dir.write("s.out", c.text + geometry));
+    EXPECT_EQ(out.basisLabel, c.basis);
+    EXPECT_EQ(out.keywordText, c.deck);
+    EXPECT_EQ(out.status, -1);  // no basis function count
+    ASSERT_EQ(out.atoms.size(), 2u);
+    EXPECT_EQ(out.atoms[0].element, 6);  // "C1" by its leading letters
+    EXPECT_EQ(out.atoms[0].symbol, "C1");
+  }
+}
+
+TEST_F(NWChemOutputTest, BadOutputsNameTheFileAndLine) {
+  const std::string vectorHead =
+      "  functions       =     2\n Final Molecular Orbital Analysis\n ---\n\n";
+  const struct {
+    const char* label;
+    std::string text;
+    const char* where;
+  } cases[] = {
+      {"function count no number", "  functions       =     x\n", "b.out:1:"},
+      {"orbital beyond the basis",
+       vectorHead + " Vector    3  Occ=2.000000D+00  E=-1.268159D+00  Symmetry=a1\n", "b.out:5:"},
+      {"basis function beyond the basis",
+       vectorHead + " Vector    1  Occ=2.000000D+00  E=-1.268159D+00  Symmetry=a1\n x\n x\n x\n"
+                    "     9      0.833686  1 O  s\n\n",
+       "b.out:9:"},
+      {"truncated orbital",
+       vectorHead + " Vector    1  Occ=2.000000D+00  E=-1.268159D+00  Symmetry=a1\n x\n",
+       "b.out:6:"},
+      {"root beyond 2000", "  Root 2001 singlet a 0.1 a.u. 11.0 eV\n", "b.out:1:"},
+      {"short atom line", " Output coordinates in angstroms\n\n x\n x\n    1 O 8.0 0.0\n",
+       "b.out:5:"},
+      {"truncated normal modes", " (Projected Frequencies expressed in cm-1)\n\n", "b.out:2:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    try {
+      (void)readNWChemOutput(m_dir.write("b.out", c.text));
+      ADD_FAILURE() << "no error";
+    } catch (const model::ParseError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qm::nwchem

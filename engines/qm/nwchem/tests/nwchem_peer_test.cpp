@@ -1,0 +1,256 @@
+// NWChem itself on the decks our setup and writer make, run through qvbatch as the batch file
+// the run writes; our readers on its outputs against python3-cclib and Open Babel.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/nwchem/nwchem_cube.h"
+#include "engines/qm/nwchem/nwchem_import.h"
+#include "engines/qm/nwchem/nwchem_output.h"
+#include "engines/qm/nwchem/nwchem_run.h"
+#include "engines/qm/nwchem/nwchem_setup.h"
+#include "engines/qm/qchem_input.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "platform/process.h"
+#include "platform/run_captured.h"
+
+namespace qm::nwchem {
+namespace {
+
+namespace fs = std::filesystem;
+using model::testing::TempDir;
+
+constexpr double kHartreeInEv = 27.211386;
+
+class NWChemPeerTest : public fileio::testing::FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    setenv("OMP_NUM_THREADS", "1", 1);
+    m_savedApp = model::AppPath;
+    model::AppPath = m_dir.path().string() + "/";  // the queue file and the tee live here
+    for (const char* program : {"lommerin", "mirtolk"})
+      fs::copy_file(fs::path(QV_PROGRAM_DIR) / program, m_dir.path() / program);
+    model::NWChemPath = "/usr/bin/nwchem";
+    platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
+    storeWater();
+  }
+  void TearDown() override {
+    platform::setBatchInterpreter({});
+    model::AppPath = m_savedApp;
+    model::NWChemPath.clear();
+    KeywordText.clear();
+    FileioTest::TearDown();
+  }
+
+  // Writes the deck for the water molecule, queues the run and runs its batch file; returns
+  // the output that the tee wrote.
+  std::string run(const std::string& base, const std::string& deck) {
+    KeywordText = deck;
+    model::CurrentFile = m_dir.file(base + ".nw");
+    model::SplitCurrentFile();
+    model::Store().MoleculeChanged = 0;
+    SaveGJF(model::CurrentFile, 1);
+    RunHost host;
+    host.runWithJM = true;
+    EXPECT_EQ(StartNWChem(host, {}), RunOutcome::Queued);
+    const platform::CapturedRun ran = platform::runCaptured(
+        std::string(QV_PROGRAM_DIR) + "/qvbatch", {model::CurrentFile + ".bat"}, {}, m_dir.path());
+    EXPECT_EQ(ran.exitCode, 0) << ran.err;
+    const std::string out = m_dir.file(base + ".out");
+    EXPECT_TRUE(fs::exists(out)) << ran.out << ran.err;
+    // The console saw the engine too.
+    EXPECT_NE(ran.out.find("Northwest Computational Chemistry Package"), std::string::npos);
+    return out;
+  }
+
+  platform::CapturedRun python(const std::string& script, const std::string& file) {
+    m_dir.write("check.py", script);
+    return platform::runCaptured("/usr/bin/python3", {m_dir.file("check.py"), file}, {},
+                                 m_dir.path());
+  }
+
+  std::string m_savedApp;
+};
+
+std::vector<double> numbers(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<double> values;
+  for (double v; in >> v;) values.push_back(v);
+  return values;
+}
+
+TEST_F(NWChemPeerTest, DefaultDeckRunsToConvergenceAndReadsAsCclibReadsIt) {
+  const std::string out = run("water", builtInNWChemDeck());
+  const std::string text = TempDir::read(out);
+  EXPECT_NE(text.find("Optimization converged"), std::string::npos);
+  EXPECT_NE(text.find("Debye(s)"), std::string::npos);
+  EXPECT_TRUE(fs::exists(m_dir.file("water.movecs")));
+  EXPECT_FALSE(fs::exists(m_dir.file("water.nw_temp/water.movecs")));
+
+  const NWChemOutput ours = readNWChemOutput(out);
+  ASSERT_EQ(ours.atoms.size(), 3u);
+  // cclib 1.6.2 gives NWChem's Mulliken charges as population minus nuclear charge, and reads
+  // only the orbital energies NWChem prints (in eV).
+  const platform::CapturedRun cc = python(R"(
+import sys, cclib
+d = cclib.io.ccread(sys.argv[1])
+print(*d.atomcoords[-1].ravel(), *(-d.atomcharges['mulliken']), *d.moments[1], d.nbasis,
+      d.homos[0] + 1, *d.moenergies[0][1:])
+)",
+                                          out);
+  ASSERT_EQ(cc.exitCode, 0) << cc.err;
+  const std::vector<double> v = numbers(cc.out);
+  ASSERT_EQ(v.size(), 9u + 3 + 3 + 2 + 6);
+  for (std::size_t a = 0; a < 3; ++a) {
+    EXPECT_NEAR(ours.atoms[a].x, v[3 * a], 1e-6);
+    EXPECT_NEAR(ours.atoms[a].y, v[3 * a + 1], 1e-6);
+    EXPECT_NEAR(ours.atoms[a].z, v[3 * a + 2], 1e-6);
+    EXPECT_NEAR(ours.mulliken[a], v[9 + a], 1e-5);
+  }
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(ours.dipole[k], v[12 + static_cast<std::size_t>(k)], 1e-4);
+  EXPECT_EQ(ours.nbasis, static_cast<int>(v[15]));
+  EXPECT_EQ(ours.homo, static_cast<int>(v[16]));
+  for (int m = 2; m <= 7; ++m)
+    EXPECT_NEAR(ours.moEnergy[static_cast<std::size_t>(m)] * kHartreeInEv,
+                v[17 + static_cast<std::size_t>(m - 2)], 1e-3);
+
+  // The orbital cube of the result: NWChem's DPLOT on the moved vectors, then mirtolk.
+  model::CurrentFile = out;
+  model::SplitCurrentFile();
+  model::Store().MoLogFile = out;
+  NWChemBasisLabel = ours.basisLabel;
+  ASSERT_TRUE(NWChemCubeAvailable());
+  CubeSettings homo;
+  homo.orbital = 5;
+  homo.points = 21;
+  ASSERT_TRUE(MakeNWChemCube(homo, {}));
+  EXPECT_GT(fs::file_size(m_dir.file("quorva_temp.cube")), 1000u);
+  EXPECT_GT(fs::file_size(m_dir.file("for017")), 0u);
+}
+
+TEST_F(NWChemPeerTest, EachKindOfDeckRunsAndReads) {
+  const auto setupDeck = [](const std::function<void(NWChemSetup&, EasyNWChem&)>& choose) {
+    NWChemSetup d;
+    nwchem::Setup(builtInNWChemDeck(), d);
+    EasyNWChem e = showEasyNWChem(d, 1);
+    choose(d, e);
+    return buildNWChemDeck(d);
+  };
+  const auto method = [](int m, const char* operation) {
+    return [m, operation](NWChemSetup& d, EasyNWChem& e) {
+      e.method = m;
+      easyNWChemChanged(e, "method", d);
+      d.ComboBoxTaskOperation = operation;
+    };
+  };
+  const struct {
+    const char* label;
+    std::string deck;
+    std::function<void(const NWChemOutput&)> check;
+  } cases[] = {
+      {"frequencies", setupDeck(method(1, "energy")),
+       [](const NWChemOutput& o) {
+         EXPECT_EQ(o.vibCount, 9);
+         EXPECT_EQ(o.irCount, 9);
+         EXPECT_GT(o.freq[9], 3000);
+         EXPECT_GT(o.ir[7], 0);
+       }},
+      {"IR/Raman", setupDeck(method(2, "energy")),
+       [](const NWChemOutput& o) {
+         EXPECT_EQ(o.ramanCount, 9);
+         EXPECT_GT(o.raman[9], 0);
+       }},
+      {"TDDFT", setupDeck(method(3, "energy")),
+       [](const NWChemOutput& o) {
+         EXPECT_EQ(o.excCount, 10);
+         EXPECT_GT(o.excWavelength[1], 50);
+       }},
+      {"NMR", setupDeck(method(4, "energy")),
+       [](const NWChemOutput& o) {
+         ASSERT_EQ(o.nmrShield.size(), 3u);
+         EXPECT_GT(o.nmrShield[0], 300);
+       }},
+      {"UHF cation", setupDeck([](NWChemSetup& d, EasyNWChem&) {
+         d.ComboBoxCharge = "1";
+         d.ComboBoxScfMult = "DOUBLET";
+         d.ComboBoxWaveFunction = "UHF";
+         d.ComboBoxTaskOperation = "energy";
+       }),
+       [](const NWChemOutput& o) {
+         EXPECT_TRUE(o.betaflag);
+         EXPECT_EQ(o.homo, 5);
+         EXPECT_EQ(o.homob, 4);
+       }},
+      {"per-element basis", setupDeck([](NWChemSetup& d, EasyNWChem&) {
+         d.ComboBoxBasis.clear();
+         d.MemoOtherSettings = "BASIS\r\n  O library 6-31G*\r\n  H library STO-3G\r\nEND\r\n";
+         d.ComboBoxTaskOperation = "energy";
+       }),
+       [](const NWChemOutput& o) { EXPECT_EQ(o.nbasis, 17); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string out = run("run" + std::to_string(++n), c.deck);
+    const NWChemOutput o = readNWChemOutput(out);
+    ASSERT_EQ(o.atoms.size(), 3u);
+    c.check(o);
+    if (std::string(c.label) != "UHF cation") continue;
+    // A single geometry, as Open Babel's reader takes it.
+    const platform::CapturedRun ob =
+        platform::runCaptured("/usr/bin/obabel", {"-inwo", out, "-oxyz"}, {}, m_dir.path());
+    const std::string xyz = ob.out.substr(ob.out.find('\n', ob.out.find('\n') + 1) + 1);
+    std::istringstream lines(xyz);
+    for (const fileio::MoleculeAtom& a : o.atoms) {
+      std::string symbol;
+      double x = 0, y = 0, z = 0;
+      lines >> symbol >> x >> y >> z;
+      EXPECT_EQ(symbol, a.symbol);
+      EXPECT_NEAR(x, a.x, 1e-5);
+      EXPECT_NEAR(y, a.y, 1e-5);
+      EXPECT_NEAR(z, a.z, 1e-5);
+    }
+  }
+}
+
+// Open Babel writes Q-Chem inputs (atoms by atomic number); we read them with the same atoms,
+// charge and multiplicity.
+TEST_F(NWChemPeerTest, OpenBabelsQChemInputsRead) {
+  const struct {
+    const char* label;
+    const char* xyz;
+    std::size_t atoms;
+    int multiplicity;
+  } cases[] = {
+      {"water", "3\nwater\nO 0 0 0.1173\nH 0 0.7572 -0.4692\nH 0 -0.7572 -0.4692\n", 3, 1},
+      {"hydroxyl radical", "2\nOH\nO 0 0 0\nH 0 0 0.97\n", 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const platform::CapturedRun ob = platform::runCaptured(
+        "/usr/bin/obabel", {"-ixyz", m_dir.write("m.xyz", c.xyz), "-oqcin"}, {}, m_dir.path());
+    ASSERT_EQ(ob.exitCode, 0) << ob.err;
+    const QChemInput q = readQChemInputFile(m_dir.write("m.in", ob.out));
+    ASSERT_EQ(q.molecule.atoms.size(), c.atoms);
+    EXPECT_EQ(q.molecule.atoms[0].element, 8);
+    EXPECT_EQ(q.molecule.atoms[1].element, 1);
+    EXPECT_NEAR(q.molecule.atoms[1].z, c.atoms == 3 ? -0.4692 : 0.97, 1e-9);
+    EXPECT_EQ(q.molecule.charge, 0);
+    EXPECT_EQ(q.molecule.multiplicity, c.multiplicity);
+    EXPECT_NE(q.tail.find("$rem"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace qm::nwchem

@@ -1,0 +1,62 @@
+// "Run with JM" end to end with the real NWChem: the run queues its batch file, the job
+// manager (off screen) takes it and runs it through qvbatch, and the tee's output and the
+// orbital vectors come back beside the input.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engines/qm/nwchem/nwchem_output.h"
+#include "engines/qm/nwchem/nwchem_run.h"
+#include "engines/qm/nwchem/nwchem_setup.h"
+#include "engines/qm/tests/job_manager_fixture.h"
+#include "model/current_file.h"
+#include "model/program_paths.h"
+
+namespace qm::nwchem {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using model::testing::TempDir;
+
+using NWChemQueueTest = qm::testing::JobManagerQueueTest;
+
+TEST_F(NWChemQueueTest, TheJobManagerRunsTheQueuedNWChemBatch) {
+  setenv("OMP_NUM_THREADS", "1", 1);
+  fs::copy_file(fs::path(QV_PROGRAM_DIR) / "lommerin", m_dir.path() / "lommerin");
+  const fs::path listFile = startJobManager();
+  ASSERT_FALSE(HasFailure());
+  fs::create_directories(m_dir.path() / "jobs");
+  storeWater();
+  NWChemSetup d;
+  nwchem::Setup(builtInNWChemDeck(), d);
+  d.ComboBoxTaskOperation = "energy";
+  KeywordText = buildNWChemDeck(d);
+  model::CurrentFile = m_dir.file("jobs/w.nw");
+  model::SplitCurrentFile();
+  SaveGJF(model::CurrentFile, 1);
+  model::Store().MoleculeChanged = 0;
+  model::NWChemPath = "/usr/bin/nwchem";
+  RunHost host;
+  host.runWithJM = true;
+  ASSERT_EQ(StartNWChem(host, {}), RunOutcome::Queued);
+  // The vectors are moved back at the batch's end: wait for them.
+  const std::string vectors = m_dir.file("jobs/w.movecs");
+  for (int i = 0; i < 1200 && !fs::exists(vectors); ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(fs::exists(vectors)) << TempDir::read(listFile.string());
+  std::this_thread::sleep_for(200ms);
+  // NWChem takes one core in the queue line.
+  EXPECT_NE(TempDir::read(listFile.string()).find(" 5 1 "), std::string::npos)
+      << TempDir::read(listFile.string());
+  const NWChemOutput out = readNWChemOutput(m_dir.file("jobs/w.out"));
+  EXPECT_EQ(out.atoms.size(), 3u);
+  EXPECT_TRUE(out.dipoleRead);
+  model::NWChemPath.clear();
+}
+
+}  // namespace
+}  // namespace qm::nwchem

@@ -1,0 +1,194 @@
+#include "engines/qm/nwchem/nwchem_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/tests/temp_dir.h"
+
+namespace qm::nwchem {
+namespace {
+
+using model::testing::TempDir;
+
+std::string lf(std::string text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+class NWChemSetupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_savedApp = model::AppPath;
+    model::AppPath = m_dir.path().string() + "/";
+    model::ResetStore();
+  }
+  void TearDown() override { model::AppPath = m_savedApp; }
+  TempDir m_dir;
+  std::string m_savedApp;
+};
+
+TEST_F(NWChemSetupTest, BuiltInDeckTakesTheMoleculeTitle) {
+  EXPECT_EQ(LoadNWChemDefault(),
+            lf("ECHO\n\nSTART\n\nTITLE \"Quorvalen\"\n\nBASIS\n  * library STO-3G\nEND\n\n"
+               "CHARGE 0\n\nSCF\n  SINGLET\n  RHF\nEND\n\nPROPERTY\n  MULLIKEN\n  DIPOLE\nEND\n\n"
+               "GEOMETRY\nEND\n\nTASK scf optimize\n\nTASK scf property"));
+  EXPECT_EQ(model::Store().MolTitle, "Quorvalen");
+  model::Store().MolTitle = "water";
+  EXPECT_NE(LoadNWChemDefault().find("TITLE \"water\"\r\n"), std::string::npos);
+  // The user's default file, line ends made CR LF.
+  m_dir.write("nwchem_default.xjx", "start\ntask scf energy");
+  EXPECT_EQ(LoadNWChemDefault(), "start\r\ntask scf energy\r\n");
+}
+
+TEST_F(NWChemSetupTest, BuiltInDeckRoundTrips) {
+  NWChemSetup d;
+  nwchem::Setup(builtInNWChemDeck(), d);
+  EXPECT_EQ(d.EditTitle, "Quorvalen");
+  EXPECT_EQ(d.ComboBoxBasis, "STO-3G");
+  EXPECT_EQ(d.ComboBoxCharge, "0");
+  EXPECT_EQ(d.ComboBoxTaskTheory, "scf");
+  EXPECT_EQ(d.ComboBoxTaskOperation, "optimize");
+  EXPECT_EQ(d.ComboBoxScfMult, "SINGLET");
+  EXPECT_EQ(d.ComboBoxWaveFunction, "RHF");
+  EXPECT_TRUE(d.CheckBoxMulliken);
+  EXPECT_TRUE(d.CheckBoxDipole);
+  EXPECT_FALSE(d.CheckBoxShielding);
+  EXPECT_EQ(d.MemoOtherSettings, "");
+  EXPECT_TRUE(d.scfEnabled);
+  EXPECT_FALSE(d.dftEnabled);
+  // The property task is dropped on parsing and written again for the checked properties.
+  EXPECT_EQ(buildNWChemDeck(d),
+            lf("ECHO\n\nSTART\n\nTITLE \"Quorvalen\"\n\nBASIS\n  * library STO-3G\nEND\n\n"
+               "CHARGE 0\n\nSCF\n  SINGLET\n  RHF\nEND\n\nPROPERTY\n  MULLIKEN\n  DIPOLE\nEND\n\n"
+               "GEOMETRY\nEND\n\nTASK SCF optimize\n\nTASK SCF property\n"));
+}
+
+TEST_F(NWChemSetupTest, DecksParseAndRebuild) {
+  const struct {
+    const char* label;
+    const char* deck;
+    const char* memo;  // MemoOtherSettings after the parse
+    const char* built;
+  } cases[] = {
+      {"per-element basis kept whole among the other settings",
+       "TITLE \"w\"\nBASIS\n  O library 6-31G*\n  H library STO-3G\nEND\nTASK scf energy\n",
+       "BASIS\n  O library 6-31G*\n  H library STO-3G\nEND\n",
+       "ECHO\n\nSTART\n\nTITLE \"w\"\n\nSCF\n  \n  \nEND\n\nBASIS\n  O library 6-31G*\n"
+       "  H library STO-3G\nEND\n\nGEOMETRY\nEND\n\nTASK SCF energy\n"},
+      {"a title of several words is kept whole", "TITLE \"water dimer test\"\n", "",
+       "ECHO\n\nSTART\n\nTITLE \"water dimer test\"\n\nGEOMETRY\nEND\n"},
+      {"an empty title still writes TITLE", "START\nTITLE \"\"\n", "",
+       "ECHO\n\nSTART\nTITLE \"\"\n\nGEOMETRY\nEND\n"},
+      {"a second task follows the main one", "TASK scf optimize\nTASK scf frequencies\n",
+       "TASK scf frequencies\n",
+       "ECHO\n\nSTART\nTITLE \"\"\n\nSCF\n  \n  \nEND\n\nGEOMETRY\nEND\n\nTASK SCF optimize\n\n"
+       "TASK scf frequencies\n\n"},
+      {"TDDFT writes a DFT block and a DFT property task",
+       "TASK tddft energy\nDFT\n  XC b3lyp\n  MULT 1\n  grid fine\nEND\nPROPERTY\n  DIPOLE\n"
+       "END\n",
+       "",
+       "ECHO\n\nSTART\nTITLE \"\"\n\nDFT\n  XC b3lyp \n  MULT 1\nEND\n\nPROPERTY\n  DIPOLE\nEND\n\n"
+       "GEOMETRY\nEND\n\nTASK TDDFT energy\n\nTASK DFT property\n"},
+      {"other property entries come back inside the property block",
+       "PROPERTY\n  response 1 0.1\n  SHIELDING\nEND\nTASK scf energy\n",
+       "PROPERTY\n  response 1 0.1\nEND\n",
+       "ECHO\n\nSTART\nTITLE \"\"\n\nSCF\n  \n  \nEND\n\nPROPERTY\n  SHIELDING\n  response 1 0.1\n"
+       "END\n\nGEOMETRY\nEND\n\nTASK SCF energy\n\nTASK SCF property\n"},
+      {"the geometry body with a Z-matrix is passed over",
+       "geometry\n zmatrix\n O\n H 1 0.96\n end\nend\nmemory 200 mb\n", "memory 200 mb\n",
+       "ECHO\n\nSTART\nTITLE \"\"\n\nmemory 200 mb\n\nGEOMETRY\nEND\n"},
+      {"an SCF block of one line ends at its own END",
+       "SCF\n  UHF\nEND\nCHARGE 1\nTASK scf energy\n", "",
+       "ECHO\n\nSTART\nTITLE \"\"\n\nCHARGE 1\n\nSCF\n  UHF\n  \nEND\n\nGEOMETRY\nEND\n\n"
+       "TASK SCF energy\n"},
+      {"a task without operation is kept", "task scf energy\ntask dplot\n", "task dplot\n",
+       "ECHO\n\nSTART\nTITLE \"\"\n\nSCF\n  \n  \nEND\n\nGEOMETRY\nEND\n\nTASK SCF energy\n\n"
+       "task dplot\n\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    NWChemSetup d;
+    nwchem::Setup(lf(c.deck), d);
+    EXPECT_EQ(d.MemoOtherSettings, lf(c.memo));
+    EXPECT_EQ(buildNWChemDeck(d), lf(c.built));
+  }
+}
+
+TEST_F(NWChemSetupTest, QuotedLibraryNameIsTakenWithTheRestOfTheLine) {
+  NWChemSetup d;
+  nwchem::Setup(lf("BASIS\n  * library \"6-31G* extra\"\nEND\n"), d);
+  EXPECT_EQ(d.ComboBoxBasis, "\"6-31G* extra\"");
+  EXPECT_EQ(d.MemoOtherSettings, "");
+  nwchem::Setup(lf("BASIS spherical\n  * library cc-pVDZ\nEND\n"), d);
+  EXPECT_EQ(d.ComboBoxBasis, "");
+  EXPECT_EQ(d.MemoOtherSettings, lf("BASIS spherical\n  * library cc-pVDZ\nEND\n"));
+}
+
+TEST_F(NWChemSetupTest, EasySetupRulesChangeTheSetup) {
+  const struct {
+    const char* label;
+    const char* hamilt;
+    const char* change;
+    int method;
+    const char* theory;
+    const char* memo;
+    bool shielding;
+  } cases[] = {
+      {"B3LYP sets DFT", "B3LYP", "hamilt", -1, "dft", "", false},
+      {"IR with HF", "HF", "method", 1, "scf", "TASK scf frequencies\n", false},
+      {"IR with B3LYP", "B3LYP", "method", 1, "scf", "TASK dft frequencies\n", false},
+      {"IR/Raman", "HF", "method", 2, "scf",
+       "PROPERTY\n  response  1 8.8559E-2\n  damping 0.007\nEND\nTASK scf raman\n", false},
+      {"TDDFT switches to B3LYP", "HF", "method", 3, "dft",
+       "TDDFT\n  cis\n  nroots 10\n  notriplet\nEND\nTASK tddft energy\n", false},
+      {"NMR checks Shielding", "HF", "method", 4, "scf", "", true},
+      {"None empties the settings", "HF", "method", 0, "scf", "", false},
+      {"a change of method word redoes the IR task", "B3LYP", "hamilt", 1, "dft",
+       "TASK dft frequencies\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    NWChemSetup d;
+    nwchem::Setup(builtInNWChemDeck(), d);
+    d.MemoOtherSettings = "memory 100 mb\r\n";
+    d.CheckBoxShielding = true;
+    EasyNWChem e = showEasyNWChem(d, 1);
+    EXPECT_EQ(e.hamilt, "HF");
+    EXPECT_EQ(e.opt, 1);
+    e.hamilt = c.hamilt;
+    e.method = c.method;
+    easyNWChemChanged(e, c.change, d);
+    if (std::string(c.change) == "hamilt") {
+      EXPECT_EQ(d.ComboBoxTaskTheory, c.theory);
+      if (c.method < 0) {
+        EXPECT_EQ(d.ComboBoxExchange, "b3lyp");
+        EXPECT_TRUE(d.dftEnabled);
+        continue;
+      }
+    } else {
+      EXPECT_EQ(d.ComboBoxTaskTheory, c.theory);
+    }
+    EXPECT_EQ(d.MemoOtherSettings, lf(c.memo));
+    EXPECT_EQ(d.CheckBoxShielding, c.shielding);
+  }
+  NWChemSetup d;
+  EasyNWChem e;
+  e.opt = 2;
+  easyNWChemChanged(e, "opt", d);
+  EXPECT_EQ(d.ComboBoxTaskOperation, "energy");
+  e.Basis = "cc-pVDZ";
+  easyNWChemChanged(e, "Basis", d);
+  EXPECT_EQ(d.ComboBoxBasis, "cc-pVDZ");
+}
+
+TEST_F(NWChemSetupTest, KeywordImportLeavesTheGeometryOut) {
+  const std::string path = m_dir.write(
+      "in.nw", "start w\ngeometry units angstrom\n O 0 0 0\n zmatrix\n  H\n end\nend\ntask scf\n");
+  EXPECT_EQ(importNWChemKeywords(path), lf("start w\ngeometry units angstrom\nend\ntask scf\n"));
+  EXPECT_THROW((void)importNWChemKeywords(m_dir.file("missing.nw")), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace qm::nwchem

@@ -1,0 +1,64 @@
+#include "engines/qm/qchem_input.h"
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/text_fields.h"
+#include "fileio/zmatrix_block.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+
+namespace qm {
+
+QChemInput readQChemInputFile(const std::string& path) {
+  fileio::LineSource in(path);
+  QChemInput q;
+  q.molecule.title = model::Store().MolTitle;
+  std::string line;
+  bool found = false;
+  while (in.next(line)) {
+    q.keywords += line + "\r\n";
+    if (model::LowerCase(line) == "$comment") {
+      if (!in.next(line)) break;
+      q.keywords += line + "\r\n";
+      const std::vector<std::string> words = fileio::splitFields(line);
+      q.molecule.title = words.empty() ? std::string() : words[0];
+      q.titleRead = true;
+    } else if (model::LowerCase(firstToken(line)) == "$molecule") {
+      found = true;
+      break;
+    }
+  }
+  if (!found) in.fail("a \"$molecule\" line", "the end of the file");
+  line = in.require("the charge and multiplicity");
+  if (model::Trim(line).empty()) line = in.require("the charge and multiplicity");
+  q.keywords += line;
+  const std::vector<std::string> cm = fileio::splitFields(line);
+  if (cm.size() < 2) in.fail("the charge and the multiplicity", fileio::quotedText(line));
+  q.molecule.charge = in.integer(cm[0], "the charge");
+  q.molecule.multiplicity = in.integer(cm[1], "the multiplicity");
+  fileio::readzmt(in, q.molecule, 1);
+  if (q.molecule.atoms.empty()) in.fail("at least one atom", "none");
+  bool first = true;
+  while (in.next(line)) {
+    if (!first) q.tail += "\r\n";
+    q.tail += line;
+    first = false;
+  }
+  return q;
+}
+
+fileio::FormatReadResult qchemInputResult(const std::string& path) {
+  QChemInput q = readQChemInputFile(path);
+  fileio::MoleculeData m = q.molecule;
+  return {std::move(m), [q = std::move(q)] {
+            KeywordText = q.keywords;
+            TailText = q.tail;
+            model::MolMultiplicity = q.molecule.multiplicity;
+          }};
+}
+
+void ReadQChemInput(const std::string& path) {
+  fileio::storeReadResult(qchemInputResult(path));
+}
+
+}  // namespace qm

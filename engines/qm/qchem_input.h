@@ -1,0 +1,29 @@
+// The Q-Chem input (.in): keyword groups, title, charge and multiplicity, the geometry and the
+// text after it. Q-Chem inputs are only read here; SaveGJF writes them.
+#pragma once
+
+#include <string>
+
+#include "fileio/format_registry.h"
+#include "fileio/molecule_data.h"
+
+namespace qm {
+
+struct QChemInput {
+  // Every line up to the "$molecule" line (CR LF after each) and the charge line without one.
+  std::string keywords;
+  std::string tail;               // the lines after the geometry's "$end", joined with CR LF
+  fileio::MoleculeData molecule;  // the "$comment" title's first word, charge, multiplicity
+  bool titleRead = false;
+};
+
+// Throws model::FileError, and model::ParseError (file and line) for a file without a
+// "$molecule" line, a charge or multiplicity that is no integer, or a malformed geometry.
+QChemInput readQChemInputFile(const std::string& path);
+// The input read whole; the commit sets KeywordText, TailText, MolMultiplicity (and MolTitle
+// only when a "$comment" group named one).
+fileio::FormatReadResult qchemInputResult(const std::string& path);
+// The same into the main molecule.
+void ReadQChemInput(const std::string& path);
+
+}  // namespace qm

@@ -1,0 +1,97 @@
+// The NWChem items of the main menu: keyword setup and import, the run, the output imports,
+// the output in the editor and the program path.
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
+#include "engines/qm/nwchem/nwchem_animation.h"
+#include "engines/qm/nwchem/nwchem_import.h"
+#include "engines/qm/nwchem/nwchem_run.h"
+#include "engines/qm/nwchem/nwchem_setup.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/form_program_path.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/program_paths.h"
+#include "model/recent_files.h"
+#include "model/redraw.h"
+#include "model/run_time_text.h"
+#include "model/undo_redo.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+namespace {
+
+namespace n = qm::nwchem;
+
+// The keyword dialog, when the program made it.
+void showSetup() {
+  if (auto* dialog = ui::app().form<n::TFormNwChemKeywords>()) (void)n::ShowNWChemSetup(*dialog);
+}
+
+}  // namespace
+
+void TFormMain::addNWChemMenus(ui::MenuHandlers& handlers) {
+  const auto animation = [this] {
+    // Nothing while the orbital-plot mode is on.
+    if (item("impMopacMO").Checked()) return;
+    const std::string file = chooseOutputToImport(true, ".out");
+    if (!file.empty()) runGuarded([&] { n::ImportNWChemAnimation(file); });
+    showKeywordTexts();
+  };
+  const auto orbitals = [this] {
+    const std::string file = chooseOutputToImport(true, ".out");
+    if (file.empty()) return;
+    model::AddRecentFile(file);
+    runGuarded([&] { (void)n::importNWChemMO(file); });
+    showKeywordTexts();
+  };
+  const auto frequencies = [this] {
+    const std::string file = chooseOutputToImport(false, ".out");
+    if (!file.empty()) runGuarded([&] { (void)n::ImportNWChemFrequencies(file); });
+    showKeywordTexts();
+  };
+  for (const char* name : {"impNWChemAnime", "importNWChemAnime"}) handlers[name] = animation;
+  for (const char* name : {"impNWchemMO", "importNWchemMO"}) handlers[name] = orbitals;
+  for (const char* name : {"FreqRaman", "importFreqRaman"}) handlers[name] = frequencies;
+
+  handlers["NWChemParam"] = [this] {
+    showSetup();
+    showKeywordTexts();
+  };
+  handlers["impNWChemPar"] = [this] { importNWChemKeywordsClick(); };
+  handlers["NWChemRun"] = [this] {
+    const qm::RunHost host = engineRunHost();
+    runGuarded([&] { (void)n::StartNWChem(host, showSetup); });
+    showKeywordTexts();
+  };
+  handlers["nwchemLog"] = [this] {
+    EditOutputFile(".out", "LogFile(*.out)|*.out*|LogFile(*.log)|*.log*|All(*.*)|*.*");
+  };
+  handlers["NwChemProgLoc"] = [this] {
+    auto* dialog = ui::app().form<TFormProgramPath>();
+    if (!dialog) return;
+    dialog->Label1->SetCaption("*.exe|*.exe|All(*.*)|*.*");
+    (void)EditProgramPath(*dialog, "NWChem Program Path", model::NWChemPath,
+                          [this] { UpdateStartMenuItems(); });
+  };
+}
+
+void TFormMain::importNWChemKeywordsClick() {
+  const std::string file = chooseInputToImport(".nw", "*.nw|*.nw|All(*.*)|*.*");
+  if (file.empty()) return;
+  runGuarded([&] {
+    // The whole input is read first: an unreadable file changes nothing.
+    const std::string text = n::importNWChemKeywords(file);
+    model::RemoveDipoleArrow();
+    qm::KeywordText = text;
+    qm::TailText.clear();
+    if (model::LowerCase(model::GetExtension(model::CurrentFile)) != "nw") {
+      model::CurrentFile = model::ChangeFileExt(model::CurrentFile, ".nw");
+      model::SplitCurrentFile();
+    }
+    showKeywordTexts();
+    model::Redraw();
+  });
+}
+
+}  // namespace mainwindow
