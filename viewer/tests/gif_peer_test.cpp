@@ -4,7 +4,7 @@
 #include <random>
 
 #include "platform/run_captured.h"
-#include "viewer/gif_writer.h"
+#include "ui/gif_writer.h"
 #include "viewer/tests/viewer_fixture.h"
 
 namespace viewer {
@@ -14,7 +14,7 @@ namespace {
 class GifPeerTest : public testing::ViewerTest {};
 
 TEST_F(GifPeerTest, PillowReadsOurAnimation) {
-  GifAnimation gif;
+  ui::GifAnimation gif;
   gif.start();
   std::mt19937 random(7);
   const int w = 97, h = 61;
