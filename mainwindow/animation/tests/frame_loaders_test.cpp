@@ -1,0 +1,129 @@
+#include "mainwindow/animation/frame_loaders.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "fileio/animation_source.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "model/debug_log.h"
+#include "model/view_frame.h"
+
+namespace animation {
+namespace {
+
+std::string sdfRecord(int n) {
+  return "mol" + std::to_string(n) +
+         "\n  test\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+         "    0.0000    0.0000    0.0000 C   0  0\n"
+         "    " +
+         std::to_string(n) + ".5000    0.0000    0.0000 O   0  0\n  1  2  1  0\nM  END\n$$$$\n";
+}
+
+class FrameLoadersTest : public fileio::testing::FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    // The program starts with the view frame upright; the angles come from it.
+    model::ResetViewFrame();
+    m_log = model::debugLogHandlers().add([this](const std::string& line) { log.push_back(line); });
+  }
+  void TearDown() override {
+    model::debugLogHandlers().remove(m_log);
+    fileio::animationSource() = fileio::AnimationSource{};
+    animationHost() = AnimationHost{};
+    FileioTest::TearDown();
+  }
+  bool logged(const std::string& line) const {
+    return std::find(log.begin(), log.end(), line) != log.end();
+  }
+  std::vector<std::string> log;
+
+ private:
+  int m_log = 0;
+};
+
+TEST_F(FrameLoadersTest, SeeksForwardAndRewindsOnlyGoingBack) {
+  std::string text;
+  for (int n = 1; n <= 6; ++n) text += sdfRecord(n);
+  fileio::impSDF(m_dir.write("six.sdf", text));
+  const struct {
+    int frame;
+    bool reads, resets;
+  } steps[] = {
+      {0, true, true}, {1, true, false}, {1, false, false}, {5, true, false},
+      {3, true, true}, {4, true, false}, {0, true, true},   {0, true, true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE("frame " + std::to_string(step.frame));
+    log.clear();
+    model::Store().MolTitle = "untouched";
+    ASSERT_TRUE(LoadFrame(step.frame));
+    EXPECT_EQ(model::Store().MolTitle != "untouched", step.reads);
+    EXPECT_EQ(logged("reset"), step.resets);
+    // The second atom lies at x = record number + 0.5 before centring.
+    EXPECT_NEAR(model::Store().AtomCoord[1][2] - model::Store().AtomCoord[1][1], step.frame + 1.5,
+                1e-9);
+    // The reader stands at the end of the frame's record: 9 lines each.
+    if (step.reads) EXPECT_EQ(model::Store().AnimFrameCount, 9 * (step.frame + 1));
+  }
+}
+
+TEST_F(FrameLoadersTest, LargeMol2SwitchesTheViewToWire) {
+  std::map<std::string, bool> items;
+  int quickLists = 0;
+  animationHost().setChecked = [&](const std::string& item, bool on) { items[item] = on; };
+  animationHost().fillAtomListQuick = [&] { ++quickLists; };
+  const struct {
+    const char* label;
+    int atoms;
+    bool wire;
+  } cases[] = {{"small", 3, false}, {"9999 atoms", 9999, false}, {"10000 atoms", 10000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    items.clear();
+    quickLists = 0;
+    std::string text = "@<TRIPOS>MOLECULE\nbig\n" + std::to_string(c.atoms) +
+                       " 0 0 0 0\nSMALL\nNO_CHARGES\n\n@<TRIPOS>ATOM\n";
+    for (int i = 1; i <= c.atoms; ++i)
+      text += std::to_string(i) + " C" + std::to_string(i) + " " + std::to_string(i % 97) + ".0 " +
+              std::to_string(i / 97) + ".0 0.0 C.3 1 RES1 0.0\n";
+    fileio::importMol2Animation(m_dir.write("big.mol2", text));
+    ASSERT_TRUE(LoadFrame(0));
+    EXPECT_EQ(model::Store().AtomCount, c.atoms);
+    EXPECT_TRUE(items["xyzSave"]);
+    EXPECT_EQ(items.count("Wire") == 1 && items["Wire"], c.wire);
+    EXPECT_EQ(items.count("BS1") == 1 && !items["BS1"] && !items["BS2"], c.wire);
+    EXPECT_EQ(quickLists, c.wire ? 1 : 0);
+  }
+}
+
+TEST_F(FrameLoadersTest, KindsWithoutAReaderSaySoAndInstalledOnesRun) {
+  fileio::AnimationSource& source = fileio::animationSource();
+  source.List1 = {"frame 0", "frame 1"};
+  storeWater();
+  source.LabelProg = "no such kind";
+  EXPECT_FALSE(LoadFrame(1));
+  for (const char* kind : {"LAMMPS", "Amber", "Ferrunel", "Ferrunel_bin", "NWChem Animation"}) {
+    SCOPED_TRACE(kind);
+    source.LabelProg = kind;
+    try {
+      (void)LoadFrame(1);
+      FAIL() << "no error";
+    } catch (const KindNotAvailable& e) {
+      EXPECT_NE(std::string(e.what()).find(kind), std::string::npos);
+    }
+    EXPECT_EQ(model::Store().AtomCount, 3);
+  }
+  std::vector<int> read;
+  setFrameLoader("LAMMPS", [&](int frame) { read.push_back(frame); });
+  source.LabelProg = "LAMMPS";
+  EXPECT_TRUE(LoadFrame(1));
+  EXPECT_TRUE(LoadFrame(7));  // past the list: nothing is read
+  EXPECT_EQ(read, std::vector<int>{1});
+  setFrameLoader("LAMMPS", nullptr);
+  EXPECT_THROW((void)LoadFrame(1), KindNotAvailable);
+}
+
+}  // namespace
+}  // namespace animation
