@@ -128,24 +128,24 @@ void loadGamessSurface(int frame) {
   finishFromZmatrix(true, 1, false);
 }
 
-// Kinds whose importer left a reader of its own in the source.
-void loadGaussianFrame(int frame) {
+// Kinds whose importer left a reader of its own in the source: the Gaussian kinds centre
+// only when asked and turn as the plot frame stands; NWChem always centres.
+void readWithSourceReader(int frame, bool gaussian) {
   if (!source().readFrame) throw KindNotAvailable(source().LabelProg);
-  model::WriteDebugLog("TFormAnimation.Load_xyzlog");
+  if (gaussian) model::WriteDebugLog("TFormAnimation.Load_xyzlog");
   model::CalcViewAngles();
   noteSeek(frame);
   source().readFrame(frame);
   model::NormalizeAtomSymbols();
-  finishFromZmatrix(true, 1, false);
+  finishFromZmatrix(gaussian, gaussian ? 1 : 0, !gaussian);
+}
+
+void loadGaussianFrame(int frame) {
+  readWithSourceReader(frame, true);
 }
 
 void loadNWChemFrame(int frame) {
-  if (!source().readFrame) throw KindNotAvailable(source().LabelProg);
-  model::CalcViewAngles();
-  noteSeek(frame);
-  source().readFrame(frame);
-  model::NormalizeAtomSymbols();
-  finishFromZmatrix(false, 0, true);
+  readWithSourceReader(frame, false);
 }
 
 void loadMopacFrame(int frame) {

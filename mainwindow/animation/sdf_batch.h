@@ -1,0 +1,37 @@
+// The SDF batch tools without a window: the record's file-name stem, the structure checks
+// of each record, and the MOPAC batch files that run over all records.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace animation {
+
+using CheckReport = std::function<void(const std::string& line)>;
+
+// The stem of the record labelled `label` (its number, "-", and the value of its first data
+// item when the label holds "<idnumber>" or "<no>"). Only letters, digits, ".", "_" and "-"
+// are kept, any other character becomes "_", so the stem can name files and go into batch
+// lines whatever the record holds.
+std::string SdfRecordStem(const std::string& label);
+
+// The non-bonded pairs closer than 1.6 Å among the atoms before the first hydrogen (the
+// check assumes the hydrogens follow the heavy atoms), each reported as
+// "*** C1-C2 1.2"; returns their count.
+int CountCloseContacts(const CheckReport& report);
+
+// Keeps only the molecule of most atoms (the first of equal size): reports the count +
+// " molecules" and pushes an undo state first. Returns the atoms kept; the whole molecule
+// when it is one piece.
+int KeepLargestMolecule(const CheckReport& report);
+
+// The check list's first line.
+std::string CheckListHead(const std::string& source);
+// callmopac.bat's first line: the MOPAC program of the combo's choice ("1" .. "3").
+std::string CallMopacHead(const std::string& mopacChoice);
+// The line that runs one record's input through xj_mopac.bat.
+std::string CallMopacLine(const std::string& stem);
+// xj_mopac.bat: runs MOPAC on %2.dat in the sub-folder xj_mopac and copies the results back.
+std::string XjMopacBat(const std::string& appPath);
+
+}  // namespace animation
