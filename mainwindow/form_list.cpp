@@ -8,10 +8,12 @@
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/form_program_path.h"
+#include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
 #include "ui/application.h"
 #include "ui/container_controls.h"
+#include "ui/menu.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
@@ -39,6 +41,11 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<TFormMsgDlg>();
   auto& submitJob = app.CreateForm<remote::TFormSubmitJob>();
   submitJob.FormLlsubmitSetup = &app.CreateForm<remote::TFormLlsubmitSetup>();
+  auto& superimposeWindow = app.CreateForm<superimpose::TFormSuperimpose>();
+  installSuperimposeWindow(main, superimposeWindow);
+  app.form<animation::TFormAnimation>()->host.closeSuperimpose = [&superimposeWindow] {
+    superimposeWindow.Close();
+  };
   auto& gaussianSetup = app.CreateForm<qm::gaussian::TFormGaussianSetup>();
   gaussianSetup.easy = &app.CreateForm<qm::gaussian::TFormEasyGaussian>(gaussianSetup);
   app.CreateForm<TFormProgramPath>();

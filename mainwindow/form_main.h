@@ -17,6 +17,9 @@
 namespace qm::mopac {
 struct MopacRunHost;
 }
+namespace superimpose {
+class TFormSuperimpose;
+}
 
 namespace mainwindow {
 
@@ -72,6 +75,9 @@ class TFormMain : public ui::Form {
   bool FormCloseQuery();
 
   void UpdateStartMenuItems();
+  // True, after telling the user, while the superimpose view is on: edits would change the
+  // combined set instead of a molecule.
+  bool IsSuperimposeLocked();
 
   // Redraws the view from the store and the View menu's settings, then paints it.
   void RedrawMainView();
@@ -157,6 +163,11 @@ class TFormMain : public ui::Form {
   qm::mopac::MopacRunHost mopacRunHost();
   // The CNDO/S items (cndos_menu.cpp).
   void addCndosMenus(std::map<std::string, std::function<void()>>& handlers);
+  // File > Superimpose (superimpose_menu.cpp).
+  void addSuperimposeMenus(std::map<std::string, std::function<void()>>& handlers);
+  void superaddClick();
+  void superviewClick();
+  void superoneClick();
 
   StartOptions m_options;
   CommandLine m_commandLine;
@@ -167,6 +178,9 @@ class TFormMain : public ui::Form {
   int m_redrawHandler = 0;
   bool m_viewShown = false;
 };
+
+// The superimpose window's hooks into the main window and the scene writer.
+void installSuperimposeWindow(TFormMain& main, superimpose::TFormSuperimpose& window);
 
 // A plain box: program + " not found" and where to set its path.
 void ShowProgramNotFound(const std::string& program);
