@@ -52,54 +52,53 @@ const char* const kPlotColumns[] = {"1", "2",  "3",  "4",  "5",  "6",  "7", "8",
                                     "9", "10", "11", "12", "13", "14", "15"};
 const char* const kMopacPrograms[] = {"1", "2", "3"};
 
-// The list and the column of buttons and boxes beside it; the SDF tools below them; the
-// plot under everything.
+// A header line, the list with the column of buttons and boxes to its right (Quit at its
+// foot), the SDF tools under the list and the plot at the bottom.
 const ui::Row kRows[] = {
-    {Kind::Label, "LabelFile", "", {8, 4, 420, 14}},
-    {Kind::Label, "LabelProg", "", {8, 20, 200, 14}},
-    {Kind::Edit, "Result", "", {210, 18, 218, 20}, "", {}, ui::kReadOnly},
-    {Kind::ListBox, "List1", "", {8, 42, 310, 170}},
-    {Kind::ScrollBar, "ScrollBar", "", {320, 42, 16, 170}},
-    {Kind::Button, "Start", "", {342, 42, 40, 24}, "|>"},
-    {Kind::Button, "rewind", "", {386, 42, 50, 24}, "Rewind"},
-    {Kind::Button, "last", "", {342, 70, 40, 24}, "Last"},
-    {Kind::Button, "Quit", "", {386, 70, 50, 24}, "Quit"},
-    {Kind::TrackBar, "TrackBar1", "", {340, 98, 100, 24}},
-    {Kind::Label, "LabelSlowFast", "", {342, 122, 96, 14}, "Slow     Fast"},
-    {Kind::CheckBox, "CheckBoxAutorew", "", {342, 138, 96, 17}, "autorew"},
-    {Kind::CheckBox, "CheckBoxJpeg", "", {342, 156, 50, 17}, "jpeg"},
-    {Kind::CheckBox, "CheckBoxGif", "", {394, 156, 44, 17}, "gif"},
-    {Kind::Edit, "Edit1", "", {342, 174, 96, 20}, "temp"},
-    {Kind::CheckBox, "CheckBox3D", "", {342, 196, 96, 17}, "3D animation"},
-    {Kind::Button, "v3d", "", {342, 214, 46, 24}, "3D"},
-    {Kind::Button, "Excel", "", {392, 214, 46, 24}, "Excel"},
-    {Kind::Label, "Label1", "", {8, 218, 40, 14}, "plot"},
-    {Kind::ComboBox, "nplot", "", {50, 214, 50, 21}, "", kPlotColumns},
-    {Kind::Button, "reload", "", {104, 214, 60, 24}, "Reload", {}, ui::kDisabled},
-    {Kind::Button, "draw", "", {168, 214, 40, 24}, "draw", {}, ui::kHidden},
-    {Kind::Edit, "factor", "", {212, 214, 40, 20}, "1.0", {}, ui::kHidden},
-    {Kind::CheckBox, "sdfsave", "", {8, 244, 70, 17}, "SDFsave", {}, ui::kHidden},
-    {Kind::CheckBox, "CheckAll", "", {80, 244, 40, 17}, "All", {}, ui::kHidden},
-    {Kind::CheckBox, "Hdel", "", {122, 244, 46, 17}, "Hdel", {}, ui::kHidden},
-    {Kind::CheckBox, "OnlyOne", "", {170, 244, 66, 17}, "OnlyOne", {}, ui::kHidden},
-    {Kind::CheckBox, "AutoSize", "", {238, 244, 56, 17}, "Adjust", {}, ui::kHidden},
-    {Kind::CheckBox, "Hadd", "", {296, 244, 46, 17}, "Hadd", {}, ui::kHidden},
-    {Kind::CheckBox, "Clean", "", {344, 244, 50, 17}, "Clean", {}, ui::kHidden},
-    {Kind::CheckBox, "SaveGJF1", "", {8, 264, 70, 17}, "SaveGJF", {}, ui::kHidden},
-    {Kind::CheckBox, "Mopac", "", {80, 264, 44, 17}, "Mop", {}, ui::kHidden},
+    {Kind::Label, "LabelFile", "", {4, 3, 200, 14}},
+    {Kind::Label, "LabelProg", "", {206, 3, 60, 14}},
+    {Kind::ComboBox, "nplot", "", {268, 0, 40, 21}, "", kPlotColumns},
+    {Kind::Edit, "Result", "", {310, 0, 92, 20}, "", {}, ui::kReadOnly},
+    {Kind::ListBox, "List1", "", {4, 22, 300, 214}},
+    {Kind::ScrollBar, "ScrollBar", "", {304, 22, 16, 214}},
+    {Kind::Button, "Start", "", {322, 22, 38, 22}, "|>"},
+    {Kind::Button, "rewind", "", {362, 22, 38, 22}, "Rewind"},
+    {Kind::Button, "last", "", {322, 46, 38, 22}, "Last"},
+    {Kind::Button, "v3d", "", {362, 46, 38, 22}, "3D"},
+    {Kind::TrackBar, "TrackBar1", "", {320, 70, 82, 20}},
+    {Kind::Label, "LabelSlowFast", "", {322, 90, 78, 14}, "Slow     Fast"},
+    {Kind::CheckBox, "CheckBoxAutorew", "", {322, 106, 78, 17}, "autorew"},
+    {Kind::CheckBox, "CheckBoxJpeg", "", {322, 124, 44, 17}, "jpeg"},
+    {Kind::CheckBox, "CheckBoxGif", "", {366, 124, 36, 17}, "gif"},
+    {Kind::Edit, "Edit1", "", {322, 142, 78, 20}, "temp"},
+    {Kind::CheckBox, "CheckBox3D", "", {322, 164, 80, 17}, "3D animation"},
+    {Kind::Button, "Excel", "", {322, 184, 38, 22}, "Excel"},
+    {Kind::Button, "reload", "", {362, 184, 38, 22}, "Reload", {}, ui::kDisabled},
+    {Kind::Button, "Quit", "", {322, 210, 78, 24}, "Quit"},
+    {Kind::Button, "draw", "", {362, 238, 38, 22}, "draw", {}, ui::kHidden},
+    {Kind::Edit, "factor", "", {322, 238, 38, 20}, "1.0", {}, ui::kHidden},
+    {Kind::CheckBox, "sdfsave", "", {4, 242, 66, 17}, "SDFsave", {}, ui::kHidden},
+    {Kind::CheckBox, "CheckAll", "", {72, 242, 38, 17}, "All", {}, ui::kHidden},
+    {Kind::CheckBox, "Hdel", "", {112, 242, 46, 17}, "Hdel", {}, ui::kHidden},
+    {Kind::CheckBox, "OnlyOne", "", {160, 242, 66, 17}, "OnlyOne", {}, ui::kHidden},
+    {Kind::CheckBox, "AutoSize", "", {228, 242, 56, 17}, "Adjust", {}, ui::kHidden},
+    {Kind::CheckBox, "Hadd", "", {286, 242, 50, 17}, "Hadd", {}, ui::kHidden},
+    {Kind::CheckBox, "Clean", "", {338, 242, 56, 17}, "Clean", {}, ui::kHidden},
+    {Kind::CheckBox, "SaveGJF1", "", {4, 264, 66, 17}, "SaveGJF", {}, ui::kHidden},
+    {Kind::CheckBox, "Mopac", "", {72, 264, 44, 17}, "Mop", {}, ui::kHidden},
     {Kind::ComboBox,
      "MopCombo",
      "",
-     {126, 262, 40, 21},
+     {118, 262, 36, 21},
      "1",
      kMopacPrograms,
      ui::kDropDownList | ui::kHidden},
-    {Kind::Button, "Exec", "", {170, 262, 46, 22}, "Exec", {}, ui::kHidden},
-    {Kind::Button, "gjfsave", "", {220, 262, 46, 22}, "Save", {}, ui::kHidden},
-    {Kind::CheckBox, "save1", "", {270, 264, 30, 17}, "1", {}, ui::kHidden},
-    {Kind::Button, "ligand", "", {304, 262, 50, 22}, "ligand", {}, ui::kHidden},
-    {Kind::CheckBox, "ligandcheck", "", {358, 264, 30, 17}, "lc", {}, ui::kHidden},
-    {Kind::PaintBox, "PaintBox1", "", {8, 290, 430, 110}},
+    {Kind::Button, "Exec", "", {158, 262, 42, 22}, "Exec", {}, ui::kHidden},
+    {Kind::Button, "gjfsave", "", {202, 262, 42, 22}, "Save", {}, ui::kHidden},
+    {Kind::CheckBox, "save1", "", {248, 264, 30, 17}, "1", {}, ui::kHidden},
+    {Kind::Button, "ligand", "", {282, 262, 50, 22}, "ligand", {}, ui::kHidden},
+    {Kind::CheckBox, "ligandcheck", "", {336, 264, 30, 17}, "lc", {}, ui::kHidden},
+    {Kind::PaintBox, "PaintBox1", "", {2, 290, 398, 64}},
 };
 
 bool isKind(const std::string& kind, std::initializer_list<const char*> kinds) {
@@ -116,6 +115,7 @@ const std::string& kind() {
 
 TFormAnimation::TFormAnimation() : ui::Form("FormAnimation", "Animation") {
   ui::Build(*this, kRows);
+  SetClientSize(402, 354);
   QV_BIND(LabelFile);
   QV_BIND(LabelProg);
   QV_BIND(List1);
@@ -157,6 +157,7 @@ TFormAnimation::TFormAnimation() : ui::Form("FormAnimation", "Animation") {
   TrackBar1->SetRange(0, 1000);
   TrackBar1->SetPosition(990);
   nplot->SetText("1");
+  MopCombo->SetItemIndex(0);
   // Playback pumps the window's events; Start and Quit (and the speed) must reach it then,
   // and so must the close box, which ends the playback before the window goes.
   for (ui::Component* c : std::initializer_list<ui::Component*>{Start, Quit, TrackBar1, this})
@@ -194,6 +195,7 @@ TFormAnimation::TFormAnimation() : ui::Form("FormAnimation", "Animation") {
     if (key == U'\r') factorKeyPress();
   };
   OnShow = [this](ui::Component&) { FormShow(); };
+  OnResize = [this](ui::Component&) { FormResize(); };
   OnCloseQuery = [this](ui::Component&, bool& canClose) { canClose = FormCloseQuery(); };
   OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
   m_importHandler = fileio::animationImportHandlers().add([this] { showImported(); });
@@ -495,7 +497,24 @@ void TFormAnimation::PaintBox1MouseMove(int y) {
   ystm = y;
 }
 
-void TFormAnimation::FormResize() {}
+// The list follows the window's width and the column beside it keeps its offsets from the
+// list's right edge; the plot fills the width and the height under the column.
+void TFormAnimation::FormResize() {
+  const int listRight = List1->Left() + List1->Width();
+  List1->SetWidth(std::max(60, Width() - 118));
+  const int shift = List1->Left() + List1->Width() - listRight;
+  if (shift != 0)
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             ScrollBar, Start, rewind, last, v3d, TrackBar1, CheckBoxAutorew, CheckBoxJpeg,
+             CheckBoxGif, Edit1, CheckBox3D, Excel, reload, Quit})
+      c->SetLeft(c->Left() + shift);
+  if (auto* slowFast = dynamic_cast<ui::Control*>(FindComponent("LabelSlowFast")))
+    slowFast->SetLeft(slowFast->Left() + shift);
+  const int top = Quit->Top() + 80;
+  PaintBox1->SetBounds(PaintBox1->Left(), top, std::max(20, Width() - 20),
+                       std::max(10, ClientHeight() - top));
+  drawClick();
+}
 
 void TFormAnimation::reloadClick() {
   const fileio::AnimationSource& source = fileio::animationSource();
