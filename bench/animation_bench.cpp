@@ -4,6 +4,7 @@
 // with the frame number; only going back reads the file from the top.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -73,7 +74,8 @@ std::string ircFile() {
   for (int n = 1; n <= kIrcPoints; ++n) {
     out << "   " << n << "   " << model::printfFixed(-54.0 - n * 1e-3, 5) << "   "
         << model::printfFixed(0.01 * n, 4) << "  " << model::printfFixed(n * 100.0 / kIrcPoints, 2)
-        << " %\n\n --------\n          FINAL GEOMETRY OBTAINED\n PM6 IRC=1\n water\n\n";
+        << " %   " << model::printfFixed(0.5 * n, 3)
+        << "\n\n --------\n          FINAL GEOMETRY OBTAINED\n PM6 IRC=1\n water\n\n";
     const double d = 1e-5 * n;
     out << "  O     " << model::printfFixed(d, 6) << " +1   0.000000 +1   0.000000 +1\n"
         << "  H     " << model::printfFixed(0.954 + d, 6) << " +1   0.000000 +1   0.000000 +1\n"
@@ -85,11 +87,13 @@ std::string ircFile() {
 void importSdf() {
   setUp();
   if (fileio::animationSource().LabelProg != "SDF") fileio::impSDF(sdfFile());
+  if (fileio::animationSource().List1.size() != kRecords) std::abort();
 }
 
 void importIrc() {
   setUp();
   if (fileio::animationSource().LabelProg != "MOPAC(IRC)") qm::mopac::impMopacIRCC(ircFile());
+  if (fileio::animationSource().List1.size() != kIrcPoints) std::abort();
 }
 
 // One forward step onto frame `state.range(0)`, the reader standing on the frame before it.

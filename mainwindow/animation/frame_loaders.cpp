@@ -156,7 +156,10 @@ void loadMopacFrame(int frame) {
   model::CalcViewAngles();
   // The frame last read is still the molecule: searching again would rewind the listing.
   if (frame == 0 || frame != src.nSerch_z) src.readFrame(frame);
-  if (!checked("xyzSave")) {
+  // A listing's frame in Cartesian coordinates has no Z-matrix references to build from.
+  model::MoleculeStore& s = model::Store();
+  const bool cartesianFrame = s.AtomCount >= 2 && s.AtomNA[2] < 1;
+  if (!checked("xyzSave") && !cartesianFrame) {
     zeroUndefinedInternals();
     model::gmetry();
     refreshAtomList();

@@ -14,6 +14,7 @@
 #include "model/store_editing.h"
 #include "model/store_geometry.h"
 #include "model/store_molecules.h"
+#include "model/text_routines.h"
 #include "model/text_tokens.h"
 #include "model/undo_redo.h"
 #include "model/zmatrix.h"
@@ -128,6 +129,55 @@ std::string XjMopacBat(const std::string& appPath) {
   std::string out;
   for (const std::string& line : lines) out += line + "\r\n";
   return out;
+}
+
+LigandFixedPart FixedPartOfMainMolecule() {
+  const model::MoleculeStore& s = model::Store();
+  LigandFixedPart fixed;
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    fixed.ATOM0.push_back(s.AtomSymbol[i]);
+    fixed.XYZ0.push_back({static_cast<float>(s.AtomCoord[1][i]),
+                          static_cast<float>(s.AtomCoord[2][i]),
+                          static_cast<float>(s.AtomCoord[3][i])});
+  }
+  return fixed;
+}
+
+std::string LigandFmoInput(const std::string& keywordText, const LigandFixedPart& fixed) {
+  const model::MoleculeStore& s = model::Store();
+  const int natm0 = fixed.natm0();
+  std::string out;
+  bool indat = false;
+  int copied = 0;
+  std::string rest = keywordText, line;
+  while (!rest.empty() && copied < 800) {
+    model::CutLine(rest, line);
+    ++copied;
+    const std::string trimmed = model::LowerCase(model::Trim(line));
+    if (indat && trimmed == "$end") {
+      out += std::string(11, ' ') + model::AlignRight(std::to_string(natm0 + 1), 6) + " " +
+             model::AlignRight(std::to_string(-(natm0 + s.AtomCount)), 6) + "      0\r\n";
+      indat = false;
+    }
+    out += line + "\r\n";
+    if (trimmed.find("indat(") != std::string::npos) indat = true;
+    if (trimmed == "$fmoxyz") break;
+  }
+  const auto atomLine = [&](int number, const std::string& symbol, double x, double y, double z) {
+    std::string text =
+        model::AlignRight(std::to_string(number), 6) + "    " + model::AlignLeft(symbol, 2);
+    for (double v : {x, y, z})
+      text += model::AlignRight(model::FormatFloatDot("####0.000000", v), 12);
+    return text + "\r\n";
+  };
+  for (int i = 0; i < natm0; ++i)
+    out += atomLine(
+        i + 1, fixed.ATOM0[static_cast<std::size_t>(i)], fixed.XYZ0[static_cast<std::size_t>(i)][0],
+        fixed.XYZ0[static_cast<std::size_t>(i)][1], fixed.XYZ0[static_cast<std::size_t>(i)][2]);
+  for (int i = 1; i <= s.AtomCount; ++i)
+    out += atomLine(natm0 + i, s.AtomSymbol[i], s.AtomCoord[1][i], s.AtomCoord[2][i],
+                    s.AtomCoord[3][i]);
+  return out + " $END\r\n";
 }
 
 }  // namespace animation

@@ -2,8 +2,10 @@
 // of each record, and the MOPAC batch files that run over all records.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace animation {
 
@@ -33,5 +35,18 @@ std::string CallMopacHead(const std::string& mopacChoice);
 std::string CallMopacLine(const std::string& stem);
 // xj_mopac.bat: runs MOPAC on %2.dat in the sub-folder xj_mopac and copies the results back.
 std::string XjMopacBat(const std::string& appPath);
+
+// The fixed part of the ligand FMO inputs: the receptor the records join.
+struct LigandFixedPart {
+  std::vector<std::string> ATOM0;          // symbols
+  std::vector<std::array<float, 3>> XYZ0;  // Å
+  int natm0() const { return static_cast<int>(ATOM0.size()); }
+};
+// The main molecule (its Cartesian copy) as the fixed part.
+LigandFixedPart FixedPartOfMainMolecule();
+// The GAMESS FMO input of the main molecule as one more fragment after the fixed part: the
+// keyword text up to its "$fmoxyz" line (with the fragment added to the INDAT list), the
+// fixed atoms, the record's atoms and " $END".
+std::string LigandFmoInput(const std::string& keywordText, const LigandFixedPart& fixed);
 
 }  // namespace animation

@@ -178,6 +178,7 @@ TFormAnimation::TFormAnimation() : ui::Form("FormAnimation", "Animation") {
   ui::OnClick(*this, "CheckAll", [this] { CheckAllClick(); });
   ui::OnClick(*this, "Exec", [this] { ExecC(); });
   ui::OnClick(*this, "gjfsave", [this] { gjfsaveClick(); });
+  ui::OnClick(*this, "ligand", [this] { ligandClick(); });
   ui::OnClick(*this, "nplot", [this] { drawClick(); });
   ui::OnChange(*this, {"nplot"}, [this] { drawClick(); });
   ui::OnChange(*this, {"ScrollBar"}, [this] { ScrollBarChange(); });
@@ -325,7 +326,10 @@ void TFormAnimation::perFrameActions(bool ligandByReload) {
     }
     model::RotateMoleculeToView(1);
   }
-  if (ligandcheck->Checked() && ligandByReload) LoadC();
+  // Written directly also for the frame a playback starts on: showing it again would repeat
+  // the other actions.
+  (void)ligandByReload;
+  if (ligandcheck->Checked()) writeLigandInput();
   if (CheckBoxJpeg->Checked() && host.viewImage && host.viewImage()) {
     const std::string name = FrameImageName(Edit1->Text(), k);
     try {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "mainwindow/animation/sdf_batch.h"
 #include "model/store_snapshot.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
@@ -67,6 +68,7 @@ class TFormAnimation : public ui::Form {
   void v3dClick();
   void ExecC();
   void gjfsaveClick();
+  void ligandClick();
   // The file-name stem of the selected SDF record, safe for file names and batch lines.
   std::string sdffn() const;
   // The plot's vertical zoom.
@@ -116,6 +118,10 @@ class TFormAnimation : public ui::Form {
   int m_recordsWritten = 0;
   int m_checkHandler = 0;
   bool sdfSaveRun(const std::string& output);
+  void writeLigandInput();
+  // The receptor of the ligand inputs and their file-name stem.
+  LigandFixedPart m_fixed;
+  std::string ffnft0;
 };
 
 }  // namespace animation

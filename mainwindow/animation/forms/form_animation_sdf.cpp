@@ -1,9 +1,11 @@
 // The SDF tools of the animation window: the repair chain applied to each record, and the
 // runs over all records that write a new SD file, a check list and engine inputs.
 #include <filesystem>
+#include <optional>
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/animation_source.h"
+#include "fileio/atomic_file.h"
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/animation/sdf_batch.h"
@@ -12,6 +14,7 @@
 #include "model/parse_error.h"
 #include "model/process_globals.h"
 #include "model/recent_files.h"
+#include "model/run_time_text.h"
 #include "model/store_clean.h"
 #include "model/store_geometry.h"
 #include "model/store_hydrogens.h"
@@ -20,6 +23,7 @@
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
 #include "platform/batch_name.h"
+#include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/list_controls.h"
 #include "ui/range_controls.h"
@@ -266,6 +270,52 @@ void TFormAnimation::gjfsaveClick() {
   } catch (const model::ParseError& e) {
     ui::ShowMessage(e.what());
   } catch (const model::FileError& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormAnimation::ligandClick() {
+  model::SplitCurrentFile();
+  if (model::LowerCase(model::CurrentExt) != "inp") {
+    ui::ShowMessage("Read *.inp");
+    return;
+  }
+  ui::FileRequest request;
+  request.kind = ui::FileDialogKind::Save;
+  request.initialDir = model::CurrentFolder;
+  request.fileName = model::CurrentBaseName + "_";
+  request.filter = "inpF(*.inp)|*.inp|";
+  const std::optional<ui::FileAnswer> answer = ui::app().dialogs().fileDialog(request);
+  if (!answer || answer->fileNames.empty()) return;
+  // Only the name counts: the inputs go beside the current file.
+  fs::path name = fs::path(answer->fileNames.front()).filename();
+  if (model::LowerCase(name.extension().string()) == ".inp") name.replace_extension();
+  ffnft0 = name.string();
+  if (fs::exists(fs::path(model::CurrentFolder) / (ffnft0 + "1.inp")) &&
+      ui::MessageDlg(ffnft0 + "1.inp already exists. Overwrite?", ui::TMsgDlgType::Warning,
+                     ui::mbYesNo) != ui::mrYes)
+    return;
+  m_fixed = FixedPartOfMainMolecule();
+  const int speed = TrackBar1->Position(), position = ScrollBar->Position();
+  TrackBar1->SetPosition(TrackBar1->Max());
+  rewindC();
+  ligandcheck->SetChecked(true);
+  StartC();
+  ligandcheck->SetChecked(false);
+  TrackBar1->SetPosition(speed);
+  rewindC();
+  ScrollBar->SetPosition(position);
+}
+
+void TFormAnimation::writeLigandInput() {
+  const std::string path =
+      (fs::path(model::CurrentFolder) / (ffnft0 + std::to_string(List1->ItemIndex() + 1) + ".inp"))
+          .string();
+  try {
+    fileio::writeFileAtomically(path, LigandFmoInput(qm::KeywordText, m_fixed));
+  } catch (const model::FileError& e) {
+    ligandcheck->SetChecked(false);
+    Start->SetCaption("|>");
     ui::ShowMessage(e.what());
   }
 }

@@ -4,9 +4,11 @@
 
 #include <map>
 
+#include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/animation_source.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/debug_log.h"
+#include "model/store_geometry.h"
 #include "model/view_frame.h"
 
 namespace animation {
@@ -66,6 +68,41 @@ TEST_F(FrameLoadersTest, SeeksForwardAndRewindsOnlyGoingBack) {
                 1e-9);
     // The reader stands at the end of the frame's record: 9 lines each.
     if (step.reads) EXPECT_EQ(model::Store().AnimFrameCount, 9 * (step.frame + 1));
+  }
+}
+
+// Points of an IRC listing in the layout the scan and the frame search look for, with the
+// geometry in Cartesian coordinates as MOPAC 22 writes it.
+std::string ircListing(int points) {
+  std::string text = " PM6 IRC=1\n\n";
+  for (int n = 1; n <= points; ++n)
+    text += "   " + std::to_string(n) + "   -54.0" + std::to_string(n) + "   0.01  " +
+            std::to_string(10 * n) +
+            ".00 %   0.5\n\n --------\n          FINAL GEOMETRY "
+            "OBTAINED\n PM6 IRC=1\n water\n\n  O     0.000000 +1   0.000000 +1   0.000000 +1\n"
+            "  H     0.9" +
+            std::to_string(n) +
+            "0000 +1   0.000000 +1   0.000000 +1\n"
+            "  H    -0.256000 +1   0.919000 +1   0.000000 +1\n\n";
+  return text;
+}
+
+TEST_F(FrameLoadersTest, MopacFramesSearchOnAndReadTheSameFrameOnce) {
+  qm::mopac::impMopacIRCC(m_dir.write("irc.out", ircListing(4)));
+  ASSERT_EQ(fileio::animationSource().LabelProg, "MOPAC(IRC)");
+  ASSERT_EQ(fileio::animationSource().List1.size(), 4u);
+  const struct {
+    int frame;
+    bool reads;
+  } steps[] = {{2, true}, {2, false}, {3, true}, {1, true}};
+  for (const auto& [frame, reads] : steps) {
+    SCOPED_TRACE(frame);
+    model::Store().MolTitle = "untouched";
+    ASSERT_TRUE(LoadFrame(frame));
+    EXPECT_EQ(model::Store().MolTitle != "untouched", reads);
+    EXPECT_EQ(model::Store().AtomCount, 3);
+    const double oh = model::Distance3D(1, 1, 2);
+    EXPECT_NEAR(oh, 0.9 + 0.01 * (frame + 1), 1e-6);
   }
 }
 

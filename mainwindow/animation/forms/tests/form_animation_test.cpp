@@ -193,3 +193,46 @@ TEST_F(AnimationFormTest, MopRunWritesInputsAndBatchLinesPerRecord) {
 
 }  // namespace
 }  // namespace animation
+
+namespace animation {
+namespace {
+
+TEST_F(AnimationFormTest, LigandInputsJoinEachRecordToTheReceptor) {
+  importThree();
+  model::CurrentFile = work.file("three.sdf");
+  dialogs.answerMessage(ui::mrOk);
+  form->ligand->userClick();
+  EXPECT_EQ(dialogs.messages().back(), "Read *.inp");
+
+  // The receptor: the molecule shown, its file a GAMESS input.
+  model::CurrentFile = work.file("receptor.inp");
+  qm::KeywordText =
+      " $contrl runtyp=energy $end\r\n $fmo nfrag=2\r\n   indat(1)=0\r\n    1 -2 0\r\n"
+      " $end\r\n $fmoxyz\r\n ignored after the coordinate group\r\n";
+  dialogs.answerFile(work.file("lig_.inp"));
+  form->ligand->userClick();
+  qm::KeywordText.clear();
+  for (const char* name : {"lig_1.inp", "lig_2.inp", "lig_3.inp"}) EXPECT_TRUE(work.exists(name));
+  const std::string input = work.read("lig_2.inp");
+  EXPECT_EQ(input.rfind(" $contrl runtyp=energy $end\r\n $fmo nfrag=2\r\n   indat(1)=0\r\n"
+                        "    1 -2 0\r\n           "
+                        "     3     -4      0\r\n $end\r\n $fmoxyz\r\n     1    C ",
+                        0),
+            0u)
+      << input;
+  EXPECT_EQ(input.find("ignored"), std::string::npos);
+  EXPECT_NE(input.find("     4    O     1.500000    0.000000    0.000000\r\n $END\r\n"),
+            std::string::npos)
+      << input;
+  EXPECT_FALSE(form->ligandcheck->Checked());
+
+  dialogs.answerFile(work.file("lig_.inp"));
+  dialogs.answerMessage(ui::mrNo);
+  (void)work.write("lig_1.inp", "mine");
+  form->ligand->userClick();
+  EXPECT_EQ(work.read("lig_1.inp"), "mine");
+  EXPECT_EQ(dialogs.messages().back(), "lig_1.inp already exists. Overwrite?");
+}
+
+}  // namespace
+}  // namespace animation
