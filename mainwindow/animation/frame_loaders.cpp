@@ -174,19 +174,24 @@ void loadMopacFrame(int frame) {
   if (irc) setChecked("xyzSave", xyzSave);
 }
 
-// The MD kinds read the frame stored in the MD cell's trajectory.
-void loadMdFrame(int frame) {
+}  // namespace
+
+void LoadMdFrame(int frame) {
   const fileio::AnimationSource& src = source();
-  const int stored = frame < static_cast<int>(src.iTitleLine.size()) && src.LabelProg != "Gromacs"
-                         ? src.iTitleLine[static_cast<std::size_t>(frame)]
-                         : frame;
+  int stored = frame;
+  if (src.LabelProg != "Gromacs" && frame < static_cast<int>(src.iTitleLine.size())) {
+    stored = src.iTitleLine[static_cast<std::size_t>(frame)];
+    if (src.LabelProg == "QE Relax" || src.LabelProg == "QE MD") --stored;
+  }
   if (stored < 0 || stored >= md::TrajFrameCount()) return;
   md::TMD::LoadTrajectoryXYZ(stored);
   model::Store().MoleculeChanged = 1;
 }
 
+namespace {
+
 void loadQeFrame(int frame) {
-  loadMdFrame(frame);
+  LoadMdFrame(frame);
   model::MakeBondsByResidue();
 }
 
@@ -205,7 +210,7 @@ std::map<std::string, FrameLoader>& loaders() {
         {"Gaussian Animation", loadGaussianFrame},
         {"Gaussian Opt", loadGaussianFrame},
         {"NWChem Animation", loadNWChemFrame},
-        {"Gromacs", loadMdFrame},
+        {"Gromacs", LoadMdFrame},
         {"QE Relax", loadQeFrame},
         {"QE MD", loadQeFrame},
         {"LAMMPS", notYet},

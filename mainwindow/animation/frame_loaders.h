@@ -25,6 +25,12 @@ void setFrameLoader(const std::string& kind, FrameLoader loader);
 // Null for a caption that is no kind.
 const FrameLoader* frameLoader(const std::string& kind);
 
+// The frame of the MD cell's stored trajectory that list entry k names (GROMACS: frame k;
+// "QE Relax", "QE MD": iTitleLine[k] counted from 1; other kinds: iTitleLine[k]), loaded with
+// TMD::LoadTrajectoryXYZ. A trajectory kind that reads its frames into that store installs it
+// as its loader: setFrameLoader("LAMMPS", LoadMdFrame).
+void LoadMdFrame(int frame);
+
 // Load_C: reads frame k by the source's kind. False for an unknown caption (nothing is
 // changed). Throws KindNotAvailable for a kind not yet installed, and model::ParseError for a
 // malformed frame, leaving the molecule as it was.

@@ -60,9 +60,9 @@ TEST_F(SuperimposeMenuTest, AddViewAndCloseFollowTheViewCheck) {
   // The scene file holds entry 1 first; the display goes back to entry 2 first.
   fileio::SaveMLD(work.file("set.gld"));
   const std::string scene = work.read("set.gld");
-  const std::size_t count = scene.find("\r\n7\r\n");
+  const std::size_t count = scene.find("\n7\n");
   ASSERT_NE(count, std::string::npos) << scene;
-  const std::size_t firstAtomEnd = scene.find("\r\n", count + 5);
+  const std::size_t firstAtomEnd = scene.find("\n", count + 3);
   EXPECT_EQ(scene.substr(firstAtomEnd - 2, 2), " 8") << scene;
   EXPECT_EQ(model::Store().AtomElement[1], 6);
   EXPECT_EQ(model::Store().AtomElement[7], 8);

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "engines/md/cell/md_cell.h"
 #include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/animation_source.h"
 #include "fileio/tests/fileio_fixture.h"
@@ -104,6 +105,36 @@ TEST_F(FrameLoadersTest, MopacFramesSearchOnAndReadTheSameFrameOnce) {
     const double oh = model::Distance3D(1, 1, 2);
     EXPECT_NEAR(oh, 0.9 + 0.01 * (frame + 1), 1e-6);
   }
+}
+
+TEST_F(FrameLoadersTest, MdKindsShowTheStoredFrameOfEachEntry) {
+  storeWater();
+  md::SizeTrajectory(3, 3);
+  for (int f = 0; f < 3; ++f) {
+    md::TrajCoord[static_cast<std::size_t>(f)][2] = {1.0 + f, 0, 0};
+    md::TrajCoord[static_cast<std::size_t>(f)][3] = {0, 1.0, 0};
+  }
+  fileio::AnimationSource& source = fileio::animationSource();
+  source.List1 = {"a", "b", "c"};
+  const struct {
+    const char* kind;
+    std::vector<int> titles;
+  } cases[] = {
+      // The plane-wave imports number their frames from 1; GROMACS keeps no numbers.
+      {"QE Relax", {1, 2, 3}},
+      {"QE MD", {1, 2, 3}},
+      {"Gromacs", {7, 7, 7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    source.LabelProg = c.kind;
+    source.iTitleLine = c.titles;
+    for (int k : {2, 0, 1}) {
+      ASSERT_TRUE(LoadFrame(k));
+      EXPECT_NEAR(model::Store().AtomX[2] - model::Store().AtomX[1], 1.0 + k, 1e-9) << k;
+    }
+  }
+  md::SizeTrajectory(0, 0);
 }
 
 TEST_F(FrameLoadersTest, LargeMol2SwitchesTheViewToWire) {
