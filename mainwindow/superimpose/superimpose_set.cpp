@@ -240,9 +240,11 @@ void SuperimposeOneMol() {
   s.DipoleArrowShown = set.SuperimposeSavedCharges[4];
   // The frame follows the orientation the molecule had when it was shown.
   model::ResetViewFrame();
-  for (int p = 0; p <= 3; ++p)
-    model::RotateXYZ(s.ViewFrameX[p], s.ViewFrameY[p], s.ViewFrameZ[p], 0, 0, 0, s.UndoAngleX,
+  for (int p = 0; p <= 3; ++p) {
+    const double x = s.ViewFrameX[p], y = s.ViewFrameY[p], z = s.ViewFrameZ[p];
+    model::RotateXYZ(s.ViewFrameX[p], s.ViewFrameY[p], s.ViewFrameZ[p], x, y, z, s.UndoAngleX,
                      s.UndoAngleY, s.UndoAngleZ);
+  }
   model::CenterMolecule(0);
 }
 

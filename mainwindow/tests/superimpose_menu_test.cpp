@@ -70,7 +70,9 @@ TEST_F(SuperimposeMenuTest, AddViewAndCloseFollowTheViewCheck) {
   main->item("superview").userClick();
   EXPECT_FALSE(window.Visible());
   EXPECT_FALSE(main->item("superview").Checked());
-  EXPECT_EQ(model::Store().AtomCount, 4);
+  // Back to the molecule shown when the view opened: the first one added.
+  EXPECT_EQ(model::Store().AtomCount, 3);
+  EXPECT_EQ(model::Store().AtomElement[1], 8);
   EXPECT_FALSE(main->IsSuperimposeLocked());
 
   main->item("superview").userClick();

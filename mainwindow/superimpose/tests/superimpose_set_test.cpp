@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "fileio/tests/fileio_fixture.h"
@@ -132,6 +133,10 @@ TEST_F(SuperimposeSetTest, OneMolBringsBackTheMoleculeShownBefore) {
   EXPECT_EQ(model::Store().AtomCount, 4);
   EXPECT_EQ(model::Store().AtomSymbol[4], "He");
   EXPECT_NEAR(model::PointDistance(x(1), y(1), z(1), x(2), y(2), z(2)), oh, 1e-9);
+  // The view frame is whole again, so the view's angles can be taken from it.
+  model::CalcViewAngles();
+  EXPECT_TRUE(std::isfinite(model::Store().ViewAngleX + model::Store().ViewAngleY +
+                            model::Store().ViewAngleZ));
   EndSuperimposeView();
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }

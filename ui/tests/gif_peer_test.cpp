@@ -1,20 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "platform/run_captured.h"
 #include "ui/gif_writer.h"
-#include "viewer/tests/viewer_fixture.h"
 
-namespace viewer {
+namespace ui {
 namespace {
 
 // Decodes our files with Pillow: frames, delays, looping and colours must come back.
-class GifPeerTest : public testing::ViewerTest {};
+class GifPeerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = std::filesystem::temp_directory_path() / "qv_gif_peer_test";
+    std::filesystem::create_directories(m_dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+  std::filesystem::path m_dir;
+};
 
 TEST_F(GifPeerTest, PillowReadsOurAnimation) {
-  ui::GifAnimation gif;
+  GifAnimation gif;
   gif.start();
   std::mt19937 random(7);
   const int w = 97, h = 61;
@@ -37,4 +45,4 @@ TEST_F(GifPeerTest, PillowReadsOurAnimation) {
 }
 
 }  // namespace
-}  // namespace viewer
+}  // namespace ui
