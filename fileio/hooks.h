@@ -21,6 +21,10 @@ struct Hooks {
   // Removes the work folders of this program's own runs that have ended (the shell's list);
   // folders of runs that may still be going are never touched. Empty: none is removed.
   std::function<void()> removeEndedWorkFolders;
+  // While the superimpose view is on: lays the stored molecules out again in the order
+  // (0: entry 1 first, 1: the display order) keeping the view's direction. The scene writer
+  // writes the set in entry order and puts the display back. Empty: the view is off.
+  std::function<void(int order)> SuperimposeAddMolecule;
 };
 
 Hooks& hooks();

@@ -66,6 +66,9 @@ MoleculeData moleculeFromStore() {
 void storeMolecule(const MoleculeData& m) {
   model::MoleculeStore& s = model::Store();
   const double angleX = s.ViewAngleX, angleY = s.ViewAngleY, angleZ = s.ViewAngleZ;
+  // The frame the angles come from stays too: the animation window reads frame after frame
+  // into the same view, and a zeroed frame gives no angles at all.
+  const auto frameX = s.ViewFrameX, frameY = s.ViewFrameY, frameZ = s.ViewFrameZ;
   const int undo = s.UndoCount, redo = s.RedoCount;
   const bool centre = s.CentreAtOrigin;
   // The animation window's line table outlives the frames it reads into the store.
@@ -77,6 +80,9 @@ void storeMolecule(const MoleculeData& m) {
   s.ViewAngleX = angleX;
   s.ViewAngleY = angleY;
   s.ViewAngleZ = angleZ;
+  s.ViewFrameX = frameX;
+  s.ViewFrameY = frameY;
+  s.ViewFrameZ = frameZ;
   s.UndoCount = undo;
   s.RedoCount = redo;
   s.CentreAtOrigin = centre;

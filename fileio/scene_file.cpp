@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "fileio/atomic_file.h"
+#include "fileio/hooks.h"
 #include "fileio/text_fields.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
@@ -43,8 +44,11 @@ void WriteGldFrame(std::ostream& out) {
 }
 
 void SaveMLD(const std::string& path) {
+  const std::function<void(int)>& superimpose = hooks().SuperimposeAddMolecule;
+  if (superimpose) superimpose(0);
   std::ostringstream out;
   WriteGldFrame(out);
+  if (superimpose) superimpose(1);
   writeFileAtomically(path, out.str());
 }
 

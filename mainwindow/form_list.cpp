@@ -10,20 +10,48 @@
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
 #include "engines/qm/nwchem/forms/form_easy_nwchem.h"
 #include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
+#include "mainwindow/animation/forms/form_animation.h"
+#include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/form_program_path.h"
+#include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
 #include "ui/application.h"
+#include "ui/container_controls.h"
+#include "ui/menu.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
 
+namespace {
+
+void installAnimationWindow(TFormMain& main, animation::TFormAnimation& window) {
+  animation::AnimationHost& host = animation::animationHost();
+  host.checked = [&main](const std::string& name) { return main.item(name).Checked(); };
+  host.setChecked = [&main](const std::string& name, bool on) { main.item(name).SetChecked(on); };
+  host.refreshAtomList = [&main] { main.RedrawMainView(); };
+  host.fillAtomListQuick = [&main] { main.RedrawMainView(); };
+  window.host.RedrawMainView = [&main] { main.RedrawMainView(); };
+  window.host.viewImage = [&main] { return &main.Image2; };
+  window.host.viewWidth = [&main] { return main.Picture1->Width(); };
+  window.host.viewHeight = [&main] { return main.Picture1->Height(); };
+  window.host.debugShown = [&main] { return main.debug->Visible(); };
+}
+
+}  // namespace
+
 void CreateForms(ui::Application& app, StartOptions options) {
   auto& main = app.CreateForm<TFormMain>(std::move(options));
+  installAnimationWindow(main, app.CreateForm<animation::TFormAnimation>());
   app.CreateForm<TFormMsgDlg>();
   auto& submitJob = app.CreateForm<remote::TFormSubmitJob>();
   submitJob.FormLlsubmitSetup = &app.CreateForm<remote::TFormLlsubmitSetup>();
+  auto& superimposeWindow = app.CreateForm<superimpose::TFormSuperimpose>();
+  installSuperimposeWindow(main, superimposeWindow);
+  app.form<animation::TFormAnimation>()->host.closeSuperimpose = [&superimposeWindow] {
+    superimposeWindow.Close();
+  };
   auto& moPlot = app.CreateForm<orbitals::TFormMOPlot>();
   auto& gaussianSetup = app.CreateForm<qm::gaussian::TFormGaussianSetup>();
   gaussianSetup.easy = &app.CreateForm<qm::gaussian::TFormEasyGaussian>(gaussianSetup);

@@ -208,6 +208,7 @@ void TFormMain::buildMenu() {
   addCndosMenus(handlers);
   addGromacsMenus(handlers);
   addNWChemMenus(handlers);
+  addSuperimposeMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

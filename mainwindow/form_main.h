@@ -21,6 +21,9 @@ struct RunHost;
 namespace qm::mopac {
 struct MopacRunHost;
 }
+namespace superimpose {
+class TFormSuperimpose;
+}
 
 namespace mainwindow {
 
@@ -239,6 +242,11 @@ class TFormMain : public ui::Form {
   std::string chooseInputToImport(const std::string& extension, const std::string& filter);
   // What the windows give an engine run (gaussian_menu.cpp).
   qm::RunHost engineRunHost();
+  // File > Superimpose (superimpose_menu.cpp).
+  void addSuperimposeMenus(std::map<std::string, std::function<void()>>& handlers);
+  void superaddClick();
+  void superviewClick();
+  void superoneClick();
 
   StartOptions m_options;
   CommandLine m_commandLine;
@@ -250,6 +258,9 @@ class TFormMain : public ui::Form {
   int m_undoHandler = 0;
   bool m_viewShown = false;
 };
+
+// The superimpose window's hooks into the main window and the scene writer.
+void installSuperimposeWindow(TFormMain& main, superimpose::TFormSuperimpose& window);
 
 // A plain box: program + " not found" and where to set its path.
 void ShowProgramNotFound(const std::string& program);

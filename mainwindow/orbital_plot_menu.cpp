@@ -10,6 +10,7 @@
 #include "analysis/orbitals/forms/mo_plot_host.h"
 #include "analysis/orbitals/forms/orbital_imports.h"
 #include "engines/qm/hooks.h"
+#include "engines/qm/nwchem/nwchem_cube.h"
 #include "fileio/central_io.h"
 #include "fileio/scene_file.h"
 #include "fileio/settings_file.h"
@@ -148,6 +149,27 @@ void installOrbitalPlots() {
                        : caption == "Cube Plot"        ? "impCube"
                                                        : nullptr;
     if (item) main->item(item).Click();
+  };
+  // The NWChem cube job on the window's grid settings.
+  host.MakeNWChemCube = [] {
+    o::TFormMOPlot* plot = plotWindow();
+    if (!plot) return;
+    qm::nwchem::CubeSettings settings;
+    settings.kind = plot->kindCombo1->Text() == "Density" ? "Density" : "MO";
+    settings.alpha = plot->alphabeta_1->Checked();
+    settings.orbital = model::StrToIntDef(plot->EditNumMO->Text(), 1);
+    settings.margin = editValue(plot->EditScale, 0);
+    settings.points = model::StrToIntDef(plot->EditPoints->Text(), 40);
+    settings.keep = plot->savecube->Checked();
+    qm::nwchem::CubeHost cubeHost;
+    cubeHost.status = [plot](const std::string& text) { plot->LabelMsg->SetCaption(text); };
+    TFormMain* main = mainForm();
+    cubeHost.debugShown = main && main->debug->Visible();
+    try {
+      (void)qm::nwchem::MakeNWChemCube(settings, cubeHost);
+    } catch (const std::exception& e) {
+      ui::ShowMessage(e.what());
+    }
   };
   host.setMainCursor = [](int cursor) {
     if (TFormMain* main = mainForm()) main->SetCursor(cursor);

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "fileio/central_io.h"
+#include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/form_msg_dlg.h"
+#include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "model/current_file.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
@@ -22,11 +24,13 @@ using FormListTest = mainwindow::testing::ShellFixture;
 
 TEST_F(FormListTest, EveryFormOfTheProgramIsWellFormed) {
   mainwindow::CreateForms(*app, mainwindow::StartOptions{{}, program.path().string(), 1033});
-  ASSERT_EQ(app->forms().size(), 15u);
+  ASSERT_EQ(app->forms().size(), 17u);
   EXPECT_EQ(app->MainForm(), app->form<mainwindow::TFormMain>());
-  EXPECT_EQ(app->forms()[1].get(), app->form<mainwindow::TFormMsgDlg>());
-  EXPECT_EQ(app->forms()[2].get(), app->form<remote::TFormSubmitJob>());
-  EXPECT_EQ(app->forms()[3].get(), app->form<remote::TFormLlsubmitSetup>());
+  EXPECT_EQ(app->forms()[1].get(), app->form<animation::TFormAnimation>());
+  EXPECT_EQ(app->forms()[2].get(), app->form<mainwindow::TFormMsgDlg>());
+  EXPECT_EQ(app->forms()[3].get(), app->form<remote::TFormSubmitJob>());
+  EXPECT_EQ(app->forms()[4].get(), app->form<remote::TFormLlsubmitSetup>());
+  EXPECT_EQ(app->forms()[5].get(), app->form<superimpose::TFormSuperimpose>());
   std::set<std::string> names;
   for (const auto& form : app->forms()) {
     SCOPED_TRACE(form->Name());

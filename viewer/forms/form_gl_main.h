@@ -9,7 +9,7 @@
 
 #include "ui/ui.h"
 #include "viewer/frame_select.h"
-#include "viewer/gif_writer.h"
+#include "ui/gif_writer.h"
 #include "viewer/gl_scene.h"
 #include "viewer/offscreen_context.h"
 #include "viewer/viewer_model.h"
@@ -34,7 +34,7 @@ class TglFormMain : public ui::Form {
   ViewerModel& model() { return m_model; }
   RenderSettings& settings() { return m_settings; }
   GlScene& scene() { return *m_scene; }
-  GifAnimation& gif() { return m_gif; }
+  ui::GifAnimation& gif() { return m_gif; }
 
   // Lists and picture.
   void MakeDisplayList();
@@ -168,7 +168,7 @@ class TglFormMain : public ui::Form {
   RenderSettings m_settings;
   std::unique_ptr<OffscreenContext> m_context;
   std::unique_ptr<GlScene> m_scene;
-  GifAnimation m_gif;
+  ui::GifAnimation m_gif;
   TFormPreference* m_preferences = nullptr;
   std::vector<std::string> m_parameters;
   int m_xTemp = 0, m_yTemp = 0, m_xTemprot = 0, m_yTemprot = 0;

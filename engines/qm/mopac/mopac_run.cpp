@@ -107,6 +107,40 @@ std::string mopacArgument(const std::string& executable, const RunNames& names) 
                                                                                    : names.baseName;
 }
 
+std::vector<std::string> mopacBatchHead(const std::string& workFolder) {
+  return {"rem ---MOPAC---",
+          "echo off",
+          "echo ***************************************",
+          "echo ***         MOPAC START             ***",
+          "echo ***************************************",
+          "if not exist " + workFolder + " mkdir " + workFolder,
+          "cd " + workFolder,
+          "if exist for* del for*",
+          "if exist mopac*.tmp del mopac*.tmp",
+          "if exist tmp.* del tmp.*",
+          "if exist geolog.dat del geolog.dat",
+          "if exist Shutdown del Shutdown",
+          "if exist ump del ump",
+          "if exist *.ump del *.ump",
+          "if exist *.aux del *.aux"};
+}
+
+std::vector<std::string> mopacCopyBackLines(const std::string& base) {
+  std::vector<std::string> lines;
+  for (const char* line :
+       {"if exist for012 copy for012 ..\\<B>.arc /Y", "if exist for006 copy for006 ..\\<B>.out /Y",
+        "if exist for013 copy for013 ..\\<B>.gpt /Y", "if exist for023 copy for023 ..\\<B>.mgf /Y",
+        "if exist for023 del ..\\<B>.gpt", "if exist for021 copy for021 ..\\<B>.esp /Y",
+        "if exist fort.13 copy fort.13 ..\\<B>.gpt /Y",
+        "if exist for098 copy for098 ..\\<B>.wrl /Y",
+        "if exist for099 copy for099 ..\\<B>.avs /Y"}) {
+    std::string l = line;
+    for (std::size_t at; (at = l.find("<B>")) != std::string::npos;) l.replace(at, 3, base);
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
 std::vector<std::string> mopacBatchLines(const std::string& executable, const RunNames& names,
                                          bool folderHasRm1) {
   const std::string N = batchName(names.fileName, BatchQuoting::Unquoted);
@@ -117,39 +151,15 @@ std::vector<std::string> mopacBatchLines(const std::string& executable, const Ru
   const std::string E = batchName(executable, BatchQuoting::Quoted);
   const std::string A = batchName(model::AppPath + "rm1_0.rm1", BatchQuoting::Quoted);
   const std::string argument = mopacArgument(executable, names) == names.fileName ? N : B;
-  std::vector<std::string> lines = {"rem ---MOPAC---",
-                                    "echo off",
-                                    "echo ***************************************",
-                                    "echo ***         MOPAC START             ***",
-                                    "echo ***************************************",
-                                    "if not exist " + N + "_temp mkdir " + N + "_temp",
-                                    "cd " + N + "_temp",
-                                    "if exist for* del for*",
-                                    "if exist mopac*.tmp del mopac*.tmp",
-                                    "if exist tmp.* del tmp.*",
-                                    "if exist geolog.dat del geolog.dat",
-                                    "if exist Shutdown del Shutdown",
-                                    "if exist ump del ump",
-                                    "if exist *.ump del *.ump",
-                                    "if exist *.aux del *.aux",
-                                    "if exist " + B + ".* del " + B + ".*",
-                                    "copy ..\\" + N + " for005",
-                                    "copy ..\\" + N + " " + B + ".dat"};
+  std::vector<std::string> lines = mopacBatchHead(N + "_temp");
+  lines.push_back("if exist " + B + ".* del " + B + ".*");
+  lines.push_back("copy ..\\" + N + " for005");
+  lines.push_back("copy ..\\" + N + " " + B + ".dat");
   lines.push_back(folderHasRm1 ? "copy ..\\rm1.rm1 rm1.rm1" : "copy \"" + A + "\" rm1.rm1 /Y");
   lines.push_back("if exist ..\\" + B + ".arc del ..\\" + B + ".arc");
   lines.push_back("if exist ..\\" + B + ".out del ..\\" + B + ".out");
   lines.push_back("\"" + E + "\" " + argument);
-  for (const char* line :
-       {"if exist for012 copy for012 ..\\<B>.arc /Y", "if exist for006 copy for006 ..\\<B>.out /Y",
-        "if exist for013 copy for013 ..\\<B>.gpt /Y", "if exist for023 copy for023 ..\\<B>.mgf /Y",
-        "if exist for023 del ..\\<B>.gpt", "if exist for021 copy for021 ..\\<B>.esp /Y",
-        "if exist fort.13 copy fort.13 ..\\<B>.gpt /Y",
-        "if exist for098 copy for098 ..\\<B>.wrl /Y",
-        "if exist for099 copy for099 ..\\<B>.avs /Y"}) {
-    std::string l = line;
-    for (std::size_t at; (at = l.find("<B>")) != std::string::npos;) l.replace(at, 3, B);
-    lines.push_back(l);
-  }
+  for (std::string& line : mopacCopyBackLines(B)) lines.push_back(std::move(line));
   for (const char* ext : {"arc", "txt", "out", "gpt", "mgf", "esp", "syb", "brz"})
     lines.push_back("if exist " + B + "." + ext + " copy " + B + "." + ext + " ..\\" + B + "." +
                     ext + " /Y");

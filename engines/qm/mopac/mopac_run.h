@@ -34,6 +34,13 @@ struct MopacRunResult {
 // (any case), else its base name.
 std::string mopacArgument(const std::string& executable, const RunNames& names);
 
+// The opening of a MOPAC batch: the banner, then the work folder (a name safe for a batch
+// line) made, entered and cleared of an earlier run's scratch files.
+std::vector<std::string> mopacBatchHead(const std::string& workFolder);
+// The copies of MOPAC's fixed output names (for012, for006, ...) back to `base` plus their
+// extensions in the folder above.
+std::vector<std::string> mopacCopyBackLines(const std::string& base);
+
 // The queued batch lines. `folderHasRm1` tells whether the input's folder holds rm1.rm1.
 // Throws platform::UnsafeBatchNameError for a name that cannot stand in a batch line, and for
 // a base name holding "*" or "?", which would make "del <B>.*" empty the work folder.

@@ -1,8 +1,8 @@
-#include "viewer/gif_writer.h"
+#include "ui/gif_writer.h"
 
 #include <gtest/gtest.h>
 
-namespace viewer {
+namespace ui {
 namespace {
 
 std::vector<std::uint8_t> filled(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -43,4 +43,4 @@ TEST(GifWriterTest, WritesTheFramesAndLoopExtension) {
 }
 
 }  // namespace
-}  // namespace viewer
+}  // namespace ui

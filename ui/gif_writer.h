@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace viewer {
+namespace ui {
 
 class GifAnimation {
  public:
@@ -37,4 +37,4 @@ std::vector<std::uint8_t> ditherToPalette(int width, int height,
 // GIF's variable-length LZW over 8-bit indices, as data sub-blocks with their terminator.
 std::string lzwEncode(const std::vector<std::uint8_t>& indices);
 
-}  // namespace viewer
+}  // namespace ui

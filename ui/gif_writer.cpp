@@ -1,10 +1,10 @@
-#include "viewer/gif_writer.h"
+#include "ui/gif_writer.h"
 
 #include <algorithm>
 #include <array>
 #include <unordered_map>
 
-namespace viewer {
+namespace ui {
 namespace {
 
 constexpr int kCubeLevels = 6;
@@ -203,4 +203,4 @@ std::string GifAnimation::end() {
   return file;
 }
 
-}  // namespace viewer
+}  // namespace ui

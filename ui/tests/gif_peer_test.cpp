@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "platform/run_captured.h"
-#include "viewer/gif_writer.h"
-#include "viewer/tests/viewer_fixture.h"
+#include "ui/gif_writer.h"
 
-namespace viewer {
+namespace ui {
 namespace {
 
 // Decodes our files with Pillow: frames, delays, looping and colours must come back.
-class GifPeerTest : public testing::ViewerTest {};
+class GifPeerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = std::filesystem::temp_directory_path() / "qv_gif_peer_test";
+    std::filesystem::create_directories(m_dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_dir); }
+  std::filesystem::path m_dir;
+};
 
 TEST_F(GifPeerTest, PillowReadsOurAnimation) {
   GifAnimation gif;
@@ -37,4 +45,4 @@ TEST_F(GifPeerTest, PillowReadsOurAnimation) {
 }
 
 }  // namespace
-}  // namespace viewer
+}  // namespace ui

@@ -1,0 +1,666 @@
+#include "mainwindow/animation/forms/form_animation.h"
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engines/md/cell/md_cell.h"
+#include "engines/qm/gamess_animation.h"
+#include "engines/qm/mopac/mopac_scan.h"
+#include "fileio/animation_source.h"
+#include "fileio/atomic_file.h"
+#include "fileio/scene_file.h"
+#include "fileio/sdf_format.h"
+#include "fileio/settings_file.h"
+#include "mainwindow/animation/animation_export.h"
+#include "mainwindow/animation/energy_plot.h"
+#include "mainwindow/animation/frame_loaders.h"
+#include "mainwindow/view/md_cell_seam.h"
+#include "mainwindow/view/view_services.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/file_error.h"
+#include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/process_globals.h"
+#include "model/store_residues.h"
+#include "model/structure_repairs.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "model/zmatrix.h"
+#include "platform/desktop.h"
+#include "platform/process.h"
+#include "ui/application.h"
+#include "ui/bitmap.h"
+#include "ui/canvas.h"
+#include "ui/container_controls.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/list_controls.h"
+#include "ui/range_controls.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+
+namespace animation {
+namespace fs = std::filesystem;
+
+namespace {
+
+using ui::Kind;
+
+const char* const kPlotColumns[] = {"1", "2",  "3",  "4",  "5",  "6",  "7", "8",
+                                    "9", "10", "11", "12", "13", "14", "15"};
+const char* const kMopacPrograms[] = {"1", "2", "3"};
+
+// A header line, the list with the column of buttons and boxes to its right (Quit at its
+// foot), the SDF tools under the list and the plot at the bottom.
+const ui::Row kRows[] = {
+    {Kind::Label, "LabelFile", "", {4, 3, 200, 14}},
+    {Kind::Label, "LabelProg", "", {206, 3, 60, 14}},
+    {Kind::ComboBox, "nplot", "", {268, 0, 40, 21}, "", kPlotColumns},
+    {Kind::Edit, "Result", "", {310, 0, 92, 20}, "", {}, ui::kReadOnly},
+    {Kind::ListBox, "List1", "", {4, 22, 300, 214}},
+    {Kind::ScrollBar, "ScrollBar", "", {304, 22, 16, 214}},
+    {Kind::Button, "Start", "", {322, 22, 38, 22}, "|>"},
+    {Kind::Button, "rewind", "", {362, 22, 38, 22}, "Rewind"},
+    {Kind::Button, "last", "", {322, 46, 38, 22}, "Last"},
+    {Kind::Button, "v3d", "", {362, 46, 38, 22}, "3D"},
+    {Kind::TrackBar, "TrackBar1", "", {320, 70, 82, 20}},
+    {Kind::Label, "LabelSlowFast", "", {322, 90, 78, 14}, "Slow     Fast"},
+    {Kind::CheckBox, "CheckBoxAutorew", "", {322, 106, 78, 17}, "autorew"},
+    {Kind::CheckBox, "CheckBoxJpeg", "", {322, 124, 44, 17}, "jpeg"},
+    {Kind::CheckBox, "CheckBoxGif", "", {366, 124, 36, 17}, "gif"},
+    {Kind::Edit, "Edit1", "", {322, 142, 78, 20}, "temp"},
+    {Kind::CheckBox, "CheckBox3D", "", {322, 164, 80, 17}, "3D animation"},
+    {Kind::Button, "Excel", "", {322, 184, 38, 22}, "Excel"},
+    {Kind::Button, "reload", "", {362, 184, 38, 22}, "Reload", {}, ui::kDisabled},
+    {Kind::Button, "Quit", "", {322, 210, 78, 24}, "Quit"},
+    {Kind::Button, "draw", "", {362, 238, 38, 22}, "draw", {}, ui::kHidden},
+    {Kind::Edit, "factor", "", {322, 238, 38, 20}, "1.0", {}, ui::kHidden},
+    {Kind::CheckBox, "sdfsave", "", {4, 242, 66, 17}, "SDFsave", {}, ui::kHidden},
+    {Kind::CheckBox, "CheckAll", "", {72, 242, 38, 17}, "All", {}, ui::kHidden},
+    {Kind::CheckBox, "Hdel", "", {112, 242, 46, 17}, "Hdel", {}, ui::kHidden},
+    {Kind::CheckBox, "OnlyOne", "", {160, 242, 66, 17}, "OnlyOne", {}, ui::kHidden},
+    {Kind::CheckBox, "AutoSize", "", {228, 242, 56, 17}, "Adjust", {}, ui::kHidden},
+    {Kind::CheckBox, "Hadd", "", {286, 242, 50, 17}, "Hadd", {}, ui::kHidden},
+    {Kind::CheckBox, "Clean", "", {338, 242, 56, 17}, "Clean", {}, ui::kHidden},
+    {Kind::CheckBox, "SaveGJF1", "", {4, 264, 66, 17}, "SaveGJF", {}, ui::kHidden},
+    {Kind::CheckBox, "Mopac", "", {72, 264, 44, 17}, "Mop", {}, ui::kHidden},
+    {Kind::ComboBox,
+     "MopCombo",
+     "",
+     {118, 262, 36, 21},
+     "1",
+     kMopacPrograms,
+     ui::kDropDownList | ui::kHidden},
+    {Kind::Button, "Exec", "", {158, 262, 42, 22}, "Exec", {}, ui::kHidden},
+    {Kind::Button, "gjfsave", "", {202, 262, 42, 22}, "Save", {}, ui::kHidden},
+    {Kind::CheckBox, "save1", "", {248, 264, 30, 17}, "1", {}, ui::kHidden},
+    {Kind::Button, "ligand", "", {282, 262, 50, 22}, "ligand", {}, ui::kHidden},
+    {Kind::CheckBox, "ligandcheck", "", {336, 264, 30, 17}, "lc", {}, ui::kHidden},
+    {Kind::PaintBox, "PaintBox1", "", {2, 290, 398, 64}},
+};
+
+bool isKind(const std::string& kind, std::initializer_list<const char*> kinds) {
+  for (const char* k : kinds)
+    if (kind == k) return true;
+  return false;
+}
+
+const std::string& kind() {
+  return fileio::animationSource().LabelProg;
+}
+
+}  // namespace
+
+TFormAnimation::TFormAnimation() : ui::Form("FormAnimation", "Animation") {
+  ui::Build(*this, kRows);
+  SetClientSize(402, 354);
+  QV_BIND(LabelFile);
+  QV_BIND(LabelProg);
+  QV_BIND(List1);
+  QV_BIND(ScrollBar);
+  QV_BIND(nplot);
+  QV_BIND(reload);
+  QV_BIND(Start);
+  QV_BIND(rewind);
+  QV_BIND(last);
+  QV_BIND(Quit);
+  QV_BIND(v3d);
+  QV_BIND(Excel);
+  QV_BIND(draw);
+  QV_BIND(Result);
+  QV_BIND(factor);
+  QV_BIND(Edit1);
+  QV_BIND(TrackBar1);
+  QV_BIND(CheckBoxAutorew);
+  QV_BIND(CheckBoxJpeg);
+  QV_BIND(CheckBoxGif);
+  QV_BIND(CheckBox3D);
+  QV_BIND(PaintBox1);
+  QV_BIND(sdfsave);
+  QV_BIND(CheckAll);
+  QV_BIND(Hdel);
+  QV_BIND(OnlyOne);
+  QV_BIND(AutoSize);
+  QV_BIND(Hadd);
+  QV_BIND(Clean);
+  QV_BIND(SaveGJF1);
+  QV_BIND(Mopac);
+  QV_BIND(save1);
+  QV_BIND(ligandcheck);
+  QV_BIND(MopCombo);
+  QV_BIND(Exec);
+  QV_BIND(gjfsave);
+  QV_BIND(ligand);
+  ScrollBar->SetOrientation(ui::TOrientation::Vertical);
+  TrackBar1->SetRange(0, 1000);
+  TrackBar1->SetPosition(990);
+  nplot->SetText("1");
+  MopCombo->SetItemIndex(0);
+  // Playback pumps the window's events; Start and Quit (and the speed) must reach it then,
+  // and so must the close box, which ends the playback before the window goes.
+  for (ui::Component* c : std::initializer_list<ui::Component*>{Start, Quit, TrackBar1, this})
+    c->SetAllowWhileBusy(true);
+
+  ui::OnClick(*this, "Start", [this] { StartC(); });
+  ui::OnClick(*this, "rewind", [this] { rewindC(); });
+  ui::OnClick(*this, "last", [this] { ScrollBar->SetPosition(ScrollBar->Max()); });
+  ui::OnClick(*this, "Quit", [this] { QuitClick(); });
+  ui::OnClick(*this, "reload", [this] { reloadClick(); });
+  ui::OnClick(*this, "draw", [this] { drawClick(); });
+  ui::OnClick(*this, "Excel", [this] { ExcelClick(); });
+  ui::OnClick(*this, "v3d", [this] { v3dClick(); });
+  ui::OnClick(*this, "List1", [this] { List1Click(); });
+  ui::OnClick(*this, "CheckBoxJpeg", [this] { CheckBoxJpegClick(); });
+  ui::OnClick(*this, "CheckBox3D", [this] { CheckBox3DClick(); });
+  ui::OnClick(*this, "sdfsave", [this] { sdfsaveClick(); });
+  ui::OnClick(*this, "CheckAll", [this] { CheckAllClick(); });
+  ui::OnClick(*this, "Exec", [this] { ExecC(); });
+  ui::OnClick(*this, "gjfsave", [this] { gjfsaveClick(); });
+  ui::OnClick(*this, "ligand", [this] { ligandClick(); });
+  ui::OnClick(*this, "nplot", [this] { drawClick(); });
+  ui::OnChange(*this, {"nplot"}, [this] { drawClick(); });
+  ui::OnChange(*this, {"ScrollBar"}, [this] { ScrollBarChange(); });
+  PaintBox1->OnPaint = [this](ui::Component&) { PaintBox1Paint(); };
+  PaintBox1->OnMouseDown = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int x, int y) {
+    PaintBox1MouseDown(x, y);
+  };
+  PaintBox1->OnMouseMove = [this](ui::Component&, ui::TShiftState, int, int y) {
+    PaintBox1MouseMove(y);
+  };
+  PaintBox1->OnMouseUp = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int, int) {
+    m_dragging = false;
+  };
+  factor->OnKeyPress = [this](ui::Component&, char32_t& key) {
+    if (key == U'\r') factorKeyPress();
+  };
+  OnShow = [this](ui::Component&) { FormShow(); };
+  OnResize = [this](ui::Component&) { FormResize(); };
+  OnCloseQuery = [this](ui::Component&, bool& canClose) { canClose = FormCloseQuery(); };
+  OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
+  m_importHandler = fileio::animationImportHandlers().add([this] { showImported(); });
+  m_checkHandler =
+      model::checkHandlers().add([this](const std::string& line) { WriteCheck(line); });
+}
+
+TFormAnimation::~TFormAnimation() {
+  fileio::animationImportHandlers().remove(m_importHandler);
+  model::checkHandlers().remove(m_checkHandler);
+}
+
+// The importers fill the source and hand over here: the window shows it from frame 0.
+void TFormAnimation::showImported() {
+  const fileio::AnimationSource& source = fileio::animationSource();
+  if (!Visible()) {
+    // Showing empties the status line, which the importer may just have set.
+    const std::string result = source.Result;
+    Show();
+    fileio::animationSource().Result = result;
+  }
+  fileio::animationSource().nSerch_z = 0;
+  LabelFile->SetCaption(source.LabelFile);
+  LabelProg->SetCaption(source.LabelProg);
+  Result->SetText(source.Result);
+  nplot->SetText(source.nplot);
+  reload->SetEnabled(source.reloadEnabled);
+  List1->Items().Assign(source.List1);
+  List1->SetItemIndex(source.List1.empty() ? -1 : 0);
+  const int count = static_cast<int>(source.List1.size());
+  ScrollBar->SetRange(0, std::max(0, count - 1));
+  ScrollBar->SetPosition(0);
+  if (count > 0) LoadC();
+  drawClick();
+}
+
+void TFormAnimation::FormShow() {
+  SetHeight(Quit->Top() + 183);
+  SetWidth(List1->Width() + 118);
+  Result->SetText("");
+  fileio::animationSource().Result.clear();
+  fileio::animationSource().nSerch_z = 0;
+}
+
+bool TFormAnimation::FormCloseQuery() {
+  if (m_playing) {
+    // The playback loop still reads the source: it ends first and closes the window then.
+    m_closePending = true;
+    Start->SetCaption("|>");
+    return false;
+  }
+  if (animationHost().setChecked) animationHost().setChecked("impGamessAnime", false);
+  return true;
+}
+
+void TFormAnimation::FormClose() {
+  releaseReader();
+}
+
+void TFormAnimation::releaseReader() {
+  if (!isKind(kind(), {"Gromacs", "LAMMPS", "QE MD", "Amber"}))
+    fileio::animationSource().fr_read.reset();
+  std::error_code ec;
+  for (const char* name : {"quorva_tmp.nano", "quorva_tmp.frame", "quorva_tmp.cfg_an"})
+    fs::remove(fs::current_path(ec) / name, ec);
+}
+
+void TFormAnimation::QuitClick() {
+  Start->SetCaption("|>");
+  stopRecording();
+  Close();
+}
+
+// Unchecking runs each box's handler: the scene file goes to the viewer, the SDF outputs
+// are closed.
+void TFormAnimation::stopRecording() {
+  CheckBox3D->SetChecked(false);
+  sdfsave->SetChecked(false);
+  ligandcheck->SetChecked(false);
+}
+
+bool TFormAnimation::failedLoad(const std::string& message) {
+  Start->SetCaption("|>");
+  ui::ShowMessage(message);
+  return false;
+}
+
+void TFormAnimation::Load_C() {
+  showSdfTools();
+  if (animationHost().checked && animationHost().checked("superview") && host.closeSuperimpose)
+    host.closeSuperimpose();
+  try {
+    (void)LoadFrame(List1->ItemIndex());
+  } catch (const KindNotAvailable& e) {
+    failedLoad(e.what());
+  } catch (const model::ParseError& e) {
+    failedLoad(e.what());
+  } catch (const model::FileError& e) {
+    failedLoad(e.what());
+  }
+}
+
+void TFormAnimation::LoadC() {
+  model::ClearAtomZmatTail();
+  model::ClearUndoRedo();
+  model::RemoveDipoleArrow();
+  model::ClearBackboneMarks();
+  Load_C();
+  if (!CheckBox3D->Checked() && host.RedrawMainView) host.RedrawMainView();
+  perFrameActions(false);
+}
+
+void TFormAnimation::perFrameActions(bool ligandByReload) {
+  const int k = List1->ItemIndex();
+  if (CheckBox3D->Checked() && f_gld.is_open()) {
+    f_gld << "@frame " << (k >= 0 && k < List1->Items().Count() ? List1->Items()[k] : "") << "\n";
+    fileio::WriteGldFrame(f_gld);
+    f_gld << "@end\n";
+  }
+  if (sdfsave->Checked()) {
+    ExecC();
+    model::CalcViewAngles();
+    model::UnrotateMolecule();
+    if (f_sdf.is_open()) {
+      fileio::WriteSDFRecord(f_sdf);
+      ++m_recordsWritten;
+    }
+    model::RotateMoleculeToView(1);
+  }
+  // Written directly also for the frame a playback starts on: showing it again would repeat
+  // the other actions.
+  (void)ligandByReload;
+  if (ligandcheck->Checked()) writeLigandInput();
+  if (CheckBoxJpeg->Checked() && host.viewImage && host.viewImage()) {
+    const std::string name = FrameImageName(Edit1->Text(), k);
+    try {
+      view::SaveViewImage(*host.viewImage(), host.viewWidth ? host.viewWidth() : 0,
+                          host.viewHeight ? host.viewHeight() : 0, name);
+    } catch (const std::runtime_error& e) {
+      CheckBoxJpeg->SetChecked(false);
+      ui::ShowMessage(e.what());
+    }
+  }
+  if (CheckBoxGif->Checked()) addGifFrame();
+}
+
+void TFormAnimation::addGifFrame() {
+  const ui::Bitmap* image = host.viewImage ? host.viewImage() : nullptr;
+  if (image == nullptr || image->empty()) return;
+  if (!m_gif.active()) m_gif.start();
+  const int w = host.viewWidth ? std::min(host.viewWidth(), image->Width()) : image->Width();
+  const int h = host.viewHeight ? std::min(host.viewHeight(), image->Height()) : image->Height();
+  if (w <= 0 || h <= 0) return;
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const ui::TColor c = image->pixel(x, y);
+      rgb.push_back(static_cast<std::uint8_t>(ui::GetRValue(c)));
+      rgb.push_back(static_cast<std::uint8_t>(ui::GetGValue(c)));
+      rgb.push_back(static_cast<std::uint8_t>(ui::GetBValue(c)));
+    }
+  m_gif.addFrame(w, h, rgb, GifFrameDelayMs(TrackBar1->Position()));
+}
+
+void TFormAnimation::finishGif() {
+  CheckBoxGif->SetChecked(false);
+  if (!m_gif.active()) return;
+  const std::string bytes = m_gif.end();
+  std::error_code ec;
+  const std::string path = (fs::current_path(ec) / (Edit1->Text() + ".gif")).string();
+  try {
+    fileio::writeFileAtomically(path, bytes);
+  } catch (const model::FileError& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormAnimation::NextC() {
+  const int count = List1->Items().Count();
+  if (count == 0) return;
+  List1->SetItemIndex(std::min(List1->ItemIndex() + 1, count - 1));
+  LoadC();
+}
+
+void TFormAnimation::StartC() {
+  if (Start->Caption() != "|>") {
+    Start->SetCaption("|>");
+    stopRecording();
+    return;
+  }
+  if (List1->Items().Count() == 0) return;
+  Start->SetCaption("|");
+  if (CheckBoxGif->Checked()) m_gif.start();
+  perFrameActions(true);
+  ui::Application& application = ui::app();
+  ui::BusyScope busy("the animation", application);
+  m_playing = true;
+  while (Start->Caption() == "|" && !application.Terminated()) {
+    application.ProcessMessages();
+    if (Start->Caption() != "|") break;
+    if (List1->ItemIndex() == ScrollBar->Max()) {
+      if (CheckBoxAutorew->Checked())
+        List1->SetItemIndex(-1);
+      else
+        Start->SetCaption("|>");
+      stopRecording();
+      if (CheckBoxGif->Checked()) finishGif();
+    } else {
+      NextC();
+    }
+    // The wait goes on handling events, so Start, Quit and the slider answer at once.
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::milliseconds(PlaybackWaitMs(TrackBar1->Position()));
+    while (Start->Caption() == "|" && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long>(
+          5, std::chrono::duration_cast<std::chrono::milliseconds>(end -
+                                                                   std::chrono::steady_clock::now())
+                 .count())));
+      application.ProcessMessages();
+    }
+  }
+  m_playing = false;
+  if (CheckBoxGif->Checked() && Start->Caption() != "|") finishGif();
+  ScrollBar->SetPosition(std::max(0, List1->ItemIndex()));
+  if (m_closePending) {
+    m_closePending = false;
+    Close();
+  }
+}
+
+void TFormAnimation::rewindC() {
+  ScrollBar->SetPosition(0);
+  List1->SetItemIndex(List1->Items().Count() > 0 ? 0 : -1);
+}
+
+void TFormAnimation::ScrollBarChange() {
+  if (List1->Items().Count() == 0) return;
+  List1->SetItemIndex(std::min(ScrollBar->Position(), List1->Items().Count() - 1));
+  LoadC();
+  drawClick();
+}
+
+void TFormAnimation::List1Click() {
+  if (List1->ItemIndex() < 0) return;
+  ScrollBar->SetPosition(List1->ItemIndex());
+  if (!isKind(kind(), {"Gromacs", "LAMMPS", "QE MD"}) && !sdfsave->Checked()) {
+    model::CurrentFile = fileio::animationSource().LabelFile;
+    if (host.RedrawMainView) host.RedrawMainView();
+  }
+}
+
+// The binding shows the picture once OnPaint has drawn it.
+void TFormAnimation::drawClick() {
+  PaintBox1->paint();
+}
+
+void TFormAnimation::PaintBox1Paint() {
+  const EnergyPlot plot =
+      ComputeEnergyPlot(fileio::animationSource().List1, nplot->Text(), List1->ItemIndex(),
+                        PaintBox1->Width(), PaintBox1->Height(), yfact);
+  if (!plot.cleared) return;
+  ui::Canvas& c = PaintBox1->Canvas();
+  c.Pen.Width = 1;
+  c.Brush.Color = ui::clWhite;
+  c.Brush.Style = ui::TBrushStyle::Solid;
+  c.FillRect({0, 0, PaintBox1->Width(), PaintBox1->Height()});
+  c.Pen.Color = ui::clBlack;
+  if (plot.drawn) {
+    std::vector<ui::TPoint> line;
+    for (const PlotPoint& p : plot.points) line.push_back({p.column, p.row});
+    c.Polyline(line);
+    c.Brush.Color = ui::clBlack;
+    for (const PlotPoint& p : plot.points)
+      c.Ellipse(p.column - 2, p.row - 2, p.column + 2, p.row + 2);
+    c.Pen.Color = ui::clRed;
+    c.MoveTo(plot.markerColumn, plot.markerBottom);
+    c.LineTo(plot.markerColumn, plot.markerTop);
+    c.Font.Color = ui::clBlue;
+    c.Font.Size = 10;
+    c.Brush.Style = ui::TBrushStyle::Clear;
+    c.TextOut(plot.labelAt.column, plot.labelAt.row, plot.label);
+  }
+}
+
+void TFormAnimation::PaintBox1MouseDown(int x, int y) {
+  ystm = y;
+  m_dragging = true;
+  const EnergyPlot plot =
+      ComputeEnergyPlot(fileio::animationSource().List1, nplot->Text(), List1->ItemIndex(),
+                        PaintBox1->Width(), PaintBox1->Height(), yfact);
+  const int frame = PickFrame(plot, x, y);
+  if (frame < 0) return;
+  List1->SetItemIndex(frame);
+  List1Click();
+}
+
+void TFormAnimation::PaintBox1MouseMove(int y) {
+  if (!m_dragging) return;
+  yfact = DragZoom(yfact, ystm, y);
+  drawClick();
+  ystm = y;
+}
+
+// The list follows the window's width and the column beside it keeps its offsets from the
+// list's right edge; the plot fills the width and the height under the column.
+void TFormAnimation::FormResize() {
+  const int listRight = List1->Left() + List1->Width();
+  List1->SetWidth(std::max(60, Width() - 118));
+  const int shift = List1->Left() + List1->Width() - listRight;
+  if (shift != 0)
+    for (ui::Control* c : std::initializer_list<ui::Control*>{
+             ScrollBar, Start, rewind, last, v3d, TrackBar1, CheckBoxAutorew, CheckBoxJpeg,
+             CheckBoxGif, Edit1, CheckBox3D, Excel, reload, Quit})
+      c->SetLeft(c->Left() + shift);
+  if (auto* slowFast = dynamic_cast<ui::Control*>(FindComponent("LabelSlowFast")))
+    slowFast->SetLeft(slowFast->Left() + shift);
+  const int top = Quit->Top() + 80;
+  PaintBox1->SetBounds(PaintBox1->Left(), top, std::max(20, Width() - 20),
+                       std::max(10, ClientHeight() - top));
+  drawClick();
+}
+
+void TFormAnimation::reloadClick() {
+  const fileio::AnimationSource& source = fileio::animationSource();
+  const std::string file = source.LabelFile;
+  const int position = ScrollBar->Position();
+  try {
+    if (kind() == "SDF") {
+      fileio::impSDF(file);
+      ScrollBar->SetPosition(std::min(position, ScrollBar->Max()));
+    } else if (kind() == "XYZ" || kind() == "GAMSURF") {
+      qm::impGamessAnimeC(file);
+    } else if (source.reload) {
+      const std::function<void()> again = source.reload;
+      again();
+    }
+  } catch (const model::ParseError& e) {
+    ui::ShowMessage(e.what());
+  } catch (const model::FileError& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormAnimation::ExcelClick() {
+  const std::string separator = CsvSeparator();
+  std::string folder = model::CurrentFolder;
+  if (folder.empty()) folder = fs::current_path().string();
+  const bool grid = kind() == "MOPAC(GRID)";
+  const auto writeAndOpen = [&](const std::string& text) {
+    const std::string path = ChooseTempCsv(folder);
+    fileio::writeFileAtomically(path, text);
+    platform::shellOpen(path);
+  };
+  try {
+    if (grid) {
+      writeAndOpen(CsvOfGrid(model::CurrentFileName, qm::mopac::mopacGrid(), separator));
+      writeAndOpen(CsvOfGridMatrix(qm::mopac::mopacGrid(), separator));
+    } else {
+      writeAndOpen(CsvOfLabels(model::CurrentFileName, fileio::animationSource().List1, separator));
+    }
+  } catch (const model::FileError& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormAnimation::CheckBoxJpegClick() {
+  if (!CheckBoxJpeg->Checked()) return;
+  if (!IsSafeImageStem(Edit1->Text())) {
+    CheckBoxJpeg->SetChecked(false);
+    ui::ShowMessage("\"" + Edit1->Text() +
+                    "\" cannot name the pictures: give a name without folders or wildcards");
+    return;
+  }
+  std::error_code ec;
+  (void)DeleteFrameImages(fs::current_path(ec).string(), Edit1->Text());
+}
+
+void TFormAnimation::CheckBox3DClick() {
+  if (CheckBox3D->Checked()) {
+    model::SplitCurrentFile();
+    model::WriteDebugLog("fpath " + model::CurrentFolder);
+    m_scenePath = (fs::path(model::CurrentFolder) / "quorva_temp.gld").string();
+    f_gld.open(m_scenePath, std::ios::binary | std::ios::trunc);
+    if (!f_gld) {
+      CheckBox3D->SetChecked(false);
+      ui::ShowMessage(m_scenePath + ": cannot be written");
+      return;
+    }
+    f_gld << "@com " << model::CurrentFile << "\n";
+    return;
+  }
+  if (!f_gld.is_open()) return;
+  f_gld.close();
+  startViewer(m_scenePath);
+}
+
+void TFormAnimation::startViewer(const std::string& argument) {
+  try {
+    platform::startDetached(platform::ProcessSpec(model::AppPath + "sentrel", {argument}));
+  } catch (const platform::StartError& e) {
+    ui::ShowMessage(std::string("sentrel: ") + e.what());
+  }
+}
+
+void TFormAnimation::v3dClick() {
+  try {
+    fileio::saveParam(model::AppPath + "atoms1.xjx");
+  } catch (const model::FileError& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  if (isKind(kind(), {"Gromacs", "LAMMPS", "QE MD"})) {
+    WriteMdTrajectoryScene();
+    return;
+  }
+  if (kind() == "Ferrunel_bin") {
+    ui::ShowMessage(KindNotAvailable(kind()).what());
+    return;
+  }
+  const int speed = TrackBar1->Position(), position = ScrollBar->Position();
+  TrackBar1->SetPosition(TrackBar1->Max());
+  rewindC();
+  CheckBox3D->SetChecked(true);
+  if (CheckBox3D->Checked()) StartC();
+  TrackBar1->SetPosition(speed);
+  rewindC();
+  ScrollBar->SetPosition(position);
+}
+
+void TFormAnimation::WriteMdTrajectoryScene() {
+  model::SplitCurrentFile();
+  const std::string path = (fs::path(model::CurrentFolder) / "quorva_temp.gld").string();
+  // A viewer started on the last scene may still be reading it.
+  if (fs::exists(path)) std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    ui::ShowMessage("Failed to open the gld file. Try later");
+    return;
+  }
+  out << "@com " << model::CurrentFile << "\n";
+  const std::vector<std::string>& labels = fileio::animationSource().List1;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (static_cast<int>(i) >= md::TrajFrameCount()) break;
+    md::TMD::LoadTrajectoryXYZ(static_cast<int>(i));
+    const view::ShownCell cell = view::CurrentShownCell();
+    if (cell.CellShown) {
+      out << "@mdcell\n";
+      for (const view::Point3& p : cell.CellCorners)
+        out << model::FormatFloatDot("###0.00000", p[0]) << ","
+            << model::FormatFloatDot("###0.00000", p[1]) << ","
+            << model::FormatFloatDot("###0.00000", p[2]) << "\n";
+      out << "@end\n";
+    }
+    out << "@frame " << labels[i] << "\n";
+    fileio::WriteGldFrame(out);
+    out << "@end\n";
+  }
+  out.close();
+  if (!out) {
+    ui::ShowMessage(path + ": cannot be written");
+    return;
+  }
+  startViewer(path);
+}
+
+}  // namespace animation

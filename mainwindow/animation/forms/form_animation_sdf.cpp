@@ -1,0 +1,334 @@
+// The SDF tools of the animation window: the repair chain applied to each record, and the
+// runs over all records that write a new SD file, a check list and engine inputs.
+#include <filesystem>
+#include <optional>
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/animation_source.h"
+#include "fileio/atomic_file.h"
+#include "mainwindow/animation/forms/form_animation.h"
+#include "mainwindow/animation/frame_loaders.h"
+#include "mainwindow/animation/sdf_batch.h"
+#include "model/current_file.h"
+#include "model/file_error.h"
+#include "model/parse_error.h"
+#include "model/process_globals.h"
+#include "model/recent_files.h"
+#include "model/run_time_text.h"
+#include "model/store_clean.h"
+#include "model/store_geometry.h"
+#include "model/store_hydrogens.h"
+#include "model/store_symbols.h"
+#include "model/structure_repairs.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "platform/batch_name.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/list_controls.h"
+#include "ui/range_controls.h"
+#include "ui/std_controls.h"
+
+namespace animation {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+}
+
+bool xyzSaveChecked() {
+  return animationHost().checked && animationHost().checked("xyzSave");
+}
+
+}  // namespace
+
+std::string TFormAnimation::sdffn() const {
+  const int k = List1->ItemIndex();
+  if (k < 0 || k >= List1->Items().Count()) return {};
+  return SdfRecordStem(List1->Items()[k]);
+}
+
+void TFormAnimation::showSdfTools() {
+  const bool sdf = fileio::animationSource().LabelProg == "SDF";
+  for (ui::CheckBox* box : {CheckAll, Hdel, OnlyOne, AutoSize, Hadd, Clean, SaveGJF1, Mopac, save1})
+    box->SetVisible(sdf);
+  for (ui::Button* button : {Exec, gjfsave, ligand}) button->SetVisible(sdf);
+  MopCombo->SetVisible(sdf);
+  sdfsave->SetVisible(sdf && host.debugShown && host.debugShown());
+}
+
+void TFormAnimation::WriteCheck(const std::string& text) {
+  if (sdfsave->Checked() && f_check.is_open()) f_check << sdffn() << " " << text << "\n";
+}
+
+void TFormAnimation::sdfsaveClick() {
+  if (!sdfsave->Checked()) {
+    closeSdfOutputs();
+    return;
+  }
+  const fileio::AnimationSource& source = fileio::animationSource();
+  // Writing the output over the file being read would destroy the source mid-run.
+  if (source.fr_read && sameFile(model::CurrentFile, source.fr_read->path())) {
+    sdfsave->SetChecked(false);
+    ui::ShowMessage(model::CurrentFile +
+                    " is the SD file being shown; it cannot also take the output. Save it "
+                    "under another name first.");
+    return;
+  }
+  m_recordsWritten = 0;
+  f_sdf.open(model::CurrentFile, std::ios::binary | std::ios::trunc);
+  model::SplitCurrentFile();
+  const fs::path folder(model::CurrentFolder);
+  f_check.open(folder / (model::CurrentBaseName + ".txt"), std::ios::binary | std::ios::trunc);
+  if (!f_sdf || !f_check) {
+    const std::string file = !f_sdf ? model::CurrentFile : model::CurrentBaseName + ".txt";
+    closeSdfOutputs();
+    sdfsave->SetChecked(false);
+    ui::ShowMessage(file + ": cannot be written");
+    return;
+  }
+  f_check << CheckListHead(source.LabelFile) << "\n";
+  if (!Mopac->Checked()) return;
+  try {
+    const std::string head = CallMopacHead(MopCombo->Text());
+    const std::string bat = XjMopacBat(model::AppPath);
+    f_callmopac.open(folder / "callmopac.bat", std::ios::binary | std::ios::trunc);
+    f_callmopac << head << "\r\n";
+    std::ofstream xj(folder / "xj_mopac.bat", std::ios::binary | std::ios::trunc);
+    xj << bat;
+    if (!xj || !f_callmopac)
+      throw model::FileError((folder / "xj_mopac.bat").string(), "write", "cannot be written");
+  } catch (const platform::UnsafeBatchNameError& e) {
+    closeSdfOutputs();
+    sdfsave->SetChecked(false);
+    ui::ShowMessage(e.what());
+  } catch (const model::FileError& e) {
+    closeSdfOutputs();
+    sdfsave->SetChecked(false);
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormAnimation::closeSdfOutputs() {
+  for (std::ofstream* f : {&f_sdf, &f_check, &f_callmopac, &f_arc2mol})
+    if (f->is_open()) f->close();
+}
+
+void TFormAnimation::CheckAllClick() {
+  for (ui::CheckBox* box : {Hdel, OnlyOne, AutoSize, Hadd, Clean, SaveGJF1, Mopac})
+    box->SetChecked(CheckAll->Checked());
+}
+
+void TFormAnimation::ExecC() {
+  const CheckReport report = [this](const std::string& line) { WriteCheck(line); };
+  if (save1->Checked() && sdfsave->Checked()) {
+    if (List1->ItemIndex() == List1Index) {
+      model::ApplyStoreSnapshot(m_snapshot);
+      model::AssignElementNumbers();
+      (void)model::CalcFormalCharge();
+      return;
+    }
+  }
+  if (Hdel->Checked()) (void)model::DeleteHydrogens();
+  if (OnlyOne->Checked()) (void)KeepLargestMolecule(report);
+  if (AutoSize->Checked()) {
+    (void)model::ScaleToBondLength();
+    model::CalcViewAngles();
+    model::UnrotateMolecule();
+    // A flat drawing: its tetrahedral groups were drawn in the plane.
+    if (model::ZExtent() < 0.5) {
+      (void)model::FixCF3Groups();
+      (void)model::FixSO2Groups();
+      (void)model::FixRingCarbons();
+    }
+    (void)model::FixOCNCGroups();
+    model::RotateMoleculeToView(1);
+  }
+  const int contacts = CountCloseContacts(report);
+  if (Hadd->Checked()) (void)model::AddHydrogensAll();
+  (void)model::CalcFormalCharge();
+  if (Clean->Checked()) {
+    model::RotateAtoms(10, 10, 10);
+    (void)model::CleanMolecule();
+    if (host.RedrawMainView) host.RedrawMainView();
+    // Atoms drawn on top of each other need more passes, with fresh hydrogens each time.
+    for (int pass = 0; pass < (contacts > 0 ? 2 : 1); ++pass) {
+      if (contacts > 0 && Hadd->Checked()) {
+        (void)model::DeleteHydrogens();
+        (void)model::AddHydrogensAll();
+      }
+      (void)model::CleanMolecule();
+    }
+    model::RotateAtoms(0, 0, -10);
+    model::RotateAtoms(0, -10, 0);
+    model::RotateAtoms(-10, 0, 0);
+  }
+  const bool cartesian = xyzSaveChecked();
+  const auto writeInput = [&](const std::function<void(const std::string&)>& write,
+                              const char* extension) {
+    if (cartesian) {
+      model::CalcViewAngles();
+      model::UnrotateMolecule();
+    }
+    try {
+      write((fs::path(model::CurrentFolder) / (sdffn() + extension)).string());
+    } catch (const std::runtime_error& e) {
+      // No engine head or a file that cannot be written: every further record would fail
+      // alike, so the run ends here.
+      WriteCheck(e.what());
+      Start->SetCaption("|>");
+      ui::ShowMessage(e.what());
+    }
+    if (cartesian) model::RotateMoleculeToView(1);
+  };
+  if (SaveGJF1->Checked())
+    writeInput([&](const std::string& path) { qm::SaveGJF(path, cartesian ? 1 : 0); }, ".gjf");
+  if (Mopac->Checked()) {
+    writeInput([&](const std::string& path) { qm::SaveMOP(path, "dat", cartesian ? 1 : 0); },
+               ".dat");
+    if (f_callmopac.is_open()) f_callmopac << CallMopacLine(sdffn()) << "\r\n";
+  }
+  if (host.RedrawMainView) host.RedrawMainView();
+}
+
+// Plays every record once with "SDFsave" checked into `output`; true when every record
+// reached the output.
+bool TFormAnimation::sdfSaveRun(const std::string& output) {
+  model::CurrentFile = output;
+  const bool autorewind = CheckBoxAutorew->Checked();
+  CheckBoxAutorew->SetChecked(false);
+  rewindC();
+  sdfsave->SetChecked(true);
+  bool complete = false;
+  if (sdfsave->Checked()) {
+    StartC();
+    complete = m_recordsWritten == List1->Items().Count();
+  }
+  sdfsave->SetChecked(false);
+  CheckBoxAutorew->SetChecked(autorewind);
+  return complete;
+}
+
+void TFormAnimation::gjfsaveClick() {
+  fileio::AnimationSource& source = fileio::animationSource();
+  model::RemoveDipoleArrow();
+  const std::string sourceFile = source.LabelFile;
+  model::CurrentFile = sourceFile;
+  model::SplitCurrentFile();
+  const int position = ScrollBar->Position();
+  if (save1->Checked()) {
+    List1Index = List1->ItemIndex();
+    m_snapshot = model::TakeStoreSnapshot();
+    model::SavedCurrentFile = model::CurrentFile;
+    const std::string temp = (fs::path(model::CurrentFolder) / "quorva_temp.sdf").string();
+    const bool complete = sdfSaveRun(temp);
+    rewindC();
+    ScrollBar->SetPosition(position);
+    model::CurrentFile = sourceFile;
+    std::error_code ec;
+    if (!complete) {
+      fs::remove(temp, ec);
+      ui::ShowMessage("The run stopped before the last record: " + sourceFile +
+                      " was left as it was.");
+      return;
+    }
+    // The temporary file lies in the source's folder, so the rename replaces it whole.
+    fs::rename(temp, sourceFile, ec);
+    if (ec) {
+      ui::ShowMessage(sourceFile + ": " + ec.message());
+      return;
+    }
+    reloadClick();
+    ScrollBar->SetPosition(std::min(position, ScrollBar->Max()));
+    return;
+  }
+  std::error_code ec;
+  model::WorkDir = fs::current_path(ec).string();
+  model::CurrentDir = model::WorkDir + "/";
+  const std::string output =
+      (fs::path(model::CurrentFolder) / (model::CurrentBaseName + "_xj.sdf")).string();
+  model::SavedCurrentFile = model::CurrentFile;
+  source.LabelFile = output;
+  LabelFile->SetCaption(output);
+  TrackBar1->SetPosition(TrackBar1->Max());
+  (void)sdfSaveRun(output);
+  const bool changed = Hdel->Checked() || OnlyOne->Checked() || AutoSize->Checked() ||
+                       Hadd->Checked() || Clean->Checked() || save1->Checked();
+  if (!changed) {
+    model::CurrentFile = sourceFile;
+    fileio::animationSource().LabelFile = sourceFile;
+    LabelFile->SetCaption(sourceFile);
+    rewindC();
+    return;
+  }
+  try {
+    fileio::impSDF(output);
+    model::AddRecentFile(output);
+  } catch (const model::ParseError& e) {
+    ui::ShowMessage(e.what());
+  } catch (const model::FileError& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormAnimation::ligandClick() {
+  model::SplitCurrentFile();
+  if (model::LowerCase(model::CurrentExt) != "inp") {
+    ui::ShowMessage("Read *.inp");
+    return;
+  }
+  ui::FileRequest request;
+  request.kind = ui::FileDialogKind::Save;
+  request.initialDir = model::CurrentFolder;
+  request.fileName = model::CurrentBaseName + "_";
+  request.filter = "inpF(*.inp)|*.inp|";
+  const std::optional<ui::FileAnswer> answer = ui::app().dialogs().fileDialog(request);
+  if (!answer || answer->fileNames.empty()) return;
+  // Only the name counts: the inputs go beside the current file.
+  fs::path name = fs::path(answer->fileNames.front()).filename();
+  if (model::LowerCase(name.extension().string()) == ".inp") name.replace_extension();
+  ffnft0 = name.string();
+  if (fs::exists(fs::path(model::CurrentFolder) / (ffnft0 + "1.inp")) &&
+      ui::MessageDlg(ffnft0 + "1.inp already exists. Overwrite?", ui::TMsgDlgType::Warning,
+                     ui::mbYesNo) != ui::mrYes)
+    return;
+  m_fixed = FixedPartOfMainMolecule();
+  const int speed = TrackBar1->Position(), position = ScrollBar->Position();
+  TrackBar1->SetPosition(TrackBar1->Max());
+  rewindC();
+  ligandcheck->SetChecked(true);
+  StartC();
+  ligandcheck->SetChecked(false);
+  TrackBar1->SetPosition(speed);
+  rewindC();
+  ScrollBar->SetPosition(position);
+}
+
+void TFormAnimation::writeLigandInput() {
+  const std::string path =
+      (fs::path(model::CurrentFolder) / (ffnft0 + std::to_string(List1->ItemIndex() + 1) + ".inp"))
+          .string();
+  try {
+    fileio::writeFileAtomically(path, LigandFmoInput(qm::KeywordText, m_fixed));
+  } catch (const model::FileError& e) {
+    ligandcheck->SetChecked(false);
+    Start->SetCaption("|>");
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormAnimation::factorKeyPress() {
+  fileio::animationSource().factor = factor->Text();
+  const int k = List1->ItemIndex();
+  if (k > 0) {
+    ScrollBar->SetPosition(k - 1);
+    ScrollBar->SetPosition(k);
+  } else {
+    LoadC();
+  }
+}
+
+}  // namespace animation

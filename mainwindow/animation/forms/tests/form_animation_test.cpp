@@ -1,0 +1,238 @@
+#include "mainwindow/animation/forms/form_animation.h"
+
+#include <gtest/gtest.h>
+
+#include "mainwindow/animation/forms/tests/animation_fixture.h"
+
+namespace animation {
+namespace {
+
+using testing::AnimationFormTest;
+using testing::recordsIn;
+
+TEST_F(AnimationFormTest, AnImportShowsTheFirstFrameAndTheSdfTools) {
+  ui::testing::ExpectWellFormed(*form);
+  EXPECT_EQ(form->Caption(), "Animation");
+  importThree();
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(form->LabelProg->Caption(), "SDF");
+  EXPECT_EQ(form->List1->Items().Count(), 3);
+  EXPECT_EQ(form->List1->ItemIndex(), 0);
+  EXPECT_EQ(form->ScrollBar->Max(), 2);
+  EXPECT_EQ(model::Store().AtomCount, 2);
+  EXPECT_TRUE(form->gjfsave->Visible());
+  EXPECT_FALSE(form->sdfsave->Visible());
+  EXPECT_EQ(form->sdffn(), "1-A1");
+  form->host.debugShown = [] { return true; };
+  form->ScrollBar->userSetPosition(2);
+  EXPECT_TRUE(form->sdfsave->Visible());
+  EXPECT_EQ(form->sdffn(), "3-C3");
+}
+
+TEST_F(AnimationFormTest, PlaybackRunsToTheLastFrameOrCyclesWithAutorew) {
+  importThree();
+  form->StartC();
+  EXPECT_EQ(form->Start->Caption(), "|>");
+  EXPECT_EQ(form->List1->ItemIndex(), 2);
+  EXPECT_EQ(form->ScrollBar->Position(), 2);
+
+  // Started on the last frame: one step, then it stops.
+  redraws = 0;
+  form->StartC();
+  EXPECT_EQ(form->List1->ItemIndex(), 2);
+  EXPECT_EQ(redraws, 0);
+
+  form->CheckBoxAutorew->SetChecked(true);
+  whenPlaying([&] { return redraws >= 7; }, [&] { form->Start->userClick(); });
+  form->StartC();
+  EXPECT_GE(redraws, 7);
+  EXPECT_EQ(form->Start->Caption(), "|>");
+}
+
+TEST_F(AnimationFormTest, QuitDuringPlaybackClosesAfterTheLoopHasLeft) {
+  importThree();
+  form->rewindC();
+  form->CheckBoxAutorew->SetChecked(true);
+  for (const char* how : {"Quit", "close box"}) {
+    SCOPED_TRACE(how);
+    if (!form->Visible()) importThree();
+    bool closedWhilePlaying = false;
+    form->OnHide = [&](ui::Component&) { closedWhilePlaying = form->playing(); };
+    whenPlaying([&] { return redraws >= 4; },
+                [&] {
+                  if (std::string(how) == "Quit")
+                    EXPECT_TRUE(form->Quit->userClick());
+                  else
+                    EXPECT_TRUE(form->userClose());
+                  // Still open: the loop is reading a frame's worth of the source.
+                  EXPECT_TRUE(form->Visible());
+                  EXPECT_NE(fileio::animationSource().fr_read, nullptr);
+                });
+    form->StartC();
+    EXPECT_FALSE(form->Visible());
+    EXPECT_FALSE(closedWhilePlaying);
+    EXPECT_EQ(fileio::animationSource().fr_read, nullptr);
+  }
+}
+
+TEST_F(AnimationFormTest, GifAndPicturesOfEveryFrame) {
+  importThree();
+  form->rewindC();
+  form->Edit1->SetText("movie");
+  (void)work.write("movie_7.jpg", "old");
+  (void)work.write("movie_x.jpg", "mine");
+  form->CheckBoxJpeg->userClick();
+  EXPECT_FALSE(work.exists("movie_7.jpg"));
+  EXPECT_TRUE(work.exists("movie_x.jpg"));
+  form->CheckBoxGif->userClick();
+  form->TrackBar1->SetPosition(990);
+  form->StartC();
+  for (const char* name : {"movie_1.jpg", "movie_2.jpg", "movie_3.jpg", "movie.gif"})
+    EXPECT_TRUE(work.exists(name)) << name;
+  EXPECT_FALSE(form->CheckBoxGif->Checked());
+  const std::string gif = work.read("movie.gif");
+  ASSERT_GT(gif.size(), 20u);
+  EXPECT_EQ(gif.substr(0, 6), "GIF89a");
+  // Each frame's control extension: delay 11 hundredths at the slider's 990.
+  const std::string delay11("\x21\xF9\x04\x00\x0B\x00", 6);
+  EXPECT_NE(gif.find(delay11), std::string::npos);
+
+  form->CheckBoxJpeg->SetChecked(false);
+  for (const char* stem : {"../out", "a/b", "*", ""}) {
+    SCOPED_TRACE(stem);
+    form->Edit1->SetText(stem);
+    dialogs.answerMessage(ui::mrOk);
+    form->CheckBoxJpeg->userClick();
+    EXPECT_FALSE(form->CheckBoxJpeg->Checked());
+  }
+  EXPECT_TRUE(work.exists("movie_x.jpg"));
+}
+
+TEST_F(AnimationFormTest, SceneFileRecordsEveryPlayedFrame) {
+  importThree();
+  form->rewindC();
+  dialogs.answerMessage(ui::mrOk);  // no viewer in the test's program folder
+  form->v3dClick();
+  const std::string scene = work.read("quorva_temp.gld");
+  EXPECT_EQ(scene.rfind("@com " + work.file("three.sdf") + "\n", 0), 0u) << scene;
+  int frames = 0;
+  for (std::size_t at = scene.find("@frame "); at != std::string::npos;
+       at = scene.find("@frame ", at + 1))
+    ++frames;
+  EXPECT_EQ(frames, 3);
+  EXPECT_EQ(form->TrackBar1->Position(), 1000);
+  EXPECT_FALSE(form->CheckBox3D->Checked());
+}
+
+TEST_F(AnimationFormTest, SaveWithNothingCheckedCopiesEveryRecord) {
+  const std::string source = importThree();
+  form->gjfsaveClick();
+  ASSERT_TRUE(work.exists("three_xj.sdf"));
+  EXPECT_EQ(recordsIn(work.read("three_xj.sdf")), 3);
+  EXPECT_TRUE(work.exists("three_xj.txt"));
+  EXPECT_EQ(work.read("three_xj.txt").rfind("--- SDF Checklist " + work.file("three_xj.sdf"), 0),
+            0u);
+  EXPECT_EQ(fileio::animationSource().LabelFile, source);
+  EXPECT_EQ(model::CurrentFile, source);
+}
+
+TEST_F(AnimationFormTest, SaveOneReplacesTheRecordOnlyWhenEveryRecordWasWritten) {
+  const std::string source = importThree();
+  form->save1->SetChecked(true);
+  form->ScrollBar->userSetPosition(1);
+  // The edited molecule: a third atom.
+  (void)model::addAtom("N", 7, 0, 1.4, 0);
+  form->gjfsaveClick();
+  EXPECT_EQ(recordsIn(work.read("three.sdf")), 3);
+  EXPECT_NE(work.read("three.sdf").find("  3  "), std::string::npos);
+  EXPECT_FALSE(work.exists("quorva_temp.sdf"));
+  EXPECT_EQ(form->ScrollBar->Position(), 1);
+  EXPECT_EQ(model::Store().AtomCount, 3);
+
+  const std::string before = work.read("three.sdf");
+  form->ScrollBar->userSetPosition(0);
+  whenPlaying([&] { return form->List1->ItemIndex() >= 1; }, [&] { form->Start->userClick(); });
+  dialogs.answerMessage(ui::mrOk);
+  form->gjfsaveClick();
+  EXPECT_EQ(work.read("three.sdf"), before);
+  EXPECT_FALSE(work.exists("quorva_temp.sdf"));
+  EXPECT_EQ(dialogs.messages().back().find("was left as it was") != std::string::npos, true);
+}
+
+TEST_F(AnimationFormTest, CheckingSdfSaveByHandRefusesTheSourceItself) {
+  const std::string source = importThree();
+  form->host.debugShown = [] { return true; };
+  form->ScrollBar->userSetPosition(1);
+  model::CurrentFile = source;
+  const std::string before = work.read("three.sdf");
+  dialogs.answerMessage(ui::mrOk);
+  form->sdfsave->userClick();
+  EXPECT_FALSE(form->sdfsave->Checked());
+  EXPECT_NE(dialogs.messages().back().find(source), std::string::npos);
+  EXPECT_EQ(work.read("three.sdf"), before);
+}
+
+TEST_F(AnimationFormTest, MopRunWritesInputsAndBatchLinesPerRecord) {
+  importThree();
+  model::MopacPath2 = "/usr/bin/mopac";
+  qm::KeywordText = "AM1 EF PRECISE GNORM=0.05\r\n\r\nQuorvalen";
+  form->Mopac->SetChecked(true);
+  form->MopCombo->SetText("2");
+  form->OnlyOne->SetChecked(true);
+  form->gjfsaveClick();
+  model::MopacPath2.clear();
+  qm::KeywordText.clear();
+  for (const char* name : {"1-A1.dat", "2-B2.dat", "3-C3.dat", "xj_mopac.bat", "three_xj.sdf"})
+    EXPECT_TRUE(work.exists(name)) << name;
+  EXPECT_EQ(work.read("callmopac.bat"),
+            "set prog=\"/usr/bin/mopac\"\r\ncall xj_mopac.bat %prog% 1-A1\r\n"
+            "call xj_mopac.bat %prog% 2-B2\r\ncall xj_mopac.bat %prog% 3-C3\r\n");
+  // A structure was (possibly) changed: the output becomes the source.
+  EXPECT_EQ(fileio::animationSource().LabelFile, work.file("three_xj.sdf"));
+}
+
+}  // namespace
+}  // namespace animation
+
+namespace animation {
+namespace {
+
+TEST_F(AnimationFormTest, LigandInputsJoinEachRecordToTheReceptor) {
+  importThree();
+  model::CurrentFile = work.file("three.sdf");
+  dialogs.answerMessage(ui::mrOk);
+  form->ligand->userClick();
+  EXPECT_EQ(dialogs.messages().back(), "Read *.inp");
+
+  // The receptor: the molecule shown, its file a GAMESS input.
+  model::CurrentFile = work.file("receptor.inp");
+  qm::KeywordText =
+      " $contrl runtyp=energy $end\r\n $fmo nfrag=2\r\n   indat(1)=0\r\n    1 -2 0\r\n"
+      " $end\r\n $fmoxyz\r\n ignored after the coordinate group\r\n";
+  dialogs.answerFile(work.file("lig_.inp"));
+  form->ligand->userClick();
+  qm::KeywordText.clear();
+  for (const char* name : {"lig_1.inp", "lig_2.inp", "lig_3.inp"}) EXPECT_TRUE(work.exists(name));
+  const std::string input = work.read("lig_2.inp");
+  EXPECT_EQ(input.rfind(" $contrl runtyp=energy $end\r\n $fmo nfrag=2\r\n   indat(1)=0\r\n"
+                        "    1 -2 0\r\n           "
+                        "     3     -4      0\r\n $end\r\n $fmoxyz\r\n     1    C ",
+                        0),
+            0u)
+      << input;
+  EXPECT_EQ(input.find("ignored"), std::string::npos);
+  EXPECT_NE(input.find("     4    O     1.500000    0.000000    0.000000\r\n $END\r\n"),
+            std::string::npos)
+      << input;
+  EXPECT_FALSE(form->ligandcheck->Checked());
+
+  dialogs.answerFile(work.file("lig_.inp"));
+  dialogs.answerMessage(ui::mrNo);
+  (void)work.write("lig_1.inp", "mine");
+  form->ligand->userClick();
+  EXPECT_EQ(work.read("lig_1.inp"), "mine");
+  EXPECT_EQ(dialogs.messages().back(), "lig_1.inp already exists. Overwrite?");
+}
+
+}  // namespace
+}  // namespace animation

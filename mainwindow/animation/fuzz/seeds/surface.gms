@@ -1,0 +1,7 @@
+ ---- SURFACE MAPPING GEOMETRY ----
+ COORD 1= 0.90
+ HAS ENERGY VALUE -74.9
+ O 0.0 0.0 0.0
+ H 0.9 0.0 0.0
+ H -0.2 0.9 0.0
+ --------

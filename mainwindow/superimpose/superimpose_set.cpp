@@ -1,0 +1,315 @@
+#include "mainwindow/superimpose/superimpose_set.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "fileio/atomic_file.h"
+#include "model/current_file.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/store_geometry.h"
+#include "model/text_routines.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "model/zmatrix.h"
+
+namespace superimpose {
+
+namespace {
+
+struct Angles {
+  double x = 0, y = 0, z = 0;
+};
+
+std::size_t at(int i) {
+  return static_cast<std::size_t>(i);
+}
+
+void turnBy(double x, double y, double z) {
+  model::MoleculeStore& s = model::Store();
+  s.ViewAngleX = x;
+  s.ViewAngleY = y;
+  s.ViewAngleZ = z;
+  model::RotateMoleculeToView(0);
+}
+
+// Turns the molecule back by angles OrientByThreeAtoms gave, so that its three atoms lie as
+// they define.
+void turnBackBy(const Angles& a) {
+  turnBy(0, 0, -a.z);
+  turnBy(0, -a.y, 0);
+  turnBy(-a.x, 0, 0);
+}
+
+Angles orientationOfFirstThree() {
+  model::MoleculeStore& s = model::Store();
+  if (s.AtomCount < 3) return {};
+  model::OrientByThreeAtoms(1, 2, 3);
+  return {s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ};
+}
+
+// After a rebuild: the new set is turned into its own three-atom frame, then by the angles
+// the old display had, so it is seen from the same direction.
+void restoreDirection(const Angles& kept) {
+  if (model::Store().AtomCount < 3) return;
+  turnBackBy(orientationOfFirstThree());
+  turnBy(kept.x, kept.y, kept.z);
+}
+
+SuperimposeEntry entryOfMainMolecule(bool cartesian) {
+  const model::MoleculeStore& s = model::Store();
+  SuperimposeEntry e;
+  e.name = model::CurrentFile;
+  for (int i = 1; i <= s.AtomCount; ++i)
+    e.atoms.push_back({s.AtomElement[i], cartesian ? s.AtomCoord[1][i] : s.AtomX[i],
+                       cartesian ? s.AtomCoord[2][i] : s.AtomY[i],
+                       cartesian ? s.AtomCoord[3][i] : s.AtomZ[i]});
+  for (int b = 1; b <= s.BondCount; ++b)
+    e.bonds.push_back({s.BondAtom1[b], s.BondAtom2[b], s.BondType[b]});
+  return e;
+}
+
+void notify(bool on) {
+  if (superimposeViewChanged()) superimposeViewChanged()(on);
+}
+
+std::string field9(double value) {
+  std::string text = model::FormatFloatDot("###0.000000", value);
+  text.resize(9, ' ');
+  return text;
+}
+
+}  // namespace
+
+SuperimposeSet& superimposeSet() {
+  static SuperimposeSet set;
+  return set;
+}
+
+std::function<void(bool on)>& superimposeViewChanged() {
+  static std::function<void(bool)> changed;
+  return changed;
+}
+
+void AlignOnThreeAtoms(int a, int b, int c, bool keepViewFrame) {
+  model::MoleculeStore& s = model::Store();
+  const auto frameX = s.ViewFrameX, frameY = s.ViewFrameY, frameZ = s.ViewFrameZ;
+  model::OrientByThreeAtoms(a, b, c);
+  turnBackBy({s.ViewAngleX, s.ViewAngleY, s.ViewAngleZ});
+  const double x = s.AtomX[a], y = s.AtomY[a], z = s.AtomZ[a];
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    s.AtomX[i] -= x;
+    s.AtomY[i] -= y;
+    s.AtomZ[i] -= z;
+  }
+  if (keepViewFrame) {
+    s.ViewFrameX = frameX;
+    s.ViewFrameY = frameY;
+    s.ViewFrameZ = frameZ;
+  }
+}
+
+bool SuperimposeAdd(int no, int no_z, int no_z2) {
+  model::MoleculeStore& s = model::Store();
+  const int a = no_z2, b = no_z, c = no;
+  const auto inRange = [&](int i) { return i >= 1 && i <= s.AtomCount; };
+  if (a == b || b == c || a == c || !inRange(a) || !inRange(b) || !inRange(c)) return false;
+  model::RemoveDipoleArrow();
+  model::CalcViewAngles();
+  model::StoreCartesianCopy();
+  AlignOnThreeAtoms(a, b, c, false);
+  superimposeSet().entries.push_back(entryOfMainMolecule(false));
+  return true;
+}
+
+void BuildSuperimposeView(int order, const Shift& shift) {
+  SuperimposeSet& set = superimposeSet();
+  const int n = set.SuperimposeCount();
+  if (n == 0) return;
+  model::MoleculeStore& s = model::Store();
+  const bool opening = !set.viewOn;
+  if (opening) {
+    // The molecule as shown is kept from the Cartesian copy, which the combined display
+    // below overwrites.
+    set.entries[0] = entryOfMainMolecule(true);
+    set.entryZeroStored = true;
+    set.SuperimposeSavedCharges = {s.MullikenCount, s.EspCount, s.LowdinCount, s.UserChargeCount,
+                                   s.DipoleArrowShown};
+    model::ClearCharges();
+    model::RemoveDipoleArrow();
+  }
+  s.AtomCount = 0;
+  s.BondCount = 0;
+  for (int k = 0; k < n; ++k) {
+    const int e = order == 1 ? n - k : k + 1;
+    const double m = e - 1;
+    const int offset = s.AtomCount;
+    for (const SuperimposeEntry::Atom& a : set.entries[at(e)].atoms)
+      (void)model::addAtom(model::ElementSymbol[a.element], a.element, m * shift.x + a.x,
+                           m * shift.y + a.y, m * shift.z + a.z);
+    for (const SuperimposeEntry::Bond& b : set.entries[at(e)].bonds)
+      (void)model::addBond(b.atom1 + offset, b.atom2 + offset, b.type);
+  }
+  model::CenterMolecule(0);
+  if (!opening) return;
+  set.viewOn = true;
+  notify(true);
+  model::CenterMolecule(0);
+  MarkEntry(0);
+}
+
+void SuperimposeAddMolecule(int order, const Shift& shift) {
+  const Angles kept = orientationOfFirstThree();
+  BuildSuperimposeView(order, shift);
+  restoreDirection(kept);
+}
+
+std::array<int, 2> EntryOfDisplayAtom(int atom) {
+  const SuperimposeSet& set = superimposeSet();
+  int first = 1;
+  for (int e = set.SuperimposeCount(); e >= 1; --e) {
+    const int count = static_cast<int>(set.entries[at(e)].atoms.size());
+    if (atom >= first && atom < first + count) return {e, atom - first + 1};
+    first += count;
+  }
+  return {0, 0};
+}
+
+void MarkEntry(int chosen) {
+  model::MoleculeStore& s = model::Store();
+  for (int i = 1; i <= s.AtomCount; ++i)
+    s.AtomWork[i] = chosen != 0 && EntryOfDisplayAtom(i)[0] == chosen ? 1 : 0;
+}
+
+bool DeleteEntry(int a) {
+  SuperimposeSet& set = superimposeSet();
+  if (a < 1 || a > set.SuperimposeCount()) return false;
+  set.entries.erase(set.entries.begin() + a);
+  return true;
+}
+
+bool RearrangeEntry(int no, int no_z, int no_z2, const Shift& shift, std::string& error) {
+  const std::array<int, 2> c = EntryOfDisplayAtom(no), b = EntryOfDisplayAtom(no_z),
+                           a = EntryOfDisplayAtom(no_z2);
+  if (c[0] == 0 || c[0] != b[0] || c[0] != a[0]) {
+    error = "reset error";
+    for (const std::array<int, 2>& p : {c, b, a})
+      error += "\r\n" + std::to_string(p[0]) + " " + std::to_string(p[1]);
+    return false;
+  }
+  if (a[1] == b[1] || b[1] == c[1] || a[1] == c[1]) {
+    error = "3points Error";
+    return false;
+  }
+  const Angles kept = orientationOfFirstThree();
+  SuperimposeEntry& entry = superimposeSet().entries[at(c[0])];
+  model::MoleculeStore& s = model::Store();
+  s.AtomCount = static_cast<int>(entry.atoms.size());
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    s.AtomX[i] = entry.atoms[at(i - 1)].x;
+    s.AtomY[i] = entry.atoms[at(i - 1)].y;
+    s.AtomZ[i] = entry.atoms[at(i - 1)].z;
+  }
+  AlignOnThreeAtoms(a[1], b[1], c[1], true);
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    entry.atoms[at(i - 1)].x = s.AtomX[i];
+    entry.atoms[at(i - 1)].y = s.AtomY[i];
+    entry.atoms[at(i - 1)].z = s.AtomZ[i];
+  }
+  BuildSuperimposeView(1, shift);
+  restoreDirection(kept);
+  return true;
+}
+
+void SuperimposeOneMol() {
+  SuperimposeSet& set = superimposeSet();
+  if (!set.entryZeroStored) return;
+  model::MoleculeStore& s = model::Store();
+  const SuperimposeEntry& e = set.entries[0];
+  s.AtomCount = 0;
+  s.BondCount = 0;
+  model::CurrentFile = e.name;
+  for (const SuperimposeEntry::Atom& a : e.atoms)
+    (void)model::addAtom(model::ElementSymbol[a.element], a.element, a.x, a.y, a.z);
+  for (const SuperimposeEntry::Bond& b : e.bonds) (void)model::addBond(b.atom1, b.atom2, b.type);
+  s.MullikenCount = set.SuperimposeSavedCharges[0];
+  s.EspCount = set.SuperimposeSavedCharges[1];
+  s.LowdinCount = set.SuperimposeSavedCharges[2];
+  s.UserChargeCount = set.SuperimposeSavedCharges[3];
+  s.DipoleArrowShown = set.SuperimposeSavedCharges[4];
+  // The frame follows the orientation the molecule had when it was shown.
+  model::ResetViewFrame();
+  for (int p = 0; p <= 3; ++p) {
+    const double x = s.ViewFrameX[p], y = s.ViewFrameY[p], z = s.ViewFrameZ[p];
+    model::RotateXYZ(s.ViewFrameX[p], s.ViewFrameY[p], s.ViewFrameZ[p], x, y, z, s.UndoAngleX,
+                     s.UndoAngleY, s.UndoAngleZ);
+  }
+  model::CenterMolecule(0);
+}
+
+void EndSuperimposeView() {
+  SuperimposeSet& set = superimposeSet();
+  if (!set.viewOn) return;
+  set.viewOn = false;
+  notify(false);
+}
+
+void WriteMatchedMopacInputs(const std::string& folder) {
+  const SuperimposeSet& set = superimposeSet();
+  const model::MoleculeStore& s = model::Store();
+  const int n = set.SuperimposeCount();
+  const auto firstOf = [&](int q) {
+    int first = 1;
+    for (int e = n; e > q; --e) first += static_cast<int>(set.entries[at(e)].atoms.size());
+    return first;
+  };
+  const auto atomLine = [&](int i) {
+    return model::AlignLeft(s.AtomSymbol[i], 2) + " " + field9(s.AtomX[i]) + " 1 " +
+           field9(s.AtomY[i]) + " 1 " + field9(s.AtomZ[i]) + " 1\r\n";
+  };
+  const std::string head = "AM1 EF PRECISE GNORM=0.05 NOINTER GRAPHF\r\n\r\nQuorvalen\r\n";
+  const auto path = [&](const std::string& name) {
+    return (std::filesystem::path(folder) / name).string();
+  };
+  const int refFirst = firstOf(1), refCount = static_cast<int>(set.entries[1].atoms.size());
+  std::string reference = head;
+  for (int j = 0; j < refCount; ++j) reference += atomLine(refFirst + j);
+  fileio::writeFileAtomically(path("quorva_1.dat"), reference + "\r\n");
+  for (int q = 2; q <= n; ++q) {
+    const int first = firstOf(q), count = static_cast<int>(set.entries[at(q)].atoms.size());
+    std::vector<bool> matched(at(count), false);
+    std::string input = head, pairs;
+    for (int j = 0; j < refCount; ++j) {
+      const int r = refFirst + j;
+      int best = -1;
+      double bestDistance = 1.0;
+      for (int k = 0; k < count; ++k) {
+        if (matched[at(k)]) continue;
+        const int i = first + k;
+        const double d = model::PointDistance(s.AtomX[r], s.AtomY[r], s.AtomZ[r], s.AtomX[i],
+                                              s.AtomY[i], s.AtomZ[i]);
+        if (d < bestDistance) {
+          bestDistance = d;
+          best = k;
+        }
+      }
+      if (best < 0) continue;
+      matched[at(best)] = true;
+      const int i = first + best;
+      input += atomLine(i);
+      pairs += std::to_string(j + 1) + "," + model::AlignLeft(s.AtomSymbol[r], 2) + "," +
+               field9(s.AtomX[r]) + "," + field9(s.AtomY[r]) + "," + field9(s.AtomZ[r]) + "," +
+               std::to_string(best + 1) + "," + model::AlignLeft(s.AtomSymbol[i], 2) + "," +
+               field9(s.AtomX[i]) + "," + field9(s.AtomY[i]) + "," + field9(s.AtomZ[i]) + "," +
+               field9(s.AtomX[r] - s.AtomX[i]) + "," + field9(s.AtomY[r] - s.AtomY[i]) + "," +
+               field9(s.AtomZ[r] - s.AtomZ[i]) + "," + field9(bestDistance) + "\r\n";
+    }
+    for (int k = 0; k < count; ++k)
+      if (!matched[at(k)]) input += atomLine(first + k);
+    fileio::writeFileAtomically(path("quorva_" + std::to_string(q) + ".dat"), input + "\r\n");
+    fileio::writeFileAtomically(path("quorva_1-" + std::to_string(q) + ".csv"), pairs);
+  }
+}
+
+}  // namespace superimpose

@@ -1,0 +1,177 @@
+#include "mainwindow/superimpose/superimpose_set.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "fileio/tests/fileio_fixture.h"
+#include "model/current_file.h"
+#include "model/store_geometry.h"
+#include "model/view_frame.h"
+
+namespace superimpose {
+namespace {
+
+class SuperimposeSetTest : public fileio::testing::FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    model::ResetViewFrame();
+    superimposeSet() = SuperimposeSet{};
+    superimposeViewChanged() = [this](bool on) { changes.push_back(on); };
+  }
+  void TearDown() override {
+    superimposeSet() = SuperimposeSet{};
+    superimposeViewChanged() = nullptr;
+    FileioTest::TearDown();
+  }
+  // Water shifted and turned: the three-atom frame must undo both.
+  static void storeTurnedWater(double dx) {
+    model::ResetStore();
+    model::AllocAtomArrays();
+    model::AllocBondArrays();
+    model::ResetViewFrame();
+    (void)model::addAtom("O", 8, dx + 1.0, 2.0, 3.0);
+    (void)model::addAtom("H", 1, dx + 1.0, 2.9572, 3.0);
+    (void)model::addAtom("H", 1, dx + 1.9266, 1.76, 3.0);
+    (void)model::addBond(1, 2, 1);
+    (void)model::addBond(1, 3, 1);
+  }
+  static double x(int i) { return model::Store().AtomX[i]; }
+  static double y(int i) { return model::Store().AtomY[i]; }
+  static double z(int i) { return model::Store().AtomZ[i]; }
+  std::vector<bool> changes;
+};
+
+TEST_F(SuperimposeSetTest, CopiesOnTheSameThreeAtomsCoincideAndShiftApart) {
+  for (double dx : {0.0, 5.0}) {
+    storeTurnedWater(dx);
+    model::CurrentFile = "/w/water" + std::to_string(int(dx)) + ".mol";
+    ASSERT_TRUE(SuperimposeAdd(3, 2, 1));
+    // The origin atom at the origin, the axis atom on +x.
+    EXPECT_NEAR(x(1), 0, 1e-9);
+    EXPECT_NEAR(y(2), 0, 1e-9);
+    EXPECT_NEAR(z(2), 0, 1e-9);
+    EXPECT_GT(x(2), 0);
+    EXPECT_NEAR(z(3), 0, 1e-9);
+  }
+  ASSERT_EQ(superimposeSet().SuperimposeCount(), 2);
+  BuildSuperimposeView(1, {0, 0, 0});
+  EXPECT_EQ(changes, std::vector<bool>{true});
+  EXPECT_EQ(model::Store().AtomCount, 6);
+  EXPECT_EQ(model::Store().BondCount, 4);
+  EXPECT_EQ(model::Store().BondAtom1[1], 1);
+  EXPECT_EQ(model::Store().BondAtom1[3], 4);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_NEAR(x(i), x(i + 3), 1e-9);
+    EXPECT_NEAR(y(i), y(i + 3), 1e-9);
+  }
+  BuildSuperimposeView(1, {2, 0, 0});
+  // Display order: entry 2 first, shifted once.
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_NEAR(x(i) - x(i + 3), 2.0, 1e-9);
+    EXPECT_NEAR(z(i) - z(i + 3), 0.0, 1e-9);
+  }
+  EXPECT_EQ(changes.size(), 1u);
+}
+
+TEST_F(SuperimposeSetTest, EntriesShiftByTheirNumberInDisplayOrder) {
+  for (int k = 0; k < 3; ++k) {
+    storeTurnedWater(k);
+    ASSERT_TRUE(SuperimposeAdd(3, 2, 1));
+  }
+  BuildSuperimposeView(1, {0, 0, 1});
+  const double base = z(7);  // entry 1 comes last
+  EXPECT_NEAR(z(4) - base, 1.0, 1e-9);
+  EXPECT_NEAR(z(1) - base, 2.0, 1e-9);
+  const struct {
+    int atom, entry, local;
+  } cases[] = {{1, 3, 1}, {3, 3, 3}, {4, 2, 1}, {9, 1, 3}, {10, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.atom);
+    EXPECT_EQ(EntryOfDisplayAtom(c.atom), (std::array<int, 2>{c.entry, c.local}));
+  }
+  MarkEntry(2);
+  for (int i = 1; i <= 9; ++i) EXPECT_EQ(model::Store().AtomWork[i], i >= 4 && i <= 6) << i;
+  // Order 0 (the scene writer's) puts entry 1 first.
+  SuperimposeAddMolecule(0, {0, 0, 1});
+  EXPECT_NEAR(model::Store().AtomCount, 9, 0);
+  EXPECT_TRUE(DeleteEntry(2));
+  EXPECT_FALSE(DeleteEntry(3));
+  EXPECT_EQ(superimposeSet().SuperimposeCount(), 2);
+}
+
+TEST_F(SuperimposeSetTest, RefusesRepeatedAtomsAndAtomsOfTwoEntries) {
+  storeTurnedWater(0);
+  EXPECT_FALSE(SuperimposeAdd(1, 1, 2));
+  EXPECT_FALSE(SuperimposeAdd(1, 2, 9));
+  EXPECT_EQ(superimposeSet().SuperimposeCount(), 0);
+  ASSERT_TRUE(SuperimposeAdd(3, 2, 1));
+  storeTurnedWater(0);
+  ASSERT_TRUE(SuperimposeAdd(3, 2, 1));
+  BuildSuperimposeView(1, {});
+  std::string error;
+  EXPECT_FALSE(RearrangeEntry(1, 2, 4, {}, error));
+  EXPECT_EQ(error, "reset error\r\n2 1\r\n2 2\r\n1 1");
+  EXPECT_TRUE(RearrangeEntry(4, 5, 6, {}, error));
+}
+
+TEST_F(SuperimposeSetTest, OneMolBringsBackTheMoleculeShownBefore) {
+  storeTurnedWater(0);
+  model::CurrentFile = "/w/first.mol";
+  ASSERT_TRUE(SuperimposeAdd(3, 2, 1));
+  const double oh = model::PointDistance(x(1), y(1), z(1), x(2), y(2), z(2));
+  storeTurnedWater(3);
+  (void)model::addAtom("He", 2, 9, 9, 9);
+  model::CurrentFile = "/w/shown.mol";
+  BuildSuperimposeView(1, {});
+  EXPECT_EQ(model::Store().AtomCount, 3);
+  model::CurrentFile = "/w/temp.dat";
+  SuperimposeOneMol();
+  EXPECT_EQ(model::CurrentFile, "/w/shown.mol");
+  EXPECT_EQ(model::Store().AtomCount, 4);
+  EXPECT_EQ(model::Store().AtomSymbol[4], "He");
+  EXPECT_NEAR(model::PointDistance(x(1), y(1), z(1), x(2), y(2), z(2)), oh, 1e-9);
+  // The view frame is whole again, so the view's angles can be taken from it.
+  model::CalcViewAngles();
+  EXPECT_TRUE(std::isfinite(model::Store().ViewAngleX + model::Store().ViewAngleY +
+                            model::Store().ViewAngleZ));
+  EndSuperimposeView();
+  EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+}
+
+TEST_F(SuperimposeSetTest, MatchedInputsPairAtomsWithinOneAngstrom) {
+  // Entry 1: O H H; entry 2: the same hydrogens 0.1 Å off, and its O 1.5 Å from entry 1's.
+  storeTurnedWater(0);
+  ASSERT_TRUE(SuperimposeAdd(3, 2, 1));
+  superimposeSet().entries[1].atoms = {{8, 0, 0, 0}, {1, 2, 0, 0}, {1, 0, 2, 0}};
+  superimposeSet().entries.push_back({"b", {{1, 2.1, 0, 0}, {8, 0, 0, 1.5}, {1, 0, 2.1, 0}}, {}});
+  BuildSuperimposeView(1, {});
+  WriteMatchedMopacInputs(m_dir.path().string());
+  const auto lines = [&](const std::string& name) {
+    std::vector<std::string> out;
+    std::istringstream in(m_dir.read(m_dir.file(name)));
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  };
+  const std::vector<std::string> ref = lines("quorva_1.dat");
+  ASSERT_EQ(ref.size(), 7u);
+  EXPECT_EQ(ref[0], "AM1 EF PRECISE GNORM=0.05 NOINTER GRAPHF\r");
+  EXPECT_EQ(ref[3].substr(0, 3), "O  ");
+  const std::vector<std::string> second = lines("quorva_2.dat");
+  ASSERT_EQ(second.size(), 7u);
+  // Both hydrogens matched in the reference's order, the far oxygen after them.
+  EXPECT_EQ(second[3].substr(0, 2), "H ");
+  EXPECT_EQ(second[4].substr(0, 2), "H ");
+  EXPECT_EQ(second[5].substr(0, 2), "O ");
+  EXPECT_EQ(second[6], "\r");
+  const std::vector<std::string> pairs = lines("quorva_1-2.csv");
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[0].substr(0, 5), "2,H ,");
+  EXPECT_EQ(pairs[0].substr(pairs[0].size() - 11), ",0.100000 \r");
+  EXPECT_EQ(pairs[1].substr(0, 5), "3,H ,");
+}
+
+}  // namespace
+}  // namespace superimpose

@@ -1,0 +1,78 @@
+// The File > Superimpose items of the main window and the lock the view puts on editing.
+#include "fileio/hooks.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/superimpose/forms/form_superimpose.h"
+#include "mainwindow/superimpose/superimpose_set.h"
+#include "model/number_text.h"
+#include "model/run_time_text.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/menu.h"
+#include "ui/std_controls.h"
+
+namespace mainwindow {
+
+namespace {
+
+superimpose::TFormSuperimpose* superimposeWindow() {
+  return ui::app().form<superimpose::TFormSuperimpose>();
+}
+
+int atomField(const ui::Edit* edit) {
+  return model::StrToIntDef(model::Trim(edit->Text()), 0);
+}
+
+}  // namespace
+
+void TFormMain::addSuperimposeMenus(std::map<std::string, std::function<void()>>& handlers) {
+  handlers["superadd"] = [this] { superaddClick(); };
+  handlers["superview"] = [this] { superviewClick(); };
+  handlers["superone"] = [this] { superoneClick(); };
+}
+
+void TFormMain::superaddClick() {
+  if (!superimpose::SuperimposeAdd(atomField(no), atomField(no_z), atomField(no_z2))) {
+    ui::ShowMessage("3points Error");
+    return;
+  }
+  if (auto* window = superimposeWindow()) window->BuildView(1);
+}
+
+void TFormMain::superviewClick() {
+  superimpose::TFormSuperimpose* window = superimposeWindow();
+  if (window == nullptr) return;
+  if (superimpose::superimposeSet().viewOn)
+    window->Close();
+  else
+    window->BuildView(1);
+}
+
+void TFormMain::superoneClick() {
+  superimpose::SuperimposeOneMol();
+  RedrawMainView();
+}
+
+void installSuperimposeWindow(TFormMain& main, superimpose::TFormSuperimpose& window) {
+  superimpose::superimposeViewChanged() = [&main](bool on) {
+    main.item("superview").SetChecked(on);
+    // The menu table names the "Orientation" submenu after its parent.
+    for (const char* name : {"InitOrient", "MenuEdit2Orientation"})
+      if (auto* orientation = dynamic_cast<ui::MenuItem*>(main.FindComponent(name))) {
+        orientation->SetEnabled(!on);
+        break;
+      }
+  };
+  window.host.RedrawMainView = [&main] { main.RedrawMainView(); };
+  window.host.slimbsClick = [&main] { main.item("slimbs").Click(); };
+  window.host.defaultbsClick = [&main] { main.item("defaultbs").Click(); };
+  window.host.N3DviewClick = [&main] { main.item("N3Dview").Click(); };
+  window.host.pickedAtoms = [&main] {
+    return std::array<int, 3>{atomField(main.no), atomField(main.no_z), atomField(main.no_z2)};
+  };
+  fileio::hooks().SuperimposeAddMolecule = [&window](int order) {
+    if (superimpose::superimposeSet().viewOn)
+      superimpose::SuperimposeAddMolecule(order, window.shift());
+  };
+}
+
+}  // namespace mainwindow
