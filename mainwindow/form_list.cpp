@@ -30,8 +30,8 @@ void installAnimationWindow(TFormMain& main, animation::TFormAnimation& window) 
   animation::AnimationHost& host = animation::animationHost();
   host.checked = [&main](const std::string& name) { return main.item(name).Checked(); };
   host.setChecked = [&main](const std::string& name, bool on) { main.item(name).SetChecked(on); };
-  host.refreshAtomList = [&main] { main.RedrawMainView(); };
-  host.fillAtomListQuick = [&main] { main.RedrawMainView(); };
+  host.refreshAtomList = [&main] { main.RefreshAtomList(); };
+  host.fillAtomListQuick = [&main] { main.FillAtomListQuick(); };
   window.host.RedrawMainView = [&main] { main.RedrawMainView(); };
   window.host.viewImage = [&main] { return &main.Image2; };
   window.host.viewWidth = [&main] { return main.Picture1->Width(); };
