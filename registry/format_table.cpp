@@ -6,6 +6,7 @@
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/md/gromacs/gromacs.h"
+#include "engines/qm/gamess/gamess_input_writer.h"
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/solid/pw_input_reader.h"
@@ -69,7 +70,7 @@ fileio::FormatRegistry formatTable() {
                   {"inp", "gms"},
                   kEngineInput,
                   qm::gamessInputResult,
-                  [](const std::string& path) { qm::SaveMOP(path, "inp", 1); },
+                  qm::gamess::saveGamessFile,
                   {"GAMESS(*.inp,*.gms)", "*.inp;*.gms"}});
   rows.push_back(
       {"cndos-input", "CNDO/S input", {"cnd"}, kEngineInput, qm::cndos::cndosInputResult,
