@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "engines/qm/engine_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "platform/batch_name.h"
+#include "platform/process.h"
 
 namespace qm::gamess {
 namespace {
@@ -269,6 +274,140 @@ TEST_F(GamessInstallTest, LayoutFromHelperFilesAndFileDate) {
     EXPECT_EQ(g.rungms, c.rungms);
     EXPECT_EQ(chooseGamessLayout(g), c.layout);
   }
+}
+
+// The stand-ins note their arguments and folder in args.txt beside themselves and print a
+// listing; each leaves the punch where its layout fetches it.
+class GamessRunTest : public fileio::testing::FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    m_saved = {model::AppPath, model::GamessNodes};
+    m_savedCpus = model::GamessNCpus;
+    model::AppPath = m_dir.path().string() + "/";
+    model::GamessNCpus = 1;
+    model::GamessNodes.clear();
+    platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
+    std::filesystem::create_directories(m_dir.path() / "jobs");
+    m_dir.write("jobs/w.inp",
+                " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1\r\nH 1.0 0 0 0\r\n"
+                " $END\r\n");
+    model::CurrentFile = m_dir.file("jobs/w.inp");
+    model::SplitCurrentFile();
+    KeywordText = " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1";
+    model::Store().MoleculeChanged = 0;
+  }
+  void TearDown() override {
+    platform::setBatchInterpreter({});
+    model::AppPath = m_saved[0];
+    model::GamessNodes = m_saved[1];
+    model::GamessNCpus = m_savedCpus;
+    KeywordText.clear();
+    FileioTest::TearDown();
+  }
+  std::string program(const std::string& relative, const std::string& text) {
+    std::filesystem::create_directories((m_dir.path() / relative).parent_path());
+    const std::string path = m_dir.write(relative, text);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+  }
+  // Waits for a file to hold the text (the batch runs on its own).
+  static bool waitFor(const std::string& path, const std::string& text) {
+    for (int i = 0; i < 400; ++i) {
+      if (std::filesystem::exists(path) && TempDir::read(path).find(text) != std::string::npos)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+  std::vector<std::string> m_saved;
+  int m_savedCpus = 1;
+};
+
+TEST_F(GamessRunTest, EachLayoutRunsThroughTheBatchInterpreter) {
+  namespace fs = std::filesystem;
+  const std::string pwdLine = "pwd >> \"$(dirname \"$0\")/args.txt\"\n";
+  // Direct: the program reads "input" in the work folder and leaves "punch" there.
+  const std::string firefly =
+      program("ff/firefly", "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/args.txt\"\n" + pwdLine +
+                                "test -f input && echo ' GAMESS VERSION = direct'\n"
+                                "echo ' $VEC direct' > punch\n");
+  // Rungms: rungms.bat hands over to a shell stand-in, which leaves scr/<B>.dat.
+  fs::create_directories(m_dir.path() / "gms" / "scr");
+  program("gms/gamess.00.x", "");
+  m_dir.write("gms/rungms.bat", "sh rungms.sh %1 %2 %3\r\n");
+  m_dir.write("gms/rungms.sh",
+              "echo \"$@\" > args.txt\npwd >> args.txt\ntest -f \"$1\" && echo ' GAMESS VERSION "
+              "= rungms'\necho ' $VEC rungms' > \"scr/${1%.inp}.dat\"\n");
+  // Run script: ddikick beside the program, the C shell runs runscript.csh, whose punch the
+  // program folder's unix2dos copies back.
+  program("rs/gamess.00.x", "");
+  program("rs/ddikick", "#!/bin/sh\n");
+  m_dir.write("rs/runscript.csh",
+              "echo $argv > args.txt\npwd >> args.txt\nif (-e scratch/$1.F05) echo ' GAMESS "
+              "VERSION = runscript'\necho ' $VEC runscript' > temp/$1.dat\n");
+  program("unix2dos", "#!/bin/sh\ntest $# -eq 2 && cp \"$1\" \"$2\"\nexit 0\n");
+  const fs::path jobs = fs::canonical(m_dir.path() / "jobs");
+  const struct {
+    const char* label;
+    std::string executable;
+    const char* argsFile;
+    std::string args;
+  } cases[] = {
+      {"direct", firefly, "ff/args.txt", "\n" + (jobs / "w.inp_temp").string() + "\n"},
+      {"rungms", m_dir.file("gms/gamess.00.x"), "gms/args.txt",
+       "w.inp 00 1\n" + fs::canonical(m_dir.path() / "gms").string() + "\n"},
+      {"runscript", m_dir.file("rs/gamess.00.x"), "rs/args.txt",
+       "w 00 1 " + m_dir.file("rs") + " "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const char* ext : {".out", ".pun"}) fs::remove(jobs / (std::string("w") + ext));
+    RunHost host;
+    ASSERT_EQ(StartGamess(c.executable, host, {}), RunOutcome::Started) << m_messages.size();
+    ASSERT_TRUE(waitFor((jobs / "w.pun").string(), std::string("$VEC ") + c.label))
+        << TempDir::read((jobs / "w.inp.bat").string());
+    EXPECT_TRUE(waitFor((jobs / "w.out").string(), std::string("GAMESS VERSION = ") + c.label));
+    const std::string args = TempDir::read(m_dir.file(c.argsFile));
+    EXPECT_NE(args.find(c.args), std::string::npos) << args;
+  }
+}
+
+TEST_F(GamessRunTest, QueuedWithTheProcessorCountAndStoppedByItsChecks) {
+  const std::string exe = program("ff/firefly", "#!/bin/sh\n");
+  model::GamessNCpus = 2;
+  model::GamessNodes = m_dir.file("n1") + " " + m_dir.file("n2");
+  RunHost host;
+  host.runWithJM = true;
+  EXPECT_EQ(StartGamess(exe, host, {}), RunOutcome::Queued);
+  const std::string queued = TempDir::read(m_dir.file("dowmark_1.que"));
+  EXPECT_EQ(queued.rfind("5 2 ", 0), 0u) << queued;
+  EXPECT_NE(queued.find(m_dir.file("jobs/w.inp.bat")), std::string::npos);
+  std::filesystem::remove(m_dir.file("jobs/w.inp.bat"));
+
+  const struct {
+    const char* label;
+    int cpus;
+    const char* currentFile;
+    RunOutcome outcome;
+    const char* message;
+  } cases[] = {
+      {"too few nodes", 3, "jobs/w.inp", RunOutcome::Stopped, "Set Nodes(Firefly)"},
+      {"wildcard in the name", 1, "jobs/w*.inp", RunOutcome::Stopped, "wildcard"},
+      {"input missing", 1, "jobs/gone.inp", RunOutcome::Stopped, "GAMESS File not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_messages.clear();
+    model::GamessNCpus = c.cpus;
+    if (std::string(c.currentFile) == "jobs/w*.inp") m_dir.write(c.currentFile, "x");
+    model::CurrentFile = m_dir.file(c.currentFile);
+    model::SplitCurrentFile();
+    EXPECT_EQ(StartGamess(exe, RunHost{}, {}), c.outcome);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find(c.message), std::string::npos) << m_messages[0];
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("jobs/w.inp.bat")));
 }
 
 }  // namespace
