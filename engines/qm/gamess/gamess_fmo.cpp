@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engines/qm/gamess/listing_text.h"
 #include "fileio/text_fields.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
@@ -16,23 +17,8 @@ namespace {
 
 constexpr float kConnectedDimerEnergy = -9000.0f;
 
-bool has(const std::string& line, const char* part) {
-  return line.find(part) != std::string::npos;
-}
-
 std::size_t index(int i) {
   return static_cast<std::size_t>(i);
-}
-
-std::vector<std::string> fieldsOf(const std::string& line) {
-  std::vector<std::string> fields;
-  std::string rest = line, token;
-  while (!model::Trim(rest).empty()) {
-    model::CutToken(rest, token);
-    if (token.empty()) break;
-    fields.push_back(token);
-  }
-  return fields;
 }
 
 float number(const fileio::LineSource& in, const std::string& text, const char* what) {

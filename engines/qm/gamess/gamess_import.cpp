@@ -80,40 +80,17 @@ void storeResults(const GamessListing& g) {
     for (int i = 1; i <= s.NmrCount; ++i)
       s.NmrShield[i] = g.nmrShield[static_cast<std::size_t>(i - 1)];
   }
-  if (g.vibrationsRead) {
-    s.VibCount = 0;
-    s.VibCapacity = 0;
-    model::EnsureVibrationCapacity(std::max(20, g.vibCount));
-    s.VibCount = g.vibCount;
-    s.VibIRCount = g.irCount;
-    s.VibRamanCount = g.ramanCount;
-    for (int m = 1; m <= g.vibCount; ++m) {
-      const auto k = static_cast<std::size_t>(m);
-      s.VibFreq[m] = g.freq[k];
-      s.VibIR[m] = g.ir[k];
-      s.VibRaman[m] = g.raman[k];
-      for (int a = 1; a <= n && a < static_cast<int>(g.vecX.size()); ++a) {
-        const auto i = static_cast<std::size_t>(a);
-        s.VibVecX[a][m] = g.vecX[i][k];
-        s.VibVecY[a][m] = g.vecY[i][k];
-        s.VibVecZ[a][m] = g.vecZ[i][k];
-      }
-    }
-  }
-  s.MoHomo = g.homo;
-  s.homob = g.homob;
-  s.nbasis = g.nbasis;
-  s.betaflag = g.betaflag ? 1 : 0;
-  s.neigen1 = g.neigen1;
-  s.neigen2 = g.neigen2;
-  s.neigenb1 = g.neigenb1;
-  s.neigenb2 = g.neigenb2;
-  s.MoEnergy.resize(static_cast<int>(g.moEnergy.size()));
-  for (int i = 0; i < static_cast<int>(g.moEnergy.size()); ++i)
-    s.MoEnergy[i] = g.moEnergy[static_cast<std::size_t>(i)];
-  s.MoEnergyBeta.resize(static_cast<int>(g.moEnergyBeta.size()));
-  for (int i = 0; i < static_cast<int>(g.moEnergyBeta.size()); ++i)
-    s.MoEnergyBeta[i] = g.moEnergyBeta[static_cast<std::size_t>(i)];
+  if (g.vibrationsRead)
+    storeVibrations({.count = g.vibCount,
+                     .irCount = g.irCount,
+                     .ramanCount = g.ramanCount,
+                     .freq = &g.freq,
+                     .ir = &g.ir,
+                     .raman = &g.raman,
+                     .vecX = &g.vecX,
+                     .vecY = &g.vecY,
+                     .vecZ = &g.vecZ});
+  storeOrbitals(orbitalResultsOf(g));
 }
 
 // The $HESS groups of the punch beside a listing, up to the approximate Hessian of an

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engines/qm/gamess/listing_text.h"
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
 #include "model/element_table.h"
@@ -18,24 +19,8 @@ namespace {
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kFragmentHeading = "          E           DX       ";
 
-bool has(const std::string& line, const char* part) {
-  return line.find(part) != std::string::npos;
-}
-
 std::size_t at(int i) {
   return static_cast<std::size_t>(i);
-}
-
-// Fields separated by blanks or commas, however many the line holds.
-std::vector<std::string> fieldsOf(const std::string& line) {
-  std::vector<std::string> fields;
-  std::string rest = line, token;
-  while (!model::Trim(rest).empty()) {
-    model::CutToken(rest, token);
-    if (token.empty()) break;
-    fields.push_back(token);
-  }
-  return fields;
 }
 
 bool blankColumns(const std::string& line, int count) {
@@ -165,17 +150,10 @@ GamessListing ListingReader::read() {
   }
   GamessListing& g = m_out;
   g.debugLines.push_back("basis " + g.basisLabel);
-  g.debugLines.push_back("nbasis,betaflag " + std::to_string(g.nbasis) + " " +
-                         std::to_string(g.betaflag ? 1 : 0));
-  g.debugLines.push_back("ni,nj,homo " + std::to_string(g.ni) + " " + std::to_string(g.nj) + " " +
-                         std::to_string(g.homo));
-  g.debugLines.push_back("nib,njb,homob " + std::to_string(g.nib) + " " + std::to_string(g.njb) +
-                         " " + std::to_string(g.homob));
   g.neigen2 = g.nj;
   g.neigenb2 = g.njb;
-  g.debugLines.push_back("neigen1,2 , neigenb1,2 " + std::to_string(g.neigen1) + " " +
-                         std::to_string(g.neigen2) + " " + std::to_string(g.neigenb1) + " " +
-                         std::to_string(g.neigenb2));
+  for (const std::string& line : orbitalCountLines(orbitalResultsOf(g)))
+    g.debugLines.push_back(line);
   if (g.ni == 0 || g.homo == 0) g.status = -1;
   return std::move(m_out);
 }
@@ -567,6 +545,23 @@ std::string gamessBasisLabel(const std::string& o) {
 
 GamessListing readGamessListing(const std::string& path) {
   return ListingReader(path).read();
+}
+
+OrbitalResults orbitalResultsOf(const GamessListing& g) {
+  return {.homo = g.homo,
+          .homob = g.homob,
+          .nbasis = g.nbasis,
+          .betaflag = g.betaflag,
+          .ni = g.ni,
+          .nj = g.nj,
+          .nib = g.nib,
+          .njb = g.njb,
+          .neigen1 = g.neigen1,
+          .neigen2 = g.neigen2,
+          .neigenb1 = g.neigenb1,
+          .neigenb2 = g.neigenb2,
+          .moEnergy = &g.moEnergy,
+          .moEnergyBeta = &g.moEnergyBeta};
 }
 
 PlotFilesInput plotFilesOf(const GamessListing& g) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engines/qm/gamess/gamess_fmo.h"
+#include "engines/qm/output_import.h"
 #include "engines/qm/plot_files.h"
 
 namespace qm::gamess {
@@ -73,6 +74,9 @@ GamessListing readGamessListing(const std::string& path);
 
 // The basis label of the option text (the "BASIS OPTIONS" lines, blanks removed).
 std::string gamessBasisLabel(const std::string& options);
+
+// The orbital counts and energies of a read.
+OrbitalResults orbitalResultsOf(const GamessListing& listing);
 
 // The orbital-plot files of a read.
 PlotFilesInput plotFilesOf(const GamessListing& listing);
