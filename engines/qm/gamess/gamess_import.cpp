@@ -110,15 +110,14 @@ std::string punchHessian(const std::string& punch) {
   return text;
 }
 
-// An FMO listing carries no geometry: the molecule comes from its input.
-void readFmoInput() {
-  model::SplitCurrentFile();
-  const std::string beside =
-      (fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".inp")).string();
+// An FMO listing carries no geometry: the molecule comes from its input beside it.
+void readFmoInput(const std::string& listing) {
+  const std::string base = fs::path(listing).stem().string();
+  const std::string beside = (fs::path(folderOf(listing)) / (base + ".inp")).string();
   std::string input = beside;
   if (!model::FileExists(beside)) {
     const GamessImportHooks& h = gamessImportHooks();
-    input = h.chooseFmoInput ? h.chooseFmoInput(model::CurrentBaseName + ".inp") : std::string();
+    input = h.chooseFmoInput ? h.chooseFmoInput(base + ".inp") : std::string();
     if (!input.empty() && !model::FileExists(input)) {
       model::ShowMessage(input + " not found");
       input.clear();
@@ -152,6 +151,8 @@ void applyGamessListing(const GamessListing& g, const std::string& path) {
   model::MoleculeStore& s = model::Store();
   const bool coordinates = g.coordinateBlocks > 0 && !g.atoms.empty();
   if (coordinates) storeAtoms(g);
+  // A new molecule forgets its listing; the plot window reads this one.
+  s.MoLogFile = path;
   FormFMOData() = g.fmo;
   storeResults(g);
   for (const std::string& line : g.debugLines) model::WriteDebugLog(line);
@@ -161,7 +162,7 @@ void applyGamessListing(const GamessListing& g, const std::string& path) {
     if (g.fmo.fragmentCount == 0)
       model::ShowMessage(path + "\r\nCoordinate not found");
     else
-      readFmoInput();
+      readFmoInput(path);
     return;
   }
   model::CurrentFile = path;

@@ -6,6 +6,7 @@
 
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/gamess/gamess_import.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/output_import.h"
 #include "fileio/molecule_data.h"
@@ -214,6 +215,7 @@ int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warn
 
 int impLogMOC(const std::string& kind, const std::string& file) {
   if (kind == "CNDO/S MO Plot") return cndos::ImportCNDOSSpectrum(file);
+  if (kind == "GAMESS MO Plot") return gamess::importGamessOrbitals(file);
   if (kind != "Gaussian MO Plot" && kind != "Gaussian Archive")
     throw std::invalid_argument("no orbital importer for \"" + kind + "\"");
   model::MoleculeStore& s = model::Store();
