@@ -8,6 +8,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "engines/qm/gamess/gamess_listing.h"
+#include "engines/qm/gamess/gamess_resp.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/number_text.h"
 #include "platform/run_captured.h"
@@ -139,6 +140,28 @@ TEST_F(GamessPeerTest, OpenBabelReadsTheCartesianInputsWeWrite) {
     }
   }
   KeywordText.clear();
+}
+
+TEST_F(GamessPeerTest, OpenBabelReadsTheRespMol2WithItsCharges) {
+  const std::string mol2 = m_dir.file("w.mol2");
+  ASSERT_EQ(RewriteRespMol2(data("water_antechamber.mol2"), mol2), "");
+  const platform::CapturedRun ob =
+      platform::runCaptured("/usr/bin/obabel", {"-imol2", mol2, "-omol2"});
+  ASSERT_EQ(ob.exitCode, 0) << ob.err;
+  std::istringstream in(ob.out);
+  std::vector<double> charges;
+  bool atoms = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("@<TRIPOS>", 0) == 0) {
+      atoms = line == "@<TRIPOS>ATOM";
+      continue;
+    }
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (atoms && w.size() >= 9) charges.push_back(model::StrToFloatDot(w[8]));
+  }
+  EXPECT_EQ(charges, (std::vector<double>{-0.834, 0.417, 0.417})) << ob.out;
 }
 
 }  // namespace
