@@ -1,6 +1,8 @@
 #include "mainwindow/form_list.h"
 
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
+#include "engines/qm/gamess/forms/form_easy_gamess.h"
+#include "engines/qm/gamess/forms/form_gamess_setup.h"
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
@@ -26,6 +28,8 @@ void CreateForms(ui::Application& app, StartOptions options) {
   mopacSetup.OnShow = [&main](ui::Component&) { main.Text1->SetEnabled(false); };
   mopacSetup.OnHide = [&main](ui::Component&) { main.Text1->SetEnabled(true); };
   app.CreateForm<qm::cndos::TFormCNDOSSetup>();
+  auto& gamessSetup = app.CreateForm<qm::gamess::TFormGamessSetup>();
+  gamessSetup.easy = &app.CreateForm<qm::gamess::TFormEasyGamess>(gamessSetup);
 }
 
 }  // namespace mainwindow

@@ -38,17 +38,6 @@ bool extensionBegins(const char* prefix) {
   return model::LowerCase(model::CurrentExt).rfind(prefix, 0) == 0;
 }
 
-// The output the user picks, proposed from the current file; empty when cancelled.
-std::string chooseLog(ui::OpenDialog& dialog) {
-  dialog.SetInitialDir(model::CurrentFolder);
-  dialog.SetFileName(extensionBegins("log") || extensionBegins("out")
-                         ? model::CurrentFileName
-                         : model::CurrentBaseName + ".log");
-  dialog.SetFilter(kLogFilter);
-  dialog.SetFilterIndex(extensionBegins("out") ? 2 : 1);
-  return dialog.Execute() ? dialog.FileName() : std::string();
-}
-
 // Runs a command of the menu; a failure is shown and leaves the data as the command left it.
 void guarded(const std::function<void()>& command) {
   try {
@@ -66,22 +55,7 @@ void showSetup() {
 }  // namespace
 
 void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
-  // The importers' common start: a changed molecule is saved first (and nothing imported),
-  // then the output is chosen.
-  const auto importFile = [this](bool mustExist) -> std::string {
-    if (model::Store().MoleculeChanged > 0) {
-      const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
-                                        ui::mbYesNoCancel);
-      if (answer == ui::mrYes) (void)saveAsPrompt();
-      if (answer != ui::mrNo) return {};
-    }
-    const std::string file = chooseLog(*OpenDialog1);
-    if (!file.empty() && mustExist && !model::FileExists(file)) {
-      ui::ShowMessage(file + " not found");
-      return {};
-    }
-    return file;
-  };
+  const auto importFile = [this](bool mustExist) { return chooseOutputFile(mustExist, ".log"); };
   // Every import ends with the keyword memos showing the output's texts.
   const auto animation = [this, importFile](int mode) {
     const std::string file = importFile(true);
@@ -106,6 +80,8 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
     handlers[name] = [animation] { animation(1); };
   for (const char* name : {"impGaussMO", "importGaussMO"})
     handlers[name] = [orbitals] { orbitals("Gaussian MO Plot"); };
+  for (const char* name : {"impGamessMO", "importGamessMO"})
+    handlers[name] = [orbitals] { orbitals("GAMESS MO Plot"); };
   for (const char* name : {"Archive", "importGaussArchive"})
     handlers[name] = [orbitals] { orbitals("Gaussian Archive"); };
   for (const char* name : {"impGaussFreq", "importGaussFreq"}) handlers[name] = frequencies;
@@ -170,8 +146,41 @@ void TFormMain::importGaussianKeywordsClick() {
   });
 }
 
+std::string TFormMain::chooseLog(const std::string& proposedExtension) {
+  OpenDialog1->SetInitialDir(model::CurrentFolder);
+  OpenDialog1->SetFileName(extensionBegins("log") || extensionBegins("out")
+                               ? model::CurrentFileName
+                               : model::CurrentBaseName + proposedExtension);
+  OpenDialog1->SetFilter(kLogFilter);
+  OpenDialog1->SetFilterIndex(extensionBegins("log")   ? 1
+                              : extensionBegins("out") ? 2
+                              : proposedExtension == ".log" ? 1
+                                                            : 2);
+  return OpenDialog1->Execute() ? OpenDialog1->FileName() : std::string();
+}
+
+std::string TFormMain::chooseOutputFile(bool mustExist, const std::string& proposedExtension) {
+  // A changed molecule is saved first (and nothing imported), then the output is chosen.
+  if (model::Store().MoleculeChanged > 0) {
+    const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                                      ui::mbYesNoCancel);
+    if (answer == ui::mrYes) (void)saveAsPrompt();
+    if (answer != ui::mrNo) return {};
+  }
+  const std::string file = chooseLog(proposedExtension);
+  if (!file.empty() && mustExist && !model::FileExists(file)) {
+    ui::ShowMessage(file + " not found");
+    return {};
+  }
+  return file;
+}
+
 void TFormMain::editGaussianLogClick() {
-  const std::string file = chooseLog(*OpenDialog1);
+  editLogFile(".log");
+}
+
+void TFormMain::editLogFile(const std::string& proposedExtension) {
+  const std::string file = chooseLog(proposedExtension);
   if (file.empty()) return;
   if (!model::FileExists(file)) {
     ui::ShowMessage(file + " not found");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/qm/gamess/forms/form_gamess_setup.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "engines/qm/hooks.h"
 #include "fileio/hooks.h"
@@ -72,6 +73,12 @@ void installQuorvalen() {
   cell.shownCell = storeCell;
   // A Gaussian input saved while the keyword text is another engine's opens the dialog.
   qm::hooks().keywordSetup = [](const std::string& engine) {
+    if (engine == "gamess") {
+      auto* gamess = ui::app().form<qm::gamess::TFormGamessSetup>();
+      if (!gamess) return false;
+      qm::gamess::gamessParam_C(*gamess);
+      return true;
+    }
     auto* dialog = ui::app().form<qm::gaussian::TFormGaussianSetup>();
     if (engine != "gaussian" || !dialog) return false;
     qm::gaussian::ShowGaussianSetup(*dialog);
