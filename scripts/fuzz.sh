@@ -77,6 +77,10 @@ targets=(
   "mopac_fuzz_mgf         engines/qm/mopac/tests/data  *.mgf"
   "mopac_fuzz_cnd         engines/qm/mopac/fuzz/seeds  *.cnd"
   "mopac_fuzz_lst         engines/qm/cndos/tests/data  *.lst"
+  "gamess_fuzz_listing    engines/qm/gamess/tests/data  *.out"
+  "gamess_fuzz_punch      engines/qm/gamess/tests/data  *.pun"
+  "gamess_fuzz_mol2       engines/qm/gamess/fuzz/seeds  *.mol2"
+  "gamess_fuzz_keywords   engines/qm/gamess/fuzz/seeds  *.inp"
 )
 
 selected=("$@")
