@@ -24,7 +24,7 @@ constexpr int kAtoms = 200, kBasis = 1000, kSteps = 100, kFragments = 50;
 const char kCclibTimer[] =
     "import sys, time, logging, cclib\n"
     "start = time.perf_counter()\n"
-    "d = cclib.io.ccread(sys.argv[1], loglevel=logging.ERROR)\n"
+    "d = cclib.parser.GAMESS(sys.argv[1], loglevel=logging.ERROR).parse()\n"
     "print('%d %.4f' % (len(d.atomcoords), time.perf_counter() - start))\n";
 
 std::string fixed(double v, int width, int decimals) {
@@ -64,7 +64,7 @@ void writeListing(const std::filesystem::path& path) {
     for (int o = first; o <= last; ++o) out << "          A";
     out << "\n";
     for (int r = 1; r <= kBasis; ++r) {
-      out << number(r, 5) << "  C" << number((r - 1) / 5 % 100 + 1, 3) << "  S  ";
+      out << number(r, 5) << "  C" << number((r - 1) / 5 % 100 + 1, 3) << "  S ";
       for (int o = first; o <= last; ++o)
         out << fixed(((r * 7 + o * 13) % 2001) / 1000.0 - 1, 11, 6);
       out << "\n";
