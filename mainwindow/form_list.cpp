@@ -5,6 +5,8 @@
 #include "analysis/orbitals/forms/form_jmol_script.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
+#include "engines/qm/gamess/forms/form_easy_gamess.h"
+#include "engines/qm/gamess/forms/form_gamess_setup.h"
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
@@ -72,6 +74,8 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<gromacs::TFormGromacsKeywords>();
   auto& nwchemSetup = app.CreateForm<qm::nwchem::TFormNwChemKeywords>();
   nwchemSetup.easy = &app.CreateForm<qm::nwchem::TFormEasyNWChem>(nwchemSetup);
+  auto& gamessSetup = app.CreateForm<qm::gamess::TFormGamessSetup>();
+  gamessSetup.easy = &app.CreateForm<qm::gamess::TFormEasyGamess>(gamessSetup);
 }
 
 }  // namespace mainwindow

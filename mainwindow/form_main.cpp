@@ -209,6 +209,7 @@ void TFormMain::buildMenu() {
   addGromacsMenus(handlers);
   addNWChemMenus(handlers);
   addSuperimposeMenus(handlers);
+  addGamessMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

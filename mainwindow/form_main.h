@@ -218,6 +218,10 @@ class TFormMain : public ui::Form {
   void addGaussianMenus(std::map<std::string, std::function<void()>>& handlers);
   void importGaussianKeywordsClick();
   void editGaussianLogClick();
+  // The output dialog proposing the current file's listing, or <base> + the extension.
+  std::string chooseLog(const std::string& proposedExtension);
+  // "Edit .out(log) File": the chosen output in the text editor.
+  void editLogFile(const std::string& proposedExtension);
   void formChkClick();
   // The Quantum ESPRESSO animation imports (qe_import_menu.cpp).
   void impQEAnimationClick();
@@ -226,6 +230,10 @@ class TFormMain : public ui::Form {
   // The MOPAC items (mopac_menu.cpp), and the host of their runs.
   void addMopacMenus(std::map<std::string, std::function<void()>>& handlers);
   qm::mopac::MopacRunHost mopacRunHost();
+  // The GAMESS items (gamess_menu.cpp).
+  void addGamessMenus(std::map<std::string, std::function<void()>>& handlers);
+  void importGamessKeywordsClick();
+  void importRespChargesClick();
   // The CNDO/S items (cndos_menu.cpp).
   void addCndosMenus(std::map<std::string, std::function<void()>>& handlers);
   // The GROMACS set-up and run (gromacs_menu.cpp).

@@ -38,19 +38,6 @@ bool extensionBegins(const char* prefix) {
   return model::LowerCase(model::CurrentExt).rfind(prefix, 0) == 0;
 }
 
-// The output the user picks, proposed from the current file (else its base name with
-// `extension`); empty when cancelled.
-std::string chooseLog(ui::OpenDialog& dialog, const std::string& extension = ".log") {
-  dialog.SetInitialDir(model::CurrentFolder);
-  dialog.SetFileName(extensionBegins("log") || extensionBegins("out")
-                         ? model::CurrentFileName
-                         : model::CurrentBaseName + extension);
-  dialog.SetFilter(kLogFilter);
-  const bool out = extensionBegins("out") || (!extensionBegins("log") && extension == ".out");
-  dialog.SetFilterIndex(out ? 2 : 1);
-  return dialog.Execute() ? dialog.FileName() : std::string();
-}
-
 }  // namespace
 
 void runGuarded(const std::function<void()>& command) {
@@ -102,6 +89,8 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
     handlers[name] = [animation] { animation(1); };
   for (const char* name : {"impGaussMO", "importGaussMO"})
     handlers[name] = [orbitals] { orbitals("Gaussian MO Plot"); };
+  for (const char* name : {"impGamessMO", "importGamessMO"})
+    handlers[name] = [orbitals] { orbitals("GAMESS MO Plot"); };
   for (const char* name : {"Archive", "importGaussArchive"})
     handlers[name] = [orbitals] { orbitals("Gaussian Archive"); };
   for (const char* name : {"impGaussFreq", "importGaussFreq"}) handlers[name] = frequencies;
@@ -134,7 +123,7 @@ std::string TFormMain::chooseOutputToImport(bool mustExist, const std::string& e
     if (answer == ui::mrYes) (void)saveAsPrompt();
     if (answer != ui::mrNo) return {};
   }
-  const std::string file = chooseLog(*OpenDialog1, extension);
+  const std::string file = chooseLog(extension);
   if (!file.empty() && mustExist && !model::FileExists(file)) {
     ui::ShowMessage(file + " not found");
     return {};
@@ -193,8 +182,25 @@ void TFormMain::importGaussianKeywordsClick() {
   });
 }
 
+std::string TFormMain::chooseLog(const std::string& proposedExtension) {
+  OpenDialog1->SetInitialDir(model::CurrentFolder);
+  OpenDialog1->SetFileName(extensionBegins("log") || extensionBegins("out")
+                               ? model::CurrentFileName
+                               : model::CurrentBaseName + proposedExtension);
+  OpenDialog1->SetFilter(kLogFilter);
+  OpenDialog1->SetFilterIndex(extensionBegins("log")   ? 1
+                              : extensionBegins("out") ? 2
+                              : proposedExtension == ".log" ? 1
+                                                            : 2);
+  return OpenDialog1->Execute() ? OpenDialog1->FileName() : std::string();
+}
+
 void TFormMain::editGaussianLogClick() {
-  const std::string file = chooseLog(*OpenDialog1);
+  editLogFile(".log");
+}
+
+void TFormMain::editLogFile(const std::string& proposedExtension) {
+  const std::string file = chooseLog(proposedExtension);
   if (file.empty()) return;
   if (!model::FileExists(file)) {
     ui::ShowMessage(file + " not found");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/qm/gamess/forms/form_gamess_setup.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
@@ -77,6 +78,12 @@ void installQuorvalen() {
     if (engine == "nwchem") {
       auto* setup = ui::app().form<qm::nwchem::TFormNwChemKeywords>();
       return setup && qm::nwchem::ShowNWChemSetup(*setup);
+    }
+    if (engine == "gamess") {
+      auto* gamess = ui::app().form<qm::gamess::TFormGamessSetup>();
+      if (!gamess) return false;
+      qm::gamess::gamessParam_C(*gamess);
+      return true;
     }
     auto* dialog = ui::app().form<qm::gaussian::TFormGaussianSetup>();
     if (engine != "gaussian" || !dialog) return false;

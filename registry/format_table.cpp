@@ -6,6 +6,7 @@
 #include "engines/qm/cndos/cndos_input.h"
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/gamess/gamess_input_writer.h"
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/mopac/mopac_mgf.h"
@@ -71,7 +72,7 @@ fileio::FormatRegistry formatTable() {
                   {"inp", "gms"},
                   kEngineInput,
                   qm::gamessInputResult,
-                  [](const std::string& path) { qm::SaveMOP(path, "inp", 1); },
+                  qm::gamess::saveGamessFile,
                   {"GAMESS(*.inp,*.gms)", "*.inp;*.gms"}});
   rows.push_back(
       {"cndos-input", "CNDO/S input", {"cnd"}, kEngineInput, qm::cndos::cndosInputResult,

@@ -90,6 +90,10 @@ targets=(
   "nwchem_fuzz_frames     engines/qm/nwchem/tests/data  water_opt.out"
   "nwchem_fuzz_input      engines/qm/nwchem/fuzz/seeds  *.nw"
   "nwchem_fuzz_qchem      engines/qm/nwchem/fuzz/seeds  *.in"
+  "gamess_fuzz_listing    engines/qm/gamess/tests/data  *.out"
+  "gamess_fuzz_punch      engines/qm/gamess/tests/data  *.pun"
+  "gamess_fuzz_mol2       engines/qm/gamess/fuzz/seeds  *.mol2"
+  "gamess_fuzz_keywords   engines/qm/gamess/fuzz/seeds  *.inp"
 )
 
 selected=("$@")

@@ -65,6 +65,8 @@ packages=(
   packmol
   mopac
   mopac7-bin
+  # the C shell of the GAMESS run scripts
+  csh
   nwchem
   gromacs
   # the GROMACS run scripts' rescaling arithmetic

@@ -143,6 +143,21 @@ std::string gaussianZmatrixLines(const MoleculeData& m) {
   return out;
 }
 
+// Lengths are scaled (GAMESS inputs in bohr); angles stay.
+std::string mopacZmatrixLines(const MoleculeData& m, double scale) {
+  const std::vector<ZmatrixLine> rows = storeZmatrix(static_cast<int>(m.atoms.size()));
+  std::string out;
+  for (std::size_t i = 0; i < m.atoms.size(); ++i) {
+    const ZmatrixLine& r = rows[i];
+    const int opt1 = i >= 1 ? 1 : 0, opt2 = i >= 2 ? 1 : 0, opt3 = i >= 3 ? 1 : 0;
+    out += " " + padRight(symbolOf(m.atoms[i]), 3) + fixedField(r.bond * scale, 14, 8) +
+           intField(opt1, 2) + fixedField(r.angle, 14, 8) + intField(opt2, 2) +
+           fixedField(r.dihedral, 14, 8) + intField(opt3, 2) + intField(r.na, 5) +
+           intField(r.nb, 5) + intField(r.nc, 5) + kCrLf;
+  }
+  return out;
+}
+
 std::string joinLines(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += l + kCrLf;
@@ -295,18 +310,25 @@ void SaveMOP(const std::string& path, const std::string& kind, int flag) {
   std::string out;
   if (kind == "inp" || kind == "gms") {
     const std::string head = headFor("gamess");
-    out = joinLines(textLines(head));
+    bool fragment = false;
+    out = gamessInputHead(textLines(head), m.title, fragment);
     // GAMESS reads $DATA coordinates in the unit $CONTRL names.
-    const double scale = model::UpperCase(head).find("UNITS=BOHR") != std::string::npos
-                             ? 1.0 / kBohrInAngstrom
-                             : 1.0;
-    out += " $DATA" + std::string(kCrLf) + (m.title.empty() ? "quorvalen" : m.title) + kCrLf +
-           "C1" + kCrLf;
-    for (const MoleculeAtom& a : m.atoms)
-      out += padRight(symbolOf(a), 3) + fixedField(a.element, 6, 1) +
-             fixedField(a.x * scale, 14, 8) + fixedField(a.y * scale, 14, 8) +
-             fixedField(a.z * scale, 14, 8) + kCrLf;
-    out += " $END" + std::string(kCrLf);
+    const double scale = gamessLengthScale(head);
+    if (fragment) {
+      int number = 0;
+      for (const MoleculeAtom& a : m.atoms)
+        out += gamessFragmentAtomLine(++number, symbolOf(a), a.x * scale, a.y * scale,
+                                      a.z * scale);
+    } else if (flag == 1) {
+      for (const MoleculeAtom& a : m.atoms)
+        out += padRight(symbolOf(a), 3) + fixedField(a.element, 6, 1) +
+               fixedField(a.x * scale, 14, 8) + fixedField(a.y * scale, 14, 8) +
+               fixedField(a.z * scale, 14, 8) + kCrLf;
+    } else {
+      // COORD=ZMTMPC: MOPAC's internal-coordinate lines.
+      out += mopacZmatrixLines(m, scale);
+    }
+    out += " $END" + std::string(kCrLf) + joinLines(textLines(TailText));
     fileio::writeFileAtomically(path, out);
     return;
   }
@@ -320,15 +342,7 @@ void SaveMOP(const std::string& path, const std::string& kind, int flag) {
       out += " " + padRight(symbolOf(a), 3) + fixedField(a.x, 14, 8) + " 1" +
              fixedField(a.y, 14, 8) + " 1" + fixedField(a.z, 14, 8) + " 1" + kCrLf;
   } else {
-    const std::vector<ZmatrixLine> rows = storeZmatrix(static_cast<int>(m.atoms.size()));
-    for (std::size_t i = 0; i < m.atoms.size(); ++i) {
-      const ZmatrixLine& r = rows[i];
-      const int opt1 = i >= 1 ? 1 : 0, opt2 = i >= 2 ? 1 : 0, opt3 = i >= 3 ? 1 : 0;
-      out += " " + padRight(symbolOf(m.atoms[i]), 3) + fixedField(r.bond, 14, 8) +
-             intField(opt1, 2) + fixedField(r.angle, 14, 8) + intField(opt2, 2) +
-             fixedField(r.dihedral, 14, 8) + intField(opt3, 2) + intField(r.na, 5) +
-             intField(r.nb, 5) + intField(r.nc, 5) + kCrLf;
-    }
+    out += mopacZmatrixLines(m, 1.0);
   }
   out += kCrLf;
   fileio::writeFileAtomically(path, out);

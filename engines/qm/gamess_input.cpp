@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
+#include "fileio/mopac_geometry.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/run_time_text.h"
+#include "model/text_tokens.h"
 
 namespace qm {
 
@@ -42,22 +44,41 @@ MoleculeData readGamessInputFile(const std::string& path, std::string& keywords)
 }
 
 MoleculeData readGamessInput(LineSource& in, std::string& keywords) {
+  std::string tail;
+  return readGamessInput(in, keywords, tail);
+}
+
+MoleculeData readGamessInput(LineSource& in, std::string& keywords, std::string& tail) {
   const std::string& path = in.path();
   keywords.clear();
+  tail.clear();
   MoleculeData m;
   std::string line;
-  bool dataRead = false, bohr = false, inGroup = false;
+  bool dataRead = false, bohr = false, inGroup = false, zmatrix = false;
   while (in.next(line)) {
+    if (dataRead) {
+      // The groups after the molecule ($VEC, $HESS, ...) are the text written after it.
+      tail += line + kCrLf;
+      continue;
+    }
     if (!inGroup && startsGroup(line, "$DATA")) {
+      const int dataLine = in.line();
       const std::string title = in.require("the title line of $DATA");
       m.title = model::Trim(title);
-      const std::string symmetry = upper(in.require("the symmetry line of $DATA"));
+      const std::string pointGroup = in.require("the symmetry line of $DATA");
+      const std::string symmetry = upper(pointGroup);
       if (symmetry != "C1")
         in.fail("the point group C1 (other groups list only the unique atoms)",
                 fileio::quotedText(symmetry));
+      keywords += line + kCrLf + title + kCrLf + pointGroup + kCrLf;
+      std::vector<std::string> block = {line, title, pointGroup};
       while (true) {
         const std::string atom = in.require("an atom line or $END");
         if (endsGroup(atom)) break;
+        if (zmatrix) {
+          block.push_back(atom);
+          continue;
+        }
         const std::vector<std::string> f = fileio::splitFields(atom);
         if (f.empty()) continue;
         if (f.size() < 5)
@@ -74,14 +95,23 @@ MoleculeData readGamessInput(LineSource& in, std::string& keywords) {
         a.z = in.real(f[4], "a z coordinate");
         m.atoms.push_back(a);
       }
+      if (zmatrix) {
+        // COORD=ZMTMPC lines are MOPAC's internal coordinates.
+        std::string head;
+        MoleculeData z = fileio::parseMopacInput(path, block, 0, dataLine - 1, head);
+        m.atoms = std::move(z.atoms);
+      }
       dataRead = true;
       continue;
     }
     if (!inGroup && model::Trim(line).rfind("$", 0) == 0) inGroup = true;
     if (inGroup) {
       const std::string t = upper(line);
-      if (t.find("COORD=ZMT") != std::string::npos || t.find("COORD=ZMTMPC") != std::string::npos)
-        in.fail("Cartesian coordinates", "COORD=ZMT (Z-matrix inputs are not read)");
+      if (t.find("COORD=ZMTMPC") != std::string::npos)
+        zmatrix = true;
+      else if (t.find("COORD=ZMT") != std::string::npos)
+        in.fail("Cartesian or MOPAC-style internal coordinates",
+                "COORD=ZMT (Gaussian-style Z-matrix inputs are not read)");
       if (t.find("UNITS=BOHR") != std::string::npos) bohr = true;
       keywords += line + kCrLf;
       if (endsGroup(line)) inGroup = false;
@@ -98,10 +128,55 @@ MoleculeData readGamessInput(LineSource& in, std::string& keywords) {
   return m;
 }
 
+std::string gamessInputHead(const std::vector<std::string>& lines, const std::string& title,
+                            bool& fragment) {
+  fragment = false;
+  for (const std::string& l : lines)
+    if (model::LowerCase(l).find("$fmoxyz") != std::string::npos) fragment = true;
+  std::string out;
+  constexpr std::size_t kMaxHeadLines = 800;
+  for (std::size_t i = 0; i < lines.size() && i < kMaxHeadLines; ++i) {
+    out += lines[i] + kCrLf;
+    const std::string t = model::LowerCase(model::Trim(lines[i]));
+    if (fragment && t == "$fmoxyz") return out;
+    if (!fragment && t == "$data") {
+      const std::string name = i + 1 < lines.size() ? lines[i + 1] : title;
+      const std::string group = i + 2 < lines.size() ? lines[i + 2] : std::string("C1");
+      out += name + kCrLf + group + kCrLf;
+      // Point groups other than C1 carry a blank line before the unique atoms.
+      std::string rest = group, first;
+      model::CutToken(rest, first);
+      if (model::LowerCase(first) != "c1") out += kCrLf;
+      return out;
+    }
+  }
+  // A head without its molecule group would give an input GAMESS cannot read.
+  return out + " $DATA" + kCrLf + (title.empty() ? "quorvalen" : title) + kCrLf + "C1" + kCrLf;
+}
+
+std::string gamessFragmentAtomLine(int number, const std::string& symbol, double x, double y,
+                                   double z) {
+  return fileio::intField(number, 6) + "    " + fileio::padRight(model::Copy(symbol, 1, 2), 2) +
+         fileio::fixedField(x, 12, 6) + fileio::fixedField(y, 12, 6) +
+         fileio::fixedField(z, 12, 6) + kCrLf;
+}
+
+double gamessLengthScale(const std::string& keywordText) {
+  return model::UpperCase(keywordText).find("UNITS=BOHR") != std::string::npos
+             ? 1.0 / kBohrInAngstrom
+             : 1.0;
+}
+
 fileio::FormatReadResult gamessInputResult(const std::string& path) {
-  std::string keywords;
-  MoleculeData m = readGamessInputFile(path, keywords);
-  return {std::move(m), [keywords] { KeywordText = keywords; }};
+  LineSource in(path);
+  std::string keywords, tail;
+  MoleculeData m = readGamessInput(in, keywords, tail);
+  const bool xyz = model::UpperCase(keywords).find("COORD=ZMTMPC") == std::string::npos;
+  return {std::move(m), [keywords, tail, xyz] {
+            KeywordText = keywords;
+            TailText = tail;
+            SaveAsXyz = xyz;
+          }};
 }
 
 void ReadGamessInput(const std::string& path) {

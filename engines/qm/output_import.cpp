@@ -1,5 +1,7 @@
 #include "engines/qm/output_import.h"
 
+#include <algorithm>
+
 #include "engines/qm/hooks.h"
 #include "model/current_file.h"
 #include "model/messages.h"
@@ -58,6 +60,67 @@ void showVibrationWindow() {
     showEngineWindow(installed.ShowFormIR, "vibration");
   else if (installed.closeFormIR)
     installed.closeFormIR();
+}
+
+void storeVibrations(const VibrationResults& v) {
+  model::MoleculeStore& s = model::Store();
+  const int n = s.AtomCount;
+  s.VibCount = 0;
+  s.VibCapacity = 0;
+  model::EnsureVibrationCapacity(std::max(20, v.count));
+  s.VibCount = v.count;
+  s.VibIRCount = v.irCount;
+  s.VibRamanCount = v.ramanCount;
+  s.VibDepolPCount = v.depolPCount;
+  s.VibDepolUCount = v.depolUCount;
+  s.VibVCDCount = v.vcdCount;
+  const auto value = [](const std::vector<double>* from, std::size_t k) {
+    return from && k < from->size() ? (*from)[k] : 0.0;
+  };
+  for (int m = 1; m <= v.count; ++m) {
+    const auto k = static_cast<std::size_t>(m);
+    s.VibFreq[m] = value(v.freq, k);
+    s.VibIR[m] = value(v.ir, k);
+    s.VibRaman[m] = value(v.raman, k);
+    s.VibDepolP[m] = value(v.depolP, k);
+    s.VibDepolU[m] = value(v.depolU, k);
+    s.VibVCD[m] = value(v.vcd, k);
+    if (!v.vecX || !v.vecY || !v.vecZ) continue;
+    for (int a = 1; a <= n && a < static_cast<int>(v.vecX->size()); ++a) {
+      const auto i = static_cast<std::size_t>(a);
+      s.VibVecX[a][m] = (*v.vecX)[i][k];
+      s.VibVecY[a][m] = (*v.vecY)[i][k];
+      s.VibVecZ[a][m] = (*v.vecZ)[i][k];
+    }
+  }
+}
+
+void storeOrbitals(const OrbitalResults& o) {
+  model::MoleculeStore& s = model::Store();
+  s.MoHomo = o.homo;
+  s.homob = o.homob;
+  s.nbasis = o.nbasis;
+  s.betaflag = o.betaflag ? 1 : 0;
+  s.neigen1 = o.neigen1;
+  s.neigen2 = o.neigen2;
+  s.neigenb1 = o.neigenb1;
+  s.neigenb2 = o.neigenb2;
+  const auto copy = [](const std::vector<double>* from, model::StoreArray<double>& to) {
+    const int size = from ? static_cast<int>(from->size()) : 0;
+    to.resize(size);
+    for (int i = 0; i < size; ++i) to[i] = (*from)[static_cast<std::size_t>(i)];
+  };
+  copy(o.moEnergy, s.MoEnergy);
+  copy(o.moEnergyBeta, s.MoEnergyBeta);
+}
+
+std::vector<std::string> orbitalCountLines(const OrbitalResults& o) {
+  const auto n = [](int v) { return std::to_string(v); };
+  return {"nbasis,betaflag " + n(o.nbasis) + " " + n(o.betaflag ? 1 : 0),
+          "ni,nj,homo " + n(o.ni) + " " + n(o.nj) + " " + n(o.homo),
+          "nib,njb,homob " + n(o.nib) + " " + n(o.njb) + " " + n(o.homob),
+          "neigen1,2 , neigenb1,2 " + n(o.neigen1) + " " + n(o.neigen2) + " " + n(o.neigenb1) +
+              " " + n(o.neigenb2)};
 }
 
 }  // namespace qm

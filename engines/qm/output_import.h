@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -20,5 +21,28 @@ void showEngineWindow(const std::function<void()>& show, const char* window);
 void showMOPlotWindow(const std::string& caption, int status);
 // After a frequency import: the vibration window when VibCount is above 0, else its closing.
 void showVibrationWindow();
+// The vibrations of a listing: by mode from index 1, displacements [atom][mode]. Absent
+// tables (nullptr) are stored as 0.
+struct VibrationResults {
+  int count = 0, irCount = 0, ramanCount = 0, depolPCount = 0, depolUCount = 0, vcdCount = 0;
+  const std::vector<double>*freq = nullptr, *ir = nullptr, *raman = nullptr, *depolP = nullptr,
+        *depolU = nullptr, *vcd = nullptr;
+  const std::vector<std::vector<double>>*vecX = nullptr, *vecY = nullptr, *vecZ = nullptr;
+};
+// Into the store's Vib* fields, the displacements for its atoms.
+void storeVibrations(const VibrationResults& v);
+
+// The orbital counts and energies of a listing (hartree, by orbital from 1).
+struct OrbitalResults {
+  int homo = 0, homob = 0, nbasis = 0;
+  bool betaflag = false;
+  int ni = 0, nj = 0, nib = 0, njb = 0;
+  int neigen1 = 0, neigen2 = 0, neigenb1 = 0, neigenb2 = 0;
+  const std::vector<double>*moEnergy = nullptr, *moEnergyBeta = nullptr;
+};
+// Into MoHomo, homob, nbasis, betaflag, neigen*, MoEnergy and MoEnergyBeta.
+void storeOrbitals(const OrbitalResults& o);
+// The debug-log lines of the counts ("nbasis,betaflag ...", "ni,nj,homo ...", ...).
+std::vector<std::string> orbitalCountLines(const OrbitalResults& o);
 
 }  // namespace qm

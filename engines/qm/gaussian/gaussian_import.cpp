@@ -6,6 +6,7 @@
 
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/gamess/gamess_import.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/output_import.h"
@@ -76,46 +77,32 @@ void storeResults(const GaussianLog& log) {
     for (int i = 1; i <= s.NmrCount; ++i)
       s.NmrShield[i] = log.nmrShield[static_cast<std::size_t>(i - 1)];
   }
-  if (log.vibrationsRead) {
-    s.VibCount = 0;
-    s.VibCapacity = 0;
-    model::EnsureVibrationCapacity(std::max(20, log.vibCount));
-    s.VibCount = log.vibCount;
-    s.VibIRCount = log.irCount;
-    s.VibRamanCount = log.ramanCount;
-    s.VibDepolPCount = log.depolPCount;
-    s.VibDepolUCount = log.depolUCount;
-    s.VibVCDCount = log.vcdCount;
-    for (int m = 1; m <= log.vibCount; ++m) {
-      const auto k = static_cast<std::size_t>(m);
-      s.VibFreq[m] = log.freq[k];
-      s.VibIR[m] = log.ir[k];
-      s.VibRaman[m] = log.raman[k];
-      s.VibDepolP[m] = log.depolP[k];
-      s.VibDepolU[m] = log.depolU[k];
-      s.VibVCD[m] = log.vcd[k];
-      for (int a = 1; a <= n && a < static_cast<int>(log.vecX.size()); ++a) {
-        const auto i = static_cast<std::size_t>(a);
-        s.VibVecX[a][m] = log.vecX[i][k];
-        s.VibVecY[a][m] = log.vecY[i][k];
-        s.VibVecZ[a][m] = log.vecZ[i][k];
-      }
-    }
-  }
-  s.MoHomo = log.homo;
-  s.homob = log.homob;
-  s.nbasis = log.nbasis;
-  s.betaflag = log.betaflag ? 1 : 0;
-  s.neigen1 = log.neigen1;
-  s.neigen2 = log.neigen2;
-  s.neigenb1 = log.neigenb1;
-  s.neigenb2 = log.neigenb2;
-  s.MoEnergy.resize(static_cast<int>(log.moEnergy.size()));
-  for (int i = 0; i < static_cast<int>(log.moEnergy.size()); ++i)
-    s.MoEnergy[i] = log.moEnergy[static_cast<std::size_t>(i)];
-  s.MoEnergyBeta.resize(static_cast<int>(log.moEnergyBeta.size()));
-  for (int i = 0; i < static_cast<int>(log.moEnergyBeta.size()); ++i)
-    s.MoEnergyBeta[i] = log.moEnergyBeta[static_cast<std::size_t>(i)];
+  if (log.vibrationsRead)
+    storeVibrations({.count = log.vibCount,
+                     .irCount = log.irCount,
+                     .ramanCount = log.ramanCount,
+                     .depolPCount = log.depolPCount,
+                     .depolUCount = log.depolUCount,
+                     .vcdCount = log.vcdCount,
+                     .freq = &log.freq,
+                     .ir = &log.ir,
+                     .raman = &log.raman,
+                     .depolP = &log.depolP,
+                     .depolU = &log.depolU,
+                     .vcd = &log.vcd,
+                     .vecX = &log.vecX,
+                     .vecY = &log.vecY,
+                     .vecZ = &log.vecZ});
+  storeOrbitals({.homo = log.homo,
+                 .homob = log.homob,
+                 .nbasis = log.nbasis,
+                 .betaflag = log.betaflag,
+                 .neigen1 = log.neigen1,
+                 .neigen2 = log.neigen2,
+                 .neigenb1 = log.neigenb1,
+                 .neigenb2 = log.neigenb2,
+                 .moEnergy = &log.moEnergy,
+                 .moEnergyBeta = &log.moEnergyBeta});
   s.ZmatTextValueCount = log.archiveCount;
   for (auto* buffer : {&s.ZmatTextValue1, &s.ZmatTextValue2, &s.ZmatTextValue3})
     if (buffer->size() < log.archiveCount + 1) buffer->resize(log.archiveCount + 1);
@@ -216,6 +203,7 @@ int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warn
 int impLogMOC(const std::string& kind, const std::string& file) {
   if (kind == "CNDO/S MO Plot") return cndos::ImportCNDOSSpectrum(file);
   if (kind == "NWChem MO Plot") return nwchem::importNWChemMO(file);
+  if (kind == "GAMESS MO Plot") return gamess::importGamessOrbitals(file);
   if (kind != "Gaussian MO Plot" && kind != "Gaussian Archive")
     throw std::invalid_argument("no orbital importer for \"" + kind + "\"");
   model::MoleculeStore& s = model::Store();

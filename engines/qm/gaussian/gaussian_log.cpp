@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engines/qm/output_import.h"
 #include "fileio/text_fields.h"
 #include "model/element_table.h"
 #include "model/number_text.h"
@@ -598,15 +599,20 @@ class LogReader {
 
   void finish() {
     GaussianLog& g = m_log;
-    g.debugLines.push_back("nbasis,betaflag " + std::to_string(g.nbasis) + " " +
-                           std::to_string(g.betaflag ? 1 : 0));
-    g.debugLines.push_back("ni,nj,homo " + std::to_string(g.ni) + " " + std::to_string(g.nj) + " " +
-                           std::to_string(g.homo));
-    g.debugLines.push_back("nib,njb,homob " + std::to_string(g.nib) + " " + std::to_string(g.njb) +
-                           " " + std::to_string(g.homob));
-    g.debugLines.push_back("neigen1,2 , neigenb1,2 " + std::to_string(g.neigen1) + " " +
-                           std::to_string(g.neigen2) + " " + std::to_string(g.neigenb1) + " " +
-                           std::to_string(g.neigenb2));
+    for (const std::string& line :
+         orbitalCountLines({.homo = g.homo,
+                            .homob = g.homob,
+                            .nbasis = g.nbasis,
+                            .betaflag = g.betaflag,
+                            .ni = g.ni,
+                            .nj = g.nj,
+                            .nib = g.nib,
+                            .njb = g.njb,
+                            .neigen1 = g.neigen1,
+                            .neigen2 = g.neigen2,
+                            .neigenb1 = g.neigenb1,
+                            .neigenb2 = g.neigenb2}))
+      g.debugLines.push_back(line);
     g.debugLines.push_back(g.basisLabel);
     g.debugLines.push_back("npeak " + std::to_string(g.excCount));
     g.debugLines.push_back("naobasis " + std::to_string(g.aoBasisPrint ? 1 : 0));

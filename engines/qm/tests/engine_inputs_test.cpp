@@ -116,7 +116,7 @@ TEST_F(EngineInputsTest, EngineInputsWriteWhatTheyReadBack) {
     SaveMOP(inp, "inp", 1);
     std::string groups;
     const MoleculeData g = readGamessInputFile(inp, groups);
-    EXPECT_EQ(groups, KeywordText);
+    EXPECT_EQ(groups, KeywordText + " $DATA\r\nwater\r\nC1\r\n");
     EXPECT_EQ(g.title, "water");
     ASSERT_EQ(g.atoms.size(), 3u);
     EXPECT_EQ(g.atoms[0].element, 8);

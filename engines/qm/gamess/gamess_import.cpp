@@ -1,0 +1,257 @@
+#include "engines/qm/gamess/gamess_import.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/gamess/gamess_listing.h"
+#include "engines/qm/hooks.h"
+#include "engines/qm/output_import.h"
+#include "engines/qm/plot_files.h"
+#include "fileio/central_io.h"
+#include "fileio/molecule_data.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/element_table.h"
+#include "model/file_reader.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/recent_files.h"
+#include "model/redraw.h"
+#include "model/store_bonds.h"
+#include "model/store_editing.h"
+#include "model/store_geometry.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "model/zmatrix.h"
+
+namespace qm::gamess {
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr const char* kCrLf = "\r\n";
+
+std::string folderOf(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  return parent.empty() ? std::string(".") : parent.string();
+}
+
+void storeAtoms(const GamessListing& g) {
+  fileio::MoleculeData m;
+  m.title = g.echoRead && !g.title.empty() ? g.title : model::Store().MolTitle;
+  m.charge = model::Store().MolCharge;
+  for (std::size_t i = 0; i < g.atoms.size(); ++i) {
+    fileio::MoleculeAtom a;
+    a.element = g.atoms[i].element;
+    a.symbol = i < g.symbols.size() ? g.symbols[i] : std::string();
+    a.x = g.atoms[i].x;
+    a.y = g.atoms[i].y;
+    a.z = g.atoms[i].z;
+    m.atoms.push_back(a);
+  }
+  fileio::storeMolecule(m);
+}
+
+void storeResults(const GamessListing& g) {
+  model::MoleculeStore& s = model::Store();
+  const int n = s.AtomCount;
+  if (g.chargesRead) {
+    for (auto* to : {&s.MullikenCharge, &s.LowdinCharge})
+      if (to->size() < n + 1) to->resize(n + 1);
+    s.MullikenCount = std::min<int>(n, static_cast<int>(g.mulliken.size()));
+    for (int i = 1; i <= s.MullikenCount; ++i) {
+      s.MullikenCharge[i] = g.mulliken[static_cast<std::size_t>(i - 1)];
+      s.LowdinCharge[i] = g.lowdin[static_cast<std::size_t>(i - 1)];
+    }
+    s.LowdinCount = s.MullikenCount;
+  }
+  s.DipoleSet = 0;
+  if (g.dipoleRead) storeDipole(g.dipole);
+  s.ExcCount = g.excCount;
+  for (int i = 0; i <= g.excCount; ++i) {
+    s.ExcTransition[i] = g.excTransition[static_cast<std::size_t>(i)];
+    s.ExcStrength[i] = g.excStrength[static_cast<std::size_t>(i)];
+  }
+  if (g.nmrRead) {
+    s.NmrLabel = g.nmrLabel;
+    s.NmrCount = static_cast<int>(g.nmrShield.size());
+    for (int i = 1; i <= s.NmrCount; ++i)
+      s.NmrShield[i] = g.nmrShield[static_cast<std::size_t>(i - 1)];
+  }
+  if (g.vibrationsRead)
+    storeVibrations({.count = g.vibCount,
+                     .irCount = g.irCount,
+                     .ramanCount = g.ramanCount,
+                     .freq = &g.freq,
+                     .ir = &g.ir,
+                     .raman = &g.raman,
+                     .vecX = &g.vecX,
+                     .vecY = &g.vecY,
+                     .vecZ = &g.vecZ});
+  storeOrbitals(orbitalResultsOf(g));
+}
+
+// The $HESS groups of the punch beside a listing, up to the approximate Hessian of an
+// optimisation, which a later run must not start from.
+std::string punchHessian(const std::string& punch) {
+  model::TFileReader in(punch);
+  std::string text, line;
+  bool inGroup = false;
+  while (in.line_input(line)) {
+    if (line.find("CAUTION, APPROXIMATE HESSIAN") != std::string::npos) break;
+    if (!inGroup && line.find("$HESS") != std::string::npos) inGroup = true;
+    if (inGroup) {
+      text += line + kCrLf;
+      if (line.find("$END") != std::string::npos) inGroup = false;
+    }
+  }
+  return text;
+}
+
+// An FMO listing carries no geometry: the molecule comes from its input beside it.
+void readFmoInput(const std::string& listing) {
+  const std::string base = fs::path(listing).stem().string();
+  const std::string beside = (fs::path(folderOf(listing)) / (base + ".inp")).string();
+  std::string input = beside;
+  if (!model::FileExists(beside)) {
+    const GamessImportHooks& h = gamessImportHooks();
+    input = h.chooseFmoInput ? h.chooseFmoInput(base + ".inp") : std::string();
+    if (!input.empty() && !model::FileExists(input)) {
+      model::ShowMessage(input + " not found");
+      input.clear();
+    }
+  }
+  if (input.empty()) {
+    fileio::storeMolecule(fileio::MoleculeData{});
+  } else {
+    model::CurrentFile = input;
+    model::SplitCurrentFile();
+    if (fileio::readfile()) model::AddRecentFile(input);
+  }
+  if (gamessImportHooks().showFMO) gamessImportHooks().showFMO();
+}
+
+void showWindow(const std::function<void()>& show, const char* window) {
+  if (show)
+    show();
+  else
+    model::ShowMessage(std::string("The ") + window + " window is not available in this version");
+}
+
+}  // namespace
+
+GamessImportHooks& gamessImportHooks() {
+  static GamessImportHooks installed;
+  return installed;
+}
+
+void applyGamessListing(const GamessListing& g, const std::string& path) {
+  model::MoleculeStore& s = model::Store();
+  const bool coordinates = g.coordinateBlocks > 0 && !g.atoms.empty();
+  if (coordinates) storeAtoms(g);
+  // A new molecule forgets its listing; the plot window reads this one.
+  s.MoLogFile = path;
+  FormFMOData() = g.fmo;
+  storeResults(g);
+  for (const std::string& line : g.debugLines) model::WriteDebugLog(line);
+  writePlotFiles(folderOf(path), plotFilesOf(g));
+  if (!coordinates) {
+    s.DipoleSet = 0;
+    if (g.fmo.fragmentCount == 0)
+      model::ShowMessage(path + "\r\nCoordinate not found");
+    else
+      readFmoInput(path);
+    return;
+  }
+  model::CurrentFile = path;
+  model::SplitCurrentFile();
+  model::MakeBonds(0, 1);
+  model::CenterMolecule(0);
+  model::SaveAtom1Anchor();
+  model::RegenerateZmatrix();
+  KeywordText = g.keywordText;
+  TailText = g.afterEnd;
+  if (g.echoRead && !g.title.empty()) s.MolTitle = g.title;
+  const std::string punch =
+      (fs::path(folderOf(path)) / (fs::path(path).stem().string() + ".pun")).string();
+  if (fs::exists(punch)) TailText = punchHessian(punch);
+  s.MoleculeChanged = 0;
+  model::ClearUndoRedo();
+  model::Redraw();
+}
+
+int gamess_PrePlot0() {
+  const std::string path = model::Store().MoLogFile;
+  model::WriteDebugLog("gamess_PrePlot0 " + path);
+  const GamessListing g = readGamessListing(path);
+  applyGamessListing(g, path);
+  return g.status;
+}
+
+int importGamessOrbitals(const std::string& file) {
+  model::MoleculeStore& s = model::Store();
+  const std::string before = s.MoLogFile;
+  s.MoLogFile = file;
+  model::WriteDebugLog("gamess_PrePlot0 " + file);
+  GamessListing g;
+  try {
+    g = readGamessListing(file);
+  } catch (...) {
+    s.MoLogFile = before;
+    throw;
+  }
+  s.TranslationVectorCount = 0;
+  s.NmrCount = 0;
+  model::ClearAtomZmatTail();
+  model::ResetViewFrame();
+  applyGamessListing(g, file);
+  const Hooks& installed = hooks();
+  showWindow(installed.showMOPlot
+                 ? std::function<void()>([&] { installed.showMOPlot("GAMESS MO Plot", g.status); })
+                 : std::function<void()>(),
+             "orbital plot");
+  return g.status;
+}
+
+int ImportGamessFrequencies(const std::string& file) {
+  model::MoleculeStore& s = model::Store();
+  model::WriteDebugLog(file);
+  // The whole listing is read first: a bad one leaves the molecule and its modes as they were.
+  const GamessListing g = readGamessListing(file);
+  s.VibCount = 0;
+  s.VibIRCount = s.VibRamanCount = s.VibDepolPCount = s.VibDepolUCount = s.VibVCDCount = 0;
+  s.ZmatTextValueCount = 0;
+  prepareOutputImport(file);
+  model::ClearUndoRedo();
+  applyGamessListing(g, file);
+  const Hooks& installed = hooks();
+  if (s.VibCount > 0)
+    showWindow(installed.ShowFormIR, "vibration");
+  else if (installed.closeFormIR)
+    installed.closeFormIR();
+  return s.VibCount;
+}
+
+std::string collectPunchGroups(const std::string& path, const std::string& group) {
+  model::TFileReader in(path);
+  std::string text, line;
+  bool inGroup = false;
+  while (in.line_input(line)) {
+    if (!inGroup && line.find(group) != std::string::npos) inGroup = true;
+    if (!inGroup) continue;
+    text += line + kCrLf;
+    if (line.find("$END") != std::string::npos) inGroup = false;
+  }
+  return text;
+}
+
+bool ImportPunchGroups(const std::string& path, const std::string& group) {
+  const std::string text = collectPunchGroups(path, group);
+  if (text.empty()) return false;
+  TailText += text;
+  return true;
+}
+
+}  // namespace qm::gamess

@@ -1,0 +1,586 @@
+#include "engines/qm/gamess/gamess_listing.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engines/qm/gamess/listing_text.h"
+#include "fileio/molecule_data.h"
+#include "fileio/text_fields.h"
+#include "model/element_table.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/run_time_text.h"
+#include "model/text_tokens.h"
+
+namespace qm::gamess {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kFragmentHeading = "          E           DX       ";
+
+std::size_t at(int i) {
+  return static_cast<std::size_t>(i);
+}
+
+bool blankColumns(const std::string& line, int count) {
+  const std::string part = model::Copy(line, 1, count);
+  return std::all_of(part.begin(), part.end(), [](char c) { return c == ' '; });
+}
+
+std::string withoutBlanks(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  return text;
+}
+
+class ListingReader {
+ public:
+  explicit ListingReader(const std::string& path) : m_in(path) {}
+
+  GamessListing read();
+
+ private:
+  // The next line into m_line; false (and m_end set) at the end of the file.
+  bool next() {
+    if (m_end) return false;
+    if (!m_in.next(m_line)) {
+      m_end = true;
+      m_line.clear();
+      return false;
+    }
+    return true;
+  }
+  bool skip(int count) {
+    for (int i = 0; i < count; ++i)
+      if (!next()) return false;
+    return true;
+  }
+  std::vector<std::string> fields(std::size_t atLeast, const char* what) const {
+    std::vector<std::string> f = fieldsOf(m_line);
+    if (f.size() < atLeast) m_in.fail(what, fileio::quotedText(m_line));
+    return f;
+  }
+  double real(const std::string& text, const char* what) const {
+    return m_in.real(model::Trim(text), what);
+  }
+  int integer(const std::string& text, const char* what) const {
+    return m_in.integer(model::Trim(text), what);
+  }
+  int atomCount() const { return static_cast<int>(m_out.atoms.size()); }
+
+  void inputEcho();
+  void excitedState();
+  void shieldings();
+  void excitationTable(bool ciSingles);
+  void charges();
+  void dipoleLine();
+  void basisOptions();
+  void basisCount(int first);
+  void guessOccupation();
+  void irSummary();
+  void frequencyTables();
+  void coordinateBlock(bool bohr, bool extraLine);
+  void orbitalTables();
+  void orbitalEnergies(int base, bool beta);
+  void storeExcitation(int state, double wavelength, double strength);
+  void modeRoom(int modes);
+
+  fileio::LineSource m_in;
+  std::string m_line;
+  bool m_end = false;
+  GamessListing m_out;
+  int m_fragmentCount = 0;
+};
+
+GamessListing ListingReader::read() {
+  next();
+  while (!m_end) {
+    if (has(m_line, "ECHO OF THE FIRST FEW INPUT CARDS")) inputEcho();
+    if (has(m_line, "IS NOT CONVERGED") || has(m_line, "EQUILIBRIUM GEOMETRY LOCATED"))
+      m_out.debugLines.push_back(model::Trim(m_line));
+    if (has(m_line, "STATE #") && has(m_line, "ENERGY =") && has(m_line, "EV")) excitedState();
+    if (has(m_line, "GIAO CHEMICAL SHIELDING TENSOR (PPM):")) shieldings();
+    if (has(m_line, "TDDFT EXCITATION ENERGIES")) excitationTable(false);
+    if (has(m_line, "CI-SINGLES EXCITATION ENERGIES")) excitationTable(true);
+    if (has(m_line, "TOTAL MULLIKEN AND LOWDIN ATOMIC")) charges();
+    // The FMO fragment table's heading names the dipole columns too; its lines are no dipole.
+    if (has(m_line, " DX ") && has(m_line, " DY ") && has(m_line, "(DEBYE)") &&
+        !has(m_line, kFragmentHeading))
+      dipoleLine();
+    if (has(m_line, "BASIS OPTIONS")) basisOptions();
+    if (has(m_line, "NUMBER OF CARTESIAN GAUSSIAN BASIS FUNCTIONS")) basisCount(48);
+    if (has(m_line, "TOTAL NUMBER OF BASIS FUNCTIONS")) basisCount(39);
+    if (has(m_line, "NUMBER OF OCCUPIED ORBITALS (ALPHA)          ="))
+      m_out.homo = integer(model::Copy(m_line, 48, 5), "an alpha orbital count in columns 48-52");
+    if (has(m_line, "NUMBER OF OCCUPIED ORBITALS (ALPHA) ="))
+      m_out.homo = integer(model::Copy(m_line, 39, 5), "an alpha orbital count in columns 39-43");
+    if (has(m_line, "NUMBER OF OCCUPIED ORBITALS (BETA )          ="))
+      m_out.homob = integer(model::Copy(m_line, 48, 5), "a beta orbital count in columns 48-52");
+    if (has(m_line, "NUMBER OF OCCUPIED ORBITALS (BETA ) ="))
+      m_out.homob = integer(model::Copy(m_line, 39, 5), "a beta orbital count in columns 39-43");
+    if (has(m_line, "SYMMETRIES FOR INITIAL GUESS ORBITALS FOLLOW.") &&
+        (has(m_line, "ALPHA SET") || has(m_line, "BOTH SET")))
+      guessOccupation();
+    if (has(m_line, "MODE   FREQUENCY, CM-1")) irSummary();
+    if (has(m_line, "FREQUENCIES IN CM**-1")) frequencyTables();
+    if (has(m_line, "COORDINATES OF ALL ATOMS ARE"))
+      coordinateBlock(false, true);
+    else if (has(m_line, "                   COORDINATES (BOHR)"))
+      coordinateBlock(true, false);
+    else if (has(m_line, "SURFACE MAPPING GEOMETRY"))
+      coordinateBlock(false, true);
+    if ((has(m_line, "         MOLECULAR ORBITALS") || has(m_line, "         EIGENVECTORS") ||
+         has(m_line, "         MCSCF OPTIMIZED ORBITALS")) &&
+        m_out.nbasis != 0)
+      orbitalTables();
+    if (has(m_line, "Number of fragments:")) {
+      const std::vector<std::string> f = fieldsOf(model::Copy(m_line, 22, 6));
+      if (f.empty()) m_in.fail("a fragment count in columns 22-27", fileio::quotedText(m_line));
+      m_fragmentCount = integer(f[0], "a fragment count");
+      if (m_fragmentCount < 0 || m_fragmentCount > kMaxFmoFragments)
+        m_in.fail("a fragment count from 0 to " + std::to_string(kMaxFmoFragments), f[0]);
+    }
+    if (has(m_line, kFragmentHeading)) readFmoFragments(m_in, m_fragmentCount, m_out.fmo);
+    if (has(m_line, "Two-body FMO properties.")) {
+      // The pair tables run to the end of the listing.
+      readFmoPairTables(m_in, model::ExtractFileName(m_in.path()), m_out.fmo);
+      m_end = true;
+    }
+    next();
+  }
+  GamessListing& g = m_out;
+  g.debugLines.push_back("basis " + g.basisLabel);
+  g.neigen2 = g.nj;
+  g.neigenb2 = g.njb;
+  for (const std::string& line : orbitalCountLines(orbitalResultsOf(g)))
+    g.debugLines.push_back(line);
+  if (g.ni == 0 || g.homo == 0) g.status = -1;
+  return std::move(m_out);
+}
+
+void ListingReader::inputEcho() {
+  std::vector<std::string> cards;
+  while (next() && !model::Trim(m_line).empty() && has(m_line, "INPUT CARD>"))
+    cards.push_back(model::TrimRight(m_line.substr(m_line.find("INPUT CARD>") + 11)));
+  m_out.echoRead = true;
+  bool fragment = false;
+  for (const std::string& c : cards)
+    if (model::LowerCase(model::Trim(c)) == "$fmoxyz") fragment = true;
+  std::size_t i = 0;
+  std::string& text = m_out.keywordText;
+  text.clear();
+  m_out.afterEnd.clear();
+  for (; i < cards.size(); ++i) {
+    text += (i == 0 ? "" : kCrLf) + cards[i];
+    const std::string t = model::LowerCase(model::Trim(cards[i]));
+    if (fragment && t == "$fmoxyz") break;
+    if (!fragment && t == "$data") {
+      if (i + 1 < cards.size()) {
+        m_out.title = model::Trim(cards[i + 1]);
+        text += kCrLf + cards[++i];
+      }
+      if (i + 1 < cards.size()) text += kCrLf + cards[++i];
+      break;
+    }
+  }
+  for (++i; i < cards.size(); ++i)
+    if (model::LowerCase(model::Trim(cards[i])) == "$end") break;
+  for (++i; i < cards.size() && !model::Trim(cards[i]).empty(); ++i)
+    m_out.afterEnd += cards[i] + kCrLf;
+}
+
+void ListingReader::storeExcitation(int state, double wavelength, double strength) {
+  if (state < 1 || state > kMaxExcitedStates)
+    m_in.fail("an excited state from 1 to " + std::to_string(kMaxExcitedStates),
+              std::to_string(state));
+  m_out.excCount = state;
+  m_out.excTransition[at(state)] = wavelength;
+  m_out.excStrength[at(state)] = strength;
+}
+
+void ListingReader::excitedState() {
+  const std::vector<std::string> f = fields(6, "a state line with its energy in eV sixth");
+  const int state = integer(f[2], "a state number");
+  const double ev = real(f[5], "an excitation energy in eV");
+  if (!(ev > 0)) m_in.fail("a positive excitation energy in eV", f[5]);
+  if (!next()) return;
+  const std::vector<std::string> s = fields(4, "an oscillator strength fourth");
+  storeExcitation(state, 1240.0 / ev, real(s[3], "an oscillator strength"));
+}
+
+void ListingReader::shieldings() {
+  const std::vector<std::string> f = fieldsOf(m_line);
+  m_out.nmrLabel.clear();
+  for (std::size_t k = 0; k < f.size() && k < 4; ++k) m_out.nmrLabel += (k == 0 ? "" : " ") + f[k];
+  m_out.nmrRead = true;
+  m_out.nmrShield.clear();
+  if (!skip(4)) return;
+  // One atom in seven lines: three, the isotropic value, three more ending in a blank one.
+  while (static_cast<int>(m_out.nmrShield.size()) < kMaxShieldings) {
+    if (!skip(4)) return;
+    const std::vector<std::string> v = fields(1, "an isotropic shielding");
+    m_out.nmrShield.push_back(real(v[0], "an isotropic shielding"));
+    if (!skip(3) || !model::Trim(m_line).empty()) return;
+  }
+  m_out.debugLines.push_back("NMR: shieldings past the " + std::to_string(kMaxShieldings) +
+                             "th are not read");
+}
+
+void ListingReader::excitationTable(bool ciSingles) {
+  if (!skip(2)) return;
+  m_out.excCount = 0;
+  while (next() && !model::Trim(m_line).empty()) {
+    const std::vector<std::string> f = fieldsOf(m_line);
+    if (f.size() < 7) {
+      if (ciSingles) break;
+      m_in.fail("a state line of seven fields", fileio::quotedText(m_line));
+    }
+    storeExcitation(m_out.excCount + 1, real(f[5], "a transition wavelength"),
+                    real(f[6], "an oscillator strength"));
+  }
+}
+
+void ListingReader::charges() {
+  m_out.mulliken.clear();
+  m_out.lowdin.clear();
+  m_out.chargesRead = true;
+  if (!next()) return;
+  for (int j = 1; j <= atomCount() && next() && !model::Trim(m_line).empty(); ++j) {
+    const std::vector<std::string> f = fields(6, "an atom line of the charge table");
+    m_out.mulliken.push_back(real(f[3], "a Mulliken charge"));
+    m_out.lowdin.push_back(real(f[5], "a Lowdin charge"));
+  }
+}
+
+void ListingReader::dipoleLine() {
+  if (!next()) return;
+  const std::vector<std::string> f = fields(4, "the dipole's x, y, z and total");
+  for (std::size_t k = 0; k < 4; ++k) m_out.dipole[k] = real(f[k], "a dipole component");
+  m_out.dipoleRead = true;
+}
+
+void ListingReader::basisOptions() {
+  if (!next()) return;  // the underline
+  std::string options;
+  while (next()) {
+    for (int column : {1, 21, 41})
+      options += " " + withoutBlanks(model::Copy(m_line, column, 20)) + " ";
+    if (blankColumns(m_line, 60)) break;
+  }
+  m_out.basisLabel = gamessBasisLabel(model::UpperCase(options));
+}
+
+void ListingReader::basisCount(int first) {
+  m_out.status = 1;
+  const int n = integer(model::Copy(m_line, first, 5), "a basis-function count");
+  if (n < 0 || n > kMaxBasisFunctions)
+    m_in.fail("a basis-function count from 0 to " + std::to_string(kMaxBasisFunctions),
+              std::to_string(n));
+  m_out.nbasis = n;
+}
+
+void ListingReader::guessOccupation() {
+  if (!next() || !has(m_line, "ORBITALS ARE OCCUPIED (")) return;
+  const int homo = integer(model::Copy(m_line, 1, 7), "an occupied-orbital count");
+  m_out.homob = homo + (m_out.homob - m_out.homo);
+  m_out.homo = homo;
+}
+
+void ListingReader::modeRoom(int modes) {
+  if (modes > kMaxModes)
+    m_in.fail("at most " + std::to_string(kMaxModes) + " modes", std::to_string(modes));
+  GamessListing& g = m_out;
+  const auto size = at(std::max(modes, 20) + 1);
+  for (auto* v : {&g.freq, &g.ir, &g.raman})
+    if (v->size() < size) v->resize(size, 0.0);
+  for (auto* vec : {&g.vecX, &g.vecY, &g.vecZ}) {
+    vec->resize(at(atomCount() + 1));
+    for (auto& row : *vec)
+      if (row.size() < size) row.resize(size, 0.0);
+  }
+}
+
+void ListingReader::irSummary() {
+  GamessListing& g = m_out;
+  for (int m = 1; m <= g.vibCount; ++m) g.freq[at(m)] = g.ir[at(m)] = 0;
+  while (next() && !has(m_line, "FINISHED")) {
+    const std::vector<std::string> f = fieldsOf(m_line);
+    int m = 0;
+    if (f.size() < 3 || !model::TryStrToInt(f[0], m)) continue;
+    if (m < 1 || m > g.vibCount) m_in.fail("a mode from 1 to " + std::to_string(g.vibCount), f[0]);
+    g.freq[at(m)] = real(f[1], "a frequency");
+    g.ir[at(m)] = real(f[2], "an IR intensity") * kIrToKmPerMol;
+  }
+}
+
+void ListingReader::frequencyTables() {
+  GamessListing& g = m_out;
+  g.vibrationsRead = true;
+  g.vibCount = g.irCount = g.ramanCount = 0;
+  g.freq.clear();
+  g.ir.clear();
+  g.raman.clear();
+  g.vecX.clear();
+  g.vecY.clear();
+  g.vecZ.clear();
+  modeRoom(20);
+  int first = 1;
+  bool more = next();
+  while (more) {
+    if (m_line.size() >= 20 && blankColumns(m_line, 20)) {
+      const std::vector<std::string> f = fieldsOf(m_line);
+      int number = 0;
+      if (f.empty() || !model::TryStrToInt(f[0], number)) return;
+      first = g.vibCount + 1;
+      g.vibCount += static_cast<int>(f.size());
+      modeRoom(g.vibCount);
+      more = next();
+      continue;
+    }
+    if (has(m_line, "FREQUENCY:")) {
+      std::string rest = model::Copy(m_line, 21, static_cast<int>(m_line.size()));
+      for (int m = first; m <= g.vibCount; ++m) {
+        const std::string value = rest.substr(0, std::min<std::size_t>(10, rest.size()));
+        const std::string flag = rest.size() > 10 ? rest.substr(10, 2) : std::string();
+        rest.erase(0, std::min<std::size_t>(12, rest.size()));
+        const double v = real(value, "a frequency");
+        g.freq[at(m)] = model::Trim(flag) == "I" ? -v : v;
+      }
+    }
+    if (has(m_line, "REDUCED MASS:")) {
+      if (!next()) return;
+      g.irCount = g.vibCount;
+      const auto modeValues = [this, first](std::vector<double>& to, double scale,
+                                            const char* what) {
+        const std::vector<std::string> f =
+            fieldsOf(model::Copy(m_line, 18, static_cast<int>(m_line.size())));
+        if (static_cast<int>(f.size()) < m_out.vibCount - first + 1)
+          m_in.fail(std::to_string(m_out.vibCount - first + 1) + " values",
+                    fileio::quotedText(m_line));
+        for (int m = first; m <= m_out.vibCount; ++m)
+          to[at(m)] = real(f[at(m - first)], what) * scale;
+      };
+      if (has(m_line, "IR INTENSITY:")) {
+        modeValues(g.ir, kIrToKmPerMol, "an IR intensity");
+        if (!next()) return;
+        if (has(m_line, "RAMAN ")) {
+          g.ramanCount = g.vibCount;
+          modeValues(g.raman, 1.0, "a Raman activity");
+          if (!skip(2)) return;
+        }
+      }
+      const auto displacements = [this, first](std::vector<std::vector<double>>& to, int atom,
+                                               std::size_t leading) {
+        const std::vector<std::string> f = fieldsOf(m_line);
+        const std::size_t need = leading + at(m_out.vibCount - first + 1);
+        if (f.size() < need)
+          m_in.fail(std::to_string(need) + " fields of a normal-mode line",
+                    fileio::quotedText(m_line));
+        for (int m = first; m <= m_out.vibCount; ++m)
+          to[at(atom)][at(m)] = real(f[leading + at(m - first)], "a displacement");
+      };
+      for (int a = 1; a <= atomCount(); ++a) {
+        if (!next()) return;
+        displacements(g.vecX, a, 3);
+        if (!next()) return;
+        displacements(g.vecY, a, 1);
+        if (!next()) return;
+        displacements(g.vecZ, a, 1);
+      }
+    }
+    more = next();
+  }
+}
+
+void ListingReader::coordinateBlock(bool bohr, bool extraLine) {
+  ++m_out.coordinateBlocks;
+  if (extraLine && !next()) return;
+  if (!next()) return;
+  std::vector<PlotAtom> atoms;
+  std::vector<std::string> symbols;
+  while (next()) {
+    if (model::Trim(m_line).empty() || has(m_line, "STEP") ||
+        has(m_line, "--------------------------"))
+      break;
+    const std::vector<std::string> f = fieldsOf(m_line);
+    // A line too short for a symbol and three coordinates ends the block.
+    if (f.size() < 4 || !model::IsDecimalNumber(f[f.size() - 3]) || has(f[0], "STEP")) break;
+    PlotAtom a;
+    const double scale = bohr ? kListingBohr : 1.0;
+    a.x = real(f[f.size() - 3], "an x coordinate") * scale;
+    a.y = real(f[f.size() - 2], "a y coordinate") * scale;
+    a.z = real(f[f.size() - 1], "a z coordinate") * scale;
+    std::string symbol = f[0];
+    if (f.size() < 5) {
+      a.element = std::max(0, fileio::elementOfSymbol(symbol));
+    } else {
+      const double charge = real(f[f.size() - 4], "a nuclear charge");
+      const int element = static_cast<int>(std::lround(charge));
+      if (element < 0 || element >= model::nel || element > model::kLastElementIndex)
+        m_in.fail("a nuclear charge of an element", f[f.size() - 4]);
+      a.element = element;
+      symbol = model::ElementSymbol[element];
+    }
+    atoms.push_back(a);
+    symbols.push_back(symbol);
+  }
+  m_out.atoms = std::move(atoms);
+  m_out.symbols = std::move(symbols);
+}
+
+void ListingReader::orbitalEnergies(int base, bool beta) {
+  std::vector<double>& to = beta ? m_out.moEnergyBeta : m_out.moEnergy;
+  const std::vector<std::string> f = fieldsOf(m_line);
+  for (std::size_t k = 0; k < f.size() && base + static_cast<int>(k) + 1 <= m_out.nbasis; ++k)
+    to[at(base + static_cast<int>(k) + 1)] = real(f[k], "an orbital energy");
+}
+
+void ListingReader::orbitalTables() {
+  GamessListing& g = m_out;
+  const int n = g.nbasis;
+  g.betaflag = false;
+  g.alpha.resize(n, n);
+  g.beta.resize(n, n);
+  g.moEnergy.assign(at(n + 1), 0.0);
+  g.moEnergyBeta.assign(at(n + 1), 0.0);
+  if (!skip(3)) return;
+  if (has(m_line, "WARNING!") && !skip(4)) return;
+  if (has(m_line, " ALPHA ")) {
+    if (!skip(2)) return;
+    if (has(m_line, "WARNING!") && !skip(4)) return;
+  }
+  // The first orbital number of a header line, its last within the basis-function count.
+  const auto header = [this, n]() -> int {
+    const std::vector<std::string> f = fields(1, "an orbital-number header");
+    const int o = integer(f[0], "an orbital number");
+    if (o < 1 || o + static_cast<int>(f.size()) - 1 > n)
+      m_in.fail("orbital numbers from 1 to " + std::to_string(n), fileio::quotedText(m_line));
+    return o;
+  };
+  int o = header();
+  g.neigen1 = o;
+  int base = o - 1;
+  if (!next()) return;
+  orbitalEnergies(base, false);
+  if (!next()) return;
+  int column = 0, row = 0, lastColumn = 0;
+  bool beta = false;
+  const auto remember = [&] {
+    (beta ? g.nib : g.ni) = row;
+    (beta ? g.njb : g.nj) = lastColumn;
+  };
+  while (next() && !has(m_line, "END OF ") && !has(m_line, "DONE WITH ")) {
+    if (!model::Trim(m_line).empty()) {
+      ++row;
+      if (row > n) m_in.fail("at most " + std::to_string(n) + " basis functions", "more");
+      std::string rest = model::Copy(m_line, 16, static_cast<int>(m_line.size()));
+      int m = 0;
+      while (!model::Trim(rest.substr(0, std::min<std::size_t>(11, rest.size()))).empty()) {
+        const std::string field = rest.substr(0, std::min<std::size_t>(11, rest.size()));
+        rest.erase(0, field.size());
+        ++m;
+        if (column + m > n)
+          m_in.fail("orbital columns up to " + std::to_string(n), fileio::quotedText(m_line));
+        (beta ? g.beta : g.alpha).at(row, column + m) = real(field, "an orbital coefficient");
+      }
+      lastColumn = std::max(lastColumn, column + m);
+      remember();
+      continue;
+    }
+    if (!next() || model::Trim(m_line).empty() || has(m_line, "  ------------") ||
+        has(m_line, "CPU"))
+      break;
+    if (!has(m_line, "BETA SET")) {
+      const std::vector<std::string> f = fieldsOf(m_line);
+      int number = 0;
+      if (f.empty() || !model::TryStrToInt(f[0], number)) break;
+      (void)header();
+      column = lastColumn;
+      base = number - 1;
+      if (!next()) break;
+      orbitalEnergies(base, beta);
+    } else {
+      g.betaflag = beta = true;
+      column = lastColumn = 0;
+      if (!next() || !next()) break;
+      const std::string kept = m_line;
+      if (!next()) break;
+      if (!has(m_line, "EIGENVECTORS")) {
+        const std::string energies = m_line;
+        m_line = kept;
+        base = header() - 1;
+        g.neigenb1 = base + 1;
+        m_line = energies;
+      } else {
+        if (!skip(3)) break;
+        base = header() - 1;
+        g.neigenb1 = base + 1;
+        if (!next()) break;
+      }
+      orbitalEnergies(base, true);
+      column = 0;
+    }
+    if (!next()) break;  // the symmetry labels
+    row = 0;
+  }
+}
+
+}  // namespace
+
+std::string gamessBasisLabel(const std::string& o) {
+  std::string label = "OTHERS";
+  const auto pople = [&o](const std::string& stem) {
+    std::string name = stem + "G";
+    if (has(o, "DIFFSP=T")) name = stem + (has(o, "DIFFS=T") ? "++G" : "+G");
+    if (has(o, "NDFUNC=1")) name += has(o, "NPFUNC=1") ? "**" : "*";
+    return name;
+  };
+  if (has(o, "GBASIS=STO") && has(o, "IGAUSS=3")) label = "STO-3G";
+  if (has(o, "GBASIS=N21") && has(o, "IGAUSS=3")) label = has(o, "NDFUNC=1") ? "3-21G*" : "3-21G";
+  // "GBASIS=N31" is part of "GBASIS=N311": the longer name is tested last and wins.
+  if (has(o, "GBASIS=N31") && has(o, "IGAUSS=6")) label = pople("6-31");
+  if (has(o, "GBASIS=N311") && has(o, "IGAUSS=6")) label = pople("6-311");
+  return label;
+}
+
+GamessListing readGamessListing(const std::string& path) {
+  return ListingReader(path).read();
+}
+
+OrbitalResults orbitalResultsOf(const GamessListing& g) {
+  return {.homo = g.homo,
+          .homob = g.homob,
+          .nbasis = g.nbasis,
+          .betaflag = g.betaflag,
+          .ni = g.ni,
+          .nj = g.nj,
+          .nib = g.nib,
+          .njb = g.njb,
+          .neigen1 = g.neigen1,
+          .neigen2 = g.neigen2,
+          .neigenb1 = g.neigenb1,
+          .neigenb2 = g.neigenb2,
+          .moEnergy = &g.moEnergy,
+          .moEnergyBeta = &g.moEnergyBeta};
+}
+
+PlotFilesInput plotFilesOf(const GamessListing& g) {
+  PlotFilesInput p;
+  p.basisLabel = g.basisLabel;
+  p.atoms = g.atoms;
+  p.homo = g.homo;
+  p.openShell = g.betaflag;
+  if (g.alpha.rowCapacity() > 0) {
+    p.alpha = &g.alpha;
+    p.alphaRows = std::min(g.ni, g.alpha.rowCapacity());
+    p.alphaOrbitals = std::min(g.nj, g.alpha.orbitalCapacity());
+  }
+  if (g.betaflag && g.beta.rowCapacity() > 0) {
+    p.beta = &g.beta;
+    p.betaRows = std::min(g.nib, g.beta.rowCapacity());
+    p.betaOrbitals = std::min(g.njb, g.beta.orbitalCapacity());
+  }
+  return p;
+}
+
+}  // namespace qm::gamess

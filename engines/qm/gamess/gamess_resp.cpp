@@ -1,0 +1,260 @@
+#include "engines/qm/gamess/gamess_resp.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "engines/qm/gamess/listing_text.h"
+#include "fileio/atomic_file.h"
+#include "fileio/central_io.h"
+#include "fileio/text_fields.h"
+#include "model/current_file.h"
+#include "model/file_reader.h"
+#include "model/line_ends.h"
+#include "model/messages.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "platform/run_captured.h"
+
+namespace qm::gamess {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string withoutDigits(std::string name) {
+  std::erase_if(name, [](char c) { return c >= '0' && c <= '9'; });
+  return name;
+}
+
+// Fields separated by runs of blanks (tabs count as blanks).
+std::vector<std::string> words(const std::string& line) {
+  return fileio::splitFields(line);
+}
+
+}  // namespace
+
+std::vector<std::string> convScriptLines() {
+  return {
+      "#!/bin/sh",
+      "# Turns the electrostatic potential of a GAMESS punch file into the orientation and",
+      "# potential sections of a Gaussian listing, which antechamber reads as \"gout\".",
+      "if [ $# -ne 2 ]; then",
+      "  echo \"usage:\"",
+      "  echo \"  arg1: input gamess punch file\"",
+      "  echo \"  arg2: output file\"",
+      "  exit 1",
+      "fi",
+      "NGEO=`grep -c \"ELECTROSTATIC POTENTIAL COMPUTED FOR\" \"$1\"`",
+      "if [ \"$NGEO\" != \"1\" ]; then",
+      "  echo \"ERROR: punch file from optimization run is not supported.\"",
+      "  exit 1",
+      "fi",
+      "LC_ALL=C awk -v B=0.5291772083 '",
+      "{ sub(/\\r$/, \"\"); L[NR] = $0 }",
+      "function rule(n, c,   s, i) { s = \" \"; for (i = 0; i < n; i++) s = s c; return s }",
+      "END {",
+      "  print \"                          Input orientation:\"",
+      "  print rule(69, \"-\")",
+      "  print \" Center     Atomic      Atomic             Coordinates (Angstroms)\"",
+      "  print \" Number     Number       Type             X           Y           Z\"",
+      "  print rule(69, \"-\")",
+      "  for (i = 1; i <= NR; i++) if (index(L[i], \"ELECTROSTATIC POTENTIAL COMPUTED FOR\")) { a "
+      "= i; "
+      "break }",
+      "  head = L[a]; sub(/ ATOMS.*/, \"\", head); n = split(head, w, \" \"); natm = w[n] + 0",
+      "  for (k = 1; k <= natm; k++) {",
+      "    split(L[a + k], f, \" \"); X[k] = f[3] * B; Y[k] = f[4] * B; Z[k] = f[5] * B",
+      "    printf \"%7d%11d           0    %12.6f%12.6f%12.6f\\n\", f[1], f[2], X[k], Y[k], Z[k]",
+      "  }",
+      "  print rule(69, \"-\")",
+      "  print \"\"",
+      "  print rule(70, \"*\")",
+      "  print \"\"",
+      "  print \"            Electrostatic Properties Using The SCF Density\"",
+      "  print \"\"",
+      "  print rule(70, \"*\")",
+      "  print \"\"",
+      "  for (i = 1; i <= NR; i++) if (index(L[i], \"ELECTROSTATIC POTENTIAL,\")) { e = i; break }",
+      "  g = L[e + 1]; gsub(/[^0-9]/, \"\", g); ngrid = g + 0",
+      "  for (k = 1; k <= natm; k++)",
+      "    printf \"       Atomic Center%5d is at %10.6f%10.6f%10.6f\\n\", k, X[k], Y[k], Z[k]",
+      "  for (k = 0; k < ngrid; k++) {",
+      "    split(L[e + 2 + k], f, \" \"); P[k] = f[1] + natm; V[k] = f[5]",
+      "    printf \"      ESP Fit Center%5d is at %10.6f%10.6f%10.6f\\n\", P[k], f[2] * B, f[3] * "
+      "B, f[4] * B",
+      "  }",
+      "  print rule(65, \"-\")",
+      "  print \"\"",
+      "  print \"              Electrostatic Properties (Atomic Units)\"",
+      "  print \"\"",
+      "  print rule(65, \"-\")",
+      "  print \"    Center     Electric         -------- Electric Field --------\"",
+      "  print \"               Potential          X             Y             Z\"",
+      "  print rule(65, \"-\")",
+      "  for (k = 1; k <= natm; k++) printf \"%5d Atom%14.6f\\n\", k, 0.0",
+      "  for (k = 0; k < ngrid; k++) printf \"%5d Fit %14.6f\\n\", P[k], V[k]",
+      "}' \"$1\" | tee \"$2\"",
+  };
+}
+
+int punchNetCharge(const std::string& punchPath) {
+  fileio::LineSource in(punchPath);
+  std::string line;
+  while (in.next(line)) {
+    if (!has(line, "TOTAL CHARGE")) continue;
+    const std::size_t equals = line.find('=');
+    const std::string value =
+        equals == std::string::npos ? "" : model::Trim(line.substr(equals + 1));
+    const std::vector<std::string> f = words(value);
+    return in.integer(f.empty() ? value : f[0], "a net charge");
+  }
+  return 0;
+}
+
+std::string shellQuoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+std::vector<std::string> respScriptLines(const std::string& punchName, const std::string& base,
+                                         int netCharge) {
+  const std::string M = base + ".mol2";
+  const std::string folder = shellQuoted(base + "_resp");
+  return {"set -v",
+          "mkdir -p " + folder,
+          "cd " + folder,
+          "cp -f " + shellQuoted("../" + punchName) + " .",
+          "sh ../conv.sh " + shellQuoted(punchName) + " temp.log || exit 1",
+          "antechamber -fi gout -i temp.log -fo mol2 -o " + shellQuoted(M + ".tmp.mol2") +
+              " -c resp -nc " + std::to_string(netCharge) + " || exit 1",
+          "cp " + shellQuoted(M + ".tmp.mol2") + " ../"};
+}
+
+std::string RewriteRespMol2(const std::string& input, const std::string& target) {
+  if (!fs::exists(input)) return "ERROR: " + input + " was not found.";
+  std::vector<std::string> lines;
+  try {
+    model::TFileReader in(input);
+    for (std::string line; in.line_input(line);) lines.push_back(line);
+  } catch (const std::exception&) {
+    return "ERROR: failed to load " + input;
+  }
+  int count = -1;
+  if (lines.size() >= 3) {
+    const std::vector<std::string> f = words(lines[2]);
+    if (f.empty() || !model::TryStrToInt(f[0], count)) count = -1;
+  }
+  if (count <= 0) return {};
+  std::string out;
+  int state = -1;
+  for (const std::string& line : lines) {
+    if (line.find("@<TRIPOS>ATOM") != std::string::npos) {
+      out += line + "\n";
+      state = 0;
+    } else if (line == "resp") {
+      out += "USER_CHARGES\n";
+    } else if (state == count) {
+      out += line + "\n";
+      state = -2;
+    } else if (state < 0) {
+      out += line + "\n";
+    } else {
+      const std::vector<std::string> f = words(line);
+      int id = 0, substructure = 0;
+      double x = 0, y = 0, z = 0, charge = 0;
+      if (f.size() < 9 || !model::TryStrToInt(f[0], id) || !model::TryStrToInt(f[6], substructure))
+        return "ERROR: failed to parse " + input;
+      try {
+        x = model::StrToFloatDot(f[2]);
+        y = model::StrToFloatDot(f[3]);
+        z = model::StrToFloatDot(f[4]);
+        charge = model::StrToFloatDot(f[8]);
+      } catch (const model::ConvertError&) {
+        return "ERROR: failed to parse " + input;
+      }
+      out += fileio::intField(id, 7) + " " + fileio::padRight(f[1], 8) +
+             fileio::fixedField(x, 10, 4) + fileio::fixedField(y, 10, 4) +
+             fileio::fixedField(z, 10, 4) + " " + fileio::padRight(withoutDigits(f[1]), 4) +
+             fileio::intField(substructure, 7) + " " + fileio::padRight(f[7], 7) +
+             fileio::fixedField(charge, 10, 6) + "\n";
+      ++state;
+    }
+  }
+  if (state != -2) return "ERROR: failed to parse " + input;
+  try {
+    fileio::writeFileAtomically(target, out);
+  } catch (const std::exception&) {
+    return "ERROR: failed to save " + target;
+  }
+  return {};
+}
+
+bool ImportRespCharges(const std::string& punchPath, const RespHost& host) {
+  if (!fs::exists(punchPath)) {
+    model::ShowMessage("ERROR: file " + punchPath + " was not found.");
+    return false;
+  }
+  const fs::path punch = fs::absolute(punchPath);
+  const fs::path folder = punch.parent_path();
+  const std::string base = punch.stem().string();
+  const std::string M = base + ".mol2";
+  const fs::path mol2 = folder / M;
+  if (fs::exists(mol2) && host.confirmOverwrite) {
+    const std::string question = model::Language == "JP"
+                                     ? M + "を上書き保存しますか?"
+                                     : "Are you sure you want to overwrite " + M + "?";
+    if (!host.confirmOverwrite(question)) return false;
+  }
+  model::ShowMessage("NOTE: Spin multiplicity is assumed to be 1.");
+  // The sign of an anion's charge must reach antechamber: read here, passed as a number.
+  int charge = 0;
+  try {
+    charge = punchNetCharge(punch.string());
+  } catch (const std::exception& e) {
+    model::ShowMessage(e.what());
+    return false;
+  }
+  const fs::path conv = folder / "conv.sh";
+  if (!model::SaveStringListLf(convScriptLines(), conv.string()) || !fs::exists(conv)) {
+    model::ShowMessage("ERROR: failed to generate conv.sh");
+    return false;
+  }
+  const fs::path script = folder / (M + ".sh");
+  if (!model::SaveStringListLf(respScriptLines(punch.filename().string(), base, charge),
+                               script.string()) ||
+      !fs::exists(script)) {
+    model::ShowMessage("ERROR: failed to generate " + script.string());
+    return false;
+  }
+  try {
+    const platform::CapturedRun run =
+        platform::runCaptured("/bin/bash", {script.filename().string()}, {}, folder);
+    std::ofstream(folder / (M + ".log"), std::ios::binary) << run.out << run.err;
+  } catch (const std::exception&) {
+    model::ShowMessage("Error: Failed to exec antechamber.");
+    return false;
+  }
+  const fs::path temporary = folder / (M + ".tmp.mol2");
+  if (!fs::exists(temporary)) {
+    model::ShowMessage("ERROR: failed to generate " + M + ".tmp.mol2");
+    return false;
+  }
+  const std::string rewritten = RewriteRespMol2(temporary.string(), mol2.string());
+  if (!rewritten.empty()) {
+    model::ShowMessage(rewritten);
+    return false;
+  }
+  if (!fs::exists(mol2)) {
+    model::ShowMessage("ERROR: failed to generate " + M);
+    return false;
+  }
+  model::CurrentFile = mol2.string();
+  model::SplitCurrentFile();
+  if (!fileio::readfile()) return false;
+  if (host.showUserCharges) host.showUserCharges();
+  return true;
+}
+
+}  // namespace qm::gamess

@@ -1,0 +1,46 @@
+// RESP charges from the electrostatic potential of a GAMESS punch file: the converter script
+// (conv.sh) that turns the punch into the listing layout antechamber reads, the run script,
+// the rewrite of antechamber's MOL2 into one with user charges, and the whole route.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qm::gamess {
+
+// conv.sh: called with the punch file and an output file, prints the orientation and
+// potential sections of a Gaussian-style listing and writes them into the output file; a
+// punch with other than one ESP section (an optimisation) stops it with an error.
+std::vector<std::string> convScriptLines();
+
+// The net charge of the punch: the integer after "=" on its first "TOTAL CHARGE" line, sign
+// kept; 0 when there is none. Throws model::FileError, model::ParseError on a bad number.
+int punchNetCharge(const std::string& punchPath);
+
+// The seven lines of <base>.mol2.sh; names are shell-quoted, the charge is a number.
+std::vector<std::string> respScriptLines(const std::string& punchName, const std::string& base,
+                                         int netCharge);
+
+// A text in single quotes for a shell ("'" written as '\'').
+std::string shellQuoted(const std::string& text);
+
+// Rewrites antechamber's MOL2 as `target`: charge type "resp" becomes "USER_CHARGES" and
+// each atom's type becomes its name without digits. Returns the message of a failure
+// ("ERROR: ...") or an empty text; with an atom count of 0 or less nothing is written.
+std::string RewriteRespMol2(const std::string& input, const std::string& target);
+
+// What the windows above give the route.
+struct RespHost {
+  // "Are you sure you want to overwrite <M>?": true goes on. Empty: goes on.
+  std::function<bool(const std::string& question)> confirmOverwrite;
+  // After the final MOL2 was read: the labels on and "User Charge" chosen. Empty: nothing.
+  std::function<void()> showUserCharges;
+};
+
+// The route on a punch file the user chose: scripts, the run of bash in the punch folder,
+// the rewrite and the read of <base>.mol2 as the current file. Messages go through
+// model::ShowMessage; returns true when the charges were loaded.
+bool ImportRespCharges(const std::string& punchPath, const RespHost& host);
+
+}  // namespace qm::gamess

@@ -1,0 +1,333 @@
+#include "engines/qm/gamess/gamess_run.h"
+
+#include <cctype>
+#include <filesystem>
+
+#include "engines/qm/engine_inputs.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+#include "model/text_tokens.h"
+#include "platform/batch_name.h"
+#include "platform/process.h"
+
+namespace qm::gamess {
+
+namespace {
+
+using platform::batchName;
+using platform::BatchQuoting;
+
+std::string twoDigits(int n) {
+  return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+std::string dateText(const platform::LocalTime& t) {
+  return std::to_string(t.year) + "/" + twoDigits(t.month) + "/" + twoDigits(t.day);
+}
+
+bool dated(const platform::LocalTime& t, int year, int month, int day) {
+  return t.year == year && t.month == month && t.day == day;
+}
+
+bool hasDrive(const std::string& path) {
+  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+
+// A path of this system has no drive to switch to, and none to cut off.
+void addDriveLine(std::vector<std::string>& lines, const std::string& path) {
+  if (hasDrive(path)) lines.push_back(path.substr(0, 2));
+}
+
+std::string withoutDrive(const std::string& path) {
+  return hasDrive(path) ? path.substr(2) : path;
+}
+
+int processors() {
+  return model::GamessNCpus < 1 ? 1 : model::GamessNCpus;
+}
+
+const char* const kBanner = "echo ***************************************";
+
+void closingFrame(std::vector<std::string>& lines) {
+  lines.push_back("echo off");
+  lines.push_back(kBanner);
+  lines.push_back("echo ***         GAMESS END              ***");
+  lines.push_back(kBanner);
+}
+
+std::string setLine(const std::string& name, const std::string& value) {
+  return "set " + std::string(name.size() < 7 ? 7 - name.size() : 0, ' ') + name + "=" + value;
+}
+
+// GAMESS 2003/12/24 names its scratch files through the environment.
+void fileAssignments(std::vector<std::string>& lines) {
+  lines.push_back(setLine("extbas", ""));
+  for (const char* name : {"input", "punch", "aoints", "moints", "dictnry", "drtfile", "civectr",
+                           "casints", "ciints", "work15", "work16"})
+    lines.push_back(setLine(name, name));
+  if (model::PlatformId <= 1) return;
+  std::vector<std::string> more = {"csfsave", "fockder", "dasort",  "dftints", "dftgrid", "jkfile",
+                                   "ordint",  "efpind",  "pcmdata", "pcmints", "mltpl",   "mltplt",
+                                   "dafl30",  "sointx",  "sointy",  "sointz",  "soresc",  "simen",
+                                   "simcor",  "gcilist", "soccdat", "aabb41",  "bbaa42",  "bbbb43"};
+  for (int k = 50; k <= 64; ++k) more.push_back("mcqd" + std::to_string(k));
+  for (const char* name :
+       {"ccrest", "ccdiis", "ccints", "cct1amp", "cct2amp", "cct3amp", "ccvm", "ccve"})
+    more.push_back(name);
+  for (const std::string& name : more) lines.push_back(setLine(name, name));
+}
+
+struct Tokens {
+  std::string I, F, N, B, E, X, V, C, A, P;
+};
+
+std::vector<std::string> directLines(const GamessInstall& install, const Tokens& t,
+                                     const std::vector<std::string>& nodes) {
+  const int cpus = processors();
+  std::vector<std::string> lines;
+  lines.push_back("if exist \"" + t.F + "\\" + t.B + ".out\" del \"" + t.F + "\\" + t.B + ".out\"");
+  lines.push_back("if exist \"" + t.F + "\\" + t.B + ".pun\" del \"" + t.F + "\\" + t.B + ".pun\"");
+  std::string W = t.F + "\\" + t.N + "_temp";
+  if (cpus < 2) {
+    lines.push_back("if not exist \"" + W + "\" mkdir \"" + W + "\"");
+  } else {
+    W = nodes[0] + "\\" + t.N + "_temp";
+    for (int k = 0; k < cpus; ++k) {
+      const std::string& node = nodes[static_cast<std::size_t>(k)];
+      lines.push_back("if not exist \"" + node + "\" mkdir \"" + node + "\"");
+      lines.push_back("if not exist \"" + node + "\\" + t.N + "_temp\" mkdir \"" + node + "\\" +
+                      t.N + "_temp\"");
+    }
+  }
+  addDriveLine(lines, W);
+  lines.push_back("cd \"" + withoutDrive(W) + "\"");
+  for (const char* l : {"if exist punch del punch", "if exist input del input",
+                        "if exist aoints del aoints", "if exist dictnry* del dictnry*",
+                        "if exist dftgrid del dftgrid", "if exist basis.lib del basis.lib"})
+    lines.push_back(l);
+  lines.push_back("\"" + t.A + "dos2unix\" < \"" + t.I + "\" > input");
+  lines.push_back("if not exist \"" + t.A + "dos2unix.exe\" copy \"" + t.I + "\"  input");
+  if (install.basisLib) lines.push_back("copy \"" + t.E + "\\basis.lib\" basis.lib /Y");
+  if (dated(install.date, 2003, 12, 24)) fileAssignments(lines);
+  lines.push_back("echo on");
+  lines.push_back("set path=" + t.E + ";%PATH%");
+  const std::string out = " > \"" + t.F + "\\" + t.B + ".out\"";
+  if (install.ddikick && dated(install.date, 2004, 7, 7)) {
+    lines.push_back(t.E + "\\ddikick.exe Quorvalen2GAMESS " + t.E + " " + t.X + " \"" + W +
+                    "\" 1 " + t.C + out);
+  } else if (install.ddikick) {
+    lines.push_back(t.E + "\\ddikick.exe " + t.E + "\\" + t.X + " " + t.B + " -ddi 1 1 " + t.C +
+                    " -scr \"" + W + "\"" + out);
+  } else {
+    std::string start = "\"" + batchName(install.executable, BatchQuoting::Quoted) + "\"" + out;
+    if (cpus >= 2) {
+      start += " " + batchName(W, BatchQuoting::Unquoted);
+      for (int k = 1; k < cpus; ++k)
+        start += " " + nodes[static_cast<std::size_t>(k)] + "\\" + t.N + "_temp";
+      start += " -np " + t.P;
+    }
+    lines.push_back(start);
+  }
+  lines.push_back("copy punch \"" + t.F + "\\" + t.B + ".pun\" /Y");
+  closingFrame(lines);
+  for (const char* l : {"if exist dictnry* del dictnry*", "if exist aoints* del aoints*",
+                        "if exist punch del punch", "if exist dftgrid del dftgrid",
+                        "if exist basis.lib del basis.lib"})
+    lines.push_back(l);
+  addDriveLine(lines, t.F);
+  lines.push_back("cd \"" + t.F + "\"");
+  if (cpus >= 2)
+    for (int k = 0; k < cpus; ++k)
+      lines.push_back("rmdir /s /q \"" + nodes[static_cast<std::size_t>(k)] + "\\" + t.N +
+                      "_temp\"");
+  return lines;
+}
+
+std::string listingSink(const GamessInstall& install, const Tokens& t) {
+  return install.lommerin ? " | \"" + t.A + "lommerin\" \"" + t.F + "\\" + t.B + ".out\""
+                          : " > \"" + t.F + "\\" + t.B + ".out\"";
+}
+
+std::vector<std::string> rungmsLines(const GamessInstall& install, const Tokens& t) {
+  const std::string e = withoutDrive(t.E);
+  std::vector<std::string> lines;
+  addDriveLine(lines, t.E);
+  lines.push_back("cd \"" + e + "\\scr\"");
+  lines.push_back("if exist " + t.B + ".dat del " + t.B + ".dat");
+  addDriveLine(lines, t.E);
+  lines.push_back("cd \"" + e + "\"");
+  lines.push_back("copy \"" + t.I + "\" \"" + t.B + ".inp\"");
+  lines.push_back("call rungms " + t.B + ".inp " + t.V + " " + t.P + listingSink(install, t));
+  lines.push_back("copy scr\\" + t.B + ".dat \"" + t.F + "\\" + t.B + ".pun\"");
+  addDriveLine(lines, t.F);
+  lines.push_back("cd \"" + t.F + "\"");
+  lines.push_back("rem -----------");
+  closingFrame(lines);
+  return lines;
+}
+
+std::vector<std::string> runscriptLines(const GamessInstall& install, const Tokens& t,
+                                        const std::string& now) {
+  const std::string e = withoutDrive(t.E);
+  std::vector<std::string> lines;
+  addDriveLine(lines, t.E);
+  lines.push_back("if not exist \"" + e + "\\scratch\" mkdir \"" + e + "\\scratch\"");
+  lines.push_back("if not exist \"" + e + "\\temp\" mkdir \"" + e + "\\temp\"");
+  lines.push_back("cd \"" + e + "\\temp\"");
+  lines.push_back("if exist " + t.B + ".* del " + t.B + ".*");
+  lines.push_back("cd \"" + e + "\\scratch\"");
+  lines.push_back("if exist " + t.B + ".* del " + t.B + ".*");
+  addDriveLine(lines, t.E);
+  lines.push_back("cd \"" + e + "\"");
+  const std::string f05 = "\"" + t.E + "\\scratch\\" + t.B + ".F05\"";
+  lines.push_back("\"" + t.A + "dos2unix\" < \"" + t.I + "\" > " + f05);
+  lines.push_back("if not exist \"" + t.A + "dos2unix.exe\" copy \"" + t.I + "\" " + f05);
+  lines.push_back("csh -f runscript.csh " + t.B + " " + t.V + " " + t.P + " " + t.E + " " + t.C +
+                  " " + batchName(now, BatchQuoting::Unquoted) + listingSink(install, t));
+  for (const char* folder : {"temp", "scratch"}) {
+    const std::string dat = "\"" + t.E + "\\" + folder + "\\" + t.B + ".dat\"";
+    lines.push_back("if exist " + dat + " \"" + t.A + "unix2dos\" " + dat + " \"" + t.F + "\\" +
+                    t.B + ".pun\"");
+  }
+  lines.push_back("\"" + t.A + "unix2dos\" \"" + t.F + "\\" + t.B + ".out\"");
+  addDriveLine(lines, t.F);
+  lines.push_back("cd \"" + t.F + "\"");
+  lines.push_back("rem -----------");
+  closingFrame(lines);
+  return lines;
+}
+
+// The refusal of a run on several processors in the direct layout; empty when it can start.
+std::string nodeRefusal(GamessLayout layout, const std::vector<std::string>& nodes) {
+  if (layout != GamessLayout::Direct || processors() < 2) return {};
+  return nodes.size() < static_cast<std::size_t>(processors()) ? "Set Nodes(Firefly)" : "";
+}
+
+}  // namespace
+
+GamessInstall inspectGamess(const std::string& executable) {
+  GamessInstall g;
+  g.executable = executable;
+  std::string folder, file;
+  model::SplitDirName(executable, folder, file);
+  if (const auto time = platform::fileWriteTime(executable)) g.date = platform::toLocalTime(*time);
+  const auto program = [](const std::string& path) {
+    return platform::findProgram(path, {}, "").has_value();
+  };
+  const std::string here = folder + model::PathDelim;
+  g.ddikick = program(here + "ddikick.exe");
+  g.rungms = model::FileExists(here + "rungms.bat") || program(here + "rungms.bat");
+  g.basisLib = model::FileExists(here + "basis.lib");
+  g.lommerin = program(model::AppPath + "lommerin.exe");
+  return g;
+}
+
+GamessLayout chooseGamessLayout(const GamessInstall& g) {
+  if (dated(g.date, 2004, 7, 7) || dated(g.date, 2004, 10, 23) || (!g.ddikick && !g.rungms))
+    return GamessLayout::Direct;
+  return g.rungms ? GamessLayout::Rungms : GamessLayout::Runscript;
+}
+
+std::vector<std::string> gamessNodeFolders(const std::string& nodes) {
+  std::vector<std::string> folders;
+  std::string rest = nodes, token;
+  while (!model::Trim(rest).empty()) {
+    model::CutToken(rest, token);
+    if (!token.empty()) folders.push_back(token);
+  }
+  if (folders.size() > kMaxGamessNodes)
+    throw GamessRunRefused("NODES(Firefly): " + std::to_string(folders.size()) +
+                           " node folders given, at most " + std::to_string(kMaxGamessNodes) +
+                           " can be used");
+  return folders;
+}
+
+std::vector<std::string> gamessBatchLines(const GamessInstall& install, const RunNames& names,
+                                          const std::string& inputPath, const std::string& now) {
+  const GamessLayout layout = chooseGamessLayout(install);
+  std::vector<std::string> nodes = gamessNodeFolders(model::GamessNodes);
+  const std::string refusal = nodeRefusal(layout, nodes);
+  if (!refusal.empty()) throw GamessRunRefused(refusal);
+  std::string folder, file, base, ext;
+  model::SplitDirName(install.executable, folder, file);
+  model::SplitBaseExt(file, base, ext);
+  std::string afterDot = base, first;
+  model::CutTokenBy(afterDot, first, ".");
+  const bool direct = layout == GamessLayout::Direct;
+  Tokens t;
+  t.I = batchName(inputPath, BatchQuoting::Quoted);
+  t.F = batchName(names.folder, BatchQuoting::Quoted);
+  t.N = batchName(names.fileName,
+                  direct && processors() >= 2 ? BatchQuoting::Unquoted : BatchQuoting::Quoted);
+  // <B> stands bare in the rungms and run-script lines, and feeds "del <B>.*" in the
+  // installation's shared scratch folders, where a wildcard would empty them.
+  t.B = batchName(names.baseName, BatchQuoting::Unquoted);
+  if (t.B.find_first_of("*?") != std::string::npos)
+    throw platform::UnsafeBatchNameError("the name \"" + t.B +
+                                         "\" holds a wildcard and cannot stand in a batch line");
+  // The folder stands bare in the ddikick and run-script start lines.
+  const bool bareFolder = layout == GamessLayout::Runscript || (direct && install.ddikick);
+  t.E = batchName(folder, bareFolder ? BatchQuoting::Unquoted : BatchQuoting::Quoted);
+  t.X = batchName(base, BatchQuoting::Unquoted);
+  t.V = base.find('.') == std::string::npos ? std::string()
+                                            : batchName(afterDot, BatchQuoting::Unquoted);
+  t.C = batchName(model::ComputerName.substr(0, 15), BatchQuoting::Unquoted);
+  t.A = batchName(model::AppPath, BatchQuoting::Quoted);
+  t.P = std::to_string(processors());
+  for (std::string& node : nodes)
+    node = batchName(node,
+                     direct && processors() >= 2 ? BatchQuoting::Unquoted : BatchQuoting::Quoted);
+  std::vector<std::string> lines = {"rem ---GAMESS---", "echo off", kBanner,
+                                    "echo ***         GAMESS START            ***", kBanner};
+  const std::vector<std::string> body =
+      layout == GamessLayout::Direct   ? directLines(install, t, nodes)
+      : layout == GamessLayout::Rungms ? rungmsLines(install, t)
+                                       : runscriptLines(install, t, now);
+  lines.insert(lines.end(), body.begin(), body.end());
+  return lines;
+}
+
+std::string gamessNowText() {
+  const platform::LocalTime t = platform::toLocalTime(std::chrono::system_clock::now());
+  return dateText(t) + "-" + twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" +
+         twoDigits(t.second);
+}
+
+RunOutcome StartGamess(const std::string& executable, const RunHost& host,
+                       const std::function<void()>& keywordDialog) {
+  EngineRun run;
+  run.name = "GAMESS";
+  run.inputType = "gamess";
+  run.extensions = {"inp"};
+  run.inputMissing = "GAMESS File not found";
+  run.programPath = executable;
+  run.consoleTitle = "Shellcmd gamess";
+  run.cores = [] { return processors(); };
+  run.keywordDialog = [keywordDialog] {
+    if (keywordDialog) keywordDialog();
+  };
+  run.precheck = [executable]() -> std::string {
+    if (model::CurrentFile.rfind("\\\\", 0) == 0) return "invalid(" + model::CurrentFile + ")";
+    try {
+      return nodeRefusal(chooseGamessLayout(inspectGamess(executable)),
+                         gamessNodeFolders(model::GamessNodes));
+    } catch (const GamessRunRefused& e) {
+      return e.what();
+    }
+  };
+  run.batchLines = [executable](const RunNames& names) {
+    const GamessInstall install = inspectGamess(executable);
+    model::WriteDebugLog("GAMESS:" + dateText(install.date));
+    std::string folder, file;
+    model::SplitDirName(executable, folder, file);
+    model::WriteDebugLog(folder + model::PathDelim + "rungms.bat");
+    const std::string input = (std::filesystem::path(names.folder) / names.fileName).string();
+    return gamessBatchLines(install, names, input, gamessNowText());
+  };
+  return startEngineRun(run, host);
+}
+
+}  // namespace qm::gamess

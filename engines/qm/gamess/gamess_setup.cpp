@@ -1,0 +1,668 @@
+#include "engines/qm/gamess/gamess_setup.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/atomic_file.h"
+#include "model/file_reader.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+#include "model/text_tokens.h"
+
+namespace qm::gamess {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+constexpr std::size_t kWrapWidth = 55;
+
+const char* const kSCFTYP[] = {"", "RHF", "UHF", "ROHF", "MCSCF", "GVB"};
+const char* const kRUNTYP[] = {"",    "OPTIMIZE", "ENERGY", "HESSIAN", "RAMAN",
+                               "IRC", "DRC",      "NMR",    "SADPOINT"};
+const char* const kCOORD[] = {"", "ZMTMPC", "CART", "UNIQUE", "PRINAXIS"};
+const char* const kMAXIT[] = {"", "10", "50", "100", "150", "200"};
+const char* const kNZVAR[] = {"", "0", "5000"};
+const char* const kICHARG[] = {"", "5", "4", "3", "2", "1", "0", "-1", "-2", "-3", "-4", "-5"};
+const char* const kMULT[] = {"", "1", "2", "3", "4", "5", "6", "7", "8"};
+const char* const kNOSYM[] = {"", "0", "1"};
+const char* const kEXETYP[] = {"", "RUN", "CHECK"};
+const char* const kNPRINT[] = {"",  "9",  "8",  "7",  "6",  "5",  "4",  "3", "2",
+                               "1", "-1", "-2", "-3", "-4", "-5", "-6", "-7"};
+const char* const kLOCAL[] = {"", "NONE", "BOYS", "RUEDNBRG", "POP"};
+const char* const kDFTTYP[] = {"",       "NONE",  "B3LYP", "B3LYP1", "B3LYP5", "BHHLYP", "XALPHA",
+                               "SLATER", "LOCAL", "LSDA",  "BECKE",  "SLYP",   "BLYP",   "GLYP"};
+const char* const kTDDFT[] = {"", "NONE", "EXCITE"};
+const char* const kCITYP[] = {"", "NONE", "TDDFT", "GUGA", "ALDET"};
+const char* const kISPHER[] = {"", "-1", "0", "1"};
+const char* const kMPLEVL[] = {"", "0", "2"};
+const char* const kECP[] = {"", "SBKJC", "GEN", "HW"};
+const char* const kTIMLIM[] = {"", "60", "600", "1440", "14400", "60000", "600000", "6000000"};
+const char* const kMWORDS[] = {"", "10", "20", "50", "100", "200"};
+const char* const kNSTEP[] = {"", "50", "100", "200", "300", "400", "500"};
+const char* const kOPTTOL[] = {"", "0.001", "0.0001", "0.00001"};
+const char* const kMETHOD[] = {"", "NR", "RFO", "QA", "SCHLEGEL", "CONOPT"};
+const char* const kHESS[] = {"", "GUESS", "READ", "RDAB", "RDALL", "CALC"};
+const char* const kCONV[] = {"", "1.0E-4", "1.0E-5", "1.0E-6"};
+const char* const kGBASIS[] = {"",      "AM1",  "PM3",  "MNDO", "STO", "N21", "N31",
+                               "N311",  "MINI", "MIDI", "DZV",  "DH",  "TZV", "MC",
+                               "SBKJC", "HW",   "CCD",  "CCT",  "CCQ", "CC5", "CC6",
+                               "ACCD",  "ACCT", "ACCQ", "ACC5", "ACC6"};
+const char* const kNGAUSS[] = {"", "2", "3", "4", "5", "6"};
+const char* const kNDFUNC[] = {"", "0", "1", "2", "3"};
+const char* const kNFFUNC[] = {"", "0", "1"};
+const char* const kNPFUNC[] = {"", "0", "1", "2", "3"};
+const char* const kBasis[] = {"",
+                              "STO-3G",
+                              "3-21G",
+                              "3-21G*",
+                              "6-31G",
+                              "6-31G*",
+                              "6-31G**",
+                              "6-31+G*",
+                              "6-31+G**",
+                              "6-31++G*",
+                              "6-31++G**",
+                              "6-311G",
+                              "6-311G*",
+                              "6-311G**",
+                              "6-311+G*",
+                              "6-311+G**",
+                              "6-311++G*",
+                              "6-311++G**",
+                              "TZV",
+                              "CC-PVDZ",
+                              "CC-PVTZ",
+                              "CC-PVQZ",
+                              "CC-PV5Z",
+                              "CC-PV6Z",
+                              "AUG-CC-PVDZ",
+                              "AUG-CC-PVTZ",
+                              "AUG-CC-PVQZ",
+                              "AUG-CC-PV5Z",
+                              "AUG-CC-PV6Z"};
+const char* const kGUESS[] = {"", "HUCKEL", "HCORE", "MOREAD", "RDMINI", "MOSAVED", "SKIP", "FMO"};
+const char* const kSOLVNT[] = {"",
+                               "INPUT",
+                               "WATER (or H2O)",
+                               "CH3OH",
+                               "C2H5OH",
+                               "CLFORM (or CHCl3)",
+                               "CTCL (or CCl4)",
+                               "METHYCL (or CH2Cl2)",
+                               "12DCLET (or C2H4Cl2)",
+                               "BENZENE (or C6H6)",
+                               "TOLUENE (or C6H5CH3)",
+                               "CLBENZ (or C6H5Cl)",
+                               "NITMET (or CH3NO2)",
+                               "NEPTANE (or C7H16)",
+                               "CYCHEX (or C6H12)",
+                               "ANILINE (or C6H5NH2)",
+                               "ACETONE (or CH3COCH3)",
+                               "THF",
+                               "DMSO (or DMETSOX)"};
+const char* const kMU[] = {"", "0.33", "0.47"};
+const char* const kNSTATE[] = {"", "3", "5", "10", "15", "20", "30", "40", "50"};
+const char* const kNRAD[] = {"", "24", "48", "96", "192"};
+const char* const kNLEB[] = {"", "110", "302"};
+
+// The correlation-consistent sets: box name and GBASIS.
+const struct {
+  const char* name;
+  const char* gbasis;
+} kCorrelationConsistent[] = {
+    {"CC-PVDZ", "CCD"},      {"CC-PVTZ", "CCT"},      {"CC-PVQZ", "CCQ"},
+    {"CC-PV5Z", "CC5"},      {"CC-PV6Z", "CC6"},      {"AUG-CC-PVDZ", "ACCD"},
+    {"AUG-CC-PVTZ", "ACCT"}, {"AUG-CC-PVQZ", "ACCQ"}, {"AUG-CC-PV5Z", "ACC5"},
+    {"AUG-CC-PV6Z", "ACC6"},
+};
+
+using StringField = std::string GamessSetup::*;
+using CheckField = bool GamessSetup::*;
+struct Key {
+  const char* key;
+  StringField text = nullptr;
+  CheckField check = nullptr;
+};
+struct Group {
+  const char* name;
+  std::vector<Key> keys;
+  StringField others;
+};
+
+// The groups in the order the parser tests the line for their names.
+const std::vector<Group>& groups() {
+  using G = GamessSetup;
+  static const std::vector<Group> table = {
+      {"$CONTRL",
+       {{"ICHARG", &G::ICHARG},
+        {"MULT", &G::MULT},
+        {"SCFTYP", &G::SCFTYP},
+        {"RUNTYP", &G::RUNTYP},
+        {"COORD", &G::COORD},
+        {"MAXIT", &G::MAXIT},
+        {"NZVAR", &G::NZVAR},
+        {"NOSYM", &G::NOSYM},
+        {"EXETYP", &G::EXETYP},
+        {"NPRINT", &G::NPRINT},
+        {"LOCAL", &G::LOCAL},
+        {"DFTTYP", &G::DFTTYP},
+        {"TDDFT", &G::TDDFT},
+        {"CITYP", &G::CITYP},
+        {"ISPHER", &G::ISPHER},
+        {"MPLEVL", &G::MPLEVL},
+        {"ECP", &G::ECP}},
+       &G::CONTRL_others},
+      {"$SYSTEM", {{"TIMLIM", &G::TIMLIM}, {"MWORDS", &G::MWORDS}}, &G::SYSTEM_others},
+      {"$GUESS", {{"GUESS", &G::GUESS}}, &G::GUESS_others},
+      {"$STATPT",
+       {{"NSTEP", &G::NSTEP}, {"OPTTOL", &G::OPTTOL}, {"METHOD", &G::METHOD}, {"HESS", &G::HESS}},
+       &G::STATPT_others},
+      {"$SCF",
+       {{"DIRSCF", nullptr, &G::DIRSCF}, {"DAMP", nullptr, &G::DAMP}, {"CONV", &G::CONV}},
+       &G::SCF_others},
+      {"$BASIS",
+       {{"GBASIS", &G::GBASIS},
+        {"NGAUSS", &G::NGAUSS},
+        {"NDFUNC", &G::NDFUNC},
+        {"NFFUNC", &G::NFFUNC},
+        {"NPFUNC", &G::NPFUNC},
+        {"DIFFSP", nullptr, &G::DIFFSP},
+        {"DIFFS", nullptr, &G::DIFFS},
+        {"EXTFIL", nullptr, &G::EXTFIL}},
+       &G::BASIS_others},
+      {"$PCM", {{"SOLVNT", &G::SOLVNT}}, &G::PCM_Others},
+      {"$DFT", {{"LC", nullptr, &G::LC}, {"MU", &G::MU}}, &G::DFT_others},
+      // NLEB is not read back into its box: it stays among the others, which write it again.
+      {"$TDDFT", {{"NSTATE", &G::NSTATE}, {"NRAD", &G::NRAD}}, &G::TDDFT_others},
+  };
+  return table;
+}
+
+std::string upper(const std::string& s) {
+  return model::UpperCase(s);
+}
+
+bool contains(const std::string& text, const char* part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  std::string rest = text, word;
+  while (!model::Trim(rest).empty()) {
+    model::CutTokenBlank(rest, word);
+    if (!word.empty()) out.push_back(word);
+  }
+  return out;
+}
+
+std::filesystem::path defaultsPath() {
+  return std::filesystem::path(model::AppPath + "gamess_default.xjx");
+}
+
+bool emptyOrZero(const std::string& s) {
+  return s.empty() || s == "0";
+}
+
+int atomsForZmatrix() {
+  const model::MoleculeStore& s = model::Store();
+  return s.AtomCount - (s.DipoleArrowShown != 0 ? 2 : 0);
+}
+
+void addKey(std::vector<std::string>& out, const char* key, const std::string& value) {
+  if (!value.empty()) out.push_back(std::string(key) + "=" + value);
+}
+
+void addCheck(std::vector<std::string>& out, const char* key, bool on) {
+  if (on) out.push_back(std::string(key) + "=.T.");
+}
+
+void addOthers(std::vector<std::string>& out, const std::string& others) {
+  for (const std::string& w : words(others)) out.push_back(w);
+}
+
+// The group line, or nothing when it holds only its name and $END.
+std::string groupText(const char* name, std::vector<std::string> keys, bool always) {
+  if (keys.empty() && !always) return {};
+  keys.insert(keys.begin(), name);
+  keys.push_back("$END");
+  return wrapGroup(keys);
+}
+
+std::string firstField(const std::string& line) {
+  std::string rest = line, first;
+  model::CutToken(rest, first);
+  return first;
+}
+
+}  // namespace
+
+const std::span<const char*const> kSCFTYPItems(kSCFTYP), kRUNTYPItems(kRUNTYP), kCOORDItems(kCOORD),
+    kMAXITItems(kMAXIT), kNZVARItems(kNZVAR), kICHARGItems(kICHARG), kMULTItems(kMULT),
+    kNOSYMItems(kNOSYM), kEXETYPItems(kEXETYP), kNPRINTItems(kNPRINT), kLOCALItems(kLOCAL),
+    kDFTTYPItems(kDFTTYP), kTDDFTItems(kTDDFT), kCITYPItems(kCITYP), kISPHERItems(kISPHER),
+    kMPLEVLItems(kMPLEVL), kECPItems(kECP), kTIMLIMItems(kTIMLIM), kMWORDSItems(kMWORDS),
+    kNSTEPItems(kNSTEP), kOPTTOLItems(kOPTTOL), kMETHODItems(kMETHOD), kHESSItems(kHESS),
+    kCONVItems(kCONV), kGBASISItems(kGBASIS), kNGAUSSItems(kNGAUSS), kNDFUNCItems(kNDFUNC),
+    kNFFUNCItems(kNFFUNC), kNPFUNCItems(kNPFUNC), kBasisItems(kBasis), kGUESSItems(kGUESS),
+    kSOLVNTItems(kSOLVNT), kMUItems(kMU), kNSTATEItems(kNSTATE), kNRADItems(kNRAD),
+    kNLEBItems(kNLEB);
+
+std::string DefaultGamessKeywords() {
+  std::string& title = model::Store().MolTitle;
+  if (title.empty()) title = "Quorvalen";
+  return std::string(" $CONTRL SCFTYP=RHF RUNTYP=OPTIMIZE COORD=ZMTMPC MAXIT=200 NZVAR=0 $END") +
+         kCrLf + " $SYSTEM TIMLIM=600000 MWORDS=10 $END" + kCrLf +
+         " $STATPT NSTEP=100 OPTTOL=0.0001 $END" + kCrLf + " $BASIS NGAUSS=3 GBASIS=STO $END" +
+         kCrLf + " $SCF DIRSCF=.T. DAMP=.T. NPUNCH=0 $END" + kCrLf + " $GUESS GUESS=HUCKEL $END" +
+         kCrLf + " $DATA" + kCrLf + title + kCrLf + "C1";
+}
+
+std::string LoadGamessDefaults() {
+  if (!std::filesystem::exists(defaultsPath())) return DefaultGamessKeywords();
+  model::TFileReader in(defaultsPath().string());
+  std::string text, line;
+  while (in.line_input(line)) text += line + kCrLf;
+  return text;
+}
+
+void SaveGamessDefaults(const std::string& text) {
+  fileio::writeFileAtomically(defaultsPath().string(), text);
+}
+
+void ResetGamessDefaults() {
+  std::error_code ignored;  // no file is the usual case
+  std::filesystem::remove(defaultsPath(), ignored);
+}
+
+std::string wrapGroup(const std::vector<std::string>& groupWords) {
+  // The 30-word limit of the older wrapping would cut a long group and lose its $END.
+  std::string out, line;
+  for (const std::string& w : groupWords) {
+    if (line.empty()) {
+      line = " " + w;
+    } else if (line.size() + 1 + w.size() > kWrapWidth) {
+      out += line + kCrLf;
+      line = "  " + w;
+    } else {
+      line += " " + w;
+    }
+  }
+  return out + line;
+}
+
+void ParseGamessKeywords(const std::string& text, GamessSetup& d) {
+  const std::string basis = d.Basis;
+  const bool reset = d.resetCheck;
+  const std::vector<std::string> items = d.nzvarItems;
+  d = GamessSetup{};
+  d.Basis = basis;
+  d.resetCheck = reset;
+  d.nzvarItems = items;
+  const std::vector<std::string> lines = keywordTextLines(text);
+  bool inGroups = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (inGroups && !line.empty() && line[0] == '!') continue;
+    const std::string u = upper(line);
+    const Group* group = nullptr;
+    for (const Group& g : groups())
+      if (contains(u, g.name)) {
+        group = &g;
+        break;
+      }
+    if (!group) {
+      if (contains(u, "$ZMAT") && contains(u, "DLC=.T") && contains(u, "AUTO=.T") &&
+          contains(u, "$END")) {
+        if (model::Store().AtomCount > 10) d.ZMATDLC = true;
+        continue;
+      }
+      if (model::Trim(line).empty()) continue;
+      (inGroups ? d.Others : d.Comment) += line + kCrLf;
+      continue;
+    }
+    inGroups = true;
+    std::string all = line;
+    while (!contains(upper(all), "$END") && i + 1 < lines.size()) {
+      const std::string& next = lines[++i];
+      if (!next.empty() && next[0] == '!') continue;
+      all += " " + next;
+    }
+    const std::vector<std::string> w = words(upper(all));
+    std::string others;
+    // The group name opens the text; the words stop at its $END, wherever that falls.
+    for (std::size_t k = 1; k < w.size() && w[k] != "$END"; ++k) {
+      const std::string& word = w[k];
+      bool taken = false;
+      for (const Key& key : group->keys) {
+        const std::string prefix = std::string(key.key) + "=";
+        if (word.rfind(prefix, 0) != 0) continue;
+        const std::string value = word.substr(prefix.size());
+        if (key.text) {
+          d.*key.text = value;
+          if (key.text == &GamessSetup::NZVAR && value == "0") ZMATDLCC(d);
+        } else {
+          d.*key.check = value.rfind(".T", 0) == 0;
+        }
+        taken = true;
+        break;
+      }
+      if (!taken) others += " " + word;
+    }
+    d.*group->others = model::Trim(others);
+  }
+  UpdateBasisControls(d, d.GBASIS);
+}
+
+std::string setup_C(const GamessSetup& d) {
+  std::string out;
+  for (const std::string& l : keywordTextLines(d.Comment)) {
+    if (l.empty()) break;
+    out += l + kCrLf;
+  }
+  std::vector<std::string> k;
+  addKey(k, "ICHARG", d.ICHARG);
+  addKey(k, "MULT", d.MULT);
+  addKey(k, "SCFTYP", d.SCFTYP);
+  addKey(k, "RUNTYP", d.RUNTYP);
+  addKey(k, "COORD", d.COORD);
+  addKey(k, "MAXIT", d.MAXIT);
+  addKey(k, "NZVAR", d.NZVAR);
+  addKey(k, "NOSYM", d.NOSYM);
+  addKey(k, "EXETYP", d.EXETYP);
+  addKey(k, "NPRINT", d.NPRINT);
+  addKey(k, "LOCAL", d.LOCAL);
+  addKey(k, "DFTTYP", d.DFTTYP);
+  addKey(k, "TDDFT", d.TDDFT);
+  addKey(k, "CITYP", d.CITYP);
+  addKey(k, "ISPHER", d.ISPHER);
+  addKey(k, "MPLEVL", d.MPLEVL);
+  addKey(k, "ECP", d.ECP);
+  addOthers(k, d.CONTRL_others);
+  out += groupText("$CONTRL", k, true);
+  const auto further = [&out](const char* name, const std::vector<std::string>& keys) {
+    const std::string g = groupText(name, keys, false);
+    if (!g.empty()) out += kCrLf + g;
+  };
+  k.clear();
+  addKey(k, "TIMLIM", d.TIMLIM);
+  addKey(k, "MWORDS", d.MWORDS);
+  addOthers(k, d.SYSTEM_others);
+  further("$SYSTEM", k);
+  k.clear();
+  addKey(k, "NSTEP", d.NSTEP);
+  addKey(k, "OPTTOL", d.OPTTOL);
+  addKey(k, "METHOD", d.METHOD);
+  addKey(k, "HESS", d.HESS);
+  addOthers(k, d.STATPT_others);
+  further("$STATPT", k);
+  k.clear();
+  addCheck(k, "DIRSCF", d.DIRSCF);
+  addCheck(k, "DAMP", d.DAMP);
+  addKey(k, "CONV", d.CONV);
+  addOthers(k, d.SCF_others);
+  further("$SCF", k);
+  k.clear();
+  addKey(k, "GBASIS", d.GBASIS);
+  if (d.ngaussEnabled) addKey(k, "NGAUSS", d.NGAUSS);
+  if (d.polarisationEnabled) {
+    addKey(k, "NDFUNC", d.NDFUNC);
+    addKey(k, "NFFUNC", d.NFFUNC);
+    addKey(k, "NPFUNC", d.NPFUNC);
+    addCheck(k, "DIFFSP", d.DIFFSP);
+    addCheck(k, "DIFFS", d.DIFFS);
+  }
+  addCheck(k, "EXTFIL", d.EXTFIL);
+  addOthers(k, d.BASIS_others);
+  further("$BASIS", k);
+  k.clear();
+  addKey(k, "GUESS", d.GUESS);
+  addOthers(k, d.GUESS_others);
+  further("$GUESS", k);
+  if (d.ZMATDLC) out += std::string(kCrLf) + " $ZMAT DLC=.T. AUTO=.T. $END";
+  k.clear();
+  if (!words(d.SOLVNT).empty()) addKey(k, "SOLVNT", words(d.SOLVNT).front());
+  addOthers(k, d.PCM_Others);
+  further("$PCM", k);
+  k.clear();
+  addCheck(k, "LC", d.LC);
+  addKey(k, "MU", d.MU);
+  addOthers(k, d.DFT_others);
+  further("$DFT", k);
+  k.clear();
+  addKey(k, "NSTATE", d.NSTATE);
+  addKey(k, "NRAD", d.NRAD);
+  addKey(k, "NLEB", d.NLEB);
+  addOthers(k, d.TDDFT_others);
+  further("$TDDFT", k);
+  for (const std::string& l : keywordTextLines(d.Others)) out += kCrLf + l;
+  return out;
+}
+
+void BasisClick(GamessSetup& d) {
+  d.NDFUNC.clear();
+  d.NFFUNC.clear();
+  d.NPFUNC.clear();
+  d.DIFFSP = false;
+  d.DIFFS = false;
+  const std::string& name = d.Basis;
+  const struct {
+    const char* prefix;
+    const char* gbasis;
+    const char* ngauss;
+    int diffuse;  // 1 "+", 2 "++"
+    bool secondStar;
+  } kPople[] = {
+      {"3-21G", "N21", "3", 0, false},    {"6-31G", "N31", "6", 0, true},
+      {"6-31+G", "N31", "6", 1, true},    {"6-31++G", "N31", "6", 2, true},
+      {"6-311G", "N311", "6", 0, true},   {"6-311+G", "N311", "6", 1, true},
+      {"6-311++G", "N311", "6", 2, true},
+  };
+  if (name == "STO-3G") {
+    d.GBASIS = "STO";
+    d.NGAUSS = "3";
+  } else if (name == "TZV") {
+    d.GBASIS = "TZV";
+  } else {
+    bool matched = false;
+    for (const auto& p : kPople) {
+      const std::string prefix = p.prefix;
+      if (name.compare(0, prefix.size(), prefix) != 0) continue;
+      d.GBASIS = p.gbasis;
+      d.NGAUSS = p.ngauss;
+      d.DIFFSP = p.diffuse >= 1;
+      d.DIFFS = p.diffuse >= 2;
+      if (name.size() > prefix.size() && name[prefix.size()] == '*') {
+        d.NDFUNC = "1";
+        if (p.secondStar && name.size() > prefix.size() + 1 && name[prefix.size() + 1] == '*')
+          d.NPFUNC = "1";
+      }
+      matched = true;
+      break;
+    }
+    if (!matched)
+      for (const auto& c : kCorrelationConsistent) {
+        const std::string full = c.name;
+        if (name.compare(0, full.size(), full) != 0) continue;
+        d.GBASIS = c.gbasis;
+        d.ISPHER = "1";
+        break;
+      }
+  }
+  UpdateBasisControls(d, d.GBASIS);
+}
+
+std::string GamessBasisName(GamessSetup& d) {
+  const bool polarised = !emptyOrZero(d.NDFUNC) || !emptyOrZero(d.NFFUNC) || !emptyOrZero(d.NPFUNC);
+  const bool diffsAlone = d.DIFFS && !d.DIFFSP;
+  const std::string suffix = d.DIFFSP ? (d.DIFFS ? "++" : "+") : "";
+  const bool star = d.NDFUNC == "1" && emptyOrZero(d.NFFUNC) && emptyOrZero(d.NPFUNC);
+  const bool twoStars = d.NDFUNC == "1" && emptyOrZero(d.NFFUNC) && d.NPFUNC == "1";
+  std::string name;
+  if (!diffsAlone) {
+    if (d.GBASIS == "STO" && d.NGAUSS == "3") {
+      if (!polarised && suffix.empty()) name = "STO-3G";
+    } else if (d.GBASIS == "N21" && d.NGAUSS == "3") {
+      if (suffix.empty()) name = !polarised ? "3-21G" : star ? "3-21G*" : "";
+    } else if ((d.GBASIS == "N31" || d.GBASIS == "N311") && d.NGAUSS == "6") {
+      const std::string stem = d.GBASIS == "N31" ? "6-31" : "6-311";
+      name = !polarised ? stem + suffix + "G"
+             : star     ? stem + suffix + "G*"
+             : twoStars ? stem + suffix + "G**"
+                        : "";
+    }
+  }
+  for (const auto& c : kCorrelationConsistent)
+    if (d.GBASIS == c.gbasis) {
+      name = c.name;
+      d.ISPHER = "1";
+    }
+  if (d.GBASIS == "TZV") name = "TZV";
+  d.Basis = name;
+  return name;
+}
+
+void UpdateBasisControls(GamessSetup& d, const std::string& gbasis) {
+  d.ngaussEnabled = gbasis == "STO" || gbasis == "N21" || gbasis == "N31" || gbasis == "N311";
+  static const char* const kWithout[] = {"AM1", "PM3", "MNDO",  "MINI", "MIDI", "DZV",  "DH",
+                                         "TZV", "MC",  "SBKJC", "HW",   "CCD",  "CCT",  "CCQ",
+                                         "CC5", "CC6", "ACCD",  "ACCT", "ACCQ", "ACC5", "ACC6"};
+  d.polarisationEnabled = true;
+  for (const char* g : kWithout)
+    if (gbasis == g) d.polarisationEnabled = false;
+}
+
+void ZMATDLCC(GamessSetup& d) {
+  if (!d.ZMATDLC) {
+    d.NZVAR = "0";
+    return;
+  }
+  const int n = atomsForZmatrix();
+  d.NZVAR = "5000";
+  d.nzvarItems = {"0", std::to_string(3 * n - 6), "5000"};
+}
+
+void RUNTYPC(GamessSetup& d) {
+  if (d.RUNTYP != "OPTIMIZE")
+    d.ZMATDLC = false;
+  else if (model::Store().AtomCount > 10)
+    d.ZMATDLC = true;
+  ZMATDLCC(d);
+}
+
+bool saveAsXyzFor(const std::string& keywordText) {
+  const std::string u = upper(keywordText);
+  bool xyz = true;
+  if (contains(u, "COORD=ZMTMPC")) xyz = false;
+  if (contains(u, "COORD=UNIQUE")) xyz = true;
+  if (contains(u, "COORD=CART")) xyz = true;
+  return xyz;
+}
+
+EasyGamess showEasyGamess(GamessSetup& d, std::string& text2) {
+  EasyGamess e;
+  e.savedText2 = text2;
+  if (d.resetCheck) {
+    const std::string basis = d.Basis, functional = d.DFTTYP;
+    ParseGamessKeywords(DefaultGamessKeywords(), d);
+    d.ISPHER.clear();
+    (void)GamessBasisName(d);
+    d.Basis = basis;
+    d.DFTTYP = functional == "B3LYP" ? functional : std::string();
+    BasisClick(d);
+  }
+  e.firefly = !d.CITYP.empty();
+  e.Basis = d.Basis.empty() ? std::string("STO-3G") : d.Basis;
+  e.hamilt = !d.DFTTYP.empty() && d.DFTTYP != "NONE" ? "B3LYP" : "HF";
+  applyGamessPreset(e, 1, d, text2);
+  e.runType = -1;
+  return e;
+}
+
+void applyHamiltonian(const EasyGamess& e, GamessSetup& d) {
+  if (e.hamilt == "HF") {
+    d.DFTTYP.clear();
+  } else if (e.hamilt == "B3LYP") {
+    // Another functional the user chose stays.
+    if (d.DFTTYP.empty() || d.DFTTYP == "NONE" || d.DFTTYP == "XALPHA") d.DFTTYP = "B3LYP";
+  }
+}
+
+void applyGamessPreset(EasyGamess& e, int preset, GamessSetup& d, std::string& text2) {
+  static const char* const kRuntype[] = {"ENERGY", "OPTIMIZE", "HESSIAN",
+                                         "RAMAN",  "ENERGY",   "ENERGY"};
+  if (preset < 0 || preset > kRespPreset) return;
+  e.runType = preset;
+  d.RUNTYP = kRuntype[preset];
+  d.TDDFT.clear();
+  d.CITYP.clear();
+  d.NSTATE.clear();
+  if (preset == 4) {
+    (e.firefly ? d.CITYP : d.TDDFT) = e.firefly ? "TDDFT" : "EXCITE";
+    d.NSTATE = "10";
+    e.hamilt = "B3LYP";
+  }
+  applyHamiltonian(e, d);
+  RUNTYPC(d);
+  const std::string data = std::string(" $DATA") + kCrLf + "Quorvalen" + kCrLf + "C1";
+  if (preset == kRespPreset) {
+    d.CONTRL_others = "MOLPLT=.TRUE.";
+    d.Others = std::string(" $ELPOT IEPOT=1 WHERE=PDC OUTPUT=PUNCH $END") + kCrLf +
+               " $PDC PTSEL=CONNOLLY CONSTR=NONE $END" + kCrLf + data;
+  } else {
+    d.CONTRL_others.clear();
+    d.Others = data;
+  }
+  // A Raman run reads the $HESS group of the earlier frequency run from the second text.
+  text2 = preset == 3 ? e.savedText2 : std::string();
+}
+
+GamessKeywordImport importGamessKeywords(const std::string& path) {
+  model::TFileReader scan(path);
+  std::string line;
+  bool fmo = false;
+  while (scan.line_input(line))
+    if (contains(model::LowerCase(line), "$fmoxyz")) fmo = true;
+  model::TFileReader in(path);
+  GamessKeywordImport k;
+  bool more = in.line_input(line);
+  if (more) k.keywordText = line;
+  const auto stops = [fmo](const std::string& l) {
+    return model::LowerCase(model::Trim(l)) == (fmo ? "$fmoxyz" : "$data");
+  };
+  bool atBlock = more && stops(line);
+  while (!atBlock && (more = in.line_input(line))) {
+    k.keywordText += kCrLf + line;
+    atBlock = stops(line);
+  }
+  if (atBlock && !fmo) {
+    if (in.line_input(line)) {
+      k.keywordText += kCrLf + line;
+      k.title = model::Trim(line);
+    }
+    if (in.line_input(line)) k.keywordText += kCrLf + line;
+  }
+  if (atBlock) {
+    // The atom lines, up to the blank line, "0" or $END that closes them.
+    bool seenAtom = false;
+    while (in.line_input(line)) {
+      if (!seenAtom && model::Trim(line).empty()) continue;
+      seenAtom = true;
+      const std::string first = firstField(line);
+      if (first.empty() || first == "0" || model::LowerCase(first) == "$end") break;
+    }
+    while (in.line_input(line) && !firstField(line).empty()) k.tail += line + kCrLf;
+  }
+  const std::string u = upper(k.keywordText);
+  const std::size_t zmt = u.find(" COORD=ZMT ");
+  if (zmt != std::string::npos) k.keywordText.replace(zmt, 11, " COORD=ZMTMPC ");
+  const std::string after = upper(k.keywordText);
+  k.saveAsXyz = contains(after, "COORD=UNIQUE") || contains(after, "COORD=XYZ") ||
+                contains(after, "COORD=CART");
+  return k;
+}
+
+}  // namespace qm::gamess

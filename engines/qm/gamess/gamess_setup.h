@@ -1,0 +1,104 @@
+// The GAMESS keyword setup without a window: the dialog's values as a record, the keyword text
+// parsed into it and built from it, the named basis sets, the $ZMAT rules, the defaults file,
+// the Easy Setup presets and the keyword import of an existing input.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace qm::gamess {
+
+// The lists of the setup dialog's combo boxes (each with an empty first choice).
+extern const std::span<const char*const> kSCFTYPItems, kRUNTYPItems, kCOORDItems, kMAXITItems,
+    kNZVARItems, kICHARGItems, kMULTItems, kNOSYMItems, kEXETYPItems, kNPRINTItems, kLOCALItems,
+    kDFTTYPItems, kTDDFTItems, kCITYPItems, kISPHERItems, kMPLEVLItems, kECPItems, kTIMLIMItems,
+    kMWORDSItems, kNSTEPItems, kOPTTOLItems, kMETHODItems, kHESSItems, kCONVItems, kGBASISItems,
+    kNGAUSSItems, kNDFUNCItems, kNFFUNCItems, kNPFUNCItems, kBasisItems, kGUESSItems, kSOLVNTItems,
+    kMUItems, kNSTATEItems, kNRADItems, kNLEBItems;
+
+// The setup dialog's values under its control names; an empty text writes no keyword.
+struct GamessSetup {
+  std::string SCFTYP, RUNTYP, COORD, MAXIT, NZVAR, ICHARG, MULT, NOSYM, EXETYP, NPRINT, LOCAL,
+      DFTTYP, TDDFT, CITYP, ISPHER, MPLEVL, ECP, CONTRL_others;
+  std::string TIMLIM, MWORDS, SYSTEM_others;
+  std::string NSTEP, OPTTOL, METHOD, HESS, STATPT_others;
+  bool DIRSCF = false, DAMP = false;
+  std::string CONV, SCF_others;
+  std::string GBASIS, NGAUSS, NDFUNC, NFFUNC, NPFUNC;
+  bool DIFFSP = false, DIFFS = false, EXTFIL = false;
+  std::string Basis;  // the "Basis Set" box: a name standing for the $BASIS controls
+  std::string BASIS_others;
+  std::string GUESS, GUESS_others;
+  bool ZMATDLC = false;  // writes " $ZMAT DLC=.T. AUTO=.T. $END"
+  std::string SOLVNT, PCM_Others;
+  bool LC = false;
+  std::string MU, DFT_others;
+  std::string NSTATE, NRAD, NLEB, TDDFT_others;
+  std::string Comment;     // lines before the first group, CR LF after each
+  std::string Others;      // lines after the groups ($DATA, title, point group), CR LF after each
+  bool resetCheck = true;  // "with Reset": Easy Setup starts from the built-in default
+  // Enabled states of the $BASIS controls (UpdateBasisControls); disabled ones are not written.
+  bool ngaussEnabled = true, polarisationEnabled = true;
+  std::vector<std::string> nzvarItems = {"", "0", "5000"};
+};
+
+// The built-in keyword text; MolTitle becomes "Quorvalen" first when it is empty.
+std::string DefaultGamessKeywords();
+// AppPath + "gamess_default.xjx" with CR LF after each line, or the built-in text.
+std::string LoadGamessDefaults();
+// Writes the text as AppPath + "gamess_default.xjx". Throws model::FileError.
+void SaveGamessDefaults(const std::string& text);
+// Removes the defaults file when there is one.
+void ResetGamessDefaults();
+
+// Fills the record from a keyword text (the Basis box is left alone). The $ZMAT rule reads
+// AtomCount of the store. Groups of any length are read whole.
+void ParseGamessKeywords(const std::string& text, GamessSetup& d);
+// The keyword text built from the record: groups wrapped at 55 columns, continuation lines
+// begun by two blanks, CR LF between lines and none after the last.
+std::string setup_C(const GamessSetup& d);
+// One group's words wrapped as setup_C writes them (first word after one blank).
+std::string wrapGroup(const std::vector<std::string>& words);
+
+// The $BASIS controls from the name in d.Basis.
+void BasisClick(GamessSetup& d);
+// The name matching the $BASIS controls (empty when none does); it becomes d.Basis.
+std::string GamessBasisName(GamessSetup& d);
+// The enabled states of the $BASIS controls for a GBASIS value.
+void UpdateBasisControls(GamessSetup& d, const std::string& gbasis);
+// NZVAR from the ZMATDLC check (and its choices from AtomCount).
+void ZMATDLCC(GamessSetup& d);
+// After a change of RUNTYP.
+void RUNTYPC(GamessSetup& d);
+// "Save As xyz" as a keyword text asks for it (COORD=ZMTMPC unchecks, UNIQUE and CART check).
+bool saveAsXyzFor(const std::string& keywordText);
+
+// The Easy Setup's state.
+struct EasyGamess {
+  int runType = -1;  // the checked preset: 0 Energy ... 4 TDDFT, 5 RESP/ESP; -1 none
+  std::string hamilt = "HF";
+  std::string Basis;
+  bool firefly = false;
+  std::string savedText2;  // the main window's second text when the dialog was shown
+};
+inline constexpr int kRespPreset = 5;
+
+// Opening the Easy Setup on the record; `text2` is the main window's second text, which the
+// presets empty or restore.
+EasyGamess showEasyGamess(GamessSetup& d, std::string& text2);
+// The Hamiltonian step ("HF" or "B3LYP").
+void applyHamiltonian(const EasyGamess& e, GamessSetup& d);
+// A preset (0 .. 5) applied to the record and the second text.
+void applyGamessPreset(EasyGamess& e, int preset, GamessSetup& d, std::string& text2);
+
+// The keyword part of an existing input: the lines up to $DATA and its title and point group
+// (or up to $FMOXYZ), the title, the lines after the atoms, and the "Save As xyz" state.
+// Throws model::FileError when the file cannot be read.
+struct GamessKeywordImport {
+  std::string keywordText, tail, title;
+  bool saveAsXyz = false;
+};
+GamessKeywordImport importGamessKeywords(const std::string& path);
+
+}  // namespace qm::gamess

@@ -1,0 +1,263 @@
+#include "engines/qm/gamess/gamess_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fileio/tests/fileio_fixture.h"
+#include "model/parse_error.h"
+
+namespace qm::gamess {
+namespace {
+
+using model::testing::TempDir;
+
+std::string data(const char* name) {
+  return std::string(QV_TEST_DATA_DIR) + "/" + name;
+}
+
+class GamessListingTest : public fileio::testing::FileioTest {
+ protected:
+  TempDir m_dir;
+};
+
+TEST_F(GamessListingTest, OptimisationWithFrequenciesAndOrbitals) {
+  const GamessListing g = readGamessListing(data("water_opt_freq.out"));
+  // The last of the geometry blocks wins.
+  EXPECT_EQ(g.coordinateBlocks, 3);
+  ASSERT_EQ(g.atoms.size(), 3u);
+  EXPECT_EQ(g.atoms[0].element, 8);
+  EXPECT_EQ(g.symbols[1], "H");
+  EXPECT_NEAR(g.atoms[1].x, 0.758012, 1e-9);
+  EXPECT_NEAR(g.atoms[2].z, 0.548217, 1e-9);
+  EXPECT_EQ(
+      g.keywordText,
+      " $CONTRL SCFTYP=RHF RUNTYP=OPTIMIZE COORD=CART $END\r\n"
+      " $BASIS GBASIS=N311 NGAUSS=6 NDFUNC=1 NPFUNC=1 DIFFSP=.T. $END\r\n $DATA\r\nwater\r\nC1");
+  EXPECT_EQ(g.afterEnd, " $VEC\r\n 1  1 1.0\r\n $END\r\n");
+  EXPECT_EQ(g.title, "water");
+  EXPECT_EQ(g.basisLabel, "6-311+G**");
+  EXPECT_EQ(g.status, 1);
+  EXPECT_EQ(g.nbasis, 7);
+  EXPECT_EQ(g.homo, 5);
+  EXPECT_EQ(g.homob, 5);
+  EXPECT_FALSE(g.betaflag);
+  EXPECT_EQ(g.ni, 7);
+  EXPECT_EQ(g.nj, 7);
+  EXPECT_EQ(g.neigen1, 1);
+  EXPECT_EQ(g.neigen2, 7);
+  EXPECT_NEAR(g.moEnergy[1], -20.2516, 1e-9);
+  EXPECT_NEAR(g.moEnergy[7], 0.6921, 1e-9);
+  EXPECT_NEAR(g.alpha.at(1, 1), 0.994217, 1e-9);
+  EXPECT_NEAR(g.alpha.at(7, 7), 0.814728, 1e-9);
+  EXPECT_NEAR(g.alpha.at(5, 6), -0.763671, 1e-9);
+  ASSERT_EQ(g.mulliken.size(), 3u);
+  EXPECT_NEAR(g.mulliken[0], -0.329540, 1e-9);
+  EXPECT_NEAR(g.lowdin[2], 0.120619, 1e-9);
+  EXPECT_TRUE(g.dipoleRead);
+  EXPECT_NEAR(g.dipole[2], -1.729710, 1e-9);
+  EXPECT_NEAR(g.dipole[3], 1.729710, 1e-9);
+  // Nine modes; the flag I makes the first negative. IR from the summary, which follows the
+  // tables, times 42.255 either way.
+  EXPECT_EQ(g.vibCount, 9);
+  EXPECT_EQ(g.irCount, 9);
+  EXPECT_EQ(g.ramanCount, 9);
+  EXPECT_NEAR(g.freq[1], -225.12, 1e-9);
+  EXPECT_NEAR(g.freq[8], 4135.24, 1e-9);
+  EXPECT_NEAR(g.ir[7], 1.61 * 42.255, 1e-9);
+  EXPECT_NEAR(g.raman[8], 77.456, 1e-9);
+  EXPECT_NEAR(g.vecZ[3][9], -0.19, 1e-8);
+  EXPECT_NEAR(g.vecX[1][1], -0.29, 1e-8);
+}
+
+TEST_F(GamessListingTest, OpenShellExcitationsAndShieldings) {
+  const GamessListing g = readGamessListing(data("oh_uhf_tddft_nmr.out"));
+  ASSERT_EQ(g.atoms.size(), 2u);
+  // Bohr coordinates scaled to Å.
+  EXPECT_NEAR(g.atoms[1].z, 1.8344 * 0.5291772108, 1e-9);
+  EXPECT_EQ(g.coordinateBlocks, 1);
+  EXPECT_FALSE(g.echoRead);
+  EXPECT_EQ(g.nbasis, 6);
+  // The guess's occupation replaces the counts and keeps their difference.
+  EXPECT_EQ(g.homo, 4);
+  EXPECT_EQ(g.homob, 3);
+  EXPECT_TRUE(g.betaflag);
+  EXPECT_EQ(g.ni, 6);
+  EXPECT_EQ(g.nj, 6);
+  EXPECT_EQ(g.nib, 6);
+  EXPECT_EQ(g.njb, 6);
+  EXPECT_EQ(g.neigenb1, 1);
+  EXPECT_NEAR(g.moEnergy[6], 0.60, 1e-9);
+  EXPECT_NEAR(g.moEnergyBeta[5], 0.10, 1e-9);
+  EXPECT_NEAR(g.beta.at(6, 6), -0.202, 1e-9);
+  EXPECT_NEAR(g.alpha.at(2, 3), -0.013, 1e-9);
+  EXPECT_EQ(g.excCount, 3);
+  EXPECT_NEAR(g.excTransition[2], 255.2, 1e-9);
+  EXPECT_NEAR(g.excStrength[3], 0.1234, 1e-9);
+  EXPECT_TRUE(g.nmrRead);
+  EXPECT_EQ(g.nmrLabel, "GIAO CHEMICAL SHIELDING TENSOR");
+  EXPECT_EQ(g.nmrShield, (std::vector<double>{335.123, 31.456}));
+}
+
+TEST_F(GamessListingTest, SmallBlocksFromTheirLines) {
+  const std::string coordinates =
+      " COORDINATES OF ALL ATOMS ARE (ANGS)\n   ATOM   CHARGE  X  Y  Z\n -----\n"
+      " C   6.0   0.0 0.0 0.0\n";
+  const struct {
+    const char* label;
+    std::string text;
+    int excCount;
+    const char* basis;
+    std::size_t atoms;
+  } cases[] = {
+      {"state lines leave the last state number",
+       " STATE #   1  ENERGY =    6.200000 EV\n OSCILLATOR STRENGTH =    0.010000\n"
+       " STATE #   5  ENERGY =    4.000000 EV\n OSCILLATOR STRENGTH =    0.200000\n",
+       5, "", 0},
+      {"CI singles ends at a short line",
+       " CI-SINGLES EXCITATION ENERGIES\n head\n ----\n 1 A -75.0 5.0 0.0 248.0 0.01\n"
+       " 2 A -74.9 6.0 0.0 206.6 0.02\n short line\n 3 A -74.8 7.0 0.0 177.1 0.03\n",
+       2, "", 0},
+      {"N21 with d functions",
+       "     BASIS OPTIONS\n     -----\n     GBASIS=N21          IGAUSS=       3\n"
+       "     NDFUNC=       1\n\n",
+       0, "3-21G*", 0},
+      {"N31 with both diffuse sets",
+       "     BASIS OPTIONS\n     -----\n     GBASIS=N31          IGAUSS=       6\n"
+       "     DIFFSP=       T      DIFFS=       T\n\n",
+       0, "6-31++G", 0},
+      {"other basis", "     BASIS OPTIONS\n     -----\n     GBASIS=TZV\n\n", 0, "OTHERS", 0},
+      {"four fields take the element from the symbol", coordinates + " cl 1.0 2.0 3.0\n\n", 0, "",
+       2},
+      {"a one-field line ends the block", coordinates + " C\n O 8.0 1 2 3\n", 0, "", 1},
+      {"a long line is read whole",
+       coordinates + " O 8.0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 0.5 0.5 0.5\n\n", 0,
+       "", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const GamessListing g = readGamessListing(m_dir.write("s.out", c.text));
+    EXPECT_EQ(g.excCount, c.excCount);
+    EXPECT_EQ(g.basisLabel, c.basis);
+    EXPECT_EQ(g.atoms.size(), c.atoms);
+  }
+  const GamessListing g =
+      readGamessListing(m_dir.write("s.out", coordinates + " cl 1.0 2.0 3.0\n\n"));
+  EXPECT_EQ(g.atoms[1].element, 17);
+  EXPECT_NEAR(g.excTransition[0], 0, 0);
+}
+
+TEST_F(GamessListingTest, IndexesFromTheFileAreChecked) {
+  const std::string basis = " NUMBER OF CARTESIAN GAUSSIAN BASIS FUNCTIONS =    2\n";
+  const struct {
+    const char* label;
+    std::string text;
+    const char* where;
+  } cases[] = {
+      {"state above 2000", "x\n STATE #2001  ENERGY =    6.2 EV\n OSCILLATOR STRENGTH = 0.1\n",
+       "s.out:2:"},
+      {"TDDFT table past 2000 states",
+       [] {
+         std::string t = " TDDFT EXCITATION ENERGIES\n h\n h\n";
+         for (int i = 1; i <= 2001; ++i) t += " 1 A -75.0 5.0 0.0 248.0 0.01\n";
+         return t;
+       }(),
+       "s.out:2004:"},
+      {"orbital number above nbasis",
+       basis + "          EIGENVECTORS\n ---\n\n                1   2   3\n", "s.out:5:"},
+      {"more rows than basis functions",
+       basis + "          EIGENVECTORS\n ---\n\n                1\n  -1.0\n  A\n"
+               "    1  H  1  S     0.5\n    2  H  1  S     0.5\n    3  H  1  S     0.5\n",
+       "s.out:10:"},
+      {"too many basis functions", " NUMBER OF CARTESIAN GAUSSIAN BASIS FUNCTIONS =99999\n",
+       "s.out:1:"},
+      {"too many fragments", " Number of fragments:  5000\n", "s.out:1:"},
+      {"fragment table cut short",
+       " Number of fragments:     3\n          E           DX       \n 1(A,0)\n", "s.out:3:"},
+      {"bad coordinate", " COORDINATES OF ALL ATOMS ARE (ANGS)\n h\n h\n O 8.0 1.0 1.0 1.x\n",
+       "s.out:4:"},
+      {"nuclear charge of no element",
+       " COORDINATES OF ALL ATOMS ARE (ANGS)\n h\n h\n O 999.0 1.0 1.0 1.0\n", "s.out:4:"},
+      {"frequency header beyond the modes",
+       " COORDINATES OF ALL ATOMS ARE (ANGS)\n h\n h\n O 8.0 1.0 1.0 1.0\n\n"
+       " MODE   FREQUENCY, CM-1\n  3  100.0  1.0\n",
+       "s.out:7:"},
+      {"garbage in a frequency",
+       " FREQUENCIES IN CM**-1\n                          1\n       FREQUENCY:     12x.34  \n",
+       "s.out:3:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    try {
+      (void)readGamessListing(m_dir.write("s.out", c.text));
+      ADD_FAILURE() << "no error";
+    } catch (const model::ParseError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW((void)readGamessListing(m_dir.file("missing.out")), std::exception);
+  // A listing cut anywhere reads without running past its end.
+  const std::string whole = TempDir::read(data("water_opt_freq.out"));
+  for (std::size_t cut = 0; cut < whole.size(); cut += 97) {
+    SCOPED_TRACE(cut);
+    try {
+      (void)readGamessListing(m_dir.write("cut.out", whole.substr(0, cut)));
+    } catch (const model::ParseError&) {
+    }
+  }
+}
+
+TEST_F(GamessListingTest, FmoTablesOfBothFormsAndDeltaQ) {
+  const GamessListing g = readGamessListing(data("fmo3.out"));
+  const FmoData& f = g.fmo;
+  ASSERT_EQ(f.fragmentCount, 3);
+  EXPECT_EQ(f.fragmentNames[1], "WAT1");
+  EXPECT_EQ(f.fragmentNames[3], "ALA3");
+  EXPECT_EQ(g.coordinateBlocks, 0);
+  // The older table came last: its values stay, Ees, Eex and Ect+mix are 0 and no pair is a
+  // connected dimer, but the flags of the decomposed table before it stay set.
+  EXPECT_EQ(f.state, 2);
+  EXPECT_FLOAT_EQ(f.at(FmoTable::Etot, 2, 1), -10.8f);
+  EXPECT_FLOAT_EQ(f.at(FmoTable::Etot, 1, 2), -10.8f);
+  EXPECT_FLOAT_EQ(f.at(FmoTable::Ees, 3, 2), 0.0f);
+  EXPECT_FLOAT_EQ(f.at(FmoTable::EijEiEj, 3, 1), -1.5f);
+  EXPECT_FLOAT_EQ(f.at(FmoTable::dDijVij, 3, 2), 0.05f);
+  EXPECT_FLOAT_EQ(f.at(FmoTable::Qij, 2, 1), 0.02f);
+  EXPECT_FLOAT_EQ(f.at(FmoTable::Qij, 1, 2), -0.02f);
+  EXPECT_FLOAT_EQ(f.at(FmoTable::R, 1, 3), 3.1f);
+  EXPECT_FALSE(f.CheckEesEnabled);
+  EXPECT_EQ(f.caption, "PIEDA fmo3.out");
+  for (int t = 0; t < kFmoTableCount - 1; ++t)
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(f.at(static_cast<FmoTable>(t), i, i), 0.0f);
+  EXPECT_FLOAT_EQ(f.at(FmoTable::deltaQ, 1, 2), -0.034f);
+  EXPECT_FLOAT_EQ(f.at(FmoTable::deltaQ, 3, 2), -0.034f);
+  EXPECT_FLOAT_EQ(f.minimum[static_cast<int>(FmoTable::deltaQ)], -0.034f);
+  EXPECT_FLOAT_EQ(f.maximum[static_cast<int>(FmoTable::deltaQ)], 0.022f);
+
+  // The decomposed table alone: the pair below -9000 is flagged and left out of the ranges;
+  // the wide value without a leading blank is cut by columns.
+  std::string text = TempDir::read(data("fmo3.out"));
+  text.erase(text.find("\n\n    I    J DL  Z    R   Q(I->J)   --------"),
+             text.find("\n\n   IFG") - text.find("\n\n    I    J DL  Z    R   Q(I->J)   --------"));
+  const FmoData p = readGamessListing(m_dir.write("pieda.out", text)).fmo;
+  EXPECT_EQ(p.state, 1);
+  EXPECT_TRUE(p.CheckEesEnabled && p.CheckEexEnabled && p.CheckEctmixEnabled);
+  EXPECT_EQ(p.connectedDimer[3][1], 1);
+  EXPECT_EQ(p.connectedDimer[1][3], 1);
+  EXPECT_EQ(p.connectedDimer[2][1], 0);
+  EXPECT_FLOAT_EQ(p.at(FmoTable::Etot, 3, 1), -9999.0f);
+  EXPECT_FLOAT_EQ(p.at(FmoTable::EijEiEj, 1, 3), -9990.0f);
+  EXPECT_FLOAT_EQ(p.at(FmoTable::Ees, 3, 1), -5000.0f);
+  EXPECT_FLOAT_EQ(p.at(FmoTable::Ectmix, 2, 1), -4.822f);
+  EXPECT_FLOAT_EQ(p.at(FmoTable::Eex, 2, 3), 0.4f);
+  EXPECT_FLOAT_EQ(p.at(FmoTable::Qij, 1, 3), 0.0456f);
+  const int etot = static_cast<int>(FmoTable::Etot), ees = static_cast<int>(FmoTable::Ees);
+  EXPECT_FLOAT_EQ(p.minimum[etot], -12.222f);
+  EXPECT_FLOAT_EQ(p.maximum[etot], 0.0f);
+  EXPECT_FLOAT_EQ(p.minimum[ees], -10.5f);
+  EXPECT_FLOAT_EQ(p.maximum[static_cast<int>(FmoTable::Eex)], 3.1f);
+  EXPECT_EQ(p.caption, "PIEDA pieda.out");
+}
+
+}  // namespace
+}  // namespace qm::gamess

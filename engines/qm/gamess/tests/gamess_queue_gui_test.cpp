@@ -1,0 +1,57 @@
+// "Run with JM" end to end: the run queues its batch, the job manager (off screen) takes it
+// and runs it through qvbatch, and the stand-in program's listing and punch come back beside
+// the input.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engines/qm/gamess/gamess_run.h"
+#include "engines/qm/tests/job_manager_fixture.h"
+#include "model/current_file.h"
+#include "model/process_globals.h"
+
+namespace qm::gamess {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using model::testing::TempDir;
+
+using GamessQueueTest = qm::testing::JobManagerQueueTest;
+
+TEST_F(GamessQueueTest, TheJobManagerRunsTheQueuedGamessBatch) {
+  const fs::path listFile = startJobManager();
+  ASSERT_FALSE(HasFailure());
+  fs::create_directories(m_dir.path() / "jobs");
+  fs::create_directories(m_dir.path() / "ff");
+  const std::string exe =
+      m_dir.write("ff/firefly",
+                  "#!/bin/sh\ntest -f input && echo ' GAMESS VERSION = queued'\n"
+                  "echo ' $VEC queued' > punch\n");
+  fs::permissions(exe, fs::perms::owner_all);
+  m_dir.write("jobs/w.inp",
+              " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1\r\nH 1.0 0 0 0\r\n"
+              " $END\r\n");
+  model::CurrentFile = m_dir.file("jobs/w.inp");
+  model::SplitCurrentFile();
+  KeywordText = " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1";
+  model::Store().MoleculeChanged = 0;
+  model::GamessNCpus = 1;
+  RunHost host;
+  host.runWithJM = true;
+  ASSERT_EQ(StartGamess(exe, host, {}), RunOutcome::Queued);
+  const std::string punch = m_dir.file("jobs/w.pun");
+  bool done = false;
+  for (int i = 0; i < 1200 && !done; ++i) {
+    std::this_thread::sleep_for(50ms);
+    done = fs::exists(punch) && TempDir::read(punch).find("$VEC queued") != std::string::npos;
+  }
+  ASSERT_TRUE(done) << TempDir::read(listFile.string());
+  EXPECT_NE(TempDir::read(m_dir.file("jobs/w.out")).find("GAMESS VERSION = queued"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace qm::gamess

@@ -1,0 +1,195 @@
+#include "engines/qm/gamess/gamess_resp.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "fileio/tests/fileio_fixture.h"
+#include "model/current_file.h"
+#include "model/line_ends.h"
+#include "model/molecule_store.h"
+#include "platform/run_captured.h"
+
+namespace qm::gamess {
+namespace {
+
+namespace fs = std::filesystem;
+using model::testing::TempDir;
+
+// antechamber's MOL2 of water, as the stand-in writes it.
+std::string antechamberMol2() {
+  return TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water_antechamber.mol2");
+}
+
+class GamessRespTest : public fileio::testing::FileioTest {
+ protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    m_savedPath = getenv("PATH");
+    // The stand-in for antechamber: notes its net charge and writes its MOL2.
+    fs::create_directories(m_dir.path() / "bin");
+    const std::string standIn =
+        m_dir.write("bin/antechamber",
+                    "#!/bin/sh\nwhile [ $# -gt 0 ]; do case \"$1\" in -i) in=$2; shift;; -o) "
+                    "out=$2; shift;; -nc) nc=$2; shift;; esac; shift; done\n"
+                    "grep -q 'ESP Fit Center' \"$in\" || exit 2\n"
+                    "echo \"$nc\" > ../antechamber_nc.txt\ncat > \"$out\" <<'EOT'\n" +
+                        antechamberMol2() + "EOT\n");
+    fs::permissions(standIn, fs::perms::owner_all);
+    setenv("PATH", (m_dir.file("bin") + ":" + m_savedPath).c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("PATH", m_savedPath.c_str(), 1);
+    FileioTest::TearDown();
+  }
+  std::string punch(const char* name, const std::string& as) {
+    const fs::path to = m_dir.path() / "jobs" / as;
+    fs::create_directories(to.parent_path());
+    fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/" + name, to,
+                  fs::copy_options::overwrite_existing);
+    return to.string();
+  }
+  TempDir m_dir;
+  std::string m_savedPath;
+};
+
+TEST_F(GamessRespTest, ConverterWritesTheListingLayoutFromOneEspSection) {
+  const std::string conv = m_dir.file("conv.sh");
+  ASSERT_TRUE(model::SaveStringListLf(convScriptLines(), conv));
+  const platform::CapturedRun ok = platform::runCaptured(
+      "/bin/bash", {conv, punch("water.pun", "w.pun"), m_dir.file("out.log")});
+  ASSERT_EQ(ok.exitCode, 0) << ok.err;
+  EXPECT_EQ(TempDir::read(m_dir.file("out.log")), ok.out);
+  EXPECT_EQ(ok.out.rfind("                          Input orientation:\n", 0), 0u);
+  EXPECT_NE(ok.out.find("\n      2          1           0        0.790641    0.000000    "
+                        "0.543706\n"),
+            std::string::npos)
+      << ok.out;
+  EXPECT_NE(ok.out.find("\n       Atomic Center    3 is at  -0.790641  0.000000  0.543706\n"),
+            std::string::npos);
+  EXPECT_NE(ok.out.find("\n      ESP Fit Center    7 is at  -1.587532  0.000000  0.000000\n"),
+            std::string::npos);
+  EXPECT_NE(ok.out.find("\n    3 Atom      0.000000\n    4 Fit      -0.012300\n"),
+            std::string::npos);
+  EXPECT_NE(ok.out.find("\n    6 Fit      -0.021000\n    7 Fit      -0.012300\n"),
+            std::string::npos);
+
+  const platform::CapturedRun opt = platform::runCaptured(
+      "/bin/bash", {conv, punch("water_opt.pun", "o.pun"), m_dir.file("o.log")});
+  EXPECT_EQ(opt.exitCode, 1);
+  EXPECT_EQ(opt.out, "ERROR: punch file from optimization run is not supported.\n");
+  const platform::CapturedRun usage = platform::runCaptured("/bin/bash", {conv});
+  EXPECT_EQ(usage.exitCode, 1);
+  EXPECT_EQ(usage.out, "usage:\n  arg1: input gamess punch file\n  arg2: output file\n");
+}
+
+TEST_F(GamessRespTest, ScriptQuotesTheNamesAndKeepsTheChargeSign) {
+  EXPECT_EQ(respScriptLines("w.pun", "w", -1),
+            (std::vector<std::string>{
+                "set -v", "mkdir -p 'w_resp'", "cd 'w_resp'", "cp -f '../w.pun' .",
+                "sh ../conv.sh 'w.pun' temp.log || exit 1",
+                "antechamber -fi gout -i temp.log -fo mol2 -o 'w.mol2.tmp.mol2' -c resp -nc -1 "
+                "|| exit 1",
+                "cp 'w.mol2.tmp.mol2' ../"}));
+  // A name that would run a command in the script stays a name.
+  EXPECT_EQ(respScriptLines("a;$(rm -rf x)`id`'q.pun", "a;$(rm -rf x)`id`'q", 0)[1],
+            "mkdir -p 'a;$(rm -rf x)`id`'\\''q_resp'");
+  const struct {
+    const char* label;
+    const char* text;
+    int charge;
+  } cases[] = {
+      {"neutral", " TOTAL CHARGE =  0\n", 0},
+      {"anion with CR", " TOTAL CHARGE = -2\r\n TOTAL CHARGE = 5\n", -2},
+      {"cation", "x\n   TOTAL CHARGE=+1\n", 1},
+      {"none", " $VEC\n $END\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(punchNetCharge(m_dir.write("c.pun", c.text)), c.charge);
+  }
+  EXPECT_THROW((void)punchNetCharge(m_dir.write("c.pun", " TOTAL CHARGE = many\n")),
+               std::exception);
+}
+
+TEST_F(GamessRespTest, RewriteGivesUserChargesAndTypesFromNames) {
+  const std::string target = m_dir.file("w.mol2");
+  EXPECT_EQ(RewriteRespMol2(m_dir.write("a.mol2", antechamberMol2()), target), "");
+  const std::string out = TempDir::read(target);
+  EXPECT_NE(out.find("\nUSER_CHARGES\n"), std::string::npos);
+  EXPECT_EQ(out.find("\nresp\n"), std::string::npos);
+  EXPECT_NE(out.find("\n      1 O1          0.0000    0.0000   -0.0700 O         1 MOL    "
+                     " -0.834000\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\n      2 H12         0.7906    0.0000    0.5437 H         1 MOL    "
+                     "  0.417000\n"),
+            std::string::npos);
+  EXPECT_NE(out.find(" HW        1 MOL      0.417000\n@<TRIPOS>BOND\n"), std::string::npos);
+
+  std::string shortBlock = antechamberMol2();
+  shortBlock.replace(shortBlock.find("    3     2"), 11, "    4     2");
+  const struct {
+    const char* label;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"atom block shorter than its count", shortBlock, "ERROR: failed to parse "},
+      {"short atom line",
+       [] {
+         std::string t = antechamberMol2();
+         return t.replace(t.find(" ow "), 4, " ");
+       }(),
+       "ERROR: failed to parse "},
+      {"no atoms", "@<TRIPOS>MOLECULE\nMOL\n    0     0\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(target);
+    EXPECT_EQ(RewriteRespMol2(m_dir.write("b.mol2", c.text), target).rfind(c.message, 0), 0u);
+    EXPECT_FALSE(fs::exists(target));
+  }
+  EXPECT_EQ(RewriteRespMol2(m_dir.file("none.mol2"), target),
+            "ERROR: " + m_dir.file("none.mol2") + " was not found.");
+}
+
+TEST_F(GamessRespTest, RouteEndsWithTheUserChargesLoaded) {
+  int shown = 0;
+  RespHost host;
+  host.showUserCharges = [&] { ++shown; };
+  ASSERT_TRUE(ImportRespCharges(punch("water.pun", "w.pun"), host)) << m_messages.back();
+  EXPECT_EQ(m_messages.front(), "NOTE: Spin multiplicity is assumed to be 1.");
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(model::CurrentFile, m_dir.file("jobs/w.mol2"));
+  const model::MoleculeStore& s = model::Store();
+  ASSERT_EQ(s.AtomCount, 3);
+  EXPECT_EQ(s.UserChargeCount, 3);
+  EXPECT_NEAR(s.UserCharge[1], -0.834, 1e-9);
+  EXPECT_EQ(TempDir::read(m_dir.file("jobs/antechamber_nc.txt")), "0\n");
+  EXPECT_TRUE(fs::exists(m_dir.path() / "jobs" / "w_resp" / "temp.log"));
+
+  // An anion is charged as one; a second run asks before overwriting, and No stops it.
+  std::string anion = TempDir::read(std::string(QV_TEST_DATA_DIR) + "/water.pun");
+  anion.replace(anion.find("TOTAL CHARGE =  0"), 17, "TOTAL CHARGE = -1");
+  m_dir.write("jobs/w.pun", anion);
+  std::vector<std::string> asked;
+  host.confirmOverwrite = [&](const std::string& q) {
+    asked.push_back(q);
+    return asked.size() == 1;
+  };
+  ASSERT_TRUE(ImportRespCharges(m_dir.file("jobs/w.pun"), host));
+  EXPECT_EQ(TempDir::read(m_dir.file("jobs/antechamber_nc.txt")), "-1\n");
+  EXPECT_FALSE(ImportRespCharges(m_dir.file("jobs/w.pun"), host));
+  EXPECT_EQ(asked, std::vector<std::string>(2, "Are you sure you want to overwrite w.mol2?"));
+
+  // The optimisation's punch stops in the converter.
+  m_messages.clear();
+  EXPECT_FALSE(ImportRespCharges(punch("water_opt.pun", "o.pun"), RespHost{}));
+  EXPECT_EQ(m_messages.back(), "ERROR: failed to generate o.mol2.tmp.mol2");
+  EXPECT_FALSE(ImportRespCharges(m_dir.file("jobs/missing.pun"), RespHost{}));
+  EXPECT_EQ(m_messages.back(), "ERROR: file " + m_dir.file("jobs/missing.pun") + " was not found.");
+}
+
+}  // namespace
+}  // namespace qm::gamess

@@ -1,0 +1,190 @@
+// The GAMESS items of the main menu: keyword setup and import, processors and nodes, the two
+// runs, the listing in the editor, the listing and punch imports, RESP charges and the
+// program paths.
+#include <exception>
+
+#include "engines/qm/engine_inputs.h"
+#include "engines/qm/gamess/forms/form_gamess_setup.h"
+#include "engines/qm/gamess/gamess_import.h"
+#include "engines/qm/gamess/gamess_resp.h"
+#include "engines/qm/gamess/gamess_run.h"
+#include "engines/qm/gamess/gamess_setup.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/form_program_path.h"
+#include "mainwindow/startup.h"
+#include "mainwindow/view/view_services.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "model/recent_files.h"
+#include "model/redraw.h"
+#include "model/run_time_text.h"
+#include "model/store_symbols.h"
+#include "model/undo_redo.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+namespace {
+
+namespace g = qm::gamess;
+
+void guarded(const std::function<void()>& command) {
+  runGuarded(command);
+}
+
+// The open dialog in the current file's folder; the chosen path, empty when cancelled.
+std::string chooseFile(ui::OpenDialog& dialog, const std::string& proposed, const char* filter) {
+  dialog.SetInitialDir(model::CurrentFolder);
+  dialog.SetFileName(proposed);
+  dialog.SetFilter(filter);
+  dialog.SetFilterIndex(1);
+  return dialog.Execute() ? dialog.FileName() : std::string();
+}
+
+void showSetup() {
+  if (auto* dialog = ui::app().form<g::TFormGamessSetup>()) g::gamessParam_C(*dialog);
+}
+
+}  // namespace
+
+void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
+  // "Save As xyz" follows the keyword text the dialog leaves.
+  const auto syncXyz = [this] {
+    if (auto* xyz = dynamic_cast<ui::MenuItem*>(FindComponent("xyzSave")))
+      xyz->SetChecked(qm::SaveAsXyz);
+  };
+  handlers["gamessParam"] = [this, syncXyz] {
+    showSetup();
+    syncXyz();
+    showKeywordTexts();
+  };
+  handlers["impgamesspar"] = [this, syncXyz] {
+    importGamessKeywordsClick();
+    syncXyz();
+  };
+  handlers["NCPUGAMESS"] = [] {
+    if (model::GamessNCpus == 0) model::GamessNCpus = 1;
+    std::string value = std::to_string(model::GamessNCpus);
+    if (!view::InputValueDialog("GAMESS NCPUS", "NCPUS？", value)) return;
+    int cpus = 0;
+    if (!model::TryStrToInt(model::Trim(value), cpus)) {
+      ui::ShowMessage("'" + value + "' is not a valid integer value");
+      return;
+    }
+    model::GamessNCpus = cpus;
+  };
+  handlers["NODEgamess"] = [] {
+    if (model::GamessNCpus == 0) model::GamessNCpus = 1;
+    std::string value = model::GamessNodes;
+    if (view::InputValueDialog("Firefly NODES", "NODES？", value))
+      model::GamessNodes = model::Trim(value);
+  };
+  const auto run = [this](const std::string& executable) {
+    qm::RunHost host;
+    host.showProgramNotFound = ShowProgramNotFound;
+    host.superimposeOn = [this] { return item("superview").Checked(); };
+    host.saveChangedMolecule = [this] {
+      return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                            ui::mbYesNo) == ui::mrYes &&
+             saveAsPrompt();
+    };
+    host.runWithJM = item("RunWithJM").Checked();
+    host.noteWorkFolder = NoteWorkFolder;
+    guarded([&] { (void)g::StartGamess(executable, host, showSetup); });
+    showKeywordTexts();
+  };
+  handlers["gamessRun1"] = [run] { run(model::GamessPath1); };
+  handlers["gamessRun2"] = [run] { run(model::GamessPath2); };
+  handlers["gamessLog"] = [this] { editLogFile(".out"); };
+  for (const char* name : {"impGamessHess", "importGamessHess"})
+    handlers[name] = [this] {
+      const std::string file = chooseOutputToImport(false, ".out");
+      if (!file.empty()) guarded([&] { (void)g::ImportGamessFrequencies(file); });
+      showKeywordTexts();
+    };
+  const auto punchGroups = [this](const char* group) {
+    const std::string file = chooseFile(*OpenDialog1, model::CurrentBaseName + ".pun",
+                                        "LogFile(*.pun)|*.pun*|All(*.*)|*.*");
+    if (file.empty() || !model::FileExists(file)) return;
+    guarded([&] { (void)g::ImportPunchGroups(file, group); });
+    showKeywordTexts();
+  };
+  for (const char* name : {"impVECpunch", "importVECpun"})
+    handlers[name] = [punchGroups] { punchGroups("$VEC"); };
+  for (const char* name : {"impHESSpunch", "importHESSpun"})
+    handlers[name] = [punchGroups] { punchGroups("$HESS"); };
+  handlers["impRESPpunch"] = [this] { importRespChargesClick(); };
+  const auto programPath = [this](const char* caption, const std::string& path) {
+    auto* dialog = ui::app().form<TFormProgramPath>();
+    if (!dialog) return;
+    dialog->Label1->SetCaption("*.exe|*.exe|All(*.*)|*.*");
+    (void)EditProgramPath(*dialog, caption, path, [this] { UpdateStartMenuItems(); });
+  };
+  handlers["gamessprogLoc"] = [programPath] {
+    programPath("GAMESS Program Path", model::GamessPath1);
+  };
+  handlers["gamessprogLoc2"] = [programPath] {
+    programPath("GAMESS Program Path(2)", model::GamessPath2);
+  };
+  // An FMO listing carries no geometry; its input is asked for when it is not beside it.
+  g::gamessImportHooks().chooseFmoInput = [this](const std::string& proposed) {
+    OpenDialog1->SetTitle("corresponding GAMESS input file");
+    const std::string file = chooseFile(*OpenDialog1, proposed, "inp(*.inp)|*.inp|All(*.*)|*.*");
+    OpenDialog1->SetTitle("");
+    return file;
+  };
+}
+
+void TFormMain::importGamessKeywordsClick() {
+  model::SplitCurrentFile();
+  const std::string file = chooseFile(*OpenDialog1, model::CurrentBaseName + ".inp",
+                                      "*.inp|*.inp|*.gms|*.gms|All(*.*)|*.*");
+  if (file.empty()) return;
+  if (!model::FileExists(file)) {
+    ui::ShowMessage(file + " not found");
+    return;
+  }
+  guarded([&] {
+    // The file is read whole first: a file that cannot be read changes nothing.
+    const g::GamessKeywordImport k = g::importGamessKeywords(file);
+    model::RemoveDipoleArrow();
+    qm::KeywordText = k.keywordText;
+    qm::TailText = k.tail;
+    if (!k.title.empty()) model::Store().MolTitle = k.title;
+    qm::SaveAsXyz = k.saveAsXyz;
+    const std::string ext = model::LowerCase(model::GetExtension(model::CurrentFile));
+    if (ext != "inp" && ext != "gms") {
+      model::CurrentFile = model::ChangeFileExt(model::CurrentFile, ".inp");
+      model::SplitCurrentFile();
+    }
+    showKeywordTexts();
+    model::Redraw();
+  });
+}
+
+void TFormMain::importRespChargesClick() {
+  // The scripts run under this system's bash.
+  if (!model::FileExists("/bin/bash")) {
+    ShowProgramNotFound("bash");
+    return;
+  }
+  const std::string punch = chooseFile(*OpenDialog1, model::CurrentBaseName + ".pun",
+                                       "GAMESS Punch File(*.pun)|*.pun*|All(*.*)|*.*");
+  if (punch.empty()) return;
+  g::RespHost host;
+  host.confirmOverwrite = [](const std::string& question) {
+    return ui::MessageDlg(question, ui::TMsgDlgType::Warning, ui::mbYesNoCancel) == ui::mrYes;
+  };
+  host.showUserCharges = [this] {
+    Check1->SetChecked(true);
+    NumCombo->SetItemIndex(NumCombo->Items().IndexOf("User Charge"));
+    model::Redraw();
+  };
+  guarded([&] { (void)g::ImportRespCharges(punch, host); });
+  showKeywordTexts();
+}
+
+}  // namespace mainwindow

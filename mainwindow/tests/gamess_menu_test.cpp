@@ -1,0 +1,109 @@
+// The GAMESS items of the main menu, played as the user plays them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engines/qm/engine_inputs.h"
+#include "mainwindow/form_list.h"
+#include "mainwindow/tests/shell_fixture.h"
+#include "model/current_file.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "ui/headless_event_loop.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kGamessData = fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() /
+                             "engines" / "qm" / "gamess" / "tests" / "data";
+
+class GamessMenuTest : public testing::ShellFixture {
+ protected:
+  TFormMain& start() {
+    m_messages =
+        model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
+    CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+    auto& form = *app->form<TFormMain>();
+    form.Show();
+    model::CurrentFile = work.file("w.xyz");
+    model::SplitCurrentFile();
+    model::Store().MoleculeChanged = 0;
+    return form;
+  }
+  void TearDown() override {
+    model::messageHandlers().remove(m_messages);
+    qm::KeywordText.clear();
+    qm::TailText.clear();
+    model::GamessNCpus = 1;
+    model::GamessNodes.clear();
+  }
+  std::string copy(const char* name) {
+    std::ifstream in(kGamessData / name);
+    return work.write(name, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  int m_messages = 0;
+};
+
+TEST_F(GamessMenuTest, TheGamessItemsAreEnabled) {
+  auto& form = start();
+  for (const char* name :
+       {"gamessParam", "impgamesspar", "NCPUGAMESS", "NODEgamess", "gamessLog", "impGamessMO",
+        "impGamessHess", "impVECpunch", "impHESSpunch", "impRESPpunch", "importGamessMO",
+        "importGamessHess", "importVECpun", "importHESSpun", "gamessprogLoc", "gamessprogLoc2"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(form.item(name).Enabled());
+  }
+}
+
+TEST_F(GamessMenuTest, ProcessorsNodesAndPunchGroups) {
+  auto& form = start();
+  model::GamessNCpus = 0;
+  dialogs.answerInput("4");
+  EXPECT_TRUE(form.item("NCPUGAMESS").userClick());
+  EXPECT_EQ(model::GamessNCpus, 4);
+  // An answer that is no integer leaves the count.
+  dialogs.answerInput("four");
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(form.item("NCPUGAMESS").userClick());
+  EXPECT_EQ(model::GamessNCpus, 4);
+  dialogs.answerInput("  /n1, /n2  ");
+  EXPECT_TRUE(form.item("NODEgamess").userClick());
+  EXPECT_EQ(model::GamessNodes, "/n1, /n2");
+
+  dialogs.answerFile(copy("water.pun"));
+  EXPECT_TRUE(form.item("impHESSpunch").userClick());
+  EXPECT_EQ(form.Text2->Text().rfind(" $HESS\r\nENERGY IS", 0), 0u) << form.Text2->Text();
+  dialogs.answerFile(work.file("water.pun"));
+  EXPECT_TRUE(form.item("importVECpun").userClick());
+  EXPECT_NE(form.Text2->Text().find(" $VEC\r\n"), std::string::npos);
+}
+
+TEST_F(GamessMenuTest, ListingImportsAndTheKeywordImport) {
+  auto& form = start();
+  dialogs.answerFile(copy("water_opt_freq.out"));
+  dialogs.answerMessage(ui::mrOk);  // the MO plot window is not there yet
+  EXPECT_TRUE(form.item("impGamessMO").userClick());
+  EXPECT_EQ(model::Store().AtomCount, 3);
+  EXPECT_EQ(model::Store().MoHomo, 5);
+  EXPECT_EQ(form.Text1->Text().rfind(" $CONTRL SCFTYP=RHF", 0), 0u);
+  dialogs.answerFile(work.file("water_opt_freq.out"));
+  dialogs.answerMessage(ui::mrOk);  // nor the vibration window
+  EXPECT_TRUE(form.item("importGamessHess").userClick());
+  EXPECT_EQ(model::Store().VibCount, 9);
+
+  dialogs.answerFile(work.write("k.inp", " $CONTRL COORD=ZMT $END\n $DATA\nmine\nC1\nO\n $END\n"));
+  EXPECT_TRUE(form.item("impgamesspar").userClick());
+  EXPECT_EQ(form.Text1->Text(), " $CONTRL COORD=ZMTMPC $END\r\n $DATA\r\nmine\r\nC1");
+  EXPECT_EQ(model::Store().MolTitle, "mine");
+  EXPECT_FALSE(qm::SaveAsXyz);
+  EXPECT_EQ(model::CurrentFileName, "water_opt_freq.inp");
+}
+
+}  // namespace
+}  // namespace mainwindow
