@@ -15,11 +15,24 @@ namespace molecule {
 
 namespace {
 
-const std::string kChiralityNames[] = {
-    "R", "S", "UNDEF_CHIRALITY", "NOT_CHIRAL", "UNKNOWN_CHIRALITY", "PSEUDOR", "PSEUDOS"};
-const std::string kImpossibleChirality = "Impossible chirality value.";
-const std::string kBondNames[] = {"E", "Z", "UNDEF_DOUBLEBOND", "NOT_STEREOGENIC"};
-const std::string kImpossibleBond = "Impossible stereogenic bond configuration.";
+// Built on first use, like the program's other tables, so no start-up order matters.
+const std::vector<std::string>& chiralityNames() {
+  static const std::vector<std::string> names = {"R",
+                                                 "S",
+                                                 "UNDEF_CHIRALITY",
+                                                 "NOT_CHIRAL",
+                                                 "UNKNOWN_CHIRALITY",
+                                                 "PSEUDOR",
+                                                 "PSEUDOS",
+                                                 "Impossible chirality value."};
+  return names;
+}
+
+const std::vector<std::string>& bondNames() {
+  static const std::vector<std::string> names = {"E", "Z", "UNDEF_DOUBLEBOND", "NOT_STEREOGENIC",
+                                                 "Impossible stereogenic bond configuration."};
+  return names;
+}
 
 // The model's stereo maps are keyed by address; reports list them by index so that two runs
 // print alike.
@@ -58,24 +71,22 @@ const char* errorMessage(int code) {
 }
 
 const std::string& chiralityName(int value) {
-  if (value >= R && value <= PSEUDOS) return kChiralityNames[value - R];
-  return kImpossibleChirality;
+  return chiralityNames()[value >= R && value <= PSEUDOS ? value - R : PSEUDOS];
 }
 
 const std::string& doubleBondConfigurationName(int value) {
-  if (value >= E && value <= NOT_STEREOGENIC) return kBondNames[value - E];
-  return kImpossibleBond;
+  return bondNames()[value >= E && value <= NOT_STEREOGENIC ? value - E : NOT_STEREOGENIC + 1];
 }
 
 chirality_values parseChirality(const std::string& name) {
   for (int v = R; v <= PSEUDOS; ++v)
-    if (kChiralityNames[v - R] == name) return static_cast<chirality_values>(v);
+    if (chiralityNames()[v - R] == name) return static_cast<chirality_values>(v);
   return UNDEF_CHIRALITY;
 }
 
 EZ_configuration parseDoubleBondConfiguration(const std::string& name) {
   for (int v = E; v <= NOT_STEREOGENIC; ++v)
-    if (kBondNames[v - E] == name) return static_cast<EZ_configuration>(v);
+    if (bondNames()[v - E] == name) return static_cast<EZ_configuration>(v);
   return UNDEF_DOUBLEBOND;
 }
 
