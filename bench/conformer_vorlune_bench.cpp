@@ -88,12 +88,12 @@ int main(int argc, char** argv) try {
         std::size_t made = 0;
         for (std::string line; std::getline(conformers, line);) made += line == "$$$$";
         std::istringstream ours(helper({"coverage", input.string(), output.string()}));
-        std::size_t molecules = 0;
+        std::size_t molecules = 0, unmatched = 0;
         std::string f[4];
-        ours >> molecules >> f[0] >> f[1] >> f[2] >> f[3];
+        ours >> molecules >> f[0] >> f[1] >> f[2] >> f[3] >> unmatched;
         std::cout << set.name << '\t' << n << '\t' << seed << "\tvorlune\t" << made << '\t' << cpu
                   << '\t' << made / cpu << '\t' << f[0] << '\t' << f[1] << '\t' << f[2] << '\t'
-                  << f[3] << std::endl;
+                  << f[3] << '\t' << unmatched << " unmatched" << std::endl;
         std::istringstream theirs(
             helper({"rdkit", input.string(), std::to_string(n), std::to_string(seed * 51277)}));
         double rdkitCpu = 0.0;

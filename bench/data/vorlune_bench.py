@@ -2,7 +2,8 @@
 
   vorlune_bench.py coverage INPUT.sdf CONFORMERS.sdf
       best heavy-atom RMSD (GetBestRMS) of each input molecule's conformers to the input;
-      prints "molecules f0.5 f1.0 f1.5 f2.0" (fractions of the input molecules).
+      prints "molecules f0.5 f1.0 f1.5 f2.0 unmatched" (fractions of the input molecules, and
+      the molecules none of whose conformers RDKit could map onto the input).
   vorlune_bench.py rdkit INPUT.sdf N SEED
       ETKDGv3 with N conformers and MMFFOptimizeMoleculeConfs per molecule; prints
       "conformers cpu_seconds f0.5 f1.0 f1.5 f2.0"."""
@@ -24,6 +25,7 @@ def fractions(best, count):
 def coverage(input_path, conformer_path):
     references = {m.GetProp("_Name"): Chem.RemoveHs(m) for m in Chem.SDMolSupplier(input_path)}
     best = {}
+    unmatched = set()
     for mol in Chem.SDMolSupplier(conformer_path, removeHs=False):
         if mol is None:
             continue
@@ -31,9 +33,16 @@ def coverage(input_path, conformer_path):
         reference = references.get(name)
         if reference is None:
             continue
-        rms = rdMolAlign.GetBestRMS(Chem.RemoveHs(mol), reference)
+        try:
+            rms = rdMolAlign.GetBestRMS(Chem.RemoveHs(mol), reference)
+        except RuntimeError:
+            # Bond orders or charges written otherwise than the input's: no atom mapping, so
+            # the molecule counts as not reproduced.
+            unmatched.add(name)
+            continue
         best[name] = min(best.get(name, rms), rms)
-    print("%d %s" % (len(references), fractions(best.values(), len(references))))
+    print("%d %s %d" % (len(references), fractions(best.values(), len(references)),
+                        len(unmatched - set(best))))
 
 
 def rdkit(input_path, n, seed):
