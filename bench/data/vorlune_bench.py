@@ -23,7 +23,7 @@ def fractions(best, count):
 
 
 def coverage(input_path, conformer_path):
-    references = {m.GetProp("_Name"): Chem.RemoveHs(m) for m in Chem.SDMolSupplier(input_path)}
+    references = {m.GetProp("_Name"): Chem.RemoveAllHs(m) for m in Chem.SDMolSupplier(input_path)}
     best = {}
     unmatched = set()
     for mol in Chem.SDMolSupplier(conformer_path, removeHs=False):
@@ -34,7 +34,7 @@ def coverage(input_path, conformer_path):
         if reference is None:
             continue
         try:
-            rms = rdMolAlign.GetBestRMS(Chem.RemoveHs(mol), reference)
+            rms = rdMolAlign.GetBestRMS(Chem.RemoveAllHs(mol), reference)
         except RuntimeError:
             # Bond orders or charges written otherwise than the input's: no atom mapping, so
             # the molecule counts as not reproduced.
