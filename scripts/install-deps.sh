@@ -56,6 +56,8 @@ packages=(
   python3-gemmi
   python3-spglib
   python3-rdkit
+  # the 3D ligand sets the conformer benchmark runs on
+  rdkit-data
   python3-skimage
   python3-scipy
   python3-vtk9

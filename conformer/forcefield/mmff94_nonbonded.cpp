@@ -89,6 +89,14 @@ struct MMFF94PairTerms {
   }
 };
 
+namespace {
+
+// Å: the lists of a cut-off evaluation hold the pairs up to this much beyond the cut-off, so
+// they stand until an atom has moved half of it.
+constexpr double kNeighbourSkin = 2.0;
+
+}  // namespace
+
 double MMFF94::nonbondedEnergy(EnergyObserverList& observers, bool electrostatic, bool gradient) {
   const MMFF94PairTerms terms{*this};
   const Switching& switching = electrostatic ? getElectrostaticSwitching() : getVdWSwitching();
@@ -137,8 +145,9 @@ double MMFF94::nonbondedEnergy(EnergyObserverList& observers, bool electrostatic
     double& betweenI = electrostatic ? ei.electrostaticBetween : ei.vdwBetween;
     if (switching.enabled) {
       NeighbourGrid& grid = oi.getNeighbourGrid();
-      if (switching.offDistance * grid.inverseCellEdge > 1.0)
-        oi.setGridCellSize(switching.offDistance);
+      grid.skin = kNeighbourSkin;
+      if ((switching.offDistance + grid.skin) * grid.inverseCellEdge > 1.0)
+        oi.setGridCellSize(switching.offDistance + grid.skin);
       if (!oi.buildNeighbourLists(getNonbondedPairFilter())) {
         within = std::numeric_limits<double>::quiet_NaN();
         total += within;

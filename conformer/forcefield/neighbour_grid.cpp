@@ -43,6 +43,7 @@ void NeighbourGrid::setCellSize(double edge) {
   inverseCellEdge = tiny ? 1000.0 : 1.0 / size;
   const double volume = tiny ? 1e-9 : size * size * size;
   partnerReserve = static_cast<int>(std::min(1000.0, std::floor(atomDensity * volume)));
+  m_builtPositions.clear();
 }
 
 bool NeighbourGrid::addPartner(AtomRecord& record) {
@@ -50,19 +51,41 @@ bool NeighbourGrid::addPartner(AtomRecord& record) {
   if (!cellOf(record, inverseCellEdge, ix, iy, iz)) return false;
   forEachNearbyEntry(cells, ix, iy, iz,
                      [&record](NeighbourEntry& entry) { entry.partners.push_back(&record); });
+  m_builtPositions.clear();
   return true;
 }
 
 void NeighbourGrid::clearPartners() {
   for (const auto& entry : entries) entry->partners.clear();
+  m_builtPositions.clear();
 }
 
 void NeighbourGrid::clear() {
   entries.clear();
   cells.clear();
+  m_builtPositions.clear();
+}
+
+bool NeighbourGrid::listsStillHold(const std::vector<AtomRecord>& records,
+                                   NonbondedPairFilter filter) const {
+  if (!(skin > 0.0) || m_builtPositions.size() != 3 * records.size() ||
+      m_builtRecords != records.data() || m_builtFilter != filter)
+    return false;
+  const double limit = 0.25 * skin * skin;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const Coordinate& p = records[i].getCoordinate();
+    const double dx = p.x - m_builtPositions[3 * i], dy = p.y - m_builtPositions[3 * i + 1],
+                 dz = p.z - m_builtPositions[3 * i + 2];
+    // Written so that a position that is no longer finite fails the test.
+    if (!(dx * dx + dy * dy + dz * dz < limit)) return false;
+  }
+  return true;
 }
 
 bool NeighbourGrid::build(std::vector<AtomRecord>& records, NonbondedPairFilter filter) {
+  // Rebuilding costs more than the pair terms it serves: during a minimisation the atoms
+  // move little between evaluations, so the lists are kept while the skin covers the moves.
+  if (listsStillHold(records, filter)) return true;
   clear();
   entries.reserve(records.size());
   for (AtomRecord& record : records) {
@@ -79,6 +102,15 @@ bool NeighbourGrid::build(std::vector<AtomRecord>& records, NonbondedPairFilter 
     entry->partners.reserve(static_cast<std::size_t>(partnerReserve));
     entries.push_back(entry);
     cells[ix][iy][iz].push_back(std::move(entry));
+  }
+  if (skin > 0.0) {
+    m_builtPositions.reserve(3 * records.size());
+    for (const AtomRecord& record : records) {
+      const Coordinate& p = record.getCoordinate();
+      m_builtPositions.insert(m_builtPositions.end(), {p.x, p.y, p.z});
+    }
+    m_builtRecords = records.data();
+    m_builtFilter = filter;
   }
   return true;
 }

@@ -25,6 +25,10 @@ struct NeighbourGrid {
   // Atoms per Å^3, to size the partner lists.
   double atomDensity = 0.15;
   int partnerReserve = 10;
+  // Å. With a skin, build keeps the lists while no record has moved half of it since they
+  // were made; the caller makes the cells that much wider than the distance it needs, so
+  // every pair now within that distance is still listed. 0: every build starts afresh.
+  double skin = 0.0;
   std::map<int, std::map<int, std::map<int, std::vector<std::shared_ptr<NeighbourEntry>>>>> cells;
   // One per record, in record order.
   std::vector<std::shared_ptr<NeighbourEntry>> entries;
@@ -43,6 +47,14 @@ struct NeighbourGrid {
   // Empties every entry's partner list, keeping the cells.
   void clearPartners();
   void clear();
+
+ private:
+  bool listsStillHold(const std::vector<AtomRecord>& records, NonbondedPairFilter filter) const;
+
+  // What the last build was made from; empty when its lists no longer stand.
+  std::vector<double> m_builtPositions;
+  const AtomRecord* m_builtRecords = nullptr;
+  NonbondedPairFilter m_builtFilter = nullptr;
 };
 
 }  // namespace molecule

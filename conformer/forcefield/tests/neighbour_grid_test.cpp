@@ -140,5 +140,67 @@ TEST(NeighbourGridTest, CellSizeSetsTheInverseEdgeAndThePartnerReserve) {
   }
 }
 
+bool acceptAll(const AtomRecord*, const AtomRecord*) {
+  return true;
+}
+
+// The pairs of the grid's lists that are closer than `reach`.
+std::set<std::pair<const AtomRecord*, const AtomRecord*>> listedWithin(const NeighbourGrid& grid,
+                                                                       double reach) {
+  std::set<std::pair<const AtomRecord*, const AtomRecord*>> pairs;
+  for (const auto& entry : grid.entries)
+    for (const AtomRecord* partner : entry->partners)
+      if (const AtomRecord* record = entry->record;
+          distance(record->getCoordinate(), partner->getCoordinate()) < reach)
+        pairs.emplace(std::min(record, partner), std::max(record, partner));
+  return pairs;
+}
+
+std::set<std::pair<const AtomRecord*, const AtomRecord*>> allWithin(
+    const std::vector<AtomRecord>& records, double reach) {
+  std::set<std::pair<const AtomRecord*, const AtomRecord*>> pairs;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    for (std::size_t j = i + 1; j < records.size(); ++j)
+      if (distance(records[i].getCoordinate(), records[j].getCoordinate()) < reach)
+        pairs.emplace(std::min(&records[i], &records[j]), std::max(&records[i], &records[j]));
+  return pairs;
+}
+
+TEST(NeighbourGridTest, ListsKeptWithinTheSkinStillHoldEveryClosePair) {
+  Cloud cloud(300, 20.0, 5);
+  const double reach = 4.0;
+  NeighbourGrid grid;
+  grid.skin = 2.0;
+  grid.setCellSize(reach + grid.skin);
+  ASSERT_TRUE(grid.build(cloud.records, &acceptAll));
+  const NeighbourEntry* first = grid.entries.front().get();
+  std::mt19937 random(9);
+  struct Step {
+    const char* label;
+    double move;  // largest displacement of an atom, Å
+    bool rebuilt;
+  };
+  for (const Step& step : {Step{"small moves keep the lists", 0.9, false},
+                           Step{"a move past half the skin rebuilds them", 1.2, true}}) {
+    SCOPED_TRACE(step.label);
+    std::uniform_real_distribution<double> u(-step.move / std::sqrt(3.0),
+                                             step.move / std::sqrt(3.0));
+    for (std::size_t i = 0; i < cloud.molecule->getNumberOfAtoms(); ++i) {
+      Atom* atom = cloud.molecule->getAtom(i);
+      atom->setPosition(atom->getPosition() + Coordinate(u(random), u(random), u(random)));
+    }
+    if (step.rebuilt) cloud.molecule->getAtom(0)->setPosition({100.0, 0.0, 0.0});
+    ASSERT_TRUE(grid.build(cloud.records, &acceptAll));
+    EXPECT_EQ(grid.entries.front().get() != first, step.rebuilt);
+    EXPECT_EQ(listedWithin(grid, reach), allWithin(cloud.records, reach));
+  }
+  // Partners from elsewhere spoil the lists for the next build.
+  first = grid.entries.front().get();
+  grid.clearPartners();
+  ASSERT_TRUE(grid.build(cloud.records, &acceptAll));
+  EXPECT_NE(grid.entries.front().get(), first);
+  EXPECT_EQ(listedWithin(grid, reach), allWithin(cloud.records, reach));
+}
+
 }  // namespace
 }  // namespace molecule

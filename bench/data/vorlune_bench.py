@@ -1,0 +1,74 @@
+"""Helpers of conformer_vorlune_bench (Debian's python3 with RDKit).
+
+  vorlune_bench.py coverage INPUT.sdf CONFORMERS.sdf
+      best heavy-atom RMSD (GetBestRMS) of each input molecule's conformers to the input;
+      prints "molecules f0.5 f1.0 f1.5 f2.0 unmatched" (fractions of the input molecules, and
+      the molecules none of whose conformers RDKit could map onto the input).
+  vorlune_bench.py rdkit INPUT.sdf N SEED
+      ETKDGv3 with N conformers and MMFFOptimizeMoleculeConfs per molecule; prints
+      "conformers cpu_seconds f0.5 f1.0 f1.5 f2.0"."""
+import sys
+import time
+
+from rdkit import Chem, RDLogger
+from rdkit.Chem import AllChem, rdMolAlign
+
+RDLogger.DisableLog("rdApp.*")
+LIMITS = (0.5, 1.0, 1.5, 2.0)
+
+
+def fractions(best, count):
+    return " ".join("%.3f" % (sum(1 for b in best if b <= limit) / max(count, 1))
+                    for limit in LIMITS)
+
+
+def coverage(input_path, conformer_path):
+    references = {m.GetProp("_Name"): Chem.RemoveAllHs(m) for m in Chem.SDMolSupplier(input_path)}
+    best = {}
+    unmatched = set()
+    for mol in Chem.SDMolSupplier(conformer_path, removeHs=False):
+        if mol is None:
+            continue
+        name = mol.GetProp("_Name").rsplit("_", 1)[0]
+        reference = references.get(name)
+        if reference is None:
+            continue
+        try:
+            rms = rdMolAlign.GetBestRMS(Chem.RemoveAllHs(mol), reference)
+        except RuntimeError:
+            # Bond orders or charges written otherwise than the input's: no atom mapping, so
+            # the molecule counts as not reproduced.
+            unmatched.add(name)
+            continue
+        best[name] = min(best.get(name, rms), rms)
+    print("%d %s %d" % (len(references), fractions(best.values(), len(references)),
+                        len(unmatched - set(best))))
+
+
+def rdkit(input_path, n, seed):
+    mols = [m for m in Chem.SDMolSupplier(input_path)]
+    start = time.process_time()
+    made = 0
+    best = []
+    for reference in mols:
+        mol = Chem.AddHs(reference)
+        params = AllChem.ETKDGv3()
+        params.randomSeed = seed
+        ids = list(AllChem.EmbedMultipleConfs(mol, n, params))
+        AllChem.MMFFOptimizeMoleculeConfs(mol)
+        made += len(ids)
+        heavy = Chem.RemoveHs(mol)
+        spent = time.process_time()
+        if ids:
+            best.append(min(rdMolAlign.GetBestRMS(heavy, Chem.RemoveHs(reference), prbId=i)
+                            for i in ids))
+        start += time.process_time() - spent
+    cpu = time.process_time() - start
+    print("%d %.3f %s" % (made, cpu, fractions(best, len(mols))))
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "coverage":
+        coverage(sys.argv[2], sys.argv[3])
+    else:
+        rdkit(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))

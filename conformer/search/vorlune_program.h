@@ -1,0 +1,15 @@
+// The conformer generator's command-line program, callable from a test as from main.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace molecule {
+
+// `arguments` starts with the program path as the system passed it. Reads answers from
+// `in`, reports on `out` and errors on `err`; returns the exit status (0 or 1).
+int runVorlune(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+               std::ostream& err);
+
+}  // namespace molecule
