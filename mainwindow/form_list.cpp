@@ -1,5 +1,7 @@
 #include "mainwindow/form_list.h"
 
+#include "crystal/builder/forms/form_crystal_builder.h"
+#include "crystal/builder/forms/form_crystal_view_setting.h"
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
@@ -26,6 +28,9 @@ void CreateForms(ui::Application& app, StartOptions options) {
   mopacSetup.OnShow = [&main](ui::Component&) { main.Text1->SetEnabled(false); };
   mopacSetup.OnHide = [&main](ui::Component&) { main.Text1->SetEnabled(true); };
   app.CreateForm<qm::cndos::TFormCNDOSSetup>();
+  auto& builder = app.CreateForm<crystal::builder::TFormCrystalBuilder>();
+  builder.FormCrystalViewSetting = &app.CreateForm<crystal::builder::TFormCrystalViewSetting>(
+      builder.m_Model, builder.m_ViewParam, builder.m_ViewController);
 }
 
 }  // namespace mainwindow

@@ -190,6 +190,7 @@ void TFormMain::buildMenu() {
   handlers["CreateMDCell"] = [] { CreateMDCellClick(); };
   addMopacMenus(handlers);
   addCndosMenus(handlers);
+  addCrystalMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

@@ -157,6 +157,9 @@ class TFormMain : public ui::Form {
   qm::mopac::MopacRunHost mopacRunHost();
   // The CNDO/S items (cndos_menu.cpp).
   void addCndosMenus(std::map<std::string, std::function<void()>>& handlers);
+  // "Crystal Builder" and the hidden "Debug" button, which switches the builder's debug menu.
+  void addCrystalMenus(std::map<std::string, std::function<void()>>& handlers);
+  bool m_crystalDebug = false;
 
   StartOptions m_options;
   CommandLine m_commandLine;
