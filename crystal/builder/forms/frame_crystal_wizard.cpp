@@ -1,8 +1,11 @@
 #include "crystal/builder/forms/frame_crystal_wizard.h"
 
 #include <algorithm>
+#include <array>
 
 #include "crystal/builder/forms/frame_lattice.h"
+#include "crystal/builder/forms/frame_options.h"
+#include "crystal/builder/forms/frame_save.h"
 #include "crystal/builder/summary.h"
 #include "crystal/crystal_model.h"
 #include "crystal/views/forms/crystal_view_controller.h"
@@ -54,7 +57,9 @@ TFrameCrystalWizard::TFrameCrystalWizard(std::string name, TCrystalModel& model,
   font.Size = 12;  // 16 pixels
   LabelStep->SetFont(font);
   FrameLattice = &add<TFrameLattice>("FrameLattice", Panel, model, viewController);
-  FrameLattice->SetVisible(false);
+  FrameSave = &add<TFrameSave>("FrameSave", Panel, viewController, model);
+  FrameOptions = &add<TFrameOptions>("FrameOptions", Panel, viewController, model);
+  for (ui::Frame* step : steps()) step->SetVisible(false);
   ui::OnClick(*this, "Next", [this] { NextClick(); });
   ui::OnClick(*this, "Back", [this] { BackClick(); });
   OnExit = [this](ui::Component&) { UpdateMemo(); };
@@ -72,6 +77,7 @@ void TFrameCrystalWizard::Reset() {
   Back->SetEnabled(true);
   Next->SetEnabled(true);
   FrameLattice->FillInForm();
+  FrameOptions->FillInForm();
   switch (m_Model->GetMode()) {
     case SOLID_MODE_CLEAVE:
       m_nMax = m_nMaxStep2;
@@ -88,6 +94,7 @@ void TFrameCrystalWizard::Reset() {
 
 void TFrameCrystalWizard::FillInForm() {
   FrameLattice->FillInForm();
+  FrameOptions->FillInForm();
   UpdateMemo();
 }
 
@@ -109,7 +116,7 @@ void TFrameCrystalWizard::StepChange(int s) {
   m_iStep = s;
   Back->SetEnabled(s != 1);
   Next->SetEnabled(s != m_nMax);
-  FrameLattice->SetVisible(false);
+  for (ui::Frame* step : steps()) step->SetVisible(false);
   m_ViewParam->m_bDrawMiller = false;
   m_ViewParam->m_bDrawMark = true;
   m_ViewParam->m_bDrawReformOrigin = false;
@@ -126,7 +133,13 @@ void TFrameCrystalWizard::StepChange(int s) {
   const bool crystal = mode != SOLID_MODE_CLEAVE;
   for (const StepTitle& title : kTitles)
     if (title.crystal == crystal && title.step == s) LabelStep->SetCaption(title.caption);
-  if (crystal && s == 1) FrameLattice->SetVisible(true);
+  if (!crystal) return;
+  const std::array<ui::Frame*, 4> crystalSteps{FrameLattice, nullptr, FrameOptions, FrameSave};
+  if (ui::Frame* shown = crystalSteps.at(static_cast<std::size_t>(s - 1))) shown->SetVisible(true);
+}
+
+std::vector<ui::Frame*> TFrameCrystalWizard::steps() const {
+  return {FrameLattice, FrameOptions, FrameSave};
 }
 
 }  // namespace crystal::builder

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ui/controls_fwd.h"
 #include "ui/frame.h"
@@ -18,6 +19,8 @@ class TCrystalViewParam;
 namespace crystal::builder {
 
 class TFrameLattice;
+class TFrameOptions;
+class TFrameSave;
 
 // Model, controller and parameters belong to the builder window and must outlive the frame.
 class TFrameCrystalWizard : public ui::Frame {
@@ -43,7 +46,9 @@ class TFrameCrystalWizard : public ui::Frame {
   ui::Button* Next = nullptr;
   ui::Memo* Memo = nullptr;
 
+  TFrameSave* FrameSave = nullptr;
   TFrameLattice* FrameLattice = nullptr;
+  TFrameOptions* FrameOptions = nullptr;
   int m_iStep = 0;
   int m_nMax = 4;
   int m_nMaxStep0 = 4;
@@ -52,6 +57,10 @@ class TFrameCrystalWizard : public ui::Frame {
   TCrystalModel* m_Model;
   views::TCrystalViewParam* m_ViewParam;
   views::TCrystalViewController* m_ViewController;
+
+ private:
+  // The step frames built so far, for hiding them all.
+  std::vector<ui::Frame*> steps() const;
 };
 
 }  // namespace crystal::builder
