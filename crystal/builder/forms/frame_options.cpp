@@ -1,19 +1,14 @@
 #include "crystal/builder/forms/frame_options.h"
 
-#include <exception>
-#include <filesystem>
-#include <stdexcept>
+#include <algorithm>
+#include <cstdint>
 
-#include "crystal/builder/bridge.h"
-#include "crystal/crystal_file.h"
+
 #include "crystal/crystal_model.h"
 #include "crystal/views/forms/crystal_view_controller.h"
-#include "model/file_error.h"
 #include "model/number_text.h"
 #include "ui/container_controls.h"
-#include "ui/dialogs.h"
 #include "ui/events.h"
-#include "ui/list_controls.h"
 #include "ui/range_controls.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
