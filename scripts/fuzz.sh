@@ -77,6 +77,7 @@ targets=(
   "mopac_fuzz_mgf         engines/qm/mopac/tests/data  *.mgf"
   "mopac_fuzz_cnd         engines/qm/mopac/fuzz/seeds  *.cnd"
   "mopac_fuzz_lst         engines/qm/cndos/tests/data  *.lst"
+  "crystal_fuzz_cif       crystal/fuzz/seeds  *.cif"
 )
 
 selected=("$@")
