@@ -2,6 +2,9 @@
 
 #include "crystal/builder/forms/form_crystal_builder.h"
 #include "crystal/builder/forms/form_crystal_view_setting.h"
+#include "crystal/builder/forms/form_periodic_table.h"
+#include "crystal/builder/forms/frame_asym.h"
+#include "crystal/builder/forms/frame_crystal_wizard.h"
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 #include "engines/qm/gaussian/forms/form_gaussian_setup.h"
@@ -31,6 +34,8 @@ void CreateForms(ui::Application& app, StartOptions options) {
   auto& builder = app.CreateForm<crystal::builder::TFormCrystalBuilder>();
   builder.FormCrystalViewSetting = &app.CreateForm<crystal::builder::TFormCrystalViewSetting>(
       builder.m_Model, builder.m_ViewParam, builder.m_ViewController);
+  builder.m_FrameCrystalWizard->FrameAsym->FormPeriodicTable =
+      &app.CreateForm<crystal::builder::TFormPeriodicTable>();
 }
 
 }  // namespace mainwindow

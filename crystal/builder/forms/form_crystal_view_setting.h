@@ -2,16 +2,10 @@
 // boundary images, hatched images).
 #pragma once
 
+#include "crystal/builder/forms/builder_fwd.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
-namespace crystal {
-class TCrystalModel;
-namespace views {
-class TCrystalViewController;
-class TCrystalViewParam;
-}  // namespace views
-}  // namespace crystal
 
 namespace crystal::builder {
 

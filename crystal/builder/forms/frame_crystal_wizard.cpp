@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "crystal/builder/forms/frame_asym.h"
 #include "crystal/builder/forms/frame_lattice.h"
 #include "crystal/builder/forms/frame_options.h"
 #include "crystal/builder/forms/frame_save.h"
@@ -58,6 +59,7 @@ TFrameCrystalWizard::TFrameCrystalWizard(std::string name, TCrystalModel& model,
   LabelStep->SetFont(font);
   FrameLattice = &add<TFrameLattice>("FrameLattice", Panel, model, viewController);
   FrameSave = &add<TFrameSave>("FrameSave", Panel, viewController, model);
+  FrameAsym = &add<TFrameAsym>("FrameAsym", Panel, viewController, model);
   FrameOptions = &add<TFrameOptions>("FrameOptions", Panel, viewController, model);
   for (ui::Frame* step : steps()) step->SetVisible(false);
   ui::OnClick(*this, "Next", [this] { NextClick(); });
@@ -77,6 +79,7 @@ void TFrameCrystalWizard::Reset() {
   Back->SetEnabled(true);
   Next->SetEnabled(true);
   FrameLattice->FillInForm();
+  FrameAsym->UpdateView();
   FrameOptions->FillInForm();
   switch (m_Model->GetMode()) {
     case SOLID_MODE_CLEAVE:
@@ -94,6 +97,7 @@ void TFrameCrystalWizard::Reset() {
 
 void TFrameCrystalWizard::FillInForm() {
   FrameLattice->FillInForm();
+  FrameAsym->UpdateView();
   FrameOptions->FillInForm();
   UpdateMemo();
 }
@@ -134,12 +138,16 @@ void TFrameCrystalWizard::StepChange(int s) {
   for (const StepTitle& title : kTitles)
     if (title.crystal == crystal && title.step == s) LabelStep->SetCaption(title.caption);
   if (!crystal) return;
+  if (s == 2) {
+    FrameAsym->Show();
+    return;
+  }
   const std::array<ui::Frame*, 4> crystalSteps{FrameLattice, nullptr, FrameOptions, FrameSave};
   if (ui::Frame* shown = crystalSteps.at(static_cast<std::size_t>(s - 1))) shown->SetVisible(true);
 }
 
 std::vector<ui::Frame*> TFrameCrystalWizard::steps() const {
-  return {FrameLattice, FrameOptions, FrameSave};
+  return {FrameLattice, FrameAsym, FrameOptions, FrameSave};
 }
 
 }  // namespace crystal::builder

@@ -5,19 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "crystal/builder/forms/builder_fwd.h"
 #include "ui/controls_fwd.h"
 #include "ui/frame.h"
 
-namespace crystal {
-class TCrystalModel;
-namespace views {
-class TCrystalViewController;
-class TCrystalViewParam;
-}  // namespace views
-}  // namespace crystal
 
 namespace crystal::builder {
 
+class TFrameAsym;
 class TFrameLattice;
 class TFrameOptions;
 class TFrameSave;
@@ -48,6 +43,7 @@ class TFrameCrystalWizard : public ui::Frame {
 
   TFrameSave* FrameSave = nullptr;
   TFrameLattice* FrameLattice = nullptr;
+  TFrameAsym* FrameAsym = nullptr;
   TFrameOptions* FrameOptions = nullptr;
   int m_iStep = 0;
   int m_nMax = 4;

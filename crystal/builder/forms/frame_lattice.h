@@ -5,15 +5,10 @@
 #include <array>
 #include <string>
 
+#include "crystal/builder/forms/builder_fwd.h"
 #include "ui/controls_fwd.h"
 #include "ui/frame.h"
 
-namespace crystal {
-class TCrystalModel;
-namespace views {
-class TCrystalViewController;
-}
-}  // namespace crystal
 
 namespace crystal::builder {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-
 #include "crystal/crystal_model.h"
 #include "crystal/views/forms/crystal_view_controller.h"
 #include "model/number_text.h"

@@ -4,15 +4,10 @@
 
 #include <string>
 
+#include "crystal/builder/forms/builder_fwd.h"
 #include "ui/controls_fwd.h"
 #include "ui/frame.h"
 
-namespace crystal {
-class TCrystalModel;
-namespace views {
-class TCrystalViewController;
-}
-}  // namespace crystal
 
 namespace crystal::builder {
 

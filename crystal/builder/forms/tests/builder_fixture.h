@@ -7,6 +7,8 @@
 
 #include "crystal/builder/forms/form_crystal_builder.h"
 #include "crystal/builder/forms/form_crystal_view_setting.h"
+#include "crystal/builder/forms/form_periodic_table.h"
+#include "crystal/builder/forms/frame_asym.h"
 #include "crystal/builder/forms/frame_crystal_wizard.h"
 #include "crystal/builder/forms/frame_lattice.h"
 #include "model/process_globals.h"
@@ -35,6 +37,8 @@ class BuilderFixture : public ui::testing::FormFixture {
     setting = &app->CreateForm<TFormCrystalViewSetting>(builder->m_Model, builder->m_ViewParam,
                                                         builder->m_ViewController);
     builder->FormCrystalViewSetting = setting;
+    table = &app->CreateForm<TFormPeriodicTable>();
+    wizard().FrameAsym->FormPeriodicTable = table;
     main->Show();
     builder->ChangeMode(SOLID_MODE_CRYSTAL);
     builder->Show();
@@ -51,6 +55,7 @@ class BuilderFixture : public ui::testing::FormFixture {
   ui::Form* main = nullptr;
   TFormCrystalBuilder* builder = nullptr;
   TFormCrystalViewSetting* setting = nullptr;
+  TFormPeriodicTable* table = nullptr;
 };
 
 }  // namespace crystal::builder::testing
