@@ -41,7 +41,7 @@ const ui::Row kRows[] = {
      "",
      {},
      ui::kDropDownList | ui::kDisabled},
-    {ui::Kind::GroupBox, "GroupBox1_2", "", {4, 120, 360, 100}, "Lattice Constants"},
+    {ui::Kind::GroupBox, "GroupBox1_2", "", {4, 120, 360, 112}, "Lattice Constants"},
     {ui::Kind::Label, "LabelLen", "GroupBox1_2", {8, 42, 70, 13}, "Length(Å)"},
     {ui::Kind::Label, "LabelAng", "GroupBox1_2", {8, 70, 70, 13}, "Angle(°)"},
     {ui::Kind::Label, "LabelAA", "GroupBox1_2", {100, 20, 20, 13}, "a"},
