@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "crystal/builder/forms/form_crystal_builder.h"
@@ -56,7 +57,10 @@ TEST_F(CrystalMenuTest, FinishOpensTheSavedFileInTheMainWindow) {
       "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
       "Na1 Na 0 0 0\nCl1 Cl 0.5 0.5 0.5\n");
   builder->m_Model.m_strSavedPath = saved;
+  // The reader makes the file's folder the current one; the folder goes with the test.
+  const std::filesystem::path before = std::filesystem::current_path();
   builder->Finish();
+  std::filesystem::current_path(before);
   EXPECT_FALSE(builder->Visible());
   EXPECT_TRUE(main->Visible());
   EXPECT_EQ(model::CurrentFile, saved);
