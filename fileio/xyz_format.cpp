@@ -7,30 +7,45 @@
 
 namespace fileio {
 
+namespace {
+
+MoleculeAtom atomOfLine(LineSource& in, const std::string& line) {
+  const std::vector<std::string> f = splitFields(line);
+  if (f.size() < 4) in.fail("symbol, x, y and z", quotedText(line));
+  MoleculeAtom a;
+  int number = 0;
+  if (model::TryStrToInt(f[0], number))
+    a.element = number > 0 && number < model::nel ? number : 0;
+  else
+    a.element = elementOfSymbol(f[0]);
+  a.symbol = a.element > 0 ? model::ElementSymbol[a.element] : f[0];
+  a.x = in.real(f[1], "an x coordinate");
+  a.y = in.real(f[2], "a y coordinate");
+  a.z = in.real(f[3], "a z coordinate");
+  return a;
+}
+
+}  // namespace
+
 MoleculeData readXyzFile(const std::string& path) {
   LineSource in(path);
   MoleculeData m;
-  const std::vector<std::string> head = splitFields(in.require("the atom count"));
+  const std::string first = in.require("the atom count");
+  const std::vector<std::string> head = splitFields(first);
   if (head.empty()) in.fail("the atom count", "an empty line");
-  const int count = in.integer(head[0], "the atom count");
+  int count = 0;
+  // The crystal builder writes a bare coordinate list, without count or title: one atom a
+  // line up to the first blank line or the end.
+  if (head.size() >= 4 && !model::TryStrToInt(head[0], count)) {
+    m.atoms.push_back(atomOfLine(in, first));
+    std::string line;
+    while (in.next(line) && !splitFields(line).empty()) m.atoms.push_back(atomOfLine(in, line));
+    return m;
+  }
+  count = in.integer(head[0], "the atom count");
   if (count < 0) in.fail("an atom count of 0 or more", head[0]);
   m.title = in.require("the title line");
-  for (int i = 0; i < count; ++i) {
-    const std::string line = in.require("an atom line");
-    const std::vector<std::string> f = splitFields(line);
-    if (f.size() < 4) in.fail("symbol, x, y and z", quotedText(line));
-    MoleculeAtom a;
-    int number = 0;
-    if (model::TryStrToInt(f[0], number))
-      a.element = number > 0 && number < model::nel ? number : 0;
-    else
-      a.element = elementOfSymbol(f[0]);
-    a.symbol = a.element > 0 ? model::ElementSymbol[a.element] : f[0];
-    a.x = in.real(f[1], "an x coordinate");
-    a.y = in.real(f[2], "a y coordinate");
-    a.z = in.real(f[3], "a z coordinate");
-    m.atoms.push_back(a);
-  }
+  for (int i = 0; i < count; ++i) m.atoms.push_back(atomOfLine(in, in.require("an atom line")));
   return m;
 }
 

@@ -4,6 +4,11 @@
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_jmol_script.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
+#include "crystal/builder/forms/form_crystal_builder.h"
+#include "crystal/builder/forms/form_crystal_view_setting.h"
+#include "crystal/builder/forms/form_periodic_table.h"
+#include "crystal/builder/forms/frame_asym.h"
+#include "crystal/builder/forms/frame_crystal_wizard.h"
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/gamess/forms/form_easy_gamess.h"
 #include "engines/qm/gamess/forms/form_gamess_setup.h"
@@ -76,6 +81,11 @@ void CreateForms(ui::Application& app, StartOptions options) {
   nwchemSetup.easy = &app.CreateForm<qm::nwchem::TFormEasyNWChem>(nwchemSetup);
   auto& gamessSetup = app.CreateForm<qm::gamess::TFormGamessSetup>();
   gamessSetup.easy = &app.CreateForm<qm::gamess::TFormEasyGamess>(gamessSetup);
+  auto& builder = app.CreateForm<crystal::builder::TFormCrystalBuilder>();
+  builder.FormCrystalViewSetting = &app.CreateForm<crystal::builder::TFormCrystalViewSetting>(
+      builder.m_Model, builder.m_ViewParam, builder.m_ViewController);
+  builder.m_FrameCrystalWizard->FrameAsym->FormPeriodicTable =
+      &app.CreateForm<crystal::builder::TFormPeriodicTable>();
 }
 
 }  // namespace mainwindow

@@ -210,6 +210,7 @@ void TFormMain::buildMenu() {
   addNWChemMenus(handlers);
   addSuperimposeMenus(handlers);
   addGamessMenus(handlers);
+  addCrystalMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

@@ -255,6 +255,9 @@ class TFormMain : public ui::Form {
   void superaddClick();
   void superviewClick();
   void superoneClick();
+  // "Crystal Builder" and the hidden "Debug" button, which switches the builder's debug menu.
+  void addCrystalMenus(std::map<std::string, std::function<void()>>& handlers);
+  bool m_crystalDebug = false;
 
   StartOptions m_options;
   CommandLine m_commandLine;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engines/md/gromacs/gromacs.h"
+#include "crystal/builder/cif_molecule.h"
 #include "engines/qm/cndos/cndos_input.h"
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
@@ -152,7 +153,15 @@ fileio::FormatRegistry formatTable() {
                   {"MOLDA(*.mld,*.gld)", "*.mld;*.gld"}});
   rows.push_back(
       {"biograph", "Biograph", {"bgf"}, kReadOnly, {}, {}, {"Biograph(*.bgf)", "*.bgf"}});
-  rows.push_back({"cif", "CIF", {"cif"}, kReadOnly, {}, {}, {"CIF(*.cif)", "*.cif"}});
+  rows.push_back({"cif",
+                  "CIF",
+                  {"cif"},
+                  {.read = true, .buildsBonds = true},
+                  [](const std::string& path) -> FormatReadResult {
+                    return {crystal::builder::ReadCIFMolecule(path), {}};
+                  },
+                  {},
+                  {"CIF(*.cif)", "*.cif"}});
   rows.push_back({"gromacs",
                   "GROMACS",
                   {"gro"},

@@ -94,6 +94,7 @@ targets=(
   "gamess_fuzz_punch      engines/qm/gamess/tests/data  *.pun"
   "gamess_fuzz_mol2       engines/qm/gamess/fuzz/seeds  *.mol2"
   "gamess_fuzz_keywords   engines/qm/gamess/fuzz/seeds  *.inp"
+  "crystal_fuzz_cif       crystal/fuzz/seeds  *.cif"
 )
 
 selected=("$@")

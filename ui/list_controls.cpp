@@ -1,5 +1,6 @@
 #include "ui/list_controls.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ui {
@@ -267,7 +268,38 @@ void ListView::DeleteItem(int index) {
   notify(Property::Cells);
 }
 
+int ListView::VisibleRowCount() const {
+  const int rows = (Height() - (m_showColumnHeaders ? kHeaderHeight : 0)) / kRowHeight;
+  return std::max(rows, 1);
+}
+
+void ListView::MakeVisible(int index) {
+  if (index < 0 || index >= ItemCount()) return;
+  if (index < m_topItem)
+    m_topItem = index;
+  else if (index >= m_topItem + VisibleRowCount())
+    m_topItem = index - VisibleRowCount() + 1;
+}
+
+int ListView::ItemTop(int index) const {
+  return (m_showColumnHeaders ? kHeaderHeight : 0) + (index - m_topItem) * kRowHeight;
+}
+
+int ListView::ItemsWidth() const {
+  int width = 0;
+  for (const TListColumn& column : m_columns) width += column.Width;
+  return width;
+}
+
+bool ListView::userScroll(int index) {
+  if (!admitted()) return false;
+  m_topItem = std::clamp(index, 0, std::max(ItemCount() - 1, 0));
+  if (OnScroll) OnScroll(*this);
+  return true;
+}
+
 void ListView::ClearItems() {
+  m_topItem = 0;
   m_items.clear();
   m_changedItems.markAll();
   notify(Property::Cells);

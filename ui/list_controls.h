@@ -138,7 +138,29 @@ class ListView : public Control {
   int ItemIndex() const;
   void SetItemIndex(int index);
 
+  // Row geometry of the report style: rows of kRowHeight pixels under the header (when
+  // shown), the first visible row being TopItem. In-place editors are laid over a row by it.
+  static constexpr int kRowHeight = 17;
+  static constexpr int kHeaderHeight = 19;
+  bool ShowColumnHeaders() const { return m_showColumnHeaders; }
+  void SetShowColumnHeaders(bool show) { m_showColumnHeaders = show; }
+  int TopItem() const { return m_topItem; }
+  // Rows that fit the client height whole (at least 1).
+  int VisibleRowCount() const;
+  // Scrolls the least needed to bring the item into view; an index outside the items does
+  // nothing.
+  void MakeVisible(int index);
+  // Left and top of the item's row in the list's client coordinates (left 0) and the sum of
+  // the column widths as its width; a row scrolled out of view lies above 0 or below the
+  // client height.
+  int ItemTop(int index) const;
+  int ItemsWidth() const;
+
   TSelectItemEvent OnSelectItem;
+  // After the user scrolled the rows.
+  TNotifyEvent OnScroll;
+  // The user scrolled so that `index` is the first visible row (held to the items).
+  bool userScroll(int index);
   bool userSelect(int index);
   bool userCheck(int index, bool checked);
 
@@ -156,6 +178,8 @@ class ListView : public Control {
   bool m_checkboxes = false;
   bool m_rowSelect = true;
   bool m_multiSelect = false;
+  bool m_showColumnHeaders = true;
+  int m_topItem = 0;
 };
 
 }  // namespace ui

@@ -72,7 +72,8 @@ TEST_F(CentralIoTest, FailedReadKeepsTheMoleculeAndTheCurrentFile) {
   } cases[] = {
       {"malformed", "bad.pdb", "ATOM      1  N   ALA A   1      -0.966\n", "bad.pdb:1: expected"},
       {"missing", "absent.mol2", nullptr, "absent.mol2: cannot open"},
-      {"other library's format", "cell.cif", "data_x\n", "CIF files cannot be opened yet"},
+      {"format without a reader", "cell.car", "x\n", "car files cannot be opened yet"},
+      {"cell no crystal has", "cell.cif", "data_x\n", "cell.cif:1: cell length"},
       {"unknown extension", "notes.txt", "x\n", "the file type \".txt\" cannot be opened"},
   };
   for (const auto& c : cases) {

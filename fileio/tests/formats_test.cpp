@@ -302,6 +302,17 @@ TEST_F(FormatsTest, XyzRoundTripsAndReadsAtomicNumbers) {
   EXPECT_EQ(numbered.atoms[0].symbol, "O");
 }
 
+// The crystal builder's coordinate list has neither count nor title.
+TEST_F(FormatsTest, ReadsACoordinateListWithoutCount) {
+  const MoleculeData m = readXyzFile(
+      m_dir.write("list.xyz", "   Na  0.000000  0.000000  0.000000\r\n   Cl  2.820000  2.820000  "
+                              "2.820000\r\n\r\n"));
+  ASSERT_EQ(m.atoms.size(), 2u);
+  EXPECT_EQ(m.atoms[1].symbol, "Cl");
+  EXPECT_DOUBLE_EQ(m.atoms[1].z, 2.82);
+  EXPECT_TRUE(m.title.empty());
+}
+
 TEST_F(FormatsTest, ReadersNameFileAndLineOfBadInput) {
   const struct {
     const char* label;
@@ -340,6 +351,7 @@ TEST_F(FormatsTest, ReadersNameFileAndLineOfBadInput) {
       {"pdb random bytes", "e.pdb", "\x7f\x45\x4c\x46\x02\x01\x01\n\xff\xfe", 2},
       {"xyz truncated", "a.xyz", "3\nwater\nO 0 0 0\n", 3},
       {"xyz bad number", "b.xyz", "1\n\nO 0 0 zero\n", 3},
+      {"xyz list bad number", "c.xyz", "O 0 0 0\nH 0 zero 0\n", 2},
       {"gaussian undefined variable", "a.gjf", "# hf\n\nt\n\n0 1\nO\nH 1 r\n\nq 1.0\n\n", 7},
       {"gaussian forward reference", "b.gjf", "# hf\n\nt\n\n0 1\nO\nH 2 0.96\n\n", 7},
       {"gaussian no route", "c.gjf", "%chk=a\n\nt\n", 2},

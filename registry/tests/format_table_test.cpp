@@ -45,7 +45,7 @@ const ExtensionCase kExtensions[] = {
     {"mol2", "mol2", true, true},
     {"xjo", "mol2", true, true},
     {"zpq", "mol2", true, true},
-    {"cif", "cif", false, false},
+    {"cif", "cif", true, false},
     {"xyz", "xyz", true, true},
     {"pwin", "qe-input", true, true},
     {"pwout", "qe-output", true, false},

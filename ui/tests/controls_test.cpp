@@ -208,6 +208,39 @@ TEST_F(ControlsTest, ListsKeepIndexAndSelectionInStep) {
   EXPECT_EQ(selections, (std::vector<std::string>{"0+", "0-", "1+"}));
 }
 
+// In-place editors are laid over a row by this geometry, so it must follow the scrolling.
+TEST_F(ControlsTest, ListViewRowsFollowTheScrolling) {
+  auto& view = form.add<ui::ListView>("ListView1");
+  view.SetBounds(0, 0, 200, ui::ListView::kHeaderHeight + 3 * ui::ListView::kRowHeight + 5);
+  view.AddColumn("Atom", 60);
+  view.AddColumn("X", 70);
+  for (int i = 0; i < 10; ++i) view.AddItem(std::to_string(i));
+  int scrolled = 0;
+  view.OnScroll = [&](ui::Component&) { ++scrolled; };
+  EXPECT_EQ(view.ItemsWidth(), 130);
+  EXPECT_EQ(view.VisibleRowCount(), 3);
+  EXPECT_EQ(view.ItemTop(0), ui::ListView::kHeaderHeight);
+  struct Case {
+    const char* label;
+    int makeVisible;
+    int top;
+  };
+  const Case cases[] = {{"already shown", 2, 0}, {"below", 7, 5}, {"above", 1, 1},
+                        {"outside the items", 12, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    view.MakeVisible(c.makeVisible);
+    EXPECT_EQ(view.TopItem(), c.top);
+  }
+  view.SetShowColumnHeaders(false);
+  EXPECT_EQ(view.ItemTop(3), 2 * ui::ListView::kRowHeight);
+  EXPECT_TRUE(view.userScroll(20));
+  EXPECT_EQ(view.TopItem(), 9);
+  EXPECT_EQ(scrolled, 1);
+  view.ClearItems();
+  EXPECT_EQ(view.TopItem(), 0);
+}
+
 TEST_F(ControlsTest, UpDownShowsItsPositionInTheAssociatedEdit) {
   auto& edit = form.add<ui::Edit>("Edit1");
   edit.OnChange = record("change");

@@ -1,0 +1,387 @@
+#include "crystal/builder/forms/form_crystal_builder.h"
+
+#include <cctype>
+#include <exception>
+#include <filesystem>
+
+#include "crystal/builder/bridge.h"
+#include "crystal/builder/forms/form_crystal_view_setting.h"
+#include "crystal/builder/forms/frame_crystal_wizard.h"
+#include "crystal/crystal_file.h"
+#include "crystal/views/crystal_view.h"
+#include "crystal/views/forms/frame_three_view.h"
+#include "crystal/views/forms/frame_view.h"
+#include "crystal/views/forms/frame_view_control.h"
+#include "model/file_error.h"
+#include "model/parse_error.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/menu.h"
+#include "ui/menu_rows.h"
+#include "ui/std_controls.h"
+
+namespace crystal::builder {
+
+namespace {
+
+const ui::MenuRow kMenu[] = {
+    {"", "MenuFile", "&File", "", 0},
+    {"MenuFile", "MenuItemNew", "&New", "Ctrl+N", 0},
+    {"MenuFile", "MenuItemOpen", "&Open", "Ctrl+O", 0},
+    {"", "MenuEdit", "&Edit", "", 0},
+    {"MenuEdit", "EditDiscardSymmetry", "Discard symmetry", "", 0},
+    {"MenuEdit", "MenuItemRandom", "Assign Atoms", "", 0},
+    {"", "MenuView", "&View", "", 0},
+    {"MenuView", "MenuItemCentering", "Centering", "", ui::kChecked},
+    {"MenuView", "MenuItemThreeView", "Three View Drawing", "", 0},
+    {"MenuView", "MenuRotation", "Rotation", "", 0},
+    {"MenuRotation", "rotFree", "Free", "", ui::kChecked},
+    {"MenuRotation", "rotAxisX", "a-axis", "", 0},
+    {"MenuRotation", "rotAxisY", "b-axis", "", 0},
+    {"MenuRotation", "rotAxisZ", "c-axis", "", 0},
+    {"MenuView", "MenuItemViewSetting", "Setting", "", 0},
+    {"", "MenuTool", "&Tool", "", 0},
+    {"MenuTool", "MenuItemCleavePlane", "Cleave Plane", "", 0},
+    {"MenuTool", "MenuItemInsertVacuum", "Insert Vacuum", "", 0},
+    {"", "MenuClose", "Return To Quorvalen", "", 0},
+    {"", "MenuDebug", "Debug", "", ui::kHidden},
+    {"MenuDebug", "CheckCIF1", "CheckCIF", "", 0},
+};
+
+const char* const kRotationItems[] = {"rotFree", "rotAxisX", "rotAxisY", "rotAxisZ"};
+
+const char* const kReturnToMain = "Return To Quorvalen";
+const char* const kReturnToBuilder = "Return To Crystal Builder";
+
+std::string upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+bool yes(const std::string& text) {
+  return ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYesNo) == ui::mrYes;
+}
+
+}  // namespace
+
+TFormCrystalBuilder::TFormCrystalBuilder()
+    : ui::Form("FormCrystalBuilder", "Quorvalen Crystal Builder"),
+      m_Model(m_AtomParam),
+      m_ViewController(*this) {
+  SetClientSize(1000, 700);
+  MainMenu1 = &add<ui::MainMenu>("MainMenu1");
+  SetMenu(MainMenu1);
+  ui::MenuHandlers handlers;
+  handlers["MenuItemNew"] = [this] { ResetClick(); };
+  handlers["MenuItemOpen"] = [this] { MenuItemOpenClick(); };
+  handlers["EditDiscardSymmetry"] = [this] { EditDiscardSymmetryClick(); };
+  handlers["MenuItemRandom"] = [this] { MenuItemRandomClick(); };
+  handlers["MenuItemCentering"] = [this] { MenuItemCenteringClick(); };
+  handlers["MenuItemThreeView"] = [this] { MenuItemThreeViewClick(); };
+  for (const char* name : kRotationItems)
+    handlers[name] = [this, name] { RotateModeClick(*MainMenu1->Items().findItem(name)); };
+  handlers["MenuItemViewSetting"] = [this] { MenuItemViewSettingClick(); };
+  handlers["MenuItemCleavePlane"] = [this] { MenuItemCleavePlaneClick(); };
+  handlers["MenuItemInsertVacuum"] = [this] { MenuItemInsertVacuumClick(); };
+  handlers["MenuClose"] = [this] { MenuCloseClick(); };
+  ui::BuildMenu(*MainMenu1, kMenu, handlers);
+  MenuFile = &find<ui::MenuItem>("MenuFile");
+  MenuEdit = &find<ui::MenuItem>("MenuEdit");
+  MenuView = &find<ui::MenuItem>("MenuView");
+  MenuTool = &find<ui::MenuItem>("MenuTool");
+  MenuClose = &find<ui::MenuItem>("MenuClose");
+  MenuDebug = &find<ui::MenuItem>("MenuDebug");
+  MenuItemCentering_ = &find<ui::MenuItem>("MenuItemCentering");
+  MenuItemThreeView = &find<ui::MenuItem>("MenuItemThreeView");
+  OpenDialog = &add<ui::OpenDialog>("OpenDialog");
+  OnCreate = [this](ui::Component&) { FormCreate(); };
+  OnShow = [this](ui::Component&) { FormShow(); };
+  OnCloseQuery = [this](ui::Component&, bool& canClose) { canClose = CloseBuilder(); };
+  OnDropFiles = [this](ui::Component&, const std::vector<std::string>& files) { DropFiles(files); };
+  OnMouseWheel = [this](ui::Component&, ui::TShiftState, int delta, int, int, bool& handled) {
+    if (ActiveControl() != nullptr) return;
+    handled = true;
+    if (delta < 0)
+      m_ViewController.OnFormCrystalBuilderMouseWheelDown();
+    else
+      m_ViewController.OnFormCrystalBuilderMouseWheelUp();
+  };
+}
+
+TFormCrystalBuilder::~TFormCrystalBuilder() = default;
+
+void TFormCrystalBuilder::FormCreate() {
+  m_bDebug = false;
+  SetAcceptFiles(true);
+  if (GetLanguage() == "JP") {
+    MenuFile->SetCaption("ファイル");
+    MenuEdit->SetCaption("編集");
+    MenuView->SetCaption("表示");
+    MenuTool->SetCaption("ツール");
+    MenuClose->SetCaption("Quorvalenに戻る");
+  }
+  readElementTable();
+  for (int i = 0; i < m_AtomParam.m_count; ++i)
+    for (int j = i + 1; j < m_AtomParam.m_count; ++j)
+      if (upper(m_AtomParam.m_element[i]) == upper(m_AtomParam.m_element[j]))
+        ui::MessageDlg(upper(m_AtomParam.m_element[j]) + "\nalready defined",
+                       ui::TMsgDlgType::Information, ui::mbOK);
+  MenuItemThreeView->SetChecked(m_ViewParam.m_bThreeView);
+  m_FrameThreeView =
+      &add<views::TFrameThreeView>("FrameThreeView", nullptr, m_ViewParam, m_ViewController,
+                                   m_Model, m_AtomParam, views::ViewClassOf<views::TCrystalView>());
+  m_FrameCrystalWizard = &add<TFrameCrystalWizard>("FrameCrystalWizard", nullptr, m_Model,
+                                                   m_ViewController, m_ViewParam);
+  m_FrameViewControl =
+      &add<views::TFrameViewControl>("FrameViewControl", nullptr, m_ViewParam, m_ViewController);
+  SetColor(ui::clSkyBlue);
+}
+
+void TFormCrystalBuilder::readElementTable() {
+  // The table the main program already reads: a local edition beside it wins when it holds
+  // the full table. Nothing is copied into the program folder, which may not be writable.
+  const std::string app = GetAppPath();
+  const std::string local = app + "atoms1.xjx";
+  const std::string shipped = app + "atoms.xjx";
+  try {
+    if (std::filesystem::exists(local)) {
+      m_AtomParam.ReadParam(local, 0);
+      if (m_AtomParam.m_count != 113) m_AtomParam.ReadParam(shipped, 0);
+    } else {
+      m_AtomParam.ReadParam(shipped, 0);
+    }
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormCrystalBuilder::ChangeMode(TSolidMode mode) {
+  m_Model.SetMode(mode);
+  Init();
+}
+
+void TFormCrystalBuilder::ChangeModeOnly(TSolidMode mode) {
+  m_Model.SetMode(mode);
+  SetParam();
+}
+
+void TFormCrystalBuilder::Init() {
+  m_Model.Init();
+  m_FrameCrystalWizard->Init();
+  Resize();
+  SetParam();
+  m_ViewController.OnUpdateModel();
+  m_Model.m_bModified = false;
+}
+
+void TFormCrystalBuilder::SetParam() {
+  model::TCrystal& crystal = m_Model.m_Crystal;
+  const TSolidMode mode = m_Model.GetMode();
+  const bool cleave = mode == SOLID_MODE_CLEAVE;
+  const bool vacuum = mode == SOLID_MODE_VACUUM;
+  const bool crystalMode = !cleave && !vacuum;
+  const int repeat = cleave ? 7 : 1;
+  crystal.m_bCut = cleave;
+  crystal.m_nA = crystal.m_nB = crystal.m_nC = repeat;
+  crystal.m_bEvenRepeat = cleave;
+  m_ViewParam.m_bDrawMultiCell = !cleave;
+  m_ViewParam.m_bDrawCell = true;
+  m_ViewParam.m_bDrawReformCell = false;
+  m_ViewParam.m_bDrawMiller = cleave;
+  m_ViewParam.m_bTranslucent = !cleave;
+  MenuFile->SetVisible(crystalMode);
+  MenuEdit->SetVisible(crystalMode);
+  MenuTool->SetVisible(crystalMode);
+  MenuClose->SetCaption(crystalMode ? kReturnToMain : kReturnToBuilder);
+  if (crystalMode) m_ViewParam.m_title = "Crystal Builder";
+  if (cleave) m_ViewParam.m_title = "Cleave Crystal";
+  m_FrameCrystalWizard->Reset();
+  if (TFormCrystalViewSetting* setting = FormCrystalViewSetting; setting != nullptr) {
+    setting->Translucent->SetChecked(m_ViewParam.m_bTranslucent);
+    setting->Element->SetChecked(m_ViewParam.m_bDrawAnnotation);
+    setting->DisplayBoundary->SetChecked(!crystal.m_bDeleteBoundary);
+    setting->DisplayBond->SetChecked(m_ViewParam.m_bDrawBond);
+    setting->DisplayBoundary->SetEnabled(crystalMode);
+    setting->Translucent->SetEnabled(!cleave);
+  }
+  SetCaption(m_ViewParam.m_title);
+}
+
+void TFormCrystalBuilder::Resize() {
+  const int w = Width(), h = Height();
+  const int wW = m_FrameCrystalWizard->Width();
+  const int cH = m_FrameViewControl->Height();
+  m_FrameThreeView->SetBounds(1, 1, std::max(w - wW - 15, 1), std::max(h - 60, 28));
+  m_FrameThreeView->Resize({m_FrameThreeView->Width(), m_FrameThreeView->Height()});
+  m_FrameViewControl->SetBounds(w - wW - 14, 1, m_FrameViewControl->Width(), cH);
+  m_FrameCrystalWizard->SetBounds(w - wW - 13, cH + 1, wW, m_FrameCrystalWizard->Height());
+}
+
+void TFormCrystalBuilder::UpdateMemo() {
+  m_FrameCrystalWizard->UpdateMemo();
+}
+
+void TFormCrystalBuilder::FormShow() {
+  m_FrameCrystalWizard->UpdateMemo();
+  if (ui::Form* main = ui::app().MainForm(); main != nullptr && main != this) {
+    SetBounds(main->Left(), main->Top(), main->Width(), main->Height());
+    main->Hide();
+  }
+  const int rotation = m_FrameThreeView->GetFrameView(0)->m_View->m_iRotateMode;
+  for (int i = 0; i < 4; ++i) find<ui::MenuItem>(kRotationItems[i]).SetChecked(i == rotation);
+  SetCaption(m_ViewParam.m_title);
+  Resize();
+  m_FrameThreeView->UpdateView();
+  MenuDebug->SetVisible(m_bDebug);
+}
+
+bool TFormCrystalBuilder::confirmDiscard(const std::string& question) {
+  return !m_Model.m_bModified || yes("Present structure will be discarded.\n" + question);
+}
+
+bool TFormCrystalBuilder::ReadFile(const std::string& FilePath) {
+  model::TCrystal crystal;
+  try {
+    (void)ReadCIF(FilePath, crystal, m_Model.m_HM);
+  } catch (const std::exception& e) {
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::Error, ui::mbOK);
+    return false;
+  }
+  m_Model.m_Crystal = std::move(crystal);
+  m_Model.RebuildAtomsBonds();
+  m_Model.m_bModified = false;
+  m_Model.m_strFilePath = FilePath;
+  m_FrameCrystalWizard->FillInForm();
+  return true;
+}
+
+void TFormCrystalBuilder::MenuItemOpenClick() {
+  if (!confirmDiscard("Are you sure to continue?")) return;
+  const std::filesystem::path current(m_Model.m_strFilePath);
+  OpenDialog->SetInitialDir(current.parent_path().string());
+  OpenDialog->SetFileName("temp");
+  OpenDialog->SetFilter("CIF(*.cif)|*.cif|");
+  OpenDialog->SetFilterIndex(1);
+  if (!OpenDialog->Execute()) return;
+  // The chosen file is read into a fresh builder; a refused file leaves the default crystal.
+  Init();
+  (void)ReadFile(OpenDialog->FileName());
+  m_FrameThreeView->UpdateView();
+  m_FrameCrystalWizard->UpdateMemo();
+}
+
+void TFormCrystalBuilder::DropFiles(const std::vector<std::string>& files) {
+  if (files.empty()) return;
+  if (files.size() > 1) {
+    ui::MessageDlg("Unable to read files at once.", ui::TMsgDlgType::Information, ui::mbOK);
+    return;
+  }
+  // A drop replaces the crystal as an open does, so the user's unsaved work is asked about.
+  if (!confirmDiscard("Are you sure to continue?")) return;
+  (void)ReadFile(files.front());
+  m_FrameThreeView->UpdateView();
+  m_FrameCrystalWizard->UpdateMemo();
+}
+
+void TFormCrystalBuilder::ResetClick() {
+  if (m_Model.m_bModified && !yes("Reset?")) return;
+  Init();
+}
+
+void TFormCrystalBuilder::EditDiscardSymmetryClick() {
+  if (!yes("Do you really want to discard symmetry?")) return;
+  m_Model.m_Crystal.DiscardSymmetry();
+  m_Model.RebuildAtomsBonds();
+  m_FrameCrystalWizard->FillInForm();
+  m_ViewController.OnUpdateModel();
+}
+
+void TFormCrystalBuilder::MenuItemRandomClick() {
+  if (!yes(std::string("Atoms would be randomly assigned on the each sites according to") +
+           " _atom_site_occupancy records in CIF file." + " Do you really want to continue?"))
+    return;
+  const model::TCrystal& crystal = m_Model.m_Crystal;
+  if (crystal.m_nA == 1 && crystal.m_nB == 1 && crystal.m_nC == 1 &&
+      !yes(std::string("This system is recommended to be sufficiently repeated.") +
+           " Do you really want to continue?"))
+    return;
+  m_Model.RandomOccupancy();
+  m_ViewController.OnUpdateModel();
+}
+
+void TFormCrystalBuilder::MenuItemCenteringClick() {
+  MenuItemCentering_->SetChecked(!MenuItemCentering_->Checked());
+  m_ViewParam.m_bCentering = MenuItemCentering_->Checked();
+  m_FrameThreeView->UpdateView();
+}
+
+void TFormCrystalBuilder::MenuItemThreeViewClick() {
+  MenuItemThreeView->SetChecked(!MenuItemThreeView->Checked());
+  m_ViewParam.m_bThreeView = MenuItemThreeView->Checked();
+  Resize();
+  m_FrameThreeView->UpdateView();
+}
+
+void TFormCrystalBuilder::RotateModeClick(ui::MenuItem& item) {
+  for (int i = 0; i < 4; ++i) {
+    ui::MenuItem& rotation = find<ui::MenuItem>(kRotationItems[i]);
+    rotation.SetChecked(&rotation == &item);
+    if (&rotation == &item) m_FrameThreeView->GetFrameView(0)->m_View->m_iRotateMode = i;
+  }
+}
+
+void TFormCrystalBuilder::MenuItemViewSettingClick() {
+  if (FormCrystalViewSetting != nullptr) FormCrystalViewSetting->Show();
+}
+
+void TFormCrystalBuilder::MenuItemCleavePlaneClick() {
+  ChangeModeOnly(SOLID_MODE_CLEAVE);
+  m_ViewController.OnUpdateModel();
+}
+
+void TFormCrystalBuilder::MenuItemInsertVacuumClick() {
+  if (!yes("Symmetry must be discarded before inserting vacuum. Do you really want to discard "
+           "symmetry?"))
+    return;
+  m_Model.m_Crystal.DiscardSymmetry();
+  m_Model.RebuildAtomsBonds();
+  ChangeModeOnly(SOLID_MODE_VACUUM);
+  m_ViewController.OnUpdateModel();
+}
+
+void TFormCrystalBuilder::MenuCloseClick() {
+  switch (m_Model.GetMode()) {
+    case SOLID_MODE_CRYSTAL:
+      (void)CloseBuilder();
+      break;
+    case SOLID_MODE_CLEAVE:
+    case SOLID_MODE_VACUUM:
+      ChangeModeOnly(SOLID_MODE_CRYSTAL);
+      m_ViewController.OnUpdateModel();
+      break;
+    default:
+      break;
+  }
+}
+
+void TFormCrystalBuilder::showMainWindow() {
+  if (FormCrystalViewSetting != nullptr) FormCrystalViewSetting->Hide();
+  Hide();
+  if (ui::Form* main = ui::app().MainForm(); main != nullptr && main != this) main->Show();
+}
+
+bool TFormCrystalBuilder::CloseBuilder() {
+  if (!confirmDiscard("Are you sure you want to close?")) return false;
+  showMainWindow();
+  return true;
+}
+
+void TFormCrystalBuilder::Finish() {
+  if (m_Model.m_strSavedPath.empty()) return;
+  const std::string path = m_Model.m_strSavedPath;
+  m_Model.m_strSavedPath.clear();
+  showMainWindow();
+  (void)OpenInMainWindow(path);
+}
+
+}  // namespace crystal::builder

@@ -1,0 +1,113 @@
+#include "crystal/builder/forms/form_periodic_table.h"
+
+#include <cctype>
+#include <fstream>
+
+#include "crystal/builder/bridge.h"
+#include "fileio/text_fields.h"
+#include "model/debug_log.h"
+#include "model/number_text.h"
+#include "ui/std_controls.h"
+
+namespace crystal::builder {
+
+namespace {
+
+std::string normalised(const std::string& symbol) {
+  std::string out;
+  if (!symbol.empty())
+    out += static_cast<char>(std::toupper(static_cast<unsigned char>(symbol[0])));
+  if (symbol.size() > 1)
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(symbol[1])));
+  return out;
+}
+
+}  // namespace
+
+std::pair<int, int> TablePos(int n) {
+  struct Span {
+    int first, last, row, column;
+  };
+  static const Span kSpans[] = {
+      {1, 1, 1, 1},    {2, 2, 1, 18},    {3, 4, 2, 1},   {5, 10, 2, 13},   {11, 12, 3, 1},
+      {13, 18, 3, 13}, {19, 36, 4, 1},   {37, 54, 5, 1}, {55, 56, 6, 1},   {72, 86, 6, 4},
+      {87, 88, 7, 1},  {104, 111, 7, 4}, {57, 71, 9, 1}, {89, 103, 10, 1},
+  };
+  for (const Span& s : kSpans)
+    if (n >= s.first && n <= s.last) return {s.column + n - s.first, s.row};
+  return {0, 0};
+}
+
+TFormPeriodicTable::TFormPeriodicTable() : ui::Form("FormPeriodicTable", "Periodic Table") {
+  SetStayOnTop(true);
+  SetBorderStyle(ui::TBorderStyle::ToolWindow);
+  OnCreate = [this](ui::Component&) { FormCreate(); };
+  OnShow = [this](ui::Component&) { UpdateView(); };
+}
+
+void TFormPeriodicTable::FormCreate() {
+  for (int i = 0; i < m_nCountsRowCell; ++i)
+    m_iPixRow.push_back(m_iPixRowOffset + i * m_nCellWidth);
+  for (int i = 0; i < m_nCountsColCell; ++i)
+    m_iPixCol.push_back(m_iPixColOffset + i * m_nCellHeight);
+  ReadAtoms(GetAppPath() + "atoms1.xjx");
+  if (m_nCount == 0) ReadAtoms(GetAppPath() + "atoms.xjx");
+  for (int n = 1; n <= 103 && n <= m_nCount - 1; ++n) {
+    const auto [column, row] = TablePos(n);
+    auto& button = add<ui::Button>("B" + std::to_string(n));
+    button.SetBounds(m_iPixRow[static_cast<std::size_t>(column - 1)],
+                     m_iPixCol[static_cast<std::size_t>(row - 1)], m_nCellWidth, m_nCellHeight);
+    button.SetCaption(m_Symbol[static_cast<std::size_t>(n)]);
+    button.SetHint("Double click");
+    button.OnClick = [this](ui::Component& s) { ButtonClick(s); };
+    m_Buttons.push_back(&button);
+  }
+  UpdateView();
+}
+
+void TFormPeriodicTable::ReadAtoms(const std::string& fileName) {
+  m_Number.clear();
+  m_Symbol.clear();
+  m_Weight.clear();
+  m_nCount = 0;
+  std::ifstream in(fileName);
+  std::string line;
+  if (!std::getline(in, line)) return;
+  // The settings line says how many element lines follow; the lines after them are program
+  // paths and recent files, not elements.
+  const std::vector<std::string> head = fileio::splitFields(line);
+  int count = 0;
+  if (head.size() < 2 || !model::TryStrToInt(head[1], count)) count = 109;
+  count = std::min(count, 109);
+  for (int lineNo = 2; lineNo <= count + 1 && std::getline(in, line); ++lineNo) {
+    const std::vector<std::string> f = fileio::splitFields(line);
+    if (f.empty()) continue;
+    int number = 0;
+    double weight = 0;
+    if (f.size() < 6 || !model::TryStrToInt(f[0], number) || !model::TryStrToFloat(f[5], weight)) {
+      model::WriteDebugLog(fileName + ":" + std::to_string(lineNo) +
+                           ": element line skipped by the periodic table");
+      continue;
+    }
+    m_Number.push_back(number);
+    m_Symbol.push_back(normalised(f[1]));
+    m_Weight.push_back(weight);
+    ++m_nCount;
+  }
+}
+
+std::string TFormPeriodicTable::Selected() const {
+  if (m_iSelected < 0 || m_iSelected >= m_nCount) return {};
+  return m_Symbol[static_cast<std::size_t>(m_iSelected)];
+}
+
+void TFormPeriodicTable::UpdateView() {
+  SetClientSize(m_iPixRow.back() + m_nCellWidth + 8, m_iPixCol.back() + m_nCellHeight + 8);
+}
+
+void TFormPeriodicTable::ButtonClick(const ui::Component& Sender) {
+  if (!model::TryStrToInt(Sender.Name().substr(1), m_iSelected)) return;
+  if (m_Proc) m_Proc();
+}
+
+}  // namespace crystal::builder

@@ -1,0 +1,92 @@
+#include "crystal/builder/forms/frame_save.h"
+
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+
+#include "crystal/builder/bridge.h"
+#include "crystal/crystal_file.h"
+#include "crystal/crystal_model.h"
+#include "crystal/views/forms/crystal_view_controller.h"
+#include "model/file_error.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/list_controls.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+
+namespace crystal::builder {
+
+namespace {
+
+const char* const kFormats[] = {"CIF", "XYZ"};
+
+const ui::Row kSaveRows[] = {
+    {ui::Kind::Label, "Label1", "", {8, 12, 50, 13}, "Format:"},
+    {ui::Kind::ComboBox, "Format", "", {64, 8, 100, 21}, "", kFormats, ui::kDropDownList},
+    {ui::Kind::ComboBox, "SaveOption", "", {8, 40, 300, 21}, "", {}, ui::kDropDownList},
+    {ui::Kind::Button, "Save", "", {8, 72, 75, 25}, "Save"},
+    {ui::Kind::SaveDialog, "SaveDialog"},
+};
+
+}  // namespace
+
+TFrameSave::TFrameSave(std::string name, views::TCrystalViewController& viewController,
+                       TCrystalModel& model)
+    : ui::Frame(std::move(name)), m_ViewController(&viewController), m_Model(&model) {
+  SetBounds(0, 0, 370, 120);
+  ui::Build(*this, kSaveRows);
+  QV_BIND(Format);
+  QV_BIND(SaveOption);
+  QV_BIND(SaveDialog);
+  Format->SetItemIndex(0);
+  FormatChange();
+  ui::OnClick(*this, "Save", [this] { SaveClick(); });
+  Format->OnChange = [this](ui::Component&) { FormatChange(); };
+}
+
+void TFrameSave::FormatChange() {
+  SaveOption->SetEnabled(true);
+  SaveOption->Clear();
+  if (Format->ItemIndex() == 1) {
+    SaveOption->Items().Add("Save the replicated atoms on boundary");
+    SaveOption->Items().Add("Do NOT save the replicated atoms on boundary");
+    SaveOption->SetItemIndex(0);
+  } else {
+    SaveOption->Items().Add("Save as P1 CIF");
+    SaveOption->SetItemIndex(0);
+    SaveOption->SetEnabled(false);
+  }
+}
+
+void TFrameSave::ShowSaveFile() {
+  const bool xyz = Format->ItemIndex() == 1;
+  const std::filesystem::path current(m_Model->m_strFilePath);
+  SaveDialog->SetInitialDir(current.parent_path().string());
+  SaveDialog->SetFileName("temp");
+  SaveDialog->SetFilter(xyz ? "XYZ(*.xyz)|*.xyz|" : "CIF(*.cif)|*.cif|");
+  if (!SaveDialog->Execute()) return;
+  std::string path = SaveDialog->FileName();
+  if (std::filesystem::path(path).extension().empty()) path += xyz ? ".xyz" : ".cif";
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (std::filesystem::exists(path)) {
+    const std::string question = GetLanguage() == "JP" ? name + "は既に存在します。上書きしますか？"
+                                                       : name + " already exists. Overwrite?";
+    if (ui::MessageDlg(question, ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes) return;
+  }
+  try {
+    SaveCrystalFile(path, m_Model->m_Crystal, !xyz || SaveOption->ItemIndex() == 0);
+  } catch (const std::invalid_argument& e) {
+    // Only the two formats have writers; an empty file would be opened as a failed read.
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::Error, ui::mbOK);
+    return;
+  } catch (const model::FileError&) {
+    ui::MessageDlg("Failed to save cif file.", ui::TMsgDlgType::Error, ui::mbOK);
+    return;
+  }
+  ui::ShowMessage("The file was saved successfully.");
+  m_Model->m_strSavedPath = path;
+  m_ViewController->OnSaveFile();
+}
+
+}  // namespace crystal::builder
