@@ -2,8 +2,8 @@
 // the change that builds it fills the row in.
 #include <string>
 
-#include "engines/md/gromacs/gromacs.h"
 #include "crystal/builder/cif_molecule.h"
+#include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/cndos/cndos_input.h"
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
