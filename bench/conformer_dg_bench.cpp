@@ -1,6 +1,8 @@
-// Times distance-geometry embedding and refinement on 100 drug-sized molecules and on a few
-// chains of 200 to 1,000 atoms, with the share of untangled, stereo-correct results, and
-// RDKit's EmbedMolecule (ETKDGv3, no force field) on the same SMILES in the same run.
+// Times distance-geometry embedding and refinement on 100 drug-sized molecules and on chains
+// of 50 to 1,000 atoms, with the share of untangled, stereo-correct results, and RDKit's
+// EmbedMolecule (ETKDGv3, no force field) on the same SMILES in the same run. RDKit's
+// embeddings are judged by the same checks, per molecule size; the chains show from which size
+// the bound smoothing (set-up) and the eigen-decomposition (embedding) outweigh refinement.
 // Usage: conformer_dg_bench [count] (a timed program: the comparison needs one run).
 #include <fstream>
 #include <iostream>
@@ -14,6 +16,8 @@
 #include "bench/drug_templates.h"
 #include "conformer/formats/smiles_parser.h"
 #include "conformer/formats/stereo_checks.h"
+#include "conformer/model/atom.h"
+#include "conformer/model/coordinate.h"
 #include "conformer/model/molecule.h"
 #include "conformer/model/text_parsing.h"
 #include "conformer/search/distance_geometry.h"
@@ -38,12 +42,52 @@ const char kRdkitTimer[] =
     "ok = sum(1 for m in mols if AllChem.EmbedMolecule(m, p) == 0)\n"
     "print('%d %d %.4f' % (len(mols), ok, time.perf_counter() - start))\n";
 
+// One line per SMILES: "FAIL", or the atom count and per atom its element, the index of the
+// heavy atom a hydrogen sits on (-1 for the others) and x y z.
+const char kRdkitEmbeddings[] =
+    "import sys\n"
+    "from rdkit import Chem, RDLogger\n"
+    "from rdkit.Chem import AllChem\n"
+    "RDLogger.DisableLog('rdApp.*')\n"
+    "p = AllChem.ETKDGv3(); p.randomSeed = 42\n"
+    "for t in sys.argv[1:]:\n"
+    "    m = Chem.AddHs(Chem.MolFromSmiles(t))\n"
+    "    if AllChem.EmbedMolecule(m, p) != 0:\n"
+    "        print('FAIL'); continue\n"
+    "    c = m.GetConformer(); out = [str(m.GetNumAtoms())]\n"
+    "    for a in m.GetAtoms():\n"
+    "        q = c.GetAtomPosition(a.GetIdx())\n"
+    "        parent = a.GetNeighbors()[0].GetIdx() if a.GetAtomicNum() == 1 and a.GetDegree() == 1 "
+    "else -1\n"
+    "        out += [str(a.GetAtomicNum()), str(parent), repr(q.x), repr(q.y), repr(q.z)]\n"
+    "    print(' '.join(out))\n";
+
+// Untangled, stereo-correct results by molecule size (atoms with hydrogens).
+struct Quality {
+  static constexpr int kBins = 3;
+  static const char* label(int bin) {
+    static const char* labels[kBins] = {"up to 30 atoms", "31 to 60 atoms", "over 60 atoms"};
+    return labels[bin];
+  }
+  static int binOf(std::size_t atoms) { return atoms <= 30 ? 0 : atoms <= 60 ? 1 : 2; }
+  int good[kBins] = {}, total[kBins] = {};
+  void add(std::size_t atoms, bool ok) {
+    ++total[binOf(atoms)];
+    good[binOf(atoms)] += ok;
+  }
+};
+
+bool untangledAndStereoCorrect(molecule::Molecule* m) {
+  return molecule::checkStereochemistry(m) && !molecule::hasTangledGeometry(m, 0.4, 0.6);
+}
+
 struct Timing {
   int molecules = 0, atoms = 0, good = 0;
   double setUp = 0, embedding = 0, refinement = 0;
 };
 
-void run(molecule::DistanceGeometry& dg, const std::string& smiles, Timing& t) {
+void run(molecule::DistanceGeometry& dg, const std::string& smiles, Timing& t,
+         Quality* quality = nullptr) {
   molecule::SmilesParser parser;
   std::unique_ptr<molecule::Molecule> m = parser.parseMolecule(smiles);
   if (!m) return;
@@ -60,8 +104,85 @@ void run(molecule::DistanceGeometry& dg, const std::string& smiles, Timing& t) {
   molecule::correctStereochemistry(m.get());
   ++t.molecules;
   t.atoms += static_cast<int>(m->getNumberOfAtoms());
-  t.good +=
-      molecule::checkStereochemistry(m.get()) && !molecule::hasTangledGeometry(m.get(), 0.4, 0.6);
+  const bool ok = untangledAndStereoCorrect(m.get());
+  t.good += ok;
+  if (quality) quality->add(m->getNumberOfAtoms(), ok);
+}
+
+// RDKit's coordinates onto our parse of the same SMILES: heavy atoms in order, each hydrogen
+// onto a free RDKit hydrogen of the same heavy atom. False when the two parses differ.
+bool takeCoordinates(molecule::Molecule& m, std::istringstream& in) {
+  std::size_t n = 0;
+  if (!(in >> n) || n != m.getNumberOfAtoms()) return false;
+  struct Site {
+    int element, parent;
+    molecule::Coordinate at;
+    bool used = false;
+  };
+  std::vector<Site> sites(n);
+  for (Site& site : sites) in >> site.element >> site.parent >> site.at.x >> site.at.y >> site.at.z;
+  if (!in) return false;
+  std::vector<int> heavyOfRdkit, ourHeavy(n, -1);
+  for (std::size_t i = 0; i < n; ++i)
+    if (sites[i].parent < 0) heavyOfRdkit.push_back(static_cast<int>(i));
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    molecule::Atom* a = m.getAtom(i);
+    if (a->getElement() == 1 && a->getNeighbours().size() == 1) continue;
+    if (next >= heavyOfRdkit.size()) return false;
+    Site& site = sites[static_cast<std::size_t>(heavyOfRdkit[next++])];
+    if (site.element != a->getElement()) return false;
+    site.used = true;
+    a->setPosition(site.at);
+    ourHeavy[i] = heavyOfRdkit[next - 1];
+  }
+  if (next != heavyOfRdkit.size()) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    molecule::Atom* a = m.getAtom(i);
+    if (ourHeavy[i] >= 0) continue;
+    const int parent = ourHeavy[a->getNeighbours().front()->getIndex()];
+    bool placed = false;
+    for (Site& site : sites) {
+      if (site.used || site.parent != parent) continue;
+      site.used = placed = true;
+      a->setPosition(site.at);
+      break;
+    }
+    if (!placed) return false;
+  }
+  return true;
+}
+
+void judgeRdkit(const std::vector<std::string>& smiles, Quality& quality, int& unmatched) {
+  std::vector<std::string> args = {"-c", kRdkitEmbeddings};
+  args.insert(args.end(), smiles.begin(), smiles.end());
+  const auto out = platform::runCaptured("/usr/bin/python3", args);
+  if (out.exitCode != 0) throw std::runtime_error(out.err);
+  std::istringstream lines(out.out);
+  std::string line;
+  for (const std::string& text : smiles) {
+    if (!std::getline(lines, line)) break;
+    molecule::SmilesParser parser;
+    std::unique_ptr<molecule::Molecule> m = parser.parseMolecule(text);
+    if (!m) continue;
+    if (line == "FAIL") {
+      quality.add(m->getNumberOfAtoms(), false);
+      continue;
+    }
+    std::istringstream in(line);
+    if (!takeCoordinates(*m, in)) {
+      ++unmatched;
+      continue;
+    }
+    quality.add(m->getNumberOfAtoms(), untangledAndStereoCorrect(m.get()));
+  }
+}
+
+void reportQuality(const std::string& who, const Quality& q) {
+  std::cout << who << " untangled and stereo-correct by size:";
+  for (int bin = 0; bin < Quality::kBins; ++bin)
+    std::cout << " " << Quality::label(bin) << " " << q.good[bin] << "/" << q.total[bin] << ";";
+  std::cout << "\n";
 }
 
 void report(const std::string& label, const Timing& t) {
@@ -104,17 +225,38 @@ int main(int argc, char** argv) {
   std::vector<std::string> drugs;
   for (long k = 0; k < count; ++k) drugs.push_back(templates[k % templates.size()]);
   Timing drugTiming;
-  for (const std::string& s : drugs) run(dg, s, drugTiming);
+  Quality ours;
+  for (const std::string& s : drugs) run(dg, s, drugTiming, &ours);
   report("drug-sized", drugTiming);
   timeRdkit("drug-sized", drugs);
+  reportQuality("ours", ours);
+  try {
+    Quality rdkit;
+    int unmatched = 0;
+    judgeRdkit(drugs, rdkit, unmatched);
+    reportQuality("RDKit", rdkit);
+    if (unmatched > 0)
+      std::cout << "RDKit: " << unmatched << " parses differ from ours, not judged\n";
+  } catch (const std::exception& error) {
+    std::cout << "RDKit not judged: " << error.what() << "\n";
+  }
 
-  // Alkane chains: n carbons carry 3n + 2 atoms with their hydrogens.
-  for (int carbons : {66, 166, 333}) {
+  // Alkane chains: n carbons carry 3n + 2 atoms with their hydrogens. The cubic steps (bound
+  // smoothing in the set-up, the eigen-decomposition in the embedding) against refinement.
+  int cubicFrom = 0;
+  for (int carbons : {16, 33, 66, 133, 233, 333}) {
     const std::string chain(carbons, 'C');
     Timing t;
     run(dg, chain, t);
-    report(std::to_string(3 * carbons + 2) + " atoms", t);
-    timeRdkit(std::to_string(3 * carbons + 2) + " atoms", {chain});
+    const int atoms = 3 * carbons + 2;
+    report(std::to_string(atoms) + " atoms", t);
+    timeRdkit(std::to_string(atoms) + " atoms", {chain});
+    if (cubicFrom == 0 && t.setUp + t.embedding > t.refinement) cubicFrom = atoms;
   }
+  if (cubicFrom > 0)
+    std::cout << "bound smoothing and eigen-decomposition outweigh refinement from " << cubicFrom
+              << " atoms\n";
+  else
+    std::cout << "refinement outweighs bound smoothing and eigen-decomposition up to 1001 atoms\n";
   return 0;
 }
