@@ -199,6 +199,7 @@ void TFormMain::buildMenu() {
   handlers["ImportTRR"] = [] { gromacs::TGromacs::ImportTRR(); };
   addViewMenuHandlers(handlers);
   addEditMenuHandlers(handlers);
+  addAtomBondMenuHandlers(handlers);
   for (const char* name : {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"})
     handlers[name] = [this] { jobSubmissionClick(); };
   addGaussianMenus(handlers);

@@ -87,6 +87,13 @@ class TFormMain : public ui::Form {
   // While the superimpose view is on: shows "Cannot change" and returns true.
   bool IsSuperimposeLocked();
 
+  // The atom commands other commands call (form_main_atoms.cpp). InnerDeleteFlag is set
+  // while a group deletion runs them: no question, no undo state of their own.
+  bool InnerDeleteFlag = false;
+  void ButtonDelAtomClick();
+  void ChangeSelectedElement(const std::string& symbol);
+  void DeleteAtomRegenerating(int d);
+
   // Mouse editing on the view (form_main_mouse.cpp).
   bool DragFlag = false;
   bool MoveFlag = false;
@@ -168,6 +175,10 @@ class TFormMain : public ui::Form {
   void buildView();
   void buildPanel();
   void addEditMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  void addAtomBondMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  void deleteTerminalGroup(int d, const std::vector<int>& hydrogens);
+  // Text written over the view at (0, y), font size 10; red or the window's text colour.
+  void writeOnView(int y, const std::string& text, bool red);
   edit::AtomFields panelFields() const;
   void showPanelFields(const edit::AtomFields& fields);
   bool checkPanel();
