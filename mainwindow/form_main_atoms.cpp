@@ -182,6 +182,81 @@ void TFormMain::ChangeSelectedElement(const std::string& symbol) {
 }
 
 void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
+  handlers["addH"] = [this] {
+    if (IsSuperimposeLocked()) return;
+    model::ClearCharges();
+    model::RemoveDipoleArrow();
+    if (anyModeChecked("addH")) return;
+    item("Move1").SetChecked(false);
+    if (checked("addH")) {
+      item("addH").SetChecked(false);
+      // The atom placed by the first click waits for its reference: take it back.
+      if (AddAtomStep > 1) (void)model::UndoOrRedo(0);
+      AddAtomStep = 0;
+      RefreshAtomList();
+      RedrawMainView();
+      return;
+    }
+    item("addH").SetChecked(true);
+    AddAtomStep = 1;
+    RedrawMainView();
+  };
+  handlers["moveOne"] = [this] {
+    if (IsSuperimposeLocked() || anyModeChecked("moveOne")) return;
+    item("Move1").SetChecked(false);
+    if (checked("moveOne")) {
+      toggleAndRedraw("moveOne");
+      return;
+    }
+    model::MoleculeStore& s = model::Store();
+    const int atom = fieldNumber(*no);
+    if (atom < 1 || atom > s.AtomCount) return;
+    SavedNoZ = fieldNumber(*no_z);
+    if (!edit::BeginEditCommand()) return;
+    item("moveOne").SetChecked(true);
+    for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = 0;
+    s.AtomWork[atom] = 1;
+    s.MarkedCount = 1;
+    RedrawMainView();
+  };
+  // The placed atom still waiting for its references is taken back, and cannot be redone.
+  const auto addAtomOff = [this] {
+    item("addAtom").SetChecked(false);
+    if (AddAtomStep > 1 && model::UndoOrRedo(0)) {
+      model::Store().RedoCount = 0;
+      model::undoStateHandlers().call();
+    }
+    AddAtomStep = 0;
+    RefreshAtomList();
+    RedrawMainView();
+  };
+  handlers["addAtom"] = [this, addAtomOff] {
+    if (IsSuperimposeLocked() || anyModeChecked("addAtom")) return;
+    item("Move1").SetChecked(false);
+    if (checked("addAtom")) {
+      addAtomOff();
+      return;
+    }
+    item("addAtom").SetChecked(true);
+    AddAtomStep = 1;
+    RedrawMainView();
+  };
+  handlers["chNANBNC"] = [this, addAtomOff] {
+    if (IsSuperimposeLocked()) return;
+    for (const char* mode : {"moveOne", "movGroup", "rotGroup", "rotGroup2", "ZRotGroup",
+                             "changeDihed", "FixFree", "cleanGroup", "ChangeValue", "GroupCenter"})
+      if (checked(mode)) return;
+    if (checked("addAtom")) addAtomOff();
+    if (checked("moveAtom")) toggleAndRedraw("moveAtom");
+    if (model::Store().AtomCount < 3) return;
+    if (checked("chNANBNC")) {
+      toggleAndRedraw("chNANBNC");
+      return;
+    }
+    item("chNANBNC").SetChecked(true);
+    AddAtomStep = 2;
+    RedrawMainView();
+  };
   handlers["MenuDeleteAtom"] = [this] { ButtonDelAtomClick(); };
   handlers["changeElement"] = [this] { ChangeSelectedElement(AtomCombo->Text()); };
   handlers["keepZmat"] = [this] { toggle("keepZmat"); };

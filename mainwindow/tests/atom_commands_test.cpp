@@ -203,4 +203,35 @@ TEST_F(AtomCommandsTest, ModeRefusals) {
   }
 }
 
+TEST_F(AtomCommandsTest, ModeItemsToggleAndSetTheirStep) {
+  TFormMain& form = start();
+  pick(form, 4);
+  form.item("addH").Click();
+  EXPECT_TRUE(form.item("addH").Checked());
+  EXPECT_EQ(form.AddAtomStep, 1);
+  form.item("addH").Click();
+  EXPECT_FALSE(form.item("addH").Checked());
+  form.item("chNANBNC").Click();
+  EXPECT_TRUE(form.item("chNANBNC").Checked());
+  EXPECT_EQ(form.AddAtomStep, 2);
+  form.item("chNANBNC").Click();
+  form.item("addAtom").Click();
+  EXPECT_TRUE(form.item("addAtom").Checked());
+  EXPECT_EQ(form.AddAtomStep, 1);
+  form.item("addAtom").Click();
+  EXPECT_FALSE(form.item("addAtom").Checked());
+  EXPECT_EQ(undoCount(), 0);
+  // Move Atom takes its undo state when it starts and marks the current atom alone.
+  form.item("moveOne").Click();
+  EXPECT_TRUE(form.item("moveOne").Checked());
+  EXPECT_EQ(undoCount(), 1);
+  EXPECT_EQ(model::Store().MarkedCount, 1);
+  EXPECT_EQ(model::Store().AtomWork[4], 1);
+  form.item("chNANBNC").Click();
+  EXPECT_FALSE(form.item("chNANBNC").Checked());
+  form.item("moveOne").Click();
+  EXPECT_FALSE(form.item("moveOne").Checked());
+  EXPECT_EQ(undoCount(), 1);
+}
+
 }  // namespace
