@@ -200,6 +200,7 @@ void TFormMain::buildMenu() {
   addViewMenuHandlers(handlers);
   addEditMenuHandlers(handlers);
   addAtomBondMenuHandlers(handlers);
+  addHydrogenMenuHandlers(handlers);
   for (const char* name : {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"})
     handlers[name] = [this] { jobSubmissionClick(); };
   addGaussianMenus(handlers);

@@ -93,6 +93,11 @@ class TFormMain : public ui::Form {
   void ButtonDelAtomClick();
   void ChangeSelectedElement(const std::string& symbol);
   void DeleteAtomRegenerating(int d);
+  // The hydrogen commands (form_main_hydrogens.cpp); ToolButton5Click adds one hydrogen
+  // net to the current atom.
+  void ToolButton5Click();
+  void N1AtomH2Click();
+  void N1AtomH3Click();
 
   // Mouse editing on the view (form_main_mouse.cpp).
   bool DragFlag = false;
@@ -176,6 +181,8 @@ class TFormMain : public ui::Form {
   void buildPanel();
   void addEditMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
   void addAtomBondMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  void addHydrogenMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  void deleteAtomNumbered(int atom);
   void deleteTerminalGroup(int d, const std::vector<int>& hydrogens);
   // Text written over the view at (0, y), font size 10; red or the window's text colour.
   void writeOnView(int y, const std::string& text, bool red);
