@@ -93,6 +93,8 @@ class TFormMain : public ui::Form {
   void ButtonDelAtomClick();
   void ChangeSelectedElement(const std::string& symbol);
   void DeleteAtomRegenerating(int d);
+  // Replace Group: the current terminal atom becomes the group chosen in Combo1.
+  void partsAddClick();
   // The hydrogen commands (form_main_hydrogens.cpp); ToolButton5Click adds one hydrogen
   // net to the current atom.
   void ToolButton5Click();
@@ -183,6 +185,11 @@ class TFormMain : public ui::Form {
   void addAtomBondMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
   void addHydrogenMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
   void deleteAtomNumbered(int atom);
+  bool listLineHasZmatrixValues(int line) const;
+  // The common start of an atom command: false under the superimpose lock or while a mode
+  // other than ownMode is on; clears the charges and the dipole arrow, unchecks Move All.
+  bool beginAtomCommand(const char* ownMode);
+  void endChangeDihedral();
   void deleteTerminalGroup(int d, const std::vector<int>& hydrogens);
   // Text written over the view at (0, y), font size 10; red or the window's text colour.
   void writeOnView(int y, const std::string& text, bool red);

@@ -2,6 +2,7 @@
 // Z-matrix and connectivity items, and the edit modes they toggle.
 #include <cmath>
 
+#include "fileio/group_attach.h"
 #include "mainwindow/edit/atom_bond_commands.h"
 #include "mainwindow/edit/undo_discipline.h"
 #include "mainwindow/form_main.h"
@@ -15,6 +16,7 @@
 #include "model/store_editing.h"
 #include "model/store_geometry.h"
 #include "model/store_renumber.h"
+#include "model/text_tokens.h"
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
 #include "model/zmatrix.h"
@@ -181,13 +183,57 @@ void TFormMain::ChangeSelectedElement(const std::string& symbol) {
   RedrawMainView();
 }
 
+// The quick form of the atom list has no Z-matrix columns: its lines have two fields.
+bool TFormMain::listLineHasZmatrixValues(int line) const {
+  if (line < 0 || line >= List1->Items().Count()) return false;
+  std::string text = List1->Items()[line], token;
+  for (int field = 0; field < 3; ++field) model::CutToken(text, token);
+  return !token.empty();
+}
+
+bool TFormMain::beginAtomCommand(const char* ownMode) {
+  if (IsSuperimposeLocked()) return false;
+  model::ClearCharges();
+  model::RemoveDipoleArrow();
+  if (anyModeChecked(ownMode)) return false;
+  item("Move1").SetChecked(false);
+  return true;
+}
+
+void TFormMain::endChangeDihedral() {
+  item("changeDihed").SetChecked(false);
+  RedrawMainView();
+  RefreshAtomList();
+  selectAtomInList(fieldNumber(*no));
+  SyncSelectedAtom();
+}
+
+void TFormMain::partsAddClick() {
+  if (!beginAtomCommand("changeDihed")) return;
+  if (checked("changeDihed")) endChangeDihedral();
+  model::MoleculeStore& s = model::Store();
+  const int atom = fieldNumber(*no);
+  if (atom < 1 || atom > s.AtomCount) return;
+  if (model::CountAtomBondsOf(atom) >= 2) {
+    ui::ShowMessage(model::Language == "JP" ? "末端原子ではありません" : "Not Terminal Atom!");
+    return;
+  }
+  if (!listLineHasZmatrixValues(atom - 1)) {
+    ui::ShowMessage("no Z-Matrix");
+    return;
+  }
+  s.CurAtomIndex = atom - 1;
+  if (!fileio::ReplaceWithPartsFile()) return;
+  RefreshAtomList();
+  selectAtomInList(s.CurAtomIndex + 1);
+  SyncSelectedAtom();
+  RedrawMainView();
+}
+
 void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
+  handlers["addTemp"] = [this] { partsAddClick(); };
   handlers["addH"] = [this] {
-    if (IsSuperimposeLocked()) return;
-    model::ClearCharges();
-    model::RemoveDipoleArrow();
-    if (anyModeChecked("addH")) return;
-    item("Move1").SetChecked(false);
+    if (!beginAtomCommand("addH")) return;
     if (checked("addH")) {
       item("addH").SetChecked(false);
       // The atom placed by the first click waits for its reference: take it back.
@@ -356,11 +402,7 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     if (IsSuperimposeLocked() || anyModeChecked("changeDihed")) return;
     item("Move1").SetChecked(false);
     if (checked("changeDihed")) {
-      item("changeDihed").SetChecked(false);
-      RedrawMainView();
-      RefreshAtomList();
-      selectAtomInList(fieldNumber(*no));
-      SyncSelectedAtom();
+      endChangeDihedral();
       return;
     }
     if (selectedListIndex() + 1 < 4) return;

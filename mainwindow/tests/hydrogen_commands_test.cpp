@@ -7,8 +7,11 @@
 
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/edit_form_fixture.h"
+#include "model/edit_host.h"
 #include "model/molecule_store.h"
+#include "model/process_globals.h"
 #include "model/store_snapshot.h"
+#include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
 
 namespace {
@@ -123,6 +126,26 @@ TEST_F(HydrogenCommandsTest, AllAtomsAndDeleteHydrogensAreOneStepEach) {
   form.item("delHydro").Click();
   EXPECT_EQ(formula(), "C2H0N0O0");
   EXPECT_EQ(undoCount(), 2);
+}
+
+// Toluene from methane: a hydrogen replaced by the phenyl group; an inner atom is refused.
+TEST_F(HydrogenCommandsTest, ReplaceGroupTakesOnlyTerminalAtoms) {
+  TFormMain& form = start(kMethylOnly);
+  form.item("N1AtomH1").Click();
+  ASSERT_EQ(formula(), "C1H4N0O0");
+  pick(form, 5);
+  form.Combo1->SetText("-C6H5");
+  model::editHost().groupComboText = "-C6H5";
+  const int undo = undoCount();
+  form.item("addTemp").Click();
+  EXPECT_EQ(formula(), "C7H8N0O0");
+  EXPECT_EQ(undoCount(), undo + 1);
+  pick(form, 1);
+  dialogs.answerMessage(ui::mrOk);
+  model::Language = "EN";
+  form.item("addTemp").Click();
+  EXPECT_EQ(dialogs.messages().back(), "Not Terminal Atom!");
+  EXPECT_EQ(undoCount(), undo + 1);
 }
 
 }  // namespace
