@@ -199,6 +199,8 @@ void TFormMain::buildMenu() {
   handlers["ImportTRR"] = [] { gromacs::TGromacs::ImportTRR(); };
   addViewMenuHandlers(handlers);
   addEditMenuHandlers(handlers);
+  addAtomBondMenuHandlers(handlers);
+  addHydrogenMenuHandlers(handlers);
   for (const char* name : {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"})
     handlers[name] = [this] { jobSubmissionClick(); };
   addGaussianMenus(handlers);

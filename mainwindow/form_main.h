@@ -93,6 +93,20 @@ class TFormMain : public ui::Form {
   // While the superimpose view is on: shows "Cannot change" and returns true.
   bool IsSuperimposeLocked();
 
+  // The atom commands other commands call (form_main_atoms.cpp). InnerDeleteFlag is set
+  // while a group deletion runs them: no question, no undo state of their own.
+  bool InnerDeleteFlag = false;
+  void ButtonDelAtomClick();
+  void ChangeSelectedElement(const std::string& symbol);
+  void DeleteAtomRegenerating(int d);
+  // Replace Group: the current terminal atom becomes the group chosen in Combo1.
+  void partsAddClick();
+  // The hydrogen commands (form_main_hydrogens.cpp); ToolButton5Click adds one hydrogen
+  // net to the current atom.
+  void ToolButton5Click();
+  void N1AtomH2Click();
+  void N1AtomH3Click();
+
   // Mouse editing on the view (form_main_mouse.cpp).
   bool DragFlag = false;
   bool MoveFlag = false;
@@ -174,6 +188,17 @@ class TFormMain : public ui::Form {
   void buildView();
   void buildPanel();
   void addEditMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  void addAtomBondMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  void addHydrogenMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  void deleteAtomNumbered(int atom);
+  bool listLineHasZmatrixValues(int line) const;
+  // The common start of an atom command: false under the superimpose lock or while a mode
+  // other than ownMode is on; clears the charges and the dipole arrow, unchecks Move All.
+  bool beginAtomCommand(const char* ownMode);
+  void endChangeDihedral();
+  void deleteTerminalGroup(int d, const std::vector<int>& hydrogens);
+  // Text written over the view at (0, y), font size 10; red or the window's text colour.
+  void writeOnView(int y, const std::string& text, bool red);
   edit::AtomFields panelFields() const;
   void showPanelFields(const edit::AtomFields& fields);
   bool checkPanel();

@@ -122,6 +122,9 @@ struct ModelEditState {
   std::array<double, 3> cellOrigin{};
   std::array<std::array<double, 3>, 3> cellVectors{};
   std::array<std::string, 3> cellPeriodic;
+  // Edits call edits (a hydrogen command changes an element): only the outermost pair saves
+  // and restores, or the inner one would save the cleared check and the outer end keep it.
+  int depth = 0;
 };
 ModelEditState& modelEditState() {
   static ModelEditState state;
@@ -132,6 +135,7 @@ ModelEditState& modelEditState() {
 
 void BeginModelEdit() {
   ModelEditState& state = modelEditState();
+  if (state.depth++ > 0) return;
   state.centreAtOrigin = Store().CentreAtOrigin;
   Store().CentreAtOrigin = false;
   state.cellSet = MDCellSet;
@@ -141,7 +145,11 @@ void BeginModelEdit() {
 }
 
 void EndModelEdit() {
-  const ModelEditState& state = modelEditState();
+  ModelEditState& state = modelEditState();
+  if (state.depth > 0 && --state.depth > 0) {
+    CenterMolecule(0);
+    return;
+  }
   Store().CentreAtOrigin = state.centreAtOrigin;
   MDCellSet = state.cellSet;
   MDCellOrigin = state.cellOrigin;

@@ -25,7 +25,8 @@ void MakeBondsByResidue();
 
 // An edit that moves atoms around without the view jumping: BeginModelEdit remembers and
 // clears CentreAtOrigin (the "Set Origin to Center of Mass" check) and keeps the MD cell;
-// EndModelEdit puts both back and recentres (CenterMolecule(0)). Calls may not nest.
+// EndModelEdit puts both back and recentres (CenterMolecule(0)). Nested pairs recentre only;
+// the outermost pair saves and restores.
 void BeginModelEdit();
 void EndModelEdit();
 

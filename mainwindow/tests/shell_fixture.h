@@ -22,6 +22,10 @@ inline const std::filesystem::path kShippedSettings =
 class ShellFixture : public ui::testing::FormFixture {
  protected:
   void SetUp() override {
+    // Engine runs change the working folder to their job folder, which the previous test's
+    // fixture has removed since; commands that write into "." would then fail.
+    static const std::filesystem::path startFolder = std::filesystem::current_path();
+    std::filesystem::current_path(startFolder);
     std::filesystem::copy_file(kShippedSettings, program.path() / "atoms.xjx");
     platform::InstanceLock::setFolder(root / "locks");
     installQuorvalen();

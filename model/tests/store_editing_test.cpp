@@ -34,6 +34,19 @@ void buildChain() {
   MakeBonds(0, 1);
 }
 
+// A command that calls another command: the outer end puts the check back.
+TEST_F(StoreEditingTest, NestedModelEditsRestoreTheCentringOnce) {
+  buildChain();
+  Store().CentreAtOrigin = true;
+  BeginModelEdit();
+  BeginModelEdit();
+  EXPECT_FALSE(Store().CentreAtOrigin);
+  EndModelEdit();
+  EXPECT_FALSE(Store().CentreAtOrigin);
+  EndModelEdit();
+  EXPECT_TRUE(Store().CentreAtOrigin);
+}
+
 TEST_F(StoreEditingTest, DeleteMarkedAtomsKeepsBondsAndRenumbers) {
   buildChain();
   MoleculeStore& s = Store();

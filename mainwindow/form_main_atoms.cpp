@@ -1,0 +1,415 @@
+// The main window's atom and bond commands: delete, change element, bonds, indices,
+// Z-matrix and connectivity items, and the edit modes they toggle.
+#include <cmath>
+
+#include "fileio/group_attach.h"
+#include "mainwindow/edit/atom_bond_commands.h"
+#include "mainwindow/edit/undo_discipline.h"
+#include "mainwindow/form_main.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+#include "model/store_bonds.h"
+#include "model/store_clean.h"
+#include "model/store_editing.h"
+#include "model/store_geometry.h"
+#include "model/store_renumber.h"
+#include "model/text_tokens.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "model/zmatrix.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+
+void TFormMain::writeOnView(int y, const std::string& text, bool red) {
+  ui::Canvas& canvas = mainView.Canvas();
+  canvas.Font.Size = 10;
+  canvas.Font.Color = red ? ui::clRed : ui::clWindowText;
+  canvas.Brush.Style = ui::TBrushStyle::Clear;
+  canvas.TextOut(0, y, text);
+  canvas.Brush.Style = ui::TBrushStyle::Solid;
+  PaintMainView();
+}
+
+void TFormMain::ButtonDelAtomClick() {
+  if (IsSuperimposeLocked()) return;
+  model::ClearCharges();
+  model::RemoveDipoleArrow();
+  if (anyModeChecked()) return;
+  item("Move1").SetChecked(false);
+  model::MoleculeStore& s = model::Store();
+  if (s.AtomCount < 1) return;
+  if (s.AtomCount == 1) {
+    if (ui::MessageDlg("Delete OK?", ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes) return;
+    if (!edit::BeginEditCommand()) return;
+    s.AtomCount = 0;
+    s.BondCount = 0;
+    List1->Items().Clear();
+    RedrawMainView();
+    return;
+  }
+  int z1 = fieldNumber(*no_z), z2 = fieldNumber(*no_z2), z3 = fieldNumber(*no_z3);
+  const int d = fieldNumber(*no);
+  if (d < 1 || d > model::moleculeAtomCount()) return;
+  if (!InnerDeleteFlag) {
+    const edit::Neighbours around = edit::NeighboursOf(d);
+    if (around.heavy.size() == 1 && !around.hydrogens.empty()) {
+      deleteTerminalGroup(d, around.hydrogens);
+      return;
+    }
+    const bool hydrogen =
+        model::Trim(s.AtomSymbol[d]) == "H" || model::Trim(s.AtomSymbol[d]) == "h";
+    if (!hydrogen && around.heavy.size() != 1 && around.bonds > 0) {
+      RedrawMainView();
+      if (ui::MessageDlg(std::to_string(d) + s.AtomSymbol[d] + " Delete OK?",
+                         ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes)
+        return;
+    }
+  }
+  const std::vector<std::string> lines = edit::ReferringAtomLines(d);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    writeOnView(107 + 14 * static_cast<int>(i), lines[i], false);
+  for (int* z : {&z1, &z2, &z3})
+    if (*z > d) --*z;
+  if (lines.empty()) {
+    const bool inner = checked("delGroup");
+    if (!inner && !edit::BeginEditCommand()) return;
+    const bool wasLast = selectedListIndex() == s.AtomCount - 1;
+    edit::RemoveAtomKeepingZmatrix(d);
+    s.MoleculeChanged = 1;
+    if (wasLast) selectAtomInList(s.AtomCount);
+    if (inner) return;
+    RefreshAtomList();
+    no->SetText(std::to_string(z1));
+    if (!ApplyAtomEditFields(1)) return;
+    no_z->SetText(std::to_string(z2));
+    no_z2->SetText(std::to_string(z3));
+    RedrawMainView();
+    return;
+  }
+  if (checked("keepZmat")) {
+    writeOnView(93, "   !!! Unable to delete the atom. !!!", false);
+    ui::ShowMessage("Unable to delete the atom.");
+    return;
+  }
+  if (!edit::BeginEditCommand()) return;
+  DeleteAtomRegenerating(d);
+  model::AssignBondOrders();
+  s.MoleculeChanged = 1;
+  no->SetText(std::to_string(z1));
+  no_z->SetText(std::to_string(z2));
+  no_z2->SetText(std::to_string(z3));
+  RedrawMainView();
+  writeOnView(93, "   Connectivity is regenerated.", true);
+}
+
+void TFormMain::DeleteAtomRegenerating(int d) {
+  const bool wasLast = selectedListIndex() == model::Store().AtomCount - 1;
+  edit::RemoveAtomRegenerating(d);
+  if (wasLast) selectAtomInList(model::Store().AtomCount);
+  RefreshAtomList();
+  selectAtomInList(selectedListIndex() + 1);
+  SyncSelectedAtom();
+  RedrawMainView();
+}
+
+// A terminal group (one heavy neighbour, some hydrogens): its hydrogens go and the atom
+// itself becomes a hydrogen on the heavy neighbour, as the partial delete leaves a cut bond.
+void TFormMain::deleteTerminalGroup(int d, const std::vector<int>& hydrogens) {
+  if (!edit::BeginEditCommand()) return;
+  edit::UndoRecordingPause pause;
+  model::MoleculeStore& s = model::Store();
+  for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = 0;
+  for (int h : hydrogens) s.AtomWork[h] = 1;
+  const int kept = model::DeleteMarkedAtoms(d);
+  RefreshAtomList();
+  selectAtomInList(kept);
+  SyncSelectedAtom();
+  InnerDeleteFlag = true;
+  ChangeSelectedElement("H");
+  InnerDeleteFlag = false;
+}
+
+void TFormMain::ChangeSelectedElement(const std::string& symbol) {
+  if (IsSuperimposeLocked()) return;
+  model::BeginModelEdit();
+  if (!InnerDeleteFlag && !edit::BeginEditCommand()) {
+    model::EndModelEdit();
+    return;
+  }
+  model::MoleculeStore& s = model::Store();
+  const int element = edit::ElementIndexOfSymbol(symbol);
+  const std::string z1 = no_z->Text(), z2 = no_z2->Text(), z3 = no_z3->Text();
+  const std::string cut = model::Trim(symbol.substr(0, 2));
+  atomi->SetText(cut);
+  const int n = fieldNumber(*no);
+  const bool oneBond = n >= 1 && n <= s.AtomCount && model::CountAtomBondsOf(n) == 1;
+  if (oneBond && element >= 1 && element <= 103) {
+    const double oldCov = model::ElementCovRadius[s.AtomElement[n]];
+    if (n != 1) {
+      const int ref = fieldNumber(*ina);
+      if (ref >= 1 && ref <= s.AtomCount) {
+        const double refCov = model::ElementCovRadius[s.AtomElement[ref]];
+        const double length = model::StrToFloatDotDef(model::Trim(goed1->Text()), 0);
+        if (std::fabs(refCov + oldCov - length) < 1)
+          goed1->SetText(model::FloatToStrDot(refCov + model::ElementCovRadius[element]));
+      }
+      (void)ApplyAtomEditFields(0);
+    } else if (s.AtomCount >= 2) {
+      const double otherCov = model::ElementCovRadius[s.AtomElement[2]];
+      (void)ApplyAtomEditFields(0);
+      if (std::fabs(oldCov + otherCov - s.AtomGeo[1][2]) < 1) {
+        selectAtomInList(2);
+        SyncSelectedAtom();
+        ShowSelectedAtom();
+        goed1->SetText(model::FloatToStrDot(model::ElementCovRadius[element] + otherCov));
+        (void)ApplyAtomEditFields(0);
+        selectAtomInList(1);
+        SyncSelectedAtom();
+        ShowSelectedAtom();
+      }
+    }
+  } else {
+    (void)ApplyAtomEditFields(1);
+  }
+  no->SetText(z1);
+  no_z->SetText(z2);
+  no_z2->SetText(z3);
+  selectAtomInList(fieldNumber(*no));
+  model::EndModelEdit();
+  RedrawMainView();
+}
+
+// The quick form of the atom list has no Z-matrix columns: its lines have two fields.
+bool TFormMain::listLineHasZmatrixValues(int line) const {
+  if (line < 0 || line >= List1->Items().Count()) return false;
+  std::string text = List1->Items()[line], token;
+  for (int field = 0; field < 3; ++field) model::CutToken(text, token);
+  return !token.empty();
+}
+
+bool TFormMain::beginAtomCommand(const char* ownMode) {
+  if (IsSuperimposeLocked()) return false;
+  model::ClearCharges();
+  model::RemoveDipoleArrow();
+  if (anyModeChecked(ownMode)) return false;
+  item("Move1").SetChecked(false);
+  return true;
+}
+
+void TFormMain::endChangeDihedral() {
+  item("changeDihed").SetChecked(false);
+  RedrawMainView();
+  RefreshAtomList();
+  selectAtomInList(fieldNumber(*no));
+  SyncSelectedAtom();
+}
+
+void TFormMain::partsAddClick() {
+  if (!beginAtomCommand("changeDihed")) return;
+  if (checked("changeDihed")) endChangeDihedral();
+  model::MoleculeStore& s = model::Store();
+  const int atom = fieldNumber(*no);
+  if (atom < 1 || atom > s.AtomCount) return;
+  if (model::CountAtomBondsOf(atom) >= 2) {
+    ui::ShowMessage(model::Language == "JP" ? "末端原子ではありません" : "Not Terminal Atom!");
+    return;
+  }
+  if (!listLineHasZmatrixValues(atom - 1)) {
+    ui::ShowMessage("no Z-Matrix");
+    return;
+  }
+  s.CurAtomIndex = atom - 1;
+  if (!fileio::ReplaceWithPartsFile()) return;
+  RefreshAtomList();
+  selectAtomInList(s.CurAtomIndex + 1);
+  SyncSelectedAtom();
+  RedrawMainView();
+}
+
+void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
+  handlers["addTemp"] = [this] { partsAddClick(); };
+  handlers["addH"] = [this] {
+    if (!beginAtomCommand("addH")) return;
+    if (checked("addH")) {
+      item("addH").SetChecked(false);
+      // The atom placed by the first click waits for its reference: take it back.
+      if (AddAtomStep > 1) (void)model::UndoOrRedo(0);
+      AddAtomStep = 0;
+      RefreshAtomList();
+      RedrawMainView();
+      return;
+    }
+    item("addH").SetChecked(true);
+    AddAtomStep = 1;
+    RedrawMainView();
+  };
+  handlers["moveOne"] = [this] {
+    if (IsSuperimposeLocked() || anyModeChecked("moveOne")) return;
+    item("Move1").SetChecked(false);
+    if (checked("moveOne")) {
+      toggleAndRedraw("moveOne");
+      return;
+    }
+    model::MoleculeStore& s = model::Store();
+    const int atom = fieldNumber(*no);
+    if (atom < 1 || atom > s.AtomCount) return;
+    SavedNoZ = fieldNumber(*no_z);
+    if (!edit::BeginEditCommand()) return;
+    item("moveOne").SetChecked(true);
+    for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = 0;
+    s.AtomWork[atom] = 1;
+    s.MarkedCount = 1;
+    RedrawMainView();
+  };
+  // The placed atom still waiting for its references is taken back, and cannot be redone.
+  const auto addAtomOff = [this] {
+    item("addAtom").SetChecked(false);
+    if (AddAtomStep > 1 && model::UndoOrRedo(0)) {
+      model::Store().RedoCount = 0;
+      model::undoStateHandlers().call();
+    }
+    AddAtomStep = 0;
+    RefreshAtomList();
+    RedrawMainView();
+  };
+  handlers["addAtom"] = [this, addAtomOff] {
+    if (IsSuperimposeLocked() || anyModeChecked("addAtom")) return;
+    item("Move1").SetChecked(false);
+    if (checked("addAtom")) {
+      addAtomOff();
+      return;
+    }
+    item("addAtom").SetChecked(true);
+    AddAtomStep = 1;
+    RedrawMainView();
+  };
+  handlers["chNANBNC"] = [this, addAtomOff] {
+    if (IsSuperimposeLocked()) return;
+    for (const char* mode : {"moveOne", "movGroup", "rotGroup", "rotGroup2", "ZRotGroup",
+                             "changeDihed", "FixFree", "cleanGroup", "ChangeValue", "GroupCenter"})
+      if (checked(mode)) return;
+    if (checked("addAtom")) addAtomOff();
+    if (checked("moveAtom")) toggleAndRedraw("moveAtom");
+    if (model::Store().AtomCount < 3) return;
+    if (checked("chNANBNC")) {
+      toggleAndRedraw("chNANBNC");
+      return;
+    }
+    item("chNANBNC").SetChecked(true);
+    AddAtomStep = 2;
+    RedrawMainView();
+  };
+  handlers["MenuDeleteAtom"] = [this] { ButtonDelAtomClick(); };
+  handlers["changeElement"] = [this] { ChangeSelectedElement(AtomCombo->Text()); };
+  handlers["keepZmat"] = [this] { toggle("keepZmat"); };
+  handlers["addBond"] = [this] {
+    if (IsSuperimposeLocked() || anyModeChecked()) return;
+    item("Move1").SetChecked(false);
+    (void)model::AddOrCycleBond(fieldNumber(*no), fieldNumber(*no_z));
+    RedrawMainView();
+  };
+  handlers["delBond"] = [this] {
+    if (IsSuperimposeLocked()) return;
+    const bool allowedMode = checked("FixFree") || checked("cleanGroup") || checked("ChangeValue");
+    if (!allowedMode && anyModeChecked()) return;
+    item("Move1").SetChecked(false);
+    if (edit::LowerBond(fieldNumber(*no), fieldNumber(*no_z), checked("MultiBonds")) ==
+        edit::BondLowering::NoBond)
+      return;
+    RedrawMainView();
+  };
+  handlers["excAtom"] = [this] {
+    if (IsSuperimposeLocked() || anyModeChecked()) return;
+    item("Move1").SetChecked(false);
+    model::ClearCharges();
+    model::RemoveDipoleArrow();
+    const int a = fieldNumber(*no), b = fieldNumber(*no_z);
+    if (!model::ExchangeAtomNumbers(checked("keepZmat") ? 1 : 0, a, b)) return;
+    RefreshAtomList();
+    selectAtomInList(a);
+    SyncSelectedAtom();
+    no_z->SetText(std::to_string(b));
+    RedrawMainView();
+  };
+  handlers["Reorder1"] = [this] {
+    if (IsSuperimposeLocked()) return;
+    model::ClearCharges();
+    model::RemoveDipoleArrow();
+    if (!edit::BeginEditCommand()) return;
+    const int start = edit::ReorderStartAtom();
+    model::ReorderAtomsFrom(start);
+    RefreshAtomList();
+    selectAtomInList(start);
+    SyncSelectedAtom();
+    RedrawMainView();
+  };
+  handlers["addX"] = [this] {
+    if (IsSuperimposeLocked()) return;
+    model::Store().CurAtomIndex = selectedListIndex() + 1;
+    if (!model::InsertDummyAtom()) return;
+    RefreshAtomList();
+    selectAtomInList(model::Store().CurAtomIndex);
+    SyncSelectedAtom();
+    RedrawMainView();
+  };
+  handlers["Clean"] = [this] {
+    if (!model::CleanMoleculeTilted()) return;
+    RefreshAtomList();
+    RedrawMainView();
+  };
+  handlers["reDraw"] = [this] {
+    if (IsSuperimposeLocked()) return;
+    if (!edit::BeginEditCommand()) return;
+    model::MakeBonds(0, 1);
+    RedrawMainView();
+  };
+  handlers["regZmat"] = [this] {
+    if (anyModeChecked()) return;
+    if (!edit::BeginEditCommand()) return;
+    SaveAtomFields();
+    model::OrientByThreeAtoms(1, 2, 3);
+    model::Store().AtomNA[2] = -1;
+    model::xyzint();
+    RefreshAtomList();
+    model::gmetry();
+    model::LoadCartesianCopy();
+    model::CenterMolecule(0);
+    model::RotateMoleculeToView(0);
+    RestoreAtomFields();
+    RedrawMainView();
+  };
+  handlers["moveAtom"] = [this] {
+    if (IsSuperimposeLocked() || (anyModeChecked("moveAtom") && !checked("chNANBNC"))) return;
+    if (checked("chNANBNC")) toggleAndRedraw("chNANBNC");
+    if (fieldNumber(*no) == 1) {
+      ui::ShowMessage("Unable to move the origin.");
+      return;
+    }
+    toggle("moveAtom");
+    if (checked("moveAtom")) {
+      model::MoleculeStore& s = model::Store();
+      for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = 0;
+      if (fieldNumber(*no) >= 1 && fieldNumber(*no) <= s.AtomCount)
+        s.AtomWork[fieldNumber(*no)] = 1;
+    }
+    RedrawMainView();
+  };
+  handlers["changeDihed"] = [this] {
+    if (IsSuperimposeLocked() || anyModeChecked("changeDihed")) return;
+    item("Move1").SetChecked(false);
+    if (checked("changeDihed")) {
+      endChangeDihedral();
+      return;
+    }
+    if (selectedListIndex() + 1 < 4) return;
+    item("changeDihed").SetChecked(true);
+    RedrawMainView();
+    (void)edit::BeginEditCommand();
+  };
+}
+
+}  // namespace mainwindow

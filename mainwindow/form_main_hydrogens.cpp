@@ -1,0 +1,138 @@
+// The main window's Add Hydrogens items and the "Add Hydrogen" tool button.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fileio/group_attach.h"
+#include "mainwindow/edit/hydrogen_commands.h"
+#include "mainwindow/edit/undo_discipline.h"
+#include "mainwindow/form_main.h"
+#include "model/debug_log.h"
+#include "model/edit_host.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/run_time_text.h"
+#include "model/store_editing.h"
+#include "model/store_hydrogens.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+
+void TFormMain::N1AtomH2Click() {
+  model::WriteDebugLog("N1AtomH2Click");
+  if (!edit::AddTwoHydrogens(fieldNumber(*no))) return;
+  (void)ApplyAtomEditFields(0);
+  RedrawMainView();
+}
+
+void TFormMain::N1AtomH3Click() {
+  model::WriteDebugLog("N1AtomH3Click");
+  if (!edit::AddThreeHydrogens(fieldNumber(*no))) return;
+  (void)ApplyAtomEditFields(0);
+  RedrawMainView();
+}
+
+void TFormMain::deleteAtomNumbered(int atom) {
+  selectAtomInList(atom);
+  SyncSelectedAtom();
+  ButtonDelAtomClick();
+}
+
+void TFormMain::ToolButton5Click() {
+  model::MoleculeStore& s = model::Store();
+  if (s.AtomCount == 0) return;
+  const std::string symbol = atomi->Text();
+  model::WriteDebugLog("ToolButton5Click " + symbol + " " + no->Text());
+  int a = fieldNumber(*no);
+  if (a < 1 || a > s.AtomCount) return;
+  if (model::IsDummyElement(s.AtomElement[a]) || s.AtomElement[a] <= 1) return;
+  model::BeginModelEdit();
+  std::vector<int> hydrogens;
+  int others = 0;
+  for (int k = 1; k <= s.BondCount; ++k) {
+    const int other = s.BondAtom1[k] == a   ? s.BondAtom2[k]
+                      : s.BondAtom2[k] == a ? s.BondAtom1[k]
+                                            : 0;
+    if (other == 0) continue;
+    if (model::LowerCase(model::Trim(s.AtomSymbol[other])) == "h")
+      hydrogens.push_back(other);
+    else
+      ++others;
+  }
+  const int h = static_cast<int>(hydrogens.size());
+  if (h >= 4 || h + others >= 4 || !edit::BeginEditCommand()) {
+    model::EndModelEdit();
+    return;
+  }
+  {
+    edit::UndoRecordingPause pause;
+    const auto select = [this](int atom) {
+      selectAtomInList(atom);
+      SyncSelectedAtom();
+      ShowSelectedAtom();
+    };
+    if (others == 0 && h <= 2) {
+      model::WriteDebugLog("0 nhyd " + std::to_string(h));
+      if (h == 0) {
+        const std::string group = Combo1->Text();
+        model::editHost().groupComboText = s.AtomElement[a] == 8 ? "-OH" : "-CH2";
+        s.CurAtomIndex = a - 1;
+        const bool attached = fileio::ReplaceWithPartsFile();
+        model::editHost().groupComboText = group;
+        RefreshAtomList();
+        select(a);
+        if (attached) ChangeSelectedElement(symbol);
+      } else {
+        N1AtomH2Click();
+      }
+    } else if (h == 1) {
+      model::WriteDebugLog("1 nhyd 1");
+      deleteAtomNumbered(hydrogens[0]);
+      if (hydrogens[0] < a) --a;
+      select(a);
+      N1AtomH2Click();
+    } else if (h >= 2) {
+      std::vector<int> first(hydrogens.begin(), hydrogens.begin() + std::min(h, 3));
+      std::sort(first.begin(), first.end(), std::greater<>());
+      first.resize(3, 0);
+      model::WriteDebugLog("2 nhyd " + std::to_string(h));
+      model::WriteDebugLog("** " + std::to_string(h) + " " + std::to_string(first[0]) + " " +
+                           std::to_string(first[1]) + " " + std::to_string(first[2]));
+      // The highest number first, so the second keeps its number.
+      for (int i = 0; i < 2; ++i) {
+        deleteAtomNumbered(first[static_cast<std::size_t>(i)]);
+        if (first[static_cast<std::size_t>(i)] < a) --a;
+      }
+      select(a);
+      N1AtomH3Click();
+    } else {
+      model::WriteDebugLog("3 nhyd 0");
+      s.CurAtomIndex = a - 1;
+      if (model::N1AtomH1_C() > 0) (void)ApplyAtomEditFields(0);
+    }
+  }
+  RefreshAtomList();
+  RedrawMainView();
+  model::EndModelEdit();
+}
+
+void TFormMain::addHydrogenMenuHandlers(ui::MenuHandlers& handlers) {
+  const auto afterStore = [this](bool changed) {
+    if (!changed) return;
+    RefreshAtomList();
+    RedrawMainView();
+  };
+  handlers["adjustH"] = [afterStore] { afterStore(model::AdjustStructure() >= 0); };
+  handlers["addHAll"] = [afterStore] { afterStore(model::AddHydrogensAll() >= 0); };
+  handlers["delHydro"] = [afterStore] { afterStore(model::DeleteHydrogens()); };
+  handlers["N1AtomH1"] = [this, afterStore] {
+    model::Store().CurAtomIndex = fieldNumber(*no) - 1;
+    afterStore(model::N1AtomH1_C() > 0);
+  };
+  handlers["N1AtomH2"] = [this] { N1AtomH2Click(); };
+  handlers["N1AtomH3"] = [this] { N1AtomH3Click(); };
+  handlers["addH1Atom"] = [this] { ToolButton5Click(); };
+}
+
+}  // namespace mainwindow

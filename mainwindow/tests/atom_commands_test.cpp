@@ -1,0 +1,237 @@
+// The atom and bond commands of the Edit menus, played on the main window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mainwindow/form_main.h"
+#include "mainwindow/tests/edit_form_fixture.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/store_bonds.h"
+#include "model/store_snapshot.h"
+#include "ui/scripted_dialogs.h"
+#include "ui/ui.h"
+
+namespace {
+
+using edit::testing::distance;
+using edit::testing::ZmatAtom;
+using mainwindow::TFormMain;
+
+const std::vector<ZmatAtom> kEthane = {
+    {"C", 0, 0, 0, 0, 0, 0},           {"C", 1.54, 0, 0, 1, 0, 0},
+    {"H", 1.09, 109.5, 0, 2, 1, 0},    {"H", 1.09, 109.5, 120, 2, 1, 3},
+    {"H", 1.09, 109.5, -120, 2, 1, 3}, {"H", 1.09, 109.5, 60, 1, 2, 3},
+    {"H", 1.09, 109.5, 180, 1, 2, 3},  {"H", 1.09, 109.5, -60, 1, 2, 3},
+};
+
+class AtomCommandsTest : public mainwindow::testing::EditFormFixture {
+ protected:
+  static int count(const std::string& symbol) {
+    int n = 0;
+    for (int i = 1; i <= model::Store().AtomCount; ++i) n += model::Store().AtomSymbol[i] == symbol;
+    return n;
+  }
+  static double cov(const char* symbol) {
+    return model::ElementCovRadius[model::ElementIndexOf(symbol)];
+  }
+  // One command is one undo state, and one Undo brings the molecule back exactly (the view's
+  // turn is not part of the molecule: the atom panel may re-orient it).
+  void expectOneUndoStep(TFormMain& form, const model::StoreSnapshot& before, int undoBefore) {
+    EXPECT_EQ(undoCount(), undoBefore + 1);
+    form.item("undoEdit").Click();
+    const model::StoreSnapshot after = model::TakeStoreSnapshot();
+    EXPECT_TRUE(after.atoms == before.atoms);
+    EXPECT_TRUE(after.bonds == before.bonds);
+  }
+};
+
+TEST_F(AtomCommandsTest, DeletingTheOnlyAtomAsksFirst) {
+  TFormMain& form = start({{"C", 0, 0, 0, 0, 0, 0}});
+  dialogs.answerMessage(ui::mrNo);
+  form.item("MenuDeleteAtom").Click();
+  EXPECT_EQ(model::Store().AtomCount, 1);
+  EXPECT_EQ(undoCount(), 0);
+  dialogs.answerMessage(ui::mrYes);
+  form.item("MenuDeleteAtom").Click();
+  EXPECT_EQ(dialogs.messages(), (std::vector<std::string>{"Delete OK?", "Delete OK?"}));
+  EXPECT_EQ(model::Store().AtomCount, 0);
+  EXPECT_EQ(form.List1->Items().Count(), 0);
+  EXPECT_EQ(undoCount(), 1);
+}
+
+TEST_F(AtomCommandsTest, AMethylCarbonBecomesAHydrogenWithoutItsHydrogens) {
+  TFormMain& form = start(kEthane);
+  pick(form, 1);
+  pick(form, 2);
+  const model::StoreSnapshot before = model::TakeStoreSnapshot();
+  form.item("MenuDeleteAtom").Click();
+  EXPECT_TRUE(dialogs.messages().empty());
+  EXPECT_EQ(model::Store().AtomCount, 5);
+  EXPECT_EQ(count("C"), 1);
+  EXPECT_EQ(count("H"), 4);
+  EXPECT_EQ(model::Store().AtomSymbol[2], "H");
+  EXPECT_NEAR(distance(1, 2), cov("C") + cov("H"), 1e-6);
+  expectOneUndoStep(form, before, 0);
+}
+
+TEST_F(AtomCommandsTest, AHydrogenGoesWithoutAQuestion) {
+  TFormMain& form = start(kEthane);
+  pick(form, 8);
+  const model::StoreSnapshot before = model::TakeStoreSnapshot();
+  form.item("MenuDeleteAtom").Click();
+  EXPECT_TRUE(dialogs.messages().empty());
+  EXPECT_EQ(model::Store().AtomCount, 7);
+  EXPECT_EQ(count("H"), 5);
+  EXPECT_EQ(model::Store().BondCount, 6);
+  expectOneUndoStep(form, before, 0);
+}
+
+TEST_F(AtomCommandsTest, AReferencedAtomRegeneratesOrIsHeld) {
+  TFormMain& form = start();
+  pick(form, 5);
+  const model::StoreSnapshot before = model::TakeStoreSnapshot();
+  // Held connectivity refuses without a question about the atom's bonds being asked twice.
+  form.item("keepZmat").Click();
+  ASSERT_TRUE(form.item("keepZmat").Checked());
+  dialogs.answerMessage(ui::mrYes);
+  dialogs.answerMessage(ui::mrOk);
+  form.item("MenuDeleteAtom").Click();
+  EXPECT_EQ(dialogs.messages(),
+            (std::vector<std::string>{"5C Delete OK?", "Unable to delete the atom."}));
+  EXPECT_TRUE(model::TakeStoreSnapshot() == before);
+  EXPECT_EQ(undoCount(), 0);
+  // A No keeps the atom.
+  form.item("keepZmat").Click();
+  dialogs.answerMessage(ui::mrNo);
+  form.item("MenuDeleteAtom").Click();
+  EXPECT_TRUE(model::TakeStoreSnapshot() == before);
+  dialogs.answerMessage(ui::mrYes);
+  form.item("MenuDeleteAtom").Click();
+  EXPECT_EQ(model::Store().AtomCount, 9);
+  // Every atom refers to earlier atoms only.
+  for (int i = 2; i <= 9; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LT(model::Store().AtomNA[i], i);
+    EXPECT_GE(model::Store().AtomNA[i], 1);
+  }
+  expectOneUndoStep(form, before, 0);
+}
+
+TEST_F(AtomCommandsTest, DeleteBondLowersTheOrderWithMultipleBondsShown) {
+  struct Case {
+    const char* label;
+    bool multiBonds;
+    std::vector<int> typesAfterEach;  // 0 = gone
+  };
+  const Case cases[] = {
+      {"multiple bonds shown", true, {2, 4, 1, 0}},
+      {"single bonds only", false, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TFormMain& form = start();
+    form.item("MultiBonds").SetChecked(c.multiBonds);
+    pick(form, 1);
+    pick(form, 2);
+    const int bonds = model::Store().BondCount;
+    model::Store().BondType[model::FindBond(1, 2)] = 3;
+    int undo = undoCount();
+    for (int type : c.typesAfterEach) {
+      form.item("delBond").Click();
+      EXPECT_EQ(undoCount(), ++undo);
+      const int k = model::FindBond(1, 2);
+      EXPECT_EQ(k == 0 ? 0 : model::Store().BondType[k], type);
+    }
+    EXPECT_EQ(model::Store().BondCount, bonds - 1);
+    // No bond left: nothing happens.
+    form.item("delBond").Click();
+    EXPECT_EQ(undoCount(), undo);
+  }
+}
+
+TEST_F(AtomCommandsTest, ChangeElementKeepsAStandardBondStandard) {
+  struct Case {
+    const char* label;
+    const char* symbol;
+    double lengthBefore;
+    double expected;  // < 0: the covalent sum with chlorine
+  };
+  const Case cases[] = {
+      {"standard bond to chlorine", "Cl", 1.54, -1},
+      {"stretched bond kept", "Cl", 2.6, 2.6},
+      {"unknown symbol", "Qq", 1.54, 1.54},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<ZmatAtom> atoms = mainwindow::testing::carbonChain();
+    atoms.back().length = c.lengthBefore;
+    TFormMain& form = start(atoms);
+    pick(form, 10);
+    const model::StoreSnapshot before = model::TakeStoreSnapshot();
+    form.AtomCombo->SetText(c.symbol);
+    form.item("changeElement").Click();
+    EXPECT_NEAR(distance(9, 10), c.expected < 0 ? cov("C") + cov("Cl") : c.expected, 1e-6);
+    EXPECT_EQ(model::Store().AtomCount, 10);
+    expectOneUndoStep(form, before, 0);
+  }
+}
+
+TEST_F(AtomCommandsTest, ModeRefusals) {
+  TFormMain& form = start();
+  pick(form, 3);
+  form.item("changeDihed").Click();
+  EXPECT_FALSE(form.item("changeDihed").Checked());
+  EXPECT_EQ(undoCount(), 0);
+  pick(form, 1);
+  dialogs.answerMessage(ui::mrOk);
+  form.item("moveAtom").Click();
+  EXPECT_FALSE(form.item("moveAtom").Checked());
+  EXPECT_EQ(dialogs.messages(), (std::vector<std::string>{"Unable to move the origin."}));
+  // Another mode refuses the bond and atom commands.
+  pick(form, 4);
+  form.item("changeDihed").Click();
+  ASSERT_TRUE(form.item("changeDihed").Checked());
+  const int undo = undoCount();
+  const model::StoreSnapshot during = model::TakeStoreSnapshot();
+  for (const char* name : {"MenuDeleteAtom", "addBond", "delBond", "excAtom"}) {
+    SCOPED_TRACE(name);
+    form.item(name).Click();
+    EXPECT_EQ(undoCount(), undo);
+    EXPECT_TRUE(model::TakeStoreSnapshot() == during);
+  }
+}
+
+TEST_F(AtomCommandsTest, ModeItemsToggleAndSetTheirStep) {
+  TFormMain& form = start();
+  pick(form, 4);
+  form.item("addH").Click();
+  EXPECT_TRUE(form.item("addH").Checked());
+  EXPECT_EQ(form.AddAtomStep, 1);
+  form.item("addH").Click();
+  EXPECT_FALSE(form.item("addH").Checked());
+  form.item("chNANBNC").Click();
+  EXPECT_TRUE(form.item("chNANBNC").Checked());
+  EXPECT_EQ(form.AddAtomStep, 2);
+  form.item("chNANBNC").Click();
+  form.item("addAtom").Click();
+  EXPECT_TRUE(form.item("addAtom").Checked());
+  EXPECT_EQ(form.AddAtomStep, 1);
+  form.item("addAtom").Click();
+  EXPECT_FALSE(form.item("addAtom").Checked());
+  EXPECT_EQ(undoCount(), 0);
+  // Move Atom takes its undo state when it starts and marks the current atom alone.
+  form.item("moveOne").Click();
+  EXPECT_TRUE(form.item("moveOne").Checked());
+  EXPECT_EQ(undoCount(), 1);
+  EXPECT_EQ(model::Store().MarkedCount, 1);
+  EXPECT_EQ(model::Store().AtomWork[4], 1);
+  form.item("chNANBNC").Click();
+  EXPECT_FALSE(form.item("chNANBNC").Checked());
+  form.item("moveOne").Click();
+  EXPECT_FALSE(form.item("moveOne").Checked());
+  EXPECT_EQ(undoCount(), 1);
+}
+
+}  // namespace

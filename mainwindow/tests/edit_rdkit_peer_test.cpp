@@ -1,0 +1,68 @@
+// RDKit reads the SD files saved after the edit commands built a molecule from its skeleton:
+// the formula is the expected one and every valence is sound.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fileio/sdf_format.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/tests/edit_form_fixture.h"
+#include "model/molecule_store.h"
+
+namespace {
+
+using edit::testing::ZmatAtom;
+using mainwindow::TFormMain;
+
+std::string rdkitFormula(const std::string& file) {
+  const std::string command =
+      "/usr/bin/python3 " QV_TEST_DATA_DIR "/rdkit_formula.py '" + file + "' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    text.append(buffer, n);
+  EXPECT_EQ(pipe ? ::pclose(pipe) : -1, 0) << command << "\n" << text;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+class EditRdkitPeerTest : public mainwindow::testing::EditFormFixture {
+ protected:
+  std::string savedFormula(const char* name) {
+    const std::string file = (root / name).string();
+    fileio::SaveMDLMol(file);
+    return rdkitFormula(file);
+  }
+};
+
+TEST_F(EditRdkitPeerTest, SkeletonsCompletedWithHydrogens) {
+  struct Case {
+    const char* label;
+    std::vector<ZmatAtom> skeleton;
+    const char* formula;
+  };
+  const Case cases[] = {
+      {"ethanol",
+       {{"C", 0, 0, 0, 0, 0, 0}, {"C", 1.54, 0, 0, 1, 0, 0}, {"O", 1.43, 109.5, 0, 2, 1, 0}},
+       "C2H6O"},
+      {"cyclohexane",
+       {{"C", 0, 0, 0, 0, 0, 0},
+        {"C", 1.54, 0, 0, 1, 0, 0},
+        {"C", 1.54, 120, 0, 2, 1, 0},
+        {"C", 1.54, 120, 0, 3, 2, 1},
+        {"C", 1.54, 120, 0, 4, 3, 2},
+        {"C", 1.54, 120, 0, 5, 4, 3}},
+       "C6H12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TFormMain& form = start(c.skeleton);
+    form.item("addHAll").Click();
+    EXPECT_EQ(savedFormula("skeleton.sdf"), c.formula);
+  }
+}
+
+}  // namespace
