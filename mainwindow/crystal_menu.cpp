@@ -1,5 +1,5 @@
-// The crystal builder's entries in the main window: the Solid menu's "Crystal Builder" and
-// the hidden "Debug" button.
+// The crystal builder's entry in the main window: the Solid menu's "Crystal Builder" (the hidden
+// "Debug" button switches the builder's debug mode with the panel's hidden fields).
 #include "crystal/builder/forms/form_crystal_builder.h"
 #include "mainwindow/form_main.h"
 #include "ui/application.h"
@@ -14,11 +14,6 @@ void TFormMain::addCrystalMenus(ui::MenuHandlers& handlers) {
     if (builder == nullptr) return;
     builder->ChangeMode(crystal::SOLID_MODE_CRYSTAL);
     builder->Show();
-  };
-  Button1->OnClick = [this](ui::Component&) {
-    m_crystalDebug = !m_crystalDebug;
-    if (auto* builder = ui::app().form<crystal::builder::TFormCrystalBuilder>())
-      builder->DebugMode(m_crystalDebug);
   };
 }
 

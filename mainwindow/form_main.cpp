@@ -8,6 +8,7 @@
 #include "engines/md/forcefield/forms/form_md_cell_builder.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/gamess/gamess_input_writer.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
@@ -363,6 +364,7 @@ void TFormMain::FormShow() {
     SetBounds(Left(), Top(), width, width * 75 / 100);
   }
   Check2->SetChecked(item("AllAtoms").Checked());
+  qm::gamess::WriteAllAtoms = Check2->Checked();
   if (model::Language == "JP") switchCaptionsToJapanese();
   showKeywordTexts();
   UpdateStartMenuItems();

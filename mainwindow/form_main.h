@@ -84,6 +84,8 @@ class TFormMain : public ui::Form {
   bool ApplyAtomEditFields(int keepPositions);
   bool ShowZmatValuesOfRefs();
   void SaveAtomFields();
+  // One Mol.'s end: the full atom list, the kept fields brought into range and put back.
+  void restoreFieldsAfterOneMol();
   void RestoreAtomFields();
   void FillElementCombo();
   void FillGroupCombo();
@@ -282,7 +284,6 @@ class TFormMain : public ui::Form {
   void superoneClick();
   // "Crystal Builder" and the hidden "Debug" button, which switches the builder's debug menu.
   void addCrystalMenus(std::map<std::string, std::function<void()>>& handlers);
-  bool m_crystalDebug = false;
 
   StartOptions m_options;
   CommandLine m_commandLine;

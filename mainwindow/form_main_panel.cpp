@@ -2,6 +2,7 @@
 // no_z3, the panel's edits and their undo states, and the element and group combos.
 #include <algorithm>
 
+#include "crystal/builder/forms/form_crystal_builder.h"
 #include "mainwindow/edit/atom_panel.h"
 #include "mainwindow/edit/edit_window_hooks.h"
 #include "mainwindow/form_main.h"
@@ -115,6 +116,8 @@ void TFormMain::buildPanel() {
     const bool on = !no_z->Visible();
     debug->SetVisible(on);
     for (ui::Edit* field : {no_z, no_z2, no_z3, no_temp}) field->SetVisible(on);
+    if (auto* builder = ui::app().form<crystal::builder::TFormCrystalBuilder>())
+      builder->DebugMode(on);
     if (on) item("FMOutil").SetEnabled(true);
   });
   model::hooks().selectAtom = [this](int atom) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engines/qm/gamess/gamess_input_writer.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/view/view_hooks.h"
@@ -155,6 +156,8 @@ void TFormMain::buildView() {
   ui::OnClick(*this, "RadioBS2", [this] { RadioBSClick("BS2"); });
   ui::OnClick(*this, "Check2", [this] {
     item("AllAtoms").SetChecked(Check2->Checked());
+    // The GAMESS writer writes dummy atoms too while "All Atoms" is on.
+    qm::gamess::WriteAllAtoms = Check2->Checked();
     RedrawMainView();
   });
   ui::OnClick(*this, "Check3", [this] {

@@ -3,6 +3,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "mainwindow/superimpose/superimpose_set.h"
+#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 #include "ui/application.h"
@@ -31,6 +32,7 @@ void TFormMain::addSuperimposeMenus(std::map<std::string, std::function<void()>>
 }
 
 void TFormMain::superaddClick() {
+  SaveAtomFields();
   if (!superimpose::SuperimposeAdd(atomField(no), atomField(no_z), atomField(no_z2))) {
     ui::ShowMessage("3points Error");
     return;
@@ -48,8 +50,20 @@ void TFormMain::superviewClick() {
 }
 
 void TFormMain::superoneClick() {
+  SaveAtomFields();
   superimpose::SuperimposeOneMol();
+  restoreFieldsAfterOneMol();
   RedrawMainView();
+}
+
+void TFormMain::restoreFieldsAfterOneMol() {
+  FillAtomListZmat();
+  const int n = model::Store().AtomCount;
+  for (int* field : {&SavedAtomNo, &SavedRefNo1, &SavedRefNo2, &SavedRefNo3}) {
+    if (n > 0) *field %= n;
+    if (*field == 0) *field = n;
+  }
+  RestoreAtomFields();
 }
 
 void installSuperimposeWindow(TFormMain& main, superimpose::TFormSuperimpose& window) {
@@ -66,6 +80,16 @@ void installSuperimposeWindow(TFormMain& main, superimpose::TFormSuperimpose& wi
   window.host.slimbsClick = [&main] { main.item("slimbs").Click(); };
   window.host.defaultbsClick = [&main] { main.item("defaultbs").Click(); };
   window.host.N3DviewClick = [&main] { main.item("N3Dview").Click(); };
+  window.host.SaveAtomFields = [&main] { main.SaveAtomFields(); };
+  window.host.RestoreAtomFields = [&main] { main.RestoreAtomFields(); };
+  window.host.FillAtomListQuick = [&main] { main.FillAtomListQuick(); };
+  window.host.restoreFieldsAfterDelete = [&main] {
+    const int n = model::Store().AtomCount;
+    if (n < main.SavedAtomNo) main.SavedAtomNo = n;
+    if (n < main.SavedRefNo1) main.SavedRefNo1 = 1;
+    main.RestoreAtomFields();
+  };
+  window.host.restoreFieldsAfterOneMol = [&main] { main.restoreFieldsAfterOneMol(); };
   window.host.pickedAtoms = [&main] {
     return std::array<int, 3>{atomField(main.no), atomField(main.no_z), atomField(main.no_z2)};
   };

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/gamess/gamess_input_writer.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "model/current_file.h"
@@ -61,6 +62,16 @@ TEST_F(GamessMenuTest, TheGamessItemsAreEnabled) {
   }
 }
 
+// "All Atoms" on the panel decides whether the GAMESS input keeps the dummy atoms.
+TEST_F(GamessMenuTest, AllAtomsKeepsTheDummyAtomsInTheInput) {
+  auto& form = start();
+  const bool before = form.Check2->Checked();
+  form.Check2->userClick();
+  EXPECT_EQ(qm::gamess::WriteAllAtoms, !before);
+  form.Check2->userClick();
+  EXPECT_EQ(qm::gamess::WriteAllAtoms, before);
+}
+
 TEST_F(GamessMenuTest, ProcessorsNodesAndPunchGroups) {
   auto& form = start();
   model::GamessNCpus = 0;
@@ -87,7 +98,6 @@ TEST_F(GamessMenuTest, ProcessorsNodesAndPunchGroups) {
 TEST_F(GamessMenuTest, ListingImportsAndTheKeywordImport) {
   auto& form = start();
   dialogs.answerFile(copy("water_opt_freq.out"));
-  dialogs.answerMessage(ui::mrOk);  // the MO plot window is not there yet
   EXPECT_TRUE(form.item("impGamessMO").userClick());
   EXPECT_EQ(model::Store().AtomCount, 3);
   EXPECT_EQ(model::Store().MoHomo, 5);

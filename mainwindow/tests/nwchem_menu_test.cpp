@@ -43,7 +43,6 @@ TEST_F(NWChemMenuTest, ImportsReadTheChosenOutput) {
   }
   const std::string out = copy("water_opt.out");
   dialogs.answerFile(out);
-  dialogs.answerMessage(ui::mrOk);  // the MO plot window is not there yet
   EXPECT_TRUE(form.item("importNWchemMO").userClick());
   EXPECT_EQ(model::Store().AtomCount, 3);
   EXPECT_EQ(model::Store().MoHomo, 5);

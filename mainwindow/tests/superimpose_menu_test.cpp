@@ -11,6 +11,7 @@
 #include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"
+#include "ui/list_controls.h"
 #include "ui/menu.h"
 #include "ui/std_controls.h"
 
@@ -79,6 +80,35 @@ TEST_F(SuperimposeMenuTest, AddViewAndCloseFollowTheViewCheck) {
   EXPECT_TRUE(window.Visible());
   window.Button1->userClick();
   EXPECT_FALSE(main->item("superview").Checked());
+}
+
+// The atom panel keeps its atoms across the view; Delete and One Mol. bring them into the
+// smaller molecule that is left.
+TEST_F(SuperimposeMenuTest, ThePanelFieldsFollowTheShownAtoms) {
+  storeMolecule(3, 8);
+  main->item("superadd").userClick();
+  storeMolecule(5, 6);
+  main->no->SetText("5");
+  main->item("superadd").userClick();
+  auto& window = *app->form<superimpose::TFormSuperimpose>();
+  ASSERT_EQ(model::Store().AtomCount, 8);
+  EXPECT_EQ(main->no->Text(), "5");
+  EXPECT_EQ(main->no_z->Text(), "2");
+
+  // Deleting the five-atom entry leaves three atoms: the selected atom is held to the last.
+  window.ComboBox1->SetText("2");
+  window.Button2->userClick();
+  ASSERT_EQ(model::Store().AtomCount, 3);
+  EXPECT_EQ(main->no->Text(), "3");
+  EXPECT_EQ(main->no_z->Text(), "2");
+
+  // One Mol. (closing) brings back the first molecule with every field in range.
+  main->no->SetText("3");
+  window.Button1->userClick();
+  EXPECT_FALSE(main->item("superview").Checked());
+  ASSERT_EQ(model::Store().AtomCount, 3);
+  EXPECT_EQ(main->no->Text(), "3");
+  EXPECT_EQ(main->no_z2->Text(), "1");
 }
 
 TEST_F(SuperimposeMenuTest, AddRefusesTwoEqualAtoms) {

@@ -148,6 +148,11 @@ void TFormSuperimpose::BuildView(int order) {
   BuildSuperimposeView(order, shift());
   Label1->SetCaption(std::to_string(set.SuperimposeCount()));
   if (opening) {
+    if (host.FillAtomListQuick) {
+      if (host.SaveAtomFields) host.SaveAtomFields();
+      host.FillAtomListQuick();
+      if (host.RestoreAtomFields) host.RestoreAtomFields();
+    }
     Show();
     fillList(true);
     ComboBox1->SetItemIndex(0);
@@ -205,14 +210,18 @@ void TFormSuperimpose::FormShow() {
 
 void TFormSuperimpose::FormClose() {
   EndSuperimposeView();
+  if (host.SaveAtomFields) host.SaveAtomFields();
   SuperimposeOneMol();
+  if (host.restoreFieldsAfterOneMol) host.restoreFieldsAfterOneMol();
   redraw();
 }
 
 void TFormSuperimpose::Button2Click() {
   SuperimposeSet& set = superimposeSet();
   const int a = chosenEntry(ComboBox1->Text());
-  if (set.SuperimposeCount() == 0 || a == 0 || !DeleteEntry(a)) return;
+  if (set.SuperimposeCount() == 0 || a == 0) return;
+  if (host.SaveAtomFields) host.SaveAtomFields();
+  if (!DeleteEntry(a)) return;
   const int n = set.SuperimposeCount();
   if (n == 0) {
     Close();
@@ -224,6 +233,7 @@ void TFormSuperimpose::Button2Click() {
   const int chosen = std::min(a, n);
   ComboBox1->SetItemIndex(chosen);
   ComboBox1->SetText(std::to_string(chosen));
+  if (host.restoreFieldsAfterDelete) host.restoreFieldsAfterDelete();
   ComboBox1Change();
 }
 

@@ -16,6 +16,14 @@ struct SuperimposeWindowHost {
   std::function<void()> RedrawMainView, slimbsClick, defaultbsClick, N3DviewClick;
   // The atom panel's no, no_z and no_z2.
   std::function<std::array<int, 3>()> pickedAtoms;
+  // The atom panel's fields kept and put back around a change of the shown atoms
+  // (SaveAtomFields, RestoreAtomFields), and the short atom list.
+  std::function<void()> SaveAtomFields, RestoreAtomFields, FillAtomListQuick;
+  // After Delete: a kept selected atom beyond AtomCount becomes AtomCount, a kept first
+  // reference beyond it 1; then the fields are put back.
+  std::function<void()> restoreFieldsAfterDelete;
+  // After One Mol.: the full atom list, each kept field brought into range, put back.
+  std::function<void()> restoreFieldsAfterOneMol;
 };
 
 class TFormSuperimpose : public ui::Form {
