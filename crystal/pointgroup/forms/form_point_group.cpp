@@ -119,6 +119,7 @@ TFormPointGroup::TFormPointGroup() : ui::Form("FormPointGroup", "Point Group Ana
   QV_BIND(UncheckMirror);
   SetClientSize(500, 316);
   for (ui::ListBox* list : {POS, CnAxis, SnAxis, Mirror}) list->SetMultiSelect(true);
+  Accuracy->SetItemIndex(2);
   m_Symmetry.Init();
   RegisterPointGroupSymmetry(&m_Symmetry);
 
