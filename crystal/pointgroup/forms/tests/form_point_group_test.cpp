@@ -186,19 +186,42 @@ TEST_F(PointGroupFormTest, FailuresLeaveTheStoreAndNoFiles) {
   }
 }
 
-TEST_F(PointGroupFormTest, SecondExecuteWhileDastrelRunsDoesNothing) {
-  fakeDastrel("# Schoenflies notation\nC2v\n", 0);
+TEST_F(PointGroupFormTest, InputGoesThroughTheScratchFolderWithTheChosenAccuracy) {
+  const std::string seen = program.file("seen.txt");
+  const std::string path =
+      program.write("dastrel", "#!/bin/sh\necho \"$1\" > " + seen + "\ncat \"$1\" >> " + seen +
+                                   "\nprintf '# Schoenflies notation\\nC1\\n' > \"$2\"\n");
+  fs::permissions(path, fs::perms::owner_all);
+  program.write("xj_stack_1/pgaout.txt", "# Schoenflies notation\nTd\n");  // stale
   storeMolecule(testing::Water());
-  int reentered = 0;
+  EXPECT_TRUE(form->Accuracy->userSelect(0));
+  EXPECT_DOUBLE_EQ(form->m_dAccuracy, 1e-5);
+  form->ButtonStartClick();
+  EXPECT_EQ(form->Schoenflies->Caption(), "C1");
+  EXPECT_EQ(ui::testing::Folder(program.path()).read("seen.txt"),
+            model::StackPath + "/pgain.txt\n# Path\r\n" + model::AppPath +
+                "atoms.xjx\r\n# Accuracy\r\n1E-5\r\nO 0 0 0.1173\r\nH 0 0.7572 -0.4692\r\n"
+                "H 0 -0.7572 -0.4692\r\n\r\n");
+  EXPECT_TRUE(onlyUndoFiles());
+}
+
+TEST_F(PointGroupFormTest, SecondExecuteWhileDastrelRunsDoesNothing) {
+  const std::string runs = program.file("runs.txt");
+  const std::string path = program.write(
+      "dastrel", "#!/bin/sh\necho run >> " + runs +
+                     "\nsleep 0.3\nprintf '# Schoenflies notation\\nC1\\n' > \"$2\"\n");
+  fs::permissions(path, fs::perms::owner_all);
+  storeMolecule(testing::Water());
+  int pumped = 0;
   model::hooks().processMessages = [&] {
-    ++reentered;
+    ++pumped;
     form->ButtonStartClick();
   };
-  form->m_bExecution = true;
-  form->ButtonStartClick();  // refused at once
-  EXPECT_EQ(reentered, 0);
-  form->m_bExecution = false;
+  form->ButtonStartClick();
   model::hooks().processMessages = nullptr;
+  EXPECT_GT(pumped, 0);
+  EXPECT_EQ(ui::testing::Folder(program.path()).read("runs.txt"), "run\n");
+  EXPECT_EQ(form->Schoenflies->Caption(), "C1");
 }
 
 TEST_F(PointGroupFormTest, ChecksSetTheFlagsAndTheDrawingFollowsThem) {
