@@ -248,12 +248,15 @@ TEST_F(PointGroupFormTest, ChecksSetTheFlagsAndTheDrawingFollowsThem) {
     DrawPointGroupElements(view);
   };
   const ui::TColor red = ui::RGB(255, 0, 0), green = ui::RGB(0, 160, 0),
-                   magenta = ui::RGB(255, 0, 255);
+                   magenta = ui::RGB(255, 0, 255), blue = ui::RGB(0, 0, 255);
   render();
   // Extent 1 Å (no atoms): the C2 along x from pixel 80 to 120 on row 100.
   EXPECT_EQ(canvas.Pixels(115, 100), red);
   EXPECT_EQ(canvas.Pixels(100, 85), green);
   EXPECT_EQ(canvas.Pixels(100, 100), magenta);
+  // The mirror plane z = 0 faces the viewer: its outline is the square of half side 1 Å.
+  EXPECT_EQ(canvas.Pixels(80, 90), blue);
+  EXPECT_EQ(canvas.Pixels(110, 80), blue);
 
   form->UncheckCn->Click();
   EXPECT_FALSE(form->m_Symmetry.m_bCRot[0]);
@@ -271,6 +274,7 @@ TEST_F(PointGroupFormTest, ChecksSetTheFlagsAndTheDrawingFollowsThem) {
   render();
   EXPECT_EQ(canvas.Pixels(100, 85), green);
   EXPECT_NE(canvas.Pixels(100, 100), magenta);
+  EXPECT_NE(canvas.Pixels(80, 90), blue);
 
   form->Close();
   render();
