@@ -9,6 +9,7 @@
 #include "crystal/builder/forms/form_periodic_table.h"
 #include "crystal/builder/forms/frame_asym.h"
 #include "crystal/builder/forms/frame_crystal_wizard.h"
+#include "crystal/pointgroup/forms/form_point_group.h"
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/gamess/forms/form_easy_gamess.h"
 #include "engines/qm/gamess/forms/form_gamess_setup.h"
@@ -86,6 +87,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
       builder.m_Model, builder.m_ViewParam, builder.m_ViewController);
   builder.m_FrameCrystalWizard->FrameAsym->FormPeriodicTable =
       &app.CreateForm<crystal::builder::TFormPeriodicTable>();
+  installPointGroupWindow(main, app.CreateForm<crystal::pointgroup::TFormPointGroup>());
 }
 
 }  // namespace mainwindow

@@ -214,6 +214,7 @@ void TFormMain::buildMenu() {
   addSuperimposeMenus(handlers);
   addGamessMenus(handlers);
   addCrystalMenus(handlers);
+  addPointGroupMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

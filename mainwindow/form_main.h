@@ -21,6 +21,9 @@ struct RunHost;
 namespace qm::mopac {
 struct MopacRunHost;
 }
+namespace crystal::pointgroup {
+class TFormPointGroup;
+}
 namespace superimpose {
 class TFormSuperimpose;
 }
@@ -284,6 +287,8 @@ class TFormMain : public ui::Form {
   void superoneClick();
   // "Crystal Builder" and the hidden "Debug" button, which switches the builder's debug menu.
   void addCrystalMenus(std::map<std::string, std::function<void()>>& handlers);
+  // Others > Point Group Analysis (pointgroup_menu.cpp).
+  void addPointGroupMenus(std::map<std::string, std::function<void()>>& handlers);
 
   StartOptions m_options;
   CommandLine m_commandLine;
@@ -298,6 +303,10 @@ class TFormMain : public ui::Form {
 
 // The superimpose window's hooks into the main window and the scene writer.
 void installSuperimposeWindow(TFormMain& main, superimpose::TFormSuperimpose& window);
+// The point-group window's hooks into the main window and its drawing over the main view.
+void installPointGroupWindow(TFormMain& main, crystal::pointgroup::TFormPointGroup& window);
+// Closes the point-group window when it is open; File > New calls it.
+void ClosePointGroupWindow();
 
 // A plain box: program + " not found" and where to set its path.
 void ShowProgramNotFound(const std::string& program);

@@ -95,6 +95,7 @@ targets=(
   "gamess_fuzz_mol2       engines/qm/gamess/fuzz/seeds  *.mol2"
   "gamess_fuzz_keywords   engines/qm/gamess/fuzz/seeds  *.inp"
   "crystal_fuzz_cif       crystal/fuzz/seeds  *.cif"
+  "crystal_fuzz_pgaout    crystal/pointgroup/fuzz/seeds  *.txt"
 )
 
 selected=("$@")
