@@ -6,6 +6,7 @@
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/md/gromacs/gromacs.h"
+#include "engines/md/lammps/lammps.h"
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/solid/pw_input_reader.h"
@@ -223,8 +224,8 @@ fileio::FormatRegistry formatTable() {
   rows.push_back({"lammps-data",
                   "LAMMPS data",
                   {"data"},
-                  kReadOnly,
-                  {},
+                  {.read = true, .buildsBonds = true},
+                  lammps::lammpsDataReadResult,
                   {},
                   {"LAMMPS data(*.data)", "*.data"}});
   rows.push_back({"qe-input",
