@@ -60,6 +60,7 @@ targets=(
   "gromacs_settings_fuzz_gmxset  engines/md/gromacs/fuzz/seeds  *.gmxset"
   "gromacs_settings_fuzz_itp     engines/md/gromacs/fuzz/seeds  *.itp"
   "lammps_fuzz_data         engines/md/lammps/fuzz/seeds  *.data"
+  "dpd_fuzz_dpdpot          engines/md/dpd/fuzz/seeds     *.dpdpot"
   "remote_fuzz_profiles     remote/fuzz/seeds  *.ini"
   "remote_fuzz_host_keys    remote/fuzz/seeds  *.keys"
   "gaussian_fuzz_log           engines/qm/gaussian/tests/data  *.log"
