@@ -22,20 +22,6 @@ double numberOrMinusOne(std::string_view text) {
   return model::TryStrToFloat(model::ToDotDecimal(text), value) ? value : -1.0;
 }
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
-      ++start;
-  }
-  return lines;
-}
-
 bool hasExtension(const fs::path& p, const char* extension) {
   return p.extension() == extension;
 }
@@ -106,7 +92,7 @@ std::string DPDPotentialText(const DPDPotential& p) {
 }
 
 DPDPotential parseDPDPotential(std::string_view text, const std::string& path) {
-  const std::vector<std::string_view> lines = splitLines(text);
+  const std::vector<std::string_view> lines = model::SplitLineViews(text);
   int n = 0;
   if (lines.size() > 1 && !model::TryStrToInt(lines[1], n)) n = 0;
   const long species = n;

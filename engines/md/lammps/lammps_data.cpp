@@ -33,17 +33,8 @@ std::string_view trim(std::string_view s) {
 
 std::vector<Line> splitLines(std::string_view text) {
   std::vector<Line> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view raw = text.substr(start, end - start);
-    const std::size_t hash = raw.find('#');
-    lines.push_back({raw, trim(raw.substr(0, hash))});
-    start = end + 1;
-    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
-      ++start;
-  }
+  for (const std::string_view raw : model::SplitLineViews(text))
+    lines.push_back({raw, trim(raw.substr(0, raw.find('#')))});
   return lines;
 }
 
