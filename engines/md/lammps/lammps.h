@@ -19,3 +19,20 @@ struct TLammps {
 };
 
 }  // namespace lammps
+
+namespace dpd {
+class DPDPotentialHolder;
+}
+
+namespace lammps {
+
+// The own writer of the main molecule for the units "metal" (element masses) and "lj" (DPD
+// masses and coefficients from dpdPotential, which "lj" needs): atom types are the distinct
+// labels, positions in the cell's frame, the box from the MD cell. Returns path, or "" after
+// "Failed to write data file. Unknown atom <label>" for a label without a mass, or after the
+// I/O error was shown; an existing file is replaced only once the new one is complete.
+std::string writeOwnDataFile(const std::string& path, const std::string& units,
+                             const std::string& atomStyle,
+                             const dpd::DPDPotentialHolder* dpdPotential);
+
+}  // namespace lammps
