@@ -4,7 +4,9 @@
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/lammps/lammps_data.h"
+#include "engines/md/lammps/lammps_dump.h"
 #include "model/element_table.h"
+#include "model/tests/temp_dir.h"
 #include "platform/run_captured.h"
 
 namespace lammps {
@@ -81,6 +83,33 @@ TEST_F(LammpsDataPeerTest, OurBondFileAndWriteDataOutputReadBack) {
   for (const TLammpsAtom& atom : d.Atom)
     found = found || (std::abs(atom.vPos.x - 3) < 1e-9 && std::abs(atom.vPos.y - 4) < 1e-9);
   EXPECT_TRUE(found);
+}
+
+TEST_F(LammpsDataPeerTest, TriclinicScaledDumpGivesTheUnscaledPositions) {
+  // The same frame dumped scaled with images and unscaled: the box rule must map one onto the
+  // other.
+  lmp("units lj\natom_style atomic\nregion b prism 0 4 -1 3 0 5 1.5 -0.5 0.7\n"
+      "create_box 1 b\ncreate_atoms 1 random 6 4321 NULL\nmass 1 1\npair_style zero 1.0\n"
+      "pair_coeff * *\ndump s all custom 1 s.dump id type xs ys zs ix iy iz\n"
+      "dump u all custom 1 u.dump id x y z\nrun 0\n");
+  const auto scaled =
+      readLammpsDump(model::testing::TempDir::read(m_dir.file("s.dump")), "s.dump", 6);
+  const auto plain =
+      readLammpsDump(model::testing::TempDir::read(m_dir.file("u.dump")), "u.dump", 6);
+  ASSERT_EQ(scaled.size(), 1u);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_NEAR(scaled[0].cell[1].x, 1.5, 1e-9);
+  EXPECT_NEAR(scaled[0].origin.y, -1, 1e-9);
+  for (int i = 1; i <= 6; ++i) {
+    SCOPED_TRACE(i);
+    // The dump prints six significant digits.
+    EXPECT_NEAR(scaled[0].positions[static_cast<std::size_t>(i)].x,
+                plain[0].positions[static_cast<std::size_t>(i)].x, 1e-4);
+    EXPECT_NEAR(scaled[0].positions[static_cast<std::size_t>(i)].y,
+                plain[0].positions[static_cast<std::size_t>(i)].y, 1e-4);
+    EXPECT_NEAR(scaled[0].positions[static_cast<std::size_t>(i)].z,
+                plain[0].positions[static_cast<std::size_t>(i)].z, 1e-4);
+  }
 }
 
 }  // namespace
