@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engines/md/gromacs/gro_file.h"
+#include "engines/md/lammps/text_fields.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
@@ -36,18 +37,6 @@ std::vector<Line> splitLines(std::string_view text) {
   for (const std::string_view raw : model::SplitLineViews(text))
     lines.push_back({raw, trim(raw.substr(0, raw.find('#')))});
   return lines;
-}
-
-std::vector<std::string_view> fields(std::string_view s) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && isBlank(s[i])) ++i;
-    const std::size_t begin = i;
-    while (i < s.size() && !isBlank(s[i])) ++i;
-    if (i > begin) out.push_back(s.substr(begin, i - begin));
-  }
-  return out;
 }
 
 // Optional digits, optional blanks, then the words; the words may be joined by any run of
@@ -120,7 +109,7 @@ class Reader {
 };
 
 int firstCount(std::string_view cleaned) {
-  const auto f = fields(cleaned);
+  const auto f = splitFields(cleaned);
   return f.empty() ? 0 : toInt(f[0]);
 }
 
@@ -190,7 +179,7 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
                                       "the end of the file");
   double lo[3], hi[3];
   for (int k = 0; k < 3; ++k) {
-    const auto f = fields(lines[static_cast<std::size_t>(boxLine + k)].cleaned);
+    const auto f = splitFields(lines[static_cast<std::size_t>(boxLine + k)].cleaned);
     if (f.size() < 2)
       throw model::ParseError::expected(path, boxLine + k + 1, "two box bounds",
                                         std::to_string(f.size()) + " fields");
@@ -201,7 +190,7 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
   const int massesLine = r.require([](auto s) { return s == "Masses"; }, "\"Masses\"");
   std::vector<int> elementOfType(static_cast<std::size_t>(ntype) + 1, 0);
   for (int t = 1; t <= ntype; ++t) {
-    const auto f = fields(r.sectionLine(massesLine, t - 1, ntype, "Masses").cleaned);
+    const auto f = splitFields(r.sectionLine(massesLine, t - 1, ntype, "Masses").cleaned);
     elementOfType[static_cast<std::size_t>(t)] =
         elementOfTypeMass(f.size() < 2 ? 0.0 : toDouble(f[1]), t);
   }
@@ -217,7 +206,7 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
   for (int i = 0; i < natom; ++i) {
     const long index = atomSection + 2 + i;
     const Line& line = r.sectionLine(atomSection, i, natom, "Atoms");
-    const auto f = fields(line.cleaned);
+    const auto f = splitFields(line.cleaned);
     if (!f.empty()) ids[static_cast<std::size_t>(i)] = f[0];
     const std::string style = styleOfFields(f, declared);
     if (style.empty()) continue;
@@ -247,7 +236,7 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
     for (int i = 0; i < natom; ++i) indexOfId[ids[static_cast<std::size_t>(i)]] = i;
     data.Bond.assign(static_cast<std::size_t>(nbond) * 2, 0);
     for (int k = 0; k < nbond; ++k) {
-      const auto f = fields(r.sectionLine(bondSection, k, nbond, "Bonds").cleaned);
+      const auto f = splitFields(r.sectionLine(bondSection, k, nbond, "Bonds").cleaned);
       for (int end = 0; end < 2; ++end) {
         if (f.size() < static_cast<std::size_t>(3 + end)) continue;
         const auto it = indexOfId.find(f[static_cast<std::size_t>(2 + end)]);

@@ -3,6 +3,7 @@
 #include <array>
 #include <map>
 
+#include "engines/md/lammps/text_fields.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
 #include "model/number_text.h"
@@ -11,18 +12,6 @@
 namespace lammps {
 
 namespace {
-
-std::vector<std::string> fields(const std::string& s) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-    const std::size_t begin = i;
-    while (i < s.size() && s[i] != ' ' && s[i] != '\t') ++i;
-    if (i > begin) out.push_back(s.substr(begin, i - begin));
-  }
-  return out;
-}
 
 bool startsWith(const std::string& s, std::string_view prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;
@@ -33,7 +22,7 @@ bool commandWith(const std::string& s, std::string_view command, std::string_vie
   return startsWith(s, command) && s.find(key, command.size()) != std::string::npos;
 }
 
-int fieldInt(const std::vector<std::string>& f, std::size_t k) {
+int fieldInt(const std::vector<std::string_view>& f, std::size_t k) {
   int v = 0;
   return k < f.size() && model::TryStrToInt(f[k], v) ? v : 0;
 }
@@ -47,7 +36,7 @@ std::string summaryOfInput(std::string_view text) {
   std::string ensemble;
   for (const std::string_view raw : model::SplitLineViews(text)) {
     const std::string line = model::Trim(raw.substr(0, raw.find('#')));
-    const auto f = fields(line);
+    const auto f = splitFields(line);
     if (startsWith(line, "run ")) steps = fieldInt(f, 1);
     if (commandWith(line, "dump", " xtc")) interval = fieldInt(f, 4);
     if (commandWith(line, "fix", " nvt"))
