@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/md/dpd/dpd_cell.h"
 #include "engines/md/forcefield/forms/form_md_cell_builder.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/engine_inputs.h"
@@ -304,6 +305,8 @@ void TFormMain::FormCreate() {
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
+  // The bead pseudo-elements take their colours once the element table is read.
+  dpd::InitDPDBeadElements();
   applyDisplayCheckStates();
   WriteDebugLog("LocaleID:" + std::to_string(localeId));
   WriteDebugLog("langNo " + std::to_string(model::langNo));

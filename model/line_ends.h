@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace model {
@@ -37,5 +38,7 @@ int GetLineEndKind(const std::string& path);
 void WriteFileReplacing(const std::string& path, const std::string& bytes);
 // The whole file; throws FileError.
 std::string ReadFileBytes(const std::string& path);
+// The lines of a text ending in CR LF, LF or CR, without their ends; views into text.
+std::vector<std::string_view> SplitLineViews(std::string_view text);
 
 }  // namespace model

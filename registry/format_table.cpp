@@ -4,6 +4,7 @@
 
 #include "crystal/builder/cif_molecule.h"
 #include "engines/md/gromacs/gromacs.h"
+#include "engines/md/lammps/lammps.h"
 #include "engines/qm/cndos/cndos_input.h"
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
@@ -235,8 +236,8 @@ fileio::FormatRegistry formatTable() {
   rows.push_back({"lammps-data",
                   "LAMMPS data",
                   {"data"},
-                  kReadOnly,
-                  {},
+                  {.read = true, .buildsBonds = true},
+                  lammps::lammpsDataReadResult,
                   {},
                   {"LAMMPS data(*.data)", "*.data"}});
   rows.push_back({"qe-input",

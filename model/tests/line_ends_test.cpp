@@ -80,5 +80,23 @@ TEST(LineEndsTest, SaveStringListLf) {
   EXPECT_EQ(shown[0], "ERROR: failed to save " + bad + ".dos");
 }
 
+TEST(LineEndsTest, SplitLineViewsTakesEveryLineEnd) {
+  const struct {
+    const char* label;
+    std::string_view text;
+    std::vector<std::string_view> lines;
+  } cases[] = {
+      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+      {"LF with an empty line", "a\n\nb", {"a", "", "b"}},
+      {"CR alone", "a\rb\r", {"a", "b"}},
+      {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
+      {"empty text", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(SplitLineViews(c.text), c.lines);
+  }
+}
+
 }  // namespace
 }  // namespace model

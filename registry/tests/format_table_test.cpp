@@ -35,7 +35,7 @@ const ExtensionCase kExtensions[] = {
     {"pun", "engine-output", true, false},
     {"fch", "engine-output", true, false},
     {"gro", "gromacs", true, true},
-    {"data", "lammps-data", false, false},
+    {"data", "lammps-data", true, false},
     {"cfg", "ferrunel", false, false},
     {"frg", "ferrunel", false, false},
     {"oms", "mosf-output", false, false},

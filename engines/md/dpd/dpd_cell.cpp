@@ -1,0 +1,129 @@
+#include "engines/md/dpd/dpd_cell.h"
+
+#include <cctype>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+#include "engines/md/cell/md_cell.h"
+#include "model/element_table.h"
+#include "model/md_cell.h"
+#include "model/molecule_store.h"
+
+namespace dpd {
+
+std::map<std::string, int> BeadElementIndex;
+
+void InitDPDBeadElements() {
+  const char* colours[] = {"255000000", "000255000", "000000255",
+                           "000255255", "255000255", "255255000"};
+  for (int e = 201; e <= 230; ++e) {
+    const std::string colour = e <= 206 ? colours[e - 201] : "000000000";
+    for (int row = 1; row <= 3; ++row)
+      model::ElementRGB[row][e] =
+          std::stoi(colour.substr(static_cast<std::size_t>(row - 1) * 3, 3));
+    model::ElementRadius[e] = 1.4;
+  }
+  BeadElementIndex.clear();
+  for (int k = 0; k < 6; ++k)
+    BeadElementIndex[std::string("CG") + static_cast<char>('A' + k)] = 201 + k;
+}
+
+std::string beadString(const std::vector<TDPDMonomer>& monomers) {
+  std::string out;
+  for (const TDPDMonomer& m : monomers) {
+    if (m.Attr == StartBranch)
+      out += '[';
+    else if (m.Attr == EndBranch)
+      out += ']';
+    else if (m.Number > 0)
+      out.append(static_cast<std::size_t>(m.Number), m.Name.empty() ? 'A' : m.Name[0]);
+  }
+  return out;
+}
+
+std::string beadStringProblem(const std::string& beads) {
+  if (!beads.empty() && beads.front() == '[')
+    return "The polymer " + beads + " starts with a branch.";
+  int open = 0;
+  for (char c : beads) {
+    if (c == '[') ++open;
+    if (c == ']' && --open < 0) return "The polymer " + beads + " closes a branch it never opened.";
+  }
+  return "";
+}
+
+int CountBeads(const std::vector<TDPDPolymer>& polymers) {
+  int n = 0;
+  for (const TDPDPolymer& p : polymers) {
+    int beads = 0;
+    for (char c : p.Name)
+      if (c != '[' && c != ']') ++beads;
+    n += beads * p.Number;
+  }
+  return n;
+}
+
+void BuildDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
+                  const std::function<double()>& uniform) {
+  if (!(density > 0)) throw std::invalid_argument("The density must be above 0.");
+  for (const TDPDPolymer& p : polymers) {
+    const std::string problem = beadStringProblem(p.Name);
+    if (!problem.empty()) throw std::invalid_argument(problem);
+  }
+  const int n = CountBeads(polymers);
+  const double edge = std::cbrt(n / density);
+  model::ResetStore();
+  model::EnsureAtomCapacity(n + 1);
+  model::EnsureBondCapacity(n + 1);
+  model::MoleculeStore& s = model::Store();
+  std::vector<int> stack;
+  bool unbranched = true;
+  for (const TDPDPolymer& p : polymers)
+    for (int copy = 0; copy < p.Number; ++copy)
+      for (std::size_t k = 0; k < p.Name.size(); ++k) {
+        const char c = p.Name[k];
+        if (c == '[') {
+          stack.push_back(stack.back());
+          unbranched = false;
+          continue;
+        }
+        if (c == ']') {
+          stack.pop_back();
+          continue;
+        }
+        const std::string symbol = std::string("CG") + static_cast<char>(std::toupper(c));
+        const auto known = BeadElementIndex.find(symbol);
+        const int element = known == BeadElementIndex.end() ? 0 : known->second;
+        int a = 0;
+        if (k == 0) {
+          const double x = uniform() * edge - edge / 2;
+          const double y = uniform() * edge - edge / 2;
+          const double z = uniform() * edge - edge / 2;
+          a = model::addAtom(symbol, element, x, y, z);
+        } else {
+          const double phi = 2 * std::numbers::pi * uniform();
+          const double theta = 2 * std::acos(std::sqrt(1 - uniform()));
+          const int attach = stack.back();
+          stack.pop_back();
+          a = model::addAtom(symbol, element, s.AtomX[attach] + std::sin(theta) * std::cos(phi),
+                             s.AtomY[attach] + std::sin(theta) * std::sin(phi),
+                             s.AtomZ[attach] + std::cos(theta));
+          model::addBond(a, attach, 1);
+        }
+        stack.push_back(a);
+      }
+  md::CellExists = true;
+  md::SetCellOrigin({-edge / 2, -edge / 2, -edge / 2});
+  md::CellPeriodic = {"p", "p", "p"};
+  md::SetCellA({edge, 0, 0});
+  md::SetCellB({0, edge, 0});
+  md::SetCellC({0, 0, edge});
+  md::TMD::MakeCell();
+  if (unbranched) {
+    model::MonomerBackbone.clear();
+    for (int i = 1; i <= n; ++i) model::MonomerBackbone.push_back(i);
+  }
+}
+
+}  // namespace dpd

@@ -1,0 +1,47 @@
+// The DPD cell builder's model: bead pseudo-elements, polymers composed of bead kinds with
+// branches, and the random-chain cell it writes into the molecule store.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace dpd {
+
+enum TDPDMonomerAttr { Monomer, StartBranch, EndBranch };
+
+struct TDPDMonomer {
+  std::string Name;  // bead letter "A" .. "F"; empty for a branch marker
+  int Number = 0;
+  int Depth = 0;
+  TDPDMonomerAttr Attr = Monomer;
+};
+
+struct TDPDPolymer {
+  std::string Name;  // bead string, e.g. "AAB[CC]D"
+  int Number = 0;
+};
+
+// "CGA" -> 201 .. "CGF" -> 206, filled by InitDPDBeadElements.
+extern std::map<std::string, int> BeadElementIndex;
+// Colours and display radius 1.4 of the bead elements 201 .. 230, and BeadElementIndex.
+void InitDPDBeadElements();
+
+// The bead string of a monomer list: "[" and "]" for the markers, each letter Number times.
+std::string beadString(const std::vector<TDPDMonomer>& monomers);
+// Empty when the string can be built, else the reason: a branch before any bead, or a "]"
+// without its "[" (which would take the attachment bead from an empty stack).
+std::string beadStringProblem(const std::string& beads);
+// Beads of all copies of all polymers.
+int CountBeads(const std::vector<TDPDPolymer>& polymers);
+
+// Replaces the main molecule by the cell: N beads in a cube of edge (N / density)^(1/3)
+// centred on the origin, chains grown with unit bonds in directions uniform over the sphere;
+// the periodic MD cell; the backbone 1 .. N when no polymer branches. uniform gives numbers in
+// [0, 1). Throws std::invalid_argument for a bead string beadStringProblem refuses or a
+// density not above 0.
+void BuildDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
+                  const std::function<double()>& uniform);
+
+}  // namespace dpd

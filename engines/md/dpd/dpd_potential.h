@@ -1,0 +1,76 @@
+// DPD potential files (.dpdpot): bead species, masses, one harmonic bond and the pair
+// repulsions; the in-memory potential the LAMMPS writer asks; the staged edits of the editor.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dpd {
+
+struct TDPDNonbond {
+  double Aij = 0;
+  double Rcut = 0;
+};
+
+struct TDPDBond {
+  double K = 0;
+  double R0 = 0;
+};
+
+struct DPDPotential {
+  std::vector<std::string> slSpecies;
+  std::vector<std::vector<TDPDNonbond>> Nonbond;  // n x n; entries [i][j] with i <= j used
+  TDPDBond Bond;
+  std::vector<double> Mass;
+};
+
+// A new potential for the species: masses 1.0, every pair Aij 15.0 and Rcut 1.0, K 2.0, R0 0.
+DPDPotential defaultPotential(const std::vector<std::string>& species);
+// The file text with CR LF line ends and "." as the point.
+std::string DPDPotentialText(const DPDPotential& potential);
+// Values by line position; numbers that do not convert read as -1. Throws model::ParseError
+// naming path and the line for a species count the file is too short for.
+DPDPotential parseDPDPotential(std::string_view text, const std::string& path);
+// The value as the nearest 32-bit float, as the editor's fields hold it.
+double singlePrecision(double value);
+
+// AppPath + "DPDPotentials", the folder of the potential files.
+std::string DPDPotentialFolder();
+// The *.dpdpot names (without folder) in folder, created when missing; on failure "ERROR:
+// failed to obtain list for dpd pot file" is shown and the list is empty.
+std::vector<std::string> ListDPDPotentialFiles(const std::string& folder);
+// "new", "new1", ...: the first name without N.dpdpot and N.dpdpot.tmp, or with N.dpdpot.del.
+std::string ProposeNewPotentialName(const std::string& folder);
+// A name may be created when neither file exists or a deletion of it is staged.
+bool CanCreatePotential(const std::string& folder, const std::string& name);
+// At least one *.tmp or *.del in folder.
+bool HasStagedChanges(const std::string& folder);
+// Deletes every *.tmp and *.del; a failure shows "ERROR: failed to clear tmp files in
+// DPDPotentials".
+void DiscardStaged(const std::string& folder);
+// Applies the deletion marks, then renames each staged copy over its file (the old one kept as
+// .bak until the rename succeeded). Failures are shown; false when any happened.
+[[nodiscard]] bool CommitStaged(const std::string& folder);
+
+// The potential the LAMMPS front end reads, loaded once per path.
+class DPDPotentialHolder {
+ public:
+  // Loads folder/fname unless it is the path loaded last; an unreadable file shows "ERROR:
+  // failed to read <path>" and keeps the previous content.
+  void LoadPotFile(const std::string& folder, const std::string& fname);
+  double GetMass(const std::string& atype) const;
+  // "%25.15f %25.15f %25.15f" of Aij, the dissipative factor 6.7345 and Rcut.
+  std::string GetPairCoeff(const std::string& atypei, const std::string& atypej) const;
+  // "%25.15f %25.15f" of K and R0.
+  std::string GetBondCoeff() const;
+
+  DPDPotential potential;
+  std::string strPotFileCurrent;
+
+ private:
+  // The last species of that name; species 0 with a message when there is none.
+  int speciesIndex(const std::string& atype) const;
+};
+
+}  // namespace dpd

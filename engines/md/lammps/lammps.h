@@ -1,0 +1,38 @@
+// TLammps: the LAMMPS front end's operations on the main molecule, and the reader row the
+// format table installs for LAMMPS data files.
+#pragma once
+
+#include <string>
+
+#include "fileio/format_registry.h"
+
+namespace lammps {
+
+// A data file as a molecule with its cell: positions from the box's low corner, a cuboid
+// periodic cell of the box's edges, the charges of the "charge" style, bonds of type 1. Throws
+// model::ParseError naming the file and line, model::FileError when it cannot be read.
+fileio::FormatReadResult lammpsDataReadResult(const std::string& path);
+
+struct TLammps {
+  // Loads CurrentFile into the main molecule and the MD cell.
+  static void ReadDataFile();
+};
+
+}  // namespace lammps
+
+namespace dpd {
+class DPDPotentialHolder;
+}
+
+namespace lammps {
+
+// The own writer of the main molecule for the units "metal" (element masses) and "lj" (DPD
+// masses and coefficients from dpdPotential, which "lj" needs): atom types are the distinct
+// labels, positions in the cell's frame, the box from the MD cell. Returns path, or "" after
+// "Failed to write data file. Unknown atom <label>" for a label without a mass, or after the
+// I/O error was shown; an existing file is replaced only once the new one is complete.
+std::string writeOwnDataFile(const std::string& path, const std::string& units,
+                             const std::string& atomStyle,
+                             const dpd::DPDPotentialHolder* dpdPotential);
+
+}  // namespace lammps

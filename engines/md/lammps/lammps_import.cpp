@@ -1,0 +1,40 @@
+#include "engines/md/lammps/lammps.h"
+#include "engines/md/lammps/lammps_data.h"
+#include "model/current_file.h"
+#include "model/element_table.h"
+#include "model/line_ends.h"
+
+namespace lammps {
+
+fileio::FormatReadResult lammpsDataReadResult(const std::string& path) {
+  const TLammpsData data = TLammpsData::parse(model::ReadFileBytes(path), path);
+  fileio::MoleculeData m;
+  m.hasCharges = data.sAtomStyle == "charge";
+  m.atoms.reserve(data.Atom.size());
+  for (const TLammpsAtom& a : data.Atom) {
+    fileio::MoleculeAtom atom;
+    atom.element = a.iType;
+    if (a.iType >= 0 && a.iType <= model::kLastElementIndex)
+      atom.symbol = model::ElementSymbol[a.iType];
+    atom.x = a.vPos.x;
+    atom.y = a.vPos.y;
+    atom.z = a.vPos.z;
+    atom.charge = a.dCharge;
+    m.atoms.push_back(std::move(atom));
+  }
+  for (int k = 0; k < data.GetNbond(); ++k)
+    m.bonds.push_back({data.Bond[static_cast<std::size_t>(2 * k)] + 1,
+                       data.Bond[static_cast<std::size_t>(2 * k + 1)] + 1, 1});
+  m.cell.set = true;
+  m.cell.vectors = {{{data.Cell[0].x, 0, 0}, {0, data.Cell[1].y, 0}, {0, 0, data.Cell[2].z}}};
+  m.cell.periodic = {"p", "p", "p"};
+  fileio::FormatReadResult result;
+  result.molecule = std::move(m);
+  return result;
+}
+
+void TLammps::ReadDataFile() {
+  fileio::storeReadResult(lammpsDataReadResult(model::CurrentFile));
+}
+
+}  // namespace lammps

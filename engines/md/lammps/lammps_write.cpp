@@ -1,0 +1,95 @@
+#include "engines/md/cell/md_cell.h"
+#include "engines/md/dpd/dpd_potential.h"
+#include "engines/md/lammps/lammps.h"
+#include "engines/md/lammps/lammps_data.h"
+#include "fileio/atomic_file.h"
+#include "model/file_error.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/run_time_text.h"
+#include "model/store_molecules.h"
+#include "model/view_frame.h"
+
+namespace lammps {
+
+namespace {
+
+// Positions in the frame the cell is stored in for the time of the write, and back after it
+// whatever happens.
+class CellFrame {
+ public:
+  CellFrame() {
+    model::CalcViewAngles();
+    model::UnrotateMolecule();
+    model::ShiftToAtom1Anchor(1);
+  }
+  ~CellFrame() {
+    model::ShiftToAtom1Anchor(2);
+    model::RotateMoleculeToView(1);
+  }
+  CellFrame(const CellFrame&) = delete;
+  CellFrame& operator=(const CellFrame&) = delete;
+};
+
+}  // namespace
+
+std::string writeOwnDataFile(const std::string& path, const std::string& units,
+                             const std::string& atomStyle,
+                             const dpd::DPDPotentialHolder* dpdPotential) {
+  const bool lj = units == "lj";
+  LammpsDataInput in;
+  in.withBonds = lj;
+  in.atomStyle = atomStyle;
+  in.typeLabels = md::TMD::GetAtomTypeList();
+  for (const std::string& label : in.typeLabels) {
+    const double mass =
+        lj ? (dpdPotential ? dpdPotential->GetMass(label) : -1.0) : md::TMD::GetAtomMass(label);
+    if (mass < 0) {
+      model::ShowMessage("Failed to write data file. Unknown atom " + label);
+      return "";
+    }
+    in.typeMasses.push_back(mass);
+  }
+  if (lj && dpdPotential) {
+    for (std::size_t i = 0; i < in.typeLabels.size(); ++i)
+      for (std::size_t j = i; j < in.typeLabels.size(); ++j)
+        in.pairCoeffs.push_back(dpdPotential->GetPairCoeff(in.typeLabels[i], in.typeLabels[j]));
+    in.bondCoeff = dpdPotential->GetBondCoeff();
+  }
+  const md::TVector3 origin = md::CellOrigin();
+  in.lo = origin;
+  in.hi = {origin.x + md::CellA().x, origin.y + md::CellB().y, origin.z + md::CellC().z};
+  in.tilt = !md::TMD::IsCuboidCell();
+  in.xy = md::CellB().x;
+  in.xz = md::CellC().x;
+  in.yz = md::CellC().y;
+  model::MoleculeStore& s = model::Store();
+  if (atomStyle == "bond") model::SplitIntoMolecules();
+  {
+    const CellFrame frame;
+    const int n = model::moleculeAtomCount();
+    for (int i = 1; i <= n; ++i) {
+      LammpsDataInput::Atom a;
+      // The type list ignores case, so the label is found the same way.
+      for (std::size_t t = 0; t < in.typeLabels.size(); ++t)
+        if (model::UpperCase(in.typeLabels[t]) == model::UpperCase(s.AtomSymbol[i]))
+          a.type = static_cast<int>(t) + 1;
+      a.molecule = s.AtomMolecule[i];
+      a.charge = model::GetAtomCharge(i);
+      a.pos = {s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
+      in.atoms.push_back(a);
+    }
+    for (int k = 1; k <= s.BondCount; ++k)
+      if (s.BondAtom1[k] <= n && s.BondAtom2[k] <= n)
+        in.bonds.emplace_back(s.BondAtom1[k], s.BondAtom2[k]);
+  }
+  try {
+    fileio::writeFileAtomically(path, lammpsDataText(in));
+  } catch (const model::FileError& e) {
+    model::ShowMessage(std::string("ERROR: failed to save ") + path + "\r\n" + e.what());
+    return "";
+  }
+  return path;
+}
+
+}  // namespace lammps

@@ -1,0 +1,112 @@
+#include "engines/md/lammps/lammps_dump.h"
+
+#include <gtest/gtest.h>
+
+#include "engines/md/cell/tests/cell_fixture.h"
+#include "model/parse_error.h"
+
+namespace lammps {
+namespace {
+
+class LammpsDumpTest : public md::testing::CellTest {};
+
+// The layout of LAMMPS 29 Sep 2021's "dump custom ... id type xs ys zs ix iy iz" of a
+// triclinic box, two atoms.
+constexpr const char* kTriclinic = R"(ITEM: TIMESTEP
+100
+ITEM: NUMBER OF ATOMS
+2
+ITEM: BOX BOUNDS xy xz yz pp pp ff
+-1 11 2
+0 10 -1
+0 10 0
+ITEM: ATOMS id type xs ys zs ix iy iz
+2 1 0.5 0.5 0.5 0 0 0
+1 1 0 0 0 1 0 0
+)";
+
+TEST_F(LammpsDumpTest, TriclinicBoundsAndScaledPositions) {
+  const auto frames = readLammpsDump(kTriclinic, "t.dump", 2);
+  ASSERT_EQ(frames.size(), 1u);
+  const DumpFrame& f = frames[0];
+  EXPECT_EQ(f.title, "TIMESTEP 100");
+  // xlo = -1 - min(0, 2, -1, 1) = 0, xhi = 11 - max(0, 2, -1, 1) = 9.
+  EXPECT_EQ(f.cell[0], (TVector3{9, 0, 0}));
+  EXPECT_EQ(f.cell[1], (TVector3{2, 10, 0}));
+  EXPECT_EQ(f.cell[2], (TVector3{-1, 0, 10}));
+  EXPECT_EQ(f.origin, (TVector3{0, 0, 0}));
+  EXPECT_EQ(f.periodic, (std::array<std::string, 3>{"p", "p", "f"}));
+  EXPECT_EQ(f.positions[1], (TVector3{9, 0, 0}));
+  EXPECT_EQ(f.positions[2], (TVector3{5, 5, 5}));
+}
+
+TEST_F(LammpsDumpTest, ColumnsComeFromTheHeader) {
+  const struct {
+    const char* label;
+    const char* header;
+    const char* atom;
+    TVector3 position;
+  } cases[] = {
+      {"unscaled, type first", "ITEM: ATOMS type id x y z", "1 1 1.5 2.5 3.5", {1.5, 2.5, 3.5}},
+      {"unwrapped", "ITEM: ATOMS id xu yu zu", "1 -1 2 3", {-1, 2, 3}},
+      {"unscaled with images", "ITEM: ATOMS id x y z ix iy iz", "1 1 1 1 -1 0 2", {-9, 1, 21}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string text = std::string("ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n1\n") +
+                             "ITEM: BOX BOUNDS pp pp pp\n0 10\n0 10\n0 10\n" + c.header + "\n" +
+                             c.atom + "\n";
+    const auto frames = readLammpsDump(text, "c.dump", 1);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].positions[1], c.position);
+  }
+}
+
+TEST_F(LammpsDumpTest, RefusesBadDumpsNamingTheLine) {
+  const std::string head =
+      "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n1\nITEM: BOX BOUNDS pp pp pp\n"
+      "0 10\n0 10\n0 10\n";
+  const struct {
+    const char* label;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"too many atoms", "ITEM: TIMESTEP\n0\nITEM: NUMBER OF ATOMS\n2\n",
+       "d.dump:4: Invalid number of atoms."},
+      {"no position columns", head + "ITEM: ATOMS id type vx vy vz\n1 1 0 0 0\n",
+       "d.dump:9: expected the columns id and"},
+      {"id out of range", head + "ITEM: ATOMS id x y z\n2 0 0 0\n",
+       "d.dump:10: expected an atom id from 1 to 1, found 2"},
+      {"truncated", head + "ITEM: ATOMS id x y z\n", "d.dump:9: expected an atom line"},
+      {"bad number", head + "ITEM: ATOMS id x y z\n1 0 zero 0\n",
+       "d.dump:10: expected a number, found \"zero\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    try {
+      (void)readLammpsDump(c.text, "d.dump", 1);
+      ADD_FAILURE() << "accepted";
+    } catch (const model::ParseError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST_F(LammpsDumpTest, ImportFailureShowsBothMessagesAndEmptiesTheStore) {
+  md::SizeTrajectory(2, 1);
+  m_dir.write("x.dump", kTriclinic);
+  std::vector<std::string> titles;
+  EXPECT_FALSE(ImportDumpFrames(m_dir.file("x.dump"), 1, titles));
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].rfind("Invalid number of atoms.", 0), 0u);
+  EXPECT_EQ(messages[1].rfind("Failed to read trajectory file.", 0), 0u);
+  EXPECT_EQ(md::TrajFrameCount(), 0);
+  messages.clear();
+  ASSERT_TRUE(ImportDumpFrames(m_dir.file("x.dump"), 2, titles));
+  EXPECT_EQ(titles, std::vector<std::string>{"TIMESTEP 100"});
+  EXPECT_EQ(md::TrajFrameCount(), 1);
+  EXPECT_EQ(md::TrajCell[0][1], (TVector3{2, 10, 0}));
+}
+
+}  // namespace
+}  // namespace lammps

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "engines/md/cell/tests/cell_fixture.h"
+#include "engines/md/dpd/dpd_potential.h"
+#include "engines/md/lammps/lammps.h"
+#include "engines/md/lammps/lammps_data.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/view_frame.h"
+
+namespace lammps {
+namespace {
+
+class LammpsWriteTest : public md::testing::CellTest {
+ protected:
+  void SetUp() override {
+    CellTest::SetUp();
+    model::ElementSymbol[29] = "Cu";
+    model::ElementMass[29] = 63.546;
+    model::ResetViewFrame();
+  }
+};
+
+TEST_F(LammpsWriteTest, MetalFileOfTheMainMoleculeReadsBack) {
+  model::addAtom("Cu", 29, 1, 1, 1);
+  model::addAtom("Cu", 29, 2.5, 1, 1);
+  setCell({5, 0, 0}, {1.5, 5, 0}, {0, 0, 5});
+  const std::string path = m_dir.file("cu.data");
+  ASSERT_EQ(writeOwnDataFile(path, "metal", "atomic", nullptr), path);
+  const std::string text = model::testing::TempDir::read(path);
+  EXPECT_NE(text.find("        1.500000000000000         0.000000000000000         "
+                      "0.000000000000000 xy xz yz\r\n"),
+            std::string::npos);
+  const TLammpsData back = TLammpsData::Create(path);
+  ASSERT_EQ(back.GetNatom(), 2);
+  EXPECT_EQ(back.Atom[1].iType, 29);
+  EXPECT_NEAR(back.Atom[1].vPos.x - back.Atom[0].vPos.x, 1.5, 1e-12);
+  // The molecule is back in the view after the write.
+  EXPECT_EQ(model::Store().AtomX[2], 2.5);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LammpsWriteTest, UnknownLabelWritesNothing) {
+  model::addAtom("Qq", 0, 1, 1, 1);
+  setCell({5, 0, 0}, {0, 5, 0}, {0, 0, 5});
+  EXPECT_EQ(writeOwnDataFile(m_dir.file("q.data"), "metal", "atomic", nullptr), "");
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(), "Failed to write data file. Unknown atom Qq");
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("q.data")));
+}
+
+TEST_F(LammpsWriteTest, LjFileTakesTheDpdPotential) {
+  model::addAtom("CGA", 201, 0, 0, 0);
+  model::addAtom("CGB", 202, 1, 0, 0);
+  model::addBond(1, 2, 1);
+  setCell({3, 0, 0}, {0, 3, 0}, {0, 0, 3});
+  dpd::DPDPotential p = dpd::defaultPotential({"CGA", "CGB"});
+  p.Mass = {2.0, 3.0};
+  m_dir.write("p.dpdpot", dpd::DPDPotentialText(p));
+  dpd::DPDPotentialHolder holder;
+  holder.LoadPotFile(m_dir.path().string(), "p.dpdpot");
+  const std::string path = m_dir.file("lj.data");
+  ASSERT_EQ(writeOwnDataFile(path, "lj", "bond", &holder), path);
+  const std::string text = model::testing::TempDir::read(path);
+  for (const char* expected : {"    2         3.000000000000000 # CGB  \r\n",
+                               "    1     2        15.000000000000000         6.734500000000000",
+                               "       2        1     2         1.000000000000000",
+                               "       1        1        1        2\r\n"}) {
+    SCOPED_TRACE(expected);
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
+  }
+  EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
+}  // namespace lammps
