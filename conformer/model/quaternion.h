@@ -86,6 +86,9 @@ class Transform {
 
   // This transform first, then `u` (for unit quaternions).
   Transform& operator*=(const Transform& u);
+  // For code that sets `q` directly: the cached matrix is rebuilt on the next apply.
+  void invalidateMatrix() { m_matrixValid = false; }
+  bool isMatrixValid() const { return m_matrixValid; }
 
  private:
   Matrix33 m_matrix;

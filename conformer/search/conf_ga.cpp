@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "conformer/search/ga_operators.h"
+
 namespace po = boost::program_options;
 
 namespace molecule {
@@ -298,6 +300,11 @@ bool ConfGA::readOptions(const po::variables_map* vm, std::ostream* echo, std::o
   }
   applySwitch({"evolveOverlap", &evolveOverlap, true, "GA: Evolving shape-density overlap."});
   return true;
+}
+
+void ConfGA::crossover(const ConfGenome::Pointer& parent1, const ConfGenome::Pointer& parent2,
+                       ConfGenome::Pointer& child1, ConfGenome::Pointer& child2) {
+  crossoverGenomes(parent1, parent2, child1, child2, pUniXO, rng);
 }
 
 }  // namespace molecule

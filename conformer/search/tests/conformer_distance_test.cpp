@@ -1,0 +1,149 @@
+#include "conformer/search/conformer_distance.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <vector>
+
+namespace molecule {
+namespace {
+
+const std::vector<Coordinate> kSquare = {{0, 0, 0}, {1.5, 0, 0}, {1.5, 1, 0}, {0, 1, 0.7}};
+
+ConfGenome::Pointer conformer(std::vector<Coordinate> points) {
+  ConfGenome::Pointer g = ConfGenome::create(ComplexTransform());
+  g->referencePoints = std::move(points);
+  return g;
+}
+
+std::vector<Coordinate> shifted(std::vector<Coordinate> points, const Coordinate& by) {
+  for (Coordinate& p : points) p += by;
+  return points;
+}
+
+ConformerDistances distances(bool query, std::set<std::vector<int>> mappings = {{0, 1, 2, 3}}) {
+  ConformerDistances d;
+  d.rmsdAtoms = {0, 1, 2, 3};
+  d.symmetryMappings = std::move(mappings);
+  d.hasQuery = query;
+  d.nicheRadius = 1.0;
+  return d;
+}
+
+TEST(ConformerDistanceTest, MappingLimitShrinksWithThePopulation) {
+  struct Case {
+    std::size_t members;
+    int limit;
+  };
+  const Case cases[] = {{0, 1024},
+                        {1, 512},
+                        {3, 512},
+                        {4, 256},
+                        {81, 2},
+                        {99, 2},
+                        {100, 2},
+                        {1023, 2},
+                        {1024, 2},
+                        {5000, 2},
+                        {std::size_t(1) << 40, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.members);
+    EXPECT_EQ(mappingLimit(c.members), c.limit);
+  }
+}
+
+TEST(ConformerDistanceTest, DistanceOfHandMadeConformers) {
+  // A half-turn about z of the square: the same conformer in another frame.
+  std::vector<Coordinate> turned;
+  for (const Coordinate& p : kSquare) turned.push_back({-p.x + 3, -p.y, p.z});
+  struct Case {
+    const char* label;
+    bool query;
+    std::vector<Coordinate> other;
+    double expected;
+    bool identical;
+  };
+  const Case cases[] = {
+      {"coinciding", false, kSquare, 0.0, true},
+      {"moved rigidly, superposed", false, turned, 0.0, true},
+      {"moved rigidly, in place", true, shifted(kSquare, {0.5, 0, 0}), 0.5, false},
+      {"far apart in place gives the partial sum", true, shifted(kSquare, {0, 0, 3}), 9.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ConformerDistances d = distances(c.query);
+    const ConfGenome::Pointer a = conformer(kSquare), b = conformer(c.other);
+    bool identical = false;
+    EXPECT_NEAR(d.distance(a, b, &identical, 1), c.expected, 1e-9);
+    EXPECT_EQ(identical, c.identical);
+    // The pair is cached in either order.
+    b->referencePoints = shifted(kSquare, {7, 7, 7});
+    EXPECT_NEAR(d.distance(b, a, nullptr, 1), c.expected, 1e-9);
+  }
+}
+
+TEST(ConformerDistanceTest, SymmetryMappingsWithinTheLimit) {
+  // The second conformer has atoms 0 and 1 exchanged; only the mapping that exchanges them
+  // back finds it identical, and it sorts after two other mappings.
+  std::vector<Coordinate> swapped = kSquare;
+  std::swap(swapped[0], swapped[1]);
+  const std::set<std::vector<int>> mappings = {{0, 1, 2, 3}, {0, 1, 3, 2}, {1, 0, 2, 3}};
+  struct Case {
+    const char* label;
+    std::size_t population;
+    bool identical;
+  };
+  const Case cases[] = {{"small population tries all", 1, true},
+                        {"population of 100 tries two", 100, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ConformerDistances d = distances(false, mappings);
+    bool identical = false;
+    const double r = d.distance(conformer(kSquare), conformer(swapped), &identical, c.population);
+    EXPECT_EQ(identical, c.identical);
+    EXPECT_EQ(r == 0.0, c.identical);
+  }
+}
+
+TEST(ConformerDistanceTest, DegenerateComparisons) {
+  const ConfGenome::Pointer a = conformer(kSquare), b = conformer(shifted(kSquare, {0, 0, 5}));
+  ConformerDistances none = distances(false, {});
+  EXPECT_EQ(none.distance(a, b, nullptr, 1), std::numeric_limits<double>::max());
+  for (bool query : {false, true}) {
+    SCOPED_TRACE(query ? "query" : "no query");
+    ConformerDistances empty = distances(query, {{}});
+    empty.rmsdAtoms.clear();
+    EXPECT_EQ(empty.distance(a, b, nullptr, 1), 0.0);
+  }
+  ConformerDistances two = distances(false, {{0, 1}});
+  two.rmsdAtoms = {0, 1};
+  EXPECT_EQ(two.distance(a, b, nullptr, 1), 0.0);
+  ConformerDistances zeroRadius = distances(true);
+  zeroRadius.nicheRadius = 0.0;
+  EXPECT_EQ(zeroRadius.distance(a, b, nullptr, 1), 0.0);
+  ConformerDistances outside = distances(false, {{0, 1, 2, 9}});
+  EXPECT_THROW(outside.distance(a, b, nullptr, 1), std::out_of_range);
+}
+
+TEST(ConformerDistanceTest, NicheCountsShareWithinTheRadius) {
+  ConformerDistances d = distances(true);
+  const std::vector<ConfGenome::Pointer> population = {
+      conformer(kSquare), conformer(shifted(kSquare, {0.5, 0, 0})),
+      conformer(shifted(kSquare, {0.75, 0, 0})), conformer(shifted(kSquare, {0, 4, 0}))};
+  EXPECT_NEAR(d.getNicheCount(population[0], population), 0.5 + 0.25, 1e-12);
+  EXPECT_NEAR(d.getNicheCount(population[1], population), 0.5 + 0.75, 1e-12);
+  EXPECT_EQ(d.getNicheCount(population[3], population), 0.0);
+  // Counted once per update.
+  population[1]->referencePoints = shifted(kSquare, {0.9, 0, 0});
+  EXPECT_NEAR(d.getNicheCount(population[1], population), 1.25, 1e-12);
+  d.clear();
+  EXPECT_NEAR(d.getNicheCount(population[1], population), 0.1 + 0.85, 1e-12);
+  const std::vector<ConfGenome::Pointer> alone = {population[0]};
+  d.clear();
+  EXPECT_EQ(d.getNicheCount(population[0], alone), 0.0);
+}
+
+}  // namespace
+}  // namespace molecule
