@@ -83,30 +83,31 @@ TEST_F(SuperimposeMenuTest, AddViewAndCloseFollowTheViewCheck) {
 }
 
 // The atom panel keeps its atoms across the view; Delete and One Mol. bring them into the
-// smaller molecule that is left.
+// molecule that is left.
 TEST_F(SuperimposeMenuTest, ThePanelFieldsFollowTheShownAtoms) {
-  storeMolecule(3, 8);
-  main->item("superadd").userClick();
   storeMolecule(5, 6);
   main->no->SetText("5");
   main->item("superadd").userClick();
-  auto& window = *app->form<superimpose::TFormSuperimpose>();
-  ASSERT_EQ(model::Store().AtomCount, 8);
+  // Opening the view refills the atom list and puts the panel's atoms back.
   EXPECT_EQ(main->no->Text(), "5");
   EXPECT_EQ(main->no_z->Text(), "2");
+  storeMolecule(3, 8);
+  main->item("superadd").userClick();
+  auto& window = *app->form<superimpose::TFormSuperimpose>();
+  ASSERT_EQ(model::Store().AtomCount, 8);
 
   // Deleting the five-atom entry leaves three atoms: the selected atom is held to the last.
-  window.ComboBox1->SetText("2");
+  main->no->SetText("5");
+  window.ComboBox1->SetItemIndex(1);
   window.Button2->userClick();
   ASSERT_EQ(model::Store().AtomCount, 3);
   EXPECT_EQ(main->no->Text(), "3");
   EXPECT_EQ(main->no_z->Text(), "2");
 
-  // One Mol. (closing) brings back the first molecule with every field in range.
-  main->no->SetText("3");
+  // One Mol. (closing) brings back the molecule shown before the view, fields in range.
   window.Button1->userClick();
   EXPECT_FALSE(main->item("superview").Checked());
-  ASSERT_EQ(model::Store().AtomCount, 3);
+  ASSERT_EQ(model::Store().AtomCount, 5);
   EXPECT_EQ(main->no->Text(), "3");
   EXPECT_EQ(main->no_z2->Text(), "1");
 }
