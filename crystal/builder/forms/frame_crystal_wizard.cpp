@@ -4,6 +4,8 @@
 #include <array>
 
 #include "crystal/builder/forms/frame_asym.h"
+#include "crystal/builder/forms/frame_cut.h"
+#include "crystal/builder/forms/frame_insert_vacuum.h"
 #include "crystal/builder/forms/frame_lattice.h"
 #include "crystal/builder/forms/frame_options.h"
 #include "crystal/builder/forms/frame_save.h"
@@ -61,6 +63,8 @@ TFrameCrystalWizard::TFrameCrystalWizard(std::string name, TCrystalModel& model,
   FrameSave = &add<TFrameSave>("FrameSave", Panel, viewController, model);
   FrameAsym = &add<TFrameAsym>("FrameAsym", Panel, viewController, model);
   FrameOptions = &add<TFrameOptions>("FrameOptions", Panel, viewController, model);
+  FrameCut = &add<TFrameCut>("FrameCut", Panel, viewController, viewParam, model);
+  FrameInsertVacuum = &add<TFrameInsertVacuum>("FrameInsertVacuum", Panel, viewController, model);
   for (ui::Frame* step : steps()) step->SetVisible(false);
   ui::OnClick(*this, "Next", [this] { NextClick(); });
   ui::OnClick(*this, "Back", [this] { BackClick(); });
@@ -81,6 +85,7 @@ void TFrameCrystalWizard::Reset() {
   FrameLattice->FillInForm();
   FrameAsym->UpdateView();
   FrameOptions->FillInForm();
+  FrameCut->FillInForm();
   switch (m_Model->GetMode()) {
     case SOLID_MODE_CLEAVE:
       m_nMax = m_nMaxStep2;
@@ -99,6 +104,7 @@ void TFrameCrystalWizard::FillInForm() {
   FrameLattice->FillInForm();
   FrameAsym->UpdateView();
   FrameOptions->FillInForm();
+  FrameCut->FillInForm();
   UpdateMemo();
 }
 
@@ -132,12 +138,16 @@ void TFrameCrystalWizard::StepChange(int s) {
   const TSolidMode mode = m_Model->GetMode();
   if (mode == SOLID_MODE_VACUUM) {
     LabelStep->SetCaption("Insert vacuum");
+    FrameInsertVacuum->Show();
     return;
   }
   const bool crystal = mode != SOLID_MODE_CLEAVE;
   for (const StepTitle& title : kTitles)
     if (title.crystal == crystal && title.step == s) LabelStep->SetCaption(title.caption);
-  if (!crystal) return;
+  if (!crystal) {
+    if (s == 1) FrameCut->Show();
+    return;
+  }
   if (s == 2) {
     FrameAsym->Show();
     return;
@@ -147,7 +157,7 @@ void TFrameCrystalWizard::StepChange(int s) {
 }
 
 std::vector<ui::Frame*> TFrameCrystalWizard::steps() const {
-  return {FrameLattice, FrameAsym, FrameOptions, FrameSave};
+  return {FrameLattice, FrameAsym, FrameOptions, FrameSave, FrameCut, FrameInsertVacuum};
 }
 
 }  // namespace crystal::builder

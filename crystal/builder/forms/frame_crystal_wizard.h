@@ -13,6 +13,8 @@
 namespace crystal::builder {
 
 class TFrameAsym;
+class TFrameCut;
+class TFrameInsertVacuum;
 class TFrameLattice;
 class TFrameOptions;
 class TFrameSave;
@@ -45,6 +47,8 @@ class TFrameCrystalWizard : public ui::Frame {
   TFrameLattice* FrameLattice = nullptr;
   TFrameAsym* FrameAsym = nullptr;
   TFrameOptions* FrameOptions = nullptr;
+  TFrameCut* FrameCut = nullptr;
+  TFrameInsertVacuum* FrameInsertVacuum = nullptr;
   int m_iStep = 0;
   int m_nMax = 4;
   int m_nMaxStep0 = 4;
