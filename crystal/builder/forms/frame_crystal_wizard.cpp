@@ -8,6 +8,7 @@
 #include "crystal/builder/forms/frame_insert_vacuum.h"
 #include "crystal/builder/forms/frame_lattice.h"
 #include "crystal/builder/forms/frame_options.h"
+#include "crystal/builder/forms/frame_reform.h"
 #include "crystal/builder/forms/frame_save.h"
 #include "crystal/builder/summary.h"
 #include "crystal/crystal_model.h"
@@ -65,6 +66,7 @@ TFrameCrystalWizard::TFrameCrystalWizard(std::string name, TCrystalModel& model,
   FrameOptions = &add<TFrameOptions>("FrameOptions", Panel, viewController, model);
   FrameCut = &add<TFrameCut>("FrameCut", Panel, viewController, viewParam, model);
   FrameInsertVacuum = &add<TFrameInsertVacuum>("FrameInsertVacuum", Panel, viewController, model);
+  FrameReform = &add<TFrameReform>("FrameReform", Panel, model, viewParam, viewController);
   for (ui::Frame* step : steps()) step->SetVisible(false);
   ui::OnClick(*this, "Next", [this] { NextClick(); });
   ui::OnClick(*this, "Back", [this] { BackClick(); });
@@ -74,6 +76,7 @@ TFrameCrystalWizard::TFrameCrystalWizard(std::string name, TCrystalModel& model,
 
 void TFrameCrystalWizard::Init() {
   FrameLattice->Init();
+  FrameReform->Init();
   Reset();
   FrameLattice->Init();
 }
@@ -146,6 +149,7 @@ void TFrameCrystalWizard::StepChange(int s) {
     if (title.crystal == crystal && title.step == s) LabelStep->SetCaption(title.caption);
   if (!crystal) {
     if (s == 1) FrameCut->Show();
+    if (s == 2) FrameReform->Show();
     return;
   }
   if (s == 2) {
@@ -157,7 +161,8 @@ void TFrameCrystalWizard::StepChange(int s) {
 }
 
 std::vector<ui::Frame*> TFrameCrystalWizard::steps() const {
-  return {FrameLattice, FrameAsym, FrameOptions, FrameSave, FrameCut, FrameInsertVacuum};
+  return {FrameLattice, FrameAsym,         FrameOptions, FrameSave,
+          FrameCut,     FrameInsertVacuum, FrameReform};
 }
 
 }  // namespace crystal::builder

@@ -9,11 +9,11 @@
 #include "ui/controls_fwd.h"
 #include "ui/frame.h"
 
-
 namespace crystal::builder {
 
 class TFrameAsym;
 class TFrameCut;
+class TFrameReform;
 class TFrameInsertVacuum;
 class TFrameLattice;
 class TFrameOptions;
@@ -48,6 +48,7 @@ class TFrameCrystalWizard : public ui::Frame {
   TFrameAsym* FrameAsym = nullptr;
   TFrameOptions* FrameOptions = nullptr;
   TFrameCut* FrameCut = nullptr;
+  TFrameReform* FrameReform = nullptr;
   TFrameInsertVacuum* FrameInsertVacuum = nullptr;
   int m_iStep = 0;
   int m_nMax = 4;
