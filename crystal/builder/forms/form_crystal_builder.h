@@ -17,6 +17,7 @@ namespace crystal::builder {
 
 class TFrameCrystalWizard;
 class TFormCrystalViewSetting;
+class TFormCrystalRepeat;
 
 // Nothing passes from the main molecule into the builder; a result goes back only as the
 // file the save step wrote, which the main window then opens (Finish).
@@ -49,6 +50,7 @@ class TFormCrystalBuilder : public ui::Form, public views::CrystalBuilderHost {
   void MenuItemThreeViewClick();
   void RotateModeClick(ui::MenuItem& item);
   void MenuItemViewSettingClick();
+  void MenuItemRepeatClick();
   void MenuItemCleavePlaneClick();
   void MenuItemInsertVacuumClick();
   void MenuCloseClick();
@@ -74,6 +76,8 @@ class TFormCrystalBuilder : public ui::Form, public views::CrystalBuilderHost {
 
   // The display-switch window, created with the other forms; may stay null.
   TFormCrystalViewSetting* FormCrystalViewSetting = nullptr;
+  // The repeat-count window, made when first asked for.
+  TFormCrystalRepeat* FormCrystalRepeat = nullptr;
 
   ui::MainMenu* MainMenu1 = nullptr;
   ui::MenuItem* MenuFile = nullptr;
