@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "crystal/builder/bridge.h"
+#include "crystal/builder/forms/form_cif_check.h"
 #include "crystal/builder/forms/form_crystal_repeat.h"
 #include "crystal/builder/forms/form_crystal_view_setting.h"
 #include "crystal/builder/forms/frame_crystal_wizard.h"
@@ -48,6 +49,7 @@ const ui::MenuRow kMenu[] = {
     {"", "MenuClose", "Return To Quorvalen", "", 0},
     {"", "MenuDebug", "Debug", "", ui::kHidden},
     {"MenuDebug", "CheckCIF1", "CheckCIF", "", 0},
+    {"MenuDebug", "CIFtoXYZ1", "CIFtoXYZ", "", 0},
 };
 
 const char* const kRotationItems[] = {"rotFree", "rotAxisX", "rotAxisY", "rotAxisZ"};
@@ -84,6 +86,8 @@ TFormCrystalBuilder::TFormCrystalBuilder()
     handlers[name] = [this, name] { RotateModeClick(*MainMenu1->Items().findItem(name)); };
   handlers["MenuItemViewSetting"] = [this] { MenuItemViewSettingClick(); };
   handlers["MenuItemRepeat"] = [this] { MenuItemRepeatClick(); };
+  handlers["CheckCIF1"] = [this] { CheckCIF1Click(); };
+  handlers["CIFtoXYZ1"] = [this] { CIFtoXYZ1Click(); };
   handlers["MenuItemCleavePlane"] = [this] { MenuItemCleavePlaneClick(); };
   handlers["MenuItemInsertVacuum"] = [this] { MenuItemInsertVacuumClick(); };
   handlers["MenuClose"] = [this] { MenuCloseClick(); };
@@ -342,6 +346,16 @@ void TFormCrystalBuilder::MenuItemRepeatClick() {
   if (FormCrystalRepeat == nullptr)
     FormCrystalRepeat = &ui::app().CreateForm<TFormCrystalRepeat>(m_Model, m_ViewController);
   FormCrystalRepeat->Show();
+}
+
+void TFormCrystalBuilder::CheckCIF1Click() {
+  if (FormCheckXYZ == nullptr) FormCheckXYZ = &ui::app().CreateForm<TFormCheckXYZ>();
+  FormCheckXYZ->Show();
+}
+
+void TFormCrystalBuilder::CIFtoXYZ1Click() {
+  if (FormCIFToXYZ == nullptr) FormCIFToXYZ = &ui::app().CreateForm<TFormCIFToXYZ>();
+  FormCIFToXYZ->Show();
 }
 
 void TFormCrystalBuilder::MenuItemCleavePlaneClick() {

@@ -18,6 +18,8 @@ namespace crystal::builder {
 class TFrameCrystalWizard;
 class TFormCrystalViewSetting;
 class TFormCrystalRepeat;
+class TFormCheckXYZ;
+class TFormCIFToXYZ;
 
 // Nothing passes from the main molecule into the builder; a result goes back only as the
 // file the save step wrote, which the main window then opens (Finish).
@@ -51,6 +53,8 @@ class TFormCrystalBuilder : public ui::Form, public views::CrystalBuilderHost {
   void RotateModeClick(ui::MenuItem& item);
   void MenuItemViewSettingClick();
   void MenuItemRepeatClick();
+  void CheckCIF1Click();
+  void CIFtoXYZ1Click();
   void MenuItemCleavePlaneClick();
   void MenuItemInsertVacuumClick();
   void MenuCloseClick();
@@ -78,6 +82,9 @@ class TFormCrystalBuilder : public ui::Form, public views::CrystalBuilderHost {
   TFormCrystalViewSetting* FormCrystalViewSetting = nullptr;
   // The repeat-count window, made when first asked for.
   TFormCrystalRepeat* FormCrystalRepeat = nullptr;
+  // The debug menu's check windows, likewise.
+  TFormCheckXYZ* FormCheckXYZ = nullptr;
+  TFormCIFToXYZ* FormCIFToXYZ = nullptr;
 
   ui::MainMenu* MainMenu1 = nullptr;
   ui::MenuItem* MenuFile = nullptr;
