@@ -251,7 +251,7 @@ CheckReport CheckFolder(const fs::path& root, double threshold, bool deleteSameP
       report.text += heading + kLineEnd + kSeparator + kLineEnd + comparison + "SpaceGroup " +
                      std::to_string(crystal.m_iSG) + kLineEnd + "Setting " +
                      std::to_string(crystal.m_iSt) + kLineEnd + kSeparator + kLineEnd + kLineEnd;
-      copyOver(file, fail / "CIF" / (base + ".cif"));
+      copyOver(file, fail / "CIF" / file.filename());
       copyOver(referenceFile, fail / "XYZ1" / (base + ".xyz"));
       copyOver(result, fail / "XYZ2" / (base + ".xyz"));
       writeText(fail / "DIFF" / (base + ".xyz"), MakeXYZ(difference));

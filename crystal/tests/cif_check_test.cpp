@@ -85,6 +85,17 @@ TEST(CifCheckTest, ComparisonMarksUnmatchedAtoms) {
   EXPECT_EQ(twice.GetCount(), 2);
 }
 
+TEST(CifCheckTest, FailedInputIsCopiedUnderItsOwnName) {
+  TempFolder root;
+  for (const char* sub : {"CIF", "XYZ1", "XYZ2"}) fs::create_directories(root.path() / sub);
+  // A fixture without the usual extension, and no reference: the case fails.
+  root.write("CIF/salt.txt", p1Cif({TAtom::Create(11, 0.5, 0.5, 0.5)}));
+  const CheckReport report = CheckFolder(root.path(), 0.0001, true, [](const std::string&) {});
+  EXPECT_EQ(report.successes, 0);
+  EXPECT_TRUE(fs::exists(root.path() / "FAIL" / "CIF" / "salt.txt"));
+  EXPECT_FALSE(fs::exists(root.path() / "FAIL" / "CIF" / "salt.cif"));
+}
+
 TEST(CifCheckTest, CheckFolderReportsSuccessRateAndFailures) {
   TempFolder root;
   for (const char* sub : {"CIF", "XYZ1", "XYZ2"}) fs::create_directories(root.path() / sub);

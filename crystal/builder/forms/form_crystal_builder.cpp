@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "crystal/builder/bridge.h"
+#include "crystal/builder/forms/form_cif_check.h"
+#include "crystal/builder/forms/form_crystal_repeat.h"
 #include "crystal/builder/forms/form_crystal_view_setting.h"
 #include "crystal/builder/forms/frame_crystal_wizard.h"
 #include "crystal/crystal_file.h"
@@ -40,12 +42,14 @@ const ui::MenuRow kMenu[] = {
     {"MenuRotation", "rotAxisY", "b-axis", "", 0},
     {"MenuRotation", "rotAxisZ", "c-axis", "", 0},
     {"MenuView", "MenuItemViewSetting", "Setting", "", 0},
+    {"MenuView", "MenuItemRepeat", "Repeat", "", 0},
     {"", "MenuTool", "&Tool", "", 0},
     {"MenuTool", "MenuItemCleavePlane", "Cleave Plane", "", 0},
     {"MenuTool", "MenuItemInsertVacuum", "Insert Vacuum", "", 0},
     {"", "MenuClose", "Return To Quorvalen", "", 0},
     {"", "MenuDebug", "Debug", "", ui::kHidden},
     {"MenuDebug", "CheckCIF1", "CheckCIF", "", 0},
+    {"MenuDebug", "CIFtoXYZ1", "CIFtoXYZ", "", 0},
 };
 
 const char* const kRotationItems[] = {"rotFree", "rotAxisX", "rotAxisY", "rotAxisZ"};
@@ -81,6 +85,9 @@ TFormCrystalBuilder::TFormCrystalBuilder()
   for (const char* name : kRotationItems)
     handlers[name] = [this, name] { RotateModeClick(*MainMenu1->Items().findItem(name)); };
   handlers["MenuItemViewSetting"] = [this] { MenuItemViewSettingClick(); };
+  handlers["MenuItemRepeat"] = [this] { MenuItemRepeatClick(); };
+  handlers["CheckCIF1"] = [this] { CheckCIF1Click(); };
+  handlers["CIFtoXYZ1"] = [this] { CIFtoXYZ1Click(); };
   handlers["MenuItemCleavePlane"] = [this] { MenuItemCleavePlaneClick(); };
   handlers["MenuItemInsertVacuum"] = [this] { MenuItemInsertVacuumClick(); };
   handlers["MenuClose"] = [this] { MenuCloseClick(); };
@@ -332,6 +339,23 @@ void TFormCrystalBuilder::RotateModeClick(ui::MenuItem& item) {
 
 void TFormCrystalBuilder::MenuItemViewSettingClick() {
   if (FormCrystalViewSetting != nullptr) FormCrystalViewSetting->Show();
+}
+
+void TFormCrystalBuilder::MenuItemRepeatClick() {
+  // Made on first use and kept, so the counts set through it stay shown.
+  if (FormCrystalRepeat == nullptr)
+    FormCrystalRepeat = &ui::app().CreateForm<TFormCrystalRepeat>(m_Model, m_ViewController);
+  FormCrystalRepeat->Show();
+}
+
+void TFormCrystalBuilder::CheckCIF1Click() {
+  if (FormCheckXYZ == nullptr) FormCheckXYZ = &ui::app().CreateForm<TFormCheckXYZ>();
+  FormCheckXYZ->Show();
+}
+
+void TFormCrystalBuilder::CIFtoXYZ1Click() {
+  if (FormCIFToXYZ == nullptr) FormCIFToXYZ = &ui::app().CreateForm<TFormCIFToXYZ>();
+  FormCIFToXYZ->Show();
 }
 
 void TFormCrystalBuilder::MenuItemCleavePlaneClick() {

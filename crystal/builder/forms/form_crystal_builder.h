@@ -17,6 +17,9 @@ namespace crystal::builder {
 
 class TFrameCrystalWizard;
 class TFormCrystalViewSetting;
+class TFormCrystalRepeat;
+class TFormCheckXYZ;
+class TFormCIFToXYZ;
 
 // Nothing passes from the main molecule into the builder; a result goes back only as the
 // file the save step wrote, which the main window then opens (Finish).
@@ -49,6 +52,9 @@ class TFormCrystalBuilder : public ui::Form, public views::CrystalBuilderHost {
   void MenuItemThreeViewClick();
   void RotateModeClick(ui::MenuItem& item);
   void MenuItemViewSettingClick();
+  void MenuItemRepeatClick();
+  void CheckCIF1Click();
+  void CIFtoXYZ1Click();
   void MenuItemCleavePlaneClick();
   void MenuItemInsertVacuumClick();
   void MenuCloseClick();
@@ -74,6 +80,11 @@ class TFormCrystalBuilder : public ui::Form, public views::CrystalBuilderHost {
 
   // The display-switch window, created with the other forms; may stay null.
   TFormCrystalViewSetting* FormCrystalViewSetting = nullptr;
+  // The repeat-count window, made when first asked for.
+  TFormCrystalRepeat* FormCrystalRepeat = nullptr;
+  // The debug menu's check windows, likewise.
+  TFormCheckXYZ* FormCheckXYZ = nullptr;
+  TFormCIFToXYZ* FormCIFToXYZ = nullptr;
 
   ui::MainMenu* MainMenu1 = nullptr;
   ui::MenuItem* MenuFile = nullptr;

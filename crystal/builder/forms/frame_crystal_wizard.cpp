@@ -4,8 +4,11 @@
 #include <array>
 
 #include "crystal/builder/forms/frame_asym.h"
+#include "crystal/builder/forms/frame_cut.h"
+#include "crystal/builder/forms/frame_insert_vacuum.h"
 #include "crystal/builder/forms/frame_lattice.h"
 #include "crystal/builder/forms/frame_options.h"
+#include "crystal/builder/forms/frame_reform.h"
 #include "crystal/builder/forms/frame_save.h"
 #include "crystal/builder/summary.h"
 #include "crystal/crystal_model.h"
@@ -61,6 +64,9 @@ TFrameCrystalWizard::TFrameCrystalWizard(std::string name, TCrystalModel& model,
   FrameSave = &add<TFrameSave>("FrameSave", Panel, viewController, model);
   FrameAsym = &add<TFrameAsym>("FrameAsym", Panel, viewController, model);
   FrameOptions = &add<TFrameOptions>("FrameOptions", Panel, viewController, model);
+  FrameCut = &add<TFrameCut>("FrameCut", Panel, viewController, viewParam, model);
+  FrameInsertVacuum = &add<TFrameInsertVacuum>("FrameInsertVacuum", Panel, viewController, model);
+  FrameReform = &add<TFrameReform>("FrameReform", Panel, model, viewParam, viewController);
   for (ui::Frame* step : steps()) step->SetVisible(false);
   ui::OnClick(*this, "Next", [this] { NextClick(); });
   ui::OnClick(*this, "Back", [this] { BackClick(); });
@@ -70,6 +76,7 @@ TFrameCrystalWizard::TFrameCrystalWizard(std::string name, TCrystalModel& model,
 
 void TFrameCrystalWizard::Init() {
   FrameLattice->Init();
+  FrameReform->Init();
   Reset();
   FrameLattice->Init();
 }
@@ -81,6 +88,7 @@ void TFrameCrystalWizard::Reset() {
   FrameLattice->FillInForm();
   FrameAsym->UpdateView();
   FrameOptions->FillInForm();
+  FrameCut->FillInForm();
   switch (m_Model->GetMode()) {
     case SOLID_MODE_CLEAVE:
       m_nMax = m_nMaxStep2;
@@ -99,6 +107,7 @@ void TFrameCrystalWizard::FillInForm() {
   FrameLattice->FillInForm();
   FrameAsym->UpdateView();
   FrameOptions->FillInForm();
+  FrameCut->FillInForm();
   UpdateMemo();
 }
 
@@ -132,12 +141,17 @@ void TFrameCrystalWizard::StepChange(int s) {
   const TSolidMode mode = m_Model->GetMode();
   if (mode == SOLID_MODE_VACUUM) {
     LabelStep->SetCaption("Insert vacuum");
+    FrameInsertVacuum->Show();
     return;
   }
   const bool crystal = mode != SOLID_MODE_CLEAVE;
   for (const StepTitle& title : kTitles)
     if (title.crystal == crystal && title.step == s) LabelStep->SetCaption(title.caption);
-  if (!crystal) return;
+  if (!crystal) {
+    if (s == 1) FrameCut->Show();
+    if (s == 2) FrameReform->Show();
+    return;
+  }
   if (s == 2) {
     FrameAsym->Show();
     return;
@@ -147,7 +161,8 @@ void TFrameCrystalWizard::StepChange(int s) {
 }
 
 std::vector<ui::Frame*> TFrameCrystalWizard::steps() const {
-  return {FrameLattice, FrameAsym, FrameOptions, FrameSave};
+  return {FrameLattice, FrameAsym,         FrameOptions, FrameSave,
+          FrameCut,     FrameInsertVacuum, FrameReform};
 }
 
 }  // namespace crystal::builder

@@ -9,10 +9,12 @@
 #include "ui/controls_fwd.h"
 #include "ui/frame.h"
 
-
 namespace crystal::builder {
 
 class TFrameAsym;
+class TFrameCut;
+class TFrameReform;
+class TFrameInsertVacuum;
 class TFrameLattice;
 class TFrameOptions;
 class TFrameSave;
@@ -45,6 +47,9 @@ class TFrameCrystalWizard : public ui::Frame {
   TFrameLattice* FrameLattice = nullptr;
   TFrameAsym* FrameAsym = nullptr;
   TFrameOptions* FrameOptions = nullptr;
+  TFrameCut* FrameCut = nullptr;
+  TFrameReform* FrameReform = nullptr;
+  TFrameInsertVacuum* FrameInsertVacuum = nullptr;
   int m_iStep = 0;
   int m_nMax = 4;
   int m_nMaxStep0 = 4;
