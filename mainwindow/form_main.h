@@ -86,6 +86,9 @@ class TFormMain : public ui::Form {
   // The panel into atom no; false (and a message) when a field holds no usable number.
   bool ApplyAtomEditFields(int keepPositions);
   bool ShowZmatValuesOfRefs();
+  // The group list refilled from the program folder's parts files as it opens, keeping the
+  // chosen group when it is still there.
+  void Combo1DropDown();
   void SaveAtomFields();
   // One Mol.'s end: the full atom list, the kept fields brought into range and put back.
   void restoreFieldsAfterOneMol();

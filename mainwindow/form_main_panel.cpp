@@ -53,6 +53,7 @@ void TFormMain::buildPanel() {
   no_z->OnChange = [this](ui::Component&) { model::editHost().no_z = fieldNumber(*no_z); };
   Combo1->OnChange = [this](ui::Component&) { model::editHost().groupComboText = Combo1->Text(); };
   Combo1->OnSelect = Combo1->OnChange;
+  Combo1->OnDropDown = [this](ui::Component&) { Combo1DropDown(); };
   for (ui::ComboBox* combo : {AtomCombo, Combo1})
     combo->OnKeyPress = [](ui::Component&, char32_t& key) { key = 0; };
   // The text a field had when it got the focus: an edit applies only when it differs.
@@ -308,6 +309,15 @@ void TFormMain::FillElementCombo() {
     AtomCombo->Items().Add(entry);
   }
   if (AtomCombo->Items().Count() > 1) AtomCombo->SetItemIndex(1);
+}
+
+void TFormMain::Combo1DropDown() {
+  const std::string kept = Combo1->Text();
+  std::vector<std::string> names;
+  (void)model::ListPartsFiles(names, model::AppPath + "*.xjy");
+  Combo1->Items().Assign(names);
+  Combo1->SetItemIndex(Combo1->Items().IndexOf(kept));
+  model::editHost().groupComboText = Combo1->Text();
 }
 
 void TFormMain::FillGroupCombo() {

@@ -162,6 +162,12 @@ void ComboBox::textChanged() {
   if (OnChange) OnChange(*this);
 }
 
+bool ComboBox::userDropDown() {
+  if (!admitted()) return false;
+  if (OnDropDown) OnDropDown(*this);
+  return true;
+}
+
 bool ComboBox::userSelect(int index) {
   if (!admitted() || index < 0 || index >= m_items.Count()) return false;
   m_itemIndex = index;

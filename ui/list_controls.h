@@ -66,9 +66,12 @@ class ComboBox : public Control {
 
   TNotifyEvent OnChange;
   TNotifyEvent OnSelect;
+  // The user opens the list; the handler may refill the items before they show.
+  TNotifyEvent OnDropDown;
 
   bool userSelect(int index);
   bool userSetText(std::string text);
+  bool userDropDown();
 
  protected:
   void textChanged() override;

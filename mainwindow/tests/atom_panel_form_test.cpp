@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "mainwindow/form_main.h"
@@ -164,6 +166,24 @@ TEST_F(AtomPanelFormTest, AddAtomModeKeepsTheListAndCombosTakeNoLetters) {
   }
   // The element combo: symbol in two characters, the index in four.
   EXPECT_EQ(form.AtomCombo->Items()[6].substr(0, 6), "C    6");
+}
+
+// Opening the group list reads the program folder's parts files again and keeps the choice.
+TEST_F(AtomPanelFormTest, TheGroupListIsReadAgainWhenItOpens) {
+  TFormMain& form = start();
+  std::ofstream(program.path() / "-ch3.xjy") << "1\n";
+  ASSERT_TRUE(form.Combo1->userDropDown());
+  const int methyl = form.Combo1->Items().IndexOf("-CH3");
+  ASSERT_GE(methyl, 0);
+  ASSERT_TRUE(form.Combo1->userSelect(methyl));
+  EXPECT_EQ(form.Combo1->Items().IndexOf("-OH"), -1);
+  std::ofstream(program.path() / "-oh.xjy") << "1\n";
+  ASSERT_TRUE(form.Combo1->userDropDown());
+  EXPECT_GE(form.Combo1->Items().IndexOf("-OH"), 0);
+  EXPECT_EQ(form.Combo1->Text(), "-CH3");
+  std::filesystem::remove(program.path() / "-ch3.xjy");
+  ASSERT_TRUE(form.Combo1->userDropDown());
+  EXPECT_EQ(form.Combo1->ItemIndex(), -1);
 }
 
 TEST_F(AtomPanelFormTest, EditsRefuseWhileSuperimposed) {

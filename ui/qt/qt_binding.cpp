@@ -296,7 +296,8 @@ QWidget* QtBinding::Impl::makeWidget(Control& control, QWidget* parent) {
   if (dynamic_cast<RadioGroup*>(&control)) return new QGroupBox(parent);
   if (dynamic_cast<GroupBox*>(&control)) return new QGroupBox(parent);
   if (dynamic_cast<ListBox*>(&control)) return new QListWidget(parent);
-  if (dynamic_cast<ComboBox*>(&control)) return new QComboBox(parent);
+  if (auto* combo = dynamic_cast<ComboBox*>(&control))
+    return new ComboBoxWidget(*combo, [this, combo] { resync(*combo); }, parent);
   if (dynamic_cast<TrackBar*>(&control)) return new QSlider(Qt::Horizontal, parent);
   if (dynamic_cast<ScrollBar*>(&control)) return new QScrollBar(Qt::Horizontal, parent);
   if (auto* updown = dynamic_cast<UpDown*>(&control)) return new UpDownWidget(*updown, parent);

@@ -1,6 +1,7 @@
 // Widgets and conversions of the Qt binding (internal to ui/qt).
 #pragma once
 
+#include <QComboBox>
 #include <QEvent>
 #include <QGestureEvent>
 #include <QNativeGestureEvent>
@@ -15,11 +16,13 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "ui/container_controls.h"
 #include "ui/form.h"
+#include "ui/list_controls.h"
 #include "ui/menu.h"
 #include "ui/qt/qt_image.h"
 #include "ui/range_controls.h"
@@ -163,6 +166,22 @@ class ImageWidget : public QWidget {
 
  private:
   Image& m_image;
+};
+
+// A combo box that tells its control when the user opens the list, and shows the items the
+// handler left.
+class ComboBoxWidget : public QComboBox {
+ public:
+  ComboBoxWidget(ComboBox& combo, std::function<void()> resync, QWidget* parent)
+      : QComboBox(parent), m_combo(combo), m_resync(std::move(resync)) {}
+  void showPopup() override {
+    if (m_combo.userDropDown()) m_resync();
+    QComboBox::showPopup();
+  }
+
+ private:
+  ComboBox& m_combo;
+  std::function<void()> m_resync;
 };
 
 // Arrows of an up-down control.

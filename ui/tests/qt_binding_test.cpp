@@ -229,6 +229,28 @@ class TFormAsk : public ui::Form {
   ui::Timer* Timer1;
 };
 
+// Opening a combo box's list asks the form first; the list shows what the handler left.
+TEST(QtBindingTest, OpeningAComboListLetsTheFormRefillIt) {
+  qtApp();
+  ui::Application app;
+  auto& form = app.CreateForm<TFormSmall>();
+  ui::qt::QtBinding binding(app);
+  form.Show();
+  QTest::qWait(10);
+  form.NumCombo->Items().SetText("0\r\n");
+  int opened = 0;
+  form.NumCombo->OnDropDown = [&](ui::Component&) {
+    ++opened;
+    form.NumCombo->Items().SetText("0\r\n1\r\n2\r\n");
+  };
+  auto* combo = widget<QComboBox>(binding, *form.NumCombo);
+  EXPECT_EQ(combo->count(), 1);
+  combo->showPopup();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(combo->count(), 3);
+  combo->hidePopup();
+}
+
 TEST(QtBindingTest, ModalFormEndsByButtonWhileTimersTick) {
   qtApp();
   ui::Application app;
