@@ -40,16 +40,17 @@ QApplication& qtApp() {
   return *instance;
 }
 
-// QV_SHOT_DIR keeps the pictures for a look; otherwise they go with a scratch folder.
-fs::path shotFolder() {
+// QV_SHOT_DIR keeps the pictures for a look; otherwise they go with a scratch folder of the
+// test's own (the tests run at the same time, and each removes its folder at the end).
+fs::path shotFolder(const std::string& test) {
   if (const char* kept = std::getenv("QV_SHOT_DIR")) return kept;
-  return fs::temp_directory_path() / "qv_gaussian_dialogs_gui";
+  return fs::temp_directory_path() / ("qv_" + test + "_gui");
 }
 
 TEST(GaussianDialogsGui, BothDialogsShowTheirControls) {
   qtApp();
   registry::installRegistry();
-  const fs::path shots = shotFolder();
+  const fs::path shots = shotFolder("gaussian_dialogs");
   fs::create_directories(shots);
   {
     ui::Application app;
@@ -92,7 +93,7 @@ TEST(GaussianDialogsGui, BothDialogsShowTheirControls) {
 TEST(NWChemDialogsGui, BothDialogsShowTheirControls) {
   qtApp();
   registry::installRegistry();
-  const fs::path shots = shotFolder();
+  const fs::path shots = shotFolder("nwchem_dialogs");
   fs::create_directories(shots);
   {
     ui::Application app;
