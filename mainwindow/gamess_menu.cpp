@@ -31,10 +31,6 @@ namespace {
 
 namespace g = qm::gamess;
 
-void guarded(const std::function<void()>& command) {
-  runGuarded(command);
-}
-
 // The open dialog in the current file's folder; the chosen path, empty when cancelled.
 std::string chooseFile(ui::OpenDialog& dialog, const std::string& proposed, const char* filter) {
   dialog.SetInitialDir(model::CurrentFolder);
@@ -93,7 +89,7 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
     };
     host.runWithJM = item("RunWithJM").Checked();
     host.noteWorkFolder = NoteWorkFolder;
-    guarded([&] { (void)g::StartGamess(executable, host, showSetup); });
+    runGuarded([&] { (void)g::StartGamess(executable, host, showSetup); });
     showKeywordTexts();
   };
   handlers["gamessRun1"] = [run] { run(model::GamessPath1); };
@@ -102,14 +98,14 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
   for (const char* name : {"impGamessHess", "importGamessHess"})
     handlers[name] = [this] {
       const std::string file = chooseOutputToImport(false, ".out");
-      if (!file.empty()) guarded([&] { (void)g::ImportGamessFrequencies(file); });
+      if (!file.empty()) runGuarded([&] { (void)g::ImportGamessFrequencies(file); });
       showKeywordTexts();
     };
   const auto punchGroups = [this](const char* group) {
     const std::string file = chooseFile(*OpenDialog1, model::CurrentBaseName + ".pun",
                                         "LogFile(*.pun)|*.pun*|All(*.*)|*.*");
     if (file.empty() || !model::FileExists(file)) return;
-    guarded([&] { (void)g::ImportPunchGroups(file, group); });
+    runGuarded([&] { (void)g::ImportPunchGroups(file, group); });
     showKeywordTexts();
   };
   for (const char* name : {"impVECpunch", "importVECpun"})
@@ -147,7 +143,7 @@ void TFormMain::importGamessKeywordsClick() {
     ui::ShowMessage(file + " not found");
     return;
   }
-  guarded([&] {
+  runGuarded([&] {
     // The file is read whole first: a file that cannot be read changes nothing.
     const g::GamessKeywordImport k = g::importGamessKeywords(file);
     model::RemoveDipoleArrow();
@@ -183,7 +179,7 @@ void TFormMain::importRespChargesClick() {
     NumCombo->SetItemIndex(NumCombo->Items().IndexOf("User Charge"));
     model::Redraw();
   };
-  guarded([&] { (void)g::ImportRespCharges(punch, host); });
+  runGuarded([&] { (void)g::ImportRespCharges(punch, host); });
   showKeywordTexts();
 }
 

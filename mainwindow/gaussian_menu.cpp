@@ -50,10 +50,6 @@ void runGuarded(const std::function<void()>& command) {
 
 namespace {
 
-void guarded(const std::function<void()>& command) {
-  runGuarded(command);
-}
-
 // The keyword dialog, when the program made it.
 void showSetup() {
   if (auto* dialog = ui::app().form<g::TFormGaussianSetup>()) g::ShowGaussianSetup(*dialog);
@@ -68,19 +64,19 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   // Every import ends with the keyword memos showing the output's texts.
   const auto animation = [this, importFile](int mode) {
     const std::string file = importFile(true);
-    if (!file.empty()) guarded([&] { g::impGaussAnimeC(mode, file); });
+    if (!file.empty()) runGuarded([&] { g::impGaussAnimeC(mode, file); });
     showKeywordTexts();
   };
   const auto orbitals = [this, importFile](const char* kind) {
     const std::string file = importFile(true);
     if (file.empty()) return;
     model::AddRecentFile(file);
-    guarded([&] { (void)g::impLogMOC(kind, file); });
+    runGuarded([&] { (void)g::impLogMOC(kind, file); });
     showKeywordTexts();
   };
   const auto frequencies = [this, importFile] {
     const std::string file = importFile(false);
-    if (!file.empty()) guarded([&] { (void)g::ImportGaussianFrequencies(file); });
+    if (!file.empty()) runGuarded([&] { (void)g::ImportGaussianFrequencies(file); });
     showKeywordTexts();
   };
   for (const char* name : {"impGaussAnime", "importGaussAnime"})
@@ -102,7 +98,7 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   handlers["impgausspar"] = [this] { importGaussianKeywordsClick(); };
   handlers["gaussRun"] = [this] {
     const qm::RunHost host = engineRunHost();
-    guarded([&] { (void)g::StartGaussian(host, showSetup); });
+    runGuarded([&] { (void)g::StartGaussian(host, showSetup); });
     showKeywordTexts();
   };
   handlers["gaussLog"] = [this] { editGaussianLogClick(); };
@@ -163,7 +159,7 @@ std::string TFormMain::chooseInputToImport(const std::string& extension,
 void TFormMain::importGaussianKeywordsClick() {
   const std::string file = chooseInputToImport(".gjf", "*.gjf|*.gjf|*.com|*.com|All(*.*)|*.*");
   if (file.empty()) return;
-  guarded([&] {
+  runGuarded([&] {
     // The whole input is read first: a bad charge line changes nothing.
     const g::GaussianKeywordImport k = g::importGaussianKeywords(file);
     model::RemoveDipoleArrow();
@@ -206,7 +202,7 @@ void TFormMain::editLogFile(const std::string& proposedExtension) {
     ui::ShowMessage(file + " not found");
     return;
   }
-  guarded([&] {
+  runGuarded([&] {
     if (model::EditorPath == "notepad" && model::GetLineEndKind(file) == 10) {
       const std::string copy = model::StackPath + model::PathDelim + "quorva_temp2.out";
       model::CopyFileCrlf(file, copy);

@@ -30,14 +30,6 @@ namespace {
 
 namespace m = qm::mopac;
 
-void guarded(const std::function<void()>& command) {
-  try {
-    command();
-  } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
-  }
-}
-
 }  // namespace
 
 qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
@@ -102,7 +94,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
   };
   const auto orbitals = [this, chooseFile] {
     const std::string file = chooseFile(".mgf", "MGF(*.mgf*)|*.mgf*|All(*.*)|*.*", false);
-    if (!file.empty()) guarded([&] { (void)m::impMopacMOC(file); });
+    if (!file.empty()) runGuarded([&] { (void)m::impMopacMOC(file); });
     showKeywordTexts();
   };
   const auto charges = [chooseFile] {
@@ -110,22 +102,22 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     if (file.empty()) return;
     model::CurrentFile = file;
     model::SplitCurrentFile();
-    guarded([] { (void)fileio::readfile(); });
+    runGuarded([] { (void)fileio::readfile(); });
   };
   const auto anime = [chooseFile] {
     const std::string file =
         chooseFile(".arc", "MOPAC(*.arc)|*.arc|MOPAC(*.out,*.arc)|*.out;*.arc|All(*.*)|*.*", true);
-    if (!file.empty()) guarded([&] { m::impMopacAnimeC(file); });
+    if (!file.empty()) runGuarded([&] { m::impMopacAnimeC(file); });
   };
   const auto irc = [chooseFile] {
     const std::string file =
         chooseFile(".out", "MOPAC(*.out)|*.out|MOPAC(*.out,*.arc)|*.out;*.arc|All(*.*)|*.*", true);
-    if (!file.empty()) guarded([&] { m::impMopacIRCC(file); });
+    if (!file.empty()) runGuarded([&] { m::impMopacIRCC(file); });
   };
   const auto force = [chooseFile] {
     const std::string file =
         chooseFile(".out", "MOPAC(*.out)|*.out|MOPAC(*.out,*.arc)|*.out;*.arc|All(*.*)|*.*", false);
-    if (!file.empty()) guarded([&] { (void)m::ImportMopacFrequencies(file); });
+    if (!file.empty()) runGuarded([&] { (void)m::ImportMopacFrequencies(file); });
   };
   for (const char* name : {"impMopacMO", "importMopacMO"}) handlers[name] = orbitals;
   for (const char* name : {"impMopacCharge", "importMopacCharge"}) handlers[name] = charges;
@@ -148,7 +140,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
       ui::ShowMessage(file + " not found");
       return;
     }
-    guarded([&] {
+    runGuarded([&] {
       const std::string head = m::ImportMopacParameters(file);
       model::RemoveDipoleArrow();
       qm::KeywordText = head;
@@ -162,7 +154,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
   };
   const auto start = [this](const std::string* path) {
     return [this, path] {
-      guarded([&] { (void)m::StartMopac(*path, mopacRunHost()); });
+      runGuarded([&] { (void)m::StartMopac(*path, mopacRunHost()); });
       showKeywordTexts();
     };
   };
