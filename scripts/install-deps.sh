@@ -9,6 +9,8 @@ packages=(
   cmake
   ninja-build
   ccache
+  # the linker (a third of the default one's time on the large test programs)
+  lld
   pkg-config
   # tests and benchmarks
   googletest
