@@ -1,6 +1,5 @@
 # Helpers that every folder uses to declare its library, programs, data files and tests.
 include_guard(GLOBAL)
-include(GoogleTest)
 
 # The program folder in the build tree: every program and data file lands here, laid out
 # as it is installed, so tests run the programs where users find them.
@@ -23,6 +22,17 @@ if(QUORVALEN_SANITIZE)
   add_compile_options(-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined
                       -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+# lld links the suite's many large test programs in a third of the time of the default
+# linker (and most of a sanitizer build's link time is theirs).
+find_program(QUORVALEN_LLD ld.lld)
+if(QUORVALEN_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld QUORVALEN_HAS_LLD)
+  if(QUORVALEN_HAS_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 
 function(_qv_common target)
@@ -79,7 +89,9 @@ endfunction()
 
 # qv_test(NAME n SOURCES ... [DEPS ...] [LABELS unit peer gui slow] [PROGRAMS ...]
 #         [RESOURCE_LOCK name])
-# One GoogleTest executable per library. QV_TEST_DATA_DIR points at tests/data of the
+# One GoogleTest executable per library; ctest runs each of its fixtures in a process of its
+# own (cmake/gtest_suites.cmake), and a fixture whose tests all skip reads as skipped
+# (cmake/gtest_main.cpp). QV_TEST_DATA_DIR points at tests/data of the
 # folder, QV_PROGRAM_DIR at the program folder of the build tree. Tests holding one
 # RESOURCE_LOCK never run at the same time (for instance those that start a program in the
 # shared program folder, where it makes and removes scratch folders).
@@ -94,9 +106,14 @@ function(qv_test)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
+  if(NOT TARGET qv_test_main)
+    add_library(qv_test_main STATIC "${PROJECT_SOURCE_DIR}/cmake/gtest_main.cpp")
+    _qv_common(qv_test_main)
+    target_link_libraries(qv_test_main PUBLIC GTest::gtest)
+  endif()
   add_executable(${A_NAME} ${A_SOURCES})
   _qv_common(${A_NAME})
-  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} GTest::gtest qv_test_main GTest::gmock)
   target_compile_definitions(${A_NAME} PRIVATE
     QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     QV_PROGRAM_DIR="${QUORVALEN_PROGRAM_DIR}")
@@ -104,19 +121,20 @@ function(qv_test)
   if(A_PROGRAMS)
     add_dependencies(${A_NAME} ${A_PROGRAMS})
   endif()
-  # Several labels are one list value of the LABELS property. The value passes through three
-  # argument parsings and the generated discovery script before it reaches
-  # set_tests_properties, each of which drops one level of escaping: seven backslashes before
-  # each separator keep the labels apart (with fewer, only the first label is kept).
-  string(REPLACE ";" "\\\\\\\\\\\\\\;" labels "${A_LABELS}")
-  set(lock "")
-  if(A_RESOURCE_LOCK)
-    set(lock RESOURCE_LOCK ${A_RESOURCE_LOCK})
-  endif()
-  gtest_discover_tests(${A_NAME}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${labels}" TIMEOUT ${A_TIMEOUT} ${lock}
-               ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+  # One test per fixture, registered when ctest runs (the fixture list comes from the program).
+  set(suites_list "${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_fixtures.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(QV_EXE [==[$<TARGET_FILE:${A_NAME}>]==])
+set(QV_LIST [==[${suites_list}]==])
+set(QV_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(QV_LABELS [==[${A_LABELS}]==])
+set(QV_TIMEOUT ${A_TIMEOUT})
+set(QV_ENVIRONMENT [==[LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp]==])
+set(QV_LOCK [==[${A_RESOURCE_LOCK}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # qv_fuzz(NAME n SOURCES ... DEPS ... [DEFINITIONS ...] [MACRO M VARIANTS v ...])  a
