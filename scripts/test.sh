@@ -3,7 +3,8 @@
 # The suite, its tests and the readers' fuzz targets are built once, with clang,
 # AddressSanitizer and UndefinedBehaviorSanitizer, into build/test/ (its program folder is
 # build/test/quorvalen/); the optimised build of scripts/build.sh is not needed for the tests.
-# Before the tests the fuzz targets run briefly (QUORVALEN_FUZZ_SECONDS each, default 5).
+# Before the tests the fuzz targets run briefly (QUORVALEN_FUZZ_SECONDS each, default 2: their
+# seeds and a first round of mutations; long runs are scripts/fuzz.sh's own job).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -18,7 +19,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUI
 cmake --build "$root/build/test" -j "$jobs"
 # Each reader's fuzz target for a few seconds; a finding fails the run.
 QUORVALEN_FUZZ_BUILD="$root/build/test" QUORVALEN_FUZZ_SEED="${QUORVALEN_FUZZ_SEED:-1}" \
-  "$root/scripts/fuzz.sh" "${QUORVALEN_FUZZ_SECONDS:-5}"
+  "$root/scripts/fuzz.sh" "${QUORVALEN_FUZZ_SECONDS:-2}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
 export QT_QPA_PLATFORM=offscreen
