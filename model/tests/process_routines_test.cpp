@@ -121,7 +121,8 @@ TEST_F(ProcessRoutinesTest, RunInCygwinDirChangesIntoAnyFolder) {
   CygwinPath = "";
   const std::string folder = dir.file("odd name; $(touch pwned) 'q'");
   fs::create_directory(folder);
-  EXPECT_FALSE(RunInCygwinDir(folder, "pwd > here.txt; echo \"quoted\" >> here.txt", 0, 10000));
+  // The login shell reads the profiles first, which can take seconds on a loaded machine.
+  EXPECT_FALSE(RunInCygwinDir(folder, "pwd > here.txt; echo \"quoted\" >> here.txt", 0, 60000));
   EXPECT_EQ(TempDir::read(folder + "/here.txt"), folder + "\nquoted\n");
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_FALSE(fs::exists(dir.file("pwned")));

@@ -161,9 +161,11 @@ class GridEngineBed {
     writeText(f / "allhosts", "group_name @allhosts\nhostlist " + host + "\n");
     qconf({"-Ahgrp", (f / "allhosts").string()});
     std::string queue = run("/usr/bin/qconf", {"-sq"}).out;
+    // No load thresholds: on a busy test machine the queue would go into alarm and take no jobs.
     for (const auto& [key, value] : {std::pair<std::string, std::string>{"qname", "all.q"},
                                      {"hostlist", "@allhosts"},
                                      {"pe_list", "NONE"},
+                                     {"load_thresholds", "NONE"},
                                      {"slots", "2"}}) {
       const auto at = queue.find("\n" + key + " ") + 1;
       queue.replace(at, queue.find('\n', at) - at, key + " " + value);
