@@ -36,15 +36,13 @@ double wrappedCoordinate(double v, double e) {
 
 // Squared distance of two fractional positions to the nearest periodic image: an image just
 // below 1 and one just above 0 are the same site.
-double periodicDistance2(const TVector3& p, const TVector3& q) {
+// The fractional difference p - q to the nearest image of q.
+TVector3 minimumImage(const TVector3& p, const TVector3& q) {
   auto d = [](double a, double b) {
     const double t = a - b;
     return t - std::round(t);
   };
-  const double dx = d(p.x, q.x);
-  const double dy = d(p.y, q.y);
-  const double dz = d(p.z, q.z);
-  return dx * dx + dy * dy + dz * dz;
+  return {d(p.x, q.x), d(p.y, q.y), d(p.z, q.z)};
 }
 
 void turn(TVector3& v, double phi, double theta) {
@@ -191,13 +189,21 @@ void TCrystalMaker::DeleteSame(TCrystal& crystal) const {
   TGroup<TAtom>& work = crystal.m_TempWork;
   const int b = std::min(crystal.m_FracAsym.GetCount(), work.GetCount());
   const int N = work.GetCount();
+  // Two images are one atom only when they are also close in space: the fractional tolerance
+  // alone is over an ångström in a 40 Å cell, where the images of a C-H pair lost their
+  // hydrogen. Half an ångström is far above rounded coordinates and below any bond.
+  constexpr double kSameAtomAngstrom = 0.5;
+  const auto same = [&](const TVector3& p, const TVector3& q) {
+    const TVector3 d = minimumImage(p, q);
+    if (d * d >= m_dError2) return false;
+    const TVector3 r = crystal.m_MatToReal * d;
+    return r * r < kSameAtomAngstrom * kSameAtomAngstrom;
+  };
   for (int i = 0; i < b; ++i) {
     const TVector3 p = work.Item(i).m_position;
     for (int j = b; j < N; ++j) {
       TAtom& other = work.Item(j);
-      if (other.m_number != kDeleted && periodicDistance2(p, other.m_position) < m_dError2) {
-        other.m_number = kDeleted;
-      }
+      if (other.m_number != kDeleted && same(p, other.m_position)) other.m_number = kDeleted;
     }
   }
   for (int i = b; i < N; ++i) {
@@ -205,9 +211,7 @@ void TCrystalMaker::DeleteSame(TCrystal& crystal) const {
     const TVector3 p = work.Item(i).m_position;
     for (int j = i + 1; j < N; ++j) {
       TAtom& other = work.Item(j);
-      if (other.m_number != kDeleted && periodicDistance2(p, other.m_position) < m_dError2) {
-        other.m_number = kDeleted;
-      }
+      if (other.m_number != kDeleted && same(p, other.m_position)) other.m_number = kDeleted;
     }
   }
 }

@@ -111,17 +111,21 @@ TEST(CrystalMakerTest, MergesCoincidentImages) {
     double x;
     double dx;
     int kept;
+    double cell = 5.0;
   };
   const Case cases[] = {
       {"0.02 apart", 2, 0.3, 0.02, 1},
       {"0.04 apart", 2, 0.3, 0.04, 2},
       {"either side of a cell face", 2, 0.0005, -0.001, 1},
       {"group 1 with the file's own operators", 1, 0.3, 0.02, 1},
+      // Close in fractions, but a C-H bond apart in a large cell.
+      {"1.09 Å apart in a 40 Å cell", 2, 0.3, 1.09 / 40, 2, 40.0},
+      {"0.2 Å apart in a 40 Å cell", 2, 0.3, 0.2 / 40, 1, 40.0},
   };
   const TCrystalMaker maker;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    TCrystal crystal = cubicCell();
+    TCrystal crystal = cubicCell(c.cell);
     crystal.m_bHardCode = false;
     crystal.m_iSG = c.group;
     crystal.m_bDeleteBoundary = true;
