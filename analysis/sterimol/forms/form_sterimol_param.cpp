@@ -21,29 +21,29 @@ using ui::Kind;
 
 const ui::Row kRows[] = {
     {Kind::Label, "LabelL", "", {8, 12, 40, 16}, "L"},
-    {Kind::Edit, "EditL", "", {50, 8, 70, 21}, "", {}, ui::kReadOnly},
+    {Kind::Edit, "EditL", "", {60, 8, 64, 21}, "", {}, ui::kReadOnly},
     {Kind::Label, "LabelB1", "", {8, 40, 40, 16}, "B1"},
-    {Kind::Edit, "EditB1", "", {50, 36, 70, 21}, "", {}, ui::kReadOnly},
+    {Kind::Edit, "EditB1", "", {60, 36, 64, 21}, "", {}, ui::kReadOnly},
     {Kind::Label, "LabelB2", "", {8, 68, 40, 16}, "B2"},
-    {Kind::Edit, "EditB2", "", {50, 64, 70, 21}, "", {}, ui::kReadOnly},
+    {Kind::Edit, "EditB2", "", {60, 64, 64, 21}, "", {}, ui::kReadOnly},
     {Kind::Label, "LabelB3", "", {8, 96, 40, 16}, "B3"},
-    {Kind::Edit, "EditB3", "", {50, 92, 70, 21}, "", {}, ui::kReadOnly},
+    {Kind::Edit, "EditB3", "", {60, 92, 64, 21}, "", {}, ui::kReadOnly},
     {Kind::Label, "LabelB4", "", {8, 124, 40, 16}, "B4"},
-    {Kind::Edit, "EditB4", "", {50, 120, 70, 21}, "", {}, ui::kReadOnly},
+    {Kind::Edit, "EditB4", "", {60, 120, 64, 21}, "", {}, ui::kReadOnly},
     {Kind::Label, "LabelB5", "", {8, 152, 40, 16}, "B5"},
-    {Kind::Edit, "EditB5", "", {50, 148, 70, 21}, "", {}, ui::kReadOnly},
-    {Kind::Label, "LabelNatom", "", {8, 180, 40, 16}, "# Atoms"},
-    {Kind::Edit, "EditNatom", "", {50, 176, 70, 21}, "", {}, ui::kReadOnly},
-    {Kind::Label, "UnitL", "", {124, 12, 12, 16}, "A"},
-    {Kind::Label, "UnitB1", "", {124, 40, 12, 16}, "A"},
-    {Kind::Label, "UnitB2", "", {124, 68, 12, 16}, "A"},
-    {Kind::Label, "UnitB3", "", {124, 96, 12, 16}, "A"},
-    {Kind::Label, "UnitB4", "", {124, 124, 12, 16}, "A"},
-    {Kind::Label, "UnitB5", "", {124, 152, 12, 16}, "A"},
-    {Kind::Label, "LabelNote", "", {8, 210, 130, 48}, "NOTE: Select atoms before calculation."},
+    {Kind::Edit, "EditB5", "", {60, 148, 64, 21}, "", {}, ui::kReadOnly},
+    {Kind::Label, "LabelNatom", "", {8, 180, 52, 16}, "# Atoms"},
+    {Kind::Edit, "EditNatom", "", {60, 176, 64, 21}, "", {}, ui::kReadOnly},
+    {Kind::Label, "UnitL", "", {128, 12, 12, 16}, "A"},
+    {Kind::Label, "UnitB1", "", {128, 40, 12, 16}, "A"},
+    {Kind::Label, "UnitB2", "", {128, 68, 12, 16}, "A"},
+    {Kind::Label, "UnitB3", "", {128, 96, 12, 16}, "A"},
+    {Kind::Label, "UnitB4", "", {128, 124, 12, 16}, "A"},
+    {Kind::Label, "UnitB5", "", {128, 152, 12, 16}, "A"},
+    {Kind::Label, "LabelNote", "", {8, 210, 236, 16}, "NOTE: Select atoms before calculation."},
     {Kind::Button, "ButtonCalc", "", {8, 300, 100, 25}, "Calculate"},
-    {Kind::Image, "ImageGraph1", "", {146, 8, 300, 300}},
-    {Kind::Image, "ImageGraph0", "", {454, 8, 300, 300}},
+    {Kind::Image, "ImageGraph1", "", {248, 8, 300, 300}},
+    {Kind::Image, "ImageGraph0", "", {556, 8, 300, 300}},
 };
 
 constexpr ui::TColor kBackground = 0x00AAAAAA;  // grey 170
@@ -129,7 +129,7 @@ TFormSterimolParam::TFormSterimolParam() : ui::Form("FormSterimolParam", "Sterim
   QV_BIND(ButtonCalc);
   QV_BIND(ImageGraph0);
   QV_BIND(ImageGraph1);
-  SetClientSize(762, 340);
+  SetClientSize(864, 340);
   ui::OnClick(*this, "ButtonCalc", [this] { ButtonCalcClick(); });
   OnDeactivate = [this](ui::Component&) { FormDeactivate(); };
   OnResize = [this](ui::Component&) { FormResize(); };
