@@ -4,6 +4,7 @@
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_jmol_script.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
+#include "analysis/sterimol/forms/form_sterimol_param.h"
 #include "crystal/builder/forms/form_crystal_builder.h"
 #include "crystal/builder/forms/form_crystal_view_setting.h"
 #include "crystal/builder/forms/form_periodic_table.h"
@@ -88,6 +89,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   builder.m_FrameCrystalWizard->FrameAsym->FormPeriodicTable =
       &app.CreateForm<crystal::builder::TFormPeriodicTable>();
   installPointGroupWindow(main, app.CreateForm<crystal::pointgroup::TFormPointGroup>());
+  installSterimolWindow(main, app.CreateForm<sterimol::TFormSterimolParam>());
 }
 
 }  // namespace mainwindow

@@ -24,6 +24,9 @@ struct MopacRunHost;
 namespace crystal::pointgroup {
 class TFormPointGroup;
 }
+namespace sterimol {
+class TFormSterimolParam;
+}
 namespace superimpose {
 class TFormSuperimpose;
 }
@@ -292,6 +295,8 @@ class TFormMain : public ui::Form {
   void addCrystalMenus(std::map<std::string, std::function<void()>>& handlers);
   // Others > Point Group Analysis (pointgroup_menu.cpp).
   void addPointGroupMenus(std::map<std::string, std::function<void()>>& handlers);
+  // Others > Sterimol Parameters (sterimol_menu.cpp).
+  void addSterimolMenus(std::map<std::string, std::function<void()>>& handlers);
 
   StartOptions m_options;
   CommandLine m_commandLine;
@@ -308,6 +313,8 @@ class TFormMain : public ui::Form {
 void installSuperimposeWindow(TFormMain& main, superimpose::TFormSuperimpose& window);
 // The point-group window's hooks into the main window and its drawing over the main view.
 void installPointGroupWindow(TFormMain& main, crystal::pointgroup::TFormPointGroup& window);
+// The Sterimol window's hooks into the main window's atom fields and view.
+void installSterimolWindow(TFormMain& main, sterimol::TFormSterimolParam& window);
 // Closes the point-group window when it is open; File > New calls it.
 void ClosePointGroupWindow();
 

@@ -1,0 +1,23 @@
+// Others > Sterimol Parameters: the window and its hooks into the main window.
+#include "analysis/sterimol/forms/form_sterimol_param.h"
+#include "mainwindow/form_main.h"
+#include "model/number_text.h"
+#include "ui/application.h"
+#include "ui/std_controls.h"
+
+namespace mainwindow {
+
+void TFormMain::addSterimolMenus(std::map<std::string, std::function<void()>>& handlers) {
+  handlers["sterimolparam"] = [] {
+    if (auto* window = ui::app().form<sterimol::TFormSterimolParam>()) window->Setup();
+  };
+}
+
+void installSterimolWindow(TFormMain& main, sterimol::TFormSterimolParam& window) {
+  window.host.StartAtom = [&main] { return model::StrToIntDef(main.no->Text(), 0); };
+  window.host.StopAtom = [&main] { return model::StrToIntDef(main.no_z->Text(), 0); };
+  window.host.SetMark2Draw = [&main](bool on) { main.Mark2Draw->SetChecked(on); };
+  window.host.RedrawMainView = [&main] { main.RedrawMainView(); };
+}
+
+}  // namespace mainwindow
