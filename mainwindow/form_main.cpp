@@ -217,6 +217,7 @@ void TFormMain::buildMenu() {
   addCrystalMenus(handlers);
   addPointGroupMenus(handlers);
   addSterimolMenus(handlers);
+  addCellToolMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

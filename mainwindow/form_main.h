@@ -27,6 +27,9 @@ class TFormPointGroup;
 namespace sterimol {
 class TFormSterimolParam;
 }
+namespace mdtools {
+class TFormCreateExpandBox;
+}
 namespace superimpose {
 class TFormSuperimpose;
 }
@@ -297,6 +300,8 @@ class TFormMain : public ui::Form {
   void addPointGroupMenus(std::map<std::string, std::function<void()>>& handlers);
   // Others > Sterimol Parameters (sterimol_menu.cpp).
   void addSterimolMenus(std::map<std::string, std::function<void()>>& handlers);
+  // Edit > Create/Edit Cell... (mdtools_menu.cpp).
+  void addCellToolMenus(std::map<std::string, std::function<void()>>& handlers);
 
   StartOptions m_options;
   CommandLine m_commandLine;
@@ -313,6 +318,8 @@ class TFormMain : public ui::Form {
 void installSuperimposeWindow(TFormMain& main, superimpose::TFormSuperimpose& window);
 // The point-group window's hooks into the main window and its drawing over the main view.
 void installPointGroupWindow(TFormMain& main, crystal::pointgroup::TFormPointGroup& window);
+// The cell tools' hooks into the main window.
+void installCellTools(TFormMain& main, mdtools::TFormCreateExpandBox& cellBox);
 // The Sterimol window's hooks into the main window's atom fields and view.
 void installSterimolWindow(TFormMain& main, sterimol::TFormSterimolParam& window);
 // Closes the point-group window when it is open; File > New calls it.

@@ -1,0 +1,44 @@
+// Edit > Create/Edit Cell... in the program: the dialog without waiting, and the cell it
+// applies drawn in the main view.
+#include <gtest/gtest.h>
+
+#include "mainwindow/form_list.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/tests/shell_fixture.h"
+#include "mdtools/forms/form_create_expand_box.h"
+#include "model/md_cell.h"
+#include "model/molecule_store.h"
+#include "model/view_frame.h"
+#include "ui/menu.h"
+#include "ui/std_controls.h"
+
+namespace mainwindow {
+namespace {
+
+using CellToolsMenuTest = testing::ShellFixture;
+
+TEST_F(CellToolsMenuTest, CreateEditCellMakesTheMoleculesCell) {
+  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+  TFormMain* main = app->form<TFormMain>();
+  main->Show();
+  model::ResetStore();
+  model::AllocAtomArrays();
+  model::AllocBondArrays();
+  model::ResetViewFrame();
+  model::MDCellSet = false;
+  model::addAtom("C", 6, 0, 0, 0);
+  model::addAtom("O", 8, 1.2, 0, 0);
+  main->item("CreateExpandBox").Click();
+  auto* dialog = app->form<mdtools::TFormCreateExpandBox>();
+  ASSERT_TRUE(dialog->Visible());
+  EXPECT_FALSE(dialog->modal());
+  ASSERT_TRUE(dialog->ButtonCreate->userClick());
+  ASSERT_TRUE(dialog->ButtonApply->userClick());
+  EXPECT_TRUE(model::MDCellSet);
+  EXPECT_NEAR(model::MDCellVectors[0][0], 11.2, 1e-9);
+  EXPECT_FALSE(dialog->Visible());
+  model::MDCellSet = false;
+}
+
+}  // namespace
+}  // namespace mainwindow

@@ -1,0 +1,78 @@
+#include "mdtools/cell_box.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engines/md/cell/md_cell.h"
+#include "model/md_cell.h"
+#include "model/molecule_store.h"
+
+namespace mdtools {
+
+CellBox currentCellBox() {
+  const auto& o = model::MDCellOrigin;
+  const auto& v = model::MDCellVectors;
+  CellBox box;
+  box.lo = o;
+  box.hi = {o[0] + v[0][0], o[1] + v[1][1], o[2] + v[2][2]};
+  box.xy = v[1][0];
+  box.xz = v[2][0];
+  box.yz = v[2][1];
+  return box;
+}
+
+void applyCellBox(const CellBox& box) {
+  model::MDCellSet = true;
+  model::MDCellOrigin = box.lo;
+  model::MDCellVectors = {{{box.hi[0] - box.lo[0], 0, 0},
+                           {box.xy, box.hi[1] - box.lo[1], 0},
+                           {box.xz, box.yz, box.hi[2] - box.lo[2]}}};
+  model::MDCellPeriodic = {"p", "p", "p"};
+  md::TMD::MakeCell();
+}
+
+bool axisWithoutTilt(const CellBox& box, int axis) {
+  auto zero = [](double t) { return std::fabs(t) < 1e-5; };
+  switch (axis) {
+    case 0:
+      return zero(box.xy) && zero(box.xz);
+    case 1:
+      return zero(box.xy) && zero(box.yz);
+    default:
+      return zero(box.xz) && zero(box.yz);
+  }
+}
+
+CellBox boundingCellBox(double margin) {
+  const model::StoreData& s = model::Store();
+  CellBox box;
+  if (s.AtomCount > 0) {
+    box.lo = {s.AtomX[1], s.AtomY[1], s.AtomZ[1]};
+    box.hi = box.lo;
+    for (int i = 2; i <= s.AtomCount; ++i) {
+      const double p[] = {s.AtomX[i], s.AtomY[i], s.AtomZ[i]};
+      for (int k = 0; k < 3; ++k) {
+        box.lo[static_cast<std::size_t>(k)] = std::min(box.lo[static_cast<std::size_t>(k)], p[k]);
+        box.hi[static_cast<std::size_t>(k)] = std::max(box.hi[static_cast<std::size_t>(k)], p[k]);
+      }
+    }
+  }
+  for (int k = 0; k < 3; ++k) {
+    box.lo[static_cast<std::size_t>(k)] -= margin;
+    box.hi[static_cast<std::size_t>(k)] += margin;
+  }
+  return box;
+}
+
+CellBox expandedCellBox(CellBox box, int axis, double width, bool aboutCentre) {
+  const auto k = static_cast<std::size_t>(axis);
+  if (aboutCentre) {
+    box.lo[k] -= width / 2;
+    box.hi[k] += width / 2;
+  } else {
+    box.hi[k] += width;
+  }
+  return box;
+}
+
+}  // namespace mdtools

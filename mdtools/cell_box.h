@@ -1,0 +1,28 @@
+// The MD cell in the restricted triclinic form LAMMPS uses: an axis-aligned box from lo to hi
+// and the tilt factors xy, xz, yz.
+#pragma once
+
+#include <array>
+
+namespace mdtools {
+
+struct CellBox {
+  std::array<double, 3> lo{};
+  std::array<double, 3> hi{};
+  double xy = 0, xz = 0, yz = 0;
+};
+
+// The box of the current MD cell (meaningful when the cell is in the restricted form).
+CellBox currentCellBox();
+// Writes the box into the MD cell: origin lo, a = (hi.x - lo.x, 0, 0), b = (xy, hi.y - lo.y, 0),
+// c = (xz, yz, hi.z - lo.z), all three axes periodic, and the shown corners rebuilt.
+void applyCellBox(const CellBox& box);
+// Whether the cell may grow along axis 0, 1 or 2: no tilt involves it.
+bool axisWithoutTilt(const CellBox& box, int axis);
+// The bounding box of atoms 1 .. AtomCount grown by `margin` on every side (the origin for no
+// atoms), without tilts.
+CellBox boundingCellBox(double margin);
+// The box grown by `width` along `axis`: about its centre, or only at the high end.
+CellBox expandedCellBox(CellBox box, int axis, double width, bool aboutCentre);
+
+}  // namespace mdtools

@@ -1,0 +1,265 @@
+#include "mdtools/forms/form_create_expand_box.h"
+
+#include <cmath>
+
+#include "engines/md/cell/md_cell.h"
+#include "model/field_checks.h"
+#include "model/md_cell.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/view_frame.h"
+#include "ui/container_controls.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+
+namespace mdtools {
+
+namespace {
+
+using ui::Kind;
+
+const ui::Row kRows[] = {
+    {Kind::Label, "LabelLow", "", {40, 8, 80, 16}, "Low [A]"},
+    {Kind::Label, "LabelHigh", "", {130, 8, 80, 16}, "High [A]"},
+    {Kind::Label, "LabelX", "", {12, 30, 20, 16}, "X"},
+    {Kind::Edit, "EditXlo", "", {40, 28, 84, 21}},
+    {Kind::Edit, "EditXhi", "", {130, 28, 84, 21}},
+    {Kind::Label, "LabelY", "", {12, 56, 20, 16}, "Y"},
+    {Kind::Edit, "EditYlo", "", {40, 54, 84, 21}},
+    {Kind::Edit, "EditYhi", "", {130, 54, 84, 21}},
+    {Kind::Label, "LabelZ", "", {12, 82, 20, 16}, "Z"},
+    {Kind::Edit, "EditZlo", "", {40, 80, 84, 21}},
+    {Kind::Edit, "EditZhi", "", {130, 80, 84, 21}},
+    {Kind::Label, "LabelXY", "", {12, 112, 24, 16}, "XY"},
+    {Kind::Edit, "EditXY", "", {40, 110, 60, 21}, "", {}, ui::kDisabled | ui::kReadOnly},
+    {Kind::Label, "LabelXZ", "", {106, 112, 24, 16}, "XZ"},
+    {Kind::Edit, "EditXZ", "", {130, 110, 60, 21}, "", {}, ui::kDisabled | ui::kReadOnly},
+    {Kind::Label, "LabelYZ", "", {196, 112, 24, 16}, "YZ"},
+    {Kind::Edit, "EditYZ", "", {220, 110, 60, 21}, "", {}, ui::kDisabled | ui::kReadOnly},
+    {Kind::GroupBox, "GroupBoxCreate", "", {8, 140, 140, 80}, "Create Cell"},
+    {Kind::Label, "LabelCreate", "GroupBoxCreate", {8, 22, 80, 16}, "Distance [A]"},
+    {Kind::Edit, "EditCreate", "GroupBoxCreate", {8, 42, 60, 21}, "5."},
+    {Kind::Button, "ButtonCreate", "GroupBoxCreate", {74, 40, 58, 25}, "Create"},
+    {Kind::GroupBox, "GroupBoxExpand", "", {156, 140, 180, 80}, "Insert Vacuum"},
+    {Kind::RadioButton, "RadioButtonExpandX", "GroupBoxExpand", {8, 18, 36, 17}, "X"},
+    {Kind::RadioButton, "RadioButtonExpandY", "GroupBoxExpand", {48, 18, 36, 17}, "Y"},
+    {Kind::RadioButton, "RadioButtonExpandZ", "GroupBoxExpand", {88, 18, 36, 17}, "Z"},
+    {Kind::Label, "LabelExpand", "GroupBoxExpand", {8, 40, 70, 16}, "Width [A]"},
+    {Kind::Edit, "EditExpand", "GroupBoxExpand", {8, 56, 60, 21}, "10."},
+    {Kind::Button, "ButtonExpand", "GroupBoxExpand", {112, 48, 58, 25}, "Insert"},
+    {Kind::CheckBox, "CheckBoxShift", "", {156, 226, 120, 17}, "Shift to center", {}, ui::kChecked},
+    {Kind::CheckBox, "CheckBoxManual", "", {8, 226, 120, 17}, "Manual Entry"},
+    {Kind::Button, "ButtonReset", "", {8, 256, 75, 25}, "Reset"},
+    {Kind::Button, "ButtonCancel", "", {176, 256, 75, 25}, "Cancel"},
+    {Kind::Button, "ButtonApply", "", {260, 256, 75, 25}, "Apply"},
+};
+
+const char* const kLowNames[] = {"Xlo", "Ylo", "Zlo"};
+const char* const kHighNames[] = {"Xhi", "Yhi", "Zhi"};
+const char* const kAxisLabels[] = {"LabelX", "LabelY", "LabelZ"};
+
+std::string shown(double value) {
+  return model::Format("%.4f", {value});
+}
+
+}  // namespace
+
+TFormCreateExpandBox::TFormCreateExpandBox() : ui::Form("FormCreateExpandBox", "Create/Edit Cell") {
+  ui::Build(*this, kRows);
+  QV_BIND(EditXlo);
+  QV_BIND(EditYlo);
+  QV_BIND(EditZlo);
+  QV_BIND(EditXhi);
+  QV_BIND(EditYhi);
+  QV_BIND(EditZhi);
+  QV_BIND(EditXY);
+  QV_BIND(EditXZ);
+  QV_BIND(EditYZ);
+  QV_BIND(EditCreate);
+  QV_BIND(EditExpand);
+  QV_BIND(RadioButtonExpandX);
+  QV_BIND(RadioButtonExpandY);
+  QV_BIND(RadioButtonExpandZ);
+  QV_BIND(CheckBoxShift);
+  QV_BIND(CheckBoxManual);
+  QV_BIND(ButtonCreate);
+  QV_BIND(ButtonExpand);
+  QV_BIND(ButtonApply);
+  SetClientSize(344, 290);
+  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnClick(*this, "ButtonCreate", [this] { ButtonCreateClick(); });
+  ui::OnClick(*this, "ButtonExpand", [this] { ButtonExpandClick(); });
+  ui::OnClick(*this, "ButtonApply", [this] { ButtonApplyClick(); });
+  ui::OnClick(*this, "ButtonReset", [this] { ButtonResetClick(); });
+  ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
+  ui::OnClick(*this, "CheckBoxManual", [this] { CheckBoxManualClick(); });
+  for (int axis = 0; axis < 3; ++axis)
+    radio(axis)->OnClick = [this, axis](ui::Component&) { RadioButtonExpandClick(axis); };
+}
+
+ui::RadioButton* TFormCreateExpandBox::radio(int axis) const {
+  return axis == 0 ? RadioButtonExpandX : axis == 1 ? RadioButtonExpandY : RadioButtonExpandZ;
+}
+ui::Edit* TFormCreateExpandBox::low(int axis) const {
+  return axis == 0 ? EditXlo : axis == 1 ? EditYlo : EditZlo;
+}
+ui::Edit* TFormCreateExpandBox::high(int axis) const {
+  return axis == 0 ? EditXhi : axis == 1 ? EditYhi : EditZhi;
+}
+
+void TFormCreateExpandBox::enableAxis(int axis, bool on) {
+  for (ui::Edit* edit : {low(axis), high(axis)}) {
+    edit->SetEnabled(on);
+    edit->SetReadOnly(!on);
+  }
+  find<ui::Label>(kAxisLabels[axis]).SetEnabled(on);
+}
+
+void TFormCreateExpandBox::enableCreate(bool on) {
+  for (const char* name : {"GroupBoxCreate", "LabelCreate", "EditCreate", "ButtonCreate"})
+    find<ui::Control>(name).SetEnabled(on);
+}
+
+void TFormCreateExpandBox::enableExpand(bool on) {
+  for (const char* name : {"GroupBoxExpand", "LabelExpand", "EditExpand", "ButtonExpand"})
+    find<ui::Control>(name).SetEnabled(on);
+}
+
+void TFormCreateExpandBox::showBox(const CellBox& box, bool withTilts) {
+  for (int k = 0; k < 3; ++k) {
+    low(k)->SetText(shown(box.lo[static_cast<std::size_t>(k)]));
+    high(k)->SetText(shown(box.hi[static_cast<std::size_t>(k)]));
+  }
+  if (!withTilts) return;
+  EditXY->SetText(shown(box.xy));
+  EditXZ->SetText(shown(box.xz));
+  EditYZ->SetText(shown(box.yz));
+}
+
+void TFormCreateExpandBox::FormShow() {
+  EditCreate->SetText("5.");
+  EditExpand->SetText("10.");
+  for (int k = 0; k < 3; ++k) {
+    enableAxis(k, false);
+    radio(k)->SetChecked(false);
+  }
+  CheckBoxShift->SetChecked(true);
+  ButtonApply->SetEnabled(false);
+  const bool cell = model::MDCellSet;
+  enableCreate(!cell);
+  enableExpand(cell);
+  CheckBoxShift->SetEnabled(cell);
+  CheckBoxManual->SetEnabled(cell);
+  const CellBox box = currentCellBox();
+  for (int k = 0; k < 3; ++k) radio(k)->SetEnabled(cell && axisWithoutTilt(box, k));
+  if (cell)
+    for (int k = 2; k >= 0; --k)
+      if (radio(k)->Enabled()) {
+        radio(k)->SetChecked(true);
+        break;
+      }
+  CheckBoxManual->SetChecked(false);
+  if (!cell || !md::TMD::IsTiltCell()) {
+    for (ui::Edit* edit :
+         {EditXlo, EditYlo, EditZlo, EditXhi, EditYhi, EditZhi, EditXY, EditXZ, EditYZ})
+      edit->SetText("N/A");
+    return;
+  }
+  showBox(box, true);
+}
+
+void TFormCreateExpandBox::ButtonCreateClick() {
+  double check = 0;
+  if (!model::TryStrToFloat(EditCreate->Text(), check)) {
+    ui::ShowMessage("ERROR: invalid value for Distance.");
+    return;
+  }
+  model::CalcViewAngles();
+  model::UnrotateMolecule();
+  model::ShiftToAtom1Anchor(1);
+  const CellBox box = boundingCellBox(model::StrToFloatDotDef(EditCreate->Text(), 0));
+  model::ShiftToAtom1Anchor(2);
+  model::RotateMoleculeToView(1);
+  showBox(box, true);
+  ButtonApply->SetEnabled(true);
+  for (int k = 0; k < 3; ++k) enableAxis(k, true);
+}
+
+void TFormCreateExpandBox::ButtonExpandClick() {
+  double check = 0;
+  if (!model::TryStrToFloat(EditExpand->Text(), check)) {
+    ui::ShowMessage("ERROR: invalid value for Width.");
+    return;
+  }
+  const double width = model::StrToFloatDotDef(EditExpand->Text(), 0);
+  CellBox box = currentCellBox();
+  for (int k = 0; k < 3; ++k)
+    if (radio(k)->Checked()) {
+      box = expandedCellBox(box, k, width, CheckBoxShift->Checked());
+      enableAxis(k, true);
+    }
+  showBox(box, false);
+  ButtonApply->SetEnabled(true);
+}
+
+void TFormCreateExpandBox::CheckBoxManualClick() {
+  if (!CheckBoxManual->Checked()) {
+    FormShow();
+    return;
+  }
+  enableExpand(false);
+  for (int k = 0; k < 3; ++k) {
+    radio(k)->SetChecked(false);
+    enableAxis(k, true);
+  }
+  CheckBoxShift->SetEnabled(false);
+  ButtonApply->SetEnabled(true);
+}
+
+void TFormCreateExpandBox::RadioButtonExpandClick(int axis) {
+  if (!radio(axis)->Checked()) return;
+  for (int k = 0; k < 3; ++k)
+    if (k != axis) radio(k)->SetChecked(false);
+}
+
+void TFormCreateExpandBox::ButtonApplyClick() {
+  for (int k = 0; k < 3; ++k)
+    if (!model::CheckFloat(low(k)->Text(), kLowNames[k])) return;
+  for (int k = 0; k < 3; ++k)
+    if (!model::CheckFloat(high(k)->Text(), kHighNames[k])) return;
+  // A cell outside the restricted form shows no tilts: its box cannot be written back.
+  double tilt = 0;
+  for (ui::Edit* edit : {EditXY, EditXZ, EditYZ})
+    if (!model::TryStrToFloat(edit->Text(), tilt)) {
+      ui::ShowMessage(
+          "The cell is not an axis-aligned box with tilts (they show N/A); it is left as it is.");
+      return;
+    }
+  CellBox box;
+  for (int k = 0; k < 3; ++k) {
+    box.lo[static_cast<std::size_t>(k)] = model::StrToFloat(low(k)->Text());
+    box.hi[static_cast<std::size_t>(k)] = model::StrToFloat(high(k)->Text());
+  }
+  // A box must have room along every axis.
+  for (int k = 0; k < 3; ++k)
+    if (!(box.hi[static_cast<std::size_t>(k)] > box.lo[static_cast<std::size_t>(k)])) {
+      ui::ShowMessage(std::string("Invalid ") + kHighNames[k]);
+      return;
+    }
+  box.xy = model::StrToFloat(EditXY->Text());
+  box.xz = model::StrToFloat(EditXZ->Text());
+  box.yz = model::StrToFloat(EditYZ->Text());
+  model::CalcViewAngles();
+  model::UnrotateMolecule();
+  model::ShiftToAtom1Anchor(1);
+  applyCellBox(box);
+  model::ShiftToAtom1Anchor(2);
+  model::RotateMoleculeToView(1);
+  model::Store().MoleculeChanged = 1;
+  if (RedrawMainView) RedrawMainView();
+  Close();
+}
+
+}  // namespace mdtools
