@@ -167,6 +167,21 @@ class TFormMain : public ui::Form {
   double atomrfac1 = 0, atomrfac2 = 0;
   int stickw1 = 0, stickw2 = 0;
   void EditOutputFile(const std::string& suffix, const std::string& filter);
+  // File commands and viewer launches (file_menu.cpp). NewMolecule and OpenMoleculeFile
+  // return false when the user cancelled (or a save failed) before anything was read.
+  void NewmolClick();
+  void OpenfileClick();
+  void ToolButton1Click();
+  void ToolButton2Click();
+  bool NewMolecule();
+  bool OpenMoleculeFile(const std::string& path);
+  void UpdateRecentFileMenu();
+  void FormDropFiles(const std::vector<std::string>& files);
+  void N3DviewClick();
+  void jmolClick();
+  void MercuryClick();
+  void chimeViewClick();
+  void jobmanagerClick();
   void CheckDuplicateElements();
   void ResetElementTable();
 
@@ -292,6 +307,14 @@ class TFormMain : public ui::Form {
   void addCrystalMenus(std::map<std::string, std::function<void()>>& handlers);
   // Others > Point Group Analysis (pointgroup_menu.cpp).
   void addPointGroupMenus(std::map<std::string, std::function<void()>>& handlers);
+  // The File commands and launches (file_menu.cpp), the remaining path items
+  // (program_path_menu.cpp).
+  void addFileMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addProgramPathMenus(std::map<std::string, std::function<void()>>& handlers);
+  // Yes saves (under the current name, or through Save As) and goes on only when it saved.
+  bool askToSaveChanges(bool underCurrentName);
+  std::string chooseFileToEdit(const std::string& folder, const std::string& name,
+                               const std::string& filter);
 
   StartOptions m_options;
   CommandLine m_commandLine;
