@@ -37,6 +37,7 @@
 #include "ui/dialogs.h"
 #include "ui/menu.h"
 #include "ui/std_controls.h"
+#include "ui/tool_bar.h"
 
 namespace fs = std::filesystem;
 
@@ -163,6 +164,23 @@ void TFormMain::addFileMenus(std::map<std::string, std::function<void()>>& handl
   OnDropFiles = [this](ui::Component&, const std::vector<std::string>& files) {
     FormDropFiles(files);
   };
+}
+
+void TFormMain::buildToolBar() {
+  ToolBar1 = &add<ui::ToolBar>("ToolBar1");
+  // The view's panel keeps the top of the window; the bar sits under it (FormResize).
+  ToolBar1->SetAlign(ui::TAlign::None);
+  ToolBar1->SetBounds(0, 451, 200, 26);
+  ToolButton1 = &add<ui::ToolButton>("ToolButton1", ToolBar1);
+  ToolButton2 = &add<ui::ToolButton>("ToolButton2", ToolBar1);
+  ToolBar1->SetButtonWidth(40);
+  ToolButton1->SetCaption("Open");
+  ToolButton1->SetHint("Open");
+  ToolButton2->SetCaption("Save");
+  ToolButton2->SetHint("Save");
+  for (ui::ToolButton* button : {ToolButton1, ToolButton2}) button->SetShowHint(true);
+  ToolButton1->OnClick = [this](ui::Component&) { ToolButton1Click(); };
+  ToolButton2->OnClick = [this](ui::Component&) { ToolButton2Click(); };
 }
 
 std::string TFormMain::chooseFileToEdit(const std::string& folder, const std::string& name,

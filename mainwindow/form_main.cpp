@@ -138,6 +138,7 @@ TFormMain::TFormMain(StartOptions options)
   SaveDialog1 = &add<ui::SaveDialog>("SaveDialog1");
   buildView();
   buildPanel();
+  buildToolBar();
   addGestureAndMouse();
   buildMenu();
   // The keyword texts have one owner, the engine library: the memos show them after every

@@ -58,6 +58,9 @@ class TFormMain : public ui::Form {
   ui::TrackBar* Slider3;
   ui::OpenDialog* OpenDialog1;
   ui::SaveDialog* SaveDialog1;
+  // Below the view: Open and Save first; other commands add their buttons behind them.
+  ui::ToolBar* ToolBar1;
+  ui::ToolButton *ToolButton1, *ToolButton2;
 
   // The view: the paint box inside its panel, the off-screen picture the layers draw on,
   // and the drawing with its state.
@@ -310,6 +313,7 @@ class TFormMain : public ui::Form {
   // The File commands and launches (file_menu.cpp), the remaining path items
   // (program_path_menu.cpp).
   void addFileMenus(std::map<std::string, std::function<void()>>& handlers);
+  void buildToolBar();
   void addProgramPathMenus(std::map<std::string, std::function<void()>>& handlers);
   // Yes saves (under the current name, or through Save As) and goes on only when it saved.
   bool askToSaveChanges(bool underCurrentName);

@@ -82,3 +82,4 @@
 #include "ui/rows.h"
 #include "ui/std_controls.h"
 #include "ui/timer.h"
+#include "ui/tool_bar.h"

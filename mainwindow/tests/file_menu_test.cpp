@@ -278,3 +278,30 @@ TEST_F(FileMenuTest, PathItemsStoreTheirEntryAndUpdateTheStartItems) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileMenuTest, ToolButtonsOpenAndSave) {
+  auto& form = start();
+  const std::string file = xyz("t.xyz", "Ne");
+  dialogs.answerFile(file);
+  EXPECT_TRUE(form.ToolButton1->userClick());
+  EXPECT_EQ(model::CurrentFile, file);
+  EXPECT_EQ(form.ToolButton2->Left(), form.ToolButton1->Width());
+
+  // A plain save under the current name, no dialog.
+  model::Store().MoleculeChanged = 1;
+  EXPECT_TRUE(form.ToolButton2->userClick());
+  EXPECT_EQ(model::Store().MoleculeChanged, 0);
+  EXPECT_EQ(dialogs.asked().size(), 1u);
+
+  // An archive is not written back over itself: Save As asks for a name.
+  model::CurrentFile = work.file("run.ARC");
+  model::Store().MoleculeChanged = 1;
+  dialogs.answerFile(std::nullopt);
+  EXPECT_TRUE(form.ToolButton2->userClick());
+  EXPECT_EQ(dialogs.asked().back().file.kind, ui::FileDialogKind::Save);
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+}
+
+}  // namespace
