@@ -218,6 +218,7 @@ void TFormMain::buildMenu() {
   addCrystalMenus(handlers);
   addPointGroupMenus(handlers);
   addFileMenus(handlers);
+  addToolMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

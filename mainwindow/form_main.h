@@ -314,6 +314,8 @@ class TFormMain : public ui::Form {
   // (program_path_menu.cpp).
   void addFileMenus(std::map<std::string, std::function<void()>>& handlers);
   void buildToolBar();
+  // The tool windows (tools_menu.cpp).
+  void addToolMenus(std::map<std::string, std::function<void()>>& handlers);
   void addProgramPathMenus(std::map<std::string, std::function<void()>>& handlers);
   // Yes saves (under the current name, or through Save As) and goes on only when it saved.
   bool askToSaveChanges(bool underCurrentName);

@@ -305,3 +305,25 @@ TEST_F(FileMenuTest, ToolButtonsOpenAndSave) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileMenuTest, ToolItemsShowTheirWindows) {
+  auto& form = start();
+  const struct {
+    const char* item;
+    const char* window;
+  } cases[] = {{"Grep1", "FormGrep"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    EXPECT_TRUE(form.item(c.item).userClick());
+    ui::Form* window = nullptr;
+    for (const auto& f : app->forms())
+      if (f->Name() == c.window) window = f.get();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->Visible());
+    window->Close();
+  }
+}
+
+}  // namespace
