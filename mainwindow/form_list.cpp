@@ -23,6 +23,7 @@
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
+#include "mainwindow/tools/forms/form_dipole_moment.h"
 #include "mainwindow/tools/forms/form_grep.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
@@ -90,6 +91,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
       &app.CreateForm<crystal::builder::TFormPeriodicTable>();
   installPointGroupWindow(main, app.CreateForm<crystal::pointgroup::TFormPointGroup>());
   app.CreateForm<tools::TFormGrep>();
+  app.CreateForm<tools::TFormDipoleMoment>();
 }
 
 }  // namespace mainwindow

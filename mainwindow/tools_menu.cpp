@@ -1,20 +1,44 @@
-// The Others and View menu items that open the tool windows.
+// The Others and View menu items that open the tool windows or write their reports.
+#include <filesystem>
+
+#include "fileio/atomic_file.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/tools/forms/form_dipole_moment.h"
 #include "mainwindow/tools/forms/form_grep.h"
+#include "mainwindow/tools/radius_of_gyration.h"
+#include "model/current_file.h"
+#include "model/process_routines.h"
 #include "ui/application.h"
 
 namespace mainwindow {
 namespace {
 
 template <class Window>
-void showTool() {
-  if (auto* window = ui::app().form<Window>()) window->Show();
+Window* tool() {
+  return ui::app().form<Window>();
 }
 
 }  // namespace
 
 void TFormMain::addToolMenus(std::map<std::string, std::function<void()>>& handlers) {
-  handlers["Grep1"] = [] { showTool<tools::TFormGrep>(); };
+  handlers["Grep1"] = [] {
+    if (auto* window = tool<tools::TFormGrep>()) window->Show();
+  };
+  handlers["tdipole"] = [this] {
+    auto* window = tool<tools::TFormDipoleMoment>();
+    if (!window) return;
+    window->RedrawMainView = [this] { RedrawMainView(); };
+    window->Show();
+  };
+  handlers["Radiusgyrat"] = [] {
+    runGuarded([] {
+      model::SplitCurrentFile();
+      const std::string report =
+          (std::filesystem::path(model::CurrentFolder) / "xj_radgyr.txt").string();
+      fileio::writeFileAtomically(report, tools::RadiusOfGyrationReport());
+      model::OpenInEditor(report);
+    });
+  };
 }
 
 }  // namespace mainwindow

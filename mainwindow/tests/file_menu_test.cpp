@@ -313,7 +313,7 @@ TEST_F(FileMenuTest, ToolItemsShowTheirWindows) {
   const struct {
     const char* item;
     const char* window;
-  } cases[] = {{"Grep1", "FormGrep"}};
+  } cases[] = {{"Grep1", "FormGrep"}, {"tdipole", "FormDipoleMoment"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
     EXPECT_TRUE(form.item(c.item).userClick());
@@ -324,6 +324,12 @@ TEST_F(FileMenuTest, ToolItemsShowTheirWindows) {
     EXPECT_TRUE(window->Visible());
     window->Close();
   }
+  // The report goes beside the current file and opens in the editor.
+  const std::string editor = model::EditorPath;
+  model::EditorPath = "/bin/true";
+  EXPECT_TRUE(form.item("Radiusgyrat").userClick());
+  EXPECT_EQ(work.read("xj_radgyr.txt").rfind("Molecular Weight ", 0), 0u);
+  model::EditorPath = editor;
 }
 
 }  // namespace
