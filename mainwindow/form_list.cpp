@@ -25,6 +25,7 @@
 #include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "mainwindow/tools/forms/form_dipole_moment.h"
 #include "mainwindow/tools/forms/form_grep.h"
+#include "mainwindow/tools/forms/form_povray.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
 #include "ui/application.h"
@@ -92,6 +93,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   installPointGroupWindow(main, app.CreateForm<crystal::pointgroup::TFormPointGroup>());
   app.CreateForm<tools::TFormGrep>();
   app.CreateForm<tools::TFormDipoleMoment>();
+  app.CreateForm<tools::TFormPOVRay>();
 }
 
 }  // namespace mainwindow

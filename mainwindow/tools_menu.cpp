@@ -2,13 +2,18 @@
 #include <filesystem>
 
 #include "fileio/atomic_file.h"
+#include "fileio/settings_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tools/forms/form_dipole_moment.h"
 #include "mainwindow/tools/forms/form_grep.h"
+#include "mainwindow/tools/forms/form_povray.h"
 #include "mainwindow/tools/radius_of_gyration.h"
+#include "mainwindow/view/md_cell_seam.h"
 #include "model/current_file.h"
 #include "model/process_routines.h"
 #include "ui/application.h"
+#include "ui/menu.h"
+#include "ui/std_controls.h"
 
 namespace mainwindow {
 namespace {
@@ -29,6 +34,25 @@ void TFormMain::addToolMenus(std::map<std::string, std::function<void()>>& handl
     if (!window) return;
     window->RedrawMainView = [this] { RedrawMainView(); };
     window->Show();
+  };
+  handlers["povPar"] = [this] {
+    auto* window = tool<tools::TFormPOVRay>();
+    if (!window) return;
+    window->viewInputs = [this] {
+      tools::PovViewInputs inputs;
+      inputs.zoom = zoom->Text();
+      inputs.atomScale = AtomR->Text();
+      inputs.stickWidth = stickW->Text();
+      inputs.perspective = item("Perspect").Checked();
+      inputs.packByMolecule = item("MenuPackPBC_Mol").Checked();
+      inputs.packed = !item("MenuPackPBC_None").Checked();
+      inputs.background = {fileio::BackColor.r, fileio::BackColor.g, fileio::BackColor.b};
+      const view::ShownCell cell = view::CurrentShownCell();
+      inputs.cellShown = cell.CellShown;
+      for (std::size_t n = 0; n < 8; ++n) inputs.cellCorners[n] = cell.CellCorners[n];
+      return inputs;
+    };
+    window->Setup();
   };
   handlers["Radiusgyrat"] = [] {
     runGuarded([] {
