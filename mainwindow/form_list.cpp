@@ -25,6 +25,7 @@
 #include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "mainwindow/tools/forms/form_dipole_moment.h"
 #include "mainwindow/tools/forms/form_grep.h"
+#include "mainwindow/tools/forms/form_pdb_editor.h"
 #include "mainwindow/tools/forms/form_povray.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
@@ -94,6 +95,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<tools::TFormGrep>();
   app.CreateForm<tools::TFormDipoleMoment>();
   app.CreateForm<tools::TFormPOVRay>();
+  app.CreateForm<tools::TFormPDBEditor>();
 }
 
 }  // namespace mainwindow

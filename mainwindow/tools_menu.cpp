@@ -6,12 +6,16 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/tools/forms/form_dipole_moment.h"
 #include "mainwindow/tools/forms/form_grep.h"
+#include "mainwindow/tools/forms/form_pdb_editor.h"
 #include "mainwindow/tools/forms/form_povray.h"
 #include "mainwindow/tools/radius_of_gyration.h"
 #include "mainwindow/view/md_cell_seam.h"
 #include "model/current_file.h"
+#include "model/molecule_store.h"
 #include "model/process_routines.h"
+#include "model/undo_redo.h"
 #include "ui/application.h"
+#include "ui/list_controls.h"
 #include "ui/menu.h"
 #include "ui/std_controls.h"
 
@@ -53,6 +57,29 @@ void TFormMain::addToolMenus(std::map<std::string, std::function<void()>>& handl
       return inputs;
     };
     window->Setup();
+  };
+  handlers["PDBEdit"] = [this] {
+    auto* window = tool<tools::TFormPDBEditor>();
+    if (!window || IsSuperimposeLocked()) return;
+    if (anyModeChecked()) return;
+    window->host.rangeFirst = [this] { return no_z->Text(); };
+    window->host.rangeLast = [this] { return no->Text(); };
+    window->host.selectedResidue = [this] { return lopt1->Text(); };
+    window->host.setEditChecked = [this](bool on) { item("PDBEdit").SetChecked(on); };
+    window->host.RedrawMainView = [this] { RedrawMainView(); };
+    window->host.afterDelete = [this] {
+      SavedNoZ = 1;
+      no_z->SetText("1");
+      RefreshAtomList();
+      selectAtomInList(model::Store().AtomCount);
+      SyncSelectedAtom();
+    };
+    item("Move1").SetChecked(false);
+    model::ClearCharges();
+    model::RemoveDipoleArrow();
+    if (!window->List()) return;
+    window->Show();
+    RedrawMainView();
   };
   handlers["Radiusgyrat"] = [] {
     runGuarded([] {

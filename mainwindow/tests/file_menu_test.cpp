@@ -313,7 +313,8 @@ TEST_F(FileMenuTest, ToolItemsShowTheirWindows) {
   const struct {
     const char* item;
     const char* window;
-  } cases[] = {{"Grep1", "FormGrep"}, {"tdipole", "FormDipoleMoment"}};
+  } cases[] = {
+      {"Grep1", "FormGrep"}, {"tdipole", "FormDipoleMoment"}, {"PDBEdit", "FormPDBEditor"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
     EXPECT_TRUE(form.item(c.item).userClick());

@@ -14,6 +14,10 @@
 
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
+#include "mainwindow/tools/forms/form_dipole_moment.h"
+#include "mainwindow/tools/forms/form_grep.h"
+#include "mainwindow/tools/forms/form_pdb_editor.h"
+#include "mainwindow/tools/forms/form_povray.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "platform/instance_lock.h"
@@ -85,6 +89,43 @@ TEST_F(ToolsGui, MainWindowShowsItsToolBarAndThePathDialog) {
   shoot(binding.windowOf(path), "program_path.png");
   path.Close();
   app.setDialogs(nullptr);
+  app.Terminate();
+}
+
+TEST_F(ToolsGui, ToolWindowsShowTheirControls) {
+  ui::Application app;
+  auto& grep = app.CreateForm<mainwindow::tools::TFormGrep>();
+  auto& dipole = app.CreateForm<mainwindow::tools::TFormDipoleMoment>();
+  auto& povray = app.CreateForm<mainwindow::tools::TFormPOVRay>();
+  auto& pdb = app.CreateForm<mainwindow::tools::TFormPDBEditor>();
+  ui::qt::QtBinding binding(app);
+  model::AllocAtomArrays();
+  model::AllocBondArrays();
+  model::Store().DipoleX = 1.0;
+  model::Store().DipoleTotal = 1.0;
+  model::Store().TransDipoleCount = 2;
+  const struct {
+    ui::Form* form;
+    const char* title;
+    const char* shot;
+  } windows[] = {
+      {&grep, "Search(Grep)", "grep.png"},
+      {&dipole, "Dipole moments", "dipole_moments.png"},
+      {&povray, " Ray Tracing", "povray.png"},
+      {&pdb, "PDB Editor", "pdb_editor.png"},
+  };
+  for (const auto& w : windows) {
+    SCOPED_TRACE(w.title);
+    if (w.form == &povray)
+      povray.Setup();
+    else
+      w.form->Show();
+    QWidget* window = binding.windowOf(*w.form);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle().toStdString(), w.title);
+    shoot(window, w.shot);
+    w.form->Close();
+  }
   app.Terminate();
 }
 
