@@ -18,6 +18,10 @@
 namespace qm {
 struct RunHost;
 }
+namespace ui {
+class ToolBar;
+class ToolButton;
+}
 namespace qm::mopac {
 struct MopacRunHost;
 }

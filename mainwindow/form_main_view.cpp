@@ -21,6 +21,7 @@
 #include "model/rgb.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
+#include "ui/tool_bar.h"
 #include "ui/ui.h"
 
 namespace fs = std::filesystem;

@@ -29,8 +29,6 @@ class StatusBar;
 class StringGrid;
 class TabSheet;
 class Timer;
-class ToolBar;
-class ToolButton;
 class TrackBar;
 class UpDown;
 class ValueListEditor;

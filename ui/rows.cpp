@@ -13,7 +13,6 @@
 #include "ui/range_controls.h"
 #include "ui/std_controls.h"
 #include "ui/timer.h"
-#include "ui/tool_bar.h"
 
 namespace ui {
 namespace {
@@ -64,10 +63,6 @@ std::unique_ptr<Component> make(Kind kind, std::string name) {
       return std::make_unique<ScrollBar>(std::move(name));
     case Kind::UpDown:
       return std::make_unique<UpDown>(std::move(name));
-    case Kind::ToolBar:
-      return std::make_unique<ToolBar>(std::move(name));
-    case Kind::ToolButton:
-      return std::make_unique<ToolButton>(std::move(name));
     case Kind::Timer:
       return std::make_unique<Timer>(std::move(name));
     case Kind::OpenDialog:

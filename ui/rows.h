@@ -58,8 +58,6 @@ enum class Kind {
   Timer,
   OpenDialog,
   SaveDialog,
-  ToolBar,
-  ToolButton,
 };
 
 // Options of control rows and menu rows; each applies where the kind has it.

@@ -82,4 +82,3 @@
 #include "ui/rows.h"
 #include "ui/std_controls.h"
 #include "ui/timer.h"
-#include "ui/tool_bar.h"

@@ -18,6 +18,7 @@
 #include "model/program_paths.h"
 #include "model/recent_files.h"
 #include "ui/events.h"
+#include "ui/tool_bar.h"
 
 namespace fs = std::filesystem;
 using mainwindow::OpenFilterIndex;

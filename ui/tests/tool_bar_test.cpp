@@ -2,25 +2,18 @@
 
 #include "ui/application.h"
 #include "ui/form.h"
-#include "ui/rows.h"
 #include "ui/tool_bar.h"
 
 namespace {
-
-const ui::Row kRows[] = {
-    {ui::Kind::ToolBar, "ToolBar1", "", {0, 0, 300, 29}},
-    {ui::Kind::ToolButton, "ToolButton1", "ToolBar1", {}, "Open"},
-    {ui::Kind::ToolButton, "ToolButton2", "ToolBar1", {}, "Save"},
-};
 
 TEST(ToolBarTest, ButtonsLineUpInCreationOrderAndClickWhileEnabled) {
   ui::Application app;
   ui::Form form("Form1");
   form.SetClientSize(400, 300);
-  ui::Build(form, kRows);
-  auto& bar = form.find<ui::ToolBar>("ToolBar1");
-  auto& open = form.find<ui::ToolButton>("ToolButton1");
-  auto& save = form.find<ui::ToolButton>("ToolButton2");
+  auto& bar = form.add<ui::ToolBar>("ToolBar1");
+  auto& open = form.add<ui::ToolButton>("ToolButton1", &bar);
+  auto& save = form.add<ui::ToolButton>("ToolButton2", &bar);
+  open.SetCaption("Open");
   // A button added later (as another window part does) goes behind the others.
   auto& later = form.add<ui::ToolButton>("ToolButton3", &bar);
   EXPECT_EQ(bar.Top(), 0);
