@@ -24,6 +24,7 @@
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "mainwindow/tools/forms/form_dipole_moment.h"
+#include "mainwindow/tools/forms/form_direct_editor.h"
 #include "mainwindow/tools/forms/form_grep.h"
 #include "mainwindow/tools/forms/form_pdb_editor.h"
 #include "mainwindow/tools/forms/form_povray.h"
@@ -96,6 +97,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<tools::TFormDipoleMoment>();
   app.CreateForm<tools::TFormPOVRay>();
   app.CreateForm<tools::TFormPDBEditor>();
+  app.CreateForm<tools::TFormDirectEditor>();
 }
 
 }  // namespace mainwindow

@@ -189,6 +189,8 @@ class TFormMain : public ui::Form {
   void MercuryClick();
   void chimeViewClick();
   void jobmanagerClick();
+  // The keyword texts' saved copies that "undo" exchanges with the memos.
+  std::string KeywordUndo1, KeywordUndo2;
   void CheckDuplicateElements();
   void ResetElementTable();
 
@@ -320,6 +322,7 @@ class TFormMain : public ui::Form {
   void buildToolBar();
   // The tool windows (tools_menu.cpp).
   void addToolMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addKeywordTextButtons();
   void addProgramPathMenus(std::map<std::string, std::function<void()>>& handlers);
   // Yes saves (under the current name, or through Save As) and goes on only when it saved.
   bool askToSaveChanges(bool underCurrentName);

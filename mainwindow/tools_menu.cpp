@@ -1,10 +1,13 @@
 // The Others and View menu items that open the tool windows or write their reports.
 #include <filesystem>
 
+#include "engines/qm/engine_inputs.h"
 #include "fileio/atomic_file.h"
+#include "fileio/central_io.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tools/forms/form_dipole_moment.h"
+#include "mainwindow/tools/forms/form_direct_editor.h"
 #include "mainwindow/tools/forms/form_grep.h"
 #include "mainwindow/tools/forms/form_pdb_editor.h"
 #include "mainwindow/tools/forms/form_povray.h"
@@ -13,8 +16,10 @@
 #include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_routines.h"
+#include "model/store_symbols.h"
 #include "model/undo_redo.h"
 #include "ui/application.h"
+#include "ui/dialogs.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
 #include "ui/std_controls.h"
@@ -81,6 +86,23 @@ void TFormMain::addToolMenus(std::map<std::string, std::function<void()>>& handl
     window->Show();
     RedrawMainView();
   };
+  handlers["directEdit"] = [this] {
+    auto* window = tool<tools::TFormDirectEditor>();
+    if (!window) return;
+    if (model::Store().MoleculeChanged >= 1) {
+      const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                                        ui::mbYesNoCancel);
+      if (answer == ui::mrCancel) return;
+      // The editor shows the file: a save that failed would show the old one as if saved.
+      if (answer == ui::mrYes && !fileio::savefile_c()) return;
+    }
+    window->afterRead = [this] {
+      showKeywordTexts();
+      RedrawMainView();
+    };
+    window->Show();
+  };
+  addKeywordTextButtons();
   handlers["Radiusgyrat"] = [] {
     runGuarded([] {
       model::SplitCurrentFile();
@@ -89,6 +111,35 @@ void TFormMain::addToolMenus(std::map<std::string, std::function<void()>>& handl
       fileio::writeFileAtomically(report, tools::RadiusOfGyrationReport());
       model::OpenInEditor(report);
     });
+  };
+}
+
+void TFormMain::addKeywordTextButtons() {
+  auto& undo = find<ui::Label>("undotext");
+  undo.SetCaption("undo");
+  undo.OnClick = [this](ui::Component&) {
+    std::swap(qm::KeywordText, KeywordUndo1);
+    std::swap(qm::TailText, KeywordUndo2);
+    showKeywordTexts();
+  };
+  auto& text1Button = find<ui::Button>("text1Button");
+  auto& text2Button = find<ui::Button>("text2Button");
+  for (ui::Button* button : {&text1Button, &text2Button}) {
+    button->SetCaption("o");
+    button->SetHint("Spread,Reduce");
+    button->SetShowHint(true);
+  }
+  text1Button.OnClick = [this, &text1Button](ui::Component&) {
+    const bool spread = text1Button.Caption() == "o";
+    text1Button.SetCaption(spread ? "*" : "o");
+    Text1->SetHeight(spread ? 250 : 106);
+    text1Button.SetTop(Text1->Top() + Text1->Height() - 16);
+  };
+  text2Button.OnClick = [this, &text2Button](ui::Component&) {
+    const bool spread = text2Button.Caption() == "o";
+    text2Button.SetCaption(spread ? "*" : "o");
+    Text2->SetTop(spread ? no->Top() - 48 : no->Top() + 40);
+    Text2->SetHeight(Height() - Text2->Top() - 61);
   };
 }
 

@@ -335,3 +335,45 @@ TEST_F(FileMenuTest, ToolItemsShowTheirWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FileMenuTest, KeywordTextButtonsAndTheDirectEditor) {
+  auto& form = start();
+  qm::KeywordText = "AM1";
+  qm::TailText = "tail";
+  form.KeywordUndo1 = "PM3";
+  form.KeywordUndo2.clear();
+  auto& undo = form.find<ui::Label>("undotext");
+  EXPECT_TRUE(undo.userClick());
+  EXPECT_EQ(form.Text1->Text(), "PM3");
+  EXPECT_TRUE(undo.userClick());
+  EXPECT_EQ(form.Text1->Text(), "AM1");
+  EXPECT_EQ(form.Text2->Text(), "tail");
+  EXPECT_EQ(model::Store().MoleculeChanged, 0);
+
+  auto& spread = form.find<ui::Button>("text1Button");
+  EXPECT_TRUE(spread.userClick());
+  EXPECT_EQ(form.Text1->Height(), 250);
+  EXPECT_EQ(spread.Top(), form.Text1->Top() + 250 - 16);
+  EXPECT_TRUE(spread.userClick());
+  EXPECT_EQ(form.Text1->Height(), 106);
+  EXPECT_EQ(spread.Caption(), "o");
+
+  // Typing in a keyword memo makes the molecule changed; the editor then asks, and No
+  // shows the file as saved.
+  EXPECT_TRUE(form.Text1->userSetText("AM1 PRECISE"));
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+  model::CurrentFile = xyz("d.xyz", "He");
+  dialogs.answerMessage(ui::mrNo);
+  EXPECT_TRUE(form.item("directEdit").userClick());
+  ui::Form* editor = nullptr;
+  for (const auto& f : app->forms())
+    if (f->Name() == "FormDirectEditor") editor = f.get();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->Visible());
+  EXPECT_EQ(editor->find<ui::Memo>("Text1").Lines()[2], "He 0 0 0");
+  editor->Close();
+}
+
+}  // namespace

@@ -15,9 +15,11 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/tools/forms/form_dipole_moment.h"
+#include "mainwindow/tools/forms/form_direct_editor.h"
 #include "mainwindow/tools/forms/form_grep.h"
 #include "mainwindow/tools/forms/form_pdb_editor.h"
 #include "mainwindow/tools/forms/form_povray.h"
+#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "platform/instance_lock.h"
@@ -98,6 +100,8 @@ TEST_F(ToolsGui, ToolWindowsShowTheirControls) {
   auto& dipole = app.CreateForm<mainwindow::tools::TFormDipoleMoment>();
   auto& povray = app.CreateForm<mainwindow::tools::TFormPOVRay>();
   auto& pdb = app.CreateForm<mainwindow::tools::TFormPDBEditor>();
+  auto& direct = app.CreateForm<mainwindow::tools::TFormDirectEditor>();
+  model::CurrentFile = (root / "prog" / "atoms.xjx").string();
   ui::qt::QtBinding binding(app);
   model::AllocAtomArrays();
   model::AllocBondArrays();
@@ -113,6 +117,7 @@ TEST_F(ToolsGui, ToolWindowsShowTheirControls) {
       {&dipole, "Dipole moments", "dipole_moments.png"},
       {&povray, " Ray Tracing", "povray.png"},
       {&pdb, "PDB Editor", "pdb_editor.png"},
+      {&direct, "Direct Editor", "direct_editor.png"},
   };
   for (const auto& w : windows) {
     SCOPED_TRACE(w.title);
