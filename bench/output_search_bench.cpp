@@ -1,5 +1,6 @@
 // The output search over 1 GB of MOPAC outputs against GNU grep -F -n on the same files.
-// Usage: output_search_bench [megabytes] (1024 by default). The files go into a scratch folder
+// Usage: output_search_bench [megabytes] (1024 by default). grep writes into a file: with its
+// output on /dev/null GNU grep stops at the first match. The files go into a scratch folder
 // that is removed afterwards.
 #include <stdlib.h>
 
@@ -40,8 +41,8 @@ int main(int argc, char** argv) {
   const double ours = std::chrono::duration<double>(Clock::now() - t0).count();
   const auto t1 = Clock::now();
   const platform::CapturedRun grep = platform::runCaptured(
-      "/bin/sh",
-      {"-c", "grep -F -n ' FINAL HEAT OF FORMATION' \"$1\"/*.out > /dev/null", "sh", dir.string()});
+      "/bin/sh", {"-c", "grep -F -n ' FINAL HEAT OF FORMATION' \"$1\"/*.out > \"$1\"/grep.txt",
+                  "sh", dir.string()});
   const double theirs = std::chrono::duration<double>(Clock::now() - t1).count();
   std::cout << "searched " << megabytes << " MB: ours " << ours << " s, grep -F -n " << theirs
             << " s (exit " << grep.exitCode << "), ratio " << ours / theirs << "\n";
