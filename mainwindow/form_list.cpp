@@ -25,6 +25,11 @@
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "mdtools/forms/form_create_expand_box.h"
+#include "mainwindow/tools/forms/form_dipole_moment.h"
+#include "mainwindow/tools/forms/form_direct_editor.h"
+#include "mainwindow/tools/forms/form_grep.h"
+#include "mainwindow/tools/forms/form_pdb_editor.h"
+#include "mainwindow/tools/forms/form_povray.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
 #include "ui/application.h"
@@ -92,6 +97,11 @@ void CreateForms(ui::Application& app, StartOptions options) {
   installPointGroupWindow(main, app.CreateForm<crystal::pointgroup::TFormPointGroup>());
   installSterimolWindow(main, app.CreateForm<sterimol::TFormSterimolParam>());
   installCellTools(main, app.CreateForm<mdtools::TFormCreateExpandBox>());
+  app.CreateForm<tools::TFormGrep>();
+  app.CreateForm<tools::TFormDipoleMoment>();
+  app.CreateForm<tools::TFormPOVRay>();
+  app.CreateForm<tools::TFormPDBEditor>();
+  app.CreateForm<tools::TFormDirectEditor>();
 }
 
 }  // namespace mainwindow

@@ -138,12 +138,23 @@ TFormMain::TFormMain(StartOptions options)
   SaveDialog1 = &add<ui::SaveDialog>("SaveDialog1");
   buildView();
   buildPanel();
+  buildToolBar();
   addGestureAndMouse();
   buildMenu();
   // The keyword texts have one owner, the engine library: the memos show them after every
   // read and hand every edit back.
-  Text1->OnChange = [this](ui::Component&) { qm::KeywordText = Text1->Text(); };
-  Text2->OnChange = [this](ui::Component&) { qm::TailText = Text2->Text(); };
+  // Typing in them changes the molecule's input: the next open asks to save. Showing the
+  // engine's own text again changes nothing.
+  Text1->OnChange = [this](ui::Component&) {
+    if (Text1->Text() == qm::KeywordText) return;
+    qm::KeywordText = Text1->Text();
+    model::Store().MoleculeChanged = 1;
+  };
+  Text2->OnChange = [this](ui::Component&) {
+    if (Text2->Text() == qm::TailText) return;
+    qm::TailText = Text2->Text();
+    model::Store().MoleculeChanged = 1;
+  };
   m_readHandler = fileio::afterReadHandlers().add([this] {
     showKeywordTexts();
     RefreshAtomList();
@@ -218,6 +229,8 @@ void TFormMain::buildMenu() {
   addPointGroupMenus(handlers);
   addSterimolMenus(handlers);
   addCellToolMenus(handlers);
+  addFileMenus(handlers);
+  addToolMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

@@ -18,6 +18,10 @@
 namespace qm {
 struct RunHost;
 }
+namespace ui {
+class ToolBar;
+class ToolButton;
+}
 namespace qm::mopac {
 struct MopacRunHost;
 }
@@ -64,6 +68,9 @@ class TFormMain : public ui::Form {
   ui::TrackBar* Slider3;
   ui::OpenDialog* OpenDialog1;
   ui::SaveDialog* SaveDialog1;
+  // Below the view: Open and Save first; other commands add their buttons behind them.
+  ui::ToolBar* ToolBar1;
+  ui::ToolButton *ToolButton1, *ToolButton2;
 
   // The view: the paint box inside its panel, the off-screen picture the layers draw on,
   // and the drawing with its state.
@@ -173,6 +180,23 @@ class TFormMain : public ui::Form {
   double atomrfac1 = 0, atomrfac2 = 0;
   int stickw1 = 0, stickw2 = 0;
   void EditOutputFile(const std::string& suffix, const std::string& filter);
+  // File commands and viewer launches (file_menu.cpp). NewMolecule and OpenMoleculeFile
+  // return false when the user cancelled (or a save failed) before anything was read.
+  void NewmolClick();
+  void OpenfileClick();
+  void ToolButton1Click();
+  void ToolButton2Click();
+  bool NewMolecule();
+  bool OpenMoleculeFile(const std::string& path);
+  void UpdateRecentFileMenu();
+  void FormDropFiles(const std::vector<std::string>& files);
+  void N3DviewClick();
+  void jmolClick();
+  void MercuryClick();
+  void chimeViewClick();
+  void jobmanagerClick();
+  // The keyword texts' saved copies that "undo" exchanges with the memos.
+  std::string KeywordUndo1, KeywordUndo2;
   void CheckDuplicateElements();
   void ResetElementTable();
 
@@ -302,6 +326,18 @@ class TFormMain : public ui::Form {
   void addSterimolMenus(std::map<std::string, std::function<void()>>& handlers);
   // Edit > Create/Edit Cell... (mdtools_menu.cpp).
   void addCellToolMenus(std::map<std::string, std::function<void()>>& handlers);
+  // The File commands and launches (file_menu.cpp), the remaining path items
+  // (program_path_menu.cpp).
+  void addFileMenus(std::map<std::string, std::function<void()>>& handlers);
+  void buildToolBar();
+  // The tool windows (tools_menu.cpp).
+  void addToolMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addKeywordTextButtons();
+  void addProgramPathMenus(std::map<std::string, std::function<void()>>& handlers);
+  // Yes saves (under the current name, or through Save As) and goes on only when it saved.
+  bool askToSaveChanges(bool underCurrentName);
+  std::string chooseFileToEdit(const std::string& folder, const std::string& name,
+                               const std::string& filter);
 
   StartOptions m_options;
   CommandLine m_commandLine;

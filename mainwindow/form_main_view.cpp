@@ -21,6 +21,7 @@
 #include "model/rgb.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
+#include "ui/tool_bar.h"
 #include "ui/ui.h"
 
 namespace fs = std::filesystem;
@@ -430,6 +431,7 @@ void TFormMain::FormResize() {
   Panel1->SetBounds(Panel1->Left(), Panel1->Top(), std::max(panelWidth, 0),
                     std::max(panelHeight, 0));
   Picture1->SetBounds(0, 0, Panel1->Width(), Panel1->Height());
+  ToolBar1->SetTop(Panel1->Top() + Panel1->Height() + 2);
   Image2.SetSize(Picture1->Width(), Picture1->Height());
   model::WriteDebugLog("panel1_size " + std::to_string(Panel1->Width()) + "," +
                        std::to_string(Panel1->Height()));

@@ -91,6 +91,9 @@ packages=(
   quantum-espresso
   quantum-espresso-data
   python3-ase
+  # the ray tracer our POV-Ray scenes are rendered with
+  povray
+  povray-includes
 )
 
 missing=()

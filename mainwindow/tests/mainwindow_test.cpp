@@ -297,11 +297,10 @@ TEST_F(ShellTest, StartItemsWithoutAHandlerStayDisabledWhateverThePaths) {
   form.UpdateStartMenuItems();
   // The MOPAC and NWChem items have their commands (mopac_menu.cpp, nwchem_menu.cpp).
   EXPECT_TRUE(form.item("NWChemRun").Enabled());
-  const char* items[] = {"jobmanager", "RunWithJM"};
-  for (const char* name : items) {
+  // The job-manager items have their commands (file_menu.cpp) and dowmark is there.
+  for (const char* name : {"jobmanager", "RunWithJM"}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(form.item(name).Enabled());
-    EXPECT_FALSE(form.item(name).userClick());
+    EXPECT_TRUE(form.item(name).Enabled());
   }
   // The caption still names the program found; binding the command enables it.
   EXPECT_EQ(form.item("Mopac6").Caption(), "Start (1)MOPAC6");

@@ -52,6 +52,7 @@
 #include "ui/qt/qt_widgets.h"
 #include "ui/range_controls.h"
 #include "ui/std_controls.h"
+#include "ui/tool_bar.h"
 
 namespace ui::qt {
 
@@ -287,6 +288,11 @@ QWidget* QtBinding::Impl::makeWidget(Control& control, QWidget* parent) {
   if (dynamic_cast<Memo*>(&control)) return new QPlainTextEdit(parent);
   if (dynamic_cast<Label*>(&control)) return new QLabel(parent);
   if (dynamic_cast<Button*>(&control)) return new QPushButton(parent);
+  if (dynamic_cast<ToolButton*>(&control)) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    return button;
+  }
   if (dynamic_cast<CheckBox*>(&control)) return new QCheckBox(parent);
   if (dynamic_cast<RadioButton*>(&control)) {
     auto* radio = new QRadioButton(parent);
@@ -350,7 +356,7 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
       resync(*memo);
     });
   } else if (dynamic_cast<Button*>(&control) || dynamic_cast<CheckBox*>(&control) ||
-             dynamic_cast<RadioButton*>(&control)) {
+             dynamic_cast<RadioButton*>(&control) || dynamic_cast<ToolButton*>(&control)) {
     QObject::connect(qobject_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, widget,
                      user([&control](bool) { control.userClick(); }));
   } else if (auto* list = dynamic_cast<ListBox*>(&control)) {
@@ -477,6 +483,8 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     auto* b = qobject_cast<QPushButton*>(widget);
     b->setText(q(button->Caption()));
     b->setDefault(button->Default());
+  } else if (auto* tool = dynamic_cast<ToolButton*>(&control)) {
+    qobject_cast<QToolButton*>(widget)->setText(q(tool->Caption()));
   } else if (auto* group = dynamic_cast<RadioGroup*>(&control)) {
     auto* box = qobject_cast<QGroupBox*>(widget);
     box->setTitle(labelText(group->Caption()));

@@ -1,0 +1,364 @@
+// The File menu's commands (New, Open, drops, the recent files, Save As xyz), the editor on
+// engine logs and the starts of the outside viewers and the job manager.
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/central_io.h"
+#include "fileio/input_type.h"
+#include "fileio/pdb_format.h"
+#include "fileio/scene_file.h"
+#include "fileio/sdf_format.h"
+#include "fileio/settings_file.h"
+#include "mainwindow/file_commands.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/superimpose/forms/form_superimpose.h"
+#include "mainwindow/superimpose/superimpose_set.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/job_queue.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/program_paths.h"
+#include "model/recent_files.h"
+#include "model/run_time_text.h"
+#include "model/store_bonds.h"
+#include "model/store_symbols.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "platform/desktop.h"
+#include "platform/process.h"
+#include "remote/forms/form_submit_job.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/menu.h"
+#include "ui/std_controls.h"
+#include "ui/tool_bar.h"
+
+namespace fs = std::filesystem;
+
+namespace mainwindow {
+namespace {
+
+void closeSuperimposeView() {
+  if (!superimpose::superimposeSet().viewOn) return;
+  if (auto* window = ui::app().form<superimpose::TFormSuperimpose>()) window->Close();
+}
+
+// Starts the program without waiting; a failed start is shown, as every outside start is.
+void startProgram(const platform::ProcessSpec& spec, const std::string& title = {}) {
+  try {
+    platform::startDetached(spec, platform::Console::Hidden, title);
+  } catch (const platform::StartError& e) {
+    ui::ShowMessage(std::string("実行できません (") + e.what() + ")");
+  }
+}
+
+// The default molecule of File > New: methane, C–H 1.09 Å along the cube's diagonals.
+void loadDefaultMolecule() {
+  model::MoleculeStore& s = model::Store();
+  s.AtomCount = 0;
+  s.BondCount = 0;
+  s.TranslationVectorCount = 0;
+  s.DipoleArrowShown = 0;
+  s.dipoleArrowAppended = false;
+  model::ClearCharges();
+  const double d = 1.09 / std::sqrt(3.0);
+  model::addAtom("C", 6, 0, 0, 0);
+  for (const auto& corner :
+       {std::array{d, d, d}, std::array{-d, -d, d}, std::array{-d, d, -d}, std::array{d, -d, -d}})
+    model::addAtom("H", 1, corner[0], corner[1], corner[2]);
+  model::MakeBonds(0, 1);
+  s.MoleculeChanged = 0;
+}
+
+// Lets the store write the molecule without the two dipole-arrow atoms behind it.
+class WithoutDipoleArrow {
+ public:
+  WithoutDipoleArrow() : m_hidden(model::Store().DipoleArrowShown == 1 ? 2 : 0) {
+    model::Store().AtomCount -= m_hidden;
+  }
+  ~WithoutDipoleArrow() { model::Store().AtomCount += m_hidden; }
+  WithoutDipoleArrow(const WithoutDipoleArrow&) = delete;
+  WithoutDipoleArrow& operator=(const WithoutDipoleArrow&) = delete;
+
+ private:
+  int m_hidden;
+};
+
+// A file the user opened goes to the top of the recent files once it was read.
+bool readAndRemember() {
+  if (!fileio::readfile()) return false;
+  model::AddRecentFile(model::CurrentFile);
+  return true;
+}
+
+}  // namespace
+
+void TFormMain::addFileMenus(std::map<std::string, std::function<void()>>& handlers) {
+  handlers["Newmol"] = [this] { NewmolClick(); };
+  handlers["Openfile"] = [this] { OpenfileClick(); };
+  for (int k = 1; k <= model::kRecentFileCount; ++k) {
+    handlers["usedfile" + std::to_string(k)] = [this, k] {
+      if (!model::RecentFiles[k].empty()) (void)OpenMoleculeFile(model::RecentFiles[k]);
+    };
+  }
+  handlers["ClearUsedFileHistory"] = [this] {
+    if (ui::MessageDlg(ui::LangText("Clear History?", "履歴をクリアしますか?"),
+                       ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) == ui::mrYes) {
+      model::ClearRecentFiles();
+      UpdateRecentFileMenu();
+    }
+  };
+  handlers["xyzSave"] = [this] {
+    ui::MenuItem& check = item("xyzSave");
+    check.SetChecked(!check.Checked());
+    const std::string text = SwitchGamessCoordinates(qm::KeywordText, check.Checked());
+    if (text != qm::KeywordText) {
+      qm::KeywordText = text;
+      showKeywordTexts();
+    }
+  };
+  handlers["GEMS"] = [this] { toggle("GEMS"); };
+  handlers["editData"] = [] { runGuarded([] { model::OpenInEditor(model::CurrentFile); }); };
+  handlers["EditGroMdrunLog"] = [this] {
+    model::SplitCurrentFile();
+    const std::string file =
+        chooseFileToEdit(model::CurrentFolder + "/" + model::CurrentBaseName + "_gmx_tmp",
+                         "gmx_tmp_mdrun.log", "Gromacs mdrun Log File(*.log)|*.log|All(*.*)|*.*");
+    if (file.empty()) return;
+    if (!model::FileExists(file)) {
+      ui::ShowMessage("ERROR:" + file + " not found");
+      return;
+    }
+    runGuarded([&] { model::OpenInEditor(file); });
+  };
+  handlers["EditGroOut"] = [this] {
+    EditOutputFile(".out", "Gromacs Output File(*.out)|*.out|All(*.*)|*.*");
+  };
+  handlers["EditLmpLog"] = [this] {
+    EditOutputFile(".log", "LAMMPS Log File(*.log)|*.log|All(*.*)|*.*");
+  };
+  handlers["QELog"] = [this] {
+    EditOutputFile(".pwout", "PWscf Output File(*.pwout)|*.pwout*|All(*.*)|*.*");
+  };
+  handlers["mutFile"] = [this] {
+    model::SplitCurrentFile();
+    const std::string file =
+        chooseFileToEdit(model::CurrentFolder, model::CurrentBaseName + ".oms",
+                         "Mosf OutFile(*.oms,*.mut)|*.mut*;*.oms|All(*.*)|*.*");
+    if (!file.empty()) runGuarded([&] { model::OpenInEditor(file); });
+  };
+  handlers["N3Dview"] = [this] { runGuarded([this] { N3DviewClick(); }); };
+  handlers["jmol"] = [this] { runGuarded([this] { jmolClick(); }); };
+  handlers["Mercury"] = [this] { MercuryClick(); };
+  handlers["chimeView"] = [this] { runGuarded([this] { chimeViewClick(); }); };
+  handlers["jobmanager"] = [this] { jobmanagerClick(); };
+  handlers["RunWithJM"] = [this] { toggle("RunWithJM"); };
+  addProgramPathMenus(handlers);
+  SetAcceptFiles(true);
+  OnDropFiles = [this](ui::Component&, const std::vector<std::string>& files) {
+    FormDropFiles(files);
+  };
+}
+
+void TFormMain::buildToolBar() {
+  ToolBar1 = &add<ui::ToolBar>("ToolBar1");
+  // The view's panel keeps the top of the window; the bar sits under it (FormResize).
+  ToolBar1->SetAlign(ui::TAlign::None);
+  ToolBar1->SetBounds(0, 451, 200, 26);
+  ToolButton1 = &add<ui::ToolButton>("ToolButton1", ToolBar1);
+  ToolButton2 = &add<ui::ToolButton>("ToolButton2", ToolBar1);
+  ToolBar1->SetButtonWidth(40);
+  ToolButton1->SetCaption("Open");
+  ToolButton1->SetHint("Open");
+  ToolButton2->SetCaption("Save");
+  ToolButton2->SetHint("Save");
+  for (ui::ToolButton* button : {ToolButton1, ToolButton2}) button->SetShowHint(true);
+  ToolButton1->OnClick = [this](ui::Component&) { ToolButton1Click(); };
+  ToolButton2->OnClick = [this](ui::Component&) { ToolButton2Click(); };
+}
+
+std::string TFormMain::chooseFileToEdit(const std::string& folder, const std::string& name,
+                                        const std::string& filter) {
+  OpenDialog1->SetInitialDir(folder);
+  OpenDialog1->SetFileName(name);
+  OpenDialog1->SetFilter(filter);
+  OpenDialog1->SetFilterIndex(1);
+  return OpenDialog1->Execute() ? OpenDialog1->FileName() : std::string();
+}
+
+bool TFormMain::askToSaveChanges(bool underCurrentName) {
+  if (model::Store().MoleculeChanged <= 0) return true;
+  const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                                    ui::mbYesNoCancel);
+  if (answer == ui::mrCancel) return false;
+  if (answer != ui::mrYes) return true;
+  // A save that failed leaves the edits only in memory: going on would discard them.
+  return underCurrentName ? fileio::savefile_c() : saveAsPrompt();
+}
+
+bool TFormMain::NewMolecule() {
+  if (!askToSaveChanges(false)) return false;
+  model::ClearUndoRedo();
+  loadDefaultMolecule();
+  return true;
+}
+
+bool TFormMain::OpenMoleculeFile(const std::string& path) {
+  inputdat->SetText("");
+  closeSuperimposeView();
+  if (!askToSaveChanges(false)) return false;
+  model::SavedCurrentFile = model::CurrentFile;
+  model::CurrentFile = path;
+  const bool read = readAndRemember();
+  UpdateRecentFileMenu();
+  RedrawMainView();
+  return read;
+}
+
+void TFormMain::UpdateRecentFileMenu() {
+  for (int k = 1; k <= model::kRecentFileCount; ++k) {
+    ui::MenuItem& entry = item("usedfile" + std::to_string(k));
+    entry.SetCaption(model::RecentFileCaptionPrefix(k) + model::RecentFiles[k]);
+    entry.SetVisible(!model::RecentFiles[k].empty());
+  }
+}
+
+void TFormMain::NewmolClick() {
+  closeSuperimposeView();
+  const bool wasMopac = fileio::DetectInputType(qm::KeywordText) == "mopac";
+  if (!NewMolecule()) return;
+  ClosePointGroupWindow();
+  if (wasMopac) item("xyzSave").SetChecked(false);
+  model::SplitCurrentFile();
+  if (auto* dialog = ui::app().form<remote::TFormSubmitJob>())
+    dialog->getfn->SetText(model::CurrentBaseName);
+  RefreshAtomList();
+  RedrawMainView();
+}
+
+void TFormMain::OpenfileClick() {
+  closeSuperimposeView();
+  if (!askToSaveChanges(true)) return;
+  model::SplitCurrentFile();
+  OpenDialog1->SetInitialDir(model::CurrentFolder);
+  OpenDialog1->SetFileName(model::CurrentFileName);
+  OpenDialog1->SetFilter(OpenFilter());
+  OpenDialog1->SetFilterIndex(OpenFilterIndex(model::CurrentExt));
+  if (!OpenDialog1->Execute()) return;
+  const std::string path = OpenDialog1->FileName();
+  if (!model::FileExists(path)) {
+    ui::ShowMessage(path + " is not found");
+    return;
+  }
+  model::SavedCurrentFile = model::CurrentFile;
+  model::CurrentFile = path;
+  (void)readAndRemember();
+  UpdateRecentFileMenu();
+  RedrawMainView();
+}
+
+void TFormMain::ToolButton1Click() {
+  OpenfileClick();
+}
+
+void TFormMain::ToolButton2Click() {
+  model::SplitCurrentFile();
+  if (model::LowerCase(model::CurrentExt) == "arc")
+    (void)saveAsPrompt();
+  else
+    (void)fileio::savefile_c();
+  UpdateRecentFileMenu();
+}
+
+void TFormMain::FormDropFiles(const std::vector<std::string>& files) {
+  // The shell's drop message carries at most MAX_PATH characters per name.
+  constexpr std::size_t kMaxDroppedPath = 260;
+  for (const std::string& file : files) {
+    if (!askToSaveChanges(false)) break;
+    model::SavedCurrentFile = model::CurrentFile;
+    model::CurrentFile = file.substr(0, kMaxDroppedPath);
+    (void)readAndRemember();
+  }
+  if (files.empty()) return;
+  UpdateRecentFileMenu();
+  RedrawMainView();
+}
+
+void TFormMain::N3DviewClick() {
+  model::SplitCurrentFile();
+  const std::string scene = model::CurrentFolder + "/quorva_temp.gld";
+  fileio::saveParam(model::AppPath + "atoms1.xjx");
+  const bool cell = model::Store().TranslationVectorCount > 0;
+  if (cell) {
+    model::CalcViewAngles();
+    model::UnrotateMolecule();
+    model::ResetViewFrame();
+  }
+  fileio::SaveMLD(scene);
+  startProgram({model::AppPath + "sentrel", {scene}});
+  if (cell) RedrawMainView();
+}
+
+void TFormMain::jmolClick() {
+  const std::string& jmol = model::JmolPath;
+  if (jmol.empty() || fs::is_directory(jmol) || !model::FileExists(jmol)) {
+    ui::ShowMessage(jmol + " Nothing");
+    return;
+  }
+  const fs::path jmolFolder = fs::path(jmol).parent_path();
+  if (model::LowerCase(model::GetBaseName(jmol)) != "jmol") {
+    std::error_code ec;
+    const fs::path data = fs::current_path(ec) / "atoms.data";
+    if (!fs::exists(data)) fs::copy_file(jmolFolder / "atoms.data", data, ec);
+    startProgram({jmol, {}, jmolFolder});
+    return;
+  }
+  std::string file;
+  {
+    const WithoutDipoleArrow plain;
+    if (model::Store().AtomCount < 1000) {
+      file = (fs::path(model::StackPath) / "quorva_temp.mol").string();
+      fileio::SaveMDLMol(file);
+    } else {
+      file = (fs::path(model::StackPath) / "quorva_temp.pdb").string();
+      fileio::savepdb(file);
+    }
+  }
+  model::WriteDebugLog("\"" + jmol + "\" \"" + file + "\"");
+  // Jmol finds its own files relative to its folder; ours stays where it was.
+  startProgram({jmol, {file}, jmolFolder});
+}
+
+void TFormMain::MercuryClick() {
+  model::SplitCurrentFile();
+  const std::string file = model::CurrentExt == "cif" ? model::CurrentFile : std::string();
+  if (!model::FileExists(model::MercuryPath)) {
+    ui::ShowMessage(model::MercuryPath + " Nothing");
+    return;
+  }
+  startProgram({model::MercuryPath, {file}});
+}
+
+void TFormMain::chimeViewClick() {
+  // No browser plug-in here: the mol file opens in the desktop's program for it.
+  std::error_code ec;
+  const std::string file = (fs::current_path(ec) / "temp.mol").string();
+  fileio::SaveMDLMol(file);
+  if (!model::FileExists(file)) {
+    ui::ShowMessage("MolFile(*.mol) not found");
+    return;
+  }
+  platform::shellOpen(file);
+}
+
+void TFormMain::jobmanagerClick() {
+  startProgram({model::AppPath + "dowmark", {model::kJobManagerStartWord}}, "JM");
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fileio/central_io.h"
+#include "mainwindow/file_commands.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/form_program_path.h"
+#include "mainwindow/tests/engine_menu_fixture.h"
+#include "model/job_queue.h"
+#include "model/program_paths.h"
+#include "model/recent_files.h"
+#include "ui/events.h"
+#include "ui/tool_bar.h"
+
+namespace fs = std::filesystem;
+using mainwindow::OpenFilterIndex;
+using mainwindow::SwitchGamessCoordinates;
+using mainwindow::TFormMain;
+using mainwindow::TFormProgramPath;
+
+namespace {
+
+TEST(OpenFilterTest, PreselectsTheEntryOfTheExtension) {
+  const struct {
+    const char* ext;
+    int index;
+  } cases[] = {{"sdf2", 10},  {"SDF", 10},  {"mol", 10},  {"mop", 2},   {"abc", 2},
+               {"", 2},       {"xyz", 16},  {"out1", 21}, {"cube", 22}, {"frg9", 20},
+               {"pwout", 27}, {"data", 25}, {"mol2", 11}, {"in", 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ext);
+    EXPECT_EQ(OpenFilterIndex(c.ext), c.index);
+  }
+  const std::string& filter = mainwindow::OpenFilter();
+  EXPECT_EQ(filter.rfind("*.*|*.*|MOPAC(*.dat,*.mop)|*.dat;*.mop|", 0), 0u);
+  EXPECT_EQ(std::count(filter.begin(), filter.end(), '|'), 55);
+}
+
+TEST(OpenFilterTest, SaveAsXyzSwitchesTheGamessCoordinates) {
+  const struct {
+    const char* label;
+    const char* text;
+    bool on;
+    const char* expected;
+  } cases[] = {
+      {"zmt at a line end", " $contrl coord=zmt\r\n $end", true, " $CONTRL COORD=UNIQUE\r\n $END"},
+      {"zmt before a blank", " $contrl coord=zmt $end", true, " $CONTRL COORD=UNIQUE $END"},
+      {"zmtmpc on", " $CONTRL COORD=ZMTMPC $END", true, " $CONTRL COORD=UNIQUE $END"},
+      {"unique off", " $contrl coord=unique $end", false, " $CONTRL COORD=ZMTMPC $END"},
+      {"cart off", " $CONTRL COORD=CART\n $END", false, " $CONTRL COORD=ZMTMPC\n $END"},
+      {"cart stays on", " $CONTRL COORD=CART $END", true, " $CONTRL COORD=CART $END"},
+      {"no contrl group", "am1 coord=zmt\n", true, "am1 coord=zmt\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(SwitchGamessCoordinates(c.text, c.on), c.expected);
+  }
+}
+
+class FileMenuTest : public mainwindow::testing::EngineMenuTest {
+ protected:
+  std::string xyz(const std::string& name, const char* symbol) {
+    return work.write(name, std::string("1\n\n") + symbol + " 0 0 0\n");
+  }
+  // A stand-in program that writes its arguments, one a line, and its folder to `record`.
+  std::string recorder(const std::string& name, const std::string& record) {
+    const std::string path = work.write(
+        name, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > '" + record + "'\n");
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+  }
+  // The recorded lines once the detached program has written them.
+  std::vector<std::string> recorded(const std::string& record) {
+    for (int i = 0; i < 100 && !fs::exists(record); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<std::string> lines;
+    std::string text = ui::testing::Folder(fs::path(record).parent_path())
+                           .read(fs::path(record).filename().string());
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find('\n', at);
+      lines.push_back(text.substr(at, end - at));
+      at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+  }
+};
+
+TEST_F(FileMenuTest, OpenProposesTheCurrentFileAndReadsTheChoice) {
+  auto& form = start();
+  model::CurrentFile = work.file("a.sdf2");
+  const std::string file = xyz("b.xyz", "O");
+  dialogs.answerFile(file);
+  EXPECT_TRUE(form.item("Openfile").userClick());
+  const ui::FileRequest& request = dialogs.asked().back().file;
+  EXPECT_EQ(request.filterIndex, 10);
+  EXPECT_EQ(request.fileName, "a.sdf2");
+  EXPECT_EQ(request.initialDir, work.path().string());
+  EXPECT_EQ(model::CurrentFile, file);
+  EXPECT_EQ(model::Store().AtomCount, 1);
+  EXPECT_EQ(model::RecentFiles[1], file);
+  EXPECT_EQ(form.item("usedfile1").Caption(), "&1 " + file);
+
+  dialogs.answerFile(work.file("gone.xyz"));
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(form.item("Openfile").userClick());
+  EXPECT_EQ(dialogs.messages().back(), work.file("gone.xyz") + " is not found");
+  EXPECT_EQ(model::CurrentFile, file);
+}
+
+TEST_F(FileMenuTest, AFailedSaveStopsOpenAndTheDrop) {
+  auto& form = start();
+  const std::string first = xyz("first.xyz", "C");
+  // A folder of that name cannot be written: the save fails.
+  model::CurrentFile = work.file("locked.xyz");
+  fs::create_directories(model::CurrentFile);
+  model::Store().MoleculeChanged = 1;
+  dialogs.answerMessage(ui::mrYes);
+  dialogs.answerMessage(ui::mrOk);  // "Failed to Save"
+  EXPECT_TRUE(form.item("Openfile").userClick());
+  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_EQ(model::CurrentFile, work.file("locked.xyz"));
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+
+  // Three dropped files, Cancel at the question: none is read.
+  dialogs.answerMessage(ui::mrCancel);
+  EXPECT_TRUE(form.userDropFiles({first, xyz("2.xyz", "N"), xyz("3.xyz", "O")}));
+  EXPECT_EQ(model::CurrentFile, work.file("locked.xyz"));
+
+  // Unchanged, all three are read in turn and the last one stays.
+  model::Store().MoleculeChanged = 0;
+  EXPECT_TRUE(form.userDropFiles({first, work.file("2.xyz"), work.file("3.xyz")}));
+  EXPECT_EQ(model::CurrentFile, work.file("3.xyz"));
+  EXPECT_EQ(model::RecentFiles[1], work.file("3.xyz"));
+  EXPECT_EQ(model::RecentFiles[3], first);
+}
+
+TEST_F(FileMenuTest, RecentFilesNewAndClearHistory) {
+  auto& form = start();
+  const std::string file = xyz("r.xyz", "S");
+  model::RecentFiles[2] = file;
+  form.UpdateRecentFileMenu();
+  EXPECT_TRUE(form.item("usedfile2").userClick());
+  EXPECT_EQ(model::CurrentFile, file);
+  EXPECT_EQ(model::Store().AtomCount, 1);
+
+  qm::KeywordText = "AM1 PRECISE";
+  form.item("xyzSave").SetChecked(true);
+  EXPECT_TRUE(form.item("Newmol").userClick());
+  EXPECT_EQ(model::Store().AtomCount, 5);
+  EXPECT_EQ(model::Store().BondCount, 4);
+  EXPECT_EQ(model::Store().MoleculeChanged, 0);
+  EXPECT_FALSE(form.item("xyzSave").Checked());
+
+  dialogs.answerMessage(ui::mrCancel);
+  EXPECT_TRUE(form.item("ClearUsedFileHistory").userClick());
+  EXPECT_EQ(dialogs.asked().back().message.text, "Clear History?");
+  EXPECT_FALSE(model::RecentFiles[1].empty());
+  dialogs.answerMessage(ui::mrYes);
+  EXPECT_TRUE(form.item("ClearUsedFileHistory").userClick());
+  for (int k = 1; k <= model::kRecentFileCount; ++k) EXPECT_TRUE(model::RecentFiles[k].empty());
+  EXPECT_EQ(form.item("usedfile1").Caption(), "&1 ");
+}
+
+TEST_F(FileMenuTest, SaveAsXyzRewritesTheKeywordText) {
+  auto& form = start();
+  qm::KeywordText = " $contrl runtyp=optimize coord=zmt\r\n $end";
+  form.item("xyzSave").SetChecked(false);
+  EXPECT_TRUE(form.item("xyzSave").userClick());
+  EXPECT_TRUE(form.item("xyzSave").Checked());
+  EXPECT_EQ(form.Text1->Text(), " $CONTRL RUNTYP=OPTIMIZE COORD=UNIQUE\r\n $END");
+}
+
+TEST_F(FileMenuTest, JmolGetsAMolFileBelowAThousandAtomsElseAPdbFile) {
+  auto& form = start();
+  const std::string record = work.file("jmol.args");
+  model::JmolPath = recorder("jmol/jmol", record);
+  form.UpdateStartMenuItems();
+  for (const int atoms : {999, 1000}) {
+    SCOPED_TRACE(atoms);
+    fs::remove(record);
+    model::Store().AtomCount = 0;
+    model::Store().BondCount = 0;
+    for (int i = 0; i < atoms; ++i) model::addAtom("C", 6, i * 2.0, 0, 0);
+    EXPECT_TRUE(form.item("jmol").userClick());
+    const std::vector<std::string> lines = recorded(record);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], work.file("jmol"));
+    const std::string expected =
+        (fs::path(model::StackPath) / (atoms < 1000 ? "quorva_temp.mol" : "quorva_temp.pdb"))
+            .string();
+    EXPECT_EQ(fs::path(lines[1]), fs::path(expected));
+    EXPECT_TRUE(fs::exists(expected));
+  }
+  model::JmolPath = work.file("nothere/jmol");
+  dialogs.answerMessage(ui::mrOk);
+  form.jmolClick();
+  EXPECT_EQ(dialogs.messages().back(), model::JmolPath + " Nothing");
+  model::JmolPath.clear();
+}
+
+TEST_F(FileMenuTest, MercuryAndTheJobManagerStartFromArgumentVectors) {
+  auto& form = start();
+  const std::string record = work.file("mercury.args");
+  model::MercuryPath = recorder("my tools/mercury", record);
+  form.UpdateStartMenuItems();
+  model::CurrentFile = work.file("a b;c.cif");
+  EXPECT_TRUE(form.item("Mercury").userClick());
+  std::vector<std::string> lines = recorded(record);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], work.file("a b;c.cif"));
+
+  fs::remove(record);
+  model::CurrentFile = work.file("a.xyz");
+  EXPECT_TRUE(form.item("Mercury").userClick());
+  lines = recorded(record);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "");
+  model::MercuryPath.clear();
+
+  const std::string jm = work.file("jm.args");
+  fs::copy_file(recorder("dowmark", jm), program.file("dowmark"));
+  form.jobmanagerClick();
+  lines = recorded(jm);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], model::kJobManagerStartWord);
+}
+
+TEST_F(FileMenuTest, PathItemsStoreTheirEntryAndUpdateTheStartItems) {
+  auto& form = start();
+  const struct {
+    const char* item;
+    const char* caption;
+    const char* filter;
+  } cases[] = {
+      {"mosfProgLoc", "Mosf Program Path", "*.exe|*.exe|All(*.*)|*.*"},
+      {"cygLoc", "Cygwin Program Path", "kept"},
+      {"lammpsLoc", "LAMMPS Program Path", "*.exe|*.exe|All(*.*)|*.*"},
+      {"mpich2loc", "MPICH2 mpiexec Path", "*.exe|*.exe|All(*.*)|*.*"},
+      {"amberLoc", "Amber Program Path (AMBERHOME)", "*.exe|*.exe|All(*.*)|*.*"},
+      {"QEProgLoc", "Quantum Espresso (pw.exe) Program Path", "*.exe|*.exe|All(*.*)|*.*"},
+      {"FDMNESProgLoc", "FDMNES Program Path", "*.exe|*.exe|All(*.*)|*.*"},
+      {"conflexprogloc", "CONFLEX Program Path", "*.exe|*.exe|All(*.*)|*.*"},
+      {"jmolLoc", "Jmol Program Path", "*.bat|*.bat|All(*.*)|*.*"},
+      {"MercuryPath", "Mercury Program Path", "*.exe|*.exe|All(*.*)|*.*"},
+      {"povLoc", "Povray Program Path", "*.exe|*.exe|All(*.*)|*.*"},
+      {"openscadPath", "OpenSCAD Program Path", "*.exe|*.exe|All(*.*)|*.*"},
+      {"edProg", "Editor Program Path", "*.exe|*.exe|All(*.*)|*.*"},
+  };
+  std::vector<std::string> kept;
+  for (const auto& entry : model::ProgramPathTable()) kept.push_back(*entry.value);
+  auto* dialog = app->form<TFormProgramPath>();
+  ASSERT_NE(dialog, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    dialog->Label1->SetCaption("kept");
+    const std::string chosen = work.write(std::string("bin/") + c.item, "");
+    app->headlessLoop().onModal([&](ui::Form& f) {
+      EXPECT_EQ(f.Caption(), c.caption);
+      EXPECT_EQ(dialog->Label1->Caption(), c.filter);
+      EXPECT_TRUE(dialog->Edit1->userSetText(chosen));
+      EXPECT_TRUE(f.find<ui::Button>("OK").userClick());
+    });
+    EXPECT_TRUE(form.item(c.item).userClick());
+    EXPECT_EQ(*model::FindProgramPathByCaption(c.caption)->value, chosen);
+  }
+  // The Jmol and Mercury items follow their new paths.
+  EXPECT_TRUE(form.item("jmol").Enabled());
+  EXPECT_TRUE(form.item("Mercury").Enabled());
+  for (std::size_t i = 0; i < kept.size(); ++i) *model::ProgramPathTable()[i].value = kept[i];
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileMenuTest, ToolButtonsOpenAndSave) {
+  auto& form = start();
+  const std::string file = xyz("t.xyz", "Ne");
+  dialogs.answerFile(file);
+  EXPECT_TRUE(form.ToolButton1->userClick());
+  EXPECT_EQ(model::CurrentFile, file);
+  EXPECT_EQ(form.ToolButton2->Left(), form.ToolButton1->Width());
+
+  // A plain save under the current name, no dialog.
+  model::Store().MoleculeChanged = 1;
+  EXPECT_TRUE(form.ToolButton2->userClick());
+  EXPECT_EQ(model::Store().MoleculeChanged, 0);
+  EXPECT_EQ(dialogs.asked().size(), 1u);
+
+  // An archive is not written back over itself: Save As asks for a name.
+  model::CurrentFile = work.file("run.ARC");
+  model::Store().MoleculeChanged = 1;
+  dialogs.answerFile(std::nullopt);
+  EXPECT_TRUE(form.ToolButton2->userClick());
+  EXPECT_EQ(dialogs.asked().back().file.kind, ui::FileDialogKind::Save);
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileMenuTest, ToolItemsShowTheirWindows) {
+  auto& form = start();
+  const struct {
+    const char* item;
+    const char* window;
+  } cases[] = {
+      {"Grep1", "FormGrep"}, {"tdipole", "FormDipoleMoment"}, {"PDBEdit", "FormPDBEditor"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    EXPECT_TRUE(form.item(c.item).userClick());
+    ui::Form* window = nullptr;
+    for (const auto& f : app->forms())
+      if (f->Name() == c.window) window = f.get();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->Visible());
+    window->Close();
+  }
+  // The report goes beside the current file and opens in the editor.
+  const std::string editor = model::EditorPath;
+  model::EditorPath = "/bin/true";
+  EXPECT_TRUE(form.item("Radiusgyrat").userClick());
+  EXPECT_EQ(work.read("xj_radgyr.txt").rfind("Molecular Weight ", 0), 0u);
+  model::EditorPath = editor;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileMenuTest, KeywordTextButtonsAndTheDirectEditor) {
+  auto& form = start();
+  qm::KeywordText = "AM1";
+  qm::TailText = "tail";
+  form.KeywordUndo1 = "PM3";
+  form.KeywordUndo2.clear();
+  auto& undo = form.find<ui::Label>("undotext");
+  EXPECT_TRUE(undo.userClick());
+  EXPECT_EQ(form.Text1->Text(), "PM3");
+  EXPECT_TRUE(undo.userClick());
+  EXPECT_EQ(form.Text1->Text(), "AM1");
+  EXPECT_EQ(form.Text2->Text(), "tail");
+  EXPECT_EQ(model::Store().MoleculeChanged, 0);
+
+  auto& spread = form.find<ui::Button>("text1Button");
+  EXPECT_TRUE(spread.userClick());
+  EXPECT_EQ(form.Text1->Height(), 250);
+  EXPECT_EQ(spread.Top(), form.Text1->Top() + 250 - 16);
+  EXPECT_TRUE(spread.userClick());
+  EXPECT_EQ(form.Text1->Height(), 106);
+  EXPECT_EQ(spread.Caption(), "o");
+
+  // Typing in a keyword memo makes the molecule changed; the editor then asks, and No
+  // shows the file as saved.
+  EXPECT_TRUE(form.Text1->userSetText("AM1 PRECISE"));
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+  model::CurrentFile = xyz("d.xyz", "He");
+  dialogs.answerMessage(ui::mrNo);
+  EXPECT_TRUE(form.item("directEdit").userClick());
+  ui::Form* editor = nullptr;
+  for (const auto& f : app->forms())
+    if (f->Name() == "FormDirectEditor") editor = f.get();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->Visible());
+  EXPECT_EQ(editor->find<ui::Memo>("Text1").Lines()[2], "He 0 0 0");
+  editor->Close();
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "mainwindow/tools/forms/form_direct_editor.h"
+
+#include <exception>
+
+#include "fileio/central_io.h"
+#include "mainwindow/tools/text_file_edit.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+
+namespace mainwindow::tools {
+namespace {
+
+using ui::Kind;
+
+const ui::Row kRows[] = {
+    {Kind::Memo, "Text1", "", {4, 4, 404, 298}},
+    {Kind::Button, "Change", "", {8, 330, 75, 25}, "Change"},
+    {Kind::Button, "Undo", "", {90, 330, 75, 25}, "Undo", {}, ui::kDisabled},
+    {Kind::Button, "Quit", "", {334, 330, 75, 25}, "Quit"},
+};
+
+}  // namespace
+
+TFormDirectEditor::TFormDirectEditor() : ui::Form("FormDirectEditor", "Direct Editor") {
+  SetClientSize(418, 362);
+  SetStayOnTop(true);
+  ui::Build(*this, kRows);
+  QV_BIND(Text1);
+  Text1->SetScrollBars(ui::TScrollStyle::Both);
+  Text1->SetWordWrap(false);
+  Text1->OnChange = [this](ui::Component&) {
+    if (m_undoing) return;
+    m_undo = m_current;
+    m_current = Text1->Text();
+    find<ui::Button>("Undo").SetEnabled(true);
+  };
+  ui::OnClick(*this, "Change", [this] { ChangeClick(); });
+  ui::OnClick(*this, "Undo", [this] { UndoClick(); });
+  ui::OnClick(*this, "Quit", [this] { Close(); });
+  OnShow = [this](ui::Component&) { readData(); };
+  OnResize = [this](ui::Component&) { FormResize(); };
+}
+
+void TFormDirectEditor::readData() {
+  Text1->Lines().Clear();
+  m_readable = false;
+  model::WriteDebugLog(model::CurrentFile);
+  try {
+    const TextFileLines file = ReadTextFileLines(model::CurrentFile);
+    for (const std::string& line : file.lines) Text1->Lines().Add(line);
+    m_lineEnd = file.lineEnd;
+    m_readable = true;
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+  m_current = m_undo = Text1->Text();
+  find<ui::Button>("Undo").SetEnabled(false);
+}
+
+void TFormDirectEditor::ChangeClick() {
+  // A file we could not show as text is never replaced by the empty memo.
+  if (!m_readable) return;
+  std::vector<std::string> lines;
+  for (int i = 0; i < Text1->Lines().Count(); ++i) lines.push_back(Text1->Lines()[i]);
+  try {
+    WriteTextFileLines(model::CurrentFile, lines, m_lineEnd);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  model::SavedCurrentFile = model::CurrentFile;
+  if (fileio::readfile() && afterRead) afterRead();
+  find<ui::Button>("Undo").SetEnabled(true);
+}
+
+void TFormDirectEditor::UndoClick() {
+  const std::string previous = m_undo;
+  m_undo = m_current;
+  m_current = previous;
+  m_undoing = true;
+  Text1->SetText(previous);
+  m_undoing = false;
+}
+
+void TFormDirectEditor::FormResize() {
+  Text1->SetBounds(Text1->Left(), Text1->Top(), Width() - 14, Height() - 64);
+}
+
+}  // namespace mainwindow::tools

@@ -1,0 +1,187 @@
+#include "mainwindow/tools/povray_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/run_time_text.h"
+
+namespace mainwindow::tools {
+namespace {
+
+using Point = std::array<double, 3>;
+
+std::string F(double value) {
+  return model::FloatToStrDot(value);
+}
+
+double numberOr(const std::string& text, double fallback) {
+  double value = 0;
+  return model::TryStrToFloat(model::Trim(text), value) ? value : fallback;
+}
+
+[[noreturn]] void refuse(const std::string& english, const std::string& japanese, bool jp) {
+  throw std::runtime_error("ERROR: " + (jp ? japanese : english));
+}
+
+std::string point(const Point& p) {
+  return "<" + F(p[0]) + "," + F(p[1]) + "," + F(-p[2]) + ">";
+}
+
+std::string radiusText(double radius) {
+  return model::FormatFloatDot("0.00", radius);
+}
+
+bool drawnElement(int e) {
+  return (e >= 0 && e <= 111) || (e >= 201 && e <= 230);
+}
+
+constexpr const char* kRadiosity[] = {
+    "global_settings {",
+    "  radiosity {",
+    "    pretrace_start 0.08",
+    "    pretrace_end 0.04",
+    "    count 35",
+    "    nearest_count 5",
+    "    error_bound 1.8",
+    "    recursion_limit 3",
+    "    low_error_factor 0.5",
+    "    gray_threshold 0.0",
+    "    minimum_reuse 0.015",
+    "    brightness 0.7",
+    "    adc_bailout 0.001/2",
+    "  }",
+    "}",
+};
+
+constexpr int kCellEdges[12][2] = {{0, 1}, {0, 2}, {0, 4}, {2, 3}, {1, 3}, {1, 5},
+                                   {4, 5}, {4, 6}, {2, 6}, {6, 7}, {5, 7}, {3, 7}};
+
+double distance(const Point& a, const Point& b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                   (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+}  // namespace
+
+std::string WritePovScene(const TPOVSetting& setting, const PovViewInputs& view, bool jp) {
+  const bool cell = view.cellShown;
+  if (cell && view.packByMolecule)
+    refuse("Set \"View>Pack in PBC Cell\" to \"None\" or \"Atom\"",
+           "「表示＞周期境界折り返し表示」を「なし」か「原子」に変更してください。 ", jp);
+  if (setting.ShowBasement && !view.perspective)
+    refuse("Set \"Perspective\" in \"View\".", "「表示」メニューから「遠近法」を選択してください",
+           jp);
+  double zoom = 0;
+  if (!model::TryStrToFloat(model::Trim(view.zoom), zoom) || !(zoom > 0) || !std::isfinite(zoom))
+    throw std::runtime_error("ERROR: zoom " + view.zoom + " is not a number above 0");
+  const double scale = numberOr(view.atomScale, 1);
+  const double R = numberOr(view.stickWidth, 10) * 0.013;
+
+  std::string out;
+  auto line = [&out](const std::string& text) { out += text + "\n"; };
+  if (setting.globalill)
+    for (const char* text : kRadiosity) line(text);
+  line(std::string("camera { ") + (view.perspective ? "" : "orthographic") + " location <0, 0," +
+       F(-16 / zoom) + "> look_at <0,0,0> ");
+  if (setting.DepthOfField)
+    line(" aperture 0.6 focal_point <0,0,0> blur_samples 10 confidence 1.0 variance 0.01");
+  line("} ");
+  line(std::string("light_source {<100, 100, -120> color red 1.0 green 1.0 blue 1.0") +
+       (setting.softshadow ? " area_light <20,0,0>,<0,20,0>,5,5" : "") + "} ");
+  if (setting.bgcolor == "White") {
+    line("background {color red 1.0 green 1.0 blue 1.0}");
+  } else if (setting.bgcolor == "Black") {
+    line("background {color red 0.0 green 0.0 blue 0.0}");
+  } else {
+    line("background {color red " + F(view.background[0] / 255.0) + " green " +
+         F(view.background[1] / 255.0) + " blue " + F(view.background[2] / 255.0) + "}");
+  }
+
+  const model::MoleculeStore& s = model::Store();
+  const bool wrapped = cell && view.packed;
+  auto shown = [&s](int i) { return Point{s.AtomX[i], s.AtomY[i], s.AtomZ[i]}; };
+  auto drawn = [&s](int i) { return Point{s.AtomDrawX[i], s.AtomDrawY[i], s.AtomDrawZ[i]}; };
+  const char* atomFinish = setting.globalill
+                               ? "} finish {phong 1.0 ambient 0.05 diffuse 0.6 specular 0.2}} }"
+                               : "} finish {phong 0.6}} }";
+  double floor = s.AtomCount > 0 ? s.AtomY[1] : 0.0;
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    const int e = s.AtomElement[i];
+    if (!drawnElement(e)) continue;
+    floor = std::min(floor, s.AtomY[i]);
+    const auto& rgb = model::ElementRGB;
+    line("sphere{" + point(wrapped ? drawn(i) : shown(i)) + "," +
+         F(scale * model::ElementRadius[e]) + " texture{pigment {color red " +
+         F(rgb[0][e] / 255.0) + " green " + F(rgb[1][e] / 255.0) + " blue " + F(rgb[2][e] / 255.0) +
+         atomFinish);
+  }
+
+  const char* bondFinish = setting.globalill ? " finish {ambient 0.05 diffuse 0.6 specular 0.2}} }"
+                                             : " finish {phong 0.6}} }";
+  double halfDiagonal = 0;
+  if (cell)
+    for (int k = 0; k < 3; ++k)
+      halfDiagonal = std::max(halfDiagonal, view.cellCorners[7][k] - view.cellCorners[0][k]);
+  halfDiagonal /= 2;
+  for (int j = 1; j <= s.BondCount; ++j) {
+    const int a = s.BondAtom1[j], b = s.BondAtom2[j];
+    const Point p = drawn(a), q = drawn(b);
+    if (wrapped) {
+      const double length = distance(shown(a), shown(b));
+      if (std::fabs(length - distance(p, q)) > 0.001 || length > halfDiagonal) continue;
+    }
+    const double dx = p[0] - q[0], dy = p[1] - q[1];
+    const double L = std::sqrt(dx * dx + dy * dy);
+    // A bond along the view axis has no direction across it in the view plane.
+    const Point unit = L > 0 ? Point{-dy / L, dx / L, 0} : Point{1, 0, 0};
+    auto cylinder = [&](double shift, double k) {
+      const Point o{unit[0] * shift * R, unit[1] * shift * R, 0};
+      return "cylinder{" + point({p[0] + o[0], p[1] + o[1], p[2]}) + "," +
+             point({q[0] + o[0], q[1] + o[1], q[2]}) + ", " + radiusText(k * R) +
+             " open texture{pigment {color red 0.5 green 0.5 blue 0.5}" + bondFinish;
+    };
+    switch (s.BondType[j]) {
+      case 1:
+      case 5:
+        line(cylinder(0, 1));
+        break;
+      case 2:
+        line(cylinder(1.0, 0.7) + cylinder(-1.0, 0.7));
+        break;
+      case 3:
+        line(cylinder(1.5, 0.7) + cylinder(0, 0.7) + cylinder(-1.5, 0.7));
+        break;
+      case 4:
+        line(cylinder(0.6, 0.8) + cylinder(-0.6, 0.8));
+        break;
+      default:
+        break;
+    }
+  }
+  if (cell && setting.DrawPBC) {
+    for (const auto& edge : kCellEdges)
+      line("cylinder{" + point(view.cellCorners[edge[0]]) + "," + point(view.cellCorners[edge[1]]) +
+           ", 0.04 open no_shadow texture{pigment {color red 0.0 green 0.0 blue 0.0} finish "
+           "{phong 0.0}} }");
+  }
+  if (setting.ShowBasement) {
+    line("plane {");
+    line("  <0,1,0>, " + F(floor - 2));
+    line("  pigment {color red 1.0 green 1.0 blue 1.0}");
+    line("}");
+  }
+  return out;
+}
+
+std::vector<std::string> PovRayArguments(const TPOVSetting& setting, const std::string& scene) {
+  std::vector<std::string> args{"+I" + scene, "+W" + std::to_string(setting.width),
+                                "+H" + std::to_string(setting.height)};
+  if (setting.antialias) args.push_back("+A");
+  return args;
+}
+
+}  // namespace mainwindow::tools

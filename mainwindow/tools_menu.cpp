@@ -1,0 +1,146 @@
+// The Others and View menu items that open the tool windows or write their reports.
+#include <filesystem>
+
+#include "engines/qm/engine_inputs.h"
+#include "fileio/atomic_file.h"
+#include "fileio/central_io.h"
+#include "fileio/settings_file.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/tools/forms/form_dipole_moment.h"
+#include "mainwindow/tools/forms/form_direct_editor.h"
+#include "mainwindow/tools/forms/form_grep.h"
+#include "mainwindow/tools/forms/form_pdb_editor.h"
+#include "mainwindow/tools/forms/form_povray.h"
+#include "mainwindow/tools/radius_of_gyration.h"
+#include "mainwindow/view/md_cell_seam.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/process_routines.h"
+#include "model/store_symbols.h"
+#include "model/undo_redo.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/list_controls.h"
+#include "ui/menu.h"
+#include "ui/std_controls.h"
+
+namespace mainwindow {
+namespace {
+
+template <class Window>
+Window* tool() {
+  return ui::app().form<Window>();
+}
+
+}  // namespace
+
+void TFormMain::addToolMenus(std::map<std::string, std::function<void()>>& handlers) {
+  handlers["Grep1"] = [] {
+    if (auto* window = tool<tools::TFormGrep>()) window->Show();
+  };
+  handlers["tdipole"] = [this] {
+    auto* window = tool<tools::TFormDipoleMoment>();
+    if (!window) return;
+    window->RedrawMainView = [this] { RedrawMainView(); };
+    window->Show();
+  };
+  handlers["povPar"] = [this] {
+    auto* window = tool<tools::TFormPOVRay>();
+    if (!window) return;
+    window->viewInputs = [this] {
+      tools::PovViewInputs inputs;
+      inputs.zoom = zoom->Text();
+      inputs.atomScale = AtomR->Text();
+      inputs.stickWidth = stickW->Text();
+      inputs.perspective = item("Perspect").Checked();
+      inputs.packByMolecule = item("MenuPackPBC_Mol").Checked();
+      inputs.packed = !item("MenuPackPBC_None").Checked();
+      inputs.background = {fileio::BackColor.r, fileio::BackColor.g, fileio::BackColor.b};
+      const view::ShownCell cell = view::CurrentShownCell();
+      inputs.cellShown = cell.CellShown;
+      for (std::size_t n = 0; n < 8; ++n) inputs.cellCorners[n] = cell.CellCorners[n];
+      return inputs;
+    };
+    window->Setup();
+  };
+  handlers["PDBEdit"] = [this] {
+    auto* window = tool<tools::TFormPDBEditor>();
+    if (!window || IsSuperimposeLocked()) return;
+    if (anyModeChecked()) return;
+    window->host.rangeFirst = [this] { return no_z->Text(); };
+    window->host.rangeLast = [this] { return no->Text(); };
+    window->host.selectedResidue = [this] { return lopt1->Text(); };
+    window->host.setEditChecked = [this](bool on) { item("PDBEdit").SetChecked(on); };
+    window->host.RedrawMainView = [this] { RedrawMainView(); };
+    window->host.afterDelete = [this] {
+      SavedNoZ = 1;
+      no_z->SetText("1");
+      RefreshAtomList();
+      selectAtomInList(model::Store().AtomCount);
+      SyncSelectedAtom();
+    };
+    item("Move1").SetChecked(false);
+    model::ClearCharges();
+    model::RemoveDipoleArrow();
+    if (!window->List()) return;
+    window->Show();
+    RedrawMainView();
+  };
+  handlers["directEdit"] = [this] {
+    auto* window = tool<tools::TFormDirectEditor>();
+    if (!window) return;
+    if (model::Store().MoleculeChanged >= 1) {
+      const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                                        ui::mbYesNoCancel);
+      if (answer == ui::mrCancel) return;
+      // The editor shows the file: a save that failed would show the old one as if saved.
+      if (answer == ui::mrYes && !fileio::savefile_c()) return;
+    }
+    window->afterRead = [this] {
+      showKeywordTexts();
+      RedrawMainView();
+    };
+    window->Show();
+  };
+  addKeywordTextButtons();
+  handlers["Radiusgyrat"] = [] {
+    runGuarded([] {
+      model::SplitCurrentFile();
+      const std::string report =
+          (std::filesystem::path(model::CurrentFolder) / "xj_radgyr.txt").string();
+      fileio::writeFileAtomically(report, tools::RadiusOfGyrationReport());
+      model::OpenInEditor(report);
+    });
+  };
+}
+
+void TFormMain::addKeywordTextButtons() {
+  auto& undo = find<ui::Label>("undotext");
+  undo.SetCaption("undo");
+  undo.OnClick = [this](ui::Component&) {
+    std::swap(qm::KeywordText, KeywordUndo1);
+    std::swap(qm::TailText, KeywordUndo2);
+    showKeywordTexts();
+  };
+  auto& text1Button = find<ui::Button>("text1Button");
+  auto& text2Button = find<ui::Button>("text2Button");
+  for (ui::Button* button : {&text1Button, &text2Button}) {
+    button->SetCaption("o");
+    button->SetHint("Spread,Reduce");
+    button->SetShowHint(true);
+  }
+  text1Button.OnClick = [this, &text1Button](ui::Component&) {
+    const bool spread = text1Button.Caption() == "o";
+    text1Button.SetCaption(spread ? "*" : "o");
+    Text1->SetHeight(spread ? 250 : 106);
+    text1Button.SetTop(Text1->Top() + Text1->Height() - 16);
+  };
+  text2Button.OnClick = [this, &text2Button](ui::Component&) {
+    const bool spread = text2Button.Caption() == "o";
+    text2Button.SetCaption(spread ? "*" : "o");
+    Text2->SetTop(spread ? no->Top() - 48 : no->Top() + 40);
+    Text2->SetHeight(Height() - Text2->Top() - 61);
+  };
+}
+
+}  // namespace mainwindow
