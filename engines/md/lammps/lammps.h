@@ -2,6 +2,7 @@
 // format table installs for LAMMPS data files.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "fileio/format_registry.h"
@@ -28,7 +29,16 @@ struct TLammps {
   static bool WriteInFile(const std::string& infile, const std::string& datafile);
   // The clean-up script of the final data file, LF line ends.
   static void GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData);
+  // Asks for the structure file and its text dump, reads both and hands the frames to the
+  // animation player; every failure is shown and leaves the frame store empty.
+  static void ImportDump();
 };
+
+// The dump's frames into the trajectory store and the animation player as "LAMMPS" frames
+// (frame 0 loaded); false after the reading failure was shown.
+bool ShowDumpTrajectory(const std::string& dumpPath);
+// Closes the main window's superimpose window before an import. Empty: nothing.
+std::function<void()>& closeSuperimposeHook();
 
 }  // namespace lammps
 
