@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "model/file_error.h"
+#include "model/messages.h"
+#include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "platform/process.h"
 
@@ -21,8 +24,9 @@ bool LammpsKeywords::IsGeneratingXTC() const {
 }
 
 dpd::DPDPotentialHolder& LammpsKeywords::dpdPotential() {
-  m_dpd.LoadPotFile(dpd::DPDPotentialFolder(), controls.potentialFile + ".dpdpot");
-  return m_dpd;
+  dpd::DPDPotentialHolder& holder = dpd::dpdPotentialHolder();
+  holder.LoadPotFile(dpd::DPDPotentialFolder(), controls.potentialFile + ".dpdpot");
+  return holder;
 }
 
 double LammpsKeywords::GetDPDMass(const std::string& atype) {
@@ -40,6 +44,31 @@ std::string LammpsKeywords::GetDPDBondCoeff() {
 LammpsKeywords& lammpsKeywords() {
   static LammpsKeywords keywords;
   return keywords;
+}
+
+std::string DefaultSettingFile() {
+  return (fs::path(model::AppPath) / "lammps_default.lmp_set").string();
+}
+
+void LoadDefaultSettings() {
+  LammpsKeywords& k = lammpsKeywords();
+  k.settings = LammpsSettings{};
+  k.settings.strsInContests = GenerateInContents(k.settings);
+  k.templateFromFile = false;
+  std::error_code ec;
+  if (!fs::exists(DefaultSettingFile(), ec)) return;
+  LammpsSettings loaded = k.settings;
+  try {
+    k.templateFromFile =
+        LoadSettingFile(DefaultSettingFile(), loaded, InstalledPotentials()).hadTemplate;
+  } catch (const model::FileError& e) {
+    model::ShowMessage(e.what());
+    return;
+  }
+  k.settings = loaded;
+  k.controls.rigid = loaded.bRigid;
+  k.controls.dumpFormat = loaded.strDumpFormat;
+  k.controls.potentialFile = loaded.strPotentialFile;
 }
 
 std::string LammpsProgram() {

@@ -40,12 +40,13 @@ class LammpsKeywords {
   std::string GetDPDPairCoeff(const std::string& atypei, const std::string& atypej);
   std::string GetDPDBondCoeff();
   dpd::DPDPotentialHolder& dpdPotential();
-
- private:
-  dpd::DPDPotentialHolder m_dpd;
 };
 
 LammpsKeywords& lammpsKeywords();
+// The record at start-up: the defaults with their template, then AppPath +
+// "lammps_default.lmp_set" when it exists (a file that cannot be read is shown and skipped).
+void LoadDefaultSettings();
+std::string DefaultSettingFile();
 
 // The installation folder with a trailing "/": the folder above the program's folder, the
 // program being LammpsProgramPath when that file exists, else the first "lmp" on PATH; "" when
