@@ -56,10 +56,6 @@ const char* const kBoxEdits[] = {"EditXlo", "EditYlo", "EditZlo", "EditXhi", "Ed
 
 const char* const kFilter = "LAMMPS Setting(*.lmp_set)|*.lmp_set|All(*.*)|*.*";
 
-std::string defaultSettingFile() {
-  return (fs::path(model::AppPath) / "lammps_default.lmp_set").string();
-}
-
 // With the first filter chosen, a name without the extension gets it.
 std::string withExtension(const ui::FileDialog& dialog) {
   std::string file = dialog.FileName();
@@ -150,7 +146,7 @@ TFormLammpsKeywords::TFormLammpsKeywords()
   ui::OnClick(*this, "ButtonDataFile", [this] { dataFileClick(); });
   ui::OnClick(*this, "ButtonLoadSetting", [this] { loadClick(); });
   ui::OnClick(*this, "ButtonSaveSetting", [this] { saveClick(); });
-  ui::OnClick(*this, "ButtonSaveDefault", [this] { (void)SaveSettingFile(defaultSettingFile()); });
+  ui::OnClick(*this, "ButtonSaveDefault", [this] { (void)SaveSettingFile(DefaultSettingFile()); });
   ui::OnClick(*this, "ButtonApply", [this] { applyClick(); });
   ui::OnClick(*this, "ButtonOK", [this] {
     applyClick();
@@ -164,14 +160,8 @@ TFormLammpsKeywords::TFormLammpsKeywords()
     FillChargeList();
   };
 
-  keywords.settings = LammpsSettings{};
-  keywords.settings.strsInContests = lammps::GenerateInContents(keywords.settings);
+  // The record was set at start-up (LoadDefaultSettings); the controls show it.
   SettingsToControls();
-  std::error_code ec;
-  if (fs::exists(defaultSettingFile(), ec)) {
-    LoadSettingFile(defaultSettingFile());
-    ControlsToSettings();
-  }
   bInContentsEdited = false;
 }
 

@@ -17,7 +17,7 @@ namespace lammps {
 
 class TFormLammpsKeywords : public ui::Form {
  public:
-  // Works on lammpsKeywords(); loads AppPath + "lammps_default.lmp_set" when it exists.
+  // Works on lammpsKeywords(), as LoadDefaultSettings left it at start-up.
   TFormLammpsKeywords();
 
   void SettingsToControls();

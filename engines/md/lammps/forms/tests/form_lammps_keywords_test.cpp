@@ -11,6 +11,7 @@
 #include "ui/list_controls.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/std_controls.h"
+#include "ui/tests/form_fixture.h"
 
 namespace lammps {
 namespace {
@@ -27,7 +28,7 @@ class FormLammpsKeywordsTest : public md::testing::CellTest {
     model::AppPath = (m_dir.path() / "").string();
     model::CurrentFile = m_dir.file("mol.mol2");
     model::SplitCurrentFile();
-    lammpsKeywords() = LammpsKeywords{};
+    LoadDefaultSettings();
   }
   void TearDown() override {
     form.reset();
@@ -61,6 +62,7 @@ class FormLammpsKeywordsTest : public md::testing::CellTest {
 
 TEST_F(FormLammpsKeywordsTest, DefaultsAndTheTemplate) {
   make();
+  ui::testing::ExpectWellFormed(*form);
   EXPECT_EQ(lammpsKeywords().settings.strsInContests, GenerateInContents(LammpsSettings{}));
   EXPECT_EQ(memo(), lammpsKeywords().settings.strsInContests);
   EXPECT_EQ(lammpsKeywords().GetInString().substr(0, 22), "units           real\r\n");
@@ -166,6 +168,7 @@ TEST_F(FormLammpsKeywordsTest, DefaultFileIsLoadedAtStart) {
   s.strPairStyle = "eam";
   s.strsInContests = {"units metal", "shell rm -f x"};
   SaveSettingFile(m_dir.file("lammps_default.lmp_set"), s);
+  LoadDefaultSettings();
   make();
   EXPECT_EQ(lammpsKeywords().GetUnits(), "metal");
   EXPECT_EQ(lammpsKeywords().settings.strsInContests, s.strsInContests);
