@@ -18,6 +18,9 @@ struct LammpsControls {
 
 class LammpsKeywords {
  public:
+  // The default settings with their generated template.
+  LammpsKeywords() { settings.strsInContests = GenerateInContents(settings); }
+
   LammpsSettings settings;  // as last applied
   LammpsControls controls;
   // Set when the template came from a settings file: its outside commands (shell, python)
