@@ -8,7 +8,9 @@
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
+#include "model/molecule_store.h"
 #include "model/program_paths.h"
+#include "model/store_symbols.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
@@ -60,6 +62,18 @@ TEST_F(LammpsMenuTest, RunWithoutProgramSaysSo) {
   ASSERT_FALSE(dialogs.messages().empty());
   EXPECT_EQ(dialogs.messages().back().rfind("LAMMPS not found", 0), 0u)
       << dialogs.messages().back();
+}
+
+TEST_F(LammpsMenuTest, ImportAsksAboutTheUnsavedMolecule) {
+  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+  auto& main = *app->form<TFormMain>();
+  main.Show();
+  model::Store().MoleculeChanged = 1;
+  dialogs.answerMessage(ui::mrCancel);
+  EXPECT_TRUE(main.item("ImportLammpsTrajectory").userClick());
+  EXPECT_EQ(dialogs.messages().back(), model::GetMoleculeChangedPrompt());
+  EXPECT_EQ(dialogs.pending(), 0u) << "Cancel opens no file dialog";
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
 }
 
 }  // namespace
