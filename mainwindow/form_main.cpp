@@ -222,6 +222,7 @@ void TFormMain::buildMenu() {
   addMopacMenus(handlers);
   addCndosMenus(handlers);
   addGromacsMenus(handlers);
+  addLammpsMenus(handlers);
   addNWChemMenus(handlers);
   addSuperimposeMenus(handlers);
   addGamessMenus(handlers);

@@ -301,6 +301,8 @@ class TFormMain : public ui::Form {
   void addCndosMenus(std::map<std::string, std::function<void()>>& handlers);
   // The GROMACS set-up and run (gromacs_menu.cpp).
   void addGromacsMenus(std::map<std::string, std::function<void()>>& handlers);
+  // The LAMMPS and DPD items (lammps_menu.cpp).
+  void addLammpsMenus(std::map<std::string, std::function<void()>>& handlers);
   void addOrbitalPlotMenus(std::map<std::string, std::function<void()>>& handlers);
   // The NWChem items (nwchem_menu.cpp).
   void addNWChemMenus(std::map<std::string, std::function<void()>>& handlers);

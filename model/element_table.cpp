@@ -19,6 +19,10 @@ int ElementIndexOf(std::string_view symbol) {
   const int count = std::min(nel, kLastElementIndex + 1);
   for (int i = 0; i < count; ++i)
     if (SameText(ElementSymbol[i], symbol)) return i;
+  // The thirty bead pseudo-elements lie beyond the element part; a file of beads ("CGA")
+  // reads them back once the DPD start-up has given them their symbols.
+  for (int i = std::max(count, kFirstBeadElement); i < kFirstBeadElement + 30; ++i)
+    if (!ElementSymbol[i].empty() && SameText(ElementSymbol[i], symbol)) return i;
   return -1;
 }
 

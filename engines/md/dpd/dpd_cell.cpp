@@ -25,8 +25,12 @@ void InitDPDBeadElements() {
     model::ElementRadius[e] = 1.4;
   }
   BeadElementIndex.clear();
-  for (int k = 0; k < 6; ++k)
-    BeadElementIndex[std::string("CG") + static_cast<char>('A' + k)] = 201 + k;
+  for (int k = 0; k < 6; ++k) {
+    const std::string symbol = std::string("CG") + static_cast<char>('A' + k);
+    BeadElementIndex[symbol] = 201 + k;
+    // The element table's own symbol, so that files written with beads read back as beads.
+    model::ElementSymbol[201 + k] = symbol;
+  }
 }
 
 std::string beadString(const std::vector<TDPDMonomer>& monomers) {

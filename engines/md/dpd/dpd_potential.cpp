@@ -201,6 +201,11 @@ bool CommitStaged(const std::string& folder) {
   return ok;
 }
 
+DPDPotentialHolder& dpdPotentialHolder() {
+  static DPDPotentialHolder holder;
+  return holder;
+}
+
 void DPDPotentialHolder::LoadPotFile(const std::string& folder, const std::string& fname) {
   const std::string path = folder + "/" + fname;
   if (path == strPotFileCurrent) return;

@@ -73,4 +73,8 @@ class DPDPotentialHolder {
   int speciesIndex(const std::string& atype) const;
 };
 
+// The program's one holder: the editor keeps its edits in it and the LAMMPS writer reads it,
+// so a file edited and committed is not answered from an older copy.
+DPDPotentialHolder& dpdPotentialHolder();
+
 }  // namespace dpd

@@ -2,6 +2,7 @@
 // format table installs for LAMMPS data files.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "fileio/format_registry.h"
@@ -16,7 +17,28 @@ fileio::FormatReadResult lammpsDataReadResult(const std::string& path);
 struct TLammps {
   // Loads CurrentFile into the main molecule and the MD cell.
   static void ReadDataFile();
+  // The data file of the main molecule beside CurrentFile (own writer for "metal" and "lj",
+  // Corvenal for "real"), after saving a changed molecule when the user agrees. Its path, or ""
+  // when nothing was written (the reason shown, or the user declined).
+  static std::string WriteDataFile();
+  // Writes the run files beside the data file and starts the batch (or queues it); every
+  // failure is shown and ends the run before it starts.
+  static void Start();
+  // The input script from the dialog's template; false (message shown) when it was not
+  // written. datafile is not used: the script names <infile base>.data.
+  static bool WriteInFile(const std::string& infile, const std::string& datafile);
+  // The clean-up script of the final data file, LF line ends.
+  static void GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData);
+  // Asks for the structure file and its text dump, reads both and hands the frames to the
+  // animation player; every failure is shown and leaves the frame store empty.
+  static void ImportDump();
 };
+
+// The dump's frames into the trajectory store and the animation player as "LAMMPS" frames
+// (frame 0 loaded); false after the reading failure was shown.
+bool ShowDumpTrajectory(const std::string& dumpPath);
+// Closes the main window's superimpose window before an import. Empty: nothing.
+std::function<void()>& closeSuperimposeHook();
 
 }  // namespace lammps
 

@@ -7,9 +7,13 @@
 namespace lammps {
 
 fileio::FormatReadResult lammpsDataReadResult(const std::string& path) {
-  const TLammpsData data = TLammpsData::parse(model::ReadFileBytes(path), path);
+  TLammpsData data = TLammpsData::parse(model::ReadFileBytes(path), path);
+  // The molecule comes in PDB mode with the residues the GROMACS export of the file gives,
+  // so the .gro of a run names every atom.
+  data.DivideMol();
   fileio::MoleculeData m;
   m.hasCharges = data.sAtomStyle == "charge";
+  m.hasResidues = true;
   m.atoms.reserve(data.Atom.size());
   for (const TLammpsAtom& a : data.Atom) {
     fileio::MoleculeAtom atom;
@@ -20,6 +24,9 @@ fileio::FormatReadResult lammpsDataReadResult(const std::string& path) {
     atom.y = a.vPos.y;
     atom.z = a.vPos.z;
     atom.charge = a.dCharge;
+    atom.residueName = "UNK";
+    atom.residueNumber = std::to_string(a.iMol + 1);
+    atom.atomName = atom.symbol;
     m.atoms.push_back(std::move(atom));
   }
   for (int k = 0; k < data.GetNbond(); ++k)

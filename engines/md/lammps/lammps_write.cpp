@@ -1,5 +1,6 @@
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/dpd/dpd_potential.h"
+#include "engines/md/lammps/cell_frame.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_data.h"
 #include "fileio/atomic_file.h"
@@ -8,30 +9,8 @@
 #include "model/molecule_store.h"
 #include "model/run_time_text.h"
 #include "model/store_molecules.h"
-#include "model/view_frame.h"
 
 namespace lammps {
-
-namespace {
-
-// Positions in the frame the cell is stored in for the time of the write, and back after it
-// whatever happens.
-class CellFrame {
- public:
-  CellFrame() {
-    model::CalcViewAngles();
-    model::UnrotateMolecule();
-    model::ShiftToAtom1Anchor(1);
-  }
-  ~CellFrame() {
-    model::ShiftToAtom1Anchor(2);
-    model::RotateMoleculeToView(1);
-  }
-  CellFrame(const CellFrame&) = delete;
-  CellFrame& operator=(const CellFrame&) = delete;
-};
-
-}  // namespace
 
 std::string writeOwnDataFile(const std::string& path, const std::string& units,
                              const std::string& atomStyle,

@@ -37,6 +37,9 @@ TEST_F(DPDCellTest, BeadElementsGetColoursAndIndex) {
   EXPECT_EQ(model::ElementRGB[3][204], 255);
   EXPECT_EQ(model::ElementRGB[1][230], 0);
   EXPECT_EQ(model::ElementRadius[230], 1.4);
+  // The beads' symbols are found in the table, as a reader of bead files looks them up.
+  EXPECT_EQ(model::ElementSymbol[204], "CGD");
+  EXPECT_EQ(model::ElementIndexOf("cgb"), 202);
 }
 
 TEST_F(DPDCellTest, TwoCopiesOfABInAUnitBondCell) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engines/md/cell/tests/cell_fixture.h"
+#include "engines/md/lammps/lammps.h"
+#include "fileio/animation_source.h"
+#include "model/molecule_store.h"
 #include "model/parse_error.h"
 
 namespace lammps {
@@ -106,6 +109,23 @@ TEST_F(LammpsDumpTest, ImportFailureShowsBothMessagesAndEmptiesTheStore) {
   EXPECT_EQ(titles, std::vector<std::string>{"TIMESTEP 100"});
   EXPECT_EQ(md::TrajFrameCount(), 1);
   EXPECT_EQ(md::TrajCell[0][1], (TVector3{2, 10, 0}));
+}
+
+TEST_F(LammpsDumpTest, DumpFramesGoToTheAnimationPlayer) {
+  model::addAtom("C", 6, 0, 0, 0);
+  model::addAtom("C", 6, 1, 0, 0);
+  const std::string dump = m_dir.write("t.dump", std::string(kTriclinic) + kTriclinic);
+  ASSERT_TRUE(ShowDumpTrajectory(dump));
+  const fileio::AnimationSource& source = fileio::animationSource();
+  EXPECT_EQ(source.LabelProg, "LAMMPS");
+  EXPECT_EQ(source.LabelFile, dump);
+  EXPECT_EQ(source.nplot, "4");
+  EXPECT_EQ(source.List1, (std::vector<std::string>{"TIMESTEP 100", "TIMESTEP 100"}));
+  EXPECT_EQ(source.iTitleLine, (std::vector<int>{0, 1}));
+  EXPECT_EQ(md::TrajFrameCount(), 2);
+  // Frame 0 is in the molecule, with its cell.
+  EXPECT_EQ(model::Store().AtomX[2], 5.0);
+  EXPECT_EQ(md::CellB(), (TVector3{2, 10, 0}));
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ TEST_F(LammpsImportTest, DataFileBecomesTheMainMoleculeAndCell) {
   EXPECT_TRUE(md::CellExists);
   EXPECT_EQ(md::CellB(), (model::TVector3{0, 10, 0}));
   EXPECT_EQ(md::CellOrigin(), (model::TVector3{}));
+  // PDB mode with the residue texts a .gro needs: molecule number, "UNK", element symbol.
+  EXPECT_TRUE(s.PdbMode);
+  EXPECT_EQ(s.AtomFlagText[1][3], "1");
+  EXPECT_EQ(s.AtomFlagText[2][3], "UNK");
+  EXPECT_EQ(s.AtomFlagText[3][2], "O");
   EXPECT_TRUE(messages.empty());
 }
 

@@ -1,0 +1,120 @@
+#include "engines/md/dpd/forms/form_dpd_cell_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engines/md/cell/tests/cell_fixture.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/store_molecules.h"
+#include "registry/registry.h"
+#include "ui/application.h"
+#include "ui/list_controls.h"
+#include "ui/scripted_dialogs.h"
+#include "ui/std_controls.h"
+#include "ui/tests/form_fixture.h"
+
+namespace dpd {
+namespace {
+
+class FormDPDCellBuilderTest : public md::testing::CellTest {
+ protected:
+  void SetUp() override {
+    CellTest::SetUp();
+    registry::installRegistry();
+    InitDPDBeadElements();
+    app = std::make_unique<ui::Application>();
+    app->setDialogs(&dialogs);
+    model::CurrentFile = m_dir.file("start.mol2");
+    form = std::make_unique<TFormDPDCellBuilder>();
+    form->uniform = [this] { return next = next > 0.8 ? 0.1 : next + 0.17; };
+    form->Setup();
+  }
+  void TearDown() override {
+    form.reset();
+    app.reset();
+    CellTest::TearDown();
+  }
+  void click(const std::string& name) {
+    static_cast<ui::Control*>(form->FindComponent(name))->userClick();
+  }
+  bool enabled(const std::string& name) {
+    return static_cast<ui::Control*>(form->FindComponent(name))->Enabled();
+  }
+  void addMonomer(int letter, const std::string& count) {
+    form->ListBoxMonoAvail->userSelect(letter);
+    form->EditNMono->userSetText(count);
+    click("ButtonAddMono");
+  }
+
+  double next = 0;
+  ui::ScriptedDialogs dialogs;
+  std::unique_ptr<ui::Application> app;
+  std::unique_ptr<TFormDPDCellBuilder> form;
+};
+
+TEST_F(FormDPDCellBuilderTest, ComposesBranchedPolymers) {
+  ui::testing::ExpectWellFormed(*form);
+  click("ButtonBranchStart");
+  EXPECT_TRUE(form->Monomers.empty()) << "no branch before a bead";
+  EXPECT_FALSE(enabled("ButtonAddPoly"));
+  addMonomer(0, "2");
+  click("ButtonBranchStart");
+  addMonomer(2, "1");
+  click("ButtonBranchEnd");
+  addMonomer(1, "1");
+  EXPECT_EQ(
+      form->ListBoxMonoUsed->Items().lines(),
+      (std::vector<std::string>{"A x 2", "[Start Branch]", "C x 1", "[End Branch]", "B x 1"}));
+  form->EditNPoly->userSetText("3");
+  click("ButtonAddPoly");
+  EXPECT_EQ(form->ListBoxPolyUsed->Items()[0], "AA[C]B        x 3");
+  EXPECT_EQ(form->EditNPoly->Text(), "");
+  EXPECT_EQ(form->Monomers.size(), 5u) << "kept for the next polymer";
+  EXPECT_EQ(form->CountBeads(), 12);
+  EXPECT_FALSE(enabled("ButtonDelPoly")) << "nothing selected";
+  click("ButtonReset");
+  EXPECT_TRUE(form->Polymers.empty());
+  EXPECT_EQ(form->EditDensity->Text(), "5.0");
+  EXPECT_FALSE(enabled("ButtonBuild"));
+}
+
+TEST_F(FormDPDCellBuilderTest, BuildWritesTempMol2AndReadsItBack) {
+  addMonomer(0, "1");
+  addMonomer(1, "1");
+  form->EditNPoly->userSetText("2");
+  click("ButtonAddPoly");
+  ASSERT_TRUE(enabled("ButtonBuild"));
+  click("ButtonBuild");
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(model::CurrentFile, m_dir.file("temp.mol2"));
+  const model::MoleculeStore& s = model::Store();
+  ASSERT_EQ(model::moleculeAtomCount(), 4);
+  EXPECT_EQ(s.AtomSymbol[3], "CGA");
+  EXPECT_EQ(s.AtomElement[4], 202);
+  EXPECT_EQ(s.BondCount, 2);
+  EXPECT_TRUE(md::CellExists);
+  EXPECT_NEAR(md::CellA().x, std::cbrt(0.8), 1e-6);
+  EXPECT_EQ(s.MoleculeChanged, 0);
+}
+
+TEST_F(FormDPDCellBuilderTest, UnbuildableBeadStringIsRefused) {
+  addMonomer(0, "1");
+  click("ButtonBranchStart");
+  addMonomer(1, "1");
+  form->ListBoxMonoUsed->userSelect(0);
+  click("ButtonDelMono");
+  form->EditNPoly->userSetText("1");
+  click("ButtonAddPoly");
+  EXPECT_EQ(form->Polymers[0].Name, "[B");
+  model::addAtom("C", 6, 0, 0, 0);
+  click("ButtonBuild");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(model::Store().AtomSymbol[1], "C") << "the molecule stays";
+  EXPECT_EQ(model::CurrentFile, m_dir.file("start.mol2"));
+}
+
+}  // namespace
+}  // namespace dpd

@@ -1,0 +1,405 @@
+#include "engines/md/lammps/forms/form_lammps_keywords.h"
+
+#include <filesystem>
+
+#include "engines/md/lammps/lammps_box.h"
+#include "model/current_file.h"
+#include "model/file_error.h"
+#include "model/messages.h"
+#include "model/process_globals.h"
+#include "model/redraw.h"
+#include "ui/container_controls.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/fields.h"
+#include "ui/list_controls.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+
+namespace lammps {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using S = LammpsSettings;
+// The choices the settings record mirrors; the three dependent lists are refilled first.
+const ui::Field<S> kFields[] = {
+    {"ComboBoxUnits", &S::strUnits},
+    {"ComboBoxAtomStyle", &S::strAtomStyle},
+    {"ComboBoxBoundaryX", &S::strBoundaryX},
+    {"ComboBoxBoundaryY", &S::strBoundaryY},
+    {"ComboBoxBoundaryZ", &S::strBoundaryZ},
+    {"ComboBoxPairStyle", &S::strPairStyle},
+    {"ComboBoxPotentialFile", &S::strPotentialFile},
+    {"EditDumpInterval", &S::strDumpInterval},
+    {"ComboBoxDumpFormat", &S::strDumpFormat},
+    {"EditThermo", &S::strThermo},
+    {"ComboBoxEnsemble", &S::strEnsemble},
+    {"EditTemperature", &S::strTemperature},
+    {"EditPressure", &S::strPressure},
+    {"EditTimeStep", &S::strTimeStep},
+    {"EditTimeStepNum", &S::strTimeStepNum},
+    {"CheckBoxVelocity", &S::bVelocity},
+    {"CheckBoxBoxTiltLarge", &S::bBoxTiltLarge},
+    {"CheckBoxSpecifyData", &S::bSpecifyData},
+    {"EditDataFile", &S::strDataFile},
+    {"EditBoxDistance", &S::strBoxDistance},
+    {"CheckBoxMPI", &S::bMPI},
+    {"EditProcs", &S::strProcs},
+    {"CheckBoxRigid", &S::bRigid},
+    {"CheckBoxConstrainH", &S::bConstrainH},
+};
+
+const char* const kBoxEdits[] = {"EditXlo", "EditYlo", "EditZlo", "EditXhi", "EditYhi",
+                                 "EditZhi", "EditXY",  "EditXZ",  "EditYZ"};
+
+const char* const kFilter = "LAMMPS Setting(*.lmp_set)|*.lmp_set|All(*.*)|*.*";
+
+// With the first filter chosen, a name without the extension gets it.
+std::string withExtension(const ui::FileDialog& dialog) {
+  std::string file = dialog.FileName();
+  if (dialog.FilterIndex() == 1 && fs::path(file).extension() != ".lmp_set") file += ".lmp_set";
+  return file;
+}
+
+}  // namespace
+
+TFormLammpsKeywords::TFormLammpsKeywords()
+    : ui::Form("FormLammpsKeywords", "LAMMPS Setup"), keywords(lammpsKeywords()) {
+  ui::Build(*this, rows());
+  add<ui::OpenDialog>("OpenDialog1");
+  add<ui::SaveDialog>("SaveDialog1");
+  SetClientSize(680, 524);
+  QV_BIND(ComboBoxUnits), QV_BIND(ComboBoxAtomStyle), QV_BIND(ComboBoxPairStyle);
+  QV_BIND(ComboBoxPotentialFile), QV_BIND(ComboBoxDumpFormat), QV_BIND(ComboBoxEnsemble);
+  QV_BIND(CheckBoxRigid), QV_BIND(CheckBoxConstrainH), QV_BIND(CheckBoxSpecifyData);
+  QV_BIND(CheckBoxMPI), QV_BIND(EditDataFile), QV_BIND(EditBoxDistance);
+  QV_BIND(MemoInContents), QV_BIND(ListViewCharge);
+  QV_BIND(LabelTimeStep), QV_BIND(LabelPressure), QV_BIND(LabelTemperature);
+  ComboBoxUnits->Items().Assign(UnitsList());
+  for (const char* name : {"ComboBoxBoundaryX", "ComboBoxBoundaryY", "ComboBoxBoundaryZ"})
+    find<ui::ComboBox>(name).Items().Assign(BoundaryList());
+  ComboBoxEnsemble->Items().Assign(EnsembleList());
+  ComboBoxDumpFormat->Items().Assign(DumpFormatList());
+  ListViewCharge->ClearColumns();
+  ListViewCharge->AddColumn("Atom Type", 110);
+  ListViewCharge->AddColumn("Charge", 110);
+
+  ui::OnChange(*this, {"ComboBoxUnits"}, [this] {
+    if (!m_updating) unitsChanged();
+  });
+  ui::OnChange(*this, {"ComboBoxAtomStyle"}, [this] {
+    if (m_updating) return;
+    UpdatePairStyleList();
+    GenerateInContents();
+  });
+  ui::OnChange(*this, {"ComboBoxPairStyle"}, [this] {
+    if (m_updating) return;
+    UpdatePotentialFileList();
+    GenerateInContents();
+  });
+  ui::OnChange(*this, {"ComboBoxEnsemble"}, [this] {
+    if (m_updating) return;
+    UpdateControlStates();
+    GenerateInContents();
+  });
+  ui::OnClick(*this, "CheckBoxVelocity", [this] {
+    if (m_updating) return;
+    UpdateControlStates();
+    GenerateInContents();
+  });
+  ui::OnClick(*this, "CheckBoxRigid", [this] {
+    if (m_updating) return;
+    if (CheckBoxRigid->Checked() && CheckBoxConstrainH->Checked())
+      CheckBoxConstrainH->SetChecked(false);
+    GenerateInContents();
+  });
+  ui::OnClick(*this, "CheckBoxConstrainH", [this] {
+    if (m_updating) return;
+    if (CheckBoxRigid->Checked() && CheckBoxConstrainH->Checked()) CheckBoxRigid->SetChecked(false);
+    GenerateInContents();
+  });
+  ui::OnClick(*this, {"CheckBoxSpecifyData", "CheckBoxMPI"}, [this] {
+    if (!m_updating) UpdateControlStates();
+  });
+  ui::OnChange(*this,
+               {"ComboBoxBoundaryX", "ComboBoxBoundaryY", "ComboBoxBoundaryZ",
+                "ComboBoxPotentialFile", "ComboBoxDumpFormat", "EditDumpInterval", "EditThermo",
+                "EditTemperature", "EditPressure", "EditTimeStep", "EditTimeStepNum"},
+               [this] {
+                 if (!m_updating) GenerateInContents();
+               });
+  ui::OnClick(*this, "CheckBoxBoxTiltLarge", [this] {
+    if (!m_updating) GenerateInContents();
+  });
+  MemoInContents->OnChange = [this](ui::Component&) {
+    if (m_updating) return;
+    bInContentsEdited = true;
+    m_templateFromFile = false;
+  };
+  ui::OnClick(*this, "ButtonAutoGenerate", [this] {
+    const BoxTexts texts = AutoBoxTexts(EditBoxDistance->Text());
+    for (int i = 0; i < 9; ++i) find<ui::Edit>(kBoxEdits[i]).SetText(texts[i]);
+  });
+  ui::OnClick(*this, "ListViewCharge", [this] { chargeClick(); });
+  ui::OnClick(*this, "ButtonDataFile", [this] { dataFileClick(); });
+  ui::OnClick(*this, "ButtonLoadSetting", [this] { loadClick(); });
+  ui::OnClick(*this, "ButtonSaveSetting", [this] { saveClick(); });
+  ui::OnClick(*this, "ButtonSaveDefault", [this] { (void)SaveSettingFile(DefaultSettingFile()); });
+  ui::OnClick(*this, "ButtonApply", [this] { applyClick(); });
+  ui::OnClick(*this, "ButtonOK", [this] {
+    applyClick();
+    Close();
+  });
+  ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
+  OnShow = [this](ui::Component&) {
+    find<ui::PageControl>("PageControl1").SetActivePageIndex(0);
+    SettingsToControls();
+    ShowCurrentBox();
+    FillChargeList();
+  };
+
+  // The record was set at start-up (LoadDefaultSettings); the controls show it.
+  SettingsToControls();
+  bInContentsEdited = false;
+}
+
+LammpsSettings TFormLammpsKeywords::controlSettings() const {
+  LammpsSettings s;
+  ui::Fields<S>(*this, kFields).store(s);
+  s.strsInContests = MemoInContents->Lines().lines();
+  return s;
+}
+
+void TFormLammpsKeywords::refill(ui::ComboBox& combo, const std::vector<std::string>& items) {
+  const std::string previous = combo.Text();
+  const bool updating = std::exchange(m_updating, true);
+  combo.SetItemIndex(-1);
+  combo.Items().Assign(items);
+  const int index = combo.Items().IndexOf(previous);
+  combo.SetItemIndex(index >= 0 ? index : (items.empty() ? -1 : 0));
+  m_updating = updating;
+}
+
+void TFormLammpsKeywords::UpdateAtomStyleList() {
+  refill(*ComboBoxAtomStyle, AtomStyleList(ComboBoxUnits->Text()));
+}
+
+void TFormLammpsKeywords::UpdatePairStyleList() {
+  refill(*ComboBoxPairStyle, PairStyleList(ComboBoxUnits->Text(), ComboBoxAtomStyle->Text()));
+  UpdatePotentialFileList();
+}
+
+void TFormLammpsKeywords::UpdatePotentialFileList() {
+  refill(*ComboBoxPotentialFile,
+         InstalledPotentials().list(ComboBoxUnits->Text(), ComboBoxPairStyle->Text()));
+  syncControls();
+}
+
+void TFormLammpsKeywords::showSettings(const LammpsSettings& s) {
+  const bool updating = std::exchange(m_updating, true);
+  ComboBoxUnits->SetItemIndex(ComboBoxUnits->Items().IndexOf(s.strUnits));
+  ComboBoxAtomStyle->Items().Assign(AtomStyleList(s.strUnits));
+  ComboBoxPairStyle->Items().Assign(PairStyleList(s.strUnits, s.strAtomStyle));
+  ComboBoxPotentialFile->Items().Assign(InstalledPotentials().list(s.strUnits, s.strPairStyle));
+  ui::Fields<S>(*this, kFields).show(s);
+  MemoInContents->Lines().Assign(s.strsInContests);
+  LabelTimeStep->SetCaption(TimeStepLabel(s.strUnits));
+  LabelPressure->SetCaption(PressureLabel(s.strUnits));
+  LabelTemperature->SetCaption(TemperatureLabel(s.strUnits));
+  m_updating = updating;
+  UpdateControlStates();
+  syncControls();
+}
+
+void TFormLammpsKeywords::SettingsToControls() {
+  showSettings(keywords.settings);
+  bInContentsEdited = false;
+  m_templateFromFile = keywords.templateFromFile;
+}
+
+void TFormLammpsKeywords::ControlsToSettings() {
+  keywords.settings = controlSettings();
+  keywords.templateFromFile = m_templateFromFile;
+  syncControls();
+}
+
+void TFormLammpsKeywords::syncControls() {
+  keywords.controls.rigid = CheckBoxRigid->Checked();
+  keywords.controls.dumpFormat = ComboBoxDumpFormat->Text();
+  keywords.controls.potentialFile = ComboBoxPotentialFile->Text();
+}
+
+void TFormLammpsKeywords::GenerateInContents() {
+  syncControls();
+  if (bInContentsEdited &&
+      ui::MessageDlg("The input text has been modified.\r\nRegenerate the input text?",
+                     ui::TMsgDlgType::Warning, ui::mbYes | ui::mbNo) != ui::mrYes)
+    return;
+  const bool updating = std::exchange(m_updating, true);
+  MemoInContents->Lines().Assign(lammps::GenerateInContents(controlSettings()));
+  m_updating = updating;
+  bInContentsEdited = false;
+  m_templateFromFile = false;
+}
+
+void TFormLammpsKeywords::unitsChanged() {
+  const std::string newUnits = ComboBoxUnits->Text();
+  LammpsSettings s = controlSettings();
+  ConvertUnits(s, UnitsOfTimeStepLabel(LabelTimeStep->Caption()), newUnits);
+  const bool updating = std::exchange(m_updating, true);
+  find<ui::Edit>("EditTemperature").SetText(s.strTemperature);
+  find<ui::Edit>("EditTimeStep").SetText(s.strTimeStep);
+  find<ui::Edit>("EditPressure").SetText(s.strPressure);
+  LabelTimeStep->SetCaption(TimeStepLabel(newUnits));
+  LabelPressure->SetCaption(PressureLabel(newUnits));
+  LabelTemperature->SetCaption(TemperatureLabel(newUnits));
+  ComboBoxAtomStyle->SetItemIndex(-1);
+  ComboBoxAtomStyle->Items().Assign(AtomStyleList(newUnits));
+  ComboBoxAtomStyle->SetItemIndex(ComboBoxAtomStyle->Items().Count() > 0 ? 0 : -1);
+  m_updating = updating;
+  UpdatePairStyleList();
+  UpdateControlStates();
+  GenerateInContents();
+}
+
+void TFormLammpsKeywords::UpdateControlStates() {
+  for (const auto& component : components())
+    if (auto* control = dynamic_cast<ui::Control*>(component.get())) control->SetEnabled(true);
+  const auto enable = [this](std::initializer_list<const char*> names, bool on) {
+    for (const char* name : names) find<ui::Control>(name).SetEnabled(on);
+  };
+  const std::string ensemble = ComboBoxEnsemble->Text(), units = ComboBoxUnits->Text();
+  enable({"LabelTemperature", "EditTemperature"},
+         ensemble == "nvt" || ensemble == "npt" || units == "lj");
+  enable({"LabelPressure", "EditPressure"}, ensemble == "npt");
+  if (ensemble == "minimize")
+    enable({"LabelTimeStep", "EditTimeStep", "LabelTimeStepNum", "EditTimeStepNum",
+            "CheckBoxVelocity", "CheckBoxRigid"},
+           false);
+  if (CheckBoxSpecifyData->Checked()) {
+    enable({"GroupBoxBox", "LabelBoxDistance", "EditBoxDistance", "ButtonAutoGenerate", "LabelLow",
+            "LabelHigh", "LabelX", "LabelY", "LabelZ", "LabelTilt", "ListViewCharge"},
+           false);
+    for (const char* edit : kBoxEdits) find<ui::Control>(edit).SetEnabled(false);
+  } else {
+    enable({"EditDataFile", "ButtonDataFile"}, false);
+  }
+  enable({"LabelProcs", "EditProcs"}, CheckBoxMPI->Checked());
+  enable({"LabelPotentialFile", "ComboBoxPotentialFile"}, units == "metal" || units == "lj");
+}
+
+void TFormLammpsKeywords::ShowCurrentBox() {
+  const BoxTexts texts = CurrentBoxTexts();
+  for (int i = 0; i < 9; ++i) find<ui::Edit>(kBoxEdits[i]).SetText(texts[i]);
+}
+
+void TFormLammpsKeywords::FillChargeList() {
+  ListViewCharge->ClearItems();
+  for (const auto& [label, charge] : ChargeListRows()) ListViewCharge->AddItem(label, {charge});
+}
+
+void TFormLammpsKeywords::ApplyBox() {
+  BoxTexts texts;
+  for (int i = 0; i < 9; ++i) texts[i] = find<ui::Edit>(kBoxEdits[i]).Text();
+  const LammpsSettings& s = keywords.settings;
+  if (lammps::ApplyBox(texts, {s.strBoundaryX, s.strBoundaryY, s.strBoundaryZ})) model::Redraw();
+}
+
+void TFormLammpsKeywords::ApplyCharges() {
+  ChargeRows rows;
+  for (int i = 0; i < ListViewCharge->ItemCount(); ++i) {
+    const ui::TListItem& item = ListViewCharge->Item(i);
+    rows.emplace_back(item.Caption, item.SubItems.empty() ? "" : item.SubItems[0]);
+  }
+  if (lammps::ApplyCharges(rows)) model::Redraw();
+}
+
+void TFormLammpsKeywords::applyClick() {
+  ControlsToSettings();
+  ApplyBox();
+  ApplyCharges();
+}
+
+void TFormLammpsKeywords::chargeClick() {
+  const int index = ListViewCharge->ItemIndex();
+  if (index < 0 || index >= ListViewCharge->ItemCount()) return;
+  const ui::TListItem& item = ListViewCharge->Item(index);
+  std::string value = item.SubItems.empty() ? "" : item.SubItems[0];
+  if (ui::InputQuery("Charge", "Charge of " + item.Caption + ": ", value))
+    ListViewCharge->SetSubItem(index, 0, value);
+}
+
+void TFormLammpsKeywords::dataFileClick() {
+  auto& dialog = find<ui::OpenDialog>("OpenDialog1");
+  dialog.SetFilter("data(*.data)|*.data|all(*.*)|*.*");
+  dialog.SetFilterIndex(1);
+  const std::string current = EditDataFile->Text();
+  if (!current.empty()) {
+    dialog.SetInitialDir(fs::path(current).parent_path().string());
+    dialog.SetFileName(fs::path(current).filename().string());
+  } else {
+    dialog.SetInitialDir(model::CurrentFolder);
+    dialog.SetFileName(model::CurrentBaseName);
+  }
+  if (dialog.Execute()) EditDataFile->SetText(dialog.FileName());
+}
+
+void TFormLammpsKeywords::LoadSettingFile(const std::string& path) {
+  LammpsSettings s = controlSettings();
+  SettingFileRead read;
+  try {
+    read = lammps::LoadSettingFile(path, s, InstalledPotentials());
+  } catch (const model::FileError& e) {
+    model::ShowMessage(e.what());
+    return;
+  }
+  // Without a block the file's choices regenerate the template as any change does; the
+  // user's edited template is kept unless they agree.
+  if (!read.hadTemplate && bInContentsEdited &&
+      ui::MessageDlg("The input text has been modified.\r\nRegenerate the input text?",
+                     ui::TMsgDlgType::Warning, ui::mbYes | ui::mbNo) != ui::mrYes)
+    s.strsInContests = MemoInContents->Lines().lines();
+  showSettings(s);
+  bInContentsEdited = read.hadTemplate;
+  m_templateFromFile = read.hadTemplate;
+}
+
+bool TFormLammpsKeywords::SaveSettingFile(const std::string& path) {
+  try {
+    lammps::SaveSettingFile(path, controlSettings());
+  } catch (const model::FileError& e) {
+    model::ShowMessage(e.what());
+    return false;
+  }
+  return true;
+}
+
+void TFormLammpsKeywords::loadClick() {
+  auto& dialog = find<ui::OpenDialog>("OpenDialog1");
+  dialog.SetFilter(kFilter);
+  dialog.SetFilterIndex(1);
+  dialog.SetInitialDir(model::CurrentFolder);
+  dialog.SetFileName(model::CurrentBaseName);
+  if (dialog.Execute()) LoadSettingFile(withExtension(dialog));
+}
+
+void TFormLammpsKeywords::saveClick() {
+  auto& dialog = find<ui::SaveDialog>("SaveDialog1");
+  dialog.SetFilter(kFilter);
+  dialog.SetFilterIndex(1);
+  dialog.SetInitialDir(model::CurrentFolder);
+  dialog.SetFileName(model::CurrentBaseName);
+  if (!dialog.Execute()) return;
+  const std::string file = withExtension(dialog);
+  std::error_code ec;
+  if (fs::exists(file, ec) &&
+      ui::MessageDlg(file + (model::Language == "JP" ? "は既に存在します。上書きしますか？"
+                                                     : " already exists. Overwrite?"),
+                     ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
+    return;
+  (void)SaveSettingFile(file);
+}
+
+}  // namespace lammps

@@ -1,0 +1,111 @@
+#include "engines/md/lammps/lammps_keywords.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "model/file_error.h"
+#include "model/messages.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "platform/process.h"
+
+namespace lammps {
+
+namespace fs = std::filesystem;
+
+std::string LammpsKeywords::GetInString() const {
+  std::string text;
+  for (const std::string& line : settings.strsInContests) text += line + "\r\n";
+  return text;
+}
+
+bool LammpsKeywords::IsGeneratingXTC() const {
+  return controls.dumpFormat == "xtc+gro" || controls.dumpFormat == "dump & xtc+gro";
+}
+
+dpd::DPDPotentialHolder& LammpsKeywords::dpdPotential() {
+  dpd::DPDPotentialHolder& holder = dpd::dpdPotentialHolder();
+  holder.LoadPotFile(dpd::DPDPotentialFolder(), controls.potentialFile + ".dpdpot");
+  return holder;
+}
+
+double LammpsKeywords::GetDPDMass(const std::string& atype) {
+  return dpdPotential().GetMass(atype);
+}
+
+std::string LammpsKeywords::GetDPDPairCoeff(const std::string& atypei, const std::string& atypej) {
+  return dpdPotential().GetPairCoeff(atypei, atypej);
+}
+
+std::string LammpsKeywords::GetDPDBondCoeff() {
+  return dpdPotential().GetBondCoeff();
+}
+
+LammpsKeywords& lammpsKeywords() {
+  static LammpsKeywords keywords;
+  return keywords;
+}
+
+std::string DefaultSettingFile() {
+  return (fs::path(model::AppPath) / "lammps_default.lmp_set").string();
+}
+
+void LoadDefaultSettings() {
+  LammpsKeywords& k = lammpsKeywords();
+  k.settings = LammpsSettings{};
+  k.settings.strsInContests = GenerateInContents(k.settings);
+  k.templateFromFile = false;
+  std::error_code ec;
+  if (!fs::exists(DefaultSettingFile(), ec)) return;
+  LammpsSettings loaded = k.settings;
+  try {
+    k.templateFromFile =
+        LoadSettingFile(DefaultSettingFile(), loaded, InstalledPotentials()).hadTemplate;
+  } catch (const model::FileError& e) {
+    model::ShowMessage(e.what());
+    return;
+  }
+  k.settings = loaded;
+  k.controls.rigid = loaded.bRigid;
+  k.controls.dumpFormat = loaded.strDumpFormat;
+  k.controls.potentialFile = loaded.strPotentialFile;
+}
+
+std::string LammpsProgram() {
+  std::error_code ec;
+  if (!model::LammpsProgramPath.empty() && fs::is_regular_file(model::LammpsProgramPath, ec))
+    return model::LammpsProgramPath;
+  // Debian installs the program as "lmp".
+  if (auto found = platform::findProgram("lmp")) return found->string();
+  return "";
+}
+
+std::string GetInstallPath() {
+  const std::string program = LammpsProgram();
+  if (program.empty()) return "";
+  std::string folder = fs::path(program).parent_path().parent_path().string();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool IsInstalled() {
+  return !GetInstallPath().empty();
+}
+
+std::string LammpsPotentialsFolder() {
+  if (const char* env = std::getenv("LAMMPS_POTENTIALS"); env && *env) return env;
+  const std::string install = GetInstallPath();
+  std::error_code ec;
+  const fs::path shared = fs::path(install) / "share/lammps/potentials";
+  if (!install.empty() && fs::is_directory(shared, ec)) return shared.string();
+  return install.empty() ? "" : install + "potentials";
+}
+
+PotentialLister InstalledPotentials() {
+  return {[](const std::string& units, const std::string& pairStyle) {
+    return PotentialFileList(units, pairStyle, units == "metal" ? LammpsPotentialsFolder() : "",
+                             units == "lj" ? dpd::DPDPotentialFolder() : "");
+  }};
+}
+
+}  // namespace lammps

@@ -1,0 +1,68 @@
+// The program's one LAMMPS settings record with the getters the writers, the run and the
+// remote-job dialog read, and where the LAMMPS installation lies.
+#pragma once
+
+#include <string>
+
+#include "engines/md/dpd/dpd_potential.h"
+#include "engines/md/lammps/lammps_settings.h"
+
+namespace lammps {
+
+// What the dialog's controls hold now, read by the getters that follow the controls.
+struct LammpsControls {
+  bool rigid = false;
+  std::string dumpFormat = "dump & xtc+gro";
+  std::string potentialFile;
+};
+
+class LammpsKeywords {
+ public:
+  // The default settings with their generated template.
+  LammpsKeywords() { settings.strsInContests = GenerateInContents(settings); }
+
+  LammpsSettings settings;  // as last applied
+  LammpsControls controls;
+  // Set when the template came from a settings file: its outside commands (shell, python)
+  // are shown and confirmed before the first run.
+  bool templateFromFile = false;
+
+  std::string GetUnits() const { return settings.strUnits; }
+  std::string GetAtomStyle() const { return settings.strAtomStyle; }
+  std::string GetPotentialFile() const { return settings.strPotentialFile; }
+  // The template lines, each followed by CR LF.
+  std::string GetInString() const;
+  bool IsSpecifyData() const { return settings.bSpecifyData; }
+  std::string GetDataFile() const { return settings.strDataFile; }
+  bool IsMPI() const { return settings.bMPI; }
+  std::string GetProcs() const { return settings.strProcs; }
+  bool IsGeneratingXTC() const;
+  bool IsRigid() const { return controls.rigid; }
+  // The DPD potential named by the potential choice, loaded from the potential folder.
+  double GetDPDMass(const std::string& atype);
+  std::string GetDPDPairCoeff(const std::string& atypei, const std::string& atypej);
+  std::string GetDPDBondCoeff();
+  dpd::DPDPotentialHolder& dpdPotential();
+};
+
+LammpsKeywords& lammpsKeywords();
+// The record at start-up: the defaults with their template, then AppPath +
+// "lammps_default.lmp_set" when it exists (a file that cannot be read is shown and skipped).
+void LoadDefaultSettings();
+std::string DefaultSettingFile();
+
+// The installation folder with a trailing "/": the folder above the program's folder, the
+// program being LammpsProgramPath when that file exists, else the first "lmp" on PATH; "" when
+// there is neither.
+std::string GetInstallPath();
+bool IsInstalled();
+// The program a run starts: LammpsProgramPath when that file exists, else "lmp" on PATH
+// (full path), else "".
+std::string LammpsProgram();
+// Where the potential files lie: $LAMMPS_POTENTIALS, else <prefix>/share/lammps/potentials
+// (the Debian layout), else GetInstallPath() + "potentials".
+std::string LammpsPotentialsFolder();
+// The potential choices for units and pair style from the installation and the DPD folder.
+PotentialLister InstalledPotentials();
+
+}  // namespace lammps

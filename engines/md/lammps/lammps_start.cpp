@@ -1,0 +1,309 @@
+#include <exception>
+#include <filesystem>
+
+#include "engines/md/cell/md_cell.h"
+#include "engines/md/cell/run_utilities.h"
+#include "engines/md/gromacs/gromacs_run.h"
+#include "engines/md/gromacs/gromacs_settings.h"
+#include "engines/md/lammps/lammps.h"
+#include "engines/md/lammps/lammps_data.h"
+#include "engines/md/lammps/lammps_keywords.h"
+#include "engines/md/lammps/lammps_run.h"
+#include "fileio/atomic_file.h"
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/file_error.h"
+#include "model/job_queue.h"
+#include "model/line_ends.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/program_paths.h"
+#include "model/run_time_text.h"
+#include "platform/batch_name.h"
+#include "platform/process.h"
+#include "platform/run_captured.h"
+
+namespace lammps {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The main window's answers are those every MD run asks for.
+gromacs::StartHooks& hooks() {
+  return gromacs::startHooks();
+}
+
+bool ask(const std::string& text) {
+  return hooks().askYesCancel && hooks().askYesCancel(text);
+}
+
+std::string path(const std::string& folder, const std::string& name) {
+  return (fs::path(folder) / name).string();
+}
+
+void removeIfPresent(const std::string& file) {
+  std::error_code ec;
+  fs::remove(file, ec);
+}
+
+// The structure file is saved before a data file is made from it, when the user agrees.
+bool saveChangedFirst() {
+  if (model::Store().MoleculeChanged != 1) return true;
+  const std::string text =
+      model::Language == "JP"
+          ? model::CurrentFileName + "を上書き保存しますか?"
+          : "Are you sure you want to overwrite " + model::CurrentFileName + "?";
+  return ask(text) && fileio::savefile_c();
+}
+
+std::string corvenalRoute() {
+  if (model::LowerCase(model::CurrentExt) != "mol2") {
+    if (!ask(model::Language == "JP" ? "LAMMPS実行前にmol2で保存してください"
+                                     : "Save as mol2 before LAMMPS run."))
+      return "";
+    const int changed = model::Store().MoleculeChanged;
+    const std::string file = model::CurrentFile;
+    model::CurrentFile = path(model::CurrentFolder, model::CurrentBaseName + ".mol2");
+    model::SplitCurrentFile();
+    if (!hooks().saveAs || !hooks().saveAs()) {
+      model::Store().MoleculeChanged = changed;
+      model::CurrentFile = file;
+      model::SplitCurrentFile();
+      return "";
+    }
+    model::SplitCurrentFile();
+  } else if (!saveChangedFirst()) {
+    return "";
+  }
+  const std::string D = model::CurrentFolder, B = model::CurrentBaseName;
+  const std::string data = path(D, B + ".data"), batch = path(D, B + ".bat"),
+                    log = path(D, B + "_corvenal.log");
+  for (const std::string& file : {data, batch, log}) removeIfPresent(file);
+  std::string command;
+  try {
+    const auto q = [](const std::string& name) {
+      return "\"" + platform::batchName(name, platform::BatchQuoting::Quoted) + "\"";
+    };
+    command = q(model::AppPath + "polymer/Corvenal") +
+              (lammpsKeywords().IsRigid() ? " -rigid" : "") + " " + q(model::CurrentFile) + " " +
+              q(data);
+    const std::string redirect = " >> " + q(log);
+    // The echo shows the command without its own redirections, which would otherwise act.
+    fileio::writeFileAtomically(batch, "echo ### Convert the mol2 file to the data file ###" +
+                                           redirect + "\r\n" + "echo." + redirect + "\r\n" +
+                                           "echo " + command + redirect + "\r\n" + "echo." +
+                                           redirect + "\r\n" + command + redirect + " 2>&1\r\n");
+  } catch (const platform::UnsafeBatchNameError& e) {
+    model::ShowMessage(e.what());
+    return "";
+  }
+  model::ExecAndWait("\"" + batch + "\"", 0, 1000);
+  if (!model::FileExists(data)) {
+    model::ShowMessage("Failed to convert the mol2 file to the data file.");
+    return "";
+  }
+  return data;
+}
+
+// The program's help, read once per program path.
+const std::string& programHelp(const std::string& program) {
+  static std::string helpOf, help;
+  if (helpOf != program) {
+    helpOf = program;
+    help.clear();
+    try {
+      help = platform::runCaptured(program, {"-h"}).out;
+    } catch (const std::exception&) {
+      help.clear();
+    }
+  }
+  return help;
+}
+
+std::string mpiexecProgram() {
+  if (model::FileExists(model::MpiexecProgramPath)) return model::MpiexecProgramPath;
+  if (auto found = platform::findProgram("mpiexec")) return found->string();
+  return "";
+}
+
+void startRun() {
+  LammpsKeywords& k = lammpsKeywords();
+  if (hooks().superimposeOn && hooks().superimposeOn()) {
+    model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません"
+                                               : "Cannot calculate");
+    return;
+  }
+  if (model::CurrentFile.rfind("\\\\", 0) == 0) {
+    model::ShowMessage("The file must be in local disk. (" + model::CurrentFile + ")");
+    return;
+  }
+  const std::string program = LammpsProgram();
+  // What the template asks of the program is checked before anything is written.
+  const std::string& help = programHelp(program);
+  const std::vector<std::string> missing =
+      MissingStyles(ParseHelpStyles(help), k.settings.strsInContests);
+  if (!missing.empty()) {
+    std::string text;
+    for (const std::string& line : missing) text += line + "\r\n";
+    model::ShowMessage(text +
+                       "Change the input in LAMMPS Keyword Setup or install a LAMMPS "
+                       "program that has it.");
+    return;
+  }
+  if (k.templateFromFile) {
+    const std::vector<std::string> outside = OutsideCommandLines(k.settings.strsInContests);
+    if (!outside.empty()) {
+      std::string text = "The input loaded from a settings file runs commands outside LAMMPS:";
+      for (const std::string& line : outside) text += "\r\n  " + line;
+      if (!ask(text + "\r\nRun it anyway?")) return;
+    }
+    k.templateFromFile = false;
+  }
+  std::string dataFile;
+  if (k.IsSpecifyData()) {
+    dataFile = k.GetDataFile();
+  } else {
+    const std::string second = "\r\nSet the simulation box in LAMMPS Keyword Setup before run.";
+    if (!md::CellExists) {
+      model::ShowMessage("No available simulation box found." + second);
+      return;
+    }
+    if (!md::TMD::IsTiltCell()) {
+      model::ShowMessage("The simulation box is not available for LAMMPS." + second);
+      return;
+    }
+    dataFile = TLammps::WriteDataFile();
+    if (dataFile.empty()) return;
+  }
+  const std::string D = fs::path(dataFile).parent_path().string();
+  const std::string B = fs::path(dataFile).stem().string();
+  const std::string log = path(D, B + ".log");
+  if (model::FileExists(log) &&
+      !ask(model::Language == "JP" ? log + " は既に存在します。再計算しますか？"
+                                   : log + " already exists. Re-run LAMMPS ?"))
+    return;
+  const bool xtc = k.IsGeneratingXTC();
+  const std::string gro = path(D, B + ".gro"), ndx = path(D, B + ".ndx");
+  if (xtc) {
+    if (model::FileExists(gro) && !ask("Are you sure you want to overwrite " + B + ".gro?")) return;
+    bool saved = false;
+    if (k.IsSpecifyData()) {
+      TLammpsData data = TLammpsData::Create(dataFile);
+      if (!data.IsValid()) return;
+      saved = data.SaveGro(gro);
+    } else {
+      const std::string file = model::CurrentFile;
+      model::CurrentFile = gro;
+      model::SplitCurrentFile();
+      saved = fileio::savefile_c();
+      model::CurrentFile = file;
+      model::SplitCurrentFile();
+    }
+    if (!saved) {
+      model::ShowMessage("ERROR: failed to save gro file.");
+      return;
+    }
+  }
+  const std::string in = path(D, B + ".in"), batch = path(D, B + ".bat");
+  for (const std::string& file : {in, batch, log}) removeIfPresent(file);
+  if (!TLammps::WriteInFile(in, dataFile)) {
+    model::ShowMessage("Failed to make the input file.");
+    return;
+  }
+  RunBatchInput run;
+  run.folder = D;
+  run.base = B;
+  run.appPath = model::AppPath;
+  run.potentials = LammpsPotentialsFolder();
+  run.restartOption = RestartConversionOption(help);
+  run.xtc = xtc;
+  try {
+    std::string mpiexec;
+    if (k.IsMPI()) {
+      mpiexec = mpiexecProgram();
+      if (mpiexec.empty()) {
+        model::ShowMessage("mpiexec.exe not found.\r\nPlease set MPICH2 path.");
+        return;
+      }
+    }
+    run.exe = ProgramPart(k.IsMPI(), k.GetProcs(), program, mpiexec);
+  } catch (const UnsafeRunSettingError& e) {
+    model::ShowMessage(e.what());
+    return;
+  }
+  const std::string restartScript = path(D, B + ".restart.sh");
+  TLammps::GenScriptModifyData(restartScript, path(D, B + "_final.data"));
+  run.restartScriptCommand = md::GetCygwinBashCommand(D, restartScript, restartScript + ".log");
+  if (xtc) {
+    const std::string ndxScript = path(D, B + ".ndx.sh");
+    const std::vector<std::string> script = {
+        "#!/bin/sh", NdxScriptLine(gromacs::GetGroExeSuffix(), model::WinPathToCygwin(gro),
+                                   model::WinPathToCygwin(ndx))};
+    if (!model::SaveStringListLf(script, ndxScript)) {
+      model::ShowMessage("ERROR: failed to save " + ndxScript);
+      return;
+    }
+    run.ndxScriptCommand = md::GetCygwinBashCommand(D, ndxScript, ndxScript + ".log");
+  }
+  std::vector<std::string> lines;
+  try {
+    lines = RunBatchLines(run);
+  } catch (const UnsafeRunSettingError& e) {
+    model::ShowMessage(e.what());
+    return;
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  fileio::writeFileAtomically(batch, text);
+  if (hooks().runWithJM && hooks().runWithJM()) {
+    model::SubmitJobToQueue(5, 1, model::UserName, batch);
+    return;
+  }
+  model::ExecNoWait("LAMMPS", "\"" + batch + "\"", 1);
+}
+
+}  // namespace
+
+std::string TLammps::WriteDataFile() {
+  model::SplitCurrentFile();
+  LammpsKeywords& k = lammpsKeywords();
+  const std::string units = k.GetUnits();
+  if (units != "metal" && units != "lj") return corvenalRoute();
+  if (!saveChangedFirst()) return "";
+  const std::string file = path(model::CurrentFolder, model::CurrentBaseName + ".data");
+  return writeOwnDataFile(file, units, k.GetAtomStyle(),
+                          units == "lj" ? &k.dpdPotential() : nullptr);
+}
+
+bool TLammps::WriteInFile(const std::string& infile, const std::string& /*datafile*/) {
+  const LammpsKeywords& k = lammpsKeywords();
+  const std::string text = InFileText(k.GetInString(), fs::path(infile).stem().string(),
+                                      k.GetUnits(), md::TMD::GetAtomTypeList());
+  try {
+    fileio::writeFileAtomically(infile, text);
+  } catch (const model::FileError& e) {
+    model::ShowMessage(e.what());
+    return false;
+  }
+  return true;
+}
+
+void TLammps::GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData) {
+  const std::string F = model::WinPathToCygwin(sFileData);
+  if (!model::SaveStringListLf(ModifyDataScriptLines(F, F + ".bak"), sFileSh))
+    model::ShowMessage("ERROR: failed to save " + sFileSh);
+}
+
+void TLammps::Start() {
+  try {
+    startRun();
+  } catch (const std::exception&) {
+    model::ShowMessage("Error: Failed to excecute LAMMPS.");
+  }
+}
+
+}  // namespace lammps

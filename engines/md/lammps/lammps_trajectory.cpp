@@ -1,0 +1,87 @@
+#include <filesystem>
+
+#include "engines/md/cell/md_cell.h"
+#include "engines/md/gromacs/gromacs.h"
+#include "engines/md/gromacs/gromacs_run.h"
+#include "engines/md/lammps/lammps.h"
+#include "engines/md/lammps/lammps_dump.h"
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/hooks.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/run_time_text.h"
+
+namespace lammps {
+
+namespace fs = std::filesystem;
+
+std::function<void()>& closeSuperimposeHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+namespace {
+
+// The structure the dump belongs to: an existing file, a name with the extension mol2 or cif
+// as typed, or a base whose only .mol2 or .cif is taken. "" on Cancel.
+std::string chooseStructure() {
+  const auto& choose = model::hooks().chooseOpenFile;
+  if (!choose) return "";
+  for (;;) {
+    const std::string chosen = choose(model::CurrentFolder, model::CurrentBaseName,
+                                      "mol2(*.mol2),cif(*.cif)|*.mol2;*.cif|all(*.*)|*.*");
+    if (chosen.empty() || model::FileExists(chosen)) return chosen;
+    const std::string ext = model::LowerCase(fs::path(chosen).extension().string());
+    if (ext == ".mol2" || ext == ".cif") return chosen;
+    const std::string mol2 = chosen + ".mol2", cif = chosen + ".cif";
+    const bool hasMol2 = model::FileExists(mol2), hasCif = model::FileExists(cif);
+    if (hasMol2 && hasCif) {
+      model::ShowMessage("Both " + mol2 + " and " + cif +
+                         " exist.\r\nPlease select a file "
+                         "explicitly.");
+      continue;
+    }
+    return hasMol2 ? mol2 : hasCif ? cif : chosen;
+  }
+}
+
+}  // namespace
+
+bool ShowDumpTrajectory(const std::string& dumpPath) {
+  std::vector<std::string> titles;
+  if (!ImportDumpFrames(dumpPath, model::Store().AtomCount, titles)) return false;
+  std::vector<int> lines(titles.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) lines[k] = static_cast<int>(k);
+  gromacs::showTrajectory(dumpPath, titles, "LAMMPS", lines);
+  return true;
+}
+
+void TLammps::ImportDump() {
+  if (gromacs::startHooks().superimposeOn && gromacs::startHooks().superimposeOn() &&
+      closeSuperimposeHook())
+    closeSuperimposeHook()();
+  if (model::Store().MoleculeChanged > 0 && gromacs::importHooks().askSaveChanges) {
+    const auto answer = gromacs::importHooks().askSaveChanges();
+    if (answer == gromacs::ImportHooks::Answer::Cancel) return;
+    if (answer == gromacs::ImportHooks::Answer::Yes && !fileio::savefile_c()) return;
+  }
+  model::SplitCurrentFile();
+  const std::string structure = chooseStructure();
+  if (structure.empty()) return;
+  model::SavedCurrentFile = model::CurrentFile;
+  model::CurrentFile = structure;
+  if (!fileio::readfile()) return;  // readfile put CurrentFile back and said why
+  model::SplitCurrentFile();
+  const std::string dump = model::hooks().chooseOpenFile(
+      model::CurrentFolder, model::CurrentBaseName + ".dump", "dump(*.dump)|*.dump|all(*.*)|*.*");
+  if (dump.empty()) return;
+  if (!model::FileExists(dump)) {
+    model::ShowMessage("Trajectory file \"" + dump + "\" not found.");
+    return;
+  }
+  (void)ShowDumpTrajectory(dump);
+}
+
+}  // namespace lammps

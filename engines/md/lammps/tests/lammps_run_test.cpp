@@ -1,0 +1,270 @@
+#include "engines/md/lammps/lammps_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engines/md/cell/tests/cell_fixture.h"
+#include "engines/md/gromacs/gromacs_run.h"
+#include "engines/md/lammps/lammps.h"
+#include "engines/md/lammps/lammps_keywords.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "model/view_frame.h"
+
+namespace lammps {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Cut from Debian's lmp -h (29 Sep 2021).
+const char* const kHelp =
+    "-restart2data rfile dfile ... : convert restart to data file (-r2data)\n"
+    "\n* Atom styles:\n\natomic          bond            charge          full\n"
+    "\n* Pair styles:\n\neam             eam/alloy       lj/cut          lj/cut/coul/cut\n"
+    "\n* Fix styles\n\nnve             nvt             npt             rigid/npt/small\n"
+    "shake           \n"
+    "\n* Dump styles:\n\natom            custom          xyz             \n"
+    "\n* Command styles\n\nminimize        run             write_restart   \n";
+
+TEST(LammpsRunTest, StylesTheProgramLacks) {
+  const StyleTable styles = ParseHelpStyles(kHelp);
+  EXPECT_EQ(styles.at("Pair").count("eam/alloy"), 1u);
+  EXPECT_EQ(styles.at("Fix").count("shake"), 1u);
+  LammpsSettings s;
+  EXPECT_EQ(MissingStyles(styles, GenerateInContents(s)),
+            (std::vector<std::string>{
+                "The input uses dump xtc, which this LAMMPS program does not have."}));
+  s.strUnits = "lj";
+  s.strAtomStyle = "bond";
+  s.strPairStyle = "dpd";
+  s.strDumpFormat = "dump";
+  s.bRigid = true;
+  EXPECT_EQ(MissingStyles(styles, GenerateInContents(s)),
+            (std::vector<std::string>{
+                "The input uses pair_style dpd, which this LAMMPS program does not have.",
+                "The input uses fix rigid/nvt/small, which this LAMMPS program does not have."}));
+  s.strUnits = "metal";
+  s.strAtomStyle = "atomic";
+  s.strPairStyle = "eam";
+  s.bRigid = false;
+  const auto none = MissingStyles(styles, GenerateInContents(s));
+  EXPECT_TRUE(none.empty()) << none.front();
+  EXPECT_TRUE(MissingStyles({}, {"pair_style dpd 1 1 1"}).empty()) << "no list, no check";
+  EXPECT_EQ(RestartConversionOption(kHelp), "-restart2data");
+  EXPECT_EQ(RestartConversionOption("-restart rfile\n"), "-restart");
+}
+
+TEST(LammpsRunTest, InputScriptFillsThePlaceholders) {
+  const std::string inString =
+      "read_data       %DATAFILE%\r\npair_coeff      * * Cu_u3.eam %ATOMTYPES%\r\n"
+      "dump            1 all custom 100 %DUMPFILE% id\r\nwrite_restart   %RESTFILE%\r\n";
+  EXPECT_EQ(InFileText(inString, "cu", "metal", {"Cu", "Ag"}),
+            "read_data       cu.data\r\npair_coeff      * * Cu_u3.eam Cu Ag\r\n"
+            "dump            1 all custom 100 cu.dump id\r\nwrite_restart   cu.restart\r\n\r\n");
+  EXPECT_NE(InFileText(inString, "cu", "real", {"Cu"}).find("%ATOMTYPES%"), std::string::npos);
+}
+
+TEST(LammpsRunTest, FinalDataCleanUpScript) {
+  const auto lines = ModifyDataScriptLines("/w/it's.data", "/w/it's.data.bak");
+  ASSERT_EQ(lines.size(), 19u);
+  EXPECT_EQ(lines[1], "cp '/w/it'\\''s.data' '/w/it'\\''s.data.bak'");
+  EXPECT_EQ(lines[2],
+            "NTORSION=`grep \" dihedral types$\" '/w/it'\\''s.data.bak' | wc -l | awk \"{print "
+            "$1}\"`");
+  EXPECT_EQ(lines[8],
+            "      cat '/w/it'\\''s.data.bak' | grep -v \"^Dihedral Coeffs\" | grep -v \"^Angle "
+            "Coeffs\" | grep -v \"^Bond Coeffs\" > '/w/it'\\''s.data'");
+  EXPECT_EQ(lines[18], "rm '/w/it'\\''s.data.bak'");
+}
+
+TEST(LammpsRunTest, ProgramPartAndBatchLines) {
+  EXPECT_EQ(ProgramPart(false, "x", "/usr/bin/lmp", ""), "\"/usr/bin/lmp\"");
+  EXPECT_EQ(ProgramPart(true, " 4 ", "/usr/bin/lmp", "/usr/bin/mpiexec"),
+            "\"/usr/bin/mpiexec\" -n 4 \"/usr/bin/lmp\"");
+  for (const char* procs : {"0", "4 & del x", "two"}) {
+    SCOPED_TRACE(procs);
+    EXPECT_THROW(ProgramPart(true, procs, "/usr/bin/lmp", "/usr/bin/mpiexec"),
+                 UnsafeRunSettingError);
+  }
+  RunBatchInput in;
+  in.folder = "/w/run";
+  in.base = "cu";
+  in.exe = "\"/usr/bin/lmp\"";
+  in.appPath = "/opt/qv/";
+  in.potentials = "/usr/share/lammps/potentials";
+  in.restartOption = "-restart2data";
+  in.restartScriptCommand = "RESTART";
+  const std::vector<std::string> dumpOnly = {
+      "@echo off",
+      "echo ********************",
+      "echo **  LAMMPS Start  **",
+      "echo ********************",
+      "@echo on",
+      "cd \"/w/run\"",
+      "set OMP_NUM_THREADS=1",
+      "set LAMMPS_POTENTIALS=/usr/share/lammps/potentials",
+      "\"/usr/bin/lmp\" < \"cu.in\" | \"/opt/qv/lommerin\" \"cu.log\"",
+      "\"/usr/bin/lmp\" -restart2data \"cu.restart\" remap \"cu_final.data\"",
+      "RESTART",
+      "@echo off",
+      "echo ********************",
+      "echo **  LAMMPS END    **",
+      "echo ********************",
+      "echo Exit in 10 seconds.",
+      "ping -n 10 localhost > nul",
+  };
+  EXPECT_EQ(RunBatchLines(in), dumpOnly);
+  in.xtc = true;
+  in.ndxScriptCommand = "NDX";
+  const auto withXtc = RunBatchLines(in);
+  EXPECT_EQ(withXtc[11], "NDX");
+  EXPECT_EQ(withXtc.size(), dumpOnly.size() + 1);
+  in.base = "100%x";
+  EXPECT_THROW(RunBatchLines(in), UnsafeRunSettingError);
+}
+
+// The run on a copper pair with a stand-in program that prints Debian's help; the batch is
+// queued to the job manager's folder instead of started.
+class LammpsStartTest : public md::testing::CellTest {
+ protected:
+  void SetUp() override {
+    CellTest::SetUp();
+    model::ResetViewFrame();
+    model::ElementSymbol[29] = "Cu";
+    model::ElementMass[29] = 63.546;
+    m_saved = {model::AppPath, model::CygwinPath, model::LammpsProgramPath};
+    fs::create_directories(m_dir.file("prog"));
+    model::AppPath = m_dir.file("prog") + "/";
+    model::CygwinPath = "";
+    model::LammpsProgramPath =
+        m_dir.write("prog/lmp", std::string("#!/bin/sh\ncat <<'EOF'\n") + kHelp + "EOF\n");
+    fs::permissions(model::LammpsProgramPath, fs::perms::owner_all);
+    // The job manager the queue starts.
+    fs::permissions(m_dir.write("prog/dowmark", "#!/bin/sh\nexit 0\n"), fs::perms::owner_all);
+    lammpsKeywords() = LammpsKeywords{};
+    LammpsSettings& s = lammpsKeywords().settings;
+    s.strUnits = "metal";
+    s.strAtomStyle = "atomic";
+    s.strPairStyle = "eam";
+    s.strPotentialFile = "Cu_u3.eam";
+    s.strDumpFormat = "dump";
+    s.strsInContests = GenerateInContents(s);
+    lammpsKeywords().controls.dumpFormat = "dump";
+    model::addAtom("Cu", 29, 0, 0, 0);
+    model::addAtom("Cu", 29, 1.8, 1.8, 0);
+    model::CurrentFile = m_dir.file("cu.mol2");
+    model::SplitCurrentFile();
+    gromacs::StartHooks& h = gromacs::startHooks();
+    m_savedHooks = h;
+    h = gromacs::StartHooks{};
+    h.askYesCancel = [this](const std::string& text) {
+      questions.push_back(text);
+      return answer;
+    };
+    h.runWithJM = [] { return true; };
+  }
+  void TearDown() override {
+    gromacs::startHooks() = m_savedHooks;
+    lammpsKeywords() = LammpsKeywords{};
+    model::AppPath = m_saved[0];
+    model::CygwinPath = m_saved[1];
+    model::LammpsProgramPath = m_saved[2];
+    CellTest::TearDown();
+  }
+  std::string read(const std::string& name) const { return m_dir.read(m_dir.file(name)); }
+  bool exists(const std::string& name) const { return fs::exists(m_dir.file(name)); }
+
+  std::vector<std::string> questions;
+  bool answer = true;
+  gromacs::StartHooks m_savedHooks;
+  std::array<std::string, 3> m_saved;
+};
+
+TEST_F(LammpsStartTest, WritesTheRunFilesAndQueuesTheBatch) {
+  setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
+  TLammps::Start();
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_TRUE(questions.empty());
+  EXPECT_NE(read("cu.data").find("         2 atoms    "), std::string::npos);
+  EXPECT_NE(read("cu.in").find("pair_coeff      * * Cu_u3.eam\r\n"), std::string::npos);
+  EXPECT_NE(read("cu.in").find("read_data       cu.data\r\n"), std::string::npos);
+  const std::string batch = read("cu.bat");
+  EXPECT_NE(batch.find("\"" + model::LammpsProgramPath +
+                       "\" -restart2data \"cu.restart\" remap "
+                       "\"cu_final.data\"\r\n"),
+            std::string::npos)
+      << batch;
+  EXPECT_EQ(read("cu.restart.sh").rfind("#!/bin/sh\ncp '", 0), 0u);
+  EXPECT_FALSE(exists("cu.gro")) << "no index groups without xtc";
+  EXPECT_NE(read("prog/dowmark_1.que").find(m_dir.file("cu.bat")), std::string::npos);
+
+  // A second run asks; Cancel leaves every file as it was.
+  answer = false;
+  m_dir.write("cu.log", "earlier");
+  const std::string in = read("cu.in");
+  TLammps::Start();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], m_dir.file("cu.log") + " already exists. Re-run LAMMPS ?");
+  EXPECT_EQ(read("cu.log"), "earlier");
+  EXPECT_EQ(read("cu.in"), in);
+}
+
+TEST_F(LammpsStartTest, RefusalsWriteNothing) {
+  struct Case {
+    const char* label;
+    void (*set)();
+    const char* message;
+  };
+  const Case cases[] = {
+      {"network path", [] { model::CurrentFile = "\\\\server\\share\\cu.mol2"; },
+       "The file must be in local disk. (\\\\server\\share\\cu.mol2)"},
+      {"no box", [] {},
+       "No available simulation box found.\r\nSet the simulation box in LAMMPS Keyword Setup "
+       "before run."},
+      {"xtc the program lacks",
+       [] {
+         LammpsSettings& s = lammpsKeywords().settings;
+         s.strDumpFormat = "xtc+gro";
+         s.strsInContests = GenerateInContents(s);
+       },
+       "The input uses dump xtc, which this LAMMPS program does not have.\r\nChange the input in "
+       "LAMMPS Keyword Setup or install a LAMMPS program that has it."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    messages.clear();
+    c.set();
+    TLammps::Start();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], c.message);
+    EXPECT_FALSE(exists("cu.data"));
+    EXPECT_FALSE(exists("cu.bat"));
+    model::CurrentFile = m_dir.file("cu.mol2");
+  }
+}
+
+TEST_F(LammpsStartTest, LoadedTemplateWithShellLinesIsConfirmedOnce) {
+  setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
+  lammpsKeywords().settings.strsInContests.push_back("shell touch x");
+  lammpsKeywords().templateFromFile = true;
+  answer = false;
+  TLammps::Start();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0],
+            "The input loaded from a settings file runs commands outside LAMMPS:\r\n  shell touch "
+            "x\r\nRun it anyway?");
+  EXPECT_FALSE(exists("cu.bat"));
+  answer = true;
+  TLammps::Start();
+  EXPECT_TRUE(exists("cu.bat"));
+  questions.clear();
+  fs::remove(m_dir.file("cu.log"));
+  TLammps::Start();
+  EXPECT_TRUE(questions.empty()) << "asked once";
+}
+
+}  // namespace
+}  // namespace lammps

@@ -1,0 +1,58 @@
+// The LAMMPS and DPD items of the main menu: the keyword dialog, the run, the dump import, the
+// DPD windows, and the animation player's reader of LAMMPS frames.
+#include "engines/md/dpd/forms/form_dpd_cell_builder.h"
+#include "engines/md/dpd/forms/form_dpd_create_potential.h"
+#include "engines/md/lammps/forms/form_lammps_keywords.h"
+#include "engines/md/lammps/lammps.h"
+#include "engines/md/lammps/lammps_keywords.h"
+#include "fileio/central_io.h"
+#include "mainwindow/animation/frame_loaders.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/superimpose/forms/form_superimpose.h"
+#include "model/molecule_store.h"
+#include "model/store_symbols.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+
+namespace {
+
+// The windows are made on first use; the settings they show live in records of their own.
+template <class Form>
+Form& window() {
+  auto* form = ui::app().form<Form>();
+  return form ? *form : ui::app().CreateForm<Form>();
+}
+
+}  // namespace
+
+void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
+  lammps::LoadDefaultSettings();
+  // The dump import reads its frames into the MD cell's trajectory store.
+  animation::setFrameLoader("LAMMPS", animation::LoadMdFrame);
+  lammps::closeSuperimposeHook() = [] {
+    if (auto* window = ui::app().form<superimpose::TFormSuperimpose>()) window->Close();
+  };
+  handlers["KeywordsSetupLammps"] = [] { window<lammps::TFormLammpsKeywords>().Show(); };
+  handlers["LammpsRun"] = [] {
+    if (lammps::LammpsProgram().empty()) {
+      ShowProgramNotFound("LAMMPS");
+      return;
+    }
+    lammps::TLammps::Start();
+  };
+  handlers["ImportLammpsTrajectory"] = [] {
+    // The unsaved molecule is asked about here, as the import replaces it.
+    if (model::Store().MoleculeChanged > 0) {
+      const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                                        ui::mbYesNoCancel);
+      if (answer == ui::mrCancel) return;
+      if (answer == ui::mrYes && !fileio::savefile_c()) return;
+    }
+    lammps::TLammps::ImportDump();
+  };
+  handlers["DPDCellBuilder"] = [] { window<dpd::TFormDPDCellBuilder>().Setup(); };
+  handlers["DPDCreatePotential"] = [] { window<dpd::TFormDPDCreatePotential>().Setup(); };
+}
+
+}  // namespace mainwindow

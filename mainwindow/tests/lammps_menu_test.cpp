@@ -1,0 +1,80 @@
+// The LAMMPS items of the main menu, played as the user plays them.
+#include <gtest/gtest.h>
+
+#include "engines/md/dpd/forms/form_dpd_cell_builder.h"
+#include "engines/md/lammps/forms/form_lammps_keywords.h"
+#include "engines/md/lammps/lammps_keywords.h"
+#include "mainwindow/animation/frame_loaders.h"
+#include "mainwindow/form_list.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/tests/shell_fixture.h"
+#include "model/molecule_store.h"
+#include "model/program_paths.h"
+#include "model/store_symbols.h"
+#include "ui/std_controls.h"
+
+namespace mainwindow {
+namespace {
+
+class LammpsMenuTest : public testing::ShellFixture {
+ protected:
+  void TearDown() override {
+    lammps::lammpsKeywords() = lammps::LammpsKeywords{};
+    animation::setFrameLoader("LAMMPS", nullptr);
+  }
+};
+
+TEST_F(LammpsMenuTest, ItemsShowTheDialogRunAndImport) {
+  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+  auto& main = *app->form<TFormMain>();
+  main.Show();
+  for (const char* name : {"KeywordsSetupLammps", "LammpsRun", "ImportLammpsTrajectory",
+                           "DPDCellBuilder", "DPDCreatePotential"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(main.item(name).Enabled());
+  }
+  EXPECT_TRUE(main.item("KeywordsSetupLammps").userClick());
+  auto& dialog = *app->form<lammps::TFormLammpsKeywords>();
+  EXPECT_TRUE(dialog.Visible()) << "shown without blocking the main window";
+  static_cast<ui::Edit*>(dialog.FindComponent("EditTimeStepNum"))->userSetText("250");
+  static_cast<ui::Control*>(dialog.FindComponent("ButtonOK"))->userClick();
+  EXPECT_FALSE(dialog.Visible());
+  EXPECT_EQ(lammps::lammpsKeywords().settings.strTimeStepNum, "250");
+  EXPECT_TRUE(main.item("DPDCellBuilder").userClick());
+  EXPECT_TRUE(app->form<dpd::TFormDPDCellBuilder>()->Visible());
+  EXPECT_NE(animation::frameLoader("LAMMPS"), nullptr);
+  EXPECT_TRUE(static_cast<bool>(*animation::frameLoader("LAMMPS")));
+}
+
+TEST_F(LammpsMenuTest, RunWithoutProgramSaysSo) {
+  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+  auto& main = *app->form<TFormMain>();
+  main.Show();
+  const std::string saved = model::LammpsProgramPath;
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  model::LammpsProgramPath = program.file("none");
+  ::setenv("PATH", program.path().c_str(), 1);
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(main.item("LammpsRun").userClick());
+  ::setenv("PATH", savedPath.c_str(), 1);
+  model::LammpsProgramPath = saved;
+  ASSERT_FALSE(dialogs.messages().empty());
+  EXPECT_EQ(dialogs.messages().back().rfind("LAMMPS not found", 0), 0u)
+      << dialogs.messages().back();
+}
+
+TEST_F(LammpsMenuTest, ImportAsksAboutTheUnsavedMolecule) {
+  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+  auto& main = *app->form<TFormMain>();
+  main.Show();
+  model::Store().MoleculeChanged = 1;
+  dialogs.answerMessage(ui::mrCancel);
+  EXPECT_TRUE(main.item("ImportLammpsTrajectory").userClick());
+  EXPECT_EQ(dialogs.messages().back(), model::GetMoleculeChangedPrompt());
+  EXPECT_EQ(dialogs.pending(), 0u) << "Cancel opens no file dialog";
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+}
+
+}  // namespace
+}  // namespace mainwindow
