@@ -25,6 +25,7 @@
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "mdtools/forms/form_create_expand_box.h"
+#include "mdtools/forms/form_rdock.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
 #include "ui/application.h"
@@ -91,7 +92,8 @@ void CreateForms(ui::Application& app, StartOptions options) {
       &app.CreateForm<crystal::builder::TFormPeriodicTable>();
   installPointGroupWindow(main, app.CreateForm<crystal::pointgroup::TFormPointGroup>());
   installSterimolWindow(main, app.CreateForm<sterimol::TFormSterimolParam>());
-  installCellTools(main, app.CreateForm<mdtools::TFormCreateExpandBox>());
+  auto& cellBox = app.CreateForm<mdtools::TFormCreateExpandBox>();
+  installCellTools(main, cellBox, app.CreateForm<mdtools::TFormRDock>());
 }
 
 }  // namespace mainwindow
