@@ -30,6 +30,7 @@
 #include "mainwindow/tools/forms/form_grep.h"
 #include "mainwindow/tools/forms/form_pdb_editor.h"
 #include "mainwindow/tools/forms/form_povray.h"
+#include "mdtools/forms/form_rdock.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
 #include "ui/application.h"
@@ -96,7 +97,8 @@ void CreateForms(ui::Application& app, StartOptions options) {
       &app.CreateForm<crystal::builder::TFormPeriodicTable>();
   installPointGroupWindow(main, app.CreateForm<crystal::pointgroup::TFormPointGroup>());
   installSterimolWindow(main, app.CreateForm<sterimol::TFormSterimolParam>());
-  installCellTools(main, app.CreateForm<mdtools::TFormCreateExpandBox>());
+  auto& cellBox = app.CreateForm<mdtools::TFormCreateExpandBox>();
+  installCellTools(main, cellBox, app.CreateForm<mdtools::TFormRDock>());
   app.CreateForm<tools::TFormGrep>();
   app.CreateForm<tools::TFormDipoleMoment>();
   app.CreateForm<tools::TFormPOVRay>();

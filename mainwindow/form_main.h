@@ -33,6 +33,7 @@ class TFormSterimolParam;
 }
 namespace mdtools {
 class TFormCreateExpandBox;
+class TFormRDock;
 }
 namespace superimpose {
 class TFormSuperimpose;
@@ -326,7 +327,7 @@ class TFormMain : public ui::Form {
   void addPointGroupMenus(std::map<std::string, std::function<void()>>& handlers);
   // Others > Sterimol Parameters (sterimol_menu.cpp).
   void addSterimolMenus(std::map<std::string, std::function<void()>>& handlers);
-  // Edit > Create/Edit Cell... (mdtools_menu.cpp).
+  // Edit > Create/Edit Cell..., MD > rDock (mdtools_menu.cpp).
   void addCellToolMenus(std::map<std::string, std::function<void()>>& handlers);
   // The File commands and launches (file_menu.cpp), the remaining path items
   // (program_path_menu.cpp).
@@ -357,7 +358,8 @@ void installSuperimposeWindow(TFormMain& main, superimpose::TFormSuperimpose& wi
 // The point-group window's hooks into the main window and its drawing over the main view.
 void installPointGroupWindow(TFormMain& main, crystal::pointgroup::TFormPointGroup& window);
 // The cell tools' hooks into the main window.
-void installCellTools(TFormMain& main, mdtools::TFormCreateExpandBox& cellBox);
+void installCellTools(TFormMain& main, mdtools::TFormCreateExpandBox& cellBox,
+                      mdtools::TFormRDock& rdock);
 // The Sterimol window's hooks into the main window's atom fields and view.
 void installSterimolWindow(TFormMain& main, sterimol::TFormSterimolParam& window);
 // Closes the point-group window when it is open; File > New calls it.

@@ -6,6 +6,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "mdtools/forms/form_create_expand_box.h"
+#include "mdtools/forms/form_rdock.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"
@@ -38,6 +39,10 @@ TEST_F(CellToolsMenuTest, CreateEditCellMakesTheMoleculesCell) {
   EXPECT_NEAR(model::MDCellVectors[0][0], 11.2, 1e-9);
   EXPECT_FALSE(dialog->Visible());
   model::MDCellSet = false;
+  main->item("MenuItemRDock").Click();
+  auto* rdock = app->form<mdtools::TFormRDock>();
+  ASSERT_TRUE(rdock->Visible());
+  EXPECT_FALSE(rdock->modal());
 }
 
 }  // namespace

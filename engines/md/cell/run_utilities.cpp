@@ -25,12 +25,11 @@ bool existence(bool exists, const std::string& path, bool mustNotExist) {
   return exists;
 }
 
-// A path in its escaped bash form, as it may stand inside the quoted -c text of a batch line.
+}  // namespace
+
 std::string batchBashPath(const std::string& path) {
   return platform::batchName(model::WinPathToCygwin(path), platform::BatchQuoting::Quoted);
 }
-
-}  // namespace
 
 bool CheckFileExistence(const std::string& file, bool mustNotExist) {
   std::error_code ec;

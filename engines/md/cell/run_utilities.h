@@ -20,6 +20,10 @@ bool DeleteFileChecked(const std::string& file);
 bool CheckFileExistence(const std::string& file, bool mustNotExist);
 bool CheckDirectoryExistence(const std::string& folder, bool mustNotExist);
 
+// A path in its escaped bash form, as it may stand inside the quoted -c text of a batch line.
+// Throws platform::UnsafeBatchNameError for a name the batch interpreter would act on.
+std::string batchBashPath(const std::string& path);
+
 // The one-line command of a batch file that runs the script in the folder through bash and
 // copies its output into the log:
 //   "<bash>" --login -c " cd <folder>; bash <script> 2>&1 | tee <log>"

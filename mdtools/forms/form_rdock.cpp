@@ -1,0 +1,121 @@
+#include "mdtools/forms/form_rdock.h"
+
+#include <filesystem>
+
+#include "fileio/atomic_file.h"
+#include "mdtools/rdock.h"
+#include "model/current_file.h"
+#include "model/file_error.h"
+#include "model/job_queue.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "platform/batch_name.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+
+namespace mdtools {
+
+namespace {
+
+namespace fs = std::filesystem;
+using ui::Kind;
+
+const ui::Row kRows[] = {
+    {Kind::Label, "LabelPrm", "", {8, 12, 100, 16}, "Parameter File : "},
+    {Kind::Edit, "EditFilePrm", "", {110, 8, 300, 21}},
+    {Kind::Button, "ButtonRefPrm", "", {414, 7, 25, 23}, "..."},
+    {Kind::Label, "LabelLigand", "", {8, 42, 100, 16}, "Ligand File : "},
+    {Kind::Edit, "EditFileLigand", "", {110, 38, 300, 21}},
+    {Kind::Button, "ButtonRefLigand", "", {414, 37, 25, 23}, "..."},
+    {Kind::Button, "ButtonRun", "", {364, 72, 75, 25}, "Run"},
+    {Kind::OpenDialog, "OpenDialog1"},
+};
+
+std::string folderOf(const std::string& path) {
+  return fs::path(path).parent_path().string();
+}
+std::string nameOf(const std::string& path) {
+  return fs::path(path).filename().string();
+}
+
+}  // namespace
+
+TFormRDock::TFormRDock() : ui::Form("FormRDock", "rDock") {
+  ui::Build(*this, kRows);
+  QV_BIND(EditFilePrm);
+  QV_BIND(EditFileLigand);
+  QV_BIND(ButtonRun);
+  SetClientSize(448, 106);
+  host.runWithJM = [] { return false; };
+  host.submitJob = model::SubmitJobToQueue;
+  host.start = model::ExecNoWait;
+  ui::OnClick(*this, "ButtonRefPrm", [this] { ButtonRefPrmClick(); });
+  ui::OnClick(*this, "ButtonRefLigand", [this] { ButtonRefLigandClick(); });
+  ui::OnClick(*this, "ButtonRun", [this] { ButtonRunClick(); });
+}
+
+void TFormRDock::ButtonRefPrmClick() {
+  auto& dialog = find<ui::FileDialog>("OpenDialog1");
+  dialog.request.title = "Open Parameter File";
+  dialog.SetFilter("Parameter file(*.prm)|*.prm|All(*,*)|*,*");
+  dialog.request.filterIndex = 1;
+  const std::string current = EditFilePrm->Text();
+  dialog.SetInitialDir(current.empty() ? folderOf(model::CurrentFile) : folderOf(current));
+  dialog.SetFileName(current.empty() ? "" : nameOf(current));
+  if (dialog.Execute()) EditFilePrm->SetText(dialog.FileName());
+}
+
+void TFormRDock::ButtonRefLigandClick() {
+  auto& dialog = find<ui::FileDialog>("OpenDialog1");
+  dialog.request.title = "Open Ligand File";
+  dialog.SetFilter("SDF file(*.sd,*.sdf)|*.sd;*.sdf|All(*,*)|*,*");
+  dialog.request.filterIndex = 1;
+  const std::string ligand = EditFileLigand->Text();
+  const std::string prm = EditFilePrm->Text();
+  dialog.SetInitialDir(!ligand.empty() ? folderOf(ligand)
+                       : !prm.empty()  ? folderOf(prm)
+                                       : folderOf(model::CurrentFile));
+  dialog.SetFileName(ligand.empty() ? "" : nameOf(ligand));
+  if (dialog.Execute()) EditFileLigand->SetText(dialog.FileName());
+}
+
+void TFormRDock::ButtonRunClick() {
+  if (EditFilePrm->Text().empty()) {
+    ui::ShowMessage("Specify Parameter File.");
+    return;
+  }
+  if (EditFileLigand->Text().empty()) {
+    ui::ShowMessage("Specify Ligand File.");
+    return;
+  }
+  const RDockRun run = rdockRun(EditFilePrm->Text(), EditFileLigand->Text());
+  std::string command;
+  try {
+    command = rdockCommandLine(run);
+  } catch (const platform::UnsafeBatchNameError& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  try {
+    fileio::writeFileAtomically(run.script, rdockScript(run));
+  } catch (const model::FileError&) {
+    ui::ShowMessage("ERROR: Failed to save " + run.script);
+    return;
+  }
+  if (host.runWithJM && host.runWithJM()) {
+    const std::string batch = fs::path(run.script).replace_extension(".bat").string();
+    try {
+      fileio::writeFileAtomically(batch, command + "\r\n");
+    } catch (const model::FileError&) {
+      ui::ShowMessage("ERROR: Failed to save " + batch);
+      return;
+    }
+    host.submitJob(5, 1, model::UserName, batch);
+    return;
+  }
+  host.start("rDock Run", command, 1);
+}
+
+}  // namespace mdtools

@@ -1,0 +1,35 @@
+// The dialog "rDock": a receptor parameter file and a reference ligand, and the run that
+// docks the ligand, either at once in a console or queued to the job manager.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ui/controls_fwd.h"
+#include "ui/form.h"
+
+namespace mdtools {
+
+struct RDockHost {
+  std::function<bool()> runWithJM;  // the main window's "Run with JM"
+  std::function<void(int priority, int cores, const std::string& user, const std::string& job)>
+      submitJob;
+  std::function<void(const std::string& title, const std::string& command, int mode)> start;
+};
+
+class TFormRDock : public ui::Form {
+ public:
+  TFormRDock();
+
+  void ButtonRefPrmClick();
+  void ButtonRefLigandClick();
+  void ButtonRunClick();
+
+  RDockHost host;
+
+  ui::Edit* EditFilePrm = nullptr;
+  ui::Edit* EditFileLigand = nullptr;
+  ui::Button* ButtonRun = nullptr;
+};
+
+}  // namespace mdtools

@@ -1,0 +1,97 @@
+#include "mdtools/forms/form_rdock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/current_file.h"
+#include "model/program_paths.h"
+#include "ui/dialogs.h"
+#include "ui/std_controls.h"
+#include "ui/tests/form_fixture.h"
+
+namespace mdtools {
+namespace {
+
+class RDockFormTest : public ui::testing::FormFixture {
+ protected:
+  void SetUp() override {
+    m_savedCygwin = model::CygwinPath;
+    model::CygwinPath = "";
+    app->CreateForm<ui::Form>("FormMain", "Quorvalen");
+    form = &app->CreateForm<TFormRDock>();
+    form->host.runWithJM = [this] { return withJM; };
+    form->host.submitJob = [this](int priority, int cores, const std::string&,
+                                  const std::string& job) {
+      submitted.push_back(std::to_string(priority) + " " + std::to_string(cores) + " " + job);
+    };
+    form->host.start = [this](const std::string& title, const std::string& command, int mode) {
+      started.push_back(title + "|" + command + "|" + std::to_string(mode));
+    };
+  }
+  void TearDown() override { model::CygwinPath = m_savedCygwin; }
+
+  TFormRDock* form = nullptr;
+  bool withJM = false;
+  std::vector<std::string> submitted, started;
+  std::string m_savedCygwin;
+};
+
+TEST_F(RDockFormTest, RunWritesTheScriptAndStartsOrQueuesIt) {
+  ui::testing::ExpectWellFormed(*form);
+  for (const auto& [prm, ligand, message] : {std::tuple{"", "x.sd", "Specify Parameter File."},
+                                             std::tuple{"a.prm", "", "Specify Ligand File."}}) {
+    form->EditFilePrm->SetText(prm);
+    form->EditFileLigand->SetText(ligand);
+    dialogs.answerMessage(ui::mrOk);
+    ASSERT_TRUE(form->ButtonRun->userClick());
+    EXPECT_EQ(dialogs.asked().back().message.text, message);
+  }
+  form->EditFilePrm->SetText(work.file("site.prm"));
+  form->EditFileLigand->SetText(work.file("lig.sd"));
+  ASSERT_TRUE(form->ButtonRun->userClick());
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], "rDock Run|\"/bin/bash\" --login -c \"cd " + work.path().string() +
+                            ";bash site.sh\"|1");
+  EXPECT_NE(work.read("site.sh").find("-i lig.sd -o site_docking_out"), std::string::npos);
+  EXPECT_FALSE(work.exists("site.bat"));
+  withJM = true;
+  ASSERT_TRUE(form->ButtonRun->userClick());
+  EXPECT_EQ(started.size(), 1u);
+  ASSERT_EQ(submitted.size(), 1u);
+  EXPECT_EQ(submitted[0], "5 1 " + work.file("site.bat"));
+  EXPECT_EQ(work.read("site.bat"),
+            "\"/bin/bash\" --login -c \"cd " + work.path().string() + ";bash site.sh\"\r\n");
+}
+
+TEST_F(RDockFormTest, AScriptThatCannotBeWrittenIsReportedByName) {
+  form->EditFilePrm->SetText(work.file("missing/site.prm"));
+  form->EditFileLigand->SetText(work.file("lig.sd"));
+  dialogs.answerMessage(ui::mrOk);
+  ASSERT_TRUE(form->ButtonRun->userClick());
+  EXPECT_EQ(dialogs.asked().back().message.text,
+            "ERROR: Failed to save " + work.file("missing/site.sh"));
+  EXPECT_TRUE(started.empty());
+}
+
+TEST_F(RDockFormTest, TheOpenDialogsStartBesideTheFilesChosen) {
+  model::CurrentFile = work.file("mol/benzene.mol2");
+  dialogs.answerFile(work.file("site.prm"));
+  ASSERT_TRUE(form->find<ui::Button>("ButtonRefPrm").userClick());
+  EXPECT_EQ(form->EditFilePrm->Text(), work.file("site.prm"));
+  dialogs.answerFile(std::nullopt);
+  ASSERT_TRUE(form->find<ui::Button>("ButtonRefLigand").userClick());
+  const auto& asked = dialogs.asked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].file.title, "Open Parameter File");
+  EXPECT_EQ(asked[0].file.initialDir, work.file("mol"));
+  EXPECT_EQ(asked[1].file.title, "Open Ligand File");
+  EXPECT_EQ(asked[1].file.initialDir, work.path().string());
+  EXPECT_EQ(asked[1].file.filter, "SDF file(*.sd,*.sdf)|*.sd;*.sdf|All(*,*)|*,*");
+  EXPECT_EQ(form->EditFileLigand->Text(), "");
+  model::CurrentFile.clear();
+}
+
+}  // namespace
+}  // namespace mdtools

@@ -1,0 +1,54 @@
+#include "mdtools/rdock.h"
+
+#include <filesystem>
+
+#include "engines/md/cell/run_utilities.h"
+#include "model/process_routines.h"
+#include "model/program_paths.h"
+#include "platform/batch_name.h"
+
+namespace mdtools {
+
+namespace fs = std::filesystem;
+
+RDockRun rdockRun(const std::string& prmPath, const std::string& ligandPath) {
+  RDockRun run;
+  const fs::path prm(prmPath);
+  run.folder = prm.parent_path().string();
+  run.prm = prm.filename().string();
+  run.base = prm.stem().string();
+  run.script = (prm.parent_path() / (run.base + ".sh")).string();
+  const fs::path ligand(ligandPath);
+  run.ligand = ligand.parent_path() == prm.parent_path() ? ligand.filename().string() : ligandPath;
+  return run;
+}
+
+std::string rdockScript(const RDockRun& run) {
+  // Names from the user's files go into bash lines: each becomes one escaped word.
+  const std::string prm = model::WinPathToCygwin(run.prm);
+  const std::string lig = model::WinPathToCygwin(run.ligand);
+  const std::string base = model::WinPathToCygwin(run.base);
+  return "#!/bin/bash\n"
+         "\n"
+         "rbcavity -r " +
+         prm + " -was | tee " + base +
+         "_cavity.log\n"
+         "rbdock -r " +
+         prm + " -p dock.prm -n 100 -i " + lig + " -o " + base + "_docking_out | tee " + base +
+         "_docking_out.log\n"
+         "sdsort -n -f'SCORE' " +
+         base + "_docking_out.sd | tee " + base +
+         "_docking_out_sorted.sd\n"
+         "sdrmsd " +
+         lig + " " + base + "_docking_out_sorted.sd | tee " + base +
+         "_sdrmdsd.log\n"
+         "sleep 10\n";
+}
+
+std::string rdockCommandLine(const RDockRun& run) {
+  return "\"" + platform::batchName(model::CygwinPath, platform::BatchQuoting::Quoted) +
+         "/bin/bash\" --login -c \"cd " + md::batchBashPath(run.folder) + ";bash " +
+         md::batchBashPath(fs::path(run.script).filename().string()) + "\"";
+}
+
+}  // namespace mdtools
