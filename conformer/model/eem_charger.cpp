@@ -1,0 +1,99 @@
+#include "conformer/model/eem_charger.h"
+
+#include <cmath>
+
+namespace molecule {
+
+EEMCharger::EEMCharger(std::weak_ptr<ChargeSites> sites) : Charger(std::move(sites)) {}
+
+std::string EEMCharger::getReference() const {
+  return getChargeModels().at("EEM").reference();
+}
+
+void EEMCharger::parametersChanged() {
+  m_needsSetup = true;
+  invalidate();
+}
+
+void EEMCharger::buildEquations() {
+  const std::shared_ptr<ChargeSites> sites = lockObserver();
+  if (!sites) {
+    message(m_equations.failure("Unable to get pointer to EnergyObserver."));
+    return;
+  }
+  m_equations.build(*sites);
+  m_diagonals.resize(m_equations.getComponents().size());
+  m_rightHandSides.resize(m_equations.getComponents().size());
+  parametersChanged();
+}
+
+bool EEMCharger::loadParameters() {
+  const std::shared_ptr<ChargeSites> sites = lockObserver();
+  if (!sites) {
+    message(m_equations.failure("Unable to get pointer to EnergyObserver."));
+    return false;
+  }
+  if (!sites->hasChargeParameters()) {
+    message(m_equations.failure("Unable to get pointer to ForceField."));
+    return false;
+  }
+  if (!m_equations.isBuilt()) buildEquations();
+  // Told by setupParameters; every later assignment fails alike without a word.
+  if (m_equations.isTooLarge()) return false;
+  const auto& components = m_equations.getComponents();
+  for (std::size_t c = 0; c < components.size(); ++c) {
+    const std::size_t n = components[c].size();
+    m_rightHandSides[c].assign(n + 1, 0.0);
+    m_diagonals[c].assign(n, 0.0);
+    for (std::size_t j = 0; j < n; ++j) {
+      const std::size_t site = components[c][j];
+      m_rightHandSides[c][j] = sites->getSiteParameter(site, ChargeParameter::EemElectronegativity);
+      m_diagonals[c][j] = 2.0 * sites->getSiteParameter(site, ChargeParameter::EemHardness);
+      if (!std::isfinite(m_rightHandSides[c][j]) || !std::isfinite(m_diagonals[c][j])) {
+        resetCharges();
+        return false;
+      }
+    }
+    m_rightHandSides[c][n] = m_equations.getFormalCharge(c);
+  }
+  m_needsSetup = false;
+  invalidate();
+  return true;
+}
+
+void EEMCharger::assignCharges() {
+  if (chargesValid()) return;
+  if (m_needsSetup && !loadParameters()) {
+    resetCharges();
+    return;
+  }
+  const std::shared_ptr<ChargeSites> sites = lockObserver();
+  if (!sites) return;
+  // The inverse distance in bohr; atoms on one spot make it infinite, which the solve
+  // refuses.
+  const auto coupling = [this](std::size_t c, std::size_t i, std::size_t j, double distance) {
+    return i == j ? m_diagonals[c][i] : ChargeEqualization::kBohrRadius / distance;
+  };
+  if (!m_equations.solve(*sites, coupling, m_rightHandSides,
+                         [this](const std::string& text) { message(text); }))
+    return;
+  invalidateDipole();
+  setChargesValid();
+}
+
+bool EEMCharger::setupParameters() {
+  const std::shared_ptr<ChargeSites> sites = lockObserver();
+  if (!sites) {
+    message(m_equations.failure("Unable to get pointer to EnergyObserver."));
+    return false;
+  }
+  if (!sites->hasChargeParameters()) {
+    message(m_equations.failure("Unable to get pointer to ForceField."));
+    return false;
+  }
+  return m_equations.checkParameters(*sites, ChargeParameter::EemElectronegativity,
+                                     ChargeParameter::EemHardness,
+                                     [this](const std::string& text) { message(text); });
+}
+
+}  // namespace molecule
