@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "conformer/forcefield/charge_models.h"
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/formats/smarts_pattern.h"
 #include "conformer/model/aromaticity_model.h"
@@ -22,7 +23,11 @@ typename Map::mapped_type findIn(const Map& map, ParameterKey key) {
 
 }  // namespace
 
-ForceField::ForceField() = default;
+ForceField::ForceField() {
+  // The registry sits below this library, so the models built on its energy objects are
+  // handed over before any force field can make one.
+  installChargeModels();
+}
 ForceField::~ForceField() = default;
 
 namespace {

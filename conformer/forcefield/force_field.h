@@ -59,6 +59,9 @@ struct ValueCounts {
   int property = 0, equivalence = 0, stretch = 0, angle = 0, stb = 0, torsion = 0,
       impropertorsion = 0, oop = 0, nonbonded = 0, vdw = 0, solvation = 0, createdTorsion = 0,
       bci = 0;
+  // Trailing [nonbonded] values a row may leave out: a charge-model column without published
+  // values stays absent, so the model finds no parameter instead of a made-up 0.
+  int nonbondedOptional = 0;
 };
 
 // Owned through std::shared_ptr: observers it creates share its ownership. "Observers" in

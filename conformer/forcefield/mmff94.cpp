@@ -77,6 +77,8 @@ MMFF94::MMFF94() {
   m_valueCounts.torsion = 3;
   m_valueCounts.oop = 1;
   m_valueCounts.nonbonded = 16;
+  // The six charge-model columns may be left out where no published values exist (SFKEEM).
+  m_valueCounts.nonbondedOptional = 6;
   m_valueCounts.createdTorsion = 5;
   m_valueCounts.bci = 1;
   // rules, stretch, angle, stb, oop, torsion, nonbonded, equivalence, property, bci

@@ -16,6 +16,14 @@ std::string ChargeEqualization::failure(const std::string& text) const {
   return "\n" + m_name + ": " + text;
 }
 
+bool ChargeEqualization::canParameterise(const ChargeSites* sites, const Tell& tell) const {
+  const char* problem = !sites                          ? "Unable to get pointer to EnergyObserver."
+                        : !sites->hasChargeParameters() ? "Unable to get pointer to ForceField."
+                                                        : nullptr;
+  if (problem && tell) tell(failure(problem));
+  return !problem;
+}
+
 void ChargeEqualization::build(const ChargeSites& sites) {
   if (isBuilt()) return;
   const Molecule* molecule = sites.getChargedMolecule();

@@ -30,6 +30,8 @@ class ChargeEqualization {
 
   // "\n", the model's name, ": " and the text.
   std::string failure(const std::string& text) const;
+  // False, telling why, when the energy object is gone or has no force field behind it.
+  bool canParameterise(const ChargeSites* sites, const Tell& tell) const;
   // Fills the component lists once: one per chain in the molecule's chain order, holding the
   // sites of the chain's atoms in chain order, with each chain's formal charge. The working
   // storage is sized for the largest unless that is over the limit.

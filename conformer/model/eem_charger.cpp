@@ -10,6 +10,10 @@ std::string EEMCharger::getReference() const {
   return getChargeModels().at("EEM").reference();
 }
 
+ChargeEqualization::Tell EEMCharger::tell() const {
+  return [this](const std::string& text) { message(text); };
+}
+
 void EEMCharger::parametersChanged() {
   m_needsSetup = true;
   invalidate();
@@ -29,14 +33,7 @@ void EEMCharger::buildEquations() {
 
 bool EEMCharger::loadParameters() {
   const std::shared_ptr<ChargeSites> sites = lockObserver();
-  if (!sites) {
-    message(m_equations.failure("Unable to get pointer to EnergyObserver."));
-    return false;
-  }
-  if (!sites->hasChargeParameters()) {
-    message(m_equations.failure("Unable to get pointer to ForceField."));
-    return false;
-  }
+  if (!m_equations.canParameterise(sites.get(), tell())) return false;
   if (!m_equations.isBuilt()) buildEquations();
   // Told by setupParameters; every later assignment fails alike without a word.
   if (m_equations.isTooLarge()) return false;
@@ -75,7 +72,7 @@ void EEMCharger::assignCharges() {
     return i == j ? m_diagonals[c][i] : ChargeEqualization::kBohrRadius / distance;
   };
   if (!m_equations.solve(*sites, coupling, m_rightHandSides,
-                         [this](const std::string& text) { message(text); }))
+                         tell()))
     return;
   invalidateDipole();
   setChargesValid();
@@ -83,17 +80,10 @@ void EEMCharger::assignCharges() {
 
 bool EEMCharger::setupParameters() {
   const std::shared_ptr<ChargeSites> sites = lockObserver();
-  if (!sites) {
-    message(m_equations.failure("Unable to get pointer to EnergyObserver."));
-    return false;
-  }
-  if (!sites->hasChargeParameters()) {
-    message(m_equations.failure("Unable to get pointer to ForceField."));
-    return false;
-  }
+  if (!m_equations.canParameterise(sites.get(), tell())) return false;
   return m_equations.checkParameters(*sites, ChargeParameter::EemElectronegativity,
                                      ChargeParameter::EemHardness,
-                                     [this](const std::string& text) { message(text); });
+                                     tell());
 }
 
 }  // namespace molecule

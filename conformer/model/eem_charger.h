@@ -37,6 +37,7 @@ class EEMCharger : public Charger {
  private:
   void buildEquations();
   bool loadParameters();
+  ChargeEqualization::Tell tell() const;
 
   bool m_needsSetup = true;
   // Per component: 2 x hardness of each site, and electronegativity of each site followed by

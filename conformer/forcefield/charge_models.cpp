@@ -1,0 +1,24 @@
+#include "conformer/forcefield/charge_models.h"
+
+#include <cassert>
+
+#include "conformer/forcefield/energy_observer.h"
+#include "conformer/model/eem_charger.h"
+
+namespace molecule {
+
+// The models live below the energy objects and see them only as charge sites; their
+// factories are defined here, where an energy object is one.
+std::shared_ptr<Charger> EEMCharger::create(const std::shared_ptr<EnergyObserver>& observer) {
+  if (!observer) return {};
+  return std::shared_ptr<Charger>(new EEMCharger(std::weak_ptr<ChargeSites>(observer)),
+                                  EEMCharger::deleter());
+}
+
+void installChargeModels() {
+  [[maybe_unused]] static const bool installed =
+      Charger::installFactory("EEM", &EEMCharger::create);
+  assert(installed);
+}
+
+}  // namespace molecule
