@@ -4,6 +4,7 @@
 
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/model/eem_charger.h"
+#include "conformer/model/sfkeem_charger.h"
 
 namespace molecule {
 
@@ -15,9 +16,16 @@ std::shared_ptr<Charger> EEMCharger::create(const std::shared_ptr<EnergyObserver
                                   EEMCharger::deleter());
 }
 
+std::shared_ptr<Charger> SFKEEMCharger::create(const std::shared_ptr<EnergyObserver>& observer) {
+  if (!observer) return {};
+  return std::shared_ptr<Charger>(new SFKEEMCharger(std::weak_ptr<ChargeSites>(observer)),
+                                  SFKEEMCharger::deleter());
+}
+
 void installChargeModels() {
   [[maybe_unused]] static const bool installed =
-      Charger::installFactory("EEM", &EEMCharger::create);
+      Charger::installFactory("EEM", &EEMCharger::create) &&
+      Charger::installFactory("SFKEEM", &SFKEEMCharger::create);
   assert(installed);
 }
 

@@ -24,10 +24,14 @@ bool ChargeEqualization::canParameterise(const ChargeSites* sites, const Tell& t
   return !problem;
 }
 
-void ChargeEqualization::build(const ChargeSites& sites) {
-  if (isBuilt()) return;
-  const Molecule* molecule = sites.getChargedMolecule();
-  if (!molecule) return;
+bool ChargeEqualization::build(const ChargeSites* sites, const Tell& tell) {
+  if (!sites) {
+    if (tell) tell(failure("Unable to get pointer to EnergyObserver."));
+    return false;
+  }
+  if (isBuilt()) return true;
+  const Molecule* molecule = sites->getChargedMolecule();
+  if (!molecule) return true;
   m_largest = 0;
   for (const auto& chain : molecule->getChains()) {
     std::vector<std::size_t> members;
@@ -36,10 +40,16 @@ void ChargeEqualization::build(const ChargeSites& sites) {
     m_components.push_back(std::move(members));
     m_formalCharges.push_back(static_cast<double>(chain->getFormalCharge()));
   }
-  if (isTooLarge()) return;
+  if (isTooLarge()) return true;
   const std::size_t order = m_largest + 1;
   m_work.assign(order, 0.0);
   m_storage.assign(order * order, 0.0);
+  return true;
+}
+
+bool ChargeEqualization::readyToLoad(const ChargeSites* sites, const Tell& tell) {
+  if (!canParameterise(sites, tell)) return false;
+  return isBuilt() && !isTooLarge();
 }
 
 bool ChargeEqualization::checkParameters(const ChargeSites& sites,

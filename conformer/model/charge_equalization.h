@@ -34,8 +34,12 @@ class ChargeEqualization {
   bool canParameterise(const ChargeSites* sites, const Tell& tell) const;
   // Fills the component lists once: one per chain in the molecule's chain order, holding the
   // sites of the chain's atoms in chain order, with each chain's formal charge. The working
-  // storage is sized for the largest unless that is over the limit.
-  void build(const ChargeSites& sites);
+  // storage is sized for the largest unless that is over the limit. False, telling why, when
+  // the energy object is gone.
+  bool build(const ChargeSites* sites, const Tell& tell);
+  // The steps before a model reads its parameters: the energy object and its force field
+  // there, the components built and within the size limit (that one told by checkParameters).
+  bool readyToLoad(const ChargeSites* sites, const Tell& tell);
   bool isBuilt() const { return !m_components.empty(); }
   const std::vector<std::vector<std::size_t>>& getComponents() const { return m_components; }
   // Elementary charges.

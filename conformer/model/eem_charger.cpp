@@ -20,12 +20,7 @@ void EEMCharger::parametersChanged() {
 }
 
 void EEMCharger::buildEquations() {
-  const std::shared_ptr<ChargeSites> sites = lockObserver();
-  if (!sites) {
-    message(m_equations.failure("Unable to get pointer to EnergyObserver."));
-    return;
-  }
-  m_equations.build(*sites);
+  if (!m_equations.build(lockObserver().get(), tell())) return;
   m_diagonals.resize(m_equations.getComponents().size());
   m_rightHandSides.resize(m_equations.getComponents().size());
   parametersChanged();
@@ -33,10 +28,10 @@ void EEMCharger::buildEquations() {
 
 bool EEMCharger::loadParameters() {
   const std::shared_ptr<ChargeSites> sites = lockObserver();
-  if (!m_equations.canParameterise(sites.get(), tell())) return false;
-  if (!m_equations.isBuilt()) buildEquations();
-  // Told by setupParameters; every later assignment fails alike without a word.
-  if (m_equations.isTooLarge()) return false;
+  if (sites && !m_equations.isBuilt()) buildEquations();
+  // A component over the size limit is told by setupParameters; every assignment then fails
+  // alike without a word.
+  if (!m_equations.readyToLoad(sites.get(), tell())) return false;
   const auto& components = m_equations.getComponents();
   for (std::size_t c = 0; c < components.size(); ++c) {
     const std::size_t n = components[c].size();
@@ -71,9 +66,7 @@ void EEMCharger::assignCharges() {
   const auto coupling = [this](std::size_t c, std::size_t i, std::size_t j, double distance) {
     return i == j ? m_diagonals[c][i] : ChargeEqualization::kBohrRadius / distance;
   };
-  if (!m_equations.solve(*sites, coupling, m_rightHandSides,
-                         tell()))
-    return;
+  if (!m_equations.solve(*sites, coupling, m_rightHandSides, tell())) return;
   invalidateDipole();
   setChargesValid();
 }
@@ -82,8 +75,7 @@ bool EEMCharger::setupParameters() {
   const std::shared_ptr<ChargeSites> sites = lockObserver();
   if (!m_equations.canParameterise(sites.get(), tell())) return false;
   return m_equations.checkParameters(*sites, ChargeParameter::EemElectronegativity,
-                                     ChargeParameter::EemHardness,
-                                     tell());
+                                     ChargeParameter::EemHardness, tell());
 }
 
 }  // namespace molecule

@@ -73,4 +73,28 @@ struct MessageLog {
   }
 };
 
+// A charge model of kind M bound to sites over a molecule named "probe", its charges
+// starting at 0.5 and its messages logged.
+template <class M>
+struct BoundModel {
+  std::shared_ptr<Molecule> molecule;
+  std::shared_ptr<ParameterSites> sites;
+  std::unique_ptr<M> model;
+  MessageLog log;
+};
+
+template <class M>
+std::unique_ptr<BoundModel<M>> bindModel(std::shared_ptr<Molecule> m,
+                                         const ParameterSites::Parameters& parameters,
+                                         bool sfkeem) {
+  auto b = std::make_unique<BoundModel<M>>();
+  b->molecule = std::move(m);
+  b->molecule->setName("probe");
+  b->sites = std::make_shared<ParameterSites>(b->molecule, parameters, sfkeem);
+  b->sites->fill(0.5);
+  b->model = std::make_unique<M>(b->sites);
+  b->model->setMessageSink(b->log.sink());
+  return b;
+}
+
 }  // namespace molecule::testing

@@ -20,23 +20,9 @@ constexpr double kChiO = -0.73013, kEtaO = 1.08856 / 2, kChiH = -0.20606, kEtaH 
 const ParameterSites::Parameters kParameters = {
     {1, {kChiH, kEtaH}}, {8, {kChiO, kEtaO}}, {11, {-0.36237, 0.65932 / 2}}};
 
-struct Bound {
-  std::shared_ptr<Molecule> molecule;
-  std::shared_ptr<ParameterSites> sites;
-  std::unique_ptr<EEMCharger> model;
-  MessageLog log;
-};
-
-std::unique_ptr<Bound> bind(std::shared_ptr<Molecule> m,
-                            const ParameterSites::Parameters& parameters = kParameters) {
-  auto b = std::make_unique<Bound>();
-  b->molecule = std::move(m);
-  b->molecule->setName("probe");
-  b->sites = std::make_shared<ParameterSites>(b->molecule, parameters);
-  b->sites->fill(0.5);
-  b->model = std::make_unique<EEMCharger>(b->sites);
-  b->model->setMessageSink(b->log.sink());
-  return b;
+std::unique_ptr<BoundModel<EEMCharger>> bind(
+    std::shared_ptr<Molecule> m, const ParameterSites::Parameters& parameters = kParameters) {
+  return bindModel<EEMCharger>(std::move(m), parameters, false);
 }
 
 }  // namespace
