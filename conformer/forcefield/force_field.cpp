@@ -79,6 +79,19 @@ void ForceField::addRestraintGradient(EnergyObserverList& observers, bool /*cach
     for (const auto& restraint : observer->getRestraints()) restraint->addGradient();
 }
 
+double ForceField::getNonbondedValue(const AtomTypePtr& type, std::size_t position) {
+  if (!type || type->nonbondedValues.size() <= position)
+    return std::numeric_limits<double>::quiet_NaN();
+  return type->nonbondedValues[position];
+}
+
+bool ForceField::setNonbondedValue(const AtomTypePtr& type, std::size_t position, double value) {
+  if (!type) return false;
+  if (type->nonbondedValues.size() <= position) type->nonbondedValues.resize(position + 1, 0.0);
+  type->nonbondedValues[position] = value;
+  return true;
+}
+
 std::shared_ptr<AromaticityModel> ForceField::createAromaticityModel() const {
   return std::make_shared<AromaticityModel>();
 }

@@ -293,6 +293,23 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
  protected:
   ForceField();
 
+  // The energy e (kcal/mol) and its derivative de/dr of a pair at distance r (Å); `sameObserver`
+  // for a pair within one molecule.
+  using PairEnergy = std::function<void(const AtomRecord& a, const AtomRecord& b, double r,
+                                        bool sameObserver, double& e, double& de)>;
+  // Sums the pair energies of the electrostatic or the van der Waals kind over the pairs the
+  // non-bonded filter admits within each molecule and every pair between molecules (with
+  // switching on, only pairs within the off-distance, through the neighbour lists), storing
+  // each observer's within and between shares; the pair energies are switched when switching
+  // is on. The electrostatic kind first lets each charge model whose charges are not valid
+  // assign them. Adds the gradient when asked.
+  double sumNonbondedPairs(EnergyObserverList& observers, bool electrostatic, bool gradient,
+                           const PairEnergy& pairEnergy);
+  // The type's non-bonded value at `position`: NaN when the list is shorter. The setter
+  // lengthens the list with zeros; false for an empty type.
+  static double getNonbondedValue(const AtomTypePtr& type, std::size_t position);
+  static bool setNonbondedValue(const AtomTypePtr& type, std::size_t position, double value);
+
   // The cached class when it is set, else the computed one after the efficiency note.
   int cachedBondClass(const std::shared_ptr<BondTerm>& term, int location, bool colon);
   void typingNote(int location, bool colon) const;

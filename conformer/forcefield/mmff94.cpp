@@ -171,19 +171,6 @@ int MMFF94::getTorsionTypeIndex(const std::shared_ptr<TorsionTerm>& term) {
   return 0;
 }
 
-double MMFF94::getNonbondedValue(const AtomTypePtr& type, std::size_t position) const {
-  if (!type || type->nonbondedValues.size() <= position)
-    return std::numeric_limits<double>::quiet_NaN();
-  return type->nonbondedValues[position];
-}
-
-bool MMFF94::setNonbondedValue(const AtomTypePtr& type, std::size_t position, double value) {
-  if (!type) return false;
-  if (type->nonbondedValues.size() <= position) type->nonbondedValues.resize(position + 1, 0.0);
-  type->nonbondedValues[position] = value;
-  return true;
-}
-
 double MMFF94::getMcmElectronegativity(const AtomTypePtr& t) const {
   return getNonbondedValue(t, kMcmElectronegativity);
 }
