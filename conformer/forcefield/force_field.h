@@ -64,6 +64,13 @@ struct ValueCounts {
   int nonbondedOptional = 0;
 };
 
+// The buffered Coulomb energy e (kcal/mol) of two records' partial charges at distance r
+// (Å), k qa qb / (r + buffer), squared in the denominator for the distance-dependent
+// dielectric, with its derivative de/dr; 0.75 of it for a 1-4 pair within one molecule.
+// `constant` is the Coulomb constant over the dielectric constant.
+void bufferedCoulomb(const AtomRecord& a, const AtomRecord& b, double r, bool sameObserver,
+                     double constant, double buffer, bool squared, double& e, double& de);
+
 // Owned through std::shared_ptr: observers it creates share its ownership. "Observers" in
 // the operations below are the molecules evaluated together; "cached" lets the terms reuse
 // the distances, angles and dihedrals of the previous evaluation. Energies in kcal/mol,

@@ -20,12 +20,6 @@ enum NonbondedColumn : std::size_t {
   kSqrtAN = 9
 };
 
-bool oneFour(const AtomRecord& a, const AtomRecord& b) {
-  if (a.atom->getChain() != b.atom->getChain()) return false;
-  const auto& shells = a.atom->getAtomsAtBondDistance(3);
-  return shells.size() >= 3 && shells[2].count(b.atom) > 0;
-}
-
 }  // namespace
 
 // E and dE/dr of one pair at distance r.
@@ -75,17 +69,8 @@ struct MMFF94PairTerms {
 
   void coulomb(const AtomRecord& a, const AtomRecord& b, double r, bool sameObserver, double& e,
                double& de) const {
-    const double k = 332.0716 / ff.dielectricConstant;
-    const double rho = r + ff.electrostaticBuffer;
-    double scale = a.partialCharge * b.partialCharge * k;
-    if (sameObserver && oneFour(a, b)) scale *= 0.75;
-    if (ff.distanceDependentDielectric) {
-      e = scale / (rho * rho);
-      de = -2.0 * e / rho;
-    } else {
-      e = scale / rho;
-      de = -e / rho;
-    }
+    bufferedCoulomb(a, b, r, sameObserver, 332.0716 / ff.dielectricConstant,
+                    ff.electrostaticBuffer, ff.distanceDependentDielectric, e, de);
   }
 };
 

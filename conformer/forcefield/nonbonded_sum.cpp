@@ -5,6 +5,7 @@
 
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/force_field.h"
+#include "conformer/model/atom.h"
 #include "conformer/model/charger.h"
 
 namespace molecule {
@@ -15,7 +16,27 @@ namespace {
 // they stand until an atom has moved half of it.
 constexpr double kNeighbourSkin = 2.0;
 
+bool oneFour(const AtomRecord& a, const AtomRecord& b) {
+  if (a.atom->getChain() != b.atom->getChain()) return false;
+  const auto& shells = a.atom->getAtomsAtBondDistance(3);
+  return shells.size() >= 3 && shells[2].count(b.atom) > 0;
+}
+
 }  // namespace
+
+void bufferedCoulomb(const AtomRecord& a, const AtomRecord& b, double r, bool sameObserver,
+                     double constant, double buffer, bool squared, double& e, double& de) {
+  const double rho = r + buffer;
+  double scale = a.partialCharge * b.partialCharge * constant;
+  if (sameObserver && oneFour(a, b)) scale *= 0.75;
+  if (squared) {
+    e = scale / (rho * rho);
+    de = -2.0 * e / rho;
+  } else {
+    e = scale / rho;
+    de = -e / rho;
+  }
+}
 
 double ForceField::sumNonbondedPairs(EnergyObserverList& observers, bool electrostatic,
                                      bool gradient, const PairEnergy& pairEnergy) {
