@@ -4,6 +4,9 @@
 // the same file, per molecule. The cubic solve shows on the large component. SFKEEM runs on
 // the EEM values copied into its columns (no published set ships). Usage:
 // conformer_charge_model_bench [repeats]
+// (Open Babel reads 200 x repeats copies of each drug).
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -52,14 +55,17 @@ double secondsPerAssignment(const std::shared_ptr<molecule::ForceField>& ff,
   return bench::secondsSince(start) / repeats;
 }
 
-// Seconds of one obabel run over one molecule's file, `repeats` runs averaged.
-double obabelSeconds(const std::filesystem::path& file, bool eem, int repeats) {
+// Seconds of one obabel run over a file, the best of `runs`.
+double obabelSeconds(const std::filesystem::path& file, bool eem, int runs) {
   std::vector<std::string> args = {file.string(), "-omol2", "-O", "/dev/null"};
   if (eem) args.insert(args.end(), {"--partialcharge", "eem"});
-  const auto start = bench::Clock::now();
-  for (int r = 0; r < repeats; ++r)
+  double best = 1e300;
+  for (int r = 0; r < runs; ++r) {
+    const auto start = bench::Clock::now();
     if (platform::runCaptured("/usr/bin/obabel", args).exitCode != 0) return -1.0;
-  return bench::secondsSince(start) / repeats;
+    best = std::min(best, bench::secondsSince(start));
+  }
+  return best;
 }
 
 }  // namespace
@@ -74,7 +80,8 @@ int main(int argc, char** argv) {
   std::vector<std::shared_ptr<molecule::Molecule>> molecules = readDrugTemplates();
   {
     std::ifstream in(chainFile);
-    if (auto chain = molecule::MDLFormat::instance().read(in)) molecules.push_back(chain);
+    if (auto chain = molecule::MDLFormat::instance().read(in))
+      molecules.push_back(std::move(chain));
   }
   const auto mmff = molecule::MMFF94::create(std::string(QV_MMFF94_FILE));
   if (!mmff) {
@@ -92,15 +99,18 @@ int main(int argc, char** argv) {
   for (const auto& m : molecules) {
     const bool large = m->getNumberOfAtoms() > 500;
     const int ours = large ? 1 : repeats * 50;
-    const int theirs = large ? 1 : std::max(1, repeats / 4);
     const double eem = secondsPerAssignment(ff, m, &molecule::EEMCharger::create, ours);
     const double sfkeem = secondsPerAssignment(ff, m, &molecule::SFKEEMCharger::create, ours);
+    // Open Babel reads many copies in one run, so that its start-up and reading, timed
+    // without the charges, can be taken off.
+    const int copies = large ? 1 : 200 * repeats;
     const auto file = folder / (m->getName() + ".sdf");
     {
       std::ofstream out(file);
-      molecule::MDLFormat::instance().write(m.get(), out);
+      for (int c = 0; c < copies; ++c) molecule::MDLFormat::instance().write(m.get(), out);
     }
-    const double openBabel = obabelSeconds(file, true, theirs) - obabelSeconds(file, false, theirs);
+    const double openBabel =
+        (obabelSeconds(file, true, 3) - obabelSeconds(file, false, 3)) / copies;
     std::printf("%-18s %6zu %8.3f %10.3f %14.3f %11.2f\n", m->getName().c_str(),
                 m->getNumberOfAtoms(), eem * 1e3, sfkeem * 1e3, openBabel * 1e3, openBabel / eem);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include <tnt/tnt_array1d.h>
 #include <tnt/tnt_array2d.h>
@@ -39,6 +40,8 @@ bool factorSymmetricIndefinite(TNT::Array2D<double>& a, TNT::Array1D<int>& pivot
   // An infinite entry (two atoms at one place) would only turn into NaNs further down,
   // which no pivot test catches.
   if (!finiteLowerTriangle(a)) return false;
+  std::vector<double> multipliers(static_cast<std::size_t>(n));
+  std::vector<double> secondMultipliers(static_cast<std::size_t>(n));
   int k = 0;
   while (k < n) {
     int step = 1;
@@ -68,14 +71,18 @@ bool factorSymmetricIndefinite(TNT::Array2D<double>& a, TNT::Array1D<int>& pivot
     }
     const int last = k + step - 1;
     if (swapWith != last) interchange(a, k, last, swapWith);
+    // The trailing update walks rows, so that the inner loops run along contiguous storage;
+    // the pivot columns are copied out first because the update reads them as they were.
     if (step == 1) {
       if (a[k][k] == 0.0) return false;
       const double inverse = 1.0 / a[k][k];
-      for (int j = k + 1; j < n; ++j) {
-        const double factor = inverse * a[j][k];
-        for (int i = j; i < n; ++i) a[i][j] -= factor * a[i][k];
+      for (int j = k + 1; j < n; ++j) multipliers[j] = inverse * a[j][k];
+      for (int i = k + 1; i < n; ++i) {
+        double* row = a[i];
+        const double lik = row[k];
+        for (int j = k + 1; j <= i; ++j) row[j] -= lik * multipliers[j];
+        row[k] = multipliers[i];
       }
-      for (int i = k + 1; i < n; ++i) a[i][k] *= inverse;
       pivots[k] = swapWith + 1;
     } else {
       // D = [[a_kk, d], [d, a_k1k1]] with d = a[k+1][k]; its inverse, scaled by d, applied to
@@ -86,11 +93,16 @@ bool factorSymmetricIndefinite(TNT::Array2D<double>& a, TNT::Array1D<int>& pivot
       const double t = 1.0 / (d11 * d22 - 1.0);
       d21 = t / d21;
       for (int j = k + 2; j < n; ++j) {
-        const double wk = d21 * (d11 * a[j][k] - a[j][k + 1]);
-        const double wk1 = d21 * (d22 * a[j][k + 1] - a[j][k]);
-        for (int i = j; i < n; ++i) a[i][j] -= a[i][k] * wk + a[i][k + 1] * wk1;
-        a[j][k] = wk;
-        a[j][k + 1] = wk1;
+        multipliers[j] = d21 * (d11 * a[j][k] - a[j][k + 1]);
+        secondMultipliers[j] = d21 * (d22 * a[j][k + 1] - a[j][k]);
+      }
+      for (int i = k + 2; i < n; ++i) {
+        double* row = a[i];
+        const double lik = row[k], lik1 = row[k + 1];
+        for (int j = k + 2; j <= i; ++j)
+          row[j] -= lik * multipliers[j] + lik1 * secondMultipliers[j];
+        row[k] = multipliers[i];
+        row[k + 1] = secondMultipliers[i];
       }
       pivots[k] = pivots[k + 1] = -(swapWith + 1);
     }
