@@ -1,5 +1,6 @@
 #include "conformer/model/charge_equalization.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <tnt/tnt_array1d.h>
