@@ -19,6 +19,11 @@ as they stand:
   oop       KOOP = 143.9325/2 * koop
   vdW       RADIUS = A alpha^(1/4) / 2, WELL = the combination rule for a pair of the same
             type, SQRTAN = sqrt(alpha / N), DONOR 1 / -1 / 0 for D / A / -
+  EEMENEG, EEMHARD = -A and B / 2 of the atom's element in Bultinck's EEM set (eem.txt of
+            the same package), so that the system 2 EEMHARD_i q_i + sum_j q_j 0.529177/r_ij
+            + mu = EEMENEG_i is Open Babel's B_i q_i + sum_j kappa q_j / r_ij - chi = -A_i
+  SFKEEMENEG, SFKEEMHARD are left out: Debian ships no published set, and a made-up value
+            would give charges that look computed
 A table that is missing or differs from the one this script was written against stops the
 script with a message naming it.
 """
@@ -43,6 +48,8 @@ TABLES = {
     "mmffbndk.par": "8a12815fb74f9b51acf0c35670d5994d77b8f86a2e2258c9bd31b2fd76dc4972",
 }
 
+EEM_TABLE = ("eem.txt", "77ca01de68bd9f7f3fe670fce72734ed141b4ddd6e93b4f487b92c81f6bfc969")
+
 HALF_MDYNE = 71.96625  # 143.9325 / 2: mdyn/Å to kcal/(mol Å^2), with MMFF's factor 1/2
 MDYNE = 143.9325
 DEGREE = math.pi / 180.0
@@ -65,15 +72,15 @@ class TableError(Exception):
     pass
 
 
-def read_table(directory, name):
+def read_table(directory, name, digest=None):
     path = os.path.join(directory, name)
     try:
         with open(path, "rb") as f:
             data = f.read()
     except OSError as e:
-        raise TableError(f"{path}: cannot read the MMFF94 table ({e.strerror})")
-    if hashlib.sha256(data).hexdigest() != TABLES[name]:
-        raise TableError(f"{path}: the MMFF94 table differs from the one this converter knows")
+        raise TableError(f"{path}: cannot read the table ({e.strerror})")
+    if hashlib.sha256(data).hexdigest() != (digest or TABLES[name]):
+        raise TableError(f"{path}: the table differs from the one this converter knows")
     return data.decode("latin-1").splitlines()
 
 
@@ -98,6 +105,18 @@ def number(value):
     return text[:-2] if text.endswith(".0") else text
 
 
+def read_eem(lines):
+    """Per element symbol: (EEMENEG, EEMHARD); '*' for the elements the set does not list."""
+    table = {}
+    for line in lines:
+        fields = line.split()
+        if len(fields) != 4 or fields[0] == "kappa":
+            continue
+        a, b = float(fields[2]), float(fields[3])
+        table[fields[0]] = (-a, b / 2.0)
+    return table
+
+
 def read_types(tables):
     props = {int(r[0]): [int(x) for x in r[1:9]] for r in rows(tables["mmffprop.par"])}
     symbols, descriptions, levels = {}, {}, {}
@@ -116,6 +135,7 @@ def read_types(tables):
 
 def build(tables, rules_lines, script_name):
     props, symbols, descriptions, levels = read_types(tables)
+    eem = read_eem(tables[EEM_TABLE[0]])
     numbers = sorted(props)
     symbol = {0: "*"}
     symbol.update(symbols)
@@ -129,6 +149,10 @@ def build(tables, rules_lines, script_name):
     for text in sorted(set(sum((notice(tables[n]) for n in TABLES), []))):
         w("\t  " + text)
     w("")
+    w("\tEEMENEG and EEMHARD: the EEM parameters of Bultinck et al. (J. Phys. Chem. A 2002,")
+    w("\t106, 7887-7894) per element, from eem.txt of the same package (kappa 0.529176),")
+    w("\tas EEMENEG = -A and EEMHARD = B / 2. No SFKEEM parameters are published there;")
+    w("\ttheir columns are left out.")
     w(f"\t$Id: MMFF94.mff from the libopenbabel7 3.1.1 MMFF94 tables by {script_name} $")
     w("*/")
     w("")
@@ -168,12 +192,14 @@ def build(tables, rules_lines, script_name):
     w("\n\n[nonbonded]\n")
     w("//type\tRADIUS\tWELL\tATMPOL\tNEFF\tDONOR\tQ0\tFCADJ\tPBCI\tGSCALE\tSQRTAN"
       "\tMCMENEG\tMCMHARD\tEEMENEG\tEEMHARD\tSFKEEMENEG\tSFKEEMHARD")
-    # The charge-model columns (MCM, EEM, SFKEEM) are for the other charge models to fill; the
-    # reader takes no NaN, so they stand at 0 until then.
+    # The MCM columns have no published source and stand at 0 (no model reads them); the
+    # SFKEEM ones, last, are left out so that the model reports them missing.
     for t in numbers:
         radius, well, alpha, n, donor, g, sqrtan = vdw[t]
+        electronegativity, hardness = eem.get(ELEMENTS[props[t][0]], eem["*"])
         values = [radius, well, alpha, n, donor, FIXED_CHARGES.get(t, 0),
-                  pbci.get(t, (0.0, 0.0))[1], pbci.get(t, (0.0, 0.0))[0], g, sqrtan] + [0] * 6
+                  pbci.get(t, (0.0, 0.0))[1], pbci.get(t, (0.0, 0.0))[0], g, sqrtan,
+                  0, 0, electronegativity, hardness]
         w(f"{symbol[t]:<6} " + " ".join(number(v) for v in values))
 
     def types(fields):
@@ -209,6 +235,7 @@ def main():
     args = parser.parse_args()
     try:
         tables = {name: read_table(args.tables, name) for name in TABLES}
+        tables[EEM_TABLE[0]] = read_table(args.tables, *EEM_TABLE)
         with open(args.rules, encoding="utf-8") as f:
             rules = f.read().rstrip("\n")
         text = build(tables, rules, "scripts/make_mmff94_file.py")

@@ -171,6 +171,31 @@ Coordinate EnergyObserver::getSitePosition(std::size_t site) const {
   return m_records.at(site).getCoordinate();
 }
 
+double EnergyObserver::getSiteParameter(std::size_t site, ChargeParameter parameter) const {
+  const AtomTypePtr& type = m_records.at(site).getType();
+  if (!m_forceField || !type) return std::numeric_limits<double>::quiet_NaN();
+  switch (parameter) {
+    case ChargeParameter::EemElectronegativity:
+      return m_forceField->getEemElectronegativity(type);
+    case ChargeParameter::EemHardness:
+      return m_forceField->getEemHardness(type);
+    case ChargeParameter::SfkeemElectronegativity:
+      return m_forceField->getSfkeemElectronegativity(type);
+    case ChargeParameter::SfkeemHardness:
+      return m_forceField->getSfkeemHardness(type);
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
+std::string EnergyObserver::getSiteTypeName(std::size_t site) const {
+  const AtomTypePtr& type = m_records.at(site).getType();
+  return type ? type->name : std::string();
+}
+
+int EnergyObserver::getSiteTypeNumber(std::size_t site) const {
+  return m_records.at(site).getTypeNumber();
+}
+
 namespace {
 
 bool isDummy(const Atom* atom) {

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "conformer/forcefield/atom_record.h"
@@ -115,6 +116,10 @@ class EnergyObserver : public ChargeSites, public std::enable_shared_from_this<E
   double getSiteCharge(std::size_t site) const override;
   void setSiteCharge(std::size_t site, double charge) override;
   Coordinate getSitePosition(std::size_t site) const override;
+  bool hasChargeParameters() const override { return m_forceField != nullptr; }
+  double getSiteParameter(std::size_t site, ChargeParameter parameter) const override;
+  std::string getSiteTypeName(std::size_t site) const override;
+  int getSiteTypeNumber(std::size_t site) const override;
 
  private:
   EnergyObserver(std::shared_ptr<ForceField> forceField, std::shared_ptr<Molecule> molecule);

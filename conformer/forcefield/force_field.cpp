@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "conformer/forcefield/charge_models.h"
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/formats/smarts_pattern.h"
 #include "conformer/model/aromaticity_model.h"
@@ -22,7 +23,11 @@ typename Map::mapped_type findIn(const Map& map, ParameterKey key) {
 
 }  // namespace
 
-ForceField::ForceField() = default;
+ForceField::ForceField() {
+  // The registry sits below this library, so the models built on its energy objects are
+  // handed over before any force field can make one.
+  installChargeModels();
+}
 ForceField::~ForceField() = default;
 
 namespace {
@@ -72,6 +77,19 @@ double ForceField::getRestraintEnergy(EnergyObserverList& observers, bool /*cach
 void ForceField::addRestraintGradient(EnergyObserverList& observers, bool /*cached*/) {
   for (const auto& observer : observers)
     for (const auto& restraint : observer->getRestraints()) restraint->addGradient();
+}
+
+double ForceField::getNonbondedValue(const AtomTypePtr& type, std::size_t position) {
+  if (!type || type->nonbondedValues.size() <= position)
+    return std::numeric_limits<double>::quiet_NaN();
+  return type->nonbondedValues[position];
+}
+
+bool ForceField::setNonbondedValue(const AtomTypePtr& type, std::size_t position, double value) {
+  if (!type) return false;
+  if (type->nonbondedValues.size() <= position) type->nonbondedValues.resize(position + 1, 0.0);
+  type->nonbondedValues[position] = value;
+  return true;
 }
 
 std::shared_ptr<AromaticityModel> ForceField::createAromaticityModel() const {

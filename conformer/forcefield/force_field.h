@@ -59,7 +59,17 @@ struct ValueCounts {
   int property = 0, equivalence = 0, stretch = 0, angle = 0, stb = 0, torsion = 0,
       impropertorsion = 0, oop = 0, nonbonded = 0, vdw = 0, solvation = 0, createdTorsion = 0,
       bci = 0;
+  // Trailing [nonbonded] values a row may leave out: a charge-model column without published
+  // values stays absent, so the model finds no parameter instead of a made-up 0.
+  int nonbondedOptional = 0;
 };
+
+// The buffered Coulomb energy e (kcal/mol) of two records' partial charges at distance r
+// (Å), k qa qb / (r + buffer), squared in the denominator for the distance-dependent
+// dielectric, with its derivative de/dr; 0.75 of it for a 1-4 pair within one molecule.
+// `constant` is the Coulomb constant over the dielectric constant.
+void bufferedCoulomb(const AtomRecord& a, const AtomRecord& b, double r, bool sameObserver,
+                     double constant, double buffer, bool squared, double& e, double& de);
 
 // Owned through std::shared_ptr: observers it creates share its ownership. "Observers" in
 // the operations below are the molecules evaluated together; "cached" lets the terms reuse
@@ -289,6 +299,23 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
 
  protected:
   ForceField();
+
+  // The energy e (kcal/mol) and its derivative de/dr of a pair at distance r (Å); `sameObserver`
+  // for a pair within one molecule.
+  using PairEnergy = std::function<void(const AtomRecord& a, const AtomRecord& b, double r,
+                                        bool sameObserver, double& e, double& de)>;
+  // Sums the pair energies of the electrostatic or the van der Waals kind over the pairs the
+  // non-bonded filter admits within each molecule and every pair between molecules (with
+  // switching on, only pairs within the off-distance, through the neighbour lists), storing
+  // each observer's within and between shares; the pair energies are switched when switching
+  // is on. The electrostatic kind first lets each charge model whose charges are not valid
+  // assign them. Adds the gradient when asked.
+  double sumNonbondedPairs(EnergyObserverList& observers, bool electrostatic, bool gradient,
+                           const PairEnergy& pairEnergy);
+  // The type's non-bonded value at `position`: NaN when the list is shorter. The setter
+  // lengthens the list with zeros; false for an empty type.
+  static double getNonbondedValue(const AtomTypePtr& type, std::size_t position);
+  static bool setNonbondedValue(const AtomTypePtr& type, std::size_t position, double value);
 
   // The cached class when it is set, else the computed one after the efficiency note.
   int cachedBondClass(const std::shared_ptr<BondTerm>& term, int location, bool colon);

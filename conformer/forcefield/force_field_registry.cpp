@@ -2,6 +2,7 @@
 #include <istream>
 #include <string>
 
+#include "conformer/forcefield/bare_eff.h"
 #include "conformer/forcefield/force_field.h"
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/forcefield/parameter_comments.h"
@@ -10,11 +11,9 @@
 namespace molecule {
 
 const ForceFieldRegistry& ForceField::getRegistry() {
-  // The kinds this build has no implementation of yet stand with a null factory, so their
-  // titles are known names that still yield no force field.
   static const ForceFieldRegistry registry = {
       {"MMFF94", static_cast<ForceFieldFactory>(&MMFF94::create)},
-      {"BareEFF", nullptr},
+      {"BareEFF", static_cast<ForceFieldFactory>(&BareEFF::create)},
   };
   return registry;
 }

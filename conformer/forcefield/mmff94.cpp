@@ -77,6 +77,8 @@ MMFF94::MMFF94() {
   m_valueCounts.torsion = 3;
   m_valueCounts.oop = 1;
   m_valueCounts.nonbonded = 16;
+  // The six charge-model columns may be left out where no published values exist (SFKEEM).
+  m_valueCounts.nonbondedOptional = 6;
   m_valueCounts.createdTorsion = 5;
   m_valueCounts.bci = 1;
   // rules, stretch, angle, stb, oop, torsion, nonbonded, equivalence, property, bci
@@ -167,19 +169,6 @@ int MMFF94::getTorsionTypeIndex(const std::shared_ptr<TorsionTerm>& term) {
       if (n != j && n != k && bonded(n, l)) return 5;
   }
   return 0;
-}
-
-double MMFF94::getNonbondedValue(const AtomTypePtr& type, std::size_t position) const {
-  if (!type || type->nonbondedValues.size() <= position)
-    return std::numeric_limits<double>::quiet_NaN();
-  return type->nonbondedValues[position];
-}
-
-bool MMFF94::setNonbondedValue(const AtomTypePtr& type, std::size_t position, double value) {
-  if (!type) return false;
-  if (type->nonbondedValues.size() <= position) type->nonbondedValues.resize(position + 1, 0.0);
-  type->nonbondedValues[position] = value;
-  return true;
 }
 
 double MMFF94::getMcmElectronegativity(const AtomTypePtr& t) const {

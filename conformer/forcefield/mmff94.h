@@ -129,9 +129,6 @@ class MMFF94 : public ForceField {
   void message(const std::string& text) const;
 
  private:
-  double getNonbondedValue(const AtomTypePtr& type, std::size_t position) const;
-  bool setNonbondedValue(const AtomTypePtr& type, std::size_t position, double value);
-
   // The switched or plain pair energies of both non-bonded kinds, with the gradient when
   // `gradient` is set; the sums go to the observers' energy fields.
   double nonbondedEnergy(EnergyObserverList& observers, bool electrostatic, bool gradient);

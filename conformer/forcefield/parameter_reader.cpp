@@ -259,6 +259,11 @@ std::vector<double> ParameterReader::readValues(int section, StringTokenizer& to
   }
   if (found) *found = values.size();
   const auto declared = static_cast<std::size_t>(std::max(0, m_ff.m_valueCounts.*words.count));
+  const auto optional = section == 12 ? static_cast<std::size_t>(std::clamp(
+                                            m_ff.m_valueCounts.nonbondedOptional, 0,
+                                            static_cast<int>(declared)))
+                                      : 0;
+  if (values.size() < declared && values.size() + optional >= declared) return values;
   if (values.size() != declared) {
     say("Incorrect number " + std::to_string(values.size()) + words.valueWords + m_lineText +
         "; expected " + std::to_string(declared) + ".");

@@ -2,16 +2,26 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "conformer/model/coordinate.h"
+#include "conformer/model/warning_sink.h"
 
 namespace molecule {
 
 class EnergyObserver;
 class Molecule;
+
+// The atom-type values the electronegativity-equalisation models read.
+enum class ChargeParameter {
+  EemElectronegativity,
+  EemHardness,
+  SfkeemElectronegativity,
+  SfkeemHardness,
+};
 
 // What a charge model reads and writes of the force-field energy object it is bound to:
 // the observed molecule and one charge site per atom record, in record order. The energy
@@ -26,6 +36,16 @@ class ChargeSites {
   virtual void setSiteCharge(std::size_t site, double charge) = 0;
   // Å.
   virtual Coordinate getSitePosition(std::size_t site) const = 0;
+  // Whether a force field stands behind the sites to give their atom types' parameters.
+  virtual bool hasChargeParameters() const { return false; }
+  // The site's atom-type value as the force field stores it; NaN when it has none.
+  virtual double getSiteParameter(std::size_t /*site*/, ChargeParameter /*parameter*/) const {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  // The name and number of the site's atom type, for messages and per-type sums; empty and
+  // -1 without one.
+  virtual std::string getSiteTypeName(std::size_t /*site*/) const { return {}; }
+  virtual int getSiteTypeNumber(std::size_t /*site*/) const { return -1; }
 };
 
 // An abstract partial-charge model bound to one energy object, which owns it. Concrete
@@ -66,6 +86,9 @@ class Charger {
   bool dipoleValid() const { return m_dipoleValid; }
   // Zeroes every site's charge; nothing when the energy object is gone.
   void resetCharges();
+  // Receives what the model has to tell (a parameter missing, equations it cannot solve),
+  // one message a call without the final line end; without a sink nothing is told.
+  void setMessageSink(WarningSink sink) { m_messages = std::move(sink); }
 
   // Keyed by model name: "EEM", "MMFF94" and "SFKEEM", filled once per process.
   static const Registry& getChargeModels();
@@ -78,12 +101,17 @@ class Charger {
 
  protected:
   std::shared_ptr<ChargeSites> lockObserver() const { return m_observer.lock(); }
+  void invalidateDipole() { m_dipoleValid = false; }
+  void message(const std::string& text) const {
+    if (m_messages) m_messages(text);
+  }
 
  private:
   std::weak_ptr<ChargeSites> m_observer;
   Coordinate m_dipole;
   bool m_dipoleValid = false;
   bool m_chargesValid = false;
+  WarningSink m_messages;
 };
 
 }  // namespace molecule

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "conformer/forcefield/bare_eff.h"
 #include "conformer/forcefield/energy_terms.h"
 #include "conformer/forcefield/geometric_monitors.h"
 #include "conformer/forcefield/mmff94.h"
@@ -250,11 +251,11 @@ TEST(AtomTypingTest, CreateChoosesTheForceFieldByItsTitle) {
   std::istringstream failed("title TestFF\n");
   failed.setstate(std::ios::failbit);
   EXPECT_FALSE(ForceField::create(failed, registry));
-  // MMFF94 is built in; BareEFF is not yet.
+  // Both kinds are built in.
   std::istringstream builtIn("title MMFF94\n");
   EXPECT_TRUE(std::dynamic_pointer_cast<MMFF94>(ForceField::create(builtIn)));
-  std::istringstream notYet("title BareEFF\n");
-  EXPECT_FALSE(ForceField::create(notYet));
+  std::istringstream bare("title BareEFF\n");
+  EXPECT_TRUE(std::dynamic_pointer_cast<BareEFF>(ForceField::create(bare)));
   EXPECT_EQ(ForceField::getRegistry().size(), 2u);
 }
 
