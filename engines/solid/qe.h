@@ -77,6 +77,14 @@ class TQE {
   // "QE MD"; the model is the input read by ReadPwin, at frame 1's positions.
   static void ImportAnimationMD(const std::string& pwin, const std::string& pos,
                                 const std::string& cel);
+
+  // Saves the model as a .pwin beside CurrentFile and runs pw.x (or cp.x) on it through the
+  // batch interpreter, directly or through the job manager (qe_run.h). Every refusal shows
+  // its message and starts nothing.
+  static void Start();
+  // Whether the run may go on with the saved run control's output folder; sets
+  // QEContinueOutDir for "Continue".
+  [[nodiscard]] static bool SetOutputDir();
 };
 
 // The output folder "Continue" found; empty otherwise.
