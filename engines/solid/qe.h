@@ -54,6 +54,10 @@ class TQE {
   static std::string GetOutdirFromFile(const std::string& file);
   static std::string GetDefaultOutdirForPostProcess();
   static bool CheckMainWindowHasPwinKeywords();
+  // The Fermi energy (eV) a pw.x output prints: the highest occupied level of an insulator,
+  // else the Fermi energy of a metal; the last one printed. 0 (with a warning shown) when the
+  // file is missing or prints none.
+  static double GetFermiEnergyQE(const std::string& file);
 
   // The number after the first "=" of the line; throws model::ConvertError when it is none.
   static double GetFloat(const std::string& line);
