@@ -292,6 +292,8 @@ class TFormMain : public ui::Form {
   void addCrystalMenus(std::map<std::string, std::function<void()>>& handlers);
   // Others > Point Group Analysis (pointgroup_menu.cpp).
   void addPointGroupMenus(std::map<std::string, std::function<void()>>& handlers);
+  // Solid > Quantum ESPRESSO: Setup, Start and the .pwout file (qe_menu.cpp).
+  void addQEMenus(std::map<std::string, std::function<void()>>& handlers);
 
   StartOptions m_options;
   CommandLine m_commandLine;
