@@ -19,6 +19,8 @@
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
 #include "engines/qm/nwchem/forms/form_easy_nwchem.h"
 #include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
+#include "engines/solid/forms/form_kpath.h"
+#include "engines/solid/forms/form_qe_keywords.h"
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/form_msg_dlg.h"
@@ -104,6 +106,9 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<tools::TFormPOVRay>();
   app.CreateForm<tools::TFormPDBEditor>();
   app.CreateForm<tools::TFormDirectEditor>();
+  // One instance each for the program's life: closing only hides them, so the path and the
+  // dialog's working state are there at the next show.
+  app.CreateForm<solid::TFormQEKeywords>().FormKPath = &app.CreateForm<solid::TFormKPath>();
 }
 
 }  // namespace mainwindow

@@ -232,6 +232,7 @@ void TFormMain::buildMenu() {
   addCellToolMenus(handlers);
   addFileMenus(handlers);
   addToolMenus(handlers);
+  addQEMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

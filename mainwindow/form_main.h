@@ -341,6 +341,8 @@ class TFormMain : public ui::Form {
   bool askToSaveChanges(bool underCurrentName);
   std::string chooseFileToEdit(const std::string& folder, const std::string& name,
                                const std::string& filter);
+  // Solid > Quantum ESPRESSO: Setup, Start and the .pwout file (qe_menu.cpp).
+  void addQEMenus(std::map<std::string, std::function<void()>>& handlers);
 
   StartOptions m_options;
   CommandLine m_commandLine;

@@ -77,6 +77,7 @@ targets=(
   "gaussian_fuzz_keywords      engines/qm/gaussian/fuzz/seeds  *.gjf"
   "solid_fuzz_pwin          engines/solid/tests/data  *.pwin"
   "solid_fuzz_pwout         engines/solid/tests/data  si_scf.pwout"
+  "solid_fuzz_fermi         engines/solid/tests/data  si_scf.pwout"
   "solid_fuzz_pos           engines/solid/tests/data  *.pos"
   "solid_fuzz_cel           engines/solid/tests/data  *.cel"
   "forcefield_fuzz_mol2     engines/md/forcefield/fuzz/seeds  *.mol2"

@@ -54,6 +54,10 @@ class TQE {
   static std::string GetOutdirFromFile(const std::string& file);
   static std::string GetDefaultOutdirForPostProcess();
   static bool CheckMainWindowHasPwinKeywords();
+  // The Fermi energy (eV) a pw.x output prints: the highest occupied level of an insulator,
+  // else the Fermi energy of a metal; the last one printed. 0 (with a warning shown) when the
+  // file is missing or prints none.
+  static double GetFermiEnergyQE(const std::string& file);
 
   // The number after the first "=" of the line; throws model::ConvertError when it is none.
   static double GetFloat(const std::string& line);
@@ -77,6 +81,14 @@ class TQE {
   // "QE MD"; the model is the input read by ReadPwin, at frame 1's positions.
   static void ImportAnimationMD(const std::string& pwin, const std::string& pos,
                                 const std::string& cel);
+
+  // Saves the model as a .pwin beside CurrentFile and runs pw.x (or cp.x) on it through the
+  // batch interpreter, directly or through the job manager (qe_run.h). Every refusal shows
+  // its message and starts nothing.
+  static void Start();
+  // Whether the run may go on with the saved run control's output folder; sets
+  // QEContinueOutDir for "Continue".
+  [[nodiscard]] static bool SetOutputDir();
 };
 
 // The output folder "Continue" found; empty otherwise.

@@ -1,6 +1,6 @@
 // libFuzzer target for one Quantum ESPRESSO reader, chosen by QV_FUZZ_KIND: "pwin", "pwout",
-// or "pos" / "cel" (the other file of the pair fixed, two atoms). Any outcome but a crash or
-// a sanitizer report is fine.
+// "fermi" (the Fermi energy of an output), or "pos" / "cel" (the other file of the pair fixed,
+// two atoms). Any outcome but a crash or a sanitizer report is fine.
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engines/solid/pw_input_reader.h"
+#include "engines/solid/qe.h"
 #include "engines/solid/pw_output_reader.h"
 #include "model/debug_log.h"
 #include "model/messages.h"
@@ -45,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)solid::readPwinFile(input);
     } else if (kind == "pwout") {
       (void)solid::readPwoutFile(input);
+    } else if (kind == "fermi") {
+      (void)solid::TQE::GetFermiEnergyQE(input);
     } else {
       static const std::string pos = scratch("fixed.pos"), cel = scratch("fixed.cel");
       static const bool written = [] {

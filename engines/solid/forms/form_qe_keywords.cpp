@@ -1,0 +1,526 @@
+#include "engines/solid/forms/form_qe_keywords.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "engines/md/cell/md_cell.h"
+#include "engines/solid/forms/form_kpath.h"
+#include "engines/solid/qe.h"
+#include "engines/solid/qe_attribute.h"
+#include "engines/solid/qe_start_checks.h"
+#include "model/current_file.h"
+#include "model/messages.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/redraw.h"
+#include "model/run_time_text.h"
+#include "platform/desktop.h"
+#include "ui/ui.h"
+
+namespace solid {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The controls that edit a text of the run parameters, each through the setter that tracks
+// "(custom)".
+struct TextField {
+  const char* control;
+  std::string TQEParams::*member;
+  void (TQEParams::*set)(const std::string&);
+};
+const TextField kTextFields[] = {
+    {"ComboBoxTask", &TQEParams::Task, &TQEParams::SetTask},
+    {"EditNMDStep", &TQEParams::NMDStep, &TQEParams::SetNMDStep},
+    {"EditNbands", &TQEParams::Nbands, &TQEParams::SetNbands},
+    {"ComboBoxKType", &TQEParams::Ktype, &TQEParams::SetKtype},
+    {"EditCharge", &TQEParams::Charge, &TQEParams::SetCharge},
+    {"ComboBoxEleDynamics", &TQEParams::EleDynamics, &TQEParams::SetEleDynamics},
+    {"ComboBoxIonDynamics", &TQEParams::IonDynamics, &TQEParams::SetIonDynamics},
+    {"ComboBoxCellDynamics", &TQEParams::CellDynamics, &TQEParams::SetCellDynamics},
+    {"EditCutoffWaveFunc", &TQEParams::CutoffWaveFunc, &TQEParams::SetCutoffWaveFunc},
+    {"EditCutoffChargeDensity", &TQEParams::CutoffChargeDensity,
+     &TQEParams::SetCutoffChargeDensity},
+    {"EditThresholdSCFEnergy", &TQEParams::ThresholdSCFEnergy, &TQEParams::SetThresholdSCFEnergy},
+    {"EditThresholdRelaxEnergy", &TQEParams::ThresholdRelaxEnergy,
+     &TQEParams::SetThresholdRelaxEnergy},
+    {"EditThresholdRelaxForce", &TQEParams::ThresholdRelaxForce,
+     &TQEParams::SetThresholdRelaxForce},
+    {"EditEleMaxStep", &TQEParams::EleMaxStep, &TQEParams::SetEleMaxStep},
+    {"ComboBoxOccupation", &TQEParams::Occupations, &TQEParams::SetOccupations},
+    {"ComboBoxSmearing", &TQEParams::Smearing, &TQEParams::SetSmearing},
+    {"EditDegauss", &TQEParams::Degauss, &TQEParams::SetDegauss},
+    {"EditMixingBeta", &TQEParams::MixingBeta, &TQEParams::SetMixingBeta},
+    {"ComboBoxMixingMode", &TQEParams::MixingMode, &TQEParams::SetMixingMode},
+    {"ComboBoxVariableCell", &TQEParams::VariableCell, &TQEParams::SetVariableCell},
+    {"ComboBoxVdwCorr", &TQEParams::VdwCorr, &TQEParams::SetVdwCorr},
+    {"EditTimeStep", &TQEParams::TimeStep, &TQEParams::SetTimeStep},
+    {"ComboBoxMDMethod", &TQEParams::MDMethod, &TQEParams::SetMDMethod},
+    {"ComboBoxPotExt", &TQEParams::PotExt, &TQEParams::SetPotExt},
+    {"ComboBoxWaveExt", &TQEParams::WaveExt, &TQEParams::SetWaveExt},
+    {"EditEmass", &TQEParams::Emass, &TQEParams::SetEmass},
+    {"EditEmassCutoff", &TQEParams::EmassCutoff, &TQEParams::SetEmassCutoff},
+    {"ComboBoxOrtho", &TQEParams::Ortho, &TQEParams::SetOrtho},
+    {"EditIonTemp", &TQEParams::IonTemp, &TQEParams::SetIonTemp},
+    {"EditPressure", &TQEParams::Pressure, &TQEParams::SetPressure},
+    {"ComboBoxIonTempControl", &TQEParams::IonTempControl, &TQEParams::SetIonTempControl},
+    {"ComboBoxInitialIonVel", &TQEParams::InitialIonVel, &TQEParams::SetInitialIonVel},
+    {"ComboBoxInitialEleVel", &TQEParams::InitialEleVel, &TQEParams::SetInitialEleVel},
+    {"EditIonTempTol", &TQEParams::IonTempTol, &TQEParams::SetIonTempTol},
+    {"ComboBoxESMBC", &TQEParams::ESMBC, &TQEParams::SetESMBC},
+    {"EditEfield", &TQEParams::Efield, &TQEParams::SetEfield},
+    {"EditTargetFermi", &TQEParams::TargetFermi, &TQEParams::SetTargetFermi},
+    {"ComboBoxVerbosity", &TQEParams::Verbosity, &TQEParams::SetVerbosity},
+};
+
+struct BoolField {
+  const char* control;
+  bool TQEParams::*member;
+  void (TQEParams::*set)(bool);
+};
+const BoolField kBoolFields[] = {
+    {"CheckBoxAutoSetNbands", &TQEParams::AutoSetNbands, &TQEParams::SetAutoSetNbands},
+    {"CheckBoxDetectIbrav", &TQEParams::DetectIbrav, &TQEParams::SetDetectIbrav},
+    {"CheckBoxNoSymmetry", &TQEParams::NoSym, &TQEParams::SetNoSym},
+    {"CheckBoxUseESM", &TQEParams::UseESM, &TQEParams::SetUseESM},
+    {"CheckBoxConstantMu", &TQEParams::ConstantMu, &TQEParams::SetConstantMu},
+};
+
+const char* const kDigitsOnly[] = {"EditNMDStep", "EditNbands", "EditNMPI"};
+
+void select(ui::ComboBox& combo, const std::string& text) {
+  combo.SetItemIndex(combo.Items().IndexOf(text));
+}
+
+bool jp() {
+  return model::Language == "JP";
+}
+
+}  // namespace
+
+TFormQEKeywords::TFormQEKeywords()
+    : ui::Form("FormQEKeywords", "Quantum ESPRESSO Setup"),
+      QEParamsSave(qeKeywords().Saved),
+      QECtrlSave(qeKeywords().SavedCtrl),
+      Attributes(qeKeywords().Attributes) {
+  SetClientSize(600, 508);
+  SetBorderStyle(ui::TBorderStyle::Dialog);
+  ui::Build(*this, rows());
+  QV_BIND(PageControl1);
+  QV_BIND(ComboBoxPreset);
+  QV_BIND(ComboBoxTypeOutDir);
+  QV_BIND(ComboBoxMassType);
+  QV_BIND(ComboBoxPseudoType);
+  QV_BIND(ComboBoxPseudo);
+  QV_BIND(EditOutDir);
+  QV_BIND(EditNMPI);
+  QV_BIND(EditTargetFermi);
+  QV_BIND(CheckBoxMPI);
+  QV_BIND(CheckBoxBackup);
+  QV_BIND(CheckBoxDetectIbrav);
+  QV_BIND(MemoKpoints);
+  QV_BIND(StringGridAttributes);
+  QV_BIND(ButtonSet);
+  QV_BIND(ButtonCancel);
+  QV_BIND(ButtonOpenPseudoDir);
+  QV_BIND(OpenDialogPwout);
+  ButtonSet->SetDefault(true);
+  MemoKpoints->SetScrollBars(ui::TScrollStyle::Both);
+  MemoKpoints->SetWordWrap(false);
+
+  for (const TextField& f : kTextFields) {
+    ui::OnChange(*this, {f.control}, [this, &f] {
+      if (m_updating) return;
+      (QEParamsTemp.*f.set)(static_cast<ui::Control*>(FindComponent(f.control))->Text());
+      UpdateControls();
+    });
+  }
+  for (const BoolField& f : kBoolFields) {
+    ui::OnClick(*this, f.control, [this, &f] {
+      if (m_updating) return;
+      (QEParamsTemp.*f.set)(static_cast<ui::CheckBox*>(FindComponent(f.control))->Checked());
+      UpdateControls();
+    });
+  }
+  for (const char* name : kDigitsOnly) {
+    static_cast<ui::Control*>(FindComponent(name))->OnKeyPress = [](ui::Component&, char32_t& key) {
+      if (key != 8 && (key < '0' || key > '9')) key = 0;
+    };
+  }
+  ui::OnClick(*this, "CheckBoxMPI", [this] {
+    if (m_updating) return;
+    QECtrlTemp.MPI = CheckBoxMPI->Checked();
+    UpdateControls();
+  });
+  ui::OnClick(*this, "CheckBoxBackup", [this] {
+    if (m_updating) return;
+    QECtrlTemp.Backup = CheckBoxBackup->Checked();
+    UpdateControls();
+  });
+  ui::OnChange(*this, {"EditNMPI"}, [this] {
+    if (m_updating) return;
+    QECtrlTemp.NMPI = EditNMPI->Text();
+    UpdateControls();
+  });
+  ui::OnChange(*this, {"ComboBoxPreset"}, [this] { ComboBoxPresetChange(); });
+  ui::OnChange(*this, {"ComboBoxTypeOutDir"}, [this] { ComboBoxTypeOutDirChange(); });
+  ui::OnChange(*this, {"MemoKpoints"}, [this] { MemoKpointsChange(); });
+  ui::OnChange(*this, {"ComboBoxMassType"}, [this] {
+    if (m_updating) return;
+    TQEAttribute::MassType = ComboBoxMassType->Text();
+    ApplyAttributeTypes();
+    UpdateControls();
+  });
+  ui::OnChange(*this, {"ComboBoxPseudoType"}, [this] {
+    if (m_updating) return;
+    TQEAttribute::PseudoType = ComboBoxPseudoType->Text();
+    ApplyAttributeTypes();
+    UpdateControls();
+  });
+  ui::OnChange(*this, {"ComboBoxPseudo"}, [this] { ComboBoxPseudoChange(); });
+  ui::OnClick(*this, "StringGridAttributes", [this] { StringGridAttributesClick(); });
+  StringGridAttributes->OnSetEditText = [this](ui::Component&, int col, int row,
+                                               const std::string& value) {
+    if (m_updating || col != 1 || row < 1 || TQEAttribute::MassType != "Manual") return;
+    const auto index = static_cast<std::size_t>(row - 1);
+    if (index < TQEAttribute::Masses.size()) TQEAttribute::Masses[index] = value;
+    UpdateControls();
+  };
+  ui::OnClick(*this, "ButtonUpdatePseudo", [this] {
+    Attributes.ReloadAttributes();
+    ApplyAttributeTypes();
+    UpdateControls();
+  });
+  ui::OnClick(*this, "ButtonOpenPseudoDir", [] {
+    const std::string folder = TQE::GetPseudoDir();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    try {
+      platform::shellOpen(folder);
+    } catch (const std::exception& e) {
+      ui::ShowMessage(e.what());
+    }
+  });
+  ui::OnClick(*this, "ButtonKPath", [this] {
+    if (FormKPath) FormKPath->Show();
+  });
+  ui::OnClick(*this, "ButtonEnterRelativePotential",
+              [this] { ButtonEnterRelativePotentialClick(); });
+  ui::OnClick(*this, "ButtonSet", [this] { ButtonSetClick(); });
+  ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
+  OnShow = [this](ui::Component&) { FormShow(); };
+  OnClose = [this](ui::Component&, ui::TCloseAction&) { bStartQE = false; };
+}
+
+void TFormQEKeywords::Setup() {
+  bStartQE = false;
+  if (Visible()) {
+    FormShow();
+    return;
+  }
+  Show();
+}
+
+void TFormQEKeywords::SetupAndStartQE() {
+  if (Visible()) Hide();
+  bStartQE = true;
+  (void)ShowModal();
+}
+
+void TFormQEKeywords::InitControls() {
+  StringGridAttributes->SetColCount(3);
+  StringGridAttributes->SetFixedCols(0);
+  StringGridAttributes->SetFixedRows(1);
+  StringGridAttributes->SetCells(0, 0, "Atom");
+  StringGridAttributes->SetCells(1, 0, "Mass");
+  StringGridAttributes->SetCells(2, 0, "Pseudo Potential");
+  StringGridAttributes->SetColWidths(0, 40);
+  StringGridAttributes->SetColWidths(1, 60);
+  // Two grid lines, two bevels and room for the scroll bar.
+  StringGridAttributes->SetColWidths(2,
+                                     StringGridAttributes->Width() - 40 - 60 - 2 * 1 - 2 * 2 - 20);
+}
+
+void TFormQEKeywords::FormShow() {
+  PageControl1->SetActivePageIndex(0);
+  ComboBoxPseudo->Hide();
+  if (bFirstTime) {
+    bFirstTime = false;
+    qeKeywords().bSaveForRemote = false;
+    InitControls();
+    QEParamsSave = TQEParams::Create();
+    QECtrlSave = TQECtrl{};
+    TQEAttribute::Create();
+    Attributes = QEAttributeTables{};
+    Attributes.UpdateAttributes();
+    qeKeywords().attributesBuilt = true;
+  }
+  QEParamsTemp = QEParamsSave;
+  QECtrlTemp = QECtrlSave;
+  UpdateAttributes();
+  if (const std::string warning = Attributes.PseudoWarning(); !warning.empty()) {
+    ui::ShowMessage(warning);
+  }
+  UpdateControls();
+}
+
+void TFormQEKeywords::UpdateAttributes() {
+  Attributes.UpdateAttributes();
+}
+
+void TFormQEKeywords::ApplyAttributeTypes() {
+  Attributes.ApplyAttributeTypes();
+}
+
+bool TFormQEKeywords::IsValidKpoints() const {
+  return solid::IsValidKpoints(QEParamsTemp);
+}
+
+bool TFormQEKeywords::IsReadyForStart() {
+  const std::string refusal = QEStartRefusal(QEParamsTemp, QECtrlTemp, Attributes, md::CellExists);
+  if (refusal.empty()) return true;
+  ui::ShowMessage(refusal);
+  return false;
+}
+
+void TFormQEKeywords::showParams() {
+  for (const TextField& f : kTextFields) {
+    ui::Component* c = FindComponent(f.control);
+    if (auto* combo = dynamic_cast<ui::ComboBox*>(c)) {
+      select(*combo, QEParamsTemp.*f.member);
+    } else {
+      static_cast<ui::Control*>(c)->SetText(QEParamsTemp.*f.member);
+    }
+  }
+  for (const BoolField& f : kBoolFields) {
+    static_cast<ui::CheckBox*>(FindComponent(f.control))->SetChecked(QEParamsTemp.*f.member);
+  }
+  // Rewriting the memo while the user types in it would move the caret.
+  if (!bEditMemoKpoints) {
+    std::string text;
+    for (std::size_t i = 0; i < QEParamsTemp.Kpoints.size(); ++i)
+      text += (i ? "\r\n" : "") + QEParamsTemp.Kpoints[i];
+    MemoKpoints->Lines().SetText(text);
+  }
+  bEditMemoKpoints = false;
+  select(*ComboBoxTypeOutDir, QECtrlTemp.TypeOutDir);
+  EditOutDir->SetText(QECtrlTemp.OutDir);
+  CheckBoxMPI->SetChecked(QECtrlTemp.MPI);
+  EditNMPI->SetText(QECtrlTemp.NMPI);
+  CheckBoxBackup->SetChecked(QECtrlTemp.Backup);
+}
+
+void TFormQEKeywords::enable(std::initializer_list<const char*> names, bool on) {
+  for (const char* name : names) {
+    static_cast<ui::Control*>(FindComponent(name))->SetEnabled(on);
+    if (auto* label = FindComponent(std::string("Label") + name))
+      static_cast<ui::Control*>(label)->SetEnabled(on);
+  }
+}
+
+void TFormQEKeywords::enableControls() {
+  const TQEParams& p = QEParamsTemp;
+  enable({"EditNbands"}, !p.AutoSetNbands);
+  enable({"MemoKpoints"}, !p.IsGamma());
+  enable({"EditNMDStep", "ComboBoxIonDynamics", "ComboBoxCellDynamics"}, p.IsForIonDynamics());
+  enable({"ComboBoxEleDynamics"}, p.IsForCPMD());
+  enable({"CheckBoxDetectIbrav"}, !p.IsForMD());
+  if (p.IsForMD() && QEParamsTemp.DetectIbrav) {
+    QEParamsTemp.SetDetectIbrav(false);
+    CheckBoxDetectIbrav->SetChecked(false);
+  }
+  enable({"ComboBoxSmearing", "EditDegauss"}, p.DoSmearing());
+  enable({"EditThresholdRelaxEnergy", "EditThresholdRelaxForce"}, p.IsForRelaxation());
+  enable({"ComboBoxVariableCell"}, p.IsForCellDynamics());
+  enable({"ComboBoxVdwCorr"}, !p.IsForCPMD());
+  enable({"EditTimeStep", "ComboBoxMDMethod", "ComboBoxInitialIonVel"}, p.IsForMD());
+  enable({"EditIonTemp", "EditIonTempTol"}, p.IsForConstantIonTemp());
+  enable({"EditPressure"}, p.IsForMD() && p.IsForCellDynamics());
+  enable({"ComboBoxIonTempControl"}, p.IsForIonVerlet());
+  enable({"ComboBoxPotExt", "ComboBoxWaveExt"}, p.IsForBOMD());
+  enable({"EditEmass", "EditEmassCutoff", "ComboBoxOrtho", "ComboBoxInitialEleVel"},
+         p.IsForEleDynamics());
+  enable({"CheckBoxUseESM"}, true);
+  enable({"ComboBoxESMBC"}, p.UseESM);
+  enable({"EditEfield"}, p.IsForESMBC2());
+  enable({"CheckBoxConstantMu"}, p.IsForESMBC2() || p.IsForESMBC3());
+  enable({"EditTargetFermi", "ButtonEnterRelativePotential"}, p.IsForConstantMu());
+  enable({"EditOutDir"}, QECtrlTemp.TypeOutDir == "Select...");
+  enable({"EditNMPI"}, QECtrlTemp.MPI);
+}
+
+void TFormQEKeywords::drawAttributes() {
+  const auto& elements = TQEAttribute::Elements;
+  const int count = static_cast<int>(elements.size());
+  ui::StringGrid& grid = *StringGridAttributes;
+  grid.SetRowCount(std::max(count, 1) + 1);
+  if (count == 0) {
+    for (int col = 0; col < 3; ++col) grid.SetCells(col, 1, "");
+  }
+  const bool manualMass = TQEAttribute::MassType == "Manual";
+  for (int i = 0; i < count; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    grid.SetCells(0, i + 1, elements[k]);
+    // Typed masses are the cells' own text: rewriting them would undo the user's edit.
+    if (!manualMass || grid.Cells(0, i + 1) != elements[k] || grid.Cells(1, i + 1).empty())
+      grid.SetCells(1, i + 1, k < TQEAttribute::Masses.size() ? TQEAttribute::Masses[k] : "");
+    grid.SetCells(2, i + 1,
+                  k < TQEAttribute::PseudoFiles.size() ? TQEAttribute::PseudoFiles[k] : "");
+  }
+  grid.SetEditing(manualMass);
+  select(*ComboBoxMassType, TQEAttribute::MassType);
+  ComboBoxPseudoType->Items().Clear();
+  for (const std::string& suffix : Attributes.PseudoCommon) ComboBoxPseudoType->Items().Add(suffix);
+  ComboBoxPseudoType->Items().Add("(Manual)");
+  select(*ComboBoxPseudoType, TQEAttribute::PseudoType);
+
+  if (showComboBoxPseudo && iAtomPseudoEdit >= 0 && iAtomPseudoEdit < count &&
+      static_cast<std::size_t>(iAtomPseudoEdit) < Attributes.PseudoList.size()) {
+    const auto k = static_cast<std::size_t>(iAtomPseudoEdit);
+    const int rowHeight = grid.DefaultRowHeight();
+    ComboBoxPseudo->SetBounds(grid.Left() + 2 + grid.ColWidths(0) + grid.ColWidths(1) + 2,
+                              grid.Top() + 2 + (iAtomPseudoEdit + 1) * (rowHeight + 1),
+                              grid.ColWidths(2), rowHeight);
+    ComboBoxPseudo->Items().Clear();
+    for (const std::string& file : Attributes.PseudoList[k]) ComboBoxPseudo->Items().Add(file);
+    select(*ComboBoxPseudo,
+           k < TQEAttribute::PseudoFiles.size() ? TQEAttribute::PseudoFiles[k] : "");
+    ComboBoxPseudo->Show();
+  } else {
+    ComboBoxPseudo->Hide();
+  }
+  showComboBoxPseudo = false;
+  std::error_code ec;
+  ButtonOpenPseudoDir->SetEnabled(fs::is_directory(TQE::GetPseudoDir(), ec));
+}
+
+void TFormQEKeywords::UpdateControls() {
+  if (m_updating) return;
+  m_updating = true;
+  try {
+    showParams();
+    enableControls();
+    drawAttributes();
+    select(*ComboBoxPreset, QEParamsTemp.Preset);
+  } catch (...) {
+    m_updating = false;
+    throw;
+  }
+  m_updating = false;
+}
+
+void TFormQEKeywords::ComboBoxPresetChange() {
+  if (m_updating) return;
+  const std::string preset = ComboBoxPreset->Text();
+  QEParamsTemp.ChangePreset(preset);
+  UpdateControls();
+  QEParamsTemp.ChangePreset(preset);
+  UpdateControls();
+}
+
+void TFormQEKeywords::MemoKpointsChange() {
+  if (m_updating) return;
+  std::vector<std::string> lines;
+  for (int i = 0; i < MemoKpoints->Lines().Count(); ++i) lines.push_back(MemoKpoints->Lines()[i]);
+  QEParamsTemp.SetKpoints(lines);
+  bEditMemoKpoints = true;
+  UpdateControls();
+}
+
+void TFormQEKeywords::ComboBoxTypeOutDirChange() {
+  if (m_updating) return;
+  const std::string mode = ComboBoxTypeOutDir->Text();
+  std::string folder;
+  // Only the user's choice fires the change: "Select..." asks for the folder at once.
+  if (mode == "Select...") {
+    model::SplitCurrentFile();
+    const auto chosen = ui::app().dialogs().folderDialog(
+        "Select output directory (*_qe_data) for Quantum ESPRESSO", model::CurrentFolder);
+    if (chosen) {
+      if (TQE::IsValidQEOutputDir(*chosen)) {
+        folder = *chosen;
+      } else {
+        ui::ShowMessage("ERROR: QE output directory must contain *.save folder.");
+      }
+    }
+  }
+  QECtrlTemp.TypeOutDir = mode == "Select..." && folder.empty() ? "Continue" : mode;
+  QECtrlTemp.OutDir = folder;
+  UpdateControls();
+}
+
+void TFormQEKeywords::StringGridAttributesClick() {
+  const ui::StringGrid& grid = *StringGridAttributes;
+  if (grid.Col() != 2 || grid.Row() < 1 || TQEAttribute::PseudoType != "(Manual)") return;
+  iAtomPseudoEdit = grid.Row() - 1;
+  showComboBoxPseudo = true;
+  UpdateControls();
+}
+
+void TFormQEKeywords::ComboBoxPseudoChange() {
+  if (m_updating) return;
+  const auto k = static_cast<std::size_t>(iAtomPseudoEdit);
+  if (iAtomPseudoEdit < 0 || k >= TQEAttribute::PseudoFiles.size()) return;
+  TQEAttribute::PseudoFiles[k] = ComboBoxPseudo->Text();
+  showComboBoxPseudo = true;
+  ApplyAttributeTypes();
+  UpdateControls();
+}
+
+void TFormQEKeywords::ButtonEnterRelativePotentialClick() {
+  model::SplitCurrentFile();
+  OpenDialogPwout->request.title =
+      jp() ? "電圧を掛けていない計算の出力ファイルを選んでください"
+           : "Select the output file for the run without external voltage";
+  OpenDialogPwout->SetFilter("Quantum ESPRESSO Output File (*.pwout)|*.pwout|all(*.*)|*.*");
+  OpenDialogPwout->request.filterIndex = 1;
+  OpenDialogPwout->SetInitialDir(model::CurrentFolder);
+  OpenDialogPwout->SetFileName(model::CurrentBaseName + ".pwout");
+  if (!OpenDialogPwout->Execute()) return;
+  const double fermi = TQE::GetFermiEnergyQE(OpenDialogPwout->FileName());
+  if (fermi == 0) {
+    ui::ShowMessage("ERROR: failed to obtain the fermi energy.");
+    return;
+  }
+  std::string text;
+  if (!ui::InputQuery("Enter Relative Potential", "Relative Potential [V]:", text)) return;
+  double volts = 0;
+  if (!model::TryStrToFloat(model::Trim(text), volts)) return;
+  const std::string question =
+      "The reference Fermi energy and relative potential would be set to " +
+      model::printfFixed(fermi, 3, 6) + " eV and " + model::printfFixed(volts, 3, 6) +
+      " V, respectively.";
+  if (ui::MessageDlg(question, ui::TMsgDlgType::Information, ui::mbYes | ui::mbCancel) !=
+      ui::mrYes) {
+    return;
+  }
+  EditTargetFermi->SetText(RelativePotentialTarget(fermi, volts));
+}
+
+void TFormQEKeywords::ButtonSetClick() {
+  if (!IsReadyForStart()) return;
+  QEParamsSave = QEParamsTemp;
+  QECtrlSave = QECtrlTemp;
+  if (beforeKeywordWrite) beforeKeywordWrite();
+  qeKeywords().WriteKeywordsToMainWindow();
+  model::SplitCurrentFile();
+  if (model::LowerCase(model::CurrentExt) != "pwin") {
+    model::CurrentFile =
+        (fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".pwin")).string();
+    model::SplitCurrentFile();
+    model::Redraw();
+  }
+  // Closing clears the start request, so that Cancel and the close box never start a run.
+  const bool start = bStartQE;
+  if (modal()) {
+    SetModalResult(ui::mrOk);
+  } else {
+    Close();
+  }
+  bStartQE = false;
+  if (start) TQE::Start();
+}
+
+}  // namespace solid

@@ -1,0 +1,415 @@
+#include "engines/solid/forms/form_qe_keywords.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "engines/solid/qe.h"
+#include "engines/solid/qe_attribute.h"
+#include "engines/solid/qe_run.h"
+#include "engines/solid/tests/si_models.h"
+#include "engines/solid/tests/solid_fixture.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "ui/application.h"
+#include "ui/container_controls.h"
+#include "ui/grid_controls.h"
+#include "ui/headless_event_loop.h"
+#include "ui/list_controls.h"
+#include "ui/scripted_dialogs.h"
+#include "ui/std_controls.h"
+#include "ui/tests/form_fixture.h"
+
+namespace solid {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string crLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+class FormQEKeywordsTest : public testing::SolidTest {
+ protected:
+  void SetUp() override {
+    SolidTest::SetUp();
+    app = std::make_unique<ui::Application>();
+    app->setDialogs(&dialogs);
+    fakePseudoFolder({"Si.pz-vbc.UPF"});
+    testing::storePrimitiveSilicon();
+    model::CurrentFile = (m_dir / "x.mol").string();
+    model::SplitCurrentFile();
+    m_savedApp = model::AppPath;
+    model::AppPath = m_dir.string() + "/";  // a queued run's file lands here
+    form = std::make_unique<TFormQEKeywords>();
+  }
+  void TearDown() override {
+    form.reset();
+    app.reset();
+    qeStartHooks() = QEStartHooks{};
+    model::CurrentFile.clear();
+    model::AppPath = m_savedApp;
+    SolidTest::TearDown();
+  }
+  ui::Control& control(const std::string& name) {
+    auto* c = dynamic_cast<ui::Control*>(form->FindComponent(name));
+    if (!c) throw std::invalid_argument("no control " + name);
+    return *c;
+  }
+  bool enabled(const std::string& name) { return control(name).Enabled(); }
+  std::string text(const std::string& name) { return control(name).Text(); }
+  void choose(const std::string& name, const std::string& item) {
+    auto& combo = static_cast<ui::ComboBox&>(control(name));
+    const int index = combo.Items().IndexOf(item);
+    ASSERT_GE(index, 0) << name << " has no " << item;
+    combo.userSelect(index);
+  }
+  void type(const std::string& name, const std::string& value) {
+    if (auto* memo = dynamic_cast<ui::Memo*>(&control(name))) {
+      memo->userSetText(value);
+    } else {
+      static_cast<ui::Edit&>(control(name)).userSetText(value);
+    }
+  }
+  bool checked(const std::string& name) {
+    return static_cast<ui::CheckBox&>(control(name)).Checked();
+  }
+
+  ui::ScriptedDialogs dialogs;
+  std::unique_ptr<ui::Application> app;
+  std::unique_ptr<TFormQEKeywords> form;
+  std::string m_savedApp;
+};
+
+TEST_F(FormQEKeywordsTest, FirstShowHoldsTheDefaults) {
+  form->Setup();
+  EXPECT_TRUE(form->Visible());
+  EXPECT_FALSE(form->modal());
+  EXPECT_EQ(form->Caption(), "Quantum ESPRESSO Setup");
+  ASSERT_EQ(form->PageControl1->PageCount(), 6);
+  const char* const pages[] = {"Basic", "Advance", "Dynamics", "ESM", "Options", "Attributes"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(form->PageControl1->Pages(i).Caption(), pages[i]);
+  EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
+  EXPECT_EQ(text("ComboBoxPreset"), "SCF");
+  EXPECT_EQ(text("ComboBoxTask"), "SCF");
+  EXPECT_EQ(text("ComboBoxKType"), "Gamma");
+  EXPECT_FALSE(enabled("MemoKpoints"));
+  EXPECT_EQ(text("ComboBoxTypeOutDir"), "Create");
+  EXPECT_FALSE(checked("CheckBoxMPI"));
+  EXPECT_EQ(text("EditNMPI"), "1");
+  EXPECT_FALSE(enabled("EditNMPI"));
+  EXPECT_TRUE(checked("CheckBoxBackup"));
+  EXPECT_EQ(control("EditCutoffWaveFunc").Hint(), "ecutwfc");
+  EXPECT_EQ(text("LabelEditCutoffChargeDensity"), "Chrage Density");
+  EXPECT_TRUE(dialogs.messages().empty());
+  ui::testing::ExpectWellFormed(*form);
+}
+
+TEST_F(FormQEKeywordsTest, PresetsAndTypedKpoints) {
+  form->Setup();
+  choose("ComboBoxPreset", "DOS");
+  EXPECT_EQ(text("ComboBoxPreset"), "DOS");
+  ASSERT_EQ(form->MemoKpoints->Lines().Count(), 1);
+  EXPECT_EQ(form->MemoKpoints->Lines()[0], "8 8 8 1 1 1");
+  EXPECT_TRUE(enabled("MemoKpoints"));
+  type("MemoKpoints", "4 4 4 1 1 1");
+  EXPECT_EQ(text("ComboBoxPreset"), "(custom)");
+  EXPECT_EQ(form->QEParamsTemp.Kpoints, std::vector<std::string>{"4 4 4 1 1 1"});
+  choose("ComboBoxPreset", "non-SCF");
+  EXPECT_EQ(text("ComboBoxPreset"), "non-SCF");
+  EXPECT_EQ(text("ComboBoxTask"), "non-SCF");
+  // Typed digits only in the count boxes.
+  control("EditNbands").userKeyPress(U'x');
+  control("EditNbands").userKeyPress(U'9');
+  EXPECT_EQ(text("EditNbands"), "89");
+}
+
+TEST_F(FormQEKeywordsTest, MolecularDynamicsClearsThePrimitiveCellBox) {
+  form->Setup();
+  ASSERT_TRUE(checked("CheckBoxDetectIbrav"));
+  choose("ComboBoxTask", "MD");
+  EXPECT_FALSE(checked("CheckBoxDetectIbrav"));
+  EXPECT_FALSE(enabled("CheckBoxDetectIbrav"));
+  EXPECT_FALSE(form->QEParamsTemp.DetectIbrav);
+  choose("ComboBoxTask", "SCF");
+  EXPECT_TRUE(enabled("CheckBoxDetectIbrav"));
+  EXPECT_FALSE(checked("CheckBoxDetectIbrav"));
+}
+
+TEST_F(FormQEKeywordsTest, EnableTableRowByRow) {
+  form->Setup();
+  const struct {
+    const char* label;
+    std::vector<const char*> controls;
+    std::function<void(TQEParams&, TQECtrl&)> change;  // turns them from disabled to enabled
+  } rows[] = {
+      {"bands by hand",
+       {"EditNbands", "LabelEditNbands"},
+       [](TQEParams& p, TQECtrl&) { p.AutoSetNbands = false; }},
+      {"k points", {"MemoKpoints"}, [](TQEParams& p, TQECtrl&) { p.Ktype = "Crystal"; }},
+      {"ion dynamics",
+       {"EditNMDStep", "ComboBoxIonDynamics", "ComboBoxCellDynamics"},
+       [](TQEParams& p, TQECtrl&) { p.Task = "Relax"; }},
+      {"CP electrons", {"ComboBoxEleDynamics"}, [](TQEParams& p, TQECtrl&) { p.Task = "MD"; }},
+      {"smearing",
+       {"ComboBoxSmearing", "EditDegauss"},
+       [](TQEParams& p, TQECtrl&) { p.Occupations = "Smearing"; }},
+      {"relaxation thresholds",
+       {"EditThresholdRelaxEnergy", "EditThresholdRelaxForce"},
+       [](TQEParams& p, TQECtrl&) { p.Task = "Relax"; }},
+      {"cell axes",
+       {"ComboBoxVariableCell"},
+       [](TQEParams& p, TQECtrl&) { p.CellDynamics = "bfgs"; }},
+      {"MD",
+       {"EditTimeStep", "ComboBoxMDMethod", "ComboBoxInitialIonVel"},
+       [](TQEParams& p, TQECtrl&) { p.Task = "MD"; }},
+      {"constant ion temperature",
+       {"EditIonTemp", "EditIonTempTol", "ComboBoxIonTempControl"},
+       [](TQEParams& p, TQECtrl&) {
+         p.Task = "MD";
+         p.IonDynamics = "verlet";
+       }},
+      {"pressure",
+       {"EditPressure"},
+       [](TQEParams& p, TQECtrl&) {
+         p.Task = "MD";
+         p.CellDynamics = "pr";
+       }},
+      {"BO extrapolation",
+       {"ComboBoxPotExt", "ComboBoxWaveExt"},
+       [](TQEParams& p, TQECtrl&) {
+         p.Task = "MD";
+         p.MDMethod = "Born-Oppenheimer";
+       }},
+      {"CP electron dynamics",
+       {"EditEmass", "EditEmassCutoff", "ComboBoxOrtho", "ComboBoxInitialEleVel"},
+       [](TQEParams& p, TQECtrl&) {
+         p.Task = "MD";
+         p.EleDynamics = "verlet";
+       }},
+      {"ESM", {"ComboBoxESMBC"}, [](TQEParams& p, TQECtrl&) { p.UseESM = true; }},
+      {"field",
+       {"EditEfield", "CheckBoxConstantMu"},
+       [](TQEParams& p, TQECtrl&) {
+         p.UseESM = true;
+         p.ESMBC = "Metal-slab-metal (bc2)";
+       }},
+      {"constant mu",
+       {"EditTargetFermi", "ButtonEnterRelativePotential"},
+       [](TQEParams& p, TQECtrl&) {
+         p.UseESM = true;
+         p.ESMBC = "Vacuum-slab-metal (bc3)";
+         p.ConstantMu = true;
+       }},
+      {"selected folder",
+       {"EditOutDir"},
+       [](TQEParams&, TQECtrl& c) { c.TypeOutDir = "Select..."; }},
+      {"MPI", {"EditNMPI"}, [](TQEParams&, TQECtrl& c) { c.MPI = true; }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    form->QEParamsTemp = TQEParams{};
+    form->QECtrlTemp = TQECtrl{};
+    form->UpdateControls();
+    for (const char* name : row.controls) EXPECT_FALSE(enabled(name)) << name;
+    row.change(form->QEParamsTemp, form->QECtrlTemp);
+    form->UpdateControls();
+    for (const char* name : row.controls) EXPECT_TRUE(enabled(name)) << name;
+  }
+  // The one that closes: no vdW correction for Car-Parrinello.
+  EXPECT_TRUE(enabled("ComboBoxVdwCorr"));
+  form->QEParamsTemp.Task = "MD";
+  form->UpdateControls();
+  EXPECT_FALSE(enabled("ComboBoxVdwCorr"));
+  EXPECT_TRUE(enabled("CheckBoxUseESM"));
+}
+
+TEST_F(FormQEKeywordsTest, SetKeepsAndWritesCancelKeepsTheSavedCopy) {
+  form->Setup();
+  type("EditCutoffWaveFunc", "30.");
+  form->ButtonSet->userClick();
+  EXPECT_FALSE(form->Visible());
+  TQEParams expected;
+  expected.SetCutoffWaveFunc("30.");
+  EXPECT_EQ(m_memos.text1, crLf(expected.GetInputFileHeader()));
+  EXPECT_EQ(m_memos.text2, crLf(expected.GetInputFileFooter()));
+  EXPECT_EQ(qeKeywords().Saved.CutoffWaveFunc, "30.");
+  EXPECT_EQ(model::CurrentFile, (m_dir / "x.pwin").string());
+  EXPECT_FALSE(fs::exists(m_dir / "x.pwin")) << "nothing is saved to disk";
+
+  form->Setup();
+  EXPECT_EQ(text("EditCutoffWaveFunc"), "30.");
+  type("EditCutoffWaveFunc", "40.");
+  form->ButtonCancel->userClick();
+  EXPECT_EQ(qeKeywords().Saved.CutoffWaveFunc, "30.");
+  form->Setup();
+  EXPECT_EQ(text("EditCutoffWaveFunc"), "30.");
+
+  model::CurrentFile = (m_dir / "y.PWIN").string();
+  form->ButtonSet->userClick();
+  EXPECT_EQ(model::CurrentFile, (m_dir / "y.PWIN").string());
+}
+
+TEST_F(FormQEKeywordsTest, SetRefusesWithTheFirstFailingCheck) {
+  form->Setup();
+  model::MDCellSet = false;
+  type("EditCutoffWaveFunc", "30.");
+  dialogs.answerMessage(ui::mrOk);
+  form->ButtonSet->userClick();
+  EXPECT_EQ(dialogs.messages().back(), "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\"");
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(qeKeywords().Saved.CutoffWaveFunc, "20.");
+  EXPECT_TRUE(m_memos.text1.empty());
+}
+
+TEST_F(FormQEKeywordsTest, SetInStartModeStartsTheRun) {
+  model::QEProgramPath = (m_dir / "qe" / "bin" / "pw.x").string();
+  model::CurrentFile = (m_dir / "si.pwin").string();
+  model::SplitCurrentFile();
+  qeStartHooks().runWithJM = [] { return true; };
+  app->headlessLoop().onModal([this](ui::Form&) { form->ButtonSet->userClick(); });
+  // The main window holds no pw.x keywords yet: the start opens the dialog first.
+  qeStartHooks().setupAndStart = [this] { form->SetupAndStartQE(); };
+  SavePwin(model::CurrentFile);
+  m_memos.text1.clear();
+  TQE::Start();
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(form->bStartQE);
+  EXPECT_TRUE(fs::exists(m_dir / "si.bat"));
+  EXPECT_TRUE(fs::exists(m_dir / "dowmark_1.que"));
+}
+
+TEST_F(FormQEKeywordsTest, OutputFolderChoice) {
+  form->Setup();
+  dialogs.answerFolder(std::nullopt);
+  choose("ComboBoxTypeOutDir", "Select...");
+  EXPECT_EQ(text("ComboBoxTypeOutDir"), "Continue");
+  EXPECT_EQ(form->QECtrlTemp.TypeOutDir, "Continue");
+  ASSERT_FALSE(dialogs.asked().empty());
+
+  const fs::path run = m_dir / "x_qe_data";
+  writeFile(run / "xj.save" / "data-file-schema.xml", "<qes/>");
+  dialogs.answerFolder(run.string());
+  choose("ComboBoxTypeOutDir", "Select...");
+  EXPECT_EQ(text("ComboBoxTypeOutDir"), "Select...");
+  EXPECT_EQ(text("EditOutDir"), run.string());
+  EXPECT_TRUE(enabled("EditOutDir"));
+
+  dialogs.answerFolder(m_dir.string());
+  dialogs.answerMessage(ui::mrOk);  // the folder check's own message
+  dialogs.answerMessage(ui::mrOk);
+  choose("ComboBoxTypeOutDir", "Select...");
+  EXPECT_EQ(dialogs.messages().back(), "ERROR: QE output directory must contain *.save folder.");
+  EXPECT_EQ(text("ComboBoxTypeOutDir"), "Continue");
+  choose("ComboBoxTypeOutDir", "Create");
+  EXPECT_EQ(text("EditOutDir"), "");
+}
+
+TEST_F(FormQEKeywordsTest, RelativePotentialFillsTheTargetInRydberg) {
+  writeFile(m_dir / "x.pwout", "     the Fermi energy is    -4.5000 ev\n");
+  form->Setup();
+  form->QEParamsTemp.UseESM = true;
+  form->QEParamsTemp.ESMBC = "Metal-slab-metal (bc2)";
+  form->QEParamsTemp.ConstantMu = true;
+  form->UpdateControls();
+  dialogs.answerFile((m_dir / "x.pwout").string());
+  dialogs.answerInput("0.5");
+  dialogs.answerMessage(ui::mrYes);
+  control("ButtonEnterRelativePotential").userClick();
+  EXPECT_EQ(text("EditTargetFermi"), "  -0.29399");
+  EXPECT_EQ(form->QEParamsTemp.TargetFermi, "  -0.29399");
+  ASSERT_GE(dialogs.asked().size(), 3u);
+  EXPECT_EQ(dialogs.messages().back(),
+            "The reference Fermi energy and relative potential would be set to "
+            "-4.500 eV and  0.500 V, respectively.");
+
+  // No Fermi energy in the chosen file: nothing changes.
+  writeFile(m_dir / "cut.pwout", "     Program PWSCF\n");
+  dialogs.answerFile((m_dir / "cut.pwout").string());
+  dialogs.answerMessage(ui::mrOk);  // the reader's warning
+  dialogs.answerMessage(ui::mrOk);
+  control("ButtonEnterRelativePotential").userClick();
+  EXPECT_EQ(dialogs.messages().back(), "ERROR: failed to obtain the fermi energy.");
+  EXPECT_EQ(text("EditTargetFermi"), "  -0.29399");
+}
+
+class FormQEAttributesTest : public FormQEKeywordsTest {
+ protected:
+  void SetUp() override {
+    FormQEKeywordsTest::SetUp();
+    fs::remove_all(m_dir / "qe");
+    fakePseudoFolder({"Si.pbe-rrkjus.UPF", "Si.pz-vbc.UPF", "O.pbe-rrkjus.UPF", "O.pz-vbc.UPF"});
+    model::addAtom("O", 8, 1, 0, 0);
+  }
+  ui::StringGrid& grid() { return *form->StringGridAttributes; }
+};
+
+TEST_F(FormQEAttributesTest, SilicaTakesTheCommonFamilyAndFilesByHand) {
+  form->Setup();
+  EXPECT_TRUE(dialogs.messages().empty());
+  const ui::Strings& types = form->ComboBoxPseudoType->Items();
+  ASSERT_EQ(types.Count(), 3);
+  EXPECT_EQ(types[0], "pbe-rrkjus.upf");
+  EXPECT_EQ(types[1], "pz-vbc.upf");
+  EXPECT_EQ(types[2], "(Manual)");
+  EXPECT_EQ(form->ComboBoxPseudoType->Text(), "pbe-rrkjus.upf");
+  ASSERT_EQ(grid().RowCount(), 3);
+  EXPECT_EQ(grid().Cells(0, 0), "Atom");
+  EXPECT_EQ(grid().Cells(0, 1), "Si");
+  EXPECT_EQ(grid().Cells(2, 1), "Si.pbe-rrkjus.UPF");
+  EXPECT_EQ(grid().Cells(0, 2), "O");
+  EXPECT_EQ(grid().Cells(2, 2), "O.pbe-rrkjus.UPF");
+  EXPECT_FALSE(grid().Editing());
+
+  // A family for all, then O by hand through the drop-down over its cell.
+  choose("ComboBoxPseudoType", "pz-vbc.upf");
+  EXPECT_EQ(grid().Cells(2, 1), "Si.pz-vbc.UPF");
+  grid().userSelectCell(2, 2);
+  EXPECT_FALSE(form->ComboBoxPseudo->Visible()) << "files are picked one by one in (Manual) only";
+  choose("ComboBoxPseudoType", "(Manual)");
+  grid().userSelectCell(2, 2);
+  ASSERT_TRUE(form->ComboBoxPseudo->Visible());
+  EXPECT_EQ(form->ComboBoxPseudo->Top(), grid().Top() + 2 + 2 * (grid().DefaultRowHeight() + 1));
+  EXPECT_EQ(form->ComboBoxPseudo->Width(), grid().ColWidths(2));
+  EXPECT_EQ(form->ComboBoxPseudo->Items().Count(), 3);  // both files and "(Undefined)"
+  choose("ComboBoxPseudo", "O.pbe-rrkjus.UPF");
+  EXPECT_TRUE(form->ComboBoxPseudo->Visible());
+  EXPECT_EQ(TQEAttribute::PseudoFiles,
+            (std::vector<std::string>{"Si.pz-vbc.UPF", "O.pbe-rrkjus.UPF"}));
+
+  // Masses typed in Manual mode; Default looks them up again.
+  const std::string siMass = grid().Cells(1, 1);
+  EXPECT_FALSE(grid().userEditCell(1, 1, "1.5")) << "not editable in Default mode";
+  choose("ComboBoxMassType", "Manual");
+  EXPECT_TRUE(grid().Editing());
+  grid().userEditCell(1, 1, "28.1");
+  EXPECT_EQ(TQEAttribute::Masses[0], "28.1");
+  choose("ComboBoxMassType", "Light");
+  EXPECT_EQ(grid().Cells(1, 1), "1.0");
+  choose("ComboBoxMassType", "Default");
+  EXPECT_EQ(grid().Cells(1, 1), siMass);
+  choose("ComboBoxMassType", "Manual");
+  EXPECT_EQ(grid().Cells(1, 1), siMass);
+
+  // Shown again for the same model, the choices stay; a new element rebuilds them.
+  form->ButtonCancel->userClick();
+  form->Setup();
+  EXPECT_EQ(TQEAttribute::PseudoFiles[1], "O.pbe-rrkjus.UPF");
+  model::addAtom("Al", 13, 2, 0, 0);
+  dialogs.answerMessage(ui::mrOk);
+  form->Setup();
+  EXPECT_EQ(grid().RowCount(), 4);
+  EXPECT_EQ(TQEAttribute::PseudoType, "(Manual)");
+  EXPECT_EQ(grid().Cells(2, 3), "(Undefined)");
+  EXPECT_NE(dialogs.messages().back().find(
+                "WARNING: Failed to search pseudo potential files for some atomic species."),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace solid

@@ -1,0 +1,276 @@
+#include "engines/solid/qe_run.h"
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+
+#include "engines/md/cell/md_cell.h"
+#include "engines/md/cell/run_utilities.h"
+#include "engines/solid/qe.h"
+#include "engines/solid/qe_keywords.h"
+#include "fileio/atomic_file.h"
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/job_queue.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/program_paths.h"
+#include "model/run_time_text.h"
+#include "model/store_symbols.h"
+#include "platform/batch_name.h"
+#include "platform/process.h"
+
+namespace solid {
+
+namespace fs = std::filesystem;
+using platform::batchName;
+using platform::BatchQuoting;
+
+QEStartHooks& qeStartHooks() {
+  static QEStartHooks hooks;
+  return hooks;
+}
+
+std::vector<std::string> QEBatchLines(const QEBatchNames& n) {
+  const auto quoted = [](const std::string& name) {
+    return "\"" + batchName(name, BatchQuoting::Quoted) + "\"";
+  };
+  std::string run;
+  if (!n.mpiexec.empty()) {
+    // Open MPI's and MPICH's mpiexec both take -np; neither knows the old -localonly.
+    run = quoted(n.mpiexec) + " -np " + batchName(n.processes, BatchQuoting::Unquoted) + " ";
+  }
+  run += quoted(n.exec) + " < " + quoted(n.input) + " | " + quoted(n.appPath + "lommerin") + " " +
+         quoted(n.output);
+  return {"@echo off",
+          "echo ******************************",
+          "echo **  Quantum ESPRESSO Start  **",
+          "echo ******************************",
+          "@echo on",
+          "cd " + quoted(n.folder),
+          run,
+          "@echo off",
+          "echo ******************************",
+          "echo **  Quantum ESPRESSO End    **",
+          "echo ******************************",
+          "echo Exit in 10 seconds.",
+          "ping -n 10 localhost > nul"};
+}
+
+std::string QEMpiexec() {
+  if (!model::MpiexecPath.empty() && model::FileExists(model::MpiexecPath)) {
+    return model::MpiexecPath;
+  }
+  const char* path = std::getenv("PATH");
+  const auto found = platform::findProgram("mpiexec", fs::path(), path ? path : "");
+  return found ? found->string() : "";
+}
+
+bool TQE::SetOutputDir() {
+  const TQECtrl& ctrl = qeKeywords().SavedCtrl;
+  if (ctrl.TypeOutDir == "Select...") {
+    std::error_code ec;
+    if (!fs::is_directory(ctrl.OutDir, ec)) {
+      model::ShowMessage("ERROR: Specified output directory was not found.");
+      return false;
+    }
+    if (!IsValidQEOutputDir(ctrl.OutDir)) {
+      model::ShowMessage("ERROR: Specified output directory was not valid.");
+      return false;
+    }
+    return true;
+  }
+  if (ctrl.TypeOutDir != "Continue") return true;
+  QEContinueOutDir.clear();
+  const std::string folder = GetOutdirFromFile(model::CurrentFile);
+  if (!folder.empty()) {
+    if (IsValidQEOutputDir(folder)) {
+      QEContinueOutDir = folder;
+      return true;
+    }
+    model::ShowMessage(
+        "ERROR: Failed to obtain output directory. Select at \"Solid>Quantum ESPRESSO "
+        "Keywords>Setup\".");
+    return false;
+  }
+  const std::string body =
+      model::Language == "JP"
+          ? "出力フォルダを自動で取得できませんでした。新たに出力フォルダを作成しますか?"
+          : "Failed to obtain output directory. Are you sure you want to "
+            "create a new output directory?";
+  const QEStartHooks& hooks = qeStartHooks();
+  return hooks.askYesCancel && hooks.askYesCancel("WARNING: " + body);
+}
+
+namespace {
+
+void setCurrentFile(const std::string& file) {
+  model::CurrentFile = file;
+  model::SplitCurrentFile();
+}
+
+// The names of the run as they would be now, checked before anything is asked or saved, so
+// that a name the batch line cannot hold stops the run with every file as it was.
+void checkNames(const std::string& mpiexec) {
+  QEBatchNames names;
+  names.folder = model::CurrentFolder;
+  names.exec = qeKeywords().GetExecName();
+  names.input = (fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".pwin")).string();
+  names.output = (fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".pwout")).string();
+  names.appPath = model::AppPath;
+  names.mpiexec = mpiexec;
+  names.processes = model::Trim(qeKeywords().SavedCtrl.NMPI);
+  (void)QEBatchLines(names);
+}
+
+bool positiveInteger(const std::string& text, int& value) {
+  return model::TryStrToInt(model::Trim(text), value) && value > 0;
+}
+
+void startRun() {
+  QEStartHooks& hooks = qeStartHooks();
+  QEKeywords& keywords = qeKeywords();
+  if (!TQE::CheckMainWindowHasPwinKeywords()) {
+    if (hooks.setupAndStart) hooks.setupAndStart();
+    return;
+  }
+  const bool jp = model::Language == "JP";
+  if (hooks.superimposeOn && hooks.superimposeOn()) {
+    model::ShowMessage(jp ? "重ね合わせ中は計算できません" : "Cannot calculate");
+    return;
+  }
+  if (!md::CellExists) {
+    model::ShowMessage(jp ? "セルが設定されていません。「LAMMPSキーワード設定」を使用してください。"
+                          : "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\"");
+    return;
+  }
+  const TQECtrl& ctrl = keywords.SavedCtrl;
+  std::string mpiexec;
+  if (ctrl.MPI) {
+    // The process count enters the command line: only a positive integer may.
+    int processes = 0;
+    if (!positiveInteger(ctrl.NMPI, processes)) {
+      model::ShowMessage("ERROR: Invalid setting for MPI.");
+      return;
+    }
+    mpiexec = QEMpiexec();
+    if (mpiexec.empty()) {
+      model::ShowMessage("mpiexec.exe not found.\r\nPlease set MPICH2 path.");
+      return;
+    }
+  }
+  model::SplitCurrentFile();
+  try {
+    checkNames(mpiexec);
+  } catch (const platform::UnsafeBatchNameError& e) {
+    model::ShowMessage(e.what());
+    return;
+  }
+  if (!TQE::SetOutputDir()) return;
+
+  const std::string remembered = model::CurrentFile;
+  const int rememberedChanged = model::Store().MoleculeChanged;
+  if (!model::CurrentFolder.empty()) fs::current_path(model::CurrentFolder);
+  if (model::LowerCase(model::CurrentExt) != "pwin") {
+    model::CurrentExt = "pwin";
+    model::Store().MoleculeChanged = 1;
+    setCurrentFile((fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".pwin")).string());
+  }
+  if (model::Store().MoleculeChanged > 0) {
+    const bool save = hooks.askYesNo && hooks.askYesNo(model::GetMoleculeChangedPrompt());
+    if (!save || !hooks.saveAs || !hooks.saveAs()) {
+      // Nothing was saved: the model keeps the name and state it had.
+      setCurrentFile(remembered);
+      model::Store().MoleculeChanged = rememberedChanged;
+      return;
+    }
+    model::SplitCurrentFile();
+  }
+  if (!md::CheckFileExistence(model::CurrentFile, false)) return;
+  (void)fileio::readfile();
+  model::SplitCurrentFile();
+
+  const std::string folder = model::CurrentFolder, base = model::CurrentBaseName;
+  std::string clean, suffix;
+  if (ctrl.TypeOutDir == "Create") {
+    clean = (fs::path(folder) / (base + "_qe_data")).string();
+    suffix = md::TMD::GetSuffixBackupWorkDir(clean);
+  }
+  QEBatchNames names;
+  names.folder = folder;
+  names.exec = keywords.GetExecName();
+  names.input = model::CurrentFile;
+  names.output = (fs::path(folder) / (base + ".pwout")).string();
+  names.appPath = model::AppPath;
+  names.mpiexec = mpiexec;
+  names.processes = model::Trim(ctrl.NMPI);
+  const std::string batch = (fs::path(folder) / (base + ".bat")).string();
+
+  if (model::FileExists(names.output)) {
+    const std::string text = jp ? names.output + "を上書きしますか ? "
+                                : "Are you sure you want to overwrite " + names.output + "?";
+    if (!hooks.askYesNo || !hooks.askYesNo(text)) {
+      setCurrentFile(remembered);
+      return;
+    }
+  }
+  std::vector<std::string> lines;
+  try {
+    lines = QEBatchLines(names);
+  } catch (const platform::UnsafeBatchNameError& e) {
+    model::ShowMessage(e.what());
+    return;
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  try {
+    fileio::writeFileAtomically(batch, text);
+  } catch (const std::exception&) {
+    model::ShowMessage("Error: Failed to save batch file for QE.");
+    return;
+  }
+
+  std::error_code ec;
+  if (!clean.empty() && fs::exists(clean, ec)) {
+    if (!ctrl.Backup) {
+      fs::remove_all(clean, ec);
+      if (ec) {
+        model::ShowMessage("ERROR: failed to clean " + clean);
+        return;
+      }
+    } else if (!suffix.empty()) {
+      // A rename keeps the whole folder, <prefix>.save with the charge density and the wave
+      // functions included; a one-level copy would leave those behind.
+      fs::rename(clean, clean + suffix, ec);
+      if (ec) {
+        model::ShowMessage("ERROR: failed to backup previous output directory.");
+        return;
+      }
+    }
+  }
+
+  if (hooks.runWithJM && hooks.runWithJM()) {
+    int cores = 1;
+    // An MPI run occupies its processes' cores; the job manager must not fill them again.
+    if (ctrl.MPI && !positiveInteger(ctrl.NMPI, cores)) cores = 1;
+    model::SubmitJobToQueue(5, cores, model::UserName, batch);
+    return;
+  }
+  model::ExecNoWait("", "\"" + batch + "\"", 1);
+}
+
+}  // namespace
+
+void TQE::Start() {
+  try {
+    startRun();
+  } catch (const std::exception&) {
+    model::ShowMessage("Error: Failed to execute QE.");
+  }
+}
+
+}  // namespace solid

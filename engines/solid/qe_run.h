@@ -1,0 +1,47 @@
+// What the start of a local pw.x run asks of the windows above it, and the batch file it
+// writes beside the structure.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace solid {
+
+// An empty slot behaves as written beside it.
+struct QEStartHooks {
+  // Opens the keyword dialog in start mode; its Set starts the run again. Empty: nothing.
+  std::function<void()> setupAndStart;
+  // The superimpose view is on. Empty: false.
+  std::function<bool()> superimposeOn;
+  // A warning with Yes and No (or Cancel); true for Yes. Empty: No.
+  std::function<bool(const std::string& text)> askYesNo;
+  std::function<bool(const std::string& text)> askYesCancel;
+  // The Save As dialog, which writes a .pwin through SavePwin; true when it saved. Empty: not
+  // saved.
+  std::function<bool()> saveAs;
+  // The main window's "Run with JM" check. Empty: false.
+  std::function<bool()> runWithJM;
+};
+QEStartHooks& qeStartHooks();
+
+// The names and switches one batch file is written from.
+struct QEBatchNames {
+  std::string folder;     // the structure's folder: pw.x writes CRASH and the like there
+  std::string exec;       // pw.x or cp.x
+  std::string input;      // the .pwin
+  std::string output;     // the .pwout
+  std::string appPath;    // the program folder (with its trailing separator), for lommerin
+  std::string mpiexec;    // empty: no MPI
+  std::string processes;  // the process count with MPI, a positive integer
+};
+
+// The 13 lines of the batch file, without line ends. Throws platform::UnsafeBatchNameError
+// for a name that cannot stand in a batch line.
+std::vector<std::string> QEBatchLines(const QEBatchNames& names);
+
+// The mpiexec to run: the configured one when it exists, else the first on PATH; empty
+// when there is none.
+std::string QEMpiexec();
+
+}  // namespace solid

@@ -1,0 +1,144 @@
+#include "engines/solid/qe_start_checks.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "engines/solid/qe_attribute.h"
+#include "model/number_text.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+
+namespace solid {
+
+namespace {
+
+constexpr const char* kUndefined = "(Undefined)";
+
+// Fields at runs of blanks; a tab stays inside its field, so "4\t4 4 0 0 0" has 5.
+std::size_t blankFields(const std::string& line) {
+  std::size_t count = 0;
+  bool inField = false;
+  for (char c : line) {
+    if (c == ' ') {
+      inField = false;
+    } else if (!inField) {
+      inField = true;
+      ++count;
+    }
+  }
+  return count;
+}
+
+bool positiveInteger(const std::string& text) {
+  int value = 0;
+  return model::TryStrToInt(model::Trim(text), value) && value > 0;
+}
+
+bool integerAtLeastZero(const std::string& text) {
+  int value = 0;
+  return model::TryStrToInt(model::Trim(text), value) && value >= 0;
+}
+
+// pw.x reads Fortran numbers, so "1d-6" is one; text that is no number counts as -1.
+bool numberAtLeastZero(const std::string& text) {
+  return model::StrToFloatDotDef(model::Trim(text), -1.0) >= 0.0;
+}
+
+bool plainDecimal(const std::string& text) {
+  return model::IsDecimalNumber(model::Trim(text));
+}
+
+bool anyNumber(const std::string& text) {
+  return model::IsRealNumber(model::Trim(text));
+}
+
+}  // namespace
+
+bool IsValidKpoints(const TQEParams& params) {
+  std::vector<std::size_t> fields;
+  for (const std::string& line : params.Kpoints) {
+    const std::string trimmed = model::Trim(line);
+    if (!trimmed.empty()) fields.push_back(blankFields(trimmed));
+  }
+  if (params.Ktype == "Automatic") return fields.size() == 1 && fields[0] == 6;
+  if (params.Ktype == "Gamma") return true;
+  if (params.Ktype == "Cartesian(2pi/a)" || params.Ktype == "Crystal") {
+    return !fields.empty() &&
+           std::all_of(fields.begin(), fields.end(), [](std::size_t n) { return n == 4; });
+  }
+  return true;
+}
+
+std::string QEStartRefusal(const TQEParams& p, const TQECtrl& ctrl,
+                           const QEAttributeTables& attributes, bool cellExists) {
+  const bool jp = model::Language == "JP";
+  if (!cellExists) {
+    return jp ? "セルが設定されていません。「LAMMPSキーワード設定」を使用してください。"
+              : "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\"";
+  }
+  if (ctrl.TypeOutDir == "Create" && p.IsForBands()) {
+    return jp ? "ERROR: Bands計算は事前に作成されたSCF計算の出力ディレクトリから開始する必要があり"
+                "ます。\"Output Directory\"に\"Continue\"または\"Select...\"を指定してください。"
+              : "ERROR: Band calculation requires previously-created output directory. Select "
+                "\"Continue\" or \"Select...\" for output directory.";
+  }
+  if (ctrl.TypeOutDir == "Create" && p.IsForNonSCF()) {
+    return "ERROR: Non-SCF calculation requires previously-created output directory. Select "
+           "\"Continue\" or \"Select...\" for output directory.";
+  }
+  if (!attributes.CoversModelSpecies() ||
+      TQEAttribute::PseudoFiles.size() != TQEAttribute::Elements.size()) {
+    return "ERROR: Set attributes.";
+  }
+  const auto& files = TQEAttribute::PseudoFiles;
+  if (std::find(files.begin(), files.end(), kUndefined) != files.end()) {
+    return "ERROR: Set pseudo potentials.";
+  }
+  if (!p.AutoSetNbands && !positiveInteger(p.Nbands)) return "ERROR: Invalid # of bands.";
+  if (!IsValidKpoints(p)) return "ERROR: Invalid setting for K points.";
+  if (ctrl.MPI && !positiveInteger(ctrl.NMPI)) return "ERROR: Invalid setting for MPI.";
+  if (!plainDecimal(p.Charge)) return "ERROR: Invalid total charge.";
+  if (p.IsForConstantMu() && !p.IsForRelaxation()) {
+    return "ERROR: Constant mu method must be used for relaxation.";
+  }
+  if (!integerAtLeastZero(p.NMDStep)) return "ERROR: Invalid number of steps.";
+
+  struct Rule {
+    const std::string* text;
+    std::function<bool(const std::string&)> passes;
+    const char* message;
+  };
+  const Rule rules[] = {
+      {&p.CutoffWaveFunc, numberAtLeastZero, "ERROR: Invalid cutoff for wave function."},
+      {&p.CutoffChargeDensity, numberAtLeastZero, "ERROR: Invalid cutoff for charge density."},
+      {&p.ThresholdSCFEnergy, numberAtLeastZero, "ERROR: Invalid threshold for SCF(Energy)."},
+      {&p.ThresholdRelaxEnergy, numberAtLeastZero, "ERROR: Invalid threshold for Relax(Energy)."},
+      {&p.ThresholdRelaxForce, numberAtLeastZero, "ERROR: Invalid threshold for Relax(Force)."},
+      {&p.EleMaxStep, integerAtLeastZero, "ERROR: Invalid electron max step."},
+      {&p.Degauss, numberAtLeastZero, "ERROR: Invalid degauss parameter."},
+      {&p.MixingBeta, numberAtLeastZero, "ERROR: Invalid mixing beta parameter."},
+      {&p.TimeStep, numberAtLeastZero, "ERROR: Invalid time step."},
+      {&p.IonTemp, numberAtLeastZero, "ERROR: Invalid Ion Temperature."},
+      {&p.Pressure, plainDecimal, "ERROR: Invalid pressure."},
+      {&p.IonTempTol, numberAtLeastZero, "ERROR: Invalid tolerance for Ion Temperature."},
+      {&p.Emass, numberAtLeastZero, "ERROR: Invalid effective electron mass."},
+      {&p.EmassCutoff, numberAtLeastZero, "ERROR: Invalid electron mass cutoff."},
+  };
+  for (const Rule& rule : rules) {
+    if (!rule.passes(*rule.text)) return rule.message;
+  }
+  // Both go into the input as typed once their method is on, and pw.x stops at a value it
+  // cannot read, long after the run was queued.
+  if (p.IsForESMBC2() && !anyNumber(p.Efield)) return "ERROR: Invalid electric field.";
+  if (p.IsForConstantMu() && !anyNumber(p.TargetFermi)) {
+    return "ERROR: Invalid target Fermi energy.";
+  }
+  return "";
+}
+
+std::string RelativePotentialTarget(double fermiEv, double volts) {
+  return model::printfFixed((fermiEv + volts) / 13.60569, 5, 10);
+}
+
+}  // namespace solid

@@ -1,0 +1,77 @@
+// A silicon model saved as si.pwin in the test's folder, ready for TQE::Start: the keyword
+// texts in the memos, the species tables built, and the start's questions answered by the
+// test.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engines/solid/qe_run.h"
+#include "engines/solid/tests/si_models.h"
+#include "engines/solid/tests/solid_fixture.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+
+namespace solid::testing {
+
+class QERunTest : public SolidTest {
+ protected:
+  void SetUp() override {
+    SolidTest::SetUp();
+    m_savedApp = model::AppPath;
+    m_savedMpiexec = model::MpiexecPath;
+    model::AppPath = m_dir.string() + "/";  // queue files and lommerin live here
+    storePrimitiveSilicon();
+    QEKeywords& k = qeKeywords();
+    k.Saved.CutoffWaveFunc = "12.";
+    k.Saved.CutoffChargeDensity = "48.";
+    k.Saved.Ktype = "Automatic";
+    k.Saved.Kpoints = {"2 2 2 0 0 0"};
+    qeStartHooks() = QEStartHooks{};
+    qeStartHooks().askYesNo = [this](const std::string& text) {
+      m_questions.push_back(text);
+      return m_answer;
+    };
+    qeStartHooks().askYesCancel = qeStartHooks().askYesNo;
+    qeStartHooks().saveAs = [] {
+      SavePwin(model::CurrentFile);
+      model::Store().MoleculeChanged = 0;
+      return true;
+    };
+    qeStartHooks().runWithJM = [this] { return m_runWithJM; };
+  }
+  void TearDown() override {
+    qeStartHooks() = QEStartHooks{};
+    model::AppPath = m_savedApp;
+    model::MpiexecPath = m_savedMpiexec;
+    model::CurrentFile.clear();
+    SolidTest::TearDown();
+  }
+  // The model as si.pwin, written and current, the keyword texts in the memos.
+  void saveSilicon(const std::string& base = "si") {
+    qeKeywords().WriteKeywordsToMainWindow();
+    model::CurrentFile = (m_dir / (base + ".pwin")).string();
+    model::SplitCurrentFile();
+    SavePwin(model::CurrentFile);
+    model::Store().MoleculeChanged = 0;
+  }
+  std::string file(const std::string& name) const { return (m_dir / name).string(); }
+  // The names below the test folder, sorted, with their sub-folders' contents.
+  std::vector<std::string> tree() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(m_dir))
+      names.push_back(std::filesystem::relative(e.path(), m_dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string m_savedApp, m_savedMpiexec;
+  std::vector<std::string> m_questions;
+  bool m_answer = true;
+  bool m_runWithJM = true;
+};
+
+}  // namespace solid::testing

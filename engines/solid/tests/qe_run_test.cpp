@@ -1,0 +1,203 @@
+#include "engines/solid/qe_run.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "engines/solid/qe.h"
+#include "engines/solid/tests/qe_run_fixture.h"
+#include "model/process_globals.h"
+#include "model/store_symbols.h"
+
+namespace solid {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::QERunTest;
+
+class QEStartTest : public QERunTest {
+ protected:
+  void SetUp() override {
+    QERunTest::SetUp();
+    fakePseudoFolder({"Si.pz-vbc.UPF"});
+    m_pw = model::QEProgramPath;
+  }
+  std::string m_pw;
+};
+
+TEST_F(QEStartTest, WritesTheBatchBesideTheModelAndQueuesIt) {
+  saveSilicon();
+  TQE::Start();
+  const std::string folder = m_dir.string();
+  EXPECT_EQ(readFile(m_dir / "si.bat"),
+            "@echo off\r\n"
+            "echo ******************************\r\n"
+            "echo **  Quantum ESPRESSO Start  **\r\n"
+            "echo ******************************\r\n"
+            "@echo on\r\n"
+            "cd \"" +
+                folder +
+                "\"\r\n"
+                "\"" +
+                m_pw + "\" < \"" + folder + "/si.pwin\" | \"" + folder + "/lommerin\" \"" + folder +
+                "/si.pwout\"\r\n"
+                "@echo off\r\n"
+                "echo ******************************\r\n"
+                "echo **  Quantum ESPRESSO End    **\r\n"
+                "echo ******************************\r\n"
+                "echo Exit in 10 seconds.\r\n"
+                "ping -n 10 localhost > nul\r\n");
+  EXPECT_EQ(readFile(m_dir / "dowmark_1.que"),
+            "5 1 \"" + model::UserName + "\" \"" + folder + "/si.bat\"\r\n");
+}
+
+TEST_F(QEStartTest, MpiRunsTakeTheirProcessCountInTheLineAndTheQueue) {
+  saveSilicon();
+  const std::string mpiexec = file("mpi/mpiexec");
+  writeFile(mpiexec, "");
+  model::MpiexecPath = mpiexec;
+  qeKeywords().SavedCtrl.MPI = true;
+  qeKeywords().SavedCtrl.NMPI = " 3";
+  TQE::Start();
+  const std::string batch = readFile(m_dir / "si.bat");
+  EXPECT_NE(batch.find("\r\n\"" + mpiexec + "\" -np 3 \"" + m_pw + "\" < "), std::string::npos)
+      << batch;
+  EXPECT_EQ(readFile(m_dir / "dowmark_1.que").rfind("5 3 \"", 0), 0u)
+      << (m_messages.empty() ? "" : m_messages.back());
+}
+
+TEST_F(QEStartTest, BackupKeepsThePreviousFolderWholeUnderTheNextFreeName) {
+  saveSilicon();
+  writeFile(m_dir / "si_qe_data" / "xj.save" / "data-file-schema.xml", "<qes/>");
+  writeFile(m_dir / "si_qe_data" / "xj.save" / "charge-density.dat", "rho");
+  fs::create_directories(m_dir / "si_qe_data1");
+  TQE::Start();
+  EXPECT_FALSE(fs::exists(m_dir / "si_qe_data"));
+  EXPECT_EQ(readFile(m_dir / "si_qe_data2" / "xj.save" / "charge-density.dat"), "rho");
+  EXPECT_TRUE(fs::exists(m_dir / "si_qe_data2" / "xj.save" / "data-file-schema.xml"));
+
+  writeFile(m_dir / "si_qe_data" / "xj.save" / "data-file-schema.xml", "<qes/>");
+  qeKeywords().SavedCtrl.Backup = false;
+  TQE::Start();
+  EXPECT_FALSE(fs::exists(m_dir / "si_qe_data"));
+  EXPECT_FALSE(fs::exists(m_dir / "si_qe_data3"));
+}
+
+TEST_F(QEStartTest, AModelOfAnotherTypeIsSavedAsPwinFirst) {
+  qeKeywords().WriteKeywordsToMainWindow();
+  model::CurrentFile = file("si.cif");
+  model::Store().MoleculeChanged = 0;
+  TQE::Start();
+  ASSERT_EQ(m_questions.size(), 1u);
+  EXPECT_EQ(m_questions[0], model::GetMoleculeChangedPrompt());
+  EXPECT_EQ(model::CurrentFile, file("si.pwin"));
+  EXPECT_TRUE(fs::exists(m_dir / "si.pwin"));
+  EXPECT_TRUE(fs::exists(m_dir / "si.bat"));
+}
+
+TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
+  const struct {
+    const char* label;
+    std::function<void()> arrange;
+    std::string message;      // the last message shown; empty: none
+    std::string currentFile;  // the name afterwards; empty: si.pwin
+  } cases[] = {
+      {"superimpose on", [] { qeStartHooks().superimposeOn = [] { return true; }; },
+       "Cannot calculate", ""},
+      {"no cell", [] { model::MDCellSet = false; },
+       "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\"", ""},
+      {"declined save",
+       [this] {
+         model::CurrentFile = file("si.cif");
+         model::Store().MoleculeChanged = 0;
+         m_answer = false;
+       },
+       "", "si.cif"},
+      {"declined overwrite",
+       [this] {
+         writeFile(m_dir / "si.pwout", "old run");
+         m_answer = false;
+       },
+       "", ""},
+      {"missing mpiexec",
+       [this] {
+         model::MpiexecPath = file("nowhere/mpiexec");
+         setenv("PATH", file("nowhere").c_str(), 1);
+         qeKeywords().SavedCtrl.MPI = true;
+       },
+       "mpiexec.exe not found.\r\nPlease set MPICH2 path.", ""},
+      {"process count that is no number",
+       [] {
+         qeKeywords().SavedCtrl.MPI = true;
+         qeKeywords().SavedCtrl.NMPI = "2 & rm";
+       },
+       "ERROR: Invalid setting for MPI.", ""},
+      {"name the batch line cannot hold",
+       [this] {
+         fs::copy_file(m_dir / "si.pwin", m_dir / "si%PATH%.pwin");
+         model::CurrentFile = file("si%PATH%.pwin");
+       },
+       "%", "si%PATH%.pwin"},
+      {"selected folder missing",
+       [this] {
+         qeKeywords().SavedCtrl.TypeOutDir = "Select...";
+         qeKeywords().SavedCtrl.OutDir = file("gone");
+       },
+       "ERROR: Specified output directory was not found.", ""},
+  };
+  const std::string path = getenv("PATH") ? getenv("PATH") : "";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(m_dir);
+    fakePseudoFolder({"Si.pz-vbc.UPF"});
+    testing::storePrimitiveSilicon();
+    qeKeywords().SavedCtrl = TQECtrl{};
+    saveSilicon();
+    writeFile(m_dir / "si_qe_data" / "xj.save" / "data-file-schema.xml", "<qes/>");
+    m_answer = true;
+    m_messages.clear();
+    c.arrange();
+    const std::vector<std::string> before = tree();
+    const std::string pwin = readFile(m_dir / "si.pwin");
+    TQE::Start();
+    setenv("PATH", path.c_str(), 1);
+    qeStartHooks().superimposeOn = nullptr;
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(readFile(m_dir / "si.pwin"), pwin);
+    EXPECT_FALSE(fs::exists(m_dir / "dowmark_1.que"));
+    if (c.message.empty()) {
+      EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+    } else {
+      ASSERT_FALSE(m_messages.empty());
+      EXPECT_NE(m_messages.back().find(c.message), std::string::npos) << m_messages.back();
+    }
+    EXPECT_EQ(model::CurrentFile, file(c.currentFile.empty() ? "si.pwin" : c.currentFile));
+  }
+}
+
+TEST_F(QEStartTest, ContinueTakesTheInputsOutdir) {
+  saveSilicon();
+  qeKeywords().SavedCtrl.TypeOutDir = "Continue";
+  // Our own input names the default folder; it holds no finished run ye
+  EXPECT_FALSE(TQE::SetOutputDir());
+  EXPECT_NE(m_messages.back().find("ERROR: Failed to obtain output directory."), std::string::npos);
+  writeFile(m_dir / "si_qe_data" / "xj.save" / "data-file-schema.xml", "<qes/>");
+  EXPECT_TRUE(TQE::SetOutputDir());
+  EXPECT_EQ(fs::path(QEContinueOutDir), m_dir / "si_qe_data");
+
+  // A file without outdir: the question whether to create a new folder decides.
+  writeFile(m_dir / "bare.pwin", "&control\n/\n");
+  model::CurrentFile = file("bare.pwin");
+  m_answer = false;
+  EXPECT_FALSE(TQE::SetOutputDir());
+  EXPECT_TRUE(QEContinueOutDir.empty());
+  ASSERT_FALSE(m_questions.empty());
+  EXPECT_EQ(m_questions.back(),
+            "WARNING: Failed to obtain output directory. Are you sure you want to create a new "
+            "output directory?");
+}
+
+}  // namespace
+}  // namespace solid
