@@ -22,6 +22,8 @@ std::string helpNumber(double value) {
 
 }  // namespace
 
+ConfGA::ConfGA() { setDefaults(); }
+
 void ConfGA::setDefaults() {
   keepTemplate = false;
   fullforce = false;
