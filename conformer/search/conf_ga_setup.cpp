@@ -192,10 +192,14 @@ void ConfGA::finalize() {
   for (std::size_t i = n; i-- > 1;)
     if (marked[i]) finalConformers.erase(finalConformers.begin() + std::ptrdiff_t(i));
 
-  if (output && (crowdedCount != 0 || highEnergy != 0 || wrongStereo != 0))
-    *output << "\r GA: " << crowdedCount << " crowded, " << highEnergy << " high-energy, and "
-            << wrongStereo << " incorrect stereochemistry conformer"
-            << (wrongStereo == 1 ? "" : "s") << " discarded." << std::endl;
+  if (output) writeDiscardReport(*output, crowdedCount, highEnergy, wrongStereo);
+}
+
+void writeDiscardReport(std::ostream& out, int crowded, int highEnergy, int wrongStereo) {
+  if (crowded == 0 && highEnergy == 0 && wrongStereo == 0) return;
+  out << "\r GA: " << crowded << " crowded, " << highEnergy << " high-energy, and " << wrongStereo
+      << " incorrect stereochemistry conformer" << (wrongStereo == 1 ? "" : "s") << " discarded."
+      << std::endl;
 }
 
 }  // namespace molecule

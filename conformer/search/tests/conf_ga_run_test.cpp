@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -25,14 +26,20 @@ using testing::fromSmiles;
 std::shared_ptr<ForceField> shippedForceField() {
   static const std::shared_ptr<ForceField> ff = [] {
     std::ifstream parameters(std::string(QV_PROGRAM_DIR) + "/MMFF94.mff");
-    return MMFF94::create(parameters);
+    std::shared_ptr<ForceField> mmff = MMFF94::create(parameters);
+    // Every pair counts, as with the program's cut-offs switched off.
+    mmff->getVdWSwitching().enabled = false;
+    mmff->getElectrostaticSwitching().enabled = false;
+    return mmff;
   }();
   return ff;
 }
 
 std::shared_ptr<EnergyObserver> observe(const std::string& smiles) {
   std::shared_ptr<Molecule> m(fromSmiles(smiles));
-  return shippedForceField()->createEnergyObserver(m, nullptr);
+  auto observer = shippedForceField()->createEnergyObserver(m, nullptr);
+  if (observer && observer->getChargeModel()) (void)observer->getChargeModel()->setupParameters();
+  return observer;
 }
 
 class ConfGARunTest : public testing::SearchOperators {};
@@ -221,6 +228,78 @@ TEST_F(ConfGARunTest, AStopEndsTheRunAfterAGeneration) {
   EXPECT_NE(text.str().find("generation        1 / 5"), std::string::npos);
   EXPECT_EQ(text.str().find("finalizing"), std::string::npos);
   EXPECT_TRUE(ga.finalConformers.empty());
+}
+
+}  // namespace
+}  // namespace molecule
+
+namespace molecule {
+namespace {
+
+TEST(DiscardReportTest, CountsWithTheSingularForOneWrongStereochemistry) {
+  struct Case {
+    int crowded, highEnergy, wrongStereo;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 0, 0, ""},
+      {0, 0, 1,
+       "\r GA: 0 crowded, 0 high-energy, and 1 incorrect stereochemistry conformer "
+       "discarded.\n"},
+      {2, 0, 0,
+       "\r GA: 2 crowded, 0 high-energy, and 0 incorrect stereochemistry conformers "
+       "discarded.\n"},
+      {1, 3, 2,
+       "\r GA: 1 crowded, 3 high-energy, and 2 incorrect stereochemistry conformers "
+       "discarded.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ostringstream out;
+    writeDiscardReport(out, c.crowded, c.highEnergy, c.wrongStereo);
+    EXPECT_EQ(out.str(), c.text);
+  }
+}
+
+TEST_F(ConfGARunTest, PostProcessingPrunesDuplicatesAndFallsBackToTheInput) {
+  ConfGA ga;
+  ga.populationSize = 4;
+  ga.offspringCount = 4;
+  ga.nGenerations = 2;
+  ga.maxPostprocessIter = 20;
+  ga.rng.seed(51277u);
+  // The hydroxyl groups are far enough apart for electrostatics to count.
+  const auto observer = observe("OCCCCO");
+  ga.run(observer);
+  ASSERT_FALSE(ga.finalConformers.empty());
+  ASSERT_FALSE(ga.inputGeometryOnly);
+  const ConfGenome::Pointer member = ga.workingPopulation.front();
+
+  // One member twice optimises to one conformer twice: the copy is crowded out.
+  std::ostringstream report;
+  ga.output = &report;
+  ga.workingPopulation = {member, ConfGenome::clone(member)};
+  ga.finalize();
+  EXPECT_EQ(ga.finalConformers.size(), 1u);
+  EXPECT_EQ(report.str(),
+            "\r GA: 1 crowded, 0 high-energy, and 0 incorrect stereochemistry conformers "
+            "discarded.\n");
+  EXPECT_EQ(ga.finalConformers[0].scores.size(), 1u);
+  EXPECT_EQ(ga.finalConformers[0].coordinates.size(), 16u);
+
+  // An energy window that nothing fits: the input geometry goes out, with its energy.
+  ga.energyThreshold = -std::numeric_limits<double>::infinity();
+  ga.poser->restoreCoordinates();
+  const double inputEnergy = observer->energy();
+  ga.finalize();
+  EXPECT_TRUE(ga.inputGeometryOnly);
+  ASSERT_EQ(ga.finalConformers.size(), 1u);
+  // The reduced energy, without electrostatics, unless fullforce.
+  const double reduced = ga.finalConformers[0].scores[0];
+  EXPECT_NE(reduced, inputEnergy);
+  ga.fullforce = true;
+  ga.finalize();
+  EXPECT_DOUBLE_EQ(ga.finalConformers[0].scores[0], inputEnergy);
 }
 
 }  // namespace
