@@ -85,6 +85,9 @@ void ConfGA::initialize() {
   finalConformers.clear();
   distances.clear();
   population.clear();
+  // The first generation's score tolerance reads this list: left over from the previous
+  // molecule it would make a molecule's conformers depend on what came before it.
+  workingPopulation.clear();
   energyThreshold =
       energyConstant + energySlope * double(observer->getMolecule()->getNumberOfRotatableBonds());
   freeGenomes.clear();

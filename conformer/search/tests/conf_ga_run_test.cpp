@@ -149,6 +149,21 @@ TEST_F(ConfGARunTest, BreedingFillsOddSlotsAndReturnsTheSpareChild) {
   // The first generation of a molecule has nothing to compare with: half the window.
   EXPECT_DOUBLE_EQ(ga.scoreTolerance, 0.5 * ga.energyThreshold);
   for (const auto& member : ga.population) EXPECT_EQ(member->scores.size(), 2u);
+  // A second molecule starts afresh, whatever the first left behind.
+  {
+    ConfGA again = ga;
+    again.updatePopulation();
+    again.observer = observe("CCCCCO");
+    ASSERT_TRUE(again.setup());
+    again.initialize();
+    EXPECT_TRUE(again.workingPopulation.empty());
+    EXPECT_TRUE(again.population.empty());
+    EXPECT_TRUE(again.freeGenomes.empty());
+    EXPECT_DOUBLE_EQ(again.energyThreshold, 10.0 + 0.5 * 5);  // its five rotatable bonds
+    again.reproduce();
+    again.evaluateOffspring();
+    EXPECT_DOUBLE_EQ(again.scoreTolerance, 0.5 * again.energyThreshold);
+  }
   // The next children reuse the free genome before new ones are made.
   const ConfGenome* spare = ga.freeGenomes.back().get();
   ga.updatePopulation();
