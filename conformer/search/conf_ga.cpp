@@ -22,7 +22,9 @@ std::string helpNumber(double value) {
 
 }  // namespace
 
-ConfGA::ConfGA() { setDefaults(); }
+ConfGA::ConfGA() {
+  setDefaults();
+}
 
 void ConfGA::setDefaults() {
   keepTemplate = false;
