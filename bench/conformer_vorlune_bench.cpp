@@ -15,87 +15,45 @@
 #include <vector>
 
 #include "platform/run_captured.h"
+#include "vorlune_bench_helpers.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-const fs::path kProgram = fs::path(QV_PROGRAM_DIR) / "vorlune";
-const fs::path kHelper = fs::path(QV_BENCH_DATA) / "vorlune_bench.py";
-
-std::string firstRecords(const fs::path& file, std::size_t count) {
-  std::ifstream in(file);
-  std::string text, line;
-  std::size_t records = 0;
-  while (records < count && std::getline(in, line)) {
-    text += line + "\n";
-    if (line == "$$$$") ++records;
-  }
-  return text;
-}
-
-// "hh:mm:ss.uuuuuu" as vorlune prints its times.
-double seconds(const std::string& text) {
-  const int h = std::stoi(text.substr(0, 2)), m = std::stoi(text.substr(3, 2));
-  return 3600.0 * h + 60.0 * m + std::stod(text.substr(6));
-}
-
-std::string helper(const std::vector<std::string>& args) {
-  std::vector<std::string> all = {kHelper.string()};
-  all.insert(all.end(), args.begin(), args.end());
-  const auto run = platform::runCaptured("/usr/bin/python3", all);
-  if (run.exitCode != 0) throw std::runtime_error("RDKit helper failed: " + run.err);
-  return run.out;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) try {
-  const std::size_t limit = argc > 1 ? std::stoul(argv[1]) : 100000;
-  std::vector<int> sizes = {10, 50};
-  if (argc > 2) {
-    sizes.clear();
-    std::istringstream list(argv[2]);
-    for (std::string n; std::getline(list, n, ',');) sizes.push_back(std::stoi(n));
-  }
-  const int seeds = argc > 3 ? std::stoi(argv[3]) : 3;
+  const auto [limit, sizes, seeds] = vorlune_bench::parseArguments(argc, argv);
   const fs::path folder =
       fs::temp_directory_path() / ("qv_vorlune_bench_" + std::to_string(::getpid()));
   fs::create_directories(folder);
-  struct Set {
-    const char* name;
-    fs::path file;
-  };
-  const Set sets[] = {{"cdk2", "/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf"},
-                      {"egfr", "/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf"}};
   std::cout << "set\tn\tseed\tprogram\tconformers\tCPU s\tconformers/CPU s\t<=0.5\t<=1.0\t<=1.5"
                "\t<=2.0\n";
-  for (const Set& set : sets) {
+  for (const vorlune_bench::Set& set : vorlune_bench::sets()) {
     const fs::path input = folder / (std::string(set.name) + ".sdf");
-    std::ofstream(input) << firstRecords(set.file, limit);
+    std::ofstream(input) << vorlune_bench::firstRecords(set.file, limit);
     for (const int n : sizes)
       for (int seed = 1; seed <= seeds; ++seed) {
         const fs::path output = folder / "out.sdf";
         fs::remove(output);
-        const auto run = platform::runCaptured(
-            kProgram, {"--noGA", "-c", std::to_string(n), "-i", "300", "--randomSeed",
-                       std::to_string(seed * 51277), input.string(), output.string()});
+        const auto run =
+            platform::runCaptured(vorlune_bench::kProgram,
+                                  {"--noGA", "-c", std::to_string(n), "-i", "300", "--randomSeed",
+                                   std::to_string(seed * 51277), input.string(), output.string()});
         const auto at = run.out.rfind(" total CPU time.");
         if (run.exitCode != 0 || at == std::string::npos)
           throw std::runtime_error("vorlune failed: " + run.err);
-        const double cpu = seconds(run.out.substr(run.out.rfind('\n', at) + 1));
+        const double cpu = vorlune_bench::seconds(run.out.substr(run.out.rfind('\n', at) + 1));
         std::ifstream conformers(output);
         std::size_t made = 0;
         for (std::string line; std::getline(conformers, line);) made += line == "$$$$";
-        std::istringstream ours(helper({"coverage", input.string(), output.string()}));
+        std::istringstream ours(
+            vorlune_bench::helper({"coverage", input.string(), output.string()}));
         std::size_t molecules = 0, unmatched = 0;
         std::string f[4];
         ours >> molecules >> f[0] >> f[1] >> f[2] >> f[3] >> unmatched;
         std::cout << set.name << '\t' << n << '\t' << seed << "\tvorlune\t" << made << '\t' << cpu
                   << '\t' << made / cpu << '\t' << f[0] << '\t' << f[1] << '\t' << f[2] << '\t'
                   << f[3] << '\t' << unmatched << " unmatched" << std::endl;
-        std::istringstream theirs(
-            helper({"rdkit", input.string(), std::to_string(n), std::to_string(seed * 51277)}));
+        std::istringstream theirs(vorlune_bench::helper(
+            {"rdkit", input.string(), std::to_string(n), std::to_string(seed * 51277)}));
         double rdkitCpu = 0.0;
         theirs >> made >> rdkitCpu >> f[0] >> f[1] >> f[2] >> f[3];
         std::cout << set.name << '\t' << n << '\t' << seed << "\tRDKit\t" << made << '\t'

@@ -6,12 +6,14 @@
       the molecules none of whose conformers RDKit could map onto the input).
   vorlune_bench.py rdkit INPUT.sdf N SEED
       ETKDGv3 with N conformers and MMFFOptimizeMoleculeConfs per molecule; prints
-      "conformers cpu_seconds f0.5 f1.0 f1.5 f2.0"."""
+      "conformers cpu_seconds f0.5 f1.0 f1.5 f2.0".
+  vorlune_bench.py counts INPUT.sdf
+      one line "name atoms rotatable_bonds" per molecule (atoms with hydrogens added)."""
 import sys
 import time
 
 from rdkit import Chem, RDLogger
-from rdkit.Chem import AllChem, rdMolAlign
+from rdkit.Chem import AllChem, Lipinski, rdMolAlign
 
 RDLogger.DisableLog("rdApp.*")
 LIMITS = (0.5, 1.0, 1.5, 2.0)
@@ -29,7 +31,10 @@ def coverage(input_path, conformer_path):
     for mol in Chem.SDMolSupplier(conformer_path, removeHs=False):
         if mol is None:
             continue
-        name = mol.GetProp("_Name").rsplit("_", 1)[0]
+        # Conformers are named as their input, or with "_k" appended.
+        name = mol.GetProp("_Name")
+        if name not in references:
+            name = name.rsplit("_", 1)[0]
         reference = references.get(name)
         if reference is None:
             continue
@@ -67,8 +72,17 @@ def rdkit(input_path, n, seed):
     print("%d %.3f %s" % (made, cpu, fractions(best, len(mols))))
 
 
+def counts(input_path):
+    for mol in Chem.SDMolSupplier(input_path):
+        if mol is not None:
+            print("%s %d %d" % (mol.GetProp("_Name"), Chem.AddHs(mol).GetNumAtoms(),
+                                Lipinski.NumRotatableBonds(mol)))
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "coverage":
         coverage(sys.argv[2], sys.argv[3])
+    elif sys.argv[1] == "counts":
+        counts(sys.argv[2])
     else:
         rdkit(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))

@@ -22,6 +22,10 @@ std::string helpNumber(double value) {
 
 }  // namespace
 
+ConfGA::ConfGA() {
+  setDefaults();
+}
+
 void ConfGA::setDefaults() {
   keepTemplate = false;
   fullforce = false;
@@ -65,7 +69,9 @@ void ConfGA::addOptions(po::options_description& d) {
                   "Output only the lowest-energy conformation, regardless of the population size.")(
       "fullforce",
       "GA: Use the full force field in the post-GA structure optimization. The default is to "
-      "ignore torsion _gradient_ and all of electrostatics.")(
+      "ignore torsion _gradient_ and all of electrostatics. The 'energy' written for GA "
+      "conformers is that of the force field used here: without electrostatics unless this "
+      "option is given (--noGA writes full MMFF94 energies).")(
       "nosymmetry",
       "GA: Disable the use of symmetry in calculation of RMSD. Symmetry perception can be very "
       "costly for large structures, e.g., proteins.")(

@@ -1,0 +1,205 @@
+// Set-up of the genetic conformer search for one molecule, and the post-processing of its
+// final population into the conformers that are written.
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <ostream>
+
+#include "conformer/forcefield/energy_minimizer.h"
+#include "conformer/forcefield/energy_observer.h"
+#include "conformer/forcefield/mutant_mmff94.h"
+#include "conformer/formats/stereo_checks.h"
+#include "conformer/formats/view_matching.h"
+#include "conformer/model/atom.h"
+#include "conformer/model/molecule.h"
+#include "conformer/model/molecule_views.h"
+#include "conformer/search/conf_ga.h"
+#include "conformer/search/docking_poser.h"
+
+namespace molecule {
+
+namespace {
+
+constexpr double kDegree = 0.017453292519943295;
+
+bool scoresBefore(const FinalConformer& a, const FinalConformer& b) {
+  return std::lexicographical_compare(a.scores.begin(), a.scores.end(), b.scores.begin(),
+                                      b.scores.end());
+}
+
+}  // namespace
+
+bool ConfGA::setup() {
+  finalConformers.clear();
+  inputGeometryOnly = false;
+  distances.symmetryMappings.clear();
+  distances.rmsdAtoms.clear();
+  offspring.clear();
+  templateGenome.reset();
+  freeGenomes.clear();
+  if (!observer) return false;
+  const std::shared_ptr<Molecule> molecule = observer->getMolecule();
+  poser = std::make_shared<DockingPoser>(molecule, true, nullptr, nullptr, maxRingSize,
+                                         maxFlipDistance, false, nullptr);
+  templateGenome = ConfGenome::create(poser->getTransform());
+  if (!templateGenome) return false;
+  poser->setParallelityThreshold(parallelityThreshold * kDegree);
+
+  std::unique_ptr<MatchMolWrapper> view;
+  if (useRingAtomsForRMSD)
+    view = std::make_unique<RingAtomMolecule>(molecule.get());
+  else
+    view = std::make_unique<HeavyAtomMolecule>(molecule.get());
+  const std::vector<Atom*>& atoms = view->getAtoms();
+  std::vector<AtomMapping> mappings{{atoms, atoms}};
+  if (!nosymmetry) {
+    const auto limit = unsigned(mappingLimit(std::size_t(std::max(populationSize, 0))));
+    std::vector<AtomMapping> found =
+        matchViews(*view, *view, isSymmetryEquivalent, 0, false, limit);
+    mappings.insert(mappings.end(), found.begin(), found.end());
+  }
+  std::vector<int> position(molecule->getNumberOfAtoms(), -1);
+  for (Atom* atom : atoms) {
+    position[atom->getIndex()] = int(distances.rmsdAtoms.size());
+    distances.rmsdAtoms.push_back(int(atom->getIndex()));
+  }
+  if (distances.rmsdAtoms.empty()) return false;
+  for (const AtomMapping& mapping : mappings) {
+    std::vector<int> permutation(distances.rmsdAtoms.size(), -1);
+    for (std::size_t k = 0; k < mapping.first.size() && k < mapping.second.size(); ++k) {
+      const int p = position.at(mapping.first[k]->getIndex());
+      if (p >= 0) permutation[std::size_t(p)] = int(mapping.second[k]->getIndex());
+    }
+    if (std::find(permutation.begin(), permutation.end(), -1) == permutation.end())
+      distances.symmetryMappings.insert(std::move(permutation));
+  }
+  if (poser->getMovedCoordinates().empty() && !hasQuery) return false;
+  int n = templateGenome->countDegreesOfFreedom();
+  if (hasQuery) n += 6 * int(templateGenome->rigidTransforms.size()) + 6;
+  return n != 0;
+}
+
+void ConfGA::finalize() {
+  finalConformers.clear();
+  distances.clear();
+  const std::shared_ptr<Molecule> molecule = observer->getMolecule();
+  const std::shared_ptr<ForceField> own = observer->getForceField();
+  // Only MMFF94 has the reduced form; anything else throws std::bad_cast here.
+  auto& mmff = dynamic_cast<MMFF94&>(*own);
+  const std::shared_ptr<MutantMMFF94> reduced = MutantMMFF94::create(mmff);
+  {
+    Set<Bond*> treeBonds;
+    molecule->getTorsionBonds(treeBonds);
+    reduced->addObserver(observer, treeBonds);
+  }
+  const std::size_t atomCount = molecule->getNumberOfAtoms();
+  const int limit = maxPostprocessIter < 0 ? -1 : maxPostprocessIter / 2;
+  const auto optimise = [&](double& energy) {
+    EnergyMinimizer minimizer;
+    int iterations = 0;
+    double gradientRms = 0.0;
+    (void)minimizer.minimize(observer, false, ftol, gradientTolerance, &iterations, &energy,
+                             &gradientRms, limit);
+  };
+  const auto positions = [&]() {
+    std::vector<Coordinate> coordinates;
+    coordinates.reserve(atomCount);
+    for (const auto& atom : molecule->getAtoms()) coordinates.push_back(atom->getPosition());
+    return coordinates;
+  };
+
+  double minE = std::numeric_limits<double>::max();
+  int crowdedCount = 0, highEnergy = 0, wrongStereo = 0;
+  const std::vector<Coordinate*>& moved = poser->getMovedCoordinates();
+  for (const ConfGenome::Pointer& member : workingPopulation) {
+    if (isStopped()) break;
+    for (std::size_t k = 0; k < moved.size(); ++k) *moved[k] = member->referencePoints.at(k);
+    correctStereochemistry(molecule.get());
+    if (!fullforce) observer->setForceField(reduced);
+    double energy = 0.0;
+    optimise(energy);
+    checkPause();
+    if (isStopped()) {
+      observer->setForceField(own);
+      break;
+    }
+    correctStereochemistry(molecule.get());
+    optimise(energy);
+    observer->setForceField(own);
+    if (!checkStereochemistry(molecule.get())) {
+      ++wrongStereo;
+    } else if (energy > minE + energyThreshold) {
+      ++highEnergy;
+    } else {
+      minE = std::min(minE, energy);
+      finalConformers.push_back({{energy}, positions()});
+    }
+  }
+  inputGeometryOnly = finalConformers.empty();
+  if (inputGeometryOnly) {
+    poser->restoreCoordinates();
+    if (!fullforce) observer->setForceField(reduced);
+    const double energy = observer->energy();
+    observer->setForceField(own);
+    finalConformers.push_back({{energy}, positions()});
+    minE = energy;
+  }
+  // Equal scores keep the population's order, so a seed always gives the same file.
+  std::stable_sort(finalConformers.begin(), finalConformers.end(), scoresBefore);
+  if (singleconf) finalConformers.resize(1);
+  if (finalConformers.size() > 1) {
+    for (std::size_t p = 1; p < finalConformers.size(); ++p)
+      if (finalConformers[p].scores[0] > minE + energyThreshold) {
+        highEnergy += int(finalConformers.size() - p);
+        finalConformers.resize(p);
+        break;
+      }
+  }
+  const std::size_t n = finalConformers.size();
+  const std::vector<int>& atoms = distances.rmsdAtoms;
+  std::vector<bool> marked(n, false);
+  std::vector<const Coordinate*> first(atoms.size()), second(atoms.size());
+  for (std::size_t a = 0; a + 1 < n; ++a) {
+    if (marked[a]) continue;
+    for (std::size_t k = 0; k < atoms.size(); ++k)
+      first[k] = &finalConformers[a].coordinates.at(std::size_t(atoms[k]));
+    for (std::size_t b = a + 1; b < n; ++b) {
+      if (marked[b]) continue;
+      std::vector<Coordinate>& target = finalConformers[b].coordinates;
+      double best = std::numeric_limits<double>::max();
+      Coordinate bestTranslation;
+      Matrix33 bestRotation;
+      for (const std::vector<int>& permutation : distances.symmetryMappings) {
+        for (std::size_t k = 0; k < permutation.size(); ++k)
+          second[k] = &target.at(std::size_t(permutation[k]));
+        Coordinate translation;
+        Matrix33 rotation;
+        const double rmsd = superposePoints(second, first, translation, rotation);
+        if (rmsd < best) {
+          best = rmsd;
+          bestTranslation = translation;
+          bestRotation = rotation;
+        }
+      }
+      if (best <= RMSDtol) {
+        marked[b] = true;
+        ++crowdedCount;
+      } else if (!hasQuery && a == 0) {
+        for (Coordinate& c : target) c = bestRotation * c + bestTranslation;
+      }
+    }
+  }
+  for (std::size_t i = n; i-- > 1;)
+    if (marked[i]) finalConformers.erase(finalConformers.begin() + std::ptrdiff_t(i));
+
+  if (output) writeDiscardReport(*output, crowdedCount, highEnergy, wrongStereo);
+}
+
+void writeDiscardReport(std::ostream& out, int crowded, int highEnergy, int wrongStereo) {
+  if (crowded == 0 && highEnergy == 0 && wrongStereo == 0) return;
+  out << "\r GA: " << crowded << " crowded, " << highEnergy << " high-energy, and " << wrongStereo
+      << " incorrect stereochemistry conformer" << (wrongStereo == 1 ? "" : "s") << " discarded."
+      << std::endl;
+}
+
+}  // namespace molecule
