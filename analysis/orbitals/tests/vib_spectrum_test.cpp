@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "analysis/orbitals/tests/water_modes.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/zmatrix.h"
@@ -18,32 +19,7 @@ class VibSpectrumTest : public ::testing::Test {
  protected:
   void SetUp() override { model::ResetStore(); }
   void TearDown() override { model::setUserDecimalSeparator('.'); }
-  // Water with three modes; mode m moves atom i by (m, i, 0.5) / 10.
-  static void water() {
-    model::MoleculeStore& s = model::Store();
-    model::EnsureAtomCapacity(3);
-    s.AtomCount = 3;
-    const double xyz[3][3] = {{0, 0, 0.12}, {0, 0.76, -0.47}, {0, -0.76, -0.47}};
-    const int elements[3] = {8, 1, 1};
-    for (int i = 1; i <= 3; ++i) {
-      s.AtomX[i] = xyz[i - 1][0];
-      s.AtomY[i] = xyz[i - 1][1];
-      s.AtomZ[i] = xyz[i - 1][2];
-      s.AtomElement[i] = elements[i - 1];
-    }
-    model::EnsureVibrationCapacity(3);
-    s.VibCount = s.VibIRCount = 3;
-    const double freq[3] = {1612.9, 3700, 3800}, ir[3] = {70, 2.5, 20};
-    for (int m = 1; m <= 3; ++m) {
-      s.VibFreq[m] = freq[m - 1];
-      s.VibIR[m] = ir[m - 1];
-      for (int i = 1; i <= 3; ++i) {
-        s.VibVecX[i][m] = m / 10.0;
-        s.VibVecY[i][m] = i / 10.0;
-        s.VibVecZ[i][m] = 0.05;
-      }
-    }
-  }
+  static void water() { testing::fillWaterModes(false, false); }
 };
 
 TEST_F(VibSpectrumTest, LorentzianHasItsHalfHeightAtHalfTheWidth) {
@@ -191,7 +167,6 @@ TEST_F(VibSpectrumTest, CsvListsModesThenTheGrid) {
   water();
   model::MoleculeStore& s = model::Store();
   s.VibRamanCount = 3;
-  s.VibRaman[1] = 0.5;
   VibCurve grid{}, ir{}, raman{};
   for (int k = 0; k <= kVibGridLast; ++k) {
     grid[static_cast<std::size_t>(k)] = static_cast<float>(4.2 * k);
@@ -200,12 +175,12 @@ TEST_F(VibSpectrumTest, CsvListsModesThenTheGrid) {
   }
   model::setUserDecimalSeparator(',');
   const std::string csv = vibCsvText(0.5, grid, ir, &raman);
-  EXPECT_EQ(csv.rfind("1;1612,9;70;0,5;806,45\r\n2;3700;2,5;0;1850\r\n", 0), 0u);
+  EXPECT_EQ(csv.rfind("1;1612,9;70;10;806,45\r\n2;3700;2,5;20;1850\r\n", 0), 0u);
   EXPECT_NE(csv.find("\r\n1;4,19999980926514;0,200000002980232;0,25;2,09999990463257\r\n"),
             std::string::npos);
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3 + 1000);
   model::setUserDecimalSeparator('.');
-  EXPECT_EQ(vibCsvText(1, grid, ir, nullptr).rfind("1,1612.9,70,0.5,1612.9\r\n", 0), 0u);
+  EXPECT_EQ(vibCsvText(1, grid, ir, nullptr).rfind("1,1612.9,70,10,1612.9\r\n", 0), 0u);
 }
 
 }  // namespace
