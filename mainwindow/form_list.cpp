@@ -22,6 +22,7 @@
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/form_program_path.h"
+#include "mainwindow/spectrum_menu.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
@@ -88,6 +89,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   builder.m_FrameCrystalWizard->FrameAsym->FormPeriodicTable =
       &app.CreateForm<crystal::builder::TFormPeriodicTable>();
   installPointGroupWindow(main, app.CreateForm<crystal::pointgroup::TFormPointGroup>());
+  createSpectrumWindows(app);
 }
 
 }  // namespace mainwindow

@@ -216,6 +216,7 @@ void TFormMain::buildMenu() {
   addGamessMenus(handlers);
   addCrystalMenus(handlers);
   addPointGroupMenus(handlers);
+  addSpectrumMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

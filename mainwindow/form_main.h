@@ -292,6 +292,7 @@ class TFormMain : public ui::Form {
   void addCrystalMenus(std::map<std::string, std::function<void()>>& handlers);
   // Others > Point Group Analysis (pointgroup_menu.cpp).
   void addPointGroupMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addSpectrumMenus(std::map<std::string, std::function<void()>>& handlers);
 
   StartOptions m_options;
   CommandLine m_commandLine;

@@ -243,8 +243,9 @@ std::string vibAnimationScene(int mode, double d) {
       s.AtomZ[i] = s.AtomCoord[3][i] + f * vector(s.VibVecZ, i, mode);
     }
     fileio::WriteGldFrame(out);
+    // The viewer takes the next frame only after the "@end" that closes this one.
+    out << "@end\n";
   }
-  out << "@end\n";
   return out.str();
 }
 

@@ -156,6 +156,7 @@ TEST_F(VibSpectrumTest, AnimationHasNineFramesAroundTheReference) {
        at = scene.find("@frame", at + 1))
     ++frames;
   EXPECT_EQ(frames, 9u);
+  EXPECT_EQ(std::count(scene.begin(), scene.end(), '@') - 7 - 9, 9);
   // The first frame is the reference moved by d x vector; the last by -d x vector.
   EXPECT_NE(scene.find("     0.10000     0.10000     0.17000 8"), std::string::npos);
   EXPECT_NE(scene.find("    -0.10000    -0.10000     0.07000 8"), std::string::npos);
