@@ -31,8 +31,8 @@ const ui::Row kRows[] = {
     {Kind::Edit, "textmag", "", {404, 272, 30, 21}, "5"},
     {Kind::Label, "LabelRow", "", {340, 298, 30, 16}, "Row"},
     {Kind::Edit, "textRow", "", {372, 296, 40, 21}},
-    {Kind::Label, "LabelColumn", "", {340, 322, 30, 16}, "Column"},
-    {Kind::Edit, "textColumn", "", {372, 320, 40, 21}},
+    {Kind::Label, "LabelColumn", "", {340, 322, 42, 16}, "Column"},
+    {Kind::Edit, "textColumn", "", {384, 320, 40, 21}},
     {Kind::CheckBox, "checkcur", "", {340, 346, 60, 17}, "Cursor", {}, ui::kChecked},
     {Kind::Button, "draw", "", {404, 344, 40, 22}, "draw"},
 };
