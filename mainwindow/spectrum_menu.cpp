@@ -14,6 +14,7 @@
 #include "mainwindow/view/main_view.h"
 #include "mainwindow/view/view_hooks.h"
 #include "model/current_file.h"
+#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -28,8 +29,16 @@ void redrawMainView() {
   if (view::MainView* v = view::theMainView()) v->RedrawMainView();
 }
 
+// A program that made no such window (a test of the main window alone) says so, as the
+// readers do without the hook.
+void notAvailable(const char* window) {
+  model::ShowMessage(std::string("The ") + window + " window is not available in this version");
+}
+
 spectra::TFormUVVIS* uvWindow() {
-  return ui::app().form<spectra::TFormUVVIS>();
+  auto* uv = ui::app().form<spectra::TFormUVVIS>();
+  if (!uv) notAvailable("UV-Vis");
+  return uv;
 }
 
 // The window's size follows the main window's growth, known once that was shown.
@@ -55,7 +64,10 @@ void installSpectrumWindows() {
   qm::Hooks& h = qm::hooks();
   h.ShowFormIR = [] {
     auto* ir = ui::app().form<orbitals::TFormIR>();
-    if (!ir) return;
+    if (!ir) {
+      notAvailable("vibration");
+      return;
+    }
     if (auto* main = ui::app().form<TFormMain>()) ir->fhdiff = main->fhdiff;
     ir->ShowFormIR();
   };
