@@ -25,6 +25,7 @@
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/form_program_path.h"
+#include "mainwindow/spectrum_menu.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "mdtools/forms/form_create_expand_box.h"
 #include "mainwindow/tools/forms/form_dipole_moment.h"
@@ -109,6 +110,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   // One instance each for the program's life: closing only hides them, so the path and the
   // dialog's working state are there at the next show.
   app.CreateForm<solid::TFormQEKeywords>().FormKPath = &app.CreateForm<solid::TFormKPath>();
+  createSpectrumWindows(app);
 }
 
 }  // namespace mainwindow

@@ -233,6 +233,7 @@ void TFormMain::buildMenu() {
   addFileMenus(handlers);
   addToolMenus(handlers);
   addQEMenus(handlers);
+  addSpectrumMenus(handlers);
   ui::BuildMenu(*MainMenu1, MainMenuRows(), handlers);
   packPbcClick("");
 }

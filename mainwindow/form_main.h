@@ -343,6 +343,7 @@ class TFormMain : public ui::Form {
                                const std::string& filter);
   // Solid > Quantum ESPRESSO: Setup, Start and the .pwout file (qe_menu.cpp).
   void addQEMenus(std::map<std::string, std::function<void()>>& handlers);
+  void addSpectrumMenus(std::map<std::string, std::function<void()>>& handlers);
 
   StartOptions m_options;
   CommandLine m_commandLine;

@@ -16,6 +16,7 @@
 #include "fileio/settings_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/install.h"
+#include "mainwindow/spectrum_menu.h"
 #include "mainwindow/view/main_view.h"
 #include "mainwindow/view/view_hooks.h"
 #include "model/current_file.h"
@@ -102,6 +103,7 @@ void showMOPlot(const std::string& caption, int) {
 
 void installOrbitalPlots() {
   qm::hooks().showMOPlot = showMOPlot;
+  installSpectrumWindows();
   view::viewHooks().psiPlot = [] {
     view::MainView* v = view::theMainView();
     o::TFormMOPlot* plot = plotWindow();

@@ -8,6 +8,7 @@
 #include "engines/qm/cndos/cndos_input.h"
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/hooks.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/gaussian/gaussian_run.h"
@@ -181,8 +182,14 @@ fileio::FormatRegistry formatTable() {
                   {"XYZ(*.xyz)", "*.xyz"}});
   rows.push_back(
       {"turbomole", "Turbomole", {"txy"}, kReadOnly, {}, {}, {"turbomole(*.txy)", "*.txy"}});
-  rows.push_back(
-      {"mosf-input", "MOSF input", {"mos"}, kReadWrite, {}, {}, {"MOSF(*.mos)", "*.mos"}});
+  // MOSF inputs are laid out as MOPAC's, with MOSF's keywords as head.
+  rows.push_back({"mosf-input",
+                  "MOSF input",
+                  {"mos"},
+                  kEngineInput,
+                  qm::mopacInputResult,
+                  [](const std::string& path) { qm::SaveMOP(path, "mos", 1); },
+                  {"MOSF(*.mos)", "*.mos"}});
   // An archive repeats the input with the optimised geometry, which the MOPAC reader takes;
   // the Save tool button writes it as a MOPAC input.
   rows.push_back({"mopac-archive",
@@ -284,7 +291,16 @@ fileio::FormatRegistry formatTable() {
                   "MOSF output",
                   {"oms", "mut"},
                   {.read = true, .engineOutput = true},
-                  {},
+                  // The transitions go to the UV-Vis window; the molecule stays.
+                  [](const std::string& path) -> fileio::FormatReadResult {
+                    return {fileio::moleculeFromStore(), [path] {
+                              if (qm::hooks().showMosfOutput)
+                                qm::hooks().showMosfOutput(path);
+                              else
+                                model::ShowMessage(
+                                    "The UV-Vis window is not available in this version");
+                            }};
+                  },
                   {},
                   {}});
   return fileio::FormatRegistry(std::move(rows));

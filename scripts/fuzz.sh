@@ -42,6 +42,8 @@ targets=(
   "orbitals_fuzz_preplot    analysis/orbitals/fuzz/seeds  *.preplot"
   "orbitals_fuzz_calcomp    analysis/orbitals/fuzz/seeds  *.calcomp"
   "orbitals_fuzz_punch      analysis/orbitals/fuzz/seeds  *.punch"
+  "spectra_fuzz_mosf        analysis/spectra/fuzz/seeds   *.mosf"
+  "spectra_fuzz_irscale     analysis/spectra/fuzz/seeds   *.irscale"
   "polymer_fuzz_mol2        tools/polymer/fuzz/seeds  *.mol2"
   "polymer_fuzz_input       tools/polymer/fuzz/seeds  *.input"
   "pointgroup_fuzz_dastrel  tools/pointgroup/fuzz/seeds  *.pgain"

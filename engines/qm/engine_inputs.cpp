@@ -332,7 +332,8 @@ void SaveMOP(const std::string& path, const std::string& kind, int flag) {
     fileio::writeFileAtomically(path, out);
     return;
   }
-  std::vector<std::string> head = textLines(headFor("mopac"));
+  // MOSF reads MOPAC's layout under keywords of its own: the keyword text is its head as it is.
+  std::vector<std::string> head = textLines(kind == "mos" ? KeywordText : headFor("mopac"));
   // A MOPAC head is the keyword line, the title and a comment line.
   if (head.size() < 2) head.push_back(m.title);
   if (head.size() < 3) head.push_back("");

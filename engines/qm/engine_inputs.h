@@ -59,8 +59,9 @@ void ReadGaussianInput(const std::string& path);
 // std::runtime_error when no head of the engine is at hand, model::FileError when the file cannot
 // be written.
 void SaveGJF(const std::string& path, int flag);
-// Writes a MOPAC input (kind "mop", "dat") or a GAMESS input (kind "inp", "gms"); flag 1
-// Cartesian, 0 Z-matrix (MOPAC only). Throws as SaveGJF.
+// Writes a MOPAC input (kind "mop", "dat"), a MOSF input in MOPAC's layout with the keyword
+// text as head whatever its engine (kind "mos"), or a GAMESS input (kind "inp", "gms"); flag 1
+// Cartesian, 0 Z-matrix (MOPAC and MOSF only). Throws as SaveGJF.
 void SaveMOP(const std::string& path, const std::string& kind, int flag);
 
 // A MOPAC input or archive read whole; its commit puts the head into KeywordText. Throws as

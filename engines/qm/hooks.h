@@ -23,6 +23,9 @@ struct Hooks {
   // The UV-Vis window after a CNDO/S listing was read into the molecule: its caption
   // ("CNDO/S "); it takes the peaks of MoLogFile with ReadCNDOSSpectrum. Empty: as showMOPlot.
   std::function<void(const std::string& caption)> ShowFormUVVIS;
+  // A MOSF result file opened by the central reader: read into the UV-Vis window, which is
+  // shown captioned "MOSF". Empty: as showMOPlot.
+  std::function<void(const std::string& path)> showMosfOutput;
 };
 
 Hooks& hooks();

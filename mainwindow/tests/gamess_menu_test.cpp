@@ -103,7 +103,6 @@ TEST_F(GamessMenuTest, ListingImportsAndTheKeywordImport) {
   EXPECT_EQ(model::Store().MoHomo, 5);
   EXPECT_EQ(form.Text1->Text().rfind(" $CONTRL SCFTYP=RHF", 0), 0u);
   dialogs.answerFile(work.file("water_opt_freq.out"));
-  dialogs.answerMessage(ui::mrOk);  // nor the vibration window
   EXPECT_TRUE(form.item("importGamessHess").userClick());
   EXPECT_EQ(model::Store().VibCount, 9);
 

@@ -55,7 +55,6 @@ TEST_F(NWChemMenuTest, ImportsReadTheChosenOutput) {
   EXPECT_EQ(fileio::animationSource().List1.size(), 4u);
 
   dialogs.answerFile(copy("water_freq.out"));
-  dialogs.answerMessage(ui::mrOk);  // nor the vibration window
   EXPECT_TRUE(form.item("FreqRaman").userClick());
   EXPECT_EQ(model::Store().VibCount, 9);
 

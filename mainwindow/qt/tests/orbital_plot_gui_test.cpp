@@ -21,14 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void expectShown(QWidget* window, const char* caption, const fs::path& shot) {
-  ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->windowTitle().toStdString(), caption);
-  EXPECT_TRUE(window->isVisible());
-  const QImage picture = window->grab().toImage();
-  EXPECT_FALSE(picture.isNull());
-  EXPECT_TRUE(picture.save(QString::fromStdString(shot.string())));
-}
+using mainwindow::testing::expectShown;
 
 TEST(OrbitalPlotGui, TheThreeWindowsShowAnOrbitalSource) {
   mainwindow::testing::offscreenApp();

@@ -3,10 +3,15 @@
 // suppressions).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QImage>
+#include <QWidget>
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 // Fontconfig keeps its caches until the process ends; that is not ours to mend.
 extern "C" const char* __lsan_default_suppressions() {
@@ -31,6 +36,17 @@ inline QApplication& offscreenApp() {
 inline std::filesystem::path shotFolder(const char* test) {
   if (const char* kept = std::getenv("QV_SHOT_DIR")) return kept;
   return std::filesystem::temp_directory_path() / test;
+}
+
+// The window is shown under its caption; its picture goes to `shot`.
+inline void expectShown(QWidget* window, const std::string& caption,
+                        const std::filesystem::path& shot) {
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle().toStdString(), caption);
+  EXPECT_TRUE(window->isVisible());
+  const QImage picture = window->grab().toImage();
+  EXPECT_FALSE(picture.isNull());
+  EXPECT_TRUE(picture.save(QString::fromStdString(shot.string())));
 }
 
 }  // namespace mainwindow::testing

@@ -1,0 +1,203 @@
+#include "analysis/fmo/fmo_chart.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+
+namespace fmo {
+
+namespace {
+
+int nint(double v) {
+  return static_cast<int>(model::Round(v));
+}
+
+bool isComponent(FmoTable t) {
+  return t == FmoTable::Ees || t == FmoTable::Eex || t == FmoTable::Ectmix;
+}
+
+bool isEnergy(FmoTable t) {
+  return t == FmoTable::Etot || isComponent(t);
+}
+
+bool ticked(const FmoTicks& ticks, FmoTable t) {
+  return ticks[static_cast<std::size_t>(t)];
+}
+
+}  // namespace
+
+void tickQuantity(FmoTicks& ticks, FmoTable table) {
+  for (int k = 0; k < kFmoTableCount; ++k) {
+    const auto other = static_cast<FmoTable>(k);
+    if (other == table) continue;
+    if (isComponent(table) && isComponent(other)) continue;
+    ticks[static_cast<std::size_t>(k)] = false;
+  }
+  ticks[static_cast<std::size_t>(table)] = true;
+}
+
+int FmoChartAxes::ipx(double x) const {
+  return nint(w * x * 1.1) + 40;
+}
+
+double FmoChartAxes::xpi(int px) const {
+  return (px - 40) / (w * 1.1);
+}
+
+int FmoChartAxes::ipy(double y) const {
+  return height / 2 - 10 - nint(h * y * 0.9);
+}
+
+float yscale(double h) {
+  return static_cast<float>(std::pow(10.0, static_cast<double>(model::Trunc(std::log10(190 / h)))));
+}
+
+FmoTickSteps fmoTickSteps(const FmoChartAxes& axes) {
+  FmoTickSteps s;
+  s.label = yscale(axes.h);
+  if (axes.ipy(0) - axes.ipy(s.label) > 60) {
+    s.label /= 2;
+    s.minor = s.label / 5;
+  } else {
+    s.minor = s.label / 2;
+  }
+  return s;
+}
+
+std::vector<FmoBar> fmoBars(const FmoData& data, const FmoTicks& ticks, int i0, int j,
+                            bool connectedShown) {
+  const bool hidden =
+      !connectedShown && i0 >= 0 && j >= 0 && i0 < static_cast<int>(data.connectedDimer.size()) &&
+      j < static_cast<int>(data.connectedDimer[static_cast<std::size_t>(i0)].size()) &&
+      data.connectedDimer[static_cast<std::size_t>(i0)][static_cast<std::size_t>(j)];
+  const auto value = [&](FmoTable t) {
+    return hidden ? 0.0 : static_cast<double>(data.at(t, i0, j));
+  };
+  const auto bar = [](FmoTable t, double base, double top, Rgb up, Rgb down) {
+    return FmoBar{t, base, top, top > 0 ? up : down};
+  };
+  std::vector<FmoBar> bars;
+  if (ticked(ticks, FmoTable::Etot))
+    bars.push_back(bar(FmoTable::Etot, 0, value(FmoTable::Etot), {255, 0, 0}, {0, 0, 255}));
+  // Negative components pile downwards from N, positive ones upwards from P.
+  double negative = 0, positive = 0;
+  const auto stacked = [&](FmoTable t, bool onStack, Rgb up, Rgb down) {
+    const double v = value(t);
+    const double base = onStack ? (v <= 0 ? negative : positive) : 0.0;
+    bars.push_back(bar(t, base, base + v, up, down));
+    if (v <= 0)
+      negative = base + v;
+    else
+      positive = base + v;
+  };
+  const bool ees = ticked(ticks, FmoTable::Ees), eex = ticked(ticks, FmoTable::Eex);
+  if (ees) {
+    const double v = value(FmoTable::Ees);
+    bars.push_back(bar(FmoTable::Ees, 0, v, {233, 0, 230}, {0, 106, 135}));
+    negative = std::min(0.0, v);
+    positive = std::max(0.0, v);
+  }
+  if (eex) stacked(FmoTable::Eex, ees, {109, 255, 0}, {0, 226, 255});
+  if (ticked(ticks, FmoTable::Ectmix))
+    stacked(FmoTable::Ectmix, ees || eex, {255, 109, 0}, {58, 84, 4});
+  const Rgb pale{244, 255, 153}, grey{215, 226, 211};
+  for (FmoTable t : {FmoTable::Qij, FmoTable::deltaQ})
+    if (ticked(ticks, t)) bars.push_back(bar(t, 0, 1000 * value(t), pale, grey));
+  for (FmoTable t : {FmoTable::R, FmoTable::EijEiEj, FmoTable::dDijVij})
+    if (ticked(ticks, t)) bars.push_back(bar(t, 0, value(t), pale, grey));
+  return bars;
+}
+
+std::string fmoUnitText(const FmoTicks& ticks) {
+  if (ticked(ticks, FmoTable::Qij) || ticked(ticks, FmoTable::deltaQ)) return "x10^(-3) au";
+  if (ticked(ticks, FmoTable::R)) return "Angstrom";
+  return "kcal/mol";
+}
+
+std::string fmoValueText(FmoTable table, float value) {
+  return model::FormatFloatDot(isEnergy(table) ? "#####0.###" : "###0.####", value);
+}
+
+std::optional<FmoTable> mapQuantity(const FmoTicks& ticks) {
+  if (ticked(ticks, FmoTable::Etot)) return FmoTable::Etot;
+  const bool ees = ticked(ticks, FmoTable::Ees), eex = ticked(ticks, FmoTable::Eex),
+             ect = ticked(ticks, FmoTable::Ectmix);
+  if (ees && !eex && !ect) return FmoTable::Ees;
+  if (eex && !ees && !ect) return FmoTable::Eex;
+  if (ect && !ees && !eex) return FmoTable::Ectmix;
+  for (FmoTable t :
+       {FmoTable::Qij, FmoTable::R, FmoTable::EijEiEj, FmoTable::dDijVij, FmoTable::deltaQ})
+    if (ticked(ticks, t)) return t;
+  return std::nullopt;
+}
+
+const char* mapTitle(FmoTable table) {
+  static const char* const titles[kFmoTableCount] = {"Etot (Total Pair Interaction)",
+                                                     "Ees (Electrostatic Term)",
+                                                     "Eex (Exchange Repulsion)",
+                                                     "Ect+mix (CT + Higher Order Mixed Term)",
+                                                     "Q(i->j) (Charge Transfer Amount)",
+                                                     "R (Interfragment Distance)",
+                                                     "Eij-Ei-Ej",
+                                                     "dDij*Vij",
+                                                     "deltaQ"};
+  return titles[static_cast<std::size_t>(table)];
+}
+
+std::pair<float, float> mapLevels(const FmoData& data, FmoTable table) {
+  const auto k = static_cast<std::size_t>(table);
+  if (table == FmoTable::R) return {std::abs(data.maximum[k]), 0.0f};
+  const float level = std::max(std::abs(data.maximum[k]), std::abs(data.minimum[k]));
+  return {level, -level};
+}
+
+std::string mapLevelText(FmoTable table, double value) {
+  return model::FormatFloatDot(isEnergy(table) ? "#####0.###" : "#####0.####", value);
+}
+
+double scaledLevel(double level, int position) {
+  return (200 - position + 1) * level / 101;
+}
+
+const std::array<Rgb, kMapColourCount + 1>& mapColours() {
+  static const std::array<Rgb, kMapColourCount + 1> colours = {{{0, 0, 0},
+                                                                {0, 0, 153},
+                                                                {0, 0, 255},
+                                                                {0, 127, 255},
+                                                                {0, 191, 255},
+                                                                {0, 255, 0},
+                                                                {165, 255, 165},
+                                                                {255, 255, 255},
+                                                                {255, 255, 140},
+                                                                {255, 255, 0},
+                                                                {255, 191, 0},
+                                                                {255, 127, 0},
+                                                                {255, 0, 0},
+                                                                {153, 0, 0}}};
+  return colours;
+}
+
+int ncol(double x, double zmin, double zstep) {
+  for (int k = 1; k <= 12; ++k)
+    if (x < zmin + k * zstep) return k;
+  return 13;
+}
+
+void MarkFMOFragmentAtoms(const std::string& rowName, const std::string& columnName, bool rowOn,
+                          bool columnOn) {
+  model::MoleculeStore& s = model::Store();
+  s.MarkedCount = 0;
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    std::uint8_t shown = 1;
+    if (rowOn || columnOn) {
+      const std::string& name = i < s.AtomFlagText[2].size() ? s.AtomFlagText[2][i] : std::string();
+      shown = (rowOn && name == rowName) || (columnOn && name == columnName) ? 1 : 0;
+    }
+    s.AtomWork[i] = shown;
+    s.MarkedCount += shown;
+  }
+}
+
+}  // namespace fmo

@@ -1,0 +1,621 @@
+#include "analysis/orbitals/forms/form_ir.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <vector>
+
+#include "analysis/orbitals/energy_levels.h"
+#include "fileio/atomic_file.h"
+#include "fileio/settings_file.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/view_frame.h"
+#include "model/zmatrix.h"
+#include "platform/desktop.h"
+#include "platform/process.h"
+#include "ui/application.h"
+#include "ui/clipboard.h"
+#include "ui/container_controls.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/gif_writer.h"
+#include "ui/list_controls.h"
+#include "ui/range_controls.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+
+namespace orbitals {
+
+namespace {
+
+using ui::Kind;
+
+const char* const kUnits[] = {"1/cm", "eV", "nm"};
+
+const ui::Row kRows[] = {
+    {Kind::ListBox, "ListBox1", "", {0, 0, 230, 340}},
+    {Kind::PaintBox, "PaintBox1", "", {235, 0, 560, 340}},
+    {Kind::Label, "Label1", "", {4, 346, 40, 16}, "Y-Level"},
+    {Kind::Edit, "yfact", "", {48, 344, 40, 21}, "0.5"},
+    {Kind::ScrollBar, "ScrollBar1", "", {90, 346, 60, 16}},
+    {Kind::Label, "Label2", "", {4, 370, 40, 16}, "Displ.F."},
+    {Kind::Edit, "disfact", "", {48, 368, 40, 21}, "1"},
+    {Kind::ScrollBar, "ScrollBar2", "", {90, 370, 60, 16}},
+    {Kind::Label, "Label3", "", {4, 394, 40, 16}, "Width"},
+    {Kind::Edit, "hwidth", "", {48, 392, 40, 21}, "20"},
+    {Kind::ScrollBar, "ScrollBar3", "", {90, 394, 60, 16}},
+    {Kind::Label, "Label4", "", {160, 346, 40, 16}, "X-max"},
+    {Kind::Edit, "frmax", "", {204, 344, 50, 21}, "4200"},
+    {Kind::Label, "Label5", "", {160, 370, 40, 16}, "X-min"},
+    {Kind::Edit, "frmin", "", {204, 368, 50, 21}, "0"},
+    {Kind::Label, "Label6", "", {160, 394, 40, 16}, "Scal.F."},
+    {Kind::ComboBox, "ScaleFact", "", {204, 392, 70, 21}, "1.000"},
+    {Kind::ComboBox, "ComboBox1", "", {280, 344, 56, 21}, "", kUnits, ui::kDropDownList},
+    {Kind::Edit, "intensity", "", {340, 344, 70, 21}, "", {}, ui::kReadOnly},
+    {Kind::Edit, "irtxt", "", {340, 368, 70, 21}, "", {}, ui::kReadOnly},
+    {Kind::Edit, "ramantxt", "", {340, 392, 70, 21}, "", {}, ui::kReadOnly},
+    {Kind::CheckBox, "irCheck", "", {416, 346, 40, 17}, "IR", {}, ui::kChecked},
+    {Kind::ComboBox, "ramvcd", "", {416, 368, 80, 21}, "", {}, ui::kDropDownList},
+    {Kind::CheckBox, "Revcheck", "", {460, 346, 50, 17}, "Rev.", {}, ui::kChecked},
+    {Kind::CheckBox, "Xrev", "", {416, 394, 60, 17}, "X-Rev.", {}, ui::kChecked},
+    {Kind::Button, "Vector", "", {510, 344, 55, 22}, "Vector"},
+    {Kind::Button, "Anim", "", {510, 368, 55, 22}, "Anim."},
+    {Kind::Button, "Excel", "", {570, 344, 55, 22}, "Excel"},
+    {Kind::Button, "Save", "", {570, 368, 55, 22}, "Save"},
+    {Kind::Button, "copy", "", {630, 344, 55, 22}, "copy"},
+    {Kind::Button, "edit", "", {630, 368, 55, 22}, "edit"},
+    {Kind::Button, "Quit", "", {690, 344, 55, 22}, "Quit"},
+};
+
+const char* const kSecondNames[] = {"Raman", "Depol(P)", "Depol(U)", "VCD Rot"};
+const VibKind kSecondKinds[] = {VibKind::Raman, VibKind::DepolP, VibKind::DepolU, VibKind::VCD};
+constexpr VibKind kAllKinds[] = {VibKind::IR, VibKind::Raman, VibKind::DepolP, VibKind::DepolU,
+                                 VibKind::VCD};
+
+std::string scaleTablePath() {
+  return model::AppPath + "xj_irscale.ref";
+}
+
+double storeValue(const model::StoreArray<double>& a, int i) {
+  return i >= 0 && i < a.size() ? a[i] : 0.0;
+}
+
+}  // namespace
+
+TFormIR::TFormIR() : ui::Form("FormIR", "") {
+  ui::Build(*this, kRows);
+  QV_BIND(ListBox1), QV_BIND(yfact), QV_BIND(disfact), QV_BIND(hwidth), QV_BIND(frmax);
+  QV_BIND(frmin), QV_BIND(intensity), QV_BIND(irtxt), QV_BIND(ramantxt), QV_BIND(ScaleFact);
+  QV_BIND(ComboBox1), QV_BIND(ramvcd), QV_BIND(irCheck), QV_BIND(Revcheck), QV_BIND(Xrev);
+  QV_BIND(ScrollBar1), QV_BIND(ScrollBar2), QV_BIND(ScrollBar3), QV_BIND(PaintBox1);
+  for (ui::ScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3})
+    bar->SetOrientation(ui::TOrientation::Horizontal);
+  ScrollBar1->SetRange(1, 109);
+  ScrollBar1->SetPosition(19);
+  ScrollBar2->SetRange(-100, 100);
+  ScrollBar2->SetPosition(10);
+  ScrollBar3->SetRange(0, 100);
+  ScrollBar3->SetPosition(20);
+  ComboBox1->SetItemIndex(0);
+  ScaleFact->SetDropDownCount(30);
+  SetClientSize(800, 420);
+
+  OnShow = [this](ui::Component&) { FormShow(); };
+  OnResize = [this](ui::Component&) { FormResize(); };
+  OnMouseDown = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int, int) {
+    clearSelection();
+    guarded([this] { drawCurve(true); });
+  };
+  PaintBox1->OnPaint = [this](ui::Component&) { guarded([this] { draw(); }); };
+  PaintBox1->OnMouseDown = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int x, int y) {
+    paintBoxMouseDown(x, y);
+  };
+  ui::OnChange(*this, {"ScrollBar1"}, [this] {
+    const int p = ScrollBar1->Position();
+    yfact->SetText(model::FloatToStr(p > 9 ? (p - 9) / 20.0 : p / 200.0));
+  });
+  ui::OnChange(*this, {"ScrollBar2"},
+               [this] { disfact->SetText(model::FloatToStr(ScrollBar2->Position() / 10.0)); });
+  ui::OnChange(*this, {"ScrollBar3"},
+               [this] { hwidth->SetText(std::to_string(ScrollBar3->Position())); });
+  ui::OnChange(*this, {"hwidth"}, [this] {
+    guarded([this] {
+      recomputeCurves();
+      draw();
+    });
+  });
+  ui::OnChange(*this, {"yfact"}, [this] { guarded([this] { drawCurve(true); }); });
+  ui::OnClick(*this, "irCheck", [this] { guarded([this] { drawCurve(true); }); });
+  ramvcd->OnChange = [this](ui::Component&) { guarded([this] { drawCurve(true); }); };
+  ui::OnClick(*this, {"Revcheck", "Xrev"}, [this] { guarded([this] { draw(); }); });
+  ui::OnClick(*this, "ListBox1", [this] { guarded([this] { drawCurve(true); }); });
+  ComboBox1->OnChange = [this](ui::Component&) { guarded([this] { ShowSelectedMode(); }); };
+  for (ui::Control* enter : std::initializer_list<ui::Control*>{frmax, frmin, ScaleFact})
+    enter->OnKeyPress = [this](ui::Component&, char32_t& key) {
+      if (key != 13) return;
+      guarded([this] {
+        recomputeCurves();
+        draw();
+      });
+    };
+  ScaleFact->OnDropDown = [this](ui::Component&) { readScaleTable(); };
+  ScaleFact->OnSelect = [this](ui::Component&) {
+    guarded([this] {
+      recomputeCurves();
+      draw();
+    });
+  };
+  ui::OnClick(*this, "Vector", [this] { VectorClick(); });
+  ui::OnClick(*this, "Anim", [this] { AnimClick(); });
+  ui::OnClick(*this, "Excel", [this] { ExcelClick(); });
+  ui::OnClick(*this, "Save", [this] { SaveClick(); });
+  ui::OnClick(*this, "copy", [this] { CopyClick(); });
+  ui::OnClick(*this, "edit", [] {
+    try {
+      model::OpenInEditor(scaleTablePath());
+    } catch (const std::exception& e) {
+      ui::ShowMessage(e.what());
+    }
+  });
+  ui::OnClick(*this, "Quit", [this] { Close(); });
+}
+
+template <class F>
+void TFormIR::guarded(F&& handler) {
+  try {
+    handler();
+  } catch (const model::ConvertError& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormIR::ShowFormIR() {
+  if (model::Store().VibCount == 0) {
+    Close();
+    return;
+  }
+  if (Visible()) Close();
+  Show();
+  ListBox1->Items().Clear();
+  model::SplitCurrentFile();
+  guarded([this] { draw(); });
+  if (redrawMainView) redrawMainView();
+}
+
+void TFormIR::readScaleTable() {
+  try {
+    if (!model::FileExists(scaleTablePath())) writeDefaultIrScaleTable(scaleTablePath());
+    std::vector<std::string> items = readIrScaleTable(scaleTablePath());
+    if (items.empty()) {
+      writeDefaultIrScaleTable(scaleTablePath());
+      items = readIrScaleTable(scaleTablePath());
+    }
+    const std::string text = ScaleFact->Text();
+    ScaleFact->Items().Assign(items);
+    ScaleFact->SetText(text);
+  } catch (const std::exception& e) {
+    // The window still works with the factor typed in; only the choices are missing.
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormIR::FormShow() {
+  const model::MoleculeStore& s = model::Store();
+  readScaleTable();
+  ScaleFact->SetDropDownWidth(ScaleFact->Width() * 5 / 2);
+  std::string caption;
+  model::Store().VibSceneSlot = 0;
+  guarded([&] {
+    FillModeList();
+    const double scale = scaleFactor();
+    const double xmin = model::StrToFloat(frmin->Text()), xmax = model::StrToFloat(frmax->Text());
+    const bool sticks = hwidth->Text() == "0";
+    const double width = sticks ? 0 : model::StrToFloatDot(hwidth->Text());
+    const auto compute = [&](VibKind kind) {
+      if (sticks) return;
+      m_curves[static_cast<std::size_t>(kind)] = lorentzCurve(
+          s.VibFreq, vibIntensities(kind), vibIntensityCount(kind), scale, width, xmin, xmax);
+    };
+    irCheck->SetEnabled(s.VibIRCount > 0);
+    if (s.VibIRCount > 0) {
+      caption = "IR";
+      compute(VibKind::IR);
+      for (int k = 0; k <= kVibGridLast; ++k)
+        m_grid[static_cast<std::size_t>(k)] = static_cast<float>(vibGridPoint(xmin, xmax, k));
+    }
+    ramvcd->Items().Clear();
+    ramvcd->Items().Add("");
+    int selected = 0;
+    if (s.VibRamanCount > 0) {
+      ramvcd->Items().Add("Raman");
+      selected = ramvcd->Items().Count() - 1;
+      caption += "/Raman";
+      compute(VibKind::Raman);
+    }
+    if (s.VibVCDCount > 0) {
+      ramvcd->Items().Add("VCD Rot");
+      selected = ramvcd->Items().Count() - 1;
+      caption += "/VCD";
+      compute(VibKind::VCD);
+    }
+    if (s.VibDepolPCount > 0) {
+      ramvcd->Items().Add("Depol(P)");
+      compute(VibKind::DepolP);
+    }
+    if (s.VibDepolUCount > 0) {
+      ramvcd->Items().Add("Depol(U)");
+      compute(VibKind::DepolU);
+    }
+    ramvcd->SetItemIndex(selected);
+  });
+  SetCaption(caption + " Spectrum");
+  intensity->SetText("");
+  irtxt->SetText("");
+  ramantxt->SetText("");
+}
+
+double TFormIR::scaleFactor() const {
+  return scaleFactorOf(ScaleFact->Text());
+}
+
+void TFormIR::FillModeList() {
+  const model::MoleculeStore& s = model::Store();
+  std::string token;
+  const double scale = scaleFactorOf(ScaleFact->Text(), &token);
+  if (ScaleFact->Text() != token) ScaleFact->SetText(token);
+  std::vector<std::string> lines;
+  for (int i = 1; i <= s.VibCount; ++i) {
+    const double raman = storeValue(s.VibRaman, i);
+    lines.push_back(vibModeLine(scale * storeValue(s.VibFreq, i), storeValue(s.VibIR, i),
+                                s.VibRamanCount > 0 ? &raman : nullptr));
+  }
+  const int selected = ListBox1->ItemIndex();
+  ListBox1->Items().Assign(lines);
+  if (selected < ListBox1->Items().Count()) ListBox1->SetItemIndex(selected);
+}
+
+int TFormIR::selectedMode() const {
+  return ListBox1->ItemIndex() >= 0 ? ListBox1->ItemIndex() + 1 : 0;
+}
+
+void TFormIR::ShowSelectedMode() {
+  const model::MoleculeStore& s = model::Store();
+  const int mode = selectedMode();
+  if (mode == 0) return;
+  const double nu = scaleFactor() * storeValue(s.VibFreq, mode);
+  intensity->SetText(vibFrequencyText(nu, ComboBox1->Text()));
+  irtxt->SetText(model::FormatFloat("###0.0000", storeValue(s.VibIR, mode)));
+  ramantxt->SetText(s.VibRamanCount > 0
+                        ? model::FormatFloat("###0.0000", storeValue(s.VibRaman, mode))
+                        : std::string());
+}
+
+void TFormIR::recomputeCurves() {
+  if (hwidth->Text() == "0") return;
+  const model::MoleculeStore& s = model::Store();
+  const double width = model::StrToFloatDot(hwidth->Text());
+  const double scale = scaleFactor();
+  const double xmin = model::StrToFloat(frmin->Text()), xmax = model::StrToFloat(frmax->Text());
+  for (int k = 0; k <= kVibGridLast; ++k)
+    m_grid[static_cast<std::size_t>(k)] = static_cast<float>(vibGridPoint(xmin, xmax, k));
+  for (VibKind kind : kAllKinds)
+    if (vibIntensityCount(kind) > 0)
+      m_curves[static_cast<std::size_t>(kind)] = lorentzCurve(
+          s.VibFreq, vibIntensities(kind), vibIntensityCount(kind), scale, width, xmin, xmax);
+}
+
+VibAxes TFormIR::axes() const {
+  VibAxes a;
+  a.width = PaintBox1->Width();
+  a.height = PaintBox1->Height();
+  a.xmin = model::StrToFloat(frmin->Text());
+  a.xmax = model::StrToFloat(frmax->Text());
+  a.reversedX = Xrev->Checked();
+  a.transmission = Revcheck->Checked();
+  return a;
+}
+
+bool TFormIR::secondKind(VibKind& kind) const {
+  const std::string choice = ramvcd->Text();
+  for (std::size_t i = 0; i < std::size(kSecondNames); ++i)
+    if (choice == kSecondNames[i] && vibIntensityCount(kSecondKinds[i]) > 0) {
+      kind = kSecondKinds[i];
+      return true;
+    }
+  return false;
+}
+
+void TFormIR::draw() {
+  const VibAxes a = axes();
+  if (a.xmax == a.xmin) throw model::ConvertError("X-max and X-min must differ");
+  ui::Canvas& c = PaintBox1->Canvas();
+  c.Brush.Color = ui::clWhite;
+  c.FillRect({0, 0, a.width, a.height});
+  c.Pen.Color = ui::clBlack;
+  c.Pen.Width = 1;
+  const int top = a.ipy(1, 0), bottom = a.ipy(1, 1);
+  for (int y : {top, bottom}) {
+    c.MoveTo(a.ipx(a.xmin), y);
+    c.LineTo(a.ipx(a.xmax), y);
+  }
+  drawCurve(false);
+  c.Pen.Color = ui::clBlack;
+  c.Brush.Style = ui::TBrushStyle::Clear;
+  c.Font.Color = ui::clBlack;
+  const int labelY = a.transmission ? top - 17 : a.ipy(-1, 0) + 7;
+  c.TextOut(a.ipx(200) - 16, labelY, "(1/cm)");
+  const auto ticks = [&](int step, int length) {
+    for (auto m = model::Trunc(a.xmin / step); m <= model::Trunc(a.xmax / step); ++m) {
+      const int x = a.ipx(static_cast<double>(m * step));
+      c.MoveTo(x, top);
+      c.LineTo(x, top - length);
+      c.MoveTo(x, bottom);
+      c.LineTo(x, bottom + length);
+      if (step != 500) continue;
+      const int shift = m == 0 ? 9 : m == 1 ? 4 : 0;
+      c.TextOut(x - 11 + shift, labelY, std::to_string(m * step));
+    }
+  };
+  ticks(500, 5);
+  ticks(100, 2);
+  c.Brush.Style = ui::TBrushStyle::Solid;
+  PaintBox1->Invalidate();
+}
+
+void TFormIR::drawCurve(bool clear) {
+  const model::MoleculeStore& s = model::Store();
+  const VibAxes a = axes();
+  ui::Canvas& c = PaintBox1->Canvas();
+  const int top = a.ipy(1, 0), bottom = a.ipy(1, 1);
+  if (clear) {
+    c.Brush.Color = ui::clWhite;
+    c.FillRect({0, top + 1, a.width, bottom});
+  }
+  if (s.VibCount == 0) return;
+  FillModeList();
+  ShowSelectedMode();
+  const double scale = scaleFactor();
+  const auto maxOf = [&](VibKind kind) {
+    double m = 0;
+    for (int i = 1; i <= s.VibCount; ++i) m = std::max(m, storeValue(vibIntensities(kind), i));
+    return m;
+  };
+  double vcdMin = 0;
+  for (int i = 1; i <= s.VibCount; ++i) vcdMin = std::min(vcdMin, storeValue(s.VibVCD, i));
+  VibKind second = VibKind::IR;
+  const bool hasSecond = secondKind(second);
+  const bool sticks = hwidth->Text() == "0";
+  const double yf = model::StrToFloat(yfact->Text());
+  const auto line = [&](double x, double v1, double v2) {
+    c.MoveTo(a.ipx(x), a.ipy(1, v1));
+    c.LineTo(a.ipx(x), a.ipy(1, v2));
+  };
+  // A spectrum with no intensity at all is drawn flat rather than divided by zero.
+  const auto safe = [](double m) { return m == 0 ? 1.0 : m; };
+  if (sticks) {
+    c.Pen.Color = ui::clBlack;
+    const double irMax = safe(maxOf(VibKind::IR));
+    if (irCheck->Checked())
+      for (int i = 1; i <= s.VibCount; ++i) {
+        const double x = scale * storeValue(s.VibFreq, i), v = yf * storeValue(s.VibIR, i) / irMax;
+        if (a.transmission)
+          line(x, 0, std::min(1.0, v));
+        else
+          line(x, 1, std::max(0.0, 1 - v));
+      }
+    if (hasSecond && second == VibKind::VCD) {
+      const double range = safe(maxOf(VibKind::VCD) - vcdMin);
+      c.MoveTo(a.ipx(a.xmin), a.ipy(1, 0.5));
+      c.LineTo(a.ipx(a.xmax), a.ipy(1, 0.5));
+      for (int i = 1; i <= s.VibCount; ++i)
+        line(scale * storeValue(s.VibFreq, i), 0.5, 0.5 - yf * storeValue(s.VibVCD, i) / range);
+    } else if (hasSecond) {
+      const double m = safe(maxOf(second));
+      for (int i = 1; i <= s.VibCount; ++i)
+        line(scale * storeValue(s.VibFreq, i), 1,
+             1 - yf * storeValue(vibIntensities(second), i) / m);
+    }
+  } else {
+    std::vector<ui::TPoint> points(kVibGridLast + 1);
+    const auto polyline = [&](VibCurve& curve, double divisor, auto&& place) {
+      for (std::size_t k = 0; k < curve.size(); ++k) {
+        curve[k] = static_cast<float>(yf * curve[k] / divisor);
+        points[k] = {a.ipx(m_grid[k]), place(curve[k])};
+      }
+      c.Polyline(points);
+    };
+    const auto curveMax = [](const VibCurve& v) {
+      const float m = *std::max_element(v.begin(), v.end());
+      return m == 0 ? 1.0 : static_cast<double>(m);
+    };
+    if (irCheck->Checked()) {
+      c.Pen.Color = ui::clBlack;
+      VibCurve& ir = m_curves[static_cast<std::size_t>(VibKind::IR)];
+      polyline(ir, curveMax(ir), [&](float v) {
+        const double r = v + 0.01;
+        return a.ipy(1, a.transmission ? std::min(1.0, r) : std::max(0.0, 1 - r));
+      });
+    }
+    if (hasSecond) {
+      c.Pen.Color = ui::clBlue;
+      VibCurve& curve = m_curves[static_cast<std::size_t>(second)];
+      if (second == VibKind::VCD) {
+        const float low = *std::min_element(curve.begin(), curve.end());
+        polyline(curve, curveMax(curve) - low,
+                 [&](float v) { return a.ipy(-1, std::clamp(v + 0.5, 0.0, 1.0)); });
+      } else {
+        polyline(curve, curveMax(curve),
+                 [&](float v) { return a.ipy(-1, std::min(1.0, v + 0.01)); });
+      }
+    }
+  }
+  if (const int mode = selectedMode()) {
+    c.Pen.Color = ui::clRed;
+    line(scale * storeValue(s.VibFreq, mode), 0, 1);
+  }
+  PaintBox1->Invalidate();
+}
+
+void TFormIR::clearSelection() {
+  ListBox1->SetItemIndex(-1);
+  intensity->SetText("");
+  irtxt->SetText("");
+  ramantxt->SetText("");
+}
+
+void TFormIR::paintBoxMouseDown(int x, int y) {
+  guarded([&] {
+    const model::MoleculeStore& s = model::Store();
+    const VibAxes a = axes();
+    if (y >= a.ipy(1, 0) && y <= a.ipy(1, 1) && s.VibCount > 0) {
+      const double scale = scaleFactor();
+      int best = 0, bestDistance = 0;
+      for (int i = 1; i <= s.VibCount; ++i) {
+        const int d = std::abs(a.ipx(scale * storeValue(s.VibFreq, i)) - x);
+        if (best == 0 || d < bestDistance) best = i, bestDistance = d;
+      }
+      if (bestDistance < 4) {
+        ListBox1->SetItemIndex(best - 1);
+        drawCurve(true);
+        return;
+      }
+    }
+    clearSelection();
+    draw();
+  });
+}
+
+void TFormIR::writeScene(const std::string& text) {
+  const std::string scene =
+      (std::filesystem::path(model::CurrentFolder) / "quorva_temp.gld").string();
+  fileio::writeFileAtomically(scene, text);
+  fileio::saveParam(model::AppPath + "atoms1.xjx");
+  try {
+    platform::startDetached(platform::ProcessSpec(model::AppPath + "sentrel", {scene}));
+  } catch (const platform::StartError& e) {
+    ui::ShowMessage(std::string("実行できません (") + e.what() + ")");
+  }
+}
+
+void TFormIR::VectorClick() {
+  const int mode = selectedMode();
+  if (mode == 0) {
+    ui::ShowMessage("Click Peak!");
+    return;
+  }
+  try {
+    const double d = model::StrToFloatDot(disfact->Text());
+    model::CalcViewAngles();
+    model::UnrotateMolecule();
+    model::ResetViewFrame();
+    if (redrawMainView) redrawMainView();
+    model::SplitCurrentFile();
+    writeScene(vibVectorScene(mode, d));
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormIR::AnimClick() {
+  const int mode = selectedMode();
+  if (mode == 0) {
+    ui::ShowMessage("Click Peak!");
+    return;
+  }
+  double d = 0;
+  try {
+    d = model::StrToFloatDot(disfact->Text());
+  } catch (const model::ConvertError& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  model::CalcViewAngles();
+  model::UnrotateMolecule();
+  model::ResetViewFrame();
+  if (redrawMainView) redrawMainView();
+  model::SplitCurrentFile();
+  model::StoreCartesianCopy();
+  std::string text;
+  try {
+    text = vibAnimationScene(mode, d);
+  } catch (const std::exception& e) {
+    model::LoadCartesianCopy();
+    ui::ShowMessage(e.what());
+    return;
+  }
+  // The frames moved the atoms: the molecule is back in place whatever the write does.
+  model::LoadCartesianCopy();
+  try {
+    writeScene(text);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+  if (redrawMainView) redrawMainView();
+}
+
+void TFormIR::ExcelClick() {
+  try {
+    VibKind second = VibKind::IR;
+    const bool hasSecond = secondKind(second);
+    const std::string text =
+        vibCsvText(scaleFactor(), m_grid, curve(VibKind::IR), hasSecond ? &curve(second) : nullptr);
+    const std::string path = writeEnergyCsv(model::ExtractFilePath(model::CurrentFile), text);
+    platform::shellOpen(path);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormIR::SaveClick() {
+  ui::SaveDialog dialog("SaveDialog1");
+  dialog.SetFilter("Gif(*.gif)|*.gif|Jpeg(*.jpg)|*.jpg|");
+  dialog.SetFilterIndex(1);
+  dialog.SetInitialDir(model::ExtractFilePath(model::CurrentFile));
+  dialog.SetFileName(model::ChangeFileExt(model::ExtractFileName(model::CurrentFile), ""));
+  if (!dialog.Execute()) return;
+  model::WriteDebugLog(std::to_string(dialog.FilterIndex()));
+  std::string path = dialog.FileName();
+  if (model::ExtractFileExt(path).empty()) path += dialog.FilterIndex() == 2 ? ".jpg" : ".gif";
+  if (model::FileExists(path) &&
+      ui::MessageDlg(model::ExtractFileName(path) + " is already exist. Overwrite?",
+                     ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes)
+    return;
+  // The picture is our own bitmap of the paint box, so covering windows never show in it.
+  const ui::Bitmap& picture = PaintBox1->bitmap();
+  std::string extension = model::ExtractFileExt(path);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  try {
+    if (extension == ".jpg" || extension == ".jpeg") {
+      picture.SaveToJpeg(path);
+    } else {
+      ui::GifAnimation gif;
+      gif.start();
+      gif.addFrame(picture.Width(), picture.Height(), picture.toRgb(), 0);
+      fileio::writeFileAtomically(path, gif.end());
+    }
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormIR::CopyClick() {
+  ui::app().clipboard().SetBitmap(PaintBox1->bitmap());
+}
+
+void TFormIR::FormResize() {
+  const int listWidth = std::max(0, std::min(Width() - 552, 300));
+  const int height = std::max(10, Height() - fhdiff / 10 - 102);
+  ListBox1->SetBounds(0, 0, listWidth, height);
+  PaintBox1->SetBounds(listWidth + 5, 0, std::max(10, Width() - listWidth - 25), height);
+  guarded([this] { draw(); });
+}
+
+}  // namespace orbitals

@@ -1,0 +1,252 @@
+#include "analysis/orbitals/vib_spectrum.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "fileio/atomic_file.h"
+#include "fileio/scene_file.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/text_routines.h"
+#include "model/text_tokens.h"
+
+namespace orbitals {
+
+namespace {
+
+std::string trimmed(const std::string& line) {
+  const std::size_t first = line.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return line.substr(first, line.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+double value(const model::StoreArray<double>& a, int i) {
+  return i >= 0 && i < a.size() ? a[i] : 0.0;
+}
+
+std::string dotted(std::string text) {
+  for (char& c : text)
+    if (c == ',') c = '.';
+  return text;
+}
+
+// The general float text in the user's form, as a spreadsheet of that locale reads it.
+std::string localeNumber(double v) {
+  return model::ToLocaleDecimal(model::FloatToStrDot(v));
+}
+
+}  // namespace
+
+const std::vector<std::string>& defaultIrScaleLines() {
+  static const std::vector<std::string> lines = {"0.9",
+                                                 "1.0",
+                                                 "0.954  AM1",
+                                                 "0.974  PM3",
+                                                 "0.817  HF/STO-3G",
+                                                 "0.906  HF/3-21G",
+                                                 "0.903  HF/3-21G*",
+                                                 "0.903  HF/6-31G",
+                                                 "0.899  HF/6-31G*",
+                                                 "0.903  HF/6-31G**",
+                                                 "0.904  HF/6-31+G**",
+                                                 "0.904  HF/6-311G*",
+                                                 "0.909  HF/6-311G**",
+                                                 "0.900  HF/LANL2DZ",
+                                                 "0.965  B3LYP/3-21G",
+                                                 "0.962  B3LYP/3-21G*",
+                                                 "0.962  B3LYP/6-31G",
+                                                 "0.960  B3LYP/6-31G*",
+                                                 "0.961  B3LYP/6-31G**",
+                                                 "0.964  B3LYP/6-31+G**",
+                                                 "0.966  B3LYP/6-311G*",
+                                                 "0.967  B3LYP/6-311G**",
+                                                 "0.961  B3LYP/LANL2DZ"};
+  return lines;
+}
+
+std::vector<std::string> readIrScaleTable(const std::string& path) {
+  std::vector<std::string> items;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line))
+    if (std::string item = trimmed(line); !item.empty()) items.push_back(std::move(item));
+  return items;
+}
+
+void writeDefaultIrScaleTable(const std::string& path) {
+  std::string text;
+  for (const std::string& line : defaultIrScaleLines()) text += line + "\r\n";
+  fileio::writeFileAtomically(path, text);
+}
+
+double scaleFactorOf(const std::string& text, std::string* token) {
+  std::string rest = text, first;
+  model::CutToken(rest, first);
+  if (first.empty()) first = "1.0";
+  if (token) *token = first;
+  return model::StrToFloatDot(first);
+}
+
+const model::StoreArray<double>& vibIntensities(VibKind kind) {
+  const model::MoleculeStore& s = model::Store();
+  switch (kind) {
+    case VibKind::IR:
+      return s.VibIR;
+    case VibKind::Raman:
+      return s.VibRaman;
+    case VibKind::DepolP:
+      return s.VibDepolP;
+    case VibKind::DepolU:
+      return s.VibDepolU;
+    case VibKind::VCD:
+      break;
+  }
+  return s.VibVCD;
+}
+
+int vibIntensityCount(VibKind kind) {
+  const model::MoleculeStore& s = model::Store();
+  switch (kind) {
+    case VibKind::IR:
+      return s.VibIRCount;
+    case VibKind::Raman:
+      return s.VibRamanCount;
+    case VibKind::DepolP:
+      return s.VibDepolPCount;
+    case VibKind::DepolU:
+      return s.VibDepolUCount;
+    case VibKind::VCD:
+      break;
+  }
+  return s.VibVCDCount;
+}
+
+double vibGridPoint(double xmin, double xmax, int k) {
+  return xmin + k * (xmax - xmin) / kVibGridLast;
+}
+
+VibCurve lorentzCurve(const model::StoreArray<double>& frequencies,
+                      const model::StoreArray<double>& intensities, int count, double scale,
+                      double width, double xmin, double xmax) {
+  VibCurve y{};
+  const double half = width / 2;
+  for (int k = 0; k <= kVibGridLast; ++k) {
+    const double x = vibGridPoint(xmin, xmax, k);
+    double sum = 0;
+    for (int i = 1; i <= count; ++i) {
+      const double d = x - scale * value(frequencies, i);
+      sum += value(intensities, i) / (1 + d * d / (half * half));
+    }
+    y[static_cast<std::size_t>(k)] = static_cast<float>(sum);
+  }
+  return y;
+}
+
+int VibAxes::ipx(double x) const {
+  const auto offset = model::Round((width - 20) * (x - xmin) / (xmax - xmin));
+  return static_cast<int>(reversedX ? (width - 10) - offset : 10 + offset);
+}
+
+int VibAxes::ipy(int side, double v) const {
+  const int t = transmission ? 20 : 10, b = transmission ? 10 : 20;
+  if (side == 1) return t + static_cast<int>(model::Round((height - b - t) * v));
+  return (height - b) + static_cast<int>(model::Round((t - (height - b)) * v));
+}
+
+std::string vibModeLine(double scaledFrequency, double ir, const double* raman) {
+  std::string line = model::AlignRight(model::FormatFloat("####0", scaledFrequency), 5) +
+                     model::AlignRight(model::FormatFloat("###0.000", ir), 8);
+  if (raman) line += model::AlignRight(model::FormatFloat("###0.000", *raman), 8);
+  return dotted(line);
+}
+
+std::string vibFrequencyText(double nu, const std::string& unit) {
+  if (unit == "eV") return model::FormatFloat("###0.0000", nu / 8065);
+  if (unit == "nm") return nu == 0 ? std::string() : model::FormatFloat("###0", 10000000 / nu);
+  return model::FormatFloat("###0.0", nu);
+}
+
+std::string vibCsvText(double scale, const VibCurve& grid, const VibCurve& ir,
+                       const VibCurve* second) {
+  const model::MoleculeStore& s = model::Store();
+  const std::string sep = model::IsDecimalComma() ? ";" : ",";
+  std::string out;
+  for (int i = 1; i <= s.VibCount; ++i) {
+    out += std::to_string(i) + sep + localeNumber(value(s.VibFreq, i)) + sep +
+           localeNumber(value(s.VibIR, i));
+    for (VibKind kind : {VibKind::Raman, VibKind::DepolP, VibKind::DepolU, VibKind::VCD})
+      if (vibIntensityCount(kind) > 0) out += sep + localeNumber(value(vibIntensities(kind), i));
+    out += sep + localeNumber(scale * value(s.VibFreq, i)) + "\r\n";
+  }
+  for (int k = 1; k <= kVibGridLast; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    out += std::to_string(k) + sep + localeNumber(grid[at]) + sep + localeNumber(ir[at]);
+    if (second) out += sep + localeNumber((*second)[at]);
+    out += sep + localeNumber(grid[at] * scale) + "\r\n";
+  }
+  return out;
+}
+
+int nextVibSceneSlot() {
+  int& slot = model::Store().VibSceneSlot;
+  slot = slot >= 7 ? 1 : slot + 1;
+  return slot;
+}
+
+std::string vibPositionLine(int slot) {
+  return "@position 300 " + std::to_string(100 * slot - 90);
+}
+
+namespace {
+
+std::string commentLine(int mode) {
+  return "@com Normal Mode #" + std::to_string(mode) + " " +
+         model::FormatFloatDot("###0.0", value(model::Store().VibFreq, mode)) + "(1/cm)\n";
+}
+
+std::string displacement(double v) {
+  return dotted(model::FormatFloat("###0.00000", v));
+}
+
+double vector(const model::StoreArray<model::StoreArray<double>>& v, int atom, int mode) {
+  return atom < v.size() ? value(v[atom], mode) : 0.0;
+}
+
+}  // namespace
+
+std::string vibVectorScene(int mode, double d) {
+  const model::MoleculeStore& s = model::Store();
+  std::ostringstream out;
+  out << commentLine(mode) << "@bs 0.15 0.2\n@size 400 430\n"
+      << vibPositionLine(nextVibSceneSlot()) << "\n";
+  fileio::WriteGldFrame(out);
+  out << "@vibration vectors\n";
+  for (int i = 1; i <= s.AtomCount; ++i)
+    out << displacement(d * vector(s.VibVecX, i, mode)) << ' '
+        << displacement(d * vector(s.VibVecY, i, mode)) << ' '
+        << displacement(d * vector(s.VibVecZ, i, mode)) << "\n";
+  return out.str();
+}
+
+std::string vibAnimationScene(int mode, double d) {
+  model::MoleculeStore& s = model::Store();
+  std::ostringstream out;
+  out << commentLine(mode) << "@round\n@speed 455\n@nopanel\n@size 400 430\n"
+      << vibPositionLine(nextVibSceneSlot()) << "\n@start\n";
+  for (int n = 4; n >= -4; --n) {
+    out << "@frame\n";
+    for (int i = 1; i <= s.AtomCount; ++i) {
+      const double f = d * n / 4;
+      s.AtomX[i] = s.AtomCoord[1][i] + f * vector(s.VibVecX, i, mode);
+      s.AtomY[i] = s.AtomCoord[2][i] + f * vector(s.VibVecY, i, mode);
+      s.AtomZ[i] = s.AtomCoord[3][i] + f * vector(s.VibVecZ, i, mode);
+    }
+    fileio::WriteGldFrame(out);
+    // The viewer takes the next frame only after the "@end" that closes this one.
+    out << "@end\n";
+  }
+  return out.str();
+}
+
+}  // namespace orbitals

@@ -1,0 +1,109 @@
+#include "analysis/spectra/forms/mosf_run.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "analysis/spectra/forms/form_uvvis.h"
+#include "analysis/spectra/mosf.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_routines.h"
+#include "model/program_paths.h"
+#include "model/store_symbols.h"
+#include "platform/process.h"
+#include "ui/dialogs.h"
+#include "ui/std_controls.h"
+
+namespace spectra {
+
+namespace fs = std::filesystem;
+
+bool ReadMosfOutput(TFormUVVIS& window, const std::string& path) {
+  std::string file = path;
+  if (file.empty()) {
+    model::SplitCurrentFile();
+    ui::OpenDialog& dialog = *window.OpenDialog1;
+    dialog.SetInitialDir(model::CurrentFolder);
+    dialog.SetFileName(model::CurrentBaseName + ".oms");
+    dialog.SetFilter("MOSF OutFile(*.oms,*.mut)|*.mut*;*.oms|All(*.*)|*.*");
+    dialog.SetFilterIndex(1);
+    if (!dialog.Execute()) return false;
+    file = dialog.FileName();
+  }
+  window.Text1->SetText("");
+  MosfTable table;
+  try {
+    table = readMosfTable(file);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return false;
+  }
+  window.Text1->SetText(table.memo);
+  window.Label5->SetCaption(std::to_string(table.count));
+  window.Label1->SetCaption(file);
+  window.Label7->SetCaption(model::ExtractFileName(file));
+  if (table.truncated) ui::ShowMessage(mosfTruncatedMessage(file));
+  return true;
+}
+
+namespace {
+
+void copyOver(const fs::path& from, const fs::path& to) {
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+void StartMosf(TFormUVVIS& window, const MosfRunHost& host) {
+  model::MoleculeStore& s = model::Store();
+  bool renamed = false;
+  model::CurrentFile = mosfInputName(model::CurrentFile, renamed);
+  if (renamed) s.MoleculeChanged = 1;
+  model::SplitCurrentFile();
+  if (s.MoleculeChanged > 0) {
+    if (ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning, ui::mbYesNo) !=
+        ui::mrYes)
+      return;
+    if (!host.saveAs || !host.saveAs()) return;
+  }
+  if (!model::FileExists(model::CurrentFile)) {
+    ui::ShowMessage("Mosf File(*.mos) not found");
+    return;
+  }
+  const fs::path input = fs::absolute(model::CurrentFile);
+  const fs::path home = input.parent_path();
+  const std::string name = input.filename().string();
+  const std::string base = input.stem().string();
+  const fs::path run = mosfRunFolder(input.string());
+  const fs::path mut = home / (base + ".mut");
+  fs::path result = mut;
+  try {
+    prepareMosfRunFolder(run.string());
+    copyOver(input, run / "for005");
+    copyOver(input, run / name);
+    fs::remove(mut);
+    if (!model::MosfProgramPath.empty() && model::FileExists(model::MosfProgramPath)) {
+      platform::WaitOptions wait;
+      wait.onTick = model::ProcessMessages;
+      wait.console = platform::Console::Shown;
+      (void)platform::startAndWait(platform::ProcessSpec(model::MosfProgramPath, {name}, run),
+                                   wait);
+    } else {
+      ui::ShowMessage(model::MosfProgramPath + " Nothing");
+    }
+    if (fs::exists(run / "for006")) copyOver(run / "for006", mut);
+    if (fs::exists(run / (base + ".oms"))) {
+      result = home / (base + ".oms");
+      copyOver(run / (base + ".oms"), result);
+    }
+    if (fs::exists(run / (base + ".xjs"))) copyOver(run / (base + ".xjs"), home / (base + ".xjs"));
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  if (!fs::exists(result)) return;
+  if (ReadMosfOutput(window, result.string())) window.reshow("MOSF");
+}
+
+}  // namespace spectra

@@ -1,0 +1,124 @@
+#include "analysis/spectra/mosf.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "analysis/spectra/tests/mosf_table.h"
+#include "model/file_error.h"
+#include "model/molecule_store.h"
+#include "model/parse_error.h"
+
+namespace spectra {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MosfTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model::ResetStore();
+    folder = fs::path(::testing::TempDir()) / ("mosf_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream(folder / name, std::ios::binary) << text;
+    return (folder / name).string();
+  }
+  fs::path folder;
+};
+
+TEST_F(MosfTest, ReadsTheTableBetweenTheRules) {
+  const std::string path =
+      write("benzene.oms", testing::mosfTable({{254.5, 0.0012}, {201.25, 1.1}}, true));
+  const MosfTable t = readMosfTable(path);
+  EXPECT_EQ(t.count, 2);
+  EXPECT_FALSE(t.truncated);
+  const model::MoleculeStore& s = model::Store();
+  EXPECT_EQ(s.ExcCount, 2);
+  EXPECT_DOUBLE_EQ(s.ExcTransition[1], 254.5);
+  EXPECT_DOUBLE_EQ(s.ExcStrength[1], 0.0012);
+  EXPECT_DOUBLE_EQ(s.ExcTransition[2], 201.25);
+  EXPECT_EQ(t.memo, "  1  254.50  0.00120\r\n  2  201.25  1.10000\r\n");
+  // No "Transition energy": no transitions.
+  EXPECT_EQ(readMosfTable(write("none.mut", "MOSF\r\nnothing here\r\n")).count, 0);
+  EXPECT_EQ(s.ExcCount, 0);
+}
+
+TEST_F(MosfTest, ExactlyTwoThousandFillTheStoreAndMoreAreCut) {
+  std::vector<testing::Row> rows(kMaxTransitions, {300, 0.1});
+  rows.back() = {222, 0.5};
+  MosfTable t = readMosfTable(write("full.oms", testing::mosfTable(rows)));
+  EXPECT_EQ(t.count, kMaxTransitions);
+  EXPECT_FALSE(t.truncated);
+  EXPECT_DOUBLE_EQ(model::Store().ExcTransition[kMaxTransitions], 222);
+  rows.push_back({250, 0.2});
+  t = readMosfTable(write("over.oms", testing::mosfTable(rows)));
+  EXPECT_EQ(t.count, kMaxTransitions);
+  EXPECT_TRUE(t.truncated);
+  EXPECT_EQ(model::Store().ExcCount, kMaxTransitions);
+  EXPECT_NE(mosfTruncatedMessage("over.oms").find("only the first 2000 are shown"),
+            std::string::npos);
+}
+
+TEST_F(MosfTest, BadFieldNamesFileAndLineAndKeepsTheStore) {
+  model::Store().ExcCount = 1;
+  std::string text = testing::mosfTable({{254.5, 0.0012}, {201.25, 1.1}});
+  text.replace(text.find("201.25"), 6, "20x.25");
+  const std::string path = write("bad.oms", text);
+  try {
+    (void)readMosfTable(path);
+    FAIL() << "no error";
+  } catch (const model::ParseError& e) {
+    EXPECT_EQ(e.line(), 7);
+    EXPECT_NE(std::string(e.what()).find("bad.oms:7: expected a wavelength in columns 30-38"),
+              std::string::npos);
+  }
+  EXPECT_EQ(model::Store().ExcCount, 1);
+  EXPECT_THROW((void)readMosfTable((folder / "missing.oms").string()), model::FileError);
+}
+
+TEST_F(MosfTest, InputNameAndRunFolder) {
+  struct Case {
+    const char* file;
+    const char* input;
+    bool changed;
+  } cases[] = {
+      {"/d/benzene.xyz", "/d/benzene.mos", true},
+      {"/d/benzene.MOS", "/d/benzene.MOS", false},
+      {"/d/benzene.mos", "/d/benzene.mos", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    bool changed = !c.changed;
+    EXPECT_EQ(mosfInputName(c.file, changed), c.input);
+    EXPECT_EQ(changed, c.changed);
+  }
+  EXPECT_EQ(mosfRunFolder("/d/benzene.mos"), "/d/benzene.mos_temp");
+}
+
+TEST_F(MosfTest, RunFolderLosesOnlyMosfsOldFiles) {
+  const fs::path run = folder / "benzene.mos_temp";
+  fs::create_directories(run / "for_sub");
+  for (const char* name : {"for005", "FOR006", "mopac1.tmp", "tmp.x", "geolog.dat", "Shutdown",
+                           "a.arc", "b.oms", "c.xjs", "keep.mos", "keep.txt"})
+    std::ofstream(run / name) << "x";
+  // A file outside the folder named like the patterns stays.
+  std::ofstream(folder / "for006") << "x";
+  prepareMosfRunFolder(run.string());
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(run)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"for_sub", "keep.mos", "keep.txt"}));
+  EXPECT_TRUE(fs::exists(folder / "for006"));
+  // A file where the folder should be: nothing is touched.
+  std::ofstream(folder / "x.mos_temp") << "x";
+  EXPECT_THROW(prepareMosfRunFolder((folder / "x.mos_temp").string()), model::FileError);
+  prepareMosfRunFolder((folder / "new.mos_temp").string());
+  EXPECT_TRUE(fs::is_directory(folder / "new.mos_temp"));
+}
+
+}  // namespace
+}  // namespace spectra

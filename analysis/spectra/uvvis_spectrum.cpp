@@ -1,0 +1,130 @@
+#include "analysis/spectra/uvvis_spectrum.h"
+
+#include <cmath>
+
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/text_routines.h"
+
+namespace spectra {
+
+namespace {
+
+int nint(double v) {
+  return static_cast<int>(model::Round(v));
+}
+
+std::string localeNumber(double v) {
+  return model::ToLocaleDecimal(model::FloatToStrDot(v));
+}
+
+}  // namespace
+
+UvCurve uvvisCurve(double xmin, double xmax, double fwhm) {
+  const model::MoleculeStore& s = model::Store();
+  const double sigma = fwhm / 2.35482;
+  const double twoSigma2 = 2 * sigma * sigma;
+  UvCurve c;
+  for (int i = 0; i <= kUvCurveLast; ++i) {
+    const double x = xmin + i * (xmax - xmin) / kUvCurveLast;
+    double y = 0;
+    for (int k = 1; k <= s.ExcCount; ++k) {
+      const double d = x - s.ExcTransition[k];
+      y += s.ExcStrength[k] * std::exp(-d * d / twoSigma2);
+    }
+    c.x[static_cast<std::size_t>(i)] = static_cast<float>(x);
+    c.y[static_cast<std::size_t>(i)] = static_cast<float>(y);
+  }
+  return c;
+}
+
+int UvAxes::ipx(double x) const {
+  const int l = nint(0.1 * width), r = 9 * width / 10;
+  return l + nint((r - l) * (x - xmin) / (xmax - xmin));
+}
+
+int UvAxes::ipy(double y) const {
+  const int t = nint(0.08 * height), b = 78 * height / 100;
+  return b + nint((t - b) * y / ymax);
+}
+
+int UvAxes::x0() const {
+  return nint(0.1 * width);
+}
+int UvAxes::yb() const {
+  return nint(0.78 * height);
+}
+double UvAxes::sx() const {
+  return 0.8 * width / (xmax - xmin);
+}
+double UvAxes::sy() const {
+  return 0.7 * height / ymax;
+}
+
+double uvTickStep(double ymax) {
+  double step = 0.5;
+  if (ymax < 1.0001) step = 0.2;
+  if (ymax < 0.2001) step = 0.05;
+  if (ymax < 0.1001) step = 0.02;
+  return step;
+}
+
+std::vector<std::string> uvIntensityLabels(double ymax) {
+  std::vector<std::string> labels;
+  const double step = uvTickStep(ymax);
+  for (int j = 0; j <= 19; ++j) {
+    const double v = j * step;
+    if (v > ymax + 0.0001) break;
+    labels.push_back(model::FormatFloatDot("#0.00", v));
+  }
+  return labels;
+}
+
+std::vector<UvTick> uvWavelengthTicks(const UvAxes& a) {
+  std::vector<UvTick> ticks;
+  const double right = a.x0() + (a.xmax - a.xmin) * a.sx();
+  for (int j = 1; j <= 40; ++j) {
+    const double lambda = 50.0 * j;
+    const double p = a.x0() + (lambda - a.xmin) * a.sx();
+    if (p > right) break;
+    ticks.push_back({lambda, nint(p - 7), lambda >= a.xmin ? model::FloatToStrDot(lambda) : ""});
+  }
+  return ticks;
+}
+
+std::string uvPeakLine(int k, double lambda, double strength, bool dots) {
+  std::string line = model::AlignRight(std::to_string(k), 3) +
+                     model::AlignRight(model::FormatFloat("####.00", lambda), 8) +
+                     model::AlignRight(model::FormatFloat("#0.00000", strength), 9);
+  if (dots)
+    for (char& c : line)
+      if (c == ',') c = '.';
+  return line;
+}
+
+std::vector<std::string> uvPeakLines(int peaks) {
+  const model::MoleculeStore& s = model::Store();
+  std::vector<std::string> lines;
+  for (int k = 1; k <= s.ExcCount && k <= peaks; ++k)
+    lines.push_back(uvPeakLine(k, s.ExcTransition[k], s.ExcStrength[k], true));
+  return lines;
+}
+
+std::string uvCsvText(const UvCurve& curve) {
+  const model::MoleculeStore& s = model::Store();
+  const std::string sep = model::IsDecimalComma() ? ";" : ",";
+  std::string out;
+  for (int k = 1; k <= s.ExcCount; ++k) {
+    const double l = s.ExcTransition[k];
+    out += std::to_string(k) + sep + localeNumber(l == 0 ? 0 : 1240 / l) + sep + localeNumber(l) +
+           sep + localeNumber(s.ExcStrength[k]) + "\r\n";
+  }
+  for (int i = 1; i <= kUvCurveLast + 1; ++i) {
+    const auto at = static_cast<std::size_t>(i - 1);
+    out += std::to_string(i) + sep + localeNumber(curve.x[at]) + sep + localeNumber(curve.y[at]) +
+           "\r\n";
+  }
+  return out;
+}
+
+}  // namespace spectra
