@@ -203,6 +203,7 @@ void TFormMain::buildMenu() {
   addEditMenuHandlers(handlers);
   addAtomBondMenuHandlers(handlers);
   addHydrogenMenuHandlers(handlers);
+  addPartialMenuHandlers(handlers);
   for (const char* name : {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"})
     handlers[name] = [this] { jobSubmissionClick(); };
   addGaussianMenus(handlers);

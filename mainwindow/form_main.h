@@ -198,6 +198,21 @@ class TFormMain : public ui::Form {
   void addEditMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
   void addAtomBondMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
   void addHydrogenMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  // The partial commands and the Set values (form_main_partial.cpp).
+  void addPartialMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  bool beginPartialCommand(const char* ownMode);
+  void partialDeleteClick();
+  void partialFixFreeClick();
+  void groupCentreClick();
+  void setBondLengthClick();
+  void setBondAngleClick();
+  void setDihedralClick();
+  // Starts a Set command: false when it may not run or only unchecked the Set item.
+  bool beginSetValue();
+  // Set unchecked and the view redrawn; after a change the list and panel follow.
+  void endSetValue(bool changed);
+  // The atom left at a cut bond: a hydrogen on it, or gone when no bond is left.
+  void capCutAtom(int atom);
   void deleteAtomNumbered(int atom);
   bool listLineHasZmatrixValues(int line) const;
   // The common start of an atom command: false under the superimpose lock or while a mode
