@@ -204,6 +204,7 @@ void TFormMain::buildMenu() {
   addAtomBondMenuHandlers(handlers);
   addHydrogenMenuHandlers(handlers);
   addPartialMenuHandlers(handlers);
+  addGroupMenuHandlers(handlers);
   for (const char* name : {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"})
     handlers[name] = [this] { jobSubmissionClick(); };
   addGaussianMenus(handlers);

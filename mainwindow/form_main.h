@@ -211,6 +211,14 @@ class TFormMain : public ui::Form {
   bool beginSetValue();
   // Set unchecked and the view redrawn; after a change the list and panel follow.
   void endSetValue(bool changed);
+  // The group commands (form_main_groups.cpp).
+  void addGroupMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  void makeRingClick();
+  void SaveParts1Click();
+  void DeleteParts1Click();
+  void attachRingGroup(int atom, const std::string& group);
+  // Combo1 and the store's copy of its text show the group.
+  void chooseGroup(const std::string& group);
   // The atom left at a cut bond: a hydrogen on it, or gone when no bond is left.
   void capCutAtom(int atom);
   void deleteAtomNumbered(int atom);

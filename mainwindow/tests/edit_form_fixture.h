@@ -2,6 +2,7 @@
 // commands and the mouse.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,12 @@ class EditFormFixture : public ShellFixture {
     field.userExit();
   }
   static int undoCount() { return model::Store().UndoCount; }
+  // The shipped parts files into the program folder.
+  void installParts() {
+    const auto parts = kShippedSettings.parent_path() / "parts";
+    for (const auto& entry : std::filesystem::directory_iterator(parts))
+      std::filesystem::copy_file(entry.path(), program.path() / entry.path().filename());
+  }
   static int count(const std::string& symbol) {
     int n = 0;
     for (int i = 1; i <= model::Store().AtomCount; ++i) n += model::Store().AtomSymbol[i] == symbol;

@@ -37,9 +37,7 @@ class HydrogenCommandsTest : public mainwindow::testing::EditFormFixture {
  protected:
   void SetUp() override {
     EditFormFixture::SetUp();
-    const auto parts = mainwindow::testing::kShippedSettings.parent_path() / "parts";
-    for (const auto& entry : std::filesystem::directory_iterator(parts))
-      std::filesystem::copy_file(entry.path(), program.path() / entry.path().filename());
+    installParts();
   }
   static std::string formula() {
     int c = 0, h = 0, o = 0, n = 0;
