@@ -207,6 +207,8 @@ class TFormMain : public ui::Form {
   void setBondLengthClick();
   void setBondAngleClick();
   void setDihedralClick();
+  // "Partially Copy": the Copy Group dialog, then the copies of the group.
+  void copyGroupClick();
   // Starts a Set command: false when it may not run or only unchecked the Set item.
   bool beginSetValue();
   // Set unchecked and the view redrawn; after a change the list and panel follow.

@@ -1,12 +1,15 @@
 // The main window's partial commands (rotate, move, delete, fix or free, clean and centre a
 // group) and the Set values for one bond length, angle or dihedral.
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 
+#include "mainwindow/edit/copy_group.h"
 #include "mainwindow/edit/edit_window_hooks.h"
 #include "mainwindow/edit/partial_commands.h"
 #include "mainwindow/edit/undo_discipline.h"
+#include "mainwindow/form_copy_group.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/view/view_services.h"
@@ -19,7 +22,9 @@
 #include "model/store_editing.h"
 #include "model/store_geometry.h"
 #include "model/store_molecules.h"
+#include "model/store_symbols.h"
 #include "model/undo_redo.h"
+#include "model/view_frame.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
@@ -310,7 +315,43 @@ void TFormMain::setDihedralClick() {
   endSetValue(changed);
 }
 
+void TFormMain::copyGroupClick() {
+  if (IsSuperimposeLocked() || anyModeChecked()) return;
+  item("Move1").SetChecked(false);
+  auto* dialog = ui::app().form<TFormCopyGroup>();
+  if (!dialog || dialog->ShowModal() != ui::mrOk) return;
+  const edit::CopyGrid grid = edit::ReadCopyGrid(dialog->values());
+  model::RemoveDipoleArrow();
+  SavedNoZ = fieldNumber(*no_z);
+  (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
+  RedrawMainView();
+  model::MoleculeStore& s = model::Store();
+  int groupSize = 0;
+  for (int i = 1; i <= s.AtomCount; ++i) groupSize += s.AtomWork[i] == 1;
+  // Refused before anything changes: the arrays could not grow that far.
+  const std::int64_t total = s.AtomCount + edit::CopiedAtomCount(grid, groupSize);
+  if (total > edit::kMaxCopyAtoms) {
+    ui::ShowMessage("Too many atoms: " + std::to_string(total) + " (at most " +
+                    std::to_string(edit::kMaxCopyAtoms) + ")");
+    return;
+  }
+  if (!edit::BeginEditCommand()) return;
+  model::CalcViewAngles();
+  model::UnrotateMolecule();
+  (void)edit::CopyMarkedGroup(grid);
+  model::RotateMoleculeToView(1);
+  model::AssignElementNumbers();
+  FillAtomListZmat();
+  model::CenterMolecule(0);
+  selectAtomInList(s.AtomCount);
+  SyncSelectedAtom();
+  model::MakeBonds(0, 1);
+  RedrawMainView();
+  s.MoleculeChanged = 1;
+}
+
 void TFormMain::addPartialMenuHandlers(ui::MenuHandlers& handlers) {
+  handlers["copyGroup"] = [this] { copyGroupClick(); };
   for (const char* mode : kDragModes) {
     handlers[mode] = [this, mode] {
       if (!beginPartialCommand(mode)) return;
