@@ -109,6 +109,19 @@ class TFormMain : public ui::Form {
   void DeleteAtomRegenerating(int d);
   // Replace Group: the current terminal atom becomes the group chosen in Combo1.
   void partsAddClick();
+  // The edit buttons ("Add", "Chg", the group buttons) and the tool buttons "Add Bond",
+  // "Delete Bond" and "Clean" (form_main_groups.cpp); "Del" is ButtonDelAtomClick, "Repl"
+  // partsAddClick and "Add Hydrogen" ToolButton5Click.
+  void AddButtonClick();
+  void ChangeElmClick();
+  void Csp3Click();
+  void Csp2Click();
+  void C6H6Click();
+  void ToolButton3Click();
+  void ToolButton4Click();
+  void ToolButton6Click();
+  // Combo1 selects the entry, or nothing when the list has none of that name.
+  void selectGroupEntry(const std::string& group);
   // The hydrogen commands (form_main_hydrogens.cpp); ToolButton5Click adds one hydrogen
   // net to the current atom.
   void ToolButton5Click();

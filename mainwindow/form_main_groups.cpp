@@ -150,6 +150,46 @@ void TFormMain::DeleteParts1Click() {
   chooseGroup(fragments ? "_FERRUNEL" : "-CH3");
 }
 
+void TFormMain::selectGroupEntry(const std::string& group) {
+  int index = -1;
+  for (int i = 0; i < Combo1->Items().Count() && index < 0; ++i)
+    if (Combo1->Items()[i] == group) index = i;
+  Combo1->SetItemIndex(index);
+  model::editHost().groupComboText = Combo1->Text();
+}
+
+void TFormMain::Csp3Click() {
+  selectGroupEntry("-CH3");
+}
+
+void TFormMain::Csp2Click() {
+  selectGroupEntry("-C2H3");
+}
+
+void TFormMain::C6H6Click() {
+  selectGroupEntry("-C6H5");
+}
+
+void TFormMain::AddButtonClick() {
+  item("addH").Click();
+}
+
+void TFormMain::ChangeElmClick() {
+  item("changeElement").Click();
+}
+
+void TFormMain::ToolButton3Click() {
+  item("addBond").Click();
+}
+
+void TFormMain::ToolButton4Click() {
+  item("delBond").Click();
+}
+
+void TFormMain::ToolButton6Click() {
+  item("Clean").Click();
+}
+
 void TFormMain::addGroupMenuHandlers(ui::MenuHandlers& handlers) {
   handlers["makeRing"] = [this] { makeRingClick(); };
   handlers["SaveParts1"] = [this] { SaveParts1Click(); };

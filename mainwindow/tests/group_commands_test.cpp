@@ -186,4 +186,38 @@ TEST_F(GroupCommandsTest, SaveGroupNeedsAnEndAtom) {
   EXPECT_TRUE(listed);
 }
 
+TEST_F(GroupCommandsTest, GroupButtonsChooseTheirGroup) {
+  TFormMain& form = start(kMethane);
+  form.Combo1DropDown();
+  form.C6H6Click();
+  EXPECT_EQ(form.Combo1->Text(), "-C6H5");
+  form.Csp2Click();
+  EXPECT_EQ(form.Combo1->Text(), "-C2H3");
+  form.Csp3Click();
+  EXPECT_EQ(form.Combo1->Text(), "-CH3");
+  EXPECT_EQ(model::editHost().groupComboText, "-CH3");
+  // Without the file the entry is gone, and nothing is chosen.
+  std::filesystem::remove(program.path() / "-c2h3.xjy");
+  form.Combo1DropDown();
+  form.Csp2Click();
+  EXPECT_EQ(form.Combo1->ItemIndex(), -1);
+  EXPECT_EQ(form.Combo1->Text(), "");
+}
+
+// The tool buttons are their menu items: Add Bond cycles, Delete Bond lowers, Clean cleans.
+TEST_F(GroupCommandsTest, ToolButtonsRunTheirItems) {
+  TFormMain& form = start(kEthylene);
+  pick(form, 3);
+  pick(form, 5);
+  form.ToolButton3Click();
+  EXPECT_EQ(bondType(3, 5), 1);
+  form.ToolButton4Click();
+  EXPECT_EQ(bondType(3, 5), 0);
+  EXPECT_EQ(undoCount(), 2);
+  for (int i = 0; i < form.AtomCombo->Items().Count(); ++i)
+    if (form.AtomCombo->Items()[i].rfind("Cl ", 0) == 0) ASSERT_TRUE(form.AtomCombo->userSelect(i));
+  form.ChangeElm->userClick();
+  EXPECT_EQ(model::Store().AtomSymbol[5], "Cl");
+}
+
 }  // namespace
