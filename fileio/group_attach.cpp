@@ -1,5 +1,6 @@
 #include "fileio/group_attach.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -98,6 +99,10 @@ int AttachGroupFile(const std::string& file) {
     ex = ex.Norm() > 1e-9 ? ex.GetNormalized() : TVector3{1, 0, 0};
     std::vector<int> second;
     const int count = model::FindNeighbours(anchor, second);
+    // The lowest-numbered neighbour first, whatever order the bonds were found in: Build
+    // Ring's bridges must face the ring partner, which precedes the hydrogens in the
+    // molecules it is meant for.
+    std::sort(second.begin() + 1, second.begin() + 1 + count);
     ey = {};
     for (int k = 1; k <= count && ey.Norm() == 0.0; ++k)
       if (second[static_cast<std::size_t>(k)] != t)
@@ -124,8 +129,8 @@ int AttachGroupFile(const std::string& file) {
   setAtom(t, atoms[1]);
   const int appendedBehind = s.AtomCount - n;
   std::vector<std::size_t> newAtoms;
-  // Without a neighbour there is no molecule atom for the group's atom 1 to stand for.
-  if (anchor == 0) newAtoms.push_back(0);
+  // The group's atom 1 stands for T's neighbour: a lone T has none, and it is left out, so a
+  // lone oxygen given "-OH" becomes O-H and not water.
   for (std::size_t k = 2; k < atoms.size(); ++k) newAtoms.push_back(k);
   for (std::size_t k : newAtoms) {
     const int i = model::addAtom(atoms[k].symbol, atoms[k].element, 0, 0, 0);

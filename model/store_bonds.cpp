@@ -96,18 +96,11 @@ void addBondsAmong(int first, int last, bool skipExisting) {
   const std::unordered_set<long long> existing =
       skipExisting ? bondsWithin(first, last) : std::unordered_set<long long>();
   CellGrid grid(first, last);
-  // Each atom's bonds in partner order, as a scan of all pairs lists them: commands take an
-  // atom's first other neighbour from the list (a substituent group faces it).
-  std::vector<int> partners;
-  for (int a = first; a <= last; ++a) {
-    partners.clear();
+  for (int a = first; a <= last; ++a)
     grid.forNear(a, [&](int b) {
       if (b <= a || !bonded(a, b) || existing.count(pairKey(a, b))) return;
-      partners.push_back(b);
+      addBond(a, b, 1);
     });
-    std::sort(partners.begin(), partners.end());
-    for (int b : partners) addBond(a, b, 1);
-  }
 }
 
 }  // namespace
