@@ -1,7 +1,10 @@
 #include "fileio/group_attach.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "fileio/mol2_format.h"
@@ -56,6 +59,65 @@ std::string existingName(const std::string& file) {
   return platform::findNoCase(file).string();
 }
 
+// Parts files carry coordinates only, so a ring such as the phenyl's comes in with single
+// bonds. Carbon and nitrogen atoms of the group one bond short of their valence are paired
+// along single bonds into double bonds, by augmenting paths; only a pairing that leaves none
+// short is taken, so a group that needs no double bond, or cannot take one, stays as read.
+void pairUnsaturatedAtoms(const std::vector<int>& atoms) {
+  model::MoleculeStore& s = model::Store();
+  std::vector<int> valence(static_cast<std::size_t>(s.AtomCount) + 1, 0);
+  for (int k = 1; k <= s.BondCount; ++k) {
+    const int order = s.BondType[k] == 5 ? 0 : s.BondType[k] == 4 ? 2 : s.BondType[k];
+    valence[static_cast<std::size_t>(s.BondAtom1[k])] += order;
+    valence[static_cast<std::size_t>(s.BondAtom2[k])] += order;
+  }
+  std::vector<int> shortAtoms;
+  for (int a : atoms) {
+    const int element = s.AtomElement[a];
+    const int full = element == 6 ? 4 : element == 7 ? 3 : 0;
+    if (full > 0 && valence[static_cast<std::size_t>(a)] == full - 1) shortAtoms.push_back(a);
+  }
+  if (shortAtoms.empty() || shortAtoms.size() % 2 != 0) return;
+  std::vector<int> index(static_cast<std::size_t>(s.AtomCount) + 1, -1);
+  for (std::size_t i = 0; i < shortAtoms.size(); ++i)
+    index[static_cast<std::size_t>(shortAtoms[i])] = static_cast<int>(i);
+  // The single bonds between short atoms, per short atom.
+  std::vector<std::vector<std::pair<int, int>>> along(shortAtoms.size());
+  for (int k = 1; k <= s.BondCount; ++k) {
+    const int i = index[static_cast<std::size_t>(s.BondAtom1[k])],
+              j = index[static_cast<std::size_t>(s.BondAtom2[k])];
+    if (s.BondType[k] != 1 || i < 0 || j < 0) continue;
+    along[static_cast<std::size_t>(i)].emplace_back(j, k);
+    along[static_cast<std::size_t>(j)].emplace_back(i, k);
+  }
+  std::vector<int> partner(shortAtoms.size(), -1), bondOf(shortAtoms.size(), 0);
+  std::vector<bool> seen;
+  // Kuhn's augmenting path; the rings of parts files are even, where it finds the pairing.
+  std::function<bool(int)> augment = [&](int i) {
+    for (const auto& [j, k] : along[static_cast<std::size_t>(i)]) {
+      if (seen[static_cast<std::size_t>(j)]) continue;
+      seen[static_cast<std::size_t>(j)] = true;
+      const int other = partner[static_cast<std::size_t>(j)];
+      if (other == -1 || (other != i && augment(other))) {
+        partner[static_cast<std::size_t>(j)] = i;
+        partner[static_cast<std::size_t>(i)] = j;
+        bondOf[static_cast<std::size_t>(i)] = bondOf[static_cast<std::size_t>(j)] = k;
+        return true;
+      }
+    }
+    return false;
+  };
+  for (std::size_t i = 0; i < shortAtoms.size(); ++i) {
+    if (partner[i] != -1) continue;
+    seen.assign(shortAtoms.size(), false);
+    seen[i] = true;
+    if (!augment(static_cast<int>(i))) return;
+  }
+  for (std::size_t i = 0; i < shortAtoms.size(); ++i)
+    if (partner[static_cast<std::size_t>(partner[i])] != static_cast<int>(i)) return;
+  for (std::size_t i = 0; i < shortAtoms.size(); ++i) s.BondType[bondOf[i]] = 2;
+}
+
 }  // namespace
 
 int AttachGroupFile(const std::string& file) {
@@ -98,6 +160,10 @@ int AttachGroupFile(const std::string& file) {
     ex = ex.Norm() > 1e-9 ? ex.GetNormalized() : TVector3{1, 0, 0};
     std::vector<int> second;
     const int count = model::FindNeighbours(anchor, second);
+    // The lowest-numbered neighbour first, whatever order the bonds were found in: Build
+    // Ring's bridges must face the ring partner, which precedes the hydrogens in the
+    // molecules it is meant for.
+    std::sort(second.begin() + 1, second.begin() + 1 + count);
     ey = {};
     for (int k = 1; k <= count && ey.Norm() == 0.0; ++k)
       if (second[static_cast<std::size_t>(k)] != t)
@@ -124,8 +190,8 @@ int AttachGroupFile(const std::string& file) {
   setAtom(t, atoms[1]);
   const int appendedBehind = s.AtomCount - n;
   std::vector<std::size_t> newAtoms;
-  // Without a neighbour there is no molecule atom for the group's atom 1 to stand for.
-  if (anchor == 0) newAtoms.push_back(0);
+  // The group's atom 1 stands for T's neighbour: a lone T has none, and it is left out, so a
+  // lone oxygen given "-OH" becomes O-H and not water.
   for (std::size_t k = 2; k < atoms.size(); ++k) newAtoms.push_back(k);
   for (std::size_t k : newAtoms) {
     const int i = model::addAtom(atoms[k].symbol, atoms[k].element, 0, 0, 0);
@@ -150,6 +216,11 @@ int AttachGroupFile(const std::string& file) {
   model::addDistanceBonds(n + 1, last);
   if (!host.buildRingChecked && model::SuspendUpdates != 1)
     for (int i = n + 1; i <= last; ++i) model::MakeBondsToAtom(i, 1, n);
+  if (!host.buildRingChecked) {
+    std::vector<int> groupAtoms = {t};
+    for (int i = n + 1; i <= last; ++i) groupAtoms.push_back(i);
+    pairUnsaturatedAtoms(groupAtoms);
+  }
   model::RegenerateZmatrix();
   s.MoleculeChanged = 1;
 

@@ -10,7 +10,7 @@ namespace fileio {
 // T becomes the group's atom 2 at the covalent bond length from its neighbour, which stands
 // for the group's atom 1; the group's other atoms follow at the end of the molecule (in
 // front of appended cell corners), turned so that the group's +y side faces the neighbour's
-// first other neighbour. A lone T keeps the group's atom 1 as an atom of its own. Bonds of
+// lowest-numbered other neighbour. A lone T gets the group without its atom 1. Bonds of
 // the new atoms come from their distances (with "Build Ring" checked only among themselves
 // and to T), the Z-matrix is regenerated and MoleculeChanged set. Then the polymer dialog's
 // nend gets the chain end: atom n + f - 2 for the file's continuation atom f (no_temp, which

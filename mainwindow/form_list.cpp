@@ -23,6 +23,7 @@
 #include "engines/solid/forms/form_qe_keywords.h"
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/animation/frame_loaders.h"
+#include "mainwindow/form_copy_group.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/spectrum_menu.h"
@@ -89,6 +90,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<qm::cndos::TFormCNDOSSetup>();
   // Made at start-up: it reads default.gmxset then, and its record lives as long as the program.
   app.CreateForm<gromacs::TFormGromacsKeywords>();
+  app.CreateForm<TFormCopyGroup>();
   auto& nwchemSetup = app.CreateForm<qm::nwchem::TFormNwChemKeywords>();
   nwchemSetup.easy = &app.CreateForm<qm::nwchem::TFormEasyNWChem>(nwchemSetup);
   auto& gamessSetup = app.CreateForm<qm::gamess::TFormGamessSetup>();

@@ -127,6 +127,8 @@ TFormMain::TFormMain(StartOptions options)
   Check2->SetCaption("All Atoms");
   ChangeElm = &add<ui::Button>("ChangeElm");
   ChangeElm->SetBounds(400, 8, 57, 22);
+  ChangeElm->SetCaption("Chg");
+  ChangeElm->OnClick = [this](ui::Component&) { ChangeElmClick(); };
   Button1 = &add<ui::Button>("Button1");
   Button1->SetCaption("Debug");
   Button1->SetBounds(8, 520, 49, 22);
@@ -214,6 +216,8 @@ void TFormMain::buildMenu() {
   addEditMenuHandlers(handlers);
   addAtomBondMenuHandlers(handlers);
   addHydrogenMenuHandlers(handlers);
+  addPartialMenuHandlers(handlers);
+  addGroupMenuHandlers(handlers);
   for (const char* name : {"JobSubmission1", "JobSubmission2", "JobSubmission3", "JobSubmission4"})
     handlers[name] = [this] { jobSubmissionClick(); };
   addGaussianMenus(handlers);

@@ -123,6 +123,19 @@ class TFormMain : public ui::Form {
   void DeleteAtomRegenerating(int d);
   // Replace Group: the current terminal atom becomes the group chosen in Combo1.
   void partsAddClick();
+  // The edit buttons ("Add", "Chg", the group buttons) and the tool buttons "Add Bond",
+  // "Delete Bond" and "Clean" (form_main_groups.cpp); "Del" is ButtonDelAtomClick, "Repl"
+  // partsAddClick and "Add Hydrogen" ToolButton5Click.
+  void AddButtonClick();
+  void ChangeElmClick();
+  void Csp3Click();
+  void Csp2Click();
+  void C6H6Click();
+  void ToolButton3Click();
+  void ToolButton4Click();
+  void ToolButton6Click();
+  // Combo1 selects the entry, or nothing when the list has none of that name.
+  void selectGroupEntry(const std::string& group);
   // The hydrogen commands (form_main_hydrogens.cpp); ToolButton5Click adds one hydrogen
   // net to the current atom.
   void ToolButton5Click();
@@ -229,6 +242,31 @@ class TFormMain : public ui::Form {
   void addEditMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
   void addAtomBondMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
   void addHydrogenMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  // The partial commands and the Set values (form_main_partial.cpp).
+  void addPartialMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  bool beginPartialCommand(const char* ownMode);
+  void partialDeleteClick();
+  void partialFixFreeClick();
+  void groupCentreClick();
+  void setBondLengthClick();
+  void setBondAngleClick();
+  void setDihedralClick();
+  // "Partially Copy": the Copy Group dialog, then the copies of the group.
+  void copyGroupClick();
+  // Starts a Set command: false when it may not run or only unchecked the Set item.
+  bool beginSetValue();
+  // Set unchecked and the view redrawn; after a change the list and panel follow.
+  void endSetValue(bool changed);
+  // The group commands (form_main_groups.cpp).
+  void addGroupMenuHandlers(std::map<std::string, std::function<void()>>& handlers);
+  void makeRingClick();
+  void SaveParts1Click();
+  void DeleteParts1Click();
+  void attachRingGroup(int atom, const std::string& group);
+  // Combo1 and the store's copy of its text show the group.
+  void chooseGroup(const std::string& group);
+  // The atom left at a cut bond: a hydrogen on it, or gone when no bond is left.
+  void capCutAtom(int atom);
   void deleteAtomNumbered(int atom);
   bool listLineHasZmatrixValues(int line) const;
   // The common start of an atom command: false under the superimpose lock or while a mode

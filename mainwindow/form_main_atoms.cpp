@@ -124,13 +124,7 @@ void TFormMain::deleteTerminalGroup(int d, const std::vector<int>& hydrogens) {
   model::MoleculeStore& s = model::Store();
   for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = 0;
   for (int h : hydrogens) s.AtomWork[h] = 1;
-  const int kept = model::DeleteMarkedAtoms(d);
-  RefreshAtomList();
-  selectAtomInList(kept);
-  SyncSelectedAtom();
-  InnerDeleteFlag = true;
-  ChangeSelectedElement("H");
-  InnerDeleteFlag = false;
+  capCutAtom(model::DeleteMarkedAtoms(d));
 }
 
 void TFormMain::ChangeSelectedElement(const std::string& symbol) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/md/cell/md_cell.h"
 #include "fileio/group_attach.h"
 #include "mainwindow/edit/hydrogen_commands.h"
 #include "mainwindow/edit/undo_discipline.h"
@@ -15,6 +16,9 @@
 #include "model/run_time_text.h"
 #include "model/store_editing.h"
 #include "model/store_hydrogens.h"
+#include "model/store_renumber.h"
+#include "model/store_residues.h"
+#include "model/zmatrix.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
@@ -44,6 +48,7 @@ void TFormMain::ToolButton5Click() {
   if (s.AtomCount == 0) return;
   const std::string symbol = atomi->Text();
   model::WriteDebugLog("ToolButton5Click " + symbol + " " + no->Text());
+  md::TMD::CurrentCellSave();
   int a = fieldNumber(*no);
   if (a < 1 || a > s.AtomCount) return;
   if (model::IsDummyElement(s.AtomElement[a]) || s.AtomElement[a] <= 1) return;
@@ -67,6 +72,8 @@ void TFormMain::ToolButton5Click() {
   }
   {
     edit::UndoRecordingPause pause;
+    const int countBefore = s.AtomCount;
+    int deleted = 0;
     const auto select = [this](int atom) {
       selectAtomInList(atom);
       SyncSelectedAtom();
@@ -89,6 +96,7 @@ void TFormMain::ToolButton5Click() {
     } else if (h == 1) {
       model::WriteDebugLog("1 nhyd 1");
       deleteAtomNumbered(hydrogens[0]);
+      ++deleted;
       if (hydrogens[0] < a) --a;
       select(a);
       N1AtomH2Click();
@@ -102,6 +110,7 @@ void TFormMain::ToolButton5Click() {
       // The highest number first, so the second keeps its number.
       for (int i = 0; i < 2; ++i) {
         deleteAtomNumbered(first[static_cast<std::size_t>(i)]);
+        ++deleted;
         if (first[static_cast<std::size_t>(i)] < a) --a;
       }
       select(a);
@@ -110,6 +119,18 @@ void TFormMain::ToolButton5Click() {
       model::WriteDebugLog("3 nhyd 0");
       s.CurAtomIndex = a - 1;
       if (model::N1AtomH1_C() > 0) (void)ApplyAtomEditFields(0);
+    }
+    // PDB files keep a residue's atoms together: the new hydrogens go behind their atom.
+    if (s.PdbMode) {
+      const int added = s.AtomCount - (countBefore - deleted);
+      for (int i = 0; i < added; ++i) model::MoveLastAtomTo(a, 1);
+      if (s.AtomCount >= 2) s.AtomNA[2] = -1;
+      model::StoreCartesianCopy();
+      model::xyzint();
+      RefreshAtomList();
+      if (h == 0 && others > 0) model::pdbCheck();
+      selectAtomInList(a);
+      SyncSelectedAtom();
     }
   }
   RefreshAtomList();

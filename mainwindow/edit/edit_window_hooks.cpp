@@ -19,4 +19,8 @@ void setPlotAngles(const std::string& x, const std::string& y, const std::string
   if (editWindowHooks().setPlotAngles) editWindowHooks().setPlotAngles(x, y, z);
 }
 
+void updateMoleculeSelection() {
+  if (editWindowHooks().updateMoleculeSelection) editWindowHooks().updateMoleculeSelection();
+}
+
 }  // namespace edit

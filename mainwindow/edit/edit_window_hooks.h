@@ -1,5 +1,5 @@
 // What the editing of the main window hands other windows that come with their own
-// libraries: the NMR window and the orbital plot window. Each slot does nothing until its
+// libraries: the NMR window, the orbital plot window and the molecule selection window. Each slot does nothing until its
 // window installs it. The polymer dialog's chain end goes through model::editHost().
 #pragma once
 
@@ -18,6 +18,8 @@ struct EditWindowHooks {
   // into EditRotX, EditRotY, EditRotZ and recomputes its plot (MoPlot).
   std::function<void(const std::string& x, const std::string& y, const std::string& z)>
       setPlotAngles;
+  // The molecule selection window shows the store's molecules again (UpdateStatus).
+  std::function<void()> updateMoleculeSelection;
 };
 
 EditWindowHooks& editWindowHooks();
@@ -26,5 +28,6 @@ EditWindowHooks& editWindowHooks();
 bool nmrShowing();
 void nmrSelectAtom(int atom);
 void setPlotAngles(const std::string& x, const std::string& y, const std::string& z);
+void updateMoleculeSelection();
 
 }  // namespace edit

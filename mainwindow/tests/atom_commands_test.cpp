@@ -26,26 +26,7 @@ const std::vector<ZmatAtom> kEthane = {
     {"H", 1.09, 109.5, 180, 1, 2, 3},  {"H", 1.09, 109.5, -60, 1, 2, 3},
 };
 
-class AtomCommandsTest : public mainwindow::testing::EditFormFixture {
- protected:
-  static int count(const std::string& symbol) {
-    int n = 0;
-    for (int i = 1; i <= model::Store().AtomCount; ++i) n += model::Store().AtomSymbol[i] == symbol;
-    return n;
-  }
-  static double cov(const char* symbol) {
-    return model::ElementCovRadius[model::ElementIndexOf(symbol)];
-  }
-  // One command is one undo state, and one Undo brings the molecule back exactly (the view's
-  // turn is not part of the molecule: the atom panel may re-orient it).
-  void expectOneUndoStep(TFormMain& form, const model::StoreSnapshot& before, int undoBefore) {
-    EXPECT_EQ(undoCount(), undoBefore + 1);
-    form.item("undoEdit").Click();
-    const model::StoreSnapshot after = model::TakeStoreSnapshot();
-    EXPECT_TRUE(after.atoms == before.atoms);
-    EXPECT_TRUE(after.bonds == before.bonds);
-  }
-};
+class AtomCommandsTest : public mainwindow::testing::EditFormFixture {};
 
 TEST_F(AtomCommandsTest, DeletingTheOnlyAtomAsksFirst) {
   TFormMain& form = start({{"C", 0, 0, 0, 0, 0, 0}});

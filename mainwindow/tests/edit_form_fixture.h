@@ -2,15 +2,18 @@
 // commands and the mouse.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "mainwindow/edit/tests/edit_fixture.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
+#include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/store_bonds.h"
 #include "model/store_geometry.h"
+#include "model/store_snapshot.h"
 #include "model/store_symbols.h"
 #include "ui/ui.h"
 
@@ -55,6 +58,29 @@ class EditFormFixture : public ShellFixture {
     field.userExit();
   }
   static int undoCount() { return model::Store().UndoCount; }
+  // The shipped parts files into the program folder.
+  void installParts() {
+    const auto parts = kShippedSettings.parent_path() / "parts";
+    for (const auto& entry : std::filesystem::directory_iterator(parts))
+      std::filesystem::copy_file(entry.path(), program.path() / entry.path().filename());
+  }
+  static int count(const std::string& symbol) {
+    int n = 0;
+    for (int i = 1; i <= model::Store().AtomCount; ++i) n += model::Store().AtomSymbol[i] == symbol;
+    return n;
+  }
+  static double cov(const char* symbol) {
+    return model::ElementCovRadius[model::ElementIndexOf(symbol)];
+  }
+  // One command is one undo state, and one Undo brings the molecule back exactly (the view's
+  // turn is not part of the molecule: the atom panel may re-orient it).
+  void expectOneUndoStep(TFormMain& form, const model::StoreSnapshot& before, int undoBefore) {
+    EXPECT_EQ(undoCount(), undoBefore + 1);
+    form.item("undoEdit").Click();
+    const model::StoreSnapshot after = model::TakeStoreSnapshot();
+    EXPECT_TRUE(after.atoms == before.atoms);
+    EXPECT_TRUE(after.bonds == before.bonds);
+  }
 };
 
 }  // namespace mainwindow::testing

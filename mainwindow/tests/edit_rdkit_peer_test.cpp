@@ -65,4 +65,21 @@ TEST_F(EditRdkitPeerTest, SkeletonsCompletedWithHydrogens) {
   }
 }
 
+// Replace Group "-C6H5" on a hydrogen of methane gives toluene, its ring with double bonds.
+TEST_F(EditRdkitPeerTest, TolueneFromMethaneByReplaceGroup) {
+  installParts();
+  TFormMain& form = start({{"C", 0, 0, 0, 0, 0, 0},
+                           {"H", 1.09, 0, 0, 1, 0, 0},
+                           {"H", 1.09, 109.5, 0, 1, 2, 0},
+                           {"H", 1.09, 109.5, 120, 1, 2, 3},
+                           {"H", 1.09, 109.5, -120, 1, 2, 3}});
+  form.Combo1DropDown();
+  form.C6H6Click();
+  ASSERT_EQ(form.Combo1->Text(), "-C6H5");
+  pick(form, 1);
+  pick(form, 2);
+  form.item("addTemp").Click();
+  EXPECT_EQ(savedFormula("toluene.sdf"), "C7H8");
+}
+
 }  // namespace

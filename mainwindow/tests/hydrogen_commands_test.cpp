@@ -37,9 +37,7 @@ class HydrogenCommandsTest : public mainwindow::testing::EditFormFixture {
  protected:
   void SetUp() override {
     EditFormFixture::SetUp();
-    const auto parts = mainwindow::testing::kShippedSettings.parent_path() / "parts";
-    for (const auto& entry : std::filesystem::directory_iterator(parts))
-      std::filesystem::copy_file(entry.path(), program.path() / entry.path().filename());
+    installParts();
   }
   static std::string formula() {
     int c = 0, h = 0, o = 0, n = 0;
@@ -68,6 +66,8 @@ TEST_F(HydrogenCommandsTest, SelectedAtomAutoAddsOneHydrogenNet) {
       {"carbon with one heavy neighbour", kEthaneSkeleton, 1, "C2H1N0O0", true},
       {"methyl with a heavy neighbour", kMethylOnCarbon, 2, "C2H3N0O0", false},
       {"hydrogen", kMethylOnly, 2, "C1H3N0O0", false},
+      {"lone oxygen", {{"O", 0, 0, 0, 0, 0, 0}}, 1, "C0H1N0O1", true},
+      {"lone carbon", {{"C", 0, 0, 0, 0, 0, 0}}, 1, "C1H2N0O0", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -146,6 +146,31 @@ TEST_F(HydrogenCommandsTest, ReplaceGroupTakesOnlyTerminalAtoms) {
   form.item("addTemp").Click();
   EXPECT_EQ(dialogs.messages().back(), "Not Terminal Atom!");
   EXPECT_EQ(undoCount(), undo + 1);
+}
+
+// In PDB mode the hydrogens follow their atom at once, and the Z-matrix is made anew.
+TEST_F(HydrogenCommandsTest, PdbModeKeepsNewHydrogensBehindTheirAtom) {
+  TFormMain& form = start({{"C", 0, 0, 0, 0, 0, 0},
+                           {"C", 1.54, 0, 0, 1, 0, 0},
+                           {"O", 1.43, 109.5, 0, 2, 1, 0},
+                           {"H", 1.09, 109.5, 120, 1, 2, 3}});
+  model::MoleculeStore& s = model::Store();
+  s.PdbMode = true;
+  pick(form, 1);
+  form.item("addH1Atom").Click();
+  ASSERT_EQ(s.AtomCount, 5);
+  EXPECT_EQ(s.AtomSymbol[1], "C");
+  EXPECT_EQ(s.AtomSymbol[2], "H");
+  EXPECT_EQ(s.AtomSymbol[3], "H");
+  EXPECT_EQ(s.AtomSymbol[4], "C");
+  EXPECT_EQ(s.AtomSymbol[5], "O");
+  for (int i = 2; i <= 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(s.AtomNA[i], 1);
+    EXPECT_LT(s.AtomNA[i], i);
+  }
+  EXPECT_EQ(undoCount(), 1);
+  s.PdbMode = false;
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#include "mainwindow/edit/group_files.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "model/parts_files.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+
+namespace edit {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folder's real path without a trailing separator; empty when it does not exist.
+fs::path realFolder(const fs::path& folder) {
+  std::error_code error;
+  const fs::path path = fs::canonical(folder, error);
+  return error ? fs::path() : (path / "").parent_path();
+}
+
+}  // namespace
+
+bool IsDeletableGroupFile(const std::string& file) {
+  std::error_code error;
+  const fs::path path = fs::canonical(fs::path(file), error);
+  if (error || !fs::is_regular_file(path, error)) return false;
+  if (model::LowerCase(path.extension().string()) != ".xjy") return false;
+  const fs::path folder = realFolder(path.parent_path());
+  for (const std::string& allowed : {model::AppPath, model::fragmentFolder()}) {
+    const fs::path real = realFolder(allowed);
+    if (!real.empty() && real == folder) return true;
+  }
+  return false;
+}
+
+}  // namespace edit

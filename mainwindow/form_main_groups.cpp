@@ -1,0 +1,199 @@
+// The main window's substituent-group commands: Build Ring, Save Group, Delete Group and the
+// buttons that choose a group.
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "fileio/group_attach.h"
+#include "mainwindow/edit/group_files.h"
+#include "mainwindow/edit/ring_commands.h"
+#include "mainwindow/edit/undo_discipline.h"
+#include "mainwindow/form_main.h"
+#include "model/debug_log.h"
+#include "model/edit_host.h"
+#include "model/hooks.h"
+#include "model/molecule_store.h"
+#include "model/parts_files.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+#include "model/store_bonds.h"
+#include "model/store_editing.h"
+#include "model/undo_redo.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+
+namespace {
+
+// The closing bond: a new bond cycled once is aromatic, as the ring's other bonds are drawn.
+void closeRing(int a, int b) {
+  (void)model::AddOrCycleBond(a, b);
+  (void)model::AddOrCycleBond(a, b);
+}
+
+}  // namespace
+
+void TFormMain::chooseGroup(const std::string& group) {
+  Combo1->SetText(group);
+  model::editHost().groupComboText = group;
+}
+
+// The selected atom becomes the bridging group; the new atoms follow at the molecule's end.
+void TFormMain::attachRingGroup(int atom, const std::string& group) {
+  selectAtomInList(atom);
+  SyncSelectedAtom();
+  chooseGroup(group);
+  model::Store().CurAtomIndex = atom - 1;
+  (void)fileio::AttachGroupFile(model::AppPath + group + ".XJY");
+}
+
+void TFormMain::makeRingClick() {
+  if (IsSuperimposeLocked()) return;
+  const int a = fieldNumber(*no), b = fieldNumber(*no_z);
+  const edit::RingPlan plan = edit::PlanRing(a, b);
+  if (plan.kind == edit::RingKind::None) return;
+  // The group attachment bonds the new atoms among themselves only while this is checked.
+  item("makeRing").SetChecked(true);
+  model::editHost().buildRingChecked = true;
+  model::BeginModelEdit();
+  if (edit::BeginEditCommand()) {
+    edit::UndoRecordingPause pause;
+    const std::string group = Combo1->Text();
+    const auto secondLast = [] { return model::moleculeAtomCount() - 1; };
+    switch (plan.kind) {
+      case edit::RingKind::SixOnBondedPair: {
+        attachRingGroup(b, "-CHCH-");
+        const int first = secondLast();
+        attachRingGroup(a, "-CHCH-");
+        closeRing(first, secondLast());
+        break;
+      }
+      case edit::RingKind::SixAcrossCommon:
+        attachRingGroup(a, "-CH-");
+        attachRingGroup(b, "-CHCH-");
+        closeRing(a, secondLast());
+        break;
+      case edit::RingKind::Five:
+        attachRingGroup(b, "-CH-");
+        attachRingGroup(a, "-CH-");
+        model::WriteDebugLog(std::to_string(a) + " " + std::to_string(b));
+        closeRing(a, b);
+        break;
+      case edit::RingKind::Overlapping:
+        attachRingGroup(a, "-CH-");
+        closeRing(a, plan.y);
+        deleteAtomNumbered(b);
+        break;
+      case edit::RingKind::None:
+        break;
+    }
+    chooseGroup(group);
+    RefreshAtomList();
+  }
+  item("makeRing").SetChecked(false);
+  model::editHost().buildRingChecked = false;
+  model::EndModelEdit();
+  RedrawMainView();
+}
+
+void TFormMain::SaveParts1Click() {
+  if (IsSuperimposeLocked()) return;
+  model::CountAtomBonds();
+  const int atom = fieldNumber(*no);
+  model::MoleculeStore& s = model::Store();
+  if (atom < 1 || atom > s.AtomCount || s.AtomWork[atom] > 1) {
+    ui::MessageDlg(
+        model::Language == "JP" ? "末端原子をクリックしてください" : "Click the end atom",
+        ui::TMsgDlgType::Warning, ui::mbOK);
+    return;
+  }
+  model::ClearCharges();
+  model::RemoveDipoleArrow();
+  s.CurAtomIndex = atom - 1;
+  if (fileio::SavePartsFile()) FillGroupCombo();
+  RedrawMainView();
+}
+
+void TFormMain::DeleteParts1Click() {
+  if (IsSuperimposeLocked()) return;
+  const std::string group = Combo1->Text();
+  const bool fragments = group == "_FERRUNEL";
+  std::string file;
+  if (fragments) {
+    const model::Hooks& hooks = model::hooks();
+    if (hooks.chooseOpenFile)
+      file = hooks.chooseOpenFile(model::fragmentFolder(), "*.xjy",
+                                  "Parts(*.xjy)|*.xjy*|All(*.*)|*.*");
+    if (file.empty()) return;
+  } else {
+    file = model::AppPath + model::LowerCase(group) + ".xjy";
+  }
+  model::WriteDebugLog(file);
+  if (ui::MessageDlg(file + (model::Language == "JP" ? " を削除しますか?" : " Delete OK?"),
+                     ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes)
+    return;
+  if (!group.empty() && group[0] == '-') {
+    ui::ShowMessage("cannot delete " + group);
+    return;
+  }
+  // The open dialog may return any file: only a group file of the program's folders goes.
+  if (!edit::IsDeletableGroupFile(file)) {
+    ui::ShowMessage("cannot delete " + file);
+    return;
+  }
+  std::error_code error;
+  if (!std::filesystem::remove(file, error) || error) {
+    ui::ShowMessage("cannot delete " + file + ": " + error.message());
+    return;
+  }
+  FillGroupCombo();
+  chooseGroup(fragments ? "_FERRUNEL" : "-CH3");
+}
+
+void TFormMain::selectGroupEntry(const std::string& group) {
+  int index = -1;
+  for (int i = 0; i < Combo1->Items().Count() && index < 0; ++i)
+    if (Combo1->Items()[i] == group) index = i;
+  Combo1->SetItemIndex(index);
+  model::editHost().groupComboText = Combo1->Text();
+}
+
+void TFormMain::Csp3Click() {
+  selectGroupEntry("-CH3");
+}
+
+void TFormMain::Csp2Click() {
+  selectGroupEntry("-C2H3");
+}
+
+void TFormMain::C6H6Click() {
+  selectGroupEntry("-C6H5");
+}
+
+void TFormMain::AddButtonClick() {
+  item("addH").Click();
+}
+
+void TFormMain::ChangeElmClick() {
+  item("changeElement").Click();
+}
+
+void TFormMain::ToolButton3Click() {
+  item("addBond").Click();
+}
+
+void TFormMain::ToolButton4Click() {
+  item("delBond").Click();
+}
+
+void TFormMain::ToolButton6Click() {
+  item("Clean").Click();
+}
+
+void TFormMain::addGroupMenuHandlers(ui::MenuHandlers& handlers) {
+  handlers["makeRing"] = [this] { makeRingClick(); };
+  handlers["SaveParts1"] = [this] { SaveParts1Click(); };
+  handlers["DeleteParts1"] = [this] { DeleteParts1Click(); };
+}
+
+}  // namespace mainwindow

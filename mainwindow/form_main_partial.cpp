@@ -1,0 +1,387 @@
+// The main window's partial commands (rotate, move, delete, fix or free, clean and centre a
+// group) and the Set values for one bond length, angle or dihedral.
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "mainwindow/edit/copy_group.h"
+#include "mainwindow/edit/edit_window_hooks.h"
+#include "mainwindow/edit/partial_commands.h"
+#include "mainwindow/edit/undo_discipline.h"
+#include "mainwindow/form_copy_group.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/form_msg_dlg.h"
+#include "mainwindow/view/view_services.h"
+#include "model/debug_log.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/run_time_text.h"
+#include "model/store_bonds.h"
+#include "model/store_clean.h"
+#include "model/store_editing.h"
+#include "model/store_geometry.h"
+#include "model/store_molecules.h"
+#include "model/store_symbols.h"
+#include "model/undo_redo.h"
+#include "model/view_frame.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+
+namespace {
+
+constexpr double kDegree = 180 / 3.14159265358979323846;
+
+const char* const kDragModes[] = {"rotGroup2", "ZRotGroup", "movGroup", "rotGroup"};
+
+void clearUserMarks(int count) {
+  model::MoleculeStore& s = model::Store();
+  for (int i = 1; i <= count; ++i) s.AtomMark[i] = 0;
+}
+
+// A typed value as a number, or "Invaild Value" shown and nothing.
+bool typedValue(const std::string& prompt, std::string& text, double& value) {
+  if (!view::InputValueDialog("Change Value", prompt, text)) return false;
+  if (!model::IsRealNumber(model::Trim(text))) {
+    ui::ShowMessage("Invaild Value");
+    return false;
+  }
+  value = model::StrToFloatDot(model::Trim(text));
+  return true;
+}
+
+// Every number names an atom of the molecule.
+bool atomsInMolecule(std::initializer_list<int> atoms) {
+  for (int atom : atoms)
+    if (atom < 1 || atom > model::Store().AtomCount) return false;
+  return true;
+}
+
+}  // namespace
+
+bool TFormMain::beginPartialCommand(const char* ownMode) {
+  if (IsSuperimposeLocked() || anyModeChecked(ownMode)) return false;
+  item("Move1").SetChecked(false);
+  return true;
+}
+
+void TFormMain::capCutAtom(int atom) {
+  RefreshAtomList();
+  selectAtomInList(atom);
+  SyncSelectedAtom();
+  if (model::CountAtomBondsOf(atom) == 0) {
+    DeleteAtomRegenerating(atom);
+    return;
+  }
+  const bool inner = InnerDeleteFlag;
+  InnerDeleteFlag = true;
+  ChangeSelectedElement("H");
+  InnerDeleteFlag = inner;
+}
+
+void TFormMain::partialDeleteClick() {
+  if (!beginPartialCommand("delGroup")) return;
+  model::ClearCharges();
+  model::RemoveDipoleArrow();
+  model::MoleculeStore& s = model::Store();
+  const int countBefore = s.AtomCount;
+  const std::string groupText = Combo1->Text();
+  const auto finish = [&] {
+    if (s.AtomCount != countBefore) clearUserMarks(countBefore);
+    edit::updateMoleculeSelection();
+  };
+  const auto uncheck = [this] {
+    item("delGroup").SetChecked(false);
+    RedrawMainView();
+  };
+  if (checked("delGroup")) {
+    uncheck();
+    finish();
+    return;
+  }
+  SavedNoZ = fieldNumber(*no_z);
+  item("delGroup").SetChecked(true);
+  const int userMarks = model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
+  RedrawMainView();
+  if (!InnerDeleteFlag) {
+    const int answer = ShowMsgDlg("Selection", "Delete or Leave?", "Delete", "Leave", "Cancel");
+    if (answer == 0) {
+      uncheck();
+      return;
+    }
+    if (answer == 2) {
+      for (int i = 1; i <= s.AtomCount; ++i) s.AtomWork[i] = s.AtomWork[i] == 1 ? 0 : 1;
+      s.TranslationVectorCount = 0;
+      const std::string atom = no->Text();
+      no->SetText(no_z->Text());
+      no_z->SetText(atom);
+    }
+  }
+  int keep = fieldNumber(*no);
+  if (userMarks == 0 && keep >= 1 && keep <= s.AtomCount) s.AtomWork[keep] = 0;
+  const int references = edit::CountReferencesIntoGroup();
+  model::WriteDebugLog("group delflag " + std::to_string(references));
+  // Held connectivity refuses before the undo state: a refusal changes nothing.
+  if (references > 0 && checked("keepZmat")) {
+    ui::ShowMessage("Unable to delete the atom.");
+    uncheck();
+    Combo1->SetText(groupText);
+    return;
+  }
+  if (!edit::BeginEditCommand()) {
+    uncheck();
+    return;
+  }
+  if (references > 0) {
+    if (userMarks == 0) {
+      const int kept = model::DeleteMarkedAtoms(keep);
+      edit::UndoRecordingPause pause;
+      capCutAtom(kept);
+    } else {
+      (void)model::DeleteMarkedAtoms(0);
+      clearUserMarks(s.AtomCount);
+      RefreshAtomList();
+    }
+    uncheck();
+    ui::ShowMessage("Connectivity is regenerated.");
+    s.MoleculeChanged = 1;
+    Combo1->SetText(groupText);
+    finish();
+    return;
+  }
+  // No remaining atom refers into the group: its atoms go one by one from the top, each
+  // keeping the Z-matrix of the others.
+  for (int i = s.AtomCount; i >= 1; --i) {
+    if (s.AtomWork[i] != 1) continue;
+    --s.MarkedCount;
+    selectAtomInList(i);
+    SyncSelectedAtom();
+    s.AtomWork[i] = 0;
+    const bool inner = InnerDeleteFlag;
+    InnerDeleteFlag = true;
+    ButtonDelAtomClick();
+    InnerDeleteFlag = inner;
+    if (i <= keep) --keep;
+  }
+  RefreshAtomList();
+  int stop = std::min(fieldNumber(*no_z), s.AtomCount);
+  if (stop == fieldNumber(*no)) stop = fieldNumber(*no) - 1;
+  no_z->SetText(std::to_string(stop));
+  if (userMarks == 0 && keep >= 1 && keep <= s.AtomCount) {
+    edit::UndoRecordingPause pause;
+    capCutAtom(keep);
+  } else {
+    clearUserMarks(s.AtomCount);
+  }
+  selectAtomInList(keep);
+  SyncSelectedAtom();
+  if (s.AtomCount > 20000) FillAtomListQuick();
+  uncheck();
+  Combo1->SetText("-C6H5");
+  finish();
+}
+
+void TFormMain::partialFixFreeClick() {
+  if (!beginPartialCommand("FixFree")) return;
+  if (checked("FixFree")) {
+    toggleAndRedraw("FixFree");
+    return;
+  }
+  SavedNoZ = fieldNumber(*no_z);
+  item("FixFree").SetChecked(true);
+  (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
+  RedrawMainView();
+  const int answer = ShowMsgDlg("Selection", "Fix or Free?", "Fix", "Free", "Cancel");
+  item("FixFree").SetChecked(false);
+  if (answer == 0 || !edit::BeginEditCommand()) {
+    RedrawMainView();
+    return;
+  }
+  SaveAtomFields();
+  edit::SetGroupOptimisationFlags(answer == 1 ? "0" : "1");
+  FillAtomListZmat();
+  ShowSelectedAtom();
+  RestoreAtomFields();
+  model::Store().MoleculeChanged = 1;
+  RedrawMainView();
+}
+
+void TFormMain::groupCentreClick() {
+  if (!beginPartialCommand("GroupCenter") || model::Store().AtomCount <= 2) return;
+  item("GroupCenter").SetChecked(true);
+  (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
+  RedrawMainView();
+  if (ui::MessageDlg("Group Center?", ui::TMsgDlgType::Warning, ui::mbYesNo) == ui::mrYes &&
+      edit::BeginEditCommand()) {
+    const int atom = edit::AddDummyAtGroupCentre();
+    FillAtomListZmat();
+    selectAtomInList(atom);
+    SyncSelectedAtom();
+  }
+  item("GroupCenter").SetChecked(false);
+  RedrawMainView();
+}
+
+bool TFormMain::beginSetValue() {
+  if (!beginPartialCommand("ChangeValue")) return false;
+  if (checked("ChangeValue")) {
+    toggleAndRedraw("ChangeValue");
+    return false;
+  }
+  item("ChangeValue").SetChecked(true);
+  return true;
+}
+
+void TFormMain::endSetValue(bool changed) {
+  item("ChangeValue").SetChecked(false);
+  if (changed) {
+    RefreshAtomList();
+    RestoreAtomFields();
+    model::Store().MoleculeChanged = 1;
+  }
+  RedrawMainView();
+}
+
+// The group is A's side of the bond seen from B; a refusal unchecks Set and redraws.
+void TFormMain::setBondLengthClick() {
+  if (!beginSetValue()) return;
+  const int a = fieldNumber(*no), b = fieldNumber(*no_z);
+  (void)model::MarkGroup(b, a);
+  RedrawMainView();
+  model::MoleculeStore& s = model::Store();
+  // Two numbers of one atom have no bond to stretch.
+  if (s.AtomCount < 2 || a == b || !atomsInMolecule({a, b})) {
+    ui::ShowMessage("Invaild Atoms");
+    endSetValue(false);
+    return;
+  }
+  std::string text = model::FormatFloatDot("####0.####", model::Distance3D(1, a, b));
+  double length = 0;
+  if (!typedValue("Length？", text, length) || !edit::BeginEditCommand()) {
+    endSetValue(false);
+    return;
+  }
+  SaveAtomFields();
+  edit::SetGroupBondLength(a, b, length);
+  endSetValue(true);
+}
+
+void TFormMain::setBondAngleClick() {
+  if (!beginSetValue()) return;
+  const int a = fieldNumber(*no), b = fieldNumber(*no_z), c = fieldNumber(*no_z2);
+  (void)model::MarkGroup(b, a);
+  RedrawMainView();
+  model::MoleculeStore& s = model::Store();
+  if (!atomsInMolecule({a, b, c}) || s.AtomWork[c] == 1) {
+    ui::ShowMessage("Invaild Atoms");
+    endSetValue(false);
+    return;
+  }
+  const bool distinct = a != b && b != c && a != c;
+  std::string text =
+      model::FormatFloatDot("###0.#", distinct ? model::bangle(1, a, b, c) * kDegree : 0.0);
+  double angle = 0;
+  if (!typedValue("Angle？", text, angle) || !edit::BeginEditCommand()) {
+    endSetValue(false);
+    return;
+  }
+  SaveAtomFields();
+  edit::SetGroupBondAngle(a, b, c, angle);
+  endSetValue(true);
+}
+
+void TFormMain::setDihedralClick() {
+  if (!beginSetValue()) return;
+  const int a = fieldNumber(*no), b = fieldNumber(*no_z), c = fieldNumber(*no_z2),
+            d = fieldNumber(*no_z3);
+  (void)model::MarkGroup(c, b);
+  RedrawMainView();
+  model::MoleculeStore& s = model::Store();
+  if (!atomsInMolecule({a, b, c, d}) || s.AtomWork[d] == 1) {
+    ui::ShowMessage("Invaild Atoms");
+    endSetValue(false);
+    return;
+  }
+  const double current =
+      (a == b || a == c || b == c) ? 0.0 : model::CalcDihedral(1, a, b, c, d) * kDegree;
+  std::string text = model::FormatFloatDot("###0.#", current);
+  double dihedral = 0;
+  bool changed = false;
+  if (typedValue("Dihedral Angle？", text, dihedral)) {
+    SaveAtomFields();
+    changed = model::SetDihedralOfGroup(a, b, c, dihedral - current);
+  }
+  endSetValue(changed);
+}
+
+void TFormMain::copyGroupClick() {
+  if (IsSuperimposeLocked() || anyModeChecked()) return;
+  item("Move1").SetChecked(false);
+  auto* dialog = ui::app().form<TFormCopyGroup>();
+  if (!dialog || dialog->ShowModal() != ui::mrOk) return;
+  const edit::CopyGrid grid = edit::ReadCopyGrid(dialog->values());
+  model::RemoveDipoleArrow();
+  SavedNoZ = fieldNumber(*no_z);
+  (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
+  RedrawMainView();
+  model::MoleculeStore& s = model::Store();
+  int groupSize = 0;
+  for (int i = 1; i <= s.AtomCount; ++i) groupSize += s.AtomWork[i] == 1;
+  // Refused before anything changes: the arrays could not grow that far.
+  const std::int64_t total = s.AtomCount + edit::CopiedAtomCount(grid, groupSize);
+  if (total > edit::kMaxCopyAtoms) {
+    ui::ShowMessage("Too many atoms: " + std::to_string(total) + " (at most " +
+                    std::to_string(edit::kMaxCopyAtoms) + ")");
+    return;
+  }
+  if (!edit::BeginEditCommand()) return;
+  model::CalcViewAngles();
+  model::UnrotateMolecule();
+  (void)edit::CopyMarkedGroup(grid);
+  model::RotateMoleculeToView(1);
+  model::AssignElementNumbers();
+  FillAtomListZmat();
+  model::CenterMolecule(0);
+  selectAtomInList(s.AtomCount);
+  SyncSelectedAtom();
+  model::MakeBonds(0, 1);
+  RedrawMainView();
+  s.MoleculeChanged = 1;
+}
+
+void TFormMain::addPartialMenuHandlers(ui::MenuHandlers& handlers) {
+  handlers["copyGroup"] = [this] { copyGroupClick(); };
+  for (const char* mode : kDragModes) {
+    handlers[mode] = [this, mode] {
+      if (!beginPartialCommand(mode)) return;
+      if (checked(mode)) {
+        toggleAndRedraw(mode);
+        return;
+      }
+      SavedNoZ = fieldNumber(*no_z);
+      if (!edit::BeginEditCommand()) return;
+      item(mode).SetChecked(true);
+      (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
+      RedrawMainView();
+    };
+  }
+  handlers["delGroup"] = [this] { partialDeleteClick(); };
+  handlers["FixFree"] = [this] { partialFixFreeClick(); };
+  handlers["cleanGroup"] = [this] {
+    if (!beginPartialCommand("cleanGroup")) return;
+    item("cleanGroup").SetChecked(true);
+    (void)model::MarkGroup(fieldNumber(*no_z), fieldNumber(*no));
+    RedrawMainView();
+    const bool cleaned = model::CleanGroup(1);
+    item("cleanGroup").SetChecked(false);
+    if (cleaned) RefreshAtomList();
+    RedrawMainView();
+  };
+  handlers["GroupCenter"] = [this] { groupCentreClick(); };
+  handlers["ChangeLen"] = [this] { setBondLengthClick(); };
+  handlers["ChangeAng"] = [this] { setBondAngleClick(); };
+  handlers["ChangeDihed2"] = [this] { setDihedralClick(); };
+}
+
+}  // namespace mainwindow
