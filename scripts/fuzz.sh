@@ -65,6 +65,8 @@ targets=(
   "gromacs_settings_fuzz_itp     engines/md/gromacs/fuzz/seeds  *.itp"
   "lammps_fuzz_data         engines/md/lammps/fuzz/seeds  *.data"
   "lammps_fuzz_dump         engines/md/lammps/fuzz/seeds  *.dump"
+  "amber_fuzz_crd           engines/md/amber/fuzz/seeds   *.crd"
+  "amber_fuzz_prmtop        engines/md/amber/fuzz/seeds   *.prmtop"
   "dpd_fuzz_dpdpot          engines/md/dpd/fuzz/seeds     *.dpdpot"
   "remote_fuzz_profiles     remote/fuzz/seeds  *.ini"
   "remote_fuzz_host_keys    remote/fuzz/seeds  *.keys"
