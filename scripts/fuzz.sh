@@ -67,6 +67,7 @@ targets=(
   "lammps_fuzz_dump         engines/md/lammps/fuzz/seeds  *.dump"
   "amber_fuzz_crd           engines/md/amber/fuzz/seeds   *.crd"
   "amber_fuzz_prmtop        engines/md/amber/fuzz/seeds   *.prmtop"
+  "amber_fuzz_models        engines/md/amber/fuzz/seeds   *.pdb"
   "dpd_fuzz_dpdpot          engines/md/dpd/fuzz/seeds     *.dpdpot"
   "remote_fuzz_profiles     remote/fuzz/seeds  *.ini"
   "remote_fuzz_host_keys    remote/fuzz/seeds  *.keys"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
 #include "model/messages.h"
@@ -268,8 +269,11 @@ void TAmberPrmtop::parse(std::string_view text) {
   for (std::size_t k = 0; k < Atom.size(); ++k) {
     const auto [index, value] = cut(first, 10, 8, k, "atomic_num");
     const int z = readInt(value);
-    if (z <= 0)
-      fail(path, index, "a positive atomic number for atom " + std::to_string(k + 1),
+    // An extra point has 0 or a negative number; the element table ends at its last index.
+    if (z <= 0 || z > model::kLastElementIndex)
+      fail(path, index,
+           "an atomic number from 1 to " + std::to_string(model::kLastElementIndex) + " for atom " +
+               std::to_string(k + 1),
            shortened(value), "ERROR: invalid prmtop format (atomic_number each)");
     Atom[k].AtomicNumber = z;
   }

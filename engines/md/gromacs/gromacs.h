@@ -54,6 +54,11 @@ ImportHooks& importHooks();
 // whole file was read.
 bool importTrajectory(const std::string& path);
 
+// Hands the stored trajectory to the animation player as frames of the kind, one title each
+// (the kind's frame numbers in titleLines), loads frame 0 and marks the molecule unchanged.
+void showTrajectory(const std::string& path, const std::vector<std::string>& titles,
+                    const std::string& kind = "Gromacs", const std::vector<int>& titleLines = {});
+
 // The .gro file as a molecule with residue fields and its box as a periodic cell (origin 0);
 // touches nothing of the process. Throws GromacsParseError / model::FileError.
 fileio::FormatReadResult groReadResult(const std::string& path);

@@ -28,12 +28,16 @@ std::string frameTitle(int n, double time) {
          "   time = " + model::FormatDot("%15.7f", {time});
 }
 
-void showTrajectory(const std::string& path, const std::vector<std::string>& titles) {
+}  // namespace
+
+void showTrajectory(const std::string& path, const std::vector<std::string>& titles,
+                    const std::string& kind, const std::vector<int>& titleLines) {
   model::MoleculeStore& s = model::Store();
   fileio::AnimationSource& source = fileio::animationSource();
   source.fr_read.reset();
   source.LabelFile = path;
-  source.LabelProg = "Gromacs";
+  source.LabelProg = kind;
+  source.iTitleLine = titleLines;
   source.nplot = "4";
   source.reloadEnabled = true;
   source.List1 = titles;
@@ -47,8 +51,6 @@ void showTrajectory(const std::string& path, const std::vector<std::string>& tit
   s.UndoCount = 0;
   model::Redraw();
 }
-
-}  // namespace
 
 bool importTrajectory(const std::string& path) {
   model::MoleculeStore& s = model::Store();

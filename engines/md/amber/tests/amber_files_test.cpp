@@ -2,24 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "engines/md/amber/tests/amber_fixtures.h"
 #include "engines/md/cell/tests/cell_fixture.h"
-#include "model/number_text.h"
 
 namespace amber {
 namespace {
 
 using AmberFilesTest = md::testing::CellTest;
-
-std::string data(const std::string& name) {
-  return std::string(QV_TEST_DATA_DIR) + "/" + name;
-}
-
-// A line of twelve-character numbers as tLEaP writes them.
-std::string numbers(std::initializer_list<double> values) {
-  std::string line;
-  for (const double v : values) line += model::printfFixed(v, 7, 12);
-  return line + "\n";
-}
+using testing::data;
+using testing::numbers;
+using testing::topology;
 
 const std::string kThreeAtoms =
     "three atoms\n    3\n" + numbers({1, 2, 3, 4, 5, 6}) + numbers({7, 8, 9});
@@ -150,22 +142,6 @@ TEST_F(AmberFilesTest, ReadsParmEdTopology) {
   EXPECT_TRUE(top.HasCell());
   EXPECT_EQ(top.OldBeta, 90);
   EXPECT_EQ(top.Cell, (TVector3{20, 20, 20}));
-}
-
-// A topology of two atoms in one residue, laid out as tLEaP writes one.
-std::string topology(const std::string& ibox, const std::string& atomic, bool boxSection) {
-  std::string t = "%VERSION  VERSION_STAMP = V0001.000\n%FLAG POINTERS\n%FORMAT(10I8)\n";
-  t += "       2       1       0       0       0       0       0       0       0       0\n";
-  t += "       3       1       0       0       0       0       0       0       0       0\n";
-  t += "       0       0       0       0       0       0       0" + ibox + "       2       0\n";
-  t += "       0\n%FLAG ATOM_NAME\n%FORMAT(20a4)\nO   H1  \n";
-  t += "%FLAG ATOMIC_NUMBER\n%FORMAT(10I8)\n" + atomic + "\n";
-  t += "%FLAG RESIDUE_LABEL\n%FORMAT(20a4)\nWAT \n%FLAG RESIDUE_POINTER\n%FORMAT(10I8)\n";
-  t += "       1\n";
-  if (boxSection)
-    t += "%FLAG BOX_DIMENSIONS\n%FORMAT(5E16.8)\n  9.00000000E+01  1.00000000E+01  "
-         "1.10000000E+01  1.20000000E+01\n";
-  return t;
 }
 
 TEST_F(AmberFilesTest, TopologyBoxTypesAndLastPointers) {
