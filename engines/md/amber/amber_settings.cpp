@@ -4,25 +4,6 @@
 
 namespace amber {
 
-const std::vector<std::string> IminStrArray = {"0", "1", "5"};
-const std::vector<std::string> NtbStrArray = {"0", "1", "2"};
-const std::vector<std::string> IgbStrArray = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "10"};
-const std::vector<std::string> NttStrArray = {"0", "1", "2", "3"};
-const std::vector<std::string> QmtheoryStrArray = {"PM3",      "AM1",       "RM1",       "MNDO",
-                                                   "PM3-PDDG", "MNDO-PDDG", "PM3-CARB1", "MNDOD",
-                                                   "AM1D",     "PM6",       "DFTB"};
-const std::vector<std::string> QmshakeStrArray = {"0", "1"};
-const std::vector<std::string> QmewaldStrArray = {"0", "1", "2"};
-const std::vector<std::string> QmpmeStrArray = {"0", "1"};
-const std::vector<std::string> ForceFieldStrArray = {
-    "amoeba", "constph",  "ff02pol.r1",  "ff02polEP.r1", "ff03.r1",        "ff03ua",
-    "ff10",   "ff99bsc0", "ff99SB",      "ff99SBildn",   "ff99SBnmr",      "ffAM1",
-    "ffPM3",  "gaff",     "GLYCAM_04EP", "GLYCAM_06",    "parmCHI_YIL.bsc"};
-const std::vector<std::string> SolventStrArray = {
-    "CHCL3BOX",  "DC4",      "MEOHBOX",    "NMABOX", "PL3", "POL3BOX", "QSPCFWBOX",
-    "SPC",       "SPCBOX",   "SPCFWBOX",   "SPF",    "SPG", "T4E",     "TIP3PBOX",
-    "TIP3PFBOX", "TIP4PBOX", "TIP4PEWBOX", "TP3",    "TP4", "TP5",     "TPF"};
-
 AmberKeywords& amberKeywords() {
   static AmberKeywords keywords;
   return keywords;

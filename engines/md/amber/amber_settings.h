@@ -47,9 +47,25 @@ struct TAmberLeapSettings {
   std::string strOtherLEaP;         // free lines with CR LF ends
 };
 
-extern const std::vector<std::string> IminStrArray, NtbStrArray, IgbStrArray, NttStrArray,
-    QmtheoryStrArray, QmshakeStrArray, QmewaldStrArray, QmpmeStrArray, ForceFieldStrArray,
-    SolventStrArray;
+// The choices of the dialogs' drop-down lists, in their order.
+inline constexpr const char* IminStrArray[] = {"0", "1", "5"};
+inline constexpr const char* NtbStrArray[] = {"0", "1", "2"};
+inline constexpr const char* IgbStrArray[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "10"};
+inline constexpr const char* NttStrArray[] = {"0", "1", "2", "3"};
+inline constexpr const char* QmtheoryStrArray[] = {"PM3",      "AM1",       "RM1",       "MNDO",
+                                                   "PM3-PDDG", "MNDO-PDDG", "PM3-CARB1", "MNDOD",
+                                                   "AM1D",     "PM6",       "DFTB"};
+inline constexpr const char* QmshakeStrArray[] = {"0", "1"};
+inline constexpr const char* QmewaldStrArray[] = {"0", "1", "2"};
+inline constexpr const char* QmpmeStrArray[] = {"0", "1"};
+inline constexpr const char* ForceFieldStrArray[] = {
+    "amoeba", "constph",  "ff02pol.r1",  "ff02polEP.r1", "ff03.r1",        "ff03ua",
+    "ff10",   "ff99bsc0", "ff99SB",      "ff99SBildn",   "ff99SBnmr",      "ffAM1",
+    "ffPM3",  "gaff",     "GLYCAM_04EP", "GLYCAM_06",    "parmCHI_YIL.bsc"};
+inline constexpr const char* SolventStrArray[] = {
+    "CHCL3BOX",  "DC4",      "MEOHBOX",    "NMABOX", "PL3", "POL3BOX", "QSPCFWBOX",
+    "SPC",       "SPCBOX",   "SPCFWBOX",   "SPF",    "SPG", "T4E",     "TIP3PBOX",
+    "TIP3PFBOX", "TIP4PBOX", "TIP4PEWBOX", "TP3",    "TP4", "TP5",     "TPF"};
 
 // What the two dialogs hold for the runs and imports while the program runs.
 struct AmberKeywords {
