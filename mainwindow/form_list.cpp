@@ -1,5 +1,6 @@
 #include "mainwindow/form_list.h"
 
+#include "engines/md/amber/forms/form_amber_keywords.h"
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_jmol_script.h"
@@ -78,6 +79,8 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<qm::cndos::TFormCNDOSSetup>();
   // Made at start-up: it reads default.gmxset then, and its record lives as long as the program.
   app.CreateForm<gromacs::TFormGromacsKeywords>();
+  app.CreateForm<amber::TFormAmberKeywords>();
+  app.CreateForm<amber::TFormAmberLeapKeywords>();
   auto& nwchemSetup = app.CreateForm<qm::nwchem::TFormNwChemKeywords>();
   nwchemSetup.easy = &app.CreateForm<qm::nwchem::TFormEasyNWChem>(nwchemSetup);
   auto& gamessSetup = app.CreateForm<qm::gamess::TFormGamessSetup>();

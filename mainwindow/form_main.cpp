@@ -211,6 +211,7 @@ void TFormMain::buildMenu() {
   addMopacMenus(handlers);
   addCndosMenus(handlers);
   addGromacsMenus(handlers);
+  addAmberMenus(handlers);
   addNWChemMenus(handlers);
   addSuperimposeMenus(handlers);
   addGamessMenus(handlers);

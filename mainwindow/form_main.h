@@ -271,6 +271,8 @@ class TFormMain : public ui::Form {
   void addCndosMenus(std::map<std::string, std::function<void()>>& handlers);
   // The GROMACS set-up and run (gromacs_menu.cpp).
   void addGromacsMenus(std::map<std::string, std::function<void()>>& handlers);
+  // The Amber dialogs, runs and imports (amber_menu.cpp).
+  void addAmberMenus(std::map<std::string, std::function<void()>>& handlers);
   void addOrbitalPlotMenus(std::map<std::string, std::function<void()>>& handlers);
   // The NWChem items (nwchem_menu.cpp).
   void addNWChemMenus(std::map<std::string, std::function<void()>>& handlers);

@@ -13,8 +13,10 @@
 
 namespace amber::testing {
 
+// The fixtures of engines/md/amber/tests/data; a test target that includes this header defines
+// QV_AMBER_TEST_DATA_DIR.
 inline std::string data(const std::string& name) {
-  return std::string(QV_TEST_DATA_DIR) + "/" + name;
+  return std::string(QV_AMBER_TEST_DATA_DIR) + "/" + name;
 }
 
 // A line of twelve-character numbers.
