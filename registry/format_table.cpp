@@ -20,6 +20,7 @@
 #include "engines/solid/qe_keywords.h"
 #include "fileio/engine_table.h"
 #include "fileio/mol2_format.h"
+#include "engines/md/ferrunel/ferrunel_files.h"
 #include "fileio/parts_file.h"
 #include "fileio/pdb_format.h"
 #include "fileio/scene_file.h"
@@ -196,8 +197,8 @@ fileio::FormatRegistry formatTable() {
                   "Ferrunel",
                   {"cfg", "frg"},
                   kReadWrite,
-                  {},
-                  {},
+                  ferrunel::ferrunelCfgReadResult,
+                  ferrunel::saveFerrunelCfg,
                   {"Ferrunel cfg(*.cfg*,*.frg*)", "*.cfg*;*.frg*"}});
   rows.push_back({"engine-output",
                   "engine output",

@@ -68,6 +68,8 @@ targets=(
   "amber_fuzz_crd           engines/md/amber/fuzz/seeds   *.crd"
   "amber_fuzz_prmtop        engines/md/amber/fuzz/seeds   *.prmtop"
   "amber_fuzz_models        engines/md/amber/fuzz/seeds   *.pdb"
+  "ferrunel_fuzz_cfg        engines/md/ferrunel/fuzz/seeds  *.cfg"
+  "ferrunel_fuzz_bin        engines/md/ferrunel/fuzz/seeds  *.bin"
   "dpd_fuzz_dpdpot          engines/md/dpd/fuzz/seeds     *.dpdpot"
   "remote_fuzz_profiles     remote/fuzz/seeds  *.ini"
   "remote_fuzz_host_keys    remote/fuzz/seeds  *.keys"

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "model/element_table.h"
+#include "model/field_views.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
 #include "model/messages.h"
@@ -20,18 +21,6 @@ constexpr double kUnreadable = -9876543.21;
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\f' || c == '\v';
-}
-
-std::vector<std::string_view> splitFields(std::string_view s) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && isBlank(s[i])) ++i;
-    const std::size_t begin = i;
-    while (i < s.size() && !isBlank(s[i])) ++i;
-    if (i > begin) out.push_back(s.substr(begin, i - begin));
-  }
-  return out;
 }
 
 std::string_view trim(std::string_view s) {
@@ -117,7 +106,7 @@ void TAmberCrd::parse(std::string_view text) {
   if (count < 2)
     fail(path, lastIndex(lines), "a title and an atom count line", "the end of the file",
          "ERROR: invalid crd format (too short)");
-  const std::vector<std::string_view> head = splitFields(lines[1]);
+  const std::vector<std::string_view> head = model::splitFieldViews(lines[1]);
   const int n = head.empty() ? -1 : readInt(head[0]);
   if (n <= 0)
     fail(path, 1, "a positive atom count", head.empty() ? "an empty line" : shortened(head[0]),
@@ -216,12 +205,12 @@ void TAmberPrmtop::parse(std::string_view text) {
   if (sl.size() < pointers + 6)
     fail(path, lastIndex(sl), "three pointer lines", "the end of the file",
          "ERROR: invalid prmtop format (pointer, nline)");
-  const std::vector<std::string_view> line1 = splitFields(sl[pointers + 2]);
+  const std::vector<std::string_view> line1 = model::splitFieldViews(sl[pointers + 2]);
   const int natom = line1.empty() ? -1 : readInt(line1[0]);
   if (natom <= 0)
     fail(path, pointers + 2, "a positive NATOM", line1.empty() ? "none" : shortened(line1[0]),
          "ERROR: invalid prmtop format (natom)");
-  const std::vector<std::string_view> line2 = splitFields(sl[pointers + 3]);
+  const std::vector<std::string_view> line2 = model::splitFieldViews(sl[pointers + 3]);
   if (line2.size() < 2)
     fail(path, pointers + 3, "at least 2 pointers", std::to_string(line2.size()),
          "ERROR: invalid prmtop format (ncol, nres)");
@@ -229,7 +218,7 @@ void TAmberPrmtop::parse(std::string_view text) {
   if (nres < 0)
     fail(path, pointers + 3, "NRES of 0 or more", shortened(line2[1]),
          "ERROR: invalid prmtop format (nres)");
-  const std::vector<std::string_view> line3 = splitFields(sl[pointers + 4]);
+  const std::vector<std::string_view> line3 = model::splitFieldViews(sl[pointers + 4]);
   if (line3.size() < 8)
     fail(path, pointers + 4, "at least 8 pointers", std::to_string(line3.size()),
          "ERROR: invalid prmtop format (ncol, ibox)");
@@ -305,7 +294,7 @@ void TAmberPrmtop::parse(std::string_view text) {
     if (index >= sl.size())
       fail(path, lastIndex(sl), "the box line", "the end of the file",
            "ERROR: invalid prmtop format (boxdim, nline)");
-    const std::vector<std::string_view> box = splitFields(sl[index]);
+    const std::vector<std::string_view> box = model::splitFieldViews(sl[index]);
     double v[4] = {};
     for (std::size_t i = 0; i < 4; ++i)
       if (i >= box.size() || !readReal(box[i], v[i]))
@@ -324,7 +313,7 @@ TVector3 ReadPrmtopBoxDimensions(const std::string& path) {
   for (std::size_t i = 0; i < sl.size(); ++i) {
     if (sl[i].find("BOX_DIMENSIONS") == std::string_view::npos) continue;
     if (i + 2 >= sl.size()) return {};
-    const std::vector<std::string_view> f = splitFields(sl[i + 2]);
+    const std::vector<std::string_view> f = model::splitFieldViews(sl[i + 2]);
     const auto value = [&](std::size_t k) {
       double v = 0;
       return k < f.size() && readReal(f[k], v) ? v : 0.0;
