@@ -3,6 +3,8 @@
 #include <string>
 
 #include "crystal/builder/cif_molecule.h"
+#include "engines/md/ferrunel/ferrunel_files.h"
+#include "engines/md/ferrunel/ferrunel_run.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/qm/cndos/cndos_input.h"
@@ -20,7 +22,6 @@
 #include "engines/solid/qe_keywords.h"
 #include "fileio/engine_table.h"
 #include "fileio/mol2_format.h"
-#include "engines/md/ferrunel/ferrunel_files.h"
 #include "fileio/parts_file.h"
 #include "fileio/pdb_format.h"
 #include "fileio/scene_file.h"
@@ -77,9 +78,13 @@ fileio::FormatRegistry formatTable() {
                   qm::gamessInputResult,
                   qm::gamess::saveGamessFile,
                   {"GAMESS(*.inp,*.gms)", "*.inp;*.gms"}});
-  rows.push_back(
-      {"cndos-input", "CNDO/S input", {"cnd"}, kEngineInput, qm::cndos::cndosInputResult,
-       qm::cndos::WriteCNDOSInput, {"CNDO/S(*.cnd)", "*.cnd"}});
+  rows.push_back({"cndos-input",
+                  "CNDO/S input",
+                  {"cnd"},
+                  kEngineInput,
+                  qm::cndos::cndosInputResult,
+                  qm::cndos::WriteCNDOSInput,
+                  {"CNDO/S(*.cnd)", "*.cnd"}});
   rows.push_back({"gaussian-input",
                   "Gaussian input",
                   {"gjf", "com"},
@@ -204,7 +209,7 @@ fileio::FormatRegistry formatTable() {
                   "engine output",
                   {"out", "log", "pun", "fch"},
                   {.read = true, .engineOutput = true},
-                  fileio::readEngineOutput,
+                  ferrunel::readOutputOrFerrunel,
                   {},
                   {"out(*.out*)", "*.out*"}});
   rows.push_back({"cube",
@@ -270,17 +275,17 @@ fileio::FormatRegistry formatTable() {
                   },
                   {},
                   {}});
-  rows.push_back({"mopac-graphics",
-                  "MOPAC graphics",
-                  {"mgf"},
-                  {.read = true, .engineOutput = true},
-                  // The orbital import runs the grid tools; the molecule is the one they give.
-                  [](const std::string& path) -> fileio::FormatReadResult {
-                    return {fileio::moleculeFromStore(),
-                            [path] { (void)qm::mopac::impMopacMOC(path); }};
-                  },
-                  {},
-                  {}});
+  rows.push_back(
+      {"mopac-graphics",
+       "MOPAC graphics",
+       {"mgf"},
+       {.read = true, .engineOutput = true},
+       // The orbital import runs the grid tools; the molecule is the one they give.
+       [](const std::string& path) -> fileio::FormatReadResult {
+         return {fileio::moleculeFromStore(), [path] { (void)qm::mopac::impMopacMOC(path); }};
+       },
+       {},
+       {}});
   rows.push_back({"mosf-output",
                   "MOSF output",
                   {"oms", "mut"},
