@@ -78,13 +78,9 @@ fileio::FormatRegistry formatTable() {
                   qm::gamessInputResult,
                   qm::gamess::saveGamessFile,
                   {"GAMESS(*.inp,*.gms)", "*.inp;*.gms"}});
-  rows.push_back({"cndos-input",
-                  "CNDO/S input",
-                  {"cnd"},
-                  kEngineInput,
-                  qm::cndos::cndosInputResult,
-                  qm::cndos::WriteCNDOSInput,
-                  {"CNDO/S(*.cnd)", "*.cnd"}});
+  rows.push_back(
+      {"cndos-input", "CNDO/S input", {"cnd"}, kEngineInput, qm::cndos::cndosInputResult,
+       qm::cndos::WriteCNDOSInput, {"CNDO/S(*.cnd)", "*.cnd"}});
   rows.push_back({"gaussian-input",
                   "Gaussian input",
                   {"gjf", "com"},
@@ -275,17 +271,17 @@ fileio::FormatRegistry formatTable() {
                   },
                   {},
                   {}});
-  rows.push_back(
-      {"mopac-graphics",
-       "MOPAC graphics",
-       {"mgf"},
-       {.read = true, .engineOutput = true},
-       // The orbital import runs the grid tools; the molecule is the one they give.
-       [](const std::string& path) -> fileio::FormatReadResult {
-         return {fileio::moleculeFromStore(), [path] { (void)qm::mopac::impMopacMOC(path); }};
-       },
-       {},
-       {}});
+  rows.push_back({"mopac-graphics",
+                  "MOPAC graphics",
+                  {"mgf"},
+                  {.read = true, .engineOutput = true},
+                  // The orbital import runs the grid tools; the molecule is the one they give.
+                  [](const std::string& path) -> fileio::FormatReadResult {
+                    return {fileio::moleculeFromStore(),
+                            [path] { (void)qm::mopac::impMopacMOC(path); }};
+                  },
+                  {},
+                  {}});
   rows.push_back({"mosf-output",
                   "MOSF output",
                   {"oms", "mut"},
