@@ -22,7 +22,6 @@
 #include "model/paths.h"
 #include "model/program_paths.h"
 #include "model/redraw.h"
-#include "model/run_time_text.h"
 #include "model/store_bonds.h"
 #include "model/store_editing.h"
 #include "model/store_geometry.h"
@@ -224,8 +223,10 @@ std::vector<PdbModel> readPdbModels(std::string_view text, const std::string& pa
   const auto number = [&](std::string_view line, std::size_t begin, std::size_t width, int at,
                           const char* what) {
     double v = 0;
-    const std::string_view f = begin < line.size() ? line.substr(begin, width) : "";
-    if (f.empty() || !model::TryStrToFloat(model::Trim(f), v))
+    std::string_view f = begin < line.size() ? line.substr(begin, width) : "";
+    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+    while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+    if (f.empty() || !model::TryStrToFloat(f, v))
       throw model::ParseError::expected(path, at, what, "\"" + std::string(f) + "\"");
     return v;
   };
@@ -280,7 +281,8 @@ std::vector<PdbModel> readPdbModels(std::string_view text, const std::string& pa
       current.positions.push_back({number(line, 30, 8, at, "the x coordinate"),
                                    number(line, 38, 8, at, "the y coordinate"),
                                    number(line, 46, 8, at, "the z coordinate")});
-      current.atomLines += std::string(line) + "\n";
+      // Only the first model becomes the molecule; the others give positions alone.
+      if (models.empty()) current.atomLines.append(line).append("\n");
     }
   }
   close(static_cast<int>(lines.size()));

@@ -32,7 +32,7 @@ struct PdbModel {
   std::vector<model::TVector3> positions;  // Å, one per ATOM/HETATM line
   bool hasBox = false;
   model::TVector3 lengths, angles;  // Å and degrees from the model's CRYST1 line
-  std::string atomLines;            // the model's ATOM/HETATM lines, LF ended
+  std::string atomLines;            // the first model's ATOM/HETATM lines, LF ended
 };
 
 // The models of a trajectory PDB as cpptraj or trjconv write it (MODEL ... ENDMDL; a CRYST1
