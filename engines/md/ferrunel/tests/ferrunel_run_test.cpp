@@ -45,6 +45,7 @@ class FerrunelRunTest : public model::testing::StoreTest {
     ::chmod(an2txt.c_str(), 0755);
     m_savedNelatoms = model::nelatoms;
     model::nelatoms = 110;
+    model::ElementSymbol[14] = "Si";
     model::ElementTypeName[14] = "Si";
     model::ElementTypeName[8] = "O";
     m_handler =
