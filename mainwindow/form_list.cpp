@@ -1,5 +1,8 @@
 #include "mainwindow/form_list.h"
 
+#include "engines/md/amber/forms/form_amber_keywords.h"
+#include "engines/md/ferrunel/ferrunel_run.h"
+#include "engines/md/ferrunel/forms/form_nano_anime.h"
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_jmol_script.h"
@@ -37,9 +40,11 @@
 #include "mdtools/forms/form_rdock.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
+#include "model/molecule_store.h"
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/menu.h"
+#include "ui/range_controls.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
@@ -57,6 +62,21 @@ void installAnimationWindow(TFormMain& main, animation::TFormAnimation& window) 
   window.host.viewWidth = [&main] { return main.Picture1->Width(); };
   window.host.viewHeight = [&main] { return main.Picture1->Height(); };
   window.host.debugShown = [&main] { return main.debug->Visible(); };
+}
+
+// Opening a Ferrunel trajectory shows its window; the player reads its binary frames.
+void installFerrunelWindow(TFormMain& main, ferrunel::TFormNanoAnime& window) {
+  ferrunel::ferrunelHooks().trajectoryOpened = [&window](const std::string& path, int frames) {
+    window.Open(path, frames);
+  };
+  animation::setFrameLoader("Ferrunel_bin", ferrunel::loadFerrunelBinaryFrame);
+  window.adjustZoom = [&main] {
+    // A structure smaller than one unit has no meaningful fit: the slider stays.
+    const int scale = static_cast<int>(model::Store().MoleculeScale);
+    if (scale < 1) return;
+    const int fit = 3 * main.Slider1->Max() / scale;
+    if (fit < main.Slider1->Position()) main.Slider1->SetPosition(fit);
+  };
 }
 
 }  // namespace
@@ -91,6 +111,9 @@ void CreateForms(ui::Application& app, StartOptions options) {
   // Made at start-up: it reads default.gmxset then, and its record lives as long as the program.
   app.CreateForm<gromacs::TFormGromacsKeywords>();
   app.CreateForm<TFormCopyGroup>();
+  app.CreateForm<amber::TFormAmberKeywords>();
+  app.CreateForm<amber::TFormAmberLeapKeywords>();
+  installFerrunelWindow(main, app.CreateForm<ferrunel::TFormNanoAnime>());
   auto& nwchemSetup = app.CreateForm<qm::nwchem::TFormNwChemKeywords>();
   nwchemSetup.easy = &app.CreateForm<qm::nwchem::TFormEasyNWChem>(nwchemSetup);
   auto& gamessSetup = app.CreateForm<qm::gamess::TFormGamessSetup>();

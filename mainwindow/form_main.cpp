@@ -227,6 +227,7 @@ void TFormMain::buildMenu() {
   addCndosMenus(handlers);
   addGromacsMenus(handlers);
   addLammpsMenus(handlers);
+  addAmberMenus(handlers);
   addNWChemMenus(handlers);
   addSuperimposeMenus(handlers);
   addGamessMenus(handlers);

@@ -342,6 +342,8 @@ class TFormMain : public ui::Form {
   void addGromacsMenus(std::map<std::string, std::function<void()>>& handlers);
   // The LAMMPS and DPD items (lammps_menu.cpp).
   void addLammpsMenus(std::map<std::string, std::function<void()>>& handlers);
+  // The Amber dialogs, runs and imports (amber_menu.cpp).
+  void addAmberMenus(std::map<std::string, std::function<void()>>& handlers);
   void addOrbitalPlotMenus(std::map<std::string, std::function<void()>>& handlers);
   // The NWChem items (nwchem_menu.cpp).
   void addNWChemMenus(std::map<std::string, std::function<void()>>& handlers);

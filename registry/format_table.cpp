@@ -3,6 +3,8 @@
 #include <string>
 
 #include "crystal/builder/cif_molecule.h"
+#include "engines/md/ferrunel/ferrunel_files.h"
+#include "engines/md/ferrunel/ferrunel_run.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/qm/cndos/cndos_input.h"
@@ -203,14 +205,14 @@ fileio::FormatRegistry formatTable() {
                   "Ferrunel",
                   {"cfg", "frg"},
                   kReadWrite,
-                  {},
-                  {},
+                  ferrunel::ferrunelCfgReadResult,
+                  ferrunel::saveFerrunelCfg,
                   {"Ferrunel cfg(*.cfg*,*.frg*)", "*.cfg*;*.frg*"}});
   rows.push_back({"engine-output",
                   "engine output",
                   {"out", "log", "pun", "fch"},
                   {.read = true, .engineOutput = true},
-                  fileio::readEngineOutput,
+                  ferrunel::readOutputOrFerrunel,
                   {},
                   {"out(*.out*)", "*.out*"}});
   rows.push_back({"cube",

@@ -73,6 +73,8 @@ packages=(
   csh
   nwchem
   gromacs
+  # ParmEd writes the Amber topology and restart fixtures the Amber readers are checked against
+  python3-parmed
   # the GROMACS run scripts' rescaling arithmetic
   bc
   # the orbital plot's Jmol hand-off (JmolData.jar runs its scripts without a display)

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "model/record_file.h"
 #include "model/run_time_text.h"
 #include "viewer/scene_reader.h"
 #include "viewer/viewer_text.h"
@@ -105,57 +106,7 @@ constexpr int kMaxPairs = 3000;
 constexpr int kMaxFrames = 100000;
 constexpr int kFrameHeaderBytes = 88;
 
-// The simulator writes Fortran unformatted records: a 32-bit length, the bytes, the same
-// length again. Lengths come from the file, so each is checked before anything is read.
-class RecordFile {
- public:
-  explicit RecordFile(const std::string& path) : m_in(path, std::ios::binary) {}
-  bool isOpen() const { return bool(m_in); }
-
-  // The next record; false at the end of the file or inside a record cut short.
-  bool next(std::vector<unsigned char>& bytes, std::size_t most) {
-    std::int32_t length = 0;
-    if (!readRaw(&length, 4)) return false;
-    if (length < 0 || std::size_t(length) > most)
-      throw std::runtime_error("record " + std::to_string(m_index + 1) + " claims " +
-                               std::to_string(length) + " bytes, more than it can hold");
-    bytes.resize(std::size_t(length));
-    if (length > 0 && !readRaw(bytes.data(), bytes.size())) return false;
-    std::int32_t trailing = 0;
-    if (!readRaw(&trailing, 4)) return false;
-    ++m_index;
-    return true;
-  }
-  int index() const { return m_index; }
-
- private:
-  bool readRaw(void* p, std::size_t n) {
-    m_in.read(static_cast<char*>(p), std::streamsize(n));
-    return std::size_t(m_in.gcount()) == n;
-  }
-  std::ifstream m_in;
-  int m_index = 0;
-};
-
-std::int32_t intAt(const std::vector<unsigned char>& b, std::size_t i) {
-  std::int32_t v;
-  std::memcpy(&v, b.data() + 4 * i, 4);
-  return v;
-}
-
-float realAt(const std::vector<unsigned char>& b, std::size_t i) {
-  float v;
-  std::memcpy(&v, b.data() + 4 * i, 4);
-  return v;
-}
-
-void requireSize(const RecordFile& f, const std::vector<unsigned char>& b, std::size_t want,
-                 const char* what) {
-  if (b.size() < want)
-    throw std::runtime_error(std::string("the ") + what + " record (" + std::to_string(f.index()) +
-                             ") holds " + std::to_string(b.size()) + " bytes, " +
-                             std::to_string(want) + " expected");
-}
+using model::RecordFile;
 
 }  // namespace
 
@@ -194,10 +145,10 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
   };
 
   header(4096, "counts");
-  requireSize(file, rec, 12, "counts");
-  const int species = intAt(rec, 0);
-  const int n = intAt(rec, 1);
-  const int bondsInHeader = intAt(rec, 2);
+  model::requireRecordSize(file, rec, 12, "counts");
+  const int species = model::recordInt(rec, 0);
+  const int n = model::recordInt(rec, 1);
+  const int bondsInHeader = model::recordInt(rec, 2);
   DebugLog(m,
            std::to_string(species) + " " + std::to_string(n) + " " + std::to_string(bondsInHeader));
   if (species < 0 || species > kMaxSpecies || n < 0 || n > kMaxAtoms || bondsInHeader < 0 ||
@@ -207,16 +158,16 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
                              " bonds; at most 50 species and 30000 atoms can be read");
 
   header(std::size_t(kMaxSpecies) * 5, "species names");
-  requireSize(file, rec, std::size_t(species) * 5, "species names");
+  model::requireRecordSize(file, rec, std::size_t(species) * 5, "species names");
   std::vector<std::string> names;
   for (int s = 0; s < species; ++s)
     names.push_back(model::Trim(std::string(reinterpret_cast<const char*>(rec.data()) + 5 * s, 5)));
 
   header(std::size_t(kMaxAtoms) * 4, "atom species");
-  requireSize(file, rec, std::size_t(n) * 4, "atom species");
+  model::requireRecordSize(file, rec, std::size_t(n) * 4, "atom species");
   std::vector<int> atomSpecies(std::size_t(n) + 1);
   for (int i = 1; i <= n; ++i) {
-    atomSpecies[std::size_t(i)] = intAt(rec, std::size_t(i - 1));
+    atomSpecies[std::size_t(i)] = model::recordInt(rec, std::size_t(i - 1));
     if (atomSpecies[std::size_t(i)] < 1 || atomSpecies[std::size_t(i)] > species)
       throw std::runtime_error("atom " + std::to_string(i) + " has species " +
                                std::to_string(atomSpecies[std::size_t(i)]) + " of " +
@@ -225,9 +176,10 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
   std::vector<Bond> headerBonds;
   if (bondsInHeader > 0) {
     header(std::size_t(bondsInHeader) * 8, "bonds");
-    requireSize(file, rec, std::size_t(bondsInHeader) * 8, "bonds");
+    model::requireRecordSize(file, rec, std::size_t(bondsInHeader) * 8, "bonds");
     for (int k = 0; k < bondsInHeader; ++k) {
-      const Bond b{intAt(rec, std::size_t(2 * k)), intAt(rec, std::size_t(2 * k + 1)), 1};
+      const Bond b{model::recordInt(rec, std::size_t(2 * k)),
+                   model::recordInt(rec, std::size_t(2 * k + 1)), 1};
       if (b.first < 1 || b.first > n || b.second < 1 || b.second > n)
         throw std::runtime_error("bond " + std::to_string(k + 1) + " joins atoms outside 1 to " +
                                  std::to_string(n));
@@ -270,7 +222,7 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
     std::vector<unsigned char> coordinates = rec;
     if (!file.next(rec, 4096)) break;
     if (rec.size() < kFrameHeaderBytes) break;
-    const int pairs = intAt(rec, 0);
+    const int pairs = model::recordInt(rec, 0);
     if (pairs > kMaxPairs || pairs < 0)
       throw std::runtime_error("frame " + std::to_string(k) + " has " + std::to_string(pairs) +
                                " parameters; at most 3000 can be read");
@@ -278,8 +230,8 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
       if (!file.next(rec, std::size_t(kMaxPairs) * 8) || rec.size() < std::size_t(pairs) * 8) break;
       m.trajectoryCell = false;
       for (int p = 0; p < pairs; ++p) {
-        const int code = intAt(rec, std::size_t(2 * p));
-        const double value = realAt(rec, std::size_t(2 * p + 1));
+        const int code = model::recordInt(rec, std::size_t(2 * p));
+        const double value = model::recordReal(rec, std::size_t(2 * p + 1));
         switch (code) {
           case 2:
             m.cellVectors[0][0] = value;
@@ -317,9 +269,9 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
     GrowAtomArrays(m, n + 8);
     m.atomCount = n;
     for (int i = 1; i <= n; ++i) {
-      m.x[i] = realAt(coordinates, std::size_t(3 * (i - 1)));
-      m.y[i] = realAt(coordinates, std::size_t(3 * (i - 1) + 1));
-      m.z[i] = realAt(coordinates, std::size_t(3 * (i - 1) + 2));
+      m.x[i] = model::recordReal(coordinates, std::size_t(3 * (i - 1)));
+      m.y[i] = model::recordReal(coordinates, std::size_t(3 * (i - 1) + 1));
+      m.z[i] = model::recordReal(coordinates, std::size_t(3 * (i - 1) + 2));
       m.element[i] = atomElement[std::size_t(i)];
       m.symbol[i] = SymbolOfElement(m, m.element[i], m.symbol[i]);
       m.displayFlag[i] = 0;

@@ -1,0 +1,379 @@
+#include "engines/md/amber/amber_import.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engines/md/amber/amber_files.h"
+#include "engines/md/amber/amber_run.h"
+#include "engines/md/amber/amber_settings.h"
+#include "engines/md/cell/md_cell.h"
+#include "engines/md/gromacs/gromacs.h"
+#include "fileio/central_io.h"
+#include "fileio/molecule_data.h"
+#include "model/current_file.h"
+#include "model/element_table.h"
+#include "model/file_error.h"
+#include "model/hooks.h"
+#include "model/line_ends.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/paths.h"
+#include "model/program_paths.h"
+#include "model/redraw.h"
+#include "model/store_bonds.h"
+#include "model/store_editing.h"
+#include "model/store_geometry.h"
+#include "model/store_residues.h"
+#include "model/store_symbols.h"
+#include "model/view_frame.h"
+
+namespace amber {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kCrdFilter = "Amber Coordinate File(*.crd)|*.crd|All(*.*)|*.*";
+constexpr const char* kTopologyFilter = "Amber Topology File(*.prmtop)|*.prmtop|All(*.*)|*.*";
+// Above this many atoms the atom list is filled in its short form and no Z-matrix is made.
+constexpr int kQuickListAtoms = 9999;
+
+void changeFolder(const std::string& folder) {
+  std::error_code ec;
+  if (!folder.empty()) fs::current_path(folder, ec);
+}
+
+// The steps every import takes once a PDB-like structure is in the store.
+void finishStructure() {
+  model::MoleculeStore& s = model::Store();
+  model::NormalizeAtomSymbols();
+  model::pdbCheck();
+  if (s.PdbMode)
+    model::MakeBondsByResidue();
+  else
+    model::MakeBonds(0, 1);
+  model::CenterMolecule(0);
+  if (s.AtomCount <= kQuickListAtoms) model::RegenerateZmatrix();
+  if (model::hooks().selectAtom) model::hooks().selectAtom(s.AtomCount);
+  model::SaveAtom1Anchor();
+}
+
+// Reads path through the central reader into the main molecule while CurrentFile keeps
+// naming the structure the user opened.
+bool readKeepingCurrentFile(const std::string& path) {
+  const std::string structure = model::CurrentFile;
+  model::SavedCurrentFile = structure;
+  model::CurrentFile = path;
+  const bool read = fileio::readfile();
+  model::CurrentFile = model::SavedCurrentFile = structure;
+  model::SplitCurrentFile();
+  return read;
+}
+
+std::array<TVector3, 3> boxVectors(const TVector3& lengths, const TVector3& angles) {
+  std::vector<TVector3> v;
+  md::TMD::AngleToVector(lengths, angles, v);
+  return {v[0], v[1], v[2]};
+}
+
+}  // namespace
+
+void TAmberImport::ImportAmberCrd() {
+  if (!model::hooks().chooseOpenFile) return;
+  const std::string crd =
+      model::hooks().chooseOpenFile(model::ExtractFilePath(model::CurrentFile),
+                                    model::GetBaseName(model::CurrentFile) + ".crd", kCrdFilter);
+  if (crd.empty()) return;
+  if (!model::FileExists(crd)) {
+    model::ShowMessage("ERROR: " + crd + " was not found.");
+    return;
+  }
+  model::CurrentFile = crd;
+  model::SplitCurrentFile();
+  const std::string top = model::hooks().chooseOpenFile(
+      model::ExtractFilePath(crd), model::GetBaseName(crd) + ".prmtop", kTopologyFilter);
+  if (top.empty()) return;
+  if (!model::FileExists(top)) {
+    model::ShowMessage("ERROR: " + top + " was not found.");
+    return;
+  }
+  amberKeywords().EditTopology = top;
+  (void)LoadAmberStructure();
+}
+
+bool TAmberImport::LoadAmberStructure() {
+  model::ResetViewFrame();
+  if (!ReadAmberCrdWithTopology()) return false;
+  finishStructure();
+  model::Redraw();
+  model::Store().MoleculeChanged = 0;
+  if (amberHooks().structureShown) amberHooks().structureShown();
+  return true;
+}
+
+bool TAmberImport::ReadAmberCrdWithTopology() {
+  const std::string topology = amberKeywords().EditTopology;
+  if (topology.empty() || !model::FileExists(topology)) {
+    model::ShowMessage(
+        "ERROR: Topology file for Amber is not properly specified. Select from "
+        "\"MD>Amber>sander Keywords Setup.\"");
+    return false;
+  }
+  const TAmberCrd crd = TAmberCrd::Create(model::CurrentFile);
+  if (!crd.IsValid()) {
+    model::ShowMessage("ERROR: failed to load crd file.");
+    return false;
+  }
+  const TAmberPrmtop top = TAmberPrmtop::Create(topology);
+  if (!top.IsValid()) {
+    model::ShowMessage("ERROR: failed to load prmtop file.");
+    return false;
+  }
+  if (crd.GetNatom() != top.GetNatom()) {
+    model::ShowMessage("ERROR: numbers of atoms are not match between crd and prmtop files.");
+    return false;
+  }
+  if (!top.HasCell() && !crd.bHasCellParam) {
+    model::ShowMessage("ERROR: cell information was not found in both crd and prmtop files.");
+    return false;
+  }
+  // Without the coordinate file's angles only a right-angled topology box can be drawn.
+  if (!crd.bHasCellParam && top.AmbBoxType != AmbBoxTypeOrthorombic) {
+    model::ShowMessage("ERROR: Only orthorombic cell is supported.");
+    return false;
+  }
+  fileio::MoleculeData m;
+  m.hasResidues = true;
+  m.atoms.reserve(crd.Atom.size());
+  std::size_t r = 0;
+  for (std::size_t i = 1; i <= crd.Atom.size(); ++i) {
+    if (r + 1 < top.Res.size() && static_cast<int>(i) == top.Res[r + 1].ResiduePointer) ++r;
+    fileio::MoleculeAtom a;
+    a.element = top.Atom[i - 1].AtomicNumber;
+    a.symbol = model::ElementSymbol[a.element];
+    a.x = crd.Atom[i - 1].Pos.x;
+    a.y = crd.Atom[i - 1].Pos.y;
+    a.z = crd.Atom[i - 1].Pos.z;
+    a.residueNumber = std::to_string(r + 1);
+    if (r < top.Res.size()) a.residueName = top.Res[r].ResidueLabel;
+    a.atomName = top.Atom[i - 1].AtomName;
+    m.atoms.push_back(std::move(a));
+  }
+  const std::array<TVector3, 3> v =
+      crd.bHasCellParam ? boxVectors(crd.Cell, crd.CellAng) : boxVectors(top.Cell, {90, 90, 90});
+  m.cell.set = true;
+  m.cell.origin = {0, 0, 0};
+  for (std::size_t k = 0; k < 3; ++k) m.cell.vectors[k] = {v[k].x, v[k].y, v[k].z};
+  m.cell.periodic = {"p", "p", "p"};
+  fileio::storeMolecule(m);
+  md::TMD::MakeCell();
+  return true;
+}
+
+void TAmberImport::SetCellFromPrmtopBox(const std::string& prmtop) {
+  const TVector3 box = ReadPrmtopBoxDimensions(prmtop);
+  // A topology without a box leaves the cell as it was: zero lengths span nothing.
+  if (box.x <= 0 || box.y <= 0 || box.z <= 0) return;
+  md::CellExists = true;
+  md::SetCellA({box.x, 0, 0});
+  md::SetCellB({0, box.y, 0});
+  md::SetCellC({0, 0, box.z});
+  md::CellPeriodic = {"p", "p", "p"};
+  md::SetCellOrigin({-box.x / 2, -box.y / 2, -box.z / 2});
+  md::TMD::MakeCell();
+}
+
+void TAmberImport::ImportAmberRestart() {
+  model::SplitCurrentFile();
+  const std::string work = inFolder(model::CurrentFolder, "amb_tmp");
+  if (!model::DirectoryExists(work) || !model::FileExists(inFolder(work, "restrt"))) {
+    model::ShowMessage("No available restart file.");
+    return;
+  }
+  if (!model::FileExists(inFolder(work, "prmtop"))) {
+    model::ShowMessage("No available topology file.");
+    return;
+  }
+  if (!amberHomeReady()) return;
+  const std::string pdb = inFolder(work, "restrt.pdb");
+  std::error_code ec;
+  fs::remove(pdb, ec);
+  if (runAmberProgram(work, "ambpdb", {"-p", "prmtop"}, "restrt", "restrt.pdb", "ambpdb.log") !=
+      RunOutcome::Ended)
+    return;
+  if (!model::FileExists(pdb) || fs::file_size(pdb, ec) == 0) {
+    model::ShowMessage("Failed to convert the restart file to PDB.");
+    return;
+  }
+  if (readKeepingCurrentFile(pdb)) {
+    SetCellFromPrmtopBox(inFolder(work, "prmtop"));
+    model::Store().MoleculeChanged = 1;
+    model::Redraw();
+  }
+  changeFolder(model::CurrentFolder);
+}
+
+std::vector<PdbModel> readPdbModels(std::string_view text, const std::string& path) {
+  std::vector<PdbModel> models;
+  PdbModel current;
+  bool inModel = false, pendingBox = false;
+  TVector3 boxLengths, boxAngles;
+  const auto number = [&](std::string_view line, std::size_t begin, std::size_t width, int at,
+                          const char* what) {
+    double v = 0;
+    std::string_view f = begin < line.size() ? line.substr(begin, width) : "";
+    while (!f.empty() && f.front() == ' ') f.remove_prefix(1);
+    while (!f.empty() && f.back() == ' ') f.remove_suffix(1);
+    if (f.empty() || !model::TryStrToFloat(f, v))
+      throw model::ParseError::expected(path, at, what, "\"" + std::string(f) + "\"");
+    return v;
+  };
+  const auto close = [&](int at) {
+    if (current.positions.empty()) return;
+    if (!models.empty() && current.positions.size() != models.front().positions.size())
+      throw model::ParseError::expected(path, at,
+                                        std::to_string(models.front().positions.size()) +
+                                            " atoms in model " + std::to_string(models.size() + 1),
+                                        std::to_string(current.positions.size()));
+    models.push_back(std::move(current));
+    current = PdbModel{};
+  };
+  const std::vector<std::string_view> lines = model::SplitLineViews(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    const int at = static_cast<int>(i) + 1;
+    if (line.substr(0, 6) == "CRYST1") {
+      boxLengths = {number(line, 6, 9, at, "the box length a"),
+                    number(line, 15, 9, at, "the box length b"),
+                    number(line, 24, 9, at, "the box length c")};
+      boxAngles = {number(line, 33, 7, at, "the box angle alpha"),
+                   number(line, 40, 7, at, "the box angle beta"),
+                   number(line, 47, 7, at, "the box angle gamma")};
+      if (inModel) {
+        current.hasBox = true;
+        current.lengths = boxLengths;
+        current.angles = boxAngles;
+      } else {
+        pendingBox = true;
+      }
+    } else if (line.substr(0, 5) == "MODEL") {
+      close(at);
+      inModel = true;
+      if (pendingBox) {
+        current.hasBox = true;
+        current.lengths = boxLengths;
+        current.angles = boxAngles;
+        pendingBox = false;
+      }
+    } else if (line.substr(0, 6) == "ENDMDL") {
+      close(at);
+      inModel = false;
+    } else if (line.substr(0, 4) == "ATOM" || line.substr(0, 6) == "HETATM") {
+      if (!inModel && current.positions.empty() && pendingBox) {
+        // A file of one structure without MODEL lines.
+        current.hasBox = true;
+        current.lengths = boxLengths;
+        current.angles = boxAngles;
+        pendingBox = false;
+      }
+      current.positions.push_back({number(line, 30, 8, at, "the x coordinate"),
+                                   number(line, 38, 8, at, "the y coordinate"),
+                                   number(line, 46, 8, at, "the z coordinate")});
+      // Only the first model becomes the molecule; the others give positions alone.
+      if (models.empty()) current.atomLines.append(line).append("\n");
+    }
+  }
+  close(static_cast<int>(lines.size()));
+  if (models.empty())
+    throw model::ParseError::expected(path, static_cast<int>(lines.size()), "an ATOM line", "none");
+  return models;
+}
+
+void TAmberImport::ImportAmberMdcrd() {
+  if (!model::hooks().chooseOpenFile) return;
+  const std::string workDir = GetAmberWorkDir(model::CurrentFile);
+  const std::string start =
+      model::DirectoryExists(workDir) ? workDir : model::ExtractFilePath(model::CurrentFile);
+  const std::string trajectory =
+      model::hooks().chooseOpenFile(start, "amb_tmp_output.crd", kCrdFilter);
+  if (trajectory.empty()) return;
+  std::string folder, name;
+  model::SplitDirName(trajectory, folder, name);
+  const std::string topology =
+      model::hooks().chooseOpenFile(folder, "amb_tmp.prmtop", kTopologyFilter);
+  if (topology.empty()) return;
+  if (!model::FileExists(trajectory)) {
+    model::ShowMessage("The trajectory file not found.");
+    return;
+  }
+  if (!model::FileExists(topology)) {
+    model::ShowMessage("The topology file not found.");
+    return;
+  }
+  if (!amberHomeReady()) return;
+  // cpptraj takes the rest of its input line as the file name; the run works in the
+  // trajectory's folder, so the bare name is enough.
+  if (!IsSafeAmberWord(name)) {
+    model::ShowMessage("ERROR: cpptraj cannot read the trajectory name \"" + name +
+                       "\": rename it without blanks, quotes or control characters.");
+    return;
+  }
+  const std::string output = inFolder(folder, "mdcrd.pdb");
+  const std::string frames = output + ".1";
+  std::error_code ec;
+  fs::remove(output, ec);
+  fs::remove(frames, ec);
+  try {
+    model::WriteFileReplacing(inFolder(folder, "ptrajin"),
+                              "trajin " + name + "\ntrajout mdcrd.pdb pdb\n");
+  } catch (const model::FileError& e) {
+    model::ShowMessage(e.what());
+    return;
+  }
+  if (runAmberProgram(folder, "cpptraj", {topology}, "ptrajin", "ptraj.log", "") !=
+      RunOutcome::Ended)
+    return;
+  if (model::FileExists(output)) fs::rename(output, frames, ec);
+  if (!model::FileExists(frames)) {
+    model::ShowMessage("Failed to convert the crd file to PDB.");
+    return;
+  }
+  std::vector<PdbModel> models;
+  try {
+    models = readPdbModels(model::ReadFileBytes(frames), frames);
+    model::WriteFileReplacing(inFolder(folder, "mdcrd_tmp.pdb"), models.front().atomLines);
+  } catch (const std::runtime_error& e) {
+    model::ShowMessage(std::string(e.what()) + "\r\nFailed to convert the crd file to PDB.");
+    return;
+  }
+  if (!readKeepingCurrentFile(inFolder(folder, "mdcrd_tmp.pdb"))) return;
+  finishStructure();
+  model::MoleculeStore& s = model::Store();
+  const std::size_t atoms = models.front().positions.size();
+  if (static_cast<std::size_t>(s.AtomCount) != atoms) {
+    model::ShowMessage("ERROR: " + frames + " holds " + std::to_string(atoms) +
+                       " atoms a model, but its first model read as " +
+                       std::to_string(s.AtomCount) + ".");
+    return;
+  }
+  // Frames without a CRYST1 line of their own take the topology's rectangular box.
+  const TVector3 box = ReadPrmtopBoxDimensions(topology);
+  const std::array<TVector3, 3> topologyBox = {TVector3{box.x, 0, 0}, TVector3{0, box.y, 0},
+                                               TVector3{0, 0, box.z}};
+  md::SizeTrajectory(static_cast<int>(models.size()), s.AtomCount);
+  std::vector<std::string> titles;
+  std::vector<int> numbers;
+  for (std::size_t f = 0; f < models.size(); ++f) {
+    const PdbModel& m = models[f];
+    std::copy(m.positions.begin(), m.positions.end(), md::TrajCoord[f].begin() + 1);
+    md::TrajCell[f] = m.hasBox ? boxVectors(m.lengths, m.angles) : topologyBox;
+    titles.push_back("frame : " + std::to_string(f));
+    numbers.push_back(static_cast<int>(f));
+  }
+  gromacs::showTrajectory(frames, titles, "Amber", numbers);
+  changeFolder(folder);
+}
+
+}  // namespace amber

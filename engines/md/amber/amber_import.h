@@ -1,0 +1,43 @@
+// The Amber imports: a coordinate file with its topology, the one-step run's restart file
+// and a trajectory into the main window, the MD cell and the animation player.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/vector3.h"
+
+namespace amber {
+
+struct TAmberImport {
+  // Asks for a .crd and its .prmtop and shows them (LoadAmberStructure).
+  static void ImportAmberCrd();
+  // restrt of CurrentFolder/amb_tmp through ambpdb into restrt.pdb and the main window, the
+  // topology's box centred on the origin as the MD cell.
+  static void ImportAmberRestart();
+  // Asks for a trajectory and its topology; cpptraj writes the frames as one PDB whose models
+  // become the stored trajectory (each with its own CRYST1 box) and the "Amber" frames of the
+  // animation player.
+  static void ImportAmberMdcrd();
+  // CurrentFile with the dialog's topology as the main molecule; false after the message.
+  static bool LoadAmberStructure();
+  static bool ReadAmberCrdWithTopology();
+  // The box of the topology as an orthogonal MD cell centred on the origin.
+  static void SetCellFromPrmtopBox(const std::string& prmtop);
+};
+
+// One model of a multi-model PDB trajectory.
+struct PdbModel {
+  std::vector<model::TVector3> positions;  // Å, one per ATOM/HETATM line
+  bool hasBox = false;
+  model::TVector3 lengths, angles;  // Å and degrees from the model's CRYST1 line
+  std::string atomLines;            // the first model's ATOM/HETATM lines, LF ended
+};
+
+// The models of a trajectory PDB as cpptraj or trjconv write it (MODEL ... ENDMDL; a CRYST1
+// line before or inside a model gives that model's box). Every model must have as many atoms
+// as the first. Throws model::ParseError naming path and line.
+std::vector<PdbModel> readPdbModels(std::string_view text, const std::string& path);
+
+}  // namespace amber

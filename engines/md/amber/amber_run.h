@@ -1,0 +1,64 @@
+// The Amber runs: tLEaP, sander or both on the main window's PDB structure, the folders they
+// work in, and the one way every Amber program is started.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace amber {
+
+// <folder of file>/<base name of file>_amb_tmp: sander's work folder for the structure file.
+std::string GetAmberWorkDir(const std::string& file);
+// GetAmberWorkDir(file) + "/sander.log".
+std::string GetSanderLogPath(const std::string& file);
+
+// True when the folder AmberHome exists; else shows "Set path to Amber (AMBERHOME)
+// appropriately".
+bool amberHomeReady();
+// folder + "/" + name.
+std::string inFolder(const std::string& folder, const std::string& name);
+
+enum class RunOutcome { Ended, StillRunning, NotStarted };
+
+// Runs AmberHome/bin/<program> with args as its argument vector in folder work, AMBERHOME set
+// in the child's environment only. Standard input comes from the file input (empty: nothing),
+// standard output goes to the file output and standard error to errors (empty: discarded);
+// names are relative to work. Waits at most 600 s, keeping the main window's events going;
+// a program still running then shows "<program> is still running after 600 s: its output is
+// not read." and gives StillRunning. A program that cannot be started shows why.
+RunOutcome runAmberProgram(const std::string& work, const std::string& program,
+                           const std::vector<std::string>& args, const std::string& input,
+                           const std::string& output, const std::string& errors);
+
+// What the runs ask of the main window. Empty slots behave as written beside them.
+struct AmberHooks {
+  // The superimpose view is on. Empty: false.
+  std::function<bool()> superimposeOn;
+  // A question with Yes and No (Yes and Cancel for an overwrite) shown as a warning; true for
+  // Yes. Empty: No.
+  std::function<bool(const std::string& text)> askYes;
+  // The main window's "Run with JM" check. Empty: false.
+  std::function<bool()> runWithJM;
+  // An Amber structure was loaded: the main window empties its keyword boxes and refreshes
+  // its atom list. Empty: nothing.
+  std::function<void()> structureShown;
+};
+AmberHooks& amberHooks();
+
+// True when the text can stand in a tLEaP command or a sander namelist string as it is: no
+// blank, quote, control character or other character either program would act on.
+bool IsSafeAmberWord(const std::string& text);
+
+struct TAmber {
+  // tLEaP then sander in CurrentFolder/amb_tmp on the PDB file CurrentFile.
+  static void StartAmber();
+  // tLEaP alone; its topology and coordinates are copied to files the user chooses and
+  // loaded.
+  static void StartLeap();
+  // sander alone on CurrentFile (coordinates) and the dialog's topology, in
+  // GetAmberWorkDir(CurrentFile); an existing work folder is copied aside first.
+  static void StartSander();
+};
+
+}  // namespace amber

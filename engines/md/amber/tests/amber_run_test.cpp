@@ -1,0 +1,197 @@
+#include "engines/md/amber/amber_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engines/md/amber/amber_settings.h"
+#include "engines/md/amber/tests/amber_fixtures.h"
+#include "engines/md/cell/tests/cell_fixture.h"
+#include "model/current_file.h"
+#include "model/hooks.h"
+#include "model/molecule_store.h"
+#include "model/process_globals.h"
+#include "model/program_paths.h"
+#include "registry/registry.h"
+
+namespace amber {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::data;
+using testing::writeStandIn;
+
+// Amber's programs are stand-ins in AmberHome/bin; every question is recorded and answered.
+class AmberRunTest : public md::testing::CellTest {
+ protected:
+  void SetUp() override {
+    CellTest::SetUp();
+    registry::installRegistry();
+    m_savedHooks = model::hooks();
+    m_savedApp = model::AppPath;
+    m_savedCygwin = model::CygwinPath;
+    m_savedHome = model::AmberHome;
+    m_savedCwd = fs::current_path();
+    fs::create_directories(m_dir.file("prog"));
+    model::AppPath = m_dir.file("prog") + "/";
+    model::CygwinPath = "";
+    model::AmberHome = m_dir.file("amber");
+    amberKeywords() = AmberKeywords{};
+    amberHooks() = AmberHooks{};
+    amberHooks().askYes = [this](const std::string& text) {
+      questions.push_back(text);
+      return answer;
+    };
+    amberHooks().runWithJM = [] { return true; };
+    model::hooks().chooseSaveFile = [this](const std::string&, const std::string& name,
+                                           const std::string& filter) {
+      saveDialogs.push_back(name + "|" + filter);
+      if (saveAnswers.empty()) return std::string();
+      std::string a = saveAnswers.front();
+      saveAnswers.erase(saveAnswers.begin());
+      return a;
+    };
+    model::CurrentFile = m_dir.write("dip.pdb", "ATOM\n");
+    model::SplitCurrentFile();
+    const std::string crd = data("dipeptide.rst7"), top = data("dipeptide.prmtop");
+    writeStandIn(model::AmberHome, "teLeap", "cp '" + crd + "' inpcrd; cp '" + top + "' prmtop");
+    writeStandIn(model::AmberHome, "sander", "echo restart > restrt");
+  }
+  void TearDown() override {
+    model::hooks() = m_savedHooks;
+    amberHooks() = AmberHooks{};
+    amberKeywords() = AmberKeywords{};
+    model::AppPath = m_savedApp;
+    model::CygwinPath = m_savedCygwin;
+    model::AmberHome = m_savedHome;
+    fs::current_path(m_savedCwd);
+    model::CurrentFile = model::SavedCurrentFile = "";
+    CellTest::TearDown();
+  }
+  std::string text(const std::string& name) const { return m_dir.read(m_dir.file(name)); }
+  std::vector<std::string> questions, saveDialogs, saveAnswers;
+  bool answer = true;
+
+ private:
+  model::Hooks m_savedHooks;
+  std::string m_savedApp, m_savedCygwin, m_savedHome;
+  fs::path m_savedCwd;
+};
+
+TEST_F(AmberRunTest, StartAmberRunsLeapThenSanderAndSetsTheOldFolderAside) {
+  fs::create_directories(m_dir.file("dip_amb_tmp"));
+  m_dir.write("dip_amb_tmp/restrt", "an earlier run");
+  TAmber::StartAmber();
+  ASSERT_TRUE(messages.empty()) << messages[0];
+  EXPECT_EQ(text("dip_amb_tmp1/restrt"), "an earlier run");
+  EXPECT_FALSE(fs::exists(m_dir.file("dip_amb_tmp")));
+  EXPECT_EQ(text("amb_tmp/leapin"), GetSettingLEaP({}, m_dir.file("dip.pdb")));
+  EXPECT_EQ(text("amb_tmp/mdin"), GetSettingMDIN({}));
+  const std::string leap = model::AmberHome + "/dat/leap/";
+  EXPECT_EQ(text("amb_tmp/teLeap.argv"), "-s\n-f\nleapin\n-I\n" + leap + "prep\n-I\n" + leap +
+                                             "lib\n-I\n" + leap + "parm\n-I\n" + leap + "cmd\n");
+  EXPECT_EQ(text("amb_tmp/sander.argv"),
+            "-O\n-i\nmdin\n-o\nstdout\n-c\ninpcrd\n-p\nprmtop\n-r\nrestrt\n-x\n"
+            "amb_tmp_output.crd\n");
+  EXPECT_EQ(text("amb_tmp/sander.env"), model::AmberHome + "\n");
+}
+
+TEST_F(AmberRunTest, StartAmberJudgesOnlyThisRunsOutputs) {
+  fs::create_directories(m_dir.file("amb_tmp"));
+  m_dir.write("amb_tmp/prmtop", "old");
+  m_dir.write("amb_tmp/inpcrd", "old");
+  m_dir.write("amb_tmp/restrt", "old");
+  writeStandIn(model::AmberHome, "sander", "exit 1");
+  TAmber::StartAmber();
+  EXPECT_EQ(messages, std::vector<std::string>{"Failed to run SANDER."});
+  writeStandIn(model::AmberHome, "teLeap", "exit 1");
+  TAmber::StartAmber();
+  EXPECT_EQ(messages.back(), "Failed to make the topology file.");
+}
+
+TEST_F(AmberRunTest, StartRefusals) {
+  const struct {
+    const char* label;
+    std::string file;
+    void (*start)();
+    std::string message;
+  } cases[] = {
+      {"capital PDB, one step", "X.PDB", TAmber::StartAmber,
+       "Amber is supported only for PDB file"},
+      {"capital PDB, tLEaP", "X.PDB", TAmber::StartLeap, "ERROR: PDB file must be specified."},
+      {"missing structure", "gone.pdb", TAmber::StartAmber, "Amber input file not found"},
+      {"blank in the path", "my dip.pdb", TAmber::StartAmber, ""},
+      {"sander before its dialog", "dip.pdb", TAmber::StartSander, "ERROR: set keywords for Leap."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    messages.clear();
+    model::CurrentFile = c.file == "gone.pdb" ? m_dir.file(c.file) : m_dir.write(c.file, "ATOM\n");
+    c.start();
+    ASSERT_EQ(messages.size(), 1u);
+    if (!c.message.empty())
+      EXPECT_EQ(messages[0], c.message);
+    else
+      EXPECT_NE(messages[0].find("tLEaP cannot read"), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(m_dir.file("amb_tmp")));
+  amberKeywords().bFirstTime = false;
+  amberKeywords().EditTopology = m_dir.file("none.prmtop");
+  model::CurrentFile = m_dir.file("dip.pdb");
+  TAmber::StartSander();
+  EXPECT_EQ(messages.back(),
+            "ERROR: Topology file was not properly specified. Select from \"MD>Amber>sander "
+            "Keywords Setup\"");
+}
+
+TEST_F(AmberRunTest, StartSanderCopiesTheFolderAsideAndQueuesTheScript) {
+  const std::string crd = m_dir.write("x.crd", "coordinates");
+  fs::create_directories(m_dir.file("x_amb_tmp"));
+  fs::create_directories(m_dir.file("x_amb_tmp1"));
+  m_dir.write("x_amb_tmp/restrt", "old restart");
+  amberKeywords().bFirstTime = false;
+  amberKeywords().EditTopology = m_dir.write("x.prmtop", "topology");
+  model::CurrentFile = crd;
+  TAmber::StartSander();
+  // Only the job manager itself is missing here.
+  for (const std::string& m : messages) EXPECT_NE(m.find("dowmark"), std::string::npos) << m;
+  EXPECT_EQ(text("x_amb_tmp2/restrt"), "old restart");
+  EXPECT_FALSE(fs::exists(m_dir.file("x_amb_tmp/restrt")));
+  EXPECT_EQ(text("x_amb_tmp/amb_tmp.crd"), "coordinates");
+  EXPECT_EQ(text("x_amb_tmp/amb_tmp.prmtop"), "topology");
+  EXPECT_EQ(text("x_amb_tmp/mdin"), GetSettingMDIN({}));
+  EXPECT_EQ(text("x_amb_tmp/sander.sh"),
+            "#!/bin/sh\nAMBERHOME='" + model::AmberHome +
+                "'; export AMBERHOME\n\"$AMBERHOME/bin/sander\" -O -i mdin -o stdout -c "
+                "amb_tmp.crd -p amb_tmp.prmtop -r restrt -x amb_tmp_output.crd -v mdvel -e "
+                "mden -inf mdinfo\n");
+  EXPECT_TRUE(fs::exists(m_dir.file("x_amb_tmp/sander.bat")));
+  EXPECT_TRUE(fs::exists(m_dir.file("prog/dowmark_1.que")));
+  EXPECT_EQ(GetSanderLogPath(crd), m_dir.file("x_amb_tmp/sander.log"));
+}
+
+TEST_F(AmberRunTest, StartLeapAsksBeforeOverwritingAndLoadsTheResult) {
+  m_dir.write("out.crd", "keep me");
+  saveAnswers = {m_dir.file("out")};
+  answer = false;
+  TAmber::StartLeap();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], "Are you sure you want to overwrite " + m_dir.file("out.crd") + "?");
+  EXPECT_EQ(text("out.crd"), "keep me");
+  EXPECT_FALSE(fs::exists(m_dir.file("dip_leap_tmp")));
+  EXPECT_EQ(saveDialogs, std::vector<std::string>{"dip|Amber Coordinate File (*.crd)|*.crd"});
+
+  answer = true;
+  saveAnswers = {m_dir.file("out"), m_dir.file("out.prmtop")};
+  TAmber::StartLeap();
+  ASSERT_TRUE(messages.empty()) << messages[0];
+  EXPECT_EQ(saveDialogs.back(), "out|Amber Topology File (*.prmtop)|*.prmtop");
+  EXPECT_EQ(text("dip_leap_tmp/leapin"), GetSettingLEaP({}, m_dir.file("dip.pdb")));
+  EXPECT_EQ(text("out.crd"), m_dir.read(data("dipeptide.rst7")));
+  EXPECT_EQ(amberKeywords().EditTopology, m_dir.file("out.prmtop"));
+  EXPECT_EQ(model::CurrentFile, m_dir.file("out.crd"));
+  EXPECT_EQ(model::Store().AtomCount, 38);
+}
+
+}  // namespace
+}  // namespace amber

@@ -1,0 +1,421 @@
+#include "engines/md/ferrunel/ferrunel_files.h"
+
+#include <algorithm>
+
+#include "model/element_table.h"
+#include "model/field_views.h"
+#include "model/line_ends.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/run_time_text.h"
+
+namespace ferrunel {
+
+std::array<std::string, 51> FerrunelSpecies;
+int FerrunelSpeciesCount = 0;
+std::array<TVector3, 3> FerrunelCell{};
+int FerrunelCellCount = 0;
+bool SavePlainCfg = false;
+
+int SpeciesElements::element(const std::string& species) {
+  for (const auto& [entry, label] : m_labels)
+    if (label == species) return entry;
+  for (int j = 0; j < model::nel; ++j)
+    if (model::ElementTypeName[j] == species) return j;
+  if (model::nel < m_threshold) return 1;
+  m_spare = std::min(m_spare + 1, 20);
+  const int entry = model::nel - 21 + m_spare;
+  // A later species that runs out of spare entries relabels the last one.
+  std::erase_if(m_labels, [entry](const auto& l) { return l.first == entry; });
+  m_labels.push_back({entry, species});
+  return entry;
+}
+
+void SpeciesElements::apply() const {
+  for (const auto& [entry, label] : m_labels) model::ElementTypeName[entry] = label;
+}
+
+namespace {
+
+constexpr int kMaxTextSpecies = 50;
+
+std::vector<std::string_view> tokens(std::string_view s) {
+  return model::splitFieldViews(s, true);
+}
+
+bool isBlankLine(std::string_view s) {
+  return tokens(s).empty();
+}
+
+// Lines with a position; values of a list run on over as many lines as they need.
+class TextReader {
+ public:
+  TextReader(std::string_view text, const std::string& path)
+      : m_lines(model::SplitLineViews(text)), m_path(path) {}
+  bool atEnd() const { return m_next >= m_lines.size(); }
+  std::string_view line() { return m_lines[m_next++]; }
+  std::string_view peek() const { return m_lines[m_next]; }
+  int lineNumber() const { return static_cast<int>(m_next); }  // of the line read last
+  std::size_t position() const { return m_next; }
+  void seek(std::size_t line) { m_next = line; }
+  std::size_t lineCount() const { return m_lines.size(); }
+  [[noreturn]] void fail(const std::string& expected, const std::string& found) const {
+    throw model::ParseError::expected(m_path, std::max(lineNumber(), 1), expected, found);
+  }
+  // count tokens from the following lines; a blank line or the end of the file before they are
+  // all there is an error.
+  std::vector<std::string_view> values(std::size_t count, const std::string& what) {
+    std::vector<std::string_view> out;
+    while (out.size() < count) {
+      if (atEnd() || isBlankLine(peek()))
+        fail(std::to_string(count) + " " + what, std::to_string(out.size()));
+      for (const std::string_view t : tokens(line())) out.push_back(t);
+    }
+    return out;
+  }
+  int integer(std::string_view t, const std::string& what) const {
+    int v = 0;
+    if (!model::TryStrToInt(t, v)) fail(what, "\"" + std::string(t) + "\"");
+    return v;
+  }
+  double real(std::string_view t, const std::string& what) const {
+    double v = 0;
+    try {
+      v = model::StrToFloatDot(t);
+    } catch (const model::ConvertError&) {
+      fail(what, "\"" + std::string(t) + "\"");
+    }
+    return v;
+  }
+  // A count in the second token of a section line, from 0 to most.
+  int count(const std::vector<std::string_view>& t, int most, const std::string& what) const {
+    if (t.size() < 2) fail("the " + what + " after " + std::string(t[0]), "none");
+    const int v = integer(t[1], "the " + what);
+    if (v < 0 || v > most)
+      fail("a " + what + " from 0 to " + std::to_string(most), std::to_string(v));
+    return v;
+  }
+  const std::string& path() const { return m_path; }
+
+ private:
+  std::vector<std::string_view> m_lines;
+  std::string m_path;
+  std::size_t m_next = 0;
+};
+
+// Atom and bond counts stay within what the store can hold and a file can sensibly list.
+constexpr int kMaxAtoms = 10000000;
+
+void readSections(TextReader& r, FerrunelStructure& s) {
+  while (!r.atEnd()) {
+    const std::vector<std::string_view> t = tokens(r.line());
+    if (t.empty()) return;
+    if (t[0] == "$ATOM-SYMBOLS") {
+      const int ns = r.count(t, kMaxTextSpecies, "species count");
+      s.species.clear();
+      for (const std::string_view name : r.values(static_cast<std::size_t>(ns), "species names"))
+        s.species.emplace_back(name);
+      s.species.resize(static_cast<std::size_t>(ns));
+    } else if (t[0] == "$ATOM-TYPES") {
+      const int n = r.count(t, kMaxAtoms, "atom count");
+      s.atomSpecies.clear();
+      for (const std::string_view v : r.values(static_cast<std::size_t>(n), "species indices")) {
+        const int k = r.integer(v, "a species index");
+        if (k < 1 || k > static_cast<int>(s.species.size()))
+          r.fail("a species index from 1 to " + std::to_string(s.species.size()),
+                 std::to_string(k));
+        s.atomSpecies.push_back(k);
+      }
+      s.atomSpecies.resize(static_cast<std::size_t>(n));
+    } else if (t[0] == "$CONNECTIVITY") {
+      const int twice = r.count(t, 2 * kMaxAtoms, "bond number count");
+      const std::vector<std::string_view> v =
+          r.values(static_cast<std::size_t>(twice / 2 * 2), "bonded atom numbers");
+      s.bonds.clear();
+      for (std::size_t k = 0; k + 1 < v.size() && k + 1 < static_cast<std::size_t>(twice); k += 2) {
+        const int a = r.integer(v[k], "an atom number"), b = r.integer(v[k + 1], "an atom number");
+        const int n = static_cast<int>(s.atomSpecies.size());
+        if (a < 1 || a > n || b < 1 || b > n)
+          r.fail("atom numbers from 1 to " + std::to_string(n),
+                 std::to_string(a) + " " + std::to_string(b));
+        s.bonds.push_back({a, b});
+      }
+      return;
+    }
+  }
+}
+
+// True when a $COORDINATES section was read.
+bool readFrame(TextReader& r, FerrunelStructure& s) {
+  bool found = false;
+  s.cellCount = 0;
+  while (!r.atEnd()) {
+    const std::vector<std::string_view> t = tokens(r.line());
+    if (t.empty() || t[0] == "*END-FRAME*") break;
+    if (t[0] == "$COORDINATES") {
+      const int values = r.count(t, 3 * kMaxAtoms, "coordinate count");
+      if (values / 3 != static_cast<int>(s.atomSpecies.size()))
+        r.fail(std::to_string(3 * s.atomSpecies.size()) + " coordinates for " +
+                   std::to_string(s.atomSpecies.size()) + " atoms",
+               std::to_string(values));
+      const auto v = r.values(static_cast<std::size_t>(values / 3 * 3), "coordinates");
+      s.positions.clear();
+      for (std::size_t k = 0; k + 2 < v.size(); k += 3)
+        s.positions.push_back({r.real(v[k], "a coordinate"), r.real(v[k + 1], "a coordinate"),
+                               r.real(v[k + 2], "a coordinate")});
+      s.positions.resize(s.atomSpecies.size());
+      found = true;
+    } else if (t[0] == "$CELL-VECTORS") {
+      const int vectors = std::min(r.count(t, 9, "cell value count") / 3, 3);
+      const auto v = r.values(static_cast<std::size_t>(3 * vectors), "cell vector values");
+      for (int k = 0; k < vectors; ++k)
+        s.cell[static_cast<std::size_t>(k)] = {
+            r.real(v[3 * static_cast<std::size_t>(k)], "a cell value"),
+            r.real(v[3 * static_cast<std::size_t>(k) + 1], "a cell value"),
+            r.real(v[3 * static_cast<std::size_t>(k) + 2], "a cell value")};
+      s.cellCount = vectors;
+    }
+  }
+  return found;
+}
+
+// Fixed-width fields of width w, as many a line as the layout puts there, over lines.
+std::vector<std::string> fields(TextReader& r, std::size_t count, std::size_t width,
+                                const std::string& what) {
+  std::vector<std::string> out;
+  while (out.size() < count) {
+    if (r.atEnd() || isBlankLine(r.peek()))
+      r.fail(std::to_string(count) + " " + what, std::to_string(out.size()));
+    const std::string_view line = r.line();
+    for (std::size_t c = 0; c < line.size() && out.size() < count; c += width)
+      out.push_back(model::Trim(line.substr(c, width)));
+  }
+  return out;
+}
+
+FerrunelStructure readPlain(TextReader& r) {
+  FerrunelStructure s;
+  const std::vector<std::string_view> head = tokens(r.line());
+  if (head.size() < 3) r.fail("the species, atom and bond counts", std::to_string(head.size()));
+  const int ns = r.integer(head[0], "the species count");
+  const int n = r.integer(head[1], "the atom count");
+  const int m = r.integer(head[2], "the bond count");
+  if (ns < 0 || ns > kMaxTextSpecies || n < 0 || n > kMaxAtoms || m < 0 || m > 2 * kMaxAtoms)
+    r.fail("at most " + std::to_string(kMaxTextSpecies) + " species and " +
+               std::to_string(kMaxAtoms) + " atoms",
+           std::to_string(ns) + " " + std::to_string(n) + " " + std::to_string(m));
+  s.plain = true;
+  s.species = fields(r, static_cast<std::size_t>(ns), 5, "species names");
+  for (const std::string& v : fields(r, static_cast<std::size_t>(n), 3, "species indices")) {
+    const int k = r.integer(v, "a species index");
+    if (k < 1 || k > ns) r.fail("a species index from 1 to " + std::to_string(ns), v);
+    s.atomSpecies.push_back(k);
+  }
+  const std::vector<std::string> b = fields(r, 2 * static_cast<std::size_t>(m), 5, "bond atoms");
+  for (std::size_t k = 0; k + 1 < b.size(); k += 2) {
+    const int a1 = r.integer(b[k], "an atom number"), a2 = r.integer(b[k + 1], "an atom number");
+    if (a1 < 1 || a1 > n || a2 < 1 || a2 > n)
+      r.fail("atom numbers from 1 to " + std::to_string(n), b[k] + " " + b[k + 1]);
+    s.bonds.push_back({a1, a2});
+  }
+  const std::vector<std::string> c = fields(r, 3 * static_cast<std::size_t>(n), 10, "coordinates");
+  for (std::size_t k = 0; k + 2 < c.size(); k += 3)
+    s.positions.push_back({r.real(c[k], "a coordinate"), r.real(c[k + 1], "a coordinate"),
+                           r.real(c[k + 2], "a coordinate")});
+  // The optional cell: a line, one skipped, then a, b and c as the second tokens of three
+  // lines.
+  if (r.position() + 1 < r.lineCount() && !isBlankLine(r.peek())) {
+    r.line();
+    if (r.position() + 4 > r.lineCount()) r.fail("three cell lines", "the end of the file");
+    r.line();
+    double edge[3] = {};
+    for (double& e : edge) {
+      const std::vector<std::string_view> t = tokens(r.line());
+      if (t.size() < 2) r.fail("an edge length as the second value", "none");
+      e = r.real(t[1], "an edge length");
+    }
+    s.cell = {TVector3{edge[0], 0, 0}, TVector3{0, edge[1], 0}, TVector3{0, 0, edge[2]}};
+    s.cellCount = 3;
+  }
+  return s;
+}
+
+void addCorners(fileio::MoleculeData& m, const std::array<TVector3, 3>& cell) {
+  const TVector3 &a = cell[0], &b = cell[1], &c = cell[2];
+  const TVector3 corners[8] = {TVector3{}, a, b, c, a + b, b + c, c + a, a + b + c};
+  const int e = model::nelatoms - 1;
+  for (const TVector3& p : corners) {
+    fileio::MoleculeAtom atom;
+    atom.element = e;
+    atom.symbol = e >= 0 ? model::ElementSymbol[e] : "";
+    atom.x = p.x;
+    atom.y = p.y;
+    atom.z = p.z;
+    m.atoms.push_back(atom);
+  }
+}
+
+}  // namespace
+
+FerrunelStructure readFerrunelCfgText(std::string_view text, const std::string& path) {
+  TextReader r(text, path);
+  if (r.atEnd()) r.fail("a structure", "an empty file");
+  const std::vector<std::string_view> first = tokens(r.peek());
+  if (!first.empty() && model::IsInteger(first[0])) return readPlain(r);
+  FerrunelStructure s;
+  readSections(r, s);
+  if (!readFrame(r, s)) r.fail("a $COORDINATES section", "none");
+  return s;
+}
+
+fileio::FormatReadResult ferrunelCfgReadResult(const std::string& path) {
+  const FerrunelStructure s = readFerrunelCfgText(model::ReadFileBytes(path), path);
+  SpeciesElements elements(s.plain ? 123 : 134);
+  fileio::FormatReadResult result;
+  fileio::MoleculeData& m = result.molecule;
+  for (std::size_t i = 0; i < s.atomSpecies.size(); ++i) {
+    fileio::MoleculeAtom a;
+    a.element = elements.element(s.species[static_cast<std::size_t>(s.atomSpecies[i] - 1)]);
+    a.symbol = model::ElementSymbol[a.element];
+    a.x = s.positions[i].x;
+    a.y = s.positions[i].y;
+    a.z = s.positions[i].z;
+    m.atoms.push_back(std::move(a));
+  }
+  for (const auto& [a, b] : s.bonds) m.bonds.push_back({a, b, 1});
+  const int atoms = static_cast<int>(m.atoms.size());
+  if (s.cellCount > 0) addCorners(m, s.cell);
+  result.commit = [s, elements, atoms] {
+    elements.apply();
+    FerrunelSpecies = {};
+    for (std::size_t k = 0; k < s.species.size(); ++k) FerrunelSpecies[k + 1] = s.species[k];
+    FerrunelSpeciesCount = static_cast<int>(s.species.size());
+    FerrunelCell = s.cell;
+    FerrunelCellCount = s.cellCount;
+    model::MoleculeStore& store = model::Store();
+    for (int i = atoms + 1; i <= store.AtomCount; ++i)
+      for (int row = 1; row <= 3; ++row) store.AtomFlagText[row][i] = "1";
+  };
+  return result;
+}
+
+void AddFerrunelCellCorners() {
+  model::MoleculeStore& s = model::Store();
+  const TVector3 &a = FerrunelCell[0], &b = FerrunelCell[1], &c = FerrunelCell[2];
+  const TVector3 corners[8] = {TVector3{}, a, b, c, a + b, b + c, c + a, a + b + c};
+  const int e = model::nelatoms - 1;
+  model::EnsureAtomCapacity(s.AtomCount + 8);
+  for (const TVector3& p : corners) {
+    const int i = model::addAtom(e >= 0 ? model::ElementSymbol[e] : "", e, p.x, p.y, p.z);
+    for (int row = 1; row <= 3; ++row) s.AtomFlagText[row][i] = "1";
+  }
+}
+
+namespace {
+
+// The written species: distinct symbols in order of first appearance, compared exactly, and
+// the name each is written under.
+struct WrittenSpecies {
+  std::vector<std::string> symbols, names;
+  std::vector<int> atomSpecies;
+};
+
+WrittenSpecies writtenSpecies(int n) {
+  const model::MoleculeStore& s = model::Store();
+  WrittenSpecies w;
+  for (int i = 1; i <= n; ++i) {
+    const std::string& symbol = s.AtomSymbol[i];
+    auto it = std::find(w.symbols.begin(), w.symbols.end(), symbol);
+    if (it == w.symbols.end()) {
+      w.symbols.push_back(symbol);
+      const int entry = model::ElementIndexOf(symbol);
+      const std::string label = entry >= 0 ? model::ElementTypeName[entry] : std::string();
+      w.names.push_back(label.empty() ? symbol : label);
+      it = w.symbols.end() - 1;
+    }
+    w.atomSpecies.push_back(static_cast<int>(it - w.symbols.begin()) + 1);
+  }
+  FerrunelSpecies = {};
+  for (std::size_t k = 0; k < w.symbols.size() && k + 1 < FerrunelSpecies.size(); ++k)
+    FerrunelSpecies[k + 1] = w.symbols[k];
+  FerrunelSpeciesCount = static_cast<int>(w.symbols.size());
+  return w;
+}
+
+int writtenAtoms() {
+  const int n = model::Store().AtomCount;
+  return FerrunelCellCount >= 1 && n >= 8 ? n - 8 : n;
+}
+
+std::string leftAligned(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s.substr(0, width) : s + std::string(width - s.size(), ' ');
+}
+
+std::string rightAligned(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+// Items joined, perLine of them on each line.
+template <class F>
+void lines(std::string& out, std::size_t count, std::size_t perLine, F item) {
+  for (std::size_t k = 0; k < count; ++k) {
+    out += item(k);
+    if ((k + 1) % perLine == 0 || k + 1 == count) out += "\r\n";
+  }
+}
+
+}  // namespace
+
+std::string WriteFerrunelCfgText() {
+  const model::MoleculeStore& s = model::Store();
+  const int n = writtenAtoms();
+  const WrittenSpecies w = writtenSpecies(n);
+  std::string out = "$ATOM-SYMBOLS  " + std::to_string(w.names.size()) + "\r\n";
+  lines(out, w.names.size(), 5, [&](std::size_t k) { return leftAligned(w.names[k], 10); });
+  out += "$ATOM-TYPES  " + std::to_string(n) + "\r\n";
+  lines(out, w.atomSpecies.size(), 20,
+        [&](std::size_t k) { return rightAligned(std::to_string(w.atomSpecies[k]), 3); });
+  out += "$CONNECTIVITY  " + std::to_string(2 * s.BondCount) + "\r\n";
+  lines(out, static_cast<std::size_t>(s.BondCount), 5, [&](std::size_t k) {
+    const int b = static_cast<int>(k) + 1;
+    return " " + rightAligned(std::to_string(s.BondAtom1[b]), 7) +
+           rightAligned(std::to_string(s.BondAtom2[b]), 7);
+  });
+  out += "$COORDINATES  " + std::to_string(3 * n) + "\r\n";
+  const auto e = [](double v) {
+    return rightAligned(model::FormatFloatDot("0.000000E+00", v), 17);
+  };
+  for (int i = 1; i <= n; ++i)
+    out += e(s.AtomX[i]) + " " + e(s.AtomY[i]) + " " + e(s.AtomZ[i]) + "\r\n";
+  return out;
+}
+
+std::string WriteFerrunelCfgPlainText() {
+  const model::MoleculeStore& s = model::Store();
+  const int n = writtenAtoms();
+  const WrittenSpecies w = writtenSpecies(n);
+  std::string out = std::to_string(w.names.size()) + " " + std::to_string(n) + " " +
+                    std::to_string(s.BondCount) + "\r\n";
+  lines(out, w.names.size(), 16, [&](std::size_t k) { return leftAligned(w.names[k], 5); });
+  lines(out, w.atomSpecies.size(), 25,
+        [&](std::size_t k) { return rightAligned(std::to_string(w.atomSpecies[k]), 3); });
+  lines(out, static_cast<std::size_t>(s.BondCount), 8, [&](std::size_t k) {
+    const int b = static_cast<int>(k) + 1;
+    return rightAligned(std::to_string(s.BondAtom1[b]), 5) +
+           rightAligned(std::to_string(s.BondAtom2[b]), 5);
+  });
+  lines(out, 3 * static_cast<std::size_t>(n), 8, [&](std::size_t k) {
+    const int i = static_cast<int>(k / 3) + 1;
+    const double v = k % 3 == 0 ? s.AtomX[i] : k % 3 == 1 ? s.AtomY[i] : s.AtomZ[i];
+    return rightAligned(model::FormatFloatDot("###0.00000", v), 10);
+  });
+  return out;
+}
+
+void saveFerrunelCfg(const std::string& path) {
+  model::WriteFileReplacing(path,
+                            SavePlainCfg ? WriteFerrunelCfgPlainText() : WriteFerrunelCfgText());
+}
+
+}  // namespace ferrunel

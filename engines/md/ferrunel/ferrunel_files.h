@@ -1,0 +1,93 @@
+// Ferrunel's files: the sectioned and plain structure files (.cfg, .frg), the text frames of
+// its converter and the binary trajectory of a run, with the species state they share.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fileio/format_registry.h"
+#include "model/record_file.h"
+#include "model/vector3.h"
+
+namespace ferrunel {
+
+using model::TVector3;
+
+// The species of the file read last (entries 1 .. FerrunelSpeciesCount) and its cell: three
+// vectors a, b, c (Å) when FerrunelCellCount is 3, none when 0.
+extern std::array<std::string, 51> FerrunelSpecies;
+extern int FerrunelSpeciesCount;
+extern std::array<TVector3, 3> FerrunelCell;
+extern int FerrunelCellCount;
+// The main window's choice to save .cfg files in the plain layout.
+extern bool SavePlainCfg;
+
+// Turns species names into element-table entries: an entry whose type label is the name;
+// else entry 1 while the table has fewer than `threshold` entries; else one of the 20 spare
+// entries at the table's end, which takes the name as its label (apply() sets the labels).
+class SpeciesElements {
+ public:
+  explicit SpeciesElements(int threshold) : m_threshold(threshold) {}
+  int element(const std::string& species);
+  void apply() const;
+
+ private:
+  int m_threshold;
+  int m_spare = 0;
+  std::vector<std::pair<int, std::string>> m_labels;
+};
+
+// A structure as the readers give it, before it replaces the main molecule.
+struct FerrunelStructure {
+  std::vector<std::string> species;
+  std::vector<int> atomSpecies;            // 1-based species index of each atom
+  std::vector<std::pair<int, int>> bonds;  // atom numbers from 1
+  std::vector<TVector3> positions;         // Å
+  std::array<TVector3, 3> cell{};
+  int cellCount = 0;
+  bool plain = false;  // the plain counted layout
+};
+
+// Both structure layouts (plain when the first token of line 1 is an integer). Throws
+// model::ParseError naming path and line for a file without coordinates, counts that do not
+// match or values that are no numbers.
+FerrunelStructure readFerrunelCfgText(std::string_view text, const std::string& path);
+// The registry's reader for .cfg and .frg: the atoms, their bonds and, with a cell, the eight
+// corner atoms; the commit sets the species state and the spare entries' labels.
+fileio::FormatReadResult ferrunelCfgReadResult(const std::string& path);
+// The main molecule as a sectioned (or, with SavePlainCfg, plain) file; the corner atoms of a
+// cell are left out. Throws model::FileError.
+void saveFerrunelCfg(const std::string& path);
+std::string WriteFerrunelCfgText();
+std::string WriteFerrunelCfgPlainText();
+
+// Appends the eight cell-corner atoms of FerrunelCell behind the last atom (the arrays grow
+// first): the origin, a, b, c, a + b, b + c, c + a and a + b + c.
+void AddFerrunelCellCorners();
+
+// The binary trajectory: the header once, then one frame after the other.
+struct FerrunelBinaryHeader {
+  std::vector<std::string> species;
+  std::vector<int> atomSpecies;
+  std::vector<std::pair<int, int>> bonds;
+};
+// At most 20 species, 30000 atoms and bonds, 3000 cell entries a frame.
+inline constexpr int kMaxBinarySpecies = 20;
+inline constexpr int kMaxBinaryAtoms = 30000;
+inline constexpr int kMaxCellEntries = 3000;
+// Each record is checked against what it must hold before it is read; throws
+// model::ParseError naming path and the record (as its line).
+FerrunelBinaryHeader ReadFerrunelBinaryHeader(model::RecordFile& file, const std::string& path);
+// The next frame's positions (one per header atom) and cell entries into cell, cellCount 3
+// when the frame sets c.z, else 0. False at the end of the file; throws as the header.
+bool ReadFerrunelBinaryFrame(model::RecordFile& file, const FerrunelBinaryHeader& header,
+                             std::vector<TVector3>& positions, std::array<TVector3, 3>& cell,
+                             int& cellCount, const std::string& path);
+// The file starts with a framed record of three counts, as a Ferrunel trajectory does and no
+// text output can.
+bool looksLikeFerrunelTrajectory(const std::string& path);
+
+}  // namespace ferrunel

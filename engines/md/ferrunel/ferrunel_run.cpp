@@ -1,0 +1,263 @@
+#include "engines/md/ferrunel/ferrunel_run.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engines/md/ferrunel/ferrunel_files.h"
+#include "fileio/animation_source.h"
+#include "fileio/engine_table.h"
+#include "fileio/molecule_data.h"
+#include "model/element_table.h"
+#include "model/field_views.h"
+#include "model/file_error.h"
+#include "model/line_ends.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/run_time_text.h"
+#include "model/store_geometry.h"
+#include "platform/process.h"
+
+namespace ferrunel {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string besideTrajectory(const std::string& trajectory, const std::string& name) {
+  return (fs::path(trajectory).parent_path() / name).string();
+}
+
+std::string rightAligned(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+// The molecule of a frame: the header's atoms with the frame's positions, then the corners.
+fileio::MoleculeData frameMolecule(const std::vector<int>& elements,
+                                   const std::vector<std::pair<int, int>>& bonds,
+                                   const std::vector<TVector3>& positions,
+                                   const std::array<TVector3, 3>& cell, int cellCount) {
+  fileio::MoleculeData m;
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    fileio::MoleculeAtom a;
+    a.element = elements[i];
+    a.symbol = model::ElementSymbol[a.element];
+    a.x = positions[i].x;
+    a.y = positions[i].y;
+    a.z = positions[i].z;
+    m.atoms.push_back(std::move(a));
+  }
+  for (const auto& [a, b] : bonds) m.bonds.push_back({a, b, 1});
+  if (cellCount > 0) {
+    const TVector3 &a = cell[0], &b = cell[1], &c = cell[2];
+    const int e = model::nelatoms - 1;
+    for (const TVector3& p : {TVector3{}, a, b, c, a + b, b + c, c + a, a + b + c}) {
+      fileio::MoleculeAtom corner;
+      corner.element = e;
+      corner.symbol = e >= 0 ? model::ElementSymbol[e] : "";
+      corner.x = p.x;
+      corner.y = p.y;
+      corner.z = p.z;
+      m.atoms.push_back(corner);
+    }
+  }
+  return m;
+}
+
+void markCorners(int firstCorner) {
+  model::MoleculeStore& s = model::Store();
+  for (int i = firstCorner; i <= s.AtomCount; ++i)
+    for (int row = 1; row <= 3; ++row) s.AtomFlagText[row][i] = "1";
+}
+
+}  // namespace
+
+FerrunelHooks& ferrunelHooks() {
+  static FerrunelHooks hooks;
+  return hooks;
+}
+
+std::string nanoControlText(int mode, const std::string& start, const std::string& end,
+                            const std::string& step, const std::string& fileName) {
+  return std::to_string(mode) + " " + start + " " + end + " " + step + "\n" + fileName + "\n";
+}
+
+bool writeNanoControl(const std::string& trajectory, int mode, const std::string& start,
+                      const std::string& end, const std::string& step) {
+  try {
+    model::WriteFileReplacing(
+        besideTrajectory(trajectory, "quorva_tmp.nano"),
+        nanoControlText(mode, start, end, step, fs::path(trajectory).filename().string()));
+    return true;
+  } catch (const model::FileError& e) {
+    model::ShowMessage(e.what());
+    return false;
+  }
+}
+
+bool runAn2txt(const std::string& trajectory) {
+  const std::string converter = model::AppPath + "ferrunel/an2txt";
+  if (!model::FileExists(converter)) {
+    model::ShowMessage(converter + " Nothing");
+    return false;
+  }
+  platform::WaitOptions wait;
+  wait.onTick = model::ProcessMessages;
+  try {
+    (void)platform::startAndWait(
+        platform::ProcessSpec(converter, {}, fs::path(trajectory).parent_path()), wait);
+  } catch (const std::exception& e) {
+    model::ShowMessage(converter + " Nothing\r\n" + e.what());
+    return false;
+  }
+  return true;
+}
+
+int readFrameCount(const std::string& trajectory) {
+  const std::string path = besideTrajectory(trajectory, "quorva_tmp.frame");
+  if (!model::FileExists(path)) return -1;
+  const std::string text = model::ReadFileBytes(path);
+  const std::vector<std::string_view> lines = model::SplitLineViews(text);
+  if (lines.empty()) return -1;
+  const std::vector<std::string_view> t = model::splitFieldViews(lines[0], true);
+  int frames = -1;
+  if (t.size() < 2 || !model::TryStrToInt(t[1], frames) || frames < 0) return -1;
+  return frames;
+}
+
+std::vector<std::string> FerrunelFrameList(const std::string& start, const std::string& end,
+                                           const std::string& step, int atomCount) {
+  int first = 0, last = 0, every = 0;
+  const auto number = [](const std::string& text, int& v) {
+    return model::TryStrToInt(model::Trim(text), v);
+  };
+  if (!number(start, first)) {
+    model::ShowMessage("ERROR: Invalid start");
+    return {};
+  }
+  if (!number(end, last)) {
+    model::ShowMessage("ERROR: Invalid end");
+    return {};
+  }
+  // The frames are chosen by (f - 1) mod step, which has no meaning for a step below 1.
+  if (!number(step, every) || every < 1) {
+    model::ShowMessage("ERROR: Invalid step (1 or more)");
+    return {};
+  }
+  std::vector<std::string> lines;
+  for (int f = std::max(first, 1); f <= last; ++f) {
+    if ((f - 1) % every != 0) continue;
+    std::string k = std::to_string(lines.size() + 1);
+    if (k.size() < 5) k.insert(0, 5 - k.size(), '0');
+    lines.push_back("*FRAME" + k + "* " + rightAligned(std::to_string(f), 7) + " " +
+                    rightAligned(std::to_string(atomCount), 7));
+  }
+  return lines;
+}
+
+fileio::FormatReadResult ferrunelTrajectoryReadResult(const std::string& path) {
+  model::RecordFile file(path);
+  if (!file.isOpen()) throw model::FileError(path, "open", "it cannot be read");
+  const FerrunelBinaryHeader h = ReadFerrunelBinaryHeader(file, path);
+  std::vector<TVector3> positions;
+  std::array<TVector3, 3> cell{};
+  int cellCount = 0;
+  if (!ReadFerrunelBinaryFrame(file, h, positions, cell, cellCount, path))
+    throw model::ParseError::expected(path, file.index() + 1, "a frame", "the end of the file");
+  SpeciesElements elements(134);
+  std::vector<int> atomElements;
+  for (const int s : h.atomSpecies)
+    atomElements.push_back(elements.element(h.species[static_cast<std::size_t>(s - 1)]));
+  fileio::FormatReadResult result;
+  result.molecule = frameMolecule(atomElements, h.bonds, positions, cell, cellCount);
+  const int atoms = static_cast<int>(positions.size());
+  result.commit = [h, elements, cell, cellCount, atoms] {
+    elements.apply();
+    FerrunelSpecies = {};
+    for (std::size_t k = 0; k < h.species.size(); ++k) FerrunelSpecies[k + 1] = h.species[k];
+    FerrunelSpeciesCount = static_cast<int>(h.species.size());
+    FerrunelCell = cell;
+    FerrunelCellCount = cellCount;
+    markCorners(atoms + 1);
+  };
+  return result;
+}
+
+fileio::FormatReadResult readOutputOrFerrunel(const std::string& path) {
+  if (!looksLikeFerrunelTrajectory(path)) return fileio::readEngineOutput(path);
+  if (!model::FileExists(model::AppPath + "ferrunel/atoms.nano"))
+    throw std::runtime_error("unable to read output(Ferrunel).");
+  std::error_code ec;
+  fs::remove(besideTrajectory(path, "quorva_tmp.frame"), ec);
+  fs::remove(besideTrajectory(path, "quorva_tmp.cfg_an"), ec);
+  if (!writeNanoControl(path, 0, "1", "1", "1") || !runAn2txt(path))
+    throw std::runtime_error(path + ": the Ferrunel converter could not count its frames");
+  const int frames = readFrameCount(path);
+  // Without the count no range can be chosen; the file is refused rather than half opened.
+  if (frames < 0)
+    throw std::runtime_error(path + ": the Ferrunel converter wrote no quorva_tmp.frame");
+  fileio::FormatReadResult result = ferrunelTrajectoryReadResult(path);
+  result.commit = [commit = result.commit, path, frames] {
+    commit();
+    model::CenterMolecule(0);
+    if (ferrunelHooks().trajectoryOpened) ferrunelHooks().trajectoryOpened(path, frames);
+  };
+  return result;
+}
+
+void loadFerrunelBinaryFrame(int k) {
+  const fileio::AnimationSource& src = fileio::animationSource();
+  if (k < 0 || k >= static_cast<int>(src.List1.size())) return;
+  const std::vector<std::string_view> t =
+      model::splitFieldViews(src.List1[static_cast<std::size_t>(k)]);
+  int frame = 0;
+  if (t.size() < 2 || !model::TryStrToInt(t[1], frame) || frame < 1) return;
+  model::RecordFile file(src.LabelFile);
+  if (!file.isOpen()) throw model::FileError(src.LabelFile, "open", "it cannot be read");
+  const FerrunelBinaryHeader h = ReadFerrunelBinaryHeader(file, src.LabelFile);
+  std::vector<TVector3> positions;
+  std::array<TVector3, 3> cell = FerrunelCell;
+  int cellCount = 0;
+  for (int f = 1; f <= frame; ++f)
+    if (!ReadFerrunelBinaryFrame(file, h, positions, cell, cellCount, src.LabelFile))
+      throw model::ParseError::expected(src.LabelFile, file.index() + 1,
+                                        "frame " + std::to_string(frame),
+                                        "the end of the file after " + std::to_string(f - 1));
+  const model::MoleculeStore& s = model::Store();
+  if (s.AtomCount < static_cast<int>(positions.size()))
+    throw model::ParseError::expected(src.LabelFile, 1,
+                                      std::to_string(s.AtomCount) + " atoms at most",
+                                      std::to_string(positions.size()));
+  std::vector<int> elements;
+  for (std::size_t i = 1; i <= positions.size(); ++i)
+    elements.push_back(s.AtomElement[static_cast<int>(i)]);
+  fileio::storeMolecule(frameMolecule(elements, h.bonds, positions, cell, cellCount));
+  FerrunelCell = cell;
+  FerrunelCellCount = cellCount;
+  markCorners(static_cast<int>(positions.size()) + 1);
+  model::CenterMolecule(0);
+}
+
+void rewriteCsvForLocale(const std::string& csv) {
+  if (!model::IsDecimalComma()) return;
+  const std::string table = model::ReadFileBytes(csv);
+  std::string out;
+  for (const std::string_view line : model::SplitLineViews(table)) {
+    std::size_t begin = 0;
+    while (begin <= line.size()) {
+      const std::size_t comma = std::min(line.find(',', begin), line.size());
+      out += model::ToLocaleDecimal(model::Trim(line.substr(begin, comma - begin))) + ";";
+      begin = comma + 1;
+    }
+    out += "\r\n";
+  }
+  const std::string rewritten = besideTrajectory(csv, "ferrunel_tmp2.csv");
+  model::WriteFileReplacing(rewritten, out);
+  fs::rename(rewritten, csv);
+}
+
+}  // namespace ferrunel

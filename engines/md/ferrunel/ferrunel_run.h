@@ -1,0 +1,57 @@
+// A Ferrunel run's trajectory in the main window: its first frame, the converter an2txt that
+// counts frames and extracts the property table, and the frames the animation player lists.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fileio/format_registry.h"
+
+namespace ferrunel {
+
+// quorva_tmp.nano: "<mode> <start> <end> <step>" and the trajectory's file name, LF ended.
+std::string nanoControlText(int mode, const std::string& start, const std::string& end,
+                            const std::string& step, const std::string& fileName);
+// Writes quorva_tmp.nano into the trajectory's folder, where the converter and the 3D viewer
+// read it; false after the message.
+bool writeNanoControl(const std::string& trajectory, int mode, const std::string& start,
+                      const std::string& end, const std::string& step);
+// Runs AppPath/ferrunel/an2txt in the trajectory's folder and waits; false (with its path +
+// " Nothing" shown) when it is missing or cannot start.
+bool runAn2txt(const std::string& trajectory);
+
+// The frames of start .. end that the player lists, counted in steps from frame 1:
+// "*FRAME00001*      3     12" ... for frame f and the atom count. A step below 1 or numbers
+// that are none give an empty list and the message "ERROR: Invalid step" (or start, end).
+std::vector<std::string> FerrunelFrameList(const std::string& start, const std::string& end,
+                                           const std::string& step, int atomCount);
+
+// The registry's reader for an output file: a Ferrunel trajectory (told by its record framing)
+// gives its first frame and opens the Ferrunel window through the hook; any other file goes
+// to the engine-output readers.
+fileio::FormatReadResult readOutputOrFerrunel(const std::string& path);
+// The first frame of a trajectory as a molecule, corner atoms included. Throws
+// model::ParseError.
+fileio::FormatReadResult ferrunelTrajectoryReadResult(const std::string& path);
+
+// What the window layer does with an opened trajectory: shows the Ferrunel window with the
+// frame count in `ied`. Empty: nothing is shown.
+struct FerrunelHooks {
+  std::function<void(const std::string& trajectory, int frames)> trajectoryOpened;
+};
+FerrunelHooks& ferrunelHooks();
+
+// The counted frames of quorva_tmp.frame in the trajectory's folder, -1 when there is none.
+int readFrameCount(const std::string& trajectory);
+
+// The "Ferrunel_bin" frame loader: list entry k of the animation source names frame f in its
+// second token; frame f of LabelFile replaces the atom positions (and the corner atoms).
+// Throws model::ParseError for a damaged file, leaving the molecule as it was.
+void loadFerrunelBinaryFrame(int k);
+
+// Under a decimal-comma locale the comma-separated table is rewritten with ";" after each field
+// and decimal commas, so the spreadsheet program reads it; otherwise it stays as it is.
+void rewriteCsvForLocale(const std::string& csv);
+
+}  // namespace ferrunel

@@ -1,0 +1,133 @@
+#include "engines/md/ferrunel/forms/form_nano_anime.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engines/md/ferrunel/ferrunel_run.h"
+#include "fileio/animation_source.h"
+#include "fileio/settings_file.h"
+#include "model/file_error.h"
+#include "model/line_ends.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "platform/desktop.h"
+#include "platform/process.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+#include "ui/strings.h"
+
+namespace ferrunel {
+namespace {
+
+namespace fs = std::filesystem;
+using ui::Kind;
+
+const ui::Row kRows[] = {
+    {Kind::Label, "LabelStart", "", {8, 10, 40, 16}, "start"},
+    {Kind::Edit, "ist", "", {50, 8, 60, 21}, "1"},
+    {Kind::Label, "LabelEnd", "", {120, 10, 30, 16}, "end"},
+    {Kind::Edit, "ied", "", {152, 8, 60, 21}, "1"},
+    {Kind::Label, "LabelStep", "", {222, 10, 30, 16}, "step"},
+    {Kind::Edit, "step", "", {256, 8, 50, 21}, "1"},
+    {Kind::Button, "ok", "", {8, 40, 70, 25}, "View"},
+    {Kind::Button, "Excel", "", {84, 40, 70, 25}, "Excel"},
+    {Kind::Button, "View3D", "", {160, 40, 70, 25}, "3DView"},
+    {Kind::Button, "cancel", "", {236, 40, 70, 25}, "Quit"},
+    {Kind::CheckBox, "textCheck", "", {8, 72, 60, 17}, "Text", {}, ui::kHidden},
+    {Kind::Memo, "Memo1", "", {8, 94, 298, 80}, "", {}, ui::kReadOnly},
+};
+
+std::string beside(const std::string& trajectory, const std::string& name) {
+  return (fs::path(trajectory).parent_path() / name).string();
+}
+
+}  // namespace
+
+TFormNanoAnime::TFormNanoAnime() : ui::Form("FormNanoAnime", "Ferrunel") {
+  SetClientSize(314, 182);
+  SetBorderStyle(ui::TBorderStyle::Dialog);
+  SetStayOnTop(true);
+  ui::Build(*this, kRows);
+  QV_BIND(ist);
+  QV_BIND(ied);
+  QV_BIND(step);
+  QV_BIND(Memo1);
+  QV_BIND(textCheck);
+  ui::OnClick(*this, "ok", [this] { okClick(); });
+  ui::OnClick(*this, "Excel", [this] { ExcelClick(); });
+  ui::OnClick(*this, "View3D", [this] { View3DClick(); });
+  ui::OnClick(*this, "cancel", [this] { Close(); });
+  OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
+  openDocument = platform::shellOpen;
+}
+
+void TFormNanoAnime::Open(const std::string& trajectory, int frames) {
+  m_trajectory = trajectory;
+  ied->SetText(std::to_string(frames));
+  SetCaption("Ferrunel");
+  Show();
+  Memo1->Lines().Add(trajectory);
+}
+
+void TFormNanoAnime::okClick() {
+  // The converter's text frames are a debugging route; the binary frames are read directly.
+  okbin();
+}
+
+void TFormNanoAnime::okbin() {
+  const std::vector<std::string> lines =
+      FerrunelFrameList(ist->Text(), ied->Text(), step->Text(), model::Store().AtomCount);
+  if (lines.empty()) return;
+  fileio::AnimationSource& source = fileio::animationSource();
+  source.fr_read.reset();
+  source.LabelFile = m_trajectory;
+  source.LabelProg = "Ferrunel_bin";
+  source.List1 = lines;
+  source.iTitleLine.clear();
+  source.reloadEnabled = false;
+  fileio::animationImportHandlers().call();
+  if (adjustZoom) adjustZoom();
+}
+
+void TFormNanoAnime::ExcelClick() {
+  std::error_code ec;
+  fs::copy_file(model::AppPath + "ferrunel/md_property", beside(m_trajectory, "md_property.tmp"),
+                fs::copy_options::overwrite_existing, ec);
+  if (!writeNanoControl(m_trajectory, 2, ist->Text(), ied->Text(), step->Text())) return;
+  const std::string csv = beside(m_trajectory, "ferrunel_tmp.csv");
+  fs::remove(csv, ec);
+  if (!runAn2txt(m_trajectory)) return;
+  if (!model::FileExists(csv)) {
+    ui::ShowMessage(csv + " was not written by the converter.");
+    return;
+  }
+  try {
+    rewriteCsvForLocale(csv);
+    if (openDocument) openDocument(csv);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormNanoAnime::View3DClick() {
+  if (!writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text())) return;
+  try {
+    fileio::saveParam(model::AppPath + "atoms1.xjx");
+    // The viewer reads the trajectory itself; its path is an argument, never a command text.
+    platform::startDetached(platform::ProcessSpec(model::AppPath + "sentrel", {m_trajectory}));
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormNanoAnime::FormClose() {
+  if (m_trajectory.empty()) return;
+  std::error_code ec;
+  for (const char* name : {"quorva_tmp.nano", "quorva_tmp.frame", "md_property.tmp"})
+    fs::remove(beside(m_trajectory, name), ec);
+}
+
+}  // namespace ferrunel

@@ -1,0 +1,151 @@
+#include "engines/md/ferrunel/ferrunel_files.h"
+
+#include <gtest/gtest.h>
+
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/parse_error.h"
+#include "model/tests/store_fixture.h"
+#include "model/tests/temp_dir.h"
+#include "registry/registry.h"
+
+namespace ferrunel {
+namespace {
+
+// A store, the registry, and an element table whose labels the readers may change.
+class FerrunelFilesTest : public model::testing::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    registry::installRegistry();
+    m_savedLabels = model::ElementTypeName;
+    m_savedNelatoms = model::nelatoms;
+    model::nelatoms = 110;
+    model::ElementSymbol[109] = "Mt";
+    model::ElementSymbol[14] = "Si";
+    model::ElementTypeName[14] = "Si";
+    model::ElementTypeName[8] = "O";
+    FerrunelCellCount = 0;
+    SavePlainCfg = false;
+  }
+  void TearDown() override {
+    model::ElementTypeName = m_savedLabels;
+    model::nelatoms = m_savedNelatoms;
+    FerrunelCellCount = 0;
+    SavePlainCfg = false;
+    model::CurrentFile.clear();
+    StoreTest::TearDown();
+  }
+  bool open(const std::string& name, const std::string& text) {
+    model::CurrentFile = model::SavedCurrentFile = m_files.write(name, text);
+    return fileio::readfile();
+  }
+  model::testing::TempDir m_files;
+  model::ElementTexts m_savedLabels;
+  int m_savedNelatoms = 0;
+};
+
+const char* const kSectioned =
+    "$ATOM-SYMBOLS 2\nSi O\n$ATOM-TYPES 3\n1 2 2\n$CONNECTIVITY 4\n1 2, 1 3\n"
+    "$COORDINATES 9\n0.0 0.0 0.0\n1.6 0.0 0.0\n-1.6 0.0 0.0\n";
+
+TEST_F(FerrunelFilesTest, SectionedFileRoundTrips) {
+  ASSERT_TRUE(open("sio2.cfg", kSectioned));
+  const model::MoleculeStore& s = model::Store();
+  ASSERT_EQ(s.AtomCount, 3);
+  EXPECT_EQ(s.AtomSymbol[1], "Si");
+  EXPECT_EQ(s.AtomElement[2], 8);
+  EXPECT_EQ(s.BondCount, 2);
+  EXPECT_EQ(FerrunelSpeciesCount, 2);
+  EXPECT_EQ(FerrunelSpecies[2], "O");
+  const std::string written = WriteFerrunelCfgText();
+  EXPECT_EQ(written.rfind(
+                "$ATOM-SYMBOLS  2\r\nSi        O         \r\n$ATOM-TYPES  3\r\n  1  2  2\r\n", 0),
+            0u)
+      << written;
+  EXPECT_NE(written.find("$CONNECTIVITY  4\r\n       1      2       1      3\r\n"),
+            std::string::npos);
+  const FerrunelStructure again = readFerrunelCfgText(written, "again.cfg");
+  EXPECT_EQ(again.species, (std::vector<std::string>{"Si", "O"}));
+  EXPECT_EQ(again.atomSpecies, (std::vector<int>{1, 2, 2}));
+  EXPECT_EQ(again.bonds.size(), 2u);
+  EXPECT_NEAR(again.positions[1].x, s.AtomX[2], 1e-6);
+}
+
+TEST_F(FerrunelFilesTest, PlainFileRoundTrips) {
+  ASSERT_TRUE(open("sio2.cfg", kSectioned));
+  const std::string plain = WriteFerrunelCfgPlainText();
+  EXPECT_EQ(plain.rfind("2 3 2\r\nSi   O    \r\n  1  2  2\r\n    1    2    1    3\r\n", 0), 0u)
+      << plain;
+  ASSERT_TRUE(open("plain.cfg", plain));
+  const model::MoleculeStore& s = model::Store();
+  ASSERT_EQ(s.AtomCount, 3);
+  EXPECT_EQ(s.BondCount, 2);
+  EXPECT_EQ(s.AtomSymbol[3], "O");
+  EXPECT_EQ(readFerrunelCfgText(plain, "p.cfg").plain, true);
+}
+
+TEST_F(FerrunelFilesTest, CellAddsCornersThatAreNotWrittenBack) {
+  ASSERT_TRUE(open(
+      "cell.cfg", std::string(kSectioned) + "$CELL-VECTORS 9\n5 0 0\n0 6 0\n0 0 7\n*END-FRAME*\n"));
+  const model::MoleculeStore& s = model::Store();
+  ASSERT_EQ(s.AtomCount, 11);
+  EXPECT_EQ(FerrunelCellCount, 3);
+  EXPECT_EQ(s.AtomElement[4], 109);
+  EXPECT_EQ(s.AtomFlagText[1][4], "1");
+  EXPECT_EQ((TVector3{s.AtomX[5], s.AtomY[5], s.AtomZ[5]}), (TVector3{5, 0, 0}));
+  EXPECT_EQ((TVector3{s.AtomX[11], s.AtomY[11], s.AtomZ[11]}), (TVector3{5, 6, 7}));
+  const FerrunelStructure again = readFerrunelCfgText(WriteFerrunelCfgText(), "w.cfg");
+  EXPECT_EQ(again.atomSpecies.size(), 3u);
+}
+
+TEST_F(FerrunelFilesTest, UnknownSpeciesBySizeOfTheTable) {
+  const std::string text =
+      "$ATOM-SYMBOLS 2\nXq Si\n$ATOM-TYPES 3\n1 2 1\n$CONNECTIVITY 0\n"
+      "$COORDINATES 9\n0 0 0 1 0 0 2 0 0\n";
+  model::nel = 150;
+  ASSERT_TRUE(open("x.cfg", text));
+  EXPECT_EQ(model::Store().AtomElement[1], 130);
+  EXPECT_EQ(model::Store().AtomElement[3], 130);
+  EXPECT_EQ(model::Store().AtomElement[2], 14);
+  EXPECT_EQ(model::ElementTypeName[130], "Xq");
+  model::ElementTypeName[130].clear();
+  model::nel = 120;
+  ASSERT_TRUE(open("y.cfg", text));
+  EXPECT_EQ(model::Store().AtomElement[1], 1);
+  EXPECT_EQ(model::Store().AtomElement[3], 1);
+}
+
+TEST_F(FerrunelFilesTest, BrokenFilesNameTheLineAndKeepTheMolecule) {
+  const struct {
+    const char* label;
+    std::string text;
+    int line;
+  } cases[] = {
+      {"no coordinates", "$ATOM-SYMBOLS 1\nSi\n$ATOM-TYPES 1\n1\n$CONNECTIVITY 0\n", 5},
+      {"species index", "$ATOM-SYMBOLS 1\nSi\n$ATOM-TYPES 2\n1 3\n", 4},
+      {"too few coordinates",
+       "$ATOM-SYMBOLS 1\nSi\n$ATOM-TYPES 1\n1\n$CONNECTIVITY 0\n$COORDINATES 3\n0 0\n", 7},
+      {"bond outside", "$ATOM-SYMBOLS 1\nSi\n$ATOM-TYPES 1\n1\n$CONNECTIVITY 2\n1 5\n", 6},
+      {"plain letters", "1 1 0\nSi   \n  1\n   abc       0.0       0.0\n", 4},
+      {"plain truncated", "1 2 0\nSi   \n  1  1\n       0.0\n", 4},
+  };
+  model::addAtom("C", 6, 0, 0, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    try {
+      (void)readFerrunelCfgText(c.text, "bad.cfg");
+      ADD_FAILURE() << "accepted";
+    } catch (const model::ParseError& e) {
+      EXPECT_EQ(e.path(), "bad.cfg");
+      EXPECT_EQ(e.line(), c.line) << e.what();
+    }
+  }
+  EXPECT_FALSE(open("bad.cfg", cases[0].text));
+  EXPECT_EQ(model::Store().AtomCount, 1);
+}
+
+}  // namespace
+}  // namespace ferrunel

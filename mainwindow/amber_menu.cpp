@@ -1,0 +1,48 @@
+// The Amber items of the main menu: the two keyword dialogs, the runs and the imports.
+#include "engines/md/amber/amber_import.h"
+#include "engines/md/amber/amber_run.h"
+#include "engines/md/amber/forms/form_amber_keywords.h"
+#include "mainwindow/animation/frame_loaders.h"
+#include "mainwindow/form_main.h"
+#include "model/number_text.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+
+void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
+  amber::AmberHooks& hooks = amber::amberHooks();
+  hooks.superimposeOn = [this] { return item("superview").Checked(); };
+  hooks.askYes = [](const std::string& text) {
+    return ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbNo) == ui::mrYes;
+  };
+  hooks.runWithJM = [this] { return item("RunWithJM").Checked(); };
+  hooks.structureShown = [this] {
+    Text1->SetText("");
+    Text2->SetText("");
+    RefreshAtomList();
+  };
+  // The player takes an Amber trajectory's frames from the stored trajectory the import
+  // filled, like GROMACS's.
+  animation::setFrameLoader("Amber", animation::LoadMdFrame);
+  // The dialogs are made after the main window, so they are looked up when used.
+  const auto show = [](auto* form) {
+    if (form) form->Show();
+  };
+  handlers["KeywordsSetupLeap"] = [show] { show(ui::app().form<amber::TFormAmberLeapKeywords>()); };
+  handlers["KeywordsSetupAmber"] = [this, show] {
+    auto* form = ui::app().form<amber::TFormAmberKeywords>();
+    if (form && !form->atomRange)
+      form->atomRange = [this](int& start, int& stop) {
+        return model::TryStrToInt(no->Text(), start) && model::TryStrToInt(no_z->Text(), stop);
+      };
+    show(form);
+  };
+  handlers["LeapRun"] = [] { runGuarded(amber::TAmber::StartLeap); };
+  handlers["SanderRun"] = [] { runGuarded(amber::TAmber::StartSander); };
+  handlers["AmberRun"] = [] { runGuarded(amber::TAmber::StartAmber); };
+  handlers["ImportAmbCrd"] = [] { runGuarded(amber::TAmberImport::ImportAmberCrd); };
+  handlers["ImportRst"] = [] { runGuarded(amber::TAmberImport::ImportAmberRestart); };
+  handlers["ImportMdcrd"] = [] { runGuarded(amber::TAmberImport::ImportAmberMdcrd); };
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,78 @@
+// The Amber items of the main menu, played as the user plays them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engines/md/amber/amber_settings.h"
+#include "engines/md/amber/forms/form_amber_keywords.h"
+#include "engines/md/amber/tests/amber_fixtures.h"
+#include "engines/md/cell/md_cell.h"
+#include "mainwindow/animation/forms/form_animation.h"
+#include "mainwindow/form_list.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/tests/shell_fixture.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/program_paths.h"
+#include "ui/list_controls.h"
+#include "ui/range_controls.h"
+#include "ui/std_controls.h"
+
+namespace mainwindow {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AmberMenuTest : public testing::ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    m_savedHome = model::AmberHome;
+    amber::amberKeywords() = amber::AmberKeywords{};
+  }
+  void TearDown() override {
+    model::AmberHome = m_savedHome;
+    amber::amberKeywords() = amber::AmberKeywords{};
+    md::SizeTrajectory(0, 0);
+    ShellFixture::TearDown();
+  }
+  std::string m_savedHome;
+};
+
+TEST_F(AmberMenuTest, DialogsOpenModelessAndTheTrajectoryPlays) {
+  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+  auto& main = *app->form<TFormMain>();
+  main.Show();
+  for (const char* name : {"KeywordsSetupLeap", "LeapRun", "KeywordsSetupAmber", "SanderRun",
+                           "AmberRun", "ImportAmbCrd", "ImportRst", "ImportMdcrd"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(main.item(name).Enabled());
+  }
+  EXPECT_TRUE(main.item("KeywordsSetupAmber").userClick());
+  EXPECT_TRUE(app->form<amber::TFormAmberKeywords>()->Visible());
+  EXPECT_TRUE(main.item("KeywordsSetupLeap").userClick());
+  EXPECT_TRUE(app->form<amber::TFormAmberLeapKeywords>()->Visible());
+
+  model::AmberHome = work.file("amber");
+  amber::testing::writeStandIn(model::AmberHome, "cpptraj",
+                               "cp '" + amber::testing::data("dipeptide_traj.pdb") + "' mdcrd.pdb");
+  fs::copy_file(amber::testing::data("dipeptide.prmtop"), work.file("dip.prmtop"));
+  const std::string trajectory = work.write("dip.crd", "frames");
+  model::CurrentFile = work.file("dip.pdb");
+  dialogs.answerFile(trajectory);
+  dialogs.answerFile(work.file("dip.prmtop"));
+  EXPECT_TRUE(main.item("ImportMdcrd").userClick());
+  EXPECT_TRUE(dialogs.messages().empty());
+  auto& player = *app->form<animation::TFormAnimation>();
+  EXPECT_TRUE(player.Visible());
+  EXPECT_EQ(player.List1->Items().Count(), 3);
+  EXPECT_EQ(player.List1->Items()[2], "frame : 2");
+  EXPECT_EQ(player.ScrollBar->Max(), 2);
+  EXPECT_EQ(model::Store().AtomCount, 38);
+  // Frame 1 comes from the stored trajectory with its own box.
+  player.ScrollBar->userSetPosition(1);
+  EXPECT_NEAR(md::CellA().Norm(), 23.753, 1e-6);
+}
+
+}  // namespace
+}  // namespace mainwindow
