@@ -88,10 +88,11 @@ class GromacsRunPeerTest : public testing::GromacsPeerTest {
   }
   static GromacsKeywords waterBox() { return testing::noSoluteWater(); }
   // A minimised water box under <base>_gmx_tmp, then the settings of a short md run that
-  // extends it with new velocities: md straight from solvate's contacts can fail to settle.
+  // extends it with new velocities: md straight from solvate's contacts can fail to settle,
+  // and after only 50 minimisation steps it now and then still did under pressure coupling.
   GromacsKeywords minimisedWaterBox(const std::string& base) {
     GromacsKeywords k = waterBox();
-    k.settings.strNsteps = "50";
+    k.settings.strNsteps = "300";
     m_dir.write(base + ".mol2", "");
     expectRun(run(k, base + ".mol2"), base);
     k.settings.bExtend = true;
