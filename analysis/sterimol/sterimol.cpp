@@ -19,11 +19,6 @@ TVector3 atomPosition(const model::StoreData& s, int i) {
   return TVector3::Create(s.AtomX[i], s.AtomY[i], s.AtomZ[i]);
 }
 
-// The group the marks or the flood from the start atom make: AtomWork 1.
-void markGroup(int stop, int start) {
-  model::MarkGroup(stop, start);
-}
-
 bool inGroup(const model::StoreData& s, int atom) {
   return atom >= 1 && atom <= s.AtomCount && s.AtomWork[atom] == 1;
 }
@@ -79,7 +74,7 @@ void TangentLine(const TSteriAtom2d& a, const TSteriAtom2d& b, int k, TVector2& 
 }
 
 bool TSterimol::CheckTargetGroup(int stop, int start, std::string& error) const {
-  markGroup(stop, start);
+  model::MarkGroup(stop, start);  // AtomWork 1: the marks, or the flood from the start atom
   const model::StoreData& s = model::Store();
   int crossing = 0;
   for (int b = 1; b <= s.BondCount; ++b)
@@ -104,7 +99,7 @@ void TSterimol::Calculate(int stop, int start,
 }
 
 void TSterimol::FindAxisBond(int stop, int start) {
-  markGroup(stop, start);
+  model::MarkGroup(stop, start);
   const model::StoreData& s = model::Store();
   for (int b = 1; b <= s.BondCount; ++b) {
     const int a1 = s.BondAtom1[b];
@@ -130,7 +125,7 @@ bool TSterimol::BuildBasis() {
 }
 
 void TSterimol::CollectTargetAtoms(int stop, int start) {
-  markGroup(stop, start);
+  model::MarkGroup(stop, start);
   const model::StoreData& s = model::Store();
   TargetAtoms.clear();
   Table.assign(static_cast<std::size_t>(s.AtomCount) + 1, -1);
