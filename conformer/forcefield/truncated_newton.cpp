@@ -6,6 +6,8 @@
 #include <iomanip>
 #include <ostream>
 
+#include "conformer/model/numeric_utilities.h"
+
 namespace molecule {
 
 namespace {
@@ -16,39 +18,6 @@ double dot(int n, const double* a, const double* b) {
   double s = 0.0;
   for (int i = 0; i < n; ++i) s += a[i] * b[i];
   return s;
-}
-
-// The Euclidean norm, summed in three ranges so that neither tiny nor huge components
-// overflow or underflow on the way.
-double enorm(int n, const double* v) {
-  constexpr double rdwarf = 3.834e-20;
-  constexpr double rgiant = 1.304e19;
-  double s1 = 0.0, s2 = 0.0, s3 = 0.0, x1max = 0.0, x3max = 0.0;
-  const double agiant = rgiant / double(std::max(n, 1));
-  for (int i = 0; i < n; ++i) {
-    const double xabs = std::fabs(v[i]);
-    if (xabs > rdwarf && xabs < agiant) {
-      s2 += xabs * xabs;
-    } else if (xabs <= rdwarf) {
-      if (xabs > x3max) {
-        s3 = 1.0 + s3 * (x3max / xabs) * (x3max / xabs);
-        x3max = xabs;
-      } else if (xabs != 0.0) {
-        s3 += (xabs / x3max) * (xabs / x3max);
-      }
-    } else if (xabs > x1max) {
-      s1 = 1.0 + s1 * (x1max / xabs) * (x1max / xabs);
-      x1max = xabs;
-    } else {
-      s1 += (xabs / x1max) * (xabs / x1max);
-    }
-  }
-  if (s1 != 0.0) return x1max * std::sqrt(s1 + (s2 / x1max) / x1max);
-  if (s2 != 0.0) {
-    if (s2 >= x3max) return std::sqrt(s2 * (1.0 + (x3max / s2) * (x3max * s3)));
-    return std::sqrt(x3max * ((s2 / x3max) + (x3max * s3)));
-  }
-  return x3max * std::sqrt(s3);
 }
 
 const char* lineSearchText(int info) {
