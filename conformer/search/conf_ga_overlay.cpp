@@ -73,6 +73,10 @@ void ConfGA::prepareOverlay() {
                    "will be 0."
                 << std::endl;
   }
+  // The charge-weighted overlaps read the molecule's charges as well; a search that starts
+  // from a 3D input has computed none yet.
+  if (const auto& model = observer->getChargeModel(); model && !model->chargesValid())
+    model->assignCharges();
   moleculeAtomGaussians.clear();
   moleculeOverlayGaussians.clear();
   shapeless = 0;
