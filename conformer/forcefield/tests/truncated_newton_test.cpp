@@ -314,6 +314,38 @@ TEST(TruncatedNewtonTest, TableAndReportFollowVerbosityAndPrintFrequency) {
   }
 }
 
+TEST(TruncatedNewtonTest, PreconditionerStorageAndOrdering) {
+  {
+    // The full upper triangle of 7 x 7 needs 28 entries: 7 + 20 is too little.
+    Smooth s = quadratic7();
+    TN tn;
+    tn.usePreconditioner = true;
+    const Outcome o = minimise(tn, s, {0, 0, 0, 0, 0, 0, 0}, 20);
+    EXPECT_EQ(o.inform, -4);
+    EXPECT_EQ(o.text, "Insufficient storage for M, of length28, storage available 27\n");
+    EXPECT_EQ(s.evaluations, 0);
+  }
+  {
+    Smooth s = rosenbrock();
+    TN tn;
+    tn.usePreconditioner = true;
+    tn.reorder = true;
+    tn.printPermutation = true;
+    const Outcome o = minimise(tn, s, {-1.2, 1.0});
+    EXPECT_EQ(o.text, "Permutation array from MinimumDegreeDriver:\n 1 2\n");
+    EXPECT_EQ(o.inform, 1);
+  }
+  {
+    // Without the preconditioner the ordering switches are cleared.
+    Smooth s = rosenbrock();
+    TN tn;
+    tn.reorder = tn.printPermutation = tn.permutationKnown = true;
+    const Outcome o = minimise(tn, s, {-1.2, 1.0});
+    EXPECT_FALSE(tn.reorder || tn.printPermutation || tn.permutationKnown);
+    EXPECT_EQ(o.text, "");
+  }
+}
+
 TEST(TruncatedNewtonTest, ZeroDirectionEndsInTheLineSearch) {
   // A Hessian that is not finite makes the preconditioner fail, the CG returns no step and
   // the line search finds no descent.
