@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
       ours[i][j] = 2.0 * shape / (self + ga.querySelfOverlap);
     }
   }
-  const auto rdkit = platform::runCaptured("/usr/bin/python3",
-                                           {"-c", kRdkit, kCdk2, std::to_string(count)});
+  const auto rdkit =
+      platform::runCaptured("/usr/bin/python3", {"-c", kRdkit, kCdk2, std::to_string(count)});
   if (rdkit.exitCode != 0) {
     std::cerr << "RDKit failed: " << rdkit.err << "\n";
     return 1;
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   std::cout << "CDK2 ligands: " << ligands.size() << ", pairs compared: " << a.size() << "\n"
             << "Spearman rank correlation with RDKit's O3A + shape Tanimoto: "
             << pearson(ranks(a), ranks(b)) << "\n"
-            << "our overlay: " << 1000.0 * seconds / std::max(overlays, 1)
-            << " ms per conformer (" << overlays << " overlays)\n";
+            << "our overlay: " << 1000.0 * seconds / std::max(overlays, 1) << " ms per conformer ("
+            << overlays << " overlays)\n";
   return 0;
 }

@@ -22,14 +22,22 @@ double dot(int n, const double* a, const double* b) {
 
 const char* lineSearchText(int info) {
   switch (info) {
-    case 0: return "TN: Improper input parameters in line search.";
-    case 2: return "TN: Relative width of the interval of uncertainty in line search is at most xtol.";
-    case 3: return "TN: Maximum number of function evaluations exceeded in line search.";
-    case 4: return "TN: The step in the line search is too small.";
-    case 5: return "TN: The step in the line search is too large.";
-    case 6: return "TN: Rounding errors prevent further progress in line search.";
-    case 7: return "TN: Line search detected a non-descent direction.";
-    default: return "TN: Unknown error code.";
+    case 0:
+      return "TN: Improper input parameters in line search.";
+    case 2:
+      return "TN: Relative width of the interval of uncertainty in line search is at most xtol.";
+    case 3:
+      return "TN: Maximum number of function evaluations exceeded in line search.";
+    case 4:
+      return "TN: The step in the line search is too small.";
+    case 5:
+      return "TN: The step in the line search is too large.";
+    case 6:
+      return "TN: Rounding errors prevent further progress in line search.";
+    case 7:
+      return "TN: Line search detected a non-descent direction.";
+    default:
+      return "TN: Unknown error code.";
   }
 }
 
@@ -43,12 +51,12 @@ struct TN::Slices {
   double* q;
   double* z;
   double* savedP;
-  double* point;      // scratch point of the finite-difference products
-  double* pointG;     // the gradient there
-  double* start;      // the line search's start point
-  double* m;          // the preconditioner's packed upper triangle, n + nz values
-  double* factor;     // its dense L D L^T factor, n x n
-  int* permutation;   // n
+  double* point;     // scratch point of the finite-difference products
+  double* pointG;    // the gradient there
+  double* start;     // the line search's start point
+  double* m;         // the preconditioner's packed upper triangle, n + nz values
+  double* factor;    // its dense L D L^T factor, n x n
+  int* permutation;  // n
 };
 
 long TN::realWorkspaceNeeded(long n, long nz) {
@@ -91,12 +99,14 @@ bool TN::checkParameters(int n) {
   };
   if (maxLineSearchEvaluations <= 0) {
     maxLineSearchEvaluations = 20;
-    reset("TN: Number of allowed function calls in the line search at each Newton iteration was "
-          "<= 0. Reset to ",
-          20);
+    reset(
+        "TN: Number of allowed function calls in the line search at each Newton iteration was "
+        "<= 0. Reset to ",
+        20);
   } else if (maxLineSearchEvaluations > 40) {
-    message("TN: Warning! Number of allowed function calls in the line search at each Newton "
-            "iteration is very high.");
+    message(
+        "TN: Warning! Number of allowed function calls in the line search at each Newton "
+        "iteration is very high.");
   }
   if (functionTol < kEpsilon) {
     functionTol = 2.220446049250313e-14;
@@ -135,8 +145,8 @@ bool TN::checkWorkspace(int n, int nz, int lw, int liw) {
   const long intNeed = integerWorkspaceNeeded(n, nz);
   if (n >= 1 && nz >= 0 && lw >= realNeed && liw >= intNeed) return true;
   if (output)
-    *output << "TN: Insufficient workspace: real " << lw << ", needed " << realNeed
-            << ", integer " << liw << ", needed " << intNeed << std::endl;
+    *output << "TN: Insufficient workspace: real " << lw << ", needed " << realNeed << ", integer "
+            << liw << ", needed " << intNeed << std::endl;
   inform = -3;
   return false;
 }
@@ -180,8 +190,7 @@ int TN::run(int* nPointer, double* x, double* f, double* g, int* nzPointer, doub
   return inform;
 }
 
-void TN::newtonLoop(int n, double* x, double* f, double* g, int nz, Slices& s,
-                    Problem& problem) {
+void TN::newtonLoop(int n, double* x, double* f, double* g, int nz, Slices& s, Problem& problem) {
   const double ftol12 = std::sqrt(functionTol);
   const double ftol13 = std::cbrt(functionTol);
   if (usePreconditioner) {
@@ -209,8 +218,9 @@ void TN::newtonLoop(int n, double* x, double* f, double* g, int nz, Slices& s,
   if (gradientRMS < gradientTol * (1.0 + std::fabs(*f))) {
     inform = 0;
     if (output)
-      *output << "TN: inform = " << 0 << ", on Newton iteration " << 0 << ": |g(x0)| = "
-              << gradientRMS << " sufficiently small. Function value = " << *f << std::endl;
+      *output << "TN: inform = " << 0 << ", on Newton iteration " << 0
+              << ": |g(x0)| = " << gradientRMS << " sufficiently small. Function value = " << *f
+              << std::endl;
     return;
   }
   const bool talk = output && verbosity > 0;
@@ -450,8 +460,8 @@ void TN::solvePreconditioner(int n, Slices& s, const double* r, double* z) const
   }
 }
 
-int TN::lineSearch(int n, double* x, double* f, double* g, const double* p, double& stp,
-                   Slices& s, Problem& problem, int& evaluations) {
+int TN::lineSearch(int n, double* x, double* f, double* g, const double* p, double& stp, Slices& s,
+                   Problem& problem, int& evaluations) {
   evaluations = 0;
   if (n < 1 || ftol < 0.0 || gtol < 0.0 || xtol < 0.0 || minStep < 0.0 || maxStep < minStep ||
       maxLineSearchEvaluations < 1)
@@ -492,8 +502,8 @@ int TN::lineSearch(int n, double* x, double* f, double* g, const double* p, doub
     if (stp == minStep && (*f > fTest || dg >= dgTest)) info = 4;
     if (evaluations >= maxLineSearchEvaluations) info = 3;
     if (bracketed && stmax - stmin <= xtol * stmax) info = 2;
-    const bool curvature = strongWolfe ? std::fabs(dg) <= -gtol * dg0
-                                       : dg >= gtol * dg0 || dg <= (2.0 - gtol) * dg0;
+    const bool curvature =
+        strongWolfe ? std::fabs(dg) <= -gtol * dg0 : dg >= gtol * dg0 || dg <= (2.0 - gtol) * dg0;
     if (*f <= fTest && curvature) info = 1;
     if (info != 0) return info;
     if (stageOne && *f <= fTest && dg >= std::min(ftol, gtol) * dg0) stageOne = false;
@@ -588,8 +598,7 @@ int TN::lineSearchStep(double& stx, double& fx, double& dx, double& sty, double&
     if (bracketed) {
       const double theta = 3.0 * (fp - fy) / (sty - stp) + dy + dp;
       const double s = std::max({std::fabs(theta), std::fabs(dy), std::fabs(dp)});
-      double gamma =
-          s * std::sqrt(std::max(0.0, (theta / s) * (theta / s) - (dy / s) * (dp / s)));
+      double gamma = s * std::sqrt(std::max(0.0, (theta / s) * (theta / s) - (dy / s) * (dp / s)));
       if (stp > sty) gamma = -gamma;
       const double p = (gamma - dp) + theta;
       const double q = ((gamma - dp) + gamma) + dy;

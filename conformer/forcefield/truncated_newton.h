@@ -108,8 +108,8 @@ class TN {
   // Returns the exit mode; k the CG iterations made.
   int innerCG(int n, const double* x, const double* g, Slices& s, Problem& problem, int& k,
               double& residual);
-  int lineSearch(int n, double* x, double* f, double* g, const double* p, double& stp,
-                 Slices& s, Problem& problem, int& evaluations);
+  int lineSearch(int n, double* x, double* f, double* g, const double* p, double& stp, Slices& s,
+                 Problem& problem, int& evaluations);
   // The safeguarded step of the line search; 0 on failure.
   int lineSearchStep(double& stx, double& fx, double& dx, double& sty, double& fy, double& dy,
                      double& stp, double fp, double dp, bool& bracketed, double stpmin,

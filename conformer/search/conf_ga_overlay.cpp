@@ -35,9 +35,8 @@ Coordinate collectGaussians(EnergyObserver& observer, std::vector<TypedAtomGauss
 
 std::string shapelessWarning(int count, const std::string& structure) {
   return "WARNING: " + std::to_string(count) + (count == 1 ? " atom of " : " atoms of ") +
-         structure + (count == 1 ? " has" : " have") +
-         " no van der Waals radius and " + (count == 1 ? "takes" : "take") +
-         " no part in the shape overlay.";
+         structure + (count == 1 ? " has" : " have") + " no van der Waals radius and " +
+         (count == 1 ? "takes" : "take") + " no part in the shape overlay.";
 }
 
 }  // namespace
@@ -55,9 +54,9 @@ void ConfGA::prepareOverlay() {
     const std::size_t n = query->getRecords().size();
     queryCentres[0] = n ? sum / double(n) : Coordinate();
     const auto& atoms = query->getMolecule()->getAtoms();
-    getPrincipalAxes(atoms.begin(), atoms.end(),
-                     [](const auto& atom) { return atom->getPosition(); }, queryCentres[0],
-                     axesMatrix, initialTranslation);
+    getPrincipalAxes(
+        atoms.begin(), atoms.end(), [](const auto& atom) { return atom->getPosition(); },
+        queryCentres[0], axesMatrix, initialTranslation);
     queryAxes = rightHandedAxes(axesMatrix);
     overlapper = std::make_shared<Overlapper<TypedAtomGaussian>>(&queryOverlayGaussians,
                                                                  &queryCentres, &queryAxes);
@@ -103,17 +102,17 @@ void ConfGA::alignToQuery(double* shape, double* charge, ConfGenome& genome) {
   for (const TypedAtomGaussian& g : moleculeOverlayGaussians) sum += g.getCoordinate();
   moleculeCentroid = sum / double(moleculeOverlayGaussians.size());
   moleculeMoments = Coordinate();
-  getPrincipalAxes(moleculeOverlayGaussians.begin(), moleculeOverlayGaussians.end(),
-                   [](const TypedAtomGaussian& g) { return g.getCoordinate(); }, moleculeCentroid,
-                   axesMatrix, moleculeMoments);
+  getPrincipalAxes(
+      moleculeOverlayGaussians.begin(), moleculeOverlayGaussians.end(),
+      [](const TypedAtomGaussian& g) { return g.getCoordinate(); }, moleculeCentroid, axesMatrix,
+      moleculeMoments);
   moleculeAxes = rightHandedAxes(axesMatrix);
   overlapper->makeStartTransforms(moleculeAxes, moleculeCentroid, overlapper->startTransforms);
   const double best = overlapper->optimize(overlapper->startTransforms, maxShapeIterations);
   if (output && verbosity > 1)
     *output << "\nAlignment iterations = " << overlapper->minimizer.newtonIterations
             << ", modulus error = " << std::fabs(1.0 - overlapper->overlayRotation.norm())
-            << ", objective = " << best
-            << ", gradient RMS = " << overlapper->minimizer.gradientRMS
+            << ", objective = " << best << ", gradient RMS = " << overlapper->minimizer.gradientRMS
             << ", function evals = " << overlapper->evaluationCount << std::endl;
 
   Quaternion q0 = overlapper->overlayRotation;

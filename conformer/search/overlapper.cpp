@@ -96,7 +96,8 @@ double Overlapper<Gaussian>::evaluate(const double* x, double* g, int mode) {
     if (norm > 0.0)
       for (int k = 0; k < 4; ++k)
         for (int l = k; l < 4; ++l)
-          hessian[k][l] = w * (x[k] * x[l] / (norm * norm * norm) + (k == l ? 1.0 - 1.0 / norm : 0.0));
+          hessian[k][l] =
+              w * (x[k] * x[l] / (norm * norm * norm) + (k == l ? 1.0 - 1.0 / norm : 0.0));
   }
   const std::size_t pairs = std::min(querySets.size(), moleculeSets.size());
   for (std::size_t s = 0; s < pairs; ++s) {
@@ -153,8 +154,8 @@ void Overlapper<Gaussian>::objectiveAndGradient(double* x, double* f, double* g)
 }
 
 template <class Gaussian>
-void Overlapper<Gaussian>::objectiveGradientHessian(double* x, double* f, double* g,
-                                                    double* packed, int mode) {
+void Overlapper<Gaussian>::objectiveGradientHessian(double* x, double* f, double* g, double* packed,
+                                                    int mode) {
   const double value = evaluate(x, g, mode);
   if ((mode == 3 || mode == 5) && packed)
     for (int i = 0, k = 0; i < 7; ++i)
@@ -181,8 +182,8 @@ double Overlapper<Gaussian>::optimize(const std::vector<Transform>& starts, int 
   int lw = int(realWorkspace.size()), liw = int(integerWorkspace.size());
   const auto runFrom = [&](double* x) {
     double f = 0.0;
-    minimizer.minimize(&n, x, &f, gradient, &nz, realWorkspace.data(), &lw,
-                       integerWorkspace.data(), &liw, *this, *this, *this);
+    minimizer.minimize(&n, x, &f, gradient, &nz, realWorkspace.data(), &lw, integerWorkspace.data(),
+                       &liw, *this, *this, *this);
     // A refused run leaves no value: the start's own counts.
     if (minimizer.inform == -2 || minimizer.inform == -3) f = objective(x);
     return f;

@@ -14,7 +14,7 @@ struct StatisticsRecord {
   int conformerCount = 0;
   double bestRMSD = std::numeric_limits<double>::max();
   double worstRMSD = 0.0;
-  double meanRMSD = 0.0;  // the sum until finish()
+  double meanRMSD = 0.0;   // the sum until finish()
   double stdevRMSD = 0.0;  // the sum of squares until finish()
   double minEnergy = std::numeric_limits<double>::max();
   double meanEnergy = 0.0;

@@ -73,7 +73,8 @@ Smooth quadratic7() {
   s.gradient = [a, c](const double* x, double* g) {
     for (int i = 0; i < 7; ++i) {
       g[i] = 0.0;
-      for (int j = 0; j < 7; ++j) g[i] += (*a)[std::size_t(i * 7 + j)] * (x[j] - (*c)[std::size_t(j)]);
+      for (int j = 0; j < 7; ++j)
+        g[i] += (*a)[std::size_t(i * 7 + j)] * (x[j] - (*c)[std::size_t(j)]);
     }
   };
   s.value = [a, c](const double* x) {
@@ -123,10 +124,18 @@ TEST(TruncatedNewtonTest, ConvergesOnRosenbrockAndA7DQuadratic) {
       {"rosenbrock", rosenbrock, {-1.2, 1.0}, {1, 1}, false, false},
       {"rosenbrock, preconditioned", rosenbrock, {-1.2, 1.0}, {1, 1}, true, false},
       {"quadratic", quadratic7, {0, 0, 0, 0, 0, 0, 0}, {1, -2, 3, -4, 5, -6, 7}, false, false},
-      {"quadratic, preconditioned", quadratic7, {0, 0, 0, 0, 0, 0, 0}, {1, -2, 3, -4, 5, -6, 7},
-       true, false},
-      {"quadratic, difference products", quadratic7, {0, 0, 0, 0, 0, 0, 0},
-       {1, -2, 3, -4, 5, -6, 7}, false, true},
+      {"quadratic, preconditioned",
+       quadratic7,
+       {0, 0, 0, 0, 0, 0, 0},
+       {1, -2, 3, -4, 5, -6, 7},
+       true,
+       false},
+      {"quadratic, difference products",
+       quadratic7,
+       {0, 0, 0, 0, 0, 0, 0},
+       {1, -2, 3, -4, 5, -6, 7},
+       false,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,7 +273,8 @@ TEST(TruncatedNewtonTest, WorkspaceIsCheckedAndOwnWorkspaceServesNullArrays) {
   double f = 0.0;
   tn.minimize(&n, x.data(), &f, g.data(), &nz, w.data(), &lw, iw.data(), &liw, s, s, s);
   EXPECT_EQ(tn.inform, -3);
-  EXPECT_EQ(text.str(), "TN: Insufficient workspace: real 194, needed 195, integer 175, needed 175\n");
+  EXPECT_EQ(text.str(),
+            "TN: Insufficient workspace: real 194, needed 195, integer 175, needed 175\n");
   EXPECT_EQ(s.evaluations, 0);
 
   text.str("");
@@ -291,8 +301,8 @@ TEST(TruncatedNewtonTest, TableAndReportFollowVerbosityAndPrintFrequency) {
     bool rows;
     bool finalX;
   };
-  for (const Case& c : {Case{1, 1, true, false}, Case{1, 0, false, false},
-                        Case{2, 2, true, true}}) {
+  for (const Case& c :
+       {Case{1, 1, true, false}, Case{1, 0, false, false}, Case{2, 2, true, true}}) {
     SCOPED_TRACE(c.printFrequency);
     Smooth s = rosenbrock();
     TN tn;
@@ -350,9 +360,7 @@ TEST(TruncatedNewtonTest, ZeroDirectionEndsInTheLineSearch) {
   // A Hessian that is not finite makes the preconditioner fail, the CG returns no step and
   // the line search finds no descent.
   Smooth s = rosenbrock();
-  s.hessian = [](const double*, std::vector<double>& h) {
-    h = {std::nan(""), 0.0, 0.0, 1.0};
-  };
+  s.hessian = [](const double*, std::vector<double>& h) { h = {std::nan(""), 0.0, 0.0, 1.0}; };
   TN tn;
   tn.usePreconditioner = true;
   tn.verbosity = 1;

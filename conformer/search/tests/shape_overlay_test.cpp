@@ -129,8 +129,10 @@ TEST(ShapeModelTest, OverlayAtomsAndSelfOverlaps) {
     const Atom* atom;
     bool overlay;
   };
-  const Case cases[] = {{m->getAtoms()[0].get(), true},  {m->getAtoms()[1].get(), true},
-                        {m->getAtoms()[2].get(), true},  {m->getAtoms()[3].get(), false},
+  const Case cases[] = {{m->getAtoms()[0].get(), true},
+                        {m->getAtoms()[1].get(), true},
+                        {m->getAtoms()[2].get(), true},
+                        {m->getAtoms()[3].get(), false},
                         {isolated.getAtoms()[0].get(), false}};
   for (const Case& c : cases) EXPECT_EQ(overlayAtom(*c.atom), c.overlay) << c.atom->getIndex();
 
@@ -162,7 +164,8 @@ TEST(ShapeModelTest, PrincipalAxesAreRightHandedAndRefuseIsotropicSets) {
   std::normal_distribution<double> coordinate(0.0, 2.0);
   for (int trial = 0; trial < 20; ++trial) {
     std::vector<Coordinate> points(6);
-    for (Coordinate& p : points) p = {coordinate(generator), coordinate(generator), 0.3 * coordinate(generator)};
+    for (Coordinate& p : points)
+      p = {coordinate(generator), coordinate(generator), 0.3 * coordinate(generator)};
     ASSERT_TRUE(getPrincipalAxes(points, {0, 0, 0}, axes, moments));
     EXPECT_LE(moments.x, moments.y);
     EXPECT_LE(moments.y, moments.z);
@@ -206,7 +209,8 @@ TEST(OverlapperTest, GradientAndHessianMatchFiniteDifferences) {
     for (int l = k; l < 7; ++l) {
       const double expected = (gp[l] - gm[l]) / (2 * h);
       // Row k of the packed upper triangle starts after k rows of 7, 6, ... entries.
-      EXPECT_NEAR(packed[k * 7 - k * (k - 1) / 2 + (l - k)], expected, 1e-5 * (1.0 + std::fabs(expected)))
+      EXPECT_NEAR(packed[k * 7 - k * (k - 1) / 2 + (l - k)], expected,
+                  1e-5 * (1.0 + std::fabs(expected)))
           << k << "," << l;
     }
   }
@@ -313,8 +317,7 @@ TEST_F(ConfGAQueryTest, SetUpPreparesTheOverlayOnceAndSearchesRigidMolecules) {
   EXPECT_EQ(ga.queryAtomGaussians.size(), 13u);
   EXPECT_EQ(ga.queryOverlayGaussians.size(), 8u);  // six carbons, the oxygen, its hydrogen
   EXPECT_EQ(ga.moleculeOverlayGaussians.size(), 6u);
-  EXPECT_NEAR(Matrix33(ga.queryAxes[0], ga.queryAxes[1], ga.queryAxes[2]).determinant(), 1.0,
-              1e-9);
+  EXPECT_NEAR(Matrix33(ga.queryAxes[0], ga.queryAxes[1], ga.queryAxes[2]).determinant(), 1.0, 1e-9);
   EXPECT_EQ(ga.templateGenome->rigidTransforms.size(), 1u);
   const auto* overlapper = ga.overlapper.get();
   const double self = ga.querySelfOverlap;
@@ -338,7 +341,8 @@ TEST_F(ConfGAQueryTest, AlignmentIsKeptByTheGenesAndDecodesAgain) {
   ga.query = observe("OCC(=O)Nc1ccccc1", 11);
   // A 3D input far from the origin, so that the chain's reference centre is not at 0.
   auto molecule = std::shared_ptr<Molecule>(fromSmiles("OCC(=O)Nc1ccccc1", 5));
-  for (const auto& atom : molecule->getAtoms()) atom->setPosition(atom->getPosition() + Coordinate{8, -5, 3});
+  for (const auto& atom : molecule->getAtoms())
+    atom->setPosition(atom->getPosition() + Coordinate{8, -5, 3});
   ga.observer = observe(molecule);
   ga.evolveOverlap = true;
   ASSERT_TRUE(ga.setup());

@@ -21,11 +21,10 @@ TEST(VorluneTestRunPeerTest, BestRMSDsAgreeWithRDKit) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   const std::string input = (kData / "vorlune_small.sdf").string();
-  const auto run = platform::runCaptured(
-      kPrograms / "vorlune",
-      {"-v", "1", "--testrun", "-c", "6", "--nGenerations", "4", "--randomSeed", "51277", input,
-       "out.sdf"},
-      {}, folder);
+  const auto run = platform::runCaptured(kPrograms / "vorlune",
+                                         {"-v", "1", "--testrun", "-c", "6", "--nGenerations", "4",
+                                          "--randomSeed", "51277", input, "out.sdf"},
+                                         {}, folder);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // A conformer dropped for its stereochemistry counts in the table but is not written.
   ASSERT_EQ(run.out.find("Discarded "), std::string::npos) << run.out;
