@@ -228,6 +228,9 @@ bool ConfGA::readOptions(const po::variables_map* vm, std::ostream* echo, std::o
           std::to_string(maxPostprocessIter));
   }
   if (given("maxShapeIterations")) {
+    // No Newton step at all would leave every overlay without a value.
+    if (maxShapeIterations == 0)
+      return fail("Number of shape-matching optimization iterations must not be zero. Aborting.");
     if (maxShapeIterations < 0)
       say("Unlimited number of iterations for shape-matching optimization.");
     else

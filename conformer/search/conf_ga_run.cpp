@@ -235,6 +235,12 @@ void ConfGA::evaluateOffspring() {
                                               TolerantScore<double>(0.0, true, scoreTolerance)};
     scores[0].value = ff.getTorsionEnergy(observers, false);
     scores[1].value = ff.getVdWEnergy(observers, false);
+    if (evolveOverlap && hasQuery) {
+      // Two more objectives, higher is better: the raw overlaps after the overlay.
+      scores.emplace_back(0.0, false, 0.0);
+      scores.emplace_back(0.0, false, 0.0);
+      alignToQuery(&scores[2].value, &scores[3].value, *child);
+    }
     child->scores = std::move(scores);
     population.push_back(child);
   }

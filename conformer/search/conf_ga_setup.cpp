@@ -37,10 +37,16 @@ bool ConfGA::setup() {
   offspring.clear();
   templateGenome.reset();
   freeGenomes.clear();
+  hasQuery = query != nullptr;
   if (!observer) return false;
   const std::shared_ptr<Molecule> molecule = observer->getMolecule();
-  poser = std::make_shared<DockingPoser>(molecule, true, nullptr, nullptr, maxRingSize,
-                                         maxFlipDistance, false, nullptr);
+  // With a query the molecule is the second one, so that each chain becomes a rigid body
+  // whose placement the genome carries.
+  poser = hasQuery ? std::make_shared<DockingPoser>(nullptr, true, molecule, nullptr, maxRingSize,
+                                                    maxFlipDistance, false, nullptr)
+                   : std::make_shared<DockingPoser>(molecule, true, nullptr, nullptr, maxRingSize,
+                                                    maxFlipDistance, false, nullptr);
+  if (hasQuery) prepareOverlay();
   templateGenome = ConfGenome::create(poser->getTransform());
   if (!templateGenome) return false;
   poser->setParallelityThreshold(parallelityThreshold * kDegree);
@@ -132,7 +138,18 @@ void ConfGA::finalize() {
       ++highEnergy;
     } else {
       minE = std::min(minE, energy);
-      finalConformers.push_back({{energy}, positions()});
+      FinalConformer record{std::vector<double>(hasQuery ? 3 : 1, 0.0), {}};
+      record.scores[0] = energy;
+      if (hasQuery) {
+        // Lower is better while sorting: 1 - similarity, turned round below.
+        alignToQuery(&record.scores[1], &record.scores[2], *member);
+        const double self = selfOverlap(moleculeAtomGaussians);
+        const double chargeSelf = selfOverlap(moleculeAtomGaussians, chargeSimilarityExponent);
+        record.scores[1] = 1.0 - 2.0 * record.scores[1] / (self + querySelfOverlap);
+        record.scores[2] = 1.0 - 2.0 * record.scores[2] / (chargeSelf + queryChargeSelfOverlap);
+      }
+      record.coordinates = positions();
+      finalConformers.push_back(std::move(record));
     }
   }
   inputGeometryOnly = finalConformers.empty();
@@ -141,7 +158,9 @@ void ConfGA::finalize() {
     if (!fullforce) observer->setForceField(reduced);
     const double energy = observer->energy();
     observer->setForceField(own);
-    finalConformers.push_back({{energy}, positions()});
+    FinalConformer record{std::vector<double>(hasQuery ? 3 : 1, 1.0), positions()};
+    record.scores[0] = energy;
+    finalConformers.push_back(std::move(record));
     minE = energy;
   }
   // Equal scores keep the population's order, so a seed always gives the same file.
@@ -191,6 +210,9 @@ void ConfGA::finalize() {
   }
   for (std::size_t i = n; i-- > 1;)
     if (marked[i]) finalConformers.erase(finalConformers.begin() + std::ptrdiff_t(i));
+  if (hasQuery)
+    for (FinalConformer& record : finalConformers)
+      for (std::size_t k = 1; k < 3; ++k) record.scores[k] = 1.0 - record.scores[k];
 
   if (output) writeDiscardReport(*output, crowdedCount, highEnergy, wrongStereo);
 }

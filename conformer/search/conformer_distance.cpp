@@ -53,7 +53,9 @@ double ConformerDistances::distance(const ConfGenome::Pointer& a, const ConfGeno
       if (threshold > 0.0)
         for (std::size_t i = 0; i < n && sum < threshold; ++i)
           sum += (*fixed[i] - *moving[i]).squaredLength();
-      d = threshold > sum ? std::sqrt(sum / double(n)) : sum;
+      // A far pair stops summing early but still gives an RMSD, at least nicheRadius, so
+      // that the crowding test against RMSDtol reads it as one too.
+      d = n ? std::sqrt(sum / double(n)) : 0.0;
     } else {
       Coordinate translation;
       Matrix33 rotation;

@@ -41,6 +41,9 @@ class DockingPoser {
   const ComplexTransform& getTransform() const { return transform; }
   const std::vector<Coordinate*>& getMovedCoordinates() const { return movedCoordinates; }
   const std::vector<Coordinate>& getReferenceCoordinates() const { return referenceCoordinates; }
+  // The reference centre of each rigid chain, in the order of the rigid-body genes: the
+  // decoder turns a chain about it before the gene's translation.
+  const std::vector<Coordinate>& getRigidCentres() const { return rigidCentres; }
   double getParallelityThreshold() const { return parallelityThreshold; }
   const std::vector<int>& getPresence() const { return presence; }
 

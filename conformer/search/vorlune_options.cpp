@@ -124,7 +124,8 @@ void VorluneOptions::addOptions(po::options_description& general) {
                     "The input geometries are used as reference for RMSD calculation, and "
                     "ensemble statistics are calculated. Confomers are generated as if the input "
                     "was 2D (connectivity only; see option 'rebuildGeometry'). Typically, "
-                    "ligands from X-ray crystal structures are used as input for a testrun.")(
+                    "ligands from X-ray crystal structures are used as input for a testrun. The "
+                    "statistics go to <output name>_statistics.txt beside the output file.")(
       "noGA",
       "Do not use a genetic algorithm (GA) to generate conformations. Conformations will be "
       "generated via distance geometry.")(
@@ -218,7 +219,9 @@ void VorluneOptions::addOptions(po::options_description& general) {
        std::to_string(maxFlipDistance))
           .c_str())("query,q", po::value<std::string>(&query),
                     "GA: File name for a query structure upon which the compounds are overlaid "
-                    "based on shape-density overlap.");
+                    "based on shape-density overlap. Each conformer carries its shape similarity "
+                    "to the query, and the best similarities of every compound go to <output "
+                    "name>_query.txt beside the output file.");
 
   general.add(initial).add(field).add(ga);
 }

@@ -69,7 +69,10 @@ TEST(ConformerDistanceTest, DistanceOfHandMadeConformers) {
       {"coinciding", false, kSquare, 0.0, true},
       {"moved rigidly, superposed", false, turned, 0.0, true},
       {"moved rigidly, in place", true, shifted(kSquare, {0.5, 0, 0}), 0.5, false},
-      {"far apart in place gives the partial sum", true, shifted(kSquare, {0, 0, 3}), 9.0, false},
+      // The sum stops after the first atom (9 >= 4 x 1^2), and still gives an RMSD, never
+      // the raw sum of squares that the crowding test would misread.
+      {"far apart in place stops early", true, shifted(kSquare, {0, 0, 3}), 1.5, false},
+      {"far apart in place, all atoms", true, shifted(kSquare, {0, 0, 0.9}), 0.9, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
