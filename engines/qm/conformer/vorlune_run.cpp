@@ -167,8 +167,8 @@ std::string vorluneBatchLine(const std::string& appPath, const std::string& opti
 }
 
 void writeFirstRecordAsMol(const std::string& source, const std::string& target) {
-  const std::vector<std::string_view> lines =
-      model::SplitLineViews(model::ReadFileBytes(source));
+  const std::string bytes = model::ReadFileBytes(source);
+  const std::vector<std::string_view> lines = model::SplitLineViews(bytes);
   std::string text = "C\r\n";
   for (std::size_t i = 1; i < lines.size(); ++i) {
     text.append(lines[i]).append("\r\n");
