@@ -292,12 +292,15 @@ void ShowVorluneHelp(const VorluneHost& host) {
 }
 
 void OpenForSearch(const VorluneHost& host) {
+  OpenStructureFile(host, "mol,sdf(*.sdf,mol|*.sdf;*mol|All(*.*)|*.*");
+}
+
+void OpenStructureFile(const VorluneHost& host, const std::string& filter) {
   if (!changedMoleculeLetsGo(host)) return;
   const model::Hooks& hooks = model::hooks();
   if (!hooks.chooseOpenFile) return;
   const std::string file =
-      hooks.chooseOpenFile(model::CurrentFolder, model::CurrentBaseName + ".sdf",
-                           "mol,sdf(*.sdf,mol|*.sdf;*mol|All(*.*)|*.*");
+      hooks.chooseOpenFile(model::CurrentFolder, model::CurrentBaseName + ".sdf", filter);
   if (file.empty()) return;
   const std::string ext = model::LowerCase(model::GetExtension(file));
   if (ext != "sdf" && ext != "mol") {

@@ -74,7 +74,12 @@ bool SearchConformers(const VorluneOptions& options, const VorluneHost& host);
 bool ConvertSmiles(const std::string& smiles, const VorluneHost& host);
 // The generator's help text into AppPath + "vorlune_help.txt", then opened in the editor.
 void ShowVorluneHelp(const VorluneHost& host);
-// The Open button: a structure file for the search, another file in the editor.
+// The Open buttons of both front ends: after the save prompt (Yes saves and stops, Cancel
+// stops) the open dialog with base + ".sdf" and the filter; an ".sdf" or ".mol" file is read
+// as the current file and its ".ini" loaded (host.loadConflexIni), any other file goes to
+// the editor.
+void OpenStructureFile(const VorluneHost& host, const std::string& filter);
+// The generator front end's Open.
 void OpenForSearch(const VorluneHost& host);
 
 }  // namespace qm::conformer
