@@ -147,8 +147,8 @@ const std::vector<std::string>& vorluneSmilesExamples() {
 
 std::string vorluneBanner() {
   return "Vorlune version 1.5.0.1143 32-bit build Feb 22 2014 23:21:22\r\n"
-         "Conformers by distance geometry or a genetic search, MMFF94 minimised\r\n"
-         "Energies in kcal/mol; the lowest are kept between passes\r\n";
+         "Conformers by distance geometry or a genetic search\r\n"
+         "MMFF94 energies in kcal/mol\r\n";
 }
 
 std::string vorluneBatchLine(const std::string& appPath, const std::string& options,

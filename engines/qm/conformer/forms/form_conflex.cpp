@@ -71,6 +71,8 @@ TFormConflex::TFormConflex() : ui::Form("FormConflex", "CONFLEX") {
   QV_BIND(calctype), QV_BIND(forcefield), QV_BIND(iniCB), QV_BIND(timeConmo);
   QV_BIND(unitCombo), QV_BIND(elstat), QV_BIND(fxfCheck);
   SetClientSize(442, 250);
+  // The drop-down lists show their defaults' items.
+  showKeywords(ConflexKeywords{});
   OnShow = [this](ui::Component&) { FormShow(); };
   calctype->OnChange = [this](ui::Component&) { edit(calctypeChange); };
   forcefield->OnChange = [this](ui::Component&) { edit(forcefieldChange); };

@@ -29,6 +29,10 @@ TEST_F(ConflexFormTest, ControlsEditTheKeywordLine) {
   ui::testing::ExpectWellFormed(*conflex);
   EXPECT_EQ(conflex->iniCB->Items().Count(), 6);
   EXPECT_EQ(conflex->iniCB->Items()[3], " CONFLEX TIME=4H MMFF94s");
+  for (ui::ComboBox* list : {conflex->calctype, conflex->forcefield, conflex->timeConmo,
+                             conflex->unitCombo, conflex->elstat})
+    EXPECT_GE(list->ItemIndex(), 0) << list->Name();
+  EXPECT_EQ(conflex->timeConmo->ItemIndex(), 2);
   conflex->Show();
   EXPECT_EQ(conflex->iniCB->Text(), "MMFF94S");  // ethanol.ini does not exist
   choose(*conflex->forcefield, "EMM2");
