@@ -47,13 +47,15 @@ const char kEthanol[] =
 
 int main(int argc, char** argv) {
   const int records = argc > 1 ? std::stoi(argv[1]) : 10000;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_selection_bench";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "qv_selection_bench";
   std::filesystem::create_directories(folder);
   const std::filesystem::path input = folder / "conformers.sdf";
   {
     std::ofstream out(input, std::ios::binary);
     for (int k = 1; k <= records; ++k)
-      out << "conf" << k << "\n" << kEthanol << ">  <energy>  (1) \n"
+      out << "conf" << k << "\n"
+          << kEthanol << ">  <energy>  (1) \n"
           << (k * 7919 % 10007) * 0.001 - 3.0 << "\n\n$$$$\n";
   }
   std::cout << records << " records, " << std::filesystem::file_size(input) << " bytes\n";
@@ -66,8 +68,8 @@ int main(int argc, char** argv) {
                                                          (folder / "selected.sdf").string());
       best = std::min(best, secondsSince(start));
     }
-    std::cout << "SelectLowestEnergyRecords N = " << n << ": " << written << " records in "
-              << best << " s\n";
+    std::cout << "SelectLowestEnergyRecords N = " << n << ": " << written << " records in " << best
+              << " s\n";
   }
   std::cout << "RDKit SDMolSupplier (count, best of 3 s): "
             << bench::runRdkitTimer(kRdkitTimer, input, 3);

@@ -47,7 +47,7 @@ cf::VorluneHost TFormMain::conformerHost() {
   host.askSave = [] {
     const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                       ui::mbYesNoCancel);
-    return answer == ui::mrYes ? cf::SaveAnswer::Yes
+    return answer == ui::mrYes  ? cf::SaveAnswer::Yes
            : answer == ui::mrNo ? cf::SaveAnswer::No
                                 : cf::SaveAnswer::Cancel;
   };
@@ -126,7 +126,9 @@ void createConformerWindows(ui::Application& app, TFormMain& main) {
     if (!conflex.Visible() || model::LowerCase(model::CurrentExt) != "sdf") return;
     conflex.LoadConflexIni(model::CurrentFolder + "/" + model::CurrentBaseName + ".ini");
   });
-  conflex.OnDestroy = [afterRead](ui::Component&) { fileio::afterReadHandlers().remove(afterRead); };
+  conflex.OnDestroy = [afterRead](ui::Component&) {
+    fileio::afterReadHandlers().remove(afterRead);
+  };
 }
 
 void TFormMain::addConformerMenus(std::map<std::string, std::function<void()>>& handlers) {

@@ -52,7 +52,8 @@ TEST_F(ConformerMenuTest, StartUpWritesTheReferenceFileOnlyWhenMissing) {
 
 TEST_F(ConformerMenuTest, MenuItemsShowTheDialogsInTheirModes) {
   TFormMain& main = start();
-  for (const char* name : {"conflex", "conflexprogloc", "ConformerSearch", "SMILES1", "importSMILES"})
+  for (const char* name :
+       {"conflex", "conflexprogloc", "ConformerSearch", "SMILES1", "importSMILES"})
     EXPECT_TRUE(main.item(name).Enabled()) << name;
   auto* vorlune = app->form<qm::conformer::TFormVorlune>();
   main.item("SMILES1").Click();

@@ -22,7 +22,9 @@ std::string normalised(const std::string& line) {
   return " " + model::UpperCase(model::Trim(line)) + " ";
 }
 
-bool holds(const std::string& s, const std::string& word) { return s.find(word) != std::string::npos; }
+bool holds(const std::string& s, const std::string& word) {
+  return s.find(word) != std::string::npos;
+}
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
   if (from.empty()) return s;
@@ -137,7 +139,8 @@ bool isReservedConflexName(const std::string& path) {
     const fs::path reserved = fs::weakly_canonical(fs::absolute(model::AppPath + name, ec2), ec2);
     if (!ec && !ec2 && resolved == reserved) return true;
     // A path that cannot be resolved is compared as written.
-    if ((ec || ec2) && fs::path(path).lexically_normal() == fs::path(model::AppPath + name).lexically_normal())
+    if ((ec || ec2) &&
+        fs::path(path).lexically_normal() == fs::path(model::AppPath + name).lexically_normal())
       return true;
   }
   return false;
@@ -153,7 +156,8 @@ bool SaveConflexIni(const std::string& path, const std::string& line) {
 }
 
 ConflexFolders conflexFolders(const std::string& conflexPath) {
-  const std::string folder = model::ExcludeTrailingPathDelimiter(model::ExtractFilePath(conflexPath));
+  const std::string folder =
+      model::ExcludeTrailingPathDelimiter(model::ExtractFilePath(conflexPath));
   ConflexFolders f;
   if (model::LowerCase(model::ExtractFileName(conflexPath)) == "conflex.exe") {
     f.root = folder;
@@ -173,7 +177,8 @@ std::string conflexBatchLine(const ConflexFolders& folders, const std::string& b
 }
 
 std::string conflexInterfacePath(const std::string& conflexPath) {
-  const std::string folder = model::ExcludeTrailingPathDelimiter(model::ExtractFilePath(conflexPath));
+  const std::string folder =
+      model::ExcludeTrailingPathDelimiter(model::ExtractFilePath(conflexPath));
   if (model::ExtractFileName(folder) != "bin") return conflexPath;
   return model::ExtractFilePath(folder) + "CONFLEX.exe";
 }

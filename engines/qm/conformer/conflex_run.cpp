@@ -20,7 +20,9 @@ namespace qm::conformer {
 
 namespace fs = std::filesystem;
 
-std::string conflexBatchPath() { return model::CurrentFolder + "/quorva_conflex.bat"; }
+std::string conflexBatchPath() {
+  return model::CurrentFolder + "/quorva_conflex.bat";
+}
 
 ConflexOutcome SubmitConflex(const std::string& keywordLine, bool deleteFxf,
                              const ConflexRunHost& host) {

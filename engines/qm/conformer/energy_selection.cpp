@@ -21,7 +21,9 @@ bool isEnergyHeader(std::string_view line) {
   return model::LowerCase(line).find("<energy>") != std::string::npos;
 }
 
-bool isRecordEnd(std::string_view line) { return model::TrimRight(line) == "$$$$"; }
+bool isRecordEnd(std::string_view line) {
+  return model::TrimRight(line) == "$$$$";
+}
 
 }  // namespace
 

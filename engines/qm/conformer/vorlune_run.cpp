@@ -27,14 +27,18 @@ namespace fs = std::filesystem;
 using platform::batchName;
 using platform::BatchQuoting;
 
-std::string inFolder(const std::string& name) { return model::CurrentFolder + "/" + name; }
+std::string inFolder(const std::string& name) {
+  return model::CurrentFolder + "/" + name;
+}
 
 void removeFile(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
 }
 
-bool debugOn(const VorluneHost& host) { return host.debugMode && host.debugMode(); }
+bool debugOn(const VorluneHost& host) {
+  return host.debugMode && host.debugMode();
+}
 
 void openInEditor(const VorluneHost& host, const std::string& path) {
   if (host.openInEditor) {
@@ -181,8 +185,7 @@ void writeFirstRecordAsMol(const std::string& source, const std::string& target)
 }
 
 bool vorluneInstalled() {
-  if (platform::findProgram("vorlune", model::AppPath, std::string_view()).has_value())
-    return true;
+  if (platform::findProgram("vorlune", model::AppPath, std::string_view()).has_value()) return true;
   model::ShowMessage("vorlune is not in the program folder " + model::AppPath);
   return false;
 }

@@ -40,10 +40,10 @@ struct VorluneHost {
   std::function<bool()> saveChangedMolecule;
   // The Yes/No/Cancel prompt of Convert and Open.
   std::function<SaveAnswer()> askSave;
-  std::function<bool()> saveAs;         // Save As; true when saved
-  std::function<void()> disableUndo;    // the main window's Undo item
-  std::function<void()> closeAnimation; // results are loaded into the animation window
-  std::function<bool()> debugMode;      // the main window's debug memo is visible
+  std::function<bool()> saveAs;          // Save As; true when saved
+  std::function<void()> disableUndo;     // the main window's Undo item
+  std::function<void()> closeAnimation;  // results are loaded into the animation window
+  std::function<bool()> debugMode;       // the main window's debug memo is visible
   std::function<void(const std::string& path)> openInEditor;
   // The structure file of Open also loads its CONFLEX keyword line.
   std::function<void(const std::string& iniPath)> loadConflexIni;

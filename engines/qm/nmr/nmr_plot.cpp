@@ -11,7 +11,9 @@ namespace qm::nmr {
 
 namespace {
 
-double roundHalfEven(double value) { return static_cast<double>(model::Round(value)); }
+double roundHalfEven(double value) {
+  return static_cast<double>(model::Round(value));
+}
 
 // Step 4 of the axis rule: the range widened by one step on each side.
 void axisEnds(double ppmMin, double ppmMax, double step, double& lo, double& hi) {

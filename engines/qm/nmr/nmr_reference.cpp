@@ -78,9 +78,9 @@ std::vector<NmrReference> parseNmrReferences(std::string_view text, const std::s
                                         "\"" + shield + "\"");
     }
     if (static_cast<int>(entries.size()) == kMaxNmrReferences)
-      throw model::ParseError(path, lineNumber,
-                              "more than " + std::to_string(kMaxNmrReferences) + " entries of " +
-                                  element);
+      throw model::ParseError(
+          path, lineNumber,
+          "more than " + std::to_string(kMaxNmrReferences) + " entries of " + element);
     model::CutQuotedToken(rest, entry.method);
     entries.push_back(std::move(entry));
   }

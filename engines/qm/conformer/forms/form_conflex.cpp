@@ -37,10 +37,20 @@ const char* const kElstat[] = {"BCI", "NQEQ", "BOND_DIPOLE"};
 
 const ui::Row kRows[] = {
     {Kind::Label, "Label1", "", {12, 12, 110, 16}, "Calculation Type"},
-    {Kind::ComboBox, "calctype", "", {130, 9, 180, 21}, "Geometry Optimization", kCalcTypes,
+    {Kind::ComboBox,
+     "calctype",
+     "",
+     {130, 9, 180, 21},
+     "Geometry Optimization",
+     kCalcTypes,
      ui::kDropDownList},
     {Kind::Label, "Label2", "", {12, 40, 110, 16}, "Force Fileld"},
-    {Kind::ComboBox, "forcefield", "", {130, 37, 110, 21}, "MMFF94S", kForceFields,
+    {Kind::ComboBox,
+     "forcefield",
+     "",
+     {130, 37, 110, 21},
+     "MMFF94S",
+     kForceFields,
      ui::kDropDownList},
     {Kind::Label, "Label3", "", {12, 68, 110, 16}, "*.ini"},
     {Kind::ComboBox, "iniCB", "", {130, 65, 300, 21}, "MMFF94S", kPresets},
@@ -136,8 +146,8 @@ void TFormConflex::openClick() {
   VorluneHost host = files;
   host.loadConflexIni = [this](const std::string& path) { LoadConflexIni(path); };
   try {
-    OpenStructureFile(host,
-                      "CONFLEX(*.sdf,mol,etc)|*.sdf;*mol;*.nmr;*.ls*;*.fx*;*.bs*;*.ini|All(*.*)|*.*");
+    OpenStructureFile(
+        host, "CONFLEX(*.sdf,mol,etc)|*.sdf;*mol;*.nmr;*.ls*;*.fx*;*.bs*;*.ini|All(*.*)|*.*");
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
@@ -146,8 +156,8 @@ void TFormConflex::openClick() {
 void TFormConflex::importClick() {
   const model::Hooks& hooks = model::hooks();
   if (!hooks.chooseOpenFile) return;
-  const std::string file = hooks.chooseOpenFile(model::CurrentFolder, model::CurrentBaseName + ".ini",
-                                                "CONFLEX(*.ini)|*.ini|All(*.*)|*.*");
+  const std::string file = hooks.chooseOpenFile(
+      model::CurrentFolder, model::CurrentBaseName + ".ini", "CONFLEX(*.ini)|*.ini|All(*.*)|*.*");
   if (file.empty() || isReservedConflexName(file)) return;
   LoadConflexIni(file);
 }

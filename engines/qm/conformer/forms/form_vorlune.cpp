@@ -61,8 +61,12 @@ void TFormVorlune::showSearchMode() {
     dynamic_cast<ui::Control&>(*FindComponent(name)).SetVisible(false);
   for (const char* name : {"Label3", "ParamCombo", "Label1", "Iteration", "Search", "open"})
     dynamic_cast<ui::Control&>(*FindComponent(name)).SetVisible(true);
-  for (const auto& [name, top] : {std::pair{"Label3", 114}, {"ParamCombo", 130}, {"Label1", 160},
-                                  {"Iteration", 155}, {"Search", 153}, {"open", 190}})
+  for (const auto& [name, top] : {std::pair{"Label3", 114},
+                                  {"ParamCombo", 130},
+                                  {"Label1", 160},
+                                  {"Iteration", 155},
+                                  {"Search", 153},
+                                  {"open", 190}})
     dynamic_cast<ui::Control&>(*FindComponent(name)).SetTop(top);
   dynamic_cast<ui::Control&>(*FindComponent("open")).SetLeft(24);
 }
@@ -72,8 +76,11 @@ void TFormVorlune::showSmilesMode() {
     dynamic_cast<ui::Control&>(*FindComponent(name)).SetVisible(true);
   for (const char* name : {"Label3", "ParamCombo", "Label1", "Iteration", "Search", "open"})
     dynamic_cast<ui::Control&>(*FindComponent(name)).SetVisible(false);
-  for (const auto& [name, top] : {std::pair{"Label3", 164}, {"ParamCombo", 180}, {"Label1", 210},
-                                  {"Iteration", 205}, {"Search", 203}})
+  for (const auto& [name, top] : {std::pair{"Label3", 164},
+                                  {"ParamCombo", 180},
+                                  {"Label1", 210},
+                                  {"Iteration", 205},
+                                  {"Search", 203}})
     dynamic_cast<ui::Control&>(*FindComponent(name)).SetTop(top);
 }
 

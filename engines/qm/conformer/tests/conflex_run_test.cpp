@@ -25,8 +25,9 @@ class ConflexRunTest : public testing::VorluneTest {
     VorluneTest::SetUp();
     // The graphical interface's folder is the root; the engine lies in its "bin".
     fs::create_directories(m_dir.path() / "conflex/bin");
-    m_engine = m_dir.write("conflex/bin/flex7b3_win_x64.exe",
-                           "#!/bin/sh\necho \"$* | $(pwd)\" > \"" + m_dir.file("engine.txt") + "\"\n");
+    m_engine =
+        m_dir.write("conflex/bin/flex7b3_win_x64.exe",
+                    "#!/bin/sh\necho \"$* | $(pwd)\" > \"" + m_dir.file("engine.txt") + "\"\n");
     fs::permissions(m_engine, fs::perms::owner_all);
     model::ConflexPath = m_dir.write("conflex/CONFLEX.exe", "");
     run.saveChangedMolecule = [this] {
@@ -57,8 +58,7 @@ TEST_F(ConflexRunTest, BatchLineRunsTheEngineDirectlyAndThroughTheQueue) {
   ASSERT_EQ(SubmitConflex("CONFLEX EMM2 ELECSTAT=BOND_DIPOLE TIME=4H", true, run),
             ConflexOutcome::Started);
   const std::string batch = work("quorva_conflex.bat");
-  EXPECT_EQ(m_dir.read(batch),
-            m_engine + " -par " + m_dir.file("conflex") + "\\par ethanol\r\n");
+  EXPECT_EQ(m_dir.read(batch), m_engine + " -par " + m_dir.file("conflex") + "\\par ethanol\r\n");
   EXPECT_EQ(m_dir.read(work("ethanol.ini")), "CONFLEX EMM2 ELECSTAT=BOND_DIPOLE TIME=4H\r\n\r\n");
   EXPECT_FALSE(fs::exists(work("ethanol.fxf")));
   EXPECT_EQ(engineNote(), expectedNote());
@@ -87,8 +87,7 @@ TEST_F(ConflexRunTest, StopsBeforeStartingAnything) {
   } cases[] = {
       {"a .pdb file: No to saving it as .mol", work("ethanol.pdb"), 9, model::ConflexPath, "", 1},
       {"fewer than 5 atoms", work("ethanol.mol"), 4, model::ConflexPath, "", 0},
-      {"engine missing", work("ethanol.mol"), 9, m_dir.file("none/CONFLEX.exe"),
-       " not found", 0},
+      {"engine missing", work("ethanol.mol"), 9, m_dir.file("none/CONFLEX.exe"), " not found", 0},
       {"a blank in the engine's path", work("ethanol.mol"), 9, m_dir.file("my conflex/bin/x.exe"),
        "", 0},
   };
@@ -119,7 +118,8 @@ TEST_F(ConflexRunTest, ReservedKeywordFileIsShownAndTheRunGoesOn) {
   ASSERT_TRUE(fileio::savefile_c());
   m_dir.write("prog/quorva_server.ini", "profile\r\n");
   ASSERT_EQ(SubmitConflex("EMM2", false, run), ConflexOutcome::Started);
-  EXPECT_EQ(m_messages.front(), model::AppPath + "quorva_server.ini\r\nis reserved name. Please rename.");
+  EXPECT_EQ(m_messages.front(),
+            model::AppPath + "quorva_server.ini\r\nis reserved name. Please rename.");
   EXPECT_EQ(m_dir.read(model::AppPath + "quorva_server.ini"), "profile\r\n");
   (void)engineNote();
 }

@@ -27,8 +27,11 @@ TEST(EnergySelectionTest, KeepsTheLowestRecordsInAscendingEnergy) {
       {"a record without energy takes no part",
        sdRecord("conf1", "3.0") + sdRecord("plain", "", false) + sdRecord("conf3", "1.0") +
            sdRecord("conf4", "2.0"),
-       3, {"conf3", "conf4", "conf1"}},
-      {"last record not closed", sdFile({"2.0"}) + "conf2\nx\n>  <ENERGY>\n1.5\n", 2,
+       3,
+       {"conf3", "conf4", "conf1"}},
+      {"last record not closed",
+       sdFile({"2.0"}) + "conf2\nx\n>  <ENERGY>\n1.5\n",
+       2,
        {"conf2", "conf1"}},
       {"empty file", "", 4, {}},
   };

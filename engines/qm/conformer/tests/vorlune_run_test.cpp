@@ -66,17 +66,21 @@ TEST_F(VorluneRunTest, PassesKeepTheLowestConformers) {
     std::size_t results;
     std::vector<const char*> keptFiles;
   } cases[] = {
-      {"0", {first + " " + work("xj_temp2.mol") + " " + work("ethanol_c1.sdf")}, 100,
+      {"0",
+       {first + " " + work("xj_temp2.mol") + " " + work("ethanol_c1.sdf")},
+       100,
        {"xj_temp2.mol", "ethanol_cs.sdf"}},
       {"1",
        {pre + " " + work("ethanol.mol") + " " + work("xj_temp1.sdf"),
         first + " " + work("xj_temp2.mol") + " " + work("ethanol_c1.sdf")},
-       100, {"xj_temp2.mol", "ethanol_cs.sdf"}},
+       100,
+       {"xj_temp2.mol", "ethanol_cs.sdf"}},
       {"2",
        {pre + " " + work("ethanol.mol") + " " + work("xj_temp1.sdf"),
         first + " " + work("xj_temp2.mol") + " " + work("ethanol_c1.sdf"),
         later + " " + work("ethanol_cs1.sdf") + " " + work("ethanol_c2.sdf")},
-       25, {"xj_temp2.mol", "ethanol_cs1.sdf", "ethanol_cs.sdf"}},
+       25,
+       {"xj_temp2.mol", "ethanol_cs1.sdf", "ethanol_cs.sdf"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("Iteration ") + c.iteration);
@@ -169,7 +173,8 @@ TEST_F(VorluneRunTest, ConvertAsksToSaveAChangedMolecule) {
     SaveAnswer answer;
     bool converted;
     int saves;
-  } cases[] = {{SaveAnswer::Yes, false, 1}, {SaveAnswer::Cancel, false, 0}, {SaveAnswer::No, true, 0}};
+  } cases[] = {
+      {SaveAnswer::Yes, false, 1}, {SaveAnswer::Cancel, false, 0}, {SaveAnswer::No, true, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.answer));
     int saves = 0;

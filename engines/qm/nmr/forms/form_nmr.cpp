@@ -98,7 +98,9 @@ TFormNMR::TFormNMR() : ui::Form("FormNMR", "NMR") {
   ui::OnClick(*this, "Quit", [this] { Close(); });
 }
 
-std::string TFormNMR::referencePath() { return model::AppPath + "xj_nmr.ref"; }
+std::string TFormNMR::referencePath() {
+  return model::AppPath + "xj_nmr.ref";
+}
 
 void TFormNMR::resetAndShow() {
   element->SetItemIndex(0);
@@ -279,7 +281,8 @@ void TFormNMR::elementChange() {
 void TFormNMR::ReferenceChange() {
   const int index = Reference->ItemIndex();
   if (index > 0 && index < static_cast<int>(m_refShield.size()))
-    shielding->SetText(model::FormatFloatDot("###0.0000", m_refShield[static_cast<std::size_t>(index)]));
+    shielding->SetText(
+        model::FormatFloatDot("###0.0000", m_refShield[static_cast<std::size_t>(index)]));
   else
     shielding->SetText("");
   redrawAfterAxes();

@@ -9,7 +9,6 @@
 namespace qm::nmr {
 namespace {
 
-
 class NmrReferenceTest : public ::testing::Test {
  protected:
   model::testing::TempDir program;
@@ -19,7 +18,9 @@ TEST_F(NmrReferenceTest, DefaultFileReadsPerElement) {
   const std::string path = program.file("xj_nmr.ref");
   WriteNmrReference(path);
   const std::string text = model::ReadFileBytes(path);
-  EXPECT_EQ(text.rfind("# NMR Shielding\r\nC   200.003  \"TMS HF/6-31G(d) GIAO//B3LYP/6-31G(d)\"\r\n", 0), 0u);
+  EXPECT_EQ(
+      text.rfind("# NMR Shielding\r\nC   200.003  \"TMS HF/6-31G(d) GIAO//B3LYP/6-31G(d)\"\r\n", 0),
+      0u);
   const struct {
     const char* element;
     std::size_t count;

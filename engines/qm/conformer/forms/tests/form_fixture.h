@@ -32,7 +32,8 @@ class ConformerFormTest : public ui::testing::FormFixture {
     m_savedApp = model::AppPath;
     model::AppPath = program.path().string() + "/";
     platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
-    m_handler = model::messageHandlers().add([this](const std::string& t) { messages.push_back(t); });
+    m_handler =
+        model::messageHandlers().add([this](const std::string& t) { messages.push_back(t); });
     const double x[] = {0, 1.5, 2.0, -0.4, -0.4, -0.4, 1.9, 1.9, 2.9};
     const char* symbols[] = {"C", "C", "O", "H", "H", "H", "H", "H", "H"};
     const int elements[] = {6, 6, 8, 1, 1, 1, 1, 1, 1};

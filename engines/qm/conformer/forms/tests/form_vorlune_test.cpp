@@ -17,8 +17,7 @@ class VorluneFormTest : public testing::ConformerFormTest {
   void SetUp() override {
     ConformerFormTest::SetUp();
     fs::copy_file(std::string(QV_PROGRAM_DIR) + "/lommerin", program.file("lommerin"));
-    fs::copy_file(std::string(QV_STAND_IN_DIR) + "/vorlune_stand_in.sh",
-                  program.file("vorlune"));
+    fs::copy_file(std::string(QV_STAND_IN_DIR) + "/vorlune_stand_in.sh", program.file("vorlune"));
     fs::permissions(program.file("vorlune"), fs::perms::owner_all);
     vorlune = &app->CreateForm<TFormVorlune>();
   }
@@ -32,7 +31,8 @@ TEST_F(VorluneFormTest, ModesShowTheirControls) {
                 "Vorlune version 1.5.0.1143 32-bit build Feb 22 2014 23:21:22\r\n", 0),
             0u);
   EXPECT_EQ(vorlune->smilesCombo->Text(), "CCO");
-  EXPECT_EQ(vorlune->ParamCombo->Text(), "-v 1 -b -k -c 400 --full -R 0.25 --nGene 20 --random 51277");
+  EXPECT_EQ(vorlune->ParamCombo->Text(),
+            "-v 1 -b -k -c 400 --full -R 0.25 --nGene 20 --random 51277");
   EXPECT_EQ(vorlune->ParamCombo->DropDownCount(), 10);
   EXPECT_EQ(vorlune->Iteration->Text(), "2");
   vorlune->showSmilesMode();
@@ -71,7 +71,9 @@ TEST_F(VorluneFormTest, SearchRefusesOtherCommandsWhileItWaits) {
 }
 
 TEST_F(VorluneFormTest, ConvertAndHelpRunTheGenerator) {
-  vorlune->host.openInEditor = [this](const std::string& path) { messages.push_back("edit " + path); };
+  vorlune->host.openInEditor = [this](const std::string& path) {
+    messages.push_back("edit " + path);
+  };
   vorlune->showSmilesMode();
   vorlune->Show();
   ASSERT_TRUE(vorlune->smilesCombo->userSetText("C1CCCCC1"));
