@@ -27,6 +27,7 @@
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/form_copy_group.h"
+#include "mainwindow/conformer_menu.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/spectrum_menu.h"
@@ -136,6 +137,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   // dialog's working state are there at the next show.
   app.CreateForm<solid::TFormQEKeywords>().FormKPath = &app.CreateForm<solid::TFormKPath>();
   createSpectrumWindows(app);
+  createConformerWindows(app, main);
 }
 
 }  // namespace mainwindow

@@ -15,6 +15,7 @@
 #include "fileio/format_registry.h"
 #include "fileio/hooks.h"
 #include "fileio/settings_file.h"
+#include "mainwindow/conformer_menu.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/view/view_hooks.h"
 #include "model/current_file.h"
@@ -234,6 +235,7 @@ void TFormMain::buildMenu() {
   addCrystalMenus(handlers);
   addPointGroupMenus(handlers);
   addSterimolMenus(handlers);
+  addConformerMenus(handlers);
   addCellToolMenus(handlers);
   addFileMenus(handlers);
   addToolMenus(handlers);
@@ -328,6 +330,7 @@ void TFormMain::FormCreate() {
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
+  WriteNmrReferenceWhenMissing(appPath);
   // The bead pseudo-elements take their colours once the element table is read.
   dpd::InitDPDBeadElements();
   applyDisplayCheckStates();

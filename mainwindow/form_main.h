@@ -31,6 +31,9 @@ class TFormPointGroup;
 namespace sterimol {
 class TFormSterimolParam;
 }
+namespace qm::conformer {
+struct VorluneHost;
+}
 namespace mdtools {
 class TFormCreateExpandBox;
 class TFormRDock;
@@ -114,6 +117,8 @@ class TFormMain : public ui::Form {
   void selectAtomInList(int atom);
   // While the superimpose view is on: shows "Cannot change" and returns true.
   bool IsSuperimposeLocked();
+  // What the CONFLEX and conformer-generator dialogs ask of this window (conformer_menu.cpp).
+  qm::conformer::VorluneHost conformerHost();
 
   // The atom commands other commands call (form_main_atoms.cpp). InnerDeleteFlag is set
   // while a group deletion runs them: no question, no undo state of their own.
@@ -367,6 +372,8 @@ class TFormMain : public ui::Form {
   void addPointGroupMenus(std::map<std::string, std::function<void()>>& handlers);
   // Others > Sterimol Parameters (sterimol_menu.cpp).
   void addSterimolMenus(std::map<std::string, std::function<void()>>& handlers);
+  // Others > CONFLEX, Conformation Search, the SMILES imports (conformer_menu.cpp).
+  void addConformerMenus(std::map<std::string, std::function<void()>>& handlers);
   // Edit > Create/Edit Cell..., MD > rDock (mdtools_menu.cpp).
   void addCellToolMenus(std::map<std::string, std::function<void()>>& handlers);
   // The File commands and launches (file_menu.cpp), the remaining path items

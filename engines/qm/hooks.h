@@ -26,6 +26,9 @@ struct Hooks {
   // A MOSF result file opened by the central reader: read into the UV-Vis window, which is
   // shown captioned "MOSF". Empty: as showMOPlot.
   std::function<void(const std::string& path)> showMosfOutput;
+  // The NMR window after an engine listing that gave shieldings (NmrCount above 0): element
+  // "All", no reference, no selection, shown. Empty: the shieldings stay in the store.
+  std::function<void()> ShowFormNMR;
 };
 
 Hooks& hooks();

@@ -200,7 +200,21 @@ int gauss_PrePlot0(int mode, const std::function<void(const std::string&)>& warn
   return readAndApply(mode, {}, warnings);
 }
 
+namespace {
+
+int importListing(const std::string& kind, const std::string& file);
+
+}  // namespace
+
 int impLogMOC(const std::string& kind, const std::string& file) {
+  const int status = importListing(kind, file);
+  if (model::Store().NmrCount > 0 && qm::hooks().ShowFormNMR) qm::hooks().ShowFormNMR();
+  return status;
+}
+
+namespace {
+
+int importListing(const std::string& kind, const std::string& file) {
   if (kind == "CNDO/S MO Plot") return cndos::ImportCNDOSSpectrum(file);
   if (kind == "NWChem MO Plot") return nwchem::importNWChemMO(file);
   if (kind == "GAMESS MO Plot") return gamess::importGamessOrbitals(file);
@@ -245,6 +259,8 @@ int impLogMOC(const std::string& kind, const std::string& file) {
   showMOPlotWindow(kind, status);
   return status;
 }
+
+}  // namespace
 
 int ImportGaussianFrequencies(const std::string& file) {
   model::MoleculeStore& s = model::Store();

@@ -33,8 +33,8 @@ void applyGaussianLog(const GaussianLog& log, const std::string& path);
 // entry shows "no Archives" and leaves the atoms as the read set them. Throws as
 // gauss_PrePlot0. "CNDO/S MO Plot" reads a CNDO/S listing (cndos::ImportCNDOSSpectrum),
 // "NWChem MO Plot" an NWChem output (nwchem::importNWChemMO) and "GAMESS MO Plot" a GAMESS
-// listing (gamess::importGamessOrbitals). An unknown kind throws
-// std::invalid_argument.
+// listing (gamess::importGamessOrbitals). After any kind, shieldings read (NmrCount above 0)
+// show the NMR window (hooks().ShowFormNMR). An unknown kind throws std::invalid_argument.
 int impLogMOC(const std::string& kind, const std::string& file);
 
 // The frequency import: the output read whole, the vibrations for the vibration window.

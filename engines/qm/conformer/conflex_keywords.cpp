@@ -1,0 +1,186 @@
+#include "engines/qm/conformer/conflex_keywords.h"
+
+#include <filesystem>
+
+#include "model/line_ends.h"
+#include "model/messages.h"
+#include "model/parse_error.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+#include "model/text_tokens.h"
+#include "platform/batch_name.h"
+
+namespace qm::conformer {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The line as every editing step searches it: trimmed, upper case, a blank on each side.
+std::string normalised(const std::string& line) {
+  return " " + model::UpperCase(model::Trim(line)) + " ";
+}
+
+bool holds(const std::string& s, const std::string& word) {
+  return s.find(word) != std::string::npos;
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+  if (from.empty()) return s;
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, start)) {
+    out += s.substr(start, at - start) + to;
+    start = at + from.size();
+  }
+  return out + s.substr(start);
+}
+
+// The word that begins at the marker (" TIME=" gives "TIME=4H").
+std::string wordAt(const std::string& s, const std::string& marker) {
+  std::string rest = s.substr(s.find(marker) + 1), token;
+  model::CutToken(rest, token);
+  return token;
+}
+
+// Steps 2 and 3: the word of the marker replaced by t, or t appended; an empty t drops it.
+void replaceWord(ConflexKeywords& k, const std::string& marker, const std::string& t) {
+  const std::string s = normalised(k.iniCB);
+  if (!holds(s, marker)) {
+    k.iniCB = model::Trim(s + t);
+    return;
+  }
+  k.iniCB = model::Trim(replaceAll(s, " " + wordAt(s, marker) + " ", " " + t + " "));
+}
+
+}  // namespace
+
+void ParseConflexKeywords(ConflexKeywords& k, const std::string& line) {
+  const std::string s = normalised(line);
+  k.calctype = holds(s, " CONFLEX ") ? "Conformation Search" : "Geometry Optimization";
+  if (holds(s, " MMFF94S ")) k.forcefield = "MMFF94S";
+  if (holds(s, " MMFF94 ")) k.forcefield = "MMFF94";
+  if (holds(s, " EMM2 ")) k.forcefield = "EMM2";
+  if (!holds(s, " TIME=")) {
+    k.timeConmo = "3";
+    k.unitCombo = "Days";
+  } else {
+    std::string value = wordAt(s, " TIME="), name;
+    model::CutTokenBy(value, name, "=");
+    if (!value.empty()) {
+      const char unit = value.back();
+      k.timeConmo = value.substr(0, value.size() - 1);
+      if (unit == 'D') k.unitCombo = "Days";
+      if (unit == 'H') k.unitCombo = "Hours";
+      if (unit == 'M') k.unitCombo = "Minutes";
+    } else {
+      k.timeConmo.clear();
+    }
+  }
+  if (!holds(s, " ELECSTAT=")) {
+    k.elstat = "BCI";
+  } else {
+    std::string value = wordAt(s, " ELECSTAT="), name;
+    model::CutTokenBy(value, name, "=");
+    k.elstat = value;
+  }
+}
+
+void timeConmoChange(ConflexKeywords& k) {
+  const char* unit = k.unitCombo == "Hours" ? "H" : k.unitCombo == "Minutes" ? "M" : "D";
+  std::string t = "TIME=" + k.timeConmo + unit;
+  if (t == "TIME=3D") t.clear();
+  replaceWord(k, " TIME=", t);
+}
+
+void elstatChange(ConflexKeywords& k) {
+  std::string t = "ELECSTAT=" + k.elstat;
+  if (t == "ELECSTAT=BCI") t.clear();
+  replaceWord(k, " ELECSTAT=", t);
+}
+
+void forcefieldChange(ConflexKeywords& k) {
+  const std::string s = normalised(k.iniCB);
+  for (const char* field : {" MMFF94S ", " MMFF94 ", " EMM2 "}) {
+    if (!holds(s, field)) continue;
+    k.iniCB = model::Trim(replaceAll(s, field, " " + k.forcefield + " "));
+    break;
+  }
+  k.elstat = k.forcefield == "EMM2" ? "BOND_DIPOLE" : "BCI";
+  elstatChange(k);
+}
+
+void calctypeChange(ConflexKeywords& k) {
+  k.iniCB = k.calctype == "Conformation Search" ? "CONFLEX " + k.forcefield : k.forcefield;
+  timeConmoChange(k);
+}
+
+std::string conflexIniLine(std::string_view text, const std::string& path) {
+  const std::vector<std::string_view> lines = model::SplitLineViews(text);
+  const std::string line = lines.empty() ? std::string() : std::string(lines.front());
+  for (unsigned char c : line)
+    if (c < 0x20 && c != '\t')
+      throw model::ParseError::expected(path, 1, "a CONFLEX keyword line",
+                                        "the control character " + std::to_string(c));
+  return line;
+}
+
+std::string readConflexIni(const std::string& path) {
+  if (!model::FileExists(path)) return "MMFF94S";
+  return conflexIniLine(model::ReadFileBytes(path), path);
+}
+
+bool isReservedConflexName(const std::string& path) {
+  std::error_code ec;
+  const fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  for (const char* name : {"quorva_server.ini", "default_server.ini", "obr1_server.ini"}) {
+    std::error_code ec2;
+    const fs::path reserved = fs::weakly_canonical(fs::absolute(model::AppPath + name, ec2), ec2);
+    if (!ec && !ec2 && resolved == reserved) return true;
+    // A path that cannot be resolved is compared as written.
+    if ((ec || ec2) &&
+        fs::path(path).lexically_normal() == fs::path(model::AppPath + name).lexically_normal())
+      return true;
+  }
+  return false;
+}
+
+bool SaveConflexIni(const std::string& path, const std::string& line) {
+  if (isReservedConflexName(path)) {
+    model::ShowMessage(path + "\r\nis reserved name. Please rename.");
+    return false;
+  }
+  model::WriteFileReplacing(path, line + "\r\n\r\n");
+  return true;
+}
+
+ConflexFolders conflexFolders(const std::string& conflexPath) {
+  const std::string folder =
+      model::ExcludeTrailingPathDelimiter(model::ExtractFilePath(conflexPath));
+  ConflexFolders f;
+  if (model::LowerCase(model::ExtractFileName(conflexPath)) == "conflex.exe") {
+    f.root = folder;
+    f.engine = folder + "/bin/flex7b3_win_x64.exe";
+  } else {
+    f.root = model::ExcludeTrailingPathDelimiter(model::ExtractFilePath(folder));
+    f.engine = conflexPath;
+  }
+  return f;
+}
+
+std::string conflexBatchLine(const ConflexFolders& folders, const std::string& baseName) {
+  using platform::BatchQuoting;
+  return platform::batchName(folders.engine, BatchQuoting::Unquoted) + " -par " +
+         platform::batchName(folders.root, BatchQuoting::Unquoted) + "\\par " +
+         platform::batchName(baseName, BatchQuoting::Unquoted);
+}
+
+std::string conflexInterfacePath(const std::string& conflexPath) {
+  const std::string folder =
+      model::ExcludeTrailingPathDelimiter(model::ExtractFilePath(conflexPath));
+  if (model::ExtractFileName(folder) != "bin") return conflexPath;
+  return model::ExtractFilePath(folder) + "CONFLEX.exe";
+}
+
+}  // namespace qm::conformer

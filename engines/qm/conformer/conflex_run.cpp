@@ -1,0 +1,81 @@
+#include "engines/qm/conformer/conflex_run.h"
+
+#include <filesystem>
+
+#include "engines/qm/conformer/conflex_keywords.h"
+#include "model/current_file.h"
+#include "model/job_queue.h"
+#include "model/line_ends.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/program_paths.h"
+#include "model/run_time_text.h"
+#include "model/store_bonds.h"
+#include "platform/batch_name.h"
+
+namespace qm::conformer {
+
+namespace fs = std::filesystem;
+
+std::string conflexBatchPath() {
+  return model::CurrentFolder + "/quorva_conflex.bat";
+}
+
+ConflexOutcome SubmitConflex(const std::string& keywordLine, bool deleteFxf,
+                             const ConflexRunHost& host) {
+  model::MoleculeStore& s = model::Store();
+  if ((host.superimposeLocked && host.superimposeLocked()) || s.AtomCount < 5)
+    return ConflexOutcome::Stopped;
+  const std::string remembered = model::CurrentFile;
+  model::SplitCurrentFile();
+  if (model::LowerCase(model::CurrentExt) != "mol") {
+    model::CurrentFile = model::CurrentFolder + "/" + model::CurrentBaseName + ".mol";
+    model::SplitCurrentFile();
+    s.MoleculeChanged = 1;
+  }
+  if (model::HasAromaticBonds()) model::bond44to21();
+  if (s.MoleculeChanged > 0) {
+    if (!host.saveChangedMolecule || !host.saveChangedMolecule()) {
+      model::CurrentFile = remembered;
+      model::SplitCurrentFile();
+      return ConflexOutcome::Stopped;
+    }
+    model::SplitCurrentFile();
+    s.MoleculeChanged = 0;
+    s.UndoCount = 0;
+    if (host.disableUndo) host.disableUndo();
+  }
+  const std::string base = model::CurrentBaseName;
+  (void)SaveConflexIni(model::CurrentFolder + "/" + base + ".ini", keywordLine);
+  if (deleteFxf) {
+    std::error_code ec;
+    fs::remove(model::CurrentFolder + "/" + base + ".fxf", ec);
+  }
+  const ConflexFolders folders = conflexFolders(model::ConflexPath);
+  if (!model::FileExists(folders.engine)) {
+    model::ShowMessage(folders.engine + " not found");
+    return ConflexOutcome::Stopped;
+  }
+  std::string line;
+  try {
+    line = conflexBatchLine(folders, base);
+  } catch (const platform::UnsafeBatchNameError& e) {
+    model::ShowMessage(e.what());
+    return ConflexOutcome::Stopped;
+  }
+  const std::string batch = conflexBatchPath();
+  model::WriteFileReplacing(batch, line + "\r\n");
+  std::error_code ec;
+  fs::current_path(model::CurrentFolder, ec);
+  if (host.runWithJM) {
+    model::SubmitJobToQueue(5, 1, model::UserName, batch);
+    return ConflexOutcome::Queued;
+  }
+  model::ExecNoWait("CONFLEX", "\"" + batch + "\"", 1);
+  return ConflexOutcome::Started;
+}
+
+}  // namespace qm::conformer

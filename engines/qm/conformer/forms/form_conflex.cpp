@@ -1,0 +1,193 @@
+#include "engines/qm/conformer/forms/form_conflex.h"
+
+#include <exception>
+
+#include "model/current_file.h"
+#include "model/hooks.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/program_paths.h"
+#include "model/run_time_text.h"
+#include "platform/process.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/fields.h"
+#include "ui/list_controls.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+
+namespace qm::conformer {
+
+namespace {
+
+using ui::Kind;
+
+const char* const kCalcTypes[] = {"Geometry Optimization", "Conformation Search"};
+const char* const kForceFields[] = {"MMFF94S", "MMFF94", "EMM2"};
+const char* const kPresets[] = {"MMFF94s",
+                                "MMFF94s ALLMODE",
+                                "MMFF94s UVCD",
+                                " CONFLEX TIME=4H MMFF94s",
+                                "CONFLEX SEL=1.0 SEARCH=ENERGY TIME=4H MMFF94s",
+                                "CONFLEX EMM2 ELECSTAT=BOND_DIPOLE TIME=4H"};
+const char* const kTimes[] = {"1", "2", "3", "4", "5", "10", "20", "30", "50", "100"};
+const char* const kUnits[] = {"Days", "Hours", "Minutes"};
+const char* const kElstat[] = {"BCI", "NQEQ", "BOND_DIPOLE"};
+
+const ui::Row kRows[] = {
+    {Kind::Label, "Label1", "", {12, 12, 110, 16}, "Calculation Type"},
+    {Kind::ComboBox,
+     "calctype",
+     "",
+     {130, 9, 180, 21},
+     "Geometry Optimization",
+     kCalcTypes,
+     ui::kDropDownList},
+    {Kind::Label, "Label2", "", {12, 40, 110, 16}, "Force Fileld"},
+    {Kind::ComboBox,
+     "forcefield",
+     "",
+     {130, 37, 110, 21},
+     "MMFF94S",
+     kForceFields,
+     ui::kDropDownList},
+    {Kind::Label, "Label3", "", {12, 68, 110, 16}, "*.ini"},
+    {Kind::ComboBox, "iniCB", "", {130, 65, 300, 21}, "MMFF94S", kPresets},
+    {Kind::Label, "Label4", "", {12, 96, 170, 16}, "Maximum Computation Time"},
+    {Kind::ComboBox, "timeConmo", "", {190, 93, 60, 21}, "3", kTimes, ui::kDropDownList},
+    {Kind::ComboBox, "unitCombo", "", {256, 93, 90, 21}, "Days", kUnits, ui::kDropDownList},
+    {Kind::Label, "Label5", "", {12, 124, 170, 16}, "Electrostatic Method"},
+    {Kind::ComboBox, "elstat", "", {190, 121, 120, 21}, "BCI", kElstat, ui::kDropDownList},
+    {Kind::CheckBox, "fxfCheck", "", {12, 152, 120, 17}, "delete *.fxf"},
+    {Kind::Button, "open", "", {12, 182, 75, 25}, "Open"},
+    {Kind::Button, "import", "", {93, 182, 75, 25}, "Read"},
+    {Kind::Button, "iniSave", "", {174, 182, 75, 25}, "Save"},
+    {Kind::Button, "Submit", "", {255, 182, 75, 25}, "Submit"},
+    {Kind::Button, "CONFLEX", "", {12, 214, 156, 25}, "CONFLEX Interface"},
+    {Kind::Button, "quit", "", {355, 214, 75, 25}, "Quit"},
+};
+
+const ui::Field<ConflexKeywords> kFields[] = {
+    {"calctype", &ConflexKeywords::calctype},   {"forcefield", &ConflexKeywords::forcefield},
+    {"iniCB", &ConflexKeywords::iniCB},         {"timeConmo", &ConflexKeywords::timeConmo},
+    {"unitCombo", &ConflexKeywords::unitCombo}, {"elstat", &ConflexKeywords::elstat},
+};
+
+}  // namespace
+
+TFormConflex::TFormConflex() : ui::Form("FormConflex", "CONFLEX") {
+  ui::Build(*this, kRows);
+  QV_BIND(calctype), QV_BIND(forcefield), QV_BIND(iniCB), QV_BIND(timeConmo);
+  QV_BIND(unitCombo), QV_BIND(elstat), QV_BIND(fxfCheck);
+  SetClientSize(442, 250);
+  // The drop-down lists show their defaults' items.
+  showKeywords(ConflexKeywords{});
+  OnShow = [this](ui::Component&) { FormShow(); };
+  calctype->OnChange = [this](ui::Component&) { edit(calctypeChange); };
+  forcefield->OnChange = [this](ui::Component&) { edit(forcefieldChange); };
+  elstat->OnChange = [this](ui::Component&) { edit(elstatChange); };
+  timeConmo->OnChange = [this](ui::Component&) { edit(timeConmoChange); };
+  unitCombo->OnChange = [this](ui::Component&) { edit(timeConmoChange); };
+  iniCB->OnChange = [this](ui::Component&) {
+    ConflexKeywords k = keywords();
+    ParseConflexKeywords(k, k.iniCB);
+    showKeywords(k);
+  };
+  ui::OnClick(*this, "open", [this] { openClick(); });
+  ui::OnClick(*this, "import", [this] { importClick(); });
+  ui::OnClick(*this, "iniSave", [this] { iniSaveClick(); });
+  ui::OnClick(*this, "Submit", [this] { SubmitClick(); });
+  ui::OnClick(*this, "CONFLEX", [this] { CONFLEXClick(); });
+  ui::OnClick(*this, "quit", [this] { Close(); });
+}
+
+ConflexKeywords TFormConflex::keywords() const {
+  ConflexKeywords k;
+  ui::Fields<ConflexKeywords>(*this, kFields).store(k);
+  return k;
+}
+
+void TFormConflex::showKeywords(const ConflexKeywords& k) {
+  ui::Fields<ConflexKeywords>(*this, kFields).show(k);
+}
+
+void TFormConflex::edit(void (*step)(ConflexKeywords&)) {
+  ConflexKeywords k = keywords();
+  step(k);
+  showKeywords(k);
+}
+
+std::string TFormConflex::keywordFile() const {
+  return model::CurrentFolder + "/" + model::CurrentBaseName + ".ini";
+}
+
+void TFormConflex::LoadConflexIni(const std::string& path) {
+  std::string line;
+  try {
+    line = readConflexIni(path);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  ConflexKeywords k = keywords();
+  ParseConflexKeywords(k, line);
+  k.iniCB = line;
+  showKeywords(k);
+}
+
+void TFormConflex::FormShow() {
+  model::SplitCurrentFile();
+  const std::string ext = model::LowerCase(model::CurrentExt);
+  if (ext == "sdf" || ext == "mol") LoadConflexIni(keywordFile());
+}
+
+void TFormConflex::openClick() {
+  VorluneHost host = files;
+  host.loadConflexIni = [this](const std::string& path) { LoadConflexIni(path); };
+  try {
+    OpenStructureFile(
+        host, "CONFLEX(*.sdf,mol,etc)|*.sdf;*mol;*.nmr;*.ls*;*.fx*;*.bs*;*.ini|All(*.*)|*.*");
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormConflex::importClick() {
+  const model::Hooks& hooks = model::hooks();
+  if (!hooks.chooseOpenFile) return;
+  const std::string file = hooks.chooseOpenFile(
+      model::CurrentFolder, model::CurrentBaseName + ".ini", "CONFLEX(*.ini)|*.ini|All(*.*)|*.*");
+  if (file.empty() || isReservedConflexName(file)) return;
+  LoadConflexIni(file);
+}
+
+void TFormConflex::iniSaveClick() {
+  try {
+    model::SplitCurrentFile();
+    (void)SaveConflexIni(keywordFile(), iniCB->Text());
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormConflex::SubmitClick() {
+  ConflexRunHost host = run;
+  host.runWithJM = runWithJM && runWithJM();
+  try {
+    (void)SubmitConflex(iniCB->Text(), fxfCheck->Checked(), host);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormConflex::CONFLEXClick() {
+  const std::string program = conflexInterfacePath(model::ConflexPath);
+  if (!platform::findProgram(program, model::AppPath, std::string_view()).has_value()) {
+    ui::ShowMessage("CONFLEX is not installed: " + program + " not found");
+    return;
+  }
+  model::ExecNoWait("CONFLEX", "\"" + program + "\"", 1);
+}
+
+}  // namespace qm::conformer

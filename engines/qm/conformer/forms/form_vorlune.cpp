@@ -1,0 +1,122 @@
+#include "engines/qm/conformer/forms/form_vorlune.h"
+
+#include <exception>
+
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/list_controls.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+
+namespace qm::conformer {
+
+namespace {
+
+using ui::Kind;
+
+const char* const kIterations[] = {"0", "1", "2", "3", "4", "5"};
+
+const ui::Row kRows[] = {
+    {Kind::Label, "vorlune", "", {8, 8, 340, 48}},
+    {Kind::Button, "BHelp", "", {274, 60, 75, 25}, "Help"},
+    {Kind::Label, "Label2", "", {24, 70, 120, 16}, "SMILES --> MOL"},
+    {Kind::ComboBox, "smilesCombo", "", {24, 88, 240, 21}},
+    {Kind::Button, "convert", "", {274, 86, 75, 25}, "Convert"},
+    {Kind::Label, "Label3", "", {24, 114, 160, 16}, "Conformation Search"},
+    {Kind::ComboBox, "ParamCombo", "", {24, 130, 325, 21}},
+    {Kind::Label, "Label1", "", {24, 160, 50, 16}, "Iteration"},
+    {Kind::ComboBox, "Iteration", "", {80, 155, 50, 21}, "2", kIterations, ui::kDropDownList},
+    {Kind::Button, "Search", "", {150, 153, 75, 25}, "Search"},
+    {Kind::Button, "open", "", {24, 190, 75, 25}, "Open"},
+    {Kind::Button, "quit", "", {274, 250, 75, 25}, "Quit"},
+};
+
+}  // namespace
+
+TFormVorlune::TFormVorlune() : ui::Form("FormVorlune", "Vorlune") {
+  ui::Build(*this, kRows);
+  QV_BIND(vorlune), QV_BIND(smilesCombo), QV_BIND(ParamCombo), QV_BIND(Iteration);
+  SetBorderStyle(ui::TBorderStyle::Dialog);
+  SetClientSize(357, 283);
+  OnCreate = [this](ui::Component&) {
+    vorlune->SetCaption(vorluneBanner());
+    for (const std::string& s : vorluneSmilesExamples()) smilesCombo->Items().Add(s);
+    smilesCombo->SetItemIndex(0);
+    for (const std::string& p : vorluneParamPresets()) ParamCombo->Items().Add(p);
+    ParamCombo->SetItemIndex(0);
+    ParamCombo->SetDropDownCount(10);
+    Iteration->SetItemIndex(2);
+  };
+  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnClick(*this, "BHelp", [this] { BHelpClick(); });
+  ui::OnClick(*this, "convert", [this] { convertClick(); });
+  ui::OnClick(*this, "Search", [this] { SearchClick(); });
+  ui::OnClick(*this, "open", [this] { openClick(); });
+  ui::OnClick(*this, "quit", [this] { Close(); });
+}
+
+void TFormVorlune::showSearchMode() {
+  for (const char* name : {"Label2", "smilesCombo", "convert"})
+    dynamic_cast<ui::Control&>(*FindComponent(name)).SetVisible(false);
+  for (const char* name : {"Label3", "ParamCombo", "Label1", "Iteration", "Search", "open"})
+    dynamic_cast<ui::Control&>(*FindComponent(name)).SetVisible(true);
+  for (const auto& [name, top] : {std::pair{"Label3", 114},
+                                  {"ParamCombo", 130},
+                                  {"Label1", 160},
+                                  {"Iteration", 155},
+                                  {"Search", 153},
+                                  {"open", 190}})
+    dynamic_cast<ui::Control&>(*FindComponent(name)).SetTop(top);
+  dynamic_cast<ui::Control&>(*FindComponent("open")).SetLeft(24);
+}
+
+void TFormVorlune::showSmilesMode() {
+  for (const char* name : {"Label2", "smilesCombo", "convert"})
+    dynamic_cast<ui::Control&>(*FindComponent(name)).SetVisible(true);
+  for (const char* name : {"Label3", "ParamCombo", "Label1", "Iteration", "Search", "open"})
+    dynamic_cast<ui::Control&>(*FindComponent(name)).SetVisible(false);
+  for (const auto& [name, top] : {std::pair{"Label3", 164},
+                                  {"ParamCombo", 180},
+                                  {"Label1", 210},
+                                  {"Iteration", 205},
+                                  {"Search", 203}})
+    dynamic_cast<ui::Control&>(*FindComponent(name)).SetTop(top);
+}
+
+void TFormVorlune::FormShow() {
+  const bool debug = host.debugMode && host.debugMode();
+  ParamCombo->SetEnabled(debug);
+  Iteration->SetEnabled(debug);
+}
+
+void TFormVorlune::runBusy(const std::function<void()>& work) {
+  ui::BusyScope busy("Vorlune");
+  try {
+    work();
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormVorlune::SearchClick() {
+  runBusy([this] { (void)SearchConformers({ParamCombo->Text(), Iteration->Text()}, host); });
+}
+
+void TFormVorlune::convertClick() {
+  runBusy([this] { (void)ConvertSmiles(smilesCombo->Text(), host); });
+}
+
+void TFormVorlune::BHelpClick() {
+  runBusy([this] { ShowVorluneHelp(host); });
+}
+
+void TFormVorlune::openClick() {
+  try {
+    OpenForSearch(host);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+}  // namespace qm::conformer

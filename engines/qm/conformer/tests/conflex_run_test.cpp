@@ -1,0 +1,128 @@
+// The CONFLEX run on a stand-in engine that notes its arguments and folder: the batch line
+// run through qvbatch, started directly and handed to the job queue.
+#include "engines/qm/conformer/conflex_run.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "engines/qm/conformer/tests/vorlune_fixture.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/program_paths.h"
+#include "platform/run_captured.h"
+
+namespace qm::conformer {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ConflexRunTest : public testing::VorluneTest {
+ protected:
+  void SetUp() override {
+    VorluneTest::SetUp();
+    // The graphical interface's folder is the root; the engine lies in its "bin".
+    fs::create_directories(m_dir.path() / "conflex/bin");
+    m_engine =
+        m_dir.write("conflex/bin/flex7b3_win_x64.exe",
+                    "#!/bin/sh\necho \"$* | $(pwd)\" > \"" + m_dir.file("engine.txt") + "\"\n");
+    fs::permissions(m_engine, fs::perms::owner_all);
+    model::ConflexPath = m_dir.write("conflex/CONFLEX.exe", "");
+    run.saveChangedMolecule = [this] {
+      ++prompts;
+      return false;
+    };
+  }
+  void TearDown() override {
+    model::ConflexPath.clear();
+    VorluneTest::TearDown();
+  }
+  // The stand-in's note, waited for (a direct start does not wait).
+  std::string engineNote() const {
+    for (int i = 0; i < 100 && !fs::exists(m_dir.file("engine.txt")); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return m_dir.read(m_dir.file("engine.txt"));
+  }
+  std::string expectedNote() const {
+    return "-par " + m_dir.file("conflex") + "/par ethanol | " + m_work.string() + "\n";
+  }
+
+  std::string m_engine;
+  ConflexRunHost run;
+};
+
+TEST_F(ConflexRunTest, BatchLineRunsTheEngineDirectlyAndThroughTheQueue) {
+  m_dir.write("work/ethanol.fxf", "old result");
+  ASSERT_EQ(SubmitConflex("CONFLEX EMM2 ELECSTAT=BOND_DIPOLE TIME=4H", true, run),
+            ConflexOutcome::Started);
+  const std::string batch = work("quorva_conflex.bat");
+  EXPECT_EQ(m_dir.read(batch), m_engine + " -par " + m_dir.file("conflex") + "\\par ethanol\r\n");
+  EXPECT_EQ(m_dir.read(work("ethanol.ini")), "CONFLEX EMM2 ELECSTAT=BOND_DIPOLE TIME=4H\r\n\r\n");
+  EXPECT_FALSE(fs::exists(work("ethanol.fxf")));
+  EXPECT_EQ(engineNote(), expectedNote());
+  EXPECT_EQ(prompts, 0);
+
+  fs::remove(m_dir.file("engine.txt"));
+  run.runWithJM = true;
+  ASSERT_EQ(SubmitConflex("MMFF94S", false, run), ConflexOutcome::Queued);
+  EXPECT_EQ(m_dir.read(model::AppPath + "dowmark_1.que"),
+            "5 1 \"" + model::UserName + "\" \"" + batch + "\"\r\n");
+  // The job manager runs the queued batch file as qvbatch does here.
+  const platform::CapturedRun ran =
+      platform::runCaptured(std::string(QV_PROGRAM_DIR) + "/qvbatch", {batch}, {}, m_work);
+  EXPECT_EQ(ran.exitCode, 0) << ran.err;
+  EXPECT_EQ(engineNote(), expectedNote());
+}
+
+TEST_F(ConflexRunTest, StopsBeforeStartingAnything) {
+  const struct {
+    const char* label;
+    std::string file;
+    int atoms;
+    std::string conflexPath;
+    const char* message;
+    int prompts;
+  } cases[] = {
+      {"a .pdb file: No to saving it as .mol", work("ethanol.pdb"), 9, model::ConflexPath, "", 1},
+      {"fewer than 5 atoms", work("ethanol.mol"), 4, model::ConflexPath, "", 0},
+      {"engine missing", work("ethanol.mol"), 9, m_dir.file("none/CONFLEX.exe"), " not found", 0},
+      {"a blank in the engine's path", work("ethanol.mol"), 9, m_dir.file("my conflex/bin/x.exe"),
+       "", 0},
+  };
+  fs::create_directories(m_dir.path() / "my conflex/bin");
+  fs::copy_file(m_engine, m_dir.file("my conflex/bin/x.exe"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    prompts = 0;
+    m_messages.clear();
+    model::Store().MoleculeChanged = 0;
+    model::Store().AtomCount = c.atoms;
+    model::ConflexPath = c.conflexPath;
+    model::CurrentFile = c.file;
+    model::SplitCurrentFile();
+    EXPECT_EQ(SubmitConflex("MMFF94S", false, run), ConflexOutcome::Stopped);
+    EXPECT_EQ(prompts, c.prompts);
+    EXPECT_EQ(model::CurrentFile, c.file);
+    EXPECT_FALSE(fs::exists(work("quorva_conflex.bat")));
+    if (*c.message) EXPECT_NE(lastMessage().find(c.message), std::string::npos) << lastMessage();
+  }
+  EXPECT_FALSE(fs::exists(m_dir.file("engine.txt")));
+}
+
+TEST_F(ConflexRunTest, ReservedKeywordFileIsShownAndTheRunGoesOn) {
+  // A molecule saved in the program folder under a profile's name.
+  model::CurrentFile = model::AppPath + "quorva_server.mol";
+  model::SplitCurrentFile();
+  ASSERT_TRUE(fileio::savefile_c());
+  m_dir.write("prog/quorva_server.ini", "profile\r\n");
+  ASSERT_EQ(SubmitConflex("EMM2", false, run), ConflexOutcome::Started);
+  EXPECT_EQ(m_messages.front(),
+            model::AppPath + "quorva_server.ini\r\nis reserved name. Please rename.");
+  EXPECT_EQ(m_dir.read(model::AppPath + "quorva_server.ini"), "profile\r\n");
+  (void)engineNote();
+}
+
+}  // namespace
+}  // namespace qm::conformer

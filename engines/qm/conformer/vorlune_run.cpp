@@ -1,0 +1,320 @@
+#include "engines/qm/conformer/vorlune_run.h"
+
+#include <filesystem>
+
+#include "engines/qm/conformer/energy_selection.h"
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/hooks.h"
+#include "model/line_ends.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/run_time_text.h"
+#include "model/store_bonds.h"
+#include "model/text_tokens.h"
+#include "platform/batch_name.h"
+#include "platform/process.h"
+
+namespace qm::conformer {
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::batchName;
+using platform::BatchQuoting;
+
+std::string inFolder(const std::string& name) {
+  return model::CurrentFolder + "/" + name;
+}
+
+void removeFile(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+bool debugOn(const VorluneHost& host) {
+  return host.debugMode && host.debugMode();
+}
+
+void openInEditor(const VorluneHost& host, const std::string& path) {
+  if (host.openInEditor) {
+    host.openInEditor(path);
+    return;
+  }
+  model::OpenInEditor(path);
+}
+
+bool withLog() {
+  return platform::findProgram("lommerin.exe", model::AppPath, std::string_view()).has_value();
+}
+
+// Writes "quorva_conf.bat" with the line and waits for it; false (message shown) when a name
+// cannot stand in the line.
+bool runGenerator(const std::string& options, const std::string& input, const std::string& output,
+                  const std::vector<std::string>& removeFirst) {
+  std::string line;
+  try {
+    line = vorluneBatchLine(model::AppPath, options, input, output, inFolder("quorva_conf.txt"),
+                            withLog());
+  } catch (const platform::UnsafeBatchNameError& e) {
+    model::ShowMessage(e.what());
+    return false;
+  }
+  const std::string batch = inFolder("quorva_conf.bat");
+  model::WriteFileReplacing(batch, line + "\r\n");
+  for (const std::string& path : removeFirst) removeFile(path);
+  // The generator runs in the structure's folder, where its files lie.
+  std::error_code ec;
+  fs::current_path(model::CurrentFolder, ec);
+  model::ExecAndWait("\"" + batch + "\"", 1, 0);
+  return true;
+}
+
+// After a run that left no output, the log shows why.
+void showLogWhenMissing(const VorluneHost& host, const std::string& output) {
+  const std::string log = inFolder("quorva_conf.txt");
+  if (!model::FileExists(output) && model::FileExists(log)) openInEditor(host, log);
+}
+
+bool readAsCurrentFile(const std::string& path) {
+  model::CurrentFile = path;
+  model::SplitCurrentFile();
+  return fileio::readfile();
+}
+
+// The search's extension switch and save prompt; false when the user stopped it.
+bool saveForSearch(const VorluneHost& host) {
+  model::MoleculeStore& s = model::Store();
+  const std::string remembered = model::CurrentFile;
+  model::SplitCurrentFile();
+  if (model::LowerCase(model::CurrentExt) != "mol") {
+    model::CurrentFile = inFolder(model::CurrentBaseName + ".mol");
+    model::SplitCurrentFile();
+    s.MoleculeChanged = 1;
+  }
+  if (model::HasAromaticBonds()) model::bond44to21();
+  if (s.MoleculeChanged == 0) return true;
+  if (!host.saveChangedMolecule || !host.saveChangedMolecule()) {
+    model::CurrentFile = remembered;
+    model::SplitCurrentFile();
+    return false;
+  }
+  model::SplitCurrentFile();
+  s.MoleculeChanged = 0;
+  s.UndoCount = 0;
+  if (host.disableUndo) host.disableUndo();
+  return true;
+}
+
+// Convert and Open: Yes saves and stops, Cancel stops, No goes on.
+bool changedMoleculeLetsGo(const VorluneHost& host) {
+  if (model::Store().MoleculeChanged <= 0) return true;
+  const SaveAnswer answer = host.askSave ? host.askSave() : SaveAnswer::Cancel;
+  if (answer == SaveAnswer::Yes && host.saveAs) (void)host.saveAs();
+  return answer == SaveAnswer::No;
+}
+
+}  // namespace
+
+const std::vector<std::string>& vorluneParamPresets() {
+  static const std::vector<std::string> presets = {
+      "-v 1 -b -k -c 400 --full -R 0.25 --nGene 20 --random 51277",
+      "-v 1 -c 25 --noGA -i 300 --randomSeed 51277",
+      "-v 1 -c 10 --noGA -i 300 --randomSeed 51277",
+      "-v 1 -b -k -c 100 --fullforce -R 0.25 --randomSeed 51277",
+      "-v 1 -c 200 -i 300 --noGA",
+      "-v 1 --noGA -i 1000",
+      "-v 1 -c 20",
+      "-v 1 -b -c 20 --nGenerations 100",
+      "-v 1 -b -c 10 --full -R 1.0 --nGene 0 --random 51277",
+  };
+  return presets;
+}
+
+const std::vector<std::string>& vorluneSmilesExamples() {
+  static const std::vector<std::string> examples = {
+      "CCO",
+      "C1CCCCC1",
+      "c1ccccc1",
+      "OC(C1=CC=CN=C1)=O",
+      "C[n]1cnc2N(C)C(=O)N(C)C(=O)c12",
+      "C12C3C4C1C5C4C3C25",
+      "CCC1=CC=CC(C2CCCCC2)=C1",
+      "FC1=CN=C(O)C(C(N)=O)=N1",
+  };
+  return examples;
+}
+
+std::string vorluneBanner() {
+  return "Vorlune version 1.5.0.1143 32-bit build Feb 22 2014 23:21:22\r\n"
+         "Conformers by distance geometry or a genetic search\r\n"
+         "MMFF94 energies in kcal/mol\r\n";
+}
+
+std::string vorluneBatchLine(const std::string& appPath, const std::string& options,
+                             const std::string& input, const std::string& output,
+                             const std::string& logPath, bool withLogFile) {
+  const std::string A = batchName(appPath, BatchQuoting::Quoted);
+  std::string words, rest = options, word;
+  while (true) {
+    model::CutTokenBlank(rest, word);
+    if (word.empty()) break;
+    words += (words.empty() ? "" : " ") + batchName(word, BatchQuoting::Unquoted);
+  }
+  std::string line = "\"" + A + "vorlune\" " + words + " \"" +
+                     batchName(input, BatchQuoting::Quoted) + "\" \"" +
+                     batchName(output, BatchQuoting::Quoted) + "\"";
+  if (withLogFile)
+    line += " 2>&1 | \"" + A + "lommerin\" \"" + batchName(logPath, BatchQuoting::Quoted) + "\"";
+  return line;
+}
+
+void writeFirstRecordAsMol(const std::string& source, const std::string& target) {
+  const std::string bytes = model::ReadFileBytes(source);
+  const std::vector<std::string_view> lines = model::SplitLineViews(bytes);
+  std::string text = "C\r\n";
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    text.append(lines[i]).append("\r\n");
+    if (model::TrimRight(lines[i]) == "$$$$") break;
+  }
+  model::WriteFileReplacing(target, text);
+}
+
+bool vorluneInstalled() {
+  if (platform::findProgram("vorlune", model::AppPath, std::string_view()).has_value()) return true;
+  model::ShowMessage("vorlune is not in the program folder " + model::AppPath);
+  return false;
+}
+
+bool RunVorlunePass(int pass, const std::string& input, const std::string& output,
+                    const VorluneOptions& options, const VorluneHost& host) {
+  if (host.closeAnimation) host.closeAnimation();
+  const std::string& text = pass == 1 ? options.paramText : vorluneParamPresets()[1];
+  return runGenerator(text, input, output, {output});
+}
+
+bool SearchConformers(const VorluneOptions& options, const VorluneHost& host) {
+  if ((host.superimposeLocked && host.superimposeLocked()) || model::Store().AtomCount < 5)
+    return false;
+  if (!vorluneInstalled() || !saveForSearch(host)) return false;
+  int passes = model::StrToInt(options.iterationText);
+  // Every name is fixed before the first wait: the events that run meanwhile may change the
+  // current file.
+  const std::string base = model::CurrentBaseName;
+  const std::string temp1 = inFolder("xj_temp1.sdf");
+  const std::string temp2sdf = inFolder("xj_temp2.sdf");
+  const std::string temp2mol = inFolder("xj_temp2.mol");
+  const std::string log = inFolder("quorva_conf.txt");
+  const std::string result = inFolder(base + "_cs.sdf");
+  const bool debug = debugOn(host);
+  std::vector<std::string> outputs, kept;
+  for (int i = 1; i <= std::max(passes, 1); ++i) {
+    outputs.push_back(inFolder(base + "_c" + std::to_string(i) + ".sdf"));
+    kept.push_back(inFolder(base + "_cs" + std::to_string(i) + ".sdf"));
+  }
+  std::string source = model::CurrentFile;
+  if (passes != 0) {
+    if (!runGenerator(kPreOptimisationOptions, model::CurrentFile, temp1, {temp1, log}))
+      return false;
+    showLogWhenMissing(host, temp1);
+    (void)SelectLowestEnergyRecords(1, temp1, temp2sdf);
+    source = temp2sdf;
+  }
+  writeFirstRecordAsMol(source, temp2mol);
+  if (!debug) {
+    removeFile(temp1);
+    if (passes > 0) removeFile(temp2sdf);
+  }
+  passes = std::max(passes, 1);
+  for (int i = 1; i <= passes; ++i) {
+    const auto k = static_cast<std::size_t>(i - 1);
+    const std::string& input = i == 1 ? temp2mol : kept[k - 1];
+    if (!RunVorlunePass(i, input, outputs[k], options, host)) return false;
+    showLogWhenMissing(host, outputs[k]);
+    if (i == passes)
+      (void)SelectLowestEnergyRecords(100, outputs[k], result);
+    else
+      (void)SelectLowestEnergyRecords(4, outputs[k], kept[k]);
+    if (!debug) removeFile(outputs[k]);
+  }
+  if (model::GetFileSizeByName(result) <= 0) return false;
+  return readAsCurrentFile(result);
+}
+
+bool ConvertSmiles(const std::string& smiles, const VorluneHost& host) {
+  if (!changedMoleculeLetsGo(host) || !vorluneInstalled()) return false;
+  const std::string text = model::Trim(smiles);
+  for (unsigned char c : text)
+    if (c < 0x20) {
+      model::ShowMessage("A SMILES string holds no line ends or control characters");
+      return false;
+    }
+  if (text.empty()) {
+    model::ShowMessage("No SMILES string to convert");
+    return false;
+  }
+  model::SplitCurrentFile();
+  if (model::CurrentFolder.empty()) {
+    std::error_code ec;
+    model::CurrentFolder = fs::current_path(ec).string();
+  }
+  const std::string input = inFolder("xjsmiles.smi");
+  const std::string sdf = inFolder("xjsmiles.sdf");
+  const std::string mol = inFolder("xjsmiles.mol");
+  // The generator reads the SMILES from a file: a batch line would turn its "\" bonds into
+  // "/" and cannot carry the "%" of two-digit ring closures.
+  model::WriteFileReplacing(input, text + "\n");
+  if (!runGenerator(kSmilesOptions, input, sdf, {sdf, mol, inFolder("quorva_conf.txt")}))
+    return false;
+  if (!model::FileExists(sdf)) {
+    showLogWhenMissing(host, sdf);
+    return false;
+  }
+  (void)SelectLowestEnergyRecords(1, sdf, mol);
+  const bool read = readAsCurrentFile(mol);
+  if (!debugOn(host)) removeFile(sdf);
+  return read;
+}
+
+void ShowVorluneHelp(const VorluneHost& host) {
+  if (!vorluneInstalled()) return;
+  const std::string batch = model::AppPath + "quorva_vorlune.bat";
+  const std::string help = model::AppPath + "vorlune_help.txt";
+  std::string line;
+  try {
+    line = "\"" + batchName(model::AppPath, BatchQuoting::Quoted) + "vorlune\" -h > \"" +
+           batchName(help, BatchQuoting::Quoted) + "\"";
+  } catch (const platform::UnsafeBatchNameError& e) {
+    model::ShowMessage(e.what());
+    return;
+  }
+  model::WriteFileReplacing(batch, line + "\r\n");
+  model::ExecAndWait("\"" + batch + "\"", 0, 0);
+  openInEditor(host, help);
+}
+
+void OpenForSearch(const VorluneHost& host) {
+  OpenStructureFile(host, "mol,sdf(*.sdf,mol|*.sdf;*mol|All(*.*)|*.*");
+}
+
+void OpenStructureFile(const VorluneHost& host, const std::string& filter) {
+  if (!changedMoleculeLetsGo(host)) return;
+  const model::Hooks& hooks = model::hooks();
+  if (!hooks.chooseOpenFile) return;
+  const std::string file =
+      hooks.chooseOpenFile(model::CurrentFolder, model::CurrentBaseName + ".sdf", filter);
+  if (file.empty()) return;
+  const std::string ext = model::LowerCase(model::GetExtension(file));
+  if (ext != "sdf" && ext != "mol") {
+    openInEditor(host, file);
+    return;
+  }
+  if (readAsCurrentFile(file) && host.loadConflexIni)
+    host.loadConflexIni(inFolder(model::CurrentBaseName + ".ini"));
+}
+
+}  // namespace qm::conformer

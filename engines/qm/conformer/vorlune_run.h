@@ -1,0 +1,85 @@
+// The conformer generator's runs on the current molecule: the one-line batch file with the
+// log pipe, the search in passes that keep the lowest-energy conformers, SMILES to 3D, the
+// help text and the Open button.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qm::conformer {
+
+// The option presets of the first search pass, the fixed options and the SMILES examples.
+const std::vector<std::string>& vorluneParamPresets();
+const std::vector<std::string>& vorluneSmilesExamples();
+inline constexpr const char* kPreOptimisationOptions =
+    "-v 1 -c 10 --noGA -i 300 --randomSeed 51277";
+inline constexpr const char* kSmilesOptions = "-v 1 -c 20 --noGA -i 300 --randomSeed 51277";
+// The generator's banner: the version line and two more, each ended by CR LF.
+std::string vorluneBanner();
+
+// The line of "quorva_conf.bat": the quoted generator of the program folder, the options
+// (word by word), the quoted input and output and, with the log, "2>&1 |" into lommerin with
+// the quoted log path. Throws platform::UnsafeBatchNameError for a name or option word that
+// cannot stand in the line.
+std::string vorluneBatchLine(const std::string& appPath, const std::string& options,
+                             const std::string& input, const std::string& output,
+                             const std::string& logPath, bool withLog);
+
+// Writes the first record of `source` into `target` with "C" as its first line, up to and
+// including its "$$$$" line (or the end of the source); CR LF line ends. Throws
+// model::FileError.
+void writeFirstRecordAsMol(const std::string& source, const std::string& target);
+
+enum class SaveAnswer { Yes, No, Cancel };
+
+// What the windows above give the runs.
+struct VorluneHost {
+  std::function<bool()> superimposeLocked;  // true stops the search (shows its own message)
+  // The Yes/No save prompt and Save As of the search: true when the molecule was saved.
+  std::function<bool()> saveChangedMolecule;
+  // The Yes/No/Cancel prompt of Convert and Open.
+  std::function<SaveAnswer()> askSave;
+  std::function<bool()> saveAs;          // Save As; true when saved
+  std::function<void()> disableUndo;     // the main window's Undo item
+  std::function<void()> closeAnimation;  // results are loaded into the animation window
+  std::function<bool()> debugMode;       // the main window's debug memo is visible
+  std::function<void(const std::string& path)> openInEditor;
+  // The structure file of Open also loads its CONFLEX keyword line.
+  std::function<void(const std::string& iniPath)> loadConflexIni;
+};
+
+// The option texts of a search.
+struct VorluneOptions {
+  std::string paramText;      // ParamCombo: the first pass's options
+  std::string iterationText;  // Iteration: the number of passes
+};
+
+// True when the generator is in the program folder; otherwise shows that it is not and
+// returns false.
+[[nodiscard]] bool vorluneInstalled();
+
+// One generator run of pass p (RunVorlunePass): options from the combo for pass 1, else preset
+// item 1; the batch file in CurrentFolder; the output deleted first; waits for the end.
+// Returns false (message shown) when the batch line could not be written.
+[[nodiscard]] bool RunVorlunePass(int pass, const std::string& input, const std::string& output,
+                                  const VorluneOptions& options, const VorluneHost& host);
+
+// The conformation search (SearchClick) on CurrentFile; true when a result was read as the
+// current file. A bad Iteration text throws model::ConvertError after the save step; a
+// selection whose input is missing or bad throws model::FileError or model::ParseError.
+bool SearchConformers(const VorluneOptions& options, const VorluneHost& host);
+// SMILES to 3D (convertClick): the SMILES goes through "xjsmiles.smi" in the folder, never
+// through the batch line. True when "xjsmiles.mol" was read as the current file.
+bool ConvertSmiles(const std::string& smiles, const VorluneHost& host);
+// The generator's help text into AppPath + "vorlune_help.txt", then opened in the editor.
+void ShowVorluneHelp(const VorluneHost& host);
+// The Open buttons of both front ends: after the save prompt (Yes saves and stops, Cancel
+// stops) the open dialog with base + ".sdf" and the filter; an ".sdf" or ".mol" file is read
+// as the current file and its ".ini" loaded (host.loadConflexIni), any other file goes to
+// the editor.
+void OpenStructureFile(const VorluneHost& host, const std::string& filter);
+// The generator front end's Open.
+void OpenForSearch(const VorluneHost& host);
+
+}  // namespace qm::conformer

@@ -1,0 +1,157 @@
+// Others > CONFLEX and the conformer generator, File > Import > SMILES and the NMR window:
+// the windows, their seams into the main window and the start-up's reference file.
+#include "mainwindow/conformer_menu.h"
+
+#include <exception>
+
+#include "engines/qm/conformer/forms/form_conflex.h"
+#include "engines/qm/conformer/forms/form_vorlune.h"
+#include "engines/qm/hooks.h"
+#include "engines/qm/nmr/forms/form_nmr.h"
+#include "engines/qm/nmr/nmr_reference.h"
+#include "fileio/central_io.h"
+#include "mainwindow/animation/forms/form_animation.h"
+#include "mainwindow/edit/edit_window_hooks.h"
+#include "mainwindow/form_main.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/hooks.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/program_paths.h"
+#include "model/run_time_text.h"
+#include "model/store_symbols.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/menu.h"
+#include "ui/std_controls.h"
+
+namespace mainwindow {
+
+namespace {
+
+namespace cf = qm::conformer;
+
+}  // namespace
+
+// The prompts and dialogs both conformer front ends ask of the main window.
+cf::VorluneHost TFormMain::conformerHost() {
+  TFormMain& main = *this;
+  cf::VorluneHost host;
+  host.superimposeLocked = [&main] { return main.IsSuperimposeLocked(); };
+  host.saveChangedMolecule = [&main] {
+    return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                          ui::mbYesNo) == ui::mrYes &&
+           main.saveAsPrompt();
+  };
+  host.askSave = [] {
+    const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                                      ui::mbYesNoCancel);
+    return answer == ui::mrYes  ? cf::SaveAnswer::Yes
+           : answer == ui::mrNo ? cf::SaveAnswer::No
+                                : cf::SaveAnswer::Cancel;
+  };
+  host.saveAs = [&main] { return main.saveAsPrompt(); };
+  host.disableUndo = [&main] { main.item("undoEdit").SetEnabled(false); };
+  host.closeAnimation = [] {
+    if (auto* player = ui::app().form<animation::TFormAnimation>(); player && player->Visible())
+      player->Close();
+  };
+  host.debugMode = [&main] { return main.debug->Visible(); };
+  return host;
+}
+
+namespace {
+
+void showNmrWindow() {
+  auto* nmr = ui::app().form<qm::nmr::TFormNMR>();
+  if (!nmr) return;
+  if (auto* main = ui::app().form<TFormMain>()) {
+    nmr->wdiff = main->wdiff;
+    nmr->fhdiff = main->fhdiff;
+  }
+  nmr->resetAndShow();
+}
+
+}  // namespace
+
+void WriteNmrReferenceWhenMissing(const std::string& appPath) {
+  const std::string path = appPath + "xj_nmr.ref";
+  if (model::FileExists(path)) return;
+  try {
+    qm::nmr::WriteNmrReference(path);
+  } catch (const std::exception& e) {
+    // A program folder the user cannot write: the NMR window works without references.
+    model::WriteDebugLog(e.what());
+  }
+}
+
+void createConformerWindows(ui::Application& app, TFormMain& main) {
+  auto& nmr = app.CreateForm<qm::nmr::TFormNMR>();
+  nmr.selectAtom = [&main](int atom) {
+    if (model::hooks().selectAtom) model::hooks().selectAtom(atom);
+    main.RedrawMainView();
+  };
+  edit::EditWindowHooks& edits = edit::editWindowHooks();
+  edits.nmrShowing = [&nmr] { return nmr.Visible(); };
+  edits.nmrSelectAtom = [&nmr](int atom) {
+    nmr.Show();
+    nmr.nselect = atom;
+    nmr.drawClick();
+  };
+  qm::hooks().ShowFormNMR = showNmrWindow;
+  // The hooks outlive the windows; a later program (a test's) installs its own.
+  nmr.OnDestroy = [](ui::Component&) {
+    edit::editWindowHooks().nmrShowing = nullptr;
+    edit::editWindowHooks().nmrSelectAtom = nullptr;
+    qm::hooks().ShowFormNMR = nullptr;
+  };
+
+  auto& conflex = app.CreateForm<cf::TFormConflex>();
+  const cf::VorluneHost host = main.conformerHost();
+  conflex.files = host;
+  conflex.run.superimposeLocked = host.superimposeLocked;
+  conflex.run.saveChangedMolecule = host.saveChangedMolecule;
+  conflex.run.disableUndo = host.disableUndo;
+  conflex.runWithJM = [&main] {
+    return main.item("RunWithJM").Checked() && main.item("RunWithJM").Enabled();
+  };
+  auto& vorlune = app.CreateForm<cf::TFormVorlune>();
+  vorlune.host = host;
+  vorlune.host.loadConflexIni = [&conflex](const std::string& path) {
+    conflex.LoadConflexIni(path);
+  };
+  // An SD file opened while the CONFLEX dialog shows brings its keyword line.
+  const int afterRead = fileio::afterReadHandlers().add([&conflex] {
+    if (!conflex.Visible() || model::LowerCase(model::CurrentExt) != "sdf") return;
+    conflex.LoadConflexIni(model::CurrentFolder + "/" + model::CurrentBaseName + ".ini");
+  });
+  conflex.OnDestroy = [afterRead](ui::Component&) {
+    fileio::afterReadHandlers().remove(afterRead);
+  };
+}
+
+void TFormMain::addConformerMenus(std::map<std::string, std::function<void()>>& handlers) {
+  handlers["conflex"] = [] {
+    if (!model::FileExists(model::ConflexPath)) {
+      ShowProgramNotFound("CONFLEX");
+      return;
+    }
+    if (auto* conflex = ui::app().form<cf::TFormConflex>()) conflex->Show();
+  };
+  handlers["ConformerSearch"] = [] {
+    if (auto* vorlune = ui::app().form<cf::TFormVorlune>()) {
+      vorlune->showSearchMode();
+      vorlune->Show();
+    }
+  };
+  for (const char* name : {"SMILES1", "importSMILES"})
+    handlers[name] = [] {
+      if (auto* vorlune = ui::app().form<cf::TFormVorlune>()) {
+        vorlune->showSmilesMode();
+        vorlune->Show();
+      }
+    };
+}
+
+}  // namespace mainwindow
