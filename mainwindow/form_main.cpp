@@ -1,4 +1,5 @@
 #include "mainwindow/form_main.h"
+#include "mainwindow/polymer_menu.h"
 
 #include <unistd.h>
 #include <filesystem>
@@ -235,6 +236,7 @@ void TFormMain::buildMenu() {
   addPointGroupMenus(handlers);
   addSterimolMenus(handlers);
   addCellToolMenus(handlers);
+  addPolymerMenus(*this, handlers);
   addFileMenus(handlers);
   addToolMenus(handlers);
   addQEMenus(handlers);
