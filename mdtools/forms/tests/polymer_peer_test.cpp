@@ -179,7 +179,8 @@ TEST_F(PolymerPeerTest, MonomerMappingRunsKestrovanAndTravenick) {
   addMonomer("propylene.xjo", "PP");
   std::string atoms, bonds;
   for (int i = 1; i <= 6; ++i) {
-    atoms += std::to_string(i) + " P " + std::to_string(4 * i) + " 0 0 " + (i % 2 ? "A" : "B") +
+    const std::string bead = i % 2 ? "A" : "B";
+    atoms += std::to_string(i) + " " + bead + " " + std::to_string(4 * i) + " 0 0 " + bead +
              " 1 CG 0\n";
     if (i < 6) bonds += std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(i + 1) + " 1\n";
   }
@@ -195,12 +196,14 @@ TEST_F(PolymerPeerTest, MonomerMappingRunsKestrovanAndTravenick) {
   form.Setup();
   ui::StringGrid& grid = *form.StringGridMonomer;
   ASSERT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(grid.Cells(0, 1) + grid.Cells(0, 2), "AB");
   for (int row = 1; row <= 2; ++row) {
     ASSERT_TRUE(grid.userSelectCell(1, row));
     const std::string monomer = grid.Cells(0, row) == "A" ? "PE" : "PP";
     ASSERT_TRUE(form.ComboBoxMonomer->userSelect(form.ComboBoxMonomer->Items().IndexOf(monomer)));
   }
-  form.EditDensity->SetText("0.3");
+  // A thin cell: a denser one makes Travenick reattach and rerun LAMMPS many times.
+  form.EditDensity->SetText("0.05");
   ASSERT_TRUE(form.find<ui::Button>("ButtonBuild").userClick());
   EXPECT_TRUE(newMessages().empty());
   const std::string out = work.file("cg_out.mol2");
