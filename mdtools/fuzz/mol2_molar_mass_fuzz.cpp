@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     (void)mdtools::GetMol2MolarMass(path);
   } catch (const std::runtime_error&) {
+    // The cell builder shows these (a file or line that cannot be read) and derives no box.
   }
   return 0;
 }
