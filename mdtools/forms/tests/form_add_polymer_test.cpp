@@ -7,6 +7,7 @@
 
 #include "mdtools/forms/tests/polymer_form_fixture.h"
 #include "model/edit_host.h"
+#include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/undo_redo.h"
@@ -124,6 +125,33 @@ TEST_F(AddPolymerTest, ADegreeThatIsNoNumberChangesNothing) {
   model::editHost().nend = "3";
   form->NendChanged();
   EXPECT_EQ(form->nend->Text(), "3");
+}
+
+TEST_F(AddPolymerTest, MonomerSavesTheUnitWithItsMol2CopyAndKeepsTheMolecule) {
+  methane();
+  form->Show();
+  no = 5;
+  noZ = 2;
+  std::vector<double> before;
+  for (int i = 1; i <= 5; ++i)
+    for (int k = 1; k <= 3; ++k) before.push_back(model::Store().AtomCoord[k][i]);
+  int saved = 0, restored = 0;
+  form->host.saveAtomFields = [&] { ++saved; };
+  form->host.restoreAtomFields = [&] { ++restored; };
+  const std::string unit = program.file("unit");
+  model::hooks().chooseSaveFile = [&](const std::string&, const std::string&,
+                                      const std::string&) { return unit; };
+  ASSERT_TRUE(form->find<ui::Button>("monomer").userClick());
+  model::hooks().chooseSaveFile = nullptr;
+  EXPECT_TRUE(std::filesystem::exists(unit + ".xjy"));
+  EXPECT_TRUE(std::filesystem::exists(unit + ".mol2"));
+  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(restored, 1);
+  std::vector<double> after;
+  for (int i = 1; i <= 5; ++i)
+    for (int k = 1; k <= 3; ++k) after.push_back(model::Store().AtomCoord[k][i]);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-6) << i;
 }
 
 }  // namespace
