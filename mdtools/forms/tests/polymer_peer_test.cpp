@@ -75,7 +75,9 @@ class PolymerPeerTest : public testing::PolymerFormTest {
   }
 };
 
-TEST_F(PolymerPeerTest, ChainBuildersRunTandrel) {
+using PolymerChainPeerTest = PolymerPeerTest;
+
+TEST_F(PolymerChainPeerTest, ChainBuildersRunTandrel) {
   registerPropylene();
   addMonomer("ethylene.xjo", "PE");
   addMonomer("methyl_cap.xjo", "cap");
@@ -115,7 +117,9 @@ TEST_F(PolymerPeerTest, ChainBuildersRunTandrel) {
   EXPECT_GT(babelAtoms(program.file("zpq/PP-r-PE.zpq")), 25);
 }
 
-TEST_F(PolymerPeerTest, CellBuilderPacksAndRelaxesWithLammps) {
+using PolymerCellPeerTest = PolymerPeerTest;
+
+TEST_F(PolymerCellPeerTest, CellBuilderPacksAndRelaxesWithLammps) {
   registerPropylene();
   auto& homo = app->CreateForm<TFormHomoPolymerBuilder>();
   homo.Show();
@@ -154,7 +158,7 @@ TEST_F(PolymerPeerTest, CellBuilderPacksAndRelaxesWithLammps) {
   }
 }
 
-TEST_F(PolymerPeerTest, ARefusedBoxKeepsEveryFile) {
+TEST_F(PolymerChainPeerTest, ARefusedBoxKeepsEveryFile) {
   fs::create_directories(program.file("zpq"));
   fs::copy_file(toolData("propylene.xjo"), program.file("zpq/PP.zpq"));
   auto& cell = app->CreateForm<TFormPolymerCellBuilder>();
@@ -174,7 +178,9 @@ TEST_F(PolymerPeerTest, ARefusedBoxKeepsEveryFile) {
   EXPECT_EQ(work.read("flat.log").find("Travenick"), std::string::npos);
 }
 
-TEST_F(PolymerPeerTest, MonomerMappingRunsKestrovanAndTravenick) {
+using PolymerMappingPeerTest = PolymerPeerTest;
+
+TEST_F(PolymerMappingPeerTest, MonomerMappingRunsKestrovanAndTravenick) {
   addMonomer("ethylene.xjo", "PE");
   addMonomer("propylene.xjo", "PP");
   std::string atoms, bonds;
