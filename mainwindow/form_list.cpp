@@ -1,4 +1,5 @@
 #include "mainwindow/form_list.h"
+#include "mainwindow/polymer_menu.h"
 
 #include "engines/md/amber/forms/form_amber_keywords.h"
 #include "engines/md/ferrunel/ferrunel_run.h"
@@ -128,6 +129,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   installSterimolWindow(main, app.CreateForm<sterimol::TFormSterimolParam>());
   auto& cellBox = app.CreateForm<mdtools::TFormCreateExpandBox>();
   installCellTools(main, cellBox, app.CreateForm<mdtools::TFormRDock>());
+  installPolymerWindows(main, app);
   app.CreateForm<tools::TFormGrep>();
   app.CreateForm<tools::TFormDipoleMoment>();
   app.CreateForm<tools::TFormPOVRay>();

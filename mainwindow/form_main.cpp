@@ -1,4 +1,5 @@
 #include "mainwindow/form_main.h"
+#include "mainwindow/polymer_menu.h"
 
 #include <unistd.h>
 #include <filesystem>
@@ -237,6 +238,7 @@ void TFormMain::buildMenu() {
   addSterimolMenus(handlers);
   addConformerMenus(handlers);
   addCellToolMenus(handlers);
+  addPolymerMenus(*this, handlers);
   addFileMenus(handlers);
   addToolMenus(handlers);
   addQEMenus(handlers);

@@ -6,6 +6,7 @@
 #include "engines/md/cell/md_cell.h"
 #include "mainwindow/edit/edit_window_hooks.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/polymer_menu.h"
 #include "mainwindow/view/view_hooks.h"
 #include "mainwindow/view/view_services.h"
 #include "model/debug_log.h"
@@ -215,7 +216,10 @@ void TFormMain::Picture1MouseDown(ui::MouseButton button, ui::TShiftState shift,
   if (pick) hitatom = view::FindAtomAtScreenPos(mainView, x, y);
   if (hitatom != 0 && (!checked("PDBEdit") || s.AtomWork[hitatom] == 1)) {
     if (edit::nmrShowing()) edit::nmrSelectAtom(hitatom);
-    if (model::editHost().polymerDialogShown) model::editHost().nend = std::to_string(hitatom);
+    if (model::editHost().polymerDialogShown) {
+      model::editHost().nend = std::to_string(hitatom);
+      polymerChainEndChanged();
+    }
     if (shift & ui::ssCtrl) {
       s.AtomMark[hitatom] = s.AtomMark[hitatom] == 1 ? 0 : 1;
     } else {

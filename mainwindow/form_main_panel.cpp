@@ -6,6 +6,7 @@
 #include "mainwindow/edit/atom_panel.h"
 #include "mainwindow/edit/edit_window_hooks.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/polymer_menu.h"
 #include "model/edit_host.h"
 #include "model/element_table.h"
 #include "model/hooks.h"
@@ -277,7 +278,10 @@ void TFormMain::List1Click() {
   SyncSelectedAtom();
   RedrawMainView();
   if (edit::nmrShowing()) edit::nmrSelectAtom(fieldNumber(*no));
-  if (model::editHost().polymerDialogShown) model::editHost().nend = no->Text();
+  if (model::editHost().polymerDialogShown) {
+    model::editHost().nend = no->Text();
+    polymerChainEndChanged();
+  }
 }
 
 void TFormMain::SaveAtomFields() {

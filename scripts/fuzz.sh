@@ -46,6 +46,7 @@ targets=(
   "spectra_fuzz_irscale     analysis/spectra/fuzz/seeds   *.irscale"
   "polymer_fuzz_mol2        tools/polymer/fuzz/seeds  *.mol2"
   "polymer_fuzz_input       tools/polymer/fuzz/seeds  *.input"
+  "mol2_molar_mass_fuzz     tools/polymer/tests/data  *.xjo"
   "pointgroup_fuzz_dastrel  tools/pointgroup/fuzz/seeds  *.pgain"
   "viewer_fuzz_gld          viewer/fuzz/seeds  *.gld"
   "viewer_fuzz_trj          viewer/fuzz/seeds  *.trj"

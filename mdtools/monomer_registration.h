@@ -1,0 +1,36 @@
+// Registering the main molecule as a monomer file with its backbone, and marking the
+// backbone in the view.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace mdtools {
+
+// What registration asks of the main window.
+struct MonomerHost {
+  // The atom fields no_z (head) and no (tail); 0 when empty or not a number.
+  std::function<int()> headAtom, tailAtom;
+  // The name dialog with head and tail shown; empty when cancelled.
+  std::function<std::string(int head, int tail)> askName;
+  // Selects the atom in the atom list and keeps the reference fields in step.
+  std::function<void(int atom)> selectAtom;
+  std::function<void()> redraw;
+};
+
+// The atoms of the shortest bond path from head to tail, head first: breadth first from the
+// tail over the bond list, the first bond in list order that reaches an atom fixing its
+// predecessor. Empty when the head cannot be reached.
+std::vector<int> BackbonePath(int head, int tail);
+
+// Checks the molecule, sets MonomerBackbone, marks it, asks for the name and saves
+// MonomerFolder/<name>.xjo through the central writer; CurrentFile and the changed flag are
+// those of before. Every refusal is shown.
+void RegisterMonomer(const MonomerHost& host);
+// Marks the backbone atoms (clearing the other marks) and selects head, then tail.
+void MarkMonomerBackbone(const MonomerHost& host);
+// The main window's side, set when the program starts (tests set it too).
+MonomerHost& monomerHost();
+
+}  // namespace mdtools

@@ -1,0 +1,231 @@
+#include "mdtools/polymer_jobs.h"
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+#include "model/element_table.h"
+#include "model/file_error.h"
+#include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/text_tokens.h"
+#include "platform/batch_name.h"
+
+namespace mdtools {
+
+namespace {
+
+constexpr const char* kEnd = "\r\n";
+
+std::string line(const std::string& key, const std::string& value) {
+  return key + value + kEnd;
+}
+
+std::string q(const std::string& name) {
+  return "\"" + platform::batchName(name, platform::BatchQuoting::Quoted) + "\"";
+}
+
+std::string toolLine(const std::string& appPath, const std::string& tool, const std::string& inp,
+                     const std::string& log, bool append) {
+  return q(appPath + "polymer/" + tool) + " " + q(inp) + " 2>&1 | " + q(appPath + "lommerin") +
+         (append ? " -a " : " ") + q(log);
+}
+
+std::string templateCopy(const std::string& appPath, const std::string& folder) {
+  return "copy " + q(appPath + "polymer/reposition_template.in") + " " +
+         q(folder + "/reposition_template.in");
+}
+
+std::string ends(const std::string& terminus1, const std::string& terminus2) {
+  return line("terminus1       = ", terminus1) + line("terminus2       = ", terminus2);
+}
+
+}  // namespace
+
+std::string homoPolymerInput(const HomoPolymerInput& in) {
+  return line("nmonomer       = ", "1") + line("monomer1       = ", in.monomer) +
+         line("monomer1ratio  = ", "1.0") + line("degree         = ", std::to_string(in.degree)) +
+         line("racemo_ratio   = ", in.racemoRatio) +
+         line("head_tail      = ", in.headToTail ? "1" : "0") +
+         line("polymerfile    = ", in.polymerFile);
+}
+
+std::string blockPolymerInput(const BlockPolymerInput& in) {
+  std::string text = line("nmonomer        = ", std::to_string(in.blocks.size()));
+  for (std::size_t i = 0; i < in.blocks.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    text += line("monomer" + n + "        = ", in.blocks[i].path);
+    text += line("monomer" + n + "degree  = ", in.blocks[i].value);
+  }
+  return text + line("polymerize_mode = ", "block") + ends(in.terminus1, in.terminus2) +
+         line("polymerfile     = ", in.polymerFile);
+}
+
+std::string randomPolymerInput(const RandomPolymerInput& in) {
+  std::string text = line("nmonomer        = ", std::to_string(in.monomers.size()));
+  for (std::size_t i = 0; i < in.monomers.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    text += line("monomer" + n + "        = ", in.monomers[i].path);
+    text += line("monomer" + n + "ratio   = ", in.monomers[i].value);
+  }
+  return text +
+         line("polymerize_mode = ", in.probability ? "random_probability" : "random_proportion") +
+         ends(in.terminus1, in.terminus2) + line("degree          = ", in.degree) +
+         line("polymerfile     = ", in.polymerFile);
+}
+
+std::string polymerCellInput(const PolymerCellInput& in) {
+  const auto word = [&](int axis) { return in.periodic[axis] ? "periodic" : "fixed"; };
+  std::string text = line("boundary_x = ", word(0)) + line("boundary_y = ", word(1)) +
+                     line("boundary_z = ", word(2)) +
+                     line("box_x      = ", "0.0 " + in.x + " 0.0 0.0") +
+                     line("box_y      = ", "0.0 0.0 " + in.y + " 0.0") +
+                     line("box_z      = ", "0.0 0.0 0.0 " + in.z) +
+                     line("mixfile    = ", in.mixFile) +
+                     line("npallomirfile = ", std::to_string(in.polymers.size()));
+  for (std::size_t i = 0; i < in.polymers.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    text += line("pallomirfile" + n + " = ", in.polymers[i].path);
+    text += line("npallomir" + n + "    = ", in.polymers[i].value);
+  }
+  return text + line("repositionfile  = ", in.repositionFile) +
+         line("lammpscmd       = ", in.lammpsCommand);
+}
+
+std::string monomerMappingInput(const MonomerMappingInput& in) {
+  std::string text = line("density          = ", in.density) +
+                     line("particlefile     = ", in.particleFile) +
+                     line("nmonomer         = ", std::to_string(in.monomers.size()));
+  for (std::size_t i = 0; i < in.monomers.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    text += line("monomer" + n + "         = ", in.monomers[i].path);
+    text += line("monomer" + n + "particle = ", in.monomers[i].value);
+  }
+  return text + line("mapfile          = ", in.mapFile) +
+         line("mixfile          = ", in.mapFile) +
+         line("repositionfile   = ", in.repositionFile) +
+         line("lammpscmd        = ", in.lammpsCommand);
+}
+
+std::string tandrelBatch(const std::string& appPath, const std::string& inp,
+                         const std::string& log) {
+  return toolLine(appPath, "Tandrel", inp, log, false) + kEnd;
+}
+
+std::string polymerCellBatch(const std::string& appPath, const std::string& folder,
+                             const std::string& inp, const std::string& log,
+                             const std::string& mixFile) {
+  // Travenick appends, and runs only on Pallomir's output, so the log ends with the reason
+  // of a packing failure instead of Travenick's complaint about the missing file.
+  return "cd " + q(folder) + kEnd + templateCopy(appPath, folder) + kEnd +
+         toolLine(appPath, "Pallomir", inp, log, false) + kEnd + "if exist " + q(mixFile) + " " +
+         toolLine(appPath, "Travenick", inp, log, true) + kEnd;
+}
+
+std::string monomerMappingBatch(const std::string& appPath, const std::string& folder,
+                                const std::string& inp, const std::string& log) {
+  return toolLine(appPath, "Kestrovan", inp, log, false) + kEnd + "cd " + q(folder) + kEnd +
+         templateCopy(appPath, folder) + kEnd + toolLine(appPath, "Travenick", inp, log, true) +
+         kEnd;
+}
+
+std::string lammpsCommandLine(const std::string& program, bool mpi, const std::string& mpiexec,
+                              const std::string& procs) {
+  const auto sq = [](const std::string& path) {
+    for (char c : path)
+      if (c == '\'' || static_cast<unsigned char>(c) < 0x20)
+        throw std::invalid_argument("The program path " + path +
+                                    " holds a character the LAMMPS command line cannot carry.");
+    return "'" + path + "'";
+  };
+  if (!mpi) return sq(program);
+  int n = 0;
+  if (!model::TryStrToInt(procs, n) || n < 1)
+    throw std::invalid_argument("Invalid number of processes");
+  return sq(mpiexec) + " -np " + std::to_string(n) + " " + sq(program);
+}
+
+double GetMol2MolarMass(const std::string& path) {
+  static const std::map<std::string, std::string> kTypes = {
+      {"C.3", "C"},    {"C.2", "C"},    {"C.1", "C"},     {"C.ar", "C"},   {"C.cat", "C"},
+      {"N.3", "N"},    {"N.2", "N"},    {"N.1", "N"},     {"N.ar", "N"},   {"N.am", "N"},
+      {"N.pl3", "N"},  {"N.4", "N"},    {"O.3", "O"},     {"O.2", "O"},    {"O.co2", "O"},
+      {"O.spc", "O"},  {"O.t3p", "O"},  {"S.3", "S"},     {"S.2", "S"},    {"S.O", "S"},
+      {"S.O2", "S"},   {"P.3", "P"},    {"H.spc", "H"},   {"H.t3p", "H"},  {"Du", "X"},
+      {"Du.C", "X"},   {"Any", "X"},    {"Hal", "X"},     {"Het", "X"},    {"Hev", "X"},
+      {"Cr.th", "Cr"}, {"Cr.oh", "Cr"}, {"Co.oh", "Co"}};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw model::FileError::fromErrno(path, "cannot open");
+  std::string text;
+  int lineNumber = 0;
+  bool atoms = false;
+  double mass = 0;
+  while (std::getline(in, text)) {
+    ++lineNumber;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (!atoms) {
+      atoms = text.compare(0, 13, "@<TRIPOS>ATOM") == 0;
+      continue;
+    }
+    if (text.compare(0, 13, "@<TRIPOS>BOND") == 0) break;
+    if (text.find_first_not_of(" \t") == std::string::npos) continue;
+    std::string rest = text, token;
+    for (int k = 0; k < 6; ++k) model::CutToken(rest, token);
+    const auto known = kTypes.find(token);
+    const std::string symbol = known == kTypes.end() ? token : known->second;
+    // A type without an element would silently add the first entry's mass and give a box
+    // of the wrong size.
+    const int element = symbol.empty() ? -1 : model::ElementIndexOf(symbol);
+    if (element < 0)
+      throw model::ParseError(path, lineNumber,
+                              "the atom type \"" + token + "\" names no element");
+    mass += model::ElementMass[element];
+  }
+  if (in.bad()) throw model::FileError::fromErrno(path, "cannot read");
+  return mass;
+}
+
+BoxTexts UpdateBox(const BoxTexts& in, BoxDerived derived, bool cubic, double mass) {
+  const auto value = [](const std::string& text) {
+    double v = 0;
+    return model::TryStrToFloat(text, v) ? v : 0.0;
+  };
+  const auto shown = [](double v) { return model::FormatFloat("0.0000", v); };
+  constexpr double kAvogadro = 0.60221413;
+  const double d = value(in.density), x = value(in.x), y = value(in.y), z = value(in.z);
+  BoxTexts out = in;
+  if (cubic) {
+    if (derived == BoxDerived::Density) {
+      out.y = out.z = in.x;
+      out.density = x <= 0 || mass <= 0 ? "-" : shown(mass / (x * x * x * kAvogadro));
+    } else {
+      const std::string length =
+          d <= 0 || mass <= 0 ? "-" : shown(std::cbrt(mass / (d * kAvogadro)));
+      out.x = out.y = out.z = length;
+    }
+    return out;
+  }
+  const auto derive = [&](double a, double b, double c, std::string& target) {
+    target = a <= 0 || b <= 0 || c <= 0 || mass <= 0 ? "-" : shown(mass / (a * kAvogadro) / (b * c));
+  };
+  switch (derived) {
+    case BoxDerived::Density: derive(x, y, z, out.density); break;
+    case BoxDerived::X: derive(d, y, z, out.x); break;
+    case BoxDerived::Y: derive(d, x, z, out.y); break;
+    case BoxDerived::Z: derive(d, x, y, out.z); break;
+  }
+  return out;
+}
+
+std::array<bool, 4> boxEditsEnabled(BoxDerived derived, bool cubic) {
+  if (cubic) {
+    const bool densityDerived = derived == BoxDerived::Density;
+    return {!densityDerived, densityDerived, false, false};
+  }
+  std::array<bool, 4> enabled = {true, true, true, true};
+  enabled[static_cast<std::size_t>(derived)] = false;
+  return enabled;
+}
+
+}  // namespace mdtools
