@@ -45,7 +45,7 @@ const Items kWfunc = {"RHF", "DFT", "MP2", "CC", "MCSCF"};
 const Items kBasis = {"STO-3G", "3-21G", "6-31G", "6-31G*", "6-311G*"};
 const Items kGamessOriginal = {"GAMESS", "Original"};
 
-constexpr int A = 8, B = 232, C = 560;
+constexpr int A = 8, B = 248, C = 568;
 
 const std::vector<ComboSpec>& comboSpecs() {
   static const std::vector<ComboSpec> specs = {
@@ -110,11 +110,13 @@ const std::vector<ui::Row>& rows() {
   auto name = [](const std::string& n) { return names.emplace_back(n).c_str(); };
   auto labelled = [&](Kind kind, const char* control, const char* label, int x, int y,
                       std::span<const char* const> items, unsigned options, int width) {
-    r.push_back({Kind::Label, name(std::string("L_") + control), "", {x, y + 3, 120, 14}, label});
-    r.push_back({kind, control, "", {x + 124, y, width, 21}, "", items, options});
+    const int labelWidth = x == A ? 128 : 120;
+    r.push_back({Kind::Label, name(std::string("L_") + control), "", {x, y + 3, labelWidth, 14}, label});
+    r.push_back({kind, control, "", {x + labelWidth + 4, y, width, 21}, "", items, options});
   };
   for (const ComboSpec& s : comboSpecs())
-    labelled(Kind::ComboBox, s.name, s.label, s.x, s.y, s.items, ui::kDropDownList, 100);
+    labelled(Kind::ComboBox, s.name, s.label, s.x, s.y, s.items, ui::kDropDownList,
+             s.x == A ? 104 : 100);
   for (const TextComboSpec& s : textComboSpecs())
     labelled(Kind::ComboBox, s.name, s.label, s.x, s.y, s.items, ui::kDropDownList, 100);
   r.push_back({Kind::Label, "L_layer1", "", {B, 155, 120, 14}, "layer1 type/basis"});
@@ -189,7 +191,7 @@ TFormFMOUtil::TFormFMOUtil() : ui::Form("FormFMOUtil", "FMOutil") {
   QV_BIND(hisE2);
   QV_BIND(xyz);
   for (ui::ListBox* box : {AspBox, GluBox, hisD1, hisE2}) box->SetMultiSelect(true);
-  SetClientSize(800, 606);
+  SetClientSize(808, 606);
   ui::OnClick(*this, "Quit", [this] { Close(); });
   ui::OnClick(*this, "Gen", [this] { GenClick(); });
   ui::OnClick(*this, "Hadd", [this] { AddhClick(); });
