@@ -161,6 +161,8 @@ TFormPIO::TFormPIO(std::string name, std::string caption, Engine engine)
   QV_BIND(PIO);
   QV_BIND(MO);
   bind(Run, gaussian ? "Gauss" : "Button1");
+  Param->SetWordWrap(false);
+  Param->SetScrollBars(ui::TScrollStyle::Both);
   SetBorderStyle(ui::TBorderStyle::Dialog);
   SetStayOnTop(true);
   SetClientSize(352, 332);

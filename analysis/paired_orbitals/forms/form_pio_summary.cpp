@@ -36,7 +36,13 @@ TFormPIOSummary::TFormPIOSummary() : ui::Form("FormPIOSummary", "PIO Summary") {
 
 void TFormPIOSummary::ShowPIOSummary(const std::string& folder, const std::string& ispc) {
   Show();
-  const PioSummary s = ReadPIOSummary(folder, ispc);
+  PioSummary s;
+  try {
+    s = ReadPIOSummary(folder, ispc);
+  } catch (const std::exception& e) {
+    s.memo = PairingText(ispc) + "\r\n";
+    s.error = e.what();
+  }
   Memo1->SetText(s.memo);
   if (!s.error.empty()) {
     ui::ShowMessage(s.error);
