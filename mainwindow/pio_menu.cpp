@@ -4,9 +4,7 @@
 #include "analysis/orbitals/forms/form_mo_plot.h"
 #include "analysis/paired_orbitals/forms/form_pio.h"
 #include "analysis/paired_orbitals/forms/form_pio_summary.h"
-#include "fileio/central_io.h"
 #include "mainwindow/form_main.h"
-#include "model/current_file.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 #include "ui/application.h"
@@ -64,13 +62,6 @@ void installPioWindows(TFormMain& main, ui::Application& app) {
   fmoutil.host.DebugShown = [&main] { return main.debug->Visible(); };
   // Bound, yet disabled until the debug button enables it.
   bindItem(main, "FMOutil", [&fmoutil] { fmoutil.Show(); });
-  // A PDB file read while the window shows refreshes its lists.
-  fileio::afterReadHandlers().add([&fmoutil] {
-    const std::string kind = model::LowerCase(model::CurrentExt).substr(0, 3);
-    if (!fmoutil.Visible() || (kind != "pdb" && kind != "ent")) return;
-    fmoutil.Close();
-    fmoutil.Show();
-  });
 }
 
 }  // namespace mainwindow

@@ -207,10 +207,20 @@ TFormFMOUtil::TFormFMOUtil() : ui::Form("FormFMOUtil", "FMOutil") {
   OnShow = [this](ui::Component&) { FormShow(); };
   // Every PDB read counts the molecule's elements.
   m_pdbCheck = model::pdbCheckHandlers().add([] { cntatm(); });
+  // A PDB file read while the window shows refreshes its lists.
+  m_afterRead = fileio::afterReadHandlers().add([this] {
+    const std::string kind = model::LowerCase(model::CurrentExt).substr(0, 3);
+    if (!Visible() || (kind != "pdb" && kind != "ent")) return;
+    Close();
+    Show();
+  });
   layersChange();
 }
 
-TFormFMOUtil::~TFormFMOUtil() { model::pdbCheckHandlers().remove(m_pdbCheck); }
+TFormFMOUtil::~TFormFMOUtil() {
+  model::pdbCheckHandlers().remove(m_pdbCheck);
+  fileio::afterReadHandlers().remove(m_afterRead);
+}
 
 ui::Control* TFormFMOUtil::control(const std::string& name) const {
   return dynamic_cast<ui::Control*>(FindComponent(name));

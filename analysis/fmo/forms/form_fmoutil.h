@@ -63,6 +63,7 @@ class TFormFMOUtil : public ui::Form {
   std::map<std::string, ui::ComboBox*> m_combos;
   std::vector<ui::Edit*> m_layers;  // layer2 .. layer5
   int m_pdbCheck = 0;
+  int m_afterRead = 0;
 };
 
 }  // namespace fmo
