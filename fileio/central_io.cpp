@@ -15,7 +15,9 @@
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "model/recent_files.h"
+#include "model/run_time_text.h"
 #include "model/store_bonds.h"
+#include "model/store_residues.h"
 
 namespace fileio {
 
@@ -62,6 +64,10 @@ bool readfile() {
     return false;
   }
   if (row->capabilities.buildsBonds && model::Store().BondCount == 0) model::MakeBonds(0, 1);
+  // A protein's residue tables (and the FMOutil element counts) follow every PDB read.
+  if (model::SameText(model::Copy(extension, 1, 3), "pdb") ||
+      model::SameText(model::Copy(extension, 1, 3), "ent"))
+    model::pdbCheck();
   std::error_code ec;
   if (!model::CurrentFolder.empty()) std::filesystem::current_path(model::CurrentFolder, ec);
   model::CurrentDir = model::IncludeTrailingPathDelimiter(

@@ -31,6 +31,7 @@
 #include "mainwindow/conformer_menu.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/form_program_path.h"
+#include "mainwindow/pio_menu.h"
 #include "mainwindow/spectrum_menu.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "mdtools/forms/form_create_expand_box.h"
@@ -127,6 +128,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
       &app.CreateForm<crystal::builder::TFormPeriodicTable>();
   installPointGroupWindow(main, app.CreateForm<crystal::pointgroup::TFormPointGroup>());
   installSterimolWindow(main, app.CreateForm<sterimol::TFormSterimolParam>());
+  installPioWindows(main, app);
   auto& cellBox = app.CreateForm<mdtools::TFormCreateExpandBox>();
   installCellTools(main, cellBox, app.CreateForm<mdtools::TFormRDock>());
   installPolymerWindows(main, app);

@@ -33,7 +33,13 @@ std::string ResidueNameOf(const std::string& field) {
   return UpperCase(Copy(field, 1, 3));
 }
 
+CallbackList<>& pdbCheckHandlers() {
+  static CallbackList<> handlers;
+  return handlers;
+}
+
 void pdbCheck() {
+  pdbCheckHandlers().call();
   MoleculeStore& s = Store();
   AspResCount = GluResCount = HisResCount = CysResCount = GlyResCount = 0;
   std::string previous;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "model/callback_list.h"
 #include "model/fixed_array.h"
 
 namespace model {
@@ -19,8 +20,10 @@ std::string ResidueNameOf(const std::string& field);
 // Classifies the atoms of amino-acid residues (name from AtomFlagText row 2, atom name from
 // row 3) into AtomBackbone (1 N, 2 CA, 3 C, 0 other amino-acid atom, 9 outside amino acids)
 // and fills the residue tables. A table that would pass 2000 entries keeps the first 2000
-// and a warning is shown.
+// and a warning is shown. First runs the handlers of pdbCheckHandlers (the FMOutil front end
+// counts the molecule's elements there).
 void pdbCheck();
+CallbackList<>& pdbCheckHandlers();
 
 // The 1-based index of a three-letter residue name among the twenty standard amino acids
 // (AminoAcidNames; CYX counts as CYS, HIP as HIS), without regard to case; 0 for any other.

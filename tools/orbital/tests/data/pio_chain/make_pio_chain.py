@@ -9,6 +9,11 @@ in its block of it. pio_reference.txt receives what a PIO analysis of these runs
 report for each orbital-space choice ISPC 0 to 3, computed here from the numbers as the
 outputs print them (six decimals, energies four), by a singular value decomposition.
 
+The Gaussian twins of the same runs carry the same numbers: a.log, b.log and ab.log (the
+lines the Gaussian PIO tools and quorvalen's log reader look for), the punch files fort.7a,
+fort.7b and fort.7ab, and the formatted checkpoint ab.fch of the composite; the Gaussian
+chain read from them must give the same pio_reference.txt.
+
 Run it from this folder: /usr/bin/python3 make_pio_chain.py
 
 The golden texts beside these files (n pio.inp, n pio.out, n pio.fraga, n pio.fragb for the
@@ -98,6 +103,164 @@ ea, eb, eab = energies(NA), energies(NB), energies(NAB)
 gamess_output("A", AOS_A, ca, ea, NOCCA)
 gamess_output("B", AOS_B, cb, eb, NOCCB)
 gamess_output("AB", AOS_AB, cab, eab, NOCCAB)
+
+# Where the atoms stand (Angstrom) in the Gaussian logs: O and H of A, N of B.
+GEOMETRY = {"O": (8, (0.0, 0.0, 0.0)), "H": (7, (0.96, 0.0, 0.0)), "N": (7, (0.0, 0.0, 3.0))}
+ATOMIC_NUMBERS = {"O": 8, "H": 1, "N": 7}
+SHELLS = {"S": "1S", "X": "2PX", "Y": "2PY"}
+
+
+def atoms_of(aos):
+    seen = []
+    for symbol, atom, _ in aos:
+        if (symbol, atom) not in seen:
+            seen.append((symbol, atom))
+    return seen
+
+
+def d_format(x, width, decimals):
+    """Fortran's D edit descriptor: 0.12345678D+00."""
+    if x == 0:
+        mantissa, exponent = 0.0, 0
+    else:
+        exponent = int(np.floor(np.log10(abs(x)))) + 1
+        mantissa = x / 10.0 ** exponent
+        if round(abs(mantissa), decimals) >= 1.0:
+            mantissa /= 10.0
+            exponent += 1
+    text = "%.*fD%+03d" % (decimals, mantissa, exponent)
+    text = text.replace("0.", ".", 1) if len(text) > width else text
+    return text.rjust(width)
+
+
+def gaussian_log(name, title, aos, c, e, nocc):
+    n = len(aos)
+    atoms = atoms_of(aos)
+    lines = [
+        " Entering Gaussian System, Link 0=g03",
+        " SYNTHETIC " + title + " FROM make_pio_chain.py: ONLY THE LINES THE PIO TOOLS READ",
+        " %chk=ab",
+        " ----------------------------------------------------------",
+        " #p rhf/sto-3g punch=all nosymm pop=full gfinput gfprint",
+        " ----------------------------------------------------------",
+        " ---",
+        " PIO",
+        " ---",
+        " Symbolic Z-matrix:",
+        " Charge =  0 Multiplicity = 1",
+    ]
+    for symbol, _ in atoms:
+        x, y, z = GEOMETRY[symbol][1]
+        lines.append(" %-2s%20.6f%10.6f%10.6f" % (symbol, x, y, z))
+    lines += [
+        " ",
+        "                          Standard orientation:                         ",
+        " ---------------------------------------------------------------------",
+        " Center     Atomic      Atomic             Coordinates (Angstroms)",
+        " Number     Number       Type             X           Y           Z",
+        " ---------------------------------------------------------------------",
+    ]
+    for k, (symbol, _) in enumerate(atoms):
+        x, y, z = GEOMETRY[symbol][1]
+        lines.append(" %6d%11d%12d%16.6f%12.6f%12.6f" % (k + 1, ATOMIC_NUMBERS[symbol], 0, x, y, z))
+    lines += [
+        " ---------------------------------------------------------------------",
+        " Standard basis: STO-3G (5D, 7F)",
+        "    Raffenetti 2 integral format.",
+        " Two-electron integral symmetry is turned off.",
+        "%6d basis functions,%6d primitive gaussians,%6d cartesian basis functions" % (n, 3 * n, n),
+        "%6d alpha electrons%9d beta electrons" % (nocc, nocc),
+        " NBasis=%6d RedAO= T  NBF=%6d" % (n, n),
+        " NBsUse=%6d 1.00D-06 NBFU=%6d" % (n, n),
+        " SCF Done:  E(RHF) =  -100.000000000     A.U. after    8 cycles",
+        " ",
+        " **********************************************************************",
+        " ",
+        "            Population analysis using the SCF density.",
+        " ",
+        " **********************************************************************",
+        "     Molecular Orbital Coefficients:",
+    ]
+    for first in range(0, n, 5):
+        block = range(first, min(n, first + 5))
+        lines.append(" " * 17 + "".join("%10d" % (k + 1) for k in block))
+        lines.append(" " * 18 + "".join("%10s" % ("O" if k < nocc else "V") for k in block))
+        lines.append(" " + "    Eigenvalues --  " + "".join("%10.4f" % e[k] for k in block))
+        last_atom = None
+        for i, (symbol, atom, shell) in enumerate(aos):
+            if atom != last_atom:
+                prefix = "%4d %-3d %-2s %-9s" % (i + 1, atom, symbol, SHELLS[shell])
+            else:
+                prefix = "%4d%8s%-9s" % (i + 1, "", SHELLS[shell])
+            last_atom = atom
+            lines.append(prefix + "".join("%10.6f" % c[i, k] for k in block))
+    density = 2.0 * c[:, :nocc] @ c[:, :nocc].T
+    # The heading stands past column 20, so the AO-centre reader sees the block end there.
+    lines.append(" " * 21 + "Density Matrix:")
+    lines.append(" " * 17 + "".join("%10d" % (k + 1) for k in range(min(n, 5))))
+    for i in range(n):
+        lines.append("%4d%17s" % (i + 1, "") + "".join("%10.5f" % density[i, k]
+                                                     for k in range(min(i + 1, 5))))
+    lines += [
+        " Normal termination of Gaussian 03 at Thu Dec 17 10:00:00 2026.",
+    ]
+    with open(name + ".log", "w", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def gaussian_punch(name, c, e):
+    n = c.shape[0]
+    lines = [" SYNTHETIC PUNCH FILE FROM make_pio_chain.py", " Alpha MO coefficients (5D15.8)"]
+    for j in range(n):
+        lines.append("%5d Alpha MO OE=%s" % (j + 1, d_format(e[j], 15, 8).strip()))
+        for first in range(0, n, 5):
+            lines.append("".join(d_format(c[i, j], 15, 8) for i in range(first, min(n, first + 5))))
+    with open("fort.7" + name, "w", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def gaussian_fchk(c, e, nocc, aos):
+    n = c.shape[0]
+    atoms = atoms_of(aos)
+
+    def reals(label, values):
+        out = ["%-40s   R   N=%12d" % (label, len(values))]
+        for first in range(0, len(values), 5):
+            out.append("".join("%16.8E" % v for v in values[first:first + 5]))
+        return out
+
+    def integers(label, values):
+        out = ["%-40s   I   N=%12d" % (label, len(values))]
+        for first in range(0, len(values), 6):
+            out.append("".join("%12d" % v for v in values[first:first + 6]))
+        return out
+
+    bohr = 1.0 / 0.52917721092
+    coordinates = [v * bohr for symbol, _ in atoms for v in GEOMETRY[symbol][1]]
+    density = 2.0 * c[:, :nocc] @ c[:, :nocc].T
+    lines = ["AB SYNTHETIC FROM make_pio_chain.py", "SP        RHF                                                         STO-3G"]
+    for label, value in (("Number of atoms", len(atoms)), ("Charge", 0), ("Multiplicity", 1),
+                         ("Number of electrons", 2 * nocc), ("Number of alpha electrons", nocc),
+                         ("Number of beta electrons", nocc), ("Number of basis functions", n),
+                         ("Number of independent functions", n)):
+        lines.append("%-40s   I     %12d" % (label, value))
+    lines += integers("Atomic numbers", [ATOMIC_NUMBERS[s] for s, _ in atoms])
+    lines += reals("Current cartesian coordinates", coordinates)
+    lines += reals("Alpha Orbital Energies", list(e))
+    lines += reals("Alpha MO coefficients", [c[i, j] for j in range(n) for i in range(n)])
+    lines += reals("Total SCF Density", [density[i, k] for i in range(n) for k in range(i + 1)])
+    with open("ab.fch", "w", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+# The Gaussian twins carry the numbers as the GAMESS outputs print them.
+for name, title, aos, c_, e_, nocc_ in (("a", "A", AOS_A, ca, ea, NOCCA), ("b", "B", AOS_B, cb, eb, NOCCB),
+                                       ("ab", "AB", AOS_AB, cab, eab, NOCCAB)):
+    c6, e4 = printed(c_, 6), printed(e_, 4)
+    gaussian_log(name, title, aos, c6, e4, nocc_)
+    gaussian_punch(name, c6, e4)
+    if name == "ab":
+        gaussian_fchk(c6, e4, nocc_, aos)
 
 # What the chain reads back: coefficients with six decimals, energies with four, and the
 # composite's density and overlap as the extractor forms them, written with ten decimals.

@@ -1,0 +1,599 @@
+#include "analysis/paired_orbitals/forms/form_pio.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "analysis/paired_orbitals/forms/form_pio_summary.h"
+#include "analysis/paired_orbitals/pio_summary.h"
+#include "engines/qm/engine_inputs.h"
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/program_paths.h"
+#include "model/recent_files.h"
+#include "model/run_time_text.h"
+#include "model/store_molecules.h"
+#include "model/view_frame.h"
+#include "platform/batch_name.h"
+#include "platform/desktop.h"
+#include "platform/process.h"
+#include "tools/orbital/ravik_exit_status.h"
+#include "ui/application.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/list_controls.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+
+namespace pio {
+
+namespace {
+
+namespace fs = std::filesystem;
+using ui::Kind;
+
+const char* const kIspcItems[] = {"0", "1", "2", "3"};
+const char* const kParamGaussian[] = {"%chk=ab",
+                                      "#p rhf/sto-3g punch=all nosymm pop=full gfinput gfprint",
+                                      "", "PIO", "", "0 1"};
+const char* const kParamGamess[] = {" $CONTRL ICHARG=0 MULT=1 SCFTYP=RHF RUNTYP=ENERGY",
+                                    "  COORD=UNIQUE MAXIT=200 NZVAR=0 $END",
+                                    " $SYSTEM TIMLIM=600 MWORDS=10 $END",
+                                    " $SCF DIRSCF=.T. DAMP=.T. $END",
+                                    " $BASIS GBASIS=STO NGAUSS=3 $END",
+                                    " $GUESS GUESS=HUCKEL $END",
+                                    " $DATA",
+                                    "Quorvalen",
+                                    "C1"};
+const char* const kMooutGaussian[] = {"*pio.log-ab", "*pio.log-a", "*pio.log-b", "ab.log",
+                                      "a.log",       "b.log",      "*pio-ab.fch", "*pio-a.fch",
+                                      "*pio-b.fch",  "ab.fch"};
+const char* const kMooutGamess[] = {"*pio.out-ab", "*pio.out-a", "*pio.out-b",
+                                    "ab.out",      "a.out",      "b.out"};
+
+// The controls both dialogs share; the run button and the homepage label follow per engine.
+const ui::Row kRows[] = {
+    {Kind::Label, "Label1", "", {8, 8, 200, 14}, "(1) Click the fragment A,B and."},
+    {Kind::Button, "setFrag", "", {8, 26, 50, 23}, "Set"},
+    {Kind::Button, "resetFrag", "", {62, 26, 50, 23}, "Reset"},
+    {Kind::Button, "Save", "", {116, 26, 50, 23}, "Save"},
+    {Kind::Button, "Edit", "", {170, 26, 40, 23}, "Edit"},
+    {Kind::Label, "Label2", "", {8, 60, 20, 14}, "(2)"},
+    {Kind::Button, "Gen", "", {32, 56, 50, 23}, "GenG"},
+    {Kind::Label, "Label3", "", {8, 90, 20, 14}, "(3)"},
+    {Kind::Label, "LabelISPC", "", {32, 90, 30, 14}, "ISPC"},
+    {Kind::ComboBox, "ISPC", "", {64, 86, 40, 21}, "0", kIspcItems},
+    {Kind::Label, "ispcLabel", "", {110, 90, 110, 14}, ""},
+    {Kind::Button, "GenP", "", {222, 86, 50, 23}, "GenP"},
+    {Kind::Label, "Label4", "", {8, 120, 20, 14}, "(4)"},
+    {Kind::Button, "PIO", "", {32, 116, 50, 23}, "PIO"},
+    {Kind::Button, "Editout", "", {86, 116, 40, 23}, "Edit"},
+    {Kind::Button, "Sum", "", {130, 116, 50, 23}, "Sum."},
+    {Kind::Button, "MO", "", {32, 146, 50, 23}, "MO"},
+    {Kind::ComboBox, "moout", "", {86, 147, 110, 21}, ""},
+    {Kind::Button, "editlog", "", {200, 146, 40, 23}, "Edit"},
+    {Kind::CheckBox, "reverse_a", "", {32, 176, 90, 17}, "Reverse-A"},
+    {Kind::CheckBox, "reverse_b", "", {126, 176, 90, 17}, "Reverse_B"},
+    {Kind::Label, "LabelDorrick", "", {280, 8, 60, 14}, "Dorrick"},
+    {Kind::Button, "editDorrick", "", {280, 26, 50, 23}, "Edit"},
+    {Kind::Memo, "Param", "", {8, 204, 336, 120}},
+    {Kind::Button, "Quit", "", {280, 176, 64, 23}, "Quit"},
+};
+
+const ui::Row kGaussianRows[] = {
+    {Kind::Button, "Gauss", "", {86, 56, 50, 23}, "Gauss"},
+    {Kind::CheckBox, "impFort7", "", {222, 60, 80, 17}, "impFort7"},
+    {Kind::Label, "Label8", "", {250, 120, 90, 14}, "PIO Homepage"},
+};
+const ui::Row kGamessRows[] = {
+    {Kind::Button, "Button1", "", {86, 56, 50, 23}, "Games"},
+    {Kind::ComboBox, "gamprog", "", {140, 57, 70, 21}, "", {}, ui::kDropDownList},
+    {Kind::Label, "Label11", "", {250, 120, 90, 14}, "PIO Homepage"},
+};
+
+std::string joined(std::span<const char* const> lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + std::string(lines[i]);
+  return text;
+}
+
+std::string startFailure(const std::exception& e) {
+  return std::string("実行できません (") + e.what() + ")";
+}
+
+// The buttons that start work are off while a waited batch runs, and the application is
+// busy: a click reaching any window meanwhile is refused.
+class ChainGuard {
+ public:
+  explicit ChainGuard(std::vector<ui::Button*> buttons)
+      : m_busy("the PIO analysis"), m_buttons(std::move(buttons)) {
+    for (ui::Button* b : m_buttons) {
+      m_enabled.push_back(b->Enabled());
+      b->SetEnabled(false);
+    }
+  }
+  ~ChainGuard() {
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) m_buttons[i]->SetEnabled(m_enabled[i]);
+  }
+  ChainGuard(const ChainGuard&) = delete;
+  ChainGuard& operator=(const ChainGuard&) = delete;
+
+ private:
+  ui::BusyScope m_busy;
+  std::vector<ui::Button*> m_buttons;
+  std::vector<bool> m_enabled;
+};
+
+}  // namespace
+
+std::string PioHomepageAddress() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  fs::path folder = config && *config ? fs::path(config) : fs::path(home ? home : "") / ".config";
+  std::ifstream in(folder / "quorvalen" / "pio_homepage.txt");
+  std::string line;
+  std::getline(in, line);
+  return model::Trim(line);
+}
+
+TFormPIO::TFormPIO(std::string name, std::string caption, Engine engine)
+    : ui::Form(std::move(name), std::move(caption)), m_engine(engine) {
+  ui::Build(*this, kRows);
+  const bool gaussian = engine == Engine::Gaussian;
+  ui::Build(*this, gaussian ? std::span<const ui::Row>(kGaussianRows)
+                            : std::span<const ui::Row>(kGamessRows));
+  QV_BIND(Param);
+  QV_BIND(ISPC);
+  QV_BIND(ispcLabel);
+  QV_BIND(moout);
+  QV_BIND(reverse_a);
+  QV_BIND(reverse_b);
+  QV_BIND(Save);
+  QV_BIND(Gen);
+  QV_BIND(GenP);
+  QV_BIND(PIO);
+  QV_BIND(MO);
+  bind(Run, gaussian ? "Gauss" : "Button1");
+  Param->SetWordWrap(false);
+  Param->SetScrollBars(ui::TScrollStyle::Both);
+  SetBorderStyle(ui::TBorderStyle::Dialog);
+  SetStayOnTop(true);
+  SetClientSize(352, 332);
+  // FormCreate
+  Param->SetText(joined(gaussian ? std::span<const char* const>(kParamGaussian)
+                                 : std::span<const char* const>(kParamGamess)));
+  for (const char* item : gaussian ? std::span<const char* const>(kMooutGaussian)
+                                   : std::span<const char* const>(kMooutGamess))
+    moout->Items().Add(item);
+  moout->SetText(gaussian ? "*pio.log-ab" : "*pio.out-ab");
+  if (ui::app().japanese())
+    static_cast<ui::Label*>(FindComponent("Label1"))->SetCaption("(1) ﾌﾗｸﾞﾒﾝﾄAとBをクリックして");
+  ISPCChange();
+
+  ui::OnClick(*this, "Quit", [this] { Close(); });
+  ui::OnClick(*this, "setFrag", [this] { setFragClick(); });
+  ui::OnClick(*this, "resetFrag", [this] { resetFragClick(); });
+  ui::OnClick(*this, "Save", [this] { SaveClick(); });
+  ui::OnClick(*this, "Edit", [this] { EditClick(); });
+  ui::OnClick(*this, "Gen", [this] { GenClick(); });
+  ui::OnClick(*this, gaussian ? "Gauss" : "Button1", [this] { RunClick(); });
+  ui::OnChange(*this, {"ISPC"}, [this] { ISPCChange(); });
+  ui::OnClick(*this, "GenP", [this] { GenPClick(); });
+  ui::OnClick(*this, "PIO", [this] { PIOClick(); });
+  ui::OnClick(*this, "Editout", [this] { EditoutClick(); });
+  ui::OnClick(*this, "MO", [this] { MOClick(); });
+  if (gaussian) ui::OnChange(*this, {"moout"}, [this] { Show(); });
+  ui::OnClick(*this, "editlog", [this] { editlogClick(); });
+  ui::OnClick(*this, "Sum", [this] { SumClick(); });
+  ui::OnClick(*this, "editDorrick", [this] { editDorrickClick(); });
+  ui::OnClick(*this, gaussian ? "Label8" : "Label11", [this] { HomepageClick(); });
+  OnShow = [this](ui::Component&) { FormShow(); };
+  OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
+  // Opening the saved composite input brings its header back into the dialog.
+  m_afterRead = fileio::afterReadHandlers().add([this] {
+    if (model::CurrentFileName == (m_engine == Engine::Gaussian ? "ab.com" : "ab.inp"))
+      Param->SetText(qm::KeywordText);
+  });
+}
+
+TFormPIO::~TFormPIO() { fileio::afterReadHandlers().remove(m_afterRead); }
+
+std::string TFormPIO::folder() const {
+  std::string f, name;
+  model::SplitDirName(model::CurrentFile, f, name);
+  return model::ExcludeTrailingPathDelimiter(f);
+}
+
+void TFormPIO::openInEditor(const std::string& name) {
+  const std::string path = file(name);
+  try {
+    if (host.OpenInEditor)
+      host.OpenInEditor(path);
+    else
+      model::OpenInEditor(path);
+  } catch (const platform::StartError& e) {
+    ui::ShowMessage(startFailure(e));
+  }
+}
+
+bool TFormPIO::writeBatch(const std::string& name,
+                          const std::function<std::vector<std::string>()>& lines) {
+  try {
+    WriteLines(file(name), lines());
+    return true;
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return false;
+  }
+}
+
+bool TFormPIO::runWait(const std::string& batch, bool shown) {
+  ChainGuard guard({Save, Gen, Run, GenP, PIO, MO});
+  platform::WaitOptions options;
+  options.onTick = ui::messagePump();
+  options.console = shown ? platform::Console::Shown : platform::Console::Hidden;
+  try {
+    platform::startAndWait(platform::ProcessSpec(file(batch), {}, folder()), options);
+    return true;
+  } catch (const platform::StartError& e) {
+    ui::ShowMessage(startFailure(e));
+    return false;
+  }
+}
+
+std::vector<int> TFormPIO::runLines(const std::string& batch, bool shown) {
+  ChainGuard guard({Save, Gen, Run, GenP, PIO, MO});
+  platform::WaitOptions options;
+  options.onTick = ui::messagePump();
+  options.console = shown ? platform::Console::Shown : platform::Console::Hidden;
+  std::vector<int> codes;
+  for (const std::string& line : ReadLines(file(batch))) {
+    std::vector<std::string> words = {"/c"};
+    for (std::string& w : platform::splitCommandLine(line)) words.push_back(std::move(w));
+    try {
+      codes.push_back(
+          platform::startAndWait(platform::ProcessSpec("cmd", words, folder()), options).exitCode);
+    } catch (const platform::StartError& e) {
+      ui::ShowMessage(startFailure(e));
+      codes.push_back(-1);
+    }
+  }
+  return codes;
+}
+
+void TFormPIO::FormShow() {
+  if (host.EnableProgramPaths) host.EnableProgramPaths();
+  refresh();
+  SumClick();
+}
+
+void TFormPIO::FormClose() {
+  if (host.SetMark2Draw) host.SetMark2Draw(false);
+  if (FormPIOSummary) FormPIOSummary->Close();
+  if (host.RedrawMainView) host.RedrawMainView();
+}
+
+void TFormPIO::setFragClick() {
+  const int start = host.StartAtom ? host.StartAtom() : 0;
+  const int stop = host.StopAtom ? host.StopAtom() : 0;
+  model::MarkGroup(stop, start);
+  if (host.SetMark2Draw) host.SetMark2Draw(true);
+  if (host.RedrawMainView) host.RedrawMainView();
+}
+
+void TFormPIO::resetFragClick() {
+  if (host.SetMark2Draw) host.SetMark2Draw(false);
+  if (host.RedrawMainView) host.RedrawMainView();
+}
+
+void TFormPIO::SaveClick() {
+  const bool gaussian = m_engine == Engine::Gaussian;
+  const std::string ext = gaussian ? "com" : "inp";
+  if (!(host.Mark2Draw && host.Mark2Draw())) {
+    ui::ShowMessage("Set fragment A,B");
+    return;
+  }
+  const std::string ab = file("ab." + ext);
+  if (model::FileExists(ab) &&
+      ui::MessageDlg(ab + " already exists. Overwrite?", ui::TMsgDlgType::Warning,
+                     ui::mbYes | ui::mbNo) != ui::mrYes)
+    return;
+  DelFile(0);
+  model::CalcViewAngles();
+  model::UnrotateMolecule();
+  model::AddRecentFile(ab);
+  try {
+    WritePIOInputs(m_engine, folder(), Param->Text());
+  } catch (const std::exception& e) {
+    model::RotateMoleculeToView(1);
+    ui::ShowMessage(e.what());
+    return;
+  }
+  model::RotateMoleculeToView(1);
+  EditClick();
+  if (host.SetMark2Draw) host.SetMark2Draw(false);
+  if (host.RedrawMainView) host.RedrawMainView();
+  try {
+    WritePIOFragmentFile(folder(), ext);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+  model::CurrentFile = ab;
+  (void)fileio::readfile();
+}
+
+void TFormPIO::EditClick() {
+  const std::string ext = m_engine == Engine::Gaussian ? ".com" : ".inp";
+  for (const char* f : {"ab", "a", "b"}) openInEditor(f + ext);
+}
+
+void TFormPIO::DelFile(int flag) {
+  writeBatch("pio_del.bat", [flag] { return DeleteBatchLines(flag); });
+  if (FormPIOSummary) FormPIOSummary->ShowPIOSummary(folder(), ISPC->Text());
+}
+
+void TFormPIO::GenG() { writeEngineBatch(); }
+
+void TFormPIO::readLog() {
+  const std::string P = model::AppPath;
+  writeBatch("pio_log.bat", [this, P] {
+    return m_engine == Engine::Gaussian ? GaussianLogLines(P) : GamessLogLines(P);
+  });
+}
+
+void TFormPIO::GenPinp2(int n) {
+  const std::string P = model::AppPath;
+  writeBatch(std::to_string(n) + "pio_inp.bat",
+             [this, P, n] { return InpBatchLines(m_engine, P, n); });
+}
+
+void TFormPIO::PIOexe(int n) {
+  const std::string P = model::AppPath;
+  writeBatch(std::to_string(n) + "pio_exe.bat", [P, n] { return ExeBatchLines(P, n); });
+}
+
+void TFormPIO::GenClick() {
+  DelFile(1);
+  GenG();
+  readLog();
+  for (int n = 0; n <= 3; ++n) {
+    GenPinp2(n);
+    PIOexe(n);
+  }
+  writeBatch("pio_all.bat", [] { return AllBatchLines(); });
+  openInEditor("pio_com.bat");
+}
+
+void TFormPIO::RunClick() {
+  DelFile(1);
+  if (!runWait("pio_del.bat", false)) return;
+  GenG();
+  if (!model::FileExists(file("pio_com.bat"))) return;
+  try {
+    platform::startDetached(platform::ProcessSpec(file("pio_com.bat"), {}, folder()),
+                            platform::Console::Shown, runTitle());
+  } catch (const platform::StartError& e) {
+    ui::ShowMessage(startFailure(e));
+  }
+}
+
+void TFormPIO::ISPCChange() {
+  std::string label = ispcLabel->Caption();
+  if (IspcLabelText(ISPC->Text(), label)) ispcLabel->SetCaption(label);
+  if (Visible() && FormPIOSummary) FormPIOSummary->ShowPIOSummary(folder(), ISPC->Text());
+}
+
+bool TFormPIO::extract() {
+  readLog();
+  return runWait("pio_log.bat", false);
+}
+
+void TFormPIO::GenPClick() {
+  if (ISPC->Text().empty()) {
+    ui::ShowMessage("Set ISPC!");
+    return;
+  }
+  if (!extract()) return;
+  int n = 0;
+  try {
+    n = model::StrToInt(ISPC->Text());
+  } catch (const model::ConvertError& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  GenPinp2(n);
+  if (!runWait(std::to_string(n) + "pio_inp.bat", false)) return;
+  openInEditor(std::to_string(n) + "pio.inp");
+}
+
+void TFormPIO::PIOClick() {
+  m_ravik.clear();
+  if (extract()) {
+    bool present = true;
+    for (const char* f : {"pio.ovl", "pio.den", "pio.lcaa", "pio.lcab", "pio.egna", "pio.egnb"})
+      present = present && model::FileExists(file(f));
+    if (!present) {
+      ui::ShowMessage("no files");
+    } else {
+      for (int n = 0; n <= 3; ++n) {
+        GenPinp2(n);
+        PIOexe(n);
+      }
+      bool ran = true;
+      for (int n = 0; n <= 3 && ran; ++n) ran = runWait(std::to_string(n) + "pio_inp.bat", false);
+      std::string failures;
+      for (int n = 0; n <= 3 && ran; ++n) {
+        // An output left from an earlier choice must not pass for this one.
+        std::error_code ec;
+        fs::remove(file("pio.out"), ec);
+        const std::vector<int> codes = runLines(std::to_string(n) + "pio_exe.bat", true);
+        const int status = codes.size() > 1 ? codes[1] : -1;
+        m_ravik.push_back(status);
+        if (!orbital::ravikSucceeded(status))
+          failures += "ISPC=" + std::to_string(n) + ": ravik " + std::to_string(status) + ", " +
+                      std::string(orbital::ravikExitMeaning(status)) + "\n";
+      }
+      if (!failures.empty()) ui::ShowMessage("The PIO analysis did not end well:\n" + failures);
+    }
+  }
+  if (FormPIOSummary) FormPIOSummary->ShowPIOSummary(folder(), ISPC->Text());
+}
+
+void TFormPIO::EditoutClick() { openInEditor(ISPC->Text() + "pio.out"); }
+
+void TFormPIO::MOClick() {
+  const std::string n = ISPC->Text();
+  const bool gaussian = m_engine == Engine::Gaussian;
+  std::string target = moout->Text();
+  for (std::size_t at; (at = target.find('*')) != std::string::npos;) target.replace(at, 1, n);
+  model::CurrentFile = file(target);
+  if (!moout->Text().empty() && moout->Text()[0] == '*') {
+    try {
+      auto copy = [this](const std::string& from, const std::string& to) {
+        if (from == to || !model::FileExists(file(from))) return;
+        fs::copy_file(file(from), file(to), fs::copy_options::overwrite_existing);
+      };
+      copy(n + "pio.inp", "pio.inp");
+      for (const auto& [check, name] :
+           {std::pair{reverse_a, std::string("pio.fraga")}, std::pair{reverse_b, std::string("pio.fragb")}}) {
+        if (check->Checked() && model::FileExists(file(n + name)))
+          pio::fragReverse(file(n + name), file(name));
+        else
+          copy(n + name, name);
+      }
+      const std::string ab = gaussian ? "ab.log" : "ab.out";
+      const std::string second = gaussian ? "ab.fch" : "ab.pun";
+      WriteLines(file(gaussian ? "pio_ablog.txt" : "pio_about.txt"), {ab, n});
+      WriteLines(file(gaussian ? "pio_abfch.txt" : "pio_abpun.txt"), {second, n});
+    } catch (const std::exception& e) {
+      ui::ShowMessage(e.what());
+      return;
+    }
+    const bool hasSecond = model::FileExists(file(gaussian ? "ab.fch" : "ab.pun"));
+    const std::string P = model::AppPath;
+    if (!writeBatch("pio_mo.bat", [&] { return MoBatchLines(m_engine, P, hasSecond); })) return;
+    if (!runWait("pio_mo.bat", true)) return;
+    const std::vector<std::string> results =
+        gaussian ? std::vector<std::string>{"pio.log-a", "pio.log-b", "pio.log-ab", "pio-a.fch",
+                                            "pio-b.fch", "pio-ab.fch"}
+                 : std::vector<std::string>{"pio.out-a", "pio.out-b", "pio.out-ab", "pio-a.pun",
+                                            "pio-b.pun", "pio-ab.pun"};
+    for (const std::string& r : results) {
+      std::error_code ec;
+      if (n.empty()) continue;  // the names without digit are the results themselves
+      fs::remove(file(n + r), ec);
+      if (model::FileExists(file(r))) fs::rename(file(r), file(n + r), ec);
+    }
+  }
+  const bool wasShowing = host.MoPlotShowing && host.MoPlotShowing();
+  const int position = wasShowing && host.MoPlotScroll ? host.MoPlotScroll() : 0;
+  (void)fileio::readfile();
+  if (host.MoPlotShowing && host.MoPlotShowing()) {
+    if (host.SetMoPlotTop) host.SetMoPlotTop(Top() + Height());
+    if (moout->Text().find('*') != std::string::npos && host.SetMoPlotScroll)
+      host.SetMoPlotScroll(wasShowing ? position : (host.MoPlotScrollMax ? host.MoPlotScrollMax() : 0));
+  }
+}
+
+void TFormPIO::editlogClick() {
+  std::string name = moout->Text();
+  for (std::size_t at; (at = name.find('*')) != std::string::npos;) name.replace(at, 1, ISPC->Text());
+  if (model::FileExists(file(name))) openInEditor(name);
+}
+
+void TFormPIO::SumClick() {
+  if (!FormPIOSummary) return;
+  FormPIOSummary->ShowPIOSummary(folder(), ISPC->Text());
+  FormPIOSummary->SetLeft(Left() - FormPIOSummary->Width());
+}
+
+void TFormPIO::editDorrickClick() { openInEditor("dorrick.pio"); }
+
+void TFormPIO::HomepageClick() {
+  const std::string address = PioHomepageAddress();
+  if (address.empty()) {
+    ui::ShowMessage(
+        "No address is set for the PIO homepage: write it into ~/.config/quorvalen/pio_homepage.txt");
+    return;
+  }
+  try {
+    platform::shellOpen(address);
+  } catch (const std::exception& e) {
+    ui::ShowMessage(startFailure(e));
+  }
+}
+
+TFormPIOGaussian::TFormPIOGaussian()
+    : TFormPIO("FormPIOGaussian", "PIO Analysis with Gaussian", Engine::Gaussian) {
+  QV_BIND(impFort7);
+}
+
+void TFormPIOGaussian::writeEngineBatch() {
+  const std::string P = model::AppPath;
+  writeBatch("pio_com.bat",
+             [P] { return GaussianComLines(P, SplitProgram(model::GaussianProgramPath)); });
+}
+
+bool TFormPIOGaussian::extract() {
+  if (!impFort7->Checked()) return TFormPIO::extract();
+  try {
+    WriteFort7Answers(folder());
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return false;
+  }
+  const std::string P = model::AppPath;
+  if (!writeBatch("pio_log.bat", [P] { return GaussianFort7LogLines(P); })) return false;
+  return runWait("pio_log.bat", true);
+}
+
+TFormPIOGamess::TFormPIOGamess()
+    : TFormPIO("FormPIOGamess", "PIO Analysis with GAMESS", Engine::Gamess) {
+  QV_BIND(gamprog);
+  fillPrograms();
+}
+
+void TFormPIOGamess::fillPrograms() {
+  const std::vector<std::string> captions =
+      host.GamessStartCaptions ? host.GamessStartCaptions()
+                               : std::vector<std::string>{"(1) Start GAMESS", "(2) Start GAMESS"};
+  gamprog->Items().Clear();
+  for (const std::string& c : captions) gamprog->Items().Add(GamessProgramEntry(c));
+  if (gamprog->Items().Count() > 0) gamprog->SetItemIndex(0);
+}
+
+std::string TFormPIOGamess::programPath() const {
+  return gamprog->Text().substr(0, 3) == "(1)" ? model::GamessProgramPath
+                                               : model::GamessProgramPath2;
+}
+
+void TFormPIOGamess::fragReverse(const std::string& source, const std::string& target) {
+  pio::fragReverse(source, target);
+}
+
+void TFormPIOGamess::writeEngineBatch() {
+  GamessRun run;
+  run.program = programPath();
+  run.cpus = model::GamessNCpus < 1 ? 1 : model::GamessNCpus;
+  run.computer = model::ComputerName.substr(0, 15);
+  char text[32] = {};
+  const std::time_t now = std::time(nullptr);
+  std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", std::localtime(&now));
+  run.dateTime = text;
+  run.folder = folder();
+  std::string stem = run.program.substr(run.program.find_last_of("\\/") + 1);
+  stem = stem.substr(0, stem.rfind('.'));
+  model::WriteDebugLog(stem + " " + GamessVersion(run.program));
+  const GamessLayout layout = GamessLayoutOf(run.program);
+  const std::string P = model::AppPath;
+  writeBatch("pio_com.bat", [P, run, layout] { return GamessComLines(P, run, layout); });
+}
+
+}  // namespace pio

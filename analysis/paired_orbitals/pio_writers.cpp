@@ -1,0 +1,490 @@
+#include "analysis/paired_orbitals/pio_writers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "engines/qm/engine_frames.h"
+#include "engines/qm/engine_inputs.h"
+#include "model/debug_log.h"
+#include "model/line_ends.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/run_time_text.h"
+#include "model/store_bonds.h"
+#include "model/store_symbols.h"
+#include "model/text_tokens.h"
+#include "platform/batch_name.h"
+
+namespace pio {
+
+namespace {
+
+using platform::BatchQuoting;
+
+std::string quoted(const std::string& name) {
+  return platform::batchName(name, BatchQuoting::Quoted);
+}
+std::string bare(const std::string& name) {
+  return platform::batchName(name, BatchQuoting::Unquoted);
+}
+
+// Cut or padded with blanks on the right.
+std::string leftIn(const std::string& text, std::size_t width) {
+  std::string s = text.substr(0, std::min(width, text.size()));
+  s.resize(width, ' ');
+  return s;
+}
+// Cut to the width, or padded with blanks on the left.
+std::string rightIn(const std::string& text, std::size_t width) {
+  if (text.size() >= width) return text.substr(0, width);
+  return std::string(width - text.size(), ' ') + text;
+}
+
+std::string symbolField(const std::string& symbol) {
+  return leftIn(model::Trim(symbol), 2);
+}
+
+bool hasDrive(const std::string& path) {
+  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
+}
+// The drive-change line of a Windows path; a path of this system has none.
+void addDrive(std::vector<std::string>& lines, const std::string& path) {
+  if (hasDrive(path)) lines.push_back(path.substr(0, 2));
+}
+std::string withoutDrive(const std::string& path) {
+  return hasDrive(path) ? path.substr(2) : path;
+}
+
+// The folder and file name of a path written with "\" or "/".
+void splitPath(const std::string& path, std::string& folder, std::string& file) {
+  const std::size_t cut = path.find_last_of("\\/");
+  folder = cut == std::string::npos ? std::string() : path.substr(0, cut);
+  file = cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+const char* const kJobs[] = {"a", "b", "ab"};
+
+void extractionHead(std::vector<std::string>& lines, bool chk) {
+  lines.push_back("echo off");
+  if (chk) lines.push_back("if exist ab.chk erase ab.chk");
+  for (const char* f : {"pio.egn", "pio.lca", "pio.den", "pio.ovl"})
+    lines.push_back(std::string("if exist ") + f + "* erase " + f + "*");
+}
+
+void renames(std::vector<std::string>& lines, const std::string& suffix) {
+  for (const char* f : {"pio.egn", "pio.lca", "pio.den", "pio.ovl"})
+    lines.push_back(std::string("rename ") + f + " " + f + suffix);
+}
+
+}  // namespace
+
+void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  model::WriteFileReplacing(path, bytes);
+}
+
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::string_view line : model::SplitLineViews(text)) lines.emplace_back(line);
+  return lines;
+}
+
+std::string GaussianAtomLine(const std::string& symbol, double x, double y, double z) {
+  std::string line = symbolField(symbol);
+  for (double v : {x, y, z}) line += " " + leftIn(model::FormatFloatDot("###0.000000", v), 9);
+  return line;
+}
+
+std::string GamessAtomLine(const std::string& symbol, int element, double x, double y, double z) {
+  std::string line = symbolField(symbol) + rightIn(std::to_string(element) + ".0", 6);
+  for (double v : {x, y, z}) line += rightIn(model::FormatFloatDot("####0.000000", v), 12);
+  return line;
+}
+
+void WritePIOInputs(Engine engine, const std::string& folder, const std::string& header) {
+  const model::MoleculeStore& s = model::Store();
+  const bool gaussian = engine == Engine::Gaussian;
+  const std::string ext = gaussian ? ".com" : ".inp";
+  const std::vector<std::string> head = TextLines(header);
+  int last = s.AtomCount;
+  if (s.DipoleArrowShown == 1 && s.dipoleArrowAppended) last -= 2;
+  std::vector<std::string> ab = head, part[2] = {head, head};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 1; i <= last; ++i) {
+      if ((s.AtomWork[i] != 0) != (pass == 1)) continue;
+      const std::string line =
+          gaussian ? GaussianAtomLine(s.AtomSymbol[i], s.AtomX[i], s.AtomY[i], s.AtomZ[i])
+                   : GamessAtomLine(s.AtomSymbol[i], s.AtomElement[i], s.AtomX[i], s.AtomY[i],
+                                    s.AtomZ[i]);
+      ab.push_back(line);
+      part[pass].push_back(line);
+    }
+  }
+  const std::string end = gaussian ? "" : " $END";
+  for (auto* lines : {&ab, &part[0], &part[1]}) lines->push_back(end);
+  WriteLines(folder + "/a" + ext, part[0]);
+  WriteLines(folder + "/b" + ext, part[1]);
+  WriteLines(folder + "/ab" + ext, ab);
+}
+
+ProgramParts SplitProgram(const std::string& path) {
+  ProgramParts p;
+  std::string file;
+  splitPath(path, p.folder, file);
+  const std::size_t dot = file.rfind('.');
+  p.name = dot == std::string::npos ? file : file.substr(0, dot);
+  return p;
+}
+
+std::vector<std::string> GaussianComLines(const std::string& appPath, const ProgramParts& g) {
+  (void)appPath;
+  const std::string G = bare(g.folder), X = bare(g.name);
+  const char* const start[] = {"echo **   a.com  Start **", "echo **   b.com  Start **",
+                               "echo **  ab.com  Start **"};
+  const char* const end[] = {"echo **    a.com  END  **", "echo **    b.com  END  **",
+                             "echo **   ab.com  END  **"};
+  const std::string stars = "echo ********************";
+  std::vector<std::string> lines = {"echo off"};
+  lines.push_back("if exist ab.chk erase ab.chk");
+  for (const char* f : {"pio.egn", "pio.lca", "pio.den", "pio.ovl", "fort.7"})
+    lines.push_back(std::string("if exist ") + f + "* erase " + f + "*");
+  for (int j = 0; j < 3; ++j) {
+    const std::string J = kJobs[j];
+    if (j > 0) {
+      lines.push_back("echo off");
+      lines.push_back("erase ab.chk");
+    }
+    lines.insert(lines.end(), {stars, start[j], stars, "echo on", "set path=" + G,
+                               "set GAUSS_EXEDIR=" + G, X + " " + J + ".com " + J + ".log"});
+    if (J == "ab") lines.push_back("\"" + quoted(g.folder) + "\\formchk\" ab.chk");
+    lines.insert(lines.end(), {"rename fort.7 fort.7" + J, "echo off", stars, end[j], stars});
+  }
+  return lines;
+}
+
+std::vector<std::string> GaussianLogLines(const std::string& appPath) {
+  const std::string P = quoted(appPath);
+  std::vector<std::string> lines;
+  extractionHead(lines, true);
+  lines.push_back("echo a.log | \"" + P + "hestrani.exe\" > pio_na.txt");
+  renames(lines, "a");
+  lines.push_back("echo b.log | \"" + P + "hestrani.exe\" > pio_nb.txt");
+  renames(lines, "b");
+  lines.push_back("echo ab.log | \"" + P + "hestrani.exe\" > pio_nab.txt");
+  return lines;
+}
+
+std::vector<std::string> GaussianFort7LogLines(const std::string& appPath) {
+  const std::string P = quoted(appPath);
+  std::vector<std::string> lines = {"echo off", "erase ab.chk"};
+  for (const char* f : {"pio.egn", "pio.lca", "pio.den", "pio.ovl"})
+    lines.push_back(std::string("erase ") + f + "*");
+  const char* const capture[] = {"pio_na.txt", "pio_nb.txt", "pio_nab.txt"};
+  for (int j = 0; j < 3; ++j) {
+    const std::string J = kJobs[j];
+    lines.push_back("copy fort.7" + J + " fort.7");
+    lines.push_back("\"" + P + "kalvestro.exe\" < pio_" + J + ".txt > " + capture[j]);
+    if (j < 2) renames(lines, J);
+  }
+  return lines;
+}
+
+void WriteFort7Answers(const std::string& folder) {
+  for (const char* j : kJobs)
+    WriteLines(folder + "/pio_" + j + ".txt", {std::string(j) + ".log"});
+}
+
+std::vector<std::string> GamessLogLines(const std::string& appPath) {
+  const std::string P = quoted(appPath);
+  std::vector<std::string> lines;
+  extractionHead(lines, false);
+  lines.push_back("echo a.out | \"" + P + "elkotar.exe\" > pio_na.txt");
+  renames(lines, "a");
+  lines.push_back("echo b.out | \"" + P + "elkotar.exe\" > pio_nb.txt");
+  renames(lines, "b");
+  lines.push_back("echo ab.out | \"" + P + "elkotar.exe\" > pio_nab.txt");
+  return lines;
+}
+
+std::vector<std::string> InpBatchLines(Engine engine, const std::string& appPath, int n) {
+  const std::string d = std::to_string(n);
+  const char* tool = engine == Engine::Gaussian ? "ilvomark.exe" : "garvenol.exe";
+  return {"echo " + d + " | \"" + quoted(appPath) + tool + "\"", "copy pio.inp " + d + "pio.inp"};
+}
+
+std::vector<std::string> ExeBatchLines(const std::string& appPath, int n) {
+  const std::string d = std::to_string(n);
+  return {"copy " + d + "pio.inp pio.inp", "\"" + quoted(appPath) + "ravik.exe\"",
+          "copy pio.fraga " + d + "pio.fraga", "copy pio.fragb " + d + "pio.fragb",
+          "copy pio.out " + d + "pio.out"};
+}
+
+std::vector<std::string> AllBatchLines() {
+  std::vector<std::string> lines = {"call pio_del.bat", "call pio_com.bat", "call pio_log.bat"};
+  for (const char* kind : {"pio_inp.bat", "pio_exe.bat"})
+    for (int n = 0; n <= 3; ++n) lines.push_back("call " + std::to_string(n) + kind);
+  return lines;
+}
+
+std::vector<std::string> DeleteBatchLines(int flag) {
+  if (flag == 0) return {"del quorva_temp.gld"};
+  // The chain's own files, by name: a pattern would also take the user's files that match.
+  std::vector<std::string> names = {"ab.pun", "a.out",  "a.log",   "a.pun",    "b.out",
+                                    "b.log",  "b.pun",  "ab.chk",  "ab.fch",   "fort.7",
+                                    "fort.7a", "fort.7b", "fort.7ab"};
+  for (const char* f : {"pio.den", "pio.egn", "pio.lca", "pio.ovl"})
+    for (const char* suffix : {"", "a", "b"}) names.push_back(std::string(f) + suffix);
+  for (const std::string digit : {"", "0", "1", "2", "3"}) {
+    names.push_back(digit + "pio.fraga");
+    names.push_back(digit + "pio.fragb");
+    names.push_back(digit + "pio.out");
+  }
+  for (const char* f : {"pio.log-a", "pio.log-b", "pio.log-ab", "pio.out-a", "pio.out-b",
+                        "pio.out-ab", "pio-a.fch", "pio-b.fch", "pio-ab.fch", "pio-a.pun",
+                        "pio-b.pun", "pio-ab.pun"})
+    names.push_back(f);
+  for (const char* f : {"pio_na.txt", "pio_nb.txt", "pio_nab.txt", "pio_a.txt", "pio_b.txt",
+                        "pio_ab.txt", "pio_ablog.txt", "pio_abfch.txt", "pio_about.txt",
+                        "pio_abpun.txt"})
+    names.push_back(f);
+  std::vector<std::string> lines = {"echo off"};
+  for (const std::string& name : names) lines.push_back("if exist " + name + " del " + name);
+  return lines;
+}
+
+std::vector<std::string> MoBatchLines(Engine engine, const std::string& appPath, bool second) {
+  const std::string P = quoted(appPath);
+  std::vector<std::string> lines;
+  if (engine == Engine::Gaussian) {
+    lines.push_back("\"" + P + "cavomir.exe\" < pio_ablog.txt");
+    if (second) lines.push_back("\"" + P + "bresling.exe\" < pio_abfch.txt");
+  } else {
+    lines.push_back("\"" + P + "dunsabel.exe\"<pio_about.txt");
+    if (second) lines.push_back("\"" + P + "fosmundi.exe\"<pio_abpun.txt");
+  }
+  return lines;
+}
+
+GamessLayout GamessLayoutOf(const std::string& programPath) {
+  std::string folder, file;
+  splitPath(programPath, folder, file);
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  if (model::FileExists(folder + "/ddikick.exe")) return GamessLayout::RunScript;
+  if (model::FileExists(folder + "/rungms.bat")) return GamessLayout::RunGms;
+  return GamessLayout::WorkingFolder;
+}
+
+std::string GamessVersion(const std::string& programPath) {
+  std::string folder, file;
+  splitPath(programPath, folder, file);
+  const std::size_t last = file.rfind('.');
+  const std::string stem = last == std::string::npos ? file : file.substr(0, last);
+  const std::size_t first = stem.find('.');
+  return first == std::string::npos ? std::string() : stem.substr(first + 1);
+}
+
+std::vector<std::string> GamessComLines(const std::string& appPath, const GamessRun& run,
+                                        GamessLayout layout) {
+  std::string folder, file;
+  splitPath(run.program, folder, file);
+  const std::string P = quoted(appPath), E = quoted(run.program), D = bare(folder),
+                    R = quoted(withoutDrive(folder)), V = bare(GamessVersion(run.program)),
+                    W = quoted(run.folder), C = std::to_string(run.cpus),
+                    H = "\"" + quoted(run.computer) + "\"", T = "\"" + quoted(run.dateTime) + "\"";
+  const std::string stars = "echo ***************************************";
+  std::vector<std::string> lines = {"echo off"};
+  for (const char* f : {"pio.egn", "pio.lca", "pio.den", "pio.ovl"})
+    lines.push_back(std::string("if exist ") + f + "* erase " + f + "*");
+  for (const char* job : kJobs) {
+    const std::string J = job;
+    lines.insert(lines.end(), {"rem ---GAMESS---", "echo off", stars,
+                               "echo ***         " + J + ".inp START             ***", stars});
+    const std::string endBanner = "echo ***         " + J + ".inp END               ***";
+    const std::vector<std::string> closing = {"rem -----------", "echo off", stars, endBanner,
+                                              stars};
+    if (layout == GamessLayout::RunScript) {
+      addDrive(lines, folder);
+      lines.push_back("if not exist \"" + R + "\\scratch\" mkdir \"" + R + "\\scratch\"");
+      lines.push_back("if not exist \"" + R + "\\temp\" mkdir \"" + R + "\\temp\"");
+      lines.push_back("cd \"" + R + "\\temp\"");
+      lines.push_back("if exist " + J + ".* del " + J + ".*");
+      lines.push_back("cd \"" + R + "\\scratch\"");
+      lines.push_back("if exist " + J + ".* del " + J + ".*");
+      addDrive(lines, folder);
+      lines.push_back("cd \"" + R);
+      lines.push_back("copy \"" + W + "\\" + J + ".inp\" \"" + D + "\\scratch\\" + J + ".F05\"");
+      lines.push_back("csh -f runscript.csh " + J + " " + V + " " + C + " " + D + " " + H + " " +
+                      T + " > \"" + W + "\\" + J + ".out\"");
+      for (const char* sub : {"temp", "scratch"})
+        lines.push_back("if exist \"" + D + "\\" + sub + "\\" + J + ".dat\" \"" + P +
+                        "unix2dos\" \"" + D + "\\" + sub + "\\" + J + ".dat\" \"" + W + "\\" + J +
+                        ".pun\"");
+      lines.push_back("\"" + P + "unix2dos\" \"" + W + "\\" + J + ".out\"");
+      addDrive(lines, run.folder);
+      lines.push_back("cd \"" + W + "\"");
+      lines.insert(lines.end(), closing.begin(), closing.end());
+    } else if (layout == GamessLayout::RunGms) {
+      addDrive(lines, folder);
+      lines.push_back("cd \"" + R + "\"");
+      lines.push_back("if exist " + J + ".inp del " + J + ".inp");
+      lines.push_back("cd \"" + R + "\\scr\"");
+      lines.push_back("if exist " + J + ".dat del " + J + ".dat");
+      addDrive(lines, folder);
+      lines.push_back("cd \"" + R);
+      lines.push_back("copy \"" + W + "\\" + J + ".inp\" \"" + J + ".inp\"");
+      lines.push_back("call rungms " + J + ".inp " + V + " " + C + " > \"" + W + "\\" + J +
+                      ".out\"");
+      lines.push_back("copy scr\\" + J + ".dat \"" + W + "\\" + J + ".pun\"");
+      addDrive(lines, run.folder);
+      lines.push_back("cd \"" + W + "\"");
+      lines.insert(lines.end(), closing.begin(), closing.end());
+    } else {
+      const std::string S = W + "\\" + J + ".inp_temp";
+      lines.push_back("if exist \"" + W + "\\" + J + ".out\" del \"" + W + "\\" + J + ".out\"");
+      lines.push_back("if exist \"" + W + "\\" + J + ".pun\" del \"" + W + "\\" + J + ".pun\"");
+      lines.push_back("if not exist \"" + S + "\" mkdir \"" + S + "\"");
+      addDrive(lines, S);
+      lines.push_back("cd \"" + withoutDrive(S) + "\"");
+      for (const char* f : {"punch", "input", "aoints", "dictnry", "dftgrid"})
+        lines.push_back(std::string("if exist ") + f + " del " + f);
+      lines.push_back("copy \"" + W + "\\" + J + ".inp\" input");
+      lines.push_back("copy \"" + D + "\\basis.lib\" basis.lib /Y");
+      lines.push_back("echo on");
+      lines.push_back("set path=" + D);
+      lines.push_back("\"" + E + "\" > \"" + W + "\\" + J + ".out\"");
+      lines.push_back("copy punch ..\\" + J + ".pun /Y");
+      addDrive(lines, run.folder);
+      lines.insert(lines.end(), closing.begin(), closing.end());
+      for (const char* f : {"dictnry", "aoints", "punch", "dftgrid"})
+        lines.push_back(std::string("if exist ") + f + " del " + f);
+      lines.push_back("cd ..");
+    }
+  }
+  return lines;
+}
+
+std::string GamessProgramEntry(const std::string& caption) {
+  std::string text = caption, word;
+  model::CutToken(text, word);
+  if (word == "Start") model::CutToken(text, word);
+  return word;
+}
+
+std::string FragmentAtomLine(const std::string& symbol, double x, double y, double z) {
+  return symbolField(symbol) + rightIn(model::FormatFloatDot("###0.000", x), 8) + " " +
+         rightIn(model::FormatFloatDot("###0.000", y), 8) + " " +
+         rightIn(model::FormatFloatDot("###0.000", z), 8);
+}
+
+std::vector<std::string> FragmentConnectionLines() {
+  const model::MoleculeStore& s = model::Store();
+  std::vector<std::string> lines;
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    std::string line = std::to_string(i);
+    int partners = 0;
+    for (int b = 1; b <= s.BondCount && partners < 30; ++b) {
+      int j = 0;
+      if (s.BondAtom1[b] == i) j = s.BondAtom2[b];
+      else if (s.BondAtom2[b] == i) j = s.BondAtom1[b];
+      if (j < i) continue;
+      line += " " + std::to_string(j);
+      ++partners;
+    }
+    if (partners > 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+namespace {
+
+// Reads one fragment input into the store; returns its charge text.
+std::string readFragment(const std::string& path, const std::string& extension) {
+  std::string charge;
+  if (extension == "com") {
+    qm::ReadGaussianInput(path);
+    charge = std::to_string(model::Store().MolCharge);
+  } else {
+    qm::readMOPFrame(extension, path, 1);
+    const std::string& keywords = qm::KeywordText;
+    const std::size_t at = model::LowerCase(keywords).find("icharg");
+    if (at != std::string::npos) {
+      std::string text = keywords.substr(at, 10), head;
+      model::CutTokenBy(text, head, "=");
+      model::CutToken(text, charge);
+    }
+    model::WriteDebugLog(charge);
+  }
+  model::NormalizeAtomSymbols();
+  model::MakeBonds(0, 1);
+  return charge;
+}
+
+void addFragment(std::vector<std::string>& lines, const char* name, const std::string& charge) {
+  const model::MoleculeStore& s = model::Store();
+  lines.insert(lines.end(), {std::string("//molecule ") + name, std::string("///title ") + name,
+                             "///charge " + charge, "///coordinate"});
+  for (int i = 1; i <= s.AtomCount; ++i)
+    lines.push_back(FragmentAtomLine(s.AtomSymbol[i], s.AtomCoord[1][i], s.AtomCoord[2][i],
+                                     s.AtomCoord[3][i]));
+  lines.push_back("///connection");
+  const std::vector<std::string> connections = FragmentConnectionLines();
+  lines.insert(lines.end(), connections.begin(), connections.end());
+}
+
+}  // namespace
+
+bool WritePIOFragmentFile(const std::string& folder, const std::string& extension) {
+  const std::string a = folder + "/a." + extension;
+  if (!model::FileExists(a)) return false;
+  const std::string chargeA = readFragment(a, extension);
+  std::vector<std::string> lines = {"//title", model::Store().MolTitle};
+  addFragment(lines, "A", chargeA);
+  const std::string chargeB = readFragment(folder + "/b." + extension, extension);
+  addFragment(lines, "B", chargeB);
+  lines.insert(lines.end(),
+               {"//option weighted Hij", "//parameter",
+                "Ti 4 4 1.075 -8.970 4 0.675 -5.440 3 4.553 -10.81 0.42061 1.400 0.78391",
+                "Cl 7 3 2.033 -30.00 3 2.033 -15.00"});
+  WriteLines(folder + "/dorrick.pio", lines);
+  return true;
+}
+
+std::vector<std::string> ReversedLines(const std::vector<std::string>& source,
+                                       const std::string& fileName) {
+  std::vector<std::string> out;
+  int number = 0;
+  for (const std::string& line : source) {
+    ++number;
+    if (model::Trim(line).empty()) break;
+    std::string result, text = line, token;
+    for (;;) {
+      model::CutToken(text, token);
+      if (token.empty()) break;
+      double value = 0;
+      try {
+        value = model::StrToFloatDot(token);
+      } catch (const model::ConvertError& e) {
+        throw model::ConvertError(fileName + ", line " + std::to_string(number) + ": " + e.what());
+      }
+      // A wider number keeps all its digits.
+      const std::string reversed =
+          model::FormatFloatDot("####0.0000000000", value == 0 ? 0.0 : -value);
+      result += reversed.size() < 16 ? rightIn(reversed, 16) : reversed;
+    }
+    out.push_back(result);
+  }
+  return out;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  return TextLines(model::ReadFileBytes(path));
+}
+
+void fragReverse(const std::string& source, const std::string& target) {
+  WriteLines(target, ReversedLines(ReadLines(source), source));
+}
+
+}  // namespace pio
