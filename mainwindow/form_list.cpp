@@ -35,8 +35,10 @@
 #include "mainwindow/tools/forms/form_dipole_moment.h"
 #include "mainwindow/tools/forms/form_direct_editor.h"
 #include "mainwindow/tools/forms/form_grep.h"
+#include "mainwindow/tools/forms/form_molecular_library.h"
 #include "mainwindow/tools/forms/form_pdb_editor.h"
 #include "mainwindow/tools/forms/form_povray.h"
+#include "mainwindow/tools/forms/form_sequential_job.h"
 #include "mdtools/forms/form_rdock.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
@@ -132,6 +134,8 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<tools::TFormPOVRay>();
   app.CreateForm<tools::TFormPDBEditor>();
   app.CreateForm<tools::TFormDirectEditor>();
+  app.CreateForm<tools::TFormSequentialJob>();
+  app.CreateForm<tools::TFormMolecularLibrary>();
   // One instance each for the program's life: closing only hides them, so the path and the
   // dialog's working state are there at the next show.
   app.CreateForm<solid::TFormQEKeywords>().FormKPath = &app.CreateForm<solid::TFormKPath>();

@@ -10,11 +10,13 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
+#include "fileio/animation_source.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
 #include "fileio/hooks.h"
 #include "fileio/settings_file.h"
+#include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/view/view_hooks.h"
 #include "model/current_file.h"
@@ -84,6 +86,13 @@ constexpr JapaneseText kJapaneseCaptions[] = {
     {"mutFile", "oms(mut)ファイル編集& "},
     {"MenuTutorial", "チュートリアル(&T)"},
 };
+constexpr JapaneseText kJapaneseHints[] = {
+    {"AddButton", "原子追加"},   {"ButtonDelAtom", "原子削除"}, {"Combo1", "部品選択"},
+    {"partsAdd", "部品置換"},    {"ChangeElm", "元素変更"},     {"AtomCombo", "元素選択"},
+    {"Csp3", "-CH3選択"},        {"Csp2", "-C2H3選択"},         {"C6H6", "-C6H5選択"},
+    {"ToolButton3", "結合付加"}, {"ToolButton4", "結合削除"},   {"ToolButton5", "水素付加"},
+    {"ToolButton6", "クリーン"}, {"text1Button", "拡大・縮小"}, {"text2Button", "拡大・縮小"},
+};
 
 }  // namespace
 
@@ -141,6 +150,7 @@ TFormMain::TFormMain(StartOptions options)
   buildView();
   buildPanel();
   buildToolBar();
+  addEditToolButtons();
   addGestureAndMouse();
   buildMenu();
   // The keyword texts have one owner, the engine library: the memos show them after every
@@ -403,6 +413,7 @@ void TFormMain::FormShow() {
 
 void TFormMain::switchCaptionsToJapanese() {
   for (const auto& entry : kJapaneseCaptions) item(entry.name).SetCaption(entry.text);
+  for (const auto& entry : kJapaneseHints) find<ui::Control>(entry.name).SetHint(entry.text);
 }
 
 void TFormMain::handOffCommandLineFile() {
@@ -426,6 +437,13 @@ void TFormMain::handOffCommandLineFile() {
 bool TFormMain::saveAsPrompt() {
   std::string folder, name;
   model::SplitDirName(model::CurrentFile, folder, name);
+  // While the animation window shows an SD file, the shown record's stem is proposed, with
+  // the current file's extension so that the proposal names a format.
+  if (auto* animation = ui::app().form<animation::TFormAnimation>();
+      animation && animation->Visible() && fileio::animationSource().LabelProg == "SDF") {
+    if (const std::string stem = animation->sdffn(); !stem.empty())
+      name = stem + model::ExtractFileExt(name);
+  }
   SaveDialog1->SetInitialDir(folder);
   SaveDialog1->SetFileName(name);
   SaveDialog1->SetFilter(fileio::Formats().saveFilter());

@@ -19,6 +19,7 @@
 #include "model/store_bonds.h"
 #include "model/store_editing.h"
 #include "model/undo_redo.h"
+#include "ui/tool_bar.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
@@ -188,6 +189,40 @@ void TFormMain::ToolButton4Click() {
 
 void TFormMain::ToolButton6Click() {
   item("Clean").Click();
+}
+
+void TFormMain::addEditToolButtons() {
+  struct EditButton {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    void (TFormMain::*click)();
+  };
+  // Behind Open and Save, in the order of the panel: the atom buttons, the group buttons, then
+  // the bond, clean and hydrogen buttons, whose hints say what their short captions mean.
+  static const EditButton kButtons[] = {
+      {"AddButton", "Add", "Add Atom", &TFormMain::AddButtonClick},
+      {"ButtonDelAtom", "Del", "Delete Atom", &TFormMain::ButtonDelAtomClick},
+      {"partsAdd", "Repl", "Replace Group", &TFormMain::partsAddClick},
+      {"Csp3", "-CH3", "Select -CH3 group", &TFormMain::Csp3Click},
+      {"Csp2", "-C2H3", "Select -C2H3 Group", &TFormMain::Csp2Click},
+      {"C6H6", "-C6H5", "Select -C6H5 Group", &TFormMain::C6H6Click},
+      {"ToolButton3", "+Bond", "Add Bond", &TFormMain::ToolButton3Click},
+      {"ToolButton4", "-Bond", "Delete Bond", &TFormMain::ToolButton4Click},
+      {"ToolButton6", "Clean", "Clean", &TFormMain::ToolButton6Click},
+      {"ToolButton5", "+H", "Add Hydrogen", &TFormMain::ToolButton5Click},
+  };
+  for (const EditButton& entry : kButtons) {
+    auto& button = add<ui::ToolButton>(entry.name, ToolBar1);
+    button.SetCaption(entry.caption);
+    button.SetHint(entry.hint);
+    button.SetShowHint(true);
+    button.OnClick = [this, click = entry.click](ui::Component&) { (this->*click)(); };
+  }
+  ChangeElm->SetHint("Change Element");
+  ChangeElm->SetShowHint(true);
+  ToolBar1->SetButtonWidth(35);
+  ToolBar1->SetWidth(ToolBar1->ButtonWidth() * 12);
 }
 
 void TFormMain::addGroupMenuHandlers(ui::MenuHandlers& handlers) {

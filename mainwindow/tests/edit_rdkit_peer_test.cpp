@@ -82,4 +82,21 @@ TEST_F(EditRdkitPeerTest, TolueneFromMethaneByReplaceGroup) {
   EXPECT_EQ(savedFormula("toluene.sdf"), "C7H8");
 }
 
+// Build Ring between the cis hydrogens of ethylene closes benzene: RDKit takes the ring with
+// its aromatic closing bond and finds every valence sound.
+TEST_F(EditRdkitPeerTest, BenzeneClosedByBuildRing) {
+  installParts();
+  TFormMain& form = start({{"C", 0, 0, 0, 0, 0, 0},
+                           {"C", 1.34, 0, 0, 1, 0, 0},
+                           {"H", 1.09, 121.5, 0, 1, 2, 0},
+                           {"H", 1.09, 121.5, 180, 1, 2, 3},
+                           {"H", 1.09, 121.5, 0, 2, 1, 3},
+                           {"H", 1.09, 121.5, 180, 2, 1, 3}});
+  pick(form, 3);
+  pick(form, 5);
+  form.item("makeRing").Click();
+  ASSERT_EQ(model::Store().AtomCount, 12);
+  EXPECT_EQ(savedFormula("ring.sdf"), "C6H6");
+}
+
 }  // namespace
