@@ -513,7 +513,9 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
       }
       shown = now;
     }
-    if (all || is(Property::Selection) || is(Property::Caption)) {
+    // Only a caret set from code moves the widget's: after the user's typing the widget's
+    // own caret is already right, and the layer hears of it afterwards.
+    if (what == Property::Selection) {
       const QString plain = text->toPlainText();
       const int start = widgetPosition(plain, memo->SelStart());
       const int end = widgetPosition(plain, memo->SelStart() + memo->SelLength());

@@ -1,0 +1,62 @@
+// gemmi reads the PDB file saved after the PDB editor deleted one alternate location: every
+// atom site is there once, none with an alternate location left.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "fileio/central_io.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/tests/shell_fixture.h"
+#include "mainwindow/tools/forms/form_pdb_editor.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "ui/std_controls.h"
+
+namespace {
+
+std::string gemmiSites(const std::string& file) {
+  const std::string command =
+      "/usr/bin/python3 " QV_TEST_DATA_DIR "/gemmi_sites.py '" + file + "' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    text.append(buffer, n);
+  EXPECT_EQ(pipe ? ::pclose(pipe) : -1, 0) << command << "\n" << text;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+class PdbEditorGemmiPeerTest : public mainwindow::testing::ShellFixture {};
+
+TEST_F(PdbEditorGemmiPeerTest, SavedFileAfterDeletingLocationBHasNoAlternates) {
+  auto& form = app->CreateForm<mainwindow::TFormMain>(
+      mainwindow::StartOptions{{}, program.path().string(), 1033});
+  auto& editor = app->CreateForm<mainwindow::tools::TFormPDBEditor>();
+  form.Show();
+  const std::string input = work.write("serine.pdb", [] {
+    std::FILE* f = std::fopen(QV_TEST_DATA_DIR "/serine_altloc.pdb", "rb");
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; f && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+      text.append(buffer, n);
+    if (f) std::fclose(f);
+    return text;
+  }());
+  ASSERT_EQ(gemmiSites(input), "8 4");
+  ASSERT_TRUE(form.OpenMoleculeFile(input));
+  ASSERT_EQ(model::Store().AtomCount, 8);
+  form.no_z->SetText("1");
+  form.no->SetText("8");
+  form.item("PDBEdit").Click();
+  ASSERT_TRUE(editor.Visible());
+  ASSERT_TRUE(editor.selAB_1->userClick());
+  EXPECT_EQ(editor.Memo1->Lines().Count(), 2);
+  ASSERT_TRUE(editor.find<ui::Button>("Del").userClick());
+  EXPECT_EQ(model::Store().AtomCount, 6);
+  ASSERT_TRUE(fileio::SaveAsFile(work.file("serine_a.pdb")));
+  EXPECT_EQ(gemmiSites(work.file("serine_a.pdb")), "6 0");
+}
+
+}  // namespace
