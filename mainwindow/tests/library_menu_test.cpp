@@ -120,7 +120,9 @@ TEST_F(LibraryMenuTest, LibrariesAreMadeAndDeletedByName) {
 
 TEST_F(LibraryMenuTest, BatchQueueOpensOnTheCurrentFilesFolder) {
   TFormMain& form = start(kMethane);
-  model::CurrentFile = work.write("water.gjf", "");
+  model::CurrentFile = work.write("methane.gjf", "");
+  work.write("water.gjf", "# HF/STO-3G\n\nwater\n\n0 1\nO 0.0 0.0 0.0\nH 0.96 0.0 0.0\n"
+                          "H -0.24 0.93 0.0\n\n");
   work.write("water.gjf.bat", "rem\r\n");
   EXPECT_TRUE(form.item("batchjob").Enabled());
   form.item("batchjob").Click();
@@ -128,6 +130,12 @@ TEST_F(LibraryMenuTest, BatchQueueOpensOnTheCurrentFilesFolder) {
   ASSERT_NE(queue, nullptr);
   EXPECT_TRUE(queue->Visible());
   EXPECT_EQ(queue->ListBox1->Items().lines(), (std::vector<std::string>{"water.gjf.bat"}));
+  // Open on the batch reads the structure file it belongs to.
+  model::Store().MoleculeChanged = 0;
+  ASSERT_TRUE(queue->ListBox1->userSelect(0));
+  ASSERT_TRUE(queue->find<ui::Button>("Open").userClick());
+  EXPECT_EQ(model::CurrentFile, work.file("water.gjf"));
+  EXPECT_EQ(model::Store().AtomCount, 3);
   queue->Close();
 }
 

@@ -56,9 +56,10 @@ TEST(ShutdownTest, BatchShutdownStepGoesThroughTheRequest) {
   const platform::CapturedRun refused = platform::runCaptured(
       std::string(QV_PROGRAM_DIR) + "/qvbatch", {(dir.path() / "job.bat").string()}, {},
       dir.path());
+  EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(refused.out, "1\n");
   EXPECT_NE(refused.err.find("AllowShutdown=1"), std::string::npos) << refused.err;
-  EXPECT_EQ(platform::runBatchFile(dir.path() / "job.bat", {}, options), 0);
+  EXPECT_EQ(platform::runBatchFile(dir.path() / "job.bat", {}, options), 1);
   EXPECT_FALSE(dir.exists("called"));
 
   dir.write("config/quorvalen/dowmark.conf", "# ours\n  AllowShutdown=1  \n");

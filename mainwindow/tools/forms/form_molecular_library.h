@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/bitmap.h"
+#include "ui/canvas.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 

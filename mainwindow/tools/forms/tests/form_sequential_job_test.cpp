@@ -142,15 +142,14 @@ TEST_F(FormSequentialJobTest, DeleteMovesTheSelectionAndOpenReadsTheStructureFil
   EXPECT_EQ(form.ListBox1->ItemIndex(), 1);
   EXPECT_TRUE(work.exists("notes.txt"));
 
-  // benzene.gjf.bat belongs to benzene.gjf; after a No to the save prompt it is the file read
-  // (its reader is not linked here, so the read fails with its message).
+  // The save prompt comes first; Cancel stops before anything is read.
   ASSERT_TRUE(form.ListBox1->userSelect(1));
   EXPECT_EQ(form.nameLabel->Caption(), "benzene.gjf.bat");
   model::Store().MoleculeChanged = 1;
-  dialogs.answerMessage(ui::mrNo);
-  dialogs.answerMessage(ui::mrOk);
+  dialogs.answerMessage(ui::mrCancel);
   EXPECT_TRUE(click(form, "Open"));
-  EXPECT_EQ(model::CurrentFile, work.file("benzene.gjf"));
+  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_EQ(model::CurrentFile, work.file("water.gjf"));
 }
 
 }  // namespace
