@@ -2,13 +2,13 @@
 // the formula is the expected one and every valence is sound.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "fileio/sdf_format.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/edit_form_fixture.h"
+#include "mainwindow/tests/peer_script.h"
 #include "model/molecule_store.h"
 
 namespace {
@@ -17,16 +17,7 @@ using edit::testing::ZmatAtom;
 using mainwindow::TFormMain;
 
 std::string rdkitFormula(const std::string& file) {
-  const std::string command =
-      "/usr/bin/python3 " QV_TEST_DATA_DIR "/rdkit_formula.py '" + file + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string text;
-  char buffer[4096];
-  for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    text.append(buffer, n);
-  EXPECT_EQ(pipe ? ::pclose(pipe) : -1, 0) << command << "\n" << text;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
+  return mainwindow::testing::peerScriptOutput("rdkit_formula.py", file);
 }
 
 class EditRdkitPeerTest : public mainwindow::testing::EditFormFixture {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engines/qm/engine_inputs.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/edit_form_fixture.h"
 #include "mainwindow/tools/forms/form_molecular_library.h"
@@ -33,6 +34,19 @@ const std::vector<ZmatAtom> kWater = {
 
 class LibraryMenuTest : public mainwindow::testing::EditFormFixture {
  protected:
+  void TearDown() override {
+    qm::KeywordText.clear();
+    EditFormFixture::TearDown();
+  }
+  // The main window with the two tool windows, made after it as at start-up.
+  TFormMain& open(const std::vector<ZmatAtom>& atoms) {
+    TFormMain& form = start(atoms);
+    // Molecules are stored as MOPAC inputs, whose head is the keyword text.
+    qm::KeywordText = "PM6 1SCF\r\n\r\nQuorvalen\r\n";
+    app->CreateForm<mainwindow::tools::TFormSequentialJob>();
+    app->CreateForm<TFormMolecularLibrary>();
+    return form;
+  }
   TFormMolecularLibrary& library(TFormMain& form) {
     form.item("MolecularLibrary").Click();
     auto* window = app->form<TFormMolecularLibrary>();
@@ -49,7 +63,10 @@ class LibraryMenuTest : public mainwindow::testing::EditFormFixture {
 };
 
 TEST_F(LibraryMenuTest, StoresBrowsesAndLoadsMolecules) {
-  TFormMain& form = start(kMethane);
+  TFormMain& form = open(kMethane);
+  fs::copy_file(mainwindow::testing::kShippedSettings.parent_path().parent_path().parent_path() /
+                    "mainwindow" / "tools" / "data" / mainwindow::tools::kLibraryPictureName,
+                program.path() / mainwindow::tools::kLibraryPictureName);
   model::CurrentFile = work.file("methane.xyz");
   TFormMolecularLibrary& window = library(form);
   EXPECT_TRUE(window.Visible());
@@ -65,12 +82,14 @@ TEST_F(LibraryMenuTest, StoresBrowsesAndLoadsMolecules) {
   EXPECT_TRUE(fs::exists(libraryFolder("default") / "mol0.dat"));
   EXPECT_EQ(window.ListBoxMol->ItemHeight(), 150);
 
-  // Each entry is drawn with the shipped picture (red left out) and its three lines.
+  // Each entry is drawn with the shipped picture (red left out) and its three lines at the
+  // picture's right edge.
   const ui::Bitmap& drawn = window.ListBoxMol->drawItem(0, 240);
   EXPECT_EQ(drawn.Height(), 150);
-  EXPECT_EQ(drawn.pixel(1, 1), window.ListBoxMol->Color());
+  EXPECT_EQ(drawn.pixel(6, 0), window.ListBoxMol->Color());
+  EXPECT_NE(drawn.pixel(6 + 70, 61), window.ListBoxMol->Color());
   bool text = false;
-  for (int x = 110; x < 240 && !text; ++x)
+  for (int x = 102; x < 240 && !text; ++x)
     for (int y = 0; y < 14 && !text; ++y) text = drawn.pixel(x, y) == ui::clBlack;
   EXPECT_TRUE(text);
 
@@ -89,7 +108,7 @@ TEST_F(LibraryMenuTest, StoresBrowsesAndLoadsMolecules) {
 }
 
 TEST_F(LibraryMenuTest, LibrariesAreMadeAndDeletedByName) {
-  TFormMain& form = start(kMethane);
+  TFormMain& form = open(kMethane);
   TFormMolecularLibrary& window = library(form);
   for (const char* bad : {"../elsewhere", "", "default", "a/b"}) {
     SCOPED_TRACE(bad);
@@ -119,7 +138,7 @@ TEST_F(LibraryMenuTest, LibrariesAreMadeAndDeletedByName) {
 }
 
 TEST_F(LibraryMenuTest, BatchQueueOpensOnTheCurrentFilesFolder) {
-  TFormMain& form = start(kMethane);
+  TFormMain& form = open(kMethane);
   model::CurrentFile = work.write("methane.gjf", "");
   work.write("water.gjf", "# HF/STO-3G\n\nwater\n\n0 1\nO 0.0 0.0 0.0\nH 0.96 0.0 0.0\n"
                           "H -0.24 0.93 0.0\n\n");

@@ -2,11 +2,12 @@
 // atom site is there once, none with an alternate location left.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "fileio/central_io.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/tests/peer_script.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "mainwindow/tools/forms/form_pdb_editor.h"
 #include "model/current_file.h"
@@ -16,16 +17,7 @@
 namespace {
 
 std::string gemmiSites(const std::string& file) {
-  const std::string command =
-      "/usr/bin/python3 " QV_TEST_DATA_DIR "/gemmi_sites.py '" + file + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  std::string text;
-  char buffer[4096];
-  for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    text.append(buffer, n);
-  EXPECT_EQ(pipe ? ::pclose(pipe) : -1, 0) << command << "\n" << text;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
+  return mainwindow::testing::peerScriptOutput("gemmi_sites.py", file);
 }
 
 class PdbEditorGemmiPeerTest : public mainwindow::testing::ShellFixture {};
@@ -35,15 +27,8 @@ TEST_F(PdbEditorGemmiPeerTest, SavedFileAfterDeletingLocationBHasNoAlternates) {
       mainwindow::StartOptions{{}, program.path().string(), 1033});
   auto& editor = app->CreateForm<mainwindow::tools::TFormPDBEditor>();
   form.Show();
-  const std::string input = work.write("serine.pdb", [] {
-    std::FILE* f = std::fopen(QV_TEST_DATA_DIR "/serine_altloc.pdb", "rb");
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; f && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-      text.append(buffer, n);
-    if (f) std::fclose(f);
-    return text;
-  }());
+  const std::string input = work.file("serine.pdb");
+  std::filesystem::copy_file(QV_TEST_DATA_DIR "/serine_altloc.pdb", input);
   ASSERT_EQ(gemmiSites(input), "8 4");
   ASSERT_TRUE(form.OpenMoleculeFile(input));
   ASSERT_EQ(model::Store().AtomCount, 8);

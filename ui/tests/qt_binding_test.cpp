@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QImage>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
