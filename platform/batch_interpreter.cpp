@@ -22,10 +22,10 @@ namespace platform::batch {
 namespace {
 
 const char* const builtins[] = {
-    "echo",   "rem",   "set",   "cd",       "chdir",    "copy",  "del",  "erase", "move",    "ren",
-    "rename", "mkdir", "md",    "rmdir",    "rd",       "type",  "call", "start", "timeout", "ping",
-    "exit",   "goto",  "pause", "setlocal", "endlocal", "title", "cls",  "color", "if",
-    "shutdown", "shutdown.exe"};
+    "echo",     "rem",   "set",     "cd",    "chdir", "copy",     "del",         "erase",
+    "move",     "ren",   "rename",  "mkdir", "md",    "rmdir",    "rd",          "type",
+    "call",     "start", "timeout", "ping",  "exit",  "goto",     "pause",       "setlocal",
+    "endlocal", "title", "cls",     "color", "if",    "shutdown", "shutdown.exe"};
 
 // The command word as the dispatcher sees it: "echo." and "cd.." are echo and cd.
 std::string commandName(const SimpleCommand& c) {

@@ -234,18 +234,12 @@ TEST_F(GroupCommandsTest, EditButtonsOnTheToolBarRunTheirCommands) {
     const char* caption;
     const char* hint;
   } kBar[] = {
-      {"ToolButton1", "Open", "Open"},
-      {"ToolButton2", "Save", "Save"},
-      {"AddButton", "Add", "Add Atom"},
-      {"ButtonDelAtom", "Del", "Delete Atom"},
-      {"partsAdd", "Repl", "Replace Group"},
-      {"Csp3", "-CH3", "Select -CH3 group"},
-      {"Csp2", "-C2H3", "Select -C2H3 Group"},
-      {"C6H6", "-C6H5", "Select -C6H5 Group"},
-      {"ToolButton3", "+Bond", "Add Bond"},
-      {"ToolButton4", "-Bond", "Delete Bond"},
-      {"ToolButton6", "Clean", "Clean"},
-      {"ToolButton5", "+H", "Add Hydrogen"},
+      {"ToolButton1", "Open", "Open"},         {"ToolButton2", "Save", "Save"},
+      {"AddButton", "Add", "Add Atom"},        {"ButtonDelAtom", "Del", "Delete Atom"},
+      {"partsAdd", "Repl", "Replace Group"},   {"Csp3", "-CH3", "Select -CH3 group"},
+      {"Csp2", "-C2H3", "Select -C2H3 Group"}, {"C6H6", "-C6H5", "Select -C6H5 Group"},
+      {"ToolButton3", "+Bond", "Add Bond"},    {"ToolButton4", "-Bond", "Delete Bond"},
+      {"ToolButton6", "Clean", "Clean"},       {"ToolButton5", "+H", "Add Hydrogen"},
   };
   int left = 0;
   for (const auto& expected : kBar) {
@@ -259,7 +253,9 @@ TEST_F(GroupCommandsTest, EditButtonsOnTheToolBarRunTheirCommands) {
   }
   EXPECT_LE(form.ToolBar1->Left() + left, form.Panel1->Width());
 
-  auto click = [&form](const char* name) { ASSERT_TRUE(form.find<ui::ToolButton>(name).userClick()); };
+  auto click = [&form](const char* name) {
+    ASSERT_TRUE(form.find<ui::ToolButton>(name).userClick());
+  };
   click("AddButton");
   EXPECT_TRUE(form.item("addH").Checked());
   click("AddButton");

@@ -140,8 +140,9 @@ TEST_F(LibraryMenuTest, LibrariesAreMadeAndDeletedByName) {
 TEST_F(LibraryMenuTest, BatchQueueOpensOnTheCurrentFilesFolder) {
   TFormMain& form = open(kMethane);
   model::CurrentFile = work.write("methane.gjf", "");
-  work.write("water.gjf", "# HF/STO-3G\n\nwater\n\n0 1\nO 0.0 0.0 0.0\nH 0.96 0.0 0.0\n"
-                          "H -0.24 0.93 0.0\n\n");
+  work.write("water.gjf",
+             "# HF/STO-3G\n\nwater\n\n0 1\nO 0.0 0.0 0.0\nH 0.96 0.0 0.0\n"
+             "H -0.24 0.93 0.0\n\n");
   work.write("water.gjf.bat", "rem\r\n");
   EXPECT_TRUE(form.item("batchjob").Enabled());
   form.item("batchjob").Click();

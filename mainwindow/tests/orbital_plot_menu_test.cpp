@@ -16,10 +16,10 @@
 #include "model/molecule_store.h"
 #include "model/store_editing.h"
 #include "model/view_frame.h"
+#include "ui/ui.h"
 #include "viewer/scene_reader.h"
 #include "viewer/tests/viewer_fixture.h"
 #include "viewer/viewer_model.h"
-#include "ui/ui.h"
 
 namespace {
 

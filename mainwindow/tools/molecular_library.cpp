@@ -59,8 +59,7 @@ std::vector<LibraryEntry> ParseLibraryIndex(std::string_view text, const std::st
     start = end;
     // Lines end at CR LF, LF or a lone CR.
     if (start < text.size() && text[start] == '\r') ++start;
-    if (start < text.size() && text[start] == '\n' && (start == end || text[end] == '\r'))
-      ++start;
+    if (start < text.size() && text[start] == '\n' && (start == end || text[end] == '\r')) ++start;
     const std::vector<std::string> fields = splitFields(line);
     if (fields.size() < 4) {
       if (warn)

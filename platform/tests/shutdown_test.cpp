@@ -53,9 +53,9 @@ TEST(ShutdownTest, BatchShutdownStepGoesThroughTheRequest) {
   options.workDir = dir.path();
 
   // The program itself, as the batch queue starts it: no setting, no power-off.
-  const platform::CapturedRun refused = platform::runCaptured(
-      std::string(QV_PROGRAM_DIR) + "/qvbatch", {(dir.path() / "job.bat").string()}, {},
-      dir.path());
+  const platform::CapturedRun refused =
+      platform::runCaptured(std::string(QV_PROGRAM_DIR) + "/qvbatch",
+                            {(dir.path() / "job.bat").string()}, {}, dir.path());
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(refused.out, "1\n");
   EXPECT_NE(refused.err.find("AllowShutdown=1"), std::string::npos) << refused.err;

@@ -29,9 +29,9 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
-#include <QTextCursor>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>

@@ -218,9 +218,9 @@ TEST_F(ControlsTest, SortedAndOwnerDrawnLists) {
   list.Items().Add("a.bat");
   list.Items().Add("zeta.bat");
   list.Items().Add("Methane.bat");
-  EXPECT_EQ(list.Items().lines(), (std::vector<std::string>{"a.bat", "Benzene.gjf.bat",
-                                                             "Methane.bat", "water.gjf.bat",
-                                                             "zeta.bat"}));
+  EXPECT_EQ(list.Items().lines(),
+            (std::vector<std::string>{"a.bat", "Benzene.gjf.bat", "Methane.bat", "water.gjf.bat",
+                                      "zeta.bat"}));
   EXPECT_EQ(list.Items().IndexOf("zeta.bat"), 4);
 
   list.SetStyle(ui::TListBoxStyle::OwnerDrawFixed);

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,8 +15,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QNativeGestureEvent>
-#include <QPointingDevice>
 #include <QPlainTextEdit>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -24,7 +25,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QImage>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>

@@ -72,7 +72,8 @@ std::string TFormMolecularLibrary::libraryRoot() const {
 
 std::string TFormMolecularLibrary::currentLibraryFolder() const {
   const std::size_t n = static_cast<std::size_t>(iLibrary);
-  return libraryRoot() + model::PathDelim + (n < slLibraries.size() ? slLibraries[n] : kDefaultLibrary);
+  return libraryRoot() + model::PathDelim +
+         (n < slLibraries.size() ? slLibraries[n] : kDefaultLibrary);
 }
 
 void TFormMolecularLibrary::readIndex() {
@@ -181,8 +182,8 @@ void TFormMolecularLibrary::ButtonDelLibClick() {
     ui::ShowMessage(ui::LangText("Cannot delete default.", "defaultは削除できません"));
     return;
   }
-  const std::string question = japanese() ? name + "を削除しますか？"
-                                          : "Are you sure you want to delete " + name + "?";
+  const std::string question =
+      japanese() ? name + "を削除しますか？" : "Are you sure you want to delete " + name + "?";
   if (ui::MessageDlg(question, ui::TMsgDlgType::Confirmation, ui::mbYesNo) != ui::mrYes) return;
   try {
     if (!MarkLibraryDeleted(libraryRoot(), name)) return;
@@ -253,8 +254,8 @@ void TFormMolecularLibrary::ButtonDelMolClick() {
   const int selected = ListBoxMol->ItemIndex();
   if (selected < 0 || selected >= static_cast<int>(slIdx.size())) return;
   const std::string& name = slMolName[static_cast<std::size_t>(selected)];
-  const std::string question = japanese() ? name + "を削除しますか？"
-                                          : "Are you sure you want to delete " + name + "?";
+  const std::string question =
+      japanese() ? name + "を削除しますか？" : "Are you sure you want to delete " + name + "?";
   if (ui::MessageDlg(question, ui::TMsgDlgType::Confirmation, ui::mbYesNo) != ui::mrYes) return;
   try {
     RemoveLibraryEntry(currentLibraryFolder(), slIdx[static_cast<std::size_t>(selected)]);

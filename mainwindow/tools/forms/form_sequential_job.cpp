@@ -189,8 +189,8 @@ void TFormSequentialJob::OpenClick() {
     if (ListBox1->Selected(i)) chosen.push_back(ListBox1->Items()[i]);
   for (const std::string& item : chosen) {
     if (model::Store().MoleculeChanged > 0) {
-      const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(),
-                                        ui::TMsgDlgType::Warning, ui::mbYesNoCancel);
+      const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                                        ui::mbYesNoCancel);
       if (answer == ui::mrCancel) return;
       // A save that failed would lose the edits to the file read next.
       if (answer == ui::mrYes && !fileio::savefile_c()) return;

@@ -79,9 +79,9 @@ TEST_F(MolecularLibraryTest, NamesStayInsideTheRoot) {
     const char* name;
     bool valid;
   } cases[] = {
-      {"sugars", true},    {"", false},          {"..", false},      {".", false},
-      {"../x", false},     {"..\\x", false},     {"a/b", false},     {"proteins", false},
-      {"gone", false},     {"line\nend", false}, {"default", false},
+      {"sugars", true}, {"", false},          {"..", false},      {".", false},
+      {"../x", false},  {"..\\x", false},     {"a/b", false},     {"proteins", false},
+      {"gone", false},  {"line\nend", false}, {"default", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -15,7 +15,7 @@ TEST(SequentialJobTest, StartTimeTextFromTheRunAtField) {
     const char* field;
     const char* shown;
   } cases[] = {
-      {"2530", "01:30"}, {"7:5", "07:05"},  {"12:345", "12:34"}, {"23:59", "23:59"},
+      {"2530", "01:30"}, {"7:5", "07:05"},   {"12:345", "12:34"}, {"23:59", "23:59"},
       {"0000", "00:00"}, {"24:00", "00:00"}, {"09:3", "09:03"},
   };
   for (const auto& c : cases) {
