@@ -127,15 +127,15 @@ void CreateForms(ui::Application& app, StartOptions options) {
       &app.CreateForm<crystal::builder::TFormPeriodicTable>();
   installPointGroupWindow(main, app.CreateForm<crystal::pointgroup::TFormPointGroup>());
   installSterimolWindow(main, app.CreateForm<sterimol::TFormSterimolParam>());
+  app.CreateForm<tools::TFormMolecularLibrary>();
   auto& cellBox = app.CreateForm<mdtools::TFormCreateExpandBox>();
   installCellTools(main, cellBox, app.CreateForm<mdtools::TFormRDock>());
   app.CreateForm<tools::TFormGrep>();
+  app.CreateForm<tools::TFormSequentialJob>();
   app.CreateForm<tools::TFormDipoleMoment>();
   app.CreateForm<tools::TFormPOVRay>();
   app.CreateForm<tools::TFormPDBEditor>();
   app.CreateForm<tools::TFormDirectEditor>();
-  app.CreateForm<tools::TFormSequentialJob>();
-  app.CreateForm<tools::TFormMolecularLibrary>();
   // One instance each for the program's life: closing only hides them, so the path and the
   // dialog's working state are there at the next show.
   app.CreateForm<solid::TFormQEKeywords>().FormKPath = &app.CreateForm<solid::TFormKPath>();

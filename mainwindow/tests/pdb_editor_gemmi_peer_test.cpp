@@ -32,6 +32,9 @@ TEST_F(PdbEditorGemmiPeerTest, SavedFileAfterDeletingLocationBHasNoAlternates) {
   ASSERT_EQ(gemmiSites(input), "8 4");
   ASSERT_TRUE(form.OpenMoleculeFile(input));
   ASSERT_EQ(model::Store().AtomCount, 8);
+  // Saved as read, both locations are there again.
+  ASSERT_TRUE(fileio::SaveAsFile(work.file("serine_ab.pdb")));
+  EXPECT_EQ(gemmiSites(work.file("serine_ab.pdb")), "8 4");
   form.no_z->SetText("1");
   form.no->SetText("8");
   form.item("PDBEdit").Click();
