@@ -134,10 +134,6 @@ TFormMain::TFormMain(StartOptions options)
   inputdat->SetVisible(false);
   Check2 = &add<ui::CheckBox>("Check2");
   Check2->SetCaption("All Atoms");
-  ChangeElm = &add<ui::Button>("ChangeElm");
-  ChangeElm->SetBounds(400, 8, 57, 22);
-  ChangeElm->SetCaption("Chg");
-  ChangeElm->OnClick = [this](ui::Component&) { ChangeElmClick(); };
   Button1 = &add<ui::Button>("Button1");
   Button1->SetCaption("Debug");
   Button1->SetBounds(8, 520, 49, 22);
@@ -149,6 +145,11 @@ TFormMain::TFormMain(StartOptions options)
   SaveDialog1 = &add<ui::SaveDialog>("SaveDialog1");
   buildView();
   buildPanel();
+  // Made after the atom list, so that it shows above the list where the panel puts it.
+  ChangeElm = &add<ui::Button>("ChangeElm");
+  ChangeElm->SetBounds(400, 8, 57, 22);
+  ChangeElm->SetCaption("Chg");
+  ChangeElm->OnClick = [this](ui::Component&) { ChangeElmClick(); };
   buildToolBar();
   addEditToolButtons();
   addGestureAndMouse();

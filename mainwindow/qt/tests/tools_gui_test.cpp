@@ -86,6 +86,7 @@ TEST_F(ToolsGui, MainWindowShowsItsToolBarAndThePathDialog) {
     if (button->isVisibleTo(window)) buttons << button->text();
   EXPECT_TRUE(buttons.contains("Open")) << buttons.join(",").toStdString();
   EXPECT_TRUE(buttons.contains("Save"));
+  EXPECT_TRUE(buttons.contains("+Bond"));
   shoot(window, "main_window_tool_bar.png");
 
   path.SetCaption("Jmol Program Path");
