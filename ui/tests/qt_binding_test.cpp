@@ -588,7 +588,7 @@ TEST(QtBindingTest, MemoCaretAndOwnerDrawnRows) {
   EXPECT_EQ(memo->toPlainText(), "one\ntwo");
 
   auto& list = form.add<ui::ListBox>("ListBoxMol");
-  list.SetBounds(8, 150, 200, 40);
+  list.SetBounds(8, 110, 200, 70);
   list.SetStyle(ui::TListBoxStyle::OwnerDrawFixed);
   list.SetItemHeight(30);
   list.OnDrawItem = [&list](ui::Component&, int index, const ui::TRect& rect, bool) {
@@ -599,7 +599,9 @@ TEST(QtBindingTest, MemoCaretAndOwnerDrawnRows) {
   list.Items().Add("water");
   auto* rows = widget<QListWidget>(binding, list);
   EXPECT_EQ(rows->visualItemRect(rows->item(1)).top(), 30);
+  QCoreApplication::processEvents();
   const QImage shot = rows->viewport()->grab().toImage();
+  ASSERT_GE(shot.height(), 60) << shot.width() << "x" << shot.height();
   EXPECT_EQ(shot.pixelColor(20, 10), QColor(255, 0, 0));
   EXPECT_EQ(shot.pixelColor(20, 35), QColor(0, 0, 255));
 }
