@@ -159,6 +159,10 @@ MoleculeData readPdbFile(const std::string& path) {
       a.hetero = isRecord(line, "HETATM");
       a.atomName = column(line, 13, 16);
       a.residueName = column(line, 18, 20);
+      // Alternate locations A and B stay apart as "A_" or "B_" in front of the residue name,
+      // for the PDB editor to resolve.
+      if (const std::string alternate = column(line, 17, 17); alternate == "A" || alternate == "B")
+        a.residueName = alternate + "_" + a.residueName;
       a.chain = column(line, 22, 22);
       a.residueNumber = column(line, 23, 26);
       a.x = in.real(column(line, 31, 38), "an x coordinate in columns 31-38");
@@ -213,7 +217,13 @@ std::string pdbText(const MoleculeData& m) {
   for (int i = 1; i <= n; ++i) {
     const MoleculeAtom& a = m.atoms[static_cast<std::size_t>(i - 1)];
     const std::string symbol = a.element > 0 ? model::ElementSymbol[a.element] : "X";
-    const std::string residue = a.residueName.empty() ? "UNL" : a.residueName;
+    std::string residue = a.residueName.empty() ? "UNL" : a.residueName;
+    // An alternate location left unresolved goes back to its column.
+    std::string alternate = " ";
+    if (residue.size() > 2 && (residue[0] == 'A' || residue[0] == 'B') && residue[1] == '_') {
+      alternate = residue.substr(0, 1);
+      residue = residue.substr(2);
+    }
     const bool hetero = a.residueName.empty() ? true : (a.hetero || !isAminoAcid(residue));
     std::string name = a.atomName.empty() ? symbol + std::to_string(i) : a.atomName;
     if (name.size() > 4) name = name.substr(0, 4);
@@ -228,7 +238,7 @@ std::string pdbText(const MoleculeData& m) {
     std::string upper = symbol;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     out += std::string(hetero ? "HETATM" : "ATOM  ") + intField(i % 100000, 5) + " " +
-           padRight(name, 4) + " " + padLeft(residue.substr(0, 3), 3) + " " +
+           padRight(name, 4) + alternate + padLeft(residue.substr(0, 3), 3) + " " +
            (a.chain.empty() ? std::string(" ") : a.chain.substr(0, 1)) +
            padLeft(a.residueNumber.empty() ? "1" : a.residueNumber.substr(0, 4), 4) + "    " +
            columnField(a.x, 8, 3, "PDB") + columnField(a.y, 8, 3, "PDB") +

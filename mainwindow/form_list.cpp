@@ -38,8 +38,10 @@
 #include "mainwindow/tools/forms/form_dipole_moment.h"
 #include "mainwindow/tools/forms/form_direct_editor.h"
 #include "mainwindow/tools/forms/form_grep.h"
+#include "mainwindow/tools/forms/form_molecular_library.h"
 #include "mainwindow/tools/forms/form_pdb_editor.h"
 #include "mainwindow/tools/forms/form_povray.h"
+#include "mainwindow/tools/forms/form_sequential_job.h"
 #include "mdtools/forms/form_rdock.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
@@ -128,11 +130,13 @@ void CreateForms(ui::Application& app, StartOptions options) {
       &app.CreateForm<crystal::builder::TFormPeriodicTable>();
   installPointGroupWindow(main, app.CreateForm<crystal::pointgroup::TFormPointGroup>());
   installSterimolWindow(main, app.CreateForm<sterimol::TFormSterimolParam>());
+  app.CreateForm<tools::TFormMolecularLibrary>();
   installPioWindows(main, app);
   auto& cellBox = app.CreateForm<mdtools::TFormCreateExpandBox>();
   installCellTools(main, cellBox, app.CreateForm<mdtools::TFormRDock>());
   installPolymerWindows(main, app);
   app.CreateForm<tools::TFormGrep>();
+  app.CreateForm<tools::TFormSequentialJob>();
   app.CreateForm<tools::TFormDipoleMoment>();
   app.CreateForm<tools::TFormPOVRay>();
   app.CreateForm<tools::TFormPDBEditor>();

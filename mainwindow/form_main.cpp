@@ -11,11 +11,13 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
+#include "fileio/animation_source.h"
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "fileio/format_registry.h"
 #include "fileio/hooks.h"
 #include "fileio/settings_file.h"
+#include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/conformer_menu.h"
 #include "mainwindow/menu_table.h"
 #include "mainwindow/view/view_hooks.h"
@@ -86,6 +88,13 @@ constexpr JapaneseText kJapaneseCaptions[] = {
     {"mutFile", "oms(mut)ファイル編集& "},
     {"MenuTutorial", "チュートリアル(&T)"},
 };
+constexpr JapaneseText kJapaneseHints[] = {
+    {"AddButton", "原子追加"},   {"ButtonDelAtom", "原子削除"}, {"Combo1", "部品選択"},
+    {"partsAdd", "部品置換"},    {"ChangeElm", "元素変更"},     {"AtomCombo", "元素選択"},
+    {"Csp3", "-CH3選択"},        {"Csp2", "-C2H3選択"},         {"C6H6", "-C6H5選択"},
+    {"ToolButton3", "結合付加"}, {"ToolButton4", "結合削除"},   {"ToolButton5", "水素付加"},
+    {"ToolButton6", "クリーン"}, {"text1Button", "拡大・縮小"}, {"text2Button", "拡大・縮小"},
+};
 
 }  // namespace
 
@@ -127,10 +136,6 @@ TFormMain::TFormMain(StartOptions options)
   inputdat->SetVisible(false);
   Check2 = &add<ui::CheckBox>("Check2");
   Check2->SetCaption("All Atoms");
-  ChangeElm = &add<ui::Button>("ChangeElm");
-  ChangeElm->SetBounds(400, 8, 57, 22);
-  ChangeElm->SetCaption("Chg");
-  ChangeElm->OnClick = [this](ui::Component&) { ChangeElmClick(); };
   Button1 = &add<ui::Button>("Button1");
   Button1->SetCaption("Debug");
   Button1->SetBounds(8, 520, 49, 22);
@@ -142,7 +147,13 @@ TFormMain::TFormMain(StartOptions options)
   SaveDialog1 = &add<ui::SaveDialog>("SaveDialog1");
   buildView();
   buildPanel();
+  // Made after the atom list, so that it shows above the list where the panel puts it.
+  ChangeElm = &add<ui::Button>("ChangeElm");
+  ChangeElm->SetBounds(400, 8, 57, 22);
+  ChangeElm->SetCaption("Chg");
+  ChangeElm->OnClick = [this](ui::Component&) { ChangeElmClick(); };
   buildToolBar();
+  addEditToolButtons();
   addGestureAndMouse();
   buildMenu();
   // The keyword texts have one owner, the engine library: the memos show them after every
@@ -408,6 +419,7 @@ void TFormMain::FormShow() {
 
 void TFormMain::switchCaptionsToJapanese() {
   for (const auto& entry : kJapaneseCaptions) item(entry.name).SetCaption(entry.text);
+  for (const auto& entry : kJapaneseHints) find<ui::Control>(entry.name).SetHint(entry.text);
 }
 
 void TFormMain::handOffCommandLineFile() {
@@ -431,6 +443,13 @@ void TFormMain::handOffCommandLineFile() {
 bool TFormMain::saveAsPrompt() {
   std::string folder, name;
   model::SplitDirName(model::CurrentFile, folder, name);
+  // While the animation window shows an SD file, the shown record's stem is proposed, with
+  // the current file's extension so that the proposal names a format.
+  if (auto* animation = ui::app().form<animation::TFormAnimation>();
+      animation && animation->Visible() && fileio::animationSource().LabelProg == "SDF") {
+    if (const std::string stem = animation->sdffn(); !stem.empty())
+      name = stem + model::ExtractFileExt(name);
+  }
   SaveDialog1->SetInitialDir(folder);
   SaveDialog1->SetFileName(name);
   SaveDialog1->SetFilter(fileio::Formats().saveFilter());

@@ -139,6 +139,8 @@ class TFormMain : public ui::Form {
   void ToolButton3Click();
   void ToolButton4Click();
   void ToolButton6Click();
+  // The edit buttons behind Open and Save on the tool bar.
+  void addEditToolButtons();
   // Combo1 selects the entry, or nothing when the list has none of that name.
   void selectGroupEntry(const std::string& group);
   // The hydrogen commands (form_main_hydrogens.cpp); ToolButton5Click adds one hydrogen

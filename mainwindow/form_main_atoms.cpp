@@ -361,6 +361,8 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     model::MakeBonds(0, 1);
     RedrawMainView();
   };
+  // View > Aromatic Ring's item is the same command.
+  handlers["regencon"] = handlers["reDraw"];
   handlers["regZmat"] = [this] {
     if (anyModeChecked()) return;
     if (!edit::BeginEditCommand()) return;

@@ -503,6 +503,9 @@ void TFormMain::FormResize() {
   for (const char* name : {"lopt1", "lopt2", "lopt3", "no_temp"})
     find<ui::Control>(name).SetTop(no->Top() + 20);
   for (const char* name : {"AtomCombo", "Combo1"}) find<ui::Control>(name).SetTop(no->Top() - 48);
+  // "Chg" sits behind the group combo; its design place, under the view, only sizes the window
+  // at start-up.
+  ChangeElm->SetBounds(Combo1->Left() + Combo1->Width() + 4, no->Top() - 49, 40, 23);
   Button1->SetTop(no->Top() + 22);
   Text2->SetTop(text2Button.Caption() == "*" ? no->Top() - 48 : no->Top() + 40);
   Text2->SetHeight(std::max(h - Text2->Top() - 61, 0));

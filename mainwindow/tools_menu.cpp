@@ -9,13 +9,17 @@
 #include "mainwindow/tools/forms/form_dipole_moment.h"
 #include "mainwindow/tools/forms/form_direct_editor.h"
 #include "mainwindow/tools/forms/form_grep.h"
+#include "mainwindow/tools/forms/form_molecular_library.h"
 #include "mainwindow/tools/forms/form_pdb_editor.h"
 #include "mainwindow/tools/forms/form_povray.h"
+#include "mainwindow/tools/forms/form_sequential_job.h"
 #include "mainwindow/tools/radius_of_gyration.h"
+#include "mainwindow/view/main_view.h"
 #include "mainwindow/view/md_cell_seam.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_routines.h"
+#include "model/store_geometry.h"
 #include "model/store_symbols.h"
 #include "model/undo_redo.h"
 #include "ui/application.h"
@@ -101,6 +105,30 @@ void TFormMain::addToolMenus(std::map<std::string, std::function<void()>>& handl
       RedrawMainView();
     };
     window->Show();
+  };
+  handlers["batchjob"] = [this] {
+    auto* window = tool<tools::TFormSequentialJob>();
+    if (!window) return;
+    window->afterRead = [this] {
+      showKeywordTexts();
+      RedrawMainView();
+    };
+    window->Show();
+  };
+  handlers["MolecularLibrary"] = [this] {
+    auto* window = tool<tools::TFormMolecularLibrary>();
+    if (!window) return;
+    window->formula = [] {
+      model::CalcCentreOfMass();
+      return view::MolecularFormulaOfCounts();
+    };
+    window->cellShown = [] { return view::CurrentShownCell().CellShown; };
+    window->saveAs = [this] { return saveAsPrompt(); };
+    window->RedrawMainView = [this] {
+      showKeywordTexts();
+      RedrawMainView();
+    };
+    window->Setup();
   };
   addKeywordTextButtons();
   handlers["Radiusgyrat"] = [] {

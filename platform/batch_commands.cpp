@@ -11,6 +11,7 @@
 
 #include "platform/batch_state.h"
 #include "platform/file_masks.h"
+#include "platform/shutdown.h"
 #include "platform/spawn.h"
 #include "platform/text_case.h"
 
@@ -386,6 +387,36 @@ int Interpreter::cmdPause(const Io& io) {
   [[maybe_unused]] const ssize_t n = read(io.in, &ch, 1);
   say(io.out, "\n");
   return m_errorLevel;
+}
+
+// "shutdown -s" powers the machine off through the platform's request, which acts only when
+// the user's setting allows it and never forces programs closed; no shutdown program found on
+// PATH is ever run. Other kinds of shutdown (restart, log off) are not carried out.
+int Interpreter::cmdShutdown(const SimpleCommand& c, const Io& io) {
+  bool powerOff = false;
+  for (std::size_t i = 1; i < c.words.size(); ++i) {
+    const std::string word = lowerCase(c.words[i].cooked);
+    powerOff |= word == "-s" || word == "/s";
+  }
+  if (!powerOff) {
+    say(io.err, "shutdown: only -s (power off) is carried out\n");
+    return 1;
+  }
+  if (!shutdownAllowed() && readShutdownSetting(shutdownSettingFile())) setShutdownAllowed(true);
+  std::string message;
+  switch (requestShutdown(&message)) {
+    case ShutdownResult::Requested:
+      say(io.out, "Shutdown requested.\n");
+      return 0;
+    case ShutdownResult::Disabled:
+      say(io.err, "Shutdown is not allowed by the settings (AllowShutdown=1 in " +
+                      shutdownSettingFile().string() + ")\n");
+      return 1;
+    case ShutdownResult::Failed:
+      break;
+  }
+  say(io.err, "ERROR: shutdown failed: " + message + "\n");
+  return 1;
 }
 
 }  // namespace platform::batch

@@ -22,9 +22,10 @@ namespace platform::batch {
 namespace {
 
 const char* const builtins[] = {
-    "echo",   "rem",   "set",   "cd",       "chdir",    "copy",  "del",  "erase", "move",    "ren",
-    "rename", "mkdir", "md",    "rmdir",    "rd",       "type",  "call", "start", "timeout", "ping",
-    "exit",   "goto",  "pause", "setlocal", "endlocal", "title", "cls",  "color", "if"};
+    "echo",     "rem",   "set",     "cd",    "chdir", "copy",     "del",         "erase",
+    "move",     "ren",   "rename",  "mkdir", "md",    "rmdir",    "rd",          "type",
+    "call",     "start", "timeout", "ping",  "exit",  "goto",     "pause",       "setlocal",
+    "endlocal", "title", "cls",     "color", "if",    "shutdown", "shutdown.exe"};
 
 // The command word as the dispatcher sees it: "echo." and "cd.." are echo and cd.
 std::string commandName(const SimpleCommand& c) {
@@ -435,6 +436,7 @@ int Interpreter::runBuiltin(const SimpleCommand& c, const Io& io) {
   if (name == "exit") return cmdExit(c);
   if (name == "goto") return cmdGoto(c, io);
   if (name == "pause") return cmdPause(io);
+  if (name == "shutdown" || name == "shutdown.exe") return cmdShutdown(c, io);
   if (name == "setlocal") {
     m_localStack.push_back(m_env);
     return m_errorLevel;

@@ -86,6 +86,7 @@ class Interpreter {
   int cmdExit(const SimpleCommand& c);
   int cmdGoto(const SimpleCommand& c, const Io& io);
   int cmdPause(const Io& io);
+  int cmdShutdown(const SimpleCommand& c, const Io& io);
   int callBatch(const std::filesystem::path& file, const std::vector<Word>& args, const Io& io);
 
   std::filesystem::path m_programFolder;

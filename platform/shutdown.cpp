@@ -1,5 +1,7 @@
 #include "platform/shutdown.h"
 
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 
 namespace platform {
@@ -10,6 +12,30 @@ bool allowedSetting = false;
 ProcessSpec commandSetting{"systemctl", {"poweroff"}};
 
 }  // namespace
+
+std::filesystem::path shutdownSettingFile() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::filesystem::path folder;
+  if (config && *config) {
+    folder = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = std::filesystem::path(home ? home : "") / ".config";
+  }
+  return folder / "quorvalen" / "dowmark.conf";
+}
+
+bool readShutdownSetting(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto first = line.find_first_not_of(" \t\r");
+    const auto last = line.find_last_not_of(" \t\r");
+    if (first != std::string::npos && line.substr(first, last - first + 1) == "AllowShutdown=1")
+      return true;
+  }
+  return false;
+}
 
 void setShutdownAllowed(bool allowed) {
   std::lock_guard lock(shutdownMutex);

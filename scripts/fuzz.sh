@@ -54,6 +54,7 @@ targets=(
   "viewer_fuzz_gld          viewer/fuzz/seeds  *.gld"
   "viewer_fuzz_trj          viewer/fuzz/seeds  *.trj"
   "viewer_fuzz_out          viewer/fuzz/seeds  *.out"
+  "mainwindow_fuzz_library_index  mainwindow/tools/fuzz/seeds  *.mollib"
   "platform_fuzz_batch_parse  platform/fuzz/seeds  *.bat"
   "platform_fuzz_batch_run    platform/fuzz/seeds  *.bat"
   "conformer_fuzz_xyz       conformer/formats/fuzz/seeds  *.xyz"

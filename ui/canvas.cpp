@@ -354,6 +354,14 @@ void Canvas::Draw(int x, int y, const Bitmap& source) {
   m_bitmap->draw(x, y, source);
 }
 
+void Canvas::Draw(int x, int y, const Bitmap& source, TColor transparent) {
+  const Changed changed{*this};
+  for (int row = 0; row < source.Height(); ++row)
+    for (int column = 0; column < source.Width(); ++column)
+      if (const TColor c = source.pixel(column, row); c != transparent)
+        m_bitmap->setPixel(x + column, y + row, c);
+}
+
 int Canvas::TextWidth(std::string_view text) {
   return rasterizeText(Font, text).width;
 }

@@ -87,6 +87,8 @@ class Canvas {
   TColor Pixels(int x, int y) const { return m_bitmap->pixel(x, y); }
   void SetPixels(int x, int y, TColor color);
   void Draw(int x, int y, const Bitmap& source);
+  // Leaves out the pixels of `transparent`, as a bitmap with a transparent colour is drawn.
+  void Draw(int x, int y, const Bitmap& source, TColor transparent);
 
   // Called after each drawing operation (an image control repaints its window on it).
   std::function<void()> OnChange;

@@ -5,14 +5,65 @@
 
 namespace ui {
 
-ListBox::ListBox(std::string name) : Control(std::move(name)) {
+ListBox::ListBox(std::string name)
+    : Control(std::move(name)), m_canvas(std::make_unique<ui::Canvas>(m_itemPicture)) {
   SetColor(clWindow);
   m_items.onChange = [this] {
+    if (m_sorting) return;
+    if (m_sorted) sortItems();
     m_selected.assign(static_cast<std::size_t>(m_items.Count()), false);
     if (m_itemIndex >= m_items.Count()) m_itemIndex = -1;
     if (m_itemIndex >= 0) m_selected[static_cast<std::size_t>(m_itemIndex)] = true;
     notify(Property::Items);
   };
+}
+
+ListBox::~ListBox() = default;
+
+void ListBox::sortItems() {
+  std::vector<std::string> lines = m_items.lines();
+  std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+          return (x >= 'a' && x <= 'z' ? x - 32 : x) < (y >= 'a' && y <= 'z' ? y - 32 : y);
+        });
+  });
+  if (lines == m_items.lines()) return;
+  m_sorting = true;
+  m_items.Assign(lines);
+  m_sorting = false;
+}
+
+void ListBox::SetSorted(bool sorted) {
+  if (sorted == m_sorted) return;
+  m_sorted = sorted;
+  if (sorted) {
+    sortItems();
+    m_selected.assign(static_cast<std::size_t>(m_items.Count()), false);
+    if (m_itemIndex >= 0) m_selected[static_cast<std::size_t>(m_itemIndex)] = true;
+    notify(Property::Items);
+  }
+}
+
+void ListBox::SetItemHeight(int height) {
+  if (height == m_itemHeight) return;
+  m_itemHeight = height;
+  notify(Property::Options);
+}
+
+void ListBox::SetStyle(TListBoxStyle style) {
+  if (style == m_style) return;
+  m_style = style;
+  notify(Property::Options);
+}
+
+const Bitmap& ListBox::drawItem(int index, int width) {
+  if (m_itemPicture.Width() != width || m_itemPicture.Height() != m_itemHeight)
+    m_itemPicture = Bitmap(std::max(width, 0), std::max(m_itemHeight, 0));
+  m_itemPicture.fill(Color());
+  if (OnDrawItem && index >= 0 && index < m_items.Count())
+    OnDrawItem(*this, index, TRect{0, 0, width, m_itemHeight}, Selected(index));
+  return m_itemPicture;
 }
 
 void ListBox::SetItemIndex(int index) {

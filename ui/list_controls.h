@@ -1,19 +1,31 @@
 // List boxes, combo boxes and list views.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ui/canvas.h"
 #include "ui/control.h"
 #include "ui/strings.h"
 
 namespace ui {
 
+enum class TListBoxStyle { Standard, OwnerDrawFixed };
+
 // Setting ItemIndex from code fires nothing; the user's choice fires OnClick. Changing the
-// items leaves the index unless it falls off the end (then -1).
+// items leaves the index unless it falls off the end (then -1). A sorted list keeps its items
+// in ascending order without regard to ASCII case, however they are added.
 class ListBox : public Control {
  public:
+  // Draws one item on the list's Canvas, which is the item's rectangle: `rect` is
+  // (0, 0, width, ItemHeight).
+  using TDrawItemEvent =
+      std::function<void(Component& sender, int index, const TRect& rect, bool selected)>;
+
   explicit ListBox(std::string name);
+  ~ListBox() override;
   Strings& Items() { return m_items; }
   const Strings& Items() const { return m_items; }
   int ItemIndex() const { return m_itemIndex; }
@@ -25,18 +37,34 @@ class ListBox : public Control {
   void SetSelected(int index, bool selected);
   int SelCount() const;
   int ItemHeight() const { return m_itemHeight; }
-  void SetItemHeight(int height) { m_itemHeight = height; }
+  void SetItemHeight(int height);
   void Clear() { m_items.Clear(); }
+  bool Sorted() const { return m_sorted; }
+  void SetSorted(bool sorted);
+  // OwnerDrawFixed: every item is drawn by OnDrawItem, ItemHeight pixels high.
+  TListBoxStyle Style() const { return m_style; }
+  void SetStyle(TListBoxStyle style);
+  ui::Canvas& Canvas() { return *m_canvas; }
+  TDrawItemEvent OnDrawItem;
+  // The picture of item `index`, `width` pixels wide: cleared to the list's colour, then
+  // drawn by OnDrawItem (the binding calls it for every item it shows).
+  const Bitmap& drawItem(int index, int width);
 
   // The user clicked row `index` (adds to the selection with ssCtrl in a multi-select list).
   bool userSelect(int index, TShiftState shift = 0);
 
  private:
+  void sortItems();
   Strings m_items;
   std::vector<bool> m_selected;
   int m_itemIndex = -1;
   int m_itemHeight = 13;
   bool m_multiSelect = false;
+  bool m_sorted = false;
+  bool m_sorting = false;
+  TListBoxStyle m_style = TListBoxStyle::Standard;
+  Bitmap m_itemPicture;
+  std::unique_ptr<ui::Canvas> m_canvas;
 };
 
 enum class TComboBoxStyle { DropDown, DropDownList };

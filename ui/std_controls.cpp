@@ -1,5 +1,7 @@
 #include "ui/std_controls.h"
 
+#include <algorithm>
+
 #include "ui/form.h"
 
 namespace ui {
@@ -98,7 +100,93 @@ void Memo::textChanged() {
     m_lines.SetText(Text());
     m_syncing = false;
   }
+  if (!m_editing) {
+    m_canUndo = false;
+    m_typing = false;
+  }
+  holdSelection();
   if (OnChange) OnChange(*this);
+}
+
+namespace {
+
+// Byte offset of character `count` of UTF-8 text (the end when it has fewer).
+std::size_t byteOfCharacter(const std::string& text, int count) {
+  std::size_t i = 0;
+  for (int n = 0; n < count && i < text.size(); ++n) {
+    ++i;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+  }
+  return i;
+}
+
+int characterCount(const std::string& text) {
+  int n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+}  // namespace
+
+void Memo::holdSelection() {
+  const int length = characterCount(Text());
+  m_selStart = std::clamp(m_selStart, 0, length);
+  m_selLength = std::clamp(m_selLength, 0, length - m_selStart);
+}
+
+void Memo::SetSelStart(int start) {
+  m_selStart = start;
+  m_selLength = 0;
+  m_typing = false;
+  holdSelection();
+  notify(Property::Selection);
+}
+
+void Memo::SetSelLength(int length) {
+  m_selLength = length;
+  holdSelection();
+  notify(Property::Selection);
+}
+
+std::string Memo::SelText() const {
+  const std::size_t from = byteOfCharacter(Text(), m_selStart);
+  const std::size_t to = byteOfCharacter(Text(), m_selStart + m_selLength);
+  return Text().substr(from, to - from);
+}
+
+void Memo::editText(std::string text, bool typing) {
+  if (!typing || !m_typing) m_undoText = Text();
+  m_canUndo = true;
+  m_editing = true;
+  SetText(std::move(text));
+  m_editing = false;
+  m_typing = typing;
+}
+
+void Memo::SetSelText(const std::string& text) {
+  std::string now = Text();
+  const std::size_t from = byteOfCharacter(now, m_selStart);
+  const std::size_t to = byteOfCharacter(now, m_selStart + m_selLength);
+  now.replace(from, to - from, text);
+  const int caret = m_selStart + characterCount(text);
+  editText(std::move(now), false);
+  m_selStart = caret;
+  m_selLength = 0;
+  holdSelection();
+  notify(Property::Selection);
+}
+
+void Memo::Undo() {
+  if (!m_canUndo) return;
+  editText(m_undoText, false);
+  notify(Property::Selection);
+}
+
+void Memo::userSetSelection(int start, int length) {
+  if (start == m_selStart && length == m_selLength) return;
+  m_selStart = start;
+  m_selLength = length;
+  holdSelection();
 }
 
 void Memo::SetReadOnly(bool readOnly) {
@@ -121,7 +209,8 @@ void Memo::SetScrollBars(TScrollStyle style) {
 
 bool Memo::userSetText(std::string text) {
   if (!admitted() || m_readOnly) return false;
-  SetText(std::move(text));
+  if (text == Text()) return true;
+  editText(std::move(text), true);
   return true;
 }
 

@@ -53,14 +53,40 @@ class Memo : public Control {
   void SetScrollBars(TScrollStyle style);
   void Clear() { m_lines.Clear(); }
 
+  // The caret and the selection, in characters of Text() (a line break counts two, CR LF),
+  // held to the text. SetSelText replaces the selection (or inserts at the caret) and puts
+  // the caret behind the new text.
+  int SelStart() const { return m_selStart; }
+  int SelLength() const { return m_selLength; }
+  void SetSelStart(int start);
+  void SetSelLength(int length);
+  std::string SelText() const;
+  void SetSelText(const std::string& text);
+  // One step of undo, as the original's edit control: Undo takes back the last edit (a run
+  // of typing counts as one) and a second Undo takes back the Undo. Text set from code
+  // leaves nothing to undo.
+  bool CanUndo() const { return m_canUndo; }
+  void Undo();
+  void ClearUndo() { m_canUndo = false; }
+
   TNotifyEvent OnChange;
   bool userSetText(std::string text);
+  // The user moved the caret or selected text.
+  void userSetSelection(int start, int length);
 
  protected:
   void textChanged() override;
 
  private:
+  void editText(std::string text, bool typing);
+  void holdSelection();
   Strings m_lines;
+  std::string m_undoText;
+  int m_selStart = 0;
+  int m_selLength = 0;
+  bool m_canUndo = false;
+  bool m_typing = false;
+  bool m_editing = false;
   bool m_syncing = false;
   bool m_readOnly = false;
   bool m_wordWrap = true;

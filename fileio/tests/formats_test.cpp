@@ -219,6 +219,20 @@ TEST_F(FormatsTest, PdbKeepsResiduesAndBondOrders) {
   EXPECT_EQ(ala.atoms[0].residueName, "ALA");
   EXPECT_EQ(ala.atoms[0].residueNumber, "1");
   ASSERT_EQ(ala.bonds.size(), 1u);
+  // Alternate locations A and B lead the residue field, and go back to their column.
+  const std::string alternates = m_dir.write(
+      "alt.pdb",
+      "ATOM      1  CB ASER A   1      -4.650  -2.577   4.573  0.50  0.00           C\n"
+      "ATOM      2  CB BSER A   1      -4.560  -2.677   4.473  0.50  0.00           C\n"
+      "ATOM      3  CB CSER A   1      -4.460  -2.777   4.373  0.50  0.00           C\n");
+  const MoleculeData ser = readPdbFile(alternates);
+  ASSERT_EQ(ser.atoms.size(), 3u);
+  EXPECT_EQ(ser.atoms[0].residueName, "A_SER");
+  EXPECT_EQ(ser.atoms[1].residueName, "B_SER");
+  EXPECT_EQ(ser.atoms[2].residueName, "SER");
+  const std::string written = pdbText(ser);
+  EXPECT_NE(written.find("  CB ASER A   1"), std::string::npos) << written;
+  EXPECT_NE(written.find("  CB BSER A   1"), std::string::npos) << written;
 }
 
 // Aromatic bonds go out as a Kekulé form: every atom that needs a double bond gets exactly

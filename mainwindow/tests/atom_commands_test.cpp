@@ -216,3 +216,21 @@ TEST_F(AtomCommandsTest, ModeItemsToggleAndSetTheirStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Edit2's item and View > Aromatic Ring's are one command: the bonds from scratch, one undo.
+TEST_F(AtomCommandsTest, RegenerateConnectivityFromEitherMenu) {
+  TFormMain& form = start();
+  for (const char* name : {"reDraw", "regencon"}) {
+    SCOPED_TRACE(name);
+    model::Store().BondCount = 0;
+    const int undo = undoCount();
+    ASSERT_TRUE(form.item(name).Enabled());
+    form.item(name).Click();
+    EXPECT_EQ(model::Store().BondCount, 9);
+    EXPECT_EQ(undoCount(), undo + 1);
+  }
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "model/store_bonds.h"
 #include "model/store_snapshot.h"
 #include "ui/scripted_dialogs.h"
+#include "ui/tool_bar.h"
 #include "ui/ui.h"
 
 namespace {
@@ -218,6 +219,61 @@ TEST_F(GroupCommandsTest, ToolButtonsRunTheirItems) {
     if (form.AtomCombo->Items()[i].rfind("Cl ", 0) == 0) ASSERT_TRUE(form.AtomCombo->userSelect(i));
   form.ChangeElm->userClick();
   EXPECT_EQ(model::Store().AtomSymbol[5], "Cl");
+}
+
+}  // namespace
+
+namespace {
+
+// What the user sees on the tool bar and what a click on each edit button does.
+TEST_F(GroupCommandsTest, EditButtonsOnTheToolBarRunTheirCommands) {
+  TFormMain& form = start(kEthylene);
+  form.Combo1DropDown();
+  const struct {
+    const char* name;
+    const char* caption;
+    const char* hint;
+  } kBar[] = {
+      {"ToolButton1", "Open", "Open"},         {"ToolButton2", "Save", "Save"},
+      {"AddButton", "Add", "Add Atom"},        {"ButtonDelAtom", "Del", "Delete Atom"},
+      {"partsAdd", "Repl", "Replace Group"},   {"Csp3", "-CH3", "Select -CH3 group"},
+      {"Csp2", "-C2H3", "Select -C2H3 Group"}, {"C6H6", "-C6H5", "Select -C6H5 Group"},
+      {"ToolButton3", "+Bond", "Add Bond"},    {"ToolButton4", "-Bond", "Delete Bond"},
+      {"ToolButton6", "Clean", "Clean"},       {"ToolButton5", "+H", "Add Hydrogen"},
+  };
+  int left = 0;
+  for (const auto& expected : kBar) {
+    SCOPED_TRACE(expected.name);
+    auto& button = form.find<ui::ToolButton>(expected.name);
+    EXPECT_EQ(button.Parent(), form.ToolBar1);
+    EXPECT_EQ(button.Caption(), expected.caption);
+    EXPECT_EQ(button.Hint(), expected.hint);
+    EXPECT_EQ(button.Left(), left);
+    left += button.Width();
+  }
+  EXPECT_LE(form.ToolBar1->Left() + left, form.Panel1->Width());
+
+  auto click = [&form](const char* name) {
+    ASSERT_TRUE(form.find<ui::ToolButton>(name).userClick());
+  };
+  click("AddButton");
+  EXPECT_TRUE(form.item("addH").Checked());
+  click("AddButton");
+  EXPECT_FALSE(form.item("addH").Checked());
+  for (const char* name : {"C6H6", "Csp2", "Csp3"}) click(name);
+  EXPECT_EQ(form.Combo1->Text(), "-CH3");
+  pick(form, 3);
+  pick(form, 5);
+  click("ToolButton3");
+  EXPECT_EQ(bondType(3, 5), 1);
+  click("ToolButton4");
+  EXPECT_EQ(bondType(3, 5), 0);
+  // Hydrogen 6 becomes a methyl group: one carbon and two more hydrogens.
+  pick(form, 6);
+  const int before = model::Store().AtomCount;
+  click("partsAdd");
+  EXPECT_EQ(model::Store().AtomCount, before + 3);
+  EXPECT_EQ(count("C"), 3);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -14,7 +15,11 @@
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/store_editing.h"
+#include "model/view_frame.h"
 #include "ui/ui.h"
+#include "viewer/scene_reader.h"
+#include "viewer/tests/viewer_fixture.h"
+#include "viewer/viewer_model.h"
 
 namespace {
 
@@ -116,6 +121,41 @@ TEST_F(OrbitalPlotMenuTest, VrmlWithoutAPlotWritesTheMoleculeAlone) {
   for (int i = 0; i < 100 && !work.exists("vrmlview.args"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(work.read("vrmlview.args"), work.file("temp.wrl") + "\n");
+}
+
+// View > 3D of a structure with translation vectors: the scene holds the molecule in its
+// stored orientation, which the store and the view keep afterwards, and the viewer reads it.
+TEST_F(OrbitalPlotMenuTest, ThreeDWithTranslationVectorsWritesTheStoredOrientation) {
+  TFormMain& form = start();
+  model::AllocAtomArrays();
+  model::AllocBondArrays();
+  model::addAtom("O", 8, 0, 0, 0);
+  model::addAtom("H", 1, 0.96, 0, 0);
+  model::addAtom("H", 1, -0.24, 0.93, 0);
+  model::MoleculeStore& s = model::Store();
+  const double stored[3][3] = {{0, 0, 0}, {0.96, 0, 0}, {-0.24, 0.93, 0}};
+  s.TranslationVectorCount = 1;
+  s.ViewAngleX = 30;
+  s.ViewAngleY = 40;
+  model::RotateMoleculeToView(1);
+  ASSERT_GT(std::abs(s.AtomZ[2]), 0.1);
+  model::CurrentFile = work.write("sub/cell.xyz", "");
+  ASSERT_TRUE(form.item("N3Dview").userClick());
+  EXPECT_TRUE(dialogs.messages().empty());
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(s.AtomX[i], stored[i - 1][0], 1e-9);
+    EXPECT_NEAR(s.AtomY[i], stored[i - 1][1], 1e-9);
+    EXPECT_NEAR(s.AtomZ[i], stored[i - 1][2], 1e-9);
+  }
+  viewer::ViewerModel m;
+  viewer::testing::fillElements(m);
+  m.retryWait = [] {};
+  m.path = work.file("sub/quorva_temp.gld");
+  ASSERT_TRUE(viewer::OpenSceneFile(m));
+  ASSERT_EQ(m.atomCount, 3);
+  EXPECT_NEAR(m.x[2], 0.96, 1e-3);
+  EXPECT_NEAR(m.z[3], 0, 1e-3);
 }
 
 }  // namespace

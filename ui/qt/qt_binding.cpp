@@ -28,8 +28,10 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -55,6 +57,48 @@
 #include "ui/tool_bar.h"
 
 namespace ui::qt {
+
+namespace {
+
+// Memos count a line break as two characters (CR LF), Qt's text widgets as one.
+int memoPosition(const QString& widgetText, int widgetPosition) {
+  int n = 0;
+  const QString prefix = widgetText.left(widgetPosition);
+  for (const char32_t c : prefix.toUcs4()) n += c == U'\n' ? 2 : 1;
+  return n;
+}
+
+int widgetPosition(const QString& widgetText, int memoPosition) {
+  int n = 0, i = 0;
+  while (i < widgetText.size() && n < memoPosition) {
+    const bool pair = widgetText[i].isHighSurrogate() && i + 1 < widgetText.size();
+    n += widgetText[i] == '\n' ? 2 : 1;
+    i += pair ? 2 : 1;
+  }
+  return i;
+}
+
+// The items of an owner-drawn list box: each is the picture its OnDrawItem draws, with the
+// selection laid over it.
+class ListItemPainter : public QStyledItemDelegate {
+ public:
+  ListItemPainter(ListBox& list, QObject* parent) : QStyledItemDelegate(parent), m_list(list) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const Bitmap& picture = m_list.drawItem(index.row(), option.rect.width());
+    painter->drawImage(option.rect.topLeft(), toQImage(picture));
+    if (option.state & QStyle::State_Selected)
+      painter->fillRect(option.rect, QColor(0, 120, 215, 60));
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    return {option.rect.width(), m_list.ItemHeight()};
+  }
+
+ private:
+  ListBox& m_list;
+};
+
+}  // namespace
 
 struct QtBinding::Impl : Observer, ApplicationObserver {
   explicit Impl(Application& a) : app(a) {}
@@ -355,6 +399,14 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
       memo->userSetText(fromWidgetText(text->toPlainText()));
       resync(*memo);
     });
+    // The caret is the layer's too: insertions from code go where the user left it.
+    QObject::connect(text, &QPlainTextEdit::cursorPositionChanged, widget, [this, memo, text] {
+      if (syncing) return;
+      const QTextCursor cursor = text->textCursor();
+      const QString plain = text->toPlainText();
+      const int start = memoPosition(plain, cursor.selectionStart());
+      memo->userSetSelection(start, memoPosition(plain, cursor.selectionEnd()) - start);
+    });
   } else if (dynamic_cast<Button*>(&control) || dynamic_cast<CheckBox*>(&control) ||
              dynamic_cast<RadioButton*>(&control) || dynamic_cast<ToolButton*>(&control)) {
     QObject::connect(qobject_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, widget,
@@ -461,6 +513,19 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
       }
       shown = now;
     }
+    // Only a caret set from code moves the widget's: after the user's typing the widget's
+    // own caret is already right, and the layer hears of it afterwards.
+    if (what == Property::Selection) {
+      const QString plain = text->toPlainText();
+      const int start = widgetPosition(plain, memo->SelStart());
+      const int end = widgetPosition(plain, memo->SelStart() + memo->SelLength());
+      QTextCursor cursor = text->textCursor();
+      if (cursor.selectionStart() != start || cursor.selectionEnd() != end) {
+        cursor.setPosition(start);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        text->setTextCursor(cursor);
+      }
+    }
     text->setReadOnly(memo->ReadOnly());
     text->setLineWrapMode(memo->WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   } else if (auto* label = dynamic_cast<Label*>(&control)) {
@@ -511,6 +576,14 @@ void QtBinding::Impl::apply(Control& control, std::optional<Property> what) {
     qobject_cast<QGroupBox*>(widget)->setTitle(labelText(gbox->Caption()));
   } else if (auto* list = dynamic_cast<ListBox*>(&control)) {
     auto* w = qobject_cast<QListWidget*>(widget);
+    const bool ownerDraw = list->Style() == TListBoxStyle::OwnerDrawFixed;
+    if (ownerDraw != w->property("qvOwnerDraw").toBool()) {
+      w->setProperty("qvOwnerDraw", ownerDraw);
+      w->setItemDelegate(ownerDraw ? new ListItemPainter(*list, w) : new QStyledItemDelegate(w));
+      w->setUniformItemSizes(ownerDraw);
+    }
+    if (ownerDraw && (all || is(Property::Options))) w->doItemsLayout();
+    if (ownerDraw && is(Property::Picture)) w->viewport()->update();
     syncRows(
         list->Items().Count(), w->count(), changedRows(list->Items().takeChanges(), all),
         [w] { delete w->takeItem(w->count() - 1); },

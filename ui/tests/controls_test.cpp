@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/application.h"
+#include "ui/canvas.h"
 #include "ui/container_controls.h"
 #include "ui/form.h"
 #include "ui/grid_controls.h"
@@ -206,6 +207,84 @@ TEST_F(ControlsTest, ListsKeepIndexAndSelectionInStep) {
   view.userSelect(1);
   EXPECT_EQ(view.ItemIndex(), 1);
   EXPECT_EQ(selections, (std::vector<std::string>{"0+", "0-", "1+"}));
+}
+
+// A sorted list orders its items whatever adds them, and an owner-drawn one draws each item
+// on a picture of the item's size, cleared first.
+TEST_F(ControlsTest, SortedAndOwnerDrawnLists) {
+  auto& list = form.add<ui::ListBox>("ListBox1");
+  list.Items().SetText("water.gjf.bat\r\nBenzene.gjf.bat\r\n");
+  list.SetSorted(true);
+  list.Items().Add("a.bat");
+  list.Items().Add("zeta.bat");
+  list.Items().Add("Methane.bat");
+  EXPECT_EQ(list.Items().lines(),
+            (std::vector<std::string>{"a.bat", "Benzene.gjf.bat", "Methane.bat", "water.gjf.bat",
+                                      "zeta.bat"}));
+  EXPECT_EQ(list.Items().IndexOf("zeta.bat"), 4);
+
+  list.SetStyle(ui::TListBoxStyle::OwnerDrawFixed);
+  list.SetItemHeight(30);
+  list.SetItemIndex(1);
+  std::vector<std::string> drawn;
+  list.OnDrawItem = [&](ui::Component&, int index, const ui::TRect& rect, bool selected) {
+    drawn.push_back(list.Items()[index] + (selected ? "+" : ""));
+    EXPECT_EQ(rect.Right, 40);
+    EXPECT_EQ(rect.Bottom, 30);
+    list.Canvas().Brush.Color = ui::clRed;
+    list.Canvas().FillRect({0, 0, 5, 5});
+  };
+  const ui::Bitmap& first = list.drawItem(0, 40);
+  EXPECT_EQ(first.Width(), 40);
+  EXPECT_EQ(first.Height(), 30);
+  EXPECT_EQ(first.pixel(2, 2), ui::clRed);
+  EXPECT_EQ(first.pixel(20, 20), list.Color());
+  list.drawItem(1, 40);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"a.bat", "Benzene.gjf.bat+"}));
+
+  // A picture drawn with a transparent colour leaves those pixels as they were.
+  ui::Bitmap target(4, 1, ui::clWhite), picture(2, 1, ui::clBlue);
+  picture.setPixel(1, 0, ui::clRed);
+  ui::Canvas canvas(target);
+  canvas.Draw(1, 0, picture, ui::clRed);
+  EXPECT_EQ(target.pixel(1, 0), ui::clBlue);
+  EXPECT_EQ(target.pixel(2, 0), ui::clWhite);
+}
+
+// Text goes in at the caret; one Undo takes back the last edit (a typing run is one), a
+// second takes back the Undo, and text from code leaves nothing to undo.
+TEST_F(ControlsTest, MemoInsertsAtTheCaretAndUndoesOneStep) {
+  auto& memo = form.add<ui::Memo>("Memo1");
+  memo.Lines().Add("call \"a.bat\"");
+  memo.Lines().Add("call \"b.bat\"");
+  EXPECT_FALSE(memo.CanUndo());
+  memo.SetSelStart(14);  // the start of the second line, behind CR LF
+  memo.SetSelText("call \"x.bat\"\r\n");
+  EXPECT_EQ(memo.Text(), "call \"a.bat\"\r\ncall \"x.bat\"\r\ncall \"b.bat\"\r\n");
+  EXPECT_EQ(memo.SelStart(), 28);
+  memo.SetSelText("call \"y.bat\"\r\n");
+  EXPECT_EQ(memo.Lines()[2], "call \"y.bat\"");
+  memo.Undo();
+  EXPECT_EQ(memo.Lines().Count(), 3);
+  EXPECT_EQ(memo.Lines()[2], "call \"b.bat\"");
+  memo.Undo();
+  EXPECT_EQ(memo.Lines().Count(), 4);
+
+  memo.userSetText("ab\r\n");
+  memo.userSetText("abc\r\n");
+  memo.userSetText("abcd\r\n");
+  memo.Undo();
+  EXPECT_EQ(memo.Lines().Count(), 4);
+  memo.userSetSelection(1, 2);
+  memo.Undo();
+  EXPECT_EQ(memo.Text(), "abcd\r\n");
+  EXPECT_EQ(memo.SelText(), "bc");
+  memo.SetSelStart(99);
+  EXPECT_EQ(memo.SelStart(), 6);
+  memo.SetText("fresh");
+  EXPECT_FALSE(memo.CanUndo());
+  memo.Undo();
+  EXPECT_EQ(memo.Text(), "fresh");
 }
 
 // In-place editors are laid over a row by this geometry, so it must follow the scrolling.

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,8 +15,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QNativeGestureEvent>
-#include <QPointingDevice>
 #include <QPlainTextEdit>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -563,6 +565,45 @@ TEST(QtBindingTest, WindowIsMadeOnTheFirstShowNotAtCreation) {
   EXPECT_EQ(binding.windowOf(later)->windowTitle(), "Later");
   EXPECT_TRUE(binding.windowOf(later)->isVisible());
   EXPECT_EQ(widget<QListWidget>(binding, *later.List)->count(), 1);
+}
+
+// The caret the user leaves is where text from code goes in, and the layer's undo shows; an
+// owner-drawn list paints each row with the picture its handler drew.
+TEST(QtBindingTest, MemoCaretAndOwnerDrawnRows) {
+  qtApp();
+  ui::Application app;
+  auto& form = app.CreateForm<TFormSmall>();
+  ui::qt::QtBinding binding(app);
+  form.Show();
+  form.debug->SetText("one\r\ntwo\r\n");
+  auto* memo = widget<QPlainTextEdit>(binding, *form.debug);
+  QTextCursor cursor = memo->textCursor();
+  cursor.setPosition(4);  // the start of "two"
+  memo->setTextCursor(cursor);
+  EXPECT_EQ(form.debug->SelStart(), 5);
+  form.debug->SetSelText("é\r\n");
+  EXPECT_EQ(memo->toPlainText(), "one\né\ntwo");
+  EXPECT_EQ(memo->textCursor().position(), 6);
+  form.debug->Undo();
+  EXPECT_EQ(memo->toPlainText(), "one\ntwo");
+
+  auto& list = form.add<ui::ListBox>("ListBoxMol");
+  list.SetBounds(8, 110, 200, 70);
+  list.SetStyle(ui::TListBoxStyle::OwnerDrawFixed);
+  list.SetItemHeight(30);
+  list.OnDrawItem = [&list](ui::Component&, int index, const ui::TRect& rect, bool) {
+    list.Canvas().Brush.Color = index == 0 ? ui::clRed : ui::clBlue;
+    list.Canvas().FillRect(rect);
+  };
+  list.Items().Add("methane");
+  list.Items().Add("water");
+  auto* rows = widget<QListWidget>(binding, list);
+  EXPECT_EQ(rows->visualItemRect(rows->item(1)).top(), 30);
+  QCoreApplication::processEvents();
+  const QImage shot = rows->viewport()->grab().toImage();
+  ASSERT_GE(shot.height(), 60) << shot.width() << "x" << shot.height();
+  EXPECT_EQ(shot.pixelColor(20, 10), QColor(255, 0, 0));
+  EXPECT_EQ(shot.pixelColor(20, 35), QColor(0, 0, 255));
 }
 
 TEST(QtBindingTest, ListsAndGridsRewriteOnlyWhatChanged) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "mainwindow/form_main.h"
@@ -17,8 +18,11 @@
 #include "mainwindow/tools/forms/form_dipole_moment.h"
 #include "mainwindow/tools/forms/form_direct_editor.h"
 #include "mainwindow/tools/forms/form_grep.h"
+#include "mainwindow/tools/forms/form_molecular_library.h"
 #include "mainwindow/tools/forms/form_pdb_editor.h"
 #include "mainwindow/tools/forms/form_povray.h"
+#include "mainwindow/tools/forms/form_sequential_job.h"
+#include "mainwindow/tools/molecular_library.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -82,6 +86,7 @@ TEST_F(ToolsGui, MainWindowShowsItsToolBarAndThePathDialog) {
     if (button->isVisibleTo(window)) buttons << button->text();
   EXPECT_TRUE(buttons.contains("Open")) << buttons.join(",").toStdString();
   EXPECT_TRUE(buttons.contains("Save"));
+  EXPECT_TRUE(buttons.contains("+Bond"));
   shoot(window, "main_window_tool_bar.png");
 
   path.SetCaption("Jmol Program Path");
@@ -101,7 +106,20 @@ TEST_F(ToolsGui, ToolWindowsShowTheirControls) {
   auto& povray = app.CreateForm<mainwindow::tools::TFormPOVRay>();
   auto& pdb = app.CreateForm<mainwindow::tools::TFormPDBEditor>();
   auto& direct = app.CreateForm<mainwindow::tools::TFormDirectEditor>();
+  auto& queue = app.CreateForm<mainwindow::tools::TFormSequentialJob>();
+  auto& library = app.CreateForm<mainwindow::tools::TFormMolecularLibrary>();
   model::CurrentFile = (root / "prog" / "atoms.xjx").string();
+  model::AppPath = (root / "prog").string() + "/";
+  for (const char* name : {"water.gjf.bat", "benzene.gjf.bat"})
+    std::ofstream(root / "prog" / name) << "rem\r\n";
+  fs::copy_file(fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path().parent_path() /
+                    "mainwindow" / "tools" / "data" / "quorva1.BMP",
+                root / "prog" / "quorva1.BMP");
+  const fs::path libraryFolder = root / "prog" / "MolecularLibraries" / "default";
+  fs::create_directories(libraryFolder);
+  std::ofstream(libraryFolder / "quorva_mollib.txt")
+      << "0%%%%%%%%%%methane%%%%%%%%%%C1H4%%%%%%%%%%5\r\n"
+         "1%%%%%%%%%%water%%%%%%%%%%H2O1%%%%%%%%%%3\r\n";
   ui::qt::QtBinding binding(app);
   model::AllocAtomArrays();
   model::AllocBondArrays();
@@ -118,13 +136,24 @@ TEST_F(ToolsGui, ToolWindowsShowTheirControls) {
       {&povray, " Ray Tracing", "povray.png"},
       {&pdb, "PDB Editor", "pdb_editor.png"},
       {&direct, "Direct Editor", "direct_editor.png"},
+      {&queue, "Sequential Job", "sequential_job.png"},
+      {&library, "Molecular Library", "molecular_library.png"},
   };
   for (const auto& w : windows) {
     SCOPED_TRACE(w.title);
     if (w.form == &povray)
       povray.Setup();
+    else if (w.form == &library)
+      library.Setup();
     else
       w.form->Show();
+    if (w.form == &queue) {
+      queue.ListBox1->SetSelected(1, true);
+      queue.find<ui::Button>("Add").Click();
+      queue.find<ui::Button>("autoShut").Click();
+      EXPECT_EQ(queue.Memo1->Lines().Count(), 2);
+    }
+    if (w.form == &library) EXPECT_EQ(library.ListBoxMol->Items().Count(), 2);
     QWidget* window = binding.windowOf(*w.form);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle().toStdString(), w.title);

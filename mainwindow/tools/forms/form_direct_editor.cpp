@@ -33,10 +33,7 @@ TFormDirectEditor::TFormDirectEditor() : ui::Form("FormDirectEditor", "Direct Ed
   Text1->SetScrollBars(ui::TScrollStyle::Both);
   Text1->SetWordWrap(false);
   Text1->OnChange = [this](ui::Component&) {
-    if (m_undoing) return;
-    m_undo = m_current;
-    m_current = Text1->Text();
-    find<ui::Button>("Undo").SetEnabled(true);
+    find<ui::Button>("Undo").SetEnabled(Text1->CanUndo());
   };
   ui::OnClick(*this, "Change", [this] { ChangeClick(); });
   ui::OnClick(*this, "Undo", [this] { UndoClick(); });
@@ -57,7 +54,6 @@ void TFormDirectEditor::readData() {
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
-  m_current = m_undo = Text1->Text();
   find<ui::Button>("Undo").SetEnabled(false);
 }
 
@@ -78,12 +74,7 @@ void TFormDirectEditor::ChangeClick() {
 }
 
 void TFormDirectEditor::UndoClick() {
-  const std::string previous = m_undo;
-  m_undo = m_current;
-  m_current = previous;
-  m_undoing = true;
-  Text1->SetText(previous);
-  m_undoing = false;
+  Text1->Undo();
 }
 
 void TFormDirectEditor::FormResize() {

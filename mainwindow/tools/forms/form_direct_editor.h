@@ -29,8 +29,6 @@ class TFormDirectEditor : public ui::Form {
  private:
   std::string m_lineEnd = "\r\n";
   bool m_readable = false;
-  bool m_undoing = false;
-  std::string m_current, m_undo;
 };
 
 }  // namespace mainwindow::tools
