@@ -70,6 +70,12 @@ void installFerrunelWindow(TFormMain& main, ferrunel::TFormNanoAnime& window) {
     window.Open(path, frames);
   };
   animation::setFrameLoader("Ferrunel_bin", ferrunel::loadFerrunelBinaryFrame);
+  animation::setFrameLoader("Ferrunel", ferrunel::loadFerrunelTextFrame);
+  window.debugShown = [&main] { return main.debug->Visible(); };
+  window.refreshMain = [&main] {
+    main.FillAtomListQuick();
+    main.RedrawMainView();
+  };
   window.adjustZoom = [&main] {
     // A structure smaller than one unit has no meaningful fit: the slider stays.
     const int scale = static_cast<int>(model::Store().MoleculeScale);

@@ -74,6 +74,7 @@ targets=(
   "amber_fuzz_models        engines/md/amber/fuzz/seeds   *.pdb"
   "ferrunel_fuzz_cfg        engines/md/ferrunel/fuzz/seeds  *.cfg"
   "ferrunel_fuzz_bin        engines/md/ferrunel/fuzz/seeds  *.bin"
+  "ferrunel_fuzz_text       engines/md/ferrunel/fuzz/seeds  *.cfg_an"
   "dpd_fuzz_dpdpot          engines/md/dpd/fuzz/seeds     *.dpdpot"
   "remote_fuzz_profiles     remote/fuzz/seeds  *.ini"
   "remote_fuzz_host_keys    remote/fuzz/seeds  *.keys"
