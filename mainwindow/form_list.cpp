@@ -37,6 +37,8 @@
 #include "mainwindow/tools/forms/form_grep.h"
 #include "mainwindow/tools/forms/form_pdb_editor.h"
 #include "mainwindow/tools/forms/form_povray.h"
+#include "mdtools/forms/form_interface_builder.h"
+#include "mdtools/forms/form_issue_cygwin_command.h"
 #include "mdtools/forms/form_rdock.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
@@ -133,6 +135,10 @@ void CreateForms(ui::Application& app, StartOptions options) {
   installSterimolWindow(main, app.CreateForm<sterimol::TFormSterimolParam>());
   auto& cellBox = app.CreateForm<mdtools::TFormCreateExpandBox>();
   installCellTools(main, cellBox, app.CreateForm<mdtools::TFormRDock>());
+  app.CreateForm<mdtools::TFormInterfaceBuilder>();
+  app.CreateForm<mdtools::TFormIssueCygwinCommand>().RedrawMainView = [&main] {
+    main.RedrawMainView();
+  };
   app.CreateForm<tools::TFormGrep>();
   app.CreateForm<tools::TFormDipoleMoment>();
   app.CreateForm<tools::TFormPOVRay>();
