@@ -40,6 +40,7 @@
 #include "mdtools/forms/form_interface_builder.h"
 #include "mdtools/forms/form_issue_cygwin_command.h"
 #include "mdtools/forms/form_rdock.h"
+#include "mdtools/forms/form_vuziveve_ro.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
 #include "model/molecule_store.h"
@@ -136,6 +137,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   auto& cellBox = app.CreateForm<mdtools::TFormCreateExpandBox>();
   installCellTools(main, cellBox, app.CreateForm<mdtools::TFormRDock>());
   app.CreateForm<mdtools::TFormInterfaceBuilder>();
+  app.CreateForm<mdtools::TFormVuziveveRO>();
   app.CreateForm<mdtools::TFormIssueCygwinCommand>().RedrawMainView = [&main] {
     main.RedrawMainView();
   };

@@ -6,6 +6,7 @@
 #include "mdtools/forms/form_interface_builder.h"
 #include "mdtools/forms/form_issue_cygwin_command.h"
 #include "mdtools/forms/form_rdock.h"
+#include "mdtools/forms/form_vuziveve_ro.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -22,6 +23,9 @@ void TFormMain::addCellToolMenus(std::map<std::string, std::function<void()>>& h
   };
   handlers["InterfaceBuilder"] = [] {
     if (auto* window = ui::app().form<mdtools::TFormInterfaceBuilder>()) window->Show();
+  };
+  handlers["MenuItemVuziveveRO"] = [] {
+    if (auto* window = ui::app().form<mdtools::TFormVuziveveRO>()) window->Show();
   };
   using Type = mdtools::TIssueCygwinCommandType;
   const auto command = [](Type kind) {

@@ -8,10 +8,12 @@
 #include "mdtools/forms/form_create_expand_box.h"
 #include "mdtools/forms/form_interface_builder.h"
 #include "mdtools/forms/form_issue_cygwin_command.h"
+#include "mdtools/forms/form_vuziveve_ro.h"
 #include "mdtools/forms/form_rdock.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"
+#include "ui/headless_event_loop.h"
 #include "ui/menu.h"
 #include "ui/std_controls.h"
 #include "ui/strings.h"
@@ -58,6 +60,10 @@ TEST_F(CellToolsMenuTest, InterfaceBuilderAndTheCommandItems) {
   auto* builder = app->form<mdtools::TFormInterfaceBuilder>();
   ASSERT_TRUE(builder->Visible());
   EXPECT_FALSE(builder->modal());
+  main->item("MenuItemVuziveveRO").Click();
+  auto* ligand = app->form<mdtools::TFormVuziveveRO>();
+  ASSERT_TRUE(ligand->Visible());
+  EXPECT_FALSE(ligand->modal());
   const struct {
     const char* item;
     const char* caption;

@@ -136,6 +136,7 @@ TFormVuziveveRO::TFormVuziveveRO()
   for (ui::Button* b : {m_FrameThreeView->ButtonAR, m_FrameThreeView->ButtonBR,
                         m_FrameThreeView->ButtonCR})
     b->SetVisible(false);
+  find<ui::ComboBox>("ComboBoxNewFragment").SetItemIndex(0);
   m_ViewController.m_frame = m_FrameThreeView;
   m_ViewController.clearActiveControl = [this] { SetActiveControl(nullptr); };
   ui::OnClick(*this, "ButtonSolutionRef", [this] { ButtonSolutionRefClick(); });

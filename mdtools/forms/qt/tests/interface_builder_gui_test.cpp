@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -10,6 +12,13 @@
 
 #include "mdtools/forms/form_interface_builder.h"
 #include "mdtools/forms/form_issue_cygwin_command.h"
+#include "mdtools/forms/form_vuziveve_ro.h"
+#include "crystal/views/forms/frame_three_view.h"
+#include "crystal/views/forms/frame_view.h"
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/element_table.h"
+#include "registry/registry.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "ui/application.h"
@@ -73,6 +82,52 @@ TEST(InterfaceBuilderGui, RepeatPageShowsThePreview) {
     ASSERT_NE(commandWindow, nullptr);
     EXPECT_TRUE(commandWindow->isVisible());
     if (const char* shot = std::getenv("QV_SCREENSHOT3")) commandWindow->grab().save(shot);
+  }
+  model::AppPath = savedApp;
+  model::ResetStore();
+}
+
+// The ligand of a solution with one atom picked: its blue circle is on the window as shown.
+TEST(VuziveveROGui, APickedAtomShowsItsBlueCircle) {
+  ui::qt::offscreenApplication();
+  registry::installRegistry();
+  model::ResetStore();
+  model::AllocAtomArrays();
+  model::AllocBondArrays();
+  const std::string savedApp = model::AppPath;
+  model::AppPath = QV_PROGRAM_DIR "/";
+  model::nel = 113;
+  for (const auto& [i, symbol] : {std::pair{1, "H"}, {6, "C"}, {7, "N"}, {8, "O"}, {11, "Na"}})
+    model::ElementSymbol[i] = symbol;
+  {
+    ui::Application app;
+    ui::ScriptedDialogs dialogs;
+    auto& main = app.CreateForm<ui::Form>("FormMain", "Quorvalen");
+    auto& form = app.CreateForm<TFormVuziveveRO>();
+    ui::qt::QtBinding binding(app);
+    app.setDialogs(&dialogs);
+    main.Show();
+    form.Show();
+    dialogs.answerFile(std::string(QV_SOURCE_DATA_DIR "/solution.pdb"), 1);
+    ASSERT_TRUE(form.find<ui::Button>("ButtonSolutionRef").userClick());
+    ASSERT_EQ(form.m_Model.m_Atoms.GetCount(), 3);
+    crystal::views::TFrameView* frame = form.m_FrameThreeView->GetFrameView(0);
+    crystal::views::TView& view = *frame->m_View;
+    const crystal::views::TPixel at = view.ToPixel(view.Perspective(view.m_vXYZ[1]));
+    form.m_ViewController.OnFrameViewPictureMouseDown(0, at);
+    ASSERT_EQ(form.m_Model.m_iGroupSelect.GetCount(), 1);
+    QApplication::processEvents();
+    QWidget* window = binding.windowOf(form);
+    ASSERT_NE(window, nullptr);
+    QWidget* picture = binding.widgetOf(*frame->Picture);
+    ASSERT_NE(picture, nullptr);
+    const QImage shown = picture->grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if (shown.pixelColor(x, y) == QColor(0, 0, 255)) ++blue;
+    EXPECT_GT(blue, 10);
+    if (const char* shot = std::getenv("QV_SCREENSHOT4")) window->grab().save(shot);
   }
   model::AppPath = savedApp;
   model::ResetStore();
