@@ -75,6 +75,7 @@ targets=(
   "ferrunel_fuzz_cfg        engines/md/ferrunel/fuzz/seeds  *.cfg"
   "ferrunel_fuzz_bin        engines/md/ferrunel/fuzz/seeds  *.bin"
   "ferrunel_fuzz_text       engines/md/ferrunel/fuzz/seeds  *.cfg_an"
+  "ferrunel_fuzz_frame      engines/md/ferrunel/fuzz/seeds  *.frame"
   "mdtools_fuzz_smiles      mdtools/fuzz/seeds              *.smi"
   "dpd_fuzz_dpdpot          engines/md/dpd/fuzz/seeds     *.dpdpot"
   "remote_fuzz_profiles     remote/fuzz/seeds  *.ini"
