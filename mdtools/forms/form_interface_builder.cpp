@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "crystal/builder/cif_molecule.h"
 #include "fileio/central_io.h"
 #include "model/current_file.h"
 #include "model/element_table.h"
@@ -350,7 +351,16 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
   std::error_code ec;
   fs::remove(target, ec);
   model::CurrentFile = target;
-  (void)fileio::savefile_c();
+  // The central writer has no CIF kind; the builder writes its P 1 cell itself.
+  if (extensionOf(target) == "cif") {
+    try {
+      crystal::builder::SaveCIFMolecule(target);
+    } catch (const std::runtime_error&) {
+      // Reported below as a failed build.
+    }
+  } else {
+    (void)fileio::savefile_c();
+  }
   if (model::FileExists(target)) {
     ui::ShowMessage(target + " saved successfully.");
     model::CurrentFile = target;
