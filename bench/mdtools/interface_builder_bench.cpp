@@ -7,14 +7,12 @@
 #include <string>
 
 #include "bench/bench_clock.h"
-#include "fileio/central_io.h"
+#include "fileio/mol2_format.h"
 #include "mdtools/cell_model.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "platform/run_captured.h"
-#include "registry/registry.h"
 
 namespace {
 
@@ -79,7 +77,6 @@ std::string groText(const mdtools::TCellModel& m) {
 
 int main(int argc, char** argv) {
   const fs::path folder = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
-  registry::installRegistry();
   model::ResetStore();
   model::AllocAtomArrays();
   model::AllocBondArrays();
@@ -90,11 +87,12 @@ int main(int argc, char** argv) {
 
   const Clock::time_point start = Clock::now();
   const mdtools::TCellModel built = mdtools::StackCells(cell, cell, 2, {3, 3, 2}, {3, 3, 2}, 3, false);
+  const double stacked = secondsSince(start);
   built.SetBack();
+  const double setBack = secondsSince(start) - stacked;
   model::MoleculeStore& s = model::Store();
   for (int i = 1; i <= s.AtomCount; ++i) s.AtomElement[i] = s.AtomSymbol[i] == "O" ? 8 : 1;
-  model::CurrentFile = (folder / "interface_bench.mol2").string();
-  if (!fileio::savefile_c()) return 1;
+  fileio::SaveMol2((folder / "interface_bench.mol2").string());
   const double ours = secondsSince(start);
 
   const fs::path gro = folder / "interface_bench.gro";
@@ -109,6 +107,8 @@ int main(int argc, char** argv) {
             << " atoms) built and saved as MOL2: " << ours << " s\n"
             << "gmx genconf -nbox 3 3 2 of one cell (" << cell.nAtom * 18
             << " atoms): " << genconf << " s (exit " << run.exitCode << ")\n"
+            << "  (stacking " << stacked << " s, into the store " << setBack << " s, MOL2 "
+            << ours - stacked - setBack << " s)\n"
             << "ratio ours / genconf: " << ours / genconf << "\n";
   for (const char* f : {"interface_bench.mol2", "interface_bench.gro", "interface_bench_out.gro"})
     fs::remove(folder / f);
