@@ -241,7 +241,12 @@ bool TFormIssueCygwinCommand::GenerateIons() {
   const std::string gro = (w / "temp.gro").string(), top = (w / "temp.top").string(),
                     mdp = (w / "temp.mdp").string(), sh = (w / "temp.sh").string(),
                     log = (w / "temp.log").string();
-  (void)forcefield::SaveTopAndGroTemporary(top, gro);
+  // grompp on files that were never written would only report a missing result later.
+  if (!forcefield::SaveTopAndGroTemporary(top, gro) || !model::FileExists(top) ||
+      !model::FileExists(gro)) {
+    ui::ShowMessage("ERROR: failed to save " + top + " and " + gro);
+    return false;
+  }
   if (!model::SaveStringListLf(GenionMdpLines(), mdp)) {
     ui::ShowMessage("ERROR: failed to save " + mdp);
     return false;

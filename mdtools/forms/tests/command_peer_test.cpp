@@ -29,7 +29,8 @@ class CommandPeerTest : public ui::testing::FormFixture {
     model::AllocBondArrays();
     m_savedNel = model::nel;
     model::nel = 113;
-    for (const auto& [i, symbol] : {std::pair{1, "H"}, {6, "C"}, {7, "N"}, {8, "O"}})
+    for (const auto& [i, symbol] :
+         {std::pair{1, "H"}, {6, "C"}, {7, "N"}, {8, "O"}, {11, "Na"}, {17, "Cl"}})
       model::ElementSymbol[i] = symbol;
     app->CreateForm<ui::Form>(std::string("FormMain"));
     window = &app->CreateForm<TFormIssueCygwinCommand>();
@@ -48,6 +49,7 @@ class CommandPeerTest : public ui::testing::FormFixture {
 TEST_F(CommandPeerTest, Pdb2gmxProtonatesAPeptideAndKeepsTheEarlierRun) {
   ASSERT_EQ(model::Store().AtomCount, 11);
   window->Prepare(TIssueCygwinCommandType::IssueCygwinCommandTypePdb2gmx);
+  dialogs.answerMessage(ui::mrOk);
   EXPECT_TRUE(window->ButtonExecuteClick()) << ::testing::PrintToString(dialogs.messages());
   const model::MoleculeStore& s = model::Store();
   EXPECT_EQ(s.AtomCount, 23);
@@ -59,6 +61,7 @@ TEST_F(CommandPeerTest, Pdb2gmxProtonatesAPeptideAndKeepsTheEarlierRun) {
   EXPECT_EQ(model::CurrentFile, work.file("molecule.pdb"));
   EXPECT_TRUE(work.exists("molecule_protonate_tmp/temp.gro"));
 
+  dialogs.answerMessage(ui::mrOk);
   EXPECT_TRUE(window->ButtonExecuteClick()) << ::testing::PrintToString(dialogs.messages());
   EXPECT_TRUE(work.exists("molecule_protonate_tmp1/temp.gro"));
   EXPECT_TRUE(work.exists("molecule_protonate_tmp/temp.gro"));
