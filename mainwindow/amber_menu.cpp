@@ -2,6 +2,7 @@
 #include "engines/md/amber/amber_import.h"
 #include "engines/md/amber/amber_run.h"
 #include "engines/md/amber/forms/form_amber_keywords.h"
+#include "engines/md/ferrunel/ferrunel_files.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/form_main.h"
 #include "model/number_text.h"
@@ -43,6 +44,12 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   handlers["ImportAmbCrd"] = [] { runGuarded(amber::TAmberImport::ImportAmberCrd); };
   handlers["ImportRst"] = [] { runGuarded(amber::TAmberImport::ImportAmberRestart); };
   handlers["ImportMdcrd"] = [] { runGuarded(amber::TAmberImport::ImportAmberMdcrd); };
+  // A check item: Ferrunel .cfg files are saved in the plain counted layout while it is on.
+  handlers["SaveCfgPlain"] = [this] {
+    ui::MenuItem& check = item("SaveCfgPlain");
+    check.SetChecked(!check.Checked());
+    ferrunel::SavePlainCfg = check.Checked();
+  };
 }
 
 }  // namespace mainwindow

@@ -42,7 +42,10 @@
 #include "mainwindow/tools/forms/form_pdb_editor.h"
 #include "mainwindow/tools/forms/form_povray.h"
 #include "mainwindow/tools/forms/form_sequential_job.h"
+#include "mdtools/forms/form_interface_builder.h"
+#include "mdtools/forms/form_issue_cygwin_command.h"
 #include "mdtools/forms/form_rdock.h"
+#include "mdtools/forms/form_vuziveve_ro.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
 #include "model/molecule_store.h"
@@ -75,6 +78,12 @@ void installFerrunelWindow(TFormMain& main, ferrunel::TFormNanoAnime& window) {
     window.Open(path, frames);
   };
   animation::setFrameLoader("Ferrunel_bin", ferrunel::loadFerrunelBinaryFrame);
+  animation::setFrameLoader("Ferrunel", ferrunel::loadFerrunelTextFrame);
+  window.debugShown = [&main] { return main.debug->Visible(); };
+  window.refreshMain = [&main] {
+    main.FillAtomListQuick();
+    main.RedrawMainView();
+  };
   window.adjustZoom = [&main] {
     // A structure smaller than one unit has no meaningful fit: the slider stays.
     const int scale = static_cast<int>(model::Store().MoleculeScale);
@@ -134,6 +143,11 @@ void CreateForms(ui::Application& app, StartOptions options) {
   installPioWindows(main, app);
   auto& cellBox = app.CreateForm<mdtools::TFormCreateExpandBox>();
   installCellTools(main, cellBox, app.CreateForm<mdtools::TFormRDock>());
+  app.CreateForm<mdtools::TFormInterfaceBuilder>();
+  app.CreateForm<mdtools::TFormVuziveveRO>();
+  app.CreateForm<mdtools::TFormIssueCygwinCommand>().RedrawMainView = [&main] {
+    main.RedrawMainView();
+  };
   installPolymerWindows(main, app);
   app.CreateForm<tools::TFormGrep>();
   app.CreateForm<tools::TFormSequentialJob>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "crystal/builder/forms/form_crystal_builder.h"
+#include "engines/md/ferrunel/forms/form_nano_anime.h"
 #include "mainwindow/edit/atom_panel.h"
 #include "mainwindow/edit/edit_window_hooks.h"
 #include "mainwindow/form_main.h"
@@ -120,6 +121,7 @@ void TFormMain::buildPanel() {
     for (ui::Edit* field : {no_z, no_z2, no_z3, no_temp}) field->SetVisible(on);
     if (auto* builder = ui::app().form<crystal::builder::TFormCrystalBuilder>())
       builder->DebugMode(on);
+    if (auto* nano = ui::app().form<ferrunel::TFormNanoAnime>()) nano->textCheck->SetVisible(on);
     if (on) item("FMOutil").SetEnabled(true);
   });
   model::hooks().selectAtom = [this](int atom) {

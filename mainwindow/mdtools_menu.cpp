@@ -1,8 +1,15 @@
-// The cell and structure tools: Edit > "Create/Edit Cell...", MD > "rDock".
+// The cell and structure tools: Edit > "Create/Edit Cell...", MD > "rDock", "Interface
+// Builder", and the command dialog's four items (export a structural formula or SMILES, add
+// hydrogens with pdb2gmx, generate ions).
 #include "mainwindow/form_main.h"
 #include "mdtools/forms/form_create_expand_box.h"
+#include "mdtools/forms/form_interface_builder.h"
+#include "mdtools/forms/form_issue_cygwin_command.h"
 #include "mdtools/forms/form_rdock.h"
+#include "mdtools/forms/form_vuziveve_ro.h"
+#include "model/paths.h"
 #include "model/process_globals.h"
+#include "model/program_paths.h"
 #include "ui/application.h"
 
 namespace mainwindow {
@@ -14,6 +21,24 @@ void TFormMain::addCellToolMenus(std::map<std::string, std::function<void()>>& h
   handlers["MenuItemRDock"] = [] {
     if (auto* window = ui::app().form<mdtools::TFormRDock>()) window->Show();
   };
+  handlers["InterfaceBuilder"] = [] {
+    if (auto* window = ui::app().form<mdtools::TFormInterfaceBuilder>()) window->Show();
+  };
+  handlers["MenuItemVuziveveRO"] = [] {
+    if (auto* window = ui::app().form<mdtools::TFormVuziveveRO>()) window->Show();
+  };
+  using Type = mdtools::TIssueCygwinCommandType;
+  const auto command = [](Type kind) {
+    return [kind] {
+      // The jobs run their lines through bash.
+      if (!model::FileExists(model::CygwinPath + "/bin/bash")) return;
+      if (auto* window = ui::app().form<mdtools::TFormIssueCygwinCommand>()) window->Setup(kind);
+    };
+  };
+  handlers["FileExportStructuralFormula"] = command(Type::IssueCygwinCommandTypeBabelSvg);
+  handlers["FileExportSMILES"] = command(Type::IssueCygwinCommandTypeBabelSmiles);
+  handlers["EditAddHPdb2gmx"] = command(Type::IssueCygwinCommandTypePdb2gmx);
+  handlers["MDGenerateIons"] = command(Type::IssueCygwinCommandTypeGenion);
 }
 
 void installCellTools(TFormMain& main, mdtools::TFormCreateExpandBox& cellBox,

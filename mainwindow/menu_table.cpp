@@ -49,6 +49,7 @@ const std::vector<MenuRow>& MainMenuRows() {
       {"superimpose", "superone", "One Mol.", "", 0},
       {"File0", "editData", "Launch Text Editor", "", 0},
       {"File0", "xyzSave", "Save As xyz", "", 0},
+      {"File0", "SaveCfgPlain", "Save Ferrunel cfg in Plain Layout", "", 0},
       {"File0", "MyProf", "My Profile", "", 0},
       {"MyProf", "loadMyprof", "Load", "", 0},
       {"MyProf", "saveMyprof", "Save", "", 0},

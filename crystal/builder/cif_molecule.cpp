@@ -1,10 +1,15 @@
 #include "crystal/builder/cif_molecule.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "crystal/crystal_file.h"
 #include "crystal/crystal_maker.h"
+#include "fileio/atomic_file.h"
 #include "model/element_symbols.h"
+#include "model/file_error.h"
+#include "model/number_text.h"
 
 namespace crystal::builder {
 
@@ -32,6 +37,54 @@ fileio::MoleculeData ReadCIFMolecule(const std::string& path) {
     m.cell.vectors[i] = {vectors[i]->x, vectors[i]->y, vectors[i]->z};
   m.cell.periodic = {"p", "p", "p"};
   return m;
+}
+
+std::string CIFMoleculeText(const fileio::MoleculeData& m, const std::string& path) {
+  if (!m.cell.set) throw model::FileError(path, "write", "the molecule has no periodic cell");
+  using V = std::array<double, 3>;
+  const V& a = m.cell.vectors[0];
+  const V& b = m.cell.vectors[1];
+  const V& c = m.cell.vectors[2];
+  const auto dot = [](const V& p, const V& q) { return p[0] * q[0] + p[1] * q[1] + p[2] * q[2]; };
+  const auto cross = [](const V& p, const V& q) {
+    return V{p[1] * q[2] - p[2] * q[1], p[2] * q[0] - p[0] * q[2], p[0] * q[1] - p[1] * q[0]};
+  };
+  const double volume = dot(a, cross(b, c));
+  if (std::fabs(volume) < 1e-9) throw model::FileError(path, "write", "the cell is flat");
+  const double la = std::sqrt(dot(a, a)), lb = std::sqrt(dot(b, b)), lc = std::sqrt(dot(c, c));
+  const auto degrees = [](double cosine) {
+    return std::acos(std::clamp(cosine, -1.0, 1.0)) * 180 / 3.14159265358979323846;
+  };
+  std::string out = "data_" + (m.title.empty() ? std::string("cell") : m.title) + "\n";
+  const std::pair<const char*, double> constants[] = {
+      {"_cell_length_a", la},
+      {"_cell_length_b", lb},
+      {"_cell_length_c", lc},
+      {"_cell_angle_alpha", degrees(dot(b, c) / (lb * lc))},
+      {"_cell_angle_beta", degrees(dot(c, a) / (lc * la))},
+      {"_cell_angle_gamma", degrees(dot(a, b) / (la * lb))}};
+  for (const auto& [tag, value] : constants)
+    out += std::string(tag) + " " + model::FormatFloatDot("0.00000", value) + "\n";
+  out += "_symmetry_space_group_name_H-M 'P 1'\n_symmetry_Int_Tables_number 1\n"
+         "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n"
+         "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+         "_atom_site_fract_y\n_atom_site_fract_z\n";
+  // Fractional coordinates through the reciprocal vectors: f_a = (p . (b x c)) / V, ...
+  const V ra = cross(b, c), rb = cross(c, a), rc = cross(a, b);
+  int n = 0;
+  for (const fileio::MoleculeAtom& atom : m.atoms) {
+    const V p = {atom.x - m.cell.origin[0], atom.y - m.cell.origin[1], atom.z - m.cell.origin[2]};
+    std::string symbol = model::AtomicNumberToSymbol(atom.element);
+    if (symbol.empty()) symbol = "X";
+    out += symbol + std::to_string(++n) + " " + symbol;
+    for (const V& r : {ra, rb, rc}) out += " " + model::FormatFloatDot("0.000000", dot(p, r) / volume);
+    out += "\n";
+  }
+  return out;
+}
+
+void SaveCIFMolecule(const std::string& path) {
+  fileio::writeFileAtomically(path, CIFMoleculeText(fileio::moleculeFromStore(), path));
 }
 
 }  // namespace crystal::builder

@@ -13,4 +13,11 @@ namespace crystal::builder {
 // the file and line.
 fileio::MoleculeData ReadCIFMolecule(const std::string& path);
 
+// The molecule in its MD cell as a P 1 CIF (the interface builder's CIF result; the central
+// writer keeps CIF read-only): the cell's lengths and angles and every atom's
+// fractional position (labels element + number). Without a cell, or with a flat one, throws
+// model::FileError naming the path; an existing file is replaced only by a complete one.
+std::string CIFMoleculeText(const fileio::MoleculeData& m, const std::string& path);
+void SaveCIFMolecule(const std::string& path);
+
 }  // namespace crystal::builder

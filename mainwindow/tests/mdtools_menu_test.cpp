@@ -6,12 +6,17 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "mdtools/forms/form_create_expand_box.h"
+#include "mdtools/forms/form_interface_builder.h"
+#include "mdtools/forms/form_issue_cygwin_command.h"
+#include "mdtools/forms/form_vuziveve_ro.h"
 #include "mdtools/forms/form_rdock.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"
+#include "ui/headless_event_loop.h"
 #include "ui/menu.h"
 #include "ui/std_controls.h"
+#include "ui/strings.h"
 
 namespace mainwindow {
 namespace {
@@ -43,6 +48,43 @@ TEST_F(CellToolsMenuTest, CreateEditCellMakesTheMoleculesCell) {
   auto* rdock = app->form<mdtools::TFormRDock>();
   ASSERT_TRUE(rdock->Visible());
   EXPECT_FALSE(rdock->modal());
+}
+
+// The interface builder without waiting; the four command items open the command dialog
+// modally with their job's caption and template.
+TEST_F(CellToolsMenuTest, InterfaceBuilderAndTheCommandItems) {
+  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+  TFormMain* main = app->form<TFormMain>();
+  main->Show();
+  main->item("InterfaceBuilder").Click();
+  auto* builder = app->form<mdtools::TFormInterfaceBuilder>();
+  ASSERT_TRUE(builder->Visible());
+  EXPECT_FALSE(builder->modal());
+  main->item("MenuItemVuziveveRO").Click();
+  auto* ligand = app->form<mdtools::TFormVuziveveRO>();
+  ASSERT_TRUE(ligand->Visible());
+  EXPECT_FALSE(ligand->modal());
+  const struct {
+    const char* item;
+    const char* caption;
+    const char* program;
+  } items[] = {{"FileExportStructuralFormula", "Export SVG", "obabel"},
+               {"FileExportSMILES", "Export SMILES", "obabel"},
+               {"EditAddHPdb2gmx", "Protonate with pdb2gmx", "pdb2gmx"},
+               {"MDGenerateIons", "Generate Ions", "genion"}};
+  for (const auto& c : items) {
+    SCOPED_TRACE(c.item);
+    std::string caption, memo;
+    app->headlessLoop().onModal([&](ui::Form& f) {
+      auto& dialog = dynamic_cast<mdtools::TFormIssueCygwinCommand&>(f);
+      caption = dialog.Caption();
+      memo = dialog.MemoCommands->Lines().Text();
+      f.find<ui::Button>("ButtonCancel").userClick();
+    });
+    main->item(c.item).Click();
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_NE(memo.find(c.program), std::string::npos) << memo;
+  }
 }
 
 }  // namespace

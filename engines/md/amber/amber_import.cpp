@@ -1,5 +1,6 @@
 #include "engines/md/amber/amber_import.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -291,6 +292,28 @@ std::vector<PdbModel> readPdbModels(std::string_view text, const std::string& pa
   return models;
 }
 
+namespace {
+
+bool allDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// mdcrd.pdb.<n> and mdcrd<n>.pdb of an earlier import.
+void removeFrameFiles(const std::string& folder) {
+  std::error_code ec;
+  std::vector<fs::path> old;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    const std::string n = e.path().filename().string();
+    if ((n.starts_with("mdcrd.pdb.") && allDigits(std::string_view(n).substr(10))) ||
+        (n.starts_with("mdcrd") && n.ends_with(".pdb") && n.size() > 9 &&
+         allDigits(std::string_view(n).substr(5, n.size() - 9))))
+      old.push_back(e.path());
+  }
+  for (const fs::path& p : old) fs::remove(p, ec);
+}
+
+}  // namespace
+
 void TAmberImport::ImportAmberMdcrd() {
   if (!model::hooks().chooseOpenFile) return;
   const std::string workDir = GetAmberWorkDir(model::CurrentFile);
@@ -322,9 +345,16 @@ void TAmberImport::ImportAmberMdcrd() {
   }
   const std::string output = inFolder(folder, "mdcrd.pdb");
   const std::string frames = output + ".1";
+  // cpptraj writes all frames into one multi-model PDB, or one PDB per frame
+  // (mdcrd.pdb.1, mdcrd.pdb.2, ...), which are moved to mdcrd1.pdb, mdcrd2.pdb, ...; the
+  // files of an earlier import go first, so none of them is taken for this one's.
+  const auto numbered = [&](int h) { return output + "." + std::to_string(h); };
+  const auto perFrame = [&](int h) {
+    return inFolder(folder, "mdcrd" + std::to_string(h) + ".pdb");
+  };
   std::error_code ec;
   fs::remove(output, ec);
-  fs::remove(frames, ec);
+  removeFrameFiles(folder);
   try {
     model::WriteFileReplacing(inFolder(folder, "ptrajin"),
                               "trajin " + name + "\ntrajout mdcrd.pdb pdb\n");
@@ -341,10 +371,28 @@ void TAmberImport::ImportAmberMdcrd() {
     return;
   }
   std::vector<PdbModel> models;
+  std::vector<std::string> titles;
+  std::string label = frames;
   try {
-    models = readPdbModels(model::ReadFileBytes(frames), frames);
+    if (!model::FileExists(numbered(2))) {
+      models = readPdbModels(model::ReadFileBytes(frames), frames);
+      for (std::size_t f = 0; f < models.size(); ++f)
+        titles.push_back("frame : " + std::to_string(f));
+    } else {
+      for (int h = 1; model::FileExists(numbered(h)); ++h) {
+        fs::rename(numbered(h), perFrame(h));
+        std::vector<PdbModel> one = readPdbModels(model::ReadFileBytes(perFrame(h)), perFrame(h));
+        if (!models.empty() && one.front().positions.size() != models.front().positions.size())
+          throw model::ParseError::expected(
+              perFrame(h), 1, std::to_string(models.front().positions.size()) + " atoms",
+              std::to_string(one.front().positions.size()));
+        models.push_back(std::move(one.front()));
+        titles.push_back("frame : " + std::to_string(h));
+      }
+      label = inFolder(folder, "mdcrd*.pdb");
+    }
     model::WriteFileReplacing(inFolder(folder, "mdcrd_tmp.pdb"), models.front().atomLines);
-  } catch (const std::runtime_error& e) {
+  } catch (const std::exception& e) {
     model::ShowMessage(std::string(e.what()) + "\r\nFailed to convert the crd file to PDB.");
     return;
   }
@@ -363,16 +411,14 @@ void TAmberImport::ImportAmberMdcrd() {
   const std::array<TVector3, 3> topologyBox = {TVector3{box.x, 0, 0}, TVector3{0, box.y, 0},
                                                TVector3{0, 0, box.z}};
   md::SizeTrajectory(static_cast<int>(models.size()), s.AtomCount);
-  std::vector<std::string> titles;
   std::vector<int> numbers;
   for (std::size_t f = 0; f < models.size(); ++f) {
     const PdbModel& m = models[f];
     std::copy(m.positions.begin(), m.positions.end(), md::TrajCoord[f].begin() + 1);
     md::TrajCell[f] = m.hasBox ? boxVectors(m.lengths, m.angles) : topologyBox;
-    titles.push_back("frame : " + std::to_string(f));
     numbers.push_back(static_cast<int>(f));
   }
-  gromacs::showTrajectory(frames, titles, "Amber", numbers);
+  gromacs::showTrajectory(label, titles, "Amber", numbers);
   changeFolder(folder);
 }
 

@@ -241,6 +241,31 @@ FerrunelStructure readPlain(TextReader& r) {
   return s;
 }
 
+// Lines of a LineSource gathered into one text until stop() holds for a line (that line is
+// included when `keep`, else given back), a blank line or the end of the file.
+template <class Stop>
+std::string gatherLines(fileio::LineSource& in, Stop stop, bool keep, int& firstLine) {
+  std::string text, line;
+  firstLine = in.line() + 1;
+  while (in.next(line)) {
+    if (isBlankLine(line)) break;
+    if (stop(line)) {
+      if (keep) text.append(line).append("\n");
+      else in.unread(std::move(line));
+      break;
+    }
+    text.append(line).append("\n");
+  }
+  return text;
+}
+
+// The messages of a gathered text name the file's own line numbers.
+[[noreturn]] void rethrowAt(const model::ParseError& e, const std::string& path, int firstLine) {
+  const std::string prefix = e.path() + ":" + std::to_string(e.line()) + ": ";
+  throw model::ParseError(path, e.line() + firstLine - 1,
+                          std::string(e.what()).substr(prefix.size()));
+}
+
 void addCorners(fileio::MoleculeData& m, const std::array<TVector3, 3>& cell) {
   const TVector3 &a = cell[0], &b = cell[1], &c = cell[2];
   const TVector3 corners[8] = {TVector3{}, a, b, c, a + b, b + c, c + a, a + b + c};
@@ -267,6 +292,44 @@ FerrunelStructure readFerrunelCfgText(std::string_view text, const std::string& 
   readSections(r, s);
   if (!readFrame(r, s)) r.fail("a $COORDINATES section", "none");
   return s;
+}
+
+bool isFerrunelFrameLine(std::string_view line) {
+  return line.starts_with("*FRAME*");
+}
+
+FerrunelStructure ReadFerrunelSections(fileio::LineSource& in) {
+  in.rewind();
+  int first = 1;
+  const std::string text = gatherLines(in, isFerrunelFrameLine, false, first);
+  FerrunelStructure s;
+  TextReader r(text, in.path());
+  try {
+    readSections(r, s);
+  } catch (const model::ParseError& e) {
+    rethrowAt(e, in.path(), first);
+  }
+  return s;
+}
+
+std::vector<std::string> ListFerrunelTextFrames(fileio::LineSource& in) {
+  std::vector<std::string> frames;
+  std::string line;
+  while (in.next(line) && !isBlankLine(line))
+    if (isFerrunelFrameLine(line)) frames.push_back(line);
+  return frames;
+}
+
+bool ReadFerrunelFrame(fileio::LineSource& in, FerrunelStructure& s) {
+  int first = 1;
+  const std::string text = gatherLines(
+      in, [](std::string_view line) { return line.starts_with("*END-FRAME*"); }, true, first);
+  TextReader r(text, in.path());
+  try {
+    return readFrame(r, s);
+  } catch (const model::ParseError& e) {
+    rethrowAt(e, in.path(), first);
+  }
 }
 
 fileio::FormatReadResult ferrunelCfgReadResult(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fileio/format_registry.h"
+#include "fileio/text_fields.h"
 #include "model/record_file.h"
 #include "model/vector3.h"
 
@@ -63,6 +64,23 @@ fileio::FormatReadResult ferrunelCfgReadResult(const std::string& path);
 void saveFerrunelCfg(const std::string& path);
 std::string WriteFerrunelCfgText();
 std::string WriteFerrunelCfgPlainText();
+
+// The converter's text frames (quorva_tmp.cfg_an): the header sections, then per frame a line
+// beginning "*FRAME*", a $COORDINATES section, an optional $CELL-VECTORS section and
+// "*END-FRAME*". Both readers take lines of the open file from where it stands and throw
+// model::ParseError naming the file and line.
+//
+// The header: from the start of the file, the species, types and bonds (positions empty).
+FerrunelStructure ReadFerrunelSections(fileio::LineSource& in);
+// The frame lines, in file order, up to the end of the file or the first blank line; the
+// reader is left at the end.
+std::vector<std::string> ListFerrunelTextFrames(fileio::LineSource& in);
+// True when the line starts a frame of the text frames.
+bool isFerrunelFrameLine(std::string_view line);
+// Reads on to the end of the next frame (its "*END-FRAME*", a blank line or the end of the
+// file) into s.positions, s.cell and s.cellCount; one position per header atom. False when no
+// $COORDINATES section came before the end.
+bool ReadFerrunelFrame(fileio::LineSource& in, FerrunelStructure& s);
 
 // Appends the eight cell-corner atoms of FerrunelCell behind the last atom (the arrays grow
 // first): the origin, a, b, c, a + b, b + c, c + a and a + b + c.

@@ -1,12 +1,16 @@
 #include "engines/md/ferrunel/ferrunel_run.h"
 
 #include <filesystem>
+#include <limits>
+#include <memory>
+#include <sstream>
 #include <system_error>
 
 #include "engines/md/ferrunel/ferrunel_files.h"
 #include "fileio/animation_source.h"
 #include "fileio/engine_table.h"
 #include "fileio/molecule_data.h"
+#include "fileio/scene_file.h"
 #include "model/element_table.h"
 #include "model/field_views.h"
 #include "model/file_error.h"
@@ -240,6 +244,121 @@ void loadFerrunelBinaryFrame(int k) {
   FerrunelCellCount = cellCount;
   markCorners(static_cast<int>(positions.size()) + 1);
   model::CenterMolecule(0);
+}
+
+namespace {
+
+// The header of the text frames the animation source reads, with its atoms' elements.
+struct TextFramesHeader {
+  FerrunelStructure structure;
+  std::vector<int> elements;
+  std::string path;
+};
+
+TextFramesHeader& textHeader() {
+  static TextFramesHeader header;
+  return header;
+}
+
+TextFramesHeader readTextHeader(fileio::LineSource& in) {
+  TextFramesHeader h;
+  h.structure = ReadFerrunelSections(in);
+  SpeciesElements species(134);
+  for (const int k : h.structure.atomSpecies)
+    h.elements.push_back(species.element(h.structure.species[static_cast<std::size_t>(k - 1)]));
+  species.apply();
+  FerrunelSpecies = {};
+  for (std::size_t k = 0; k < h.structure.species.size(); ++k)
+    FerrunelSpecies[k + 1] = h.structure.species[k];
+  FerrunelSpeciesCount = static_cast<int>(h.structure.species.size());
+  h.path = in.path();
+  return h;
+}
+
+// The frame just read into the main molecule.
+void showTextFrame(const TextFramesHeader& h, const FerrunelStructure& frame) {
+  fileio::storeMolecule(frameMolecule(h.elements, h.structure.bonds, frame.positions, frame.cell,
+                                      frame.cellCount));
+  FerrunelCell = frame.cell;
+  FerrunelCellCount = frame.cellCount;
+  markCorners(static_cast<int>(frame.positions.size()) + 1);
+  model::CenterMolecule(1);
+}
+
+std::unique_ptr<fileio::LineSource> openTextFrames(const std::string& trajectory) {
+  const std::string path = ferrunelTextFramesPath(trajectory);
+  if (!model::FileExists(path))
+    throw model::FileError(path, "open", "the Ferrunel converter did not write it");
+  return std::make_unique<fileio::LineSource>(path);
+}
+
+}  // namespace
+
+std::string ferrunelTextFramesPath(const std::string& trajectory) {
+  return besideTrajectory(trajectory, "quorva_tmp.cfg_an");
+}
+
+std::vector<std::string> openFerrunelTextFrames(const std::string& trajectory) {
+  std::unique_ptr<fileio::LineSource> in = openTextFrames(trajectory);
+  std::vector<std::string> frames = ListFerrunelTextFrames(*in);
+  TextFramesHeader header = readTextHeader(*in);
+  fileio::AnimationSource& source = fileio::animationSource();
+  source.fr_read = std::move(in);
+  source.nSerch_z = -1;
+  textHeader() = std::move(header);
+  return frames;
+}
+
+void loadFerrunelTextFrame(int k) {
+  fileio::AnimationSource& src = fileio::animationSource();
+  if (k < 0 || k >= static_cast<int>(src.List1.size()) || !src.fr_read) return;
+  const TextFramesHeader& h = textHeader();
+  if (h.path != src.fr_read->path()) return;
+  fileio::LineSource& in = *src.fr_read;
+  const std::string key = src.List1[static_cast<std::size_t>(k)].substr(0, 14);
+  if (k <= src.nSerch_z) in.rewind();
+  src.nSerch_z = k;
+  std::string line;
+  bool found = false;
+  while (in.next(line)) {
+    if (line.substr(0, 14) == key) {
+      found = true;
+      break;
+    }
+  }
+  FerrunelStructure frame = h.structure;
+  if (!found || !ReadFerrunelFrame(in, frame)) {
+    // The next call starts from the beginning again.
+    src.nSerch_z = std::numeric_limits<int>::max();
+    throw model::ParseError::expected(in.path(), in.line(), "the frame \"" + key + "\"",
+                                      "the end of the file");
+  }
+  showTextFrame(h, frame);
+}
+
+std::string writeFerrunelTextScene(const std::string& trajectory,
+                                   const std::function<void(const std::string&)>& progress) {
+  std::unique_ptr<fileio::LineSource> in = openTextFrames(trajectory);
+  const TextFramesHeader h = readTextHeader(*in);
+  const std::string scene = besideTrajectory(trajectory, "quorva_temp.gld");
+  std::ostringstream out;
+  out << "@com " << trajectory << "\n";
+  std::string line;
+  while (in->next(line) && !model::Trim(line).empty()) {
+    if (!isFerrunelFrameLine(line)) continue;
+    if (progress) progress(line);
+    FerrunelStructure frame = h.structure;
+    if (!ReadFerrunelFrame(*in, frame))
+      throw model::ParseError::expected(in->path(), in->line(), "a $COORDINATES section",
+                                        "none");
+    showTextFrame(h, frame);
+    out << "@frame " << line << "\n";
+    fileio::WriteGldFrame(out);
+    out << "@end\n";
+  }
+  model::CenterMolecule(0);
+  model::WriteFileReplacing(scene, out.str());
+  return scene;
 }
 
 void rewriteCsvForLocale(const std::string& csv) {

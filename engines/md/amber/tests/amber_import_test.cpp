@@ -11,6 +11,7 @@
 #include "fileio/animation_source.h"
 #include "model/current_file.h"
 #include "model/hooks.h"
+#include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/program_paths.h"
@@ -188,6 +189,52 @@ TEST_F(AmberImportTest, TrajectoryThroughCpptrajGivesFramesWithTheirOwnBoxes) {
   EXPECT_NE(md::TrajCoord[1][1], md::TrajCoord[2][1]);
   EXPECT_EQ(model::Store().MoleculeChanged, 0);
   EXPECT_EQ(fs::current_path(), fs::path(m_dir.file("dip_amb_tmp")));
+}
+
+// cpptraj writing one PDB per frame: the files become mdcrd1.pdb ... and frames 1 ... of the
+// player, each with its own box; files of an earlier import are gone before the run.
+TEST_F(AmberImportTest, TrajectoryAsOnePdbPerFrame) {
+  const std::string trajectory = m_dir.write("run.crd", "frames");
+  const std::string top = copy("dipeptide.prmtop", "run.prmtop");
+  fs::create_directories(m_dir.file("frames"));
+  const std::string all = model::ReadFileBytes(data("dipeptide_traj.pdb"));
+  std::string script;
+  // Each file from the end of the model before it (a CRYST1 line included) to its ENDMDL.
+  std::size_t from = 0;
+  for (int h = 1; all.find("ENDMDL", from) != std::string::npos; ++h) {
+    const std::size_t next = all.find('\n', all.find("ENDMDL", from)) + 1;
+    const std::string model = all.substr(from, next - from);
+    const std::string kept = m_dir.write("frames/" + std::to_string(h) + ".pdb", model);
+    script += "cp '" + kept + "' mdcrd.pdb." + std::to_string(h) + "\n";
+    from = next;
+  }
+  m_dir.write("mdcrd4.pdb", "stale");
+  m_dir.write("mdcrd.pdb.4", "stale");
+  writeStandIn(model::AmberHome, "cpptraj", script);
+  answers = {trajectory, top};
+  TAmberImport::ImportAmberMdcrd();
+  ASSERT_TRUE(messages.empty()) << messages[0];
+  const fileio::AnimationSource& source = fileio::animationSource();
+  EXPECT_EQ(source.LabelFile, m_dir.file("mdcrd*.pdb"));
+  EXPECT_EQ(source.List1, (std::vector<std::string>{"frame : 1", "frame : 2", "frame : 3"}));
+  EXPECT_EQ(source.iTitleLine, (std::vector<int>{0, 1, 2}));
+  for (const char* moved : {"mdcrd1.pdb", "mdcrd2.pdb", "mdcrd3.pdb"})
+    EXPECT_TRUE(fs::exists(m_dir.file(moved))) << moved;
+  for (const char* gone : {"mdcrd4.pdb", "mdcrd.pdb.1", "mdcrd.pdb.4"})
+    EXPECT_FALSE(fs::exists(m_dir.file(gone))) << gone;
+  EXPECT_EQ(model::Store().AtomCount, 38);
+  ASSERT_EQ(md::TrajFrameCount(), 3);
+  EXPECT_NEAR(md::TrajCell[1][0].x, 23.753, 1e-9);
+  EXPECT_NEAR(md::TrajCell[2][2].z, 13.337, 1e-9);
+  EXPECT_NE(md::TrajCoord[1][1], md::TrajCoord[2][1]);
+
+  // A frame file of another atom count is refused with its name.
+  m_dir.write("frames/2.pdb", "MODEL 1\nATOM      1  N   ALA     1       0.000   0.000   0.000\n"
+                              "ENDMDL\n");
+  answers = {trajectory, top};
+  TAmberImport::ImportAmberMdcrd();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("mdcrd2.pdb"), std::string::npos) << messages[0];
 }
 
 TEST_F(AmberImportTest, TrajectoryFailuresLeaveNoStaleFrames) {

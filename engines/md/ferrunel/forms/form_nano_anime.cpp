@@ -73,8 +73,35 @@ void TFormNanoAnime::Open(const std::string& trajectory, int frames) {
 }
 
 void TFormNanoAnime::okClick() {
-  // The converter's text frames are a debugging route; the binary frames are read directly.
-  okbin();
+  if (textCheck->Checked())
+    okText();
+  else
+    okbin();
+}
+
+void TFormNanoAnime::okText() {
+  if (!writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text())) return;
+  if (!runAn2txt(m_trajectory)) return;
+  std::vector<std::string> lines;
+  try {
+    lines = openFerrunelTextFrames(m_trajectory);
+  } catch (const std::runtime_error& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  if (lines.empty()) {
+    ui::ShowMessage(ferrunelTextFramesPath(m_trajectory) + "\r\nno *FRAME* line");
+    return;
+  }
+  fileio::AnimationSource& source = fileio::animationSource();
+  source.LabelFile = m_trajectory;
+  source.LabelProg = "Ferrunel";
+  source.List1 = std::move(lines);
+  source.iTitleLine.clear();
+  source.reloadEnabled = false;
+  Close();
+  fileio::animationImportHandlers().call();
+  if (adjustZoom) adjustZoom();
 }
 
 void TFormNanoAnime::okbin() {
@@ -113,11 +140,47 @@ void TFormNanoAnime::ExcelClick() {
 }
 
 void TFormNanoAnime::View3DClick() {
+  if (textCheck->Checked()) {
+    View3Dtext();
+    return;
+  }
   if (!writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text())) return;
   try {
     fileio::saveParam(model::AppPath + "atoms1.xjx");
     // The viewer reads the trajectory itself; its path is an argument, never a command text.
     platform::startDetached(platform::ProcessSpec(model::AppPath + "sentrel", {m_trajectory}));
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormNanoAnime::View3Dtext() {
+  if (!writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text())) return;
+  try {
+    fileio::saveParam(model::AppPath + "atoms1.xjx");
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  Memo1->Lines().Add(fs::path(m_trajectory).filename().string() + " converting");
+  if (!runAn2txt(m_trajectory)) return;
+  std::string scene;
+  try {
+    scene = writeFerrunelTextScene(m_trajectory, [this](const std::string& line) {
+      Memo1->Lines().Add(line);
+    });
+  } catch (const std::runtime_error& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  if (adjustZoom) adjustZoom();
+  if (refreshMain) refreshMain();
+  if (!(debugShown && debugShown())) {
+    std::error_code ec;
+    fs::remove(ferrunelTextFramesPath(m_trajectory), ec);
+  }
+  try {
+    platform::startDetached(platform::ProcessSpec(model::AppPath + "sentrel", {scene}));
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }

@@ -16,17 +16,25 @@ class TFormNanoAnime : public ui::Form {
 
   // Shows the window for the trajectory with `ied` at its frame count.
   void Open(const std::string& trajectory, int frames);
+  // "View": with "Text" checked the converter writes text frames, which the player reads as
+  // "Ferrunel" frames (this window closes); otherwise okbin.
   void okClick();
   // Lists the chosen frames as "Ferrunel_bin" frames of the animation player, which shows
   // the first of them.
   void okbin();
   void ExcelClick();
+  // The viewer reads the binary trajectory itself; with "Text" the converter's frames go into a
+  // scene file first.
   void View3DClick();
   // Deletes the converter's control and count files beside the trajectory.
   void FormClose();
 
   // Fits the main view's zoom to the structure after a frame is shown. Empty: nothing.
   std::function<void()> adjustZoom;
+  // True while the main window's debug memo shows: the text frames are then kept.
+  std::function<bool()> debugShown;
+  // The main atom list after the text 3D view has left the last frame in the molecule.
+  std::function<void()> refreshMain;
   // Opens the property table in the program the desktop associates with .csv files.
   std::function<void(const std::string& file)> openDocument;
 
@@ -35,6 +43,8 @@ class TFormNanoAnime : public ui::Form {
   ui::CheckBox* textCheck;
 
  private:
+  void okText();
+  void View3Dtext();
   std::string m_trajectory;
 };
 

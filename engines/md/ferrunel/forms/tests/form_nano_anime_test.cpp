@@ -87,5 +87,46 @@ TEST_F(NanoAnimeFormTest, ExcelWritesTheControlFileAndClosingRemovesIt) {
   EXPECT_FALSE(work.exists("md_property.tmp"));
 }
 
+// With "Text" (shown by the debug switch) the converter's frames go to the player as
+// "Ferrunel" frames, or into a scene file for the viewer.
+TEST_F(NanoAnimeFormTest, TextRouteThroughTheConverter) {
+  const std::string an2txt = program.write(
+      "ferrunel/an2txt",
+      "#!/bin/sh\ncp quorva_tmp.nano seen.nano\n"
+      "printf '$ATOM-SYMBOLS 1\\nC\\n$ATOM-TYPES 2\\n1 1\\n$CONNECTIVITY 2\\n1 2\\n"
+      "*FRAME* 1\\n$COORDINATES 6\\n0 0 0 1.5 0 0\\n*END-FRAME*\\n"
+      "*FRAME* 2\\n$COORDINATES 6\\n0 0 0 1.4 0 0\\n*END-FRAME*\\n' > quorva_tmp.cfg_an\n");
+  ::chmod(an2txt.c_str(), 0755);
+  const std::string sentrel = program.write("sentrel", "#!/bin/sh\nexit 0\n");
+  ::chmod(sentrel.c_str(), 0755);
+  const std::string trajectory = work.write("run.out", "");
+  window->Open(trajectory, 2);
+  window->textCheck->SetVisible(true);
+  EXPECT_TRUE(window->textCheck->userClick());
+  EXPECT_TRUE(window->ied->userSetText("2"));
+  EXPECT_TRUE(window->find<ui::Button>("ok").userClick());
+  EXPECT_EQ(work.read("seen.nano"), "1 1 2 1\nrun.out\n");
+  const fileio::AnimationSource& source = fileio::animationSource();
+  EXPECT_EQ(imports, 1);
+  EXPECT_EQ(source.LabelProg, "Ferrunel");
+  EXPECT_EQ(source.List1, (std::vector<std::string>{"*FRAME* 1", "*FRAME* 2"}));
+  EXPECT_FALSE(window->Visible());
+  EXPECT_TRUE(work.exists("quorva_tmp.cfg_an"));
+
+  window->Open(trajectory, 2);
+  bool debug = false;
+  window->debugShown = [&debug] { return debug; };
+  EXPECT_TRUE(window->find<ui::Button>("View3D").userClick());
+  const std::string gld = work.read("quorva_temp.gld");
+  EXPECT_NE(gld.find("@frame *FRAME* 2\n"), std::string::npos);
+  EXPECT_FALSE(work.exists("quorva_tmp.cfg_an"));
+  EXPECT_GE(window->Memo1->Lines().IndexOf("run.out converting"), 0);
+  EXPECT_GE(window->Memo1->Lines().IndexOf("*FRAME* 2"), 0);
+  debug = true;
+  EXPECT_TRUE(window->find<ui::Button>("View3D").userClick());
+  EXPECT_TRUE(work.exists("quorva_tmp.cfg_an"));
+  fileio::animationSource().fr_read.reset();
+}
+
 }  // namespace
 }  // namespace ferrunel

@@ -1,0 +1,276 @@
+#include "mdtools/forms/form_issue_cygwin_command.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "engines/md/cell/run_utilities.h"
+#include "engines/md/forcefield/topology_writer.h"
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/line_ends.h"
+#include "model/md_cell.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/store_molecules.h"
+#include "platform/desktop.h"
+#include "ui/application.h"
+#include "ui/clipboard.h"
+#include "ui/container_controls.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/grid_controls.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+#include "ui/strings.h"
+
+namespace mdtools {
+
+namespace {
+
+namespace fs = std::filesystem;
+using ui::Kind;
+using Type = TIssueCygwinCommandType;
+
+const ui::Row kRows[] = {
+    {Kind::Label, "LabelCommands", "", {8, 8, 300, 16}, "Commands for Cygwin:"},
+    {Kind::Memo, "MemoCommands", "", {8, 26, 484, 60}},
+    {Kind::Label, "LabelNote", "", {8, 92, 484, 16},
+     "The lines run in bash as typed; %OUTPUTNAME% becomes the output file."},
+    {Kind::Button, "ButtonDetail", "", {8, 116, 90, 25}, "Show Detail", {}, ui::kHidden},
+    {Kind::Button, "ButtonExecute", "", {332, 116, 75, 25}, "Execute"},
+    {Kind::Button, "ButtonCancel", "", {416, 116, 75, 25}, "Cancel"},
+    {Kind::ValueListEditor, "ValueListEditorOptions", "", {8, 151, 484, 200}, "", {}, ui::kHidden},
+    {Kind::SaveDialog, "SaveDialog1"},
+};
+
+constexpr int kClientHeight = 151;
+
+std::vector<std::string> memoLines(const ui::Memo& memo) {
+  return memo.Lines().lines();
+}
+
+// Saves the main molecule under another name by its extension; CurrentFile comes back.
+bool saveAs(const std::string& path) {
+  const std::string saved = model::CurrentFile;
+  model::CurrentFile = path;
+  const bool ok = fileio::savefile_c();
+  model::CurrentFile = saved;
+  return ok;
+}
+
+bool nonEmptyFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0;
+}
+
+}  // namespace
+
+TFormIssueCygwinCommand::TFormIssueCygwinCommand() : ui::Form("FormIssueCygwinCommand", "") {
+  SetClientSize(500, kClientHeight);
+  ui::Build(*this, kRows);
+  QV_BIND(MemoCommands);
+  QV_BIND(ButtonExecute);
+  QV_BIND(ButtonDetail);
+  QV_BIND(ValueListEditorOptions);
+  ButtonExecute->SetDefault(true);
+  ui::OnClick(*this, "ButtonExecute", [this] { (void)ButtonExecuteClick(); });
+  ui::OnClick(*this, "ButtonDetail", [this] { ButtonDetailClick(); });
+  ui::OnClick(*this, "ButtonCancel", [this] { SetModalResult(ui::mrCancel); });
+  openDocument = platform::shellOpen;
+}
+
+void TFormIssueCygwinCommand::Prepare(TIssueCygwinCommandType kind) {
+  CommandType = kind;
+  SetCaption(CommandCaption(kind));
+  ButtonDetail->SetVisible(false);
+  MemoCommands->Lines().Clear();
+  MemoCommands->Lines().Add(CommandTemplate(kind));
+  ButtonDetail->SetCaption("Show Detail");
+  ValueListEditorOptions->SetVisible(false);
+  SetClientSize(ClientWidth(), kClientHeight);
+}
+
+void TFormIssueCygwinCommand::Setup(TIssueCygwinCommandType kind) {
+  Prepare(kind);
+  ShowModal();
+}
+
+void TFormIssueCygwinCommand::ButtonDetailClick() {
+  const bool show = ButtonDetail->Caption() == "Show Detail";
+  ButtonDetail->SetCaption(show ? "Hide Detail" : "Show Detail");
+  ValueListEditorOptions->SetVisible(show);
+  SetClientSize(ClientWidth(), show ? kClientHeight + 200 + 8 : kClientHeight);
+}
+
+bool TFormIssueCygwinCommand::ButtonExecuteClick() {
+  bool ok = false;
+  switch (CommandType) {
+    case Type::IssueCygwinCommandTypeBabelSvg:
+    case Type::IssueCygwinCommandTypeBabelSmiles:
+      ok = ExportBabel();
+      break;
+    case Type::IssueCygwinCommandTypePdb2gmx:
+      ok = ProtonatePdb2gmx();
+      break;
+    case Type::IssueCygwinCommandTypeGenion:
+      ok = GenerateIons();
+      break;
+  }
+  if (ok) SetModalResult(ui::mrOk);
+  return ok;
+}
+
+bool TFormIssueCygwinCommand::ExportBabel() {
+  if (model::CountMolecules() != 1) {
+    ui::ShowMessage("ERROR: Multiple molecules or atom groups are not currently supported.");
+    return false;
+  }
+  const bool svg = CommandType == Type::IssueCygwinCommandTypeBabelSvg;
+  auto& dialog = find<ui::FileDialog>("SaveDialog1");
+  dialog.SetInitialDir(model::ExtractFilePath(model::CurrentFile));
+  dialog.SetFileName(model::GetBaseName(model::CurrentFile) + (svg ? ".svg" : ".smi"));
+  dialog.SetFilter(svg ? "SVG(*.svg)|*.svg|All(*.*)|*.*" : "SMILES(*.smi)|*.smi|All(*.*)|*.*");
+  dialog.SetFilterIndex(1);
+  if (!dialog.Execute()) return false;
+  const std::string out = dialog.FileName();
+  if (model::FileExists(out) &&
+      ui::MessageDlg(ui::LangText("WARNING: Are you sure you want to overwrite the file?",
+                                  "WARNING: ファイルが既に存在します。上書きしますか？"),
+                     ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
+    return false;
+  if (!saveAs(out + ".tmp.mol2")) {
+    ui::ShowMessage("ERROR: failed to save the mol2 file.");
+    return false;
+  }
+  // obabel ends normally also when it wrote nothing: only a new, non-empty file is a result.
+  std::error_code ec;
+  fs::remove(out, ec);
+  const std::string command = JoinCommandLines(ReplaceOutputName(memoLines(*MemoCommands), out));
+  bool timedOut = false;
+  try {
+    timedOut = model::RunInCygwinDir(model::AppPath, command, 0, 60000);
+  } catch (const std::exception&) {
+    timedOut = true;
+  }
+  if (timedOut || (svg && !nonEmptyFile(out))) {
+    ui::ShowMessage("ERROR: failed to execute babel on cygwin.");
+    return false;
+  }
+  if (svg) {
+    if (openDocument) openDocument(out);
+    return true;
+  }
+  if (!model::FileExists(out)) {
+    ui::ShowMessage("ERROR: failed to load " + out);
+    return false;
+  }
+  std::string smiles;
+  try {
+    smiles = SmilesFromResult(model::ReadFileBytes(out), out);
+  } catch (const std::runtime_error& e) {
+    ui::ShowMessage(e.what());
+    return false;
+  }
+  const std::string quoted = "\"" + smiles + "\"";
+  if (ui::MessageDlg(ui::LangText("The SMILES string for this molecule is " + quoted +
+                                      ". Do you want to copy to clipboard?",
+                                  "この分子のSMILES表記は" + quoted + "です。クリップボードにコピーしますか?"),
+                     ui::TMsgDlgType::Information, ui::mbYes | ui::mbNo) == ui::mrYes)
+    ui::app().clipboard().SetAsText(smiles);
+  return true;
+}
+
+bool TFormIssueCygwinCommand::readResult(const std::string& gro, bool dropCell) {
+  const std::string saved = model::CurrentFile;
+  model::CurrentFile = gro;
+  const bool read = fileio::readfile();
+  if (read) {
+    if (dropCell) model::MDCellSet = false;
+    model::Store().MoleculeChanged = 1;
+  }
+  model::CurrentFile = saved;
+  model::SplitCurrentFile();
+  if (RedrawMainView) RedrawMainView();
+  return read;
+}
+
+bool TFormIssueCygwinCommand::ProtonatePdb2gmx() {
+  const std::string work = WorkFolder(model::CurrentFile, "_protonate_tmp");
+  if (!PrepareWorkFolder(work)) return false;
+  std::error_code ec;
+  fs::create_directories(work, ec);
+  if (ec) return false;
+  const std::string gro = (fs::path(work) / "temp.gro").string();
+  const std::string sh = (fs::path(work) / "temp.sh").string();
+  const std::string log = (fs::path(work) / "temp.log").string();
+  if (!saveAs(gro + ".tmp.pdb")) {
+    ui::ShowMessage("ERROR: failed to save the pdb file.");
+    return false;
+  }
+  if (!model::SaveStringListLf(ReplaceOutputName(memoLines(*MemoCommands), gro), sh)) {
+    ui::ShowMessage("ERROR: failed to save " + sh);
+    return false;
+  }
+  if (md::RunBashScript(work, sh, log) < 0) {
+    ui::ShowMessage("ERROR: failed to execute pdb2gmx on cygwin.");
+    return false;
+  }
+  if (!model::FileExists(gro)) {
+    ui::ShowMessage(
+        "ERROR: Resulting gro file was not found. The system may be containing non-protein "
+        "molecules.See " +
+        (fs::path(work).filename() / "log").string() + " for more details.");
+    return false;
+  }
+  return readResult(gro, true);
+}
+
+bool TFormIssueCygwinCommand::GenerateIons() {
+  if (!model::MDCellSet) {
+    ui::ShowMessage("ERROR: Simulation cell was not set. Create simulation cell or solvate.");
+    return false;
+  }
+  const std::string work = WorkFolder(model::CurrentFile, "_genion_tmp");
+  if (!PrepareWorkFolder(work)) return false;
+  std::error_code ec;
+  fs::create_directories(work, ec);
+  if (ec) return false;
+  const fs::path w(work);
+  const std::string gro = (w / "temp.gro").string(), top = (w / "temp.top").string(),
+                    mdp = (w / "temp.mdp").string(), sh = (w / "temp.sh").string(),
+                    log = (w / "temp.log").string();
+  // grompp on files that were never written would only report a missing result later.
+  if (!forcefield::SaveTopAndGroTemporary(top, gro) || !model::FileExists(top) ||
+      !model::FileExists(gro)) {
+    ui::ShowMessage("ERROR: failed to save " + top + " and " + gro);
+    return false;
+  }
+  if (!model::SaveStringListLf(GenionMdpLines(), mdp)) {
+    ui::ShowMessage("ERROR: failed to save " + mdp);
+    return false;
+  }
+  std::vector<std::string> lines = {"gmx grompp -f temp.mdp -c temp.gro -p temp.top -o " +
+                                    model::WinPathToCygwin(gro) + ".tmp.tpr" + " 2>&1"};
+  for (std::string& line : ReplaceOutputName(memoLines(*MemoCommands), gro))
+    lines.push_back(std::move(line));
+  if (!model::SaveStringListLf(lines, sh)) {
+    ui::ShowMessage("ERROR: failed to save " + sh);
+    return false;
+  }
+  // temp.gro is the run's input too: only a run that ended well has replaced it.
+  const int status = md::RunBashScript(work, sh, log);
+  if (status < 0) {
+    ui::ShowMessage("ERROR: failed to execute grompp and genion on cygwin.");
+    return false;
+  }
+  if (status != 0 || !model::FileExists(gro)) {
+    ui::ShowMessage("ERROR: Resulting gro file was not found. See " +
+                    (w.filename() / "temp.log").string() + " for more details.");
+    return false;
+  }
+  return readResult(gro, false);
+}
+
+}  // namespace mdtools

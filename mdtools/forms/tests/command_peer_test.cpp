@@ -1,0 +1,81 @@
+// The command dialog's pdb2gmx job run by the real GROMACS of this machine.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fileio/central_io.h"
+#include "mdtools/forms/form_issue_cygwin_command.h"
+#include "model/current_file.h"
+#include "model/element_table.h"
+#include "model/md_cell.h"
+#include "model/molecule_store.h"
+#include "registry/registry.h"
+#include "ui/std_controls.h"
+#include "ui/tests/form_fixture.h"
+#include "ui/ui.h"
+
+namespace mdtools {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CommandPeerTest : public ui::testing::FormFixture {
+ protected:
+  void SetUp() override {
+    if (!fs::exists("/usr/bin/gmx")) GTEST_SKIP() << "GROMACS is not installed";
+    registry::installRegistry();
+    model::ResetStore();
+    model::AllocAtomArrays();
+    model::AllocBondArrays();
+    m_savedNel = model::nel;
+    model::nel = 113;
+    for (const auto& [i, symbol] :
+         {std::pair{1, "H"}, {6, "C"}, {7, "N"}, {8, "O"}, {11, "Na"}, {17, "Cl"}})
+      model::ElementSymbol[i] = symbol;
+    app->CreateForm<ui::Form>(std::string("FormMain"));
+    window = &app->CreateForm<TFormIssueCygwinCommand>();
+    fs::copy_file(QV_TEST_DATA_DIR "/dipeptide.pdb", work.file("molecule.pdb"));
+    model::CurrentFile = work.file("molecule.pdb");
+    ASSERT_TRUE(fileio::readfile());
+  }
+  void TearDown() override {
+    model::nel = m_savedNel;
+    model::CurrentFile.clear();
+  }
+  TFormIssueCygwinCommand* window = nullptr;
+  int m_savedNel = 0;
+};
+
+TEST_F(CommandPeerTest, Pdb2gmxProtonatesAPeptideAndKeepsTheEarlierRun) {
+  ASSERT_EQ(model::Store().AtomCount, 11);
+  window->Prepare(TIssueCygwinCommandType::IssueCygwinCommandTypePdb2gmx);
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(window->ButtonExecuteClick()) << ::testing::PrintToString(dialogs.messages());
+  const model::MoleculeStore& s = model::Store();
+  EXPECT_EQ(s.AtomCount, 23);
+  int hydrogens = 0;
+  for (int i = 1; i <= s.AtomCount; ++i) hydrogens += s.AtomElement[i] == 1;
+  EXPECT_EQ(hydrogens, 12);
+  EXPECT_FALSE(model::MDCellSet);
+  EXPECT_EQ(s.MoleculeChanged, 1);
+  EXPECT_EQ(model::CurrentFile, work.file("molecule.pdb"));
+  EXPECT_TRUE(work.exists("molecule_protonate_tmp/temp.gro"));
+
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(window->ButtonExecuteClick()) << ::testing::PrintToString(dialogs.messages());
+  EXPECT_TRUE(work.exists("molecule_protonate_tmp1/temp.gro"));
+  EXPECT_TRUE(work.exists("molecule_protonate_tmp/temp.gro"));
+  EXPECT_EQ(s.AtomCount, 23);
+
+  // A run that writes no structure says where its log is.
+  window->MemoCommands->Lines().Clear();
+  window->MemoCommands->Lines().Add("echo nothing >log");
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_FALSE(window->ButtonExecuteClick());
+  EXPECT_NE(dialogs.messages().back().find("molecule_protonate_tmp/log"), std::string::npos)
+      << dialogs.messages().back();
+  EXPECT_EQ(s.AtomCount, 23);
+}
+
+}  // namespace
+}  // namespace mdtools
