@@ -2,7 +2,9 @@
 // the dialog's checks and the XAFS readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "engines/solid/fdmnes.h"
 #include "engines/solid/tests/qe_run_fixture.h"
@@ -32,6 +34,9 @@ class FDMNESTest : public testing::QERunTest {
     model::CurrentFile = file("cu.xyz");
     model::SplitCurrentFile();
     model::Store().MoleculeChanged = 0;
+    // The job manager the queue starts: here one that only ends.
+    writeFile(m_dir / "dowmark", "#!/bin/sh\nexit 0\n");
+    fs::permissions(m_dir / "dowmark", fs::perms::owner_all);
   }
   void TearDown() override {
     model::FDMNESPath = m_savedFdmnes;
@@ -140,7 +145,7 @@ TEST_F(FDMNESTest, StartWritesInputListAndBatchAndQueuesTheRun) {
   EXPECT_EQ(m_messages, std::vector<std::string>{});
   const std::string folder = m_dir.string(), programs = file("fdmnes");
   EXPECT_EQ(readFile(m_dir / "fdmfile.txt"), " 1\r\ncu.fdmnes\r\n");
-  EXPECT_EQ(readFile(m_dir / "cu.fdmnes").substr(0, 61),
+  EXPECT_EQ(readFile(m_dir / "cu.fdmnes").substr(0, 63),
             "Absorber\r\n1\r\nFilout\r\ncu\r\nRange\r\n-10.0 0.2 0.0 0.5 10. 1. 40.0\r\n");
   EXPECT_EQ(readFile(m_dir / "cu.bat"),
             "@echo off\r\n"
@@ -166,36 +171,42 @@ TEST_F(FDMNESTest, StartWritesInputListAndBatchAndQueuesTheRun) {
 TEST_F(FDMNESTest, RefusalsStartNothing) {
   struct Case {
     const char* label;
-    void (*prepare)(FDMNESTest&);
+    std::function<void()> prepare;
     std::vector<std::string> messages;
     bool inputWritten;
   };
   const Case cases[] = {
-      {"no cell", [](FDMNESTest&) { model::MDCellSet = false; },
+      {"no cell", [] { model::MDCellSet = false; },
        {"ERROR: simulation cell is not set."}, false},
       {"superimposing",
-       [](FDMNESTest&) { qeStartHooks().superimposeOn = [] { return true; }; },
+       [] { qeStartHooks().superimposeOn = [] { return true; }; },
        {"Cannot calculate"}, false},
       {"the old input kept",
-       [](FDMNESTest& t) {
-         writeFile(t.m_dir / "cu.fdmnes", "old");
-         t.m_answer = false;
+       [this] {
+         writeFile(m_dir / "cu.fdmnes", "old");
+         m_answer = false;
        },
        {}, false},
       {"a folder the batch cannot hold",
-       [](FDMNESTest& t) {
-         model::CurrentFile = t.file("100%/cu.xyz");
-         fs::create_directories(t.m_dir / "100%");
+       [this] {
+         model::CurrentFile = file("100%/cu.xyz");
+         fs::create_directories(m_dir / "100%");
        },
        {"%"}, false},
       {"the batch cannot be saved",
-       [](FDMNESTest& t) { fs::create_directories(t.m_dir / "cu.bat"); },
+       [this] { fs::create_directories(m_dir / "cu.bat"); },
        {"Error: Failed to save batch file for FDMNES."}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    SetUp();
-    c.prepare(*this);
+    m_messages.clear();
+    for (const char* name : {"cu.fdmnes", "cu.bat", "fdmfile.txt", "dowmark_1.que"})
+      fs::remove_all(m_dir / name);
+    testing::setCell({5, 0, 0}, {0, 5, 0}, {0, 0, 5});
+    qeStartHooks().superimposeOn = {};
+    m_answer = true;
+    model::CurrentFile = file("cu.xyz");
+    c.prepare();
     StartFDMNES();
     ASSERT_EQ(m_messages.size(), c.messages.size()) << (m_messages.empty() ? "" : m_messages[0]);
     for (std::size_t i = 0; i < c.messages.size(); ++i)
@@ -203,9 +214,7 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
     EXPECT_EQ(fs::exists(m_dir / "cu.fdmnes") && readFile(m_dir / "cu.fdmnes") != "old",
               c.inputWritten);
     EXPECT_FALSE(fs::exists(m_dir / "dowmark_1.que"));
-    TearDown();
   }
-  SetUp();
 }
 
 TEST_F(FDMNESTest, XafsReadersAndGraph) {
@@ -223,7 +232,9 @@ TEST_F(FDMNESTest, XafsReadersAndGraph) {
   EXPECT_EQ(box.ymin, 0);
   EXPECT_DOUBLE_EQ(box.ymax, 2.2);
   const std::string grace = readFile(m_dir / "cu_conv.xvg");
-  EXPECT_EQ(grace.substr(0, grace.find("@ s0\n") + 5).size(), 371u);
+  const std::string header = grace.substr(0, grace.find("@ s0\n") + 5);
+  EXPECT_EQ(std::count(header.begin(), header.end(), '\n'), 19);
+  EXPECT_EQ(header.rfind("#generated from Quorvalen\n#@ title \"\"\n@ default linewidth 2\n", 0), 0u);
   EXPECT_NE(grace.find("@ yaxis label \"Absorption [arb.]\"\n@TYPE xy\n@ view 0.15 0.15 0.75 "
                        "0.85\n@ legend off\n@ s0\n-1.00000000000000E+001 1.25000000000000E-002\n"),
             std::string::npos)

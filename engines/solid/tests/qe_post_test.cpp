@@ -8,6 +8,7 @@
 #include "engines/solid/tests/solid_fixture.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
+#include "model/run_time_text.h"
 
 namespace solid {
 namespace {
