@@ -22,10 +22,11 @@ using ui::Kind;
 
 const ui::Row kRows[] = {
     {Kind::Image, "ImageGraph", "", {8, 8, 601, 502}},
-    {Kind::Label, "Label1", "", {8, 521, 92, 13}, "Fermi Energy [eV]"},
-    {Kind::Edit, "EditFermi", "", {104, 518, 121, 21}, "", {}, ui::kReadOnly},
-    {Kind::Label, "Label2", "", {248, 521, 92, 13}, "Edge Energy [eV]"},
-    {Kind::Edit, "EditEdge", "", {343, 518, 121, 21}, "", {}, ui::kReadOnly},
+    // A little wider than designed: the labels' texts are longer in this platform's font.
+    {Kind::Label, "Label1", "", {8, 521, 106, 13}, "Fermi Energy [eV]"},
+    {Kind::Edit, "EditFermi", "", {116, 518, 121, 21}, "", {}, ui::kReadOnly},
+    {Kind::Label, "Label2", "", {246, 521, 104, 13}, "Edge Energy [eV]"},
+    {Kind::Edit, "EditEdge", "", {352, 518, 121, 21}, "", {}, ui::kReadOnly},
     {Kind::Button, "ButtonClose", "", {534, 516, 75, 25}, "Close"},
     {Kind::OpenDialog, "OpenDialog1"},
 };
