@@ -92,6 +92,21 @@ const std::vector<std::string>& dosHeader() {
   return lines;
 }
 
+}  // namespace
+
+std::vector<std::string> GraceCurveHeader(const std::string& yLabel) {
+  std::vector<std::string> lines = dosHeader();
+  for (const std::string& text :
+       {std::string("@ xaxis label \"Energy [eV]\""), "@ yaxis label \"" + yLabel + "\"",
+        std::string("@TYPE xy"), std::string("@ view 0.15 0.15 0.75 0.85"),
+        std::string("@ legend off"), std::string("@ s0")}) {
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+namespace {
+
 void widenByTenth(GraceBox& box) {
   box.ymin -= 0.1 * (box.ymax - box.ymin);
   box.ymax += 0.1 * (box.ymax - box.ymin);
@@ -263,12 +278,7 @@ bool PlotDos(const std::string& data, const std::string& grace, const std::strin
   if (!load(data, "ERROR: failed to load dos file.", input)) return false;
   const double ef = fermiOf(pwout);
   box = GraceBox{};
-  std::vector<std::string> lines = dosHeader();
-  for (const char* text :
-       {"@ xaxis label \"Energy [eV]\"", "@ yaxis label \"DOS [states/spin/eV]\"", "@TYPE xy",
-        "@ view 0.15 0.15 0.75 0.85", "@ legend off", "@ s0"}) {
-    lines.push_back(text);
-  }
+  std::vector<std::string> lines = GraceCurveHeader("DOS [states/spin/eV]");
   try {
     for (std::size_t i = 0; i < input.size(); ++i) {
       if (blankOrComment(input[i])) continue;

@@ -106,6 +106,9 @@ std::vector<TQEBand> ReadBandsFile(const std::string& file);
 [[nodiscard]] bool PlotPotential(const std::string& data, const std::string& grace,
                                  const std::string& pwout, GraceBox& box);
 [[nodiscard]] bool PlotESM1(const std::string& data, const std::string& grace, GraceBox& box);
+// The header of a one-curve Grace graph over energies (eV) with the y label, up to its set
+// line "@ s0" (the DOS and the XAFS spectrum).
+std::vector<std::string> GraceCurveHeader(const std::string& yLabel);
 // The largest macroscopic average of potential.dat less the Fermi energy, "%7.2f" (eV);
 // "N/A" when the file is missing or damaged (a message then).
 std::string EstimateWorkFunction(const std::string& pwout, const std::string& potential);

@@ -54,25 +54,7 @@ bool WriteXafsGraph(const std::string& spectrum, const std::string& grace, Grace
     model::ShowMessage("ERROR: failed to load the FDMNES output file.");
     return false;
   }
-  std::vector<std::string> lines = {"#generated from Quorvalen",
-                                    "#@ title \"\"",
-                                    "@ default linewidth 2",
-                                    "@ frame linewidth 3",
-                                    "@ xaxis tick on",
-                                    "@ xaxis tick major color 1",
-                                    "@ xaxis ticklabel char size 1.5",
-                                    "@ yaxis ticklabel char size 1.5",
-                                    "@ xaxis label char size 1.5",
-                                    "@ yaxis label char size 1.5",
-                                    "@TYPE xy",
-                                    "@ legend off",
-                                    "@ frame linewidth 2",
-                                    "@ xaxis label \"Energy [eV]\"",
-                                    "@ yaxis label \"Absorption [arb.]\"",
-                                    "@TYPE xy",
-                                    "@ view 0.15 0.15 0.75 0.85",
-                                    "@ legend off",
-                                    "@ s0"};
+  std::vector<std::string> lines = GraceCurveHeader("Absorption [arb.]");
   GraceBox b{1, 0, 0, 0};
   for (std::size_t i = 1; i < input.size(); ++i) {
     if (input[i].starts_with("#")) continue;

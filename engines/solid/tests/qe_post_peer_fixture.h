@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engines/solid/qe_keywords.h"
@@ -17,6 +18,13 @@
 #include "model/hooks.h"
 
 namespace solid::testing {
+
+inline std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 class QEPostPeerTest : public SolidTest {
  protected:

@@ -14,14 +14,8 @@ namespace solid {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::linesOf;
 using testing::QEPostPeerTest;
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // The counts and the values (as texts) of a cube file.
 struct Cube {

@@ -12,14 +12,8 @@
 namespace solid {
 namespace {
 
+using testing::linesOf;
 using testing::QEPostPeerTest;
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 TEST_F(QEPostPeerTest, BandsDosAndPotentialPictures) {
   testing::storePrimitiveSilicon();
