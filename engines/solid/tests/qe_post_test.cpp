@@ -4,8 +4,10 @@
 
 #include <sstream>
 
+#include "engines/solid/qe.h"
 #include "engines/solid/qe_post.h"
 #include "engines/solid/tests/solid_fixture.h"
+#include "model/hooks.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/run_time_text.h"
@@ -375,6 +377,36 @@ TEST_F(QEPostTest, PotentialFileAndWorkFunction) {
   m_messages.clear();
   EXPECT_EQ(EstimateWorkFunction("", put("bad.dat", "1 2 3\n1 2\n")), "N/A");
   EXPECT_EQ(m_messages, std::vector<std::string>{path("bad.dat") + ":2: expected 3 columns, found 2"});
+}
+
+TEST_F(QEPostTest, DensityStopsBeforeWritingWhenRefusedOrDeclined) {
+  writeFile(m_dir / "run" / "xj.save" / "data-file-schema.xml", "<qes/>");
+  writeFile(m_dir / "run" / "3drho.cube", "old");
+  writeFile(m_dir / "empty" / "note.txt", "");
+  std::string folder;
+  qePostHooks().chooseFolder = [&](const std::string&, const std::string&) {
+    return std::optional<std::string>(folder);
+  };
+  const model::Hooks saved = model::hooks();
+  std::vector<std::string> questions;
+  model::hooks().askYesNo = [&](const std::string& q) {
+    questions.push_back(q);
+    return false;
+  };
+  folder = path("empty");
+  TQE::ElectronDensity();
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_NE(m_messages[0].find("data-file.xml was not found"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "empty" / "3drho.ppin"));
+
+  folder = path("run");
+  TQE::ElectronDensity();
+  EXPECT_EQ(questions, std::vector<std::string>{"Are you sure you want to overwrite " +
+                                                path("run/3drho.cube") + "?"});
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "run" / "3drho.ppin"));
+  EXPECT_EQ(readFile(m_dir / "run" / "3drho.cube"), "old");
+  model::hooks() = saved;
+  qePostHooks() = QEPostHooks{};
 }
 
 }  // namespace
