@@ -11,6 +11,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "model/current_file.h"
+#include "model/messages.h"
 #include "model/program_paths.h"
 #include "ui/dialogs.h"
 #include "ui/headless_event_loop.h"
@@ -96,9 +97,13 @@ TEST_F(QEMenuTest, ResultsAndFdmnesItems) {
   setup->ButtonCancel->userClick();
   const std::string savedPath = model::FDMNESPath;
   model::FDMNESPath = work.file("fdmnes_linux64");
-  dialogs.answerMessage(ui::mrOk);
+  std::vector<std::string> messages;
+  const auto handler =
+      model::messageHandlers().add([&](const std::string& text) { messages.push_back(text); });
   EXPECT_TRUE(main.item("FDMNESRun").userClick());
-  EXPECT_EQ(dialogs.messages().back(), "ERROR: " + work.file("fdmnes_linux64") + " was not found.");
+  model::messageHandlers().remove(handler);
+  EXPECT_EQ(messages,
+            std::vector<std::string>{"ERROR: " + work.file("fdmnes_linux64") + " was not found."});
   EXPECT_FALSE(work.exists("cu.fdmnes"));
   model::FDMNESPath = savedPath;
 
