@@ -1,12 +1,78 @@
-// The main window's Quantum ESPRESSO items: the keyword dialog, the run and the output file.
+// The main window's Quantum ESPRESSO and FDMNES items: the keyword dialogs, the runs, the
+// output file and the results of finished runs.
+#include "engines/md/cell/run_utilities.h"
+#include "engines/solid/fdmnes.h"
+#include "engines/solid/forms/form_fdmnes_keywords.h"
+#include "engines/solid/forms/form_fdmnes_xafs.h"
 #include "engines/solid/forms/form_kpath.h"
+#include "engines/solid/forms/form_qe_band_structure.h"
 #include "engines/solid/forms/form_qe_keywords.h"
 #include "engines/solid/qe.h"
+#include "engines/solid/qe_post.h"
 #include "engines/solid/qe_run.h"
 #include "mainwindow/form_main.h"
+#include "model/program_paths.h"
+#include "model/redraw.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
+
+namespace {
+
+// The result windows are made on first use, one instance each for the program's life.
+template <typename Window>
+Window& resultWindow() {
+  if (auto* form = ui::app().form<Window>()) return *form;
+  return ui::app().CreateForm<Window>();
+}
+
+void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
+  solid::QEPostHooks& post = solid::qePostHooks();
+  post.chooseFolder = [](const std::string& caption, const std::string& initialDir) {
+    return ui::app().dialogs().folderDialog(caption, initialDir);
+  };
+  post.chooseOpenFile = [&main](const std::string& title, const std::string& initialDir,
+                               const std::string& fileName, const std::string& filter) {
+    main.OpenDialog1->SetTitle(title);
+    main.OpenDialog1->SetInitialDir(initialDir);
+    main.OpenDialog1->SetFileName(fileName);
+    main.OpenDialog1->SetFilter(filter);
+    main.OpenDialog1->SetFilterIndex(1);
+    return main.OpenDialog1->Execute() ? main.OpenDialog1->FileName() : std::string();
+  };
+  post.showLowdinCharges = [&main] {
+    main.Check1->SetChecked(true);
+    main.NumCombo->SetItemIndex(main.NumCombo->Items().IndexOf("Lowdin Charge"));
+    model::Redraw();
+  };
+  handlers["impQEElectronDensity"] = [] { runGuarded([] { solid::TQE::ElectronDensity(); }); };
+  handlers["impQELowdinCharge"] = [] { runGuarded([] { solid::TQE::LowdinCharge(); }); };
+  const std::pair<const char*, solid::TQEAnalysis> analyses[] = {
+      {"impQEband", solid::QEAnalysisBand},
+      {"impQEdos", solid::QEAnalysisDOS},
+      {"impQEpotential", solid::QEAnalysisPotential},
+      {"impQEesm1", solid::QEAnalysisESM1}};
+  for (const auto& entry : analyses) {
+    const solid::TQEAnalysis kind = entry.second;
+    handlers[entry.first] = [kind] {
+      runGuarded([kind] { resultWindow<solid::TFormQEBandStructure>().Setup(kind); });
+    };
+  }
+  handlers["FDMNESParam"] = [&main] {
+    auto& dialog = resultWindow<solid::TFormFDMNESKeywords>();
+    dialog.selectedAtomText = [&main] { return main.no->Text(); };
+    dialog.Setup();
+  };
+  handlers["FDMNESRun"] = [] {
+    if (!md::CheckFileExistence(model::FDMNESPath, false)) return;
+    runGuarded([] { solid::StartFDMNES(); });
+  };
+  handlers["impFDMNESxafs"] = [] {
+    runGuarded([] { resultWindow<solid::TFormFDMNESxafs>().Setup(); });
+  };
+}
+
+}  // namespace
 
 void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
   // The dialog is made after the main window, so it is looked up when used.
@@ -35,6 +101,7 @@ void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
   handlers["QELog"] = [this] {
     EditOutputFile(".pwout", "PWscf Output File(*.pwout)|*.pwout*|All(*.*)|*.*");
   };
+  addQEResultMenus(*this, handlers);
 }
 
 }  // namespace mainwindow

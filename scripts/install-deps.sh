@@ -96,6 +96,9 @@ packages=(
   # the ray tracer our POV-Ray scenes are rendered with
   povray
   povray-includes
+  # the plane-wave results' graphs: gracebat draws them, mogrify scales the pictures
+  grace
+  imagemagick
 )
 
 missing=()

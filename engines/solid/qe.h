@@ -59,6 +59,15 @@ class TQE {
   // file is missing or prints none.
   static double GetFermiEnergyQE(const std::string& file);
 
+  // The post-processing of a finished run, each in the output folder the user picks
+  // (qe_post.h's hooks): the electron density as a cube through pp.x, completed and opened;
+  // the Löwdin charges of the output's structure through projwfc.x, into the store's Löwdin
+  // set. Every failure shows its message and ends the operation.
+  static void ElectronDensity();
+  static void LowdinCharge();
+  // See CompleteCubeGridFile of qe_post.h.
+  [[nodiscard]] static bool CompleteCubeGrid(const std::string& input, const std::string& output);
+
   // The number after the first "=" of the line; throws model::ConvertError when it is none.
   static double GetFloat(const std::string& line);
   // Reads CurrentFile as a pw.x input into the main molecule, the MD cell and the keyword

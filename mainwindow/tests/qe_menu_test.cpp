@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/solid/forms/form_fdmnes_keywords.h"
 #include "engines/solid/forms/form_kpath.h"
 #include "engines/solid/forms/form_qe_keywords.h"
 #include "engines/solid/qe_keywords.h"
@@ -10,6 +11,8 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "model/current_file.h"
+#include "model/messages.h"
+#include "model/program_paths.h"
 #include "ui/dialogs.h"
 #include "ui/headless_event_loop.h"
 #include "ui/std_controls.h"
@@ -64,6 +67,50 @@ TEST_F(QEMenuTest, SetupStartAndTheOutputFile) {
   ASSERT_FALSE(dialogs.asked().empty());
   EXPECT_EQ(dialogs.asked().back().file.fileName, "si.pwout");
   EXPECT_EQ(dialogs.asked().back().file.filter, "PWscf Output File(*.pwout)|*.pwout*|All(*.*)|*.*");
+}
+
+TEST_F(QEMenuTest, ResultsAndFdmnesItems) {
+  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+  auto& main = *app->form<TFormMain>();
+  main.Show();
+  for (const char* name : {"impQEElectronDensity", "impQELowdinCharge", "impQEband", "impQEdos",
+                           "impQEpotential", "impQEesm1", "FDMNESParam", "FDMNESRun",
+                           "impFDMNESxafs"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(main.item(name).Enabled());
+  }
+  model::CurrentFile = work.file("cu.xyz");
+  model::SplitCurrentFile();
+
+  // The density asks for the run's folder first; Cancel ends it.
+  dialogs.answerFolder(std::nullopt);
+  EXPECT_TRUE(main.item("impQEElectronDensity").userClick());
+  ASSERT_EQ(dialogs.asked().size(), 1u);
+  EXPECT_EQ(dialogs.asked()[0].input.caption,
+            "Select output directory (*_qe_data) for Quantum ESPRESSO");
+
+  // FDMNES Setup opens beside the main window; a run without the program is refused.
+  EXPECT_TRUE(main.item("FDMNESParam").userClick());
+  auto* setup = app->form<solid::TFormFDMNESKeywords>();
+  ASSERT_NE(setup, nullptr);
+  EXPECT_TRUE(setup->Visible());
+  setup->ButtonCancel->userClick();
+  const std::string savedPath = model::FDMNESPath;
+  model::FDMNESPath = work.file("fdmnes_linux64");
+  std::vector<std::string> messages;
+  const auto handler =
+      model::messageHandlers().add([&](const std::string& text) { messages.push_back(text); });
+  EXPECT_TRUE(main.item("FDMNESRun").userClick());
+  model::messageHandlers().remove(handler);
+  EXPECT_EQ(messages,
+            std::vector<std::string>{"ERROR: " + work.file("fdmnes_linux64") + " was not found."});
+  EXPECT_FALSE(work.exists("cu.fdmnes"));
+  model::FDMNESPath = savedPath;
+
+  // The XAFS window proposes <base>_conv.txt.
+  dialogs.answerFile(std::nullopt);
+  EXPECT_TRUE(main.item("impFDMNESxafs").userClick());
+  EXPECT_EQ(dialogs.asked().back().file.fileName, "cu_conv.txt");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // libFuzzer target for one Quantum ESPRESSO reader, chosen by QV_FUZZ_KIND: "pwin", "pwout",
-// "fermi" (the Fermi energy of an output), or "pos" / "cel" (the other file of the pair fixed,
-// two atoms). Any outcome but a crash or a sanitizer report is fine.
+// "fermi" (the Fermi energy of an output), "pos" / "cel" (the other file of the pair fixed,
+// two atoms), or the post-processing files: "lowdin" (projwfc.x's log, two Si atoms),
+// "cube", "bands", "dos", "potential" (average.x's log or avg.dat), "esm1" (joined), "conv"
+// and "bav" (FDMNES's spectrum and energies). Any outcome but a crash or a sanitizer report
+// is fine.
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,9 +13,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "engines/solid/fdmnes.h"
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/pw_output_reader.h"
+#include "engines/solid/qe_post.h"
 #include "model/debug_log.h"
 #include "model/messages.h"
 
@@ -48,6 +53,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)solid::readPwoutFile(input);
     } else if (kind == "fermi") {
       (void)solid::TQE::GetFermiEnergyQE(input);
+    } else if (kind == "lowdin") {
+      solid::QEValences valences;
+      valences.speciesCount = 1;
+      valences.valence["si"] = 4;
+      (void)solid::ReadLowdinCharges(input, valences, 2);
+    } else if (kind == "cube") {
+      (void)solid::CompleteCubeGridFile(input, scratch("out.cube"));
+    } else if (kind == "bands" || kind == "dos" || kind == "potential" || kind == "esm1" ||
+               kind == "conv") {
+      solid::GraceBox box;
+      const std::string grace = scratch("xvg");
+      if (kind == "bands") (void)solid::PlotBands(input, grace, "", box);
+      if (kind == "dos") (void)solid::PlotDos(input, grace, "", box);
+      if (kind == "esm1") (void)solid::PlotESM1(input, grace, box);
+      if (kind == "conv") (void)solid::WriteXafsGraph(input, grace, box);
+      if (kind == "potential") {
+        const std::string potential = scratch("potential.dat");
+        if (solid::MakePotentialFile(input, input, potential)) {
+          (void)solid::PlotPotential(potential, grace, "", box);
+          (void)solid::EstimateWorkFunction("", potential);
+        }
+      }
+    } else if (kind == "bav") {
+      (void)solid::ReadFermiEnergy(input);
+      (void)solid::ReadEdgeEnergy(input);
     } else {
       static const std::string pos = scratch("fixed.pos"), cel = scratch("fixed.cel");
       static const bool written = [] {

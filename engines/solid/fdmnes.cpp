@@ -1,0 +1,267 @@
+// The FDMNES input written from the model and its cell, and the start of a run.
+#include "engines/solid/fdmnes.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "engines/md/cell/md_cell.h"
+#include "engines/md/cell/run_utilities.h"
+#include "engines/solid/qe_run.h"
+#include "fileio/atomic_file.h"
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/job_queue.h"
+#include "model/md_cell.h"
+#include "model/messages.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/program_paths.h"
+#include "model/run_time_text.h"
+#include "model/store_symbols.h"
+#include "model/view_frame.h"
+#include "platform/batch_name.h"
+
+namespace solid {
+
+namespace fs = std::filesystem;
+
+FDMNESKeywords& fdmnesKeywords() {
+  static FDMNESKeywords keywords;
+  return keywords;
+}
+
+void SetDefaultParams(TFDMNESParam& param) { param = TFDMNESParam{}; }
+
+bool IsDebugMode() { return fdmnesKeywords().ParamSave.Debug; }
+
+namespace {
+
+bool readNumber(const std::string& text, double& value) {
+  try {
+    value = model::StrToFloatDot(model::Trim(text));
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The model in its own frame, atom 1 at its anchor, while it lives.
+class OwnFrame {
+ public:
+  OwnFrame() {
+    model::CalcViewAngles();
+    model::UnrotateMolecule();
+    model::ShiftToAtom1Anchor(1);
+  }
+  ~OwnFrame() {
+    model::ShiftToAtom1Anchor(2);
+    model::RotateMoleculeToView(1);
+  }
+  OwnFrame(const OwnFrame&) = delete;
+  OwnFrame& operator=(const OwnFrame&) = delete;
+};
+
+std::string general(double v) { return model::FloatToStrDot(v); }
+
+std::string joined(const std::string& folder, const std::string& name) {
+  return (fs::path(folder) / name).string();
+}
+
+void saveLines(const std::vector<std::string>& lines, const std::string& path) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  fileio::writeFileAtomically(path, text);
+}
+
+}  // namespace
+
+std::vector<std::string> FDMNESParamErrors(const TFDMNESParam& p, int atomCount) {
+  std::vector<std::string> errors;
+  double low = 0, high = 0, radius = 0;
+  // A bound that is no number would pass as 0 and stop the writer later.
+  const bool bounds = readNumber(p.RangeLow, low) && readNumber(p.RangeHigh, high);
+  if (!bounds || low >= high) errors.push_back("ERROR: invalid range.");
+  if (!readNumber(p.Radius, radius) || radius <= 0) errors.push_back("ERROR: invalid radius.");
+  if (p.TargetAtom < 1 || p.TargetAtom > atomCount) {
+    errors.push_back("ERROR: invalid target atom.");
+  }
+  return errors;
+}
+
+std::string FDMNESRangeLine(const TFDMNESParam& p) {
+  double low = 0, high = 0;
+  if (!readNumber(p.RangeLow, low) || !readNumber(p.RangeHigh, high)) {
+    throw std::runtime_error("ERROR: invalid range.");
+  }
+  if (low < 0 && high > 10) return p.RangeLow + " 0.2 0.0 0.5 10. 1. " + p.RangeHigh;
+  return p.RangeLow + " 0.5 " + p.RangeHigh;
+}
+
+std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::string& base) {
+  std::vector<std::string> lines = {"Absorber", std::to_string(p.TargetAtom), "Filout", base,
+                                    "Range",    FDMNESRangeLine(p)};
+  if (p.Definition == 1) lines.push_back("Energpho");
+  for (const std::string& text : {std::string("Edge"), p.Edge, std::string("Radius"), p.Radius})
+    lines.push_back(text);
+  if (p.LDOS) {
+    lines.push_back("Density");
+    lines.push_back(" state_all");
+  }
+  if (p.Method == 0) lines.push_back("Green");
+  lines.push_back("Crystal");
+  if (p.Debug) {
+    for (const char* text : {"3.61 3.61 3.61 90 90 90", "29 0.0 0.0 0.0", "29 0.5 0.5 0.0",
+                             "29 0.0 0.5 0.5", "29 0.5 0.0 0.5"}) {
+      lines.push_back(text);
+    }
+  } else {
+    const OwnFrame frame;
+    const char* const axes = "xyz";
+    for (int k = 0; k < 3; ++k)
+      model::WriteDebugLog(std::string("cellorg") + axes[k] + " " + general(model::MDCellOrigin[k]));
+    for (int v = 0; v < 3; ++v)
+      for (int k = 0; k < 3; ++k)
+        model::WriteDebugLog("cellvec" + std::to_string(v + 1) + axes[k] + " " +
+                             general(model::MDCellVectors[v][k]));
+    double a, b, c, alpha, beta, gamma;
+    (void)md::TMD::GetLengthAngles(a, b, c, alpha, beta, gamma);
+    lines.push_back(general(a) + " " + general(b) + " " + general(c) + " " + general(alpha) +
+                    " " + general(beta) + " " + general(gamma));
+    const model::MoleculeStore& s = model::Store();
+    for (int i = 1; i <= model::moleculeAtomCount(); ++i) {
+      const TVector3 f = md::TMD::GetFractionalCoordinate({s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
+      lines.push_back(std::to_string(s.AtomElement[i]) + " " + general(f.x) + " " +
+                      general(f.y) + " " + general(f.z));
+    }
+  }
+  if (p.Convolution) lines.push_back("Convolution");
+  lines.push_back("End");
+  return lines;
+}
+
+void MakeInputFile(const std::string& path) {
+  FDMNESKeywords& keywords = fdmnesKeywords();
+  if (keywords.bFirstTime) {
+    keywords.bFirstTime = false;
+    SetDefaultParams(keywords.ParamSave);
+  }
+  model::SplitCurrentFile();
+  std::vector<std::string> lines;
+  try {
+    lines = FDMNESInputLines(keywords.ParamSave, model::CurrentBaseName);
+  } catch (const std::exception& e) {
+    model::ShowMessage(e.what());
+    return;
+  }
+  try {
+    saveLines(lines, path);
+  } catch (const std::exception&) {
+    model::ShowMessage("ERROR: failed to generate " + path);
+  }
+}
+
+std::vector<std::string> FDMNESBatchLines(const std::string& folder, const std::string& program,
+                                          const std::string& appPath, const std::string& log) {
+  const auto quoted = [](const std::string& name) {
+    return "\"" + platform::batchName(name, platform::BatchQuoting::Quoted) + "\"";
+  };
+  const std::string programFolder = fs::path(program).parent_path().string();
+  return {"@echo off",
+          "echo ******************************",
+          "echo **  FDMNES Start            **",
+          "echo ******************************",
+          "@echo on",
+          "cd " + quoted(folder),
+          "copy " + quoted(joined(programFolder, "spacegroup.txt")) + " .",
+          "copy " + quoted(joined(programFolder, "xsect.dat")) + " .",
+          quoted(program) + " | " + quoted(appPath + "lommerin") + " " + quoted(log),
+          "@echo off",
+          "echo ******************************",
+          "echo **  FDMNES End              **",
+          "echo ******************************",
+          "echo Exit in 10 seconds.",
+          "ping -n 10 localhost > nul"};
+}
+
+namespace {
+
+bool askOverwrite(const QEStartHooks& hooks, const std::string& name) {
+  const std::string text = model::Language == "JP"
+                               ? name + "を上書きしますか ? "
+                               : "Are you sure you want to overwrite " + name + "?";
+  return hooks.askYesNo && hooks.askYesNo(text);
+}
+
+void startRun() {
+  const QEStartHooks& hooks = qeStartHooks();
+  const bool jp = model::Language == "JP";
+  if (hooks.superimposeOn && hooks.superimposeOn()) {
+    model::ShowMessage(jp ? "重ね合わせ中は計算できません" : "Cannot calculate");
+    return;
+  }
+  if (!md::CellExists) {
+    model::ShowMessage("ERROR: simulation cell is not set.");
+    return;
+  }
+  if (IsDebugMode()) model::ShowMessage("WARNING: Run with debug mode.");
+  if (model::Store().MoleculeChanged > 0) {
+    if (!hooks.askYesCancel || !hooks.askYesCancel(model::GetMoleculeChangedPrompt())) return;
+    if (!fileio::savefile_c()) return;
+  }
+  model::SplitCurrentFile();
+  const std::string folder = model::CurrentFolder, base = model::CurrentBaseName;
+  const std::string input = joined(folder, base + ".fdmnes"), batch = joined(folder, base + ".bat"),
+                    log = joined(folder, base + ".fdmnes.log");
+  // The names are checked before anything is asked or written.
+  std::vector<std::string> batchLines;
+  try {
+    batchLines = FDMNESBatchLines(folder, model::FDMNESPath, model::AppPath, log);
+  } catch (const platform::UnsafeBatchNameError& e) {
+    model::ShowMessage(e.what());
+    return;
+  }
+  if (model::FileExists(input) && !askOverwrite(hooks, base + ".fdmnes")) return;
+  if (model::FileExists(joined(folder, base + "_conv.txt")) &&
+      !askOverwrite(hooks, base + "_conv.txt")) {
+    return;
+  }
+  std::error_code ec;
+  fs::remove(input, ec);
+  MakeInputFile(input);
+  if (!md::CheckFileExistence(input, false)) return;
+  const std::string list = joined(folder, "fdmfile.txt");
+  try {
+    saveLines({" 1", base + ".fdmnes"}, list);
+  } catch (const std::exception&) {
+    model::ShowMessage("ERROR: failed to generate fdmfile.txt.");
+  }
+  if (!md::CheckFileExistence(list, false)) return;
+  try {
+    saveLines(batchLines, batch);
+  } catch (const std::exception&) {
+    // A batch left from an earlier run would start with other names.
+    model::ShowMessage("Error: Failed to save batch file for FDMNES.");
+    return;
+  }
+  if (hooks.runWithJM && hooks.runWithJM()) {
+    model::SubmitJobToQueue(5, 1, model::UserName, batch);
+    return;
+  }
+  model::ExecNoWait("", "\"" + batch + "\"", 1);
+}
+
+}  // namespace
+
+void StartFDMNES() {
+  try {
+    startRun();
+  } catch (const std::exception&) {
+    model::ShowMessage("ERROR: failed to start FDMNES.");
+  }
+}
+
+}  // namespace solid

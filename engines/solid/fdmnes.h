@@ -1,0 +1,67 @@
+// FDMNES, the X-ray absorption engine: its settings, the input written from the model and its
+// cell, the run's list file and batch, the start, and the readers of the spectrum it leaves.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engines/solid/qe_post.h"
+
+namespace solid {
+
+struct TFDMNESParam {
+  int TargetAtom = 1;             // the absorbing atom, 1 .. AtomCount
+  int Method = 0;                 // 0 multiple scattering, muffin-tin; 1 finite differences
+  int Definition = 0;             // energies: 0 relative to the edge, 1 photon energy
+  std::string Edge = "K";         // "K" or "L"
+  std::string RangeLow = "-10.0";   // eV
+  std::string RangeHigh = "40.0";   // eV
+  std::string Radius = "3.0";       // cluster radius, Å
+  bool Convolution = true;
+  bool LDOS = false;
+  bool Debug = false;  // writes a copper test cell instead of the model
+
+  friend bool operator==(const TFDMNESParam&, const TFDMNESParam&) = default;
+};
+
+// The settings in force for the program's life (not stored on disk).
+struct FDMNESKeywords {
+  TFDMNESParam ParamSave;
+  bool bFirstTime = true;
+};
+FDMNESKeywords& fdmnesKeywords();
+
+void SetDefaultParams(TFDMNESParam& param);
+bool IsDebugMode();
+// The messages of the checks Set makes ("ERROR: invalid range.", "ERROR: invalid radius.",
+// "ERROR: invalid target atom."); empty when the settings may be kept.
+std::vector<std::string> FDMNESParamErrors(const TFDMNESParam& param, int atomCount);
+// The range line: steps of 0.2 eV up to 0, 0.5 eV up to 10 and 1 eV beyond for a range from
+// below 0 to above 10, else one step of 0.5 eV.
+std::string FDMNESRangeLine(const TFDMNESParam& param);
+// The input's lines for the settings and the model in its own frame (the view is put back
+// afterwards). Throws std::runtime_error with the message for a bound that is no number or
+// a cell without volume; the model is as before then.
+std::vector<std::string> FDMNESInputLines(const TFDMNESParam& param, const std::string& base);
+// Writes the input of the saved settings and the model for CurrentFile's base name; a failure
+// shows its message ("ERROR: failed to generate " + path) and writes nothing.
+void MakeInputFile(const std::string& path);
+// The batch lines of a run in `folder`. Throws platform::UnsafeBatchNameError for a name that
+// cannot stand in a batch line.
+std::vector<std::string> FDMNESBatchLines(const std::string& folder, const std::string& program,
+                                          const std::string& appPath, const std::string& log);
+// Prepares and starts a run of the current model beside CurrentFile, directly or through the
+// job manager (the windows' answers through qeStartHooks()). Every refusal shows its
+// message and starts nothing.
+void StartFDMNES();
+
+// The XAFS window's readers: the last "Efermi = … eV" / "E_edge = … eV" of FDMNES's _bav.txt
+// (0 when none; a file that cannot be read shows "ERROR: unable to load " + path).
+double ReadFermiEnergy(const std::string& path);
+double ReadEdgeEnergy(const std::string& path);
+// The Grace file of a _conv.txt spectrum with its world box; false after the message (a
+// damaged line names its file and line) and nothing written.
+[[nodiscard]] bool WriteXafsGraph(const std::string& spectrum, const std::string& grace,
+                                  GraceBox& box);
+
+}  // namespace solid

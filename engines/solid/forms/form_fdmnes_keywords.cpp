@@ -1,0 +1,172 @@
+#include "engines/solid/forms/form_fdmnes_keywords.h"
+
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+#include "ui/dialogs.h"
+#include "ui/events.h"
+#include "ui/list_controls.h"
+#include "ui/rows.h"
+#include "ui/std_controls.h"
+
+namespace solid {
+
+namespace {
+
+using ui::Kind;
+
+const char* const kMethods[] = {"Full Multi Scattering + Muffin-Tin",
+                                "Finite Difference Method + Full-Potential"};
+const char* const kDefinitions[] = {"E_edge", "Photon Energy"};
+
+const ui::Row kRows[] = {
+    {Kind::Label, "LabelTargetAtom", "", {8, 12, 80, 13}, "Target Atom"},
+    {Kind::Edit, "EditTargetAtom", "", {104, 8, 96, 21}, "", {}, ui::kReadOnly},
+    {Kind::Button, "ButtonSetAtom", "", {208, 6, 81, 25}, "Set Atom"},
+    {Kind::Label, "LabelEdge", "", {8, 42, 80, 13}, "Edge"},
+    {Kind::ComboBox, "ComboBoxEdge", "", {104, 38, 57, 21}, "", {}, ui::kDropDownList},
+    {Kind::Label, "LabelRange", "", {8, 72, 80, 13}, "Range [eV]"},
+    {Kind::Edit, "EditRangeLow", "", {104, 68, 57, 21}},
+    {Kind::Label, "LabelRangeBar", "", {166, 72, 16, 13}, " - "},
+    {Kind::Edit, "EditRangeHigh", "", {184, 68, 57, 21}},
+    {Kind::Label, "LabelRadius", "", {8, 102, 112, 13}, "Cluster Radius [A]"},
+    {Kind::Edit, "EditRadius", "", {124, 98, 57, 21}},
+    {Kind::RadioGroup, "RadioGroupMethod", "", {8, 128, 281, 65}, "Method", kMethods},
+    {Kind::CheckBox, "CheckBoxConvolution", "", {8, 202, 120, 17}, "Convolution"},
+    {Kind::CheckBox, "CheckBoxLDOS", "", {150, 202, 120, 17}, "Calc LDOS"},
+    {Kind::RadioGroup, "RadioGroupDefinition", "", {8, 228, 281, 68}, "Definition for Energy",
+     kDefinitions},
+    {Kind::CheckBox, "CheckBoxDebug", "", {8, 302, 120, 17}, "Debug Mode"},
+    {Kind::Button, "ButtonDefault", "", {8, 344, 81, 25}, "Default"},
+    {Kind::Button, "ButtonSet", "", {108, 344, 81, 25}, "Set"},
+    {Kind::Button, "ButtonCancel", "", {208, 344, 81, 25}, "Cancel"},
+};
+
+}  // namespace
+
+TFormFDMNESKeywords::TFormFDMNESKeywords()
+    : ui::Form("FormFDMNESKeywords", "FDMNES Setup"),
+      ParamSave(fdmnesKeywords().ParamSave),
+      bFirstTime(fdmnesKeywords().bFirstTime) {
+  ui::Build(*this, kRows);
+  QV_BIND(EditTargetAtom);
+  QV_BIND(EditRangeLow);
+  QV_BIND(EditRangeHigh);
+  QV_BIND(EditRadius);
+  QV_BIND(ButtonSetAtom);
+  QV_BIND(ButtonDefault);
+  QV_BIND(ButtonSet);
+  QV_BIND(ButtonCancel);
+  QV_BIND(ComboBoxEdge);
+  QV_BIND(RadioGroupMethod);
+  QV_BIND(RadioGroupDefinition);
+  QV_BIND(CheckBoxConvolution);
+  QV_BIND(CheckBoxLDOS);
+  QV_BIND(CheckBoxDebug);
+  SetClientSize(297, 381);
+  SetBorderStyle(ui::TBorderStyle::Dialog);
+  ui::OnClick(*this, "RadioGroupDefinition",
+              [this] { changed([this] { ParamTemp.Definition = RadioGroupDefinition->ItemIndex(); }); });
+  ui::OnClick(*this, "RadioGroupMethod",
+              [this] { changed([this] { ParamTemp.Method = RadioGroupMethod->ItemIndex(); }); });
+  ui::OnClick(*this, "CheckBoxConvolution", [this] {
+    changed([this] { ParamTemp.Convolution = CheckBoxConvolution->Checked(); });
+  });
+  ui::OnClick(*this, "CheckBoxLDOS",
+              [this] { changed([this] { ParamTemp.LDOS = CheckBoxLDOS->Checked(); }); });
+  ui::OnClick(*this, "CheckBoxDebug",
+              [this] { changed([this] { ParamTemp.Debug = CheckBoxDebug->Checked(); }); });
+  ui::OnChange(*this, {"ComboBoxEdge"},
+               [this] { changed([this] { ParamTemp.Edge = ComboBoxEdge->Text(); }); });
+  ui::OnChange(*this, {"EditRadius"},
+               [this] { changed([this] { ParamTemp.Radius = EditRadius->Text(); }); });
+  ui::OnChange(*this, {"EditRangeLow"},
+               [this] { changed([this] { ParamTemp.RangeLow = EditRangeLow->Text(); }); });
+  ui::OnChange(*this, {"EditRangeHigh"},
+               [this] { changed([this] { ParamTemp.RangeHigh = EditRangeHigh->Text(); }); });
+  ui::OnClick(*this, "ButtonSetAtom", [this] { ButtonSetAtomClick(); });
+  ui::OnClick(*this, "ButtonSet", [this] { ButtonSetClick(); });
+  ui::OnClick(*this, "ButtonDefault", [this] { ButtonDefaultClick(); });
+  ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
+}
+
+void TFormFDMNESKeywords::SetDefaultParams() { solid::SetDefaultParams(ParamSave); }
+
+void TFormFDMNESKeywords::FillEdgeItems() {
+  ComboBoxEdge->Items().Clear();
+  ComboBoxEdge->Items().Add("K");
+  ComboBoxEdge->Items().Add("L");
+}
+
+bool TFormFDMNESKeywords::IsDebugMode() const { return ParamSave.Debug; }
+
+void TFormFDMNESKeywords::Setup() {
+  if (bFirstTime) {
+    bFirstTime = false;
+    SetDefaultParams();
+  }
+  if (ComboBoxEdge->Items().Count() == 0) FillEdgeItems();
+  ParamTemp = ParamSave;
+  UpdateControls();
+  Show();
+}
+
+void TFormFDMNESKeywords::MakeInputFile(const std::string& path) {
+  if (ComboBoxEdge->Items().Count() == 0) FillEdgeItems();
+  solid::MakeInputFile(path);
+}
+
+void TFormFDMNESKeywords::UpdateControls() {
+  m_updating = true;
+  CheckBoxConvolution->SetChecked(ParamTemp.Convolution);
+  CheckBoxLDOS->SetChecked(ParamTemp.LDOS);
+  CheckBoxDebug->SetChecked(ParamTemp.Debug);
+  ComboBoxEdge->SetItemIndex(ComboBoxEdge->Items().IndexOf(ParamTemp.Edge));
+  if (EditRangeLow->Text() != ParamTemp.RangeLow) EditRangeLow->SetText(ParamTemp.RangeLow);
+  if (EditRangeHigh->Text() != ParamTemp.RangeHigh) EditRangeHigh->SetText(ParamTemp.RangeHigh);
+  if (EditRadius->Text() != ParamTemp.Radius) EditRadius->SetText(ParamTemp.Radius);
+  // An atom outside the model has no symbol to show; Set refuses it.
+  const model::MoleculeStore& store = model::Store();
+  const int atom = ParamTemp.TargetAtom;
+  const std::string symbol =
+      atom >= 1 && atom <= store.AtomCount ? model::ElementSymbol[store.AtomElement[atom]] : "?";
+  EditTargetAtom->SetText(std::to_string(atom) + " (" + symbol + ")");
+  RadioGroupDefinition->SetItemIndex(ParamTemp.Definition);
+  RadioGroupMethod->SetItemIndex(ParamTemp.Method);
+  m_updating = false;
+}
+
+void TFormFDMNESKeywords::changed(const std::function<void()>& copy) {
+  if (m_updating) return;
+  copy();
+  UpdateControls();
+}
+
+void TFormFDMNESKeywords::ButtonSetAtomClick() {
+  const std::string text = selectedAtomText ? model::Trim(selectedAtomText()) : "";
+  changed([this, &text] { ParamTemp.TargetAtom = model::StrToIntDef(text, -1); });
+}
+
+bool TFormFDMNESKeywords::IsValidParams() {
+  const std::vector<std::string> errors = FDMNESParamErrors(ParamTemp, model::moleculeAtomCount());
+  for (const std::string& e : errors) ui::ShowMessage(e);
+  return errors.empty();
+}
+
+void TFormFDMNESKeywords::ButtonSetClick() {
+  if (!IsValidParams()) return;
+  ParamSave = ParamTemp;
+  Close();
+}
+
+void TFormFDMNESKeywords::ButtonDefaultClick() {
+  const std::string text = model::Language == "JP" ? "設定をデフォルトに戻しますか?" : "Reset settings?";
+  if (ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes) return;
+  SetDefaultParams();
+  ParamTemp = ParamSave;
+  UpdateControls();
+}
+
+}  // namespace solid

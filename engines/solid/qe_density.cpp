@@ -1,0 +1,407 @@
+// The electron density of a finished pw.x run as a cube file (pp.x) and the Löwdin charges of
+// its atoms (projwfc.x).
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "engines/solid/qe.h"
+#include "engines/solid/qe_post.h"
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/file_error.h"
+#include "model/file_reader.h"
+#include "model/line_ends.h"
+#include "model/messages.h"
+#include "model/hooks.h"
+#include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+#include "platform/process.h"
+
+namespace solid {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool isNumber(std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data() + (text[0] == '+' ? 1 : 0), end, value);
+  return result.ec == std::errc() && result.ptr == end;
+}
+
+// The next line of the buffer from `at` (without its line end); false at the end.
+bool nextLine(const std::string& text, std::size_t& at, std::string_view& line) {
+  if (at >= text.size()) return false;
+  std::size_t end = text.find('\n', at);
+  if (end == std::string::npos) end = text.size();
+  line = std::string_view(text).substr(at, end - at);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  at = end + 1;
+  return true;
+}
+
+// The first blank-separated field of the line and what follows it.
+bool firstField(std::string_view line, std::string_view& field, std::string_view& rest) {
+  std::size_t a = 0;
+  while (a < line.size() && isBlank(line[a])) ++a;
+  std::size_t b = a;
+  while (b < line.size() && !isBlank(line[b])) ++b;
+  if (a == b) return false;
+  field = line.substr(a, b - a);
+  rest = line.substr(b);
+  return true;
+}
+
+bool toInt(std::string_view text, long& value) {
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+std::string rightAligned(std::string_view text, std::size_t width) {
+  return text.size() >= width ? std::string(text)
+                              : std::string(width - text.size(), ' ') + std::string(text);
+}
+
+}  // namespace
+
+bool CompleteCubeGridFile(const std::string& input, const std::string& output) {
+  std::string text;
+  try {
+    text = model::ReadFileBytes(input);
+  } catch (const model::FileError&) {
+    return false;
+  }
+  std::size_t at = 0;
+  std::string_view line, field, rest;
+  std::string head;
+  for (int i = 0; i < 2; ++i) {
+    if (!nextLine(text, at, line)) return false;
+    head.append(line).push_back('\n');
+  }
+  long atoms = 0;
+  if (!nextLine(text, at, line) || !firstField(line, field, rest) || !toInt(field, atoms)) {
+    return false;
+  }
+  head.append(line).push_back('\n');
+  atoms = std::labs(atoms);
+  long counts[3];
+  for (long& n : counts) {
+    if (!nextLine(text, at, line) || !firstField(line, field, rest) || !toInt(field, n)) {
+      return false;
+    }
+    n = n > 0 ? n + 1 : n - 1;
+    // Grids beyond 5000 points an axis are no cube pp.x writes; they would only overflow.
+    if (std::labs(n) < 2 || std::labs(n) > 5000) return false;
+    char count[16];
+    const auto written = std::to_chars(count, count + sizeof count, n);
+    head.append(rightAligned(std::string_view(count, written.ptr - count), 5))
+        .append(rightAligned(model::Trim(rest), 36))
+        .push_back('\n');
+    n = std::labs(n);
+  }
+  for (long i = 0; i < atoms; ++i) {
+    if (!nextLine(text, at, line)) return false;
+    head.append(line).push_back('\n');
+  }
+  const std::size_t nx = counts[0], ny = counts[1], nz = counts[2];
+  const std::size_t ox = nx - 1, oy = ny - 1, oz = nz - 1;
+  const std::size_t expected = ox * oy * oz;
+  // Each old value as its offset in the text (48 bits) and its length (16 bits), so a large
+  // grid costs eight bytes a value.
+  std::vector<std::uint64_t> values;
+  values.reserve(expected);
+  for (std::size_t i = at; i < text.size();) {
+    while (i < text.size() && isBlank(text[i])) ++i;
+    if (i >= text.size()) break;
+    std::size_t j = i;
+    while (j < text.size() && !isBlank(text[j])) ++j;
+    if (values.size() == expected || j - i > 0xffff) return false;
+    if (!isNumber(std::string_view(text).substr(i, j - i))) return false;
+    values.push_back(static_cast<std::uint64_t>(i) << 16 | (j - i));
+    i = j;
+  }
+  if (values.size() != expected) return false;
+
+  const std::string temporary = output + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << head;
+    std::string buffer;
+    buffer.reserve(1 << 20);
+    std::size_t column = 0;
+    for (std::size_t x = 0; x < nx; ++x) {
+      for (std::size_t y = 0; y < ny; ++y) {
+        const std::size_t base = ((x % ox) * oy + y % oy) * oz;
+        for (std::size_t z = 0; z < nz; ++z) {
+          const std::uint64_t v = values[base + z % oz];
+          const std::string_view value(text.data() + (v >> 16), v & 0xffff);
+          if (value.size() < 13) buffer.append(13 - value.size(), ' ');
+          buffer.append(value);
+          if (++column == 6) {
+            buffer.push_back('\n');
+            column = 0;
+          }
+          if (buffer.size() > (1 << 20) - 64) {
+            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            buffer.clear();
+          }
+        }
+      }
+    }
+    if (column != 0) buffer.push_back('\n');
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (!out.flush()) {
+      out.close();
+      fs::remove(temporary);
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temporary, output, ec);
+  if (ec) fs::remove(temporary, ec);
+  return !ec;
+}
+
+bool TQE::CompleteCubeGrid(const std::string& input, const std::string& output) {
+  return CompleteCubeGridFile(input, output);
+}
+
+QEValences ReadValences(const std::vector<std::string>& lines) {
+  static const std::regex types("number of atomic types ");
+  static const std::regex table("atomic *species *valence");
+  QEValences result;
+  int row = -1;
+  for (const std::string& line : lines) {
+    if (std::regex_search(line, types)) {
+      std::string digits;
+      for (char c : line)
+        if (c >= '0' && c <= '9') digits += c;
+      result.speciesCount = digits.empty() ? 0 : model::StrToIntDef(digits.substr(0, 9), 0);
+    } else if (std::regex_search(line, table)) {
+      row = 0;
+    } else if (row >= 0 && row < result.speciesCount) {
+      std::istringstream fields(model::Trim(line));
+      std::string species, valence;
+      fields >> species >> valence;
+      species = model::LowerCase(species);
+      if (!result.valence.count(species)) {
+        result.valence[species] = model::StrToFloatDotDef(valence, 0);
+      }
+      ++row;
+    }
+  }
+  return result;
+}
+
+std::vector<double> ReadLowdinCharges(const std::string& logFile, const QEValences& valences,
+                                      int atomCount) {
+  std::ifstream in(logFile, std::ios::binary);
+  if (!in) throw model::FileError::fromErrno(logFile, "open");
+  static const std::regex state("^ *state .*: atom");
+  static const std::regex stateAtom("^.*atom *([0-9]+) .*$");
+  static const std::regex stateSpecies("^.*\\((.*)\\),.*$");
+  static const std::regex total("^ *Atom # *[0-9]*: total charge");
+  static const std::regex totalAtom("^.* ([0-9]+):.*$");
+  static const std::regex totalCharge("^.*total *charge *= *([^ ]+),.*$");
+  std::vector<std::string> species(static_cast<std::size_t>(std::max(atomCount, 0)));
+  std::vector<double> charges(species.size(), 0.0);
+  const auto atomOf = [&](const std::smatch& m, int lineNumber, const std::string& line) {
+    const long n = m.empty() ? -1 : std::strtol(m[1].str().substr(0, 9).c_str(), nullptr, 10);
+    if (n < 1 || n > atomCount) {
+      throw model::ParseError::expected(logFile, lineNumber,
+                                        "an atom number of 1 .. " + std::to_string(atomCount),
+                                        "\"" + model::Trim(line) + "\"");
+    }
+    return static_cast<std::size_t>(n - 1);
+  };
+  std::string line;
+  std::smatch m;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (std::regex_search(line, state)) {
+      if (!std::regex_match(line, m, stateAtom)) m = std::smatch();
+      const std::size_t atom = atomOf(m, number, line);
+      species[atom] =
+          std::regex_match(line, m, stateSpecies) ? model::LowerCase(model::Trim(m[1].str())) : "";
+    } else if (std::regex_search(line, total)) {
+      if (!std::regex_match(line, m, totalAtom)) m = std::smatch();
+      const std::size_t atom = atomOf(m, number, line);
+      const std::string count =
+          std::regex_match(line, m, totalCharge) ? model::Trim(m[1].str()) : "";
+      double electrons = 0;
+      try {
+        electrons = model::StrToFloatDot(count);
+      } catch (const std::exception&) {
+        throw model::ParseError::expected(logFile, number, "a total charge",
+                                          "\"" + count + "\"");
+      }
+      const auto valence = valences.valence.find(species[atom]);
+      if (valence == valences.valence.end()) {
+        throw model::ParseError(logFile, number,
+                                "no valence for the species \"" + species[atom] + "\" of atom " +
+                                    std::to_string(atom + 1));
+      }
+      charges[atom] = valence->second - electrons;
+      model::WriteDebugLog("idx " + std::to_string(atom + 1) + " " + species[atom] +
+                           " valence: " + model::FloatToStrDot(valence->second) +
+                           " raw value: " + count);
+      model::WriteDebugLog("lowdin idx " + std::to_string(atom + 1) + " " +
+                           model::FloatToStrDot(charges[atom]));
+    }
+  }
+  return charges;
+}
+
+namespace {
+
+// The output folder the user picks; empty when cancelled or refused.
+std::string chooseRun(const std::string& caption) {
+  model::SplitCurrentFile();
+  const QEPostHooks& hooks = qePostHooks();
+  if (!hooks.chooseFolder) return "";
+  const auto folder = hooks.chooseFolder(caption, TQE::GetDefaultOutdirForPostProcess());
+  if (!folder || folder->empty()) return "";
+  std::string dir = *folder;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return TQE::IsValidQEOutputDir(dir) ? dir : "";
+}
+
+std::string joined(const std::string& dir, const std::string& name) {
+  return (fs::path(dir) / name).string();
+}
+
+// Runs the program with "-in input" in the output folder, its report into the log; false
+// after "ERROR: failed to execute <name>".
+bool runWithInput(const std::string& name, const std::string& dir, const std::string& input,
+                  const std::string& log) {
+  try {
+    (void)RunLogged(QEPostProgram(name), {"-in", input}, dir, "", log);
+    return true;
+  } catch (const std::exception&) {
+    model::ShowMessage("ERROR: failed to execute " + name);
+    return false;
+  }
+}
+
+}  // namespace
+
+void TQE::ElectronDensity() {
+  const std::string dir = chooseRun("Select output directory (*_qe_data) for Quantum ESPRESSO");
+  if (dir.empty()) return;
+  const std::string prefix = GetPrefixFromOutputDirectory(dir);
+  const std::string ppin = joined(dir, "3drho.ppin"), log = joined(dir, "3drho.log"),
+                    plot = joined(dir, "3drho.d"), cube = joined(dir, "3drho.cube"),
+                    completed = joined(dir, "3drho_comp.cube");
+  if (model::FileExists(cube)) {
+    const std::string text = model::Language == "JP"
+                                 ? cube + "を上書きしますか ? "
+                                 : "Are you sure you want to overwrite " + cube + "?";
+    if (!model::askYesNo(text)) return;
+  }
+  const std::vector<std::string> lines = {"&inputpp",
+                                          "  prefix = '" + prefix + "',",
+                                          "  outdir = '" + dir + "',",
+                                          "  filplot= '" + plot + "',",
+                                          "  plot_num = 0",
+                                          "/",
+                                          "&plot",
+                                          "  nfile = 1,",
+                                          "  filepp(1)= '" + plot + "',",
+                                          "  weight(1)=1.0,",
+                                          "  iflag = 3,",
+                                          "  output_format=6,",
+                                          "  fileout='" + cube + "',",
+                                          "/"};
+  (void)model::SaveStringListLf(lines, ppin);
+  if (!model::FileExists(ppin)) {
+    model::ShowMessage("ERROR: failed to save " + ppin);
+    return;
+  }
+  if (!runWithInput("pp.x", dir, ppin, log)) return;
+  if (!model::FileExists(cube)) {
+    model::ShowMessage("ERROR: failed to create " + cube);
+    return;
+  }
+  if (!CompleteCubeGrid(cube, completed) || !model::FileExists(completed)) {
+    model::ShowMessage("ERROR: failed to create " + completed);
+    return;
+  }
+  // The cube reader belongs to the density view; until it reads, readfile's message names
+  // the completed file.
+  model::CurrentFile = completed;
+  model::SplitCurrentFile();
+  (void)fileio::readfile();
+}
+
+void TQE::LowdinCharge() {
+  const std::string dir = chooseRun("Select output directory (*_qe_data) for Quantum ESPRESSO");
+  if (dir.empty()) return;
+  const QEPostHooks& hooks = qePostHooks();
+  if (!hooks.chooseOpenFile) return;
+  const std::string file =
+      hooks.chooseOpenFile("", model::CurrentFolder, model::CurrentBaseName + ".pwout",
+                           "QE Output file (*.pwout)|*.pwout|all(*.*)|*.*");
+  if (file.empty()) return;
+  if (!model::FileExists(file)) {
+    model::ShowMessage("ERROR: failed to open " + file);
+    return;
+  }
+  model::CurrentFile = file;
+  model::SplitCurrentFile();
+  // A failed read keeps the model it had, whose atoms the charges would not fit.
+  if (!fileio::readfile()) return;
+
+  QEValences valences;
+  try {
+    valences = ReadValences(model::TFileReader(file).GetStringList());
+  } catch (const std::exception& e) {
+    model::ShowMessage(e.what());
+    return;
+  }
+  if (valences.speciesCount <= 0) {
+    model::ShowMessage("ERROR: failed to obtain number of atomic types in " + file);
+    return;
+  }
+  const std::string prefix = GetPrefixFromOutputDirectory(dir);
+  const std::string input = joined(dir, "lowdin.projwfcin"), log = joined(dir, "lowdin.log");
+  (void)model::SaveStringListLf({"&projwfc", "  prefix = '" + prefix + "',",
+                                 "  outdir = '" + dir + "',", "  degauss = 0.01,",
+                                 "  ngauss = 0,", "  DeltaE = 0.1,", "/"},
+                                input);
+  if (!model::FileExists(input)) {
+    model::ShowMessage("ERROR: failed to save " + input);
+    return;
+  }
+  if (!runWithInput("projwfc.x", dir, input, log)) return;
+  if (!model::FileExists(log)) {
+    model::ShowMessage("ERROR: failed to create " + log);
+    return;
+  }
+  model::MoleculeStore& store = model::Store();
+  std::vector<double> charges;
+  try {
+    charges = ReadLowdinCharges(log, valences, store.AtomCount);
+  } catch (const std::exception& e) {
+    model::ShowMessage(e.what());
+    return;
+  }
+  if (store.LowdinCharge.size() <= store.AtomCount) store.LowdinCharge.resize(store.AtomCount + 1);
+  for (int i = 1; i <= store.AtomCount; ++i) store.LowdinCharge[i] = charges[i - 1];
+  store.LowdinCount = store.AtomCount;
+  if (hooks.showLowdinCharges) hooks.showLowdinCharges();
+}
+
+}  // namespace solid

@@ -1,0 +1,126 @@
+// The results of a finished Quantum ESPRESSO run: the post-processing programs (pp.x,
+// projwfc.x, bands.x, dos.x, average.x) run in the output folder, the readers of what they
+// write, and the Grace files drawn from them.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/vector3.h"
+
+namespace solid {
+
+using model::TVector3;
+
+enum TQEAnalysis { QEAnalysisBand, QEAnalysisDOS, QEAnalysisPotential, QEAnalysisESM1 };
+
+// One k-point of a band structure: its energies (eV), one per band, and the k-point as read.
+struct TQEBand {
+  std::vector<double> energy;
+  TVector3 coor;
+};
+
+// The world box of a Grace graph.
+struct GraceBox {
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+};
+
+// What the post-processing asks of the windows above it. An empty slot behaves as written.
+struct QEPostHooks {
+  // The folder browser with the caption, opened on the folder; nothing on Cancel. Empty:
+  // cancelled.
+  std::function<std::optional<std::string>(const std::string& caption,
+                                           const std::string& initialDir)>
+      chooseFolder;
+  // The open dialog: title, initial folder, file name and filter ("text|mask|…", the first
+  // selected); empty on Cancel. Empty: cancelled.
+  std::function<std::string(const std::string& title, const std::string& initialDir,
+                            const std::string& fileName, const std::string& filter)>
+      chooseOpenFile;
+  // Turns on the main window's charge display with "Lowdin Charge" and redraws. Empty:
+  // nothing.
+  std::function<void()> showLowdinCharges;
+};
+QEPostHooks& qePostHooks();
+
+// The program `name` (pp.x, projwfc.x, …) in the folder of the configured pw.x; when that
+// folder has none, the one on PATH; else the name in that folder (so the start reports it).
+std::string QEPostProgram(const std::string& name);
+
+// Runs the program with the argument vector in `workDir` while the main window keeps its
+// events going, its standard input from `inputFile` when one is given, its standard output
+// and error written into `logFile`; gives up after `timeoutMilliseconds` (0: waits for the
+// end), ending the program. Returns the exit code (-1 after a time-out). Throws
+// platform::StartError when it cannot be started, model::FileError when a file cannot be
+// opened.
+int RunLogged(const std::string& program, const std::vector<std::string>& args,
+              const std::string& workDir, const std::string& inputFile,
+              const std::string& logFile, int timeoutMilliseconds = 0);
+
+// The cube of pp.x (a periodic grid without its far faces) copied into one whose last plane
+// on each axis repeats the first. False (the output may be left partly written) when the
+// input cannot be read, a count or value is no number, or the values do not fill the grid.
+[[nodiscard]] bool CompleteCubeGridFile(const std::string& input, const std::string& output);
+
+// Valences (lower-cased species label to valence) of a pw.x output's "atomic species
+// valence" table and the species count of "number of atomic types"; -1 when that line is
+// missing.
+struct QEValences {
+  int speciesCount = -1;
+  std::map<std::string, double> valence;
+};
+QEValences ReadValences(const std::vector<std::string>& pwoutLines);
+// The Löwdin charges of projwfc.x's log, entry i - 1 for atom i of 1 .. atomCount: the
+// species' valence minus the atom's total charge. Throws model::ParseError (file and line)
+// for an atom number outside 1 .. atomCount, an atom whose species has no valence, or a
+// charge that is no number; model::FileError when the file cannot be read.
+std::vector<double> ReadLowdinCharges(const std::string& logFile, const QEValences& valences,
+                                      int atomCount);
+
+// The four programs of the analyses, each run in `dir` with its input, log and data file
+// there; false after the message.
+[[nodiscard]] bool RunBands(const std::string& dir);
+[[nodiscard]] bool RunDos(const std::string& dir);
+[[nodiscard]] bool RunPP(const std::string& dir, int outputFormat);
+[[nodiscard]] bool RunAverage(const std::string& dir);
+// potential.dat from average.x's log: its data lines, or when it has none those of avg.dat
+// (average.x 6 writes its averages there). False after the message.
+[[nodiscard]] bool MakePotentialFile(const std::string& log, const std::string& avg,
+                                     const std::string& potential);
+[[nodiscard]] bool JoinESM1Files(const std::string& first, const std::string& second,
+                                 const std::string& output);
+
+// bands.dat of bands.x: nks entries of nbnd energies. Throws model::ParseError naming the
+// file and line ("ERROR: failed to read nks." / "… nbnd." for a bad first line).
+std::vector<TQEBand> ReadBandsFile(const std::string& file);
+
+// The Grace files of the four analyses, the world box set from the data. False after the
+// message (a damaged data file names its file and line); nothing is written then.
+[[nodiscard]] bool PlotBands(const std::string& data, const std::string& grace,
+                             const std::string& pwout, GraceBox& box);
+[[nodiscard]] bool PlotDos(const std::string& data, const std::string& grace,
+                           const std::string& pwout, GraceBox& box);
+[[nodiscard]] bool PlotPotential(const std::string& data, const std::string& grace,
+                                 const std::string& pwout, GraceBox& box);
+[[nodiscard]] bool PlotESM1(const std::string& data, const std::string& grace, GraceBox& box);
+// The header of a one-curve Grace graph over energies (eV) with the y label, up to its set
+// line "@ s0" (the DOS and the XAFS spectrum).
+std::vector<std::string> GraceCurveHeader(const std::string& yLabel);
+// The largest macroscopic average of potential.dat less the Fermi energy, "%7.2f" (eV);
+// "N/A" when the file is missing or damaged (a message then).
+std::string EstimateWorkFunction(const std::string& pwout, const std::string& potential);
+
+bool IsHalfIntegerKPoint(const TVector3& k);
+std::string FractionLabel(double v);
+std::string KPointLabel(const TVector3& k);
+
+// gracebat draws the Grace file into the PNG within the world box (its messages go to
+// xmgrace.out beside the Grace file) and mogrify scales the picture to fit width × height,
+// keeping its aspect. Both run from argument vectors; failures are shown as messages.
+void DrawGraceGraph(const std::string& grace, const std::string& png, int width, int height,
+                    double xmin, double ymin, double xmax, double ymax);
+
+}  // namespace solid

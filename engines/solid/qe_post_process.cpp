@@ -1,0 +1,199 @@
+// The post-processing programs of the band-structure window (bands.x, dos.x, pp.x and
+// average.x), the joined ESM files, and the Grace picture of a graph.
+#include <filesystem>
+#include <regex>
+
+#include "engines/solid/qe.h"
+#include "engines/solid/qe_keywords.h"
+#include "engines/solid/qe_post.h"
+#include "fileio/atomic_file.h"
+#include "model/file_reader.h"
+#include "model/hooks.h"
+#include "model/line_ends.h"
+#include "model/messages.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+
+namespace solid {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string joined(const std::string& dir, const std::string& name) {
+  return (fs::path(dir) / name).string();
+}
+
+// Runs the program in dir; false after "ERROR: failed to execute <name>".
+bool run(const std::string& name, const std::vector<std::string>& args, const std::string& dir,
+         const std::string& input, const std::string& log) {
+  try {
+    (void)RunLogged(QEPostProgram(name), args, dir, input, log);
+    return true;
+  } catch (const std::exception&) {
+    model::ShowMessage("ERROR: failed to execute " + name);
+    return false;
+  }
+}
+
+bool mayOverwrite(const std::string& path) {
+  if (!model::FileExists(path)) return true;
+  return model::askYesNo(model::Language == "JP"
+                             ? path + "を上書きしますか ? "
+                             : "Are you sure you want to overwrite " + path + "?");
+}
+
+bool createdOrSay(const std::string& path) {
+  if (model::FileExists(path)) return true;
+  model::ShowMessage("ERROR: failed to create " + path);
+  return false;
+}
+
+// bands.x and dos.x: the input through the keyword dialog's writer, the program, its data.
+bool runBandsOrDos(const std::string& dir, const std::string& kind, const std::string& program) {
+  const std::string input = joined(dir, kind + ".in"), log = joined(dir, kind + ".log"),
+                    data = joined(dir, kind + ".dat");
+  const std::string prefix = TQE::GetPrefixFromOutputDirectory(dir);
+  const bool written = kind == "bands"
+                           ? QEKeywords::MakeInputFileBands(input, dir, data, prefix)
+                           : QEKeywords::MakeInputFileDos(input, dir, data, prefix);
+  if (!written) return false;
+  // A data file left from an earlier run must not pass for this run's.
+  std::error_code ec;
+  fs::remove(data, ec);
+  if (!run(program, {"-in", input}, dir, "", log)) return false;
+  return createdOrSay(data);
+}
+
+}  // namespace
+
+bool RunBands(const std::string& dir) { return runBandsOrDos(dir, "bands", "bands.x"); }
+
+bool RunDos(const std::string& dir) { return runBandsOrDos(dir, "dos", "dos.x"); }
+
+bool RunPP(const std::string& dir, int outputFormat) {
+  const std::string input = joined(dir, "3dpot.ppin"), log = joined(dir, "3dpot.log"),
+                    plot = joined(dir, "3dpot.d"), cube = joined(dir, "3dpot.cube");
+  if (!mayOverwrite(plot)) return false;
+  std::vector<std::string> lines = {"&inputpp",
+                                    "  prefix = '" + TQE::GetPrefixFromOutputDirectory(dir) + "',",
+                                    "  outdir = '" + dir + "',",
+                                    "  filplot= '" + plot + "',",
+                                    "  plot_num = 11",
+                                    "/",
+                                    "&plot",
+                                    "  iflag = 3,",
+                                    "  output_format=" + std::to_string(outputFormat) + ","};
+  if (outputFormat == 6) lines.push_back("  fileout= '" + cube + "',");
+  lines.push_back("/");
+  if (!model::SaveStringListLf(lines, input) || !model::FileExists(input)) {
+    model::ShowMessage("ERROR: failed to save " + input);
+    return false;
+  }
+  if (!run("pp.x", {"-in", input}, dir, "", log)) return false;
+  return createdOrSay(plot);
+}
+
+bool RunAverage(const std::string& dir) {
+  const std::string input = joined(dir, "avepot.avein"), log = joined(dir, "avepot.log"),
+                    potential = joined(dir, "potential.dat"), avg = joined(dir, "avg.dat");
+  if (!mayOverwrite(potential)) return false;
+  if (!model::SaveStringListLf({"1", joined(dir, "3dpot.d"), "1.0", "1440", "3", "4.8"}, input) ||
+      !model::FileExists(input)) {
+    model::ShowMessage("ERROR: failed to save " + input);
+    return false;
+  }
+  // average.x writes avg.dat into its working folder; one left from an earlier run must not
+  // pass for this run's.
+  std::error_code ec;
+  fs::remove(avg, ec);
+  if (!run("average.x", {}, dir, input, log)) return false;
+  if (!createdOrSay(log)) return false;
+  return MakePotentialFile(log, avg, potential);
+}
+
+bool MakePotentialFile(const std::string& log, const std::string& avg,
+                       const std::string& potential) {
+  static const std::regex data("^[\\-0-9\\.]+ +[\\-0-9\\.]+ +[\\-0-9\\.]+$");
+  const auto dataLines = [](const std::string& file, std::vector<std::string>& out) {
+    try {
+      for (const std::string& line : model::TFileReader(file).GetStringList()) {
+        if (std::regex_match(model::Trim(line), data)) out.push_back(line);
+      }
+      return true;
+    } catch (const std::exception&) {
+      model::ShowMessage("ERROR: failed to read " + file);
+      return false;
+    }
+  };
+  std::vector<std::string> lines;
+  if (!dataLines(log, lines)) return false;
+  if (lines.empty() && model::FileExists(avg) && !dataLines(avg, lines)) return false;
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  try {
+    fileio::writeFileAtomically(potential, text);
+  } catch (const std::exception&) {
+    model::ShowMessage("ERROR: failed to save " + potential);
+    return false;
+  }
+  return createdOrSay(potential);
+}
+
+bool JoinESM1Files(const std::string& first, const std::string& second,
+                   const std::string& output) {
+  std::vector<std::string> a, b;
+  for (const auto& [file, lines] : {std::pair{&first, &a}, std::pair{&second, &b}}) {
+    try {
+      *lines = model::TFileReader(*file).GetStringList();
+    } catch (const std::exception&) {
+      model::ShowMessage("ERROR: failed to load " + *file);
+      return false;
+    }
+  }
+  if (a.size() != b.size()) {
+    model::ShowMessage("ERROR: # of meshes in " + first + " and " + second + " must be the same.");
+    return false;
+  }
+  std::string text;
+  for (std::size_t i = 1; i < a.size(); ++i) text += a[i] + " " + b[i] + "\r\n";
+  try {
+    fileio::writeFileAtomically(output, text);
+  } catch (const std::exception&) {
+    model::ShowMessage("ERROR: failed to save " + output);
+    return false;
+  }
+  return true;
+}
+
+void DrawGraceGraph(const std::string& grace, const std::string& png, int width, int height,
+                    double xmin, double ymin, double xmax, double ymax) {
+  std::error_code ec;
+  fs::remove(png, ec);
+  const std::string folder = fs::path(grace).parent_path().string();
+  try {
+    (void)RunLogged("gracebat",
+                    {"-nxy", grace, "-hdevice", "PNG", "-printfile", png, "-world",
+                     model::FormatDot("%f", {xmin}), model::FormatDot("%f", {ymin}),
+                     model::FormatDot("%f", {xmax}), model::FormatDot("%f", {ymax})},
+                    folder, "", joined(folder.empty() ? "." : folder, "xmgrace.out"), 60000);
+  } catch (const std::exception&) {
+    model::ShowMessage("ERROR: failed to execute gracebat.");
+    return;
+  }
+  if (!model::FileExists(png)) {
+    model::ShowMessage("ERROR: " + png + " not found.");
+    return;
+  }
+  try {
+    (void)RunLogged("mogrify",
+                    {"-resize", std::to_string(width) + "x" + std::to_string(height), png},
+                    folder, "", "/dev/null", 60000);
+  } catch (const std::exception&) {
+    model::ShowMessage("ERROR: failed to execute mogrify.");
+  }
+}
+
+}  // namespace solid

@@ -1,0 +1,89 @@
+// The readers of an FDMNES run's spectrum (_conv.txt) and of its Fermi and edge energies
+// (_bav.txt), and the spectrum's Grace file.
+#include <algorithm>
+#include <regex>
+
+#include "engines/solid/fdmnes.h"
+#include "model/file_reader.h"
+#include "model/line_ends.h"
+#include "model/messages.h"
+#include "model/number_text.h"
+#include "model/parse_error.h"
+#include "model/run_time_text.h"
+
+namespace solid {
+
+namespace {
+
+std::vector<std::string> linesOrNone(const std::string& path) {
+  try {
+    return model::TFileReader(path).GetStringList();
+  } catch (const std::exception&) {
+    model::ShowMessage("ERROR: unable to load " + path);
+    return {};
+  }
+}
+
+double lastValue(const std::string& path, const std::string& key, const std::regex& expression) {
+  double value = 0;
+  std::smatch m;
+  for (const std::string& line : linesOrNone(path)) {
+    if (line.find(key) == std::string::npos) continue;
+    value = std::regex_match(line, m, expression) ? model::StrToFloatDotDef(m[1].str(), 0) : 0;
+  }
+  return value;
+}
+
+}  // namespace
+
+double ReadFermiEnergy(const std::string& path) {
+  static const std::regex expression("^.*Efermi = *([^ ]*) *eV *$");
+  return lastValue(path, "Efermi = ", expression);
+}
+
+double ReadEdgeEnergy(const std::string& path) {
+  static const std::regex expression("^.*E_edge = *([^ ]*) *eV.*$");
+  return lastValue(path, "E_edge = ", expression);
+}
+
+bool WriteXafsGraph(const std::string& spectrum, const std::string& grace, GraceBox& box) {
+  std::vector<std::string> input;
+  try {
+    input = model::TFileReader(spectrum).GetStringList();
+  } catch (const std::exception&) {
+    model::ShowMessage("ERROR: failed to load the FDMNES output file.");
+    return false;
+  }
+  std::vector<std::string> lines = GraceCurveHeader("Absorption [arb.]");
+  GraceBox b{1, 0, 0, 0};
+  for (std::size_t i = 1; i < input.size(); ++i) {
+    if (input[i].starts_with("#")) continue;
+    const std::string text = model::Trim(input[i]);
+    if (text.empty()) continue;
+    std::vector<std::string> f;
+    for (std::size_t a = 0; a < text.size();) {
+      std::size_t e = text.find_first_of(" \t", a);
+      if (e == std::string::npos) e = text.size();
+      if (e > a) f.push_back(text.substr(a, e - a));
+      a = e + 1;
+    }
+    if (f.size() < 2) {
+      model::ShowMessage(model::ParseError::expected(spectrum, static_cast<int>(i + 1),
+                                                     "an energy and an absorption",
+                                                     "\"" + text + "\"")
+                             .what());
+      return false;
+    }
+    const double e = model::StrToFloatDotDef(f[0], 0), a = model::StrToFloatDotDef(f[1], 0);
+    if (b.xmin > b.xmax) b.xmin = b.xmax = e;
+    b.xmax = std::max(b.xmax, e);
+    b.ymax = std::max(b.ymax, a);
+    lines.push_back(model::FormatDot("%e %e", {e, a}));
+  }
+  b.ymax *= 1.1;
+  b.xmax += 0.08 * (b.xmax - b.xmin);
+  box = b;
+  return model::SaveStringListLf(lines, grace);
+}
+
+}  // namespace solid
