@@ -45,11 +45,13 @@ std::string field(const std::string& text, int index) {
   }
   return {};
 }
+// gmx energy prints numbers with a decimal point whatever the user's locale.
 double number(const std::string& text, double fallback) {
-  double v = 0;
-  return model::TryStrToFloat(trimmed(text), v) || model::TryStrToFloat(model::ToLocaleDecimal(trimmed(text)), v)
-             ? v
-             : fallback;
+  try {
+    return model::StrToFloatDot(trimmed(text));
+  } catch (const std::exception&) {
+    return fallback;
+  }
 }
 std::string fixed(double v) {
   return model::printfFixed(v, 5, 10);
