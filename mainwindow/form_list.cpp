@@ -38,6 +38,7 @@
 #include "mainwindow/tools/forms/form_pdb_editor.h"
 #include "mainwindow/tools/forms/form_povray.h"
 #include "mdtools/forms/form_rdock.h"
+#include "mainwindow/md_analysis_menu.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
 #include "model/molecule_store.h"
@@ -127,6 +128,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   installSterimolWindow(main, app.CreateForm<sterimol::TFormSterimolParam>());
   auto& cellBox = app.CreateForm<mdtools::TFormCreateExpandBox>();
   installCellTools(main, cellBox, app.CreateForm<mdtools::TFormRDock>());
+  createMDAnalysisWindows(app, main);
   app.CreateForm<tools::TFormGrep>();
   app.CreateForm<tools::TFormDipoleMoment>();
   app.CreateForm<tools::TFormPOVRay>();

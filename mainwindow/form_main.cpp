@@ -235,6 +235,7 @@ void TFormMain::buildMenu() {
   addPointGroupMenus(handlers);
   addSterimolMenus(handlers);
   addCellToolMenus(handlers);
+  addMDAnalysisMenus(handlers);
   addFileMenus(handlers);
   addToolMenus(handlers);
   addQEMenus(handlers);
