@@ -84,8 +84,14 @@ ToolOutcome runTool(const ToolRun& run) {
   std::thread writer(feed, pipeFds[1], run.input);
   const auto start = std::chrono::steady_clock::now();
   std::optional<int> code;
+  auto nextTick = start;
+  // Short tools end within milliseconds: poll often, tick the caller every 100 ms.
   while (!(code = platform::pollExit(pid))) {
-    if (run.onTick) run.onTick();
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= nextTick) {
+      nextTick = now + std::chrono::milliseconds(100);
+      if (run.onTick) run.onTick();
+    }
     const bool cancel = run.cancelled && run.cancelled();
     const bool late = run.timeout.count() > 0 &&
                       std::chrono::steady_clock::now() - start > run.timeout;
@@ -101,7 +107,7 @@ ToolOutcome runTool(const ToolRun& run) {
       }
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   writer.join();
   outcome.exitCode = *code;
