@@ -96,6 +96,9 @@ packages=(
   # the ray tracer our POV-Ray scenes are rendered with
   povray
   povray-includes
+  # the MD analysis plots: gracebat draws them, ImageMagick's mogrify scales them
+  grace
+  imagemagick
 )
 
 missing=()
