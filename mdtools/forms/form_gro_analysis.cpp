@@ -6,6 +6,7 @@
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "fileio/atomic_file.h"
 #include "mdtools/energy_data.h"
+#include "mdtools/forms/plot_controls.h"
 #include "mdtools/gmx_tools.h"
 #include "mdtools/xvg_plot.h"
 #include "model/current_file.h"
@@ -55,15 +56,6 @@ const ui::Row kRows[] = {
      "Cumulative Number RDF"},
     {Kind::Label, "LabelDiffusion", "", {576, 150, 200, 13}, "Diffusion Constants"},
     {Kind::Edit, "EditDiffusionConstatns", "", {576, 166, 240, 21}, "", {}, ui::kReadOnly},
-    {Kind::CheckBox, "CheckBoxAutoscale", "", {576, 316, 120, 17}, "Autoscale", {}, ui::kChecked},
-    {Kind::Label, "LabelXMin", "", {576, 340, 40, 13}, "XMIN"},
-    {Kind::Edit, "EditXMin", "", {620, 336, 70, 21}},
-    {Kind::Label, "LabelXMax", "", {700, 340, 40, 13}, "XMAX"},
-    {Kind::Edit, "EditXMax", "", {744, 336, 70, 21}},
-    {Kind::Label, "LabelYMin", "", {576, 366, 40, 13}, "YMIN"},
-    {Kind::Edit, "EditYMin", "", {620, 362, 70, 21}},
-    {Kind::Label, "LabelYMax", "", {700, 366, 40, 13}, "YMAX"},
-    {Kind::Edit, "EditYMax", "", {744, 362, 70, 21}},
     {Kind::Button, "ButtonDraw", "", {576, 404, 75, 25}, "Draw"},
     {Kind::Button, "ButtonRedraw", "", {658, 404, 75, 25}, "Redraw"},
     {Kind::Button, "ButtonExcel", "", {740, 404, 75, 25}, "Excel"},
@@ -80,6 +72,7 @@ const char* const kCaptions[] = {"Radial Distribution Function", "Mean Square Di
 
 TFormGroAnalysis::TFormGroAnalysis() : ui::Form("FormGroAnalysis", "Analysis") {
   ui::Build(*this, kRows);
+  ui::Build(*this, plotRangeRows());
   QV_BIND(ImageGraph);
   QV_BIND(ComboBoxGroupRef);
   QV_BIND(ComboBoxGroup);
@@ -142,14 +135,7 @@ bool TFormGroAnalysis::askFile(const std::string& folder, const std::string& fil
 }
 
 void TFormGroAnalysis::fillGroups(ui::ComboBox& combo, bool keepIndex) {
-  const int index = combo.ItemIndex();
-  combo.Items().Clear();
-  for (const std::string& group : gromacs::TGromacs::FindGroups(ndx)) combo.Items().Add(group);
-  if (keepIndex && index >= 0 && index < combo.Items().Count()) {
-    combo.SetItemIndex(index);
-  } else if (combo.Items().Count() > 0) {
-    combo.SetItemIndex(0);
-  }
+  fillGroupCombo(combo, ndx, keepIndex);
 }
 
 void TFormGroAnalysis::Setup(int mode_, TMDsolver solver_) {
@@ -270,8 +256,7 @@ bool TFormGroAnalysis::RunTrajectoryAnalysis() {
 }
 
 bool TFormGroAnalysis::CheckPlotRange() {
-  const std::string message = analysisRangeMessage(
-      {EditXMin->Text(), EditXMax->Text(), EditYMin->Text(), EditYMax->Text()});
+  const std::string message = analysisRangeMessage(plotRange(*this));
   if (message.empty()) return true;
   ui::ShowMessage(message);
   return false;
@@ -287,7 +272,7 @@ bool TFormGroAnalysis::DecorateXvg() {
   }
   std::optional<PlotRange> range;
   if (!CheckBoxAutoscale->Checked())
-    range = PlotRange{EditXMin->Text(), EditXMax->Text(), EditYMin->Text(), EditYMax->Text()};
+    range = plotRange(*this);
   std::string text;
   for (const std::string& line : decorateXvg(lines, range)) text += line + "\n";
   try {
@@ -302,7 +287,7 @@ bool TFormGroAnalysis::DecorateXvg() {
 void TFormGroAnalysis::DrawAnalysisGraph() {
   std::optional<PlotRange> world;
   if (!CheckBoxAutoscale->Checked())
-    world = PlotRange{EditXMin->Text(), EditXMax->Text(), EditYMin->Text(), EditYMax->Text()};
+    world = plotRange(*this);
   const std::string scale = ComboBoxLinearLog->Visible() && ComboBoxLinearLog->ItemIndex() >= 0
                                 ? ComboBoxLinearLog->Items()[ComboBoxLinearLog->ItemIndex()]
                                 : std::string();

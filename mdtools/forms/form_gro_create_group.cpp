@@ -3,6 +3,7 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "mdtools/forms/form_gro_analysis.h"
+#include "mdtools/forms/plot_controls.h"
 #include "mdtools/gmx_tools.h"
 #include "mdtools/xvg_plot.h"
 #include "model/paths.h"
@@ -56,26 +57,11 @@ TFormGroCreateGroup::TFormGroCreateGroup() : ui::Form("FormGroCreateGroup", "Cre
   ui::OnClick(*this, "ButtonClose", [this] { Close(); });
 }
 
-namespace {
-
-void fillFromIndex(ui::ComboBox& combo, const std::string& ndx, bool keepIndex) {
-  const int index = combo.ItemIndex();
-  combo.Items().Clear();
-  for (const std::string& group : gromacs::TGromacs::FindGroups(ndx)) combo.Items().Add(group);
-  if (keepIndex && index >= 0 && index < combo.Items().Count()) {
-    combo.SetItemIndex(index);
-  } else if (combo.Items().Count() > 0) {
-    combo.SetItemIndex(0);
-  }
-}
-
-}  // namespace
-
 void TFormGroCreateGroup::Setup(const std::string& ndx_) {
   ndx = ndx_;
   dir = fs::path(ndx).parent_path().string();
   ndx_fnft = fs::path(ndx).filename().string();
-  fillFromIndex(*ComboBoxGroup, ndx, false);
+  fillGroupCombo(*ComboBoxGroup, ndx, false);
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
   dialog.SetInitialDir(dir);
   dialog.SetFilter("Coordinate file(*.gro)|*.gro");
@@ -123,7 +109,7 @@ void TFormGroCreateGroup::ButtonCreateClick() {
   ToolRun tool = makeNdxRun(gromacs::GetGroExeSuffix(), gro, ndx_fnft, base, names, number, name);
   tool.folder = dir;
   (void)runner(tool);
-  fillFromIndex(*ComboBoxGroup, ndx, true);
+  fillGroupCombo(*ComboBoxGroup, ndx, true);
 }
 
 }  // namespace mdtools

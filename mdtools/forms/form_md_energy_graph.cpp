@@ -6,6 +6,7 @@
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "engines/solid/qe.h"
 #include "fileio/atomic_file.h"
+#include "mdtools/forms/plot_controls.h"
 #include "mdtools/gmx_tools.h"
 #include "mdtools/xvg_plot.h"
 #include "model/current_file.h"
@@ -34,15 +35,6 @@ const char* const kTermColumns[] = {"Energy terms"};
 const ui::Row kRows[] = {
     {Kind::Image, "ImageGraph", "", {8, 8, 560, 420}},
     {Kind::ListView, "ListViewTerms", "", {576, 8, 240, 300}, "", kTermColumns},
-    {Kind::CheckBox, "CheckBoxAutoscale", "", {576, 316, 120, 17}, "Autoscale", {}, ui::kChecked},
-    {Kind::Label, "LabelXMin", "", {576, 340, 40, 13}, "XMIN"},
-    {Kind::Edit, "EditXMin", "", {620, 336, 70, 21}},
-    {Kind::Label, "LabelXMax", "", {700, 340, 40, 13}, "XMAX"},
-    {Kind::Edit, "EditXMax", "", {744, 336, 70, 21}},
-    {Kind::Label, "LabelYMin", "", {576, 366, 40, 13}, "YMIN"},
-    {Kind::Edit, "EditYMin", "", {620, 362, 70, 21}},
-    {Kind::Label, "LabelYMax", "", {700, 366, 40, 13}, "YMAX"},
-    {Kind::Edit, "EditYMax", "", {744, 362, 70, 21}},
     {Kind::CheckBox, "CheckBoxNormalize", "", {576, 390, 140, 17}, "Normalize by Nmol"},
     {Kind::Button, "ButtonDraw", "", {576, 412, 75, 25}, "Draw"},
     {Kind::Button, "ButtonRedraw", "", {658, 412, 75, 25}, "Redraw"},
@@ -61,6 +53,7 @@ bool exists(const std::string& path) {
 
 TFormMDEnergyGraph::TFormMDEnergyGraph() : ui::Form("FormMDEnergyGraph", "Energy Plot") {
   ui::Build(*this, kRows);
+  ui::Build(*this, plotRangeRows());
   QV_BIND(ImageGraph);
   QV_BIND(ListViewTerms);
   QV_BIND(ButtonDraw);
@@ -328,7 +321,7 @@ bool TFormMDEnergyGraph::MakeEnergyXvg() {
 bool TFormMDEnergyGraph::DrawEnergyGraph() {
   std::optional<PlotRange> world;
   if (!CheckBoxAutoscale->Checked()) {
-    const PlotRange range{EditXMin->Text(), EditXMax->Text(), EditYMin->Text(), EditYMax->Text()};
+    const PlotRange range = plotRange(*this);
     const std::string message = energyRangeMessage(range);
     if (!message.empty()) {
       ui::ShowMessage(message);
