@@ -1,6 +1,7 @@
 #include "mdtools/energy_data.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 
@@ -15,11 +16,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Blank-separated words; the thermo rows of a long run pass through here a million times.
 std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> out;
-  std::istringstream in(line);
-  std::string word;
-  while (in >> word) out.push_back(word);
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  while (i < n) {
+    while (i < n && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    std::size_t j = i;
+    while (j < n && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
+    if (j > i) out.emplace_back(line, i, j - i);
+    i = j;
+  }
   return out;
 }
 
@@ -29,9 +37,12 @@ std::string trimmed(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// A thermo row starts with the step: digits, or a sign or point before them.
 bool isNumber(const std::string& text) {
-  double value = 0;
-  return model::TryStrToFloat(text, value) || model::IsRealNumber(text);
+  const char c = text.empty() ? ' ' : text[0];
+  return std::isdigit(static_cast<unsigned char>(c)) ||
+         ((c == '-' || c == '+' || c == '.') && text.size() > 1 &&
+          (std::isdigit(static_cast<unsigned char>(text[1])) || text[1] == '.'));
 }
 
 }  // namespace
