@@ -11,6 +11,7 @@
 #include "mdtools/forms/form_md_energy_graph.h"
 #include "mdtools/forms/form_solubility_param.h"
 #include "mdtools/forms/tests/water_run.h"
+#include "mdtools/gmx_tools.h"
 #include "model/current_file.h"
 #include "model/file_reader.h"
 #include "model/molecule_store.h"
@@ -164,6 +165,14 @@ TEST_F(MDAnalysisPeerTest, EveryAnalysisModeRunsAndIsDrawn) {
   ASSERT_FALSE(saxs.empty());
   EXPECT_NE(std::stod(saxs[0]), 0.0);
   EXPECT_TRUE(fs::exists(water.file("noPBC.trr")));
+}
+
+TEST_F(MDAnalysisPeerTest, DoublePrecisionToolsAreGmxD) {
+  ToolRun listing = energyListingRun("_d", "md.edr");
+  listing.folder = water.dir().string();
+  listing.logFile = "energy_d.log";
+  ASSERT_TRUE(runTool(listing).startError.empty());
+  EXPECT_EQ(readGmxTermListing(water.file("energy_d.log")).size(), 37u);
 }
 
 TEST_F(MDAnalysisPeerTest, LammpsNamesRunOnTheXtcAndGro) {
