@@ -46,6 +46,7 @@
 #include "mdtools/forms/form_issue_cygwin_command.h"
 #include "mdtools/forms/form_rdock.h"
 #include "mdtools/forms/form_vuziveve_ro.h"
+#include "mainwindow/md_analysis_menu.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
 #include "model/molecule_store.h"
@@ -149,6 +150,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
     main.RedrawMainView();
   };
   installPolymerWindows(main, app);
+  createMDAnalysisWindows(app, main);
   app.CreateForm<tools::TFormGrep>();
   app.CreateForm<tools::TFormSequentialJob>();
   app.CreateForm<tools::TFormDipoleMoment>();

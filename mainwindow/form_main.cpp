@@ -250,6 +250,7 @@ void TFormMain::buildMenu() {
   addConformerMenus(handlers);
   addCellToolMenus(handlers);
   addPolymerMenus(*this, handlers);
+  addMDAnalysisMenus(handlers);
   addFileMenus(handlers);
   addToolMenus(handlers);
   addQEMenus(handlers);

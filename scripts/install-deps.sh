@@ -96,7 +96,8 @@ packages=(
   # the ray tracer our POV-Ray scenes are rendered with
   povray
   povray-includes
-  # the plane-wave results' graphs: gracebat draws them, mogrify scales the pictures
+  # the plane-wave results' and MD analysis graphs: gracebat draws them, ImageMagick's
+  # mogrify scales the pictures
   grace
   imagemagick
 )

@@ -1,0 +1,25 @@
+// Compares a text with a golden file of tests/data; with QV_UPDATE_GOLDENS set to a folder,
+// a differing text is written there under the golden's name for review.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace mdtools::testing {
+
+inline void expectGolden(const std::string& actual, const std::string& name) {
+  const std::string path = std::string(QV_TEST_DATA_DIR) + "/" + name;
+  std::ifstream in(path, std::ios::binary);
+  const std::string golden{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(actual, golden) << "golden " << name;
+  if (actual != golden) {
+    if (const char* out = std::getenv("QV_UPDATE_GOLDENS"))
+      std::ofstream(std::filesystem::path(out) / name, std::ios::binary) << actual;
+  }
+}
+
+}  // namespace mdtools::testing
