@@ -147,3 +147,15 @@ template void Molecule::serialize(boost::archive::binary_oarchive&, unsigned int
 template void Molecule::serialize(boost::archive::binary_iarchive&, unsigned int);
 
 }  // namespace molecule
+
+// For the force fields' models, which write this base part first.
+namespace boost::serialization {
+template void serialize(boost::archive::binary_oarchive&, molecule::AromaticityModel&,
+                        unsigned int);
+template void serialize(boost::archive::binary_iarchive&, molecule::AromaticityModel&,
+                        unsigned int);
+}  // namespace boost::serialization
+
+namespace molecule {
+
+}  // namespace molecule
