@@ -320,8 +320,4 @@ bool MMFF94AromaticityModel::isAromatic(const AtomSet& ring) const {
   return isMMFF94Aromatic(ring, visiting);
 }
 
-std::string MMFF94AromaticityModel::getName() const {
-  return "MMFF94";
-}
-
 }  // namespace molecule

@@ -12,6 +12,10 @@
 #include "conformer/model/coordinate.h"
 #include "conformer/model/ring_set.h"
 
+namespace boost::serialization {
+class access;
+}  // namespace boost::serialization
+
 namespace molecule {
 
 class Bond;
@@ -123,6 +127,11 @@ class Atom {
   friend std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
   friend class Chain;
   void dropDerivedData();
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
+  Atom() = default;
+
 
   unsigned m_index = 0;
   unsigned m_chainIndex = 0;

@@ -10,6 +10,10 @@
 #include "conformer/model/coordinate.h"
 #include "conformer/model/ring_set.h"
 
+namespace boost::serialization {
+class access;
+}  // namespace boost::serialization
+
 namespace molecule {
 
 class Atom;
@@ -59,6 +63,10 @@ class Bond {
   friend class Molecule;
   friend std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
   friend class Chain;
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
+
   Atom* m_first = nullptr;
   Atom* m_second = nullptr;
   int m_type = NOBOND;

@@ -13,6 +13,10 @@
 #include "conformer/model/ring_set.h"
 #include "conformer/model/warning_sink.h"
 
+namespace boost::serialization {
+class access;
+}  // namespace boost::serialization
+
 namespace molecule {
 
 class AngleMonitor;
@@ -132,6 +136,11 @@ class Chain {
   // clearDerivedData without the molecule's caches, for edits that clear those once.
   void dropDerivedStructures();
   friend std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
+  Chain() = default;
+
 
   std::string m_name;
   std::vector<Atom*> m_atoms;

@@ -14,6 +14,10 @@
 #include "conformer/model/matrix33.h"
 #include "conformer/model/ring_set.h"
 
+namespace boost::serialization {
+class access;
+}  // namespace boost::serialization
+
 namespace molecule {
 
 class AromaticityModel;
@@ -233,6 +237,10 @@ class Molecule {
  private:
   friend class Chain;
   friend std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
+
   void mergeChains(Chain* a, Chain* b);
   void splitChain(Chain* chain);
   void renumberChains(std::size_t from);
@@ -282,6 +290,10 @@ bool isBackboneBond(const Bond* bond);
 // on first use; observers of the change signal are not copied, and the (stateless)
 // aromaticity model is shared. Null gives null.
 std::shared_ptr<Molecule> copyMolecule(const Molecule* source);
+
+// A deep copy made by writing the molecule into a binary archive in memory and reading it back
+// (null for null). The archive library's exceptions pass; substructure names come back empty.
+std::shared_ptr<Molecule> cloneMolecule(const Molecule* source);
 
 // A new molecule built from the selected atoms (by molecule index) and bonds (all when
 // `bondSelection` is null) of `source`, optionally with atom and bond maps from source
