@@ -1,6 +1,7 @@
 # Fails when a file outside the Qt-bound folders includes a Qt header or links Qt, and when a
 # file of a headless library includes the form layer (ui/).
-set(allowed "^(ui|apps/quorvalen|apps/sentrel|apps/dowmark|viewer/qt|jobmanager/qt|mainwindow/qt|remote/forms/qt|bench/forms|crystal/views/forms/qt|crystal/builder/forms/qt|crystal/pointgroup/forms/qt|analysis/sterimol/forms/qt|mdtools/forms/qt|engines/qm/conformer/forms/qt)/")
+# Every window library's gui tests live in a qt/ folder beside its forms.
+set(allowed "^(ui|apps/quorvalen|apps/sentrel|apps/dowmark|viewer/qt|jobmanager/qt|mainwindow/qt|bench/forms|[a-z_/]+/forms/qt)/")
 # The libraries without windows: the store, the files, the registry, the engines' and the
 # crystal tools' settings and writers, the conformer generator, the console tools and the
 # viewer's drawing core. Their windows live in a forms/ folder beside them.
