@@ -165,16 +165,24 @@ std::vector<std::string> GaussianComLines(const std::string& appPath, const Prog
   return lines;
 }
 
-std::vector<std::string> GaussianLogLines(const std::string& appPath) {
+// The extraction batch of both engines: the tool answers each output's name in turn, and the
+// files of A and B are renamed before the next job's extraction writes its own.
+static std::vector<std::string> logExtractionLines(const std::string& appPath, bool gaussian,
+                                                   const std::string& extension,
+                                                   const std::string& tool) {
   const std::string P = quoted(appPath);
   std::vector<std::string> lines;
-  extractionHead(lines, true);
-  lines.push_back("echo a.log | \"" + P + "hestrani.exe\" > pio_na.txt");
-  renames(lines, "a");
-  lines.push_back("echo b.log | \"" + P + "hestrani.exe\" > pio_nb.txt");
-  renames(lines, "b");
-  lines.push_back("echo ab.log | \"" + P + "hestrani.exe\" > pio_nab.txt");
+  extractionHead(lines, gaussian);
+  for (int j = 0; j < 3; ++j) {
+    const std::string J = kJobs[j];
+    lines.push_back("echo " + J + extension + " | \"" + P + tool + "\" > pio_n" + J + ".txt");
+    if (j < 2) renames(lines, J);
+  }
   return lines;
+}
+
+std::vector<std::string> GaussianLogLines(const std::string& appPath) {
+  return logExtractionLines(appPath, true, ".log", "hestrani.exe");
 }
 
 std::vector<std::string> GaussianFort7LogLines(const std::string& appPath) {
@@ -198,15 +206,7 @@ void WriteFort7Answers(const std::string& folder) {
 }
 
 std::vector<std::string> GamessLogLines(const std::string& appPath) {
-  const std::string P = quoted(appPath);
-  std::vector<std::string> lines;
-  extractionHead(lines, false);
-  lines.push_back("echo a.out | \"" + P + "elkotar.exe\" > pio_na.txt");
-  renames(lines, "a");
-  lines.push_back("echo b.out | \"" + P + "elkotar.exe\" > pio_nb.txt");
-  renames(lines, "b");
-  lines.push_back("echo ab.out | \"" + P + "elkotar.exe\" > pio_nab.txt");
-  return lines;
+  return logExtractionLines(appPath, false, ".out", "elkotar.exe");
 }
 
 std::vector<std::string> InpBatchLines(Engine engine, const std::string& appPath, int n) {
