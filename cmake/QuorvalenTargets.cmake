@@ -91,8 +91,8 @@ endfunction()
 #         [RESOURCE_LOCK name])
 # One GoogleTest executable per library; ctest runs each of its fixtures in a process of its
 # own (cmake/gtest_suites.cmake), and a fixture whose tests all skip reads as skipped
-# (cmake/gtest_main.cpp). QV_TEST_DATA_DIR points at tests/data of the
-# folder, QV_PROGRAM_DIR at the program folder of the build tree. Tests holding one
+# (cmake/gtest_main.cpp). QV_TEST_DATA_DIR gives tests/data of the
+# folder, QV_PROGRAM_DIR the program folder of the build tree (both as C strings). Tests holding one
 # RESOURCE_LOCK never run at the same time (for instance those that start a program in the
 # shared program folder, where it makes and removes scratch folders).
 function(qv_test)
@@ -111,12 +111,19 @@ function(qv_test)
     _qv_common(qv_test_main)
     target_link_libraries(qv_test_main PUBLIC GTest::gtest)
   endif()
-  add_executable(${A_NAME} ${A_SOURCES})
+  # The two folders come from a generated source of their own (cmake/test_paths.h).
+  set(paths_source "${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_paths.cpp")
+  file(GENERATE OUTPUT "${paths_source}" CONTENT
+"const char* qvTestDataDir() { return R\"qv(${CMAKE_CURRENT_SOURCE_DIR}/tests/data)qv\"; }
+const char* qvProgramDir() { return R\"qv(${QUORVALEN_PROGRAM_DIR})qv\"; }
+")
+  add_executable(${A_NAME} ${A_SOURCES} "${paths_source}")
   _qv_common(${A_NAME})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} GTest::gtest qv_test_main GTest::gmock)
   target_compile_definitions(${A_NAME} PRIVATE
-    QV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-    QV_PROGRAM_DIR="${QUORVALEN_PROGRAM_DIR}")
+    "QV_TEST_DATA_DIR=qvTestDataDir()" "QV_PROGRAM_DIR=qvProgramDir()")
+  target_compile_options(${A_NAME} PRIVATE
+    "SHELL:-include \"${PROJECT_SOURCE_DIR}/cmake/test_paths.h\"")
   # Tests that run built programs need them built first.
   if(A_PROGRAMS)
     add_dependencies(${A_NAME} ${A_PROGRAMS})

@@ -28,7 +28,7 @@ TEST_F(PdbEditorGemmiPeerTest, SavedFileAfterDeletingLocationBHasNoAlternates) {
   auto& editor = app->CreateForm<mainwindow::tools::TFormPDBEditor>();
   form.Show();
   const std::string input = work.file("serine.pdb");
-  std::filesystem::copy_file(QV_TEST_DATA_DIR "/serine_altloc.pdb", input);
+  std::filesystem::copy_file(std::string(QV_TEST_DATA_DIR) + "/serine_altloc.pdb", input);
   ASSERT_EQ(gemmiSites(input), "8 4");
   ASSERT_TRUE(form.OpenMoleculeFile(input));
   ASSERT_EQ(model::Store().AtomCount, 8);

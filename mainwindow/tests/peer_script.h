@@ -11,7 +11,7 @@ namespace mainwindow::testing {
 
 inline std::string peerScriptOutput(const std::string& script, const std::string& file) {
   const std::string command =
-      "/usr/bin/python3 " QV_TEST_DATA_DIR "/" + script + " '" + file + "' 2>&1";
+      std::string("/usr/bin/python3 ") + QV_TEST_DATA_DIR + "/" + script + " '" + file + "' 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   std::string text;
   char buffer[4096];

@@ -47,7 +47,7 @@ std::string atomLine(int serial, char location, double x, const std::string& ele
 }
 
 TEST(PdbFormatTest, ReadsAtomsHeaderFiguresAndTheFirstAlternative) {
-  std::ifstream file(QV_TEST_DATA_DIR "/ions_water.pdb", std::ios::binary);
+  std::ifstream file(std::string(QV_TEST_DATA_DIR) + "/ions_water.pdb", std::ios::binary);
   ASSERT_TRUE(file) << "fixture missing";
   const Reading r = readAll(file);
   ASSERT_EQ(r.molecules.size(), 2u);

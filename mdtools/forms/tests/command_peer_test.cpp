@@ -34,7 +34,7 @@ class CommandPeerTest : public ui::testing::FormFixture {
       model::ElementSymbol[i] = symbol;
     app->CreateForm<ui::Form>(std::string("FormMain"));
     window = &app->CreateForm<TFormIssueCygwinCommand>();
-    fs::copy_file(QV_TEST_DATA_DIR "/dipeptide.pdb", work.file("molecule.pdb"));
+    fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/dipeptide.pdb", work.file("molecule.pdb"));
     model::CurrentFile = work.file("molecule.pdb");
     ASSERT_TRUE(fileio::readfile());
   }

@@ -39,7 +39,7 @@ class InterfaceBuilderFormTest : public ui::testing::FormFixture {
     model::nel = 113;
     model::ElementSymbol[1] = "H";
     model::ElementSymbol[6] = "C";
-    model::AppPath = QV_PROGRAM_DIR "/";
+    model::AppPath = std::string(QV_PROGRAM_DIR) + "/";
     app->CreateForm<ui::Form>(std::string("FormMain"));
     window = &app->CreateForm<TFormInterfaceBuilder>();
     cell1 = work.write("one.mol2", cellFile(8));

@@ -32,7 +32,7 @@ class VuziveveROFormTest : public ui::testing::FormFixture {
     model::nel = 113;
     for (const auto& [i, symbol] : {std::pair{1, "H"}, {6, "C"}, {7, "N"}, {8, "O"}, {11, "Na"}})
       model::ElementSymbol[i] = symbol;
-    model::AppPath = QV_PROGRAM_DIR "/";
+    model::AppPath = std::string(QV_PROGRAM_DIR) + "/";
     app->CreateForm<ui::Form>(std::string("FormMain"));
     window = &app->CreateForm<TFormVuziveveRO>();
   }
@@ -42,7 +42,7 @@ class VuziveveROFormTest : public ui::testing::FormFixture {
     model::CurrentFile.clear();
   }
   void open(const std::string& fixture) {
-    dialogs.answerFile(std::string(QV_TEST_DATA_DIR "/") + fixture, 1);
+    dialogs.answerFile(std::string(QV_TEST_DATA_DIR) + "/" + fixture, 1);
     EXPECT_TRUE(window->find<ui::Button>("ButtonSolutionRef").userClick());
   }
   // Blue pixels on the ring of the given radius round the pixel.
@@ -73,7 +73,7 @@ TEST_F(VuziveveROFormTest, TheLigandKeepsOnlyItsBondedAtoms) {
   ASSERT_EQ(m.m_Bonds.GetCount(), 2);
   EXPECT_EQ(m.m_Bonds.Item(1).m_iAtom1, 1);
   EXPECT_EQ(m.m_Bonds.Item(1).m_iAtom2, 2);
-  EXPECT_EQ(window->EditSolution->Text(), std::string(QV_TEST_DATA_DIR "/solution.pdb"));
+  EXPECT_EQ(window->EditSolution->Text(), std::string(QV_TEST_DATA_DIR) + "/solution.pdb");
   EXPECT_EQ(window->ListBoxInitialLigand->Items()[0], "LIG");
   EXPECT_EQ(window->ListBoxInitialLigand->ItemIndex(), 0);
   EXPECT_FALSE(window->ListBoxCore->Enabled());
@@ -83,7 +83,7 @@ TEST_F(VuziveveROFormTest, TheLigandKeepsOnlyItsBondedAtoms) {
     EXPECT_FALSE(window->find<ui::Button>(idle).Enabled()) << idle;
 
   // Protein and water only: the message, and the ligand shown stays.
-  dialogs.answerFile(std::string(QV_TEST_DATA_DIR "/protein_water.pdb"), 1);
+  dialogs.answerFile(std::string(QV_TEST_DATA_DIR) + "/protein_water.pdb", 1);
   dialogs.answerMessage(ui::mrOk);
   EXPECT_TRUE(window->find<ui::Button>("ButtonSolutionRef").userClick());
   EXPECT_EQ(dialogs.messages().back(), "Ligand Not Found.");

@@ -40,7 +40,7 @@ TEST(InterfaceBuilderGui, RepeatPageShowsThePreview) {
   ui::qt::offscreenApplication();
   model::ResetStore();
   const std::string savedApp = model::AppPath;
-  model::AppPath = QV_PROGRAM_DIR "/";
+  model::AppPath = std::string(QV_PROGRAM_DIR) + "/";
   {
     ui::Application app;
     ui::ScriptedDialogs dialogs;
@@ -95,7 +95,7 @@ TEST(VuziveveROGui, APickedAtomShowsItsBlueCircle) {
   model::AllocAtomArrays();
   model::AllocBondArrays();
   const std::string savedApp = model::AppPath;
-  model::AppPath = QV_PROGRAM_DIR "/";
+  model::AppPath = std::string(QV_PROGRAM_DIR) + "/";
   model::nel = 113;
   for (const auto& [i, symbol] : {std::pair{1, "H"}, {6, "C"}, {7, "N"}, {8, "O"}, {11, "Na"}})
     model::ElementSymbol[i] = symbol;
