@@ -100,6 +100,8 @@ TEST_F(CommandPeerTest, GenionReplacesWatersOfASolvatedPeptideByIons) {
   ASSERT_TRUE(model::MDCellSet);
   const md::TVector3 box = md::CellA();
 
+  int redrawn = 0;
+  window->RedrawMainView = [&redrawn] { ++redrawn; };
   window->Prepare(TIssueCygwinCommandType::IssueCygwinCommandTypeGenion);
   EXPECT_TRUE(window->ButtonExecuteClick()) << ::testing::PrintToString(dialogs.messages());
   EXPECT_TRUE(dialogs.messages().empty()) << ::testing::PrintToString(dialogs.messages());
@@ -115,6 +117,7 @@ TEST_F(CommandPeerTest, GenionReplacesWatersOfASolvatedPeptideByIons) {
   EXPECT_DOUBLE_EQ(md::CellA().x, box.x);
   EXPECT_EQ(s.MoleculeChanged, 1);
   EXPECT_EQ(model::CurrentFile, work.file("solvated.gro"));
+  EXPECT_EQ(redrawn, 1);
   const std::string log = work.read("solvated_genion_tmp/temp.log");
   EXPECT_NE(log.find("Replacing solvent molecule"), std::string::npos) << log;
 }
