@@ -136,7 +136,7 @@ TEST_F(StoreEditingTest, LoneResiduesStayUnbondedInDistanceBonds) {
     const char* residue;
   } atoms[] = {{"C", 6, -9.0, 0, "1", "ALA"},    {"C", 6, -7.5, 0, "1", "ALA"},
                {"C", 6, -6.0, 0, "2", "ALA"},    {"C", 6, -4.5, 0, "2", "ALA"},
-               {"O", 8, 0.0, 0, "3", "SOL"},  {"H", 1, -0.76, 0.59, "3", "SOL"},
+               {"O", 8, 0.0, 0, "3", "SOL"},     {"H", 1, -0.76, 0.59, "3", "SOL"},
                {"H", 1, 0.76, 0.59, "3", "SOL"}, {"Na", 11, 0.0, -2.4, "4", "NA"},
                {"Cl", 17, 0.0, -5.2, "5", "CL"}};
   for (const auto& a : atoms) {
