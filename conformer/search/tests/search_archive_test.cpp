@@ -267,6 +267,7 @@ TEST_F(SearchArchiveTest, EveryPointerOfTheCopyPointsIntoIt) {
     ASSERT_TRUE(tree && tree->root);
     EXPECT_EQ(tree->chain, chain);
     EXPECT_EQ(tree->torsions.size(), source->getTorsionTree()->torsions.size());
+    EXPECT_EQ(static_cast<TorsionNode&>(*tree->root).shared_from_this(), tree->root);
     for (const auto& torsion : tree->torsions) {
       auto* node = static_cast<TorsionNode*>(torsion.get());
       EXPECT_TRUE(in.bonds.count(node->getCentralBond()));
