@@ -267,7 +267,6 @@ TEST_F(SearchArchiveTest, EveryPointerOfTheCopyPointsIntoIt) {
     ASSERT_TRUE(tree && tree->root);
     EXPECT_EQ(tree->chain, chain);
     EXPECT_EQ(tree->torsions.size(), source->getTorsionTree()->torsions.size());
-    EXPECT_EQ(static_cast<TorsionNode&>(*tree->root).shared_from_this(), tree->root);
     for (const auto& torsion : tree->torsions) {
       auto* node = static_cast<TorsionNode*>(torsion.get());
       EXPECT_TRUE(in.bonds.count(node->getCentralBond()));
@@ -330,6 +329,14 @@ TEST_F(SearchArchiveTest, EveryPointerOfTheCopyPointsIntoIt) {
   }
   for (const auto& monitor : clone->getOutOfPlaneMonitors())
     EXPECT_TRUE(in.holdsAll(monitor->getAtoms()));
+
+  // A rigid chain's tree is its root alone, first restored through the tree's pointer to the
+  // interface: the node still hands out the one shared ownership of itself.
+  auto water = fromSmiles("O");
+  buildSearchObjects(*water);
+  const auto root = cloneMolecule(water.get())->getChain(0)->getTorsionTree()->root;
+  ASSERT_TRUE(root);
+  EXPECT_EQ(static_cast<TorsionNode&>(*root).shared_from_this(), root);
 }
 
 TEST_F(SearchArchiveTest, RestoredObjectsMoveTheCopyAsTheOriginalsMoveTheSource) {
