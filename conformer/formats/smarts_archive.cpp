@@ -45,8 +45,9 @@ void SMARTSPattern::serialize(Archive& archive, unsigned int) {
 
 template <class Archive>
 void AtomExpression::serialize(Archive& archive, unsigned int) {
-  archive& boost::serialization::base_object<
-      VertexBase<AtomExpression, SMARTSPattern, BondExpression>>(*this);
+  archive&
+      boost::serialization::base_object<VertexBase<AtomExpression, SMARTSPattern, BondExpression>>(
+          *this);
   archive& m_kind;
   for (int& value : m_values) archive& value;
   archive& m_primitive& m_left& m_right& m_pattern;

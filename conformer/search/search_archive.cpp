@@ -54,8 +54,8 @@ template <class Archive>
 void StereoInverterNode::serialize(Archive& archive, unsigned int) {
   archive& boost::serialization::base_object<StereoInverter>(*this);
   archive& boost::serialization::base_object<TreeNode<StereoInverterNode>>(*this);
-  archive& moveTransform& axis& rigidCount& swapFirst& swapSecond& centreCoordinate& centre&
-      bond& movedSet& disabled;
+  archive& moveTransform& axis& rigidCount& swapFirst& swapSecond& centreCoordinate& centre& bond&
+      movedSet& disabled;
   adoptLoadedObject(archive, this);
 }
 

@@ -34,8 +34,12 @@ inline std::string archiveOf(const Molecule* m) {
 inline std::unique_ptr<Molecule> readArchive(const std::string& bytes) {
   struct LeaksIgnored {
 #ifdef QV_HAS_LSAN
-    LeaksIgnored() { __lsan_disable(); }
-    ~LeaksIgnored() { __lsan_enable(); }
+    LeaksIgnored() {
+      __lsan_disable();
+    }
+    ~LeaksIgnored() {
+      __lsan_enable();
+    }
 #endif
   } ignored;
   std::istringstream in(bytes);

@@ -2,10 +2,10 @@
 // monitors come back once each, linked as before and pointing into the copied atoms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/archive/archive_exception.hpp>
 #include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
-#include <algorithm>
 #include <map>
 #include <numbers>
 #include <set>
@@ -136,8 +136,8 @@ class Description {
     m_out << ';';
   }
   void transform(const Transform& t) {
-    m_out << " q" << t.q.w << ',' << t.q.x << ',' << t.q.y << ',' << t.q.z << " t"
-          << t.translation << (t.isMatrixValid() ? " valid" : "");
+    m_out << " q" << t.q.w << ',' << t.q.x << ',' << t.q.y << ',' << t.q.z << " t" << t.translation
+          << (t.isMatrixValid() ? " valid" : "");
   }
   template <class Node>
   void links(const std::vector<std::shared_ptr<Node>>& nodes, const Node& node) {
@@ -147,7 +147,8 @@ class Description {
   void describe(Chain& chain) {
     const auto tree = chain.getTorsionTree();
     std::vector<std::shared_ptr<TorsionNode>> torsions;
-    for (const auto& t : tree->torsions) torsions.push_back(std::static_pointer_cast<TorsionNode>(t));
+    for (const auto& t : tree->torsions)
+      torsions.push_back(std::static_pointer_cast<TorsionNode>(t));
     torsions.push_back(std::static_pointer_cast<TorsionNode>(tree->root));
     m_out << "torsions\n";
     for (const auto& t : torsions) {
@@ -159,9 +160,10 @@ class Description {
       if (t->monitor) atoms(t->monitor->getAtoms());
       m_out << '\n';
     }
-    const auto& stereo = dynamic_cast<const SearchStereoInverterTree&>(*chain.getStereoInverterTree());
-    m_out << "stereo root " << place(stereo.inverters, static_cast<StereoInverterNode*>(stereo.root.get()))
-          << '\n';
+    const auto& stereo =
+        dynamic_cast<const SearchStereoInverterTree&>(*chain.getStereoInverterTree());
+    m_out << "stereo root "
+          << place(stereo.inverters, static_cast<StereoInverterNode*>(stereo.root.get())) << '\n';
     for (const auto& s : stereo.inverters) {
       links(stereo.inverters, *s);
       transform(s->moveTransform);
@@ -193,8 +195,8 @@ class Description {
     for (const auto& flipper : chain.getFlippers(-1, -1)) {
       const auto& f = static_cast<const RingFlipper&>(*flipper);
       m_out << "flipper";
-      for (const Coordinate* c : {f.coordA, f.coordB, f.anchorCoordA, f.anchorCoordB, f.flapCoordA,
-                                  f.flapCoordB})
+      for (const Coordinate* c :
+           {f.coordA, f.coordB, f.anchorCoordA, f.anchorCoordB, f.flapCoordA, f.flapCoordB})
         position(c);
       for (const Atom* a :
            {f.atomA, f.atomB, f.anchorAtomA, f.anchorAtomB, f.flapAtomA, f.flapAtomB})
@@ -235,8 +237,8 @@ TEST_F(SearchArchiveTest, CloneMatchesTheOriginalAndARebuiltCopyFieldByField) {
   m->getChain(0)->getFlippers(-1, -1)[0]->flip(std::numbers::pi);
   m->getChain(1)->getPyramidInverters()[0]->invert();
   m->getOutOfPlaneMonitors()[0]->getWilsonAngle(
-      &m->getAtom(0)->getPosition(), &m->getAtom(1)->getPosition(),
-      &m->getAtom(2)->getPosition(), &m->getAtom(3)->getPosition());
+      &m->getAtom(0)->getPosition(), &m->getAtom(1)->getPosition(), &m->getAtom(2)->getPosition(),
+      &m->getAtom(3)->getPosition());
   auto clone = cloneMolecule(m.get());
   ASSERT_TRUE(clone);
   const std::string original = Description(*m).text();
@@ -280,8 +282,8 @@ TEST_F(SearchArchiveTest, EveryPointerOfTheCopyPointsIntoIt) {
       EXPECT_EQ(node->shared_from_this(), torsion);
     }
 
-    const auto* stereo = dynamic_cast<const SearchStereoInverterTree*>(
-        chain->getStereoInverterTree().get());
+    const auto* stereo =
+        dynamic_cast<const SearchStereoInverterTree*>(chain->getStereoInverterTree().get());
     ASSERT_TRUE(stereo);
     EXPECT_EQ(stereo->chain, chain);
     ASSERT_FALSE(stereo->inverters.empty());
