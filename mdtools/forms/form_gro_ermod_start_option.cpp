@@ -35,14 +35,14 @@ const ui::Row kRows[] = {
     {Kind::CheckBox, "CheckBoxDebugMode", "", {360, 10, 120, 17}, "Debug Mode"},
     {Kind::Label, "LabelSln", "", {8, 100, 200, 13}, "For Solution System"},
     {Kind::Label, "LabelHelpSln", "", {420, 100, 40, 13}, "(help)"},
-    {Kind::ValueListEditor, "ValueListEditorSln", "", {8, 116, 460, 80}},
-    {Kind::Label, "LabelSlv", "", {8, 208, 200, 13}, "For Solvent System"},
-    {Kind::Label, "LabelHelpSlv", "", {420, 208, 40, 13}, "(help)"},
-    {Kind::ValueListEditor, "ValueListEditorSlv", "", {8, 224, 460, 80}},
-    {Kind::Button, "ButtonReset", "", {8, 316, 75, 25}, "Reset", {}, ui::kShowHint, -1,
+    {Kind::ValueListEditor, "ValueListEditorSln", "", {8, 116, 460, 120}},
+    {Kind::Label, "LabelSlv", "", {8, 248, 200, 13}, "For Solvent System"},
+    {Kind::Label, "LabelHelpSlv", "", {420, 248, 40, 13}, "(help)"},
+    {Kind::ValueListEditor, "ValueListEditorSlv", "", {8, 264, 460, 120}},
+    {Kind::Button, "ButtonReset", "", {8, 396, 75, 25}, "Reset", {}, ui::kShowHint, -1,
      "Set all variables to default."},
-    {Kind::Button, "ButtonOK", "", {312, 316, 75, 25}, "OK"},
-    {Kind::Button, "ButtonCancel", "", {393, 316, 75, 25}, "Cancel"},
+    {Kind::Button, "ButtonOK", "", {312, 396, 75, 25}, "OK"},
+    {Kind::Button, "ButtonCancel", "", {393, 396, 75, 25}, "Cancel"},
 };
 
 int integerOr1(const std::string& text) { return model::StrToIntDef(text, 1); }
@@ -58,7 +58,7 @@ TFormGroERmodStartOption::TFormGroERmodStartOption()
   QV_BIND(CheckBoxDebugMode);
   QV_BIND(ValueListEditorSln);
   QV_BIND(ValueListEditorSlv);
-  SetClientSize(476, 350);
+  SetClientSize(476, 430);
   SetBorderStyle(ui::TBorderStyle::Dialog);
   openUrl = [](const std::string& url) {
     try {
