@@ -90,6 +90,8 @@ TEST(FreeEnergyDisplayTest, RoundsToTheValuesOwnDigits) {
       {"ER kJ/mol", -4.55, 0.123, kKjPerKcal, "-19", "1"},
       {"BAR kJ/mol", -15.3, 0.31, 1.0, "-15.3", "0.3"},
       {"BAR kcal/mol", -15.3, 0.31, 0.239, "-3.66", "0.07"},
+      {"below one, kcal/mol", -0.523, 0.031, 1.0, "-0.523", "0.031"},
+      {"below one, kJ/mol", -0.523, 0.031, kKjPerKcal, "-2.19", "0.13"},
       {"zero", 0.0, 0.2, 1.0, "0", "0.2"},
   };
   for (const Case& c : cases) {
