@@ -351,7 +351,7 @@ void TFormGroERmodStart::MemoSltDropFiles(const std::vector<std::string>& files)
 }
 
 void TFormGroERmodStart::ButtonSetTestDataClick() {
-  std::string folder = model::AppPath + "../testdata";
+  std::string folder = (fs::path(model::AppPath) / ".." / "testdata").lexically_normal().string();
   if (!model::DirectoryExists(folder)) {
     const auto chosen = ui::app().dialogs().folderDialog("Select testdata folder.", model::AppPath);
     if (!chosen) {

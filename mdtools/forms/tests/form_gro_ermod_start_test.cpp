@@ -146,6 +146,44 @@ TEST_F(ErmodStartTest, LocalRunFromSelectionToResult) {
   ASSERT_TRUE(form->ButtonStart->userClick());
   EXPECT_EQ(dialogs.messages().back(), "Found files from previous ERmod run. Overwrite?");
   EXPECT_EQ(started.size(), 1u);
+  form->host.start = [this](const std::string& title, const std::string&, int mode) {
+    started.push_back(title + " " + std::to_string(mode));
+  };
+  dialogs.answerFolder(dest.string());
+  dialogs.answerMessage(ui::mrYes);
+  ASSERT_TRUE(form->ButtonStart->userClick());
+  EXPECT_EQ(started.size(), 2u);
+  EXPECT_FALSE(fs::exists(dest / "soln/flcuv.tt"));
+  EXPECT_FALSE(fs::exists(dest / "refs/progress.tt"));
+}
+
+TEST_F(ErmodStartTest, DropsAndTestData) {
+  form->Setup(md::MDSolverGromacs);
+  // A drop goes to the path memo that has the focus.
+  form->SetActiveControl(form->MemoSlv);
+  ASSERT_TRUE(form->userDropFiles({slv, sln}));
+  EXPECT_EQ(form->strDirnameSlv, slv);
+  dialogs.answerMessage(ui::mrOk);
+  form->MemoSltDropFiles({work.write("etoh.txt", "x")});
+  EXPECT_EQ(dialogs.messages().back(), "Invalid file.");
+  EXPECT_TRUE(form->strFilenameSlt.empty());
+
+  // Debug mode shows "Set Test Data", which takes the three systems from testdata/ermod.
+  form->Options.DebugMode = true;
+  form->UpdateView();
+  ASSERT_TRUE(form->ButtonSetTestData->Visible());
+  dialogs.answerFolder(std::nullopt);
+  dialogs.answerMessage(ui::mrOk);
+  ASSERT_TRUE(form->ButtonSetTestData->userClick());
+  EXPECT_EQ(dialogs.messages().back(), "ERROR: Failed to set test data.");
+  const fs::path testdata = root / "testdata";
+  testing::makeGromacsRun(testdata / "ermod/etohaq_gmx_tmp", "1 500");
+  testing::makeGromacsRun(testdata / "ermod/h2o_gmx_tmp", "500");
+  ASSERT_TRUE(form->ButtonSetTestData->userClick());
+  EXPECT_EQ(form->strDirnameSln, (testdata / "ermod/etohaq_gmx_tmp").string());
+  EXPECT_EQ(form->strFilenameSlt, (testdata / "ermod/etoh.gro").string());
+  EXPECT_NE(form->strSummarySlv.find("number of molecules : 500"), std::string::npos);
+  EXPECT_TRUE(form->ButtonStart->Enabled());
 }
 
 TEST_F(ErmodStartTest, FailedPreparationLaunchesNothing) {
