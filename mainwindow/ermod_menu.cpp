@@ -14,7 +14,9 @@ namespace mainwindow {
 
 namespace {
 
-mdtools::TFormGroERmodStart* ermodStart() { return ui::app().form<mdtools::TFormGroERmodStart>(); }
+mdtools::TFormGroERmodStart* ermodStart() {
+  return ui::app().form<mdtools::TFormGroERmodStart>();
+}
 
 void showFreeEnergyER() {
   if (auto* window = ui::app().form<mdtools::TFormGroFreeEnergyER>()) window->Setup();

@@ -81,7 +81,8 @@ ShownValue shownFreeEnergy(double value, double error, double factor) {
   if (value == 0 || !std::isfinite(value))
     return {model::FloatToStrDot(value * factor), model::FloatToStrDot(error * factor)};
   const int digits = md::CountSignificantDigits(value);
-  const std::string shown = model::FloatToStrDot(md::RoundToSignificantDigits(digits, value * factor));
+  const std::string shown =
+      model::FloatToStrDot(md::RoundToSignificantDigits(digits, value * factor));
   const double step = md::GetNumberResolution(shown);
   const double err = step > 0 ? md::RoundToMultiple(error * factor, step) : error * factor;
   return {shown, model::FloatToStrDot(err)};

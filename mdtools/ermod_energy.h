@@ -9,13 +9,13 @@ namespace mdtools {
 inline constexpr double kKjPerKcal = 4.18410041841;
 
 struct TERmodEnergy {
-  double SolvEnergy = 0;          // kcal/mol
-  double ErrSolvEnergy = 0;       // twice the standard error, kcal/mol
-  double PrecSolvEnergy = 0;      // the finer resolution of the two numbers as written
-  double SolvFreeEnergy = 0;      // kcal/mol
-  double ErrSolvFreeEnergy = 0;   // kcal/mol
+  double SolvEnergy = 0;         // kcal/mol
+  double ErrSolvEnergy = 0;      // twice the standard error, kcal/mol
+  double PrecSolvEnergy = 0;     // the finer resolution of the two numbers as written
+  double SolvFreeEnergy = 0;     // kcal/mol
+  double ErrSolvFreeEnergy = 0;  // kcal/mol
   double PrecSolvFreeEnergy = 0;
-  int DigitSolvEnergy = 0;        // not filled here
+  int DigitSolvEnergy = 0;  // not filled here
   int DigitSolvFreeEnergy = 0;
 };
 

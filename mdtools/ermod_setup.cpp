@@ -24,7 +24,9 @@ namespace {
 const char* const kErrorFlag = "[ERMOD INTERFACE ERROR FLAG]";
 constexpr int kDebugSeed = 67324816;
 
-std::string bashPath(const std::string& path) { return model::WinPathToCygwin(path); }
+std::string bashPath(const std::string& path) {
+  return model::WinPathToCygwin(path);
+}
 
 std::string inFolder(const std::string& folder, const std::string& name) {
   return (fs::path(folder) / name).string();
@@ -36,14 +38,14 @@ void errorBlock(std::vector<std::string>& lines, const std::string& what) {
 }
 
 void banner(std::vector<std::string>& lines, const std::string& middle) {
-  lines.insert(lines.end(), {"echo \"***************************************\"",
-                             "echo \"***" + middle + "***\"",
-                             "echo \"***************************************\""});
+  lines.insert(lines.end(),
+               {"echo \"***************************************\"", "echo \"***" + middle + "***\"",
+                "echo \"***************************************\""});
 }
 
 void waitFor(std::vector<std::string>& lines, const std::string& marker) {
-  lines.insert(lines.end(), {"while [ 1 -eq 1 ]; do", "  sleep 3", "  if [ -f " + marker + " ]; then",
-                             "    break", "  fi", "done"});
+  lines.insert(lines.end(), {"while [ 1 -eq 1 ]; do", "  sleep 3",
+                             "  if [ -f " + marker + " ]; then", "    break", "  fi", "done"});
 }
 
 // ermod runs in the background beside the progress script; its own exit status, not the
@@ -71,8 +73,8 @@ std::string GetSoluteType(md::TMDsolver solver, const std::string& soluteFile) {
 
 std::string GetSoluteSummary(md::TMDsolver solver, const std::string& soluteFile) {
   if (soluteFile.empty()) return "";
-  return "File type: " + GetFileSuffix(soluteFile) + "\r\nSolute type: " +
-         GetSoluteType(solver, soluteFile);
+  return "File type: " + GetFileSuffix(soluteFile) +
+         "\r\nSolute type: " + GetSoluteType(solver, soluteFile);
 }
 
 bool IsSoluteFile(const std::string& file) {
@@ -81,7 +83,8 @@ bool IsSoluteFile(const std::string& file) {
 }
 
 bool hasGromacsRunFiles(const std::string& folder) {
-  for (const char* name : {"gmx_tmp_mdrun.xtc", "gmx_tmp_mdrun.gro", "gmx_tmp.top", "gmx_tmp_mdrun.log"})
+  for (const char* name :
+       {"gmx_tmp_mdrun.xtc", "gmx_tmp_mdrun.gro", "gmx_tmp.top", "gmx_tmp_mdrun.log"})
     if (!model::FileExists(inFolder(folder, name))) return false;
   return true;
 }
@@ -95,14 +98,18 @@ bool solventCountsMatch(const std::string& solutionCounts, const std::string& so
   return model::StrToIntDef(solution[1], 0) == model::StrToIntDef(solvent[0], 0);
 }
 
-std::string ermodFolder() { return model::CygwinPath + "/usr/local/ermod"; }
+std::string ermodFolder() {
+  return model::CygwinPath + "/usr/local/ermod";
+}
 
 bool ErmodProgramsPresent() {
   return model::FileExists(ermodFolder() + "/bin/ermod") &&
          model::FileExists(ermodFolder() + "/bin/slvfe");
 }
 
-std::string freeEnergyFolder() { return model::AppPath + "FreeEnergy"; }
+std::string freeEnergyFolder() {
+  return model::AppPath + "FreeEnergy";
+}
 
 std::string lammpsRunFile(const std::string& input, const std::string& suffix) {
   if (input.size() >= 3 && input.compare(input.size() - 3, 3, ".in") == 0)
@@ -139,11 +146,12 @@ std::vector<std::string> ermodToolsScript(const ErmodSystems& s, const TERmodOpt
   lines.push_back("export DIR_ERMOD=" + ermodFolderForBash());
   lines.push_back("ERR=0");
   if (lammps)
-    lines.push_back(tools + "/gen_structure -v --data " + bashPath(lammpsRunFile(s.solution, ".data")) +
-                    " -s " + bashPath(options.soluteName) + " || ERR=1");
+    lines.push_back(tools + "/gen_structure -v --data " +
+                    bashPath(lammpsRunFile(s.solution, ".data")) + " -s " +
+                    bashPath(options.soluteName) + " || ERR=1");
   else
-    lines.push_back(tools + "/gen_structure -v --top " + bashPath(inFolder(s.solution, "gmx_tmp.top")) +
-                    " -s gmx_tmp || ERR=1");
+    lines.push_back(tools + "/gen_structure -v --top " +
+                    bashPath(inFolder(s.solution, "gmx_tmp.top")) + " -s gmx_tmp || ERR=1");
   errorBlock(lines, "Failed to exec gen_structure");
   lines.push_back("cd soln");
   const auto log = [&](const std::string& system) {
@@ -272,7 +280,8 @@ bool RewriteParametersEr(const std::string& workFolder, const TERmodOption& o) {
 }
 
 std::vector<std::string> shortenedMDinfo(const std::vector<std::string>& lines) {
-  std::vector<std::string> out(lines.begin(), lines.begin() + std::min<std::size_t>(3, lines.size()));
+  std::vector<std::string> out(lines.begin(),
+                               lines.begin() + std::min<std::size_t>(3, lines.size()));
   if (out.empty()) return out;
   std::istringstream fields(out[0]);
   std::vector<std::string> words;

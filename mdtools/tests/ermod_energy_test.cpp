@@ -9,7 +9,9 @@
 namespace mdtools {
 namespace {
 
-std::string data(const std::string& name) { return std::string(QV_TEST_DATA_DIR) + "/" + name; }
+std::string data(const std::string& name) {
+  return std::string(QV_TEST_DATA_DIR) + "/" + name;
+}
 
 // Ten data lines after the heading (the first is slvfe's column line), the tenth given.
 std::string block(const std::string& heading, const std::string& tenth, int blankAfter = 0) {
@@ -49,8 +51,8 @@ TEST(SlvfeReaderTest, BlocksCountedFromTheirHeading) {
       {"energy only", block(kEnergy, "   9   -7.5   0.2"), true, false, 0},
       // A blank line after the eighth data line restarts the count: no tenth line.
       {"blank inside", block(kFree, "   9   -3.25   0.05", 7), false, false, 0},
-      {"heading with more after energy", block(std::string(kEnergy) + " (kcal)", "  9  1 1"),
-       false, false, 0},
+      {"heading with more after energy", block(std::string(kEnergy) + " (kcal)", "  9  1 1"), false,
+       false, 0},
       {"empty", "", false, false, 0},
   };
   for (const Case& c : cases) {

@@ -118,20 +118,24 @@ TEST_F(ErmodSetupTest, ToolsLogIsFlaggedOnlyByTheExactLine) {
   }
 }
 
-const std::vector<std::string> kParameters = {"&ermod_param", "slttype = 1,", "boxshp = 1,",
-                                              "estype = 2,", "ljformat = 1,", "engdiv = 99,",
+const std::vector<std::string> kParameters = {"&ermod_param",
+                                              "slttype = 1,",
+                                              "boxshp = 1,",
+                                              "estype = 2,",
+                                              "ljformat = 1,",
+                                              "engdiv = 99,",
                                               "/"};
 
 TEST_F(ErmodSetupTest, ParametersErGetsTheOptions) {
   EXPECT_EQ(rewrittenParametersEr(kParameters, 10, 1000, 1, false),
-            (std::vector<std::string>{"&ermod_param", "        skpcnf = 1,", "        maxins = 1000,",
-                                      "slttype = 1,", "boxshp = 1,", "estype = 2,", "ljformat = 1,",
-                                      "        engdiv = 10,", "/"}));
-  EXPECT_EQ(rewrittenParametersEr(kParameters, 5, 200, 3, true),
-            (std::vector<std::string>{"&ermod_param", "        iseed = 67324816,",
-                                      "        skpcnf = 3,", "        maxins = 200,", "slttype = 1,",
-                                      "boxshp = 1,", "estype = 2,", "ljformat = 1,",
-                                      "        engdiv = 5,", "/"}));
+            (std::vector<std::string>{
+                "&ermod_param", "        skpcnf = 1,", "        maxins = 1000,", "slttype = 1,",
+                "boxshp = 1,", "estype = 2,", "ljformat = 1,", "        engdiv = 10,", "/"}));
+  EXPECT_EQ(
+      rewrittenParametersEr(kParameters, 5, 200, 3, true),
+      (std::vector<std::string>{"&ermod_param", "        iseed = 67324816,", "        skpcnf = 3,",
+                                "        maxins = 200,", "slttype = 1,", "boxshp = 1,",
+                                "estype = 2,", "ljformat = 1,", "        engdiv = 5,", "/"}));
   EXPECT_THROW(rewrittenParametersEr({"a", "b", "c", "d", "e"}, 1, 1, 1, false),
                std::invalid_argument);
 }
@@ -197,9 +201,12 @@ TEST_F(ErmodSetupTest, SoluteFilesAndTheirTypes) {
     const char* lammpsType;
   };
   const Case cases[] = {
-      {"/a/etoh.gro", true, "rigid", "flexible"},  {"/a/etoh.pdb", true, "rigid", "flexible"},
-      {"/a/etoh.xtc", true, "flexible", "flexible"}, {"/a/etoh.GRO", false, "flexible", "flexible"},
-      {"gro", true, "rigid", "flexible"},          {"/a/etoh.data", false, "flexible", "rigid"},
+      {"/a/etoh.gro", true, "rigid", "flexible"},
+      {"/a/etoh.pdb", true, "rigid", "flexible"},
+      {"/a/etoh.xtc", true, "flexible", "flexible"},
+      {"/a/etoh.GRO", false, "flexible", "flexible"},
+      {"gro", true, "rigid", "flexible"},
+      {"/a/etoh.data", false, "flexible", "rigid"},
       {"/a.b/etoh", false, "flexible", "flexible"},
   };
   for (const Case& c : cases) {
@@ -221,8 +228,8 @@ TEST_F(ErmodSetupTest, SolventCountsOfSolutionAndSolvent) {
     bool match;
   };
   const Case cases[] = {
-      {"1 500", "500", true},   {"1  500", "500 3", true}, {"1 499", "500", false},
-      {"500", "500", false},    {"1 abc", "0", true},      {"1 500", "", false},
+      {"1 500", "500", true}, {"1  500", "500 3", true}, {"1 499", "500", false},
+      {"500", "500", false},  {"1 abc", "0", true},      {"1 500", "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.solution) + " / " + c.solvent);

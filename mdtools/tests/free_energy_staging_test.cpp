@@ -24,8 +24,8 @@ TEST_F(StagingTest, StagingFolderStaysBelowTheProgramFolder) {
   EXPECT_EQ(stagingFolder("job1"), "/opt/qv/job1");
   EXPECT_EQ(stagingFolder("work/job 2"), "/opt/qv/work/job 2");
   EXPECT_EQ(stagingFolder("a..b"), "/opt/qv/a..b");
-  for (const char* refused : {"", "..", "../x", "a/../../x", "a\\..\\x", "/tmp/x", "\\x", "C:x",
-                              "x/.."}) {
+  for (const char* refused :
+       {"", "..", "../x", "a/../../x", "a\\..\\x", "/tmp/x", "\\x", "C:x", "x/.."}) {
     SCOPED_TRACE(refused);
     try {
       (void)stagingFolder(refused);
@@ -73,13 +73,20 @@ TEST_F(StagingTest, ErmodUploadPutsEachMarkerAfterItsData) {
 
 TEST_F(StagingTest, ErmodFetchLandsInTheStagingFolder) {
   const std::vector<std::string> want = {
-      "lcd \"/s/job\"",          "get \"stdout.slvfe\" \"/s/job/stdout.slvfe\"",
-      "lcd \"soln\"",            "get \"soln/aveuv.tt\"",
-      "mget \"soln/engsln.*\"",  "get \"soln/flcuv.tt\"",
-      "get \"soln/uvrange.tt\"", "get \"soln/weight_soln\"",
-      "lcd \"../refs\"",         "get \"refs/progress.tt\"",
-      "get \"refs/uvrange.tt\"", "get \"refs/weight_refs\"",
-      "mget \"refs/engref.*\"",  "mget \"refs/corref.*\"",
+      "lcd \"/s/job\"",
+      "get \"stdout.slvfe\" \"/s/job/stdout.slvfe\"",
+      "lcd \"soln\"",
+      "get \"soln/aveuv.tt\"",
+      "mget \"soln/engsln.*\"",
+      "get \"soln/flcuv.tt\"",
+      "get \"soln/uvrange.tt\"",
+      "get \"soln/weight_soln\"",
+      "lcd \"../refs\"",
+      "get \"refs/progress.tt\"",
+      "get \"refs/uvrange.tt\"",
+      "get \"refs/weight_refs\"",
+      "mget \"refs/engref.*\"",
+      "mget \"refs/corref.*\"",
   };
   EXPECT_EQ(ermodGetCommands("/s/job"), want);
 }

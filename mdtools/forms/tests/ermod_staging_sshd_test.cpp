@@ -54,9 +54,10 @@ class ErmodStagingSshd : public ui::testing::FormFixture {
     batch += "cd \"ermod job\"\n";
     for (const std::string& line : lines) batch += line + "\n";
     const std::string file = work.write("batch.txt", batch);
-    const auto run = remote::testing::run(
-        "/usr/bin/psftp", {"-batch", "-hostkey", bed().fingerprint, "-P", std::to_string(bed().port),
-                           "-i", bed().ppk, "-be", "-b", file, bed().user + "@127.0.0.1"});
+    const auto run =
+        remote::testing::run("/usr/bin/psftp", {"-batch", "-hostkey", bed().fingerprint, "-P",
+                                                std::to_string(bed().port), "-i", bed().ppk, "-be",
+                                                "-b", file, bed().user + "@127.0.0.1"});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     return run.out + run.err;
   }
@@ -108,21 +109,24 @@ TEST_F(ErmodStagingSshd, UploadAndFetchRoundTrip) {
     EXPECT_EQ(slurp(remote / u.remote), slurp(u.local));
   }
   // The remote script waits for each marker; it arrives after the data it guards.
-  EXPECT_LE(fs::last_write_time(remote / "soln/sln.xtc"), fs::last_write_time(remote / "soln/MolPrm1"));
-  EXPECT_LE(fs::last_write_time(remote / "refs/slv.xtc"), fs::last_write_time(remote / "refs/MolPrm1"));
-  EXPECT_LE(fs::last_write_time(remote / "refs/slt.pdb"), fs::last_write_time(remote / "refs/SltInfo"));
+  EXPECT_LE(fs::last_write_time(remote / "soln/sln.xtc"),
+            fs::last_write_time(remote / "soln/MolPrm1"));
+  EXPECT_LE(fs::last_write_time(remote / "refs/slv.xtc"),
+            fs::last_write_time(remote / "refs/MolPrm1"));
+  EXPECT_LE(fs::last_write_time(remote / "refs/slt.pdb"),
+            fs::last_write_time(remote / "refs/SltInfo"));
 
   // What a finished remote run leaves.
-  for (const char* name : {"stdout.slvfe", "soln/aveuv.tt", "soln/engsln.01", "soln/engsln.02",
-                           "soln/flcuv.tt", "soln/uvrange.tt", "soln/weight_soln",
-                           "refs/progress.tt", "refs/uvrange.tt", "refs/weight_refs",
-                           "refs/engref.01", "refs/corref.01"})
+  for (const char* name :
+       {"stdout.slvfe", "soln/aveuv.tt", "soln/engsln.01", "soln/engsln.02", "soln/flcuv.tt",
+        "soln/uvrange.tt", "soln/weight_soln", "refs/progress.tt", "refs/uvrange.tt",
+        "refs/weight_refs", "refs/engref.01", "refs/corref.01"})
     bed().userFile(std::string("ermod job/") + name, std::string("result ") + name + "\n",
                    fs::perms(0644));
   const std::string downOut = psftp(form->GetSftpGetCommand(), false);
-  for (const char* name : {"stdout.slvfe", "soln/aveuv.tt", "soln/engsln.01", "soln/engsln.02",
-                           "soln/weight_soln", "refs/progress.tt", "refs/engref.01",
-                           "refs/corref.01"}) {
+  for (const char* name :
+       {"stdout.slvfe", "soln/aveuv.tt", "soln/engsln.01", "soln/engsln.02", "soln/weight_soln",
+        "refs/progress.tt", "refs/engref.01", "refs/corref.01"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(slurp(staging / name), std::string("result ") + name + "\n") << downOut;
   }

@@ -25,13 +25,15 @@ inline fs::path makeErmodStandIns(const fs::path& cyg, const std::string& slvfeT
   fs::create_directories(cyg / "bin");
   if (!fs::exists(cyg / "bin/bash")) fs::create_symlink("/bin/bash", cyg / "bin/bash");
   const fs::path ermod = cyg / "usr/local/ermod";
-  const std::string log = "echo \"$(basename \"$0\") $(basename \"$PWD\") $*\" >> \"$DIR_ERMOD/calls.log\"\n";
-  const std::string fail = "[ -f \"$DIR_ERMOD/fail_$(basename \"$0\")\" ] && { echo \"$(basename "
-                           "\"$0\"): failed\"; exit 1; }\n";
-  const std::string genStructure =
-      "#!/bin/bash\n" + log + fail +
-      "mkdir -p soln refs\nprintf '&fevars\\n/\\n' > parameters_fe\n"
-      "for d in soln refs; do printf 'MOL 1\\n' > $d/MolPrm1; printf 'SLT 1\\n' > $d/SltInfo; done\n";
+  const std::string log =
+      "echo \"$(basename \"$0\") $(basename \"$PWD\") $*\" >> \"$DIR_ERMOD/calls.log\"\n";
+  const std::string fail =
+      "[ -f \"$DIR_ERMOD/fail_$(basename \"$0\")\" ] && { echo \"$(basename "
+      "\"$0\"): failed\"; exit 1; }\n";
+  const std::string genStructure = "#!/bin/bash\n" + log + fail +
+                                   "mkdir -p soln refs\nprintf '&fevars\\n/\\n' > parameters_fe\n"
+                                   "for d in soln refs; do printf 'MOL 1\\n' > $d/MolPrm1; printf "
+                                   "'SLT 1\\n' > $d/SltInfo; done\n";
   const std::string genInput =
       "#!/bin/bash\n" + log + fail +
       "lines=7\n[ -f \"$DIR_ERMOD/short_parameters\" ] && lines=5\n"

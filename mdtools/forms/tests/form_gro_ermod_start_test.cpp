@@ -30,8 +30,9 @@ class ErmodStartTest : public ui::testing::FormFixture {
     saved = {model::AppPath, model::CygwinPath};
     model::AppPath = program.path().string() + "/";
     model::CygwinPath = (root / "cyg").string();
-    ermod = testing::makeErmodStandIns(root / "cyg",
-                                       slurp(std::string(QV_TEST_DATA_DIR) + "/../../../tests/data/ermod/stdout.slvfe"));
+    ermod = testing::makeErmodStandIns(
+        root / "cyg",
+        slurp(std::string(QV_TEST_DATA_DIR) + "/../../../tests/data/ermod/stdout.slvfe"));
     fs::copy(std::string(QV_PROGRAM_DIR) + "/FreeEnergy", program.path() / "FreeEnergy");
     messages = model::messageHandlers().add([this](const std::string& m) { said.push_back(m); });
     app->CreateForm<ui::Form>("FormMain", "Quorvalen");
@@ -196,10 +197,15 @@ TEST_F(ErmodStartTest, FailedPreparationLaunchesNothing) {
   };
   const Case cases[] = {
       {"error flag", "fail_gen_input", false, {"ERROR: failed to run ERmod tools"}, {}},
-      {"unreadable log", nullptr, true,
+      {"unreadable log",
+       nullptr,
+       true,
        {"ERROR: failed to load the log file for ERmod tools", "ERROR: failed to run ERmod tools"},
        {}},
-      {"five-line parameters_er", "short_parameters", false, {},
+      {"five-line parameters_er",
+       "short_parameters",
+       false,
+       {},
        {"ERROR: failed to rewrite parameters_er"}},
   };
   form->Setup(md::MDSolverGromacs);
@@ -209,9 +215,9 @@ TEST_F(ErmodStartTest, FailedPreparationLaunchesNothing) {
     SCOPED_TRACE(c.label);
     const fs::path dest = work.path() / c.label;
     if (c.marker) std::ofstream(ermod / c.marker) << "";
-    form->host.runScript = c.noLog ? [](const std::string&, const std::string&,
-                                        const std::string&) { return 0; }
-                                   : realRun;
+    form->host.runScript =
+        c.noLog ? [](const std::string&, const std::string&, const std::string&) { return 0; }
+                : realRun;
     const std::size_t before = dialogs.messages().size();
     said.clear();
     start(dest, c.uiMessages.size());
@@ -245,9 +251,15 @@ TEST_F(ErmodStartTest, MoleculeCountsCheckedWhicheverFolderComesSecond) {
   };
   const Case cases[] = {
       {"solution second", true, slv, true, {}},
-      {"solution second, mismatch", true, other, false,
+      {"solution second, mismatch",
+       true,
+       other,
+       false,
        {"ERROR: numbers of solvent molecules do not match", "Invalid folder."}},
-      {"solvent second, mismatch", false, other, false,
+      {"solvent second, mismatch",
+       false,
+       other,
+       false,
        {"ERROR: numbers of solvent molecules do not match", "ERROR: Invalid folder."}},
       {"solvent without mdrun log", false, noLog, false, {"ERROR: Invalid folder."}},
   };
@@ -343,7 +355,7 @@ TEST_F(ErmodStartTest, QueuedRunWritesTheBatchFile) {
   start(dest);
   EXPECT_EQ(queued, std::vector<std::string>{"5 3 " + (dest / "ermod.bat").string()});
   const std::string batch = slurp((dest / "ermod.bat").string());
-  EXPECT_NE(batch.find("bash ") , std::string::npos);
+  EXPECT_NE(batch.find("bash "), std::string::npos);
   EXPECT_EQ(batch.substr(batch.size() - 2), "\r\n");
   EXPECT_TRUE(started.empty());
 }

@@ -111,7 +111,8 @@ TEST_F(FreeEnergyERTest, ADamagedFileChangesNothing) {
   dialogs.answerFolder(work.file("d/none"));
   dialogs.answerMessage(ui::mrOk);
   form->Setup();
-  EXPECT_EQ(dialogs.messages().back(), "ERROR: Select destination folder specified at \"Setup ER\".");
+  EXPECT_EQ(dialogs.messages().back(),
+            "ERROR: Select destination folder specified at \"Setup ER\".");
   dialogs.answerFolder(std::nullopt);
   form->Setup();
   EXPECT_EQ(dialogs.pending(), 0u);
