@@ -215,7 +215,19 @@ std::string TFormGroERmodStart::selectFolder(const std::string& prompt, const st
   return chosen ? *chosen : "";
 }
 
+std::string TFormGroERmodStart::selectLammpsInput() {
+  auto& dialog = find<ui::FileDialog>("OpenDialogSlt");
+  dialog.SetFilter("LAMMPS input(*.in)|*.in|All(*.*)|*.*");
+  dialog.SetFilterIndex(1);
+  return dialog.Execute() ? dialog.FileName() : "";
+}
+
 void TFormGroERmodStart::ButtonSelectSlnClick() {
+  // LAMMPS systems are input files, taken as a drop takes them.
+  if (MDSolver == md::MDSolverLammps) {
+    if (const std::string file = selectLammpsInput(); !file.empty()) MemoSlnDropFiles({file});
+    return;
+  }
   const std::string folder = selectFolder(
       ui::LangText("Select the folder which containing data of solution system.",
                    "溶液系のGromacsデータを含むフォルダを指定してください。"),
@@ -231,6 +243,10 @@ void TFormGroERmodStart::ButtonSelectSlnClick() {
 }
 
 void TFormGroERmodStart::ButtonSelectSlvClick() {
+  if (MDSolver == md::MDSolverLammps) {
+    if (const std::string file = selectLammpsInput(); !file.empty()) MemoSlvDropFiles({file});
+    return;
+  }
   const std::string folder = selectFolder(
       ui::LangText("Select the folder which containing data of solvent system.",
                    "溶媒系のGromacsデータを含むフォルダを指定してください。"),
@@ -247,7 +263,9 @@ void TFormGroERmodStart::ButtonSelectSlvClick() {
 
 std::string TFormGroERmodStart::SelectSoluteFile() {
   auto& dialog = find<ui::FileDialog>("OpenDialogSlt");
-  dialog.SetFilter("xtc(*.xtc),pdb(*.pdb),gro(*.gro)|*.xtc;*.pdb;*.gro|All(*.*)|*.*");
+  dialog.SetFilter(MDSolver == md::MDSolverLammps
+                       ? "xtc(*.xtc),data(*.data)|*.xtc;*.data|All(*.*)|*.*"
+                       : "xtc(*.xtc),pdb(*.pdb),gro(*.gro)|*.xtc;*.pdb;*.gro|All(*.*)|*.*");
   dialog.SetFilterIndex(1);
   return dialog.Execute() ? dialog.FileName() : "";
 }
@@ -256,7 +274,10 @@ void TFormGroERmodStart::ButtonSelectSltClick() {
   const std::string file = SelectSoluteFile();
   if (file.empty()) return;
   strFilenameSlt.clear();
-  if (IsSoluteFile(file)) {
+  const std::string suffix = GetFileSuffix(file);
+  const bool accepted = MDSolver == md::MDSolverLammps ? suffix == "xtc" || suffix == "data"
+                                                       : IsSoluteFile(file);
+  if (accepted) {
     strFilenameSlt = file;
   } else {
     ui::ShowMessage(ui::LangText("ERROR: Invalid file for solute system.",

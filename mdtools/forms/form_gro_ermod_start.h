@@ -105,6 +105,7 @@ class TFormGroERmodStart : public ui::Form {
 
  private:
   ErmodSystems systems() const;
+  std::string selectLammpsInput();
   std::string selectFolder(const std::string& prompt, const std::string& first,
                            const std::string& second);
   void display(const std::string& file);

@@ -322,10 +322,16 @@ TEST_F(ErmodStartTest, OptionsDialogStoresWhatItShows) {
   EXPECT_EQ(form->Options.NOMP, 6);
   EXPECT_TRUE(form->Options.DebugMode);
   EXPECT_TRUE(form->ButtonSetTestData->Visible());
-  // The LAMMPS solute name reaches gen_structure.
-  form->MemoSlnDropFiles({work.write("sln.in", "run 10\n")});
-  form->MemoSlvDropFiles({work.write("slv.in", "run 10\n")});
-  form->MemoSltDropFiles({work.write("etoh.data", "x\n")});
+  // The LAMMPS buttons pick input files and a data or xtc solute; its name reaches
+  // gen_structure.
+  dialogs.answerFile(work.write("sln.in", "run 10\n"));
+  ASSERT_TRUE(form->ButtonSelectSln->userClick());
+  EXPECT_EQ(dialogs.asked().back().file.filter, "LAMMPS input(*.in)|*.in|All(*.*)|*.*");
+  EXPECT_EQ(form->strDirnameSln, work.file("sln.in"));
+  dialogs.answerFile(work.write("slv.in", "run 10\n"));
+  ASSERT_TRUE(form->ButtonSelectSlv->userClick());
+  dialogs.answerFile(work.write("etoh.data", "x\n"));
+  ASSERT_TRUE(form->ButtonSelectSlt->userClick());
   EXPECT_EQ(form->strSummarySlt, "File type: data\r\nSolute type: rigid");
   form->strDirnameDest = work.file("lmp");
   fs::create_directories(form->strDirnameDest);
