@@ -6,7 +6,7 @@
 
 namespace mdtools {
 
-// The text's lines without their LF or CR LF ends (no line after a final line end).
+// The text's lines without their LF, CR LF or CR ends (no line after a final line end).
 std::vector<std::string> splitTextLines(const std::string& text);
 // The file's lines as splitTextLines gives them; false, lines untouched, when it cannot be
 // read.
