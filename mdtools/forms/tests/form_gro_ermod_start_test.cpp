@@ -187,6 +187,22 @@ TEST_F(ErmodStartTest, DropsAndTestData) {
   EXPECT_TRUE(form->ButtonStart->Enabled());
 }
 
+// ermod's own failure stops the run script before slvfe, with the error flag in its log.
+TEST_F(ErmodStartTest, AFailingErmodStopsTheRunScript) {
+  form->Setup(md::MDSolverGromacs);
+  select();
+  std::ofstream(ermod / "fail_ermod") << "";
+  const fs::path dest = work.path() / "failing";
+  start(dest);
+  EXPECT_TRUE(form->bSuccessLaunchER);
+  const std::string log = slurp((dest / "ermod.log").string());
+  EXPECT_NE(log.find("Failed to exec ermod for solution system\n[ERMOD INTERFACE ERROR FLAG]\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("[Start(slv)]"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dest / "stdout.slvfe"));
+}
+
 TEST_F(ErmodStartTest, FailedPreparationLaunchesNothing) {
   struct Case {
     const char* label;
