@@ -185,6 +185,18 @@ TEST_F(ErmodStartTest, DropsAndTestData) {
   EXPECT_EQ(form->strFilenameSlt, (testdata / "ermod/etoh.gro").string());
   EXPECT_NE(form->strSummarySlv.find("number of molecules : 500"), std::string::npos);
   EXPECT_TRUE(form->ButtonStart->Enabled());
+
+  // "Reset" asks first; Yes clears the selections and the options.
+  dialogs.answerMessage(ui::mrNo);
+  ASSERT_TRUE(form->find<ui::Button>("ButtonReset").userClick());
+  EXPECT_EQ(dialogs.messages().back(), "Reset all settings for ERmod?");
+  EXPECT_TRUE(form->Ready4ErmodTool());
+  dialogs.answerMessage(ui::mrYes);
+  ASSERT_TRUE(form->find<ui::Button>("ButtonReset").userClick());
+  EXPECT_FALSE(form->Ready4ErmodTool());
+  EXPECT_FALSE(form->Options.DebugMode);
+  EXPECT_FALSE(form->ButtonSetTestData->Visible());
+  EXPECT_EQ(form->MemoSummarySln->Lines().Text(), "");
 }
 
 // ermod's own failure stops the run script before slvfe, with the error flag in its log.
