@@ -11,7 +11,6 @@
 #include "mdtools/forms/form_gro_ermod_start_option.h"
 #include "mdtools/free_energy_staging.h"
 #include "model/current_file.h"
-#include "model/file_error.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
 #include "model/paths.h"
