@@ -1,5 +1,6 @@
 #include "mainwindow/form_list.h"
 #include "mainwindow/polymer_menu.h"
+#include "mainwindow/ermod_menu.h"
 
 #include "engines/md/amber/forms/form_amber_keywords.h"
 #include "engines/md/ferrunel/ferrunel_run.h"
@@ -150,6 +151,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
     main.RedrawMainView();
   };
   installPolymerWindows(main, app);
+  installErmodWindows(main, app);
   createMDAnalysisWindows(app, main);
   app.CreateForm<tools::TFormGrep>();
   app.CreateForm<tools::TFormSequentialJob>();

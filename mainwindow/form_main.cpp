@@ -1,5 +1,6 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/polymer_menu.h"
+#include "mainwindow/ermod_menu.h"
 
 #include <unistd.h>
 #include <filesystem>
@@ -250,6 +251,7 @@ void TFormMain::buildMenu() {
   addConformerMenus(handlers);
   addCellToolMenus(handlers);
   addPolymerMenus(*this, handlers);
+  addErmodMenus(*this, handlers);
   addMDAnalysisMenus(handlers);
   addFileMenus(handlers);
   addToolMenus(handlers);

@@ -88,6 +88,7 @@ targets=(
   "ferrunel_fuzz_text       engines/md/ferrunel/fuzz/seeds  *.cfg_an"
   "ferrunel_fuzz_frame      engines/md/ferrunel/fuzz/seeds  *.frame"
   "mdtools_fuzz_smiles      mdtools/fuzz/seeds              *.smi"
+  "slvfe_fuzz               mdtools/fuzz/seeds              *.slvfe"
   "dpd_fuzz_dpdpot          engines/md/dpd/fuzz/seeds     *.dpdpot"
   "remote_fuzz_profiles     remote/fuzz/seeds  *.ini"
   "remote_fuzz_host_keys    remote/fuzz/seeds  *.keys"

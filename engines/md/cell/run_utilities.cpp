@@ -110,7 +110,8 @@ void SubmitBashScriptJob(const std::string& script, const std::string& folder,
 
 int CountSignificantDigits(double x) {
   const double a = std::fabs(x);
-  const double y = a / std::pow(10.0, static_cast<double>(model::Trunc(std::log10(a)) + 1));
+  // floor, not a cut toward zero: below 1 the exponent is negative (0.523 is 0.523 × 10^0).
+  const double y = a / std::pow(10.0, std::floor(std::log10(a)) + 1);
   return static_cast<int>(model::FloatToStrDot(y).size()) - 2;
 }
 
@@ -125,8 +126,7 @@ double GetNumberResolution(const std::string& text) {
 }
 
 double RoundToSignificantDigits(int n, double x) {
-  const double c =
-      std::pow(10.0, static_cast<double>(model::Trunc(std::log10(std::fabs(x))) - (n - 1)));
+  const double c = std::pow(10.0, std::floor(std::log10(std::fabs(x))) - (n - 1));
   return c * static_cast<double>(model::Round(x / c));
 }
 

@@ -32,6 +32,11 @@ TEST_F(RunUtilitiesTest, NumberDisplayRoutines) {
   EXPECT_EQ(CountSignificantDigits(1500), 2);
   EXPECT_DOUBLE_EQ(RoundToSignificantDigits(3, 123.45), 123);
   EXPECT_DOUBLE_EQ(RoundToSignificantDigits(2, 4550), 4600);
+  // Below 1 the digits are counted from the first non-zero one.
+  EXPECT_EQ(CountSignificantDigits(-0.523), 3);
+  EXPECT_EQ(CountSignificantDigits(0.05), 1);
+  EXPECT_DOUBLE_EQ(RoundToSignificantDigits(3, -2.1883), -2.19);
+  EXPECT_DOUBLE_EQ(RoundToSignificantDigits(2, 0.01234), 0.012);
 }
 
 TEST_F(RunUtilitiesTest, ExistenceChecksAndDeletion) {
