@@ -10,9 +10,11 @@
 #include "model/file_error.h"
 #include "model/line_ends.h"
 #include "model/messages.h"
+#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/process_routines.h"
+#include "model/vector3.h"
 #include "remote/shell_text.h"
 
 namespace mdtools {
@@ -305,6 +307,50 @@ std::string freeEnergyStagingFolder(const std::string& appPath, const std::strin
     return {};
   }
   return appPath + dirname;
+}
+
+std::optional<RestraintAtoms> pickRestraintAtoms(const model::MoleculeStore& s) {
+  const auto at = [&s](int i) {
+    return model::TVector3{s.AtomCoord[1][i], s.AtomCoord[2][i], s.AtomCoord[3][i]};
+  };
+  std::vector<int> ligand;
+  for (int i = 1; i <= s.AtomCount; ++i)
+    if (s.AtomBackbone[i] == 9 && s.AtomFlagText[2][i] != "SOL" && s.AtomElement[i] != 1)
+      ligand.push_back(i);
+  if (ligand.size() < 3) return std::nullopt;
+  RestraintAtoms r;
+  double best = 0;
+  for (std::size_t i = 0; i < ligand.size(); ++i)
+    for (std::size_t j = i + 1; j < ligand.size(); ++j) {
+      const double d = (at(ligand[j]) - at(ligand[i])).Norm2();
+      if (d > best) {
+        best = d;
+        r.a1 = ligand[i];
+        r.a2 = ligand[j];
+      }
+    }
+  if (r.a1 == 0) return std::nullopt;  // every ligand atom at one place
+  const model::TVector3 v = at(r.a2) - at(r.a1);
+  best = -1;
+  for (int c : ligand) {
+    if (c == r.a1 || c == r.a2) continue;
+    const double d = model::TVector3::OuterProd(v, at(c) - at(r.a1)).Norm() / v.Norm();
+    if (d > best) {
+      best = d;
+      r.a3 = c;
+    }
+  }
+  best = 100000;
+  for (int i = 1; i <= s.AtomCount; ++i) {
+    if (s.AtomBackbone[i] < 1 || s.AtomBackbone[i] > 3) continue;
+    const double d = (at(i) - at(r.a1)).Norm2();
+    if (d < best) {
+      best = d;
+      r.p = i;
+    }
+  }
+  if (r.p == 0) return std::nullopt;
+  return r;
 }
 
 }  // namespace mdtools

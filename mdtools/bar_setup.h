@@ -3,8 +3,13 @@
 // path graph, and the psftp lines and staging folder of a remote BAR job.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace model {
+class MoleculeStore;
+}
 
 namespace mdtools {
 
@@ -92,5 +97,14 @@ std::vector<std::string> barSftpGetLines(const std::string& stagingFolder);
 // the result is empty.
 std::string freeEnergyStagingFolder(const std::string& appPath, const std::string& dirname,
                                     std::string& error);
+
+// The atoms that would hold a ligand onto a protein (1-based): a1 and a2 the two ligand heavy
+// atoms farthest apart (ligand: outside amino acids, not water "SOL", not hydrogen), a3 the
+// one farthest from their line, p the backbone N, CA or C atom nearest a1 (within 100000 Å²).
+// Empty when the ligand has fewer than three heavy atoms or no backbone atom is that near.
+struct RestraintAtoms {
+  int a1 = 0, a2 = 0, a3 = 0, p = 0;
+};
+std::optional<RestraintAtoms> pickRestraintAtoms(const model::MoleculeStore& store);
 
 }  // namespace mdtools
