@@ -114,7 +114,8 @@ TEST_F(BarResultFormTest, FoldersThatAreNoBarRunAreRefused) {
     dialogs.answerFolder(work.file("bar"));
     ok(static_cast<int>(c.messages.size()));
     form->Setup();
-    EXPECT_EQ(std::vector<std::string>(dialogs.messages().begin() + before, dialogs.messages().end()),
+    const std::vector<std::string> all = dialogs.messages();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
               c.messages);
     EXPECT_FALSE(form->Visible());
     EXPECT_EQ(form->FiniteValEne.Ave, 7);
