@@ -251,6 +251,7 @@ void TFormMain::buildMenu() {
   addCellToolMenus(handlers);
   addPolymerMenus(*this, handlers);
   addMDAnalysisMenus(handlers);
+  addFreeEnergyBarMenus(handlers);
   addFileMenus(handlers);
   addToolMenus(handlers);
   addQEMenus(handlers);
