@@ -12,7 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The token after the last "DG" and its blanks (the original's greedy pattern).
 std::string afterLastDG(const std::string& line) {
@@ -46,9 +48,8 @@ TFiniteVal readGmxBarTotal(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     if (!isTotalLine(line)) continue;
     const std::string ave = afterLastDG(line);
-    const std::string err = line.find(' ') == std::string::npos
-                                ? std::string()
-                                : line.substr(line.rfind(' ') + 1);
+    const std::string err =
+        line.find(' ') == std::string::npos ? std::string() : line.substr(line.rfind(' ') + 1);
     result.Ave = model::StrToFloatDotDef(ave, 0.0);
     result.Err = model::StrToFloatDotDef(err, 0.0);
     result.Prec = std::min(md::GetNumberResolution(ave), md::GetNumberResolution(err));
@@ -85,8 +86,8 @@ ShownValue shownValue(double significantOf, double ave, double err, double facto
       md::RoundToSignificantDigits(md::CountSignificantDigits(significantOf), ave * factor));
   const double step = md::GetNumberResolution(shown.value);
   // A shown value of 0 has no last digit; its error is shown as it is.
-  shown.error = model::FloatToStrDot(step > 0 ? md::RoundToMultiple(err * factor, step)
-                                              : err * factor);
+  shown.error =
+      model::FloatToStrDot(step > 0 ? md::RoundToMultiple(err * factor, step) : err * factor);
   return shown;
 }
 

@@ -23,7 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string num(double value) { return model::FloatToStrDot(value); }
+std::string num(double value) {
+  return model::FloatToStrDot(value);
+}
 
 std::string lastElement(const std::string& folder) {
   fs::path p(folder);
@@ -37,7 +39,9 @@ std::string lambdas(const BarPath& path, double TBarPath::*value) {
   return out;
 }
 
-std::string psftp(const std::string& path) { return remote::PsftpQuote(path, "path"); }
+std::string psftp(const std::string& path) {
+  return remote::PsftpQuote(path, "path");
+}
 
 }  // namespace
 
@@ -49,7 +53,9 @@ BarPath defaultBarPath() {
   return path;
 }
 
-BarPath debugBarPath() { return {{0, 0}, {0.5, 0}, {1, 0}, {1, 0.5}, {1, 1}}; }
+BarPath debugBarPath() {
+  return {{0, 0}, {0.5, 0}, {1, 0}, {1, 0.5}, {1, 1}};
+}
 
 std::string InsertLambdaPoint(BarPath& path, double lj, double cl, int& featured) {
   if (!(lj >= 0 && lj <= 1 && cl >= 0 && cl <= 1)) return "ERROR: Out of range [0,1].";
@@ -72,24 +78,27 @@ void DeleteLambdaPoint(BarPath& path, int i) {
   path.erase(path.begin() + i);
 }
 
-std::string GetLjLambdas(const BarPath& path) { return lambdas(path, &TBarPath::lj); }
-std::string GetCoulLambdas(const BarPath& path) { return lambdas(path, &TBarPath::cl); }
+std::string GetLjLambdas(const BarPath& path) {
+  return lambdas(path, &TBarPath::lj);
+}
+std::string GetCoulLambdas(const BarPath& path) {
+  return lambdas(path, &TBarPath::cl);
+}
 
 std::vector<std::string> pathGraphLines(const BarPath& path) {
-  std::vector<std::string> lines = {
-      "#generated from Quorvalen",
-      "#@ title \"\"",
-      R"(@ xaxis label "  \n\+\+\+\n i ")",
-      R"(@ yaxis label "\+\+\+\x l \si\n\n  ")",
-      "@TYPE xy",
-      "@ view 0.15 0.15 0.75 0.85",
-      "@ legend on",
-      "@ legend box on",
-      "@ legend loctype view",
-      "@ legend 0.78, 0.8",
-      "@ legend length 2",
-      R"(@ s0 legend "\+\+\+vdW")",
-      R"(@ s1 legend "\+\+\+Coulomb")"};
+  std::vector<std::string> lines = {"#generated from Quorvalen",
+                                    "#@ title \"\"",
+                                    R"(@ xaxis label "  \n\+\+\+\n i ")",
+                                    R"(@ yaxis label "\+\+\+\x l \si\n\n  ")",
+                                    "@TYPE xy",
+                                    "@ view 0.15 0.15 0.75 0.85",
+                                    "@ legend on",
+                                    "@ legend box on",
+                                    "@ legend loctype view",
+                                    "@ legend 0.78, 0.8",
+                                    "@ legend length 2",
+                                    R"(@ s0 legend "\+\+\+vdW")",
+                                    R"(@ s1 legend "\+\+\+Coulomb")"};
   for (std::size_t k = 0; k < path.size(); ++k)
     lines.push_back(std::to_string(k) + " " + num(path[k].lj) + " " + num(path[k].cl));
   return lines;
@@ -182,8 +191,8 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
   // An array keeps each run folder one word whatever its name holds.
   lines.push_back("dirs=()");
   for (const std::string& run : runs)
-    lines.push_back("dirs+=(" +
-                    model::WinPathToCygwin(options.mode != 0 ? lastElement(run) : run) + ")");
+    lines.push_back("dirs+=(" + model::WinPathToCygwin(options.mode != 0 ? lastElement(run) : run) +
+                    ")");
   const std::string scripts =
       options.mode != 0 ? std::string("..") : model::WinPathToCygwin(options.freeEnergyDir);
   const std::vector<std::string> body = {
@@ -249,8 +258,8 @@ std::vector<std::string> barInfoLines(const BarPath& path) {
   std::vector<std::string> lines = {"number of calculations: " + std::to_string(path.size()),
                                     "Idx, LJ, Coulomb"};
   for (std::size_t k = 0; k < path.size(); ++k)
-    lines.push_back(model::FormatDot("%d: %.2f %.2f",
-                                     {static_cast<int>(k), path[k].lj, path[k].cl}));
+    lines.push_back(
+        model::FormatDot("%d: %.2f %.2f", {static_cast<int>(k), path[k].lj, path[k].cl}));
   return lines;
 }
 
@@ -302,8 +311,8 @@ std::string freeEnergyStagingFolder(const std::string& appPath, const std::strin
     }
   }
   if (dirname.empty() || dirname[0] == '/' || dirname[0] == '\\' || drive || dots) {
-    error = "ERROR: Invalid remote folder name " + dirname +
-            " (no absolute path and no \"..\" part).";
+    error =
+        "ERROR: Invalid remote folder name " + dirname + " (no absolute path and no \"..\" part).";
     return {};
   }
   return appPath + dirname;

@@ -63,10 +63,10 @@ struct BarScriptOptions {
   int mode = 0;  // 0 local, 1 PBS, 2 LSF, 3 SGE
   int procs = 1;
   int threads = 1;
-  bool debug = false;          // nsteps = 100 in every run
-  std::string exeSuffix;       // "_d" for double precision mdrun
-  std::string optMdrun;        // the mdrun options of the GROMACS settings
-  std::string freeEnergyDir;   // the program's FreeEnergy folder (local scripts)
+  bool debug = false;         // nsteps = 100 in every run
+  std::string exeSuffix;      // "_d" for double precision mdrun
+  std::string optMdrun;       // the mdrun options of the GROMACS settings
+  std::string freeEnergyDir;  // the program's FreeEnergy folder (local scripts)
 };
 // The script of lambda state jobId (0-based): every reference run repeated in its own folder
 // <run>_<jobId> with the free-energy block merged into its parameters, structures chained

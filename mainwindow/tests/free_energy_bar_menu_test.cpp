@@ -32,7 +32,8 @@ TEST_F(FreeEnergyBarMenuTest, ItemsOpenTheirWindowsOnlyWithBash) {
   };
   dialogs.answerMessage(ui::mrOk);  // no reference run next to the (absent) current file
   main->item("SetupBAR").Click();
-  EXPECT_EQ(dialogs.messages().back(), "WARNING: Cannot set reference run for lambda=1 automatically.");
+  EXPECT_EQ(dialogs.messages().back(),
+            "WARNING: Cannot set reference run for lambda=1 automatically.");
   EXPECT_TRUE(setup->Visible());
   EXPECT_EQ(setup->GetNumberOfJobs(), 17);
   dialogs.answerFolder(std::nullopt);

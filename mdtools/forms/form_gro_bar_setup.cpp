@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 using ui::Kind;
 
 const char* const kPathColumns[] = {"i", "vdW", "Coulomb"};
-const char* const kRunColumns[] = {"Directory", "Run as",   "Temp/K",
+const char* const kRunColumns[] = {"Directory", "Run as",  "Temp/K",
                                    "Press/bar", "Time/ps", "#species"};
 
 const ui::Row kRows[] = {
@@ -45,10 +45,16 @@ const ui::Row kRows[] = {
     {Kind::Button, "ButtonInsert", "TabSheetPath", {408, 274, 75, 25}, "Insert"},
     {Kind::Button, "ButtonDelete", "TabSheetPath", {488, 274, 75, 25}, "Delete"},
     {Kind::Button, "ButtonResetPath", "TabSheetPath", {488, 306, 75, 25}, "Reset"},
-    {Kind::CheckBox, "CheckBoxRestrain", "TabSheetPath", {8, 316, 200, 17},
+    {Kind::CheckBox,
+     "CheckBoxRestrain",
+     "TabSheetPath",
+     {8, 316, 200, 17},
      "Restrain Ligand onto Protein"},
     {Kind::TabSheet, "TabSheetProcedure", "PageControl1", {}, "Procedure"},
-    {Kind::Label, "LabelRuns", "TabSheetProcedure", {8, 8, 300, 13},
+    {Kind::Label,
+     "LabelRuns",
+     "TabSheetProcedure",
+     {8, 8, 300, 13},
      "Reference Runs for lambda=1 (Full Coupling)"},
     {Kind::ListView, "ListViewRuns", "TabSheetProcedure", {8, 26, 556, 270}, "", kRunColumns},
     {Kind::Button, "ButtonAdd", "TabSheetProcedure", {328, 306, 75, 25}, "Add"},
@@ -64,7 +70,9 @@ bool yes(const std::string& english, const std::string& japanese) {
                         ui::mbYes | ui::mbNo) == ui::mrYes;
 }
 
-int intOr(const std::string& text, int fallback) { return model::StrToIntDef(text, fallback); }
+int intOr(const std::string& text, int fallback) {
+  return model::StrToIntDef(text, fallback);
+}
 
 }  // namespace
 
@@ -84,9 +92,12 @@ TFormGroBARSetup::TFormGroBARSetup()
   ListViewRuns->SetViewStyle(ui::TViewStyle::Report);
   ListViewRuns->SetRowSelect(true);
   ListViewRuns->ClearColumns();
-  for (const auto& [caption, width] : {std::pair{"Directory", 150}, {"Run as", 100},
-                                      {"Temp/K", 70}, {"Press/bar", 80}, {"Time/ps", 70},
-                                      {"#species", 60}})
+  for (const auto& [caption, width] : {std::pair{"Directory", 150},
+                                       {"Run as", 100},
+                                       {"Temp/K", 70},
+                                       {"Press/bar", 80},
+                                       {"Time/ps", 70},
+                                       {"#species", 60}})
     ListViewRuns->AddColumn(caption, width);
   SetClientSize(600, 420);
   SetBorderStyle(ui::TBorderStyle::Dialog);
@@ -111,7 +122,9 @@ TFormGroBARSetup::TFormGroBARSetup()
   ui::OnClick(*this, "ButtonClose", [this] { ButtonCloseClick(); });
 }
 
-void TFormGroBARSetup::FormCreate() { bOpenFirstTime = true; }
+void TFormGroBARSetup::FormCreate() {
+  bOpenFirstTime = true;
+}
 
 void TFormGroBARSetup::Setup() {
   if (bOpenFirstTime) {
@@ -126,14 +139,18 @@ void TFormGroBARSetup::Setup() {
   Show();
 }
 
-std::string TFormGroBARSetup::freeEnergyDir() const { return model::AppPath + "FreeEnergy"; }
+std::string TFormGroBARSetup::freeEnergyDir() const {
+  return model::AppPath + "FreeEnergy";
+}
 
 void TFormGroBARSetup::InsertLambdaPoint(double lj, double cl) {
   const std::string refused = mdtools::InsertLambdaPoint(BarPathCurrent, lj, cl, iLambdaFeatured);
   if (!refused.empty()) ui::ShowMessage(refused);
 }
 
-void TFormGroBARSetup::DeleteLambdaPoint(int i) { mdtools::DeleteLambdaPoint(BarPathCurrent, i); }
+void TFormGroBARSetup::DeleteLambdaPoint(int i) {
+  mdtools::DeleteLambdaPoint(BarPathCurrent, i);
+}
 
 void TFormGroBARSetup::DeleteSelectedLambdaPoint() {
   const int row = ListViewPath->ItemIndex();
@@ -150,7 +167,9 @@ void TFormGroBARSetup::ResetIntegrationPath() {
   DrawPathGraph();
 }
 
-void TFormGroBARSetup::SetDebugIntegrationPath() { BarPathCurrent = debugBarPath(); }
+void TFormGroBARSetup::SetDebugIntegrationPath() {
+  BarPathCurrent = debugBarPath();
+}
 
 void TFormGroBARSetup::WritePathGraphData() {
   std::error_code ec;
@@ -209,7 +228,8 @@ void TFormGroBARSetup::ResetReferenceRuns() {
   RunList = findReferenceRuns(GetReferenceRunSearchFolder(), base);
   for (const std::string& run : RunList)
     if (!dictRun.count(run)) dictRun[run] = GetReferenceRunSummary(run);
-  if (RunList.empty()) ui::ShowMessage("WARNING: Cannot set reference run for lambda=1 automatically.");
+  if (RunList.empty())
+    ui::ShowMessage("WARNING: Cannot set reference run for lambda=1 automatically.");
 }
 
 void TFormGroBARSetup::InsertReferenceRun(const std::string& folder, int index) {
@@ -268,8 +288,9 @@ void TFormGroBARSetup::PickRestraintAtoms() {
   if (!s.PdbMode) return;
   const auto atoms = pickRestraintAtoms(s);
   if (!atoms) {
-    ui::ShowMessage("ERROR: restraint atoms not found (three ligand heavy atoms and a protein "
-                    "backbone atom are needed).");
+    ui::ShowMessage(
+        "ERROR: restraint atoms not found (three ligand heavy atoms and a protein "
+        "backbone atom are needed).");
     return;
   }
   model::MoleculeStore& store = model::Store();

@@ -35,7 +35,12 @@ const ui::Row kRows[] = {
     {Kind::Label, "LabelPlusMinus", "", {236, 42, 14, 13}, "+-"},
     {Kind::Edit, "EditError", "", {254, 38, 70, 21}, "", {}, ui::kReadOnly},
     {Kind::GroupBox, "GroupBoxUnit", "", {8, 66, 404, 40}, "Unit"},
-    {Kind::RadioButton, "RadioButtonKcal", "GroupBoxUnit", {12, 16, 80, 17}, "kcal/mol", {},
+    {Kind::RadioButton,
+     "RadioButtonKcal",
+     "GroupBoxUnit",
+     {12, 16, 80, 17},
+     "kcal/mol",
+     {},
      ui::kChecked},
     {Kind::RadioButton, "RadioButtonKj", "GroupBoxUnit", {100, 16, 80, 17}, "kJ/mol"},
     {Kind::Image, "ImageGraph", "", {8, 112, 404, 305}},
@@ -80,7 +85,9 @@ TFormGroFreeEnergyBAR::TFormGroFreeEnergyBAR()
   ui::OnClick(*this, "ButtonClose", [this] { Close(); });
 }
 
-void TFormGroFreeEnergyBAR::FormCreate() { bUnitKj = false; }
+void TFormGroFreeEnergyBAR::FormCreate() {
+  bUnitKj = false;
+}
 
 void TFormGroFreeEnergyBAR::Setup() {
   const auto* setup = ui::app().form<TFormGroBARSetup>();
@@ -131,9 +138,9 @@ TFiniteVal TFormGroFreeEnergyBAR::RunGmxBar() {
     ui::ShowMessage("WARNING: Load from existing BAR file.");
   } else {
     const std::string script = (fs::path(strDirnameWork) / "gmxbar.sh").string();
-    if (!model::SaveStringListLf(gmxBarScriptLines(model::WinPathToCygwin(strDirnameWork),
-                                                   gromacs::GetGroExeSuffix()),
-                                 script))
+    if (!model::SaveStringListLf(
+            gmxBarScriptLines(model::WinPathToCygwin(strDirnameWork), gromacs::GetGroExeSuffix()),
+            script))
       return {};
     std::error_code ec;
     fs::remove(out, ec);
@@ -175,12 +182,13 @@ void TFormGroFreeEnergyBAR::PlotCumulativeFreeEnergy(const std::string& folder) 
 }
 
 void TFormGroFreeEnergyBAR::DrawGraceGraph(const std::string& folder, const std::string& png,
-                                           const std::string& xvg, double x0, double y0,
-                                           double x1, double y1, int width, int height) {
+                                           const std::string& xvg, double x0, double y0, double x1,
+                                           double y1, int width, int height) {
   const auto n = [](double v) { return model::FloatToStrDot(v); };
-  const std::string command = "rm -f " + png + "; gracebat -nxy " + xvg + " -hdevice PNG -printfile " +
-                              png + " -world " + n(x0) + " " + n(y0) + " " + n(x1) + " " + n(y1) +
-                              " -fixed " + std::to_string(width) + " " + std::to_string(height);
+  const std::string command = "rm -f " + png + "; gracebat -nxy " + xvg +
+                              " -hdevice PNG -printfile " + png + " -world " + n(x0) + " " + n(y0) +
+                              " " + n(x1) + " " + n(y1) + " -fixed " + std::to_string(width) + " " +
+                              std::to_string(height);
   if (!runInCygwin(folder, command) || !fs::exists(fs::path(folder) / png))
     ui::ShowMessage("ERROR: cannot generate graph.");
 }

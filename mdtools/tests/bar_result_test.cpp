@@ -46,7 +46,10 @@ TEST(BarResultTest, TotalLineGivesValueErrorAndResolution) {
   const Case cases[] = {
       {"no total line", {"point 0 - 1, DG 1.5 +/- 0.1"}, 0, 0, 1},
       {"the last total wins",
-       {"total 0 - 4, DG 1.5 +/- 0.1", "total 0 - 4, DG 2.25 +/- 0.5"}, 2.25, 0.5, 0.01},
+       {"total 0 - 4, DG 1.5 +/- 0.1", "total 0 - 4, DG 2.25 +/- 0.5"},
+       2.25,
+       0.5,
+       0.01},
       {"no digit at the end", {"total 0 - 4, DG 1.5 +/- nan"}, 0, 0, 1},
       {"no number after DG", {"total 0 - 4, DG x +/- 0.2"}, 0, 0.2, 0},
       {"no state number", {"total -, DG 1.5 +/- 0.1"}, 0, 0, 1},

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "mdtools/tests/golden.h"
+#include "model/molecule_store.h"
 #include "model/parse_error.h"
 #include "model/program_paths.h"
 
@@ -123,7 +124,7 @@ TEST_F(BarSetupTest, DisplayNamesAreTwentyCharacters) {
     SCOPED_TRACE(c.folder);
     EXPECT_EQ(runDisplayName(c.folder), c.shown);
   }
-  }
+}
 
 TEST_F(BarSetupTest, ReferenceRunsNumberedFirstThenTheNewest) {
   runFolder("x_gmx_tmp");
@@ -201,12 +202,12 @@ TEST_F(BarSetupTest, PsftpLinesQuoteEveryPath) {
   ASSERT_EQ(put.size(), 2u + 3u * 7u);
   EXPECT_EQ(put[0], "put \"/opt/q v/FreeEnergy/rsutil.py\"");
   EXPECT_EQ(put[1], "put \"/opt/q v/FreeEnergy/editmdp.py\"");
-  EXPECT_EQ(std::vector<std::string>(put.begin() + 9, put.begin() + 16),
-            (std::vector<std::string>{"mkdir \"a_gmx_tmp2\"", "cd \"a_gmx_tmp2\"",
-                                      "put \"/w/b c/a_gmx_tmp2/gmx_tmp.itp\"",
-                                      "put \"/w/b c/a_gmx_tmp2/gmx_tmp.top\"",
-                                      "put \"/w/b c/a_gmx_tmp2/gmx_tmp.mdp\"",
-                                      "put \"/w/b c/a_gmx_tmp2/gmx_tmp_grompp.gro\"", "cd .."}));
+  EXPECT_EQ(
+      std::vector<std::string>(put.begin() + 9, put.begin() + 16),
+      (std::vector<std::string>{
+          "mkdir \"a_gmx_tmp2\"", "cd \"a_gmx_tmp2\"", "put \"/w/b c/a_gmx_tmp2/gmx_tmp.itp\"",
+          "put \"/w/b c/a_gmx_tmp2/gmx_tmp.top\"", "put \"/w/b c/a_gmx_tmp2/gmx_tmp.mdp\"",
+          "put \"/w/b c/a_gmx_tmp2/gmx_tmp_grompp.gro\"", "cd .."}));
   EXPECT_EQ(put[19], "put \"/w/q\"\"uote/a_gmx_tmp/gmx_tmp.top\"");
   EXPECT_EQ(barSftpGetLines("/opt/q v/job 1"),
             (std::vector<std::string>{"lcd \"/opt/q v/job 1\"", "mget dhdl_*.xvg"}));
@@ -217,9 +218,9 @@ TEST_F(BarSetupTest, StagingFolderStaysBelowTheProgramFolder) {
     const char* dirname;
     bool accepted;
   };
-  const Case cases[] = {{"bar_job", true},   {"jobs/bar 1", true}, {"a..b", true},
-                        {"", false},         {"..", false},        {"jobs/../../etc", false},
-                        {"/tmp/x", false},   {"\\\\host\\x", false}, {"C:\\x", false},
+  const Case cases[] = {{"bar_job", true},     {"jobs/bar 1", true},   {"a..b", true},
+                        {"", false},           {"..", false},          {"jobs/../../etc", false},
+                        {"/tmp/x", false},     {"\\\\host\\x", false}, {"C:\\x", false},
                         {"jobs\\..\\x", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dirname);
@@ -229,6 +230,41 @@ TEST_F(BarSetupTest, StagingFolderStaysBelowTheProgramFolder) {
     EXPECT_EQ(error.empty(), c.accepted);
     if (c.accepted) EXPECT_EQ(folder, std::string("/opt/q/") + c.dirname);
   }
+}
+
+TEST_F(BarSetupTest, RestraintAtomsSpanTheLigandAndMeetTheBackbone) {
+  model::ResetStore();
+  model::MoleculeStore& s = model::Store();
+  struct Atom {
+    int element;
+    double x, y;
+    int backbone;
+    const char* residue;
+  };
+  const Atom atoms[] = {
+      {6, 0, 0, 9, "LIG"},   {6, 5, 0, 9, "LIG"},  {8, 2, 3, 9, "LIG"},
+      {6, 1, 0.5, 9, "LIG"}, {1, 30, 0, 9, "LIG"},  // hydrogen: not a candidate
+      {8, 40, 0, 9, "SOL"},                         // water: not a candidate
+      {7, 0, 9, 1, "ALA"},   {6, 0, 4, 2, "ALA"},  {6, 0, 2, 0, "ALA"},  // side chain: no anchor
+  };
+  for (const Atom& a : atoms) {
+    const int i = model::addAtom("X", a.element, a.x, a.y, 0);
+    s.AtomCoord[1][i] = a.x;
+    s.AtomCoord[2][i] = a.y;
+    s.AtomCoord[3][i] = 0;
+    s.AtomBackbone[i] = a.backbone;
+    s.AtomFlagText[2][i] = a.residue;
+  }
+  const auto picked = pickRestraintAtoms(s);
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(picked->a1, 1);
+  EXPECT_EQ(picked->a2, 2);
+  EXPECT_EQ(picked->a3, 3);
+  EXPECT_EQ(picked->p, 8);
+  s.AtomElement[4] = 1;  // two heavy ligand atoms left
+  s.AtomElement[3] = 1;
+  EXPECT_FALSE(pickRestraintAtoms(s));
+  model::ResetStore();
 }
 
 }  // namespace

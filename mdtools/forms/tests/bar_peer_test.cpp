@@ -117,8 +117,8 @@ class BarPeerTest : public testing::BarFormFixture {
     std::string mdp = k.GetSettingMDP();
     for (std::size_t at; (at = mdp.find('\r')) != std::string::npos;) mdp.erase(at, 1);
     std::ofstream(dir / "gmx_tmp.mdp") << mdp;
-    ASSERT_EQ(gmx(dir, {"grompp", "-maxwarn", "1", "-f", "gmx_tmp.mdp", "-c",
-                        "gmx_tmp_grompp.gro", "-p", "gmx_tmp.top", "-o", "gmx_tmp_mdrun.tpr"}),
+    ASSERT_EQ(gmx(dir, {"grompp", "-maxwarn", "1", "-f", "gmx_tmp.mdp", "-c", "gmx_tmp_grompp.gro",
+                        "-p", "gmx_tmp.top", "-o", "gmx_tmp_mdrun.tpr"}),
               "");
   }
 
@@ -189,8 +189,8 @@ TEST_F(BarPeerTest, EditmdpMergesAsGromppReadsAndFailsLoudly) {
                                    "vdw_lambdas = 0 1 ;\ninit_lambda_state = 1;\n";
   const fs::path editmdp = fs::path(QV_PROGRAM_DIR) / "FreeEnergy" / "editmdp.py";
   const auto merge = [&](const std::string& temp, const std::string& with) {
-    return platform::runCaptured("/usr/bin/python3", {editmdp.string(), "--temp", temp, "-w",
-                                                      with, "-o", "new.mdp"},
+    return platform::runCaptured("/usr/bin/python3",
+                                 {editmdp.string(), "--temp", temp, "-w", with, "-o", "new.mdp"},
                                  {}, dir);
   };
   platform::CapturedRun r = merge("template.mdp", "fe.mdp");
@@ -200,8 +200,8 @@ TEST_F(BarPeerTest, EditmdpMergesAsGromppReadsAndFailsLoudly) {
             "cutoff-scheme = Verlet\nrcoulomb = 0.8\nrvdw = 0.8\nfree-energy = yes\n"
             "couple-moltype = GMX_TMP\ncouple-lambda0 = none\nvdw_lambdas = 0 1\n"
             "init_lambda_state = 1\n");
-  EXPECT_EQ(gmx(dir, {"grompp", "-f", "new.mdp", "-c", "gmx_tmp_grompp.gro", "-p",
-                      "gmx_tmp.top", "-o", "new.tpr"}),
+  EXPECT_EQ(gmx(dir, {"grompp", "-f", "new.mdp", "-c", "gmx_tmp_grompp.gro", "-p", "gmx_tmp.top",
+                      "-o", "new.tpr"}),
             "");
   std::ofstream(dir / "broken.mdp") << "integrator = md\nthis line has no value\n";
   const std::string before = slurp(dir / "new.mdp");

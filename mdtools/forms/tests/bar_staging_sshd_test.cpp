@@ -37,10 +37,9 @@ class BarStagingSshd : public testing::BarFormFixture {
     std::string batch;
     for (const std::string& line : lines) batch += line + "\n";
     const std::string file = work.write("psftp.batch", batch);
-    return remote::testing::run("/usr/bin/psftp",
-                                {"-batch", "-hostkey", bed().fingerprint, "-P",
-                                 std::to_string(bed().port), "-i", bed().ppk, "-b", file,
-                                 bed().user + "@127.0.0.1"});
+    return remote::testing::run("/usr/bin/psftp", {"-batch", "-hostkey", bed().fingerprint, "-P",
+                                                   std::to_string(bed().port), "-i", bed().ppk,
+                                                   "-b", file, bed().user + "@127.0.0.1"});
   }
 };
 

@@ -52,9 +52,8 @@ TEST_F(BarSetupFormTest, FirstOpeningListsTheRunsAndTheDefaultPath) {
   EXPECT_EQ(program.read("FreeEnergy/xj_bar_path.xvg").substr(0, 26),
             "#generated from Quorvalen\n");
   ASSERT_EQ(commands.size(), 1u);
-  EXPECT_NE(commands[0].find("-world 0 0 16 1 -fixed " +
-                             std::to_string(form.ImagePath->Width()) + " " +
-                             std::to_string(form.ImagePath->Height())),
+  EXPECT_NE(commands[0].find("-world 0 0 16 1 -fixed " + std::to_string(form.ImagePath->Width()) +
+                             " " + std::to_string(form.ImagePath->Height())),
             std::string::npos);
   EXPECT_EQ(form.ImagePath->Picture().Width(), 40);
   EXPECT_TRUE(dialogs.messages().empty());

@@ -61,8 +61,9 @@ TEST_F(BarResultFormTest, RunsGmxBarAndShowsTheTotalInBothUnits) {
   EXPECT_EQ(form->EditError->Text(), "0.3");
   EXPECT_NE(work.read("bar/bar_ene.xvg").find("\n1 5.13\n2 -15.3\n"), std::string::npos);
   ASSERT_EQ(commands.size(), 1u);
-  EXPECT_EQ(commands[0], "rm -f bar_ene.png; gracebat -nxy bar_ene.xvg -hdevice PNG -printfile "
-                         "bar_ene.png -world 0 -20.3 2 10.13 -fixed 404 305");
+  EXPECT_EQ(commands[0],
+            "rm -f bar_ene.png; gracebat -nxy bar_ene.xvg -hdevice PNG -printfile "
+            "bar_ene.png -world 0 -20.3 2 10.13 -fixed 404 305");
   EXPECT_EQ(form->ImageGraph->Picture().Width(), 40);
 }
 
@@ -95,14 +96,17 @@ TEST_F(BarResultFormTest, FoldersThatAreNoBarRunAreRefused) {
       "ERROR: Invalid folder. Setup BAR before obtaining solvation free energy.";
   const std::string info = work.file("bar/barinfo.txt");
   const Case cases[] = {
-      {"a dhdl file missing", [this] { fs::remove(work.file("bar/dhdl_2.xvg")); },
+      {"a dhdl file missing",
+       [this] { fs::remove(work.file("bar/dhdl_2.xvg")); },
        {"ERROR: " + work.file("bar/dhdl_2.xvg") + " was not found.", invalid}},
       {"no count", [this] { work.write("bar/barinfo.txt", "Idx, LJ, Coulomb\r\n"); }, {invalid}},
-      {"damaged count", [this] { work.write("bar/barinfo.txt", "number of calculations: 3a\r\n"); },
+      {"damaged count",
+       [this] { work.write("bar/barinfo.txt", "number of calculations: 3a\r\n"); },
        {"ERROR: failed to load barinfo.txt\r\n" + info +
             ":1: expected the number of calculations, found \" 3a\"",
         invalid}},
-      {"no barinfo.txt", [info] { fs::remove(info); },
+      {"no barinfo.txt",
+       [info] { fs::remove(info); },
        {"ERROR: " + info + " was not found.", invalid}},
   };
   for (const Case& c : cases) {
@@ -115,8 +119,9 @@ TEST_F(BarResultFormTest, FoldersThatAreNoBarRunAreRefused) {
     ok(static_cast<int>(c.messages.size()));
     form->Setup();
     const std::vector<std::string> all = dialogs.messages();
-    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
-              c.messages);
+    EXPECT_EQ(
+        std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()),
+        c.messages);
     EXPECT_FALSE(form->Visible());
     EXPECT_EQ(form->FiniteValEne.Ave, 7);
     EXPECT_TRUE(runs.empty());
