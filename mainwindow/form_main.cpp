@@ -253,6 +253,7 @@ void TFormMain::buildMenu() {
   addPolymerMenus(*this, handlers);
   addErmodMenus(*this, handlers);
   addMDAnalysisMenus(handlers);
+  addFreeEnergyBarMenus(handlers);
   addFileMenus(handlers);
   addToolMenus(handlers);
   addQEMenus(handlers);

@@ -80,6 +80,8 @@ targets=(
   "md_analysis_fuzz_gmxterms  mdtools/fuzz/seeds  *.gmxterms"
   "md_analysis_fuzz_avelog    mdtools/fuzz/seeds  *.avelog"
   "md_analysis_fuzz_gro       mdtools/fuzz/seeds  *.gro"
+  "bar_fuzz_gmxbar            mdtools/fuzz/seeds  *.gmxbar"
+  "bar_fuzz_barinfo           mdtools/fuzz/seeds  *.barinfo"
   "amber_fuzz_crd           engines/md/amber/fuzz/seeds   *.crd"
   "amber_fuzz_prmtop        engines/md/amber/fuzz/seeds   *.prmtop"
   "amber_fuzz_models        engines/md/amber/fuzz/seeds   *.pdb"

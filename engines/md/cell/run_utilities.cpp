@@ -84,28 +84,30 @@ std::string GetCygwinBashCommand(const std::string& folder, const std::string& s
   }
 }
 
-void SubmitBashScriptJob(const std::string& script, const std::string& folder,
+bool SubmitBashScriptJob(const std::string& script, const std::string& folder,
                          const std::string& /*title*/, int cores) {
   const std::string log = script + ".log", batch = script + ".bat";
   const std::string command = GetCygwinBashCommand(folder, script, log);
   // The failed check has said why; a batch file without a command would only queue a job
   // that does nothing.
-  if (command.empty()) return;
+  if (command.empty()) return false;
   if (model::RunMopacWithJM == 0) {
     model::ShowMessage("ERROR: Please enable job manager.");
-    return;
+    return false;
   }
   try {
     fileio::writeFileAtomically(batch, command + "\r\n");
   } catch (const model::FileError&) {
     model::ShowMessage("ERROR: Failed to save " + batch);
-    return;
+    return false;
   }
   try {
     model::SubmitJobToQueue(5, cores, model::UserName, batch);
   } catch (const std::exception&) {
     model::ShowMessage("ERROR: Failed to submit job.");
+    return false;
   }
+  return true;
 }
 
 int CountSignificantDigits(double x) {

@@ -181,12 +181,12 @@ TEST_F(BashRunTest, QueueingNeedsACommandAndTheJobManager) {
   const std::string folder = makeFolder("run");
   const std::string script = m_dir.write("run/go.sh", "echo hi\n");
   // The check fails (no such folder): its message only, no batch file, no job.
-  SubmitBashScriptJob(script, m_dir.file("gone"), "title", 1);
+  EXPECT_FALSE(SubmitBashScriptJob(script, m_dir.file("gone"), "title", 1));
   EXPECT_EQ(messages, std::vector<std::string>{"ERROR: " + m_dir.file("gone") + " was not found."});
   EXPECT_FALSE(std::filesystem::exists(script + ".bat"));
   messages.clear();
   model::RunMopacWithJM = 0;
-  SubmitBashScriptJob(script, folder, "title", 1);
+  EXPECT_FALSE(SubmitBashScriptJob(script, folder, "title", 1));
   EXPECT_EQ(messages, std::vector<std::string>{"ERROR: Please enable job manager."});
   EXPECT_FALSE(std::filesystem::exists(script + ".bat"));
 }
