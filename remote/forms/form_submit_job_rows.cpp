@@ -7,6 +7,7 @@ namespace {
 
 using ui::Kind;
 
+const char* const kCharges[] = {"", "3", "2", "1", "0", "-1", "-2", "-3"};
 const char* const kCatFiles[] = {"quorva.x",   "quorva.o",  "quorva.e",
                                  "script.pbs", "script.sh", "script.sge"};
 
@@ -78,6 +79,8 @@ const ui::Row kRows[] = {
     {Kind::Button, "sendsub", "", {176, 204, 57, 23}, "sendsub", {}, kOff},
     {Kind::Button, "bsub", "", {236, 204, 45, 23}, "bsub", {}, kHid | kOff},
     {Kind::CheckBox, "fchk", "", {288, 207, 57, 17}, "*.fchk", {}, kHid},
+    {Kind::Label, "LabelCharge", "", {352, 209, 40, 13}, "Charge"},
+    {Kind::ComboBox, "Charge", "", {396, 205, 45, 21}, "", kCharges, ui::kDropDownList},
     // Monitoring and control.
     {Kind::Button, "bjobs", "", {8, 232, 53, 23}, "stat-a"},
     {Kind::Button, "bjobsl", "", {70, 232, 47, 23}, "stat-s", {}, kHid},
