@@ -339,10 +339,11 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     JobScript s = queueHeadedScript(job, "Quantum ESPRESSO", job.qeProcs, n);
     RequirePlainName(job.qeOutdir, "output folder");
     const std::string od = quoted(job.qeOutdir, "output folder");
+    // The archive holds the folder under its own name, as the returned one does, so it is
+    // unpacked in the job folder.
     if (job.qeContinue)
-      s.lines.insert(s.lines.end(),
-                     {"rm -fr -- " + od, "mkdir -p -- " + od, "cd -- " + od,
-                      "unzip " + quoted("../" + job.qeOutdir + "_before.zip", "archive"), "cd .."});
+      s.lines.insert(s.lines.end(), {"rm -fr -- " + od,
+                                     "unzip -q " + quoted(job.qeOutdir + "_before.zip", "archive")});
     const std::string exec =
         std::regex_replace(model::ExtractFileName(job.qeExec), std::regex(".exe"), ".x");
     const std::string prefix = job.qeMpi ? MpiRunPrefix(job.queue, n) : std::string();

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "model/file_error.h"
+#include "model/file_reader.h"
+#include "model/line_ends.h"
 #include "remote/shell_text.h"
 
 namespace remote {
@@ -120,6 +123,34 @@ UploadBatch JobUploadBatch(const JobSpec& job, const JobScript& script,
   }
   if (script.chmod) batch.chmod(script.remoteName);
   return batch;
+}
+
+void WriteUploadCopies(const std::string& workDir, const JobSpec& job, const JobScript& script,
+                       const UploadFiles& files) {
+  const std::filesystem::path dir(workDir);
+  auto writeCrlf = [](const std::filesystem::path& path, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    writeText(path.string(), text);
+    if (!std::filesystem::exists(path)) throw model::FileError(path.string(), "cannot write", "");
+  };
+  if (!job.in.empty()) {
+    model::TFileReader reader((dir / job.name).string());
+    std::vector<std::string> lines;
+    for (std::string l : reader.GetStringList()) {
+      for (auto at = l.find("$1"); at != std::string::npos; at = l.find("$1", at + job.base.size()))
+        l.replace(at, 2, job.base);
+      lines.push_back(l);
+    }
+    writeCrlf(dir / "quorva_send.txt", lines);
+    model::CopyFileLf((dir / "quorva_send.txt").string(), (dir / (job.name + "_unix")).string());
+    if (files.conflexIni)
+      model::CopyFileLf((dir / (job.base + ".ini")).string(),
+                        (dir / (job.base + ".ini_unix")).string());
+  }
+  if (script.remoteName.empty() || script.localFile == "quorva_script.unix") return;
+  if (job.entry != "gromacs") writeCrlf(dir / script.localFile, script.lines);
+  model::CopyFileLf((dir / script.localFile).string(), (dir / unixCopy(script.localFile)).string());
 }
 
 std::vector<std::string> MissingUploads(const std::vector<std::string>& listing,

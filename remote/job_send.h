@@ -60,6 +60,14 @@ struct UploadFiles {
 UploadBatch JobUploadBatch(const JobSpec& job, const JobScript& script,
                            const std::vector<std::string>& parts, const UploadFiles& files);
 
+// Writes the upload's local copies into the work folder: the input (work folder + name) as
+// quorva_send.txt with every "$1" replaced by the base name and its LF copy {name}_unix, the
+// CONFLEX {base}.ini's LF copy, and the script with CR LF line ends and its LF ".unix" copy
+// (the GROMACS front end writes its script itself: it gets the copy only). Throws
+// model::FileError when a file cannot be read or written.
+void WriteUploadCopies(const std::string& workDir, const JobSpec& job, const JobScript& script,
+                       const UploadFiles& files);
+
 // The names of `uploaded` that the listing (one name a line) does not hold.
 std::vector<std::string> MissingUploads(const std::vector<std::string>& listing,
                                         const std::vector<std::string>& uploaded);

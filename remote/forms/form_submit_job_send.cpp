@@ -77,12 +77,6 @@ std::optional<std::vector<std::string>> readTemplate(const std::string& path) {
   return reader.GetStringList();
 }
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 }  // namespace
 
 bool TFormSubmitJob::HasSingleInput() const {
@@ -285,13 +279,6 @@ JobScript TFormSubmitJob::makeScript(const JobSpec& job, UploadFiles& files) {
       for (const char* suffix : {".itp", "_OPLS.itp", ".gro"})
         files.solventFiles.push_back(model::AppPath + "gmx_solvent/" + r + suffix);
     }
-  } else if (!script.remoteName.empty()) {
-    writeLines((fs::path(m_workDir) / script.localFile).string(), script.lines, "\r\n");
-  }
-  if (!script.remoteName.empty()) {
-    const fs::path local = fs::path(m_workDir) / script.localFile;
-    model::CopyFileLf(local.string(),
-                      (fs::path(m_workDir) / (local.stem().string() + ".unix")).string());
   }
   if (job.kind == "turbomole") {
     const fs::path list = fs::path(m_workDir) / "quorva_list.txt";
@@ -333,20 +320,7 @@ bool TFormSubmitJob::SendJob(int jobIndex) {
     const UploadBatch batch = JobUploadBatch(job, script, call.parts, files);
     const std::string cleanUp =
         CleanUpCommand(call.parts, job.base, find<ui::CheckBox>("delchk").Checked());
-    if (!job.in.empty()) {
-      const fs::path source = fs::path(m_workDir) / job.name;
-      std::vector<std::string> lines;
-      if (fs::exists(source)) {
-        model::TFileReader reader(source.string());
-        for (const auto& l : reader.GetStringList()) lines.push_back(replaceAll(l, "$1", job.base));
-      }
-      const std::string send = (fs::path(m_workDir) / "quorva_send.txt").string();
-      writeLines(send, lines, "\r\n");
-      model::CopyFileLf(send, (fs::path(m_workDir) / (job.name + "_unix")).string());
-      if (files.conflexIni)
-        model::CopyFileLf((fs::path(m_workDir) / (job.base + ".ini")).string(),
-                          (fs::path(m_workDir) / (job.base + ".ini_unix")).string());
-    }
+    WriteUploadCopies(m_workDir, job, script, files);
     for (const auto& notice : script.notices) line(notice);
     for (const auto& l : batch.lines) line(l);
     line("quit");

@@ -156,7 +156,7 @@ TEST(JobScriptsTest, BuiltInScriptOfEveryEntryAndQueue) {
        {sge1, sge2, sge3, sge4, "OMP_NUM_THREADS=1", "lmp_serial < box.in > box.log 2>&1"}},
       {"QE T2SUB Continue MPI", qe, "script.pbs", true, "quorva_script.txt",
        {"#!/bin/sh", "#PBS -l ncpus=4", "cd $PBS_O_WORKDIR", "rm -fr -- 'si_out'",
-        "mkdir -p -- 'si_out'", "cd -- 'si_out'", "unzip '../si_out_before.zip'", "cd ..",
+        "unzip -q 'si_out_before.zip'",
         "mpirun -f $PBS_NODEFILE -n 4  pw.x < si.pwin > si.pwout 2>&1 || exit 1",
         "zip 'si_out_after.zip' -r 'si_out'"}},
       {"QE SGE Create", qeCreate, "script.sge", true, "quorva_script.txt",
