@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "model/current_file.h"
+#include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/program_paths.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "ui/tests/form_fixture.h"
 #include "ui/ui.h"
@@ -15,8 +17,9 @@ namespace {
 class FormSubmitJobTest : public ui::testing::FormFixture {
  protected:
   void SetUp() override {
-    m_saved = {model::AppPath, model::UserName, model::UserNameAscii, model::CurrentFolder,
-               model::CurrentBaseName};
+    m_saved = {model::AppPath,       model::UserName,        model::UserNameAscii,
+               model::CurrentFolder, model::CurrentBaseName, model::CurrentFile,
+               model::EditorPath};
     model::AppPath = program.path().string() + "/";
     model::UserName = "Local User";
     model::UserNameAscii = "localuser1";
@@ -29,6 +32,16 @@ class FormSubmitJobTest : public ui::testing::FormFixture {
     model::UserNameAscii = m_saved[2];
     model::CurrentFolder = m_saved[3];
     model::CurrentBaseName = m_saved[4];
+    model::CurrentFile = m_saved[5];
+    model::EditorPath = m_saved[6];
+    model::SplitCurrentFile();
+  }
+  // The current structure file in the molecule's folder, unchanged.
+  void current(const std::string& name) {
+    work.write(name, "#p hf/sto-3g\r\n\r\nwater\r\n\r\n0 1\r\nO 0 0 0\r\n\r\n");
+    model::CurrentFile = (work.path() / name).string();
+    model::SplitCurrentFile();
+    model::Store().MoleculeChanged = 0;
   }
   TFormSubmitJob& start() {
     form = &app->CreateForm<TFormSubmitJob>();
@@ -222,6 +235,84 @@ TEST_F(FormSubmitJobTest, TheSiteClientNeedsItsSetUpFileAndAJobNumber) {
   click("ls");
   EXPECT_EQ(dialogs.messages().back(), "Enter JobNo");
   EXPECT_FALSE(work.exists("quorva_st.bat"));
+}
+
+TEST_F(FormSubmitJobTest, SendRefusesUnsafeNamesBeforeAnythingIsWrittenOrSent) {
+  program.write("quorva_server.ini", kThreeProfiles);
+  start();
+  for (const char* name : {"a;b.gjf", "w$(touch x).gjf", "it`id`.com"}) {
+    SCOPED_TRACE(name);
+    current(name);
+    dialogs.answerMessage(ui::mrOk);
+    form->sendsubClick();
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_NE(dialogs.messages().back().find("only letters, digits and . _ + - can be sent"),
+              std::string::npos)
+        << dialogs.messages().back();
+    EXPECT_FALSE(form->bSucceedSend);
+  }
+  for (const char* file : {"quorva_ftp.txt", "quorva_send.txt", "quorva_script2.txt",
+                           "quorva_ps.log", "x"})
+    EXPECT_FALSE(work.exists(file)) << file;
+}
+
+TEST_F(FormSubmitJobTest, FreeEnergyJobsSayTheirSetUpIsMissing) {
+  program.write("quorva_server.ini",
+                "6 2 22 15 \"\" s hpc u A1C9BDE52741F497 ermod \"calc\" \"\" \r\n");
+  start();
+  current("h2o.gjf");
+  dialogs.answerMessage(ui::mrOk);
+  form->SendClick();
+  EXPECT_EQ(dialogs.messages().back(),
+            "ERmod and BAR jobs cannot be sent yet: their set-up is not available.");
+  EXPECT_FALSE(work.exists("quorva_ftp.txt"));
+}
+
+TEST_F(FormSubmitJobTest, AQueueWithoutSubmitCommandSendsNothing) {
+  program.write("quorva_server.ini",
+                "2 2 22 15 \"/k/st.bat\" st hpc u A1C9BDE52741F497 g09 \"\" \"\" \r\n");
+  start();
+  current("h2o.gjf");
+  form->bsubClick();
+  EXPECT_NE(form->MemoTerminal->Text().find("(no submit command for the queue ST)"),
+            std::string::npos)
+      << form->MemoTerminal->Text();
+  EXPECT_FALSE(work.exists("quorva_ps.log"));
+}
+
+TEST_F(FormSubmitJobTest, TheTemplateEditorMakesAMissingTemplateFirst) {
+  program.write("quorva_server.ini",
+                "6 2 22 15 \"\" s hpc u A1C9BDE52741F497 gamess.txt \"\" \"\" \r\n");
+  model::EditorPath = "true";
+  start();
+  dialogs.answerMessage(ui::mrNo);
+  form->sceditClick();
+  EXPECT_EQ(dialogs.messages().back(), "gamess.txt not found. Create new file OK?");
+  EXPECT_FALSE(program.exists("gamess.txt"));
+  dialogs.answerMessage(ui::mrYes);
+  form->sceditClick();
+  const std::string made = program.read("gamess.txt");
+  EXPECT_EQ(made.rfind("#!/bin/bash\r\n#PBS -l nodes=1:ppn=4\r\ncd ${PBS_O_WORKDIR}\r\n", 0), 0u);
+  EXPECT_NE(made.find("$HOME/gamess/rungms $1 00 4 > $1.out\r\n"), std::string::npos);
+  form->ComboBoxProgram->SetText("nwchem.txt");
+  form->UpdateProgramBase();
+  dialogs.answerMessage(ui::mrYes);
+  form->sceditClick();
+  EXPECT_EQ(program.read("nwchem.txt"), "#!/bin/bash\r\nnwchem < $0 > $1.log\r\n");
+  // An existing template is opened as it is.
+  const auto shown = dialogs.messages().size();
+  form->sceditClick();
+  EXPECT_EQ(dialogs.messages().size(), shown);
+}
+
+TEST_F(FormSubmitJobTest, TheSiteSettingsFileIsWrittenWithItsDefaults) {
+  program.write("quorva_server.ini", kThreeProfiles);
+  start();
+  const std::string site = program.read("quorva_site.ini");
+  for (const char* line : {"G09xRoot = /usr/local/gaussian09b01\n", "LindaNodeOptions = -mp 2\n",
+                           "T2subAltTool = t2sub_a\n", "AccountingCommand = /home1/share/bin/uacct\n"})
+    EXPECT_NE(site.find(line), std::string::npos) << line;
+  EXPECT_TRUE(control<ui::CheckBox>("delchk").Checked());
 }
 
 }  // namespace
