@@ -195,6 +195,16 @@ UploadOutcome RunUpload(RemoteChannel& channel, const RemoteCall& call,
     std::string names;
     for (const auto& m : missing) names += (names.empty() ? "" : ", ") + m;
     outcome.lines.push_back("ERROR: the upload is incomplete; not in the job folder: " + names);
+    // psftp's own account of the failed lines.
+    std::string line;
+    for (char c : run.tool.err + "\n") {
+      if (c != '\n' && c != '\r') {
+        line += c;
+      } else if (!line.empty()) {
+        outcome.lines.push_back(line);
+        line.clear();
+      }
+    }
     return outcome;
   }
   outcome.succeeded = true;

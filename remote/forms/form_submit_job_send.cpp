@@ -246,15 +246,16 @@ bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
   job.qeMpi = ctrl.MPI;
   job.qeContinue = ctrl.TypeOutDir != "Create";
   job.qeExec = keywords.GetExecName();
-  const std::string outdir = solid::TQE::GetOutdirFromFile(model::CurrentFile);
-  job.qeOutdir = fs::path(model::TrimRight(outdir)).filename().string();
-  if (job.qeOutdir.empty()) job.qeOutdir = fs::path(outdir).parent_path().filename().string();
+  std::string outdir = model::Trim(solid::TQE::GetOutdirFromFile(model::CurrentFile));
+  while (outdir.size() > 1 && (outdir.back() == '/' || outdir.back() == '\\')) outdir.pop_back();
+  job.qeOutdir = fs::path(outdir).filename().string();
   files.inputPath = model::CurrentFile;
   for (const auto& pseudo : keywords.Attributes.GetPseudoFileList())
     files.pseudoFiles.push_back(pseudo);
   if (job.qeContinue) {
     RequirePlainName(job.qeOutdir, "output folder");
-    const fs::path local = fs::path(model::CurrentFolder) / job.qeOutdir;
+    const fs::path local =
+        fs::is_directory(outdir) ? fs::path(outdir) : fs::path(model::CurrentFolder) / job.qeOutdir;
     files.archivePath = local.string() + "_before.zip";
     zipOutputFolder(local.string(), files.archivePath);
   }

@@ -137,6 +137,10 @@ class JobRun : public testing::BatchBedTest<System, true> {
 };
 
 using Systems = ::testing::Types<testing::SlurmBed, testing::GridEngineBed>;
+
+bool gridEngine(const char* kind) {
+  return std::string(kind) == "SGE";
+}
 TYPED_TEST_SUITE(JobRun, Systems);
 
 JobSpec spec(const std::string& entry, const std::string& queue, const std::string& in) {
@@ -188,6 +192,25 @@ TYPED_TEST(JobRun, NwchemWaterOptimisationEndsWithTheLocalEnergy) {
   EXPECT_EQ(lastMatch(ran.out, R"(Total SCF energy =\s+(-?[0-9.]+))"), energy);
 }
 
+// psftp's -be goes on after a failed put and exits 0: the listing tells.
+TYPED_TEST(JobRun, AnUploadMissingAFileIsAnError) {
+  if (!gridEngine(TypeParam::kKind)) GTEST_SKIP() << "the same on both systems";
+  const auto folder = this->workFolder("partial");
+  testing::writeText(folder / "here.txt", "x\n");
+  const std::vector<std::string> parts = {"jobs", "partial"};
+  UploadBatch batch = BatchHead(parts);
+  batch.put("here.txt", "here.txt");
+  batch.put("gone.txt", "gone.txt");
+  RemoteChannel::Hooks hooks;
+  RemoteChannel channel(this->keyFile, hooks);
+  const UploadOutcome outcome = RunUpload(channel, this->call(folder, parts), "", batch);
+  EXPECT_FALSE(outcome.succeeded);
+  ASSERT_FALSE(outcome.lines.empty());
+  EXPECT_EQ(outcome.lines.front(),
+            "ERROR: the upload is incomplete; not in the job folder: gone.txt");
+  EXPECT_TRUE(std::filesystem::exists(this->remoteFolder(parts) / "here.txt"));
+}
+
 // The same job through the dialog's own buttons: sendsub uploads and submits, the job
 // number field takes the id, and the job runs to its end.
 TYPED_TEST(JobRun, TheDialogsSendsubRunsTheJobAndFillsTheJobNumber) {
@@ -237,10 +260,6 @@ TYPED_TEST(JobRun, TheDialogsSendsubRunsTheJobAndFillsTheJobNumber) {
 }
 
 // The other engines on one system: both go through the same upload and submit code.
-bool gridEngine(const char* kind) {
-  return std::string(kind) == "SGE";
-}
-
 TYPED_TEST(JobRun, LammpsRunsThroughLmpSerialAndWritesLogAndDump) {
   if (!gridEngine(TypeParam::kKind)) GTEST_SKIP() << "run on Grid Engine";
   const auto folder = this->workFolder("lj");
