@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "fileio/central_io.h"
 #include "model/current_file.h"
+#include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "remote/forms/form_llsubmit_setup.h"
+#include "remote/tool_run.h"
 #include "ui/tests/form_fixture.h"
 #include "ui/ui.h"
 
@@ -254,6 +257,59 @@ TEST_F(FormSubmitJobTest, SendRefusesUnsafeNamesBeforeAnythingIsWrittenOrSent) {
   for (const char* file : {"quorva_ftp.txt", "quorva_send.txt", "quorva_script2.txt",
                            "quorva_ps.log", "x"})
     EXPECT_FALSE(work.exists(file)) << file;
+}
+
+TEST_F(FormSubmitJobTest, AnXyzFileBecomesAGaussianInputAfterTheSaveQuestion) {
+  program.write("quorva_server.ini", kThreeProfiles);
+  start();
+  current("h2o.xyz");
+  dialogs.answerMessage(ui::mrNo);
+  form->SendClick();
+  EXPECT_EQ(model::CurrentFileName, "h2o.gjf");
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+  EXPECT_FALSE(fileio::SaveDialogDone);
+  EXPECT_FALSE(form->bSucceedSend);
+  EXPECT_FALSE(work.exists("quorva_ftp.txt"));
+}
+
+// Everything but the connection: the host has no server, so the upload stops at the first
+// contact, after the scripts and copies were written.
+TEST_F(FormSubmitJobTest, SendWritesTheScriptAndTheBatchBeforeItConnects) {
+  program.write("quorva_server.ini",
+                "0 2 " + std::to_string(remote::FreeLocalPort()) +
+                    " 5 \"\" pbs 127.0.0.1 u A1C9BDE52741F497 g09 \"calc/g09/h2o\" \"\" -q big\r\n");
+  start();
+  current("h2o.gjf");
+  form->SendClick();
+  EXPECT_FALSE(form->bSucceedSend);
+  EXPECT_EQ(work.read("quorva_script.txt"),
+            "#!/bin/csh\r\nsetenv GAUSS_LFLAGS '-nodelist \"'`cat $PBS_NODEFILE`'\"'\r\n"
+            "cd $PBS_O_WORKDIR\r\ng09 < h2o.gjf > h2o.log\r\n");
+  EXPECT_EQ(work.read("quorva_script.unix"),
+            "#!/bin/csh\nsetenv GAUSS_LFLAGS '-nodelist \"'`cat $PBS_NODEFILE`'\"'\n"
+            "cd $PBS_O_WORKDIR\ng09 < h2o.gjf > h2o.log\n");
+  EXPECT_EQ(work.read("h2o.gjf_unix"), "#p hf/sto-3g\n\nwater\n\n0 1\nO 0 0 0\n\n");
+  const std::string memo = form->MemoTerminal->Text();
+  for (const char* line : {"mkdir \"calc\"", "put \"h2o.gjf_unix\" \"h2o.gjf\"",
+                           "put \"quorva_script.unix\" \"script.pbs\"", "> send h2o.gjf",
+                           "Cannot learn the host key of 127.0.0.1"})
+    EXPECT_NE(memo.find(line), std::string::npos) << line << "\n" << memo;
+}
+
+TEST_F(FormSubmitJobTest, LammpsNeedsADataFileOrABox) {
+  program.write("quorva_server.ini",
+                "3 2 22 15 \"\" sge hpc u A1C9BDE52741F497 lammps \"\" \"\" \r\n");
+  start();
+  current("box.pdb");
+  const bool cell = model::MDCellSet;
+  model::MDCellSet = false;
+  dialogs.answerMessage(ui::mrOk);
+  form->SendClick();
+  model::MDCellSet = cell;
+  EXPECT_EQ(dialogs.messages().back(),
+            "No available simulation box found. Set Simulation Box in LAMMPS Keyword Setup "
+            "before run.");
+  EXPECT_FALSE(work.exists("quorva_ftp.txt"));
 }
 
 TEST_F(FormSubmitJobTest, FreeEnergyJobsSayTheirSetUpIsMissing) {
