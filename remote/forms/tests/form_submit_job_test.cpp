@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engines/md/gromacs/gromacs_settings.h"
 #include "fileio/central_io.h"
 #include "model/current_file.h"
 #include "model/md_cell.h"
@@ -294,6 +295,58 @@ TEST_F(FormSubmitJobTest, SendWritesTheScriptAndTheBatchBeforeItConnects) {
                            "put \"quorva_script.unix\" \"script.pbs\"", "> send h2o.gjf",
                            "Cannot learn the host key of 127.0.0.1"})
     EXPECT_NE(memo.find(line), std::string::npos) << line << "\n" << memo;
+}
+
+TEST_F(FormSubmitJobTest, GromacsScriptsComeFromTheGromacsFrontEnd) {
+  auto& keywords = gromacs::gromacsKeywords();
+  const bool extend = keywords.settings.bExtend;
+  keywords.settings.bExtend = true;  // the structure file stays as it is
+  program.write("quorva_server.ini",
+                "0 2 " + std::to_string(remote::FreeLocalPort()) +
+                    " 5 \"\" pbs 127.0.0.1 u A1C9BDE52741F497 gromacs \"md/run\" \"\" \r\n");
+  start();
+  current("prot.gro");
+  form->SendClick();
+  const std::string script = work.read("quorva_script.txt");
+  EXPECT_NE(script.find("#PBS -l nodes=01:ppn=1\r\ncd $PBS_O_WORKDIR\r\n"), std::string::npos)
+      << script;
+  EXPECT_NE(script.find("\r\n"), std::string::npos);
+  EXPECT_EQ(work.read("quorva_script.unix").find('\r'), std::string::npos);
+  const std::string memo = form->MemoTerminal->Text();
+  for (const char* line : {"put \"prot.gro_unix\" \"prot.gro\"",
+                           "put \"quorva_script.unix\" \"script.pbs\"", "chmod a+x \"script.pbs\""})
+    EXPECT_NE(memo.find(line), std::string::npos) << line << "\n" << memo;
+  // SLURM has no GROMACS script.
+  form->Close();
+  program.write("quorva_server.ini",
+                "6 2 22 5 \"\" s 127.0.0.1 u A1C9BDE52741F497 gromacs \"md/run\" \"\" \r\n");
+  start();
+  current("prot.gro");
+  dialogs.answerMessage(ui::mrOk);
+  form->SendClick();
+  EXPECT_EQ(dialogs.messages().back(), "SLURMis not supported for Gromacs.");
+  keywords.settings.bExtend = extend;
+}
+
+TEST_F(FormSubmitJobTest, TheSiteClientSubmitsTheGaussianInputItself) {
+  program.write(
+      "quorva_server.ini",
+      "2 2 22 15 \"/nonexistent/st_setup.bat\" st * * A1C9BDE52741F497 g09 \"\" \"\" -q s\r\n");
+  start();
+  current("h2o.gjf");
+  dialogs.answerMessage(ui::mrOk);
+  form->sendsubClick();
+  EXPECT_NE(form->MemoTerminal->Text().find(
+                "> stsubmit -q s -f h2o.gjf -a h2o.gjf -t \"h2o.gjf Quorvalen\""),
+            std::string::npos)
+      << form->MemoTerminal->Text();
+  EXPECT_EQ(dialogs.messages().back(), "/nonexistent/st_setup.bat is not found");
+  EXPECT_FALSE(work.exists("quorva_ftp.txt"));
+  // A method the site client's batch line could not hold is refused.
+  form->ComboBoxMethod->SetText("-q s&calc");
+  dialogs.answerMessage(ui::mrOk);
+  form->sendsubClick();
+  EXPECT_NE(dialogs.messages().back().find("\"&\""), std::string::npos) << dialogs.messages().back();
 }
 
 TEST_F(FormSubmitJobTest, LammpsNeedsADataFileOrABox) {
