@@ -46,10 +46,9 @@ JobScript gaussianScript(const JobSpec& job, const SiteSettings& site) {
     s.remoteName = "script.pbs";
     s.lines = {"#!/bin/csh"};
     if (job.entry == "g09x") {
-      s.lines.insert(s.lines.end(), {"setenv g09root " + site.G09xRoot,
-                                     "setenv GAUSS_SCRDIR " + site.G09xScratch,
-                                     "setenv OMP_NUM_THREADS 1",
-                                     "source $g09root/g09/bsd/g09.login"});
+      s.lines.insert(s.lines.end(),
+                     {"setenv g09root " + site.G09xRoot, "setenv GAUSS_SCRDIR " + site.G09xScratch,
+                      "setenv OMP_NUM_THREADS 1", "source $g09root/g09/bsd/g09.login"});
     } else {
       s.lines.push_back("setenv GAUSS_LFLAGS '-nodelist \"'`cat $PBS_NODEFILE`'\"'");
     }
@@ -87,7 +86,8 @@ struct PlainHead {
 };
 std::optional<PlainHead> plainHead(const std::string& q, const char* lsfShell) {
   if (q == "LSF") return PlainHead{{lsfShell}, "script.sh"};
-  if (q == "PBS" || q == "T2SUB") return PlainHead{{"#!/bin/sh", "cd $PBS_O_WORKDIR"}, "script.pbs"};
+  if (q == "PBS" || q == "T2SUB")
+    return PlainHead{{"#!/bin/sh", "cd $PBS_O_WORKDIR"}, "script.pbs"};
   if (q == "SGE") return PlainHead{kSgeHead, "script.sge"};
   if (q == "NQS") return PlainHead{{"#!/bin/sh", "cd $PBS_O_WORKDIR"}, "script.sh"};
   return std::nullopt;
@@ -144,8 +144,10 @@ std::vector<std::string> ShellWords(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (quote == '\'') {
-      if (c == '\'') quote = 0;
-      else word += c;
+      if (c == '\'')
+        quote = 0;
+      else
+        word += c;
     } else if (quote == '"') {
       if (c == '"') {
         quote = 0;
@@ -161,9 +163,12 @@ std::vector<std::string> ShellWords(const std::string& text) {
       inWord = false;
     } else {
       inWord = true;
-      if (c == '\'' || c == '"') quote = c;
-      else if (c == '\\' && i + 1 < text.size()) word += text[++i];
-      else word += c;
+      if (c == '\'' || c == '"')
+        quote = c;
+      else if (c == '\\' && i + 1 < text.size())
+        word += text[++i];
+      else
+        word += c;
     }
   }
   if (quote) throw RefusedValue("The options \"" + text + "\" leave a quote open");
@@ -330,7 +335,8 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     int n = 0;
     JobScript s = queueHeadedScript(job, "LAMMPS", job.lammpsProcs, n);
     s.lines.push_back("OMP_NUM_THREADS=1");
-    const std::string program = job.lammpsMpi ? MpiRunPrefix(job.queue, n) + "lmp_mpi" : "lmp_serial";
+    const std::string program =
+        job.lammpsMpi ? MpiRunPrefix(job.queue, n) + "lmp_mpi" : "lmp_serial";
     s.lines.push_back(program + " < " + job.in + " > " + job.base + ".log 2>&1");
     return s;
   }
@@ -342,8 +348,9 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     // The archive holds the folder under its own name, as the returned one does, so it is
     // unpacked in the job folder.
     if (job.qeContinue)
-      s.lines.insert(s.lines.end(), {"rm -fr -- " + od,
-                                     "unzip -q " + quoted(job.qeOutdir + "_before.zip", "archive")});
+      s.lines.insert(
+          s.lines.end(),
+          {"rm -fr -- " + od, "unzip -q " + quoted(job.qeOutdir + "_before.zip", "archive")});
     const std::string exec =
         std::regex_replace(model::ExtractFileName(job.qeExec), std::regex(".exe"), ".x");
     const std::string prefix = job.qeMpi ? MpiRunPrefix(job.queue, n) : std::string();

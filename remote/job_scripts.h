@@ -17,8 +17,7 @@ class SendRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-inline constexpr const char* kProcessCountError =
-    "ERROR: failed to recongnize number of processes";
+inline constexpr const char* kProcessCountError = "ERROR: failed to recongnize number of processes";
 
 // The part of the method text before its first ";" (empty without one), and the part after it
 // (the whole trimmed text without one).

@@ -90,7 +90,8 @@ UploadBatch JobUploadBatch(const JobSpec& job, const JobScript& script,
   UploadBatch batch = BatchHead(parts);
   if (!job.in.empty()) {
     batch.put(job.name + "_unix", job.in);
-    if (job.kind == "conflex" && files.conflexIni) batch.put(job.base + ".ini_unix", job.base + ".ini");
+    if (job.kind == "conflex" && files.conflexIni)
+      batch.put(job.base + ".ini_unix", job.base + ".ini");
   }
   for (const auto& f : files.fchFiles) batch.put(f, fileName(f));
   const bool lammpsFiles = job.kind == "lammps";
@@ -163,8 +164,8 @@ std::vector<std::string> MissingUploads(const std::vector<std::string>& listing,
   return missing;
 }
 
-UploadOutcome RunUpload(RemoteChannel& channel, const RemoteCall& call,
-                        const std::string& cleanUp, const UploadBatch& batch) {
+UploadOutcome RunUpload(RemoteChannel& channel, const RemoteCall& call, const std::string& cleanUp,
+                        const UploadBatch& batch) {
   UploadOutcome outcome;
   auto stop = [&](const CommandOutput& out) {
     outcome.declined = out.declined;
@@ -185,8 +186,8 @@ UploadOutcome RunUpload(RemoteChannel& channel, const RemoteCall& call,
     return outcome;
   }
   const std::string folder = QuotedJobFolder(call.parts);
-  const CommandOutput listing =
-      RunRemoteCommand(channel, call, folder.empty() ? "ls -1a" : "cd -- " + folder + " && ls -1a", 1);
+  const CommandOutput listing = RunRemoteCommand(
+      channel, call, folder.empty() ? "ls -1a" : "cd -- " + folder + " && ls -1a", 1);
   // The batch stays for inspection (the listing's own fetch used the same file).
   writeText(batchFile, batch.text());
   if (stop(listing)) return outcome;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "remote/job_scripts.h"
 #include "remote/remote_channel.h"
 #include "remote/remote_commands.h"
-#include "remote/job_scripts.h"
 
 namespace remote {
 
@@ -45,14 +45,14 @@ UploadBatch BatchHead(const std::vector<std::string>& parts);
 // The local files an upload adds beside the input and the script, as the front ends found
 // them (each a path, or a name in the work folder).
 struct UploadFiles {
-  bool conflexIni = false;               // {base}.ini exists
-  std::vector<std::string> fchFiles;     // {base}.fch and {base}.fchk that exist ("fchk")
-  std::string dataFile;                  // LAMMPS
-  std::string potentialFile;             // LAMMPS with units "metal"
-  std::vector<std::string> pseudoFiles;  // Quantum ESPRESSO
-  std::string inputPath;                 // Quantum ESPRESSO: the saved input
-  std::string archivePath;               // Quantum ESPRESSO "Continue": the zipped output folder
-  std::vector<std::string> solventFiles; // GROMACS solvents inserted as molecules
+  bool conflexIni = false;                // {base}.ini exists
+  std::vector<std::string> fchFiles;      // {base}.fch and {base}.fchk that exist ("fchk")
+  std::string dataFile;                   // LAMMPS
+  std::string potentialFile;              // LAMMPS with units "metal"
+  std::vector<std::string> pseudoFiles;   // Quantum ESPRESSO
+  std::string inputPath;                  // Quantum ESPRESSO: the saved input
+  std::string archivePath;                // Quantum ESPRESSO "Continue": the zipped output folder
+  std::vector<std::string> solventFiles;  // GROMACS solvents inserted as molecules
 };
 
 // The whole batch of one upload: the folder lines, the input (its LF copy {name}_unix as
@@ -81,7 +81,7 @@ struct UploadOutcome {
 // Runs the clean-up (when there is one), writes the batch to quorva_ftp.txt in the work
 // folder and runs it, then lists the job folder: success only when every uploaded name is
 // there. psftp's -be goes on after a failed "put", so its own result cannot say so.
-UploadOutcome RunUpload(RemoteChannel& channel, const RemoteCall& call,
-                        const std::string& cleanUp, const UploadBatch& batch);
+UploadOutcome RunUpload(RemoteChannel& channel, const RemoteCall& call, const std::string& cleanUp,
+                        const UploadBatch& batch);
 
 }  // namespace remote

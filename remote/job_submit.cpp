@@ -106,8 +106,8 @@ std::string GmsrunSubmitCommand(const SubmitSpec& s) {
   if (s.queue == "SGE") return "qsub " + head + "-N " + jm + " " + opts + " script.sge";
   if (s.queue == "NQS") return "qsub " + head + "-r " + jm + " " + opts + " script.sh";
   if (s.queue == "LSF")
-    return "bsub -o quorva.lsf -J " + ShellQuote(s.userNameAscii + "." + s.base, "job name") +
-           " " + QuotedWords(model::Trim(s.method), "submit option") + " " +
+    return "bsub -o quorva.lsf -J " + ShellQuote(s.userNameAscii + "." + s.base, "job name") + " " +
+           QuotedWords(model::Trim(s.method), "submit option") + " " +
            ShellQuote(s.entry + " " + s.name, "job command");
   return {};
 }
@@ -118,11 +118,10 @@ std::string CosmoSubmitCommand(const SubmitSpec& s) {
   RequirePlainValue(m, "COSMO method");
   const std::string opts = QuotedWords(q, "submit option");
   if (s.queue == "LSF")
-    return "bsub -o quorva.lsf -J " + ShellQuote(s.userNameAscii + "." + s.base, "job name") +
-           " " + opts + " " + ShellQuote("calculate -l list -f xyz -m " + m, "job command");
+    return "bsub -o quorva.lsf -J " + ShellQuote(s.userNameAscii + "." + s.base, "job name") + " " +
+           opts + " " + ShellQuote("calculate -l list -f xyz -m " + m, "job command");
   return "qsub -o quorva.pbs -e quorva.pbe -N " +
-         ShellQuote(JobName("t", s.userNameAscii, s.base), "job name") + " " + opts +
-         " script.pbs";
+         ShellQuote(JobName("t", s.userNameAscii, s.base), "job name") + " " + opts + " script.pbs";
 }
 
 std::string SubmitCommandFor(const SubmitSpec& spec) {
@@ -144,7 +143,8 @@ std::string JobIdInSubmitOutput(const std::vector<std::string>& lines) {
     std::string id;
     if (line.rfind("Submitted batch job ", 0) == 0) {
       id = wordAfter(line, "Submitted batch job ", "");
-    } else if (line.rfind("Your job ", 0) == 0 && line.find("has been submitted") != std::string::npos) {
+    } else if (line.rfind("Your job ", 0) == 0 &&
+               line.find("has been submitted") != std::string::npos) {
       id = wordAfter(line, "Your job ", "");
     } else if (line.rfind("Job <", 0) == 0 && line.find("is submitted") != std::string::npos) {
       id = wordAfter(line, "Job <", ">");

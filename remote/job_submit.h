@@ -9,7 +9,7 @@ namespace remote {
 
 struct SubmitSpec {
   std::string queue, entry, kind;
-  std::string method;   // as typed; "$np" is replaced by np
+  std::string method;  // as typed; "$np" is replaced by np
   int np = 1;
   std::string subPath;  // trimmed; put in front of qsub, bsub and sbatch
   std::string userNameAscii, base, name;

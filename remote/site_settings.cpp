@@ -51,7 +51,8 @@ SiteSettings ReadSiteSettings(const std::string& path) {
       settings.*k.member = model::Trim(trimmed.substr(equals + 1));
       known = true;
     }
-    if (!known) throw model::ParseError::expected(path, number, "a site setting", "\"" + key + "\"");
+    if (!known)
+      throw model::ParseError::expected(path, number, "a site setting", "\"" + key + "\"");
   }
   return settings;
 }

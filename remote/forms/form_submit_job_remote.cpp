@@ -7,6 +7,7 @@
 #include "model/debug_log.h"
 #include "model/file_reader.h"
 #include "model/number_text.h"
+#include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
@@ -18,7 +19,6 @@
 #include "remote/remote_dir.h"
 #include "remote/shell_text.h"
 #include "remote/site_settings.h"
-#include "model/parse_error.h"
 #include "ui/ui.h"
 
 namespace fs = std::filesystem;

@@ -37,7 +37,7 @@ namespace remote {
 namespace {
 
 // The local work files an upload leaves only while the debug memo shows.
-constexpr const char* kUploadCopies[] = {"quorva_send.txt",     "quorva_script.unix",
+constexpr const char* kUploadCopies[] = {"quorva_send.txt", "quorva_script.unix",
                                          "quorva_script2.unix", "quorva_list.unix"};
 
 std::string lower(const std::string& text) {
@@ -53,8 +53,9 @@ void setCurrentFile(const std::string& path) {
 void keepExtension(std::initializer_list<const char*> accepted) {
   for (const char* e : accepted)
     if (lower(model::CurrentExt) == e) return;
-  setCurrentFile((fs::path(model::CurrentFolder) / (model::CurrentBaseName + "." + *accepted.begin()))
-                     .string());
+  setCurrentFile(
+      (fs::path(model::CurrentFolder) / (model::CurrentBaseName + "." + *accepted.begin()))
+          .string());
   model::Store().MoleculeChanged = 1;
 }
 
@@ -64,8 +65,7 @@ void markSaved() {
   model::DisableUndo();
 }
 
-void writeLines(const std::string& path, const std::vector<std::string>& lines,
-                const char* end) {
+void writeLines(const std::string& path, const std::vector<std::string>& lines, const char* end) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (const auto& l : lines) out << l << end;
   if (!out) throw std::runtime_error(path + ": cannot write");
@@ -130,7 +130,8 @@ bool TFormSubmitJob::prepareInput(JobSpec& job, UploadFiles& files) {
       return false;
     }
     job.in = model::CurrentBaseName + ".mol";
-    files.conflexIni = fs::exists(fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".ini"));
+    files.conflexIni =
+        fs::exists(fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".ini"));
   } else if (kind == "turbomole") {
     keepExtension({"txy"});
     if (!saveQuietly()) return false;
@@ -166,13 +167,15 @@ bool TFormSubmitJob::prepareGromacs() {
   const auto& keywords = gromacs::gromacsKeywords();
   if (keywords.DoExtend()) return true;
   const std::string ext = keywords.DoAcpype() ? "mol2" : "pdb";
-  const std::string path = (fs::path(model::CurrentFolder) / (model::CurrentBaseName + "." + ext)).string();
+  const std::string path =
+      (fs::path(model::CurrentFolder) / (model::CurrentBaseName + "." + ext)).string();
   const bool changed = model::Store().MoleculeChanged > 0;
   if (path == model::CurrentFile && !changed) return true;
   if (changed && fs::exists(path)) {
     const std::string name = fs::path(path).filename().string();
-    const std::string ask = model::Language == "JP" ? name + "を上書き保存しますか?"
-                                                    : "Are you sure you want to overwrite " + name + "?";
+    const std::string ask = model::Language == "JP"
+                                ? name + "を上書き保存しますか?"
+                                : "Are you sure you want to overwrite " + name + "?";
     if (ui::MessageDlg(ask, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
       return false;
   }
@@ -317,7 +320,8 @@ bool TFormSubmitJob::SendJob(int jobIndex) {
     const JobScript script = makeScript(job, files);
     if (find<ui::CheckBox>("sendfchk").Checked())
       for (const char* ext : {".fch", ".fchk"})
-        if (fs::exists(fs::path(m_workDir) / (job.base + ext))) files.fchFiles.push_back(job.base + ext);
+        if (fs::exists(fs::path(m_workDir) / (job.base + ext)))
+          files.fchFiles.push_back(job.base + ext);
     const UploadBatch batch = JobUploadBatch(job, script, call.parts, files);
     const std::string cleanUp =
         CleanUpCommand(call.parts, job.base, find<ui::CheckBox>("delchk").Checked());
@@ -345,7 +349,8 @@ bool TFormSubmitJob::SendJob(int jobIndex) {
     if (job.queue == "T2SUB") {
       const std::string folder = QuotedJobFolder(call.parts);
       show(remote::RunRemoteCommand(ch, call,
-                                    "sleep 1; " + (folder.empty() ? "" : "cd -- " + folder + " && ") +
+                                    "sleep 1; " +
+                                        (folder.empty() ? "" : "cd -- " + folder + " && ") +
                                         "cat " + script.remoteName,
                                     1));
     }
@@ -385,12 +390,12 @@ void TFormSubmitJob::sceditClick() {
       return;
     std::vector<std::string> lines = {"#!/bin/bash"};
     if (ComboBoxProgramB->Text() == "gamess") {
-      lines.insert(lines.end(),
-                   {"#PBS -l nodes=1:ppn=4", "cd ${PBS_O_WORKDIR}", "mkdir -p $HOME/scr",
-                    "export TMPDIR=$HOME", "export SCR=$TMPDIR/scr", "export USERSCR=$TMPDIR/scr",
-                    "rm -f $USERSCR/*", "$HOME/gamess/rungms $1 00 4 > $1.out",
-                    "cp $USERSCR/$1.dat $1.pun", "mv $USERSCR/$1.trj $1.trj",
-                    "mv $USERSCR/$1.rst $1.rst", "mv $USERSCR/$1.efp $1.efp"});
+      lines.insert(
+          lines.end(),
+          {"#PBS -l nodes=1:ppn=4", "cd ${PBS_O_WORKDIR}", "mkdir -p $HOME/scr",
+           "export TMPDIR=$HOME", "export SCR=$TMPDIR/scr", "export USERSCR=$TMPDIR/scr",
+           "rm -f $USERSCR/*", "$HOME/gamess/rungms $1 00 4 > $1.out", "cp $USERSCR/$1.dat $1.pun",
+           "mv $USERSCR/$1.trj $1.trj", "mv $USERSCR/$1.rst $1.rst", "mv $USERSCR/$1.efp $1.efp"});
     } else {
       lines.push_back(ComboBoxProgramB->Text() + " < $0 > $1.log");
     }

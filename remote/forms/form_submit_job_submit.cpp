@@ -248,9 +248,9 @@ void TFormSubmitJob::RunGamess() {
 
 void TFormSubmitJob::RunGmsrunDirect() {
   try {
-    directRun("run " + ComboBoxProgramB->Text() + " " + model::CurrentFileName,
-              RunGmsrunCommand(ComboBoxProgram->Text(), model::CurrentBaseName,
-                               ComboBoxMethod->Text()));
+    directRun(
+        "run " + ComboBoxProgramB->Text() + " " + model::CurrentFileName,
+        RunGmsrunCommand(ComboBoxProgram->Text(), model::CurrentBaseName, ComboBoxMethod->Text()));
   } catch (const RefusedValue& e) {
     ui::ShowMessage(e.what());
   }

@@ -13,15 +13,15 @@
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
 #include "remote/forms/form_submit_job.h"
-#include "ui/scripted_dialogs.h"
-#include "ui/ui.h"
 #include "remote/host_keys.h"
-#include "remote/queue_kind.h"
 #include "remote/job_scripts.h"
 #include "remote/job_send.h"
 #include "remote/job_submit.h"
+#include "remote/queue_kind.h"
 #include "remote/shell_text.h"
 #include "remote/zip_archive.h"
+#include "ui/scripted_dialogs.h"
+#include "ui/ui.h"
 
 namespace remote {
 namespace {
@@ -55,8 +55,8 @@ std::string ljData() {
   for (double x : {0.0, 1.6})
     for (double y : {0.0, 1.6})
       for (double z : {0.0, 1.6})
-        atoms += std::to_string(++id) + " 1 " + std::to_string(x) + " " + std::to_string(y) +
-                 " " + std::to_string(z) + "\n";
+        atoms += std::to_string(++id) + " 1 " + std::to_string(x) + " " + std::to_string(y) + " " +
+                 std::to_string(z) + "\n";
   return "LAMMPS data\n\n8 atoms\n1 atom types\n\n0 3.2 xlo xhi\n0 3.2 ylo yhi\n"
          "0 3.2 zlo zhi\n\nMasses\n\n1 1.0\n\nAtoms # atomic\n\n" +
          atoms;
@@ -85,7 +85,8 @@ class JobRun : public testing::BatchBedTest<System, true> {
     std::filesystem::create_directories(folder);
     return folder;
   }
-  RemoteCall call(const std::filesystem::path& folder, const std::vector<std::string>& parts) const {
+  RemoteCall call(const std::filesystem::path& folder,
+                  const std::vector<std::string>& parts) const {
     RemoteCall c;
     c.login = {"127.0.0.1", bed().port, bed().user, bed().password, "", "", 0};
     c.parts = parts;
@@ -110,8 +111,7 @@ class JobRun : public testing::BatchBedTest<System, true> {
     const JobScript script = BuiltInScript(job, SiteSettings{});
     WriteUploadCopies(folder.string(), job, script, files);
     const UploadBatch batch = JobUploadBatch(job, script, parts, files);
-    const UploadOutcome sent =
-        RunUpload(channel, c, CleanUpCommand(parts, job.base, true), batch);
+    const UploadOutcome sent = RunUpload(channel, c, CleanUpCommand(parts, job.base, true), batch);
     EXPECT_TRUE(sent.succeeded) << (sent.lines.empty() ? "" : sent.lines.front());
     if (!sent.succeeded) return {};
     EXPECT_TRUE(std::filesystem::exists(remoteFolder(parts) / kJobFolderMarker));
@@ -307,13 +307,12 @@ TYPED_TEST(JobRun, QuantumEspressoContinueSendsTheOutputFolderAndZipsItBack) {
   // The sent folder was unpacked before the run, and the run's folder came back zipped.
   EXPECT_TRUE(std::filesystem::exists(remote / "si_out" / "si.save" / "data-file-schema.xml"));
   const auto entries = listZip(remote / "si_out_after.zip");
-  EXPECT_NE(std::find_if(entries.begin(), entries.end(),
-                         [](const ZipEntry& e) {
-                           return e.name == "si_out/si.save/data-file-schema.xml";
-                         }),
+  EXPECT_NE(std::find_if(
+                entries.begin(), entries.end(),
+                [](const ZipEntry& e) { return e.name == "si_out/si.save/data-file-schema.xml"; }),
             entries.end());
-  EXPECT_EQ(testing::run("/usr/bin/unzip", {"-tq", (remote / "si_out_after.zip").string()}).exitCode,
-            0);
+  EXPECT_EQ(
+      testing::run("/usr/bin/unzip", {"-tq", (remote / "si_out_after.zip").string()}).exitCode, 0);
 }
 
 }  // namespace

@@ -125,8 +125,8 @@ TEST(JobSubmitTest, SubmitLinesOfEveryEntryAndQueueReachTheToolAsWords) {
            " '-l' 'h_rt=1:00' ';touch' 'pwned' '$(touch' 'pwned2)' '`id`' script.sge",
        "qsub\n[-o]\n[quorva.o]\n[-e]\n[quorva.e]\n[-N]\n[guser01benzene_]\n[-l]\n[h_rt=1:00]\n"
        "[;touch]\n[pwned]\n[$(touch]\n[pwned2)]\n[`id`]\n[script.sge]\n"},
-      {"gmsrun PBS", gmsrun, "qsub -o quorva.o -e quorva.e -N 'muser01benzene_' '-q' 'big' script.pbs",
-       ""},
+      {"gmsrun PBS", gmsrun,
+       "qsub -o quorva.o -e quorva.e -N 'muser01benzene_' '-q' 'big' script.pbs", ""},
       {"gmsrun T2SUB", spec("gmsrun", "T2SUB", "00 4"),
        "chmod +x script.pbs; t2sub -o quorva.o -e quorva.e -N 'muser01benzene_'  script.pbs", ""},
       {"gmsrun LSF: one quoted job command", spec("gmsrun", "LSF", " 00 4 -q big "),
@@ -231,8 +231,9 @@ TEST(JobSendTest, CleanUpOnlyInAJobFolderThisProgramMade) {
   // A first upload makes the folder with the marker.
   EXPECT_EQ(runIt().exitCode, 0);
   ASSERT_TRUE(fs::exists(job / kJobFolderMarker));
-  const Lines removed = {"Gau-12", "core.5", "x.fchk", "x.chk", "benzene.log", "benzene-F.mol",
-                         "benzene-2", "quorva.x", "script.pbs", "fort.7", "list2"};
+  const Lines removed = {"Gau-12",      "core.5",        "x.fchk",    "x.chk",
+                         "benzene.log", "benzene-F.mol", "benzene-2", "quorva.x",
+                         "script.pbs",  "fort.7",        "list2"};
   const Lines kept = {"input.dat", "other.log", "benzeneX.log"};
   for (const auto& n : removed) std::ofstream(job / n) << "x";
   fs::create_directories(job / "Cosmo1" / "deep");
@@ -247,10 +248,11 @@ TEST(JobSendTest, CleanUpOnlyInAJobFolderThisProgramMade) {
   const fs::path foreign = scratch.path / "base" / "mine";
   fs::create_directories(foreign);
   std::ofstream(foreign / "benzene.log") << "x";
-  EXPECT_EQ(platform::runCaptured("/bin/sh", {"-c", CleanUpCommand({"base", "mine"}, "benzene", true)},
-                                  {}, scratch.path / "base")
-                .exitCode,
-            0);
+  EXPECT_EQ(
+      platform::runCaptured("/bin/sh", {"-c", CleanUpCommand({"base", "mine"}, "benzene", true)},
+                            {}, scratch.path / "base")
+          .exitCode,
+      0);
   EXPECT_TRUE(fs::exists(foreign / "benzene.log"));
   // Nothing is cleaned in the base folder itself.
   EXPECT_EQ(CleanUpCommand({"base"}, "benzene", true), "");

@@ -290,7 +290,8 @@ class TestBed {
     const fs::path bin = siteBin(scratch);
     fs::create_directories(bin);
     fs::permissions(scratch / "site", fs::perms(0755));
-    for (const char* name : {"lmp_serial", "lmp_mpi"}) fs::create_symlink("/usr/bin/lmp", bin / name);
+    for (const char* name : {"lmp_serial", "lmp_mpi"})
+      fs::create_symlink("/usr/bin/lmp", bin / name);
     // Grid Engine starts jobs in a login shell, whose /etc/profile resets PATH: the account's
     // own profile puts the site's folder back in front, as a site's would.
     userFile(".profile", "PATH=" + bin.string() + ":$PATH\nexport PATH\n", fs::perms(0644));
@@ -305,9 +306,9 @@ class TestBed {
               "#include <cstdio>\nnamespace gmx { class MDLogger; }\nstruct gmx_hw_info_t;\n"
               "void gmx_print_detected_hardware(FILE*, bool, const gmx::MDLogger&, "
               "const gmx_hw_info_t*) {}\n");
-    const auto built = run("/usr/bin/c++", {"-shared", "-fPIC", "-O2",
-                                            (scratch / "site" / "skiphw.cpp").string(), "-o",
-                                            lib.string()});
+    const auto built =
+        run("/usr/bin/c++", {"-shared", "-fPIC", "-O2", (scratch / "site" / "skiphw.cpp").string(),
+                             "-o", lib.string()});
     ASSERT_EQ(built.exitCode, 0) << built.err;
     writeText(bin / "gmx", "#!/bin/sh\nLD_PRELOAD=" + lib.string() + " exec /usr/bin/gmx \"$@\"\n",
               fs::perms(0755));

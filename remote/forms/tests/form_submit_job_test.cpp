@@ -255,8 +255,8 @@ TEST_F(FormSubmitJobTest, SendRefusesUnsafeNamesBeforeAnythingIsWrittenOrSent) {
         << dialogs.messages().back();
     EXPECT_FALSE(form->bSucceedSend);
   }
-  for (const char* file : {"quorva_ftp.txt", "quorva_send.txt", "quorva_script2.txt",
-                           "quorva_ps.log", "x"})
+  for (const char* file :
+       {"quorva_ftp.txt", "quorva_send.txt", "quorva_script2.txt", "quorva_ps.log", "x"})
     EXPECT_FALSE(work.exists(file)) << file;
 }
 
@@ -276,9 +276,10 @@ TEST_F(FormSubmitJobTest, AnXyzFileBecomesAGaussianInputAfterTheSaveQuestion) {
 // Everything but the connection: the host has no server, so the upload stops at the first
 // contact, after the scripts and copies were written.
 TEST_F(FormSubmitJobTest, SendWritesTheScriptAndTheBatchBeforeItConnects) {
-  program.write("quorva_server.ini",
-                "0 2 " + std::to_string(remote::FreeLocalPort()) +
-                    " 5 \"\" pbs 127.0.0.1 u A1C9BDE52741F497 g09 \"calc/g09/h2o\" \"\" -q big\r\n");
+  program.write(
+      "quorva_server.ini",
+      "0 2 " + std::to_string(remote::FreeLocalPort()) +
+          " 5 \"\" pbs 127.0.0.1 u A1C9BDE52741F497 g09 \"calc/g09/h2o\" \"\" -q big\r\n");
   start();
   current("h2o.gjf");
   form->SendClick();
@@ -346,7 +347,8 @@ TEST_F(FormSubmitJobTest, TheSiteClientSubmitsTheGaussianInputItself) {
   form->ComboBoxMethod->SetText("-q s&calc");
   dialogs.answerMessage(ui::mrOk);
   form->sendsubClick();
-  EXPECT_NE(dialogs.messages().back().find("\"&\""), std::string::npos) << dialogs.messages().back();
+  EXPECT_NE(dialogs.messages().back().find("\"&\""), std::string::npos)
+      << dialogs.messages().back();
 }
 
 TEST_F(FormSubmitJobTest, LammpsNeedsADataFileOrABox) {
@@ -418,8 +420,9 @@ TEST_F(FormSubmitJobTest, TheSiteSettingsFileIsWrittenWithItsDefaults) {
   program.write("quorva_server.ini", kThreeProfiles);
   start();
   const std::string site = program.read("quorva_site.ini");
-  for (const char* line : {"G09xRoot = /usr/local/gaussian09b01\n", "LindaNodeOptions = -mp 2\n",
-                           "T2subAltTool = t2sub_a\n", "AccountingCommand = /home1/share/bin/uacct\n"})
+  for (const char* line :
+       {"G09xRoot = /usr/local/gaussian09b01\n", "LindaNodeOptions = -mp 2\n",
+        "T2subAltTool = t2sub_a\n", "AccountingCommand = /home1/share/bin/uacct\n"})
     EXPECT_NE(site.find(line), std::string::npos) << line;
   EXPECT_TRUE(control<ui::CheckBox>("delchk").Checked());
 }
