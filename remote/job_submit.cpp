@@ -6,6 +6,7 @@
 #include "model/text_tokens.h"
 #include "remote/job_scripts.h"
 #include "remote/job_send.h"
+#include "remote/remote_commands.h"
 #include "remote/shell_text.h"
 
 namespace remote {
@@ -190,6 +191,21 @@ std::string RunCosmoCommand(const std::string& method) {
   RequirePlainValue(m, "COSMO method");
   return std::string("if [ -f ") + kJobFolderMarker +
          " ]; then rm -fr -- Cos* Sol* Gas* Ene* Arc*; fi; calculate -l list -f xyz -m " + m;
+}
+
+std::vector<std::string> ConsoleRunArguments(const std::vector<std::string>& plinkArguments,
+                                             const std::string& baseFolder,
+                                             const std::string& scriptFile) {
+  std::vector<std::string> args = {
+      "-e",
+      "sh",
+      "-c",
+      "script=$1; shift; plink \"$@\" < \"$script\"; echo; echo 'Press Enter to close'; read x",
+      "sh",
+      scriptFile};
+  args.insert(args.end(), plinkArguments.begin(), plinkArguments.end());
+  args.push_back(RemoteCommandLine(baseFolder));
+  return args;
 }
 
 std::string StSubmitCommand(const std::string& entry, const std::string& method,

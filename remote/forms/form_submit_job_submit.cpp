@@ -211,13 +211,9 @@ void TFormSubmitJob::directRun(const std::string& label, const std::string& body
         << script;
     ToolRequest request;
     request.program = "x-terminal-emulator";
-    // The console's own sh only redirects; the remote command and login are plink's words.
-    request.args = {"-e", "sh", "-c",
-                    "plink \"$@\" < quorva_run.txt; echo; echo 'Press Enter to close'; read x",
-                    "sh"};
-    for (const auto& a : PlinkArguments(call.login, endpoint, *fingerprint))
-      request.args.push_back(a);
-    request.args.push_back(RemoteCommandLine(call.parts.empty() ? "." : call.parts.front()));
+    request.args =
+        ConsoleRunArguments(PlinkArguments(call.login, endpoint, *fingerprint),
+                            call.parts.empty() ? "." : call.parts.front(), "quorva_run.txt");
     request.password = call.login.password;
     request.workDir = m_workDir;
     echo(label);

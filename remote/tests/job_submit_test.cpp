@@ -13,6 +13,8 @@
 #include "model/run_time_text.h"
 #include "platform/run_captured.h"
 #include "remote/job_send.h"
+#include "remote/remote_channel.h"
+#include "remote/remote_commands.h"
 #include "remote/shell_text.h"
 #include "remote/site_settings.h"
 
@@ -216,6 +218,43 @@ TEST(JobSubmitTest, DirectRunLines) {
             "if [ -f .quorvalen_job ]; then rm -fr -- Cos* Sol* Gas* Ene* Arc*; fi; calculate -l "
             "list -f xyz -m BP-TZVP-COSMO");
   EXPECT_THROW((void)RunGmsrunCommand("gmsrun", "h2o", "00;id 4"), RefusedValue);
+}
+
+TEST(JobSubmitTest, TheConsoleRunsPlinkWithTheHostKeyAndThePasswordPipe) {
+  LoginData login{"hpc", 2222, "alice", "secret", "", "", 0};
+  const Endpoint endpoint = ChannelEndpoint(login);
+  const auto args = ConsoleRunArguments(PlinkArguments(login, endpoint, "SHA256:abc"), "work dir",
+                                        "quorva_run.txt");
+  const Lines expected = {"-e",
+                          "sh",
+                          "-c",
+                          "script=$1; shift; plink \"$@\" < \"$script\"; echo; echo 'Press Enter "
+                          "to close'; read x",
+                          "sh",
+                          "quorva_run.txt",
+                          "-batch",
+                          "-hostkey",
+                          "SHA256:abc",
+                          "-P",
+                          "2222",
+                          "-l",
+                          "alice",
+                          "-pwfile",
+                          "/dev/fd/3",
+                          "hpc",
+                          RemoteCommandLine("work dir")};
+  EXPECT_EQ(args, expected);
+  for (const auto& a : args) EXPECT_EQ(a.find("secret"), std::string::npos);
+  // The local sh gets the words as arguments: run with echo in plink's place.
+  Scratch scratch;
+  std::ofstream(scratch.path / "bin" / "plink") << "#!/bin/sh\nprintf '[%s]\\n' \"$@\"; cat\n";
+  fs::permissions(scratch.path / "bin" / "plink", fs::perms(0755));
+  std::ofstream(scratch.path / "quorva_run.txt") << "g09 < 'h2o.gjf'\n";
+  std::vector<std::string> shArgs(args.begin() + 2, args.end());
+  shArgs[1] = "PATH=" + (scratch.path / "bin").string() + ":$PATH; " + shArgs[1];
+  const auto ran = platform::runCaptured("/bin/sh", shArgs, "\n", scratch.path);
+  EXPECT_NE(ran.out.find("[-hostkey]\n[SHA256:abc]\n"), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("g09 < 'h2o.gjf'"), std::string::npos) << ran.out;
 }
 
 // The clean-up runs in sh as the remote shell would, in a base folder of the scratch.
