@@ -396,6 +396,13 @@ TEST(JobSendTest, QuorvaFtpOfEachKind) {
   UploadFiles fch;
   fch.fchFiles = {"benzene_opt.fchk"};
   const std::vector<std::string> three = {"calc", "g09", "benzene_opt"};
+  JobSpec gamess = kindJob("gamess.txtt2s", "T2SUB", "benzene.gms");
+  gamess.kind = "gamess";
+  gamess.in = "benzene.inp";
+  JobSpec conflex = kindJob("conflex.txt", "SGE", "mol1.mol");
+  conflex.kind = "conflex";
+  UploadFiles ini;
+  ini.conflexIni = true;
   const BatchRow rows[] = {
       {"Gaussian on PBS with fchk", gaussianJob("g09", "PBS"), fch, three,
        "mkdir \"calc\"\r\ncd \"calc\"\r\nmkdir \"g09\"\r\ncd \"g09\"\r\nmkdir \"benzene_opt\"\r\n"
@@ -431,6 +438,30 @@ TEST(JobSendTest, QuorvaFtpOfEachKind) {
        "\"script.sge\"\r\n"
        "put \"/w/si.pwin\" \"si.pwin\"\r\nput \"/w/si_out_before.zip\" \"si_out_before.zip\"\r\n"
        "chmod a+x \"script.sge\"\r\nquit\r\n"},
+      {"GAMESS .gms template on T2SUB",
+       gamess,
+       {},
+       {"u"},
+       "mkdir \"u\"\r\ncd \"u\"\r\nput \"benzene.gms_unix\" \"benzene.inp\"\r\n"
+       "put \"quorva_script.unix\" \"script.pbs\"\r\nquit\r\n"},
+      {"CONFLEX with its .ini",
+       conflex,
+       ini,
+       {"u"},
+       "mkdir \"u\"\r\ncd \"u\"\r\nput \"mol1.mol_unix\" \"mol1.mol\"\r\n"
+       "put \"mol1.ini_unix\" \"mol1.ini\"\r\nput \"quorva_script.unix\" \"script.sge\"\r\n"
+       "quit\r\n"},
+      {"NWChem on PBS",
+       kindJob("nwchem", "PBS", "h2o.nw"),
+       {},
+       {"u"},
+       "mkdir \"u\"\r\ncd \"u\"\r\nput \"h2o.nw_unix\" \"h2o.nw\"\r\n"
+       "put \"quorva_script.unix\" \"script.pbs\"\r\nchmod a+x \"script.pbs\"\r\nquit\r\n"},
+      {"generic on SLURM: no script",
+       kindJob("~/g09.sh", "SLURM", "b.gjf"),
+       {},
+       {"u"},
+       "mkdir \"u\"\r\ncd \"u\"\r\nput \"b.gjf_unix\" \"b.gjf\"\r\nquit\r\n"},
       {"COSMO template on PBS",
        cosmoTemplate,
        {},
