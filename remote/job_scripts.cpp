@@ -351,8 +351,10 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
       s.lines.insert(
           s.lines.end(),
           {"rm -fr -- " + od, "unzip -q " + quoted(job.qeOutdir + "_before.zip", "archive")});
-    const std::string exec =
+    std::string exec =
         std::regex_replace(model::ExtractFileName(job.qeExec), std::regex(".exe"), ".x");
+    // Without a local installation the host's own pw.x runs.
+    if (exec.empty()) exec = "pw.x";
     const std::string prefix = job.qeMpi ? MpiRunPrefix(job.queue, n) : std::string();
     s.lines.push_back(prefix + " " + exec + " < " + job.in + " > " + job.base +
                       ".pwout 2>&1 || exit 1");

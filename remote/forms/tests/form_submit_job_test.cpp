@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/md/gromacs/gromacs_settings.h"
+#include "engines/solid/qe_keywords.h"
 #include "fileio/central_io.h"
 #include "model/current_file.h"
 #include "model/md_cell.h"
@@ -11,6 +12,7 @@
 #include "model/program_paths.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/tool_run.h"
+#include "remote/zip_archive.h"
 #include "ui/tests/form_fixture.h"
 #include "ui/ui.h"
 
@@ -349,6 +351,45 @@ TEST_F(FormSubmitJobTest, TheSiteClientSubmitsTheGaussianInputItself) {
   form->sendsubClick();
   EXPECT_NE(dialogs.messages().back().find("\"&\""), std::string::npos)
       << dialogs.messages().back();
+}
+
+TEST_F(FormSubmitJobTest, QuantumEspressoContinueZipsTheOutputFolderForTheUpload) {
+  auto& keywords = solid::qeKeywords();
+  const solid::TQECtrl savedCtrl = keywords.SavedCtrl;
+  keywords.SavedCtrl.TypeOutDir = "Continue";
+  keywords.SavedCtrl.NMPI = "2";
+  keywords.SavedCtrl.MPI = true;
+  program.write("quorva_server.ini",
+                "3 2 " + std::to_string(remote::FreeLocalPort()) +
+                    " 5 \"\" sge 127.0.0.1 u A1C9BDE52741F497 quantumespresso \"qe/si\" \"\" \r\n");
+  start();
+  work.write("si_out/si.save/data-file-schema.xml", "<qes/>\n");
+  work.write("si.pwin", "&control\n  outdir = 'si_out'\n/\n");
+  model::CurrentFile = work.file("si.pwin");
+  model::SplitCurrentFile();
+  bool saved = false;
+  form->ShowSaveFile_C = [&] {
+    saved = keywords.bSaveForRemote;  // the input is written for the remote folder
+    return true;
+  };
+  form->SendClick();
+  keywords.SavedCtrl = savedCtrl;
+  EXPECT_TRUE(saved);
+  ASSERT_TRUE(work.exists("si_out_before.zip"));
+  const auto entries = listZip(work.file("si_out_before.zip"));
+  EXPECT_NE(std::find_if(
+                entries.begin(), entries.end(),
+                [](const ZipEntry& e) { return e.name == "si_out/si.save/data-file-schema.xml"; }),
+            entries.end());
+  const std::string script = work.read("quorva_script.txt");
+  EXPECT_NE(script.find("rm -fr -- 'si_out'\r\nunzip -q 'si_out_before.zip'\r\n"
+                        "mpirun -n 2  pw.x < si.pwin > si.pwout 2>&1 || exit 1\r\n"
+                        "zip 'si_out_after.zip' -r 'si_out'\r\n"),
+            std::string::npos)
+      << script;
+  EXPECT_NE(form->MemoTerminal->Text().find("si_out_before.zip\" \"si_out_before.zip\""),
+            std::string::npos)
+      << form->MemoTerminal->Text();
 }
 
 TEST_F(FormSubmitJobTest, LammpsNeedsADataFileOrABox) {
