@@ -7,33 +7,21 @@
 #include <regex>
 
 #include "batch_beds.h"
-#include "model/current_file.h"
-#include "model/molecule_store.h"
-#include "model/paths.h"
-#include "model/process_globals.h"
+#include "engine_inputs.h"
 #include "model/run_time_text.h"
-#include "remote/forms/form_submit_job.h"
 #include "remote/host_keys.h"
 #include "remote/job_scripts.h"
 #include "remote/job_send.h"
 #include "remote/job_submit.h"
-#include "remote/queue_kind.h"
 #include "remote/shell_text.h"
 #include "remote/zip_archive.h"
-#include "ui/scripted_dialogs.h"
-#include "ui/ui.h"
 
 namespace remote {
 namespace {
 
+using testing::kWater;
 using testing::TestBed;
 using namespace std::chrono_literals;
-
-constexpr const char* kWater =
-    "start h2o\ntitle \"water optimisation\"\ngeometry units angstrom\n"
-    "  O   0.000000   0.000000   0.117300\n  H   0.000000   0.757200  -0.469200\n"
-    "  H   0.000000  -0.757200  -0.469200\nend\nbasis\n  * library sto-3g\nend\n"
-    "task scf optimize\n";
 
 constexpr const char* kLjInput =
     "units lj\natom_style atomic\nboundary p p p\nread_data lj.data\npair_style lj/cut 2.5\n"
@@ -209,54 +197,6 @@ TYPED_TEST(JobRun, AnUploadMissingAFileIsAnError) {
   EXPECT_EQ(outcome.lines.front(),
             "ERROR: the upload is incomplete; not in the job folder: gone.txt");
   EXPECT_TRUE(std::filesystem::exists(this->remoteFolder(parts) / "here.txt"));
-}
-
-// The same job through the dialog's own buttons: sendsub uploads and submits, the job
-// number field takes the id, and the job runs to its end.
-TYPED_TEST(JobRun, TheDialogsSendsubRunsTheJobAndFillsTheJobNumber) {
-  const auto folder = this->workFolder("dialog");
-  const auto program = this->workFolder("program");
-  testing::writeText(folder / "h2o.nw", kWater);
-  const int kind = QueueKindNumber(TypeParam::kKind);
-  testing::writeText(program / "quorva_server.ini",
-                     std::to_string(kind) + " 2 " + std::to_string(this->bed().port) + " 60 \"" +
-                         this->bed().ppk + "\" bed 127.0.0.1 " + this->bed().user +
-                         " A1C9BDE52741F497 nwchem \"jobs/dialog\" \"\" \r\n");
-  HostKeyList keys;
-  keys.store("127.0.0.1", this->bed().port, this->bed().fingerprint);
-  keys.write((program / kHostKeyFileName).string());
-  const std::vector<std::string> saved = {model::AppPath, model::CurrentFile, model::UserNameAscii};
-  model::AppPath = program.string() + "/";
-  model::UserNameAscii = "qvtest";
-  model::CurrentFile = (folder / "h2o.nw").string();
-  model::SplitCurrentFile();
-  model::Store().MoleculeChanged = 0;
-  std::string id;
-  {
-    ui::Application app;
-    ui::ScriptedDialogs dialogs;
-    app.setDialogs(&dialogs);
-    auto& form = app.CreateForm<TFormSubmitJob>();
-    form.Show();
-    form.find<ui::Button>("sendsub").userClick();
-    EXPECT_TRUE(form.bSucceedSend) << form.MemoTerminal->Text();
-    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
-    id = form.jobno->Text();
-    EXPECT_TRUE(IsJobId(id)) << form.MemoTerminal->Text();
-    // The uploaded LF copies are gone; the terminal showed the batch.
-    EXPECT_FALSE(std::filesystem::exists(folder / "h2o.nw_unix"));
-    EXPECT_NE(form.MemoTerminal->Text().find("put \"h2o.nw_unix\" \"h2o.nw\""), std::string::npos);
-    form.Close();
-    app.setDialogs(nullptr);
-  }
-  model::AppPath = saved[0];
-  model::CurrentFile = saved[1];
-  model::UserNameAscii = saved[2];
-  model::SplitCurrentFile();
-  ASSERT_FALSE(id.empty());
-  EXPECT_TRUE(testing::waitFor([&] { return !TypeParam::listedHere(id); }, 180s));
-  const std::string out = testing::readText(this->bed().home / "jobs" / "dialog" / "h2o.out");
-  EXPECT_NE(out.find("Optimization converged"), std::string::npos) << out.substr(0, 2000);
 }
 
 // The other engines on one system: both go through the same upload and submit code.
