@@ -104,6 +104,8 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<TFormMsgDlg>();
   auto& submitJob = app.CreateForm<remote::TFormSubmitJob>();
   submitJob.FormLlsubmitSetup = &app.CreateForm<remote::TFormLlsubmitSetup>();
+  submitJob.ShowSaveFile_C = [&main] { return main.ShowSaveFile_C(); };
+  submitJob.DebugMemoVisible = [&main] { return main.debug->Visible(); };
   auto& superimposeWindow = app.CreateForm<superimpose::TFormSuperimpose>();
   installSuperimposeWindow(main, superimposeWindow);
   app.form<animation::TFormAnimation>()->host.closeSuperimpose = [&superimposeWindow] {

@@ -57,6 +57,8 @@ class TFormMain : public ui::Form {
  public:
   explicit TFormMain(StartOptions options = {});
   ~TFormMain() override;
+  // The Save As dialog for other windows (the remote-job dialog): true when it saved.
+  bool ShowSaveFile_C() { return saveAsPrompt(); }
 
   ui::MainMenu* MainMenu1;
   ui::Memo* Text1;

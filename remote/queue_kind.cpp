@@ -247,7 +247,7 @@ MonitorCommand MonitorCommandFor(const std::string& button, const MonitorInputs&
   if (button == "bmgroup" && in.kind == "LSF") return remoteCmd("bmgroup");
   if (button == "bqueues" && in.kind == "LSF") return remoteCmd("bqueues");
   if ((button == "uacct" || button == "thismonth") && (in.kind == "LSF" || in.kind == "SLURM"))
-    return remoteCmd(button == "uacct" ? kAccountingCommand : kMonthlyAccountingCommand);
+    return remoteCmd(button == "uacct" ? in.accountingCommand : in.monthlyAccountingCommand);
   return status(button, in);
 }
 

@@ -66,6 +66,9 @@ struct MonitorInputs {
   std::string jobName;      // getfn
   std::string catFile;      // catfn
   std::vector<std::string> remoteDirParts;  // SplitRemoteDir
+  // The site's accounting scripts (site settings), sent as they stand.
+  std::string accountingCommand = kAccountingCommand;
+  std::string monthlyAccountingCommand = kMonthlyAccountingCommand;
 };
 
 // The command of a button (its control name) for the inputs. Throws RefusedValue for a value

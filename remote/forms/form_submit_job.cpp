@@ -21,6 +21,7 @@
 #include "remote/queue_kind.h"
 #include "remote/remote_dir.h"
 #include "remote/shell_text.h"
+#include "remote/site_settings.h"
 #include "remote/terminal_text.h"
 #include "ui/ui.h"
 
@@ -85,7 +86,8 @@ constexpr const char* kEditControls[] = {
     "exedir",       "New",         "Copyprof",   "Rename",          "Delete"};
 
 constexpr const char* kScratchFiles[] = {"quorva_script.txt", "quorva_list.txt", "quorva_ftp.txt",
-                                         "quorva_ps.log",     "quorva_ps2.log",  "quorva_st.wkf"};
+                                         "quorva_ps.log",     "quorva_ps2.log",  "quorva_st.wkf",
+                                         "quorva_run.txt"};
 
 std::string appFile(const std::string& name) {
   return model::AppPath + name;
@@ -183,6 +185,13 @@ TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
   });
   ui::OnClick(*this, "clearBut", [this] { clearButClick(); });
   ui::OnClick(*this, "Quit", [this] { Close(); });
+  find<ui::CheckBox>("delchk").SetChecked(true);
+  ui::OnClick(*this, "send", [this] { SendClick(); });
+  ui::OnClick(*this, "bsub", [this] { bsubClick(); });
+  ui::OnClick(*this, "sendsub", [this] { sendsubClick(); });
+  ui::OnClick(*this, "run", [this] { RunClick(); });
+  ui::OnClick(*this, "sendrun", [this] { sendrunClick(); });
+  ui::OnClick(*this, "edit", [this] { sceditClick(); });
   for (const char* button : kMonitorButtons)
     ui::OnClick(*this, button, [this, b = std::string(button)] { MonitorClick(b); });
 }
@@ -250,6 +259,21 @@ void TFormSubmitJob::FormShow() {
   LoadProfiles();
   if (ServerProfileTable.empty() && !m_loadFailed) NewClick();
   UpdateProgramBase();
+  writeDefaultSiteSettings();
+}
+
+SiteSettings TFormSubmitJob::site() const {
+  return ReadSiteSettings(appFile(kSiteSettingsFileName));
+}
+
+void TFormSubmitJob::writeDefaultSiteSettings() {
+  // Written once, so the site's paths can be found and edited beside the profiles.
+  if (model::FileExists(appFile(kSiteSettingsFileName))) return;
+  try {
+    WriteSiteSettings(appFile(kSiteSettingsFileName), SiteSettings{});
+  } catch (const model::FileError& e) {
+    model::WriteDebugLog(e.what());
+  }
 }
 
 void TFormSubmitJob::LoadProfiles() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@
 namespace remote {
 
 class TFormLlsubmitSetup;
+struct JobScript;
+struct JobSpec;
+struct SiteSettings;
+struct SubmitSpec;
+struct UploadFiles;
 
 class TFormSubmitJob : public ui::Form {
  public:
@@ -81,6 +87,31 @@ class TFormSubmitJob : public ui::Form {
   void RunSiteCommand(const std::string& command, int lineLimit, int timeoutFactor);
   void FormClose();
 
+  // Upload, submission and direct runs (form_submit_job_send.cpp, form_submit_job_submit.cpp).
+  // The main window's Save As dialog (true when it saved) and whether its debug memo shows,
+  // set by the program.
+  std::function<bool()> ShowSaveFile_C;
+  std::function<bool()> DebugMemoVisible;
+  bool SendJob(int jobIndex);
+  void SendClick();
+  void bsubClick();
+  void sendsubClick();
+  void RunClick();
+  void sendrunClick();
+  void sceditClick();
+  void SubmitOneJob(int jobIndex);
+  void SubmitQueueScript(int count, int jobIndex);
+  void SubmitGmsrun();
+  void SubmitCosmo();
+  void RunGauss();
+  void RunGamess();
+  void RunGmsrunDirect();
+  void RunCosmoDirect();
+  bool HasSingleInput() const;
+  int GetJobCount() const;
+  // The site settings file of the program folder over the defaults; throws model::ParseError.
+  SiteSettings site() const;
+
   std::vector<ServerProfile> ServerProfileTable;
   int ProfileCount() const { return static_cast<int>(ServerProfileTable.size()); }
   int CurrentQueueKind = 0;
@@ -106,6 +137,18 @@ class TFormSubmitJob : public ui::Form {
   void show(const CommandOutput& output);
   void stopTunnel();
   void addProfile(ServerProfile profile);
+  void writeDefaultSiteSettings();
+  bool saveQuestion();
+  bool saveQuietly();
+  bool prepareInput(JobSpec& job, UploadFiles& files);
+  bool prepareGromacs();
+  bool prepareLammps(UploadFiles& files);
+  bool prepareQuantumEspresso(JobSpec& job, UploadFiles& files);
+  JobScript makeScript(const JobSpec& job, UploadFiles& files);
+  void zipOutputFolder(const std::string& folder, const std::string& archive);
+  SubmitSpec submitSpec(int jobIndex, int count) const;
+  void submitCommand(const std::string& command, const std::string& tag, const std::string& shown);
+  void directRun(const std::string& label, const std::string& body);
 
   std::string m_workDir;
   std::string m_terminal;

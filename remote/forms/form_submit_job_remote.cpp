@@ -7,6 +7,7 @@
 #include "model/debug_log.h"
 #include "model/file_reader.h"
 #include "model/number_text.h"
+#include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
@@ -17,6 +18,7 @@
 #include "remote/queue_kind.h"
 #include "remote/remote_dir.h"
 #include "remote/shell_text.h"
+#include "remote/site_settings.h"
 #include "ui/ui.h"
 
 namespace fs = std::filesystem;
@@ -168,6 +170,11 @@ void TFormSubmitJob::MonitorClick(const std::string& button) {
     in.jobName = getfn->Text();
     in.catFile = catfn->Text();
     in.remoteDirParts = remoteDirParts();
+    if (button == "uacct" || button == "thismonth") {
+      const SiteSettings settings = site();
+      in.accountingCommand = settings.AccountingCommand;
+      in.monthlyAccountingCommand = settings.MonthlyAccountingCommand;
+    }
     const MonitorCommand command = MonitorCommandFor(button, in);
     switch (command.route) {
       case CommandRoute::None:
@@ -207,6 +214,8 @@ void TFormSubmitJob::MonitorClick(const std::string& button) {
         return;
     }
   } catch (const RefusedValue& e) {
+    ui::ShowMessage(e.what());
+  } catch (const model::ParseError& e) {
     ui::ShowMessage(e.what());
   }
 }

@@ -7,6 +7,7 @@ namespace {
 
 using ui::Kind;
 
+const char* const kCharges[] = {"", "3", "2", "1", "0", "-1", "-2", "-3"};
 const char* const kCatFiles[] = {"quorva.x",   "quorva.o",  "quorva.e",
                                  "script.pbs", "script.sh", "script.sge"};
 
@@ -71,13 +72,15 @@ const ui::Row kRows[] = {
     {Kind::Edit, "getfn", "", {364, 176, 121, 21}, "", {}, kHid},
     {Kind::CheckBox, "sendfchk", "", {488, 178, 49, 17}, "fchk", {}, kHid},
     {Kind::CheckBox, "delchk", "", {540, 178, 101, 17}, "Delete *.chk", {}, kHid},
-    // Upload, submission and retrieval come with their own handlers.
-    {Kind::Button, "send", "", {8, 204, 53, 23}, "send", {}, kHid | kOff},
-    {Kind::Button, "sendrun", "", {70, 204, 47, 23}, "sendrun", {}, kHid | kOff},
-    {Kind::Button, "run", "", {120, 204, 53, 23}, "run", {}, kHid | kOff},
-    {Kind::Button, "sendsub", "", {176, 204, 57, 23}, "sendsub", {}, kOff},
-    {Kind::Button, "bsub", "", {236, 204, 45, 23}, "bsub", {}, kHid | kOff},
+    // Upload, submission and direct runs; retrieval.
+    {Kind::Button, "send", "", {8, 204, 53, 23}, "send", {}, kHid},
+    {Kind::Button, "sendrun", "", {70, 204, 47, 23}, "sendrun", {}, kHid},
+    {Kind::Button, "run", "", {120, 204, 53, 23}, "run", {}, kHid},
+    {Kind::Button, "sendsub", "", {176, 204, 57, 23}, "sendsub"},
+    {Kind::Button, "bsub", "", {236, 204, 45, 23}, "bsub", {}, kHid},
     {Kind::CheckBox, "fchk", "", {288, 207, 57, 17}, "*.fchk", {}, kHid},
+    {Kind::Label, "LabelCharge", "", {352, 209, 40, 13}, "Charge"},
+    {Kind::ComboBox, "Charge", "", {396, 205, 45, 21}, "", kCharges, ui::kDropDownList},
     // Monitoring and control.
     {Kind::Button, "bjobs", "", {8, 232, 53, 23}, "stat-a"},
     {Kind::Button, "bjobsl", "", {70, 232, 47, 23}, "stat-s", {}, kHid},

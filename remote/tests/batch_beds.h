@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "remote/host_keys.h"
 #include "test_bed.h"
 
 namespace remote::testing {
@@ -224,6 +225,54 @@ class GridEngineBed {
     const auto r = run("/usr/bin/qconf", args);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   }
+};
+
+// A test suite on one bed with one batch system, started once for the suite; each test gets
+// the bed's host key in its own key file. With `siteTools` the account's PATH also holds the
+// engines a site would (TestBed::makeSiteTools).
+template <class System, bool siteTools = false>
+class BatchBedTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!missing().empty()) return;
+    bed().start([](const fs::path& scratch) {
+      auto environment = system().environment(scratch);
+      if (siteTools) {
+        environment.emplace_back("PATH", TestBed::sitePath(scratch));
+        environment.emplace_back("OMP_NUM_THREADS", "1");
+      }
+      return environment;
+    });
+    if (siteTools) bed().makeSiteTools();
+    system().start();
+  }
+  static void TearDownTestSuite() {
+    system().stop();
+    bed().stop();
+  }
+  static std::string missing() {
+    std::string why = TestBed::missing();
+    if (why.empty() && siteTools) why = TestBed::missingSiteTools();
+    return why.empty() ? System::missing() : why;
+  }
+  static TestBed& bed() {
+    static TestBed instance;
+    return instance;
+  }
+  static System& system() {
+    static System instance;
+    return instance;
+  }
+  void SetUp() override {
+    if (const std::string why = missing(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_GT(bed().sshdPid, 0);
+    keyFile = (bed().work / "hostkeys.keys").string();
+    HostKeyList list;
+    list.store("127.0.0.1", bed().port, bed().fingerprint);
+    list.write(keyFile);
+  }
+
+  std::string keyFile;
 };
 
 }  // namespace remote::testing

@@ -16,36 +16,15 @@ using testing::TestBed;
 using namespace std::chrono_literals;
 
 template <class System>
-class BatchSystem : public ::testing::Test {
+class BatchSystem : public testing::BatchBedTest<System> {
  protected:
-  static void SetUpTestSuite() {
-    if (!missing().empty()) return;
-    bed().start([](const std::filesystem::path& scratch) { return system().environment(scratch); });
-    system().start();
-  }
-  static void TearDownTestSuite() {
-    system().stop();
-    bed().stop();
-  }
-  static std::string missing() {
-    std::string why = TestBed::missing();
-    return why.empty() ? System::missing() : why;
-  }
-  static TestBed& bed() {
-    static TestBed instance;
-    return instance;
-  }
-  static System& system() {
-    static System instance;
-    return instance;
-  }
+  using Base = testing::BatchBedTest<System>;
+  using Base::bed;
+  using Base::keyFile;
+
   void SetUp() override {
-    if (const std::string why = missing(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_GT(bed().sshdPid, 0);
-    keyFile = (bed().work / "hostkeys.keys").string();
-    HostKeyList list;
-    list.store("127.0.0.1", bed().port, bed().fingerprint);
-    list.write(keyFile);
+    Base::SetUp();
+    if (this->IsSkipped() || this->HasFatalFailure()) return;
     // What the file buttons look at: a finished job's log and output.
     bed().userFile("work/g09/h2o/h2o.log", "first\n Normal termination of Gaussian\n",
                    std::filesystem::perms(0644));
@@ -88,8 +67,6 @@ class BatchSystem : public ::testing::Test {
     for (const auto& l : lines) text += l + "\n";
     return text;
   }
-
-  std::string keyFile;
 };
 
 using Systems = ::testing::Types<testing::SlurmBed, testing::GridEngineBed>;

@@ -271,6 +271,49 @@ class TestBed {
     if (!scratch.empty()) fs::remove_all(scratch, ec);
   }
 
+  // What a site's PATH holds for the account, in the scratch folder's site/bin ahead of the
+  // system's: lmp_serial and lmp_mpi as links to Debian's lmp, and gmx behind the mdrun shim
+  // where the CPU hides rdtscp (see makeSiteTools); nwchem, pw.x, Open MPI's mpirun, zip and
+  // unzip are Debian's own in /usr/bin. Give sitePath as PATH in start's environment (the
+  // remote shells'); makeSiteTools also puts it into the account's .profile (login shells').
+  static fs::path siteBin(const fs::path& scratchFolder) { return scratchFolder / "site" / "bin"; }
+  static std::string sitePath(const fs::path& scratchFolder) {
+    return siteBin(scratchFolder).string() + ":/usr/local/bin:/usr/bin:/bin";
+  }
+  static std::string missingSiteTools() {
+    for (const char* p : {"/usr/bin/lmp", "/usr/bin/nwchem", "/usr/bin/pw.x", "/usr/bin/gmx",
+                          "/usr/bin/mpirun", "/usr/bin/zip", "/usr/bin/unzip"})
+      if (!fs::exists(p)) return std::string(p) + " is not installed";
+    return {};
+  }
+  void makeSiteTools() {
+    const fs::path bin = siteBin(scratch);
+    fs::create_directories(bin);
+    fs::permissions(scratch / "site", fs::perms(0755));
+    for (const char* name : {"lmp_serial", "lmp_mpi"})
+      fs::create_symlink("/usr/bin/lmp", bin / name);
+    // Grid Engine starts jobs in a login shell, whose /etc/profile resets PATH: the account's
+    // own profile puts the site's folder back in front, as a site's would.
+    userFile(".profile", "PATH=" + bin.string() + ":$PATH\nexport PATH\n", fs::perms(0644));
+    if (readText("/proc/cpuinfo").find(" rdtscp") != std::string::npos) {
+      fs::create_symlink("/usr/bin/gmx", bin / "gmx");
+      return;
+    }
+    // gmx mdrun refuses a CPU that does not report rdtscp although it runs the instruction;
+    // the hardware report it stops in is reached through the PLT, so a no-op replaces it.
+    const fs::path lib = scratch / "site" / "libskiphw.so";
+    writeText(scratch / "site" / "skiphw.cpp",
+              "#include <cstdio>\nnamespace gmx { class MDLogger; }\nstruct gmx_hw_info_t;\n"
+              "void gmx_print_detected_hardware(FILE*, bool, const gmx::MDLogger&, "
+              "const gmx_hw_info_t*) {}\n");
+    const auto built =
+        run("/usr/bin/c++", {"-shared", "-fPIC", "-O2", (scratch / "site" / "skiphw.cpp").string(),
+                             "-o", lib.string()});
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    writeText(bin / "gmx", "#!/bin/sh\nLD_PRELOAD=" + lib.string() + " exec /usr/bin/gmx \"$@\"\n",
+              fs::perms(0755));
+  }
+
   // An executable file in the account's home, owned by it.
   void userFile(const std::string& relative, const std::string& text,
                 fs::perms perms = fs::perms(0755)) {

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "engines/md/gromacs/gromacs_settings.h"
+#include "engines/solid/qe_keywords.h"
+#include "fileio/central_io.h"
 #include "model/current_file.h"
+#include "model/md_cell.h"
+#include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/program_paths.h"
 #include "remote/forms/form_llsubmit_setup.h"
+#include "remote/tool_run.h"
+#include "remote/zip_archive.h"
 #include "ui/tests/form_fixture.h"
 #include "ui/ui.h"
 
@@ -15,8 +23,9 @@ namespace {
 class FormSubmitJobTest : public ui::testing::FormFixture {
  protected:
   void SetUp() override {
-    m_saved = {model::AppPath, model::UserName, model::UserNameAscii, model::CurrentFolder,
-               model::CurrentBaseName};
+    m_saved = {model::AppPath,       model::UserName,        model::UserNameAscii,
+               model::CurrentFolder, model::CurrentBaseName, model::CurrentFile,
+               model::EditorPath};
     model::AppPath = program.path().string() + "/";
     model::UserName = "Local User";
     model::UserNameAscii = "localuser1";
@@ -29,6 +38,16 @@ class FormSubmitJobTest : public ui::testing::FormFixture {
     model::UserNameAscii = m_saved[2];
     model::CurrentFolder = m_saved[3];
     model::CurrentBaseName = m_saved[4];
+    model::CurrentFile = m_saved[5];
+    model::EditorPath = m_saved[6];
+    model::SplitCurrentFile();
+  }
+  // The current structure file in the molecule's folder, unchanged.
+  void current(const std::string& name) {
+    work.write(name, "#p hf/sto-3g\r\n\r\nwater\r\n\r\n0 1\r\nO 0 0 0\r\n\r\n");
+    model::CurrentFile = (work.path() / name).string();
+    model::SplitCurrentFile();
+    model::Store().MoleculeChanged = 0;
   }
   TFormSubmitJob& start() {
     form = &app->CreateForm<TFormSubmitJob>();
@@ -222,6 +241,231 @@ TEST_F(FormSubmitJobTest, TheSiteClientNeedsItsSetUpFileAndAJobNumber) {
   click("ls");
   EXPECT_EQ(dialogs.messages().back(), "Enter JobNo");
   EXPECT_FALSE(work.exists("quorva_st.bat"));
+}
+
+TEST_F(FormSubmitJobTest, SendRefusesUnsafeNamesBeforeAnythingIsWrittenOrSent) {
+  program.write("quorva_server.ini", kThreeProfiles);
+  start();
+  for (const char* name : {"a;b.gjf", "w$(touch x).gjf", "it`id`.com"}) {
+    SCOPED_TRACE(name);
+    current(name);
+    dialogs.answerMessage(ui::mrOk);
+    form->sendsubClick();
+    ASSERT_FALSE(dialogs.messages().empty());
+    EXPECT_NE(dialogs.messages().back().find("only letters, digits and . _ + - can be sent"),
+              std::string::npos)
+        << dialogs.messages().back();
+    EXPECT_FALSE(form->bSucceedSend);
+  }
+  for (const char* file :
+       {"quorva_ftp.txt", "quorva_send.txt", "quorva_script2.txt", "quorva_ps.log", "x"})
+    EXPECT_FALSE(work.exists(file)) << file;
+}
+
+TEST_F(FormSubmitJobTest, AnXyzFileBecomesAGaussianInputAfterTheSaveQuestion) {
+  program.write("quorva_server.ini", kThreeProfiles);
+  start();
+  current("h2o.xyz");
+  dialogs.answerMessage(ui::mrNo);
+  form->SendClick();
+  EXPECT_EQ(model::CurrentFileName, "h2o.gjf");
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+  EXPECT_FALSE(fileio::SaveDialogDone);
+  EXPECT_FALSE(form->bSucceedSend);
+  EXPECT_FALSE(work.exists("quorva_ftp.txt"));
+}
+
+// Everything but the connection: the host has no server, so the upload stops at the first
+// contact, after the scripts and copies were written.
+TEST_F(FormSubmitJobTest, SendWritesTheScriptAndTheBatchBeforeItConnects) {
+  program.write(
+      "quorva_server.ini",
+      "0 2 " + std::to_string(remote::FreeLocalPort()) +
+          " 5 \"\" pbs 127.0.0.1 u A1C9BDE52741F497 g09 \"calc/g09/h2o\" \"\" -q big\r\n");
+  start();
+  current("h2o.gjf");
+  form->SendClick();
+  EXPECT_FALSE(form->bSucceedSend);
+  EXPECT_EQ(work.read("quorva_script.txt"),
+            "#!/bin/csh\r\nsetenv GAUSS_LFLAGS '-nodelist \"'`cat $PBS_NODEFILE`'\"'\r\n"
+            "cd $PBS_O_WORKDIR\r\ng09 < h2o.gjf > h2o.log\r\n");
+  EXPECT_EQ(work.read("quorva_script.unix"),
+            "#!/bin/csh\nsetenv GAUSS_LFLAGS '-nodelist \"'`cat $PBS_NODEFILE`'\"'\n"
+            "cd $PBS_O_WORKDIR\ng09 < h2o.gjf > h2o.log\n");
+  EXPECT_EQ(work.read("h2o.gjf_unix"), "#p hf/sto-3g\n\nwater\n\n0 1\nO 0 0 0\n\n");
+  const std::string memo = form->MemoTerminal->Text();
+  for (const char* line : {"mkdir \"calc\"", "put \"h2o.gjf_unix\" \"h2o.gjf\"",
+                           "put \"quorva_script.unix\" \"script.pbs\"", "> send h2o.gjf",
+                           "Cannot learn the host key of 127.0.0.1"})
+    EXPECT_NE(memo.find(line), std::string::npos) << line << "\n" << memo;
+}
+
+TEST_F(FormSubmitJobTest, GromacsScriptsComeFromTheGromacsFrontEnd) {
+  auto& keywords = gromacs::gromacsKeywords();
+  const bool extend = keywords.settings.bExtend;
+  keywords.settings.bExtend = true;  // the structure file stays as it is
+  program.write("quorva_server.ini",
+                "0 2 " + std::to_string(remote::FreeLocalPort()) +
+                    " 5 \"\" pbs 127.0.0.1 u A1C9BDE52741F497 gromacs \"md/run\" \"\" \r\n");
+  start();
+  current("prot.gro");
+  form->SendClick();
+  const std::string script = work.read("quorva_script.txt");
+  EXPECT_NE(script.find("#PBS -l nodes=01:ppn=1\r\ncd $PBS_O_WORKDIR\r\n"), std::string::npos)
+      << script;
+  EXPECT_NE(script.find("\r\n"), std::string::npos);
+  EXPECT_EQ(work.read("quorva_script.unix").find('\r'), std::string::npos);
+  const std::string memo = form->MemoTerminal->Text();
+  for (const char* line : {"put \"prot.gro_unix\" \"prot.gro\"",
+                           "put \"quorva_script.unix\" \"script.pbs\"", "chmod a+x \"script.pbs\""})
+    EXPECT_NE(memo.find(line), std::string::npos) << line << "\n" << memo;
+  // SLURM has no GROMACS script.
+  form->Close();
+  program.write("quorva_server.ini",
+                "6 2 22 5 \"\" s 127.0.0.1 u A1C9BDE52741F497 gromacs \"md/run\" \"\" \r\n");
+  start();
+  current("prot.gro");
+  dialogs.answerMessage(ui::mrOk);
+  form->SendClick();
+  EXPECT_EQ(dialogs.messages().back(), "SLURMis not supported for Gromacs.");
+  keywords.settings.bExtend = extend;
+}
+
+TEST_F(FormSubmitJobTest, TheSiteClientSubmitsTheGaussianInputItself) {
+  program.write(
+      "quorva_server.ini",
+      "2 2 22 15 \"/nonexistent/st_setup.bat\" st * * A1C9BDE52741F497 g09 \"\" \"\" -q s\r\n");
+  start();
+  current("h2o.gjf");
+  dialogs.answerMessage(ui::mrOk);
+  form->sendsubClick();
+  EXPECT_NE(form->MemoTerminal->Text().find(
+                "> stsubmit -q s -f h2o.gjf -a h2o.gjf -t \"h2o.gjf Quorvalen\""),
+            std::string::npos)
+      << form->MemoTerminal->Text();
+  EXPECT_EQ(dialogs.messages().back(), "/nonexistent/st_setup.bat is not found");
+  EXPECT_FALSE(work.exists("quorva_ftp.txt"));
+  // A method the site client's batch line could not hold is refused.
+  form->ComboBoxMethod->SetText("-q s&calc");
+  dialogs.answerMessage(ui::mrOk);
+  form->sendsubClick();
+  EXPECT_NE(dialogs.messages().back().find("\"&\""), std::string::npos)
+      << dialogs.messages().back();
+}
+
+TEST_F(FormSubmitJobTest, QuantumEspressoContinueZipsTheOutputFolderForTheUpload) {
+  auto& keywords = solid::qeKeywords();
+  const solid::TQECtrl savedCtrl = keywords.SavedCtrl;
+  keywords.SavedCtrl.TypeOutDir = "Continue";
+  keywords.SavedCtrl.NMPI = "2";
+  keywords.SavedCtrl.MPI = true;
+  program.write("quorva_server.ini",
+                "3 2 " + std::to_string(remote::FreeLocalPort()) +
+                    " 5 \"\" sge 127.0.0.1 u A1C9BDE52741F497 quantumespresso \"qe/si\" \"\" \r\n");
+  start();
+  work.write("si_out/si.save/data-file-schema.xml", "<qes/>\n");
+  work.write("si.pwin", "&control\n  outdir = 'si_out'\n/\n");
+  model::CurrentFile = work.file("si.pwin");
+  model::SplitCurrentFile();
+  bool saved = false;
+  form->ShowSaveFile_C = [&] {
+    saved = keywords.bSaveForRemote;  // the input is written for the remote folder
+    return true;
+  };
+  form->SendClick();
+  keywords.SavedCtrl = savedCtrl;
+  EXPECT_TRUE(saved);
+  ASSERT_TRUE(work.exists("si_out_before.zip"));
+  const auto entries = listZip(work.file("si_out_before.zip"));
+  EXPECT_NE(std::find_if(
+                entries.begin(), entries.end(),
+                [](const ZipEntry& e) { return e.name == "si_out/si.save/data-file-schema.xml"; }),
+            entries.end());
+  const std::string script = work.read("quorva_script.txt");
+  EXPECT_NE(script.find("rm -fr -- 'si_out'\r\nunzip -q 'si_out_before.zip'\r\n"
+                        "mpirun -n 2  pw.x < si.pwin > si.pwout 2>&1 || exit 1\r\n"
+                        "zip 'si_out_after.zip' -r 'si_out'\r\n"),
+            std::string::npos)
+      << script;
+  EXPECT_NE(form->MemoTerminal->Text().find("si_out_before.zip\" \"si_out_before.zip\""),
+            std::string::npos)
+      << form->MemoTerminal->Text();
+}
+
+TEST_F(FormSubmitJobTest, LammpsNeedsADataFileOrABox) {
+  program.write("quorva_server.ini",
+                "3 2 22 15 \"\" sge hpc u A1C9BDE52741F497 lammps \"\" \"\" \r\n");
+  start();
+  current("box.pdb");
+  const bool cell = model::MDCellSet;
+  model::MDCellSet = false;
+  dialogs.answerMessage(ui::mrOk);
+  form->SendClick();
+  model::MDCellSet = cell;
+  EXPECT_EQ(dialogs.messages().back(),
+            "No available simulation box found. Set Simulation Box in LAMMPS Keyword Setup "
+            "before run.");
+  EXPECT_FALSE(work.exists("quorva_ftp.txt"));
+}
+
+TEST_F(FormSubmitJobTest, FreeEnergyJobsSayTheirSetUpIsMissing) {
+  program.write("quorva_server.ini",
+                "6 2 22 15 \"\" s hpc u A1C9BDE52741F497 ermod \"calc\" \"\" \r\n");
+  start();
+  current("h2o.gjf");
+  dialogs.answerMessage(ui::mrOk);
+  form->SendClick();
+  EXPECT_EQ(dialogs.messages().back(),
+            "ERmod and BAR jobs cannot be sent yet: their set-up is not available.");
+  EXPECT_FALSE(work.exists("quorva_ftp.txt"));
+}
+
+TEST_F(FormSubmitJobTest, AQueueWithoutSubmitCommandSendsNothing) {
+  program.write("quorva_server.ini",
+                "2 2 22 15 \"/k/st.bat\" st hpc u A1C9BDE52741F497 g09 \"\" \"\" \r\n");
+  start();
+  current("h2o.gjf");
+  form->bsubClick();
+  EXPECT_NE(form->MemoTerminal->Text().find("(no submit command for the queue ST)"),
+            std::string::npos)
+      << form->MemoTerminal->Text();
+  EXPECT_FALSE(work.exists("quorva_ps.log"));
+}
+
+TEST_F(FormSubmitJobTest, TheTemplateEditorMakesAMissingTemplateFirst) {
+  program.write("quorva_server.ini",
+                "6 2 22 15 \"\" s hpc u A1C9BDE52741F497 gamess.txt \"\" \"\" \r\n");
+  model::EditorPath = "true";
+  start();
+  dialogs.answerMessage(ui::mrNo);
+  form->sceditClick();
+  EXPECT_EQ(dialogs.messages().back(), "gamess.txt not found. Create new file OK?");
+  EXPECT_FALSE(program.exists("gamess.txt"));
+  dialogs.answerMessage(ui::mrYes);
+  form->sceditClick();
+  const std::string made = program.read("gamess.txt");
+  EXPECT_EQ(made.rfind("#!/bin/bash\r\n#PBS -l nodes=1:ppn=4\r\ncd ${PBS_O_WORKDIR}\r\n", 0), 0u);
+  EXPECT_NE(made.find("$HOME/gamess/rungms $1 00 4 > $1.out\r\n"), std::string::npos);
+  form->ComboBoxProgram->SetText("nwchem.txt");
+  form->UpdateProgramBase();
+  dialogs.answerMessage(ui::mrYes);
+  form->sceditClick();
+  EXPECT_EQ(program.read("nwchem.txt"), "#!/bin/bash\r\nnwchem < $0 > $1.log\r\n");
+  // An existing template is opened as it is.
+  const auto shown = dialogs.messages().size();
+  form->sceditClick();
+  EXPECT_EQ(dialogs.messages().size(), shown);
+}
+
+TEST_F(FormSubmitJobTest, TheSiteSettingsFileIsWrittenWithItsDefaults) {
+  program.write("quorva_server.ini", kThreeProfiles);
+  start();
+  const std::string site = program.read("quorva_site.ini");
+  for (const char* line :
+       {"G09xRoot = /usr/local/gaussian09b01\n", "LindaNodeOptions = -mp 2\n",
+        "T2subAltTool = t2sub_a\n", "AccountingCommand = /home1/share/bin/uacct\n"})
+    EXPECT_NE(site.find(line), std::string::npos) << line;
+  EXPECT_TRUE(control<ui::CheckBox>("delchk").Checked());
 }
 
 }  // namespace

@@ -1,0 +1,412 @@
+// The remote-job dialog's upload: the input of each program kind, the job script and the
+// sftp batch of one job, and the template editor.
+#include <filesystem>
+#include <fstream>
+
+#include "engines/md/cell/md_cell.h"
+#include "engines/md/gromacs/gromacs.h"
+#include "engines/md/gromacs/gromacs_settings.h"
+#include "engines/md/lammps/lammps.h"
+#include "engines/md/lammps/lammps_keywords.h"
+#include "engines/qm/gaussian/gaussian_run.h"
+#include "engines/solid/qe.h"
+#include "engines/solid/qe_keywords.h"
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/file_reader.h"
+#include "model/line_ends.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/run_time_text.h"
+#include "model/store_bonds.h"
+#include "model/store_symbols.h"
+#include "model/undo_redo.h"
+#include "remote/forms/form_submit_job.h"
+#include "remote/job_scripts.h"
+#include "remote/job_send.h"
+#include "remote/shell_text.h"
+#include "remote/zip_archive.h"
+#include "ui/ui.h"
+
+namespace fs = std::filesystem;
+
+namespace remote {
+namespace {
+
+// The local work files an upload leaves only while the debug memo shows.
+constexpr const char* kUploadCopies[] = {"quorva_send.txt", "quorva_script.unix",
+                                         "quorva_script2.unix", "quorva_list.unix"};
+
+std::string lower(const std::string& text) {
+  return model::LowerCase(text);
+}
+
+void setCurrentFile(const std::string& path) {
+  model::CurrentFile = path;
+  model::SplitCurrentFile();
+}
+
+// A kept extension, or the first one in its place (the molecule then counts as changed).
+void keepExtension(std::initializer_list<const char*> accepted) {
+  for (const char* e : accepted)
+    if (lower(model::CurrentExt) == e) return;
+  setCurrentFile(
+      (fs::path(model::CurrentFolder) / (model::CurrentBaseName + "." + *accepted.begin()))
+          .string());
+  model::Store().MoleculeChanged = 1;
+}
+
+void markSaved() {
+  model::Store().MoleculeChanged = 0;
+  model::Store().UndoCount = 0;
+  model::DisableUndo();
+}
+
+void writeLines(const std::string& path, const std::vector<std::string>& lines, const char* end) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (const auto& l : lines) out << l << end;
+  if (!out) throw std::runtime_error(path + ": cannot write");
+}
+
+std::optional<std::vector<std::string>> readTemplate(const std::string& path) {
+  if (!fs::exists(path)) return std::nullopt;
+  model::TFileReader reader(path);
+  return reader.GetStringList();
+}
+
+}  // namespace
+
+bool TFormSubmitJob::HasSingleInput() const {
+  const std::string kind = ComboBoxProgramB->Text();
+  return kind != "ermod" && kind != "gromacs_bar";
+}
+
+int TFormSubmitJob::GetJobCount() const {
+  return 1;
+}
+
+bool TFormSubmitJob::saveQuestion() {
+  if (model::Store().MoleculeChanged != 1) return true;
+  if (ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning, ui::mbYesNo) !=
+      ui::mrYes) {
+    fileio::SaveDialogDone = false;
+    return false;
+  }
+  if (!ShowSaveFile_C || !ShowSaveFile_C()) return false;
+  markSaved();
+  return true;
+}
+
+bool TFormSubmitJob::saveQuietly() {
+  if (model::Store().MoleculeChanged != 1) return true;
+  if (!fileio::savefile_c()) return false;
+  markSaved();
+  return true;
+}
+
+bool TFormSubmitJob::prepareInput(JobSpec& job, UploadFiles& files) {
+  const std::string& kind = job.kind;
+  if (IsGaussianKind(kind)) {
+    keepExtension({"gjf", "com"});
+    qm::gaussian::ReadGaussianLink0();
+    job.np = qm::gaussian::GaussianNProc;
+    if (model::Store().MoleculeChanged == 1) model::WriteDebugLog("save " + model::CurrentFile);
+    if (!saveQuestion()) return false;
+    job.in = model::CurrentFileName;
+  } else if (kind == "gamess" || kind == "gmsrun") {
+    keepExtension({"inp", "gms"});
+    job.np = model::GamessNCpus;
+    if (!saveQuestion()) return false;
+    job.in = model::CurrentBaseName + ".inp";
+  } else if (kind == "conflex") {
+    const std::string before = model::CurrentFile;
+    keepExtension({"mol"});
+    if (model::HasAromaticBonds()) model::bond44to21();
+    if (!saveQuestion()) {
+      setCurrentFile(before);
+      return false;
+    }
+    job.in = model::CurrentBaseName + ".mol";
+    files.conflexIni =
+        fs::exists(fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".ini"));
+  } else if (kind == "turbomole") {
+    keepExtension({"txy"});
+    if (!saveQuietly()) return false;
+    job.in = model::CurrentBaseName + ".xyz";
+  } else if (kind == "gromacs") {
+    if (!prepareGromacs()) return false;
+    job.in = model::CurrentFileName;
+  } else if (kind == "gromacs_bar" || kind == "ermod") {
+    // Their staging belongs to the free-energy set-up, which this program does not have yet.
+    ui::ShowMessage("ERmod and BAR jobs cannot be sent yet: their set-up is not available.");
+    return false;
+  } else if (kind == "lammps") {
+    if (!prepareLammps(files)) return false;
+    job.in = model::CurrentBaseName + ".in";
+  } else if (kind == "nwchem") {
+    keepExtension({"nw"});
+    if (!saveQuestion()) return false;
+    job.in = model::CurrentBaseName + ".nw";
+  } else if (kind == "quantumespresso") {
+    if (!prepareQuantumEspresso(job, files)) return false;
+    job.in = model::GetBaseName(model::CurrentFile) + ".pwin";
+  } else {
+    if (!saveQuietly()) return false;
+    job.in = model::CurrentFileName;
+  }
+  job.name = model::CurrentFileName;
+  job.base = model::CurrentBaseName;
+  job.ext = model::CurrentExt;
+  return true;
+}
+
+bool TFormSubmitJob::prepareGromacs() {
+  const auto& keywords = gromacs::gromacsKeywords();
+  if (keywords.DoExtend()) return true;
+  const std::string ext = keywords.DoAcpype() ? "mol2" : "pdb";
+  const std::string path =
+      (fs::path(model::CurrentFolder) / (model::CurrentBaseName + "." + ext)).string();
+  const bool changed = model::Store().MoleculeChanged > 0;
+  if (path == model::CurrentFile && !changed) return true;
+  if (changed && fs::exists(path)) {
+    const std::string name = fs::path(path).filename().string();
+    const std::string ask = model::Language == "JP"
+                                ? name + "を上書き保存しますか?"
+                                : "Are you sure you want to overwrite " + name + "?";
+    if (ui::MessageDlg(ask, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
+      return false;
+  }
+  const std::string oldPath = model::CurrentFile;
+  const int oldChanged = model::Store().MoleculeChanged;
+  setCurrentFile(path);
+  if (!fileio::savefile_c()) {
+    setCurrentFile(oldPath);
+    model::Store().MoleculeChanged = oldChanged;
+    ui::ShowMessage("Failed to save as " + ext);
+    return false;
+  }
+  return true;
+}
+
+bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
+  auto& keywords = lammps::lammpsKeywords();
+  if (model::Trim(keywords.GetInString()).empty()) {
+    ui::ShowMessage("Generate input file with LAMMPS Keywords before the run.");
+    return false;
+  }
+  std::string data;
+  if (keywords.IsSpecifyData()) {
+    data = keywords.GetDataFile();
+  } else if (model::MDCellSet && md::TMD::IsTiltCell()) {
+    data = lammps::TLammps::WriteDataFile();
+  } else {
+    ui::ShowMessage(
+        "No available simulation box found. Set Simulation Box in LAMMPS Keyword Setup before "
+        "run.");
+    return false;
+  }
+  if (data.empty()) return false;
+  setCurrentFile(data);
+  const std::string input =
+      (fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".in")).string();
+  if (fs::exists(input)) {
+    const std::string ask = model::Language == "JP" ? input + " は既に存在します。上書きしますか？"
+                                                    : input + " already exists. Overwrite?";
+    if (ui::MessageDlg(ask, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
+      return false;
+  }
+  std::error_code ec;
+  fs::remove(input, ec);
+  if (!lammps::TLammps::WriteInFile(input, data)) {
+    ui::ShowMessage("Failed to make the input file.");
+    return false;
+  }
+  files.dataFile = data;
+  if (keywords.GetUnits() == "metal" && !keywords.GetPotentialFile().empty())
+    files.potentialFile =
+        (fs::path(lammps::LammpsPotentialsFolder()) / keywords.GetPotentialFile()).string();
+  setCurrentFile(input);
+  return true;
+}
+
+bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
+  if (lower(model::CurrentExt) != "pwin") {
+    setCurrentFile(model::CurrentFolder + "/" + model::GetBaseName(model::CurrentFile) + ".pwin");
+    model::Store().MoleculeChanged = 1;
+  }
+  if (!solid::TQE::SetOutputDir()) return false;
+  auto& keywords = solid::qeKeywords();
+  keywords.bSaveForRemote = true;
+  const bool saved = ShowSaveFile_C && ShowSaveFile_C();
+  keywords.bSaveForRemote = false;
+  if (!saved) return false;
+  markSaved();
+  const solid::TQECtrl& ctrl = keywords.SavedCtrl;
+  job.qeProcs = ctrl.NMPI;
+  job.qeMpi = ctrl.MPI;
+  job.qeContinue = ctrl.TypeOutDir != "Create";
+  job.qeExec = keywords.GetExecName();
+  std::string outdir = model::Trim(solid::TQE::GetOutdirFromFile(model::CurrentFile));
+  while (outdir.size() > 1 && (outdir.back() == '/' || outdir.back() == '\\')) outdir.pop_back();
+  job.qeOutdir = fs::path(outdir).filename().string();
+  files.inputPath = model::CurrentFile;
+  for (const auto& pseudo : keywords.Attributes.GetPseudoFileList())
+    files.pseudoFiles.push_back(pseudo);
+  if (job.qeContinue) {
+    RequirePlainName(job.qeOutdir, "output folder");
+    const fs::path local =
+        fs::is_directory(outdir) ? fs::path(outdir) : fs::path(model::CurrentFolder) / job.qeOutdir;
+    files.archivePath = local.string() + "_before.zip";
+    zipOutputFolder(local.string(), files.archivePath);
+  }
+  return true;
+}
+
+JobScript TFormSubmitJob::makeScript(const JobSpec& job, UploadFiles& files) {
+  model::WriteDebugLog(ProgramCommand(job.entry, job.kind));
+  JobScript script;
+  if (IsTemplateEntry(job.entry)) {
+    script = TemplateScript(job, readTemplate(model::AppPath + job.entry));
+  } else {
+    script = BuiltInScript(job, site());
+  }
+  if (job.entry == "gromacs") {
+    const auto& keywords = gromacs::gromacsKeywords();
+    gromacs::TGromacs::MakeScript((fs::path(m_workDir) / "quorva_script.txt").string(), job.in,
+                                  ScriptNameForQueue(job.queue).mode);
+    for (int slot = 1; slot <= 4; ++slot) {
+      if (keywords.DoSolvateInsertMolecules(slot) != 2) continue;
+      const std::string r = keywords.GetSolventResidue(slot);
+      for (const char* suffix : {".itp", "_OPLS.itp", ".gro"})
+        files.solventFiles.push_back(model::AppPath + "gmx_solvent/" + r + suffix);
+    }
+  }
+  if (job.kind == "turbomole") {
+    const fs::path list = fs::path(m_workDir) / "quorva_list.txt";
+    writeLines(list.string(), {job.in + " " + find<ui::ComboBox>("Charge").Text()}, "\r\n");
+    model::CopyFileLf(list.string(), (fs::path(m_workDir) / "quorva_list.unix").string());
+  }
+  return script;
+}
+
+bool TFormSubmitJob::SendJob(int jobIndex) {
+  bSucceedSend = false;
+  model::WriteDebugLog("send " + model::CurrentFile);
+  SaveProfiles();
+  model::SplitCurrentFile();
+  JobSpec job;
+  job.entry = ComboBoxProgram->Text();
+  job.kind = ComboBoxProgramB->Text();
+  job.queue = Queue->Text();
+  job.method = ComboBoxMethod->Text();
+  job.userNameAscii = model::UserNameAscii;
+  job.jobIndex = jobIndex;
+  UploadFiles files;
+  try {
+    if (!prepareInput(job, files)) return false;
+    m_workDir = model::CurrentFolder.empty() ? fs::current_path().string() : model::CurrentFolder;
+    if (!HasSingleInput() && model::Trim(exedir->Text()).empty()) {
+      line("ERROR: You must enter RemoteDir.");
+      prompt();
+      return false;
+    }
+    // Every name below goes into remote shell lines: only plain ones are sent.
+    RequirePlainValue(job.name, "file name");
+    RequirePlainValue(job.in, "input name");
+    RemoteCall call = remoteCall();
+    const JobScript script = makeScript(job, files);
+    if (find<ui::CheckBox>("sendfchk").Checked())
+      for (const char* ext : {".fch", ".fchk"})
+        if (fs::exists(fs::path(m_workDir) / (job.base + ext)))
+          files.fchFiles.push_back(job.base + ext);
+    const UploadBatch batch = JobUploadBatch(job, script, call.parts, files);
+    const std::string cleanUp =
+        CleanUpCommand(call.parts, job.base, find<ui::CheckBox>("delchk").Checked());
+    WriteUploadCopies(m_workDir, job, script, files);
+    for (const auto& notice : script.notices) line(notice);
+    for (const auto& l : batch.lines) line(l);
+    line("quit");
+    echo(HasSingleInput() ? "send " + job.name : "send files");
+    line("(please wait...)");
+    RemoteChannel ch = channel();
+    ui::BusyScope busy("Remote Job Submission");
+    const UploadOutcome outcome = RunUpload(ch, call, cleanUp, batch);
+    if (outcome.declined) line("The host key was not accepted; nothing was sent.");
+    for (const auto& l : outcome.lines) line(l);
+    if (!outcome.succeeded) {
+      prompt();
+      return false;
+    }
+    if (!DebugMemoVisible || !DebugMemoVisible()) {
+      std::error_code ec;
+      for (const char* name : kUploadCopies) fs::remove(fs::path(m_workDir) / name, ec);
+      fs::remove(fs::path(m_workDir) / (job.name + "_unix"), ec);
+      fs::remove(fs::path(m_workDir) / (job.base + ".ini_unix"), ec);
+    }
+    if (job.queue == "T2SUB") {
+      const std::string folder = QuotedJobFolder(call.parts);
+      show(remote::RunRemoteCommand(ch, call,
+                                    "sleep 1; " +
+                                        (folder.empty() ? "" : "cd -- " + folder + " && ") +
+                                        "cat " + script.remoteName,
+                                    1));
+    }
+    bSucceedSend = true;
+    prompt();
+    return true;
+  } catch (const SendRefused& e) {
+    ui::ShowMessage(e.what());
+  } catch (const std::runtime_error& e) {
+    ui::ShowMessage(e.what());
+  } catch (const std::invalid_argument& e) {
+    ui::ShowMessage(e.what());
+  }
+  return false;
+}
+
+void TFormSubmitJob::zipOutputFolder(const std::string& folder, const std::string& archive) {
+  if (!fs::is_directory(folder)) throw SendRefused("ERROR: " + folder + " was not found.");
+  zipFolder(folder, archive);
+}
+
+void TFormSubmitJob::SendClick() {
+  fileio::SaveDialogDone = true;
+  for (int i = 0; i < GetJobCount(); ++i) {
+    SendJob(i);
+    if (!fileio::SaveDialogDone || !bSucceedSend) break;
+  }
+}
+
+void TFormSubmitJob::sceditClick() {
+  model::WriteDebugLog(ComboBoxProgramB->Text());
+  const std::string entry = ComboBoxProgram->Text();
+  const std::string file = model::AppPath + entry;
+  if (!fs::exists(file)) {
+    if (ui::MessageDlg(entry + " not found. Create new file OK?", ui::TMsgDlgType::Warning,
+                       ui::mbYesNo) != ui::mrYes)
+      return;
+    std::vector<std::string> lines = {"#!/bin/bash"};
+    if (ComboBoxProgramB->Text() == "gamess") {
+      lines.insert(
+          lines.end(),
+          {"#PBS -l nodes=1:ppn=4", "cd ${PBS_O_WORKDIR}", "mkdir -p $HOME/scr",
+           "export TMPDIR=$HOME", "export SCR=$TMPDIR/scr", "export USERSCR=$TMPDIR/scr",
+           "rm -f $USERSCR/*", "$HOME/gamess/rungms $1 00 4 > $1.out", "cp $USERSCR/$1.dat $1.pun",
+           "mv $USERSCR/$1.trj $1.trj", "mv $USERSCR/$1.rst $1.rst", "mv $USERSCR/$1.efp $1.efp"});
+    } else {
+      lines.push_back(ComboBoxProgramB->Text() + " < $0 > $1.log");
+    }
+    try {
+      writeLines(file, lines, "\r\n");
+    } catch (const std::runtime_error& e) {
+      ui::ShowMessage(e.what());
+      return;
+    }
+  }
+  model::OpenInEditor(file);
+}
+
+}  // namespace remote

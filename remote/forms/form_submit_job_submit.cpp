@@ -1,0 +1,287 @@
+// The remote-job dialog's submission: the batch system's submit command for the uploaded
+// scripts with the job id read back, the site client's submit, and the direct runs.
+#include <filesystem>
+#include <fstream>
+
+#include "engines/qm/gaussian/gaussian_run.h"
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/debug_log.h"
+#include "model/file_reader.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/run_time_text.h"
+#include "model/text_routines.h"
+#include "model/text_tokens.h"
+#include "model/undo_redo.h"
+#include "platform/process.h"
+#include "remote/forms/form_submit_job.h"
+#include "remote/host_keys.h"
+#include "remote/job_scripts.h"
+#include "remote/job_send.h"
+#include "remote/job_submit.h"
+#include "remote/shell_text.h"
+#include "ui/ui.h"
+
+namespace fs = std::filesystem;
+
+namespace remote {
+
+SubmitSpec TFormSubmitJob::submitSpec(int jobIndex, int count) const {
+  SubmitSpec s;
+  s.queue = Queue->Text();
+  s.entry = ComboBoxProgram->Text();
+  s.kind = ComboBoxProgramB->Text();
+  s.method = ComboBoxMethod->Text();
+  s.np = count;
+  s.subPath = model::Trim(submitpath->Text());
+  s.userNameAscii = model::UserNameAscii;
+  s.base = model::CurrentBaseName;
+  s.name = model::CurrentFileName;
+  if (s.entry == "gromacs_bar") s.tag = std::to_string(jobIndex);
+  s.t2subAltTool = site().T2subAltTool;
+  return s;
+}
+
+void TFormSubmitJob::submitCommand(const std::string& command, const std::string& tag,
+                                   const std::string& shown) {
+  try {
+    RemoteCall call = remoteCall();
+    echo(shown);
+    if (command.empty()) {
+      line("(no submit command for the queue " + Queue->Text() + ")");
+      prompt();
+      return;
+    }
+    model::WriteDebugLog(command);
+    RemoteChannel ch = channel();
+    ui::BusyScope busy("Remote Job Submission");
+    const std::string output = SubmitOutputFile(tag);
+    const CommandOutput out = remote::RunRemoteCommand(
+        ch, call, CapturedSubmit(QuotedJobFolder(call.parts), command, output), 1);
+    if (out.declined || !out.error.empty()) {
+      show(out);
+      return;
+    }
+    for (const auto& l : out.lines) line(l);
+    const std::string id = JobIdInSubmitOutput(out.lines);
+    if (id.empty()) {
+      line("ERROR: the batch system did not take the job (its answer in " + output + " is above)");
+    } else {
+      jobno->SetText(id);
+    }
+    prompt();
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormSubmitJob::SubmitQueueScript(int count, int jobIndex) {
+  const SubmitSpec s = submitSpec(jobIndex, count);
+  const auto parts = remoteDirParts();
+  std::string logged = "bsubAll";
+  for (std::size_t i = 0; i < parts.size() && i < 3; ++i) logged += " " + parts[i];
+  model::WriteDebugLog(logged);
+  std::string program = s.subPath + "qsub";
+  if (s.queue == "LSF") program = s.subPath + "bsub";
+  if (s.queue == "SLURM") program = s.subPath + "sbatch";
+  if (s.queue == "llsubmit") program = "llsubmit";
+  if (s.queue == "T2SUB") {
+    std::string rest = s.method, first;
+    model::CutToken(rest, first);
+    program = first == "_a" ? s.t2subAltTool : "t2sub";
+  }
+  std::string shown = program + " " + s.kind + " ";
+  if (!HasSingleInput()) shown += model::CurrentFileName;
+  try {
+    submitCommand(QueueSubmitCommand(s), s.tag, shown);
+  } catch (const RefusedValue& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormSubmitJob::SubmitGmsrun() {
+  try {
+    const SubmitSpec s = submitSpec(0, model::GamessNCpus);
+    model::WriteDebugLog(s.method);
+    submitCommand(GmsrunSubmitCommand(s), "", "submit " + s.kind + " " + s.name);
+  } catch (const RefusedValue& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormSubmitJob::SubmitCosmo() {
+  try {
+    const SubmitSpec s = submitSpec(0, 1);
+    submitCommand(CosmoSubmitCommand(s), "", "submitx " + s.kind + " " + s.name);
+  } catch (const RefusedValue& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormSubmitJob::SubmitOneJob(int jobIndex) {
+  model::SplitCurrentFile();
+  const std::string kind = ComboBoxProgramB->Text();
+  if (kind == "g09" || kind == "g03" || kind == "g03l" || kind == "g98") {
+    try {
+      qm::gaussian::ReadGaussianLink0();
+    } catch (const std::exception& e) {
+      ui::ShowMessage(e.what());
+      return;
+    }
+    SubmitQueueScript(qm::gaussian::GaussianNProc, jobIndex);
+  } else if (ComboBoxProgram->Text() == "gmsrun") {
+    SubmitGmsrun();
+  } else if (kind == "turbomole") {
+    SubmitCosmo();
+  } else {
+    SubmitQueueScript(model::GamessNCpus, jobIndex);
+  }
+}
+
+void TFormSubmitJob::bsubClick() {
+  ComboBoxMethod->SetText(model::ToHalfWidth(ComboBoxMethod->Text()));
+  storeField("ComboBoxMethod");
+  for (int i = 0; i < GetJobCount(); ++i) SubmitOneJob(i);
+}
+
+void TFormSubmitJob::sendsubClick() {
+  model::SplitCurrentFile();
+  if (Queue->Text() != "ST") {
+    SendClick();
+    if (fileio::SaveDialogDone && bSucceedSend) bsubClick();
+    return;
+  }
+  const std::string entry = ComboBoxProgram->Text();
+  const std::string method = ComboBoxMethod->Text();
+  const bool gaussian = IsGaussianKind(entry) || method.find("-a g0") != std::string::npos ||
+                        method.find("-a g1") != std::string::npos;
+  if (gaussian || entry == "dispat") {
+    if (gaussian && model::LowerCase(model::CurrentExt) != "gjf" &&
+        model::LowerCase(model::CurrentExt) != "com") {
+      model::CurrentFile =
+          (fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".gjf")).string();
+      model::SplitCurrentFile();
+      model::Store().MoleculeChanged = 1;
+    }
+    if (model::Store().MoleculeChanged > 0) {
+      if (entry == "dispat") model::WriteDebugLog("save " + model::CurrentFile);
+      if (!fileio::savefile_c()) return;
+      model::Store().MoleculeChanged = 0;
+      model::Store().UndoCount = 0;
+      model::DisableUndo();
+    }
+  }
+  std::string command;
+  try {
+    command = StSubmitCommand(entry, method, model::CurrentFileName);
+  } catch (const RefusedValue& e) {
+    ui::ShowMessage(e.what());
+    return;
+  }
+  RunSiteCommand(command, 9999, 1);
+  const fs::path status = fs::path(m_workDir) / "quorva_st.wkf";
+  if (!fs::exists(status)) return;
+  model::TFileReader reader(status.string());
+  const auto lines = reader.GetStringList();
+  if (lines.empty()) return;
+  if (const std::string id = StJobId(lines.front()); !id.empty()) jobno->SetText(id);
+}
+
+void TFormSubmitJob::directRun(const std::string& label, const std::string& body) {
+  try {
+    RemoteCall call = remoteCall();
+    RemoteChannel ch = channel();
+    model::WriteDebugLog(label);
+    // A first contact asks for the host key here, where the answer can be given.
+    const ChannelRun probe = ch.plink(call.login, "exit", "", call.timeout, m_workDir);
+    if (probe.declined || !probe.error.empty()) {
+      line(probe.declined ? "The host key was not accepted; nothing was sent." : probe.error);
+      prompt();
+      return;
+    }
+    const Endpoint endpoint = ChannelEndpoint(call.login);
+    const auto fingerprint =
+        HostKeyList::read(ch.hostKeyFile()).find(endpoint.keyHost, endpoint.keyPort);
+    if (!fingerprint) return;
+    const std::string folder = QuotedJobFolder(call.parts);
+    const std::string script = (folder.empty() ? "" : "cd -- " + folder + " && ") + body + "\n";
+    std::ofstream(fs::path(m_workDir) / "quorva_run.txt", std::ios::binary | std::ios::trunc)
+        << script;
+    ToolRequest request;
+    request.program = "x-terminal-emulator";
+    request.args =
+        ConsoleRunArguments(PlinkArguments(call.login, endpoint, *fingerprint),
+                            call.parts.empty() ? "." : call.parts.front(), "quorva_run.txt");
+    request.password = call.login.password;
+    request.workDir = m_workDir;
+    echo(label);
+    line(body);
+    (void)StartTool(request);
+    prompt();
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormSubmitJob::RunGauss() {
+  try {
+    directRun("RunGauss", RunGaussCommand(ComboBoxProgramB->Text(), model::CurrentFileName,
+                                          model::CurrentBaseName));
+  } catch (const RefusedValue& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormSubmitJob::RunGamess() {
+  try {
+    directRun("RunGamess", RunGamessCommand(model::CurrentFileName, model::CurrentBaseName));
+  } catch (const RefusedValue& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormSubmitJob::RunGmsrunDirect() {
+  try {
+    directRun(
+        "run " + ComboBoxProgramB->Text() + " " + model::CurrentFileName,
+        RunGmsrunCommand(ComboBoxProgram->Text(), model::CurrentBaseName, ComboBoxMethod->Text()));
+  } catch (const RefusedValue& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormSubmitJob::RunCosmoDirect() {
+  try {
+    const std::string command = RunCosmoCommand(ComboBoxMethod->Text());
+    const auto parts = remoteDirParts();
+    const std::string folder = QuotedJobFolder(parts);
+    RunRemoteCommand((folder.empty() ? "" : "cd -- " + folder + " && ") + command, 1);
+  } catch (const RefusedValue& e) {
+    ui::ShowMessage(e.what());
+  }
+}
+
+void TFormSubmitJob::RunClick() {
+  model::SplitCurrentFile();
+  const std::string kind = ComboBoxProgramB->Text();
+  if (IsGaussianKind(kind)) {
+    RunGauss();
+  } else if (kind == "gamess") {
+    RunGamess();
+  } else if (kind == "gmsrun") {
+    RunGmsrunDirect();
+  } else if (kind == "turbomole") {
+    RunCosmoDirect();
+  }
+}
+
+void TFormSubmitJob::sendrunClick() {
+  SendClick();
+  if (!bSucceedSend) return;
+  MonitorClick("ls");
+  RunClick();
+}
+
+}  // namespace remote

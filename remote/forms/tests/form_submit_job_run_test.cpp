@@ -1,0 +1,82 @@
+// The remote-job dialog's own "sendsub" against the private sshd with real Slurm and Grid
+// Engine: the job is uploaded and submitted, the job number field takes the batch system's
+// id, and the job runs to its end.
+#include <gtest/gtest.h>
+
+#include "model/current_file.h"
+#include "model/molecule_store.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "remote/forms/form_submit_job.h"
+#include "remote/host_keys.h"
+#include "remote/queue_kind.h"
+#include "remote/shell_text.h"
+#include "remote/tests/batch_beds.h"
+#include "remote/tests/engine_inputs.h"
+#include "ui/scripted_dialogs.h"
+#include "ui/ui.h"
+
+namespace remote {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::kWater;
+
+template <class System>
+class DialogRun : public testing::BatchBedTest<System, true> {};
+
+using Systems = ::testing::Types<testing::SlurmBed, testing::GridEngineBed>;
+TYPED_TEST_SUITE(DialogRun, Systems);
+
+// The same job through the dialog's own buttons: sendsub uploads and submits, the job
+// number field takes the id, and the job runs to its end.
+TYPED_TEST(DialogRun, TheDialogsSendsubRunsTheJobAndFillsTheJobNumber) {
+  const auto folder = this->bed().work / "dialog";
+  const auto program = this->bed().work / "program";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(program);
+  testing::writeText(folder / "h2o.nw", kWater);
+  const int kind = QueueKindNumber(TypeParam::kKind);
+  testing::writeText(program / "quorva_server.ini",
+                     std::to_string(kind) + " 2 " + std::to_string(this->bed().port) + " 60 \"" +
+                         this->bed().ppk + "\" bed 127.0.0.1 " + this->bed().user +
+                         " A1C9BDE52741F497 nwchem \"jobs/dialog\" \"\" \r\n");
+  HostKeyList keys;
+  keys.store("127.0.0.1", this->bed().port, this->bed().fingerprint);
+  keys.write((program / kHostKeyFileName).string());
+  const std::vector<std::string> saved = {model::AppPath, model::CurrentFile, model::UserNameAscii};
+  model::AppPath = program.string() + "/";
+  model::UserNameAscii = "qvtest";
+  model::CurrentFile = (folder / "h2o.nw").string();
+  model::SplitCurrentFile();
+  model::Store().MoleculeChanged = 0;
+  std::string id;
+  {
+    ui::Application app;
+    ui::ScriptedDialogs dialogs;
+    app.setDialogs(&dialogs);
+    auto& form = app.CreateForm<TFormSubmitJob>();
+    form.Show();
+    form.find<ui::Button>("sendsub").userClick();
+    EXPECT_TRUE(form.bSucceedSend) << form.MemoTerminal->Text();
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+    id = form.jobno->Text();
+    EXPECT_TRUE(IsJobId(id)) << form.MemoTerminal->Text();
+    // The uploaded LF copies are gone; the terminal showed the batch.
+    EXPECT_FALSE(std::filesystem::exists(folder / "h2o.nw_unix"));
+    EXPECT_NE(form.MemoTerminal->Text().find("put \"h2o.nw_unix\" \"h2o.nw\""), std::string::npos);
+    form.Close();
+    app.setDialogs(nullptr);
+  }
+  model::AppPath = saved[0];
+  model::CurrentFile = saved[1];
+  model::UserNameAscii = saved[2];
+  model::SplitCurrentFile();
+  ASSERT_FALSE(id.empty());
+  EXPECT_TRUE(testing::waitFor([&] { return !TypeParam::listedHere(id); }, 180s));
+  const std::string out = testing::readText(this->bed().home / "jobs" / "dialog" / "h2o.out");
+  EXPECT_NE(out.find("Optimization converged"), std::string::npos) << out.substr(0, 2000);
+}
+
+}  // namespace
+}  // namespace remote

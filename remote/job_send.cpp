@@ -1,0 +1,215 @@
+#include "remote/job_send.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "model/file_error.h"
+#include "model/file_reader.h"
+#include "model/line_ends.h"
+#include "remote/shell_text.h"
+
+namespace remote {
+namespace {
+
+void writeText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// The remains of earlier runs by kind: recursive ones, then plain files.
+constexpr const char* kRecursive = "list2 list3 list4 Cos* Sol* Gas* Ene* Arc*";
+constexpr const char* kCommon = "Gau-* core.* *.fchk";
+constexpr const char* kLast = "*.dbg *.bso core* fort* quorva.* script.pb* script.s*";
+
+}  // namespace
+
+std::string QuotedJobFolder(const std::vector<std::string>& parts) {
+  std::string path;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    if (!path.empty()) path += "/";
+    path += ShellQuote(parts[i], "RemoteDir part");
+  }
+  return path;
+}
+
+std::string CleanUpCommand(const std::vector<std::string>& parts, const std::string& base,
+                           bool deleteChk) {
+  const std::string folder = QuotedJobFolder(parts);
+  if (folder.empty()) return {};
+  const std::string b = ShellQuote(base, "base name");
+  std::string clean = std::string("rm -fr -- ") + kRecursive + "; rm -f -- " + kCommon + ";";
+  if (deleteChk) clean += " rm -f -- *.chk " + b + ".*;";
+  clean += " rm -f -- " + b + "-F.mol " + b + "-* " + kLast + ";";
+  return "if [ -d " + folder + " ]; then cd -- " + folder + " && if [ -f " + kJobFolderMarker +
+         " ]; then " + clean + " fi; else mkdir -p -- " + folder + " && : > " + folder + "/" +
+         kJobFolderMarker + "; fi";
+}
+
+void UploadBatch::put(const std::string& local, const std::string& remoteName) {
+  lines.push_back("put " + PsftpQuote(local, "local file") + " " +
+                  PsftpQuote(remoteName, "remote file"));
+  uploaded.push_back(remoteName);
+}
+
+void UploadBatch::chmod(const std::string& remoteName) {
+  lines.push_back("chmod a+x " + PsftpQuote(remoteName, "remote file"));
+}
+
+std::string UploadBatch::text() const {
+  std::string t;
+  for (const auto& l : lines) t += l + "\r\n";
+  return t + "quit\r\n";
+}
+
+UploadBatch BatchHead(const std::vector<std::string>& parts) {
+  UploadBatch batch;
+  for (const auto& part : parts) {
+    batch.lines.push_back("mkdir " + PsftpQuote(part, "RemoteDir part"));
+    batch.lines.push_back("cd " + PsftpQuote(part, "RemoteDir part"));
+  }
+  return batch;
+}
+
+namespace {
+
+std::string fileName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+// The LF copy of a script written as quorva_script.txt or quorva_script2.txt.
+std::string unixCopy(const std::string& localFile) {
+  const auto dot = localFile.rfind('.');
+  return localFile.substr(0, dot) + ".unix";
+}
+
+}  // namespace
+
+UploadBatch JobUploadBatch(const JobSpec& job, const JobScript& script,
+                           const std::vector<std::string>& parts, const UploadFiles& files) {
+  UploadBatch batch = BatchHead(parts);
+  if (!job.in.empty()) {
+    batch.put(job.name + "_unix", job.in);
+    if (job.kind == "conflex" && files.conflexIni)
+      batch.put(job.base + ".ini_unix", job.base + ".ini");
+  }
+  for (const auto& f : files.fchFiles) batch.put(f, fileName(f));
+  const bool lammpsFiles = job.kind == "lammps";
+  auto putLammps = [&] {
+    if (!files.dataFile.empty()) batch.put(files.dataFile, fileName(files.dataFile));
+    if (!files.potentialFile.empty()) batch.put(files.potentialFile, fileName(files.potentialFile));
+  };
+  if (IsTemplateEntry(job.entry)) {
+    batch.put(unixCopy(script.localFile), script.remoteName);
+    if (job.kind == "turbomole") batch.put("quorva_list.unix", "list");
+    if (lammpsFiles) putLammps();
+    return batch;
+  }
+  if (script.remoteName.empty()) return batch;
+  if (job.entry == "turbomole") {
+    batch.put(unixCopy(script.localFile), script.remoteName);
+    batch.put("quorva_list.unix", "list");
+    return batch;
+  }
+  if (job.entry == "gromacs")
+    for (const auto& f : files.solventFiles) batch.put(f, fileName(f));
+  if (job.entry == "quantumespresso") {
+    for (const auto& f : files.pseudoFiles) batch.put(f, fileName(f));
+    batch.put(unixCopy(script.localFile), script.remoteName);
+    if (!files.inputPath.empty()) batch.put(files.inputPath, fileName(files.inputPath));
+    if (job.qeContinue) batch.put(files.archivePath, fileName(files.archivePath));
+  } else {
+    batch.put(unixCopy(script.localFile), script.remoteName);
+    if (job.entry == "lammps") putLammps();
+  }
+  if (script.chmod) batch.chmod(script.remoteName);
+  return batch;
+}
+
+void WriteUploadCopies(const std::string& workDir, const JobSpec& job, const JobScript& script,
+                       const UploadFiles& files) {
+  const std::filesystem::path dir(workDir);
+  auto writeCrlf = [](const std::filesystem::path& path, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + "\r\n";
+    writeText(path.string(), text);
+    if (!std::filesystem::exists(path)) throw model::FileError(path.string(), "cannot write", "");
+  };
+  if (!job.in.empty()) {
+    model::TFileReader reader((dir / job.name).string());
+    std::vector<std::string> lines;
+    for (std::string l : reader.GetStringList()) {
+      for (auto at = l.find("$1"); at != std::string::npos; at = l.find("$1", at + job.base.size()))
+        l.replace(at, 2, job.base);
+      lines.push_back(l);
+    }
+    writeCrlf(dir / "quorva_send.txt", lines);
+    model::CopyFileLf((dir / "quorva_send.txt").string(), (dir / (job.name + "_unix")).string());
+    if (files.conflexIni)
+      model::CopyFileLf((dir / (job.base + ".ini")).string(),
+                        (dir / (job.base + ".ini_unix")).string());
+  }
+  if (script.remoteName.empty() || script.localFile == "quorva_script.unix") return;
+  if (job.entry != "gromacs") writeCrlf(dir / script.localFile, script.lines);
+  model::CopyFileLf((dir / script.localFile).string(), (dir / unixCopy(script.localFile)).string());
+}
+
+std::vector<std::string> MissingUploads(const std::vector<std::string>& listing,
+                                        const std::vector<std::string>& uploaded) {
+  std::vector<std::string> missing;
+  for (const auto& name : uploaded)
+    if (std::find(listing.begin(), listing.end(), name) == listing.end() &&
+        std::find(missing.begin(), missing.end(), name) == missing.end())
+      missing.push_back(name);
+  return missing;
+}
+
+UploadOutcome RunUpload(RemoteChannel& channel, const RemoteCall& call, const std::string& cleanUp,
+                        const UploadBatch& batch) {
+  UploadOutcome outcome;
+  auto stop = [&](const CommandOutput& out) {
+    outcome.declined = out.declined;
+    if (!out.error.empty()) outcome.lines.push_back(out.error);
+    return out.declined || !out.error.empty();
+  };
+  if (!cleanUp.empty() && stop(RunRemoteCommand(channel, call, cleanUp, 1))) return outcome;
+  const std::string batchFile = (std::filesystem::path(call.workDir) / "quorva_ftp.txt").string();
+  writeText(batchFile, batch.text());
+  const ChannelRun run = channel.psftp(call.login, "quorva_ftp.txt", call.timeout, call.workDir);
+  if (run.declined || !run.error.empty()) {
+    outcome.declined = run.declined;
+    if (!run.error.empty()) outcome.lines.push_back(run.error);
+    return outcome;
+  }
+  if (run.tool.timedOut) {
+    outcome.lines.push_back(kSftpTimeOutError);
+    return outcome;
+  }
+  const std::string folder = QuotedJobFolder(call.parts);
+  const CommandOutput listing = RunRemoteCommand(
+      channel, call, folder.empty() ? "ls -1a" : "cd -- " + folder + " && ls -1a", 1);
+  // The batch stays for inspection (the listing's own fetch used the same file).
+  writeText(batchFile, batch.text());
+  if (stop(listing)) return outcome;
+  const auto missing = MissingUploads(listing.lines, batch.uploaded);
+  if (!missing.empty()) {
+    std::string names;
+    for (const auto& m : missing) names += (names.empty() ? "" : ", ") + m;
+    outcome.lines.push_back("ERROR: the upload is incomplete; not in the job folder: " + names);
+    // psftp's own account of the failed lines.
+    std::string line;
+    for (char c : run.tool.err + "\n") {
+      if (c != '\n' && c != '\r') {
+        line += c;
+      } else if (!line.empty()) {
+        outcome.lines.push_back(line);
+        line.clear();
+      }
+    }
+    return outcome;
+  }
+  outcome.succeeded = true;
+  return outcome;
+}
+
+}  // namespace remote
