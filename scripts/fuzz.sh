@@ -91,6 +91,7 @@ targets=(
   "dpd_fuzz_dpdpot          engines/md/dpd/fuzz/seeds     *.dpdpot"
   "remote_fuzz_profiles     remote/fuzz/seeds  *.ini"
   "remote_fuzz_host_keys    remote/fuzz/seeds  *.keys"
+  "remote_fuzz_zip          remote/fuzz/seeds  *.zip"
   "gaussian_fuzz_log           engines/qm/gaussian/tests/data  *.log"
   "gaussian_fuzz_gauss_frames  engines/qm/gaussian/tests/data  *.log"
   "gaussian_fuzz_gamess_frames engines/qm/gaussian/fuzz/seeds  *.gms"

@@ -88,6 +88,9 @@ packages=(
   gridengine-master
   gridengine-exec
   gridengine-client
+  # the work-folder archives are checked with unzip -t, and zip writes them on the server
+  zip
+  unzip
   # Quantum ESPRESSO (pw.x, cp.x and the post-processing programs), its pseudopotentials
   # and ASE, whose readers check our pw.x inputs and outputs
   quantum-espresso
