@@ -12,35 +12,21 @@
 #include "remote/host_keys.h"
 #include "remote/job_fetch.h"
 #include "remote/staging_note.h"
+#include "remote/tests/shared_bed.h"
 #include "remote/zip_archive.h"
-#include "test_bed.h"
 
 namespace fs = std::filesystem;
 
 namespace remote {
 namespace {
 
-using testing::TestBed;
 using namespace std::chrono_literals;
 using Files = std::vector<std::pair<std::string, std::string>>;
 
-class FetchSshd : public ::testing::Test {
+class FetchSshd : public testing::SharedBed<::testing::Test> {
  protected:
-  static void SetUpTestSuite() {
-    if (TestBed::missing().empty())
-      bed().start([](const fs::path& scratch) {
-        return TestBed::Environment{
-            {"PATH", (scratch / "home" / "bin").string() + ":/usr/bin:/bin"}};
-      });
-  }
-  static void TearDownTestSuite() { bed().stop(); }
-  static TestBed& bed() {
-    static TestBed instance;
-    return instance;
-  }
   void SetUp() override {
-    if (const std::string why = TestBed::missing(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_GT(bed().sshdPid, 0);
+    if (const std::string why = bedMissing(); !why.empty()) GTEST_SKIP() << why;
     keyFile = (local.path() / "hostkeys.keys").string();
     HostKeyList list;
     list.store("127.0.0.1", bed().port, bed().fingerprint);

@@ -4,99 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "fileio/animation_source.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
-#include "model/process_globals.h"
-#include "model/program_paths.h"
-#include "remote/forms/form_submit_job.h"
-#include "remote/host_keys.h"
-#include "remote/server_profiles.h"
-#include "remote/tests/test_bed.h"
-#include "ui/tests/form_fixture.h"
-#include "ui/ui.h"
+#include "remote/forms/tests/form_fetch_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace remote {
 namespace {
 
-using testing::TestBed;
-using namespace std::chrono_literals;
-
 std::string engineFixture(const std::string& relative) {
   return testing::readText(fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() /
                            "engines/qm" / relative);
 }
 
-class FormFetchSshd : public ui::testing::FormFixture {
- protected:
-  static void SetUpTestSuite() {
-    if (TestBed::missing().empty()) bed().start();
-  }
-  static void TearDownTestSuite() { bed().stop(); }
-  static TestBed& bed() {
-    static TestBed instance;
-    return instance;
-  }
-  void SetUp() override {
-    if (const std::string why = TestBed::missing(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_GT(bed().sshdPid, 0);
-    m_saved = {model::AppPath,       model::UserNameAscii,   model::CurrentFile,
-               model::CurrentFolder, model::CurrentBaseName, model::EditorPath};
-    model::AppPath = program.path().string() + "/";
-    model::UserNameAscii = "work";
-    model::EditorPath = work.write("editor.sh", "#!/bin/sh\necho \"$1\" >> \"$0.opened\"\n");
-    fs::permissions(model::EditorPath, fs::perms(0755));
-    HostKeyList keys;
-    keys.store("127.0.0.1", bed().port, bed().fingerprint);
-    keys.write(program.file(kHostKeyFileName));
-    fs::remove_all(bed().home / "work");
-  }
-  void TearDown() override {
-    if (m_saved.empty()) return;
-    model::AppPath = m_saved[0];
-    model::UserNameAscii = m_saved[1];
-    model::CurrentFile = m_saved[2];
-    model::CurrentFolder = m_saved[3];
-    model::CurrentBaseName = m_saved[4];
-    model::EditorPath = m_saved[5];
-  }
-  // The dialog on a profile of the bed, the molecule `file` of the work folder current.
-  TFormSubmitJob& start(const std::string& program_, const std::string& file,
-                        const std::string& remoteDir = "") {
-    model::CurrentFile = work.file(file);
-    model::SplitCurrentFile();
-    ServerProfile p;
-    p.Name = "bed";
-    p.Hostname = "127.0.0.1";
-    p.LoginID = bed().user;
-    p.Program = program_;
-    p.QueueKind = "6";
-    p.Version = "2";
-    p.Port = std::to_string(bed().port);
-    p.Key = bed().ppk;
-    p.RemoteDir = remoteDir;
-    WriteServerProfiles(program.file(kServerFileName), {p});
-    form = &app->CreateForm<TFormSubmitJob>();
-    form->Show();
-    return *form;
-  }
-  void serve(const std::string& relative, const std::string& text) {
-    bed().userFile("work/" + relative, text, fs::perms(0644));
-  }
-  std::vector<std::string> opened() {
-    testing::waitFor([this] { return work.exists("editor.sh.opened"); }, 5s);
-    std::vector<std::string> files;
-    std::string text = work.read("editor.sh.opened");
-    for (std::size_t at; (at = text.find('\n')) != std::string::npos; text.erase(0, at + 1))
-      files.push_back(text.substr(0, at));
-    return files;
-  }
-  void click(const std::string& name) { form->find<ui::Control>(name).userClick(); }
-
-  TFormSubmitJob* form = nullptr;
-  std::vector<std::string> m_saved;
-};
+using FormFetchSshd = testing::FormFetchFixture;
 
 TEST_F(FormFetchSshd, GaussianLogOnlyAsOutComesBackAsTheLogAndImports) {
   const std::string log = engineFixture("gaussian/tests/data/water_opt.log");
