@@ -23,6 +23,10 @@ namespace {
 using namespace std::chrono_literals;
 using Files = std::vector<std::pair<std::string, std::string>>;
 
+std::string gzipped(const std::string& text) {
+  return testing::run("/bin/sh", {"-c", "gzip -c"}, text).out;
+}
+
 class FetchSshd : public testing::SharedBed<::testing::Test> {
  protected:
   void SetUp() override {
@@ -133,6 +137,18 @@ TEST_F(FetchSshd, FetchesHandMadeOutputsUnderTheFetchName) {
         {"water_gmx_tmp/confout.gro", "box\n"},
         {"water_gmx_tmp/ener.edr", "e"},
         {"water_gmx_tmp1/earlier.gro", "kept"}},
+       false},
+      {"cosmo: the last folder with a file wins, compressed geometries are unpacked there",
+       FetchKind::Turbomole,
+       "ignored",
+       {{"CosmofilesBP-TZVP/water.cosmo", "cosmo\n"},
+        {"GasBP-TZVP/water/job.last", "gas\n"},
+        {"SolutionAM1/water/job.last", "solution\n"},
+        {"GasAM1/water/coord.gz", gzipped("$coord\n")}},
+       {{"water.cosmo", "cosmo\n"},
+        {"job.last", "solution\r\n"},
+        {"water.xyz", "$coord\r\n"},
+        {"coord", ""}},
        false},
   };
   for (const Case& c : cases) {
