@@ -107,15 +107,17 @@ function(qv_test)
     set(A_TIMEOUT 300)
   endif()
   if(NOT TARGET qv_test_main)
-    add_library(qv_test_main STATIC "${PROJECT_SOURCE_DIR}/cmake/gtest_main.cpp")
+    add_library(qv_test_main STATIC "${PROJECT_SOURCE_DIR}/cmake/gtest_main.cpp"
+                "${PROJECT_SOURCE_DIR}/cmake/test_paths.cpp")
     _qv_common(qv_test_main)
     target_link_libraries(qv_test_main PUBLIC GTest::gtest)
   endif()
-  # The two folders come from a generated source of their own (cmake/test_paths.h).
+  # The folders come from a generated source of their own (cmake/test_paths.h).
   set(paths_source "${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_paths.cpp")
   file(GENERATE OUTPUT "${paths_source}" CONTENT
 "const char* qvTestDataDir() { return R\"qv(${CMAKE_CURRENT_SOURCE_DIR}/tests/data)qv\"; }
 const char* qvProgramDir() { return R\"qv(${QUORVALEN_PROGRAM_DIR})qv\"; }
+const char* qvSourceDir() { return R\"qv(${PROJECT_SOURCE_DIR})qv\"; }
 ")
   add_executable(${A_NAME} ${A_SOURCES} "${paths_source}")
   _qv_common(${A_NAME})
@@ -142,6 +144,22 @@ set(QV_LOCK [==[${A_RESOURCE_LOCK}]==])
 include([==[${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
+# qv_test_source_paths(target NAME path [NAME path ...])  gives a test program macros for
+# further files or folders of the source tree, as C-string expressions found at run time
+# (cmake/test_paths.h), so the compiled test does not carry the checkout's path. Nothing
+# happens when the test program is not built.
+function(qv_test_source_paths target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name path)
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${path}")
+    target_compile_definitions(${target} PRIVATE "${name}=qvSourcePath(\"${relative}\")")
+  endwhile()
 endfunction()
 
 # qv_fuzz(NAME n SOURCES ... DEPS ... [DEFINITIONS ...] [MACRO M VARIANTS v ...])  a

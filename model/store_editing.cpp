@@ -67,14 +67,21 @@ bool AddOrCycleBond(int a, int b) {
   return true;
 }
 
+namespace {
+
+// Two atoms of one residue: the same residue number and name (AtomFlagText rows 1 and 2).
+bool sameResidue(int i, int j) {
+  const MoleculeStore& s = Store();
+  return s.AtomFlagText[1][i] == s.AtomFlagText[1][j] &&
+         s.AtomFlagText[2][i] == s.AtomFlagText[2][j];
+}
+
+}  // namespace
+
 void MakeBondsByResidue() {
   MoleculeStore& s = Store();
   s.BondCount = 0;
   const int n = moleculeAtomCount();
-  const auto sameResidue = [&](int i, int j) {
-    return s.AtomFlagText[1][i] == s.AtomFlagText[1][j] &&
-           s.AtomFlagText[2][i] == s.AtomFlagText[2][j];
-  };
   for (int start = 1; start <= n;) {
     int end = start;
     while (end + 1 <= n && sameResidue(start, end + 1)) ++end;
@@ -92,6 +99,24 @@ void MakeBondsByResidue() {
       if (!sameResidue(i, j) && Distance3D(1, i, j) <= limit && FindBond(i, j) == 0)
         addBond(i, j, 1);
     }
+}
+
+void MakeBondsApartFromLoneResidues() {
+  MakeBonds(0, 1);
+  MoleculeStore& s = Store();
+  const int n = moleculeAtomCount();
+  const auto lone = [&](int i) {
+    return (i == 1 || !sameResidue(i - 1, i)) && (i == n || !sameResidue(i, i + 1));
+  };
+  int kept = 0;
+  for (int k = 1; k <= s.BondCount; ++k) {
+    if (lone(s.BondAtom1[k]) || lone(s.BondAtom2[k])) continue;
+    ++kept;
+    s.BondAtom1[kept] = s.BondAtom1[k];
+    s.BondAtom2[kept] = s.BondAtom2[k];
+    s.BondType[kept] = s.BondType[k];
+  }
+  s.BondCount = kept;
 }
 
 bool SetDihedralOfGroup(int a, int b, int c, double delta) {

@@ -18,6 +18,10 @@ int DeleteMarkedAtoms(int keep);
 // Rebuilds the bonds within each run of consecutive atoms of one residue (AtomFlagText rows 1
 // and 2), then the disulphide bridges between sulphur atoms of different residues.
 void MakeBondsByResidue();
+// The bonds of a structure whose file holds none but names residues (a .gro): distance bonds
+// from scratch (MakeBonds), except that an atom that is a residue of its own (a monatomic
+// ion) is bonded to nothing: beside water it would otherwise join the nearest oxygens.
+void MakeBondsApartFromLoneResidues();
 // One undo step: turns the AtomWork group about the axis from atom c to atom b by delta
 // degrees (right-handed), regenerates the Z-matrix and sets MoleculeChanged. Atom a names the
 // dihedral's first atom and is not moved unless it is in the group.

@@ -6,6 +6,7 @@
 
 #include "mainwindow/install.h"
 #include "mainwindow/startup.h"
+#include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -30,6 +31,14 @@ class ShellFixture : public ui::testing::FormFixture {
     platform::InstanceLock::setFolder(root / "locks");
     installQuorvalen();
     model::ResetStore();
+    // The MD cell lives beside the store: a cell an earlier test opened would be drawn, and
+    // fitted into the view, with the next test's molecule.
+    model::MDCellSet = false;
+    model::MDCellOrigin = {};
+    model::MDCellVectors = {};
+    model::MDCellPeriodic = {"p", "p", "p"};
+    model::CellCorner = {};
+    model::MonomerBackbone.clear();
     model::langNo = 2;
     ClearWorkFolders();
   }

@@ -121,5 +121,37 @@ TEST_F(StoreEditingTest, BondsByResidueAndDisulphides) {
   EXPECT_EQ(s.BondCount, 3);
 }
 
+// A .gro's two-residue chain, a water with a sodium ion 2.4 Å from its oxygen, then a
+// chloride 2.8 Å past the sodium: each ion is a residue of its own and stays unbonded, the
+// water keeps its two bonds and the chain the bond that joins its residues.
+TEST_F(StoreEditingTest, LoneResiduesStayUnbondedInDistanceBonds) {
+  MoleculeStore& s = Store();
+  ElementSymbol[11] = "Na";
+  ElementCovRadius[11] = 1.54;
+  const struct {
+    const char* symbol;
+    int element;
+    double x, y;
+    const char* number;
+    const char* residue;
+  } atoms[] = {{"C", 6, -9.0, 0, "1", "ALA"},    {"C", 6, -7.5, 0, "1", "ALA"},
+               {"C", 6, -6.0, 0, "2", "ALA"},    {"C", 6, -4.5, 0, "2", "ALA"},
+               {"O", 8, 0.0, 0, "3", "SOL"},     {"H", 1, -0.76, 0.59, "3", "SOL"},
+               {"H", 1, 0.76, 0.59, "3", "SOL"}, {"Na", 11, 0.0, -2.4, "4", "NA"},
+               {"Cl", 17, 0.0, -5.2, "5", "CL"}};
+  for (const auto& a : atoms) {
+    const int i = addAtom(a.symbol, a.element, a.x, a.y, 0);
+    s.AtomFlagText[1][i] = a.number;
+    s.AtomFlagText[2][i] = a.residue;
+  }
+  MakeBonds(0, 1);
+  ASSERT_NE(FindBond(5, 8), 0) << "the case needs an ion within bonding distance";
+  ASSERT_NE(FindBond(8, 9), 0);
+  MakeBondsApartFromLoneResidues();
+  for (const auto& [a, b] : {std::pair{1, 2}, {2, 3}, {3, 4}, {5, 6}, {5, 7}})
+    EXPECT_NE(FindBond(a, b), 0) << a << "-" << b;
+  EXPECT_EQ(s.BondCount, 5);
+}
+
 }  // namespace
 }  // namespace model

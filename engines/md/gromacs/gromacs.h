@@ -60,7 +60,8 @@ void showTrajectory(const std::string& path, const std::vector<std::string>& tit
                     const std::string& kind = "Gromacs", const std::vector<int>& titleLines = {});
 
 // The .gro file as a molecule with residue fields and its box as a periodic cell (origin 0);
-// touches nothing of the process. Throws GromacsParseError / model::FileError.
+// touches nothing of the process until it is stored, when the bonds are found by distance
+// (a lone-atom residue, an ion, bonded to nothing). Throws GromacsParseError / model::FileError.
 fileio::FormatReadResult groReadResult(const std::string& path);
 // The main molecule written to path (dummy atoms left out, positions taken relative to the
 // cell origin). Throws model::FileError.

@@ -6,6 +6,7 @@
 #include "fileio/atomic_file.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
+#include "model/store_editing.h"
 #include "model/store_molecules.h"
 
 namespace gromacs {
@@ -41,6 +42,9 @@ fileio::FormatReadResult groReadResult(const std::string& path) {
   m.cell.periodic = {"p", "p", "p"};
   fileio::FormatReadResult result;
   result.molecule = std::move(m);
+  // The file names molecules only through residues: the bonds, and with them the molecules
+  // that a topology is written for, come from the distances.
+  result.commit = [] { model::MakeBondsApartFromLoneResidues(); };
   return result;
 }
 

@@ -3,12 +3,15 @@
 
 #include <filesystem>
 
+#include "engines/md/cell/md_cell.h"
 #include "fileio/central_io.h"
+#include "fileio/settings_file.h"
 #include "mdtools/forms/form_issue_cygwin_command.h"
 #include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
+#include "model/store_molecules.h"
 #include "registry/registry.h"
 #include "ui/std_controls.h"
 #include "ui/tests/form_fixture.h"
@@ -75,6 +78,48 @@ TEST_F(CommandPeerTest, Pdb2gmxProtonatesAPeptideAndKeepsTheEarlierRun) {
   EXPECT_NE(dialogs.messages().back().find("molecule_protonate_tmp/log"), std::string::npos)
       << dialogs.messages().back();
   EXPECT_EQ(s.AtomCount, 23);
+}
+
+// A peptide solvated by gmx solvate, opened as the .gro it is: grompp and genion of the
+// template replace waters by ions, and the main window shows the result in the same cell.
+TEST_F(CommandPeerTest, GenionReplacesWatersOfASolvatedPeptideByIons) {
+  // The shipped element table: bonds, and so the molecules of the topology, come from its
+  // covalent radii.
+  fileio::loadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", fileio::LoadElementTable);
+  fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/dipeptide_water.gro", work.file("solvated.gro"));
+  model::CurrentFile = work.file("solvated.gro");
+  ASSERT_TRUE(fileio::readfile());
+  const model::MoleculeStore& s = model::Store();
+  const auto count = [&s](const std::string& residue) {
+    int n = 0;
+    for (int i = 1; i <= s.AtomCount; ++i) n += s.AtomFlagText[2][i] == residue;
+    return n;
+  };
+  ASSERT_EQ(s.AtomCount, 23 + 3 * 210);
+  ASSERT_EQ(model::CountMolecules(), 1 + 210);
+  ASSERT_TRUE(model::MDCellSet);
+  const md::TVector3 box = md::CellA();
+
+  int redrawn = 0;
+  window->RedrawMainView = [&redrawn] { ++redrawn; };
+  window->Prepare(TIssueCygwinCommandType::IssueCygwinCommandTypeGenion);
+  EXPECT_TRUE(window->ButtonExecuteClick()) << ::testing::PrintToString(dialogs.messages());
+  EXPECT_TRUE(dialogs.messages().empty()) << ::testing::PrintToString(dialogs.messages());
+  const int na = count("NA"), cl = count("CL");
+  // 0.15 mol/l in 8 nm³ of a neutral solute: one pair.
+  EXPECT_GE(na, 1);
+  EXPECT_EQ(na, cl);
+  EXPECT_EQ(count("SOL"), 3 * (210 - na - cl));
+  EXPECT_EQ(s.AtomCount, 23 + 3 * (210 - na - cl) + na + cl);
+  // The peptide, each water and each ion a molecule of its own, ready for the next topology.
+  EXPECT_EQ(model::CountMolecules(), 1 + (210 - na - cl) + na + cl);
+  EXPECT_TRUE(model::MDCellSet);
+  EXPECT_DOUBLE_EQ(md::CellA().x, box.x);
+  EXPECT_EQ(s.MoleculeChanged, 1);
+  EXPECT_EQ(model::CurrentFile, work.file("solvated.gro"));
+  EXPECT_EQ(redrawn, 1);
+  const std::string log = work.read("solvated_genion_tmp/temp.log");
+  EXPECT_NE(log.find("Replacing solvent molecule"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -144,8 +144,8 @@ TEST_F(TopologyPeerTest, GeneralMoleculeThroughAcpypeRuns) {
 }
 
 TEST_F(TopologyPeerTest, ProteinChainThroughPdb2gmxRuns) {
-  // A dipeptide as pdb2gmx wrote it, hydrogens and AMBER names included, with its bonds by
-  // distance and without its box, so the writer makes the cell.
+  // A dipeptide as pdb2gmx wrote it, hydrogens and AMBER names included, with the bonds the
+  // reader finds by distance and without its box, so the writer makes the cell.
   const std::string dipeptide = std::string(QV_TEST_DATA_DIR) + "/dipeptide.gro";
   // The .gro keeps the atom names the molecule was read with (O1 and O2 at the C terminus,
   // and AMBER's hydrogen names); grompp warns once that it takes the topology's names instead.
@@ -165,7 +165,6 @@ TEST_F(TopologyPeerTest, ProteinChainThroughPdb2gmxRuns) {
     const gromacs::TGro read = gromacs::readGroFile(dipeptide);
     for (int i = 1; i <= s.AtomCount; ++i)
       s.AtomFlagText[3][i] = read.GroAtom[static_cast<std::size_t>(i - 1)].AtomName;
-    model::addDistanceBonds(1, s.AtomCount);
     md::CellExists = false;
     double x = 20;
     for (int i = 0; i < 27; ++i, x += 3.1) addWater(x);

@@ -5,7 +5,9 @@
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "model/current_file.h"
+#include "model/element_table.h"
 #include "model/molecule_store.h"
+#include "model/store_molecules.h"
 
 namespace gromacs {
 namespace {
@@ -195,6 +197,31 @@ TEST_F(GroFileTest, MainMoleculeRoundTripKeepsCellAndResidues) {
   EXPECT_EQ(s.AtomFlagText[1][6], "2");
   EXPECT_NEAR(md::CellB().x, 5.0, 1e-12);
   EXPECT_NEAR(s.AtomZ[4], 9.96, 1e-12);
+}
+
+// A .gro holds no bonds: reading one finds them by distance, so that its molecules (the units
+// of a topology) are the waters, while an ion 2.4 Å from a water oxygen stays apart.
+TEST_F(GroFileTest, ReadingFindsTheMoleculesAndLeavesIonsApart) {
+  const struct {
+    int element;
+    double covalent;
+  } radii[] = {{1, 0.37}, {8, 0.73}, {11, 1.54}};
+  for (const auto& r : radii) model::ElementCovRadius[r.element] = r.covalent;
+  std::string text = kWater;
+  text.replace(text.find("    6\n"), 6, "    7\n");
+  text.insert(text.rfind("   1.86206   1.86206   1.86206"),
+              "    3NA      NA    7   0.225   0.275   1.236\n");
+  model::CurrentFile = m_dir.write("ion.gro", text);
+  TGromacs::ReadGRO();
+  const model::MoleculeStore& s = model::Store();
+  ASSERT_EQ(s.AtomCount, 7);
+  EXPECT_EQ(s.BondCount, 4);
+  for (int k = 1; k <= s.BondCount; ++k) {
+    EXPECT_EQ(s.AtomFlagText[1][s.BondAtom1[k]], s.AtomFlagText[1][s.BondAtom2[k]]);
+    EXPECT_NE(s.BondAtom1[k], 7);
+    EXPECT_NE(s.BondAtom2[k], 7);
+  }
+  EXPECT_EQ(model::CountMolecules(), 3);
 }
 
 TEST_F(GroFileTest, WithoutResiduesMoleculesNumberTheResidues) {

@@ -108,7 +108,7 @@ TEST(VuziveveROGui, APickedAtomShowsItsBlueCircle) {
     app.setDialogs(&dialogs);
     main.Show();
     form.Show();
-    dialogs.answerFile(std::string(QV_SOURCE_DATA_DIR "/solution.pdb"), 1);
+    dialogs.answerFile(std::string(QV_SOURCE_DATA_DIR) + "/solution.pdb", 1);
     ASSERT_TRUE(form.find<ui::Button>("ButtonSolutionRef").userClick());
     ASSERT_EQ(form.m_Model.m_Atoms.GetCount(), 3);
     crystal::views::TFrameView* frame = form.m_FrameThreeView->GetFrameView(0);
