@@ -12,9 +12,9 @@ namespace fs = std::filesystem;
 namespace remote {
 namespace {
 
+// An output cut from a real run, kept with the engine's reader tests.
 std::string engineFixture(const std::string& relative) {
-  return testing::readText(fs::path(QV_TEST_DATA_DIR).parent_path().parent_path().parent_path() /
-                           "engines/qm" / relative);
+  return testing::readText(std::string(QV_ENGINES_QM_DIR) + "/" + relative);
 }
 
 using FormFetchSshd = testing::FormFetchFixture;
