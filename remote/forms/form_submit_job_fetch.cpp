@@ -78,7 +78,7 @@ void TFormSubmitJob::impButClick() {
 
 void TFormSubmitJob::ComboBoxProgramBChange() {
   const FetchKind kind = FetchKindOf(ComboBoxProgramB->Text());
-  for (const char* name : {"ComboBoxCharge", "LabelCharge"})
+  for (const char* name : {"Charge", "LabelCharge"})
     if (auto* control = dynamic_cast<ui::Control*>(FindComponent(name)))
       control->SetVisible(kind != FetchKind::Turbomole);
   const ImportList list = ImportListFor(kind);

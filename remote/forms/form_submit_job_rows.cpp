@@ -78,9 +78,9 @@ const ui::Row kRows[] = {
     {Kind::Button, "sendsub", "", {176, 204, 57, 23}, "sendsub", {}, kOff},
     {Kind::Button, "bsub", "", {236, 204, 45, 23}, "bsub", {}, kHid | kOff},
     {Kind::CheckBox, "fchk", "", {288, 207, 57, 17}, "*.fchk", {}, kHid},
-    {Kind::Button, "get", "", {352, 204, 41, 23}, "get"},
-    {Kind::ComboBox, "impBox", "", {400, 205, 121, 21}, "", {}, ui::kDropDownList},
-    {Kind::Button, "impBut", "", {528, 204, 53, 23}, "import"},
+    {Kind::Button, "get", "", {448, 204, 37, 23}, "get"},
+    {Kind::ComboBox, "impBox", "", {488, 205, 97, 21}, "", {}, ui::kDropDownList},
+    {Kind::Button, "impBut", "", {588, 204, 53, 23}, "import"},
     // Monitoring and control.
     {Kind::Button, "bjobs", "", {8, 232, 53, 23}, "stat-a"},
     {Kind::Button, "bjobsl", "", {70, 232, 47, 23}, "stat-s", {}, kHid},
