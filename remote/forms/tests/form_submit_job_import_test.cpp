@@ -2,9 +2,14 @@
 // starts, played headless.
 #include <gtest/gtest.h>
 
+#include "engines/qm/hooks.h"
+#include "fileio/animation_source.h"
+#include "fileio/settings_file.h"
 #include "model/current_file.h"
+#include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "registry/registry.h"
 #include "remote/forms/form_submit_job.h"
 #include "remote/server_profiles.h"
 #include "ui/tests/form_fixture.h"
@@ -20,6 +25,12 @@ class FormSubmitJobImport : public ui::testing::FormFixture {
     model::AppPath = program.path().string() + "/";
     model::CurrentFile = work.file("water.gjf");
     model::SplitCurrentFile();
+    // The importers read element symbols through the shipped element table.
+    registry::installRegistry();
+    fileio::loadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", fileio::LoadElementTable);
+    model::ResetStore();
+    model::AllocAtomArrays();
+    model::AllocBondArrays();
   }
   void TearDown() override {
     model::AppPath = m_saved[0];
@@ -92,6 +103,54 @@ TEST_F(FormSubmitJobImport, ImportNamesAMissingFileAndWorksOnTheCurrentName) {
   const std::size_t before = dialogs.messages().size();
   click("impBut");
   EXPECT_EQ(dialogs.messages().size(), before);
+}
+
+// An output cut from a real run, kept with the engine's reader tests.
+std::string engineFixture(const std::string& relative) {
+  return ui::testing::Folder(QV_ENGINES_QM_DIR).read(relative);
+}
+
+TEST_F(FormSubmitJobImport, EachEntryRunsItsImporterOnTheCurrentName) {
+  struct Case {
+    const char* program;
+    const char* fixture;
+    const char* file;  // under the current name
+    int entry;
+    const char* shown;  // the window the import opened
+  };
+  const Case cases[] = {
+      {"g09", "gaussian/tests/data/water_opt.log", "water.log", 4, "MO Gaussian MO Plot"},
+      {"g09", "gaussian/tests/data/h2co_freq.log", "water.log", 5, "IR"},
+      {"g09", "gaussian/tests/data/water_opt.log", "water.log", 2, "frames"},
+      {"nwchem", "nwchem/tests/data/water_opt.out", "water.out", 3, "MO NWChem MO Plot"},
+      {"nwchem", "nwchem/tests/data/water_freq.out", "water.out", 4, "IR"},
+      {"gamess.txt", "gamess/tests/data/water_opt_freq.out", "water.out", 4, "IR"},
+  };
+  std::vector<std::string> shown;
+  qm::hooks().showMOPlot = [&](const std::string& caption, int) {
+    shown.push_back("MO " + caption);
+  };
+  qm::hooks().ShowFormIR = [&] { shown.push_back("IR"); };
+  qm::hooks().closeFormIR = [&] { shown.push_back("no IR"); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.fixture);
+    shown.clear();
+    fileio::animationSource().List1.clear();
+    model::CurrentFile = work.file("water.gjf");
+    work.write(c.file, engineFixture(c.fixture));
+    start(c.program);
+    form->getfn->userSetText("other");
+    form->impBox->userSelect(c.entry);
+    click("impBut");
+    EXPECT_EQ(form->getfn->Text(), "water");
+    if (std::string(c.shown) == "frames")
+      EXPECT_GT(fileio::animationSource().List1.size(), 1u);
+    else
+      EXPECT_EQ(shown, std::vector<std::string>{c.shown});
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+    form->Close();
+  }
+  qm::hooks() = {};
 }
 
 TEST_F(FormSubmitJobImport, SiteClientCopyNeedsAJobNumberAndPlainNames) {
