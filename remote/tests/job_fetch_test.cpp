@@ -299,7 +299,9 @@ TEST(JobFetch, FinishesTheFetchedFilesUnderTheFetchName) {
     EXPECT_EQ(after.runImport, c.import);
     EXPECT_EQ(after.selectImport, c.select);
     EXPECT_EQ(after.editorFiles.size(), c.editor);
-    if (*c.made) EXPECT_EQ(TempDir::read(dir.file(c.made)), "a\r\nb\r\n");
+    if (*c.made) {
+      EXPECT_EQ(TempDir::read(dir.file(c.made)), "a\r\nb\r\n");
+    }
   }
 }
 

@@ -83,7 +83,9 @@ TEST_F(FormSubmitJobImport, TheImportListFollowsTheProgramKind) {
     EXPECT_EQ(form->find<ui::Control>("impBut").Visible(), c.count > 0);
     if (c.count == 0) continue;
     EXPECT_EQ(form->impBox->Items().Count(), c.count);
-    if (c.selected >= 0) EXPECT_EQ(form->impBox->ItemIndex(), c.selected);
+    if (c.selected >= 0) {
+      EXPECT_EQ(form->impBox->ItemIndex(), c.selected);
+    }
   }
 }
 
