@@ -1,5 +1,6 @@
 #include "mainwindow/form_list.h"
 #include "mainwindow/polymer_menu.h"
+#include "mainwindow/ermod_menu.h"
 
 #include "engines/md/amber/forms/form_amber_keywords.h"
 #include "engines/md/ferrunel/ferrunel_run.h"
@@ -47,6 +48,7 @@
 #include "mdtools/forms/form_rdock.h"
 #include "mdtools/forms/form_vuziveve_ro.h"
 #include "mainwindow/md_analysis_menu.h"
+#include "mainwindow/free_energy_bar_menu.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
 #include "model/molecule_store.h"
@@ -150,7 +152,9 @@ void CreateForms(ui::Application& app, StartOptions options) {
     main.RedrawMainView();
   };
   installPolymerWindows(main, app);
+  installErmodWindows(main, app);
   createMDAnalysisWindows(app, main);
+  createFreeEnergyBarWindows(app);
   app.CreateForm<tools::TFormGrep>();
   app.CreateForm<tools::TFormSequentialJob>();
   app.CreateForm<tools::TFormDipoleMoment>();

@@ -1,5 +1,6 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/polymer_menu.h"
+#include "mainwindow/ermod_menu.h"
 
 #include <unistd.h>
 #include <filesystem>
@@ -250,7 +251,9 @@ void TFormMain::buildMenu() {
   addConformerMenus(handlers);
   addCellToolMenus(handlers);
   addPolymerMenus(*this, handlers);
+  addErmodMenus(*this, handlers);
   addMDAnalysisMenus(handlers);
+  addFreeEnergyBarMenus(handlers);
   addFileMenus(handlers);
   addToolMenus(handlers);
   addQEMenus(handlers);

@@ -380,6 +380,8 @@ class TFormMain : public ui::Form {
   void addCellToolMenus(std::map<std::string, std::function<void()>>& handlers);
   // Energy plots, trajectory analyses, solubility and solvent (md_analysis_menu.cpp).
   void addMDAnalysisMenus(std::map<std::string, std::function<void()>>& handlers);
+  // Start BAR and Import BAR (free_energy_bar_menu.cpp).
+  void addFreeEnergyBarMenus(std::map<std::string, std::function<void()>>& handlers);
   // The File commands and launches (file_menu.cpp), the remaining path items
   // (program_path_menu.cpp).
   void addFileMenus(std::map<std::string, std::function<void()>>& handlers);

@@ -1,12 +1,15 @@
-// The MMFF94 aromaticity model in binary archives: a molecule's model written through the
-// base pointer comes back as this class under its class key. Only binary archives are
-// instantiated; they are read from trusted, in-memory bytes only.
+// The force field's objects in binary archives: the MMFF94 aromaticity model and the geometry
+// monitors, which a molecule holds through their interfaces and which come back as the same
+// classes under their class keys. Only binary archives are instantiated; they are read from
+// trusted, in-memory bytes only.
 #include <boost/archive/binary_iarchive.hpp>
 #include <boost/archive/binary_oarchive.hpp>
 #include <boost/serialization/base_object.hpp>
 #include <boost/serialization/export.hpp>
 
+#include "conformer/forcefield/geometric_monitors.h"
 #include "conformer/forcefield/mmff94.h"
+#include "conformer/model/archive_support.h"
 
 namespace boost::serialization {
 
@@ -21,15 +24,40 @@ void serialize(Archive& archive, molecule::MMFF94AromaticityModel& model, unsign
 
 }  // namespace boost::serialization
 
-BOOST_CLASS_EXPORT_KEY2(molecule::MMFF94AromaticityModel, "molecule::MMFF94AromaticityModel")
-BOOST_CLASS_EXPORT_IMPLEMENT(molecule::MMFF94AromaticityModel)
-
 namespace molecule {
 
-// Here rather than beside the model's test, so that every program that makes the model links
-// its registration.
+// The interfaces' parts (the atoms, and for the angle and out-of-plane monitors their
+// positions first) are written with the model's archives; then the cached values.
+template <class Archive>
+void GeometricTorsionMonitor::serialize(Archive& archive, unsigned int) {
+  archive& boost::serialization::base_object<TorsionMonitor>(*this);
+}
+
+template <class Archive>
+void GeometricAngleMonitor::serialize(Archive& archive, unsigned int) {
+  archive& boost::serialization::base_object<AngleMonitor>(*this);
+  archive& angle;
+}
+
+template <class Archive>
+void GeometricOutOfPlaneMonitor::serialize(Archive& archive, unsigned int) {
+  archive& boost::serialization::base_object<OutOfPlaneMonitor>(*this);
+  archive& m_wilsonAngle& m_fourthAtomDistance& m_secondAtomDistance& m_planeOffset;
+}
+
+// Here rather than beside the classes, so that every program that makes a monitor or the
+// model links their registrations.
+GeometricTorsionMonitor::~GeometricTorsionMonitor() = default;
+GeometricAngleMonitor::~GeometricAngleMonitor() = default;
+GeometricOutOfPlaneMonitor::~GeometricOutOfPlaneMonitor() = default;
+
 std::string MMFF94AromaticityModel::getName() const {
   return "MMFF94";
 }
 
 }  // namespace molecule
+
+QV_ARCHIVE_EXPORT(molecule::MMFF94AromaticityModel, "molecule::MMFF94AromaticityModel")
+QV_ARCHIVE_EXPORT(molecule::GeometricTorsionMonitor, "molecule::TorsionMonitor")
+QV_ARCHIVE_EXPORT(molecule::GeometricAngleMonitor, "molecule::AngleMonitor")
+QV_ARCHIVE_EXPORT(molecule::GeometricOutOfPlaneMonitor, "molecule::OutOfPlaneMonitor")

@@ -9,6 +9,10 @@
 #include "conformer/model/coordinate.h"
 #include "conformer/model/monitors.h"
 
+namespace boost::serialization {
+class access;
+}
+
 namespace molecule {
 
 class Atom;
@@ -33,9 +37,14 @@ class GeometricTorsionMonitor : public TorsionMonitor {
   // cos of the dihedral, clamped to [-1, 1].
   double getCosine() const;
   bool containsBond(const Bond* bond) const;
+  ~GeometricTorsionMonitor() override;
 
  private:
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
   using TorsionMonitor::TorsionMonitor;
+  GeometricTorsionMonitor() = default;
 };
 
 class GeometricAngleMonitor : public AngleMonitor {
@@ -46,9 +55,14 @@ class GeometricAngleMonitor : public AngleMonitor {
   static std::shared_ptr<GeometricAngleMonitor> create(Atom* a, Atom* centre, Atom* c);
   // Cached by nobody here: the bend term keeps its own angle.
   double angle = std::numeric_limits<double>::quiet_NaN();
+  ~GeometricAngleMonitor() override;
 
  private:
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
   using AngleMonitor::AngleMonitor;
+  GeometricAngleMonitor() = default;
 };
 
 // True when all three atoms are set; every monitor the factory makes is.
@@ -77,9 +91,14 @@ class GeometricOutOfPlaneMonitor : public OutOfPlaneMonitor {
   double getSecondAtomDistance();
 
   double getLastWilsonAngle() const { return m_wilsonAngle; }
+  ~GeometricOutOfPlaneMonitor() override;
 
  private:
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
   explicit GeometricOutOfPlaneMonitor(const std::array<Atom*, 4>& atoms);
+  GeometricOutOfPlaneMonitor() = default;
   double measure(const Coordinate& pi, const Coordinate& pj, const Coordinate& pk,
                  const Coordinate& pl);
   double planeDistance(int a, int b, int c, int point);

@@ -8,6 +8,10 @@
 
 #include "conformer/model/ring_set.h"
 
+namespace boost::serialization {
+class access;
+}
+
 namespace molecule {
 
 // An edge refers to its ends by weak pointers only, so that dropping the graph frees it all.
@@ -18,6 +22,10 @@ class EdgeBase {
   std::shared_ptr<V> getTarget() const { return m_target.lock(); }
 
  protected:
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
+
   std::weak_ptr<V> m_source;
   std::weak_ptr<V> m_target;
 };
@@ -60,6 +68,10 @@ class VertexBase : public std::enable_shared_from_this<V> {
   }
 
  protected:
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
+
   std::weak_ptr<G> m_graph;
   int m_index = -1;
   NeighbourSet m_neighbours;
@@ -123,6 +135,10 @@ class GraphBase {
   }
 
  protected:
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
+
   std::vector<VertexPtr> m_vertices;
   std::vector<EdgeMap> m_adjacency;
 };

@@ -46,6 +46,10 @@ class SMARTSPattern : public GraphBase<AtomExpression, BondExpression> {
   std::ostream& write(std::ostream& out, const std::shared_ptr<AtomExpression>& start) const;
 
  private:
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
+
   int m_edgeEntryCount = -1;
   int m_connected = -1;
   std::string m_smarts;
@@ -55,6 +59,10 @@ std::ostream& operator<<(std::ostream& out, const SMARTSPattern& pattern);
 
 // A deep copy that shares no object with `source`; null for null.
 std::shared_ptr<SMARTSPattern> copySMARTSPattern(const std::shared_ptr<SMARTSPattern>& source);
+
+// The same deep copy made by writing the pattern into a binary archive in memory and reading
+// it back; empty for an empty pattern. The library's archive exceptions pass.
+std::shared_ptr<SMARTSPattern> cloneSMARTSPattern(const std::shared_ptr<SMARTSPattern>& source);
 
 // A node of an atom expression tree; the top node of a tree is a vertex of a pattern.
 class AtomExpression : public VertexBase<AtomExpression, SMARTSPattern, BondExpression> {
@@ -155,6 +163,9 @@ class AtomExpression : public VertexBase<AtomExpression, SMARTSPattern, BondExpr
 
  private:
   friend class PatternCopier;
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
 
   int m_kind = primitive;
   int m_values[3] = {0, 0, 0};  // spare, branch count, value
@@ -235,6 +246,9 @@ class BondExpression : public EdgeBase<SMARTSPattern, AtomExpression> {
 
  private:
   friend class PatternCopier;
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
 
   int m_primitive = 0;
   Ptr m_left;

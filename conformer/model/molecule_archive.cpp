@@ -13,6 +13,7 @@
 #include <boost/serialization/vector.hpp>
 #include <sstream>
 
+#include "conformer/model/archive_support.h"
 #include "conformer/model/aromaticity_model.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bit_set.h"
@@ -21,6 +22,11 @@
 #include "conformer/model/coordinate.h"
 #include "conformer/model/matrix33.h"
 #include "conformer/model/molecule.h"
+#include "conformer/model/monitors.h"
+#include "conformer/model/quaternion.h"
+#include "conformer/model/ring_flipper.h"
+#include "conformer/model/stereo_inverters.h"
+#include "conformer/model/torsion_tree.h"
 
 namespace molecule {
 
@@ -53,7 +59,44 @@ void ownedList(Archive& archive, std::vector<std::unique_ptr<T>>& list) {
   }
 }
 
+// A monitor's record: the positions of its atoms, then the atoms. The monitors read the
+// positions through their atoms, so a position read back is only checked against them.
+template <class Archive, std::size_t N>
+void monitoredAtoms(Archive& archive, std::array<Atom*, N>& atoms) {
+  std::array<Coordinate*, N> positions{};
+  if constexpr (Archive::is_saving::value)
+    for (std::size_t i = 0; i < N; ++i)
+      positions[i] = atoms[i] ? &atoms[i]->getPosition() : nullptr;
+  for (Coordinate*& p : positions) archive& p;
+  for (Atom*& a : atoms) archive& a;
+  if constexpr (Archive::is_loading::value)
+    for (std::size_t i = 0; i < N; ++i)
+      if (positions[i] != (atoms[i] ? &atoms[i]->getPosition() : nullptr))
+        boost::serialization::throw_exception(boost::archive::archive_exception(
+            boost::archive::archive_exception::other_exception, "monitor position"));
+}
+
 }  // namespace
+
+template <class Archive>
+void Transform::serialize(Archive& archive, unsigned int) {
+  archive& q& translation& m_matrix& m_matrixValid;
+}
+
+template <class Archive>
+void TorsionMonitor::serialize(Archive& archive, unsigned int) {
+  for (Atom*& a : m_atoms) archive& a;
+}
+
+template <class Archive>
+void AngleMonitor::serialize(Archive& archive, unsigned int) {
+  monitoredAtoms(archive, m_atoms);
+}
+
+template <class Archive>
+void OutOfPlaneMonitor::serialize(Archive& archive, unsigned int) {
+  monitoredAtoms(archive, m_atoms);
+}
 
 template <class Archive>
 void Atom::serialize(Archive& archive, unsigned int) {
@@ -76,7 +119,9 @@ void Chain::serialize(Archive& archive, unsigned int) {
   archive& pairs& unusedFlag;
   archive& m_ringsPerceived& m_backbonePerceived& m_backboneAtoms& m_backboneHits& m_atoms&
       m_bonds;
-  archive& m_aromaticAtomSet;
+  archive& m_torsionTree& m_torsionMonitors& m_stereoInverterTree& m_flippers&
+      m_pyramidInverters;
+  archive& m_aromaticAtomSet& m_angleMonitors& m_outOfPlaneMonitors;
   archive& m_chiralities& m_doubleBondConfigurations& m_index& m_reactionRole& m_shells;
   archive& m_ringAtoms& m_ringBonds& m_aromaticAtoms& m_aromaticBonds& m_aromaticityPerceived;
 }
@@ -89,6 +134,7 @@ void Molecule::serialize(Archive& archive, unsigned int) {
   ownedList(archive, m_bonds);
   archive& m_ringListsByAtom& m_symmetryClasses& m_chiralities& m_symmetryClassesValid&
       m_symmetryClassCount& m_canonicalSmiles& m_aromaticRings;
+  archive& m_torsionMonitors& m_angleMonitors& m_outOfPlaneMonitors;
   archive& m_doubleBondConfigurations& m_dipoleValid& m_dipole& m_multiplicity&
       m_hasReactionRoles& m_aromaticityModel& m_hybridization& m_signedVolumes;
 }
@@ -121,6 +167,21 @@ void serialize(Archive& archive, molecule::Matrix33& m, unsigned int) {
   molecule::fixedArray(archive, m.e.data(), m.e.size());
 }
 
+template <class Archive>
+void serialize(Archive& archive, molecule::Quaternion& q, unsigned int) {
+  archive& q.w& q.x& q.y& q.z;
+}
+
+template <class Archive>
+void serialize(Archive& archive, molecule::Plane& plane, unsigned int) {
+  archive& plane.normal& plane.point& plane.d;
+}
+
+template <class Archive>
+void serialize(Archive& archive, molecule::TorsionTree& tree, unsigned int) {
+  archive& tree.torsions& tree.root& tree.chain;
+}
+
 // Bit sets: the number of bits (32-bit unsigned), then the 32-bit blocks as a list.
 template <class Archive>
 void serialize(Archive& archive, molecule::BitSet& bits, unsigned int) {
@@ -148,14 +209,28 @@ template void Molecule::serialize(boost::archive::binary_iarchive&, unsigned int
 
 }  // namespace molecule
 
-// For the force fields' models, which write this base part first.
+// For the archive code of the libraries above the model.
+#define QV_BINARY_ARCHIVES(Type)                                                          \
+  template void serialize(boost::archive::binary_oarchive&, Type&, unsigned int); \
+  template void serialize(boost::archive::binary_iarchive&, Type&, unsigned int);
 namespace boost::serialization {
-template void serialize(boost::archive::binary_oarchive&, molecule::AromaticityModel&,
-                        unsigned int);
-template void serialize(boost::archive::binary_iarchive&, molecule::AromaticityModel&,
-                        unsigned int);
+QV_BINARY_ARCHIVES(molecule::AromaticityModel)
+QV_BINARY_ARCHIVES(molecule::Coordinate)
+QV_BINARY_ARCHIVES(molecule::Matrix33)
+QV_BINARY_ARCHIVES(molecule::Quaternion)
+QV_BINARY_ARCHIVES(molecule::Plane)
 }  // namespace boost::serialization
+#undef QV_BINARY_ARCHIVES
 
 namespace molecule {
+
+template void Transform::serialize(boost::archive::binary_oarchive&, unsigned int);
+template void Transform::serialize(boost::archive::binary_iarchive&, unsigned int);
+template void TorsionMonitor::serialize(boost::archive::binary_oarchive&, unsigned int);
+template void TorsionMonitor::serialize(boost::archive::binary_iarchive&, unsigned int);
+template void AngleMonitor::serialize(boost::archive::binary_oarchive&, unsigned int);
+template void AngleMonitor::serialize(boost::archive::binary_iarchive&, unsigned int);
+template void OutOfPlaneMonitor::serialize(boost::archive::binary_oarchive&, unsigned int);
+template void OutOfPlaneMonitor::serialize(boost::archive::binary_iarchive&, unsigned int);
 
 }  // namespace molecule

@@ -6,6 +6,10 @@
 #include <functional>
 #include <memory>
 
+namespace boost::serialization {
+class access;
+}
+
 namespace molecule {
 
 class Atom;
@@ -30,9 +34,15 @@ class TorsionMonitor {
 
  protected:
   explicit TorsionMonitor(const std::array<Atom*, 4>& atoms) : m_atoms(atoms) {}
+  // For reading from an archive.
+  TorsionMonitor() = default;
 
  private:
-  std::array<Atom*, 4> m_atoms;
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
+
+  std::array<Atom*, 4> m_atoms{};
 };
 
 class AngleMonitor {
@@ -46,9 +56,15 @@ class AngleMonitor {
 
  protected:
   explicit AngleMonitor(const std::array<Atom*, 3>& atoms) : m_atoms(atoms) {}
+  // For reading from an archive.
+  AngleMonitor() = default;
 
  private:
-  std::array<Atom*, 3> m_atoms;
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
+
+  std::array<Atom*, 3> m_atoms{};
 };
 
 class OutOfPlaneMonitor {
@@ -71,9 +87,15 @@ class OutOfPlaneMonitor {
 
  protected:
   explicit OutOfPlaneMonitor(const std::array<Atom*, 4>& atoms) : m_atoms(atoms) {}
+  // For reading from an archive.
+  OutOfPlaneMonitor() = default;
 
  private:
-  std::array<Atom*, 4> m_atoms;
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
+
+  std::array<Atom*, 4> m_atoms{};
 };
 
 // The force field's factories (Hooks::monitors); the create functions above hand them only

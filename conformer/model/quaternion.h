@@ -8,6 +8,10 @@
 #include "conformer/model/coordinate.h"
 #include "conformer/model/matrix33.h"
 
+namespace boost::serialization {
+class access;
+}
+
 namespace molecule {
 
 // (w, x, y, z), scalar first; need not have unit length. With n = |q|^2 the rotation matrix
@@ -91,6 +95,10 @@ class Transform {
   bool isMatrixValid() const { return m_matrixValid; }
 
  private:
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
+
   Matrix33 m_matrix;
   bool m_matrixValid = false;
 };

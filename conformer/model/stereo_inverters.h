@@ -34,7 +34,9 @@ class StereoInverter {
   virtual void setStates(const int*& cursor, const Transform* parent) = 0;
 };
 
+// The conformer search's tree adds the list of its nodes and its chain.
 struct StereoInverterTree {
+  virtual ~StereoInverterTree() = default;
   std::shared_ptr<StereoInverter> root;
 };
 

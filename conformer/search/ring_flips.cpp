@@ -180,10 +180,10 @@ void mirror(const Plane& plane, const Set<Coordinate*>& positions) {
   for (Coordinate* p : positions) *p -= plane.normal * (2 * plane.signedDistance(*p));
 }
 
-// Turns the branches at hinge `centre` by the change of `monitor`'s angle since `before`.
+// Turns the branches at hinge `centre` by the change of `monitor`'s angle since `before`,
+// about `axis`, which it sets to the monitor's axis.
 void followFlap(const TorsionMonitor& monitor, double before, const Coordinate& centre,
-                const Set<Coordinate*>& branches) {
-  Coordinate axis;
+                const Set<Coordinate*>& branches, Coordinate& axis) {
   monitor.getAxis(axis);
   Transform turn = turnAbout(centre, axis, -(monitor.getAngle() - before));
   turn.apply(branches.begin(), branches.end());
@@ -207,8 +207,8 @@ bool RingFlipper::flip(double threshold) {
   // turn the flap about that line.
   hingePlane(plane, *coordA, *coordB, *flapCoordA, *flapCoordB);
   mirror(plane, flap);
-  followFlap(*monitorA, angleA, *coordA, branchesA);
-  followFlap(*monitorB, angleB, *coordB, branchesB);
+  followFlap(*monitorA, angleA, *coordA, branchesA, axis);
+  followFlap(*monitorB, angleB, *coordB, branchesB, axis);
   return true;
 }
 

@@ -9,6 +9,10 @@
 #include "conformer/model/ring_flipper.h"
 #include "conformer/model/ring_set.h"
 
+namespace boost::serialization {
+class access;
+}
+
 namespace molecule {
 
 class Atom;
@@ -23,6 +27,7 @@ class RingFlipper final : public Flipper {
                             std::vector<std::shared_ptr<Flipper>>& out, int maxFlipDistance);
 
   bool flip(double threshold) override;
+  ~RingFlipper() override;
 
   Coordinate *coordA = nullptr, *coordB = nullptr;
   Coordinate *anchorCoordA = nullptr, *anchorCoordB = nullptr;
@@ -34,10 +39,17 @@ class RingFlipper final : public Flipper {
   // (X, anchor, hinge, flap atom) at each hinge.
   std::shared_ptr<TorsionMonitor> monitorA, monitorB;
   Transform moveTransform;
+  // The axis of the last turn of a hinge's branches.
+  Coordinate axis;
   bool disabled = false;
   // The flap's atoms and what hangs on them; A's branches that do not lead to B; B's
   // neighbours off the ring with everything beyond them.
   Set<Coordinate*> flap, branchesA, branchesB;
+
+ private:
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
 };
 
 // Appends the flippers of the chain's ring systems with fewer than `maxRingSize` atoms (all

@@ -11,6 +11,10 @@
 #include "conformer/model/stereo_inverters.h"
 #include "conformer/search/tree_node.h"
 
+namespace boost::serialization {
+class access;
+}
+
 namespace molecule {
 
 class Atom;
@@ -53,12 +57,18 @@ class StereoInverterNode final : public StereoInverter, public TreeNode<StereoIn
   Set<Coordinate*> movedSet;
   bool disabled = false;
 
+  ~StereoInverterNode() override;
+
  private:
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
   StereoInverterNode() = default;
 };
 
 // Every node, root first, in pre-order; a chain without atoms gives no root.
 struct SearchStereoInverterTree : StereoInverterTree {
+  ~SearchStereoInverterTree() override;
   std::vector<std::shared_ptr<StereoInverterNode>> inverters;
   Chain* chain = nullptr;
 };
@@ -91,6 +101,14 @@ class BridgeheadInverter final : public PyramidInverter {
   std::vector<std::pair<std::shared_ptr<TorsionMonitor>, Set<Coordinate*>>> dependents;
   std::vector<double> savedAngles;
   bool disabled = false;
+
+  ~BridgeheadInverter() override;
+
+ private:
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
+  BridgeheadInverter() = default;
 };
 
 // Appends the chain's bridgehead inverters and sorts the whole list by centre index.

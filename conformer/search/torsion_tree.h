@@ -11,6 +11,10 @@
 #include "conformer/model/torsion_tree.h"
 #include "conformer/search/tree_node.h"
 
+namespace boost::serialization {
+class access;
+}
+
 namespace molecule {
 
 class Bond;
@@ -48,7 +52,12 @@ class TorsionNode final : public Torsion, public TreeNode<TorsionNode> {
   Set<Coordinate*> movedSet;
   bool disabled = false;
 
+  ~TorsionNode() override;
+
  private:
+  friend class boost::serialization::access;
+  template <class Archive>
+  void serialize(Archive& archive, unsigned int version);
   TorsionNode() = default;
 };
 

@@ -24,7 +24,7 @@ using FormListTest = mainwindow::testing::ShellFixture;
 
 TEST_F(FormListTest, EveryFormOfTheProgramIsWellFormed) {
   mainwindow::CreateForms(*app, mainwindow::StartOptions{{}, program.path().string(), 1033});
-  ASSERT_EQ(app->forms().size(), 66u);
+  ASSERT_EQ(app->forms().size(), 71u);
   EXPECT_EQ(app->MainForm(), app->form<mainwindow::TFormMain>());
   EXPECT_EQ(app->forms()[1].get(), app->form<animation::TFormAnimation>());
   EXPECT_EQ(app->forms()[2].get(), app->form<mainwindow::TFormMsgDlg>());

@@ -4,8 +4,11 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "conformer/formats/smarts_parser.h"
+#include "conformer/formats/smiles_parser.h"
+#include "conformer/model/molecule.h"
 #include "conformer/formats/tests/smarts_test_support.h"
 
 namespace molecule {
@@ -112,31 +115,60 @@ void collect(const A* e, std::set<const void*>& seen) {
   }
 }
 
+// The direct copy and the archive round trip.
 TEST(SmartsPatternTest, CopiesDeeplyWithoutSharing) {
-  const auto source = parseSmarts("[C;!$(C=O)]1CC=1[N+](C)O.C");
-  ASSERT_TRUE(source);
-  const auto copy = copySMARTSPattern(source);
-  ASSERT_TRUE(copy);
-  EXPECT_EQ(describe(*copy), describe(*source));
-  EXPECT_EQ(copy->getSmarts(), source->getSmarts());
-  EXPECT_EQ(copy->isConnected(), source->isConnected());
-  std::set<const void*> original, copied;
-  original.insert(source.get());
-  for (const auto& v : source->getVertices()) collect(v.get(), original);
-  copied.insert(copy.get());
-  for (const auto& v : copy->getVertices()) {
-    collect(v.get(), copied);
-    EXPECT_EQ(v->getGraph(), copy);
+  using Copy = std::shared_ptr<SMARTSPattern> (*)(const std::shared_ptr<SMARTSPattern>&);
+  for (Copy copyOf : {&copySMARTSPattern, &cloneSMARTSPattern}) {
+    SCOPED_TRACE(copyOf == &copySMARTSPattern ? "copy" : "archive");
+    const auto source = parseSmarts("[C;!$(C=O)]1CC=1[N+](C)O.C");
+    ASSERT_TRUE(source);
+    source->isConnected();
+    const auto copy = copyOf(source);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(describe(*copy), describe(*source));
+    EXPECT_EQ(copy->getSmarts(), source->getSmarts());
+    EXPECT_EQ(copy->isConnected(), source->isConnected());
+    std::set<const void*> original, copied;
+    original.insert(source.get());
+    for (const auto& v : source->getVertices()) collect(v.get(), original);
+    copied.insert(copy.get());
+    for (const auto& v : copy->getVertices()) {
+      collect(v.get(), copied);
+      EXPECT_EQ(v->getGraph(), copy);
+      // Each edge's ends are the copy's vertices.
+      for (const auto& [neighbour, edge] : copy->edgesOf(v)) {
+        EXPECT_TRUE(copy->holds(neighbour));
+        EXPECT_TRUE(edge->getSource() == v || edge->getTarget() == v);
+        EXPECT_TRUE(copy->holds(edge->getSource()) && copy->holds(edge->getTarget()));
+      }
+      for (const auto& neighbour : v->getNeighbours()) EXPECT_TRUE(copy->holds(neighbour.lock()));
+    }
+    for (const void* p : copied) EXPECT_EQ(original.count(p), 0u);
+    // Ring partners point into the copy, and the recursive node at the nested copy's first
+    // atom, whose graph is the nested copy.
+    const auto& first = copy->getVertices()[0];
+    ASSERT_EQ(first->getRingPartners().size(), 1u);
+    EXPECT_EQ(first->getRingPartners()[0].lock(), copy->getVertices()[2]);
+    const auto& recursive = first->getRight()->getLeft();
+    ASSERT_EQ(recursive->getKind(), A::recursive_smarts);
+    EXPECT_EQ(recursive->getLeft(), recursive->getPattern()->getVertices()[0]);
+    EXPECT_EQ(recursive->getLeft()->getGraph(), recursive->getPattern());
+    EXPECT_EQ(recursive->getPattern()->getSmarts(),
+              source->getVertices()[0]->getRight()->getLeft()->getPattern()->getSmarts());
+    // And the first atom, "[C;!$(C=O)]", tells carbons as the source's does.
+    SmilesParser parser;
+    const auto molecule = parser.parseMolecule("OC(C)C=O");
+    ASSERT_TRUE(molecule);
+    std::vector<bool> expected, found;
+    for (const auto& atom : molecule->getAtoms()) {
+      expected.push_back(source->getVertices()[0]->evaluate(atom.get()));
+      found.push_back(first->evaluate(atom.get()));
+    }
+    EXPECT_EQ(found, expected);
+    expected.resize(5);  // the heavy atoms
+    EXPECT_EQ(expected, (std::vector<bool>{false, true, true, false, false}));
+    EXPECT_FALSE(copyOf(nullptr));
   }
-  for (const void* p : copied) EXPECT_EQ(original.count(p), 0u);
-  // Ring partners point into the copy, and the recursive node at the nested copy's first atom.
-  const auto& first = copy->getVertices()[0];
-  ASSERT_EQ(first->getRingPartners().size(), 1u);
-  EXPECT_EQ(first->getRingPartners()[0].lock(), copy->getVertices()[2]);
-  const auto& recursive = first->getRight()->getLeft();
-  ASSERT_EQ(recursive->getKind(), A::recursive_smarts);
-  EXPECT_EQ(recursive->getLeft(), recursive->getPattern()->getVertices()[0]);
-  EXPECT_FALSE(copySMARTSPattern(nullptr));
 }
 
 }  // namespace

@@ -6,33 +6,20 @@
 #include <boost/archive/binary_oarchive.hpp>
 #include <sstream>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/lsan_interface.h>
-#define QV_HAS_LSAN 1
-#endif
-#endif
-
 #include "conformer/model/aromaticity_model.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/bond.h"
 #include "conformer/model/chain.h"
 #include "conformer/model/molecule.h"
+#include "conformer/model/tests/archive_fixture.h"
 #include "conformer/model/tests/model_builder.h"
 
 namespace molecule {
 namespace {
 
 using testing::build;
-
-std::string archiveOf(const Molecule* m) {
-  std::ostringstream bytes;
-  {
-    boost::archive::binary_oarchive out(bytes);
-    out << m;
-  }
-  return bytes.str();
-}
+using testing::archiveOf;
+using testing::readArchive;
 
 // Naphthalene beside CHFClBr, with the rings, aromaticity, symmetry classes, shells,
 // chiralities, dipole and a signed volume perceived or set.
@@ -122,29 +109,11 @@ TEST(MoleculeArchiveTest, NullDefaultModelAndSubstructureNames) {
   EXPECT_EQ(typeid(model), typeid(AromaticityModel));
 }
 
-// A read that stops midway leaves the objects it had created without an owner (the library
-// cannot hand them back): the deep copy only ever reads archives it has just written whole.
-struct LeaksOfFailedReadsIgnored {
-#ifdef QV_HAS_LSAN
-  LeaksOfFailedReadsIgnored() { __lsan_disable(); }
-  ~LeaksOfFailedReadsIgnored() { __lsan_enable(); }
-#endif
-};
-
 TEST(MoleculeArchiveTest, ShortArchivesRaiseTheArchiveError) {
   const std::string bytes = archiveOf(build({{6}, {8, 1, 0, 0}}, {{0, 1}}).get());
   for (std::size_t length : {std::size_t{10}, bytes.size() / 2, bytes.size() - 1}) {
     SCOPED_TRACE(length);
-    std::istringstream in(bytes.substr(0, length));
-    const LeaksOfFailedReadsIgnored ignored;
-    EXPECT_THROW(
-        {
-          boost::archive::binary_iarchive archive(in);
-          Molecule* m = nullptr;
-          archive >> m;
-          delete m;
-        },
-        boost::archive::archive_exception);
+    EXPECT_THROW(readArchive(bytes.substr(0, length)), boost::archive::archive_exception);
   }
 }
 

@@ -84,33 +84,36 @@ std::string GetCygwinBashCommand(const std::string& folder, const std::string& s
   }
 }
 
-void SubmitBashScriptJob(const std::string& script, const std::string& folder,
+bool SubmitBashScriptJob(const std::string& script, const std::string& folder,
                          const std::string& /*title*/, int cores) {
   const std::string log = script + ".log", batch = script + ".bat";
   const std::string command = GetCygwinBashCommand(folder, script, log);
   // The failed check has said why; a batch file without a command would only queue a job
   // that does nothing.
-  if (command.empty()) return;
+  if (command.empty()) return false;
   if (model::RunMopacWithJM == 0) {
     model::ShowMessage("ERROR: Please enable job manager.");
-    return;
+    return false;
   }
   try {
     fileio::writeFileAtomically(batch, command + "\r\n");
   } catch (const model::FileError&) {
     model::ShowMessage("ERROR: Failed to save " + batch);
-    return;
+    return false;
   }
   try {
     model::SubmitJobToQueue(5, cores, model::UserName, batch);
   } catch (const std::exception&) {
     model::ShowMessage("ERROR: Failed to submit job.");
+    return false;
   }
+  return true;
 }
 
 int CountSignificantDigits(double x) {
   const double a = std::fabs(x);
-  const double y = a / std::pow(10.0, static_cast<double>(model::Trunc(std::log10(a)) + 1));
+  // floor, not a cut toward zero: below 1 the exponent is negative (0.523 is 0.523 × 10^0).
+  const double y = a / std::pow(10.0, std::floor(std::log10(a)) + 1);
   return static_cast<int>(model::FloatToStrDot(y).size()) - 2;
 }
 
@@ -125,8 +128,7 @@ double GetNumberResolution(const std::string& text) {
 }
 
 double RoundToSignificantDigits(int n, double x) {
-  const double c =
-      std::pow(10.0, static_cast<double>(model::Trunc(std::log10(std::fabs(x))) - (n - 1)));
+  const double c = std::pow(10.0, std::floor(std::log10(std::fabs(x))) - (n - 1));
   return c * static_cast<double>(model::Round(x / c));
 }
 

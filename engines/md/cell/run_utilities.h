@@ -44,8 +44,9 @@ int RunBashScript(const std::string& folder, const std::string& script, const st
 // Queues the script to the job manager: <script>.bat holding GetCygwinBashCommand's line,
 // log <script>.log, priority 5, the core count and UserName. Without the main window's "Run
 // with JM" check it shows "ERROR: Please enable job manager."; when the command cannot be
-// built nothing is written or queued.
-void SubmitBashScriptJob(const std::string& script, const std::string& folder,
+// built nothing is written or queued. True when the job was queued (callers that queue a
+// series stop at the first false).
+bool SubmitBashScriptJob(const std::string& script, const std::string& folder,
                          const std::string& title, int cores);
 
 // Significant digits of x as its shortest general text shows them (123.45 gives 5).

@@ -115,7 +115,8 @@ TEST(MainWindowGui, FormsGetTheirWindowsOnlyWhenShown) {
     QStringList disabled;
     for (QAction* action : binding.windowOf(*app.MainForm())->findChildren<QAction*>())
       if (!action->isEnabled()) disabled << action->text();
-    EXPECT_TRUE(disabled.contains("Start BAR")) << disabled.join(",").toStdString();
+    // Menu items with their windows are enabled, the BAR set-up among them.
+    EXPECT_FALSE(disabled.contains("Start BAR")) << disabled.join(",").toStdString();
     // The job manager beside the program starts from its item.
     EXPECT_FALSE(disabled.contains("Job Manager"));
     EXPECT_FALSE(disabled.contains("E&xit"));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mdtools/forms/tests/mdrun_shim.h"
 #include "platform/run_captured.h"
 
 namespace mdtools::testing {
@@ -52,27 +53,10 @@ class WaterRun {
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(m_dir / name) << text;
   }
-  static bool hasRdtscp() {
-    std::ifstream cpu("/proc/cpuinfo");
-    std::string word;
-    while (cpu >> word)
-      if (word == "rdtscp") return true;
-    return false;
-  }
   std::string make() {
-    // mdrun refuses CPUs that hide rdtscp although they run it; a no-op for its hardware
-    // report lets it start.
-    if (!hasRdtscp()) {
-      write("skiphw.cpp",
-            "#include <cstdio>\nnamespace gmx { class MDLogger; }\nstruct gmx_hw_info_t;\n"
-            "void gmx_print_detected_hardware(FILE*, bool, const gmx::MDLogger&,\n"
-            "                                 const gmx_hw_info_t*) {}\n");
-      const platform::CapturedRun b = platform::runCaptured(
-          "/usr/bin/c++", {"-shared", "-fPIC", "-O2", "skiphw.cpp", "-o", "libskiphw.so"}, {},
-          m_dir);
-      if (b.exitCode != 0) return "shim: " + b.err;
-      m_shim = file("libskiphw.so");
-    }
+    std::string shimError;
+    m_shim = buildMdrunShim(m_dir, shimError);
+    if (!shimError.empty()) return shimError;
     std::string e = gmx({"solvate", "-cs", "spc216.gro", "-box", "1.6", "1.6", "1.6", "-o",
                          "box.gro"});
     if (!e.empty()) return e;

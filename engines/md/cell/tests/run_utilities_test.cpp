@@ -32,6 +32,11 @@ TEST_F(RunUtilitiesTest, NumberDisplayRoutines) {
   EXPECT_EQ(CountSignificantDigits(1500), 2);
   EXPECT_DOUBLE_EQ(RoundToSignificantDigits(3, 123.45), 123);
   EXPECT_DOUBLE_EQ(RoundToSignificantDigits(2, 4550), 4600);
+  // Below 1 the digits are counted from the first non-zero one.
+  EXPECT_EQ(CountSignificantDigits(-0.523), 3);
+  EXPECT_EQ(CountSignificantDigits(0.05), 1);
+  EXPECT_DOUBLE_EQ(RoundToSignificantDigits(3, -2.1883), -2.19);
+  EXPECT_DOUBLE_EQ(RoundToSignificantDigits(2, 0.01234), 0.012);
 }
 
 TEST_F(RunUtilitiesTest, ExistenceChecksAndDeletion) {
@@ -176,12 +181,12 @@ TEST_F(BashRunTest, QueueingNeedsACommandAndTheJobManager) {
   const std::string folder = makeFolder("run");
   const std::string script = m_dir.write("run/go.sh", "echo hi\n");
   // The check fails (no such folder): its message only, no batch file, no job.
-  SubmitBashScriptJob(script, m_dir.file("gone"), "title", 1);
+  EXPECT_FALSE(SubmitBashScriptJob(script, m_dir.file("gone"), "title", 1));
   EXPECT_EQ(messages, std::vector<std::string>{"ERROR: " + m_dir.file("gone") + " was not found."});
   EXPECT_FALSE(std::filesystem::exists(script + ".bat"));
   messages.clear();
   model::RunMopacWithJM = 0;
-  SubmitBashScriptJob(script, folder, "title", 1);
+  EXPECT_FALSE(SubmitBashScriptJob(script, folder, "title", 1));
   EXPECT_EQ(messages, std::vector<std::string>{"ERROR: Please enable job manager."});
   EXPECT_FALSE(std::filesystem::exists(script + ".bat"));
 }

@@ -1,0 +1,57 @@
+#include "mainwindow/ermod_menu.h"
+
+#include "engines/md/lammps/lammps_keywords.h"
+#include "mainwindow/form_main.h"
+#include "mdtools/forms/form_gro_ermod_start.h"
+#include "mdtools/forms/form_gro_ermod_start_option.h"
+#include "mdtools/forms/form_gro_free_energy_er.h"
+#include "model/paths.h"
+#include "model/program_paths.h"
+#include "ui/application.h"
+#include "ui/menu.h"
+
+namespace mainwindow {
+
+namespace {
+
+mdtools::TFormGroERmodStart* ermodStart() {
+  return ui::app().form<mdtools::TFormGroERmodStart>();
+}
+
+void showFreeEnergyER() {
+  if (auto* window = ui::app().form<mdtools::TFormGroFreeEnergyER>()) window->Setup();
+}
+
+}  // namespace
+
+void addErmodMenus(TFormMain& main, std::map<std::string, std::function<void()>>& handlers) {
+  (void)main;
+  handlers["SetupER"] = [] {
+    if (!model::FileExists(model::CygwinPath + "/bin/bash")) {
+      ShowProgramNotFound("Cygwin");
+      return;
+    }
+    if (auto* window = ermodStart()) window->Setup(md::MDSolverGromacs);
+  };
+  handlers["LammpsSetupER"] = [] {
+    if (lammps::LammpsProgram().empty()) {
+      ShowProgramNotFound("LAMMPS");
+      return;
+    }
+    if (auto* window = ermodStart()) window->Setup(md::MDSolverLammps);
+  };
+  handlers["GroFreeEnergyER"] = showFreeEnergyER;
+  handlers["LammpsFreeEnergyER"] = showFreeEnergyER;
+}
+
+void installErmodWindows(TFormMain& main, ui::Application& app) {
+  auto& start = app.CreateForm<mdtools::TFormGroERmodStart>();
+  start.host.runWithJM = [&main] {
+    return main.item("RunWithJM").Checked() && main.item("RunWithJM").Enabled();
+  };
+  start.host.redraw = [&main] { main.RedrawMainView(); };
+  app.CreateForm<mdtools::TFormGroERmodStartOption>();
+  app.CreateForm<mdtools::TFormGroFreeEnergyER>();
+}
+
+}  // namespace mainwindow

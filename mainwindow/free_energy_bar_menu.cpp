@@ -1,0 +1,37 @@
+// "Start BAR" and "Import BAR": each opens its window only when bash is there to run the
+// GROMACS and Grace tools.
+#include "mainwindow/free_energy_bar_menu.h"
+
+#include "mainwindow/form_main.h"
+#include "mdtools/forms/form_gro_bar_setup.h"
+#include "mdtools/forms/form_gro_free_energy_bar.h"
+#include "model/paths.h"
+#include "model/program_paths.h"
+#include "ui/application.h"
+
+namespace mainwindow {
+
+void TFormMain::addFreeEnergyBarMenus(std::map<std::string, std::function<void()>>& handlers) {
+  const auto whenBash = [](std::function<void()> open) {
+    return [open] {
+      if (!model::FileExists(model::CygwinPath + "/bin/bash")) {
+        ShowProgramNotFound("Cygwin");
+        return;
+      }
+      open();
+    };
+  };
+  handlers["SetupBAR"] = whenBash([] {
+    if (auto* window = ui::app().form<mdtools::TFormGroBARSetup>()) window->Setup();
+  });
+  handlers["GroFreeEnergyBAR"] = whenBash([] {
+    if (auto* window = ui::app().form<mdtools::TFormGroFreeEnergyBAR>()) window->Setup();
+  });
+}
+
+void createFreeEnergyBarWindows(ui::Application& app) {
+  app.CreateForm<mdtools::TFormGroBARSetup>();
+  app.CreateForm<mdtools::TFormGroFreeEnergyBAR>();
+}
+
+}  // namespace mainwindow

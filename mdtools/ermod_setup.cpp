@@ -1,0 +1,321 @@
+#include "mdtools/ermod_setup.h"
+
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+#include "engines/md/cell/run_utilities.h"
+#include "mdtools/text_lines.h"
+#include "model/file_error.h"
+#include "model/line_ends.h"
+#include "model/messages.h"
+#include "model/number_text.h"
+#include "model/paths.h"
+#include "model/process_globals.h"
+#include "model/process_routines.h"
+#include "model/program_paths.h"
+
+namespace mdtools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kErrorFlag = "[ERMOD INTERFACE ERROR FLAG]";
+constexpr int kDebugSeed = 67324816;
+
+std::string bashPath(const std::string& path) {
+  return model::WinPathToCygwin(path);
+}
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+  return (fs::path(folder) / name).string();
+}
+
+void errorBlock(std::vector<std::string>& lines, const std::string& what) {
+  lines.insert(lines.end(), {"if [ $ERR -eq 1 ]; then", "  echo \"" + what + "\"",
+                             std::string("  echo \"") + kErrorFlag + "\"", "  exit 1", "fi"});
+}
+
+void banner(std::vector<std::string>& lines, const std::string& middle) {
+  lines.insert(lines.end(),
+               {"echo \"***************************************\"", "echo \"***" + middle + "***\"",
+                "echo \"***************************************\""});
+}
+
+void waitFor(std::vector<std::string>& lines, const std::string& marker) {
+  lines.insert(lines.end(), {"while [ 1 -eq 1 ]; do", "  sleep 3",
+                             "  if [ -f " + marker + " ]; then", "    break", "  fi", "done"});
+}
+
+// ermod runs in the background beside the progress script; its own exit status, not the
+// progress script's, decides the run.
+void ermodRun(std::vector<std::string>& lines, const std::string& prefix, const std::string& ermod,
+              const std::string& progress) {
+  lines.push_back(prefix + ermod + " 2>&1 &");
+  lines.push_back("export ERMOD_PID=$!");
+  lines.push_back("python3 -u " + progress);
+  lines.push_back("wait $ERMOD_PID || ERR=1");
+}
+
+}  // namespace
+
+std::string GetFileSuffix(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
+std::string GetSoluteType(md::TMDsolver solver, const std::string& soluteFile) {
+  const std::string suffix = GetFileSuffix(soluteFile);
+  if (solver == md::MDSolverLammps) return suffix == "data" ? "rigid" : "flexible";
+  return suffix == "gro" || suffix == "pdb" ? "rigid" : "flexible";
+}
+
+std::string GetSoluteSummary(md::TMDsolver solver, const std::string& soluteFile) {
+  if (soluteFile.empty()) return "";
+  return "File type: " + GetFileSuffix(soluteFile) +
+         "\r\nSolute type: " + GetSoluteType(solver, soluteFile);
+}
+
+bool IsSoluteFile(const std::string& file) {
+  const std::string suffix = GetFileSuffix(file);
+  return suffix == "gro" || suffix == "pdb" || suffix == "xtc";
+}
+
+bool hasGromacsRunFiles(const std::string& folder) {
+  for (const char* name :
+       {"gmx_tmp_mdrun.xtc", "gmx_tmp_mdrun.gro", "gmx_tmp.top", "gmx_tmp_mdrun.log"})
+    if (!model::FileExists(inFolder(folder, name))) return false;
+  return true;
+}
+
+bool solventCountsMatch(const std::string& solutionCounts, const std::string& solventCounts) {
+  std::vector<std::string> solution, solvent;
+  std::istringstream a(solutionCounts), b(solventCounts);
+  for (std::string word; a >> word;) solution.push_back(word);
+  for (std::string word; b >> word;) solvent.push_back(word);
+  if (solution.size() < 2 || solvent.empty()) return false;
+  return model::StrToIntDef(solution[1], 0) == model::StrToIntDef(solvent[0], 0);
+}
+
+std::string ermodFolder() {
+  return model::CygwinPath + "/usr/local/ermod";
+}
+
+bool ErmodProgramsPresent() {
+  return model::FileExists(ermodFolder() + "/bin/ermod") &&
+         model::FileExists(ermodFolder() + "/bin/slvfe");
+}
+
+std::string freeEnergyFolder() {
+  return model::AppPath + "FreeEnergy";
+}
+
+std::string lammpsRunFile(const std::string& input, const std::string& suffix) {
+  if (input.size() >= 3 && input.compare(input.size() - 3, 3, ".in") == 0)
+    return input.substr(0, input.size() - 3) + suffix;
+  return input + suffix;
+}
+
+std::string systemTrajectory(const ErmodSystems& systems, const std::string& system) {
+  if (systems.solver == md::MDSolverLammps) return lammpsRunFile(system, ".xtc");
+  return inFolder(system, "gmx_tmp_mdrun.xtc");
+}
+
+namespace {
+
+// ERmod's folder as bash on this machine sees it. WinPathToCygwin drops a CygwinPath
+// prefix because Cygwin's bash is rooted there; the system's bash is rooted at "/", so the
+// whole path is kept and only escaped.
+std::string ermodFolderForBash() {
+  const std::string folder = ermodFolder(), root = model::CygwinPath;
+  model::CygwinPath.clear();
+  const std::string path = bashPath(folder);
+  model::CygwinPath = root;
+  return path;
+}
+
+}  // namespace
+
+std::vector<std::string> ermodToolsScript(const ErmodSystems& s, const TERmodOption& options) {
+  const bool lammps = s.solver == md::MDSolverLammps;
+  const std::string tools =
+      std::string("${DIR_ERMOD}/share/ermod/tools/") + (lammps ? "LAMMPS" : "gromacs");
+  std::vector<std::string> lines = {"#!/bin/bash", ""};
+  banner(lines, "      ERmod tools START          ");
+  lines.push_back("export DIR_ERMOD=" + ermodFolderForBash());
+  lines.push_back("ERR=0");
+  if (lammps)
+    lines.push_back(tools + "/gen_structure -v --data " +
+                    bashPath(lammpsRunFile(s.solution, ".data")) + " -s " +
+                    bashPath(options.soluteName) + " || ERR=1");
+  else
+    lines.push_back(tools + "/gen_structure -v --top " +
+                    bashPath(inFolder(s.solution, "gmx_tmp.top")) + " -s gmx_tmp || ERR=1");
+  errorBlock(lines, "Failed to exec gen_structure");
+  lines.push_back("cd soln");
+  const auto log = [&](const std::string& system) {
+    return lammps ? lammpsRunFile(system, ".log") : inFolder(system, "gmx_tmp_mdrun.log");
+  };
+  std::string input = tools + "/gen_input -v --traj " + bashPath(systemTrajectory(s, s.solution)) +
+                      " --log " + bashPath(log(s.solution));
+  if (lammps) input += " --input " + bashPath(s.solution);
+  lines.push_back(input + " || ERR=1");
+  errorBlock(lines, "Failed to exec gen_input for solution system");
+  lines.push_back("cd ../refs");
+  input = tools + "/gen_input -v --traj " + bashPath(systemTrajectory(s, s.solvent)) + " --log " +
+          bashPath(log(s.solvent)) + " --" + GetSoluteType(s.solver, s.solute) + " " +
+          bashPath(s.solute);
+  if (lammps) input += " --input " + bashPath(s.solvent);
+  lines.push_back(input + " || ERR=1");
+  errorBlock(lines, "Failed to exec gen_input for solvent system");
+  banner(lines, "      ERmod tools END            ");
+  lines.push_back("exit 0");
+  return lines;
+}
+
+std::vector<std::string> ermodRunScript(const ErmodSystems& s, const TERmodOption& options,
+                                        bool isRemote) {
+  const std::string bin = isRemote ? "" : "${DIR_ERMOD}/bin/";
+  const std::string ermod = bin + "ermod", slvfe = bin + "slvfe";
+  const std::string progress =
+      isRemote ? "progress_ermod.py" : bashPath(freeEnergyFolder()) + "/progress_ermod.py";
+  const std::string prefix = isRemote ? "mpirun -np " + std::to_string(options.NMPI) + " " : "";
+  std::vector<std::string> lines = {"#!/bin/bash", ""};
+  banner(lines, "          ERmod START            ");
+  if (isRemote)
+    lines.insert(lines.end(), {"if [ -n \"$PBS_O_WORKDIR\" ]; then", "  cd $PBS_O_WORKDIR", "fi"});
+  lines.insert(lines.end(), {"pwd", "ls -sl *"});
+  if (!isRemote) {
+    lines.push_back("export DIR_ERMOD=" + ermodFolderForBash());
+    lines.push_back("export PYTHONPATH=${PYTHONPATH}:" + bashPath(freeEnergyFolder()));
+  }
+  lines.insert(lines.end(), {"ERR=0", "cd soln"});
+  if (isRemote) {
+    lines.push_back("echo \"[ERMOD] waiting for solution file...\"");
+    waitFor(lines, "MolPrm1");
+    lines.insert(lines.end(), {"echo \"[ERMOD] done.\"", "ln -s sln.xtc HISTORY"});
+  }
+  lines.insert(lines.end(), {"date", "echo \"[Start(sln)] \" `date +\"%s\"`"});
+  if (!isRemote) lines.push_back("export OMP_NUM_THREADS=" + std::to_string(options.NOMP));
+  ermodRun(lines, prefix, ermod, progress);
+  lines.insert(lines.end(), {"date", "echo \"[End(sln)] \" `date +\"%s\"`"});
+  errorBlock(lines, "Failed to exec ermod for solution system");
+  lines.insert(lines.end(), {"cd ..", "cd refs"});
+  if (isRemote) {
+    lines.push_back("echo \"[ERMOD] waiting for solvent file...\"");
+    waitFor(lines, "MolPrm1");
+    lines.insert(lines.end(), {"echo \"[ERMOD] done.\"", "ln -s slv.xtc HISTORY",
+                               "echo \"[ERMOD] waiting for solute file...\""});
+    waitFor(lines, "SltInfo");
+    lines.insert(lines.end(), {"echo \"[ERMOD] done.\"",
+                               "ln -s slt." + bashPath(GetFileSuffix(s.solute)) + " SltConf"});
+  }
+  lines.insert(lines.end(), {"date", "echo \"[Start(slv)] \" `date +\"%s\"`"});
+  ermodRun(lines, prefix, ermod, progress);
+  lines.insert(lines.end(), {"date", "echo \"[End(slv)] \" `date +\"%s\"`"});
+  errorBlock(lines, "Failed to exec ermod for solvent system");
+  lines.insert(lines.end(),
+               {"cd ..", "pwd", "ls -l *", "date", "echo \"[Start(slvfe)] \" `date +\"%s\"`"});
+  lines.push_back(slvfe + " > stdout.slvfe || ERR=1");
+  lines.insert(lines.end(), {"date", "echo \"[End(slvfe)] \" `date +\"%s\"`"});
+  errorBlock(lines, "Failed to exec slvfe");
+  banner(lines, "          ERmod END              ");
+  lines.push_back("exit 0");
+  return lines;
+}
+
+ToolsLog ermodToolsLogState(const std::string& logFile) {
+  std::vector<std::string> lines;
+  if (!readTextLines(logFile, lines)) return ToolsLog::Unreadable;
+  for (const std::string& line : lines)
+    if (line == kErrorFlag) return ToolsLog::Flagged;
+  return ToolsLog::Clean;
+}
+
+std::vector<std::string> rewrittenParametersEr(const std::vector<std::string>& lines, int engdiv,
+                                               int maxins, int skpcnf, bool fixedSeed) {
+  if (lines.size() < 6)
+    throw std::invalid_argument("parameters_er has " + std::to_string(lines.size()) +
+                                " lines, at least 6 expected");
+  std::vector<std::string> out = lines;
+  out[5] = "        engdiv = " + std::to_string(engdiv) + ",";
+  out.insert(out.begin() + 1, "        maxins = " + std::to_string(maxins) + ",");
+  out.insert(out.begin() + 1, "        skpcnf = " + std::to_string(skpcnf) + ",");
+  if (fixedSeed) out.insert(out.begin() + 1, "        iseed = " + std::to_string(kDebugSeed) + ",");
+  return out;
+}
+
+namespace {
+
+bool rewriteOne(const std::string& folder, int engdiv, int maxins, int skpcnf, bool fixedSeed) {
+  const std::string file = inFolder(folder, "parameters_er"), original = file + ".ori";
+  std::vector<std::string> lines;
+  if (!readTextLines(file, lines) || lines.size() < 6) return false;
+  std::error_code ec;
+  fs::rename(file, original, ec);
+  const bool moved = !ec;
+  std::string text;
+  for (const std::string& line : rewrittenParametersEr(lines, engdiv, maxins, skpcnf, fixedSeed))
+    text += line + "\r\n";
+  try {
+    model::WriteFileReplacing(file, text);
+    return true;
+  } catch (const model::FileError&) {
+    // ermod cannot run without the file: the first version goes back in its place.
+    if (moved) fs::rename(original, file, ec);
+    return false;
+  }
+}
+
+}  // namespace
+
+bool RewriteParametersEr(const std::string& workFolder, const TERmodOption& o) {
+  if (rewriteOne(inFolder(workFolder, "soln"), o.engdiv_sln, o.maxins_sln, o.skpcnf_sln, false) &&
+      rewriteOne(inFolder(workFolder, "refs"), o.engdiv_slv, o.maxins_slv, o.skpcnf_slv,
+                 o.DebugMode))
+    return true;
+  model::ShowMessage("ERROR: failed to rewrite parameters_er");
+  return false;
+}
+
+std::vector<std::string> shortenedMDinfo(const std::vector<std::string>& lines) {
+  std::vector<std::string> out(lines.begin(),
+                               lines.begin() + std::min<std::size_t>(3, lines.size()));
+  if (out.empty()) return out;
+  std::istringstream fields(out[0]);
+  std::vector<std::string> words;
+  for (std::string word; fields >> word;) words.push_back(word);
+  out[0] = "10 " + (words.size() == 2 ? words[1] : out[0]);
+  return out;
+}
+
+void ShortenMDinfoForDebug(const std::string& workFolder) {
+  for (const char* system : {"soln", "refs"}) {
+    const std::string folder = inFolder(workFolder, system);
+    const std::string mdinfo = inFolder(folder, "MDinfo"), debug = mdinfo + ".debug",
+                      original = mdinfo + ".ori";
+    std::vector<std::string> lines;
+    bool ok = readTextLines(mdinfo, lines) && !lines.empty();
+    if (ok) {
+      std::string text;
+      for (const std::string& line : shortenedMDinfo(lines)) text += line + "\n";
+      std::error_code ec;
+      try {
+        model::WriteFileReplacing(debug, text);
+        (void)md::DeleteFileChecked(original);
+        fs::rename(mdinfo, original, ec);
+        if (!ec) fs::copy_file(debug, mdinfo, fs::copy_options::overwrite_existing, ec);
+        ok = !ec;
+      } catch (const model::FileError&) {
+        ok = false;
+      }
+    }
+    if (!ok) {
+      model::ShowMessage(std::string("ERROR: failed to update MDinfo for ") + system);
+      return;
+    }
+  }
+}
+
+}  // namespace mdtools

@@ -1,0 +1,57 @@
+#include "mdtools/ermod_staging.h"
+
+#include <filesystem>
+
+#include "mdtools/free_energy_staging.h"
+
+namespace mdtools {
+
+namespace {
+
+std::string in(const std::string& folder, const std::string& name) {
+  return (std::filesystem::path(folder) / name).string();
+}
+
+}  // namespace
+
+std::vector<std::string> ermodPutCommands(const ErmodSystems& s, const std::string& d) {
+  const std::string f = freeEnergyFolder();
+  std::vector<std::string> lines = {psftpLine("mkdir", {"soln"}), psftpLine("mkdir", {"refs"})};
+  for (const char* system : {"soln", "refs"})
+    for (const char* script : {"rsutil.py", "progress_ermod.py"})
+      lines.push_back(psftpLine("put", {in(f, script), std::string(system) + "/" + script}));
+  lines.push_back(psftpLine("put", {in(d, "parameters_fe"), "parameters_fe"}));
+  const auto put = [&](const std::string& name) {
+    lines.push_back(psftpLine("put", {in(d, name), name}));
+  };
+  put("soln/parameters_er");
+  put("soln/MDinfo");
+  lines.push_back(psftpLine("put", {systemTrajectory(s, s.solution), "soln/sln.xtc"}));
+  put("soln/MolPrm1");
+  put("soln/SltInfo");
+  put("refs/parameters_er");
+  put("refs/MDinfo");
+  lines.push_back(psftpLine("put", {systemTrajectory(s, s.solvent), "refs/slv.xtc"}));
+  put("refs/MolPrm1");
+  lines.push_back(psftpLine("put", {s.solute, "refs/slt." + GetFileSuffix(s.solute)}));
+  put("refs/SltInfo");
+  return lines;
+}
+
+std::vector<std::string> ermodGetCommands(const std::string& d) {
+  std::vector<std::string> lines = {psftpLine("lcd", {d}),
+                                    psftpLine("get", {"stdout.slvfe", in(d, "stdout.slvfe")}),
+                                    psftpLine("lcd", {"soln"})};
+  lines.push_back(psftpLine("get", {"soln/aveuv.tt"}));
+  lines.push_back(psftpLine("mget", {"soln/engsln.*"}));
+  for (const char* name : {"soln/flcuv.tt", "soln/uvrange.tt", "soln/weight_soln"})
+    lines.push_back(psftpLine("get", {name}));
+  lines.push_back(psftpLine("lcd", {"../refs"}));
+  for (const char* name : {"refs/progress.tt", "refs/uvrange.tt", "refs/weight_refs"})
+    lines.push_back(psftpLine("get", {name}));
+  lines.push_back(psftpLine("mget", {"refs/engref.*"}));
+  lines.push_back(psftpLine("mget", {"refs/corref.*"}));
+  return lines;
+}
+
+}  // namespace mdtools

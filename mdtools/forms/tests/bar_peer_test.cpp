@@ -1,0 +1,218 @@
+// BAR for real: methane in SPC/E water laid out as the GROMACS front end leaves its run folders
+// (an energy minimisation, then the product run), the 5-state debug path, every state's script
+// run by bash with the installed gmx, editmdp.py from the program folder, gracebat for the
+// graphs, and the result window running gmx bar.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engines/md/gromacs/gromacs_settings.h"
+#include "mdtools/forms/form_gro_bar_setup.h"
+#include "mdtools/forms/form_gro_free_energy_bar.h"
+#include "mdtools/forms/tests/bar_form_fixture.h"
+#include "mdtools/forms/tests/mdrun_shim.h"
+#include "model/number_text.h"
+#include "platform/run_captured.h"
+#include "ui/application.h"
+#include "ui/container_controls.h"
+#include "ui/std_controls.h"
+
+namespace mdtools {
+namespace {
+
+namespace fs = std::filesystem;
+
+// OPLS-AA methane as the front end's gmx_tmp.itp, with the molecule type the BAR block couples.
+const char* const kMethaneItp = R"([ moleculetype ]
+; name  nrexcl
+GMX_TMP  3
+
+[ atoms ]
+;  nr type    resnr res  atom cgnr charge  mass
+    1 opls_138  1  MET  C1   1   -0.240  12.011
+    2 opls_140  1  MET  H1   1    0.060   1.008
+    3 opls_140  1  MET  H2   1    0.060   1.008
+    4 opls_140  1  MET  H3   1    0.060   1.008
+    5 opls_140  1  MET  H4   1    0.060   1.008
+
+[ bonds ]
+1 2 1
+1 3 1
+1 4 1
+1 5 1
+
+[ angles ]
+2 1 3 1
+2 1 4 1
+2 1 5 1
+3 1 4 1
+3 1 5 1
+4 1 5 1
+)";
+
+const char* const kMethaneGro = R"(methane
+    5
+    1MET     C1    1   0.931   0.931   0.931
+    1MET     H1    2   0.994   0.994   0.994
+    1MET     H2    3   0.868   0.868   0.994
+    1MET     H3    4   0.868   0.994   0.868
+    1MET     H4    5   0.994   0.868   0.868
+   1.86206   1.86206   1.86206
+)";
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class BarPeerTest : public testing::BarFormFixture {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"/usr/bin/gmx", "/usr/bin/gracebat", "/usr/bin/python3"})
+      if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+    app->CreateForm<ui::Form>("FormMain", "Quorvalen");
+    std::string error;
+    shim = testing::buildMdrunShim(work.path(), error);
+    ASSERT_TRUE(error.empty()) << error;
+    // The installed support script, as the program folder holds it.
+    fs::create_directories(program.path() / "FreeEnergy");
+    fs::copy_file(fs::path(QV_PROGRAM_DIR) / "FreeEnergy" / "editmdp.py",
+                  program.path() / "FreeEnergy" / "editmdp.py");
+    runs = work.path() / "my runs";
+    fs::create_directories(runs / "setup");
+    std::ofstream(runs / "setup" / "gmx_tmp.itp") << kMethaneItp;
+    std::ofstream(runs / "setup" / "methane.gro") << kMethaneGro;
+    std::ofstream(runs / "setup" / "gmx_tmp.top")
+        << "#include \"oplsaa.ff/forcefield.itp\"\n#include \"gmx_tmp.itp\"\n"
+           "#include \"oplsaa.ff/spce.itp\"\n\n[ system ]\ngmx_tmp\n\n[ molecules ]\n"
+           "; Compound        nmols\n gmx_tmp          1\n";
+    ASSERT_EQ(gmx(runs / "setup", {"solvate", "-cp", "methane.gro", "-cs", "spc216.gro", "-o",
+                                   "gmx_tmp_grompp.gro", "-p", "gmx_tmp.top"}),
+              "");
+  }
+  // Runs gmx in the folder; the output when it fails.
+  std::string gmx(const fs::path& folder, std::vector<std::string> args) const {
+    std::vector<std::string> words = {"GMX_MAXBACKUP=-1", "OMP_NUM_THREADS=1", "gmx", "-quiet"};
+    words.insert(words.end(), args.begin(), args.end());
+    const platform::CapturedRun r = platform::runCaptured("/usr/bin/env", words, {}, folder);
+    return r.exitCode == 0 ? std::string() : args.front() + " failed:\n" + r.out + r.err;
+  }
+  // A run folder of the front end: its topology, structure and parameters, and grompp's
+  // mdout.mdp.
+  void runFolder(const std::string& name, const std::string& integrator) {
+    const fs::path dir = runs / name;
+    fs::create_directories(dir);
+    for (const char* file : {"gmx_tmp.itp", "gmx_tmp.top", "gmx_tmp_grompp.gro"})
+      fs::copy_file(runs / "setup" / file, dir / file);
+    gromacs::GromacsKeywords k;
+    k.settings.strIntegrator = integrator;
+    k.settings.strRcoulomb = "0.8";
+    k.settings.strRvdw = "0.8";
+    k.settings.strRvdwSwitch = "0.7";
+    k.settings.strTcoupl = "V-rescale";
+    k.settings.strTauT = "0.1";
+    std::string mdp = k.GetSettingMDP();
+    for (std::size_t at; (at = mdp.find('\r')) != std::string::npos;) mdp.erase(at, 1);
+    std::ofstream(dir / "gmx_tmp.mdp") << mdp;
+    ASSERT_EQ(gmx(dir, {"grompp", "-maxwarn", "1", "-f", "gmx_tmp.mdp", "-c", "gmx_tmp_grompp.gro",
+                        "-p", "gmx_tmp.top", "-o", "gmx_tmp_mdrun.tpr"}),
+              "");
+  }
+
+  std::string shim;
+  fs::path runs;
+};
+
+TEST_F(BarPeerTest, DebugPathRunsEveryStateAndGmxBarGivesTheTotal) {
+  runFolder("x_gmx_tmp1", "steep");
+  runFolder("x_gmx_tmp", "md");
+  model::CurrentFile = (runs / "x.mol2").string();
+  model::SplitCurrentFile();
+  auto& setup = app->CreateForm<TFormGroBARSetup>();
+  setup.Setup();
+  ASSERT_EQ(setup.RunList, (std::vector<std::string>{(runs / "x_gmx_tmp1").string(),
+                                                     (runs / "x_gmx_tmp").string()}));
+  EXPECT_GT(setup.ImagePath->Picture().Width(), 100);  // gracebat's path graph
+  setup.CheckBoxDebug->SetChecked(true);
+  dialogs.answerMessage(ui::mrYes);
+  setup.ButtonCloseClick();
+  ASSERT_EQ(setup.GetNumberOfJobs(), 5);
+
+  const fs::path out = work.path() / "bar out";
+  fs::create_directories(out);
+  for (int k = 0; k < 5; ++k) {
+    const std::string script = "barsetup" + std::to_string(k) + ".sh";
+    SCOPED_TRACE(script);
+    ASSERT_TRUE(setup.SetupBarFiles(k, (out / script).string(), 0));
+    std::vector<std::string> words = {"GMX_MAXBACKUP=-1", "OMP_NUM_THREADS=1"};
+    if (!shim.empty()) words.push_back("LD_PRELOAD=" + shim);
+    words.insert(words.end(), {"/bin/bash", script});
+    const platform::CapturedRun r = platform::runCaptured("/usr/bin/env", words, {}, out);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_TRUE(fs::exists(out / ("dhdl_" + std::to_string(k) + ".xvg")));
+    // The product run started from the minimised structure of the state's first run.
+    EXPECT_NE(r.out.find("copying"), std::string::npos);
+  }
+  setup.strDirnameDest = out.string();
+  ASSERT_TRUE(setup.WriteBarInfo());
+
+  auto& result = app->CreateForm<TFormGroFreeEnergyBAR>();
+  dialogs.answerFolder(out.string());
+  result.Setup();
+  ASSERT_TRUE(fs::exists(out / "gmxbar.out")) << slurp(out / "gmxbar.log");
+  std::istringstream report(slurp(out / "gmxbar.out"));
+  std::string total;
+  for (std::string line; std::getline(report, line);)
+    if (line.rfind("total", 0) == 0) total = line;
+  ASSERT_NE(total.find("DG"), std::string::npos) << slurp(out / "gmxbar.out");
+  std::istringstream words(total.substr(total.rfind("DG") + 2));
+  std::string value;
+  words >> value;
+  EXPECT_TRUE(std::isfinite(result.FiniteValEne.Ave));
+  EXPECT_EQ(result.FiniteValEne.Ave, model::StrToFloatDot(value)) << total;
+  EXPECT_TRUE(fs::exists(out / "bar_ene.png"));
+  EXPECT_TRUE(result.Visible());
+  EXPECT_FALSE(result.EditValue->Text().empty());
+  EXPECT_GT(result.ImageGraph->Picture().Width(), 100);
+}
+
+TEST_F(BarPeerTest, EditmdpMergesAsGromppReadsAndFailsLoudly) {
+  const fs::path dir = runs / "setup";
+  std::ofstream(dir / "template.mdp") << "; a front end's parameters\nintegrator = md\n"
+                                         "nsteps = 5000 ; long\nsc_alpha = 0.5\nNSTEPS = 7\n"
+                                         "cutoff-scheme = Verlet\nrcoulomb = 0.8\nrvdw = 0.8\n";
+  std::ofstream(dir / "fe.mdp") << "free-energy = yes;\ncouple-moltype = GMX_TMP;\n"
+                                   "sc-alpha = 1.0;\nnsteps = 20\ncouple-lambda0 = none\n"
+                                   "vdw_lambdas = 0 1 ;\ninit_lambda_state = 1;\n";
+  const fs::path editmdp = fs::path(QV_PROGRAM_DIR) / "FreeEnergy" / "editmdp.py";
+  const auto merge = [&](const std::string& temp, const std::string& with) {
+    return platform::runCaptured("/usr/bin/python3",
+                                 {editmdp.string(), "--temp", temp, "-w", with, "-o", "new.mdp"},
+                                 {}, dir);
+  };
+  platform::CapturedRun r = merge("template.mdp", "fe.mdp");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(slurp(dir / "new.mdp"),
+            "; a front end's parameters\nintegrator = md\nnsteps = 20\nsc-alpha = 1.0\n"
+            "cutoff-scheme = Verlet\nrcoulomb = 0.8\nrvdw = 0.8\nfree-energy = yes\n"
+            "couple-moltype = GMX_TMP\ncouple-lambda0 = none\nvdw_lambdas = 0 1\n"
+            "init_lambda_state = 1\n");
+  EXPECT_EQ(gmx(dir, {"grompp", "-f", "new.mdp", "-c", "gmx_tmp_grompp.gro", "-p", "gmx_tmp.top",
+                      "-o", "new.tpr"}),
+            "");
+  std::ofstream(dir / "broken.mdp") << "integrator = md\nthis line has no value\n";
+  const std::string before = slurp(dir / "new.mdp");
+  r = merge("broken.mdp", "fe.mdp");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("broken.mdp:2: expected \"name = value\""), std::string::npos) << r.err;
+  r = merge("missing.mdp", "fe.mdp");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("cannot read missing.mdp"), std::string::npos) << r.err;
+  EXPECT_EQ(slurp(dir / "new.mdp"), before);
+}
+
+}  // namespace
+}  // namespace mdtools

@@ -1,0 +1,36 @@
+#include "mdtools/free_energy_staging.h"
+
+#include "model/process_globals.h"
+#include "remote/shell_text.h"
+
+namespace mdtools {
+
+namespace {
+
+bool refusedName(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\') return true;
+  if (name.size() >= 2 && name[1] == ':') return true;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string stagingFolder(const std::string& dirname) {
+  if (refusedName(dirname)) throw StagingNameError("ERROR: Invalid job folder name: " + dirname);
+  return model::AppPath + dirname;
+}
+
+std::string psftpLine(const std::string& command, std::initializer_list<std::string> paths) {
+  std::string line = command;
+  for (const std::string& path : paths) line += " " + remote::PsftpQuote(path, command + " path");
+  return line;
+}
+
+}  // namespace mdtools

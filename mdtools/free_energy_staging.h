@@ -1,0 +1,27 @@
+// The local staging folder of a free-energy job sent to a remote host, and the psftp batch
+// lines that carry its files (ERmod and BAR alike).
+#pragma once
+
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace mdtools {
+
+// A job folder name that would put the staging folder outside the program folder.
+class StagingNameError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// AppPath + dirname. The name must stay below the program folder: an empty name, an
+// absolute one ("/x", "\x", "C:…") or one with a ".." part throws StagingNameError with
+// "ERROR: Invalid job folder name: <dirname>".
+std::string stagingFolder(const std::string& dirname);
+
+// A psftp batch line: the command and each path in psftp's double quotes ("put", {a, b}
+// gives: put "a" "b"). Throws remote::RefusedValue for a path holding a line end.
+std::string psftpLine(const std::string& command, std::initializer_list<std::string> paths);
+
+}  // namespace mdtools
