@@ -1,5 +1,6 @@
 #include "remote/staging_note.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -31,7 +32,7 @@ StagingNote CheckStagingNote(const std::vector<std::string>& lines,
   }
   const std::string refused = std::string("ERROR: ") + kStagingNoteName + " names " + folder +
                               ", which is not a staging folder of this program (a folder "
-                              "directly below " +
+                              "below " +
                               stagingRoot + " holding barinfo.txt or parameters_fe).";
   if (folder.find('\0') != std::string::npos) {
     note.error = refused;
@@ -39,7 +40,7 @@ StagingNote CheckStagingNote(const std::vector<std::string>& lines,
   }
   std::error_code ec;
   const fs::path path(folder);
-  if (!path.is_absolute()) {
+  if (!path.is_absolute() || std::find(path.begin(), path.end(), fs::path("..")) != path.end()) {
     note.error = refused;
     return note;
   }
@@ -52,11 +53,15 @@ StagingNote CheckStagingNote(const std::vector<std::string>& lines,
     note.error = refused;
     return note;
   }
-  // Both the path as written and the path with links resolved lie directly below the root.
+  // Below the root both as written (no "..") and with links resolved; the staging folder is
+  // the program folder + the job folder name, which may have several parts.
   const fs::path real = fs::canonical(path, ec);
-  fs::path written = path.lexically_normal();
-  if (!written.has_filename()) written = written.parent_path();
-  if (ec || real.parent_path() != root || fs::weakly_canonical(written.parent_path(), ec) != root ||
+  const fs::path written = path.lexically_normal();
+  const auto below = [&root](const fs::path& p) {
+    const auto [r, q] = std::mismatch(root.begin(), root.end(), p.begin(), p.end());
+    return r == root.end() && q != p.end() && !q->empty();
+  };
+  if (ec || !below(real) || !below(fs::weakly_canonical(written, ec)) ||
       !(isFile(real / "barinfo.txt") || isFile(real / "parameters_fe"))) {
     note.error = refused;
     return note;

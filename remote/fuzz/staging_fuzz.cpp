@@ -1,6 +1,6 @@
 // libFuzzer target for the staging note of ERmod and BAR fetches: the input is the note as the
 // server sends it back. A staging root with one staging folder, a plain folder and a link out
-// is made once; an accepted note must name a folder directly below the root that holds the
+// is made once; an accepted note must name a folder below the root that holds the
 // marker file. Any other outcome but a crash or a sanitizer report is fine.
 #include <stdlib.h>
 
@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (note.folder.empty() == note.error.empty()) std::abort();
   if (!note.folder.empty()) {
     const fs::path real = fs::canonical(note.folder);
-    if (real.parent_path() != fs::canonical(root) || !fs::exists(real / "barinfo.txt"))
-      std::abort();
+    const std::string r = fs::canonical(root).string() + "/";
+    if (real.string().rfind(r, 0) != 0 || !fs::exists(real / "barinfo.txt")) std::abort();
   }
   return 0;
 }
