@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "mdtools/bar_setup.h"
+#include "mdtools/ermod_staging.h"
 #include "model/tests/temp_dir.h"
 #include "remote/fetch_run.h"
 #include "remote/host_keys.h"
@@ -229,6 +231,58 @@ TEST_F(FetchSshd, StagingNoteComesBackAndIsCheckedAgainstTheStagingRoot) {
   const RemoteFile none = GetRemoteFile(ch, call(), kStagingNoteName);
   EXPECT_TRUE(none.lines.empty());
   EXPECT_EQ(none.messages.back(), "Cannot find quorvalen_getremotefile_remotefile.txt");
+}
+
+TEST_F(FetchSshd, FreeEnergyResultsComeIntoTheStagingFolderTheNoteNames) {
+  // The staging folders as the free-energy dialogs leave them, below the program folder.
+  const fs::path root = local.path() / "program";
+  fs::create_directories(root / "g09/bar1");
+  local.write("program/g09/bar1/barinfo.txt", "0: 0.00 0.00\n");
+  fs::create_directories(root / "g09/er1/soln");
+  fs::create_directories(root / "g09/er1/refs");
+  local.write("program/g09/er1/parameters_fe", "");
+  struct Case {
+    const char* label;
+    FetchKind kind;
+    std::string folder;
+    Files server;
+    Files fetched;  // below the staging folder
+  };
+  const std::vector<Case> cases = {
+      {"bar",
+       FetchKind::GromacsBar,
+       (root / "g09/bar1").string(),
+       {{"dhdl_0.xvg", "0 1\n"}, {"dhdl_1.xvg", "0 2\n"}},
+       {{"dhdl_0.xvg", "0 1\n"}, {"dhdl_1.xvg", "0 2\n"}}},
+      {"ermod",
+       FetchKind::Ermod,
+       (root / "g09/er1").string(),
+       {{"stdout.slvfe", "total -5.0\n"},
+        {"soln/engsln.01", "s"},
+        {"soln/aveuv.tt", "a"},
+        {"refs/engref.01", "r"}},
+       {{"stdout.slvfe", "total -5.0\n"},
+        {"soln/engsln.01", "s"},
+        {"soln/aveuv.tt", "a"},
+        {"refs/engref.01", "r"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(bed().home / "work");
+    for (const auto& [name, text] : c.server)
+      bed().userFile("work/g09/water/" + name, text, fs::perms(0644));
+    bed().userFile("work/g09/water/quorvalen_dirname.txt", c.folder + "\n", fs::perms(0644));
+    RemoteChannel ch = channel();
+    const RemoteFile note = GetRemoteFile(ch, call(), kStagingNoteName);
+    const StagingNote staging = CheckStagingNote(note.lines, root.string());
+    ASSERT_EQ(staging.error, "");
+    FetchInputs in = inputs(c.kind, "water");
+    in.stagingLines = c.kind == FetchKind::Ermod ? mdtools::ermodGetCommands(staging.folder)
+                                                 : mdtools::barSftpGetLines(staging.folder);
+    ASSERT_EQ(fetch(in), "");
+    for (const auto& [name, text] : c.fetched)
+      EXPECT_EQ(model::testing::TempDir::read((fs::path(c.folder) / name).string()), text) << name;
+  }
 }
 
 TEST_F(FetchSshd, AnArchiveWithAParentEntryIsRefusedAndTouchesNothing) {
