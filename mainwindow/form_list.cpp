@@ -1,6 +1,8 @@
 #include "mainwindow/form_list.h"
 #include "mainwindow/polymer_menu.h"
 #include "mainwindow/ermod_menu.h"
+#include "mdtools/forms/form_gro_bar_setup.h"
+#include "mdtools/forms/form_gro_ermod_start.h"
 
 #include "engines/md/amber/forms/form_amber_keywords.h"
 #include "engines/md/ferrunel/ferrunel_run.h"
@@ -96,6 +98,21 @@ void installFerrunelWindow(TFormMain& main, ferrunel::TFormNanoAnime& window) {
   };
 }
 
+// The remote-job dialog's ERmod and BAR fetch: the free-energy dialog takes the checked
+// staging folder as its destination and lists its fetch lines.
+std::vector<std::string> freeEnergyFetchLines(const std::string& kind, const std::string& folder) {
+  if (kind == "ermod") {
+    if (auto* start = ui::app().form<mdtools::TFormGroERmodStart>()) {
+      start->strDirnameDest = folder;
+      return start->GetSftpGetCommand();
+    }
+  } else if (auto* bar = ui::app().form<mdtools::TFormGroBARSetup>()) {
+    bar->strDirnameDest = folder;
+    return bar->GetSftpGetCommand();
+  }
+  return {};
+}
+
 }  // namespace
 
 void CreateForms(ui::Application& app, StartOptions options) {
@@ -106,6 +123,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   submitJob.FormLlsubmitSetup = &app.CreateForm<remote::TFormLlsubmitSetup>();
   submitJob.ShowSaveFile_C = [&main] { return main.ShowSaveFile_C(); };
   submitJob.DebugMemoVisible = [&main] { return main.debug->Visible(); };
+  submitJob.stagingFetchLines = freeEnergyFetchLines;
   auto& superimposeWindow = app.CreateForm<superimpose::TFormSuperimpose>();
   installSuperimposeWindow(main, superimposeWindow);
   app.form<animation::TFormAnimation>()->host.closeSuperimpose = [&superimposeWindow] {

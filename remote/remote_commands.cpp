@@ -24,21 +24,21 @@ std::string scratch(const RemoteCall& call, const char* name) {
   return (std::filesystem::path(call.workDir) / name).string();
 }
 
-// What PuTTY's tools say when they give up (no connection, a refused login, …).
-std::string fatalLine(const ToolResult& tool) {
-  const auto at = tool.err.rfind("FATAL ERROR:");
-  if (at == std::string::npos) return {};
-  return tool.err.substr(at, tool.err.find_first_of("\r\n", at) - at);
-}
-
 bool stopped(const ChannelRun& run, CommandOutput& output) {
-  output.error = run.error;
-  if (output.error.empty() && !run.tool.timedOut) output.error = fatalLine(run.tool);
+  output.error = ChannelFailure(run);
   output.declined = run.declined;
   return !output.error.empty() || run.declined;
 }
 
 }  // namespace
+
+std::string ChannelFailure(const ChannelRun& run) {
+  if (!run.error.empty() || run.tool.timedOut) return run.error;
+  const ToolResult& tool = run.tool;
+  const auto at = tool.err.rfind("FATAL ERROR:");
+  if (at == std::string::npos) return {};
+  return tool.err.substr(at, tool.err.find_first_of("\r\n", at) - at);
+}
 
 std::string RemoteCommandLine(const std::string& baseFolder) {
   const std::string b = ShellQuote(baseFolder, "remote base folder");

@@ -38,6 +38,10 @@ struct CommandOutput {
   bool declined = false;           // a new host key was not accepted: nothing was sent
 };
 
+// Why a tool call came to nothing: the channel's refusal, or what PuTTY's tool said when it
+// gave up (no connection, a refused login, …); empty otherwise (also after a time-out).
+std::string ChannelFailure(const ChannelRun& run);
+
 CommandOutput RunRemoteCommand(RemoteChannel& channel, const RemoteCall& call,
                                const std::string& command, int capture);
 // Puts a file up into the user's folder and back: "sftp test OK!" or the error line.

@@ -126,7 +126,10 @@ class Writer {
     const std::uint64_t expected = fs::file_size(path, ec);
     WrittenEntry e;
     e.name = name;
-    e.method = Z_DEFLATED;
+    // An empty file is stored: nothing to deflate, and no stream to set up for it.
+    const bool empty = !ec && expected == 0 && in.peek() == std::ifstream::traits_type::eof();
+    in.clear();
+    e.method = empty ? 0 : Z_DEFLATED;
     std::tie(e.time, e.date) = dosTime(path);
     e.mode = S_IFREG |
              ((fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none ? 0755u
@@ -134,6 +137,11 @@ class Writer {
     e.offset = position();
     const bool local64 = !ec && expected >= kLocal64From;
     writeLocal(e, local64);
+    if (empty) {
+      e.crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+      m_entries.push_back(e);
+      return;
+    }
     deflateFrom(in, path, e);
     if (!local64 && (e.size >= kMax32 || e.packed >= kMax32))
       fail(name, "grew past 4 GiB while being written");

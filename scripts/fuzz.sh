@@ -96,6 +96,7 @@ targets=(
   "remote_fuzz_host_keys    remote/fuzz/seeds  *.keys"
   "remote_fuzz_zip          remote/fuzz/seeds  *.zip"
   "remote_fuzz_status       remote/fuzz/seeds  *.wkf"
+  "remote_fuzz_staging      remote/fuzz/seeds  *.note"
   "gaussian_fuzz_log           engines/qm/gaussian/tests/data  *.log"
   "gaussian_fuzz_gauss_frames  engines/qm/gaussian/tests/data  *.log"
   "gaussian_fuzz_gamess_frames engines/qm/gaussian/fuzz/seeds  *.gms"

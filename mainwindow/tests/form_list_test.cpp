@@ -9,6 +9,10 @@
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
+#include "mdtools/bar_setup.h"
+#include "mdtools/ermod_staging.h"
+#include "mdtools/forms/form_gro_bar_setup.h"
+#include "mdtools/forms/form_gro_ermod_start.h"
 #include "model/current_file.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
@@ -85,6 +89,20 @@ TEST_F(FormListTest, KeywordMemoIsDisabledWhileMopacSetupShows) {
   EXPECT_TRUE(main.item("mopacParam").userClick());
   EXPECT_TRUE(shown);
   EXPECT_TRUE(main.Text1->Enabled());
+}
+
+// The remote-job dialog's ERmod and BAR fetch asks the free-energy dialog, which takes the
+// checked staging folder as its destination.
+TEST_F(FormListTest, TheRemoteFetchTakesTheFreeEnergyDialogsLines) {
+  mainwindow::CreateForms(*app, mainwindow::StartOptions{{}, program.path().string(), 1033});
+  auto& dialog = *app->form<remote::TFormSubmitJob>();
+  ASSERT_TRUE(dialog.stagingFetchLines);
+  const std::string bar = program.path().string() + "/bar1";
+  EXPECT_EQ(dialog.stagingFetchLines("gromacs_bar", bar), mdtools::barSftpGetLines(bar));
+  EXPECT_EQ(app->form<mdtools::TFormGroBARSetup>()->strDirnameDest, bar);
+  const std::string er = program.path().string() + "/er1";
+  EXPECT_EQ(dialog.stagingFetchLines("ermod", er), mdtools::ermodGetCommands(er));
+  EXPECT_EQ(app->form<mdtools::TFormGroERmodStart>()->strDirnameDest, er);
 }
 
 }  // namespace

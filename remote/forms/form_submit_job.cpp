@@ -123,6 +123,11 @@ TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
   QV_BIND(Label7);
   QV_BIND(Label19);
   QV_BIND(OpenDialog1);
+  QV_BIND(impBox);
+  QV_BIND(fchk);
+  impBox->SetDropDownWidth(2 * impBox->Width());
+  ui::OnClick(*this, "get", [this] { getClick(); });
+  ui::OnClick(*this, "impBut", [this] { impButClick(); });
   MemoTerminal->SetScrollBars(ui::TScrollStyle::Both);
   MemoTerminal->SetWordWrap(false);
   EditPasswd->SetPasswordChar('*');
@@ -387,6 +392,7 @@ void TFormSubmitJob::UpdateProgramBase() {
     if (base.empty()) base = extension;
   }
   ComboBoxProgramB->SetText(base);
+  ComboBoxProgramBChange();
   const std::string extension = model::GetExtension(entry);
   find<ui::Button>("edit").SetVisible(extension.rfind("txt", 0) == 0 &&
                                       (editMode() || adminMode()));

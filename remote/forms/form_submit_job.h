@@ -111,6 +111,23 @@ class TFormSubmitJob : public ui::Form {
   int GetJobCount() const;
   // The site settings file of the program folder over the defaults; throws model::ParseError.
   SiteSettings site() const;
+  // Result retrieval (form_submit_job_fetch.cpp).
+  ui::ComboBox* impBox;
+  ui::CheckBox* fchk;
+  void getClick();
+  void GetResults();
+  void FetchResultsSftp();
+  void ImportResult();
+  void impButClick();
+  void ComboBoxProgramBChange();
+  // One file of the job folder, its lines; empty (after a message) when it did not come.
+  std::vector<std::string> GetRemoteFile(const std::string& name);
+  std::string ReadStCopiedFile();
+  // The free-energy dialogs' part of an ERmod or BAR fetch: given the kind ("ermod",
+  // "gromacs_bar") and the checked staging folder, they take the folder as strDirnameDest and
+  // return their fetch lines (GetSftpGetCommand). Empty: those dialogs are not in the program.
+  std::function<std::vector<std::string>(const std::string& kind, const std::string& folder)>
+      stagingFetchLines;
 
   std::vector<ServerProfile> ServerProfileTable;
   int ProfileCount() const { return static_cast<int>(ServerProfileTable.size()); }

@@ -81,6 +81,9 @@ const ui::Row kRows[] = {
     {Kind::CheckBox, "fchk", "", {288, 207, 57, 17}, "*.fchk", {}, kHid},
     {Kind::Label, "LabelCharge", "", {352, 209, 40, 13}, "Charge"},
     {Kind::ComboBox, "Charge", "", {396, 205, 45, 21}, "", kCharges, ui::kDropDownList},
+    {Kind::Button, "get", "", {448, 204, 37, 23}, "get"},
+    {Kind::ComboBox, "impBox", "", {488, 205, 97, 21}, "", {}, ui::kDropDownList},
+    {Kind::Button, "impBut", "", {588, 204, 53, 23}, "import"},
     // Monitoring and control.
     {Kind::Button, "bjobs", "", {8, 232, 53, 23}, "stat-a"},
     {Kind::Button, "bjobsl", "", {70, 232, 47, 23}, "stat-s", {}, kHid},

@@ -261,11 +261,9 @@ class TestBed {
       run("/usr/sbin/userdel", {user});
       accountMade = false;
     }
-    if (madePrivsepDir) {
-      std::error_code ec;
-      fs::remove("/run/sshd", ec);
-      madePrivsepDir = false;
-    }
+    // The privilege-separation folder stays: the bed of another test program running at the
+    // same time (ctest's lock holds only within one run) needs it for every new login.
+    madePrivsepDir = false;
     if (!savedHome.empty()) ::setenv("HOME", savedHome.c_str(), 1);
     std::error_code ec;
     if (!scratch.empty()) fs::remove_all(scratch, ec);

@@ -138,6 +138,29 @@ TEST(ZipArchive, FolderRoundTripsAndUnzipAcceptsIt) {
   EXPECT_EQ(tree(dir.path() / "theirs/si_out"), tree(work));
 }
 
+TEST(ZipArchive, MoreEntriesThanTheClassicDirectoryHolds) {
+  // Past 65535 entries the end record moves to ZIP64, in what we write and what we read.
+  TempDir dir;
+  const fs::path many = dir.path() / "many";
+  for (int i = 0; i < 300; ++i) {
+    const fs::path sub = many / ("d" + std::to_string(i));
+    fs::create_directories(sub);
+    for (int k = 0; k < 220; ++k) std::ofstream(sub / std::to_string(k));
+  }
+  zipFolder(many, dir.path() / "many.zip");
+  EXPECT_EQ(listZip(dir.path() / "many.zip").size(), 1u + 300 + 300 * 220);
+  std::string output;
+  ASSERT_EQ(run("unzip -tq '" + (dir.path() / "many.zip").string() + "'", &output), 0) << output;
+  ASSERT_EQ(run("/usr/bin/python3 -c \"import zipfile,sys\n"
+                "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
+                " [z.writestr('job/%d' % i, 'x') for i in range(70000)]\" '" +
+                (dir.path() / "python.zip").string() + "'"),
+            0);
+  const std::vector<ZipEntry> read = listZip(dir.path() / "python.zip");
+  ASSERT_EQ(read.size(), 70000u);
+  EXPECT_EQ(read.back().name, "job/69999");
+}
+
 TEST(ZipArchive, UnpacksWhatZipWrites) {
   TempDir dir;
   writeFile(dir.path() / "out/pwscf.save/charge-density.dat", std::string(5000, 'x') + "end");
