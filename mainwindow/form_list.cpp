@@ -113,6 +113,51 @@ std::vector<std::string> freeEnergyFetchLines(const std::string& kind, const std
   return {};
 }
 
+// The remote-job dialog's ERmod and BAR send: the free-energy dialogs stage the job, write its
+// scripts and list its upload lines.
+remote::FreeEnergySend freeEnergySend() {
+  using mdtools::TFormGroBARSetup;
+  using mdtools::TFormGroERmodStart;
+  remote::FreeEnergySend send;
+  send.ermodReady = [] {
+    auto* start = ui::app().form<TFormGroERmodStart>();
+    return start && start->Ready4ErmodTool();
+  };
+  send.ermodSetupRemote = [](const std::string& script, const std::string& dirname) {
+    auto* start = ui::app().form<TFormGroERmodStart>();
+    return start && start->SetupRemote(script, dirname);
+  };
+  send.ermodPutLines = [] {
+    auto* start = ui::app().form<TFormGroERmodStart>();
+    return start ? start->GetSftpPutCommand() : std::vector<std::string>();
+  };
+  send.barJobCount = [] {
+    auto* bar = ui::app().form<TFormGroBARSetup>();
+    return bar ? bar->GetNumberOfJobs() : 0;
+  };
+  send.barSetupRemote = [](const std::string& dirname) {
+    auto* bar = ui::app().form<TFormGroBARSetup>();
+    return bar && bar->SetupRemote(dirname);
+  };
+  send.barPutLines = [] {
+    auto* bar = ui::app().form<TFormGroBARSetup>();
+    return bar ? bar->GetSftpPutCommand() : std::vector<std::string>();
+  };
+  send.barScript = [](int job, const std::string& script, int mode) {
+    auto* bar = ui::app().form<TFormGroBARSetup>();
+    return bar && bar->SetupBarFiles(job, script, mode);
+  };
+  send.stagingFolder = [](const std::string& kind) {
+    if (kind == "ermod") {
+      auto* start = ui::app().form<TFormGroERmodStart>();
+      return start ? start->strDirnameDest : std::string();
+    }
+    auto* bar = ui::app().form<TFormGroBARSetup>();
+    return bar ? bar->strDirnameDest : std::string();
+  };
+  return send;
+}
+
 }  // namespace
 
 void CreateForms(ui::Application& app, StartOptions options) {
@@ -124,6 +169,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   submitJob.ShowSaveFile_C = [&main] { return main.ShowSaveFile_C(); };
   submitJob.DebugMemoVisible = [&main] { return main.debug->Visible(); };
   submitJob.stagingFetchLines = freeEnergyFetchLines;
+  submitJob.freeEnergySend = freeEnergySend();
   auto& superimposeWindow = app.CreateForm<superimpose::TFormSuperimpose>();
   installSuperimposeWindow(main, superimposeWindow);
   app.form<animation::TFormAnimation>()->host.closeSuperimpose = [&superimposeWindow] {

@@ -56,6 +56,70 @@ void UploadBatch::chmod(const std::string& remoteName) {
   lines.push_back("chmod a+x " + PsftpQuote(remoteName, "remote file"));
 }
 
+namespace {
+
+// The words of a psftp line: blanks separate, double quotes group ("" is one quote).
+std::vector<std::string> psftpWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, inWord = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+        word += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        word += c;
+      }
+    } else if (c == '"') {
+      quoted = inWord = true;
+    } else if (c == ' ' || c == '\t') {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  return words;
+}
+
+// The last element of a local path, Windows separators included.
+std::string lastElement(const std::string& path) {
+  const auto at = path.find_last_of("/\\");
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+}  // namespace
+
+void UploadBatch::staged(const std::vector<std::string>& psftpLines) {
+  std::vector<std::string> folder;
+  auto below = [&folder](const std::string& name) {
+    std::string path;
+    for (const auto& part : folder) path += part + "/";
+    return path + name;
+  };
+  for (const auto& l : psftpLines) {
+    lines.push_back(l);
+    const auto words = psftpWords(l);
+    if (words.size() < 2) continue;
+    if (words[0] == "cd") {
+      if (words[1] == "..") {
+        if (!folder.empty()) folder.pop_back();
+      } else {
+        folder.push_back(words[1]);
+      }
+    } else if (words[0] == "put") {
+      uploaded.push_back(below(words.size() > 2 ? words[2] : lastElement(words[1])));
+    }
+  }
+}
+
 std::string UploadBatch::text() const {
   std::string t;
   for (const auto& l : lines) t += l + "\r\n";
@@ -113,6 +177,15 @@ UploadBatch JobUploadBatch(const JobSpec& job, const JobScript& script,
   }
   if (job.entry == "gromacs")
     for (const auto& f : files.solventFiles) batch.put(f, fileName(f));
+  if (job.entry == "gromacs_bar" || job.entry == "ermod") {
+    // BAR: the staging first, then the state's script; ERmod: the script, then the staging.
+    if (job.entry == "gromacs_bar") batch.staged(files.stagingLines);
+    batch.put(unixCopy(script.localFile), script.remoteName);
+    batch.chmod(script.remoteName);
+    if (job.entry == "ermod") batch.staged(files.stagingLines);
+    if (!files.stagingNote.empty()) batch.put(files.stagingNote, fileName(files.stagingNote));
+    return batch;
+  }
   if (job.entry == "quantumespresso") {
     for (const auto& f : files.pseudoFiles) batch.put(f, fileName(f));
     batch.put(unixCopy(script.localFile), script.remoteName);
@@ -150,7 +223,9 @@ void WriteUploadCopies(const std::string& workDir, const JobSpec& job, const Job
                         (dir / (job.base + ".ini_unix")).string());
   }
   if (script.remoteName.empty() || script.localFile == "quorva_script.unix") return;
-  if (job.entry != "gromacs") writeCrlf(dir / script.localFile, script.lines);
+  // The GROMACS front end and the BAR set-up write their scripts themselves.
+  if (job.entry != "gromacs" && job.entry != "gromacs_bar")
+    writeCrlf(dir / script.localFile, script.lines);
   model::CopyFileLf((dir / script.localFile).string(), (dir / unixCopy(script.localFile)).string());
 }
 
@@ -159,6 +234,7 @@ std::vector<std::string> MissingUploads(const std::vector<std::string>& listing,
   std::vector<std::string> missing;
   for (const auto& name : uploaded)
     if (std::find(listing.begin(), listing.end(), name) == listing.end() &&
+        std::find(listing.begin(), listing.end(), "./" + name) == listing.end() &&
         std::find(missing.begin(), missing.end(), name) == missing.end())
       missing.push_back(name);
   return missing;
@@ -186,8 +262,14 @@ UploadOutcome RunUpload(RemoteChannel& channel, const RemoteCall& call, const st
     return outcome;
   }
   const std::string folder = QuotedJobFolder(call.parts);
+  // Staged files lie in folders of the job folder: find lists them as deep as they go.
+  std::size_t depth = 1;
+  for (const auto& name : batch.uploaded)
+    depth = std::max<std::size_t>(depth, 1 + std::count(name.begin(), name.end(), '/'));
+  const std::string list =
+      depth == 1 ? "ls -1a" : "find . -mindepth 1 -maxdepth " + std::to_string(depth);
   const CommandOutput listing = RunRemoteCommand(
-      channel, call, folder.empty() ? "ls -1a" : "cd -- " + folder + " && ls -1a", 1);
+      channel, call, folder.empty() ? list : "cd -- " + folder + " && " + list, 1);
   // The batch stays for inspection (the listing's own fetch used the same file).
   writeText(batchFile, batch.text());
   if (stop(listing)) return outcome;

@@ -37,6 +37,10 @@ struct UploadBatch {
   // "put" of a local file (relative to the work folder, or a full path) as `remoteName`.
   void put(const std::string& local, const std::string& remoteName);
   void chmod(const std::string& remoteName);
+  // psftp lines made elsewhere (the free-energy dialogs' staging), taken as they stand; the
+  // files their "put" lines send (followed through "mkdir" and "cd") must arrive too, under
+  // their paths in the job folder.
+  void staged(const std::vector<std::string>& psftpLines);
   std::string text() const;  // CR LF lines with "quit" last
 };
 // "mkdir" and "cd" for every RemoteDir part, "." included.
@@ -53,6 +57,10 @@ struct UploadFiles {
   std::string inputPath;                  // Quantum ESPRESSO: the saved input
   std::string archivePath;                // Quantum ESPRESSO "Continue": the zipped output folder
   std::vector<std::string> solventFiles;  // GROMACS solvents inserted as molecules
+  // ERmod and BAR: the free-energy dialog's upload lines (BAR: job 0 only) and the staging
+  // note quorvalen_dirname.txt in the staging folder.
+  std::vector<std::string> stagingLines;
+  std::string stagingNote;
 };
 
 // The whole batch of one upload: the folder lines, the input (its LF copy {name}_unix as
@@ -68,7 +76,8 @@ UploadBatch JobUploadBatch(const JobSpec& job, const JobScript& script,
 void WriteUploadCopies(const std::string& workDir, const JobSpec& job, const JobScript& script,
                        const UploadFiles& files);
 
-// The names of `uploaded` that the listing (one name a line) does not hold.
+// The names of `uploaded` that the listing (one name a line, or a path below the job folder
+// as find prints it, "./" first) does not hold.
 std::vector<std::string> MissingUploads(const std::vector<std::string>& listing,
                                         const std::vector<std::string>& uploaded);
 

@@ -22,6 +22,24 @@ struct SiteSettings;
 struct SubmitSpec;
 struct UploadFiles;
 
+// The free-energy dialogs' part of an ERmod or BAR send, set by the program (the remote-job
+// dialog does not know those dialogs). Empty functions: the dialogs are not in the program.
+struct FreeEnergySend {
+  // ERmod (the set-up dialog): whether its systems are chosen; the staging of the job in
+  // AppPath + dirname with the LF run script written to `script`; its upload lines.
+  std::function<bool()> ermodReady;
+  std::function<bool(const std::string& script, const std::string& dirname)> ermodSetupRemote;
+  std::function<std::vector<std::string>()> ermodPutLines;
+  // BAR (the set-up dialog): the number of lambda states, the staging, the shared upload
+  // lines, and the script of one state (mode 1 PBS/T2SUB, 2 LSF/NQS, 3 SGE).
+  std::function<int()> barJobCount;
+  std::function<bool(const std::string& dirname)> barSetupRemote;
+  std::function<std::vector<std::string>()> barPutLines;
+  std::function<bool(int job, const std::string& script, int mode)> barScript;
+  // The staging folder the dialog of the kind ("ermod", "gromacs_bar") holds now.
+  std::function<std::string(const std::string& kind)> stagingFolder;
+};
+
 class TFormSubmitJob : public ui::Form {
  public:
   TFormSubmitJob();
@@ -128,6 +146,7 @@ class TFormSubmitJob : public ui::Form {
   // return their fetch lines (GetSftpGetCommand). Empty: those dialogs are not in the program.
   std::function<std::vector<std::string>(const std::string& kind, const std::string& folder)>
       stagingFetchLines;
+  FreeEnergySend freeEnergySend;
 
   std::vector<ServerProfile> ServerProfileTable;
   int ProfileCount() const { return static_cast<int>(ServerProfileTable.size()); }
@@ -161,6 +180,7 @@ class TFormSubmitJob : public ui::Form {
   bool prepareGromacs();
   bool prepareLammps(UploadFiles& files);
   bool prepareQuantumEspresso(JobSpec& job, UploadFiles& files);
+  bool prepareFreeEnergy(const JobSpec& job, UploadFiles& files);
   JobScript makeScript(const JobSpec& job, UploadFiles& files);
   void zipOutputFolder(const std::string& folder, const std::string& archive);
   SubmitSpec submitSpec(int jobIndex, int count) const;

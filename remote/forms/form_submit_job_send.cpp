@@ -28,6 +28,7 @@
 #include "remote/job_scripts.h"
 #include "remote/job_send.h"
 #include "remote/shell_text.h"
+#include "remote/staging_note.h"
 #include "remote/zip_archive.h"
 #include "ui/ui.h"
 
@@ -85,6 +86,8 @@ bool TFormSubmitJob::HasSingleInput() const {
 }
 
 int TFormSubmitJob::GetJobCount() const {
+  if (ComboBoxProgram->Text() == "gromacs_bar" && freeEnergySend.barJobCount)
+    return freeEnergySend.barJobCount();
   return 1;
 }
 
@@ -140,9 +143,17 @@ bool TFormSubmitJob::prepareInput(JobSpec& job, UploadFiles& files) {
     if (!prepareGromacs()) return false;
     job.in = model::CurrentFileName;
   } else if (kind == "gromacs_bar" || kind == "ermod") {
-    // Their staging belongs to the free-energy set-up, which this program does not have yet.
-    ui::ShowMessage("ERmod and BAR jobs cannot be sent yet: their set-up is not available.");
-    return false;
+    const FreeEnergySend& fe = freeEnergySend;
+    if (!fe.ermodReady || !fe.barJobCount || !fe.stagingFolder) {
+      ui::ShowMessage("ERmod and BAR jobs cannot be sent: the free-energy dialogs are not in "
+                      "this program.");
+      return false;
+    }
+    if (kind == "ermod" && !fe.ermodReady()) {
+      ui::ShowMessage(
+          "Specify solution, solvent and solute systems on [Setup ERmod] menu before the run.");
+      return false;
+    }
   } else if (kind == "lammps") {
     if (!prepareLammps(files)) return false;
     job.in = model::CurrentBaseName + ".in";
@@ -160,6 +171,36 @@ bool TFormSubmitJob::prepareInput(JobSpec& job, UploadFiles& files) {
   job.name = model::CurrentFileName;
   job.base = model::CurrentBaseName;
   job.ext = model::CurrentExt;
+  return true;
+}
+
+// The staging of an ERmod job, or of a BAR job at its first state, and the state's script,
+// by the free-energy dialogs; then the note of the staging folder that the fetch reads back.
+bool TFormSubmitJob::prepareFreeEnergy(const JobSpec& job, UploadFiles& files) {
+  const FreeEnergySend& fe = freeEnergySend;
+  const std::string dirname = exedir->Text();
+  // The queue has a script name here: the built-in script refused any other.
+  const QueueScriptName queue = ScriptNameForQueue(job.queue);
+  if (job.entry == "ermod") {
+    // The script is written only where none is: an earlier, failed send's copy goes first.
+    const fs::path script = fs::path(m_workDir) / "quorva_script.unix";
+    std::error_code ec;
+    fs::remove(script, ec);
+    if (!fe.ermodSetupRemote(script.string(), dirname)) return false;
+    files.stagingLines = fe.ermodPutLines();
+  } else {
+    if (job.jobIndex == 0) {
+      if (!fe.barSetupRemote(dirname)) return false;
+      files.stagingLines = fe.barPutLines();
+    }
+    if (!fe.barScript(job.jobIndex, (fs::path(m_workDir) / "quorva_script.txt").string(),
+                      queue.mode))
+      return false;
+  }
+  if (files.stagingLines.empty() && (job.entry == "ermod" || job.jobIndex == 0)) return false;
+  const std::string folder = fe.stagingFolder(job.entry);
+  files.stagingNote = (fs::path(folder) / kStagingNoteName).string();
+  writeLines(files.stagingNote, {folder}, "\n");
   return true;
 }
 
@@ -314,17 +355,26 @@ bool TFormSubmitJob::SendJob(int jobIndex) {
       return false;
     }
     // Every name below goes into remote shell lines: only plain ones are sent.
-    RequirePlainValue(job.name, "file name");
-    RequirePlainValue(job.in, "input name");
+    if (HasSingleInput()) {
+      RequirePlainValue(job.name, "file name");
+      RequirePlainValue(job.in, "input name");
+    }
     RemoteCall call = remoteCall();
     const JobScript script = makeScript(job, files);
+    if (!HasSingleInput() && !prepareFreeEnergy(job, files)) {
+      prompt();
+      return false;
+    }
     if (find<ui::CheckBox>("sendfchk").Checked())
       for (const char* ext : {".fch", ".fchk"})
         if (fs::exists(fs::path(m_workDir) / (job.base + ext)))
           files.fchFiles.push_back(job.base + ext);
     const UploadBatch batch = JobUploadBatch(job, script, call.parts, files);
+    // The later states of a BAR job go into the folder its first state has just filled.
     const std::string cleanUp =
-        CleanUpCommand(call.parts, job.base, find<ui::CheckBox>("delchk").Checked());
+        job.entry == "gromacs_bar" && jobIndex > 0
+            ? std::string()
+            : CleanUpCommand(call.parts, job.base, find<ui::CheckBox>("delchk").Checked());
     WriteUploadCopies(m_workDir, job, script, files);
     for (const auto& notice : script.notices) line(notice);
     for (const auto& l : batch.lines) line(l);

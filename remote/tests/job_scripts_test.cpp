@@ -483,6 +483,48 @@ TEST(JobSendTest, MissingUploadsNamesWhatTheListingLacks) {
   EXPECT_EQ(MissingUploads({".", "..", "h2o.nw", "script.sge"}, {"h2o.nw", "script.sge"}), Lines{});
   EXPECT_EQ(MissingUploads({"h2o.nw"}, {"h2o.nw", "script.sge", "extra", "script.sge"}),
             (Lines{"script.sge", "extra"}));
+  // Staged files below the job folder, as find lists them.
+  EXPECT_EQ(MissingUploads({"./soln", "./soln/MDinfo", "./refs"}, {"soln/MDinfo", "refs/MDinfo"}),
+            Lines{"refs/MDinfo"});
+}
+
+// ERmod and BAR batches: the free-energy dialog's lines as they stand, and the paths their
+// puts reach (followed through cd), which the listing after the upload must show.
+TEST(JobSendTest, StagedLinesOfErmodAndBar) {
+  const Lines parts = {"calc", "bar1"};
+  JobSpec bar = kindJob("gromacs_bar", "SGE", "");
+  bar.jobIndex = 0;
+  UploadFiles barFiles;
+  barFiles.stagingLines = {"put \"/app/FreeEnergy/rsutil.py\"",
+                           "mkdir \"x_gmx_tmp\"",
+                           "cd \"x_gmx_tmp\"",
+                           "put \"C:\\runs\\x_gmx_tmp\\gmx_tmp.top\"",
+                           "cd ..",
+                           "put \"/app/a \"\"b\"\".py\""};
+  barFiles.stagingNote = "/app/calc/bar1/quorvalen_dirname.txt";
+  const JobScript barScript = BuiltInScript(bar, SiteSettings{});
+  EXPECT_EQ(barScript.remoteName, "script0.sge");
+  const UploadBatch b = JobUploadBatch(bar, barScript, parts, barFiles);
+  EXPECT_EQ(b.text(),
+            "mkdir \"calc\"\r\ncd \"calc\"\r\nmkdir \"bar1\"\r\ncd \"bar1\"\r\n"
+            "put \"/app/FreeEnergy/rsutil.py\"\r\nmkdir \"x_gmx_tmp\"\r\ncd \"x_gmx_tmp\"\r\n"
+            "put \"C:\\runs\\x_gmx_tmp\\gmx_tmp.top\"\r\ncd ..\r\nput \"/app/a \"\"b\"\".py\"\r\n"
+            "put \"quorva_script.unix\" \"script0.sge\"\r\nchmod a+x \"script0.sge\"\r\n"
+            "put \"/app/calc/bar1/quorvalen_dirname.txt\" \"quorvalen_dirname.txt\"\r\nquit\r\n");
+  EXPECT_EQ(b.uploaded, (Lines{"rsutil.py", "x_gmx_tmp/gmx_tmp.top", "a \"b\".py", "script0.sge",
+                               "quorvalen_dirname.txt"}));
+
+  JobSpec ermod = kindJob("ermod", "PBS", "");
+  UploadFiles ermodFiles;
+  ermodFiles.stagingLines = {"mkdir soln", "put \"/s/soln/MDinfo\" \"soln/MDinfo\""};
+  ermodFiles.stagingNote = "/app/er/quorvalen_dirname.txt";
+  const JobScript ermodScript = BuiltInScript(ermod, SiteSettings{});
+  const UploadBatch e = JobUploadBatch(ermod, ermodScript, {"er"}, ermodFiles);
+  EXPECT_EQ(e.text(),
+            "mkdir \"er\"\r\ncd \"er\"\r\nput \"quorva_script.unix\" \"script.pbs\"\r\n"
+            "chmod a+x \"script.pbs\"\r\nmkdir soln\r\nput \"/s/soln/MDinfo\" \"soln/MDinfo\"\r\n"
+            "put \"/app/er/quorvalen_dirname.txt\" \"quorvalen_dirname.txt\"\r\nquit\r\n");
+  EXPECT_EQ(e.uploaded, (Lines{"script.pbs", "soln/MDinfo", "quorvalen_dirname.txt"}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "engines/solid/qe_keywords.h"
 #include "fileio/central_io.h"
@@ -11,6 +13,7 @@
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "remote/forms/form_llsubmit_setup.h"
+#include "remote/queue_kind.h"
 #include "remote/tool_run.h"
 #include "remote/zip_archive.h"
 #include "ui/tests/form_fixture.h"
@@ -408,16 +411,120 @@ TEST_F(FormSubmitJobTest, LammpsNeedsADataFileOrABox) {
   EXPECT_FALSE(work.exists("quorva_ftp.txt"));
 }
 
-TEST_F(FormSubmitJobTest, FreeEnergyJobsSayTheirSetUpIsMissing) {
-  program.write("quorva_server.ini",
-                "6 2 22 15 \"\" s hpc u A1C9BDE52741F497 ermod \"calc\" \"\" \r\n");
+// The free-energy dialogs as the program hands them to the dialog, recording the calls.
+struct FreeEnergyRecorder {
+  std::vector<std::string> calls;
+  bool ready = true;
+  std::string staging;
+  FreeEnergySend hooks() {
+    FreeEnergySend send;
+    send.ermodReady = [this] { return ready; };
+    send.ermodSetupRemote = [this](const std::string& script, const std::string& dirname) {
+      calls.push_back("ermodSetupRemote " + script + " " + dirname);
+      std::ofstream(script) << "#!/bin/bash\n";
+      return true;
+    };
+    send.ermodPutLines = [] { return std::vector<std::string>{"mkdir soln", "put \"/s/p\" \"soln/p\""}; };
+    send.barJobCount = [] { return 2; };
+    send.barSetupRemote = [this](const std::string& dirname) {
+      calls.push_back("barSetupRemote " + dirname);
+      return true;
+    };
+    send.barPutLines = [] { return std::vector<std::string>{"put \"/f/rsutil.py\""}; };
+    send.barScript = [this](int job, const std::string& script, int mode) {
+      calls.push_back("barScript " + std::to_string(job) + " " + script + " " +
+                      std::to_string(mode));
+      std::ofstream(script) << "#!/bin/bash\necho " << job << "\n";
+      return true;
+    };
+    send.stagingFolder = [this](const std::string&) { return staging; };
+    return send;
+  }
+};
+
+TEST_F(FormSubmitJobTest, FreeEnergyJobsAreStagedByTheirDialogs) {
+  const std::string sge = std::to_string(QueueKindNumber("SGE"));
+  const std::string port = std::to_string(remote::FreeLocalPort());
+  auto profile = [&](const std::string& queue, const std::string& entry) {
+    program.write("quorva_server.ini", queue + " 2 " + port + " 5 \"\" s 127.0.0.1 u "
+                                       "A1C9BDE52741F497 " + entry + " \"calc/fe1\" \"\" \r\n");
+  };
+  // Without the free-energy dialogs, and with an ERmod set-up not complete.
+  profile(sge, "ermod");
   start();
   current("h2o.gjf");
   dialogs.answerMessage(ui::mrOk);
   form->SendClick();
   EXPECT_EQ(dialogs.messages().back(),
-            "ERmod and BAR jobs cannot be sent yet: their set-up is not available.");
+            "ERmod and BAR jobs cannot be sent: the free-energy dialogs are not in this program.");
+  FreeEnergyRecorder fe;
+  fe.staging = (program.path() / "calc/fe1").string();
+  std::filesystem::create_directories(fe.staging);
+  form->freeEnergySend = fe.hooks();
+  fe.ready = false;
+  dialogs.answerMessage(ui::mrOk);
+  form->SendClick();
+  EXPECT_EQ(dialogs.messages().back(),
+            "Specify solution, solvent and solute systems on [Setup ERmod] menu before the run.");
+  EXPECT_TRUE(fe.calls.empty());
   EXPECT_FALSE(work.exists("quorva_ftp.txt"));
+
+  // ERmod: the staging writes the LF script itself (a stale copy removed first); the batch
+  // puts it, then the staging lines and the note of the staging folder.
+  fe.ready = true;
+  work.write("quorva_script.unix", "stale\n");
+  form->SendClick();
+  ASSERT_EQ(fe.calls, (std::vector<std::string>{"ermodSetupRemote " + work.file("quorva_script.unix") +
+                                                " calc/fe1"}));
+  EXPECT_EQ(work.read("quorva_script.unix"), "#!/bin/bash\n");
+  EXPECT_EQ(program.read("calc/fe1/quorvalen_dirname.txt"),
+            fe.staging + "\n");
+  std::string memo = form->MemoTerminal->Text();
+  const std::string ermodBatch = "put \"quorva_script.unix\" \"script.sge\"\r\nchmod a+x "
+                                 "\"script.sge\"\r\nmkdir soln\r\nput \"/s/p\" \"soln/p\"\r\nput \"" +
+                                 fe.staging + "/quorvalen_dirname.txt\" \"quorvalen_dirname.txt\"";
+  EXPECT_NE(memo.find(ermodBatch), std::string::npos) << memo;
+  EXPECT_NE(memo.find("> send files"), std::string::npos) << memo;
+  form->Close();
+
+  // BAR: two states; the first stages and puts the shared lines, each writes its own script
+  // in SGE's mode and puts it under its numbered name with the note.
+  fe.calls.clear();
+  profile(sge, "gromacs_bar");
+  start();
+  current("h2o.gjf");
+  form->freeEnergySend = fe.hooks();
+  EXPECT_EQ(form->GetJobCount(), 2);
+  form->SendJob(0);
+  form->SendJob(1);
+  const std::string script = work.file("quorva_script.txt");
+  EXPECT_EQ(fe.calls, (std::vector<std::string>{"barSetupRemote calc/fe1", "barScript 0 " + script + " 3",
+                                                "barScript 1 " + script + " 3"}));
+  EXPECT_EQ(work.read("quorva_script.unix"), "#!/bin/bash\necho 1\n");
+  memo = form->MemoTerminal->Text();
+  const std::string note = "put \"" + fe.staging + "/quorvalen_dirname.txt\" \"quorvalen_dirname.txt\"";
+  EXPECT_NE(memo.find("put \"/f/rsutil.py\"\r\nput \"quorva_script.unix\" \"script0.sge\"\r\n"
+                      "chmod a+x \"script0.sge\"\r\n" + note),
+            std::string::npos)
+      << memo;
+  EXPECT_NE(memo.find("cd \"fe1\"\r\nput \"quorva_script.unix\" \"script1.sge\"\r\n"
+                      "chmod a+x \"script1.sge\"\r\n" + note),
+            std::string::npos)
+      << memo;
+  form->Close();
+
+  // Queues without a GROMACS or ERmod script.
+  for (const char* entry : {"gromacs_bar", "ermod"}) {
+    profile("6", entry);
+    start();
+    current("h2o.gjf");
+    form->freeEnergySend = fe.hooks();
+    dialogs.answerMessage(ui::mrOk);
+    form->SendClick();
+    EXPECT_EQ(dialogs.messages().back(), std::string("SLURMis not supported for ") +
+                                             (std::string(entry) == "ermod" ? "ERmod." : "Gromacs."));
+    form->Close();
+  }
 }
 
 TEST_F(FormSubmitJobTest, AQueueWithoutSubmitCommandSendsNothing) {
