@@ -195,14 +195,16 @@ std::string RunCosmoCommand(const std::string& method) {
 
 std::vector<std::string> ConsoleRunArguments(const std::vector<std::string>& plinkArguments,
                                              const std::string& baseFolder,
-                                             const std::string& scriptFile) {
+                                             const std::string& scriptFile,
+                                             const std::string& passwordFile) {
   std::vector<std::string> args = {
-      "-e",
-      "sh",
       "-c",
-      "script=$1; shift; plink \"$@\" < \"$script\"; echo; echo 'Press Enter to close'; read x",
+      "script=$1; pw=$2; shift 2; if [ -n \"$pw\" ]; then exec 3< \"$pw\" || exit 1; "
+      "rm -f -- \"$pw\"; rmdir -- \"${pw%/*}\"; fi; plink \"$@\" < \"$script\"; echo; "
+      "echo 'Press Enter to close'; read x",
       "sh",
-      scriptFile};
+      scriptFile,
+      passwordFile};
   args.insert(args.end(), plinkArguments.begin(), plinkArguments.end());
   args.push_back(RemoteCommandLine(baseFolder));
   return args;

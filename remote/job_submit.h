@@ -56,13 +56,16 @@ std::string RunGmsrunCommand(const std::string& entry, const std::string& base,
 // Removes the COSMO program's earlier output only in a folder holding the job marker.
 std::string RunCosmoCommand(const std::string& method);
 
-// The console program and its arguments for a direct run: a terminal whose sh feeds the
-// script file (in the work folder) to plink, which names the one host key to accept (-batch
-// -hostkey) and reads the password from its pipe; the remote end enters the base folder and
-// runs the script there. Names pass as arguments, never through the local shell's text.
+// sh's arguments for a direct run in a console: it feeds the script file (in the work folder)
+// to plink, which names the one host key to accept (-batch -hostkey); the remote end enters
+// the base folder and runs the script there. A terminal window hands its program none of our
+// descriptors, so the password comes as `passwordFile` (WritePrivatePasswordFile; empty: none):
+// sh opens it as descriptor 3, where plink's "-pwfile /dev/fd/3" reads it, and removes it
+// with its folder before plink starts. Names pass as arguments, never through sh's text.
 std::vector<std::string> ConsoleRunArguments(const std::vector<std::string>& plinkArguments,
                                              const std::string& baseFolder,
-                                             const std::string& scriptFile);
+                                             const std::string& scriptFile,
+                                             const std::string& passwordFile);
 
 // The site client's submit command (queue ST). Refuses entry, method words and name outside
 // the plain set.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -135,6 +136,34 @@ int StartTool(const ToolRequest& request) {
 
 void StopTool(int pid) {
   if (pid > 0) endGroup(pid);
+}
+
+std::string WritePrivatePasswordFile(const std::string& password) {
+  std::string folder = (std::filesystem::temp_directory_path() / "qv_pwXXXXXX").string();
+  // mkdtemp makes the folder 0700, and the file is made 0600 before anything is written.
+  if (!::mkdtemp(folder.data()))
+    throw std::runtime_error(std::string("cannot make a private folder: ") + std::strerror(errno));
+  const std::string file = folder + "/password";
+  Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (fd.fd < 0) {
+    const std::string reason = std::strerror(errno);
+    ::rmdir(folder.c_str());
+    throw std::runtime_error("cannot make a private file: " + reason);
+  }
+  try {
+    writeAll(fd.fd, password + "\n");
+  } catch (const std::runtime_error&) {
+    RemovePrivatePasswordFile(file);
+    throw;
+  }
+  return file;
+}
+
+void RemovePrivatePasswordFile(const std::string& path) {
+  if (path.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  std::filesystem::remove(std::filesystem::path(path).parent_path(), ec);
 }
 
 int FreeLocalPort() {

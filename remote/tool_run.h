@@ -41,6 +41,14 @@ int StartTool(const ToolRequest& request);
 // Ends a tool StartTool started and reaps it.
 void StopTool(int pid);
 
+// A file only this user can read, alone in a folder of its own below the temporary folder,
+// holding the password and a line end: for a tool that starts where our descriptors do not
+// reach (a console in a terminal window, which hands its program neither our standard input
+// nor our other descriptors). Returns its path; throws std::runtime_error.
+std::string WritePrivatePasswordFile(const std::string& password);
+// Removes such a file and its folder; nothing when they are gone already.
+void RemovePrivatePasswordFile(const std::string& path);
+
 // A local TCP port nobody listens on now, for the local end of a tunnel.
 int FreeLocalPort();
 

@@ -105,4 +105,24 @@ TEST_F(FormListTest, TheRemoteFetchTakesTheFreeEnergyDialogsLines) {
   EXPECT_EQ(app->form<mdtools::TFormGroERmodStart>()->strDirnameDest, er);
 }
 
+// Its ERmod and BAR send asks the same dialogs: the job count, the readiness, the staging and
+// the staging folder are theirs.
+TEST_F(FormListTest, TheRemoteSendAsksTheFreeEnergyDialogs) {
+  mainwindow::CreateForms(*app, mainwindow::StartOptions{{}, program.path().string(), 1033});
+  const remote::FreeEnergySend& send = app->form<remote::TFormSubmitJob>()->freeEnergySend;
+  auto& bar = *app->form<mdtools::TFormGroBARSetup>();
+  auto& er = *app->form<mdtools::TFormGroERmodStart>();
+  ASSERT_TRUE(send.barJobCount && send.ermodReady && send.stagingFolder && send.barScript);
+  EXPECT_EQ(send.barJobCount(), bar.GetNumberOfJobs());
+  EXPECT_EQ(send.ermodReady(), er.Ready4ErmodTool());
+  bar.strDirnameDest = "/b";
+  er.strDirnameDest = "/e";
+  EXPECT_EQ(send.stagingFolder("gromacs_bar"), "/b");
+  EXPECT_EQ(send.stagingFolder("ermod"), "/e");
+  // No reference run yet: the BAR set-up refuses the staging with its own message.
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_FALSE(send.barSetupRemote("bar1"));
+  EXPECT_EQ(dialogs.messages().back(), "ERROR: Invalid settings for GROMACS run.");
+}
+
 }  // namespace

@@ -555,6 +555,8 @@ void TFormSubmitJob::FormClose() {
     std::error_code ec;
     if (!m_workDir.empty()) fs::remove(fs::path(m_workDir) / name, ec);
   }
+  for (const std::string& file : m_passwordFiles) RemovePrivatePasswordFile(file);
+  m_passwordFiles.clear();
 }
 
 void TFormSubmitJob::echo(const std::string& text) {

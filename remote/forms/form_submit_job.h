@@ -188,6 +188,8 @@ class TFormSubmitJob : public ui::Form {
   void directRun(const std::string& label, const std::string& body);
 
   std::string m_workDir;
+  // The password files of direct runs whose console may not have taken them yet.
+  std::vector<std::string> m_passwordFiles;
   std::string m_terminal;
   bool m_showing = false;
   bool m_loadFailed = false;

@@ -209,16 +209,22 @@ void TFormSubmitJob::directRun(const std::string& label, const std::string& body
     const std::string script = (folder.empty() ? "" : "cd -- " + folder + " && ") + body + "\n";
     std::ofstream(fs::path(m_workDir) / "quorva_run.txt", std::ios::binary | std::ios::trunc)
         << script;
-    ToolRequest request;
-    request.program = "x-terminal-emulator";
-    request.args =
+    // The console's terminal passes plink neither a pipe nor our standard input: the
+    // password goes as a private file that the console's sh opens and removes at once.
+    std::string passwordFile;
+    if (!call.login.password.empty()) {
+      passwordFile = WritePrivatePasswordFile(call.login.password);
+      m_passwordFiles.push_back(passwordFile);
+    }
+    const platform::ProcessSpec console(
+        "/bin/sh",
         ConsoleRunArguments(PlinkArguments(call.login, endpoint, *fingerprint),
-                            call.parts.empty() ? "." : call.parts.front(), "quorva_run.txt");
-    request.password = call.login.password;
-    request.workDir = m_workDir;
+                            call.parts.empty() ? "." : call.parts.front(), "quorva_run.txt",
+                            passwordFile),
+        m_workDir);
     echo(label);
     line(body);
-    (void)StartTool(request);
+    platform::startDetached(console, platform::Console::Shown, label);
     prompt();
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());

@@ -5,18 +5,23 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "model/parse_error.h"
 #include "model/run_time_text.h"
+#include "platform/process.h"
 #include "platform/run_captured.h"
 #include "remote/job_send.h"
 #include "remote/remote_channel.h"
 #include "remote/remote_commands.h"
 #include "remote/shell_text.h"
 #include "remote/site_settings.h"
+#include "remote/tool_run.h"
 
 namespace remote {
 namespace {
@@ -220,18 +225,25 @@ TEST(JobSubmitTest, DirectRunLines) {
   EXPECT_THROW((void)RunGmsrunCommand("gmsrun", "h2o", "00;id 4"), RefusedValue);
 }
 
-TEST(JobSubmitTest, TheConsoleRunsPlinkWithTheHostKeyAndThePasswordPipe) {
+// A terminal window hands its program neither our standard input nor our descriptors (the
+// stand-in terminal closes them as gnome-terminal's server does): the password reaches plink
+// through the private file that the console's sh opens and removes before plink starts.
+TEST(JobSubmitTest, TheConsoleRunsPlinkWithTheHostKeyAndThePasswordFile) {
   LoginData login{"hpc", 2222, "alice", "secret", "", "", 0};
   const Endpoint endpoint = ChannelEndpoint(login);
+  const std::string password = WritePrivatePasswordFile(login.password);
+  const fs::path folder = fs::path(password).parent_path();
+  EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+  EXPECT_EQ(fs::status(password).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   const auto args = ConsoleRunArguments(PlinkArguments(login, endpoint, "SHA256:abc"), "work dir",
-                                        "quorva_run.txt");
-  const Lines expected = {"-e",
-                          "sh",
-                          "-c",
-                          "script=$1; shift; plink \"$@\" < \"$script\"; echo; echo 'Press Enter "
-                          "to close'; read x",
+                                        "quorva_run.txt", password);
+  const Lines expected = {"-c",
+                          "script=$1; pw=$2; shift 2; if [ -n \"$pw\" ]; then exec 3< \"$pw\" || "
+                          "exit 1; rm -f -- \"$pw\"; rmdir -- \"${pw%/*}\"; fi; plink \"$@\" < "
+                          "\"$script\"; echo; echo 'Press Enter to close'; read x",
                           "sh",
                           "quorva_run.txt",
+                          password,
                           "-batch",
                           "-hostkey",
                           "SHA256:abc",
@@ -245,16 +257,39 @@ TEST(JobSubmitTest, TheConsoleRunsPlinkWithTheHostKeyAndThePasswordPipe) {
                           RemoteCommandLine("work dir")};
   EXPECT_EQ(args, expected);
   for (const auto& a : args) EXPECT_EQ(a.find("secret"), std::string::npos);
-  // The local sh gets the words as arguments: run with echo in plink's place.
+
   Scratch scratch;
-  std::ofstream(scratch.path / "bin" / "plink") << "#!/bin/sh\nprintf '[%s]\\n' \"$@\"; cat\n";
-  fs::permissions(scratch.path / "bin" / "plink", fs::perms(0755));
+  const fs::path bin = scratch.path / "bin";
+  std::ofstream(bin / "plink") << "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > args.got\n"
+                                  "while [ $# -gt 1 ]; do [ \"$1\" = -pwfile ] && cat \"$2\" > "
+                                  "pw.got; shift; done\ncat > stdin.got\n";
+  std::ofstream(bin / "terminal") << "#!/bin/sh\n[ \"$1\" = -T ] && shift 2\n[ \"$1\" = -e ] && "
+                                     "shift\nexec \"$@\" < /dev/null 3<&- 4<&- 5<&-\n";
+  for (const char* tool : {"plink", "terminal"}) fs::permissions(bin / tool, fs::perms(0755));
   std::ofstream(scratch.path / "quorva_run.txt") << "g09 < 'h2o.gjf'\n";
-  std::vector<std::string> shArgs(args.begin() + 2, args.end());
-  shArgs[1] = "PATH=" + (scratch.path / "bin").string() + ":$PATH; " + shArgs[1];
-  const auto ran = platform::runCaptured("/bin/sh", shArgs, "\n", scratch.path);
-  EXPECT_NE(ran.out.find("[-hostkey]\n[SHA256:abc]\n"), std::string::npos) << ran.out;
-  EXPECT_NE(ran.out.find("g09 < 'h2o.gjf'"), std::string::npos) << ran.out;
+  platform::setTerminalProgram((bin / "terminal").string());
+  platform::startDetached(
+      {"/bin/sh", args, scratch.path, {{"PATH", bin.string() + ":" + std::getenv("PATH")}}},
+      platform::Console::Shown, "RunGauss");
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!fs::exists(scratch.path / "stdin.got") && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  platform::setTerminalProgram("");
+  auto read = [&](const char* name) {
+    std::ifstream in(scratch.path / name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(read("pw.got"), "secret\n");
+  EXPECT_EQ(read("stdin.got"), "g09 < 'h2o.gjf'\n");
+  EXPECT_NE(read("args.got").find("[-hostkey]\n[SHA256:abc]\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(password));
+  EXPECT_FALSE(fs::exists(folder));
+  // A file the console never took is removed by the dialog; twice is harmless.
+  const std::string left = WritePrivatePasswordFile("x");
+  RemovePrivatePasswordFile(left);
+  RemovePrivatePasswordFile(left);
+  EXPECT_FALSE(fs::exists(fs::path(left).parent_path()));
 }
 
 // The clean-up runs in sh as the remote shell would, in a base folder of the scratch.
