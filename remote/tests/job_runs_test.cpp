@@ -9,7 +9,9 @@
 #include "batch_beds.h"
 #include "engine_inputs.h"
 #include "model/run_time_text.h"
+#include "remote/fetch_run.h"
 #include "remote/host_keys.h"
+#include "remote/job_fetch.h"
 #include "remote/job_scripts.h"
 #include "remote/job_send.h"
 #include "remote/job_submit.h"
@@ -26,7 +28,7 @@ using namespace std::chrono_literals;
 constexpr const char* kLjInput =
     "units lj\natom_style atomic\nboundary p p p\nread_data lj.data\npair_style lj/cut 2.5\n"
     "pair_coeff 1 1 1.0 1.0\nvelocity all create 1.0 4928459 loop geom\nfix 1 all nve\n"
-    "thermo 10\ndump d1 all atom 10 dump.lj\nrun 50\n";
+    "thermo 10\ndump d1 all atom 10 lj.dump\nrun 50\n";
 
 constexpr const char* kSilicon =
     "&control\n  calculation = 'scf'\n  prefix = 'si'\n  outdir = './si_out'\n"
@@ -122,6 +124,30 @@ class JobRun : public testing::BatchBedTest<System, true> {
         << "job " << id << " still listed";
     return id;
   }
+
+  // Fetches the finished job into its work folder as the dialog's "get" does (its remote
+  // commands in the job folder, the psftp batch, the step after it); what that step says.
+  AfterFetch fetch(const std::string& kind, const std::string& base,
+                   const std::vector<std::string>& parts, const std::string& qeOutdir = "") {
+    const auto folder = bed().work / base;
+    FetchInputs in;
+    in.kind = FetchKindOf(kind);
+    in.currentBase = base;
+    in.name = NormaliseFetchName(base, base, in.kind);
+    in.remoteDir = parts;
+    in.qeOutdir = qeOutdir;
+    in.workFolder = folder.string();
+    const FetchPlan plan = PlanFetch(in);
+    PrepareFetch(plan, folder.string());
+    RemoteChannel channel(keyFile, {});
+    const RemoteCall c = call(folder, parts);
+    for (const std::string& script : plan.remoteCommands)
+      EXPECT_EQ(ChannelFailure(RunInJobFolder(channel, c, script)), "");
+    const ChannelRun run = RunFetchBatch(channel, c, plan);
+    EXPECT_EQ(ChannelFailure(run), "");
+    EXPECT_FALSE(run.tool.timedOut);
+    return FinishFetch(in, folder.string());
+  }
 };
 
 using Systems = ::testing::Types<testing::SlurmBed, testing::GridEngineBed>;
@@ -214,7 +240,13 @@ TYPED_TEST(JobRun, LammpsRunsThroughLmpSerialAndWritesLogAndDump) {
   const auto remote = this->remoteFolder(parts);
   const std::string log = testing::readText(remote / "lj.log");
   EXPECT_NE(log.find("Loop time"), std::string::npos) << log.substr(0, 2000);
-  EXPECT_NE(testing::readText(remote / "dump.lj").find("ITEM: TIMESTEP"), std::string::npos);
+  EXPECT_NE(testing::readText(remote / "lj.dump").find("ITEM: TIMESTEP"), std::string::npos);
+  // Both come back; the log with CR LF for the editor.
+  const AfterFetch after = this->fetch("lammps", "lj", parts);
+  EXPECT_TRUE(after.messages.empty()) << after.messages.front();
+  EXPECT_NE(testing::readText(folder / "lj.log").find("Loop time"), std::string::npos);
+  EXPECT_NE(testing::readText(folder / "lj.log").find("\r\n"), std::string::npos);
+  EXPECT_EQ(testing::readText(folder / "lj.dump"), testing::readText(remote / "lj.dump"));
 }
 
 TYPED_TEST(JobRun, QuantumEspressoContinueSendsTheOutputFolderAndZipsItBack) {
@@ -253,6 +285,16 @@ TYPED_TEST(JobRun, QuantumEspressoContinueSendsTheOutputFolderAndZipsItBack) {
             entries.end());
   EXPECT_EQ(
       testing::run("/usr/bin/unzip", {"-tq", (remote / "si_out_after.zip").string()}).exitCode, 0);
+  // Fetched and unpacked here, the earlier output folder kept under the numbered name.
+  const std::string before = testing::readText(folder / "si_out" / "si.save" / "data-file-schema.xml");
+  const AfterFetch after = this->fetch("quantumespresso", "si", parts, "./si_out");
+  EXPECT_TRUE(after.messages.empty()) << after.messages.front();
+  EXPECT_EQ(lastMatch(testing::readText(folder / "si.pwout"),
+                      R"(!\s+total energy\s+=\s+(-?[0-9.]+) Ry)"),
+            "-15.65472304");
+  EXPECT_EQ(testing::readText(folder / "si_out1" / "si.save" / "data-file-schema.xml"), before);
+  EXPECT_EQ(testing::readText(folder / "si_out" / "si.save" / "data-file-schema.xml"),
+            testing::readText(remote / "si_out" / "si.save" / "data-file-schema.xml"));
 }
 
 }  // namespace

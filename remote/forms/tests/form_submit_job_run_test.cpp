@@ -1,12 +1,14 @@
-// The remote-job dialog's own "sendsub" against the private sshd with real Slurm and Grid
-// Engine: the job is uploaded and submitted, the job number field takes the batch system's
-// id, and the job runs to its end.
+// The remote-job dialog's own buttons against the private sshd with real Slurm and Grid
+// Engine: "sendsub" uploads and submits the job, the job number field takes the batch
+// system's id, the job runs to its end, and "get" fetches its output and imports its frames.
 #include <gtest/gtest.h>
 
+#include "fileio/animation_source.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
+#include "platform/run_captured.h"
 #include "remote/forms/form_submit_job.h"
 #include "remote/host_keys.h"
 #include "remote/queue_kind.h"
@@ -28,9 +30,17 @@ class DialogRun : public testing::BatchBedTest<System, true> {};
 using Systems = ::testing::Types<testing::SlurmBed, testing::GridEngineBed>;
 TYPED_TEST_SUITE(DialogRun, Systems);
 
-// The same job through the dialog's own buttons: sendsub uploads and submits, the job
-// number field takes the id, and the job runs to its end.
-TYPED_TEST(DialogRun, TheDialogsSendsubRunsTheJobAndFillsTheJobNumber) {
+// The last line holding `key`, from `key` on.
+std::string lastLine(const std::string& text, const std::string& key) {
+  const auto at = text.rfind(key);
+  if (at == std::string::npos) return {};
+  return text.substr(at, text.find_first_of("\r\n", at) - at);
+}
+
+// NWChem's water optimisation from send to import: it ran under the batch system, its
+// output arrives with CR LF, ends with a local run's energy, and the Animation import reads
+// its frames.
+TYPED_TEST(DialogRun, SendsubWaitGetAndImportTheWaterOptimisation) {
   const auto folder = this->bed().work / "dialog";
   const auto program = this->bed().work / "program";
   std::filesystem::create_directories(folder);
@@ -51,31 +61,46 @@ TYPED_TEST(DialogRun, TheDialogsSendsubRunsTheJobAndFillsTheJobNumber) {
   model::SplitCurrentFile();
   model::Store().MoleculeChanged = 0;
   std::string id;
-  {
-    ui::Application app;
-    ui::ScriptedDialogs dialogs;
-    app.setDialogs(&dialogs);
-    auto& form = app.CreateForm<TFormSubmitJob>();
-    form.Show();
-    form.find<ui::Button>("sendsub").userClick();
-    EXPECT_TRUE(form.bSucceedSend) << form.MemoTerminal->Text();
-    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
-    id = form.jobno->Text();
-    EXPECT_TRUE(IsJobId(id)) << form.MemoTerminal->Text();
-    // The uploaded LF copies are gone; the terminal showed the batch.
-    EXPECT_FALSE(std::filesystem::exists(folder / "h2o.nw_unix"));
-    EXPECT_NE(form.MemoTerminal->Text().find("put \"h2o.nw_unix\" \"h2o.nw\""), std::string::npos);
-    form.Close();
-    app.setDialogs(nullptr);
+  ui::Application app;
+  ui::ScriptedDialogs dialogs;
+  app.setDialogs(&dialogs);
+  auto& form = app.CreateForm<TFormSubmitJob>();
+  form.Show();
+  form.find<ui::Button>("sendsub").userClick();
+  EXPECT_TRUE(form.bSucceedSend) << form.MemoTerminal->Text();
+  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+  id = form.jobno->Text();
+  EXPECT_TRUE(IsJobId(id)) << form.MemoTerminal->Text();
+  // The uploaded LF copies are gone; the terminal showed the batch.
+  EXPECT_FALSE(std::filesystem::exists(folder / "h2o.nw_unix"));
+  EXPECT_NE(form.MemoTerminal->Text().find("put \"h2o.nw_unix\" \"h2o.nw\""), std::string::npos);
+  if (!id.empty()) {
+    EXPECT_TRUE(testing::waitFor([&] { return !TypeParam::listedHere(id); }, 180s));
+    const std::string out = testing::readText(this->bed().home / "jobs" / "dialog" / "h2o.out");
+    EXPECT_NE(out.find("Optimization converged"), std::string::npos) << out.substr(0, 2000);
+
+    form.impBox->userSelect(2);  // "Animation"
+    form.find<ui::Button>("get").userClick();
+    const std::string fetched = testing::readText(folder / "h2o.out");
+    EXPECT_NE(fetched.find("\r\n"), std::string::npos) << form.MemoTerminal->Text();
+    EXPECT_EQ(fetched.find('\n'), fetched.find("\r\n") + 1);
+    // The same input run here.
+    const auto local = this->bed().work / "local";
+    std::filesystem::create_directories(local);
+    testing::writeText(local / "h2o.nw", kWater);
+    const auto ran = platform::runCaptured("/usr/bin/nwchem", {"h2o.nw"}, {}, local);
+    const std::string energy = lastLine(fetched, "Total SCF energy");
+    EXPECT_FALSE(energy.empty());
+    EXPECT_EQ(energy, lastLine(ran.out, "Total SCF energy"));
+    EXPECT_GE(fileio::animationSource().List1.size(), 2u);
+    EXPECT_EQ(fileio::animationSource().LabelFile, (folder / "h2o.out").string());
   }
+  form.Close();
+  app.setDialogs(nullptr);
   model::AppPath = saved[0];
   model::CurrentFile = saved[1];
   model::UserNameAscii = saved[2];
   model::SplitCurrentFile();
-  ASSERT_FALSE(id.empty());
-  EXPECT_TRUE(testing::waitFor([&] { return !TypeParam::listedHere(id); }, 180s));
-  const std::string out = testing::readText(this->bed().home / "jobs" / "dialog" / "h2o.out");
-  EXPECT_NE(out.find("Optimization converged"), std::string::npos) << out.substr(0, 2000);
 }
 
 }  // namespace
