@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "mdtools/shown_value.h"
+
 namespace mdtools {
 
 // A value read from a tool's output with its error and the resolution it was written with.
@@ -32,10 +34,6 @@ std::vector<std::string> cumulativeGraphLines(const std::vector<double>& values)
 // A free energy as the result windows show it: the value rounded to the significant digits
 // of `significantOf` after multiplying by `factor`, the error to the last digit of the shown
 // value; both in shortest decimal form.
-struct ShownValue {
-  std::string value;
-  std::string error;
-};
 ShownValue shownValue(double significantOf, double ave, double err, double factor);
 
 // Whether gmxbar.out of the folder may be read again: it exists and no dhdl_k.xvg of the

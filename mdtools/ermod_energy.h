@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "mdtools/shown_value.h"
+
 namespace mdtools {
 
 // kcal/mol to kJ/mol.
@@ -37,10 +39,6 @@ SlvfeResult readSlvfeFile(const std::string& path);
 // folder + "/stdout.slvfe".
 std::string GetSlvfeOutputPath(const std::string& folder);
 
-struct ShownValue {
-  std::string value;
-  std::string error;
-};
 // The value rounded to its own significant digits after the unit factor, the error to the
 // last digit of the shown value, both in shortest decimal form.
 ShownValue shownFreeEnergy(double value, double error, double factor);

@@ -229,9 +229,10 @@ class GridEngineBed {
 
 // A test suite on one bed with one batch system, started once for the suite; each test gets
 // the bed's host key in its own key file. With `siteTools` the account's PATH also holds the
-// engines a site would (TestBed::makeSiteTools).
-template <class System, bool siteTools = false>
-class BatchBedTest : public ::testing::Test {
+// engines a site would (TestBed::makeSiteTools). `Base` is the fixture the tests also need
+// (a form fixture, say); its SetUp runs first.
+template <class System, bool siteTools = false, class Base = ::testing::Test>
+class BatchBedTest : public Base {
  protected:
   static void SetUpTestSuite() {
     if (!missing().empty()) return;
@@ -264,6 +265,7 @@ class BatchBedTest : public ::testing::Test {
     return instance;
   }
   void SetUp() override {
+    Base::SetUp();
     if (const std::string why = missing(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_GT(bed().sshdPid, 0);
     keyFile = (bed().work / "hostkeys.keys").string();

@@ -436,7 +436,9 @@ std::vector<std::string> GetRemoteScriptHeader(int mode, int procs, int threads)
   if (mode == 2)
     add(out, {"#BSUB -n " + std::to_string(procs * threads),
               "#BSUB -R span[ptile=" + std::to_string(threads) + "]"});
-  if (mode == 3) add(out, {"#$ -cwd", "#$ -V"});
+  // Grid Engine runs a job script with the queue's shell and ignores its "#!" line (its default
+  // shell_start_mode): these scripts are bash's.
+  if (mode == 3) add(out, {"#$ -S /bin/bash", "#$ -cwd", "#$ -V"});
   out.push_back("");
   return out;
 }

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "engines/md/gromacs/gromacs_settings.h"
 #include "mdtools/forms/form_gro_bar_setup.h"
 #include "mdtools/forms/form_gro_free_energy_bar.h"
 #include "mdtools/forms/tests/bar_form_fixture.h"
+#include "mdtools/forms/tests/bar_gromacs_runs.h"
 #include "mdtools/forms/tests/mdrun_shim.h"
 #include "model/number_text.h"
 #include "platform/run_captured.h"
@@ -24,44 +24,6 @@ namespace mdtools {
 namespace {
 
 namespace fs = std::filesystem;
-
-// OPLS-AA methane as the front end's gmx_tmp.itp, with the molecule type the BAR block couples.
-const char* const kMethaneItp = R"([ moleculetype ]
-; name  nrexcl
-GMX_TMP  3
-
-[ atoms ]
-;  nr type    resnr res  atom cgnr charge  mass
-    1 opls_138  1  MET  C1   1   -0.240  12.011
-    2 opls_140  1  MET  H1   1    0.060   1.008
-    3 opls_140  1  MET  H2   1    0.060   1.008
-    4 opls_140  1  MET  H3   1    0.060   1.008
-    5 opls_140  1  MET  H4   1    0.060   1.008
-
-[ bonds ]
-1 2 1
-1 3 1
-1 4 1
-1 5 1
-
-[ angles ]
-2 1 3 1
-2 1 4 1
-2 1 5 1
-3 1 4 1
-3 1 5 1
-4 1 5 1
-)";
-
-const char* const kMethaneGro = R"(methane
-    5
-    1MET     C1    1   0.931   0.931   0.931
-    1MET     H1    2   0.994   0.994   0.994
-    1MET     H2    3   0.868   0.868   0.994
-    1MET     H3    4   0.868   0.994   0.868
-    1MET     H4    5   0.994   0.868   0.868
-   1.86206   1.86206   1.86206
-)";
 
 std::string slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -82,44 +44,13 @@ class BarPeerTest : public testing::BarFormFixture {
     fs::copy_file(fs::path(QV_PROGRAM_DIR) / "FreeEnergy" / "editmdp.py",
                   program.path() / "FreeEnergy" / "editmdp.py");
     runs = work.path() / "my runs";
-    fs::create_directories(runs / "setup");
-    std::ofstream(runs / "setup" / "gmx_tmp.itp") << kMethaneItp;
-    std::ofstream(runs / "setup" / "methane.gro") << kMethaneGro;
-    std::ofstream(runs / "setup" / "gmx_tmp.top")
-        << "#include \"oplsaa.ff/forcefield.itp\"\n#include \"gmx_tmp.itp\"\n"
-           "#include \"oplsaa.ff/spce.itp\"\n\n[ system ]\ngmx_tmp\n\n[ molecules ]\n"
-           "; Compound        nmols\n gmx_tmp          1\n";
-    ASSERT_EQ(gmx(runs / "setup", {"solvate", "-cp", "methane.gro", "-cs", "spc216.gro", "-o",
-                                   "gmx_tmp_grompp.gro", "-p", "gmx_tmp.top"}),
-              "");
+    ASSERT_EQ(testing::makeBarSetupFolder(runs), "");
   }
-  // Runs gmx in the folder; the output when it fails.
   std::string gmx(const fs::path& folder, std::vector<std::string> args) const {
-    std::vector<std::string> words = {"GMX_MAXBACKUP=-1", "OMP_NUM_THREADS=1", "gmx", "-quiet"};
-    words.insert(words.end(), args.begin(), args.end());
-    const platform::CapturedRun r = platform::runCaptured("/usr/bin/env", words, {}, folder);
-    return r.exitCode == 0 ? std::string() : args.front() + " failed:\n" + r.out + r.err;
+    return testing::runGmx(folder, std::move(args));
   }
-  // A run folder of the front end: its topology, structure and parameters, and grompp's
-  // mdout.mdp.
   void runFolder(const std::string& name, const std::string& integrator) {
-    const fs::path dir = runs / name;
-    fs::create_directories(dir);
-    for (const char* file : {"gmx_tmp.itp", "gmx_tmp.top", "gmx_tmp_grompp.gro"})
-      fs::copy_file(runs / "setup" / file, dir / file);
-    gromacs::GromacsKeywords k;
-    k.settings.strIntegrator = integrator;
-    k.settings.strRcoulomb = "0.8";
-    k.settings.strRvdw = "0.8";
-    k.settings.strRvdwSwitch = "0.7";
-    k.settings.strTcoupl = "V-rescale";
-    k.settings.strTauT = "0.1";
-    std::string mdp = k.GetSettingMDP();
-    for (std::size_t at; (at = mdp.find('\r')) != std::string::npos;) mdp.erase(at, 1);
-    std::ofstream(dir / "gmx_tmp.mdp") << mdp;
-    ASSERT_EQ(gmx(dir, {"grompp", "-maxwarn", "1", "-f", "gmx_tmp.mdp", "-c", "gmx_tmp_grompp.gro",
-                        "-p", "gmx_tmp.top", "-o", "gmx_tmp_mdrun.tpr"}),
-              "");
+    ASSERT_EQ(testing::makeBarRunFolder(runs, name, integrator), "");
   }
 
   std::string shim;

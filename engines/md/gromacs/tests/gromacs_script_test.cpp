@@ -132,7 +132,7 @@ TEST(GromacsScriptTest, RemoteHeaders) {
        2,
        {"#PBS -l nodes=04:ppn=2", "cd $PBS_O_WORKDIR", "uniq $PBS_NODEFILE > hostfile", ""}},
       {2, 4, 2, {"#BSUB -n 8", "#BSUB -R span[ptile=2]", ""}},
-      {3, 4, 2, {"#$ -cwd", "#$ -V", ""}},
+      {3, 4, 2, {"#$ -S /bin/bash", "#$ -cwd", "#$ -V", ""}},
       {7, 4, 2, {""}},
   };
   for (const Case& c : cases) {
