@@ -9,32 +9,18 @@
 #include "remote/queue_kind.h"
 #include "remote/remote_commands.h"
 #include "remote/remote_dir.h"
-#include "test_bed.h"
+#include "shared_bed.h"
 
 namespace remote {
 namespace {
 
-using testing::TestBed;
 using namespace std::chrono_literals;
 
-class ChannelSshd : public ::testing::Test {
+// The account's own bin folder comes first on its PATH, for the batch systems' stand-ins.
+class ChannelSshd : public testing::SharedBed<::testing::Test> {
  protected:
-  static void SetUpTestSuite() {
-    // The account's own bin folder comes first, for the batch systems' stand-ins.
-    if (TestBed::missing().empty())
-      bed().start([](const std::filesystem::path& scratch) {
-        return TestBed::Environment{
-            {"PATH", (scratch / "home" / "bin").string() + ":/usr/bin:/bin"}};
-      });
-  }
-  static void TearDownTestSuite() { bed().stop(); }
-  static TestBed& bed() {
-    static TestBed instance;
-    return instance;
-  }
   void SetUp() override {
-    if (const std::string why = TestBed::missing(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_GT(bed().sshdPid, 0);
+    if (const std::string why = bedMissing(); !why.empty()) GTEST_SKIP() << why;
     keyFile =
         (bed().work /
          (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".keys"))

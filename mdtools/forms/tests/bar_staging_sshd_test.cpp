@@ -9,27 +9,17 @@
 
 #include "mdtools/forms/form_gro_bar_setup.h"
 #include "mdtools/forms/tests/bar_form_fixture.h"
-#include "remote/tests/test_bed.h"
+#include "remote/tests/shared_bed.h"
 
 namespace mdtools {
 namespace {
 
 namespace fs = std::filesystem;
-using remote::testing::TestBed;
 
-class BarStagingSshd : public testing::BarFormFixture {
+class BarStagingSshd : public remote::testing::SharedBed<testing::BarFormFixture> {
  protected:
-  static void SetUpTestSuite() {
-    if (TestBed::missing().empty()) bed().start();
-  }
-  static void TearDownTestSuite() { bed().stop(); }
-  static TestBed& bed() {
-    static TestBed instance;
-    return instance;
-  }
   void SetUp() override {
-    if (const std::string why = TestBed::missing(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_GT(bed().sshdPid, 0);
+    if (const std::string why = bedMissing(); !why.empty()) GTEST_SKIP() << why;
     app->CreateForm<ui::Form>("FormMain", "Quorvalen");
   }
   // psftp in the account's home with the lines as its batch; stops at the first failure.

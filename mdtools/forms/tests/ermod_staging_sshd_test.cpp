@@ -11,28 +11,18 @@
 #include "model/messages.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
-#include "remote/tests/test_bed.h"
+#include "remote/tests/shared_bed.h"
 #include "ui/tests/form_fixture.h"
 
 namespace mdtools {
 namespace {
 
 namespace fs = std::filesystem;
-using remote::testing::TestBed;
 
-class ErmodStagingSshd : public ui::testing::FormFixture {
+class ErmodStagingSshd : public remote::testing::SharedBed<ui::testing::FormFixture> {
  protected:
-  static void SetUpTestSuite() {
-    if (TestBed::missing().empty()) bed().start();
-  }
-  static void TearDownTestSuite() { bed().stop(); }
-  static TestBed& bed() {
-    static TestBed instance;
-    return instance;
-  }
   void SetUp() override {
-    if (const std::string why = TestBed::missing(); !why.empty()) GTEST_SKIP() << why;
-    ASSERT_GT(bed().sshdPid, 0);
+    if (const std::string why = bedMissing(); !why.empty()) GTEST_SKIP() << why;
     saved = {model::AppPath, model::CygwinPath};
     model::AppPath = program.path().string() + "/";
     model::CygwinPath = (root / "cyg").string();
@@ -43,7 +33,7 @@ class ErmodStagingSshd : public ui::testing::FormFixture {
     form = &app->CreateForm<TFormGroERmodStart>();
   }
   void TearDown() override {
-    if (!TestBed::missing().empty()) return;
+    if (!bedMissing().empty()) return;
     model::messageHandlers().remove(messages);
     model::AppPath = saved.first;
     model::CygwinPath = saved.second;
