@@ -37,10 +37,11 @@ std::string CleanUpCommand(const std::vector<std::string>& parts, const std::str
                            bool deleteChk) {
   const std::string folder = QuotedJobFolder(parts);
   if (folder.empty()) return {};
-  const std::string b = ShellQuote(base, "base name");
+  // An ERmod or BAR job may be sent with no structure file open: no base name to clean for.
+  const std::string b = base.empty() ? std::string() : ShellQuote(base, "base name");
   std::string clean = std::string("rm -fr -- ") + kRecursive + "; rm -f -- " + kCommon + ";";
-  if (deleteChk) clean += " rm -f -- *.chk " + b + ".*;";
-  clean += " rm -f -- " + b + "-F.mol " + b + "-* " + kLast + ";";
+  if (deleteChk) clean += " rm -f -- *.chk" + (b.empty() ? "" : " " + b + ".*") + ";";
+  clean += " rm -f -- " + (b.empty() ? "" : b + "-F.mol " + b + "-* ") + kLast + ";";
   return "if [ -d " + folder + " ]; then cd -- " + folder + " && if [ -f " + kJobFolderMarker +
          " ]; then " + clean + " fi; else mkdir -p -- " + folder + " && : > " + folder + "/" +
          kJobFolderMarker + "; fi";

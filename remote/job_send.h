@@ -24,8 +24,9 @@ std::string QuotedJobFolder(const std::vector<std::string>& parts);
 // The clean-up before an upload: in a job folder that holds the marker, the remains of a
 // previous run (names quoted, globs outside the quotes); a job folder that does not exist is
 // made with the marker; an existing one without it is left alone. Empty when the RemoteDir
-// names no job folder below the base (nothing is cleaned there). Throws RefusedValue for a
-// base name or folder part the shell cannot take.
+// names no job folder below the base (nothing is cleaned there). An empty base name leaves
+// out the base name's patterns. Throws RefusedValue for a base name or folder part the shell
+// cannot take.
 std::string CleanUpCommand(const std::vector<std::string>& parts, const std::string& base,
                            bool deleteChk);
 

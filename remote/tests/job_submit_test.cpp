@@ -328,6 +328,14 @@ TEST(JobSendTest, CleanUpOnlyInAJobFolderThisProgramMade) {
           .exitCode,
       0);
   EXPECT_TRUE(fs::exists(foreign / "benzene.log"));
+  // An ERmod or BAR send with no structure file open: the base name's patterns are left out.
+  std::ofstream(job / "Gau-1") << "x";
+  const std::string noBase = CleanUpCommand(parts, "", true);
+  EXPECT_EQ(noBase.find("''"), std::string::npos) << noBase;
+  EXPECT_EQ(platform::runCaptured("/bin/sh", {"-c", noBase}, {}, scratch.path / "base").exitCode,
+            0);
+  EXPECT_FALSE(fs::exists(job / "Gau-1"));
+  for (const auto& n : kept) EXPECT_TRUE(fs::exists(job / n)) << n;
   // Nothing is cleaned in the base folder itself.
   EXPECT_EQ(CleanUpCommand({"base"}, "benzene", true), "");
   // Names the shell cannot take are refused before anything runs.
