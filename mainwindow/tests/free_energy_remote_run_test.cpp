@@ -157,9 +157,7 @@ TEST_F(FreeEnergyRemoteRun, AnErmodJobRunsAndTheResultWindowReadsItsSlvfe) {
   model::CurrentFile = work.file("etoh.pdb");
   model::SplitCurrentFile();
 
-  // The remote form of the ERmod script has no Grid Engine lines: the job's folder and
-  // environment come from the submit options.
-  auto& form = dialog("ermod", "jobs/er1", "-cwd -V");
+  auto& form = dialog("ermod", "jobs/er1", "");
   sendSubmitAndWait(form, 1);
   const fs::path job = bed().home / "jobs" / "er1";
   ASSERT_EQ(remote::testing::readText(job / "stdout.slvfe"), slvfeText())

@@ -5,6 +5,8 @@ echo "***          ERmod START            ***"
 echo "***************************************"
 if [ -n "$PBS_O_WORKDIR" ]; then
   cd $PBS_O_WORKDIR
+elif [ -n "$SGE_O_WORKDIR" ]; then
+  cd "$SGE_O_WORKDIR"
 fi
 pwd
 ls -sl *
