@@ -186,9 +186,9 @@ std::vector<std::string> ermodRunScript(const ErmodSystems& s, const TERmodOptio
   if (isRemote)
     // Grid Engine starts a job in the home folder unless told otherwise, where the script
     // would wait for its marker files for ever: it names the submit folder too.
-    lines.insert(lines.end(), {"if [ -n \"$PBS_O_WORKDIR\" ]; then", "  cd $PBS_O_WORKDIR",
-                               "elif [ -n \"$SGE_O_WORKDIR\" ]; then", "  cd \"$SGE_O_WORKDIR\"",
-                               "fi"});
+    lines.insert(lines.end(),
+                 {"if [ -n \"$PBS_O_WORKDIR\" ]; then", "  cd $PBS_O_WORKDIR",
+                  "elif [ -n \"$SGE_O_WORKDIR\" ]; then", "  cd \"$SGE_O_WORKDIR\"", "fi"});
   lines.insert(lines.end(), {"pwd", "ls -sl *"});
   if (!isRemote) {
     lines.push_back("export DIR_ERMOD=" + ermodFolderForBash());

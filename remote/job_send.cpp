@@ -269,8 +269,8 @@ UploadOutcome RunUpload(RemoteChannel& channel, const RemoteCall& call, const st
     depth = std::max<std::size_t>(depth, 1 + std::count(name.begin(), name.end(), '/'));
   const std::string list =
       depth == 1 ? "ls -1a" : "find . -mindepth 1 -maxdepth " + std::to_string(depth);
-  const CommandOutput listing = RunRemoteCommand(
-      channel, call, folder.empty() ? list : "cd -- " + folder + " && " + list, 1);
+  const CommandOutput listing =
+      RunRemoteCommand(channel, call, folder.empty() ? list : "cd -- " + folder + " && " + list, 1);
   // The batch stays for inspection (the listing's own fetch used the same file).
   writeText(batchFile, batch.text());
   if (stop(listing)) return outcome;

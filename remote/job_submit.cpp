@@ -202,9 +202,7 @@ std::vector<std::string> ConsoleRunArguments(const std::vector<std::string>& pli
       "script=$1; pw=$2; shift 2; if [ -n \"$pw\" ]; then exec 3< \"$pw\" || exit 1; "
       "rm -f -- \"$pw\"; rmdir -- \"${pw%/*}\"; fi; plink \"$@\" < \"$script\"; echo; "
       "echo 'Press Enter to close'; read x",
-      "sh",
-      scriptFile,
-      passwordFile};
+      "sh", scriptFile, passwordFile};
   args.insert(args.end(), plinkArguments.begin(), plinkArguments.end());
   args.push_back(RemoteCommandLine(baseFolder));
   return args;

@@ -69,11 +69,11 @@ class FreeEnergyRemoteRun
   // The remote-job dialog on the bed's Grid Engine profile.
   remote::TFormSubmitJob& dialog(const std::string& entry, const std::string& remoteDir,
                                  const std::string& method) {
-    program.write("quorva_server.ini",
-                  std::to_string(remote::QueueKindNumber("SGE")) + " 2 " +
-                      std::to_string(bed().port) + " 120 \"" + bed().ppk + "\" bed 127.0.0.1 " +
-                      bed().user + " A1C9BDE52741F497 " + entry + " \"" + remoteDir + "\" \"\" " +
-                      method + "\r\n");
+    program.write("quorva_server.ini", std::to_string(remote::QueueKindNumber("SGE")) + " 2 " +
+                                           std::to_string(bed().port) + " 120 \"" + bed().ppk +
+                                           "\" bed 127.0.0.1 " + bed().user + " A1C9BDE52741F497 " +
+                                           entry + " \"" + remoteDir + "\" \"\" " + method +
+                                           "\r\n");
     auto& form = *app->form<remote::TFormSubmitJob>();
     form.Show();
     return form;
@@ -90,7 +90,10 @@ class FreeEnergyRemoteRun
     EXPECT_EQ(submitted, std::size_t(jobs)) << memo;
     EXPECT_TRUE(remote::IsJobId(form.jobno->Text())) << memo;
     EXPECT_TRUE(remote::testing::waitFor(
-        [] { return remote::testing::run("/usr/bin/qstat", {"-u", "*"}).out.empty(); }, 600s))
+        [] {
+          return remote::testing::run("/usr/bin/qstat", {"-u", "*"}).out.empty();
+        },
+        600s))
         << remote::testing::run("/usr/bin/qstat", {"-u", "*"}).out;
   }
 

@@ -145,8 +145,9 @@ bool TFormSubmitJob::prepareInput(JobSpec& job, UploadFiles& files) {
   } else if (kind == "gromacs_bar" || kind == "ermod") {
     const FreeEnergySend& fe = freeEnergySend;
     if (!fe.ermodReady || !fe.barJobCount || !fe.stagingFolder) {
-      ui::ShowMessage("ERmod and BAR jobs cannot be sent: the free-energy dialogs are not in "
-                      "this program.");
+      ui::ShowMessage(
+          "ERmod and BAR jobs cannot be sent: the free-energy dialogs are not in "
+          "this program.");
       return false;
     }
     if (kind == "ermod" && !fe.ermodReady()) {

@@ -286,12 +286,13 @@ TYPED_TEST(JobRun, QuantumEspressoContinueSendsTheOutputFolderAndZipsItBack) {
   EXPECT_EQ(
       testing::run("/usr/bin/unzip", {"-tq", (remote / "si_out_after.zip").string()}).exitCode, 0);
   // Fetched and unpacked here, the earlier output folder kept under the numbered name.
-  const std::string before = testing::readText(folder / "si_out" / "si.save" / "data-file-schema.xml");
+  const std::string before =
+      testing::readText(folder / "si_out" / "si.save" / "data-file-schema.xml");
   const AfterFetch after = this->fetch("quantumespresso", "si", parts, "./si_out");
   EXPECT_TRUE(after.messages.empty()) << after.messages.front();
-  EXPECT_EQ(lastMatch(testing::readText(folder / "si.pwout"),
-                      R"(!\s+total energy\s+=\s+(-?[0-9.]+) Ry)"),
-            "-15.65472304");
+  EXPECT_EQ(
+      lastMatch(testing::readText(folder / "si.pwout"), R"(!\s+total energy\s+=\s+(-?[0-9.]+) Ry)"),
+      "-15.65472304");
   EXPECT_EQ(testing::readText(folder / "si_out1" / "si.save" / "data-file-schema.xml"), before);
   EXPECT_EQ(testing::readText(folder / "si_out" / "si.save" / "data-file-schema.xml"),
             testing::readText(remote / "si_out" / "si.save" / "data-file-schema.xml"));

@@ -33,8 +33,9 @@ TEST_F(FormDirectRunSshd, TheConsoleLogsInWithThePasswordAndRunsInTheJobFolder) 
   form->EditPasswd->SetText(bed().password);
   form->RunClick();
   const fs::path log = bed().home / "work" / "g09" / "water" / "water.log";
-  EXPECT_TRUE(testing::waitFor([&] { return testing::readText(log).find("lines") != std::string::npos; },
-                      std::chrono::seconds(30)))
+  EXPECT_TRUE(
+      testing::waitFor([&] { return testing::readText(log).find("lines") != std::string::npos; },
+                       std::chrono::seconds(30)))
       << form->MemoTerminal->Text();
   platform::setTerminalProgram("");
   EXPECT_EQ(testing::readText(log), "read 7 lines\n");

@@ -424,7 +424,9 @@ struct FreeEnergyRecorder {
       std::ofstream(script) << "#!/bin/bash\n";
       return true;
     };
-    send.ermodPutLines = [] { return std::vector<std::string>{"mkdir soln", "put \"/s/p\" \"soln/p\""}; };
+    send.ermodPutLines = [] {
+      return std::vector<std::string>{"mkdir soln", "put \"/s/p\" \"soln/p\""};
+    };
     send.barJobCount = [] { return 2; };
     send.barSetupRemote = [this](const std::string& dirname) {
       calls.push_back("barSetupRemote " + dirname);
@@ -446,8 +448,10 @@ TEST_F(FormSubmitJobTest, FreeEnergyJobsAreStagedByTheirDialogs) {
   const std::string sge = std::to_string(QueueKindNumber("SGE"));
   const std::string port = std::to_string(remote::FreeLocalPort());
   auto profile = [&](const std::string& queue, const std::string& entry) {
-    program.write("quorva_server.ini", queue + " 2 " + port + " 5 \"\" s 127.0.0.1 u "
-                                       "A1C9BDE52741F497 " + entry + " \"calc/fe1\" \"\" \r\n");
+    program.write("quorva_server.ini", queue + " 2 " + port +
+                                           " 5 \"\" s 127.0.0.1 u "
+                                           "A1C9BDE52741F497 " +
+                                           entry + " \"calc/fe1\" \"\" \r\n");
   };
   // Without the free-energy dialogs, and with an ERmod set-up not complete.
   profile(sge, "ermod");
@@ -474,15 +478,15 @@ TEST_F(FormSubmitJobTest, FreeEnergyJobsAreStagedByTheirDialogs) {
   fe.ready = true;
   work.write("quorva_script.unix", "stale\n");
   form->SendClick();
-  ASSERT_EQ(fe.calls, (std::vector<std::string>{"ermodSetupRemote " + work.file("quorva_script.unix") +
-                                                " calc/fe1"}));
+  ASSERT_EQ(fe.calls, (std::vector<std::string>{"ermodSetupRemote " +
+                                                work.file("quorva_script.unix") + " calc/fe1"}));
   EXPECT_EQ(work.read("quorva_script.unix"), "#!/bin/bash\n");
-  EXPECT_EQ(program.read("calc/fe1/quorvalen_dirname.txt"),
-            fe.staging + "\n");
+  EXPECT_EQ(program.read("calc/fe1/quorvalen_dirname.txt"), fe.staging + "\n");
   std::string memo = form->MemoTerminal->Text();
-  const std::string ermodBatch = "put \"quorva_script.unix\" \"script.sge\"\r\nchmod a+x "
-                                 "\"script.sge\"\r\nmkdir soln\r\nput \"/s/p\" \"soln/p\"\r\nput \"" +
-                                 fe.staging + "/quorvalen_dirname.txt\" \"quorvalen_dirname.txt\"";
+  const std::string ermodBatch =
+      "put \"quorva_script.unix\" \"script.sge\"\r\nchmod a+x "
+      "\"script.sge\"\r\nmkdir soln\r\nput \"/s/p\" \"soln/p\"\r\nput \"" +
+      fe.staging + "/quorvalen_dirname.txt\" \"quorvalen_dirname.txt\"";
   EXPECT_NE(memo.find(ermodBatch), std::string::npos) << memo;
   EXPECT_NE(memo.find("> send files"), std::string::npos) << memo;
   form->Close();
@@ -498,17 +502,21 @@ TEST_F(FormSubmitJobTest, FreeEnergyJobsAreStagedByTheirDialogs) {
   form->SendJob(0);
   form->SendJob(1);
   const std::string script = work.file("quorva_script.txt");
-  EXPECT_EQ(fe.calls, (std::vector<std::string>{"barSetupRemote calc/fe1", "barScript 0 " + script + " 3",
-                                                "barScript 1 " + script + " 3"}));
+  EXPECT_EQ(fe.calls,
+            (std::vector<std::string>{"barSetupRemote calc/fe1", "barScript 0 " + script + " 3",
+                                      "barScript 1 " + script + " 3"}));
   EXPECT_EQ(work.read("quorva_script.unix"), "#!/bin/bash\necho 1\n");
   memo = form->MemoTerminal->Text();
-  const std::string note = "put \"" + fe.staging + "/quorvalen_dirname.txt\" \"quorvalen_dirname.txt\"";
+  const std::string note =
+      "put \"" + fe.staging + "/quorvalen_dirname.txt\" \"quorvalen_dirname.txt\"";
   EXPECT_NE(memo.find("put \"/f/rsutil.py\"\r\nput \"quorva_script.unix\" \"script0.sge\"\r\n"
-                      "chmod a+x \"script0.sge\"\r\n" + note),
+                      "chmod a+x \"script0.sge\"\r\n" +
+                      note),
             std::string::npos)
       << memo;
   EXPECT_NE(memo.find("cd \"fe1\"\r\nput \"quorva_script.unix\" \"script1.sge\"\r\n"
-                      "chmod a+x \"script1.sge\"\r\n" + note),
+                      "chmod a+x \"script1.sge\"\r\n" +
+                      note),
             std::string::npos)
       << memo;
   form->Close();
@@ -521,8 +529,9 @@ TEST_F(FormSubmitJobTest, FreeEnergyJobsAreStagedByTheirDialogs) {
     form->freeEnergySend = fe.hooks();
     dialogs.answerMessage(ui::mrOk);
     form->SendClick();
-    EXPECT_EQ(dialogs.messages().back(), std::string("SLURMis not supported for ") +
-                                             (std::string(entry) == "ermod" ? "ERmod." : "Gromacs."));
+    EXPECT_EQ(dialogs.messages().back(),
+              std::string("SLURMis not supported for ") +
+                  (std::string(entry) == "ermod" ? "ERmod." : "Gromacs."));
     form->Close();
   }
 }
