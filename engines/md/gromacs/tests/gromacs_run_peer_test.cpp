@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "engines/md/gromacs/gromacs_script.h"
 #include "engines/md/gromacs/tests/gromacs_peer_fixture.h"
@@ -86,7 +87,14 @@ class GromacsRunPeerTest : public testing::GromacsPeerTest {
   std::string work(const std::string& base, const std::string& file) {
     return m_dir.file(base + "_gmx_tmp/" + file);
   }
-  static GromacsKeywords waterBox() { return testing::noSoluteWater(); }
+  // The 3 nm box filled with all the water it holds. Given a count, gmx solvate drops the
+  // molecules past it at random, so each run would start from another box, and now and then
+  // one of those made mdrun's steepest descent crash after water failed to settle.
+  static GromacsKeywords waterBox() {
+    GromacsKeywords k = testing::noSoluteWater();
+    k.settings.strNmol[0].clear();
+    return k;
+  }
   // A minimised water box under <base>_gmx_tmp, then the settings of a short md run that
   // extends it with new velocities: md straight from solvate's contacts can fail to settle,
   // and after only 50 minimisation steps it now and then still did under pressure coupling.
@@ -111,7 +119,13 @@ TEST_F(GromacsRunPeerTest, DefaultSettingsFillABoxWithWater) {
   m_dir.write("water.mol2", "");
   const platform::CapturedRun r = run(waterBox(), "water.mol2");
   expectRun(r, "water");
-  EXPECT_EQ(readGroFile(work("water", "gmx_tmp_mdrun.gro")).GroAtom.size(), 1500u);
+  // Every water solvate put in (as many as its line in the topology says) is in the last frame.
+  const std::string top = model::testing::TempDir::read(work("water", "gmx_tmp.top"));
+  std::smatch waters;
+  ASSERT_TRUE(std::regex_search(top, waters, std::regex("\nSOL +([0-9]+)\n"))) << top;
+  const std::size_t molecules = std::stoul(waters[1]);
+  EXPECT_GT(molecules, 800u) << "a 3 nm box holds about 880";
+  EXPECT_EQ(readGroFile(work("water", "gmx_tmp_mdrun.gro")).GroAtom.size(), 3 * molecules);
   EXPECT_NE(r.out.find("GROMACS END"), std::string::npos);
 }
 
@@ -194,11 +208,14 @@ TEST_F(GromacsRunPeerTest, RescalesTheBoxToItsAverageUnderPressureCoupling) {
 }
 
 TEST_F(GromacsRunPeerTest, AFailedMdrunEndsTheScript) {
-  GromacsKeywords k = waterBox();
+  // With a count of waters: mdrun never starts, so which ones solvate left out cannot matter.
+  GromacsKeywords k = testing::noSoluteWater();
   k.settings.strThreads = "none";
   m_dir.write("f.mol2", "");
   const platform::CapturedRun r = run(k, "f.mol2");
   EXPECT_EQ(r.exitCode, 11);
+  EXPECT_EQ(readGroFile(work("f", "gmx_tmp_grompp.gro")).GroAtom.size(), 1500u)
+      << "solvate stops at the 500 waters asked for";
   EXPECT_NE(r.out.find("Error : Failed to run Gromacs with mdrun."), std::string::npos);
   EXPECT_EQ(r.out.find("GROMACS END"), std::string::npos);
 }
