@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/descriptor.h"
 #include "platform/process.h"
 #include "platform/spawn.h"
 
@@ -17,14 +18,6 @@ namespace mdtools {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Closes the descriptor when the run is over.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 std::string pathIn(const std::string& folder, const std::string& name) {
   const fs::path p(name);
@@ -48,7 +41,7 @@ void feed(int fd, std::string text) {
 
 ToolOutcome runTool(const ToolRun& run) {
   ToolOutcome outcome;
-  Descriptor log, null;
+  platform::Descriptor log, null;
   if (!run.logFile.empty()) {
     const std::string path = pathIn(run.folder, run.logFile);
     log.fd = ::open(path.c_str(),
@@ -65,7 +58,7 @@ ToolOutcome runTool(const ToolRun& run) {
     outcome.startError = std::strerror(errno);
     return outcome;
   }
-  Descriptor readEnd{pipeFds[0]};
+  platform::Descriptor readEnd{pipeFds[0]};
   pid_t pid = -1;
   try {
     const platform::ProcessSpec spec(run.program, run.args, run.folder, run.environment);
@@ -77,8 +70,7 @@ ToolOutcome runTool(const ToolRun& run) {
     outcome.startError = e.what();
     return outcome;
   }
-  ::close(readEnd.fd);
-  readEnd.fd = -1;
+  readEnd.reset();
   // A tool that stops reading must not kill us with SIGPIPE while we feed it.
   ::signal(SIGPIPE, SIG_IGN);
   std::thread writer(feed, pipeFds[1], run.input);

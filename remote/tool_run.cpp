@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/descriptor.h"
 #include "platform/process.h"
 #include "platform/spawn.h"
 
@@ -20,20 +21,6 @@ namespace remote {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Owns a descriptor.
-struct Descriptor {
-  int fd = -1;
-  Descriptor() = default;
-  explicit Descriptor(int f) : fd(f) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { reset(); }
-  void reset() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-};
 
 // An unlinked temporary file: a tool that writes much before it reads cannot block on us.
 int tempFile() {
@@ -76,13 +63,13 @@ int endGroup(pid_t pid) {
 }
 
 // The password on a pipe the tool reads as its descriptor 3.
-void passwordPipe(const std::string& password, Descriptor& readEnd) {
+void passwordPipe(const std::string& password, platform::Descriptor& readEnd) {
   if (password.empty()) return;
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0)
     throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
   readEnd.fd = ends[0];
-  Descriptor writeEnd(ends[1]);
+  platform::Descriptor writeEnd(ends[1]);
   // A pipe holds far more than any password, so this never waits for the reader.
   writeAll(writeEnd.fd, password + "\n");
 }
@@ -91,10 +78,10 @@ void passwordPipe(const std::string& password, Descriptor& readEnd) {
 
 ToolResult RunTool(const ToolRequest& request) {
   ToolResult result;
-  Descriptor in(tempFile()), out(tempFile()), err(tempFile());
+  platform::Descriptor in(tempFile()), out(tempFile()), err(tempFile());
   writeAll(in.fd, request.input);
   ::lseek(in.fd, 0, SEEK_SET);
-  Descriptor passwordRead;
+  platform::Descriptor passwordRead;
   passwordPipe(request.password, passwordRead);
   pid_t pid = 0;
   try {
@@ -126,8 +113,8 @@ ToolResult RunTool(const ToolRequest& request) {
 }
 
 int StartTool(const ToolRequest& request) {
-  Descriptor null(::open("/dev/null", O_RDWR | O_CLOEXEC));
-  Descriptor passwordRead;
+  platform::Descriptor null(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  platform::Descriptor passwordRead;
   passwordPipe(request.password, passwordRead);
   const auto spec = platform::resolveProcess(
       {request.program, request.args, request.workDir, request.environment});
@@ -144,7 +131,7 @@ std::string WritePrivatePasswordFile(const std::string& password) {
   if (!::mkdtemp(folder.data()))
     throw std::runtime_error(std::string("cannot make a private folder: ") + std::strerror(errno));
   const std::string file = folder + "/password";
-  Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  platform::Descriptor fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
   if (fd.fd < 0) {
     const std::string reason = std::strerror(errno);
     ::rmdir(folder.c_str());
@@ -167,7 +154,7 @@ void RemovePrivatePasswordFile(const std::string& path) {
 }
 
 int FreeLocalPort() {
-  Descriptor s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  platform::Descriptor s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

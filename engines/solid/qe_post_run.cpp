@@ -14,6 +14,7 @@
 #include "model/paths.h"
 #include "model/process_routines.h"
 #include "model/program_paths.h"
+#include "platform/descriptor.h"
 #include "platform/process.h"
 #include "platform/spawn.h"
 
@@ -36,22 +37,10 @@ std::string QEPostProgram(const std::string& name) {
   return beside.string();
 }
 
-namespace {
-
-// A descriptor closed when it goes out of scope.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-}  // namespace
-
 int RunLogged(const std::string& program, const std::vector<std::string>& args,
               const std::string& workDir, const std::string& inputFile,
               const std::string& logFile, int timeoutMilliseconds) {
-  Descriptor in, out;
+  platform::Descriptor in, out;
   in.fd = ::open(inputFile.empty() ? "/dev/null" : inputFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (in.fd < 0) throw model::FileError::fromErrno(inputFile, "open");
   out.fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

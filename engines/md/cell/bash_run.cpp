@@ -12,22 +12,11 @@
 #include "engines/md/cell/run_utilities.h"
 #include "model/messages.h"
 #include "model/program_paths.h"
+#include "platform/descriptor.h"
 
 extern char** environ;
 
 namespace md {
-
-namespace {
-
-// Closes a descriptor once, when its owner goes.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-}  // namespace
 
 int RunBashScript(const std::string& folder, const std::string& script, const std::string& log,
                   const std::function<void()>& onTick) {
@@ -50,7 +39,7 @@ int RunBashScript(const std::string& folder, const std::string& script, const st
     model::ShowMessage("ERROR: failed to start " + bash + ": " + std::strerror(errno));
     return -1;
   }
-  Descriptor readEnd{fds[0]}, writeEnd{fds[1]};
+  platform::Descriptor readEnd{fds[0]}, writeEnd{fds[1]};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -63,8 +52,7 @@ int RunBashScript(const std::string& folder, const std::string& script, const st
     model::ShowMessage("ERROR: failed to start " + bash + ": " + std::strerror(started));
     return -1;
   }
-  ::close(writeEnd.fd);
-  writeEnd.fd = -1;
+  writeEnd.reset();
   char buffer[4096];
   for (;;) {
     pollfd p{readEnd.fd, POLLIN, 0};
