@@ -7,6 +7,7 @@
 
 #include "engines/md/gromacs/gromacs_script.h"
 #include "engines/md/gromacs/run_summary.h"
+#include "mdtools/free_energy_staging.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
 #include "model/messages.h"
@@ -15,7 +16,6 @@
 #include "model/parse_error.h"
 #include "model/process_routines.h"
 #include "model/vector3.h"
-#include "remote/shell_text.h"
 
 namespace mdtools {
 
@@ -37,10 +37,6 @@ std::string lambdas(const BarPath& path, double TBarPath::*value) {
   std::string out;
   for (const TBarPath& point : path) out += num(point.*value) + " ";
   return out;
-}
-
-std::string psftp(const std::string& path) {
-  return remote::PsftpQuote(path, "path");
 }
 
 }  // namespace
@@ -279,21 +275,21 @@ int readBarInfoCount(const std::string& file) {
 std::vector<std::string> barSftpPutLines(const std::string& freeEnergyDir,
                                          const std::vector<std::string>& runs) {
   std::vector<std::string> lines = {
-      "put " + psftp((fs::path(freeEnergyDir) / "rsutil.py").string()),
-      "put " + psftp((fs::path(freeEnergyDir) / "editmdp.py").string())};
+      psftpLine("put", {(fs::path(freeEnergyDir) / "rsutil.py").string()}),
+      psftpLine("put", {(fs::path(freeEnergyDir) / "editmdp.py").string()})};
   for (const std::string& run : runs) {
-    const std::string name = psftp(lastElement(run));
-    lines.push_back("mkdir " + name);
-    lines.push_back("cd " + name);
+    const std::string name = lastElement(run);
+    lines.push_back(psftpLine("mkdir", {name}));
+    lines.push_back(psftpLine("cd", {name}));
     for (const char* file : {"gmx_tmp.itp", "gmx_tmp.top", "gmx_tmp.mdp", "gmx_tmp_grompp.gro"})
-      lines.push_back("put " + psftp((fs::path(run) / file).string()));
+      lines.push_back(psftpLine("put", {(fs::path(run) / file).string()}));
     lines.push_back("cd ..");
   }
   return lines;
 }
 
 std::vector<std::string> barSftpGetLines(const std::string& stagingFolder) {
-  return {"lcd " + psftp(stagingFolder), "mget dhdl_*.xvg"};
+  return {psftpLine("lcd", {stagingFolder}), "mget dhdl_*.xvg"};
 }
 
 std::optional<RestraintAtoms> pickRestraintAtoms(const model::MoleculeStore& s) {
