@@ -204,8 +204,17 @@ void serialize(Archive&, molecule::AromaticityModel&, unsigned int) {}
 
 namespace molecule {
 
+// Every member archive routine that the search library's archives reach through pointers is
+// instantiated here: an optimising build inlines the ones Molecule::serialize calls and emits no
+// symbol for them otherwise.
 template void Molecule::serialize(boost::archive::binary_oarchive&, unsigned int);
 template void Molecule::serialize(boost::archive::binary_iarchive&, unsigned int);
+template void Chain::serialize(boost::archive::binary_oarchive&, unsigned int);
+template void Chain::serialize(boost::archive::binary_iarchive&, unsigned int);
+template void Atom::serialize(boost::archive::binary_oarchive&, unsigned int);
+template void Atom::serialize(boost::archive::binary_iarchive&, unsigned int);
+template void Bond::serialize(boost::archive::binary_oarchive&, unsigned int);
+template void Bond::serialize(boost::archive::binary_iarchive&, unsigned int);
 
 }  // namespace molecule
 
