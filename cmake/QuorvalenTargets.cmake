@@ -40,6 +40,19 @@ function(_qv_common target)
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
 endfunction()
 
+# A test program's own sources are built without optimisation and without the fuzzers'
+# coverage counters: the optimiser spends most of a sanitizer build's time on the long bodies
+# the test macros expand to, and no fuzz target links test code. The sanitizers stay on, and the
+# libraries under test keep their own flags.
+function(_qv_test_sources_unoptimised target)
+  if(QUORVALEN_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+  if(QUORVALEN_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
 # qv_library(NAME n SOURCES ... [DEPS ...])  one static library per folder
 function(qv_library)
   cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
@@ -121,6 +134,7 @@ const char* qvSourceDir() { return R\"qv(${PROJECT_SOURCE_DIR})qv\"; }
 ")
   add_executable(${A_NAME} ${A_SOURCES} "${paths_source}")
   _qv_common(${A_NAME})
+  _qv_test_sources_unoptimised(${A_NAME})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} GTest::gtest qv_test_main GTest::gmock)
   target_compile_definitions(${A_NAME} PRIVATE
     "QV_TEST_DATA_DIR=qvTestDataDir()" "QV_PROGRAM_DIR=qvProgramDir()")

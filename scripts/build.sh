@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Builds the optimised suite and installs it into the program folder build/quorvalen/.
+# Builds the optimised suite (GCC, -O2) and installs it into the program folder build/quorvalen/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DQUORVALEN_BUILD_TESTS=OFF
+# CI builds this same configuration and treats a warning as an error.
+werror=OFF
+if [ "${CI:-}" = "true" ]; then werror=ON; fi
+CC=gcc CXX=g++ cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+      -DQUORVALEN_BUILD_TESTS=OFF -DQUORVALEN_WERROR="$werror"
 cmake --build "$root/build/release" -j "$jobs"
 cmake --install "$root/build/release" --prefix "$root/build/quorvalen" >/dev/null
 echo "build: program folder is $root/build/quorvalen"
