@@ -51,6 +51,14 @@ function(_qv_test_sources_unoptimised target)
   if(QUORVALEN_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
+  # Every test source includes GoogleTest, whose header alone takes longer to parse than most
+  # test sources take to compile: it is read once per test program.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  # Without a time stamp in it the header's image is the same in every build, so the compiler
+  # cache can reuse the test objects compiled against it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endfunction()
 
 # qv_library(NAME n SOURCES ... [DEPS ...])  one static library per folder
