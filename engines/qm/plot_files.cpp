@@ -65,6 +65,13 @@ void CoefficientTable::resize(int rows, int orbitals) {
   m_values.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(orbitals), 0.0);
 }
 
+void CoefficientTable::growOrbitals(int orbitals) {
+  if (orbitals <= m_orbitals) return;
+  // Orbital after orbital in memory: the held values stay where they are.
+  m_values.resize(static_cast<std::size_t>(m_rows) * static_cast<std::size_t>(orbitals), 0.0);
+  m_orbitals = orbitals;
+}
+
 double& CoefficientTable::at(int row, int orbital) {
   assert(row >= 1 && row <= m_rows && orbital >= 1 && orbital <= m_orbitals);
   return m_values[static_cast<std::size_t>(orbital - 1) * static_cast<std::size_t>(m_rows) +

@@ -13,6 +13,9 @@ class CoefficientTable {
  public:
   // Room for rows 1 .. rows and orbitals 1 .. orbitals, all 0.
   void resize(int rows, int orbitals);
+  // Room for at least `orbitals` orbitals, the values held kept: for a reader whose tables
+  // grow with the orbitals the file prints.
+  void growOrbitals(int orbitals);
   int rowCapacity() const { return m_rows; }
   int orbitalCapacity() const { return m_orbitals; }
   // Asserts 1 <= row <= rowCapacity() and 1 <= orbital <= orbitalCapacity().
