@@ -60,6 +60,7 @@ const char* requiredFields(Reader reader) {
     case Reader::Fchk:
       return "natom distances alpha homos";
     case Reader::GamessListing:
+      return "natom coords mulliken lowdin dipole alpha homos";
     case Reader::NWChem:
       return "natom coords alpha homos";
     case Reader::MopacArchive:
@@ -99,8 +100,8 @@ const Case kCases[] = {
     {"FChk/basicGaussian09/water_mp5.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_mp5.log"},
     {"GAMESS/basicFirefly8.0/C_bigbasis.out", Reader::GamessListing},
     {"GAMESS/basicFirefly8.0/dvb_gopt_a.out", Reader::GamessListing},
-    {"GAMESS/basicFirefly8.0/dvb_ir.out", Reader::GamessListing},
-    {"GAMESS/basicFirefly8.0/dvb_raman.out", Reader::GamessListing},
+    {"GAMESS/basicFirefly8.0/dvb_ir.out", Reader::GamessListing, nullptr, "natom coords mulliken lowdin dipole freq ir alpha homos"},
+    {"GAMESS/basicFirefly8.0/dvb_raman.out", Reader::GamessListing, nullptr, "natom coords mulliken lowdin dipole freq ir alpha homos"},
     {"GAMESS/basicFirefly8.0/dvb_sp.out", Reader::GamessListing},
     {"GAMESS/basicFirefly8.0/dvb_td.out", Reader::GamessListing},
     {"GAMESS/basicFirefly8.0/dvb_td_trplet.out", Reader::GamessListing},
@@ -111,13 +112,13 @@ const Case kCases[] = {
     {"GAMESS/basicGAMESS-US2018/Trp_polar_tdhf.out", Reader::GamessListing},
     {"GAMESS/basicGAMESS-US2018/dvb_dispersion_bp86_d3zero.out", Reader::GamessListing},
     {"GAMESS/basicGAMESS-US2018/dvb_gopt_a.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/dvb_ir.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/dvb_ir.out", Reader::GamessListing, nullptr, "natom coords mulliken lowdin dipole freq ir alpha homos"},
     {"GAMESS/basicGAMESS-US2018/dvb_sp.out", Reader::GamessListing},
     {"GAMESS/basicGAMESS-US2018/dvb_td.out", Reader::GamessListing},
     {"GAMESS/basicGAMESS-US2018/dvb_td_trplet.out", Reader::GamessListing},
     {"GAMESS/basicGAMESS-US2018/dvb_un_sp.out", Reader::GamessListing},
     {"GAMESS/basicGAMESS-US2018/dvb_un_sp_ghost.out", Reader::GamessListing},
-    {"GAMESS/basicGAMESS-US2018/nh3_ts_ir.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/nh3_ts_ir.out", Reader::GamessListing, nullptr, "natom coords dipole freq ir alpha homos"},
     {"GAMESS/basicGAMESS-US2018/water_ccd.out", Reader::GamessListing},
     {"GAMESS/basicGAMESS-US2018/water_ccsd(t).out", Reader::GamessListing},
     {"GAMESS/basicGAMESS-US2018/water_ccsd.out", Reader::GamessListing},
@@ -181,8 +182,8 @@ const Case kCases[] = {
     {"Gaussian/basicGaussian09/dvb_bomd.out", Reader::GaussianLog, nullptr, nullptr, "coords distances", "dynamics: the reader gives the standard orientation (the start), cclib the last step"},
     {"Gaussian/basicGaussian09/dvb_dispersion_bp86_d3zero.out", Reader::GaussianLog},
     {"Gaussian/basicGaussian09/dvb_gopt.out", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/dvb_ir.out", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/dvb_raman.out", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/dvb_ir.out", Reader::GaussianLog, nullptr, "natom coords mulliken dipole freq ir alpha homos charge mult"},
+    {"Gaussian/basicGaussian09/dvb_raman.out", Reader::GaussianLog, nullptr, "natom coords mulliken dipole freq ir alpha homos charge mult"},
     {"Gaussian/basicGaussian09/dvb_sp.out", Reader::GaussianLog},
     {"Gaussian/basicGaussian09/dvb_td.out", Reader::GaussianLog},
     {"MOPAC/basicMOPAC2016/dvb_gopt.arc", Reader::MopacArchive, "MOPAC/basicMOPAC2016/dvb_gopt.out"},
