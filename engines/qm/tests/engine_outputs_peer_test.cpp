@@ -219,8 +219,10 @@ const Case kCases[] = {
     {"data:nwchem7_no2_uks.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha beta homos"},
     {"data:nwchem7_o2_uhf.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha beta homos"},
     {"data:nwchem7_o2_uks.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha beta homos"},
+    {"data:nwchem7_nh4_h2o.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha homos"},
     {"data:mopac22_no2_uhf_pm7.arc", Reader::MopacArchive, "data:mopac22_no2_uhf_pm7.out"},
     {"data:mopac22_acetate_pm7.arc", Reader::MopacArchive, "data:mopac22_acetate_pm7.out"},
+    {"data:mopac22_water_dimer_pm7.arc", Reader::MopacArchive, "data:mopac22_water_dimer_pm7.out"},
 };
 // clang-format on
 
