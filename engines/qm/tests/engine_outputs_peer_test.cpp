@@ -16,6 +16,7 @@
 #include "analysis/orbitals/fchk_reader.h"
 #include "engines/qm/gamess/gamess_import.h"
 #include "engines/qm/gamess/gamess_listing.h"
+#include "engines/qm/gaussian/gaussian_animation.h"
 #include "engines/qm/gaussian/gaussian_log.h"
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/nwchem/nwchem_output.h"
@@ -28,8 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A reading as named field -> values, in cclib's units and counting: coordinates in Å, dipole
-// in Debye, orbital energies in hartree, "homos" 0-based.
+// A reading as named field -> values, in cclib's units and counting: coordinates (the last
+// geometry) in Å, "ngeom" the count of geometries, dipole in Debye, orbital energies in
+// hartree, "homos" 0-based.
 using Values = std::map<std::string, std::vector<double>>;
 
 enum class Reader { GaussianLog, Fchk, GamessListing, GamessPunch, NWChem, MopacArchive };
@@ -179,7 +181,7 @@ const Case kCases[] = {
     {"Gaussian/basicGaussian09/water_mp4sdq.log", Reader::GaussianLog, nullptr, "natom coords homos charge mult", nullptr, "Pop=NaturalOrbitals of the correlated density: natural orbitals, no energies"},
     {"Gaussian/basicGaussian09/water_mp5.log", Reader::GaussianLog},
     {"Gaussian/basicGaussian09/C_bigbasis.out", Reader::GaussianLog},
-    {"Gaussian/basicGaussian09/dvb_bomd.out", Reader::GaussianLog, nullptr, nullptr, "coords distances", "dynamics: the reader gives the standard orientation (the start), cclib the last step"},
+    {"Gaussian/basicGaussian09/dvb_bomd.out", Reader::GaussianLog, nullptr, nullptr, "coords distances ngeom", "dynamics: the reader gives the standard orientation (the start), cclib the last step; the steps are the animation's"},
     {"Gaussian/basicGaussian09/dvb_dispersion_bp86_d3zero.out", Reader::GaussianLog},
     {"Gaussian/basicGaussian09/dvb_gopt.out", Reader::GaussianLog},
     {"Gaussian/basicGaussian09/dvb_ir.out", Reader::GaussianLog, nullptr, "natom coords mulliken dipole freq ir alpha homos charge mult"},
@@ -202,7 +204,7 @@ const Case kCases[] = {
     {"NWChem/basicNWChem7.0/C_bigbasis.out", Reader::NWChem},
     {"NWChem/basicNWChem7.0/C_bigbasis_spherical.out", Reader::NWChem},
     {"NWChem/basicNWChem7.0/Trp_polar.out", Reader::NWChem},
-    {"NWChem/basicNWChem7.0/dvb_bomd_ks.out", Reader::NWChem, nullptr, "natom", "coords distances", "dynamics: no orbital analysis; the reader gives the start geometry, cclib the last step"},
+    {"NWChem/basicNWChem7.0/dvb_bomd_ks.out", Reader::NWChem, nullptr, "natom", "coords distances ngeom", "dynamics: no orbital analysis; the reader gives the start geometry, cclib the last step"},
     {"NWChem/basicNWChem7.0/dvb_dispersion_bp86_d3zero.out", Reader::NWChem},
     {"NWChem/basicNWChem7.0/dvb_gopt_hf.out", Reader::NWChem},
     {"NWChem/basicNWChem7.0/dvb_gopt_ks.out", Reader::NWChem},
@@ -337,6 +339,9 @@ Values readOurs(const Case& c) {
     case Reader::GaussianLog: {
       const gaussian::GaussianLog g = gaussian::readGaussianLog(path, 0);
       putAtoms(v, g.atoms);
+      // Every geometry of the log is a frame of its animation.
+      v["ngeom"] = {
+          static_cast<double>(gaussian::scanGaussianAnimation(path, 0).frameLines.size())};
       if (g.mullikenRead) put(v, "mulliken", g.mulliken);
       if (g.dipoleRead) v["dipole"] = {g.dipole[0], g.dipole[1], g.dipole[2]};
       put(v, "freq", fromOne(g.freq, g.vibCount));
@@ -384,6 +389,7 @@ Values readOurs(const Case& c) {
     case Reader::NWChem: {
       const nwchem::NWChemOutput n = nwchem::readNWChemOutput(path);
       putAtoms(v, n.atoms);
+      v["ngeom"] = {static_cast<double>(n.geometryCount)};
       if (n.mullikenRead) put(v, "mulliken", n.mulliken);
       if (n.dipoleRead) v["dipole"] = {n.dipole[0], n.dipole[1], n.dipole[2]};
       if (n.vibrationsRead) {

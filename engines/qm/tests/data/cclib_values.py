@@ -47,6 +47,7 @@ def block(path, data):
         lines.append("natom %d" % data.natom)
     if "atomcoords" in attrs and len(data.atomcoords):
         lines.append("coords " + numbers(data.atomcoords[-1].flatten()))
+        lines.append("ngeom %d" % len(data.atomcoords))
     charges = attrs.get("atomcharges", {})
     for name in ("mulliken", "lowdin"):
         if name in charges:
