@@ -65,6 +65,13 @@ void CoefficientTable::resize(int rows, int orbitals) {
   m_values.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(orbitals), 0.0);
 }
 
+void CoefficientTable::growOrbitals(int orbitals) {
+  if (orbitals <= m_orbitals) return;
+  // Orbital after orbital in memory: the held values stay where they are.
+  m_values.resize(static_cast<std::size_t>(m_rows) * static_cast<std::size_t>(orbitals), 0.0);
+  m_orbitals = orbitals;
+}
+
 double& CoefficientTable::at(int row, int orbital) {
   assert(row >= 1 && row <= m_rows && orbital >= 1 && orbital <= m_orbitals);
   return m_values[static_cast<std::size_t>(orbital - 1) * static_cast<std::size_t>(m_rows) +
@@ -141,19 +148,33 @@ Preplot readPreplot(const std::string& folder) {
   if (head.size() >= 3) p.orbitalCount = in.integer(head[2], "the orbital count");
   if (head.size() >= 4) p.alphaSum = in.integer(head[3], "the alpha electron sum");
   if (head.size() >= 5) p.betaSum = in.integer(head[4], "the beta electron sum");
-  // The energy lines: alpha orbitals 1 .. count, then beta when the beta sum is above 0.
+  // The energy lines: the alpha orbitals by their own numbers, rising, then the beta ones
+  // from a number no higher than the last. A file that holds only some orbitals (those
+  // around the frontier) leaves the others out.
   p.alphaEnergies.push_back(0);
   p.betaEnergies.push_back(0);
+  bool beta = false;
+  int last = 0;
   while (in.next(line)) {
     const std::vector<std::string> f = fileio::splitFields(line);
     if (f.empty()) continue;
     if (f.size() < 2) in.fail("an orbital number and its energy", fileio::quotedText(line));
-    (void)in.integer(f[0], "an orbital number");
+    int number = in.integer(f[0], "an orbital number");
     const double e = in.real(f[1], "an orbital energy");
-    if (p.orbitalCount > 0 && static_cast<int>(p.alphaEnergies.size()) > p.orbitalCount)
-      p.betaEnergies.push_back(e);
-    else
-      p.alphaEnergies.push_back(e);
+    std::vector<double>& to =
+        beta || (number <= last && p.orbitalCount > 0) ? p.betaEnergies : p.alphaEnergies;
+    beta = &to == &p.betaEnergies;
+    if (p.orbitalCount <= 0)
+      number = static_cast<int>(to.size());  // no count to check against: one after another
+    else if (number < 1 || number > p.orbitalCount)
+      in.fail("an orbital number from 1 to " + std::to_string(p.orbitalCount), f[0]);
+    if (to.size() <= static_cast<std::size_t>(number))
+      to.resize(static_cast<std::size_t>(number) + 1, 0.0);
+    to[static_cast<std::size_t>(number)] = e;
+    (beta ? p.lastBetaOrbital : p.lastOrbital) = number;
+    int& first = beta ? p.firstBetaOrbital : p.firstOrbital;
+    if (first == 0) first = number;
+    last = number;
   }
   return p;
 }

@@ -13,6 +13,9 @@ class CoefficientTable {
  public:
   // Room for rows 1 .. rows and orbitals 1 .. orbitals, all 0.
   void resize(int rows, int orbitals);
+  // Room for at least `orbitals` orbitals, the values held kept: for a reader whose tables
+  // grow with the orbitals the file prints.
+  void growOrbitals(int orbitals);
   int rowCapacity() const { return m_rows; }
   int orbitalCapacity() const { return m_orbitals; }
   // Asserts 1 <= row <= rowCapacity() and 1 <= orbital <= orbitalCapacity().
@@ -64,10 +67,14 @@ struct Preplot {
   // How many numbers the first line holds: with four or more, the fourth and fifth
   // (alphaSum, betaSum) are an orbital or electron count and its flag.
   int headCount = 0;
-  std::vector<double> alphaEnergies, betaEnergies;  // eV, by orbital from 1 (index 0 unused)
+  // eV by the orbital's number (index 0 unused); 0 for an orbital the file leaves out.
+  std::vector<double> alphaEnergies, betaEnergies;
+  int firstOrbital = 0, lastOrbital = 0;  // the alpha orbitals with an energy line
+  int firstBetaOrbital = 0, lastBetaOrbital = 0;
 };
 // Reads `folder`/mo_preplot1.txt; when none exists, writes the default " 1, 2 " and returns
-// it. Throws model::ParseError (file and line) on a line that is not numbers.
+// it. Throws model::ParseError (file and line) on a line that is not numbers or an orbital
+// number beyond the count.
 Preplot readPreplot(const std::string& folder);
 // The atom lines of `folder`/for010 (atomic number in columns 1-2, x, y, z in columns 11-40).
 // Throws model::FileError when missing, model::ParseError on a malformed atom line.

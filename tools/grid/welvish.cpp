@@ -233,14 +233,23 @@ int runWelvish(const std::filesystem::path& folder, std::FILE* out) {
       }
 
     {
+      // Only the orbitals the file holds: the ones the converter padded it with have no
+      // coefficients, and an energy of theirs would be a copy of a real one.
+      const auto held = [size](const std::vector<double>& table, std::size_t j) {
+        for (std::size_t b = 0; b < size; ++b)
+          if (table[b + size * j] != 0.0) return true;
+        return false;
+      };
       OutputUnit preplot(14, folder / "mo_preplot1.txt");
       preplot.write(preplotHead,
                     {homo, ",", lumo, ",", n, ",", alpha.electrons, ",", beta.electrons});
-      for (long long j = 0; j < n; ++j)
-        preplot.write(preplotLine, {j + 1, alpha.energies[static_cast<std::size_t>(j)]});
+      for (std::size_t j = 0; j < size; ++j)
+        if (held(c, j))
+          preplot.write(preplotLine, {static_cast<long long>(j) + 1, alpha.energies[j]});
       if (beta.electrons > 0)
-        for (long long j = 0; j < n; ++j)
-          preplot.write(preplotLine, {j + 1, beta.energies[static_cast<std::size_t>(j)]});
+        for (std::size_t j = 0; j < size; ++j)
+          if (held(cb, j))
+            preplot.write(preplotLine, {static_cast<long long>(j) + 1, beta.energies[j]});
       preplot.flush();
     }
     {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <filesystem>
 
 #include "engines/qm/gamess/listing_text.h"
 #include "fileio/text_fields.h"
@@ -16,6 +18,8 @@ const std::array<const char*, kFmoTableCount> kFmoTableCaptions = {
 namespace {
 
 constexpr float kConnectedDimerEnergy = -9000.0f;
+// The pair tables' lines run to column 83 at least.
+constexpr std::uintmax_t kShortestPairLine = 80;
 
 std::size_t index(int i) {
   return static_cast<std::size_t>(i);
@@ -123,10 +127,10 @@ FmoData& FormFMOData() {
 }
 
 void readFmoFragments(fileio::LineSource& in, int count, FmoData& data) {
-  if (count < 0 || count > kMaxFmoFragments)
-    in.fail("a fragment count from 0 to " + std::to_string(kMaxFmoFragments),
-            std::to_string(count));
-  data.resize(count);
+  if (count < 0) in.fail("a fragment count of 0 or more", std::to_string(count));
+  // The names first: a count beyond the lines that follow stops at the file's end before any
+  // table takes memory.
+  std::vector<std::string> names(1);
   for (int k = 1; k <= count; ++k) {
     const std::string line = in.require("the line of fragment " + std::to_string(k));
     const std::size_t open = line.find('(');
@@ -136,8 +140,17 @@ void readFmoFragments(fileio::LineSource& in, int count, FmoData& data) {
       name =
           line.substr(open + 1, comma == std::string::npos ? std::string::npos : comma - open - 1);
     }
-    data.fragmentNames[index(k)] = model::Trim(name);
+    names.push_back(model::Trim(name));
   }
+  // The tables hold every pair, as the pair tables list them, one line each: a listing too
+  // short for those lines (one cut off before them) has no pairs to show and gets no tables.
+  const auto pairs = static_cast<std::uintmax_t>(count) * static_cast<std::uintmax_t>(count) / 2;
+  if (pairs > std::filesystem::file_size(in.path()) / kShortestPairLine) {
+    data.resize(0);
+    return;
+  }
+  data.resize(count);
+  data.fragmentNames = std::move(names);
 }
 
 void readFmoPairTables(fileio::LineSource& in, const std::string& fileName, FmoData& d) {

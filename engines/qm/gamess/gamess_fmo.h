@@ -18,8 +18,6 @@ enum class FmoTable { Etot, Ees, Eex, Ectmix, Qij, R, EijEiEj, dDijVij, deltaQ }
 inline constexpr int kFmoTableCount = 9;
 // The window's caption of each table.
 extern const std::array<const char*, kFmoTableCount> kFmoTableCaptions;
-// More fragments than this are refused: the tables grow with the square of the count.
-inline constexpr int kMaxFmoFragments = 1000;
 
 struct FmoData {
   int fragmentCount = 0;
@@ -44,8 +42,9 @@ struct FmoData {
 FmoData& FormFMOData();
 
 // After "          E           DX       ": one line per fragment, its name between the first
-// "(" and the next ",". Sizes the tables for the count first. Throws model::ParseError for a
-// count beyond kMaxFmoFragments and at the end of the file.
+// "(" and the next ",". The names are read first, then the tables sized for the count (they
+// grow with its square); a listing too short to hold the pair tables of that many fragments
+// leaves the data empty. Throws model::ParseError at the end of the file.
 void readFmoFragments(fileio::LineSource& in, int count, FmoData& data);
 
 // From the line after "Two-body FMO properties." to the end of the file: the pair tables and

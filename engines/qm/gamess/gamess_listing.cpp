@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 
 #include "engines/qm/gamess/listing_text.h"
 #include "fileio/molecule_data.h"
@@ -35,7 +37,8 @@ std::string withoutBlanks(std::string text) {
 
 class ListingReader {
  public:
-  explicit ListingReader(const std::string& path) : m_in(path) {}
+  explicit ListingReader(const std::string& path)
+      : m_in(path), m_fileSize(std::filesystem::file_size(path)) {}
 
   GamessListing read();
 
@@ -86,6 +89,7 @@ class ListingReader {
   void modeRoom(int modes);
 
   fileio::LineSource m_in;
+  std::uintmax_t m_fileSize = 0;
   std::string m_line;
   bool m_end = false;
   GamessListing m_out;
@@ -137,8 +141,7 @@ GamessListing ListingReader::read() {
       const std::vector<std::string> f = fieldsOf(model::Copy(m_line, 22, 6));
       if (f.empty()) m_in.fail("a fragment count in columns 22-27", fileio::quotedText(m_line));
       m_fragmentCount = integer(f[0], "a fragment count");
-      if (m_fragmentCount < 0 || m_fragmentCount > kMaxFmoFragments)
-        m_in.fail("a fragment count from 0 to " + std::to_string(kMaxFmoFragments), f[0]);
+      if (m_fragmentCount < 0) m_in.fail("a fragment count of 0 or more", f[0]);
     }
     if (has(m_line, kFragmentHeading)) readFmoFragments(m_in, m_fragmentCount, m_out.fmo);
     if (has(m_line, "Two-body FMO properties.")) {
@@ -241,12 +244,18 @@ void ListingReader::excitationTable(bool ciSingles) {
 }
 
 void ListingReader::charges() {
+  // UHF listings print a table of populations for each spin first, without the CHARGE
+  // columns; only the total table holds charges.
+  if (!next() || !has(m_line, "CHARGE")) return;
   m_out.mulliken.clear();
   m_out.lowdin.clear();
   m_out.chargesRead = true;
-  if (!next()) return;
-  for (int j = 1; j <= atomCount() && next() && !model::Trim(m_line).empty(); ++j) {
-    const std::vector<std::string> f = fields(6, "an atom line of the charge table");
+  while (static_cast<int>(m_out.mulliken.size()) < atomCount() && next() &&
+         !model::Trim(m_line).empty()) {
+    const std::vector<std::string> f = fieldsOf(m_line);
+    // A parallel run interleaves another process's copy of the table, populations only.
+    if (f.size() == 4) continue;
+    if (f.size() < 6) m_in.fail("an atom line of the charge table", fileio::quotedText(m_line));
     m_out.mulliken.push_back(real(f[3], "a Mulliken charge"));
     m_out.lowdin.push_back(real(f[5], "a Lowdin charge"));
   }
@@ -273,9 +282,7 @@ void ListingReader::basisOptions() {
 void ListingReader::basisCount(int first) {
   m_out.status = 1;
   const int n = integer(model::Copy(m_line, first, 5), "a basis-function count");
-  if (n < 0 || n > kMaxBasisFunctions)
-    m_in.fail("a basis-function count from 0 to " + std::to_string(kMaxBasisFunctions),
-              std::to_string(n));
+  if (n < 0) m_in.fail("a basis-function count of 0 or more", std::to_string(n));
   m_out.nbasis = n;
 }
 
@@ -438,9 +445,14 @@ void ListingReader::orbitalEnergies(int base, bool beta) {
 void ListingReader::orbitalTables() {
   GamessListing& g = m_out;
   const int n = g.nbasis;
+  // Each function is a row of at least 16 characters in every orbital block: a count the
+  // file cannot hold is no true one, and memory stays bounded by the file's size.
+  if (static_cast<std::uintmax_t>(n) > m_fileSize / 16)
+    m_in.fail("orbital tables of " + std::to_string(n) + " basis functions",
+              "a listing of " + std::to_string(m_fileSize) + " bytes");
   g.betaflag = false;
-  g.alpha.resize(n, n);
-  g.beta.resize(n, n);
+  g.alpha.resize(n, 0);
+  g.beta.resize(n, 0);
   g.moEnergy.assign(at(n + 1), 0.0);
   g.moEnergyBeta.assign(at(n + 1), 0.0);
   if (!skip(3)) return;
@@ -481,7 +493,9 @@ void ListingReader::orbitalTables() {
         ++m;
         if (column + m > n)
           m_in.fail("orbital columns up to " + std::to_string(n), fileio::quotedText(m_line));
-        (beta ? g.beta : g.alpha).at(row, column + m) = real(field, "an orbital coefficient");
+        CoefficientTable& table = beta ? g.beta : g.alpha;
+        table.growOrbitals(column + m);
+        table.at(row, column + m) = real(field, "an orbital coefficient");
       }
       lastColumn = std::max(lastColumn, column + m);
       remember();

@@ -15,8 +15,6 @@ namespace qm::gamess {
 
 inline constexpr int kMaxExcitedStates = 2000;
 inline constexpr int kMaxShieldings = 5000;
-// More basis functions are refused: the coefficient tables grow with their square.
-inline constexpr int kMaxBasisFunctions = 5000;
 inline constexpr int kMaxModes = 30000;
 // Bohr in Å as the listings' coordinate blocks are converted.
 inline constexpr double kListingBohr = 0.5291772108;
@@ -68,8 +66,9 @@ struct GamessListing {
 
 // Reads `path`. Throws model::FileError when it cannot be opened and model::ParseError (file
 // and line) on a malformed number or an index beyond its table: a state number above 2000,
-// an orbital or basis-function number above the basis-function count, more fragments than
-// kMaxFmoFragments, more basis functions than kMaxBasisFunctions.
+// an orbital or basis-function number above the basis-function count, a basis-function count
+// whose orbital rows the file is too short to hold, a fragment count whose pair tables it is
+// too short to hold. The coefficient tables grow with the orbitals the listing prints.
 GamessListing readGamessListing(const std::string& path);
 
 // The basis label of the option text (the "BASIS OPTIONS" lines, blanks removed).

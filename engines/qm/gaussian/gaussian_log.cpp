@@ -62,6 +62,7 @@ class LogReader {
   GaussianLog m_log;
   char m_separator = 0;
   bool m_standardSeen = false;
+  bool m_inEigenvalues = false;  // the line before was one of orbital energies
 
   bool next(std::string& line) { return m_in.next(line); }
   std::string require(const char* what) { return m_in.require(what); }
@@ -145,6 +146,10 @@ class LogReader {
 
   // One line of the body; false when the file ended inside a block.
   bool testLine(std::string& line) {
+    const bool eigenvalues =
+        (begins(line, " Alpha ") || begins(line, " Beta ")) && has(line, "eigenvalues --");
+    if (eigenvalues) eigenvalueLine(line);
+    m_inEigenvalues = eigenvalues;
     if (has(line, "1|1|"))
       m_separator = '|';
     else if (has(line, "1\\1\\"))
@@ -205,6 +210,25 @@ class LogReader {
       m_log.basisLabel = basisLabelOf(model::LowerCase(tokens(line, 1)[3]));
     if (has(lower, "molecular orbital coefficients") && m_log.nbasis != 0) return orbitals(line);
     return true;
+  }
+
+  // The orbital energies every run prints ("Alpha  occ. eigenvalues --", then "virt.", then
+  // the beta ones), five in ten columns each; the last set printed is kept. The coefficient
+  // block of pop=full, when it follows, gives the same numbers.
+  void eigenvalueLine(const std::string& line) {
+    GaussianLog& g = m_log;
+    if (!m_inEigenvalues) {
+      g.moEnergy.assign(1, 0.0);
+      g.moEnergyBeta.assign(1, 0.0);
+    }
+    std::vector<double>& to = begins(line, " Beta ") ? g.moEnergyBeta : g.moEnergy;
+    const std::size_t dashes = line.find("--");
+    for (std::size_t at = dashes + 3; at < line.size(); at += 10) {
+      const std::string field = model::Trim(line.substr(at, 10));
+      if (field.empty()) break;
+      if (g.nbsuse > 0) checkIndex(static_cast<int>(to.size()), 1, g.nbsuse, "an orbital number");
+      to.push_back(real(field, "an orbital energy"));
+    }
   }
 
   // The summary entry at the end of a job: the atoms' Cartesian coordinates.
@@ -599,6 +623,15 @@ class LogReader {
 
   void finish() {
     GaussianLog& g = m_log;
+    // Without a coefficient block the energies are those of the eigenvalue lines.
+    if (g.ni == 0 && g.moEnergy.size() > 1) {
+      g.neigen1 = 1;
+      g.neigen2 = static_cast<int>(g.moEnergy.size()) - 1;
+    }
+    if (g.ni == 0 && g.moEnergyBeta.size() > 1) {
+      g.neigenb1 = 1;
+      g.neigenb2 = static_cast<int>(g.moEnergyBeta.size()) - 1;
+    }
     for (const std::string& line :
          orbitalCountLines({.homo = g.homo,
                             .homob = g.homob,

@@ -161,10 +161,9 @@ int impMopacMOC(const std::string& file) {
                            "welvish wrote no orbital list");
   const Preplot preplot = readPreplot(folder.string());
   const int n = preplot.orbitalCount;
-  if (static_cast<int>(preplot.alphaEnergies.size()) < n + 1 ||
-      (preplot.betaSum > 0 && static_cast<int>(preplot.betaEnergies.size()) < n + 1))
-    throw model::ParseError::expected((folder / "mo_preplot1.txt").string(), 1,
-                                      std::to_string(n) + " orbital energies", "fewer");
+  if (preplot.firstOrbital == 0 || (preplot.betaSum > 0 && preplot.firstBetaOrbital == 0))
+    throw model::ParseError::expected((folder / "mo_preplot1.txt").string(), 1, "orbital energies",
+                                      "none");
 
   model::MoleculeStore& s = model::Store();
   model::AddRecentFile(path.string());
@@ -193,20 +192,24 @@ int impMopacMOC(const std::string& file) {
     s.MullikenCharge[i] = structure.atoms[static_cast<std::size_t>(i - 1)].charge;
   if (structure.keywordsFound) KeywordText = structure.keywords + "\r\n\r\n" + s.MolTitle;
 
+  // The levels are the orbitals the file holds, by their own numbers: a file of the orbitals
+  // around the frontier gives those, not copies of its last one up to the basis size.
   s.betaflag = 0;
-  s.neigen1 = 1;
-  s.neigen2 = n;
+  s.neigen1 = preplot.firstOrbital;
+  s.neigen2 = preplot.lastOrbital;
   s.neigenb1 = s.neigenb2 = 0;
   s.homob = preplot.betaSum;
   s.MoEnergy.resize(n + 1);
   s.MoEnergyBeta.resize(n + 1);
-  for (int i = 1; i <= n; ++i)
-    s.MoEnergy[i] = preplot.alphaEnergies[static_cast<std::size_t>(i)] / kHartreeInEv;
+  const auto energies = [n](const std::vector<double>& from, auto& to) {
+    for (int i = 1; i <= n && i < static_cast<int>(from.size()); ++i)
+      to[i] = from[static_cast<std::size_t>(i)] / kHartreeInEv;
+  };
+  energies(preplot.alphaEnergies, s.MoEnergy);
   if (s.homob > 0) {
-    s.neigenb1 = 1;
-    s.neigenb2 = n;
-    for (int i = 1; i <= n; ++i)
-      s.MoEnergyBeta[i] = preplot.betaEnergies[static_cast<std::size_t>(i)] / kHartreeInEv;
+    s.neigenb1 = preplot.firstBetaOrbital;
+    s.neigenb2 = preplot.lastBetaOrbital;
+    energies(preplot.betaEnergies, s.MoEnergyBeta);
   }
   if (fs::exists(folder / "for008beta")) {
     s.betaflag = 1;

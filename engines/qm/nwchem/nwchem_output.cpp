@@ -5,6 +5,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "model/element_table.h"
+#include "model/number_text.h"
 #include "model/run_time_text.h"
 
 namespace qm::nwchem {
@@ -62,9 +63,12 @@ void growVibrations(NWChemOutput& out, int modes, int atoms) {
 }
 
 void readMulliken(LineSource& in, NWChemOutput& out) {
+  // An open-shell run prints the alpha and beta spin blocks before the total one; the
+  // charges are those of the total density, the block closed-shell runs print alone.
   std::string line;
-  do line = next(in, "the gross population on atoms");
-  while (!has(line, "gross population on atoms"));
+  do line = next(in, "the total gross population on atoms");
+  while (!has(line, "gross population on atoms") || has(line, "Alpha Spin") ||
+         has(line, "Beta Spin"));
   skip(in, 1, "the Mulliken populations");
   out.mulliken.clear();
   for (std::size_t a = 0; a < out.atoms.size(); ++a) {
@@ -195,13 +199,21 @@ void readOrbitals(LineSource& in, const std::string& header, NWChemOutput& out) 
     for (std::string row = next(in, "a coefficient line"); !model::Trim(row).empty();
          row = next(in, "a coefficient line")) {
       const std::vector<std::string> f = fileio::splitFields(row);
-      for (std::size_t at : {std::size_t(0), std::size_t(5)}) {
-        if (at >= f.size()) break;
+      // Two entries a line: function number, coefficient, atom, symbol and the function's
+      // name, which is one word for Cartesian functions ("pz") and two for spherical ones
+      // ("d -2"). The second entry starts at the number followed by a coefficient.
+      std::size_t second = 4;
+      while (second + 1 < f.size() &&
+             !(model::IsDecimalNumber(f[second]) && f[second].find('.') == std::string::npos &&
+               f[second + 1].find('.') != std::string::npos))
+        ++second;
+      for (std::size_t at : {std::size_t(0), second}) {
+        if (at + 1 >= f.size()) break;
         const int b = in.integer(f[at], "a basis function number");
         if (b < 1 || b > n) in.fail("a basis function from 1 to " + std::to_string(n), f[at]);
         table.at(b, v) = in.real(field(f, at + 1), "a coefficient");
       }
-      if (f.size() < 6) {
+      if (second + 1 >= f.size()) {
         (void)next(in, "the end of the orbital");
         break;
       }

@@ -89,6 +89,18 @@ TEST(PlotFilesTest, ReadsBothLayoutsOfTheOrbitalList) {
   ASSERT_EQ(p.betaEnergies.size(), 4u);
   EXPECT_DOUBLE_EQ(p.alphaEnergies[3], 0.5);
   EXPECT_DOUBLE_EQ(p.betaEnergies[1], -20.0);
+  EXPECT_EQ(p.firstOrbital, 1);
+  EXPECT_EQ(p.lastOrbital, 3);
+  // Orbitals around the frontier only (29 to 31 of 66): each keeps its own number.
+  dir.write("mo_preplot1.txt",
+            "  30,  31,  66,  60,   0\n   29     -9.0656\n   30     -0.4407\n   31      0.3577\n");
+  p = readPreplot(dir.path().string());
+  EXPECT_EQ(p.firstOrbital, 29);
+  EXPECT_EQ(p.lastOrbital, 31);
+  ASSERT_EQ(p.alphaEnergies.size(), 32u);
+  EXPECT_DOUBLE_EQ(p.alphaEnergies[30], -0.4407);
+  EXPECT_DOUBLE_EQ(p.alphaEnergies[28], 0.0);
+  EXPECT_EQ(p.betaEnergies.size(), 1u);
   const struct {
     const char* label;
     const char* file;
@@ -98,6 +110,8 @@ TEST(PlotFilesTest, ReadsBothLayoutsOfTheOrbitalList) {
       {"letters for the HOMO", "mo_preplot1.txt", "a,b\n", "mo_preplot1.txt:1:"},
       {"one number", "mo_preplot1.txt", "5\n", "mo_preplot1.txt:1:"},
       {"energy line without energy", "mo_preplot1.txt", "5,6,2,5,5\n    1\n", "mo_preplot1.txt:2:"},
+      {"orbital number beyond the count", "mo_preplot1.txt", "1,2,2,2,0\n    1 -1.0\n    3 1.0\n",
+       "mo_preplot1.txt:3:"},
       {"atom line without z", "for010", "T\nS\n0\n00\n0 C\n 8          0.000000  0.000000\n99\n",
        "for010:6:"},
       {"no closing 99", "for010", "T\nS\n0\n00\n0 C\n", "for010:5:"},

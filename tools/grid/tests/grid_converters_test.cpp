@@ -129,7 +129,7 @@ std::string newLayout(int orbitals, int n, bool openShell) {
   s += " 0.10000000D+01\n";
   s += " Keywords: PM7 GRAPHF    \n";
   if (openShell)
-    for (int i = 1; i <= orbitals - 1; ++i) s += orbitalBlock(i, "2b2");
+    for (int i = 1; i <= orbitals - 1; ++i) s += orbitalBlock(i, "1b2");
   return s;
 }
 
@@ -170,10 +170,32 @@ TEST_F(JorumbekTest, KeepsBetaOrbitalsOfAnOpenShellFile) {
   const std::string tail = crlf(
       {" Keywords: PM7 GRAPHF", " 0.10000000D+00-0.20000000D+00", " 0.10000000D+00-0.20000000D+00",
        " 0.00000000D+00 0.00000000D+00 0.00000000D+00", " -9.1234  2   1", " -8.1234  2   2",
-       " -8.1234  0   3", " BETA_M.O.SYMMETRY_LABELS[0003]=", " 2b2     2b2     XXX    ",
+       " -8.1234  0   3", " BETA_M.O.SYMMETRY_LABELS[0003]=", " 1b2     1b2     XXX    ",
        " ALPHA_M.O.SYMMETRY_LABELS[0003]=", " 1a1     1a1     1a1    "});
   ASSERT_GE(old.size(), tail.size());
   EXPECT_EQ(old.substr(old.size() - tail.size()), tail);
+}
+
+TEST_F(JorumbekTest, OrbitalsAroundTheFrontierKeepTheirOwnNumbers) {
+  // Two of five orbitals, the third a1 and the second b1 (as MOPAC writes those around the
+  // frontier of a large molecule): three lie below, occupied, and go first.
+  write("quorva_new.mgf",
+        "    1 MOPAC-Graphical data\n   1    0.0000000   0.0000000   0.0000000\n"
+        "  1.2000000  0.0000000  0.0000000\n"
+        " ORBITAL 2 3a1     -9.1234\n 0.1D+00 0.2D+00 0.3D+00 0.4D+00 0.5D+00\n"
+        " ORBITAL 0 2b1      1.5000\n 0.5D+00 0.4D+00 0.3D+00 0.2D+00 0.1D+00\n"
+        " INVERSE_MATRIX[5x5]=\n 0.10000000D+01\n Keywords: PM7 GRAPHF\n");
+  ASSERT_EQ(run("jorumbek").exitCode, 0);
+  const std::string zeros =
+      " 0.00000000D+00 0.00000000D+00 0.00000000D+00 0.00000000D+00 0.00000000D+00";
+  EXPECT_EQ(
+      read("quorva_old.mgf"),
+      crlf({"    1 MOPAC-Graphical data", "   1    0.0000000   0.0000000   0.0000000",
+            "  1.2000000  0.0000000  0.0000000", zeros, zeros, zeros,
+            " 0.1D+00 0.2D+00 0.3D+00 0.4D+00 0.5D+00", " 0.5D+00 0.4D+00 0.3D+00 0.2D+00 0.1D+00",
+            " 0.10000000D+01", " -9.1234  2   1", " -9.1234  2   2", " -9.1234  2   3",
+            " -9.1234  2   4", "  1.5000  0   5", " Keywords: PM7 GRAPHF",
+            " M.O.SYMMETRY_LABELS[0005]=", " XXX     XXX     XXX     3a1     2b1    "}));
 }
 
 TEST_F(JorumbekTest, MissingInputRemovesAnEarlierResult) {

@@ -71,6 +71,19 @@ TEST_F(EnergyLevelFormTest, EnergyButtonListsAndSelectsTheHomo) {
   EXPECT_TRUE(plot->alphabeta_1->Checked());
 }
 
+TEST_F(EnergyLevelFormTest, OrbitalsAroundTheFrontierAreListedByTheirOwnNumbers) {
+  // As a MOPAC graphics file of orbitals 29 to 44 leaves the store.
+  fill(44, 37, false);
+  model::Store().MoFirstAlpha = 29;
+  plot->eigenvClick();
+  ASSERT_EQ(levels->Alpha->Items().Count(), 16);
+  EXPECT_EQ(levels->Alpha->Items()[0].substr(0, 4), "  44");
+  EXPECT_EQ(levels->Alpha->Items()[15].substr(0, 4), "  29");
+  EXPECT_EQ(levels->Alpha->ItemIndex(), 7);
+  EXPECT_EQ(levels->Alpha->Items()[7].substr(0, 4), "  37");
+  EXPECT_EQ(levels->Label1->Caption(), "HOMO=37");
+}
+
 TEST_F(EnergyLevelFormTest, OpenShellListsBothSpinsSideBySide) {
   fill(4, 3, true);
   plot->eigenvClick();

@@ -169,9 +169,9 @@ TEST_F(GamessListingTest, IndexesFromTheFileAreChecked) {
        basis + "          EIGENVECTORS\n ---\n\n                1\n  -1.0\n  A\n"
                "    1  H  1  S     0.5\n    2  H  1  S     0.5\n    3  H  1  S     0.5\n",
        "s.out:10:"},
-      {"too many basis functions", " NUMBER OF CARTESIAN GAUSSIAN BASIS FUNCTIONS =99999\n",
-       "s.out:1:"},
-      {"too many fragments", " Number of fragments:  5000\n", "s.out:1:"},
+      {"orbital tables the file cannot hold",
+       " NUMBER OF CARTESIAN GAUSSIAN BASIS FUNCTIONS =99999\n          EIGENVECTORS\n",
+       "s.out:2:"},
       {"fragment table cut short",
        " Number of fragments:     3\n          E           DX       \n 1(A,0)\n", "s.out:3:"},
       {"bad coordinate", " COORDINATES OF ALL ATOMS ARE (ANGS)\n h\n h\n O 8.0 1.0 1.0 1.x\n",
@@ -205,6 +205,60 @@ TEST_F(GamessListingTest, IndexesFromTheFileAreChecked) {
     } catch (const model::ParseError&) {
     }
   }
+}
+
+TEST_F(GamessListingTest, ChargesFromTheTotalTableOnly) {
+  // Cut from GAMESS-US 2018 listings: a UHF run prints the populations of each spin without
+  // charges first; a parallel run interleaves another process's copy, populations only.
+  const std::string coordinates =
+      " COORDINATES OF ALL ATOMS ARE (ANGS)\n   ATOM   CHARGE  X  Y  Z\n -----\n"
+      " C   6.0   0.0 0.0 0.0\n H   1.0   1.0 0.0 0.0\n\n";
+  const std::string spin =
+      "          TOTAL MULLIKEN AND LOWDIN ATOMIC POPULATIONS\n"
+      "       ATOM         MULL.POP.                    LOW.POP.\n"
+      "    1 C             3.078884                     3.061897\n"
+      "    2 H             0.435788                     0.459511\n\n";
+  const std::string total =
+      "          TOTAL MULLIKEN AND LOWDIN ATOMIC POPULATIONS\n"
+      "       ATOM         MULL.POP.    CHARGE          LOW.POP.     CHARGE\n"
+      "    1 C             5.944166                     5.920073\n"
+      "    1 C             5.944166    0.055834         5.920073    0.079927\n"
+      "    2 H             0.872780                     0.840070\n"
+      "    2 H             0.872780    0.127220         0.840070    0.159930\n\n";
+  const struct {
+    const char* label;
+    std::string text;
+  } cases[] = {
+      {"spin tables around the total one", coordinates + spin + total + spin},
+      {"an empty table of the other process first",
+       coordinates +
+           "          TOTAL MULLIKEN AND LOWDIN ATOMIC POPULATIONS\n"
+           "       ATOM         MULL.POP.                    LOW.POP.\n\n" +
+           total},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const GamessListing g = readGamessListing(m_dir.write("uhf.out", c.text));
+    ASSERT_TRUE(g.chargesRead);
+    ASSERT_EQ(g.mulliken.size(), 2u);
+    EXPECT_NEAR(g.mulliken[0], 0.055834, 1e-9);
+    EXPECT_NEAR(g.mulliken[1], 0.127220, 1e-9);
+    EXPECT_NEAR(g.lowdin[1], 0.159930, 1e-9);
+  }
+  EXPECT_FALSE(readGamessListing(m_dir.write("spin.out", coordinates + spin)).chargesRead);
+}
+
+TEST_F(GamessListingTest, CountsAreBoundByTheFileNotByAFixedLimit) {
+  // Large runs are read: the tables grow with what the listing prints.
+  const std::string big = " NUMBER OF CARTESIAN GAUSSIAN BASIS FUNCTIONS = 6000\n";
+  EXPECT_EQ(readGamessListing(m_dir.write("big.out", big)).nbasis, 6000);
+  std::string fragments = " Number of fragments:  1200\n          E           DX       \n";
+  for (int k = 1; k <= 1200; ++k) fragments += "    1(  F" + std::to_string(k) + "  ,  0)\n";
+  // A listing cut off before the pair tables of its 1200 fragments gives no tables rather
+  // than 1200 x 1200 of them.
+  const GamessListing cut = readGamessListing(m_dir.write("fmo.out", fragments));
+  EXPECT_EQ(cut.fmo.fragmentCount, 0);
+  EXPECT_LE(cut.fmo.tables[0].size(), 1u);
 }
 
 TEST_F(GamessListingTest, FmoTablesOfBothFormsAndDeltaQ) {

@@ -62,6 +62,31 @@ TEST_F(GaussianLogTest, ReadsAnOptimisationWithOrbitals) {
   EXPECT_EQ(g.archive[1][2], "0.127");
 }
 
+TEST_F(GaussianLogTest, OrbitalEnergiesComeFromTheEigenvalueLinesEveryRunPrints) {
+  // Without pop=full there is no coefficient block; wide values run into each other.
+  const GaussianLog g = readGaussianLog(
+      variant("Molecular Orbital Coefficients", "Orbital Coefficients skipped", "e.log"), 0);
+  EXPECT_EQ(g.status, kNoOrbitals);
+  EXPECT_EQ(g.neigen1, 1);
+  EXPECT_EQ(g.neigen2, 7);
+  ASSERT_EQ(g.moEnergy.size(), 8u);
+  EXPECT_DOUBLE_EQ(g.moEnergy[1], -20.25158);
+  EXPECT_DOUBLE_EQ(g.moEnergy[6], 0.58180);
+  EXPECT_DOUBLE_EQ(g.moEnergy[7], 0.69266);
+  std::string text = model::testing::TempDir::read(kData + "/water_opt.log");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"--  -20.25158  -1.25754", "-- -120.25158-101.25754"},
+        {"Molecular Orbital Coefficients", "Orbital Coefficients"}})
+    text.replace(text.find(from), from.size(), to);
+  const GaussianLog wide = readGaussianLog(m_dir.write("w.log", text), 0);
+  EXPECT_DOUBLE_EQ(wide.moEnergy[1], -120.25158);
+  EXPECT_DOUBLE_EQ(wide.moEnergy[2], -101.25754);
+  // An open shell: the beta lines give the beta energies.
+  const GaussianLog uhf = readGaussianLog(kData + "/oh_uhf_td.log", 0);
+  EXPECT_DOUBLE_EQ(uhf.moEnergy[6], 0.61);
+  EXPECT_DOUBLE_EQ(uhf.moEnergyBeta[4], -0.38);
+}
+
 TEST_F(GaussianLogTest, KeywordOnlyReadStopsAfterTheChargeLine) {
   const GaussianLog g = readGaussianLog(kData + "/water_opt.log", 1);
   EXPECT_TRUE(g.headerRead);

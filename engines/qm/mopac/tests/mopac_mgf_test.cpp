@@ -130,6 +130,26 @@ TEST_F(MopacMgfTest, ImportsOrbitalsThroughTheGridTools) {
   }
 }
 
+TEST_F(MopacMgfTest, OrbitalsAroundTheFrontierKeepTheirOwnNumbers) {
+  // MOPAC 22 writes only the 16 orbitals around the frontier of caffeine (29 to 44 of 66).
+  const fs::path folder = m_dir.path() / "frontier";
+  fs::create_directories(folder);
+  const fs::path file = folder / "caffeine_v22.mgf";
+  fs::copy_file(kData + "/caffeine_v22.mgf", file);
+  ASSERT_EQ(impMopacMOC(file.string()), 1);
+  const model::MoleculeStore& s = model::Store();
+  EXPECT_EQ(s.AtomCount, 24);
+  EXPECT_EQ(s.neigen1, 29);
+  EXPECT_EQ(s.neigen2, 44);
+  EXPECT_NEAR(s.MoEnergy[37] * 27.211386, -9.0656, 1e-3);
+  EXPECT_NEAR(s.MoEnergy[44] * 27.211386, 1.9614, 1e-3);
+  const Preplot p = readPreplot(folder.string());
+  EXPECT_EQ(p.homo, 37);
+  EXPECT_EQ(p.lumo, 38);
+  EXPECT_EQ(p.alphaSum, 74);
+  EXPECT_EQ(p.lastOrbital - p.firstOrbital + 1, 16);
+}
+
 TEST_F(MopacMgfTest, MissingAndRetiredFilesAreRefused) {
   model::Store().AtomCount = 0;
   EXPECT_EQ(impMopacMOC(m_dir.path().string() + "/none.mgf"), 0);

@@ -128,6 +128,36 @@ TEST_F(NWChemOutputTest, SmallOutputsShowTheRules) {
   }
 }
 
+TEST_F(NWChemOutputTest, OpenShellChargesAreThoseOfTheTotalDensity) {
+  // Cut from an NWChem 7.0.2 UKS run on NO2 made here: the spin blocks come first.
+  const std::string text =
+      " Output coordinates in angstroms (scale by  1.889725989 to convert to a.u.)\n\n"
+      "  No.       Tag          Charge          X              Y              Z\n"
+      " ---- ---------------- ---------- -------------- -------------- --------------\n"
+      "    1 N                    7.0000     0.00000000     0.00000000    -0.32000000\n"
+      "    2 O                    8.0000    -1.10000000     0.00000000     0.14000000\n"
+      "    3 O                    8.0000     1.10000000     0.00000000     0.14000000\n\n"
+      "          Mulliken population analysis\n"
+      "          ----------------------------\n\n"
+      "          ----- Alpha Spin gross population on atoms ----\n\n"
+      "              1  N    7.0     3.44734\n"
+      "              2  O    8.0     4.27633\n"
+      "              3  O    8.0     4.27633\n\n"
+      "          ----- Beta Spin  gross population on atoms ----\n\n"
+      "              1  N    7.0     3.03952\n"
+      "              2  O    8.0     3.98024\n"
+      "              3  O    8.0     3.98024\n\n"
+      "          ----- Total      gross population on atoms ----\n\n"
+      "              1  N    7.0     6.48686\n"
+      "              2  O    8.0     8.25657\n"
+      "              3  O    8.0     8.25657\n\n";
+  const NWChemOutput out = readNWChemOutput(m_dir.write("no2.out", text));
+  ASSERT_TRUE(out.mullikenRead);
+  ASSERT_EQ(out.mulliken.size(), 3u);
+  EXPECT_NEAR(out.mulliken[0], 0.51314, 1e-9);
+  EXPECT_NEAR(out.mulliken[1], -0.25657, 1e-9);
+}
+
 TEST_F(NWChemOutputTest, BadOutputsNameTheFileAndLine) {
   const std::string vectorHead =
       "  functions       =     2\n Final Molecular Orbital Analysis\n ---\n\n";

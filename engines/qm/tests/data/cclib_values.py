@@ -1,0 +1,88 @@
+"""Writes what cclib reads of each engine output named on the command line, one block per
+file, for the corpus comparison of our readers:
+
+    @ PATH
+    natom N
+    coords x y z ...      last geometry, Å
+    mulliken q ...        total density
+    lowdin q ...
+    dipole x y z          Debye
+    freq f ...            cm-1
+    ir i ...              km/mol
+    alpha e ...           orbital energies, hartree
+    beta e ...
+    homos a [b]           0-based as cclib counts them
+    charge c
+    mult m
+
+A field cclib does not read is left out; a file cclib cannot read gets "error TEXT".
+Usage: cclib_values.py OUTPUT FILE...
+"""
+import logging
+import sys
+
+import cclib
+from cclib.parser.utils import convertor
+
+
+def read(path):
+    data = cclib.io.ccread(path, loglevel=logging.ERROR)
+    if data is None:
+        # Debian's cclib does not recognise MOPAC 22 listings by their head.
+        with open(path, errors="replace") as f:
+            head = f.read(4000)
+        if "MOPAC" in head:
+            data = cclib.parser.MOPAC(path, loglevel=logging.ERROR).parse()
+    return data
+
+
+def numbers(values):
+    return " ".join(repr(float(v)) for v in values)
+
+
+def block(path, data):
+    lines = ["@ " + path]
+    attrs = data.getattributes()
+    if "natom" in attrs:
+        lines.append("natom %d" % data.natom)
+    if "atomcoords" in attrs and len(data.atomcoords):
+        lines.append("coords " + numbers(data.atomcoords[-1].flatten()))
+        lines.append("ngeom %d" % len(data.atomcoords))
+    charges = attrs.get("atomcharges", {})
+    for name in ("mulliken", "lowdin"):
+        if name in charges:
+            values = list(charges[name])
+            if data.metadata.get("package") == "NWChem":
+                # cclib 1.6 reads NWChem's Mulliken charges with the opposite sign.
+                values = [-v for v in values]
+            lines.append(name + " " + numbers(values))
+    if "moments" in attrs and len(data.moments) > 1:
+        lines.append("dipole " + numbers(data.moments[1]))
+    if "vibfreqs" in attrs:
+        lines.append("freq " + numbers(data.vibfreqs))
+    if "vibirs" in attrs:
+        lines.append("ir " + numbers(data.vibirs))
+    if "moenergies" in attrs:
+        for name, energies in zip(("alpha", "beta"), data.moenergies):
+            lines.append(name + " " + numbers(convertor(e, "eV", "hartree") for e in energies))
+    if "homos" in attrs:
+        lines.append("homos " + " ".join(str(int(h)) for h in data.homos))
+    for name in ("charge", "mult"):
+        if name in attrs:
+            lines.append("%s %d" % (name, attrs[name]))
+    return lines
+
+
+def main():
+    out = []
+    for path in sys.argv[2:]:
+        try:
+            data = read(path)
+            out += block(path, data) if data is not None else ["@ " + path, "error not read"]
+        except Exception as e:  # noqa: BLE001 - the test names the file and cclib's reason
+            out += ["@ " + path, "error %s: %s" % (type(e).__name__, e)]
+    with open(sys.argv[1], "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
+main()

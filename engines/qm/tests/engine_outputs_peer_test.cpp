@@ -1,0 +1,498 @@
+// Our engine-output readers against cclib on real outputs of many engine versions (the shared
+// corpus beside the source tree) and on the open-shell and charged runs made here: every file
+// is read without an exception, and what our reader takes from it agrees with cclib's reading.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "analysis/orbitals/fchk_reader.h"
+#include "engines/qm/gamess/gamess_import.h"
+#include "engines/qm/gamess/gamess_listing.h"
+#include "engines/qm/gaussian/gaussian_animation.h"
+#include "engines/qm/gaussian/gaussian_log.h"
+#include "engines/qm/mopac/mopac_output.h"
+#include "engines/qm/nwchem/nwchem_output.h"
+#include "fileio/tests/fileio_fixture.h"
+#include "model/number_text.h"
+#include "platform/run_captured.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A reading as named field -> values, in cclib's units and counting: coordinates (the last
+// geometry) in Å, "ngeom" the count of geometries, dipole in Debye, orbital energies in
+// hartree, "homos" 0-based.
+using Values = std::map<std::string, std::vector<double>>;
+
+enum class Reader { GaussianLog, Fchk, GamessListing, GamessPunch, NWChem, MopacArchive };
+
+struct Case {
+  constexpr Case(const char* file_, Reader reader_, const char* reference_ = nullptr,
+                 const char* fields_ = nullptr, const char* skip_ = nullptr,
+                 const char* why_ = nullptr)
+      : file(file_),
+        reader(reader_),
+        reference(reference_),
+        fields(fields_),
+        skip(skip_),
+        why(why_) {}
+  const char* file;  // below the corpus folder, or "data:" + a name in tests/data
+  Reader reader;
+  const char* reference;  // the file cclib reads, when not the same one
+  const char* fields;     // what must be compared besides the rest both read; nullptr: the reader's
+  const char* skip;       // fields left out of the comparison, the reason in `why`
+  const char* why;
+};
+
+// What each reader must agree on with cclib in every file.
+const char* requiredFields(Reader reader) {
+  switch (reader) {
+    case Reader::GaussianLog:
+      return "natom coords alpha homos charge mult";
+    case Reader::Fchk:
+      return "natom distances alpha homos";
+    case Reader::GamessListing:
+      return "natom coords mulliken lowdin dipole alpha homos";
+    case Reader::NWChem:
+      return "natom coords alpha homos";
+    case Reader::MopacArchive:
+      return "natom coords";
+    case Reader::GamessPunch:
+      break;
+  }
+  return "";
+}
+
+// Debian's cclib has no reader of formatted checkpoints: each is compared with its reading of
+// the same job's log. It reads no GAMESS punch file either: those are only read here. A MOPAC
+// archive is read with the listing beside it, whose geometry cclib gives.
+// clang-format off
+const Case kCases[] = {
+    {"FChk/basicGaussian09/CO_TD_delta.fchk", Reader::Fchk, "Gaussian/basicGaussian09/CO_TD_delta.log"},
+    {"FChk/basicGaussian09/C_bigbasis.fchk", Reader::Fchk, "Gaussian/basicGaussian09/C_bigbasis.out"},
+    {"FChk/basicGaussian09/Mo4OCl4-sp.fchk", Reader::Fchk, "Gaussian/basicGaussian09/Mo4OCl4-sp.log"},
+    {"FChk/basicGaussian09/Trp_polar.fchk", Reader::Fchk, "Gaussian/basicGaussian09/Trp_polar.log"},
+    {"FChk/basicGaussian09/dvb_gopt.fchk", Reader::Fchk, "Gaussian/basicGaussian09/dvb_gopt.out"},
+    {"FChk/basicGaussian09/dvb_ir.fchk", Reader::Fchk, "Gaussian/basicGaussian09/dvb_ir.out"},
+    {"FChk/basicGaussian09/dvb_raman.fchk", Reader::Fchk, "Gaussian/basicGaussian09/dvb_raman.out"},
+    {"FChk/basicGaussian09/dvb_scan.fchk", Reader::Fchk, "", nullptr, nullptr, "read only: the corpus holds no log of this scan (dvb_scan_relaxed is another job)"},
+    {"FChk/basicGaussian09/dvb_sp.fchk", Reader::Fchk, "Gaussian/basicGaussian09/dvb_sp.out"},
+    {"FChk/basicGaussian09/dvb_td.fchk", Reader::Fchk, "Gaussian/basicGaussian09/dvb_td.out"},
+    {"FChk/basicGaussian09/dvb_un_sp.fchk", Reader::Fchk, "Gaussian/basicGaussian09/dvb_un_sp.log"},
+    {"FChk/basicGaussian09/dvb_un_sp_b.fchk", Reader::Fchk, "Gaussian/basicGaussian09/dvb_un_sp_b.log"},
+    {"FChk/basicGaussian09/water_ccd.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_ccd.log"},
+    {"FChk/basicGaussian09/water_ccsd.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_ccsd.log"},
+    {"FChk/basicGaussian09/water_ccsdt.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_ccsdt.log"},
+    {"FChk/basicGaussian09/water_cis.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_cis.log", "natom distances homos", nullptr, "the log prints natural orbitals, no energies"},
+    {"FChk/basicGaussian09/water_cisd.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_cisd.log"},
+    {"FChk/basicGaussian09/water_mp2.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_mp2.log", "natom distances homos", nullptr, "the log prints natural orbitals, no energies"},
+    {"FChk/basicGaussian09/water_mp3.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_mp3.log", "natom distances homos", nullptr, "the log prints natural orbitals, no energies"},
+    {"FChk/basicGaussian09/water_mp4.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_mp4.log"},
+    {"FChk/basicGaussian09/water_mp4sdq.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_mp4sdq.log", "natom distances homos", nullptr, "the log prints natural orbitals, no energies"},
+    {"FChk/basicGaussian09/water_mp5.fchk", Reader::Fchk, "Gaussian/basicGaussian09/water_mp5.log"},
+    {"GAMESS/basicFirefly8.0/C_bigbasis.out", Reader::GamessListing},
+    {"GAMESS/basicFirefly8.0/dvb_gopt_a.out", Reader::GamessListing},
+    {"GAMESS/basicFirefly8.0/dvb_ir.out", Reader::GamessListing, nullptr, "natom coords mulliken lowdin dipole freq ir alpha homos"},
+    {"GAMESS/basicFirefly8.0/dvb_raman.out", Reader::GamessListing, nullptr, "natom coords mulliken lowdin dipole freq ir alpha homos"},
+    {"GAMESS/basicFirefly8.0/dvb_sp.out", Reader::GamessListing},
+    {"GAMESS/basicFirefly8.0/dvb_td.out", Reader::GamessListing},
+    {"GAMESS/basicFirefly8.0/dvb_td_trplet.out", Reader::GamessListing},
+    {"GAMESS/basicFirefly8.0/dvb_un_sp.out", Reader::GamessListing},
+    {"GAMESS/basicFirefly8.0/water_mp2.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/C_bigbasis.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/MoOCl4-sp.out", Reader::GamessListing, nullptr, nullptr, "homos", "core potentials: the listing occupies 26 orbitals once the core electrons are removed, cclib keeps the all-electron 60"},
+    {"GAMESS/basicGAMESS-US2018/Trp_polar_tdhf.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/dvb_dispersion_bp86_d3zero.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/dvb_gopt_a.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/dvb_ir.out", Reader::GamessListing, nullptr, "natom coords mulliken lowdin dipole freq ir alpha homos"},
+    {"GAMESS/basicGAMESS-US2018/dvb_sp.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/dvb_td.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/dvb_td_trplet.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/dvb_un_sp.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/dvb_un_sp_ghost.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/nh3_ts_ir.out", Reader::GamessListing, nullptr, "natom coords dipole freq ir alpha homos"},
+    {"GAMESS/basicGAMESS-US2018/water_ccd.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/water_ccsd(t).out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/water_ccsd.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/water_cis_dets.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/water_cis_saps.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018/water_mp2.out", Reader::GamessListing},
+    {"GAMESS/basicGAMESS-US2018-punch/C_bigbasis.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/MoOCl4-sp.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/Trp_polar_tdhf.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/dvb_dispersion_bp86_d3zero.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/dvb_gopt_a.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/dvb_ir.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/dvb_sp.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/dvb_td.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/dvb_td_trplet.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/dvb_un_sp.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/dvb_un_sp_ghost.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/nh3_ts_ir.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/water_ccd.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/water_ccsd(t).dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/water_ccsd.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/water_cis_dets.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/water_cis_saps.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018-punch/water_mp2.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/C_bigbasis.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/MoOCl4-sp.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/Trp_polar_tdhf.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/dvb_dispersion_bp86_d3zero.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/dvb_gopt_a.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/dvb_ir.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/dvb_sp.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/dvb_td.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/dvb_td_trplet.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/dvb_un_sp.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/dvb_un_sp_ghost.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/nh3_ts_ir.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/water_ccd.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/water_ccsd(t).dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/water_ccsd.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/water_cis_dets.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/water_cis_saps.dat", Reader::GamessPunch},
+    {"GAMESS/basicGAMESS-US2018/water_mp2.dat", Reader::GamessPunch},
+    {"Gaussian/basicGaussian09/CO_TD_delta.log", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/Mo4OCl4-sp.log", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/Trp_polar.log", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/dvb_nmr.log", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/dvb_scan_relaxed.log", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/dvb_un_sp.log", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/dvb_un_sp_b.log", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/water_ccd.log", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/water_ccsd.log", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/water_ccsdt.log", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/water_cis.log", Reader::GaussianLog, nullptr, "natom coords homos charge mult", nullptr, "Pop=NaturalOrbitals of the correlated density: natural orbitals, no energies"},
+    {"Gaussian/basicGaussian09/water_cisd.log", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/water_mp2.log", Reader::GaussianLog, nullptr, "natom coords homos charge mult", nullptr, "Pop=NaturalOrbitals of the correlated density: natural orbitals, no energies"},
+    {"Gaussian/basicGaussian09/water_mp3.log", Reader::GaussianLog, nullptr, "natom coords homos charge mult", nullptr, "Pop=NaturalOrbitals of the correlated density: natural orbitals, no energies"},
+    {"Gaussian/basicGaussian09/water_mp4.log", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/water_mp4sdq.log", Reader::GaussianLog, nullptr, "natom coords homos charge mult", nullptr, "Pop=NaturalOrbitals of the correlated density: natural orbitals, no energies"},
+    {"Gaussian/basicGaussian09/water_mp5.log", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/C_bigbasis.out", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/dvb_bomd.out", Reader::GaussianLog, nullptr, nullptr, "coords distances ngeom", "dynamics: the reader gives the standard orientation (the start), cclib the last step; the steps are the animation's"},
+    {"Gaussian/basicGaussian09/dvb_dispersion_bp86_d3zero.out", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/dvb_gopt.out", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/dvb_ir.out", Reader::GaussianLog, nullptr, "natom coords mulliken dipole freq ir alpha homos charge mult"},
+    {"Gaussian/basicGaussian09/dvb_raman.out", Reader::GaussianLog, nullptr, "natom coords mulliken dipole freq ir alpha homos charge mult"},
+    {"Gaussian/basicGaussian09/dvb_sp.out", Reader::GaussianLog},
+    {"Gaussian/basicGaussian09/dvb_td.out", Reader::GaussianLog},
+    {"MOPAC/basicMOPAC2016/dvb_gopt.arc", Reader::MopacArchive, "MOPAC/basicMOPAC2016/dvb_gopt.out"},
+    {"NWChem/basicNWChem6.5/C_bigbasis.out", Reader::NWChem},
+    {"NWChem/basicNWChem6.5/Trp_polar.out", Reader::NWChem},
+    {"NWChem/basicNWChem6.5/dvb_gopt_hf.out", Reader::NWChem},
+    {"NWChem/basicNWChem6.5/dvb_gopt_ks.out", Reader::NWChem},
+    {"NWChem/basicNWChem6.5/dvb_sp_hf.out", Reader::NWChem},
+    {"NWChem/basicNWChem6.5/dvb_sp_hf_overlaps.out", Reader::NWChem},
+    {"NWChem/basicNWChem6.5/dvb_sp_ks.out", Reader::NWChem},
+    {"NWChem/basicNWChem6.5/dvb_sp_ks_overlaps.out", Reader::NWChem},
+    {"NWChem/basicNWChem6.5/dvb_un_sp_ks.out", Reader::NWChem},
+    {"NWChem/basicNWChem6.5/water_ccsd(t).out", Reader::NWChem},
+    {"NWChem/basicNWChem6.5/water_mp2.out", Reader::NWChem},
+    {"NWChem/basicNWChem6.8/dvb_dispersion_bp86_d3zero.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/C_bigbasis.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/C_bigbasis_spherical.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/Trp_polar.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/dvb_bomd_ks.out", Reader::NWChem, nullptr, "natom", "coords distances ngeom", "dynamics: no orbital analysis; the reader gives the start geometry, cclib the last step"},
+    {"NWChem/basicNWChem7.0/dvb_dispersion_bp86_d3zero.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/dvb_gopt_hf.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/dvb_gopt_ks.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/dvb_ir.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/dvb_sp_hf.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/dvb_sp_hf_overlaps.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/dvb_sp_ks.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/dvb_sp_ks_overlaps.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/dvb_td.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/dvb_un_sp_ks.out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/water_ccsd(t).out", Reader::NWChem},
+    {"NWChem/basicNWChem7.0/water_mp2.out", Reader::NWChem},
+    {"data:nwchem7_no2_uhf.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha beta homos"},
+    {"data:nwchem7_no2_uks.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha beta homos"},
+    {"data:nwchem7_o2_uhf.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha beta homos"},
+    {"data:nwchem7_o2_uks.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha beta homos"},
+    {"data:nwchem7_nh4_h2o.out", Reader::NWChem, nullptr, "natom coords mulliken dipole alpha homos"},
+    {"data:mopac22_no2_uhf_pm7.arc", Reader::MopacArchive, "data:mopac22_no2_uhf_pm7.out"},
+    {"data:mopac22_acetate_pm7.arc", Reader::MopacArchive, "data:mopac22_acetate_pm7.out"},
+    {"data:mopac22_water_dimer_pm7.arc", Reader::MopacArchive, "data:mopac22_water_dimer_pm7.out"},
+};
+// clang-format on
+
+const std::string kCorpus = qvSourcePath("../shared/engine-outputs");
+const std::string kData = QV_TEST_DATA_DIR;
+
+std::string pathOf(const std::string& file) {
+  return file.rfind("data:", 0) == 0 ? kData + "/" + file.substr(5) : kCorpus + "/" + file;
+}
+
+std::vector<double> numbers(std::istringstream& line) {
+  std::vector<double> values;
+  for (std::string word; line >> word;)
+    values.push_back(word == "nan" ? std::numeric_limits<double>::quiet_NaN()
+                                   : model::StrToFloatDot(word));
+  return values;
+}
+
+// cclib's readings of `paths`, from one run of the dump script for all of them.
+std::map<std::string, Values> cclibValues(const std::set<std::string>& paths,
+                                          const std::string& scratch,
+                                          std::map<std::string, std::string>& errors) {
+  std::vector<std::string> args = {kData + "/cclib_values.py", scratch};
+  args.insert(args.end(), paths.begin(), paths.end());
+  const platform::CapturedRun run = platform::runCaptured("/usr/bin/python3", args);
+  EXPECT_EQ(run.exitCode, 0) << run.err << "(python3-cclib is in scripts/install-deps.sh)";
+  std::map<std::string, Values> out;
+  std::ifstream in(scratch);
+  std::string path;
+  Values* current = nullptr;
+  for (std::string text; std::getline(in, text);) {
+    std::istringstream line(text);
+    std::string key;
+    line >> key;
+    if (key == "@") {
+      std::getline(line >> std::ws, path);
+      current = &out[path];
+    } else if (key == "error") {
+      std::getline(line >> std::ws, errors[path]);
+    } else if (current != nullptr) {
+      (*current)[key] = numbers(line);
+    }
+  }
+  return out;
+}
+
+void put(Values& v, const char* key, const std::vector<double>& values) {
+  if (!values.empty()) v[key] = values;
+}
+
+// Entries 1 .. last of a table kept from index 1, up to its last nonzero entry.
+std::vector<double> fromOne(const std::vector<double>& table, int last = -1) {
+  if (last < 0) last = static_cast<int>(table.size()) - 1;
+  last = std::min(last, static_cast<int>(table.size()) - 1);
+  while (last > 0 && table[static_cast<std::size_t>(last)] == 0) --last;
+  return last > 0 ? std::vector<double>(table.begin() + 1, table.begin() + 1 + last)
+                  : std::vector<double>();
+}
+
+template <typename Atom>
+void putAtoms(Values& v, const std::vector<Atom>& atoms) {
+  v["natom"] = {static_cast<double>(atoms.size())};
+  std::vector<double> xyz;
+  for (const Atom& a : atoms) xyz.insert(xyz.end(), {a.x, a.y, a.z});
+  put(v, "coords", xyz);
+}
+
+// The interatomic distances of "coords": the geometry whatever the frame it is given in.
+void putDistances(Values& v) {
+  const auto found = v.find("coords");
+  if (found == v.end()) return;
+  const std::vector<double>& c = found->second;
+  std::vector<double> d;
+  for (std::size_t i = 0; i + 2 < c.size(); i += 3)
+    for (std::size_t j = i + 3; j + 2 < c.size(); j += 3)
+      d.push_back(std::hypot(c[i] - c[j], c[i + 1] - c[j + 1], c[i + 2] - c[j + 2]));
+  put(v, "distances", d);
+}
+
+// A GAMESS listing prints the translations and rotations among the modes, cclib leaves them
+// out: the six (five for a diatomic) of the smallest magnitude go.
+void dropRigidModes(Values& v) {
+  auto freq = v.find("freq");
+  if (freq == v.end() || v["natom"].empty()) return;
+  const std::size_t atoms = static_cast<std::size_t>(v["natom"][0]);
+  std::vector<double>& f = freq->second;
+  if (f.size() != 3 * atoms) return;
+  std::vector<std::size_t> order(f.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&f](std::size_t a, std::size_t b) { return std::fabs(f[a]) < std::fabs(f[b]); });
+  std::set<std::size_t> rigid(order.begin(), order.begin() + (atoms == 2 ? 5 : 6));
+  for (const char* key : {"freq", "ir"}) {
+    if (v.count(key) == 0) continue;
+    std::vector<double> kept;
+    for (std::size_t i = 0; i < v[key].size(); ++i)
+      if (rigid.count(i) == 0) kept.push_back(v[key][i]);
+    v[key] = kept;
+  }
+}
+
+void putHomos(Values& v, int homo, int homob, bool beta) {
+  if (homo <= 0) return;
+  v["homos"] = {homo - 1.0};
+  if (beta || homob != homo) v["homos"].push_back(homob - 1.0);
+}
+
+Values readOurs(const Case& c) {
+  const std::string path = pathOf(c.file);
+  Values v;
+  switch (c.reader) {
+    case Reader::GaussianLog: {
+      const gaussian::GaussianLog g = gaussian::readGaussianLog(path, 0);
+      putAtoms(v, g.atoms);
+      // Every geometry of the log is a frame of its animation.
+      v["ngeom"] = {
+          static_cast<double>(gaussian::scanGaussianAnimation(path, 0).frameLines.size())};
+      if (g.mullikenRead) put(v, "mulliken", g.mulliken);
+      if (g.dipoleRead) v["dipole"] = {g.dipole[0], g.dipole[1], g.dipole[2]};
+      put(v, "freq", fromOne(g.freq, g.vibCount));
+      if (g.irCount > 0)
+        v["ir"] = std::vector<double>(g.ir.begin() + 1, g.ir.begin() + 1 + g.irCount);
+      put(v, "alpha", fromOne(g.moEnergy));
+      put(v, "beta", fromOne(g.moEnergyBeta));
+      putHomos(v, g.homo, g.homob, v.count("beta") != 0);
+      if (g.chargeRead) {
+        v["charge"] = {static_cast<double>(g.charge)};
+        v["mult"] = {static_cast<double>(g.multiplicity)};
+      }
+      break;
+    }
+    case Reader::Fchk: {
+      const orbitals::FchkSummary f = orbitals::readFchk(path);
+      putAtoms(v, f.atoms);
+      put(v, "alpha", f.alphaEnergies);
+      put(v, "beta", f.betaEnergies);
+      putHomos(v, f.alphaElectrons, f.betaElectrons, !f.betaEnergies.empty());
+      break;
+    }
+    case Reader::GamessListing: {
+      const gamess::GamessListing g = gamess::readGamessListing(path);
+      putAtoms(v, g.atoms);
+      if (g.chargesRead) {
+        put(v, "mulliken", g.mulliken);
+        put(v, "lowdin", g.lowdin);
+      }
+      if (g.dipoleRead) v["dipole"] = {g.dipole[0], g.dipole[1], g.dipole[2]};
+      if (g.vibrationsRead) {
+        put(v, "freq", fromOne(g.freq, g.vibCount));
+        if (g.irCount > 0)
+          v["ir"] = std::vector<double>(g.ir.begin() + 1, g.ir.begin() + 1 + g.irCount);
+      }
+      put(v, "alpha", fromOne(g.moEnergy));
+      put(v, "beta", fromOne(g.moEnergyBeta));
+      putHomos(v, g.homo, g.homob, g.betaflag);
+      dropRigidModes(v);
+      break;
+    }
+    case Reader::GamessPunch:
+      EXPECT_FALSE(gamess::collectPunchGroups(path, "$VEC").empty());
+      break;
+    case Reader::NWChem: {
+      const nwchem::NWChemOutput n = nwchem::readNWChemOutput(path);
+      putAtoms(v, n.atoms);
+      v["ngeom"] = {static_cast<double>(n.geometryCount)};
+      if (n.mullikenRead) put(v, "mulliken", n.mulliken);
+      if (n.dipoleRead) v["dipole"] = {n.dipole[0], n.dipole[1], n.dipole[2]};
+      if (n.vibrationsRead) {
+        put(v, "freq", fromOne(n.freq, n.vibCount));
+        if (n.irCount > 0)
+          v["ir"] = std::vector<double>(n.ir.begin() + 1, n.ir.begin() + 1 + n.irCount);
+      }
+      put(v, "alpha", fromOne(n.moEnergy, n.alphaLast));
+      put(v, "beta", fromOne(n.moEnergyBeta, n.betaLast));
+      putHomos(v, n.homo, n.homob, n.betaflag);
+      break;
+    }
+    case Reader::MopacArchive: {
+      // The archive's final geometry and the listing beside it, read the way File Open does.
+      const fileio::FormatReadResult r = mopac::mopacArchiveResult(path);
+      putAtoms(v, r.molecule.atoms);
+      break;
+    }
+  }
+  putDistances(v);
+  return v;
+}
+
+// How far apart two values of a field may lie: the printed digits of the engines.
+double tolerance(const std::string& field, double value) {
+  if (field == "coords" || field == "distances") return 2e-4;
+  if (field == "mulliken" || field == "lowdin") return 2e-4;
+  if (field == "dipole") return 2e-3 + 1e-4 * std::fabs(value);
+  if (field == "freq") return 2e-2;
+  if (field == "ir") return 2e-3 + 2e-3 * std::fabs(value);
+  if (field == "alpha" || field == "beta") return 1e-4 + 1e-5 * std::fabs(value);
+  return 0;
+}
+
+std::set<std::string> words(const char* text) {
+  std::set<std::string> out;
+  std::istringstream in(text != nullptr ? text : "");
+  for (std::string w; in >> w;) out.insert(w);
+  return out;
+}
+
+void compare(const Case& c, const Values& ours, Values theirs) {
+  putDistances(theirs);
+  std::set<std::string> skipped = words(c.skip);
+  // The checkpoint holds the molecule in the input orientation, the log in the standard one.
+  if (c.reader == Reader::Fchk) skipped.insert("coords");
+  const bool oneAtom = ours.count("natom") != 0 && ours.at("natom")[0] == 1;
+  for (const std::string& f : words(c.fields != nullptr ? c.fields : requiredFields(c.reader))) {
+    if (f == "distances" && oneAtom) continue;
+    EXPECT_TRUE(ours.count(f) != 0) << "our reader read no " << f;
+    EXPECT_TRUE(theirs.count(f) != 0) << "cclib read no " << f;
+  }
+  for (const auto& [field, mine] : ours) {
+    const auto found = theirs.find(field);
+    if (found == theirs.end() || skipped.count(field) != 0) continue;
+    SCOPED_TRACE(field);
+    const std::vector<double>& other = found->second;
+    // GAMESS and NWChem print only some of the virtual orbitals, cclib all it found.
+    const bool prefix = field == "alpha" || field == "beta";
+    if (prefix ? mine.size() > other.size() : mine.size() != other.size()) {
+      ADD_FAILURE() << "ours " << mine.size() << " values, cclib " << other.size();
+      continue;
+    }
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+      // An orbital the output does not print (NWChem starts with vector 2) is nan in cclib.
+      if (std::isnan(other[i])) continue;
+      if (std::fabs(mine[i] - other[i]) > tolerance(field, other[i])) {
+        ADD_FAILURE() << "value " << i << ": ours " << mine[i] << ", cclib " << other[i];
+        break;
+      }
+    }
+  }
+}
+
+class EngineOutputsPeerTest : public fileio::testing::FileioTest {};
+
+TEST_F(EngineOutputsPeerTest, ReadersAgreeWithCclibOnEveryOutput) {
+  ASSERT_TRUE(fs::is_directory(kCorpus)) << kCorpus << " is missing: the corpus of real outputs "
+                                         << "sits beside the source tree (shared/engine-outputs)";
+  std::set<std::string> references;
+  for (const Case& c : kCases)
+    if (c.reader != Reader::GamessPunch && (c.reference == nullptr || *c.reference != 0))
+      references.insert(pathOf(c.reference != nullptr ? c.reference : c.file));
+  std::map<std::string, std::string> errors;
+  const std::map<std::string, Values> cclib =
+      cclibValues(references, m_dir.file("cclib_values.txt"), errors);
+  for (const auto& [what, reason] : errors) ADD_FAILURE() << "cclib: " << what << ": " << reason;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(fs::exists(pathOf(c.file)));
+    Values ours;
+    try {
+      ours = readOurs(c);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "our reader threw: " << e.what();
+      continue;
+    }
+    if (c.reader == Reader::GamessPunch || (c.reference != nullptr && *c.reference == 0)) continue;
+    const auto theirs = cclib.find(pathOf(c.reference != nullptr ? c.reference : c.file));
+    ASSERT_NE(theirs, cclib.end()) << "cclib gave nothing";
+    compare(c, ours, theirs->second);
+  }
+}
+
+}  // namespace
+}  // namespace qm
