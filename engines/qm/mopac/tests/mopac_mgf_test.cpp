@@ -120,7 +120,9 @@ TEST_F(MopacMgfTest, ImportsOrbitalsThroughTheGridTools) {
     EXPECT_EQ(s.homob, c.homob);
     EXPECT_EQ(s.betaflag, c.betaflag);
     EXPECT_EQ(fs::exists(folder / "for008alpha"), c.betaflag == 1);
-    if (c.charge1 != 0) EXPECT_DOUBLE_EQ(s.MullikenCharge[1], c.charge1);
+    if (c.charge1 != 0) {
+      EXPECT_DOUBLE_EQ(s.MullikenCharge[1], c.charge1);
+    }
     EXPECT_EQ(KeywordText.substr(0, KeywordText.find("\r\n")), c.keywords);
     EXPECT_LT(s.MoEnergy[1], 0);
     EXPECT_EQ(m_shown, "Mopac MO Plot 1");
