@@ -16,15 +16,6 @@ bool isSection(const std::string& line, const char* name) {
   return model::Trim(line) == std::string("@<TRIPOS>") + name;
 }
 
-int bondTypeOf(const std::string& text) {
-  if (text == "1" || text == "am") return 1;
-  if (text == "2") return 2;
-  if (text == "3") return 3;
-  if (text == "ar") return 4;
-  // Dummy, unknown and "not connected" bonds are drawn but ignored by the valence logic.
-  return 5;
-}
-
 std::string bondTypeText(int type) {
   switch (type) {
     case 2:
@@ -132,7 +123,9 @@ void readUnityAttributes(LineSource& in, int atomCount, std::vector<int>& formal
 // the nitro group's nitrogen) +1. Other negative charges are not guessed: a missing hydrogen
 // looks the same. A carboxylate's two "ar" bonds become a double bond and a single bond to
 // the charged oxygen; outside a ring no other program reads them as aromatic.
-// The charges become the atoms' charges unless the file gives the user's own charges.
+// The partial charges of a file are data and stay; only a file without any (all 0) gets the
+// formal charges as the atoms' charges, where the SDF and PDB writers look for them.
+// USER_CHARGES of 0 are the user's own.
 void perceiveFormalCharges(MoleculeData& m, const std::vector<std::string>& types,
                            std::vector<int> formal, const std::string& chargeType) {
   const std::size_t n = m.atoms.size();
@@ -183,12 +176,21 @@ void perceiveFormalCharges(MoleculeData& m, const std::vector<std::string>& type
   for (int q : formal) total += q;
   if (std::all_of(formal.begin(), formal.end(), [](int q) { return q == 0; })) return;
   m.charge = total;
-  if (chargeType == "USER_CHARGES") return;
+  if (m.hasCharges || chargeType == "USER_CHARGES") return;
   for (std::size_t i = 0; i < n; ++i) m.atoms[i].charge = formal[i];
   m.hasCharges = true;
 }
 
 }  // namespace
+
+int mol2BondType(const std::string& text) {
+  if (text == "1" || text == "am") return 1;
+  if (text == "2") return 2;
+  if (text == "3") return 3;
+  if (text == "ar") return 4;
+  // Dummy, unknown and "not connected" bonds are drawn but ignored by the valence logic.
+  return 5;
+}
 
 bool readMol2Record(LineSource& in, MoleculeData& m) {
   m = MoleculeData{};
@@ -243,7 +245,7 @@ bool readMol2Record(LineSource& in, MoleculeData& m) {
         MoleculeBond b;
         b.atom1 = in.atomNumber(f[1], atomCount);
         b.atom2 = in.atomNumber(f[2], atomCount);
-        b.type = bondTypeOf(f[3]);
+        b.type = mol2BondType(f[3]);
         m.bonds.push_back(b);
       }
       bondsRead = true;

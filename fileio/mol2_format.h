@@ -20,6 +20,8 @@ namespace fileio {
 MoleculeData readMol2File(const std::string& path);
 // The file text (LF line ends).
 std::string mol2Text(const MoleculeData& m);
+// The bond type (MoleculeBond::type) of a SYBYL bond type text ("1", "am", "2", "ar", ...).
+int mol2BondType(const std::string& text);
 
 // Writes the main molecule (atomically); throws model::FileError when it cannot.
 void SaveMol2(const std::string& path);

@@ -159,6 +159,28 @@ PwOutput readPwoutFile(const std::string& path) {
   out.symbols.assign(static_cast<std::size_t>(nat), "");
   out.elements.assign(static_cast<std::size_t>(nat), 0);
 
+  out.stress.assign(n + 1, PwStress{});
+  // The k-th stress block follows the k-th energy, which is frame k's structure.
+  std::size_t stressBlock = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!opensWith(lines[i], "total   stress") || lines[i].find("P=") == std::string::npos)
+      continue;
+    if (++stressBlock > n) break;
+    if (i + 3 >= lines.size())
+      throw fail(last, "expected three stress rows, found the end of the file");
+    PwStress& stress = out.stress[stressBlock];
+    stress.pressure = numberOr(fileio::splitFields(lines[i].substr(lines[i].find("P=") + 2)), 0, 0);
+    for (std::size_t r = 0; r < 3; ++r) {
+      // Ry/bohr³ in the first three columns, kbar in the last three.
+      const std::vector<std::string> f = fileio::splitFields(lines[i + 1 + r]);
+      if (f.size() < 6)
+        throw fail(static_cast<int>(i + 2 + r),
+                   "expected six stress components, found " + lines[i + 1 + r]);
+      for (std::size_t c = 0; c < 3; ++c) stress.tensor[r][c] = numberOr(f, 3 + c, 0);
+    }
+    stress.read = true;
+  }
+
   TrajectoryFrame& first = out.frames[1];
   std::size_t at = 0;
   while (at < lines.size() && lines[at].find("crystal axes") == std::string::npos) ++at;

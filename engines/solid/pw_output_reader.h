@@ -25,12 +25,22 @@ struct TrajectoryFrame {
 // they are frames 0 .. n - 1.
 void storeTrajectory(const std::vector<TrajectoryFrame>& frames);
 
+// The stress pw.x prints after a self-consistent step with tstress (every step of a
+// variable-cell run): the pressure and the Cartesian tensor, both in kbar.
+struct PwStress {
+  bool read = false;
+  double pressure = 0;
+  std::array<std::array<double, 3>, 3> tensor{};
+};
+
 struct PwOutput {
   TQEAnimInfo info;
   std::vector<std::string> symbols;  // atoms 1 .. nat in entries 0 .. nat - 1
   std::vector<int> elements;
   // Frames 1 .. n in entries 1 .. n; entry 0 is unused.
   std::vector<TrajectoryFrame> frames;
+  // The stress of each frame's structure, entries as frames; read false where none was printed.
+  std::vector<PwStress> stress;
 };
 
 // Throws model::ParseError naming the file and line (the Part's message texts) and

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/solid/qe.h"
+#include "fileio/text_fields.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
@@ -27,7 +29,49 @@ std::string defaultMass(const std::string& element) {
   return model::FloatToStrDot(md::TMD::GetAtomMass(element));
 }
 
+// pw.x's short names and the four parts they stand for.
+std::vector<std::string> functionalParts(const std::string& name) {
+  static const std::pair<const char*, const char*> kShort[] = {
+      {"PZ", "SLA PZ NOGX NOGC"},   {"LDA", "SLA PZ NOGX NOGC"},  {"PBE", "SLA PW PBX PBC"},
+      {"PBESOL", "SLA PW PSX PSC"}, {"BLYP", "SLA LYP B88 BLYP"}, {"PW91", "SLA PW GGX GGC"},
+      {"BP", "SLA PZ B88 P86"},     {"REVPBE", "SLA PW RPB PBC"}, {"TPSS", "SLA PW TPSS TPSS"}};
+  for (const auto& [shortName, parts] : kShort)
+    if (name == shortName) return fileio::splitFields(parts);
+  return {name};
+}
+
+std::string functionalOf(const std::string& text) {
+  std::vector<std::string> parts = fileio::splitFields(model::UpperCase(text));
+  if (parts.size() == 1) parts = functionalParts(parts.front());
+  if (parts.size() < 4) return model::Trim(model::UpperCase(text));
+  parts.resize(4);
+  // Older files spell PBE's gradient parts by the functional's name.
+  if (parts[2] == "PBE") parts[2] = "PBX";
+  if (parts[3] == "PBE") parts[3] = "PBC";
+  return parts[0] + " " + parts[1] + " " + parts[2] + " " + parts[3];
+}
+
+std::string folderFile(const std::string& name) {
+  return TQE::GetPseudoDir() + "/" + name;
+}
+
 }  // namespace
+
+std::string PseudoFunctional(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  // The header stands at the top; a file without one is not read to its end.
+  for (int k = 0; k < 400 && std::getline(in, line); ++k) {
+    if (const std::size_t at = line.find("functional=\""); at != std::string::npos) {
+      const std::size_t start = at + 12, end = line.find('"', start);
+      if (end != std::string::npos) return functionalOf(line.substr(start, end - start));
+    }
+    if (const std::size_t at = line.find("Exchange-Correlation functional");
+        at != std::string::npos)
+      return functionalOf(line.substr(0, at));
+  }
+  return "";
+}
 
 void TQEAttribute::Create() {
   Elements.clear();
@@ -113,10 +157,52 @@ void QEAttributeTables::UpdateAttributes() {
     TQEAttribute::PseudoType = PseudoCommon.front();
   } else {
     TQEAttribute::PseudoType = "(Manual)";
-    for (std::size_t i = 0; i < species.size(); ++i)
-      TQEAttribute::PseudoFiles[i] = PseudoList[i].front();
+    chooseFilesOfOneFunctional();
   }
   ApplyAttributeTypes();
+}
+
+void QEAttributeTables::chooseFilesOfOneFunctional() {
+  const std::size_t species = PseudoList.size();
+  std::vector<std::vector<std::string>> functionals(species);
+  for (std::size_t i = 0; i < species; ++i)
+    for (std::size_t k = 0; k + 1 < PseudoList[i].size(); ++k)
+      functionals[i].push_back(PseudoFunctional(folderFile(PseudoList[i][k])));
+  // Each species' first file, unless its files have a functional in common with every other
+  // species: pw.x stops on files of two functionals ("conflicting values for icorr").
+  for (std::size_t i = 0; i < species; ++i) TQEAttribute::PseudoFiles[i] = PseudoList[i].front();
+  if (species == 0) return;
+  for (const std::string& functional : functionals.front()) {
+    if (functional.empty()) continue;
+    const bool everywhere = std::all_of(functionals.begin(), functionals.end(), [&](const auto& f) {
+      return std::find(f.begin(), f.end(), functional) != f.end();
+    });
+    if (!everywhere) continue;
+    for (std::size_t i = 0; i < species; ++i) {
+      const auto k = std::find(functionals[i].begin(), functionals[i].end(), functional) -
+                     functionals[i].begin();
+      TQEAttribute::PseudoFiles[i] = PseudoList[i][static_cast<std::size_t>(k)];
+    }
+    return;
+  }
+}
+
+std::string QEAttributeTables::MixedFunctionalRefusal() const {
+  std::vector<std::pair<std::string, std::string>> known;
+  for (const std::string& name : TQEAttribute::PseudoFiles) {
+    if (name == kUndefined) continue;
+    const std::string functional = PseudoFunctional(folderFile(name));
+    if (!functional.empty()) known.emplace_back(name, functional);
+  }
+  const bool mixed = std::any_of(known.begin(), known.end(), [&](const auto& file) {
+    return file.second != known.front().second;
+  });
+  if (!mixed) return "";
+  std::string list;
+  for (const auto& [name, functional] : known)
+    list += (list.empty() ? "" : ", ") + name + " (" + functional + ")";
+  return "ERROR: The pseudo potentials are made for different functionals: " + list +
+         ". Choose files of one functional.";
 }
 
 void QEAttributeTables::ReloadAttributes() {

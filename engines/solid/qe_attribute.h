@@ -24,6 +24,12 @@ class TQEAttribute {
 // after them removed, lower-cased.
 std::string PseudoSuffix(const std::string& fileName);
 
+// The exchange-correlation functional a UPF file was made for, read from its header (the
+// functional attribute, or the "Exchange-Correlation functional" line of the old format), as
+// pw.x's four parts: "SLA PZ NOGX NOGC" for LDA. Short names ("PBE", "PZ") and old spellings
+// ("SLA PW PBE PBE") give the same four parts. Empty when the file has no such header.
+std::string PseudoFunctional(const std::string& path);
+
 // The dialog's attribute state and the operations on it, without the page's controls.
 struct QEAttributeTables {
   std::vector<std::vector<std::string>> PseudoList;  // candidates per species, "(Undefined)" last
@@ -45,6 +51,15 @@ struct QEAttributeTables {
   std::string PseudoWarning() const;
   // True when the tables were built for exactly the model's species.
   bool CoversModelSpecies() const;
+  // The refusal of chosen files made for different functionals, naming each file and its
+  // functional; empty when they agree (files whose functional cannot be read are left out).
+  std::string MixedFunctionalRefusal() const;
+
+ private:
+  // With no family common to all species: for each species its first file of the first
+  // functional (in the first species' file order) that every species has a file of; else each
+  // species' first file.
+  void chooseFilesOfOneFunctional();
 };
 
 }  // namespace solid

@@ -95,6 +95,7 @@ std::string QEStartRefusal(const TQEParams& p, const TQECtrl& ctrl,
   if (std::find(files.begin(), files.end(), kUndefined) != files.end()) {
     return "ERROR: Set pseudo potentials.";
   }
+  if (std::string mixed = attributes.MixedFunctionalRefusal(); !mixed.empty()) return mixed;
   if (!p.AutoSetNbands && !positiveInteger(p.Nbands)) return "ERROR: Invalid # of bands.";
   if (!IsValidKpoints(p)) return "ERROR: Invalid setting for K points.";
   if (ctrl.MPI && !positiveInteger(ctrl.NMPI)) return "ERROR: Invalid setting for MPI.";

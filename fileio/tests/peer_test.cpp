@@ -149,15 +149,33 @@ TEST_F(PeerTest, RdkitReadsOurSdf) {
             "1-2:1 2-3:1 3-4:2 1-5:1 1-6:1 1-7:1 2-8:1 2-9:1 3-10:1\n");
 }
 
-// The molecule of the SMILES as Open Babel writes it in MOL2 (with hydrogens), read by us
-// and saved as SDF and PDB; the script gets the SMILES, the SDF and the PDB file and prints
-// three lines: what the SMILES gives, then what each of our files gives.
+// The file with every partial charge 0: Open Babel's MOL2 writer always writes Gasteiger
+// charges, and only a file without partial charges gives its formal charges to the atoms.
+std::string withoutPartialCharges(const std::string& text) {
+  std::istringstream in(text);
+  std::string out;
+  bool atoms = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("@<TRIPOS>", 0) == 0)
+      atoms = line == "@<TRIPOS>ATOM";
+    else if (atoms && !line.empty())
+      line = line.substr(0, line.find_last_of(' ') + 1) + "0.0000";
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The molecule of the SMILES as Open Babel writes it in MOL2 (with hydrogens, the partial
+// charges set to 0 so that the formal charges become the atoms' charges), read by us and
+// saved as SDF and PDB; the script gets the SMILES, the SDF and the PDB file and prints three
+// lines: what the SMILES gives, then what each of our files gives.
 std::array<std::string, 3> throughOurFiles(TempDir& dir, const std::string& smile,
                                            const std::string& script) {
   const std::string input = dir.file("ob.mol2");
   const platform::CapturedRun babel = platform::runCaptured(
       "/usr/bin/obabel", {"-:" + smile, "-h", "--gen2d", "-omol2", "-O", input});
   EXPECT_EQ(babel.exitCode, 0) << babel.err;
+  dir.write("ob.mol2", withoutPartialCharges(TempDir::read(input)));
   readMOL2(input);
   const std::string sdf = dir.file("ours.sdf"), pdb = dir.file("ours.pdb");
   {
@@ -205,6 +223,45 @@ TEST_F(PeerTest, FormalChargesOfOpenBabelMol2SurviveInOurSdfAndPdb) {
     SCOPED_TRACE(smile);
     expectAlike(throughOurFiles(m_dir, smile, script));
   }
+}
+
+// Open Babel's charges of acetate beside a sodium whose line was given +1: we read the charges
+// Open Babel reads (it writes them back in PQR), the file's total stays 0, the formal too.
+TEST_F(PeerTest, PartialChargesOfAChargedMol2StayAsTheFileGivesThem) {
+  const std::string path = m_dir.file("salt.mol2");
+  const platform::CapturedRun babel = platform::runCaptured(
+      "/usr/bin/obabel", {"-:CC(=O)[O-].[Na+]", "-h", "--gen2d", "-omol2", "-O", path});
+  ASSERT_EQ(babel.exitCode, 0) << babel.err;
+  std::string text = TempDir::read(path);
+  const std::size_t sodium = text.find(" Na ");
+  ASSERT_NE(sodium, std::string::npos) << text;
+  const std::size_t end = text.find('\n', sodium);
+  const std::size_t last = text.find_last_of(' ', end) + 1;
+  text.replace(last, end - last, "1.0000");
+  m_dir.write("salt.mol2", text);
+  const MoleculeData m = readMol2File(path);
+  const platform::CapturedRun pqr =
+      platform::runCaptured("/usr/bin/obabel", {"-imol2", path, "-opqr"});
+  ASSERT_EQ(pqr.exitCode, 0) << pqr.err;
+  std::vector<double> theirs;
+  std::istringstream lines(pqr.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::vector<std::string> f;
+    for (std::string w; fields >> w;) f.push_back(w);
+    if (f.size() >= 10 && f[0] == "ATOM") theirs.push_back(std::stod(f[9]));
+  }
+  ASSERT_EQ(m.atoms.size(), 8u);
+  ASSERT_EQ(theirs.size(), 8u) << pqr.out;
+  double total = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    EXPECT_NEAR(m.atoms[i].charge, theirs[i], 1e-4) << "atom " << i + 1;
+    total += m.atoms[i].charge;
+  }
+  EXPECT_NEAR(total, 0, 1e-4);
+  EXPECT_EQ(m.atoms[4].symbol, "Na");
+  EXPECT_EQ(m.atoms[4].charge, 1.0);
+  EXPECT_EQ(m.charge, 0);
 }
 
 // Aromatic rings stay aromatic: RDKit gives the same canonical SMILES.

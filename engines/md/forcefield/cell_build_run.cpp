@@ -1,3 +1,5 @@
+#include <array>
+#include <cmath>
 #include <filesystem>
 
 #include "engines/md/cell/md_cell.h"
@@ -8,15 +10,79 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
+#include "model/line_ends.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
+#include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
 #include "model/redraw.h"
+#include "model/store_bonds.h"
 
 namespace forcefield {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+using Bond = std::array<int, 3>;  // two atoms from 1, the bond type
+
+// The cell's bonds and each atom's molecule (from 1), in the order GetChargeList gives the
+// atoms: the builder knows which atoms it put in together, so no distance decides that.
+struct CellMolecules {
+  std::vector<Bond> bonds;
+  std::vector<int> molecule{0};  // entry 0 unused
+};
+
+CellMolecules cellMolecules(const std::vector<TMDMol>& mols, const CellBuildSettings& settings,
+                            int soluteAtoms, const std::vector<Bond>& soluteBonds) {
+  CellMolecules cell;
+  int id = 0;
+  for (const TMDMol& m : mols) {
+    std::vector<Bond> water;
+    const std::vector<Bond>* bonds = &m.bonds;
+    int size = m.dCharge.GetCount();
+    if (m.Name == "[SOLUTE]") {
+      size = soluteAtoms;
+      bonds = &soluteBonds;
+    } else if (m.Name == "WATER") {
+      size = GetWaterSiteCount(settings.strWaterModel);
+      // O-H bonds; the virtual sites of four- and five-site models belong to the oxygen.
+      for (int j = 2; j <= size; ++j) water.push_back({1, j, j <= 3 ? 1 : 5});
+      bonds = &water;
+    }
+    for (int k = 0; k < model::StrToIntDef(m.Nmol, 0); ++k) {
+      const int first = static_cast<int>(cell.molecule.size());
+      cell.molecule.insert(cell.molecule.end(), static_cast<std::size_t>(size), ++id);
+      for (const Bond& b : *bonds) cell.bonds.push_back({first + b[0] - 1, first + b[1] - 1, b[2]});
+    }
+  }
+  return cell;
+}
+
+// The pairs of atoms of different molecules that distance alone would bond (a water oxygen
+// left 1.9 Å from a chlorine), as "O 1532 - Cl 4 (1.93 Å)"; the store's bonds are then
+// replaced by the cell's own.
+std::vector<std::string> setCellBonds(const CellMolecules& cell) {
+  model::MoleculeStore& s = model::Store();
+  if (cell.molecule.size() != static_cast<std::size_t>(model::moleculeAtomCount()) + 1) return {};
+  model::MakeBonds(0, 1);
+  std::vector<std::string> contacts;
+  for (int k = 1; k <= s.BondCount; ++k) {
+    const int a = s.BondAtom1[k], b = s.BondAtom2[k];
+    if (cell.molecule[static_cast<std::size_t>(a)] == cell.molecule[static_cast<std::size_t>(b)])
+      continue;
+    const double d =
+        std::hypot(s.AtomX[a] - s.AtomX[b], s.AtomY[a] - s.AtomY[b], s.AtomZ[a] - s.AtomZ[b]);
+    contacts.push_back(s.AtomSymbol[a] + " " + std::to_string(a) + " - " + s.AtomSymbol[b] + " " +
+                       std::to_string(b) + " (" + model::FormatDot("%.2f", {d}) + " Å)");
+  }
+  s.BondCount = 0;
+  for (const Bond& b : cell.bonds) model::addBond(b[0], b[1], b[2]);
+  return contacts;
+}
+
+}  // namespace
 
 bool RunGenerateScript(const std::string& folder, const std::vector<TMDMol>& mols,
                        const CellBuildSettings& settings, const std::string& output) {
@@ -65,9 +131,22 @@ bool BuildMDCell(const std::vector<TMDMol>& mols, const CellBuildSettings& setti
     return false;
   }
   const std::string d = folder + "/";
+  std::vector<Bond> soluteBonds;
+  {
+    const model::MoleculeStore& s = model::Store();
+    const int n = model::moleculeAtomCount();
+    for (int k = 1; k <= s.BondCount; ++k)
+      if (s.BondAtom1[k] <= n && s.BondAtom2[k] <= n)
+        soluteBonds.push_back({s.BondAtom1[k], s.BondAtom2[k], s.BondType[k]});
+  }
+  const CellMolecules molecules =
+      cellMolecules(mols, settings, model::moleculeAtomCount(), soluteBonds);
   if (mols.front().Name == "[SOLUTE]") {
     try {
       gromacs::saveGroFile(d + "main.gro");
+      // The script joins fixed species by the atom count of line 2 through expr, which
+      // refuses the count with the CR of the writer's line ends.
+      model::ConvertFileToLf(d + "main.gro");
     } catch (const std::exception& e) {
       model::ShowMessage(std::string("ERROR: ") + e.what());
       return false;
@@ -94,12 +173,19 @@ bool BuildMDCell(const std::vector<TMDMol>& mols, const CellBuildSettings& setti
   }
   fileio::storeReadResult(cell);
   model::CurrentFile = current;
+  const std::vector<std::string> contacts = setCellBonds(molecules);
   model::MoleculeStore& s = model::Store();
   s.MoleculeChanged = 1;
   model::ClearCharges();
   for (int i = 1; i <= atoms; ++i) s.UserCharge[i] = charges.Item(i - 1);
   s.UserChargeCount = atoms;
   model::Redraw();
+  if (!contacts.empty()) {
+    std::string list;
+    for (std::size_t i = 0; i < contacts.size() && i < 10; ++i) list += "\n" + contacts[i];
+    if (contacts.size() > 10) list += "\n... " + std::to_string(contacts.size() - 10) + " more";
+    model::ShowMessage("WARNING: atoms of different molecules are closer than a bond:" + list);
+  }
   return true;
 }
 

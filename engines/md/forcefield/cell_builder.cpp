@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engines/md/cell/md_cell.h"
+#include "fileio/mol2_format.h"
 #include "model/element_table.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
@@ -78,7 +79,8 @@ TMDMol readMol2Species(const std::string& path) {
   mol.Filename = path;
   mol.Name = model::ExtractFileName(path);
   std::vector<std::string> symbols;
-  bool inAtoms = false;
+  bool inAtoms = false, inBonds = false;
+  std::vector<std::array<int, 3>> bonds;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -87,15 +89,18 @@ TMDMol readMol2Species(const std::string& path) {
     start = end + 1;
     if (const std::size_t semicolon = line.find(';'); semicolon != std::string::npos)
       line.erase(semicolon);
-    if (line.find("@<TRIPOS>BOND") != std::string::npos) {
-      inAtoms = false;
-      continue;
-    }
-    if (line.find("@<TRIPOS>ATOM") != std::string::npos) {
-      inAtoms = true;
+    // Every other section ends the atoms: Open Babel writes UNITY_ATOM_ATTR (the formal
+    // charges) between ATOM and BOND, and an ion's file may have no BOND section at all.
+    if (line.find("@<TRIPOS>") != std::string::npos) {
+      inAtoms = line.find("@<TRIPOS>ATOM") != std::string::npos;
+      inBonds = line.find("@<TRIPOS>BOND") != std::string::npos;
       continue;
     }
     const std::vector<std::string> t = tokens(line);
+    if (inBonds && t.size() >= 4) {
+      bonds.push_back({countOrMinus(t[1]), countOrMinus(t[2]), fileio::mol2BondType(t[3])});
+      continue;
+    }
     if (!inAtoms || t.empty()) continue;
     // The SYBYL type names the element; names such as CA1 (an alpha carbon) or HG would read
     // as calcium and mercury.
@@ -113,6 +118,10 @@ TMDMol readMol2Species(const std::string& path) {
     mol.dCharge.Add(charge);
   }
   mol.Nsite = std::to_string(mol.dCharge.GetCount());
+  for (const std::array<int, 3>& b : bonds)
+    if (b[0] >= 1 && b[1] >= 1 && b[0] <= mol.dCharge.GetCount() &&
+        b[1] <= mol.dCharge.GetCount() && b[0] != b[1])
+      mol.bonds.push_back(b);
   mol.Composition = model::GetMolFormulaOfList(symbols);
   return mol;
 }

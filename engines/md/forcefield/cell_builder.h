@@ -2,6 +2,7 @@
 // concentration arithmetic, and the GROMACS script that assembles the cell.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct TMDMol {
   model::TGroup<double> dCharge;  // one molecule's charges in file order
   double dMass = 0;               // g/mol
   bool bInsertRandom = false;
+  // One molecule's bonds from the MOL2: atoms from 1 in file order, then the bond type.
+  std::vector<std::array<int, 3>> bonds;
 };
 
 // The settings "Build" reads from the dialog; lengths in nm, angles in degrees, as typed.
@@ -36,10 +39,11 @@ const std::vector<std::string>& BoxTypeStrArray();
 // 3 for SPC, SPC/E and TIP3P, 4 for TIP4P, 5 for TIP5P, 1 for any other text.
 int GetWaterSiteCount(const std::string& model);
 
-// A MOL2 species: every atom line between "@<TRIPOS>ATOM" and "@<TRIPOS>BOND" (text after ";"
+// A MOL2 species: every atom line between "@<TRIPOS>ATOM" and the next section (text after ";"
 // dropped) gives its element from the SYBYL type (the sixth token up to "."), from the
 // letters of the atom name when the type names no element, and its charge from the ninth token
-// (0 when that is no number). Name, Filename, Nsite, dMass, Composition and dCharge are filled.
+// (0 when that is no number). Name, Filename, Nsite, dMass, Composition, dCharge and bonds (the
+// "@<TRIPOS>BOND" lines naming two of the atoms) are filled.
 // Throws model::FileError when the file cannot be read.
 TMDMol readMol2Species(const std::string& path);
 
@@ -82,7 +86,10 @@ bool RunGenerateScript(const std::string& folder, const std::vector<TMDMol>& mol
 // under the next free number), main.gro of the solute when it is in the list, the script,
 // then the main molecule replaced by output.gro with the charges of GetChargeList as user
 // charges. The molecule is only replaced when output.gro holds exactly as many atoms as the
-// charge list ("ERROR: invalid charges" otherwise). True when the molecule was replaced.
+// charge list ("ERROR: invalid charges" otherwise). Its bonds are those of the molecules put
+// in (the solute's, each MOL2's, water's O-H), never found by distance, so its molecules are
+// the builder's; atoms of different molecules closer than a bond are named in a warning.
+// True when the molecule was replaced.
 bool BuildMDCell(const std::vector<TMDMol>& mols, const CellBuildSettings& settings);
 
 }  // namespace forcefield

@@ -5,6 +5,8 @@
 #include "engines/md/forcefield/topology_writer.h"
 #include "engines/md/forcefield/work_files.h"
 #include "engines/md/gromacs/gro_file.h"
+#include "fileio/atomic_file.h"
+#include "fileio/pdb_format.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -58,6 +60,43 @@ bool runItpScript(const ItpNames& n, const std::string& itp, std::vector<std::st
   return false;
 }
 
+// B.pdb in F, written by our own PDB writer so that every atom's element stands in its
+// columns: a PDB that gmx editconf makes from a .gro has none, and Open Babel then reads Cl as
+// carbon and Na as nitrogen. Bonds are the store's, as CONECT records.
+bool saveEntryPdb(const TRMolFF& entry, const ItpNames& n) {
+  StoredOrientation stored;
+  const model::MoleculeStore& s = model::Store();
+  const int first = entry.iFirstIdx;
+  const int count = static_cast<int>(entry.slAtom.size());
+  fileio::MoleculeData m;
+  for (int k = 0; k < count; ++k) {
+    fileio::MoleculeAtom a;
+    a.element = s.AtomElement[first + k];
+    a.symbol = s.AtomSymbol[first + k];
+    const model::TVector3 p = cellPosition(first + k);
+    a.x = p.x;
+    a.y = p.y;
+    a.z = p.z;
+    a.residueName = n.base.substr(0, 3);
+    a.residueNumber = "1";
+    a.hetero = true;
+    m.atoms.push_back(std::move(a));
+  }
+  for (int b = 1; b <= s.BondCount; ++b) {
+    const int a1 = s.BondAtom1[b] - first + 1, a2 = s.BondAtom2[b] - first + 1;
+    if (a1 >= 1 && a1 <= count && a2 >= 1 && a2 <= count && s.BondType[b] != 5)
+      m.bonds.push_back({a1, a2, s.BondType[b]});
+  }
+  const std::string path = n.folder + n.base + ".pdb";
+  try {
+    fileio::writeFileAtomically(path, fileio::pdbText(m));
+  } catch (const std::exception& e) {
+    model::ShowMessage("ERROR: failed to save " + path + "\n" + e.what());
+    return false;
+  }
+  return true;
+}
+
 void appendFailureCheck(std::vector<std::string>& lines, const std::string& file,
                         const std::string& program) {
   lines.push_back("if [ ! -f " + file + " ]; then");
@@ -104,14 +143,13 @@ bool GenerateItpAcpype(const TRMolFF& entry, const std::string& itp, const TRFFS
         a.ResidueNum = "1";
       }))
     return false;
+  if (!saveEntryPdb(entry, n)) return false;
   const std::string mol2 = n.folder + n.base + ".mol2";
   // Debian's obabel takes a second file name as another input and prints to standard output,
   // so the output file is named with -O.
-  const std::string command =
-      "set -v; gmx editconf -f " + model::WinPathToCygwin(n.folder + n.base + ".gro") + " -o " +
-      model::WinPathToCygwin(n.folder + n.base + ".pdb") + " && obabel -ipdb " +
-      model::WinPathToCygwin(n.folder + n.base + ".pdb") + " -omol2 -O " +
-      model::WinPathToCygwin(mol2) + " --partialcharge mmff94";
+  const std::string command = "set -v; obabel -ipdb " +
+                              model::WinPathToCygwin(n.folder + n.base + ".pdb") + " -omol2 -O " +
+                              model::WinPathToCygwin(mol2) + " --partialcharge mmff94";
   if (model::RunInCygwinDir(n.folder, command, 1, 60000)) {
     model::ShowMessage("ERROR: failed to execute editconf and/or openbabel on cygwin.");
     return false;

@@ -6,9 +6,20 @@
 #include "model/element_table.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
+#include "model/run_time_text.h"
 #include "model/store_molecules.h"
 
 namespace forcefield {
+
+bool isLoneIon(const std::vector<std::string>& symbols) {
+  return symbols.size() == 1 && IsIonResidue(symbols.front());
+}
+
+std::string ionMoleculeName(const TRMolFF& entry) {
+  const std::string& residue = model::Store().AtomFlagText[2][entry.iFirstIdx];
+  return model::UpperCase(IsIonResidue(residue) || entry.slAtom.empty() ? residue
+                                                                        : entry.slAtom.front());
+}
 
 TMolFFList MakeMolFFList(const std::string& dir) {
   TMolFFList list;
@@ -47,7 +58,7 @@ TMolFFList MakeMolFFList(const std::string& dir) {
     const std::string& residue = s.AtomFlagText[2][current.iFirstIdx];
     if (IsProteinResidue(residue))
       current.MolFFType = MolFFTypeProtein;
-    else if (IsIonResidue(residue))
+    else if (IsIonResidue(residue) || isLoneIon(current.slAtom))
       current.MolFFType = MolFFTypeIon;
     else if (current.sName == "H2O")
       current.MolFFType = MolFFTypeWater;

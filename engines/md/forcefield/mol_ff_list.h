@@ -35,4 +35,12 @@ using TMolFFList = model::TGroup<TRMolFF>;
 // ("ERROR: failed to create <dir>" shown).
 TMolFFList MakeMolFFList(const std::string& dir);
 
+// A molecule of one atom whose element the residue table names as an ion (Na, Cl, K, ...): it
+// takes the force field's ion whatever residue text it came with, as acpype has no
+// parameters for a lone ion.
+bool isLoneIon(const std::vector<std::string>& symbols);
+// The molecule name of an ion entry in the topology and the force field's ions.itp: its first
+// atom's residue text when that names an ion, else its element; upper-cased.
+std::string ionMoleculeName(const TRMolFF& entry);
+
 }  // namespace forcefield

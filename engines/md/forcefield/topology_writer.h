@@ -12,16 +12,18 @@ namespace forcefield {
 // The molecule list of the last topology written; WriteGroFile walks the atoms along it.
 extern TMolFFList gMolFF;
 
-// The include topology itp (folder F, name B) of the general molecule entry: B.gro, B.pdb and
-// B.mol2 through gmx editconf and obabel, the molecule's own charges into the MOL2 unless
-// acpype assigns them, then B.sh runs acpype.py and copies its .itp to itp. True when itp
-// exists afterwards; every failure shows its message.
+// The include topology itp (folder F, name B) of the general molecule entry: B.gro, B.pdb
+// with the elements and bonds (our writer), B.mol2 from it through obabel, the molecule's own
+// charges into the MOL2 unless acpype assigns them, then B.sh runs acpype.py and copies its
+// .itp to itp. True when itp exists afterwards; every failure shows its message.
 bool GenerateItpAcpype(const TRMolFF& entry, const std::string& itp, const TRFFSetting& setting);
 // The include topology of a protein chain through gmx pdb2gmx; its restraints go to posre_<I>
 // beside it.
 bool GenerateItpPdb2gmx(const TRMolFF& entry, const std::string& itp, const TRFFSetting& setting);
 
-// Writes the .top (CR LF) with its molecule types copied in, in a work folder
+// Writes the .top (CR LF) with its molecule types copied in and their atom types merged (one
+// line per type; a type two include files define differently is refused with both named), in
+// a work folder
 // <folder>/<name>_top_temp beside it (an earlier one is copied aside to the next free
 // numbered name and made afresh). False after the failing step's message; a molecule without
 // atoms gives false without one. Nothing is saved unless every entry was parametrised.
@@ -29,7 +31,8 @@ bool WriteTopFile(const std::string& top, const TRFFSetting& setting);
 // Writes the .gro that belongs to the .top WriteTopFile just wrote: positions relative to the
 // cell origin (Å in, nm in the file), a cell made around the molecule with the margin
 // sGenerateCell when it has none and bGenerateCell allows, water atoms OW HW1 HW2 MW, general
-// molecules named from the .top's [ atoms ], each ion atom named by its molecule. False after
+// molecules and protein chains named from the .top's [ atoms ] (a protein atom beyond them
+// keeps its own name), each ion atom named by its molecule. False after
 // the message of the failing step.
 bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std::string& top);
 

@@ -187,6 +187,21 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
     hi[k] = toDouble(f[1]);
   }
 
+  // A triclinic box adds its tilt factors on a line of their own after the bounds: the
+  // second edge leans by xy, the third by xz and yz.
+  double xy = 0, xz = 0, yz = 0;
+  if (const int tiltLine = r.find([](auto s) { return endsWithWords(s, "xz", "yz"); });
+      tiltLine >= 0) {
+    const auto f = splitFields(lines[static_cast<std::size_t>(tiltLine)].cleaned);
+    if (f.size() < 6 || f[f.size() - 3] != "xy")
+      throw model::ParseError::expected(
+          path, tiltLine + 1, "three tilt factors and \"xy xz yz\"",
+          std::string(lines[static_cast<std::size_t>(tiltLine)].cleaned));
+    xy = toDouble(f[0]);
+    xz = toDouble(f[1]);
+    yz = toDouble(f[2]);
+  }
+
   const int massesLine = r.require([](auto s) { return s == "Masses"; }, "\"Masses\"");
   std::vector<int> elementOfType(static_cast<std::size_t>(ntype) + 1, 0);
   for (int t = 1; t <= ntype; ++t) {
@@ -221,7 +236,7 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
                                         std::string(f[typeField]));
     TLammpsAtom& a = data.Atom[static_cast<std::size_t>(i)];
     a.iType = elementOfType[static_cast<std::size_t>(type)];
-    if (style == "charge") a.dCharge = toDouble(f[2]);
+    if (style == "charge" || style == "full") a.dCharge = toDouble(f[style == "full" ? 3 : 2]);
     a.vPos = {toDouble(f[first]) - lo[0], toDouble(f[first + 1]) - lo[1],
               toDouble(f[first + 2]) - lo[2]};
   }
@@ -245,8 +260,8 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
     }
   }
 
-  data.Cell = {TVector3{hi[0] - lo[0], 0, 0}, TVector3{0, hi[1] - lo[1], 0},
-               TVector3{0, 0, hi[2] - lo[2]}};
+  data.Cell = {TVector3{hi[0] - lo[0], 0, 0}, TVector3{xy, hi[1] - lo[1], 0},
+               TVector3{xz, yz, hi[2] - lo[2]}};
   data.bLoaded = true;
   return data;
 }

@@ -12,7 +12,7 @@ fileio::FormatReadResult lammpsDataReadResult(const std::string& path) {
   // so the .gro of a run names every atom.
   data.DivideMol();
   fileio::MoleculeData m;
-  m.hasCharges = data.sAtomStyle == "charge";
+  m.hasCharges = data.sAtomStyle == "charge" || data.sAtomStyle == "full";
   m.hasResidues = true;
   m.atoms.reserve(data.Atom.size());
   for (const TLammpsAtom& a : data.Atom) {
@@ -33,7 +33,8 @@ fileio::FormatReadResult lammpsDataReadResult(const std::string& path) {
     m.bonds.push_back({data.Bond[static_cast<std::size_t>(2 * k)] + 1,
                        data.Bond[static_cast<std::size_t>(2 * k + 1)] + 1, 1});
   m.cell.set = true;
-  m.cell.vectors = {{{data.Cell[0].x, 0, 0}, {0, data.Cell[1].y, 0}, {0, 0, data.Cell[2].z}}};
+  for (std::size_t k = 0; k < 3; ++k)
+    m.cell.vectors[k] = {data.Cell[k].x, data.Cell[k].y, data.Cell[k].z};
   m.cell.periodic = {"p", "p", "p"};
   fileio::FormatReadResult result;
   result.molecule = std::move(m);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "engines/solid/tests/solid_fixture.h"
@@ -60,6 +61,31 @@ TEST_F(PwOutputReaderTest, LaterFramesFollowTheirBlocks) {
   EXPECT_NE(last.cell[0].x, out.frames[1].cell[0].x);
   const double volume = TVector3::OuterProd(last.cell[0], last.cell[1]) * last.cell[2];
   EXPECT_NEAR(std::fabs(volume), 41.07661, 1e-3);
+}
+
+TEST_F(PwOutputReaderTest, ReadsTheStressOfEveryStep) {
+  const PwOutput out = readPwoutFile(kData + "/si_vcrelax.pwout");
+  ASSERT_EQ(out.stress.size(), 8u);
+  EXPECT_FALSE(out.stress[0].read);
+  const struct {
+    std::size_t frame;
+    double pressure;
+    std::array<double, 3> firstRow, thirdRow;
+  } cases[] = {{1, 27.73, {27.54, -11.25, -0.50}, {-0.50, 11.25, 27.54}},
+               {2, 11.47, {11.49, 1.72, 0.67}, {0.67, -1.72, 11.49}},
+               {7, -0.46, {-0.45, 0.12, -0.01}, {-0.01, -0.12, -0.45}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frame);
+    const PwStress& s = out.stress[c.frame];
+    EXPECT_TRUE(s.read);
+    EXPECT_DOUBLE_EQ(s.pressure, c.pressure);
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_DOUBLE_EQ(s.tensor[0][k], c.firstRow[k]);
+      EXPECT_DOUBLE_EQ(s.tensor[2][k], c.thirdRow[k]);
+    }
+  }
+  // A run without tstress prints no stress.
+  EXPECT_FALSE(readPwoutFile(kData + "/si_relax.pwout").stress[1].read);
 }
 
 TEST_F(PwOutputReaderTest, HandlesTheQuirksOfLongAndEditedOutputs) {

@@ -9,7 +9,9 @@
 
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
+#include "engines/solid/qe_attribute.h"
 #include "engines/solid/qe_keywords.h"
+#include "engines/solid/qe_start_checks.h"
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"
 #include "fileio/animation_source.h"
@@ -130,6 +132,30 @@ TEST_F(PwPeerTest, WrittenInputReadBackGivesTheSameEnergy) {
   qeKeywords().MakeInputFilePW((m_dir / "second.pwin").string(), (m_dir / "second_data").string());
   runFile("second");
   EXPECT_NEAR(energy("second"), energy("first"), 1e-6);
+}
+
+// MgO with the files Debian's quantum-espresso-data has: no family is common to Mg and O,
+// and the default must still be files of one functional, or pw.x stops with "conflicting
+// values for icorr". The SCF runs to its end; a mixed choice is refused before any run.
+TEST_F(PwPeerTest, MagnesiumOxideRunsWithTheDefaultPseudopotentials) {
+  const double h = 4.21 / 2;
+  setCell({-h, 0, h}, {0, h, h}, {-h, h, 0});
+  model::addAtom("Mg", 12, 0, 0, 0);
+  model::addAtom("O", 8, h, h, h);
+  TQEParams p = quickParams();
+  p.CutoffWaveFunc = "20.";
+  p.CutoffChargeDensity = "160.";
+  const std::string out = run("mgo", p, "mgo_data");
+  const std::vector<std::string>& files = TQEAttribute::PseudoFiles;
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(PseudoFunctional("/usr/share/espresso/pseudo/" + files[0]),
+            PseudoFunctional("/usr/share/espresso/pseudo/" + files[1]));
+  EXPECT_NE(out.find("convergence has been achieved"), std::string::npos) << out;
+  EXPECT_EQ(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, true), "");
+  TQEAttribute::PseudoFiles[1] = "O.blyp-mt.UPF";
+  EXPECT_NE(QEStartRefusal(p, TQECtrl(), qeKeywords().Attributes, true)
+                .find("O.blyp-mt.UPF (SLA LYP B88 BLYP)"),
+            std::string::npos);
 }
 
 // pw.x's "crystal axes" times alat are the cell our GetCellParam builds from the written

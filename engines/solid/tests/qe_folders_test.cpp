@@ -153,6 +153,58 @@ TEST_F(QEAttributeTest, CommonFamiliesOfSilica) {
   }
 }
 
+// Headers as the files of quantum-espresso-data write them (UPF 2 attribute, UPF 1 line).
+constexpr const char* kLdaHeader =
+    "<PP_HEADER element=\"X\" functional=\" SLA  PZ   NOGX NOGC\"/>\n";
+constexpr const char* kBlypHeader = "<PP_HEADER\n   functional=\" SLA  LYP  B88  BLYP\"\n/>\n";
+constexpr const char* kOldLdaHeader =
+    "<PP_HEADER>\n   0                   Version Number\n"
+    "  SLA  PZ   NOGX NOGC   PZ   Exchange-Correlation functional\n";
+
+TEST_F(QEAttributeTest, ReadsTheFunctionalOfAFile) {
+  const struct {
+    const char* header;
+    const char* functional;
+  } cases[] = {{kLdaHeader, "SLA PZ NOGX NOGC"},
+               {kOldLdaHeader, "SLA PZ NOGX NOGC"},
+               {"<PP_HEADER functional=\"PZ\"/>", "SLA PZ NOGX NOGC"},
+               {"<PP_HEADER functional=\"LDA                 \"/>", "SLA PZ NOGX NOGC"},
+               {"<PP_HEADER functional=\"PBE\"/>", "SLA PW PBX PBC"},
+               {"<PP_HEADER functional=\" SLA  PW   PBE  PBE\"/>", "SLA PW PBX PBC"},
+               {kBlypHeader, "SLA LYP B88 BLYP"},
+               {"no header", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    writeFile(m_dir / "X.UPF", c.header);
+    EXPECT_EQ(PseudoFunctional((m_dir / "X.UPF").string()), c.functional);
+  }
+}
+
+// MgO with Debian's files: no family is common, so each species takes a file of a functional
+// every species has (LDA), not its first file (O.blyp-mt.UPF), which pw.x refuses to mix.
+TEST_F(QEAttributeTest, DefaultFilesShareOneFunctional) {
+  model::addAtom("Mg", 12, 0, 0, 0);
+  model::addAtom("O", 8, 2.1, 0, 0);
+  const std::string folder =
+      fakePseudoFolder({"Mg.pz-n-vbc.UPF", "O.blyp-mt.UPF", "O.pbe-rrkjus.UPF", "O.pz-rrkjus.UPF"});
+  for (const auto& [file, header] :
+       {std::pair{"Mg.pz-n-vbc.UPF", kLdaHeader}, std::pair{"O.blyp-mt.UPF", kBlypHeader},
+        std::pair{"O.pbe-rrkjus.UPF", "<PP_HEADER functional=\"PBE\"/>"},
+        std::pair{"O.pz-rrkjus.UPF", kOldLdaHeader}})
+    writeFile(std::filesystem::path(folder) / file, header);
+  m_tables.UpdateAttributes();
+  EXPECT_EQ(TQEAttribute::PseudoType, "(Manual)");
+  EXPECT_EQ(TQEAttribute::PseudoFiles,
+            (std::vector<std::string>{"Mg.pz-n-vbc.UPF", "O.pz-rrkjus.UPF"}));
+  EXPECT_EQ(m_tables.MixedFunctionalRefusal(), "");
+  // A mixed choice made by hand is refused, naming the files.
+  TQEAttribute::PseudoFiles[1] = "O.blyp-mt.UPF";
+  EXPECT_EQ(m_tables.MixedFunctionalRefusal(),
+            "ERROR: The pseudo potentials are made for different functionals: Mg.pz-n-vbc.UPF "
+            "(SLA PZ NOGX NOGC), O.blyp-mt.UPF (SLA LYP B88 BLYP). Choose files of one "
+            "functional.");
+}
+
 TEST_F(QEAttributeTest, MassModesAndRebuilds) {
   storeSilica();
   fakePseudoFolder({"Si.pz-vbc.UPF", "O.pz-vbc.UPF"});

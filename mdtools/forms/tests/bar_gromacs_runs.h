@@ -92,7 +92,7 @@ inline std::string makeBarRunFolder(const std::filesystem::path& runs, const std
   std::string mdp = k.GetSettingMDP();
   for (std::size_t at; (at = mdp.find('\r')) != std::string::npos;) mdp.erase(at, 1);
   std::ofstream(dir / "gmx_tmp.mdp") << mdp;
-  return runGmx(dir, {"grompp", "-maxwarn", "1", "-f", "gmx_tmp.mdp", "-c", "gmx_tmp_grompp.gro",
+  return runGmx(dir, {"grompp", "-maxwarn", "0", "-f", "gmx_tmp.mdp", "-c", "gmx_tmp_grompp.gro",
                       "-p", "gmx_tmp.top", "-o", "gmx_tmp_mdrun.tpr"});
 }
 

@@ -337,11 +337,11 @@ TEST_F(MDAnalysisPeerTest, SavedSolventIsAcceptedByGrompp) {
                                  << "   3.00000   3.00000   3.00000\n";
   std::ofstream(top / "em.mdp") << "integrator=steep\nnsteps=10\ncutoff-scheme=Verlet\n"
                                    "coulombtype=PME\nrcoulomb=1.0\nrvdw=1.0\n";
-  const platform::CapturedRun grompp = platform::runCaptured(
-      "/usr/bin/env",
-      {"GMX_MAXBACKUP=-1", "gmx", "-quiet", "grompp", "-f", "em.mdp", "-c", "sys.gro", "-p",
-       "sys.top", "-o", "sys.tpr", "-maxwarn", "1"},
-      {}, top);
+  const platform::CapturedRun grompp =
+      platform::runCaptured("/usr/bin/env",
+                            {"GMX_MAXBACKUP=-1", "gmx", "-quiet", "grompp", "-f", "em.mdp", "-c",
+                             "sys.gro", "-p", "sys.top", "-o", "sys.tpr", "-maxwarn", "0"},
+                            {}, top);
   EXPECT_EQ(grompp.exitCode, 0) << grompp.err;
   model::AppPath = savedApp;
   model::ResetStore();

@@ -7,7 +7,10 @@
 #include "engines/md/forcefield/cell_builder.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/gromacs/tests/gromacs_peer_fixture.h"
+#include "fileio/mol2_format.h"
 #include "model/current_file.h"
+#include "model/number_text.h"
+#include "model/store_molecules.h"
 #include "model/view_frame.h"
 
 namespace forcefield {
@@ -80,6 +83,67 @@ TEST_F(CellBuilderPeerTest, InsertsMol2SpeciesFromScratch) {
   EXPECT_DOUBLE_EQ(s.UserCharge[1], 0.88);
   EXPECT_DOUBLE_EQ(s.UserCharge[73], 0.88);
   EXPECT_DOUBLE_EQ(s.UserCharge[80], 0.395);
+}
+
+TEST_F(CellBuilderPeerTest, ChargesOfAChargedMol2StayThroughTheBuild) {
+  addChargedUrea();
+  const TMDMol salt = [&] {
+    TMDMol m = readMol2Species(std::string(QV_TEST_DATA_DIR) + "/salt.mol2");
+    m.Nmol = "3";
+    m.bInsertRandom = true;
+    return m;
+  }();
+  const fileio::MoleculeData read =
+      fileio::readMol2File(std::string(QV_TEST_DATA_DIR) + "/salt.mol2");
+  ASSERT_EQ(salt.dCharge.GetCount(), 8);
+  ASSERT_TRUE(BuildMDCell({salt}, cube("3"))) << ::testing::PrintToString(messages);
+  const model::MoleculeStore& s = model::Store();
+  ASSERT_EQ(model::moleculeAtomCount(), 24);
+  ASSERT_EQ(s.UserChargeCount, 24);
+  double total = 0;
+  for (int i = 1; i <= 24; ++i) {
+    EXPECT_NEAR(s.UserCharge[i], read.atoms[static_cast<std::size_t>((i - 1) % 8)].charge, 1e-4)
+        << "atom " << i;
+    total += s.UserCharge[i];
+  }
+  EXPECT_NEAR(total, 0, 1e-4);
+  EXPECT_EQ(read.charge, 0);
+  // The bonds are the file's, three times; each sodium stands apart.
+  EXPECT_EQ(s.BondCount, 18);
+  EXPECT_EQ(model::CountMolecules(), 6);
+}
+
+// A water left 1.85 Å from a chlorine of the solute, closer than the distance that makes a
+// bond: the molecules stay the two that were put in, and the contact is reported.
+TEST_F(CellBuilderPeerTest, MoleculesAreThoseBuiltNotThoseDistancesSuggest) {
+  addChloroform(0);
+  anchorAtom1();
+  const double d = 1.77 + 1.85;
+  const double ox = 0.943 * d, oz = -0.333 * d;
+  const auto atomLine = [](const char* head, double x, double y, double z, const char* tail) {
+    return std::string(head) + " " + model::FloatToStrDot(x) + " " + model::FloatToStrDot(y) + " " +
+           model::FloatToStrDot(z) + " " + tail + "\n";
+  };
+  const std::string water =
+      "@<TRIPOS>MOLECULE\nwater\n 3 2 1 0 0\nSMALL\nUSER_CHARGES\n\n@<TRIPOS>ATOM\n" +
+      atomLine("1 O", ox, 0, oz, "O.3 1 HOH -0.8") +
+      atomLine("2 H1", ox + 0.757, 0.586, oz, "H 1 HOH 0.4") +
+      atomLine("3 H2", ox + 0.757, -0.586, oz, "H 1 HOH 0.4") + "@<TRIPOS>BOND\n1 1 2 1\n2 1 3 1\n";
+  TMDMol fixed = readMol2Species(m_dir.write("water.mol2", water));
+  fixed.Nmol = "1";
+  fixed.bInsertRandom = false;
+  ASSERT_TRUE(BuildMDCell({soluteSpecies(), fixed}, cube("3")))
+      << ::testing::PrintToString(messages);
+  ASSERT_EQ(model::moleculeAtomCount(), 8);
+  EXPECT_EQ(model::CountMolecules(), 2);
+  EXPECT_EQ(model::Store().BondCount, 6);
+  ASSERT_EQ(messages.size(), 1u);
+  // The .gro keeps 0.01 Å, so the last digit of the distance may move.
+  EXPECT_EQ(messages[0].rfind("WARNING: atoms of different molecules are closer than a bond:\n"
+                              "Cl 3 - O 6 (1.8",
+                              0),
+            0u)
+      << messages[0];
 }
 
 TEST_F(CellBuilderPeerTest, TooDenseRequestKeepsTheMolecule) {

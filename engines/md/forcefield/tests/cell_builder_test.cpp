@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
+#include "fileio/mol2_format.h"
 #include "model/current_file.h"
 #include "model/file_error.h"
 
@@ -214,6 +215,38 @@ TEST_F(CellBuilderTest, ReadsMol2SpeciesWithElementsFromTheirTypes) {
   for (int i = 0; i < 5; ++i)
     EXPECT_DOUBLE_EQ(m.dCharge.Item(i), charges[static_cast<std::size_t>(i)]);
   EXPECT_THROW(readMol2Species(m_dir.file("missing.mol2")), model::FileError);
+}
+
+// Files laid out as Open Babel writes them: the formal charges in UNITY_ATOM_ATTR between the
+// atoms and the bonds (tests/data/salt.mol2), and a lone ion with an empty BOND section and a
+// SUBSTRUCTURE after it. The species has the atoms and partial charges the MOL2 reader gives.
+TEST_F(CellBuilderTest, Mol2SpeciesAgreesWithTheMol2Reader) {
+  const struct {
+    const char* label;
+    const char* text;  // null: tests/data/salt.mol2
+    std::vector<std::string> symbols;
+  } cases[] = {
+      {"acetate and sodium", nullptr, {"C", "C", "O", "O", "H", "H", "H", "Na"}},
+      {"sodium",
+       "@<TRIPOS>MOLECULE\n*****\n 1 0 0 0 0\nSMALL\nGASTEIGER\n\n@<TRIPOS>ATOM\n"
+       "      1 NA          1.0670    0.0151   -0.0727 Na      1  UNL1        1.0000\n"
+       "@<TRIPOS>UNITY_ATOM_ATTR\n1 1\ncharge 1\n@<TRIPOS>BOND\n"
+       "@<TRIPOS>SUBSTRUCTURE\n     1 UNL1        1 GROUP             0 ****  ****    0\n",
+       {"Na"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path =
+        c.text ? m_dir.write("species.mol2", c.text) : std::string(QV_TEST_DATA_DIR) + "/salt.mol2";
+    const TMDMol species = readMol2Species(path);
+    const fileio::MoleculeData read = fileio::readMol2File(path);
+    ASSERT_EQ(species.dCharge.GetCount(), static_cast<int>(read.atoms.size()));
+    EXPECT_EQ(species.Nsite, std::to_string(read.atoms.size()));
+    for (int i = 0; i < species.dCharge.GetCount(); ++i)
+      EXPECT_DOUBLE_EQ(species.dCharge.Item(i), read.atoms[static_cast<std::size_t>(i)].charge)
+          << "atom " << i + 1;
+    EXPECT_EQ(species.Composition, model::GetMolFormulaOfList(c.symbols));
+  }
 }
 
 TEST_F(CellBuilderTest, BuildRefusesSettingsItCannotMake) {

@@ -90,6 +90,25 @@ struct MoleculeBuilders {
     model::addBond(n2, atom("H", 1, x + 2.0, -0.2, 0), 1);
     model::addBond(n2, atom("H", 1, x + 1.15, -1.71, 0), 1);
   }
+  // Chloroform in the atom order of tests/data/gaff_chloroform.itp: C H Cl Cl Cl.
+  static void addChloroform(double x, double y = 0, double z = 0) {
+    const int c = atom("C", 6, x, y, z);
+    model::addBond(c, atom("H", 1, x, y, z + 1.09), 1);
+    const double d = 1.77;
+    model::addBond(c, atom("Cl", 17, x + 0.943 * d, y, z - 0.333 * d), 1);
+    model::addBond(c, atom("Cl", 17, x - 0.471 * d, y + 0.816 * d, z - 0.333 * d), 1);
+    model::addBond(c, atom("Cl", 17, x - 0.471 * d, y - 0.816 * d, z - 0.333 * d), 1);
+  }
+  // Methanol in the atom order of tests/data/gaff_methanol.itp: C H H H O H.
+  static void addMethanol(double x) {
+    const int c = atom("C", 6, x, 0, 0);
+    model::addBond(c, atom("H", 1, x - 0.36, 1.03, 0), 1);
+    model::addBond(c, atom("H", 1, x - 0.36, -0.51, 0.89), 1);
+    model::addBond(c, atom("H", 1, x - 0.36, -0.51, -0.89), 1);
+    const int o = atom("O", 8, x + 1.43, 0, 0);
+    model::addBond(c, o, 1);
+    model::addBond(o, atom("H", 1, x + 1.75, 0.91, 0), 1);
+  }
   static void addIon(double x, const std::string& residue) {
     atom("Na", 11, x, 0, 0, residue, "1", "NA");
   }

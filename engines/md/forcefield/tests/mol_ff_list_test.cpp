@@ -7,6 +7,7 @@
 
 #include "engines/md/forcefield/residue_types.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
+#include "model/run_time_text.h"
 
 namespace forcefield {
 namespace {
@@ -54,6 +55,13 @@ TEST_F(MolFFListTest, GroupsRunsOfIdenticalMoleculesAndClassifiesThem) {
          atom("C", 6, 12, 0, 0, "ALAA", "1", "CA");
        },
        {{MolFFTypeIon, "Na", 3, 1}, {MolFFTypeProtein, "C", 1, 4}}},
+      {"lone ions without residue texts are ions by their element; a lone carbon is not",
+       [] {
+         atom("Na", 11, 0, 0, 0);
+         atom("Cl", 17, 4, 0, 0, "UNL");
+         atom("C", 6, 8, 0, 0);
+       },
+       {{MolFFTypeIon, "Na", 1, 1}, {MolFFTypeIon, "Cl", 1, 2}, {MolFFTypeGeneral, "C", 1, 3}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -70,6 +78,9 @@ TEST_F(MolFFListTest, GroupsRunsOfIdenticalMoleculesAndClassifiesThem) {
       EXPECT_EQ(entry.sName, want.name);
       EXPECT_EQ(entry.iNum, want.count);
       EXPECT_EQ(entry.iFirstIdx, want.first);
+      if (entry.MolFFType == MolFFTypeIon) {
+        EXPECT_EQ(ionMoleculeName(entry), model::UpperCase(entry.slAtom.front()));
+      }
     }
   }
   EXPECT_TRUE(messages.empty());

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "engines/md/forcefield/residue_types.h"
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
@@ -19,21 +20,29 @@
 namespace forcefield {
 namespace {
 
+// It keeps the MOL2 it was given (B.given.mol2) and, where the folder QV_ACPYPE_ITPS holds
+// <atom count>.itp, hands that out instead.
 constexpr const char* kAcpypeStandIn = R"(#!/usr/bin/env python3
-import os, re, sys
+import os, re, shutil, sys
 args = sys.argv[1:]
 mol2 = args[args.index('-i') + 1]
 base = os.path.splitext(os.path.basename(mol2))[0]
 open(base + '.acpype.args', 'w').write(' '.join(args))
+shutil.copy(mol2, base + '.given.mol2')
 atoms = open(mol2).read().split('@<TRIPOS>ATOM')[1].split('@<TRIPOS>')[0].split('\n')
-open(base + '.charges', 'w').write('\n'.join(l.split()[-1] for l in atoms if l.strip()))
+atoms = [l for l in atoms if l.strip()]
+open(base + '.charges', 'w').write('\n'.join(l.split()[-1] for l in atoms))
 os.makedirs(base + '.acpype', exist_ok=True)
 def itp(source, name):
     text = open('/usr/share/gromacs/top/' + source).read().replace('\t', '    ')
     # acpype names the molecule MOL and indents its lines.
     return '\n'.join(' ' + re.sub(r'\b%s\b' % name, 'MOL', l) for l in text.split('\n'))
-open(base + '.acpype/' + base + '_GMX.itp', 'w').write(itp('amber03.ff/urea.itp', 'URE'))
-open(base + '.acpype/' + base + '_GMX_OPLS.itp', 'w').write(itp('oplsaa.ff/ethanol.itp', 'ETH'))
+gaff, opls = itp('amber03.ff/urea.itp', 'URE'), itp('oplsaa.ff/ethanol.itp', 'ETH')
+given = os.path.join(os.environ.get('QV_ACPYPE_ITPS', '/nonexistent'), '%d.itp' % len(atoms))
+if os.path.exists(given):
+    gaff = opls = open(given).read()
+open(base + '.acpype/' + base + '_GMX.itp', 'w').write(gaff)
+open(base + '.acpype/' + base + '_GMX_OPLS.itp', 'w').write(opls)
 open(base + '.acpype/' + base + '_GMX.gro', 'w').write('stand-in\n')
 )";
 
@@ -44,7 +53,7 @@ class TopologyPeerTest : public gromacs::testing::GromacsPeerTest,
     GromacsPeerTest::SetUp();
     model::ResetViewFrame();
     addElements();
-    for (const char* name : {"GMXDATA", "HOME"}) {
+    for (const char* name : {"GMXDATA", "HOME", "QV_ACPYPE_ITPS"}) {
       const char* old = std::getenv(name);
       m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
     }
@@ -80,15 +89,23 @@ class TopologyPeerTest : public gromacs::testing::GromacsPeerTest,
       model::addBond(o, atom("H", 1, x - 0.76, y + 0.59, z), 1);
     }
   }
-  // Both files written, then grompp and a short minimisation on them.
-  // allowedWarnings: grompp warnings the case expects.
-  void writeAndRun(const TRFFSetting& setting, int allowedWarnings = 0) {
+  // The stand-in hands out the GAFF include topologies of tests/data by atom count.
+  void useGaffTopologies(const std::string& chloroformC3 = "3.39967e-01") {
+    std::filesystem::create_directories(m_dir.file("itps"));
+    std::string chloroform = m_dir.read(std::string(QV_TEST_DATA_DIR) + "/gaff_chloroform.itp");
+    chloroform.replace(chloroform.find("3.39967e-01"), 11, chloroformC3);
+    m_dir.write("itps/5.itp", chloroform);
+    m_dir.write("itps/6.itp", m_dir.read(std::string(QV_TEST_DATA_DIR) + "/gaff_methanol.itp"));
+    ::setenv("QV_ACPYPE_ITPS", m_dir.file("itps").c_str(), 1);
+  }
+  // Both files written, then grompp at its strictest and a short minimisation on them.
+  void writeAndRun(const TRFFSetting& setting) {
     anchorAtom1();
     ASSERT_TRUE(WriteTopFile(m_dir.file("sys.top"), setting)) << ::testing::PrintToString(messages);
     ASSERT_TRUE(WriteGroFile(m_dir.file("sys.gro"), setting, m_dir.file("sys.top")))
         << ::testing::PrintToString(messages);
     gmx("gmx", {"grompp", "-f", "min.mdp", "-c", "sys.gro", "-p", "sys.top", "-o", "sys.tpr",
-                "-maxwarn", std::to_string(allowedWarnings)});
+                "-maxwarn", "0"});
     gmx("gmx", {"mdrun", "-deffnm", "sys", "-nt", "2"}, {}, true);
     EXPECT_NE(m_dir.read(m_dir.file("sys.log")).find("Finished mdrun"), std::string::npos);
   }
@@ -143,18 +160,82 @@ TEST_F(TopologyPeerTest, GeneralMoleculeThroughAcpypeRuns) {
   }
 }
 
+// Chloroform with a sodium and a chloride ion read without residue names: acpype gets a MOL2
+// whose chlorines are chlorines, and the ions take the force field's own parameters.
+TEST_F(TopologyPeerTest, AcpypeGetsTheElementsAndLoneIonsTheForceField) {
+  useGaffTopologies();
+  addChloroform(20);
+  atom("Na", 11, 26, 0, 0);
+  atom("Cl", 17, 29, 0, 0);
+  addWaterGrid(5, 34);
+  TRFFSetting setting;
+  setting.bAssignCharge = false;
+  writeAndRun(setting);
+  const std::string top = m_dir.read(m_dir.file("sys.top"));
+  EXPECT_NE(top.find("#include \"amber03.ff/ions.itp\""), std::string::npos) << top;
+  EXPECT_NE(top.find("MOL01 1\r\nNA 1\r\nCL 1\r\nSOL 125\r\n"), std::string::npos) << top;
+  const std::string work = m_dir.file("sys_top_temp/");
+  EXPECT_FALSE(std::filesystem::exists(work + "MOL02.acpype.args")) << "acpype ran for an ion";
+  // The SYBYL type of each atom of the MOL2 acpype read: its element, never C.3 for Cl.
+  const std::string mol2 = m_dir.read(work + "MOL01.given.mol2");
+  const std::string atoms = mol2.substr(mol2.find("@<TRIPOS>ATOM"));
+  std::istringstream lines(atoms.substr(0, atoms.find("@<TRIPOS>BOND")));
+  std::string line;
+  std::getline(lines, line);
+  std::vector<std::string> types;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string number, name, x, y, z, type;
+    if (fields >> number >> name >> x >> y >> z >> type) types.push_back(type);
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"C.3", "H", "Cl", "Cl", "Cl"})) << mol2;
+}
+
+// Two GAFF molecules sharing the type c3: the .top defines each type once and grompp accepts
+// it at -maxwarn 0; a type defined two ways is refused, naming both files.
+TEST_F(TopologyPeerTest, AtomTypesOfTwoGaffMoleculesAreMerged) {
+  useGaffTopologies();
+  addChloroform(20);
+  addMethanol(26);
+  addWaterGrid(5, 32);
+  TRFFSetting setting;
+  setting.bAssignCharge = false;
+  writeAndRun(setting);
+  const std::string top = m_dir.read(m_dir.file("sys.top"));
+  EXPECT_NE(top.find("MOL01 1\r\nMOL02 1\r\nSOL 125\r\n"), std::string::npos) << top;
+  const auto count = [&top](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = top.find(text); at != std::string::npos; at = top.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("[ atomtypes ]"), 1u) << top;
+  EXPECT_EQ(count("\r\nc3 c3 "), 1u) << top;
+  for (const char* type : {"\r\nh3 h3 ", "\r\ncl cl ", "\r\nh1 h1 ", "\r\noh oh ", "\r\nho ho "})
+    EXPECT_EQ(count(type), 1u) << type;
+
+  freshStore();
+  useGaffTopologies("3.5e-01");
+  addChloroform(20);
+  addMethanol(26);
+  anchorAtom1();
+  EXPECT_FALSE(WriteTopFile(m_dir.file("conflict.top"), setting));
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.back(),
+            "ERROR: atom type c3 is defined differently in MOL01.itp and MOL02.itp.");
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("conflict.top")));
+}
+
 TEST_F(TopologyPeerTest, ProteinChainThroughPdb2gmxRuns) {
   // A dipeptide as pdb2gmx wrote it, hydrogens and AMBER names included, with the bonds the
   // reader finds by distance and without its box, so the writer makes the cell.
   const std::string dipeptide = std::string(QV_TEST_DATA_DIR) + "/dipeptide.gro";
-  // The .gro keeps the atom names the molecule was read with (O1 and O2 at the C terminus,
-  // and AMBER's hydrogen names); grompp warns once that it takes the topology's names instead.
+  // The molecule keeps the atom names it was read with (O1 and O2 at the C terminus, and
+  // AMBER's hydrogen names); the .gro takes the topology's, or grompp would warn.
   const struct {
     const char* forceField;
     const char* include;
-    int warnings;
-  } cases[] = {{"AMBER03", "#include \"amber03.ff/forcefield.itp\"", 1},
-               {"CHARMM27", "#include \"charmm27.ff/forcefield.itp\"", 1}};
+  } cases[] = {{"AMBER03", "#include \"amber03.ff/forcefield.itp\""},
+               {"CHARMM27", "#include \"charmm27.ff/forcefield.itp\""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.forceField);
     freshStore();
@@ -170,7 +251,7 @@ TEST_F(TopologyPeerTest, ProteinChainThroughPdb2gmxRuns) {
     for (int i = 0; i < 27; ++i, x += 3.1) addWater(x);
     TRFFSetting setting;
     setting.sFFProtein = c.forceField;
-    writeAndRun(setting, c.warnings);
+    writeAndRun(setting);
     const std::string top = m_dir.read(m_dir.file("sys.top"));
     EXPECT_EQ(top.rfind(c.include, 0), 0u) << top;
     EXPECT_NE(top.find("#ifdef POSRES\r\n"), std::string::npos);

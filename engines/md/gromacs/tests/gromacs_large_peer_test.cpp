@@ -38,7 +38,7 @@ TEST_F(GromacsPeerTest, LargeWaterBoxWithWrappedNumbers) {
               "coulombtype=cut-off\nrcoulomb=1.0\nrvdw=1.0\n");
   gmx("gmx", {"editconf", "-f", "water.gro", "-o", "water2.gro"});
   gmx("gmx", {"grompp", "-f", "water.mdp", "-c", "water.gro", "-p", "water.top", "-o", "water.tpr",
-              "-maxwarn", "2"});
+              "-maxwarn", "0"});
   const TGro again = TGro::Create(m_dir.file("water2.gro"));
   ASSERT_TRUE(again.IsValid());
   EXPECT_EQ(again.GetNatom(), 120000);

@@ -62,7 +62,7 @@ TEST_F(GromacsPeerTest, TopologyGroupsAndRunSummaryOfAProteinInWater) {
               "integrator=steep\nnsteps=10\ncutoff-scheme=Verlet\n"
               "coulombtype=cut-off\nrcoulomb=1.0\nrvdw=1.0\n");
   gmx("gmx", {"grompp", "-f", "min.mdp", "-c", "solv.gro", "-p", "topol.top", "-o", "ions.tpr",
-              "-maxwarn", "2"});
+              "-maxwarn", "0"});
   gmx("gmx",
       {"genion", "-s", "ions.tpr", "-o", "ionized.gro", "-p", "topol.top", "-pname", "NA", "-nname",
        "CL", "-neutral", "-conc", "0.15"},
@@ -119,7 +119,7 @@ TEST_F(GromacsPeerTest, TopologyGroupsAndRunSummaryOfAProteinInWater) {
     std::filesystem::create_directory(folder);
     m_dir.write("run.mdp", r.mdp);
     gmx("gmx", {"grompp", "-f", "run.mdp", "-c", "ionized.gro", "-p", "topol.top", "-po",
-                folder + "/mdout.mdp", "-o", folder + "/run.tpr", "-maxwarn", "2"});
+                folder + "/mdout.mdp", "-o", folder + "/run.tpr", "-maxwarn", "0"});
     std::filesystem::copy_file(m_dir.file("topol.top"), folder + "/gmx_tmp.top");
     const auto mdp = ReadMdpFile(folder + "/mdout.mdp");
     ASSERT_TRUE(mdp);

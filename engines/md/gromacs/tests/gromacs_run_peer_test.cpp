@@ -59,7 +59,10 @@ class GromacsRunPeerTest : public testing::GromacsPeerTest {
                     fs::copy_options::overwrite_existing);
   }
   // Writes <base>.sh for the input and runs it as Start's command does, in the input's folder.
-  platform::CapturedRun run(const GromacsKeywords& k, const std::string& input) {
+  // grompp runs at its strictest here; the user's own runs keep their -maxwarn.
+  platform::CapturedRun run(const GromacsKeywords& keywords, const std::string& input) {
+    GromacsKeywords k = keywords;
+    k.settings.strMaxwarn = "0";
     std::string text;
     for (const std::string& line : MakeScriptLines(k, m_dir.file(input), 0, m_dir.file("prog")))
       text += line + "\n";
@@ -109,7 +112,8 @@ class GromacsRunPeerTest : public testing::GromacsPeerTest {
     k.settings.strNstvout = "10";
     k.settings.strNstenergy = "10";
     k.settings.strTauT = "0.1";
-    // Berendsen coupling and fixed seeds: the same run every time.
+    // grompp warns about Berendsen coupling; fixed seeds make the same run every time.
+    k.settings.strTcoupl = "v-rescale";
     k.settings.strOtherSettings = "ld-seed = 7\r\ngen-seed = 7\r\n";
     return k;
   }
@@ -196,7 +200,9 @@ TEST_F(GromacsRunPeerTest, ContinuesARunAndRescalesVelocities) {
 
 TEST_F(GromacsRunPeerTest, RescalesTheBoxToItsAverageUnderPressureCoupling) {
   GromacsKeywords k = minimisedWaterBox("p");
-  k.settings.strPcoupl = "berendsen";
+  // grompp warns about Berendsen coupling, and about Parrinello-Rahman with new velocities;
+  // C-rescale, which the option text takes as typed, draws no warning.
+  k.settings.strPcoupl = "C-rescale";
   expectRun(run(k, "p.mol2"), "p");
   k.settings.strGenVel = "no";
   k.controls.rescaleBox = true;

@@ -85,6 +85,46 @@ TEST_F(LammpsDataPeerTest, OurBondFileAndWriteDataOutputReadBack) {
   EXPECT_TRUE(found);
 }
 
+// A monoclinic-and-more cell with charges, written by us, read by lmp and written again by its
+// write_data: both files read back with the tilt, the positions and the charges we wrote.
+TEST_F(LammpsDataPeerTest, TriclinicFileWrittenAndReadBackKeepsItsTilt) {
+  LammpsDataInput in;
+  in.atomStyle = "charge";
+  in.typeLabels = {"Cu", "Cu2"};
+  in.typeMasses = {63.546, 63.546};
+  in.atoms = {
+      {1, 1, 0.75, {1.0, 1.0, 1.0}}, {2, 1, -0.5, {3.5, 2.5, 2.0}}, {1, 1, -0.25, {4.0, 3.0, 4.0}}};
+  in.lo = {0, 0, 0};
+  in.hi = {5, 4, 6};
+  in.tilt = true;
+  in.xy = 1.25;
+  in.xz = -0.75;
+  in.yz = 0.5;
+  m_dir.write("tri.data", lammpsDataText(in));
+  lmp("units metal\natom_style charge\nboundary p p p\nread_data tri.data\n"
+      "pair_style zero 2.0\npair_coeff * *\nrun 0\nwrite_data back.data\n");
+  for (const char* file : {"tri.data", "back.data"}) {
+    SCOPED_TRACE(file);
+    const TLammpsData d = TLammpsData::Create(m_dir.file(file));
+    ASSERT_TRUE(d.IsValid()) << (messages.empty() ? "" : messages[0]);
+    EXPECT_EQ(d.sAtomStyle, "charge");
+    const TVector3 cell[] = {{5, 0, 0}, {1.25, 4, 0}, {-0.75, 0.5, 6}};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(d.Cell[k].x, cell[k].x, 1e-9) << "edge " << k;
+      EXPECT_NEAR(d.Cell[k].y, cell[k].y, 1e-9) << "edge " << k;
+      EXPECT_NEAR(d.Cell[k].z, cell[k].z, 1e-9) << "edge " << k;
+    }
+    ASSERT_EQ(d.GetNatom(), 3);
+    // write_data may reorder the atoms: each written atom is found with its charge.
+    for (const LammpsDataInput::Atom& a : in.atoms) {
+      bool found = false;
+      for (const TLammpsAtom& b : d.Atom)
+        found = found || ((b.vPos - a.pos).Norm() < 1e-9 && std::abs(b.dCharge - a.charge) < 1e-9);
+      EXPECT_TRUE(found) << a.pos.x << " " << a.pos.y << " " << a.pos.z;
+    }
+  }
+}
+
 TEST_F(LammpsDataPeerTest, TriclinicScaledDumpGivesTheUnscaledPositions) {
   // The same frame dumped scaled with images and unscaled: the box rule must map one onto the
   // other.

@@ -77,7 +77,7 @@ TEST_F(LammpsDataTest, AtomStyleFromFieldsWithoutComment) {
       {"atomic with images", "1 1 0.5 1.0 2.0 0 1 0", "atomic", {0.5, 6, 2}, 0},
       {"bond: third field without a point", "3 1 1 0.5 1.0 2.0", "bond", {0.5, 6, 2}, 0},
       {"charge: third field with a point", "3 1 0.5 1.0 2.0 3.0", "charge", {1, 7, 3}, 0.5},
-      {"full", "1 4 1 -0.3 1.0 2.0 3.0", "full", {1, 7, 3}, 0},
+      {"full, its charge kept", "1 4 1 -0.3 1.0 2.0 3.0", "full", {1, 7, 3}, -0.3},
       {"unknown layout keeps the atom at zero", "1 1 2 3", "", {0, 0, 0}, 0},
   };
   for (const auto& c : cases) {
