@@ -9,9 +9,9 @@
 namespace fileio {
 
 // Opens CurrentFile by its extension into the main molecule (read into a new molecule
-// first, so a bad file leaves the store as it was), builds bonds for formats without them,
-// makes the file's folder the current directory and refreshes CurrentFolder, CurrentDir and
-// the other name parts; then runs the batch mode named by BatchMode. On failure it restores
+// first, so a bad file leaves the store as it was), builds bonds for formats without them and
+// refreshes CurrentFolder, CurrentDir and the other name parts (the process's working
+// directory stays as it was); then runs the batch mode named by BatchMode. On failure it restores
 // CurrentFile from SavedCurrentFile, shows the reason (model::ShowMessage) and returns false;
 // an extension whose format is not available yet says so.
 [[nodiscard]] bool readfile();
