@@ -1,6 +1,8 @@
 #include "engines/qm/mopac/mopac_run.h"
 
 #include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "engines/qm/engine_inputs.h"
@@ -8,6 +10,8 @@
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
 #include "fileio/input_type.h"
+#include "fileio/mopac_geometry.h"
+#include "fileio/spin_state.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/hooks.h"
@@ -100,7 +104,70 @@ void copyBack(const fs::path& work, const fs::path& folder, const std::string& B
   removeIfThere(onDisk(work, "for013"));
 }
 
+// The spin state of the input on disk, which is what MOPAC runs: one that cannot be is
+// refused here rather than by a "CORRECT FAULT" in the listing. A file this reader cannot
+// take is left to MOPAC.
+bool inputSpinStatePossible(const std::string& path) {
+  fileio::MoleculeData m;
+  try {
+    std::string keywords;
+    m = fileio::readMopacInputFile(path, keywords);
+  } catch (const std::exception&) {
+    return true;
+  }
+  const int multiplicity = m.multiplicity > 0
+                               ? m.multiplicity
+                               : fileio::lowestMultiplicity(fileio::electronCount(m, m.charge));
+  try {
+    fileio::requirePossibleSpinState(m, m.charge, multiplicity);
+  } catch (const std::runtime_error& e) {
+    model::ShowMessage(path + ": " + e.what());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool batchSaveAsked() {
+  return model::UpperCase(model::BatchArgs[0]) == "-Y" ||
+         model::UpperCase(model::BatchArgs[1]) == "-Y";
+}
+
+std::string mopacListingFault(const std::string& listing) {
+  std::ifstream in(listing);
+  std::string line, reason, firstFault;
+  bool box = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string upper = model::UpperCase(line);
+    // MOPAC 2012 and later sum up in a box: "Error and normal termination messages ...".
+    if (upper.find("ERROR AND NORMAL TERMINATION MESSAGES") != std::string::npos) {
+      box = true;
+      reason.clear();
+      continue;
+    }
+    const std::string text = model::Trim(line);
+    if (box) {
+      if (text.find_first_not_of('*') == std::string::npos) {
+        box = false;
+        continue;
+      }
+      std::string inner = text;
+      while (!inner.empty() && inner.front() == '*') inner.erase(0, 1);
+      while (!inner.empty() && inner.back() == '*') inner.pop_back();
+      inner = model::Trim(inner);
+      if (!inner.empty() && model::UpperCase(inner) != "JOB ENDED NORMALLY")
+        reason += (reason.empty() ? "" : "; ") + inner;
+      continue;
+    }
+    // Older versions print the fault on a line of its own.
+    if (firstFault.empty() &&
+        (upper.find("FAULT") != std::string::npos || upper.find("ERROR") != std::string::npos))
+      firstFault = text;
+  }
+  return reason.empty() ? firstFault : reason;
+}
 
 std::string mopacArgument(const std::string& executable, const RunNames& names) {
   return model::LowerCase(baseNameOf(executable)).find("rm1") != std::string::npos ? names.fileName
@@ -180,6 +247,17 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
   }
   const bool batch = !model::BatchMode.empty();
   if (!batch && host.closeKeywordDialog) host.closeKeywordDialog();
+  const auto mopacHead = [] {
+    return fileio::DetectInputType(KeywordText) == "mopac" && !model::Trim(KeywordText).empty();
+  };
+  // A batch mode has no one to fill the dialog: it says what is missing instead.
+  if (batch && !mopacHead()) {
+    model::ShowMessage(model::CurrentFile +
+                       " gives no MOPAC keywords to run with: a batch run needs a MOPAC input "
+                       "(.mop, .dat, .arc) or a file whose keyword text is MOPAC's");
+    result.outcome = RunOutcome::NothingToStart;
+    return result;
+  }
   if (fileio::DetectInputType(KeywordText) != "mopac") {
     if (host.keywordDialog) host.keywordDialog();
     if (fileio::DetectInputType(KeywordText) != "mopac") {
@@ -197,9 +275,7 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
     s.MoleculeChanged = 1;
     // The command line gives the mode's arguments from entry 1 on; entry 0 is kept for
     // callers that put "-y" there.
-    if (model::UpperCase(model::BatchArgs[0]) == "-Y" ||
-        model::UpperCase(model::BatchArgs[1]) == "-Y")
-      (void)fileio::savefile_c();
+    if (batchSaveAsked()) (void)fileio::savefile_c();
   }
   if (s.MoleculeChanged > 0) {
     if (!run.saveChangedMolecule || !run.saveChangedMolecule()) {
@@ -212,6 +288,10 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
   }
   if (!model::FileExists(model::CurrentFile)) {
     model::ShowMessage("Mopac File(*.dat) not found");
+    return result;
+  }
+  if (!inputSpinStatePossible(model::CurrentFile)) {
+    result.outcome = RunOutcome::NothingToStart;
     return result;
   }
   const RunNames names = currentNames();
@@ -269,6 +349,15 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
   const fs::path listing = folder / (B + ".out");
   result.outcome = RunOutcome::Started;
   if (fs::exists(listing)) result.listing = listing.string();
+  // MOPAC ends with status 0 and "JOB ENDED NORMALLY" also when it refused the job: only the
+  // archive tells a result, and the listing why there is none.
+  if (!fs::exists(listing)) {
+    result.failure = executable + " wrote no listing for " + input.string();
+  } else if (!fs::exists(archive)) {
+    const std::string fault = mopacListingFault(listing.string());
+    result.failure = "MOPAC gave no result for " + input.string() + " (no " +
+                     archive.filename().string() + ")" + (fault.empty() ? "" : ": " + fault);
+  }
   if (fs::exists(archive)) {
     if (s.MoleculeChanged > 0 && model::askYesNo(model::GetMoleculeChangedPrompt()))
       (void)fileio::savefile_c();
