@@ -203,14 +203,21 @@ void requirePossibleNwchemSpinState(const std::vector<std::string>& head, const 
     charge = static_cast<int>(value);
   }
   int multiplicity = 1;
+  // Only inside their blocks: a TDDFT block's SINGLET and TRIPLET name excited states.
+  std::string block;
   for (const std::string& line : head) {
     const std::vector<std::string> f = fileio::splitFields(line);
     if (f.empty()) continue;
     const std::string key = model::UpperCase(f[0]);
+    if (key == "END") block.clear();
+    if (key == "SCF" || key == "DFT" || key == "TDDFT") block = key;
     int number = 0;
-    if ((key == "MULT" || key == "NOPEN") && f.size() >= 2 && model::TryStrToInt(f[1], number))
-      multiplicity = key == "MULT" ? number : number + 1;
-    else if (const int word = fileio::multiplicityNamedIn(key); word > 0 && f.size() == 1)
+    if (block == "DFT" && key == "MULT" && f.size() >= 2 && model::TryStrToInt(f[1], number))
+      multiplicity = number;
+    else if (block == "SCF" && key == "NOPEN" && f.size() >= 2 && model::TryStrToInt(f[1], number))
+      multiplicity = number + 1;
+    else if (const int word = fileio::multiplicityNamedIn(key);
+             block == "SCF" && word > 0 && f.size() == 1)
       multiplicity = word;
   }
   fileio::requirePossibleSpinState(m, charge, multiplicity);
