@@ -280,10 +280,6 @@ std::pair<std::size_t, std::size_t> mopacKeywordLines(const std::vector<std::str
   return {first, last};
 }
 
-}  // namespace
-
-namespace {
-
 // The keyword lines of a MOPAC head joined by blanks, and the index of the last.
 std::string mopacKeywords(const std::vector<std::string>& head, std::size_t& last) {
   const auto [first, end] = mopacKeywordLines(head);
