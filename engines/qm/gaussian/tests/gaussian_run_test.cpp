@@ -118,8 +118,8 @@ TEST(GaussianLink0Test, ProcessorCountAndCheckpoint) {
 class GaussianLink0FileTest : public fileio::testing::FileioTest {};
 
 TEST_F(GaussianLink0FileTest, OpeningAndSavingAnInputScanItsLink0Lines) {
-  const std::string path =
-      m_dir.write("w.gjf", "%nprocshared=6\r\n%chk=run\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\n\r\n");
+  const std::string path = m_dir.write(
+      "w.gjf", "%nprocshared=6\r\n%chk=run\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n");
   GaussianNProc = 1;
   GaussianChkFile.clear();
   model::CurrentFile = path;
