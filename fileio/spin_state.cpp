@@ -54,7 +54,8 @@ void requirePossibleSpinState(const MoleculeData& m, int charge, int multiplicit
   if (spinStatePossible(electrons, multiplicity)) return;
   throw std::runtime_error(
       "charge " + std::to_string(charge) + " and multiplicity " + std::to_string(multiplicity) +
-      " are impossible together: the molecule has " + std::to_string(electrons) + " electrons");
+      " are impossible together: the molecule has " + std::to_string(electrons) +
+      (electrons == 1 ? " electron" : " electrons"));
 }
 
 int multiplicityNamedIn(const std::string& keywords) {

@@ -465,6 +465,37 @@ void SaveMOP(const std::string& path, const std::string& kind, int flag) {
   fileio::writeFileAtomically(path, out);
 }
 
+std::string inputSpinStateRefusal(const std::string& path) {
+  const std::string ext = model::GetExtension(path);
+  const fileio::FormatRow* row = fileio::Formats().find(ext);
+  if (!row || !row->read) return {};
+  MoleculeData m;
+  try {
+    m = row->read(path).molecule;
+  } catch (const std::exception&) {
+    return {};  // what the engine makes of a file this reader cannot take is the engine's to say
+  }
+  try {
+    if (ext == "nw") {
+      std::vector<std::string> lines;
+      LineSource in(path);
+      for (std::string line; in.next(line);) lines.push_back(line);
+      const auto charge = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return firstToken(l) == "CHARGE";
+      });
+      requirePossibleNwchemSpinState(lines, m, charge == lines.end() ? std::string() : *charge);
+    } else {
+      fileio::requirePossibleSpinState(
+          m, m.charge,
+          m.multiplicity > 0 ? m.multiplicity
+                             : fileio::lowestMultiplicity(fileio::electronCount(m, m.charge)));
+    }
+  } catch (const std::runtime_error& e) {
+    return path + ": " + e.what();
+  }
+  return {};
+}
+
 fileio::FormatReadResult mopacInputResult(const std::string& path) {
   std::string keywords;
   MoleculeData m = fileio::readMopacInputFile(path, keywords);

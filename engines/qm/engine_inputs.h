@@ -77,6 +77,11 @@ std::vector<std::string> mopacHeadForMolecule(std::vector<std::string> head,
 // under these head lines (no word: the lowest) are impossible for the electrons of `m`.
 void requirePossibleMopacSpinState(const std::vector<std::string>& head,
                                    const fileio::MoleculeData& m);
+// An engine input on disk read by its format's reader: the message naming the file, the charge
+// and the multiplicity when the atoms cannot carry them together (an NWChem deck that names no
+// multiplicity is a closed shell, a MOPAC or GAMESS head the lowest or a singlet), else empty;
+// also empty for a file the reader cannot take, which the engine itself will judge.
+std::string inputSpinStateRefusal(const std::string& path);
 // A MOPAC input or archive read whole; its commit puts the head into KeywordText. Throws as
 // fileio::readMopacInputFile.
 fileio::FormatReadResult mopacInputResult(const std::string& path);

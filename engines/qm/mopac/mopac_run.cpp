@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <system_error>
 
 #include "engines/qm/engine_inputs.h"
@@ -10,8 +9,6 @@
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
 #include "fileio/input_type.h"
-#include "fileio/mopac_geometry.h"
-#include "fileio/spin_state.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/hooks.h"
@@ -102,29 +99,6 @@ void copyBack(const fs::path& work, const fs::path& folder, const std::string& B
   copyIfThere(onDisk(work, B + ".ump"), there(".ump"));
   copyIfThere(onDisk(work, B + ".aux"), there(".aux"));
   removeIfThere(onDisk(work, "for013"));
-}
-
-// The spin state of the input on disk, which is what MOPAC runs: one that cannot be is
-// refused here rather than by a "CORRECT FAULT" in the listing. A file this reader cannot
-// take is left to MOPAC.
-bool inputSpinStatePossible(const std::string& path) {
-  fileio::MoleculeData m;
-  try {
-    std::string keywords;
-    m = fileio::readMopacInputFile(path, keywords);
-  } catch (const std::exception&) {
-    return true;
-  }
-  const int multiplicity = m.multiplicity > 0
-                               ? m.multiplicity
-                               : fileio::lowestMultiplicity(fileio::electronCount(m, m.charge));
-  try {
-    fileio::requirePossibleSpinState(m, m.charge, multiplicity);
-  } catch (const std::runtime_error& e) {
-    model::ShowMessage(path + ": " + e.what());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -290,7 +264,10 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
     model::ShowMessage("Mopac File(*.dat) not found");
     return result;
   }
-  if (!inputSpinStatePossible(model::CurrentFile)) {
+  // The input on disk is what MOPAC runs: one its atoms cannot be is refused here rather than
+  // by a "CORRECT FAULT" in the listing.
+  if (const std::string refusal = inputSpinStateRefusal(model::CurrentFile); !refusal.empty()) {
+    model::ShowMessage(refusal);
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
