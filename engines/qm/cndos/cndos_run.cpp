@@ -62,6 +62,10 @@ CndosRunResult StartCNDOS(const CndosRunHost& host) {
     model::ShowMessage("CNDO/S File(*.cnd) not found");
     return result;
   }
+  if (const std::string refusal = inputSpinStateRefusal(model::CurrentFile); !refusal.empty()) {
+    model::ShowMessage(refusal);
+    return result;
+  }
   const RunNames names = currentNames();
   const fs::path folder = fs::absolute(names.folder.empty() ? "." : names.folder);
   const fs::path work = folder / names.workFolder;
