@@ -46,8 +46,9 @@ extern int BatchExitCode;
 
 // Runs the batch mode of BatchMode as the engine table's word says ("-mopac1", "-mopac2",
 // "-mopac3": StartMopac with MopacPath1 .. 3; "-cndos": StartCNDOS), then removes the work folders
-// of ended runs, clears MoleculeChanged and ends the program (exit code 0; 1 with a message when
-// the engine start is not available). Any other word does nothing; returns whether a mode ran.
+// of ended runs, clears MoleculeChanged and ends the program (exit code 0 after a run with a
+// result; non-zero, its reason shown, when the engine gave none; 1 with a message when the
+// engine start is not available). Any other word does nothing; returns whether a mode ran.
 bool RunBatchMode();
 
 }  // namespace fileio
