@@ -68,8 +68,9 @@ bool readfile() {
   if (model::SameText(model::Copy(extension, 1, 3), "pdb") ||
       model::SameText(model::Copy(extension, 1, 3), "ent"))
     model::pdbCheck();
+  // The working directory stays the caller's: a relative path it holds (a console tool's
+  // output name) must still mean what it meant. The main window enters the folder itself.
   std::error_code ec;
-  if (!model::CurrentFolder.empty()) std::filesystem::current_path(model::CurrentFolder, ec);
   model::CurrentDir = model::IncludeTrailingPathDelimiter(
       model::CurrentFolder.empty() ? std::filesystem::current_path(ec).string()
                                    : model::CurrentFolder);

@@ -9,9 +9,9 @@
 namespace fileio {
 
 // Opens CurrentFile by its extension into the main molecule (read into a new molecule
-// first, so a bad file leaves the store as it was), builds bonds for formats without them,
-// makes the file's folder the current directory and refreshes CurrentFolder, CurrentDir and
-// the other name parts; then runs the batch mode named by BatchMode. On failure it restores
+// first, so a bad file leaves the store as it was), builds bonds for formats without them and
+// refreshes CurrentFolder, CurrentDir and the other name parts (the process's working
+// directory stays as it was); then runs the batch mode named by BatchMode. On failure it restores
 // CurrentFile from SavedCurrentFile, shows the reason (model::ShowMessage) and returns false;
 // an extension whose format is not available yet says so.
 [[nodiscard]] bool readfile();
@@ -46,8 +46,9 @@ extern int BatchExitCode;
 
 // Runs the batch mode of BatchMode as the engine table's word says ("-mopac1", "-mopac2",
 // "-mopac3": StartMopac with MopacPath1 .. 3; "-cndos": StartCNDOS), then removes the work folders
-// of ended runs, clears MoleculeChanged and ends the program (exit code 0; 1 with a message when
-// the engine start is not available). Any other word does nothing; returns whether a mode ran.
+// of ended runs, clears MoleculeChanged and ends the program (exit code 0 after a run with a
+// result; non-zero, its reason shown, when the engine gave none; 1 with a message when the
+// engine start is not available). Any other word does nothing; returns whether a mode ran.
 bool RunBatchMode();
 
 }  // namespace fileio

@@ -3,6 +3,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "fileio/spin_state.h"
+#include "model/process_globals.h"
 #include "model/run_time_text.h"
 
 namespace fileio {
@@ -65,6 +67,10 @@ std::string FormatRegistry::saveFilter() const {
 
 void storeReadResult(const FormatReadResult& result) {
   storeMolecule(result.molecule);
+  // An opened file says the multiplicity or leaves the lowest for its electrons: the one of
+  // the molecule before it has nothing to do with this one.
+  const MoleculeData& m = result.molecule;
+  if (m.multiplicity == 0) model::MolMultiplicity = lowestMultiplicity(electronCount(m, m.charge));
   if (result.commit) result.commit();
 }
 

@@ -10,7 +10,8 @@ namespace fileio {
 
 struct Hooks {
   // Runs MOPAC on the opened file with the program path of the batch word; a run that gave
-  // no listing sets BatchExitCode (central_io.h) to a non-zero code, the mode's exit code.
+  // no listing or no archive (MOPAC's reason shown) sets BatchExitCode (central_io.h) to a
+  // non-zero code, the mode's exit code.
   // Empty: "The MOPAC run is not available in this version" and exit code 1.
   std::function<void(const std::string& mopacPath)> StartMopac;
   // Runs CNDO/S on the opened file. Empty: as StartMopac, for CNDO/S.

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "fileio/spin_state.h"
 #include "model/element_table.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
+#include "model/process_globals.h"
 #include "model/run_time_text.h"
 
 namespace fileio {
@@ -31,6 +33,7 @@ MoleculeData moleculeFromStore() {
   MoleculeData m;
   m.title = s.MolTitle;
   m.charge = s.MolCharge;
+  m.multiplicity = model::MolMultiplicity;
   const int n = model::moleculeAtomCount();
   for (int i = 1; i <= n; ++i) {
     MoleculeAtom a;
@@ -109,6 +112,11 @@ void storeMolecule(const MoleculeData& m) {
   for (const MoleculeBond& b : m.bonds) model::addBond(b.atom1, b.atom2, b.type);
   s.MolTitle = m.title;
   s.MolCharge = m.charge;
+  // Frames of one run keep the multiplicity the run was made with.
+  if (m.multiplicity > 0)
+    model::MolMultiplicity = m.multiplicity;
+  else if (!spinStatePossible(electronCount(m, m.charge), model::MolMultiplicity))
+    model::MolMultiplicity = lowestMultiplicity(electronCount(m, m.charge));
   // A molecule read without a cell must not be drawn in the cell of the one it replaces.
   model::MDCellSet = m.cell.set;
   if (m.cell.set) {

@@ -33,7 +33,7 @@ struct MoleculeCell {
 struct MoleculeData {
   std::string title;
   int charge = 0;
-  int multiplicity = 1;
+  int multiplicity = 0;  // 0: the file does not say
   std::vector<MoleculeAtom> atoms;
   std::vector<MoleculeBond> bonds;
   bool hasCharges = false;
@@ -45,15 +45,17 @@ struct MoleculeData {
 };
 
 // The main molecule without the appended cell-corner and dipole-arrow atoms; coordinates
-// are the display coordinates, charges those of GetAtomCharge, the cell and backbone the
-// process's MD cell and MonomerBackbone.
+// are the display coordinates, the multiplicity MolMultiplicity, charges those of GetAtomCharge,
+// the cell and backbone the process's MD cell and MonomerBackbone.
 MoleculeData moleculeFromStore();
 
-// Replaces the main molecule with `m`: atoms, bonds, title, charge, user charges when the
-// file had charges, residue texts in PDB mode; the MD cell (with its corners) when the file
-// had one, else no cell; the backbone list when it had one. Results of the old molecule (charges, vibrations,
-// excitations, orbitals) are dropped; the view angles, the undo counts and the animation
-// window's line table (AnimFrameIndex, AnimFrameCount) stay.
+// Replaces the main molecule with `m`: atoms, bonds, title, charge, the multiplicity when `m`
+// gives one (else the one before, unless the new atoms cannot have it: then the lowest for
+// their electrons), user charges when the file had charges, residue texts in PDB mode; the MD
+// cell (with its corners) when the file had one, else no cell; the backbone list when it had
+// one. Results of the old molecule (charges, vibrations, excitations, orbitals) are dropped;
+// the view angles, the undo counts and the animation window's line table (AnimFrameIndex,
+// AnimFrameCount) stay.
 void storeMolecule(const MoleculeData& m);
 
 // The element-table index for a symbol as files write it ("CL", "cl", "Cl1", "C.ar"): the

@@ -1,5 +1,6 @@
 #include "fileio/mopac_geometry.h"
 
+#include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
 #include "fileio/zmatrix_block.h"
 #include "model/element_table.h"
@@ -44,6 +45,12 @@ MoleculeData parseMopacInput(const std::string& path, const std::vector<std::str
   for (std::size_t i = start; i < start + headLines; ++i) keywords += lines[i] + kCrLf;
   MoleculeData m;
   m.title = model::Trim(lines[start + 1]);
+  // The keyword lines (not the two title lines) say the charge and the multiplicity, or
+  // leave it to the electrons.
+  std::string keywordLines;
+  for (std::size_t i = start; i + 2 < start + headLines; ++i) keywordLines += lines[i] + " ";
+  m.charge = mopacChargeOf(keywordLines);
+  m.multiplicity = multiplicityNamedIn(keywordLines);
   std::vector<ZmatrixRow> internal;
   bool isZmatrix = false;
   for (std::size_t i = start + headLines; i < lines.size(); ++i) {

@@ -175,6 +175,8 @@ MoleculeData readPdbFile(const std::string& path) {
           charge[0] <= '9') {
         a.charge = (charge[0] - '0') * (charge[1] == '-' ? -1 : 1);
         m.hasCharges = m.hasCharges || a.charge != 0;
+        // The molecule carries what its atoms carry: an ion is written as charged atoms.
+        m.charge += static_cast<int>(a.charge);
       }
       m.atoms.push_back(a);
       const std::string serial = column(line, 7, 11);

@@ -65,26 +65,31 @@ void readSdfRecordAfterHeader(LineSource& in, MoleculeData& m, const std::string
     b.type = type >= 1 && type <= 4 ? type : 5;
     m.bonds.push_back(b);
   }
-  // The properties block; "M  CHG" replaces the charges of the atom block.
+  // The properties block; "M  CHG" replaces the charges of the atom block, "M  RAD" marks
+  // radical centres (1 singlet, 2 doublet, 3 triplet).
   bool chargeLines = false;
+  std::vector<int> radical(static_cast<std::size_t>(atomCount), 0);
   std::string line;
   while (true) {
     line = in.require("\"M  END\"");
     if (line.rfind("M  END", 0) == 0) break;
     if (line.rfind("$$$$", 0) == 0) in.fail("\"M  END\"", "\"$$$$\"");
-    if (line.rfind("M  CHG", 0) == 0) {
-      if (!chargeLines) std::fill(formalCharge.begin(), formalCharge.end(), 0);
-      chargeLines = true;
-      const std::vector<std::string> f = splitFields(line);
-      if (f.size() < 3) in.fail("the charge count", quotedText(line));
-      const int n = in.integer(f[2], "the charge count");
-      if (n < 0 || f.size() < 3 + 2 * static_cast<std::size_t>(n))
-        in.fail(std::to_string(n) + " atom and charge pairs", quotedText(line));
-      for (int k = 0; k < n; ++k) {
-        const int atom = in.atomNumber(f[3 + 2 * static_cast<std::size_t>(k)], atomCount);
-        formalCharge[static_cast<std::size_t>(atom - 1)] =
-            in.integer(f[4 + 2 * static_cast<std::size_t>(k)], "a charge");
-      }
+    const bool charges = line.rfind("M  CHG", 0) == 0;
+    if (!charges && line.rfind("M  RAD", 0) != 0) continue;
+    if (charges && !chargeLines) std::fill(formalCharge.begin(), formalCharge.end(), 0);
+    chargeLines = chargeLines || charges;
+    const std::vector<std::string> f = splitFields(line);
+    const char* const value = charges ? "a charge" : "a radical value";
+    if (f.size() < 3) in.fail(charges ? "the charge count" : "the radical count", quotedText(line));
+    const int n = in.integer(f[2], charges ? "the charge count" : "the radical count");
+    if (n < 0 || f.size() < 3 + 2 * static_cast<std::size_t>(n))
+      in.fail(std::to_string(n) + " atom and " + (charges ? "charge" : "radical") + " pairs",
+              quotedText(line));
+    for (int k = 0; k < n; ++k) {
+      const int atom = in.atomNumber(f[3 + 2 * static_cast<std::size_t>(k)], atomCount);
+      const int v = in.integer(f[4 + 2 * static_cast<std::size_t>(k)], value);
+      if (!charges && (v < 0 || v > 3)) in.fail("a radical value of 0 to 3", quotedText(line));
+      (charges ? formalCharge : radical)[static_cast<std::size_t>(atom - 1)] = v;
     }
   }
   int total = 0;
@@ -94,6 +99,15 @@ void readSdfRecordAfterHeader(LineSource& in, MoleculeData& m, const std::string
     if (formalCharge[i] != 0) m.hasCharges = true;
   }
   m.charge = total;
+  // Each doublet centre holds one unpaired electron, each triplet centre two; a singlet
+  // centre (a paired carbene) none. Without radicals the file leaves the multiplicity unsaid.
+  int unpaired = 0;
+  bool radicals = false;
+  for (int r : radical) {
+    radicals = radicals || r != 0;
+    unpaired += r == 2 ? 1 : r == 3 ? 2 : 0;
+  }
+  if (radicals) m.multiplicity = unpaired + 1;
   // Data items up to the end of the record.
   while (in.next(line))
     if (line.rfind("$$$$", 0) == 0) break;

@@ -122,6 +122,8 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     } catch (const std::exception& e) {
       model::ShowMessage(e.what());
     }
+    if (r.outcome == qm::RunOutcome::Started && r.listing.empty())
+      model::ShowMessage("CNDO/S gave no listing (for006) for " + model::CurrentFile);
     if (r.listing.empty()) fileio::BatchExitCode = 1;
   };
 }

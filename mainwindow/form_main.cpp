@@ -172,6 +172,10 @@ TFormMain::TFormMain(StartOptions options)
     model::Store().MoleculeChanged = 1;
   };
   m_readHandler = fileio::afterReadHandlers().add([this] {
+    // The window's commands that write beside the molecule by a bare name (the orbital-plot
+    // files, the engines' scratch names) work in the folder of the file last opened.
+    std::error_code ec;
+    if (!model::CurrentFolder.empty()) std::filesystem::current_path(model::CurrentFolder, ec);
     showKeywordTexts();
     RefreshAtomList();
   });

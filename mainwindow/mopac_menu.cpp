@@ -36,9 +36,13 @@ qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
   m::MopacRunHost host;
   host.run.superimposeOn = [this] { return item("superview").Checked(); };
   host.run.saveChangedMolecule = [this] {
-    // A batch mode has no one to answer; "-y" has saved already when it was given.
+    // A batch mode has no one to answer; "-y" has tried to save already when it was given,
+    // and the save said why it failed.
     if (!model::BatchMode.empty()) {
-      model::ShowMessage(model::CurrentFile + " is not saved: give -y after the mode to save it");
+      model::ShowMessage(model::CurrentFile +
+                         (m::batchSaveAsked()
+                              ? " could not be saved, so MOPAC has no input to run"
+                              : " is not saved: give -y after the mode to save it"));
       return false;
     }
     return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
@@ -184,7 +188,8 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     } catch (const std::exception& e) {
       model::ShowMessage(e.what());
     }
-    if (r.listing.empty()) fileio::BatchExitCode = 1;
+    if (!r.failure.empty()) model::ShowMessage(r.failure);
+    if (r.listing.empty() || !r.failure.empty()) fileio::BatchExitCode = 1;
   };
 }
 

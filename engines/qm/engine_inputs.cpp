@@ -10,6 +10,7 @@
 #include "fileio/input_type.h"
 #include "fileio/mopac_geometry.h"
 #include "fileio/parts_file.h"
+#include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
 #include "fileio/zmatrix_block.h"
 #include "model/edit_host.h"
@@ -168,7 +169,7 @@ std::string joinLines(const std::vector<std::string>& lines) {
 // and charge line and is written as it stands; a text holding only Link 0 and route lines
 // (as batch runs and older habits give) gets the molecule's title and charge line.
 std::string gaussianHead(const std::vector<std::string>& head, const std::string& title,
-                         const std::string& chargeLine) {
+                         const std::string& chargeLine, const MoleculeData& m) {
   std::size_t i = 0;
   std::string out;
   while (i < head.size() && !model::Trim(head[i]).empty()) out += head[i++] + kCrLf;
@@ -177,8 +178,49 @@ std::string gaussianHead(const std::vector<std::string>& head, const std::string
   for (++i; i < head.size() && !model::Trim(head[i]).empty(); ++i) titleLines += head[i] + kCrLf;
   out += (titleLines.empty() ? title + kCrLf : titleLines) + kCrLf;
   ++i;
-  out += (i < head.size() ? head[i] : chargeLine) + kCrLf;
+  const std::string& used = i < head.size() ? head[i] : chargeLine;
+  // The first pair is the whole system's (an ONIOM line goes on with its layers').
+  const std::vector<std::string> cm = fileio::splitFields(used);
+  int charge = 0, multiplicity = 0;
+  if (cm.size() >= 2 && model::TryStrToInt(cm[0], charge) &&
+      model::TryStrToInt(cm[1], multiplicity))
+    fileio::requirePossibleSpinState(m, charge, multiplicity);
+  out += used + kCrLf;
   return out;
+}
+
+// NWChem's multiplicity: "mult n" in a DFT block, a word from SINGLET to OCTET (or "nopen n")
+// in an SCF block; a closed shell when the deck says nothing.
+void requirePossibleNwchemSpinState(const std::vector<std::string>& head, const MoleculeData& m,
+                                    const std::string& chargeLine) {
+  int charge = m.charge;
+  if (!chargeLine.empty()) {
+    const std::vector<std::string> f = fileio::splitFields(chargeLine);
+    double value = 0;
+    // "charge 1.0" is as NWChem reads it; a charge that is no whole number is left to NWChem.
+    if (f.size() < 2 || !model::TryStrToFloat(f[1], value) || value != static_cast<int>(value))
+      return;
+    charge = static_cast<int>(value);
+  }
+  int multiplicity = 1;
+  // Only inside their blocks: a TDDFT block's SINGLET and TRIPLET name excited states.
+  std::string block;
+  for (const std::string& line : head) {
+    const std::vector<std::string> f = fileio::splitFields(line);
+    if (f.empty()) continue;
+    const std::string key = model::UpperCase(f[0]);
+    if (key == "END") block.clear();
+    if (key == "SCF" || key == "DFT" || key == "TDDFT") block = key;
+    int number = 0;
+    if (block == "DFT" && key == "MULT" && f.size() >= 2 && model::TryStrToInt(f[1], number))
+      multiplicity = number;
+    else if (block == "SCF" && key == "NOPEN" && f.size() >= 2 && model::TryStrToInt(f[1], number))
+      multiplicity = number + 1;
+    else if (const int word = fileio::multiplicityNamedIn(key);
+             block == "SCF" && word > 0 && f.size() == 1)
+      multiplicity = word;
+  }
+  fileio::requirePossibleSpinState(m, charge, multiplicity);
 }
 
 // The NWChem deck with the atoms in its own GEOMETRY block: NWChem refuses a deck holding an
@@ -187,18 +229,23 @@ std::string nwchemDeck(const std::vector<std::string>& head, const MoleculeData&
   const auto at = [&head](std::size_t i) { return head.begin() + static_cast<std::ptrdiff_t>(i); };
   std::size_t geometry = 0;
   while (geometry < head.size() && firstToken(head[geometry]) != "GEOMETRY") ++geometry;
+  const auto chargeLine = std::find_if(
+      head.begin(), head.end(), [](const std::string& l) { return firstToken(l) == "CHARGE"; });
+  const bool hasCharge = chargeLine != head.end();
+  requirePossibleNwchemSpinState(head, m, hasCharge ? *chargeLine : std::string());
+  // Without a CHARGE line NWChem runs the neutral molecule, whatever the atoms carry.
+  const std::string charge =
+      hasCharge ? std::string() : "charge " + std::to_string(m.charge) + kCrLf;
   if (geometry < head.size()) {
     const std::size_t end = geometryBodyEnd(head, geometry + 1);
-    std::string out = joinLines({head.begin(), at(geometry + 1)}) + cartesianLines(m);
+    std::string out = joinLines({head.begin(), at(geometry)}) + charge + head[geometry] + kCrLf +
+                      cartesianLines(m);
     return out +
            (end < head.size() ? joinLines({at(end), head.end()}) : "end" + std::string(kCrLf));
   }
   std::size_t task = 0;
   while (task < head.size() && firstToken(head[task]) != "TASK") ++task;
-  std::string out = joinLines({head.begin(), at(task)});
-  const bool hasCharge = std::any_of(
-      head.begin(), head.end(), [](const std::string& l) { return firstToken(l) == "CHARGE"; });
-  if (!hasCharge) out += "charge " + std::to_string(m.charge) + kCrLf;
+  std::string out = joinLines({head.begin(), at(task)}) + charge;
   out += "geometry units angstrom" + std::string(kCrLf) + cartesianLines(m) + "end" + kCrLf;
   return out + joinLines({at(task), head.end()});
 }
@@ -219,7 +266,70 @@ std::string qchemInput(const std::vector<std::string>& head, const MoleculeData&
   return out + chargeLine + kCrLf + cartesianLines(m) + "$end" + kCrLf;
 }
 
+// The first and last keyword line of a MOPAC head: comment lines ("*") come first, and a line
+// ending in "&" (or holding " +") goes on in the next.
+std::pair<std::size_t, std::size_t> mopacKeywordLines(const std::vector<std::string>& head) {
+  std::size_t first = 0;
+  while (first < head.size() && model::Trim(head[first]).rfind('*', 0) == 0) ++first;
+  std::size_t last = first;
+  while (last + 1 < head.size()) {
+    const std::string t = model::Trim(head[last]);
+    if (t.empty() || (t.back() != '&' && t.find(" +") == std::string::npos)) break;
+    ++last;
+  }
+  return {first, last};
+}
+
+// The keyword lines of a MOPAC head joined by blanks, and the index of the last.
+std::string mopacKeywords(const std::vector<std::string>& head, std::size_t& last) {
+  const auto [first, end] = mopacKeywordLines(head);
+  last = end;
+  std::string keywords;
+  for (std::size_t i = first; i <= end && i < head.size(); ++i) keywords += head[i] + " ";
+  return keywords;
+}
+
+// The charge and multiplicity MOPAC runs for the keywords: the multiplicity word, else the
+// lowest for the electrons of that charge.
+std::pair<int, int> mopacSpinState(const std::string& keywords, const MoleculeData& m) {
+  const int charge = fileio::mopacHasCharge(keywords) ? fileio::mopacChargeOf(keywords) : 0;
+  const int named = fileio::multiplicityNamedIn(keywords);
+  return {charge, named > 0 ? named : fileio::lowestMultiplicity(fileio::electronCount(m, charge))};
+}
+
 }  // namespace
+
+std::vector<std::string> mopacHeadForMolecule(std::vector<std::string> head,
+                                              const MoleculeData& m) {
+  std::size_t last = 0;
+  const std::string keywords = mopacKeywords(head, last);
+  std::string added;
+  const bool hasCharge = fileio::mopacHasCharge(keywords);
+  if (!hasCharge && m.charge != 0) added += " CHARGE=" + std::to_string(m.charge);
+  const int charge = hasCharge ? fileio::mopacChargeOf(keywords) : m.charge;
+  // A multiplicity of the molecule's own charge that MOPAC would not take by itself.
+  const int electrons = fileio::electronCount(m, charge);
+  if (fileio::multiplicityNamedIn(keywords) == 0 && charge == m.charge &&
+      m.multiplicity != fileio::lowestMultiplicity(electrons) &&
+      !fileio::multiplicityWord(m.multiplicity).empty())
+    added += " " + fileio::multiplicityWord(m.multiplicity);
+  if (model::Trim(added).empty()) return head;
+  if (last >= head.size()) head.resize(last + 1);
+  std::string& line = head[last];
+  const std::size_t end = line.find_last_not_of(' ');
+  // Before a continuation mark, which must stay last.
+  if (end != std::string::npos && line[end] == '&')
+    line.insert(end, model::Trim(added) + " ");
+  else
+    line = end == std::string::npos ? model::Trim(added) : line.substr(0, end + 1) + added;
+  return head;
+}
+
+void requirePossibleMopacSpinState(const std::vector<std::string>& head, const MoleculeData& m) {
+  std::size_t last = 0;
+  const auto [charge, multiplicity] = mopacSpinState(mopacKeywords(head, last), m);
+  fileio::requirePossibleSpinState(m, charge, multiplicity);
+}
 
 GaussianInput readGaussianInputFile(const std::string& path) {
   LineSource in(path);
@@ -292,13 +402,14 @@ void SaveGJF(const std::string& path, int flag) {
       std::to_string(m.charge) + " " + std::to_string(model::MolMultiplicity);
   std::string out;
   if (engine == "gaussian") {
-    out = gaussianHead(head, m.title.empty() ? std::string("quorvalen") : m.title, chargeLine);
+    out = gaussianHead(head, m.title.empty() ? std::string("quorvalen") : m.title, chargeLine, m);
     out += flag == 1 ? cartesianLines(m) : gaussianZmatrixLines(m);
     out += kCrLf + tail;
     if (!tail.empty()) out += kCrLf;
   } else if (engine == "nwchem") {
     out = nwchemDeck(head, m);
   } else {
+    fileio::requirePossibleSpinState(m, m.charge, model::MolMultiplicity);
     out = qchemInput(head, m, chargeLine);
   }
   out += engine == "gaussian" ? "" : tail;
@@ -310,6 +421,7 @@ void SaveMOP(const std::string& path, const std::string& kind, int flag) {
   std::string out;
   if (kind == "inp" || kind == "gms") {
     const std::string head = headFor("gamess");
+    requirePossibleGamessSpinState(head, m);
     bool fragment = false;
     out = gamessInputHead(textLines(head), m.title, fragment);
     // GAMESS reads $DATA coordinates in the unit $CONTRL names.
@@ -334,6 +446,10 @@ void SaveMOP(const std::string& path, const std::string& kind, int flag) {
   }
   // MOSF reads MOPAC's layout under keywords of its own: the keyword text is its head as it is.
   std::vector<std::string> head = textLines(kind == "mos" ? KeywordText : headFor("mopac"));
+  if (kind != "mos") {
+    head = mopacHeadForMolecule(std::move(head), m);
+    requirePossibleMopacSpinState(head, m);
+  }
   // A MOPAC head is the keyword line, the title and a comment line.
   if (head.size() < 2) head.push_back(m.title);
   if (head.size() < 3) head.push_back("");
@@ -347,6 +463,37 @@ void SaveMOP(const std::string& path, const std::string& kind, int flag) {
   }
   out += kCrLf;
   fileio::writeFileAtomically(path, out);
+}
+
+std::string inputSpinStateRefusal(const std::string& path) {
+  const std::string ext = model::GetExtension(path);
+  const fileio::FormatRow* row = fileio::Formats().find(ext);
+  if (!row || !row->read) return {};
+  MoleculeData m;
+  try {
+    m = row->read(path).molecule;
+  } catch (const std::exception&) {
+    return {};  // what the engine makes of a file this reader cannot take is the engine's to say
+  }
+  try {
+    if (ext == "nw") {
+      std::vector<std::string> lines;
+      LineSource in(path);
+      for (std::string line; in.next(line);) lines.push_back(line);
+      const auto charge = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return firstToken(l) == "CHARGE";
+      });
+      requirePossibleNwchemSpinState(lines, m, charge == lines.end() ? std::string() : *charge);
+    } else {
+      fileio::requirePossibleSpinState(
+          m, m.charge,
+          m.multiplicity > 0 ? m.multiplicity
+                             : fileio::lowestMultiplicity(fileio::electronCount(m, m.charge)));
+    }
+  } catch (const std::runtime_error& e) {
+    return path + ": " + e.what();
+  }
+  return {};
 }
 
 fileio::FormatReadResult mopacInputResult(const std::string& path) {

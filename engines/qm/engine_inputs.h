@@ -52,18 +52,36 @@ void ReadGaussianInput(const std::string& path);
 // Gaussian head without title and charge line gets the molecule's (MolTitle, MolCharge,
 // MolMultiplicity) rather than a second copy of them. An NWChem deck gets the atoms (Å) in its
 // own GEOMETRY block, replacing what the block held (a deck without one gets a block before
-// its first TASK line, and a CHARGE line when it has none). A Q-Chem head that ends with its
-// "$molecule" line and charge line (as ReadQChemInput leaves it) gets the molecule's charge and
-// multiplicity there and the atoms after them; one without gets a "$molecule" group after its
-// lines. Flag 1 writes Cartesian coordinates, 0 a Z-matrix (Gaussian only). Throws
-// std::runtime_error when no head of the engine is at hand, model::FileError when the file cannot
-// be written.
+// its first TASK line), and a CHARGE line ahead of the block when it has none. A Q-Chem head
+// that ends with its "$molecule" line and charge line (as ReadQChemInput leaves it) gets the
+// molecule's charge and multiplicity there and the atoms after them; one without gets a
+// "$molecule" group after its lines. Flag 1 writes Cartesian coordinates, 0 a Z-matrix (Gaussian
+// only). Throws std::runtime_error when no head of the engine is at hand or when the charge and
+// multiplicity the input gives (an NWChem deck without a multiplicity: a closed shell) are
+// impossible for the molecule's electrons, both before anything is written; model::FileError when
+// the file cannot be written.
 void SaveGJF(const std::string& path, int flag);
 // Writes a MOPAC input (kind "mop", "dat"), a MOSF input in MOPAC's layout with the keyword
 // text as head whatever its engine (kind "mos"), or a GAMESS input (kind "inp", "gms"); flag 1
-// Cartesian, 0 Z-matrix (MOPAC and MOSF only). Throws as SaveGJF.
+// Cartesian, 0 Z-matrix (MOPAC and MOSF only). A MOPAC head goes through mopacHeadForMolecule
+// and requirePossibleMopacSpinState, a GAMESS head through requirePossibleGamessSpinState,
+// before anything is written. Throws as SaveGJF.
 void SaveMOP(const std::string& path, const std::string& kind, int flag);
 
+// The MOPAC head lines for the molecule `m`: keyword lines that name no charge get
+// "CHARGE=" + its charge when that is not 0, and a multiplicity word when its multiplicity
+// (at that charge) is not the lowest, which MOPAC would take by itself.
+std::vector<std::string> mopacHeadForMolecule(std::vector<std::string> head,
+                                              const fileio::MoleculeData& m);
+// Throws std::runtime_error naming both when the charge and multiplicity that MOPAC would run
+// under these head lines (no word: the lowest) are impossible for the electrons of `m`.
+void requirePossibleMopacSpinState(const std::vector<std::string>& head,
+                                   const fileio::MoleculeData& m);
+// An engine input on disk read by its format's reader: the message naming the file, the charge
+// and the multiplicity when the atoms cannot carry them together (an NWChem deck that names no
+// multiplicity is a closed shell, a MOPAC or GAMESS head the lowest or a singlet), else empty;
+// also empty for a file the reader cannot take, which the engine itself will judge.
+std::string inputSpinStateRefusal(const std::string& path);
 // A MOPAC input or archive read whole; its commit puts the head into KeywordText. Throws as
 // fileio::readMopacInputFile.
 fileio::FormatReadResult mopacInputResult(const std::string& path);

@@ -5,6 +5,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/mopac_geometry.h"
+#include "fileio/spin_state.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -125,6 +126,10 @@ MoleculeData readGamessInput(LineSource& in, std::string& keywords, std::string&
       a.y *= kBohrInAngstrom;
       a.z *= kBohrInAngstrom;
     }
+  if (int charge = 0, multiplicity = 1; gamessSpinState(keywords, charge, multiplicity)) {
+    m.charge = charge;
+    m.multiplicity = multiplicity;
+  }
   return m;
 }
 
@@ -152,6 +157,26 @@ std::string gamessInputHead(const std::vector<std::string>& lines, const std::st
   }
   // A head without its molecule group would give an input GAMESS cannot read.
   return out + " $DATA" + kCrLf + (title.empty() ? "quorvalen" : title) + kCrLf + "C1" + kCrLf;
+}
+
+bool gamessSpinState(const std::string& head, int& charge, int& multiplicity) {
+  charge = 0;
+  multiplicity = 1;
+  for (const std::string& word : fileio::splitFields(model::UpperCase(head))) {
+    // Fragment inputs give each fragment's charge in $FMO, as ICHARG(1)=.
+    if (word.rfind("ICHARG(", 0) == 0) return false;
+    int value = 0;
+    if (word.rfind("ICHARG=", 0) == 0 && model::TryStrToInt(word.substr(7), value)) charge = value;
+    if (word.rfind("MULT=", 0) == 0 && model::TryStrToInt(word.substr(5), value))
+      multiplicity = value;
+  }
+  return true;
+}
+
+void requirePossibleGamessSpinState(const std::string& head, const MoleculeData& m) {
+  int charge = 0, multiplicity = 1;
+  if (gamessSpinState(head, charge, multiplicity))
+    fileio::requirePossibleSpinState(m, charge, multiplicity);
 }
 
 std::string gamessFragmentAtomLine(int number, const std::string& symbol, double x, double y,

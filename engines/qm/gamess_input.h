@@ -14,7 +14,8 @@ namespace qm {
 // A GAMESS input: the molecule of its $DATA group (title, symmetry C1, Cartesian atom lines
 // "name charge x y z", or MOPAC-style internal coordinates under COORD=ZMTMPC; in bohr when
 // $CONTRL has UNITS=BOHR). The groups before the molecule and the $DATA, title and point-group
-// lines go to `keywords`, the lines after its $END to `tail` (CR LF after each line). Throws
+// lines go to `keywords`, the lines after its $END to `tail` (CR LF after each line); the
+// charge and multiplicity are the head's ICHARG= and MULT= (see gamessSpinState). Throws
 // model::ParseError for a missing or malformed $DATA group, for another symmetry than C1
 // (whose inputs list only the unique atoms) and for Gaussian-style COORD=ZMT.
 fileio::MoleculeData readGamessInputFile(const std::string& path, std::string& keywords);
@@ -28,6 +29,12 @@ fileio::MoleculeData readGamessInput(fileio::LineSource& in, std::string& keywor
 // title and "C1". At most 800 lines are taken. CR LF after each line.
 std::string gamessInputHead(const std::vector<std::string>& lines, const std::string& title,
                             bool& fragment);
+// The charge (ICHARG=, 0 without) and multiplicity (MULT=, 1 without) of a GAMESS head;
+// false for a fragment input, whose charges are per fragment (ICHARG(1)=).
+bool gamessSpinState(const std::string& head, int& charge, int& multiplicity);
+// Throws std::runtime_error naming both when the head's charge and multiplicity are
+// impossible for the electrons of `m`.
+void requirePossibleGamessSpinState(const std::string& head, const fileio::MoleculeData& m);
 // An atom line of " $FMOXYZ": number, symbol, x, y, z; CR LF at its end.
 std::string gamessFragmentAtomLine(int number, const std::string& symbol, double x, double y,
                                    double z);

@@ -85,6 +85,11 @@ RunOutcome startEngineRun(const EngineRun& engine, const RunHost& host) {
     model::ShowMessage(engine.inputMissing);
     return RunOutcome::Stopped;
   }
+  // The input as it is on disk is what runs: one its atoms cannot be is refused here.
+  if (const std::string refusal = inputSpinStateRefusal(model::CurrentFile); !refusal.empty()) {
+    model::ShowMessage(refusal);
+    return RunOutcome::Stopped;
+  }
   RunNames batch = currentNames();
   batch.workFolder = names.workFolder;
   batch.batchFile = (std::filesystem::path(batch.folder) / (batch.fileName + ".bat")).string();

@@ -58,7 +58,8 @@ enum class RunOutcome {
 };
 
 // Runs the pattern on CurrentFile. Messages go through model::ShowMessage; nothing is written
-// or started when the run stops. Returns what happened.
+// or started when the run stops (also when the input's charge and multiplicity are impossible
+// for its atoms: inputSpinStateRefusal). Returns what happened.
 RunOutcome startEngineRun(const EngineRun& engine, const RunHost& host);
 
 // The batch text: the lines, each ended by CR LF.

@@ -29,13 +29,14 @@ class CentralIoTest : public testing::FileioTest {
   }
 };
 
-TEST_F(CentralIoTest, ReadsByExtensionBuildsBondsAndEntersTheFolder) {
+TEST_F(CentralIoTest, ReadsByExtensionBuildsBondsAndKeepsTheWorkingDirectory) {
   storeWater();
   const MoleculeData water = moleculeFromStore();
   std::filesystem::create_directory(m_dir.file("sub"));
   const std::string xyz = m_dir.write("sub/Water.XYZ", xyzText(water));
   model::ResetStore();
   open(xyz);
+  const std::filesystem::path here = std::filesystem::current_path();
   std::vector<std::string> around;
   const int before = beforeReadHandlers().add([&] { around.push_back("before"); });
   const int after = afterReadHandlers().add([&] { around.push_back(model::CurrentBaseName); });
@@ -44,7 +45,8 @@ TEST_F(CentralIoTest, ReadsByExtensionBuildsBondsAndEntersTheFolder) {
   EXPECT_EQ(model::Store().AtomCount, 3);
   // XYZ files hold no bonds: they come from the distances.
   EXPECT_EQ(model::Store().BondCount, 2);
-  EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(m_dir.file("sub")));
+  // A caller's relative paths keep their meaning.
+  EXPECT_EQ(std::filesystem::current_path(), here);
   EXPECT_EQ(model::CurrentDir, m_dir.file("sub") + "/");
   EXPECT_EQ(model::CurrentBaseName, "Water");
   // Monomer files are MOL2 files.

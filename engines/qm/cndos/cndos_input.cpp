@@ -6,6 +6,7 @@
 #include "engines/qm/head_text.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
+#include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
@@ -39,9 +40,13 @@ std::string field(const std::vector<std::string>& f, std::size_t i) {
 const std::span<const char*const> kMethodItems(kMethod), kMultItems(kMult), kBasisItems(kBasis),
     kRepulItems(kRepul), kNucItems(kNuc), kChargeItems(kCharge), kNexItems(kNex);
 
-std::string DefaultCndosHead(const std::string& title, int atomCount) {
-  return " " + title + kCrLf + " CNDO SINGLET SP NOINTER" + kCrLf + "    3    2   0.585   0.3" +
-         kCrLf + "   " + std::to_string(atomCount) + "  0   60   1";
+std::string DefaultCndosHead(const std::string& title, int atomCount, int charge,
+                             int multiplicity) {
+  // CNDO/S runs closed shells and triplets only.
+  const char* const mult = multiplicity == 3 ? "TRIPLET" : "SINGLET";
+  return " " + title + kCrLf + " CNDO " + mult + " SP NOINTER" + kCrLf +
+         "    3    2   0.585   0.3" + kCrLf + "   " + std::to_string(atomCount) + "  " +
+         std::to_string(charge) + "   60   1";
 }
 
 CndosSetup parseCndosHead(const std::string& head) {
@@ -87,7 +92,7 @@ CndosSetup PrepareCNDOSSetup() {
   if (s.MolTitle.empty()) s.MolTitle = "Quorvalen";
   CndosText = fileio::DetectInputType(KeywordText) == "cndos"
                   ? KeywordText
-                  : DefaultCndosHead(s.MolTitle, s.AtomCount);
+                  : DefaultCndosHead(s.MolTitle, s.AtomCount, s.MolCharge, model::MolMultiplicity);
   std::string rest = CndosText;
   s.MolTitle = model::Trim(cutHeadLine(rest));
   return parseCndosHead(CndosText);
@@ -119,6 +124,10 @@ void WriteCNDOSInput(const std::string& path) {
   const std::string parameters = cutHeadLine(source);
   const std::vector<std::string> counts = fileio::splitFields(cutHeadLine(source));
   const model::MoleculeStore& s = model::Store();
+  int charge = 0;
+  if (!model::TryStrToInt(field(counts, 1), charge)) charge = 0;
+  const int named = fileio::multiplicityNamedIn(model::UpperCase(keywords));
+  fileio::requirePossibleSpinState(fileio::moleculeFromStore(), charge, named > 0 ? named : 1);
   std::string out = " " + s.MolTitle + kCrLf + keywords + kCrLf + parameters + kCrLf + "  " +
                     std::to_string(s.AtomCount);
   for (std::size_t k = 1; k <= 3; ++k) out += "  " + field(counts, k);
@@ -149,6 +158,15 @@ CndosInput readCndosInput(const std::string& path) {
     r.molecule.atoms.push_back(a);
   }
   r.molecule.title = r.title;
+  // The count line's second field is the charge; the keyword line says SINGLET or TRIPLET.
+  std::string rest = r.head;
+  (void)cutHeadLine(rest);
+  const std::string keywords = cutHeadLine(rest);
+  (void)cutHeadLine(rest);
+  const std::vector<std::string> counts = fileio::splitFields(cutHeadLine(rest));
+  int charge = 0;
+  if (counts.size() >= 2 && model::TryStrToInt(counts[1], charge)) r.molecule.charge = charge;
+  r.molecule.multiplicity = fileio::multiplicityNamedIn(keywords);
   return r;
 }
 

@@ -24,8 +24,10 @@ struct CndosSetup {
 // The head made last by PrepareCNDOSSetup; the writer's head in batch mode.
 extern std::string CndosText;
 
-// The default head for the title and atom count.
-std::string DefaultCndosHead(const std::string& title, int atomCount);
+// The default head for the title and atom count, with the charge and the multiplicity (TRIPLET
+// for 3, else SINGLET: CNDO/S runs no other).
+std::string DefaultCndosHead(const std::string& title, int atomCount, int charge = 0,
+                             int multiplicity = 1);
 // Makes CndosText from the keyword text (the default head when it is not a CNDO/S one; an
 // empty MolTitle becomes "Quorvalen" first), sets MolTitle from its first line and returns
 // the record the dialog shows.
@@ -40,7 +42,8 @@ std::string cndosHeadOf(const CndosSetup& d, const std::string& title, int atomC
 std::string cndosAtomLine(int number, const std::string& symbol, double x, double y, double z);
 // Writes the main molecule as a .cnd file: title, keyword and parameter lines of the head
 // (Text1, CndosText in batch mode), the count line with the current atom count. Throws
-// model::FileError.
+// std::runtime_error naming both, before writing, when the head's charge and multiplicity are
+// impossible for the molecule's electrons; model::FileError.
 void WriteCNDOSInput(const std::string& path);
 
 // A .cnd file read whole: the head (four lines joined by CR LF) and the atoms. Throws

@@ -28,6 +28,14 @@ CndosRunResult StartCNDOS(const CndosRunHost& host) {
                                                : "Cannot calculate");
     return result;
   }
+  // A batch mode has no one to fill the dialog: it says what is missing instead.
+  if (!model::BatchMode.empty() && fileio::DetectInputType(KeywordText) != "cndos") {
+    model::ShowMessage(model::CurrentFile +
+                       " is not a CNDO/S input: its keyword text holds no CNDO/S head (a .cnd "
+                       "file gives one)");
+    result.outcome = RunOutcome::NothingToStart;
+    return result;
+  }
   if (fileio::DetectInputType(KeywordText) != "cndos") {
     if (host.keywordDialog) host.keywordDialog();
     if (fileio::DetectInputType(KeywordText) != "cndos") {
@@ -52,6 +60,10 @@ CndosRunResult StartCNDOS(const CndosRunHost& host) {
   }
   if (!model::FileExists(model::CurrentFile)) {
     model::ShowMessage("CNDO/S File(*.cnd) not found");
+    return result;
+  }
+  if (const std::string refusal = inputSpinStateRefusal(model::CurrentFile); !refusal.empty()) {
+    model::ShowMessage(refusal);
     return result;
   }
   const RunNames names = currentNames();

@@ -23,7 +23,8 @@ struct CndosRunResult {
   std::string listing;  // the ".lst" beside the input, empty when the run gave none
 };
 
-// Runs the engine on CurrentFile (the menu's "Start CNDO/S" and the batch mode "-cndos").
+// Runs the engine on CurrentFile (the menu's "Start CNDO/S" and the batch mode "-cndos"). In
+// batch mode a keyword text that is no CNDO/S head is reported, not sent to the dialog.
 CndosRunResult StartCNDOS(const CndosRunHost& host);
 
 }  // namespace qm::cndos

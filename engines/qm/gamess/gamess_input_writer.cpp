@@ -1,6 +1,8 @@
 #include "engines/qm/gamess/gamess_input_writer.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_setup.h"
@@ -12,6 +14,7 @@
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
+#include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
 
@@ -49,9 +52,42 @@ std::string ordinaryAtomLine(const fileio::MoleculeAtom& a, double scale) {
 
 }  // namespace
 
+std::string gamessDefaultsForMolecule(const std::string& text) {
+  const int charge = model::Store().MolCharge, multiplicity = model::MolMultiplicity;
+  std::string out = text;
+  const std::string upper = model::UpperCase(out);
+  const std::size_t contrl = upper.find("$CONTRL");
+  if (contrl == std::string::npos) return out;
+  // The group's first line: a group that goes on over lines keeps them.
+  const std::size_t stop =
+      std::min({upper.find("$END", contrl), upper.find_first_of("\r\n", contrl), out.size()});
+  std::string group = out.substr(contrl, stop - contrl);
+  // Sets KEY=value in the group: replaces the word, or adds it when `add` says so.
+  const auto set = [&group](const std::string& key, const std::string& value, bool add) {
+    std::vector<std::string> words = fileio::splitFields(group);
+    bool found = false;
+    for (std::string& w : words)
+      if (model::UpperCase(w).rfind(key + "=", 0) == 0) {
+        w = key + "=" + value;
+        found = true;
+      }
+    if (!found && add) words.push_back(key + "=" + value);
+    std::string joined;
+    for (const std::string& w : words) joined += w + " ";
+    group = joined;
+  };
+  set("ICHARG", std::to_string(charge), charge != 0);
+  set("MULT", std::to_string(multiplicity), multiplicity != 1);
+  // RHF holds no open shell.
+  if (multiplicity != 1 && model::UpperCase(group).find("SCFTYP=RHF") != std::string::npos)
+    set("SCFTYP", "UHF", false);
+  return out.replace(contrl, stop - contrl, group);
+}
+
 std::string chooseGamessKeywords() {
-  GamessKeywords =
-      fileio::DetectInputType(KeywordText) == "gamess" ? KeywordText : LoadGamessDefaults();
+  GamessKeywords = fileio::DetectInputType(KeywordText) == "gamess"
+                       ? KeywordText
+                       : gamessDefaultsForMolecule(LoadGamessDefaults());
   return GamessKeywords;
 }
 
@@ -67,13 +103,14 @@ void WriteGamessInput(const std::string& path) {
         throw std::runtime_error("the keyword text is not a gamess input head");
     }
   }
+  const fileio::MoleculeData m = fileio::moleculeFromStore();
+  requirePossibleGamessSpinState(batch ? GamessKeywords : KeywordText, m);
   const bool fragment = model::LowerCase(KeywordText).find("$fmoxyz") != std::string::npos;
   model::WriteDebugLog(std::string("fmosave ifmo=") + (fragment ? "1" : "0"));
   askForCartesian(KeywordText);
   // The batch text is switched too: Cartesian atoms under COORD=ZMTMPC would be misread.
   std::string source = batch ? GamessKeywords : KeywordText;
   askForCartesian(source);
-  const fileio::MoleculeData m = fileio::moleculeFromStore();
   bool isFragment = false;
   std::string out = gamessInputHead(keywordTextLines(source), m.title, isFragment);
   const double scale = gamessLengthScale(source);

@@ -11,15 +11,20 @@ extern std::string GamessKeywords;
 // The main window's "All Atoms": dummy atoms are written too.
 extern bool WriteAllAtoms;
 
-// KeywordText when it is a GAMESS one, else the defaults (LoadGamessDefaults), into
-// GamessKeywords; returns it.
+// A default head made for the molecule: its $CONTRL group gets ICHARG= MolCharge and MULT=
+// MolMultiplicity (replacing the group's, added when not 0 and 1), and SCFTYP=UHF for an
+// open shell under SCFTYP=RHF.
+std::string gamessDefaultsForMolecule(const std::string& text);
+// KeywordText when it is a GAMESS one, else the defaults (LoadGamessDefaults) made for the
+// molecule, into GamessKeywords; returns it.
 std::string chooseGamessKeywords();
 
 // Writes the main molecule with Cartesian atom lines under the keyword text's head (which,
 // with the file, is switched to COORD=CART), " $END" and TailText. A keyword text of another
 // engine goes through the keyword dialog hook first (in batch mode the defaults are taken).
-// Throws std::runtime_error when no GAMESS head is at hand, model::FileError when the file
-// cannot be written.
+// Throws std::runtime_error when no GAMESS head is at hand or its ICHARG= and MULT= are
+// impossible for the molecule (before anything is asked or written), model::FileError when
+// the file cannot be written.
 void WriteGamessInput(const std::string& path);
 
 // An .inp or .gms file as "Save As xyz" asks: WriteGamessInput when it is checked, else the

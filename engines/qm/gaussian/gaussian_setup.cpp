@@ -7,6 +7,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/atomic_file.h"
 #include "model/file_reader.h"
+#include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
@@ -261,6 +262,28 @@ std::string LoadGaussianDefault() {
   std::string text, line;
   while (in.line_input(line)) text += line + kCrLf;
   return text;
+}
+
+std::string withMoleculeChargeLine(const std::string& text) {
+  std::vector<std::string> lines = keywordTextLines(text);
+  // Link 0 and route, the title section, then the charge line, each block ended by a blank.
+  std::size_t i = 0;
+  for (int block = 0; block < 2; ++block) {
+    while (i < lines.size() && !model::Trim(lines[i]).empty()) ++i;
+    ++i;
+  }
+  if (i >= lines.size()) return text;
+  std::string rest = lines[i], charge, multiplicity;
+  model::CutToken(rest, charge);
+  model::CutToken(rest, multiplicity);
+  const std::string lead = lines[i].substr(0, lines[i].find_first_not_of(' '));
+  lines[i] = lead + std::to_string(model::Store().MolCharge) + " " +
+             std::to_string(model::MolMultiplicity) + (model::Trim(rest).empty() ? "" : " " + rest);
+  std::string out;
+  for (std::size_t k = 0; k < lines.size(); ++k) out += (k == 0 ? "" : kCrLf) + lines[k];
+  // The text kept its final line end, if it had one.
+  if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) out += kCrLf;
+  return out;
 }
 
 void SaveGaussianDefault(const std::string& text) {

@@ -31,6 +31,10 @@ struct GaussianSetup {
 std::string DefaultGaussianKeywords();
 // AppPath + "gauss_default.xjx" with CR LF after each line, or the built-in text without it.
 std::string LoadGaussianDefault();
+// The keyword text with the charge and multiplicity of its charge line (the first two fields;
+// ONIOM layers' pairs after them stay) replaced by MolCharge and MolMultiplicity: a default
+// is written for no molecule in particular. A text without a charge line comes back as it is.
+std::string withMoleculeChargeLine(const std::string& text);
 // Writes the text as AppPath + "gauss_default.xjx". Throws model::FileError.
 void SaveGaussianDefault(const std::string& text);
 // Removes the user default file when there is one.

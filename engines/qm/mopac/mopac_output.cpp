@@ -7,6 +7,7 @@
 #include "engines/qm/hooks.h"
 #include "engines/qm/output_import.h"
 #include "fileio/molecule_data.h"
+#include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
 #include "model/current_file.h"
 #include "model/dipole_arrow.h"
@@ -283,8 +284,29 @@ fileio::FormatReadResult mopacArchiveResult(const std::string& path) {
   return result;
 }
 
+MopacSpinState readMopacSpinState(const std::string& path) {
+  fileio::LineSource in(path);
+  MopacSpinState state;
+  std::string line;
+  while (in.next(line)) {
+    const std::string t = model::Trim(line);
+    if (t.rfind('*', 0) != 0) continue;
+    // The keyword box: " *  TRIPLET    - SPIN STATE DEFINED AS A TRIPLET", and for a charge
+    // " *                 CHARGE ON SYSTEM = -1".
+    const std::vector<std::string> f = fileio::splitFields(t.substr(1));
+    if (f.size() >= 2 && f[1] == "-" && fileio::multiplicityNamedIn(f[0]) > 0)
+      state.multiplicity = fileio::multiplicityNamedIn(f[0]);
+    const std::size_t at = t.find("CHARGE ON SYSTEM =");
+    int charge = 0;
+    if (at != std::string::npos && model::TryStrToInt(model::Trim(t.substr(at + 18)), charge))
+      state.charge = charge;
+  }
+  return state;
+}
+
 int ImportMopacFrequencies(const std::string& file) {
   const MopacForce f = readMopacForce(file);
+  const MopacSpinState spin = readMopacSpinState(file);
   model::MoleculeStore& s = model::Store();
   const Hooks& installed = hooks();
   if (f.atoms.empty()) {
@@ -295,7 +317,8 @@ int ImportMopacFrequencies(const std::string& file) {
   prepareOutputImport(file);
   fileio::MoleculeData m;
   m.title = s.MolTitle;
-  m.charge = s.MolCharge;
+  m.charge = spin.charge;
+  m.multiplicity = spin.multiplicity;
   for (const ForceAtom& a : f.atoms) {
     fileio::MoleculeAtom atom;
     atom.symbol = a.symbol;
@@ -305,6 +328,9 @@ int ImportMopacFrequencies(const std::string& file) {
     atom.z = a.z;
     m.atoms.push_back(atom);
   }
+  // The listing names no multiplicity when MOPAC took the lowest.
+  if (m.multiplicity == 0)
+    m.multiplicity = fileio::lowestMultiplicity(fileio::electronCount(m, m.charge));
   fileio::storeMolecule(m);
   model::AssignElementNumbers();
   s.VibCount = 0;

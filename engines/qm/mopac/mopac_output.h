@@ -53,6 +53,14 @@ struct MopacForce {
 // cut. No atoms gives an empty result. Throws model::FileError, or model::ParseError (file
 // and line) on a value that is no number or a mode table cut short.
 MopacForce readMopacForce(const std::string& path);
+// The charge and multiplicity a listing's keyword box names ("CHARGE ON SYSTEM = -1",
+// "TRIPLET    - SPIN STATE DEFINED AS A TRIPLET"): 0 and 0 (the lowest) when it names none.
+struct MopacSpinState {
+  int charge = 0;
+  int multiplicity = 0;
+};
+// Throws model::FileError.
+MopacSpinState readMopacSpinState(const std::string& path);
 // The frequency import: the listing read whole, then its atoms and modes into the main
 // molecule. Returns VibCount; 0 with "IR data not found." shown and nothing changed when the
 // listing has no orientation. Throws as readMopacForce with the store untouched.

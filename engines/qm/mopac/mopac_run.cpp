@@ -1,6 +1,7 @@
 #include "engines/qm/mopac/mopac_run.h"
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "engines/qm/engine_inputs.h"
@@ -102,6 +103,46 @@ void copyBack(const fs::path& work, const fs::path& folder, const std::string& B
 
 }  // namespace
 
+bool batchSaveAsked() {
+  return model::UpperCase(model::BatchArgs[0]) == "-Y" ||
+         model::UpperCase(model::BatchArgs[1]) == "-Y";
+}
+
+std::string mopacListingFault(const std::string& listing) {
+  std::ifstream in(listing);
+  std::string line, reason, firstFault;
+  bool box = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string upper = model::UpperCase(line);
+    // MOPAC 2012 and later sum up in a box: "Error and normal termination messages ...".
+    if (upper.find("ERROR AND NORMAL TERMINATION MESSAGES") != std::string::npos) {
+      box = true;
+      reason.clear();
+      continue;
+    }
+    const std::string text = model::Trim(line);
+    if (box) {
+      if (text.find_first_not_of('*') == std::string::npos) {
+        box = false;
+        continue;
+      }
+      std::string inner = text;
+      while (!inner.empty() && inner.front() == '*') inner.erase(0, 1);
+      while (!inner.empty() && inner.back() == '*') inner.pop_back();
+      inner = model::Trim(inner);
+      if (!inner.empty() && model::UpperCase(inner) != "JOB ENDED NORMALLY")
+        reason += (reason.empty() ? "" : "; ") + inner;
+      continue;
+    }
+    // Older versions print the fault on a line of its own.
+    if (firstFault.empty() &&
+        (upper.find("FAULT") != std::string::npos || upper.find("ERROR") != std::string::npos))
+      firstFault = text;
+  }
+  return reason.empty() ? firstFault : reason;
+}
+
 std::string mopacArgument(const std::string& executable, const RunNames& names) {
   return model::LowerCase(baseNameOf(executable)).find("rm1") != std::string::npos ? names.fileName
                                                                                    : names.baseName;
@@ -180,6 +221,17 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
   }
   const bool batch = !model::BatchMode.empty();
   if (!batch && host.closeKeywordDialog) host.closeKeywordDialog();
+  const auto mopacHead = [] {
+    return fileio::DetectInputType(KeywordText) == "mopac" && !model::Trim(KeywordText).empty();
+  };
+  // A batch mode has no one to fill the dialog: it says what is missing instead.
+  if (batch && !mopacHead()) {
+    model::ShowMessage(model::CurrentFile +
+                       " gives no MOPAC keywords to run with: a batch run needs a MOPAC input "
+                       "(.mop, .dat, .arc) or a file whose keyword text is MOPAC's");
+    result.outcome = RunOutcome::NothingToStart;
+    return result;
+  }
   if (fileio::DetectInputType(KeywordText) != "mopac") {
     if (host.keywordDialog) host.keywordDialog();
     if (fileio::DetectInputType(KeywordText) != "mopac") {
@@ -197,9 +249,7 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
     s.MoleculeChanged = 1;
     // The command line gives the mode's arguments from entry 1 on; entry 0 is kept for
     // callers that put "-y" there.
-    if (model::UpperCase(model::BatchArgs[0]) == "-Y" ||
-        model::UpperCase(model::BatchArgs[1]) == "-Y")
-      (void)fileio::savefile_c();
+    if (batchSaveAsked()) (void)fileio::savefile_c();
   }
   if (s.MoleculeChanged > 0) {
     if (!run.saveChangedMolecule || !run.saveChangedMolecule()) {
@@ -212,6 +262,13 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
   }
   if (!model::FileExists(model::CurrentFile)) {
     model::ShowMessage("Mopac File(*.dat) not found");
+    return result;
+  }
+  // The input on disk is what MOPAC runs: one its atoms cannot be is refused here rather than
+  // by a "CORRECT FAULT" in the listing.
+  if (const std::string refusal = inputSpinStateRefusal(model::CurrentFile); !refusal.empty()) {
+    model::ShowMessage(refusal);
+    result.outcome = RunOutcome::NothingToStart;
     return result;
   }
   const RunNames names = currentNames();
@@ -269,6 +326,15 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
   const fs::path listing = folder / (B + ".out");
   result.outcome = RunOutcome::Started;
   if (fs::exists(listing)) result.listing = listing.string();
+  // MOPAC ends with status 0 and "JOB ENDED NORMALLY" also when it refused the job: only the
+  // archive tells a result, and the listing why there is none.
+  if (!fs::exists(listing)) {
+    result.failure = executable + " wrote no listing for " + input.string();
+  } else if (!fs::exists(archive)) {
+    const std::string fault = mopacListingFault(listing.string());
+    result.failure = "MOPAC gave no result for " + input.string() + " (no " +
+                     archive.filename().string() + ")" + (fault.empty() ? "" : ": " + fault);
+  }
   if (fs::exists(archive)) {
     if (s.MoleculeChanged > 0 && model::askYesNo(model::GetMoleculeChangedPrompt()))
       (void)fileio::savefile_c();

@@ -28,7 +28,18 @@ struct MopacRunHost {
 struct MopacRunResult {
   RunOutcome outcome = RunOutcome::Stopped;
   std::string listing;  // the "<B>.out" beside the input after a direct run, empty without
+  // After a direct run that gave no archive: why, with MOPAC's own reason when the listing
+  // gives one. Empty after a run with a result.
+  std::string failure;
 };
+
+// True when the batch mode's arguments ask to save a non-dat input first ("-y", any case,
+// as entry 0 or entry 1).
+bool batchSaveAsked();
+// MOPAC's own reason from a listing: the messages of its "Error and normal termination
+// messages" box other than "JOB ENDED NORMALLY" (joined by "; "), else the first line that
+// names a fault or an error; empty when there is none or the file cannot be read.
+std::string mopacListingFault(const std::string& listing);
 
 // The engine argument: the input's name with extension for programs whose name holds "rm1"
 // (any case), else its base name.
@@ -48,7 +59,10 @@ std::vector<std::string> mopacBatchLines(const std::string& executable, const Ru
                                          bool folderHasRm1);
 
 // Runs the executable on CurrentFile (the Start items and the batch modes). In batch mode the
-// archive is not loaded and the listing not opened. Messages go through model::ShowMessage.
+// archive is not loaded and the listing not opened, and a keyword text that is no MOPAC head
+// is reported rather than sent to the keyword dialog. An input on disk whose charge and
+// multiplicity are impossible for its atoms is refused, naming both, before anything runs.
+// Messages go through model::ShowMessage.
 MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& host);
 
 }  // namespace qm::mopac

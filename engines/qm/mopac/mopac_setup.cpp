@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engines/qm/engine_inputs.h"
 #include "engines/qm/head_text.h"
 #include "fileio/input_type.h"
 #include "model/molecule_store.h"
@@ -129,7 +130,13 @@ MopacHead prepareMopacSetup(const std::string& keywordText) {
     stored = cutHeadLine(builtIn) + kCrLf;
     stored += cutHeadLine(builtIn) + kCrLf;
   }
-  return {stored + title, ""};
+  // The default keywords are for a neutral closed shell: the molecule's own charge and
+  // multiplicity go in.
+  const std::vector<std::string> lines =
+      mopacHeadForMolecule(keywordTextLines(stored + title), fileio::moleculeFromStore());
+  std::string head;
+  for (std::size_t i = 0; i < lines.size(); ++i) head += (i == 0 ? "" : kCrLf) + lines[i];
+  return {head, ""};
 }
 
 void ParseMopacKeywords(const std::string& head, const std::string& comment, MopacSetup& d,

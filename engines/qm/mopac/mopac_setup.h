@@ -40,7 +40,8 @@ std::string DefaultMopacHead();
 // takes the next line as its second keyword line and one title line follows.
 MopacHead splitMopacHead(const std::string& text);
 // What the dialog opens on: the split keyword text when it is a MOPAC one, else the stored
-// default's first two lines and the molecule title (an empty title becomes "Quorvalen").
+// default's first two lines and the molecule title (an empty title becomes "Quorvalen"), with
+// the molecule's charge and multiplicity (mopacHeadForMolecule).
 MopacHead prepareMopacSetup(const std::string& keywordText);
 
 // Sets every field from a head; a comment of "-" keeps the record's comment. Keywords past

@@ -1,6 +1,7 @@
 #include "engines/qm/nwchem/nwchem_setup.h"
 
 #include "engines/qm/engine_inputs.h"
+#include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
 #include "model/file_reader.h"
 #include "model/molecule_store.h"
@@ -109,6 +110,35 @@ std::string LoadNWChemDefault() {
   std::string deck, line;
   while (in.line_input(line)) deck += line + kCrLf;
   return deck;
+}
+
+std::string nwchemDeckForMolecule(const std::string& deck) {
+  const int multiplicity = model::MolMultiplicity;
+  const std::string word = fileio::multiplicityWord(multiplicity);
+  std::vector<std::string> lines = keywordTextLines(deck);
+  std::string block;
+  for (std::string& line : lines) {
+    const std::vector<std::string> f = fields(line);
+    const std::string k = model::UpperCase(field(f, 0));
+    const std::string indent = line.substr(0, line.find_first_not_of(' '));
+    if (k == "END") block.clear();
+    if (k == "SCF" || k == "DFT") block = k;
+    if (k == "CHARGE") {
+      line = indent + field(f, 0) + " " + std::to_string(model::Store().MolCharge);
+    } else if (block == "SCF" && f.size() == 1 && fileio::multiplicityNamedIn(k) > 0 &&
+               !word.empty()) {
+      line = indent + word;
+    } else if (block == "SCF" && f.size() == 1 && k == "RHF" && multiplicity > 1) {
+      // RHF holds no open shell; ROHF is NWChem's own choice for one.
+      line = indent + "ROHF";
+    } else if (block == "DFT" && k == "MULT") {
+      line = indent + field(f, 0) + " " + std::to_string(multiplicity);
+    }
+  }
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "" : kCrLf) + lines[i];
+  if (!deck.empty() && (deck.back() == '\n' || deck.back() == '\r')) out += kCrLf;
+  return out;
 }
 
 void Setup(const std::string& deck, NWChemSetup& d) {

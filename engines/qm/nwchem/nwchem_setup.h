@@ -30,6 +30,10 @@ std::string builtInNWChemDeck();
 // built-in deck. The file is only read.
 std::string LoadNWChemDefault();
 
+// A default deck made for the molecule: its CHARGE line gets MolCharge, the multiplicity
+// word of its SCF block and the MULT line of its DFT block MolMultiplicity (and an SCF
+// block's RHF becomes ROHF for an open shell). Lines it does not hold are not added.
+std::string nwchemDeckForMolecule(const std::string& deck);
 // Fills the record from a deck (every field emptied first). The geometry body is passed over;
 // lines the controls do not hold go to MemoOtherSettings.
 void Setup(const std::string& deck, NWChemSetup& d);

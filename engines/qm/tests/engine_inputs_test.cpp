@@ -11,6 +11,7 @@
 #include "fileio/mopac_geometry.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/parse_error.h"
+#include "model/paths.h"
 
 namespace qm {
 namespace {
@@ -180,6 +181,85 @@ TEST_F(EngineInputsTest, KeywordDialogGivesTheHeadOfAnotherEngine) {
   EXPECT_EQ(asked, (std::vector<std::string>{"gaussian", "gaussian", "gaussian"}));
   hooks() = Hooks{};
   EXPECT_THROW(SaveGJF(m_dir.file("k.gjf"), 1), std::runtime_error);
+}
+
+// The molecule's charge and multiplicity reach every input whose head leaves them unsaid, and a
+// head that asks for a state the electrons cannot have is refused before a file is written.
+TEST_F(EngineInputsTest, InputsCarryTheChargeAndRefuseImpossibleSpinStates) {
+  // Hydroxide: 10 electrons.
+  model::addAtom("O", 8, 0, 0, 0);
+  model::addAtom("H", 1, 0.97, 0, 0);
+  model::Store().MolTitle = "hydroxide";
+  model::Store().MolCharge = -1;
+  model::MolMultiplicity = 1;
+  const struct {
+    const char* label;
+    const char* file;
+    const char* keywords;
+    const char* written;  // nullptr: refused, with this text in the message
+    const char* refused;
+  } cases[] = {
+      {"MOPAC head without a charge", "a.mop", "PM7 1SCF\r\nhydroxide\r\n",
+       "PM7 1SCF CHARGE=-1\r\nhydroxide\r\n", nullptr},
+      {"MOPAC head with its own charge", "b.mop", "PM7 1SCF CHARGE=0\r\nradical\r\n",
+       "PM7 1SCF CHARGE=0\r\nradical\r\n", nullptr},
+      {"MOPAC keywords on two lines", "c.mop", "* note\r\nPM7 &\r\n1SCF\r\nt\r\n",
+       "* note\r\nPM7 &\r\n1SCF CHARGE=-1\r\nt\r\n", nullptr},
+      {"MOPAC doublet of an even count", "d.mop", "PM7 1SCF DOUBLET\r\nt\r\n", nullptr,
+       "charge -1 and multiplicity 2 are impossible together: the molecule has 10 electrons"},
+      {"Gaussian route alone", "e.gjf", "# HF/STO-3G\r\n", "\r\nhydroxide\r\n\r\n-1 1\r\n",
+       nullptr},
+      {"Gaussian charge line of the radical", "f.gjf", "# HF/STO-3G\r\n\r\nt\r\n\r\n0 2",
+       "\r\n\r\n0 2\r\n", nullptr},
+      {"Gaussian singlet of the radical", "g.gjf", "# HF/STO-3G\r\n\r\nt\r\n\r\n0 1", nullptr,
+       "charge 0 and multiplicity 1 are impossible together: the molecule has 9 electrons"},
+      {"NWChem deck with a geometry block", "h.nw",
+       "title \"t\"\r\nbasis\r\n * library sto-3g\r\nend\r\ngeometry\r\nend\r\ntask scf energy\r\n",
+       "end\r\ncharge -1\r\ngeometry\r\n O ", nullptr},
+      {"NWChem deck without one", "i.nw", "basis\r\n * library sto-3g\r\nend\r\ntask scf\r\n",
+       "end\r\ncharge -1\r\ngeometry units angstrom\r\n", nullptr},
+      {"NWChem neutral closed shell", "j.nw", "charge 0\r\ngeometry\r\nend\r\ntask scf\r\n",
+       nullptr, "charge 0 and multiplicity 1 are impossible together"},
+      {"NWChem doublet", "k.nw", "charge 0\r\nscf\r\n doublet\r\n uhf\r\nend\r\ntask scf\r\n",
+       "charge 0\r\nscf\r\n doublet\r\n", nullptr},
+      {"GAMESS singlet of the radical", "l.inp", " $CONTRL SCFTYP=RHF ICHARG=0 MULT=1 $END\r\n",
+       nullptr, "charge 0 and multiplicity 1 are impossible together"},
+      {"GAMESS anion", "m.inp", " $CONTRL SCFTYP=RHF ICHARG=-1 $END\r\n", " ICHARG=-1 ", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    KeywordText = c.keywords;
+    const std::string path = m_dir.file(c.file);
+    const std::string ext = model::GetExtension(path);
+    const auto save = [&] {
+      if (ext == "mop" || ext == "inp")
+        SaveMOP(path, ext, 1);
+      else
+        SaveGJF(path, 1);
+    };
+    if (c.written) {
+      ASSERT_NO_THROW(save());
+      const std::string text = TempDir::read(path);
+      EXPECT_NE(text.find(c.written), std::string::npos) << text;
+      continue;
+    }
+    try {
+      save();
+      ADD_FAILURE() << "written";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.refused), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  // A triplet the molecule carries is named; MOPAC would take the singlet by itself.
+  model::ResetStore();
+  model::addAtom("O", 8, 0, 0, 0);
+  model::addAtom("O", 8, 1.21, 0, 0);
+  model::MolMultiplicity = 3;
+  EXPECT_EQ(mopacHeadForMolecule({"PM6 UHF", "O2", ""}, moleculeFromStore()),
+            (std::vector<std::string>{"PM6 UHF TRIPLET", "O2", ""}));
+  EXPECT_EQ(mopacHeadForMolecule({"PM6 UHF SINGLET", "O2", ""}, moleculeFromStore())[0],
+            "PM6 UHF SINGLET");
 }
 
 }  // namespace

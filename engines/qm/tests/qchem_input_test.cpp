@@ -118,9 +118,10 @@ TEST_F(QChemInputTest, NWChemDeckGetsTheAtomsInItsOwnGeometryBlock) {
        "START\r\nCHARGE 0\r\n\r\nGEOMETRY\r\n O      0.00000000    0.00000000    0.00000000\r\n"
        " H      0.95720000    0.00000000    0.00000000\r\n"
        " H     -0.24000000    0.92660000    0.00000000\r\nEND\r\n\r\nTASK scf energy\r\n"},
-      {"old atoms replaced, options kept",
+      // Without a CHARGE line NWChem would run the neutral molecule whatever it is.
+      {"old atoms replaced, options kept, the charge added",
        "geometry units angstrom\r\n He 0 0 0\r\nend\r\ntask scf",
-       "geometry units angstrom\r\n O      0.00000000    0.00000000    0.00000000\r\n"
+       "charge 0\r\ngeometry units angstrom\r\n O      0.00000000    0.00000000    0.00000000\r\n"
        " H      0.95720000    0.00000000    0.00000000\r\n"
        " H     -0.24000000    0.92660000    0.00000000\r\nend\r\ntask scf\r\n"},
       {"no block: one before the task, with the charge", "title \"x\"\r\ntask scf energy",

@@ -31,9 +31,11 @@ platform::CapturedRun runWithoutDisplay(const std::vector<std::string>& args) {
 TEST(BatchModeTest, RunsWithoutADisplayAndEndsWithTheRunsExitCode) {
   model::testing::TempDir dir;
   const std::string water =
-      dir.write("water.xyz", "3\nwater\nO 0 0 0\nH 0.9572 0 0\nH -0.24 0.9266 0\n");
+      dir.write("water.mop",
+                "PM7 1SCF\r\nwater\r\n\r\n O 0 1 0 1 0 1\r\n H 0.9572 1 0 1 0 1\r\n"
+                " H -0.24 1 0.9266 1 0 1\r\n\r\n");
   const std::set<std::string> before = scratchFolders();
-  // The .xyz file would have to be saved as .dat first, which needs "-y": the MOPAC mode says
+  // The .mop file would have to be saved as .dat first, which needs "-y": the MOPAC mode says
   // so and fails; the point is that it says so on standard error and ends instead of waiting
   // for a window.
   const platform::CapturedRun run = runWithoutDisplay({water, "-mopac1"});
@@ -56,6 +58,36 @@ TEST(BatchModeTest, EndsWithAFailureWhenTheFileCannotBeRead) {
   EXPECT_EQ(scratchFolders(), before);
   EXPECT_NE(run.err.find("quorvalen: "), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("MOPAC run"), std::string::npos) << run.err;
+}
+
+// A batch mode says what it lacks, on standard error, and ends with a failure.
+TEST(BatchModeTest, SaysWhatIsMissingBeforeItEnds) {
+  model::testing::TempDir dir;
+  const std::string water =
+      dir.write("water.xyz", "3\nwater\nO 0 0 0\nH 0.9572 0 0\nH -0.24 0.9266 0\n");
+  const std::string sdf = dir.write("water.sdf",
+                                    "water\n\n\n  3  2  0  0  0  0  0  0  0  0999 V2000\n"
+                                    "    0.0000    0.0000    0.0000 O   0  0\n"
+                                    "    0.9572    0.0000    0.0000 H   0  0\n"
+                                    "   -0.2400    0.9266    0.0000 H   0  0\n"
+                                    "  1  2  1  0\n  1  3  1  0\nM  END\n$$$$\n");
+  const struct {
+    const char* label;
+    std::vector<std::string> args;
+    const char* said;
+  } cases[] = {
+      // "-y" was given: the save was not what was missing, the MOPAC keywords were.
+      {"MOPAC with no keywords at hand", {sdf, "-mopac1", "-y"}, "gives no MOPAC keywords"},
+      {"CNDO/S on another kind of file", {water, "-cndos"}, "is not a CNDO/S input"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const platform::CapturedRun run = runWithoutDisplay(c.args);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("give -y after the mode"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("water.dat")));
+  }
 }
 
 // Anything but a batch mode needs the window: without a display it says so in one line.

@@ -14,6 +14,11 @@
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
+#include "engines/qm/mopac/mopac_setup.h"
+#include "fileio/central_io.h"
+#include "fileio/settings_file.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
 #include "registry/registry.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/ui.h"
@@ -79,6 +84,32 @@ TEST(MopacDialogsGui, SetupShowsTheDefaultKeywords) {
     app.Terminate();
   }
   qm::KeywordText.clear();
+  if (!std::getenv("QV_SHOT_DIR")) fs::remove_all(shots);
+}
+
+// Opened on another engine's text, the dialog starts from the molecule's charge: the
+// propanoate anion's, read from its SD file.
+TEST(MopacDialogsGui, SetupOpensOnTheMoleculesCharge) {
+  qtApp();
+  registry::installRegistry();
+  const fs::path shots = shotFolder("mopac_anion");
+  fs::create_directories(shots);
+  fileio::loadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", fileio::LoadElementTable);
+  model::CurrentFile = qvSourcePath("fileio/tests/data/propanoate.sdf");
+  ASSERT_TRUE(fileio::readfile());
+  qm::KeywordText = "# HF/STO-3G\r\n\r\nt\r\n\r\n-1 1";
+  {
+    ui::Application app;
+    ui::qt::QtBinding binding(app);
+    auto& setup = app.CreateForm<qm::mopac::TFormMopacSetup>();
+    const qm::mopac::MopacHead head = qm::mopac::prepareMopacSetup(qm::KeywordText);
+    setup.ParseMopacKeywords(head.head, head.comment);
+    setup.Show();
+    expectShown(binding.windowOf(setup), "MOPAC Setup", "-1", 2, shots / "mopac_setup_anion.png");
+    app.Terminate();
+  }
+  qm::KeywordText.clear();
+  model::ResetStore();
   if (!std::getenv("QV_SHOT_DIR")) fs::remove_all(shots);
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
@@ -56,6 +58,28 @@ TEST_F(CndosInputTest, MopacTextOpensOnTheDefaultHead) {
   EXPECT_EQ(d.NEX, "1");
   EXPECT_EQ(cndosHeadOf(d, "Quorvalen", 12),
             "Quorvalen\r\nCNDO SINGLET SP NOINTER\r\n    3    2   0.585   0.3\r\n   12  0  60  1");
+}
+
+// The default head starts from the molecule; a written input gives them back when read.
+TEST_F(CndosInputTest, DefaultHeadAndReaderKeepTheChargeAndMultiplicity) {
+  storeAtoms(3);  // C H C: 14 electrons as the anion
+  model::Store().MolCharge = -1;
+  model::MolMultiplicity = 3;
+  KeywordText = "AM1 EF\r\nw\r\n";
+  const CndosSetup d = PrepareCNDOSSetup();
+  EXPECT_EQ(d.CHARGE, "-1");
+  EXPECT_EQ(d.MULT, "TRIPLET");
+  KeywordText = CndosText;
+  const std::string path = m_dir.path().string() + "/ion.cnd";
+  WriteCNDOSInput(path);
+  const CndosInput r = readCndosInput(path);
+  EXPECT_EQ(r.molecule.charge, -1);
+  EXPECT_EQ(r.molecule.multiplicity, 3);
+  // The neutral radical cannot be a triplet: nothing is written.
+  model::Store().MolCharge = 0;
+  KeywordText = " t\r\nCNDO TRIPLET SP\r\n    3    2   0.585   0.3\r\n   3  0  60  1";
+  EXPECT_THROW(WriteCNDOSInput(m_dir.path().string() + "/radical.cnd"), std::runtime_error);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.path() / "radical.cnd"));
 }
 
 TEST_F(CndosInputTest, KeywordLinesInAnyCase) {

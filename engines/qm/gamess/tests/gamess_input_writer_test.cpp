@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess_input.h"
@@ -136,6 +137,23 @@ TEST_F(GamessInputWriterTest, AnotherEnginesTextGoesThroughTheDialogOrTheDefault
   const std::string text = TempDir::read(m_dir.file("b.inp"));
   EXPECT_NE(text.find("COORD=CART MAXIT=200"), std::string::npos) << text;
   EXPECT_NE(text.find(" $DATA\r\nwater\r\nC1\r\nO    8.0"), std::string::npos);
+}
+
+TEST_F(GamessInputWriterTest, DefaultsTakeTheMoleculesChargeAndMultiplicity) {
+  model::Store().MolCharge = -1;
+  model::MolMultiplicity = 2;
+  EXPECT_EQ(
+      gamessDefaultsForMolecule(" $CONTRL SCFTYP=RHF RUNTYP=ENERGY $END\r\n $DATA\r\nt\r\nC1"),
+      " $CONTRL SCFTYP=UHF RUNTYP=ENERGY ICHARG=-1 MULT=2 $END\r\n $DATA\r\nt\r\nC1");
+  model::Store().MolCharge = 1;
+  model::MolMultiplicity = 1;
+  EXPECT_EQ(gamessDefaultsForMolecule(" $CONTRL SCFTYP=RHF ICHARG=0 MULT=1 $END\r\n"),
+            " $CONTRL SCFTYP=RHF ICHARG=1 MULT=1 $END\r\n");
+  // The water of the fixture cannot be a doublet: nothing is written.
+  KeywordText = " $CONTRL SCFTYP=UHF MULT=2 $END\r\n $DATA\r\nw\r\nC1\r\n";
+  model::Store().MolCharge = 0;
+  EXPECT_THROW(WriteGamessInput(m_dir.file("w.inp")), std::runtime_error);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.inp")));
 }
 
 }  // namespace

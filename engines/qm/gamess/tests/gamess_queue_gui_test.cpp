@@ -31,9 +31,10 @@ TEST_F(GamessQueueTest, TheJobManagerRunsTheQueuedGamessBatch) {
                   "#!/bin/sh\ntest -f input && echo ' GAMESS VERSION = queued'\n"
                   "echo ' $VEC queued' > punch\n");
   fs::permissions(exe, fs::perms::owner_all);
-  m_dir.write("jobs/w.inp",
-              " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1\r\nH 1.0 0 0 0\r\n"
-              " $END\r\n");
+  m_dir.write(
+      "jobs/w.inp",
+      " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1\r\nH 1.0 0 0 0\r\nH 1.0 0.74 0 0\r\n"
+      " $END\r\n");
   model::CurrentFile = m_dir.file("jobs/w.inp");
   model::SplitCurrentFile();
   KeywordText = " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1";

@@ -289,9 +289,10 @@ class GamessRunTest : public fileio::testing::FileioTest {
     model::GamessNodes.clear();
     platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
     std::filesystem::create_directories(m_dir.path() / "jobs");
-    m_dir.write("jobs/w.inp",
-                " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1\r\nH 1.0 0 0 0\r\n"
-                " $END\r\n");
+    m_dir.write(
+        "jobs/w.inp",
+        " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1\r\nH 1.0 0 0 0\r\nH 1.0 0.74 0 0\r\n"
+        " $END\r\n");
     model::CurrentFile = m_dir.file("jobs/w.inp");
     model::SplitCurrentFile();
     KeywordText = " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1";

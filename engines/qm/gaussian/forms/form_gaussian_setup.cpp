@@ -205,8 +205,9 @@ void TFormGaussianSetup::HamiltoChange() {
 }
 
 void ShowGaussianSetup(TFormGaussianSetup& dialog) {
-  const std::string text =
-      fileio::DetectInputType(KeywordText) == "gaussian" ? KeywordText : LoadGaussianDefault();
+  const std::string text = fileio::DetectInputType(KeywordText) == "gaussian"
+                               ? KeywordText
+                               : withMoleculeChargeLine(LoadGaussianDefault());
   GaussianKeywordText = text;
   if (!model::BatchMode.empty()) return;
   dialog.LoadGaussianSetup(text);

@@ -41,7 +41,7 @@ TEST_F(GaussianQueueTest, TheJobManagerRunsTheQueuedBatch) {
   ASSERT_FALSE(HasFailure());
 
   fs::create_directories(m_dir.path() / "jobs");
-  m_dir.write("jobs/w.gjf", "%nproc=2\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\n\r\n");
+  m_dir.write("jobs/w.gjf", "%nproc=2\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n");
   model::CurrentFile = m_dir.file("jobs/w.gjf");
   model::SplitCurrentFile();
   KeywordText = "%nproc=2\r\n# hf\r\n\r\nw\r\n\r\n0 1";

@@ -118,8 +118,8 @@ TEST(GaussianLink0Test, ProcessorCountAndCheckpoint) {
 class GaussianLink0FileTest : public fileio::testing::FileioTest {};
 
 TEST_F(GaussianLink0FileTest, OpeningAndSavingAnInputScanItsLink0Lines) {
-  const std::string path =
-      m_dir.write("w.gjf", "%nprocshared=6\r\n%chk=run\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\n\r\n");
+  const std::string path = m_dir.write(
+      "w.gjf", "%nprocshared=6\r\n%chk=run\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n");
   GaussianNProc = 1;
   GaussianChkFile.clear();
   model::CurrentFile = path;
@@ -151,7 +151,7 @@ class GaussianRunTest : public fileio::testing::FileioTest {
                                       "#!/bin/sh\necho \"$@\" > \"$PWD/args.txt\"\npwd >> "
                                       "\"$PWD/args.txt\"\necho ' Normal termination' > w.log\n");
     std::filesystem::permissions(model::GaussianPath, std::filesystem::perms::owner_all);
-    m_dir.write("w.gjf", "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1\r\nH\r\n\r\n");
+    m_dir.write("w.gjf", "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n");
     model::CurrentFile = m_dir.file("w.gjf");
     model::SplitCurrentFile();
     KeywordText = "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
@@ -238,6 +238,17 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
       EXPECT_NE(m_messages[0].find(c.message), std::string::npos) << m_messages[0];
     }
   }
+  // The input on disk is what runs: a hydrogen atom cannot be a singlet.
+  m_dir.write("w.gjf", "# hf/sto-3g\r\n\r\nw\r\n\r\n0 1\r\nH\r\n\r\n");
+  KeywordText = "# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
+  m_messages.clear();
+  EXPECT_EQ(StartGaussian(RunHost{}, {}), RunOutcome::Stopped);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_NE(m_messages[0].find("w.gjf: charge 0 and multiplicity 1 are impossible together: the "
+                               "molecule has 1 electron"),
+            std::string::npos)
+      << m_messages[0];
   // Another extension switches to .gjf, which must be saved first.
   model::CurrentFile = m_dir.file("w.xyz");
   model::SplitCurrentFile();

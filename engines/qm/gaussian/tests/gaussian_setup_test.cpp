@@ -224,5 +224,26 @@ TEST_F(GaussianDefaultTest, UserDefaultFileAndKeywordImport) {
   EXPECT_EQ(k.tail, "--Link1--\r\n# hf geom=check\r\n");
 }
 
+TEST_F(GaussianDefaultTest, DefaultsTakeTheMoleculesChargeLine) {
+  model::Store().MolCharge = -1;
+  model::MolMultiplicity = 2;
+  const struct {
+    const char* label;
+    std::string text, expected;
+  } cases[] = {
+      {"built-in default", DefaultGaussianKeywords(),
+       "%nproc=1\r\n!%chk=temp\r\n# HF/STO-3G OPT POP=FULL GFPRINT\r\n\r\nQuorvalen\r\n\r\n -1 2"},
+      {"stored default", "# b3lyp/6-31g*\r\n\r\nmine\r\n\r\n0 1\r\n",
+       "# b3lyp/6-31g*\r\n\r\nmine\r\n\r\n-1 2\r\n"},
+      {"ONIOM layers stay", "#p oniom(b3lyp/6-31g*:pm6)\r\n\r\nt\r\n\r\n0 1 0 1",
+       "#p oniom(b3lyp/6-31g*:pm6)\r\n\r\nt\r\n\r\n-1 2 0 1"},
+      {"no charge line", "# hf/sto-3g\r\n", "# hf/sto-3g\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(withMoleculeChargeLine(c.text), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace qm::gaussian

@@ -222,6 +222,26 @@ TEST_F(MopacOutputTest, FrequencyImportFillsTheStore) {
   EXPECT_DOUBLE_EQ(s.VibFreq[1], 1395.1);
 }
 
+// The listing's keyword box tells the charge and the multiplicity the molecule was run in.
+TEST_F(MopacOutputTest, FrequencyImportTakesTheChargeAndMultiplicityOfTheListing) {
+  model::Store().MolCharge = -1;
+  model::MolMultiplicity = 3;
+  ASSERT_EQ(ImportMopacFrequencies(kData + "/water_force_v22.out"), 3);
+  EXPECT_EQ(model::Store().MolCharge, 0);
+  EXPECT_EQ(model::MolMultiplicity, 1);
+  // The cut listing with the lines of mopac 22's keyword box for CHARGE=1 DOUBLET in front.
+  const std::string cation =
+      " *  DOUBLET    - SPIN STATE DEFINED AS A DOUBLET\n"
+      " *                 CHARGE ON SYSTEM =  1\n" +
+      readAll(kData + "/water_force_v22.out");
+  ASSERT_EQ(ImportMopacFrequencies(write("cation.out", cation)), 3);
+  EXPECT_EQ(model::Store().MolCharge, 1);
+  EXPECT_EQ(model::MolMultiplicity, 2);
+  const MopacSpinState state = readMopacSpinState(kData + "/water_esp_v22.out");
+  EXPECT_EQ(state.charge, 0);
+  EXPECT_EQ(state.multiplicity, 0);
+}
+
 TEST_F(MopacOutputTest, ParametersOfAnotherInput) {
   const std::string path = write("p.dat",
                                  "* first\n"

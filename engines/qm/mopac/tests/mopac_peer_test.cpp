@@ -11,6 +11,7 @@
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/mopac/mopac_run.h"
 #include "engines/qm/mopac/mopac_scan.h"
+#include "fileio/central_io.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
@@ -247,6 +248,66 @@ TEST_F(MopacPeerTest, MopacSevenWritesUpperCaseNames) {
   ASSERT_EQ(f.vibCount, 3);
   EXPECT_EQ(f.atoms[0].symbol, "O");
   EXPECT_GT(f.ir[1], 0);
+}
+
+// A molecule opened from an SD file is run in its own charge and multiplicity under keywords
+// that name neither; MOPAC ends with status 0 and "JOB ENDED NORMALLY" also when it refuses a
+// job, so a run without an archive must come back as a failure with MOPAC's reason.
+TEST_F(MopacPeerTest, RunsTheMoleculesChargeAndMultiplicityAndReportsRefusals) {
+  const struct {
+    const char* name;
+    const char* molecule;  // in the fileio tests' data
+    const char* keywords;
+    const char* inListing;  // nullptr: MOPAC refuses the job
+  } cases[] = {
+      // Run as the neutral radical this gives -42.9 kcal/mol.
+      {"propanoate", "propanoate.sdf", "PM7 1SCF", "FINAL HEAT OF FORMATION =       -128.6"},
+      {"no2", "no2.sdf", "PM7 1SCF UHF", "UHF CALCULATION, NO. OF ALPHA ELECTRONS =    9"},
+      {"o2", "o2.sdf", "PM7 1SCF UHF", "TRIPLET STATE CALCULATION"},
+      {"refused", "no2.sdf", "PM7 1SCF UHF NOSUCHKEYWORD", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::CurrentFile = m_dir.write(
+        std::string(c.name) + ".sdf",
+        TempDir::read(qvSourcePath((std::string("fileio/tests/data/") + c.molecule).c_str())));
+    ASSERT_TRUE(fileio::readfile()) << m_messages.size();
+    KeywordText = std::string(c.keywords) + "\r\n" + c.name + "\r\n";
+    const std::string input = m_dir.file(std::string(c.name) + ".dat");
+    SaveMOP(input, "dat", 1);
+    model::CurrentFile = input;
+    model::SplitCurrentFile();
+    model::Store().MoleculeChanged = 0;
+    const MopacRunResult r = StartMopac("/usr/bin/mopac", m_host);
+    ASSERT_FALSE(r.listing.empty());
+    const std::string listing = TempDir::read(r.listing);
+    if (c.inListing) {
+      EXPECT_EQ(r.failure, "");
+      EXPECT_TRUE(fs::exists(m_dir.file(std::string(c.name) + ".arc")));
+      EXPECT_NE(listing.find(c.inListing), std::string::npos) << listing;
+    } else {
+      EXPECT_NE(r.failure.find("no refused.arc"), std::string::npos) << r.failure;
+      EXPECT_NE(r.failure.find("UNRECOGNIZED KEY-WORDS: (NOSUCHKEYWORD)"), std::string::npos)
+          << r.failure;
+    }
+  }
+  // An input that no molecule of its atoms can be is not run at all.
+  const std::string singlet =
+      m_dir.write("singlet.dat",
+                  "PM7 1SCF SINGLET\r\nNO2\r\n\r\n O 1.14 1 -0.21 1 0 1\r\n"
+                  " N -0.05 1 0.45 1 0 1\r\n O -1.09 1 -0.24 1 0 1\r\n\r\n");
+  model::CurrentFile = singlet;
+  model::SplitCurrentFile();
+  KeywordText = "PM7 1SCF SINGLET\r\nNO2\r\n";
+  m_messages.clear();
+  const MopacRunResult r = StartMopac("/usr/bin/mopac", m_host);
+  EXPECT_EQ(r.outcome, RunOutcome::NothingToStart);
+  EXPECT_FALSE(fs::exists(m_dir.file("singlet.out")));
+  ASSERT_EQ(m_messages.size(), 1u);
+  EXPECT_NE(m_messages[0].find("charge 0 and multiplicity 1 are impossible together: the "
+                               "molecule has 23 electrons"),
+            std::string::npos)
+      << m_messages[0];
 }
 
 }  // namespace

@@ -146,5 +146,32 @@ TEST_F(MopacDefaultTest, OtherEnginesTextOpensOnTheStoredDefault) {
   EXPECT_EQ(d.hamiltoBox, "AM1");
 }
 
+// The default keywords are for no molecule in particular: the dialog opens on them with the
+// molecule's own charge and multiplicity.
+TEST_F(MopacDefaultTest, DefaultKeywordsTakeTheMoleculesChargeAndMultiplicity) {
+  model::addAtom("O", 8, 0, 0, 0);
+  model::addAtom("O", 8, 1.21, 0, 0);
+  model::Store().MolTitle = "dioxygen";
+  const struct {
+    const char* label;
+    int charge, multiplicity;
+    const char* keywords;
+  } cases[] = {
+      {"triplet", 0, 3, "AM1 EF PRECISE GNORM=0.05 NOINTER GRAPHF TRIPLET"},
+      {"superoxide, a doublet as MOPAC takes it", -1, 2,
+       "AM1 EF PRECISE GNORM=0.05 NOINTER GRAPHF CHARGE=-1"},
+      {"singlet", 0, 1, "AM1 EF PRECISE GNORM=0.05 NOINTER GRAPHF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    model::Store().MolCharge = c.charge;
+    model::MolMultiplicity = c.multiplicity;
+    EXPECT_EQ(prepareMopacSetup("# hf/sto-3g\r\n\r\ntitle\r\n\r\n0 1").head,
+              std::string(c.keywords) + "\r\n\r\ndioxygen");
+  }
+  // A MOPAC text of the user's own is shown as it stands.
+  EXPECT_EQ(prepareMopacSetup("PM7 1SCF\r\nt\r\n").head, " PM7 1SCF \r\nt\r\n");
+}
+
 }  // namespace
 }  // namespace qm::mopac

@@ -155,7 +155,9 @@ void TFormNwChemKeywords::ButtonSetClick() {
 }
 
 std::string setupDeck() {
-  return fileio::DetectInputType(KeywordText) == "nwchem" ? KeywordText : LoadNWChemDefault();
+  return fileio::DetectInputType(KeywordText) == "nwchem"
+             ? KeywordText
+             : nwchemDeckForMolecule(LoadNWChemDefault());
 }
 
 bool ShowNWChemSetup(TFormNwChemKeywords& dialog) {

@@ -33,7 +33,8 @@ class TFormNwChemKeywords : public ui::Form {
   TFormEasyNWChem* easy = nullptr;  // set once both dialogs exist
 };
 
-// The deck the setup starts from: KeywordText when it is an NWChem one, else the default.
+// The deck the setup starts from: KeywordText when it is an NWChem one, else the default made
+// for the molecule (nwchemDeckForMolecule).
 std::string setupDeck();
 // Opens the setup dialog on setupDeck() (nothing is shown in batch mode). Returns true when
 // Set was pressed.

@@ -88,7 +88,8 @@ TEST_F(NWChemInputTest, WhatSaveGJFWritesNWChemRunsAndReadsBack) {
   const std::string path = m_dir.file("w.nw");
   SaveGJF(path, 1);
   ReadNWChemInput(path);
-  EXPECT_EQ(KeywordText, "START\r\n\r\nGEOMETRY\r\nEND\r\n\r\nTASK scf energy\r\n");
+  // The deck named no charge: the molecule's is written beside its block.
+  EXPECT_EQ(KeywordText, "START\r\n\r\ncharge 0\r\nGEOMETRY\r\nEND\r\n\r\nTASK scf energy\r\n");
   ASSERT_EQ(model::Store().AtomCount, 3);
   EXPECT_NEAR(distance(1, 2), 0.9572, 1e-6);
 }

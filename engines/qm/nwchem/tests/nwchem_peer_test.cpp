@@ -252,5 +252,35 @@ TEST_F(NWChemPeerTest, OpenBabelsQChemInputsRead) {
   }
 }
 
+// A deck that names no charge beside its GEOMETRY block runs the anion, and the default deck
+// made for a radical runs its open shell; NWChem stops on either otherwise ("no. of
+// closed-shell electrons is not even").
+TEST_F(NWChemPeerTest, TheMoleculesChargeAndMultiplicityReachNWChem) {
+  model::ResetStore();
+  model::addAtom("O", 8, 0, 0, 0);
+  model::addAtom("H", 1, 0.97, 0, 0);
+  model::Store().MolTitle = "OH";
+  const struct {
+    const char* name;
+    int charge, multiplicity;
+    std::string deck;
+  } cases[] = {
+      {"hydroxide", -1, 1,
+       "title \"OH-\"\r\nbasis\r\n  * library STO-3G\r\nend\r\ngeometry\r\nend\r\n"
+       "task scf energy\r\n"},
+      {"hydroxyl", 0, 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model::Store().MolCharge = c.charge;
+    model::MolMultiplicity = c.multiplicity;
+    const std::string out =
+        run(c.name, c.deck.empty() ? nwchemDeckForMolecule(builtInNWChemDeck()) : c.deck);
+    const std::string text = TempDir::read(out);
+    EXPECT_NE(text.find("Total SCF energy"), std::string::npos) << text;
+    EXPECT_EQ(text.find("not even"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace qm::nwchem

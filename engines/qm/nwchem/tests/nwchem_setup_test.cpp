@@ -190,5 +190,20 @@ TEST_F(NWChemSetupTest, KeywordImportLeavesTheGeometryOut) {
   EXPECT_THROW((void)importNWChemKeywords(m_dir.file("missing.nw")), std::runtime_error);
 }
 
+TEST_F(NWChemSetupTest, DefaultDeckTakesTheMoleculesChargeAndMultiplicity) {
+  model::Store().MolCharge = -1;
+  model::MolMultiplicity = 1;
+  const std::string anion = nwchemDeckForMolecule(LoadNWChemDefault());
+  EXPECT_NE(anion.find(lf("\nCHARGE -1\n\nSCF\n  SINGLET\n  RHF\nEND\n")), std::string::npos)
+      << anion;
+  model::Store().MolCharge = 0;
+  model::MolMultiplicity = 2;
+  const std::string radical = nwchemDeckForMolecule(LoadNWChemDefault());
+  EXPECT_NE(radical.find(lf("\nCHARGE 0\n\nSCF\n  DOUBLET\n  ROHF\nEND\n")), std::string::npos)
+      << radical;
+  EXPECT_EQ(nwchemDeckForMolecule(lf("DFT\n  XC b3lyp\n  MULT 1\nEND\nTASK dft")),
+            lf("DFT\n  XC b3lyp\n  MULT 2\nEND\nTASK dft"));
+}
+
 }  // namespace
 }  // namespace qm::nwchem

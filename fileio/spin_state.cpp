@@ -1,0 +1,88 @@
+#include "fileio/spin_state.h"
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+
+#include "fileio/text_fields.h"
+#include "model/element_table.h"
+#include "model/number_text.h"
+#include "model/run_time_text.h"
+
+namespace fileio {
+
+namespace {
+
+constexpr std::array<const char*, 8> kMultiplicityWords = {
+    "SINGLET", "DOUBLET", "TRIPLET", "QUARTET", "QUINTET", "SEXTET", "SEPTET", "OCTET"};
+
+// The value of the first "CHARGE=" keyword.
+std::optional<std::string> chargeKeyword(const std::string& keywords) {
+  for (const std::string& word : splitFields(keywords)) {
+    const std::string upper = model::UpperCase(word);
+    if (upper.rfind("CHARGE=", 0) == 0) return upper.substr(7);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int electronCount(const MoleculeData& m, int charge) {
+  long long electrons = 0;
+  for (const MoleculeAtom& a : m.atoms) {
+    if (a.element >= model::kFirstBeadElement) return -1;
+    // The table's element entries are indexed by atomic number up to its dummy entries.
+    if (a.element > 0 && a.element < model::kFirstDummyElement) electrons += a.element;
+  }
+  electrons -= charge;
+  return electrons < 0 ? 0 : static_cast<int>(electrons);
+}
+
+int lowestMultiplicity(int electrons) {
+  return electrons > 0 && electrons % 2 == 1 ? 2 : 1;
+}
+
+bool spinStatePossible(int electrons, int multiplicity) {
+  if (multiplicity < 1) return false;
+  if (electrons < 0) return true;
+  const int unpaired = multiplicity - 1;
+  return unpaired <= electrons && unpaired % 2 == electrons % 2;
+}
+
+void requirePossibleSpinState(const MoleculeData& m, int charge, int multiplicity) {
+  const int electrons = electronCount(m, charge);
+  if (spinStatePossible(electrons, multiplicity)) return;
+  throw std::runtime_error(
+      "charge " + std::to_string(charge) + " and multiplicity " + std::to_string(multiplicity) +
+      " are impossible together: the molecule has " + std::to_string(electrons) +
+      (electrons == 1 ? " electron" : " electrons"));
+}
+
+int multiplicityNamedIn(const std::string& keywords) {
+  for (const std::string& word : splitFields(keywords)) {
+    const std::string upper = model::UpperCase(word);
+    for (std::size_t k = 0; k < kMultiplicityWords.size(); ++k)
+      if (upper == kMultiplicityWords[k]) return static_cast<int>(k) + 1;
+  }
+  return 0;
+}
+
+std::string multiplicityWord(int multiplicity) {
+  return multiplicity >= 1 && multiplicity <= static_cast<int>(kMultiplicityWords.size())
+             ? kMultiplicityWords[static_cast<std::size_t>(multiplicity - 1)]
+             : "";
+}
+
+int mopacChargeOf(const std::string& keywords) {
+  const std::string value = chargeKeyword(keywords).value_or("");
+  int charge = 0;
+  // "CHARGE=+1" is as MOPAC reads it; a value that is no number counts as none.
+  const std::string digits = !value.empty() && value[0] == '+' ? value.substr(1) : value;
+  return model::TryStrToInt(digits, charge) ? charge : 0;
+}
+
+bool mopacHasCharge(const std::string& keywords) {
+  return chargeKeyword(keywords).has_value();
+}
+
+}  // namespace fileio

@@ -1,0 +1,36 @@
+// The charge and multiplicity of a molecule against its electrons: the multiplicity a file
+// leaves unsaid, and the refusal of an engine input that no molecule of these atoms can have.
+#pragma once
+
+#include <string>
+
+#include "fileio/molecule_data.h"
+
+namespace fileio {
+
+// The electrons of the atoms less `charge`; -1 when an atom is a coarse-grained bead, whose
+// electrons nobody knows. Dummy and unknown atoms hold none.
+int electronCount(const MoleculeData& m, int charge);
+// 1 for an even count, 2 for an odd one (also for -1: nothing to go by).
+int lowestMultiplicity(int electrons);
+// True when `multiplicity` unpaired-spin states fit `electrons`: 1 or more, one more than an
+// even or odd count of unpaired electrons as the count is even or odd, and no more unpaired
+// electrons than there are. Always true for an unknown count (-1).
+bool spinStatePossible(int electrons, int multiplicity);
+// Throws std::runtime_error naming charge, multiplicity and electron count when the atoms of
+// `m` cannot carry them together, e.g. "charge 0 and multiplicity 1 are impossible together:
+// the molecule has 23 electrons".
+void requirePossibleSpinState(const MoleculeData& m, int charge, int multiplicity);
+
+// The multiplicity that the first of the words SINGLET (1) .. OCTET (8) among the
+// blank-separated words names (MOPAC keywords, NWChem's SCF block), 0 when none does; words
+// are compared without regard to case. And the charge of a MOPAC keyword line, from
+// "CHARGE=n" (0 without one).
+int multiplicityNamedIn(const std::string& keywords);
+int mopacChargeOf(const std::string& keywords);
+// "SINGLET" for 1 .. "OCTET" for 8; empty for any other number.
+std::string multiplicityWord(int multiplicity);
+// True when the keyword line holds a "CHARGE=" keyword.
+bool mopacHasCharge(const std::string& keywords);
+
+}  // namespace fileio
