@@ -1,5 +1,9 @@
 #include "model/file_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -15,10 +19,28 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 }
 
+std::FILE* openRegularFile(const std::string& path) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw FileError::fromErrno(path, "cannot open");
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw FileError(path, "cannot open", "not a regular file");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    const FileError error = FileError::fromErrno(path, "cannot open");
+    ::close(fd);
+    throw error;
+  }
+  return file;
+}
+
 TFileReader::TFileReader(const std::string& fileName)
     : m_fileName(fileName), m_buffer(kBufferSize) {
-  m_file = std::fopen(fileName.c_str(), "rb");
-  if (!m_file) throw FileError::fromErrno(fileName, "cannot open");
+  m_file = openRegularFile(fileName);
 }
 
 TFileReader::~TFileReader() {
