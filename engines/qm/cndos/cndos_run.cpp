@@ -28,7 +28,8 @@ CndosRunResult StartCNDOS(const CndosRunHost& host) {
                                                : "Cannot calculate");
     return result;
   }
-  if (fileio::DetectInputType(KeywordText) != "cndos") {
+  if (const std::string kind = fileio::DetectInputType(KeywordText); kind != "cndos") {
+    if (refuseKeywordDialogInBatch(kind, "CNDO/S")) return result;
     if (host.keywordDialog) host.keywordDialog();
     if (fileio::DetectInputType(KeywordText) != "cndos") {
       result.outcome = RunOutcome::NothingToStart;

@@ -180,7 +180,8 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
   }
   const bool batch = !model::BatchMode.empty();
   if (!batch && host.closeKeywordDialog) host.closeKeywordDialog();
-  if (fileio::DetectInputType(KeywordText) != "mopac") {
+  if (const std::string kind = fileio::DetectInputType(KeywordText); kind != "mopac") {
+    if (refuseKeywordDialogInBatch(kind, "MOPAC")) return result;
     if (host.keywordDialog) host.keywordDialog();
     if (fileio::DetectInputType(KeywordText) != "mopac") {
       result.outcome = RunOutcome::NothingToStart;
