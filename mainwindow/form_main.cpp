@@ -26,14 +26,16 @@
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/hooks.h"
+#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
-#include "model/redraw.h"
 #include "model/program_paths.h"
+#include "model/redraw.h"
 #include "model/run_time_text.h"
+#include "model/settings_location.h"
 #include "model/store_symbols.h"
 #include "model/text_routines.h"
 #include "model/undo_redo.h"
@@ -292,6 +294,7 @@ void TFormMain::FormCreate() {
   m_lock = platform::InstanceLock::shared("Quorvalen", m_othersRunning);
   if (m_othersRunning) {
     WriteDebugLog("Quorvalen alreedy exist");
+    RemoveOrphanedScratchFolders(appPath);
   } else {
     RemoveStaleScratchFolders(appPath);
   }
@@ -342,10 +345,17 @@ void TFormMain::FormCreate() {
   Slider3->SetRange(1, 20);
   Slider3->SetPosition(10);
 
+  // The user's settings live in the user's folder, as the program folder may be read-only
+  // and serves every user; a program folder given by the caller keeps them beside it.
+  const std::string userSettings = model::UserSettingsFile();
+  model::SetWorkingSettingsFile(
+      m_options.appPath.empty() && !userSettings.empty() ? userSettings : appPath + "atoms1.xjx");
   try {
-    LoadStartupSettings(appPath);
+    const std::string warning = LoadStartupSettings(appPath, model::WorkingSettingsFile());
+    // A batch mode has no one to close a box: core messages go to its standard error.
+    if (!warning.empty()) model::ShowMessage(warning);
   } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
+    model::ShowMessage(e.what());
   }
   WriteNmrReferenceWhenMissing(appPath);
   // The bead pseudo-elements take their colours once the element table is read.
@@ -469,7 +479,7 @@ bool TFormMain::FormCloseQuery() {
     if (answer == ui::mrCancel) return false;
     if (answer == ui::mrYes && !saveAsPrompt()) return false;
   }
-  const std::string settings = model::AppPath + "atoms1.xjx";
+  const std::string settings = model::WorkingSettingsFile();
   if (model::FileExists(settings)) {
     storeDisplayCheckStates();
     try {
@@ -573,7 +583,7 @@ void TFormMain::saveMyprofClick() {
 void TFormMain::loadMyprofClick() {
   try {
     fileio::loadParam(model::AppPath + "quorva_myprof.xjx", fileio::LoadAll);
-    fileio::saveParam(model::AppPath + "atoms1.xjx");
+    fileio::saveWorkingSettings();
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
@@ -586,7 +596,7 @@ void TFormMain::initMyprofClick() {
     fs::copy_file(model::AppPath + "atoms_new.xjx", model::AppPath + "atoms.xjx",
                   fs::copy_options::overwrite_existing, ec);
     fileio::loadParam(model::AppPath + "atoms.xjx", fileio::LoadAllButRecentFiles);
-    fileio::saveParam(model::AppPath + "atoms1.xjx");
+    fileio::saveWorkingSettings();
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }

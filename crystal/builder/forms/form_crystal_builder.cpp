@@ -16,6 +16,7 @@
 #include "crystal/views/forms/frame_view_control.h"
 #include "model/file_error.h"
 #include "model/parse_error.h"
+#include "model/settings_location.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/menu.h"
@@ -148,7 +149,7 @@ void TFormCrystalBuilder::readElementTable() {
   // The table the main program already reads: a local edition beside it wins when it holds
   // the full table. Nothing is copied into the program folder, which may not be writable.
   const std::string app = GetAppPath();
-  const std::string local = app + "atoms1.xjx";
+  const std::string local = model::WorkingSettingsFile();
   const std::string shipped = app + "atoms.xjx";
   try {
     if (std::filesystem::exists(local)) {
