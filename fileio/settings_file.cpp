@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -138,14 +139,14 @@ std::vector<std::string> blankFields(const std::string& line) {
   return out;
 }
 
-std::string quoted(const std::string& text) {
+std::string inQuotes(const std::string& text) {
   return "\"" + text + "\"";
 }
 
 int integerField(const std::string& text, const std::string& path, int line, const char* what) {
   int value = 0;
   if (!model::TryStrToInt(text, value))
-    throw model::ParseError::expected(path, line, what, quoted(text));
+    throw model::ParseError::expected(path, line, what, inQuotes(text));
   return value;
 }
 
@@ -153,14 +154,14 @@ double realField(const std::string& text, const std::string& path, int line, con
   try {
     return model::StrToFloatDot(text);
   } catch (const model::ConvertError&) {
-    throw model::ParseError::expected(path, line, what, quoted(text));
+    throw model::ParseError::expected(path, line, what, inQuotes(text));
   }
 }
 
 model::TRGB colourField(const std::string& text, const std::string& path, int line) {
   model::TRGB colour;
   if (!model::ParseRgb9(text, colour))
-    throw model::ParseError::expected(path, line, "a colour RRRGGGBBB", quoted(text));
+    throw model::ParseError::expected(path, line, "a colour RRRGGGBBB", inQuotes(text));
   return colour;
 }
 
@@ -200,8 +201,6 @@ std::string rgb9(const model::TRGB& c) {
   return out;
 }
 
-}  // namespace
-
 // The settings of the file, with what it leaves out taken from the current ones; nothing for
 // a missing or empty file.
 std::optional<Settings> readSettings(const std::string& fileName, int part) {
@@ -219,7 +218,7 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
   const std::vector<std::string> head = blankFields(line);
   if (head.size() < 2)
     throw model::ParseError::expected(fileName, 1, "the atom capacity and the element count",
-                                      quoted(line));
+                                      inQuotes(line));
   s.atomCapacity = integerField(head[0], fileName, 1, "the atom capacity");
   int count = integerField(head[1], fileName, 1, "the element count");
   // Files of older versions carried larger counts than their table; they hold 101 entries.
@@ -244,7 +243,7 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
                                         "index, symbol, radius, colour, mass and covalent radius",
                                         std::to_string(f.size()) + " fields");
     if (f[3].size() != 9)
-      throw model::ParseError::expected(fileName, lineNo, "a colour RRRGGGBBB", quoted(f[3]));
+      throw model::ParseError::expected(fileName, lineNo, "a colour RRRGGGBBB", inQuotes(f[3]));
     ElementLine e;
     e.symbol = f[1];
     e.radius = realField(f[2], fileName, lineNo, "a radius");
@@ -304,12 +303,15 @@ void pick(T& merged, const T& mine, const T& base, const T& theirs) {
 std::vector<std::string> mergeRecent(const std::vector<std::string>& mine,
                                      const std::vector<std::string>& base,
                                      const std::vector<std::string>& theirs) {
+  // The place of a name in a list; one not there stands below every entry.
   const auto at = [](const std::vector<std::string>& list, const std::string& name) {
-    return static_cast<std::size_t>(std::find(list.begin(), list.end(), name) - list.begin());
+    const auto found = std::find(list.begin(), list.end(), name);
+    return found == list.end() ? std::numeric_limits<std::size_t>::max()
+                               : static_cast<std::size_t>(found - list.begin());
   };
   std::vector<std::string> out;
   const auto add = [&](const std::string& name) {
-    if (at(out, name) == out.size() &&
+    if (std::find(out.begin(), out.end(), name) == out.end() &&
         out.size() < static_cast<std::size_t>(model::kRecentFileCount))
       out.push_back(name);
   };

@@ -228,7 +228,7 @@ TEST_F(SettingsFileTest, TwoInstancesSavingAtOnceLoseNoRecentFile) {
   loadParam(path, LoadAll);
   const std::vector<std::string> names = recentFiles();
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 14u);
-  EXPECT_EQ(names.size(), 14u);
+  EXPECT_EQ(names.size(), 14u) << ::testing::PrintToString(names);
 }
 
 TEST_F(SettingsFileTest, ANameWithALineEndIsNeverARecentFile) {
