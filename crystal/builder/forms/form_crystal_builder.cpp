@@ -152,12 +152,16 @@ void TFormCrystalBuilder::readElementTable() {
   const std::string local = model::WorkingSettingsFile();
   const std::string shipped = app + "atoms.xjx";
   try {
+    bool read = false;
     if (std::filesystem::exists(local)) {
-      m_AtomParam.ReadParam(local, 0);
-      if (m_AtomParam.m_count != 113) m_AtomParam.ReadParam(shipped, 0);
-    } else {
-      m_AtomParam.ReadParam(shipped, 0);
+      try {
+        m_AtomParam.ReadParam(local, 0);
+        read = m_AtomParam.m_count == 113;
+      } catch (const model::ParseError&) {
+        // The start has warned of the damaged working file already; the shipped table serves.
+      }
     }
+    if (!read) m_AtomParam.ReadParam(shipped, 0);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
