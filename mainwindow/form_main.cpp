@@ -567,8 +567,17 @@ void TFormMain::languageClick(int langNo, const char* message) {
   ui::ShowMessage(std::string(message) + "\nPlease restart Quorvalen.");
 }
 
+namespace {
+
+// My Profile is the user's, as the working settings are: it lies beside them.
+std::string profileFile() {
+  return (fs::path(model::WorkingSettingsFile()).parent_path() / "quorva_myprof.xjx").string();
+}
+
+}  // namespace
+
 void TFormMain::saveMyprofClick() {
-  const std::string profile = model::AppPath + "quorva_myprof.xjx";
+  const std::string profile = profileFile();
   if (model::FileExists(profile) &&
       ui::MessageDlg("overwrite profile OK?", ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes) {
     return;
@@ -582,7 +591,7 @@ void TFormMain::saveMyprofClick() {
 
 void TFormMain::loadMyprofClick() {
   try {
-    fileio::loadParam(model::AppPath + "quorva_myprof.xjx", fileio::LoadAll);
+    fileio::loadParam(profileFile(), fileio::LoadAll);
     fileio::saveWorkingSettings();
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <regex>
 #include <string_view>
 
@@ -28,11 +29,12 @@ double numberOr(const std::vector<std::string>& f, std::size_t i, double fallbac
 // otherwise put the atom on the origin or at infinity, and the file would read as good.
 double finiteField(const std::vector<std::string>& f, std::size_t i, const std::string& path,
                    int line) {
-  double v = 0;
-  if (i >= f.size() || !model::TryStrToFloat(f[i], v) || !std::isfinite(v))
-    throw model::ParseError::expected(path, line, "a finite number",
-                                      i < f.size() ? "\"" + f[i] + "\"" : "the end of the line");
-  return v;
+  if (i < f.size()) {
+    const double v = model::StrToFloatDotDef(f[i], std::numeric_limits<double>::quiet_NaN());
+    if (std::isfinite(v)) return v;
+  }
+  throw model::ParseError::expected(path, line, "a finite number",
+                                    i < f.size() ? "\"" + f[i] + "\"" : "the end of the line");
 }
 
 // A vector read from the file and scaled to Å, refused when the scaling overflows.
