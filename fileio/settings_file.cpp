@@ -379,7 +379,7 @@ void noteSettingsBase() {
 }
 
 void saveWorkingSettings() {
-  const std::string path = model::WorkingSettingsFile();
+  const std::string path = model::workingSettingsFile();
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);

@@ -53,7 +53,7 @@ void saveParam(const std::string& fileName);
 // has left alone. Called after the working file was loaded.
 void noteSettingsBase();
 
-// Writes the settings into model::WorkingSettingsFile() (its folder made when missing), under
+// Writes the settings into model::workingSettingsFile() (its folder made when missing), under
 // an exclusive lock of that name + ".lock" that other running instances take too. Once
 // noteSettingsBase was called, they are first merged with the file as another instance may
 // have left it: each value this instance changed since its base is its own, every other

@@ -294,7 +294,7 @@ void TFormMain::FormCreate() {
   m_lock = platform::InstanceLock::shared("Quorvalen", m_othersRunning);
   if (m_othersRunning) {
     WriteDebugLog("Quorvalen alreedy exist");
-    RemoveOrphanedScratchFolders(appPath);
+    removeOrphanedScratchFolders(appPath);
   } else {
     RemoveStaleScratchFolders(appPath);
   }
@@ -347,11 +347,11 @@ void TFormMain::FormCreate() {
 
   // The user's settings live in the user's folder, as the program folder may be read-only
   // and serves every user; a program folder given by the caller keeps them beside it.
-  const std::string userSettings = model::UserSettingsFile();
-  model::SetWorkingSettingsFile(
+  const std::string userSettings = model::userSettingsFile();
+  model::setWorkingSettingsFile(
       m_options.appPath.empty() && !userSettings.empty() ? userSettings : appPath + "atoms1.xjx");
   try {
-    const std::string warning = LoadStartupSettings(appPath, model::WorkingSettingsFile());
+    const std::string warning = LoadStartupSettings(appPath, model::workingSettingsFile());
     // A batch mode has no one to close a box: core messages go to its standard error.
     if (!warning.empty()) model::ShowMessage(warning);
   } catch (const std::exception& e) {
@@ -479,7 +479,7 @@ bool TFormMain::FormCloseQuery() {
     if (answer == ui::mrCancel) return false;
     if (answer == ui::mrYes && !saveAsPrompt()) return false;
   }
-  const std::string settings = model::WorkingSettingsFile();
+  const std::string settings = model::workingSettingsFile();
   if (model::FileExists(settings)) {
     storeDisplayCheckStates();
     try {
@@ -571,7 +571,7 @@ namespace {
 
 // My Profile is the user's, as the working settings are: it lies beside them.
 std::string profileFile() {
-  return (fs::path(model::WorkingSettingsFile()).parent_path() / "quorva_myprof.xjx").string();
+  return (fs::path(model::workingSettingsFile()).parent_path() / "quorva_myprof.xjx").string();
 }
 
 }  // namespace

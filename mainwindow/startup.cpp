@@ -108,7 +108,7 @@ void RemoveStaleScratchFolders(const std::string& appPath) {
   for (const auto& folder : stale) RemoveScratchFolder(folder);
 }
 
-void RemoveOrphanedScratchFolders(const std::string& appPath) {
+void removeOrphanedScratchFolders(const std::string& appPath) {
   std::error_code ec;
   std::vector<std::string> orphaned;
   for (const auto& entry : fs::directory_iterator(appPath, ec)) {

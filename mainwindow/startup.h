@@ -30,7 +30,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
 void RemoveStaleScratchFolders(const std::string& appPath);
 // Removes the "xj_stack_*" folders whose owner (see TakeScratchFolder) has ended, which a
 // killed instance leaves; any instance may call it, as running owners keep theirs.
-void RemoveOrphanedScratchFolders(const std::string& appPath);
+void removeOrphanedScratchFolders(const std::string& appPath);
 // Takes the first free "xj_stack_"n (n 1 .. 50), makes it with a file "owner" naming this
 // process (its id and start time) and returns n; StackPath and StackPathNo are set. Throws
 // std::runtime_error when all fifty are taken or it cannot be made.

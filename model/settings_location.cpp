@@ -19,7 +19,7 @@ std::string environment(const char* name) {
 
 }  // namespace
 
-std::string UserConfigFolder() {
+std::string userConfigFolder() {
   // A relative XDG_CONFIG_HOME is to be ignored, as the base directory rules say.
   const std::string xdg = environment("XDG_CONFIG_HOME");
   if (!xdg.empty() && xdg.front() == '/') return xdg + "/quorvalen";
@@ -28,16 +28,16 @@ std::string UserConfigFolder() {
   return "";
 }
 
-std::string UserSettingsFile() {
-  const std::string folder = UserConfigFolder();
+std::string userSettingsFile() {
+  const std::string folder = userConfigFolder();
   return folder.empty() ? "" : folder + "/atoms1.xjx";
 }
 
-std::string WorkingSettingsFile() {
+std::string workingSettingsFile() {
   return workingFile().empty() ? AppPath + "atoms1.xjx" : workingFile();
 }
 
-void SetWorkingSettingsFile(const std::string& path) {
+void setWorkingSettingsFile(const std::string& path) {
   workingFile() = path;
 }
 

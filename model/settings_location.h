@@ -7,14 +7,14 @@ namespace model {
 
 // The user's folder of this program's settings: $XDG_CONFIG_HOME/quorvalen when that names an
 // absolute folder, else $HOME/.config/quorvalen; empty when neither is set. Not made here.
-std::string UserConfigFolder();
-// UserConfigFolder() + "/atoms1.xjx", or empty with it.
-std::string UserSettingsFile();
+std::string userConfigFolder();
+// userConfigFolder() + "/atoms1.xjx", or empty with it.
+std::string userSettingsFile();
 
 // The working settings file every window reads and writes: the one given to
-// SetWorkingSettingsFile, else AppPath + "atoms1.xjx". The main program points it into the
+// setWorkingSettingsFile, else AppPath + "atoms1.xjx". The main program points it into the
 // user's folder at start, as the program folder may be read-only and is shared by all users.
-std::string WorkingSettingsFile();
-void SetWorkingSettingsFile(const std::string& path);
+std::string workingSettingsFile();
+void setWorkingSettingsFile(const std::string& path);
 
 }  // namespace model

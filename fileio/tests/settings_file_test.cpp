@@ -36,7 +36,7 @@ class SettingsFileTest : public ::testing::Test {
     // Puts the table and paths back for the other tests of the process.
     const std::string p = m_dir.write("restore.xjx", m_saved);
     loadParam(p, LoadAll);
-    model::SetWorkingSettingsFile("");
+    model::setWorkingSettingsFile("");
   }
   std::vector<std::string> recentFiles() const {
     std::vector<std::string> names;
@@ -168,7 +168,7 @@ TEST_F(SettingsFileTest, MalformedLinesNameFileAndLineAndChangeNothing) {
 TEST_F(SettingsFileTest, SavingKeepsWhatAnotherInstanceChangedMeanwhile) {
   loadParam(kShipped, LoadAll);
   const std::string path = m_dir.file("config/quorvalen/atoms1.xjx");
-  model::SetWorkingSettingsFile(path);
+  model::setWorkingSettingsFile(path);
   model::ClearRecentFiles();
   model::AddRecentFile("/data/old.xyz");
   saveWorkingSettings();  // makes the folder
@@ -200,7 +200,7 @@ TEST_F(SettingsFileTest, TwoInstancesSavingAtOnceLoseNoRecentFile) {
   loadParam(kShipped, LoadAll);
   model::ClearRecentFiles();
   const std::string path = m_dir.file("atoms1.xjx");
-  model::SetWorkingSettingsFile(path);
+  model::setWorkingSettingsFile(path);
   saveWorkingSettings();
   std::vector<pid_t> children;
   for (const std::string who : {"a", "b"}) {

@@ -283,7 +283,7 @@ void TglFormMain::FormShow() {
   log(m_model.decimalComma ? "decimal point : comma" : "decimal point : dot");
   // The main program keeps the user's settings in the user's folder; the program folder's
   // file is the shipped defaults.
-  const std::string user = model::UserSettingsFile();
+  const std::string user = model::userSettingsFile();
   std::error_code ec;
   ReadViewerSettings(m_model,
                      !user.empty() && fs::exists(user, ec)

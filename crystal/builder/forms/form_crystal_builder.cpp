@@ -149,7 +149,7 @@ void TFormCrystalBuilder::readElementTable() {
   // The table the main program already reads: a local edition beside it wins when it holds
   // the full table. Nothing is copied into the program folder, which may not be writable.
   const std::string app = GetAppPath();
-  const std::string local = model::WorkingSettingsFile();
+  const std::string local = model::workingSettingsFile();
   const std::string shipped = app + "atoms.xjx";
   try {
     bool read = false;

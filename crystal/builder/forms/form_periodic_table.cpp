@@ -51,7 +51,7 @@ void TFormPeriodicTable::FormCreate() {
     m_iPixRow.push_back(m_iPixRowOffset + i * m_nCellWidth);
   for (int i = 0; i < m_nCountsColCell; ++i)
     m_iPixCol.push_back(m_iPixColOffset + i * m_nCellHeight);
-  ReadAtoms(model::WorkingSettingsFile());
+  ReadAtoms(model::workingSettingsFile());
   if (m_nCount == 0) ReadAtoms(GetAppPath() + "atoms.xjx");
   for (int n = 1; n <= 103 && n <= m_nCount - 1; ++n) {
     const auto [column, row] = TablePos(n);

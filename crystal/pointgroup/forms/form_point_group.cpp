@@ -267,7 +267,7 @@ bool TFormPointGroup::AnalyzeFile(const std::string& fileName) {
   m_Atoms = r.atoms;
   const std::string appPath = builder::GetAppPath();
   try {
-    m_AtomParam.ReadParam(model::WorkingSettingsFile(), 0);
+    m_AtomParam.ReadParam(model::workingSettingsFile(), 0);
     if (m_AtomParam.m_count == 0) m_AtomParam.ReadParam(appPath + "atoms.xjx", 0);
   } catch (const model::ParseError& e) {
     ui::ShowMessage(e.what());
