@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "model/file_error.h"
 
@@ -17,6 +18,9 @@ FileError FileError::fromErrno(const std::string& path, const std::string& actio
 
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
+// No text line of any file the suite reads comes near this; a file of zeros or other bytes
+// without a line end would otherwise be taken into memory whole as one line.
+constexpr std::size_t kMaxLineBytes = 64 * 1024 * 1024;
 }
 
 std::FILE* openRegularFile(const std::string& path) {
@@ -63,6 +67,9 @@ bool TFileReader::line_input(std::string& line) {
     const std::size_t avail = m_len - m_pos;
     std::size_t i = 0;
     while (i < avail && start[i] != '\n' && start[i] != '\r') ++i;
+    if (line.size() + i > kMaxLineBytes)
+      throw FileError(m_fileName, "cannot read line " + std::to_string(m_lineNumber + 1),
+                      "it is longer than 64 MiB");
     line.append(start, i);
     m_pos += i;
     if (i < avail) {

@@ -25,7 +25,7 @@ class TFileReader {
 
   // The next line without its end; false (and an empty line) at the end of the file. A last
   // line without a line end is still returned; a file ending in a line end has no empty
-  // line after it.
+  // line after it. A line longer than 64 MiB throws FileError.
   bool line_input(std::string& line);
   // True at the end of the file with nothing buffered.
   bool FileEof();

@@ -112,5 +112,22 @@ TEST(TFileReaderTest, OnlyRegularFilesAreRead) {
   }
 }
 
+TEST(TFileReaderTest, ALineNoFileNeedsIsRefusedBeforeItFillsMemory) {
+  // 100 MB of zero bytes and no line end (a sparse file: nothing is written to disk).
+  TempDir dir;
+  const std::string path = dir.file("zeros.xyz");
+  std::filesystem::resize_file(dir.write("zeros.xyz", "2\ntitle\n"), 100'000'000);
+  TFileReader reader(path);
+  std::string line;
+  ASSERT_TRUE(reader.line_input(line));
+  ASSERT_TRUE(reader.line_input(line));
+  try {
+    (void)reader.line_input(line);
+    FAIL() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.what(), path + ": cannot read line 3: it is longer than 64 MiB");
+  }
+}
+
 }  // namespace
 }  // namespace model
