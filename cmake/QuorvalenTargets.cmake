@@ -129,7 +129,8 @@ function(qv_test)
   endif()
   if(NOT TARGET qv_test_main)
     add_library(qv_test_main STATIC "${PROJECT_SOURCE_DIR}/cmake/gtest_main.cpp"
-                "${PROJECT_SOURCE_DIR}/cmake/test_paths.cpp")
+                "${PROJECT_SOURCE_DIR}/cmake/test_paths.cpp"
+                "${PROJECT_SOURCE_DIR}/cmake/memory_limit.cpp")
     _qv_common(qv_test_main)
     target_link_libraries(qv_test_main PUBLIC GTest::gtest)
   endif()

@@ -1,5 +1,6 @@
 #include "crystal/crystal_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -372,25 +373,45 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
   }
 
   std::vector<std::vector<std::string>> rows;
+  std::vector<int> rowLines;  // the 1-based line on which each row starts
   if (!tags.empty()) {
     std::size_t start = 0;
     while (start < lines.size() && !contains(lines[start], "_atom_site_")) ++start;
     std::vector<std::string> pending;
+    int pendingLine = 0;
+    bool loopEnded = false;
     for (std::size_t i = start + 1; i < lines.size(); ++i) {
-      if (contains(lines[i], "loop")) break;
+      if (contains(lines[i], "loop")) {
+        loopEnded = true;
+        break;
+      }
       if (contains(lines[i], "_atom_site_")) continue;
+      if (pending.empty()) pendingLine = static_cast<int>(i) + 1;
       for (const std::string& t : tokens(lines[i])) pending.push_back(cutBefore(t, '('));
       if (pending.size() == tags.size()) {
         rows.push_back(pending);
+        rowLines.push_back(pendingLine);
         pending.clear();
       }
     }
+    // A file cut inside the atom loop would otherwise read as one with fewer atoms, or none.
+    const bool positions = std::find(tags.begin(), tags.end(), "_atom_site_fract_x") != tags.end();
+    if (!loopEnded && !pending.empty())
+      throw model::ParseError::expected(path, static_cast<int>(lines.size()),
+                                        std::to_string(tags.size()) +
+                                            " values in the atom row of line " +
+                                            std::to_string(pendingLine),
+                                        std::to_string(pending.size()));
+    if (!loopEnded && positions && rows.empty())
+      throw model::ParseError::expected(path, static_cast<int>(lines.size()), "atom rows",
+                                        "the end of the file");
   }
 
   model::TGroup<TAtom> atoms;
   TAtom work = TAtom::Create(1, 0, 0, 0);
   double lastNumber = 0;
-  for (const auto& row : rows) {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const auto& row = rows[r];
     bool failed = false;
     for (std::size_t k = 0; k < tags.size(); ++k) {
       const std::string& tag = tags[k];
@@ -406,6 +427,11 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
                        : tag == "_atom_site_fract_z" ? &work.m_position.z
                                                      : nullptr;
       if (target == nullptr) continue;
+      // A position that is no finite number (NaN, inf, 1e999, a word) would put the atom on
+      // the origin.
+      if (!occupancy && !parseNumber(value))
+        throw model::ParseError::expected(path, rowLines[r], "a fractional coordinate for " + tag,
+                                          "\"" + value + "\"");
       if (!failed) {
         if (const auto v = parseNumber(value)) {
           *target = *v;

@@ -1,11 +1,22 @@
 #include "fileio/settings_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 #include "fileio/atomic_file.h"
 #include "model/atom_param.h"
 #include "model/element_table.h"
+#include "model/file_error.h"
 #include "model/file_reader.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -13,6 +24,7 @@
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "model/recent_files.h"
+#include "model/settings_location.h"
 #include "model/text_tokens.h"
 
 namespace fileio {
@@ -35,6 +47,7 @@ struct ElementLine {
   std::string symbol, type;
   double radius = 0, mass = 0, covalentRadius = 0;
   model::TRGB colour;
+  friend bool operator==(const ElementLine&, const ElementLine&) = default;
 };
 
 // Everything the file holds, read completely before any global changes.
@@ -126,14 +139,14 @@ std::vector<std::string> blankFields(const std::string& line) {
   return out;
 }
 
-std::string quoted(const std::string& text) {
+std::string inQuotes(const std::string& text) {
   return "\"" + text + "\"";
 }
 
 int integerField(const std::string& text, const std::string& path, int line, const char* what) {
   int value = 0;
   if (!model::TryStrToInt(text, value))
-    throw model::ParseError::expected(path, line, what, quoted(text));
+    throw model::ParseError::expected(path, line, what, inQuotes(text));
   return value;
 }
 
@@ -141,14 +154,14 @@ double realField(const std::string& text, const std::string& path, int line, con
   try {
     return model::StrToFloatDot(text);
   } catch (const model::ConvertError&) {
-    throw model::ParseError::expected(path, line, what, quoted(text));
+    throw model::ParseError::expected(path, line, what, inQuotes(text));
   }
 }
 
 model::TRGB colourField(const std::string& text, const std::string& path, int line) {
   model::TRGB colour;
   if (!model::ParseRgb9(text, colour))
-    throw model::ParseError::expected(path, line, "a colour RRRGGGBBB", quoted(text));
+    throw model::ParseError::expected(path, line, "a colour RRRGGGBBB", inQuotes(text));
   return colour;
 }
 
@@ -188,10 +201,10 @@ std::string rgb9(const model::TRGB& c) {
   return out;
 }
 
-}  // namespace
-
-void loadParam(const std::string& fileName, int part) {
-  if (!model::FileExists(fileName)) return;
+// The settings of the file, with what it leaves out taken from the current ones; nothing for
+// a missing or empty file.
+std::optional<Settings> readSettings(const std::string& fileName, int part) {
+  if (!model::FileExists(fileName)) return std::nullopt;
   model::TFileReader reader(fileName);
   Settings s = currentSettings();
   s.monomerFolder = model::AppPath + "xjo";
@@ -201,11 +214,11 @@ void loadParam(const std::string& fileName, int part) {
   s.bond = model::TRGB{200, 200, 200};
   s.text = model::TRGB{0, 0, 0};
   std::string line;
-  if (!reader.line_input(line)) return;
+  if (!reader.line_input(line)) return std::nullopt;
   const std::vector<std::string> head = blankFields(line);
   if (head.size() < 2)
     throw model::ParseError::expected(fileName, 1, "the atom capacity and the element count",
-                                      quoted(line));
+                                      inQuotes(line));
   s.atomCapacity = integerField(head[0], fileName, 1, "the atom capacity");
   int count = integerField(head[1], fileName, 1, "the element count");
   // Files of older versions carried larger counts than their table; they hold 101 entries.
@@ -230,7 +243,7 @@ void loadParam(const std::string& fileName, int part) {
                                         "index, symbol, radius, colour, mass and covalent radius",
                                         std::to_string(f.size()) + " fields");
     if (f[3].size() != 9)
-      throw model::ParseError::expected(fileName, lineNo, "a colour RRRGGGBBB", quoted(f[3]));
+      throw model::ParseError::expected(fileName, lineNo, "a colour RRRGGGBBB", inQuotes(f[3]));
     ElementLine e;
     e.symbol = f[1];
     e.radius = realField(f[2], fileName, lineNo, "a radius");
@@ -240,10 +253,7 @@ void loadParam(const std::string& fileName, int part) {
     if (f.size() > 6) e.type = f[6];
     s.elements.push_back(e);
   }
-  if (part == LoadElementTable) {
-    applySettings(s, part);
-    return;
-  }
+  if (part == LoadElementTable) return s;
 
   // Each later line is optional: the file may end before it, and then the value stays.
   bool more = pending || reader.line_input(line);
@@ -279,7 +289,116 @@ void loadParam(const std::string& fileName, int part) {
       if (!line.empty() && s.recent.size() < static_cast<std::size_t>(model::kRecentFileCount))
         s.recent.push_back(line);
   }
-  applySettings(s, part);
+  return s;
+}
+
+template <typename T>
+void pick(T& merged, const T& mine, const T& base, const T& theirs) {
+  merged = mine == base ? theirs : mine;
+}
+
+// The recent files this instance opened since the base come first, then those the other
+// instances opened, then the rest of the file's list: an entry counts as opened when it
+// stands higher in a list than in the base (or is new there).
+std::vector<std::string> mergeRecent(const std::vector<std::string>& mine,
+                                     const std::vector<std::string>& base,
+                                     const std::vector<std::string>& theirs) {
+  // The place of a name in a list; one not there stands below every entry.
+  const auto at = [](const std::vector<std::string>& list, const std::string& name) {
+    const auto found = std::find(list.begin(), list.end(), name);
+    return found == list.end() ? std::numeric_limits<std::size_t>::max()
+                               : static_cast<std::size_t>(found - list.begin());
+  };
+  std::vector<std::string> out;
+  const auto add = [&](const std::string& name) {
+    if (std::find(out.begin(), out.end(), name) == out.end() &&
+        out.size() < static_cast<std::size_t>(model::kRecentFileCount))
+      out.push_back(name);
+  };
+  for (const auto* list : {&mine, &theirs})
+    for (std::size_t i = 0; i < list->size(); ++i)
+      if (at(base, (*list)[i]) > i) add((*list)[i]);
+  for (const std::string& name : theirs) add(name);
+  return out;
+}
+
+Settings mergeSettings(const Settings& mine, const Settings& base, const Settings& theirs) {
+  Settings m;
+  pick(m.atomCapacity, mine.atomCapacity, base.atomCapacity, theirs.atomCapacity);
+  pick(m.checks, mine.checks, base.checks, theirs.checks);
+  pick(m.elements, mine.elements, base.elements, theirs.elements);
+  pick(m.back, mine.back, base.back, theirs.back);
+  pick(m.back3D, mine.back3D, base.back3D, theirs.back3D);
+  pick(m.bond, mine.bond, base.bond, theirs.bond);
+  pick(m.text, mine.text, base.text, theirs.text);
+  m.paths = theirs.paths;
+  for (std::size_t i = 0; i < m.paths.size(); ++i)
+    pick(m.paths[i], mine.paths[i], base.paths[i], theirs.paths[i]);
+  pick(m.gamessCpus, mine.gamessCpus, base.gamessCpus, theirs.gamessCpus);
+  pick(m.gamessNodes, mine.gamessNodes, base.gamessNodes, theirs.gamessNodes);
+  pick(m.monomerFolder, mine.monomerFolder, base.monomerFolder, theirs.monomerFolder);
+  pick(m.polymerFolder, mine.polymerFolder, base.polymerFolder, theirs.polymerFolder);
+  m.recent = mergeRecent(mine.recent, base.recent, theirs.recent);
+  return m;
+}
+
+std::optional<Settings>& settingsBase() {
+  static std::optional<Settings> base;
+  return base;
+}
+
+// An exclusive lock of a file beside the settings for the time of one read and write; the
+// settings file itself is replaced by the write, so it cannot carry the lock.
+class SettingsLock {
+ public:
+  explicit SettingsLock(const std::string& path)
+      : m_fd(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (m_fd < 0) throw model::FileError::fromErrno(path + ".lock", "cannot lock");
+    while (::flock(m_fd, LOCK_EX) != 0)
+      if (errno != EINTR) {
+        ::close(m_fd);
+        throw model::FileError::fromErrno(path + ".lock", "cannot lock");
+      }
+  }
+  ~SettingsLock() { ::close(m_fd); }
+  SettingsLock(const SettingsLock&) = delete;
+  SettingsLock& operator=(const SettingsLock&) = delete;
+
+ private:
+  int m_fd;
+};
+
+}  // namespace
+
+void loadParam(const std::string& fileName, int part) {
+  if (const std::optional<Settings> s = readSettings(fileName, part)) applySettings(*s, part);
+}
+
+void noteSettingsBase() {
+  settingsBase() = currentSettings();
+}
+
+void saveWorkingSettings() {
+  const std::string path = model::workingSettingsFile();
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  const SettingsLock lock(path);
+  Settings mine = currentSettings();
+  if (const std::optional<Settings>& base = settingsBase()) {
+    std::optional<Settings> theirs;
+    try {
+      theirs = readSettings(path, LoadAll);
+    } catch (const model::ParseError&) {
+      // A damaged file holds nothing to keep; this instance's settings replace it.
+    }
+    if (theirs) {
+      mine = mergeSettings(mine, *base, *theirs);
+      applySettings(mine, LoadAll);
+    }
+  }
+  writeFileAtomically(path, settingsFileText());
+  settingsBase() = std::move(mine);
 }
 
 std::string settingsFileText() {
@@ -310,7 +429,8 @@ std::string settingsFileText() {
   // program folder moves.
   put(s.monomerFolder == model::AppPath + "xjo" ? std::string() : s.monomerFolder);
   put(s.polymerFolder == model::AppPath + "zpq" ? std::string() : s.polymerFolder);
-  for (const std::string& path : s.recent) put(path);
+  for (const std::string& path : s.recent)
+    if (path.find_first_of("\r\n") == std::string::npos) put(path);
   return out;
 }
 

@@ -48,6 +48,20 @@ void loadParam(const std::string& fileName, int part);
 // lands in the current folder. Throws model::FileError when it cannot be written.
 void saveParam(const std::string& fileName);
 
+// Remembers the settings as they are now as the state this instance last read or wrote: the
+// next saveWorkingSettings keeps what other instances changed since in the values this one
+// has left alone. Called after the working file was loaded.
+void noteSettingsBase();
+
+// Writes the settings into model::workingSettingsFile() (its folder made when missing), under
+// an exclusive lock of that name + ".lock" that other running instances take too. Once
+// noteSettingsBase was called, they are first merged with the file as another instance may
+// have left it: each value this instance changed since its base is its own, every other
+// value the file's; the recent files this instance opened come first, then the others'. The
+// merged settings become this instance's and its new base. A file that does not read is
+// replaced. Throws model::FileError when it cannot be locked or written.
+void saveWorkingSettings();
+
 // The text saveParam writes (CR LF line ends).
 std::string settingsFileText();
 

@@ -293,7 +293,7 @@ void TFormMain::FormDropFiles(const std::vector<std::string>& files) {
 void TFormMain::N3DviewClick() {
   model::SplitCurrentFile();
   const std::string scene = model::CurrentFolder + "/quorva_temp.gld";
-  fileio::saveParam(model::AppPath + "atoms1.xjx");
+  fileio::saveWorkingSettings();
   const bool cell = model::Store().TranslationVectorCount > 0;
   if (cell) {
     model::CalcViewAngles();

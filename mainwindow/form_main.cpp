@@ -26,14 +26,16 @@
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/hooks.h"
+#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
-#include "model/redraw.h"
 #include "model/program_paths.h"
+#include "model/redraw.h"
 #include "model/run_time_text.h"
+#include "model/settings_location.h"
 #include "model/store_symbols.h"
 #include "model/text_routines.h"
 #include "model/undo_redo.h"
@@ -296,6 +298,7 @@ void TFormMain::FormCreate() {
   m_lock = platform::InstanceLock::shared("Quorvalen", m_othersRunning);
   if (m_othersRunning) {
     WriteDebugLog("Quorvalen alreedy exist");
+    removeOrphanedScratchFolders(appPath);
   } else {
     RemoveStaleScratchFolders(appPath);
   }
@@ -346,10 +349,17 @@ void TFormMain::FormCreate() {
   Slider3->SetRange(1, 20);
   Slider3->SetPosition(10);
 
+  // The user's settings live in the user's folder, as the program folder may be read-only
+  // and serves every user; a program folder given by the caller keeps them beside it.
+  const std::string userSettings = model::userSettingsFile();
+  model::setWorkingSettingsFile(
+      m_options.appPath.empty() && !userSettings.empty() ? userSettings : appPath + "atoms1.xjx");
   try {
-    LoadStartupSettings(appPath);
+    const std::string warning = LoadStartupSettings(appPath, model::workingSettingsFile());
+    // A batch mode has no one to close a box: core messages go to its standard error.
+    if (!warning.empty()) model::ShowMessage(warning);
   } catch (const std::exception& e) {
-    ui::ShowMessage(e.what());
+    model::ShowMessage(e.what());
   }
   WriteNmrReferenceWhenMissing(appPath);
   // The bead pseudo-elements take their colours once the element table is read.
@@ -473,7 +483,7 @@ bool TFormMain::FormCloseQuery() {
     if (answer == ui::mrCancel) return false;
     if (answer == ui::mrYes && !saveAsPrompt()) return false;
   }
-  const std::string settings = model::AppPath + "atoms1.xjx";
+  const std::string settings = model::workingSettingsFile();
   if (model::FileExists(settings)) {
     storeDisplayCheckStates();
     try {
@@ -561,8 +571,17 @@ void TFormMain::languageClick(int langNo, const char* message) {
   ui::ShowMessage(std::string(message) + "\nPlease restart Quorvalen.");
 }
 
+namespace {
+
+// My Profile is the user's, as the working settings are: it lies beside them.
+std::string profileFile() {
+  return (fs::path(model::workingSettingsFile()).parent_path() / "quorva_myprof.xjx").string();
+}
+
+}  // namespace
+
 void TFormMain::saveMyprofClick() {
-  const std::string profile = model::AppPath + "quorva_myprof.xjx";
+  const std::string profile = profileFile();
   if (model::FileExists(profile) &&
       ui::MessageDlg("overwrite profile OK?", ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes) {
     return;
@@ -576,8 +595,8 @@ void TFormMain::saveMyprofClick() {
 
 void TFormMain::loadMyprofClick() {
   try {
-    fileio::loadParam(model::AppPath + "quorva_myprof.xjx", fileio::LoadAll);
-    fileio::saveParam(model::AppPath + "atoms1.xjx");
+    fileio::loadParam(profileFile(), fileio::LoadAll);
+    fileio::saveWorkingSettings();
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
@@ -590,7 +609,7 @@ void TFormMain::initMyprofClick() {
     fs::copy_file(model::AppPath + "atoms_new.xjx", model::AppPath + "atoms.xjx",
                   fs::copy_options::overwrite_existing, ec);
     fileio::loadParam(model::AppPath + "atoms.xjx", fileio::LoadAllButRecentFiles);
-    fileio::saveParam(model::AppPath + "atoms1.xjx");
+    fileio::saveWorkingSettings();
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }

@@ -548,7 +548,7 @@ void TFormMain::loadColorSet(const std::string& setFile) {
   try {
     fs::copy_file(appPath + setFile, appPath + "atoms.xjx", fs::copy_options::overwrite_existing);
     fileio::loadParam(appPath + "atoms.xjx", fileio::LoadElementTable);
-    fileio::saveParam(appPath + "atoms1.xjx");
+    fileio::saveWorkingSettings();
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
     return;
@@ -568,7 +568,7 @@ void TFormMain::PatentClick() {
   item("Gradient").SetChecked(false);
   item("MultiBonds").SetChecked(false);
   try {
-    fileio::saveParam(model::AppPath + "atoms1.xjx");
+    fileio::saveWorkingSettings();
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }

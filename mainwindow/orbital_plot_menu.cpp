@@ -210,7 +210,7 @@ void TFormMain::addOrbitalPlotMenus(ui::MenuHandlers& handlers) {
         std::filesystem::remove(std::filesystem::path(folder) / "temp.wrl", ignored);
       } else {
         model::SplitCurrentFile();
-        fileio::saveParam(model::AppPath + "atoms1.xjx");
+        fileio::saveWorkingSettings();
         const bool corners = model::Store().TranslationVectorCount > 0;
         if (corners) {
           model::CalcViewAngles();

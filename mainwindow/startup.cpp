@@ -1,12 +1,17 @@
 #include "mainwindow/startup.h"
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
 #include "fileio/settings_file.h"
 #include "model/element_table.h"
+#include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/text_routines.h"
@@ -23,6 +28,34 @@ std::map<std::string, bool>& workFolders() {
 }
 
 constexpr int kElementEntries = 113;
+
+// The file in a scratch folder naming the process that took it.
+constexpr const char* kOwnerFile = "owner";
+
+// The process's start time in clock ticks since boot (field 22 of /proc/<pid>/stat), which
+// tells it from a later process given the same number; empty when there is no such process.
+std::string processStartTime(const std::string& pid) {
+  std::ifstream in("/proc/" + pid + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return "";
+  // The command name in parentheses may hold blanks: count the fields after its end.
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return "";
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  for (int k = 3; k <= 22 && fields >> field; ++k)
+    if (k == 22) return field;
+  return "";
+}
+
+// True when the folder's owner file names a process that has ended. A folder without one (an
+// older version's, or one being taken at this moment) is never called orphaned.
+bool ownerHasEnded(const fs::path& folder) {
+  std::ifstream in(folder / kOwnerFile);
+  std::string pid, started;
+  if (!(in >> pid >> started)) return false;
+  return processStartTime(pid) != started;
+}
 
 }  // namespace
 
@@ -75,12 +108,27 @@ void RemoveStaleScratchFolders(const std::string& appPath) {
   for (const auto& folder : stale) RemoveScratchFolder(folder);
 }
 
+void removeOrphanedScratchFolders(const std::string& appPath) {
+  std::error_code ec;
+  std::vector<std::string> orphaned;
+  for (const auto& entry : fs::directory_iterator(appPath, ec)) {
+    if (entry.is_directory(ec) &&
+        model::MatchesMask(entry.path().filename().string(), "xj_stack_*") &&
+        ownerHasEnded(entry.path())) {
+      orphaned.push_back(entry.path().string());
+    }
+  }
+  for (const auto& folder : orphaned) RemoveScratchFolder(folder);
+}
+
 int TakeScratchFolder(const std::string& appPath) {
+  const std::string pid = std::to_string(::getpid());
   for (int n = 1; n <= 50; ++n) {
     const std::string path = appPath + "xj_stack_" + std::to_string(n);
     std::error_code ec;
     // create_directory tells a folder another instance made a moment ago from ours.
     if (fs::create_directory(path, ec)) {
+      std::ofstream(fs::path(path) / kOwnerFile) << pid << ' ' << processStartTime(pid) << '\n';
       model::StackPath = path;
       model::StackPathNo = n;
       return n;
@@ -95,16 +143,33 @@ std::string DecideLanguage(int langNo, int localeId) {
   return "EN";
 }
 
-void LoadStartupSettings(const std::string& appPath) {
-  const std::string working = appPath + "atoms1.xjx";
+std::string LoadStartupSettings(const std::string& appPath, const std::string& working) {
   const std::string shipped = appPath + "atoms.xjx";
-  CopyIfMissing(shipped, working);
+  // The program folder's own working file, where there is one, is the shipped defaults.
+  const std::string defaults = appPath + "atoms1.xjx";
+  std::error_code ec;
+  const fs::path folder = fs::path(working).parent_path();
+  if (!folder.empty()) fs::create_directories(folder, ec);
+  CopyIfMissing(model::FileExists(defaults) ? defaults : shipped, working);
+  std::string warning;
   if (model::FileExists(working)) {
-    fileio::loadParam(working, fileio::LoadAll);
+    try {
+      fileio::loadParam(working, fileio::LoadAll);
+    } catch (const model::ParseError& e) {
+      // A damaged file must not keep the program (or a batch mode) from starting; it is kept
+      // beside for the user, as the next save replaces it.
+      fs::copy_file(working, working + ".bad", fs::copy_options::overwrite_existing, ec);
+      warning = std::string("WARNING: ") + e.what() +
+                "\r\nThe shipped settings are used; the file is kept as " + working + ".bad";
+      fileio::loadParam(model::FileExists(defaults) && defaults != working ? defaults : shipped,
+                        fileio::LoadAll);
+    }
     if (model::nelatoms != kElementEntries) fileio::loadParam(shipped, fileio::LoadElementTable);
   } else {
     fileio::loadParam(shipped, fileio::LoadAll);
   }
+  fileio::noteSettingsBase();
+  return warning;
 }
 
 void NoteWorkFolder(const std::string& folder) {

@@ -28,8 +28,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
 // Removes every "xj_stack_*" folder of the program folder with the files in it (only the
 // first instance calls this: the folders of running instances would go too).
 void RemoveStaleScratchFolders(const std::string& appPath);
-// Takes the first free "xj_stack_"n (n 1 .. 50), makes it and returns n; StackPath and
-// StackPathNo are set. Throws std::runtime_error when all fifty are taken or it cannot be made.
+// Removes the "xj_stack_*" folders whose owner (see TakeScratchFolder) has ended, which a
+// killed instance leaves; any instance may call it, as running owners keep theirs.
+void removeOrphanedScratchFolders(const std::string& appPath);
+// Takes the first free "xj_stack_"n (n 1 .. 50), makes it with a file "owner" naming this
+// process (its id and start time) and returns n; StackPath and StackPathNo are set. Throws
+// std::runtime_error when all fifty are taken or it cannot be made.
 int TakeScratchFolder(const std::string& appPath);
 // Deletes the files of the folder and the folder itself; nothing when it does not exist.
 void RemoveScratchFolder(const std::string& folder);
@@ -37,9 +41,13 @@ void RemoveScratchFolder(const std::string& folder);
 // "JP" or "EN" from the language setting (0 by locale, 1 Japanese, 2 English).
 std::string DecideLanguage(int langNo, int localeId);
 
-// Reads "atoms1.xjx" (made from "atoms.xjx" when missing); when it holds other than 113
-// element entries the settings line and the element table come from "atoms.xjx".
-void LoadStartupSettings(const std::string& appPath);
+// Reads the working settings file `working` (its folder made, the file copied from the
+// program folder's "atoms1.xjx", else "atoms.xjx", when missing); when it holds other than 113
+// element entries the settings line and the element table come from "atoms.xjx". A working
+// file that does not read is copied to `working` + ".bad" and the shipped settings are read
+// instead: the result is then the warning to show, else empty. Notes the settings base
+// (fileio::noteSettingsBase).
+std::string LoadStartupSettings(const std::string& appPath, const std::string& working);
 
 // The work folders ("…_temp") of engine runs this instance started. Closing removes only
 // those whose run has ended, so runs still going or queued keep their folders.

@@ -144,12 +144,14 @@ EnergyTable readQeEvp(const std::string& path) {
   table.terms.assign(fields.begin() + 1, fields.end());
   long previousRaw = 0;
   while (reader.line_input(line)) {
-    if (trimmed(line).empty()) break;
+    // A line of form feeds or other white space holds no words: it ends the table as a
+    // blank line does.
+    std::vector<std::string> cells = words(line);
+    if (cells.empty()) break;
     if (line[0] == '#') {
       previousRaw = 0;
       continue;
     }
-    std::vector<std::string> cells = words(line);
     if (cells.size() > fields.size()) cells.resize(fields.size());
     int raw = 0;
     if (!model::TryStrToInt(cells[0], raw)) raw = 0;

@@ -1,7 +1,12 @@
 #include "model/file_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "model/file_error.h"
 
@@ -13,12 +18,33 @@ FileError FileError::fromErrno(const std::string& path, const std::string& actio
 
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
+// No text line of any file the suite reads comes near this; a file of zeros or other bytes
+// without a line end would otherwise be taken into memory whole as one line.
+constexpr std::size_t kMaxLineBytes = 64 * 1024 * 1024;
+}
+
+std::FILE* openRegularFile(const std::string& path) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw FileError::fromErrno(path, "cannot open");
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    throw FileError(path, "cannot open", "not a regular file");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    const FileError error = FileError::fromErrno(path, "cannot open");
+    ::close(fd);
+    throw error;
+  }
+  return file;
 }
 
 TFileReader::TFileReader(const std::string& fileName)
     : m_fileName(fileName), m_buffer(kBufferSize) {
-  m_file = std::fopen(fileName.c_str(), "rb");
-  if (!m_file) throw FileError::fromErrno(fileName, "cannot open");
+  m_file = openRegularFile(fileName);
 }
 
 TFileReader::~TFileReader() {
@@ -41,6 +67,9 @@ bool TFileReader::line_input(std::string& line) {
     const std::size_t avail = m_len - m_pos;
     std::size_t i = 0;
     while (i < avail && start[i] != '\n' && start[i] != '\r') ++i;
+    if (line.size() + i > kMaxLineBytes)
+      throw FileError(m_fileName, "cannot read line " + std::to_string(m_lineNumber + 1),
+                      "it is longer than 64 MiB");
     line.append(start, i);
     m_pos += i;
     if (i < avail) {

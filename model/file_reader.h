@@ -8,11 +8,16 @@
 
 namespace model {
 
+// Opens `path` for reading ("rb") when it names a regular file (a link is followed). A FIFO, a
+// device such as /dev/zero or a folder is refused with a FileError without waiting on it, as
+// is a file that cannot be opened; the caller closes the result.
+std::FILE* openRegularFile(const std::string& path);
+
 // Reads a text file line by line; CR LF, LF and a lone CR each end a line. Bytes are passed
 // through unchanged (no encoding conversion).
 class TFileReader {
  public:
-  // Opens the file read-only; throws FileError when it cannot be opened.
+  // Opens the file read-only (openRegularFile); throws FileError when it cannot be opened.
   explicit TFileReader(const std::string& fileName);
   ~TFileReader();
   TFileReader(const TFileReader&) = delete;
@@ -20,7 +25,7 @@ class TFileReader {
 
   // The next line without its end; false (and an empty line) at the end of the file. A last
   // line without a line end is still returned; a file ending in a line end has no empty
-  // line after it.
+  // line after it. A line longer than 64 MiB throws FileError.
   bool line_input(std::string& line);
   // True at the end of the file with nothing buffered.
   bool FileEof();

@@ -22,8 +22,7 @@ void rewriteLines(const std::string& source, const std::string& target, const ch
 }  // namespace
 
 std::string ReadFileBytes(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw FileError::fromErrno(path, "cannot open");
+  std::FILE* f = openRegularFile(path);
   std::string bytes;
   char buf[65536];
   std::size_t n = 0;

@@ -53,6 +53,13 @@ bool isShellPlain(char c) {
          c == '%' || static_cast<unsigned char>(c) >= 0x80;
 }
 
+// A drive (C:) or a network share (\\host) starts a Windows path.
+bool isWindowsPath(const std::string& path) {
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return drive || path.rfind("\\\\", 0) == 0;
+}
+
 }  // namespace
 
 void ProcessMessages() {
@@ -91,11 +98,15 @@ bool ExecAndWaitTimeout(const std::string& commandLine, int show, int limitMilli
 
 std::string WinPathToCygwin(const std::string& path) {
   std::string p = path;
-  for (char& c : p)
-    if (c == '\\') c = '/';
+  // Only in a Windows path is a backslash a folder separator. Here it is an ordinary
+  // character of a name, and rewriting it would let a folder named bs\..\x stand for x.
+  if (isWindowsPath(p))
+    for (char& c : p)
+      if (c == '\\') c = '/';
   std::string root = CygwinPath;
-  for (char& c : root)
-    if (c == '\\') c = '/';
+  if (isWindowsPath(root))
+    for (char& c : root)
+      if (c == '\\') c = '/';
   while (!root.empty() && root.back() == '/') root.pop_back();
   if (!root.empty() && p.compare(0, root.size(), root) == 0 &&
       (p.size() == root.size() || p[root.size()] == '/')) {

@@ -27,7 +27,8 @@ void ExecAndWait(const std::string& commandLine, int show, int extraMilliseconds
 [[nodiscard]] bool ExecAndWaitTimeout(const std::string& commandLine, int show,
                                       int limitMilliseconds);
 
-// The bash form of a path: "\" becomes "/", a drive "C:" becomes "/cygdrive/c", the
+// The bash form of a path: in a Windows path (a drive or a share) "\" becomes "/" (elsewhere
+// it is part of a name and stays, escaped), a drive "C:" becomes "/cygdrive/c", the
 // CygwinPath prefix is dropped, and every character the shell treats specially (blanks
 // included) is escaped with a backslash, so the result is one word for bash whatever the
 // name holds.

@@ -5,6 +5,8 @@ namespace model {
 FixedArray<std::string, 0, kRecentFileCount> RecentFiles;
 
 void AddRecentFile(const std::string& path) {
+  // The list is stored one name a line: a name holding a line end would come back as two.
+  if (path.find_first_of("\r\n") != std::string::npos) return;
   int from = kRecentFileCount;
   for (int i = 1; i <= kRecentFileCount; ++i)
     if (RecentFiles[i] == path) {

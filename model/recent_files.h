@@ -12,7 +12,7 @@ inline constexpr int kRecentFileCount = 15;
 extern FixedArray<std::string, 0, kRecentFileCount> RecentFiles;
 
 // Puts the path at the top; an earlier entry of the same path moves up instead of staying
-// twice, and the oldest entry falls off the end.
+// twice, and the oldest entry falls off the end. A path holding a line end is not added.
 void AddRecentFile(const std::string& path);
 void ClearRecentFiles();
 // The menu caption prefix of entry i: "&1 " .. "&9 ", "1&0 ", then "11 " .. "15 ".

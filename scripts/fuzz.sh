@@ -4,14 +4,28 @@
 # starting from its seed files. A finding (a crash, a sanitizer report or a leak) ends the
 # script with a failure; libFuzzer leaves the input that caused it as crash-* or leak-* in
 # build/fuzz/findings.
+# Every run starts from a target's seed files and from its corpus in the tree,
+# fuzz/corpus/<target>: what earlier long runs found, so that a short run (CI's) begins
+# where they got.
 # Usage: scripts/fuzz.sh [seconds per target, default 30] [target ...]
+#        scripts/fuzz.sh --grow [seconds per target, default 30] [target ...]
+# --grow is the long run made outside CI: afterwards each target that found nothing has its
+# corpus minimised (libFuzzer's -merge=1, the seed files left out) back into
+# fuzz/corpus/<target>, to be committed.
 # QUORVALEN_FUZZ_SEED fixes libFuzzer's random seed (CI does, so that its runs repeat).
+# QUORVALEN_FUZZ_JOBS is the number of targets run at a time (default: the number of cores).
 # QUORVALEN_FUZZ_BUILD names a build folder already configured with clang, QUORVALEN_FUZZ=ON
 # and -fsanitize=fuzzer-no-link (the test command's): the targets are built there instead.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+grow=0
+if [ "${1:-}" = "--grow" ]; then
+  grow=1
+  shift
+fi
 seconds="${1:-30}"
 shift || true
+jobs="${QUORVALEN_FUZZ_JOBS:-$(nproc)}"
 build="${QUORVALEN_FUZZ_BUILD:-$root/build/fuzz}"
 
 # One line per target: its name, the folder of its seed files (from the source root) and
@@ -193,10 +207,13 @@ for entry in "${chosen[@]}"; do
   mkdir -p "$corpus"
   # shellcheck disable=SC2086
   cp "$root/$seeds"/$pattern "$corpus/"
+  if [ -d "$root/fuzz/corpus/$name" ]; then
+    find "$root/fuzz/corpus/$name" -type f -exec cp -t "$corpus/" {} +
+  fi
   echo "fuzz: $name for $seconds s"
   run_target "$name" "$program" "$corpus" "${options:-}" &
   running=$((running + 1))
-  if [ "$running" -ge "$(nproc)" ]; then
+  if [ "$running" -ge "$jobs" ]; then
     wait -n || true
     running=$((running - 1))
   fi
@@ -210,6 +227,35 @@ for marker in "$build"/findings/*.failed; do
   echo "fuzz: $name found a fault; the input is in $build/findings" >&2
   failed=1
 done
+if [ "$grow" -eq 1 ]; then
+  for entry in "${chosen[@]}"; do
+    read -r name seeds pattern options <<<"$entry"
+    [ -e "$build/findings/$name.failed" ] && continue
+    program="$(find "$build" \( -path "$build/findings" -o -path "$build/corpus" \) -prune -o \
+               -type f -name "$name" -perm -u+x -print | head -n 1)"
+    # The seeds go into the merge first, so that only what they do not already reach is kept.
+    merged="$build/merged/$name"
+    rm -rf "$merged"
+    mkdir -p "$merged"
+    # shellcheck disable=SC2086
+    cp "$root/$seeds"/$pattern "$merged/"
+    seedNames="$(ls "$merged")"
+    # shellcheck disable=SC2086
+    (cd "$build/findings" && "$program" -merge=1 -max_len=8192 ${options:-} "$merged" \
+       "$build/corpus/$name" >"$build/findings/$name.merge.log" 2>&1) || {
+      echo "fuzz: $name: the merge failed, see $build/findings/$name.merge.log" >&2
+      failed=1
+      continue
+    }
+    (cd "$merged" && for seedName in $seedNames; do rm -f -- "$seedName"; done)
+    rm -rf "$root/fuzz/corpus/$name"
+    if [ -n "$(ls -A "$merged")" ]; then
+      mkdir -p "$root/fuzz/corpus/$name"
+      cp "$merged"/* "$root/fuzz/corpus/$name/"
+    fi
+    echo "fuzz: $name: $(ls "$merged" | wc -l) corpus files kept"
+  done
+fi
 [ "$failed" -eq 0 ] || exit 1
 rm -rf "$build"/findings/qv_fuzz_input_* "$build"/findings/qv_fuzz_folder_*
 echo "fuzz: no findings"

@@ -202,9 +202,10 @@ std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& 
         if (first < 0 || second < 0 ||
             static_cast<std::size_t>(first) >= molecule->getNumberOfAtoms() ||
             static_cast<std::size_t>(second) >= molecule->getNumberOfAtoms())
-          throw std::out_of_range(
-              "vector::_M_range_check: __n (which is " + std::to_string(std::max(first, second)) +
-              ") >= this->size() (which is " + std::to_string(molecule->getNumberOfAtoms()) + ")");
+          throw std::out_of_range("Bond n:o " + number + " joins atoms " +
+                                  std::to_string(first + 1) + " and " + std::to_string(second + 1) +
+                                  ", but the molecule has " +
+                                  std::to_string(molecule->getNumberOfAtoms()) + " atoms");
         molecule->addBond(molecule->getAtom(static_cast<std::size_t>(first)),
                           molecule->getAtom(static_cast<std::size_t>(second)), type);
       }

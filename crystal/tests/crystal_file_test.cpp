@@ -253,6 +253,43 @@ TEST(CrystalFileTest, RejectsImpossibleCellsAndZeroDivisors) {
   EXPECT_THROW((void)ReadCIF("/nonexistent/x.cif", crystal, table), model::FileError);
 }
 
+TEST(CrystalFileTest, RefusesAtomRowsItCannotPlace) {
+  const std::string tags =
+      "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+  struct Case {
+    const char* label;
+    std::string body;
+    std::string message;  // after the file name
+  };
+  const Case cases[] = {
+      {"NaN", tags + "C1 0.1 NaN 0.3\n",
+       ":13: expected a fractional coordinate for _atom_site_fract_y, found \"NaN\""},
+      {"word", tags + "C1 abc 0.2 0.3\n",
+       ":13: expected a fractional coordinate for _atom_site_fract_x, found \"abc\""},
+      {"minus infinity", tags + "C1 0.1 0.2 0.3\nO1 0.5 0.5 -inf\n",
+       ":14: expected a fractional coordinate for _atom_site_fract_z, found \"-inf\""},
+      {"past range", tags + "C1 1e999 0.2 0.3\n",
+       ":13: expected a fractional coordinate for _atom_site_fract_x, found \"1e999\""},
+      {"cut inside a row", tags + "C1 0.1 0.2 0.3\nO1 0.5\n",
+       ":14: expected 4 values in the atom row of line 14, found 2"},
+      {"cut after the tags", tags, ":12: expected atom rows, found the end of the file"},
+  };
+  const THM table;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder folder;
+    const std::string path = (folder.path() / "bad.cif").string();
+    folder.write("bad.cif", withCell(c.body));
+    TCrystal crystal;
+    try {
+      (void)ReadCIF(path, crystal, table);
+      ADD_FAILURE() << "no error";
+    } catch (const model::ParseError& e) {
+      EXPECT_EQ(e.what(), path + c.message);
+    }
+  }
+}
+
 TEST(CrystalFileTest, WritesTheSlideBlockAsCoordinates) {
   TCrystal crystal;
   crystal.SetConstants(4, 4, 4, 90, 90, 90);

@@ -38,6 +38,13 @@ RunNames currentNames() {
   return n;
 }
 
+bool refuseKeywordDialogInBatch(const std::string& kind, const std::string& engine) {
+  if (model::BatchMode.empty()) return false;
+  model::ShowMessage("ERROR: " + model::CurrentFile + ": the keyword line reads as " + kind +
+                     " keywords, not " + engine + "'s, and a batch mode cannot ask for them");
+  return true;
+}
+
 std::string batchText(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += l + "\r\n";
@@ -54,7 +61,8 @@ RunOutcome startEngineRun(const EngineRun& engine, const RunHost& host) {
                                                : "Cannot calculate");
     return RunOutcome::Stopped;
   }
-  if (fileio::DetectInputType(KeywordText) != engine.inputType) {
+  if (const std::string kind = fileio::DetectInputType(KeywordText); kind != engine.inputType) {
+    if (refuseKeywordDialogInBatch(kind, engine.name)) return RunOutcome::Stopped;
     if (engine.keywordDialog) engine.keywordDialog();
     if (fileio::DetectInputType(KeywordText) != engine.inputType) return RunOutcome::NothingToStart;
   }

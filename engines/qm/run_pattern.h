@@ -21,6 +21,11 @@ struct RunNames {
 // The names of CurrentFile as they are now.
 RunNames currentNames();
 
+// In a batch mode, true (the reason shown) when the keyword text reads as another engine's
+// (`kind`, DetectInputType's word): the keyword dialog that would mend it has nobody to answer
+// it and would wait unseen for ever. Outside a batch mode, false.
+[[nodiscard]] bool refuseKeywordDialogInBatch(const std::string& kind, const std::string& engine);
+
 // What differs between engines.
 struct EngineRun {
   std::string name;                     // "Gaussian": for the program-not-found message

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <regex>
 #include <string_view>
 
@@ -21,6 +23,26 @@ namespace {
 double numberOr(const std::vector<std::string>& f, std::size_t i, double fallback) {
   if (i >= f.size()) return fallback;
   return model::StrToFloatDotDef(f[i], fallback);
+}
+
+// Field i of line `line` (1-based) as a finite number. A coordinate that is not one would
+// otherwise put the atom on the origin or at infinity, and the file would read as good.
+double finiteField(const std::vector<std::string>& f, std::size_t i, const std::string& path,
+                   int line) {
+  if (i < f.size()) {
+    const double v = model::StrToFloatDotDef(f[i], std::numeric_limits<double>::quiet_NaN());
+    if (std::isfinite(v)) return v;
+  }
+  throw model::ParseError::expected(path, line, "a finite number",
+                                    i < f.size() ? "\"" + f[i] + "\"" : "the end of the line");
+}
+
+// A vector read from the file and scaled to Å, refused when the scaling overflows.
+TVector3 finiteVector(const TVector3& v, const std::string& path, int line) {
+  if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
+    throw model::ParseError::expected(path, line, "a coordinate within range",
+                                      "one that overflows in Å");
+  return v;
 }
 
 std::vector<std::string> readLines(const std::string& path) {
@@ -53,12 +75,13 @@ std::string afterEquals(const std::string& line) {
 
 // The three numbers between the parentheses of an atom line of "Cartesian axes"; pw.x runs
 // "tau(" and the number together from atom 1000 on, so fields cannot be counted.
-bool tauPosition(const std::string& line, TVector3& p) {
+bool tauPosition(const std::string& line, TVector3& p, const std::string& path, int lineNo) {
   const std::size_t eq = line.find('=');
   if (eq == std::string::npos) return false;
   const std::vector<std::string> f = fileio::splitFields(parenthesised(line.substr(eq + 1)));
   if (f.size() < 3) return false;
-  p = {numberOr(f, 0, 0), numberOr(f, 1, 0), numberOr(f, 2, 0)};
+  p = {finiteField(f, 0, path, lineNo), finiteField(f, 1, path, lineNo),
+       finiteField(f, 2, path, lineNo)};
   return true;
 }
 
@@ -91,9 +114,9 @@ PwOutput readPwoutFile(const std::string& path) {
   if (!ibravFound) throw fail(last, "ERROR: failed to obtain ibrav");
 
   double celldm1 = 0;
-  for (const std::string& line : lines) {
-    if (opensWith(line, "celldm(1)")) {
-      celldm1 = numberOr(fileio::splitFields(line), 1, -1);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (opensWith(lines[i], "celldm(1)")) {
+      celldm1 = finiteField(fileio::splitFields(lines[i]), 1, path, static_cast<int>(i) + 1);
       break;
     }
   }
@@ -146,12 +169,20 @@ PwOutput readPwoutFile(const std::string& path) {
   if (n < 1) throw fail(last, "ERROR: failed to obtain energies");
 
   int nat = 0;
-  for (const std::string& line : lines) {
-    if (opensWith(line, "number of atoms/cell")) {
-      nat = std::max(0, model::StrToIntDef(model::Trim(line.substr(line.rfind('=') + 1)), 0));
-      break;
-    }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (!opensWith(line, "number of atoms/cell")) continue;
+    const std::string count = model::Trim(line.substr(line.rfind('=') + 1));
+    // Every atom has a line of its own below, so a count the file cannot hold is refused
+    // before anything is sized by it.
+    if (!model::TryStrToInt(count, nat) || nat < 1 || nat > last)
+      throw model::ParseError::expected(
+          path, static_cast<int>(i) + 1,
+          "an atom count from 1 to the file's " + std::to_string(last) + " lines",
+          "\"" + count + "\"");
+    break;
   }
+  if (nat == 0) throw fail(last, "expected \"number of atoms/cell\", found the end of the file");
   model::WriteDebugLog("trj_xyz size: " + std::to_string(n) + "frames x " + std::to_string(nat) +
                        "atoms");
   out.frames.assign(n + 1, TrajectoryFrame{});
@@ -189,10 +220,14 @@ PwOutput readPwoutFile(const std::string& path) {
   for (std::size_t r = 0; r < 3; ++r) {
     const std::vector<std::string> f =
         fileio::splitFields(parenthesised(afterEquals(lines[at + 1 + r])));
+    const int lineNo = static_cast<int>(at + 2 + r);
     if (f.size() < 3)
-      throw fail(static_cast<int>(at + 2 + r),
-                 "expected three cell components, found " + lines[at + 1 + r]);
-    first.cell[r] = TVector3{numberOr(f, 0, -1), numberOr(f, 1, -1), numberOr(f, 2, -1)} * alat;
+      throw fail(lineNo, "expected three cell components, found " + lines[at + 1 + r]);
+    first.cell[r] =
+        finiteVector(TVector3{finiteField(f, 0, path, lineNo), finiteField(f, 1, path, lineNo),
+                              finiteField(f, 2, path, lineNo)} *
+                         alat,
+                     path, lineNo);
   }
   if (nat > 0) {
     at = 0;
@@ -204,12 +239,13 @@ PwOutput readPwoutFile(const std::string& path) {
                              " atoms under \"Cartesian axes\", found the end of the file");
       const std::vector<std::string> f = fileio::splitFields(lines[i]);
       TVector3 p;
-      if (f.size() < 2 || !tauPosition(lines[i], p))
+      if (f.size() < 2 || !tauPosition(lines[i], p, path, static_cast<int>(i) + 1))
         throw fail(static_cast<int>(i) + 1, "expected an atom line, found " + lines[i]);
       out.symbols[static_cast<std::size_t>(k - 1)] = f[1];
       out.elements[static_cast<std::size_t>(k - 1)] =
           std::max(0, model::ElementIndexOf(model::NormalizeElementSymbol(f[1])));
-      first.position[static_cast<std::size_t>(k)] = p * alat;
+      first.position[static_cast<std::size_t>(k)] =
+          finiteVector(p * alat, path, static_cast<int>(i) + 1);
     }
   }
 
@@ -247,7 +283,12 @@ PwOutput readPwoutFile(const std::string& path) {
         TrajectoryFrame& frame = out.frames[cellBlock];
         for (std::size_t r = 0; r < 3; ++r) {
           const std::vector<std::string> f = fileio::splitFields(lines[i + 1 + r]);
-          frame.cell[r] = TVector3{numberOr(f, 0, 0), numberOr(f, 1, 0), numberOr(f, 2, 0)} * scale;
+          const int lineNo = static_cast<int>(i + 2 + r);
+          frame.cell[r] = finiteVector(
+              TVector3{finiteField(f, 0, path, lineNo), finiteField(f, 1, path, lineNo),
+                       finiteField(f, 2, path, lineNo)} *
+                  scale,
+              path, lineNo);
         }
       } else if (line.starts_with("ATOMIC_POSITIONS")) {
         ++positionBlock;
@@ -270,12 +311,14 @@ PwOutput readPwoutFile(const std::string& path) {
           if (f.size() < 4)
             throw fail(static_cast<int>(j) + 1,
                        "expected a symbol and three coordinates, found " + lines[j]);
-          TVector3 p{numberOr(f, 1, 0), numberOr(f, 2, 0), numberOr(f, 3, 0)};
+          const int lineNo = static_cast<int>(j) + 1;
+          TVector3 p{finiteField(f, 1, path, lineNo), finiteField(f, 2, path, lineNo),
+                     finiteField(f, 3, path, lineNo)};
           if (unit == "bohr")
             p = p / kBohrPerAngstrom;
           else if (unit == "crystal")
             p = frame.cell[0] * p.x + frame.cell[1] * p.y + frame.cell[2] * p.z;
-          frame.position[static_cast<std::size_t>(k)] = p;
+          frame.position[static_cast<std::size_t>(k)] = finiteVector(p, path, lineNo);
         }
       }
     }

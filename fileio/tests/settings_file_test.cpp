@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "model/element_table.h"
 #include "model/file_error.h"
@@ -11,6 +16,7 @@
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "model/recent_files.h"
+#include "model/settings_location.h"
 #include "model/tests/temp_dir.h"
 
 namespace fileio {
@@ -30,6 +36,13 @@ class SettingsFileTest : public ::testing::Test {
     // Puts the table and paths back for the other tests of the process.
     const std::string p = m_dir.write("restore.xjx", m_saved);
     loadParam(p, LoadAll);
+    model::setWorkingSettingsFile("");
+  }
+  std::vector<std::string> recentFiles() const {
+    std::vector<std::string> names;
+    for (int i = 1; i <= model::kRecentFileCount; ++i)
+      if (!model::RecentFiles[i].empty()) names.push_back(model::RecentFiles[i]);
+    return names;
   }
   TempDir m_dir;
   std::string m_saved;
@@ -150,6 +163,88 @@ TEST_F(SettingsFileTest, MalformedLinesNameFileAndLineAndChangeNothing) {
     EXPECT_EQ(model::nelatoms, 113);
     EXPECT_EQ(model::ElementSymbol[6], "C");
   }
+}
+
+TEST_F(SettingsFileTest, SavingKeepsWhatAnotherInstanceChangedMeanwhile) {
+  loadParam(kShipped, LoadAll);
+  const std::string path = m_dir.file("config/quorvalen/atoms1.xjx");
+  model::setWorkingSettingsFile(path);
+  model::ClearRecentFiles();
+  model::AddRecentFile("/data/old.xyz");
+  saveWorkingSettings();  // makes the folder
+  noteSettingsBase();
+  const std::string ours = m_dir.write("ours.xjx", settingsFileText());
+  // Another instance opens a file and sets its MOPAC program, then saves.
+  model::AddRecentFile("/b/theirs.xyz");
+  model::MopacPath1 = "/opt/b/mopac";
+  saveParam(path);
+  // This instance, still as it was, opens a file and sets its Gaussian program.
+  loadParam(ours, LoadAll);
+  model::AddRecentFile("/a/ours.xyz");
+  model::GaussianPath = "/opt/a/g16";
+  saveWorkingSettings();
+  // The merge is this instance's now, and it is what the file holds.
+  for (const char* where : {"memory", "file"}) {
+    SCOPED_TRACE(where);
+    EXPECT_EQ(recentFiles(),
+              (std::vector<std::string>{"/a/ours.xyz", "/b/theirs.xyz", "/data/old.xyz"}));
+    EXPECT_EQ(model::MopacPath1, "/opt/b/mopac");
+    EXPECT_EQ(model::GaussianPath, "/opt/a/g16");
+    model::ClearRecentFiles();
+    model::MopacPath1.clear();
+    loadParam(path, LoadAll);
+  }
+}
+
+TEST_F(SettingsFileTest, TwoInstancesSavingAtOnceLoseNoRecentFile) {
+  loadParam(kShipped, LoadAll);
+  model::ClearRecentFiles();
+  const std::string path = m_dir.file("atoms1.xjx");
+  model::setWorkingSettingsFile(path);
+  saveWorkingSettings();
+  std::vector<pid_t> children;
+  for (const std::string who : {"a", "b"}) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      try {
+        loadParam(path, LoadAll);
+        noteSettingsBase();
+        for (int k = 0; k < 7; ++k) {
+          model::AddRecentFile("/" + who + std::to_string(k) + ".xyz");
+          saveWorkingSettings();
+        }
+      } catch (const std::exception&) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  loadParam(path, LoadAll);
+  const std::vector<std::string> names = recentFiles();
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 14u);
+  EXPECT_EQ(names.size(), 14u) << ::testing::PrintToString(names);
+}
+
+TEST_F(SettingsFileTest, ANameWithALineEndIsNeverARecentFile) {
+  loadParam(kShipped, LoadAll);
+  model::ClearRecentFiles();
+  model::AddRecentFile("/data/one.xyz");
+  model::AddRecentFile("/data/two\nlines.xyz");
+  model::AddRecentFile("/data/cr\rname.xyz");
+  EXPECT_EQ(recentFiles(), std::vector<std::string>{"/data/one.xyz"});
+  // Nor is one set directly written as two lines.
+  model::RecentFiles[2] = "/data/three\nlines.xyz";
+  const std::string path = m_dir.file("atoms1.xjx");
+  saveParam(path);
+  model::ClearRecentFiles();
+  loadParam(path, LoadAll);
+  EXPECT_EQ(recentFiles(), std::vector<std::string>{"/data/one.xyz"});
 }
 
 TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {

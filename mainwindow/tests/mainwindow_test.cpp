@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engines/qm/engine_inputs.h"
@@ -19,11 +20,12 @@
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/install.h"
 #include "mainwindow/menu_table.h"
-#include "mainwindow/tests/shell_fixture.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/tests/shell_fixture.h"
 #include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/hooks.h"
+#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -122,8 +124,29 @@ TEST_F(ShellTest, FirstInstanceAfterACrashRemovesStaleScratchFolders) {
   EXPECT_FALSE(form.othersRunning());
   EXPECT_EQ(model::StackPathNo, 1);
   EXPECT_TRUE(fs::is_directory(appPath / "xj_stack_1"));
-  EXPECT_TRUE(fs::is_empty(appPath / "xj_stack_1"));
+  // Only the note of its new owner is in it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(appPath / "xj_stack_1"), fs::directory_iterator()),
+            1);
+  EXPECT_FALSE(fs::exists(appPath / "xj_stack_1" / "undo1.dat"));
   EXPECT_FALSE(fs::exists(appPath / "xj_stack_3"));
+}
+
+TEST_F(ShellTest, LaterInstanceRemovesTheScratchFoldersOfEndedOwners) {
+  start();
+  // A killed instance's folder names a process that has ended.
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  writeFile(appPath / "xj_stack_2" / "undo1.dat", "killed's");
+  writeFile(appPath / "xj_stack_2" / "owner", std::to_string(ended) + " 1\n");
+  // A folder without an owner note may be a running older version's.
+  writeFile(appPath / "xj_stack_3" / "undo1.dat", "unknown");
+  auto& second = app->CreateForm<TFormMain>(mainwindow::StartOptions{{}, appPath.string(), 1033});
+  EXPECT_TRUE(second.othersRunning());
+  EXPECT_EQ(model::StackPathNo, 2);
+  EXPECT_FALSE(fs::exists(appPath / "xj_stack_2" / "undo1.dat"));
+  EXPECT_EQ(readFile(appPath / "xj_stack_3" / "undo1.dat"), "unknown");
+  EXPECT_TRUE(fs::is_directory(appPath / "xj_stack_1"));
 }
 
 TEST_F(ShellTest, SecondInstanceTakesTheNextFolderAndRemovesNothing) {
@@ -210,6 +233,27 @@ TEST_F(ShellTest, SettingsWithAnOldElementTableTakeTheShippedOne) {
   EXPECT_EQ(model::nelatoms, 113);
   EXPECT_EQ(model::ElementSymbol[112], "XX");
   EXPECT_EQ(model::EditorPath, "/my/editor");
+}
+
+TEST_F(ShellTest, DamagedWorkingSettingsFallBackToTheShippedOnesWithAWarning) {
+  std::vector<std::string> messages;
+  const auto handler = model::messageHandlers().add(
+      [&messages](const std::string& text) { messages.push_back(text); });
+  std::string text = readFile(kShippedSettings);
+  text.replace(text.find("5000 113"), 8, "5000 1\x01\x7f");
+  text.replace(text.find("/usr/bin/vim"), 12, "/my/editor");
+  writeFile(appPath / "atoms1.xjx", text);
+  start();
+  model::messageHandlers().remove(handler);
+  EXPECT_EQ(model::nelatoms, 113);
+  EXPECT_EQ(model::EditorPath, "/usr/bin/vim");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("WARNING: " + prog() + "atoms1.xjx:1: expected the element count", 0),
+            0u)
+      << messages[0];
+  EXPECT_EQ(readFile(appPath / "atoms1.xjx.bad"), text);
+  // No box was asked: a batch mode would have run on.
+  EXPECT_EQ(dialogs.messages().size(), 0u);
 }
 
 TEST_F(ShellTest, MissingWorkingSettingsAreMadeFromTheShippedFile) {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/engine_inputs.h"
@@ -95,6 +97,27 @@ TEST_F(MopacMenuTest, BatchModeWithoutAListingEndsWithAnError) {
   EXPECT_FALSE(fs::exists(folder / "w.out"));
   EXPECT_FALSE(fs::exists(folder / "w.dat_temp"));
   EXPECT_TRUE(fs::exists(folder / "other.gjf_temp"));
+}
+
+TEST_F(MopacMenuTest, BatchModeWithAnotherEnginesKeywordsFailsWithoutADialog) {
+  // A title line that reads as NWChem input once hung the batch mode on the MOPAC keyword
+  // dialog, which nobody sees there (the engine's own test goes through the other words).
+  const fs::path folder = root / "kw";
+  fs::create_directories(folder);
+  std::ofstream(folder / "w.mop", std::ios::binary)
+      << "title water\r\nwater\r\n\r\n O 0 1 0 1 0 1\r\n H 0.957 1 0 1 0 1\r\n\r\n";
+  std::vector<std::string> messages;
+  const auto handler = model::messageHandlers().add(
+      [&messages](const std::string& text) { messages.push_back(text); });
+  fileio::BatchExitCode = 0;
+  (void)startBatch("-mopac1", folder / "w.mop");
+  model::messageHandlers().remove(handler);
+  EXPECT_TRUE(app->Terminated());
+  EXPECT_EQ(fileio::BatchExitCode, 1);
+  EXPECT_FALSE(fs::exists(folder / "w.out"));
+  ASSERT_FALSE(messages.empty());
+  EXPECT_NE(messages[0].find("a batch mode cannot ask for them"), std::string::npos) << messages[0];
+  EXPECT_EQ(dialogs.messages().size(), 0u);
 }
 
 TEST_F(MopacMenuTest, CndosBatchModeRunsTheStandIn) {

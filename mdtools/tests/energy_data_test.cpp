@@ -156,6 +156,15 @@ TEST_F(EnergyDataTest, EvpStepsContinueAcrossAppendedRuns) {
   EXPECT_EQ(readQeEvp(data("appended_runs.evp")).rows[3].back(), "-1.3");
 }
 
+TEST_F(EnergyDataTest, EvpLineOfFormFeedsEndsTheTable) {
+  // A row, then a line of white space that holds no words.
+  const std::string path =
+      write("feeds.evp", "# nfi time(ps) etot\n 1 0.1 -1.0\n\f\f\f\f\f\f\n 2 0.2 -1.1\n");
+  const EnergyTable table = readQeEvp(path);
+  ASSERT_EQ(table.rows.size(), 1u);
+  EXPECT_EQ(table.rows[0], (std::vector<std::string>{"1", "0.1", "-1.0"}));
+}
+
 TEST_F(EnergyDataTest, AmberSummariesWithTwoFieldsBecomeTerms) {
   const EnergyTable table = readAmberSummaries(data("amber"));
   EXPECT_EQ(table.terms, (std::vector<std::string>{"EPTOT", "TEMP"}));

@@ -1,8 +1,12 @@
 #include "model/file_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "model/file_error.h"
+#include "model/line_ends.h"
 #include "temp_dir.h"
 
 namespace model {
@@ -85,6 +89,43 @@ TEST(TFileReaderTest, MissingFileRaisesFileErrorNamingIt) {
     EXPECT_EQ(e.path(), path);
     EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
     EXPECT_NE(std::string(e.what()).find("No such file"), std::string::npos);
+  }
+}
+
+TEST(TFileReaderTest, OnlyRegularFilesAreRead) {
+  // A FIFO would block the open and /dev/zero would fill memory: both are refused at once,
+  // by the line reader and by the whole-file read alike.
+  TempDir dir;
+  const std::string fifo = dir.file("pipe.xyz");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = dir.file("zero.xyz");
+  std::filesystem::create_symlink("/dev/zero", zero);
+  for (const std::string& path : {fifo, zero, dir.path().string()}) {
+    SCOPED_TRACE(path);
+    try {
+      TFileReader reader(path);
+      FAIL() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.what(), path + ": cannot open: not a regular file");
+    }
+    EXPECT_THROW((void)ReadFileBytes(path), FileError);
+  }
+}
+
+TEST(TFileReaderTest, ALineNoFileNeedsIsRefusedBeforeItFillsMemory) {
+  // 100 MB of zero bytes and no line end (a sparse file: nothing is written to disk).
+  TempDir dir;
+  const std::string path = dir.file("zeros.xyz");
+  std::filesystem::resize_file(dir.write("zeros.xyz", "2\ntitle\n"), 100'000'000);
+  TFileReader reader(path);
+  std::string line;
+  ASSERT_TRUE(reader.line_input(line));
+  ASSERT_TRUE(reader.line_input(line));
+  try {
+    (void)reader.line_input(line);
+    FAIL() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.what(), path + ": cannot read line 3: it is longer than 64 MiB");
   }
 }
 

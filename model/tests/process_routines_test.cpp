@@ -106,6 +106,8 @@ TEST(WinPathToCygwinTest, PathsBecomeOneBashWord) {
       {"C:\\cygwin64", "C:\\cygwin64\\home\\u", "/home/u"},
       {"", "/tmp/x;rm -rf y", "/tmp/x\\;rm\\ -rf\\ y"},
       {"", "/tmp/$(id)'\"`", "/tmp/\\$\\(id\\)\\'\\\"\\`"},
+      {"", "/tmp/bs\\..\\target", "/tmp/bs\\\\..\\\\target"},
+      {"", "\\\\host\\share", "//host/share"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -127,6 +129,21 @@ TEST_F(ProcessRoutinesTest, RunInCygwinDirChangesIntoAnyFolder) {
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_FALSE(fs::exists(dir.file("pwned")));
   EXPECT_TRUE(RunInCygwinDir(folder, "sleep 3", 0, 200));
+  CygwinPath = savedRoot;
+}
+
+TEST_F(ProcessRoutinesTest, RunInCygwinDirTakesABackslashAsPartOfTheName) {
+  TempDir dir;
+  const std::string savedRoot = CygwinPath;
+  CygwinPath = "";
+  // With a sibling bs/, the name read with "/" for "\\" would lead into target/.
+  fs::create_directory(dir.file("bs"));
+  fs::create_directory(dir.file("target"));
+  const std::string folder = dir.file("bs\\..\\target");
+  fs::create_directory(folder);
+  EXPECT_FALSE(RunInCygwinDir(folder, "pwd > here.txt", 0, 60000));
+  EXPECT_EQ(TempDir::read(folder + "/here.txt"), folder + "\n");
+  EXPECT_FALSE(fs::exists(dir.file("target/here.txt")));
   CygwinPath = savedRoot;
 }
 

@@ -127,8 +127,9 @@ int runWelvish(const std::filesystem::path& folder, std::FILE* out) {
     // Plot inputs of an earlier file would otherwise be taken for this one's.
     std::error_code ignored;
     for (const char* name : outputs) std::filesystem::remove(folder / name, ignored);
-    say(out, " for013 holds no Keywords: line; no orbital plot input written");
-    return 0;
+    // A file without it holds no orbitals to plot: a caller must not take the run for one
+    // that wrote its inputs.
+    throw StopRequest(1, false, "for013 holds no Keywords: line; no orbital plot input written");
   }
   const long long n = readFreeText(in, remembered, {K::Real, K::Integer, K::Integer})[2].integer();
   if (n < 0) in.fail("negative orbital count on the last orbital-list line");

@@ -7,6 +7,7 @@
 
 #include "model/number_text.h"
 #include "model/paths.h"
+#include "model/settings_location.h"
 #include "platform/process.h"
 #include "platform/system_info.h"
 #include "ui/image_files.h"
@@ -280,7 +281,15 @@ void TglFormMain::FormShow() {
     log("param" + std::to_string(i + 1) + " " + m_parameters[i]);
   m_model.decimalComma = model::IsDecimalComma();
   log(m_model.decimalComma ? "decimal point : comma" : "decimal point : dot");
-  ReadViewerSettings(m_model, fs::path(m_model.programFolder) / "atoms1.xjx", 0);
+  // The main program keeps the user's settings in the user's folder; the program folder's
+  // file is the shipped defaults.
+  const std::string user = model::userSettingsFile();
+  std::error_code ec;
+  ReadViewerSettings(m_model,
+                     !user.empty() && fs::exists(user, ec)
+                         ? fs::path(user)
+                         : fs::path(m_model.programFolder) / "atoms1.xjx",
+                     0);
   if (!m_parameters.empty() && !m_parameters[0].empty()) {
     m_model.path = m_parameters[0];
     OpenSceneFile(m_model);

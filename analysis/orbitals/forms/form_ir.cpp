@@ -496,7 +496,7 @@ void TFormIR::writeScene(const std::string& text) {
   const std::string scene =
       (std::filesystem::path(model::CurrentFolder) / "quorva_temp.gld").string();
   fileio::writeFileAtomically(scene, text);
-  fileio::saveParam(model::AppPath + "atoms1.xjx");
+  fileio::saveWorkingSettings();
   try {
     platform::startDetached(platform::ProcessSpec(model::AppPath + "sentrel", {scene}));
   } catch (const platform::StartError& e) {

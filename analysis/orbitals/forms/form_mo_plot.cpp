@@ -796,7 +796,7 @@ void TFormMOPlot::button3DClick() {
     return;
   }
   try {
-    fileio::saveParam(model::AppPath + "atoms1.xjx");
+    fileio::saveWorkingSettings();
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }

@@ -21,8 +21,10 @@ TEST(VorluneSizeLimitTest, MoleculeTooLargeForDistanceGeometryIsABadModel) {
   const auto r =
       platform::runCaptured(fs::path(QV_PROGRAM_DIR) / "vorlune",
                             {"--noGA", "-c", "1", std::string(1400, 'C'), "big.sdf"}, {}, folder);
-  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // The only molecule failed, so the run did.
+  ASSERT_EQ(r.exitCode, 1) << r.err;
   EXPECT_NE(r.err.find("\nCould not generate initial geometry for CCC"), std::string::npos);
+  EXPECT_NE(r.err.find("ERROR: No molecule could be processed."), std::string::npos);
   std::ifstream in(folder / "big_bad.sdf");
   std::ostringstream bad;
   bad << in.rdbuf();

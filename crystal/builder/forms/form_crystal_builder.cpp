@@ -16,6 +16,7 @@
 #include "crystal/views/forms/frame_view_control.h"
 #include "model/file_error.h"
 #include "model/parse_error.h"
+#include "model/settings_location.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
 #include "ui/menu.h"
@@ -148,15 +149,19 @@ void TFormCrystalBuilder::readElementTable() {
   // The table the main program already reads: a local edition beside it wins when it holds
   // the full table. Nothing is copied into the program folder, which may not be writable.
   const std::string app = GetAppPath();
-  const std::string local = app + "atoms1.xjx";
+  const std::string local = model::workingSettingsFile();
   const std::string shipped = app + "atoms.xjx";
   try {
+    bool read = false;
     if (std::filesystem::exists(local)) {
-      m_AtomParam.ReadParam(local, 0);
-      if (m_AtomParam.m_count != 113) m_AtomParam.ReadParam(shipped, 0);
-    } else {
-      m_AtomParam.ReadParam(shipped, 0);
+      try {
+        m_AtomParam.ReadParam(local, 0);
+        read = m_AtomParam.m_count == 113;
+      } catch (const model::ParseError&) {
+        // The start has warned of the damaged working file already; the shipped table serves.
+      }
     }
+    if (!read) m_AtomParam.ReadParam(shipped, 0);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }

@@ -7,6 +7,7 @@
 #include "fileio/text_fields.h"
 #include "model/debug_log.h"
 #include "model/number_text.h"
+#include "model/settings_location.h"
 #include "ui/std_controls.h"
 
 namespace crystal::builder {
@@ -50,7 +51,7 @@ void TFormPeriodicTable::FormCreate() {
     m_iPixRow.push_back(m_iPixRowOffset + i * m_nCellWidth);
   for (int i = 0; i < m_nCountsColCell; ++i)
     m_iPixCol.push_back(m_iPixColOffset + i * m_nCellHeight);
-  ReadAtoms(GetAppPath() + "atoms1.xjx");
+  ReadAtoms(model::workingSettingsFile());
   if (m_nCount == 0) ReadAtoms(GetAppPath() + "atoms.xjx");
   for (int n = 1; n <= 103 && n <= m_nCount - 1; ++n) {
     const auto [column, row] = TablePos(n);

@@ -10,6 +10,7 @@
 #include "crystal/pointgroup/sym_oper2.h"
 #include "model/parse_error.h"
 #include "model/process_globals.h"
+#include "model/settings_location.h"
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/dialogs.h"
@@ -266,7 +267,7 @@ bool TFormPointGroup::AnalyzeFile(const std::string& fileName) {
   m_Atoms = r.atoms;
   const std::string appPath = builder::GetAppPath();
   try {
-    m_AtomParam.ReadParam(appPath + "atoms1.xjx", 0);
+    m_AtomParam.ReadParam(model::workingSettingsFile(), 0);
     if (m_AtomParam.m_count == 0) m_AtomParam.ReadParam(appPath + "atoms.xjx", 0);
   } catch (const model::ParseError& e) {
     ui::ShowMessage(e.what());

@@ -32,7 +32,8 @@ double coordinate(const std::string& path, int lineNumber, const std::string& li
                   std::size_t first, const char* axis) {
   const std::string text = model::Trim(column(line, first, 8));
   double value = 0;
-  if (!model::TryStrToFloat(model::ToDotDecimal(text), value) || !std::isfinite(value))
+  // Finite in nm can still overflow in Å (1e308).
+  if (!model::TryStrToFloat(model::ToDotDecimal(text), value) || !std::isfinite(value * 10.0))
     throw GromacsParseError(path, lineNumber,
                             std::string("expected the ") + axis + " coordinate in columns " +
                                 std::to_string(first + 1) + "-" + std::to_string(first + 8) +
@@ -151,7 +152,7 @@ TGro readGroFile(const std::string& path) {
   for (int k = 0; k < 9; ++k) {
     model::CutToken(rest, token);
     double v = 0;
-    const bool ok = model::TryStrToFloat(model::ToDotDecimal(token), v) && std::isfinite(v);
+    const bool ok = model::TryStrToFloat(model::ToDotDecimal(token), v) && std::isfinite(v * 10.0);
     if (k < 3 && !ok)
       throw GromacsParseError(path, boxLine, "expected three box lengths, found \"" + line + "\"",
                               invalid(path));

@@ -108,9 +108,15 @@ class Reader {
   std::string m_path;
 };
 
-int firstCount(std::string_view cleaned) {
-  const auto f = splitFields(cleaned);
-  return f.empty() ? 0 : toInt(f[0]);
+// The count that opens header line `index`; a count that is no number, or one past the
+// 32-bit range, is refused rather than read as 0.
+int firstCount(const Reader& r, int index) {
+  const auto f = splitFields(r.lines()[static_cast<std::size_t>(index)].cleaned);
+  int v = 0;
+  if (f.empty() || !model::TryStrToInt(f[0], v))
+    throw model::ParseError::expected(r.path(), index + 1, "a count",
+                                      f.empty() ? "none" : "\"" + std::string(f[0]) + "\"");
+  return v;
 }
 
 // The style LAMMPS's write_data names in its "Atoms # style" comment, when it is one whose
@@ -157,13 +163,12 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
   data.sFilename = path;
 
   const int atomsLine = r.require([](auto s) { return isCountLine(s, "atoms"); }, "\"N atoms\"");
-  const int natom = firstCount(lines[static_cast<std::size_t>(atomsLine)].cleaned);
+  const int natom = firstCount(r, atomsLine);
   const int bondsLine = r.find([](auto s) { return isCountLine(s, "bonds"); });
-  const int nbond =
-      bondsLine < 0 ? 0 : firstCount(lines[static_cast<std::size_t>(bondsLine)].cleaned);
+  const int nbond = bondsLine < 0 ? 0 : firstCount(r, bondsLine);
   const int typesLine =
       r.require([](auto s) { return isCountLine(s, "atom", "types"); }, "\"N atom types\"");
-  const int ntype = firstCount(lines[static_cast<std::size_t>(typesLine)].cleaned);
+  const int ntype = firstCount(r, typesLine);
   if (natom < 0 || nbond < 0 || ntype < 0)
     throw model::ParseError::expected(path,
                                       (natom < 0   ? atomsLine
@@ -171,6 +176,15 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
                                                    : typesLine) +
                                           1,
                                       "a count of zero or more", "a negative count");
+  // A structure of no atoms would read as success with nothing in it.
+  if (natom == 0)
+    throw model::ParseError::expected(path, atomsLine + 1, "at least one atom", "0 atoms");
+  // Each type has its line under Masses: a count the file cannot hold is refused before the
+  // type table is sized by it.
+  if (ntype > r.lastLine())
+    throw model::ParseError::expected(path, typesLine + 1,
+                                      "no more atom types than the file has lines",
+                                      std::to_string(ntype) + " atom types");
 
   const int boxLine =
       r.require([](auto s) { return endsWithWords(s, "xlo", "xhi"); }, "\"xlo xhi\"");
@@ -254,8 +268,14 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
       const auto f = splitFields(r.sectionLine(bondSection, k, nbond, "Bonds").cleaned);
       for (int end = 0; end < 2; ++end) {
         if (f.size() < static_cast<std::size_t>(3 + end)) continue;
-        const auto it = indexOfId.find(f[static_cast<std::size_t>(2 + end)]);
-        if (it != indexOfId.end()) data.Bond[static_cast<std::size_t>(2 * k + end)] = it->second;
+        const std::string_view id = f[static_cast<std::size_t>(2 + end)];
+        const auto it = indexOfId.find(id);
+        // LAMMPS itself refuses a bond to an atom it does not have; here it would join atom 1.
+        if (it == indexOfId.end())
+          throw model::ParseError::expected(path, bondSection + 3 + k,
+                                            "an atom id of the Atoms section",
+                                            "\"" + std::string(id) + "\"");
+        data.Bond[static_cast<std::size_t>(2 * k + end)] = it->second;
       }
     }
   }

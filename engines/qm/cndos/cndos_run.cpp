@@ -10,6 +10,7 @@
 #include "model/hooks.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
+#include "model/run_time_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
@@ -28,15 +29,19 @@ CndosRunResult StartCNDOS(const CndosRunHost& host) {
                                                : "Cannot calculate");
     return result;
   }
+  const std::string kind = fileio::DetectInputType(KeywordText);
   // A batch mode has no one to fill the dialog: it says what is missing instead.
-  if (!model::BatchMode.empty() && fileio::DetectInputType(KeywordText) != "cndos") {
-    model::ShowMessage(model::CurrentFile +
-                       " is not a CNDO/S input: its keyword text holds no CNDO/S head (a .cnd "
-                       "file gives one)");
+  if (!model::BatchMode.empty() && kind != "cndos") {
+    if (kind.empty() || model::Trim(KeywordText).empty() ||
+        !refuseKeywordDialogInBatch(kind, "CNDO/S")) {
+      model::ShowMessage(model::CurrentFile +
+                         " is not a CNDO/S input: its keyword text holds no CNDO/S head (a .cnd "
+                         "file gives one)");
+    }
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
-  if (fileio::DetectInputType(KeywordText) != "cndos") {
+  if (kind != "cndos") {
     if (host.keywordDialog) host.keywordDialog();
     if (fileio::DetectInputType(KeywordText) != "cndos") {
       result.outcome = RunOutcome::NothingToStart;

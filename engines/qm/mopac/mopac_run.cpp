@@ -221,18 +221,20 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
   }
   const bool batch = !model::BatchMode.empty();
   if (!batch && host.closeKeywordDialog) host.closeKeywordDialog();
-  const auto mopacHead = [] {
-    return fileio::DetectInputType(KeywordText) == "mopac" && !model::Trim(KeywordText).empty();
-  };
+  const std::string kind = fileio::DetectInputType(KeywordText);
   // A batch mode has no one to fill the dialog: it says what is missing instead.
-  if (batch && !mopacHead()) {
+  if (batch && kind != "mopac" && refuseKeywordDialogInBatch(kind, "MOPAC")) {
+    result.outcome = RunOutcome::NothingToStart;
+    return result;
+  }
+  if (batch && model::Trim(KeywordText).empty()) {
     model::ShowMessage(model::CurrentFile +
                        " gives no MOPAC keywords to run with: a batch run needs a MOPAC input "
                        "(.mop, .dat, .arc) or a file whose keyword text is MOPAC's");
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
-  if (fileio::DetectInputType(KeywordText) != "mopac") {
+  if (kind != "mopac") {
     if (host.keywordDialog) host.keywordDialog();
     if (fileio::DetectInputType(KeywordText) != "mopac") {
       result.outcome = RunOutcome::NothingToStart;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "cmake/memory_limit.h"
 #include "engines/solid/tests/solid_fixture.h"
 #include "fileio/animation_source.h"
 #include "model/parse_error.h"
@@ -133,6 +134,17 @@ TEST_F(PwOutputReaderTest, RefusesBrokenOutputsNamingFileAndLine) {
       "               a(3) = (   0.0   0.0   1.0 )\n"
       "   Cartesian axes\n\n  site\n"
       "         1           Si  tau(   1) = (   0.0   0.0   0.0  )\n";
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  const std::string energy = "! total energy = -1 Ry\n";
+  const auto withCount = [&](const std::string& count) {
+    return replaced(head, "=            1\n     crystal", "=  " + count + "\n     crystal") +
+           energy;
+  };
+  const auto withTau = [&](const std::string& x) {
+    return replaced(head, "(   0.0   0.0   0.0  )", "(   " + x + "   0.0   0.0  )") + energy;
+  };
   struct Case {
     const char* label;
     std::string text;
@@ -147,6 +159,22 @@ TEST_F(PwOutputReaderTest, RefusesBrokenOutputsNamingFileAndLine) {
       {"truncated block",
        head + "! total energy = -1 Ry\n! total energy = -2 Ry\nATOMIC_POSITIONS (bohr)\n",
        ":14: expected 1 ATOMIC_POSITIONS lines, found the end of the file"},
+      {"no atoms", withCount("0"),
+       ":3: expected an atom count from 1 to the file's 12 lines, found \"0\""},
+      {"negative count", withCount("-5"),
+       ":3: expected an atom count from 1 to the file's 12 lines, found \"-5\""},
+      {"count past the file", withCount("200000000"),
+       ":3: expected an atom count from 1 to the file's 12 lines, found \"200000000\""},
+      {"count past 32 bits", withCount("99999999999"),
+       ":3: expected an atom count from 1 to the file's 12 lines, found \"99999999999\""},
+      {"word for a position", withTau("abc"), ":11: expected a finite number, found \"abc\""},
+      {"NaN for a position", withTau("NaN"), ":11: expected a finite number, found \"NaN\""},
+      {"position past range", withTau("1e999"), ":11: expected a finite number, found \"1e999\""},
+      {"position past range in Å", withTau("1e308"),
+       ":11: expected a coordinate within range, found one that overflows in Å"},
+      {"word for a cell component",
+       replaced(head, "a(1) = (   1.0", "a(1) = (   abc") + "! total energy = -1 Ry\n",
+       ":5: expected a finite number, found \"abc\""},
   };
   model::addAtom("C", 6, 1, 2, 3);
   for (const Case& c : cases) {
@@ -160,6 +188,30 @@ TEST_F(PwOutputReaderTest, RefusesBrokenOutputsNamingFileAndLine) {
     EXPECT_EQ(m_messages.back(), file + c.message);
     EXPECT_EQ(model::Store().AtomCount, 1);
     EXPECT_EQ(model::Store().AtomSymbol[1], "C");
+  }
+}
+
+TEST_F(PwOutputReaderTest, ClaimedAtomCountsAreRefusedWithinTwoGigabytes) {
+  // A 3 KB output once peaked at 11.5 GB on the first count before it was refused.
+  std::string text =
+      "     bravais-lattice index     =            1\n"
+      "     celldm(1)=  10.000000\n"
+      "     number of atoms/cell      =    COUNT\n"
+      "     crystal axes: (cart. coord. in units of alat)\n"
+      "               a(1) = (   1.0   0.0   0.0 )\n"
+      "               a(2) = (   0.0   1.0   0.0 )\n"
+      "               a(3) = (   0.0   0.0   1.0 )\n"
+      "!    total energy              =     -15.8 Ry\n";
+  for (const char* count : {"200000000", "2147483647"}) {
+    SCOPED_TRACE(count);
+    std::string claimed = text;
+    claimed.replace(claimed.find("COUNT"), 5, count);
+    const std::string file = (m_dir / "claimed.pwout").string();
+    writeFile(file, claimed);
+    const ::testing::LimitedRun run =
+        ::testing::runWithMemoryLimit(std::size_t{2} << 30, [&] { (void)readPwoutFile(file); });
+    EXPECT_EQ(run.outcome, ::testing::LimitedOutcome::Threw);
+    EXPECT_EQ(run.message.rfind(file + ":3: expected an atom count", 0), 0u) << run.message;
   }
 }
 

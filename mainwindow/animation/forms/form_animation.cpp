@@ -604,7 +604,7 @@ void TFormAnimation::startViewer(const std::string& argument) {
 
 void TFormAnimation::v3dClick() {
   try {
-    fileio::saveParam(model::AppPath + "atoms1.xjx");
+    fileio::saveWorkingSettings();
   } catch (const model::FileError& e) {
     ui::ShowMessage(e.what());
     return;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,9 +21,21 @@ std::set<std::string> scratchFolders() {
   return out;
 }
 
+// The user's settings folder of the runs: one of the test's own, not the tester's.
+const std::filesystem::path& configHome() {
+  static const model::testing::TempDir dir;
+  return dir.path();
+}
+
 // The program run with no display at all: no DISPLAY, no Wayland and no platform chosen.
 platform::CapturedRun runWithoutDisplay(const std::vector<std::string>& args) {
-  std::vector<std::string> all{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM"};
+  std::vector<std::string> all{"-u",
+                               "DISPLAY",
+                               "-u",
+                               "WAYLAND_DISPLAY",
+                               "-u",
+                               "QT_QPA_PLATFORM",
+                               "XDG_CONFIG_HOME=" + configHome().string()};
   all.insert(all.end(), {"timeout", "120", std::string(QV_PROGRAM_DIR) + "/quorvalen"});
   all.insert(all.end(), args.begin(), args.end());
   return platform::runCaptured("/usr/bin/env", all);
@@ -88,6 +101,40 @@ TEST(BatchModeTest, SaysWhatIsMissingBeforeItEnds) {
     EXPECT_EQ(run.err.find("give -y after the mode"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("water.dat")));
   }
+}
+
+// Keyword lines of another engine once left the batch mode waiting on an unseen dialog.
+TEST(BatchModeTest, OtherEnginesKeywordsEndTheModeWithAMessage) {
+  model::testing::TempDir dir;
+  const std::string input =
+      dir.write("w.mop", "title water\r\nwater\r\n\r\n O 0 1 0 1 0 1\r\n H 0.957 1 0 1 0 1\r\n");
+  const platform::CapturedRun run = runWithoutDisplay({input, "-mopac1", "-y"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("the keyword line reads as nwchem keywords, not MOPAC's, and a batch "
+                         "mode cannot ask for them"),
+            std::string::npos)
+      << run.err;
+}
+
+// A damaged settings file must not stop a batch mode: the shipped settings serve, with a
+// warning, and the file is kept aside.
+TEST(BatchModeTest, DamagedSettingsFallBackToTheShippedOnes) {
+  model::testing::TempDir dir;
+  const std::string water =
+      dir.write("water.xyz", "3\nwater\nO 0 0 0\nH 0.9572 0 0\nH -0.24 0.9266 0\n");
+  const std::filesystem::path settings = configHome() / "quorvalen" / "atoms1.xjx";
+  std::filesystem::create_directories(settings.parent_path());
+  std::ofstream(settings, std::ios::binary) << "garbage\x1b[2J\n";
+  const platform::CapturedRun run = runWithoutDisplay({water, "-mopac1"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("quorvalen: WARNING: " + settings.string() +
+                         ":1: expected the atom capacity and the element count, found "
+                         "\"garbage\\x1B[2J\""),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("no dialogs installed"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("is not saved: give -y after the mode to save it"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(settings.string() + ".bad"));
 }
 
 // Anything but a batch mode needs the window: without a display it says so in one line.

@@ -324,7 +324,8 @@ TEST_F(WelvishTest, StopsWithoutKeywordsAndFailsOnBadFiles) {
     write(name, "earlier run");
   write("for013", "    2 no orbitals here\n");
   const auto stop = run("welvish");
-  EXPECT_EQ(stop.exitCode, 0);
+  EXPECT_EQ(stop.exitCode, 1);
+  EXPECT_NE(stop.err.find("for013 holds no Keywords: line"), std::string::npos) << stop.err;
   for (const char* name : {"for008", "for009", "for010", "mo_preplot1.txt"})
     EXPECT_FALSE(exists(name)) << name;
 

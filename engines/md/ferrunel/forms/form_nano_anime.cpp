@@ -146,7 +146,7 @@ void TFormNanoAnime::View3DClick() {
   }
   if (!writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text())) return;
   try {
-    fileio::saveParam(model::AppPath + "atoms1.xjx");
+    fileio::saveWorkingSettings();
     // The viewer reads the trajectory itself; its path is an argument, never a command text.
     platform::startDetached(platform::ProcessSpec(model::AppPath + "sentrel", {m_trajectory}));
   } catch (const std::exception& e) {
@@ -157,7 +157,7 @@ void TFormNanoAnime::View3DClick() {
 void TFormNanoAnime::View3Dtext() {
   if (!writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text())) return;
   try {
-    fileio::saveParam(model::AppPath + "atoms1.xjx");
+    fileio::saveWorkingSettings();
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
     return;

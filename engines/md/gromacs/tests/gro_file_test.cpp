@@ -92,6 +92,11 @@ TEST_F(GroFileTest, ReadErrorsNameTheFileAndLine) {
       {"no box", "title\n1\n" + atom, " is invalid.", ":4: expected the box line"},
       {"text box", "title\n1\n" + atom + "1.0 two 3.0\n", " is invalid.",
        ":4: expected three box lengths"},
+      {"coordinate past range in Å",
+       "title\n1\n    1MOL     C1    1   1e308   0.200   0.300\n1 1 1\n", " is invalid.",
+       ":3: expected the x coordinate in columns 21-28, found \"1e308\""},
+      {"box past range in Å", "title\n1\n" + atom + "1.0 1e308 3.0\n", " is invalid.",
+       ":4: expected three box lengths"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

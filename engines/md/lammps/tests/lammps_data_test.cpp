@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "cmake/memory_limit.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gro_file.h"
 #include "model/element_table.h"
@@ -90,6 +91,24 @@ TEST_F(LammpsDataTest, AtomStyleFromFieldsWithoutComment) {
   }
 }
 
+// Counts no file of this size can hold, and that once sized the tables by what they claimed.
+const std::string kClaimedAtoms =
+    "99999999999 atoms\n1 atom types\n0 1 xlo xhi\n0 1 ylo yhi\n0 1 zlo zhi\n"
+    "Masses\n\n1 1\nAtoms\n\n1 1 0 0 0\n";
+const std::string kClaimedTypes =
+    "1 atoms\n2147483647 atom types\n0 1 xlo xhi\n0 1 ylo yhi\n0 1 zlo zhi\n"
+    "Masses\n\n1 1\nAtoms\n\n1 1 0 0 0\n";
+
+TEST_F(LammpsDataTest, ClaimedCountsAreRefusedWithinTwoGigabytes) {
+  for (const std::string& text : {kClaimedAtoms, kClaimedTypes}) {
+    SCOPED_TRACE(text.substr(0, text.find('\n', text.find('\n') + 1)));
+    const ::testing::LimitedRun run = ::testing::runWithMemoryLimit(
+        std::size_t{2} << 30, [&] { (void)TLammpsData::parse(text, "t.data"); });
+    EXPECT_EQ(run.outcome, ::testing::LimitedOutcome::Threw);
+    EXPECT_EQ(run.message.rfind("t.data:", 0), 0u) << run.message;
+  }
+}
+
 TEST_F(LammpsDataTest, RefusesIncompleteFilesNamingTheLine) {
   const struct {
     const char* label;
@@ -108,6 +127,19 @@ TEST_F(LammpsDataTest, RefusesIncompleteFilesNamingTheLine) {
        "1 atoms\n1 bonds\n1 atom types\n0 1 xlo xhi\n0 1 ylo yhi\n"
        "0 1 zlo zhi\nMasses\n\n1 1\nAtoms\n\n1 1 0 0 0\n",
        "t.data:12: expected \"Bonds\""},
+      {"no atoms, bonds to atom 1",
+       "0 atoms\n1 bonds\n1 atom types\n0 1 xlo xhi\n0 1 ylo yhi\n0 1 zlo zhi\n"
+       "Masses\n\n1 1\nAtoms\n\nBonds\n\n1 1 1 2\n",
+       "t.data:1: expected at least one atom, found 0 atoms"},
+      {"atom count past 32 bits", kClaimedAtoms,
+       "t.data:1: expected a count, found \"99999999999\""},
+      {"more atom types than lines", kClaimedTypes,
+       "t.data:2: expected no more atom types than the file has lines, found 2147483647 atom "
+       "types"},
+      {"bond to an atom not listed",
+       "2 atoms\n1 bonds\n1 atom types\n0 1 xlo xhi\n0 1 ylo yhi\n0 1 zlo zhi\n"
+       "Masses\n\n1 1\nAtoms\n\n1 1 0 0 0\n2 1 0 0 0\nBonds\n\n1 1 1 9\n",
+       "t.data:16: expected an atom id of the Atoms section, found \"9\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

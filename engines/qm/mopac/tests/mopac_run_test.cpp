@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
+#include "fileio/input_type.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
@@ -145,6 +146,33 @@ TEST_F(MopacDirectRunTest, RefusalsAndTheMissingProgram) {
   m_host.run.superimposeOn = [] { return true; };
   EXPECT_EQ(StartMopac(exe, m_host).outcome, RunOutcome::Stopped);
   EXPECT_EQ(m_messages.back(), "Cannot calculate");
+}
+
+TEST_F(MopacDirectRunTest, BatchModeRefusesOtherEnginesKeywordsWithoutTheDialog) {
+  // Keyword lines that read as NWChem, Gaussian or GAMESS input; the dialog that would mend
+  // them cannot be answered in a batch mode.
+  const char* const lines[] = {"title water\r\n", "task scf\r\n", "geometry\r\n", "# HF/6-31G\r\n",
+                               "AM1\r\n$contrl\r\n"};
+  const std::string exe = standIn("mopac7");
+  bool dialogOpened = false;
+  m_host.keywordDialog = [&] { dialogOpened = true; };
+  model::BatchMode = "-mopac1";
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    KeywordText = line;
+    ASSERT_NE(fileio::DetectInputType(KeywordText), "mopac");
+    m_messages.clear();
+    const MopacRunResult r = StartMopac(exe, m_host);
+    EXPECT_EQ(r.outcome, RunOutcome::Stopped);
+    EXPECT_TRUE(r.listing.empty());
+    EXPECT_FALSE(dialogOpened);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(
+        m_messages[0].rfind("ERROR: " + model::CurrentFile + ": the keyword line reads as ", 0),
+        0u);
+  }
+  model::BatchMode.clear();
+  EXPECT_FALSE(fs::exists(m_dir.file("my dir/w.out")));
 }
 
 TEST_F(MopacDirectRunTest, QueuedRunWritesTheBatchBesideTheInput) {

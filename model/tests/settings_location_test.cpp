@@ -1,0 +1,70 @@
+#include "model/settings_location.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+
+#include "model/process_globals.h"
+
+namespace model {
+namespace {
+
+// Sets an environment variable for the test's time, or removes it.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : m_name(name) {
+    if (const char* old = getenv(name)) m_old = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    if (m_old)
+      setenv(m_name, m_old->c_str(), 1);
+    else
+      unsetenv(m_name);
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* m_name;
+  std::optional<std::string> m_old;
+};
+
+TEST(SettingsLocationTest, TheUsersFolderFollowsTheBaseDirectoryRules) {
+  const struct {
+    const char* label;
+    const char* xdg;
+    const char* home;
+    std::string folder;
+  } cases[] = {
+      {"XDG_CONFIG_HOME", "/cfg", "/home/u", "/cfg/quorvalen"},
+      {"relative XDG_CONFIG_HOME is ignored", "cfg", "/home/u", "/home/u/.config/quorvalen"},
+      {"empty XDG_CONFIG_HOME", "", "/home/u", "/home/u/.config/quorvalen"},
+      {"neither", nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ScopedEnvironment xdg("XDG_CONFIG_HOME", c.xdg);
+    const ScopedEnvironment home("HOME", c.home);
+    EXPECT_EQ(userConfigFolder(), c.folder);
+    EXPECT_EQ(userSettingsFile(), c.folder.empty() ? "" : c.folder + "/atoms1.xjx");
+  }
+}
+
+TEST(SettingsLocationTest, TheWorkingFileIsTheProgramFoldersUntilOneIsSet) {
+  const std::string savedApp = AppPath;
+  AppPath = "/opt/quorvalen/";
+  EXPECT_EQ(workingSettingsFile(), "/opt/quorvalen/atoms1.xjx");
+  setWorkingSettingsFile("/home/u/.config/quorvalen/atoms1.xjx");
+  EXPECT_EQ(workingSettingsFile(), "/home/u/.config/quorvalen/atoms1.xjx");
+  setWorkingSettingsFile("");
+  AppPath = savedApp;
+}
+
+}  // namespace
+}  // namespace model
