@@ -10,7 +10,6 @@
 #include "model/hooks.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
-#include "model/run_time_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
