@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
@@ -162,11 +163,35 @@ TEST_F(FormatsTest, WidthsOfFixedColumnsAreNeverOverrun) {
   EXPECT_NEAR(readMol2File(mol2).atoms[1].x, -123456.789, 1e-4);
   // Fixed columns cannot take it: the write fails instead of shifting the columns.
   EXPECT_THROW(savepdb(m_dir.file("wide.pdb")), std::runtime_error);
-  EXPECT_THROW(SaveMDLMol(m_dir.file("wide.mol")), std::runtime_error);
   EXPECT_FALSE(model::FileExists(m_dir.file("wide.pdb")));
+  // An MDL file takes the V3000 table then, as the conformer tools write it, and reads back.
+  std::string header;
+  const std::string wide = m_dir.file("wide.mol");
+  SaveMDLMol(wide);
+  EXPECT_NE(m_dir.read(wide).find(" V3000\n"), std::string::npos);
+  const MoleculeData wideRead = readMdlMolFile(wide, header);
+  ASSERT_EQ(wideRead.atoms.size(), 3u);
+  EXPECT_NEAR(wideRead.atoms[1].x, -123456.789, 1e-4);
+  EXPECT_EQ(wideRead.bonds.size(), 2u);
+  EXPECT_EQ(header, "water");
   model::Store().AtomX[2] = 0.9572;
   for (int i = 0; i < 997; ++i) model::addAtom("H", 1, i, 0, 5);
-  EXPECT_THROW(SaveMDLMol(m_dir.file("big.mol")), std::runtime_error);
+  const std::string big = m_dir.file("big.sdf");
+  {
+    std::ofstream out(big, std::ios::binary);
+    WriteSDFRecord(out);
+    WriteSDFRecord(out);
+  }
+  const std::vector<MoleculeData> records = readSdfFile(big);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].atoms.size(), 1000u);
+  EXPECT_EQ(records[1].atoms[999].element, 1);
+  EXPECT_NEAR(records[1].atoms[999].x, 996, 1e-9);
+  // Without the codec (a program that does not install the registry) the write refuses.
+  const MdlV3000Codec codec = mdlV3000Codec();
+  mdlV3000Codec() = {};
+  EXPECT_THROW(SaveMDLMol(m_dir.file("plain.mol")), std::runtime_error);
+  mdlV3000Codec() = codec;
 }
 
 TEST_F(FormatsTest, SdfRecordsAndMolFilesRoundTrip) {
