@@ -191,6 +191,7 @@ int impMopacMOC(const std::string& file) {
   s.MullikenCount = count;
   for (int i = 1; i <= count; ++i)
     s.MullikenCharge[i] = structure.atoms[static_cast<std::size_t>(i - 1)].charge;
+  undotextStack();
   if (structure.keywordsFound) KeywordText = structure.keywords + "\r\n\r\n" + s.MolTitle;
 
   s.betaflag = 0;
