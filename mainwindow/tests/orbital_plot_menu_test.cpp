@@ -14,6 +14,7 @@
 #include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
+#include "model/number_text.h"
 #include "model/store_editing.h"
 #include "model/view_frame.h"
 #include "ui/ui.h"
@@ -104,6 +105,46 @@ TEST_F(OrbitalPlotMenuTest, CubeImportOpensThePlotAndThreeDShowsIt) {
   EXPECT_FALSE(form.item("impCube").Checked());
   EXPECT_FALSE(work.exists("sub/quorva_temp.cube"));
   EXPECT_TRUE(work.exists("sub/w.cube"));
+}
+
+// A drag on the main view while a plot is shown turns the plot plane: the plot window takes
+// the view angles and writes its contour job again.
+TEST_F(OrbitalPlotMenuTest, DraggingTheMoleculeReplotsWithTheNewAngles) {
+  TFormMain& form = start();
+  dialogs.answerFile(work.write("sub/w.cube", orbitals::testing::waterCube()));
+  ASSERT_TRUE(form.item("importGaussCube").userClick());
+  ASSERT_TRUE(plot->Visible());
+  form.item("impCube").SetChecked(true);
+  const fs::path job = fs::path(orbitals::TFormMOPlot::workingFolder()) / "for009b";
+  fs::remove(job);
+  // In the view's corner, away from the atoms and from the zoom strip on the right.
+  ASSERT_GT(form.Picture1->Width(), 60);
+  ASSERT_EQ(form.List1->Items().Count(), 3) << "the atom list shows the plot's molecule";
+  ASSERT_TRUE(form.Picture1->userMouseDown(ui::MouseButton::Left, 0, 10, 10));
+  for (int y : {13, 16, 19}) ASSERT_TRUE(form.Picture1->userMouseMove(0, 10, y));
+  ASSERT_TRUE(form.Picture1->userMouseUp(ui::MouseButton::Left, 0, 10, 19));
+  const model::MoleculeStore& s = model::Store();
+  EXPECT_TRUE(s.ViewAngleX != 0 || s.ViewAngleY != 0 || s.ViewAngleZ != 0);
+  EXPECT_EQ(plot->EditRotX->Text(), model::FloatToStrDot(s.ViewAngleX));
+  EXPECT_EQ(plot->EditRotY->Text(), model::FloatToStrDot(s.ViewAngleY));
+  EXPECT_EQ(plot->EditRotZ->Text(), model::FloatToStrDot(s.ViewAngleZ));
+  EXPECT_TRUE(fs::exists(job));
+}
+
+// A cube opened as a file goes to the cube plot, also while another cube is on show.
+TEST_F(OrbitalPlotMenuTest, OpeningACubeFileShowsItsPlot) {
+  TFormMain& form = start();
+  for (const char* name : {"a.cube", "b.cub"}) {
+    SCOPED_TRACE(name);
+    const std::string cube = work.write(name, orbitals::testing::waterCube());
+    dialogs.answerFile(cube);
+    ASSERT_TRUE(form.item("Openfile").userClick());
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+    ASSERT_TRUE(plot->Visible());
+    EXPECT_EQ(plot->Caption(), "Cube Plot");
+    EXPECT_EQ(model::Store().AtomCount, 3);
+    EXPECT_EQ(model::Store().MoPlotFile, cube);
+  }
 }
 
 TEST_F(OrbitalPlotMenuTest, VrmlWithoutAPlotWritesTheMoleculeAlone) {
