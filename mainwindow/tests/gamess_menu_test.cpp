@@ -130,6 +130,13 @@ TEST_F(GamessMenuTest, AnimationImportsTheListingsSteps) {
     EXPECT_EQ(model::CurrentFile, work.file("water_opt_freq.out"));
     EXPECT_EQ(form.Text1->Text().rfind(" $CONTRL SCFTYP=RHF", 0), 0u);
   }
+  // The keyword text the import replaced comes back with "undo".
+  EXPECT_TRUE(form.Text1->userSetText("user keywords"));
+  model::Store().MoleculeChanged = 0;
+  dialogs.answerFile(work.file("water_opt_freq.out"));
+  EXPECT_TRUE(form.item("impGamessAnime").userClick());
+  EXPECT_TRUE(form.find<ui::Label>("undotext").userClick());
+  EXPECT_EQ(form.Text1->Text(), "user keywords");
   const std::size_t asked = dialogs.asked().size();
   form.item("impMopacMO").SetChecked(true);
   EXPECT_TRUE(form.item("impGamessAnime").userClick());
