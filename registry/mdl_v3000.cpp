@@ -26,10 +26,23 @@ constexpr int kLastRealElement = 103;
 
 fileio::MoleculeData readMdlV3000Record(const std::string& record) {
   std::istringstream in(record);
+  // The reader's warning opens with a line of its own ("Error while parsing SDF file:", or
+  // "Exception ..." for the unforeseen) before the molecule's name and the reason; here they
+  // make one line after the file's.
   std::string reason;
-  const std::unique_ptr<molecule::Molecule> read = molecule::MDLFormat::instance().read(
-      in,
-      [&reason](const std::string& message) { reason += (reason.empty() ? "" : " ") + message; });
+  const auto warn = [&reason](const std::string& message) {
+    std::istringstream lines(message);
+    std::string line;
+    while (std::getline(lines, line)) {
+      const std::string opening = "parsing SDF file:";
+      if (line.size() >= opening.size() &&
+          line.compare(line.size() - opening.size(), opening.size(), opening) == 0)
+        continue;
+      if (line.empty()) continue;
+      reason += (reason.empty() ? "" : " ") + line;
+    }
+  };
+  const std::unique_ptr<molecule::Molecule> read = molecule::MDLFormat::instance().read(in, warn);
   if (!read) throw std::runtime_error(reason.empty() ? "an unreadable record" : reason);
   fileio::MoleculeData m;
   m.title = read->getName();
