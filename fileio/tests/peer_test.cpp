@@ -149,6 +149,27 @@ TEST_F(PeerTest, RdkitReadsOurSdf) {
             "1-2:1 2-3:1 3-4:2 1-5:1 1-6:1 1-7:1 2-8:1 2-9:1 3-10:1\n");
 }
 
+// A molecule too wide for the V2000 columns goes out as a V3000 record, which RDKit reads
+// with the same atoms, bonds and charge.
+TEST_F(PeerTest, RdkitReadsOurV3000Records) {
+  model::Store().AtomX[1] = -123456.789;
+  std::ostringstream sd;
+  WriteSDFRecord(sd);
+  ASSERT_NE(sd.str().find(" V3000\n"), std::string::npos);
+  const std::string path = m_dir.write("wide.sdf", sd.str());
+  const std::string script =
+      "import sys\n"
+      "from rdkit import Chem\n"
+      "ms = [m for m in Chem.SDMolSupplier(sys.argv[1], removeHs=False)]\n"
+      "assert len(ms) == 1 and ms[0] is not None\n"
+      "m = ms[0]\n"
+      "print(m.GetNumAtoms(), m.GetNumBonds(), Chem.GetFormalCharge(m))\n"
+      "print('%.3f' % m.GetConformer().GetAtomPosition(0).x)\n";
+  const platform::CapturedRun run = platform::runCaptured("/usr/bin/python3", {"-c", script, path});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "10 9 1\n-123456.789\n");
+}
+
 // The molecule of the SMILES as Open Babel writes it in MOL2 (with hydrogens), read by us
 // and saved as SDF and PDB; the script gets the SMILES, the SDF and the PDB file and prints
 // three lines: what the SMILES gives, then what each of our files gives.
