@@ -9,12 +9,14 @@
 #include "analysis/orbitals/forms/form_jmol_script.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
 #include "analysis/orbitals/forms/tests/plot_folder.h"
+#include "analysis/orbitals/tests/water_fchk.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/program_paths.h"
 #include "model/store_editing.h"
 #include "model/view_frame.h"
 #include "ui/ui.h"
@@ -145,6 +147,33 @@ TEST_F(OrbitalPlotMenuTest, OpeningACubeFileShowsItsPlot) {
     EXPECT_EQ(model::Store().AtomCount, 3);
     EXPECT_EQ(model::Store().MoPlotFile, cube);
   }
+}
+
+// Import Fchk(Cubegen) with a Gaussian installation: the window's "Cube" runs Gaussian's
+// cubegen (here a stand-in that writes a known cube) and shows the cube's plot.
+TEST_F(OrbitalPlotMenuTest, FchkImportMakesItsCubeWithGaussiansCubegen) {
+  TFormMain& form = start();
+  const std::string made = work.write("made.cube", orbitals::testing::waterCube());
+  const std::string g16 = program.write("g16/g16", "");
+  const std::string cubegen = program.write(
+      "g16/cubegen", "#!/bin/sh\necho \"$@\" > '" + work.file("cubegen.args") + "'\ncp '" + made +
+                         "' \"$4\"\n");
+  fs::permissions(cubegen, fs::perms::owner_all);
+  const std::string savedPath = model::GaussianProgramPath;
+  model::GaussianProgramPath = g16;
+  dialogs.answerFile(work.write("w.fchk", orbitals::testing::kWaterFchk));
+  ASSERT_TRUE(form.item("importGaussFchk").userClick());
+  ASSERT_TRUE(plot->Visible());
+  ASSERT_EQ(plot->Caption(), "Cubegen");
+  EXPECT_TRUE(plot->cubegen->Enabled());
+  plot->cubegen->SetChecked(true);
+  ASSERT_TRUE(plot->Button2D->userClick());
+  model::GaussianProgramPath = savedPath;
+  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+  EXPECT_EQ(work.read("cubegen.args"), "0 MO=5 " + work.file("w.fchk") + " w_5.cube 50 H\n");
+  EXPECT_EQ(plot->Caption(), "Cube Plot");
+  EXPECT_EQ(model::Store().AtomCount, 3);
+  EXPECT_EQ(form.List1->Items().Count(), 3);
 }
 
 TEST_F(OrbitalPlotMenuTest, VrmlWithoutAPlotWritesTheMoleculeAlone) {
