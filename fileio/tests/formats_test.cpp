@@ -205,8 +205,8 @@ TEST_F(FormatsTest, ReadsV3000Records) {
       "M  V30 6 N 5 5 5 0 CHG=1\nM  V30 END ATOM\nM  V30 BEGIN BOND\n"
       "M  V30 1 1 1 2\nM  V30 2 1 1 3\nM  V30 3 1 1 4\nM  V30 4 1 1 5\n";
   const std::string end = "M  V30 END BOND\nM  V30 END CTAB\nM  END\n> <E>\n1.5\n\n$$$$\n";
-  const std::string good = m_dir.write("v3.sdf", table + "M  V30 5 2 2 3\n" + end + table +
-                                                     "M  V30 5 1 6 2\n" + end);
+  const std::string good =
+      m_dir.write("v3.sdf", table + "M  V30 5 2 2 3\n" + end + table + "M  V30 5 1 6 2\n" + end);
   const std::vector<MoleculeData> records = readSdfFile(good);
   ASSERT_EQ(records.size(), 2u);
   const MoleculeData& m = records[0];
@@ -226,8 +226,9 @@ TEST_F(FormatsTest, ReadsV3000Records) {
     (void)readSdfFile(bad);
     ADD_FAILURE() << "a bond of type 9 was read";
   } catch (const model::ParseError& e) {
-    EXPECT_EQ(std::string(e.what()), bad + ":23: expected a V3000 connection table, found "
-                                           "chfclbr: Invalid bond type indicator value.");
+    EXPECT_EQ(std::string(e.what()), bad +
+                                         ":23: expected a V3000 connection table, found "
+                                         "chfclbr: Invalid bond type indicator value.");
   }
 }
 

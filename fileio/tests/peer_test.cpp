@@ -29,6 +29,20 @@ BondSet bondSet(const MoleculeData& m, bool withOrder) {
   return out;
 }
 
+// RDKit reads the SD file at path, which must hold one record, prints its atom count, bond
+// count and total charge, then runs the lines of more with the molecule as m.
+platform::CapturedRun rdkitReadsOneRecord(const std::string& path, const std::string& more) {
+  const std::string script =
+      "import sys\n"
+      "from rdkit import Chem\n"
+      "ms = [m for m in Chem.SDMolSupplier(sys.argv[1], removeHs=False)]\n"
+      "assert len(ms) == 1 and ms[0] is not None\n"
+      "m = ms[0]\n"
+      "print(m.GetNumAtoms(), m.GetNumBonds(), Chem.GetFormalCharge(m))\n" +
+      more;
+  return platform::runCaptured("/usr/bin/python3", {"-c", script, path});
+}
+
 class PeerTest : public testing::FileioTest {
  protected:
   void SetUp() override {
@@ -131,18 +145,11 @@ TEST_F(PeerTest, WeReadWhatOpenBabelWrites) {
 TEST_F(PeerTest, RdkitReadsOurSdf) {
   std::ostringstream sd;
   WriteSDFRecord(sd);
-  const std::string path = m_dir.write("ours.sdf", sd.str());
-  const std::string script =
-      "import sys\n"
-      "from rdkit import Chem\n"
-      "ms = [m for m in Chem.SDMolSupplier(sys.argv[1], removeHs=False)]\n"
-      "assert len(ms) == 1 and ms[0] is not None\n"
-      "m = ms[0]\n"
-      "print(m.GetNumAtoms(), m.GetNumBonds(), Chem.GetFormalCharge(m))\n"
+  const platform::CapturedRun run = rdkitReadsOneRecord(
+      m_dir.write("ours.sdf", sd.str()),
       "print(' '.join(str(a.GetFormalCharge()) for a in m.GetAtoms()))\n"
       "print(' '.join('%d-%d:%d' % (b.GetBeginAtomIdx() + 1, b.GetEndAtomIdx() + 1,\n"
-      "               int(b.GetBondTypeAsDouble())) for b in m.GetBonds()))\n";
-  const platform::CapturedRun run = platform::runCaptured("/usr/bin/python3", {"-c", script, path});
+      "               int(b.GetBondTypeAsDouble())) for b in m.GetBonds()))\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
             "10 9 1\n1 0 0 0 0 0 0 0 0 0\n"
@@ -156,16 +163,8 @@ TEST_F(PeerTest, RdkitReadsOurV3000Records) {
   std::ostringstream sd;
   WriteSDFRecord(sd);
   ASSERT_NE(sd.str().find(" V3000\n"), std::string::npos);
-  const std::string path = m_dir.write("wide.sdf", sd.str());
-  const std::string script =
-      "import sys\n"
-      "from rdkit import Chem\n"
-      "ms = [m for m in Chem.SDMolSupplier(sys.argv[1], removeHs=False)]\n"
-      "assert len(ms) == 1 and ms[0] is not None\n"
-      "m = ms[0]\n"
-      "print(m.GetNumAtoms(), m.GetNumBonds(), Chem.GetFormalCharge(m))\n"
-      "print('%.3f' % m.GetConformer().GetAtomPosition(0).x)\n";
-  const platform::CapturedRun run = platform::runCaptured("/usr/bin/python3", {"-c", script, path});
+  const platform::CapturedRun run = rdkitReadsOneRecord(
+      m_dir.write("wide.sdf", sd.str()), "print('%.3f' % m.GetConformer().GetAtomPosition(0).x)\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "10 9 1\n-123456.789\n");
 }

@@ -155,9 +155,9 @@ TEST_F(OrbitalPlotMenuTest, FchkImportMakesItsCubeWithGaussiansCubegen) {
   TFormMain& form = start();
   const std::string made = work.write("made.cube", orbitals::testing::waterCube());
   const std::string g16 = program.write("g16/g16", "");
-  const std::string cubegen = program.write(
-      "g16/cubegen", "#!/bin/sh\necho \"$@\" > '" + work.file("cubegen.args") + "'\ncp '" + made +
-                         "' \"$4\"\n");
+  const std::string cubegen =
+      program.write("g16/cubegen", "#!/bin/sh\necho \"$@\" > '" + work.file("cubegen.args") +
+                                       "'\ncp '" + made + "' \"$4\"\n");
   fs::permissions(cubegen, fs::perms::owner_all);
   const std::string savedPath = model::GaussianProgramPath;
   model::GaussianProgramPath = g16;

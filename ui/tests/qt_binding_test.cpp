@@ -19,11 +19,11 @@
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextCursor>
