@@ -97,9 +97,8 @@ TEST_F(OrbitalPlotMenuTest, CubeImportOpensThePlotAndThreeDShowsIt) {
   EXPECT_TRUE(dialogs.messages().empty());
   EXPECT_TRUE(work.exists("sub/quorva_temp.gld"));
   EXPECT_FALSE(work.exists("sub/temp.wrl"));
-  for (int i = 0; i < 100 && !work.exists("sentrel.args"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(work.read("sentrel.args"), work.file("sub/quorva_temp.gld") + "\n");
+  const std::string wanted = work.file("sub/quorva_temp.gld") + "\n";
+  EXPECT_EQ(orbitals::testing::standInLog(work, "sentrel.args", wanted), wanted);
 
   // The import item again while the cube plot is shown closes it.
   ASSERT_TRUE(form.item("impCube").userClick());
@@ -188,9 +187,8 @@ TEST_F(OrbitalPlotMenuTest, VrmlWithoutAPlotWritesTheMoleculeAlone) {
   EXPECT_EQ(wrl.rfind("#VRML V2.0 utf8", 0), 0u);
   EXPECT_NE(wrl.find("Sphere"), std::string::npos);
   EXPECT_NE(wrl.find("Cylinder"), std::string::npos);
-  for (int i = 0; i < 100 && !work.exists("vrmlview.args"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(work.read("vrmlview.args"), work.file("temp.wrl") + "\n");
+  const std::string wanted = work.file("temp.wrl") + "\n";
+  EXPECT_EQ(orbitals::testing::standInLog(work, "vrmlview.args", wanted), wanted);
 }
 
 // View > 3D of a structure with translation vectors: the scene holds the molecule in its
