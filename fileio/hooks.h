@@ -26,6 +26,9 @@ struct Hooks {
   // (0: entry 1 first, 1: the display order) keeping the view's direction. The scene writer
   // writes the set in entry order and puts the display back. Empty: the view is off.
   std::function<void(int order)> SuperimposeAddMolecule;
+  // A cube file opened by the central reader: the cube plot's import, which reads its
+  // molecule and shows the plot. Empty: the read fails with "cube files need the cube plot".
+  std::function<void(const std::string& path)> openCube;
 };
 
 Hooks& hooks();

@@ -19,7 +19,39 @@ int chargeOfCode(int code) {
   return code >= 1 && code <= 7 && code != 4 ? 4 - code : 0;
 }
 
+// The V3000 table: the codec reads the record up to "M  END"; a failure names the line the
+// record ends on, as the codec cannot say more.
+void readV3000Record(LineSource& in, MoleculeData& m, const std::string& header,
+                     const std::string& programLine, const std::string& commentLine,
+                     const std::string& counts) {
+  const MdlV3000Codec& codec = mdlV3000Codec();
+  if (!codec.read) in.fail("a V2000 connection table", "V3000 (not read by this program)");
+  std::string text = header + "\n" + programLine + "\n" + commentLine + "\n" + counts + "\n";
+  std::string line;
+  do {
+    line = in.require("\"M  END\"");
+    if (line.rfind("$$$$", 0) == 0) in.fail("\"M  END\"", "\"$$$$\"");
+    text += line + "\n";
+  } while (line.rfind("M  END", 0) != 0);
+  try {
+    m = codec.read(text);
+  } catch (const std::runtime_error& e) {
+    in.fail("a V3000 connection table", e.what());
+  }
+  m.title = model::Trim(header);
+}
+
+// Whether a coordinate fits the ten columns of a V2000 atom line with four decimals.
+bool fitsV2000(double value) {
+  return fixed(value, 4).size() <= 10;
+}
+
 }  // namespace
+
+MdlV3000Codec& mdlV3000Codec() {
+  static MdlV3000Codec codec;
+  return codec;
+}
 
 bool readSdfRecord(LineSource& in, MoleculeData& m, std::string& header) {
   if (!in.next(header)) {
@@ -33,11 +65,16 @@ bool readSdfRecord(LineSource& in, MoleculeData& m, std::string& header) {
 void readSdfRecordAfterHeader(LineSource& in, MoleculeData& m, const std::string& header) {
   m = MoleculeData{};
   m.title = model::Trim(header);
-  (void)in.require("the program line of the header");
-  (void)in.require("the comment line of the header");
+  const std::string programLine = in.require("the program line of the header");
+  const std::string commentLine = in.require("the comment line of the header");
   const std::string counts = in.require("the counts line");
-  if (counts.find("V3000") != std::string::npos)
-    in.fail("a V2000 connection table", "V3000 (not read by this program)");
+  if (counts.find("V3000") != std::string::npos) {
+    readV3000Record(in, m, header, programLine, commentLine, counts);
+    std::string line;
+    while (in.next(line))
+      if (line.rfind("$$$$", 0) == 0) break;
+    return;
+  }
   const int atomCount = in.integer(column(counts, 1, 3), "the atom count in columns 1-3");
   const int bondCount = in.integer(column(counts, 4, 6), "the bond count in columns 4-6");
   if (atomCount < 0 || bondCount < 0) in.fail("counts of 0 or more", quotedText(counts));
@@ -126,8 +163,14 @@ std::vector<MoleculeData> readSdfFile(const std::string& path) {
 std::string sdfRecordText(const MoleculeData& m, bool sdRecord) {
   // The counts line of a V2000 table has three columns for each count.
   constexpr std::size_t kV2000Limit = 999;
-  if (m.atoms.size() > kV2000Limit || m.bonds.size() > kV2000Limit)
-    throw std::runtime_error("more than 999 atoms or bonds do not fit an MDL V2000 table");
+  bool fits = m.atoms.size() <= kV2000Limit && m.bonds.size() <= kV2000Limit;
+  for (const MoleculeAtom& a : m.atoms)
+    fits = fits && fitsV2000(a.x) && fitsV2000(a.y) && fitsV2000(a.z);
+  if (!fits) {
+    if (!mdlV3000Codec().write)
+      throw std::runtime_error("the molecule does not fit an MDL V2000 table");
+    return mdlV3000Codec().write(m, sdRecord);
+  }
   std::string out = m.title + "\n  quorvalen 3D\n\n";
   out += intField(static_cast<long long>(m.atoms.size()), 3) +
          intField(static_cast<long long>(m.bonds.size()), 3) +

@@ -1,6 +1,8 @@
-// MDL mol files and SD files (V2000 connection tables, with "M  CHG" charges).
+// MDL mol files and SD files (V2000 connection tables, with "M  CHG" charges; V3000 tables
+// through the conformer tools' MDL format).
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,16 +12,29 @@
 
 namespace fileio {
 
+// The V3000 connection table, read and written by the conformer tools' MDL format (a library
+// above this one; registry::installRegistry installs it).
+struct MdlV3000Codec {
+  // The record's lines from the header through "M  END", LF after each. Throws
+  // std::runtime_error with the reason for a table it cannot read.
+  std::function<MoleculeData(const std::string& record)> read;
+  // The record with a V3000 table, ending with "M  END" (and "$$$$" for an SD record).
+  std::function<std::string(const MoleculeData& m, bool sdRecord)> write;
+};
+MdlV3000Codec& mdlV3000Codec();
+
 // One record from the current line of `in`; its first line becomes `header`. Returns false
 // at the end of the file before a record starts. A record ends with "$$$$" (SD files) or
 // with the end of the file after "M  END" (mol files). Throws model::ParseError on a
-// malformed or truncated record, and for V3000 tables, which are not read.
+// malformed or truncated record, and for V3000 tables while no codec is installed.
 [[nodiscard]] bool readSdfRecord(LineSource& in, MoleculeData& m, std::string& header);
 // The same when the record's first line (`header`) has already been read.
 void readSdfRecordAfterHeader(LineSource& in, MoleculeData& m, const std::string& header);
 // All records of the file.
 std::vector<MoleculeData> readSdfFile(const std::string& path);
-// The record text, ending with "M  END" and, for an SD record, "$$$$" (LF line ends).
+// The record text, ending with "M  END" and, for an SD record, "$$$$" (LF line ends). A
+// molecule that does not fit V2000 (more than 999 atoms or bonds, a coordinate wider than
+// its columns) gets a V3000 table; without the codec that throws std::runtime_error.
 std::string sdfRecordText(const MoleculeData& m, bool sdRecord);
 
 // The View > Aromatic Ring > "1-2save(mol)" check: aromatic bonds of the main molecule

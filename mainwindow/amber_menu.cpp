@@ -3,6 +3,7 @@
 #include "engines/md/amber/amber_run.h"
 #include "engines/md/amber/forms/form_amber_keywords.h"
 #include "engines/md/ferrunel/ferrunel_files.h"
+#include "engines/qm/engine_inputs.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/form_main.h"
 #include "model/number_text.h"
@@ -41,9 +42,16 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   handlers["LeapRun"] = [] { runGuarded(amber::TAmber::StartLeap); };
   handlers["SanderRun"] = [] { runGuarded(amber::TAmber::StartSander); };
   handlers["AmberRun"] = [] { runGuarded(amber::TAmber::StartAmber); };
-  handlers["ImportAmbCrd"] = [] { runGuarded(amber::TAmberImport::ImportAmberCrd); };
-  handlers["ImportRst"] = [] { runGuarded(amber::TAmberImport::ImportAmberRestart); };
-  handlers["ImportMdcrd"] = [] { runGuarded(amber::TAmberImport::ImportAmberMdcrd); };
+  // The keyword texts are kept for their "undo" before a structure replaces the molecule.
+  const auto import = [](void (*command)()) {
+    return [command] {
+      qm::undotextStack();
+      runGuarded(command);
+    };
+  };
+  handlers["ImportAmbCrd"] = import(amber::TAmberImport::ImportAmberCrd);
+  handlers["ImportRst"] = import(amber::TAmberImport::ImportAmberRestart);
+  handlers["ImportMdcrd"] = import(amber::TAmberImport::ImportAmberMdcrd);
   // A check item: Ferrunel .cfg files are saved in the plain counted layout while it is on.
   handlers["SaveCfgPlain"] = [this] {
     ui::MenuItem& check = item("SaveCfgPlain");

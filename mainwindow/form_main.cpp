@@ -225,6 +225,15 @@ void TFormMain::buildMenu() {
     }
   };
   handlers["AboutQuorvalen"] = [this] { aboutClick(); };
+  // The page is made from the element file at build time and shipped in the program folder.
+  handlers["PeriodicTable"] = [] {
+    const std::string page = model::AppPath + "PeriodicTable.html";
+    if (!model::FileExists(page)) {
+      ui::ShowMessage(page + " not found");
+      return;
+    }
+    runGuarded([&page] { platform::shellOpen(page); });
+  };
   handlers["impQEAnimation"] = [this] { impQEAnimationClick(); };
   handlers["impQEAnimationMD"] = [this] { impQEAnimationMDClick(); };
   for (const char* name : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {

@@ -218,8 +218,6 @@ class TFormMain : public ui::Form {
   void MercuryClick();
   void chimeViewClick();
   void jobmanagerClick();
-  // The keyword texts' saved copies that "undo" exchanges with the memos.
-  std::string KeywordUndo1, KeywordUndo2;
   void CheckDuplicateElements();
   void ResetElementTable();
 

@@ -9,6 +9,7 @@
 #include "engines/qm/gamess/gamess_resp.h"
 #include "engines/qm/gamess/gamess_run.h"
 #include "engines/qm/gamess/gamess_setup.h"
+#include "engines/qm/gamess_animation.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/startup.h"
@@ -99,6 +100,14 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
     handlers[name] = [this] {
       const std::string file = chooseOutputToImport(false, ".out");
       if (!file.empty()) runGuarded([&] { (void)g::ImportGamessFrequencies(file); });
+      showKeywordTexts();
+    };
+  // Asks for the listing, except while an orbital plot is shown, whose source it would replace.
+  for (const char* name : {"impGamessAnime", "importGamessAnime"})
+    handlers[name] = [this] {
+      if (item("impMopacMO").Checked()) return;
+      const std::string file = chooseOutputToImport(true, ".out");
+      if (!file.empty()) runGuarded([&] { qm::impGamessAnimeC(file); });
       showKeywordTexts();
     };
   const auto punchGroups = [this](const char* group) {

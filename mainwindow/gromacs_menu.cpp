@@ -5,6 +5,7 @@
 #include "engines/md/gromacs/gromacs_run.h"
 #include "mainwindow/form_main.h"
 #include "model/redraw.h"
+#include "model/store_symbols.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
@@ -24,6 +25,16 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
   hooks.saveAs = [this] { return saveAsPrompt(); };
   hooks.runWithJM = [this] { return item("RunWithJM").Checked(); };
   hooks.redraw = [] { model::Redraw(); };
+  // The structure and trajectory imports (GROMACS and LAMMPS) replace the molecule.
+  gromacs::ImportHooks& imports = gromacs::importHooks();
+  imports.askSaveChanges = [] {
+    const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
+                                      ui::mbYesNoCancel);
+    return answer == ui::mrYes  ? gromacs::ImportHooks::Answer::Yes
+           : answer == ui::mrNo ? gromacs::ImportHooks::Answer::No
+                                : gromacs::ImportHooks::Answer::Cancel;
+  };
+  imports.orbitalPlotShown = [this] { return item("impMopacMO").Checked(); };
   hooks.saveTopAndGro = [dialog] {
     auto* form = dialog();
     if (!form || !form->FrameForceField->SaveTopAndGro()) return false;

@@ -5,12 +5,9 @@
 #include "engines/md/lammps/forms/form_lammps_keywords.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
-#include "fileio/central_io.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
-#include "model/molecule_store.h"
-#include "model/store_symbols.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
@@ -41,16 +38,7 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
     }
     lammps::TLammps::Start();
   };
-  handlers["ImportLammpsTrajectory"] = [] {
-    // The unsaved molecule is asked about here, as the import replaces it.
-    if (model::Store().MoleculeChanged > 0) {
-      const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
-                                        ui::mbYesNoCancel);
-      if (answer == ui::mrCancel) return;
-      if (answer == ui::mrYes && !fileio::savefile_c()) return;
-    }
-    lammps::TLammps::ImportDump();
-  };
+  handlers["ImportLammpsTrajectory"] = [] { lammps::TLammps::ImportDump(); };
   handlers["DPDCellBuilder"] = [] { window<dpd::TFormDPDCellBuilder>().Setup(); };
   handlers["DPDCreatePotential"] = [] { window<dpd::TFormDPDCreatePotential>().Setup(); };
 }

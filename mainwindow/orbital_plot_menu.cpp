@@ -9,11 +9,14 @@
 #include "analysis/orbitals/forms/form_mo_plot.h"
 #include "analysis/orbitals/forms/mo_plot_host.h"
 #include "analysis/orbitals/forms/orbital_imports.h"
+#include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/nwchem/nwchem_cube.h"
 #include "fileio/central_io.h"
+#include "fileio/hooks.h"
 #include "fileio/scene_file.h"
 #include "fileio/settings_file.h"
+#include "mainwindow/edit/edit_window_hooks.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/install.h"
 #include "mainwindow/spectrum_menu.h"
@@ -103,6 +106,25 @@ void showMOPlot(const std::string& caption, int) {
 
 void installOrbitalPlots() {
   qm::hooks().showMOPlot = showMOPlot;
+  // A cube opened as a file (File > Open, the completed density) replaces a cube plot on
+  // show rather than closing it, as the import item would.
+  fileio::hooks().openCube = [](const std::string& path) {
+    o::TFormMOPlot* plot = plotWindow();
+    TFormMain* main = mainForm();
+    if (!plot || !main) return;
+    main->item("impCube").SetChecked(false);
+    o::impCubeC(*plot, path);
+  };
+  // A drag in an orbital mode turns the plot plane with the molecule.
+  edit::editWindowHooks().setPlotAngles = [](const std::string& x, const std::string& y,
+                                             const std::string& z) {
+    o::TFormMOPlot* plot = plotWindow();
+    if (!plot) return;
+    plot->EditRotX->SetText(x);
+    plot->EditRotY->SetText(y);
+    plot->EditRotZ->SetText(z);
+    (void)plot->MoPlot();
+  };
   installSpectrumWindows();
   view::viewHooks().psiPlot = [] {
     view::MainView* v = view::theMainView();
@@ -139,7 +161,11 @@ void installOrbitalPlots() {
     model::CenterMolecule(0);
     model::SaveAtom1Anchor();
     model::RegenerateZmatrix();
-    if (TFormMain* main = mainForm()) main->RedrawMainView();
+    // The atom list shows the plot's molecule, so that the mouse can turn it.
+    if (TFormMain* main = mainForm()) {
+      main->RefreshAtomList();
+      main->RedrawMainView();
+    }
   };
   host.readfile = [] { (void)fileio::readfile(); };
   host.reopenSource = [](const std::string& caption) {
@@ -187,6 +213,7 @@ void TFormMain::addOrbitalPlotMenus(ui::MenuHandlers& handlers) {
     if (!plot) return;
     model::Store().TranslationVectorCount = 0;
     model::ResetViewFrame();
+    qm::undotextStack();
     o::impFchkC(*plot, "");
     RedrawMainView();
   };

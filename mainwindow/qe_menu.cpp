@@ -1,6 +1,7 @@
 // The main window's Quantum ESPRESSO and FDMNES items: the keyword dialogs, the runs, the
 // output file and the results of finished runs.
 #include "engines/md/cell/run_utilities.h"
+#include "engines/qm/engine_inputs.h"
 #include "engines/solid/fdmnes.h"
 #include "engines/solid/forms/form_fdmnes_keywords.h"
 #include "engines/solid/forms/form_fdmnes_xafs.h"
@@ -79,6 +80,8 @@ void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
   const auto dialog = []() -> solid::TFormQEKeywords* {
     auto* form = ui::app().form<solid::TFormQEKeywords>();
     if (form && !form->FormKPath) form->FormKPath = ui::app().form<solid::TFormKPath>();
+    // "Set" rewrites both keyword texts: keep them first for their "undo".
+    if (form && !form->beforeKeywordWrite) form->beforeKeywordWrite = qm::undotextStack;
     return form;
   };
   solid::QEStartHooks& hooks = solid::qeStartHooks();

@@ -146,8 +146,8 @@ void TFormMain::addKeywordTextButtons() {
   auto& undo = find<ui::Label>("undotext");
   undo.SetCaption("undo");
   undo.OnClick = [this](ui::Component&) {
-    std::swap(qm::KeywordText, KeywordUndo1);
-    std::swap(qm::TailText, KeywordUndo2);
+    std::swap(qm::KeywordText, qm::KeywordUndo1);
+    std::swap(qm::TailText, qm::KeywordUndo2);
     showKeywordTexts();
   };
   auto& text1Button = find<ui::Button>("text1Button");

@@ -1,5 +1,6 @@
 // The rows of the format table. A format built later has its row here without routines, and
 // the change that builds it fills the row in.
+#include <stdexcept>
 #include <string>
 
 #include "crystal/builder/cif_molecule.h"
@@ -10,10 +11,10 @@
 #include "engines/qm/cndos/cndos_input.h"
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/engine_inputs.h"
-#include "engines/qm/hooks.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "engines/qm/gamess_input.h"
 #include "engines/qm/gaussian/gaussian_run.h"
+#include "engines/qm/hooks.h"
 #include "engines/qm/mopac/mopac_mgf.h"
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/nwchem/nwchem_input.h"
@@ -22,6 +23,7 @@
 #include "engines/solid/pw_output_reader.h"
 #include "engines/solid/qe_keywords.h"
 #include "fileio/engine_table.h"
+#include "fileio/hooks.h"
 #include "fileio/mol2_format.h"
 #include "fileio/parts_file.h"
 #include "fileio/pdb_format.h"
@@ -32,7 +34,9 @@
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "registry/mdl_v3000.h"
 #include "registry/registry.h"
+#include "registry/viewer_formats.h"
 
 namespace registry {
 
@@ -59,6 +63,10 @@ void scanGaussianLink0() {
   } catch (const model::ConvertError& e) {
     model::ShowMessage(e.what());
   }
+}
+
+FormatReadResult readPdb(const std::string& path) {
+  return {fileio::readPdbFile(path), {}};
 }
 
 }  // namespace
@@ -120,14 +128,11 @@ fileio::FormatRegistry formatTable() {
                   "PDB",
                   {"pdb", "ent"},
                   kReadWrite,
-                  [](const std::string& path) -> FormatReadResult {
-                    return {fileio::readPdbFile(path), {}};
-                  },
+                  readPdb,
                   fileio::savepdb,
                   {"PDB(*.pdb,*.ent,*.p2n)", "*.pdb;*.ent;*.p2n"}});
-  // Listed with the PDB files in the Open dialog.
-  rows.push_back({"p2n", "PDB (p2n)", {"p2n"}, kReadOnly, {}, {}, {}});
-  rows.push_back({"car", "car", {"car"}, kReadOnly, {}, {}, {"car(*.car)", "*.CAR"}});
+  // Listed with the PDB files in the Open dialog, and read as one; never written.
+  rows.push_back({"p2n", "PDB (p2n)", {"p2n"}, kReadOnly, readPdb, {}, {}});
   rows.push_back({"mdl-mol",
                   "MDL mol",
                   {"mol", "sdf", "mdl"},
@@ -152,11 +157,9 @@ fileio::FormatRegistry formatTable() {
                   "scene",
                   {"mld", "gld"},
                   {.read = true, .write = true},
-                  {},
+                  viewerFileReadResult,
                   fileio::SaveMLD,
                   {"MOLDA(*.mld,*.gld)", "*.mld;*.gld"}});
-  rows.push_back(
-      {"biograph", "Biograph", {"bgf"}, kReadOnly, {}, {}, {"Biograph(*.bgf)", "*.bgf"}});
   rows.push_back({"cif",
                   "CIF",
                   {"cif"},
@@ -182,8 +185,6 @@ fileio::FormatRegistry formatTable() {
                   },
                   fileio::SaveXYZ,
                   {"XYZ(*.xyz)", "*.xyz"}});
-  rows.push_back(
-      {"turbomole", "Turbomole", {"txy"}, kReadOnly, {}, {}, {"turbomole(*.txy)", "*.txy"}});
   // MOSF inputs are laid out as MOPAC's, with MOSF's keywords as head.
   rows.push_back({"mosf-input",
                   "MOSF input",
@@ -215,20 +216,28 @@ fileio::FormatRegistry formatTable() {
                   ferrunel::readOutputOrFerrunel,
                   {},
                   {"out(*.out*)", "*.out*"}});
-  rows.push_back({"cube",
-                  "cube",
-                  {"cub"},
-                  {.read = true, .engineOutput = true},
-                  {},
-                  {},
-                  {"Cube(*.cub*)", "*.cub*"}});
-  rows.push_back({"gamess-md",
-                  "GAMESS MD",
-                  {"trj"},
-                  {.read = true, .severalStructures = true, .engineOutput = true},
-                  {},
-                  {},
-                  {"GAMESS MD(*.trj)", "*.trj"}});
+  // A cube is a plot as much as a molecule: the cube plot reads it and shows both.
+  rows.push_back(
+      {"cube",
+       "cube",
+       {"cub"},
+       {.read = true, .engineOutput = true},
+       [](const std::string& path) -> FormatReadResult {
+         if (!fileio::hooks().openCube)
+           throw std::runtime_error(path + ": cube files need the cube plot window");
+         return {fileio::moleculeFromStore(), [path] { fileio::hooks().openCube(path); }};
+       },
+       {},
+       {"Cube(*.cub*)", "*.cub*"}});
+  rows.push_back(
+      {"gamess-md",
+       "GAMESS MD",
+       {"trj"},
+       // The first frame; the viewer shows the run's frames.
+       {.read = true, .severalStructures = true, .engineOutput = true, .buildsBonds = true},
+       viewerFileReadResult,
+       {},
+       {"GAMESS MD(*.trj)", "*.trj"}});
   // Parts files are written by SavePartsFile only, never by Save As.
   rows.push_back({"parts",
                   "parts",
@@ -311,6 +320,7 @@ fileio::FormatRegistry formatTable() {
 void installRegistry() {
   fileio::Formats() = formatTable();
   fileio::Engines() = engineTable();
+  fileio::mdlV3000Codec() = {readMdlV3000Record, mdlV3000RecordText};
 }
 
 }  // namespace registry

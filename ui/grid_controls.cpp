@@ -1,5 +1,6 @@
 #include "ui/grid_controls.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ui {
@@ -125,6 +126,13 @@ bool StringGrid::userEditCell(int col, int row, std::string text) {
   if (!admitted() || !m_editing) return false;
   SetCells(col, row, text);
   if (OnSetEditText) OnSetEditText(*this, col, row, Cells(col, row));
+  return true;
+}
+
+bool StringGrid::userScroll(int row) {
+  if (!admitted()) return false;
+  m_topRow = std::clamp(row, m_fixedRows, std::max(m_rowCount - 1, m_fixedRows));
+  if (OnTopLeftChanged) OnTopLeftChanged(*this);
   return true;
 }
 

@@ -46,10 +46,17 @@ class StringGrid : public Control {
   // Empties every cell, sizes stay.
   void ClearCells();
 
+  // The first row below the fixed ones that is in view.
+  int TopRow() const { return m_topRow; }
+
   TSelectCellEvent OnSelectCell;
   TSetEditEvent OnSetEditText;
+  // After the user scrolled the cells.
+  TNotifyEvent OnTopLeftChanged;
   bool userSelectCell(int col, int row);
   bool userEditCell(int col, int row, std::string text);
+  // The user scrolled so that `row` is the top row in view (held to the scrollable rows).
+  bool userScroll(int row);
 
   // The rows whose cells changed since the binding last looked.
   ChangedRange takeChanges() { return m_changedRows.take(); }
@@ -60,6 +67,7 @@ class StringGrid : public Control {
   std::size_t index(int col, int row) const;
   int m_colCount = 0, m_rowCount = 0, m_fixedCols = 1, m_fixedRows = 1;
   int m_col = 1, m_row = 1;
+  int m_topRow = 1;
   int m_defaultColWidth = 64, m_defaultRowHeight = 24;
   bool m_editing = false;
   std::vector<std::string> m_cells;

@@ -34,8 +34,15 @@ using fileio::padRight;
 
 std::string KeywordText;
 std::string TailText;
+std::string KeywordUndo1;
+std::string KeywordUndo2;
 std::string GaussianKeywordText = "# HF/6-31G(d)";
 bool SaveAsXyz = false;
+
+void undotextStack() {
+  KeywordUndo1 = KeywordText;
+  KeywordUndo2 = TailText;
+}
 
 std::vector<std::string> keywordTextLines(const std::string& text) {
   std::vector<std::string> lines;

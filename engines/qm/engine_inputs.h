@@ -17,6 +17,12 @@ namespace qm {
 // multiplicity line, CR LF between lines and none after the last.
 extern std::string KeywordText;
 extern std::string TailText;
+// The copies of both texts that the keyword text "undo" exchanges with them.
+extern std::string KeywordUndo1;
+extern std::string KeywordUndo2;
+// Keeps KeywordText and TailText in KeywordUndo1/2; every command that rewrites the texts
+// calls it first, so "undo" brings back what the user had.
+void undotextStack();
 // The Gaussian head that batch runs write.
 extern std::string GaussianKeywordText;
 // The "Save As xyz" check: Cartesian coordinates instead of a Z-matrix.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
 #include "model/current_file.h"
 #include "model/messages.h"
@@ -22,6 +23,7 @@ void prepareOutputImport(const std::string& file) {
   model::ClearBackboneMarks();
   model::ClearAtomZmatTail();
   model::ResetViewFrame();
+  undotextStack();
   model::CurrentFile = file;
   model::SplitCurrentFile();
   s.MoLogFile = file;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engines/md/cell/md_cell.h"
+#include "engines/qm/engine_inputs.h"
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
 #include "engines/solid/qe.h"
@@ -61,6 +62,7 @@ void TQE::ImportAnimationRelax(const std::string& file) {
   model::ClearCharges();
   model::Store().ZmatTextValueCount = 0;
   model::Store().CellMode = 0;
+  qm::undotextStack();
   model::CurrentFile = file;
   model::SplitCurrentFile();
   fileio::storeMolecule(frameMolecule(output, 1));

@@ -339,8 +339,7 @@ void TQE::ElectronDensity() {
     model::ShowMessage("ERROR: failed to create " + completed);
     return;
   }
-  // The cube reader belongs to the density view; until it reads, readfile's message names
-  // the completed file.
+  // The central reader hands a cube to the cube plot, which shows the density.
   model::CurrentFile = completed;
   model::SplitCurrentFile();
   (void)fileio::readfile();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <random>
 
@@ -62,6 +63,42 @@ TEST_F(CentralIoTest, ReadsByExtensionBuildsBondsAndKeepsTheWorkingDirectory) {
   EXPECT_EQ(around.size(), 5u);
 }
 
+// The scene files the suite writes, GAMESS MD trajectories and p2n files open as molecules.
+TEST_F(CentralIoTest, OpensScenesTrajectoriesAndP2nFiles) {
+  storeWater();
+  for (const char* name : {"w.gld", "w.mld"}) {
+    model::CurrentFile = m_dir.file(name);
+    ASSERT_TRUE(savefile_c()) << lastMessage();
+  }
+  const std::string pdb = m_dir.file("w.pdb");
+  model::CurrentFile = pdb;
+  ASSERT_TRUE(savefile_c()) << lastMessage();
+  std::filesystem::copy_file(pdb, m_dir.file("w.p2n"));
+  m_dir.write("run.trj",
+              "===== MD DATA PACKET =====\n NAT= 3 TTOTAL= 0.1\nTIME 0.1 FS\nunused\nother\n"
+              "----- QM PARTICLE COORDINATES FOR $DATA GROUP -----\n O 8.0 0.0 0.0 0.1173\n"
+              " H 1.0 0.0 0.7572 -0.4692\n H 1.0 0.0 -0.7572 -0.4692\n");
+  for (const char* name : {"w.gld", "w.mld", "run.trj", "w.p2n"}) {
+    SCOPED_TRACE(name);
+    model::ResetStore();
+    open(m_dir.file(name));
+    ASSERT_TRUE(readfile()) << lastMessage();
+    const model::MoleculeStore& s = model::Store();
+    ASSERT_EQ(s.AtomCount, 3);
+    EXPECT_EQ(s.AtomElement[1], 8);
+    EXPECT_EQ(s.AtomElement[3], 1);
+    EXPECT_EQ(s.BondCount, 2);
+    EXPECT_NEAR(
+        std::hypot(s.AtomX[2] - s.AtomX[1], s.AtomY[2] - s.AtomY[1], s.AtomZ[2] - s.AtomZ[1]),
+        0.957, 2e-3);
+  }
+  // A trajectory without coordinates says so and keeps the molecule.
+  open(m_dir.write("empty.trj", "junk\n"));
+  EXPECT_FALSE(readfile());
+  EXPECT_NE(lastMessage().find("empty.trj: "), std::string::npos) << lastMessage();
+  EXPECT_EQ(model::Store().AtomCount, 3);
+}
+
 TEST_F(CentralIoTest, FailedReadKeepsTheMoleculeAndTheCurrentFile) {
   storeWater();
   const std::string previous = m_dir.write("previous.xyz", "1\n\nC 0 0 0\n");
@@ -74,7 +111,7 @@ TEST_F(CentralIoTest, FailedReadKeepsTheMoleculeAndTheCurrentFile) {
   } cases[] = {
       {"malformed", "bad.pdb", "ATOM      1  N   ALA A   1      -0.966\n", "bad.pdb:1: expected"},
       {"missing", "absent.mol2", nullptr, "absent.mol2: cannot open"},
-      {"format without a reader", "cell.car", "x\n", "car files cannot be opened yet"},
+      {"cube without its plot window", "d.cube", "x\n", "cube files need the cube plot window"},
       {"cell no crystal has", "cell.cif", "data_x\n", "cell.cif:1: cell length"},
       {"unknown extension", "notes.txt", "x\n", "the file type \".txt\" cannot be opened"},
   };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
@@ -179,11 +180,73 @@ TEST_F(FormatsTest, WidthsOfFixedColumnsAreNeverOverrun) {
   EXPECT_NEAR(readMol2File(mol2).atoms[1].x, -123456.789, 1e-4);
   // Fixed columns cannot take it: the write fails instead of shifting the columns.
   EXPECT_THROW(savepdb(m_dir.file("wide.pdb")), std::runtime_error);
-  EXPECT_THROW(SaveMDLMol(m_dir.file("wide.mol")), std::runtime_error);
   EXPECT_FALSE(model::FileExists(m_dir.file("wide.pdb")));
+  // An MDL file takes the V3000 table then, as the conformer tools write it, and reads back.
+  std::string header;
+  const std::string wide = m_dir.file("wide.mol");
+  SaveMDLMol(wide);
+  EXPECT_NE(m_dir.read(wide).find(" V3000\n"), std::string::npos);
+  const MoleculeData wideRead = readMdlMolFile(wide, header);
+  ASSERT_EQ(wideRead.atoms.size(), 3u);
+  EXPECT_NEAR(wideRead.atoms[1].x, -123456.789, 1e-4);
+  EXPECT_EQ(wideRead.bonds.size(), 2u);
+  EXPECT_EQ(header, "water");
   model::Store().AtomX[2] = 0.9572;
   for (int i = 0; i < 997; ++i) model::addAtom("H", 1, i, 0, 5);
-  EXPECT_THROW(SaveMDLMol(m_dir.file("big.mol")), std::runtime_error);
+  const std::string big = m_dir.file("big.sdf");
+  {
+    std::ofstream out(big, std::ios::binary);
+    WriteSDFRecord(out);
+    WriteSDFRecord(out);
+  }
+  const std::vector<MoleculeData> records = readSdfFile(big);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].atoms.size(), 1000u);
+  EXPECT_EQ(records[1].atoms[999].element, 1);
+  EXPECT_NEAR(records[1].atoms[999].x, 996, 1e-9);
+  // Without the codec (a program that does not install the registry) the write refuses.
+  const MdlV3000Codec codec = mdlV3000Codec();
+  mdlV3000Codec() = {};
+  EXPECT_THROW(SaveMDLMol(m_dir.file("plain.mol")), std::runtime_error);
+  mdlV3000Codec() = codec;
+}
+
+// V3000 records as the conformer tools write them (a stereocentre, a charge) read into the
+// main molecule; a damaged one names the file and the line its table ends on.
+TEST_F(FormatsTest, ReadsV3000Records) {
+  const std::string table =
+      "chfclbr\n  vorlune\n\n  0  0  0  0  0  0  0  0  0 0 999 V3000\n"
+      "M  V30 BEGIN CTAB\nM  V30 COUNTS 6 5 0 0 1\nM  V30 BEGIN ATOM\n"
+      "M  V30 1 C 0 0 0 0 CFG=1\nM  V30 2 H 0 0 1.09 0\nM  V30 3 F 1.3 0 -0.4 0\n"
+      "M  V30 4 Cl -0.8 1.4 -0.5 0\nM  V30 5 Br -0.9 -1.6 -0.6 0\n"
+      "M  V30 6 N 5 5 5 0 CHG=1\nM  V30 END ATOM\nM  V30 BEGIN BOND\n"
+      "M  V30 1 1 1 2\nM  V30 2 1 1 3\nM  V30 3 1 1 4\nM  V30 4 1 1 5\n";
+  const std::string end = "M  V30 END BOND\nM  V30 END CTAB\nM  END\n> <E>\n1.5\n\n$$$$\n";
+  const std::string good =
+      m_dir.write("v3.sdf", table + "M  V30 5 2 2 3\n" + end + table + "M  V30 5 1 6 2\n" + end);
+  const std::vector<MoleculeData> records = readSdfFile(good);
+  ASSERT_EQ(records.size(), 2u);
+  const MoleculeData& m = records[0];
+  EXPECT_EQ(m.title, "chfclbr");
+  ASSERT_EQ(m.atoms.size(), 6u);
+  EXPECT_EQ(m.atoms[4].symbol, "Br");
+  EXPECT_EQ(m.atoms[4].element, 35);
+  EXPECT_DOUBLE_EQ(m.atoms[3].y, 1.4);
+  EXPECT_EQ(m.atoms[5].charge, 1);
+  EXPECT_EQ(m.charge, 1);
+  ASSERT_EQ(m.bonds.size(), 5u);
+  EXPECT_EQ(m.bonds[4].type, 2);
+  EXPECT_EQ(records[1].bonds[4].atom1, 6);
+
+  const std::string bad = m_dir.write("bad_v3.sdf", table + "M  V30 5 9 1 6\n" + end);
+  try {
+    (void)readSdfFile(bad);
+    ADD_FAILURE() << "a bond of type 9 was read";
+  } catch (const model::ParseError& e) {
+    EXPECT_EQ(std::string(e.what()), bad +
+                                         ":23: expected a V3000 connection table, found "
+                                         "chfclbr: Invalid bond type indicator value.");
+  }
 }
 
 TEST_F(FormatsTest, SdfRecordsAndMolFilesRoundTrip) {

@@ -29,6 +29,20 @@ BondSet bondSet(const MoleculeData& m, bool withOrder) {
   return out;
 }
 
+// RDKit reads the SD file at path, which must hold one record, prints its atom count, bond
+// count and total charge, then runs the lines of more with the molecule as m.
+platform::CapturedRun rdkitReadsOneRecord(const std::string& path, const std::string& more) {
+  const std::string script =
+      "import sys\n"
+      "from rdkit import Chem\n"
+      "ms = [m for m in Chem.SDMolSupplier(sys.argv[1], removeHs=False)]\n"
+      "assert len(ms) == 1 and ms[0] is not None\n"
+      "m = ms[0]\n"
+      "print(m.GetNumAtoms(), m.GetNumBonds(), Chem.GetFormalCharge(m))\n" +
+      more;
+  return platform::runCaptured("/usr/bin/python3", {"-c", script, path});
+}
+
 class PeerTest : public testing::FileioTest {
  protected:
   void SetUp() override {
@@ -131,22 +145,28 @@ TEST_F(PeerTest, WeReadWhatOpenBabelWrites) {
 TEST_F(PeerTest, RdkitReadsOurSdf) {
   std::ostringstream sd;
   WriteSDFRecord(sd);
-  const std::string path = m_dir.write("ours.sdf", sd.str());
-  const std::string script =
-      "import sys\n"
-      "from rdkit import Chem\n"
-      "ms = [m for m in Chem.SDMolSupplier(sys.argv[1], removeHs=False)]\n"
-      "assert len(ms) == 1 and ms[0] is not None\n"
-      "m = ms[0]\n"
-      "print(m.GetNumAtoms(), m.GetNumBonds(), Chem.GetFormalCharge(m))\n"
+  const platform::CapturedRun run = rdkitReadsOneRecord(
+      m_dir.write("ours.sdf", sd.str()),
       "print(' '.join(str(a.GetFormalCharge()) for a in m.GetAtoms()))\n"
       "print(' '.join('%d-%d:%d' % (b.GetBeginAtomIdx() + 1, b.GetEndAtomIdx() + 1,\n"
-      "               int(b.GetBondTypeAsDouble())) for b in m.GetBonds()))\n";
-  const platform::CapturedRun run = platform::runCaptured("/usr/bin/python3", {"-c", script, path});
+      "               int(b.GetBondTypeAsDouble())) for b in m.GetBonds()))\n");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
             "10 9 1\n1 0 0 0 0 0 0 0 0 0\n"
             "1-2:1 2-3:1 3-4:2 1-5:1 1-6:1 1-7:1 2-8:1 2-9:1 3-10:1\n");
+}
+
+// A molecule too wide for the V2000 columns goes out as a V3000 record, which RDKit reads
+// with the same atoms, bonds and charge.
+TEST_F(PeerTest, RdkitReadsOurV3000Records) {
+  model::Store().AtomX[1] = -123456.789;
+  std::ostringstream sd;
+  WriteSDFRecord(sd);
+  ASSERT_NE(sd.str().find(" V3000\n"), std::string::npos);
+  const platform::CapturedRun run = rdkitReadsOneRecord(
+      m_dir.write("wide.sdf", sd.str()), "print('%.3f' % m.GetConformer().GetAtomPosition(0).x)\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "10 9 1\n-123456.789\n");
 }
 
 // The file with every partial charge 0: Open Babel's MOL2 writer always writes Gasteiger

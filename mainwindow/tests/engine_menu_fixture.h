@@ -31,6 +31,8 @@ class EngineMenuTest : public ShellFixture {
     model::messageHandlers().remove(m_messages);
     qm::KeywordText.clear();
     qm::TailText.clear();
+    qm::KeywordUndo1.clear();
+    qm::KeywordUndo2.clear();
   }
   int m_messages = 0;
 };

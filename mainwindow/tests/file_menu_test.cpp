@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engines/solid/forms/form_qe_keywords.h"
 #include "fileio/central_io.h"
 #include "mainwindow/file_commands.h"
 #include "mainwindow/form_main.h"
@@ -32,16 +34,19 @@ TEST(OpenFilterTest, PreselectsTheEntryOfTheExtension) {
   const struct {
     const char* ext;
     int index;
-  } cases[] = {{"sdf2", 10},  {"SDF", 10},  {"mol", 10},  {"mop", 2},   {"abc", 2},
-               {"", 2},       {"xyz", 16},  {"out1", 21}, {"cube", 22}, {"frg9", 20},
-               {"pwout", 27}, {"data", 25}, {"mol2", 11}, {"in", 7}};
+  } cases[] = {{"sdf2", 9},   {"SDF", 9},   {"mol", 9},   {"mop", 2},   {"abc", 2},
+               {"", 2},       {"xyz", 14},  {"out1", 18}, {"cube", 19}, {"frg9", 17},
+               {"pwout", 24}, {"data", 22}, {"mol2", 10}, {"in", 7},    {"car", 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ext);
     EXPECT_EQ(OpenFilterIndex(c.ext), c.index);
   }
   const std::string& filter = mainwindow::OpenFilter();
   EXPECT_EQ(filter.rfind("*.*|*.*|MOPAC(*.dat,*.mop)|*.dat;*.mop|", 0), 0u);
-  EXPECT_EQ(std::count(filter.begin(), filter.end(), '|'), 55);
+  EXPECT_EQ(std::count(filter.begin(), filter.end(), '|'), 49);
+  // Every format offered has a reader.
+  for (const char* gone : {"car(", "Biograph(", "turbomole("})
+    EXPECT_EQ(filter.find(gone), std::string::npos) << gone;
 }
 
 TEST(OpenFilterTest, SaveAsXyzSwitchesTheGamessCoordinates) {
@@ -94,6 +99,31 @@ class FileMenuTest : public mainwindow::testing::EngineMenuTest {
   }
 };
 
+// Help > Periodic Table opens the page of the program folder in the desktop's browser; the
+// build makes the page from the shipped element file.
+TEST_F(FileMenuTest, PeriodicTableOpensTheShippedPage) {
+  const std::string built = ui::testing::Folder(QV_PROGRAM_DIR).read("PeriodicTable.html");
+  EXPECT_NE(built.find("<small>26</small><br><b>Fe</b><br><small>55.845</small>"),
+            std::string::npos);
+  EXPECT_EQ(built.find("<b>Bq</b>"), std::string::npos) << "the extra entries are no elements";
+  auto& form = start();
+  const std::string record = work.file("opened");
+  recorder("xdg-open", record);
+  const char* path = std::getenv("PATH");
+  const std::string savedPath = path ? path : "";
+  ::setenv("PATH", (work.path().string() + ":" + savedPath).c_str(), 1);
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(form.item("PeriodicTable").userClick());
+  EXPECT_EQ(dialogs.messages().back(), model::AppPath + "PeriodicTable.html not found");
+  const std::string page = (fs::path(model::AppPath) / "PeriodicTable.html").string();
+  fs::copy_file(fs::path(QV_PROGRAM_DIR) / "PeriodicTable.html", page);
+  EXPECT_TRUE(form.item("PeriodicTable").userClick());
+  ::setenv("PATH", savedPath.c_str(), 1);
+  const std::vector<std::string> lines = recorded(record);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1], page);
+}
+
 TEST_F(FileMenuTest, OpenProposesTheCurrentFileAndReadsTheChoice) {
   auto& form = start();
   model::CurrentFile = work.file("a.sdf2");
@@ -101,7 +131,7 @@ TEST_F(FileMenuTest, OpenProposesTheCurrentFileAndReadsTheChoice) {
   dialogs.answerFile(file);
   EXPECT_TRUE(form.item("Openfile").userClick());
   const ui::FileRequest& request = dialogs.asked().back().file;
-  EXPECT_EQ(request.filterIndex, 10);
+  EXPECT_EQ(request.filterIndex, 9);
   EXPECT_EQ(request.fileName, "a.sdf2");
   EXPECT_EQ(request.initialDir, work.path().string());
   EXPECT_EQ(model::CurrentFile, file);
@@ -338,19 +368,47 @@ TEST_F(FileMenuTest, ToolItemsShowTheirWindows) {
 
 namespace {
 
+// Each keyword dialog's "Set" rewrites the memos; "undo" brings back what was there before,
+// and pressing it again the dialog's text.
+TEST_F(FileMenuTest, KeywordTextUndoAfterEachDialogsSet) {
+  auto& form = start();
+  model::CurrentFile = xyz("w.xyz", "O");
+  ASSERT_TRUE(fileio::readfile());
+  const struct {
+    const char* item;
+    const char* button;
+  } cases[] = {{"mopacParam", "setup"}, {"gaussParam", "Setup"}, {"gamessParam", "Setup"}};
+  auto& undo = form.find<ui::Label>("undotext");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    EXPECT_TRUE(form.Text1->userSetText("user keywords"));
+    EXPECT_TRUE(form.Text2->userSetText("user tail"));
+    app->headlessLoop().onModal(
+        [&](ui::Form& f) { EXPECT_TRUE(f.find<ui::Button>(c.button).userClick()); });
+    EXPECT_TRUE(form.item(c.item).userClick());
+    const std::string set = form.Text1->Text();
+    EXPECT_NE(set, "user keywords");
+    EXPECT_TRUE(undo.userClick());
+    EXPECT_EQ(form.Text1->Text(), "user keywords");
+    EXPECT_EQ(form.Text2->Text(), "user tail");
+    EXPECT_TRUE(undo.userClick());
+    EXPECT_EQ(form.Text1->Text(), set);
+  }
+  // The Quantum ESPRESSO dialog keeps the texts through its hook, installed when it is shown.
+  EXPECT_TRUE(form.item("QEParam").userClick());
+  auto* qe = app->form<solid::TFormQEKeywords>();
+  ASSERT_NE(qe, nullptr);
+  ASSERT_TRUE(qe->beforeKeywordWrite);
+  qe->ButtonCancel->userClick();
+  EXPECT_TRUE(form.Text1->userSetText("&CONTROL"));
+  qe->beforeKeywordWrite();
+  EXPECT_EQ(qm::KeywordUndo1, "&CONTROL");
+}
+
 TEST_F(FileMenuTest, KeywordTextButtonsAndTheDirectEditor) {
   auto& form = start();
   qm::KeywordText = "AM1";
   qm::TailText = "tail";
-  form.KeywordUndo1 = "PM3";
-  form.KeywordUndo2.clear();
-  auto& undo = form.find<ui::Label>("undotext");
-  EXPECT_TRUE(undo.userClick());
-  EXPECT_EQ(form.Text1->Text(), "PM3");
-  EXPECT_TRUE(undo.userClick());
-  EXPECT_EQ(form.Text1->Text(), "AM1");
-  EXPECT_EQ(form.Text2->Text(), "tail");
-  EXPECT_EQ(model::Store().MoleculeChanged, 0);
 
   auto& spread = form.find<ui::Button>("text1Button");
   EXPECT_TRUE(spread.userClick());

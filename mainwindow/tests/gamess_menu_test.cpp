@@ -7,6 +7,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
+#include "fileio/animation_source.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "model/current_file.h"
@@ -56,7 +57,8 @@ TEST_F(GamessMenuTest, TheGamessItemsAreEnabled) {
   for (const char* name :
        {"gamessParam", "impgamesspar", "NCPUGAMESS", "NODEgamess", "gamessLog", "impGamessMO",
         "impGamessHess", "impVECpunch", "impHESSpunch", "impRESPpunch", "importGamessMO",
-        "importGamessHess", "importVECpun", "importHESSpun", "gamessprogLoc", "gamessprogLoc2"}) {
+        "importGamessHess", "importVECpun", "importHESSpun", "gamessprogLoc", "gamessprogLoc2",
+        "impGamessAnime", "importGamessAnime"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(form.item(name).Enabled());
   }
@@ -112,6 +114,34 @@ TEST_F(GamessMenuTest, ListingImportsAndTheKeywordImport) {
   EXPECT_EQ(model::Store().MolTitle, "mine");
   EXPECT_FALSE(qm::SaveAsXyz);
   EXPECT_EQ(model::CurrentFileName, "water_opt_freq.inp");
+}
+
+// "Animation" asks for the listing and hands its steps to the animation window; while an
+// orbital plot is shown it asks nothing.
+TEST_F(GamessMenuTest, AnimationImportsTheListingsSteps) {
+  auto& form = start();
+  for (const char* name : {"impGamessAnime", "importGamessAnime"}) {
+    SCOPED_TRACE(name);
+    fileio::animationSource() = fileio::AnimationSource{};
+    dialogs.answerFile(copy("water_opt_freq.out"));
+    EXPECT_TRUE(form.item(name).userClick());
+    EXPECT_EQ(fileio::animationSource().LabelProg, "XYZ");
+    EXPECT_FALSE(fileio::animationSource().List1.empty());
+    EXPECT_EQ(model::CurrentFile, work.file("water_opt_freq.out"));
+    EXPECT_EQ(form.Text1->Text().rfind(" $CONTRL SCFTYP=RHF", 0), 0u);
+  }
+  // The keyword text the import replaced comes back with "undo".
+  EXPECT_TRUE(form.Text1->userSetText("user keywords"));
+  model::Store().MoleculeChanged = 0;
+  dialogs.answerFile(work.file("water_opt_freq.out"));
+  EXPECT_TRUE(form.item("impGamessAnime").userClick());
+  EXPECT_TRUE(form.find<ui::Label>("undotext").userClick());
+  EXPECT_EQ(form.Text1->Text(), "user keywords");
+  const std::size_t asked = dialogs.asked().size();
+  form.item("impMopacMO").SetChecked(true);
+  EXPECT_TRUE(form.item("impGamessAnime").userClick());
+  EXPECT_EQ(dialogs.asked().size(), asked);
+  form.item("impMopacMO").SetChecked(false);
 }
 
 }  // namespace

@@ -9,11 +9,14 @@
 #include "analysis/orbitals/forms/form_jmol_script.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
 #include "analysis/orbitals/forms/tests/plot_folder.h"
+#include "analysis/orbitals/tests/water_fchk.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
+#include "model/number_text.h"
+#include "model/program_paths.h"
 #include "model/store_editing.h"
 #include "model/view_frame.h"
 #include "ui/ui.h"
@@ -94,9 +97,8 @@ TEST_F(OrbitalPlotMenuTest, CubeImportOpensThePlotAndThreeDShowsIt) {
   EXPECT_TRUE(dialogs.messages().empty());
   EXPECT_TRUE(work.exists("sub/quorva_temp.gld"));
   EXPECT_FALSE(work.exists("sub/temp.wrl"));
-  for (int i = 0; i < 100 && !work.exists("sentrel.args"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(work.read("sentrel.args"), work.file("sub/quorva_temp.gld") + "\n");
+  const std::string wanted = work.file("sub/quorva_temp.gld") + "\n";
+  EXPECT_EQ(orbitals::testing::standInLog(work, "sentrel.args", wanted), wanted);
 
   // The import item again while the cube plot is shown closes it.
   ASSERT_TRUE(form.item("impCube").userClick());
@@ -104,6 +106,73 @@ TEST_F(OrbitalPlotMenuTest, CubeImportOpensThePlotAndThreeDShowsIt) {
   EXPECT_FALSE(form.item("impCube").Checked());
   EXPECT_FALSE(work.exists("sub/quorva_temp.cube"));
   EXPECT_TRUE(work.exists("sub/w.cube"));
+}
+
+// A drag on the main view while a plot is shown turns the plot plane: the plot window takes
+// the view angles and writes its contour job again.
+TEST_F(OrbitalPlotMenuTest, DraggingTheMoleculeReplotsWithTheNewAngles) {
+  TFormMain& form = start();
+  dialogs.answerFile(work.write("sub/w.cube", orbitals::testing::waterCube()));
+  ASSERT_TRUE(form.item("importGaussCube").userClick());
+  ASSERT_TRUE(plot->Visible());
+  form.item("impCube").SetChecked(true);
+  const fs::path job = fs::path(orbitals::TFormMOPlot::workingFolder()) / "for009b";
+  fs::remove(job);
+  // In the view's corner, away from the atoms and from the zoom strip on the right.
+  ASSERT_GT(form.Picture1->Width(), 60);
+  ASSERT_EQ(form.List1->Items().Count(), 3) << "the atom list shows the plot's molecule";
+  ASSERT_TRUE(form.Picture1->userMouseDown(ui::MouseButton::Left, 0, 10, 10));
+  for (int y : {13, 16, 19}) ASSERT_TRUE(form.Picture1->userMouseMove(0, 10, y));
+  ASSERT_TRUE(form.Picture1->userMouseUp(ui::MouseButton::Left, 0, 10, 19));
+  const model::MoleculeStore& s = model::Store();
+  EXPECT_TRUE(s.ViewAngleX != 0 || s.ViewAngleY != 0 || s.ViewAngleZ != 0);
+  EXPECT_EQ(plot->EditRotX->Text(), model::FloatToStrDot(s.ViewAngleX));
+  EXPECT_EQ(plot->EditRotY->Text(), model::FloatToStrDot(s.ViewAngleY));
+  EXPECT_EQ(plot->EditRotZ->Text(), model::FloatToStrDot(s.ViewAngleZ));
+  EXPECT_TRUE(fs::exists(job));
+}
+
+// A cube opened as a file goes to the cube plot, also while another cube is on show.
+TEST_F(OrbitalPlotMenuTest, OpeningACubeFileShowsItsPlot) {
+  TFormMain& form = start();
+  for (const char* name : {"a.cube", "b.cub"}) {
+    SCOPED_TRACE(name);
+    const std::string cube = work.write(name, orbitals::testing::waterCube());
+    dialogs.answerFile(cube);
+    ASSERT_TRUE(form.item("Openfile").userClick());
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+    ASSERT_TRUE(plot->Visible());
+    EXPECT_EQ(plot->Caption(), "Cube Plot");
+    EXPECT_EQ(model::Store().AtomCount, 3);
+    EXPECT_EQ(model::Store().MoPlotFile, cube);
+  }
+}
+
+// Import Fchk(Cubegen) with a Gaussian installation: the window's "Cube" runs Gaussian's
+// cubegen (here a stand-in that writes a known cube) and shows the cube's plot.
+TEST_F(OrbitalPlotMenuTest, FchkImportMakesItsCubeWithGaussiansCubegen) {
+  TFormMain& form = start();
+  const std::string made = work.write("made.cube", orbitals::testing::waterCube());
+  const std::string g16 = program.write("g16/g16", "");
+  const std::string cubegen =
+      program.write("g16/cubegen", "#!/bin/sh\necho \"$@\" > '" + work.file("cubegen.args") +
+                                       "'\ncp '" + made + "' \"$4\"\n");
+  fs::permissions(cubegen, fs::perms::owner_all);
+  const std::string savedPath = model::GaussianProgramPath;
+  model::GaussianProgramPath = g16;
+  dialogs.answerFile(work.write("w.fchk", orbitals::testing::kWaterFchk));
+  ASSERT_TRUE(form.item("importGaussFchk").userClick());
+  ASSERT_TRUE(plot->Visible());
+  ASSERT_EQ(plot->Caption(), "Cubegen");
+  EXPECT_TRUE(plot->cubegen->Enabled());
+  plot->cubegen->SetChecked(true);
+  ASSERT_TRUE(plot->Button2D->userClick());
+  model::GaussianProgramPath = savedPath;
+  EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+  EXPECT_EQ(work.read("cubegen.args"), "0 MO=5 " + work.file("w.fchk") + " w_5.cube 50 H\n");
+  EXPECT_EQ(plot->Caption(), "Cube Plot");
+  EXPECT_EQ(model::Store().AtomCount, 3);
+  EXPECT_EQ(form.List1->Items().Count(), 3);
 }
 
 TEST_F(OrbitalPlotMenuTest, VrmlWithoutAPlotWritesTheMoleculeAlone) {
@@ -118,9 +187,8 @@ TEST_F(OrbitalPlotMenuTest, VrmlWithoutAPlotWritesTheMoleculeAlone) {
   EXPECT_EQ(wrl.rfind("#VRML V2.0 utf8", 0), 0u);
   EXPECT_NE(wrl.find("Sphere"), std::string::npos);
   EXPECT_NE(wrl.find("Cylinder"), std::string::npos);
-  for (int i = 0; i < 100 && !work.exists("vrmlview.args"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(work.read("vrmlview.args"), work.file("temp.wrl") + "\n");
+  const std::string wanted = work.file("temp.wrl") + "\n";
+  EXPECT_EQ(orbitals::testing::standInLog(work, "vrmlview.args", wanted), wanted);
 }
 
 // View > 3D of a structure with translation vectors: the scene holds the molecule in its

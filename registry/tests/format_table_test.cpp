@@ -49,24 +49,20 @@ const ExtensionCase kExtensions[] = {
     {"xyz", "xyz", true, true},
     {"pwin", "qe-input", true, true},
     {"pwout", "qe-output", true, false},
-    {"cub", "cube", false, false},
+    {"cub", "cube", true, false},
     {"xjy", "parts", true, false},
     {"mol", "mdl-mol", true, true},
     {"sdf", "mdl-mol", true, true},
     {"mdl", "mdl-mol", true, true},
-    {"gld", "scene", false, true},
-    {"mld", "scene", false, true},
-    // Listed by the Open dialog only.
-    {"p2n", "p2n", false, false},
-    {"car", "car", false, false},
-    {"bgf", "biograph", false, false},
-    {"txy", "turbomole", false, false},
+    {"gld", "scene", true, true},
+    {"mld", "scene", true, true},
+    {"p2n", "p2n", true, false},
     {"mos", "mosf-input", true, true},
-    {"trj", "gamess-md", false, false},
+    {"trj", "gamess-md", true, false},
     // Engine results by their first three characters, and the case of the name.
     {"log-ab", "engine-output", true, false},
     {"out-a", "engine-output", true, false},
-    {"cube", "cube", false, false},
+    {"cube", "cube", true, false},
     {"MOL2", "mol2", true, true},
 };
 
@@ -88,7 +84,8 @@ TEST(FormatTableTest, EveryExtensionResolvesToItsOneRow) {
   // No row without an extension of the list: a row nobody reaches is a second list.
   for (const fileio::FormatRow& row : table.rows()) EXPECT_TRUE(used.count(row.id)) << row.id;
   // Images and the settings files have writers and readers of their own.
-  for (const char* other : {"bmp", "jpg", "xjx", "vrm", "txt"})
+  // Formats nothing in the suite describes are not offered at all.
+  for (const char* other : {"bmp", "jpg", "xjx", "vrm", "txt", "car", "bgf", "txy"})
     EXPECT_EQ(table.find(other), nullptr);
 }
 
@@ -124,8 +121,8 @@ TEST(FormatTableTest, BuildsTheDialogFiltersFromTheRows) {
   EXPECT_EQ(open.rfind("*.*|*.*|MOPAC(*.dat,*.mop)|*.dat;*.mop|GAMESS(*.inp,*.gms)|", 0), 0u);
   EXPECT_NE(open.find("|mol(*.mol,*.sdf,*.mdl)|*.sdf*;*.mdl;*.mol|"), std::string::npos);
   EXPECT_NE(open.find("|QE output(*.pwout)|*.pwout|All(*.*)|*.*"), std::string::npos);
-  // The Open dialog's 28 lines: shown text and masks each.
-  EXPECT_EQ(std::count(open.begin(), open.end(), '|'), 2 * 28 - 1);
+  // The Open dialog's 25 lines: shown text and masks each.
+  EXPECT_EQ(std::count(open.begin(), open.end(), '|'), 2 * 25 - 1);
   const std::string save = table.saveFilter();
   EXPECT_EQ(save.rfind("MOPAC input(*.dat,*.mop)|*.dat;*.mop|", 0), 0u);
   EXPECT_NE(save.find("|MOL2(*.mol2,*.xjo,*.zpq)|*.mol2;*.xjo;*.zpq"), std::string::npos);

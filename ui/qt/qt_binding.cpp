@@ -435,6 +435,9 @@ void QtBinding::Impl::connectSignals(Control& control, QWidget* widget) {
                      user([grid, table](int row, int col) {
                        grid->userEditCell(col, row, table->item(row, col)->text().toStdString());
                      }));
+    // The fixed rows are ordinary rows of the table, so the bar counts them too.
+    QObject::connect(table->verticalScrollBar(), &QScrollBar::valueChanged, widget,
+                     user([grid](int value) { grid->userScroll(value); }));
   } else if (auto* values = dynamic_cast<ValueListEditor*>(&control)) {
     auto* table = qobject_cast<QTableWidget*>(widget);
     QObject::connect(

@@ -19,6 +19,7 @@
 #include <QPointingDevice>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
@@ -398,6 +399,14 @@ TEST(QtBindingTest, EveryKindOfControlMirrors) {
   form.Grid->SetEditing(true);
   grid->item(2, 3)->setText("C");  // as the user's edit
   EXPECT_EQ(form.Grid->Cells(3, 2), "C");
+  int scrolls = 0;
+  form.Grid->OnTopLeftChanged = [&](ui::Component&) { ++scrolls; };
+  form.Grid->SetRowCount(60);
+  QApplication::processEvents();
+  ASSERT_GT(grid->verticalScrollBar()->maximum(), 5);
+  grid->verticalScrollBar()->setValue(5);  // as the user's scroll
+  EXPECT_EQ(form.Grid->TopRow(), 5);
+  EXPECT_EQ(scrolls, 1);
 
   auto* values = widget<QTableWidget>(binding, *form.Values);
   form.Values->Strings().SetText("Method=RHF\r\nBasis=6-31G\r\n");

@@ -171,6 +171,7 @@ void applyGamessListing(const GamessListing& g, const std::string& path) {
   model::CenterMolecule(0);
   model::SaveAtom1Anchor();
   model::RegenerateZmatrix();
+  undotextStack();
   KeywordText = g.keywordText;
   TailText = g.afterEnd;
   if (g.echoRead && !g.title.empty()) s.MolTitle = g.title;

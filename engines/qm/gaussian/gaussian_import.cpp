@@ -143,6 +143,7 @@ void finishRead(const GaussianLog& log, const std::string& path) {
   model::CurrentFile = path;
   model::SplitCurrentFile();
   model::RegenerateZmatrix();
+  undotextStack();
   KeywordText = log.keywordText;
   TailText.clear();
   s.MoleculeChanged = 0;
@@ -186,6 +187,7 @@ int readAndApply(int mode, const std::function<void()>& beforeApply,
   if (!log.headerRead) return kNoOrbitals;
   if (beforeApply) beforeApply();
   if (mode == 1) {
+    undotextStack();
     KeywordText = log.keywordText;
     return kNoOrbitals;
   }

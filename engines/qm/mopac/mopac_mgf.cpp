@@ -190,6 +190,7 @@ int impMopacMOC(const std::string& file) {
   s.MullikenCount = count;
   for (int i = 1; i <= count; ++i)
     s.MullikenCharge[i] = structure.atoms[static_cast<std::size_t>(i - 1)].charge;
+  undotextStack();
   if (structure.keywordsFound) KeywordText = structure.keywords + "\r\n\r\n" + s.MolTitle;
 
   // The levels are the orbitals the file holds, by their own numbers: a file of the orbitals

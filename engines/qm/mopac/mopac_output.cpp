@@ -399,6 +399,7 @@ MopacParameters readMopacParameters(const std::string& path) {
 std::string ImportMopacParameters(const std::string& file) {
   const MopacParameters p = readMopacParameters(file);
   model::Store().MolTitle = p.title;
+  undotextStack();
   TailText = p.tail;
   const std::string ext = model::LowerCase(model::CurrentExt);
   if (ext != "dat" && ext != "mop" && ext != ".dat" && ext != ".mop") {

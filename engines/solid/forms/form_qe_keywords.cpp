@@ -181,6 +181,8 @@ TFormQEKeywords::TFormQEKeywords()
   });
   ui::OnChange(*this, {"ComboBoxPseudo"}, [this] { ComboBoxPseudoChange(); });
   ui::OnClick(*this, "StringGridAttributes", [this] { StringGridAttributesClick(); });
+  // The file drop-down stands over a cell; it would stay behind while the cells move.
+  StringGridAttributes->OnTopLeftChanged = [this](ui::Component&) { ComboBoxPseudo->Hide(); };
   StringGridAttributes->OnSetEditText = [this](ui::Component&, int col, int row,
                                                const std::string& value) {
     if (m_updating || col != 1 || row < 1 || TQEAttribute::MassType != "Manual") return;

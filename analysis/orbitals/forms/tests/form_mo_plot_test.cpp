@@ -157,9 +157,8 @@ TEST_F(MoPlotFormTest, ThreeDWritesTheSceneAndStartsTheViewer) {
   EXPECT_TRUE(work.exists("ostrun_prm.txt"));
   EXPECT_FALSE(work.exists("temp.wrl"));
   // The viewer gets the scene path as one argument; give the detached start a moment.
-  for (int i = 0; i < 100 && !work.exists("sentrel.args"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(work.read("sentrel.args"), work.file("quorva_temp.gld") + "\n");
+  const std::string wanted = work.file("quorva_temp.gld") + "\n";
+  EXPECT_EQ(orbitals::testing::standInLog(work, "sentrel.args", wanted), wanted);
 }
 
 TEST_F(MoPlotFormTest, CubegenModeMakesTheCubeAndTurnsIntoACubePlot) {

@@ -113,9 +113,8 @@ TEST_F(OrbitalPeerTest, NWChemCubesBecomeScenesForTheViewerAndVtk) {
   ASSERT_EQ(m.surfaceCount, 2);
   EXPECT_GT(m.surfaces[1].polygonCount, 0);
   EXPECT_GT(m.surfaces[2].polygonCount, 0);
-  for (int i = 0; i < 100 && !work.exists("sentrel.args"); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(work.read("sentrel.args"), scene + "\n");
+  const std::string wanted = scene + "\n";
+  EXPECT_EQ(orbitals::testing::standInLog(work, "sentrel.args", wanted), wanted);
 
   ASSERT_TRUE(plot->vrml->userClick());
   EXPECT_TRUE(dialogs.messages().empty());

@@ -2,10 +2,12 @@
 // programs, and a small cube of water's two-lobed orbital.
 #pragma once
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_jmol_script.h"
@@ -34,6 +36,18 @@ inline void standIn(const ui::testing::Folder& program, const std::string& name,
   const std::string path =
       program.write(name, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\" >> '" + log + "'; done\n");
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+// The stand-in's log `name` in `folder` once it reads `expected`, or as it is after 10 s.
+// The stand-in starts detached and creates the file before it writes the line, so the wait
+// is for the text, not for the file.
+inline std::string standInLog(const ui::testing::Folder& folder, const std::string& name,
+                              const std::string& expected) {
+  for (int i = 0; i < 500; ++i) {
+    if (folder.exists(name) && folder.read(name) == expected) return expected;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return folder.exists(name) ? folder.read(name) : std::string();
 }
 
 // Water in a 12-point cube (bohr) holding x·exp(-r²/2) about the oxygen: two lobes.

@@ -300,6 +300,7 @@ void TFormGamessSetup::FormResize() {
 
 void TFormGamessSetup::SetupClick() {
   model::RemoveDipoleArrow();
+  undotextStack();
   KeywordText = setup_C(values());
   const std::string ext = model::LowerCase(model::GetExtension(model::CurrentFile));
   if (ext != "inp" && ext != "gms") {

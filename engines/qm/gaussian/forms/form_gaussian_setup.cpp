@@ -165,6 +165,7 @@ void TFormGaussianSetup::LoadGaussianSetup(const std::string& text) {
 void TFormGaussianSetup::SetupClick() {
   const GaussianSetup d = values();
   model::RemoveDipoleArrow();
+  undotextStack();
   KeywordText = setup_C(d);
   TailText = d.Text2;
   model::Store().MolTitle = titleOf(d);

@@ -171,6 +171,7 @@ std::string TFormMopacSetup::setup_C() const {
 
 void TFormMopacSetup::setupClick() {
   model::RemoveDipoleArrow();
+  undotextStack();
   KeywordText = setup_C();
   const std::string ext = model::LowerCase(model::GetExtension(model::CurrentFile));
   if (ext != "dat" && ext != "mop") {

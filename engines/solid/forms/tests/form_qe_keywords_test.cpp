@@ -381,6 +381,10 @@ TEST_F(FormQEAttributesTest, SilicaTakesTheCommonFamilyAndFilesByHand) {
   EXPECT_TRUE(form->ComboBoxPseudo->Visible());
   EXPECT_EQ(TQEAttribute::PseudoFiles,
             (std::vector<std::string>{"Si.pz-vbc.UPF", "O.pbe-rrkjus.UPF"}));
+  // Scrolling the cells leaves the drop-down behind its cell: it goes away.
+  EXPECT_TRUE(grid().userScroll(2));
+  EXPECT_EQ(grid().TopRow(), 2);
+  EXPECT_FALSE(form->ComboBoxPseudo->Visible());
 
   // Masses typed in Manual mode; Default looks them up again.
   const std::string siMass = grid().Cells(1, 1);

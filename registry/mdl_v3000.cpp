@@ -1,0 +1,102 @@
+#include "registry/mdl_v3000.h"
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "conformer/formats/mdl_format.h"
+#include "conformer/model/atom.h"
+#include "conformer/model/bond.h"
+#include "conformer/model/element_data.h"
+#include "conformer/model/molecule.h"
+#include "model/element_table.h"
+#include "model/number_text.h"
+
+namespace registry {
+
+namespace {
+
+// The conformer tools number elements by atomic number, as the first entries of the main
+// program's table do; the table's dummy entries have no atomic number.
+constexpr int kLastRealElement = 103;
+
+}  // namespace
+
+fileio::MoleculeData readMdlV3000Record(const std::string& record) {
+  std::istringstream in(record);
+  // The reader's warning opens with a line of its own ("Error while parsing SDF file:", or
+  // "Exception ..." for the unforeseen) before the molecule's name and the reason; here they
+  // make one line after the file's.
+  std::string reason;
+  const auto warn = [&reason](const std::string& message) {
+    std::istringstream lines(message);
+    std::string line;
+    while (std::getline(lines, line)) {
+      const std::string opening = "parsing SDF file:";
+      if (line.size() >= opening.size() &&
+          line.compare(line.size() - opening.size(), opening.size(), opening) == 0)
+        continue;
+      if (line.empty()) continue;
+      reason += (reason.empty() ? "" : " ") + line;
+    }
+  };
+  const std::unique_ptr<molecule::Molecule> read = molecule::MDLFormat::instance().read(in, warn);
+  if (!read) throw std::runtime_error(reason.empty() ? "an unreadable record" : reason);
+  fileio::MoleculeData m;
+  m.title = read->getName();
+  int total = 0;
+  for (const auto& atom : read->getAtoms()) {
+    fileio::MoleculeAtom a;
+    a.element = atom->getElement();
+    a.symbol = a.element > 0 && a.element < model::nel ? model::ElementSymbol[a.element]
+                                                       : molecule::getElementSymbol(a.element);
+    const molecule::Coordinate& p = atom->getPosition();
+    a.x = p.x;
+    a.y = p.y;
+    a.z = p.z;
+    a.charge = atom->getFormalCharge();
+    total += atom->getFormalCharge();
+    if (atom->getFormalCharge() != 0) m.hasCharges = true;
+    m.atoms.push_back(a);
+  }
+  m.charge = total;
+  for (const auto& bond : read->getBonds()) {
+    fileio::MoleculeBond b;
+    b.atom1 = static_cast<int>(bond->getFirstAtom()->getIndex()) + 1;
+    b.atom2 = static_cast<int>(bond->getSecondAtom()->getIndex()) + 1;
+    b.type = bond->getType() >= 1 && bond->getType() <= 4 ? bond->getType() : 5;
+    m.bonds.push_back(b);
+  }
+  return m;
+}
+
+std::string mdlV3000RecordText(const fileio::MoleculeData& m, bool sdRecord) {
+  molecule::Molecule out;
+  out.setName(m.title);
+  std::vector<molecule::Atom*> atoms;
+  for (const fileio::MoleculeAtom& a : m.atoms) {
+    const auto formal = static_cast<int>(model::Round(a.charge));
+    const bool whole = std::abs(a.charge - formal) < 1e-6;
+    molecule::Atom* atom = out.addAtom(
+        a.element > 0 && a.element <= kLastRealElement ? a.element : 0, whole ? formal : 0);
+    atom->setPosition({a.x, a.y, a.z});
+    atoms.push_back(atom);
+  }
+  for (const fileio::MoleculeBond& b : m.bonds) {
+    const auto index = [&](int atom) { return atoms.at(static_cast<std::size_t>(atom - 1)); };
+    (void)out.addBond(index(b.atom1), index(b.atom2), b.type >= 1 && b.type <= 4 ? b.type : 1);
+  }
+  molecule::MDLFormat format;
+  format.writeV3000 = true;
+  // The data block (none here) ends with "$$$$", which a mol file leaves out.
+  format.writeDataItems = sdRecord;
+  std::ostringstream text;
+  // Ten significant digits keep the coordinates of the widest molecules to 0.0001 Å.
+  text.precision(10);
+  format.write(&out, text, [](const std::string&) {});
+  return text.str();
+}
+
+}  // namespace registry
