@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "model/run_time_text.h"
+#include "model/store_editing.h"
 
 namespace fileio {
 
@@ -66,6 +67,9 @@ std::string FormatRegistry::saveFilter() const {
 void storeReadResult(const FormatReadResult& result) {
   storeMolecule(result.molecule);
   if (result.commit) result.commit();
+  // The edit commands place atoms through the Z-matrix: a molecule read in Cartesian
+  // coordinates has none until it is made here, and deleting or adding an atom would fail.
+  model::RegenerateZmatrix();
 }
 
 FormatRegistry& Formats() {

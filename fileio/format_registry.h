@@ -26,7 +26,8 @@ struct FormatReadResult {
   MoleculeData molecule;
   std::function<void()> commit;
 };
-// Replaces the main molecule with the result's (storeMolecule), then runs its commit.
+// Replaces the main molecule with the result's (storeMolecule), runs its commit and makes
+// the Z-matrix from the coordinates (RegenerateZmatrix).
 void storeReadResult(const FormatReadResult& result);
 
 // One line of the Open dialog's filter: the text shown and the masks ("*.sdf*;*.mol").
