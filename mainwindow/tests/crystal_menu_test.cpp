@@ -29,6 +29,7 @@ class CrystalMenuTest : public mainwindow::testing::ShellFixture {
 
 TEST_F(CrystalMenuTest, OpensTheBuilderInPlaceOfTheMainWindow) {
   ASSERT_NE(builder, nullptr);
+  const int width = main->Width(), height = main->Height();
   EXPECT_TRUE(main->item("CrystalBuilder").userClick());
   EXPECT_TRUE(builder->Visible());
   EXPECT_FALSE(builder->modal());
@@ -36,6 +37,13 @@ TEST_F(CrystalMenuTest, OpensTheBuilderInPlaceOfTheMainWindow) {
   EXPECT_FALSE(builder->find<ui::MenuItem>("MenuDebug").Visible());
   EXPECT_TRUE(builder->userClose());
   EXPECT_TRUE(main->Visible());
+  // The main window comes back as it was, however often.
+  for (int again = 0; again < 2; ++again) {
+    EXPECT_EQ(main->Width(), width);
+    EXPECT_EQ(main->Height(), height);
+    main->item("CrystalBuilder").userClick();
+    builder->userClose();
+  }
 
   // The hidden Debug button switches the builder's debug menu on and off.
   main->Button1->Click();
