@@ -160,12 +160,15 @@ TEST_F(MainViewTest, PatentWhiteThenAColourSetBringsTheColoursBackButNotTheShadi
 TEST_F(MainViewTest, LayoutFollowsTheWindowWidth) {
   TFormMain& form = start();
   form.SetBounds(form.Left(), form.Top(), 1000, 700);
-  const double a = (form.wdiff + 806) / 806.0;
-  EXPECT_EQ(form.Panel1->Width(), 1000 - static_cast<int>(std::nearbyint(a * 365)));
+  // The right-hand column, 352 wide, keeps 8 pixels from the client area's right edge and 4
+  // from the view.
+  const int column = form.ClientWidth() - 8 - 352;
+  EXPECT_EQ(form.Panel1->Width(), column - 4);
   EXPECT_EQ(form.Panel1->Height(), 700 - 103);
   EXPECT_EQ(form.Image2.Width(), form.Panel1->Width());
   EXPECT_EQ(form.mainView.state.ViewOffsetX, form.Panel1->Width() / 2);
-  EXPECT_EQ(form.List1->Left(), 1000 - static_cast<int>(std::nearbyint(a * 363)));
+  EXPECT_EQ(form.List1->Left(), column);
+  EXPECT_EQ(form.List1->Width(), 352);
   // Each layout is logged and redraws the view.
   const std::string log = form.debug->Text();
   EXPECT_NE(log.find("FormSize 1000,700"), std::string::npos);
