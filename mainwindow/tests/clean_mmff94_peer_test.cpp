@@ -85,10 +85,16 @@ TEST_F(CleanMMFF94PeerTest, KeepsAMinimumAndReachesRDKitsFromARoughStart) {
     EXPECT_GT(largestBondChange(stem + "_rough.sdf"), 0.05) << "the start was rough";
     EXPECT_EQ(model::Store().MoleculeChanged, 1);
     // From a rough start a minimiser may settle in another conformer than RDKit's (sildenafil's
-    // rings can turn either way): RDKit's own MMFF94 energy of the result must be no higher.
+    // rings can turn either way). In RDKit's minimum the bonds agree to 0.02 A; elsewhere, RDKit's
+    // own MMFF94 energy of the result must be lower than that of its minimum.
     const std::string ours = stem + "_ours.sdf";
     writeStoreCoordinates(stem + "_rough_rdkit.sdf", ours);
-    EXPECT_LE(mmff94Energy(ours), mmff94Energy(stem + "_rough_rdkit.sdf") + 0.01);
+    const double energy = mmff94Energy(ours), rdkits = mmff94Energy(stem + "_rough_rdkit.sdf");
+    if (std::fabs(energy - rdkits) < 0.01)
+      EXPECT_LE(largestBondChange(stem + "_rough_rdkit.sdf"), 0.02);
+    else
+      EXPECT_LT(energy, rdkits) << "a higher minimum than RDKit's";
+    if (std::string(name) == "caffeine") EXPECT_NEAR(energy, rdkits, 0.01) << "one minimum";
   }
   EXPECT_TRUE(dialogs.messages().empty());
 }
