@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/format_registry.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
@@ -183,6 +184,35 @@ TEST_F(MainViewTest, LayoutFollowsTheWindowWidth) {
   form.item("FullWindow").Click();
   EXPECT_TRUE(form.List1->Visible());
   EXPECT_TRUE(form.item("SliderOn").Checked());
+}
+
+// Partial charges that a read brings (MOL2's charge column) are shown at the atoms once
+// "User Charge" is chosen.
+TEST_F(MainViewTest, PartialChargesOfAReadAreShownAtTheAtoms) {
+  TFormMain& form = start();
+  fileio::FormatReadResult read;
+  const double charges[] = {-0.043, 0.0433, -0.5502, -0.5502};
+  const double x[] = {0, 1.52, 2.15, 2.15}, y[] = {0, 0, 1.08, -1.08};
+  for (int i = 0; i < 4; ++i) {
+    fileio::MoleculeAtom a;
+    a.element = i < 2 ? 6 : 8;
+    a.symbol = i < 2 ? "C" : "O";
+    a.x = x[i];
+    a.y = y[i];
+    a.charge = charges[i];
+    read.molecule.atoms.push_back(a);
+  }
+  read.molecule.bonds = {{1, 2, 1}, {2, 3, 4}, {2, 4, 4}};
+  read.molecule.hasCharges = true;
+  fileio::storeReadResult(read);
+  ASSERT_EQ(model::Store().UserChargeCount, 4);
+  form.Check1->SetChecked(true);
+  form.NumCombo->SetItemIndex(form.NumCombo->Items().IndexOf("User Charge"));
+  form.RedrawMainView();
+  double q = 0;
+  EXPECT_EQ(form.mainView.AtomLabel(3, q), "-0.5502");
+  EXPECT_DOUBLE_EQ(q, -0.5502);
+  EXPECT_EQ(form.mainView.AtomLabel(2, q), "0.0433");
 }
 
 TEST_F(MainViewTest, ExportRefusesOtherFormatsAndAsksBeforeOverwriting) {
