@@ -267,9 +267,11 @@ std::vector<std::string> MainView::MoleculeInfoLines() {
                           (va[2] * vb[0] - va[0] * vb[2]) * vc[1] +
                           (va[0] * vb[1] - va[1] * vb[0]) * vc[2];
     std::string line4 = "Vol=" + model::FormatFloatDot("#,###,##0.####", volume);
+    // The mass of the atoms now: the store's total is that of the last centring, and a crystal
+    // from the builder comes without one (the density showed 0).
     if (volume > 0)
       line4 += " Rho=" + model::FormatFloatDot("#,###,##0.####",
-                                               s.TotalMass / (volume * 6.0221413e23 * 1e-24));
+                                               molecularMass() / (volume * 6.0221413e23 * 1e-24));
     lines.push_back(line4);
   }
   return lines;
