@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "crystal/builder/forms/form_crystal_builder.h"
 #include "mainwindow/form_list.h"
@@ -76,6 +77,10 @@ TEST_F(CrystalMenuTest, FinishOpensTheSavedFileInTheMainWindow) {
   EXPECT_TRUE(model::MDCellSet);
   EXPECT_EQ(model::MDCellPeriodic, (std::array<std::string, 3>{"p", "p", "p"}));
   EXPECT_TRUE(builder->m_Model.m_strSavedPath.empty());
+  // The information line gives the cell's volume and density (58.44 g/mol in 64 cubic A).
+  const std::vector<std::string> lines = main->mainView.MoleculeInfoLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[3], "Vol=64 Rho=1.5163");
 }
 
 }  // namespace
