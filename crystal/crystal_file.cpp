@@ -520,6 +520,55 @@ std::string MakeCIFText(const model::TCrystal& crystal) {
          MakeCIFAtomText(crystal);
 }
 
+namespace {
+
+std::string formulaText(const model::TFormula& f) {
+  std::string text;
+  const std::pair<double, const char*> terms[] = {{f.m_xc, "x"}, {f.m_yc, "y"}, {f.m_zc, "z"}};
+  for (const auto& [c, name] : terms) {
+    if (c == 0) continue;
+    if (c < 0)
+      text += "-";
+    else if (!text.empty())
+      text += "+";
+    if (std::fabs(c) != 1) text += model::FormatFloatDot("0.######", std::fabs(c)) + "*";
+    text += name;
+  }
+  if (f.m_wc != 0) {
+    // The fraction as the operator was given: sign, numerator and denominator.
+    const double numerator = f.m_wc0 * f.m_wc1;
+    text += numerator < 0 ? "-" : (text.empty() ? "" : "+");
+    text += model::FormatFloatDot("0.######", std::fabs(numerator));
+    if (f.m_wc2 != 1) text += "/" + model::FormatFloatDot("0.######", f.m_wc2);
+  }
+  return text.empty() ? "0" : text;
+}
+
+}  // namespace
+
+std::string SymOperText(const model::TSymOper& op) {
+  return formulaText(op.m_FX) + ", " + formulaText(op.m_FY) + ", " + formulaText(op.m_FZ);
+}
+
+std::string MakeSymmetricCIFText(const model::TCrystal& crystal, const std::string& symbol) {
+  std::string text = std::string("data_crystal") + kLineEnd + MakeCIFCellText(crystal) + kLineEnd +
+                     "_symmetry_space_group_name_H-M    '" + symbol + "'" + kLineEnd +
+                     "_symmetry_Int_Tables_number       " + std::to_string(crystal.m_iSG) +
+                     kLineEnd + kLineEnd;
+  if (!crystal.m_bHardCode && !crystal.m_SymOpers.empty()) {
+    text += std::string("loop_") + kLineEnd + "_symmetry_equiv_pos_as_xyz        " + kLineEnd;
+    for (const model::TSymOper& op : crystal.m_SymOpers)
+      text += "   '" + SymOperText(op) + "'" + kLineEnd;
+    text += kLineEnd;
+  }
+  return text + MakeCIFAtomText(crystal);
+}
+
+void SaveSymmetricCIF(const std::string& path, const model::TCrystal& crystal,
+                      const std::string& symbol) {
+  model::WriteFileReplacing(path, MakeSymmetricCIFText(crystal, symbol) + kLineEnd);
+}
+
 std::string MakeXYZText(const model::TCrystal& crystal, bool includeBoundary) {
   return MakeXYZText(crystal, includeBoundary, 1, 1, 1);
 }

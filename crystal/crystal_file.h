@@ -42,6 +42,16 @@ std::string MakeXYZText(const model::TCrystal& crystal, bool includeBoundary, in
 // when the file cannot be written.
 void SaveCrystalFile(const std::string& path, const model::TCrystal& crystal, bool includeBoundary);
 
+// The crystal with its space group as a CIF text: the cell, the Hermann-Mauguin `symbol` and
+// the group number, the operators the crystal's file listed (none for a group of the built-in
+// tables: readers take them from the symbol and number) and the asymmetric unit m_FracAsym.
+std::string MakeSymmetricCIFText(const model::TCrystal& crystal, const std::string& symbol);
+// Writes that text to `path` as SaveCrystalFile does (model::FileError when it cannot).
+void SaveSymmetricCIF(const std::string& path, const model::TCrystal& crystal,
+                      const std::string& symbol);
+// The operator as CIF writes it, "-x+1/2, y, z+1/4".
+std::string SymOperText(const model::TSymOper& op);
+
 // The three components formatted with `format` ("###0.000000" when empty), one blank apart.
 std::string VectorToText(const model::TVector3& v, const std::string& format = {});
 // (folder before the last backslash or "", name after it or the whole path).

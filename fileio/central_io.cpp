@@ -9,6 +9,7 @@
 #include "fileio/hooks.h"
 #include "fileio/molecule_data.h"
 #include "model/current_file.h"
+#include "model/hooks.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
@@ -108,6 +109,27 @@ bool SaveAsFile(const std::string& path) {
     model::SplitCurrentFile();
   }
   return SaveAsDone;
+}
+
+bool SaveEngineInput(const std::string& extension) {
+  model::SplitCurrentFile();
+  const std::string previous = model::CurrentFile;
+  const std::string path =
+      (model::CurrentFolder.empty() ? std::string() : model::CurrentFolder + "/") +
+      model::CurrentBaseName + "." + extension;
+  const bool named = !model::CurrentBaseName.empty();
+  if (!named ||
+      (model::FileExists(path) && !model::askYesNo(path + " already exists. Overwrite?"))) {
+    model::Store().MoleculeChanged = 1;
+    return false;
+  }
+  model::CurrentFile = path;
+  model::SplitCurrentFile();
+  if (savefile_c()) return true;
+  model::CurrentFile = previous;
+  model::SplitCurrentFile();
+  model::Store().MoleculeChanged = 1;
+  return false;
 }
 
 bool IsBatchModeWord(const std::string& word) {

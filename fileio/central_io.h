@@ -37,6 +37,14 @@ inline bool& SaveDialogDone = SaveAsDone;
 // save puts CurrentFile back. Returns SaveAsDone.
 bool SaveAsFile(const std::string& path);
 
+// The engine dialogs' Set, when it names the input file: the current file with the engine's
+// extension `extension` (without the dot) becomes CurrentFile and the molecule is written
+// there, so that the run finds what the name promises. Another file of that name is replaced
+// only when the user answers Yes (model::askYesNo). With No, a failed save or a molecule
+// without a name yet, nothing is written: CurrentFile stays, MoleculeChanged is set (the run
+// then asks to save) and false returns.
+[[nodiscard]] bool SaveEngineInput(const std::string& extension);
+
 // The command-line words of the batch modes, the engine table's batch words ("-mopac1",
 // "-mopac2", "-mopac3", "-cndos").
 bool IsBatchModeWord(const std::string& word);

@@ -6,6 +6,7 @@
 #include "fileio/spin_state.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
+#include "model/store_editing.h"
 
 namespace fileio {
 
@@ -72,6 +73,9 @@ void storeReadResult(const FormatReadResult& result) {
   const MoleculeData& m = result.molecule;
   if (m.multiplicity == 0) model::MolMultiplicity = lowestMultiplicity(electronCount(m, m.charge));
   if (result.commit) result.commit();
+  // The edit commands place atoms through the Z-matrix: a molecule read in Cartesian
+  // coordinates has none until it is made here, and deleting or adding an atom would fail.
+  model::RegenerateZmatrix();
 }
 
 FormatRegistry& Formats() {

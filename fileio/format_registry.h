@@ -27,7 +27,8 @@ struct FormatReadResult {
   std::function<void()> commit;
 };
 // Replaces the main molecule with the result's (storeMolecule), sets MolMultiplicity to the
-// lowest for its electrons when the file gives none, then runs its commit.
+// lowest for its electrons when the file gives none, runs its commit and makes the Z-matrix
+// from the coordinates (RegenerateZmatrix).
 void storeReadResult(const FormatReadResult& result);
 
 // One line of the Open dialog's filter: the text shown and the masks ("*.sdf*;*.mol").

@@ -199,13 +199,23 @@ bool TFormMain::askToSaveChanges(bool underCurrentName) {
   if (answer == ui::mrCancel) return false;
   if (answer != ui::mrYes) return true;
   // A save that failed leaves the edits only in memory: going on would discard them.
-  return underCurrentName ? fileio::savefile_c() : saveAsPrompt();
+  return underCurrentName ? saveUnderCurrentName() : saveAsPrompt();
+}
+
+bool TFormMain::saveUnderCurrentName() {
+  model::SplitCurrentFile();
+  return model::CurrentFileName.empty() ? saveAsPrompt() : fileio::savefile_c();
 }
 
 bool TFormMain::NewMolecule() {
   if (!askToSaveChanges(false)) return false;
   model::ClearUndoRedo();
   loadDefaultMolecule();
+  // The new molecule has no file yet: Save must not write it over the one just closed. The
+  // folder stays for the dialogs.
+  model::SplitCurrentFile();
+  model::CurrentFile = model::CurrentFolder.empty() ? std::string() : model::CurrentFolder + "/";
+  model::SplitCurrentFile();
   return true;
 }
 
@@ -272,7 +282,7 @@ void TFormMain::ToolButton2Click() {
   if (model::LowerCase(model::CurrentExt) == "arc")
     (void)saveAsPrompt();
   else
-    (void)fileio::savefile_c();
+    (void)saveUnderCurrentName();
   UpdateRecentFileMenu();
 }
 

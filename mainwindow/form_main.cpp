@@ -3,6 +3,8 @@
 #include "mainwindow/ermod_menu.h"
 
 #include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -217,7 +219,7 @@ void TFormMain::buildMenu() {
   handlers["saveMyprof"] = [this] { saveMyprofClick(); };
   handlers["loadMyprof"] = [this] { loadMyprofClick(); };
   handlers["initMyprof"] = [this] { initMyprofClick(); };
-  handlers["Savefile"] = [] { (void)fileio::savefile_c(); };
+  handlers["Savefile"] = [this] { (void)saveUnderCurrentName(); };
   handlers["ShowSaveFile"] = [this] { (void)saveAsPrompt(); };
   handlers["makeshortcut"] = [this] {
     if (ui::MessageDlg("Create Shortcut?", ui::TMsgDlgType::Warning, ui::mbYesNo) == ui::mrYes) {
@@ -429,8 +431,11 @@ void TFormMain::FormShow() {
   WriteDebugLog("FormShow " + std::to_string(Width()) + " " + std::to_string(Height()));
   WriteDebugLog("button " + std::to_string(ChangeElm->Left()) + " " +
                 std::to_string(Button1->Top()));
-  if (model::BatchMode.empty()) {
-    const int width = ChangeElm->Left() * 201 / 100;
+  // The size follows the designed layout once, at the first showing: the layout has been
+  // stretched to the window since, and a window shown again (after the crystal builder, which
+  // hides it) would grow each time. The right-hand panel needs 1024x768 to show whole.
+  if (model::BatchMode.empty() && !m_viewShown) {
+    const int width = std::max(ChangeElm->Left() * 201 / 100, 1024);
     SetBounds(Left(), Top(), width, width * 75 / 100);
   }
   Check2->SetChecked(item("AllAtoms").Checked());
@@ -482,10 +487,20 @@ bool TFormMain::saveAsPrompt() {
   SaveDialog1->SetFilter(fileio::Formats().saveFilter());
   fileio::SaveAsDone = false;
   if (!SaveDialog1->Execute()) return false;
-  return fileio::SaveAsFile(SaveDialog1->FileName());
+  const std::string chosen = SaveDialog1->FileName();
+  // The dialog itself does not ask (its own question could not be scripted, nor answered in
+  // the user's language): an existing file, the one just opened included, is replaced only
+  // on Yes.
+  if (model::FileExists(chosen) &&
+      ui::MessageDlg(chosen + ui::LangText(" already exists.\nDo you want to replace it?",
+                                           " は既に存在します。\n置き換えますか?"),
+                     ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes)
+    return false;
+  return fileio::SaveAsFile(chosen);
 }
 
 bool TFormMain::FormCloseQuery() {
+  if (m_closeAgreed) return true;
   if (model::Store().MoleculeChanged > 0) {
     const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                       ui::mbYesNoCancel);
@@ -510,6 +525,7 @@ bool TFormMain::FormCloseQuery() {
     RemoveEndedWorkFolders();
     RemoveScratchFolder(model::StackPath);
   }
+  m_closeAgreed = true;
   return true;
 }
 

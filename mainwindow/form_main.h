@@ -234,6 +234,10 @@ class TFormMain : public ui::Form {
   void showKeywordTexts();
   void handOffCommandLineFile();
   bool saveAsPrompt();
+  // Save: through Save As while the molecule has no file name (after New, at start).
+  bool saveUnderCurrentName();
+  // After a clean: says so when the small force field stood in for MMFF94.
+  void tellCleanFallback();
   void switchCaptionsToJapanese();
   void languageClick(int langNo, const char* message);
   void saveMyprofClick();
@@ -407,6 +411,9 @@ class TFormMain : public ui::Form {
   int m_redrawHandler = 0;
   int m_undoHandler = 0;
   bool m_viewShown = false;
+  // The close was agreed to: the toolkit's own close of the window on the way out must not
+  // ask the save question a second time.
+  bool m_closeAgreed = false;
 };
 
 // The superimpose window's hooks into the main window and the scene writer.

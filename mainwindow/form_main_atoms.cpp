@@ -127,6 +127,13 @@ void TFormMain::deleteTerminalGroup(int d, const std::vector<int>& hydrogens) {
   capCutAtom(model::DeleteMarkedAtoms(d));
 }
 
+void TFormMain::tellCleanFallback() {
+  const std::string& reason = model::CleanFallbackReason();
+  if (!reason.empty())
+    ui::ShowMessage("MMFF94 could not be used (" + reason +
+                    "): the structure was cleaned with the simple force field.");
+}
+
 void TFormMain::ChangeSelectedElement(const std::string& symbol) {
   if (IsSuperimposeLocked()) return;
   model::BeginModelEdit();
@@ -354,6 +361,7 @@ void TFormMain::addAtomBondMenuHandlers(ui::MenuHandlers& handlers) {
     if (!model::CleanMoleculeTilted()) return;
     RefreshAtomList();
     RedrawMainView();
+    tellCleanFallback();
   };
   handlers["reDraw"] = [this] {
     if (IsSuperimposeLocked()) return;

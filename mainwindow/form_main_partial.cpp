@@ -377,6 +377,7 @@ void TFormMain::addPartialMenuHandlers(ui::MenuHandlers& handlers) {
     item("cleanGroup").SetChecked(false);
     if (cleaned) RefreshAtomList();
     RedrawMainView();
+    if (cleaned) tellCleanFallback();
   };
   handlers["GroupCenter"] = [this] { groupCentreClick(); };
   handlers["ChangeLen"] = [this] { setBondLengthClick(); };

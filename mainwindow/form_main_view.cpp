@@ -424,9 +424,17 @@ void TFormMain::FormResize() {
   if (!m_viewShown) return;
   const int w = Width(), h = Height();
   model::WriteDebugLog("FormSize " + std::to_string(w) + "," + std::to_string(h));
-  const double a = (wdiff + 806) / 806.0;
-  auto scaled = [a](int k) { return static_cast<int>(std::nearbyint(a * k)); };
-  const int panelWidth = item("FullWindow").Checked() ? w - 8 : w - scaled(365);
+  // The right-hand panel is a column of fixed width at the right edge of the client area:
+  // the keyword text on top, the Z-matrix list taking the height left over, and under it
+  // the edit rows, the display controls and the tail text. The view takes the rest.
+  constexpr int kColumn = 352, kMargin = 8;
+  const int right = ClientWidth() - kMargin;
+  const int x = right - kColumn;
+  const auto place = [this, x](const char* name, int dx, int top) {
+    find<ui::Control>(name).SetBounds(x + dx, top, find<ui::Control>(name).Width(),
+                                      find<ui::Control>(name).Height());
+  };
+  const int panelWidth = item("FullWindow").Checked() ? w - 8 : x - 4 - Panel1->Left();
   const int panelHeight = h - 103;
   Panel1->SetBounds(Panel1->Left(), Panel1->Top(), std::max(panelWidth, 0),
                     std::max(panelHeight, 0));
@@ -438,79 +446,74 @@ void TFormMain::FormResize() {
   mainView.state.ViewOffsetX = Picture1->Width() / 2 + PanOffsetX;
   mainView.state.ViewOffsetY = Picture1->Height() / 2 + PanOffsetY;
 
-  struct Place {
-    int k;
-    const char* names[4];
-  };
+  // The texts widen to the left with the <--> button.
   const bool narrow = wideButton->Caption() == "<-->";
-  static const Place kPlaces[] = {
-      {363, {"List1", "Button1", "undotext"}},
-      {361, {"no", "AtomCombo"}},
-      {350, {"RadioBS1", "Check1"}},
-      {336, {"NumCombo"}},
-      {326, {"atomi"}},
-      {323, {"wideButton"}},
-      {320, {"zoomlabel", "atomlabel", "stickLabel"}},
-      {302, {"goed1"}},
-      {293, {"RadioBS2"}},
-      {291, {"lopt1"}},
-      {290, {"zoom", "AtomR", "stickW"}},
-      {280, {"testButton1"}},
-      {276, {"Combo1"}},
-      {262, {"Check2"}},
-      {258, {"Slider1", "Slider2", "Slider3"}},
-      {238, {"goed2"}},
-      {230, {"Connect"}},
-      {227, {"lopt2"}},
-      {194, {"Label2"}},
-      {188, {"no_z"}},
-      {182, {"Check3"}},
-      {174, {"goed3"}},
-      {164, {"no_z2"}},
-      {163, {"lopt3"}},
-      {140, {"no_z3"}},
-      {115, {"Image1"}},
-      {110, {"ina"}},
-      {78, {"inb"}},
-      {46, {"inc"}},
-  };
-  for (const Place& place : kPlaces)
-    for (const char* name : place.names)
-      if (name) find<ui::Control>(name).SetLeft(w - scaled(place.k));
-  ui::Control& image1 = find<ui::Control>("Image1");
-  find<ui::Control>("Picture2").SetLeft(image1.Left() - 17);
-  inputdat->SetLeft(image1.Left() - 40);
-  for (ui::Memo* text : {Text1, Text2}) {
-    text->SetLeft(w - scaled(narrow ? 363 : 520));
-    text->SetWidth(narrow ? 352 : 509);
-  }
+  const int textWidth = narrow ? kColumn : 509;
   ui::Control& text1Button = find<ui::Control>("text1Button");
   ui::Control& text2Button = find<ui::Control>("text2Button");
-  text1Button.SetBounds(Text1->Left() + Text1->Width() - 16, Text1->Top() + Text1->Height() - 16,
-                        text1Button.Width(), text1Button.Height());
+  Text1->SetBounds(right - textWidth, 4, textWidth, text1Button.Caption() == "*" ? 250 : 106);
+  text1Button.SetBounds(right - 16, 4 + 106 - 16, text1Button.Width(), text1Button.Height());
+  if (text1Button.Caption() == "*") text1Button.SetTop(Text1->Top() + Text1->Height() - 16);
 
-  const int top = ClientHeight() < 555 ? ClientHeight() - 135 : 420;
+  // Under the keyword text: undo, the width button and the logo.
+  const int tools = 4 + 106 + 4;
+  find<ui::Control>("undotext").SetWidth(36);
+  place("undotext", 0, tools + 2);
+  place("wideButton", 40, tools);
+  place("testButton1", 80, tools);
+  place("Image1", kColumn - 100, tools);
+  place("Picture2", kColumn - 117, tools);
+  inputdat->SetLeft(x + kColumn - 140);
+  inputdat->SetTop(tools);
+
+  // The rows under the list, from the bottom of the window up; the tail text keeps at least
+  // a few lines.
+  const int bottom = h - 61;
+  const int tail = std::max(bottom - 84, tools + 36 + 120 + 48 + 146);
+  const int top = tail - 146;
+  List1->SetBounds(x, tools + 36, kColumn, std::max(top - 48 - 4 - (tools + 36), 0));
   no->SetTop(top);
-  List1->SetHeight(no->Top() - List1->Top() + 2);
-  if (List1->Height() < 200) {
-    List1->SetHeight(200);
-    no->SetTop(List1->Top() + 200 - 2);
-  }
-  debug->SetBounds(debug->Left(), no->Top() - 68, debug->Width(), 130);
+  place("AtomCombo", 2, top - 48);
+  place("Combo1", 87, top - 48);
+  ChangeElm->SetBounds(x + 171, top - 49, 40, 23);
+  place("Label2", 169, top - 19);
+  Connect->SetBounds(x + 200, top - 22, 30, 18);
+  const struct {
+    const char* name;
+    int dx;
+  } kEditRow[] = {{"no", 2},      {"atomi", 37}, {"goed1", 61}, {"goed2", 125},
+                  {"goed3", 189}, {"ina", 253},  {"inb", 285},  {"inc", 317}};
+  for (const auto& edit : kEditRow) place(edit.name, edit.dx, top);
+  place("lopt1", 72, top + 22);
+  place("lopt2", 136, top + 22);
+  place("lopt3", 200, top + 22);
+  place("no_temp", 247, top + 22);
+  place("no_z", 175, top + 46);
+  place("no_z2", 199, top + 46);
+  place("no_z3", 223, top + 46);
+  Button1->SetBounds(x, top + 24, Button1->Width(), Button1->Height());
+  debug->SetBounds(debug->Left(), top - 68, debug->Width(), 130);
+  place("RadioBS1", 13, top + 46);
+  place("RadioBS2", 70, top + 46);
+  place("Check1", 13, top + 66);
+  place("NumCombo", 33, top + 64);
+  place("Check3", 181, top + 66);
+  Check2->SetBounds(x + 250, top + 66, 90, 17);
+  place("Mark2Draw", 181, top + 46);
   for (ui::Edit* edit : {zoom, AtomR, stickW}) edit->SetHeight(18);
-  for (const char* name : {"atomi", "goed1", "goed2", "goed3", "ina", "inb", "inc"})
-    find<ui::Control>(name).SetTop(no->Top());
-  for (const char* name : {"lopt1", "lopt2", "lopt3", "no_temp"})
-    find<ui::Control>(name).SetTop(no->Top() + 20);
-  for (const char* name : {"AtomCombo", "Combo1"}) find<ui::Control>(name).SetTop(no->Top() - 48);
-  // "Chg" sits behind the group combo; its design place, under the view, only sizes the window
-  // at start-up.
-  ChangeElm->SetBounds(Combo1->Left() + Combo1->Width() + 4, no->Top() - 49, 40, 23);
-  Button1->SetTop(no->Top() + 22);
-  Text2->SetTop(text2Button.Caption() == "*" ? no->Top() - 48 : no->Top() + 40);
-  Text2->SetHeight(std::max(h - Text2->Top() - 61, 0));
-  text2Button.SetBounds(Text2->Left() + Text2->Width() - 16, Text2->Top() + Text2->Height() - 18,
-                        text2Button.Width(), text2Button.Height());
+  const char* const kSliderRows[][3] = {{"zoomlabel", "zoom", "Slider1"},
+                                        {"atomlabel", "AtomR", "Slider2"},
+                                        {"stickLabel", "stickW", "Slider3"}};
+  for (int row = 0; row < 3; ++row) {
+    const int y = top + 88 + 18 * row;
+    place(kSliderRows[row][0], 43, y + 2);
+    place(kSliderRows[row][1], 73, y);
+    place(kSliderRows[row][2], 105, y);
+  }
+  Text2->SetBounds(right - textWidth, text2Button.Caption() == "*" ? top - 48 : tail, textWidth, 0);
+  Text2->SetHeight(std::max(bottom - Text2->Top(), 0));
+  text2Button.SetBounds(right - 16, Text2->Top() + Text2->Height() - 18, text2Button.Width(),
+                        text2Button.Height());
 
   // The batch field holds "inputEND" once the command-line file is open; an orbital file
   // waiting there is drawn by its own import instead.

@@ -8,11 +8,14 @@
 #include "engines/qm/hooks.h"
 #include "engines/qm/nwchem/forms/form_nwchem_keywords.h"
 #include "fileio/hooks.h"
+#include "mainwindow/edit/mmff94_clean.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/view/md_cell_seam.h"
 #include "model/hooks.h"
 #include "model/md_cell.h"
+#include "model/process_globals.h"
+#include "model/store_clean.h"
 #include "registry/registry.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
@@ -56,6 +59,9 @@ void installQuorvalen() {
   registry::installRegistry();
   installOrbitalPlots();
 
+  // The parameter file is installed beside the programs.
+  model::SetCleanForceField(
+      edit::mmff94CleanForceField([] { return model::AppPath + "MMFF94.mff"; }));
   model::Hooks& store = model::hooks();
   store.askYesNo = [](const std::string& question) {
     return ui::MessageDlg(question, ui::TMsgDlgType::Confirmation, ui::mbYesNo) == ui::mrYes;

@@ -157,17 +157,14 @@ void TFormMain::addKeywordTextButtons() {
     button->SetHint("Spread,Reduce");
     button->SetShowHint(true);
   }
+  // FormResize sizes the texts by the captions.
   text1Button.OnClick = [this, &text1Button](ui::Component&) {
-    const bool spread = text1Button.Caption() == "o";
-    text1Button.SetCaption(spread ? "*" : "o");
-    Text1->SetHeight(spread ? 250 : 106);
-    text1Button.SetTop(Text1->Top() + Text1->Height() - 16);
+    text1Button.SetCaption(text1Button.Caption() == "o" ? "*" : "o");
+    FormResize();
   };
   text2Button.OnClick = [this, &text2Button](ui::Component&) {
-    const bool spread = text2Button.Caption() == "o";
-    text2Button.SetCaption(spread ? "*" : "o");
-    Text2->SetTop(spread ? no->Top() - 48 : no->Top() + 40);
-    Text2->SetHeight(Height() - Text2->Top() - 61);
+    text2Button.SetCaption(text2Button.Caption() == "o" ? "*" : "o");
+    FormResize();
   };
 }
 

@@ -1,6 +1,8 @@
 #include "model/store_clean.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "model/clean_force_field.h"
@@ -17,6 +19,16 @@
 namespace model {
 
 namespace {
+
+CleanForceFieldFactory& cleanForceField() {
+  static CleanForceFieldFactory factory;
+  return factory;
+}
+
+std::string& fallbackReason() {
+  static std::string reason;
+  return reason;
+}
 
 bool takesPart(int atom) {
   const MoleculeStore& s = Store();
@@ -62,11 +74,24 @@ bool cleanAtoms(const std::vector<bool>& moves) {
     x.push_back(s.AtomZ[i] + 1.5 * nudge);
   }
   if (!anyMoving) return true;
-  CleanForceField field(input);
-  const MinimizeOptions options;
-  const auto energy = [&field](const std::vector<double>& at, std::vector<double>& g) {
-    return field.energy(at, g);
-  };
+  fallbackReason().clear();
+  EnergyFunction energy;
+  MinimizeOptions options;
+  if (cleanForceField()) {
+    energy = cleanForceField()(atomOf, fallbackReason());
+    // A real force field has a true minimum to reach: near it the small field's tolerance
+    // would leave bonds a few thousandths of an Å off.
+    options.gradientTolerance = 1e-3;
+    options.maxIterations = 20000;
+  }
+  std::optional<CleanForceField> small;
+  if (!energy) {
+    options = MinimizeOptions();
+    small.emplace(input);
+    energy = [&small](const std::vector<double>& at, std::vector<double>& g) {
+      return small->energy(at, g);
+    };
+  }
   const auto progress = [&options](int iteration) {
     if (iteration % 20 == 0) cleanProgressHandlers().call(iteration, options.maxIterations);
     return true;
@@ -88,6 +113,14 @@ bool cleanAtoms(const std::vector<bool>& moves) {
 }
 
 }  // namespace
+
+void SetCleanForceField(CleanForceFieldFactory factory) {
+  cleanForceField() = std::move(factory);
+}
+
+const std::string& CleanFallbackReason() {
+  return fallbackReason();
+}
 
 CallbackList<int, int>& cleanProgressHandlers() {
   static CallbackList<int, int> handlers;

@@ -1,11 +1,29 @@
 // The structure clean of the molecule store: the whole molecule or the marked group relaxed
-// with the small clean force field (bond lengths from covalent radii, angles by
-// hybridisation, flat trigonal centres and double bonds, soft repulsion).
+// with the program's force field, or else with the small clean force field (bond lengths from
+// covalent radii, angles by hybridisation, flat trigonal centres and double bonds, soft
+// repulsion).
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "model/callback_list.h"
+#include "model/clean_minimizer.h"
 
 namespace model {
+
+// A force field for the clean from a library above the store (the program's MMFF94). It is
+// given the store indexes of the atoms that take part, in order, and returns the energy
+// (kcal/mol) of their coordinates (x, y, z per atom, Å) with its gradient; or, when it cannot
+// type them, an empty function with the reason in `why`.
+using CleanForceFieldFactory =
+    std::function<EnergyFunction(const std::vector<int>& atoms, std::string& why)>;
+// Without one (or when it declines a molecule) the clean uses its small force field.
+void SetCleanForceField(CleanForceFieldFactory factory);
+// Why the last clean used the small force field although a factory was set ("" when it used
+// the factory's, or when none is set).
+const std::string& CleanFallbackReason();
 
 // Told (iterations done, the most there will be) every 20 minimiser steps, so that a window
 // can show the progress of a large clean.

@@ -148,6 +148,38 @@ double covalent(int element) {
   return (element >= 0 && element <= kLastElementIndex) ? ElementCovRadius[element] : 0.0;
 }
 
+// A hydrogen at p bonded to `atom`. Its Z-matrix refers to the atom, the atom's first
+// neighbour and that neighbour's own bond reference (or the atom's angle reference), so that
+// the edit commands can place it; its flags are free, or its residue the atom's.
+void addHydrogenOn(int atom, int firstNeighbour, const TVector3& p) {
+  MoleculeStore& s = Store();
+  const int hydrogen = addAtom("H", 1, p.x, p.y, p.z);
+  addBond(atom, hydrogen, 1);
+  s.AtomNA[hydrogen] = atom;
+  s.AtomNB[hydrogen] = firstNeighbour > 0 ? firstNeighbour : s.AtomNA[atom];
+  s.AtomNC[hydrogen] =
+      s.AtomNA[s.AtomNB[hydrogen]] != atom ? s.AtomNA[s.AtomNB[hydrogen]] : s.AtomNB[atom];
+  completeReferences(hydrogen);
+  if (s.PdbMode) {
+    s.AtomFlagText[1][hydrogen] = s.AtomFlagText[1][atom];
+    s.AtomFlagText[2][hydrogen] = s.AtomFlagText[2][atom];
+    s.AtomFlagText[3][hydrogen] = "H";
+  } else {
+    for (int row = 1; row <= 3; ++row) s.AtomFlagText[row][hydrogen] = "1";
+  }
+}
+
+// The internal coordinates measured from the positions with the references as they stand
+// (xyzint keeps them while atom 2's bond reference is 1). Atoms drawn without references take
+// the lowest earlier atoms.
+void measureKeepingReferences() {
+  MoleculeStore& s = Store();
+  StoreCartesianCopy();
+  for (int i = 2; i <= s.AtomCount; ++i) completeReferences(i);
+  if (s.AtomCount >= 2) s.AtomNA[2] = 1;
+  xyzint();
+}
+
 }  // namespace
 
 int AddHydrogensAll() {
@@ -168,13 +200,15 @@ int AddHydrogensAll() {
     if (length <= 0.0) length = 1.0;
     const TVector3 origin = positionOf(atom);
     for (int h = 0; h < needed && h < static_cast<int>(free.size()); ++h) {
-      const TVector3 p = origin + free[static_cast<std::size_t>(h)] * length;
-      const int hydrogen = addAtom("H", 1, p.x, p.y, p.z);
-      addBond(atom, hydrogen, 1);
+      addHydrogenOn(atom, around.firstNeighbour,
+                    origin + free[static_cast<std::size_t>(h)] * length);
       ++added;
     }
   }
-  if (added > 0) s.MoleculeChanged = 1;
+  if (added > 0) {
+    measureKeepingReferences();
+    s.MoleculeChanged = 1;
+  }
   return added;
 }
 
@@ -188,6 +222,8 @@ bool DeleteHydrogens() {
     if (i > n || s.AtomElement[i] != 1) map[static_cast<std::size_t>(i)] = ++next;
   if (next != s.AtomCount) s.MoleculeChanged = 1;
   compactAtoms(map);
+  // An atom placed from a hydrogen takes the lowest earlier atoms instead.
+  measureKeepingReferences();
   return true;
 }
 
@@ -209,26 +245,10 @@ int addToSelected(int count, const Shape* shape) {
   int added = 0;
   for (int h = 0; h < count && h < static_cast<int>(free.size()); ++h) {
     const TVector3 p = origin + free[static_cast<std::size_t>(h)] * length;
-    const int hydrogen = addAtom("H", 1, p.x, p.y, p.z);
-    addBond(atom, hydrogen, 1);
-    s.AtomNA[hydrogen] = atom;
-    s.AtomNB[hydrogen] = around.firstNeighbour > 0 ? around.firstNeighbour : s.AtomNA[atom];
-    s.AtomNC[hydrogen] =
-        s.AtomNA[s.AtomNB[hydrogen]] != atom ? s.AtomNA[s.AtomNB[hydrogen]] : s.AtomNB[atom];
-    completeReferences(hydrogen);
-    if (s.PdbMode) {
-      s.AtomFlagText[1][hydrogen] = s.AtomFlagText[1][atom];
-      s.AtomFlagText[2][hydrogen] = s.AtomFlagText[2][atom];
-      s.AtomFlagText[3][hydrogen] = "H";
-    } else {
-      for (int row = 1; row <= 3; ++row) s.AtomFlagText[row][hydrogen] = "1";
-    }
+    addHydrogenOn(atom, around.firstNeighbour, p);
     ++added;
   }
-  // xyzint keeps the references while atom 2's bond reference is 1.
-  StoreCartesianCopy();
-  if (s.AtomCount >= 2) s.AtomNA[2] = 1;
-  xyzint();
+  measureKeepingReferences();
   s.MoleculeChanged = 1;
   return added;
 }

@@ -33,7 +33,7 @@ void NormalizeAtomSymbols() {
 
 std::string GetMoleculeChangedPrompt() {
   if (Language == "JP") return "分子は変更されました.\r\n変更を保存しますか?";
-  return "The molecule has changed.\r\nDou you want to save the changes?";
+  return "The molecule has changed.\r\nDo you want to save the changes?";
 }
 
 std::string ReadInitDatHeader() {

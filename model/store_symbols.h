@@ -12,7 +12,7 @@ void AssignElementNumbers();
 // Every symbol of two or more characters becomes a capital followed by small letters
 // ("CL" -> "Cl"); bead symbols beginning "CG" are kept.
 void NormalizeAtomSymbols();
-// The save question: "The molecule has changed." CR LF "Dou you want to save the changes?",
+// The save question: "The molecule has changed." CR LF "Do you want to save the changes?",
 // or the Japanese text when Language is "JP".
 std::string GetMoleculeChangedPrompt();
 // The first two lines of AppPath + "initdat.xjx", each followed by CR LF; empty when the file

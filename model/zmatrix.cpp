@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "model/earlier_atom_grid.h"
 #include "model/molecule_store.h"
 #include "model/range_error.h"
 #include "model/store_geometry.h"
@@ -17,6 +20,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDeg = 180.0 / kPi;
+// Atoms that the Z-matrix builder compares with every earlier atom one by one.
+constexpr int kScanLimit = 256;
 
 TVector3 cart(int i) {
   const MoleculeStore& s = Store();
@@ -91,30 +96,47 @@ void gmetry() {
 void xyzint() {
   MoleculeStore& s = Store();
   const bool keep = s.AtomCount >= 2 && s.AtomNA[2] == 1;
+  std::vector<TVector3> points;
+  std::optional<EarlierAtomGrid> grid;
+  if (!keep) {
+    points.resize(static_cast<std::size_t>(std::max(s.AtomCount, 0)) + 1);
+    for (int i = 1; i <= s.AtomCount; ++i) points[static_cast<std::size_t>(i)] = cart(i);
+    // A scan of every earlier atom for every atom is quadratic: a 100,000-atom file would take
+    // minutes to open. The first atoms have few to look at, and a grid gains nothing there.
+    if (s.AtomCount > kScanLimit) grid.emplace(points);
+  }
+  const auto nearest = [&](const TVector3& to, int before, const std::function<bool(int)>& accept) {
+    if (grid && before > kScanLimit) return grid->nearest(to, before, accept);
+    int best = 0;
+    double bestD = std::numeric_limits<double>::max();
+    for (int j = 1; j < before; ++j) {
+      if (!accept(j)) continue;
+      const double d = (points[static_cast<std::size_t>(j)] - to).Norm2();
+      if (d < bestD) {
+        bestD = d;
+        best = j;
+      }
+    }
+    return best;
+  };
   for (int i = 2; i <= s.AtomCount; ++i) {
     if (!keep) {
       const TVector3 p = cart(i);
-      const auto nearest = [&](const TVector3& to, int before, int avoid1, int avoid2,
-                               bool needPlane, const TVector3& l1, const TVector3& l2) {
-        int best = 0;
-        double bestD = std::numeric_limits<double>::max();
-        for (int j = 1; j < before; ++j) {
-          if (j == avoid1 || j == avoid2) continue;
-          if (needPlane && TVector3::OuterProd(l1 - l2, cart(j) - l2).Norm2() < 1e-8) continue;
-          const double d = (cart(j) - to).Norm2();
-          if (d < bestD) {
-            bestD = d;
-            best = j;
-          }
-        }
-        return best;
-      };
-      s.AtomNA[i] = nearest(p, i, 0, 0, false, p, p);
-      s.AtomNB[i] = i > 2 ? nearest(cart(s.AtomNA[i]), i, s.AtomNA[i], 0, false, p, p) : 0;
-      int c = i > 3 ? nearest(cart(s.AtomNB[i]), i, s.AtomNA[i], s.AtomNB[i], true,
-                              cart(s.AtomNA[i]), cart(s.AtomNB[i]))
-                    : 0;
-      if (i > 3 && c == 0) c = nearest(cart(s.AtomNB[i]), i, s.AtomNA[i], s.AtomNB[i], false, p, p);
+      const auto any = [](int) { return true; };
+      const int a = nearest(p, i, any);
+      s.AtomNA[i] = a;
+      const int b = i > 2 ? nearest(cart(a), i, [a](int j) { return j != a; }) : 0;
+      s.AtomNB[i] = b;
+      int c = 0;
+      if (i > 3) {
+        const TVector3 l1 = cart(a), l2 = cart(b);
+        c = nearest(l2, i, [&](int j) {
+          return j != a && j != b &&
+                 TVector3::OuterProd(l1 - l2, points[static_cast<std::size_t>(j)] - l2).Norm2() >=
+                     1e-8;
+        });
+        if (c == 0) c = nearest(l2, i, [a, b](int j) { return j != a && j != b; });
+      }
       s.AtomNC[i] = c;
     }
     const int a = s.AtomNA[i], b = s.AtomNB[i], c = s.AtomNC[i];

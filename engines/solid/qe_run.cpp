@@ -148,6 +148,14 @@ void startRun() {
                           : "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\"");
     return;
   }
+  // A blank or wrong path would give a batch that "ends" at once with an empty output, which
+  // the job manager would list as done.
+  if (const std::string program = keywords.GetExecName();
+      program.empty() || !model::FileExists(program)) {
+    model::ShowMessage((program.empty() ? std::string("Quantum ESPRESSO (pw.x)") : program) +
+                       " not found\ninstall the program, and set the path by [Others]-[Path] menu");
+    return;
+  }
   const TQECtrl& ctrl = keywords.SavedCtrl;
   std::string mpiexec;
   if (ctrl.MPI) {

@@ -66,6 +66,11 @@ TEST_F(SettingsFileTest, ShippedFileHoldsTheElementTableAndRoundTrips) {
       EXPECT_EQ(entry.value->front(), '/') << entry.name << " " << *entry.value;
     }
   }
+  // Debian's engines, where its packages put them (scripts/install-deps.sh installs them).
+  EXPECT_EQ(model::MopacPath1, "/usr/bin/mopac");
+  EXPECT_EQ(model::NWChemPath, "/usr/bin/nwchem");
+  EXPECT_EQ(model::QEPath, "/usr/bin/pw.x");
+  EXPECT_EQ(model::LammpsPath, "/usr/bin/lmp");
   EXPECT_EQ(MonomerFolder, model::AppPath + "xjo");
   EXPECT_EQ(PolymerFolder, model::AppPath + "zpq");
   const std::string copy = m_dir.file("atoms1.xjx");

@@ -53,7 +53,8 @@ std::string AtomListQuickLine(int i) {
 }
 
 std::vector<std::string> AtomListLines() {
-  const int n = model::Store().AtomCount;
+  // The appended dipole-arrow and cell-corner atoms are drawn, not edited.
+  const int n = model::moleculeAtomCount();
   if (n > kFullListLimit) return AtomListQuickLines();
   std::vector<std::string> lines;
   lines.reserve(static_cast<std::size_t>(n));
@@ -62,7 +63,7 @@ std::vector<std::string> AtomListLines() {
 }
 
 std::vector<std::string> AtomListQuickLines() {
-  const int n = model::Store().AtomCount;
+  const int n = model::moleculeAtomCount();
   if (n > kFullListLimit) return {std::to_string(n) + " atoms (too many to list)"};
   std::vector<std::string> lines;
   lines.reserve(static_cast<std::size_t>(n));

@@ -25,7 +25,8 @@ inline constexpr int kFullListLimit = 20000;
 std::string AtomListLine(int i);
 // The quick line: number and symbol.
 std::string AtomListQuickLine(int i);
-// The lines of the whole list: Z-matrix lines up to kFullListLimit atoms; above it the quick
+// The lines of the whole list, one per atom of the molecule (the appended dipole-arrow and
+// cell-corner atoms have none): Z-matrix lines up to kFullListLimit atoms; above it the quick
 // form, which from kFullListLimit + 1 atoms on is a single placeholder line.
 std::vector<std::string> AtomListLines();
 std::vector<std::string> AtomListQuickLines();

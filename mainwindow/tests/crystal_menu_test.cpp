@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "crystal/builder/forms/form_crystal_builder.h"
 #include "mainwindow/form_list.h"
@@ -29,6 +30,7 @@ class CrystalMenuTest : public mainwindow::testing::ShellFixture {
 
 TEST_F(CrystalMenuTest, OpensTheBuilderInPlaceOfTheMainWindow) {
   ASSERT_NE(builder, nullptr);
+  const int width = main->Width(), height = main->Height();
   EXPECT_TRUE(main->item("CrystalBuilder").userClick());
   EXPECT_TRUE(builder->Visible());
   EXPECT_FALSE(builder->modal());
@@ -36,6 +38,13 @@ TEST_F(CrystalMenuTest, OpensTheBuilderInPlaceOfTheMainWindow) {
   EXPECT_FALSE(builder->find<ui::MenuItem>("MenuDebug").Visible());
   EXPECT_TRUE(builder->userClose());
   EXPECT_TRUE(main->Visible());
+  // The main window comes back as it was, however often.
+  for (int again = 0; again < 2; ++again) {
+    EXPECT_EQ(main->Width(), width);
+    EXPECT_EQ(main->Height(), height);
+    main->item("CrystalBuilder").userClick();
+    builder->userClose();
+  }
 
   // The hidden Debug button switches the builder's debug menu on and off.
   main->Button1->Click();
@@ -68,6 +77,10 @@ TEST_F(CrystalMenuTest, FinishOpensTheSavedFileInTheMainWindow) {
   EXPECT_TRUE(model::MDCellSet);
   EXPECT_EQ(model::MDCellPeriodic, (std::array<std::string, 3>{"p", "p", "p"}));
   EXPECT_TRUE(builder->m_Model.m_strSavedPath.empty());
+  // The information line gives the cell's volume and density (58.44 g/mol in 64 cubic A).
+  const std::vector<std::string> lines = main->mainView.MoleculeInfoLines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[3], "Vol=64 Rho=1.5163");
 }
 
 }  // namespace

@@ -94,4 +94,55 @@ TEST_F(EditRdkitPeerTest, SixMemberedRingClosedByBuildRing) {
   EXPECT_EQ(mainwindow::testing::peerScriptOutput("rdkit_atoms.py", file), "C6H6 [6]");
 }
 
+// The first minutes with a file: a chemist's ethanol (RDKit's SDF, PDB and XYZ, Open Babel's
+// MOL2) opened and edited at once: the O-H hydrogen deleted, an atom added on the oxygen and
+// made a nitrogen, hydrogens added, undone and redone; then saved over itself and read back
+// by RDKit as ethoxyamine.
+TEST_F(EditRdkitPeerTest, FilesJustOpenedAreEditedAndSavedBack) {
+  ASSERT_EQ(mainwindow::testing::peerScriptOutput("edit_start_files.py", work.path().string()),
+            "ok");
+  for (const char* extension : {"sdf", "mol2", "pdb", "xyz"}) {
+    SCOPED_TRACE(extension);
+    TFormMain& form = start();
+    model::Store().MoleculeChanged = 0;
+    const std::string file = work.file(std::string("ethanol.") + extension);
+    dialogs.answerFile(file);
+    form.item("Openfile").Click();
+    const model::MoleculeStore& s = model::Store();
+    ASSERT_EQ(s.AtomCount, 9);
+    // The atom list shows a usable Z-matrix at once.
+    for (int i = 2; i <= s.AtomCount; ++i) {
+      EXPECT_GE(s.AtomNA[i], 1) << "atom " << i;
+      EXPECT_LT(s.AtomNA[i], i) << "atom " << i;
+    }
+    EXPECT_EQ(form.List1->Items()[3].find(" 0 0 0"), std::string::npos) << form.List1->Items()[3];
+
+    pick(form, 9);
+    form.item("MenuDeleteAtom").Click();
+    ASSERT_EQ(s.AtomCount, 8);
+    form.item("addH").Click();
+    double x = 0, y = 0;
+    form.mainView.screenPosition(3, x, y);
+    const int px = static_cast<int>(x) + 12, py = static_cast<int>(y) + 12;
+    ASSERT_TRUE(form.Picture1->userMouseDown(ui::MouseButton::Left, 0, px, py));
+    ASSERT_TRUE(form.Picture1->userMouseUp(ui::MouseButton::Left, 0, px, py));
+    ASSERT_EQ(s.AtomCount, 9);
+    EXPECT_EQ(s.AtomNA[9], 3);
+    pick(form, 9);
+    form.AtomCombo->SetText("N");
+    form.item("changeElement").Click();
+    ASSERT_EQ(s.AtomSymbol[9], "N");
+    form.item("addHAll").Click();
+    ASSERT_EQ(s.AtomCount, 11);
+    form.item("undoEdit").Click();
+    EXPECT_EQ(s.AtomCount, 9);
+    form.item("Redo").Click();
+    ASSERT_EQ(s.AtomCount, 11);
+    form.item("Savefile").Click();
+    EXPECT_EQ(s.MoleculeChanged, 0);
+    EXPECT_EQ(mainwindow::testing::peerScriptOutput("rdkit_file_atoms.py", file), "C2H7NO 10");
+    EXPECT_TRUE(dialogs.messages().empty()) << dialogs.messages().front();
+  }
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "model/job_queue.h"
 #include "model/program_paths.h"
 #include "model/recent_files.h"
+#include "model/store_symbols.h"
 #include "ui/events.h"
 #include "ui/tool_bar.h"
 
@@ -311,6 +312,101 @@ TEST_F(FileMenuTest, PathItemsStoreTheirEntryAndUpdateTheStartItems) {
 }  // namespace
 
 namespace {
+
+// A file's bytes and modification time, to tell that nothing touched it.
+struct FileState {
+  std::string bytes;
+  fs::file_time_type modified;
+  bool operator==(const FileState&) const = default;
+};
+
+FileState stateOf(const std::string& path) {
+  return {ui::testing::Folder(fs::path(path).parent_path()).read(fs::path(path).filename()),
+          fs::last_write_time(path)};
+}
+
+const char kWater[] = "3\nwater\nO 0 0 0\nH 0.9572 0 0\nH -0.2399 0.9266 0\n";
+
+TEST_F(FileMenuTest, NewStartsAMoleculeWithoutAFileThatSaveMustName) {
+  auto& form = start();
+  const std::string opened = work.write("caf_test.xyz", kWater);
+  dialogs.answerFile(opened);
+  ASSERT_TRUE(form.item("Openfile").userClick());
+  const FileState before = stateOf(opened);
+  // An edit, then New without saving it.
+  form.List1->userSelect(2);
+  form.item("MenuDeleteAtom").Click();
+  ASSERT_EQ(model::Store().MoleculeChanged, 1);
+  dialogs.answerMessage(ui::mrNo);
+  ASSERT_TRUE(form.item("Newmol").userClick());
+  EXPECT_EQ(dialogs.messages().back(), model::GetMoleculeChangedPrompt());
+  EXPECT_EQ(model::Store().AtomCount, 5);
+  EXPECT_EQ(model::CurrentFileName, "");
+  EXPECT_EQ(model::CurrentFolder, work.path().string());
+
+  // Ctrl+S on the new molecule is Save As, starting in the folder of the last file.
+  for (const char* saver : {"menu", "tool button"}) {
+    SCOPED_TRACE(saver);
+    model::CurrentFile = work.path().string() + "/";
+    const std::string methane = work.file(std::string("methane_") + saver[0] + ".xyz");
+    dialogs.answerFile(methane);
+    if (saver[0] == 'm')
+      ASSERT_TRUE(form.item("Savefile").userClick());
+    else
+      ASSERT_TRUE(form.ToolButton2->userClick());
+    EXPECT_EQ(dialogs.asked().back().file.kind, ui::FileDialogKind::Save);
+    EXPECT_EQ(dialogs.asked().back().file.initialDir, work.path().string());
+    EXPECT_EQ(model::CurrentFile, methane);
+    EXPECT_EQ(work.read(fs::path(methane).filename()).substr(0, 2), "5\n");
+  }
+  EXPECT_TRUE(stateOf(opened) == before);
+  EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+TEST_F(FileMenuTest, SaveAsAsksBeforeReplacingAnExistingFile) {
+  auto& form = start();
+  const std::string opened = work.write("input.xyz", kWater);
+  const std::string other = xyz("other.xyz", "Ne");
+  dialogs.answerFile(opened);
+  ASSERT_TRUE(form.item("Openfile").userClick());
+  model::Store().MoleculeChanged = 1;
+  struct Case {
+    const char* label;
+    std::string chosen;
+    int answer;  // 0: no question
+    bool written;
+  };
+  const Case cases[] = {
+      {"the input itself, No", opened, ui::mrNo, false},
+      {"another file, No", other, ui::mrNo, false},
+      {"another file, Yes", other, ui::mrYes, true},
+      {"a new file", work.file("new.xyz"), 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const bool existed = fs::exists(c.chosen);
+    const FileState before = existed ? stateOf(c.chosen) : FileState{};
+    const std::string current = model::CurrentFile;
+    const std::size_t questions = dialogs.messages().size();
+    dialogs.answerFile(c.chosen);
+    if (c.answer) dialogs.answerMessage(c.answer);
+    ASSERT_TRUE(form.item("ShowSaveFile").userClick());
+    EXPECT_EQ(dialogs.messages().size(), questions + (c.answer ? 1 : 0));
+    if (c.answer)
+      EXPECT_EQ(dialogs.messages().back(),
+                c.chosen + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(fileio::SaveAsDone, c.written);
+    if (c.written) {
+      EXPECT_EQ(model::CurrentFile, c.chosen);
+      EXPECT_EQ(work.read(fs::path(c.chosen).filename()).substr(0, 2), "3\n");
+      model::Store().MoleculeChanged = 1;
+    } else {
+      EXPECT_EQ(model::CurrentFile, current);
+      EXPECT_TRUE(stateOf(c.chosen) == before);
+    }
+  }
+  EXPECT_EQ(dialogs.pending(), 0u);
+}
 
 TEST_F(FileMenuTest, ToolButtonsOpenAndSave) {
   auto& form = start();

@@ -123,8 +123,13 @@ TEST_F(HydrogenCommandsTest, AllAtomsAndDeleteHydrogensAreOneStepEach) {
   form.item("addHAll").Click();
   EXPECT_EQ(formula(), "C2H6N0O0");
   EXPECT_EQ(form.List1->Items().Count(), 8);
+  // The view's information line follows at once: formula and mass of the molecule now.
+  EXPECT_NE(form.mainView.MoleculeInfoLines().at(1).find("  C2H6  30.07  "), std::string::npos)
+      << form.mainView.MoleculeInfoLines().at(1);
   form.item("delHydro").Click();
   EXPECT_EQ(formula(), "C2H0N0O0");
+  EXPECT_NE(form.mainView.MoleculeInfoLines().at(1).find("  C2  24.02  "), std::string::npos)
+      << form.mainView.MoleculeInfoLines().at(1);
   EXPECT_EQ(undoCount(), 2);
 }
 

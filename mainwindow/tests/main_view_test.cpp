@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/format_registry.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
@@ -160,12 +161,15 @@ TEST_F(MainViewTest, PatentWhiteThenAColourSetBringsTheColoursBackButNotTheShadi
 TEST_F(MainViewTest, LayoutFollowsTheWindowWidth) {
   TFormMain& form = start();
   form.SetBounds(form.Left(), form.Top(), 1000, 700);
-  const double a = (form.wdiff + 806) / 806.0;
-  EXPECT_EQ(form.Panel1->Width(), 1000 - static_cast<int>(std::nearbyint(a * 365)));
+  // The right-hand column, 352 wide, keeps 8 pixels from the client area's right edge and 4
+  // from the view.
+  const int column = form.ClientWidth() - 8 - 352;
+  EXPECT_EQ(form.Panel1->Width(), column - 4);
   EXPECT_EQ(form.Panel1->Height(), 700 - 103);
   EXPECT_EQ(form.Image2.Width(), form.Panel1->Width());
   EXPECT_EQ(form.mainView.state.ViewOffsetX, form.Panel1->Width() / 2);
-  EXPECT_EQ(form.List1->Left(), 1000 - static_cast<int>(std::nearbyint(a * 363)));
+  EXPECT_EQ(form.List1->Left(), column);
+  EXPECT_EQ(form.List1->Width(), 352);
   // Each layout is logged and redraws the view.
   const std::string log = form.debug->Text();
   EXPECT_NE(log.find("FormSize 1000,700"), std::string::npos);
@@ -180,6 +184,35 @@ TEST_F(MainViewTest, LayoutFollowsTheWindowWidth) {
   form.item("FullWindow").Click();
   EXPECT_TRUE(form.List1->Visible());
   EXPECT_TRUE(form.item("SliderOn").Checked());
+}
+
+// Partial charges that a read brings (MOL2's charge column) are shown at the atoms once
+// "User Charge" is chosen.
+TEST_F(MainViewTest, PartialChargesOfAReadAreShownAtTheAtoms) {
+  TFormMain& form = start();
+  fileio::FormatReadResult read;
+  const double charges[] = {-0.043, 0.0433, -0.5502, -0.5502};
+  const double x[] = {0, 1.52, 2.15, 2.15}, y[] = {0, 0, 1.08, -1.08};
+  for (int i = 0; i < 4; ++i) {
+    fileio::MoleculeAtom a;
+    a.element = i < 2 ? 6 : 8;
+    a.symbol = i < 2 ? "C" : "O";
+    a.x = x[i];
+    a.y = y[i];
+    a.charge = charges[i];
+    read.molecule.atoms.push_back(a);
+  }
+  read.molecule.bonds = {{1, 2, 1}, {2, 3, 4}, {2, 4, 4}};
+  read.molecule.hasCharges = true;
+  fileio::storeReadResult(read);
+  ASSERT_EQ(model::Store().UserChargeCount, 4);
+  form.Check1->SetChecked(true);
+  form.NumCombo->SetItemIndex(form.NumCombo->Items().IndexOf("User Charge"));
+  form.RedrawMainView();
+  double q = 0;
+  EXPECT_EQ(form.mainView.AtomLabel(3, q), "-0.5502");
+  EXPECT_DOUBLE_EQ(q, -0.5502);
+  EXPECT_EQ(form.mainView.AtomLabel(2, q), "0.0433");
 }
 
 TEST_F(MainViewTest, ExportRefusesOtherFormatsAndAsksBeforeOverwriting) {

@@ -29,6 +29,7 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/store_symbols.h"
 #include "ui/events.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
@@ -445,6 +446,82 @@ TEST_F(ShellTest, EveryMenuItemHasItsHandlerOrIsDisabled) {
   EXPECT_FALSE(form.item("GEMS").Visible());
 }
 
+// QM1 > Import holds the imports of three engines, two of them named alike: each engine's
+// items follow a heading of its name.
+TEST_F(ShellTest, TheSharedImportMenuNamesEachEngine) {
+  auto& form = start();
+  const ui::MenuItem& menu = form.item("MenuQM1Import");
+  std::string heading;
+  std::set<std::string> seen;
+  for (int i = 0; i < menu.Count(); ++i) {
+    const ui::MenuItem& entry = menu.Items(i);
+    if (entry.Caption() == "MOPAC" || entry.Caption() == "GAMESS" ||
+        entry.Caption() == "Gaussian") {
+      heading = entry.Caption();
+      EXPECT_FALSE(entry.Enabled());
+      continue;
+    }
+    if (entry.Caption() == "-") continue;
+    EXPECT_FALSE(heading.empty()) << entry.Caption();
+    EXPECT_TRUE(seen.insert(heading + " " + entry.Caption()).second) << entry.Caption();
+  }
+  EXPECT_TRUE(seen.count("GAMESS Animation"));
+  EXPECT_TRUE(seen.count("Gaussian Animation"));
+  EXPECT_TRUE(seen.count("Gaussian MO,UV,Charge,Dipole,NMR"));
+  EXPECT_TRUE(seen.count("MOPAC MO(mgf)"));
+}
+
+// Every control of the right-hand panel lies inside the window, clear of the atom list and
+// of each other where they share rows, however many atoms the list holds.
+TEST_F(ShellTest, TheRightPanelFitsTheWindowFrom1024By768Up) {
+  auto& form = start();
+  form.Show();
+  for (int i = 0; i < 80; ++i) model::addAtom("C", 6, 1.5 * i, 0, 0);
+  form.RefreshAtomList();
+  const char* const kPanel[] = {
+      "List1",  "no",      "AtomCombo", "Combo1",   "ChangeElm",  "atomi",       "goed1",
+      "goed2",  "goed3",   "lopt1",     "lopt2",    "lopt3",      "ina",         "inb",
+      "inc",    "no_z",    "no_z2",     "no_z3",    "Check1",     "Check2",      "NumCombo",
+      "Text1",  "Text2",   "Connect",   "RadioBS1", "RadioBS2",   "zoom",        "AtomR",
+      "stickW", "Slider1", "Slider2",   "Slider3",  "wideButton", "text1Button", "text2Button",
+      "Panel1", "ToolBar1"};
+  for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{1280, 1024},
+                                      std::pair{1600, 1200}, std::pair{1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    form.SetBounds(0, 0, width, height);
+    form.FormResize();
+    std::vector<const ui::Control*> shown;
+    for (const char* name : kPanel) {
+      const auto& c = form.find<ui::Control>(name);
+      if (!c.Visible()) continue;
+      SCOPED_TRACE(name);
+      EXPECT_GE(c.Left(), 0);
+      EXPECT_GE(c.Top(), 0);
+      EXPECT_LE(c.Left() + c.Width(), form.ClientWidth());
+      EXPECT_LE(c.Top() + c.Height(), form.ClientHeight());
+      for (const ui::Control* other : shown) {
+        // The buttons that spread the texts sit in their texts' lower right corners.
+        if ((c.Name() == "text1Button" && other->Name() == "Text1") ||
+            (c.Name() == "text2Button" && other->Name() == "Text2")) {
+          EXPECT_GE(c.Left(), other->Left());
+          EXPECT_GE(c.Top(), other->Top());
+          EXPECT_EQ(c.Left() + c.Width(), other->Left() + other->Width());
+          EXPECT_LE(c.Top() + c.Height(), other->Top() + other->Height());
+          continue;
+        }
+        const bool apart =
+            c.Left() >= other->Left() + other->Width() || other->Left() >= c.Left() + c.Width() ||
+            c.Top() >= other->Top() + other->Height() || other->Top() >= c.Top() + c.Height();
+        EXPECT_TRUE(apart) << "overlaps " << other->Name() << ": " << c.Left() << "," << c.Top()
+                           << " " << c.Width() << "x" << c.Height() << " and " << other->Left()
+                           << "," << other->Top() << " " << other->Width() << "x"
+                           << other->Height();
+      }
+      shown.push_back(&c);
+    }
+  }
+}
+
 TEST_F(ShellTest, BoundItemsDispatchToTheirHandlers) {
   auto& form = start();
   struct Case {
@@ -480,8 +557,15 @@ TEST_F(ShellTest, BoundItemsDispatchToTheirHandlers) {
 
   form.Show();
   const fs::path stack = model::StackPath;
+  // One question on the way out, though the toolkit closes the window once more after Exit.
+  model::Store().MoleculeChanged = 1;
+  const std::size_t asked = dialogs.messages().size();
+  dialogs.answerMessage(ui::mrNo);
   form.item("exitApp").Click();
   EXPECT_TRUE(app->Terminated());
+  EXPECT_TRUE(form.userClose());
+  EXPECT_EQ(dialogs.messages().size(), asked + 1);
+  EXPECT_EQ(dialogs.messages().back(), model::GetMoleculeChangedPrompt());
   EXPECT_FALSE(fs::exists(stack));
   EXPECT_EQ(dialogs.pending(), 0u);
 }

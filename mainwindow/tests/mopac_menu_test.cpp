@@ -144,6 +144,8 @@ TEST_F(MopacMenuTest, CndosSetupItemPutsTheHeadIntoTheKeywordMemo) {
   auto& form = app->CreateForm<TFormMain>(StartOptions{{}, program.path().string(), 1033});
   app->CreateForm<qm::cndos::TFormCNDOSSetup>();
   form.Show();
+  // Set writes the input it names beside the current file.
+  model::CurrentFile = work.file("w.xyz");
   bool shown = false;
   app->headlessLoop().onModal([&](ui::Form& f) {
     shown = true;
@@ -157,6 +159,7 @@ TEST_F(MopacMenuTest, CndosSetupItemPutsTheHeadIntoTheKeywordMemo) {
   EXPECT_TRUE(qm::KeywordText.starts_with("Quorvalen\r\nINDO SINGLET SP NOINTER\r\n")) << qm::KeywordText;
   EXPECT_EQ(form.Text1->Text(), qm::KeywordText);
   EXPECT_EQ(model::CurrentExt, "cnd");
+  EXPECT_TRUE(work.exists("w.cnd"));
 }
 
 // "UV-Vis Spectra" reads the chosen listing into the molecule and keyword memo, then names the

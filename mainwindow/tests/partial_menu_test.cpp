@@ -10,6 +10,7 @@
 #include "mainwindow/tests/edit_form_fixture.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
+#include "model/run_time_text.h"
 #include "model/store_bonds.h"
 #include "model/store_geometry.h"
 #include "model/store_snapshot.h"
@@ -288,6 +289,30 @@ TEST_F(PartialMenuTest, SetValues) {
       for (std::size_t i = 0; i < pairs.size(); ++i)
         EXPECT_NEAR(pairDistances()[i], pairs[i], 1e-6);
     expectOneUndoStep(form, before, undoBefore);
+  }
+  EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// The hydrogens that Add Hydrogens places refer to atoms that Set Bond Length then moves:
+// every Z-matrix value in the list stays a number.
+TEST_F(PartialMenuTest, SetBondLengthAfterAddHydrogensKeepsTheZmatrixFinite) {
+  TFormMain& form = startWith(
+      {{"C", 0, 0, 0, 0, 0, 0}, {"C", 1.54, 0, 0, 1, 0, 0}, {"O", 1.43, 109.5, 0, 2, 1, 0}});
+  form.item("addHAll").Click();
+  ASSERT_EQ(model::Store().AtomCount, 9);
+  for (const auto& [a, b] : {std::pair{2, 1}, std::pair{3, 2}, std::pair{9, 3}, std::pair{4, 1}}) {
+    SCOPED_TRACE(std::to_string(a) + "-" + std::to_string(b));
+    pick(form, b);
+    pick(form, a);
+    dialogs.answerInput("1.2");
+    form.item("ChangeLen").Click();
+    EXPECT_NEAR(distance(a, b), 1.2, 1e-6);
+    const model::MoleculeStore& s = model::Store();
+    for (int i = 1; i <= s.AtomCount; ++i)
+      for (int k = 1; k <= 3; ++k)
+        EXPECT_TRUE(std::isfinite(s.AtomGeo[k][i])) << "atom " << i << " value " << k;
+    for (const std::string& line : form.List1->Items().lines())
+      EXPECT_EQ(model::LowerCase(line).find("nan"), std::string::npos) << line;
   }
   EXPECT_TRUE(dialogs.messages().empty());
 }

@@ -122,7 +122,8 @@ class MainView {
 // shifted by a cell edge along the periodic axes of the shown cell is shorter.
 bool IsPeriodicImageBond(const ShownCell& cell, double dx, double dy, double dz);
 
-// The formula of ElementAtomCount: C first, then the others in table order ("C6H6", "H2O1").
+// The formula of the molecule's atoms: C first, then the others in table order ("C6H6",
+// "H2O1").
 std::string MolecularFormulaOfCounts();
 // Distance of atom no_z3 from the plane of atoms no_z2, no_z and no; -999 for a degenerate
 // choice.

@@ -62,13 +62,31 @@ std::string atomName(int atom) {
 
 constexpr double kDegrees = 180 / std::numbers::pi;
 
+// g/mol, of the atoms as they are now (see MolecularFormulaOfCounts).
+double molecularMass() {
+  const model::MoleculeStore& s = model::Store();
+  double mass = 0;
+  for (int i = 1; i <= model::moleculeAtomCount(); ++i) {
+    const int e = s.AtomElement[i];
+    if (e >= 0 && e <= model::kLastElementIndex) mass += model::ElementMass[e];
+  }
+  return mass;
+}
+
 }  // namespace
 
 std::string MolecularFormulaOfCounts() {
+  // Counted from the atoms at each call: the store's counts are those of the last centring,
+  // and commands such as Add Hydrogens do not centre.
   const model::MoleculeStore& s = model::Store();
+  std::vector<int> counts(model::kFormulaElementCount + 1, 0);
+  for (int i = 1; i <= model::moleculeAtomCount(); ++i) {
+    const int e = s.AtomElement[i];
+    if (e >= 1 && e <= model::kFormulaElementCount) ++counts[static_cast<std::size_t>(e)];
+  }
   std::string carbon, others;
-  for (int e = 1; e <= model::kFormulaElementCount && e < s.ElementAtomCount.size(); ++e) {
-    const int count = s.ElementAtomCount[e];
+  for (int e = 1; e <= model::kFormulaElementCount; ++e) {
+    const int count = counts[static_cast<std::size_t>(e)];
     if (count <= 0) continue;
     const std::string part = model::ElementSymbol[e] + std::to_string(count);
     if (model::ElementSymbol[e] == "C")
@@ -218,7 +236,7 @@ std::vector<std::string> MainView::MoleculeInfoLines() {
   const int shownCount = s.DipoleArrowShown != 0 ? n - 2 : n;
   const std::string line2 = s.MolTitle + "  " + model::FormatFloatDot("#,###,##0", shownCount) +
                             "  " + MolecularFormulaOfCounts() + "  " +
-                            model::FormatFloatDot("#,###,##0.##", s.TotalMass) + "  " +
+                            model::FormatFloatDot("#,###,##0.##", molecularMass()) + "  " +
                             model::FormatFloatDot("##0.##", -fields.DragAngleTotal) + "  " +
                             model::FormatFloatDot("####0.####", xa - x1 + s.Atom1AnchorX) + "  " +
                             model::FormatFloatDot("####0.####", ya - y1 + s.Atom1AnchorY) + "  " +
@@ -249,9 +267,11 @@ std::vector<std::string> MainView::MoleculeInfoLines() {
                           (va[2] * vb[0] - va[0] * vb[2]) * vc[1] +
                           (va[0] * vb[1] - va[1] * vb[0]) * vc[2];
     std::string line4 = "Vol=" + model::FormatFloatDot("#,###,##0.####", volume);
+    // The mass of the atoms now: the store's total is that of the last centring, and a crystal
+    // from the builder comes without one (the density showed 0).
     if (volume > 0)
       line4 += " Rho=" + model::FormatFloatDot("#,###,##0.####",
-                                               s.TotalMass / (volume * 6.0221413e23 * 1e-24));
+                                               molecularMass() / (volume * 6.0221413e23 * 1e-24));
     lines.push_back(line4);
   }
   return lines;

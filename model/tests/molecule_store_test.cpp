@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -389,6 +391,71 @@ TEST_F(MoleculeStoreTest, ZmatrixRoundTrip) {
 
   s.AtomNA[3] = 9;  // not an earlier atom
   EXPECT_THROW(gmetry(), RangeError);
+}
+
+// Past a few hundred atoms the references come from a grid of cells, not from a scan of every
+// earlier atom; they must be the very atoms the scan picks, ties (a lattice, a flat layer,
+// fragments far apart) going to the lower number as before.
+TEST_F(MoleculeStoreTest, ZmatrixReferencesOfALargeMoleculeAreTheScansOnes) {
+  struct Case {
+    const char* label;
+    std::function<std::array<double, 3>(int)> place;
+  };
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> jitter(-0.3, 0.3);
+  const Case cases[] = {
+      {"lattice with equal distances",
+       [](int i) {
+         return std::array<double, 3>{1.5 * (i % 9), 1.5 * (i / 9 % 9), 1.5 * (i / 81)};
+       }},
+      {"jittered box",
+       [&](int i) {
+         return std::array<double, 3>{1.4 * (i % 10) + jitter(random),
+                                      1.4 * (i / 10 % 10) + jitter(random),
+                                      1.4 * (i / 100) + jitter(random)};
+       }},
+      {"flat layer with a far fragment",
+       [](int i) {
+         const double far = i % 50 == 0 ? 400.0 : 0.0;
+         return std::array<double, 3>{1.2 * (i % 25) + far, 1.3 * (i / 25), 0.0};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ResetStore();
+    AllocAtomArrays();
+    for (int i = 0; i < 700; ++i) {
+      const auto p = c.place(i);
+      addAtom("C", 6, p[0], p[1], p[2]);
+    }
+    MoleculeStore& s = Store();
+    StoreCartesianCopy();
+    s.AtomNA[2] = -1;
+    xyzint();
+    const auto at = [&s](int j) {
+      return std::array<double, 3>{s.AtomCoord[1][j], s.AtomCoord[2][j], s.AtomCoord[3][j]};
+    };
+    const auto d2 = [&](int j, const std::array<double, 3>& to) {
+      const auto p = at(j);
+      return (p[0] - to[0]) * (p[0] - to[0]) + (p[1] - to[1]) * (p[1] - to[1]) +
+             (p[2] - to[2]) * (p[2] - to[2]);
+    };
+    // The scan: the first of the nearest earlier atoms that the condition allows.
+    const auto scan = [&](const std::array<double, 3>& to, int before,
+                          const std::function<bool(int)>& allowed) {
+      int best = 0;
+      for (int j = 1; j < before; ++j)
+        if (allowed(j) && (best == 0 || d2(j, to) < d2(best, to))) best = j;
+      return best;
+    };
+    int mismatches = 0;
+    for (int i = 2; i <= s.AtomCount; ++i) {
+      const int a = scan(at(i), i, [](int) { return true; });
+      const int b = i > 2 ? scan(at(a), i, [a](int j) { return j != a; }) : 0;
+      mismatches += s.AtomNA[i] != a || s.AtomNB[i] != b;
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_F(StoreSymbolsTest, ElementNumbersAndSpelling) {
 
 TEST_F(StoreSymbolsTest, PromptAndInitDat) {
   EXPECT_EQ(GetMoleculeChangedPrompt(),
-            "The molecule has changed.\r\nDou you want to save the changes?");
+            "The molecule has changed.\r\nDo you want to save the changes?");
   Language = "JP";
   EXPECT_EQ(GetMoleculeChangedPrompt().rfind("分子は変更されました.\r\n", 0), 0u);
   Language = "EN";

@@ -170,8 +170,10 @@ void TFrameLattice::FillInForm() {
 
 void TFrameLattice::UpdateLatticeConst() {
   model::TCrystal& crystal = m_Model->m_Crystal;
+  // Under "All Systems" the chosen group's own system ties the constants (Fm-3m is cubic).
+  const int system = crystal.m_iCS != 0 ? crystal.m_iCS : CrystalSystemOfGroup(crystal.m_iSG);
   LatticeConstants held =
-      ConstrainLattice(crystal.m_iCS, crystal.m_iA, crystal.m_iB, crystal.m_iC, constants());
+      ConstrainLattice(system, crystal.m_iA, crystal.m_iB, crystal.m_iC, constants());
   const auto& v = held.values;
   crystal.SetConstants(v[0], v[1], v[2], v[3], v[4], v[5]);
   const std::array<double, 6> stored = constants();
@@ -232,6 +234,7 @@ void TFrameLattice::SpaceGroupChange(ui::Component& Sender) {
   }
   model::TCrystal& crystal = m_Model->m_Crystal;
   crystal.m_iSG = k + GroupRangeOf(crystal.m_iCS).first;
+  if (crystal.m_iCS == 0) UpdateLatticeConst();
   m_ViewController->OnUpdateModel();
 }
 

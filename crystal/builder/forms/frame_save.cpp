@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "crystal/builder/bridge.h"
+#include "crystal/builder/lattice_rules.h"
 #include "crystal/crystal_file.h"
 #include "crystal/crystal_model.h"
 #include "crystal/views/forms/crystal_view_controller.h"
@@ -54,8 +55,8 @@ void TFrameSave::FormatChange() {
     SaveOption->SetItemIndex(0);
   } else {
     SaveOption->Items().Add("Save as P1 CIF");
+    SaveOption->Items().Add("Save with the space group (asymmetric unit)");
     SaveOption->SetItemIndex(0);
-    SaveOption->SetEnabled(false);
   }
 }
 
@@ -74,8 +75,30 @@ void TFrameSave::ShowSaveFile() {
                                                        : name + " already exists. Overwrite?";
     if (ui::MessageDlg(question, ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes) return;
   }
+  const model::TCrystal& crystal = m_Model->m_Crystal;
+  const bool symmetric = !xyz && SaveOption->ItemIndex() == 1;
+  // The group describes one cell of the asymmetric unit as it was given.
+  if (symmetric &&
+      (crystal.m_nA != 1 || crystal.m_nB != 1 || crystal.m_nC != 1 || crystal.m_iCoordType != 0)) {
+    ui::MessageDlg(
+        GetLanguage() == "JP"
+            ? "空間群は1つのセルを表します。繰り返し数を1にするか、P1で保存してください。"
+            : "The space group describes one cell: set the repeats to 1, or save as P1.",
+        ui::TMsgDlgType::Error, ui::mbOK);
+    return;
+  }
   try {
-    SaveCrystalFile(path, m_Model->m_Crystal, !xyz || SaveOption->ItemIndex() == 0);
+    if (symmetric) {
+      std::string symbol = crystal.m_strHM;
+      if (crystal.m_bHardCode || symbol.empty()) {
+        const int system = crystal.m_iCS != 0 ? crystal.m_iCS : CrystalSystemOfGroup(crystal.m_iSG);
+        if (!m_Model->m_HM.SearchNum(system, crystal.m_iSG, crystal.m_iSt, symbol))
+          symbol = crystal.m_strHM;
+      }
+      SaveSymmetricCIF(path, crystal, symbol.empty() ? "P 1" : symbol);
+    } else {
+      SaveCrystalFile(path, crystal, !xyz || SaveOption->ItemIndex() == 0);
+    }
   } catch (const std::invalid_argument& e) {
     // Only the two formats have writers; an empty file would be opened as a failed read.
     ui::MessageDlg(e.what(), ui::TMsgDlgType::Error, ui::mbOK);

@@ -1,5 +1,5 @@
-// TFrameSave: step 4 of the crystal wizard: the crystal saved as a P 1 CIF or a coordinate
-// list and handed to the main window.
+// TFrameSave: step 4 of the crystal wizard: the crystal saved as a P 1 CIF, a CIF with its
+// space group or a coordinate list, and handed to the main window.
 #pragma once
 
 #include <string>

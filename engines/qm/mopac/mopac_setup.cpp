@@ -1,5 +1,6 @@
 #include "engines/qm/mopac/mopac_setup.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
@@ -287,6 +288,21 @@ std::string setup_C(const MopacSetup& d, const std::function<void(const std::str
     }
   }
   return d.comment + model::Trim(line1) + kCrLf + line2 + kCrLf + d.Line3;
+}
+
+std::string GeometryOptionConflict(const MopacSetup& d) {
+  static const char* const kGeometryOptions[] = {"EF",    "TS",    "FORCE", "BFGS",
+                                                 "LBFGS", "NLLSQ", "SIGMA"};
+  std::vector<std::string> named;
+  for (const std::string& k : keywordsOf(model::UpperCase(d.methodBox + " " + d.others), {}))
+    for (const char* option : kGeometryOptions)
+      if (k == option && std::find(named.begin(), named.end(), k) == named.end())
+        named.push_back(k);
+  if (named.size() < 2) return {};
+  std::string list;
+  for (std::size_t i = 0; i < named.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
+  return list + " cannot be combined: MOPAC runs one geometry option at a time.";
 }
 
 }  // namespace qm::mopac

@@ -53,4 +53,9 @@ void ParseMopacKeywords(const std::string& head, const std::string& comment, Mop
 std::string setup_C(const MopacSetup& d,
                     const std::function<void(const std::string&)>& warnings = {});
 
+// MOPAC stops on a keyword line with more than one geometry option ("MORE THAN ONE GEOMETRY
+// OPTION HAS BEEN SPECIFIED"): the message naming those of the method box and the others text
+// when there are two or more (EF, TS, FORCE, BFGS, LBFGS, NLLSQ, SIGMA), else "".
+std::string GeometryOptionConflict(const MopacSetup& d);
+
 }  // namespace qm::mopac

@@ -5,11 +5,14 @@
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/solid/forms/form_kpath.h"
+#include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_attribute.h"
 #include "engines/solid/qe_start_checks.h"
+#include "fileio/central_io.h"
 #include "model/current_file.h"
 #include "model/messages.h"
+#include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -506,13 +509,15 @@ void TFormQEKeywords::ButtonSetClick() {
   QEParamsSave = QEParamsTemp;
   QECtrlSave = QECtrlTemp;
   if (beforeKeywordWrite) beforeKeywordWrite();
+  const std::string headBefore = keywordMemos().Text1(), footBefore = keywordMemos().Text2();
   qeKeywords().WriteKeywordsToMainWindow();
   model::SplitCurrentFile();
   if (model::LowerCase(model::CurrentExt) != "pwin") {
-    model::CurrentFile =
-        (fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".pwin")).string();
-    model::SplitCurrentFile();
+    // The run looks for the file of that name: it must hold this structure and these keywords.
+    (void)fileio::SaveEngineInput("pwin");
     model::Redraw();
+  } else if (keywordMemos().Text1() != headBefore || keywordMemos().Text2() != footBefore) {
+    model::Store().MoleculeChanged = 1;
   }
   // Closing clears the start request, so that Cancel and the close box never start a run.
   const bool start = bStartQE;

@@ -140,6 +140,10 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
          model::CurrentFile = file("si%PATH%.pwin");
        },
        "%", "si%PATH%.pwin"},
+      {"no pw.x path", [] { model::QEProgramPath.clear(); }, "Quantum ESPRESSO (pw.x) not found",
+       ""},
+      {"pw.x path naming no file", [this] { model::QEProgramPath = file("nowhere/pw.x"); },
+       file("nowhere/pw.x") + " not found", ""},
       {"selected folder missing",
        [this] {
          qeKeywords().SavedCtrl.TypeOutDir = "Select...";

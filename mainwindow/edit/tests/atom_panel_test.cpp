@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mainwindow/edit/tests/edit_fixture.h"
+#include "model/dipole_arrow.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/store_geometry.h"
@@ -65,6 +66,15 @@ TEST(AtomPanelTest, ListLinesCarryTheZmatrixInBlankSeparatedFields) {
                                              "120", "1", "1",    "2", "3"};
   EXPECT_EQ(fields, expected);
   EXPECT_EQ(edit::AtomListQuickLines()[1], "   2 O");
+
+  // The dipole arrow that an engine import appends is drawn, not listed.
+  model::MoleculeStore& s = model::Store();
+  s.DipoleX = 1;
+  s.DipoleArrowShown = 1;
+  model::UpdateDipoleArrow();
+  ASSERT_EQ(s.AtomCount, 6);
+  EXPECT_EQ(edit::AtomListLines().size(), 4u);
+  EXPECT_EQ(edit::AtomListQuickLines().size(), 4u);
 }
 
 TEST(AtomPanelTest, LargeMoleculesGetTheQuickFormAndThenOnePlaceholder) {

@@ -92,6 +92,8 @@ TEST_F(TextLayersTest, InformationLinesFollowTheirRules) {
 
 TEST_F(TextLayersTest, CellLineShowsTheDensityOnlyForAPositiveVolume) {
   water();
+  // Atoms that came without a centring (a crystal from the builder) have no stored total mass.
+  model::Store().TotalMass = 0;
   struct Case {
     double edge;
     std::string expected;

@@ -50,6 +50,50 @@ TEST_F(BuilderPeerTest, SavedRepeatedCellsKeepTheFixturesSites) {
   }
 }
 
+// With its space group the file holds only the asymmetric unit; gemmi finds the same sites in
+// the cell as in the fixture. A repeated crystal is refused: the group describes one cell.
+TEST_F(BuilderPeerTest, SavedWithTheSpaceGroupKeepsTheFixturesSites) {
+  open();
+  for (const char* name : {"nacl.cif", "si_origin1.cif", "rutile.cif"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(builder->ReadFile(data(name)));
+    wizard().FrameSave->SaveOption->userSelect(1);
+    const std::string saved = work.file(std::string("group_") + name);
+    saveAs(saved);
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    expectSameSites(gemmiSites(data(name)), gemmiSites(saved));
+    // Read back by the builder, the group and the cell's atoms are those of the fixture.
+    const int group = crystal().m_iSG;
+    const std::size_t atoms = ourSites(crystal()).size();
+    ASSERT_TRUE(builder->ReadFile(saved));
+    EXPECT_EQ(crystal().m_iSG, group);
+    EXPECT_EQ(ourSites(crystal()).size(), atoms);
+  }
+  // The builder's own cubic group: sodium chloride from two atoms of Fm-3m.
+  builder->Init();
+  wizard().FrameLattice->SpaceGroup2->userSelect(224);
+  wizard().FrameLattice->LatticeAA->userSetText("5.64");
+  EXPECT_EQ(wizard().FrameLattice->LatticeAA->userKeyPress(13), 0U);
+  ASSERT_DOUBLE_EQ(crystal().GetCC(), 5.64);
+  model::TAtom na, cl;
+  na.m_number = 11;
+  cl.m_number = 17;
+  cl.m_position = {0.5, 0.5, 0.5};
+  crystal().m_FracAsym.DeleteAll();
+  crystal().m_FracAsym.Add(na);
+  crystal().m_FracAsym.Add(cl);
+  const std::string rocksalt = saveAs(work.file("rocksalt.cif"));
+  const std::vector<Site> sites = gemmiSites(rocksalt);
+  EXPECT_EQ(sites.size(), 8u);
+  wizard().FrameOptions->find<ui::Button>("RepeatPA").userClick();
+  dialogs.answerFile(work.file("repeated.cif"));
+  dialogs.answerMessage(ui::mrOk);
+  wizard().FrameSave->SaveClick();
+  EXPECT_FALSE(work.exists("repeated.cif"));
+  EXPECT_EQ(dialogs.messages().back(),
+            "The space group describes one cell: set the repeats to 1, or save as P1.");
+}
+
 double cellVolume(const model::TCrystal& c) {
   return std::fabs(c.m_vA * model::TVector3::OuterProd(c.m_vB, c.m_vC));
 }

@@ -66,6 +66,26 @@ TEST_F(FrameLatticeTest, TrigonalFollowsThePrincipalAxis) {
   EXPECT_EQ(crystal().m_iSG, 143);
 }
 
+// Under "All Systems" a cubic group ties the lattice constants as the cubic system does.
+TEST_F(FrameLatticeTest, CubicGroupUnderAllSystemsTiesTheConstants) {
+  ASSERT_EQ(lattice().CrystalSystem->ItemIndex(), 0);
+  setCell(5, 6, 7, 80, 85, 95);
+  lattice().SpaceGroup2->userSelect(224);
+  ASSERT_EQ(lattice().SpaceGroup2->Items()[224], "F m -3 m");
+  EXPECT_EQ(crystal().m_iSG, 225);
+  EXPECT_EQ(enabled(), (std::array<bool, 6>{true, false, false, false, false, false}));
+  type(*lattice().LatticeAA, "5.64");
+  EXPECT_DOUBLE_EQ(crystal().GetAA(), 5.64);
+  EXPECT_DOUBLE_EQ(crystal().GetBB(), 5.64);
+  EXPECT_DOUBLE_EQ(crystal().GetCC(), 5.64);
+  EXPECT_NEAR(crystal().GetAL(), 90, 1e-9);
+  EXPECT_NEAR(crystal().GetGA(), 90, 1e-9);
+  EXPECT_EQ(edits()[2], "5.640000");
+  // Back to P1 every constant is free again.
+  lattice().SpaceGroup2->userSelect(0);
+  EXPECT_EQ(enabled(), (std::array<bool, 6>{true, true, true, true, true, true}));
+}
+
 TEST_F(FrameLatticeTest, MonoclinicListsItsGroups) {
   setCell(5, 6, 7, 80, 85, 95);
   lattice().CrystalSystem->userSelect(2);

@@ -74,7 +74,8 @@ TEST_F(FrameOptionsTest, SlidersArrowsAndTypedShiftsAgree) {
 
 TEST_F(FrameOptionsTest, FormatChoosesTheOptions) {
   EXPECT_EQ(save().SaveOption->Items()[0], "Save as P1 CIF");
-  EXPECT_FALSE(save().SaveOption->Enabled());
+  EXPECT_EQ(save().SaveOption->Items()[1], "Save with the space group (asymmetric unit)");
+  EXPECT_TRUE(save().SaveOption->Enabled());
   save().Format->userSelect(1);
   EXPECT_TRUE(save().SaveOption->Enabled());
   EXPECT_EQ(save().SaveOption->Items().Count(), 2);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engines/qm/engine_inputs.h"
+#include "fileio/central_io.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
@@ -90,12 +91,12 @@ void TFormCNDOSSetup::setupClick() {
   model::MoleculeStore& s = model::Store();
   KeywordText = cndosHeadOf(values(), s.MolTitle, s.AtomCount);
   if (model::LowerCase(model::GetExtension(model::CurrentFile)) != "cnd") {
-    model::SplitCurrentFile();
-    model::CurrentFile = model::CurrentFolder + model::PathDelim + model::CurrentBaseName + ".cnd";
-    model::SplitCurrentFile();
+    // The run looks for the file of that name: it must hold this molecule and head.
+    (void)fileio::SaveEngineInput("cnd");
     model::Redraw();
+  } else {
+    s.MoleculeChanged = 1;
   }
-  s.MoleculeChanged = 1;
   SetModalResult(ui::mrOk);
 }
 

@@ -5,6 +5,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/forms/form_easy_gamess.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
+#include "fileio/central_io.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
@@ -299,15 +300,17 @@ void TFormGamessSetup::FormResize() {
 }
 
 void TFormGamessSetup::SetupClick() {
+  const std::string headBefore = KeywordText;
   model::RemoveDipoleArrow();
   undotextStack();
   KeywordText = setup_C(values());
   const std::string ext = model::LowerCase(model::GetExtension(model::CurrentFile));
   if (ext != "inp" && ext != "gms") {
-    model::SplitCurrentFile();
-    model::CurrentFile = model::CurrentFolder + model::PathDelim + model::CurrentBaseName + ".inp";
-    model::SplitCurrentFile();
+    // The run looks for the file of that name: it must hold this molecule and head.
+    (void)fileio::SaveEngineInput("inp");
     model::Redraw();
+  } else if (KeywordText != headBefore) {
+    model::Store().MoleculeChanged = 1;
   }
   SetModalResult(ui::mrOk);
 }

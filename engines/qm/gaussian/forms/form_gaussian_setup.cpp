@@ -3,6 +3,7 @@
 #include "engines/qm/gaussian/forms/form_easy_gaussian.h"
 
 #include "engines/qm/engine_inputs.h"
+#include "fileio/central_io.h"
 #include "fileio/input_type.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
@@ -163,6 +164,7 @@ void TFormGaussianSetup::LoadGaussianSetup(const std::string& text) {
 }
 
 void TFormGaussianSetup::SetupClick() {
+  const std::string headBefore = KeywordText;
   const GaussianSetup d = values();
   model::RemoveDipoleArrow();
   undotextStack();
@@ -171,10 +173,11 @@ void TFormGaussianSetup::SetupClick() {
   model::Store().MolTitle = titleOf(d);
   const std::string ext = model::LowerCase(model::GetExtension(model::CurrentFile));
   if (ext != "gjf" && ext != "com") {
-    model::SplitCurrentFile();
-    model::CurrentFile = model::CurrentFolder + model::PathDelim + model::CurrentBaseName + ".gjf";
-    model::SplitCurrentFile();
+    // The run looks for the file of that name: it must hold this molecule and head.
+    (void)fileio::SaveEngineInput("gjf");
     model::Redraw();
+  } else if (KeywordText != headBefore) {
+    model::Store().MoleculeChanged = 1;
   }
   SetModalResult(ui::mrOk);
 }

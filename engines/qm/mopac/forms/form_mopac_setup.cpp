@@ -1,6 +1,7 @@
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
 
 #include "engines/qm/engine_inputs.h"
+#include "fileio/central_io.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
@@ -170,15 +171,22 @@ std::string TFormMopacSetup::setup_C() const {
 }
 
 void TFormMopacSetup::setupClick() {
+  // MOPAC would stop at once on the keywords; the dialog stays open to mend them.
+  if (const std::string conflict = GeometryOptionConflict(values()); !conflict.empty()) {
+    ui::ShowMessage(conflict);
+    return;
+  }
+  const std::string headBefore = KeywordText;
   model::RemoveDipoleArrow();
   undotextStack();
   KeywordText = setup_C();
   const std::string ext = model::LowerCase(model::GetExtension(model::CurrentFile));
   if (ext != "dat" && ext != "mop") {
-    model::SplitCurrentFile();
-    model::CurrentFile = model::CurrentFolder + model::PathDelim + model::CurrentBaseName + ".dat";
-    model::SplitCurrentFile();
+    // The run looks for the file of that name: it must hold this molecule and head.
+    (void)fileio::SaveEngineInput("dat");
     model::Redraw();
+  } else if (KeywordText != headBefore) {
+    model::Store().MoleculeChanged = 1;
   }
   SetModalResult(ui::mrOk);
 }

@@ -98,6 +98,31 @@ TEST(MopacSetupTest, ContinuationLinesAndWrapping) {
             "PM7 EF PRECISE GNORM=0.01 NOINTER GRAPHF XYZ VECTORS BONDS ENPART\r\na\r\nb");
 }
 
+// Checked against MOPAC 22: these pairs stop the job before any calculation, the others run.
+TEST(MopacSetupTest, GeometryOptionsThatMopacRefusesToCombine) {
+  const struct {
+    const char* method;
+    const char* others;
+    const char* message;
+  } cases[] = {
+      {"EF", "FORCE", "EF and FORCE cannot be combined: MOPAC runs one geometry option at a time."},
+      {"TS", "bfgs thermo", "TS and BFGS cannot be combined: MOPAC runs one geometry option at a time."},
+      {"", "EF SIGMA FORCE",
+       "EF, SIGMA and FORCE cannot be combined: MOPAC runs one geometry option at a time."},
+      {"FORCE", "THERMO ROT=2", ""},
+      {"IRC=1", "FORCE", ""},
+      {"1SCF", "FORCE", ""},
+      {"EF", "EF", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " / " + c.others);
+    MopacSetup d;
+    d.methodBox = c.method;
+    d.others = c.others;
+    EXPECT_EQ(GeometryOptionConflict(d), c.message);
+  }
+}
+
 TEST(MopacSetupTest, KeywordsPastThirtyAreDroppedWithWarning) {
   std::string line;
   for (int i = 1; i <= 35; ++i) line += "K" + std::to_string(i) + " ";

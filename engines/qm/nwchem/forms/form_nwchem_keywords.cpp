@@ -3,6 +3,7 @@
 #include "engines/qm/nwchem/forms/form_easy_nwchem.h"
 
 #include "engines/qm/engine_inputs.h"
+#include "fileio/central_io.h"
 #include "fileio/input_type.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
@@ -143,13 +144,15 @@ void TFormNwChemKeywords::UpdateTheoryGroups() {
 }
 
 void TFormNwChemKeywords::ButtonSetClick() {
+  const std::string headBefore = KeywordText;
   model::RemoveDipoleArrow();
   KeywordText = buildNWChemDeck(values());
   if (model::LowerCase(model::GetExtension(model::CurrentFile)) != "nw") {
-    model::SplitCurrentFile();
-    model::CurrentFile = model::CurrentFolder + model::PathDelim + model::CurrentBaseName + ".nw";
-    model::SplitCurrentFile();
+    // The run looks for the file of that name: it must hold this molecule and head.
+    (void)fileio::SaveEngineInput("nw");
     model::Redraw();
+  } else if (KeywordText != headBefore) {
+    model::Store().MoleculeChanged = 1;
   }
   SetModalResult(ui::mrOk);
 }

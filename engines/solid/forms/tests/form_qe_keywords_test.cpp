@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_attribute.h"
@@ -14,6 +18,7 @@
 #include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/store_symbols.h"
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/grid_controls.h"
@@ -240,7 +245,15 @@ TEST_F(FormQEKeywordsTest, SetKeepsAndWritesCancelKeepsTheSavedCopy) {
   EXPECT_EQ(m_memos.text2, crLf(expected.GetInputFileFooter()));
   EXPECT_EQ(qeKeywords().Saved.CutoffWaveFunc, "30.");
   EXPECT_EQ(model::CurrentFile, (m_dir / "x.pwin").string());
-  EXPECT_FALSE(fs::exists(m_dir / "x.pwin")) << "nothing is saved to disk";
+  // The start runs the file of that name: Set writes it with the keywords just set.
+  ASSERT_TRUE(fs::exists(m_dir / "x.pwin"));
+  {
+    std::ifstream in(m_dir / "x.pwin");
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("30."), std::string::npos) << written;
+  }
+  EXPECT_EQ(model::Store().MoleculeChanged, 0);
 
   form->Setup();
   EXPECT_EQ(text("EditCutoffWaveFunc"), "30.");
@@ -277,9 +290,20 @@ TEST_F(FormQEKeywordsTest, SetInStartModeStartsTheRun) {
   qeStartHooks().setupAndStart = [this] { form->SetupAndStartQE(); };
   SavePwin(model::CurrentFile);
   m_memos.text1.clear();
+  // The keywords Set gives are not in the file yet: the start asks to save them first.
+  std::vector<std::string> asked;
+  qeStartHooks().askYesNo = [&asked](const std::string& text) {
+    asked.push_back(text);
+    return true;
+  };
+  qeStartHooks().saveAs = [] {
+    SavePwin(model::CurrentFile);
+    return true;
+  };
   TQE::Start();
   EXPECT_FALSE(form->Visible());
   EXPECT_FALSE(form->bStartQE);
+  EXPECT_EQ(asked, std::vector<std::string>{model::GetMoleculeChangedPrompt()});
   EXPECT_TRUE(fs::exists(m_dir / "si.bat"));
   EXPECT_TRUE(fs::exists(m_dir / "dowmark_1.que"));
 }

@@ -37,7 +37,7 @@ class CndosSetupFormTest : public ui::testing::FormFixture {
 
 TEST_F(CndosSetupFormTest, SetBuildsTheHeadFromTheControls) {
   ui::testing::ExpectWellFormed(*setup);
-  model::Store().AtomCount = 5;
+  for (int i = 0; i < 5; ++i) model::addAtom(i == 0 ? "S" : "C", i == 0 ? 16 : 6, i * 1.4, 0, 0);
   KeywordText =
       " thiophene\r\n INDO TRIPLET SPD SHORT\r\n    1    1   0.6   0.4\r\n   9  -1   40   2";
   onModal([&](ui::Form& f) {
@@ -64,8 +64,10 @@ TEST_F(CndosSetupFormTest, SetBuildsTheHeadFromTheControls) {
       KeywordText,
       "thiophene\r\nCNDO TRIPLET SPD BONDS SHORT\r\n    4    1   0.6   0.4\r\n   5  -1  40  2");
   EXPECT_EQ(model::Store().MolTitle, "thiophene");
-  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+  // The start looks for that file: Set has written it with the new head.
   EXPECT_EQ(model::CurrentFileName, "w.cnd");
+  EXPECT_EQ(work.read("w.cnd").rfind(" thiophene\r\nCNDO TRIPLET", 0), 0u) << work.read("w.cnd");
+  EXPECT_EQ(model::Store().MoleculeChanged, 0);
 }
 
 TEST_F(CndosSetupFormTest, CancelShowsTheDefaultsAndKeepsTheText) {

@@ -4,6 +4,7 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "model/current_file.h"
+#include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "registry/registry.h"
@@ -29,6 +30,7 @@ class MopacSetupFormTest : public ui::testing::FormFixture {
   void TearDown() override {
     model::AppPath = m_savedApp;
     KeywordText.clear();
+    model::hooks().askYesNo = nullptr;
   }
   void onModal(std::function<void(ui::Form&)> action) {
     app->headlessLoop().onModal(std::move(action));
@@ -56,6 +58,21 @@ TEST_F(MopacSetupFormTest, SetBuildsTheHeadFromTheControls) {
   EXPECT_EQ(model::CurrentFileName, "w.dat");
 }
 
+TEST_F(MopacSetupFormTest, SetRefusesGeometryOptionsMopacCannotCombine) {
+  KeywordText = "PM7 EF\r\nt\r\n\r\n";
+  onModal([&](ui::Form&) {
+    EXPECT_TRUE(setup->find<ui::Edit>("others").userSetText("FORCE"));
+    dialogs.answerMessage(ui::mrOk);
+    EXPECT_TRUE(setup->find<ui::Button>("setup").userClick());
+    EXPECT_EQ(dialogs.messages().back(),
+              "EF and FORCE cannot be combined: MOPAC runs one geometry option at a time.");
+    EXPECT_TRUE(setup->find<ui::Button>("quit").userClick());
+  });
+  ShowMopacSetup(*setup);
+  EXPECT_EQ(KeywordText, "PM7 EF\r\nt\r\n\r\n");
+  EXPECT_FALSE(work.exists("w.dat"));
+}
+
 TEST_F(MopacSetupFormTest, CancelKeepsTheTextAndResetKeepsTheComment) {
   KeywordText = "* note\r\nPM7 EF\r\n\r\nt\r\n";
   onModal([&](ui::Form&) {
@@ -66,6 +83,53 @@ TEST_F(MopacSetupFormTest, CancelKeepsTheTextAndResetKeepsTheComment) {
   });
   ShowMopacSetup(*setup);
   EXPECT_EQ(KeywordText, "* note\r\nPM7 EF\r\n\r\nt\r\n");
+}
+
+// Start runs the file that Set names: Set writes it, and asks before replacing another one.
+TEST_F(MopacSetupFormTest, SetWritesTheInputItNames) {
+  model::addAtom("O", 8, 0, 0, 0);
+  model::addAtom("H", 1, 0.96, 0, 0);
+  model::addAtom("H", 1, -0.24, 0.93, 0);
+  std::vector<std::string> questions;
+  bool answer = false;
+  model::hooks().askYesNo = [&](const std::string& question) {
+    questions.push_back(question);
+    return answer;
+  };
+  const auto set = [&](const std::string& current, const std::string& head) {
+    model::CurrentFile = work.file(current);
+    model::SplitCurrentFile();
+    model::Store().MoleculeChanged = 0;
+    KeywordText = head;
+    onModal([&](ui::Form&) { EXPECT_TRUE(setup->find<ui::Button>("setup").userClick()); });
+    ShowMopacSetup(*setup);
+  };
+  set("w.xyz", "PM7 PRECISE\r\nwater\r\n\r\n");
+  EXPECT_EQ(model::CurrentFileName, "w.dat");
+  EXPECT_EQ(work.read("w.dat").rfind("PM7 PRECISE", 0), 0u) << work.read("w.dat");
+  EXPECT_NE(work.read("w.dat").find("104.47"), std::string::npos) << work.read("w.dat");
+  EXPECT_EQ(model::Store().MoleculeChanged, 0);
+  EXPECT_TRUE(questions.empty());
+
+  work.write("old.dat", "kept\n");
+  set("old.xyz", "PM6\r\nwater\r\n\r\n");
+  EXPECT_EQ(questions,
+            std::vector<std::string>{work.file("old.dat") + " already exists. Overwrite?"});
+  EXPECT_EQ(work.read("old.dat"), "kept\n");
+  EXPECT_EQ(model::CurrentFileName, "old.xyz");
+  EXPECT_EQ(model::Store().MoleculeChanged, 1) << "the start asks to save";
+  answer = true;
+  set("old.xyz", "PM6\r\nwater\r\n\r\n");
+  EXPECT_EQ(work.read("old.dat").rfind("PM6", 0), 0u);
+  EXPECT_EQ(model::CurrentFileName, "old.dat");
+
+  // The input already open is not rewritten behind the user's back; the changed head makes
+  // the start ask to save it.
+  const std::string onDisk = work.read("old.dat");
+  set("old.dat", "AM1\r\nwater\r\n\r\n");
+  EXPECT_EQ(work.read("old.dat"), onDisk);
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+  EXPECT_EQ(questions.size(), 2u);
 }
 
 }  // namespace

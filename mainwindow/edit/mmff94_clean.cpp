@@ -1,0 +1,117 @@
+#include "mainwindow/edit/mmff94_clean.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "conformer/forcefield/energy_observer.h"
+#include "conformer/forcefield/mmff94.h"
+#include "conformer/formats/mdl_format.h"
+#include "conformer/model/atom.h"
+#include "conformer/model/molecule.h"
+#include "fileio/molecule_data.h"
+#include "fileio/sdf_format.h"
+#include "model/element_table.h"
+#include "model/molecule_store.h"
+#include "model/store_symbols.h"
+
+namespace edit {
+
+namespace {
+
+std::shared_ptr<molecule::ForceField> loadedForceField(const std::string& file) {
+  static std::map<std::string, std::shared_ptr<molecule::ForceField>> loaded;
+  auto it = loaded.find(file);
+  if (it == loaded.end()) it = loaded.emplace(file, molecule::MMFF94::create(file)).first;
+  return it->second;
+}
+
+// The atoms as an SD record, read back by the conformer library's reader: MMFF94 then sees
+// the molecule exactly as it would see a saved file (bond orders, "M  CHG" charges).
+fileio::MoleculeData cleanedAtoms(const std::vector<int>& atoms) {
+  const model::MoleculeStore& s = model::Store();
+  std::map<int, int> position;
+  fileio::MoleculeData m;
+  for (const int i : atoms) {
+    fileio::MoleculeAtom a;
+    a.element = s.AtomElement[i];
+    a.symbol = model::ElementSymbol[a.element];
+    a.x = s.AtomX[i];
+    a.y = s.AtomY[i];
+    a.z = s.AtomZ[i];
+    a.charge = model::GetAtomCharge(i);
+    position[i] = static_cast<int>(m.atoms.size()) + 1;
+    m.atoms.push_back(a);
+  }
+  for (int k = 1; k <= s.BondCount; ++k) {
+    const auto a = position.find(s.BondAtom1[k]), b = position.find(s.BondAtom2[k]);
+    if (a == position.end() || b == position.end()) continue;
+    // An "ignored" bond still holds its atoms together in the drawing.
+    const int type = s.BondType[k] >= 1 && s.BondType[k] <= 4 ? s.BondType[k] : 1;
+    m.bonds.push_back({a->second, b->second, type});
+  }
+  return m;
+}
+
+model::EnergyFunction mmff94Energy(const std::string& file, const std::vector<int>& atoms,
+                                   std::string& why) {
+  const auto forceField = loadedForceField(file);
+  if (!forceField) {
+    why = "the MMFF94 parameter file " + file + " cannot be read";
+    return {};
+  }
+  if (atoms.size() > 999) {
+    why = "more than 999 atoms";
+    return {};
+  }
+  std::istringstream record(fileio::sdfRecordText(cleanedAtoms(atoms), true));
+  std::string warning;
+  std::shared_ptr<molecule::Molecule> read(molecule::MDLFormat::instance().read(
+      record, [&warning](const std::string& text) { warning += text; }));
+  if (!read || read->getNumberOfAtoms() != atoms.size()) {
+    why = warning.empty() ? std::string("the molecule cannot be handed to MMFF94") : warning;
+    return {};
+  }
+  const std::shared_ptr<molecule::EnergyObserver> observer = forceField->createEnergyObserver(read);
+  if (!observer) {
+    why = "MMFF94 cannot set up this molecule";
+    return {};
+  }
+  for (const molecule::AtomRecord& r : observer->getRecords()) {
+    const molecule::AtomTypePtr& type = r.getType();
+    if (!type || type->name == "*") {
+      const int i = atoms[r.atom->getIndex()];
+      why = "atom " + std::to_string(i) + " (" + model::Store().AtomSymbol[i] +
+            ") has no MMFF94 atom type";
+      return {};
+    }
+  }
+  return [observer, read](const std::vector<double>& x, std::vector<double>& g) {
+    for (std::size_t i = 0; i < read->getNumberOfAtoms(); ++i)
+      read->getAtom(i)->setPosition({x[3 * i], x[3 * i + 1], x[3 * i + 2]});
+    const double energy = observer->energy(false);
+    observer->gradient(false);
+    g.assign(x.size(), 0.0);
+    for (const molecule::AtomRecord& r : observer->getRecords()) {
+      const std::size_t k = r.atom->getIndex();
+      g[3 * k] = r.gradient.x;
+      g[3 * k + 1] = r.gradient.y;
+      g[3 * k + 2] = r.gradient.z;
+    }
+    return energy;
+  };
+}
+
+}  // namespace
+
+model::CleanForceFieldFactory mmff94CleanForceField(std::function<std::string()> parameterFile) {
+  return
+      [parameterFile = std::move(parameterFile)](const std::vector<int>& atoms, std::string& why) {
+        return mmff94Energy(parameterFile(), atoms, why);
+      };
+}
+
+}  // namespace edit

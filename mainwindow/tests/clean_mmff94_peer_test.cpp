@@ -1,0 +1,118 @@
+// The main window's Clean with the suite's MMFF94, against RDKit's MMFF94 on the same
+// molecules, and its fall-back to the simple force field for a molecule MMFF94 cannot type.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fileio/molecule_data.h"
+#include "fileio/sdf_format.h"
+#include "mainwindow/form_main.h"
+#include "mainwindow/tests/edit_form_fixture.h"
+#include "mainwindow/tests/peer_script.h"
+#include "model/molecule_store.h"
+#include "ui/scripted_dialogs.h"
+
+namespace {
+
+using mainwindow::TFormMain;
+
+class CleanMMFF94PeerTest : public mainwindow::testing::EditFormFixture {
+ protected:
+  void SetUp() override {
+    EditFormFixture::SetUp();
+    std::filesystem::copy_file(std::string(QV_PROGRAM_DIR) + "/MMFF94.mff",
+                               program.path() / "MMFF94.mff");
+  }
+  // The file opened through File > Open, then cleaned from the menu.
+  void openAndClean(TFormMain& form, const std::string& file) {
+    model::Store().MoleculeChanged = 0;
+    dialogs.answerFile(file);
+    form.item("Openfile").Click();
+    ASSERT_GT(model::Store().AtomCount, 1);
+    form.item("Clean").Click();
+  }
+  // The largest difference between the store's bond lengths and the same bonds in `file` (Å).
+  static double largestBondChange(const std::string& file) {
+    std::string header;
+    const fileio::MoleculeData m = fileio::readMdlMolFile(file, header);
+    const model::MoleculeStore& s = model::Store();
+    EXPECT_EQ(static_cast<int>(m.atoms.size()), s.AtomCount);
+    EXPECT_EQ(static_cast<int>(m.bonds.size()), s.BondCount);
+    double largest = 0;
+    for (const fileio::MoleculeBond& b : m.bonds) {
+      const fileio::MoleculeAtom &p = m.atoms[b.atom1 - 1], &q = m.atoms[b.atom2 - 1];
+      const double theirs = std::hypot(p.x - q.x, p.y - q.y, p.z - q.z);
+      const double ours =
+          std::hypot(s.AtomX[b.atom1] - s.AtomX[b.atom2], s.AtomY[b.atom1] - s.AtomY[b.atom2],
+                     s.AtomZ[b.atom1] - s.AtomZ[b.atom2]);
+      largest = std::max(largest, std::fabs(ours - theirs));
+    }
+    return largest;
+  }
+  // `like` with the store's coordinates, as `file`.
+  static void writeStoreCoordinates(const std::string& like, const std::string& file) {
+    std::string header;
+    fileio::MoleculeData m = fileio::readMdlMolFile(like, header);
+    const model::MoleculeStore& s = model::Store();
+    ASSERT_EQ(static_cast<int>(m.atoms.size()), s.AtomCount);
+    for (int i = 1; i <= s.AtomCount; ++i) {
+      m.atoms[i - 1].x = s.AtomX[i];
+      m.atoms[i - 1].y = s.AtomY[i];
+      m.atoms[i - 1].z = s.AtomZ[i];
+    }
+    std::ofstream(file) << fileio::sdfRecordText(m, false);
+  }
+  static double mmff94Energy(const std::string& file) {
+    return std::stod(mainwindow::testing::peerScriptOutput("rdkit_mmff94_energy.py", file));
+  }
+};
+
+TEST_F(CleanMMFF94PeerTest, KeepsAMinimumAndReachesRDKitsFromARoughStart) {
+  ASSERT_EQ(mainwindow::testing::peerScriptOutput("clean_start_files.py", work.path().string()),
+            "ok");
+  for (const char* name : {"caffeine", "sildenafil"}) {
+    SCOPED_TRACE(name);
+    const std::string stem = work.file(name);
+    TFormMain& form = start();
+    openAndClean(form, stem + "_min.sdf");
+    EXPECT_LE(largestBondChange(stem + "_min.sdf"), 0.01);
+    openAndClean(form, stem + "_rough.sdf");
+    EXPECT_GT(largestBondChange(stem + "_rough.sdf"), 0.05) << "the start was rough";
+    EXPECT_EQ(model::Store().MoleculeChanged, 1);
+    // From a rough start a minimiser may settle in another conformer than RDKit's (sildenafil's
+    // rings can turn either way). In RDKit's minimum the bonds agree to 0.02 A; elsewhere, RDKit's
+    // own MMFF94 energy of the result must be lower than that of its minimum.
+    const std::string ours = stem + "_ours.sdf";
+    writeStoreCoordinates(stem + "_rough_rdkit.sdf", ours);
+    const double energy = mmff94Energy(ours), rdkits = mmff94Energy(stem + "_rough_rdkit.sdf");
+    if (std::fabs(energy - rdkits) < 0.01)
+      EXPECT_LE(largestBondChange(stem + "_rough_rdkit.sdf"), 0.02);
+    else
+      EXPECT_LT(energy, rdkits) << "a higher minimum than RDKit's";
+    if (std::string(name) == "caffeine") EXPECT_NEAR(energy, rdkits, 0.01) << "one minimum";
+  }
+  EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// Xenon has no MMFF94 type: the simple force field cleans the molecule, and the user is told.
+TEST_F(CleanMMFF94PeerTest, FallsBackToTheSimpleForceFieldAndSaysSo) {
+  const std::string file = work.write("xef2.xyz", "3\n\nXe 0 0 0\nF 2.1 0.3 0\nF -1.9 0 0.2\n");
+  TFormMain& form = start();
+  dialogs.answerFile(file);
+  form.item("Openfile").Click();
+  ASSERT_EQ(model::Store().AtomCount, 3);
+  dialogs.answerMessage(ui::mrOk);
+  form.item("Clean").Click();
+  ASSERT_EQ(dialogs.messages().size(), 1u);
+  EXPECT_EQ(dialogs.messages().back(),
+            "MMFF94 could not be used (atom 1 (Xe) has no MMFF94 atom type): the structure was "
+            "cleaned with the simple force field.");
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+}
+
+}  // namespace
