@@ -220,7 +220,7 @@ const std::vector<MenuRow>& MainMenuRows() {
       {"MenuQM1", "MenuQM1Import", "Import", "", 0},
       // The three engines' imports share one menu, and GAMESS and Gaussian name theirs alike:
       // a caption of each engine's name heads its items.
-      {"MenuQM1Import", "impMopacHeading", "MOPAC", "", kDisabled},
+      {"MenuQM1Import", "impMopacHeading", "MOPAC", "", kDisabled | ui::kCaption},
       {"MenuQM1Import", "impMopacMO", "MO(mgf)", "", 0},
       {"MenuQM1Import", "impMopacCharge", "Charge,Dipole(arc)", "", 0},
       {"MenuQM1Import", "impMopacAnime", "Animation(arc)", "", 0},
@@ -238,7 +238,7 @@ const std::vector<MenuRow>& MainMenuRows() {
       {"MenuQM1", "gamessRun2", "(2) Start GAMESS", "", 0},
       {"MenuQM1", "gamessLog", "Edit .out(log) File", "", 0},
       {"MenuQM1Import", "impGamessSeparator", "-", "", kDisabled},
-      {"MenuQM1Import", "impGamessHeading", "GAMESS", "", kDisabled},
+      {"MenuQM1Import", "impGamessHeading", "GAMESS", "", kDisabled | ui::kCaption},
       {"MenuQM1Import", "impGamessAnime", "Animation", "", 0},
       {"MenuQM1Import", "impGamessMO", "MO,UV,Charge,Dipole,NMR", "", 0},
       {"MenuQM1Import", "impGamessHess", "Hessian,Raman", "", 0},
@@ -251,7 +251,7 @@ const std::vector<MenuRow>& MainMenuRows() {
       {"MenuQM1", "gaussRun", "Start Gaussian", "", 0},
       {"MenuQM1", "gaussLog", "Edit .log(out) File", "", 0},
       {"MenuQM1Import", "impGaussSeparator", "-", "", kDisabled},
-      {"MenuQM1Import", "impGaussHeading", "Gaussian", "", kDisabled},
+      {"MenuQM1Import", "impGaussHeading", "Gaussian", "", kDisabled | ui::kCaption},
       {"MenuQM1Import", "impGaussAnime", "Animation", "", 0},
       {"MenuQM1Import", "impGaussConv", "Anim_Opt(IRC,modred)", "", 0},
       {"MenuQM1Import", "impGaussMO", "MO,UV,Charge,Dipole,NMR", "", 0},

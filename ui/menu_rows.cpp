@@ -52,7 +52,7 @@ void BuildMenu(Menu& menu, std::span<const MenuRow> rows, const MenuHandlers& ha
     item->SetChecked((row.flags & kChecked) != 0);
     item->SetVisible((row.flags & kHidden) == 0);
     item->SetEnabled((row.flags & kDisabled) == 0);
-    if (headers.count(row.name) || item->separator()) continue;
+    if (headers.count(row.name) || item->separator() || (row.flags & kCaption)) continue;
     item->setNeedsHandler(true);
     if (row.group > 0) (*groups)[item] = row.group;
     auto handler = handlers.find(row.name);

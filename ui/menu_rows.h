@@ -17,7 +17,7 @@ struct MenuRow {
   const char* name;
   const char* caption;   // "-" for a separator
   const char* shortcut;  // as "Ctrl+N"; empty for none
-  unsigned flags;        // kChecked, kHidden, kDisabled, kAutoCheck (ui/rows.h)
+  unsigned flags;        // kChecked, kHidden, kDisabled (ui/rows.h), kAutoCheck, kCaption
   // Items of one sub-menu sharing a group above 0 are a radio group: a click checks the item
   // and unchecks the others before its handler runs.
   int group = 0;
@@ -25,6 +25,9 @@ struct MenuRow {
 
 // A click toggles the check mark before the handler runs.
 inline constexpr unsigned kAutoCheck = 128;
+// A caption that heads the items below it in the same menu: never a command, so it needs no
+// handler.
+inline constexpr unsigned kCaption = 256;
 
 using MenuHandlers = std::map<std::string, std::function<void()>>;
 

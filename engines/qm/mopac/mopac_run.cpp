@@ -223,10 +223,7 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
   if (!batch && host.closeKeywordDialog) host.closeKeywordDialog();
   const std::string kind = fileio::DetectInputType(KeywordText);
   // A batch mode has no one to fill the dialog: it says what is missing instead.
-  if (batch && kind != "mopac" && refuseKeywordDialogInBatch(kind, "MOPAC")) {
-    result.outcome = RunOutcome::NothingToStart;
-    return result;
-  }
+  if (batch && kind != "mopac" && refuseKeywordDialogInBatch(kind, "MOPAC")) return result;
   if (batch && model::Trim(KeywordText).empty()) {
     model::ShowMessage(model::CurrentFile +
                        " gives no MOPAC keywords to run with: a batch run needs a MOPAC input "

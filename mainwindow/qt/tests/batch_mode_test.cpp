@@ -133,7 +133,8 @@ TEST(BatchModeTest, DamagedSettingsFallBackToTheShippedOnes) {
             std::string::npos)
       << run.err;
   EXPECT_EQ(run.err.find("no dialogs installed"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("is not saved: give -y after the mode to save it"), std::string::npos);
+  // The mode goes on to its own end: an XYZ file gives it no MOPAC keywords.
+  EXPECT_NE(run.err.find("gives no MOPAC keywords"), std::string::npos) << run.err;
   EXPECT_TRUE(std::filesystem::exists(settings.string() + ".bad"));
 }
 

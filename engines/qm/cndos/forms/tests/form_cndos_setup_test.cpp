@@ -38,6 +38,9 @@ class CndosSetupFormTest : public ui::testing::FormFixture {
 TEST_F(CndosSetupFormTest, SetBuildsTheHeadFromTheControls) {
   ui::testing::ExpectWellFormed(*setup);
   for (int i = 0; i < 5; ++i) model::addAtom(i == 0 ? "S" : "C", i == 0 ? 16 : 6, i * 1.4, 0, 0);
+  // One hydrogen more makes the electrons of the anion even, as a triplet needs: Set writes
+  // only a possible input.
+  model::addAtom("H", 1, 7.0, 0, 0);
   KeywordText =
       " thiophene\r\n INDO TRIPLET SPD SHORT\r\n    1    1   0.6   0.4\r\n   9  -1   40   2";
   onModal([&](ui::Form& f) {
@@ -62,7 +65,7 @@ TEST_F(CndosSetupFormTest, SetBuildsTheHeadFromTheControls) {
   ShowCNDOSSetup(*setup);
   EXPECT_EQ(
       KeywordText,
-      "thiophene\r\nCNDO TRIPLET SPD BONDS SHORT\r\n    4    1   0.6   0.4\r\n   5  -1  40  2");
+      "thiophene\r\nCNDO TRIPLET SPD BONDS SHORT\r\n    4    1   0.6   0.4\r\n   6  -1  40  2");
   EXPECT_EQ(model::Store().MolTitle, "thiophene");
   // The start looks for that file: Set has written it with the new head.
   EXPECT_EQ(model::CurrentFileName, "w.cnd");

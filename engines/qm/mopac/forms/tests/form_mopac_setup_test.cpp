@@ -41,6 +41,10 @@ class MopacSetupFormTest : public ui::testing::FormFixture {
 
 TEST_F(MopacSetupFormTest, SetBuildsTheHeadFromTheControls) {
   ui::testing::ExpectWellFormed(*setup);
+  // A water cation: nine electrons, as CHARGE=1 DOUBLET says (Set writes only a possible input).
+  model::addAtom("O", 8, 0, 0, 0);
+  model::addAtom("H", 1, 0.96, 0, 0);
+  model::addAtom("H", 1, -0.24, 0.93, 0);
   KeywordText = "* mine\r\nPM6 CHARGE=1 UHF DOUBLET XYZ T=1D\r\nfirst title\r\nsecond title\r\n";
   onModal([&](ui::Form& f) {
     ASSERT_EQ(&f, setup);
