@@ -32,134 +32,25 @@ namespace fs = std::filesystem;
 namespace {
 
 using S = GromacsSettings;
-const ui::Field<S> kFields[] = {
-    {"RadioGroupChargeMethod", &S::iChargeMethod},
-    {"EditCharge", &S::strCharge},
-    {"CheckBoxIgnoreH", &S::bIgnoreH},
-    {"CheckBoxLigand", &S::bLigand},
-    {"CheckBoxUseUserItp", &S::bUseUserItp},
-    {"EditUserItp", &S::strUserItp},
-    {"ComboBoxWaterModel", &S::strWaterModel},
-    {"ComboBoxBoxType", &S::strBoxType},
-    {"CheckBoxDistance", &S::bDistance},
-    {"EditDistance", &S::strDistance},
-    {"EditBoxA", &S::strBoxA},
-    {"EditBoxB", &S::strBoxB},
-    {"EditBoxC", &S::strBoxC},
-    {"EditAnglesBC", &S::strAnglesBC},
-    {"EditAnglesCA", &S::strAnglesCA},
-    {"EditAnglesAB", &S::strAnglesAB},
-    {"CheckBoxAddIons", &S::bAddions},
-    {"CheckBoxNeutral", &S::bNeutral},
-    {"EditConcentration", &S::strConcentration},
-    {"ComboBoxPositiveionSelect", &S::strPositiveionSelect},
-    {"EditPositiveionNumber", &S::strPositiveionNumber},
-    {"ComboBoxNegativeionSelect", &S::strNegativeionSelect},
-    {"EditNegativeionNumber", &S::strNegativeionNumber},
-    {"CheckBoxExtend", &S::bExtend},
-    {"ComboBoxGenVel", &S::strGenVel},
-    {"ComboBoxIntegrator", &S::strIntegrator},
-    {"EditDt", &S::strDt},
-    {"EditNsteps", &S::strNsteps},
-    {"EditEmtol", &S::strEmtol},
-    {"EditEmstep", &S::strEmstep},
-    {"ComboBoxPbc", &S::strPbc},
-    {"ComboBoxCoulombtype", &S::strCoulombtype},
-    {"EditRcoulomb", &S::strRcoulomb},
-    {"ComboBoxVdwtype", &S::strVdwtype},
-    {"EditRvdwSwitch", &S::strRvdwSwitch},
-    {"EditRvdw", &S::strRvdw},
-    {"ComboBoxTcoupl", &S::strTcoupl},
-    {"EditTcGrps", &S::strTcGrps},
-    {"EditTauT", &S::strTauT},
-    {"EditRefT", &S::strRefT},
-    {"ComboBoxPcoupl", &S::strPcoupl},
-    {"EditTauP", &S::strTauP},
-    {"EditCompressibility", &S::strCompressibility},
-    {"EditRefP", &S::strRefP},
-    {"ComboBoxRefcoordScaling", &S::strRefcoordScaling},
-    {"ComboBoxConstraints", &S::strConstraints},
-    {"ComboBoxConstraintAlgorithm", &S::strConstraintAlgorithm},
-    {"EditNstxout", &S::strNstxout},
-    {"EditNstvout", &S::strNstvout},
-    {"EditNstenergy", &S::strNstenergy},
-    {"EditNstxoutCompressed", &S::strNstxoutCompressed},
-    {"EditNstlist", &S::strNstlist},
-    {"ComboBoxNsType", &S::strNsType},
-    {"ComboBoxCutoffScheme", &S::strCutoffScheme},
-    {"CheckBoxBufferTolerance", &S::bBufferTolerance},
-    {"EditBufferTolerance", &S::strBufferTolerance},
-    {"EditRlist", &S::strRlist},
-    {"EditFourierNx", &S::strFourierNx},
-    {"EditFourierNy", &S::strFourierNy},
-    {"EditFourierNz", &S::strFourierNz},
-    {"ComboBoxPmeOrder", &S::strPmeOrder},
-    {"EditEwaldRtol", &S::strEwaldRtol},
-    // The default "No" selects the item "no", as the platform's combo search ignores case.
-    {"ComboBoxDispCorr", &S::strDispCorr, ui::Check::None, "", 0, 0, ui::Match::CaseInsensitive},
-    {"EditLincsOrder", &S::strLincsOrder},
-    {"EditLincsIter", &S::strLincsIter},
-    {"ComboBoxContinuation", &S::strContinuation},
-    {"EditShakeTol", &S::strShakeTol},
-    {"CheckBoxFlexible", &S::bFlexible},
-    {"CheckBoxPosres", &S::bPosres},
-    {"CheckBoxPosresLigand", &S::bPosresLigand},
-    {"ComboBoxPrintNoseVar", &S::strPrintNoseVar},
-    {"CheckBoxMPI", &S::bMPI},
-    {"EditProcs", &S::strProcs},
-    {"EditThreads", &S::strThreads},
-    {"CheckBoxVerbose", &S::bVerbose},
-    {"EditMaxwarn", &S::strMaxwarn},
-    {"CheckBoxBackup", &S::bBackup},
-    {"CheckBoxConcat", &S::bConcat},
-    {"CheckBoxNoJump", &S::bNoJump},
-    {"CheckBoxEnableDouble", &S::bEnableDouble},
-};
 
-// The number checks in the order of the controls on the form: an enabled one must read.
-struct NumberCheck {
-  const char* control;
-  const char* shown;
-  bool integer;
-};
-const NumberCheck kNumberChecks[] = {
-    {"EditDistance", "Distance", false},
-    {"EditBoxA", "Box Vector Length", false},
-    {"EditBoxB", "Box Vector Length", false},
-    {"EditBoxC", "Box Vector Length", false},
-    {"EditAnglesBC", "Box Angles", false},
-    {"EditAnglesCA", "Box Angles", false},
-    {"EditAnglesAB", "Box Angles", false},
-    {"EditConcentration", "concentration", false},
-    {"EditPositiveionNumber", "positive ion number", true},
-    {"EditNegativeionNumber", "negative ion number", true},
-    {"EditDt", "dt", false},
-    {"EditNsteps", "nsteps", true},
-    {"EditEmtol", "emtol", false},
-    {"EditEmstep", "emstep", false},
-    {"EditRcoulomb", "rcoulomb", false},
-    {"EditRvdwSwitch", "rvdw-switch", false},
-    {"EditRvdw", "rvdw", false},
-    {"EditTauP", "tau-p", false},
-    {"EditCompressibility", "compressibility", false},
-    {"EditRefP", "ref-p", false},
-    {"EditNstxout", "nstxout", true},
-    {"EditNstvout", "nstvout", true},
-    {"EditNstenergy", "nstenergy", true},
-    {"EditNstxoutCompressed", "nstxout-compressed", true},
-    {"EditNstlist", "nstlist", true},
-    {"EditRlist", "rlist", false},
-    {"EditFourierNx", "fourier-nx", true},
-    {"EditFourierNy", "fourier-ny", true},
-    {"EditFourierNz", "fourier-nz", true},
-    {"EditEwaldRtol", "ewald-rtol", false},
-    {"EditLincsOrder", "lincs-order", true},
-    {"EditLincsIter", "lincs-iter", true},
-    {"EditShakeTol", "shake-tol", false},
-    {"EditProcs", "MPI Processes", true},
-    {"EditThreads", "Threads", true},
-    {"EditMaxwarn", "maxwarn", true},
-};
+// The dialog's fields: the settings table's rows that name a control, in the table's order.
+std::span<const ui::Field<S>> fields() {
+  static const std::vector<ui::Field<S>> list = [] {
+    std::vector<ui::Field<S>> out;
+    for (const SettingField& f : SettingFields()) {
+      if (!*f.control) continue;
+      if (const auto* text = std::get_if<std::string S::*>(&f.member))
+        out.push_back({f.control, *text});
+      if (const auto* flag = std::get_if<bool S::*>(&f.member)) out.push_back({f.control, *flag});
+      if (const auto* index = std::get_if<int S::*>(&f.member)) out.push_back({f.control, *index});
+    }
+    for (ui::Field<S>& f : out)
+      // The default "No" selects the item "no", as the platform's combo search ignores case.
+      if (std::string_view(f.control) == "ComboBoxDispCorr") f.match = ui::Match::CaseInsensitive;
+    return out;
+  }();
+  return list;
+}
 
 // The whole solute group of the "Preprocess" tab, which an extended run leaves alone.
 const std::initializer_list<const char*> kSoluteGroup = {
@@ -425,7 +316,7 @@ void TFormGromacsKeywords::ShowSettings() {
   ComboBoxForceField->Items().Assign(
       names(RadioButtonPdb2gmx->Checked() ? ForceFieldPairs() : ForceFieldAcpypePairs()));
   select(*ComboBoxForceField, s.strForceField);
-  ui::Fields<S>(*this, kFields).show(s);
+  ui::Fields<S>(*this, fields()).show(s);
   for (int i = 0; i < 4; ++i) {
     select(*ComboBoxSolvent[i], s.strSolvent[i]);
     EditNmol[i]->SetText(s.strNmol[i]);
@@ -530,11 +421,14 @@ void TFormGromacsKeywords::UpdateControls() {
 }
 
 bool TFormGromacsKeywords::StoreSettings() {
-  for (const NumberCheck& c : kNumberChecks) {
-    const auto* edit = static_cast<const ui::Edit*>(FindComponent(c.control));
-    if (!edit->Enabled()) continue;
-    if (c.integer ? !model::CheckInteger(edit->Text(), c.shown)
-                  : !model::CheckFloat(edit->Text(), c.shown))
+  // The number fields in the table's order, which is the controls' order on the form; a
+  // disabled one is not in use.
+  for (const SettingField& f : SettingFields()) {
+    if (f.form == FormCheck::None) continue;
+    const auto* edit = static_cast<const ui::Edit*>(FindComponent(f.control));
+    const std::string shown = *f.shown ? f.shown : f.mdp;
+    if (edit->Enabled() && !(f.form == FormCheck::Integer ? model::CheckInteger(edit->Text(), shown)
+                                                          : model::CheckFloat(edit->Text(), shown)))
       return false;
   }
   const auto text = [this](const char* name) {
@@ -582,7 +476,7 @@ bool TFormGromacsKeywords::StoreSettings() {
   s.bUsePdb2gmx = RadioButtonPdb2gmx->Checked();
   s.bNoSolute = RadioButtonNoSolute->Checked();
   s.strForceField = ComboBoxForceField->Text();
-  ui::Fields<S>(*this, kFields).store(s);
+  ui::Fields<S>(*this, fields()).store(s);
   s.strSolvent = solvents;
   s.strNmol = counts;
   s.strReplaced = ComboBoxReplaced->Text();
