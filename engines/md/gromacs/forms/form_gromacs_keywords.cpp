@@ -1,11 +1,11 @@
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "engines/md/gromacs/gromacs_box.h"
+#include "fileio/text_fields.h"
 #include "model/current_file.h"
 #include "model/field_checks.h"
 #include "model/file_error.h"
@@ -16,7 +16,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
-#include "model/text_tokens.h"
+#include "platform/process.h"
 #include "ui/container_controls.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -93,30 +93,6 @@ void select(ui::ComboBox& combo, const std::string& text) {
   combo.SetItemIndex(combo.Items().IndexOf(text));
 }
 
-std::vector<std::string> blankTokens(const std::string& text) {
-  std::vector<std::string> out;
-  std::string rest = text, token;
-  for (;;) {
-    model::CutTokenBlank(rest, token);
-    if (token.empty()) break;
-    out.push_back(token);
-  }
-  return out;
-}
-
-bool onPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string rest = path ? path : "";
-  std::error_code ec;
-  while (!rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    const std::string folder = rest.substr(0, colon);
-    rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
-    if (!folder.empty() && fs::is_regular_file(fs::path(folder) / program, ec)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 TFormGromacsKeywords::TFormGromacsKeywords()
@@ -153,20 +129,8 @@ TFormGromacsKeywords::TFormGromacsKeywords()
   RadioGroupChargeMethod->SetColumns(3);
   static_cast<ui::PageControl*>(FindComponent("PageControl1"))->SetActivePageIndex(0);
 
-  // The solvent library, and solvents left in the program folder copied into it.
-  const fs::path app = model::AppPath, library = app / "gmx_solvent";
-  std::error_code ec;
-  fs::create_directories(library, ec);
-  for (fs::directory_iterator it(app, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path gro = it->path();
-    if (gro.extension() != ".gro") continue;
-    const std::string stem = gro.stem().string();
-    const fs::path itp = app / (stem + ".itp"), opls = app / (stem + "_OPLS.itp");
-    std::error_code e;
-    if (!fs::exists(itp, e) || !fs::exists(opls, e)) continue;
-    for (const fs::path& file : {gro, itp, opls})
-      fs::copy_file(file, library / file.filename(), fs::copy_options::skip_existing, e);
-  }
+  // Solvents left in the program folder join the library.
+  CollectSolvents(model::AppPath);
 
   auto* panel = static_cast<ui::WinControl*>(FindComponent("PanelForceField"));
   FrameForceField = &add<forcefield::TFrameForceField>("FrameForceField", panel);
@@ -252,16 +216,8 @@ std::vector<std::string> TFormGromacsKeywords::FillSolventList(bool withEmpty) {
   std::vector<std::string> out;
   if (withEmpty) out.emplace_back();
   out.emplace_back("WATER");
-  const fs::path library = fs::path(model::AppPath) / "gmx_solvent";
-  std::error_code ec;
-  for (fs::directory_iterator it(library, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path& gro = it->path();
-    if (gro.extension() != ".gro") continue;
-    const std::string stem = gro.stem().string();
-    std::error_code e;
-    if (fs::exists(library / (stem + ".itp"), e) && fs::exists(library / (stem + "_OPLS.itp"), e))
-      out.push_back(stem);
-  }
+  for (std::string& name : LibrarySolvents(SolventLibraryFolder(model::AppPath)))
+    out.push_back(std::move(name));
   return out;
 }
 
@@ -434,9 +390,9 @@ bool TFormGromacsKeywords::StoreSettings() {
   const auto text = [this](const char* name) {
     return static_cast<const ui::Control*>(FindComponent(name))->Text();
   };
-  const std::vector<std::string> groups = blankTokens(text("EditTcGrps")),
-                                 tauT = blankTokens(text("EditTauT")),
-                                 refT = blankTokens(text("EditRefT"));
+  const std::vector<std::string> groups = fileio::splitFields(text("EditTcGrps")),
+                                 tauT = fileio::splitFields(text("EditTauT")),
+                                 refT = fileio::splitFields(text("EditRefT"));
   if (tauT.size() != groups.size()) {
     model::ShowMessage("The number of tokens in tc-grps and that of tau-t must be same.");
     return false;
@@ -502,7 +458,7 @@ void TFormGromacsKeywords::UpdateVolumeDensity() {
   for (int i = 0; i < 4; ++i)
     if (ComboBoxSolvent[i]->Enabled() && !model::Trim(ComboBoxSolvent[i]->Text()).empty())
       in.solvents.emplace_back(model::Trim(ComboBoxSolvent[i]->Text()), EditNmol[i]->Text());
-  in.solventFolder = (fs::path(model::AppPath) / "gmx_solvent").string();
+  in.solventFolder = SolventLibraryFolder(model::AppPath);
   try {
     LabelVolRho->SetCaption(VolumeDensityText(in));
   } catch (const model::FileError& e) {
@@ -538,7 +494,7 @@ void TFormGromacsKeywords::userItpClick() {
 
 void TFormGromacsKeywords::enableDoubleClick() {
   // Debian's GROMACS installs the double-precision programs beside the single ones.
-  if (CheckBoxEnableDouble->Checked() && !onPath("gmx_d")) {
+  if (CheckBoxEnableDouble->Checked() && !platform::findProgram("gmx_d")) {
     model::ShowMessage("ERROR: Cannot find GROMACS binaries with double precision.");
     CheckBoxEnableDouble->SetChecked(false);
   }
@@ -552,8 +508,13 @@ void TFormGromacsKeywords::okClick() {
   Close();
 }
 
-std::string TFormGromacsKeywords::startFolder() const {
-  return model::CurrentFolder;
+ui::FileDialog& TFormGromacsKeywords::settingsDialog(ui::FileDialog& dialog) const {
+  dialog.SetFilter("gmxset(*.gmxset)|*.gmxset|All(*.*)|*.*");
+  dialog.SetFilterIndex(1);
+  dialog.SetDefaultExt("gmxset");
+  dialog.SetInitialDir(model::CurrentFolder);
+  dialog.SetFileName(model::CurrentBaseName);
+  return dialog;
 }
 
 void TFormGromacsKeywords::LoadSettingFile(const std::string& path) {
@@ -579,22 +540,12 @@ bool TFormGromacsKeywords::SaveSettingFile(const std::string& path) {
 }
 
 void TFormGromacsKeywords::loadClick() {
-  auto& dialog = find<ui::OpenDialog>("OpenDialog1");
-  dialog.SetFilter("gmxset(*.gmxset)|*.gmxset|All(*.*)|*.*");
-  dialog.SetFilterIndex(1);
-  dialog.SetDefaultExt("gmxset");
-  dialog.SetInitialDir(startFolder());
-  dialog.SetFileName(model::CurrentBaseName);
-  if (dialog.Execute()) LoadSettingFile(dialog.FileName());
+  if (auto& dialog = settingsDialog(find<ui::OpenDialog>("OpenDialog1")); dialog.Execute())
+    LoadSettingFile(dialog.FileName());
 }
 
 void TFormGromacsKeywords::saveClick() {
-  auto& dialog = find<ui::SaveDialog>("SaveDialog1");
-  dialog.SetFilter("gmxset(*.gmxset)|*.gmxset|All(*.*)|*.*");
-  dialog.SetFilterIndex(1);
-  dialog.SetDefaultExt("gmxset");
-  dialog.SetInitialDir(startFolder());
-  dialog.SetFileName(model::CurrentBaseName);
+  auto& dialog = settingsDialog(find<ui::SaveDialog>("SaveDialog1"));
   if (!dialog.Execute()) return;
   const std::string file = dialog.FileName();
   std::error_code ec;
