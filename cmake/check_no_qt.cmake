@@ -1,12 +1,13 @@
 # Fails when a file outside the Qt-bound folders includes a Qt header or links Qt, and when a
 # file of a headless library includes the form layer (ui/).
 # Every window library's gui tests live in a qt/ folder beside its forms.
-set(allowed "^(ui|apps/quorvalen|apps/sentrel|apps/dowmark|viewer/qt|jobmanager/qt|mainwindow/qt|bench/forms|[a-z_/]+/forms/qt)/")
+set(allowed "^(ui|apps/quorvalen|apps/sentrel|apps/dowmark|viewer/qt|mainwindow/qt|bench/forms|[a-z_/]+/forms/qt)/")
 # The libraries without windows: the store, the files, the registry, the engines' and the
-# crystal tools' settings and writers, the conformer generator, the console tools and the
-# viewer's drawing core. Their windows live in a forms/ folder beside them.
+# crystal tools' settings and writers, the conformer generator, the console tools, the
+# viewer's drawing core, the remote jobs, the job manager and the MD tools. Their windows live
+# in a forms/ folder beside them.
 set(headless
-    "^(model|platform|fileio|registry|engines/[^/]+|analysis|crystal|conformer/[^/]+|tools/[^/]+|viewer|remote)/")
+    "^(model|platform|fileio|registry|engines/[^/]+|analysis|crystal|conformer/[^/]+|tools/[^/]+|viewer|remote|jobmanager|mdtools)/")
 # The crystal views draw on the form layer's canvas, as the main window's view does.
 set(windowed "(^|/)forms/|^viewer/qt/|^crystal/views/")
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "model/field_views.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 
@@ -50,15 +51,8 @@ int LineSource::atomNumber(std::string_view text, int count) const {
 }
 
 std::vector<std::string> splitFields(std::string_view line) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-    if (i > start) out.emplace_back(line.substr(start, i - start));
-  }
-  return out;
+  const std::vector<std::string_view> views = model::splitFieldViews(line);
+  return {views.begin(), views.end()};
 }
 
 std::string column(std::string_view line, int first, int last) {

@@ -53,7 +53,7 @@ class LineSource {
   bool m_pushedBack = false;
 };
 
-// The blank-separated fields of a line (tabs count as blanks).
+// The blank-separated fields of a line (tabs, form feeds and vertical tabs count as blanks).
 std::vector<std::string> splitFields(std::string_view line);
 // The text between columns first and last (1-based, inclusive) with blanks trimmed; empty
 // when the line is shorter.

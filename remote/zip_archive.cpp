@@ -1,19 +1,17 @@
 #include "remote/zip_archive.h"
 
 #include <sys/stat.h>
-#include <zlib.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <ctime>
 #include <fstream>
 #include <istream>
-#include <limits>
+#include <iterator>
+#include <memory>
 #include <system_error>
-#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -26,277 +24,102 @@ ZipError::ZipError(const std::string& archive, const std::string& entry, const s
 
 namespace {
 
-constexpr std::uint32_t kLocalSignature = 0x04034b50;
-constexpr std::uint32_t kCentralSignature = 0x02014b50;
-constexpr std::uint32_t kEndSignature = 0x06054b50;
-constexpr std::uint32_t kEnd64Signature = 0x06064b50;
-constexpr std::uint32_t kLocator64Signature = 0x07064b50;
-constexpr std::uint16_t kZip64ExtraId = 0x0001;
-constexpr std::uint32_t kMax32 = 0xFFFFFFFFu;
-constexpr std::uint16_t kMax16 = 0xFFFFu;
 constexpr std::size_t kChunk = 64 * 1024;
-// Deflate can grow incompressible data a little; entries from this size on get ZIP64 sizes
-// in their local header, which must be reserved before the data is written.
-constexpr std::uint64_t kLocal64From = 0xF0000000u;
+// The end record alone takes 22 bytes: anything shorter is no archive, although libzip opens
+// an empty file as an empty one.
+constexpr std::uint64_t kShortest = 22;
 
 std::string systemReason() {
   return std::generic_category().message(errno);
 }
 
-void put16(std::string& out, std::uint16_t v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>(v >> 8);
-}
-void put32(std::string& out, std::uint32_t v) {
-  put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
-  put16(out, static_cast<std::uint16_t>(v >> 16));
-}
-void put64(std::string& out, std::uint64_t v) {
-  put32(out, static_cast<std::uint32_t>(v & kMax32));
-  put32(out, static_cast<std::uint32_t>(v >> 32));
-}
-std::uint32_t clamp32(std::uint64_t v) {
-  return v >= kMax32 ? kMax32 : static_cast<std::uint32_t>(v);
+struct ZipClose {
+  // Reading or a failed write: nothing of a half-made archive is kept.
+  void operator()(zip_t* zip) const { zip_discard(zip); }
+};
+struct FileClose {
+  void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using ZipHandle = std::unique_ptr<zip_t, ZipClose>;
+
+std::string libzipReason(zip_error_t* error) {
+  return zip_error_strerror(error);
 }
 
-std::uint16_t get16(const unsigned char* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-std::uint32_t get32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(get16(p)) | (static_cast<std::uint32_t>(get16(p + 2)) << 16);
-}
-std::uint64_t get64(const unsigned char* p) {
-  return static_cast<std::uint64_t>(get32(p)) | (static_cast<std::uint64_t>(get32(p + 4)) << 32);
-}
-
-// DOS date and time (local time, two-second steps) of a file's last change.
-std::pair<std::uint16_t, std::uint16_t> dosTime(const fs::path& path) {
+time_t modified(const fs::path& path) {
   std::error_code ec;
   const auto written = fs::last_write_time(path, ec);
-  if (ec) return {0, (1 << 5) | 1};  // 1980-01-01
-  const std::time_t t =
-      std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  if (tm.tm_year < 80) return {0, (1 << 5) | 1};
-  const auto time =
-      static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
-  const auto date =
-      static_cast<std::uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-  return {time, date};
+  if (ec) return 315532800;  // 1980-01-01, the earliest a ZIP date holds
+  return std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
 }
-
-struct WrittenEntry {
-  std::string name;
-  std::uint16_t method = 0;
-  std::uint16_t time = 0;
-  std::uint16_t date = 0;
-  std::uint32_t crc = 0;
-  std::uint64_t packed = 0;
-  std::uint64_t size = 0;
-  std::uint64_t offset = 0;
-  std::uint32_t mode = 0;
-  bool folder = false;
-};
 
 class Writer {
  public:
-  Writer(const fs::path& archive, const fs::path& temporary)
-      : m_archive(archive.string()),
-        m_temporary(temporary.string()),
-        m_out(temporary, std::ios::binary | std::ios::trunc) {
-    if (!m_out) fail("", "cannot write " + m_temporary + ": " + systemReason());
+  explicit Writer(const fs::path& archive) : m_archive(archive.string()) {
+    int code = 0;
+    // libzip writes a temporary file beside the archive and renames it over the archive only
+    // when the close succeeds.
+    m_zip.reset(zip_open(m_archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    if (!m_zip) {
+      zip_error_t error;
+      zip_error_init_with_code(&error, code);
+      const std::string reason = libzipReason(&error);
+      zip_error_fini(&error);
+      fail("", "cannot write: " + reason);
+    }
   }
 
   void addFolder(const std::string& name, const fs::path& path) {
-    WrittenEntry e;
-    e.name = name;
-    e.folder = true;
-    std::tie(e.time, e.date) = dosTime(path);
-    e.mode = S_IFDIR | 0755;
-    e.offset = position();
-    writeLocal(e, false);
-    m_entries.push_back(e);
+    const zip_int64_t index = zip_dir_add(m_zip.get(), name.c_str(), ZIP_FL_ENC_UTF_8);
+    if (index < 0) fail(name, zip_strerror(m_zip.get()));
+    setAttributes(name, index, S_IFDIR | 0755, path);
   }
 
   void addFile(const std::string& name, const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail(name, "cannot read " + path.string() + ": " + systemReason());
-    std::error_code ec;
-    const std::uint64_t expected = fs::file_size(path, ec);
-    WrittenEntry e;
-    e.name = name;
-    // An empty file is stored: nothing to deflate, and no stream to set up for it.
-    const bool empty = !ec && expected == 0 && in.peek() == std::ifstream::traits_type::eof();
-    in.clear();
-    e.method = empty ? 0 : Z_DEFLATED;
-    std::tie(e.time, e.date) = dosTime(path);
-    e.mode = S_IFREG |
-             ((fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none ? 0755u
-                                                                                          : 0644u);
-    e.offset = position();
-    const bool local64 = !ec && expected >= kLocal64From;
-    writeLocal(e, local64);
-    if (empty) {
-      e.crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
-      m_entries.push_back(e);
-      return;
+    // Opened here to name an unreadable file now, not at the close with the whole archive.
+    if (!std::ifstream(path, std::ios::binary))
+      fail(name, "cannot read " + path.string() + ": " + systemReason());
+    zip_source_t* source = zip_source_file(m_zip.get(), path.c_str(), 0, 0);
+    if (!source) fail(name, zip_strerror(m_zip.get()));
+    const zip_int64_t index = zip_file_add(m_zip.get(), name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(source);
+      fail(name, zip_strerror(m_zip.get()));
     }
-    deflateFrom(in, path, e);
-    if (!local64 && (e.size >= kMax32 || e.packed >= kMax32))
-      fail(name, "grew past 4 GiB while being written");
-    patchLocal(e, local64);
-    m_entries.push_back(e);
+    // An empty file is stored: a deflate stream for nothing costs more than it saves.
+    std::error_code ec;
+    if (fs::file_size(path, ec) == 0 && !ec &&
+        zip_set_file_compression(m_zip.get(), static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) !=
+            0)
+      fail(name, zip_strerror(m_zip.get()));
+    const bool executable =
+        (fs::status(path).permissions() & fs::perms::owner_exec) != fs::perms::none;
+    setAttributes(name, index, S_IFREG | (executable ? 0755u : 0644u), path);
   }
 
+  // Reads, deflates and writes every file; the archive appears only when all went well.
   void finish() {
-    const std::uint64_t centralStart = position();
-    for (const WrittenEntry& e : m_entries) writeCentral(e);
-    const std::uint64_t centralSize = position() - centralStart;
-    std::string end;
-    const std::uint64_t count = m_entries.size();
-    if (count >= kMax16 || centralStart >= kMax32 || centralSize >= kMax32) {
-      const std::uint64_t end64 = position();
-      put32(end, kEnd64Signature);
-      put64(end, 44);
-      put16(end, 45);
-      put16(end, 45);
-      put32(end, 0);
-      put32(end, 0);
-      put64(end, count);
-      put64(end, count);
-      put64(end, centralSize);
-      put64(end, centralStart);
-      put32(end, kLocator64Signature);
-      put32(end, 0);
-      put64(end, end64);
-      put32(end, 1);
-    }
-    put32(end, kEndSignature);
-    put16(end, 0);
-    put16(end, 0);
-    put16(end, static_cast<std::uint16_t>(std::min<std::uint64_t>(count, kMax16)));
-    put16(end, static_cast<std::uint16_t>(std::min<std::uint64_t>(count, kMax16)));
-    put32(end, clamp32(centralSize));
-    put32(end, clamp32(centralStart));
-    put16(end, 0);
-    write(end);
-    m_out.close();
-    if (!m_out) fail("", "cannot write " + m_temporary + ": " + systemReason());
+    if (zip_close(m_zip.get()) != 0)
+      fail("", std::string("cannot write: ") + zip_strerror(m_zip.get()));
+    (void)m_zip.release();
   }
 
  private:
-  [[noreturn]] void fail(const std::string& entry, const std::string& reason) {
+  [[noreturn]] void fail(const std::string& entry, const std::string& reason) const {
     throw ZipError(m_archive, entry, reason);
   }
-  std::uint64_t position() { return static_cast<std::uint64_t>(m_out.tellp()); }
-  void write(const std::string& bytes) {
-    m_out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!m_out) fail("", "cannot write " + m_temporary + ": " + systemReason());
-  }
-
-  std::string localHeader(const WrittenEntry& e, bool local64) const {
-    std::string h;
-    put32(h, kLocalSignature);
-    put16(h, local64 ? 45 : 20);
-    put16(h, 0x0800);  // names are UTF-8
-    put16(h, e.method);
-    put16(h, e.time);
-    put16(h, e.date);
-    put32(h, e.crc);
-    put32(h, local64 ? kMax32 : static_cast<std::uint32_t>(e.packed));
-    put32(h, local64 ? kMax32 : static_cast<std::uint32_t>(e.size));
-    put16(h, static_cast<std::uint16_t>(e.name.size()));
-    put16(h, local64 ? 20 : 0);
-    h += e.name;
-    if (local64) {
-      put16(h, kZip64ExtraId);
-      put16(h, 16);
-      put64(h, e.size);
-      put64(h, e.packed);
-    }
-    return h;
-  }
-  void writeLocal(const WrittenEntry& e, bool local64) { write(localHeader(e, local64)); }
-  void patchLocal(const WrittenEntry& e, bool local64) {
-    const std::uint64_t end = position();
-    m_out.seekp(static_cast<std::streamoff>(e.offset));
-    write(localHeader(e, local64));
-    m_out.seekp(static_cast<std::streamoff>(end));
-  }
-
-  void deflateFrom(std::ifstream& in, const fs::path& path, WrittenEntry& e) {
-    z_stream z{};
-    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK)
-      fail(e.name, "cannot start deflate");
-    std::string input(kChunk, '\0');
-    std::string output(kChunk, '\0');
-    uLong crc = crc32(0, nullptr, 0);
-    int flush = Z_NO_FLUSH;
-    try {
-      do {
-        in.read(input.data(), static_cast<std::streamsize>(input.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (in.bad()) fail(e.name, "cannot read " + path.string() + ": " + systemReason());
-        flush = in.eof() ? Z_FINISH : Z_NO_FLUSH;
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(input.data()), static_cast<uInt>(got));
-        e.size += got;
-        z.next_in = reinterpret_cast<Bytef*>(input.data());
-        z.avail_in = static_cast<uInt>(got);
-        do {
-          z.next_out = reinterpret_cast<Bytef*>(output.data());
-          z.avail_out = static_cast<uInt>(output.size());
-          deflate(&z, flush);
-          const std::size_t made = output.size() - z.avail_out;
-          write(output.substr(0, made));
-          e.packed += made;
-        } while (z.avail_out == 0);
-      } while (flush != Z_FINISH);
-    } catch (...) {
-      deflateEnd(&z);
-      throw;
-    }
-    deflateEnd(&z);
-    e.crc = static_cast<std::uint32_t>(crc);
-  }
-
-  void writeCentral(const WrittenEntry& e) {
-    std::string extra;
-    if (e.size >= kMax32) put64(extra, e.size);
-    if (e.packed >= kMax32) put64(extra, e.packed);
-    if (e.offset >= kMax32) put64(extra, e.offset);
-    std::string h;
-    put32(h, kCentralSignature);
-    put16(h, (3 << 8) | 45);  // made on Unix, so the mode below is read
-    put16(h, extra.empty() ? 20 : 45);
-    put16(h, 0x0800);
-    put16(h, e.method);
-    put16(h, e.time);
-    put16(h, e.date);
-    put32(h, e.crc);
-    put32(h, clamp32(e.packed));
-    put32(h, clamp32(e.size));
-    put16(h, static_cast<std::uint16_t>(e.name.size()));
-    put16(h, static_cast<std::uint16_t>(extra.empty() ? 0 : extra.size() + 4));
-    put16(h, 0);
-    put16(h, 0);
-    put16(h, 0);
-    put32(h, (e.mode << 16) | (e.folder ? 0x10u : 0u));
-    put32(h, clamp32(e.offset));
-    h += e.name;
-    if (!extra.empty()) {
-      put16(h, kZip64ExtraId);
-      put16(h, static_cast<std::uint16_t>(extra.size()));
-      h += extra;
-    }
-    write(h);
+  void setAttributes(const std::string& name, zip_int64_t index, std::uint32_t mode,
+                     const fs::path& path) {
+    const auto i = static_cast<zip_uint64_t>(index);
+    // Made on Unix, so unzip restores the modes and tells folders from files.
+    if (zip_file_set_external_attributes(m_zip.get(), i, 0, ZIP_OPSYS_UNIX,
+                                         (mode << 16) | (S_ISDIR(mode) ? 0x10u : 0u)) != 0 ||
+        zip_file_set_mtime(m_zip.get(), i, modified(path), 0) != 0)
+      fail(name, zip_strerror(m_zip.get()));
   }
 
   std::string m_archive;
-  std::string m_temporary;
-  std::ofstream m_out;
-  std::vector<WrittenEntry> m_entries;
+  ZipHandle m_zip;
 };
 
 void addTree(Writer& writer, const fs::path& folder, const std::string& prefix,
@@ -326,55 +149,54 @@ void addTree(Writer& writer, const fs::path& folder, const std::string& prefix,
 // An entry as the reader keeps it.
 struct CentralEntry {
   ZipEntry entry;
-  std::uint16_t method = 0;
-  std::uint32_t crc = 0;
-  std::uint64_t packed = 0;
-  std::uint64_t offset = 0;
+  zip_uint64_t index = 0;
 };
 
+// libzip reads the directory, ZIP64 and the data and checks sizes and CRCs; the names and
+// kinds of entries this program refuses are checked here, for the whole archive before any
+// data is read.
 class Reader {
  public:
-  Reader(std::istream& in, const std::string& archiveName) : m_in(in), m_name(archiveName) {
-    m_in.seekg(0, std::ios::end);
-    const auto end = m_in.tellg();
-    if (!m_in || end < 0) fail("", "cannot read the archive");
-    m_size = static_cast<std::uint64_t>(end);
-    readCentralDirectory();
+  Reader(const fs::path& archive, const std::string& archiveName) : m_name(archiveName) {
+    std::error_code ec;
+    const std::uint64_t size = fs::file_size(archive, ec);
+    if (ec) fail("", "cannot open: " + ec.message());
+    zip_error_t error;
+    zip_error_init(&error);
+    open(size, zip_source_file_create(archive.c_str(), 0, 0, &error), &error);
+  }
+
+  Reader(std::istream& in, const std::string& archiveName) : m_name(archiveName) {
+    m_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) fail("", "cannot read the archive");
+    zip_error_t error;
+    zip_error_init(&error);
+    open(m_bytes.size(), zip_source_buffer_create(m_bytes.data(), m_bytes.size(), 0, &error),
+         &error);
   }
 
   const std::vector<CentralEntry>& entries() const { return m_entries; }
 
   void readData(const CentralEntry& c, const ZipSink& sink) {
     const std::string& name = c.entry.name;
-    unsigned char local[30];
-    readAt(c.offset, local, sizeof local, name);
-    if (get32(local) != kLocalSignature) fail(name, "no local header where the directory says");
-    std::uint64_t start = c.offset + 30 + get16(local + 26) + get16(local + 28);
-    if (start > m_size || c.packed > m_size - start) fail(name, "data runs past the end");
-    uLong crc = crc32(0, nullptr, 0);
+    std::unique_ptr<zip_file_t, FileClose> file(zip_fopen_index(m_zip.get(), c.index, 0));
+    if (!file) fail(name, zip_strerror(m_zip.get()));
+    std::string buffer(kChunk, '\0');
     std::uint64_t produced = 0;
-    auto deliver = [&](const char* data, std::size_t n) {
-      if (n > c.entry.size - produced) fail(name, "more data than the directory says");
-      produced += n;
-      crc = crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(n));
-      if (n) sink(c.entry, std::string_view(data, n));
-    };
-    std::string input(kChunk, '\0');
-    std::uint64_t left = c.packed;
-    if (c.method == 0) {
-      if (c.packed != c.entry.size) fail(name, "stored sizes disagree");
-      while (left) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
-        readAt(start, input.data(), n, name);
-        deliver(input.data(), n);
-        start += n;
-        left -= n;
+    for (;;) {
+      // The CRC is checked by the read that finds the end of the data.
+      const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+      if (n < 0) {
+        zip_error_t* error = zip_file_get_error(file.get());
+        if (zip_error_code_zip(error) == ZIP_ER_CRC) fail(name, "CRC mismatch (damaged data)");
+        fail(name, "damaged data (" + libzipReason(error) + ")");
       }
-    } else {
-      inflateFrom(c, start, left, input, deliver);
+      if (n == 0) break;
+      produced += static_cast<std::uint64_t>(n);
+      if (produced > c.entry.size) fail(name, "more data than the directory says");
+      sink(c.entry, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
     }
     if (produced != c.entry.size) fail(name, "less data than the directory says");
-    if (static_cast<std::uint32_t>(crc) != c.crc) fail(name, "CRC mismatch (damaged data)");
   }
 
   [[noreturn]] void fail(const std::string& entry, const std::string& reason) const {
@@ -382,151 +204,54 @@ class Reader {
   }
 
  private:
-  template <class Deliver>
-  void inflateFrom(const CentralEntry& c, std::uint64_t start, std::uint64_t left,
-                   std::string& input, Deliver& deliver) {
+  void open(std::uint64_t size, zip_source_t* source, zip_error_t* error) {
+    const auto give = [&](const std::string& reason) {
+      zip_error_fini(error);
+      fail("", reason);
+    };
+    if (!source) give("cannot open: " + libzipReason(error));
+    if (size < kShortest) {
+      zip_source_free(source);
+      give("not a ZIP archive (too short)");
+    }
+    // Checked consistency: each local header must agree with the directory's entry.
+    m_zip.reset(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, error));
+    if (!m_zip) {
+      zip_source_free(source);
+      give(zip_error_code_zip(error) == ZIP_ER_NOZIP
+               ? "not a ZIP archive (no end of central directory)"
+               : "damaged archive (" + libzipReason(error) + ")");
+    }
+    zip_error_fini(error);
+    const zip_int64_t count = zip_get_num_entries(m_zip.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+      m_entries.push_back(entry(static_cast<zip_uint64_t>(i)));
+  }
+
+  CentralEntry entry(zip_uint64_t index) {
+    zip_stat_t st;
+    // The stored bytes of the name, as the checks must see them.
+    if (zip_stat_index(m_zip.get(), index, ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+      fail("", "central directory entry " + std::to_string(index + 1) + " is damaged");
+    CentralEntry c;
+    c.index = index;
+    c.entry.name = st.name;
+    c.entry.size = st.size;
+    zip_uint8_t system = 0;
+    zip_uint32_t external = 0;
+    if (zip_file_get_external_attributes(m_zip.get(), index, 0, &system, &external) != 0)
+      fail(c.entry.name, zip_strerror(m_zip.get()));
+    const bool unixMode = system == ZIP_OPSYS_UNIX;
+    const std::uint32_t mode = external >> 16;
     const std::string& name = c.entry.name;
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) fail(name, "cannot start inflate");
-    std::string output(kChunk, '\0');
-    int rc = Z_OK;
-    try {
-      while (rc != Z_STREAM_END) {
-        if (z.avail_in == 0) {
-          if (left == 0) fail(name, "deflate data ends early");
-          const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
-          readAt(start, input.data(), n, name);
-          start += n;
-          left -= n;
-          z.next_in = reinterpret_cast<Bytef*>(input.data());
-          z.avail_in = static_cast<uInt>(n);
-        }
-        z.next_out = reinterpret_cast<Bytef*>(output.data());
-        z.avail_out = static_cast<uInt>(output.size());
-        rc = inflate(&z, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) fail(name, "damaged deflate data");
-        deliver(output.data(), output.size() - z.avail_out);
-      }
-    } catch (...) {
-      inflateEnd(&z);
-      throw;
-    }
-    inflateEnd(&z);
+    c.entry.folder = (!name.empty() && (name.back() == '/' || name.back() == '\\')) ||
+                     (external & 0x10) != 0 || (unixMode && S_ISDIR(mode));
+    check(name, unixMode && S_ISLNK(mode), st);
+    return c;
   }
 
-  void readAt(std::uint64_t offset, void* data, std::size_t n, const std::string& entry) {
-    if (offset > m_size || n > m_size - offset) fail(entry, "runs past the end of the archive");
-    m_in.clear();
-    m_in.seekg(static_cast<std::streamoff>(offset));
-    m_in.read(static_cast<char*>(data), static_cast<std::streamsize>(n));
-    if (static_cast<std::size_t>(m_in.gcount()) != n) fail(entry, "cannot read the archive");
-  }
-
-  void readCentralDirectory() {
-    // The end record sits in the last 22 bytes plus a comment of at most 64 KiB.
-    const std::uint64_t tail = std::min<std::uint64_t>(m_size, 22 + kMax16);
-    if (m_size < 22) fail("", "not a ZIP archive (too short)");
-    std::string bytes(static_cast<std::size_t>(tail), '\0');
-    readAt(m_size - tail, bytes.data(), bytes.size(), "");
-    const auto* base = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t at = bytes.size() - 22 + 1;
-    bool found = false;
-    while (at-- > 0) {
-      if (get32(base + at) == kEndSignature && at + 22 + get16(base + at + 20) <= bytes.size()) {
-        found = true;
-        break;
-      }
-    }
-    if (!found) fail("", "not a ZIP archive (no end of central directory)");
-    const std::uint64_t endPos = m_size - tail + at;
-    const unsigned char* end = base + at;
-    std::uint64_t count = get16(end + 10);
-    std::uint64_t centralSize = get32(end + 12);
-    std::uint64_t centralStart = get32(end + 16);
-    std::uint64_t centralEnd = endPos;
-    if (count == kMax16 || centralSize == kMax32 || centralStart == kMax32) {
-      unsigned char locator[20];
-      if (endPos < 20) fail("", "ZIP64 locator missing");
-      readAt(endPos - 20, locator, sizeof locator, "");
-      if (get32(locator) != kLocator64Signature) fail("", "ZIP64 locator missing");
-      const std::uint64_t end64Pos = get64(locator + 8);
-      unsigned char end64[56];
-      readAt(end64Pos, end64, sizeof end64, "");
-      if (get32(end64) != kEnd64Signature) fail("", "ZIP64 end record missing");
-      count = get64(end64 + 32);
-      centralSize = get64(end64 + 40);
-      centralStart = get64(end64 + 48);
-      centralEnd = end64Pos;
-    }
-    if (centralStart > centralEnd || centralSize > centralEnd - centralStart)
-      fail("", "central directory lies outside the archive");
-    if (count > centralSize / 46) fail("", "central directory is shorter than its entry count");
-    std::string central(static_cast<std::size_t>(centralSize), '\0');
-    readAt(centralStart, central.data(), central.size(), "");
-    parseCentral(central, count);
-  }
-
-  void parseCentral(const std::string& central, std::uint64_t count) {
-    const auto* p = reinterpret_cast<const unsigned char*>(central.data());
-    std::size_t at = 0;
-    for (std::uint64_t i = 0; i < count; ++i) {
-      if (central.size() - at < 46 || get32(p + at) != kCentralSignature)
-        fail("", "central directory entry " + std::to_string(i + 1) + " is damaged");
-      const unsigned char* h = p + at;
-      const std::size_t nameLength = get16(h + 28);
-      const std::size_t extraLength = get16(h + 30);
-      const std::size_t commentLength = get16(h + 32);
-      if (central.size() - at - 46 < nameLength + extraLength + commentLength)
-        fail("", "central directory entry " + std::to_string(i + 1) + " is damaged");
-      CentralEntry c;
-      c.entry.name.assign(reinterpret_cast<const char*>(h + 46), nameLength);
-      const std::uint16_t flags = get16(h + 8);
-      c.method = get16(h + 10);
-      c.crc = get32(h + 16);
-      c.packed = get32(h + 20);
-      c.entry.size = get32(h + 24);
-      c.offset = get32(h + 42);
-      readZip64Extra(h + 46 + nameLength, extraLength, c);
-      const std::uint32_t external = get32(h + 38);
-      const bool unixMode = (get16(h + 4) >> 8) == 3;
-      const std::uint32_t mode = external >> 16;
-      c.entry.folder =
-          (!c.entry.name.empty() && (c.entry.name.back() == '/' || c.entry.name.back() == '\\')) ||
-          (external & 0x10) != 0 || (unixMode && S_ISDIR(mode));
-      check(c, flags, unixMode, mode);
-      m_entries.push_back(std::move(c));
-      at += 46 + nameLength + extraLength + commentLength;
-    }
-  }
-
-  void readZip64Extra(const unsigned char* extra, std::size_t length, CentralEntry& c) {
-    std::size_t at = 0;
-    while (length - at >= 4) {
-      const std::uint16_t id = get16(extra + at);
-      const std::size_t size = get16(extra + at + 2);
-      if (length - at - 4 < size) break;
-      if (id == kZip64ExtraId) {
-        const unsigned char* f = extra + at + 4;
-        std::size_t left = size;
-        auto take = [&](std::uint64_t& v) {
-          if (v != kMax32) return;
-          if (left < 8) fail(c.entry.name, "ZIP64 sizes missing");
-          v = get64(f);
-          f += 8;
-          left -= 8;
-        };
-        take(c.entry.size);
-        take(c.packed);
-        take(c.offset);
-      }
-      at += 4 + size;
-    }
-  }
-
-  void check(const CentralEntry& c, std::uint16_t flags, bool unixMode, std::uint32_t mode) {
-    const std::string& name = c.entry.name;
+  void check(const std::string& name, bool link, const zip_stat_t& st) const {
     if (name.empty()) fail("", "an entry has no name");
-    if (name.find('\0') != std::string::npos) fail(name, "name holds a NUL character");
     if (name.front() == '/' || name.front() == '\\') fail(name, "absolute path refused");
     if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
       fail(name, "drive letter refused");
@@ -537,15 +262,16 @@ class Reader {
         fail(name, "\"..\" in the path refused");
       start = stop + 1;
     }
-    if (unixMode && S_ISLNK(mode)) fail(name, "is a link; links are not unpacked");
-    if (flags & 1) fail(name, "encrypted entries are not supported");
-    if (c.method != 0 && c.method != Z_DEFLATED)
-      fail(name, "compression method " + std::to_string(c.method) + " is not supported");
+    if (link) fail(name, "is a link; links are not unpacked");
+    if (st.encryption_method != ZIP_EM_NONE) fail(name, "encrypted entries are not supported");
+    if (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE)
+      fail(name, "compression method " + std::to_string(st.comp_method) + " is not supported");
   }
 
-  std::istream& m_in;
   std::string m_name;
-  std::uint64_t m_size = 0;
+  // The archive read from a stream; libzip reads it in place.
+  std::string m_bytes;
+  ZipHandle m_zip;
   std::vector<CentralEntry> m_entries;
 };
 
@@ -584,21 +310,9 @@ void zipFolder(const fs::path& folder, const fs::path& archive) {
   if (top.empty()) top = folder.parent_path().filename();
   if (top.empty() || top == "." || top == "..")
     throw ZipError(archiveName, "", "cannot name the entries of " + folder.string());
-  fs::path temporary = archive;
-  temporary += ".part";
-  try {
-    Writer writer(archive, temporary);
-    addTree(writer, folder, top.string() + "/", archiveName);
-    writer.finish();
-  } catch (...) {
-    fs::remove(temporary, ec);
-    throw;
-  }
-  fs::rename(temporary, archive, ec);
-  if (ec) {
-    fs::remove(temporary, ec);
-    throw ZipError(archiveName, "", "cannot replace the archive: " + ec.message());
-  }
+  Writer writer(archive);
+  addTree(writer, folder, top.string() + "/", archiveName);
+  writer.finish();
 }
 
 std::vector<ZipEntry> listZip(std::istream& in, const std::string& archiveName) {
@@ -609,9 +323,10 @@ std::vector<ZipEntry> listZip(std::istream& in, const std::string& archiveName) 
 }
 
 std::vector<ZipEntry> listZip(const fs::path& archive) {
-  std::ifstream in(archive, std::ios::binary);
-  if (!in) throw ZipError(archive.string(), "", "cannot open: " + systemReason());
-  return listZip(in, archive.string());
+  Reader reader(archive, archive.string());
+  std::vector<ZipEntry> out;
+  for (const CentralEntry& c : reader.entries()) out.push_back(c.entry);
+  return out;
 }
 
 void readZip(std::istream& in, const std::string& archiveName, const ZipSink& sink) {
@@ -622,9 +337,7 @@ void readZip(std::istream& in, const std::string& archiveName, const ZipSink& si
 
 std::vector<fs::path> unzipBelow(const fs::path& archive, const fs::path& target) {
   const std::string archiveName = archive.string();
-  std::ifstream in(archive, std::ios::binary);
-  if (!in) throw ZipError(archiveName, "", "cannot open: " + systemReason());
-  Reader reader(in, archiveName);
+  Reader reader(archive, archiveName);
   std::error_code ec;
   fs::create_directories(target, ec);
   const fs::path root = fs::canonical(target, ec);

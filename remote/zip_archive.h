@@ -1,5 +1,5 @@
 // ZIP archives of work folders: writing a folder into one, listing one and unpacking one
-// below a target folder (deflate through zlib; ZIP64 for large entries and archives).
+// below a target folder (through libzip: deflate, ZIP64 for large entries and archives).
 #pragma once
 
 #include <cstdint>

@@ -24,6 +24,8 @@ packages=(
   libclang-rt-14-dev
   # libraries
   zlib1g-dev
+  # the ZIP archives of remote work folders
+  libzip-dev
   libjpeg-dev
   libpng-dev
   libfreetype-dev

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "jobmanager/form_jm.h"
-#include "jobmanager/form_shut_down.h"
+#include "jobmanager/forms/form_jm.h"
+#include "jobmanager/forms/form_shut_down.h"
 #include "jobmanager/keep_awake.h"
 #include "jobmanager/shutdown_setting.h"
 #include "jobmanager/single_instance.h"

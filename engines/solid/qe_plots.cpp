@@ -6,6 +6,7 @@
 
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_post.h"
+#include "fileio/text_fields.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
 #include "model/messages.h"
@@ -22,19 +23,6 @@ constexpr double kRydbergEV = 13.60569;
 // More energies than this in one bands.dat is no file bands.x writes; it would only exhaust
 // the memory.
 constexpr long long kMostBandValues = 20'000'000;
-
-std::vector<std::string> fields(const std::string& line) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    std::size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
-    if (j > i) out.push_back(line.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
 
 double number(const std::string& text, double otherwise = 0) {
   return model::StrToFloatDotDef(text, otherwise);
@@ -62,7 +50,7 @@ bool load(const std::string& file, const std::string& failure, std::vector<std::
 // The fields of a data line that must hold `count`; throws naming the file and line.
 std::vector<std::string> dataFields(const std::string& file, int lineNumber,
                                     const std::string& line, std::size_t count) {
-  std::vector<std::string> f = fields(line);
+  std::vector<std::string> f = fileio::splitFields(line);
   if (f.size() < count) {
     throw model::ParseError::expected(file, lineNumber, std::to_string(count) + " columns",
                                       std::to_string(f.size()));
@@ -162,7 +150,7 @@ std::vector<TQEBand> ReadBandsFile(const std::string& file) {
   long long entry = -1, filled = 0;
   bool expectK = true;
   while (reader.line_input(line)) {
-    const std::vector<std::string> f = fields(line);
+    const std::vector<std::string> f = fileio::splitFields(line);
     if (f.empty()) continue;
     if (expectK) {
       if (entry + 1 >= nks) break;

@@ -18,6 +18,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A solvent is usable only with its coordinates and both topologies.
+bool completeSolvent(const fs::path& folder, const std::string& stem) {
+  std::error_code ec;
+  return fs::exists(folder / (stem + ".itp"), ec) && fs::exists(folder / (stem + "_OPLS.itp"), ec);
+}
+
+// The solvents of a folder, by their .gro files.
+std::vector<std::string> solventsIn(const fs::path& folder) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& gro = it->path();
+    if (gro.extension() == ".gro" && completeSolvent(folder, gro.stem().string()))
+      out.push_back(gro.stem().string());
+  }
+  return out;
+}
+
 constexpr double kWaterMass = 18.01528;  // g/mol
 constexpr double kAvogadro = 6.0221413e23;
 
@@ -154,6 +172,23 @@ bool RestoreWorkFolder(const std::string& folder, const std::string& base, int k
   fs::remove_all(target, ec);
   if (!ec) fs::rename(backup, target, ec);
   return fs::exists(target, ec);
+}
+
+std::string SolventLibraryFolder(const std::string& programFolder) {
+  return (fs::path(programFolder) / "gmx_solvent").string();
+}
+
+std::vector<std::string> LibrarySolvents(const std::string& library) {
+  return solventsIn(library);
+}
+
+void CollectSolvents(const std::string& programFolder) {
+  const fs::path app = programFolder, library = SolventLibraryFolder(programFolder);
+  std::error_code ec;
+  fs::create_directories(library, ec);
+  for (const std::string& stem : solventsIn(app))
+    for (const std::string& name : {stem + ".gro", stem + ".itp", stem + "_OPLS.itp"})
+      fs::copy_file(app / name, library / name, fs::copy_options::skip_existing, ec);
 }
 
 }  // namespace gromacs

@@ -1,5 +1,6 @@
 // The GROMACS dialog's box arithmetic without windows: the volume and density estimate, the
-// molar mass of a solvent .itp, the box of the MD cell, and the restore of a work folder.
+// molar mass of a solvent .itp, the solvent library, the box of the MD cell, and the restore
+// of a work folder.
 #pragma once
 
 #include <string>
@@ -37,6 +38,15 @@ struct BoxFromCell {
 };
 // From the main molecule's cell; the cell must exist.
 BoxFromCell ImportCellBox();
+
+// The solvent library beside the programs: "gmx_solvent" in the program folder.
+std::string SolventLibraryFolder(const std::string& programFolder);
+// The library's solvents: each X with X.gro, X.itp and X_OPLS.itp in the folder, in the
+// folder's order; none when the folder cannot be read.
+std::vector<std::string> LibrarySolvents(const std::string& library);
+// Makes the library and copies into it each solvent left in the program folder (all three
+// files present), keeping the library's own files of the same names.
+void CollectSolvents(const std::string& programFolder);
 
 // The newest backup D/B_gmx_tmpK of the work folder D/B_gmx_tmp: K, or 0 when
 // D/B_gmx_tmp1 does not exist.

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 #include "fileio/atomic_file.h"
 #include "model/file_error.h"
@@ -16,122 +17,121 @@ namespace {
 
 constexpr const char* kCrLf = "\r\n";
 
-// What a key's value may hold once read: any text, a command word, or a number (an empty one
-// allowed, the dialog's own checks catch that when the field is in use).
-enum class Value { Text, Word, Number };
+using S = GromacsSettings;
+using F = FileCheck;
+using C = FormCheck;
 
-// One key of the settings file and the member it reads and writes.
-struct KeyRef {
-  const char* key;
-  std::string* text = nullptr;
-  bool* flag = nullptr;
-  int* integer = nullptr;
-  Value value = Value::Text;
+// clang-format off
+const SettingField kSettingFields[] = {
+    // The method radios and the refilled lists are shown by the dialog's own code.
+    {"USE_ACPYPE", "", &S::bUseAcpype},
+    {"USE_PDB2GMX", "", &S::bUsePdb2gmx},
+    {"NO_SOLUTE", "", &S::bNoSolute},
+    {"CHARGE_METHOD", "", &S::iChargeMethod, F::Text, C::None, "RadioGroupChargeMethod"},
+    {"CHARGE", "", &S::strCharge, F::Number, C::None, "EditCharge", "", "e"},
+    {"IGNORE_H", "", &S::bIgnoreH, F::Text, C::None, "CheckBoxIgnoreH"},
+    {"LIGAND", "", &S::bLigand, F::Text, C::None, "CheckBoxLigand"},
+    {"FORCE_FIELD", "", &S::strForceField, F::Word},
+    {"USE_USER_ITP", "", &S::bUseUserItp, F::Text, C::None, "CheckBoxUseUserItp"},
+    {"USER_ITP", "", &S::strUserItp, F::Text, C::None, "EditUserItp"},
+    {"WATER_MODEL", "", &S::strWaterModel, F::Word, C::None, "ComboBoxWaterModel"},
+    {"BOX_TYPE", "", &S::strBoxType, F::Word, C::None, "ComboBoxBoxType"},
+    {"USE_DISTANCE", "", &S::bDistance, F::Text, C::None, "CheckBoxDistance"},
+    {"DISTANCE", "", &S::strDistance, F::Number, C::Float, "EditDistance", "Distance", "nm"},
+    {"BOX_A", "", &S::strBoxA, F::Number, C::Float, "EditBoxA", "Box Vector Length", "nm"},
+    {"BOX_B", "", &S::strBoxB, F::Number, C::Float, "EditBoxB", "Box Vector Length", "nm"},
+    {"BOX_C", "", &S::strBoxC, F::Number, C::Float, "EditBoxC", "Box Vector Length", "nm"},
+    {"ANGLE_BC", "", &S::strAnglesBC, F::Number, C::Float, "EditAnglesBC", "Box Angles", "degrees"},
+    {"ANGLE_CA", "", &S::strAnglesCA, F::Number, C::Float, "EditAnglesCA", "Box Angles", "degrees"},
+    {"ANGLE_AB", "", &S::strAnglesAB, F::Number, C::Float, "EditAnglesAB", "Box Angles", "degrees"},
+    {"SOLVENT_1", "", SlotMember{&S::strSolvent, 0}, F::Word},
+    {"SOLVENT_2", "", SlotMember{&S::strSolvent, 1}, F::Word},
+    {"SOLVENT_3", "", SlotMember{&S::strSolvent, 2}, F::Word},
+    {"SOLVENT_4", "", SlotMember{&S::strSolvent, 3}, F::Word},
+    {"NMOL_1", "", SlotMember{&S::strNmol, 0}, F::Number},
+    {"NMOL_2", "", SlotMember{&S::strNmol, 1}, F::Number},
+    {"NMOL_3", "", SlotMember{&S::strNmol, 2}, F::Number},
+    {"NMOL_4", "", SlotMember{&S::strNmol, 3}, F::Number},
+    {"ADD_IONS", "", &S::bAddions, F::Text, C::None, "CheckBoxAddIons"},
+    {"NEUTRAL", "", &S::bNeutral, F::Text, C::None, "CheckBoxNeutral"},
+    {"CONCENTRATION", "", &S::strConcentration, F::Number, C::Float, "EditConcentration", "concentration", "mol/L"},
+    {"POSITIVE_ION", "", &S::strPositiveionSelect, F::Word, C::None, "ComboBoxPositiveionSelect"},
+    {"POSITIVE_ION_NUMBER", "", &S::strPositiveionNumber, F::Number, C::Integer, "EditPositiveionNumber", "positive ion number"},
+    {"NEGATIVE_ION", "", &S::strNegativeionSelect, F::Word, C::None, "ComboBoxNegativeionSelect"},
+    {"NEGATIVE_ION_NUMBER", "", &S::strNegativeionNumber, F::Number, C::Integer, "EditNegativeionNumber", "negative ion number"},
+    {"REPLACED", "", &S::strReplaced, F::Word},
+    {"EXTEND", "", &S::bExtend, F::Text, C::None, "CheckBoxExtend"},
+    {"GEN_VEL", "gen-vel", &S::strGenVel, F::Text, C::None, "ComboBoxGenVel"},
+    {"INTEGRATOR", "integrator", &S::strIntegrator, F::Text, C::None, "ComboBoxIntegrator"},
+    {"DT", "dt", &S::strDt, F::Text, C::Float, "EditDt", "", "ps"},
+    {"NSTEPS", "nsteps", &S::strNsteps, F::Number, C::Integer, "EditNsteps"},
+    {"EMTOL", "emtol", &S::strEmtol, F::Text, C::Float, "EditEmtol", "", "kJ/mol/nm"},
+    {"EMSTEP", "emstep", &S::strEmstep, F::Text, C::Float, "EditEmstep", "", "nm"},
+    {"PBC", "pbc", &S::strPbc, F::Text, C::None, "ComboBoxPbc"},
+    {"COULOMB_TYPE", "coulombtype", &S::strCoulombtype, F::Text, C::None, "ComboBoxCoulombtype"},
+    {"RCOULOMB", "rcoulomb", &S::strRcoulomb, F::Text, C::Float, "EditRcoulomb", "", "nm"},
+    {"VDW_TYPE", "vdwtype", &S::strVdwtype, F::Text, C::None, "ComboBoxVdwtype"},
+    {"RVDW_SWITCH", "rvdw-switch", &S::strRvdwSwitch, F::Text, C::Float, "EditRvdwSwitch", "", "nm"},
+    {"RVDW", "rvdw", &S::strRvdw, F::Text, C::Float, "EditRvdw", "", "nm"},
+    {"TCOUPL", "tcoupl", &S::strTcoupl, F::Text, C::None, "ComboBoxTcoupl"},
+    // The groups and their tau-t and ref-t are lists of one word per group.
+    {"TC_GRPS", "tc-grps", &S::strTcGrps, F::Text, C::None, "EditTcGrps"},
+    {"TAU_T", "tau-t", &S::strTauT, F::Text, C::None, "EditTauT", "", "ps"},
+    {"REF_T", "ref-t", &S::strRefT, F::Text, C::None, "EditRefT", "", "K"},
+    {"PCOUPL", "pcoupl", &S::strPcoupl, F::Text, C::None, "ComboBoxPcoupl"},
+    {"TAU_P", "tau-p", &S::strTauP, F::Text, C::Float, "EditTauP", "", "ps"},
+    {"COMPRESSIBILITY", "compressibility", &S::strCompressibility, F::Text, C::Float, "EditCompressibility", "", "1/bar"},
+    {"REF_P", "ref-p", &S::strRefP, F::Text, C::Float, "EditRefP", "", "bar"},
+    {"REFCOORD_SCALING", "refcoord-scaling", &S::strRefcoordScaling, F::Text, C::None, "ComboBoxRefcoordScaling"},
+    {"CONSTRAINTS", "constraints", &S::strConstraints, F::Text, C::None, "ComboBoxConstraints"},
+    {"CONSTRAINT_ALGORITHM", "constraint-algorithm", &S::strConstraintAlgorithm, F::Text, C::None, "ComboBoxConstraintAlgorithm"},
+    {"NSTXOUT", "nstxout", &S::strNstxout, F::Text, C::Integer, "EditNstxout", "", "steps"},
+    {"NSTVOUT", "nstvout", &S::strNstvout, F::Text, C::Integer, "EditNstvout", "", "steps"},
+    {"NSTENERGY", "nstenergy", &S::strNstenergy, F::Text, C::Integer, "EditNstenergy", "", "steps"},
+    {"NSTXTCOUT_COMPRESSED", "nstxout-compressed", &S::strNstxoutCompressed, F::Text, C::Integer, "EditNstxoutCompressed", "", "steps"},
+    {"NSTLIST", "nstlist", &S::strNstlist, F::Text, C::Integer, "EditNstlist", "", "steps"},
+    {"NS_TYPE", "ns-type", &S::strNsType, F::Text, C::None, "ComboBoxNsType"},
+    {"CUTOFF_SCHEME", "cutoff-scheme", &S::strCutoffScheme, F::Text, C::None, "ComboBoxCutoffScheme"},
+    {"ENABLE_BUFF_TOL", "", &S::bBufferTolerance, F::Text, C::None, "CheckBoxBufferTolerance"},
+    {"VAL_BUFF_TOL", "verlet-buffer-tolerance", &S::strBufferTolerance, F::Text, C::None, "EditBufferTolerance", "", "kJ/mol/ps"},
+    {"RLIST", "rlist", &S::strRlist, F::Text, C::Float, "EditRlist", "", "nm"},
+    {"FOURIER_NX", "fourier-nx", &S::strFourierNx, F::Text, C::Integer, "EditFourierNx"},
+    {"FOURIER_NY", "fourier-ny", &S::strFourierNy, F::Text, C::Integer, "EditFourierNy"},
+    {"FOURIER_NZ", "fourier-nz", &S::strFourierNz, F::Text, C::Integer, "EditFourierNz"},
+    {"PME_ORDER", "pme-order", &S::strPmeOrder, F::Text, C::None, "ComboBoxPmeOrder"},
+    {"EWALD_RTOL", "ewald-rtol", &S::strEwaldRtol, F::Text, C::Float, "EditEwaldRtol"},
+    {"DISP_CORR", "DispCorr", &S::strDispCorr, F::Text, C::None, "ComboBoxDispCorr"},
+    {"LINCS_ORDER", "lincs-order", &S::strLincsOrder, F::Text, C::Integer, "EditLincsOrder"},
+    {"LINCS_ITER", "lincs-iter", &S::strLincsIter, F::Text, C::Integer, "EditLincsIter"},
+    {"CONTINUATION", "continuation", &S::strContinuation, F::Text, C::None, "ComboBoxContinuation"},
+    {"SHAKE_TOL", "shake-tol", &S::strShakeTol, F::Text, C::Float, "EditShakeTol"},
+    // The ticked flags become "-D" and the key on the one define line.
+    {"FLEXIBLE", "define", &S::bFlexible, F::Text, C::None, "CheckBoxFlexible"},
+    {"POSRES", "define", &S::bPosres, F::Text, C::None, "CheckBoxPosres"},
+    {"POSRES_LIGAND", "define", &S::bPosresLigand, F::Text, C::None, "CheckBoxPosresLigand"},
+    {"PRINT_NOSE_VAR", "print-nose-hoover-chain-variables", &S::strPrintNoseVar, F::Text, C::None, "ComboBoxPrintNoseVar"},
+    // The "Other Parameters" block is written here.
+    {"MPI", "", &S::bMPI, F::Text, C::None, "CheckBoxMPI"},
+    {"PROCS", "", &S::strProcs, F::Number, C::Integer, "EditProcs", "MPI Processes"},
+    {"THREADS", "", &S::strThreads, F::Number, C::Integer, "EditThreads", "Threads"},
+    {"VERBOSE", "", &S::bVerbose, F::Text, C::None, "CheckBoxVerbose"},
+    {"MAXWARN", "", &S::strMaxwarn, F::Number, C::Integer, "EditMaxwarn", "maxwarn"},
+    {"BACKUP", "", &S::bBackup, F::Text, C::None, "CheckBoxBackup"},
+    {"CONCAT", "", &S::bConcat, F::Text, C::None, "CheckBoxConcat"},
+    {"NOJUMP", "", &S::bNoJump, F::Text, C::None, "CheckBoxNoJump"},
+    {"ENABLE_DOUBLE", "", &S::bEnableDouble, F::Text, C::None, "CheckBoxEnableDouble"},
 };
+// clang-format on
 
-std::vector<KeyRef> keyRefs(GromacsSettings& s) {
-  static const char* const kSolvent[] = {"SOLVENT_1", "SOLVENT_2", "SOLVENT_3", "SOLVENT_4"};
-  static const char* const kNmol[] = {"NMOL_1", "NMOL_2", "NMOL_3", "NMOL_4"};
-  const auto text = [](const char* key, std::string& member, Value value = Value::Text) {
-    return KeyRef{key, &member, nullptr, nullptr, value};
-  };
-  const auto flag = [](const char* key, bool& member) {
-    return KeyRef{key, nullptr, &member, nullptr, Value::Text};
-  };
-  std::vector<KeyRef> keys = {
-      flag("USE_ACPYPE", s.bUseAcpype),
-      flag("USE_PDB2GMX", s.bUsePdb2gmx),
-      flag("NO_SOLUTE", s.bNoSolute),
-      KeyRef{"CHARGE_METHOD", nullptr, nullptr, &s.iChargeMethod},
-      text("CHARGE", s.strCharge, Value::Number),
-      flag("IGNORE_H", s.bIgnoreH),
-      flag("LIGAND", s.bLigand),
-      text("FORCE_FIELD", s.strForceField, Value::Word),
-      flag("USE_USER_ITP", s.bUseUserItp),
-      text("USER_ITP", s.strUserItp),
-      text("WATER_MODEL", s.strWaterModel, Value::Word),
-      text("BOX_TYPE", s.strBoxType, Value::Word),
-      flag("USE_DISTANCE", s.bDistance),
-      text("DISTANCE", s.strDistance, Value::Number),
-      text("BOX_A", s.strBoxA, Value::Number),
-      text("BOX_B", s.strBoxB, Value::Number),
-      text("BOX_C", s.strBoxC, Value::Number),
-      text("ANGLE_BC", s.strAnglesBC, Value::Number),
-      text("ANGLE_CA", s.strAnglesCA, Value::Number),
-      text("ANGLE_AB", s.strAnglesAB, Value::Number),
-  };
-  for (int i = 0; i < 4; ++i) keys.push_back(text(kSolvent[i], s.strSolvent[i], Value::Word));
-  for (int i = 0; i < 4; ++i) keys.push_back(text(kNmol[i], s.strNmol[i], Value::Number));
-  const std::vector<KeyRef> rest = {
-      flag("ADD_IONS", s.bAddions),
-      flag("NEUTRAL", s.bNeutral),
-      text("CONCENTRATION", s.strConcentration, Value::Number),
-      text("POSITIVE_ION", s.strPositiveionSelect, Value::Word),
-      text("POSITIVE_ION_NUMBER", s.strPositiveionNumber, Value::Number),
-      text("NEGATIVE_ION", s.strNegativeionSelect, Value::Word),
-      text("NEGATIVE_ION_NUMBER", s.strNegativeionNumber, Value::Number),
-      text("REPLACED", s.strReplaced, Value::Word),
-      flag("EXTEND", s.bExtend),
-      text("GEN_VEL", s.strGenVel),
-      text("INTEGRATOR", s.strIntegrator),
-      text("DT", s.strDt),
-      text("NSTEPS", s.strNsteps, Value::Number),
-      text("EMTOL", s.strEmtol),
-      text("EMSTEP", s.strEmstep),
-      text("PBC", s.strPbc),
-      text("COULOMB_TYPE", s.strCoulombtype),
-      text("RCOULOMB", s.strRcoulomb),
-      text("VDW_TYPE", s.strVdwtype),
-      text("RVDW_SWITCH", s.strRvdwSwitch),
-      text("RVDW", s.strRvdw),
-      text("TCOUPL", s.strTcoupl),
-      text("TC_GRPS", s.strTcGrps),
-      text("TAU_T", s.strTauT),
-      text("REF_T", s.strRefT),
-      text("PCOUPL", s.strPcoupl),
-      text("TAU_P", s.strTauP),
-      text("COMPRESSIBILITY", s.strCompressibility),
-      text("REF_P", s.strRefP),
-      text("REFCOORD_SCALING", s.strRefcoordScaling),
-      text("CONSTRAINTS", s.strConstraints),
-      text("CONSTRAINT_ALGORITHM", s.strConstraintAlgorithm),
-      text("NSTXOUT", s.strNstxout),
-      text("NSTVOUT", s.strNstvout),
-      text("NSTENERGY", s.strNstenergy),
-      text("NSTXTCOUT_COMPRESSED", s.strNstxoutCompressed),
-      text("NSTLIST", s.strNstlist),
-      text("NS_TYPE", s.strNsType),
-      text("CUTOFF_SCHEME", s.strCutoffScheme),
-      flag("ENABLE_BUFF_TOL", s.bBufferTolerance),
-      text("VAL_BUFF_TOL", s.strBufferTolerance),
-      text("RLIST", s.strRlist),
-      text("FOURIER_NX", s.strFourierNx),
-      text("FOURIER_NY", s.strFourierNy),
-      text("FOURIER_NZ", s.strFourierNz),
-      text("PME_ORDER", s.strPmeOrder),
-      text("EWALD_RTOL", s.strEwaldRtol),
-      text("DISP_CORR", s.strDispCorr),
-      text("LINCS_ORDER", s.strLincsOrder),
-      text("LINCS_ITER", s.strLincsIter),
-      text("CONTINUATION", s.strContinuation),
-      text("SHAKE_TOL", s.strShakeTol),
-      flag("FLEXIBLE", s.bFlexible),
-      flag("POSRES", s.bPosres),
-      flag("POSRES_LIGAND", s.bPosresLigand),
-      text("PRINT_NOSE_VAR", s.strPrintNoseVar),
-      // The "Other Parameters" block is written here.
-      flag("MPI", s.bMPI),
-      text("PROCS", s.strProcs, Value::Number),
-      text("THREADS", s.strThreads, Value::Number),
-      flag("VERBOSE", s.bVerbose),
-      text("MAXWARN", s.strMaxwarn, Value::Number),
-      flag("BACKUP", s.bBackup),
-      flag("CONCAT", s.bConcat),
-      flag("NOJUMP", s.bNoJump),
-      flag("ENABLE_DOUBLE", s.bEnableDouble),
-  };
-  keys.insert(keys.end(), rest.begin(), rest.end());
-  return keys;
+// The text a field's member holds, or null for a flag or a number member.
+template <class Record>
+auto* textOf(const SettingField& f, Record& s) {
+  using Text = std::conditional_t<std::is_const_v<Record>, const std::string, std::string>;
+  Text* text = nullptr;
+  if (const auto* m = std::get_if<std::string S::*>(&f.member)) text = &(s.*(*m));
+  if (const auto* slot = std::get_if<SlotMember>(&f.member))
+    text = &(s.*(slot->array))[static_cast<std::size_t>(slot->index)];
+  return text;
 }
 
 std::string keyLine(const std::string& key, const std::string& value) {
@@ -371,13 +371,10 @@ std::string GromacsKeywords::GetTopInclude() const {
 
 std::string GromacsKeywords::defineValue() const {
   std::string out;
-  const std::pair<bool, const char*> flags[] = {{settings.bFlexible, "-DFLEXIBLE"},
-                                                {settings.bPosres, "-DPOSRES"},
-                                                {settings.bPosresLigand, "-DPOSRES_LIGAND"}};
-  for (const auto& [on, name] : flags) {
-    if (!on) continue;
+  for (const SettingField& f : kSettingFields) {
+    if (std::string_view(f.mdp) != "define" || !(settings.*std::get<bool S::*>(f.member))) continue;
     if (!out.empty()) out += ' ';
-    out += name;
+    out += std::string("-D") + f.key;
   }
   return out;
 }
@@ -385,53 +382,26 @@ std::string GromacsKeywords::defineValue() const {
 std::string GromacsKeywords::GetSettingMDP() const {
   const GromacsSettings& s = settings;
   std::string out;
-  const auto line = [&out](const char* label, const std::string& value) {
-    out += std::string(label) + value + kCrLf;
-  };
-  if (s.bExtend) line("gen-vel      = ", s.strGenVel);
-  line("integrator   = ", s.strIntegrator);
-  line("dt           = ", s.strDt);
-  line("nsteps       = ", s.strNsteps);
-  line("emtol        = ", s.strEmtol);
-  line("emstep       = ", s.strEmstep);
-  line("pbc          = ", s.strPbc);
-  line("coulombtype  = ", s.strCoulombtype);
-  line("rcoulomb     = ", s.strRcoulomb);
-  line("vdwtype      = ", s.strVdwtype);
-  line("rvdw-switch  = ", s.strRvdwSwitch);
-  line("rvdw         = ", s.strRvdw);
-  line("tcoupl       = ", s.strTcoupl);
-  line("tc-grps      = ", s.strTcGrps);
-  line("tau-t        = ", s.strTauT);
-  line("ref-t        = ", s.strRefT);
-  line("pcoupl       = ", s.strPcoupl);
-  line("tau-p        = ", s.strTauP);
-  line("compressibility = ", s.strCompressibility);
-  line("ref-p        = ", s.strRefP);
-  line("refcoord-scaling = ", s.strRefcoordScaling);
-  line("constraints  = ", s.strConstraints);
-  line("constraint-algorithm = ", s.strConstraintAlgorithm);
-  line("nstxout      = ", s.strNstxout);
-  line("nstvout      = ", s.strNstvout);
-  line("nstenergy    = ", s.strNstenergy);
-  line("nstxout-compressed = ", s.strNstxoutCompressed);
-  line("nstlist      = ", s.strNstlist);
-  line("ns-type      = ", s.strNsType);
-  line("cutoff-scheme = ", s.strCutoffScheme);
-  line("verlet-buffer-tolerance = ", s.bBufferTolerance ? s.strBufferTolerance : "-1");
-  line("rlist        = ", s.strRlist);
-  line("fourier-nx   = ", s.strFourierNx);
-  line("fourier-ny   = ", s.strFourierNy);
-  line("fourier-nz   = ", s.strFourierNz);
-  line("pme-order    = ", s.strPmeOrder);
-  line("ewald-rtol   = ", s.strEwaldRtol);
-  line("DispCorr     = ", s.strDispCorr);
-  line("lincs-order  = ", s.strLincsOrder);
-  line("lincs-iter   = ", s.strLincsIter);
-  if (s.bExtend) line("continuation = ", s.strContinuation);
-  line("shake-tol    = ", s.strShakeTol);
-  line("define       = ", defineValue());
-  line("print-nose-hoover-chain-variables = ", s.strPrintNoseVar);
+  bool defined = false;
+  for (const SettingField& f : kSettingFields) {
+    const std::string_view mdp = f.mdp, key = f.key;
+    if (mdp.empty()) continue;
+    // Only an extended run takes its velocities and constraints from the previous one.
+    if ((key == "GEN_VEL" || key == "CONTINUATION") && !s.bExtend) continue;
+    std::string value;
+    if (mdp == "define") {
+      // The define flags share one line, written where the first of them stands.
+      if (std::exchange(defined, true)) continue;
+      value = defineValue();
+    } else if (key == "VAL_BUFF_TOL" && !s.bBufferTolerance) {
+      value = "-1";  // GROMACS's word for "no buffer tolerance: rlist as given"
+    } else {
+      value = *textOf(f, s);
+    }
+    std::string label(mdp);
+    if (label.size() < 12) label.resize(12, ' ');
+    out += label + " = " + value + kCrLf;
+  }
   return out + s.strOtherSettings + kCrLf;
 }
 
@@ -444,16 +414,21 @@ std::string GetGroExeSuffix() {
   return gromacsKeywords().GetGroExeSuffix();
 }
 
+std::span<const SettingField> SettingFields() {
+  return kSettingFields;
+}
+
 std::string SettingFileText(const GromacsSettings& settings) {
-  GromacsSettings copy = settings;
   std::string out;
-  for (const KeyRef& k : keyRefs(copy)) {
-    if (std::string_view(k.key) == "MPI")
+  for (const SettingField& f : kSettingFields) {
+    if (std::string_view(f.key) == "MPI")
       out += std::string("OTHER_SETTINGS_BEGIN") + kCrLf + settings.strOtherSettings + kCrLf +
              "OTHER_SETTINGS_END" + kCrLf;
-    if (k.text) out += keyLine(k.key, *k.text);
-    if (k.flag) out += keyLine(k.key, *k.flag ? "TRUE" : "FALSE");
-    if (k.integer) out += keyLine(k.key, std::to_string(*k.integer));
+    if (const std::string* text = textOf(f, settings)) out += keyLine(f.key, *text);
+    if (const auto* flag = std::get_if<bool S::*>(&f.member))
+      out += keyLine(f.key, settings.*(*flag) ? "TRUE" : "FALSE");
+    if (const auto* integer = std::get_if<int S::*>(&f.member))
+      out += keyLine(f.key, std::to_string(settings.*(*integer)));
   }
   return out;
 }
@@ -461,7 +436,6 @@ std::string SettingFileText(const GromacsSettings& settings) {
 void ReadSettingText(const std::string& text, const std::string& path, GromacsSettings& settings) {
   // Read into a copy, so a refused line leaves the record as it was.
   GromacsSettings s = settings;
-  const std::vector<KeyRef> keys = keyRefs(s);
   std::istringstream in(text);
   std::string line;
   int lineNumber = 0;
@@ -487,19 +461,21 @@ void ReadSettingText(const std::string& text, const std::string& path, GromacsSe
     const std::vector<std::string> parts = splitAll(line, '=');
     if (parts.size() != 2) continue;
     const std::string key = model::Trim(parts[0]), value = model::Trim(parts[1]);
-    for (const KeyRef& k : keys) {
-      if (key != k.key) continue;
-      if (k.flag) readFlag(value, *k.flag);
-      if (k.integer) *k.integer = model::StrToIntDef(value, *k.integer);
-      if (!k.text) break;
-      if (k.value != Value::Text && !IsOptionWord(value))
+    for (const SettingField& f : kSettingFields) {
+      if (key != f.key) continue;
+      if (const auto* flag = std::get_if<bool S::*>(&f.member)) readFlag(value, s.*(*flag));
+      if (const auto* integer = std::get_if<int S::*>(&f.member))
+        s.*(*integer) = model::StrToIntDef(value, s.*(*integer));
+      std::string* member = textOf(f, s);
+      if (!member) break;
+      if (f.file != FileCheck::Text && !IsOptionWord(value))
         throw model::ParseError::expected(
             path, lineNumber, "letters, digits, blanks or .-_/=+: for " + key, "'" + value + "'");
       double number = 0;
-      if (k.value == Value::Number && !value.empty() && !model::TryStrToFloat(value, number))
+      if (f.file == FileCheck::Number && !value.empty() && !model::TryStrToFloat(value, number))
         throw model::ParseError::expected(path, lineNumber, "a number for " + key,
                                           "'" + value + "'");
-      *k.text = value;
+      *member = value;
       break;
     }
   }

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace gromacs {
@@ -71,6 +73,35 @@ struct GromacsSettings {
 
   bool operator==(const GromacsSettings&) const = default;
 };
+
+// What a field's text must be when read from a .gmxset file: any text, a word a run script
+// places in its commands (IsOptionWord), or such a word that is empty or a number.
+enum class FileCheck { Text, Word, Number };
+// What the dialog asks of an enabled field before it stores: "Invalid <shown>" otherwise.
+enum class FormCheck { None, Integer, Float };
+
+// One of the four solvent slots' texts.
+struct SlotMember {
+  std::array<std::string, 4> GromacsSettings::*array;
+  int index;
+};
+
+// One settings field, in the order of the .gmxset file (the .mdp lines and the dialog's
+// checks follow the same order).
+struct SettingField {
+  const char* key;  // the .gmxset key
+  const char* mdp;  // the .mdp parameter; empty when the .mdp has none
+  std::variant<std::string GromacsSettings::*, bool GromacsSettings::*, int GromacsSettings::*,
+               SlotMember>
+      member;
+  FileCheck file = FileCheck::Text;
+  FormCheck form = FormCheck::None;
+  // The dialog's control; empty where the dialog shows the field by its own code.
+  const char* control = "";
+  const char* shown = "";  // the name in "Invalid …"; empty: the .mdp parameter
+  const char* unit = "";
+};
+std::span<const SettingField> SettingFields();
 
 // What the dialog's controls hold beyond the record: read by the getters as they are now.
 struct GromacsControls {
@@ -143,7 +174,7 @@ class GromacsKeywords {
   std::string GetTopInclude() const;
   // The .mdp text, each line ended by CR LF, the "Other Parameters" text last.
   std::string GetSettingMDP() const;
-  // The "define" value: the ticked flags separated by one blank.
+  // The "define" value: "-D" and the key of each ticked define flag, separated by one blank.
   std::string defineValue() const;
 };
 

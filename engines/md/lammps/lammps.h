@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "fileio/format_registry.h"
@@ -48,11 +49,18 @@ class DPDPotentialHolder;
 
 namespace lammps {
 
+// An atom label the data file has no mass for: "Failed to write data file. Unknown atom <label>".
+class UnknownAtomError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The own writer of the main molecule for the units "metal" (element masses) and "lj" (DPD
 // masses and coefficients from dpdPotential, which "lj" needs): atom types are the distinct
-// labels, positions in the cell's frame, the box from the MD cell. Returns path, or "" after
-// "Failed to write data file. Unknown atom <label>" for a label without a mass, or after the
-// I/O error was shown; an existing file is replaced only once the new one is complete.
+// labels, positions in the cell's frame, the box from the MD cell. Returns path. Throws
+// UnknownAtomError for a label without a mass (before anything changes) and model::FileError
+// when the file cannot be written; an existing file is replaced only once the new one is
+// complete.
 std::string writeOwnDataFile(const std::string& path, const std::string& units,
                              const std::string& atomStyle,
                              const dpd::DPDPotentialHolder* dpdPotential);

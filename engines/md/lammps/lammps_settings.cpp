@@ -260,42 +260,36 @@ std::vector<std::string> OutsideCommandLines(const std::vector<std::string>& lin
 
 namespace {
 
-enum class Kind { Units, AtomStyle, Boundary, PairStyle, Potential, Dump, Ensemble, Text, Flag };
-
-struct Key {
-  const char* key;
-  Kind kind;
-  std::string LammpsSettings::*text = nullptr;
-  bool LammpsSettings::*flag = nullptr;
-};
-
 using S = LammpsSettings;
-const Key kKeys[] = {
-    {"#UNITS", Kind::Units, &S::strUnits},
-    {"#ATOM_STYLE", Kind::AtomStyle, &S::strAtomStyle},
-    {"#BOUNDARY_X", Kind::Boundary, &S::strBoundaryX},
-    {"#BOUNDARY_Y", Kind::Boundary, &S::strBoundaryY},
-    {"#BOUNDARY_Z", Kind::Boundary, &S::strBoundaryZ},
-    {"#PAIR_STYLE", Kind::PairStyle, &S::strPairStyle},
-    {"#POTENTIAL_FILE", Kind::Potential, &S::strPotentialFile},
-    {"#DUMP_INTERVAL", Kind::Text, &S::strDumpInterval},
-    {"#DUMP_FORMAT", Kind::Dump, &S::strDumpFormat},
-    {"#THERMO", Kind::Text, &S::strThermo},
-    {"#ENSEMBLE", Kind::Ensemble, &S::strEnsemble},
-    {"#TEMPERATURE", Kind::Text, &S::strTemperature},
-    {"#PRESSURE", Kind::Text, &S::strPressure},
-    {"#TIMESTEP", Kind::Text, &S::strTimeStep},
-    {"#TIMESTEP_NUM", Kind::Text, &S::strTimeStepNum},
-    {"#VELOCITY", Kind::Flag, nullptr, &S::bVelocity},
-    {"#BOX_TILT_LARGE", Kind::Flag, nullptr, &S::bBoxTiltLarge},
-    {"#CONSTRAIN_H", Kind::Flag, nullptr, &S::bConstrainH},
-    {"#RIGID", Kind::Flag, nullptr, &S::bRigid},
-    {"#SPECIFY_DATA", Kind::Flag, nullptr, &S::bSpecifyData},
-    {"#DATA_FILE", Kind::Text, &S::strDataFile},
-    {"#BOX_DISTANCE", Kind::Text, &S::strBoxDistance},
-    {"#MPI", Kind::Flag, nullptr, &S::bMPI},
-    {"#PROCS", Kind::Text, &S::strProcs},
+using K = SettingKind;
+// clang-format off
+const SettingField kSettingFields[] = {
+    {"#UNITS", K::Units, &S::strUnits, "ComboBoxUnits"},
+    {"#ATOM_STYLE", K::AtomStyle, &S::strAtomStyle, "ComboBoxAtomStyle"},
+    {"#BOUNDARY_X", K::Boundary, &S::strBoundaryX, "ComboBoxBoundaryX"},
+    {"#BOUNDARY_Y", K::Boundary, &S::strBoundaryY, "ComboBoxBoundaryY"},
+    {"#BOUNDARY_Z", K::Boundary, &S::strBoundaryZ, "ComboBoxBoundaryZ"},
+    {"#PAIR_STYLE", K::PairStyle, &S::strPairStyle, "ComboBoxPairStyle"},
+    {"#POTENTIAL_FILE", K::Potential, &S::strPotentialFile, "ComboBoxPotentialFile"},
+    {"#DUMP_INTERVAL", K::Text, &S::strDumpInterval, "EditDumpInterval"},
+    {"#DUMP_FORMAT", K::Dump, &S::strDumpFormat, "ComboBoxDumpFormat"},
+    {"#THERMO", K::Text, &S::strThermo, "EditThermo"},
+    {"#ENSEMBLE", K::Ensemble, &S::strEnsemble, "ComboBoxEnsemble"},
+    {"#TEMPERATURE", K::Text, &S::strTemperature, "EditTemperature"},
+    {"#PRESSURE", K::Text, &S::strPressure, "EditPressure"},
+    {"#TIMESTEP", K::Text, &S::strTimeStep, "EditTimeStep"},
+    {"#TIMESTEP_NUM", K::Text, &S::strTimeStepNum, "EditTimeStepNum"},
+    {"#VELOCITY", K::Flag, &S::bVelocity, "CheckBoxVelocity"},
+    {"#BOX_TILT_LARGE", K::Flag, &S::bBoxTiltLarge, "CheckBoxBoxTiltLarge"},
+    {"#CONSTRAIN_H", K::Flag, &S::bConstrainH, "CheckBoxConstrainH"},
+    {"#RIGID", K::Flag, &S::bRigid, "CheckBoxRigid"},
+    {"#SPECIFY_DATA", K::Flag, &S::bSpecifyData, "CheckBoxSpecifyData"},
+    {"#DATA_FILE", K::Text, &S::strDataFile, "EditDataFile"},
+    {"#BOX_DISTANCE", K::Text, &S::strBoxDistance, "EditBoxDistance"},
+    {"#MPI", K::Flag, &S::bMPI, "CheckBoxMPI"},
+    {"#PROCS", K::Text, &S::strProcs, "EditProcs"},
 };
+// clang-format on
 
 // The item equal to the value, or no item selected.
 std::string pick(const std::string& value, const std::vector<std::string>& items) {
@@ -315,12 +309,18 @@ void setFlag(bool& flag, const std::string& value) {
 
 }  // namespace
 
+std::span<const SettingField> SettingFields() {
+  return kSettingFields;
+}
+
 std::string SettingFileText(const LammpsSettings& settings) {
   std::string text;
-  for (const Key& k : kKeys) {
-    std::string key = k.key;
+  for (const SettingField& f : kSettingFields) {
+    std::string key = f.key;
     key.resize(std::max<std::size_t>(key.size(), 15), ' ');
-    const std::string value = k.text ? settings.*k.text : (settings.*k.flag ? "TRUE" : "FALSE");
+    const auto* member = std::get_if<std::string S::*>(&f.member);
+    const std::string value =
+        member ? settings.*(*member) : (settings.*std::get<bool S::*>(f.member) ? "TRUE" : "FALSE");
     text += key + " = " + value + "\r\n";
   }
   text += "#IN_CONTENTS_BEGIN\r\n";
@@ -351,28 +351,29 @@ SettingFileRead ReadSettingText(const std::string& text, LammpsSettings& setting
     model::CutToken(rest, equals);
     if (equals != "=") continue;
     const std::string value = model::Trim(rest);
-    const Key* found = nullptr;
-    for (const Key& k : kKeys)
-      if (model::SameText(key, k.key)) found = &k;
-    const auto is = [found](Kind kind) { return found && found->kind == kind; };
+    const SettingField* found = nullptr;
+    for (const SettingField& f : kSettingFields)
+      if (model::SameText(key, f.key)) found = &f;
+    const auto is = [found](SettingKind kind) { return found && found->kind == kind; };
     // Every key line refills the dependent lists between the keys they depend on, so a file
     // in the written order restores them.
-    if (is(Kind::Units)) settings.strUnits = pick(value, UnitsList());
+    if (is(K::Units)) settings.strUnits = pick(value, UnitsList());
     RefillAtomStyle(settings);
-    if (is(Kind::AtomStyle)) settings.strAtomStyle = pick(value, AtomStyleList(settings.strUnits));
-    if (is(Kind::Boundary)) settings.*found->text = pick(value, BoundaryList());
+    if (is(K::AtomStyle)) settings.strAtomStyle = pick(value, AtomStyleList(settings.strUnits));
+    if (is(K::Boundary))
+      settings.*std::get<std::string S::*>(found->member) = pick(value, BoundaryList());
     RefillPairStyle(settings);
-    if (is(Kind::PairStyle))
+    if (is(K::PairStyle))
       settings.strPairStyle = pick(value, PairStyleList(settings.strUnits, settings.strAtomStyle));
     RefillPotentialFile(settings, lister);
-    if (is(Kind::Potential))
+    if (is(K::Potential))
       settings.strPotentialFile =
           pick(value, lister.list ? lister.list(settings.strUnits, settings.strPairStyle)
                                   : std::vector<std::string>{});
-    if (is(Kind::Dump)) settings.strDumpFormat = pick(value, DumpFormatList());
-    if (is(Kind::Ensemble)) settings.strEnsemble = pick(value, EnsembleList());
-    if (is(Kind::Text)) settings.*found->text = value;
-    if (is(Kind::Flag)) setFlag(settings.*found->flag, value);
+    if (is(K::Dump)) settings.strDumpFormat = pick(value, DumpFormatList());
+    if (is(K::Ensemble)) settings.strEnsemble = pick(value, EnsembleList());
+    if (is(K::Text)) settings.*std::get<std::string S::*>(found->member) = value;
+    if (is(K::Flag)) setFlag(settings.*std::get<bool S::*>(found->member), value);
   }
   settings.strsInContests = read.hadTemplate ? block : GenerateInContents(settings);
   return read;

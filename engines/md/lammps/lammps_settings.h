@@ -3,7 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace lammps {
@@ -81,6 +83,30 @@ std::vector<std::string> GenerateInContents(const LammpsSettings& settings);
 // The template lines that make LAMMPS run something outside it: a shell command or python
 // code (LAMMPS runs both from an input script).
 std::vector<std::string> OutsideCommandLines(const std::vector<std::string>& lines);
+
+// How a .lmp_set value is taken: one of the list its choice offers (Units to Ensemble), as
+// typed, or as a flag.
+enum class SettingKind {
+  Units,
+  AtomStyle,
+  Boundary,
+  PairStyle,
+  Potential,
+  Dump,
+  Ensemble,
+  Text,
+  Flag
+};
+
+// One settings field in the order of the .lmp_set file: its key, the member, how its value is
+// read and the dialog's control that shows it.
+struct SettingField {
+  const char* key;
+  SettingKind kind;
+  std::variant<std::string LammpsSettings::*, bool LammpsSettings::*> member;
+  const char* control;
+};
+std::span<const SettingField> SettingFields();
 
 // The .lmp_set text, lines ended by CR LF: the 24 keys, then the template block.
 std::string SettingFileText(const LammpsSettings& settings);

@@ -275,8 +275,15 @@ std::string TLammps::WriteDataFile() {
   if (units != "metal" && units != "lj") return corvenalRoute();
   if (!saveChangedFirst()) return "";
   const std::string file = path(model::CurrentFolder, model::CurrentBaseName + ".data");
-  return writeOwnDataFile(file, units, k.GetAtomStyle(),
-                          units == "lj" ? &k.dpdPotential() : nullptr);
+  try {
+    return writeOwnDataFile(file, units, k.GetAtomStyle(),
+                            units == "lj" ? &k.dpdPotential() : nullptr);
+  } catch (const UnknownAtomError& e) {
+    model::ShowMessage(e.what());
+  } catch (const model::FileError& e) {
+    model::ShowMessage(std::string("ERROR: failed to save ") + file + "\r\n" + e.what());
+  }
+  return "";
 }
 
 bool TLammps::WriteInFile(const std::string& infile, const std::string& /*datafile*/) {

@@ -4,8 +4,6 @@
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_data.h"
 #include "fileio/atomic_file.h"
-#include "model/file_error.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/run_time_text.h"
 #include "model/store_molecules.h"
@@ -23,10 +21,7 @@ std::string writeOwnDataFile(const std::string& path, const std::string& units,
   for (const std::string& label : in.typeLabels) {
     const double mass =
         lj ? (dpdPotential ? dpdPotential->GetMass(label) : -1.0) : md::TMD::GetAtomMass(label);
-    if (mass < 0) {
-      model::ShowMessage("Failed to write data file. Unknown atom " + label);
-      return "";
-    }
+    if (mass < 0) throw UnknownAtomError("Failed to write data file. Unknown atom " + label);
     in.typeMasses.push_back(mass);
   }
   if (lj && dpdPotential) {
@@ -62,12 +57,7 @@ std::string writeOwnDataFile(const std::string& path, const std::string& units,
       if (s.BondAtom1[k] <= n && s.BondAtom2[k] <= n)
         in.bonds.emplace_back(s.BondAtom1[k], s.BondAtom2[k]);
   }
-  try {
-    fileio::writeFileAtomically(path, lammpsDataText(in));
-  } catch (const model::FileError& e) {
-    model::ShowMessage(std::string("ERROR: failed to save ") + path + "\r\n" + e.what());
-    return "";
-  }
+  fileio::writeFileAtomically(path, lammpsDataText(in));
   return path;
 }
 

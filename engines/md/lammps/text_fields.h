@@ -1,26 +1,18 @@
-// The blank-separated fields of a LAMMPS file line, as views into it.
+// The blank-separated fields of a LAMMPS file line, as views into it: the store's splitter
+// under the name the LAMMPS code uses.
 #pragma once
 
 #include <string_view>
 #include <vector>
+
+#include "model/field_views.h"
 
 namespace lammps {
 
 // Fields separated by runs of blanks and tabs; with commas also by commas (the dump's token
 // reader takes either).
 inline std::vector<std::string_view> splitFields(std::string_view s, bool commas = false) {
-  const auto separator = [commas](char c) {
-    return c == ' ' || c == '\t' || c == '\f' || c == '\v' || (commas && c == ',');
-  };
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && separator(s[i])) ++i;
-    const std::size_t begin = i;
-    while (i < s.size() && !separator(s[i])) ++i;
-    if (i > begin) out.push_back(s.substr(begin, i - begin));
-  }
-  return out;
+  return model::splitFieldViews(s, commas);
 }
 
 }  // namespace lammps

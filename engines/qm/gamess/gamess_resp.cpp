@@ -27,11 +27,6 @@ std::string withoutDigits(std::string name) {
   return name;
 }
 
-// Fields separated by runs of blanks (tabs count as blanks).
-std::vector<std::string> words(const std::string& line) {
-  return fileio::splitFields(line);
-}
-
 }  // namespace
 
 std::vector<std::string> convScriptLines() {
@@ -106,7 +101,7 @@ int punchNetCharge(const std::string& punchPath) {
     const std::size_t equals = line.find('=');
     const std::string value =
         equals == std::string::npos ? "" : model::Trim(line.substr(equals + 1));
-    const std::vector<std::string> f = words(value);
+    const std::vector<std::string> f = fileio::splitFields(value);
     return in.integer(f.empty() ? value : f[0], "a net charge");
   }
   return 0;
@@ -143,7 +138,7 @@ std::string RewriteRespMol2(const std::string& input, const std::string& target)
   }
   int count = -1;
   if (lines.size() >= 3) {
-    const std::vector<std::string> f = words(lines[2]);
+    const std::vector<std::string> f = fileio::splitFields(lines[2]);
     if (f.empty() || !model::TryStrToInt(f[0], count)) count = -1;
   }
   if (count <= 0) return {};
@@ -161,7 +156,7 @@ std::string RewriteRespMol2(const std::string& input, const std::string& target)
     } else if (state < 0) {
       out += line + "\n";
     } else {
-      const std::vector<std::string> f = words(line);
+      const std::vector<std::string> f = fileio::splitFields(line);
       int id = 0, substructure = 0;
       double x = 0, y = 0, z = 0, charge = 0;
       if (f.size() < 9 || !model::TryStrToInt(f[0], id) || !model::TryStrToInt(f[6], substructure))

@@ -1,11 +1,11 @@
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "engines/md/gromacs/gromacs_box.h"
+#include "fileio/text_fields.h"
 #include "model/current_file.h"
 #include "model/field_checks.h"
 #include "model/file_error.h"
@@ -16,7 +16,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
-#include "model/text_tokens.h"
+#include "platform/process.h"
 #include "ui/container_controls.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
@@ -32,134 +32,25 @@ namespace fs = std::filesystem;
 namespace {
 
 using S = GromacsSettings;
-const ui::Field<S> kFields[] = {
-    {"RadioGroupChargeMethod", &S::iChargeMethod},
-    {"EditCharge", &S::strCharge},
-    {"CheckBoxIgnoreH", &S::bIgnoreH},
-    {"CheckBoxLigand", &S::bLigand},
-    {"CheckBoxUseUserItp", &S::bUseUserItp},
-    {"EditUserItp", &S::strUserItp},
-    {"ComboBoxWaterModel", &S::strWaterModel},
-    {"ComboBoxBoxType", &S::strBoxType},
-    {"CheckBoxDistance", &S::bDistance},
-    {"EditDistance", &S::strDistance},
-    {"EditBoxA", &S::strBoxA},
-    {"EditBoxB", &S::strBoxB},
-    {"EditBoxC", &S::strBoxC},
-    {"EditAnglesBC", &S::strAnglesBC},
-    {"EditAnglesCA", &S::strAnglesCA},
-    {"EditAnglesAB", &S::strAnglesAB},
-    {"CheckBoxAddIons", &S::bAddions},
-    {"CheckBoxNeutral", &S::bNeutral},
-    {"EditConcentration", &S::strConcentration},
-    {"ComboBoxPositiveionSelect", &S::strPositiveionSelect},
-    {"EditPositiveionNumber", &S::strPositiveionNumber},
-    {"ComboBoxNegativeionSelect", &S::strNegativeionSelect},
-    {"EditNegativeionNumber", &S::strNegativeionNumber},
-    {"CheckBoxExtend", &S::bExtend},
-    {"ComboBoxGenVel", &S::strGenVel},
-    {"ComboBoxIntegrator", &S::strIntegrator},
-    {"EditDt", &S::strDt},
-    {"EditNsteps", &S::strNsteps},
-    {"EditEmtol", &S::strEmtol},
-    {"EditEmstep", &S::strEmstep},
-    {"ComboBoxPbc", &S::strPbc},
-    {"ComboBoxCoulombtype", &S::strCoulombtype},
-    {"EditRcoulomb", &S::strRcoulomb},
-    {"ComboBoxVdwtype", &S::strVdwtype},
-    {"EditRvdwSwitch", &S::strRvdwSwitch},
-    {"EditRvdw", &S::strRvdw},
-    {"ComboBoxTcoupl", &S::strTcoupl},
-    {"EditTcGrps", &S::strTcGrps},
-    {"EditTauT", &S::strTauT},
-    {"EditRefT", &S::strRefT},
-    {"ComboBoxPcoupl", &S::strPcoupl},
-    {"EditTauP", &S::strTauP},
-    {"EditCompressibility", &S::strCompressibility},
-    {"EditRefP", &S::strRefP},
-    {"ComboBoxRefcoordScaling", &S::strRefcoordScaling},
-    {"ComboBoxConstraints", &S::strConstraints},
-    {"ComboBoxConstraintAlgorithm", &S::strConstraintAlgorithm},
-    {"EditNstxout", &S::strNstxout},
-    {"EditNstvout", &S::strNstvout},
-    {"EditNstenergy", &S::strNstenergy},
-    {"EditNstxoutCompressed", &S::strNstxoutCompressed},
-    {"EditNstlist", &S::strNstlist},
-    {"ComboBoxNsType", &S::strNsType},
-    {"ComboBoxCutoffScheme", &S::strCutoffScheme},
-    {"CheckBoxBufferTolerance", &S::bBufferTolerance},
-    {"EditBufferTolerance", &S::strBufferTolerance},
-    {"EditRlist", &S::strRlist},
-    {"EditFourierNx", &S::strFourierNx},
-    {"EditFourierNy", &S::strFourierNy},
-    {"EditFourierNz", &S::strFourierNz},
-    {"ComboBoxPmeOrder", &S::strPmeOrder},
-    {"EditEwaldRtol", &S::strEwaldRtol},
-    // The default "No" selects the item "no", as the platform's combo search ignores case.
-    {"ComboBoxDispCorr", &S::strDispCorr, ui::Check::None, "", 0, 0, ui::Match::CaseInsensitive},
-    {"EditLincsOrder", &S::strLincsOrder},
-    {"EditLincsIter", &S::strLincsIter},
-    {"ComboBoxContinuation", &S::strContinuation},
-    {"EditShakeTol", &S::strShakeTol},
-    {"CheckBoxFlexible", &S::bFlexible},
-    {"CheckBoxPosres", &S::bPosres},
-    {"CheckBoxPosresLigand", &S::bPosresLigand},
-    {"ComboBoxPrintNoseVar", &S::strPrintNoseVar},
-    {"CheckBoxMPI", &S::bMPI},
-    {"EditProcs", &S::strProcs},
-    {"EditThreads", &S::strThreads},
-    {"CheckBoxVerbose", &S::bVerbose},
-    {"EditMaxwarn", &S::strMaxwarn},
-    {"CheckBoxBackup", &S::bBackup},
-    {"CheckBoxConcat", &S::bConcat},
-    {"CheckBoxNoJump", &S::bNoJump},
-    {"CheckBoxEnableDouble", &S::bEnableDouble},
-};
 
-// The number checks in the order of the controls on the form: an enabled one must read.
-struct NumberCheck {
-  const char* control;
-  const char* shown;
-  bool integer;
-};
-const NumberCheck kNumberChecks[] = {
-    {"EditDistance", "Distance", false},
-    {"EditBoxA", "Box Vector Length", false},
-    {"EditBoxB", "Box Vector Length", false},
-    {"EditBoxC", "Box Vector Length", false},
-    {"EditAnglesBC", "Box Angles", false},
-    {"EditAnglesCA", "Box Angles", false},
-    {"EditAnglesAB", "Box Angles", false},
-    {"EditConcentration", "concentration", false},
-    {"EditPositiveionNumber", "positive ion number", true},
-    {"EditNegativeionNumber", "negative ion number", true},
-    {"EditDt", "dt", false},
-    {"EditNsteps", "nsteps", true},
-    {"EditEmtol", "emtol", false},
-    {"EditEmstep", "emstep", false},
-    {"EditRcoulomb", "rcoulomb", false},
-    {"EditRvdwSwitch", "rvdw-switch", false},
-    {"EditRvdw", "rvdw", false},
-    {"EditTauP", "tau-p", false},
-    {"EditCompressibility", "compressibility", false},
-    {"EditRefP", "ref-p", false},
-    {"EditNstxout", "nstxout", true},
-    {"EditNstvout", "nstvout", true},
-    {"EditNstenergy", "nstenergy", true},
-    {"EditNstxoutCompressed", "nstxout-compressed", true},
-    {"EditNstlist", "nstlist", true},
-    {"EditRlist", "rlist", false},
-    {"EditFourierNx", "fourier-nx", true},
-    {"EditFourierNy", "fourier-ny", true},
-    {"EditFourierNz", "fourier-nz", true},
-    {"EditEwaldRtol", "ewald-rtol", false},
-    {"EditLincsOrder", "lincs-order", true},
-    {"EditLincsIter", "lincs-iter", true},
-    {"EditShakeTol", "shake-tol", false},
-    {"EditProcs", "MPI Processes", true},
-    {"EditThreads", "Threads", true},
-    {"EditMaxwarn", "maxwarn", true},
-};
+// The dialog's fields: the settings table's rows that name a control, in the table's order.
+std::span<const ui::Field<S>> fields() {
+  static const std::vector<ui::Field<S>> list = [] {
+    std::vector<ui::Field<S>> out;
+    for (const SettingField& f : SettingFields()) {
+      if (!*f.control) continue;
+      if (const auto* text = std::get_if<std::string S::*>(&f.member))
+        out.push_back({f.control, *text});
+      if (const auto* flag = std::get_if<bool S::*>(&f.member)) out.push_back({f.control, *flag});
+      if (const auto* index = std::get_if<int S::*>(&f.member)) out.push_back({f.control, *index});
+    }
+    for (ui::Field<S>& f : out)
+      // The default "No" selects the item "no", as the platform's combo search ignores case.
+      if (std::string_view(f.control) == "ComboBoxDispCorr") f.match = ui::Match::CaseInsensitive;
+    return out;
+  }();
+  return list;
+}
 
 // The whole solute group of the "Preprocess" tab, which an extended run leaves alone.
 const std::initializer_list<const char*> kSoluteGroup = {
@@ -202,30 +93,6 @@ void select(ui::ComboBox& combo, const std::string& text) {
   combo.SetItemIndex(combo.Items().IndexOf(text));
 }
 
-std::vector<std::string> blankTokens(const std::string& text) {
-  std::vector<std::string> out;
-  std::string rest = text, token;
-  for (;;) {
-    model::CutTokenBlank(rest, token);
-    if (token.empty()) break;
-    out.push_back(token);
-  }
-  return out;
-}
-
-bool onPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string rest = path ? path : "";
-  std::error_code ec;
-  while (!rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    const std::string folder = rest.substr(0, colon);
-    rest = colon == std::string::npos ? "" : rest.substr(colon + 1);
-    if (!folder.empty() && fs::is_regular_file(fs::path(folder) / program, ec)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 TFormGromacsKeywords::TFormGromacsKeywords()
@@ -262,20 +129,8 @@ TFormGromacsKeywords::TFormGromacsKeywords()
   RadioGroupChargeMethod->SetColumns(3);
   static_cast<ui::PageControl*>(FindComponent("PageControl1"))->SetActivePageIndex(0);
 
-  // The solvent library, and solvents left in the program folder copied into it.
-  const fs::path app = model::AppPath, library = app / "gmx_solvent";
-  std::error_code ec;
-  fs::create_directories(library, ec);
-  for (fs::directory_iterator it(app, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path gro = it->path();
-    if (gro.extension() != ".gro") continue;
-    const std::string stem = gro.stem().string();
-    const fs::path itp = app / (stem + ".itp"), opls = app / (stem + "_OPLS.itp");
-    std::error_code e;
-    if (!fs::exists(itp, e) || !fs::exists(opls, e)) continue;
-    for (const fs::path& file : {gro, itp, opls})
-      fs::copy_file(file, library / file.filename(), fs::copy_options::skip_existing, e);
-  }
+  // Solvents left in the program folder join the library.
+  CollectSolvents(model::AppPath);
 
   auto* panel = static_cast<ui::WinControl*>(FindComponent("PanelForceField"));
   FrameForceField = &add<forcefield::TFrameForceField>("FrameForceField", panel);
@@ -361,16 +216,8 @@ std::vector<std::string> TFormGromacsKeywords::FillSolventList(bool withEmpty) {
   std::vector<std::string> out;
   if (withEmpty) out.emplace_back();
   out.emplace_back("WATER");
-  const fs::path library = fs::path(model::AppPath) / "gmx_solvent";
-  std::error_code ec;
-  for (fs::directory_iterator it(library, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path& gro = it->path();
-    if (gro.extension() != ".gro") continue;
-    const std::string stem = gro.stem().string();
-    std::error_code e;
-    if (fs::exists(library / (stem + ".itp"), e) && fs::exists(library / (stem + "_OPLS.itp"), e))
-      out.push_back(stem);
-  }
+  for (std::string& name : LibrarySolvents(SolventLibraryFolder(model::AppPath)))
+    out.push_back(std::move(name));
   return out;
 }
 
@@ -425,7 +272,7 @@ void TFormGromacsKeywords::ShowSettings() {
   ComboBoxForceField->Items().Assign(
       names(RadioButtonPdb2gmx->Checked() ? ForceFieldPairs() : ForceFieldAcpypePairs()));
   select(*ComboBoxForceField, s.strForceField);
-  ui::Fields<S>(*this, kFields).show(s);
+  ui::Fields<S>(*this, fields()).show(s);
   for (int i = 0; i < 4; ++i) {
     select(*ComboBoxSolvent[i], s.strSolvent[i]);
     EditNmol[i]->SetText(s.strNmol[i]);
@@ -530,19 +377,22 @@ void TFormGromacsKeywords::UpdateControls() {
 }
 
 bool TFormGromacsKeywords::StoreSettings() {
-  for (const NumberCheck& c : kNumberChecks) {
-    const auto* edit = static_cast<const ui::Edit*>(FindComponent(c.control));
-    if (!edit->Enabled()) continue;
-    if (c.integer ? !model::CheckInteger(edit->Text(), c.shown)
-                  : !model::CheckFloat(edit->Text(), c.shown))
+  // The number fields in the table's order, which is the controls' order on the form; a
+  // disabled one is not in use.
+  for (const SettingField& f : SettingFields()) {
+    if (f.form == FormCheck::None) continue;
+    const auto* edit = static_cast<const ui::Edit*>(FindComponent(f.control));
+    const std::string shown = *f.shown ? f.shown : f.mdp;
+    if (edit->Enabled() && !(f.form == FormCheck::Integer ? model::CheckInteger(edit->Text(), shown)
+                                                          : model::CheckFloat(edit->Text(), shown)))
       return false;
   }
   const auto text = [this](const char* name) {
     return static_cast<const ui::Control*>(FindComponent(name))->Text();
   };
-  const std::vector<std::string> groups = blankTokens(text("EditTcGrps")),
-                                 tauT = blankTokens(text("EditTauT")),
-                                 refT = blankTokens(text("EditRefT"));
+  const std::vector<std::string> groups = fileio::splitFields(text("EditTcGrps")),
+                                 tauT = fileio::splitFields(text("EditTauT")),
+                                 refT = fileio::splitFields(text("EditRefT"));
   if (tauT.size() != groups.size()) {
     model::ShowMessage("The number of tokens in tc-grps and that of tau-t must be same.");
     return false;
@@ -582,7 +432,7 @@ bool TFormGromacsKeywords::StoreSettings() {
   s.bUsePdb2gmx = RadioButtonPdb2gmx->Checked();
   s.bNoSolute = RadioButtonNoSolute->Checked();
   s.strForceField = ComboBoxForceField->Text();
-  ui::Fields<S>(*this, kFields).store(s);
+  ui::Fields<S>(*this, fields()).store(s);
   s.strSolvent = solvents;
   s.strNmol = counts;
   s.strReplaced = ComboBoxReplaced->Text();
@@ -608,7 +458,7 @@ void TFormGromacsKeywords::UpdateVolumeDensity() {
   for (int i = 0; i < 4; ++i)
     if (ComboBoxSolvent[i]->Enabled() && !model::Trim(ComboBoxSolvent[i]->Text()).empty())
       in.solvents.emplace_back(model::Trim(ComboBoxSolvent[i]->Text()), EditNmol[i]->Text());
-  in.solventFolder = (fs::path(model::AppPath) / "gmx_solvent").string();
+  in.solventFolder = SolventLibraryFolder(model::AppPath);
   try {
     LabelVolRho->SetCaption(VolumeDensityText(in));
   } catch (const model::FileError& e) {
@@ -644,7 +494,7 @@ void TFormGromacsKeywords::userItpClick() {
 
 void TFormGromacsKeywords::enableDoubleClick() {
   // Debian's GROMACS installs the double-precision programs beside the single ones.
-  if (CheckBoxEnableDouble->Checked() && !onPath("gmx_d")) {
+  if (CheckBoxEnableDouble->Checked() && !platform::findProgram("gmx_d")) {
     model::ShowMessage("ERROR: Cannot find GROMACS binaries with double precision.");
     CheckBoxEnableDouble->SetChecked(false);
   }
@@ -658,8 +508,13 @@ void TFormGromacsKeywords::okClick() {
   Close();
 }
 
-std::string TFormGromacsKeywords::startFolder() const {
-  return model::CurrentFolder;
+ui::FileDialog& TFormGromacsKeywords::settingsDialog(ui::FileDialog& dialog) const {
+  dialog.SetFilter("gmxset(*.gmxset)|*.gmxset|All(*.*)|*.*");
+  dialog.SetFilterIndex(1);
+  dialog.SetDefaultExt("gmxset");
+  dialog.SetInitialDir(model::CurrentFolder);
+  dialog.SetFileName(model::CurrentBaseName);
+  return dialog;
 }
 
 void TFormGromacsKeywords::LoadSettingFile(const std::string& path) {
@@ -685,22 +540,12 @@ bool TFormGromacsKeywords::SaveSettingFile(const std::string& path) {
 }
 
 void TFormGromacsKeywords::loadClick() {
-  auto& dialog = find<ui::OpenDialog>("OpenDialog1");
-  dialog.SetFilter("gmxset(*.gmxset)|*.gmxset|All(*.*)|*.*");
-  dialog.SetFilterIndex(1);
-  dialog.SetDefaultExt("gmxset");
-  dialog.SetInitialDir(startFolder());
-  dialog.SetFileName(model::CurrentBaseName);
-  if (dialog.Execute()) LoadSettingFile(dialog.FileName());
+  if (auto& dialog = settingsDialog(find<ui::OpenDialog>("OpenDialog1")); dialog.Execute())
+    LoadSettingFile(dialog.FileName());
 }
 
 void TFormGromacsKeywords::saveClick() {
-  auto& dialog = find<ui::SaveDialog>("SaveDialog1");
-  dialog.SetFilter("gmxset(*.gmxset)|*.gmxset|All(*.*)|*.*");
-  dialog.SetFilterIndex(1);
-  dialog.SetDefaultExt("gmxset");
-  dialog.SetInitialDir(startFolder());
-  dialog.SetFileName(model::CurrentBaseName);
+  auto& dialog = settingsDialog(find<ui::SaveDialog>("SaveDialog1"));
   if (!dialog.Execute()) return;
   const std::string file = dialog.FileName();
   std::error_code ec;

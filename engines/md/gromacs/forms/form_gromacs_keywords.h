@@ -11,8 +11,9 @@
 #include "ui/form.h"
 
 namespace ui {
+class FileDialog;
 struct Row;
-}
+}  // namespace ui
 namespace forcefield {
 class TFrameForceField;
 }
@@ -74,7 +75,8 @@ class TFormGromacsKeywords : public ui::Form {
   void okClick();
   void loadClick();
   void saveClick();
-  std::string startFolder() const;
+  // The settings-file dialog set to .gmxset files in the current folder.
+  ui::FileDialog& settingsDialog(ui::FileDialog& dialog) const;
   bool m_updating = false;
 };
 

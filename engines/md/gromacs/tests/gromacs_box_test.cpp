@@ -137,5 +137,20 @@ TEST_F(GromacsBoxTest, RestoresTheNewestBackupByExactPath) {
   EXPECT_TRUE(fs::exists(d / "my mol_gmx_tmp2"));
 }
 
+TEST_F(GromacsBoxTest, CollectsOnlyCompleteSolventsAndKeepsTheLibrarys) {
+  // "dmso" is complete; "hexane" lacks its OPLS topology; the library's own dmso.itp stays.
+  for (const char* name : {"dmso.gro", "dmso.itp", "dmso_OPLS.itp", "hexane.gro", "hexane.itp"})
+    m_dir.write(name, std::string("program folder ") + name);
+  const std::string library = SolventLibraryFolder(m_dir.path().string());
+  EXPECT_TRUE(LibrarySolvents(library).empty()) << "no library yet";
+  std::filesystem::create_directories(library);
+  m_dir.write("gmx_solvent/dmso.itp", "library's own");
+  CollectSolvents(m_dir.path().string());
+  EXPECT_EQ(LibrarySolvents(library), std::vector<std::string>{"dmso"});
+  EXPECT_EQ(m_dir.read(m_dir.file("gmx_solvent/dmso.itp")), "library's own");
+  EXPECT_EQ(m_dir.read(m_dir.file("gmx_solvent/dmso.gro")), "program folder dmso.gro");
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("gmx_solvent/hexane.gro")));
+}
+
 }  // namespace
 }  // namespace gromacs

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "model/file_error.h"
 #include "model/parse_error.h"
 #include "model/range_error.h"
@@ -19,6 +21,27 @@ TEST(GromacsSettingsTest, DefaultsSaveAndLoadBackUnchanged) {
   read.bBackup = false;
   ReadSettingText(SettingFileText(defaults), "a.gmxset", read);
   EXPECT_EQ(read, defaults);
+}
+
+// Each field changed to a value of its own comes back through the file under its own key.
+TEST(GromacsSettingsTest, EveryFieldHasOneKeyAndReadsBackItsOwnValue) {
+  GromacsSettings changed;
+  std::set<std::string> keys;
+  int n = 0;
+  for (const SettingField& f : SettingFields()) {
+    SCOPED_TRACE(f.key);
+    EXPECT_TRUE(keys.insert(f.key).second);
+    ++n;
+    if (auto* m = std::get_if<std::string GromacsSettings::*>(&f.member))
+      changed.*(*m) = std::to_string(100 + n);
+    if (auto* m = std::get_if<SlotMember>(&f.member))
+      (changed.*(m->array))[static_cast<std::size_t>(m->index)] = std::to_string(100 + n);
+    if (auto* m = std::get_if<bool GromacsSettings::*>(&f.member)) changed.*(*m) = !(changed.*(*m));
+    if (auto* m = std::get_if<int GromacsSettings::*>(&f.member)) changed.*(*m) = n;
+  }
+  GromacsSettings read;
+  ReadSettingText(SettingFileText(changed), "a.gmxset", read);
+  EXPECT_EQ(read, changed);
 }
 
 TEST(GromacsSettingsTest, WritesPaddedKeysAndTheBlockBetweenNoseAndMpi) {

@@ -24,32 +24,16 @@ namespace {
 
 using S = LammpsSettings;
 // The choices the settings record mirrors; the three dependent lists are refilled first.
-const ui::Field<S> kFields[] = {
-    {"ComboBoxUnits", &S::strUnits},
-    {"ComboBoxAtomStyle", &S::strAtomStyle},
-    {"ComboBoxBoundaryX", &S::strBoundaryX},
-    {"ComboBoxBoundaryY", &S::strBoundaryY},
-    {"ComboBoxBoundaryZ", &S::strBoundaryZ},
-    {"ComboBoxPairStyle", &S::strPairStyle},
-    {"ComboBoxPotentialFile", &S::strPotentialFile},
-    {"EditDumpInterval", &S::strDumpInterval},
-    {"ComboBoxDumpFormat", &S::strDumpFormat},
-    {"EditThermo", &S::strThermo},
-    {"ComboBoxEnsemble", &S::strEnsemble},
-    {"EditTemperature", &S::strTemperature},
-    {"EditPressure", &S::strPressure},
-    {"EditTimeStep", &S::strTimeStep},
-    {"EditTimeStepNum", &S::strTimeStepNum},
-    {"CheckBoxVelocity", &S::bVelocity},
-    {"CheckBoxBoxTiltLarge", &S::bBoxTiltLarge},
-    {"CheckBoxSpecifyData", &S::bSpecifyData},
-    {"EditDataFile", &S::strDataFile},
-    {"EditBoxDistance", &S::strBoxDistance},
-    {"CheckBoxMPI", &S::bMPI},
-    {"EditProcs", &S::strProcs},
-    {"CheckBoxRigid", &S::bRigid},
-    {"CheckBoxConstrainH", &S::bConstrainH},
-};
+// The dialog's fields: the settings table's rows.
+std::span<const ui::Field<S>> fields() {
+  static const std::vector<ui::Field<S>> list = [] {
+    std::vector<ui::Field<S>> out;
+    for (const SettingField& f : SettingFields())
+      std::visit([&](auto member) { out.push_back({f.control, member}); }, f.member);
+    return out;
+  }();
+  return list;
+}
 
 const char* const kBoxEdits[] = {"EditXlo", "EditYlo", "EditZlo", "EditXhi", "EditYhi",
                                  "EditZhi", "EditXY",  "EditXZ",  "EditYZ"};
@@ -167,7 +151,7 @@ TFormLammpsKeywords::TFormLammpsKeywords()
 
 LammpsSettings TFormLammpsKeywords::controlSettings() const {
   LammpsSettings s;
-  ui::Fields<S>(*this, kFields).store(s);
+  ui::Fields<S>(*this, fields()).store(s);
   s.strsInContests = MemoInContents->Lines().lines();
   return s;
 }
@@ -203,7 +187,7 @@ void TFormLammpsKeywords::showSettings(const LammpsSettings& s) {
   ComboBoxAtomStyle->Items().Assign(AtomStyleList(s.strUnits));
   ComboBoxPairStyle->Items().Assign(PairStyleList(s.strUnits, s.strAtomStyle));
   ComboBoxPotentialFile->Items().Assign(InstalledPotentials().list(s.strUnits, s.strPairStyle));
-  ui::Fields<S>(*this, kFields).show(s);
+  ui::Fields<S>(*this, fields()).show(s);
   MemoInContents->Lines().Assign(s.strsInContests);
   LabelTimeStep->SetCaption(TimeStepLabel(s.strUnits));
   LabelPressure->SetCaption(PressureLabel(s.strUnits));

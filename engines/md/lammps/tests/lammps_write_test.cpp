@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/dpd/dpd_potential.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_data.h"
 #include "model/element_table.h"
+#include "model/file_error.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"
 
@@ -40,13 +43,23 @@ TEST_F(LammpsWriteTest, MetalFileOfTheMainMoleculeReadsBack) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(LammpsWriteTest, UnknownLabelWritesNothing) {
-  model::addAtom("Qq", 0, 1, 1, 1);
+TEST_F(LammpsWriteTest, UnknownLabelOrUnwritableFileThrowsAndWritesNothing) {
+  model::addAtom("Cu", 29, 1, 1, 1);
   setCell({5, 0, 0}, {0, 5, 0}, {0, 0, 5});
-  EXPECT_EQ(writeOwnDataFile(m_dir.file("q.data"), "metal", "atomic", nullptr), "");
-  ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.back(), "Failed to write data file. Unknown atom Qq");
+  EXPECT_THROW(writeOwnDataFile(m_dir.file("no/such/folder/cu.data"), "metal", "atomic", nullptr),
+               model::FileError);
+  model::addAtom("Qq", 0, 1, 1, 1);
+  try {
+    (void)writeOwnDataFile(m_dir.file("q.data"), "metal", "atomic", nullptr);
+    ADD_FAILURE() << "not refused";
+  } catch (const UnknownAtomError& e) {
+    EXPECT_STREQ(e.what(), "Failed to write data file. Unknown atom Qq");
+  }
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("q.data")));
+  // The caller shows the error.
+  EXPECT_EQ(
+      std::count(messages.begin(), messages.end(), "Failed to write data file. Unknown atom Qq"),
+      0);
 }
 
 TEST_F(LammpsWriteTest, LjFileTakesTheDpdPotential) {

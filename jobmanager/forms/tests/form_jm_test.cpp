@@ -1,15 +1,15 @@
-#include "jobmanager/form_jm.h"
+#include "jobmanager/forms/form_jm.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "jobmanager/form_shut_down.h"
+#include "jobmanager/forms/form_shut_down.h"
 #include "jobmanager/job_list_file.h"
+#include "jobmanager/tests/temp_dir.h"
 #include "model/messages.h"
 #include "platform/process.h"
-#include "temp_dir.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/tests/form_fixture.h"
 #include "ui/ui.h"

@@ -1,11 +1,11 @@
-#include "jobmanager/form_jm.h"
+#include "jobmanager/forms/form_jm.h"
 
 #include <algorithm>
 #include <span>
 #include <thread>
 #include <tuple>
 
-#include "jobmanager/form_shut_down.h"
+#include "jobmanager/forms/form_shut_down.h"
 #include "jobmanager/job_list_file.h"
 #include "jobmanager/job_list_view.h"
 #include "jobmanager/shutdown_setting.h"

@@ -1,6 +1,6 @@
-#include "jobmanager/form_shut_down.h"
+#include "jobmanager/forms/form_shut_down.h"
 
-#include "jobmanager/form_jm.h"
+#include "jobmanager/forms/form_jm.h"
 #include "ui/events.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
