@@ -70,6 +70,22 @@ struct ValueCounts {
 // `constant` is the Coulomb constant over the dielectric constant.
 void bufferedCoulomb(const AtomRecord& a, const AtomRecord& b, double r, bool sameObserver,
                      double constant, double buffer, bool squared, double& e, double& de);
+// The same for charges qa and qb (e), with the 1-4 scaling when `oneFour` is set.
+inline void bufferedCoulomb(double qa, double qb, bool oneFour, double r, double constant,
+                            double buffer, bool squared, double& e, double& de) {
+  const double rho = r + buffer;
+  double scale = qa * qb * constant;
+  if (oneFour) scale *= 0.75;
+  if (squared) {
+    e = scale / (rho * rho);
+    de = -2.0 * e / rho;
+  } else {
+    e = scale / rho;
+    de = -e / rho;
+  }
+}
+// Whether a and b lie in one chain three bonds apart (and no closer).
+bool isOneFourPair(const AtomRecord& a, const AtomRecord& b);
 
 // Owned through std::shared_ptr: observers it creates share its ownership. "Observers" in
 // the operations below are the molecules evaluated together; "cached" lets the terms reuse

@@ -16,26 +16,18 @@ namespace {
 // they stand until an atom has moved half of it.
 constexpr double kNeighbourSkin = 2.0;
 
-bool oneFour(const AtomRecord& a, const AtomRecord& b) {
+}  // namespace
+
+bool isOneFourPair(const AtomRecord& a, const AtomRecord& b) {
   if (a.atom->getChain() != b.atom->getChain()) return false;
   const auto& shells = a.atom->getAtomsAtBondDistance(3);
   return shells.size() >= 3 && shells[2].count(b.atom) > 0;
 }
 
-}  // namespace
-
 void bufferedCoulomb(const AtomRecord& a, const AtomRecord& b, double r, bool sameObserver,
                      double constant, double buffer, bool squared, double& e, double& de) {
-  const double rho = r + buffer;
-  double scale = a.partialCharge * b.partialCharge * constant;
-  if (sameObserver && oneFour(a, b)) scale *= 0.75;
-  if (squared) {
-    e = scale / (rho * rho);
-    de = -2.0 * e / rho;
-  } else {
-    e = scale / rho;
-    de = -e / rho;
-  }
+  bufferedCoulomb(a.partialCharge, b.partialCharge, sameObserver && isOneFourPair(a, b), r,
+                  constant, buffer, squared, e, de);
 }
 
 double ForceField::sumNonbondedPairs(EnergyObserverList& observers, bool electrostatic,
