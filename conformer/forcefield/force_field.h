@@ -328,6 +328,11 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
   // assign them. Adds the gradient when asked.
   double sumNonbondedPairs(EnergyObserverList& observers, bool electrostatic, bool gradient,
                            const PairEnergy& pairEnergy);
+  // The same with any callable of PairEnergy's signature, which is then inlined; defined in
+  // nonbonded_sum.h.
+  template <class Pair>
+  double sumNonbondedPairsWith(EnergyObserverList& observers, bool electrostatic, bool gradient,
+                               const Pair& pairEnergy);
   // The type's non-bonded value at `position`: NaN when the list is shorter. The setter
   // lengthens the list with zeros; false for an empty type.
   static double getNonbondedValue(const AtomTypePtr& type, std::size_t position);

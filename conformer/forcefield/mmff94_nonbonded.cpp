@@ -5,6 +5,7 @@
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/mmff94.h"
 #include "conformer/forcefield/mmff94_pair_list.h"
+#include "conformer/forcefield/nonbonded_sum.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/charger.h"
 
@@ -223,7 +224,7 @@ double MMFF94::nonbondedEnergy(EnergyObserverList& observers, bool electrostatic
   };
   if (electrostatic) {
     const double constant = 332.0716 / dielectricConstant;
-    return sumNonbondedPairs(
+    return sumNonbondedPairsWith(
         observers, true, gradient,
         [&](const AtomRecord& a, const AtomRecord& b, double r, bool same, double& e, double& de) {
           std::size_t ia = 0, ib = 0;
@@ -233,7 +234,7 @@ double MMFF94::nonbondedEnergy(EnergyObserverList& observers, bool electrostatic
                           electrostaticBuffer, distanceDependentDielectric, e, de);
         });
   }
-  return sumNonbondedPairs(
+  return sumNonbondedPairsWith(
       observers, false, gradient,
       [&](const AtomRecord& a, const AtomRecord& b, double r, bool same, double& e, double& de) {
         std::size_t ia = 0, ib = 0;

@@ -136,9 +136,9 @@ const MMFF94PairList::Partner* MMFF94PairList::above(std::size_t a) const {
 }
 
 bool MMFF94PairList::isOneFour(std::size_t a, std::size_t b) const {
-  for (const Partner* p = begin(a); p != end(a); ++p)
-    if (p->index == b) return p->kind == Kind::OneFour;
-  return false;
+  const Partner* p = std::lower_bound(
+      begin(a), end(a), b, [](const Partner& x, std::size_t value) { return x.index < value; });
+  return p != end(a) && p->index == b && p->kind == Kind::OneFour;
 }
 
 bool MMFF94PairList::isExcluded(std::size_t a, std::size_t b) const {
