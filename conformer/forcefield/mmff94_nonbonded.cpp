@@ -153,10 +153,7 @@ MMFF94::NonbondedTotals MMFF94::nonbondedSums(EnergyObserverList& observers, boo
     if (electrostatic) totals.electrostatic = nonbondedEnergy(observers, true, gradient);
     return totals;
   }
-  if (electrostatic)
-    for (const auto& o : observers)
-      if (o && o->getChargeModel() && !o->getChargeModel()->chargesValid())
-        o->getChargeModel()->assignCharges();
+  if (electrostatic) assignMissingCharges(observers);
   for (const auto& o : observers) {
     if (!o) continue;
     TermEnergies& e = o->getEnergies();

@@ -15,14 +15,18 @@ namespace molecule {
 // they stand until an atom has moved half of it.
 inline constexpr double kNonbondedNeighbourSkin = 2.0;
 
+// Lets each charge model whose charges are not valid assign them.
+inline void assignMissingCharges(EnergyObserverList& observers) {
+  for (const auto& o : observers)
+    if (o && o->getChargeModel() && !o->getChargeModel()->chargesValid())
+      o->getChargeModel()->assignCharges();
+}
+
 template <class Pair>
 double ForceField::sumNonbondedPairsWith(EnergyObserverList& observers, bool electrostatic,
                                          bool gradient, const Pair& pairEnergy) {
   const Switching& switching = electrostatic ? getElectrostaticSwitching() : getVdWSwitching();
-  if (electrostatic)
-    for (const auto& o : observers)
-      if (o && o->getChargeModel() && !o->getChargeModel()->chargesValid())
-        o->getChargeModel()->assignCharges();
+  if (electrostatic) assignMissingCharges(observers);
   for (const auto& o : observers) {
     if (!o) continue;
     (electrostatic ? o->getEnergies().electrostaticWithin : o->getEnergies().vdwWithin) = 0.0;
