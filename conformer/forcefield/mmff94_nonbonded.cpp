@@ -1,6 +1,7 @@
 // MMFF94's buffered 14-7 van der Waals and buffered Coulomb terms, over every pair or, when
 // a cut-off is set, over the neighbour lists within and between molecules.
 #include <cmath>
+#include <limits>
 
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/mmff94.h"
@@ -122,6 +123,64 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
   }
 }
 
+// Both kinds over one molecule's neighbour lists when both cut-offs are the same: the lists
+// the van der Waals sum builds are those the Coulomb sum would find standing, so one walk
+// serves both, in the order of the two separate sums. With `Slopes` Keep, the Coulomb de/r
+// are kept for an Apply walk behind the van der Waals gradient, as in the walk above.
+template <bool Gradient, CoulombSlopes Slopes>
+void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double off, double& vdwTotal,
+                        double& coulombTotal, std::vector<double>& slopes) {
+  const double constant = 332.0716 / ff.dielectricConstant;
+  const double buffer = ff.electrostaticBuffer;
+  const bool squared = ff.distanceDependentDielectric;
+  const double off2 = off * off;
+  std::vector<AtomRecord>& records = o.getRecords();
+  TermEnergies& energies = o.getEnergies();
+  const MMFF94PairList& list = MMFF94PairList::of(ff, o);
+  std::size_t slope = 0;
+  for (const auto& entry : o.getNeighbourGrid().entries)
+    for (AtomRecord* partner : entry->partners) {
+      AtomRecord& a = *entry->record;
+      AtomRecord& b = *partner;
+      const Coordinate v = b.getCoordinate() - a.getCoordinate();
+      const double r2 = v.squaredLength();
+      if (!(r2 < off2)) continue;
+      const double r = std::sqrt(r2);
+      if constexpr (Slopes == CoulombSlopes::Apply) {
+        const double s = slopes[slope++];
+        if (r > 0.0) {
+          const Coordinate g = s * v;
+          a.gradient -= g;
+          b.gradient += g;
+        }
+        continue;
+      }
+      const auto ia = static_cast<std::size_t>(&a - records.data());
+      const auto ib = static_cast<std::size_t>(&b - records.data());
+      double e = 0.0, de = 0.0;
+      bufferedVdW(list.parameters(ia, ib), r, e, de);
+      double s = ff.vdwSwitch(r), ds = ff.vdwSwitchDerivative(r);
+      de = s * de + ds * e;
+      e *= s;
+      energies.vdwWithin += e;
+      vdwTotal += e;
+      if (Gradient && r > 0.0) {
+        const Coordinate g = (de / r) * v;
+        a.gradient -= g;
+        b.gradient += g;
+      }
+      bufferedCoulomb(a.partialCharge, b.partialCharge, list.isOneFour(ia, ib), r, constant, buffer,
+                      squared, e, de);
+      s = ff.electrostaticSwitch(r);
+      ds = ff.electrostaticSwitchDerivative(r);
+      de = s * de + ds * e;
+      e *= s;
+      energies.electrostaticWithin += e;
+      coulombTotal += e;
+      if constexpr (Slopes == CoulombSlopes::Keep) slopes.push_back(r > 0.0 ? de / r : 0.0);
+    }
+}
+
 }  // namespace
 
 // E and dE/dr of one pair at distance r.
@@ -139,6 +198,14 @@ struct MMFF94PairTerms {
   }
 };
 
+bool MMFF94::sharesNeighbourLists(const EnergyObserverList& observers) {
+  const Switching& vdw = getVdWSwitching();
+  const Switching& electrostatic = getElectrostaticSwitching();
+  return observers.size() == 1 && observers.front() && vdw.enabled && electrostatic.enabled &&
+         vdw.offDistance == electrostatic.offDistance &&
+         getNonbondedPairFilter() == &MMFF94::nonbondedPairFilter;
+}
+
 bool MMFF94::usesPairList(bool vdw, bool electrostatic) {
   if (vdw && getVdWSwitching().enabled) return false;
   if (electrostatic && getElectrostaticSwitching().enabled) return false;
@@ -148,6 +215,32 @@ bool MMFF94::usesPairList(bool vdw, bool electrostatic) {
 MMFF94::NonbondedTotals MMFF94::nonbondedSums(EnergyObserverList& observers, bool vdw,
                                               bool electrostatic, bool gradient) {
   NonbondedTotals totals;
+  if (vdw && electrostatic && sharesNeighbourLists(observers)) {
+    assignMissingCharges(observers);
+    EnergyObserver& o = *observers.front();
+    TermEnergies& e = o.getEnergies();
+    e.vdwWithin = e.vdwBetween = e.electrostaticWithin = e.electrostaticBetween = 0.0;
+    NeighbourGrid& grid = o.getNeighbourGrid();
+    grid.skin = kNonbondedNeighbourSkin;
+    const double off = getVdWSwitching().offDistance;
+    if ((off + grid.skin) * grid.inverseCellEdge > 1.0) o.setGridCellSize(off + grid.skin);
+    if (!o.buildNeighbourLists(getNonbondedPairFilter())) {
+      constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+      e.vdwWithin = e.electrostaticWithin = totals.vdw = totals.electrostatic = kNaN;
+      return totals;
+    }
+    thread_local std::vector<double> kept;
+    kept.clear();
+    double& v = totals.vdw;
+    double& c = totals.electrostatic;
+    if (!gradient) {
+      walkNeighbourPairs<false, CoulombSlopes::Ignore>(*this, o, off, v, c, kept);
+      return totals;
+    }
+    walkNeighbourPairs<true, CoulombSlopes::Keep>(*this, o, off, v, c, kept);
+    walkNeighbourPairs<true, CoulombSlopes::Apply>(*this, o, off, v, c, kept);
+    return totals;
+  }
   if (!usesPairList(vdw, electrostatic)) {
     if (vdw) totals.vdw = nonbondedEnergy(observers, false, gradient);
     if (electrostatic) totals.electrostatic = nonbondedEnergy(observers, true, gradient);
