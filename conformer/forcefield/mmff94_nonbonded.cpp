@@ -19,6 +19,13 @@ namespace {
 // those with each later molecule), so the results are those of separate passes to the bit.
 // The Coulomb gradient can wait for a second walk behind all van der Waals contributions: its
 // de/r per pair is kept in `slopes` by the first walk and taken up by `applySlopes`.
+// The pair's share of the gradient: (dE/dr / r) times the vector from a to b.
+inline void addPairGradient(AtomRecord& a, AtomRecord& b, double slope, const Coordinate& v) {
+  const Coordinate g = slope * v;
+  a.gradient -= g;
+  b.gradient += g;
+}
+
 enum class CoulombSlopes { Ignore, Keep, Apply };
 
 // Pairs whose de/r are kept (8 bytes each) between the two walks of a gradient.
@@ -38,11 +45,7 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
     const double r = std::sqrt(v.squaredLength());
     if constexpr (Slopes == CoulombSlopes::Apply) {
       const double s = slopes[slope++];
-      if (r > 0.0) {
-        const Coordinate g = s * v;
-        a.gradient -= g;
-        b.gradient += g;
-      }
+      if (r > 0.0) addPairGradient(a, b, s, v);
       return;
     }
     if constexpr (Vdw || VdwGradient) {
@@ -54,11 +57,7 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
         vdwTotal += e;
       }
       if constexpr (VdwGradient) {
-        if (r > 0.0) {
-          const Coordinate g = (de / r) * v;
-          a.gradient -= g;
-          b.gradient += g;
-        }
+        if (r > 0.0) addPairGradient(a, b, de / r, v);
       }
     }
     if constexpr (Coulomb || CoulombGradient || Slopes == CoulombSlopes::Keep) {
@@ -72,11 +71,7 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
       }
       if constexpr (Slopes == CoulombSlopes::Keep) slopes[slope++] = r > 0.0 ? de / r : 0.0;
       if constexpr (CoulombGradient) {
-        if (r > 0.0) {
-          const Coordinate g = (de / r) * v;
-          a.gradient -= g;
-          b.gradient += g;
-        }
+        if (r > 0.0) addPairGradient(a, b, de / r, v);
       }
     }
   };
@@ -148,11 +143,7 @@ void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double off, double&
       const double r = std::sqrt(r2);
       if constexpr (Slopes == CoulombSlopes::Apply) {
         const double s = slopes[slope++];
-        if (r > 0.0) {
-          const Coordinate g = s * v;
-          a.gradient -= g;
-          b.gradient += g;
-        }
+        if (r > 0.0) addPairGradient(a, b, s, v);
         continue;
       }
       const auto ia = static_cast<std::size_t>(&a - records.data());
@@ -164,11 +155,7 @@ void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double off, double&
       e *= s;
       energies.vdwWithin += e;
       vdwTotal += e;
-      if (Gradient && r > 0.0) {
-        const Coordinate g = (de / r) * v;
-        a.gradient -= g;
-        b.gradient += g;
-      }
+      if (Gradient && r > 0.0) addPairGradient(a, b, de / r, v);
       bufferedCoulomb(a.partialCharge, b.partialCharge, list.isOneFour(ia, ib), r, constant, buffer,
                       squared, e, de);
       s = ff.electrostaticSwitch(r);
