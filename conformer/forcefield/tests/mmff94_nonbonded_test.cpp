@@ -100,7 +100,8 @@ TEST(MMFF94NonbondedTest, SwitchedGradientsEqualCentralDifferences) {
 }
 
 // The combined walk over the pairs against the terms one by one: the same numbers to the
-// bit, alone and with a second molecule, and again after a setting the pair list holds changes.
+// bit, alone and with a second molecule, with and without a cut-off, and again after a
+// setting the pair list holds changes.
 TEST(MMFF94NonbondedTest, CombinedPairWalkEqualsTheTermsOneByOne) {
   const auto ff = copyOfShipped();
   auto first = ff->createEnergyObserver(reference("biphenyl"));
@@ -139,13 +140,18 @@ TEST(MMFF94NonbondedTest, CombinedPairWalkEqualsTheTermsOneByOne) {
   double previous = 0.0;
   for (const double exponent : {-12.0, -10.0}) {
     ff->radiusCombinationExponent = exponent;
-    for (EnergyObserverList* list : {&alone, &both}) {
-      SCOPED_TRACE(std::to_string(exponent) + (list == &both ? " two molecules" : " one"));
-      std::vector<double> expected, actual;
-      const double e = oneByOne(*list, expected);
-      EXPECT_EQ(combined(*list, actual), e);
-      EXPECT_EQ(actual, expected);
-    }
+    for (const bool cutOff : {false, true})
+      for (EnergyObserverList* list : {&alone, &both}) {
+        SCOPED_TRACE(std::to_string(exponent) + (cutOff ? " cut-off" : "") +
+                     (list == &both ? " two molecules" : " one"));
+        // 4-5 Å leaves some of biphenyl's pairs out and switches others.
+        setCutoff(*ff, cutOff, 4.0, 5.0);
+        std::vector<double> expected, actual;
+        const double e = oneByOne(*list, expected);
+        EXPECT_EQ(combined(*list, actual), e);
+        EXPECT_EQ(actual, expected);
+      }
+    setCutoff(*ff, false, 0, 0);
     // A fresh observer builds its own list from the current settings.
     EnergyObserverList fresh{ff->createEnergyObserver(reference("biphenyl"))};
     const double vdw = ff->getVdWEnergy(alone, false);
