@@ -140,7 +140,7 @@ class MMFF94 : public ForceField {
   // MMFF94's own exclusions).
   bool usesPairList(bool vdw, bool electrostatic);
   // Whether one walk over the neighbour lists can serve both kinds under a cut-off: one
-  // molecule, the same off distance for both, and MMFF94's own exclusions.
+  // molecule, MMFF94's own exclusions, and lists that the Coulomb sum would keep.
   bool sharesNeighbourLists(const EnergyObserverList& observers);
   // The sums of the kinds asked for in one walk over the pairs when the pair lists serve,
   // else the separate sums; the energy fields and the gradients end as the separate sums

@@ -118,17 +118,17 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
   }
 }
 
-// Both kinds over one molecule's neighbour lists when both cut-offs are the same: the lists
-// the van der Waals sum builds are those the Coulomb sum would find standing, so one walk
-// serves both, in the order of the two separate sums. With `Slopes` Keep, the Coulomb de/r
-// are kept for an Apply walk behind the van der Waals gradient, as in the walk above.
+// Both kinds over one molecule's neighbour lists, when the lists the van der Waals sum builds
+// are those the Coulomb sum would find standing: one walk serves both, each kind within its
+// own off distance, in the order of the two separate sums. With `Slopes` Keep, the Coulomb
+// de/r are kept for an Apply walk behind the van der Waals gradient, as in the walk above.
 template <bool Gradient, CoulombSlopes Slopes>
-void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double off, double& vdwTotal,
-                        double& coulombTotal, std::vector<double>& slopes) {
+void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double vdwOff, double coulombOff,
+                        double& vdwTotal, double& coulombTotal, std::vector<double>& slopes) {
   const double constant = 332.0716 / ff.dielectricConstant;
   const double buffer = ff.electrostaticBuffer;
   const bool squared = ff.distanceDependentDielectric;
-  const double off2 = off * off;
+  const double vdwOff2 = vdwOff * vdwOff, coulombOff2 = coulombOff * coulombOff;
   std::vector<AtomRecord>& records = o.getRecords();
   TermEnergies& energies = o.getEnergies();
   const MMFF94PairList& list = MMFF94PairList::of(ff, o);
@@ -139,9 +139,11 @@ void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double off, double&
       AtomRecord& b = *partner;
       const Coordinate v = b.getCoordinate() - a.getCoordinate();
       const double r2 = v.squaredLength();
-      if (!(r2 < off2)) continue;
+      const bool vdw = r2 < vdwOff2, coulomb = r2 < coulombOff2;
+      if (!vdw && !coulomb) continue;
       const double r = std::sqrt(r2);
       if constexpr (Slopes == CoulombSlopes::Apply) {
+        if (!coulomb) continue;
         const double s = slopes[slope++];
         if (r > 0.0) addPairGradient(a, b, s, v);
         continue;
@@ -149,17 +151,19 @@ void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double off, double&
       const auto ia = static_cast<std::size_t>(&a - records.data());
       const auto ib = static_cast<std::size_t>(&b - records.data());
       double e = 0.0, de = 0.0;
-      bufferedVdW(list.parameters(ia, ib), r, e, de);
-      double s = ff.vdwSwitch(r), ds = ff.vdwSwitchDerivative(r);
-      de = s * de + ds * e;
-      e *= s;
-      energies.vdwWithin += e;
-      vdwTotal += e;
-      if (Gradient && r > 0.0) addPairGradient(a, b, de / r, v);
+      if (vdw) {
+        bufferedVdW(list.parameters(ia, ib), r, e, de);
+        const double s = ff.vdwSwitch(r), ds = ff.vdwSwitchDerivative(r);
+        de = s * de + ds * e;
+        e *= s;
+        energies.vdwWithin += e;
+        vdwTotal += e;
+        if (Gradient && r > 0.0) addPairGradient(a, b, de / r, v);
+      }
+      if (!coulomb) continue;
       bufferedCoulomb(a.partialCharge, b.partialCharge, list.isOneFour(ia, ib), r, constant, buffer,
                       squared, e, de);
-      s = ff.electrostaticSwitch(r);
-      ds = ff.electrostaticSwitchDerivative(r);
+      const double s = ff.electrostaticSwitch(r), ds = ff.electrostaticSwitchDerivative(r);
       de = s * de + ds * e;
       e *= s;
       energies.electrostaticWithin += e;
@@ -188,9 +192,19 @@ struct MMFF94PairTerms {
 bool MMFF94::sharesNeighbourLists(const EnergyObserverList& observers) {
   const Switching& vdw = getVdWSwitching();
   const Switching& electrostatic = getElectrostaticSwitching();
-  return observers.size() == 1 && observers.front() && vdw.enabled && electrostatic.enabled &&
-         vdw.offDistance == electrostatic.offDistance &&
-         getNonbondedPairFilter() == &MMFF94::nonbondedPairFilter;
+  if (observers.size() != 1 || !observers.front() || !vdw.enabled || !electrostatic.enabled ||
+      getNonbondedPairFilter() != &MMFF94::nonbondedPairFilter)
+    return false;
+  // The Coulomb sum would widen the cells after the van der Waals one has built its lists,
+  // and so build others, when its off distance needs larger cells than the grid then has.
+  const NeighbourGrid& grid = observers.front()->getNeighbourGrid();
+  const double skin = kNonbondedNeighbourSkin;
+  double inverseEdge = grid.inverseCellEdge;
+  if ((vdw.offDistance + skin) * inverseEdge > 1.0) {
+    const double edge = std::fabs(vdw.offDistance + skin);
+    inverseEdge = edge < 0.001 ? 1000.0 : 1.0 / edge;
+  }
+  return !((electrostatic.offDistance + skin) * inverseEdge > 1.0);
 }
 
 bool MMFF94::usesPairList(bool vdw, bool electrostatic) {
@@ -209,8 +223,9 @@ MMFF94::NonbondedTotals MMFF94::nonbondedSums(EnergyObserverList& observers, boo
     e.vdwWithin = e.vdwBetween = e.electrostaticWithin = e.electrostaticBetween = 0.0;
     NeighbourGrid& grid = o.getNeighbourGrid();
     grid.skin = kNonbondedNeighbourSkin;
-    const double off = getVdWSwitching().offDistance;
-    if ((off + grid.skin) * grid.inverseCellEdge > 1.0) o.setGridCellSize(off + grid.skin);
+    const double vdwOff = getVdWSwitching().offDistance;
+    const double coulombOff = getElectrostaticSwitching().offDistance;
+    if ((vdwOff + grid.skin) * grid.inverseCellEdge > 1.0) o.setGridCellSize(vdwOff + grid.skin);
     if (!o.buildNeighbourLists(getNonbondedPairFilter())) {
       constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
       e.vdwWithin = e.electrostaticWithin = totals.vdw = totals.electrostatic = kNaN;
@@ -221,11 +236,11 @@ MMFF94::NonbondedTotals MMFF94::nonbondedSums(EnergyObserverList& observers, boo
     double& v = totals.vdw;
     double& c = totals.electrostatic;
     if (!gradient) {
-      walkNeighbourPairs<false, CoulombSlopes::Ignore>(*this, o, off, v, c, kept);
+      walkNeighbourPairs<false, CoulombSlopes::Ignore>(*this, o, vdwOff, coulombOff, v, c, kept);
       return totals;
     }
-    walkNeighbourPairs<true, CoulombSlopes::Keep>(*this, o, off, v, c, kept);
-    walkNeighbourPairs<true, CoulombSlopes::Apply>(*this, o, off, v, c, kept);
+    walkNeighbourPairs<true, CoulombSlopes::Keep>(*this, o, vdwOff, coulombOff, v, c, kept);
+    walkNeighbourPairs<true, CoulombSlopes::Apply>(*this, o, vdwOff, coulombOff, v, c, kept);
     return totals;
   }
   if (!usesPairList(vdw, electrostatic)) {

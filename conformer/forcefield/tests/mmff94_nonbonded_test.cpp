@@ -140,16 +140,25 @@ TEST(MMFF94NonbondedTest, CombinedPairWalkEqualsTheTermsOneByOne) {
   double previous = 0.0;
   for (const double exponent : {-12.0, -10.0}) {
     ff->radiusCombinationExponent = exponent;
-    for (const bool cutOff : {false, true})
+    // No cut-off, 4-5 Å for both kinds (some of biphenyl's pairs left out, others switched),
+    // and 5-6.5 Å for the Coulomb sum, whose wider cells the lists must then follow.
+    for (const int cutOff : {0, 1, 2})
       for (EnergyObserverList* list : {&alone, &both}) {
-        SCOPED_TRACE(std::to_string(exponent) + (cutOff ? " cut-off" : "") +
+        SCOPED_TRACE(std::to_string(exponent) + " cut-off " + std::to_string(cutOff) +
                      (list == &both ? " two molecules" : " one"));
-        // 4-5 Å leaves some of biphenyl's pairs out and switches others.
-        setCutoff(*ff, cutOff, 4.0, 5.0);
-        std::vector<double> expected, actual;
-        const double e = oneByOne(*list, expected);
-        EXPECT_EQ(combined(*list, actual), e);
-        EXPECT_EQ(actual, expected);
+        setCutoff(*ff, cutOff != 0, 4.0, 5.0);
+        if (cutOff == 2) {
+          ForceField::Switching& s = ff->getElectrostaticSwitching();
+          s.onDistance = 5.0;
+          s.offDistance = 6.5;
+          s.inverseWidth = 1.0 / 1.5;
+        }
+        for (int repeat = 0; repeat < 2; ++repeat) {
+          std::vector<double> expected, actual;
+          const double e = oneByOne(*list, expected);
+          EXPECT_EQ(combined(*list, actual), e);
+          EXPECT_EQ(actual, expected);
+        }
       }
     setCutoff(*ff, false, 0, 0);
     // A fresh observer builds its own list from the current settings.
