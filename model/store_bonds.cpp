@@ -1,6 +1,7 @@
 #include "model/store_bonds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,32 +32,76 @@ bool bonded(int a, int b) {
 }
 
 // Atoms in cubic cells of the largest bond length: bonded atoms lie in neighbouring cells.
+// Cells sit in one array over the atoms' box when it is not much larger than the atom
+// count, else in a hash map (a few atoms far apart); either way a cell's atoms come in
+// index order, so the bonds are found in the same order.
 class CellGrid {
  public:
   CellGrid(int first, int last) {
-    const MoleculeStore& s = Store();
     double largest = 0;
     for (int i = first; i <= last; ++i) largest = std::max(largest, covalentRadius(i));
     m_cell = std::max(2.0 * largest * BondFactor, 0.5);
-    for (int i = first; i <= last; ++i)
-      m_cells[key(cellOf(s.AtomX[i]), cellOf(s.AtomY[i]), cellOf(s.AtomZ[i]))].push_back(i);
+    const std::size_t count = static_cast<std::size_t>(last - first + 1);
+    std::vector<Cell> cells(count);
+    Cell low{}, high{};
+    for (std::size_t i = 0; i < count; ++i) {
+      cells[i] = cellOfAtom(first + static_cast<int>(i));
+      for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = i == 0 ? cells[i][axis] : std::min(low[axis], cells[i][axis]);
+        high[axis] = i == 0 ? cells[i][axis] : std::max(high[axis], cells[i][axis]);
+      }
+    }
+    double volume = 1.0;
+    for (int axis = 0; axis < 3; ++axis)
+      volume *= static_cast<double>(high[axis] - low[axis]) + 1.0;
+    if (volume > 4.0 * static_cast<double>(count) + 64.0) {
+      for (std::size_t i = 0; i < count; ++i)
+        m_hashed[key(cells[i][0], cells[i][1], cells[i][2])].push_back(first + static_cast<int>(i));
+      return;
+    }
+    m_dense = true;
+    m_low = low;
+    for (int axis = 0; axis < 3; ++axis) m_size[axis] = high[axis] - low[axis] + 1;
+    m_start.assign(static_cast<std::size_t>(m_size[0] * m_size[1] * m_size[2]) + 1, 0);
+    for (const Cell& c : cells) ++m_start[denseIndex(c) + 1];
+    for (std::size_t k = 1; k < m_start.size(); ++k) m_start[k] += m_start[k - 1];
+    m_atoms.resize(count);
+    std::vector<int> fill(m_start.begin(), m_start.end() - 1);
+    for (std::size_t i = 0; i < count; ++i)
+      m_atoms[static_cast<std::size_t>(fill[denseIndex(cells[i])]++)] = first + static_cast<int>(i);
   }
 
   template <typename F>
   void forNear(int atom, F&& f) const {
-    const MoleculeStore& s = Store();
-    const long long cx = cellOf(s.AtomX[atom]), cy = cellOf(s.AtomY[atom]),
-                    cz = cellOf(s.AtomZ[atom]);
+    const Cell c = cellOfAtom(atom);
     for (long long dx = -1; dx <= 1; ++dx)
       for (long long dy = -1; dy <= 1; ++dy)
         for (long long dz = -1; dz <= 1; ++dz) {
-          const auto it = m_cells.find(key(cx + dx, cy + dy, cz + dz));
-          if (it == m_cells.end()) continue;
+          const Cell near{c[0] + dx, c[1] + dy, c[2] + dz};
+          if (m_dense) {
+            bool inside = true;
+            for (int axis = 0; axis < 3; ++axis)
+              inside =
+                  inside && near[axis] >= m_low[axis] && near[axis] < m_low[axis] + m_size[axis];
+            if (!inside) continue;
+            const std::size_t k = denseIndex(near);
+            for (int i = m_start[k]; i < m_start[k + 1]; ++i)
+              f(m_atoms[static_cast<std::size_t>(i)]);
+            continue;
+          }
+          const auto it = m_hashed.find(key(near[0], near[1], near[2]));
+          if (it == m_hashed.end()) continue;
           for (int other : it->second) f(other);
         }
   }
 
  private:
+  using Cell = std::array<long long, 3>;
+
+  Cell cellOfAtom(int atom) const {
+    const MoleculeStore& s = Store();
+    return {cellOf(s.AtomX[atom]), cellOf(s.AtomY[atom]), cellOf(s.AtomZ[atom])};
+  }
   long long cellOf(double v) const {
     // A damaged file can hold coordinates like 1e300 or NaN; clamped, the cell arithmetic
     // cannot overflow, and such atoms only share cells with each other.
@@ -66,6 +111,10 @@ class CellGrid {
     if (c > limit) return static_cast<long long>(limit);
     return static_cast<long long>(c);
   }
+  std::size_t denseIndex(const Cell& c) const {
+    return static_cast<std::size_t>(
+        ((c[0] - m_low[0]) * m_size[1] + (c[1] - m_low[1])) * m_size[2] + (c[2] - m_low[2]));
+  }
   static long long key(long long x, long long y, long long z) {
     // 21 bits per axis: cells far apart may share a key, which only costs extra tests.
     constexpr long long mask = (1LL << 21) - 1;
@@ -73,7 +122,11 @@ class CellGrid {
   }
 
   double m_cell = 1.0;
-  std::unordered_map<long long, std::vector<int>> m_cells;
+  bool m_dense = false;
+  Cell m_low{}, m_size{};
+  std::vector<int> m_start;
+  std::vector<int> m_atoms;
+  std::unordered_map<long long, std::vector<int>> m_hashed;
 };
 
 long long pairKey(int a, int b) {

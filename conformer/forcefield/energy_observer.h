@@ -23,6 +23,12 @@ class Molecule;
 
 using ChargerFactory = Charger::Factory;
 
+// What a force field keeps between the evaluations of one observer (MMFF94's pair list).
+class ForceFieldCache {
+ public:
+  virtual ~ForceFieldCache() = default;
+};
+
 // kcal/mol, NaN until the force field's matching operation has run.
 struct TermEnergies {
   static constexpr double kUnset = std::numeric_limits<double>::quiet_NaN();
@@ -105,6 +111,8 @@ class EnergyObserver : public ChargeSites, public std::enable_shared_from_this<E
   // Written by the force field's energy operations.
   TermEnergies& getEnergies() { return m_energies; }
   const TermEnergies& getEnergies() const { return m_energies; }
+  // Owned here for the force field, which alone reads and replaces it.
+  std::unique_ptr<ForceFieldCache>& getForceFieldCache() { return m_forceFieldCache; }
   // Calls of energy and gradient that reached a force field.
   int getEvaluationCount() const { return m_evaluationCount; }
   // The energy minimiser starts each Cartesian run from 0.
@@ -137,6 +145,7 @@ class EnergyObserver : public ChargeSites, public std::enable_shared_from_this<E
   std::vector<RestraintTermPtr> m_restraints;
   NeighbourGrid m_grid;
   TermEnergies m_energies;
+  std::unique_ptr<ForceFieldCache> m_forceFieldCache;
   int m_evaluationCount = 0;
 };
 

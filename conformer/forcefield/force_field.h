@@ -70,6 +70,22 @@ struct ValueCounts {
 // `constant` is the Coulomb constant over the dielectric constant.
 void bufferedCoulomb(const AtomRecord& a, const AtomRecord& b, double r, bool sameObserver,
                      double constant, double buffer, bool squared, double& e, double& de);
+// The same for charges qa and qb (e), with the 1-4 scaling when `oneFour` is set.
+inline void bufferedCoulomb(double qa, double qb, bool oneFour, double r, double constant,
+                            double buffer, bool squared, double& e, double& de) {
+  const double rho = r + buffer;
+  double scale = qa * qb * constant;
+  if (oneFour) scale *= 0.75;
+  if (squared) {
+    e = scale / (rho * rho);
+    de = -2.0 * e / rho;
+  } else {
+    e = scale / rho;
+    de = -e / rho;
+  }
+}
+// Whether a and b lie in one chain three bonds apart (and no closer).
+bool isOneFourPair(const AtomRecord& a, const AtomRecord& b);
 
 // Owned through std::shared_ptr: observers it creates share its ownership. "Observers" in
 // the operations below are the molecules evaluated together; "cached" lets the terms reuse
@@ -312,6 +328,11 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
   // assign them. Adds the gradient when asked.
   double sumNonbondedPairs(EnergyObserverList& observers, bool electrostatic, bool gradient,
                            const PairEnergy& pairEnergy);
+  // The same with any callable of PairEnergy's signature, which is then inlined; defined in
+  // nonbonded_sum.h.
+  template <class Pair>
+  double sumNonbondedPairsWith(EnergyObserverList& observers, bool electrostatic, bool gradient,
+                               const Pair& pairEnergy);
   // The type's non-bonded value at `position`: NaN when the list is shorter. The setter
   // lengthens the list with zeros; false for an empty type.
   static double getNonbondedValue(const AtomTypePtr& type, std::size_t position);

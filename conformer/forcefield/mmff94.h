@@ -132,6 +132,21 @@ class MMFF94 : public ForceField {
   // The switched or plain pair energies of both non-bonded kinds, with the gradient when
   // `gradient` is set; the sums go to the observers' energy fields.
   double nonbondedEnergy(EnergyObserverList& observers, bool electrostatic, bool gradient);
+  struct NonbondedTotals {
+    double vdw = 0.0;
+    double electrostatic = 0.0;
+  };
+  // Whether the sums of these kinds can walk the observers' pair lists (no cut-off, and
+  // MMFF94's own exclusions).
+  bool usesPairList(bool vdw, bool electrostatic);
+  // Whether one walk over the neighbour lists can serve both kinds under a cut-off: one
+  // molecule, MMFF94's own exclusions, and lists that the Coulomb sum would keep.
+  bool sharesNeighbourLists(const EnergyObserverList& observers);
+  // The sums of the kinds asked for in one walk over the pairs when the pair lists serve,
+  // else the separate sums; the energy fields and the gradients end as the separate sums
+  // would leave them.
+  NonbondedTotals nonbondedSums(EnergyObserverList& observers, bool vdw, bool electrostatic,
+                                bool gradient);
 
   ParameterMessageSink m_messages;
   // The parameters whose empirical fallback has been reported: each is reported once.

@@ -74,8 +74,9 @@ double MMFF94::getEnergy(EnergyObserverList& observers, bool cached) {
   e += getStretchBendEnergy(observers, true);
   e += getTorsionEnergy(observers, cached);
   e += getOutOfPlaneEnergy(observers, cached);
-  e += getVdWEnergy(observers, cached);
-  e += getElectrostaticEnergy(observers, cached);
+  const NonbondedTotals nonbonded = nonbondedSums(observers, true, true, false);
+  e += nonbonded.vdw;
+  e += nonbonded.electrostatic;
   return e + getRestraintEnergy(observers, cached);
 }
 
@@ -86,8 +87,7 @@ void MMFF94::computeGradient(EnergyObserverList& observers, bool cached) {
   addStretchBendGradient(observers, cached);
   addTorsionGradient(observers, cached);
   addOutOfPlaneGradient(observers, cached);
-  addVdWGradient(observers, cached);
-  addElectrostaticGradient(observers, cached);
+  static_cast<void>(nonbondedSums(observers, true, true, true));
   addRestraintGradient(observers, cached);
 }
 

@@ -1,9 +1,12 @@
 // MMFF94's buffered 14-7 van der Waals and buffered Coulomb terms, over every pair or, when
 // a cut-off is set, over the neighbour lists within and between molecules.
 #include <cmath>
+#include <limits>
 
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/mmff94.h"
+#include "conformer/forcefield/mmff94_pair_list.h"
+#include "conformer/forcefield/nonbonded_sum.h"
 #include "conformer/model/atom.h"
 #include "conformer/model/charger.h"
 
@@ -11,14 +14,163 @@ namespace molecule {
 
 namespace {
 
-enum NonbondedColumn : std::size_t {
-  kRadius = 0,
-  kWell = 1,
-  kPolarisability = 2,
-  kDonor = 4,
-  kGScale = 8,
-  kSqrtAN = 9
-};
+// One visit of each pair serves the kinds asked for. Every sum and every atom's gradient is
+// accumulated in the order of the general pair sum (pairs a < b within each molecule, then
+// those with each later molecule), so the results are those of separate passes to the bit.
+// The Coulomb gradient can wait for a second walk behind all van der Waals contributions: its
+// de/r per pair is kept in `slopes` by the first walk and taken up by `applySlopes`.
+// The pair's share of the gradient: (dE/dr / r) times the vector from a to b.
+inline void addPairGradient(AtomRecord& a, AtomRecord& b, double slope, const Coordinate& v) {
+  const Coordinate g = slope * v;
+  a.gradient -= g;
+  b.gradient += g;
+}
+
+enum class CoulombSlopes { Ignore, Keep, Apply };
+
+// Pairs whose de/r are kept (8 bytes each) between the two walks of a gradient.
+constexpr std::size_t kKeptSlopesLimit = 8'000'000;
+
+template <bool Vdw, bool VdwGradient, bool Coulomb, bool CoulombGradient, CoulombSlopes Slopes>
+void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal,
+               double& coulombTotal, std::vector<double>& slopes) {
+  const double constant = 332.0716 / ff.dielectricConstant;
+  const double buffer = ff.electrostaticBuffer;
+  const bool squared = ff.distanceDependentDielectric;
+  std::size_t slope = 0;
+  auto visit = [&](const Coordinate& pa, const Coordinate& pb, AtomRecord& a, AtomRecord& b,
+                   const MMFF94PairParameters& p, bool oneFour, double& vdwA, double& vdwB,
+                   double& coulombA, double& coulombB) {
+    const Coordinate v = pb - pa;
+    const double r = std::sqrt(v.squaredLength());
+    if constexpr (Slopes == CoulombSlopes::Apply) {
+      const double s = slopes[slope++];
+      if (r > 0.0) addPairGradient(a, b, s, v);
+      return;
+    }
+    if constexpr (Vdw || VdwGradient) {
+      double e = 0.0, de = 0.0;
+      bufferedVdW(p, r, e, de);
+      if constexpr (Vdw) {
+        vdwA += e;
+        if (&vdwB != &vdwA) vdwB += e;
+        vdwTotal += e;
+      }
+      if constexpr (VdwGradient) {
+        if (r > 0.0) addPairGradient(a, b, de / r, v);
+      }
+    }
+    if constexpr (Coulomb || CoulombGradient || Slopes == CoulombSlopes::Keep) {
+      double e = 0.0, de = 0.0;
+      bufferedCoulomb(a.partialCharge, b.partialCharge, oneFour, r, constant, buffer, squared, e,
+                      de);
+      if constexpr (Coulomb) {
+        coulombA += e;
+        if (&coulombB != &coulombA) coulombB += e;
+        coulombTotal += e;
+      }
+      if constexpr (Slopes == CoulombSlopes::Keep) slopes[slope++] = r > 0.0 ? de / r : 0.0;
+      if constexpr (CoulombGradient) {
+        if (r > 0.0) addPairGradient(a, b, de / r, v);
+      }
+    }
+  };
+  // The positions side by side: the records reach theirs through the atoms.
+  thread_local std::vector<Coordinate> positions;
+  for (std::size_t i = 0; i < observers.size(); ++i) {
+    if (!observers[i]) continue;
+    EnergyObserver& oi = *observers[i];
+    std::vector<AtomRecord>& records = oi.getRecords();
+    TermEnergies& ei = oi.getEnergies();
+    const MMFF94PairList& list = MMFF94PairList::of(ff, oi);
+    const std::size_t n = records.size();
+    positions.resize(n);
+    for (std::size_t a = 0; a < n; ++a) positions[a] = records[a].getCoordinate();
+    if constexpr (Slopes == CoulombSlopes::Keep) slopes.resize(slope + n * (n - 1) / 2);
+    for (std::size_t a = 0; a < n; ++a) {
+      const MMFF94PairList::Partner* partner = list.above(a);
+      const MMFF94PairList::Partner* const last = list.end(a);
+      const Coordinate pa = positions[a];
+      for (std::size_t b = a + 1; b < n; ++b) {
+        bool oneFour = false;
+        if (partner != last && partner->index == b) {
+          const bool excluded = partner->kind == MMFF94PairList::Kind::Excluded;
+          ++partner;
+          if (excluded) continue;
+          oneFour = true;
+        }
+        visit(pa, positions[b], records[a], records[b], list.parameters(a, b), oneFour,
+              ei.vdwWithin, ei.vdwWithin, ei.electrostaticWithin, ei.electrostaticWithin);
+      }
+    }
+    for (std::size_t j = i + 1; j < observers.size(); ++j) {
+      if (!observers[j]) continue;
+      TermEnergies& ej = observers[j]->getEnergies();
+      std::vector<AtomRecord>& others = observers[j]->getRecords();
+      if constexpr (Slopes == CoulombSlopes::Keep)
+        slopes.resize(slope + records.size() * others.size());
+      for (AtomRecord& a : records)
+        for (AtomRecord& b : others)
+          visit(a.getCoordinate(), b.getCoordinate(), a, b,
+                combineMMFF94Pair(ff, *a.getType(), *b.getType()), false, ei.vdwBetween,
+                ej.vdwBetween, ei.electrostaticBetween, ej.electrostaticBetween);
+    }
+  }
+}
+
+// Both kinds over one molecule's neighbour lists, when the lists the van der Waals sum builds
+// are those the Coulomb sum would find standing: one walk serves both, each kind within its
+// own off distance, in the order of the two separate sums. With `Slopes` Keep, the Coulomb
+// de/r are kept for an Apply walk behind the van der Waals gradient, as in the walk above.
+template <bool Gradient, CoulombSlopes Slopes>
+void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double vdwOff, double coulombOff,
+                        double& vdwTotal, double& coulombTotal, std::vector<double>& slopes) {
+  const double constant = 332.0716 / ff.dielectricConstant;
+  const double buffer = ff.electrostaticBuffer;
+  const bool squared = ff.distanceDependentDielectric;
+  const double vdwOff2 = vdwOff * vdwOff, coulombOff2 = coulombOff * coulombOff;
+  std::vector<AtomRecord>& records = o.getRecords();
+  TermEnergies& energies = o.getEnergies();
+  const MMFF94PairList& list = MMFF94PairList::of(ff, o);
+  std::size_t slope = 0;
+  for (const auto& entry : o.getNeighbourGrid().entries)
+    for (AtomRecord* partner : entry->partners) {
+      AtomRecord& a = *entry->record;
+      AtomRecord& b = *partner;
+      const Coordinate v = b.getCoordinate() - a.getCoordinate();
+      const double r2 = v.squaredLength();
+      const bool vdw = r2 < vdwOff2, coulomb = r2 < coulombOff2;
+      if (!vdw && !coulomb) continue;
+      const double r = std::sqrt(r2);
+      if constexpr (Slopes == CoulombSlopes::Apply) {
+        if (!coulomb) continue;
+        const double s = slopes[slope++];
+        if (r > 0.0) addPairGradient(a, b, s, v);
+        continue;
+      }
+      const auto ia = static_cast<std::size_t>(&a - records.data());
+      const auto ib = static_cast<std::size_t>(&b - records.data());
+      double e = 0.0, de = 0.0;
+      if (vdw) {
+        bufferedVdW(list.parameters(ia, ib), r, e, de);
+        const double s = ff.vdwSwitch(r), ds = ff.vdwSwitchDerivative(r);
+        de = s * de + ds * e;
+        e *= s;
+        energies.vdwWithin += e;
+        vdwTotal += e;
+        if (Gradient && r > 0.0) addPairGradient(a, b, de / r, v);
+      }
+      if (!coulomb) continue;
+      bufferedCoulomb(a.partialCharge, b.partialCharge, list.isOneFour(ia, ib), r, constant, buffer,
+                      squared, e, de);
+      const double s = ff.electrostaticSwitch(r), ds = ff.electrostaticSwitchDerivative(r);
+      de = s * de + ds * e;
+      e *= s;
+      energies.electrostaticWithin += e;
+      coulombTotal += e;
+      if constexpr (Slopes == CoulombSlopes::Keep) slopes.push_back(r > 0.0 ? de / r : 0.0);
+    }
+}
 
 }  // namespace
 
@@ -27,80 +179,178 @@ struct MMFF94PairTerms {
   const MMFF94& ff;
 
   void vdw(const AtomRecord& a, const AtomRecord& b, double r, double& e, double& de) const {
-    const AtomType& ta = *a.getType();
-    const AtomType& tb = *b.getType();
-    const auto& va = ta.nonbondedValues;
-    const auto& vb = tb.nonbondedValues;
-    const int da = static_cast<int>(va.at(kDonor));
-    const int db = static_cast<int>(vb.at(kDonor));
-    double rStar = 0.0, eps = 0.0;
-    if (ta.number == tb.number) {
-      rStar = 2.0 * va.at(kRadius);
-      eps = va.at(kWell);
-    } else {
-      const double ra = va.at(kRadius), rb = vb.at(kRadius);
-      const bool donorH = (da == 1 && ta.element == 1) || (db == 1 && tb.element == 1);
-      const double bFactor = donorH ? 0.0 : 0.2;
-      const double gamma = (ra - rb) / (ra + rb);
-      rStar = (1.0 + bFactor * (1.0 - std::exp(ff.radiusCombinationExponent * gamma * gamma))) *
-              (ra + rb);
-      const double s2 = rStar * rStar;
-      eps = 181.16 * va.at(kGScale) * va.at(kPolarisability) * vb.at(kGScale) *
-            vb.at(kPolarisability) / ((va.at(kSqrtAN) + vb.at(kSqrtAN)) * (s2 * s2 * s2));
-    }
-    if ((da == 1 && db == -1) || (da == -1 && db == 1)) {
-      eps *= ff.donorAcceptorWellScale;
-      rStar *= ff.donorAcceptorRadiusScale;
-    }
-    // Powers by products: this runs once per pair and evaluation.
-    const double r6 = (r * r) * (r * r) * (r * r);
-    const double r7 = r6 * r;
-    const double s2 = rStar * rStar;
-    const double s7 = s2 * s2 * s2 * rStar;
-    const double buffer = r + 0.07 * rStar;
-    const double q = 1.07 * rStar / buffer;
-    const double q2 = q * q;
-    const double q7 = q2 * q2 * q2 * q;
-    const double denominator = r7 + 0.12 * s7;
-    const double attraction = 1.12 * s7 / denominator;
-    e = eps * q7 * (attraction - 2.0);
-    de = eps * (-7.0 * q7 / buffer * (attraction - 2.0) - q7 * 7.0 * r6 * attraction / denominator);
+    bufferedVdW(combineMMFF94Pair(ff, *a.getType(), *b.getType()), r, e, de);
   }
 
   void coulomb(const AtomRecord& a, const AtomRecord& b, double r, bool sameObserver, double& e,
                double& de) const {
-    bufferedCoulomb(a, b, r, sameObserver, 332.0716 / ff.dielectricConstant,
-                    ff.electrostaticBuffer, ff.distanceDependentDielectric, e, de);
+    bufferedCoulomb(a, b, r, sameObserver, 332.0716 / ff.dielectricConstant, ff.electrostaticBuffer,
+                    ff.distanceDependentDielectric, e, de);
   }
 };
 
+bool MMFF94::sharesNeighbourLists(const EnergyObserverList& observers) {
+  const Switching& vdw = getVdWSwitching();
+  const Switching& electrostatic = getElectrostaticSwitching();
+  if (observers.size() != 1 || !observers.front() || !vdw.enabled || !electrostatic.enabled ||
+      getNonbondedPairFilter() != &MMFF94::nonbondedPairFilter)
+    return false;
+  // The Coulomb sum would widen the cells after the van der Waals one has built its lists,
+  // and so build others, when its off distance needs larger cells than the grid then has.
+  const NeighbourGrid& grid = observers.front()->getNeighbourGrid();
+  const double skin = kNonbondedNeighbourSkin;
+  double inverseEdge = grid.inverseCellEdge;
+  if ((vdw.offDistance + skin) * inverseEdge > 1.0) {
+    const double edge = std::fabs(vdw.offDistance + skin);
+    inverseEdge = edge < 0.001 ? 1000.0 : 1.0 / edge;
+  }
+  return !((electrostatic.offDistance + skin) * inverseEdge > 1.0);
+}
+
+bool MMFF94::usesPairList(bool vdw, bool electrostatic) {
+  if (vdw && getVdWSwitching().enabled) return false;
+  if (electrostatic && getElectrostaticSwitching().enabled) return false;
+  return getNonbondedPairFilter() == &MMFF94::nonbondedPairFilter;
+}
+
+MMFF94::NonbondedTotals MMFF94::nonbondedSums(EnergyObserverList& observers, bool vdw,
+                                              bool electrostatic, bool gradient) {
+  NonbondedTotals totals;
+  if (vdw && electrostatic && sharesNeighbourLists(observers)) {
+    assignMissingCharges(observers);
+    EnergyObserver& o = *observers.front();
+    TermEnergies& e = o.getEnergies();
+    e.vdwWithin = e.vdwBetween = e.electrostaticWithin = e.electrostaticBetween = 0.0;
+    NeighbourGrid& grid = o.getNeighbourGrid();
+    grid.skin = kNonbondedNeighbourSkin;
+    const double vdwOff = getVdWSwitching().offDistance;
+    const double coulombOff = getElectrostaticSwitching().offDistance;
+    if ((vdwOff + grid.skin) * grid.inverseCellEdge > 1.0) o.setGridCellSize(vdwOff + grid.skin);
+    if (!o.buildNeighbourLists(getNonbondedPairFilter())) {
+      constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+      e.vdwWithin = e.electrostaticWithin = totals.vdw = totals.electrostatic = kNaN;
+      return totals;
+    }
+    thread_local std::vector<double> kept;
+    kept.clear();
+    double& v = totals.vdw;
+    double& c = totals.electrostatic;
+    if (!gradient) {
+      walkNeighbourPairs<false, CoulombSlopes::Ignore>(*this, o, vdwOff, coulombOff, v, c, kept);
+      return totals;
+    }
+    walkNeighbourPairs<true, CoulombSlopes::Keep>(*this, o, vdwOff, coulombOff, v, c, kept);
+    walkNeighbourPairs<true, CoulombSlopes::Apply>(*this, o, vdwOff, coulombOff, v, c, kept);
+    return totals;
+  }
+  if (!usesPairList(vdw, electrostatic)) {
+    if (vdw) totals.vdw = nonbondedEnergy(observers, false, gradient);
+    if (electrostatic) totals.electrostatic = nonbondedEnergy(observers, true, gradient);
+    return totals;
+  }
+  if (electrostatic) assignMissingCharges(observers);
+  for (const auto& o : observers) {
+    if (!o) continue;
+    TermEnergies& e = o->getEnergies();
+    if (vdw) e.vdwWithin = e.vdwBetween = 0.0;
+    if (electrostatic) e.electrostaticWithin = e.electrostaticBetween = 0.0;
+  }
+  double& v = totals.vdw;
+  double& c = totals.electrostatic;
+  thread_local std::vector<double> slopes;
+  constexpr auto kIgnore = CoulombSlopes::Ignore;
+  if (vdw && electrostatic) {
+    if (!gradient) {
+      walkPairs<true, false, true, false, kIgnore>(*this, observers, v, c, slopes);
+      return totals;
+    }
+    // Every van der Waals gradient goes in before the first Coulomb one, as in two passes.
+    // The second walk takes up the kept de/r unless they would take too much memory.
+    std::size_t pairs = 0, atoms = 0;
+    for (const auto& o : observers)
+      if (o) atoms += o->getNumberOfRecords();
+    pairs = atoms * (atoms == 0 ? 0 : atoms - 1) / 2;
+    if (pairs > kKeptSlopesLimit) {
+      walkPairs<true, true, true, false, kIgnore>(*this, observers, v, c, slopes);
+      walkPairs<false, false, false, true, kIgnore>(*this, observers, v, c, slopes);
+      return totals;
+    }
+    walkPairs<true, true, true, false, CoulombSlopes::Keep>(*this, observers, v, c, slopes);
+    walkPairs<false, false, false, false, CoulombSlopes::Apply>(*this, observers, v, c, slopes);
+  } else if (vdw) {
+    if (gradient)
+      walkPairs<true, true, false, false, kIgnore>(*this, observers, v, c, slopes);
+    else
+      walkPairs<true, false, false, false, kIgnore>(*this, observers, v, c, slopes);
+  } else if (electrostatic) {
+    if (gradient)
+      walkPairs<false, false, true, true, kIgnore>(*this, observers, v, c, slopes);
+    else
+      walkPairs<false, false, true, false, kIgnore>(*this, observers, v, c, slopes);
+  }
+  return totals;
+}
+
 double MMFF94::nonbondedEnergy(EnergyObserverList& observers, bool electrostatic, bool gradient) {
-  const MMFF94PairTerms terms{*this};
-  if (electrostatic)
-    return sumNonbondedPairs(observers, true, gradient,
-                             [&terms](const AtomRecord& a, const AtomRecord& b, double r,
-                                      bool same, double& e, double& de) {
-                               terms.coulomb(a, b, r, same, e, de);
-                             });
-  return sumNonbondedPairs(observers, false, gradient,
-                           [&terms](const AtomRecord& a, const AtomRecord& b, double r, bool,
-                                    double& e, double& de) { terms.vdw(a, b, r, e, de); });
+  // The neighbour lists hand over records, not indices: a pair within one molecule finds its
+  // combined parameters and 1-4 flag in the list of the observer whose records hold it.
+  struct Within {
+    const AtomRecord* first;
+    std::size_t count;
+    const MMFF94PairList* list;
+  };
+  std::vector<Within> within;
+  for (const auto& o : observers)
+    if (o)
+      within.push_back(
+          {o->getRecords().data(), o->getRecords().size(), &MMFF94PairList::of(*this, *o)});
+  auto locate = [&within](const AtomRecord& a, const AtomRecord& b, std::size_t& ia,
+                          std::size_t& ib) -> const MMFF94PairList* {
+    for (const Within& w : within)
+      if (&a >= w.first && &a < w.first + w.count) {
+        ia = static_cast<std::size_t>(&a - w.first);
+        ib = static_cast<std::size_t>(&b - w.first);
+        return ib < w.count ? w.list : nullptr;
+      }
+    return nullptr;
+  };
+  if (electrostatic) {
+    const double constant = 332.0716 / dielectricConstant;
+    return sumNonbondedPairsWith(
+        observers, true, gradient,
+        [&](const AtomRecord& a, const AtomRecord& b, double r, bool same, double& e, double& de) {
+          std::size_t ia = 0, ib = 0;
+          const MMFF94PairList* list = same ? locate(a, b, ia, ib) : nullptr;
+          const bool oneFour = list ? list->isOneFour(ia, ib) : same && isOneFourPair(a, b);
+          bufferedCoulomb(a.partialCharge, b.partialCharge, oneFour, r, constant,
+                          electrostaticBuffer, distanceDependentDielectric, e, de);
+        });
+  }
+  return sumNonbondedPairsWith(
+      observers, false, gradient,
+      [&](const AtomRecord& a, const AtomRecord& b, double r, bool same, double& e, double& de) {
+        std::size_t ia = 0, ib = 0;
+        const MMFF94PairList* list = same ? locate(a, b, ia, ib) : nullptr;
+        bufferedVdW(
+            list ? list->parameters(ia, ib) : combineMMFF94Pair(*this, *a.getType(), *b.getType()),
+            r, e, de);
+      });
 }
 
 double MMFF94::getVdWEnergy(EnergyObserverList& observers, bool) {
-  return nonbondedEnergy(observers, false, false);
+  return nonbondedSums(observers, true, false, false).vdw;
 }
 
 void MMFF94::addVdWGradient(EnergyObserverList& observers, bool) {
-  static_cast<void>(nonbondedEnergy(observers, false, true));
+  static_cast<void>(nonbondedSums(observers, true, false, true));
 }
 
 double MMFF94::getElectrostaticEnergy(EnergyObserverList& observers, bool) {
-  return nonbondedEnergy(observers, true, false);
+  return nonbondedSums(observers, false, true, false).electrostatic;
 }
 
 void MMFF94::addElectrostaticGradient(EnergyObserverList& observers, bool) {
-  static_cast<void>(nonbondedEnergy(observers, true, true));
+  static_cast<void>(nonbondedSums(observers, false, true, true));
 }
 
 double MMFF94::getNonbondedPairEnergy(NeighbourGrid& grid) {

@@ -203,15 +203,18 @@ int MMFF94::assignStretchBendParameters(std::vector<std::shared_ptr<StretchBendT
     term->context = getStretchBendTypeIndex(angle);
     std::shared_ptr<StretchBendType> record;
     if (angle->type) {
-      const ThreeTypeRecord& a = *angle->type;
-      record = findStretchBendType(getStretchBendKey(term->context, a.type1, a.type2, a.type3));
+      // The atoms' own types: stretch-bend rows are never found through the equivalences
+      // that may have given the angle its parameters; without a row the default table holds.
+      const AtomTypePtr& t1 = angle->atom1->getType();
+      const AtomTypePtr& t2 = angle->centre->getType();
+      const AtomTypePtr& t3 = angle->atom2->getType();
+      record = findStretchBendType(getStretchBendKey(term->context, t1, t2, t3));
       // With the same type on both sides the tables list only the orientation whose
       // conjugated bond comes first; the other one is the same row read from its far end.
       const int mirrored = mirroredStretchBendClass(term->context);
-      if (!record && mirrored >= 0 && a.type1 == a.type3) {
-        if (const auto row =
-                findStretchBendType(getStretchBendKey(mirrored, a.type1, a.type2, a.type3))) {
-          record = StretchBendType::create(self, term->context, a.type1, a.type2, a.type3);
+      if (!record && mirrored >= 0 && t1 == t3) {
+        if (const auto row = findStretchBendType(getStretchBendKey(mirrored, t1, t2, t3))) {
+          record = StretchBendType::create(self, term->context, t1, t2, t3);
           record->values = {row->values.at(1), row->values.at(0)};
         }
       }

@@ -213,6 +213,29 @@ TEST_F(MoleculeStoreTest, GridBondsEqualAllPairs) {
   EXPECT_EQ(grid, pairs);
 }
 
+// A far atom makes the grid's box too large for one array of cells, so the cells go into
+// a hash map; the bonds must come out in the same order either way.
+TEST_F(MoleculeStoreTest, SparseAndDenseGridsFindBondsInTheSameOrder) {
+  std::vector<std::pair<int, int>> found[2];
+  for (const bool sparse : {false, true}) {
+    ResetStore();
+    AllocAtomArrays();
+    AllocBondArrays();
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> coordinate(0.0, 10.0);
+    for (int i = 0; i < 800; ++i)
+      addAtom(i % 3 ? "C" : "H", i % 3 ? 6 : 1, coordinate(random), coordinate(random),
+              coordinate(random));
+    if (sparse) addAtom("C", 6, 1e5, -1e5, 1e5);
+    MakeBonds(0, 1);
+    const MoleculeStore& s = Store();
+    for (int k = 1; k <= s.BondCount; ++k)
+      found[sparse].emplace_back(s.BondAtom1[k], s.BondAtom2[k]);
+  }
+  EXPECT_GT(found[0].size(), 100u);
+  EXPECT_EQ(found[0], found[1]);
+}
+
 TEST_F(MoleculeStoreTest, AromaticBondsAlternate) {
   for (int i = 0; i < 6; ++i)
     addAtom("C", 6, 1.39 * std::cos(i * kPi / 3), 1.39 * std::sin(i * kPi / 3), 0);

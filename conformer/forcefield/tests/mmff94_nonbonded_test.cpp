@@ -99,5 +99,76 @@ TEST(MMFF94NonbondedTest, SwitchedGradientsEqualCentralDifferences) {
   }
 }
 
+// The combined walk over the pairs against the terms one by one: the same numbers to the
+// bit, alone and with a second molecule, with and without a cut-off, and again after a
+// setting the pair list holds changes.
+TEST(MMFF94NonbondedTest, CombinedPairWalkEqualsTheTermsOneByOne) {
+  const auto ff = copyOfShipped();
+  auto first = ff->createEnergyObserver(reference("biphenyl"));
+  auto second = ff->createEnergyObserver(reference("glycine_zwitterion"));
+  const auto oneByOne = [&ff](EnergyObserverList& list, std::vector<double>& gradient) {
+    for (const auto& o : list) o->clearGradient();
+    ff->addStretchGradient(list, false);
+    ff->addAngleGradient(list, false);
+    ff->addStretchBendGradient(list, false);
+    ff->addTorsionGradient(list, false);
+    ff->addOutOfPlaneGradient(list, false);
+    ff->addVdWGradient(list, false);
+    ff->addElectrostaticGradient(list, false);
+    gradient.clear();
+    for (const auto& o : list)
+      for (const AtomRecord& r : o->getRecords())
+        gradient.insert(gradient.end(), {r.gradient.x, r.gradient.y, r.gradient.z});
+    double e = ff->getStretchEnergy(list, false);
+    e += ff->getAngleEnergy(list, false);
+    e += ff->getStretchBendEnergy(list, true);
+    e += ff->getTorsionEnergy(list, false);
+    e += ff->getOutOfPlaneEnergy(list, false);
+    e += ff->getVdWEnergy(list, false);
+    e += ff->getElectrostaticEnergy(list, false);
+    return e;
+  };
+  const auto combined = [&ff](EnergyObserverList& list, std::vector<double>& gradient) {
+    ff->computeGradient(list, false);
+    gradient.clear();
+    for (const auto& o : list)
+      for (const AtomRecord& r : o->getRecords())
+        gradient.insert(gradient.end(), {r.gradient.x, r.gradient.y, r.gradient.z});
+    return ff->getEnergy(list, false);
+  };
+  EnergyObserverList alone{first}, both{first, second};
+  double previous = 0.0;
+  for (const double exponent : {-12.0, -10.0}) {
+    ff->radiusCombinationExponent = exponent;
+    // No cut-off, 4-5 Å for both kinds (some of biphenyl's pairs left out, others switched),
+    // and 5-6.5 Å for the Coulomb sum, whose wider cells the lists must then follow.
+    for (const int cutOff : {0, 1, 2})
+      for (EnergyObserverList* list : {&alone, &both}) {
+        SCOPED_TRACE(std::to_string(exponent) + " cut-off " + std::to_string(cutOff) +
+                     (list == &both ? " two molecules" : " one"));
+        setCutoff(*ff, cutOff != 0, 4.0, 5.0);
+        if (cutOff == 2) {
+          ForceField::Switching& s = ff->getElectrostaticSwitching();
+          s.onDistance = 5.0;
+          s.offDistance = 6.5;
+          s.inverseWidth = 1.0 / 1.5;
+        }
+        for (int repeat = 0; repeat < 2; ++repeat) {
+          std::vector<double> expected, actual;
+          const double e = oneByOne(*list, expected);
+          EXPECT_EQ(combined(*list, actual), e);
+          EXPECT_EQ(actual, expected);
+        }
+      }
+    setCutoff(*ff, false, 0, 0);
+    // A fresh observer builds its own list from the current settings.
+    EnergyObserverList fresh{ff->createEnergyObserver(reference("biphenyl"))};
+    const double vdw = ff->getVdWEnergy(alone, false);
+    EXPECT_EQ(vdw, ff->getVdWEnergy(fresh, false));
+    EXPECT_NE(vdw, previous);
+    previous = vdw;
+  }
+}
+
 }  // namespace
 }  // namespace molecule

@@ -1,0 +1,150 @@
+#include "conformer/forcefield/mmff94_pair_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "conformer/forcefield/mmff94.h"
+#include "conformer/model/atom.h"
+
+namespace molecule {
+
+namespace {
+
+enum NonbondedColumn : std::size_t {
+  kRadius = 0,
+  kWell = 1,
+  kPolarisability = 2,
+  kDonor = 4,
+  kGScale = 8,
+  kSqrtAN = 9
+};
+
+}  // namespace
+
+MMFF94PairParameters combineMMFF94Pair(const MMFF94& ff, const AtomType& ta, const AtomType& tb) {
+  const auto& va = ta.nonbondedValues;
+  const auto& vb = tb.nonbondedValues;
+  const int da = static_cast<int>(va.at(kDonor));
+  const int db = static_cast<int>(vb.at(kDonor));
+  double rStar = 0.0, eps = 0.0;
+  if (ta.number == tb.number) {
+    rStar = 2.0 * va.at(kRadius);
+    eps = va.at(kWell);
+  } else {
+    const double ra = va.at(kRadius), rb = vb.at(kRadius);
+    const bool donorH = (da == 1 && ta.element == 1) || (db == 1 && tb.element == 1);
+    const double bFactor = donorH ? 0.0 : 0.2;
+    const double gamma = (ra - rb) / (ra + rb);
+    rStar = (1.0 + bFactor * (1.0 - std::exp(ff.radiusCombinationExponent * gamma * gamma))) *
+            (ra + rb);
+    const double s2 = rStar * rStar;
+    eps = 181.16 * va.at(kGScale) * va.at(kPolarisability) * vb.at(kGScale) *
+          vb.at(kPolarisability) / ((va.at(kSqrtAN) + vb.at(kSqrtAN)) * (s2 * s2 * s2));
+  }
+  if ((da == 1 && db == -1) || (da == -1 && db == 1)) {
+    eps *= ff.donorAcceptorWellScale;
+    rStar *= ff.donorAcceptorRadiusScale;
+  }
+  return {rStar, eps};
+}
+
+const MMFF94PairList& MMFF94PairList::of(const MMFF94& ff, EnergyObserver& observer) {
+  std::unique_ptr<ForceFieldCache>& slot = observer.getForceFieldCache();
+  auto* list = dynamic_cast<MMFF94PairList*>(slot.get());
+  if (!list) {
+    slot = std::make_unique<MMFF94PairList>();
+    list = static_cast<MMFF94PairList*>(slot.get());
+  }
+  if (!list->builtFor(ff, observer.getRecords())) list->build(ff, observer.getRecords());
+  return *list;
+}
+
+bool MMFF94PairList::builtFor(const MMFF94& ff, const std::vector<AtomRecord>& records) const {
+  if (m_forceField != &ff || m_radiusExponent != ff.radiusCombinationExponent ||
+      m_donorRadiusScale != ff.donorAcceptorRadiusScale ||
+      m_donorWellScale != ff.donorAcceptorWellScale || m_atoms.size() != records.size())
+    return false;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const AtomRecord& r = records[i];
+    if (m_atoms[i] != r.atom || m_types[i] != r.getType().get() ||
+        m_chains[i] != r.atom->getChain())
+      return false;
+  }
+  return true;
+}
+
+void MMFF94PairList::build(const MMFF94& ff, const std::vector<AtomRecord>& records) {
+  m_forceField = &ff;
+  m_radiusExponent = ff.radiusCombinationExponent;
+  m_donorRadiusScale = ff.donorAcceptorRadiusScale;
+  m_donorWellScale = ff.donorAcceptorWellScale;
+  const std::size_t n = records.size();
+  m_atoms.resize(n);
+  m_types.resize(n);
+  m_chains.resize(n);
+  m_typeIndex.resize(n);
+  std::vector<const AtomType*> distinct;
+  std::unordered_map<const Atom*, std::uint32_t> indexOf;
+  for (std::size_t i = 0; i < n; ++i) {
+    m_atoms[i] = records[i].atom;
+    m_types[i] = records[i].getType().get();
+    m_chains[i] = records[i].atom->getChain();
+    indexOf.emplace(records[i].atom, static_cast<std::uint32_t>(i));
+    const auto at = std::find(distinct.begin(), distinct.end(), m_types[i]);
+    m_typeIndex[i] = static_cast<std::uint32_t>(at - distinct.begin());
+    if (at == distinct.end()) distinct.push_back(m_types[i]);
+  }
+  m_typeCount = distinct.size();
+  m_table.resize(m_typeCount * m_typeCount);
+  // Both orders: the well's product is not symmetric to the last bit.
+  for (std::size_t a = 0; a < m_typeCount; ++a)
+    for (std::size_t b = 0; b < m_typeCount; ++b)
+      m_table[a * m_typeCount + b] = combineMMFF94Pair(ff, *distinct[a], *distinct[b]);
+
+  // Only atoms within three bonds can be excluded or 1-4; each candidate is judged by the
+  // same tests the pair sums apply, so the list says what they would.
+  m_offsets.assign(1, 0);
+  m_partners.clear();
+  std::vector<Partner> own;
+  for (std::size_t a = 0; a < n; ++a) {
+    own.clear();
+    const Atom* atom = records[a].atom;
+    for (const AtomSet& shell : atom->getAtomsAtBondDistance(3))
+      for (const Atom* other : shell) {
+        const auto found = indexOf.find(other);
+        if (found == indexOf.end() || found->second == a) continue;
+        const AtomRecord& b = records[found->second];
+        if (!MMFF94::nonbondedPairFilter(&records[a], &b))
+          own.push_back({found->second, Kind::Excluded});
+        else if (isOneFourPair(records[a], b))
+          own.push_back({found->second, Kind::OneFour});
+      }
+    std::sort(own.begin(), own.end(),
+              [](const Partner& x, const Partner& y) { return x.index < y.index; });
+    own.erase(std::unique(own.begin(), own.end(),
+                          [](const Partner& x, const Partner& y) { return x.index == y.index; }),
+              own.end());
+    m_partners.insert(m_partners.end(), own.begin(), own.end());
+    m_offsets.push_back(m_partners.size());
+  }
+}
+
+const MMFF94PairList::Partner* MMFF94PairList::above(std::size_t a) const {
+  return std::upper_bound(begin(a), end(a), a,
+                          [](std::size_t value, const Partner& p) { return value < p.index; });
+}
+
+bool MMFF94PairList::isOneFour(std::size_t a, std::size_t b) const {
+  const Partner* p = std::lower_bound(
+      begin(a), end(a), b, [](const Partner& x, std::size_t value) { return x.index < value; });
+  return p != end(a) && p->index == b && p->kind == Kind::OneFour;
+}
+
+bool MMFF94PairList::isExcluded(std::size_t a, std::size_t b) const {
+  for (const Partner* p = begin(a); p != end(a); ++p)
+    if (p->index == b) return p->kind == Kind::Excluded;
+  return false;
+}
+
+}  // namespace molecule

@@ -1,0 +1,89 @@
+// MMFF94's non-bonded pairs within one molecule: the combined van der Waals parameters of
+// its types and the excluded and 1-4 partners of each atom, built once per typing and kept in
+// the observer between evaluations.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "conformer/forcefield/energy_observer.h"
+
+namespace molecule {
+
+class Chain;
+class MMFF94;
+struct AtomType;
+
+// R* (Å) and ε (kcal/mol) of a pair after the combination rules and the donor-acceptor
+// scaling, for the types in this order.
+struct MMFF94PairParameters {
+  double rStar = 0.0;
+  double well = 0.0;
+};
+
+MMFF94PairParameters combineMMFF94Pair(const MMFF94& ff, const AtomType& a, const AtomType& b);
+
+// The buffered 14-7 energy and dE/dr of a pair at distance r (Å); inline, as the pair
+// walks call it once per pair.
+inline void bufferedVdW(const MMFF94PairParameters& p, double r, double& e, double& de) {
+  const double rStar = p.rStar;
+  const double eps = p.well;
+  // Powers by products: this runs once per pair and evaluation.
+  const double r6 = (r * r) * (r * r) * (r * r);
+  const double r7 = r6 * r;
+  const double s2 = rStar * rStar;
+  const double s7 = s2 * s2 * s2 * rStar;
+  const double buffer = r + 0.07 * rStar;
+  const double q = 1.07 * rStar / buffer;
+  const double q2 = q * q;
+  const double q7 = q2 * q2 * q2 * q;
+  const double denominator = r7 + 0.12 * s7;
+  const double attraction = 1.12 * s7 / denominator;
+  e = eps * q7 * (attraction - 2.0);
+  de = eps * (-7.0 * q7 / buffer * (attraction - 2.0) - q7 * 7.0 * r6 * attraction / denominator);
+}
+
+class MMFF94PairList : public ForceFieldCache {
+ public:
+  enum class Kind : std::uint8_t { Excluded, OneFour };
+  struct Partner {
+    std::uint32_t index;
+    Kind kind;
+  };
+
+  // The list kept in `observer`, built anew when the records' atoms or types or the force
+  // field's combination settings are not those it was built for.
+  static const MMFF94PairList& of(const MMFF94& ff, EnergyObserver& observer);
+
+  const MMFF94PairParameters& parameters(std::size_t a, std::size_t b) const {
+    return m_table[m_typeIndex[a] * m_typeCount + m_typeIndex[b]];
+  }
+  // Record a's bonded and 1-3 (excluded) and 1-4 partners, by ascending record index.
+  const Partner* begin(std::size_t a) const { return m_partners.data() + m_offsets[a]; }
+  const Partner* end(std::size_t a) const { return m_partners.data() + m_offsets[a + 1]; }
+  // The first of them above a.
+  const Partner* above(std::size_t a) const;
+  bool isOneFour(std::size_t a, std::size_t b) const;
+  bool isExcluded(std::size_t a, std::size_t b) const;
+
+ private:
+  bool builtFor(const MMFF94& ff, const std::vector<AtomRecord>& records) const;
+  void build(const MMFF94& ff, const std::vector<AtomRecord>& records);
+
+  const MMFF94* m_forceField = nullptr;
+  double m_radiusExponent = 0.0;
+  double m_donorRadiusScale = 0.0;
+  double m_donorWellScale = 0.0;
+  std::vector<const Atom*> m_atoms;
+  std::vector<const AtomType*> m_types;
+  std::vector<const Chain*> m_chains;
+
+  std::size_t m_typeCount = 0;
+  std::vector<std::uint32_t> m_typeIndex;
+  std::vector<MMFF94PairParameters> m_table;
+  std::vector<std::size_t> m_offsets;
+  std::vector<Partner> m_partners;
+};
+
+}  // namespace molecule
