@@ -94,7 +94,9 @@ TEST_F(CleanMMFF94PeerTest, KeepsAMinimumAndReachesRDKitsFromARoughStart) {
       EXPECT_LE(largestBondChange(stem + "_rough_rdkit.sdf"), 0.02);
     else
       EXPECT_LT(energy, rdkits) << "a higher minimum than RDKit's";
-    if (std::string(name) == "caffeine") EXPECT_NEAR(energy, rdkits, 0.01) << "one minimum";
+    if (std::string(name) == "caffeine") {
+      EXPECT_NEAR(energy, rdkits, 0.01) << "one minimum";
+    }
   }
   EXPECT_TRUE(dialogs.messages().empty());
 }

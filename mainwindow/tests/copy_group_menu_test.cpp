@@ -93,7 +93,9 @@ TEST_F(CopyGroupMenuTest, CountsStepsAndRefusals) {
     form.item("copyGroup").Click();
     EXPECT_EQ(model::Store().AtomCount, c.atoms);
     EXPECT_EQ(undoCount(), undoBefore + (c.ok && !*c.message ? 1 : 0));
-    if (*c.message) EXPECT_EQ(dialogs.messages().back(), c.message);
+    if (*c.message) {
+      EXPECT_EQ(dialogs.messages().back(), c.message);
+    }
   }
   // "5,0" fell back to 5.0 along x and 0 along y: the second row sits on the first.
   loadMolecule(form, kWater);

@@ -392,9 +392,10 @@ TEST_F(FileMenuTest, SaveAsAsksBeforeReplacingAnExistingFile) {
     if (c.answer) dialogs.answerMessage(c.answer);
     ASSERT_TRUE(form.item("ShowSaveFile").userClick());
     EXPECT_EQ(dialogs.messages().size(), questions + (c.answer ? 1 : 0));
-    if (c.answer)
+    if (c.answer) {
       EXPECT_EQ(dialogs.messages().back(),
                 c.chosen + " already exists.\nDo you want to replace it?");
+    }
     EXPECT_EQ(fileio::SaveAsDone, c.written);
     if (c.written) {
       EXPECT_EQ(model::CurrentFile, c.chosen);

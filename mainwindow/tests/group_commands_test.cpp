@@ -216,7 +216,9 @@ TEST_F(GroupCommandsTest, ToolButtonsRunTheirItems) {
   EXPECT_EQ(bondType(3, 5), 0);
   EXPECT_EQ(undoCount(), 2);
   for (int i = 0; i < form.AtomCombo->Items().Count(); ++i)
-    if (form.AtomCombo->Items()[i].rfind("Cl ", 0) == 0) ASSERT_TRUE(form.AtomCombo->userSelect(i));
+    if (form.AtomCombo->Items()[i].rfind("Cl ", 0) == 0) {
+      ASSERT_TRUE(form.AtomCombo->userSelect(i));
+    }
   form.ChangeElm->userClick();
   EXPECT_EQ(model::Store().AtomSymbol[5], "Cl");
 }

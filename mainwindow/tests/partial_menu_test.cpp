@@ -285,9 +285,10 @@ TEST_F(PartialMenuTest, SetValues) {
     EXPECT_NEAR(distance(1, 2), 1.54, 1e-6);
     EXPECT_NEAR(model::bangle(1, 1, 2, 3) * kDegree, 112, 1e-6);
     // The typed length the bond already had leaves the shape as it was.
-    if (std::string(c.label) == "same length")
+    if (std::string(c.label) == "same length") {
       for (std::size_t i = 0; i < pairs.size(); ++i)
         EXPECT_NEAR(pairDistances()[i], pairs[i], 1e-6);
+    }
     expectOneUndoStep(form, before, undoBefore);
   }
   EXPECT_TRUE(dialogs.messages().empty());

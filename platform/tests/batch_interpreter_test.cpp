@@ -156,7 +156,9 @@ TEST_F(BatchInterpreterTest, ForOverALiteralListSeesEachFilesSize) {
         "cd ..",
     }));
     EXPECT_EQ(dir.exists("quorva_temp.cube"), c.copied) << result.err;
-    if (c.copied) EXPECT_EQ(dir.read("quorva_temp.cube"), c.cube);
+    if (c.copied) {
+      EXPECT_EQ(dir.read("quorva_temp.cube"), c.cube);
+    }
   }
   // Each item of the list in turn, with its name and size.
   dir.write("a.txt", "abc");

@@ -237,8 +237,9 @@ TEST_F(ChannelSshd, KindsWithoutAServerReachTheirCommandsAsTheTableSays) {
     ASSERT_FALSE(out.lines.empty());
     EXPECT_EQ(out.lines[0], c.shown);
     // The user form keeps only the user's line.
-    if (!c.admin && std::string(c.button) == "bjobs" && std::string(c.kind) == "PBS")
+    if (!c.admin && std::string(c.button) == "bjobs" && std::string(c.kind) == "PBS") {
       EXPECT_EQ(out.lines.size(), 1u);
+    }
   }
 }
 

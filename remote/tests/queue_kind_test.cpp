@@ -200,8 +200,9 @@ TEST(QueueKind, EveryButtonsCommandForEveryKindInUserAndAdminForm) {
       if (got.route == CommandRoute::Site) shown = "site:" + shown;
       if (got.route == CommandRoute::None) shown = "";
       EXPECT_EQ(shown, expected);
-      if (!expected.empty() && expected.rfind("site:", 0) != 0)
+      if (!expected.empty() && expected.rfind("site:", 0) != 0) {
         EXPECT_EQ(got.route, CommandRoute::Remote);
+      }
     }
   }
 }

@@ -246,7 +246,9 @@ TEST(AtomTypingTest, CreateChoosesTheForceFieldByItsTitle) {
     const auto ff = ForceField::create(in, registry);
     ASSERT_EQ(static_cast<bool>(ff), c.title != nullptr);
     // The factory read the text from where it stood, its title line included.
-    if (ff) EXPECT_EQ(ff->getTitle(), c.title);
+    if (ff) {
+      EXPECT_EQ(ff->getTitle(), c.title);
+    }
   }
   std::istringstream failed("title TestFF\n");
   failed.setstate(std::ios::failbit);

@@ -64,7 +64,9 @@ TEST(ConjugateGradientTest, CountersFollowTheTestThatEndedTheRun) {
     EXPECT_EQ(iterations, k.iterations);
     EXPECT_EQ(fret != -123.0, k.fretWritten);
     EXPECT_EQ(rms != -456.0, k.rmsWritten);
-    if (!k.fretWritten) EXPECT_EQ(x, (std::vector<double>{-1.2, 1.0}));
+    if (!k.fretWritten) {
+      EXPECT_EQ(x, (std::vector<double>{-1.2, 1.0}));
+    }
   }
 }
 

@@ -195,7 +195,9 @@ TEST(EnergyMinimizerTest, SimplexLeavesTheMoleculeAtItsBestVertex) {
     }
     EXPECT_LT(energy, start);
     EXPECT_EQ(e.energyNow(), energy);
-    if (k.maxEvaluations == 0) EXPECT_EQ(evaluations, 0);
+    if (k.maxEvaluations == 0) {
+      EXPECT_EQ(evaluations, 0);
+    }
     EXPECT_LE(evaluations, k.maxEvaluations + 24 + 1);
   }
   Ethane e;
@@ -247,7 +249,9 @@ TEST(EnergyMinimizerTest, ANonFiniteEnergyEndsTheRunAtTheLastAcceptedPoint) {
       reference.molecule->getAtom(i)->setPosition(held[i]);
     }
     EXPECT_LE(reference.energyNow(), start);
-    if (k.failAt == 1) EXPECT_EQ(held, positions(*distortedEthane()));
+    if (k.failAt == 1) {
+      EXPECT_EQ(held, positions(*distortedEthane()));
+    }
   }
 }
 

@@ -281,8 +281,9 @@ TEST(EnergyObserverTest, ChoosesTheStereoBondTermByTheHighestClassesAndOrdersCen
   for (AtomRecord* end : {term.atomA, term.atomD}) {
     Atom* const centre = end == term.atomA ? term.atomB->atom : term.atomC->atom;
     for (Atom* other : centre->getNeighbours())
-      if (other != term.atomB->atom && other != term.atomC->atom)
+      if (other != term.atomB->atom && other != term.atomC->atom) {
         EXPECT_GE(classes.at(end->atom), classes.at(other));
+      }
   }
 
   auto two = testing::stereocentre(true);

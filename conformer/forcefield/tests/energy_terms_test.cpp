@@ -213,7 +213,9 @@ TEST(EnergyTermsTest, WilsonAngleOfPlanarPerpendicularAndCoincidentCentres) {
     monitor->addWilsonAngleGradient(pi, pj, pk, pl, g[0], g[1], g[2], g[3]);
     for (const Coordinate& v : g) {
       EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
-      if (!c.gradient) EXPECT_TRUE(isZero(v));
+      if (!c.gradient) {
+        EXPECT_TRUE(isZero(v));
+      }
     }
   }
   f.place({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 4);

@@ -82,7 +82,9 @@ TEST(LineMinimizationTest, BracketsEachShapeOfFunction) {
     double xmin = 0.0;
     const double fmin = brentMinimize(a, b, c, line, 2.0e-4, xmin, 100);
     EXPECT_DOUBLE_EQ(fmin, k.f(xmin));
-    if (!std::isnan(k.minimum)) EXPECT_NEAR(xmin, k.minimum, 2e-2 * (1.0 + std::fabs(k.minimum)));
+    if (!std::isnan(k.minimum)) {
+      EXPECT_NEAR(xmin, k.minimum, 2e-2 * (1.0 + std::fabs(k.minimum)));
+    }
   }
 }
 

@@ -113,7 +113,9 @@ TEST(RestraintsTest, GradientsMatchFiniteDifferences) {
             numericGradient(f.positions(4, 5), [&] { return restraint.getEnergy(); });
         expectGradientsNear(analytic, numeric, 1e-4);
         EXPECT_NEAR(sum(analytic).length(), 0.0, 1e-6);
-        if (fourNeighbours) EXPECT_EQ(analytic[0].length(), 0.0);
+        if (fourNeighbours) {
+          EXPECT_EQ(analytic[0].length(), 0.0);
+        }
       }
     }
 }
@@ -141,8 +143,9 @@ TEST(RestraintsTest, StereoBondRestraintFollowsTheStoredConfiguration) {
     ASSERT_TRUE(f.molecule->getBond(1)->setConfiguration(c.configuration));
     f.setDihedral(c.phi);
     EXPECT_NEAR(restraint->getEnergy(), c.energy, 1e-6);
-    if (c.energy == 0.0)
+    if (c.energy == 0.0) {
       for (const Coordinate& g : f.gradientOf(*restraint, 0, 4)) EXPECT_NEAR(g.length(), 0.0, 1e-9);
+    }
   }
   EXPECT_FALSE(StereoBondRestraint::create(nullptr));
   EXPECT_FALSE(TorsionRestraint::create(nullptr));

@@ -42,6 +42,7 @@ inline std::unique_ptr<Molecule> readArchive(const std::string& bytes) {
     }
 #endif
   } ignored;
+  (void)ignored;
   std::istringstream in(bytes);
   boost::archive::binary_iarchive archive(in);
   Molecule* m = nullptr;

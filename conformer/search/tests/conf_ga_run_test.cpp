@@ -124,8 +124,9 @@ TEST_F(ConfGARunTest, SetUpFindsNothingToSearchInRigidMoleculesAndHeldRings) {
     ga.useRingAtomsForRMSD = c.ringAtoms;
     ga.observer = observe(c.smiles);
     EXPECT_EQ(ga.setup(), c.searchable);
-    if (c.maxRingSize == 0 || c.maxFlipDistance == 0)
+    if (c.maxRingSize == 0 || c.maxFlipDistance == 0) {
       EXPECT_TRUE(ga.templateGenome->flipStates.empty());
+    }
   }
 }
 

@@ -79,7 +79,9 @@ TEST(GaOperatorsTest, CrossoverAtTheExtremesOfTheLocusProbability) {
     if (c.p != 0.0) generator.fallback = 0.999;
     crossoverGenomes(p1, p2, c1, c2, c.p, generator);
     ASSERT_TRUE(c1 && c2);
-    if (c.existingChildren) EXPECT_EQ(c1.get(), kept1);
+    if (c.existingChildren) {
+      EXPECT_EQ(c1.get(), kept1);
+    }
     const bool swapped = c.p == 1.0;
     const ConfGenome& a = swapped ? *p2 : *p1;
     const ConfGenome& b = swapped ? *p1 : *p2;

@@ -90,8 +90,9 @@ TEST(PopulationUpdateTest, FrontGrowsOrIsCutAsAllowed) {
     ga.updatePopulation();
     EXPECT_EQ(ga.population.size(), c.kept);
     EXPECT_EQ(ga.population.size() + ga.freeGenomes.size(), 20u);
-    if (c.kept < 20)
+    if (c.kept < 20) {
       for (const auto& g : ga.population) EXPECT_EQ(g->dominatorCount, 0);
+    }
     EXPECT_EQ(statistics.str().empty(), c.kept == 20);
   }
 }

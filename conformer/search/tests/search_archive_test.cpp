@@ -294,7 +294,9 @@ TEST_F(SearchArchiveTest, EveryPointerOfTheCopyPointsIntoIt) {
       EXPECT_TRUE(in.holds(inverter->centre));
       EXPECT_TRUE(!inverter->bond || in.bonds.count(inverter->bond));
       EXPECT_TRUE(in.holdsAll(inverter->movedSet));
-      if (inverter->centre) EXPECT_EQ(inverter->centreCoordinate, &inverter->centre->getPosition());
+      if (inverter->centre) {
+        EXPECT_EQ(inverter->centreCoordinate, &inverter->centre->getPosition());
+      }
     }
 
     for (const auto& pyramid : chain->getPyramidInverters()) {

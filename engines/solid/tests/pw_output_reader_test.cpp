@@ -48,7 +48,9 @@ TEST_F(PwOutputReaderTest, ReadsRealRuns) {
     // Frame 1 is the input structure in pw.x's fcc axes.
     EXPECT_NEAR(out.frames[1].cell[0].x, -0.5 * kAlat, 1e-6);
     EXPECT_NEAR(out.frames[1].cell[2].y, 0.5 * kAlat, 1e-6);
-    if (c.frames == 1) EXPECT_NEAR(out.frames[1].position[2].x, c.lastX2, 1e-6);
+    if (c.frames == 1) {
+      EXPECT_NEAR(out.frames[1].position[2].x, c.lastX2, 1e-6);
+    }
   }
 }
 

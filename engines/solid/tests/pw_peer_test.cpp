@@ -54,8 +54,9 @@ class PwPeerTest : public SolidTest {
                                 name + ".pwin > " + name + ".pwout 2>&1";
     const int status = std::system(command.c_str());
     const std::string out = readFile(m_dir / (name + ".pwout"));
-    if (!mayStopEarly || out.find("convergence NOT achieved") == std::string::npos)
+    if (!mayStopEarly || out.find("convergence NOT achieved") == std::string::npos) {
       EXPECT_EQ(status, 0) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    }
     EXPECT_NE(out.find("JOB DONE."), std::string::npos) << name;
     return out;
   }

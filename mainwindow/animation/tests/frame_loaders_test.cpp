@@ -68,7 +68,9 @@ TEST_F(FrameLoadersTest, SeeksForwardAndRewindsOnlyGoingBack) {
     EXPECT_NEAR(model::Store().AtomCoord[1][2] - model::Store().AtomCoord[1][1], step.frame + 1.5,
                 1e-9);
     // The reader stands at the end of the frame's record: 9 lines each.
-    if (step.reads) EXPECT_EQ(model::Store().AnimFrameCount, 9 * (step.frame + 1));
+    if (step.reads) {
+      EXPECT_EQ(model::Store().AnimFrameCount, 9 * (step.frame + 1));
+    }
   }
 }
 

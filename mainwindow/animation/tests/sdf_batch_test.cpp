@@ -59,7 +59,9 @@ TEST_F(SdfBatchTest, CloseContactsCountOnlyBeforeTheFirstHydrogen) {
     if (std::string(c.label) == "bonded pair") (void)model::addBond(2, 1, 1);
     EXPECT_EQ(CountCloseContacts(collect()), c.contacts);
     ASSERT_EQ(report.size(), static_cast<std::size_t>(c.contacts));
-    if (c.contacts == 1) EXPECT_EQ(report[0], "*** C1-C2 1.2");
+    if (c.contacts == 1) {
+      EXPECT_EQ(report[0], "*** C1-C2 1.2");
+    }
   }
 }
 

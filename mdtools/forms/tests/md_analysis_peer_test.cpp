@@ -274,10 +274,10 @@ TEST_F(MDAnalysisPeerTest, SavedSolventIsAcceptedByGrompp) {
              "cp gmx_tmp.acpype/gmx_tmp_GMX.itp gmx_tmp.acpype/gmx_tmp_GMX_OPLS.itp\n";
   }
   fs::permissions(bin / "acpype.py", fs::perms::owner_all);
-  const fs::path program = water.dir() / "prog";
-  fs::create_directories(program / "gmx_solvent");
+  const fs::path programFolder = water.dir() / "prog";
+  fs::create_directories(programFolder / "gmx_solvent");
   const std::string savedApp = model::AppPath;
-  model::AppPath = program.string() + "/";
+  model::AppPath = programFolder.string() + "/";
   registry::installRegistry();
   model::ResetStore();
   model::AllocAtomArrays();
@@ -310,8 +310,8 @@ TEST_F(MDAnalysisPeerTest, SavedSolventIsAcceptedByGrompp) {
       {}, water.file("mol"));
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
   for (const char* f : {"wat.gro", "wat.itp", "wat_OPLS.itp"})
-    ASSERT_TRUE(fs::exists(program / "gmx_solvent" / f)) << f << "\n" << run.out << run.err;
-  std::ifstream gro(program / "gmx_solvent" / "wat.gro");
+    ASSERT_TRUE(fs::exists(programFolder / "gmx_solvent" / f)) << f << "\n" << run.out << run.err;
+  std::ifstream gro(programFolder / "gmx_solvent" / "wat.gro");
   std::string line;
   std::getline(gro, line);
   std::getline(gro, line);
@@ -320,7 +320,7 @@ TEST_F(MDAnalysisPeerTest, SavedSolventIsAcceptedByGrompp) {
   // A solute topology including wat.itp before and after the solute's include.
   const fs::path top = water.dir() / "solvated";
   fs::create_directories(top);
-  fs::copy_file(program / "gmx_solvent" / "wat.itp", top / "wat.itp",
+  fs::copy_file(programFolder / "gmx_solvent" / "wat.itp", top / "wat.itp",
                 fs::copy_options::overwrite_existing);
   std::ofstream(top / "sys.top")
       << "[ defaults ]\n1 2 yes 0.5 0.8333\n#include \"wat.itp\"\n"

@@ -138,7 +138,9 @@ TEST_F(PolymerCellPeerTest, CellBuilderPacksAndRelaxesWithLammps) {
   ASSERT_NE(cell.EditXAxisLength->Text(), "-");
   for (const bool zPeriodic : {true, false}) {
     SCOPED_TRACE(zPeriodic ? "periodic z" : "fixed z");
-    if (cell.CheckBoxPBCZ->Checked() != zPeriodic) ASSERT_TRUE(cell.CheckBoxPBCZ->userClick());
+    if (cell.CheckBoxPBCZ->Checked() != zPeriodic) {
+      ASSERT_TRUE(cell.CheckBoxPBCZ->userClick());
+    }
     const std::string out = work.file(zPeriodic ? "box.mol2" : "slab.mol2");
     dialogs.answerFile(out, 1);
     dialogs.answerMessage(ui::mrOk);

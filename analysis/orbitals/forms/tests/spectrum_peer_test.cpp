@@ -129,7 +129,7 @@ TEST_F(SpectrumPeerTest, CurvesAgreeWithNumPy) {
     s.VibFreq[i] = freq[i - 1];
     s.VibIR[i] = irI[i - 1];
   }
-  const VibCurve ir = lorentzCurve(s.VibFreq, s.VibIR, 3, 0.961, 20, 0, 4200);
+  const VibCurve irCurve = lorentzCurve(s.VibFreq, s.VibIR, 3, 0.961, 20, 0, 4200);
   s.ExcCount = 3;
   const double lambda[3] = {180.5, 204.25, 255}, f[3] = {1.2, 0.1, 0.02};
   for (int k = 1; k <= 3; ++k) {
@@ -156,7 +156,7 @@ TEST_F(SpectrumPeerTest, CurvesAgreeWithNumPy) {
   ASSERT_EQ(uvNp.size(), 1001u);
   for (std::size_t k = 0; k < 1001; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_FLOAT_EQ(ir[k], static_cast<float>(irNp[k]));
+    EXPECT_FLOAT_EQ(irCurve[k], static_cast<float>(irNp[k]));
     EXPECT_FLOAT_EQ(uv.y[k], static_cast<float>(uvNp[k]));
   }
 }

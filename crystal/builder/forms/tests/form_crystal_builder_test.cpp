@@ -21,9 +21,9 @@ class FormCrystalBuilderTest : public BuilderFixture {
  protected:
   std::vector<std::string> visibleMenus() {
     std::vector<std::string> captions;
-    const ui::MenuItem& root = builder->MainMenu1->Items();
-    for (int i = 0; i < root.Count(); ++i)
-      if (root.Items(i).Visible()) captions.push_back(root.Items(i).Caption());
+    const ui::MenuItem& menuRoot = builder->MainMenu1->Items();
+    for (int i = 0; i < menuRoot.Count(); ++i)
+      if (menuRoot.Items(i).Visible()) captions.push_back(menuRoot.Items(i).Caption());
     return captions;
   }
   std::vector<std::string> memo() {

@@ -83,8 +83,9 @@ class GromacsRunPeerTest : public testing::GromacsPeerTest {
       EXPECT_TRUE(fs::exists(work / (std::string("gmx_tmp_mdrun") + ext))) << ext;
     for (const auto& entry : fs::directory_iterator(work)) {
       const fs::path p = entry.path();
-      if (p.extension() == ".gro" && p.filename().string().rfind("gmx_tmp_", 0) == 0)
+      if (p.extension() == ".gro" && p.filename().string().rfind("gmx_tmp_", 0) == 0) {
         EXPECT_TRUE(fs::exists(fs::path(p).replace_extension(".pdb"))) << p;
+      }
     }
   }
   std::string work(const std::string& base, const std::string& file) {

@@ -106,7 +106,9 @@ TEST_F(ConflexRunTest, StopsBeforeStartingAnything) {
     EXPECT_EQ(prompts, c.prompts);
     EXPECT_EQ(model::CurrentFile, c.file);
     EXPECT_FALSE(fs::exists(work("quorva_conflex.bat")));
-    if (*c.message) EXPECT_NE(lastMessage().find(c.message), std::string::npos) << lastMessage();
+    if (*c.message) {
+      EXPECT_NE(lastMessage().find(c.message), std::string::npos) << lastMessage();
+    }
   }
   EXPECT_FALSE(fs::exists(m_dir.file("engine.txt")));
 }

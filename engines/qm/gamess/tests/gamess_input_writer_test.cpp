@@ -117,7 +117,9 @@ TEST_F(GamessInputWriterTest, HeadVariants) {
     WriteGamessInput(inp);
     const std::string text = TempDir::read(inp);
     EXPECT_NE(text.find(c.expected), std::string::npos) << text;
-    if (*c.absent) EXPECT_EQ(text.find(c.absent), std::string::npos) << text;
+    if (*c.absent) {
+      EXPECT_EQ(text.find(c.absent), std::string::npos) << text;
+    }
   }
 }
 

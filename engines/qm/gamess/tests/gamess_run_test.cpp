@@ -186,7 +186,9 @@ TEST_F(GamessBatchTest, DatesHelpersAndProcessorsPickTheLines) {
     model::PlatformId = c.platformId;
     const std::string text = batch(c.g);
     EXPECT_NE(text.find(c.present), std::string::npos) << text;
-    if (*c.absent) EXPECT_EQ(text.find(c.absent), std::string::npos) << text;
+    if (*c.absent) {
+      EXPECT_EQ(text.find(c.absent), std::string::npos) << text;
+    }
   }
 }
 

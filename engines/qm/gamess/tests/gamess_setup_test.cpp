@@ -68,8 +68,9 @@ TEST_F(GamessSetupTest, GroupsWrapAt55ColumnsAndKeepEveryWord) {
   for (const std::string& line : keywordTextLines(text)) {
     SCOPED_TRACE(line);
     EXPECT_LE(line.size(), 55u);
-    if (line.find("$CONTRL") == std::string::npos && line.find("$SYSTEM") == std::string::npos)
+    if (line.find("$CONTRL") == std::string::npos && line.find("$SYSTEM") == std::string::npos) {
       EXPECT_EQ(line.rfind("  ", 0), 0u);
+    }
   }
   EXPECT_NE(text.find("W40=1 $END"), std::string::npos);
   // Read back, the long group loses no word and its $END is no word of its own.
@@ -229,7 +230,9 @@ TEST_F(GamessSetupTest, PresetsForGamessAndFirefly) {
     EXPECT_EQ(d.DFTTYP, c.dfttyp);
     EXPECT_EQ(text2.empty(), !c.keepsText2);
     const std::string built = setup_C(d);
-    if (c.preset == 4) EXPECT_NE(built.find("NSTATE=10"), std::string::npos);
+    if (c.preset == 4) {
+      EXPECT_NE(built.find("NSTATE=10"), std::string::npos);
+    }
     if (c.preset == kRespPreset) {
       EXPECT_NE(built.find("MOLPLT=.TRUE. $END"), std::string::npos) << built;
       EXPECT_NE(built.find(" $ELPOT IEPOT=1 WHERE=PDC OUTPUT=PUNCH $END\r\n $PDC PTSEL=CONNOLLY "

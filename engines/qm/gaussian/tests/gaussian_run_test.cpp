@@ -232,7 +232,9 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
     EXPECT_EQ(StartGaussian(host, {}), c.outcome);
     model::GaussianPath = program;
     EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
-    if (!c.programThere) EXPECT_EQ(missing, std::vector<std::string>{"Gaussian"});
+    if (!c.programThere) {
+      EXPECT_EQ(missing, std::vector<std::string>{"Gaussian"});
+    }
     if (*c.message) {
       ASSERT_EQ(m_messages.size(), 1u);
       EXPECT_NE(m_messages[0].find(c.message), std::string::npos) << m_messages[0];

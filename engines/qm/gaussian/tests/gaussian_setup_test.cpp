@@ -166,7 +166,9 @@ TEST(GaussianSetupTest, EasySetupRules) {
     EXPECT_EQ(d.td, c.td);
     EXPECT_EQ(d.Hamilto, c.Hamilto);
     EXPECT_EQ(d.Text2, c.Text2);
-    if (c.opt == 1 && c.method > 0) EXPECT_EQ(d.Link0, "%chk=temp\r\n");
+    if (c.opt == 1 && c.method > 0) {
+      EXPECT_EQ(d.Link0, "%chk=temp\r\n");
+    }
   }
   // "with Reset" keeps the method, basis and processor choice, and item 1 when none.
   GaussianSetup d;
