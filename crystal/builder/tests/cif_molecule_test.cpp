@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/file_error.h"
 #include "model/parse_error.h"
+#include "model/read_progress.h"
 
 namespace crystal::builder {
 namespace {
@@ -75,6 +79,72 @@ TEST(CifMoleculeTest, WritesAMoleculeInItsCellAsP1) {
   EXPECT_EQ(back.atoms.size(), 1u);
   fileio::MoleculeData none;
   EXPECT_THROW((void)CIFMoleculeText(none, path), model::FileError);
+}
+
+// `sites` carbon atoms on general positions of F m -3 m (192 images each) in a 40 Å cube,
+// placed by a fixed pseudo-random sequence.
+std::string writeLargeCell(int sites) {
+  std::string text =
+      "data_large\n_cell_length_a 40\n_cell_length_b 40\n_cell_length_c 40\n"
+      "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+      "_symmetry_space_group_name_H-M 'F m -3 m'\n_symmetry_Int_Tables_number 225\n"
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+      "_atom_site_fract_y\n_atom_site_fract_z\n";
+  std::uint32_t state = 12345;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return std::to_string((state >> 8) % 100000 / 100000.0);
+  };
+  for (int i = 1; i <= sites; ++i)
+    text += "C" + std::to_string(i) + " C " + next() + " " + next() + " " + next() + "\n";
+  const std::string path = ::testing::TempDir() + "/large_fm3m.cif";
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(CifMoleculeTest, ReportsHowFarALargeCellIsBuilt) {
+  const std::string path = writeLargeCell(300);
+  std::vector<std::pair<std::string, double>> reports;
+  model::ReadProgress progress;
+  progress.report = [&](std::string_view step, double fraction) {
+    reports.emplace_back(step, fraction);
+  };
+  const fileio::MoleculeData m = ReadCIFMolecule(path, &progress);
+  EXPECT_EQ(m.atoms.size(), ReadCIFMolecule(path).atoms.size());
+  EXPECT_GT(m.atoms.size(), 300u * 100);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.front().first, "Reading the file");
+  EXPECT_EQ(reports.back().second, 1.0);
+  // The merge of tens of thousands of images is reported as it goes, never backwards.
+  int merging = 0;
+  for (std::size_t k = 0; k < reports.size(); ++k) {
+    EXPECT_GE(reports[k].second, 0.0);
+    EXPECT_LE(reports[k].second, 1.0);
+    if (k > 0 && reports[k].first == reports[k - 1].first)
+      EXPECT_GE(reports[k].second, reports[k - 1].second) << reports[k].first;
+    if (reports[k].first == "Merging coincident images") ++merging;
+  }
+  EXPECT_GT(merging, 3);
+}
+
+TEST(CifMoleculeTest, StopsWhenAskedWhereverItIs) {
+  const std::string path = writeLargeCell(300);
+  // Stopping at each report in turn: at the first, in the middle of the merge, at the last.
+  int total = 0;
+  {
+    model::ReadProgress counting;
+    counting.report = [&](std::string_view, double) { ++total; };
+    (void)ReadCIFMolecule(path, &counting);
+  }
+  for (const int stopAt : {1, total / 2, total}) {
+    SCOPED_TRACE(stopAt);
+    int reports = 0;
+    model::ReadProgress progress;
+    progress.report = [&](std::string_view, double) { ++reports; };
+    progress.stopRequested = [&] { return reports >= stopAt; };
+    EXPECT_THROW((void)ReadCIFMolecule(path, &progress), model::ReadCancelled);
+    EXPECT_EQ(reports, stopAt);
+  }
 }
 
 }  // namespace
