@@ -99,7 +99,7 @@ bool readfile() {
   }
   if (row->capabilities.buildsBonds && model::Store().BondCount == 0) {
     // The new molecule is in the store by now, so this step can no longer be stopped.
-    if (g_readProgress && g_readProgress->report) g_readProgress->report("Finding bonds", 0);
+    if (g_readProgress && g_readProgress->report) g_readProgress->report(kLastReadStep, 0);
     model::MakeBonds(0, 1);
   }
   // A protein's residue tables (and the FMOutil element counts) follow every PDB read.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/callback_list.h"
 
@@ -23,6 +24,8 @@ namespace fileio {
 // molecule replaced the store's, the read ends as a failure without a message and the
 // store is left as it was.
 [[nodiscard]] bool readfile(const model::ReadProgress& progress);
+// The step the read reports once the molecule replaced the store's: no longer stoppable.
+inline constexpr std::string_view kLastReadStep = "Finding bonds";
 // The progress of the readfile under way, for the readers of the format table; null
 // outside one or when its caller gave none.
 const model::ReadProgress* readProgress();

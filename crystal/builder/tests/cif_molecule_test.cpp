@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "crystal/builder/tests/large_cell.h"
 #include "model/file_error.h"
 #include "model/parse_error.h"
 #include "model/read_progress.h"
@@ -81,25 +81,8 @@ TEST(CifMoleculeTest, WritesAMoleculeInItsCellAsP1) {
   EXPECT_THROW((void)CIFMoleculeText(none, path), model::FileError);
 }
 
-// `sites` carbon atoms on general positions of F m -3 m (192 images each) in a 40 Å cube,
-// placed by a fixed pseudo-random sequence.
 std::string writeLargeCell(int sites) {
-  std::string text =
-      "data_large\n_cell_length_a 40\n_cell_length_b 40\n_cell_length_c 40\n"
-      "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-      "_symmetry_space_group_name_H-M 'F m -3 m'\n_symmetry_Int_Tables_number 225\n"
-      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
-      "_atom_site_fract_y\n_atom_site_fract_z\n";
-  std::uint32_t state = 12345;
-  const auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return std::to_string((state >> 8) % 100000 / 100000.0);
-  };
-  for (int i = 1; i <= sites; ++i)
-    text += "C" + std::to_string(i) + " C " + next() + " " + next() + " " + next() + "\n";
-  const std::string path = ::testing::TempDir() + "/large_fm3m.cif";
-  std::ofstream(path) << text;
-  return path;
+  return testing::writeLargeCell(::testing::TempDir() + "/large_fm3m.cif", sites);
 }
 
 TEST(CifMoleculeTest, ReportsHowFarALargeCellIsBuilt) {
