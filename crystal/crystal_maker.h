@@ -58,9 +58,10 @@ class TCrystalMaker : public spacegroups::TInternationalTable {
   bool m_bBackToUnitCell = true;
   bool m_bDelBound = false;  // stored only; DeleteBound always runs
   bool m_bDelSame = true;
-  const model::ReadProgress* m_progress = nullptr;
 
  private:
+  const model::ReadProgress* m_progress = nullptr;
+
   void ExpandByOperators(TCrystal& crystal) const;
   void BackToUnitCell(model::TGroup<model::TAtom>& atoms) const;
   void AddBoundary(TCrystal& crystal, bool unitCell) const;
