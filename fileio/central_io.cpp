@@ -99,8 +99,9 @@ bool readfile() {
   }
   if (row->capabilities.buildsBonds && model::Store().BondCount == 0) {
     // The new molecule is in the store by now, so this step can no longer be stopped.
-    if (g_readProgress && g_readProgress->report) g_readProgress->report(kLastReadStep, 0);
-    model::MakeBonds(0, 1);
+    model::makeAllBonds([](double fraction) {
+      if (g_readProgress && g_readProgress->report) g_readProgress->report(kLastReadStep, fraction);
+    });
   }
   // A protein's residue tables (and the FMOutil element counts) follow every PDB read.
   if (model::SameText(model::Copy(extension, 1, 3), "pdb") ||
