@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -75,28 +74,42 @@ constexpr std::string_view kStepBlock = "Building the block";
 
 // The images of the work group by fractional cell, so that each is compared only with those
 // in its own and the neighbouring cells (across the faces too): comparing all pairs takes
-// hours for the million images of a large F cell.
+// hours for the million images of a large F cell. The positions are kept in cell order, as
+// a million images in the work group's order make every comparison a cache miss.
 class ImageGrid {
  public:
-  // Cells at least `widths` wide along each axis, at most kMaxCells a side.
+  // Cells at least `widths` wide along each axis; wider where there would be more cells
+  // than twice the images, which keeps the table small and the search as correct.
   ImageGrid(const TGroup<TAtom>& atoms, const double (&widths)[3]) {
     for (int k = 0; k < 3; ++k) {
       const double n = widths[k] > 0 ? std::floor(1 / widths[k]) : kMaxCells;
       m_counts[k] = static_cast<int>(std::clamp(n, 1.0, double(kMaxCells)));
     }
     const int n = atoms.GetCount();
-    std::vector<std::pair<std::int64_t, int>> keyed(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) keyed[std::size_t(i)] = {keyOf(atoms.Item(i).m_position), i};
-    std::sort(keyed.begin(), keyed.end());
-    m_order.reserve(keyed.size());
-    for (std::size_t s = 0; s < keyed.size(); ++s) {
-      if (s == 0 || keyed[s].first != keyed[s - 1].first) m_ranges[keyed[s].first] = {s, s};
-      m_ranges[keyed[s].first].second = s + 1;
-      m_order.push_back(keyed[s].second);
+    const long long limit = std::max(2LL * n, 27LL);
+    while (static_cast<long long>(m_counts[0]) * m_counts[1] * m_counts[2] > limit) {
+      int& largest = *std::max_element(m_counts, m_counts + 3);
+      largest = std::max(1, largest / 2);
+    }
+    const std::size_t images = static_cast<std::size_t>(n);
+    std::vector<int> cells(images);
+    m_start.assign(static_cast<std::size_t>(m_counts[0]) * m_counts[1] * m_counts[2] + 1, 0);
+    for (std::size_t i = 0; i < images; ++i) {
+      cells[i] = keyOf(atoms.Item(static_cast<int>(i)).m_position);
+      ++m_start[static_cast<std::size_t>(cells[i]) + 1];
+    }
+    for (std::size_t c = 1; c < m_start.size(); ++c) m_start[c] += m_start[c - 1];
+    std::vector<int> next(m_start.begin(), m_start.end() - 1);
+    m_order.resize(images);
+    m_positions.resize(images);
+    for (std::size_t i = 0; i < images; ++i) {
+      const auto slot = static_cast<std::size_t>(next[static_cast<std::size_t>(cells[i])]++);
+      m_order[slot] = static_cast<int>(i);
+      m_positions[slot] = atoms.Item(static_cast<int>(i)).m_position;
     }
   }
 
-  // Calls f with the index of every image in the cells around p, p's own among them.
+  // Calls f(index, position) for every image in the cells around p, p's own among them.
   template <typename F>
   void forNear(const TVector3& p, F&& f) const {
     int cell[3];
@@ -114,9 +127,9 @@ class ImageGrid {
     for (int x = 0; x < sizes[0]; ++x)
       for (int y = 0; y < sizes[1]; ++y)
         for (int z = 0; z < sizes[2]; ++z) {
-          const auto it = m_ranges.find(key(around[0][x], around[1][y], around[2][z]));
-          if (it == m_ranges.end()) continue;
-          for (std::size_t s = it->second.first; s < it->second.second; ++s) f(m_order[s]);
+          const auto c = static_cast<std::size_t>(key(around[0][x], around[1][y], around[2][z]));
+          for (int s = m_start[c]; s < m_start[c + 1]; ++s)
+            f(m_order[static_cast<std::size_t>(s)], m_positions[static_cast<std::size_t>(s)]);
         }
   }
 
@@ -131,18 +144,17 @@ class ImageGrid {
       cell[k] = std::min(static_cast<int>(t * m_counts[k]), m_counts[k] - 1);
     }
   }
-  std::int64_t keyOf(const TVector3& p) const {
+  int keyOf(const TVector3& p) const {
     int cell[3];
     cellOf(p, cell);
     return key(cell[0], cell[1], cell[2]);
   }
-  std::int64_t key(int x, int y, int z) const {
-    return (std::int64_t(x) * m_counts[1] + y) * m_counts[2] + z;
-  }
+  int key(int x, int y, int z) const { return (x * m_counts[1] + y) * m_counts[2] + z; }
 
   int m_counts[3] = {1, 1, 1};
+  std::vector<int> m_start;  // the first slot of each cell, and one past the last
   std::vector<int> m_order;
-  std::unordered_map<std::int64_t, std::pair<std::size_t, std::size_t>> m_ranges;
+  std::vector<TVector3> m_positions;
 };
 
 }  // namespace
@@ -298,25 +310,26 @@ void TCrystalMaker::DeleteSame(TCrystal& crystal) const {
     if (reach > 0 && reach < widths[k]) widths[k] = reach;
   }
   const ImageGrid grid(work, widths);
+  // Flags beside the grid: looking each candidate up in the work group is slow.
+  std::vector<char> deleted(static_cast<std::size_t>(N));
+  for (int i = 0; i < N; ++i) deleted[std::size_t(i)] = work.Item(i).m_number == kDeleted;
   for (int i = 0; i < b; ++i) {
     if (i % kProgressStride == 0) model::ReportProgress(m_progress, kStepMerge, double(i) / N);
     const TVector3 p = work.Item(i).m_position;
-    grid.forNear(p, [&](int j) {
-      TAtom& other = work.Item(j);
-      if (j >= b && other.m_number != kDeleted && same(p, other.m_position))
-        other.m_number = kDeleted;
+    grid.forNear(p, [&](int j, const TVector3& q) {
+      if (j >= b && !deleted[std::size_t(j)] && same(p, q)) deleted[std::size_t(j)] = 1;
     });
   }
   for (int i = b; i < N; ++i) {
     if (i % kProgressStride == 0) model::ReportProgress(m_progress, kStepMerge, double(i) / N);
-    if (work.Item(i).m_number == kDeleted) continue;
+    if (deleted[std::size_t(i)]) continue;
     const TVector3 p = work.Item(i).m_position;
-    grid.forNear(p, [&](int j) {
-      TAtom& other = work.Item(j);
-      if (j > i && other.m_number != kDeleted && same(p, other.m_position))
-        other.m_number = kDeleted;
+    grid.forNear(p, [&](int j, const TVector3& q) {
+      if (j > i && !deleted[std::size_t(j)] && same(p, q)) deleted[std::size_t(j)] = 1;
     });
   }
+  for (int i = 0; i < N; ++i)
+    if (deleted[std::size_t(i)]) work.Item(i).m_number = kDeleted;
 }
 
 void TCrystalMaker::TempToFrac(TCrystal& crystal) const {
