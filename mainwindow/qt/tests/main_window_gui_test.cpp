@@ -237,7 +237,7 @@ TEST(MainWindowGui, CancelStopsALongReadAndKeepsTheMolecule) {
   qtApp();
   const fs::path root = startFolder("qv_main_cancel_");
   const std::string cif =
-      crystal::builder::testing::writeLargeCell((root / "large.cif").string(), 1000);
+      crystal::builder::testing::writeLargeCell((root / "large.cif").string(), 4000);
   registry::installRegistry();
   {
     ui::Application app;
