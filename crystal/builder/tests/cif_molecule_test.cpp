@@ -103,8 +103,9 @@ TEST(CifMoleculeTest, ReportsHowFarALargeCellIsBuilt) {
   for (std::size_t k = 0; k < reports.size(); ++k) {
     EXPECT_GE(reports[k].second, 0.0);
     EXPECT_LE(reports[k].second, 1.0);
-    if (k > 0 && reports[k].first == reports[k - 1].first)
+    if (k > 0 && reports[k].first == reports[k - 1].first) {
       EXPECT_GE(reports[k].second, reports[k - 1].second) << reports[k].first;
+    }
     if (reports[k].first == "Merging coincident images") ++merging;
   }
   EXPECT_GT(merging, 3);
