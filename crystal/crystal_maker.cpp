@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
+
+#include "model/read_progress.h"
 
 namespace crystal {
 namespace {
@@ -61,6 +66,97 @@ bool atAnyPoint(const TVector3& p, std::initializer_list<TVector3> points, doubl
   return false;
 }
 
+// How often the long loops report and look for a request to stop.
+constexpr int kProgressStride = 4096;
+constexpr std::string_view kStepExpand = "Expanding the symmetry";
+constexpr std::string_view kStepMerge = "Merging coincident images";
+constexpr std::string_view kStepBlock = "Building the block";
+
+// The images of the work group by fractional cell, so that each is compared only with those
+// in its own and the neighbouring cells (across the faces too): comparing all pairs takes
+// hours for the million images of a large F cell. The positions are kept in cell order, as
+// a million images in the work group's order make every comparison a cache miss.
+class ImageGrid {
+ public:
+  // Cells at least `widths` wide along each axis; wider where there would be more cells
+  // than twice the images, which keeps the table small and the search as correct.
+  ImageGrid(const TGroup<TAtom>& atoms, const double (&widths)[3]) {
+    for (int k = 0; k < 3; ++k) {
+      const double n = widths[k] > 0 ? std::floor(1 / widths[k]) : kMaxCells;
+      m_counts[k] = static_cast<int>(std::clamp(n, 1.0, double(kMaxCells)));
+    }
+    const int n = atoms.GetCount();
+    const long long limit = std::max(2LL * n, 27LL);
+    while (static_cast<long long>(m_counts[0]) * m_counts[1] * m_counts[2] > limit) {
+      int& largest = *std::max_element(m_counts, m_counts + 3);
+      largest = std::max(1, largest / 2);
+    }
+    const std::size_t images = static_cast<std::size_t>(n);
+    std::vector<int> cells(images);
+    m_start.assign(static_cast<std::size_t>(m_counts[0]) * m_counts[1] * m_counts[2] + 1, 0);
+    for (std::size_t i = 0; i < images; ++i) {
+      cells[i] = keyOf(atoms.Item(static_cast<int>(i)).m_position);
+      ++m_start[static_cast<std::size_t>(cells[i]) + 1];
+    }
+    for (std::size_t c = 1; c < m_start.size(); ++c) m_start[c] += m_start[c - 1];
+    std::vector<int> next(m_start.begin(), m_start.end() - 1);
+    m_order.resize(images);
+    m_positions.resize(images);
+    for (std::size_t i = 0; i < images; ++i) {
+      const auto slot = static_cast<std::size_t>(next[static_cast<std::size_t>(cells[i])]++);
+      m_order[slot] = static_cast<int>(i);
+      m_positions[slot] = atoms.Item(static_cast<int>(i)).m_position;
+    }
+  }
+
+  // Calls f(index, position) for every image in the cells around p, p's own among them.
+  template <typename F>
+  void forNear(const TVector3& p, F&& f) const {
+    int cell[3];
+    cellOf(p, cell);
+    int around[3][3];
+    int sizes[3];
+    for (int k = 0; k < 3; ++k) {
+      // With one or two cells a side the neighbours are the cells already listed.
+      const int count = m_counts[k];
+      around[k][0] = cell[k];
+      around[k][1] = (cell[k] + 1) % count;
+      around[k][2] = (cell[k] + count - 1) % count;
+      sizes[k] = std::min(count, 3);
+    }
+    for (int x = 0; x < sizes[0]; ++x)
+      for (int y = 0; y < sizes[1]; ++y)
+        for (int z = 0; z < sizes[2]; ++z) {
+          const auto c = static_cast<std::size_t>(key(around[0][x], around[1][y], around[2][z]));
+          for (int s = m_start[c]; s < m_start[c + 1]; ++s)
+            f(m_order[static_cast<std::size_t>(s)], m_positions[static_cast<std::size_t>(s)]);
+        }
+  }
+
+ private:
+  static constexpr int kMaxCells = 1024;
+
+  void cellOf(const TVector3& p, int (&cell)[3]) const {
+    const double v[3] = {p.x, p.y, p.z};
+    for (int k = 0; k < 3; ++k) {
+      // A coordinate that is not a number goes to cell 0, where it is the same as nothing.
+      const double t = std::isfinite(v[k]) ? v[k] - std::floor(v[k]) : 0.0;
+      cell[k] = std::min(static_cast<int>(t * m_counts[k]), m_counts[k] - 1);
+    }
+  }
+  int keyOf(const TVector3& p) const {
+    int cell[3];
+    cellOf(p, cell);
+    return key(cell[0], cell[1], cell[2]);
+  }
+  int key(int x, int y, int z) const { return (x * m_counts[1] + y) * m_counts[2] + z; }
+
+  int m_counts[3] = {1, 1, 1};
+  std::vector<int> m_start;  // the first slot of each cell, and one past the last
+  std::vector<int> m_order;
+  std::vector<TVector3> m_positions;
+};
+
 }  // namespace
 
 void TCrystalMaker::Execute(TCrystal& crystal) const {
@@ -69,6 +165,7 @@ void TCrystalMaker::Execute(TCrystal& crystal) const {
 }
 
 void TCrystalMaker::MakeCryst(TCrystal& crystal) const {
+  model::ReportProgress(m_progress, kStepExpand, 0);
   if (crystal.m_iCoordType == 0) {
     crystal.m_TempWork.Assign(crystal.m_FracAsym);
   } else {
@@ -90,6 +187,7 @@ void TCrystalMaker::MakeCryst(TCrystal& crystal) const {
   // special positions must not come out twice.
   const bool ownImages = !crystal.m_bHardCode && crystal.m_SymOpers.size() > 1;
   if (m_bDelSame && (crystal.m_iSG != 1 || ownImages)) DeleteSame(crystal);
+  model::ReportProgress(m_progress, kStepBlock, 0);
   TempToFrac(crystal);
   DeleteBound(crystal);
   RepeatCells(crystal);
@@ -97,6 +195,7 @@ void TCrystalMaker::MakeCryst(TCrystal& crystal) const {
   if (!crystal.m_bDeleteBoundary) AddBoundary(crystal, false);
   TempToFrac(crystal);
   FracToCart(crystal);
+  model::ReportProgress(m_progress, kStepBlock, 1);
 }
 
 void TCrystalMaker::ExpandByOperators(TCrystal& crystal) const {
@@ -120,6 +219,7 @@ void TCrystalMaker::ExpandByOperators(TCrystal& crystal) const {
   const int m = static_cast<int>(operators.size());
   work.SetCount(n * m);
   for (int i = 0; i < n; ++i) {
+    if (i % kProgressStride == 0) model::ReportProgress(m_progress, kStepExpand, double(i) / n);
     const TAtom a = work.GetItem(i);
     for (int k = 1; k <= m; ++k) {
       double x = a.m_position.x;
@@ -199,21 +299,37 @@ void TCrystalMaker::DeleteSame(TCrystal& crystal) const {
     const TVector3 r = crystal.m_MatToReal * d;
     return r * r < kSameAtomAngstrom * kSameAtomAngstrom;
   };
+  // Along each axis, two images that are one lie closer than both tolerances allow: the
+  // fractional one, and half an ångström through that axis' row of the fractional matrix.
+  double widths[3];
+  for (int k = 0; k < 3; ++k) {
+    const double* row = crystal.m_MatToFrac.e[k];
+    const double reach =
+        kSameAtomAngstrom * std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]);
+    widths[k] = std::sqrt(std::max(m_dError2, 0.0));
+    if (reach > 0 && reach < widths[k]) widths[k] = reach;
+  }
+  const ImageGrid grid(work, widths);
+  // Flags beside the grid: looking each candidate up in the work group is slow.
+  std::vector<char> deleted(static_cast<std::size_t>(N));
+  for (int i = 0; i < N; ++i) deleted[std::size_t(i)] = work.Item(i).m_number == kDeleted;
   for (int i = 0; i < b; ++i) {
+    if (i % kProgressStride == 0) model::ReportProgress(m_progress, kStepMerge, double(i) / N);
     const TVector3 p = work.Item(i).m_position;
-    for (int j = b; j < N; ++j) {
-      TAtom& other = work.Item(j);
-      if (other.m_number != kDeleted && same(p, other.m_position)) other.m_number = kDeleted;
-    }
+    grid.forNear(p, [&](int j, const TVector3& q) {
+      if (j >= b && !deleted[std::size_t(j)] && same(p, q)) deleted[std::size_t(j)] = 1;
+    });
   }
   for (int i = b; i < N; ++i) {
-    if (work.Item(i).m_number == kDeleted) continue;
+    if (i % kProgressStride == 0) model::ReportProgress(m_progress, kStepMerge, double(i) / N);
+    if (deleted[std::size_t(i)]) continue;
     const TVector3 p = work.Item(i).m_position;
-    for (int j = i + 1; j < N; ++j) {
-      TAtom& other = work.Item(j);
-      if (other.m_number != kDeleted && same(p, other.m_position)) other.m_number = kDeleted;
-    }
+    grid.forNear(p, [&](int j, const TVector3& q) {
+      if (j > i && !deleted[std::size_t(j)] && same(p, q)) deleted[std::size_t(j)] = 1;
+    });
   }
+  for (int i = 0; i < N; ++i)
+    if (deleted[std::size_t(i)]) work.Item(i).m_number = kDeleted;
 }
 
 void TCrystalMaker::TempToFrac(TCrystal& crystal) const {

@@ -4,6 +4,10 @@
 #include "crystal/spacegroups/international_table.h"
 #include "model/crystal.h"
 
+namespace model {
+struct ReadProgress;
+}
+
 namespace crystal {
 
 using model::TCrystal;
@@ -23,6 +27,9 @@ class TCrystalMaker : public spacegroups::TInternationalTable {
   static TCrystalMaker Create() { return TCrystalMaker(); }
 
   void SetDelBound(bool b) { m_bDelBound = b; }
+  // Told how far each build got; a request to stop ends the build with model::ReadCancelled
+  // (the crystal's atom groups then as after bad input). Not owned; null reports nothing.
+  void SetProgress(const model::ReadProgress* progress) { m_progress = progress; }
   // MakeCryst, then CutByPlane when the crystal's m_bCut is set.
   void Execute(TCrystal& crystal) const;
   void MakeCryst(TCrystal& crystal) const;
@@ -53,6 +60,8 @@ class TCrystalMaker : public spacegroups::TInternationalTable {
   bool m_bDelSame = true;
 
  private:
+  const model::ReadProgress* m_progress = nullptr;
+
   void ExpandByOperators(TCrystal& crystal) const;
   void BackToUnitCell(model::TGroup<model::TAtom>& atoms) const;
   void AddBoundary(TCrystal& crystal, bool unitCell) const;

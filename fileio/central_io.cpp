@@ -15,6 +15,7 @@
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "model/read_progress.h"
 #include "model/recent_files.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
@@ -40,12 +41,42 @@ model::CallbackList<>& afterReadHandlers() {
   return handlers;
 }
 
+namespace {
+
+const model::ReadProgress* g_readProgress = nullptr;
+
+// Clears the progress of a read when it ends, however it ends.
+class ProgressScope {
+ public:
+  explicit ProgressScope(const model::ReadProgress* progress) : m_previous(g_readProgress) {
+    g_readProgress = progress;
+  }
+  ~ProgressScope() { g_readProgress = m_previous; }
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+
+ private:
+  const model::ReadProgress* m_previous;
+};
+
+}  // namespace
+
+const model::ReadProgress* readProgress() {
+  return g_readProgress;
+}
+
+bool readfile(const model::ReadProgress& progress) {
+  const ProgressScope scope(&progress);
+  return readfile();
+}
+
 bool readfile() {
   model::SplitCurrentFile();
   beforeReadHandlers().call();
   const std::string extension = model::CurrentExt;
   const FormatRow* row = Formats().find(extension);
   std::string failure;
+  bool cancelled = false;
   if (!row) {
     failure = model::CurrentFile + ": the file type \"." + extension + "\" cannot be opened";
   } else if (!row->read) {
@@ -54,17 +85,25 @@ bool readfile() {
   } else {
     try {
       storeReadResult(row->read(model::CurrentFile));
+    } catch (const model::ReadCancelled&) {
+      cancelled = true;
     } catch (const std::exception& e) {
       failure = e.what();
     }
   }
-  if (!failure.empty()) {
+  if (cancelled || !failure.empty()) {
     model::CurrentFile = model::SavedCurrentFile;
     model::SplitCurrentFile();
-    model::ShowMessage(failure);
+    // The user asked to stop: nothing went wrong that a message could explain.
+    if (!cancelled) model::ShowMessage(failure);
     return false;
   }
-  if (row->capabilities.buildsBonds && model::Store().BondCount == 0) model::MakeBonds(0, 1);
+  if (row->capabilities.buildsBonds && model::Store().BondCount == 0) {
+    // The new molecule is in the store by now, so this step can no longer be stopped.
+    model::makeAllBonds([](double fraction) {
+      if (g_readProgress && g_readProgress->report) g_readProgress->report(kLastReadStep, fraction);
+    });
+  }
   // A protein's residue tables (and the FMOutil element counts) follow every PDB read.
   if (model::SameText(model::Copy(extension, 1, 3), "pdb") ||
       model::SameText(model::Copy(extension, 1, 3), "ent"))

@@ -3,8 +3,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/callback_list.h"
+
+namespace model {
+struct ReadProgress;
+}
 
 namespace fileio {
 
@@ -15,6 +20,15 @@ namespace fileio {
 // CurrentFile from SavedCurrentFile, shows the reason (model::ShowMessage) and returns false;
 // an extension whose format is not available yet says so.
 [[nodiscard]] bool readfile();
+// The same, telling `progress` how far the read got; when it asks to stop before the
+// molecule replaced the store's, the read ends as a failure without a message and the
+// store is left as it was.
+[[nodiscard]] bool readfile(const model::ReadProgress& progress);
+// The step the read reports once the molecule replaced the store's: no longer stoppable.
+inline constexpr std::string_view kLastReadStep = "Finding bonds";
+// The progress of the readfile under way, for the readers of the format table; null
+// outside one or when its caller gave none.
+const model::ReadProgress* readProgress();
 // What other parts of the program do around every read: before it (the MD cell's and the
 // Ferrunel cell's flags are cleared) and after a successful one, before the batch mode runs
 // (the windows that show the molecule refresh, the remote-job dialog takes the base name).

@@ -14,6 +14,7 @@
 #include "fileio/settings_file.h"
 #include "mainwindow/file_commands.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/read_progress.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "mainwindow/superimpose/superimpose_set.h"
 #include "model/current_file.h"
@@ -91,8 +92,8 @@ class WithoutDipoleArrow {
 };
 
 // A file the user opened goes to the top of the recent files once it was read.
-bool readAndRemember() {
-  if (!fileio::readfile()) return false;
+bool readAndRemember(ui::Panel& view) {
+  if (!readShowingProgress(view)) return false;
   model::AddRecentFile(model::CurrentFile);
   return true;
 }
@@ -225,7 +226,7 @@ bool TFormMain::OpenMoleculeFile(const std::string& path) {
   if (!askToSaveChanges(false)) return false;
   model::SavedCurrentFile = model::CurrentFile;
   model::CurrentFile = path;
-  const bool read = readAndRemember();
+  const bool read = readAndRemember(*Panel1);
   UpdateRecentFileMenu();
   RedrawMainView();
   return read;
@@ -268,7 +269,7 @@ void TFormMain::OpenfileClick() {
   }
   model::SavedCurrentFile = model::CurrentFile;
   model::CurrentFile = path;
-  (void)readAndRemember();
+  (void)readAndRemember(*Panel1);
   UpdateRecentFileMenu();
   RedrawMainView();
 }
@@ -293,7 +294,7 @@ void TFormMain::FormDropFiles(const std::vector<std::string>& files) {
     if (!askToSaveChanges(false)) break;
     model::SavedCurrentFile = model::CurrentFile;
     model::CurrentFile = file.substr(0, kMaxDroppedPath);
-    (void)readAndRemember();
+    (void)readAndRemember(*Panel1);
   }
   if (files.empty()) return;
   UpdateRecentFileMenu();

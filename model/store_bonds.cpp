@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -144,16 +145,22 @@ std::unordered_set<long long> bondsWithin(int first, int last) {
   return existing;
 }
 
-void addBondsAmong(int first, int last, bool skipExisting) {
+void addBondsAmong(int first, int last, bool skipExisting,
+                   const std::function<void(double)>& report = {}) {
   if (first > last) return;
   const std::unordered_set<long long> existing =
       skipExisting ? bondsWithin(first, last) : std::unordered_set<long long>();
   CellGrid grid(first, last);
-  for (int a = first; a <= last; ++a)
+  // Often enough for a window to repaint during the search of a few million atoms.
+  constexpr int kReportStride = 16384;
+  for (int a = first; a <= last; ++a) {
+    if (report && (a - first) % kReportStride == 0)
+      report(static_cast<double>(a - first) / (last - first + 1));
     grid.forNear(a, [&](int b) {
       if (b <= a || !bonded(a, b) || existing.count(pairKey(a, b))) return;
       addBond(a, b, 1);
     });
+  }
 }
 
 }  // namespace
@@ -161,15 +168,19 @@ void addBondsAmong(int first, int last, bool skipExisting) {
 void MakeBonds(int first, int from) {
   (void)from;
   if (SuspendUpdates == 1) return;
-  MoleculeStore& s = Store();
   const int n = moleculeAtomCount();
   if (first == 0) {
-    s.BondCount = 0;
-    EnsureBondCapacity(0);
-    addBondsAmong(1, n, false);
+    makeAllBonds({});
   } else if (first < 0) {
     MakeBondsToAtom(-first, 1, n);
   }
+}
+
+void makeAllBonds(const std::function<void(double)>& report) {
+  if (SuspendUpdates == 1) return;
+  Store().BondCount = 0;
+  EnsureBondCapacity(0);
+  addBondsAmong(1, moleculeAtomCount(), false, report);
 }
 
 void MakeBondsToAtom(int atom, int first, int last) {

@@ -1,6 +1,7 @@
 // Bond perception and bond editing on the molecule store.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 namespace model {
@@ -11,6 +12,8 @@ namespace model {
 // (0, 1): empties the bond list and tests every pair; (-n, 1): adds the bonds between atom n
 // and every other atom. A cell grid keeps this linear in the atom count.
 void MakeBonds(int first, int from);
+// MakeBonds(0, 1), telling `report` the share of the atoms searched now and then.
+void makeAllBonds(const std::function<void(double)>& report);
 // Adds the distance bonds between atom and the atoms first .. last (not already bonded).
 void MakeBondsToAtom(int atom, int first, int last);
 // Adds the distance bonds among atoms first .. last (not already bonded).

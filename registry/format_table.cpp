@@ -22,6 +22,7 @@
 #include "engines/solid/pw_input_reader.h"
 #include "engines/solid/pw_output_reader.h"
 #include "engines/solid/qe_keywords.h"
+#include "fileio/central_io.h"
 #include "fileio/engine_table.h"
 #include "fileio/hooks.h"
 #include "fileio/mol2_format.h"
@@ -165,7 +166,7 @@ fileio::FormatRegistry formatTable() {
                   {"cif"},
                   {.read = true, .buildsBonds = true},
                   [](const std::string& path) -> FormatReadResult {
-                    return {crystal::builder::ReadCIFMolecule(path), {}};
+                    return {crystal::builder::ReadCIFMolecule(path, fileio::readProgress()), {}};
                   },
                   {},
                   {"CIF(*.cif)", "*.cif"}});

@@ -10,18 +10,23 @@
 #include "model/element_symbols.h"
 #include "model/file_error.h"
 #include "model/number_text.h"
+#include "model/read_progress.h"
 
 namespace crystal::builder {
 
-fileio::MoleculeData ReadCIFMolecule(const std::string& path) {
+fileio::MoleculeData ReadCIFMolecule(const std::string& path, const model::ReadProgress* progress) {
   static const THM table;
   model::TCrystal crystal;
+  model::ReportProgress(progress, "Reading the file", 0);
   (void)ReadCIF(path, crystal, table);
   crystal.m_bDeleteBoundary = true;
   crystal.m_nA = crystal.m_nB = crystal.m_nC = 1;
-  TCrystalMaker().MakeCryst(crystal);
+  TCrystalMaker maker;
+  maker.SetProgress(progress);
+  maker.MakeCryst(crystal);
   fileio::MoleculeData m;
   m.title = std::filesystem::path(path).stem().string();
+  m.atoms.reserve(static_cast<std::size_t>(crystal.m_CartSymm.GetCount()));
   for (const model::TAtom& a : crystal.m_CartSymm) {
     fileio::MoleculeAtom atom;
     atom.element = a.m_number;

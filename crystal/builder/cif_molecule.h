@@ -6,12 +6,18 @@
 
 #include "fileio/molecule_data.h"
 
+namespace model {
+struct ReadProgress;
+}
+
 namespace crystal::builder {
 
 // The unit cell's sites (Cartesian, Å; the far-face images left out) and the cell with all
 // three axes periodic. Throws model::FileError and model::ParseError as ReadCIF does, naming
-// the file and line.
-fileio::MoleculeData ReadCIFMolecule(const std::string& path);
+// the file and line. Tells `progress` (not owned, may be null) how far the cell is built and
+// throws model::ReadCancelled when it asks to stop.
+fileio::MoleculeData ReadCIFMolecule(const std::string& path,
+                                     const model::ReadProgress* progress = nullptr);
 
 // The molecule in its MD cell as a P 1 CIF (the interface builder's CIF result; the central
 // writer keeps CIF read-only): the cell's lengths and angles and every atom's

@@ -117,6 +117,7 @@ TEST(CrystalMakerTest, MergesCoincidentImages) {
       {"0.02 apart", 2, 0.3, 0.02, 1},
       {"0.04 apart", 2, 0.3, 0.04, 2},
       {"either side of a cell face", 2, 0.0005, -0.001, 1},
+      {"either side of a face of a 40 Å cell", 2, 0.002, -0.004, 1, 40.0},
       {"group 1 with the file's own operators", 1, 0.3, 0.02, 1},
       // Close in fractions, but a C-H bond apart in a large cell.
       {"1.09 Å apart in a 40 Å cell", 2, 0.3, 1.09 / 40, 2, 40.0},

@@ -236,6 +236,20 @@ TEST_F(MoleculeStoreTest, SparseAndDenseGridsFindBondsInTheSameOrder) {
   EXPECT_EQ(found[0], found[1]);
 }
 
+// A chain long enough to be reported on several times: the same bonds as MakeBonds, with the
+// share searched rising from 0 and staying below 1.
+TEST_F(MoleculeStoreTest, BondSearchReportsHowFarItGot) {
+  for (int i = 0; i < 40000; ++i) addAtom("C", 6, 1.5 * i, 0, 0);
+  std::vector<double> shares;
+  makeAllBonds([&](double share) { shares.push_back(share); });
+  MoleculeStore& s = Store();
+  EXPECT_EQ(s.BondCount, 39999);
+  ASSERT_GE(shares.size(), 2u);
+  EXPECT_EQ(shares.front(), 0.0);
+  for (std::size_t k = 1; k < shares.size(); ++k) EXPECT_GT(shares[k], shares[k - 1]);
+  EXPECT_LT(shares.back(), 1.0);
+}
+
 TEST_F(MoleculeStoreTest, AromaticBondsAlternate) {
   for (int i = 0; i < 6; ++i)
     addAtom("C", 6, 1.39 * std::cos(i * kPi / 3), 1.39 * std::sin(i * kPi / 3), 0);

@@ -5,9 +5,13 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "crystal/builder/tests/large_cell.h"
 #include "model/file_error.h"
 #include "model/parse_error.h"
+#include "model/read_progress.h"
 
 namespace crystal::builder {
 namespace {
@@ -75,6 +79,56 @@ TEST(CifMoleculeTest, WritesAMoleculeInItsCellAsP1) {
   EXPECT_EQ(back.atoms.size(), 1u);
   fileio::MoleculeData none;
   EXPECT_THROW((void)CIFMoleculeText(none, path), model::FileError);
+}
+
+std::string writeLargeCell(int sites) {
+  return testing::writeLargeCell(::testing::TempDir() + "/large_fm3m.cif", sites);
+}
+
+TEST(CifMoleculeTest, ReportsHowFarALargeCellIsBuilt) {
+  const std::string path = writeLargeCell(300);
+  std::vector<std::pair<std::string, double>> reports;
+  model::ReadProgress progress;
+  progress.report = [&](std::string_view step, double fraction) {
+    reports.emplace_back(step, fraction);
+  };
+  const fileio::MoleculeData m = ReadCIFMolecule(path, &progress);
+  EXPECT_EQ(m.atoms.size(), ReadCIFMolecule(path).atoms.size());
+  EXPECT_GT(m.atoms.size(), 300u * 100);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.front().first, "Reading the file");
+  EXPECT_EQ(reports.back().second, 1.0);
+  // The merge of tens of thousands of images is reported as it goes, never backwards.
+  int merging = 0;
+  for (std::size_t k = 0; k < reports.size(); ++k) {
+    EXPECT_GE(reports[k].second, 0.0);
+    EXPECT_LE(reports[k].second, 1.0);
+    if (k > 0 && reports[k].first == reports[k - 1].first) {
+      EXPECT_GE(reports[k].second, reports[k - 1].second) << reports[k].first;
+    }
+    if (reports[k].first == "Merging coincident images") ++merging;
+  }
+  EXPECT_GT(merging, 3);
+}
+
+TEST(CifMoleculeTest, StopsWhenAskedWhereverItIs) {
+  const std::string path = writeLargeCell(300);
+  // Stopping at each report in turn: at the first, in the middle of the merge, at the last.
+  int total = 0;
+  {
+    model::ReadProgress counting;
+    counting.report = [&](std::string_view, double) { ++total; };
+    (void)ReadCIFMolecule(path, &counting);
+  }
+  for (const int stopAt : {1, total / 2, total}) {
+    SCOPED_TRACE(stopAt);
+    int reports = 0;
+    model::ReadProgress progress;
+    progress.report = [&](std::string_view, double) { ++reports; };
+    progress.stopRequested = [&] { return reports >= stopAt; };
+    EXPECT_THROW((void)ReadCIFMolecule(path, &progress), model::ReadCancelled);
+    EXPECT_EQ(reports, stopAt);
+  }
 }
 
 }  // namespace

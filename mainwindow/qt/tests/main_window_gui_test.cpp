@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
-#include <QMainWindow>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -19,13 +21,18 @@
 
 #include <unistd.h>
 
+#include "crystal/builder/tests/large_cell.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_msg_dlg.h"
+#include "mainwindow/qt/tests/gui_test_app.h"
 #include "mainwindow/view/tests/golden_molecules.h"
+#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "model/recent_files.h"
 #include "model/store_editing.h"
+#include "registry/registry.h"
 #include "ui/container_controls.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
@@ -219,6 +226,65 @@ TEST(MainWindowGui, MouseEditsTheMoleculeThroughTheBinding) {
         QString::fromStdString((root / "mouse_editing.png").string())));
     if (const char* keep = std::getenv("QV_KEEP_MOUSE_SCREENSHOT"))
       fs::copy_file(root / "mouse_editing.png", keep, fs::copy_options::overwrite_existing);
+    app.Terminate();
+  }
+  fs::remove_all(root);
+}
+
+// A long read shows its progress over the view; Cancel, clicked through the binding while
+// the read goes on, stops it and leaves the molecule, its file name and the recent files.
+TEST(MainWindowGui, CancelStopsALongReadAndKeepsTheMolecule) {
+  qtApp();
+  const fs::path root = startFolder("qv_main_cancel_");
+  const std::string cif =
+      crystal::builder::testing::writeLargeCell((root / "large.cif").string(), 4000);
+  registry::installRegistry();
+  {
+    ui::Application app;
+    app.SetTitle(mainwindow::kApplicationTitle);
+    auto& form = app.CreateForm<mainwindow::TFormMain>(
+        mainwindow::StartOptions{{}, (root / "prog").string(), 1033});
+    ui::qt::QtBinding binding(app);
+    ui::ScriptedDialogs dialogs;
+    app.setDialogs(&dialogs);
+    form.Show();
+    view::testing::buildBenzene();
+    model::Store().MoleculeChanged = 0;
+    model::CurrentFile = (root / "benzene.mol").string();
+    const std::string recent = model::RecentFiles[1];
+    form.RedrawMainView();
+    const int atoms = model::Store().AtomCount;
+    const int bonds = model::Store().BondCount;
+    const double x = model::Store().AtomX[atoms];
+
+    std::string shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* cancel = dynamic_cast<ui::Button*>(form.FindComponent("ReadProgressCancel"));
+      if (!shown.empty() || !cancel || !cancel->Visible()) return;
+      shown = form.find<ui::Label>("ReadProgressText").Caption();
+      const fs::path shot = mainwindow::testing::shotFolder("qv_mainwindow_gui_tests");
+      fs::create_directories(shot);
+      EXPECT_TRUE(binding.windowOf(form)->grab().toImage().save(
+          QString::fromStdString((shot / "read_progress.png").string())));
+      auto* button = qobject_cast<QPushButton*>(binding.widgetOf(*cancel));
+      ASSERT_NE(button, nullptr);
+      button->click();
+    });
+    poll.start(20);
+    EXPECT_FALSE(form.OpenMoleculeFile(cif));
+    poll.stop();
+    EXPECT_EQ(shown.rfind("large.cif: ", 0), 0u) << shown;
+    EXPECT_NE(shown.find('%'), std::string::npos) << shown;
+    EXPECT_EQ(model::Store().AtomCount, atoms);
+    EXPECT_EQ(model::Store().BondCount, bonds);
+    EXPECT_EQ(model::Store().AtomX[atoms], x);
+    EXPECT_EQ(model::CurrentFile, (root / "benzene.mol").string());
+    EXPECT_EQ(model::RecentFiles[1], recent);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_FALSE(form.find<ui::Label>("ReadProgressText").Visible());
+    EXPECT_FALSE(app.busy());
+    app.setDialogs(nullptr);
     app.Terminate();
   }
   fs::remove_all(root);

@@ -1,0 +1,84 @@
+#include "mainwindow/read_progress.h"
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/read_progress.h"
+#include "ui/ui.h"
+
+namespace mainwindow {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A read that ends sooner shows nothing, so opening a small file does not flicker.
+constexpr auto kShowAfter = std::chrono::milliseconds(250);
+// As often as the wait for a child process lets the windows repaint.
+constexpr auto kPumpEvery = std::chrono::milliseconds(100);
+
+template <class T>
+T& overlay(ui::Panel& view, const std::string& name) {
+  ui::Form& form = *view.OwnerForm();
+  if (auto* found = dynamic_cast<T*>(form.FindComponent(name))) return *found;
+  T& made = form.add<T>(name, &view);
+  made.SetVisible(false);
+  return made;
+}
+
+// Hides the line and the button however the read ends.
+class Shown {
+ public:
+  Shown(ui::Label& text, ui::Button& cancel) : m_text(text), m_cancel(cancel) {}
+  ~Shown() {
+    m_text.Hide();
+    m_cancel.Hide();
+    m_cancel.OnClick = nullptr;
+  }
+  Shown(const Shown&) = delete;
+  Shown& operator=(const Shown&) = delete;
+
+ private:
+  ui::Label& m_text;
+  ui::Button& m_cancel;
+};
+
+}  // namespace
+
+bool readShowingProgress(ui::Panel& view) {
+  auto& text = overlay<ui::Label>(view, "ReadProgressText");
+  auto& cancel = overlay<ui::Button>(view, "ReadProgressCancel");
+  text.SetBounds(8, view.Height() - 27, view.Width() - 100, 20);
+  cancel.SetBounds(view.Width() - 83, view.Height() - 31, 75, 25);
+  cancel.SetCaption(ui::LangText("Cancel", "キャンセル"));
+  cancel.SetEnabled(true);
+  cancel.SetAllowWhileBusy(true);
+  const Shown shown(text, cancel);
+  bool stop = false;
+  cancel.OnClick = [&stop](ui::Component&) { stop = true; };
+
+  const std::string name = std::filesystem::path(model::CurrentFile).filename().string();
+  const auto pump = ui::messagePump();
+  const Clock::time_point started = Clock::now();
+  Clock::time_point pumped = started;
+  model::ReadProgress progress;
+  progress.report = [&](std::string_view step, double fraction) {
+    const Clock::time_point now = Clock::now();
+    if (now - started < kShowAfter || now - pumped < kPumpEvery) return;
+    pumped = now;
+    text.SetCaption(name + ": " + std::string(step) + " " +
+                    std::to_string(static_cast<int>(fraction * 100)) + "%");
+    // Past this step the new molecule is in the store and there is nothing left to cancel.
+    if (step == fileio::kLastReadStep) cancel.SetEnabled(false);
+    text.Show();
+    cancel.Show();
+    pump();
+  };
+  progress.stopRequested = [&stop] { return stop; };
+  const ui::BusyScope busy(ui::LangText("reading the file", "ファイルの読み込み"));
+  return fileio::readfile(progress);
+}
+
+}  // namespace mainwindow
