@@ -68,7 +68,10 @@ TEST(BatchModeTest, EndsWithAFailureWhenTheFileCannotBeRead) {
   const std::set<std::string> before = scratchFolders();
   const platform::CapturedRun run = runWithoutDisplay({empty, "-mopac1"});
   EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_EQ(scratchFolders(), before);
+  // No folder of its own is left behind; stale ones of ended instances (a window test's killed
+  // program, say) may be cleared.
+  const std::set<std::string> after = scratchFolders();
+  EXPECT_TRUE(std::includes(before.begin(), before.end(), after.begin(), after.end()));
   EXPECT_NE(run.err.find("quorvalen: "), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("MOPAC run"), std::string::npos) << run.err;
 }
