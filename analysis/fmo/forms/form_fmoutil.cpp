@@ -7,6 +7,7 @@
 #include "fileio/pdb_format.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
+#include "model/hooks.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
@@ -322,8 +323,7 @@ bool TFormFMOUtil::structureFolder(std::string& folder, std::string& base, std::
   folder = model::CurrentFolder;
   base = model::CurrentBaseName;
   ext = model::CurrentExt;
-  std::error_code ec;
-  if (!folder.empty()) fs::current_path(folder, ec);
+  model::workInFolder(folder);
   const std::string kind = model::LowerCase(ext).substr(0, 3);
   return kind == "pdb" || kind == "ent";
 }
@@ -471,8 +471,7 @@ void TFormFMOUtil::xyzbrowseClick() {
     return;
   }
   xyz->SetText(model::ExcludeTrailingPathDelimiter(folder) == model::CurrentFolder ? name : chosen);
-  std::error_code ec;
-  if (!model::CurrentFolder.empty()) fs::current_path(model::CurrentFolder, ec);
+  model::workInFolder(model::CurrentFolder);
 }
 
 }  // namespace fmo

@@ -81,7 +81,6 @@ CndosRunResult StartCNDOS(const CndosRunHost& host) {
     return result;
   }
   if (run.noteWorkFolder) run.noteWorkFolder(work.string());
-  fs::current_path(work);
   (void)platform::deleteMatching(work, "for*");
   fs::copy_file(folder / names.fileName, work / "for004", fs::copy_options::overwrite_existing);
   fs::remove(listing, ec);
@@ -104,7 +103,7 @@ CndosRunResult StartCNDOS(const CndosRunHost& host) {
   }
   const fs::path for006 = platform::findNoCase(work / "for006");
   if (fs::exists(for006)) fs::copy_file(for006, listing, fs::copy_options::overwrite_existing);
-  fs::current_path(folder, ec);
+  model::workInFolder(folder.string());
   if (host.noteRunEnded) host.noteRunEnded(work.string());
   result.outcome = RunOutcome::Started;
   if (!fs::exists(listing)) return result;

@@ -68,9 +68,8 @@ bool runGenerator(const std::string& options, const std::string& input, const st
   model::WriteFileReplacing(batch, line + "\r\n");
   for (const std::string& path : removeFirst) removeFile(path);
   // The generator runs in the structure's folder, where its files lie.
-  std::error_code ec;
-  fs::current_path(model::CurrentFolder, ec);
-  model::ExecAndWait("\"" + batch + "\"", 1, 0);
+  model::workInFolder(model::CurrentFolder);
+  model::execAndWaitIn(model::CurrentFolder, "\"" + batch + "\"", 1, 0);
   return true;
 }
 
