@@ -132,6 +132,22 @@ bool SaveEngineInput(const std::string& extension) {
   return false;
 }
 
+std::string ExtensionToTake(const std::string& formatId, const std::string& path) {
+  const FormatRow& row = Formats().row(formatId);
+  const std::string ext = model::LowerCase(model::GetExtension(path));
+  for (const std::string& own : row.extensions)
+    if (ext == own) return "";
+  return row.extensions.front();
+}
+
+bool RenameCurrentFileFor(const std::string& formatId) {
+  const std::string ext = ExtensionToTake(formatId, model::CurrentFile);
+  if (ext.empty()) return false;
+  model::CurrentFile = model::ChangeFileExt(model::CurrentFile, "." + ext);
+  model::SplitCurrentFile();
+  return true;
+}
+
 bool IsBatchModeWord(const std::string& word) {
   return Engines().batchEngine(word, nullptr) != nullptr;
 }
