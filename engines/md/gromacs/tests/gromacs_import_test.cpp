@@ -71,7 +71,7 @@ TEST_F(GromacsImportTest, ImportGROOpensTheRunsStructureAndKeepsTheFile) {
   // The window is told to work beside the structure; the import itself leaves the working
   // directory alone.
   ASSERT_FALSE(folders.empty());
-  EXPECT_EQ(std::filesystem::path(folders.back()), m_dir.path());
+  EXPECT_TRUE(std::filesystem::equivalent(folders.back(), m_dir.path())) << folders.back();
   EXPECT_EQ(std::filesystem::current_path(), m_savedCwd);
   EXPECT_TRUE(messages.empty());
 }
