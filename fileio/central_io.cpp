@@ -66,9 +66,7 @@ bool readfile() {
   }
   if (row->capabilities.buildsBonds && model::Store().BondCount == 0) model::MakeBonds(0, 1);
   // A protein's residue tables (and the FMOutil element counts) follow every PDB read.
-  if (model::SameText(model::Copy(extension, 1, 3), "pdb") ||
-      model::SameText(model::Copy(extension, 1, 3), "ent"))
-    model::pdbCheck();
+  if (row->id == "pdb") model::pdbCheck();
   // The working directory stays the caller's: a relative path it holds (a console tool's
   // output name) must still mean what it meant. The main window enters the folder itself.
   std::error_code ec;
@@ -138,6 +136,10 @@ std::string ExtensionToTake(const std::string& formatId, const std::string& path
   for (const std::string& own : row.extensions)
     if (ext == own) return "";
   return row.extensions.front();
+}
+
+bool HasFormatExtension(const std::string& formatId, const std::string& path) {
+  return ExtensionToTake(formatId, path).empty();
 }
 
 bool RenameCurrentFileFor(const std::string& formatId) {

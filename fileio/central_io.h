@@ -50,6 +50,8 @@ bool SaveAsFile(const std::string& path);
 // else the format's first ("gjf" for "gaussian-input"). Throws std::out_of_range for an id
 // the registry does not have.
 std::string ExtensionToTake(const std::string& formatId, const std::string& path);
+// Whether `path` carries one of the extensions of the registry's format `formatId`.
+bool HasFormatExtension(const std::string& formatId, const std::string& path);
 // Gives CurrentFile (and its parts) the format's first extension when it carries none of the
 // format's own; nothing is written. True when it was renamed.
 bool RenameCurrentFileFor(const std::string& formatId);

@@ -517,7 +517,7 @@ std::string inputSpinStateRefusal(const std::string& path) {
     return {};  // what the engine makes of a file this reader cannot take is the engine's to say
   }
   try {
-    if (ext == "nw") {
+    if (row->id == "nwchem-input") {
       std::vector<std::string> lines;
       LineSource in(path);
       for (std::string line; in.next(line);) lines.push_back(line);

@@ -210,8 +210,7 @@ TFormFMOUtil::TFormFMOUtil() : ui::Form("FormFMOUtil", "FMOutil") {
   m_pdbCheck = model::pdbCheckHandlers().add([] { cntatm(); });
   // A PDB file read while the window shows refreshes its lists.
   m_afterRead = fileio::afterReadHandlers().add([this] {
-    const std::string kind = model::LowerCase(model::CurrentExt).substr(0, 3);
-    if (!Visible() || (kind != "pdb" && kind != "ent")) return;
+    if (!Visible() || !fileio::HasFormatExtension("pdb", model::CurrentFile)) return;
     Close();
     Show();
   });
@@ -324,8 +323,7 @@ bool TFormFMOUtil::structureFolder(std::string& folder, std::string& base, std::
   base = model::CurrentBaseName;
   ext = model::CurrentExt;
   model::workInFolder(folder);
-  const std::string kind = model::LowerCase(ext).substr(0, 3);
-  return kind == "pdb" || kind == "ent";
+  return fileio::HasFormatExtension("pdb", model::CurrentFile);
 }
 
 bool TFormFMOUtil::overwriteAllowed(const std::string& name) const {

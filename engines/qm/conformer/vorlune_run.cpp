@@ -307,8 +307,7 @@ void OpenStructureFile(const VorluneHost& host, const std::string& filter) {
   const std::string file =
       hooks.chooseOpenFile(model::CurrentFolder, model::CurrentBaseName + ".sdf", filter);
   if (file.empty()) return;
-  const std::string ext = model::LowerCase(model::GetExtension(file));
-  if (ext != "sdf" && ext != "mol") {
+  if (!fileio::HasFormatExtension("mdl-mol", file)) {
     openInEditor(host, file);
     return;
   }
