@@ -222,6 +222,7 @@ TEST_F(CentralIoTest, RenamesToTheFormatsExtensionOnlyWhenItHasNoneOfThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(ExtensionToTake(c.format, c.path), c.take);
+    EXPECT_EQ(HasFormatExtension(c.format, c.path), *c.take == '\0');
     model::CurrentFile = c.path;
     model::SplitCurrentFile();
     EXPECT_EQ(RenameCurrentFileFor(c.format), *c.take != '\0');
