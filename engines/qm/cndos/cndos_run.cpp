@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engines/qm/engine_inputs.h"
+#include "fileio/central_io.h"
 #include "fileio/input_type.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
@@ -49,12 +50,8 @@ CndosRunResult StartCNDOS(const CndosRunHost& host) {
   }
   model::SplitCurrentFile();
   model::MoleculeStore& s = model::Store();
-  if (model::LowerCase(model::CurrentExt) != "cnd") {
-    model::CurrentExt = "cnd";
-    model::CurrentFileName = model::CurrentBaseName + ".cnd";
-    model::CurrentFile = (fs::path(model::CurrentFolder) / model::CurrentFileName).string();
-    s.MoleculeChanged = 1;
-  }
+  // Renamed, the molecule must be saved under the new name before the run.
+  if (fileio::RenameCurrentFileFor("cndos-input")) s.MoleculeChanged = 1;
   if (s.MoleculeChanged > 0) {
     if (!run.saveChangedMolecule || !run.saveChangedMolecule()) {
       result.outcome = RunOutcome::NothingToStart;
