@@ -184,11 +184,8 @@ void startRun() {
   const std::string remembered = model::CurrentFile;
   const int rememberedChanged = model::Store().MoleculeChanged;
   model::workInFolder(model::CurrentFolder);
-  if (model::LowerCase(model::CurrentExt) != "pwin") {
-    model::CurrentExt = "pwin";
-    model::Store().MoleculeChanged = 1;
-    setCurrentFile((fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".pwin")).string());
-  }
+  // Renamed, the molecule must be saved under the new name before the run.
+  if (fileio::RenameCurrentFileFor("qe-input")) model::Store().MoleculeChanged = 1;
   if (model::Store().MoleculeChanged > 0) {
     const bool save = hooks.askYesNo && hooks.askYesNo(model::GetMoleculeChangedPrompt());
     if (!save || !hooks.saveAs || !hooks.saveAs()) {
