@@ -105,9 +105,7 @@ bool readfile() {
     });
   }
   // A protein's residue tables (and the FMOutil element counts) follow every PDB read.
-  if (model::SameText(model::Copy(extension, 1, 3), "pdb") ||
-      model::SameText(model::Copy(extension, 1, 3), "ent"))
-    model::pdbCheck();
+  if (row->id == "pdb") model::pdbCheck();
   // The working directory stays the caller's: a relative path it holds (a console tool's
   // output name) must still mean what it meant. The main window enters the folder itself.
   std::error_code ec;
@@ -169,6 +167,26 @@ bool SaveEngineInput(const std::string& extension) {
   model::SplitCurrentFile();
   model::Store().MoleculeChanged = 1;
   return false;
+}
+
+std::string ExtensionToTake(const std::string& formatId, const std::string& path) {
+  const FormatRow& row = Formats().row(formatId);
+  const std::string ext = model::LowerCase(model::GetExtension(path));
+  for (const std::string& own : row.extensions)
+    if (ext == own) return "";
+  return row.extensions.front();
+}
+
+bool HasFormatExtension(const std::string& formatId, const std::string& path) {
+  return ExtensionToTake(formatId, path).empty();
+}
+
+bool RenameCurrentFileFor(const std::string& formatId) {
+  const std::string ext = ExtensionToTake(formatId, model::CurrentFile);
+  if (ext.empty()) return false;
+  model::CurrentFile = model::ChangeFileExt(model::CurrentFile, "." + ext);
+  model::SplitCurrentFile();
+  return true;
 }
 
 bool IsBatchModeWord(const std::string& word) {

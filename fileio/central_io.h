@@ -59,6 +59,17 @@ bool SaveAsFile(const std::string& path);
 // then asks to save) and false returns.
 [[nodiscard]] bool SaveEngineInput(const std::string& extension);
 
+// The extension (without the dot) a file must take to be the format `formatId` of the
+// registry: "" when `path` carries one of the format's extensions (compared lower-cased),
+// else the format's first ("gjf" for "gaussian-input"). Throws std::out_of_range for an id
+// the registry does not have.
+std::string ExtensionToTake(const std::string& formatId, const std::string& path);
+// Whether `path` carries one of the extensions of the registry's format `formatId`.
+bool HasFormatExtension(const std::string& formatId, const std::string& path);
+// Gives CurrentFile (and its parts) the format's first extension when it carries none of the
+// format's own; nothing is written. True when it was renamed.
+bool RenameCurrentFileFor(const std::string& formatId);
+
 // The command-line words of the batch modes, the engine table's batch words ("-mopac1",
 // "-mopac2", "-mopac3", "-cndos").
 bool IsBatchModeWord(const std::string& word);

@@ -88,10 +88,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
       for (const char* what : {"the keyword line", "the parameter line", "the count line"})
         head += "\r\n" + in.require(what);
       qm::KeywordText = head;
-      if (model::LowerCase(model::CurrentExt) != "cnd") {
-        model::CurrentFile = model::ChangeFileExt(model::CurrentFile, ".cnd");
-        model::SplitCurrentFile();
-      }
+      (void)fileio::RenameCurrentFileFor("cndos-input");
       model::Redraw();
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());

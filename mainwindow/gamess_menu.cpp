@@ -10,6 +10,7 @@
 #include "engines/qm/gamess/gamess_run.h"
 #include "engines/qm/gamess/gamess_setup.h"
 #include "engines/qm/gamess_animation.h"
+#include "fileio/central_io.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/startup.h"
@@ -160,11 +161,7 @@ void TFormMain::importGamessKeywordsClick() {
     qm::TailText = k.tail;
     if (!k.title.empty()) model::Store().MolTitle = k.title;
     qm::SaveAsXyz = k.saveAsXyz;
-    const std::string ext = model::LowerCase(model::GetExtension(model::CurrentFile));
-    if (ext != "inp" && ext != "gms") {
-      model::CurrentFile = model::ChangeFileExt(model::CurrentFile, ".inp");
-      model::SplitCurrentFile();
-    }
+    (void)fileio::RenameCurrentFileFor("gamess-input");
     showKeywordTexts();
     model::Redraw();
   });

@@ -10,6 +10,7 @@
 #include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/gaussian/gaussian_setup.h"
+#include "fileio/central_io.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
 #include "model/current_file.h"
@@ -168,11 +169,7 @@ void TFormMain::importGaussianKeywordsClick() {
     if (!k.title.empty()) model::Store().MolTitle = k.title;
     model::Store().MolCharge = k.charge;
     model::MolMultiplicity = k.multiplicity;
-    const std::string ext = model::LowerCase(model::GetExtension(model::CurrentFile));
-    if (ext != "gjf" && ext != "com") {
-      model::CurrentFile = model::ChangeFileExt(model::CurrentFile, ".gjf");
-      model::SplitCurrentFile();
-    }
+    (void)fileio::RenameCurrentFileFor("gaussian-input");
     showKeywordTexts();
     model::Redraw();
   });

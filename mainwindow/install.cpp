@@ -1,6 +1,8 @@
 #include "mainwindow/install.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/qm/gamess/forms/form_gamess_setup.h"
@@ -75,6 +77,12 @@ void installQuorvalen() {
     return chooseFile(ui::SaveDialog("SaveDialog"), folder, fileName, filter);
   };
   store.processMessages = [] { ui::app().ProcessMessages(); };
+  // The window's commands that write by a bare name (the orbital-plot files, the engines'
+  // scratch names) work where the last import or run worked.
+  store.workInFolder = [](const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::current_path(folder, ec);
+  };
 
   view::MdCellSeam& cell = view::mdCellSeam();
   cell.PackPBC = [] { md::TMD::PackPBC(); };

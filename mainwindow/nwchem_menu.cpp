@@ -6,6 +6,7 @@
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/nwchem/nwchem_run.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
+#include "fileio/central_io.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
 #include "model/current_file.h"
@@ -85,10 +86,7 @@ void TFormMain::importNWChemKeywordsClick() {
     model::RemoveDipoleArrow();
     qm::KeywordText = text;
     qm::TailText.clear();
-    if (model::LowerCase(model::GetExtension(model::CurrentFile)) != "nw") {
-      model::CurrentFile = model::ChangeFileExt(model::CurrentFile, ".nw");
-      model::SplitCurrentFile();
-    }
+    (void)fileio::RenameCurrentFileFor("nwchem-input");
     showKeywordTexts();
     model::Redraw();
   });

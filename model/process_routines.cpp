@@ -13,12 +13,13 @@ namespace model {
 
 namespace {
 
-platform::ProcessSpec specOf(const std::string& commandLine) {
+platform::ProcessSpec specOf(const std::string& commandLine, const std::string& folder = {}) {
   std::vector<std::string> words = platform::splitCommandLine(commandLine);
   if (words.empty()) throw platform::StartError("empty command line");
   platform::ProcessSpec spec;
   spec.program = words.front();
   spec.args.assign(words.begin() + 1, words.end());
+  spec.workDir = folder;
   return spec;
 }
 
@@ -67,21 +68,31 @@ void ProcessMessages() {
 }
 
 void ExecNoWait(const std::string& title, const std::string& commandLine, int mode) {
+  execNoWaitIn({}, title, commandLine, mode);
+}
+
+void execNoWaitIn(const std::string& folder, const std::string& title,
+                  const std::string& commandLine, int mode) {
   try {
-    platform::startDetached(specOf(commandLine), consoleFor(mode), title);
+    platform::startDetached(specOf(commandLine, folder), consoleFor(mode), title);
   } catch (const platform::StartError& e) {
     showStartFailure(e);
   }
 }
 
 void ExecAndWait(const std::string& commandLine, int show, int extraMilliseconds) {
+  execAndWaitIn({}, commandLine, show, extraMilliseconds);
+}
+
+void execAndWaitIn(const std::string& folder, const std::string& commandLine, int show,
+                   int extraMilliseconds) {
   try {
     platform::WaitOptions options;
     options.onTick = [] { ProcessMessages(); };
     options.tick = std::chrono::milliseconds(100);
     options.extraSleep = std::chrono::milliseconds(std::max(extraMilliseconds, 0));
     options.console = consoleFor(show);
-    (void)platform::startAndWait(specOf(commandLine), options);
+    (void)platform::startAndWait(specOf(commandLine, folder), options);
   } catch (const platform::StartError& e) {
     showStartFailure(e);
   }

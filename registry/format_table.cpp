@@ -54,7 +54,7 @@ constexpr FormatCapabilities kReadOnly{.read = true};
 constexpr FormatCapabilities kEngineInput{.read = true, .write = true, .buildsBonds = true};
 
 void saveMopacInput(const std::string& path) {
-  qm::SaveMOP(path, "mop", qm::SaveAsXyz ? 1 : 0);
+  qm::writeMopacLayoutInput(path, false, qm::SaveAsXyz ? 1 : 0);
 }
 
 // A "%nproc" value that is no number is reported; the file stays read or written.
@@ -106,24 +106,24 @@ fileio::FormatRegistry formatTable() {
                     return result;
                   },
                   [](const std::string& path) {
-                    qm::SaveGJF(path, qm::SaveAsXyz ? 1 : 0);
+                    qm::writeGaussianInput(path, qm::SaveAsXyz ? 1 : 0);
                     scanGaussianLink0();
                   },
                   {"Gaussian(*.gjf,*.com)", "*.gjf;*.com"}});
-  // SaveGJF writes these two in Cartesian coordinates.
+  // These two are written in Cartesian coordinates.
   rows.push_back({"nwchem-input",
                   "NWChem input",
                   {"nw"},
                   kEngineInput,
                   qm::nwchem::nwchemInputResult,
-                  [](const std::string& path) { qm::SaveGJF(path, 1); },
+                  qm::writeNwchemInput,
                   {"NWChem(*.nw)", "*.nw"}});
   rows.push_back({"qchem-input",
                   "Q-Chem input",
                   {"in"},
                   kEngineInput,
                   qm::qchemInputResult,
-                  [](const std::string& path) { qm::SaveGJF(path, 1); },
+                  qm::writeQchemInput,
                   {"Q-Chem(*.in)", "*.in"}});
   rows.push_back({"pdb",
                   "PDB",
@@ -192,7 +192,7 @@ fileio::FormatRegistry formatTable() {
                   {"mos"},
                   kEngineInput,
                   qm::mopacInputResult,
-                  [](const std::string& path) { qm::SaveMOP(path, "mos", 1); },
+                  [](const std::string& path) { qm::writeMopacLayoutInput(path, true, 1); },
                   {"MOSF(*.mos)", "*.mos"}});
   // An archive repeats the input with the optimised geometry, which the MOPAC reader takes;
   // the Save tool button writes it as a MOPAC input.

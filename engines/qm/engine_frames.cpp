@@ -5,6 +5,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess_input.h"
 #include "fileio/animation_source.h"
+#include "fileio/format_registry.h"
 #include "fileio/mopac_geometry.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
@@ -13,8 +14,10 @@
 namespace qm {
 
 void readMOPFrame(const std::string& kind, const std::string& pathOrLabel, int first) {
+  const fileio::FormatRow* row = fileio::Formats().find(kind);
+  const bool gamess = row && row->id == "gamess-input";
   if (first == 1) {
-    if (kind == "inp")
+    if (gamess)
       ReadGamessInput(pathOrLabel);
     else
       readMopacInput(pathOrLabel);
@@ -26,7 +29,7 @@ void readMOPFrame(const std::string& kind, const std::string& pathOrLabel, int f
   fileio::LineSource& in = *source.fr_read;
   std::string keywords;
   fileio::MoleculeData m;
-  if (kind == "inp") {
+  if (gamess) {
     m = readGamessInput(in, keywords);
     KeywordText = keywords;
   } else {

@@ -5,7 +5,8 @@
 
 namespace qm {
 
-// One MOPAC (kind "dat", "mop", "arc") or GAMESS ("inp") geometry into the main molecule.
+// One MOPAC (kind "dat", "mop", "arc") or GAMESS geometry into the main molecule; the kind is
+// an extension, GAMESS's when the registry reads it as a GAMESS input ("inp", "gms").
 // With first 1 the file pathOrLabel is read whole (an archive's final geometry; a GAMESS
 // input's $ groups into KeywordText and its title into MolTitle). Otherwise the geometry is
 // read from the window's reader at its position (a MOPAC head of three lines, after the

@@ -399,61 +399,86 @@ void ReadGaussianInput(const std::string& path) {
   fileio::storeReadResult(gaussianInputResult(path));
 }
 
-void SaveGJF(const std::string& path, int flag) {
-  const std::string ext = model::GetExtension(path);
-  const std::string engine = ext == "nw" ? "nwchem" : ext == "in" ? "q-chem" : "gaussian";
-  const std::vector<std::string> head = textLines(headFor(engine));
+namespace {
+
+std::string chargeLineOf(const MoleculeData& m) {
+  return std::to_string(m.charge) + " " + std::to_string(model::MolMultiplicity);
+}
+
+// The format the registry reads a file of this extension as: "" for one it does not know.
+std::string formatIdOf(const std::string& extension) {
+  const fileio::FormatRow* row = fileio::Formats().find(extension);
+  return row ? row->id : std::string();
+}
+
+}  // namespace
+
+void writeGaussianInput(const std::string& path, int flag) {
+  const std::vector<std::string> head = textLines(headFor("gaussian"));
   const MoleculeData m = fileio::moleculeFromStore();
   const std::string tail = joinLines(textLines(TailText));
-  const std::string chargeLine =
-      std::to_string(m.charge) + " " + std::to_string(model::MolMultiplicity);
-  std::string out;
-  if (engine == "gaussian") {
-    out = gaussianHead(head, m.title.empty() ? std::string("quorvalen") : m.title, chargeLine, m);
-    out += flag == 1 ? cartesianLines(m) : gaussianZmatrixLines(m);
-    out += kCrLf + tail;
-    if (!tail.empty()) out += kCrLf;
-  } else if (engine == "nwchem") {
-    out = nwchemDeck(head, m);
-  } else {
-    fileio::requirePossibleSpinState(m, m.charge, model::MolMultiplicity);
-    out = qchemInput(head, m, chargeLine);
-  }
-  out += engine == "gaussian" ? "" : tail;
+  std::string out =
+      gaussianHead(head, m.title.empty() ? std::string("quorvalen") : m.title, chargeLineOf(m), m);
+  out += flag == 1 ? cartesianLines(m) : gaussianZmatrixLines(m);
+  out += kCrLf + tail;
+  if (!tail.empty()) out += kCrLf;
   fileio::writeFileAtomically(path, out);
 }
 
-void SaveMOP(const std::string& path, const std::string& kind, int flag) {
+void writeNwchemInput(const std::string& path) {
+  const MoleculeData m = fileio::moleculeFromStore();
+  fileio::writeFileAtomically(
+      path, nwchemDeck(textLines(headFor("nwchem")), m) + joinLines(textLines(TailText)));
+}
+
+void writeQchemInput(const std::string& path) {
+  const MoleculeData m = fileio::moleculeFromStore();
+  fileio::requirePossibleSpinState(m, m.charge, model::MolMultiplicity);
+  fileio::writeFileAtomically(path, qchemInput(textLines(headFor("q-chem")), m, chargeLineOf(m)) +
+                                        joinLines(textLines(TailText)));
+}
+
+void SaveGJF(const std::string& path, int flag) {
+  const std::string format = formatIdOf(model::GetExtension(path));
+  if (format == "nwchem-input")
+    writeNwchemInput(path);
+  else if (format == "qchem-input")
+    writeQchemInput(path);
+  else
+    writeGaussianInput(path, flag);
+}
+
+void writeGamessZmatrixInput(const std::string& path, int flag) {
+  const MoleculeData m = fileio::moleculeFromStore();
+  const std::string head = headFor("gamess");
+  requirePossibleGamessSpinState(head, m);
+  bool fragment = false;
+  std::string out = gamessInputHead(textLines(head), m.title, fragment);
+  // GAMESS reads $DATA coordinates in the unit $CONTRL names.
+  const double scale = gamessLengthScale(head);
+  if (fragment) {
+    int number = 0;
+    for (const MoleculeAtom& a : m.atoms)
+      out += gamessFragmentAtomLine(++number, symbolOf(a), a.x * scale, a.y * scale, a.z * scale);
+  } else if (flag == 1) {
+    for (const MoleculeAtom& a : m.atoms)
+      out += padRight(symbolOf(a), 3) + fixedField(a.element, 6, 1) +
+             fixedField(a.x * scale, 14, 8) + fixedField(a.y * scale, 14, 8) +
+             fixedField(a.z * scale, 14, 8) + kCrLf;
+  } else {
+    // COORD=ZMTMPC: MOPAC's internal-coordinate lines.
+    out += mopacZmatrixLines(m, scale);
+  }
+  out += " $END" + std::string(kCrLf) + joinLines(textLines(TailText));
+  fileio::writeFileAtomically(path, out);
+}
+
+void writeMopacLayoutInput(const std::string& path, bool mosf, int flag) {
   const MoleculeData m = fileio::moleculeFromStore();
   std::string out;
-  if (kind == "inp" || kind == "gms") {
-    const std::string head = headFor("gamess");
-    requirePossibleGamessSpinState(head, m);
-    bool fragment = false;
-    out = gamessInputHead(textLines(head), m.title, fragment);
-    // GAMESS reads $DATA coordinates in the unit $CONTRL names.
-    const double scale = gamessLengthScale(head);
-    if (fragment) {
-      int number = 0;
-      for (const MoleculeAtom& a : m.atoms)
-        out += gamessFragmentAtomLine(++number, symbolOf(a), a.x * scale, a.y * scale,
-                                      a.z * scale);
-    } else if (flag == 1) {
-      for (const MoleculeAtom& a : m.atoms)
-        out += padRight(symbolOf(a), 3) + fixedField(a.element, 6, 1) +
-               fixedField(a.x * scale, 14, 8) + fixedField(a.y * scale, 14, 8) +
-               fixedField(a.z * scale, 14, 8) + kCrLf;
-    } else {
-      // COORD=ZMTMPC: MOPAC's internal-coordinate lines.
-      out += mopacZmatrixLines(m, scale);
-    }
-    out += " $END" + std::string(kCrLf) + joinLines(textLines(TailText));
-    fileio::writeFileAtomically(path, out);
-    return;
-  }
   // MOSF reads MOPAC's layout under keywords of its own: the keyword text is its head as it is.
-  std::vector<std::string> head = textLines(kind == "mos" ? KeywordText : headFor("mopac"));
-  if (kind != "mos") {
+  std::vector<std::string> head = textLines(mosf ? KeywordText : headFor("mopac"));
+  if (!mosf) {
     head = mopacHeadForMolecule(std::move(head), m);
     requirePossibleMopacSpinState(head, m);
   }
@@ -472,6 +497,15 @@ void SaveMOP(const std::string& path, const std::string& kind, int flag) {
   fileio::writeFileAtomically(path, out);
 }
 
+void SaveMOP(const std::string& path, const std::string& kind, int flag) {
+  // The kind names the format as an extension would; the registry says which it is.
+  const std::string format = formatIdOf(kind);
+  if (format == "gamess-input")
+    writeGamessZmatrixInput(path, flag);
+  else
+    writeMopacLayoutInput(path, format == "mosf-input", flag);
+}
+
 std::string inputSpinStateRefusal(const std::string& path) {
   const std::string ext = model::GetExtension(path);
   const fileio::FormatRow* row = fileio::Formats().find(ext);
@@ -483,7 +517,7 @@ std::string inputSpinStateRefusal(const std::string& path) {
     return {};  // what the engine makes of a file this reader cannot take is the engine's to say
   }
   try {
-    if (ext == "nw") {
+    if (row->id == "nwchem-input") {
       std::vector<std::string> lines;
       LineSource in(path);
       for (std::string line; in.next(line);) lines.push_back(line);

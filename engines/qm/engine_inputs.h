@@ -1,6 +1,6 @@
 // The keyword texts of the quantum-chemistry engines and the engine inputs of the main
-// molecule: Gaussian (also NWChem and Q-Chem through SaveGJF) and MOPAC, with the GAMESS
-// input through SaveMOP.
+// molecule: Gaussian, NWChem, Q-Chem, MOPAC (and MOSF in its layout) and GAMESS in MOPAC's
+// Z-matrix; SaveGJF and SaveMOP pick among them by the registry's format of the extension.
 #pragma once
 
 #include <string>
@@ -67,12 +67,21 @@ void ReadGaussianInput(const std::string& path);
 // impossible for the molecule's electrons, both before anything is written; model::FileError when
 // the file cannot be written.
 void SaveGJF(const std::string& path, int flag);
+// SaveGJF's writers, each of the one format whatever the extension (the registry's rows call
+// them).
+void writeGaussianInput(const std::string& path, int flag);
+void writeNwchemInput(const std::string& path);
+void writeQchemInput(const std::string& path);
 // Writes a MOPAC input (kind "mop", "dat"), a MOSF input in MOPAC's layout with the keyword
 // text as head whatever its engine (kind "mos"), or a GAMESS input (kind "inp", "gms"); flag 1
 // Cartesian, 0 Z-matrix (MOPAC and MOSF only). A MOPAC head goes through mopacHeadForMolecule
 // and requirePossibleMopacSpinState, a GAMESS head through requirePossibleGamessSpinState,
 // before anything is written. Throws as SaveGJF.
 void SaveMOP(const std::string& path, const std::string& kind, int flag);
+// SaveMOP's writers: the GAMESS input (flag 1 Cartesian, else COORD=ZMTMPC lines) and
+// MOPAC's layout (with the keyword text as MOSF's head when `mosf`).
+void writeGamessZmatrixInput(const std::string& path, int flag);
+void writeMopacLayoutInput(const std::string& path, bool mosf, int flag);
 
 // The MOPAC head lines for the molecule `m`: keyword lines that name no charge get
 // "CHARGE=" + its charge when that is not 0, and a multiplicity word when its multiplicity

@@ -6,6 +6,7 @@
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
 #include "model/current_file.h"
+#include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -74,8 +75,9 @@ RunOutcome startEngineRun(const EngineRun& engine, const RunHost& host) {
     }
   }
   model::SplitCurrentFile();
-  std::error_code ec;
-  if (!model::CurrentFolder.empty()) std::filesystem::current_path(model::CurrentFolder, ec);
+  // The batch starts where the molecule lies, before any Save As moves it.
+  const std::string runFolder = model::CurrentFolder;
+  model::workInFolder(runFolder);
   // The work folder is named after the file as it is now, before any Save As renames it.
   const RunNames names = currentNames();
   if (!ownExtension(engine, model::CurrentExt)) {
@@ -115,7 +117,7 @@ RunOutcome startEngineRun(const EngineRun& engine, const RunHost& host) {
     model::SubmitJobToQueue(5, engine.cores ? engine.cores() : 1, model::UserName, batch.batchFile);
     return RunOutcome::Queued;
   }
-  model::ExecNoWait(engine.consoleTitle, "\"" + batch.batchFile + "\"", 1);
+  model::execNoWaitIn(runFolder, engine.consoleTitle, "\"" + batch.batchFile + "\"", 1);
   return RunOutcome::Started;
 }
 

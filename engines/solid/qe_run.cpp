@@ -11,6 +11,7 @@
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
 #include "model/current_file.h"
+#include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -182,12 +183,9 @@ void startRun() {
 
   const std::string remembered = model::CurrentFile;
   const int rememberedChanged = model::Store().MoleculeChanged;
-  if (!model::CurrentFolder.empty()) fs::current_path(model::CurrentFolder);
-  if (model::LowerCase(model::CurrentExt) != "pwin") {
-    model::CurrentExt = "pwin";
-    model::Store().MoleculeChanged = 1;
-    setCurrentFile((fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".pwin")).string());
-  }
+  model::workInFolder(model::CurrentFolder);
+  // Renamed, the molecule must be saved under the new name before the run.
+  if (fileio::RenameCurrentFileFor("qe-input")) model::Store().MoleculeChanged = 1;
   if (model::Store().MoleculeChanged > 0) {
     const bool save = hooks.askYesNo && hooks.askYesNo(model::GetMoleculeChangedPrompt());
     if (!save || !hooks.saveAs || !hooks.saveAs()) {
@@ -268,7 +266,7 @@ void startRun() {
     model::SubmitJobToQueue(5, cores, model::UserName, batch);
     return;
   }
-  model::ExecNoWait("", "\"" + batch + "\"", 1);
+  model::execNoWaitIn(folder, "", "\"" + batch + "\"", 1);
 }
 
 }  // namespace

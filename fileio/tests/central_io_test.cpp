@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 
 #include "fileio/hooks.h"
 #include "fileio/input_type.h"
@@ -13,6 +14,8 @@
 #include "fileio/sdf_format.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "fileio/xyz_format.h"
+#include "model/current_file.h"
+#include "model/paths.h"
 #include "model/program_paths.h"
 #include "model/recent_files.h"
 
@@ -197,6 +200,38 @@ TEST_F(CentralIoTest, BatchModesRunTheEngineKeepRunningWorkAndEndTheProgram) {
   EXPECT_EQ(endCode, -1);
   model::BatchMode.clear();
   hooks() = saved;
+}
+
+// The engine dialogs and keyword imports rename the file by the format's own extensions.
+TEST_F(CentralIoTest, RenamesToTheFormatsExtensionOnlyWhenItHasNoneOfThem) {
+  const struct {
+    const char* label;
+    const char* format;
+    const char* path;
+    const char* take;
+  } cases[] = {
+      {"own first", "gaussian-input", "/w/mol.gjf", ""},
+      {"own second, any case", "gaussian-input", "/w/mol.COM", ""},
+      {"another engine's", "gaussian-input", "/w/mol.inp", "gjf"},
+      {"a structure", "mopac-input", "/w/mol.xyz", "dat"},
+      {"mop is MOPAC's", "mopac-input", "/w/mol.mop", ""},
+      {"gms is GAMESS's", "gamess-input", "/w/mol.gms", ""},
+      {"a prefix is not enough", "cndos-input", "/w/mol.cndx", "cnd"},
+      {"no extension", "gamess-input", "/w/mol", "inp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(ExtensionToTake(c.format, c.path), c.take);
+    EXPECT_EQ(HasFormatExtension(c.format, c.path), *c.take == '\0');
+    model::CurrentFile = c.path;
+    model::SplitCurrentFile();
+    EXPECT_EQ(RenameCurrentFileFor(c.format), *c.take != '\0');
+    const std::string expected =
+        *c.take ? model::ChangeFileExt(c.path, std::string(".") + c.take) : c.path;
+    EXPECT_EQ(model::CurrentFile, expected);
+    EXPECT_EQ(model::CurrentFileName, std::filesystem::path(expected).filename().string());
+  }
+  EXPECT_THROW((void)ExtensionToTake("no-such-format", "/w/mol.xyz"), std::out_of_range);
 }
 
 TEST(DetectInputTypeTest, TellsTheEngineOfTheKeywordText) {

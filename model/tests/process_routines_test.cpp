@@ -68,6 +68,18 @@ TEST_F(ProcessRoutinesTest, ExecAndWaitRunsThePumpUntilTheProgramEnds) {
   EXPECT_GE(secondsSince(before), 0.3);  // the extra sleep
 }
 
+// A program started in a folder writes its bare names there; our working directory stays.
+TEST_F(ProcessRoutinesTest, ProgramsStartInTheFolderGivenAndLeaveOursAlone) {
+  TempDir dir;
+  const fs::path here = fs::current_path();
+  execAndWaitIn(dir.path().string(), "sh -c \"pwd > waited.txt\"", 0, 0);
+  EXPECT_EQ(TempDir::read(dir.file("waited.txt")), dir.path().string() + "\n");
+  execNoWaitIn(dir.path().string(), "", "sh -c \"pwd > started.txt\"", 0);
+  ASSERT_TRUE(waitForFile(dir.file("started.txt")));
+  EXPECT_EQ(TempDir::read(dir.file("started.txt")), dir.path().string() + "\n");
+  EXPECT_EQ(fs::current_path(), here);
+}
+
 TEST_F(ProcessRoutinesTest, ExecAndWaitTimeoutTimesOutWithoutPumping) {
   const auto start = Clock::now();
   EXPECT_TRUE(ExecAndWaitTimeout("sleep 3", 0, 300));

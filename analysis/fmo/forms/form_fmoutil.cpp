@@ -7,6 +7,7 @@
 #include "fileio/pdb_format.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
+#include "model/hooks.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
@@ -209,8 +210,7 @@ TFormFMOUtil::TFormFMOUtil() : ui::Form("FormFMOUtil", "FMOutil") {
   m_pdbCheck = model::pdbCheckHandlers().add([] { cntatm(); });
   // A PDB file read while the window shows refreshes its lists.
   m_afterRead = fileio::afterReadHandlers().add([this] {
-    const std::string kind = model::LowerCase(model::CurrentExt).substr(0, 3);
-    if (!Visible() || (kind != "pdb" && kind != "ent")) return;
+    if (!Visible() || !fileio::HasFormatExtension("pdb", model::CurrentFile)) return;
     Close();
     Show();
   });
@@ -322,10 +322,8 @@ bool TFormFMOUtil::structureFolder(std::string& folder, std::string& base, std::
   folder = model::CurrentFolder;
   base = model::CurrentBaseName;
   ext = model::CurrentExt;
-  std::error_code ec;
-  if (!folder.empty()) fs::current_path(folder, ec);
-  const std::string kind = model::LowerCase(ext).substr(0, 3);
-  return kind == "pdb" || kind == "ent";
+  model::workInFolder(folder);
+  return fileio::HasFormatExtension("pdb", model::CurrentFile);
 }
 
 bool TFormFMOUtil::overwriteAllowed(const std::string& name) const {
@@ -471,8 +469,7 @@ void TFormFMOUtil::xyzbrowseClick() {
     return;
   }
   xyz->SetText(model::ExcludeTrailingPathDelimiter(folder) == model::CurrentFolder ? name : chosen);
-  std::error_code ec;
-  if (!model::CurrentFolder.empty()) fs::current_path(model::CurrentFolder, ec);
+  model::workInFolder(model::CurrentFolder);
 }
 
 }  // namespace fmo

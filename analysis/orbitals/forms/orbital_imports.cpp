@@ -58,7 +58,8 @@ void impCubeC(TFormMOPlot& plot, const std::string& file) {
   if (plot.Visible()) plot.Close();
   try {
     const fs::path folder = fs::absolute(chosen).parent_path();
-    fs::current_path(folder);
+    // The plot works in the cube's folder.
+    model::workInFolder(folder.string());
     model::MoleculeStore& s = model::Store();
     std::string cube = fs::absolute(chosen).string();
     if (model::LowerCase(model::GetExtension(chosen)) == "pun") {
@@ -93,9 +94,10 @@ void impFchkC(TFormMOPlot& plot, const std::string& file) {
   }
   model::MoleculeStore& s = model::Store();
   try {
-    fs::current_path(fs::absolute(chosen).parent_path());
+    const fs::path folder = fs::absolute(chosen).parent_path();
+    model::workInFolder(folder.string());
     const int homo = f.alphaElectrons;
-    fileio::writeFileAtomically((fs::current_path() / "mo_preplot1.txt").string(),
+    fileio::writeFileAtomically((folder / "mo_preplot1.txt").string(),
                                 std::to_string(homo) + "," + std::to_string(homo + 1) + "," +
                                     std::to_string(f.basisFunctions) + "\r\n");
   } catch (const std::exception& e) {

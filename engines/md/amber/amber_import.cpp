@@ -41,11 +41,6 @@ constexpr const char* kTopologyFilter = "Amber Topology File(*.prmtop)|*.prmtop|
 // Above this many atoms the atom list is filled in its short form and no Z-matrix is made.
 constexpr int kQuickListAtoms = 9999;
 
-void changeFolder(const std::string& folder) {
-  std::error_code ec;
-  if (!folder.empty()) fs::current_path(folder, ec);
-}
-
 // The steps every import takes once a PDB-like structure is in the store.
 void finishStructure() {
   model::MoleculeStore& s = model::Store();
@@ -213,7 +208,7 @@ void TAmberImport::ImportAmberRestart() {
     model::Store().MoleculeChanged = 1;
     model::Redraw();
   }
-  changeFolder(model::CurrentFolder);
+  model::workInFolder(model::CurrentFolder);
 }
 
 std::vector<PdbModel> readPdbModels(std::string_view text, const std::string& path) {
@@ -419,7 +414,7 @@ void TAmberImport::ImportAmberMdcrd() {
     numbers.push_back(static_cast<int>(f));
   }
   gromacs::showTrajectory(label, titles, "Amber", numbers);
-  changeFolder(folder);
+  model::workInFolder(folder);
 }
 
 }  // namespace amber

@@ -109,8 +109,7 @@ std::string TGromacs::ImportGRO() {
   // run's output.
   model::CurrentFile = model::SavedCurrentFile = structureFile;
   model::SplitCurrentFile();
-  std::error_code ec;
-  if (!folder.empty()) std::filesystem::current_path(folder, ec);
+  model::workInFolder(folder);
   model::Redraw();
   return chosen;
 }

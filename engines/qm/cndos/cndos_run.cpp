@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engines/qm/engine_inputs.h"
+#include "fileio/central_io.h"
 #include "fileio/input_type.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
@@ -49,12 +50,8 @@ CndosRunResult StartCNDOS(const CndosRunHost& host) {
   }
   model::SplitCurrentFile();
   model::MoleculeStore& s = model::Store();
-  if (model::LowerCase(model::CurrentExt) != "cnd") {
-    model::CurrentExt = "cnd";
-    model::CurrentFileName = model::CurrentBaseName + ".cnd";
-    model::CurrentFile = (fs::path(model::CurrentFolder) / model::CurrentFileName).string();
-    s.MoleculeChanged = 1;
-  }
+  // Renamed, the molecule must be saved under the new name before the run.
+  if (fileio::RenameCurrentFileFor("cndos-input")) s.MoleculeChanged = 1;
   if (s.MoleculeChanged > 0) {
     if (!run.saveChangedMolecule || !run.saveChangedMolecule()) {
       result.outcome = RunOutcome::NothingToStart;
@@ -81,7 +78,6 @@ CndosRunResult StartCNDOS(const CndosRunHost& host) {
     return result;
   }
   if (run.noteWorkFolder) run.noteWorkFolder(work.string());
-  fs::current_path(work);
   (void)platform::deleteMatching(work, "for*");
   fs::copy_file(folder / names.fileName, work / "for004", fs::copy_options::overwrite_existing);
   fs::remove(listing, ec);
@@ -104,7 +100,7 @@ CndosRunResult StartCNDOS(const CndosRunHost& host) {
   }
   const fs::path for006 = platform::findNoCase(work / "for006");
   if (fs::exists(for006)) fs::copy_file(for006, listing, fs::copy_options::overwrite_existing);
-  fs::current_path(folder, ec);
+  model::workInFolder(folder.string());
   if (host.noteRunEnded) host.noteRunEnded(work.string());
   result.outcome = RunOutcome::Started;
   if (!fs::exists(listing)) return result;

@@ -4,6 +4,7 @@
 
 #include "engines/qm/conformer/conflex_keywords.h"
 #include "model/current_file.h"
+#include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
 #include "model/messages.h"
@@ -68,13 +69,12 @@ ConflexOutcome SubmitConflex(const std::string& keywordLine, bool deleteFxf,
   }
   const std::string batch = conflexBatchPath();
   model::WriteFileReplacing(batch, line + "\r\n");
-  std::error_code ec;
-  fs::current_path(model::CurrentFolder, ec);
+  model::workInFolder(model::CurrentFolder);
   if (host.runWithJM) {
     model::SubmitJobToQueue(5, 1, model::UserName, batch);
     return ConflexOutcome::Queued;
   }
-  model::ExecNoWait("CONFLEX", "\"" + batch + "\"", 1);
+  model::execNoWaitIn(model::CurrentFolder, "CONFLEX", "\"" + batch + "\"", 1);
   return ConflexOutcome::Started;
 }
 

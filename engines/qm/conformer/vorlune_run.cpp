@@ -68,9 +68,8 @@ bool runGenerator(const std::string& options, const std::string& input, const st
   model::WriteFileReplacing(batch, line + "\r\n");
   for (const std::string& path : removeFirst) removeFile(path);
   // The generator runs in the structure's folder, where its files lie.
-  std::error_code ec;
-  fs::current_path(model::CurrentFolder, ec);
-  model::ExecAndWait("\"" + batch + "\"", 1, 0);
+  model::workInFolder(model::CurrentFolder);
+  model::execAndWaitIn(model::CurrentFolder, "\"" + batch + "\"", 1, 0);
   return true;
 }
 
@@ -308,8 +307,7 @@ void OpenStructureFile(const VorluneHost& host, const std::string& filter) {
   const std::string file =
       hooks.chooseOpenFile(model::CurrentFolder, model::CurrentBaseName + ".sdf", filter);
   if (file.empty()) return;
-  const std::string ext = model::LowerCase(model::GetExtension(file));
-  if (ext != "sdf" && ext != "mol") {
+  if (!fileio::HasFormatExtension("mdl-mol", file)) {
     openInEditor(host, file);
     return;
   }

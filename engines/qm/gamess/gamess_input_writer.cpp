@@ -134,7 +134,7 @@ void saveGamessFile(const std::string& path) {
   if (SaveAsXyz || !zmatrixHead)
     WriteGamessInput(path);
   else
-    SaveMOP(path, "inp", 0);
+    writeGamessZmatrixInput(path, 0);
 }
 
 }  // namespace qm::gamess

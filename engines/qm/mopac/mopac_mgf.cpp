@@ -12,6 +12,7 @@
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
+#include "model/hooks.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
@@ -51,9 +52,10 @@ void copyOver(const fs::path& from, const fs::path& to) {
 }
 
 // The grid tools read and write fixed names in the folder they run in.
-void runTool(const std::string& name) {
+// The converters read and write their files by bare names in the folder they start in.
+void runTool(const std::string& name, const fs::path& folder) {
   model::WriteDebugLog(name);
-  model::ExecAndWait("\"" + model::AppPath + name + "\"", 0, 0);
+  model::execAndWaitIn(folder.string(), "\"" + model::AppPath + name + "\"", 0, 0);
 }
 
 }  // namespace
@@ -134,9 +136,10 @@ int impMopacMOC(const std::string& file) {
   }
   const fs::path path = fs::absolute(file);
   const fs::path folder = path.parent_path();
-  // Into the file's folder before the stale files go: a for008beta left there by an earlier
-  // unrestricted import would make a closed-shell result look unrestricted.
-  fs::current_path(folder);
+  // The plot files the window writes next lie beside the orbitals.
+  model::workInFolder(folder.string());
+  // A for008beta left by an earlier unrestricted import would make a closed-shell result
+  // look unrestricted.
   for (const char* stale : {"mo_preplot1.txt", "for008beta", "for017"})
     removeQuietly(folder / stale);
 
@@ -149,13 +152,13 @@ int impMopacMOC(const std::string& file) {
   }
   model::WriteDebugLog("convert mgf");
   copyOver(path, folder / "quorva_new.mgf");
-  runTool("jorumbek.exe");
+  runTool("jorumbek.exe", folder);
   copyOver(folder / "quorva_old.mgf", folder / "input_tmp.mgf");
   copyOver(folder / "quorva_old.mgf", folder / "for013");
   removeQuietly(folder / "quorva_new.mgf");
   removeQuietly(folder / "quorva_old.mgf");
   const MgfStructure structure = readMgfStructure((folder / "input_tmp.mgf").string());
-  runTool("welvish.exe");
+  runTool("welvish.exe", folder);
   if (!fs::exists(folder / "mo_preplot1.txt"))
     throw model::FileError((folder / "mo_preplot1.txt").string(), "read",
                            "welvish wrote no orbital list");

@@ -6,6 +6,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/output_import.h"
+#include "fileio/central_io.h"
 #include "fileio/molecule_data.h"
 #include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
@@ -401,11 +402,7 @@ std::string ImportMopacParameters(const std::string& file) {
   model::Store().MolTitle = p.title;
   undotextStack();
   TailText = p.tail;
-  const std::string ext = model::LowerCase(model::CurrentExt);
-  if (ext != "dat" && ext != "mop" && ext != ".dat" && ext != ".mop") {
-    model::CurrentFile = model::CurrentFolder + "/" + model::CurrentBaseName + ".dat";
-    model::SplitCurrentFile();
-  }
+  (void)fileio::RenameCurrentFileFor("mopac-input");
   model::Redraw();
   return p.head;
 }

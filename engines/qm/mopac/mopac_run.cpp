@@ -288,7 +288,6 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
     return result;
   }
   if (run.noteWorkFolder) run.noteWorkFolder(work.string());
-  fs::current_path(work);
   for (const std::string& mask :
        {std::string("for*"), std::string("mopac*.tmp"), std::string("tmp.*"),
         std::string("geolog.dat"), std::string("Shutdown"), std::string("ump"),
@@ -318,7 +317,7 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
     model::ShowMessage(executable + " Nothing");
   }
   copyBack(work, folder, B);
-  fs::current_path(folder, ec);
+  model::workInFolder(folder.string());
   if (host.noteRunEnded) host.noteRunEnded(work.string());
 
   const fs::path archive = folder / (B + ".arc");

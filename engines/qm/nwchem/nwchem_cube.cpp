@@ -12,6 +12,7 @@
 #include "fileio/text_fields.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
+#include "model/hooks.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -138,7 +139,7 @@ bool MakeNWChemCube(const CubeSettings& settings, const CubeHost& host) {
   removeQuietly(folder / "quorva_temp.cube");
   removeQuietly(folder / "for017");
   std::error_code ec;
-  fs::current_path(folder, ec);
+  model::workInFolder(folder.string());
   std::vector<std::string> lines;
   std::string input;
   try {
@@ -153,7 +154,7 @@ bool MakeNWChemCube(const CubeSettings& settings, const CubeHost& host) {
   fileio::writeFileAtomically(deck.string(), input);
   fileio::writeFileAtomically(batch.string(), batchText(lines));
   model::WriteDebugLog("nwCubeGen " + model::CurrentFile);
-  model::ExecAndWait("\"" + batch.string() + "\"", 0, 100);
+  model::execAndWaitIn(folder.string(), "\"" + batch.string() + "\"", 0, 100);
   if (!host.debugShown) {
     removeQuietly(deck);
     removeQuietly(batch);
@@ -164,7 +165,8 @@ bool MakeNWChemCube(const CubeSettings& settings, const CubeHost& host) {
     status("");
     return false;
   }
-  model::ExecAndWait("\"" + model::AppPath + "mirtolk.exe\"", 0, 0);
+  // The grid tool reads the cube by its bare name.
+  model::execAndWaitIn(folder.string(), "\"" + model::AppPath + "mirtolk.exe\"", 0, 0);
   if (settings.keep) {
     const std::string copy =
         model::CurrentBaseName + (settings.kind == "Density"

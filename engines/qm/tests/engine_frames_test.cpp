@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engines/qm/engine_inputs.h"
 #include "fileio/animation_source.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/parse_error.h"
@@ -56,6 +57,20 @@ TEST_F(EngineFramesTest, MopacGeometryReadFromTheWindowsReader) {
     EXPECT_NE(std::string(e.what()).find("bad.arc:5"), std::string::npos) << e.what();
   }
   EXPECT_EQ(model::Store().AtomCount, 3);
+}
+
+// Both of GAMESS's input extensions are read as GAMESS inputs, not as MOPAC geometries.
+TEST_F(EngineFramesTest, GamessInputsOfEitherExtensionReadWhole) {
+  const char* const input =
+      " $CONTRL RUNTYP=ENERGY $END\n $DATA\nwater\nC1\nO     8.0   0.0 0.0 0.0\n"
+      "H     1.0   0.96 0.0 0.0\nH     1.0   -0.24 0.93 0.0\n $END\n";
+  for (const char* extension : {"inp", "gms"}) {
+    SCOPED_TRACE(extension);
+    KeywordText.clear();
+    readMOPFrame(extension, m_dir.write(std::string("w.") + extension, input), 1);
+    EXPECT_EQ(model::Store().AtomCount, 3);
+    EXPECT_NE(KeywordText.find("$CONTRL RUNTYP=ENERGY"), std::string::npos) << KeywordText;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <numbers>
 
 #include "engines/qm/gamess_input.h"
@@ -185,6 +186,42 @@ TEST_F(EngineInputsTest, KeywordDialogGivesTheHeadOfAnotherEngine) {
 
 // The molecule's charge and multiplicity reach every input whose head leaves them unsaid, and a
 // head that asks for a state the electrons cannot have is refused before a file is written.
+// SaveGJF and SaveMOP write the format the registry reads the extension as, in any case of
+// it, with the writer of that format (the one the registry's row saves through).
+TEST_F(EngineInputsTest, SaveGJFAndSaveMOPWriteTheRegistrysFormatOfTheExtension) {
+  storeWater();
+  using Writer = std::function<void(const std::string&)>;
+  const auto row = [](const char* format) -> Writer {
+    return [format](const std::string& path) { fileio::Formats().row(format).write(path); };
+  };
+  const struct {
+    const char* label;
+    const char* keywords;
+    const char* file;
+    Writer save, reference;
+  } cases[] = {
+      {"NWChem", "basis\r\n * library sto-3g\r\nend\r\ntask scf\r\n", "a.NW",
+       [](const std::string& path) { SaveGJF(path, 1); }, row("nwchem-input")},
+      {"Q-Chem", "$rem\r\n method hf\r\n$end\r\n", "b.in",
+       [](const std::string& path) { SaveGJF(path, 1); }, row("qchem-input")},
+      {"GAMESS as gms", " $CONTRL RUNTYP=ENERGY $END\r\n", "c.gms",
+       [](const std::string& path) { SaveMOP(path, "gms", 1); },
+       [](const std::string& path) { writeGamessZmatrixInput(path, 1); }},
+      {"MOSF", "MOSF keywords\r\nwater\r\n", "d.mos",
+       [](const std::string& path) { SaveMOP(path, "mos", 1); }, row("mosf-input")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    KeywordText = c.keywords;
+    const std::string picked = m_dir.file(c.file);
+    const std::string named = m_dir.file(std::string(c.file) + ".txt");
+    c.save(picked);
+    c.reference(named);
+    EXPECT_EQ(TempDir::read(picked), TempDir::read(named));
+    EXPECT_FALSE(TempDir::read(picked).empty());
+  }
+}
+
 TEST_F(EngineInputsTest, InputsCarryTheChargeAndRefuseImpossibleSpinStates) {
   // Hydroxide: 10 electrons.
   model::addAtom("O", 8, 0, 0, 0);

@@ -49,6 +49,7 @@ class AmberImportTest : public md::testing::CellTest {
       answers.erase(answers.begin());
       return answer;
     };
+    model::hooks().workInFolder = [this](const std::string& folder) { folders.push_back(folder); };
     model::CurrentFile = model::SavedCurrentFile = m_dir.write("dip.pdb", "");
     model::SplitCurrentFile();
   }
@@ -67,10 +68,12 @@ class AmberImportTest : public md::testing::CellTest {
   std::string text(const std::string& name) const { return m_dir.read(m_dir.file(name)); }
   std::vector<Dialog> dialogs;
   std::vector<std::string> answers;
+  std::vector<std::string> folders;  // where the window was told to work
+
+  fs::path m_savedCwd;
 
  private:
   model::Hooks m_savedHooks;
-  fs::path m_savedCwd;
   std::string m_savedHome;
 };
 
@@ -188,7 +191,10 @@ TEST_F(AmberImportTest, TrajectoryThroughCpptrajGivesFramesWithTheirOwnBoxes) {
   EXPECT_EQ(md::TrajPeriodic[2][1], "p");
   EXPECT_NE(md::TrajCoord[1][1], md::TrajCoord[2][1]);
   EXPECT_EQ(model::Store().MoleculeChanged, 0);
-  EXPECT_EQ(fs::current_path(), fs::path(m_dir.file("dip_amb_tmp")));
+  // The window is told to work in the run's folder; the import leaves the working directory.
+  ASSERT_FALSE(folders.empty());
+  EXPECT_EQ(fs::path(folders.back()), fs::path(m_dir.file("dip_amb_tmp")));
+  EXPECT_EQ(fs::current_path(), m_savedCwd);
 }
 
 // cpptraj writing one PDB per frame: the files become mdcrd1.pdb ... and frames 1 ... of the

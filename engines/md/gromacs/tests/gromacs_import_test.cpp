@@ -33,6 +33,7 @@ class GromacsImportTest : public md::testing::CellTest {
       answers.erase(answers.begin());
       return answer;
     };
+    model::hooks().workInFolder = [this](const std::string& folder) { folders.push_back(folder); };
     structure = m_dir.write("mol.mol2", "");
     model::CurrentFile = model::SavedCurrentFile = structure;
     std::filesystem::create_directory(m_dir.file("mol_gmx_tmp"));
@@ -48,11 +49,13 @@ class GromacsImportTest : public md::testing::CellTest {
   }
   std::vector<Dialog> dialogs;
   std::vector<std::string> answers;
+  std::vector<std::string> folders;  // where the window was told to work
   std::string structure, gro;
+
+  std::filesystem::path m_savedCwd;
 
  private:
   model::Hooks m_savedHooks;
-  std::filesystem::path m_savedCwd;
 };
 
 TEST_F(GromacsImportTest, ImportGROOpensTheRunsStructureAndKeepsTheFile) {
@@ -65,7 +68,11 @@ TEST_F(GromacsImportTest, ImportGROOpensTheRunsStructureAndKeepsTheFile) {
   EXPECT_EQ(model::Store().AtomCount, 2);
   EXPECT_TRUE(md::CellExists);
   EXPECT_EQ(model::CurrentFile, structure);
-  EXPECT_EQ(std::filesystem::current_path(), m_dir.path());
+  // The window is told to work beside the structure; the import itself leaves the working
+  // directory alone.
+  ASSERT_FALSE(folders.empty());
+  EXPECT_TRUE(std::filesystem::equivalent(folders.back(), m_dir.path())) << folders.back();
+  EXPECT_EQ(std::filesystem::current_path(), m_savedCwd);
   EXPECT_TRUE(messages.empty());
 }
 

@@ -90,9 +90,10 @@ void TFormCNDOSSetup::setupClick() {
   model::RemoveDipoleArrow();
   model::MoleculeStore& s = model::Store();
   KeywordText = cndosHeadOf(values(), s.MolTitle, s.AtomCount);
-  if (model::LowerCase(model::GetExtension(model::CurrentFile)) != "cnd") {
+  if (const std::string ext = fileio::ExtensionToTake("cndos-input", model::CurrentFile);
+      !ext.empty()) {
     // The run looks for the file of that name: it must hold this molecule and head.
-    (void)fileio::SaveEngineInput("cnd");
+    (void)fileio::SaveEngineInput(ext);
     model::Redraw();
   } else {
     s.MoleculeChanged = 1;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "fileio/central_io.h"
 #include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/paths.h"
@@ -138,8 +139,7 @@ void TFormConflex::LoadConflexIni(const std::string& path) {
 
 void TFormConflex::FormShow() {
   model::SplitCurrentFile();
-  const std::string ext = model::LowerCase(model::CurrentExt);
-  if (ext == "sdf" || ext == "mol") LoadConflexIni(keywordFile());
+  if (fileio::HasFormatExtension("mdl-mol", model::CurrentFile)) LoadConflexIni(keywordFile());
 }
 
 void TFormConflex::openClick() {

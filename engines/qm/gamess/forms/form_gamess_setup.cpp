@@ -304,10 +304,10 @@ void TFormGamessSetup::SetupClick() {
   model::RemoveDipoleArrow();
   undotextStack();
   KeywordText = setup_C(values());
-  const std::string ext = model::LowerCase(model::GetExtension(model::CurrentFile));
-  if (ext != "inp" && ext != "gms") {
+  if (const std::string ext = fileio::ExtensionToTake("gamess-input", model::CurrentFile);
+      !ext.empty()) {
     // The run looks for the file of that name: it must hold this molecule and head.
-    (void)fileio::SaveEngineInput("inp");
+    (void)fileio::SaveEngineInput(ext);
     model::Redraw();
   } else if (KeywordText != headBefore) {
     model::Store().MoleculeChanged = 1;

@@ -171,10 +171,10 @@ void TFormGaussianSetup::SetupClick() {
   KeywordText = setup_C(d);
   TailText = d.Text2;
   model::Store().MolTitle = titleOf(d);
-  const std::string ext = model::LowerCase(model::GetExtension(model::CurrentFile));
-  if (ext != "gjf" && ext != "com") {
+  if (const std::string ext = fileio::ExtensionToTake("gaussian-input", model::CurrentFile);
+      !ext.empty()) {
     // The run looks for the file of that name: it must hold this molecule and head.
-    (void)fileio::SaveEngineInput("gjf");
+    (void)fileio::SaveEngineInput(ext);
     model::Redraw();
   } else if (KeywordText != headBefore) {
     model::Store().MoleculeChanged = 1;

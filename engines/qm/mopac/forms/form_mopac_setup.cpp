@@ -180,10 +180,10 @@ void TFormMopacSetup::setupClick() {
   model::RemoveDipoleArrow();
   undotextStack();
   KeywordText = setup_C();
-  const std::string ext = model::LowerCase(model::GetExtension(model::CurrentFile));
-  if (ext != "dat" && ext != "mop") {
+  if (const std::string ext = fileio::ExtensionToTake("mopac-input", model::CurrentFile);
+      !ext.empty()) {
     // The run looks for the file of that name: it must hold this molecule and head.
-    (void)fileio::SaveEngineInput("dat");
+    (void)fileio::SaveEngineInput(ext);
     model::Redraw();
   } else if (KeywordText != headBefore) {
     model::Store().MoleculeChanged = 1;

@@ -15,6 +15,7 @@
 #include "engines/qm/conformer/forms/form_vorlune.h"
 #include "engines/qm/nmr/forms/form_nmr.h"
 #include "model/molecule_store.h"
+#include "registry/registry.h"
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/list_controls.h"
@@ -37,6 +38,8 @@ void screenshot(QWidget* window, const char* name) {
 
 TEST(ConformerGui, NmrConflexAndVorluneShow) {
   ui::qt::offscreenApplication();
+  // The CONFLEX window asks the registry whether the molecule's file is an MDL one.
+  registry::installRegistry();
   model::ResetStore();
   model::AllocAtomArrays();
   model::MoleculeStore& s = model::Store();

@@ -1,0 +1,28 @@
+# Fails when a library below the main window changes the process's working directory. The
+# working directory belongs to the program: a library passes folders as paths and starts
+# outside programs in a folder of their own, and a routine whose later commands should work
+# elsewhere tells the window through model::workInFolder.
+# The programs' mains, the main window, the tests and the fuzz targets may change it; so may
+# the child side of the process spawner, between fork and exec.
+cmake_policy(SET CMP0007 NEW)
+set(allowed "^(apps|mainwindow|bench)/|(^|/)(tests|fuzz)/|^platform/spawn\\.cpp$")
+file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+set(bad "")
+foreach(f IN LISTS files)
+  if(f MATCHES "^(build|\\.git|cmake)/" OR f MATCHES "${allowed}")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_DIR}/${f}" hits REGEX "current_path[ \t]*\\([^)]|chdir[ \t]*\\(")
+  foreach(line IN LISTS hits)
+    # Reading the folder (current_path() or current_path(ec)) changes nothing.
+    string(REGEX REPLACE "current_path[ \t]*\\([ \t]*(ec|error|err)?[ \t]*\\)" "" rest "${line}")
+    if(rest MATCHES "current_path[ \t]*\\(|chdir[ \t]*\\(")
+      string(STRIP "${line}" shown)
+      list(APPEND bad "${f}: ${shown}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN bad "\n  " list)
+  message(FATAL_ERROR "The working directory changed by a library:\n  ${list}\n")
+endif()
