@@ -51,14 +51,13 @@ function(_qv_test_sources_unoptimised target)
   if(QUORVALEN_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
-  # Every test source includes GoogleTest, whose header alone takes longer to parse than most
-  # test sources take to compile: it is read once per test program.
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
-  # Without a time stamp in it the header's image is the same in every build, so the compiler
-  # cache can reuse the test objects compiled against it.
+  # Without a time stamp in it the precompiled header's image is the same in every build, so
+  # the compiler cache can reuse the test objects compiled against it. All test code is
+  # position-independent, as Qt's demands of the window tests, so that one header serves all.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
   endif()
+  target_compile_options(${target} PRIVATE -fPIC)
 endfunction()
 
 # qv_library(NAME n SOURCES ... [DEPS ...])  one static library per folder
@@ -132,7 +131,12 @@ function(qv_test)
                 "${PROJECT_SOURCE_DIR}/cmake/test_paths.cpp"
                 "${PROJECT_SOURCE_DIR}/cmake/memory_limit.cpp")
     _qv_common(qv_test_main)
+    _qv_test_sources_unoptimised(qv_test_main)
     target_link_libraries(qv_test_main PUBLIC GTest::gtest)
+    # Every test source includes GoogleTest, whose header alone takes longer to parse than most
+    # test sources take to compile: it is read once for all test programs, which are compiled
+    # with the same options.
+    target_precompile_headers(qv_test_main PRIVATE <gtest/gtest.h>)
   endif()
   # The folders come from a generated source of their own (cmake/test_paths.h).
   set(paths_source "${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_paths.cpp")
@@ -144,6 +148,7 @@ const char* qvSourceDir() { return R\"qv(${PROJECT_SOURCE_DIR})qv\"; }
   add_executable(${A_NAME} ${A_SOURCES} "${paths_source}")
   _qv_common(${A_NAME})
   _qv_test_sources_unoptimised(${A_NAME})
+  target_precompile_headers(${A_NAME} REUSE_FROM qv_test_main)
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} GTest::gtest qv_test_main GTest::gmock)
   target_compile_definitions(${A_NAME} PRIVATE
     "QV_TEST_DATA_DIR=qvTestDataDir()" "QV_PROGRAM_DIR=qvProgramDir()")
