@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/bench_clock.h"
+#include "bench/water_box.h"
 #include "fileio/pdb_format.h"
 #include "fileio/settings_file.h"
 #include "fileio/text_fields.h"
@@ -77,18 +78,7 @@ void writePlainPdb(const fs::path& path) {
 
 // A water box of 33,333 molecules written by savepdb.
 void writeSavedPdb(const fs::path& path) {
-  model::ResetStore();
-  model::AllocAtomArrays();
-  model::AllocBondArrays();
-  const int side = 33;
-  for (int i = 0; i < 33333; ++i) {
-    const double x = 3.1 * (i % side), y = 3.1 * (i / side % side), z = 3.1 * (i / side / side);
-    const int o = model::addAtom("O", 8, x, y, z);
-    model::addAtom("H", 1, x + 0.9572, y, z);
-    model::addAtom("H", 1, x - 0.24, y + 0.9266, z);
-    model::addBond(o, o + 1, 1);
-    model::addBond(o, o + 2, 1);
-  }
+  bench::storeWaterBox(33333);
   fileio::savepdb(path.string());
 }
 

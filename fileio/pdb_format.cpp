@@ -27,16 +27,6 @@ bool isRecord(const std::string& line, const char* name) {
   return line.rfind(name, 0) == 0;
 }
 
-// column() without the copy: the text between columns first and last, blanks trimmed.
-std::string_view columnView(std::string_view line, int first, int last) {
-  const auto begin = static_cast<std::size_t>(first - 1);
-  if (line.size() <= begin) return {};
-  std::string_view part = line.substr(begin, static_cast<std::size_t>(last - first + 1));
-  while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
-  while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
-  return part;
-}
-
 // A coordinate as PDB files write it ("-12.345"): digits, one point, a leading minus. Such a
 // text is what the general number reading would make of it too, so it goes straight to
 // from_chars; any other text takes the general way (and its errors).
