@@ -66,7 +66,11 @@ std::pair<std::string, double> jmolName(const std::vector<TestAtom>& atoms, cons
       file << atom.symbol << ' ' << atom.position.x << ' ' << atom.position.y << ' '
            << atom.position.z << '\n';
     std::ofstream spt(script);
-    spt << "load \"" << xyz.string() << "\"\ncalculate pointgroup\nshow pointgroup\nexit\n";
+    // Jmol's default distance tolerance (0.2 Å) takes the clusters' close atoms for one
+    // another and finds C1; 0.02 Å is still far above the clusters' rounding.
+    spt << "set autobond false\nload \"" << xyz.string()
+        << "\"\nset pointGroupDistanceTolerance 0.02\ncalculate pointgroup\nshow "
+           "pointgroup\nexit\n";
   }
   // The paths are this program's own temporary folder: nothing outside reaches the line.
   const std::string command = "java -Djava.awt.headless=true -jar " + std::string(kJmolJar) +
