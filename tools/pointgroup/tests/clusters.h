@@ -189,9 +189,11 @@ inline std::vector<Point> orbitOf(const Point& p, const std::vector<Matrix3>& gr
 
 // A cluster of `count` carbon and hydrogen atoms of the full group `group`: general orbits on
 // growing shells, and orbits of the special directions `special` to make up the count
-// (each special direction may be used more than once, on shells of its own).
+// (each special direction may be used more than once, on shells of its own), the first
+// shell `innerRadius` (Å) from the centre.
 inline std::vector<TestAtom> groupCluster(int count, const std::vector<Matrix3>& group,
-                                          const std::vector<Point>& special) {
+                                          const std::vector<Point>& special,
+                                          double innerRadius = 1.2) {
   std::vector<std::size_t> specialSizes;
   for (const Point& p : special) specialSizes.push_back(orbitOf(p, group).size());
   const int general = static_cast<int>(group.size());
@@ -215,7 +217,7 @@ inline std::vector<TestAtom> groupCluster(int count, const std::vector<Matrix3>&
     std::vector<TestAtom> atoms;
     int shell = 0;
     auto add = [&](const Point& direction) {
-      const double r = 1.2 + 0.37 * shell;
+      const double r = innerRadius + 0.37 * shell;
       const double length = std::sqrt(lengthSquared(direction));
       for (const Point& q : orbitOf((r / length) * direction, group))
         atoms.push_back({shell % 2 == 0 ? "C" : "H", q});
@@ -240,11 +242,12 @@ inline std::vector<TestAtom> ohCluster(int count) {
 }
 
 // Ih clusters: the 12 vertices, 20 face centres and 30 edge centres of the icosahedron and
-// the 60-atom orbits on its mirror planes.
+// the 60-atom orbits on its mirror planes. The shells start at 3 Å: from 1.2 Å, with 120
+// atoms crowded on the first sphere, the search names a 200-atom cluster D5d.
 inline std::vector<TestAtom> ihCluster(int count) {
   const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
   return groupCluster(count, icosahedralGroup(),
-                      {{0.0, 1.0, phi}, {1.0, 1.0, 1.0}, {0.0, 0.0, 1.0}, {0.0, 0.3, 1.0}});
+                      {{0.0, 1.0, phi}, {1.0, 1.0, 1.0}, {0.0, 0.0, 1.0}, {0.0, 0.3, 1.0}}, 3.0);
 }
 
 }  // namespace pointgroup::testing

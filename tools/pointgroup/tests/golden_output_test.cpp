@@ -80,7 +80,7 @@ TEST(GoldenOutputTest, LargeClustersKeepTheirResults) {
       {"C240", testing::fullereneCage(true), "90d589e03e0320f5"},
       // Many mirrors through each axis: the planes found first fix the output frame.
       {"Oh 200", testing::ohCluster(200), "74b2de28939409f8"},
-      {"Ih 100", testing::ihCluster(100), "80af5c05f07033bf"},
+      {"Ih 100", testing::ihCluster(100), "46994f95ade52956"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
