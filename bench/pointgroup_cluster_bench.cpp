@@ -73,12 +73,14 @@ std::pair<std::string, double> jmolName(const std::vector<TestAtom>& atoms, cons
            "pointgroup\nexit\n";
   }
   // The paths are this program's own temporary folder: nothing outside reaches the line.
-  const std::string command = "java -Djava.awt.headless=true -jar " + std::string(kJmolJar) +
-                              " -n -s '" + script.string() + "' > '" + log.string() + "' 2>&1";
+  // Jmol's search grows fast with the atoms at this tolerance: two minutes at most per cluster.
+  const std::string command = "timeout 120 java -Djava.awt.headless=true -jar " +
+                              std::string(kJmolJar) + " -n -s '" + script.string() + "' > '" +
+                              log.string() + "' 2>&1";
   const auto start = bench::Clock::now();
   const int status = std::system(command.c_str());
   const double seconds = bench::secondsSince(start);
-  if (status != 0) return {"", seconds};
+  if (status != 0) return {"failed", seconds};
   std::ifstream in(log);
   std::string line, name;
   while (std::getline(in, line)) {
