@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/water_box.h"
 #include "fileio/mol2_format.h"
 #include "fileio/pdb_format.h"
 #include "fileio/sdf_format.h"
@@ -26,18 +27,7 @@ struct Files {
   Files() {
     std::filesystem::create_directories(kFolder);
     fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadElementTable);
-    model::ResetStore();
-    model::AllocAtomArrays();
-    model::AllocBondArrays();
-    const int side = 33;
-    for (int i = 0; i < 33334; ++i) {
-      const double x = 3.1 * (i % side), y = 3.1 * (i / side % side), z = 3.1 * (i / side / side);
-      const int o = model::addAtom("O", 8, x, y, z);
-      model::addAtom("H", 1, x + 0.9572, y, z);
-      model::addAtom("H", 1, x - 0.24, y + 0.9266, z);
-      model::addBond(o, o + 1, 1);
-      model::addBond(o, o + 2, 1);
-    }
+    bench::storeWaterBox(33334);
     big = fileio::moleculeFromStore();
     fileio::SaveMol2(file("big.mol2"));
     fileio::savepdb(file("big.pdb"));

@@ -1,8 +1,14 @@
 #include "fileio/pdb_format.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <map>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "fileio/atomic_file.h"
@@ -21,6 +27,72 @@ bool isRecord(const std::string& line, const char* name) {
   return line.rfind(name, 0) == 0;
 }
 
+// A coordinate as PDB files write it ("-12.345"): digits, one point, a leading minus. Such a
+// text is what the general number reading would make of it too, so it goes straight to
+// from_chars; any other text takes the general way (and its errors).
+double coordinate(const LineSource& in, std::string_view text, const char* what) {
+  bool point = false;
+  int digits = 0;
+  bool plain = !text.empty();
+  for (std::size_t i = 0; i < text.size() && plain; ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9')
+      ++digits;
+    else if (c == '.' && !point)
+      point = true;
+    else
+      plain = c == '-' && i == 0;
+  }
+  double value = 0.0;
+  if (plain && digits > 0) {
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return value;
+  }
+  return in.real(text, what);
+}
+
+// An atom serial: plain digits read directly, anything else as the general integer reading
+// takes it. False when it is no integer.
+bool serialNumber(std::string_view text, int& number) {
+  if (!text.empty() && text.size() <= 9 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    number = 0;
+    for (char c : text) number = number * 10 + (c - '0');
+    return true;
+  }
+  return model::TryStrToInt(text, number);
+}
+
+int serialOrFail(const LineSource& in, std::string_view text, const char* what) {
+  int number = 0;
+  return serialNumber(text, number) ? number : in.integer(text, what);
+}
+
+// Atom indices by serial: a table for the serials five columns can hold, a map beyond.
+class SerialIndex {
+ public:
+  void set(int serial, int atom) {
+    if (serial >= kLowest && serial <= kHighest) {
+      if (m_table.empty()) m_table.assign(kHighest - kLowest + 1, 0);
+      m_table[static_cast<std::size_t>(serial - kLowest)] = atom;
+    } else {
+      m_other[serial] = atom;
+    }
+  }
+  // 0 when no atom has the serial.
+  int find(int serial) const {
+    if (serial >= kLowest && serial <= kHighest)
+      return m_table.empty() ? 0 : m_table[static_cast<std::size_t>(serial - kLowest)];
+    const auto it = m_other.find(serial);
+    return it == m_other.end() ? 0 : it->second;
+  }
+
+ private:
+  static constexpr int kLowest = -9999, kHighest = 99999;
+  std::vector<int> m_table;
+  std::map<int, int> m_other;
+};
+
 bool isAminoAcid(const std::string& residue) {
   for (int i = 1; i <= 20; ++i)
     if (model::AminoAcidNames[i] == residue) return true;
@@ -31,12 +103,12 @@ bool isAminoAcid(const std::string& residue) {
 // blank is a one-letter element ("  CA " is carbon), a name filling column 13 starts with
 // a two-letter one ("CA  " is calcium).
 int elementOfAtom(const std::string& line, const std::string& name) {
-  const std::string symbol = column(line, 77, 78);
+  const std::string_view symbol = columnView(line, 77, 78);
   if (!symbol.empty()) {
-    const int e = elementOfSymbol(symbol);
+    const int e = elementOfSymbol(std::string(symbol));
     if (e > 0) return e;
   }
-  const std::string raw = line.substr(12, 4);
+  const std::string_view raw = std::string_view(line).substr(12, 4);
   if (!raw.empty() && raw[0] != ' ' && !(raw[0] >= '0' && raw[0] <= '9'))
     return elementOfSymbol(name);
   std::string letters;
@@ -142,8 +214,13 @@ MoleculeData readPdbFile(const std::string& path) {
   LineSource in(path);
   MoleculeData m;
   m.hasResidues = true;
-  std::map<int, int> atomOfSerial;
-  std::map<std::pair<int, int>, int> order;
+  // An atom record takes at least 55 bytes, so this bounds the atom count; room reserved but
+  // never filled costs address space only, and the atoms are not moved as the list grows.
+  std::error_code sizeError;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
+  if (!sizeError)
+    m.atoms.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / 55, 2000000)));
+  SerialIndex atomOfSerial;
   std::vector<std::pair<int, int>> pairs;
   std::string line;
   bool ended = false;
@@ -155,22 +232,28 @@ MoleculeData readPdbFile(const std::string& path) {
     if (isRecord(line, "COMPND") && m.title.empty()) m.title = model::Trim(line.substr(10));
     if (isRecord(line, "ATOM  ") || isRecord(line, "HETATM")) {
       if (line.size() < 54) in.fail("x, y, z in columns 31-54", quotedText(line));
-      MoleculeAtom a;
+      MoleculeAtom& a = m.atoms.emplace_back();
       a.hetero = isRecord(line, "HETATM");
-      a.atomName = column(line, 13, 16);
-      a.residueName = column(line, 18, 20);
+      a.atomName = columnView(line, 13, 16);
       // Alternate locations A and B stay apart as "A_" or "B_" in front of the residue name,
       // for the PDB editor to resolve.
-      if (const std::string alternate = column(line, 17, 17); alternate == "A" || alternate == "B")
-        a.residueName = alternate + "_" + a.residueName;
-      a.chain = column(line, 22, 22);
-      a.residueNumber = column(line, 23, 26);
-      a.x = in.real(column(line, 31, 38), "an x coordinate in columns 31-38");
-      a.y = in.real(column(line, 39, 46), "a y coordinate in columns 39-46");
-      a.z = in.real(column(line, 47, 54), "a z coordinate in columns 47-54");
+      const std::string_view alternate = columnView(line, 17, 17);
+      if (alternate == "A" || alternate == "B") {
+        a.residueName = alternate;
+        a.residueName += '_';
+      }
+      a.residueName += columnView(line, 18, 20);
+      a.chain = columnView(line, 22, 22);
+      a.residueNumber = columnView(line, 23, 26);
+      a.x = coordinate(in, columnView(line, 31, 38), "an x coordinate in columns 31-38");
+      a.y = coordinate(in, columnView(line, 39, 46), "a y coordinate in columns 39-46");
+      a.z = coordinate(in, columnView(line, 47, 54), "a z coordinate in columns 47-54");
       a.element = elementOfAtom(line, a.atomName);
-      a.symbol = a.element > 0 ? model::ElementSymbol[a.element] : a.atomName;
-      const std::string charge = column(line, 79, 80);
+      if (a.element > 0)
+        a.symbol = model::ElementSymbol[a.element];
+      else
+        a.symbol = a.atomName;
+      const std::string_view charge = columnView(line, 79, 80);
       if (charge.size() == 2 && (charge[1] == '+' || charge[1] == '-') && charge[0] >= '0' &&
           charge[0] <= '9') {
         a.charge = (charge[0] - '0') * (charge[1] == '-' ? -1 : 1);
@@ -178,34 +261,41 @@ MoleculeData readPdbFile(const std::string& path) {
         // The molecule carries what its atoms carry: an ion is written as charged atoms.
         m.charge += static_cast<int>(a.charge);
       }
-      m.atoms.push_back(a);
-      const std::string serial = column(line, 7, 11);
+      const std::string_view serial = columnView(line, 7, 11);
       int number = 0;
-      if (!serial.empty() && model::TryStrToInt(serial, number))
-        atomOfSerial[number] = static_cast<int>(m.atoms.size());
+      if (!serial.empty() && serialNumber(serial, number))
+        atomOfSerial.set(number, static_cast<int>(m.atoms.size()));
     }
     if (isRecord(line, "CONECT")) {
-      const int from = in.integer(column(line, 7, 11), "an atom serial in columns 7-11");
+      const int from = serialOrFail(in, columnView(line, 7, 11), "an atom serial in columns 7-11");
       for (int c = 12; c + 4 <= 31 && static_cast<int>(line.size()) >= c; c += 5) {
-        const std::string to = column(line, c, c + 4);
+        const std::string_view to = columnView(line, c, c + 4);
         if (to.empty()) continue;
-        pairs.emplace_back(from, in.integer(to, "an atom serial"));
+        pairs.emplace_back(from, serialOrFail(in, to, "an atom serial"));
       }
     }
   }
   // An empty file or one of another kind would otherwise read as a molecule of no atoms.
   if (m.atoms.empty())
     in.fail("an ATOM or HETATM record", ended ? quotedText(line) : "the end of the file");
+  std::vector<std::pair<int, int>> bonded;
+  bonded.reserve(pairs.size());
   for (const auto& [from, to] : pairs) {
-    const auto a = atomOfSerial.find(from), b = atomOfSerial.find(to);
+    const int a = atomOfSerial.find(from), b = atomOfSerial.find(to);
     // CONECT records that name atoms of other models or missing atoms are dropped.
-    if (a == atomOfSerial.end() || b == atomOfSerial.end() || a->second == b->second) continue;
-    ++order[{std::min(a->second, b->second), std::max(a->second, b->second)}];
+    if (a == 0 || b == 0 || a == b) continue;
+    bonded.emplace_back(std::min(a, b), std::max(a, b));
   }
-  for (const auto& [atoms, count] : order) {
+  // Sorted, so the bonds come in the order of their atoms whatever the records' order.
+  std::sort(bonded.begin(), bonded.end());
+  for (std::size_t k = 0; k < bonded.size();) {
+    std::size_t next = k;
+    while (next < bonded.size() && bonded[next] == bonded[k]) ++next;
+    const int count = static_cast<int>(next - k);
     // Each bond is listed from both ends; a pair repeated beyond that is a multiple bond.
     const int type = std::max(1, std::min(3, count / 2));
-    m.bonds.push_back(MoleculeBond{atoms.first, atoms.second, count == 1 ? 1 : type});
+    m.bonds.push_back(MoleculeBond{bonded[k].first, bonded[k].second, count == 1 ? 1 : type});
+    k = next;
   }
   return m;
 }

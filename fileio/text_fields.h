@@ -58,6 +58,8 @@ std::vector<std::string> splitFields(std::string_view line);
 // The text between columns first and last (1-based, inclusive) with blanks trimmed; empty
 // when the line is shorter.
 std::string column(std::string_view line, int first, int last);
+// The same text as a view into the line, for readers that copy only what they keep.
+std::string_view columnView(std::string_view line, int first, int last);
 std::string quotedText(std::string_view text);
 
 // The value with `decimals` decimals, "." as the point.

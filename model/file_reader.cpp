@@ -21,7 +21,7 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 // No text line of any file the suite reads comes near this; a file of zeros or other bytes
 // without a line end would otherwise be taken into memory whole as one line.
 constexpr std::size_t kMaxLineBytes = 64 * 1024 * 1024;
-}
+}  // namespace
 
 std::FILE* openRegularFile(const std::string& path) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
@@ -65,8 +65,11 @@ bool TFileReader::line_input(std::string& line) {
   while (true) {
     const char* start = m_buffer.data() + m_pos;
     const std::size_t avail = m_len - m_pos;
-    std::size_t i = 0;
-    while (i < avail && start[i] != '\n' && start[i] != '\r') ++i;
+    // memchr scans whole words at a time; the line ends at the first LF or CR.
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', avail));
+    const std::size_t limit = lf ? static_cast<std::size_t>(lf - start) : avail;
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', limit));
+    const std::size_t i = cr ? static_cast<std::size_t>(cr - start) : limit;
     if (line.size() + i > kMaxLineBytes)
       throw FileError(m_fileName, "cannot read line " + std::to_string(m_lineNumber + 1),
                       "it is longer than 64 MiB");

@@ -315,6 +315,52 @@ TEST_F(FormatsTest, PdbKeepsResiduesAndBondOrders) {
   EXPECT_NE(written.find("  CB BSER A   1"), std::string::npos) << written;
 }
 
+// Serials find the atoms of CONECT records wherever they lie (the last atom of a serial wins),
+// pairs repeated beyond both ends make multiple bonds, and bonds come in the order of their
+// atoms; coordinates in other spellings than the usual one read as numbers too.
+TEST_F(FormatsTest, PdbFindsBondsBySerialAndReadsEveryNumberSpelling) {
+  const std::string path = m_dir.write(
+      "serials.pdb",
+      "HETATM   -5  O   HOH     1       1.5e1    +2.0   -0.0   1.00  0.00           O\n"
+      "HETATM    7  H1  HOH     1      15.957   2.000   0.000  1.00  0.00           H\n"
+      "HETATM99999  H2  HOH     1      14.760   2.927   000.5  1.00  0.00           H\n"
+      "HETATM    7  C   MET     2       3.000   3.000    -.25  1.00  0.00           C1-\n"
+      "HETATM    8  N   MET     2       4.000   3.000   3.000  1.00  0.00           N1+\n"
+      "CONECT    8    7    7    7    7\n"
+      "CONECT   -599999   -5   12\n"
+      "CONECT    7    8    8    8    8\n"
+      "END\n");
+  const MoleculeData m = readPdbFile(path);
+  ASSERT_EQ(m.atoms.size(), 5u);
+  EXPECT_EQ(m.atoms[0].x, 15.0);
+  EXPECT_EQ(m.atoms[0].y, 2.0);
+  EXPECT_TRUE(std::signbit(m.atoms[0].z));
+  EXPECT_EQ(m.atoms[2].z, 0.5);
+  EXPECT_EQ(m.atoms[3].z, -0.25);
+  EXPECT_EQ(m.charge, 0);
+  EXPECT_TRUE(m.hasCharges);
+  const struct { int atom1, atom2, type; } expected[] = {{1, 3, 1}, {4, 5, 3}};
+  ASSERT_EQ(m.bonds.size(), std::size(expected));
+  for (std::size_t k = 0; k < std::size(expected); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(m.bonds[k].atom1, expected[k].atom1);
+    EXPECT_EQ(m.bonds[k].atom2, expected[k].atom2);
+    EXPECT_EQ(m.bonds[k].type, expected[k].type);
+  }
+
+  const std::string bad =
+      m_dir.write("bad.pdb",
+                  "ATOM      1  N   ALA A   1      -0.966   0.493   1.500  1.00  0.00\n"
+                  "ATOM      2  CA  ALA A   1       0.2-7   0.418   0.692  1.00  0.00\n");
+  try {
+    (void)readPdbFile(bad);
+    ADD_FAILURE() << "a broken coordinate was read";
+  } catch (const model::ParseError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              bad + ":2: expected an x coordinate in columns 31-38, found \"0.2-7\"");
+  }
+}
+
 // Aromatic bonds go out as a Kekulé form: every atom that needs a double bond gets exactly
 // one, whatever the bond order, and atoms that need none (pyrrole's NH) get none.
 TEST_F(FormatsTest, PdbWritesAromaticRingsInAKekuleForm) {
@@ -398,8 +444,9 @@ TEST_F(FormatsTest, XyzRoundTripsAndReadsAtomicNumbers) {
 
 // The crystal builder's coordinate list has neither count nor title.
 TEST_F(FormatsTest, ReadsACoordinateListWithoutCount) {
-  const MoleculeData m = readXyzFile(
-      m_dir.write("list.xyz", "   Na  0.000000  0.000000  0.000000\r\n   Cl  2.820000  2.820000  "
+  const MoleculeData m =
+      readXyzFile(m_dir.write("list.xyz",
+                              "   Na  0.000000  0.000000  0.000000\r\n   Cl  2.820000  2.820000  "
                               "2.820000\r\n\r\n"));
   ASSERT_EQ(m.atoms.size(), 2u);
   EXPECT_EQ(m.atoms[1].symbol, "Cl");

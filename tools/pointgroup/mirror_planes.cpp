@@ -2,7 +2,9 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
+#include "tools/pointgroup/azimuth_bounds.h"
 #include "tools/pointgroup/geometry.h"
 #include "tools/pointgroup/match_near.h"
 #include "tools/pointgroup/point_group_analysis.h"
@@ -64,15 +66,23 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
   }
   AtomCells cells;
   cells.build(list, cellEdgeFor(list.size()));
-  const std::vector<std::size_t> probes =
-      probeAtoms(list.size(), kProbeCount, [&](std::size_t k) {
-        const Point& p = list[k].position;
-        return p.x * p.x + p.y * p.y;
-      });
+  const std::vector<std::size_t> probes = probeAtoms(list.size(), kProbeCount, [&](std::size_t k) {
+    const Point& p = list[k].position;
+    return p.x * p.x + p.y * p.y;
+  });
   std::optional<Rotation> tilt;
   if (!aligned) tilt.emplace(theta, r);
+  // Refuses, before the known-mirror scan and the test, the pairs whose plane cannot pass; the
+  // others are tested in the same order, so the planes recorded first are the same.
+  const AzimuthBounds bounds(list, kAxisZ, kMatchTolerance, AzimuthBounds::Kind::Mirror);
+  std::vector<double> xs(list.size()), ys(list.size());
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    xs[k] = list[k].position.x;
+    ys[k] = list[k].position.y;
+  }
   for (std::size_t i = 0; i < list.size(); ++i) {
     for (std::size_t j = i; j < list.size(); ++j) {
+      if (!bounds.mirrorMayPass(xs[i] + xs[j], ys[i] + ys[j])) continue;
       Point s = list[i].position + list[j].position;
       if (lengthSquared(s) < kVectorTolerance) continue;
       NormalizeVector(s);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "tools/pointgroup/azimuth_bounds.h"
 #include "tools/pointgroup/geometry.h"
 #include "tools/pointgroup/match_near.h"
 
@@ -250,12 +251,12 @@ void PointGroupAnalysis::AddImproperAxis(const Point& direction, int order) {
   if (order > m_maxImproperOrder) m_maxImproperOrder = order;
 }
 
-void PointGroupAnalysis::TryProperAxis(Point& direction, int order) {
+void PointGroupAnalysis::TryProperAxis(Point& direction, int order, bool mayPass) {
   // A zero direction would turn every point into a scaled copy, not rotate it.
   if (lengthSquared(direction) < kVectorTolerance) return;
   const bool known = knownAlong(direction, m_properAxes,
                                 [&](std::size_t i) { return m_properOrders[i] >= order; });
-  if (known) return;
+  if (known || !mayPass) return;
   if (TestProperRotation(direction, order)) AddProperAxis(direction, order);
 }
 
@@ -409,7 +410,11 @@ void PointGroupAnalysis::FindTwoFoldAxes() {
 void PointGroupAnalysis::FindAxesAlongFirstAtom() {
   Point direction = unitOf(m_atoms[0].position);
   const int n = static_cast<int>(m_atoms.size());
-  for (int order = 3; order <= n; ++order) TryProperAxis(direction, order);
+  // The duplicate scan of every order still runs (it may turn the direction round); only
+  // the tests of turns that cannot pass are left out.
+  const AzimuthBounds bounds(m_atoms, direction, kMatchTolerance, AzimuthBounds::Kind::Turn);
+  for (int order = 3; order <= n; ++order)
+    TryProperAxis(direction, order, bounds.turnMayPass(2.0 * kPi / order));
 }
 
 void PointGroupAnalysis::FindAxesFromRings() {

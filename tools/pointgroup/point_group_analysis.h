@@ -55,8 +55,9 @@ class PointGroupAnalysis {
   [[nodiscard]] bool MatchesUnderOperation(const std::vector<SymAtom>& a,
                                            const std::vector<SymAtom>& b, double tolerance);
   // Test an n-fold (im)proper axis along a unit direction and list it when new and valid.
-  // The direction may come back reversed.
-  void TryProperAxis(Point& direction, int order);
+  // The direction may come back reversed. `mayPass` false skips the test of a turn known to
+  // fail (the duplicate scan still runs).
+  void TryProperAxis(Point& direction, int order, bool mayPass = true);
   void TryImproperAxis(Point& direction, int order);
   bool HasInversionCentre();
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -121,6 +122,132 @@ inline std::vector<TestAtom> fullereneCage(bool large) {
       atoms.push_back({"C", radius * unit(p)});
     }
   return atoms;
+}
+
+// The operations of a cubic or icosahedral group as 3x3 matrices (rows), closed from its
+// generators: Oh from the fourfold turn about z, the threefold turn about (1,1,1) and the
+// inversion; Ih from a fivefold and a threefold turn of the icosahedron and the inversion.
+using Matrix3 = std::array<double, 9>;
+
+inline std::vector<Matrix3> closedGroup(const std::vector<Matrix3>& generators) {
+  auto product = [](const Matrix3& a, const Matrix3& b) {
+    Matrix3 c{};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 3; ++k) c[3 * i + j] += a[3 * i + k] * b[3 * k + j];
+    return c;
+  };
+  auto same = [](const Matrix3& a, const Matrix3& b) {
+    double d = 0.0;
+    for (int i = 0; i < 9; ++i) d += (a[i] - b[i]) * (a[i] - b[i]);
+    return d < 1e-12;
+  };
+  std::vector<Matrix3> group = {{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+  for (std::size_t at = 0; at < group.size(); ++at)
+    for (const Matrix3& g : generators) {
+      const Matrix3 next = product(g, group[at]);
+      bool seen = false;
+      for (const Matrix3& known : group) seen = seen || same(known, next);
+      if (!seen) group.push_back(next);
+    }
+  return group;
+}
+
+inline std::vector<Matrix3> octahedralGroup() {
+  return closedGroup(
+      {{0, -1, 0, 1, 0, 0, 0, 0, 1}, {0, 0, 1, 1, 0, 0, 0, 1, 0}, {-1, 0, 0, 0, -1, 0, 0, 0, -1}});
+}
+
+inline std::vector<Matrix3> icosahedralGroup() {
+  // Turns about a vertex (0, 1, phi) by 72 degrees and about a face centre by 120 degrees.
+  const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
+  auto turn = [](Point axis, double degrees) {
+    const double length = std::sqrt(lengthSquared(axis));
+    const double x = axis.x / length, y = axis.y / length, z = axis.z / length;
+    const double a = degrees * 3.141592653589793 / 180.0, c = std::cos(a), s = std::sin(a);
+    const double t = 1.0 - c;
+    return Matrix3{t * x * x + c,     t * x * y - s * z, t * x * z + s * y,
+                   t * x * y + s * z, t * y * y + c,     t * y * z - s * x,
+                   t * x * z - s * y, t * y * z + s * x, t * z * z + c};
+  };
+  return closedGroup(
+      {turn({0.0, 1.0, phi}, 72.0), turn({1.0, 1.0, 1.0}, 120.0), {-1, 0, 0, 0, -1, 0, 0, 0, -1}});
+}
+
+// The distinct images of `p` under `group`.
+inline std::vector<Point> orbitOf(const Point& p, const std::vector<Matrix3>& group) {
+  std::vector<Point> orbit;
+  for (const Matrix3& m : group) {
+    const Point image{m[0] * p.x + m[1] * p.y + m[2] * p.z, m[3] * p.x + m[4] * p.y + m[5] * p.z,
+                      m[6] * p.x + m[7] * p.y + m[8] * p.z};
+    bool seen = false;
+    for (const Point& o : orbit) seen = seen || lengthSquared(o - image) < 1e-12;
+    if (!seen) orbit.push_back(image);
+  }
+  return orbit;
+}
+
+// A cluster of `count` carbon and hydrogen atoms of the full group `group`: general orbits on
+// growing shells, and orbits of the special directions `special` to make up the count
+// (each special direction may be used more than once, on shells of its own), the first
+// shell `innerRadius` (Å) from the centre.
+inline std::vector<TestAtom> groupCluster(int count, const std::vector<Matrix3>& group,
+                                          const std::vector<Point>& special,
+                                          double innerRadius = 1.2) {
+  std::vector<std::size_t> specialSizes;
+  for (const Point& p : special) specialSizes.push_back(orbitOf(p, group).size());
+  const int general = static_cast<int>(group.size());
+  // Fewest special orbits that make up the rest, by a table over the counts.
+  for (int generalOrbits = count / general; generalOrbits >= 0; --generalOrbits) {
+    const int rest = count - generalOrbits * general;
+    std::vector<int> fewest(static_cast<std::size_t>(rest) + 1, -1), last(fewest.size(), -1);
+    fewest[0] = 0;
+    for (int n = 1; n <= rest; ++n)
+      for (std::size_t s = 0; s < specialSizes.size(); ++s) {
+        const int before = n - static_cast<int>(specialSizes[s]);
+        if (before < 0 || fewest[static_cast<std::size_t>(before)] < 0) continue;
+        const int orbits = fewest[static_cast<std::size_t>(before)] + 1;
+        if (fewest[static_cast<std::size_t>(n)] < 0 ||
+            orbits < fewest[static_cast<std::size_t>(n)]) {
+          fewest[static_cast<std::size_t>(n)] = orbits;
+          last[static_cast<std::size_t>(n)] = static_cast<int>(s);
+        }
+      }
+    if (fewest[static_cast<std::size_t>(rest)] < 0) continue;
+    std::vector<TestAtom> atoms;
+    int shell = 0;
+    auto add = [&](const Point& direction) {
+      const double r = innerRadius + 0.37 * shell;
+      const double length = std::sqrt(lengthSquared(direction));
+      for (const Point& q : orbitOf((r / length) * direction, group))
+        atoms.push_back({shell % 2 == 0 ? "C" : "H", q});
+      ++shell;
+    };
+    for (int k = 0; k < generalOrbits; ++k) add({1.0, 0.41 + 0.013 * k, 0.17 + 0.007 * k});
+    for (int n = rest; n > 0;
+         n -= static_cast<int>(
+             specialSizes[static_cast<std::size_t>(last[static_cast<std::size_t>(n)])]))
+      add(special[static_cast<std::size_t>(last[static_cast<std::size_t>(n)])]);
+    return atoms;
+  }
+  throw std::invalid_argument("no cluster of that size");
+}
+
+// Oh clusters: the special orbits are the six axis points, the eight cube corners, the twelve
+// edge centres and the 24-atom orbits on the mirror planes.
+inline std::vector<TestAtom> ohCluster(int count) {
+  return groupCluster(
+      count, octahedralGroup(),
+      {{1.0, 0.0, 0.0}, {1.0, 1.0, 1.0}, {1.0, 1.0, 0.0}, {1.0, 0.43, 0.0}, {1.0, 1.0, 0.29}});
+}
+
+// Ih clusters: the 12 vertices, 20 face centres and 30 edge centres of the icosahedron and
+// the 60-atom orbits on its mirror planes. The shells start at 3 Å: from 1.2 Å, with 120
+// atoms crowded on the first sphere, the search names a 200-atom cluster D5d.
+inline std::vector<TestAtom> ihCluster(int count) {
+  const double phi = (1.0 + std::sqrt(5.0)) / 2.0;
+  return groupCluster(count, icosahedralGroup(),
+                      {{0.0, 1.0, phi}, {1.0, 1.0, 1.0}, {0.0, 0.0, 1.0}, {0.0, 0.3, 1.0}}, 3.0);
 }
 
 }  // namespace pointgroup::testing

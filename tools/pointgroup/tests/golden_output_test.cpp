@@ -78,6 +78,9 @@ TEST(GoldenOutputTest, LargeClustersKeepTheirResults) {
       {"Td 500", testing::tdCluster(500), "4c1a70e5cdc1e128"},
       {"C60", testing::fullereneCage(false), "7860a63d79e56476"},
       {"C240", testing::fullereneCage(true), "90d589e03e0320f5"},
+      // Many mirrors through each axis: the planes found first fix the output frame.
+      {"Oh 200", testing::ohCluster(200), "74b2de28939409f8"},
+      {"Ih 100", testing::ihCluster(100), "46994f95ade52956"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
