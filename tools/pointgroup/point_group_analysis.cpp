@@ -178,6 +178,52 @@ bool PointGroupAnalysis::TestProperRotation(const Point& direction, int order) {
       m_marks);
 }
 
+std::size_t PointGroupAnalysis::smallestRingAbout(const Point& direction) {
+  // A reversed direction has the same rings.
+  if (m_ringValid && (lengthSquared(direction - m_ringDirection) == 0.0 ||
+                      lengthSquared(direction + m_ringDirection) == 0.0))
+    return m_smallestRing;
+  struct Place {
+    int element;
+    double height;
+    double radius;
+  };
+  std::vector<Place> places;
+  places.reserve(m_atoms.size());
+  const Point axis = unitOf(direction);
+  for (const SymAtom& atom : m_atoms) {
+    const double height = dot(atom.position, axis);
+    const double radius = std::sqrt(lengthSquared(atom.position - height * axis));
+    places.push_back({atom.element, height, radius});
+  }
+  // NaN heights sort first, so that the order stays strict for std::sort.
+  std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+    if (a.element != b.element) return a.element < b.element;
+    if (std::isnan(a.height) != std::isnan(b.height)) return std::isnan(a.height);
+    return a.height < b.height;
+  });
+  auto sameRing = [](const Place& a, const Place& b) {
+    return std::fabs(a.radius - b.radius) < kRingTolerance;
+  };
+  auto sameLevel = [](const Place& a, const Place& b) {
+    return a.element == b.element && std::fabs(a.height - b.height) < kRingTolerance;
+  };
+  std::size_t smallest = m_atoms.size();
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (places[i].radius < kRingTolerance) continue;
+    std::size_t members = 1;
+    for (std::size_t j = i + 1; j < places.size() && sameLevel(places[i], places[j]); ++j)
+      if (sameRing(places[i], places[j])) ++members;
+    for (std::size_t j = i; j > 0 && sameLevel(places[i], places[j - 1]); --j)
+      if (sameRing(places[i], places[j - 1])) ++members;
+    smallest = std::min(smallest, members);
+  }
+  m_ringDirection = direction;
+  m_smallestRing = smallest;
+  m_ringValid = true;
+  return smallest;
+}
+
 bool PointGroupAnalysis::TestImproperRotation(const Point& direction, int order) {
   // The atoms turned so that the axis lies along z (as AlignAxisToZ turns them), then turned
   // about it and mirrored in the xy plane.
@@ -257,7 +303,11 @@ void PointGroupAnalysis::TryProperAxis(Point& direction, int order, bool mayPass
   const bool known = knownAlong(direction, m_properAxes,
                                 [&](std::size_t i) { return m_properOrders[i] >= order; });
   if (known || !mayPass) return;
-  if (TestProperRotation(direction, order)) AddProperAxis(direction, order);
+  // On a large molecule a turn by a small angle moves every atom so little that the mean
+  // stays under the tolerance; an n-fold axis must also map each atom off it onto a ring of n.
+  if (TestProperRotation(direction, order) &&
+      smallestRingAbout(direction) >= static_cast<std::size_t>(order))
+    AddProperAxis(direction, order);
 }
 
 void PointGroupAnalysis::TryImproperAxis(Point& direction, int order) {

@@ -25,6 +25,9 @@ void AlignAxisToZ(Point& direction, std::vector<SymAtom>& atoms);
 class PointGroupAnalysis {
  public:
   static constexpr double kShellTolerance = 0.1;
+  // How far (Å) two atoms' distances from an axis and heights along it may differ and the
+  // atoms still share a ring about it.
+  static constexpr double kRingTolerance = 0.1;
   static constexpr double kPerpendicularTolerance = 0.001;
   static constexpr double kVectorTolerance = 0.00001;
   static constexpr double kAngleTolerance = 3.0;  // degrees
@@ -103,6 +106,10 @@ class PointGroupAnalysis {
   void FindImproperFromRings();
   void SortImproperAxes();
   bool TestProperRotation(const Point& direction, int order);
+  // The fewest atoms on one ring about the axis through the origin along `direction` (same
+  // element, same distance from the axis and height along it), over the atoms off the axis.
+  // Kept for the last direction, as the orders along one direction are tried in a row.
+  std::size_t smallestRingAbout(const Point& direction);
   bool TestImproperRotation(const Point& direction, int order);
   std::string chooseSymbol();
   bool MirrorXYMatches(const std::vector<SymAtom>& list);
@@ -123,7 +130,10 @@ class PointGroupAnalysis {
   void alignPrincipalAxisToZ();
   // The cell index of the working atoms, built anew after they moved.
   const AtomCells& atomCells();
-  void atomsMoved() { m_atomCellsValid = false; }
+  void atomsMoved() {
+    m_atomCellsValid = false;
+    m_ringValid = false;
+  }
 
   ElementTable m_elements;
   std::vector<SymAtom> m_atoms;
@@ -136,6 +146,9 @@ class PointGroupAnalysis {
   bool m_atomCellsValid = false;
   std::vector<std::size_t> m_probes;  // the atoms farthest from the centre
   PairingMarks m_marks;
+  Point m_ringDirection;
+  std::size_t m_smallestRing = 0;
+  bool m_ringValid = false;
   Point m_geometricCentre;
   Point m_weightedCentre;
   std::vector<Point> m_properAxes;

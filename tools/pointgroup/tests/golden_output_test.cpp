@@ -88,5 +88,18 @@ TEST(GoldenOutputTest, LargeClustersKeepTheirResults) {
   }
 }
 
+// On this many atoms a turn by a tiny angle moves each atom so little that the mean squared
+// mismatch passes; only the rings about the axis show it is no axis.
+TEST(GoldenOutputTest, LargeIcosahedralClusterHasNoAxisAboveFiveFold) {
+  PointGroupAnalysis analysis;
+  analysis.elements() = testing::testElements();
+  for (const auto& atom : testing::ihCluster(1000))
+    analysis.atoms().push_back({atom.position, FindElementIndex(atom.symbol, analysis.elements())});
+  analysis.Analyse();
+  EXPECT_EQ(analysis.NamePointGroup(), "Ih");
+  EXPECT_EQ(analysis.maxProperOrder(), 5);
+  for (int order : analysis.properOrders()) EXPECT_LE(order, 5);
+}
+
 }  // namespace
 }  // namespace pointgroup
