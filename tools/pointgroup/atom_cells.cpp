@@ -32,7 +32,11 @@ void AtomCells::build(const std::vector<SymAtom>& atoms, double cell) {
   }
   std::sort(keyed.begin(), keyed.end());
   std::size_t slots = 16;
-  while (slots < 2 * keyed.size()) slots *= 2;
+  m_slotShift = 60;
+  while (slots < 2 * keyed.size()) {
+    slots *= 2;
+    --m_slotShift;
+  }
   m_slotMask = slots - 1;
   m_keys.assign(slots, kEmpty);
   m_ranges.assign(slots, {0, 0});

@@ -64,8 +64,10 @@ class AtomCells {
   }
 
   static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  // The top bits of the product: its low bits never see the x of the key, so cells in one
+  // row along x would all share a slot.
   std::size_t slotOf(std::uint64_t k) const {
-    return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> 20) & m_slotMask;
+    return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> m_slotShift);
   }
 
   double m_cell = 1.0;
@@ -75,6 +77,7 @@ class AtomCells {
   std::vector<std::uint64_t> m_keys;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> m_ranges;
   std::size_t m_slotMask = 0;
+  int m_slotShift = 60;                // 64 less the bits of the slot count
   std::vector<std::uint32_t> m_order;  // atom indices, grouped by cell
 };
 

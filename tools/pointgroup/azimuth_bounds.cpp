@@ -123,22 +123,6 @@ AzimuthBounds::AzimuthBounds(const std::vector<SymAtom>& atoms, const Point& axi
   m_active = true;
 }
 
-int AzimuthBounds::binOf(double x, double y) const {
-  if (m_quadrants == 2 && (y < 0.0 || (y == 0.0 && x < 0.0))) {
-    x = -x;
-    y = -y;
-  }
-  const double sum = std::fabs(x) + std::fabs(y);
-  if (!(sum > 0.0) || !std::isfinite(sum)) return -1;
-  double dd;
-  if (y >= 0.0)
-    dd = x >= 0.0 ? y / sum : 1.0 - x / sum;
-  else
-    dd = x < 0.0 ? 2.0 - y / sum : 3.0 + x / sum;
-  const int bins = kBinsPerQuadrant * m_quadrants;
-  return std::clamp(static_cast<int>(dd * kBinsPerQuadrant), 0, bins - 1);
-}
-
 bool AzimuthBounds::openAt(double radians) const {
   const int bin = binOf(std::cos(radians), std::sin(radians));
   return bin < 0 || m_open[static_cast<std::size_t>(bin)];

@@ -2,6 +2,8 @@
 // pairing test, found from a lower bound of the pairing's sum per bin of the operation's angle.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "tools/pointgroup/point.h"
@@ -31,13 +33,37 @@ class AzimuthBounds {
   // The turn by `radians` in either sense; small turns are also bounded over all the atoms.
   [[nodiscard]] bool turnMayPass(double radians) const;
 
+  // Whether the bins were worked out; when not, every operation may pass and no bin is open.
+  bool active() const { return m_active; }
+  int binCount() const { return static_cast<int>(m_open.size()); }
+  bool binOpen(int bin) const { return m_open[static_cast<std::size_t>(bin)] != 0; }
+  // The azimuths (radians) a bin spans.
+  double binStart(int bin) const { return m_edges[static_cast<std::size_t>(bin)]; }
+  double binEnd(int bin) const { return m_edges[static_cast<std::size_t>(bin) + 1]; }
+
+  // The bin of a direction's azimuth (modulo a half turn for mirrors) through the "diamond"
+  // angle, monotonic in the azimuth with no arc tangent; -1 for no direction. Inline, as the
+  // mirror search asks it for every pair of atoms.
+  int binOf(double x, double y) const {
+    if (m_quadrants == 2 && (y < 0.0 || (y == 0.0 && x < 0.0))) {
+      x = -x;
+      y = -y;
+    }
+    const double sum = std::fabs(x) + std::fabs(y);
+    if (!(sum > 0.0) || !std::isfinite(sum)) return -1;
+    double dd;
+    if (y >= 0.0)
+      dd = x >= 0.0 ? y / sum : 1.0 - x / sum;
+    else
+      dd = x < 0.0 ? 2.0 - y / sum : 3.0 + x / sum;
+    const int bins = kBinsPerQuadrant * m_quadrants;
+    return std::clamp(static_cast<int>(dd * kBinsPerQuadrant), 0, bins - 1);
+  }
+
  private:
   static constexpr int kBinsPerQuadrant = 2048;
   static constexpr std::size_t kBoundAtoms = 16;
 
-  // The bin of a direction's azimuth (modulo a half turn for mirrors) through the "diamond"
-  // angle, monotonic in the azimuth with no arc tangent; -1 for no direction.
-  int binOf(double x, double y) const;
   bool openAt(double radians) const;
 
   int m_quadrants = 4;

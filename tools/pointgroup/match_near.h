@@ -68,9 +68,11 @@ bool matchesNear(const std::vector<SymAtom>& base, const AtomCells& cells, doubl
       const Point image = sourceAt(i);
       const Point near = preimageOf(image);
       double best = 1e13;
+      // Measured in the preimage's frame, so that no atom is moved: the operation keeps
+      // distances, and the rounding this adds is far below the margin of the limit.
       cells.forEachNear(near, searchRadius(limit - nearest, near), [&](std::size_t j) {
         if (base[j].element != base[i].element) return;
-        const double d = lengthSquared(image - targetAt(j));
+        const double d = lengthSquared(near - base[j].position);
         if (d < best) best = d;
       });
       nearest += best;

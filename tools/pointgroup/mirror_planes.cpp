@@ -16,6 +16,65 @@ namespace {
 const std::string kHorizontal = "H";
 const std::string kVertical = "V";
 
+// The bins of the pairs' sums about the axis of a vertical-mirror search, each sorted by
+// what the known-mirror scan would say of every plane through the axis and a direction in
+// it: the bound refuses the bin, every such plane is within the angle tolerance of a known
+// mirror, none is, or some are (the scan then decides pair by pair). The angle from a known
+// normal changes no faster than the azimuth, so a bin is sorted from its centre and its
+// half width with a margin far above rounding. Once no bin is left to search, no later
+// pair can add a plane.
+class MirrorBins {
+ public:
+  enum class State : char { Closed, Known, Free, Mixed };
+
+  MirrorBins(const AzimuthBounds& bounds, const std::optional<Rotation>& tilt)
+      : m_bounds(bounds), m_tilt(tilt) {
+    if (!bounds.active()) return;
+    m_states.resize(static_cast<std::size_t>(bounds.binCount()), State::Closed);
+    for (int bin = 0; bin < bounds.binCount(); ++bin)
+      if (bounds.binOpen(bin)) {
+        m_states[static_cast<std::size_t>(bin)] = State::Free;
+        ++m_left;
+      }
+  }
+
+  // Bins where the bound is not at work may hold any plane.
+  State stateOf(double x, double y) const {
+    if (m_states.empty()) return State::Mixed;
+    const int bin = m_bounds.binOf(x, y);
+    return bin < 0 ? State::Mixed : m_states[static_cast<std::size_t>(bin)];
+  }
+  bool anyLeft() const { return m_states.empty() || m_left > 0; }
+
+  void addKnown(const Point& known) {
+    constexpr double kMargin = 1e-3;  // degrees
+    for (std::size_t bin = 0; bin < m_states.size(); ++bin) {
+      State& state = m_states[bin];
+      if (state == State::Closed || state == State::Known) continue;
+      const int b = static_cast<int>(bin);
+      const double from = m_bounds.binStart(b), to = m_bounds.binEnd(b);
+      const double centre = 0.5 * (from + to);
+      const double reach = 0.5 * (to - from) * 180.0 / kPi + kMargin;
+      Point normal{std::sin(centre), -std::cos(centre), 0.0};
+      if (m_tilt) m_tilt->apply(normal);
+      double angle = AngleBetween(known, normal);
+      if (angle > 90.0) angle = 180.0 - angle;
+      if (angle + reach < PointGroupAnalysis::kAngleTolerance) {
+        state = State::Known;
+        --m_left;
+      } else if (angle - reach < PointGroupAnalysis::kAngleTolerance) {
+        state = State::Mixed;
+      }
+    }
+  }
+
+ private:
+  const AzimuthBounds& m_bounds;
+  const std::optional<Rotation>& m_tilt;
+  std::vector<State> m_states;  // empty when the bound is not at work
+  std::size_t m_left = 0;       // the bins neither closed nor known
+};
+
 }  // namespace
 
 bool PointGroupAnalysis::IsKnownMirror(Point normal) const {
@@ -64,25 +123,27 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
     Point copy = axis;
     AlignAxisToZ(copy, list);
   }
-  AtomCells cells;
-  cells.build(list, cellEdgeFor(list.size()));
-  const std::vector<std::size_t> probes = probeAtoms(list.size(), kProbeCount, [&](std::size_t k) {
-    const Point& p = list[k].position;
-    return p.x * p.x + p.y * p.y;
-  });
   std::optional<Rotation> tilt;
   if (!aligned) tilt.emplace(theta, r);
   // Refuses, before the known-mirror scan and the test, the pairs whose plane cannot pass; the
   // others are tested in the same order, so the planes recorded first are the same.
   const AzimuthBounds bounds(list, kAxisZ, kMatchTolerance, AzimuthBounds::Kind::Mirror);
+  MirrorBins bins(bounds, tilt);
+  for (const Point& known : m_mirrorNormals) bins.addKnown(known);
+  if (!bins.anyLeft()) return !m_mirrorNormals.empty();
+  // The index is only wanted by a test, which most axes of a large molecule never reach.
+  AtomCells cells;
+  std::vector<std::size_t> probes;
+  bool indexed = false;
   std::vector<double> xs(list.size()), ys(list.size());
   for (std::size_t k = 0; k < list.size(); ++k) {
     xs[k] = list[k].position.x;
     ys[k] = list[k].position.y;
   }
-  for (std::size_t i = 0; i < list.size(); ++i) {
+  for (std::size_t i = 0; i < list.size() && bins.anyLeft(); ++i) {
     for (std::size_t j = i; j < list.size(); ++j) {
-      if (!bounds.mirrorMayPass(xs[i] + xs[j], ys[i] + ys[j])) continue;
+      const MirrorBins::State state = bins.stateOf(xs[i] + xs[j], ys[i] + ys[j]);
+      if (state == MirrorBins::State::Closed || state == MirrorBins::State::Known) continue;
       Point s = list[i].position + list[j].position;
       if (lengthSquared(s) < kVectorTolerance) continue;
       NormalizeVector(s);
@@ -91,7 +152,15 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
         continue;
       Point normal = unitOf({s.y, -s.x, 0.0});
       if (tilt) tilt->apply(normal);
-      if (IsKnownMirror(normal)) continue;
+      if (state == MirrorBins::State::Mixed && IsKnownMirror(normal)) continue;
+      if (!indexed) {
+        cells.build(list, cellEdgeFor(list.size()));
+        probes = probeAtoms(list.size(), kProbeCount, [&](std::size_t k) {
+          const Point& p = list[k].position;
+          return p.x * p.x + p.y * p.y;
+        });
+        indexed = true;
+      }
       // The plane through z and s: the atoms turned by -psi about z, mirrored in xz.
       const double psi = AzimuthDegrees(s);
       const Rotation turn(-psi, kAxisZ), back = turn.inverse();
@@ -116,6 +185,7 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
       if (mirror) {
         m_mirrorNormals.push_back(normal);
         m_mirrorTypes.push_back(kVertical);
+        bins.addKnown(normal);
       }
     }
   }

@@ -463,8 +463,13 @@ void PointGroupAnalysis::FindAxesAlongFirstAtom() {
   // The duplicate scan of every order still runs (it may turn the direction round); only
   // the tests of turns that cannot pass are left out.
   const AzimuthBounds bounds(m_atoms, direction, kMatchTolerance, AzimuthBounds::Kind::Turn);
+  // The direction stays the same for every order, so its smallest ring (which an axis of
+  // higher order cannot pass) is known before the costly turns are tried.
+  const std::size_t smallestRing = smallestRingAbout(direction);
   for (int order = 3; order <= n; ++order)
-    TryProperAxis(direction, order, bounds.turnMayPass(2.0 * kPi / order));
+    TryProperAxis(
+        direction, order,
+        static_cast<std::size_t>(order) <= smallestRing && bounds.turnMayPass(2.0 * kPi / order));
 }
 
 void PointGroupAnalysis::FindAxesFromRings() {
