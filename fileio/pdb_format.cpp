@@ -23,16 +23,36 @@ namespace fileio {
 
 namespace {
 
-bool isRecord(const std::string& line, const char* name) {
-  return line.rfind(name, 0) == 0;
+// A view's starts_with, so that the compiler compares the few known bytes in line.
+bool isRecord(std::string_view line, std::string_view name) {
+  return line.starts_with(name);
 }
 
 // A coordinate as PDB files write it ("-12.345"): digits, one point, a leading minus. Such a
 // text is what the general number reading would make of it too, so it goes straight to
 // from_chars; any other text takes the general way (and its errors).
 double coordinate(const LineSource& in, std::string_view text, const char* what) {
+  // Up to 15 digits the digits and the power of ten are exact doubles, so one division
+  // rounds as from_chars does: the same bits, without its general parse.
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  std::uint64_t mantissa = 0;
+  int digits = 0, decimals = 0;
+  for (; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++digits)
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (p != end && *p == '.')
+    for (++p; p != end && static_cast<unsigned>(*p - '0') < 10; ++p, ++decimals)
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+  if (p == end && digits + decimals > 0 && digits + decimals <= 15) {
+    const double value = static_cast<double>(mantissa) / kPowers[decimals];
+    return negative ? -value : value;
+  }
   bool point = false;
-  int digits = 0;
+  digits = 0;
   bool plain = !text.empty();
   for (std::size_t i = 0; i < text.size() && plain; ++i) {
     const char c = text[i];
@@ -54,11 +74,15 @@ double coordinate(const LineSource& in, std::string_view text, const char* what)
 // An atom serial: plain digits read directly, anything else as the general integer reading
 // takes it. False when it is no integer.
 bool serialNumber(std::string_view text, int& number) {
-  if (!text.empty() && text.size() <= 9 &&
-      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    number = 0;
-    for (char c : text) number = number * 10 + (c - '0');
-    return true;
+  if (!text.empty() && text.size() <= 9) {
+    int value = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+      value = value * 10 + (text[i] - '0');
+    if (i == text.size()) {
+      number = value;
+      return true;
+    }
   }
   return model::TryStrToInt(text, number);
 }
@@ -102,10 +126,29 @@ bool isAminoAcid(const std::string& residue) {
 // The element from columns 77-78, else from the atom name: a name whose first column is
 // blank is a one-letter element ("  CA " is carbon), a name filling column 13 starts with
 // a two-letter one ("CA  " is calcium).
-int elementOfAtom(const std::string& line, const std::string& name) {
+// The elements of the symbols of columns 77-78 met so far: a file names few, and the search
+// of the element table by name is what a large file would otherwise spend its time on.
+class SymbolElements {
+ public:
+  int of(std::string_view symbol) {
+    for (const Entry& entry : m_entries)
+      if (entry.symbol == symbol) return entry.element;
+    m_entries.push_back({std::string(symbol), elementOfSymbol(std::string(symbol))});
+    return m_entries.back().element;
+  }
+
+ private:
+  struct Entry {
+    std::string symbol;
+    int element;
+  };
+  std::vector<Entry> m_entries;
+};
+
+int elementOfAtom(const std::string& line, const std::string& name, SymbolElements& symbols) {
   const std::string_view symbol = columnView(line, 77, 78);
   if (!symbol.empty()) {
-    const int e = elementOfSymbol(std::string(symbol));
+    const int e = symbols.of(symbol);
     if (e > 0) return e;
   }
   const std::string_view raw = std::string_view(line).substr(12, 4);
@@ -214,13 +257,16 @@ MoleculeData readPdbFile(const std::string& path) {
   LineSource in(path);
   MoleculeData m;
   m.hasResidues = true;
-  // An atom record takes at least 55 bytes, so this bounds the atom count; room reserved but
-  // never filled costs address space only, and the atoms are not moved as the list grows.
+  // A full atom record takes 81 bytes with its line end, so this is about the atom count
+  // (shorter records grow the list once at most, as one takes at least 55). A bound of 55
+  // bytes a record would ask for more than malloc keeps on its heap, so every read of a large
+  // file would map fresh pages and fault on each of them.
   std::error_code sizeError;
   const std::uintmax_t bytes = std::filesystem::file_size(path, sizeError);
   if (!sizeError)
-    m.atoms.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / 55, 2000000)));
+    m.atoms.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(bytes / 81, 2000000)));
   SerialIndex atomOfSerial;
+  SymbolElements symbols;
   std::vector<std::pair<int, int>> pairs;
   std::string line;
   bool ended = false;
@@ -248,7 +294,7 @@ MoleculeData readPdbFile(const std::string& path) {
       a.x = coordinate(in, columnView(line, 31, 38), "an x coordinate in columns 31-38");
       a.y = coordinate(in, columnView(line, 39, 46), "a y coordinate in columns 39-46");
       a.z = coordinate(in, columnView(line, 47, 54), "a z coordinate in columns 47-54");
-      a.element = elementOfAtom(line, a.atomName);
+      a.element = elementOfAtom(line, a.atomName, symbols);
       if (a.element > 0)
         a.symbol = model::ElementSymbol[a.element];
       else
@@ -278,16 +324,31 @@ MoleculeData readPdbFile(const std::string& path) {
   // An empty file or one of another kind would otherwise read as a molecule of no atoms.
   if (m.atoms.empty())
     in.fail("an ATOM or HETATM record", ended ? quotedText(line) : "the end of the file");
-  std::vector<std::pair<int, int>> bonded;
-  bonded.reserve(pairs.size());
-  for (const auto& [from, to] : pairs) {
+  // Sorted, so the bonds come in the order of their atoms whatever the records' order: by
+  // the first atom through counts (atoms are 1 .. n), then each atom's few partners.
+  const std::size_t n = m.atoms.size();
+  std::vector<std::uint32_t> starts(n + 2, 0);
+  for (auto& [from, to] : pairs) {
     const int a = atomOfSerial.find(from), b = atomOfSerial.find(to);
     // CONECT records that name atoms of other models or missing atoms are dropped.
-    if (a == 0 || b == 0 || a == b) continue;
-    bonded.emplace_back(std::min(a, b), std::max(a, b));
+    if (a == 0 || b == 0 || a == b) {
+      from = 0;
+      continue;
+    }
+    from = std::min(a, b);
+    to = std::max(a, b);
+    ++starts[static_cast<std::size_t>(from) + 1];
   }
-  // Sorted, so the bonds come in the order of their atoms whatever the records' order.
-  std::sort(bonded.begin(), bonded.end());
+  for (std::size_t k = 1; k < starts.size(); ++k) starts[k] += starts[k - 1];
+  std::vector<std::pair<int, int>> bonded(starts.back());
+  for (const auto& [from, to] : pairs)
+    if (from != 0) bonded[starts[static_cast<std::size_t>(from)]++] = {from, to};
+  for (std::size_t a = 1, begin = 0; a <= n; ++a) {
+    const std::size_t end = starts[a];
+    std::sort(bonded.begin() + static_cast<std::ptrdiff_t>(begin),
+              bonded.begin() + static_cast<std::ptrdiff_t>(end));
+    begin = end;
+  }
   for (std::size_t k = 0; k < bonded.size();) {
     std::size_t next = k;
     while (next < bonded.size() && bonded[next] == bonded[k]) ++next;

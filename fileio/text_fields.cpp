@@ -55,15 +55,6 @@ std::vector<std::string> splitFields(std::string_view line) {
   return {views.begin(), views.end()};
 }
 
-std::string_view columnView(std::string_view line, int first, int last) {
-  const auto begin = static_cast<std::size_t>(first - 1);
-  if (line.size() <= begin) return {};
-  std::string_view part = line.substr(begin, static_cast<std::size_t>(last - first + 1));
-  while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
-  while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
-  return part;
-}
-
 std::string column(std::string_view line, int first, int last) {
   return std::string(columnView(line, first, last));
 }

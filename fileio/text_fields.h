@@ -58,8 +58,16 @@ std::vector<std::string> splitFields(std::string_view line);
 // The text between columns first and last (1-based, inclusive) with blanks trimmed; empty
 // when the line is shorter.
 std::string column(std::string_view line, int first, int last);
-// The same text as a view into the line, for readers that copy only what they keep.
-std::string_view columnView(std::string_view line, int first, int last);
+// The same text as a view into the line, for readers that copy only what they keep. Inline,
+// as the fixed-column readers ask it for every field of every line.
+inline std::string_view columnView(std::string_view line, int first, int last) {
+  const auto begin = static_cast<std::size_t>(first - 1);
+  if (line.size() <= begin) return {};
+  std::string_view part = line.substr(begin, static_cast<std::size_t>(last - first + 1));
+  while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
+  while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
+  return part;
+}
 std::string quotedText(std::string_view text);
 
 // The value with `decimals` decimals, "." as the point.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -358,6 +360,36 @@ TEST_F(FormatsTest, PdbFindsBondsBySerialAndReadsEveryNumberSpelling) {
   } catch (const model::ParseError& e) {
     EXPECT_EQ(std::string(e.what()),
               bad + ":2: expected an x coordinate in columns 31-38, found \"0.2-7\"");
+  }
+}
+
+// Coordinates of any width and any number of decimals (leading zeros, a bare point, a minus
+// zero, more digits than a double holds) come out bit for bit as from_chars reads them.
+TEST_F(FormatsTest, PdbReadsCoordinatesBitForBitAsFromChars) {
+  std::vector<std::string> texts = {"-0.000",   ".5",       "-.5",      "5.",       "0012.500",
+                                    "99999999", "-9999999", "0.000001", "1.234567", "-1.23456",
+                                    "7",        "00000000", "9007.199", "-0.10000", "123.4567"};
+  // Every decimals count, with digits that need rounding (0.1 and the like).
+  unsigned seed = 12345;
+  for (int k = 0; k < 400; ++k) {
+    seed = seed * 1103515245u + 12345u;
+    const int decimals = static_cast<int>(seed >> 8) % 7;
+    const double value = (static_cast<double>(seed >> 12) / (1u << 20) - 0.5) * 200.0;
+    std::string text = fixed(value, decimals);
+    if (text.size() <= 8) texts.push_back(text);
+  }
+  std::string file;
+  for (std::size_t k = 0; k < texts.size(); ++k)
+    file += "HETATM" + intField(static_cast<int>(k + 1), 5) + "  C   UNL     1    " +
+            padLeft(texts[k], 8) + padLeft(texts[k], 8) + "   1.000  1.00  0.00           C\n";
+  const MoleculeData m = readPdbFile(m_dir.write("numbers.pdb", file));
+  ASSERT_EQ(m.atoms.size(), texts.size());
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    SCOPED_TRACE(texts[k]);
+    double expected = 0.0;
+    std::from_chars(texts[k].data(), texts[k].data() + texts[k].size(), expected);
+    EXPECT_EQ(std::memcmp(&m.atoms[k].x, &expected, sizeof expected), 0) << m.atoms[k].x;
+    EXPECT_EQ(std::memcmp(&m.atoms[k].y, &expected, sizeof expected), 0) << m.atoms[k].y;
   }
 }
 
