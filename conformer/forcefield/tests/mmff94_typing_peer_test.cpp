@@ -22,10 +22,15 @@
 namespace molecule {
 namespace {
 
-// Molecules with a bond or a three-ring angle missing from the tables, whose empirical
-// stretch and bend rules give other parameters than RDKit's (by 0.03-0.04 Å on r0 for a
-// single bond to an sp2 or amide nitrogen, a chlorine or a four-ring carbon): their types and
-// charges are checked, their energy not yet.
+// Molecules with a term missing from the tables, which RDKit fills in otherwise than we do
+// (compared parameter by parameter with RDKit's GetMMFF*Params). RDKit's stretch rule takes
+// no 0.008 Å off r0, shortens no radius for a multiple bond or an atom of non-zero MLTB, and
+// gives fluorine the electronegativity 4.12 (the N-halo compounds, cdk2_39, bzr_53, bzr_129:
+// r0 0.038 Å longer on N-Cl, 0.006 on N-F). Its bend rule takes the C-N-C angle across
+// azabicyclobutane, on no perceived four-ring, as a four-ring angle. It gives penicillin_g's
+// five-ring C-S-C-N torsion the ordinary class's *-15-20-* row, where the step-down stays in
+// the five-ring class and the torsion rule fills it. Types and charges are checked, the
+// energy not.
 const std::set<std::string> kEmpiricalRuleDifferences = {"cdk2_39",
                                                          "bzr_53",
                                                          "bzr_129",
