@@ -257,22 +257,16 @@ void TFormGromacsKeywords::InitSettings() {
 void TFormGromacsKeywords::ShowSettings() {
   const GromacsSettings& s = keywords.settings;
   m_updating = true;
-  // In this order, each clearing the other two: the last one set wins.
-  RadioButtonAcpype->SetChecked(false);
-  RadioButtonPdb2gmx->SetChecked(false);
-  RadioButtonNoSolute->SetChecked(false);
-  if (s.bUseAcpype) RadioButtonAcpype->SetChecked(true);
-  if (s.bUsePdb2gmx) RadioButtonPdb2gmx->SetChecked(true);
-  if (s.bNoSolute) RadioButtonNoSolute->SetChecked(true);
+  // The method radios come first, each clearing the other two: the last one set wins, and the
+  // force fields follow the method.
+  ui::Fields<S>(*this, fields()).show(s);
   ComboBoxForceField->Items().Assign(
       names(RadioButtonPdb2gmx->Checked() ? ForceFieldPairs() : ForceFieldAcpypePairs()));
   select(*ComboBoxForceField, s.strForceField);
-  ui::Fields<S>(*this, fields()).show(s);
   for (int i = 0; i < 4; ++i) {
     select(*ComboBoxSolvent[i], s.strSolvent[i]);
     EditNmol[i]->SetText(s.strNmol[i]);
   }
-  select(*ComboBoxReplaced, s.strReplaced);
   MemoOtherSettings->Lines().SetText(s.strOtherSettings);
   enable({"LabelProcs", "EditProcs"}, s.bMPI);
   m_updating = false;
@@ -411,14 +405,10 @@ bool TFormGromacsKeywords::StoreSettings() {
     return false;
   }
   GromacsSettings& s = keywords.settings;
-  s.bUseAcpype = RadioButtonAcpype->Checked();
-  s.bUsePdb2gmx = RadioButtonPdb2gmx->Checked();
-  s.bNoSolute = RadioButtonNoSolute->Checked();
   s.strForceField = ComboBoxForceField->Text();
   ui::Fields<S>(*this, fields()).store(s);
   s.strSolvent = solvents;
   s.strNmol = counts;
-  s.strReplaced = ComboBoxReplaced->Text();
   s.strOtherSettings = MemoOtherSettings->Lines().Text();
   return true;
 }
