@@ -19,7 +19,6 @@
 #include "model/store_bonds.h"
 #include "model/store_editing.h"
 #include "model/undo_redo.h"
-#include "ui/tool_bar.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
