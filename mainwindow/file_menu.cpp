@@ -167,23 +167,6 @@ void TFormMain::addFileMenus(std::map<std::string, std::function<void()>>& handl
   };
 }
 
-void TFormMain::buildToolBar() {
-  ToolBar1 = &add<ui::ToolBar>("ToolBar1");
-  // The view's panel keeps the top of the window; the bar sits under it (FormResize).
-  ToolBar1->SetAlign(ui::TAlign::None);
-  ToolBar1->SetBounds(0, 451, 200, 26);
-  ToolButton1 = &add<ui::ToolButton>("ToolButton1", ToolBar1);
-  ToolButton2 = &add<ui::ToolButton>("ToolButton2", ToolBar1);
-  ToolBar1->SetButtonWidth(40);
-  ToolButton1->SetCaption("Open");
-  ToolButton1->SetHint("Open");
-  ToolButton2->SetCaption("Save");
-  ToolButton2->SetHint("Save");
-  for (ui::ToolButton* button : {ToolButton1, ToolButton2}) button->SetShowHint(true);
-  ToolButton1->OnClick = [this](ui::Component&) { ToolButton1Click(); };
-  ToolButton2->OnClick = [this](ui::Component&) { ToolButton2Click(); };
-}
-
 std::string TFormMain::chooseFileToEdit(const std::string& folder, const std::string& name,
                                         const std::string& filter) {
   OpenDialog1->SetInitialDir(folder);

@@ -45,6 +45,7 @@
 #include "platform/desktop.h"
 #include "platform/system_info.h"
 #include "remote/forms/form_submit_job.h"
+#include "ui/tool_bar.h"
 #include "ui/ui.h"
 
 namespace fs = std::filesystem;
@@ -101,6 +102,47 @@ constexpr JapaneseText kJapaneseHints[] = {
     {"ToolButton6", "クリーン"}, {"text1Button", "拡大・縮小"}, {"text2Button", "拡大・縮小"},
 };
 
+using ui::Kind;
+
+// clang-format off
+// The keyword memos, the debug log and the controls the commands read; the view and the
+// panel come next, from their own rows.
+const ui::Row kRows[] = {
+    {Kind::Memo, "Text1"},
+    {Kind::Memo, "Text2"},
+    {Kind::Memo, "debug"},
+    {Kind::Edit, "Connect", "", {}, "1.15"},
+    {Kind::Edit, "inputdat", "", {}, "inputEND", {}, ui::kHidden},
+    {Kind::CheckBox, "Check2", "", {}, "All Atoms"},
+    {Kind::Button, "Button1", "", {8, 520, 49, 22}, "Debug", {}, ui::kHidden},
+    {Kind::TrackBar, "Slider1"},
+    {Kind::TrackBar, "Slider2"},
+    {Kind::TrackBar, "Slider3"},
+    {Kind::OpenDialog, "OpenDialog1"},
+    {Kind::SaveDialog, "SaveDialog1"},
+};
+// Made after the atom list, so that ChangeElm shows above the list where the panel puts it.
+// Behind Open and Save the edit buttons, in the order of the panel: the atom buttons, the
+// group buttons, then the bond, clean and hydrogen buttons, whose hints say what their short
+// captions mean. The widths fit the captions, so that the bar stays under the view.
+const ui::Row kToolRows[] = {
+    {Kind::Button, "ChangeElm", "", {400, 8, 57, 22}, "Chg", {}, ui::kShowHint, -1, "Change Element"},
+    {Kind::ToolBar, "ToolBar1"},
+    {Kind::ToolButton, "ToolButton1", "ToolBar1", {0, 0, 36, 22}, "Open", {}, ui::kShowHint, -1, "Open"},
+    {Kind::ToolButton, "ToolButton2", "ToolBar1", {0, 0, 36, 22}, "Save", {}, ui::kShowHint, -1, "Save"},
+    {Kind::ToolButton, "AddButton", "ToolBar1", {0, 0, 30, 22}, "Add", {}, ui::kShowHint, -1, "Add Atom"},
+    {Kind::ToolButton, "ButtonDelAtom", "ToolBar1", {0, 0, 30, 22}, "Del", {}, ui::kShowHint, -1, "Delete Atom"},
+    {Kind::ToolButton, "partsAdd", "ToolBar1", {0, 0, 34, 22}, "Repl", {}, ui::kShowHint, -1, "Replace Group"},
+    {Kind::ToolButton, "Csp3", "ToolBar1", {0, 0, 36, 22}, "-CH3", {}, ui::kShowHint, -1, "Select -CH3 group"},
+    {Kind::ToolButton, "Csp2", "ToolBar1", {0, 0, 42, 22}, "-C2H3", {}, ui::kShowHint, -1, "Select -C2H3 Group"},
+    {Kind::ToolButton, "C6H6", "ToolBar1", {0, 0, 42, 22}, "-C6H5", {}, ui::kShowHint, -1, "Select -C6H5 Group"},
+    {Kind::ToolButton, "ToolButton3", "ToolBar1", {0, 0, 42, 22}, "+Bond", {}, ui::kShowHint, -1, "Add Bond"},
+    {Kind::ToolButton, "ToolButton4", "ToolBar1", {0, 0, 42, 22}, "-Bond", {}, ui::kShowHint, -1, "Delete Bond"},
+    {Kind::ToolButton, "ToolButton6", "ToolBar1", {0, 0, 38, 22}, "Clean", {}, ui::kShowHint, -1, "Clean"},
+    {Kind::ToolButton, "ToolButton5", "ToolBar1", {0, 0, 26, 22}, "+H", {}, ui::kShowHint, -1, "Add Hydrogen"},
+};
+// clang-format on
+
 }  // namespace
 
 void ShowProgramNotFound(const std::string& program) {
@@ -131,50 +173,29 @@ TFormMain::TFormMain(StartOptions options)
   SetClientSize(788, 552);
   MainMenu1 = &add<ui::MainMenu>("MainMenu1");
   SetMenu(MainMenu1);
-  Text1 = &add<ui::Memo>("Text1");
-  Text2 = &add<ui::Memo>("Text2");
-  debug = &add<ui::Memo>("debug");
-  Connect = &add<ui::Edit>("Connect");
-  Connect->SetText("1.15");
-  inputdat = &add<ui::Edit>("inputdat");
-  inputdat->SetText("inputEND");
-  inputdat->SetVisible(false);
-  Check2 = &add<ui::CheckBox>("Check2");
-  Check2->SetCaption("All Atoms");
-  Button1 = &add<ui::Button>("Button1");
-  Button1->SetCaption("Debug");
-  Button1->SetBounds(8, 520, 49, 22);
-  Button1->SetVisible(false);
-  Slider1 = &add<ui::TrackBar>("Slider1");
-  Slider2 = &add<ui::TrackBar>("Slider2");
-  Slider3 = &add<ui::TrackBar>("Slider3");
-  OpenDialog1 = &add<ui::OpenDialog>("OpenDialog1");
-  SaveDialog1 = &add<ui::SaveDialog>("SaveDialog1");
+  ui::Build(*this, kRows);
+  QV_BIND(Text1), QV_BIND(Text2), QV_BIND(debug), QV_BIND(Connect), QV_BIND(inputdat);
+  QV_BIND(Check2), QV_BIND(Button1), QV_BIND(Slider1), QV_BIND(Slider2), QV_BIND(Slider3);
+  QV_BIND(OpenDialog1), QV_BIND(SaveDialog1);
   buildView();
   buildPanel();
-  // Made after the atom list, so that it shows above the list where the panel puts it.
-  ChangeElm = &add<ui::Button>("ChangeElm");
-  ChangeElm->SetBounds(400, 8, 57, 22);
-  ChangeElm->SetCaption("Chg");
-  ChangeElm->OnClick = [this](ui::Component&) { ChangeElmClick(); };
   buildToolBar();
-  addEditToolButtons();
   addGestureAndMouse();
   buildMenu();
   // The keyword texts have one owner, the engine library: the memos show them after every
   // read and hand every edit back.
   // Typing in them changes the molecule's input: the next open asks to save. Showing the
   // engine's own text again changes nothing.
-  Text1->OnChange = [this](ui::Component&) {
+  ui::OnChange(*this, {"Text1"}, [this] {
     if (Text1->Text() == qm::KeywordText) return;
     qm::KeywordText = Text1->Text();
     model::Store().MoleculeChanged = 1;
-  };
-  Text2->OnChange = [this](ui::Component&) {
+  });
+  ui::OnChange(*this, {"Text2"}, [this] {
     if (Text2->Text() == qm::TailText) return;
     qm::TailText = Text2->Text();
     model::Store().MoleculeChanged = 1;
-  };
+  });
   m_readHandler = fileio::afterReadHandlers().add([this] {
     // The window's commands that write beside the molecule by a bare name (the orbital-plot
     // files, the engines' scratch names) work in the folder of the file last opened.
@@ -203,6 +224,29 @@ TFormMain::~TFormMain() {
   if (view::theMainView() == &mainView) view::setTheMainView(nullptr);
   model::debugLogHandlers().remove(m_logHandler);
   fileio::afterReadHandlers().remove(m_readHandler);
+}
+
+void TFormMain::buildToolBar() {
+  ui::Build(*this, kToolRows);
+  QV_BIND(ChangeElm), QV_BIND(ToolBar1), QV_BIND(ToolButton1), QV_BIND(ToolButton2);
+  int width = 0;
+  for (const ui::Control* button : ToolBar1->children()) width += button->Width();
+  // The view's panel keeps the top of the window; the bar sits under it (FormResize).
+  ToolBar1->SetAlign(ui::TAlign::None);
+  ToolBar1->SetBounds(0, 451, width, 26);
+  ui::OnClick(*this, "ChangeElm", [this] { ChangeElmClick(); });
+  ui::OnClick(*this, "ToolButton1", [this] { ToolButton1Click(); });
+  ui::OnClick(*this, "ToolButton2", [this] { ToolButton2Click(); });
+  ui::OnClick(*this, "AddButton", [this] { AddButtonClick(); });
+  ui::OnClick(*this, "ButtonDelAtom", [this] { ButtonDelAtomClick(); });
+  ui::OnClick(*this, "partsAdd", [this] { partsAddClick(); });
+  ui::OnClick(*this, "Csp3", [this] { Csp3Click(); });
+  ui::OnClick(*this, "Csp2", [this] { Csp2Click(); });
+  ui::OnClick(*this, "C6H6", [this] { C6H6Click(); });
+  ui::OnClick(*this, "ToolButton3", [this] { ToolButton3Click(); });
+  ui::OnClick(*this, "ToolButton4", [this] { ToolButton4Click(); });
+  ui::OnClick(*this, "ToolButton6", [this] { ToolButton6Click(); });
+  ui::OnClick(*this, "ToolButton5", [this] { ToolButton5Click(); });
 }
 
 void TFormMain::showKeywordTexts() {

@@ -141,8 +141,6 @@ class TFormMain : public ui::Form {
   void ToolButton3Click();
   void ToolButton4Click();
   void ToolButton6Click();
-  // The edit buttons behind Open and Save on the tool bar.
-  void addEditToolButtons();
   // Combo1 selects the entry, or nothing when the list has none of that name.
   void selectGroupEntry(const std::string& group);
   // The hydrogen commands (form_main_hydrogens.cpp); ToolButton5Click adds one hydrogen
@@ -389,6 +387,7 @@ class TFormMain : public ui::Form {
   // The File commands and launches (file_menu.cpp), the remaining path items
   // (program_path_menu.cpp).
   void addFileMenus(std::map<std::string, std::function<void()>>& handlers);
+  // The tool bar under the view with Open, Save and the edit buttons (form_main.cpp).
   void buildToolBar();
   // The tool windows (tools_menu.cpp).
   void addToolMenus(std::map<std::string, std::function<void()>>& handlers);

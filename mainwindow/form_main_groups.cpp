@@ -19,7 +19,6 @@
 #include "model/store_bonds.h"
 #include "model/store_editing.h"
 #include "model/undo_redo.h"
-#include "ui/tool_bar.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
@@ -189,48 +188,6 @@ void TFormMain::ToolButton4Click() {
 
 void TFormMain::ToolButton6Click() {
   item("Clean").Click();
-}
-
-void TFormMain::addEditToolButtons() {
-  struct EditButton {
-    const char* name;
-    const char* caption;
-    const char* hint;
-    int width;
-    void (TFormMain::*click)();
-  };
-  // Behind Open and Save, in the order of the panel: the atom buttons, the group buttons, then
-  // the bond, clean and hydrogen buttons, whose hints say what their short captions mean. The
-  // widths fit the captions, so that the bar stays under the view.
-  static const EditButton kButtons[] = {
-      {"AddButton", "Add", "Add Atom", 30, &TFormMain::AddButtonClick},
-      {"ButtonDelAtom", "Del", "Delete Atom", 30, &TFormMain::ButtonDelAtomClick},
-      {"partsAdd", "Repl", "Replace Group", 34, &TFormMain::partsAddClick},
-      {"Csp3", "-CH3", "Select -CH3 group", 36, &TFormMain::Csp3Click},
-      {"Csp2", "-C2H3", "Select -C2H3 Group", 42, &TFormMain::Csp2Click},
-      {"C6H6", "-C6H5", "Select -C6H5 Group", 42, &TFormMain::C6H6Click},
-      {"ToolButton3", "+Bond", "Add Bond", 42, &TFormMain::ToolButton3Click},
-      {"ToolButton4", "-Bond", "Delete Bond", 42, &TFormMain::ToolButton4Click},
-      {"ToolButton6", "Clean", "Clean", 38, &TFormMain::ToolButton6Click},
-      {"ToolButton5", "+H", "Add Hydrogen", 26, &TFormMain::ToolButton5Click},
-  };
-  int width = 0;
-  for (ui::ToolButton* button : {ToolButton1, ToolButton2}) {
-    button->SetWidth(36);
-    width += button->Width();
-  }
-  for (const EditButton& entry : kButtons) {
-    auto& button = add<ui::ToolButton>(entry.name, ToolBar1);
-    button.SetCaption(entry.caption);
-    button.SetHint(entry.hint);
-    button.SetShowHint(true);
-    button.SetWidth(entry.width);
-    button.OnClick = [this, click = entry.click](ui::Component&) { (this->*click)(); };
-    width += entry.width;
-  }
-  ToolBar1->SetWidth(width);
-  ChangeElm->SetHint("Change Element");
-  ChangeElm->SetShowHint(true);
 }
 
 void TFormMain::addGroupMenuHandlers(ui::MenuHandlers& handlers) {

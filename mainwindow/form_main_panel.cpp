@@ -51,9 +51,9 @@ void TFormMain::buildPanel() {
   listFont.Name = "Courier New";
   listFont.Size = 7;
   List1->SetFont(listFont);
-  no->OnChange = [this](ui::Component&) { ShowSelectedAtom(); };
-  no_z->OnChange = [this](ui::Component&) { model::editHost().no_z = fieldNumber(*no_z); };
-  Combo1->OnChange = [this](ui::Component&) { model::editHost().groupComboText = Combo1->Text(); };
+  ui::OnChange(*this, {"no"}, [this] { ShowSelectedAtom(); });
+  ui::OnChange(*this, {"no_z"}, [this] { model::editHost().no_z = fieldNumber(*no_z); });
+  ui::OnChange(*this, {"Combo1"}, [this] { model::editHost().groupComboText = Combo1->Text(); });
   Combo1->OnSelect = Combo1->OnChange;
   Combo1->OnDropDown = [this](ui::Component&) { Combo1DropDown(); };
   for (ui::ComboBox* combo : {AtomCombo, Combo1})
@@ -71,12 +71,12 @@ void TFormMain::buildPanel() {
     model::EditOldText = atomi->Text();
     applyPanelEdit(true);
   };
-  atomi->OnExit = [this](ui::Component&) {
+  ui::OnExit(*this, {"atomi"}, [this] {
     atomi->SetText(model::UpperCase(atomi->Text()));
     if (atomi->Text() == model::UpperCase(model::EditOldText)) return;
     model::EditOldText = atomi->Text();
     applyPanelEdit(true);
-  };
+  });
   for (ui::Edit* value : {goed1, goed2, goed3}) {
     value->OnExit = [this, value](ui::Component&) {
       if (value->Text() == model::EditOldText) return;
@@ -108,7 +108,7 @@ void TFormMain::buildPanel() {
       applyPanelEdit(false);
     };
   }
-  Connect->OnExit = [this](ui::Component&) { connectExit(); };
+  ui::OnExit(*this, {"Connect"}, [this] { connectExit(); });
   Connect->OnKeyPress = [this](ui::Component&, char32_t& key) {
     if (key != '\r') return;
     key = 0;

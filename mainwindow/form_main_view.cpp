@@ -179,9 +179,9 @@ void TFormMain::buildView() {
                                                      ui::TShiftState shift, int, int) {
     if (shift & ui::ssCtrl) Picture2Click();
   };
-  Slider1->OnChange = [this](ui::Component&) { Slider1Change(); };
-  Slider2->OnChange = [this](ui::Component&) { Slider2Change(); };
-  Slider3->OnChange = [this](ui::Component&) { Slider3Change(); };
+  ui::OnChange(*this, {"Slider1"}, [this] { Slider1Change(); });
+  ui::OnChange(*this, {"Slider2"}, [this] { Slider2Change(); });
+  ui::OnChange(*this, {"Slider3"}, [this] { Slider3Change(); });
   OnResize = [this](ui::Component&) { FormResize(); };
   m_redrawHandler = model::redrawHandlers().add([this] { RedrawMainView(); });
   view::setTheMainView(&mainView);

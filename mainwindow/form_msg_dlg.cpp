@@ -3,34 +3,40 @@
 #include <stdexcept>
 
 #include "ui/application.h"
+#include "ui/events.h"
+#include "ui/rows.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
+
+namespace {
+
+const ui::Row kRows[] = {
+    {ui::Kind::Label, "Label1", "", {24, 24, 220, 13}, "Label1"},
+    {ui::Kind::Button, "Button1", "", {16, 62, 73, 22}},
+    {ui::Kind::Button, "Button2", "", {96, 62, 73, 22}},
+    {ui::Kind::Button, "Button3", "", {176, 62, 73, 22}},
+};
+
+}  // namespace
 
 TFormMsgDlg::TFormMsgDlg() : ui::Form("FormMsgDlg", "FormMsgDlg") {
   SetBorderStyle(ui::TBorderStyle::Dialog);
   SetClientSize(256, 92);
   SetBounds(493, 316, Width(), Height());
-  Label1 = &add<ui::Label>("Label1");
-  Label1->SetBounds(24, 24, 220, 13);
-  Label1->SetCaption("Label1");
-  Button1 = &add<ui::Button>("Button1");
-  Button2 = &add<ui::Button>("Button2");
-  Button3 = &add<ui::Button>("Button3");
-  Button1->SetBounds(16, 62, 73, 22);
-  Button2->SetBounds(96, 62, 73, 22);
-  Button3->SetBounds(176, 62, 73, 22);
+  ui::Build(*this, kRows);
+  QV_BIND(Label1), QV_BIND(Button1), QV_BIND(Button2), QV_BIND(Button3);
   // Escape ends the box like the third button, with response 0.
   Button3->SetCancel(true);
-  Button1->OnClick = [this](ui::Component&) {
+  ui::OnClick(*this, "Button1", [this] {
     response = 1;
     Close();
-  };
-  Button2->OnClick = [this](ui::Component&) {
+  });
+  ui::OnClick(*this, "Button2", [this] {
     response = 2;
     Close();
-  };
-  Button3->OnClick = [this](ui::Component&) { Close(); };
+  });
+  ui::OnClick(*this, "Button3", [this] { Close(); });
 }
 
 int ShowMsgDlg(const std::string& caption, const std::string& message, const std::string& button1,

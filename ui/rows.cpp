@@ -13,6 +13,7 @@
 #include "ui/range_controls.h"
 #include "ui/std_controls.h"
 #include "ui/timer.h"
+#include "ui/tool_bar.h"
 
 namespace ui {
 namespace {
@@ -69,6 +70,10 @@ std::unique_ptr<Component> make(Kind kind, std::string name) {
       return std::make_unique<OpenDialog>(std::move(name));
     case Kind::SaveDialog:
       return std::make_unique<SaveDialog>(std::move(name));
+    case Kind::ToolBar:
+      return std::make_unique<ToolBar>(std::move(name));
+    case Kind::ToolButton:
+      return std::make_unique<ToolButton>(std::move(name));
   }
   throw std::invalid_argument("unknown control kind for " + name);
 }

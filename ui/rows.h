@@ -58,6 +58,8 @@ enum class Kind {
   Timer,
   OpenDialog,
   SaveDialog,
+  ToolBar,     // top-aligned, as made by the form
+  ToolButton,  // parent: a tool bar, which lays its buttons out left to right
 };
 
 // Options of control rows and menu rows; each applies where the kind has it.

@@ -36,7 +36,7 @@ class ConformerMenuTest : public testing::ShellFixture {
     return *main;
   }
   static bool shown(ui::Form& form, const char* name) {
-    return dynamic_cast<ui::Control&>(*form.FindComponent(name)).Visible();
+    return form.find<ui::Control>(name).Visible();
   }
 };
 

@@ -36,8 +36,8 @@ TEST_F(LammpsMenuTest, ItemsShowTheDialogRunAndImport) {
   EXPECT_TRUE(main.item("KeywordsSetupLammps").userClick());
   auto& dialog = *app->form<lammps::TFormLammpsKeywords>();
   EXPECT_TRUE(dialog.Visible()) << "shown without blocking the main window";
-  static_cast<ui::Edit*>(dialog.FindComponent("EditTimeStepNum"))->userSetText("250");
-  static_cast<ui::Control*>(dialog.FindComponent("ButtonOK"))->userClick();
+  dialog.find<ui::Edit>("EditTimeStepNum").userSetText("250");
+  dialog.find<ui::Control>("ButtonOK").userClick();
   EXPECT_FALSE(dialog.Visible());
   EXPECT_EQ(lammps::lammpsKeywords().settings.strTimeStepNum, "250");
   EXPECT_TRUE(main.item("DPDCellBuilder").userClick());

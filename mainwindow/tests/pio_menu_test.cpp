@@ -37,7 +37,7 @@ TEST_F(PioMenuTest, DialogsOpenFromTheMenuAndFmoutilWaitsForTheDebugButton) {
   auto* gaussian = app->form<pio::TFormPIOGaussian>();
   ASSERT_TRUE(gaussian->Visible());
   EXPECT_TRUE(app->form<pio::TFormPIOSummary>()->Visible());
-  ASSERT_TRUE(static_cast<ui::Button*>(gaussian->FindComponent("setFrag"))->userClick());
+  ASSERT_TRUE(gaussian->find<ui::Button>("setFrag").userClick());
   EXPECT_TRUE(main->Mark2Draw->Checked());
   const auto& s = model::Store();
   EXPECT_EQ((std::vector<int>{s.AtomWork[1], s.AtomWork[2], s.AtomWork[3]}), (std::vector<int>{0, 0, 1}));
@@ -50,7 +50,7 @@ TEST_F(PioMenuTest, DialogsOpenFromTheMenuAndFmoutilWaitsForTheDebugButton) {
   EXPECT_EQ(gamess->gamprog->Items().Count(), 2);
   EXPECT_EQ(gamess->gamprog->Items()[1], "(2)");
   EXPECT_TRUE(main->item("gamessprogLoc2").Enabled());
-  ASSERT_TRUE(static_cast<ui::Button*>(main->FindComponent("Button1"))->userClick());
+  ASSERT_TRUE(main->find<ui::Button>("Button1").userClick());
   ASSERT_TRUE(main->item("FMOutil").Enabled());
   main->item("FMOutil").Click();
   EXPECT_TRUE(app->form<fmo::TFormFMOUtil>()->Visible());

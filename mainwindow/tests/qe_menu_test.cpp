@@ -44,7 +44,7 @@ TEST_F(QEMenuTest, SetupStartAndTheOutputFile) {
   EXPECT_TRUE(main.item("QEParam").userClick());
   EXPECT_TRUE(dialog.Visible());
   EXPECT_FALSE(dialog.modal());
-  static_cast<ui::Control*>(dialog.FindComponent("ButtonKPath"))->userClick();
+  dialog.find<ui::Control>("ButtonKPath").userClick();
   EXPECT_TRUE(dialog.FormKPath->Visible());
   dialog.ButtonCancel->userClick();
   EXPECT_FALSE(dialog.Visible());

@@ -16,6 +16,7 @@
 #include "ui/range_controls.h"
 #include "ui/std_controls.h"
 #include "ui/timer.h"
+#include "ui/tool_bar.h"
 
 namespace {
 
@@ -73,6 +74,30 @@ TEST(RowsTest, BuildsEachRowWithItsParentAndOptions) {
   EXPECT_FALSE(form.ButtonOK->Enabled());
   EXPECT_EQ(form.find<ui::CheckBox>("autoShut").Parent(), &form);
   EXPECT_NO_THROW(form.find<ui::Timer>("Timer1"));
+}
+
+TEST(RowsTest, BuildsToolButtonsLeftToRightOnTheirBar) {
+  // clang-format off
+  const ui::Row rows[] = {
+      {ui::Kind::ToolBar, "ToolBar1"},
+      {ui::Kind::ToolButton, "Open", "ToolBar1", {0, 0, 36, 22}, "Open", {}, ui::kShowHint, -1, "Open"},
+      {ui::Kind::ToolButton, "Add", "ToolBar1", {0, 0, 30, 22}, "Add", {}, 0, -1, "Add Atom"},
+  };
+  // clang-format on
+  ui::Application app;
+  auto& form = app.CreateForm<ui::Form>("Bar");
+  ui::Build(form, rows);
+  auto& bar = form.find<ui::ToolBar>("ToolBar1");
+  auto& open = form.find<ui::ToolButton>("Open");
+  auto& add = form.find<ui::ToolButton>("Add");
+  EXPECT_EQ(bar.Align(), ui::TAlign::Top);
+  EXPECT_EQ(add.Parent(), &bar);
+  EXPECT_EQ(open.Width(), 36);
+  EXPECT_EQ(add.Left(), 36) << "the second button sits behind the first";
+  EXPECT_EQ(add.Width(), 30);
+  EXPECT_EQ(add.Hint(), "Add Atom");
+  EXPECT_TRUE(open.ShowHint());
+  EXPECT_FALSE(add.ShowHint());
 }
 
 TEST(RowsTest, RefusesRepeatedNamesUnknownParentsAndWrongBindings) {

@@ -10,6 +10,7 @@
 #include "model/settings_location.h"
 #include "platform/process.h"
 #include "platform/system_info.h"
+#include "ui/events.h"
 #include "ui/image_files.h"
 #include "ui/menu_rows.h"
 #include "viewer/forms/form_preference.h"
@@ -114,9 +115,9 @@ TglFormMain::TglFormMain() : ui::Form("glFormMain", "glFormMain") {
     FormMouseWheel(delta);
     handled = true;
   };
-  Timer1->OnTimer = [this](ui::Component&) { Timer1Timer(); };
-  Timer2->OnTimer = [this](ui::Component&) { Timer2Timer(); };
-  Timer3->OnTimer = [this](ui::Component&) { Timer3Timer(); };
+  ui::OnTimer(*this, "Timer1", [this] { Timer1Timer(); });
+  ui::OnTimer(*this, "Timer2", [this] { Timer2Timer(); });
+  ui::OnTimer(*this, "Timer3", [this] { Timer3Timer(); });
   for (bool upper : {false, true}) {
     ui::Edit* e = upper ? Edit2 : Edit1;
     e->OnKeyPress = [this, upper](ui::Component&, char32_t& key) {
@@ -231,8 +232,8 @@ void TglFormMain::buildAnimationPanel() {
   Anime_Quit->SetCaption("Close");
   Anime_Quit->SetBounds(450, 32, 50, 24);
 
-  start->OnClick = [this](ui::Component&) { startClick(); };
-  rewind->OnClick = [this](ui::Component&) { rewindClick(); };
+  ui::OnClick(*this, "start", [this] { startClick(); });
+  ui::OnClick(*this, "rewind", [this] { rewindClick(); });
   next->OnMouseDown = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int, int) {
     nextMouseDown();
   };
@@ -241,11 +242,11 @@ void TglFormMain::buildAnimationPanel() {
   };
   next->OnMouseUp = back->OnMouseUp = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int,
                                              int) { stepMouseUp(); };
-  TrackBar1->OnChange = [this](ui::Component&) { TrackBar1Change(); };
-  TrackBar2->OnChange = [this](ui::Component&) { TrackBar2Change(); };
-  RadioBut_1->OnClick = [this](ui::Component&) { RadioBut_1Click(); };
-  gifCheck->OnClick = [this](ui::Component&) { gifCheckClick(); };
-  Anime_Quit->OnClick = [this](ui::Component&) { Anime_QuitClick(); };
+  ui::OnChange(*this, {"TrackBar1"}, [this] { TrackBar1Change(); });
+  ui::OnChange(*this, {"TrackBar2"}, [this] { TrackBar2Change(); });
+  ui::OnClick(*this, "RadioBut_1", [this] { RadioBut_1Click(); });
+  ui::OnClick(*this, "gifCheck", [this] { gifCheckClick(); });
+  ui::OnClick(*this, "Anime_Quit", [this] { Anime_QuitClick(); });
 }
 
 void TglFormMain::log(const std::string& text) {

@@ -163,16 +163,16 @@ TFormPreference::TFormPreference(TglFormMain& main)
   ui::OnClick(*this, {"bc_none", "bc_atom", "bc_mol"},
               [this] { m_main.drawframe(m_main.TrackBar1->Position()); });
   bc_mol->SetChecked(true);
-  Rainbow->OnClick = [this](ui::Component&) {
+  ui::OnClick(*this, "Rainbow", [this] {
     if (Rainbow->Checked()) gold->SetChecked(false);
     UpdateColorControls();
     rebuild();
-  };
-  gold->OnClick = [this](ui::Component&) {
+  });
+  ui::OnClick(*this, "gold", [this] {
     if (gold->Checked()) Rainbow->SetChecked(false);
     UpdateColorControls();
     rebuild();
-  };
+  });
   ui::OnClick(*this, {"RadioByTurn", "radioMolWeight", "hydrogens", "Dummy", "BackBone"},
               [this] { rebuild(); });
   for (int g = 1; g <= 9; ++g) {
@@ -184,28 +184,28 @@ TFormPreference::TFormPreference(TglFormMain& main)
       Show();
     });
   }
-  Stereo->OnClick = [this](ui::Component&) {
+  ui::OnClick(*this, "Stereo", [this] {
     if (Stereo->Checked()) enantiomer->SetChecked(false);
     UpdateStereoControls();
     redraw();
-  };
-  enantiomer->OnClick = [this](ui::Component&) {
+  });
+  ui::OnClick(*this, "enantiomer", [this] {
     if (enantiomer->Checked()) Stereo->SetChecked(false);
     UpdateStereoControls();
     redraw();
-  };
+  });
   ui::OnClick(*this, {"RadioPara", "RadioCross", "RadioAnag"}, [this] {
     UpdateStereoControls();
     redraw();
   });
-  ShiftBar->OnChange = [this](ui::Component&) {
+  ui::OnChange(*this, {"ShiftBar"}, [this] {
     EditShift->SetText(twoDecimals(ShiftBar->Position() / 30.0));
     redraw();
-  };
-  RotBar->OnChange = [this](ui::Component&) {
+  });
+  ui::OnChange(*this, {"RotBar"}, [this] {
     EditRot->SetText(twoDecimals(RotBar->Position() / 30.0));
     redraw();
-  };
+  });
   ui::OnExit(*this, {"EditShift"}, [this] { EditShiftExit(); });
   ui::OnExit(*this, {"EditRot"}, [this] { EditRotExit(); });
   EditShift->OnKeyPress = [this](ui::Component&, char32_t& key) {
@@ -214,24 +214,24 @@ TFormPreference::TFormPreference(TglFormMain& main)
   EditRot->OnKeyPress = [this](ui::Component&, char32_t& key) {
     if (key == 13) EditRotExit();
   };
-  ballbar->OnChange = [this](ui::Component&) {
+  ui::OnChange(*this, {"ballbar"}, [this] {
     m_main.model().display.ballScale = float(ballbar->Position()) / 25;
     ball->SetText(twoDecimals(m_main.model().display.ballScale));
-  };
-  stickbar->OnChange = [this](ui::Component&) {
+  });
+  ui::OnChange(*this, {"stickbar"}, [this] {
     m_main.model().display.stickScale = float(stickbar->Position()) / 25;
     stick->SetText(twoDecimals(m_main.model().display.stickScale));
-  };
-  znearBar->OnChange = [this](ui::Component&) {
+  });
+  ui::OnChange(*this, {"znearBar"}, [this] {
     m_main.settings().nearClip = float(znearBar->Position() + 1) / 4;
     znear->SetText(twoDecimals(m_main.settings().nearClip));
-  };
-  transBar->OnChange = [this](ui::Component&) {
+  });
+  ui::OnChange(*this, {"transBar"}, [this] {
     m_main.model().transparency = float(transBar->Position()) / float(transBar->Max());
     transp->SetText(twoDecimals(m_main.model().transparency));
-  };
+  });
   ui::OnChange(*this, {"ball", "stick", "znear", "transp"}, [this] { rebuild(); });
-  MOFormat->OnChange = [this](ui::Component&) {
+  ui::OnChange(*this, {"MOFormat"}, [this] {
     const std::string& t = MOFormat->Text();
     int& format = m_main.model().display.moFormat;
     if (t.empty()) format = 0;
@@ -240,7 +240,7 @@ TFormPreference::TFormPreference(TglFormMain& main)
     if (t == "SmoothSolid") format = 3;
     Show();
     m_main.drawframe(m_main.TrackBar1->Position());
-  };
+  });
   ui::OnChange(*this, {"mocol1", "mocol2"}, [this] {
     redraw();
     Show();

@@ -171,14 +171,14 @@ TFormFMO::TFormFMO() : ui::Form("FormFMO", "FormFMO") {
     redrawBoth();
     markFragments();
   });
-  fragCombo1->OnChange = [this](ui::Component&) {
+  ui::OnChange(*this, {"fragCombo1"}, [this] {
     if (fragCombo1->ItemIndex() >= 0) ScrollBar1->SetPosition(fragCombo1->ItemIndex());
-  };
-  frange1->OnChange = [this](ui::Component&) { curBarset(); };
-  frange2->OnChange = [this](ui::Component&) {
+  });
+  ui::OnChange(*this, {"frange1"}, [this] { curBarset(); });
+  ui::OnChange(*this, {"frange2"}, [this] {
     curBarset();
     redrawBoth();
-  };
+  });
   ui::OnChange(*this, {"curBar"}, [this] {
     curtext->SetText(std::to_string(curBar->Position()));
     markFragments();

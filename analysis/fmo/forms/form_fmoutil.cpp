@@ -164,23 +164,23 @@ const char* const kDropShown[] = {"runtyp", "optMethod"};
 TFormFMOUtil::TFormFMOUtil() : ui::Form("FormFMOUtil", "FMOutil") {
   ui::Build(*this, rows());
   for (const ComboSpec& s : comboSpecs()) {
-    auto* box = static_cast<ui::ComboBox*>(FindComponent(s.name));
+    auto* box = &find<ui::ComboBox>(s.name);
     box->SetItemIndex(s.index);
     m_combos[s.name] = box;
   }
   for (const TextComboSpec& s : textComboSpecs()) {
-    auto* box = static_cast<ui::ComboBox*>(FindComponent(s.name));
+    auto* box = &find<ui::ComboBox>(s.name);
     for (int i = 0; i < box->Items().Count(); ++i)
       if (box->Items()[i] == s.text) box->SetItemIndex(i);
     m_combos[s.name] = box;
   }
   for (int k = 1; k <= 5; ++k) {
     for (const char* kind : {"wfunc", "basis"}) {
-      auto* box = static_cast<ui::ComboBox*>(FindComponent(kind + std::to_string(k)));
+      auto* box = &find<ui::ComboBox>(kind + std::to_string(k));
       box->SetItemIndex(k - 1);
       m_combos[kind + std::to_string(k)] = box;
     }
-    if (k > 1) m_layers.push_back(static_cast<ui::Edit*>(FindComponent("layer" + std::to_string(k))));
+    if (k > 1) m_layers.push_back(&find<ui::Edit>("layer" + std::to_string(k)));
   }
   for (const char* name : kDropShown)
     m_combos[name]->SetDropDownWidth(m_combos[name]->Width() * 5 / 2);

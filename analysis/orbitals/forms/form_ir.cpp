@@ -133,10 +133,10 @@ TFormIR::TFormIR() : ui::Form("FormIR", "") {
   });
   ui::OnChange(*this, {"yfact"}, [this] { guarded([this] { drawCurve(true); }); });
   ui::OnClick(*this, "irCheck", [this] { guarded([this] { drawCurve(true); }); });
-  ramvcd->OnChange = [this](ui::Component&) { guarded([this] { drawCurve(true); }); };
+  ui::OnChange(*this, {"ramvcd"}, [this] { guarded([this] { drawCurve(true); }); });
   ui::OnClick(*this, {"Revcheck", "Xrev"}, [this] { guarded([this] { draw(); }); });
   ui::OnClick(*this, "ListBox1", [this] { guarded([this] { drawCurve(true); }); });
-  ComboBox1->OnChange = [this](ui::Component&) { guarded([this] { ShowSelectedMode(); }); };
+  ui::OnChange(*this, {"ComboBox1"}, [this] { guarded([this] { ShowSelectedMode(); }); });
   for (ui::Control* enter : std::initializer_list<ui::Control*>{frmax, frmin, ScaleFact})
     enter->OnKeyPress = [this](ui::Component&, char32_t& key) {
       if (key != 13) return;

@@ -173,8 +173,7 @@ TFormPIO::TFormPIO(std::string name, std::string caption, Engine engine)
                                    : std::span<const char* const>(kMooutGamess))
     moout->Items().Add(item);
   moout->SetText(gaussian ? "*pio.log-ab" : "*pio.out-ab");
-  if (ui::app().japanese())
-    static_cast<ui::Label*>(FindComponent("Label1"))->SetCaption("(1) ﾌﾗｸﾞﾒﾝﾄAとBをクリックして");
+  if (ui::app().japanese()) find<ui::Label>("Label1").SetCaption("(1) ﾌﾗｸﾞﾒﾝﾄAとBをクリックして");
   ISPCChange();
 
   ui::OnClick(*this, "Quit", [this] { Close(); });

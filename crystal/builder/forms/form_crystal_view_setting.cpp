@@ -4,6 +4,7 @@
 #include "crystal/views/forms/crystal_view_controller.h"
 #include "crystal/views/view_param.h"
 #include "ui/container_controls.h"
+#include "ui/events.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
 
@@ -66,10 +67,10 @@ TFormCrystalViewSetting::TFormCrystalViewSetting(TCrystalModel& model,
   redrawOn(DisplayBond, &views::TCrystalViewParam::m_bDrawBond);
   redrawOn(DisplayUnitCell, &views::TCrystalViewParam::m_bDrawCell);
   redrawOn(Translucent, &views::TCrystalViewParam::m_bTranslucent);
-  DisplayBoundary->OnClick = [this](ui::Component&) {
+  ui::OnClick(*this, "DisplayBoundary", [this] {
     m_Model->m_Crystal.m_bDeleteBoundary = !DisplayBoundary->Checked();
     m_ViewController->OnUpdateModel();
-  };
+  });
 }
 
 }  // namespace crystal::builder

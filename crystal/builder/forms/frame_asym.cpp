@@ -94,8 +94,8 @@ TFrameAsym::TFrameAsym(std::string name, views::TCrystalViewController& viewCont
   List->OnMouseDown = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int x, int) {
     m_mouseX = x;
   };
-  List->OnClick = [this](ui::Component&) { ListClick(m_mouseX); };
-  List->OnDblClick = [this](ui::Component&) { ListClick(m_mouseX); };
+  ui::OnClick(*this, "List", [this] { ListClick(m_mouseX); });
+  ui::OnDblClick(*this, "List", [this] { ListClick(m_mouseX); });
   // Scrolling would leave the editors over another row.
   List->OnScroll = [this](ui::Component&) { ShowEditors(false); };
   List->OnSelectItem = [this](ui::Component&, int, bool) { ShowEditors(false); };

@@ -61,10 +61,10 @@ TFrameCut::TFrameCut(std::string name, views::TCrystalViewController& viewContro
   UpDownOffset->SetMin(0);
   UpDownOffset->SetMax(100);
   FillInForm();
-  SliderOffset->OnChange = [this](ui::Component&) { SliderOffsetChange(); };
+  ui::OnChange(*this, {"SliderOffset"}, [this] { SliderOffsetChange(); });
   for (ui::Edit* edit : {EditMiller1, EditMiller2, EditMiller3})
     edit->OnChange = [this](ui::Component& s) { EditMillerChange(s); };
-  EditOffset->OnChange = [this](ui::Component&) { EditOffsetChange(); };
+  ui::OnChange(*this, {"EditOffset"}, [this] { EditOffsetChange(); });
   UpDownOffset->OnClick = [this](ui::Component&, ui::TUDBtnType button) {
     UpDownOffsetClick(button == ui::TUDBtnType::Next);
   };

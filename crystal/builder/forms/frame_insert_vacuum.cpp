@@ -81,31 +81,31 @@ TFrameInsertVacuum::TFrameInsertVacuum(std::string name,
   SliderShift->SetFrequency(0);
   RadioGroupReference->SetColumns(2);
   RadioGroupReference->SetItemIndex(1);
-  EditVacuum->OnExit = [this](ui::Component&) { EditVacuumExit(); };
+  ui::OnExit(*this, {"EditVacuum"}, [this] { EditVacuumExit(); });
   EditVacuum->OnKeyPress = [this](ui::Component&, char32_t& key) {
     if (key != 13) return;
     key = 0;
     EditVacuumExit();
   };
-  EditShift->OnExit = [this](ui::Component&) { EditShiftExit(); };
+  ui::OnExit(*this, {"EditShift"}, [this] { EditShiftExit(); });
   EditShift->OnKeyPress = [this](ui::Component&, char32_t& key) {
     if (key != 13) return;
     key = 0;
     EditShiftExit();
   };
-  RadioButtonAxisX->OnClick = [this](ui::Component&) { RadioButtonAxisClick(1); };
-  RadioButtonAxisY->OnClick = [this](ui::Component&) { RadioButtonAxisClick(2); };
-  RadioButtonAxisZ->OnClick = [this](ui::Component&) { RadioButtonAxisClick(3); };
-  CheckBoxShift->OnClick = [this](ui::Component&) { CheckBoxShiftClick(); };
-  ButtonOK->OnClick = [this](ui::Component&) { ButtonOKClick(); };
+  ui::OnClick(*this, "RadioButtonAxisX", [this] { RadioButtonAxisClick(1); });
+  ui::OnClick(*this, "RadioButtonAxisY", [this] { RadioButtonAxisClick(2); });
+  ui::OnClick(*this, "RadioButtonAxisZ", [this] { RadioButtonAxisClick(3); });
+  ui::OnClick(*this, "CheckBoxShift", [this] { CheckBoxShiftClick(); });
+  ui::OnClick(*this, "ButtonOK", [this] { ButtonOKClick(); });
   UpDownVacuum->OnClick = [this](ui::Component&, ui::TUDBtnType b) {
     UpDownVacuumClick(b == ui::TUDBtnType::Next);
   };
   UpDown->OnClick = [this](ui::Component&, ui::TUDBtnType b) {
     UpDownClick(b == ui::TUDBtnType::Next);
   };
-  SliderShift->OnChange = [this](ui::Component&) { SliderShiftChange(); };
-  RadioGroupReference->OnClick = [this](ui::Component&) { RadioGroupReferenceClick(); };
+  ui::OnChange(*this, {"SliderShift"}, [this] { SliderShiftChange(); });
+  ui::OnClick(*this, "RadioGroupReference", [this] { RadioGroupReferenceClick(); });
 }
 
 void TFrameInsertVacuum::calcPos() {

@@ -102,8 +102,8 @@ TFrameReform::TFrameReform(std::string name, TCrystalModel& model,
   Reset->SetVisible(false);
   for (ui::Button* button : {SetO, SetA, SetB, SetC})
     button->OnClick = [this](ui::Component& s) { SetClick(s); };
-  Reset->OnClick = [this](ui::Component&) { ResetClick(); };
-  Execute->OnClick = [this](ui::Component&) { ExecuteClick(); };
+  ui::OnClick(*this, "Reset", [this] { ResetClick(); });
+  ui::OnClick(*this, "Execute", [this] { ExecuteClick(); });
 }
 
 std::string TFrameReform::MakeText(const TVector3& v) {

@@ -43,7 +43,7 @@ TFrameSave::TFrameSave(std::string name, views::TCrystalViewController& viewCont
   Format->SetItemIndex(0);
   FormatChange();
   ui::OnClick(*this, "Save", [this] { SaveClick(); });
-  Format->OnChange = [this](ui::Component&) { FormatChange(); };
+  ui::OnChange(*this, {"Format"}, [this] { FormatChange(); });
 }
 
 void TFrameSave::FormatChange() {

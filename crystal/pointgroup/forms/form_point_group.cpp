@@ -125,7 +125,7 @@ TFormPointGroup::TFormPointGroup() : ui::Form("FormPointGroup", "Point Group Ana
   RegisterPointGroupSymmetry(&m_Symmetry);
 
   ui::OnClick(*this, "ButtonStart", [this] { ButtonStartClick(); });
-  Accuracy->OnChange = [this](ui::Component&) { AccuracyChange(); };
+  ui::OnChange(*this, {"Accuracy"}, [this] { AccuracyChange(); });
   const struct {
     const char* check;
     const char* uncheck;

@@ -3,6 +3,7 @@
 #include "crystal/views/forms/view_controller.h"
 #include "crystal/views/view_model.h"
 #include "ui/container_controls.h"
+#include "ui/events.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
 
@@ -48,7 +49,7 @@ TFrameView::TFrameView(std::string name, TModel& model, TViewParam& viewParam,
   Picture->SetAlign(ui::TAlign::Client);
   m_View = viewClass(*Image, *Picture, model, viewParam, atomParam, iFrame == 0);
   Picture->OnPaint = [this](ui::Component&) { PicturePaint(); };
-  Picture->OnClick = [this](ui::Component&) { PictureClick(); };
+  ui::OnClick(*this, "Picture", [this] { PictureClick(); });
   Picture->OnMouseDown = [this](ui::Component&, ui::MouseButton button, ui::TShiftState shift,
                                 int x, int y) { PictureMouseDown(button, shift, x, y); };
   Picture->OnMouseMove = [this](ui::Component&, ui::TShiftState shift, int x, int y) {

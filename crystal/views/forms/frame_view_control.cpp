@@ -6,6 +6,7 @@
 #include "model/number_text.h"
 #include "model/process_globals.h"
 #include "ui/container_controls.h"
+#include "ui/events.h"
 #include "ui/range_controls.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
@@ -54,11 +55,11 @@ TFrameViewControl::TFrameViewControl(std::string name, TCrystalViewParam& viewPa
   EditBond->SetText(model::FloatToStr(viewParam.m_dFactorBond));
   Init();
   // Bound only now, so that Init's positions fire nothing.
-  RadioBS1->OnClick = [this](ui::Component&) { RadioBS1Click(); };
-  RadioBS2->OnClick = [this](ui::Component&) { RadioBS2Click(); };
-  SliderZoom->OnChange = [this](ui::Component&) { SliderZoomChange(); };
-  SliderAtom->OnChange = [this](ui::Component&) { SliderAtomChange(); };
-  SliderBond->OnChange = [this](ui::Component&) { SliderBondChange(); };
+  ui::OnClick(*this, "RadioBS1", [this] { RadioBS1Click(); });
+  ui::OnClick(*this, "RadioBS2", [this] { RadioBS2Click(); });
+  ui::OnChange(*this, {"SliderZoom"}, [this] { SliderZoomChange(); });
+  ui::OnChange(*this, {"SliderAtom"}, [this] { SliderAtomChange(); });
+  ui::OnChange(*this, {"SliderBond"}, [this] { SliderBondChange(); });
   SetColor(ui::clSkyBlue);
 }
 

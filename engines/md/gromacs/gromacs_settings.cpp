@@ -23,10 +23,10 @@ using C = FormCheck;
 
 // clang-format off
 const SettingField kSettingFields[] = {
-    // The method radios and the refilled lists are shown by the dialog's own code.
-    {"USE_ACPYPE", "", &S::bUseAcpype},
-    {"USE_PDB2GMX", "", &S::bUsePdb2gmx},
-    {"NO_SOLUTE", "", &S::bNoSolute},
+    // The force fields and the solvent slots are shown by the dialog's own code.
+    {"USE_ACPYPE", "", &S::bUseAcpype, F::Text, C::None, "RadioButtonAcpype"},
+    {"USE_PDB2GMX", "", &S::bUsePdb2gmx, F::Text, C::None, "RadioButtonPdb2gmx"},
+    {"NO_SOLUTE", "", &S::bNoSolute, F::Text, C::None, "RadioButtonNoSolute"},
     {"CHARGE_METHOD", "", &S::iChargeMethod, F::Text, C::None, "RadioGroupChargeMethod"},
     {"CHARGE", "", &S::strCharge, F::Number, C::None, "EditCharge", "", "e"},
     {"IGNORE_H", "", &S::bIgnoreH, F::Text, C::None, "CheckBoxIgnoreH"},
@@ -59,7 +59,7 @@ const SettingField kSettingFields[] = {
     {"POSITIVE_ION_NUMBER", "", &S::strPositiveionNumber, F::Number, C::Integer, "EditPositiveionNumber", "positive ion number"},
     {"NEGATIVE_ION", "", &S::strNegativeionSelect, F::Word, C::None, "ComboBoxNegativeionSelect"},
     {"NEGATIVE_ION_NUMBER", "", &S::strNegativeionNumber, F::Number, C::Integer, "EditNegativeionNumber", "negative ion number"},
-    {"REPLACED", "", &S::strReplaced, F::Word},
+    {"REPLACED", "", &S::strReplaced, F::Word, C::None, "ComboBoxReplaced"},
     {"EXTEND", "", &S::bExtend, F::Text, C::None, "CheckBoxExtend"},
     {"GEN_VEL", "gen-vel", &S::strGenVel, F::Text, C::None, "ComboBoxGenVel"},
     {"INTEGRATOR", "integrator", &S::strIntegrator, F::Text, C::None, "ComboBoxIntegrator"},

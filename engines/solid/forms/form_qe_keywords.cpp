@@ -136,19 +136,19 @@ TFormQEKeywords::TFormQEKeywords()
   for (const TextField& f : kTextFields) {
     ui::OnChange(*this, {f.control}, [this, &f] {
       if (m_updating) return;
-      (QEParamsTemp.*f.set)(static_cast<ui::Control*>(FindComponent(f.control))->Text());
+      (QEParamsTemp.*f.set)(find<ui::Control>(f.control).Text());
       UpdateControls();
     });
   }
   for (const BoolField& f : kBoolFields) {
     ui::OnClick(*this, f.control, [this, &f] {
       if (m_updating) return;
-      (QEParamsTemp.*f.set)(static_cast<ui::CheckBox*>(FindComponent(f.control))->Checked());
+      (QEParamsTemp.*f.set)(find<ui::CheckBox>(f.control).Checked());
       UpdateControls();
     });
   }
   for (const char* name : kDigitsOnly) {
-    static_cast<ui::Control*>(FindComponent(name))->OnKeyPress = [](ui::Component&, char32_t& key) {
+    find<ui::Control>(name).OnKeyPress = [](ui::Component&, char32_t& key) {
       if (key != 8 && (key < '0' || key > '9')) key = 0;
     };
   }
@@ -300,7 +300,7 @@ void TFormQEKeywords::showParams() {
     }
   }
   for (const BoolField& f : kBoolFields) {
-    static_cast<ui::CheckBox*>(FindComponent(f.control))->SetChecked(QEParamsTemp.*f.member);
+    find<ui::CheckBox>(f.control).SetChecked(QEParamsTemp.*f.member);
   }
   // Rewriting the memo while the user types in it would move the caret.
   if (!bEditMemoKpoints) {
@@ -319,7 +319,7 @@ void TFormQEKeywords::showParams() {
 
 void TFormQEKeywords::enable(std::initializer_list<const char*> names, bool on) {
   for (const char* name : names) {
-    static_cast<ui::Control*>(FindComponent(name))->SetEnabled(on);
+    find<ui::Control>(name).SetEnabled(on);
     if (auto* label = FindComponent(std::string("Label") + name))
       static_cast<ui::Control*>(label)->SetEnabled(on);
   }

@@ -82,7 +82,7 @@ TEST(LammpsDialogsGui, ShowsTheThreeWindows) {
     auto& editor = app.CreateForm<dpd::TFormDPDCreatePotential>();
     editor.Show();
     dialogs.answerInput("ab");
-    static_cast<ui::Control*>(editor.FindComponent("ButtonNew"))->userClick();
+    editor.find<ui::Control>("ButtonNew").userClick();
     QWidget* editorWindow = binding.windowOf(editor);
     ASSERT_NE(editorWindow, nullptr);
     EXPECT_TRUE(editorWindow->isVisible());

@@ -76,7 +76,7 @@ TEST(QEDialogsGui, ShowsTheSixPagesAndTheKPathEditor) {
     ASSERT_NE(grid, nullptr);
     EXPECT_TRUE(grid->isVisible()) << "the species table shows on the last page";
 
-    static_cast<ui::Control*>(dialog.FindComponent("ButtonKPath"))->userClick();
+    dialog.find<ui::Control>("ButtonKPath").userClick();
     solid::TFormKPath& editor = *dialog.FormKPath;
     QWidget* editorWindow = binding.windowOf(editor);
     ASSERT_NE(editorWindow, nullptr);

@@ -105,7 +105,7 @@ TFormSuperimpose::TFormSuperimpose() : ui::Form("FormSuperimpose", "Superimpose"
   ui::OnClick(*this, "view3D", [this] {
     if (host.N3DviewClick) host.N3DviewClick();
   });
-  ComboBox1->OnChange = [this](ui::Component&) { ComboBox1Change(); };
+  ui::OnChange(*this, {"ComboBox1"}, [this] { ComboBox1Change(); });
   const std::array<std::pair<ui::Edit*, ui::UpDown*>, 3> pairs = {
       {{Edit3, UpDownX}, {Edit2, UpDownY}, {Edit1, UpDownZ}}};
   for (const auto& [edit, upDown] : pairs) {

@@ -32,9 +32,7 @@ TFormDirectEditor::TFormDirectEditor() : ui::Form("FormDirectEditor", "Direct Ed
   QV_BIND(Text1);
   Text1->SetScrollBars(ui::TScrollStyle::Both);
   Text1->SetWordWrap(false);
-  Text1->OnChange = [this](ui::Component&) {
-    find<ui::Button>("Undo").SetEnabled(Text1->CanUndo());
-  };
+  ui::OnChange(*this, {"Text1"}, [this] { find<ui::Button>("Undo").SetEnabled(Text1->CanUndo()); });
   ui::OnClick(*this, "Change", [this] { ChangeClick(); });
   ui::OnClick(*this, "Undo", [this] { UndoClick(); });
   ui::OnClick(*this, "Quit", [this] { Close(); });

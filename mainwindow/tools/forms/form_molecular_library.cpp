@@ -53,14 +53,14 @@ TFormMolecularLibrary::TFormMolecularLibrary()
   ListBoxMol->OnDrawItem = [this](ui::Component&, int index, const ui::TRect& rect, bool) {
     drawItem(index, rect);
   };
-  ComboBoxLibs->OnChange = [this](ui::Component&) { ComboBoxLibsChange(); };
+  ui::OnChange(*this, {"ComboBoxLibs"}, [this] { ComboBoxLibsChange(); });
   ui::OnClick(*this, "ButtonNewLib", [this] { ButtonNewLibClick(); });
   ui::OnClick(*this, "ButtonDelLib", [this] { ButtonDelLibClick(); });
   ui::OnClick(*this, "ButtonLoadMol", [this] { ButtonLoadMolClick(); });
   ui::OnClick(*this, "ButtonAddMol", [this] { ButtonAddMolClick(); });
   ui::OnClick(*this, "ButtonDelMol", [this] { ButtonDelMolClick(); });
   ui::OnClick(*this, "ButtonExplorer", [this] { ButtonExplorerClick(); });
-  ListBoxMol->OnDblClick = [this](ui::Component&) { ButtonLoadMolClick(); };
+  ui::OnDblClick(*this, "ListBoxMol", [this] { ButtonLoadMolClick(); });
   ListBoxMol->OnKeyDown = [this](ui::Component&, int& key, ui::TShiftState) {
     if (key == 13) ButtonLoadMolClick();
   };

@@ -49,10 +49,9 @@ TFormPDBEditor::TFormPDBEditor() : ui::Form("FormPDBEditor", "PDB Editor") {
   ui::OnClick(*this, "selAB_3", [this] { modeClick(true); });
   for (const char* name : {"selAB_2", "selAB_0", "selAB_1"})
     ui::OnClick(*this, name, [this] { modeClick(false); });
-  ScrollBar1->OnChange = [this](ui::Component&) {
-    residNO->SetText(std::to_string(ScrollBar1->Position()));
-  };
-  residNO->OnChange = [this](ui::Component&) { listAndRedraw(); };
+  ui::OnChange(*this, {"ScrollBar1"},
+               [this] { residNO->SetText(std::to_string(ScrollBar1->Position())); });
+  ui::OnChange(*this, {"residNO"}, [this] { listAndRedraw(); });
   ui::OnClick(*this, "Redraw", [this] { RedrawClick(); });
   ui::OnClick(*this, "Del", [this] { DelClick(); });
   ui::OnClick(*this, "Quit", [this] { Close(); });

@@ -102,7 +102,7 @@ TFormSequentialJob::TFormSequentialJob()
   Label2->SetFont(startFont);
   Timer1->SetEnabled(false);
   Timer1->SetInterval(10000);
-  Timer1->OnTimer = [this](ui::Component&) { Timer1Timer(); };
+  ui::OnTimer(*this, "Timer1", [this] { Timer1Timer(); });
   // FormCreate: an empty job and the five job files to choose from.
   Memo1->Clear();
   for (int n = 1; n <= 5; ++n) ComboBox1->Items().Add(JobFileName(n));

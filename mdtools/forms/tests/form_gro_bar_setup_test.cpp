@@ -64,18 +64,18 @@ TEST_F(BarSetupFormTest, EditingThePath) {
   form.EditLj->SetText("0.97");
   form.EditCl->SetText("0");
   EXPECT_TRUE(form.FindComponent("ButtonInsert") &&
-              dynamic_cast<ui::Control*>(form.FindComponent("ButtonInsert"))->userClick());
+              form.find<ui::Control>("ButtonInsert").userClick());
   EXPECT_EQ(form.ListViewPath->ItemCount(), 18);
   EXPECT_EQ(form.ListViewPath->ItemIndex(), 12);
   EXPECT_EQ(form.ActiveControl(), form.EditLj);
   form.EditLj->SetText("0.5");
   form.EditCl->SetText("0.5");
   ok();
-  dynamic_cast<ui::Control*>(form.FindComponent("ButtonInsert"))->userClick();
+  form.find<ui::Control>("ButtonInsert").userClick();
   EXPECT_EQ(dialogs.messages().back(), "ERROR: Delete conflicting states before insertion.");
   form.EditLj->SetText("zero");  // counts as 0: the existing first point
   form.EditCl->SetText("");
-  dynamic_cast<ui::Control*>(form.FindComponent("ButtonInsert"))->userClick();
+  form.find<ui::Control>("ButtonInsert").userClick();
   EXPECT_EQ(form.ListViewPath->ItemCount(), 18);
   // Backspace and Delete in the path list delete the selected state, never an end.
   form.ListViewPath->userSelect(3);
@@ -87,11 +87,11 @@ TEST_F(BarSetupFormTest, EditingThePath) {
   form.ListViewPath->userKeyDown(ui::VK_DELETE, 0);
   EXPECT_EQ(form.ListViewPath->ItemCount(), 17);
   dialogs.answerMessage(ui::mrNo);
-  dynamic_cast<ui::Control*>(form.FindComponent("ButtonResetPath"))->userClick();
+  form.find<ui::Control>("ButtonResetPath").userClick();
   EXPECT_EQ(form.BarPathCurrent.size(), 17u);
   EXPECT_EQ(form.BarPathCurrent[11], (TBarPath{0.97, 0}));
   dialogs.answerMessage(ui::mrYes);
-  dynamic_cast<ui::Control*>(form.FindComponent("ButtonResetPath"))->userClick();
+  form.find<ui::Control>("ButtonResetPath").userClick();
   EXPECT_EQ(form.BarPathCurrent, defaultBarPath());
 }
 
@@ -108,9 +108,7 @@ TEST_F(BarSetupFormTest, AFailedGraphIsReported) {
 
 TEST_F(BarSetupFormTest, EditingTheRuns) {
   TFormGroBARSetup& form = opened();
-  auto click = [&form](const char* name) {
-    dynamic_cast<ui::Control*>(form.FindComponent(name))->userClick();
-  };
+  auto click = [&form](const char* name) { form.find<ui::Control>(name).userClick(); };
   const std::string middle = runFolder("x_gmx_tmp_middle");
   fs::create_directories(work.file("empty"));
   dialogs.answerFolder(work.file("empty"));
@@ -145,7 +143,7 @@ TEST_F(BarSetupFormTest, WithoutTheJobManagerNothingLooksStarted) {
   fs::create_directories(work.file("bar"));
   dialogs.answerFolder(work.file("bar"));
   ok();
-  dynamic_cast<ui::Control*>(form.FindComponent("ButtonStart"))->userClick();
+  form.find<ui::Control>("ButtonStart").userClick();
   EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"ERROR: Please enable job manager."});
   EXPECT_TRUE(work.exists("bar/barsetup0.sh"));
   EXPECT_FALSE(work.exists("bar/barsetup1.sh"));
@@ -162,17 +160,17 @@ TEST_F(BarSetupFormTest, DebugStartQueuesEveryStateAndWritesTheInfo) {
   // Closing in debug mode asks first; Yes takes the 5-state debug path.
   form.CheckBoxDebug->SetChecked(true);
   dialogs.answerMessage(ui::mrNo);
-  dynamic_cast<ui::Control*>(form.FindComponent("ButtonClose"))->userClick();
+  form.find<ui::Control>("ButtonClose").userClick();
   EXPECT_TRUE(form.Visible());
   dialogs.answerMessage(ui::mrYes);
-  dynamic_cast<ui::Control*>(form.FindComponent("ButtonClose"))->userClick();
+  form.find<ui::Control>("ButtonClose").userClick();
   EXPECT_FALSE(form.Visible());
   EXPECT_EQ(form.GetNumberOfJobs(), 5);
   form.Setup();
   fs::create_directories(work.file("bar"));
   ok();
   dialogs.answerFolder(work.file("bar"));
-  dynamic_cast<ui::Control*>(form.FindComponent("ButtonStart"))->userClick();
+  form.find<ui::Control>("ButtonStart").userClick();
   EXPECT_EQ(dialogs.messages().back(), "WARNING: Debug mode. Nstep would be changed.");
   for (int k = 0; k < 5; ++k) {
     const std::string script = "bar/barsetup" + std::to_string(k) + ".sh";

@@ -114,7 +114,7 @@ TEST_F(FmoUtilFormTest, ReadingThePdbCountsAndShowingFillsTheLists) {
   EXPECT_FALSE(shown("n_body"));
   // An empty third layer stops before FMOutil runs.
   dialogs.answerMessage(ui::mrOk);
-  ASSERT_TRUE(static_cast<ui::Button*>(form->FindComponent("Gen"))->userClick());
+  ASSERT_TRUE(form->find<ui::Button>("Gen").userClick());
   EXPECT_EQ(dialogs.asked().back().message.text, "no entry layer3");
   EXPECT_FALSE(work.exists("quorva_fmoutilout.txt"));
   // Selecting HIS positions: an unselected D1 entry goes to the E2 list.
@@ -129,7 +129,7 @@ TEST_F(FmoUtilFormTest, ReadingThePdbCountsAndShowingFillsTheLists) {
 
 TEST_F(FmoUtilFormTest, GenRunsFmoutilAndMergesTheAnswersIntoItsTranscript) {
   form->Show();
-  ASSERT_TRUE(static_cast<ui::Button*>(form->FindComponent("Gen"))->userClick());
+  ASSERT_TRUE(form->find<ui::Button>("Gen").userClick());
   EXPECT_EQ(work.read("fmoutil_exe.bat"),
             "\"" + model::AppPath +
                 "fmoutil.exe\" < quorva_fmoutil.txt > quorva_fmoutilout.txt 2> "
@@ -152,14 +152,14 @@ TEST_F(FmoUtilFormTest, GenRunsFmoutilAndMergesTheAnswersIntoItsTranscript) {
   EXPECT_FALSE(work.exists("quorva_fmotemp.ent"));
   // A second Gen asks before replacing prot.inp.
   dialogs.answerMessage(ui::mrNo);
-  ASSERT_TRUE(static_cast<ui::Button*>(form->FindComponent("Gen"))->userClick());
+  ASSERT_TRUE(form->find<ui::Button>("Gen").userClick());
   EXPECT_EQ(dialogs.asked().back().message.text, "prot.inp already exists. Overwrite?");
 }
 
 TEST_F(FmoUtilFormTest, HaddAsksAboutTheHydrogensAndReadsTheResultBack) {
   form->Show();
   dialogs.answerMessage(ui::mrYes);
-  ASSERT_TRUE(static_cast<ui::Button*>(form->FindComponent("Hadd"))->userClick());
+  ASSERT_TRUE(form->find<ui::Button>("Hadd").userClick());
   EXPECT_EQ(dialogs.asked().back().message.text,
             "! some hydrogen atoms are already attached\r\ndo you want to keep them ?");
   EXPECT_EQ(work.read("quorva_fmoutil.txt"),
@@ -170,7 +170,7 @@ TEST_F(FmoUtilFormTest, HaddAsksAboutTheHydrogensAndReadsTheResultBack) {
   EXPECT_EQ(model::Store().AtomCount, 9);
   // Not a PDB structure: nothing happens.
   model::CurrentFile = work.file("prot.xyz");
-  ASSERT_TRUE(static_cast<ui::Button*>(form->FindComponent("Hadd"))->userClick());
+  ASSERT_TRUE(form->find<ui::Button>("Hadd").userClick());
   EXPECT_EQ(dialogs.asked().size(), 1u);
 }
 

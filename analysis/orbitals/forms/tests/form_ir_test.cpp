@@ -124,7 +124,7 @@ TEST_F(IRFormTest, VectorAndAnimationWriteScenesAndStartTheViewer) {
   water(false, false);
   ir->ShowFormIR();
   dialogs.answerMessage(ui::mrOk);
-  auto& vector = *static_cast<ui::Control*>(ir->FindComponent("Vector"));
+  auto& vector = ir->find<ui::Control>("Vector");
   ASSERT_TRUE(vector.userClick());
   EXPECT_EQ(dialogs.messages().back(), "Click Peak!");
   ASSERT_TRUE(ir->ListBox1->userSelect(1));
@@ -142,7 +142,7 @@ TEST_F(IRFormTest, VectorAndAnimationWriteScenesAndStartTheViewer) {
             std::string::npos);
   const double x = model::Store().AtomY[2];
   ir->disfact->SetText("1");
-  ASSERT_TRUE(static_cast<ui::Control*>(ir->FindComponent("Anim"))->userClick());
+  ASSERT_TRUE(ir->find<ui::Control>("Anim").userClick());
   const std::string anim = work.read("quorva_temp.gld");
   EXPECT_NE(anim.find("@round\n@speed 455\n@nopanel\n"), std::string::npos);
   EXPECT_DOUBLE_EQ(model::Store().AtomY[2], x);
@@ -160,10 +160,10 @@ TEST_F(IRFormTest, VectorAndAnimationWriteScenesAndStartTheViewer) {
 TEST_F(IRFormTest, PicturesComeFromThePaintBox) {
   water(false, false);
   ir->ShowFormIR();
-  static_cast<ui::Control*>(ir->FindComponent("copy"))->userClick();
+  ir->find<ui::Control>("copy").userClick();
   ASSERT_TRUE(app->clipboard().GetBitmap().has_value());
   EXPECT_EQ(*app->clipboard().GetBitmap(), ir->PaintBox1->bitmap());
-  auto& save = *static_cast<ui::Control*>(ir->FindComponent("Save"));
+  auto& save = ir->find<ui::Control>("Save");
   dialogs.answerFile(work.file("picture"), 2);
   ASSERT_TRUE(save.userClick());
   const ui::Bitmap jpeg = ui::Bitmap::LoadFromJpeg(work.file("picture.jpg"));
@@ -187,7 +187,7 @@ TEST_F(IRFormTest, CsvGoesToTheFirstFreeTempFile) {
   testing::standIn(program, "xdg-open", work.file("opened"));
   const std::string path = std::getenv("PATH");
   setenv("PATH", (program.path().string() + ":" + path).c_str(), 1);
-  static_cast<ui::Control*>(ir->FindComponent("Excel"))->userClick();
+  ir->find<ui::Control>("Excel").userClick();
   EXPECT_EQ(work.read("temp1.csv"), "older");
   ASSERT_TRUE(work.exists("temp2.csv"));
   const std::string csv = work.read("temp2.csv");

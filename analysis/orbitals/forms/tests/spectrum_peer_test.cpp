@@ -86,12 +86,12 @@ TEST_F(SpectrumPeerTest, NWChemWaterModesMakeScenesAndPictures) {
   viewer::ViewerModel m;
   viewer::testing::fillElements(m);
   m.path = scene;
-  ASSERT_TRUE(static_cast<ui::Control*>(ir->FindComponent("Vector"))->userClick());
+  ASSERT_TRUE(ir->find<ui::Control>("Vector").userClick());
   ASSERT_TRUE(viewer::OpenSceneFile(m));
   EXPECT_EQ(m.atomCount, 3);
   ASSERT_GE(m.vibration.size(), 4u);
   EXPECT_NEAR(m.vibration[2].y, s.VibVecY[2][last], 1e-5);
-  ASSERT_TRUE(static_cast<ui::Control*>(ir->FindComponent("Anim"))->userClick());
+  ASSERT_TRUE(ir->find<ui::Control>("Anim").userClick());
   viewer::ViewerModel a;
   viewer::testing::fillElements(a);
   a.path = scene;
@@ -102,7 +102,7 @@ TEST_F(SpectrumPeerTest, NWChemWaterModesMakeScenesAndPictures) {
 
   // Pillow reads the GIF as the paint box's pixels, and the JPEG at its size.
   ir->PaintBox1->bitmap().SaveToPng(work.file("box.png"));
-  auto& save = *static_cast<ui::Control*>(ir->FindComponent("Save"));
+  auto& save = ir->find<ui::Control>("Save");
   dialogs.answerFile(work.file("water"), 1);
   ASSERT_TRUE(save.userClick());
   dialogs.answerFile(work.file("water"), 2);

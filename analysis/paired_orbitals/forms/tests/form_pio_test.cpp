@@ -123,7 +123,7 @@ class PioDialogTest : public ui::testing::FormFixture {
   // Save, the engine run, GenP for ISPC 2 and PIO for all four choices.
   void runChain(TFormPIO& form, const std::function<bool()>& engineDone) {
     form.Show();
-    ASSERT_TRUE(static_cast<ui::Button*>(form.FindComponent("setFrag"))->userClick());
+    ASSERT_TRUE(form.find<ui::Button>("setFrag").userClick());
     EXPECT_TRUE(mark2Draw);
     ASSERT_TRUE(form.Save->userClick());
     EXPECT_FALSE(mark2Draw);

@@ -115,7 +115,7 @@ TEST_F(UVVISFormTest, RefusesRangesItCannotScale) {
 TEST_F(UVVISFormTest, ClipboardAndCsvExport) {
   transitions({{248, 0.5}});
   uv->showSpectrum("MOSF", "x.oms", "");
-  ASSERT_TRUE(static_cast<ui::Control*>(uv->FindComponent("Command2"))->userClick());
+  ASSERT_TRUE(uv->find<ui::Control>("Command2").userClick());
   ASSERT_TRUE(app->clipboard().GetBitmap().has_value());
   EXPECT_EQ(*app->clipboard().GetBitmap(), uv->Picture1->bitmap());
   const std::string path = std::getenv("PATH");
@@ -124,7 +124,7 @@ TEST_F(UVVISFormTest, ClipboardAndCsvExport) {
   std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
   setenv("PATH", (program.path().string() + ":" + path).c_str(), 1);
   model::setUserDecimalSeparator(',');
-  ASSERT_TRUE(static_cast<ui::Control*>(uv->FindComponent("excel"))->userClick());
+  ASSERT_TRUE(uv->find<ui::Control>("excel").userClick());
   setenv("PATH", path.c_str(), 1);
   const std::string csv = work.read("temp1.csv");
   EXPECT_EQ(csv.rfind("1;5;248;0,5\r\n1;100;", 0), 0u);
@@ -132,7 +132,7 @@ TEST_F(UVVISFormTest, ClipboardAndCsvExport) {
   // Every name taken: the export says so and names the folder.
   for (int i = 1; i <= 30; ++i) work.write("temp" + std::to_string(i) + ".csv", "x");
   dialogs.answerMessage(ui::mrOk);
-  ASSERT_TRUE(static_cast<ui::Control*>(uv->FindComponent("excel"))->userClick());
+  ASSERT_TRUE(uv->find<ui::Control>("excel").userClick());
   EXPECT_NE(dialogs.messages().back().find(work.path().string()), std::string::npos);
 }
 

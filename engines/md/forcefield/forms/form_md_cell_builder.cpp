@@ -181,7 +181,7 @@ void TFormMDCellBuilder::setProgramText(ui::Edit& edit, const std::string& text)
 void TFormMDCellBuilder::ResetSettings() {
   const bool was = m_updating;
   m_updating = true;
-  static_cast<ui::PageControl*>(FindComponent("PageControl1"))->SetActivePageIndex(0);
+  find<ui::PageControl>("PageControl1").SetActivePageIndex(0);
   RadioGroupMethod->SetItemIndex(0);
   ListViewSelected->ClearColumns();
   int left = ListViewSelected->Left() + 2;

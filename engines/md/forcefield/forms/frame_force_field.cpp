@@ -215,15 +215,14 @@ void TFrameForceField::SaveSettingsTemp() {
 }
 
 void TFrameForceField::SetUIEnabled(bool input) {
-  for (const char* name : kSettingControls)
-    static_cast<ui::Control*>(FindComponent(name))->SetEnabled(input);
+  for (const char* name : kSettingControls) find<ui::Control>(name).SetEnabled(input);
   if (input) UpdateUIState();
 }
 
 void TFrameForceField::UpdateUIState() {
   const bool load = RadioButtonLoad->Checked();
   const auto enable = [this](std::initializer_list<const char*> names, bool on) {
-    for (const char* name : names) static_cast<ui::Control*>(FindComponent(name))->SetEnabled(on);
+    for (const char* name : names) find<ui::Control>(name).SetEnabled(on);
   };
   enable({"EditLoad", "ButtonOpen", "ButtonEdit"}, load);
   enable({"CheckBoxPosresProtein", "ButtonDump", "LabelFF", "LabelFFGeneral", "ComboBoxFF",

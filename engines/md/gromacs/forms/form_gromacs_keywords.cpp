@@ -99,14 +99,10 @@ TFormGromacsKeywords::TFormGromacsKeywords()
     : ui::Form("FormGromacsKeywords", "Gromacs Setup"), keywords(gromacsKeywords()) {
   ui::Build(*this, rows());
   // The lists the settings record names, in its order.
-  static_cast<ui::ComboBox*>(FindComponent("ComboBoxPositiveionSelect"))
-      ->Items()
-      .Assign(PositiveIons());
-  static_cast<ui::ComboBox*>(FindComponent("ComboBoxNegativeionSelect"))
-      ->Items()
-      .Assign(NegativeIons());
-  static_cast<ui::ComboBox*>(FindComponent("ComboBoxIntegrator"))->Items().Assign(Integrators());
-  static_cast<ui::ComboBox*>(FindComponent("ComboBoxCoulombtype"))->Items().Assign(CoulombTypes());
+  find<ui::ComboBox>("ComboBoxPositiveionSelect").Items().Assign(PositiveIons());
+  find<ui::ComboBox>("ComboBoxNegativeionSelect").Items().Assign(NegativeIons());
+  find<ui::ComboBox>("ComboBoxIntegrator").Items().Assign(Integrators());
+  find<ui::ComboBox>("ComboBoxCoulombtype").Items().Assign(CoulombTypes());
   add<ui::OpenDialog>("OpenDialog1");
   add<ui::SaveDialog>("SaveDialog1");
   SetClientSize(640, 490);
@@ -127,13 +123,13 @@ TFormGromacsKeywords::TFormGromacsKeywords()
     bind(EditNmol[i], "EditNmol" + std::to_string(i + 1));
   }
   RadioGroupChargeMethod->SetColumns(3);
-  static_cast<ui::PageControl*>(FindComponent("PageControl1"))->SetActivePageIndex(0);
+  find<ui::PageControl>("PageControl1").SetActivePageIndex(0);
 
   // Solvents left in the program folder join the library.
   CollectSolvents(model::AppPath);
 
-  auto* panel = static_cast<ui::WinControl*>(FindComponent("PanelForceField"));
-  FrameForceField = &add<forcefield::TFrameForceField>("FrameForceField", panel);
+  FrameForceField =
+      &add<forcefield::TFrameForceField>("FrameForceField", &find<ui::Panel>("PanelForceField"));
   FrameForceField->Initialize();
 
   OnShow = [this](ui::Component&) {
@@ -148,23 +144,22 @@ TFormGromacsKeywords::TFormGromacsKeywords()
                [this] {
                  if (!m_updating) UpdateControls();
                });
-  ui::OnClick(*this, "CheckBoxDistance", [this] {
+  const auto refresh = [this] {
     UpdateControls();
     UpdateVolumeDensity();
-  });
+  };
+  ui::OnClick(*this, "CheckBoxDistance", refresh);
   ui::OnChange(*this,
                {"ComboBoxBoxType", "ComboBoxSolvent1", "ComboBoxSolvent2", "ComboBoxSolvent3",
                 "ComboBoxSolvent4", "EditNmol1", "EditNmol2", "EditNmol3", "EditNmol4"},
-               [this] {
-                 if (m_updating) return;
-                 UpdateControls();
-                 UpdateVolumeDensity();
+               [this, refresh] {
+                 if (!m_updating) refresh();
                });
-  ui::OnClick(*this, {"RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute"}, [this] {
-    ClearDistanceForNoSolute();
-    UpdateControls();
-    UpdateVolumeDensity();
-  });
+  ui::OnClick(*this, {"RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute"},
+              [this, refresh] {
+                ClearDistanceForNoSolute();
+                refresh();
+              });
   ui::OnChange(*this, {"EditBoxA"}, [this] {
     if (ComboBoxBoxType->Text() == "cubic") {
       EditBoxB->SetText(EditBoxA->Text());
@@ -198,7 +193,7 @@ TFormGromacsKeywords::TFormGromacsKeywords()
 }
 
 void TFormGromacsKeywords::enable(std::initializer_list<const char*> list, bool on) {
-  for (const char* name : list) static_cast<ui::Control*>(FindComponent(name))->SetEnabled(on);
+  for (const char* name : list) find<ui::Control>(name).SetEnabled(on);
 }
 
 void TFormGromacsKeywords::syncControls() {
@@ -228,14 +223,18 @@ std::vector<std::string> TFormGromacsKeywords::FillReplacedList() const {
   return out;
 }
 
-void TFormGromacsKeywords::Setup() {
-  CheckBoxRescaleVel->SetChecked(false);
-  CheckBoxRescaleBox->SetChecked(false);
-  EditTempRescale->SetText("300");
+void TFormGromacsKeywords::fillSolventLists() {
   m_updating = true;
   for (ui::ComboBox* combo : ComboBoxSolvent) combo->Items().Assign(FillSolventList(true));
   ComboBoxReplaced->Items().Assign(FillSolventList(false));
   m_updating = false;
+}
+
+void TFormGromacsKeywords::Setup() {
+  CheckBoxRescaleVel->SetChecked(false);
+  CheckBoxRescaleBox->SetChecked(false);
+  EditTempRescale->SetText("300");
+  fillSolventLists();
   ShowSettings();
   syncControls();
   ShowModal();
@@ -243,15 +242,11 @@ void TFormGromacsKeywords::Setup() {
 
 void TFormGromacsKeywords::InitSettings() {
   keywords.settings = GromacsSettings{};
-  m_updating = true;
+  m_updating = true;  // refilled lists fire no change handlers
   ComboBoxForceField->Items().Assign(names(ForceFieldAcpypePairs()));
-  static_cast<ui::ComboBox*>(FindComponent("ComboBoxWaterModel"))
-      ->Items()
-      .Assign(names(WaterModelPairs()));
+  find<ui::ComboBox>("ComboBoxWaterModel").Items().Assign(names(WaterModelPairs()));
   ComboBoxBoxType->Items().Assign(GromacsBoxTypes());
-  for (ui::ComboBox* combo : ComboBoxSolvent) combo->Items().Assign(FillSolventList(true));
-  ComboBoxReplaced->Items().Assign(FillSolventList(false));
-  m_updating = false;
+  fillSolventLists();
   ShowSettings();
   const std::string defaults = (fs::path(model::AppPath) / "default.gmxset").string();
   std::error_code ec;
@@ -262,22 +257,16 @@ void TFormGromacsKeywords::InitSettings() {
 void TFormGromacsKeywords::ShowSettings() {
   const GromacsSettings& s = keywords.settings;
   m_updating = true;
-  // In this order, each clearing the other two: the last one set wins.
-  RadioButtonAcpype->SetChecked(false);
-  RadioButtonPdb2gmx->SetChecked(false);
-  RadioButtonNoSolute->SetChecked(false);
-  if (s.bUseAcpype) RadioButtonAcpype->SetChecked(true);
-  if (s.bUsePdb2gmx) RadioButtonPdb2gmx->SetChecked(true);
-  if (s.bNoSolute) RadioButtonNoSolute->SetChecked(true);
+  // The method radios come first, each clearing the other two: the last one set wins, and the
+  // force fields follow the method.
+  ui::Fields<S>(*this, fields()).show(s);
   ComboBoxForceField->Items().Assign(
       names(RadioButtonPdb2gmx->Checked() ? ForceFieldPairs() : ForceFieldAcpypePairs()));
   select(*ComboBoxForceField, s.strForceField);
-  ui::Fields<S>(*this, fields()).show(s);
   for (int i = 0; i < 4; ++i) {
     select(*ComboBoxSolvent[i], s.strSolvent[i]);
     EditNmol[i]->SetText(s.strNmol[i]);
   }
-  select(*ComboBoxReplaced, s.strReplaced);
   MemoOtherSettings->Lines().SetText(s.strOtherSettings);
   enable({"LabelProcs", "EditProcs"}, s.bMPI);
   m_updating = false;
@@ -290,19 +279,23 @@ void TFormGromacsKeywords::UpdateControls() {
   m_updating = true;
   const bool acpype = RadioButtonAcpype->Checked(), pdb2gmx = RadioButtonPdb2gmx->Checked();
   const bool extend = CheckBoxExtend->Checked();
-  // 1: everything the later rules may close.
-  enable(
-      {"RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute", "RadioGroupChargeMethod",
-       "LabelChargeMethod", "ButtonImportBox", "GroupBoxGenion", "CheckBoxAddIons",
-       "ComboBoxContinuation", "ComboBoxGenVel", "LabelSolventHead", "LabelNmolHead"},
-      true);
-  enable(kSoluteGroup, true);
-  enable(kBoxRest, true);
-  enable(kIonControls, true);
-  for (int i = 0; i < 4; ++i) {
-    ComboBoxSolvent[i]->SetEnabled(true);
-    EditNmol[i]->SetEnabled(true);
-  }
+  const auto slots = [this](int from, bool on) {
+    for (int i = from; i < 4; ++i) {
+      ComboBoxSolvent[i]->SetEnabled(on);
+      EditNmol[i]->SetEnabled(on);
+    }
+  };
+  // What an extended run leaves alone: the solute, its box, the solvents and the ions.
+  const auto preprocess = [&](bool on) {
+    enable({"RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute",
+            "RadioGroupChargeMethod", "LabelChargeMethod", "ButtonImportBox", "CheckBoxAddIons",
+            "LabelSolventHead", "LabelNmolHead"},
+           on);
+    for (const auto& group : {kSoluteGroup, kBoxRest, kIonControls}) enable(group, on);
+    slots(0, on);
+  };
+  preprocess(true);  // 1: everything the later rules may close
+  enable({"GroupBoxGenion", "ComboBoxContinuation", "ComboBoxGenVel"}, true);
   if (!acpype)  // 2
     enable({"RadioGroupChargeMethod", "LabelChargeMethod", "EditCharge", "LabelCharge",
             "CheckBoxUseUserItp", "EditUserItp"},
@@ -322,10 +315,7 @@ void TFormGromacsKeywords::UpdateControls() {
   if (!md::CellExists) enable({"ButtonImportBox"}, false);  // 8
   if (pdb2gmx) {                                            // 9
     refill(*ComboBoxSolvent[0], {"", "WATER"}, false);
-    for (int i = 1; i < 4; ++i) {
-      ComboBoxSolvent[i]->SetEnabled(false);
-      EditNmol[i]->SetEnabled(false);
-    }
+    slots(1, false);
   } else {
     refill(*ComboBoxSolvent[0], FillSolventList(true), false);
   }
@@ -347,21 +337,10 @@ void TFormGromacsKeywords::UpdateControls() {
     refill(*ComboBoxReplaced, {"WATER"}, true);
   else
     refill(*ComboBoxReplaced, FillReplacedList(), true);
-  if (extend) {  // 15
-    enable({"RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute",
-            "RadioGroupChargeMethod", "LabelChargeMethod", "ButtonImportBox", "CheckBoxAddIons",
-            "LabelSolventHead", "LabelNmolHead"},
-           false);
-    enable(kSoluteGroup, false);
-    enable(kBoxRest, false);
-    enable(kIonControls, false);
-    for (int i = 0; i < 4; ++i) {
-      ComboBoxSolvent[i]->SetEnabled(false);
-      EditNmol[i]->SetEnabled(false);
-    }
-  } else {
+  if (extend)  // 15
+    preprocess(false);
+  else
     enable({"ComboBoxContinuation", "ComboBoxGenVel"}, false);
-  }
   CheckBoxConcat->SetEnabled(extend);  // 16
   const std::string integrator = ComboBoxIntegrator->Text();
   const bool minimiser = integrator == "steep" || integrator == "cg" || integrator == "l-bfgs";
@@ -381,15 +360,13 @@ bool TFormGromacsKeywords::StoreSettings() {
   // disabled one is not in use.
   for (const SettingField& f : SettingFields()) {
     if (f.form == FormCheck::None) continue;
-    const auto* edit = static_cast<const ui::Edit*>(FindComponent(f.control));
+    const auto& edit = find<ui::Edit>(f.control);
     const std::string shown = *f.shown ? f.shown : f.mdp;
-    if (edit->Enabled() && !(f.form == FormCheck::Integer ? model::CheckInteger(edit->Text(), shown)
-                                                          : model::CheckFloat(edit->Text(), shown)))
+    if (edit.Enabled() && !(f.form == FormCheck::Integer ? model::CheckInteger(edit.Text(), shown)
+                                                         : model::CheckFloat(edit.Text(), shown)))
       return false;
   }
-  const auto text = [this](const char* name) {
-    return static_cast<const ui::Control*>(FindComponent(name))->Text();
-  };
+  const auto text = [this](const char* name) { return find<ui::Edit>(name).Text(); };
   const std::vector<std::string> groups = fileio::splitFields(text("EditTcGrps")),
                                  tauT = fileio::splitFields(text("EditTauT")),
                                  refT = fileio::splitFields(text("EditRefT"));
@@ -428,14 +405,10 @@ bool TFormGromacsKeywords::StoreSettings() {
     return false;
   }
   GromacsSettings& s = keywords.settings;
-  s.bUseAcpype = RadioButtonAcpype->Checked();
-  s.bUsePdb2gmx = RadioButtonPdb2gmx->Checked();
-  s.bNoSolute = RadioButtonNoSolute->Checked();
   s.strForceField = ComboBoxForceField->Text();
   ui::Fields<S>(*this, fields()).store(s);
   s.strSolvent = solvents;
   s.strNmol = counts;
-  s.strReplaced = ComboBoxReplaced->Text();
   s.strOtherSettings = MemoOtherSettings->Lines().Text();
   return true;
 }
@@ -455,10 +428,10 @@ void TFormGromacsKeywords::UpdateVolumeDensity() {
   in.anglesAB = EditAnglesAB->Text();
   in.distance = CheckBoxDistance->Checked();
   in.soluteMass = RadioButtonPdb2gmx->Checked() ? 0.0 : model::Store().TotalMass;
+  in.solventFolder = SolventLibraryFolder(model::AppPath);
   for (int i = 0; i < 4; ++i)
     if (ComboBoxSolvent[i]->Enabled() && !model::Trim(ComboBoxSolvent[i]->Text()).empty())
       in.solvents.emplace_back(model::Trim(ComboBoxSolvent[i]->Text()), EditNmol[i]->Text());
-  in.solventFolder = SolventLibraryFolder(model::AppPath);
   try {
     LabelVolRho->SetCaption(VolumeDensityText(in));
   } catch (const model::FileError& e) {
@@ -561,15 +534,14 @@ void TFormGromacsKeywords::ButtonImportBoxClick() {
   const BoxFromCell box = ImportCellBox();
   select(*ComboBoxBoxType, box.boxType);
   EditBoxA->SetText(box.boxA);
-  if (box.boxType == "triclinic") {
-    EditBoxB->SetText(box.boxB);
-    EditBoxC->SetText(box.boxC);
+  // Any other box is cubic: one length, and the angles stay as typed.
+  const bool triclinic = box.boxType == "triclinic";
+  EditBoxB->SetText(triclinic ? box.boxB : box.boxA);
+  EditBoxC->SetText(triclinic ? box.boxC : box.boxA);
+  if (triclinic) {
     EditAnglesBC->SetText(box.anglesBC);
     EditAnglesCA->SetText(box.anglesCA);
     EditAnglesAB->SetText(box.anglesAB);
-  } else {
-    EditBoxB->SetText(box.boxA);
-    EditBoxC->SetText(box.boxA);
   }
   CheckBoxDistance->SetChecked(false);
   UpdateControls();

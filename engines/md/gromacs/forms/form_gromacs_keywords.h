@@ -69,6 +69,8 @@ class TFormGromacsKeywords : public ui::Form {
  private:
   static std::span<const ui::Row> rows();
   void enable(std::initializer_list<const char*> names, bool on);
+  // Refills the four solvent lists and the replaced one, firing no change handler.
+  void fillSolventLists();
   void chargeMethodClick();
   void userItpClick();
   void enableDoubleClick();

@@ -117,11 +117,11 @@ TFormLammpsKeywords::TFormLammpsKeywords()
   ui::OnClick(*this, "CheckBoxBoxTiltLarge", [this] {
     if (!m_updating) GenerateInContents();
   });
-  MemoInContents->OnChange = [this](ui::Component&) {
+  ui::OnChange(*this, {"MemoInContents"}, [this] {
     if (m_updating) return;
     bInContentsEdited = true;
     m_templateFromFile = false;
-  };
+  });
   ui::OnClick(*this, "ButtonAutoGenerate", [this] {
     const BoxTexts texts = AutoBoxTexts(EditBoxDistance->Text());
     for (int i = 0; i < 9; ++i) find<ui::Edit>(kBoxEdits[i]).SetText(texts[i]);

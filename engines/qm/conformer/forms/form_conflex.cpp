@@ -85,16 +85,16 @@ TFormConflex::TFormConflex() : ui::Form("FormConflex", "CONFLEX") {
   // The drop-down lists show their defaults' items.
   showKeywords(ConflexKeywords{});
   OnShow = [this](ui::Component&) { FormShow(); };
-  calctype->OnChange = [this](ui::Component&) { edit(calctypeChange); };
-  forcefield->OnChange = [this](ui::Component&) { edit(forcefieldChange); };
-  elstat->OnChange = [this](ui::Component&) { edit(elstatChange); };
-  timeConmo->OnChange = [this](ui::Component&) { edit(timeConmoChange); };
-  unitCombo->OnChange = [this](ui::Component&) { edit(timeConmoChange); };
-  iniCB->OnChange = [this](ui::Component&) {
+  ui::OnChange(*this, {"calctype"}, [this] { edit(calctypeChange); });
+  ui::OnChange(*this, {"forcefield"}, [this] { edit(forcefieldChange); });
+  ui::OnChange(*this, {"elstat"}, [this] { edit(elstatChange); });
+  ui::OnChange(*this, {"timeConmo"}, [this] { edit(timeConmoChange); });
+  ui::OnChange(*this, {"unitCombo"}, [this] { edit(timeConmoChange); });
+  ui::OnChange(*this, {"iniCB"}, [this] {
     ConflexKeywords k = keywords();
     ParseConflexKeywords(k, k.iniCB);
     showKeywords(k);
-  };
+  });
   ui::OnClick(*this, "open", [this] { openClick(); });
   ui::OnClick(*this, "import", [this] { importClick(); });
   ui::OnClick(*this, "iniSave", [this] { iniSaveClick(); });

@@ -58,30 +58,30 @@ TFormVorlune::TFormVorlune() : ui::Form("FormVorlune", "Vorlune") {
 
 void TFormVorlune::showSearchMode() {
   for (const char* name : {"Label2", "smilesCombo", "convert"})
-    dynamic_cast<ui::Control&>(*FindComponent(name)).SetVisible(false);
+    find<ui::Control>(name).SetVisible(false);
   for (const char* name : {"Label3", "ParamCombo", "Label1", "Iteration", "Search", "open"})
-    dynamic_cast<ui::Control&>(*FindComponent(name)).SetVisible(true);
+    find<ui::Control>(name).SetVisible(true);
   for (const auto& [name, top] : {std::pair{"Label3", 114},
                                   {"ParamCombo", 130},
                                   {"Label1", 160},
                                   {"Iteration", 155},
                                   {"Search", 153},
                                   {"open", 190}})
-    dynamic_cast<ui::Control&>(*FindComponent(name)).SetTop(top);
-  dynamic_cast<ui::Control&>(*FindComponent("open")).SetLeft(24);
+    find<ui::Control>(name).SetTop(top);
+  find<ui::Control>("open").SetLeft(24);
 }
 
 void TFormVorlune::showSmilesMode() {
   for (const char* name : {"Label2", "smilesCombo", "convert"})
-    dynamic_cast<ui::Control&>(*FindComponent(name)).SetVisible(true);
+    find<ui::Control>(name).SetVisible(true);
   for (const char* name : {"Label3", "ParamCombo", "Label1", "Iteration", "Search", "open"})
-    dynamic_cast<ui::Control&>(*FindComponent(name)).SetVisible(false);
+    find<ui::Control>(name).SetVisible(false);
   for (const auto& [name, top] : {std::pair{"Label3", 164},
                                   {"ParamCombo", 180},
                                   {"Label1", 210},
                                   {"Iteration", 205},
                                   {"Search", 203}})
-    dynamic_cast<ui::Control&>(*FindComponent(name)).SetTop(top);
+    find<ui::Control>(name).SetTop(top);
 }
 
 void TFormVorlune::FormShow() {

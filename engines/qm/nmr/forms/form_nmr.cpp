@@ -88,8 +88,8 @@ TFormNMR::TFormNMR() : ui::Form("FormNMR", "NMR") {
   shielding->OnKeyPress = [this](ui::Component&, char32_t& key) {
     if (key == 13) redrawAfterAxes();
   };
-  element->OnChange = [this](ui::Component&) { elementChange(); };
-  Reference->OnChange = [this](ui::Component&) { ReferenceChange(); };
+  ui::OnChange(*this, {"element"}, [this] { elementChange(); });
+  ui::OnChange(*this, {"Reference"}, [this] { ReferenceChange(); });
   Reference->OnDropDown = [this](ui::Component&) { elementChange(); };
   ui::OnClick(*this, "draw", [this] { drawClick(); });
   ui::OnClick(*this, "editRef", [this] { editRefClick(); });

@@ -37,12 +37,8 @@ class FormDPDCellBuilderTest : public md::testing::CellTest {
     app.reset();
     CellTest::TearDown();
   }
-  void click(const std::string& name) {
-    static_cast<ui::Control*>(form->FindComponent(name))->userClick();
-  }
-  bool enabled(const std::string& name) {
-    return static_cast<ui::Control*>(form->FindComponent(name))->Enabled();
-  }
+  void click(const std::string& name) { form->find<ui::Control>(name).userClick(); }
+  bool enabled(const std::string& name) { return form->find<ui::Control>(name).Enabled(); }
   void addMonomer(int letter, const std::string& count) {
     form->ListBoxMonoAvail->userSelect(letter);
     form->EditNMono->userSetText(count);

@@ -42,9 +42,7 @@ class FormDPDCreatePotentialTest : public md::testing::CellTest {
     model::AppPath = m_savedApp;
     CellTest::TearDown();
   }
-  void click(const std::string& name) {
-    static_cast<ui::Control*>(form->FindComponent(name))->userClick();
-  }
+  void click(const std::string& name) { form->find<ui::Control>(name).userClick(); }
   bool exists(const std::string& name) const {
     return fs::exists(m_dir.path() / "DPDPotentials" / name);
   }

@@ -43,11 +43,9 @@ class FormMDCellBuilderTest : public testing::ForceFieldTest {
   void addWaters(const std::string& count) {
     dialogs.answerInput(count);
     ASSERT_TRUE(form->FindComponent("ButtonAddWater") != nullptr);
-    static_cast<ui::Button*>(form->FindComponent("ButtonAddWater"))->userClick();
+    form->find<ui::Button>("ButtonAddWater").userClick();
   }
-  void click(const char* name) {
-    static_cast<ui::Control*>(form->FindComponent(name))->userClick();
-  }
+  void click(const char* name) { form->find<ui::Control>(name).userClick(); }
 
   ui::ScriptedDialogs dialogs;
   std::unique_ptr<ui::Application> app;

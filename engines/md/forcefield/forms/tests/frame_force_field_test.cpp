@@ -41,12 +41,8 @@ class FrameForceFieldTest : public testing::ForceFieldTest {
     app.reset();
     ForceFieldTest::TearDown();
   }
-  void click(const char* name) {
-    static_cast<ui::Control*>(frame->FindComponent(name))->userClick();
-  }
-  bool enabled(const char* name) const {
-    return static_cast<ui::Control*>(frame->FindComponent(name))->Enabled();
-  }
+  void click(const char* name) { frame->find<ui::Control>(name).userClick(); }
+  bool enabled(const char* name) const { return frame->find<ui::Control>(name).Enabled(); }
 
   ui::ScriptedDialogs dialogs;
   std::unique_ptr<ui::Application> app;

@@ -38,9 +38,7 @@ class FormLammpsKeywordsTest : public md::testing::CellTest {
     CellTest::TearDown();
   }
   void make() { form = std::make_unique<TFormLammpsKeywords>(); }
-  ui::Control& control(const std::string& name) {
-    return *static_cast<ui::Control*>(form->FindComponent(name));
-  }
+  ui::Control& control(const std::string& name) { return form->find<ui::Control>(name); }
   std::string text(const std::string& name) { return control(name).Text(); }
   void click(const std::string& name) { control(name).userClick(); }
   void type(const std::string& name, const std::string& value) {

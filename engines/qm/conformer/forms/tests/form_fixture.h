@@ -52,7 +52,7 @@ class ConformerFormTest : public ui::testing::FormFixture {
   }
   template <class Form>
   static ui::Control& control(Form& form, const char* name) {
-    return dynamic_cast<ui::Control&>(*form.FindComponent(name));
+    return form.template find<ui::Control>(name);
   }
   void chooseFile(const std::string& file) {
     model::hooks().chooseOpenFile = [file](const std::string&, const std::string&,

@@ -36,9 +36,7 @@ class NMRFormTest : public ui::testing::FormFixture {
     nmr->selectAtom = [this](int atom) { picked.push_back(atom); };
   }
   void TearDown() override { model::AppPath = m_savedApp; }
-  ui::Control& control(const char* name) {
-    return dynamic_cast<ui::Control&>(*nmr->FindComponent(name));
-  }
+  ui::Control& control(const char* name) { return nmr->find<ui::Control>(name); }
   void chooseElement(const std::string& symbol) {
     ASSERT_TRUE(nmr->element->userSelect(nmr->element->Items().IndexOf(symbol)));
   }
