@@ -244,7 +244,7 @@ void TFormMain::addOrbitalPlotMenus(ui::MenuHandlers& handlers) {
           model::UnrotateMolecule();
           model::ResetViewFrame();
         }
-        fileio::SaveMLD(scene);
+        fileio::SaveMLD(scene, model::CurrentFileName);
         if (corners) RedrawMainView();
       }
     } catch (const std::exception& e) {
