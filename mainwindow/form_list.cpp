@@ -186,6 +186,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   mopacSetup.OnHide = [&main](ui::Component&) { main.Text1->SetEnabled(true); };
   moPlot.FormJmolScript = &app.CreateForm<orbitals::TFormJmolScript>();
   moPlot.FormEnergyLevel = &app.CreateForm<orbitals::TFormEnergyLevel>();
+  moPlot.FormEnergyLevel->currentFile = currentFilePath;
   moPlot.FormEnergyLevel->onOrbitalPicked = [&moPlot](int orbital, bool beta) {
     (beta ? moPlot.alphabeta_2 : moPlot.alphabeta_1)->SetChecked(true);
     moPlot.EditNumMO->SetText(std::to_string(orbital));

@@ -460,10 +460,9 @@ void TFormMain::switchCaptionsToJapanese() {
 
 void TFormMain::handOffCommandLineFile() {
   if (inputdat->Text().empty() || inputdat->Text() == "inputEND") return;
-  model::SavedCurrentFile = model::CurrentFile;
-  model::CurrentFile = inputdat->Text();
+  const std::string path = inputdat->Text();
   inputdat->SetText("inputEND");
-  if (!fileio::readfile() && fileio::IsBatchModeWord(model::BatchMode)) {
+  if (!openAsCurrentFile(path) && fileio::IsBatchModeWord(model::BatchMode)) {
     // The caller of a batch mode (a batch file, the job manager) reads status 0 as a run
     // done; a file that could not be read has had none. It closes as a batch run does.
     fileio::BatchExitCode = 1;
@@ -477,8 +476,12 @@ void TFormMain::handOffCommandLineFile() {
 }
 
 bool TFormMain::saveAsPrompt() {
+  return saveAsPrompt(model::CurrentFile);
+}
+
+bool TFormMain::saveAsPrompt(const std::string& proposed) {
   std::string folder, name;
-  model::SplitDirName(model::CurrentFile, folder, name);
+  model::SplitDirName(proposed, folder, name);
   // While the animation window shows an SD file, the shown record's stem is proposed, with
   // the current file's extension so that the proposal names a format.
   if (auto* animation = ui::app().form<animation::TFormAnimation>();

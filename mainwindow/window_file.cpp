@@ -20,6 +20,10 @@ bool finishOpen(const std::string& path, bool read) {
 
 }  // namespace
 
+std::string currentFilePath() {
+  return model::CurrentFile;
+}
+
 void setCurrentFile(const std::string& path) {
   model::CurrentFile = path;
   model::SplitCurrentFile();

@@ -10,6 +10,9 @@ struct ReadProgress;
 
 namespace mainwindow {
 
+// The current file's full path, for the windows below that work beside it.
+std::string currentFilePath();
+
 // Makes `path` the current file: CurrentFile with its parts, CurrentDir (its folder, or the
 // working folder for a bare name) and SavedCurrentFile.
 void setCurrentFile(const std::string& path);
