@@ -161,7 +161,7 @@ bool IsBatchModeWord(const std::string& word) {
   return Engines().batchEngine(word, nullptr) != nullptr;
 }
 
-bool RunBatchMode() {
+bool RunBatchMode(const std::string& path) {
   const Hooks& installed = hooks();
   const BatchWord* word = nullptr;
   const EngineRow* engine = Engines().batchEngine(model::BatchMode, &word);
@@ -171,7 +171,7 @@ bool RunBatchMode() {
   int code = 0;
   // A run that ends without a listing says so here.
   BatchExitCode = 0;
-  if (!word->start || !word->start(program)) {
+  if (!word->start || !word->start(program, path)) {
     model::ShowMessage("The " + engine->displayName + " run is not available in this version");
     code = 1;
   }

@@ -33,7 +33,7 @@ bool finishCurrentFileRead(bool read) {
       model::CurrentFolder.empty() ? std::filesystem::current_path(ec).string()
                                    : model::CurrentFolder);
   model::SavedCurrentFile = model::CurrentFile;
-  RunBatchMode();
+  RunBatchMode(model::CurrentFile);
   return true;
 }
 

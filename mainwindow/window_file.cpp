@@ -14,7 +14,7 @@ namespace {
 bool finishOpen(const std::string& path, bool read) {
   if (!read) return false;
   setCurrentFile(path);
-  fileio::RunBatchMode();
+  fileio::RunBatchMode(path);
   return true;
 }
 

@@ -205,15 +205,20 @@ TEST_F(CentralIoTest, BatchModesRunTheEngineKeepRunningWorkAndEndTheProgram) {
   Hooks saved = hooks();
   std::string started;
   int endCode = -1;
-  hooks().StartMopac = [&](const std::string& path) { started = path; };
+  std::string startedOn;
+  hooks().StartMopac = [&](const std::string& program, const std::string& path) {
+    started = program;
+    startedOn = path;
+  };
   hooks().StartCNDOS = {};
   hooks().endProgram = [&](int code) { endCode = code; };
   model::MopacPath2 = "/usr/bin/mopac";
   model::BatchMode = "-mopac2";
   ASSERT_TRUE(readFile(input));
-  // The window runs the batch mode once the file it read is current.
-  EXPECT_TRUE(RunBatchMode());
+  // The window runs the batch mode on the file it read, once that file is current.
+  EXPECT_TRUE(RunBatchMode(input));
   EXPECT_EQ(started, "/usr/bin/mopac");
+  EXPECT_EQ(startedOn, input);
   EXPECT_EQ(endCode, 0);
   // Another run's work folder stays: that run may still be going.
   EXPECT_TRUE(std::filesystem::exists(m_dir.file("run1_temp/scratch")));
@@ -221,12 +226,12 @@ TEST_F(CentralIoTest, BatchModesRunTheEngineKeepRunningWorkAndEndTheProgram) {
   // Without the engine start the batch still ends, with an error code and a message.
   model::BatchMode = "-cndos";
   endCode = -1;
-  EXPECT_TRUE(RunBatchMode());
+  EXPECT_TRUE(RunBatchMode(input));
   EXPECT_EQ(endCode, 1);
   EXPECT_NE(lastMessage().find("CNDO/S"), std::string::npos);
   model::BatchMode = "-y";
   endCode = -1;
-  EXPECT_FALSE(RunBatchMode());
+  EXPECT_FALSE(RunBatchMode(input));
   EXPECT_EQ(endCode, -1);
   model::BatchMode.clear();
   hooks() = saved;
