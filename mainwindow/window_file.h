@@ -21,7 +21,6 @@ void setCurrentFile(const std::string& path);
 // current file and the batch mode of the command line runs. False, the reason shown, when the
 // read failed or was cancelled: the molecule and the current file stay as they were.
 [[nodiscard]] bool openAsCurrentFile(const std::string& path);
-[[nodiscard]] bool openAsCurrentFile(const std::string& path,
-                                     const model::ReadProgress& progress);
+[[nodiscard]] bool openAsCurrentFile(const std::string& path, const model::ReadProgress& progress);
 
 }  // namespace mainwindow
