@@ -8,7 +8,6 @@
 #include "fileio/format_registry.h"
 #include "fileio/hooks.h"
 #include "fileio/molecule_data.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -31,13 +30,13 @@ Hooks& hooks() {
   return installed;
 }
 
-model::CallbackList<>& beforeReadHandlers() {
-  static model::CallbackList<> handlers;
+model::CallbackList<const std::string&>& beforeReadHandlers() {
+  static model::CallbackList<const std::string&> handlers;
   return handlers;
 }
 
-model::CallbackList<>& afterReadHandlers() {
-  static model::CallbackList<> handlers;
+model::CallbackList<const std::string&>& afterReadHandlers() {
+  static model::CallbackList<const std::string&> handlers;
   return handlers;
 }
 
@@ -65,26 +64,25 @@ const model::ReadProgress* readProgress() {
   return g_readProgress;
 }
 
-bool readfile(const model::ReadProgress& progress) {
+bool readFile(const std::string& path, const model::ReadProgress& progress) {
   const ProgressScope scope(&progress);
-  return readfile();
+  return readFile(path);
 }
 
-bool readfile() {
-  model::SplitCurrentFile();
-  beforeReadHandlers().call();
-  const std::string extension = model::CurrentExt;
+bool readFile(const std::string& path) {
+  beforeReadHandlers().call(path);
+  const std::string extension = model::GetExtension(path);
   const FormatRow* row = Formats().find(extension);
   std::string failure;
   bool cancelled = false;
   if (!row) {
-    failure = model::CurrentFile + ": the file type \"." + extension + "\" cannot be opened";
+    failure = path + ": the file type \"." + extension + "\" cannot be opened";
   } else if (!row->read) {
-    failure = model::CurrentFile + ": " + row->displayName +
+    failure = path + ": " + row->displayName +
               " files cannot be opened yet: that format is not available in this version";
   } else {
     try {
-      storeReadResult(row->read(model::CurrentFile));
+      storeReadResult(row->read(path));
     } catch (const model::ReadCancelled&) {
       cancelled = true;
     } catch (const std::exception& e) {
@@ -92,8 +90,6 @@ bool readfile() {
     }
   }
   if (cancelled || !failure.empty()) {
-    model::CurrentFile = model::SavedCurrentFile;
-    model::SplitCurrentFile();
     // The user asked to stop: nothing went wrong that a message could explain.
     if (!cancelled) model::ShowMessage(failure);
     return false;
@@ -106,67 +102,40 @@ bool readfile() {
   }
   // A protein's residue tables (and the FMOutil element counts) follow every PDB read.
   if (row->id == "pdb") model::pdbCheck();
-  // The working directory stays the caller's: a relative path it holds (a console tool's
-  // output name) must still mean what it meant. The main window enters the folder itself.
-  std::error_code ec;
-  model::CurrentDir = model::IncludeTrailingPathDelimiter(
-      model::CurrentFolder.empty() ? std::filesystem::current_path(ec).string()
-                                   : model::CurrentFolder);
-  model::SavedCurrentFile = model::CurrentFile;
-  afterReadHandlers().call();
-  RunBatchMode();
+  afterReadHandlers().call(path);
   return true;
 }
 
-bool savefile_c() {
-  model::SplitCurrentFile();
-  const FormatRow* row = Formats().find(model::CurrentExt);
+bool saveFile(const std::string& path) {
+  const FormatRow* row = Formats().find(model::GetExtension(path));
   if (!row || !row->write) {
     model::ShowMessage("Save Type Error");
     return false;
   }
   try {
-    row->write(model::CurrentFile);
+    row->write(path);
   } catch (const std::exception& e) {
     model::ShowMessage(std::string("Failed to Save\n") + e.what());
     return false;
   }
-  model::AddRecentFile(model::CurrentFile);
+  model::AddRecentFile(path);
   model::Store().MoleculeChanged = 0;
   return true;
 }
 
-bool SaveAsFile(const std::string& path) {
-  model::SavedCurrentFile = model::CurrentFile;
-  model::CurrentFile = path;
-  model::SplitCurrentFile();
-  SaveAsDone = savefile_c();
-  if (!SaveAsDone) {
-    model::CurrentFile = model::SavedCurrentFile;
-    model::SplitCurrentFile();
-  }
-  return SaveAsDone;
-}
-
-bool SaveEngineInput(const std::string& extension) {
-  model::SplitCurrentFile();
-  const std::string previous = model::CurrentFile;
-  const std::string path =
-      (model::CurrentFolder.empty() ? std::string() : model::CurrentFolder + "/") +
-      model::CurrentBaseName + "." + extension;
-  const bool named = !model::CurrentBaseName.empty();
-  if (!named ||
-      (model::FileExists(path) && !model::askYesNo(path + " already exists. Overwrite?"))) {
+std::optional<std::string> SaveEngineInput(const std::string& path, const std::string& extension) {
+  std::string folder, name, base, ext;
+  model::SplitDirName(path, folder, name);
+  model::SplitBaseExt(name, base, ext);
+  const std::string target =
+      (folder.empty() ? std::string() : folder + "/") + base + "." + extension;
+  if (base.empty() ||
+      (model::FileExists(target) && !model::askYesNo(target + " already exists. Overwrite?")) ||
+      !saveFile(target)) {
     model::Store().MoleculeChanged = 1;
-    return false;
+    return std::nullopt;
   }
-  model::CurrentFile = path;
-  model::SplitCurrentFile();
-  if (savefile_c()) return true;
-  model::CurrentFile = previous;
-  model::SplitCurrentFile();
-  model::Store().MoleculeChanged = 1;
-  return false;
+  return target;
 }
 
 std::string ExtensionToTake(const std::string& formatId, const std::string& path) {
@@ -181,19 +150,18 @@ bool HasFormatExtension(const std::string& formatId, const std::string& path) {
   return ExtensionToTake(formatId, path).empty();
 }
 
-bool RenameCurrentFileFor(const std::string& formatId) {
-  const std::string ext = ExtensionToTake(formatId, model::CurrentFile);
-  if (ext.empty()) return false;
-  model::CurrentFile = model::ChangeFileExt(model::CurrentFile, "." + ext);
-  model::SplitCurrentFile();
-  return true;
+std::optional<std::string> RenameCurrentFileFor(const std::string& formatId,
+                                                const std::string& path) {
+  const std::string ext = ExtensionToTake(formatId, path);
+  if (ext.empty()) return std::nullopt;
+  return model::ChangeFileExt(path, "." + ext);
 }
 
 bool IsBatchModeWord(const std::string& word) {
   return Engines().batchEngine(word, nullptr) != nullptr;
 }
 
-bool RunBatchMode() {
+bool RunBatchMode(const std::string& path) {
   const Hooks& installed = hooks();
   const BatchWord* word = nullptr;
   const EngineRow* engine = Engines().batchEngine(model::BatchMode, &word);
@@ -203,7 +171,7 @@ bool RunBatchMode() {
   int code = 0;
   // A run that ends without a listing says so here.
   BatchExitCode = 0;
-  if (!word->start || !word->start(program)) {
+  if (!word->start || !word->start(program, path)) {
     model::ShowMessage("The " + engine->displayName + " run is not available in this version");
     code = 1;
   }

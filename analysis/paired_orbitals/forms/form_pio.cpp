@@ -9,7 +9,6 @@
 #include "analysis/paired_orbitals/pio_summary.h"
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -196,8 +195,8 @@ TFormPIO::TFormPIO(std::string name, std::string caption, Engine engine)
   OnShow = [this](ui::Component&) { FormShow(); };
   OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
   // Opening the saved composite input brings its header back into the dialog.
-  m_afterRead = fileio::afterReadHandlers().add([this] {
-    if (model::CurrentFileName == (m_engine == Engine::Gaussian ? "ab.com" : "ab.inp"))
+  m_afterRead = fileio::afterReadHandlers().add([this](const std::string& path) {
+    if (model::ExtractFileName(path) == (m_engine == Engine::Gaussian ? "ab.com" : "ab.inp"))
       Param->SetText(qm::KeywordText);
   });
 }
@@ -206,7 +205,7 @@ TFormPIO::~TFormPIO() { fileio::afterReadHandlers().remove(m_afterRead); }
 
 std::string TFormPIO::folder() const {
   std::string f, name;
-  model::SplitDirName(model::CurrentFile, f, name);
+  model::SplitDirName(host.currentFile ? host.currentFile() : std::string(), f, name);
   return model::ExcludeTrailingPathDelimiter(f);
 }
 
@@ -324,8 +323,7 @@ void TFormPIO::SaveClick() {
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
-  model::CurrentFile = ab;
-  (void)fileio::readfile();
+  if (host.openAsCurrent) host.openAsCurrent(ab);
 }
 
 void TFormPIO::EditClick() {
@@ -452,7 +450,7 @@ void TFormPIO::MOClick() {
   const bool gaussian = m_engine == Engine::Gaussian;
   std::string target = moout->Text();
   for (std::size_t at; (at = target.find('*')) != std::string::npos;) target.replace(at, 1, n);
-  model::CurrentFile = file(target);
+  const std::string output = file(target);
   if (!moout->Text().empty() && moout->Text()[0] == '*') {
     try {
       auto copy = [this](const std::string& from, const std::string& to) {
@@ -493,7 +491,7 @@ void TFormPIO::MOClick() {
   }
   const bool wasShowing = host.MoPlotShowing && host.MoPlotShowing();
   const int position = wasShowing && host.MoPlotScroll ? host.MoPlotScroll() : 0;
-  (void)fileio::readfile();
+  if (host.openAsCurrent) host.openAsCurrent(output);
   if (host.MoPlotShowing && host.MoPlotShowing()) {
     if (host.SetMoPlotTop) host.SetMoPlotTop(Top() + Height());
     if (moout->Text().find('*') != std::string::npos && host.SetMoPlotScroll)
