@@ -1,6 +1,7 @@
 // The CNDO/S items of the main menu: the head import, the run and its batch mode "-cndos",
 // and the listing in the editor.
 #include <exception>
+#include <optional>
 
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/cndos/cndos_run.h"
@@ -47,19 +48,17 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
   const auto host = [this] {
     c::CndosRunHost h;
     h.run.superimposeOn = [this] { return item("superview").Checked(); };
-    h.run.saveChangedMolecule = [this] {
+    h.run.saveChangedMolecule = [this](const std::string& proposed) -> std::optional<std::string> {
       // A batch mode has no one to answer.
       if (!model::BatchMode.empty()) {
-        model::ShowMessage(model::CurrentFile + " is not saved");
-        return false;
+        model::ShowMessage(proposed + " is not saved");
+        return std::nullopt;
       }
-      return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
-                            ui::mbYesNo) == ui::mrYes &&
-             saveAsPrompt();
+      return saveBeforeRun(proposed);
     };
     h.run.noteWorkFolder = NoteWorkFolder;
     h.noteRunEnded = NoteRunEnded;
-    h.readListing = [](const std::string&) { (void)fileio::readfile(); };
+    h.readListing = [](const std::string& path) { return fileio::readFile(path); };
     h.keywordDialog = [] {
       if (auto* dialog = ui::app().form<c::TFormCNDOSSetup>()) c::ShowCNDOSSetup(*dialog);
     };
@@ -67,7 +66,8 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
   };
   handlers["CNDOS"] = [this, host] {
     try {
-      (void)c::StartCNDOS(host());
+      const c::CndosRunResult r = c::StartCNDOS(model::CurrentFile, host());
+      if (!r.currentFile.empty()) makeCurrentFile(r.currentFile);
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
     }
@@ -115,10 +115,11 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
   fileio::hooks().StartCNDOS = [host] {
     c::CndosRunResult r;
     try {
-      r = c::StartCNDOS(host());
+      r = c::StartCNDOS(model::CurrentFile, host());
     } catch (const std::exception& e) {
       model::ShowMessage(e.what());
     }
+    if (!r.currentFile.empty()) makeCurrentFile(r.currentFile);
     if (r.outcome == qm::RunOutcome::Started && r.listing.empty())
       model::ShowMessage("CNDO/S gave no listing (for006) for " + model::CurrentFile);
     if (r.listing.empty()) fileio::BatchExitCode = 1;

@@ -473,8 +473,12 @@ void TFormMain::handOffCommandLineFile() {
 }
 
 bool TFormMain::saveAsPrompt() {
+  return saveAsPrompt(model::CurrentFile);
+}
+
+bool TFormMain::saveAsPrompt(const std::string& proposed) {
   std::string folder, name;
-  model::SplitDirName(model::CurrentFile, folder, name);
+  model::SplitDirName(proposed, folder, name);
   // While the animation window shows an SD file, the shown record's stem is proposed, with
   // the current file's extension so that the proposal names a format.
   if (auto* animation = ui::app().form<animation::TFormAnimation>();

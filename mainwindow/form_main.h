@@ -234,6 +234,9 @@ class TFormMain : public ui::Form {
   void showKeywordTexts();
   void handOffCommandLineFile();
   bool saveAsPrompt();
+  // Save As proposing `proposed` instead of the current file (an engine run's input under
+  // the engine's extension).
+  bool saveAsPrompt(const std::string& proposed);
   // Save: through Save As while the molecule has no file name (after New, at start).
   bool saveUnderCurrentName();
   // After a clean: says so when the small force field stood in for MMFF94.
@@ -367,6 +370,9 @@ class TFormMain : public ui::Form {
   std::string chooseInputToImport(const std::string& extension, const std::string& filter);
   // What the windows give an engine run (gaussian_menu.cpp).
   qm::RunHost engineRunHost();
+  // An engine run's save prompt, Save As proposing `proposed`: the path written, which is
+  // then the current file; nothing after No or Cancel (gaussian_menu.cpp).
+  std::optional<std::string> saveBeforeRun(const std::string& proposed);
   // File > Superimpose (superimpose_menu.cpp).
   void addSuperimposeMenus(std::map<std::string, std::function<void()>>& handlers);
   void superaddClick();
@@ -432,5 +438,7 @@ void ClosePointGroupWindow();
 void ShowProgramNotFound(const std::string& program);
 // Runs a menu command; a failure is shown and leaves the data as the command left it.
 void runGuarded(const std::function<void()>& command);
+// Makes `path` the current file, with its parts, after a read, a save or a run that gave it.
+void makeCurrentFile(const std::string& path);
 
 }  // namespace mainwindow

@@ -81,17 +81,8 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
       model::GamessNodes = model::Trim(value);
   };
   const auto run = [this](const std::string& executable) {
-    qm::RunHost host;
-    host.showProgramNotFound = ShowProgramNotFound;
-    host.superimposeOn = [this] { return item("superview").Checked(); };
-    host.saveChangedMolecule = [this] {
-      return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
-                            ui::mbYesNo) == ui::mrYes &&
-             saveAsPrompt();
-    };
-    host.runWithJM = item("RunWithJM").Checked();
-    host.noteWorkFolder = NoteWorkFolder;
-    runGuarded([&] { (void)g::StartGamess(executable, host, showSetup); });
+    const qm::RunHost host = engineRunHost();
+    runGuarded([&] { (void)g::StartGamess(model::CurrentFile, executable, host, showSetup); });
     showKeywordTexts();
   };
   handlers["gamessRun1"] = [run] { run(model::GamessPath1); };

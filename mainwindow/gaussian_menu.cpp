@@ -2,6 +2,7 @@
 // FormChk, the log in the editor and the program path.
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engines/qm/engine_inputs.h"
@@ -99,7 +100,7 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   handlers["impgausspar"] = [this] { importGaussianKeywordsClick(); };
   handlers["gaussRun"] = [this] {
     const qm::RunHost host = engineRunHost();
-    runGuarded([&] { (void)g::StartGaussian(host, showSetup); });
+    runGuarded([&] { (void)g::StartGaussian(model::CurrentFile, host, showSetup); });
     showKeywordTexts();
   };
   handlers["gaussLog"] = [this] { editGaussianLogClick(); };
@@ -132,14 +133,29 @@ qm::RunHost TFormMain::engineRunHost() {
   qm::RunHost host;
   host.showProgramNotFound = ShowProgramNotFound;
   host.superimposeOn = [this] { return item("superview").Checked(); };
-  host.saveChangedMolecule = [this] {
-    return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
-                          ui::mbYesNo) == ui::mrYes &&
-           saveAsPrompt();
+  host.saveChangedMolecule = [this](const std::string& proposed) {
+    return saveBeforeRun(proposed);
   };
   host.runWithJM = item("RunWithJM").Checked();
   host.noteWorkFolder = NoteWorkFolder;
   return host;
+}
+
+std::optional<std::string> TFormMain::saveBeforeRun(const std::string& proposed) {
+  // Save As makes the file it wrote the current one.
+  if (ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning, ui::mbYesNo) !=
+          ui::mrYes ||
+      !saveAsPrompt(proposed))
+    return std::nullopt;
+  return model::CurrentFile;
+}
+
+void makeCurrentFile(const std::string& path) {
+  model::CurrentFile = path;
+  model::SplitCurrentFile();
+  // As after File > Open: a later failed read falls back to this file.
+  model::CurrentDir = model::IncludeTrailingPathDelimiter(model::CurrentFolder);
+  model::SavedCurrentFile = model::CurrentFile;
 }
 
 std::string TFormMain::chooseInputToImport(const std::string& extension,

@@ -87,6 +87,8 @@ void installQuorvalen() {
   view::MdCellSeam& cell = view::mdCellSeam();
   cell.PackPBC = [] { md::TMD::PackPBC(); };
   cell.shownCell = storeCell;
+  // An engine import that read a molecule makes its file the one the window shows.
+  qm::hooks().moleculeReadFrom = makeCurrentFile;
   // A Gaussian input saved while the keyword text is another engine's opens the dialog.
   qm::hooks().keywordSetup = [](const std::string& engine) {
     if (engine == "nwchem") {

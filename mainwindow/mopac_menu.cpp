@@ -1,6 +1,7 @@
 // The MOPAC items of the main menu: keyword import, the three runs and their batch modes, the
 // listing and archive in the editor, the output imports and the program paths.
 #include <exception>
+#include <optional>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
@@ -35,29 +36,22 @@ namespace m = qm::mopac;
 qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
   m::MopacRunHost host;
   host.run.superimposeOn = [this] { return item("superview").Checked(); };
-  host.run.saveChangedMolecule = [this] {
+  host.run.saveChangedMolecule = [this](const std::string& proposed) -> std::optional<std::string> {
     // A batch mode has no one to answer; "-y" has tried to save already when it was given,
     // and the save said why it failed.
     if (!model::BatchMode.empty()) {
-      model::ShowMessage(model::CurrentFile +
-                         (m::batchSaveAsked()
-                              ? " could not be saved, so MOPAC has no input to run"
-                              : " is not saved: give -y after the mode to save it"));
-      return false;
+      model::ShowMessage(proposed + (m::batchSaveAsked()
+                                         ? " could not be saved, so MOPAC has no input to run"
+                                         : " is not saved: give -y after the mode to save it"));
+      return std::nullopt;
     }
-    return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
-                          ui::mbYesNo) == ui::mrYes &&
-           saveAsPrompt();
+    return saveBeforeRun(proposed);
   };
   // The queue only when the job manager is there to take it.
   host.run.runWithJM = m::RunMopacWithJM == 1 && item("jobmanager").Enabled();
   host.run.noteWorkFolder = NoteWorkFolder;
   host.noteRunEnded = NoteRunEnded;
-  host.readArchive = [](const std::string& path) {
-    model::CurrentFile = path;
-    model::SplitCurrentFile();
-    (void)fileio::readfile();
-  };
+  host.readArchive = [](const std::string& path) { return fileio::readFile(path); };
   host.openListing = [](const std::string& path) { model::OpenInEditor(path); };
   host.closeKeywordDialog = [] {
     if (auto* dialog = ui::app().form<m::TFormMopacSetup>()) dialog->Close();
@@ -148,6 +142,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
       const std::string head = m::ImportMopacParameters(file);
       model::RemoveDipoleArrow();
       qm::KeywordText = head;
+      (void)fileio::RenameCurrentFileFor("mopac-input");
     });
     showKeywordTexts();
   };
@@ -158,7 +153,10 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
   };
   const auto start = [this](const std::string* path) {
     return [this, path] {
-      runGuarded([&] { (void)m::StartMopac(*path, mopacRunHost()); });
+      runGuarded([&] {
+        const m::MopacRunResult r = m::StartMopac(model::CurrentFile, *path, mopacRunHost());
+        if (!r.currentFile.empty()) makeCurrentFile(r.currentFile);
+      });
       showKeywordTexts();
     };
   };
@@ -184,10 +182,11 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     m::MopacRunResult r;
     // No box can be answered in a batch mode: messages go to the standard error.
     try {
-      r = m::StartMopac(program, mopacRunHost());
+      r = m::StartMopac(model::CurrentFile, program, mopacRunHost());
     } catch (const std::exception& e) {
       model::ShowMessage(e.what());
     }
+    if (!r.currentFile.empty()) makeCurrentFile(r.currentFile);
     if (!r.failure.empty()) model::ShowMessage(r.failure);
     if (r.listing.empty() || !r.failure.empty()) fileio::BatchExitCode = 1;
   };

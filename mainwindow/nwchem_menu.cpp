@@ -62,7 +62,7 @@ void TFormMain::addNWChemMenus(ui::MenuHandlers& handlers) {
   handlers["impNWChemPar"] = [this] { importNWChemKeywordsClick(); };
   handlers["NWChemRun"] = [this] {
     const qm::RunHost host = engineRunHost();
-    runGuarded([&] { (void)n::StartNWChem(host, showSetup); });
+    runGuarded([&] { (void)n::StartNWChem(model::CurrentFile, host, showSetup); });
     showKeywordTexts();
   };
   handlers["nwchemLog"] = [this] {

@@ -4,27 +4,30 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qm {
 
-// The names a batch file is written from, taken from CurrentFile when the run starts.
+// The names a batch file is written from, taken from the input's path when the run starts.
 struct RunNames {
-  std::string folder;      // CurrentFolder
-  std::string fileName;    // CurrentFileName, extension included
-  std::string baseName;    // CurrentBaseName
+  std::string folder;      // no trailing "/"
+  std::string fileName;    // extension included
+  std::string baseName;    // fileName without its last extension
   std::string workFolder;  // fileName + "_temp"
   std::string batchFile;   // folder + "/" + fileName + ".bat"
 };
 
-// The names of CurrentFile as they are now.
-RunNames currentNames();
+// The names of the input at `path`.
+RunNames namesOf(const std::string& path);
 
 // In a batch mode, true (the reason shown) when the keyword text reads as another engine's
 // (`kind`, DetectInputType's word): the keyword dialog that would mend it has nobody to answer
-// it and would wait unseen for ever. Outside a batch mode, false.
-[[nodiscard]] bool refuseKeywordDialogInBatch(const std::string& kind, const std::string& engine);
+// it and would wait unseen for ever. Outside a batch mode, false. `path` is the input, named
+// in the message.
+[[nodiscard]] bool refuseKeywordDialogInBatch(const std::string& path, const std::string& kind,
+                                              const std::string& engine);
 
 // What differs between engines.
 struct EngineRun {
@@ -37,9 +40,9 @@ struct EngineRun {
   std::function<int()> cores;           // the queue's core count
   // Opens the engine's keyword dialog (when the keyword text is not the engine's).
   std::function<void()> keywordDialog;
-  // Checks done before the names are taken (Gaussian: network paths); an empty text passes,
-  // any other text is shown and stops the run.
-  std::function<std::string()> precheck;
+  // Checks done on the input's path before the names are taken (Gaussian: network paths); an
+  // empty text passes, any other text is shown and stops the run.
+  std::function<std::string(const std::string& path)> precheck;
   // The batch lines (without line ends); throws platform::UnsafeBatchNameError for a name
   // that cannot stand in a batch line.
   std::function<std::vector<std::string>(const RunNames&)> batchLines;
@@ -49,8 +52,9 @@ struct EngineRun {
 struct RunHost {
   std::function<void(const std::string& engine)> showProgramNotFound;
   std::function<bool()> superimposeOn;  // the superimpose view is on
-  // The save prompt answered Yes and Save As saved: true. No, or Save As cancelled: false.
-  std::function<bool()> saveChangedMolecule;
+  // The save prompt, proposing `proposed` (the input under the engine's extension): the path
+  // Save As wrote, which the window makes the current file; nothing after No or Cancel.
+  std::function<std::optional<std::string>(const std::string& proposed)> saveChangedMolecule;
   bool runWithJM = false;
   std::function<void(const std::string& folder)> noteWorkFolder;
 };
@@ -62,10 +66,10 @@ enum class RunOutcome {
   NothingToStart,  // the keyword dialog left another engine's text, or the user said No
 };
 
-// Runs the pattern on CurrentFile. Messages go through model::ShowMessage; nothing is written
+// Runs the pattern on the input at `path` (the current file). Messages go through model::ShowMessage; nothing is written
 // or started when the run stops (also when the input's charge and multiplicity are impossible
 // for its atoms: inputSpinStateRefusal). Returns what happened.
-RunOutcome startEngineRun(const EngineRun& engine, const RunHost& host);
+RunOutcome startEngineRun(const std::string& path, const EngineRun& engine, const RunHost& host);
 
 // The batch text: the lines, each ended by CR LF.
 std::string batchText(const std::vector<std::string>& lines);

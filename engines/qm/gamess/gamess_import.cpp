@@ -165,8 +165,7 @@ void applyGamessListing(const GamessListing& g, const std::string& path) {
       readFmoInput(path);
     return;
   }
-  model::CurrentFile = path;
-  model::SplitCurrentFile();
+  noteMoleculeReadFrom(path);
   model::MakeBonds(0, 1);
   model::CenterMolecule(0);
   model::SaveAtom1Anchor();

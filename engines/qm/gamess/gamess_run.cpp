@@ -296,8 +296,8 @@ std::string gamessNowText() {
          twoDigits(t.second);
 }
 
-RunOutcome StartGamess(const std::string& executable, const RunHost& host,
-                       const std::function<void()>& keywordDialog) {
+RunOutcome StartGamess(const std::string& path, const std::string& executable,
+                       const RunHost& host, const std::function<void()>& keywordDialog) {
   EngineRun run;
   run.name = "GAMESS";
   run.inputType = "gamess";
@@ -309,8 +309,8 @@ RunOutcome StartGamess(const std::string& executable, const RunHost& host,
   run.keywordDialog = [keywordDialog] {
     if (keywordDialog) keywordDialog();
   };
-  run.precheck = [executable]() -> std::string {
-    if (model::CurrentFile.rfind("\\\\", 0) == 0) return "invalid(" + model::CurrentFile + ")";
+  run.precheck = [executable](const std::string& path) -> std::string {
+    if (path.rfind("\\\\", 0) == 0) return "invalid(" + path + ")";
     try {
       return nodeRefusal(chooseGamessLayout(inspectGamess(executable)),
                          gamessNodeFolders(model::GamessNodes));
@@ -327,7 +327,7 @@ RunOutcome StartGamess(const std::string& executable, const RunHost& host,
     const std::string input = (std::filesystem::path(names.folder) / names.fileName).string();
     return gamessBatchLines(install, names, input, gamessNowText());
   };
-  return startEngineRun(run, host);
+  return startEngineRun(path, run, host);
 }
 
 }  // namespace qm::gamess

@@ -101,8 +101,8 @@ EngineRun gaussianEngineRun(const std::function<void()>& keywordDialog) {
   run.keywordDialog = [keywordDialog] {
     if (keywordDialog) keywordDialog();
   };
-  run.precheck = []() -> std::string {
-    if (model::CurrentFile.rfind("\\\\", 0) == 0) return "invalid(" + model::CurrentFile + ")";
+  run.precheck = [](const std::string& path) -> std::string {
+    if (path.rfind("\\\\", 0) == 0) return "invalid(" + path + ")";
     try {
       ReadGaussianLink0();
     } catch (const model::ConvertError& e) {
@@ -122,8 +122,9 @@ EngineRun gaussianEngineRun(const std::function<void()>& keywordDialog) {
   return run;
 }
 
-RunOutcome StartGaussian(const RunHost& host, const std::function<void()>& keywordDialog) {
-  return startEngineRun(gaussianEngineRun(keywordDialog), host);
+RunOutcome StartGaussian(const std::string& path, const RunHost& host,
+                         const std::function<void()>& keywordDialog) {
+  return startEngineRun(path, gaussianEngineRun(keywordDialog), host);
 }
 
 }  // namespace qm::gaussian

@@ -74,8 +74,9 @@ EngineRun nwchemEngineRun(const std::function<void()>& keywordDialog) {
   return run;
 }
 
-RunOutcome StartNWChem(const RunHost& host, const std::function<void()>& keywordDialog) {
-  return startEngineRun(nwchemEngineRun(keywordDialog), host);
+RunOutcome StartNWChem(const std::string& path, const RunHost& host,
+                       const std::function<void()>& keywordDialog) {
+  return startEngineRun(path, nwchemEngineRun(keywordDialog), host);
 }
 
 }  // namespace qm::nwchem

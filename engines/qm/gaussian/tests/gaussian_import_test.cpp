@@ -26,12 +26,14 @@ class GaussianImportTest : public fileio::testing::FileioTest {
     hooks().showMOPlot = [this](const std::string& caption, int status) {
       m_shown.push_back(caption + " " + std::to_string(status));
     };
+    hooks().moleculeReadFrom = [this](const std::string& path) { m_readFrom = path; };
   }
   void TearDown() override {
     hooks() = Hooks{};
     FileioTest::TearDown();
   }
   std::vector<std::string> m_shown;
+  std::string m_readFrom;  // the file the window would make current
   std::string copyFixture(const std::string& text = "") {
     return m_dir.write("water_opt.log",
                        text.empty() ? TempDir::read(kData + "/water_opt.log") : text);
@@ -50,7 +52,7 @@ TEST_F(GaussianImportTest, FullReadFillsTheStoreAndWritesPlotFilesBesideTheOutpu
   EXPECT_DOUBLE_EQ(s.MullikenCharge[1], -0.366217);
   EXPECT_EQ(s.DipoleSet, 1);
   EXPECT_EQ(KeywordText.rfind("%nprocshared=2\r\n", 0), 0u);
-  EXPECT_EQ(model::CurrentFile, log);
+  EXPECT_EQ(m_readFrom, log);
   EXPECT_EQ(TempDir::read(m_dir.file("mo_preplot1.txt")), "5,6\r\n");
   const std::string for008 = TempDir::read(m_dir.file("for008"));
   EXPECT_EQ(for008.rfind("STO-3G\r\nAUTO0\r\n", 0), 0u);
@@ -80,7 +82,7 @@ TEST_F(GaussianImportTest, FrequencyImportFillsTheVibrationsAndShowsTheirWindow)
   EXPECT_DOUBLE_EQ(s.VibRaman[1], 0.9513);
   EXPECT_DOUBLE_EQ(s.VibVecY[3][2], 0.60);
   EXPECT_EQ(s.VibRamanCount, 6);
-  EXPECT_EQ(model::CurrentFile, log);
+  EXPECT_EQ(m_readFrom, log);
   EXPECT_EQ(shown, 1);
   // A log without frequencies closes the window.
   EXPECT_EQ(ImportGaussianFrequencies(copyFixture()), 0);

@@ -152,8 +152,7 @@ class GaussianRunTest : public fileio::testing::FileioTest {
                                       "\"$PWD/args.txt\"\necho ' Normal termination' > w.log\n");
     std::filesystem::permissions(model::GaussianPath, std::filesystem::perms::owner_all);
     m_dir.write("w.gjf", "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n");
-    model::CurrentFile = m_dir.file("w.gjf");
-    model::SplitCurrentFile();
+    m_input = m_dir.file("w.gjf");
     KeywordText = "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
     model::Store().MoleculeChanged = 0;
   }
@@ -170,13 +169,14 @@ class GaussianRunTest : public fileio::testing::FileioTest {
     return std::filesystem::exists(p);
   }
   std::string m_savedApp, m_savedGaussian;
+  std::string m_input;
 };
 
 TEST_F(GaussianRunTest, StartedDirectlyTheBatchRunsTheProgramInTheWorkFolder) {
   std::vector<std::string> noted;
   RunHost host;
   host.noteWorkFolder = [&](const std::string& f) { noted.push_back(f); };
-  EXPECT_EQ(StartGaussian(host, {}), RunOutcome::Started);
+  EXPECT_EQ(StartGaussian(m_input, host, {}), RunOutcome::Started);
   EXPECT_EQ(noted, std::vector<std::string>{m_dir.file("w.gjf_temp")});
   const std::string batch = TempDir::read(m_dir.file("w.gjf.bat"));
   EXPECT_NE(batch.find("\r\ng09 ..\\w.gjf ..\\w.log\r\n"), std::string::npos) << batch;
@@ -194,7 +194,7 @@ TEST_F(GaussianRunTest, StartedDirectlyTheBatchRunsTheProgramInTheWorkFolder) {
 TEST_F(GaussianRunTest, WithTheJobManagerTheQueueCarriesTheProcessorCount) {
   RunHost host;
   host.runWithJM = true;
-  EXPECT_EQ(StartGaussian(host, {}), RunOutcome::Queued);
+  EXPECT_EQ(StartGaussian(m_input, host, {}), RunOutcome::Queued);
   const std::string queued = TempDir::read(m_dir.file("dowmark_1.que"));
   EXPECT_EQ(queued.rfind("5 3 ", 0), 0u) << queued;
   EXPECT_NE(queued.find(m_dir.file("w.gjf.bat")), std::string::npos);
@@ -229,7 +229,7 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
     RunHost host;
     host.superimposeOn = [&] { return c.superimpose; };
     host.showProgramNotFound = [&](const std::string& e) { missing.push_back(e); };
-    EXPECT_EQ(StartGaussian(host, {}), c.outcome);
+    EXPECT_EQ(StartGaussian(m_input, host, {}), c.outcome);
     model::GaussianPath = program;
     EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
     if (!c.programThere) {
@@ -244,7 +244,7 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
   m_dir.write("w.gjf", "# hf/sto-3g\r\n\r\nw\r\n\r\n0 1\r\nH\r\n\r\n");
   KeywordText = "# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
   m_messages.clear();
-  EXPECT_EQ(StartGaussian(RunHost{}, {}), RunOutcome::Stopped);
+  EXPECT_EQ(StartGaussian(m_input, RunHost{}, {}), RunOutcome::Stopped);
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
   ASSERT_EQ(m_messages.size(), 1u);
   EXPECT_NE(m_messages[0].find("w.gjf: charge 0 and multiplicity 1 are impossible together: the "
@@ -252,13 +252,15 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
             std::string::npos)
       << m_messages[0];
   // Another extension switches to .gjf, which must be saved first.
-  model::CurrentFile = m_dir.file("w.xyz");
-  model::SplitCurrentFile();
   KeywordText = "# hf\r\n\r\nw\r\n\r\n0 1";
   RunHost host;
-  host.saveChangedMolecule = [] { return false; };
-  EXPECT_EQ(StartGaussian(host, {}), RunOutcome::NothingToStart);
-  EXPECT_EQ(model::CurrentFileName, "w.gjf");
+  std::string proposed;
+  host.saveChangedMolecule = [&](const std::string& p) {
+    proposed = p;
+    return std::optional<std::string>();
+  };
+  EXPECT_EQ(StartGaussian(m_dir.file("w.xyz"), host, {}), RunOutcome::NothingToStart);
+  EXPECT_EQ(proposed, m_dir.file("w.gjf"));
   EXPECT_EQ(model::Store().MoleculeChanged, 1);
 }
 

@@ -56,15 +56,14 @@ class NWChemPeerTest : public fileio::testing::FileioTest {
   // the output that the tee wrote.
   std::string run(const std::string& base, const std::string& deck) {
     KeywordText = deck;
-    model::CurrentFile = m_dir.file(base + ".nw");
-    model::SplitCurrentFile();
+    const std::string input = m_dir.file(base + ".nw");
     model::Store().MoleculeChanged = 0;
-    SaveGJF(model::CurrentFile, 1);
+    SaveGJF(input, 1);
     RunHost host;
     host.runWithJM = true;
-    EXPECT_EQ(StartNWChem(host, {}), RunOutcome::Queued);
+    EXPECT_EQ(StartNWChem(input, host, {}), RunOutcome::Queued);
     const platform::CapturedRun ran = platform::runCaptured(
-        std::string(QV_PROGRAM_DIR) + "/qvbatch", {model::CurrentFile + ".bat"}, {}, m_dir.path());
+        std::string(QV_PROGRAM_DIR) + "/qvbatch", {input + ".bat"}, {}, m_dir.path());
     EXPECT_EQ(ran.exitCode, 0) << ran.err;
     const std::string out = m_dir.file(base + ".out");
     EXPECT_TRUE(fs::exists(out)) << ran.out << ran.err;
