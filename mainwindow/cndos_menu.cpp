@@ -42,6 +42,14 @@ std::string chosenFile(ui::OpenDialog& dialog, const std::string& name, const ch
   return file;
 }
 
+// The keyword dialog, when the program made it.
+std::string showSetup() {
+  auto* dialog = ui::app().form<c::TFormCNDOSSetup>();
+  if (!dialog) return {};
+  c::ShowCNDOSSetup(*dialog, model::CurrentFile);
+  return adoptWrittenInput(dialog->writtenInput);
+}
+
 }  // namespace
 
 void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
@@ -59,9 +67,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     h.run.noteWorkFolder = NoteWorkFolder;
     h.noteRunEnded = NoteRunEnded;
     h.readListing = [](const std::string& path) { return fileio::readFile(path); };
-    h.keywordDialog = [] {
-      if (auto* dialog = ui::app().form<c::TFormCNDOSSetup>()) c::ShowCNDOSSetup(*dialog);
-    };
+    h.keywordDialog = showSetup;
     return h;
   };
   handlers["CNDOS"] = [this, host] {
@@ -74,7 +80,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     showKeywordTexts();
   };
   handlers["CNDOSparam"] = [this] {
-    if (auto* dialog = ui::app().form<c::TFormCNDOSSetup>()) c::ShowCNDOSSetup(*dialog);
+    (void)showSetup();
     showKeywordTexts();
   };
   handlers["impcndospar"] = [this] {

@@ -440,5 +440,8 @@ void ShowProgramNotFound(const std::string& program);
 void runGuarded(const std::function<void()>& command);
 // Makes `path` the current file, with its parts, after a read, a save or a run that gave it.
 void makeCurrentFile(const std::string& path);
+// After an engine's keyword dialog: the input its Set wrote (empty: none) becomes the current
+// file, and returns for the run that opened the dialog.
+std::string adoptWrittenInput(const std::string& written);
 
 }  // namespace mainwindow

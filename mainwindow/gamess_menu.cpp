@@ -42,8 +42,11 @@ std::string chooseFile(ui::OpenDialog& dialog, const std::string& proposed, cons
   return dialog.Execute() ? dialog.FileName() : std::string();
 }
 
-void showSetup() {
-  if (auto* dialog = ui::app().form<g::TFormGamessSetup>()) g::gamessParam_C(*dialog);
+std::string showSetup() {
+  auto* dialog = ui::app().form<g::TFormGamessSetup>();
+  if (!dialog) return {};
+  g::gamessParam_C(*dialog, model::CurrentFile);
+  return adoptWrittenInput(dialog->writtenInput);
 }
 
 }  // namespace
@@ -55,7 +58,7 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
       xyz->SetChecked(qm::SaveAsXyz);
   };
   handlers["gamessParam"] = [this, syncXyz] {
-    showSetup();
+    (void)showSetup();
     syncXyz();
     showKeywordTexts();
   };

@@ -53,8 +53,11 @@ void runGuarded(const std::function<void()>& command) {
 namespace {
 
 // The keyword dialog, when the program made it.
-void showSetup() {
-  if (auto* dialog = ui::app().form<g::TFormGaussianSetup>()) g::ShowGaussianSetup(*dialog);
+std::string showSetup() {
+  auto* dialog = ui::app().form<g::TFormGaussianSetup>();
+  if (!dialog) return {};
+  g::ShowGaussianSetup(*dialog, model::CurrentFile);
+  return adoptWrittenInput(dialog->writtenInput);
 }
 
 }  // namespace
@@ -94,7 +97,7 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   for (const char* name : {"impGaussFreq", "importGaussFreq"}) handlers[name] = frequencies;
 
   handlers["gaussParam"] = [this] {
-    showSetup();
+    (void)showSetup();
     showKeywordTexts();
   };
   handlers["impgausspar"] = [this] { importGaussianKeywordsClick(); };
@@ -156,6 +159,11 @@ void makeCurrentFile(const std::string& path) {
   // As after File > Open: a later failed read falls back to this file.
   model::CurrentDir = model::IncludeTrailingPathDelimiter(model::CurrentFolder);
   model::SavedCurrentFile = model::CurrentFile;
+}
+
+std::string adoptWrittenInput(const std::string& written) {
+  if (!written.empty()) makeCurrentFile(written);
+  return written;
 }
 
 std::string TFormMain::chooseInputToImport(const std::string& extension,

@@ -31,6 +31,14 @@ namespace {
 
 namespace m = qm::mopac;
 
+// The keyword dialog, when the program made it.
+std::string showSetup() {
+  auto* dialog = ui::app().form<m::TFormMopacSetup>();
+  if (!dialog) return {};
+  m::ShowMopacSetup(*dialog, model::CurrentFile);
+  return adoptWrittenInput(dialog->writtenInput);
+}
+
 }  // namespace
 
 qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
@@ -56,9 +64,7 @@ qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
   host.closeKeywordDialog = [] {
     if (auto* dialog = ui::app().form<m::TFormMopacSetup>()) dialog->Close();
   };
-  host.keywordDialog = [] {
-    if (auto* dialog = ui::app().form<m::TFormMopacSetup>()) m::ShowMopacSetup(*dialog);
-  };
+  host.keywordDialog = showSetup;
   return host;
 }
 
@@ -124,7 +130,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
   for (const char* name : {"impMopacForce", "importMopacForce"}) handlers[name] = force;
 
   handlers["mopacParam"] = [this] {
-    if (auto* dialog = ui::app().form<m::TFormMopacSetup>()) m::ShowMopacSetup(*dialog);
+    (void)showSetup();
     showKeywordTexts();
   };
   handlers["impMopacPar"] = [this] {

@@ -25,8 +25,11 @@ namespace {
 namespace n = qm::nwchem;
 
 // The keyword dialog, when the program made it.
-void showSetup() {
-  if (auto* dialog = ui::app().form<n::TFormNwChemKeywords>()) (void)n::ShowNWChemSetup(*dialog);
+std::string showSetup() {
+  auto* dialog = ui::app().form<n::TFormNwChemKeywords>();
+  if (!dialog) return {};
+  (void)n::ShowNWChemSetup(*dialog, model::CurrentFile);
+  return adoptWrittenInput(dialog->writtenInput);
 }
 
 }  // namespace
@@ -56,7 +59,7 @@ void TFormMain::addNWChemMenus(ui::MenuHandlers& handlers) {
   for (const char* name : {"FreqRaman", "importFreqRaman"}) handlers[name] = frequencies;
 
   handlers["NWChemParam"] = [this] {
-    showSetup();
+    (void)showSetup();
     showKeywordTexts();
   };
   handlers["impNWChemPar"] = [this] { importNWChemKeywordsClick(); };

@@ -41,8 +41,8 @@ RunNames namesOf(const std::string& path) {
 bool refuseKeywordDialogInBatch(const std::string& path, const std::string& kind,
                                 const std::string& engine) {
   if (model::BatchMode.empty()) return false;
-  model::ShowMessage("ERROR: " + path + ": the keyword line reads as " + kind +
-                     " keywords, not " + engine + "'s, and a batch mode cannot ask for them");
+  model::ShowMessage("ERROR: " + path + ": the keyword line reads as " + kind + " keywords, not " +
+                     engine + "'s, and a batch mode cannot ask for them");
   return true;
 }
 
@@ -62,29 +62,28 @@ RunOutcome startEngineRun(const std::string& path, const EngineRun& engine, cons
                                                : "Cannot calculate");
     return RunOutcome::Stopped;
   }
+  std::string input = path;
   if (const std::string kind = fileio::DetectInputType(KeywordText); kind != engine.inputType) {
     if (refuseKeywordDialogInBatch(path, kind, engine.name)) return RunOutcome::Stopped;
-    if (engine.keywordDialog) engine.keywordDialog();
+    // The dialog's Set may have saved the molecule under the engine's extension: that is the
+    // input now.
+    if (engine.keywordDialog)
+      if (const std::string written = engine.keywordDialog(); !written.empty()) input = written;
     if (fileio::DetectInputType(KeywordText) != engine.inputType) return RunOutcome::NothingToStart;
   }
   if (engine.precheck) {
-    const std::string refusal = engine.precheck(path);
+    const std::string refusal = engine.precheck(input);
     if (!refusal.empty()) {
       model::ShowMessage(refusal);
       return RunOutcome::Stopped;
     }
   }
   // The batch starts where the molecule lies, before any Save As moves it.
-  const RunNames names = namesOf(path);
+  const RunNames names = namesOf(input);
   const std::string runFolder = names.folder;
   model::workInFolder(runFolder);
-  std::string input = path;
-  std::string extension, base;
-  model::SplitBaseExt(names.fileName, base, extension);
-  if (!ownExtension(engine, extension)) {
-    input = (std::filesystem::path(names.folder) /
-             (names.baseName + "." + engine.extensions.front()))
-                .string();
+  if (!ownExtension(engine, model::GetExtension(input))) {
+    input = model::ChangeFileExt(input, "." + engine.extensions.front());
     model::Store().MoleculeChanged = 1;
   }
   if (model::Store().MoleculeChanged > 0) {

@@ -29,6 +29,10 @@ RunNames namesOf(const std::string& path);
 [[nodiscard]] bool refuseKeywordDialogInBatch(const std::string& path, const std::string& kind,
                                               const std::string& engine);
 
+// Opens an engine's keyword dialog; returns the input its Set wrote under the engine's
+// extension (which the window has made current), empty when it wrote none.
+using KeywordDialog = std::function<std::string()>;
+
 // What differs between engines.
 struct EngineRun {
   std::string name;                     // "Gaussian": for the program-not-found message
@@ -39,7 +43,7 @@ struct EngineRun {
   std::string consoleTitle;             // "Shellcmd gaussian"
   std::function<int()> cores;           // the queue's core count
   // Opens the engine's keyword dialog (when the keyword text is not the engine's).
-  std::function<void()> keywordDialog;
+  KeywordDialog keywordDialog;
   // Checks done on the input's path before the names are taken (Gaussian: network paths); an
   // empty text passes, any other text is shown and stops the run.
   std::function<std::string(const std::string& path)> precheck;
@@ -66,9 +70,10 @@ enum class RunOutcome {
   NothingToStart,  // the keyword dialog left another engine's text, or the user said No
 };
 
-// Runs the pattern on the input at `path` (the current file). Messages go through model::ShowMessage; nothing is written
-// or started when the run stops (also when the input's charge and multiplicity are impossible
-// for its atoms: inputSpinStateRefusal). Returns what happened.
+// Runs the pattern on the input at `path` (the current file). Messages go through
+// model::ShowMessage; nothing is written or started when the run stops (also when the input's
+// charge and multiplicity are impossible for its atoms: inputSpinStateRefusal). Returns what
+// happened.
 RunOutcome startEngineRun(const std::string& path, const EngineRun& engine, const RunHost& host);
 
 // The batch text: the lines, each ended by CR LF.

@@ -40,18 +40,23 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
+  std::string input = path;
   if (kind != "cndos") {
-    if (host.keywordDialog) host.keywordDialog();
+    // Set may have saved the molecule under ".cnd": that is the input now.
+    if (host.keywordDialog)
+      if (const std::string written = host.keywordDialog(); !written.empty()) {
+        input = written;
+        result.currentFile = written;
+      }
     if (fileio::DetectInputType(KeywordText) != "cndos") {
       result.outcome = RunOutcome::NothingToStart;
       return result;
     }
   }
   model::MoleculeStore& s = model::Store();
-  std::string input = path;
   // Renamed, the molecule must be saved under the new name before the run.
-  if (const std::string ext = fileio::ExtensionToTake("cndos-input", path); !ext.empty()) {
-    input = model::ChangeFileExt(path, "." + ext);
+  if (const std::string ext = fileio::ExtensionToTake("cndos-input", input); !ext.empty()) {
+    input = model::ChangeFileExt(input, "." + ext);
     s.MoleculeChanged = 1;
   }
   if (s.MoleculeChanged > 0) {

@@ -13,7 +13,7 @@ struct CndosRunHost {
   RunHost run;  // superimpose test, save prompt, noteWorkFolder
   std::function<void(const std::string& folder)> noteRunEnded;
   // Opens "CNDO/S Setup" when the keyword text is not a CNDO/S one.
-  std::function<void()> keywordDialog;
+  KeywordDialog keywordDialog;
   // Loads the listing, true when it was read; not called in batch mode.
   std::function<bool(const std::string& path)> readListing;
 };

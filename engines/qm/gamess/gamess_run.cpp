@@ -296,8 +296,8 @@ std::string gamessNowText() {
          twoDigits(t.second);
 }
 
-RunOutcome StartGamess(const std::string& path, const std::string& executable,
-                       const RunHost& host, const std::function<void()>& keywordDialog) {
+RunOutcome StartGamess(const std::string& path, const std::string& executable, const RunHost& host,
+                       const KeywordDialog& keywordDialog) {
   EngineRun run;
   run.name = "GAMESS";
   run.inputType = "gamess";
@@ -306,9 +306,7 @@ RunOutcome StartGamess(const std::string& path, const std::string& executable,
   run.programPath = executable;
   run.consoleTitle = "Shellcmd gamess";
   run.cores = [] { return processors(); };
-  run.keywordDialog = [keywordDialog] {
-    if (keywordDialog) keywordDialog();
-  };
+  run.keywordDialog = keywordDialog;
   run.precheck = [executable](const std::string& path) -> std::string {
     if (path.rfind("\\\\", 0) == 0) return "invalid(" + path + ")";
     try {

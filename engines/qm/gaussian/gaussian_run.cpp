@@ -89,7 +89,7 @@ std::vector<std::string> gaussianBatchLines(const std::string& gaussianFolder,
   return lines;
 }
 
-EngineRun gaussianEngineRun(const std::function<void()>& keywordDialog) {
+EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog) {
   EngineRun run;
   run.name = "Gaussian";
   run.inputType = "gaussian";
@@ -98,9 +98,7 @@ EngineRun gaussianEngineRun(const std::function<void()>& keywordDialog) {
   run.programPath = model::GaussianPath;
   run.consoleTitle = "Shellcmd gaussian";
   run.cores = [] { return GaussianNProc; };
-  run.keywordDialog = [keywordDialog] {
-    if (keywordDialog) keywordDialog();
-  };
+  run.keywordDialog = keywordDialog;
   run.precheck = [](const std::string& path) -> std::string {
     if (path.rfind("\\\\", 0) == 0) return "invalid(" + path + ")";
     try {
@@ -123,7 +121,7 @@ EngineRun gaussianEngineRun(const std::function<void()>& keywordDialog) {
 }
 
 RunOutcome StartGaussian(const std::string& path, const RunHost& host,
-                         const std::function<void()>& keywordDialog) {
+                         const KeywordDialog& keywordDialog) {
   return startEngineRun(path, gaussianEngineRun(keywordDialog), host);
 }
 

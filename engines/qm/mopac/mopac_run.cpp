@@ -232,17 +232,22 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
+  std::string input = path;
   if (kind != "mopac") {
-    if (host.keywordDialog) host.keywordDialog();
+    // Set may have saved the molecule under ".dat": that is the input now.
+    if (host.keywordDialog)
+      if (const std::string written = host.keywordDialog(); !written.empty()) {
+        input = written;
+        result.currentFile = written;
+      }
     if (fileio::DetectInputType(KeywordText) != "mopac") {
       result.outcome = RunOutcome::NothingToStart;
       return result;
     }
   }
   model::MoleculeStore& s = model::Store();
-  std::string input = path;
-  if (model::LowerCase(model::GetExtension(path)) != "dat") {
-    input = model::ChangeFileExt(path, ".dat");
+  if (model::LowerCase(model::GetExtension(input)) != "dat") {
+    input = model::ChangeFileExt(input, ".dat");
     s.MoleculeChanged = 1;
     // The command line gives the mode's arguments from entry 1 on; entry 0 is kept for
     // callers that put "-y" there.
@@ -252,7 +257,6 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
     const std::optional<std::string> saved =
         run.saveChangedMolecule ? run.saveChangedMolecule(input) : std::nullopt;
     if (!saved) {
-      result.currentFile.clear();
       result.outcome = RunOutcome::NothingToStart;
       return result;
     }
@@ -279,7 +283,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
 
   const fs::path folder = fs::absolute(names.folder.empty() ? "." : names.folder);
   const fs::path work = folder / names.workFolder;
-  const fs::path input = folder / names.fileName;
+  const fs::path absoluteInput = folder / names.fileName;
   const std::string& B = names.baseName;
   std::error_code ec;
   fs::create_directories(work, ec);
@@ -293,8 +297,8 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
         std::string("geolog.dat"), std::string("Shutdown"), std::string("ump"),
         std::string("*.ump"), std::string("*.aux"), B + ".*"})
     (void)platform::deleteMatching(work, mask);
-  model::CopyFileDropCR(input.string(), (work / "for005").string());
-  model::CopyFileDropCR(input.string(), (work / (B + ".dat")).string());
+  model::CopyFileDropCR(absoluteInput.string(), (work / "for005").string());
+  model::CopyFileDropCR(absoluteInput.string(), (work / (B + ".dat")).string());
   const fs::path ownRm1 = folder / "rm1.rm1";
   copyIfThere(fs::exists(ownRm1) ? ownRm1 : fs::path(model::AppPath + "rm1_0.rm1"),
               work / "rm1.rm1");
@@ -327,10 +331,10 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
   // MOPAC ends with status 0 and "JOB ENDED NORMALLY" also when it refused the job: only the
   // archive tells a result, and the listing why there is none.
   if (!fs::exists(listing)) {
-    result.failure = executable + " wrote no listing for " + input.string();
+    result.failure = executable + " wrote no listing for " + absoluteInput.string();
   } else if (!fs::exists(archive)) {
     const std::string fault = mopacListingFault(listing.string());
-    result.failure = "MOPAC gave no result for " + input.string() + " (no " +
+    result.failure = "MOPAC gave no result for " + absoluteInput.string() + " (no " +
                      archive.filename().string() + ")" + (fault.empty() ? "" : ": " + fault);
   }
   if (fs::exists(archive)) {

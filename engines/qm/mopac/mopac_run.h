@@ -20,7 +20,7 @@ struct MopacRunHost {
   std::function<void(const std::string& folder)> noteRunEnded;
   std::function<void()> closeKeywordDialog;
   // Opens "MOPAC Setup" (when the keyword text is not a MOPAC one).
-  std::function<void()> keywordDialog;
+  KeywordDialog keywordDialog;
   // Loads the archive (true when it was read) and shows the listing (OpenInEditor).
   std::function<bool(const std::string& path)> readArchive;
   std::function<void(const std::string& path)> openListing;

@@ -9,7 +9,6 @@
 
 #include "engines/qm/gamess/gamess_run.h"
 #include "engines/qm/tests/job_manager_fixture.h"
-#include "model/current_file.h"
 #include "model/process_globals.h"
 
 namespace qm::gamess {

@@ -8,7 +8,6 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "platform/batch_name.h"
@@ -367,7 +366,8 @@ TEST_F(GamessRunTest, EachLayoutRunsThroughTheBatchInterpreter) {
     SCOPED_TRACE(c.label);
     for (const char* ext : {".out", ".pun"}) fs::remove(jobs / (std::string("w") + ext));
     RunHost host;
-    ASSERT_EQ(StartGamess(m_input, c.executable, host, {}), RunOutcome::Started) << m_messages.size();
+    ASSERT_EQ(StartGamess(m_input, c.executable, host, {}), RunOutcome::Started)
+        << m_messages.size();
     ASSERT_TRUE(waitFor((jobs / "w.pun").string(), std::string("$VEC ") + c.label))
         << TempDir::read((jobs / "w.inp.bat").string());
     EXPECT_TRUE(waitFor((jobs / "w.out").string(), std::string("GAMESS VERSION = ") + c.label));

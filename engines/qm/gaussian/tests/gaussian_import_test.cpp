@@ -8,7 +8,6 @@
 #include "engines/qm/hooks.h"
 #include "fileio/central_io.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 
@@ -91,8 +90,7 @@ TEST_F(GaussianImportTest, FrequencyImportFillsTheVibrationsAndShowsTheirWindow)
 
 TEST_F(GaussianImportTest, OpenedAsAFileTheOutputIsReadByContent) {
   const std::string log = m_dir.write("water.out", TempDir::read(kData + "/water_opt.log"));
-  model::CurrentFile = log;
-  ASSERT_TRUE(fileio::readfile()) << (m_messages.empty() ? "" : m_messages[0]);
+  ASSERT_TRUE(fileio::readFile(log)) << (m_messages.empty() ? "" : m_messages[0]);
   EXPECT_EQ(model::Store().AtomCount, 3);
   EXPECT_EQ(model::Store().MoHomo, 5);
   EXPECT_EQ(KeywordText.rfind("%nprocshared=2", 0), 0u);

@@ -9,7 +9,6 @@
 
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/tests/job_manager_fixture.h"
-#include "model/current_file.h"
 #include "model/program_paths.h"
 
 namespace qm::gaussian {

@@ -9,7 +9,6 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -122,16 +121,15 @@ TEST_F(GaussianLink0FileTest, OpeningAndSavingAnInputScanItsLink0Lines) {
       "w.gjf", "%nprocshared=6\r\n%chk=run\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n");
   GaussianNProc = 1;
   GaussianChkFile.clear();
-  model::CurrentFile = path;
-  ASSERT_TRUE(fileio::readfile());
+  ASSERT_TRUE(fileio::readFile(path));
   EXPECT_EQ(GaussianNProc, 6);
   EXPECT_EQ(GaussianChkFile, "run.chk");
   KeywordText = "%nproc=3\r\n# hf\r\n\r\nw\r\n\r\n0 1";
-  ASSERT_TRUE(fileio::savefile_c());
+  ASSERT_TRUE(fileio::saveFile(path));
   EXPECT_EQ(GaussianNProc, 3);
   // A count that is no number is reported; the file is written all the same.
   KeywordText = "%nproc=many\r\n# hf\r\n\r\nw\r\n\r\n0 1";
-  ASSERT_TRUE(fileio::savefile_c());
+  ASSERT_TRUE(fileio::saveFile(path));
   EXPECT_EQ(GaussianNProc, 1);
   EXPECT_EQ(m_messages.size(), 1u);
   KeywordText.clear();

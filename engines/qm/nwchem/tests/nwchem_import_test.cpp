@@ -8,7 +8,6 @@
 #include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/hooks.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 

@@ -16,7 +16,6 @@
 #include "engines/qm/nwchem/nwchem_setup.h"
 #include "engines/qm/qchem_input.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -125,15 +124,13 @@ print(*d.atomcoords[-1].ravel(), *(-d.atomcharges['mulliken']), *d.moments[1], d
                 v[17 + static_cast<std::size_t>(m - 2)], 1e-3);
 
   // The orbital cube of the result: NWChem's DPLOT on the moved vectors, then mirtolk.
-  model::CurrentFile = out;
-  model::SplitCurrentFile();
   model::Store().MoLogFile = out;
   NWChemBasisLabel = ours.basisLabel;
-  ASSERT_TRUE(NWChemCubeAvailable());
+  ASSERT_TRUE(NWChemCubeAvailable(out));
   CubeSettings homo;
   homo.orbital = 5;
   homo.points = 21;
-  ASSERT_TRUE(MakeNWChemCube(homo, {}));
+  ASSERT_TRUE(MakeNWChemCube(out, homo, {}));
   EXPECT_GT(fs::file_size(m_dir.file("quorva_temp.cube")), 1000u);
   EXPECT_GT(fs::file_size(m_dir.file("for017")), 0u);
 }

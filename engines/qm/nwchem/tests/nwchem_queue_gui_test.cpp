@@ -13,7 +13,6 @@
 #include "engines/qm/nwchem/nwchem_run.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
 #include "engines/qm/tests/job_manager_fixture.h"
-#include "model/current_file.h"
 #include "model/program_paths.h"
 
 namespace qm::nwchem {
