@@ -156,9 +156,11 @@ std::optional<std::string> TFormMain::saveBeforeRun(const std::string& proposed)
 void makeCurrentFile(const std::string& path) {
   model::CurrentFile = path;
   model::SplitCurrentFile();
-  // As after File > Open: a later failed read falls back to this file.
-  model::CurrentDir = model::IncludeTrailingPathDelimiter(model::CurrentFolder);
-  model::SavedCurrentFile = model::CurrentFile;
+  // As after File > Open: a file without a folder lies in the working folder.
+  std::error_code ec;
+  model::CurrentDir = model::IncludeTrailingPathDelimiter(
+      model::CurrentFolder.empty() ? std::filesystem::current_path(ec).string()
+                                   : model::CurrentFolder);
 }
 
 std::string adoptWrittenInput(const std::string& written) {

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/paths.h"
 #include "model/process_globals.h"

@@ -1,7 +1,6 @@
 #include "engines/qm/gaussian/gaussian_run.h"
 
 #include "engines/qm/engine_inputs.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/number_text.h"
 #include "model/paths.h"
