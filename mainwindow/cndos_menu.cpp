@@ -12,6 +12,7 @@
 #include "fileio/text_fields.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -73,7 +74,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
   handlers["CNDOS"] = [this, host] {
     try {
       const c::CndosRunResult r = c::StartCNDOS(model::CurrentFile, host());
-      if (!r.currentFile.empty()) makeCurrentFile(r.currentFile);
+      if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
     }
@@ -94,7 +95,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
       for (const char* what : {"the keyword line", "the parameter line", "the count line"})
         head += "\r\n" + in.require(what);
       qm::KeywordText = head;
-      (void)fileio::RenameCurrentFileFor("cndos-input");
+      renameCurrentFileFor("cndos-input");
       model::Redraw();
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
@@ -125,7 +126,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     } catch (const std::exception& e) {
       model::ShowMessage(e.what());
     }
-    if (!r.currentFile.empty()) makeCurrentFile(r.currentFile);
+    if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
     if (r.outcome == qm::RunOutcome::Started && r.listing.empty())
       model::ShowMessage("CNDO/S gave no listing (for006) for " + model::CurrentFile);
     if (r.listing.empty()) fileio::BatchExitCode = 1;

@@ -13,6 +13,7 @@
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/edit/edit_window_hooks.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/hooks.h"
@@ -43,7 +44,7 @@ cf::VorluneHost TFormMain::conformerHost() {
     return main.saveBeforeRun(proposed);
   };
   host.currentFile = [] { return model::CurrentFile; };
-  host.makeCurrent = makeCurrentFile;
+  host.makeCurrent = setCurrentFile;
   host.askSave = [] {
     const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                       ui::mbYesNoCancel);

@@ -234,8 +234,7 @@ class TFormMain : public ui::Form {
   void showKeywordTexts();
   void handOffCommandLineFile();
   bool saveAsPrompt();
-  // Save As proposing `proposed` instead of the current file (an engine run's input under
-  // the engine's extension).
+  // The same, the dialog proposing `proposed` in its folder.
   bool saveAsPrompt(const std::string& proposed);
   // Save: through Save As while the molecule has no file name (after New, at start).
   bool saveUnderCurrentName();
@@ -438,8 +437,9 @@ void ClosePointGroupWindow();
 void ShowProgramNotFound(const std::string& program);
 // Runs a menu command; a failure is shown and leaves the data as the command left it.
 void runGuarded(const std::function<void()>& command);
-// Makes `path` the current file, with its parts, after a read, a save or a run that gave it.
-void makeCurrentFile(const std::string& path);
+// After an engine's keyword import: the current file takes the first extension of the
+// registry's format `formatId` when it has none of the format's (nothing is written).
+void renameCurrentFileFor(const std::string& formatId);
 // After an engine's keyword dialog: the input its Set wrote (empty: none) becomes the current
 // file, and returns for the run that opened the dialog.
 std::string adoptWrittenInput(const std::string& written);

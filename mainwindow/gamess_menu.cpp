@@ -155,7 +155,7 @@ void TFormMain::importGamessKeywordsClick() {
     qm::TailText = k.tail;
     if (!k.title.empty()) model::Store().MolTitle = k.title;
     qm::SaveAsXyz = k.saveAsXyz;
-    (void)fileio::RenameCurrentFileFor("gamess-input");
+    renameCurrentFileFor("gamess-input");
     showKeywordTexts();
     model::Redraw();
   });

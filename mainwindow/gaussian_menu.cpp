@@ -14,6 +14,7 @@
 #include "fileio/central_io.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/line_ends.h"
@@ -153,18 +154,14 @@ std::optional<std::string> TFormMain::saveBeforeRun(const std::string& proposed)
   return model::CurrentFile;
 }
 
-void makeCurrentFile(const std::string& path) {
-  model::CurrentFile = path;
-  model::SplitCurrentFile();
-  // As after File > Open: a file without a folder lies in the working folder.
-  std::error_code ec;
-  model::CurrentDir = model::IncludeTrailingPathDelimiter(
-      model::CurrentFolder.empty() ? std::filesystem::current_path(ec).string()
-                                   : model::CurrentFolder);
+void renameCurrentFileFor(const std::string& formatId) {
+  if (const std::optional<std::string> renamed =
+          fileio::RenameCurrentFileFor(formatId, model::CurrentFile))
+    setCurrentFile(*renamed);
 }
 
 std::string adoptWrittenInput(const std::string& written) {
-  if (!written.empty()) makeCurrentFile(written);
+  if (!written.empty()) setCurrentFile(written);
   return written;
 }
 
@@ -195,7 +192,7 @@ void TFormMain::importGaussianKeywordsClick() {
     if (!k.title.empty()) model::Store().MolTitle = k.title;
     model::Store().MolCharge = k.charge;
     model::MolMultiplicity = k.multiplicity;
-    (void)fileio::RenameCurrentFileFor("gaussian-input");
+    renameCurrentFileFor("gaussian-input");
     showKeywordTexts();
     model::Redraw();
   });

@@ -14,6 +14,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/view/md_cell_seam.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/md_cell.h"
@@ -89,7 +90,7 @@ void installQuorvalen() {
   cell.PackPBC = [] { md::TMD::PackPBC(); };
   cell.shownCell = storeCell;
   // An engine import that read a molecule makes its file the one the window shows.
-  qm::hooks().moleculeReadFrom = makeCurrentFile;
+  qm::hooks().moleculeReadFrom = setCurrentFile;
   // A Gaussian input saved while the keyword text is another engine's opens the dialog.
   qm::hooks().keywordSetup = [](const std::string& engine) {
     if (engine == "nwchem") {

@@ -14,6 +14,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -81,7 +82,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
           (void)saveAsPrompt();
           return {};
         }
-        (void)fileio::savefile_c();
+        (void)fileio::saveFile(model::CurrentFile);
       }
     }
     OpenDialog1->SetInitialDir(model::CurrentFolder);
@@ -104,9 +105,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
   const auto charges = [chooseFile] {
     const std::string file = chooseFile(".arc", "MOPAC(*.arc)|*.arc|All(*.*)|*.*", true);
     if (file.empty()) return;
-    model::CurrentFile = file;
-    model::SplitCurrentFile();
-    runGuarded([] { (void)fileio::readfile(); });
+    runGuarded([&] { (void)openAsCurrentFile(file); });
   };
   const auto anime = [chooseFile] {
     const std::string file =
@@ -148,7 +147,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
       const std::string head = m::ImportMopacParameters(file);
       model::RemoveDipoleArrow();
       qm::KeywordText = head;
-      (void)fileio::RenameCurrentFileFor("mopac-input");
+      renameCurrentFileFor("mopac-input");
     });
     showKeywordTexts();
   };
@@ -161,7 +160,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     return [this, path] {
       runGuarded([&] {
         const m::MopacRunResult r = m::StartMopac(model::CurrentFile, *path, mopacRunHost());
-        if (!r.currentFile.empty()) makeCurrentFile(r.currentFile);
+        if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
       });
       showKeywordTexts();
     };
@@ -192,7 +191,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     } catch (const std::exception& e) {
       model::ShowMessage(e.what());
     }
-    if (!r.currentFile.empty()) makeCurrentFile(r.currentFile);
+    if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
     if (!r.failure.empty()) model::ShowMessage(r.failure);
     if (r.listing.empty() || !r.failure.empty()) fileio::BatchExitCode = 1;
   };

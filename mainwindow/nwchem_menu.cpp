@@ -89,7 +89,7 @@ void TFormMain::importNWChemKeywordsClick() {
     model::RemoveDipoleArrow();
     qm::KeywordText = text;
     qm::TailText.clear();
-    (void)fileio::RenameCurrentFileFor("nwchem-input");
+    renameCurrentFileFor("nwchem-input");
     showKeywordTexts();
     model::Redraw();
   });

@@ -174,6 +174,27 @@ TEST_F(FileMenuTest, AFailedSaveStopsOpenAndTheDrop) {
   EXPECT_EQ(model::RecentFiles[3], first);
 }
 
+// The window makes a file current only once it was read: a bad file leaves the name, its
+// parts, the molecule and the recent files as they were, whether opened or dropped.
+TEST_F(FileMenuTest, AFileThatCannotBeReadLeavesTheCurrentFileAsItWas) {
+  auto& form = start();
+  const std::string good = xyz("good.xyz", "O");
+  ASSERT_TRUE(form.OpenMoleculeFile(good));
+  EXPECT_EQ(model::CurrentBaseName, "good");
+  EXPECT_EQ(model::CurrentDir, work.path().string() + "/");
+  const std::string bad = work.write("bad.xyz", "2\n\nO 0 0\n");
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_FALSE(form.OpenMoleculeFile(bad));
+  EXPECT_NE(dialogs.messages().back().find("bad.xyz:"), std::string::npos);
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(form.userDropFiles({bad}));
+  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_EQ(model::CurrentFile, good);
+  EXPECT_EQ(model::CurrentBaseName, "good");
+  EXPECT_EQ(model::RecentFiles[1], good);
+  EXPECT_EQ(model::Store().AtomCount, 1);
+}
+
 TEST_F(FileMenuTest, RecentFilesNewAndClearHistory) {
   auto& form = start();
   const std::string file = xyz("r.xyz", "S");
