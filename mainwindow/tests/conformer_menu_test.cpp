@@ -79,11 +79,12 @@ TEST_F(ConformerMenuTest, MenuItemsShowTheDialogsInTheirModes) {
   EXPECT_TRUE(conflex->Visible());
   // An SD file read while the dialog shows brings its keyword line.
   work.write("pair.ini", "CONFLEX EMM2 TIME=4H\r\n\r\n");
-  const std::string pair = work.write("pair.sdf",
-                                  "pair\n  test\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
-                                  "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                                  "    1.5000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
-                                  "  1  2  1  0\nM  END\n$$$$\n");
+  const std::string pair =
+      work.write("pair.sdf",
+                 "pair\n  test\n\n  2  1  0  0  0  0  0  0  0  0999 V2000\n"
+                 "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                 "    1.5000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
+                 "  1  2  1  0\nM  END\n$$$$\n");
   ASSERT_TRUE(openAsCurrentFile(pair));
   EXPECT_EQ(conflex->iniCB->Text(), "CONFLEX EMM2 TIME=4H");
   EXPECT_EQ(conflex->calctype->Text(), "Conformation Search");
