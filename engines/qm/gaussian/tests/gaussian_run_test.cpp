@@ -198,6 +198,27 @@ TEST_F(GaussianRunTest, WithTheJobManagerTheQueueCarriesTheProcessorCount) {
   EXPECT_NE(queued.find(m_dir.file("w.gjf.bat")), std::string::npos);
 }
 
+TEST_F(GaussianRunTest, TheInputTheKeywordDialogWroteIsTheOneThatRuns) {
+  // The molecule came from an XYZ file; the dialog's Set saved it as w.gjf, so nothing is left
+  // to save and the batch is the .gjf's.
+  KeywordText = "PM7\r\nw\r\n";
+  int prompts = 0;
+  RunHost host;
+  host.runWithJM = true;
+  host.saveChangedMolecule = [&](const std::string&) {
+    ++prompts;
+    return std::optional<std::string>();
+  };
+  const auto dialog = [this] {
+    KeywordText = "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
+    return m_dir.file("w.gjf");
+  };
+  EXPECT_EQ(StartGaussian(m_dir.file("w.xyz"), host, dialog), RunOutcome::Queued);
+  EXPECT_EQ(prompts, 0);
+  EXPECT_TRUE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.xyz.bat")));
+}
+
 TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
   const struct {
     const char* label;
