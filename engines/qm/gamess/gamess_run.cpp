@@ -306,8 +306,8 @@ RunOutcome StartGamess(const std::string& path, const std::string& executable, c
   run.consoleTitle = "Shellcmd gamess";
   run.cores = [] { return processors(); };
   run.keywordDialog = keywordDialog;
-  run.precheck = [executable](const std::string& path) -> std::string {
-    if (path.rfind("\\\\", 0) == 0) return "invalid(" + path + ")";
+  run.precheck = [executable](const std::string& input) -> std::string {
+    if (input.rfind("\\\\", 0) == 0) return "invalid(" + input + ")";
     try {
       return nodeRefusal(chooseGamessLayout(inspectGamess(executable)),
                          gamessNodeFolders(model::GamessNodes));
