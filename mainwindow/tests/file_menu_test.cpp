@@ -16,6 +16,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/tests/engine_menu_fixture.h"
+#include "mainwindow/window_file.h"
 #include "model/job_queue.h"
 #include "model/program_paths.h"
 #include "model/recent_files.h"
@@ -490,8 +491,7 @@ namespace {
 // and pressing it again the dialog's text.
 TEST_F(FileMenuTest, KeywordTextUndoAfterEachDialogsSet) {
   auto& form = start();
-  model::CurrentFile = xyz("w.xyz", "O");
-  ASSERT_TRUE(fileio::readfile());
+  ASSERT_TRUE(mainwindow::openAsCurrentFile(xyz("w.xyz", "O")));
   const struct {
     const char* item;
     const char* button;
