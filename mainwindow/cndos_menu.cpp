@@ -1,6 +1,7 @@
 // The CNDO/S items of the main menu: the head import, the run and its batch mode "-cndos",
 // and the listing in the editor.
 #include <exception>
+#include <optional>
 
 #include "engines/qm/cndos/cndos_listing.h"
 #include "engines/qm/cndos/cndos_run.h"
@@ -11,6 +12,7 @@
 #include "fileio/text_fields.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -41,40 +43,45 @@ std::string chosenFile(ui::OpenDialog& dialog, const std::string& name, const ch
   return file;
 }
 
+// The keyword dialog, when the program made it.
+std::string showSetup() {
+  auto* dialog = ui::app().form<c::TFormCNDOSSetup>();
+  if (!dialog) return {};
+  c::ShowCNDOSSetup(*dialog, model::CurrentFile);
+  return adoptWrittenInput(dialog->writtenInput);
+}
+
 }  // namespace
 
 void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
   const auto host = [this] {
     c::CndosRunHost h;
     h.run.superimposeOn = [this] { return item("superview").Checked(); };
-    h.run.saveChangedMolecule = [this] {
+    h.run.saveChangedMolecule = [this](const std::string& proposed) -> std::optional<std::string> {
       // A batch mode has no one to answer.
       if (!model::BatchMode.empty()) {
-        model::ShowMessage(model::CurrentFile + " is not saved");
-        return false;
+        model::ShowMessage(proposed + " is not saved");
+        return std::nullopt;
       }
-      return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
-                            ui::mbYesNo) == ui::mrYes &&
-             saveAsPrompt();
+      return saveBeforeRun(proposed);
     };
     h.run.noteWorkFolder = NoteWorkFolder;
     h.noteRunEnded = NoteRunEnded;
-    h.readListing = [](const std::string&) { (void)fileio::readfile(); };
-    h.keywordDialog = [] {
-      if (auto* dialog = ui::app().form<c::TFormCNDOSSetup>()) c::ShowCNDOSSetup(*dialog);
-    };
+    h.readListing = [](const std::string& path) { return fileio::readFile(path); };
+    h.keywordDialog = showSetup;
     return h;
   };
   handlers["CNDOS"] = [this, host] {
     try {
-      (void)c::StartCNDOS(host());
+      const c::CndosRunResult r = c::StartCNDOS(model::CurrentFile, host());
+      if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
     }
     showKeywordTexts();
   };
   handlers["CNDOSparam"] = [this] {
-    if (auto* dialog = ui::app().form<c::TFormCNDOSSetup>()) c::ShowCNDOSSetup(*dialog);
+    (void)showSetup();
     showKeywordTexts();
   };
   handlers["impcndospar"] = [this] {
@@ -88,7 +95,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
       for (const char* what : {"the keyword line", "the parameter line", "the count line"})
         head += "\r\n" + in.require(what);
       qm::KeywordText = head;
-      (void)fileio::RenameCurrentFileFor("cndos-input");
+      renameCurrentFileFor("cndos-input");
       model::Redraw();
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
@@ -115,10 +122,11 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
   fileio::hooks().StartCNDOS = [host](const std::string& path) {
     c::CndosRunResult r;
     try {
-      r = c::StartCNDOS(host());
+      r = c::StartCNDOS(model::CurrentFile, host());
     } catch (const std::exception& e) {
       model::ShowMessage(e.what());
     }
+    if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
     if (r.outcome == qm::RunOutcome::Started && r.listing.empty())
       model::ShowMessage("CNDO/S gave no listing (for006) for " + path);
     if (r.listing.empty()) fileio::BatchExitCode = 1;

@@ -13,6 +13,7 @@
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/edit/edit_window_hooks.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/hooks.h"
@@ -39,11 +40,11 @@ cf::VorluneHost TFormMain::conformerHost() {
   TFormMain& main = *this;
   cf::VorluneHost host;
   host.superimposeLocked = [&main] { return main.IsSuperimposeLocked(); };
-  host.saveChangedMolecule = [&main] {
-    return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
-                          ui::mbYesNo) == ui::mrYes &&
-           main.saveAsPrompt();
+  host.saveChangedMolecule = [&main](const std::string& proposed) {
+    return main.saveBeforeRun(proposed);
   };
+  host.currentFile = [] { return model::CurrentFile; };
+  host.makeCurrent = setCurrentFile;
   host.askSave = [] {
     const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                       ui::mbYesNoCancel);
@@ -92,6 +93,7 @@ void createConformerWindows(ui::Application& app, TFormMain& main) {
     if (model::hooks().selectAtom) model::hooks().selectAtom(atom);
     main.RedrawMainView();
   };
+  nmr.csvFolder = [] { return model::CurrentFolder; };
   edit::EditWindowHooks& edits = edit::editWindowHooks();
   edits.nmrShowing = [&nmr] { return nmr.Visible(); };
   edits.nmrSelectAtom = [&nmr](int atom) {

@@ -367,6 +367,9 @@ class TFormMain : public ui::Form {
   std::string chooseInputToImport(const std::string& extension, const std::string& filter);
   // What the windows give an engine run (gaussian_menu.cpp).
   qm::RunHost engineRunHost();
+  // An engine run's save prompt, Save As proposing `proposed`: the path written, which is
+  // then the current file; nothing after No or Cancel (gaussian_menu.cpp).
+  std::optional<std::string> saveBeforeRun(const std::string& proposed);
   // File > Superimpose (superimpose_menu.cpp).
   void addSuperimposeMenus(std::map<std::string, std::function<void()>>& handlers);
   void superaddClick();
@@ -433,5 +436,11 @@ void ClosePointGroupWindow();
 void ShowProgramNotFound(const std::string& program);
 // Runs a menu command; a failure is shown and leaves the data as the command left it.
 void runGuarded(const std::function<void()>& command);
+// After an engine's keyword import: the current file takes the first extension of the
+// registry's format `formatId` when it has none of the format's (nothing is written).
+void renameCurrentFileFor(const std::string& formatId);
+// After an engine's keyword dialog: the input its Set wrote (empty: none) becomes the current
+// file, and returns for the run that opened the dialog.
+std::string adoptWrittenInput(const std::string& written);
 
 }  // namespace mainwindow

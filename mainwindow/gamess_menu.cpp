@@ -42,8 +42,11 @@ std::string chooseFile(ui::OpenDialog& dialog, const std::string& proposed, cons
   return dialog.Execute() ? dialog.FileName() : std::string();
 }
 
-void showSetup() {
-  if (auto* dialog = ui::app().form<g::TFormGamessSetup>()) g::gamessParam_C(*dialog);
+std::string showSetup() {
+  auto* dialog = ui::app().form<g::TFormGamessSetup>();
+  if (!dialog) return {};
+  g::gamessParam_C(*dialog, model::CurrentFile);
+  return adoptWrittenInput(dialog->writtenInput);
 }
 
 }  // namespace
@@ -55,7 +58,7 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
       xyz->SetChecked(qm::SaveAsXyz);
   };
   handlers["gamessParam"] = [this, syncXyz] {
-    showSetup();
+    (void)showSetup();
     syncXyz();
     showKeywordTexts();
   };
@@ -81,17 +84,8 @@ void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
       model::GamessNodes = model::Trim(value);
   };
   const auto run = [this](const std::string& executable) {
-    qm::RunHost host;
-    host.showProgramNotFound = ShowProgramNotFound;
-    host.superimposeOn = [this] { return item("superview").Checked(); };
-    host.saveChangedMolecule = [this] {
-      return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
-                            ui::mbYesNo) == ui::mrYes &&
-             saveAsPrompt();
-    };
-    host.runWithJM = item("RunWithJM").Checked();
-    host.noteWorkFolder = NoteWorkFolder;
-    runGuarded([&] { (void)g::StartGamess(executable, host, showSetup); });
+    const qm::RunHost host = engineRunHost();
+    runGuarded([&] { (void)g::StartGamess(model::CurrentFile, executable, host, showSetup); });
     showKeywordTexts();
   };
   handlers["gamessRun1"] = [run] { run(model::GamessPath1); };
@@ -161,7 +155,7 @@ void TFormMain::importGamessKeywordsClick() {
     qm::TailText = k.tail;
     if (!k.title.empty()) model::Store().MolTitle = k.title;
     qm::SaveAsXyz = k.saveAsXyz;
-    (void)fileio::RenameCurrentFileFor("gamess-input");
+    renameCurrentFileFor("gamess-input");
     showKeywordTexts();
     model::Redraw();
   });

@@ -2,6 +2,7 @@
 // FormChk, the log in the editor and the program path.
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engines/qm/engine_inputs.h"
@@ -13,6 +14,7 @@
 #include "fileio/central_io.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/line_ends.h"
@@ -52,8 +54,11 @@ void runGuarded(const std::function<void()>& command) {
 namespace {
 
 // The keyword dialog, when the program made it.
-void showSetup() {
-  if (auto* dialog = ui::app().form<g::TFormGaussianSetup>()) g::ShowGaussianSetup(*dialog);
+std::string showSetup() {
+  auto* dialog = ui::app().form<g::TFormGaussianSetup>();
+  if (!dialog) return {};
+  g::ShowGaussianSetup(*dialog, model::CurrentFile);
+  return adoptWrittenInput(dialog->writtenInput);
 }
 
 }  // namespace
@@ -93,13 +98,13 @@ void TFormMain::addGaussianMenus(ui::MenuHandlers& handlers) {
   for (const char* name : {"impGaussFreq", "importGaussFreq"}) handlers[name] = frequencies;
 
   handlers["gaussParam"] = [this] {
-    showSetup();
+    (void)showSetup();
     showKeywordTexts();
   };
   handlers["impgausspar"] = [this] { importGaussianKeywordsClick(); };
   handlers["gaussRun"] = [this] {
     const qm::RunHost host = engineRunHost();
-    runGuarded([&] { (void)g::StartGaussian(host, showSetup); });
+    runGuarded([&] { (void)g::StartGaussian(model::CurrentFile, host, showSetup); });
     showKeywordTexts();
   };
   handlers["gaussLog"] = [this] { editGaussianLogClick(); };
@@ -132,14 +137,32 @@ qm::RunHost TFormMain::engineRunHost() {
   qm::RunHost host;
   host.showProgramNotFound = ShowProgramNotFound;
   host.superimposeOn = [this] { return item("superview").Checked(); };
-  host.saveChangedMolecule = [this] {
-    return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
-                          ui::mbYesNo) == ui::mrYes &&
-           saveAsPrompt();
+  host.saveChangedMolecule = [this](const std::string& proposed) {
+    return saveBeforeRun(proposed);
   };
   host.runWithJM = item("RunWithJM").Checked();
   host.noteWorkFolder = NoteWorkFolder;
   return host;
+}
+
+std::optional<std::string> TFormMain::saveBeforeRun(const std::string& proposed) {
+  // Save As makes the file it wrote the current one.
+  if (ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning, ui::mbYesNo) !=
+          ui::mrYes ||
+      !saveAsPrompt(proposed))
+    return std::nullopt;
+  return model::CurrentFile;
+}
+
+void renameCurrentFileFor(const std::string& formatId) {
+  if (const std::optional<std::string> renamed =
+          fileio::RenameCurrentFileFor(formatId, model::CurrentFile))
+    setCurrentFile(*renamed);
+}
+
+std::string adoptWrittenInput(const std::string& written) {
+  if (!written.empty()) setCurrentFile(written);
+  return written;
 }
 
 std::string TFormMain::chooseInputToImport(const std::string& extension,
@@ -169,7 +192,7 @@ void TFormMain::importGaussianKeywordsClick() {
     if (!k.title.empty()) model::Store().MolTitle = k.title;
     model::Store().MolCharge = k.charge;
     model::MolMultiplicity = k.multiplicity;
-    (void)fileio::RenameCurrentFileFor("gaussian-input");
+    renameCurrentFileFor("gaussian-input");
     showKeywordTexts();
     model::Redraw();
   });

@@ -14,6 +14,8 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/view/md_cell_seam.h"
+#include "mainwindow/window_file.h"
+#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/md_cell.h"
 #include "model/process_globals.h"
@@ -87,21 +89,27 @@ void installQuorvalen() {
   view::MdCellSeam& cell = view::mdCellSeam();
   cell.PackPBC = [] { md::TMD::PackPBC(); };
   cell.shownCell = storeCell;
+  // An engine import that read a molecule makes its file the one the window shows.
+  qm::hooks().moleculeReadFrom = setCurrentFile;
   // A Gaussian input saved while the keyword text is another engine's opens the dialog.
   qm::hooks().keywordSetup = [](const std::string& engine) {
     if (engine == "nwchem") {
       auto* setup = ui::app().form<qm::nwchem::TFormNwChemKeywords>();
-      return setup && qm::nwchem::ShowNWChemSetup(*setup);
+      if (!setup || !qm::nwchem::ShowNWChemSetup(*setup, model::CurrentFile)) return false;
+      (void)adoptWrittenInput(setup->writtenInput);
+      return true;
     }
     if (engine == "gamess") {
       auto* gamess = ui::app().form<qm::gamess::TFormGamessSetup>();
       if (!gamess) return false;
-      qm::gamess::gamessParam_C(*gamess);
+      qm::gamess::gamessParam_C(*gamess, model::CurrentFile);
+      (void)adoptWrittenInput(gamess->writtenInput);
       return true;
     }
     auto* dialog = ui::app().form<qm::gaussian::TFormGaussianSetup>();
     if (engine != "gaussian" || !dialog) return false;
-    qm::gaussian::ShowGaussianSetup(*dialog);
+    qm::gaussian::ShowGaussianSetup(*dialog, model::CurrentFile);
+    (void)adoptWrittenInput(dialog->writtenInput);
     return true;
   };
 

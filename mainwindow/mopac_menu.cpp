@@ -1,6 +1,7 @@
 // The MOPAC items of the main menu: keyword import, the three runs and their batch modes, the
 // listing and archive in the editor, the output imports and the program paths.
 #include <exception>
+#include <optional>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/mopac/forms/form_mopac_setup.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/startup.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -30,41 +32,40 @@ namespace {
 
 namespace m = qm::mopac;
 
+// The keyword dialog, when the program made it.
+std::string showSetup() {
+  auto* dialog = ui::app().form<m::TFormMopacSetup>();
+  if (!dialog) return {};
+  m::ShowMopacSetup(*dialog, model::CurrentFile);
+  return adoptWrittenInput(dialog->writtenInput);
+}
+
 }  // namespace
 
 qm::mopac::MopacRunHost TFormMain::mopacRunHost() {
   m::MopacRunHost host;
   host.run.superimposeOn = [this] { return item("superview").Checked(); };
-  host.run.saveChangedMolecule = [this] {
+  host.run.saveChangedMolecule = [this](const std::string& proposed) -> std::optional<std::string> {
     // A batch mode has no one to answer; "-y" has tried to save already when it was given,
     // and the save said why it failed.
     if (!model::BatchMode.empty()) {
-      model::ShowMessage(model::CurrentFile +
-                         (m::batchSaveAsked()
-                              ? " could not be saved, so MOPAC has no input to run"
-                              : " is not saved: give -y after the mode to save it"));
-      return false;
+      model::ShowMessage(proposed + (m::batchSaveAsked()
+                                         ? " could not be saved, so MOPAC has no input to run"
+                                         : " is not saved: give -y after the mode to save it"));
+      return std::nullopt;
     }
-    return ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
-                          ui::mbYesNo) == ui::mrYes &&
-           saveAsPrompt();
+    return saveBeforeRun(proposed);
   };
   // The queue only when the job manager is there to take it.
   host.run.runWithJM = m::RunMopacWithJM == 1 && item("jobmanager").Enabled();
   host.run.noteWorkFolder = NoteWorkFolder;
   host.noteRunEnded = NoteRunEnded;
-  host.readArchive = [](const std::string& path) {
-    model::CurrentFile = path;
-    model::SplitCurrentFile();
-    (void)fileio::readfile();
-  };
+  host.readArchive = [](const std::string& path) { return fileio::readFile(path); };
   host.openListing = [](const std::string& path) { model::OpenInEditor(path); };
   host.closeKeywordDialog = [] {
     if (auto* dialog = ui::app().form<m::TFormMopacSetup>()) dialog->Close();
   };
-  host.keywordDialog = [] {
-    if (auto* dialog = ui::app().form<m::TFormMopacSetup>()) m::ShowMopacSetup(*dialog);
-  };
+  host.keywordDialog = showSetup;
   return host;
 }
 
@@ -81,7 +82,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
           (void)saveAsPrompt();
           return {};
         }
-        (void)fileio::savefile_c();
+        (void)fileio::saveFile(model::CurrentFile);
       }
     }
     OpenDialog1->SetInitialDir(model::CurrentFolder);
@@ -104,9 +105,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
   const auto charges = [chooseFile] {
     const std::string file = chooseFile(".arc", "MOPAC(*.arc)|*.arc|All(*.*)|*.*", true);
     if (file.empty()) return;
-    model::CurrentFile = file;
-    model::SplitCurrentFile();
-    runGuarded([] { (void)fileio::readfile(); });
+    runGuarded([&] { (void)openAsCurrentFile(file); });
   };
   const auto anime = [chooseFile] {
     const std::string file =
@@ -130,7 +129,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
   for (const char* name : {"impMopacForce", "importMopacForce"}) handlers[name] = force;
 
   handlers["mopacParam"] = [this] {
-    if (auto* dialog = ui::app().form<m::TFormMopacSetup>()) m::ShowMopacSetup(*dialog);
+    (void)showSetup();
     showKeywordTexts();
   };
   handlers["impMopacPar"] = [this] {
@@ -148,6 +147,7 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
       const std::string head = m::ImportMopacParameters(file);
       model::RemoveDipoleArrow();
       qm::KeywordText = head;
+      renameCurrentFileFor("mopac-input");
     });
     showKeywordTexts();
   };
@@ -158,7 +158,10 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
   };
   const auto start = [this](const std::string* path) {
     return [this, path] {
-      runGuarded([&] { (void)m::StartMopac(*path, mopacRunHost()); });
+      runGuarded([&] {
+        const m::MopacRunResult r = m::StartMopac(model::CurrentFile, *path, mopacRunHost());
+        if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
+      });
       showKeywordTexts();
     };
   };
@@ -185,10 +188,11 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
     m::MopacRunResult r;
     // No box can be answered in a batch mode: messages go to the standard error.
     try {
-      r = m::StartMopac(program, mopacRunHost());
+      r = m::StartMopac(model::CurrentFile, program, mopacRunHost());
     } catch (const std::exception& e) {
       model::ShowMessage(e.what());
     }
+    if (!r.currentFile.empty()) setCurrentFile(r.currentFile);
     if (!r.failure.empty()) model::ShowMessage(r.failure);
     if (r.listing.empty() || !r.failure.empty()) fileio::BatchExitCode = 1;
   };

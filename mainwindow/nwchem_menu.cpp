@@ -25,8 +25,11 @@ namespace {
 namespace n = qm::nwchem;
 
 // The keyword dialog, when the program made it.
-void showSetup() {
-  if (auto* dialog = ui::app().form<n::TFormNwChemKeywords>()) (void)n::ShowNWChemSetup(*dialog);
+std::string showSetup() {
+  auto* dialog = ui::app().form<n::TFormNwChemKeywords>();
+  if (!dialog) return {};
+  (void)n::ShowNWChemSetup(*dialog, model::CurrentFile);
+  return adoptWrittenInput(dialog->writtenInput);
 }
 
 }  // namespace
@@ -56,13 +59,13 @@ void TFormMain::addNWChemMenus(ui::MenuHandlers& handlers) {
   for (const char* name : {"FreqRaman", "importFreqRaman"}) handlers[name] = frequencies;
 
   handlers["NWChemParam"] = [this] {
-    showSetup();
+    (void)showSetup();
     showKeywordTexts();
   };
   handlers["impNWChemPar"] = [this] { importNWChemKeywordsClick(); };
   handlers["NWChemRun"] = [this] {
     const qm::RunHost host = engineRunHost();
-    runGuarded([&] { (void)n::StartNWChem(host, showSetup); });
+    runGuarded([&] { (void)n::StartNWChem(model::CurrentFile, host, showSetup); });
     showKeywordTexts();
   };
   handlers["nwchemLog"] = [this] {
@@ -86,7 +89,7 @@ void TFormMain::importNWChemKeywordsClick() {
     model::RemoveDipoleArrow();
     qm::KeywordText = text;
     qm::TailText.clear();
-    (void)fileio::RenameCurrentFileFor("nwchem-input");
+    renameCurrentFileFor("nwchem-input");
     showKeywordTexts();
     model::Redraw();
   });

@@ -197,7 +197,7 @@ void installOrbitalPlots() {
     TFormMain* main = mainForm();
     cubeHost.debugShown = main && main->debug->Visible();
     try {
-      (void)qm::nwchem::MakeNWChemCube(settings, cubeHost);
+      (void)qm::nwchem::MakeNWChemCube(model::CurrentFile, settings, cubeHost);
     } catch (const std::exception& e) {
       ui::ShowMessage(e.what());
     }

@@ -85,6 +85,10 @@ Hooks& hooks() {
   return installed;
 }
 
+void noteMoleculeReadFrom(const std::string& path) {
+  if (hooks().moleculeReadFrom) hooks().moleculeReadFrom(path);
+}
+
 namespace {
 
 constexpr const char* kCrLf = "\r\n";

@@ -6,7 +6,6 @@
 #include "engines/qm/output_import.h"
 #include "fileio/animation_source.h"
 #include "fileio/text_fields.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/recent_files.h"
@@ -222,7 +221,7 @@ void impGamessAnimeC(const std::string& file) {
   s.UndoCount = 0;
   fileio::animationImportHandlers().call();
   model::Redraw();
-  model::AddRecentFile(model::CurrentFile);
+  model::AddRecentFile(file);
 }
 
 }  // namespace qm

@@ -22,8 +22,8 @@ GamessAnimationScan scanGamessAnimation(const std::string& path);
 
 // Imports the output into the animation window's source (kind "XYZ" or "GAMSURF", reload
 // enabled), the echo's groups into KeywordText and TailText, its title into MolTitle, and
-// CurrentFile the output. Reading the frames is the window's. Throws as scanGamessAnimation
-// with the source as it was.
+// the output into the recent files. Reading the frames is the window's. Throws as
+// scanGamessAnimation with the source as it was.
 void impGamessAnimeC(const std::string& file);
 
 }  // namespace qm

@@ -29,8 +29,16 @@ struct Hooks {
   // The NMR window after an engine listing that gave shieldings (NmrCount above 0): element
   // "All", no reference, no selection, shown. Empty: the shieldings stay in the store.
   std::function<void()> ShowFormNMR;
+  // A file an import has just read into the main molecule (an engine output, the input of an
+  // FMO listing, the RESP mol2): the window makes it the current file. It also comes from the
+  // central reader's commit of an engine output, whose path the window makes current anyway.
+  // Empty: nothing.
+  std::function<void(const std::string& path)> moleculeReadFrom;
 };
 
 Hooks& hooks();
+
+// Hands `path` to hooks().moleculeReadFrom when a window installed one.
+void noteMoleculeReadFrom(const std::string& path);
 
 }  // namespace qm

@@ -4,7 +4,6 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
-#include "model/current_file.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/store_residues.h"
@@ -24,8 +23,7 @@ void prepareOutputImport(const std::string& file) {
   model::ClearAtomZmatTail();
   model::ResetViewFrame();
   undotextStack();
-  model::CurrentFile = file;
-  model::SplitCurrentFile();
+  noteMoleculeReadFrom(file);
   s.MoLogFile = file;
 }
 

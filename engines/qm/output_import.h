@@ -8,7 +8,8 @@
 namespace qm {
 
 // Clears the translation vectors, charges, dipole arrow, archive buffers, backbone marks and
-// Z-matrix tails, resets the view frame, and makes the output CurrentFile and MoLogFile.
+// Z-matrix tails, resets the view frame, and makes the output MoLogFile and (through
+// noteMoleculeReadFrom) the current file. Called once the output was read.
 void prepareOutputImport(const std::string& file);
 
 // Sets the store's dipole (x, y, z, total in Debye) and its reference copy; DipoleSet 1.

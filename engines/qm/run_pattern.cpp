@@ -5,7 +5,6 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/atomic_file.h"
 #include "fileio/input_type.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/messages.h"
@@ -29,20 +28,21 @@ bool ownExtension(const EngineRun& engine, const std::string& ext) {
 
 }  // namespace
 
-RunNames currentNames() {
+RunNames namesOf(const std::string& path) {
   RunNames n;
-  n.folder = model::CurrentFolder;
-  n.fileName = model::CurrentFileName;
-  n.baseName = model::CurrentBaseName;
+  model::SplitDirName(path, n.folder, n.fileName);
+  std::string extension;
+  model::SplitBaseExt(n.fileName, n.baseName, extension);
   n.workFolder = n.fileName + "_temp";
   n.batchFile = (std::filesystem::path(n.folder) / (n.fileName + ".bat")).string();
   return n;
 }
 
-bool refuseKeywordDialogInBatch(const std::string& kind, const std::string& engine) {
+bool refuseKeywordDialogInBatch(const std::string& path, const std::string& kind,
+                                const std::string& engine) {
   if (model::BatchMode.empty()) return false;
-  model::ShowMessage("ERROR: " + model::CurrentFile + ": the keyword line reads as " + kind +
-                     " keywords, not " + engine + "'s, and a batch mode cannot ask for them");
+  model::ShowMessage("ERROR: " + path + ": the keyword line reads as " + kind + " keywords, not " +
+                     engine + "'s, and a batch mode cannot ask for them");
   return true;
 }
 
@@ -52,7 +52,7 @@ std::string batchText(const std::vector<std::string>& lines) {
   return out;
 }
 
-RunOutcome startEngineRun(const EngineRun& engine, const RunHost& host) {
+RunOutcome startEngineRun(const std::string& path, const EngineRun& engine, const RunHost& host) {
   if (!model::FileExists(engine.programPath)) {
     if (host.showProgramNotFound) host.showProgramNotFound(engine.name);
     return RunOutcome::Stopped;
@@ -62,47 +62,48 @@ RunOutcome startEngineRun(const EngineRun& engine, const RunHost& host) {
                                                : "Cannot calculate");
     return RunOutcome::Stopped;
   }
+  std::string input = path;
   if (const std::string kind = fileio::DetectInputType(KeywordText); kind != engine.inputType) {
-    if (refuseKeywordDialogInBatch(kind, engine.name)) return RunOutcome::Stopped;
-    if (engine.keywordDialog) engine.keywordDialog();
+    if (refuseKeywordDialogInBatch(path, kind, engine.name)) return RunOutcome::Stopped;
+    // The dialog's Set may have saved the molecule under the engine's extension: that is the
+    // input now.
+    if (engine.keywordDialog)
+      if (const std::string written = engine.keywordDialog(); !written.empty()) input = written;
     if (fileio::DetectInputType(KeywordText) != engine.inputType) return RunOutcome::NothingToStart;
   }
   if (engine.precheck) {
-    const std::string refusal = engine.precheck();
+    const std::string refusal = engine.precheck(input);
     if (!refusal.empty()) {
       model::ShowMessage(refusal);
       return RunOutcome::Stopped;
     }
   }
-  model::SplitCurrentFile();
   // The batch starts where the molecule lies, before any Save As moves it.
-  const std::string runFolder = model::CurrentFolder;
+  const RunNames names = namesOf(input);
+  const std::string runFolder = names.folder;
   model::workInFolder(runFolder);
-  // The work folder is named after the file as it is now, before any Save As renames it.
-  const RunNames names = currentNames();
-  if (!ownExtension(engine, model::CurrentExt)) {
-    model::CurrentExt = engine.extensions.front();
-    model::CurrentFileName = model::CurrentBaseName + "." + model::CurrentExt;
-    model::CurrentFile =
-        (std::filesystem::path(model::CurrentFolder) / model::CurrentFileName).string();
+  if (!ownExtension(engine, model::GetExtension(input))) {
+    input = model::ChangeFileExt(input, "." + engine.extensions.front());
     model::Store().MoleculeChanged = 1;
   }
   if (model::Store().MoleculeChanged > 0) {
-    if (!host.saveChangedMolecule || !host.saveChangedMolecule()) return RunOutcome::NothingToStart;
-    model::SplitCurrentFile();
+    const std::optional<std::string> saved =
+        host.saveChangedMolecule ? host.saveChangedMolecule(input) : std::nullopt;
+    if (!saved) return RunOutcome::NothingToStart;
+    input = *saved;
   }
-  if (!model::FileExists(model::CurrentFile)) {
+  if (!model::FileExists(input)) {
     model::ShowMessage(engine.inputMissing);
     return RunOutcome::Stopped;
   }
   // The input as it is on disk is what runs: one its atoms cannot be is refused here.
-  if (const std::string refusal = inputSpinStateRefusal(model::CurrentFile); !refusal.empty()) {
+  if (const std::string refusal = inputSpinStateRefusal(input); !refusal.empty()) {
     model::ShowMessage(refusal);
     return RunOutcome::Stopped;
   }
-  RunNames batch = currentNames();
+  // The work folder keeps the name the file had before any Save As renamed it.
+  RunNames batch = namesOf(input);
   batch.workFolder = names.workFolder;
-  batch.batchFile = (std::filesystem::path(batch.folder) / (batch.fileName + ".bat")).string();
   std::string text;
   try {
     text = batchText(engine.batchLines(batch));

@@ -4,27 +4,34 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qm {
 
-// The names a batch file is written from, taken from CurrentFile when the run starts.
+// The names a batch file is written from, taken from the input's path when the run starts.
 struct RunNames {
-  std::string folder;      // CurrentFolder
-  std::string fileName;    // CurrentFileName, extension included
-  std::string baseName;    // CurrentBaseName
+  std::string folder;      // no trailing "/"
+  std::string fileName;    // extension included
+  std::string baseName;    // fileName without its last extension
   std::string workFolder;  // fileName + "_temp"
   std::string batchFile;   // folder + "/" + fileName + ".bat"
 };
 
-// The names of CurrentFile as they are now.
-RunNames currentNames();
+// The names of the input at `path`.
+RunNames namesOf(const std::string& path);
 
 // In a batch mode, true (the reason shown) when the keyword text reads as another engine's
 // (`kind`, DetectInputType's word): the keyword dialog that would mend it has nobody to answer
-// it and would wait unseen for ever. Outside a batch mode, false.
-[[nodiscard]] bool refuseKeywordDialogInBatch(const std::string& kind, const std::string& engine);
+// it and would wait unseen for ever. Outside a batch mode, false. `path` is the input, named
+// in the message.
+[[nodiscard]] bool refuseKeywordDialogInBatch(const std::string& path, const std::string& kind,
+                                              const std::string& engine);
+
+// Opens an engine's keyword dialog; returns the input its Set wrote under the engine's
+// extension (which the window has made current), empty when it wrote none.
+using KeywordDialog = std::function<std::string()>;
 
 // What differs between engines.
 struct EngineRun {
@@ -36,10 +43,10 @@ struct EngineRun {
   std::string consoleTitle;             // "Shellcmd gaussian"
   std::function<int()> cores;           // the queue's core count
   // Opens the engine's keyword dialog (when the keyword text is not the engine's).
-  std::function<void()> keywordDialog;
-  // Checks done before the names are taken (Gaussian: network paths); an empty text passes,
-  // any other text is shown and stops the run.
-  std::function<std::string()> precheck;
+  KeywordDialog keywordDialog;
+  // Checks done on the input's path before the names are taken (Gaussian: network paths); an
+  // empty text passes, any other text is shown and stops the run.
+  std::function<std::string(const std::string& path)> precheck;
   // The batch lines (without line ends); throws platform::UnsafeBatchNameError for a name
   // that cannot stand in a batch line.
   std::function<std::vector<std::string>(const RunNames&)> batchLines;
@@ -49,8 +56,9 @@ struct EngineRun {
 struct RunHost {
   std::function<void(const std::string& engine)> showProgramNotFound;
   std::function<bool()> superimposeOn;  // the superimpose view is on
-  // The save prompt answered Yes and Save As saved: true. No, or Save As cancelled: false.
-  std::function<bool()> saveChangedMolecule;
+  // The save prompt, proposing `proposed` (the input under the engine's extension): the path
+  // Save As wrote, which the window makes the current file; nothing after No or Cancel.
+  std::function<std::optional<std::string>(const std::string& proposed)> saveChangedMolecule;
   bool runWithJM = false;
   std::function<void(const std::string& folder)> noteWorkFolder;
 };
@@ -62,10 +70,11 @@ enum class RunOutcome {
   NothingToStart,  // the keyword dialog left another engine's text, or the user said No
 };
 
-// Runs the pattern on CurrentFile. Messages go through model::ShowMessage; nothing is written
-// or started when the run stops (also when the input's charge and multiplicity are impossible
-// for its atoms: inputSpinStateRefusal). Returns what happened.
-RunOutcome startEngineRun(const EngineRun& engine, const RunHost& host);
+// Runs the pattern on the input at `path` (the current file). Messages go through
+// model::ShowMessage; nothing is written or started when the run stops (also when the input's
+// charge and multiplicity are impossible for its atoms: inputSpinStateRefusal). Returns what
+// happened.
+RunOutcome startEngineRun(const std::string& path, const EngineRun& engine, const RunHost& host);
 
 // The batch text: the lines, each ended by CR LF.
 std::string batchText(const std::vector<std::string>& lines);

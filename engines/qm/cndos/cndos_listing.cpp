@@ -11,7 +11,6 @@
 #include "fileio/atomic_file.h"
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/messages.h"
@@ -467,8 +466,7 @@ int cndos_PrePlot0() {
   if (!r.geometryRead) {
     model::ShowMessage(path + "\r\nCoordinate not found");
   } else {
-    model::CurrentFile = path;
-    model::SplitCurrentFile();
+    noteMoleculeReadFrom(path);
     model::MakeBonds(0, 1);
     model::CenterMolecule(0);
     model::RegenerateZmatrix();

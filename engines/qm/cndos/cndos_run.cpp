@@ -6,7 +6,6 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/input_type.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/hooks.h"
 #include "model/messages.h"
@@ -21,7 +20,7 @@ namespace qm::cndos {
 
 namespace fs = std::filesystem;
 
-CndosRunResult StartCNDOS(const CndosRunHost& host) {
+CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   CndosRunResult result;
   const RunHost& run = host.run;
   if (run.superimposeOn && run.superimposeOn()) {
@@ -33,41 +32,52 @@ CndosRunResult StartCNDOS(const CndosRunHost& host) {
   // A batch mode has no one to fill the dialog: it says what is missing instead.
   if (!model::BatchMode.empty() && kind != "cndos") {
     if (kind.empty() || model::Trim(KeywordText).empty() ||
-        !refuseKeywordDialogInBatch(kind, "CNDO/S")) {
-      model::ShowMessage(model::CurrentFile +
+        !refuseKeywordDialogInBatch(path, kind, "CNDO/S")) {
+      model::ShowMessage(path +
                          " is not a CNDO/S input: its keyword text holds no CNDO/S head (a .cnd "
                          "file gives one)");
     }
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
+  std::string input = path;
   if (kind != "cndos") {
-    if (host.keywordDialog) host.keywordDialog();
+    // Set may have saved the molecule under ".cnd": that is the input now.
+    if (host.keywordDialog)
+      if (const std::string written = host.keywordDialog(); !written.empty()) {
+        input = written;
+        result.currentFile = written;
+      }
     if (fileio::DetectInputType(KeywordText) != "cndos") {
       result.outcome = RunOutcome::NothingToStart;
       return result;
     }
   }
-  model::SplitCurrentFile();
   model::MoleculeStore& s = model::Store();
   // Renamed, the molecule must be saved under the new name before the run.
-  if (fileio::RenameCurrentFileFor("cndos-input")) s.MoleculeChanged = 1;
+  if (const std::string ext = fileio::ExtensionToTake("cndos-input", input); !ext.empty()) {
+    input = model::ChangeFileExt(input, "." + ext);
+    s.MoleculeChanged = 1;
+  }
   if (s.MoleculeChanged > 0) {
-    if (!run.saveChangedMolecule || !run.saveChangedMolecule()) {
+    const std::optional<std::string> saved =
+        run.saveChangedMolecule ? run.saveChangedMolecule(input) : std::nullopt;
+    if (!saved) {
       result.outcome = RunOutcome::NothingToStart;
       return result;
     }
-    model::SplitCurrentFile();
+    input = *saved;
+    result.currentFile = input;
   }
-  if (!model::FileExists(model::CurrentFile)) {
+  if (!model::FileExists(input)) {
     model::ShowMessage("CNDO/S File(*.cnd) not found");
     return result;
   }
-  if (const std::string refusal = inputSpinStateRefusal(model::CurrentFile); !refusal.empty()) {
+  if (const std::string refusal = inputSpinStateRefusal(input); !refusal.empty()) {
     model::ShowMessage(refusal);
     return result;
   }
-  const RunNames names = currentNames();
+  const RunNames names = namesOf(input);
   const fs::path folder = fs::absolute(names.folder.empty() ? "." : names.folder);
   const fs::path work = folder / names.workFolder;
   const fs::path listing = folder / (names.baseName + ".lst");
@@ -81,7 +91,7 @@ CndosRunResult StartCNDOS(const CndosRunHost& host) {
   (void)platform::deleteMatching(work, "for*");
   fs::copy_file(folder / names.fileName, work / "for004", fs::copy_options::overwrite_existing);
   fs::remove(listing, ec);
-  model::WriteDebugLog("cndos " + model::CurrentFile);
+  model::WriteDebugLog("cndos " + input);
   const std::optional<fs::path> engine =
       platform::findProgram("cndosw.exe", model::AppPath, std::string_view());
   if (engine) {
@@ -105,12 +115,8 @@ CndosRunResult StartCNDOS(const CndosRunHost& host) {
   result.outcome = RunOutcome::Started;
   if (!fs::exists(listing)) return result;
   result.listing = listing.string();
-  if (model::BatchMode.empty()) {
-    model::SavedCurrentFile = model::CurrentFile;
-    model::CurrentFile = listing.string();
-    model::SplitCurrentFile();
-    if (host.readListing) host.readListing(listing.string());
-  }
+  if (model::BatchMode.empty() && host.readListing && host.readListing(listing.string()))
+    result.currentFile = listing.string();
   return result;
 }
 

@@ -1,4 +1,4 @@
-// Running CNDO/S ("cndosw.exe" of the program folder) on the current .cnd file, waiting in a
+// Running CNDO/S ("cndosw.exe" of the program folder) on a .cnd file, waiting in a
 // work folder beside it; the listing comes back as "<B>.lst".
 #pragma once
 
@@ -13,18 +13,22 @@ struct CndosRunHost {
   RunHost run;  // superimpose test, save prompt, noteWorkFolder
   std::function<void(const std::string& folder)> noteRunEnded;
   // Opens "CNDO/S Setup" when the keyword text is not a CNDO/S one.
-  std::function<void()> keywordDialog;
-  // Loads the listing (readfile); not called in batch mode.
-  std::function<void(const std::string& path)> readListing;
+  KeywordDialog keywordDialog;
+  // Loads the listing, true when it was read; not called in batch mode.
+  std::function<bool(const std::string& path)> readListing;
 };
 
 struct CndosRunResult {
   RunOutcome outcome = RunOutcome::Stopped;
   std::string listing;  // the ".lst" beside the input, empty when the run gave none
+  // The file the window makes current after the run: the listing when it was read, else the
+  // input as saved under ".cnd"; empty when the current file stays.
+  std::string currentFile;
 };
 
-// Runs the engine on CurrentFile (the menu's "Start CNDO/S" and the batch mode "-cndos"). In
+// Runs the engine on the input at `path`, the current file (the menu's "Start CNDO/S" and the
+// batch mode "-cndos"); another extension becomes ".cnd", saved through the save prompt. In
 // batch mode a keyword text that is no CNDO/S head is reported, not sent to the dialog.
-CndosRunResult StartCNDOS(const CndosRunHost& host);
+CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host);
 
 }  // namespace qm::cndos

@@ -38,7 +38,7 @@ std::string readConflexIni(const std::string& path);
 // ".", ".." and links, so no spelling of the path gets past.
 bool isReservedConflexName(const std::string& path);
 
-// The keyword file CurrentFolder/base.ini: the line and an empty line, through a temporary
+// The keyword file <folder>/<base>.ini: the line and an empty line, through a temporary
 // file. A reserved name writes nothing and returns false after showing the path, CR LF and
 // "is reserved name. Please rename."; a write failure throws model::FileError.
 [[nodiscard]] bool SaveConflexIni(const std::string& path, const std::string& line);

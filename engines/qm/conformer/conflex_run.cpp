@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "engines/qm/conformer/conflex_keywords.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
@@ -21,39 +20,39 @@ namespace qm::conformer {
 
 namespace fs = std::filesystem;
 
-std::string conflexBatchPath() {
-  return model::CurrentFolder + "/quorva_conflex.bat";
+std::string conflexBatchPath(const std::string& folder) {
+  return folder + "/quorva_conflex.bat";
 }
 
-ConflexOutcome SubmitConflex(const std::string& keywordLine, bool deleteFxf,
-                             const ConflexRunHost& host) {
+ConflexOutcome SubmitConflex(const std::string& path, const std::string& keywordLine,
+                             bool deleteFxf, const ConflexRunHost& host) {
   model::MoleculeStore& s = model::Store();
   if ((host.superimposeLocked && host.superimposeLocked()) || s.AtomCount < 5)
     return ConflexOutcome::Stopped;
-  const std::string remembered = model::CurrentFile;
-  model::SplitCurrentFile();
-  if (model::LowerCase(model::CurrentExt) != "mol") {
-    model::CurrentFile = model::CurrentFolder + "/" + model::CurrentBaseName + ".mol";
-    model::SplitCurrentFile();
+  std::string input = path;
+  if (model::LowerCase(model::GetExtension(path)) != "mol") {
+    std::string folder, name;
+    model::SplitDirName(path, folder, name);
+    input = folder + "/" + model::GetBaseName(path) + ".mol";
     s.MoleculeChanged = 1;
   }
   if (model::HasAromaticBonds()) model::bond44to21();
   if (s.MoleculeChanged > 0) {
-    if (!host.saveChangedMolecule || !host.saveChangedMolecule()) {
-      model::CurrentFile = remembered;
-      model::SplitCurrentFile();
-      return ConflexOutcome::Stopped;
-    }
-    model::SplitCurrentFile();
+    const std::optional<std::string> saved =
+        host.saveChangedMolecule ? host.saveChangedMolecule(input) : std::nullopt;
+    if (!saved) return ConflexOutcome::Stopped;
+    input = *saved;
     s.MoleculeChanged = 0;
     s.UndoCount = 0;
     if (host.disableUndo) host.disableUndo();
   }
-  const std::string base = model::CurrentBaseName;
-  (void)SaveConflexIni(model::CurrentFolder + "/" + base + ".ini", keywordLine);
+  std::string folder, name;
+  model::SplitDirName(input, folder, name);
+  const std::string base = model::GetBaseName(input);
+  (void)SaveConflexIni(folder + "/" + base + ".ini", keywordLine);
   if (deleteFxf) {
     std::error_code ec;
-    fs::remove(model::CurrentFolder + "/" + base + ".fxf", ec);
+    fs::remove(folder + "/" + base + ".fxf", ec);
   }
   const ConflexFolders folders = conflexFolders(model::ConflexPath);
   if (!model::FileExists(folders.engine)) {
@@ -67,14 +66,14 @@ ConflexOutcome SubmitConflex(const std::string& keywordLine, bool deleteFxf,
     model::ShowMessage(e.what());
     return ConflexOutcome::Stopped;
   }
-  const std::string batch = conflexBatchPath();
+  const std::string batch = conflexBatchPath(folder);
   model::WriteFileReplacing(batch, line + "\r\n");
-  model::workInFolder(model::CurrentFolder);
+  model::workInFolder(folder);
   if (host.runWithJM) {
     model::SubmitJobToQueue(5, 1, model::UserName, batch);
     return ConflexOutcome::Queued;
   }
-  model::execNoWaitIn(model::CurrentFolder, "CONFLEX", "\"" + batch + "\"", 1);
+  model::execNoWaitIn(folder, "CONFLEX", "\"" + batch + "\"", 1);
   return ConflexOutcome::Started;
 }
 

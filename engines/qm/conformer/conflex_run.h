@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace qm::conformer {
@@ -11,8 +12,9 @@ namespace qm::conformer {
 struct ConflexRunHost {
   // The superimpose lock: true stops the run (the lock shows its own message).
   std::function<bool()> superimposeLocked;
-  // The save prompt (Yes and No) and Save As: true when the molecule was saved.
-  std::function<bool()> saveChangedMolecule;
+  // The save prompt (Yes and No) and Save As, proposing `proposed` (the input as a .mol): the
+  // path saved, which the window makes current; nothing when it was not saved.
+  std::function<std::optional<std::string>(const std::string& proposed)> saveChangedMolecule;
   // The main window's Undo item is disabled after the save.
   std::function<void()> disableUndo;
   bool runWithJM = false;
@@ -20,15 +22,15 @@ struct ConflexRunHost {
 
 enum class ConflexOutcome { Started, Queued, Stopped };
 
-// Runs CONFLEX (model::ConflexPath) on CurrentFile with the keyword line; deleteFxf removes
-// base.fxf first. A molecule of fewer than 5 atoms, the lock, a No to the save prompt, a
-// missing engine (" not found" after its path) or a name that cannot stand in the batch line
-// stop it with nothing started; CurrentFile is restored when the save did not happen. A
-// reserved keyword-file name is shown and the run goes on.
-ConflexOutcome SubmitConflex(const std::string& keywordLine, bool deleteFxf,
-                             const ConflexRunHost& host);
+// Runs CONFLEX (model::ConflexPath) on the structure at `path` (saved as a .mol first when it
+// is another file or changed) with the keyword line; deleteFxf removes base.fxf first. A
+// molecule of fewer than 5 atoms, the lock, a No to the save prompt, a missing engine
+// (" not found" after its path) or a name that cannot stand in the batch line stop it with
+// nothing started. A reserved keyword-file name is shown and the run goes on.
+ConflexOutcome SubmitConflex(const std::string& path, const std::string& keywordLine,
+                             bool deleteFxf, const ConflexRunHost& host);
 
-// The batch file's path for the current folder.
-std::string conflexBatchPath();
+// The batch file's path in the input's folder `folder`.
+std::string conflexBatchPath(const std::string& folder);
 
 }  // namespace qm::conformer

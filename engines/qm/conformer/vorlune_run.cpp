@@ -1,10 +1,10 @@
 #include "engines/qm/conformer/vorlune_run.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "engines/qm/conformer/energy_selection.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/line_ends.h"
 #include "model/messages.h"
@@ -27,8 +27,14 @@ namespace fs = std::filesystem;
 using platform::batchName;
 using platform::BatchQuoting;
 
-std::string inFolder(const std::string& name) {
-  return model::CurrentFolder + "/" + name;
+std::string inFolder(const std::string& folder, const std::string& name) {
+  return folder + "/" + name;
+}
+
+std::string folderOf(const std::string& path) {
+  std::string folder, name;
+  model::SplitDirName(path, folder, name);
+  return folder;
 }
 
 void removeFile(const std::string& path) {
@@ -52,61 +58,58 @@ bool withLog() {
   return platform::findProgram("lommerin.exe", model::AppPath, std::string_view()).has_value();
 }
 
-// Writes "quorva_conf.bat" with the line and waits for it; false (message shown) when a name
-// cannot stand in the line.
-bool runGenerator(const std::string& options, const std::string& input, const std::string& output,
-                  const std::vector<std::string>& removeFirst) {
+// Writes "quorva_conf.bat" into `folder` with the line and waits for it; false (message shown)
+// when a name cannot stand in the line.
+bool runGenerator(const std::string& folder, const std::string& options, const std::string& input,
+                  const std::string& output, const std::vector<std::string>& removeFirst) {
   std::string line;
   try {
-    line = vorluneBatchLine(model::AppPath, options, input, output, inFolder("quorva_conf.txt"),
-                            withLog());
+    line = vorluneBatchLine(model::AppPath, options, input, output,
+                            inFolder(folder, "quorva_conf.txt"), withLog());
   } catch (const platform::UnsafeBatchNameError& e) {
     model::ShowMessage(e.what());
     return false;
   }
-  const std::string batch = inFolder("quorva_conf.bat");
+  const std::string batch = inFolder(folder, "quorva_conf.bat");
   model::WriteFileReplacing(batch, line + "\r\n");
   for (const std::string& path : removeFirst) removeFile(path);
   // The generator runs in the structure's folder, where its files lie.
-  model::workInFolder(model::CurrentFolder);
-  model::execAndWaitIn(model::CurrentFolder, "\"" + batch + "\"", 1, 0);
+  model::workInFolder(folder);
+  model::execAndWaitIn(folder, "\"" + batch + "\"", 1, 0);
   return true;
 }
 
 // After a run that left no output, the log shows why.
 void showLogWhenMissing(const VorluneHost& host, const std::string& output) {
-  const std::string log = inFolder("quorva_conf.txt");
+  const std::string log = inFolder(folderOf(output), "quorva_conf.txt");
   if (!model::FileExists(output) && model::FileExists(log)) openInEditor(host, log);
 }
 
-bool readAsCurrentFile(const std::string& path) {
-  model::CurrentFile = path;
-  model::SplitCurrentFile();
-  return fileio::readfile();
+// Reads a result into the molecule; the window makes it the current file.
+bool readResult(const std::string& path, const VorluneHost& host) {
+  if (!fileio::readFile(path)) return false;
+  if (host.makeCurrent) host.makeCurrent(path);
+  return true;
 }
 
-// The search's extension switch and save prompt; false when the user stopped it.
-bool saveForSearch(const VorluneHost& host) {
+// The search's extension switch and save prompt: the input the search starts from, nothing
+// when the user stopped it.
+std::optional<std::string> saveForSearch(const std::string& path, const VorluneHost& host) {
   model::MoleculeStore& s = model::Store();
-  const std::string remembered = model::CurrentFile;
-  model::SplitCurrentFile();
-  if (model::LowerCase(model::CurrentExt) != "mol") {
-    model::CurrentFile = inFolder(model::CurrentBaseName + ".mol");
-    model::SplitCurrentFile();
+  std::string input = path;
+  if (model::LowerCase(model::GetExtension(path)) != "mol") {
+    input = inFolder(folderOf(path), model::GetBaseName(path) + ".mol");
     s.MoleculeChanged = 1;
   }
   if (model::HasAromaticBonds()) model::bond44to21();
-  if (s.MoleculeChanged == 0) return true;
-  if (!host.saveChangedMolecule || !host.saveChangedMolecule()) {
-    model::CurrentFile = remembered;
-    model::SplitCurrentFile();
-    return false;
-  }
-  model::SplitCurrentFile();
+  if (s.MoleculeChanged == 0) return input;
+  const std::optional<std::string> saved =
+      host.saveChangedMolecule ? host.saveChangedMolecule(input) : std::nullopt;
+  if (!saved) return std::nullopt;
   s.MoleculeChanged = 0;
   s.UndoCount = 0;
   if (host.disableUndo) host.disableUndo();
-  return true;
+  return saved;
 }
 
 // Convert and Open: Yes saves and stops, Cancel stops, No goes on.
@@ -193,32 +196,35 @@ bool RunVorlunePass(int pass, const std::string& input, const std::string& outpu
                     const VorluneOptions& options, const VorluneHost& host) {
   if (host.closeAnimation) host.closeAnimation();
   const std::string& text = pass == 1 ? options.paramText : vorluneParamPresets()[1];
-  return runGenerator(text, input, output, {output});
+  return runGenerator(folderOf(output), text, input, output, {output});
 }
 
-bool SearchConformers(const VorluneOptions& options, const VorluneHost& host) {
+bool SearchConformers(const std::string& path, const VorluneOptions& options,
+                      const VorluneHost& host) {
   if ((host.superimposeLocked && host.superimposeLocked()) || model::Store().AtomCount < 5)
     return false;
-  if (!vorluneInstalled() || !saveForSearch(host)) return false;
+  if (!vorluneInstalled()) return false;
+  const std::optional<std::string> input = saveForSearch(path, host);
+  if (!input) return false;
   int passes = model::StrToInt(options.iterationText);
   // Every name is fixed before the first wait: the events that run meanwhile may change the
   // current file.
-  const std::string base = model::CurrentBaseName;
-  const std::string temp1 = inFolder("xj_temp1.sdf");
-  const std::string temp2sdf = inFolder("xj_temp2.sdf");
-  const std::string temp2mol = inFolder("xj_temp2.mol");
-  const std::string log = inFolder("quorva_conf.txt");
-  const std::string result = inFolder(base + "_cs.sdf");
+  const std::string folder = folderOf(*input);
+  const std::string base = model::GetBaseName(*input);
+  const std::string temp1 = inFolder(folder, "xj_temp1.sdf");
+  const std::string temp2sdf = inFolder(folder, "xj_temp2.sdf");
+  const std::string temp2mol = inFolder(folder, "xj_temp2.mol");
+  const std::string log = inFolder(folder, "quorva_conf.txt");
+  const std::string result = inFolder(folder, base + "_cs.sdf");
   const bool debug = debugOn(host);
   std::vector<std::string> outputs, kept;
   for (int i = 1; i <= std::max(passes, 1); ++i) {
-    outputs.push_back(inFolder(base + "_c" + std::to_string(i) + ".sdf"));
-    kept.push_back(inFolder(base + "_cs" + std::to_string(i) + ".sdf"));
+    outputs.push_back(inFolder(folder, base + "_c" + std::to_string(i) + ".sdf"));
+    kept.push_back(inFolder(folder, base + "_cs" + std::to_string(i) + ".sdf"));
   }
-  std::string source = model::CurrentFile;
+  std::string source = *input;
   if (passes != 0) {
-    if (!runGenerator(kPreOptimisationOptions, model::CurrentFile, temp1, {temp1, log}))
-      return false;
+    if (!runGenerator(folder, kPreOptimisationOptions, *input, temp1, {temp1, log})) return false;
     showLogWhenMissing(host, temp1);
     (void)SelectLowestEnergyRecords(1, temp1, temp2sdf);
     source = temp2sdf;
@@ -231,8 +237,8 @@ bool SearchConformers(const VorluneOptions& options, const VorluneHost& host) {
   passes = std::max(passes, 1);
   for (int i = 1; i <= passes; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
-    const std::string& input = i == 1 ? temp2mol : kept[k - 1];
-    if (!RunVorlunePass(i, input, outputs[k], options, host)) return false;
+    const std::string& passInput = i == 1 ? temp2mol : kept[k - 1];
+    if (!RunVorlunePass(i, passInput, outputs[k], options, host)) return false;
     showLogWhenMissing(host, outputs[k]);
     if (i == passes)
       (void)SelectLowestEnergyRecords(100, outputs[k], result);
@@ -241,10 +247,10 @@ bool SearchConformers(const VorluneOptions& options, const VorluneHost& host) {
     if (!debug) removeFile(outputs[k]);
   }
   if (model::GetFileSizeByName(result) <= 0) return false;
-  return readAsCurrentFile(result);
+  return readResult(result, host);
 }
 
-bool ConvertSmiles(const std::string& smiles, const VorluneHost& host) {
+bool ConvertSmiles(const std::string& path, const std::string& smiles, const VorluneHost& host) {
   if (!changedMoleculeLetsGo(host) || !vorluneInstalled()) return false;
   const std::string text = model::Trim(smiles);
   for (unsigned char c : text)
@@ -256,25 +262,27 @@ bool ConvertSmiles(const std::string& smiles, const VorluneHost& host) {
     model::ShowMessage("No SMILES string to convert");
     return false;
   }
-  model::SplitCurrentFile();
-  if (model::CurrentFolder.empty()) {
+  // A molecule without a file yet works in the working folder.
+  std::string folder = folderOf(path);
+  if (folder.empty()) {
     std::error_code ec;
-    model::CurrentFolder = fs::current_path(ec).string();
+    folder = fs::current_path(ec).string();
   }
-  const std::string input = inFolder("xjsmiles.smi");
-  const std::string sdf = inFolder("xjsmiles.sdf");
-  const std::string mol = inFolder("xjsmiles.mol");
+  const std::string input = inFolder(folder, "xjsmiles.smi");
+  const std::string sdf = inFolder(folder, "xjsmiles.sdf");
+  const std::string mol = inFolder(folder, "xjsmiles.mol");
   // The generator reads the SMILES from a file: a batch line would turn its "\" bonds into
   // "/" and cannot carry the "%" of two-digit ring closures.
   model::WriteFileReplacing(input, text + "\n");
-  if (!runGenerator(kSmilesOptions, input, sdf, {sdf, mol, inFolder("quorva_conf.txt")}))
+  if (!runGenerator(folder, kSmilesOptions, input, sdf,
+                    {sdf, mol, inFolder(folder, "quorva_conf.txt")}))
     return false;
   if (!model::FileExists(sdf)) {
     showLogWhenMissing(host, sdf);
     return false;
   }
   (void)SelectLowestEnergyRecords(1, sdf, mol);
-  const bool read = readAsCurrentFile(mol);
+  const bool read = readResult(mol, host);
   if (!debugOn(host)) removeFile(sdf);
   return read;
 }
@@ -296,23 +304,24 @@ void ShowVorluneHelp(const VorluneHost& host) {
   openInEditor(host, help);
 }
 
-void OpenForSearch(const VorluneHost& host) {
-  OpenStructureFile(host, "mol,sdf(*.sdf,mol|*.sdf;*mol|All(*.*)|*.*");
+void OpenForSearch(const std::string& path, const VorluneHost& host) {
+  OpenStructureFile(path, host, "mol,sdf(*.sdf,mol|*.sdf;*mol|All(*.*)|*.*");
 }
 
-void OpenStructureFile(const VorluneHost& host, const std::string& filter) {
+void OpenStructureFile(const std::string& path, const VorluneHost& host,
+                       const std::string& filter) {
   if (!changedMoleculeLetsGo(host)) return;
   const model::Hooks& hooks = model::hooks();
   if (!hooks.chooseOpenFile) return;
   const std::string file =
-      hooks.chooseOpenFile(model::CurrentFolder, model::CurrentBaseName + ".sdf", filter);
+      hooks.chooseOpenFile(folderOf(path), model::GetBaseName(path) + ".sdf", filter);
   if (file.empty()) return;
   if (!fileio::HasFormatExtension("mdl-mol", file)) {
     openInEditor(host, file);
     return;
   }
-  if (readAsCurrentFile(file) && host.loadConflexIni)
-    host.loadConflexIni(inFolder(model::CurrentBaseName + ".ini"));
+  if (readResult(file, host) && host.loadConflexIni)
+    host.loadConflexIni(inFolder(folderOf(file), model::GetBaseName(file) + ".ini"));
 }
 
 }  // namespace qm::conformer

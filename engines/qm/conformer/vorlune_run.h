@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,9 @@ enum class SaveAnswer { Yes, No, Cancel };
 // What the windows above give the runs.
 struct VorluneHost {
   std::function<bool()> superimposeLocked;  // true stops the search (shows its own message)
-  // The Yes/No save prompt and Save As of the search: true when the molecule was saved.
-  std::function<bool()> saveChangedMolecule;
+  // The Yes/No save prompt and Save As of the search, proposing `proposed` (the input as a
+  // .mol): the path saved, which the window makes current; nothing when it was not saved.
+  std::function<std::optional<std::string>(const std::string& proposed)> saveChangedMolecule;
   // The Yes/No/Cancel prompt of Convert and Open.
   std::function<SaveAnswer()> askSave;
   std::function<bool()> saveAs;          // Save As; true when saved
@@ -47,6 +49,10 @@ struct VorluneHost {
   std::function<void(const std::string& path)> openInEditor;
   // The structure file of Open also loads its CONFLEX keyword line.
   std::function<void(const std::string& iniPath)> loadConflexIni;
+  // The window's current file, which the front ends' buttons start from.
+  std::function<std::string()> currentFile;
+  // A file a run or Open has read into the molecule: the window makes it the current file.
+  std::function<void(const std::string& path)> makeCurrent;
 };
 
 // The option texts of a search.
@@ -60,26 +66,29 @@ struct VorluneOptions {
 [[nodiscard]] bool vorluneInstalled();
 
 // One generator run of pass p (RunVorlunePass): options from the combo for pass 1, else preset
-// item 1; the batch file in CurrentFolder; the output deleted first; waits for the end.
+// item 1; the batch file in the output's folder; the output deleted first; waits for the end.
 // Returns false (message shown) when the batch line could not be written.
 [[nodiscard]] bool RunVorlunePass(int pass, const std::string& input, const std::string& output,
                                   const VorluneOptions& options, const VorluneHost& host);
 
-// The conformation search (SearchClick) on CurrentFile; true when a result was read as the
-// current file. A bad Iteration text throws model::ConvertError after the save step; a
+// The conformation search (SearchClick) on the structure at `path` (saved as a .mol first when
+// it is another file or changed); true when a result was read (and handed to
+// host.makeCurrent). A bad Iteration text throws model::ConvertError after the save step; a
 // selection whose input is missing or bad throws model::FileError or model::ParseError.
-bool SearchConformers(const VorluneOptions& options, const VorluneHost& host);
-// SMILES to 3D (convertClick): the SMILES goes through "xjsmiles.smi" in the folder, never
-// through the batch line. True when "xjsmiles.mol" was read as the current file.
-bool ConvertSmiles(const std::string& smiles, const VorluneHost& host);
+bool SearchConformers(const std::string& path, const VorluneOptions& options,
+                      const VorluneHost& host);
+// SMILES to 3D (convertClick): the SMILES goes through "xjsmiles.smi" in the folder of `path`
+// (the working folder when it has none), never through the batch line. True when
+// "xjsmiles.mol" was read (and handed to host.makeCurrent).
+bool ConvertSmiles(const std::string& path, const std::string& smiles, const VorluneHost& host);
 // The generator's help text into AppPath + "vorlune_help.txt", then opened in the editor.
 void ShowVorluneHelp(const VorluneHost& host);
 // The Open buttons of both front ends: after the save prompt (Yes saves and stops, Cancel
-// stops) the open dialog with base + ".sdf" and the filter; an ".sdf" or ".mol" file is read
-// as the current file and its ".ini" loaded (host.loadConflexIni), any other file goes to
-// the editor.
-void OpenStructureFile(const VorluneHost& host, const std::string& filter);
+// stops) the open dialog in the folder of `path` (the current file) with its base + ".sdf"
+// and the filter; an ".sdf" or ".mol" file is read (and handed to host.makeCurrent) and its
+// ".ini" loaded (host.loadConflexIni), any other file goes to the editor.
+void OpenStructureFile(const std::string& path, const VorluneHost& host, const std::string& filter);
 // The generator front end's Open.
-void OpenForSearch(const VorluneHost& host);
+void OpenForSearch(const std::string& path, const VorluneHost& host);
 
 }  // namespace qm::conformer

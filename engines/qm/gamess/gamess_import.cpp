@@ -10,7 +10,6 @@
 #include "engines/qm/plot_files.h"
 #include "fileio/central_io.h"
 #include "fileio/molecule_data.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/file_reader.h"
@@ -125,10 +124,9 @@ void readFmoInput(const std::string& listing) {
   }
   if (input.empty()) {
     fileio::storeMolecule(fileio::MoleculeData{});
-  } else {
-    model::CurrentFile = input;
-    model::SplitCurrentFile();
-    if (fileio::readfile()) model::AddRecentFile(input);
+  } else if (fileio::readFile(input)) {
+    noteMoleculeReadFrom(input);
+    model::AddRecentFile(input);
   }
   if (gamessImportHooks().showFMO) gamessImportHooks().showFMO();
 }
@@ -165,8 +163,7 @@ void applyGamessListing(const GamessListing& g, const std::string& path) {
       readFmoInput(path);
     return;
   }
-  model::CurrentFile = path;
-  model::SplitCurrentFile();
+  noteMoleculeReadFrom(path);
   model::MakeBonds(0, 1);
   model::CenterMolecule(0);
   model::SaveAtom1Anchor();

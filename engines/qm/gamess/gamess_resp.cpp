@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "engines/qm/gamess/listing_text.h"
+#include "engines/qm/hooks.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
 #include "fileio/text_fields.h"
-#include "model/current_file.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
 #include "model/messages.h"
@@ -245,9 +245,8 @@ bool ImportRespCharges(const std::string& punchPath, const RespHost& host) {
     model::ShowMessage("ERROR: failed to generate " + M);
     return false;
   }
-  model::CurrentFile = mol2.string();
-  model::SplitCurrentFile();
-  if (!fileio::readfile()) return false;
+  if (!fileio::readFile(mol2.string())) return false;
+  noteMoleculeReadFrom(mol2.string());
   if (host.showUserCharges) host.showUserCharges();
   return true;
 }

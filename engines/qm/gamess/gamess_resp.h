@@ -39,8 +39,9 @@ struct RespHost {
 };
 
 // The route on a punch file the user chose: scripts, the run of bash in the punch folder,
-// the rewrite and the read of <base>.mol2 as the current file. Messages go through
-// model::ShowMessage; returns true when the charges were loaded.
+// the rewrite and the read of <base>.mol2, which the window makes current
+// (noteMoleculeReadFrom). Messages go through model::ShowMessage; returns true when the
+// charges were loaded.
 bool ImportRespCharges(const std::string& punchPath, const RespHost& host);
 
 }  // namespace qm::gamess

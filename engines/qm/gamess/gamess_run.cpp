@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "engines/qm/engine_inputs.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -296,8 +295,8 @@ std::string gamessNowText() {
          twoDigits(t.second);
 }
 
-RunOutcome StartGamess(const std::string& executable, const RunHost& host,
-                       const std::function<void()>& keywordDialog) {
+RunOutcome StartGamess(const std::string& path, const std::string& executable, const RunHost& host,
+                       const KeywordDialog& keywordDialog) {
   EngineRun run;
   run.name = "GAMESS";
   run.inputType = "gamess";
@@ -306,11 +305,9 @@ RunOutcome StartGamess(const std::string& executable, const RunHost& host,
   run.programPath = executable;
   run.consoleTitle = "Shellcmd gamess";
   run.cores = [] { return processors(); };
-  run.keywordDialog = [keywordDialog] {
-    if (keywordDialog) keywordDialog();
-  };
-  run.precheck = [executable]() -> std::string {
-    if (model::CurrentFile.rfind("\\\\", 0) == 0) return "invalid(" + model::CurrentFile + ")";
+  run.keywordDialog = keywordDialog;
+  run.precheck = [executable](const std::string& input) -> std::string {
+    if (input.rfind("\\\\", 0) == 0) return "invalid(" + input + ")";
     try {
       return nodeRefusal(chooseGamessLayout(inspectGamess(executable)),
                          gamessNodeFolders(model::GamessNodes));
@@ -327,7 +324,7 @@ RunOutcome StartGamess(const std::string& executable, const RunHost& host,
     const std::string input = (std::filesystem::path(names.folder) / names.fileName).string();
     return gamessBatchLines(install, names, input, gamessNowText());
   };
-  return startEngineRun(run, host);
+  return startEngineRun(path, run, host);
 }
 
 }  // namespace qm::gamess

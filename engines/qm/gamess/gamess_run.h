@@ -55,9 +55,9 @@ std::vector<std::string> gamessBatchLines(const GamessInstall& install, const Ru
 // The date-time text of a run-script start: "yyyy/mm/dd-hh:nn:ss", without blanks.
 std::string gamessNowText();
 
-// Runs the executable on CurrentFile (the "Start GAMESS" items): the run pattern with the
-// GAMESS layouts, queued with GamessNCpus cores under "Run with JM".
-RunOutcome StartGamess(const std::string& executable, const RunHost& host,
-                       const std::function<void()>& keywordDialog);
+// Runs the executable on the input at `path` (the "Start GAMESS" items): the run pattern with
+// the GAMESS layouts, queued with GamessNCpus cores under "Run with JM".
+RunOutcome StartGamess(const std::string& path, const std::string& executable, const RunHost& host,
+                       const KeywordDialog& keywordDialog);
 
 }  // namespace qm::gamess

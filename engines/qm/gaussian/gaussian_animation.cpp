@@ -7,7 +7,6 @@
 #include "engines/qm/output_import.h"
 #include "fileio/animation_source.h"
 #include "fileio/molecule_data.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"

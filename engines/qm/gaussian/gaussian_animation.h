@@ -22,9 +22,8 @@ AnimationScan scanGaussianAnimation(const std::string& path, int mode);
 
 // Imports the output into the animation window's source (fileio::animationSource): kind
 // "Gaussian Animation" (mode 0, nplot "4") or "Gaussian Opt" (mode 1, nplot "5"), reload
-// enabled, the keyword text from the output's header, CurrentFile the output; then reads
-// frame 1 into the main molecule. Throws as scanGaussianAnimation with the source and the
-// molecule as they were.
+// enabled, the keyword text from the output's header; then reads frame 1 into the main
+// molecule. Throws as scanGaussianAnimation with the source and the molecule as they were.
 void impGaussAnimeC(int mode, const std::string& file);
 
 // Reads one orientation block from the reader's position into the main molecule, counting

@@ -11,7 +11,6 @@
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/qm/output_import.h"
 #include "fileio/molecule_data.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/messages.h"
@@ -140,8 +139,7 @@ void finishRead(const GaussianLog& log, const std::string& path) {
     model::ShowMessage(path + "\r\nCoordinate not found");
     return;
   }
-  model::CurrentFile = path;
-  model::SplitCurrentFile();
+  noteMoleculeReadFrom(path);
   model::RegenerateZmatrix();
   undotextStack();
   KeywordText = log.keywordText;

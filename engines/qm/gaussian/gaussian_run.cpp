@@ -1,7 +1,6 @@
 #include "engines/qm/gaussian/gaussian_run.h"
 
 #include "engines/qm/engine_inputs.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/number_text.h"
 #include "model/paths.h"
@@ -89,7 +88,7 @@ std::vector<std::string> gaussianBatchLines(const std::string& gaussianFolder,
   return lines;
 }
 
-EngineRun gaussianEngineRun(const std::function<void()>& keywordDialog) {
+EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog) {
   EngineRun run;
   run.name = "Gaussian";
   run.inputType = "gaussian";
@@ -98,11 +97,9 @@ EngineRun gaussianEngineRun(const std::function<void()>& keywordDialog) {
   run.programPath = model::GaussianPath;
   run.consoleTitle = "Shellcmd gaussian";
   run.cores = [] { return GaussianNProc; };
-  run.keywordDialog = [keywordDialog] {
-    if (keywordDialog) keywordDialog();
-  };
-  run.precheck = []() -> std::string {
-    if (model::CurrentFile.rfind("\\\\", 0) == 0) return "invalid(" + model::CurrentFile + ")";
+  run.keywordDialog = keywordDialog;
+  run.precheck = [](const std::string& path) -> std::string {
+    if (path.rfind("\\\\", 0) == 0) return "invalid(" + path + ")";
     try {
       ReadGaussianLink0();
     } catch (const model::ConvertError& e) {
@@ -122,8 +119,9 @@ EngineRun gaussianEngineRun(const std::function<void()>& keywordDialog) {
   return run;
 }
 
-RunOutcome StartGaussian(const RunHost& host, const std::function<void()>& keywordDialog) {
-  return startEngineRun(gaussianEngineRun(keywordDialog), host);
+RunOutcome StartGaussian(const std::string& path, const RunHost& host,
+                         const KeywordDialog& keywordDialog) {
+  return startEngineRun(path, gaussianEngineRun(keywordDialog), host);
 }
 
 }  // namespace qm::gaussian

@@ -28,9 +28,10 @@ std::vector<std::string> gaussianBatchLines(const std::string& gaussianFolder,
                                             const std::string& checkpoint);
 
 // The run pattern's Gaussian row, with GaussianPath, GaussianNProc and the keyword dialog.
-EngineRun gaussianEngineRun(const std::function<void()>& keywordDialog);
+EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog);
 
-// Starts Gaussian on CurrentFile (the menu's "Start Gaussian").
-RunOutcome StartGaussian(const RunHost& host, const std::function<void()>& keywordDialog);
+// Starts Gaussian on the input at `path` (the menu's "Start Gaussian").
+RunOutcome StartGaussian(const std::string& path, const RunHost& host,
+                         const KeywordDialog& keywordDialog);
 
 }  // namespace qm::gaussian

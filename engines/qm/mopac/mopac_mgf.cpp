@@ -8,7 +8,6 @@
 #include "fileio/atomic_file.h"
 #include "fileio/molecule_data.h"
 #include "fileio/text_fields.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
@@ -219,8 +218,7 @@ int impMopacMOC(const std::string& file) {
     s.betaflag = 1;
     copyOver(folder / "for008", folder / "for008alpha");
   }
-  model::CurrentFile = path.string();
-  model::SplitCurrentFile();
+  noteMoleculeReadFrom(path.string());
   s.MoleculeChanged = 0;
   model::ClearUndoRedo();
   model::MakeBonds(0, 1);

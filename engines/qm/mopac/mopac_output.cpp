@@ -6,11 +6,9 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/output_import.h"
-#include "fileio/central_io.h"
 #include "fileio/molecule_data.h"
 #include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
-#include "model/current_file.h"
 #include "model/dipole_arrow.h"
 #include "model/element_table.h"
 #include "model/messages.h"
@@ -402,7 +400,6 @@ std::string ImportMopacParameters(const std::string& file) {
   model::Store().MolTitle = p.title;
   undotextStack();
   TailText = p.tail;
-  (void)fileio::RenameCurrentFileFor("mopac-input");
   model::Redraw();
   return p.head;
 }

@@ -73,8 +73,8 @@ struct MopacParameters {
 };
 // The head and the parameter block of a MOPAC input. Throws model::FileError.
 MopacParameters readMopacParameters(const std::string& path);
-// Sets MolTitle and TailText from the input and returns its head for the keyword text; a
-// current file that is neither .dat nor .mop becomes the .dat of its base name.
+// Sets MolTitle and TailText from the input and returns its head for the keyword text. Giving
+// the current file MOPAC's extension is the caller's.
 std::string ImportMopacParameters(const std::string& file);
 
 }  // namespace qm::mopac

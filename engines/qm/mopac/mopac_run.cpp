@@ -9,7 +9,6 @@
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
 #include "fileio/input_type.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
@@ -56,9 +55,10 @@ void removeIfThere(const fs::path& path) {
   fs::remove(path, ignored);
 }
 
-void WriteMopacJobBatch(const std::string& executable, const RunNames& names) {
-  if (model::CurrentFile.rfind("\\\\", 0) == 0) {
-    model::ShowMessage("invalid(" + model::CurrentFile + ")");
+void WriteMopacJobBatch(const std::string& executable, const std::string& input,
+                        const RunNames& names) {
+  if (input.rfind("\\\\", 0) == 0) {
+    model::ShowMessage("invalid(" + input + ")");
     return;
   }
   std::string text;
@@ -211,7 +211,8 @@ std::vector<std::string> mopacBatchLines(const std::string& executable, const Ru
   return lines;
 }
 
-MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& host) {
+MopacRunResult StartMopac(const std::string& path, const std::string& executable,
+                          const MopacRunHost& host) {
   MopacRunResult result;
   const RunHost& run = host.run;
   if (run.superimposeOn && run.superimposeOn()) {
@@ -223,63 +224,66 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
   if (!batch && host.closeKeywordDialog) host.closeKeywordDialog();
   const std::string kind = fileio::DetectInputType(KeywordText);
   // A batch mode has no one to fill the dialog: it says what is missing instead.
-  if (batch && kind != "mopac" && refuseKeywordDialogInBatch(kind, "MOPAC")) return result;
+  if (batch && kind != "mopac" && refuseKeywordDialogInBatch(path, kind, "MOPAC")) return result;
   if (batch && model::Trim(KeywordText).empty()) {
-    model::ShowMessage(model::CurrentFile +
+    model::ShowMessage(path +
                        " gives no MOPAC keywords to run with: a batch run needs a MOPAC input "
                        "(.mop, .dat, .arc) or a file whose keyword text is MOPAC's");
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
+  std::string input = path;
   if (kind != "mopac") {
-    if (host.keywordDialog) host.keywordDialog();
+    // Set may have saved the molecule under ".dat": that is the input now.
+    if (host.keywordDialog)
+      if (const std::string written = host.keywordDialog(); !written.empty()) {
+        input = written;
+        result.currentFile = written;
+      }
     if (fileio::DetectInputType(KeywordText) != "mopac") {
       result.outcome = RunOutcome::NothingToStart;
       return result;
     }
   }
-  model::SplitCurrentFile();
-  model::SavedCurrentFile = model::CurrentFile;
   model::MoleculeStore& s = model::Store();
-  if (model::LowerCase(model::CurrentExt) != "dat") {
-    model::CurrentExt = "dat";
-    model::CurrentFileName = model::CurrentBaseName + ".dat";
-    model::CurrentFile = (fs::path(model::CurrentFolder) / model::CurrentFileName).string();
+  if (model::LowerCase(model::GetExtension(input)) != "dat") {
+    input = model::ChangeFileExt(input, ".dat");
     s.MoleculeChanged = 1;
     // The command line gives the mode's arguments from entry 1 on; entry 0 is kept for
     // callers that put "-y" there.
-    if (batchSaveAsked()) (void)fileio::savefile_c();
+    if (batchSaveAsked() && fileio::saveFile(input)) result.currentFile = input;
   }
   if (s.MoleculeChanged > 0) {
-    if (!run.saveChangedMolecule || !run.saveChangedMolecule()) {
-      model::CurrentFile = model::SavedCurrentFile;
-      model::SplitCurrentFile();
+    const std::optional<std::string> saved =
+        run.saveChangedMolecule ? run.saveChangedMolecule(input) : std::nullopt;
+    if (!saved) {
       result.outcome = RunOutcome::NothingToStart;
       return result;
     }
-    model::SplitCurrentFile();
+    input = *saved;
+    result.currentFile = input;
   }
-  if (!model::FileExists(model::CurrentFile)) {
+  if (!model::FileExists(input)) {
     model::ShowMessage("Mopac File(*.dat) not found");
     return result;
   }
   // The input on disk is what MOPAC runs: one its atoms cannot be is refused here rather than
   // by a "CORRECT FAULT" in the listing.
-  if (const std::string refusal = inputSpinStateRefusal(model::CurrentFile); !refusal.empty()) {
+  if (const std::string refusal = inputSpinStateRefusal(input); !refusal.empty()) {
     model::ShowMessage(refusal);
     result.outcome = RunOutcome::NothingToStart;
     return result;
   }
-  const RunNames names = currentNames();
+  const RunNames names = namesOf(input);
   if (run.runWithJM) {
-    WriteMopacJobBatch(executable, names);
+    WriteMopacJobBatch(executable, input, names);
     result.outcome = RunOutcome::Queued;
     return result;
   }
 
   const fs::path folder = fs::absolute(names.folder.empty() ? "." : names.folder);
   const fs::path work = folder / names.workFolder;
-  const fs::path input = folder / names.fileName;
+  const fs::path absoluteInput = folder / names.fileName;
   const std::string& B = names.baseName;
   std::error_code ec;
   fs::create_directories(work, ec);
@@ -293,12 +297,12 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
         std::string("geolog.dat"), std::string("Shutdown"), std::string("ump"),
         std::string("*.ump"), std::string("*.aux"), B + ".*"})
     (void)platform::deleteMatching(work, mask);
-  model::CopyFileDropCR(input.string(), (work / "for005").string());
-  model::CopyFileDropCR(input.string(), (work / (B + ".dat")).string());
+  model::CopyFileDropCR(absoluteInput.string(), (work / "for005").string());
+  model::CopyFileDropCR(absoluteInput.string(), (work / (B + ".dat")).string());
   const fs::path ownRm1 = folder / "rm1.rm1";
   copyIfThere(fs::exists(ownRm1) ? ownRm1 : fs::path(model::AppPath + "rm1_0.rm1"),
               work / "rm1.rm1");
-  model::WriteDebugLog("datpath:" + model::CurrentDir);
+  model::WriteDebugLog("datpath:" + model::IncludeTrailingPathDelimiter(folder.string()));
   removeIfThere(folder / (B + ".arc"));
   removeIfThere(folder / (B + ".out"));
   if (model::FileExists(executable)) {
@@ -327,19 +331,18 @@ MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& hos
   // MOPAC ends with status 0 and "JOB ENDED NORMALLY" also when it refused the job: only the
   // archive tells a result, and the listing why there is none.
   if (!fs::exists(listing)) {
-    result.failure = executable + " wrote no listing for " + input.string();
+    result.failure = executable + " wrote no listing for " + absoluteInput.string();
   } else if (!fs::exists(archive)) {
     const std::string fault = mopacListingFault(listing.string());
-    result.failure = "MOPAC gave no result for " + input.string() + " (no " +
+    result.failure = "MOPAC gave no result for " + absoluteInput.string() + " (no " +
                      archive.filename().string() + ")" + (fault.empty() ? "" : ": " + fault);
   }
   if (fs::exists(archive)) {
     if (s.MoleculeChanged > 0 && model::askYesNo(model::GetMoleculeChangedPrompt()))
-      (void)fileio::savefile_c();
-    model::SavedCurrentFile2 = model::CurrentFile;
-    model::CurrentFile = archive.string();
-    model::SplitCurrentFile();
-    if (!batch && host.readArchive) host.readArchive(archive.string());
+      (void)fileio::saveFile(input);
+    // A batch mode reads nothing: the archive is current for what the mode does next.
+    if (batch || (host.readArchive && host.readArchive(archive.string())))
+      result.currentFile = archive.string();
   }
   if (!batch && fs::exists(listing) && host.openListing) host.openListing(listing.string());
   return result;

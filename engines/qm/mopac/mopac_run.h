@@ -1,4 +1,4 @@
-// Running MOPAC on the current input: in the foreground, waiting in a work folder beside the
+// Running MOPAC on an input: in the foreground, waiting in a work folder beside the
 // input and copying the results back under the input's base name, or as a batch file handed
 // to the job queue.
 #pragma once
@@ -20,9 +20,10 @@ struct MopacRunHost {
   std::function<void(const std::string& folder)> noteRunEnded;
   std::function<void()> closeKeywordDialog;
   // Opens "MOPAC Setup" (when the keyword text is not a MOPAC one).
-  std::function<void()> keywordDialog;
-  // Loads the archive as the current file (readfile) and shows the listing (OpenInEditor).
-  std::function<void(const std::string&path)> readArchive, openListing;
+  KeywordDialog keywordDialog;
+  // Loads the archive (true when it was read) and shows the listing (OpenInEditor).
+  std::function<bool(const std::string& path)> readArchive;
+  std::function<void(const std::string& path)> openListing;
 };
 
 struct MopacRunResult {
@@ -31,6 +32,10 @@ struct MopacRunResult {
   // After a direct run that gave no archive: why, with MOPAC's own reason when the listing
   // gives one. Empty after a run with a result.
   std::string failure;
+  // The file the window makes current after the run: the archive when it was read (or, in a
+  // batch mode, is there), else the input as saved under the run's name; empty when the
+  // current file stays.
+  std::string currentFile;
 };
 
 // True when the batch mode's arguments ask to save a non-dat input first ("-y", any case,
@@ -58,11 +63,13 @@ std::vector<std::string> mopacCopyBackLines(const std::string& base);
 std::vector<std::string> mopacBatchLines(const std::string& executable, const RunNames& names,
                                          bool folderHasRm1);
 
-// Runs the executable on CurrentFile (the Start items and the batch modes). In batch mode the
+// Runs the executable on the input at `path`, the current file (the Start items and the batch
+// modes); another extension becomes ".dat", saved through the save prompt. In batch mode the
 // archive is not loaded and the listing not opened, and a keyword text that is no MOPAC head
 // is reported rather than sent to the keyword dialog. An input on disk whose charge and
 // multiplicity are impossible for its atoms is refused, naming both, before anything runs.
 // Messages go through model::ShowMessage.
-MopacRunResult StartMopac(const std::string& executable, const MopacRunHost& host);
+MopacRunResult StartMopac(const std::string& path, const std::string& executable,
+                          const MopacRunHost& host);
 
 }  // namespace qm::mopac

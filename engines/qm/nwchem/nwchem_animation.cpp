@@ -7,7 +7,6 @@
 #include "engines/qm/output_import.h"
 #include "fileio/animation_source.h"
 #include "fileio/molecule_data.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -117,7 +116,7 @@ void ImportNWChemAnimation(const std::string& file) {
   model::ClearUndoRedo();
   fileio::animationImportHandlers().call();
   model::Redraw();
-  model::AddRecentFile(model::CurrentFile);
+  model::AddRecentFile(file);
 }
 
 }  // namespace qm::nwchem

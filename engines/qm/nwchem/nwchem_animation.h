@@ -24,7 +24,7 @@ NWChemAnimationScan scanNWChemAnimation(const std::string& path);
 
 // Imports the output into the animation window's source (fileio::animationSource): kind
 // "NWChem Animation", nplot "4", reload enabled, the keyword text from the deck echo,
-// CurrentFile the output (added to the recent files); then reads frame 1 into the main
+// the output added to the recent files; then reads frame 1 into the main
 // molecule. Throws as scanNWChemAnimation with the source and the molecule as they were.
 void ImportNWChemAnimation(const std::string& file);
 

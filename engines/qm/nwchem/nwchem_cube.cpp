@@ -10,7 +10,6 @@
 #include "engines/qm/run_pattern.h"
 #include "fileio/atomic_file.h"
 #include "fileio/text_fields.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/hooks.h"
 #include "model/messages.h"
@@ -120,22 +119,22 @@ std::vector<std::string> cubeBatchLines(const std::string& nwchemPath,
           "echo ********************"};
 }
 
-bool NWChemCubeAvailable() {
+bool NWChemCubeAvailable(const std::string& output) {
   const fs::path log = model::Store().MoLogFile;
   std::error_code ec;
   return !model::Store().MoLogFile.empty() &&
-         fs::exists(log.parent_path() / (model::CurrentBaseName + ".movecs"), ec) &&
+         fs::exists(log.parent_path() / (fs::path(output).stem().string() + ".movecs"), ec) &&
          model::FileExists(model::NWChemPath);
 }
 
-bool MakeNWChemCube(const CubeSettings& settings, const CubeHost& host) {
+bool MakeNWChemCube(const std::string& output, const CubeSettings& settings, const CubeHost& host) {
   const auto status = [&host](const std::string& text) {
     if (host.status) host.status(text);
   };
   status("Start NWChem to make a cube file");
-  model::SplitCurrentFile();
+  const std::string base = fs::path(output).stem().string();
   const fs::path folder =
-      model::CurrentFolder.empty() ? fs::current_path() : fs::path(model::CurrentFolder);
+      fs::path(output).parent_path().empty() ? fs::current_path() : fs::path(output).parent_path();
   removeQuietly(folder / "quorva_temp.cube");
   removeQuietly(folder / "for017");
   std::error_code ec;
@@ -143,9 +142,8 @@ bool MakeNWChemCube(const CubeSettings& settings, const CubeHost& host) {
   std::vector<std::string> lines;
   std::string input;
   try {
-    input = cubeInput(lastGeometry(model::CurrentFile), settings, NWChemBasisLabel,
-                      model::CurrentBaseName);
-    lines = cubeBatchLines(model::NWChemPath, model::CurrentBaseName);
+    input = cubeInput(lastGeometry(output), settings, NWChemBasisLabel, base);
+    lines = cubeBatchLines(model::NWChemPath, base);
   } catch (...) {
     status("");
     throw;
@@ -153,7 +151,7 @@ bool MakeNWChemCube(const CubeSettings& settings, const CubeHost& host) {
   const fs::path deck = folder / "nwCubeGen.nw", batch = folder / "nwCubeGen.bat";
   fileio::writeFileAtomically(deck.string(), input);
   fileio::writeFileAtomically(batch.string(), batchText(lines));
-  model::WriteDebugLog("nwCubeGen " + model::CurrentFile);
+  model::WriteDebugLog("nwCubeGen " + output);
   model::execAndWaitIn(folder.string(), "\"" + batch.string() + "\"", 0, 100);
   if (!host.debugShown) {
     removeQuietly(deck);
@@ -169,9 +167,8 @@ bool MakeNWChemCube(const CubeSettings& settings, const CubeHost& host) {
   model::execAndWaitIn(folder.string(), "\"" + model::AppPath + "mirtolk.exe\"", 0, 0);
   if (settings.keep) {
     const std::string copy =
-        model::CurrentBaseName + (settings.kind == "Density"
-                                      ? std::string("_den.cube")
-                                      : "_" + std::to_string(settings.orbital) + ".cube");
+        base + (settings.kind == "Density" ? std::string("_den.cube")
+                                           : "_" + std::to_string(settings.orbital) + ".cube");
     fs::copy_file(cube, folder / copy, fs::copy_options::overwrite_existing, ec);
     if (ec) model::ShowMessage(copy + ": " + ec.message());
   }

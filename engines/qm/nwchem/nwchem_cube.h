@@ -33,15 +33,17 @@ std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const Cube
 // stand in a line.
 std::vector<std::string> cubeBatchLines(const std::string& nwchemPath, const std::string& baseName);
 
-// True when the MO plot's buttons take the cube job: the folder of MoLogFile holds
-// CurrentBaseName + ".movecs" and the NWChem program exists.
-bool NWChemCubeAvailable();
+// True when the MO plot's buttons take the cube job on the NWChem output `output`: the folder
+// of MoLogFile holds its base name + ".movecs" and the NWChem program exists.
+bool NWChemCubeAvailable(const std::string& output);
 
-// Runs the job on CurrentFile, the NWChem output read last: its last coordinate block (the
-// engine's frame, which its vectors belong to, however the view is turned) gives the atoms and
-// the box. Writes quorva_temp.cube and, through mirtolk, for017 into CurrentFolder. False, with
+// Runs the job on `output`, the NWChem output read last (the current file): its last coordinate
+// block (the engine's frame, which its vectors belong to, however the view is turned) gives the
+// atoms and the box. Writes quorva_temp.cube and, through mirtolk, for017 into the output's
+// folder. False, with
 // "nwCubeGen Error!" shown, when NWChem wrote no cube or an empty one. Throws model::FileError
 // or model::ParseError when the output cannot be read.
-[[nodiscard]] bool MakeNWChemCube(const CubeSettings& settings, const CubeHost& host);
+[[nodiscard]] bool MakeNWChemCube(const std::string& output, const CubeSettings& settings,
+                                  const CubeHost& host);
 
 }  // namespace qm::nwchem

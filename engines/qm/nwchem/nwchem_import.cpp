@@ -6,7 +6,6 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/output_import.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -127,8 +126,7 @@ int applyNWChemOutput(const NWChemOutput& out, const std::string& path) {
     model::ShowMessage(path + "\r\nCoordinate not found");
     return out.status;
   }
-  model::CurrentFile = path;
-  model::SplitCurrentFile();
+  noteMoleculeReadFrom(path);
   model::RegenerateZmatrix();
   TailText.clear();
   s.MoleculeChanged = 0;

@@ -55,7 +55,7 @@ std::vector<std::string> nwchemBatchLines(const std::string& nwchemPath, const s
           "echo ********************"};
 }
 
-EngineRun nwchemEngineRun(const std::function<void()>& keywordDialog) {
+EngineRun nwchemEngineRun(const KeywordDialog& keywordDialog) {
   EngineRun run;
   run.name = "NWChem";
   run.inputType = "nwchem";
@@ -63,9 +63,7 @@ EngineRun nwchemEngineRun(const std::function<void()>& keywordDialog) {
   run.inputMissing = "NWChem File(*.nw) not found";
   run.programPath = model::NWChemPath;
   run.cores = [] { return 1; };
-  run.keywordDialog = [keywordDialog] {
-    if (keywordDialog) keywordDialog();
-  };
+  run.keywordDialog = keywordDialog;
   run.batchLines = [](const RunNames& names) {
     const bool tee =
         platform::findProgram("lommerin.exe", model::AppPath, std::string_view()).has_value();
@@ -74,8 +72,9 @@ EngineRun nwchemEngineRun(const std::function<void()>& keywordDialog) {
   return run;
 }
 
-RunOutcome StartNWChem(const RunHost& host, const std::function<void()>& keywordDialog) {
-  return startEngineRun(nwchemEngineRun(keywordDialog), host);
+RunOutcome StartNWChem(const std::string& path, const RunHost& host,
+                       const KeywordDialog& keywordDialog) {
+  return startEngineRun(path, nwchemEngineRun(keywordDialog), host);
 }
 
 }  // namespace qm::nwchem

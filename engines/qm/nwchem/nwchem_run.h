@@ -21,9 +21,10 @@ std::vector<std::string> nwchemBatchLines(const std::string& nwchemPath, const s
                                           const RunNames& names, bool tee);
 
 // The run pattern's NWChem row, with NWChemPath and the keyword dialog.
-EngineRun nwchemEngineRun(const std::function<void()>& keywordDialog);
+EngineRun nwchemEngineRun(const KeywordDialog& keywordDialog);
 
-// Starts NWChem on CurrentFile (the menu's "Start NWChem").
-RunOutcome StartNWChem(const RunHost& host, const std::function<void()>& keywordDialog);
+// Starts NWChem on the input at `path` (the menu's "Start NWChem").
+RunOutcome StartNWChem(const std::string& path, const RunHost& host,
+                       const KeywordDialog& keywordDialog);
 
 }  // namespace qm::nwchem

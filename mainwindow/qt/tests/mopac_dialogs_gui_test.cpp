@@ -17,7 +17,6 @@
 #include "engines/qm/mopac/mopac_setup.h"
 #include "fileio/central_io.h"
 #include "fileio/settings_file.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "registry/registry.h"
 #include "ui/qt/qt_binding.h"
@@ -95,9 +94,7 @@ TEST(MopacDialogsGui, SetupOpensOnTheMoleculesCharge) {
   const fs::path shots = shotFolder("mopac_anion");
   fs::create_directories(shots);
   fileio::loadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", fileio::LoadElementTable);
-  model::CurrentFile = qvSourcePath("fileio/tests/data/propanoate.sdf");
-  model::SplitCurrentFile();
-  ASSERT_TRUE(fileio::readFile(model::CurrentFile));
+  ASSERT_TRUE(fileio::readFile(qvSourcePath("fileio/tests/data/propanoate.sdf")));
   qm::KeywordText = "# HF/STO-3G\r\n\r\nt\r\n\r\n-1 1";
   {
     ui::Application app;

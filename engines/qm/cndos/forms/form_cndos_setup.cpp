@@ -4,7 +4,6 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -90,10 +89,9 @@ void TFormCNDOSSetup::setupClick() {
   model::RemoveDipoleArrow();
   model::MoleculeStore& s = model::Store();
   KeywordText = cndosHeadOf(values(), s.MolTitle, s.AtomCount);
-  if (const std::string ext = fileio::ExtensionToTake("cndos-input", model::CurrentFile);
-      !ext.empty()) {
+  if (const std::string ext = fileio::ExtensionToTake("cndos-input", inputPath); !ext.empty()) {
     // The run looks for the file of that name: it must hold this molecule and head.
-    (void)fileio::SaveEngineInput(ext);
+    writtenInput = fileio::SaveEngineInput(inputPath, ext).value_or("");
     model::Redraw();
   } else {
     s.MoleculeChanged = 1;
@@ -101,7 +99,9 @@ void TFormCNDOSSetup::setupClick() {
   SetModalResult(ui::mrOk);
 }
 
-void ShowCNDOSSetup(TFormCNDOSSetup& dialog) {
+void ShowCNDOSSetup(TFormCNDOSSetup& dialog, const std::string& path) {
+  dialog.inputPath = path;
+  dialog.writtenInput.clear();
   const CndosSetup d = PrepareCNDOSSetup();
   if (!model::BatchMode.empty()) return;
   dialog.showValues(d);

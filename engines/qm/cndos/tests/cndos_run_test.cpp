@@ -6,7 +6,6 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 
@@ -28,13 +27,15 @@ class CndosRunTest : public fileio::testing::FileioTest {
     m_dir.write("t.cnd",
                 " t\r\nCNDO SINGLET SP\r\n    3    2   0.585   0.3\r\n   1  0  60  1\r\n"
                 "1 S  0.000000  0.000000  0.000000 \r\n");
-    model::CurrentFile = m_dir.file("t.cnd");
-    model::SplitCurrentFile();
+    m_input = m_dir.file("t.cnd");
     KeywordText = " t\r\nCNDO SINGLET SP\r\n    3    2   0.585   0.3\r\n   1  0  60  1";
     model::Store().MoleculeChanged = 0;
     m_host.run.noteWorkFolder = [this](const std::string& f) { m_noted.push_back("start " + f); };
     m_host.noteRunEnded = [this](const std::string& f) { m_noted.push_back("end " + f); };
-    m_host.readListing = [this](const std::string& f) { m_noted.push_back("read " + f); };
+    m_host.readListing = [this](const std::string& f) {
+      m_noted.push_back("read " + f);
+      return true;
+    };
   }
   void TearDown() override {
     model::AppPath = m_savedApp;
@@ -42,6 +43,7 @@ class CndosRunTest : public fileio::testing::FileioTest {
     FileioTest::TearDown();
   }
   std::string m_savedApp;
+  std::string m_input;
   CndosRunHost m_host;
   std::vector<std::string> m_noted;
 };
@@ -52,25 +54,27 @@ TEST_F(CndosRunTest, TheStandInsListingComesBackAsLst) {
       m_dir.write("prog/cndosw",
                   "#!/bin/sh\ntest -f for004 || exit 3\ncp '" + kData + "/thiophene.lst' for006\n");
   fs::permissions(engine, fs::perms::owner_all);
-  const CndosRunResult r = StartCNDOS(m_host);
+  const CndosRunResult r = StartCNDOS(m_input, m_host);
   EXPECT_EQ(r.outcome, RunOutcome::Started);
   ASSERT_EQ(r.listing, m_dir.file("t.lst"));
   EXPECT_EQ(TempDir::read(r.listing), TempDir::read(kData + "/thiophene.lst"));
   const std::string work = m_dir.file("t.cnd_temp");
   EXPECT_EQ(m_noted, (std::vector<std::string>{"start " + work, "end " + work,
                                                "read " + m_dir.file("t.lst")}));
+  // The listing read is the file the window makes current.
+  EXPECT_EQ(r.currentFile, m_dir.file("t.lst"));
 }
 
 TEST_F(CndosRunTest, MissingEngineAndInput) {
-  const CndosRunResult r = StartCNDOS(m_host);
+  const CndosRunResult r = StartCNDOS(m_input, m_host);
   EXPECT_TRUE(r.listing.empty());
   ASSERT_FALSE(m_messages.empty());
   EXPECT_EQ(m_messages.back(), model::AppPath + "cndosw.exe Nothing");
   fs::remove(m_dir.file("t.cnd"));
-  (void)StartCNDOS(m_host);
+  (void)StartCNDOS(m_input, m_host);
   EXPECT_EQ(m_messages.back(), "CNDO/S File(*.cnd) not found");
   KeywordText = "AM1\r\nw\r\n";
-  EXPECT_EQ(StartCNDOS(m_host).outcome, RunOutcome::NothingToStart);
+  EXPECT_EQ(StartCNDOS(m_input, m_host).outcome, RunOutcome::NothingToStart);
 }
 
 }  // namespace

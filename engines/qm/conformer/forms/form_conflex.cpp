@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -119,8 +118,14 @@ void TFormConflex::edit(void (*step)(ConflexKeywords&)) {
   showKeywords(k);
 }
 
+std::string TFormConflex::currentFile() const {
+  return files.currentFile ? files.currentFile() : std::string();
+}
+
 std::string TFormConflex::keywordFile() const {
-  return model::CurrentFolder + "/" + model::CurrentBaseName + ".ini";
+  std::string folder, name;
+  model::SplitDirName(currentFile(), folder, name);
+  return folder + "/" + model::GetBaseName(currentFile()) + ".ini";
 }
 
 void TFormConflex::LoadConflexIni(const std::string& path) {
@@ -138,8 +143,7 @@ void TFormConflex::LoadConflexIni(const std::string& path) {
 }
 
 void TFormConflex::FormShow() {
-  model::SplitCurrentFile();
-  if (fileio::HasFormatExtension("mdl-mol", model::CurrentFile)) LoadConflexIni(keywordFile());
+  if (fileio::HasFormatExtension("mdl-mol", currentFile())) LoadConflexIni(keywordFile());
 }
 
 void TFormConflex::openClick() {
@@ -147,7 +151,8 @@ void TFormConflex::openClick() {
   host.loadConflexIni = [this](const std::string& path) { LoadConflexIni(path); };
   try {
     OpenStructureFile(
-        host, "CONFLEX(*.sdf,mol,etc)|*.sdf;*mol;*.nmr;*.ls*;*.fx*;*.bs*;*.ini|All(*.*)|*.*");
+        currentFile(), host,
+        "CONFLEX(*.sdf,mol,etc)|*.sdf;*mol;*.nmr;*.ls*;*.fx*;*.bs*;*.ini|All(*.*)|*.*");
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
@@ -156,15 +161,16 @@ void TFormConflex::openClick() {
 void TFormConflex::importClick() {
   const model::Hooks& hooks = model::hooks();
   if (!hooks.chooseOpenFile) return;
-  const std::string file = hooks.chooseOpenFile(
-      model::CurrentFolder, model::CurrentBaseName + ".ini", "CONFLEX(*.ini)|*.ini|All(*.*)|*.*");
+  std::string folder, name;
+  model::SplitDirName(currentFile(), folder, name);
+  const std::string file = hooks.chooseOpenFile(folder, model::GetBaseName(currentFile()) + ".ini",
+                                                "CONFLEX(*.ini)|*.ini|All(*.*)|*.*");
   if (file.empty() || isReservedConflexName(file)) return;
   LoadConflexIni(file);
 }
 
 void TFormConflex::iniSaveClick() {
   try {
-    model::SplitCurrentFile();
     (void)SaveConflexIni(keywordFile(), iniCB->Text());
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
@@ -175,7 +181,7 @@ void TFormConflex::SubmitClick() {
   ConflexRunHost host = run;
   host.runWithJM = runWithJM && runWithJM();
   try {
-    (void)SubmitConflex(iniCB->Text(), fxfCheck->Checked(), host);
+    (void)SubmitConflex(currentFile(), iniCB->Text(), fxfCheck->Checked(), host);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }

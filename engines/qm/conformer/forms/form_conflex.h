@@ -49,6 +49,8 @@ class TFormConflex : public ui::Form {
 
  private:
   void edit(void (*step)(ConflexKeywords&));
+  // The main window's current file (files.currentFile) and its keyword file beside it.
+  std::string currentFile() const;
   std::string keywordFile() const;
 };
 

@@ -99,12 +99,18 @@ void TFormVorlune::runBusy(const std::function<void()>& work) {
   }
 }
 
+std::string TFormVorlune::currentFile() const {
+  return host.currentFile ? host.currentFile() : std::string();
+}
+
 void TFormVorlune::SearchClick() {
-  runBusy([this] { (void)SearchConformers({ParamCombo->Text(), Iteration->Text()}, host); });
+  runBusy([this] {
+    (void)SearchConformers(currentFile(), {ParamCombo->Text(), Iteration->Text()}, host);
+  });
 }
 
 void TFormVorlune::convertClick() {
-  runBusy([this] { (void)ConvertSmiles(smilesCombo->Text(), host); });
+  runBusy([this] { (void)ConvertSmiles(currentFile(), smilesCombo->Text(), host); });
 }
 
 void TFormVorlune::BHelpClick() {
@@ -113,7 +119,7 @@ void TFormVorlune::BHelpClick() {
 
 void TFormVorlune::openClick() {
   try {
-    OpenForSearch(host);
+    OpenForSearch(currentFile(), host);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }

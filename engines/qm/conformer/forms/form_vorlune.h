@@ -35,6 +35,8 @@ class TFormVorlune : public ui::Form {
  private:
   // Runs the work with the windows' commands refused meanwhile; its errors are shown.
   void runBusy(const std::function<void()>& work);
+  // The main window's current file (host.currentFile), which the buttons start from.
+  std::string currentFile() const;
 };
 
 }  // namespace qm::conformer

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "engines/qm/conformer/tests/vorlune_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/program_paths.h"
 #include "platform/run_captured.h"
@@ -30,9 +29,9 @@ class ConflexRunTest : public testing::VorluneTest {
                     "#!/bin/sh\necho \"$* | $(pwd)\" > \"" + m_dir.file("engine.txt") + "\"\n");
     fs::permissions(m_engine, fs::perms::owner_all);
     model::ConflexPath = m_dir.write("conflex/CONFLEX.exe", "");
-    run.saveChangedMolecule = [this] {
+    run.saveChangedMolecule = [this](const std::string&) {
       ++prompts;
-      return false;
+      return std::optional<std::string>();
     };
   }
   void TearDown() override {
@@ -55,7 +54,7 @@ class ConflexRunTest : public testing::VorluneTest {
 
 TEST_F(ConflexRunTest, BatchLineRunsTheEngineDirectlyAndThroughTheQueue) {
   m_dir.write("work/ethanol.fxf", "old result");
-  ASSERT_EQ(SubmitConflex("CONFLEX EMM2 ELECSTAT=BOND_DIPOLE TIME=4H", true, run),
+  ASSERT_EQ(SubmitConflex(current, "CONFLEX EMM2 ELECSTAT=BOND_DIPOLE TIME=4H", true, run),
             ConflexOutcome::Started);
   const std::string batch = work("quorva_conflex.bat");
   EXPECT_EQ(m_dir.read(batch), m_engine + " -par " + m_dir.file("conflex") + "\\par ethanol\r\n");
@@ -66,7 +65,7 @@ TEST_F(ConflexRunTest, BatchLineRunsTheEngineDirectlyAndThroughTheQueue) {
 
   fs::remove(m_dir.file("engine.txt"));
   run.runWithJM = true;
-  ASSERT_EQ(SubmitConflex("MMFF94S", false, run), ConflexOutcome::Queued);
+  ASSERT_EQ(SubmitConflex(current, "MMFF94S", false, run), ConflexOutcome::Queued);
   EXPECT_EQ(m_dir.read(model::AppPath + "dowmark_1.que"),
             "5 1 \"" + model::UserName + "\" \"" + batch + "\"\r\n");
   // The job manager runs the queued batch file as qvbatch does here.
@@ -100,11 +99,10 @@ TEST_F(ConflexRunTest, StopsBeforeStartingAnything) {
     model::Store().MoleculeChanged = 0;
     model::Store().AtomCount = c.atoms;
     model::ConflexPath = c.conflexPath;
-    model::CurrentFile = c.file;
-    model::SplitCurrentFile();
-    EXPECT_EQ(SubmitConflex("MMFF94S", false, run), ConflexOutcome::Stopped);
+    current = c.file;
+    EXPECT_EQ(SubmitConflex(current, "MMFF94S", false, run), ConflexOutcome::Stopped);
     EXPECT_EQ(prompts, c.prompts);
-    EXPECT_EQ(model::CurrentFile, c.file);
+    EXPECT_EQ(current, c.file);
     EXPECT_FALSE(fs::exists(work("quorva_conflex.bat")));
     if (*c.message) {
       EXPECT_NE(lastMessage().find(c.message), std::string::npos) << lastMessage();
@@ -115,11 +113,10 @@ TEST_F(ConflexRunTest, StopsBeforeStartingAnything) {
 
 TEST_F(ConflexRunTest, ReservedKeywordFileIsShownAndTheRunGoesOn) {
   // A molecule saved in the program folder under a profile's name.
-  model::CurrentFile = model::AppPath + "quorva_server.mol";
-  model::SplitCurrentFile();
-  ASSERT_TRUE(fileio::savefile_c());
+  current = model::AppPath + "quorva_server.mol";
+  ASSERT_TRUE(fileio::saveFile(current));
   m_dir.write("prog/quorva_server.ini", "profile\r\n");
-  ASSERT_EQ(SubmitConflex("EMM2", false, run), ConflexOutcome::Started);
+  ASSERT_EQ(SubmitConflex(current, "EMM2", false, run), ConflexOutcome::Started);
   EXPECT_EQ(m_messages.front(),
             model::AppPath + "quorva_server.ini\r\nis reserved name. Please rename.");
   EXPECT_EQ(m_dir.read(model::AppPath + "quorva_server.ini"), "profile\r\n");

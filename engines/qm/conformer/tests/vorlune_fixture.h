@@ -30,13 +30,15 @@ class VorluneTest : public fileio::testing::FileioTest {
     fs::copy_file(fs::path(QV_PROGRAM_DIR) / "lommerin", m_prog / "lommerin");
     platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
     storeEthanol();
-    model::CurrentFile = (m_work / "ethanol.mol").string();
-    model::SplitCurrentFile();
-    ASSERT_TRUE(fileio::savefile_c());
-    host.saveChangedMolecule = [this] {
+    current = (m_work / "ethanol.mol").string();
+    ASSERT_TRUE(fileio::saveFile(current));
+    host.saveChangedMolecule = [this](const std::string&) {
       ++prompts;
-      return false;
+      return std::optional<std::string>();
     };
+    // The window's current file, as the runs see and change it.
+    host.currentFile = [this] { return current; };
+    host.makeCurrent = [this](const std::string& path) { current = path; };
     host.openInEditor = [this](const std::string& path) { edited.push_back(path); };
   }
   void TearDown() override {
@@ -66,6 +68,7 @@ class VorluneTest : public fileio::testing::FileioTest {
   std::filesystem::path m_prog, m_work;
   std::string m_savedApp;
   VorluneHost host;
+  std::string current;  // the window's current file
   int prompts = 0;
   std::vector<std::string> edited;
 };

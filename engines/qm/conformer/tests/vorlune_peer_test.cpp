@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "engines/qm/conformer/tests/vorlune_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "platform/run_captured.h"
 
@@ -33,8 +32,8 @@ class VorlunePeerTest : public testing::VorluneTest {
 };
 
 TEST_F(VorlunePeerTest, ConvertsEthanolFromSmiles) {
-  ASSERT_TRUE(ConvertSmiles("CCO", host)) << m_dir.read(work("quorva_conf.txt"));
-  EXPECT_EQ(model::CurrentFile, work("xjsmiles.mol"));
+  ASSERT_TRUE(ConvertSmiles(current, "CCO", host)) << m_dir.read(work("quorva_conf.txt"));
+  EXPECT_EQ(current, work("xjsmiles.mol"));
   EXPECT_EQ(model::Store().AtomCount, 9);
   EXPECT_EQ(rdkit({work("xjsmiles.mol")}), work("xjsmiles.mol") + " 1\n");
   // Debug mode keeps the generator's own output (up to 20 conformers, in its order): the one
@@ -44,8 +43,8 @@ TEST_F(VorlunePeerTest, ConvertsEthanolFromSmiles) {
 
 TEST_F(VorlunePeerTest, SearchesEthanolInTwoPasses) {
   const VorluneOptions options{vorluneParamPresets()[2], "2"};
-  ASSERT_TRUE(SearchConformers(options, host)) << m_dir.read(work("quorva_conf.txt"));
-  EXPECT_EQ(model::CurrentFile, work("ethanol_cs.sdf"));
+  ASSERT_TRUE(SearchConformers(current, options, host)) << m_dir.read(work("quorva_conf.txt"));
+  EXPECT_EQ(current, work("ethanol_cs.sdf"));
   const std::string read =
       rdkit({work("xj_temp2.sdf"), work("ethanol_cs1.sdf"), work("ethanol_cs.sdf")});
   EXPECT_NE(read.find(work("xj_temp2.sdf") + " 1\n"), std::string::npos) << read;

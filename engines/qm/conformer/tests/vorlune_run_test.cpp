@@ -9,7 +9,6 @@
 
 #include "engines/qm/conformer/tests/sd_records.h"
 #include "engines/qm/conformer/tests/vorlune_fixture.h"
-#include "model/current_file.h"
 #include "model/file_error.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -85,14 +84,13 @@ TEST_F(VorluneRunTest, PassesKeepTheLowestConformers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("Iteration ") + c.iteration);
     fs::remove(m_prog / "calls.txt");
-    model::CurrentFile = work("ethanol.mol");
-    model::SplitCurrentFile();
-    ASSERT_TRUE(fileio::readfile());
-    ASSERT_TRUE(SearchConformers({first, c.iteration}, host));
+    current = work("ethanol.mol");
+    ASSERT_TRUE(fileio::readFile(current));
+    ASSERT_TRUE(SearchConformers(current, {first, c.iteration}, host));
     EXPECT_EQ(calls(), c.calls);
     // The pass input is the first record under the title "C".
     EXPECT_NE(notes().find("title: C\r\n"), std::string::npos);
-    EXPECT_EQ(model::CurrentFile, work("ethanol_cs.sdf"));
+    EXPECT_EQ(current, work("ethanol_cs.sdf"));
     const std::vector<std::string> titles = testing::sdTitles(m_dir.read(work("ethanol_cs.sdf")));
     EXPECT_EQ(titles.size(), c.results);
     for (const char* kept : c.keptFiles) EXPECT_TRUE(fs::exists(work(kept))) << kept;
@@ -126,42 +124,39 @@ TEST_F(VorluneRunTest, SearchStopsBeforeAnyRun) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     prompts = 0;
-    model::CurrentFile = c.file;
-    model::SplitCurrentFile();
+    current = c.file;
     model::Store().AtomCount = c.atoms;
-    EXPECT_FALSE(SearchConformers({vorluneParamPresets()[0], c.iteration}, host));
+    EXPECT_FALSE(SearchConformers(current, {vorluneParamPresets()[0], c.iteration}, host));
     EXPECT_EQ(prompts, c.prompts);
-    EXPECT_EQ(model::CurrentFile, c.file);
+    EXPECT_EQ(current, c.file);
     EXPECT_FALSE(fs::exists(m_prog / "calls.txt"));
   }
   // A bad Iteration text stops after the save step.
   model::Store().AtomCount = 9;
   model::Store().MoleculeChanged = 0;
-  model::CurrentFile = work("ethanol.mol");
-  model::SplitCurrentFile();
-  EXPECT_THROW((void)SearchConformers({vorluneParamPresets()[0], "two"}, host),
+  current = work("ethanol.mol");
+  EXPECT_THROW((void)SearchConformers(current, {vorluneParamPresets()[0], "two"}, host),
                model::ConvertError);
   EXPECT_FALSE(fs::exists(m_prog / "calls.txt"));
 }
 
 TEST_F(VorluneRunTest, MissingOutputOpensTheLog) {
-  EXPECT_THROW((void)SearchConformers({"-v 1 -c 0", "0"}, host), model::FileError);
+  EXPECT_THROW((void)SearchConformers(current, {"-v 1 -c 0", "0"}, host), model::FileError);
   ASSERT_EQ(edited, std::vector<std::string>{work("quorva_conf.txt")});
   EXPECT_NE(m_dir.read(work("quorva_conf.txt")).find("ERROR: no conformers"), std::string::npos);
-  EXPECT_EQ(model::CurrentFile, work("ethanol.mol"));
+  EXPECT_EQ(current, work("ethanol.mol"));
 }
 
 TEST_F(VorluneRunTest, SmilesGoThroughAFileUnchanged) {
   for (const char* smiles : {"F/C=C\\F", "C%10CCCCCCCCC%10", "CCO"}) {
     SCOPED_TRACE(smiles);
     fs::remove(m_prog / "calls.txt");
-    model::CurrentFile = work("ethanol.mol");
-    model::SplitCurrentFile();
-    ASSERT_TRUE(ConvertSmiles(smiles, host));
+    current = work("ethanol.mol");
+    ASSERT_TRUE(ConvertSmiles(current, smiles, host));
     EXPECT_NE(notes().find(std::string("smiles: ") + smiles + "\n"), std::string::npos) << notes();
     EXPECT_EQ(calls(), std::vector<std::string>{std::string(kSmilesOptions) + " " +
                                                 work("xjsmiles.smi") + " " + work("xjsmiles.sdf")});
-    EXPECT_EQ(model::CurrentFile, work("xjsmiles.mol"));
+    EXPECT_EQ(current, work("xjsmiles.mol"));
     EXPECT_EQ(testing::sdTitles(m_dir.read(work("xjsmiles.mol"))),
               std::vector<std::string>{"conf11"});
     EXPECT_FALSE(fs::exists(work("xjsmiles.sdf")));
@@ -180,10 +175,9 @@ TEST_F(VorluneRunTest, ConvertAsksToSaveAChangedMolecule) {
     int saves = 0;
     host.askSave = [&c] { return c.answer; };
     host.saveAs = [&saves] { return ++saves > 0; };
-    model::CurrentFile = work("ethanol.mol");
-    model::SplitCurrentFile();
+    current = work("ethanol.mol");
     model::Store().MoleculeChanged = 1;
-    EXPECT_EQ(ConvertSmiles("CCO", host), c.converted);
+    EXPECT_EQ(ConvertSmiles(current, "CCO", host), c.converted);
     EXPECT_EQ(saves, c.saves);
   }
 }
@@ -206,28 +200,28 @@ TEST_F(VorluneRunTest, HelpAndOpen) {
   };
   edited.clear();
   chosen = m_dir.write("work/run.log", "a log\n");
-  OpenForSearch(host);
+  OpenForSearch(current, host);
   EXPECT_EQ(edited, std::vector<std::string>{chosen});
-  EXPECT_EQ(model::CurrentFile, work("ethanol.mol"));
+  EXPECT_EQ(current, work("ethanol.mol"));
   chosen = m_dir.write("work/pair.sdf", testing::sdFile({"1.0", "2.0"}));
-  OpenForSearch(host);
-  EXPECT_EQ(model::CurrentFile, chosen);
+  OpenForSearch(current, host);
+  EXPECT_EQ(current, chosen);
   EXPECT_EQ(inis, std::vector<std::string>{work("pair.ini")});
 }
 
 TEST_F(VorluneRunTest, EveryRunSaysWhenTheGeneratorIsMissing) {
   fs::remove(m_prog / "vorlune");
   const std::string missing = "vorlune is not in the program folder " + model::AppPath;
-  EXPECT_FALSE(SearchConformers({vorluneParamPresets()[0], "2"}, host));
+  EXPECT_FALSE(SearchConformers(current, {vorluneParamPresets()[0], "2"}, host));
   EXPECT_EQ(lastMessage(), missing);
   m_messages.clear();
-  EXPECT_FALSE(ConvertSmiles("CCO", host));
+  EXPECT_FALSE(ConvertSmiles(current, "CCO", host));
   EXPECT_EQ(lastMessage(), missing);
   m_messages.clear();
   ShowVorluneHelp(host);
   EXPECT_EQ(lastMessage(), missing);
   EXPECT_TRUE(edited.empty());
-  EXPECT_EQ(model::CurrentFile, work("ethanol.mol"));
+  EXPECT_EQ(current, work("ethanol.mol"));
   EXPECT_FALSE(fs::exists(work("ethanol_cs.sdf")));
 }
 

@@ -6,7 +6,6 @@
 #include "engines/qm/gamess/forms/form_easy_gamess.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
@@ -304,10 +303,9 @@ void TFormGamessSetup::SetupClick() {
   model::RemoveDipoleArrow();
   undotextStack();
   KeywordText = setup_C(values());
-  if (const std::string ext = fileio::ExtensionToTake("gamess-input", model::CurrentFile);
-      !ext.empty()) {
+  if (const std::string ext = fileio::ExtensionToTake("gamess-input", inputPath); !ext.empty()) {
     // The run looks for the file of that name: it must hold this molecule and head.
-    (void)fileio::SaveEngineInput(ext);
+    writtenInput = fileio::SaveEngineInput(inputPath, ext).value_or("");
     model::Redraw();
   } else if (KeywordText != headBefore) {
     model::Store().MoleculeChanged = 1;
@@ -351,7 +349,9 @@ void TFormGamessSetup::othersButtonClick() {
   }
 }
 
-void gamessParam_C(TFormGamessSetup& dialog) {
+void gamessParam_C(TFormGamessSetup& dialog, const std::string& path) {
+  dialog.inputPath = path;
+  dialog.writtenInput.clear();
   model::WriteDebugLog("gamessParam_C");
   (void)chooseGamessKeywords();
   if (model::BatchMode.empty()) {

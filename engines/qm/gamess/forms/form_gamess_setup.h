@@ -15,6 +15,12 @@ class TFormGamessSetup : public ui::Form {
  public:
   TFormGamessSetup();
 
+  // The input Set names: the window's current file, given before the dialog shows.
+  std::string inputPath;
+  // The engine input Set wrote (inputPath under the engine's extension), for the window to
+  // make current; empty when Set wrote none.
+  std::string writtenInput;
+
   // The dialog's values as a record, and back.
   GamessSetup values() const;
   void showValues(const GamessSetup& d);
@@ -47,6 +53,7 @@ class TFormGamessSetup : public ui::Form {
 
 // gamessParam_C: opens the dialog on the keyword text (the defaults when it is not a GAMESS
 // one) and sets SaveAsXyz from the text it leaves. In batch mode only GamessKeywords is set.
-void gamessParam_C(TFormGamessSetup& dialog);
+// `path` is the current file, which Set may save under ".inp" (writtenInput).
+void gamessParam_C(TFormGamessSetup& dialog, const std::string& path);
 
 }  // namespace qm::gamess

@@ -8,7 +8,6 @@
 #include "engines/qm/gamess/gamess_fmo.h"
 #include "engines/qm/hooks.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 
@@ -29,6 +28,7 @@ class GamessImportTest : public fileio::testing::FileioTest {
     };
     hooks().ShowFormIR = [this] { m_shown.push_back("IR"); };
     hooks().closeFormIR = [this] { m_shown.push_back("IR closed"); };
+    hooks().moleculeReadFrom = [this](const std::string& path) { m_readFrom = path; };
   }
   void TearDown() override {
     hooks() = Hooks{};
@@ -46,6 +46,7 @@ class GamessImportTest : public fileio::testing::FileioTest {
   }
   TempDir m_dir;
   std::vector<std::string> m_shown;
+  std::string m_readFrom;  // the file the window would make current
 };
 
 TEST_F(GamessImportTest, OrbitalImportLoadsTheListingAndThePunchHessian) {
@@ -55,7 +56,7 @@ TEST_F(GamessImportTest, OrbitalImportLoadsTheListingAndThePunchHessian) {
   ASSERT_EQ(s.AtomCount, 3);
   EXPECT_EQ(s.AtomElement[1], 8);
   EXPECT_EQ(s.MolTitle, "water");
-  EXPECT_EQ(model::CurrentFile, listing);
+  EXPECT_EQ(m_readFrom, listing);
   EXPECT_EQ(s.MoLogFile, listing);
   EXPECT_EQ(s.MullikenCount, 3);
   EXPECT_NEAR(s.LowdinCharge[1], -0.241237, 1e-9);
@@ -82,7 +83,6 @@ TEST_F(GamessImportTest, OrbitalImportLoadsTheListingAndThePunchHessian) {
 TEST_F(GamessImportTest, ABadListingChangesNothing) {
   storeWater();
   model::addAtom("C", 6, 3, 0, 0);
-  model::CurrentFile = m_dir.file("mine.mol");
   model::Store().MoLogFile = "earlier.out";
   const std::string bad =
       m_dir.write("bad.out", " COORDINATES OF ALL ATOMS ARE (ANGS)\n h\n h\n O 8.0 1.0 1.0 x\n");
@@ -90,7 +90,7 @@ TEST_F(GamessImportTest, ABadListingChangesNothing) {
   EXPECT_THROW((void)ImportGamessFrequencies(bad), model::ParseError);
   EXPECT_EQ(model::Store().AtomCount, 4);
   EXPECT_EQ(KeywordText, "PM7\r\n");
-  EXPECT_EQ(model::CurrentFile, m_dir.file("mine.mol"));
+  EXPECT_EQ(m_readFrom, "");
   EXPECT_EQ(model::Store().MoLogFile, "earlier.out");
   EXPECT_TRUE(m_shown.empty());
   // No coordinates and no fragments: the molecule stays and the user is told.
@@ -131,7 +131,7 @@ TEST_F(GamessImportTest, FmoListingTakesItsMoleculeFromTheInput) {
               " $CONTRL RUNTYP=ENERGY $END\n $DATA\nfmo\nC1\nO 8.0 0 0 0\nH 1.0 0 0 0.96\n $END\n");
   (void)importGamessOrbitals(listing);
   EXPECT_EQ(model::Store().AtomCount, 2);
-  EXPECT_EQ(model::CurrentFile, m_dir.file("fmo3.inp"));
+  EXPECT_EQ(m_readFrom, m_dir.file("fmo3.inp"));
   EXPECT_EQ(shownFmo, 2);
   EXPECT_EQ(asked.size(), 1u);
 }

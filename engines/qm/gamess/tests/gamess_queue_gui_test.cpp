@@ -9,7 +9,6 @@
 
 #include "engines/qm/gamess/gamess_run.h"
 #include "engines/qm/tests/job_manager_fixture.h"
-#include "model/current_file.h"
 #include "model/process_globals.h"
 
 namespace qm::gamess {
@@ -35,14 +34,12 @@ TEST_F(GamessQueueTest, TheJobManagerRunsTheQueuedGamessBatch) {
       "jobs/w.inp",
       " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1\r\nH 1.0 0 0 0\r\nH 1.0 0.74 0 0\r\n"
       " $END\r\n");
-  model::CurrentFile = m_dir.file("jobs/w.inp");
-  model::SplitCurrentFile();
   KeywordText = " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1";
   model::Store().MoleculeChanged = 0;
   model::GamessNCpus = 1;
   RunHost host;
   host.runWithJM = true;
-  ASSERT_EQ(StartGamess(exe, host, {}), RunOutcome::Queued);
+  ASSERT_EQ(StartGamess(m_dir.file("jobs/w.inp"), exe, host, {}), RunOutcome::Queued);
   const std::string punch = m_dir.file("jobs/w.pun");
   bool done = false;
   for (int i = 0; i < 1200 && !done; ++i) {

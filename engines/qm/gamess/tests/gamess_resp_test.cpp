@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
+#include "engines/qm/hooks.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "platform/run_captured.h"
@@ -38,8 +38,10 @@ class GamessRespTest : public fileio::testing::FileioTest {
                         antechamberMol2() + "EOT\n");
     fs::permissions(standIn, fs::perms::owner_all);
     setenv("PATH", (m_dir.file("bin") + ":" + m_savedPath).c_str(), 1);
+    qm::hooks().moleculeReadFrom = [this](const std::string& path) { m_readFrom = path; };
   }
   void TearDown() override {
+    qm::hooks().moleculeReadFrom = nullptr;
     setenv("PATH", m_savedPath.c_str(), 1);
     FileioTest::TearDown();
   }
@@ -52,6 +54,7 @@ class GamessRespTest : public fileio::testing::FileioTest {
   }
   TempDir m_dir;
   std::string m_savedPath;
+  std::string m_readFrom;  // the file the window would make current
 };
 
 TEST_F(GamessRespTest, ConverterWritesTheListingLayoutFromOneEspSection) {
@@ -161,7 +164,7 @@ TEST_F(GamessRespTest, RouteEndsWithTheUserChargesLoaded) {
   ASSERT_TRUE(ImportRespCharges(punch("water.pun", "w.pun"), host)) << m_messages.back();
   EXPECT_EQ(m_messages.front(), "NOTE: Spin multiplicity is assumed to be 1.");
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(model::CurrentFile, m_dir.file("jobs/w.mol2"));
+  EXPECT_EQ(m_readFrom, m_dir.file("jobs/w.mol2"));
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(s.AtomCount, 3);
   EXPECT_EQ(s.UserChargeCount, 3);

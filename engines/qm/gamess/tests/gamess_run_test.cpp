@@ -8,7 +8,6 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "platform/batch_name.h"
@@ -295,8 +294,7 @@ class GamessRunTest : public fileio::testing::FileioTest {
         "jobs/w.inp",
         " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1\r\nH 1.0 0 0 0\r\nH 1.0 0.74 0 0\r\n"
         " $END\r\n");
-    model::CurrentFile = m_dir.file("jobs/w.inp");
-    model::SplitCurrentFile();
+    m_input = m_dir.file("jobs/w.inp");
     KeywordText = " $CONTRL RUNTYP=ENERGY $END\r\n $DATA\r\nw\r\nC1";
     model::Store().MoleculeChanged = 0;
   }
@@ -325,6 +323,7 @@ class GamessRunTest : public fileio::testing::FileioTest {
   }
   std::vector<std::string> m_saved;
   int m_savedCpus = 1;
+  std::string m_input;
 };
 
 TEST_F(GamessRunTest, EachLayoutRunsThroughTheBatchInterpreter) {
@@ -367,7 +366,8 @@ TEST_F(GamessRunTest, EachLayoutRunsThroughTheBatchInterpreter) {
     SCOPED_TRACE(c.label);
     for (const char* ext : {".out", ".pun"}) fs::remove(jobs / (std::string("w") + ext));
     RunHost host;
-    ASSERT_EQ(StartGamess(c.executable, host, {}), RunOutcome::Started) << m_messages.size();
+    ASSERT_EQ(StartGamess(m_input, c.executable, host, {}), RunOutcome::Started)
+        << m_messages.size();
     ASSERT_TRUE(waitFor((jobs / "w.pun").string(), std::string("$VEC ") + c.label))
         << TempDir::read((jobs / "w.inp.bat").string());
     EXPECT_TRUE(waitFor((jobs / "w.out").string(), std::string("GAMESS VERSION = ") + c.label));
@@ -382,7 +382,7 @@ TEST_F(GamessRunTest, QueuedWithTheProcessorCountAndStoppedByItsChecks) {
   model::GamessNodes = m_dir.file("n1") + " " + m_dir.file("n2");
   RunHost host;
   host.runWithJM = true;
-  EXPECT_EQ(StartGamess(exe, host, {}), RunOutcome::Queued);
+  EXPECT_EQ(StartGamess(m_input, exe, host, {}), RunOutcome::Queued);
   const std::string queued = TempDir::read(m_dir.file("dowmark_1.que"));
   EXPECT_EQ(queued.rfind("5 2 ", 0), 0u) << queued;
   EXPECT_NE(queued.find(m_dir.file("jobs/w.inp.bat")), std::string::npos);
@@ -391,7 +391,7 @@ TEST_F(GamessRunTest, QueuedWithTheProcessorCountAndStoppedByItsChecks) {
   const struct {
     const char* label;
     int cpus;
-    const char* currentFile;
+    const char* input;
     RunOutcome outcome;
     const char* message;
   } cases[] = {
@@ -403,10 +403,8 @@ TEST_F(GamessRunTest, QueuedWithTheProcessorCountAndStoppedByItsChecks) {
     SCOPED_TRACE(c.label);
     m_messages.clear();
     model::GamessNCpus = c.cpus;
-    if (std::string(c.currentFile) == "jobs/w*.inp") m_dir.write(c.currentFile, "x");
-    model::CurrentFile = m_dir.file(c.currentFile);
-    model::SplitCurrentFile();
-    EXPECT_EQ(StartGamess(exe, RunHost{}, {}), c.outcome);
+    if (std::string(c.input) == "jobs/w*.inp") m_dir.write(c.input, "x");
+    EXPECT_EQ(StartGamess(m_dir.file(c.input), exe, RunHost{}, {}), c.outcome);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_NE(m_messages[0].find(c.message), std::string::npos) << m_messages[0];
   }

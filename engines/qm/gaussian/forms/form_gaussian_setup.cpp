@@ -5,7 +5,6 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/input_type.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -171,10 +170,9 @@ void TFormGaussianSetup::SetupClick() {
   KeywordText = setup_C(d);
   TailText = d.Text2;
   model::Store().MolTitle = titleOf(d);
-  if (const std::string ext = fileio::ExtensionToTake("gaussian-input", model::CurrentFile);
-      !ext.empty()) {
+  if (const std::string ext = fileio::ExtensionToTake("gaussian-input", inputPath); !ext.empty()) {
     // The run looks for the file of that name: it must hold this molecule and head.
-    (void)fileio::SaveEngineInput(ext);
+    writtenInput = fileio::SaveEngineInput(inputPath, ext).value_or("");
     model::Redraw();
   } else if (KeywordText != headBefore) {
     model::Store().MoleculeChanged = 1;
@@ -208,7 +206,9 @@ void TFormGaussianSetup::HamiltoChange() {
   Calctype->SetEnabled(d.calctypeEnabled);
 }
 
-void ShowGaussianSetup(TFormGaussianSetup& dialog) {
+void ShowGaussianSetup(TFormGaussianSetup& dialog, const std::string& path) {
+  dialog.inputPath = path;
+  dialog.writtenInput.clear();
   const std::string text = fileio::DetectInputType(KeywordText) == "gaussian"
                                ? KeywordText
                                : withMoleculeChargeLine(LoadGaussianDefault());

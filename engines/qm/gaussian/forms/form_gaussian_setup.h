@@ -13,6 +13,12 @@ class TFormGaussianSetup : public ui::Form {
  public:
   TFormGaussianSetup();
 
+  // The input Set names: the window's current file, given before the dialog shows.
+  std::string inputPath;
+  // The engine input Set wrote (inputPath under the engine's extension), for the window to
+  // make current; empty when Set wrote none.
+  std::string writtenInput;
+
   // The dialog's values as a record, and back.
   GaussianSetup values() const;
   void showValues(const GaussianSetup& d);
@@ -39,6 +45,7 @@ class TFormGaussianSetup : public ui::Form {
 
 // Opens the setup dialog on the keyword text (the user default when the text is not a
 // Gaussian one); GaussianKeywordText gets the text chosen. In batch mode nothing is shown.
-void ShowGaussianSetup(TFormGaussianSetup& dialog);
+// `path` is the current file, which Set may save under ".gjf" (writtenInput).
+void ShowGaussianSetup(TFormGaussianSetup& dialog, const std::string& path);
 
 }  // namespace qm::gaussian

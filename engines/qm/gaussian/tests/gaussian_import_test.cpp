@@ -8,7 +8,6 @@
 #include "engines/qm/hooks.h"
 #include "fileio/central_io.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 
@@ -26,12 +25,14 @@ class GaussianImportTest : public fileio::testing::FileioTest {
     hooks().showMOPlot = [this](const std::string& caption, int status) {
       m_shown.push_back(caption + " " + std::to_string(status));
     };
+    hooks().moleculeReadFrom = [this](const std::string& path) { m_readFrom = path; };
   }
   void TearDown() override {
     hooks() = Hooks{};
     FileioTest::TearDown();
   }
   std::vector<std::string> m_shown;
+  std::string m_readFrom;  // the file the window would make current
   std::string copyFixture(const std::string& text = "") {
     return m_dir.write("water_opt.log",
                        text.empty() ? TempDir::read(kData + "/water_opt.log") : text);
@@ -50,7 +51,7 @@ TEST_F(GaussianImportTest, FullReadFillsTheStoreAndWritesPlotFilesBesideTheOutpu
   EXPECT_DOUBLE_EQ(s.MullikenCharge[1], -0.366217);
   EXPECT_EQ(s.DipoleSet, 1);
   EXPECT_EQ(KeywordText.rfind("%nprocshared=2\r\n", 0), 0u);
-  EXPECT_EQ(model::CurrentFile, log);
+  EXPECT_EQ(m_readFrom, log);
   EXPECT_EQ(TempDir::read(m_dir.file("mo_preplot1.txt")), "5,6\r\n");
   const std::string for008 = TempDir::read(m_dir.file("for008"));
   EXPECT_EQ(for008.rfind("STO-3G\r\nAUTO0\r\n", 0), 0u);
@@ -80,7 +81,7 @@ TEST_F(GaussianImportTest, FrequencyImportFillsTheVibrationsAndShowsTheirWindow)
   EXPECT_DOUBLE_EQ(s.VibRaman[1], 0.9513);
   EXPECT_DOUBLE_EQ(s.VibVecY[3][2], 0.60);
   EXPECT_EQ(s.VibRamanCount, 6);
-  EXPECT_EQ(model::CurrentFile, log);
+  EXPECT_EQ(m_readFrom, log);
   EXPECT_EQ(shown, 1);
   // A log without frequencies closes the window.
   EXPECT_EQ(ImportGaussianFrequencies(copyFixture()), 0);
@@ -89,8 +90,7 @@ TEST_F(GaussianImportTest, FrequencyImportFillsTheVibrationsAndShowsTheirWindow)
 
 TEST_F(GaussianImportTest, OpenedAsAFileTheOutputIsReadByContent) {
   const std::string log = m_dir.write("water.out", TempDir::read(kData + "/water_opt.log"));
-  model::CurrentFile = log;
-  ASSERT_TRUE(fileio::readfile()) << (m_messages.empty() ? "" : m_messages[0]);
+  ASSERT_TRUE(fileio::readFile(log)) << (m_messages.empty() ? "" : m_messages[0]);
   EXPECT_EQ(model::Store().AtomCount, 3);
   EXPECT_EQ(model::Store().MoHomo, 5);
   EXPECT_EQ(KeywordText.rfind("%nprocshared=2", 0), 0u);

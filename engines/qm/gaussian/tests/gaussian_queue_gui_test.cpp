@@ -9,7 +9,6 @@
 
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "engines/qm/tests/job_manager_fixture.h"
-#include "model/current_file.h"
 #include "model/program_paths.h"
 
 namespace qm::gaussian {
@@ -42,12 +41,10 @@ TEST_F(GaussianQueueTest, TheJobManagerRunsTheQueuedBatch) {
 
   fs::create_directories(m_dir.path() / "jobs");
   m_dir.write("jobs/w.gjf", "%nproc=2\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n");
-  model::CurrentFile = m_dir.file("jobs/w.gjf");
-  model::SplitCurrentFile();
   KeywordText = "%nproc=2\r\n# hf\r\n\r\nw\r\n\r\n0 1";
   RunHost host;
   host.runWithJM = true;
-  ASSERT_EQ(StartGaussian(host, {}), RunOutcome::Queued);
+  ASSERT_EQ(StartGaussian(m_dir.file("jobs/w.gjf"), host, {}), RunOutcome::Queued);
   const fs::path ran = m_dir.path() / "jobs" / "w.gjf_temp" / "ran.txt";
   for (int i = 0; i < 1200 && !fs::exists(ran); ++i) std::this_thread::sleep_for(50ms);
   ASSERT_TRUE(fs::exists(ran)) << TempDir::read(listFile.string());

@@ -9,7 +9,6 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -122,16 +121,15 @@ TEST_F(GaussianLink0FileTest, OpeningAndSavingAnInputScanItsLink0Lines) {
       "w.gjf", "%nprocshared=6\r\n%chk=run\r\n# hf\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n");
   GaussianNProc = 1;
   GaussianChkFile.clear();
-  model::CurrentFile = path;
-  ASSERT_TRUE(fileio::readfile());
+  ASSERT_TRUE(fileio::readFile(path));
   EXPECT_EQ(GaussianNProc, 6);
   EXPECT_EQ(GaussianChkFile, "run.chk");
   KeywordText = "%nproc=3\r\n# hf\r\n\r\nw\r\n\r\n0 1";
-  ASSERT_TRUE(fileio::savefile_c());
+  ASSERT_TRUE(fileio::saveFile(path));
   EXPECT_EQ(GaussianNProc, 3);
   // A count that is no number is reported; the file is written all the same.
   KeywordText = "%nproc=many\r\n# hf\r\n\r\nw\r\n\r\n0 1";
-  ASSERT_TRUE(fileio::savefile_c());
+  ASSERT_TRUE(fileio::saveFile(path));
   EXPECT_EQ(GaussianNProc, 1);
   EXPECT_EQ(m_messages.size(), 1u);
   KeywordText.clear();
@@ -152,8 +150,7 @@ class GaussianRunTest : public fileio::testing::FileioTest {
                                       "\"$PWD/args.txt\"\necho ' Normal termination' > w.log\n");
     std::filesystem::permissions(model::GaussianPath, std::filesystem::perms::owner_all);
     m_dir.write("w.gjf", "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1\r\nH\r\nH 1 0.74\r\n\r\n");
-    model::CurrentFile = m_dir.file("w.gjf");
-    model::SplitCurrentFile();
+    m_input = m_dir.file("w.gjf");
     KeywordText = "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
     model::Store().MoleculeChanged = 0;
   }
@@ -170,13 +167,14 @@ class GaussianRunTest : public fileio::testing::FileioTest {
     return std::filesystem::exists(p);
   }
   std::string m_savedApp, m_savedGaussian;
+  std::string m_input;
 };
 
 TEST_F(GaussianRunTest, StartedDirectlyTheBatchRunsTheProgramInTheWorkFolder) {
   std::vector<std::string> noted;
   RunHost host;
   host.noteWorkFolder = [&](const std::string& f) { noted.push_back(f); };
-  EXPECT_EQ(StartGaussian(host, {}), RunOutcome::Started);
+  EXPECT_EQ(StartGaussian(m_input, host, {}), RunOutcome::Started);
   EXPECT_EQ(noted, std::vector<std::string>{m_dir.file("w.gjf_temp")});
   const std::string batch = TempDir::read(m_dir.file("w.gjf.bat"));
   EXPECT_NE(batch.find("\r\ng09 ..\\w.gjf ..\\w.log\r\n"), std::string::npos) << batch;
@@ -194,10 +192,31 @@ TEST_F(GaussianRunTest, StartedDirectlyTheBatchRunsTheProgramInTheWorkFolder) {
 TEST_F(GaussianRunTest, WithTheJobManagerTheQueueCarriesTheProcessorCount) {
   RunHost host;
   host.runWithJM = true;
-  EXPECT_EQ(StartGaussian(host, {}), RunOutcome::Queued);
+  EXPECT_EQ(StartGaussian(m_input, host, {}), RunOutcome::Queued);
   const std::string queued = TempDir::read(m_dir.file("dowmark_1.que"));
   EXPECT_EQ(queued.rfind("5 3 ", 0), 0u) << queued;
   EXPECT_NE(queued.find(m_dir.file("w.gjf.bat")), std::string::npos);
+}
+
+TEST_F(GaussianRunTest, TheInputTheKeywordDialogWroteIsTheOneThatRuns) {
+  // The molecule came from an XYZ file; the dialog's Set saved it as w.gjf, so nothing is left
+  // to save and the batch is the .gjf's.
+  KeywordText = "PM7\r\nw\r\n";
+  int prompts = 0;
+  RunHost host;
+  host.runWithJM = true;
+  host.saveChangedMolecule = [&](const std::string&) {
+    ++prompts;
+    return std::optional<std::string>();
+  };
+  const auto dialog = [this] {
+    KeywordText = "%nproc=3\r\n# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
+    return m_dir.file("w.gjf");
+  };
+  EXPECT_EQ(StartGaussian(m_dir.file("w.xyz"), host, dialog), RunOutcome::Queued);
+  EXPECT_EQ(prompts, 0);
+  EXPECT_TRUE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.xyz.bat")));
 }
 
 TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
@@ -229,7 +248,7 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
     RunHost host;
     host.superimposeOn = [&] { return c.superimpose; };
     host.showProgramNotFound = [&](const std::string& e) { missing.push_back(e); };
-    EXPECT_EQ(StartGaussian(host, {}), c.outcome);
+    EXPECT_EQ(StartGaussian(m_input, host, {}), c.outcome);
     model::GaussianPath = program;
     EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
     if (!c.programThere) {
@@ -244,7 +263,7 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
   m_dir.write("w.gjf", "# hf/sto-3g\r\n\r\nw\r\n\r\n0 1\r\nH\r\n\r\n");
   KeywordText = "# hf/sto-3g\r\n\r\nw\r\n\r\n0 1";
   m_messages.clear();
-  EXPECT_EQ(StartGaussian(RunHost{}, {}), RunOutcome::Stopped);
+  EXPECT_EQ(StartGaussian(m_input, RunHost{}, {}), RunOutcome::Stopped);
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("w.gjf.bat")));
   ASSERT_EQ(m_messages.size(), 1u);
   EXPECT_NE(m_messages[0].find("w.gjf: charge 0 and multiplicity 1 are impossible together: the "
@@ -252,13 +271,15 @@ TEST_F(GaussianRunTest, PreconditionsStopTheRunBeforeAnythingIsWritten) {
             std::string::npos)
       << m_messages[0];
   // Another extension switches to .gjf, which must be saved first.
-  model::CurrentFile = m_dir.file("w.xyz");
-  model::SplitCurrentFile();
   KeywordText = "# hf\r\n\r\nw\r\n\r\n0 1";
   RunHost host;
-  host.saveChangedMolecule = [] { return false; };
-  EXPECT_EQ(StartGaussian(host, {}), RunOutcome::NothingToStart);
-  EXPECT_EQ(model::CurrentFileName, "w.gjf");
+  std::string proposed;
+  host.saveChangedMolecule = [&](const std::string& p) {
+    proposed = p;
+    return std::optional<std::string>();
+  };
+  EXPECT_EQ(StartGaussian(m_dir.file("w.xyz"), host, {}), RunOutcome::NothingToStart);
+  EXPECT_EQ(proposed, m_dir.file("w.gjf"));
   EXPECT_EQ(model::Store().MoleculeChanged, 1);
 }
 

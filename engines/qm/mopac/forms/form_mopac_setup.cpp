@@ -2,7 +2,6 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/redraw.h"
@@ -180,10 +179,9 @@ void TFormMopacSetup::setupClick() {
   model::RemoveDipoleArrow();
   undotextStack();
   KeywordText = setup_C();
-  if (const std::string ext = fileio::ExtensionToTake("mopac-input", model::CurrentFile);
-      !ext.empty()) {
+  if (const std::string ext = fileio::ExtensionToTake("mopac-input", inputPath); !ext.empty()) {
     // The run looks for the file of that name: it must hold this molecule and head.
-    (void)fileio::SaveEngineInput(ext);
+    writtenInput = fileio::SaveEngineInput(inputPath, ext).value_or("");
     model::Redraw();
   } else if (KeywordText != headBefore) {
     model::Store().MoleculeChanged = 1;
@@ -204,7 +202,9 @@ void TFormMopacSetup::ResetClick() {
   ParseMopacKeywords(DefaultMopacHead(), "-");
 }
 
-void ShowMopacSetup(TFormMopacSetup& dialog) {
+void ShowMopacSetup(TFormMopacSetup& dialog, const std::string& path) {
+  dialog.inputPath = path;
+  dialog.writtenInput.clear();
   const MopacHead h = prepareMopacSetup(KeywordText);
   dialog.ParseMopacKeywords(h.head, h.comment);
   (void)dialog.ShowModal();

@@ -11,6 +11,12 @@ class TFormMopacSetup : public ui::Form {
  public:
   TFormMopacSetup();
 
+  // The input Set names: the window's current file, given before the dialog shows.
+  std::string inputPath;
+  // The engine input Set wrote (inputPath under the engine's extension), for the window to
+  // make current; empty when Set wrote none.
+  std::string writtenInput;
+
   // The dialog's values as a record, and back.
   MopacSetup values() const;
   void showValues(const MopacSetup& d);
@@ -29,6 +35,7 @@ class TFormMopacSetup : public ui::Form {
 };
 
 // Opens the dialog on the keyword text (the stored default when it is not a MOPAC one).
-void ShowMopacSetup(TFormMopacSetup& dialog);
+// `path` is the current file, which Set may save under ".dat" (writtenInput).
+void ShowMopacSetup(TFormMopacSetup& dialog, const std::string& path);
 
 }  // namespace qm::mopac

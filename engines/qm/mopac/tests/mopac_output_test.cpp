@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "engines/qm/engine_inputs.h"
+#include "engines/qm/hooks.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 
@@ -25,6 +25,15 @@ std::string readAll(const std::string& path) {
 
 class MopacOutputTest : public fileio::testing::FileioTest {
  protected:
+  void SetUp() override {
+    FileioTest::SetUp();
+    hooks().moleculeReadFrom = [this](const std::string& path) { m_readFrom = path; };
+  }
+  void TearDown() override {
+    hooks().moleculeReadFrom = nullptr;
+    FileioTest::TearDown();
+  }
+  std::string m_readFrom;  // the file the window would make current
   std::string write(const std::string& name, const std::string& text) {
     const std::string path = m_dir.path().string() + "/" + name;
     std::ofstream(path, std::ios::binary) << text;
@@ -208,7 +217,7 @@ TEST_F(MopacOutputTest, FrequencyImportFillsTheStore) {
   EXPECT_DOUBLE_EQ(s.VibIR[2], 1.2464);
   EXPECT_EQ(s.VibIRCount, 3);
   EXPECT_DOUBLE_EQ(s.VibVecY[3][1], 0.2559);
-  EXPECT_EQ(model::CurrentFile, kData + "/water_force_v22.out");
+  EXPECT_EQ(m_readFrom, kData + "/water_force_v22.out");
 
   // No orientation: nothing changes.
   EXPECT_EQ(ImportMopacFrequencies(kData + "/water_esp_v22.out"), 0);
@@ -264,12 +273,9 @@ TEST_F(MopacOutputTest, ParametersOfAnotherInput) {
   EXPECT_EQ(p.title, "title two");
   // The first empty line is kept, the second ends the block.
   EXPECT_EQ(p.tail, "PARAM 1\r\nPARAM 2\r\n\r\nsecond paragraph\r\n");
-  model::CurrentFile = m_dir.path().string() + "/mol.xyz";
-  model::SplitCurrentFile();
   EXPECT_EQ(ImportMopacParameters(path), p.head);
   EXPECT_EQ(model::Store().MolTitle, "title two");
   EXPECT_EQ(TailText, p.tail);
-  EXPECT_EQ(model::CurrentFile, m_dir.path().string() + "/mol.dat");
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include "engines/qm/mopac/mopac_scan.h"
 #include "fileio/central_io.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
@@ -56,10 +55,8 @@ class MopacPeerTest : public fileio::testing::FileioTest {
                   const std::string& geometry) {
     const std::string input =
         m_dir.write(name + ".dat", head + "\r\n" + name + "\r\n\r\n" + geometry);
-    model::CurrentFile = input;
-    model::SplitCurrentFile();
     KeywordText = head + "\r\n" + name + "\r\n";
-    const MopacRunResult r = StartMopac(program, m_host);
+    const MopacRunResult r = StartMopac(input, program, m_host);
     EXPECT_EQ(r.outcome, RunOutcome::Started);
     EXPECT_FALSE(r.listing.empty()) << m_messages.size();
     if (r.listing.empty()) return {};
@@ -197,11 +194,9 @@ TEST_F(MopacPeerTest, TheQueuedBatchRunsMopacThroughTheInterpreter) {
   fs::create_directories(m_dir.path() / "my jobs");
   const std::string input = m_dir.write(
       "my jobs/h2co.dat", std::string("PM6 1SCF GRAPHF\r\nh2co\r\n\r\n") + kFormaldehyde);
-  model::CurrentFile = input;
-  model::SplitCurrentFile();
   KeywordText = "PM6 1SCF GRAPHF\r\nh2co\r\n";
   m_host.run.runWithJM = true;
-  ASSERT_EQ(StartMopac("/usr/bin/mopac", m_host).outcome, RunOutcome::Queued);
+  ASSERT_EQ(StartMopac(input, "/usr/bin/mopac", m_host).outcome, RunOutcome::Queued);
   ASSERT_TRUE(fs::exists(m_dir.file("dowmark_1.que")));
   model::AppPath = std::string(QV_PROGRAM_DIR) + "/";  // the orbital import's tools
   const std::string batch = input + ".bat";
@@ -268,17 +263,15 @@ TEST_F(MopacPeerTest, RunsTheMoleculesChargeAndMultiplicityAndReportsRefusals) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    model::CurrentFile = m_dir.write(
+    const std::string molecule = m_dir.write(
         std::string(c.name) + ".sdf",
         TempDir::read(qvSourcePath((std::string("fileio/tests/data/") + c.molecule).c_str())));
-    ASSERT_TRUE(fileio::readfile()) << m_messages.size();
+    ASSERT_TRUE(fileio::readFile(molecule)) << m_messages.size();
     KeywordText = std::string(c.keywords) + "\r\n" + c.name + "\r\n";
     const std::string input = m_dir.file(std::string(c.name) + ".dat");
     SaveMOP(input, "dat", 1);
-    model::CurrentFile = input;
-    model::SplitCurrentFile();
     model::Store().MoleculeChanged = 0;
-    const MopacRunResult r = StartMopac("/usr/bin/mopac", m_host);
+    const MopacRunResult r = StartMopac(input, "/usr/bin/mopac", m_host);
     ASSERT_FALSE(r.listing.empty());
     const std::string listing = TempDir::read(r.listing);
     if (c.inListing) {
@@ -296,11 +289,9 @@ TEST_F(MopacPeerTest, RunsTheMoleculesChargeAndMultiplicityAndReportsRefusals) {
       m_dir.write("singlet.dat",
                   "PM7 1SCF SINGLET\r\nNO2\r\n\r\n O 1.14 1 -0.21 1 0 1\r\n"
                   " N -0.05 1 0.45 1 0 1\r\n O -1.09 1 -0.24 1 0 1\r\n\r\n");
-  model::CurrentFile = singlet;
-  model::SplitCurrentFile();
   KeywordText = "PM7 1SCF SINGLET\r\nNO2\r\n";
   m_messages.clear();
-  const MopacRunResult r = StartMopac("/usr/bin/mopac", m_host);
+  const MopacRunResult r = StartMopac(singlet, "/usr/bin/mopac", m_host);
   EXPECT_EQ(r.outcome, RunOutcome::NothingToStart);
   EXPECT_FALSE(fs::exists(m_dir.file("singlet.out")));
   ASSERT_EQ(m_messages.size(), 1u);

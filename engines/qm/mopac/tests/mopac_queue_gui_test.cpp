@@ -10,7 +10,6 @@
 #include "engines/qm/mopac/mopac_output.h"
 #include "engines/qm/mopac/mopac_run.h"
 #include "engines/qm/tests/job_manager_fixture.h"
-#include "model/current_file.h"
 
 namespace qm::mopac {
 namespace {
@@ -30,13 +29,12 @@ TEST_F(MopacQueueTest, TheJobManagerRunsTheQueuedMopacBatch) {
   m_dir.write("jobs/w.dat", head +
                                 "\r\n O 0 1 0 1 0 1\r\n H 0.957 1 0 1 0 1\r\n"
                                 " H -0.24 1 0.927 1 0 1\r\n\r\n");
-  model::CurrentFile = m_dir.file("jobs/w.dat");
-  model::SplitCurrentFile();
   KeywordText = head;
   model::Store().MoleculeChanged = 0;
   MopacRunHost host;
   host.run.runWithJM = true;
-  ASSERT_EQ(StartMopac("/usr/bin/mopac", host).outcome, RunOutcome::Queued);
+  ASSERT_EQ(StartMopac(m_dir.file("jobs/w.dat"), "/usr/bin/mopac", host).outcome,
+            RunOutcome::Queued);
   // The listing is copied back at the batch's end: wait until it is whole.
   const std::string listing = m_dir.file("jobs/w.out");
   bool done = false;

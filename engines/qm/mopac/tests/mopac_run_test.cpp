@@ -7,7 +7,6 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/input_type.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "platform/batch_name.h"
@@ -71,13 +70,15 @@ class MopacDirectRunTest : public fileio::testing::FileioTest {
     model::AppPath = m_dir.path().string() + "/";
     fs::create_directories(m_dir.path() / "my dir");
     m_dir.write("my dir/w.dat", "AM1\r\nw\r\n\r\n O 0 1 0 1 0 1\r\n\r\n");
-    model::CurrentFile = m_dir.file("my dir/w.dat");
-    model::SplitCurrentFile();
+    m_input = m_dir.file("my dir/w.dat");
     KeywordText = "AM1\r\nw\r\n";
     model::Store().MoleculeChanged = 0;
     m_host.run.noteWorkFolder = [this](const std::string& f) { m_noted.push_back("start " + f); };
     m_host.noteRunEnded = [this](const std::string& f) { m_noted.push_back("end " + f); };
-    m_host.readArchive = [this](const std::string& f) { m_noted.push_back("read " + f); };
+    m_host.readArchive = [this](const std::string& f) {
+      m_noted.push_back("read " + f);
+      return true;
+    };
     m_host.openListing = [this](const std::string& f) { m_noted.push_back("open " + f); };
   }
   void TearDown() override {
@@ -100,6 +101,7 @@ class MopacDirectRunTest : public fileio::testing::FileioTest {
     return path;
   }
   std::string m_savedApp;
+  std::string m_input;
   MopacRunHost m_host;
   std::vector<std::string> m_noted;
 };
@@ -107,7 +109,7 @@ class MopacDirectRunTest : public fileio::testing::FileioTest {
 TEST_F(MopacDirectRunTest, WaitsInTheWorkFolderAndCopiesResultsBack) {
   m_dir.write("rm1_0.rm1", "shipped parameters\n");
   const std::string exe = standIn("mopac7");
-  const MopacRunResult r = StartMopac(exe, m_host);
+  const MopacRunResult r = StartMopac(m_input, exe, m_host);
   EXPECT_EQ(r.outcome, RunOutcome::Started);
   const fs::path work = m_dir.path() / "my dir" / "w.dat_temp";
   const std::string listing = TempDir::read(m_dir.file("my dir/w.out"));
@@ -116,7 +118,7 @@ TEST_F(MopacDirectRunTest, WaitsInTheWorkFolderAndCopiesResultsBack) {
   EXPECT_EQ(m_noted, (std::vector<std::string>{"start " + work.string(), "end " + work.string(),
                                                "read " + m_dir.file("my dir/w.arc"),
                                                "open " + m_dir.file("my dir/w.out")}));
-  EXPECT_EQ(model::CurrentFile, m_dir.file("my dir/w.arc"));
+  EXPECT_EQ(r.currentFile, m_dir.file("my dir/w.arc"));
   // for005 carries the input without its CR characters.
   EXPECT_EQ(TempDir::read((work / "for005").string()), "AM1\nw\n\n O 0 1 0 1 0 1\n\n");
 }
@@ -124,12 +126,12 @@ TEST_F(MopacDirectRunTest, WaitsInTheWorkFolderAndCopiesResultsBack) {
 TEST_F(MopacDirectRunTest, RefusalsAndTheMissingProgram) {
   m_dir.write("my dir/rm1.rm1", "own\n");
   const std::string exe = standIn("run_rm1");
-  (void)StartMopac(exe, m_host);
+  (void)StartMopac(m_input, exe, m_host);
   EXPECT_EQ(TempDir::read(m_dir.file("my dir/w.out")).substr(0, 10), "arg=w.dat\n");
   EXPECT_NE(TempDir::read(m_dir.file("my dir/w.out")).find("own\n"), std::string::npos);
 
   m_noted.clear();
-  (void)StartMopac(m_dir.file("nowhere/mopac"), m_host);
+  (void)StartMopac(m_input, m_dir.file("nowhere/mopac"), m_host);
   ASSERT_FALSE(m_messages.empty());
   EXPECT_EQ(m_messages.back(), m_dir.file("nowhere/mopac") + " Nothing");
   // The clean-up removed the earlier results, so nothing is loaded.
@@ -137,14 +139,18 @@ TEST_F(MopacDirectRunTest, RefusalsAndTheMissingProgram) {
   EXPECT_EQ(m_noted.size(), 2u);
 
   // A .mop input is saved as .dat first; answering No runs nothing and keeps the name.
-  model::CurrentFile = m_dir.file("my dir/w.mop");
-  model::SplitCurrentFile();
-  m_host.run.saveChangedMolecule = [] { return false; };
-  EXPECT_EQ(StartMopac(exe, m_host).outcome, RunOutcome::NothingToStart);
-  EXPECT_EQ(model::CurrentFile, m_dir.file("my dir/w.mop"));
+  std::string proposed;
+  m_host.run.saveChangedMolecule = [&](const std::string& p) {
+    proposed = p;
+    return std::optional<std::string>();
+  };
+  const MopacRunResult refused = StartMopac(m_dir.file("my dir/w.mop"), exe, m_host);
+  EXPECT_EQ(refused.outcome, RunOutcome::NothingToStart);
+  EXPECT_EQ(proposed, m_dir.file("my dir/w.dat"));
+  EXPECT_EQ(refused.currentFile, "");
 
   m_host.run.superimposeOn = [] { return true; };
-  EXPECT_EQ(StartMopac(exe, m_host).outcome, RunOutcome::Stopped);
+  EXPECT_EQ(StartMopac(m_input, exe, m_host).outcome, RunOutcome::Stopped);
   EXPECT_EQ(m_messages.back(), "Cannot calculate");
 }
 
@@ -155,21 +161,22 @@ TEST_F(MopacDirectRunTest, BatchModeRefusesOtherEnginesKeywordsWithoutTheDialog)
                                "AM1\r\n$contrl\r\n"};
   const std::string exe = standIn("mopac7");
   bool dialogOpened = false;
-  m_host.keywordDialog = [&] { dialogOpened = true; };
+  m_host.keywordDialog = [&] {
+    dialogOpened = true;
+    return std::string();
+  };
   model::BatchMode = "-mopac1";
   for (const char* line : lines) {
     SCOPED_TRACE(line);
     KeywordText = line;
     ASSERT_NE(fileio::DetectInputType(KeywordText), "mopac");
     m_messages.clear();
-    const MopacRunResult r = StartMopac(exe, m_host);
+    const MopacRunResult r = StartMopac(m_input, exe, m_host);
     EXPECT_EQ(r.outcome, RunOutcome::Stopped);
     EXPECT_TRUE(r.listing.empty());
     EXPECT_FALSE(dialogOpened);
     ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(
-        m_messages[0].rfind("ERROR: " + model::CurrentFile + ": the keyword line reads as ", 0),
-        0u);
+    EXPECT_EQ(m_messages[0].rfind("ERROR: " + m_input + ": the keyword line reads as ", 0), 0u);
   }
   model::BatchMode.clear();
   EXPECT_FALSE(fs::exists(m_dir.file("my dir/w.out")));
@@ -177,7 +184,7 @@ TEST_F(MopacDirectRunTest, BatchModeRefusesOtherEnginesKeywordsWithoutTheDialog)
 
 TEST_F(MopacDirectRunTest, QueuedRunWritesTheBatchBesideTheInput) {
   m_host.run.runWithJM = true;
-  EXPECT_EQ(StartMopac("/opt/mopac/mopac", m_host).outcome, RunOutcome::Queued);
+  EXPECT_EQ(StartMopac(m_input, "/opt/mopac/mopac", m_host).outcome, RunOutcome::Queued);
   const std::string batch = TempDir::read(m_dir.file("my dir/w.dat.bat"));
   EXPECT_NE(batch.find("\r\n\"/opt/mopac/mopac\" w\r\n"), std::string::npos) << batch;
   EXPECT_TRUE(fs::exists(m_dir.file("dowmark_1.que")));

@@ -5,7 +5,6 @@
 
 #include "analysis/orbitals/energy_levels.h"
 #include "engines/qm/nmr/nmr_reference.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
@@ -304,8 +303,8 @@ void TFormNMR::editRefClick() {
 
 void TFormNMR::ExcelClick() {
   try {
-    const std::string path =
-        orbitals::writeEnergyCsv(model::CurrentFolder, nmrCsvText(m_plot, m_atoms));
+    const std::string path = orbitals::writeEnergyCsv(csvFolder ? csvFolder() : std::string(),
+                                                      nmrCsvText(m_plot, m_atoms));
     platform::shellOpen(path);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());

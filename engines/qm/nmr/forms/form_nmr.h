@@ -39,6 +39,9 @@ class TFormNMR : public ui::Form {
   int wdiff = 0, fhdiff = 0;
   // A stick was picked: the main window selects the atom (SyncSelectedAtom) and redraws.
   std::function<void(int atom)> selectAtom;
+  // The folder Excel writes its table into: the main window's current file's. Empty: the
+  // working folder.
+  std::function<std::string()> csvFolder;
 
   const NmrPlotState& plot() const { return m_plot; }
   const std::vector<double>& NmrRefShield() const { return m_refShield; }

@@ -12,7 +12,6 @@
 #include "engines/qm/nwchem/nwchem_run.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -59,15 +58,14 @@ TEST_F(NmrPeerTest, WaterShieldingsArePlottedAndExported) {
   nwchem::easyNWChemChanged(e, "method", d);
   d.ComboBoxTaskOperation = "energy";
   KeywordText = nwchem::buildNWChemDeck(d);
-  model::CurrentFile = m_dir.file("water.nw");
-  model::SplitCurrentFile();
+  const std::string input = m_dir.file("water.nw");
   model::Store().MoleculeChanged = 0;
-  SaveGJF(model::CurrentFile, 1);
+  SaveGJF(input, 1);
   RunHost host;
   host.runWithJM = true;
-  ASSERT_EQ(nwchem::StartNWChem(host, {}), RunOutcome::Queued);
-  const platform::CapturedRun ran = platform::runCaptured(
-      std::string(QV_PROGRAM_DIR) + "/qvbatch", {model::CurrentFile + ".bat"}, {}, m_dir.path());
+  ASSERT_EQ(nwchem::StartNWChem(input, host, {}), RunOutcome::Queued);
+  const platform::CapturedRun ran = platform::runCaptured(std::string(QV_PROGRAM_DIR) + "/qvbatch",
+                                                          {input + ".bat"}, {}, m_dir.path());
   ASSERT_EQ(ran.exitCode, 0) << ran.err;
   const std::string out = m_dir.file("water.out");
   const std::string text = m_dir.read(out);

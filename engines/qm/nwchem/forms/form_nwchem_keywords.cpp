@@ -5,7 +5,6 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
 #include "fileio/input_type.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -147,9 +146,9 @@ void TFormNwChemKeywords::ButtonSetClick() {
   const std::string headBefore = KeywordText;
   model::RemoveDipoleArrow();
   KeywordText = buildNWChemDeck(values());
-  if (model::LowerCase(model::GetExtension(model::CurrentFile)) != "nw") {
+  if (model::LowerCase(model::GetExtension(inputPath)) != "nw") {
     // The run looks for the file of that name: it must hold this molecule and head.
-    (void)fileio::SaveEngineInput("nw");
+    writtenInput = fileio::SaveEngineInput(inputPath, "nw").value_or("");
     model::Redraw();
   } else if (KeywordText != headBefore) {
     model::Store().MoleculeChanged = 1;
@@ -163,7 +162,9 @@ std::string setupDeck() {
              : nwchemDeckForMolecule(LoadNWChemDefault());
 }
 
-bool ShowNWChemSetup(TFormNwChemKeywords& dialog) {
+bool ShowNWChemSetup(TFormNwChemKeywords& dialog, const std::string& path) {
+  dialog.inputPath = path;
+  dialog.writtenInput.clear();
   const std::string deck = setupDeck();
   if (!model::BatchMode.empty()) return false;
   dialog.Setup(deck);

@@ -6,7 +6,6 @@
 
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -85,11 +84,9 @@ class NWChemCubeTest : public fileio::testing::FileioTest {
     model::AppPath = (m_dir.path() / "prog").string() + "/";
     platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
     script("prog/mirtolk", "test -s quorva_temp.cube && echo grid > for017\n");
-    model::CurrentFile =
-        m_dir.write("water.out",
-                    " Output coordinates in angstroms\n\n head\n ---\n"
-                    "    1 O 8.0 0.0 0.0 0.1173\n    2 H 1.0 0.0 0.7572 -0.4692\n\n");
-    model::SplitCurrentFile();
+    m_output = m_dir.write("water.out",
+                           " Output coordinates in angstroms\n\n head\n ---\n"
+                           "    1 O 8.0 0.0 0.0 0.1173\n    2 H 1.0 0.0 0.7572 -0.4692\n\n");
     m_dir.write("water.movecs", "vectors");
     NWChemBasisLabel = "STO-3G";
   }
@@ -104,6 +101,7 @@ class NWChemCubeTest : public fileio::testing::FileioTest {
     fs::permissions(path, fs::perms::owner_all);
   }
   std::string m_savedApp;
+  std::string m_output;
 };
 
 TEST_F(NWChemCubeTest, TheCubeComesBackOnlyWhenNWChemWroteOne) {
@@ -127,9 +125,9 @@ TEST_F(NWChemCubeTest, TheCubeComesBackOnlyWhenNWChemWroteOne) {
     CubeSettings settings;
     settings.keep = true;
     settings.orbital = 4;
-    model::Store().MoLogFile = model::CurrentFile;
-    EXPECT_TRUE(NWChemCubeAvailable());
-    EXPECT_EQ(MakeNWChemCube(settings, host), c.made);
+    model::Store().MoLogFile = m_output;
+    EXPECT_TRUE(NWChemCubeAvailable(m_output));
+    EXPECT_EQ(MakeNWChemCube(m_output, settings, host), c.made);
     EXPECT_EQ(fs::exists(m_dir.file("for017")), c.made);
     EXPECT_EQ(fs::exists(m_dir.file("water_4.cube")), c.made);
     EXPECT_EQ(m_messages,
@@ -145,7 +143,7 @@ TEST_F(NWChemCubeTest, TheCubeComesBackOnlyWhenNWChemWroteOne) {
   CubeSettings density;
   density.kind = "Density";
   density.keep = true;
-  (void)MakeNWChemCube(density, debug);
+  (void)MakeNWChemCube(m_output, density, debug);
   EXPECT_TRUE(fs::exists(m_dir.file("nwCubeGen.nw")));
   EXPECT_TRUE(fs::exists(m_dir.file("nwCubeGen.bat")));
 }

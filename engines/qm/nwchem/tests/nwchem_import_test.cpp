@@ -8,7 +8,6 @@
 #include "engines/qm/gaussian/gaussian_import.h"
 #include "engines/qm/hooks.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 
@@ -25,6 +24,7 @@ class NWChemImportTest : public fileio::testing::FileioTest {
       m_shown.push_back(caption + " " + std::to_string(status));
     };
     hooks().ShowFormIR = [this] { m_shown.push_back("IR"); };
+    hooks().moleculeReadFrom = [this](const std::string& path) { m_readFrom = path; };
   }
   void TearDown() override {
     hooks() = Hooks{};
@@ -34,6 +34,7 @@ class NWChemImportTest : public fileio::testing::FileioTest {
     return m_dir.write(name, TempDir::read(std::string(QV_TEST_DATA_DIR) + "/" + name));
   }
   std::vector<std::string> m_shown;
+  std::string m_readFrom;  // the file the window would make current
 };
 
 TEST_F(NWChemImportTest, OrbitalImportFillsTheStoreAndWritesThePlotFiles) {
@@ -51,7 +52,7 @@ TEST_F(NWChemImportTest, OrbitalImportFillsTheStoreAndWritesThePlotFiles) {
   EXPECT_EQ(s.DipoleSet, 1);
   EXPECT_DOUBLE_EQ(s.DipoleTotal, 1.7092091874);
   EXPECT_EQ(s.MoLogFile, out);
-  EXPECT_EQ(model::CurrentFile, out);
+  EXPECT_EQ(m_readFrom, out);
   EXPECT_EQ(NWChemBasisLabel, "STO-3G");
   EXPECT_NE(KeywordText.find("TASK scf optimize"), std::string::npos);
   EXPECT_EQ(TempDir::read(m_dir.file("mo_preplot1.txt")), "5,6\r\n");

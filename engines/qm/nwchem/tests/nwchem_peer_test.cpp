@@ -16,7 +16,6 @@
 #include "engines/qm/nwchem/nwchem_setup.h"
 #include "engines/qm/qchem_input.h"
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -56,15 +55,14 @@ class NWChemPeerTest : public fileio::testing::FileioTest {
   // the output that the tee wrote.
   std::string run(const std::string& base, const std::string& deck) {
     KeywordText = deck;
-    model::CurrentFile = m_dir.file(base + ".nw");
-    model::SplitCurrentFile();
+    const std::string input = m_dir.file(base + ".nw");
     model::Store().MoleculeChanged = 0;
-    SaveGJF(model::CurrentFile, 1);
+    SaveGJF(input, 1);
     RunHost host;
     host.runWithJM = true;
-    EXPECT_EQ(StartNWChem(host, {}), RunOutcome::Queued);
+    EXPECT_EQ(StartNWChem(input, host, {}), RunOutcome::Queued);
     const platform::CapturedRun ran = platform::runCaptured(
-        std::string(QV_PROGRAM_DIR) + "/qvbatch", {model::CurrentFile + ".bat"}, {}, m_dir.path());
+        std::string(QV_PROGRAM_DIR) + "/qvbatch", {input + ".bat"}, {}, m_dir.path());
     EXPECT_EQ(ran.exitCode, 0) << ran.err;
     const std::string out = m_dir.file(base + ".out");
     EXPECT_TRUE(fs::exists(out)) << ran.out << ran.err;
@@ -126,15 +124,13 @@ print(*d.atomcoords[-1].ravel(), *(-d.atomcharges['mulliken']), *d.moments[1], d
                 v[17 + static_cast<std::size_t>(m - 2)], 1e-3);
 
   // The orbital cube of the result: NWChem's DPLOT on the moved vectors, then mirtolk.
-  model::CurrentFile = out;
-  model::SplitCurrentFile();
   model::Store().MoLogFile = out;
   NWChemBasisLabel = ours.basisLabel;
-  ASSERT_TRUE(NWChemCubeAvailable());
+  ASSERT_TRUE(NWChemCubeAvailable(out));
   CubeSettings homo;
   homo.orbital = 5;
   homo.points = 21;
-  ASSERT_TRUE(MakeNWChemCube(homo, {}));
+  ASSERT_TRUE(MakeNWChemCube(out, homo, {}));
   EXPECT_GT(fs::file_size(m_dir.file("quorva_temp.cube")), 1000u);
   EXPECT_GT(fs::file_size(m_dir.file("for017")), 0u);
 }

@@ -13,7 +13,6 @@
 #include "engines/qm/nwchem/nwchem_run.h"
 #include "engines/qm/nwchem/nwchem_setup.h"
 #include "engines/qm/tests/job_manager_fixture.h"
-#include "model/current_file.h"
 #include "model/program_paths.h"
 
 namespace qm::nwchem {
@@ -36,14 +35,13 @@ TEST_F(NWChemQueueTest, TheJobManagerRunsTheQueuedNWChemBatch) {
   nwchem::Setup(builtInNWChemDeck(), d);
   d.ComboBoxTaskOperation = "energy";
   KeywordText = buildNWChemDeck(d);
-  model::CurrentFile = m_dir.file("jobs/w.nw");
-  model::SplitCurrentFile();
-  SaveGJF(model::CurrentFile, 1);
+  const std::string input = m_dir.file("jobs/w.nw");
+  SaveGJF(input, 1);
   model::Store().MoleculeChanged = 0;
   model::NWChemPath = "/usr/bin/nwchem";
   RunHost host;
   host.runWithJM = true;
-  ASSERT_EQ(StartNWChem(host, {}), RunOutcome::Queued);
+  ASSERT_EQ(StartNWChem(input, host, {}), RunOutcome::Queued);
   // The vectors are moved back at the batch's end: wait for them.
   const std::string vectors = m_dir.file("jobs/w.movecs");
   for (int i = 0; i < 1200 && !fs::exists(vectors); ++i) std::this_thread::sleep_for(50ms);

@@ -74,7 +74,10 @@ TEST(NWChemBatchTest, NamesThatWouldChangeTheLineAreRefused) {
 TEST(NWChemBatchTest, EngineRowOfTheRunPattern) {
   model::NWChemPath = "/usr/bin/nwchem";
   int dialogs = 0;
-  const EngineRun run = nwchemEngineRun([&] { ++dialogs; });
+  const EngineRun run = nwchemEngineRun([&] {
+    ++dialogs;
+    return std::string();
+  });
   EXPECT_EQ(run.name, "NWChem");
   EXPECT_EQ(run.inputType, "nwchem");
   EXPECT_EQ(run.extensions, std::vector<std::string>{"nw"});
@@ -82,7 +85,7 @@ TEST(NWChemBatchTest, EngineRowOfTheRunPattern) {
   EXPECT_EQ(run.programPath, "/usr/bin/nwchem");
   EXPECT_EQ(run.cores(), 1);
   EXPECT_FALSE(run.precheck);
-  run.keywordDialog();
+  EXPECT_EQ(run.keywordDialog(), "");
   EXPECT_EQ(dialogs, 1);
   model::NWChemPath.clear();
 }

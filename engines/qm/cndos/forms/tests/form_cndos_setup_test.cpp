@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engines/qm/engine_inputs.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "registry/registry.h"
@@ -20,8 +19,7 @@ class CndosSetupFormTest : public ui::testing::FormFixture {
     registry::installRegistry();
     model::ResetStore();
     model::BatchMode.clear();
-    model::CurrentFile = work.file("w.xyz");
-    model::SplitCurrentFile();
+    input = work.file("w.xyz");
     setup = &app->CreateForm<TFormCNDOSSetup>();
   }
   void TearDown() override {
@@ -33,6 +31,7 @@ class CndosSetupFormTest : public ui::testing::FormFixture {
   }
   std::string text(const char* name) { return setup->find<ui::ComboBox>(name).Text(); }
   TFormCNDOSSetup* setup = nullptr;
+  std::string input;  // the window's current file
 };
 
 TEST_F(CndosSetupFormTest, SetBuildsTheHeadFromTheControls) {
@@ -62,13 +61,13 @@ TEST_F(CndosSetupFormTest, SetBuildsTheHeadFromTheControls) {
     EXPECT_TRUE(setup->find<ui::CheckBox>("BONDS").userClick());
     EXPECT_TRUE(setup->find<ui::Button>("setup").userClick());
   });
-  ShowCNDOSSetup(*setup);
+  ShowCNDOSSetup(*setup, input);
   EXPECT_EQ(
       KeywordText,
       "thiophene\r\nCNDO TRIPLET SPD BONDS SHORT\r\n    4    1   0.6   0.4\r\n   6  -1  40  2");
   EXPECT_EQ(model::Store().MolTitle, "thiophene");
   // The start looks for that file: Set has written it with the new head.
-  EXPECT_EQ(model::CurrentFileName, "w.cnd");
+  EXPECT_EQ(setup->writtenInput, work.file("w.cnd"));
   EXPECT_EQ(work.read("w.cnd").rfind(" thiophene\r\nCNDO TRIPLET", 0), 0u) << work.read("w.cnd");
   EXPECT_EQ(model::Store().MoleculeChanged, 0);
 }
@@ -86,13 +85,13 @@ TEST_F(CndosSetupFormTest, CancelShowsTheDefaultsAndKeepsTheText) {
     EXPECT_EQ(setup->find<ui::ComboBox>("NUC").DropDownWidth(), 105);
     EXPECT_TRUE(setup->find<ui::Button>("Quit").userClick());
   });
-  ShowCNDOSSetup(*setup);
+  ShowCNDOSSetup(*setup, input);
   EXPECT_EQ(KeywordText, "# hf/sto-3g\r\n\r\nt\r\n\r\n0 1");
   EXPECT_EQ(model::Store().MolTitle, "Quorvalen");
   EXPECT_EQ(
       CndosText,
       " Quorvalen\r\n CNDO SINGLET SP NOINTER\r\n    3    2   0.585   0.3\r\n   3  0   60   1");
-  EXPECT_EQ(model::CurrentFileName, "w.xyz");
+  EXPECT_EQ(setup->writtenInput, "");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ class ConflexFormTest : public testing::ConformerFormTest {
   void SetUp() override {
     ConformerFormTest::SetUp();
     conflex = &app->CreateForm<TFormConflex>();
+    connectCurrentFile(conflex->files);
   }
   void TearDown() override {
     model::ConflexPath.clear();

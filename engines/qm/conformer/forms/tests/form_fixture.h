@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engines/qm/conformer/vorlune_run.h"
 #include "fileio/central_io.h"
 #include "fileio/settings_file.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -38,9 +38,8 @@ class ConformerFormTest : public ui::testing::FormFixture {
     const char* symbols[] = {"C", "C", "O", "H", "H", "H", "H", "H", "H"};
     const int elements[] = {6, 6, 8, 1, 1, 1, 1, 1, 1};
     for (int i = 0; i < 9; ++i) model::addAtom(symbols[i], elements[i], x[i], 0.3 * i, 0.1 * i);
-    model::CurrentFile = work.file("ethanol.mol");
-    model::SplitCurrentFile();
-    ASSERT_TRUE(fileio::savefile_c());
+    current = work.file("ethanol.mol");
+    ASSERT_TRUE(fileio::saveFile(current));
   }
   void TearDown() override {
     model::messageHandlers().remove(m_handler);
@@ -54,6 +53,11 @@ class ConformerFormTest : public ui::testing::FormFixture {
   static ui::Control& control(Form& form, const char* name) {
     return form.template find<ui::Control>(name);
   }
+  // The main window's current file, as the forms see and change it.
+  void connectCurrentFile(VorluneHost& host) {
+    host.currentFile = [this] { return current; };
+    host.makeCurrent = [this](const std::string& path) { current = path; };
+  }
   void chooseFile(const std::string& file) {
     model::hooks().chooseOpenFile = [file](const std::string&, const std::string&,
                                            const std::string&) { return file; };
@@ -62,6 +66,7 @@ class ConformerFormTest : public ui::testing::FormFixture {
   std::vector<std::string> messages;
   std::string m_savedApp;
   std::filesystem::path m_workDir;
+  std::string current;  // the window's current file
   int m_handler = 0;
 };
 

@@ -20,6 +20,7 @@ class VorluneFormTest : public testing::ConformerFormTest {
     fs::copy_file(std::string(QV_STAND_IN_DIR) + "/vorlune_stand_in.sh", program.file("vorlune"));
     fs::permissions(program.file("vorlune"), fs::perms::owner_all);
     vorlune = &app->CreateForm<TFormVorlune>();
+    connectCurrentFile(vorlune->host);
   }
   bool visible(const char* name) { return control(*vorlune, name).Visible(); }
   TFormVorlune* vorlune = nullptr;
@@ -65,7 +66,7 @@ TEST_F(VorluneFormTest, SearchRefusesOtherCommandsWhileItWaits) {
   ASSERT_TRUE(control(*vorlune, "Search").userClick());
   EXPECT_EQ(checks, 2);
   EXPECT_FALSE(ui::app().busy());
-  EXPECT_EQ(model::CurrentFile, work.file("ethanol_cs.sdf"));
+  EXPECT_EQ(current, work.file("ethanol_cs.sdf"));
   EXPECT_TRUE(work.exists("ethanol_cs1.sdf"));
   EXPECT_TRUE(messages.empty());
 }
@@ -78,7 +79,7 @@ TEST_F(VorluneFormTest, ConvertAndHelpRunTheGenerator) {
   vorlune->Show();
   ASSERT_TRUE(vorlune->smilesCombo->userSetText("C1CCCCC1"));
   ASSERT_TRUE(control(*vorlune, "convert").userClick());
-  EXPECT_EQ(model::CurrentFile, work.file("xjsmiles.mol")) << ::testing::PrintToString(messages);
+  EXPECT_EQ(current, work.file("xjsmiles.mol")) << ::testing::PrintToString(messages);
   EXPECT_EQ(work.read("xjsmiles.smi"), "C1CCCCC1\n");
   ASSERT_TRUE(control(*vorlune, "BHelp").userClick());
   EXPECT_EQ(messages, std::vector<std::string>{"edit " + program.file("vorlune_help.txt")});

@@ -6,7 +6,6 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/gamess_input_writer.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "registry/registry.h"
@@ -27,8 +26,7 @@ class GamessSetupFormTest : public ui::testing::FormFixture {
     model::BatchMode.clear();
     KeywordText = "PM7 EF\r\n";
     TailText.clear();
-    model::CurrentFile = work.file("w.gjf");
-    model::SplitCurrentFile();
+    input = work.file("w.gjf");
     setup = &app->CreateForm<TFormGamessSetup>();
     easy = &app->CreateForm<TFormEasyGamess>(*setup);
     setup->easy = easy;
@@ -46,6 +44,7 @@ class GamessSetupFormTest : public ui::testing::FormFixture {
   ui::CheckBox& check(const char* name) { return setup->find<ui::CheckBox>(name); }
 
   TFormGamessSetup* setup = nullptr;
+  std::string input;  // the window's current file
   TFormEasyGamess* easy = nullptr;
   std::string m_savedApp;
 };
@@ -74,12 +73,12 @@ TEST_F(GamessSetupFormTest, SetBuildsTheKeywordTextFromTheControls) {
     EXPECT_TRUE(box("COORD").userSetText("CART"));
     EXPECT_TRUE(setup->find<ui::Button>("Setup").userClick());
   });
-  gamessParam_C(*setup);
+  gamessParam_C(*setup, input);
   EXPECT_NE(KeywordText.find(" $BASIS GBASIS=AM1 $END"), std::string::npos) << KeywordText;
   EXPECT_NE(KeywordText.find(" $PCM SOLVNT=INPUT EPS= RSOLV= $END"), std::string::npos);
   EXPECT_NE(KeywordText.find("\r\n $DATA\r\nQuorvalen\r\nC1"), std::string::npos);
   EXPECT_TRUE(SaveAsXyz);
-  EXPECT_EQ(model::CurrentFileName, "w.inp");
+  EXPECT_EQ(setup->writtenInput, work.file("w.inp"));
 }
 
 TEST_F(GamessSetupFormTest, CancelKeepsTheTextAndBatchModeShowsNothing) {
@@ -97,12 +96,12 @@ TEST_F(GamessSetupFormTest, CancelKeepsTheTextAndBatchModeShowsNothing) {
     EXPECT_EQ(setup->othersButton->Caption(), "*");
     EXPECT_TRUE(setup->find<ui::Button>("Cancel").userClick());
   });
-  gamessParam_C(*setup);
+  gamessParam_C(*setup, input);
   EXPECT_EQ(KeywordText, " $CONTRL RUNTYP=ENERGY COORD=ZMTMPC $END\r\n $DATA\r\nt\r\nC1");
   EXPECT_FALSE(SaveAsXyz);
   model::BatchMode = "-gamess";
   KeywordText = "PM7\r\n";
-  gamessParam_C(*setup);
+  gamessParam_C(*setup, input);
   EXPECT_EQ(GamessKeywords.rfind(" $CONTRL SCFTYP=RHF", 0), 0u);
   model::BatchMode.clear();
 }
@@ -131,7 +130,7 @@ TEST_F(GamessSetupFormTest, EasySetupPresetsFollowTheProgram) {
     EXPECT_EQ(box("RUNTYP").Text(), "RAMAN");
     EXPECT_TRUE(easy->find<ui::Button>("Quit").userClick());
   });
-  gamessParam_C(*setup);
+  gamessParam_C(*setup, input);
   EXPECT_NE(KeywordText.find("RUNTYP=RAMAN"), std::string::npos) << KeywordText;
   EXPECT_NE(KeywordText.find("NDFUNC=1"), std::string::npos);
   // Raman keeps the $HESS group of the second text.
@@ -150,7 +149,7 @@ TEST_F(GamessSetupFormTest, SaveLoadAndResetTheDefaults) {
     EXPECT_TRUE(setup->find<ui::Button>("Cancel").userClick());
   });
   dialogs.answerMessage(ui::mrOk);
-  gamessParam_C(*setup);
+  gamessParam_C(*setup, input);
   EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"gamess_default.xjx was saved."});
   EXPECT_FALSE(program.exists("gamess_default.xjx"));
 }

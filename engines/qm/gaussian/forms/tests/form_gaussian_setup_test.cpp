@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "engines/qm/engine_inputs.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "registry/registry.h"
@@ -26,8 +25,7 @@ class GaussianSetupFormTest : public ui::testing::FormFixture {
     model::BatchMode.clear();
     KeywordText = "PM7 EF\r\n";
     TailText.clear();
-    model::CurrentFile = work.file("w.xyz");
-    model::SplitCurrentFile();
+    input = work.file("w.xyz");
     setup = &app->CreateForm<TFormGaussianSetup>();
     easy = &app->CreateForm<TFormEasyGaussian>(*setup);
     setup->easy = easy;
@@ -42,6 +40,7 @@ class GaussianSetupFormTest : public ui::testing::FormFixture {
   }
 
   TFormGaussianSetup* setup = nullptr;
+  std::string input;  // the window's current file
   TFormEasyGaussian* easy = nullptr;
   std::string m_savedApp;
 };
@@ -63,13 +62,13 @@ TEST_F(GaussianSetupFormTest, SetBuildsTheKeywordTextFromTheControls) {
     EXPECT_TRUE(setup->comment->userSetText("water\r\n"));
     EXPECT_TRUE(setup->find<ui::Button>("Setup").userClick());
   });
-  ShowGaussianSetup(*setup);
+  ShowGaussianSetup(*setup, input);
   EXPECT_EQ(KeywordText,
             "%nprocshared=1\r\n!%chk=temp\r\n# b3lyp/sto-3g opt=(maxcyc=200) pop=full gfprint "
             "nosymm\r\n\r\nwater\r\n\r\n0 1 ");
   EXPECT_EQ(GaussianKeywordText.rfind("%nproc=1\r\n", 0), 0u);
   EXPECT_EQ(model::Store().MolTitle, "water");
-  EXPECT_EQ(model::CurrentFileName, "w.gjf");
+  EXPECT_EQ(setup->writtenInput, work.file("w.gjf"));
 }
 
 TEST_F(GaussianSetupFormTest, CancelKeepsTheTextAndMethodsSwitchControls) {
@@ -83,12 +82,12 @@ TEST_F(GaussianSetupFormTest, CancelKeepsTheTextAndMethodsSwitchControls) {
     EXPECT_FALSE(setup->Calctype->Enabled());
     EXPECT_TRUE(setup->find<ui::Button>("Cancel").userClick());
   });
-  ShowGaussianSetup(*setup);
+  ShowGaussianSetup(*setup, input);
   EXPECT_EQ(KeywordText, "# hf/6-31g* opt\r\n\r\nt\r\n\r\n0 1");
   // In batch mode the text is chosen and nothing is shown.
   model::BatchMode = "-gaussian";
   KeywordText = "PM7\r\n";
-  ShowGaussianSetup(*setup);
+  ShowGaussianSetup(*setup, input);
   EXPECT_EQ(GaussianKeywordText.rfind("%nproc=1", 0), 0u);
   model::BatchMode.clear();
 }
@@ -108,7 +107,7 @@ TEST_F(GaussianSetupFormTest, EasySetupWritesTheSecondJob) {
     EXPECT_TRUE(easy->method_1->userClick());
     EXPECT_TRUE(easy->find<ui::Button>("Quit").userClick());
   });
-  ShowGaussianSetup(*setup);
+  ShowGaussianSetup(*setup, input);
   EXPECT_EQ(TailText,
             "--Link1--\r\n%nprocshared=1\r\n%chk=temp\r\n# hf/sto-3g freq=raman guess=read "
             "geom=allcheck\r\n\r\n\r\n");
@@ -127,7 +126,7 @@ TEST_F(GaussianSetupFormTest, SaveLoadAndResetTheUserDefault) {
     EXPECT_TRUE(setup->find<ui::Button>("Cancel").userClick());
   });
   dialogs.answerMessage(ui::mrOk);
-  ShowGaussianSetup(*setup);
+  ShowGaussianSetup(*setup, input);
   EXPECT_EQ(dialogs.messages(), std::vector<std::string>{"gauss_default.xjx was saved."});
   EXPECT_FALSE(program.exists("gauss_default.xjx"));
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engines/qm/engine_inputs.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -23,8 +22,7 @@ class MopacSetupFormTest : public ui::testing::FormFixture {
     model::AppPath = program.path().string() + "/";
     model::ResetStore();
     model::BatchMode.clear();
-    model::CurrentFile = work.file("w.xyz");
-    model::SplitCurrentFile();
+    input = work.file("w.xyz");
     setup = &app->CreateForm<TFormMopacSetup>();
   }
   void TearDown() override {
@@ -36,6 +34,7 @@ class MopacSetupFormTest : public ui::testing::FormFixture {
     app->headlessLoop().onModal(std::move(action));
   }
   TFormMopacSetup* setup = nullptr;
+  std::string input;  // the window's current file
   std::string m_savedApp;
 };
 
@@ -57,9 +56,9 @@ TEST_F(MopacSetupFormTest, SetBuildsTheHeadFromTheControls) {
     EXPECT_TRUE(setup->find<ui::CheckBox>("XYZ").userClick());
     EXPECT_TRUE(setup->find<ui::Button>("setup").userClick());
   });
-  ShowMopacSetup(*setup);
+  ShowMopacSetup(*setup, input);
   EXPECT_EQ(KeywordText, "* mine\r\nPM6 1SCF UHF DOUBLET CHARGE=1 T=1D\r\nfirst title\r\nsecond title");
-  EXPECT_EQ(model::CurrentFileName, "w.dat");
+  EXPECT_EQ(setup->writtenInput, work.file("w.dat"));
 }
 
 TEST_F(MopacSetupFormTest, SetRefusesGeometryOptionsMopacCannotCombine) {
@@ -72,7 +71,7 @@ TEST_F(MopacSetupFormTest, SetRefusesGeometryOptionsMopacCannotCombine) {
               "EF and FORCE cannot be combined: MOPAC runs one geometry option at a time.");
     EXPECT_TRUE(setup->find<ui::Button>("quit").userClick());
   });
-  ShowMopacSetup(*setup);
+  ShowMopacSetup(*setup, input);
   EXPECT_EQ(KeywordText, "PM7 EF\r\nt\r\n\r\n");
   EXPECT_FALSE(work.exists("w.dat"));
 }
@@ -85,7 +84,7 @@ TEST_F(MopacSetupFormTest, CancelKeepsTheTextAndResetKeepsTheComment) {
     EXPECT_EQ(setup->comment->Text(), "* note\r\n");
     EXPECT_TRUE(setup->find<ui::Button>("quit").userClick());
   });
-  ShowMopacSetup(*setup);
+  ShowMopacSetup(*setup, input);
   EXPECT_EQ(KeywordText, "* note\r\nPM7 EF\r\n\r\nt\r\n");
 }
 
@@ -101,15 +100,14 @@ TEST_F(MopacSetupFormTest, SetWritesTheInputItNames) {
     return answer;
   };
   const auto set = [&](const std::string& current, const std::string& head) {
-    model::CurrentFile = work.file(current);
-    model::SplitCurrentFile();
+    input = work.file(current);
     model::Store().MoleculeChanged = 0;
     KeywordText = head;
     onModal([&](ui::Form&) { EXPECT_TRUE(setup->find<ui::Button>("setup").userClick()); });
-    ShowMopacSetup(*setup);
+    ShowMopacSetup(*setup, input);
   };
   set("w.xyz", "PM7 PRECISE\r\nwater\r\n\r\n");
-  EXPECT_EQ(model::CurrentFileName, "w.dat");
+  EXPECT_EQ(setup->writtenInput, work.file("w.dat"));
   EXPECT_EQ(work.read("w.dat").rfind("PM7 PRECISE", 0), 0u) << work.read("w.dat");
   EXPECT_NE(work.read("w.dat").find("104.47"), std::string::npos) << work.read("w.dat");
   EXPECT_EQ(model::Store().MoleculeChanged, 0);
@@ -120,12 +118,12 @@ TEST_F(MopacSetupFormTest, SetWritesTheInputItNames) {
   EXPECT_EQ(questions,
             std::vector<std::string>{work.file("old.dat") + " already exists. Overwrite?"});
   EXPECT_EQ(work.read("old.dat"), "kept\n");
-  EXPECT_EQ(model::CurrentFileName, "old.xyz");
+  EXPECT_EQ(setup->writtenInput, "");
   EXPECT_EQ(model::Store().MoleculeChanged, 1) << "the start asks to save";
   answer = true;
   set("old.xyz", "PM6\r\nwater\r\n\r\n");
   EXPECT_EQ(work.read("old.dat").rfind("PM6", 0), 0u);
-  EXPECT_EQ(model::CurrentFileName, "old.dat");
+  EXPECT_EQ(setup->writtenInput, work.file("old.dat"));
 
   // The input already open is not rewritten behind the user's back; the changed head makes
   // the start ask to save it.

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "engines/qm/nmr/nmr_reference.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
@@ -22,8 +21,6 @@ class NMRFormTest : public ui::testing::FormFixture {
     model::ResetStore();
     m_savedApp = model::AppPath;
     model::AppPath = program.path().string() + "/";
-    model::CurrentFile = work.file("h5c.log");
-    model::SplitCurrentFile();
     model::MoleculeStore& s = model::Store();
     const double shields[] = {31.0, 31.02, 31.04, 25.0, 25.01, 150.0};
     for (double shield : shields) {
@@ -34,6 +31,7 @@ class NMRFormTest : public ui::testing::FormFixture {
     s.NmrLabel = "GIAO Magnetic shielding tensor (ppm)";
     nmr = &app->CreateForm<TFormNMR>();
     nmr->selectAtom = [this](int atom) { picked.push_back(atom); };
+    nmr->csvFolder = [this] { return work.path().string(); };
   }
   void TearDown() override { model::AppPath = m_savedApp; }
   ui::Control& control(const char* name) { return nmr->find<ui::Control>(name); }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "engines/qm/engine_inputs.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "registry/registry.h"
@@ -25,8 +24,7 @@ class NwChemKeywordsFormTest : public ui::testing::FormFixture {
     model::BatchMode.clear();
     KeywordText = "PM7 EF\r\n";
     TailText.clear();
-    model::CurrentFile = work.file("w.xyz");
-    model::SplitCurrentFile();
+    input = work.file("w.xyz");
     setup = &app->CreateForm<TFormNwChemKeywords>();
     easy = &app->CreateForm<TFormEasyNWChem>(*setup);
     setup->easy = easy;
@@ -40,6 +38,7 @@ class NwChemKeywordsFormTest : public ui::testing::FormFixture {
   }
 
   TFormNwChemKeywords* setup = nullptr;
+  std::string input;  // the window's current file
   TFormEasyNWChem* easy = nullptr;
   std::string m_savedApp;
 };
@@ -64,19 +63,19 @@ TEST_F(NwChemKeywordsFormTest, SetBuildsTheDeckFromTheControls) {
     EXPECT_TRUE(setup->EditTitle->userSetText("water"));
     EXPECT_TRUE(setup->find<ui::Button>("ButtonSet").userClick());
   });
-  EXPECT_TRUE(ShowNWChemSetup(*setup));
+  EXPECT_TRUE(ShowNWChemSetup(*setup, input));
   EXPECT_EQ(KeywordText,
             "ECHO\r\n\r\nSTART\r\n\r\nTITLE \"water\"\r\n\r\nBASIS\r\n  * library STO-3G\r\nEND\r\n"
             "\r\nCHARGE 0\r\n\r\nDFT\r\n  XC b3lyp \r\nEND\r\n\r\nGEOMETRY\r\nEND\r\n\r\n"
             "TASK DFT optimize\r\n");
-  EXPECT_EQ(model::CurrentFileName, "w.nw");
+  EXPECT_EQ(setup->writtenInput, work.file("w.nw"));
   // Cancel keeps the text.
   onModal([&](ui::Form&) {
     EXPECT_EQ(setup->ComboBoxTaskTheory->Text(), "DFT");
     EXPECT_TRUE(setup->find<ui::Button>("ButtonCancel").userClick());
   });
   const std::string before = KeywordText;
-  EXPECT_FALSE(ShowNWChemSetup(*setup));
+  EXPECT_FALSE(ShowNWChemSetup(*setup, input));
   EXPECT_EQ(KeywordText, before);
 }
 
@@ -104,7 +103,7 @@ TEST_F(NwChemKeywordsFormTest, EasySetupAppliesItsRules) {
     EXPECT_EQ(easy->hamilt->Text(), "B3LYP");
     EXPECT_TRUE(easy->find<ui::Button>("Quit").userClick());
   });
-  EXPECT_TRUE(ShowNWChemSetup(*setup));
+  EXPECT_TRUE(ShowNWChemSetup(*setup, input));
   EXPECT_EQ(KeywordText,
             "ECHO\r\n\r\nSTART\r\n\r\nTITLE \"Quorvalen\"\r\n\r\nBASIS\r\n  * library 6-31G*\r\n"
             "END\r\n\r\nCHARGE 0\r\n\r\nDFT\r\n  XC b3lyp \r\nEND\r\n\r\nTDDFT\r\n  cis\r\n"
