@@ -20,39 +20,39 @@ double DistanceGeometry::violationAndGradient(const double* x, double* gradient)
   return violationGradientAndHessian(x, gradient, nullptr);
 }
 
-double DistanceGeometry::violationGradientAndHessian(const double* x, double* gradient,
-                                                     double* hessian) {
-  const unsigned n = m_atomCount, d = m_currentDimension;
-  if (gradient) std::fill(gradient, gradient + std::size_t{n} * d, 0.0);
-  if (!m_molecule || n <= 1) return 0.0;
-  const TNT::Array2D<double>& bounds = *m_bounds;
+namespace {
+
+// The pair part of the objective; `squared` holds each pair's squared upper and lower bound
+// in the loop's order. Inlined into callers with a fixed d, so that the coordinate loops
+// unroll; the sums keep their order, so every dimension gives the bits the generic loop gives.
+[[gnu::always_inline]] inline double pairViolation(const double* x, unsigned n, unsigned d,
+                                                   const double* squared, double* gradient,
+                                                   double* hessian) {
   double sum = 0.0;
-  std::vector<double> delta(d);
-  for (unsigned i = 0; i + 1 < n; ++i)
-    for (unsigned j = i + 1; j < n; ++j) {
+  for (unsigned i = 0; i + 1 < n; ++i) {
+    const double* xi = x + std::size_t{i} * d;
+    for (unsigned j = i + 1; j < n; ++j, squared += 2) {
+      const double* xj = x + std::size_t{j} * d;
       double s = 0.0;
-      for (unsigned k = 0; k < d; ++k) {
-        delta[k] = x[j * d + k] - x[i * d + k];
-        s += delta[k] * delta[k];
-      }
-      const double u = bounds[i][j], l = bounds[j][i];
+      for (unsigned k = 0; k < d; ++k) s += (xj[k] - xi[k]) * (xj[k] - xi[k]);
       double c;
-      if (s > u * u)
-        c = u * u - s;
-      else if (s < l * l)
-        c = l * l - s;
+      if (s > squared[0])
+        c = squared[0] - s;
+      else if (s < squared[1])
+        c = squared[1] - s;
       else
         continue;
       sum += c * c;
       if (gradient)
         for (unsigned k = 0; k < d; ++k) {
-          gradient[i * d + k] += 4 * c * delta[k];
-          gradient[j * d + k] -= 4 * c * delta[k];
+          const double delta = xj[k] - xi[k];
+          gradient[i * d + k] += 4 * c * delta;
+          gradient[j * d + k] -= 4 * c * delta;
         }
       if (hessian)
         for (unsigned k = 0; k < d; ++k)
           for (unsigned q = 0; q < d; ++q) {
-            const double h = 8 * delta[k] * delta[q] - (k == q ? 4 * c : 0.0);
+            const double h = 8 * (xj[k] - xi[k]) * (xj[q] - xi[q]) - (k == q ? 4 * c : 0.0);
             auto add = [hessian](std::size_t r, std::size_t t, double v) {
               if (r <= t) hessian[t * (t + 1) / 2 + r] += v;
             };
@@ -62,6 +62,39 @@ double DistanceGeometry::violationGradientAndHessian(const double* x, double* gr
             add(j * d + k, i * d + q, -h);
           }
     }
+  }
+  return sum;
+}
+
+}  // namespace
+
+void DistanceGeometry::squareBounds() {
+  const unsigned n = m_atomCount;
+  const TNT::Array2D<double>& bounds = *m_bounds;
+  m_squaredBounds.resize(std::size_t{n} * (n > 0 ? n - 1 : 0));
+  double* squared = m_squaredBounds.data();
+  for (unsigned i = 0; i + 1 < n; ++i)
+    for (unsigned j = i + 1; j < n; ++j) {
+      *squared++ = bounds[i][j] * bounds[i][j];
+      *squared++ = bounds[j][i] * bounds[j][i];
+    }
+}
+
+double DistanceGeometry::violationGradientAndHessian(const double* x, double* gradient,
+                                                     double* hessian) {
+  const unsigned n = m_atomCount, d = m_currentDimension;
+  if (gradient) std::fill(gradient, gradient + std::size_t{n} * d, 0.0);
+  if (!m_molecule || n <= 1) return 0.0;
+  // A caller outside refine() may have changed the bounds since the last call.
+  if (!m_refining) squareBounds();
+  const double* squared = m_squaredBounds.data();
+  double sum;
+  if (d == 3)
+    sum = pairViolation(x, n, 3, squared, gradient, hessian);
+  else if (d == 4)
+    sum = pairViolation(x, n, 4, squared, gradient, hessian);
+  else
+    sum = pairViolation(x, n, d, squared, gradient, hessian);
   for (const auto& constraint : m_constraints) sum += constraint->penalty(x, gradient, hessian);
   return sum;
 }
@@ -81,6 +114,9 @@ double DistanceGeometry::refine(unsigned dimensions, double ftol, double gtol, i
   }
   const unsigned d = std::min(dimensions, m_maximumDimension);
   m_currentDimension = d;
+  // The bounds stay as they are through the refinement: squared once, not on every call.
+  squareBounds();
+  m_refining = true;
   const int size = static_cast<int>(n * d);
   TNT::Array2D<double>& coordinates = *m_coordinates;
   std::vector<double> x(size), xi(size), g(size), h(size);
@@ -111,6 +147,7 @@ double DistanceGeometry::refine(unsigned dimensions, double ftol, double gtol, i
     fp = fret;
   }
 
+  m_refining = false;
   const unsigned kept = std::min(d, 3u);
   for (unsigned i = 0; i < n; ++i) {
     if (std::isfinite(result) && d == 0) break;
