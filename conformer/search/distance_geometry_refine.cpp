@@ -22,19 +22,32 @@ double DistanceGeometry::violationAndGradient(const double* x, double* gradient)
 
 namespace {
 
+// The squared distance of two points of d coordinates, summed in coordinate order.
+template <unsigned D>
+double squaredDistance(const double* a, const double* b, unsigned d) {
+  double s = 0.0;
+  if constexpr (D != 0) {
+#pragma GCC unroll 4
+    for (unsigned k = 0; k < D; ++k) s += (b[k] - a[k]) * (b[k] - a[k]);
+  } else {
+    for (unsigned k = 0; k < d; ++k) s += (b[k] - a[k]) * (b[k] - a[k]);
+  }
+  return s;
+}
+
 // The pair part of the objective; `squared` holds each pair's squared upper and lower bound
-// in the loop's order. Inlined into callers with a fixed d, so that the coordinate loops
-// unroll; the sums keep their order, so every dimension gives the bits the generic loop gives.
-[[gnu::always_inline]] inline double pairViolation(const double* x, unsigned n, unsigned d,
-                                                   const double* squared, double* gradient,
-                                                   double* hessian) {
+// in the loop's order. D fixes the dimension (0: d at run time) so that the distance unrolls;
+// the sums keep their order, so every D gives the bits the generic loop gives.
+template <unsigned D>
+double pairViolation(const double* x, unsigned n, unsigned d, const double* squared,
+                     double* gradient, double* hessian) {
+  if constexpr (D != 0) d = D;
   double sum = 0.0;
   for (unsigned i = 0; i + 1 < n; ++i) {
     const double* xi = x + std::size_t{i} * d;
     for (unsigned j = i + 1; j < n; ++j, squared += 2) {
       const double* xj = x + std::size_t{j} * d;
-      double s = 0.0;
-      for (unsigned k = 0; k < d; ++k) s += (xj[k] - xi[k]) * (xj[k] - xi[k]);
+      const double s = squaredDistance<D>(xi, xj, d);
       double c;
       if (s > squared[0])
         c = squared[0] - s;
@@ -90,11 +103,11 @@ double DistanceGeometry::violationGradientAndHessian(const double* x, double* gr
   const double* squared = m_squaredBounds.data();
   double sum;
   if (d == 3)
-    sum = pairViolation(x, n, 3, squared, gradient, hessian);
+    sum = pairViolation<3>(x, n, d, squared, gradient, hessian);
   else if (d == 4)
-    sum = pairViolation(x, n, 4, squared, gradient, hessian);
+    sum = pairViolation<4>(x, n, d, squared, gradient, hessian);
   else
-    sum = pairViolation(x, n, d, squared, gradient, hessian);
+    sum = pairViolation<0>(x, n, d, squared, gradient, hessian);
   for (const auto& constraint : m_constraints) sum += constraint->penalty(x, gradient, hessian);
   return sum;
 }
