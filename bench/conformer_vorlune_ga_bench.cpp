@@ -6,7 +6,10 @@
 // (--rebuildGeometry): started from the input it would find the input. Closes with the sets'
 // sums and RDKit's CPU time over ours (above 1: we are faster).
 // Usage: conformer_vorlune_ga_bench [molecules per set] [ensemble sizes, e.g. 10,50] [seeds]
-// (defaults: every molecule, 10,50 and 3 seeds: hours; a timed program, not a test).
+// [rdkit] (defaults: every molecule, 10,50 and 3 seeds: hours; a timed program, not a test).
+// "rdkit" leaves confab out: it takes a thousand CPU seconds and most of the machine's cores
+// for 17 ligands. "conformer_vorlune_ga_bench 17 10 1 rdkit" is the comparison on 51
+// drug-like molecules.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -87,6 +90,7 @@ std::string coverageOf(const fs::path& input, const fs::path& output) {
 
 int main(int argc, char** argv) try {
   const auto [limit, sizes, seeds] = vorlune_bench::parseArguments(argc, argv);
+  const bool withConfab = argc <= 4 || std::string(argv[4]) != "rdkit";
   const fs::path folder =
       fs::temp_directory_path() / ("qv_vorlune_ga_bench_" + std::to_string(::getpid()));
   fs::create_directories(folder);
@@ -134,6 +138,7 @@ int main(int argc, char** argv) try {
         sums[{n, seed}].first += cpu;
         sums[{n, seed}].second += rdkitCpu;
 
+        if (!withConfab) continue;
         // confab keeps every conformer within its energy window: up to n of them.
         const fs::path confab = folder / "confab.sdf";
         fs::remove(confab);
