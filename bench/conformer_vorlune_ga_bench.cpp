@@ -3,9 +3,13 @@
 // ensemble sizes: the share of molecules whose best heavy-atom RMSD to the input (GetBestRMS)
 // is within 0.5, 1.0, 1.5 and 2.0 Å, CPU seconds per run, and the search's CPU time per
 // molecule against its atom and rotatable-bond counts. The search rebuilds every geometry
-// (--rebuildGeometry): started from the input it would find the input.
+// (--rebuildGeometry): started from the input it would find the input. Closes with the sets'
+// sums and RDKit's CPU time over ours (above 1: we are faster).
 // Usage: conformer_vorlune_ga_bench [molecules per set] [ensemble sizes, e.g. 10,50] [seeds]
-// (defaults: every molecule, 10,50 and 3 seeds: hours; a timed program, not a test).
+// [rdkit] (defaults: every molecule, 10,50 and 3 seeds: hours; a timed program, not a test).
+// "rdkit" leaves confab out: it takes a thousand CPU seconds and most of the machine's cores
+// for 17 ligands. "conformer_vorlune_ga_bench 17 10 1 rdkit" is the comparison on 51
+// drug-like molecules.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -71,25 +75,30 @@ void printRow(const std::string& set, int n, int seed, const char* program, std:
             << '\t' << coverage << std::endl;
 }
 
-// "molecules f0.5 f1.0 f1.5 f2.0 unmatched" into "f0.5\tf1.0\tf1.5\tf2.0\tunmatched".
+// "molecules f0.5 f1.0 f1.5 f2.0 unmatched produced" into
+// "f0.5\tf1.0\tf1.5\tf2.0\tunmatched\tproduced/molecules".
 std::string coverageOf(const fs::path& input, const fs::path& output) {
   std::istringstream ours(helper({"coverage", input.string(), output.string()}));
-  std::size_t molecules = 0, unmatched = 0;
+  std::size_t molecules = 0, unmatched = 0, produced = 0;
   std::string f[4];
-  ours >> molecules >> f[0] >> f[1] >> f[2] >> f[3] >> unmatched;
-  return f[0] + '\t' + f[1] + '\t' + f[2] + '\t' + f[3] + '\t' + std::to_string(unmatched);
+  ours >> molecules >> f[0] >> f[1] >> f[2] >> f[3] >> unmatched >> produced;
+  return f[0] + '\t' + f[1] + '\t' + f[2] + '\t' + f[3] + '\t' + std::to_string(unmatched) + '\t' +
+         std::to_string(produced) + '/' + std::to_string(molecules);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) try {
   const auto [limit, sizes, seeds] = vorlune_bench::parseArguments(argc, argv);
+  const bool withConfab = argc <= 4 || std::string(argv[4]) != "rdkit";
   const fs::path folder =
       fs::temp_directory_path() / ("qv_vorlune_ga_bench_" + std::to_string(::getpid()));
   fs::create_directories(folder);
   std::stringstream perMolecule;
   std::cout << "set\tn\tseed\tprogram\tconformers\tCPU s\t<=0.5\t<=1.0\t<=1.5\t<=2.0\t"
-               "unmatched\n";
+               "unmatched\twith conformers\n";
+  // CPU seconds by ensemble size and seed: ours, then RDKit's.
+  std::map<std::pair<int, int>, std::pair<double, double>> sums;
   for (const vorlune_bench::Set& set : vorlune_bench::sets()) {
     const fs::path input = folder / (std::string(set.name) + ".sdf");
     std::ofstream(input) << firstRecords(set.file, limit);
@@ -121,10 +130,15 @@ int main(int argc, char** argv) try {
         std::size_t made = 0;
         double rdkitCpu = 0.0;
         std::string f[4];
-        theirs >> made >> rdkitCpu >> f[0] >> f[1] >> f[2] >> f[3];
+        std::size_t embedded = 0;
+        theirs >> made >> rdkitCpu >> f[0] >> f[1] >> f[2] >> f[3] >> embedded;
         printRow(set.name, n, seed, "RDKit", made, rdkitCpu,
-                 f[0] + '\t' + f[1] + '\t' + f[2] + '\t' + f[3] + "\t0");
+                 f[0] + '\t' + f[1] + '\t' + f[2] + '\t' + f[3] + "\t0\t" +
+                     std::to_string(embedded) + '/' + std::to_string(sizesOf.size()));
+        sums[{n, seed}].first += cpu;
+        sums[{n, seed}].second += rdkitCpu;
 
+        if (!withConfab) continue;
         // confab keeps every conformer within its energy window: up to n of them.
         const fs::path confab = folder / "confab.sdf";
         fs::remove(confab);
@@ -138,6 +152,10 @@ int main(int argc, char** argv) try {
                  coverageOf(input, confab));
       }
   }
+  std::cout << "\nall sets\tn\tseed\tvorlune GA CPU s\tRDKit CPU s\tRDKit / vorlune\n";
+  for (const auto& [key, sum] : sums)
+    std::cout << "all sets\t" << key.first << '\t' << key.second << '\t' << sum.first << '\t'
+              << sum.second << '\t' << sum.second / sum.first << '\n';
   std::cout << "\nset\tn\tseed\tmolecule\tatoms\trotatable bonds\tGA CPU s\n" << perMolecule.str();
   fs::remove_all(folder);
   return 0;

@@ -67,11 +67,14 @@ struct Set {
   std::filesystem::path file;
 };
 
-// rdkit-data's two 3D ligand sets.
+// rdkit-data's 3D ligand sets; the benzodiazepine receptor ligands open with the
+// triazolobenzodiazepines (adinazolam and kin) that once failed to embed. Their first 17
+// records each make the 51 drug-like molecules the speed comparison is made on.
 inline const std::vector<Set>& sets() {
   static const std::vector<Set> all = {
       {"cdk2", "/usr/share/RDKit/Contrib/Fastcluster/testdata/cdk2.sdf"},
-      {"egfr", "/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf"}};
+      {"egfr", "/usr/share/RDKit/Contrib/PBF/testData/egfr.sdf"},
+      {"bzr", "/usr/share/RDKit/Projects/DbCLI/testData/bzr.sdf"}};
   return all;
 }
 

@@ -2,11 +2,13 @@
 
   vorlune_bench.py coverage INPUT.sdf CONFORMERS.sdf
       best heavy-atom RMSD (GetBestRMS) of each input molecule's conformers to the input;
-      prints "molecules f0.5 f1.0 f1.5 f2.0 unmatched" (fractions of the input molecules, and
-      the molecules none of whose conformers RDKit could map onto the input).
+      prints "molecules f0.5 f1.0 f1.5 f2.0 unmatched produced" (fractions of the input
+      molecules, the molecules none of whose conformers RDKit could map onto the input, and
+      the molecules with at least one conformer).
   vorlune_bench.py rdkit INPUT.sdf N SEED
       ETKDGv3 with N conformers and MMFFOptimizeMoleculeConfs per molecule; prints
-      "conformers cpu_seconds f0.5 f1.0 f1.5 f2.0".
+      "conformers cpu_seconds f0.5 f1.0 f1.5 f2.0 embedded" (embedded: the molecules with at
+      least one conformer).
   vorlune_bench.py counts INPUT.sdf
       one line "name atoms rotatable_bonds" per molecule (atoms with hydrogens added)."""
 import sys
@@ -28,6 +30,7 @@ def coverage(input_path, conformer_path):
     references = {m.GetProp("_Name"): Chem.RemoveAllHs(m) for m in Chem.SDMolSupplier(input_path)}
     best = {}
     unmatched = set()
+    produced = set()
     for mol in Chem.SDMolSupplier(conformer_path, removeHs=False):
         if mol is None:
             continue
@@ -38,6 +41,7 @@ def coverage(input_path, conformer_path):
         reference = references.get(name)
         if reference is None:
             continue
+        produced.add(name)
         try:
             rms = rdMolAlign.GetBestRMS(Chem.RemoveAllHs(mol), reference)
         except RuntimeError:
@@ -46,14 +50,15 @@ def coverage(input_path, conformer_path):
             unmatched.add(name)
             continue
         best[name] = min(best.get(name, rms), rms)
-    print("%d %s %d" % (len(references), fractions(best.values(), len(references)),
-                        len(unmatched - set(best))))
+    print("%d %s %d %d" % (len(references), fractions(best.values(), len(references)),
+                           len(unmatched - set(best)), len(produced)))
 
 
 def rdkit(input_path, n, seed):
     mols = [m for m in Chem.SDMolSupplier(input_path)]
     start = time.process_time()
     made = 0
+    embedded = 0
     best = []
     for reference in mols:
         mol = Chem.AddHs(reference)
@@ -62,6 +67,7 @@ def rdkit(input_path, n, seed):
         ids = list(AllChem.EmbedMultipleConfs(mol, n, params))
         AllChem.MMFFOptimizeMoleculeConfs(mol)
         made += len(ids)
+        embedded += 1 if ids else 0
         heavy = Chem.RemoveHs(mol)
         spent = time.process_time()
         if ids:
@@ -69,7 +75,7 @@ def rdkit(input_path, n, seed):
                             for i in ids))
         start += time.process_time() - spent
     cpu = time.process_time() - start
-    print("%d %.3f %s" % (made, cpu, fractions(best, len(mols))))
+    print("%d %.3f %s %d" % (made, cpu, fractions(best, len(mols)), embedded))
 
 
 def counts(input_path):

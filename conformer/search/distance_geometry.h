@@ -158,6 +158,8 @@ class DistanceGeometry {
  private:
   void setPairBounds();
   void createConstraints();
+  // Each pair's squared upper and lower bound, in the objective's pair order.
+  void squareBounds();
 
   boost::random::lagged_fibonacci607 m_generator;
   std::vector<std::shared_ptr<Constraint>> m_constraints;
@@ -168,6 +170,8 @@ class DistanceGeometry {
   unsigned m_currentDimension = 0;
   WarningSink m_warnings;
   std::string m_refusal;
+  std::vector<double> m_squaredBounds;
+  bool m_refining = false;
 };
 
 }  // namespace molecule

@@ -108,13 +108,19 @@ double DistanceGeometry::AngleConstraint::penalty(const double* x, double* gradi
   const Vec uh = lu > 0 ? (1 / lu) * u : u, vh = lv > 0 ? (1 / lv) * v : v;
   const double cosine = std::clamp(dotOf(uh, vh), -1.0, 1.0);
   double value, slope, curvature;
+  // Most calls come from the line search and want the value alone: the sine and the
+  // derivatives are skipped for them.
+  const bool valueOnly = !gradient && !hessian;
   if (linear) {
     value = 2 * k * (cosine + 1);
+    if (valueOnly) return value;
     slope = 2 * k;
     curvature = 0.0;
   } else {
-    const double theta = std::acos(cosine), sine = std::sin(theta);
+    const double theta = std::acos(cosine);
     value = k * (theta - targetAngle) * (theta - targetAngle);
+    if (valueOnly) return value;
+    const double sine = std::sin(theta);
     if (sine == 0.0) return value;
     slope = -2 * k * (theta - targetAngle) / sine;
     curvature =
@@ -177,6 +183,7 @@ double DistanceGeometry::VolumeConstraint::penalty(const double* x, double* grad
   if (!std::isfinite(volume)) return 0.0;
   const double above = std::max(0.0, volume - upper), below = std::max(0.0, lower - volume);
   const double value = above * above + below * below;
+  if (!gradient && !hessian) return value;
   const double slope = 2 * above - 2 * below;
   const std::array<Vec, 3> dV = {crossOf(p[1], p[2]), crossOf(p[2], p[0]), crossOf(p[0], p[1])};
   const DifferenceDerivatives<3> map{centre, {n1, n2, n3}, d};

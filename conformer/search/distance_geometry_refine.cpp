@@ -20,39 +20,52 @@ double DistanceGeometry::violationAndGradient(const double* x, double* gradient)
   return violationGradientAndHessian(x, gradient, nullptr);
 }
 
-double DistanceGeometry::violationGradientAndHessian(const double* x, double* gradient,
-                                                     double* hessian) {
-  const unsigned n = m_atomCount, d = m_currentDimension;
-  if (gradient) std::fill(gradient, gradient + std::size_t{n} * d, 0.0);
-  if (!m_molecule || n <= 1) return 0.0;
-  const TNT::Array2D<double>& bounds = *m_bounds;
+namespace {
+
+// The squared distance of two points of d coordinates, summed in coordinate order.
+template <unsigned D>
+double squaredDistance(const double* a, const double* b, unsigned d) {
+  double s = 0.0;
+  if constexpr (D != 0) {
+#pragma GCC unroll 4
+    for (unsigned k = 0; k < D; ++k) s += (b[k] - a[k]) * (b[k] - a[k]);
+  } else {
+    for (unsigned k = 0; k < d; ++k) s += (b[k] - a[k]) * (b[k] - a[k]);
+  }
+  return s;
+}
+
+// The pair part of the objective; `squared` holds each pair's squared upper and lower bound
+// in the loop's order. D fixes the dimension (0: d at run time) so that the distance unrolls;
+// the sums keep their order, so every D gives the bits the generic loop gives.
+template <unsigned D>
+double pairViolation(const double* x, unsigned n, unsigned d, const double* squared,
+                     double* gradient, double* hessian) {
+  if constexpr (D != 0) d = D;
   double sum = 0.0;
-  std::vector<double> delta(d);
-  for (unsigned i = 0; i + 1 < n; ++i)
-    for (unsigned j = i + 1; j < n; ++j) {
-      double s = 0.0;
-      for (unsigned k = 0; k < d; ++k) {
-        delta[k] = x[j * d + k] - x[i * d + k];
-        s += delta[k] * delta[k];
-      }
-      const double u = bounds[i][j], l = bounds[j][i];
+  for (unsigned i = 0; i + 1 < n; ++i) {
+    const double* xi = x + std::size_t{i} * d;
+    for (unsigned j = i + 1; j < n; ++j, squared += 2) {
+      const double* xj = x + std::size_t{j} * d;
+      const double s = squaredDistance<D>(xi, xj, d);
       double c;
-      if (s > u * u)
-        c = u * u - s;
-      else if (s < l * l)
-        c = l * l - s;
+      if (s > squared[0])
+        c = squared[0] - s;
+      else if (s < squared[1])
+        c = squared[1] - s;
       else
         continue;
       sum += c * c;
       if (gradient)
         for (unsigned k = 0; k < d; ++k) {
-          gradient[i * d + k] += 4 * c * delta[k];
-          gradient[j * d + k] -= 4 * c * delta[k];
+          const double delta = xj[k] - xi[k];
+          gradient[i * d + k] += 4 * c * delta;
+          gradient[j * d + k] -= 4 * c * delta;
         }
       if (hessian)
         for (unsigned k = 0; k < d; ++k)
           for (unsigned q = 0; q < d; ++q) {
-            const double h = 8 * delta[k] * delta[q] - (k == q ? 4 * c : 0.0);
+            const double h = 8 * (xj[k] - xi[k]) * (xj[q] - xi[q]) - (k == q ? 4 * c : 0.0);
             auto add = [hessian](std::size_t r, std::size_t t, double v) {
               if (r <= t) hessian[t * (t + 1) / 2 + r] += v;
             };
@@ -62,6 +75,39 @@ double DistanceGeometry::violationGradientAndHessian(const double* x, double* gr
             add(j * d + k, i * d + q, -h);
           }
     }
+  }
+  return sum;
+}
+
+}  // namespace
+
+void DistanceGeometry::squareBounds() {
+  const unsigned n = m_atomCount;
+  const TNT::Array2D<double>& bounds = *m_bounds;
+  m_squaredBounds.resize(std::size_t{n} * (n > 0 ? n - 1 : 0));
+  double* squared = m_squaredBounds.data();
+  for (unsigned i = 0; i + 1 < n; ++i)
+    for (unsigned j = i + 1; j < n; ++j) {
+      *squared++ = bounds[i][j] * bounds[i][j];
+      *squared++ = bounds[j][i] * bounds[j][i];
+    }
+}
+
+double DistanceGeometry::violationGradientAndHessian(const double* x, double* gradient,
+                                                     double* hessian) {
+  const unsigned n = m_atomCount, d = m_currentDimension;
+  if (gradient) std::fill(gradient, gradient + std::size_t{n} * d, 0.0);
+  if (!m_molecule || n <= 1) return 0.0;
+  // A caller outside refine() may have changed the bounds since the last call.
+  if (!m_refining) squareBounds();
+  const double* squared = m_squaredBounds.data();
+  double sum;
+  if (d == 3)
+    sum = pairViolation<3>(x, n, d, squared, gradient, hessian);
+  else if (d == 4)
+    sum = pairViolation<4>(x, n, d, squared, gradient, hessian);
+  else
+    sum = pairViolation<0>(x, n, d, squared, gradient, hessian);
   for (const auto& constraint : m_constraints) sum += constraint->penalty(x, gradient, hessian);
   return sum;
 }
@@ -81,6 +127,9 @@ double DistanceGeometry::refine(unsigned dimensions, double ftol, double gtol, i
   }
   const unsigned d = std::min(dimensions, m_maximumDimension);
   m_currentDimension = d;
+  // The bounds stay as they are through the refinement: squared once, not on every call.
+  squareBounds();
+  m_refining = true;
   const int size = static_cast<int>(n * d);
   TNT::Array2D<double>& coordinates = *m_coordinates;
   std::vector<double> x(size), xi(size), g(size), h(size);
@@ -111,6 +160,7 @@ double DistanceGeometry::refine(unsigned dimensions, double ftol, double gtol, i
     fp = fret;
   }
 
+  m_refining = false;
   const unsigned kept = std::min(d, 3u);
   for (unsigned i = 0; i < n; ++i) {
     if (std::isfinite(result) && d == 0) break;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 #include "conformer/formats/stereo_checks.h"
 #include "conformer/model/atom.h"
@@ -167,6 +168,73 @@ TEST_F(DistanceGeometryTest, ObjectiveOfAStretchedPair) {
   EXPECT_EQ(DistanceGeometry::tncCallback(const_cast<double*>(x), &f, tg, &dg), 0);
   EXPECT_DOUBLE_EQ(f, 9.0);
   EXPECT_DOUBLE_EQ(tg[3], 24.0);
+}
+
+// The pair objective as first written: one loop for every dimension, bounds squared in place.
+double referencePairs(const Matrix& b, const std::vector<double>& x, unsigned n, unsigned d,
+                      std::vector<double>& gradient) {
+  gradient.assign(std::size_t{n} * d, 0.0);
+  double sum = 0.0;
+  std::vector<double> delta(d);
+  for (unsigned i = 0; i + 1 < n; ++i)
+    for (unsigned j = i + 1; j < n; ++j) {
+      double s = 0.0;
+      for (unsigned k = 0; k < d; ++k) {
+        delta[k] = x[j * d + k] - x[i * d + k];
+        s += delta[k] * delta[k];
+      }
+      const double u = b[i][j], l = b[j][i];
+      double c;
+      if (s > u * u)
+        c = u * u - s;
+      else if (s < l * l)
+        c = l * l - s;
+      else
+        continue;
+      sum += c * c;
+      for (unsigned k = 0; k < d; ++k) {
+        gradient[i * d + k] += 4 * c * delta[k];
+        gradient[j * d + k] -= 4 * c * delta[k];
+      }
+    }
+  return sum;
+}
+
+TEST_F(DistanceGeometryTest, PairObjectiveKeepsItsBitsInEveryDimension) {
+  // Stretched, squeezed and satisfied pairs, and one whose bounds cross (the upper one
+  // counts), in the dimensions with their own loops and in others; and after a refinement,
+  // bounds changed by hand are seen.
+  constexpr unsigned n = 6;
+  auto m = atoms(n);
+  DistanceGeometry dg;
+  ASSERT_TRUE(dg.setMolecule(m.get()));
+  Matrix& bounds = *dg.getBounds();
+  for (unsigned i = 0; i < n; ++i)
+    for (unsigned j = i + 1; j < n; ++j) {
+      bounds[i][j] = 0.7 + 0.37 * ((i * 7 + j * 3) % 5);
+      bounds[j][i] = 0.3 + 0.29 * ((i * 5 + j) % 4);
+    }
+  // Crossed: whether a distance breaks the upper or the lower bound decides its sign.
+  bounds[1][3] = 0.4;
+  bounds[3][1] = 1.2;
+  for (const unsigned d : {2u, 3u, 4u, 5u}) {
+    SCOPED_TRACE(d);
+    dg.setCurrentDimension(d);
+    std::vector<double> x(std::size_t{n} * d), expected, gradient(x.size());
+    for (std::size_t k = 0; k < x.size(); ++k) x[k] = std::sin(1.3 * double(k) + d) * 1.7;
+    const double sum = referencePairs(bounds, x, n, d, expected);
+    ASSERT_GT(sum, 0.0);
+    EXPECT_EQ(dg.violation(x.data()), sum);
+    EXPECT_EQ(dg.violationAndGradient(x.data(), gradient.data()), sum);
+    EXPECT_EQ(gradient, expected);
+  }
+  (void)dg.refine(3, -1.0, 0.01, 5);
+  dg.setCurrentDimension(3);
+  bounds[0][2] = 0.1;
+  bounds[4][1] = 2.9;
+  std::vector<double> x(std::size_t{n} * 3), expected;
+  for (std::size_t k = 0; k < x.size(); ++k) x[k] = std::cos(0.7 * double(k)) * 2.1;
+  EXPECT_EQ(dg.violation(x.data()), referencePairs(bounds, x, n, 3, expected));
 }
 
 // A DG object over `n` free atoms in 3 dimensions, so constraints can be evaluated alone.
