@@ -14,7 +14,6 @@
 #include "analysis/spectra/uvvis_spectrum.h"
 #include "engines/qm/hooks.h"
 #include "engines/qm/nwchem/nwchem_import.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
@@ -64,7 +63,7 @@ TEST_F(SpectrumPeerTest, NWChemWaterModesMakeScenesAndPictures) {
       platform::runCaptured("/usr/bin/nwchem", {"water.nw"}, {}, work.path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string out = work.write("water.out", run.out);
-  model::CurrentFile = out;
+  ir->currentFile = [out] { return out; };
   ASSERT_GE(qm::nwchem::ImportNWChemFrequencies(out), 3);
   const model::MoleculeStore& s = model::Store();
   ASSERT_TRUE(ir->Visible());
