@@ -147,7 +147,7 @@ void TFormNwChemKeywords::ButtonSetClick() {
   const std::string headBefore = KeywordText;
   model::RemoveDipoleArrow();
   KeywordText = buildNWChemDeck(values());
-  if (model::LowerCase(model::GetExtension(model::CurrentFile)) != "nw") {
+  if (!fileio::HasFormatExtension("nwchem-input", model::CurrentFile)) {
     // The run looks for the file of that name: it must hold this molecule and head.
     (void)fileio::SaveEngineInput("nw");
     model::Redraw();
