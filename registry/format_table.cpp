@@ -158,7 +158,7 @@ fileio::FormatRegistry formatTable() {
                   "scene",
                   {"mld", "gld"},
                   {.read = true, .write = true},
-                  viewerFileReadResult,
+                  sceneFileReadResult,
                   fileio::SaveMLD,
                   {"MOLDA(*.mld,*.gld)", "*.mld;*.gld"}});
   rows.push_back({"cif",
@@ -236,7 +236,7 @@ fileio::FormatRegistry formatTable() {
        {"trj"},
        // The first frame; the viewer shows the run's frames.
        {.read = true, .severalStructures = true, .engineOutput = true, .buildsBonds = true},
-       viewerFileReadResult,
+       gamessTrajectoryReadResult,
        {},
        {"GAMESS MD(*.trj)", "*.trj"}});
   // Parts files are written by SavePartsFile only, never by Save As.
