@@ -1,6 +1,7 @@
 // The row types of the engine table (how each outside engine's inputs and outputs are told
-// apart, which settings hold its program paths, its batch-mode words and Start menu items)
-// and the process's table. The rows are filled in the registry library.
+// apart, which settings hold its program paths, its batch-mode words and Start menu items,
+// and the remote-job dialog's program entries and kinds) and the process's table. The rows
+// are filled in the registry library.
 #pragma once
 
 #include <functional>
