@@ -95,8 +95,13 @@ foreach(f IN LISTS files)
        REGEX "([Ee]xt|[Ss]uffix).*([!=]=|compare[ \t]*\\()|([!=]=|compare[ \t]*\\().*([Ee]xt|[Ss]uffix)")
   foreach(line IN LISTS hits)
     # file(STRINGS) cuts a line at each ";"; a piece without a comparison matches nothing.
+    # A comment's words name nothing that is compared.
+    string(REGEX REPLACE "//.*$" "" code "${line}")
+    if(NOT code MATCHES "[Ee]xt|[Ss]uffix")
+      continue()
+    endif()
     string(REGEX MATCHALL "[!=]=[ \t]*\"[.]?[A-Za-z0-9]+\"|\"[.]?[A-Za-z0-9]+\"[ \t]*[!=]=|compare[ \t]*\\([^\"]*\"[.]?[A-Za-z0-9]+\""
-           comparisons "${line}")
+           comparisons "${code}")
     foreach(comparison IN LISTS comparisons)
       string(REGEX MATCH "\"[.]?([A-Za-z0-9]+)\"" quoted "${comparison}")
       string(TOLOWER "${CMAKE_MATCH_1}" word)
