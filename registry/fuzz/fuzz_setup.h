@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "fileio/animation_source.h"
@@ -40,8 +41,12 @@ inline std::string fuzzFile(const char* target, const std::string& suffix) {
       .string();
 }
 
-// The input written to `path`, and an empty store with its arrays for the reader.
-inline void prepareInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
+// One input of an engine target: written to the target's file, read by `read` into an empty
+// store, and the animation source cleared afterwards.
+template <class Read>
+int readInput(const char* target, const std::uint8_t* data, std::size_t size, Read read) {
+  setUpOnce(QV_ELEMENT_FILE);
+  const std::string path = fuzzFile(target, ".input");
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -49,6 +54,13 @@ inline void prepareInput(const std::string& path, const std::uint8_t* data, std:
   model::ResetStore();
   model::AllocAtomArrays();
   model::AllocBondArrays();
+  try {
+    read(path);
+  } catch (const std::exception&) {
+    // Bad input is reported by an exception; only crashes and sanitizer reports count.
+  }
+  fileio::animationSource() = fileio::AnimationSource{};
+  return 0;
 }
 
 }  // namespace registry::fuzz

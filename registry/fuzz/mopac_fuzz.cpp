@@ -72,14 +72,5 @@ void run(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  registry::fuzz::setUpOnce(QV_ELEMENT_FILE);
-  const std::string path = registry::fuzz::fuzzFile("mopac", ".input");
-  registry::fuzz::prepareInput(path, data, size);
-  try {
-    run(path);
-  } catch (const std::exception&) {
-    // Bad input is reported by an exception; only crashes and sanitizer reports count.
-  }
-  fileio::animationSource() = fileio::AnimationSource{};
-  return 0;
+  return registry::fuzz::readInput("mopac", data, size, run);
 }
