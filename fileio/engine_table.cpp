@@ -1,5 +1,6 @@
 #include "fileio/engine_table.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 
@@ -10,7 +11,8 @@
 namespace fileio {
 
 EngineTable::EngineTable(std::vector<EngineRow> rows) : m_rows(std::move(rows)) {
-  std::set<std::string> ids, words, items;
+  std::set<std::string> ids, words, items, entries, patterns;
+  std::set<int> lines;
   for (const EngineRow& r : m_rows) {
     if (r.id.empty()) throw std::logic_error("an engine row has no id");
     if (!ids.insert(r.id).second)
@@ -28,6 +30,15 @@ EngineTable::EngineTable(std::vector<EngineRow> rows) : m_rows(std::move(rows)) 
       if (!items.insert(item.itemName).second)
         throw std::logic_error("the Start item \"" + item.itemName + "\" belongs to two engines");
     }
+    for (const RemoteEntry& e : r.remoteEntries) {
+      if (!entries.insert(e.entry).second)
+        throw std::logic_error("the remote entry \"" + e.entry + "\" is listed twice");
+      if (e.line >= 0 && !lines.insert(e.line).second)
+        throw std::logic_error("two remote entries stand on line " + std::to_string(e.line));
+    }
+    for (const RemoteKind& k : r.remoteKinds)
+      if (!patterns.insert(k.pattern).second)
+        throw std::logic_error("the remote kind \"" + k.pattern + "\" belongs to two engines");
   }
   if (!m_rows.empty() && !m_rows.back().isInput({}))
     throw std::logic_error("the last engine row must take every keyword text");
@@ -82,6 +93,36 @@ const EngineRow* EngineTable::batchEngine(const std::string& word,
         return &r;
       }
   return nullptr;
+}
+
+std::vector<const RemoteEntry*> EngineTable::remoteProgramEntries(bool withPreset) const {
+  std::vector<const RemoteEntry*> listed;
+  for (const EngineRow& r : m_rows)
+    for (const RemoteEntry& e : r.remoteEntries)
+      if (e.line >= 0 && (withPreset || !e.presetOnly)) listed.push_back(&e);
+  std::sort(listed.begin(), listed.end(),
+            [](const RemoteEntry* a, const RemoteEntry* b) { return a->line < b->line; });
+  return listed;
+}
+
+const RemoteEntry* EngineTable::remoteEntry(const std::string& entry) const {
+  for (const EngineRow& r : m_rows)
+    for (const RemoteEntry& e : r.remoteEntries)
+      if (e.entry == entry) return &e;
+  return nullptr;
+}
+
+std::string EngineTable::remoteJob(const std::string& text) const {
+  // An empty table would make every program a plain one without a word.
+  if (m_rows.empty()) throw std::logic_error("the engine table is not installed");
+  for (const EngineRow& r : m_rows)
+    for (const RemoteKind& k : r.remoteKinds) {
+      const bool prefix = !k.pattern.empty() && k.pattern.back() == '*';
+      const bool takes = prefix ? text.rfind(k.pattern.substr(0, k.pattern.size() - 1), 0) == 0
+                                : text == k.pattern;
+      if (takes) return k.job.empty() ? r.id : k.job;
+    }
+  return {};
 }
 
 EngineTable& Engines() {

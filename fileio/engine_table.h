@@ -1,6 +1,7 @@
 // The row types of the engine table (how each outside engine's inputs and outputs are told
-// apart, which settings hold its program paths, its batch-mode words and Start menu items)
-// and the process's table. The rows are filled in the registry library.
+// apart, which settings hold its program paths, its batch-mode words and Start menu items,
+// and the remote-job dialog's program entries and kinds) and the process's table. The rows
+// are filled in the registry library.
 #pragma once
 
 #include <functional>
@@ -34,6 +35,23 @@ struct StartMenuItem {
   std::vector<std::string> alsoEnabled = {};
 };
 
+// A program entry of the remote-job dialog's Program box.
+struct RemoteEntry {
+  std::string entry;  // "g09-Linda"
+  // Its line in the box, which lists the entries of every row by line; -1 for an entry the
+  // box does not list but knows when it is typed ("g03l").
+  int line = -1;
+  std::string kind = {};    // the program kind when it is not the entry's base name: "g09"
+  bool presetOnly = false;  // listed only when the preset server profiles are installed
+};
+
+// A program kind (an entry, or its name without folder and extension) that the remote side
+// runs and fetches as this engine's.
+struct RemoteKind {
+  std::string pattern;   // "gmsrun"; a last "*" takes every text that begins with the rest: "g0*"
+  std::string job = {};  // the remote side's built-in job for it; empty: the row's id
+};
+
 struct EngineRow {
   std::string id;           // DetectInputType's answer: "gaussian"
   std::string displayName;  // "Gaussian"
@@ -48,6 +66,8 @@ struct EngineRow {
   std::function<FormatReadResult(const std::string& path)> readOutput;
   std::vector<BatchWord> batchWords;
   std::vector<StartMenuItem> startItems;
+  std::vector<RemoteEntry> remoteEntries = {};
+  std::vector<RemoteKind> remoteKinds = {};
 };
 
 // How many lines of an output are searched for the markers.
@@ -58,7 +78,8 @@ class EngineTable {
   EngineTable() = default;
   // Throws std::logic_error for a row without id, a second row of one id, a program-path key
   // that the settings do not have, a batch word or a Start item named twice, and for a table
-  // whose last row does not take every keyword text.
+  // whose last row does not take every keyword text; also for a remote entry or kind pattern
+  // of two rows and for two entries on one line of the Program box.
   explicit EngineTable(std::vector<EngineRow> rows);
 
   const std::vector<EngineRow>& rows() const { return m_rows; }
@@ -72,6 +93,12 @@ class EngineTable {
   const EngineRow* outputEngine(const std::vector<std::string>& headLines) const;
   // The row and word of a batch-mode word; nullptr when no engine has it.
   const EngineRow* batchEngine(const std::string& word, const BatchWord** batchWord) const;
+  // The Program box's entries in line order; the preset-only ones only with `withPreset`.
+  std::vector<const RemoteEntry*> remoteProgramEntries(bool withPreset) const;
+  // The entry of that text (listed or not); nullptr for a typed entry no row knows.
+  const RemoteEntry* remoteEntry(const std::string& entry) const;
+  // The job of the first kind pattern (in row order) that takes the text; empty for none.
+  std::string remoteJob(const std::string& text) const;
 
  private:
   std::vector<EngineRow> m_rows;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fileio/atomic_file.h"
+#include "fileio/text_fields.h"
 #include "model/atom_param.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
@@ -128,17 +129,6 @@ void applySettings(const Settings& s, int part) {
     model::RecentFiles[static_cast<int>(i) + 1] = s.recent[i];
 }
 
-std::vector<std::string> blankFields(const std::string& line) {
-  std::vector<std::string> out;
-  std::string rest = line, token;
-  while (true) {
-    model::CutTokenBlank(rest, token);
-    if (token.empty()) break;
-    out.push_back(token);
-  }
-  return out;
-}
-
 std::string inQuotes(const std::string& text) {
   return "\"" + text + "\"";
 }
@@ -215,7 +205,7 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
   s.text = model::TRGB{0, 0, 0};
   std::string line;
   if (!reader.line_input(line)) return std::nullopt;
-  const std::vector<std::string> head = blankFields(line);
+  const std::vector<std::string> head = splitFields(line);
   if (head.size() < 2)
     throw model::ParseError::expected(fileName, 1, "the atom capacity and the element count",
                                       inQuotes(line));
@@ -233,7 +223,7 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
   bool pending = false;
   while (static_cast<int>(s.elements.size()) < count && reader.line_input(line)) {
     const int lineNo = reader.lineNumber();
-    const std::vector<std::string> f = blankFields(line);
+    const std::vector<std::string> f = splitFields(line);
     if (f.empty() || f[0] != std::to_string(s.elements.size())) {
       pending = true;
       break;

@@ -50,8 +50,8 @@ int LineSource::atomNumber(std::string_view text, int count) const {
   return n;
 }
 
-std::vector<std::string> splitFields(std::string_view line) {
-  const std::vector<std::string_view> views = model::splitFieldViews(line);
+std::vector<std::string> splitFields(std::string_view line, bool commas) {
+  const std::vector<std::string_view> views = model::splitFieldViews(line, commas);
   return {views.begin(), views.end()};
 }
 

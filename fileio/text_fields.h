@@ -53,8 +53,9 @@ class LineSource {
   bool m_pushedBack = false;
 };
 
-// The blank-separated fields of a line (tabs, form feeds and vertical tabs count as blanks).
-std::vector<std::string> splitFields(std::string_view line);
+// The blank-separated fields of a line (tabs, CR, LF, form feeds and vertical tabs count as
+// blanks); with `commas`, commas separate them too.
+std::vector<std::string> splitFields(std::string_view line, bool commas = false);
 // The text between columns first and last (1-based, inclusive) with blanks trimmed; empty
 // when the line is shorter.
 std::string column(std::string_view line, int first, int last);

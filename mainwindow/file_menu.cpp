@@ -260,7 +260,7 @@ void TFormMain::ToolButton1Click() {
 
 void TFormMain::ToolButton2Click() {
   model::SplitCurrentFile();
-  if (model::LowerCase(model::CurrentExt) == "arc")
+  if (fileio::HasFormatExtension("mopac-archive", model::CurrentFile))
     (void)saveAsPrompt();
   else
     (void)saveUnderCurrentName();

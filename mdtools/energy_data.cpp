@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engines/md/lammps/lammps_summary.h"
+#include "fileio/text_fields.h"
 #include "model/file_reader.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -15,21 +16,6 @@ namespace mdtools {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Blank-separated words; the thermo rows of a long run pass through here a million times.
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  const std::size_t n = line.size();
-  while (i < n) {
-    while (i < n && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    std::size_t j = i;
-    while (j < n && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
-    if (j > i) out.emplace_back(line, i, j - i);
-    i = j;
-  }
-  return out;
-}
 
 std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -58,7 +44,7 @@ std::vector<std::string> readGmxTermListing(const std::string& path) {
       // Pairs of a number and a name, separated by blanks (and commas, as older tools wrote).
       std::string text = line;
       std::replace(text.begin(), text.end(), ',', ' ');
-      const std::vector<std::string> tokens = words(text);
+      const std::vector<std::string> tokens = fileio::splitFields(text);
       for (std::size_t i = 0; i + 1 < tokens.size(); i += 2) {
         int number = 0;
         if (!model::TryStrToInt(tokens[i], number))
@@ -67,8 +53,8 @@ std::vector<std::string> readGmxTermListing(const std::string& path) {
         terms.push_back(tokens[i + 1]);
       }
       if (tokens.size() % 2 != 0)
-        throw model::ParseError::expected(path, reader.lineNumber(), "a term name after " +
-                                          tokens.back(), "the end of the line");
+        throw model::ParseError::expected(
+            path, reader.lineNumber(), "a term name after " + tokens.back(), "the end of the line");
     }
   }
   return terms;
@@ -88,14 +74,14 @@ LammpsThermo readLammpsThermo(const std::string& path) {
     }
     // Newer LAMMPS writes no "Unit style" line but echoes the input's commands.
     if (line.rfind("units ", 0) == 0 && thermo.unit.empty()) {
-      const std::vector<std::string> w = words(line);
+      const std::vector<std::string> w = fileio::splitFields(line);
       if (w.size() >= 2) thermo.unit = w[1];
       continue;
     }
     if (line.rfind("Step ", 0) == 0) {
       header = true;
       headerLine = reader.lineNumber();
-      for (const std::string& token : words(line)) {
+      for (const std::string& token : fileio::splitFields(line)) {
         if (token == "Step") {
           hasStep = true;
         } else if (token == "Time") {
@@ -112,13 +98,12 @@ LammpsThermo readLammpsThermo(const std::string& path) {
                             "ERROR: .log file must contain the \"Step\" or \"Time\" record.");
   const std::size_t need = thermo.table.terms.size() + (hasStep ? 1 : 0) + (hasTime ? 1 : 0);
   while (reader.line_input(line)) {
-    const std::vector<std::string> tokens = words(line);
+    const std::vector<std::string> tokens = fileio::splitFields(line);
     if (tokens.empty()) break;
     if (tokens[0].rfind("WARNING", 0) == 0) continue;
     if (!isNumber(tokens[0])) break;  // "Loop time of ...": the block is over
     if (tokens.size() < need)
-      throw model::ParseError::expected(path, reader.lineNumber(),
-                                        std::to_string(need) + " values",
+      throw model::ParseError::expected(path, reader.lineNumber(), std::to_string(need) + " values",
                                         std::to_string(tokens.size()));
     std::vector<std::string> row(thermo.table.terms.size() + 1);
     std::size_t k = 0;
@@ -136,7 +121,7 @@ EnergyTable readQeEvp(const std::string& path) {
   EnergyTable table;
   std::string line;
   if (!reader.line_input(line)) return table;
-  std::vector<std::string> fields = words(line);
+  std::vector<std::string> fields = fileio::splitFields(line);
   if (!fields.empty()) fields.erase(fields.begin());
   if (!fields.empty() && !fields[0].empty() && fields[0][0] == '#') fields[0].erase(0, 1);
   if (!fields.empty() && fields[0].empty()) fields.erase(fields.begin());
@@ -146,7 +131,7 @@ EnergyTable readQeEvp(const std::string& path) {
   while (reader.line_input(line)) {
     // A line of form feeds or other white space holds no words: it ends the table as a
     // blank line does.
-    std::vector<std::string> cells = words(line);
+    std::vector<std::string> cells = fileio::splitFields(line);
     if (cells.empty()) break;
     if (line[0] == '#') {
       previousRaw = 0;
@@ -176,13 +161,13 @@ EnergyTable readAmberSummaries(const std::string& folder) {
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
     const std::vector<std::string> lines = model::TFileReader(file.string()).GetStringList();
-    if (lines.empty() || words(lines[0]).size() < 2) continue;
+    if (lines.empty() || fileio::splitFields(lines[0]).size() < 2) continue;
     const bool first = table.terms.empty();
     table.terms.push_back(file.filename().string().substr(8));
     const std::size_t column = table.terms.size();
     if (table.rows.size() < lines.size() + 1) table.rows.resize(lines.size() + 1);
     for (std::size_t k = 0; k < lines.size(); ++k) {
-      const std::vector<std::string> w = words(lines[k]);
+      const std::vector<std::string> w = fileio::splitFields(lines[k]);
       if (w.size() < 2)
         throw model::ParseError::expected(file.string(), static_cast<int>(k + 1),
                                           "a time and a value", "\"" + trimmed(lines[k]) + "\"");
@@ -203,8 +188,9 @@ std::string energyXvgText(const std::string& mdtype, const EnergyTable& table,
   out += "@ title \"" + mdtype + " Energies\"\n";
   out += "@ xaxis label \"" + xlabel + "\"\n";
   out += "@ yaxis label \"" + ylabel + "\"\n";
-  out += "@TYPE xy\n@ view 0.15 0.15 0.75 0.85\n@ legend on\n@ legend box on\n"
-         "@ legend loctype view\n@ legend 0.78, 0.8\n@ legend length 2\n";
+  out +=
+      "@TYPE xy\n@ view 0.15 0.15 0.75 0.85\n@ legend on\n@ legend box on\n"
+      "@ legend loctype view\n@ legend 0.78, 0.8\n@ legend length 2\n";
   int k = 0;
   for (std::size_t j = 0; j < table.terms.size(); ++j)
     if (j < checked.size() && checked[j])

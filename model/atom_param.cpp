@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "model/field_views.h"
 #include "model/file_reader.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -11,17 +12,6 @@
 namespace model {
 
 namespace {
-
-std::vector<std::string> fields(const std::string& line) {
-  std::vector<std::string> out;
-  std::string rest = line, token;
-  while (true) {
-    CutTokenBlank(rest, token);
-    if (token.empty()) break;
-    out.push_back(token);
-  }
-  return out;
-}
 
 double number(const std::string& text, const std::string& path, int line, const char* what) {
   try {
@@ -57,7 +47,7 @@ void TAtomParam::ReadParam(const std::string& fileName, int flag) {
   TAtomParam table = *this;
   std::string line;
   if (!reader.line_input(line)) return;
-  const std::vector<std::string> head = fields(line);
+  const std::vector<std::string_view> head = splitFieldViews(line);
   if (head.size() < 2 || !IsInteger(head[1]))
     throw ParseError::expected(fileName, 1, "the element count as the second field",
                                "\"" + line + "\"");
@@ -66,7 +56,8 @@ void TAtomParam::ReadParam(const std::string& fileName, int flag) {
   if (table.m_count > 200) table.m_count = 101;
   for (int i = 0; i < table.m_count && reader.line_input(line); ++i) {
     const int lineNo = reader.lineNumber();
-    const std::vector<std::string> f = fields(line);
+    const std::vector<std::string_view> views = splitFieldViews(line);
+    const std::vector<std::string> f(views.begin(), views.end());
     if (f.size() < 6)
       throw ParseError::expected(fileName, lineNo,
                                  "index, symbol, radius, colour, mass and covalent radius",

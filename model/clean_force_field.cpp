@@ -4,6 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "model/vector3.h"
+
 namespace model {
 
 namespace {
@@ -15,22 +17,11 @@ constexpr double kPlaneK = 10.0;
 // list stays valid until an atom has moved half of it.
 constexpr double kPairMargin = 1.0;
 
-struct Vec {
-  double x, y, z;
-};
-Vec at(const double* x, int i) {
+// The coordinates x[3i .. 3i + 2], Å.
+TVector3 at(const double* x, int i) {
   return {x[3 * i], x[3 * i + 1], x[3 * i + 2]};
 }
-Vec sub(const Vec& a, const Vec& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-double dot(const Vec& a, const Vec& b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec cross(const Vec& a, const Vec& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-void addTo(double* g, int i, const Vec& v, double f) {
+void addTo(double* g, int i, const TVector3& v, double f) {
   g[3 * i] += f * v.x;
   g[3 * i + 1] += f * v.y;
   g[3 * i + 2] += f * v.z;
@@ -57,8 +48,8 @@ long long pairKey(int a, int b, int n) {
 }  // namespace
 
 double termEnergy(const BondStretchTerm& t, const double* x, double* g) {
-  const Vec d = sub(at(x, t.b), at(x, t.a));
-  const double r = std::sqrt(dot(d, d));
+  const TVector3 d = at(x, t.b) - at(x, t.a);
+  const double r = std::sqrt(d * d);
   const double dr = r - t.length;
   if (r > 1e-9) {
     const double f = 2.0 * t.k * dr / r;
@@ -69,20 +60,20 @@ double termEnergy(const BondStretchTerm& t, const double* x, double* g) {
 }
 
 double termEnergy(const AngleBendTerm& t, const double* x, double* g) {
-  const Vec u = sub(at(x, t.a), at(x, t.centre));
-  const Vec v = sub(at(x, t.c), at(x, t.centre));
-  const double lu = std::sqrt(dot(u, u)), lv = std::sqrt(dot(v, v));
+  const TVector3 u = at(x, t.a) - at(x, t.centre);
+  const TVector3 v = at(x, t.c) - at(x, t.centre);
+  const double lu = std::sqrt(u * u), lv = std::sqrt(v * v);
   if (lu < 1e-9 || lv < 1e-9) return 0.0;
-  const double cosine = std::clamp(dot(u, v) / (lu * lv), -1.0, 1.0);
+  const double cosine = std::clamp((u * v) / (lu * lv), -1.0, 1.0);
   const double diff = cosine - t.cosine;
   const double f = 2.0 * t.k * diff;
   // d cos / du = v / (|u||v|) - cos u / |u|^2, and the same with u and v exchanged.
-  const Vec du{v.x / (lu * lv) - cosine * u.x / (lu * lu),
-               v.y / (lu * lv) - cosine * u.y / (lu * lu),
-               v.z / (lu * lv) - cosine * u.z / (lu * lu)};
-  const Vec dv{u.x / (lu * lv) - cosine * v.x / (lv * lv),
-               u.y / (lu * lv) - cosine * v.y / (lv * lv),
-               u.z / (lu * lv) - cosine * v.z / (lv * lv)};
+  const TVector3 du{v.x / (lu * lv) - cosine * u.x / (lu * lu),
+                    v.y / (lu * lv) - cosine * u.y / (lu * lu),
+                    v.z / (lu * lv) - cosine * u.z / (lu * lu)};
+  const TVector3 dv{u.x / (lu * lv) - cosine * v.x / (lv * lv),
+                    u.y / (lu * lv) - cosine * v.y / (lv * lv),
+                    u.z / (lu * lv) - cosine * v.z / (lv * lv)};
   addTo(g, t.a, du, f);
   addTo(g, t.c, dv, f);
   addTo(g, t.centre, du, -f);
@@ -91,10 +82,11 @@ double termEnergy(const AngleBendTerm& t, const double* x, double* g) {
 }
 
 double termEnergy(const PlanarityTerm& t, const double* x, double* g) {
-  const Vec pa = at(x, t.a);
-  const Vec u = sub(at(x, t.b), pa), v = sub(at(x, t.c), pa), w = sub(at(x, t.d), pa);
-  const Vec vw = cross(v, w), wu = cross(w, u), uv = cross(u, v);
-  const double volume = dot(u, vw);
+  const TVector3 pa = at(x, t.a);
+  const TVector3 u = at(x, t.b) - pa, v = at(x, t.c) - pa, w = at(x, t.d) - pa;
+  const TVector3 vw = TVector3::OuterProd(v, w), wu = TVector3::OuterProd(w, u),
+                 uv = TVector3::OuterProd(u, v);
+  const double volume = u * vw;
   const double f = 2.0 * t.k * volume;
   addTo(g, t.b, vw, f);
   addTo(g, t.c, wu, f);
@@ -104,8 +96,8 @@ double termEnergy(const PlanarityTerm& t, const double* x, double* g) {
 }
 
 double termEnergy(const RepulsionPair& t, double k, const double* x, double* g) {
-  const Vec d = sub(at(x, t.b), at(x, t.a));
-  const double r2 = dot(d, d);
+  const TVector3 d = at(x, t.b) - at(x, t.a);
+  const double r2 = d * d;
   if (r2 >= t.contact * t.contact) return 0.0;
   const double r = std::sqrt(r2);
   const double overlap = t.contact - r;
@@ -246,9 +238,9 @@ void CleanForceField::updatePairs(const std::vector<double>& x) {
             if (j <= i) continue;
             const double contact = 0.8 * (m_vdwRadius[static_cast<std::size_t>(i)] +
                                           m_vdwRadius[static_cast<std::size_t>(j)]);
-            const Vec d = sub(at(x.data(), j), at(x.data(), i));
+            const TVector3 d = at(x.data(), j) - at(x.data(), i);
             const double reach = contact + kPairMargin;
-            if (dot(d, d) >= reach * reach) continue;
+            if (d * d >= reach * reach) continue;
             if (std::binary_search(m_excluded.begin(), m_excluded.end(), pairKey(i, j, n)))
               continue;
             m_pairs.push_back({i, j, contact});

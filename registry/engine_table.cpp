@@ -70,7 +70,14 @@ fileio::EngineTable engineTable() {
                   },
                   {},
                   {{.itemName = "gamessRun1", .programPathKey = "GamessPath1", .number = "(1)"},
-                   {.itemName = "gamessRun2", .programPathKey = "GamessPath2", .number = "(2)"}}});
+                   {.itemName = "gamessRun2", .programPathKey = "GamessPath2", .number = "(2)"}},
+                  {{"gamess.txt", 5},
+                   {"gamess.txtfoc2", 6},
+                   {"gamess.txtt2s", 7},
+                   {"~/gamess.sh", 12},
+                   {"gmsrun", 13}},
+                  // gmsrun takes its own arguments; its results are fetched as GAMESS's.
+                  {{"gamess"}, {"gmsrun", "gmsrun"}}});
   rows.push_back({"cndos",
                   "CNDO/S",
                   {},
@@ -99,7 +106,9 @@ fileio::EngineTable engineTable() {
        // An NWChem output opened as a file is read as the MO plot import reads it.
        qm::nwchem::nwchemOutputResult,
        {},
-       {{.itemName = "NWChemRun", .programPathKey = "NWChemPath", .needsExecutable = true}}});
+       {{.itemName = "NWChemRun", .programPathKey = "NWChemPath", .needsExecutable = true}},
+       {{"nwchem", 18}, {"nwchem.txt", 19}},
+       {{"nwchem"}}});
   rows.push_back(
       {"gaussian",
        "Gaussian",
@@ -111,7 +120,21 @@ fileio::EngineTable engineTable() {
        // A Gaussian output opened as a file is read as the MO plot import reads it.
        qm::gaussian::gaussianOutputResult,
        {},
-       {{.itemName = "gaussRun", .programPathKey = "GaussianPath", .alsoEnabled = {"formChk"}}}});
+       {{.itemName = "gaussRun", .programPathKey = "GaussianPath", .alsoEnabled = {"formChk"}}},
+       // The remote entries stand on the lines of the Program box given; the Linda and x86
+       // builds, and "g03l", run as the plain version.
+       {{"g09", 0},
+        {"g09-Linda", 1, "g09"},
+        {"g09x", 2, "g09"},
+        {"g09.txt", 3},
+        {"g09.txtfoc2", 4},
+        {"~/g09.sh", 8},
+        {"~/g03.sh", 9},
+        {"g03", 10},
+        {"g98", 11},
+        {"g03l", -1, "g03"}},
+       // Every version's name begins "g0" or "g1" (g03, g09, g16), apart from g98.
+       {{"g0*"}, {"g1*"}, {"g98"}}});
   // Started from its menu only; a keyword text is never a MOSF head.
   rows.push_back({"mosf",
                   "MOSF",
@@ -121,6 +144,71 @@ fileio::EngineTable engineTable() {
                   {},
                   {},
                   {{.itemName = "mosF", .programPathKey = "MosfPath"}}});
+  // Engines run on a remote host only: no keyword text of theirs is read here.
+  rows.push_back({"gromacs",
+                  "GROMACS",
+                  {},
+                  [](const Lines&) { return false; },
+                  {},
+                  {},
+                  {},
+                  {},
+                  {{"gromacs", 14}, {"gromacs_bar", 15}},
+                  // A BAR set sends, runs and fetches one job per lambda window.
+                  {{"gromacs"}, {"gromacs_bar", "gromacs_bar"}}});
+  rows.push_back({"lammps",
+                  "LAMMPS",
+                  {"LammpsPath"},
+                  [](const Lines&) { return false; },
+                  {},
+                  {},
+                  {},
+                  {},
+                  {{"lammps", 16}, {"lammps.txt", 17}},
+                  {{"lammps"}}});
+  rows.push_back({"conflex",
+                  "CONFLEX",
+                  {"ConflexPath"},
+                  [](const Lines&) { return false; },
+                  {},
+                  {},
+                  {},
+                  {},
+                  {{"conflex.txt", 20}},
+                  {{"conflex"}}});
+  rows.push_back({"ermod",
+                  "ERmod",
+                  {},
+                  [](const Lines&) { return false; },
+                  {},
+                  {},
+                  {},
+                  {},
+                  {{"ermod", 21}},
+                  {{"ermod"}}});
+  rows.push_back({"quantumespresso",
+                  "Quantum ESPRESSO",
+                  {"QEPath"},
+                  [](const Lines&) { return false; },
+                  {},
+                  {},
+                  {},
+                  {},
+                  {{"quantumespresso", 22}},
+                  {{"quantumespresso"}}});
+  // The COSMO sets run only on the hosts of the preset server profiles.
+  rows.push_back({"turbomole",
+                  "TURBOMOLE",
+                  {},
+                  [](const Lines&) { return false; },
+                  {},
+                  {},
+                  {},
+                  {},
+                  {{"turbomole", 23, "", true},
+                   {"turbomole.txt1", 24, "", true},
+                   {"turbomole.txt2", 25, "", true}},
+                  {{"turbomole"}}});
   rows.push_back({"mopac",
                   "MOPAC",
                   {"MopacPath1", "MopacPath2", "MopacPath3"},

@@ -160,7 +160,7 @@ fileio::FormatRegistry formatTable() {
        "scene",
        {"mld", "gld"},
        {.read = true, .write = true},
-       viewerFileReadResult,
+       sceneFileReadResult,
        // Saved under its own name, the scene is titled by it.
        [](const std::string& path) { fileio::SaveMLD(path, model::ExtractFileName(path)); },
        {"MOLDA(*.mld,*.gld)", "*.mld;*.gld"}});
@@ -239,7 +239,7 @@ fileio::FormatRegistry formatTable() {
        {"trj"},
        // The first frame; the viewer shows the run's frames.
        {.read = true, .severalStructures = true, .engineOutput = true, .buildsBonds = true},
-       viewerFileReadResult,
+       gamessTrajectoryReadResult,
        {},
        {"GAMESS MD(*.trj)", "*.trj"}});
   // Parts files are written by SavePartsFile only, never by Save As.

@@ -28,9 +28,7 @@ void fillElements(viewer::ViewerModel& m) {
   m.totalElementCount = count;
 }
 
-}  // namespace
-
-fileio::FormatReadResult viewerFileReadResult(const std::string& path) {
+fileio::FormatReadResult viewerFileReadResult(const std::string& path, viewer::SceneKind kind) {
   viewer::ViewerModel m;
   fillElements(m);
   m.path = path;
@@ -38,7 +36,7 @@ fileio::FormatReadResult viewerFileReadResult(const std::string& path) {
   m.sink.message = [&failure](const std::string& text) { failure = text; };
   // A file that is not there yet is no reason to wait here, as the viewer does.
   m.retryWait = [] {};
-  if (!viewer::OpenSceneFile(m)) throw std::runtime_error(path + ": " + failure);
+  if (!viewer::OpenSceneFile(m, kind)) throw std::runtime_error(path + ": " + failure);
   if (m.frameCount < 1) throw std::runtime_error(path + ": no frame in the file");
   const viewer::StoredFrame& frame = m.frames[1];
   fileio::MoleculeData molecule;
@@ -69,6 +67,16 @@ fileio::FormatReadResult viewerFileReadResult(const std::string& path) {
     if (first > 0 && second > 0) molecule.bonds.push_back({first, second, bond.type});
   }
   return {std::move(molecule), {}};
+}
+
+}  // namespace
+
+fileio::FormatReadResult sceneFileReadResult(const std::string& path) {
+  return viewerFileReadResult(path, viewer::SceneKind::Scene);
+}
+
+fileio::FormatReadResult gamessTrajectoryReadResult(const std::string& path) {
+  return viewerFileReadResult(path, viewer::SceneKind::GamessTrajectory);
 }
 
 }  // namespace registry

@@ -11,6 +11,7 @@ namespace registry {
 // The first frame of the file as the molecule: its atoms (Å, element numbers of the element
 // table) and bonds; cell-corner atoms are left out. Throws std::runtime_error naming the file
 // when it cannot be read or holds no frame.
-fileio::FormatReadResult viewerFileReadResult(const std::string& path);
+fileio::FormatReadResult sceneFileReadResult(const std::string& path);
+fileio::FormatReadResult gamessTrajectoryReadResult(const std::string& path);
 
 }  // namespace registry

@@ -9,6 +9,7 @@
 #include "model/line_ends.h"
 #include "model/paths.h"
 #include "model/text_tokens.h"
+#include "remote/remote_job.h"
 #include "remote/shell_text.h"
 #include "remote/zip_archive.h"
 
@@ -185,17 +186,31 @@ void copyCrlf(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 FetchKind FetchKindOf(const std::string& base) {
-  if (base.rfind("g0", 0) == 0 || base.rfind("g1", 0) == 0 || base == "g98")
-    return FetchKind::Gaussian;
-  if (base == "gamess" || base == "gmsrun") return FetchKind::Gamess;
-  if (base == "conflex") return FetchKind::Conflex;
-  if (base == "turbomole") return FetchKind::Turbomole;
-  if (base == "nwchem") return FetchKind::NWChem;
-  if (base == "gromacs") return FetchKind::Gromacs;
-  if (base == "gromacs_bar") return FetchKind::GromacsBar;
-  if (base == "ermod") return FetchKind::Ermod;
-  if (base == "lammps") return FetchKind::Lammps;
-  if (base == "quantumespresso") return FetchKind::QuantumEspresso;
+  switch (RemoteJobOf(base)) {
+    case RemoteJob::Gaussian:
+      return FetchKind::Gaussian;
+    case RemoteJob::Gamess:
+    case RemoteJob::Gmsrun:
+      return FetchKind::Gamess;
+    case RemoteJob::Conflex:
+      return FetchKind::Conflex;
+    case RemoteJob::Turbomole:
+      return FetchKind::Turbomole;
+    case RemoteJob::NWChem:
+      return FetchKind::NWChem;
+    case RemoteJob::Gromacs:
+      return FetchKind::Gromacs;
+    case RemoteJob::GromacsBar:
+      return FetchKind::GromacsBar;
+    case RemoteJob::Ermod:
+      return FetchKind::Ermod;
+    case RemoteJob::Lammps:
+      return FetchKind::Lammps;
+    case RemoteJob::QuantumEspresso:
+      return FetchKind::QuantumEspresso;
+    case RemoteJob::Other:
+      break;
+  }
   return FetchKind::Other;
 }
 

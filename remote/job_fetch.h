@@ -8,10 +8,12 @@
 
 namespace remote {
 
-// The program kinds the fetch tells apart, from the program base (ComboBoxProgramB).
+// The program kinds the fetch tells apart, from the program base (ComboBoxProgramB) through
+// the engine table's remote kinds (RemoteJobOf); unlike the scripts, the fetch takes gmsrun's
+// results as GAMESS's.
 enum class FetchKind {
-  Gaussian,  // begins with "g0" or "g1", or "g98"
-  Gamess,    // "gamess", "gmsrun"
+  Gaussian,
+  Gamess,
   Conflex,
   Turbomole,
   NWChem,

@@ -6,6 +6,7 @@
 #include "model/paths.h"
 #include "model/run_time_text.h"
 #include "model/text_tokens.h"
+#include "remote/remote_job.h"
 #include "remote/shell_text.h"
 
 namespace remote {
@@ -225,7 +226,7 @@ std::string MpiRunPrefix(const std::string& queue, int n) {
 }
 
 bool IsGaussianKind(const std::string& kind) {
-  return startsWith(kind, "g0") || startsWith(kind, "g1") || kind == "g98";
+  return RemoteJobOf(kind) == RemoteJob::Gaussian;
 }
 
 bool IsTemplateEntry(const std::string& entry) {
@@ -289,10 +290,11 @@ JobScript TemplateScript(const JobSpec& job,
 }
 
 JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
-  const std::string& e = job.entry;
   const std::string prog = ProgramCommand(job.entry, job.kind);
-  if (startsWith(e, "g0") || startsWith(e, "g1") || e == "g98") return gaussianScript(job, site);
-  if (e == "gmsrun") {
+  // The entry as typed names the script: "~/g09.sh" is a script of the user's own, run plainly.
+  const RemoteJob which = RemoteJobOf(job.entry);
+  if (which == RemoteJob::Gaussian) return gaussianScript(job, site);
+  if (which == RemoteJob::Gmsrun) {
     std::string rest = withProcessCount(job), t1, t2;
     model::CutToken(rest, t1);
     model::CutToken(rest, t2);
@@ -301,7 +303,7 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     return headedScript(plainHead(job.queue, "#!/bin/bash"),
                         "~/" + prog + " " + job.in + " " + t1 + " " + t2);
   }
-  if (e == "turbomole") {
+  if (which == RemoteJob::Turbomole) {
     std::string rest = model::Trim(job.method), m;
     model::CutToken(rest, m);
     RequirePlainValue(m, "COSMO method");
@@ -317,21 +319,22 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
                "rm -fr $TMPDIR"};
     return s;
   }
-  if (e == "gromacs" || e == "gromacs_bar") {
+  if (which == RemoteJob::Gromacs || which == RemoteJob::GromacsBar) {
     JobScript s;
     s.remoteName = queueScriptName(job, "Gromacs");
-    if (e == "gromacs_bar") s.remoteName = NumberedScriptName(s.remoteName, job.jobIndex);
+    if (which == RemoteJob::GromacsBar)
+      s.remoteName = NumberedScriptName(s.remoteName, job.jobIndex);
     s.chmod = true;
     return s;
   }
-  if (e == "ermod") {
+  if (which == RemoteJob::Ermod) {
     JobScript s;
     s.remoteName = queueScriptName(job, "ERmod");
     s.localFile = "quorva_script.unix";
     s.chmod = true;
     return s;
   }
-  if (e == "lammps") {
+  if (which == RemoteJob::Lammps) {
     int n = 0;
     JobScript s = queueHeadedScript(job, "LAMMPS", job.lammpsProcs, n);
     s.lines.push_back("OMP_NUM_THREADS=1");
@@ -340,7 +343,7 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     s.lines.push_back(program + " < " + job.in + " > " + job.base + ".log 2>&1");
     return s;
   }
-  if (e == "quantumespresso") {
+  if (which == RemoteJob::QuantumEspresso) {
     int n = 0;
     JobScript s = queueHeadedScript(job, "Quantum ESPRESSO", job.qeProcs, n);
     RequirePlainName(job.qeOutdir, "output folder");
@@ -361,7 +364,7 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     s.lines.push_back("zip " + quoted(job.qeOutdir + "_after.zip", "archive") + " -r " + od);
     return s;
   }
-  if (e == "nwchem") {
+  if (which == RemoteJob::NWChem) {
     std::vector<std::string> head = {"#!/bin/sh"};
     std::string name = "script.sh";
     if (job.queue == "PBS" || job.queue == "T2SUB") {

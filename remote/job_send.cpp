@@ -7,6 +7,7 @@
 #include "model/file_error.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
+#include "remote/remote_job.h"
 #include "remote/shell_text.h"
 
 namespace remote {
@@ -153,48 +154,49 @@ std::string unixCopy(const std::string& localFile) {
 UploadBatch JobUploadBatch(const JobSpec& job, const JobScript& script,
                            const std::vector<std::string>& parts, const UploadFiles& files) {
   UploadBatch batch = BatchHead(parts);
+  const RemoteJob kind = RemoteJobOf(job.kind), entry = RemoteJobOf(job.entry);
   if (!job.in.empty()) {
     batch.put(job.name + "_unix", job.in);
-    if (job.kind == "conflex" && files.conflexIni)
+    if (kind == RemoteJob::Conflex && files.conflexIni)
       batch.put(job.base + ".ini_unix", job.base + ".ini");
   }
   for (const auto& f : files.fchFiles) batch.put(f, fileName(f));
-  const bool lammpsFiles = job.kind == "lammps";
+  const bool lammpsFiles = kind == RemoteJob::Lammps;
   auto putLammps = [&] {
     if (!files.dataFile.empty()) batch.put(files.dataFile, fileName(files.dataFile));
     if (!files.potentialFile.empty()) batch.put(files.potentialFile, fileName(files.potentialFile));
   };
   if (IsTemplateEntry(job.entry)) {
     batch.put(unixCopy(script.localFile), script.remoteName);
-    if (job.kind == "turbomole") batch.put("quorva_list.unix", "list");
+    if (kind == RemoteJob::Turbomole) batch.put("quorva_list.unix", "list");
     if (lammpsFiles) putLammps();
     return batch;
   }
   if (script.remoteName.empty()) return batch;
-  if (job.entry == "turbomole") {
+  if (entry == RemoteJob::Turbomole) {
     batch.put(unixCopy(script.localFile), script.remoteName);
     batch.put("quorva_list.unix", "list");
     return batch;
   }
-  if (job.entry == "gromacs")
+  if (entry == RemoteJob::Gromacs)
     for (const auto& f : files.solventFiles) batch.put(f, fileName(f));
-  if (job.entry == "gromacs_bar" || job.entry == "ermod") {
+  if (entry == RemoteJob::GromacsBar || entry == RemoteJob::Ermod) {
     // BAR: the staging first, then the state's script; ERmod: the script, then the staging.
-    if (job.entry == "gromacs_bar") batch.staged(files.stagingLines);
+    if (entry == RemoteJob::GromacsBar) batch.staged(files.stagingLines);
     batch.put(unixCopy(script.localFile), script.remoteName);
     batch.chmod(script.remoteName);
-    if (job.entry == "ermod") batch.staged(files.stagingLines);
+    if (entry == RemoteJob::Ermod) batch.staged(files.stagingLines);
     if (!files.stagingNote.empty()) batch.put(files.stagingNote, fileName(files.stagingNote));
     return batch;
   }
-  if (job.entry == "quantumespresso") {
+  if (entry == RemoteJob::QuantumEspresso) {
     for (const auto& f : files.pseudoFiles) batch.put(f, fileName(f));
     batch.put(unixCopy(script.localFile), script.remoteName);
     if (!files.inputPath.empty()) batch.put(files.inputPath, fileName(files.inputPath));
     if (job.qeContinue) batch.put(files.archivePath, fileName(files.archivePath));
   } else {
     batch.put(unixCopy(script.localFile), script.remoteName);
-    if (job.entry == "lammps") putLammps();
+    if (entry == RemoteJob::Lammps) putLammps();
   }
   if (script.chmod) batch.chmod(script.remoteName);
   return batch;
@@ -225,7 +227,8 @@ void WriteUploadCopies(const std::string& workDir, const JobSpec& job, const Job
   }
   if (script.remoteName.empty() || script.localFile == "quorva_script.unix") return;
   // The GROMACS front end and the BAR set-up write their scripts themselves.
-  if (job.entry != "gromacs" && job.entry != "gromacs_bar")
+  if (const RemoteJob entry = RemoteJobOf(job.entry);
+      entry != RemoteJob::Gromacs && entry != RemoteJob::GromacsBar)
     writeCrlf(dir / script.localFile, script.lines);
   model::CopyFileLf((dir / script.localFile).string(), (dir / unixCopy(script.localFile)).string());
 }

@@ -7,6 +7,7 @@
 #include "remote/job_scripts.h"
 #include "remote/job_send.h"
 #include "remote/remote_commands.h"
+#include "remote/remote_job.h"
 #include "remote/shell_text.h"
 
 namespace remote {
@@ -50,7 +51,8 @@ std::string QueueSubmitCommand(const SubmitSpec& s) {
   const std::string method = replaceAll(s.method, "$np", std::to_string(s.np));
   std::string opt = QuotedWords(SubmitOptions(method), "submit option");
   const std::string out = "quorva" + s.tag + ".o";
-  const bool gromacs = s.entry == "gromacs" || s.entry == "gromacs_bar";
+  const RemoteJob entry = RemoteJobOf(s.entry);
+  const bool gromacs = entry == RemoteJob::Gromacs || entry == RemoteJob::GromacsBar;
   std::string part = " -o " + out + " -e quorva" + s.tag + ".e ";
   const std::string jn = ShellQuote(JobName("g", s.userNameAscii, s.base), "job name");
   const std::string dotted = ShellQuote(s.userNameAscii + "." + s.base, "job name");
@@ -126,9 +128,10 @@ std::string CosmoSubmitCommand(const SubmitSpec& s) {
 }
 
 std::string SubmitCommandFor(const SubmitSpec& spec) {
-  if (IsGaussianKind(spec.kind)) return QueueSubmitCommand(spec);
-  if (spec.entry == "gmsrun") return GmsrunSubmitCommand(spec);
-  if (spec.kind == "turbomole") return CosmoSubmitCommand(spec);
+  const RemoteJob kind = RemoteJobOf(spec.kind);
+  if (kind == RemoteJob::Gaussian) return QueueSubmitCommand(spec);
+  if (RemoteJobOf(spec.entry) == RemoteJob::Gmsrun) return GmsrunSubmitCommand(spec);
+  if (kind == RemoteJob::Turbomole) return CosmoSubmitCommand(spec);
   return QueueSubmitCommand(spec);
 }
 

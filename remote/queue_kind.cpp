@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "model/run_time_text.h"
+#include "remote/remote_job.h"
 #include "remote/shell_text.h"
 
 namespace remote {
@@ -166,7 +167,7 @@ MonitorCommand listingFiles(const MonitorInputs& in) {
     return {CommandRoute::Site, "stjobs " + jobId(in) + " -ll"};
   }
   const std::string f = quotedJobFolder(in);
-  if (in.programBase != "turbomole") return remoteCmd("ls -lt " + f + "*");
+  if (RemoteJobOf(in.programBase) != RemoteJob::Turbomole) return remoteCmd("ls -lt " + f + "*");
   std::string text = "ls -lt " + f + "* ";
   for (const char* folder : kTurbomoleFolders) text += f + folder;
   return remoteCmd(text);
@@ -229,7 +230,7 @@ MonitorCommand MonitorCommandFor(const std::string& button, const MonitorInputs&
   if (button == "psall") return remoteCmd("ps -eaf");
   if (button == "ps") return remoteCmd("ps -f -u " + quoted(in.login, "login"));
   if (button == "top") return remoteCmd("top -b -n 1 | head -n 15");
-  const bool gamess = in.programBase == "gamess";
+  const bool gamess = RemoteJobOf(in.programBase) == RemoteJob::Gamess;
   if (button == "grep_g")
     return remoteCmd(std::string("grep -H ") + (gamess ? "\"EQUILIBRIUM\" " : "\"termination\" ") +
                      quoted(in.programBase, "program base") + (gamess ? "/*/*.out" : "/*/*.log"));

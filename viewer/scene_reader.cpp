@@ -238,17 +238,36 @@ void ReadSceneFile(ViewerModel& m) {
   FinishReading(m);
 }
 
+SceneKind SceneKindOf(const std::string& extension) {
+  const std::string ext = LowerAscii(extension);
+  if (ext == "gld" || ext == "mld") return SceneKind::Scene;
+  if (ext == "trj") return SceneKind::GamessTrajectory;
+  if (ext.compare(0, 3, "out") == 0) return SceneKind::FerrunelTrajectory;
+  return SceneKind::None;
+}
+
 bool OpenSceneFile(ViewerModel& m) {
   SplitCurrentPath(m);
+  return OpenSceneFile(m, SceneKindOf(m.extension));
+}
+
+bool OpenSceneFile(ViewerModel& m, SceneKind kind) {
+  SplitCurrentPath(m);
   m.hasCell = false;
-  const std::string ext = LowerAscii(m.extension);
   try {
-    if (ext == "gld" || ext == "mld")
-      ReadSceneFile(m);
-    else if (ext == "trj")
-      ReadGamessTrajectory(m);
-    else if (ext.compare(0, 3, "out") == 0)
-      ReadFerrunelTrajectory(m, m.path);
+    switch (kind) {
+      case SceneKind::Scene:
+        ReadSceneFile(m);
+        break;
+      case SceneKind::GamessTrajectory:
+        ReadGamessTrajectory(m);
+        break;
+      case SceneKind::FerrunelTrajectory:
+        ReadFerrunelTrajectory(m, m.path);
+        break;
+      case SceneKind::None:
+        break;
+    }
     return true;
   } catch (const std::exception& e) {
     DebugLog(m, std::string("ERROR: ") + e.what());

@@ -9,10 +9,17 @@
 
 namespace viewer {
 
-// Chooses the reader by the extension of m.path and runs it. A file that cannot be read,
-// or a field that does not convert, is reported through the sink's message and the frames
-// stored before stay; returns false then.
+// The files the viewer reads: scenes (.gld, .mld), GAMESS MD trajectories (.trj) and
+// Ferrunel trajectories (.out*).
+enum class SceneKind { Scene, GamessTrajectory, FerrunelTrajectory, None };
+// The viewer program's own choice by extension (compared lower-cased); None for another.
+SceneKind SceneKindOf(const std::string& extension);
+
+// Runs the reader of `kind` (by default, that of m.path's extension) on m.path. A file that
+// cannot be read, or a field that does not convert, is reported through the sink's message
+// and the frames stored before stay; returns false then. A kind of None reads nothing.
 bool OpenSceneFile(ViewerModel& m);
+bool OpenSceneFile(ViewerModel& m, SceneKind kind);
 
 // The whole scene file at m.path; throws on a bad field (see OpenSceneFile).
 void ReadSceneFile(ViewerModel& m);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/element_symbols.h"
+#include "model/field_views.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
 
@@ -41,18 +42,6 @@ std::string DisplaySymbol(const std::string& symbol) {
 
 namespace {
 
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
-    if (i > start) out.push_back(line.substr(start, i - start));
-  }
-  return out;
-}
-
 enum class Section { None, Schoenflies, Cartesian, I, Cn, Sn, Mirror };
 
 }  // namespace
@@ -68,7 +57,7 @@ PointGroupResult ReadPointGroupOutput(std::string_view text, const std::string& 
     const std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNo;
-    const std::vector<std::string_view> f = Fields(line);
+    const std::vector<std::string_view> f = model::splitFieldViews(line);
     if (f.empty()) {
       if (end == text.size()) break;
       continue;
@@ -103,7 +92,7 @@ PointGroupResult ReadPointGroupOutput(std::string_view text, const std::string& 
           std::string_view msg = text.substr(pos, e - pos);
           pos = e + 1;
           while (!msg.empty() && (msg.back() == '\r' || msg.back() == ' ')) msg.remove_suffix(1);
-          if (!Fields(msg).empty()) {
+          if (!model::splitFieldViews(msg).empty()) {
             r.error = std::string(msg);
             break;
           }

@@ -291,8 +291,7 @@ TEST(DetectInputTypeTest, TellsTheEngineOfTheKeywordText) {
 }
 
 TEST_F(CentralIoTest, FuzzSeedFilesReadCleanly) {
-  const std::filesystem::path seeds =
-      std::filesystem::path(QV_TEST_DATA_DIR).parent_path().parent_path() / "fuzz" / "seeds";
+  const std::filesystem::path seeds = QV_FUZZ_SEEDS_DIR;
   int read = 0;
   for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
     if (entry.path().extension() == ".xjx") continue;

@@ -9,13 +9,12 @@
 #include "mainwindow/view/view_hooks.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
+#include "model/vector3.h"
 
 namespace view {
 namespace {
 
-struct Point {
-  double x, y, z;
-};
+using Point = model::TVector3;
 
 // Boundary searches stop at this squared distance in the screen plane (Å²), about a pixel
 // at the start zoom.

@@ -121,6 +121,13 @@ TEST(EngineTableTest, RowsNameSettingsAndMenuItemsOnce) {
     r.isInput = [](const std::vector<std::string>&) { return true; };
     return r;
   };
+  const auto remote = [&](const char* id, std::vector<fileio::RemoteEntry> entries,
+                          std::vector<fileio::RemoteKind> kinds) {
+    fileio::EngineRow r = engine(id, {});
+    r.remoteEntries = std::move(entries);
+    r.remoteKinds = std::move(kinds);
+    return r;
+  };
   fileio::EngineRow batch = engine("b", {}), other = engine("c", {});
   batch.batchWords.push_back({"-run", "", {}});
   other.batchWords = batch.batchWords;
@@ -131,11 +138,68 @@ TEST(EngineTableTest, RowsNameSettingsAndMenuItemsOnce) {
       {"unknown program path", {engine("a", {"NoSuchPath"})}},
       {"doubled id", {engine("a", {}), engine("a", {})}},
       {"doubled batch word", {batch, other}},
+      {"doubled remote entry", {remote("a", {{"g09", 0}}, {}), remote("b", {{"g09", 1}}, {})}},
+      {"two remote entries on one line",
+       {remote("a", {{"g09", 0}}, {}), remote("b", {{"g03", 0}}, {})}},
+      {"doubled remote kind", {remote("a", {}, {{"g0*"}}), remote("b", {}, {{"g0*"}})}},
   };
   for (const auto& c : bad) {
     SCOPED_TRACE(c.label);
     EXPECT_THROW(fileio::EngineTable{c.rows}, std::logic_error);
   }
+}
+
+TEST(EngineTableTest, RemoteProgramBoxAndKinds) {
+  const fileio::EngineTable table = engineTable();
+  const auto entries = [&](bool withPreset) {
+    std::vector<std::string> texts;
+    for (const fileio::RemoteEntry* e : table.remoteProgramEntries(withPreset))
+      texts.push_back(e->entry);
+    return texts;
+  };
+  // clang-format off
+  const std::vector<std::string> box = {
+      "g09", "g09-Linda", "g09x", "g09.txt", "g09.txtfoc2",
+      "gamess.txt", "gamess.txtfoc2", "gamess.txtt2s",
+      "~/g09.sh", "~/g03.sh", "g03", "g98", "~/gamess.sh", "gmsrun",
+      "gromacs", "gromacs_bar", "lammps", "lammps.txt", "nwchem", "nwchem.txt",
+      "conflex.txt", "ermod", "quantumespresso"};
+  // clang-format on
+  EXPECT_EQ(entries(false), box);
+  std::vector<std::string> preset = box;
+  preset.insert(preset.end(), {"turbomole", "turbomole.txt1", "turbomole.txt2"});
+  EXPECT_EQ(entries(true), preset);
+
+  // The kind the Program box derives, where it is not the entry's base name.
+  for (const auto& [entry, kind] : {std::pair{"g09-Linda", "g09"},
+                                    {"g09x", "g09"},
+                                    {"g03l", "g03"},
+                                    {"g09", ""},
+                                    {"gmsrun", ""}}) {
+    SCOPED_TRACE(entry);
+    ASSERT_NE(table.remoteEntry(entry), nullptr);
+    EXPECT_EQ(table.remoteEntry(entry)->kind, kind);
+  }
+  EXPECT_EQ(table.remoteEntry("vasp"), nullptr);
+
+  const struct {
+    const char* text;
+    const char* job;
+  } jobs[] = {
+      // clang-format off
+      {"g09", "gaussian"}, {"g16", "gaussian"}, {"g03l", "gaussian"}, {"g98", "gaussian"},
+      {"g99", ""}, {"~/g09.sh", ""}, {"lammps.txt", ""}, {"", ""},
+      {"gamess", "gamess"}, {"gmsrun", "gmsrun"},
+      {"gromacs", "gromacs"}, {"gromacs_bar", "gromacs_bar"},
+      {"lammps", "lammps"}, {"conflex", "conflex"}, {"turbomole", "turbomole"},
+      {"quantumespresso", "quantumespresso"}, {"ermod", "ermod"}, {"nwchem", "nwchem"},
+      // clang-format on
+  };
+  for (const auto& c : jobs) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(table.remoteJob(c.text), c.job);
+  }
+  EXPECT_THROW((void)fileio::EngineTable().remoteJob("g09"), std::logic_error);
 }
 
 TEST(EngineTableTest, GamessOutputGoesToTheAnimationWindow) {

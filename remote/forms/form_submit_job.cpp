@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fileio/central_io.h"
+#include "fileio/engine_table.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/file_error.h"
@@ -30,30 +31,6 @@ namespace fs = std::filesystem;
 namespace remote {
 namespace {
 
-const char* const kPrograms[] = {"g09",
-                                 "g09-Linda",
-                                 "g09x",
-                                 "g09.txt",
-                                 "g09.txtfoc2",
-                                 "gamess.txt",
-                                 "gamess.txtfoc2",
-                                 "gamess.txtt2s",
-                                 "~/g09.sh",
-                                 "~/g03.sh",
-                                 "g03",
-                                 "g98",
-                                 "~/gamess.sh",
-                                 "gmsrun",
-                                 "gromacs",
-                                 "gromacs_bar",
-                                 "lammps",
-                                 "lammps.txt",
-                                 "nwchem",
-                                 "nwchem.txt",
-                                 "conflex.txt",
-                                 "ermod",
-                                 "quantumespresso"};
-const char* const kTurbomolePrograms[] = {"turbomole", "turbomole.txt1", "turbomole.txt2"};
 const char* const kTurbomoleMethods[] = {"BP-TZVP-COSMO",     "BP-TZVPD-FINE-COSMO-SP",
                                          "BP-TZVP-ISOCAV-SP", "BP-SVP-COSMO",
                                          "BP-TZVP-GAS",       "BP-TZVPD-FINE-GAS-S",
@@ -226,15 +203,15 @@ void TFormSubmitJob::FormCreate() {
   m_terminal.clear();
   prompt();
   userid8 = model::UserNameAscii.substr(0, 8);
+  // The preset profiles are those of the hosts that run the COSMO sets.
   const bool turbomole = model::FileExists(appFile("obr1_server.ini"));
   ComboBoxProgram->Items().Clear();
-  for (const char* p : kPrograms) ComboBoxProgram->Items().Add(p);
+  for (const fileio::RemoteEntry* e : fileio::Engines().remoteProgramEntries(turbomole))
+    ComboBoxProgram->Items().Add(e->entry);
   ComboBoxMethod->Items().Clear();
   ComboBoxMethod->Items().Add(" ");
-  if (turbomole) {
-    for (const char* p : kTurbomolePrograms) ComboBoxProgram->Items().Add(p);
+  if (turbomole)
     for (const char* m : kTurbomoleMethods) ComboBoxMethod->Items().Add(m);
-  }
 }
 
 void TFormSubmitJob::FormShow() {
@@ -378,10 +355,9 @@ void TFormSubmitJob::ComboBoxProgramChange() {
 void TFormSubmitJob::UpdateProgramBase() {
   const std::string entry = ComboBoxProgram->Text();
   std::string base;
-  if (entry == "g03l") {
-    base = "g03";
-  } else if (entry == "g09-Linda" || entry == "g09x") {
-    base = "g09";
+  if (const fileio::RemoteEntry* known = fileio::Engines().remoteEntry(entry);
+      known && !known->kind.empty()) {
+    base = known->kind;
   } else {
     std::string name = entry;
     std::replace(name.begin(), name.end(), '/', '\\');

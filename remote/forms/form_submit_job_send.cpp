@@ -275,7 +275,7 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
 }
 
 bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
-  if (lower(model::CurrentExt) != "pwin") {
+  if (!fileio::HasFormatExtension("qe-input", model::CurrentFile)) {
     setCurrentFile(model::CurrentFolder + "/" + model::GetBaseName(model::CurrentFile) + ".pwin");
     model::Store().MoleculeChanged = 1;
   }

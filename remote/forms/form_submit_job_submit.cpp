@@ -158,8 +158,7 @@ void TFormSubmitJob::sendsubClick() {
   const bool gaussian = IsGaussianKind(entry) || method.find("-a g0") != std::string::npos ||
                         method.find("-a g1") != std::string::npos;
   if (gaussian || entry == "dispat") {
-    if (gaussian && model::LowerCase(model::CurrentExt) != "gjf" &&
-        model::LowerCase(model::CurrentExt) != "com") {
+    if (gaussian && !fileio::HasFormatExtension("gaussian-input", model::CurrentFile)) {
       model::CurrentFile =
           (fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".gjf")).string();
       model::SplitCurrentFile();

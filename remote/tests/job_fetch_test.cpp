@@ -61,6 +61,9 @@ TEST(JobFetch, KindsAndTheirImportLists) {
   EXPECT_EQ(FetchKindOf("gmsrun"), FetchKind::Gamess);
   EXPECT_EQ(FetchKindOf("gromacs_bar"), FetchKind::GromacsBar);
   EXPECT_EQ(FetchKindOf("vasp"), FetchKind::Other);
+  EXPECT_EQ(FetchKindOf("gamess"), FetchKind::Gamess);
+  EXPECT_EQ(FetchKindOf("turbomole"), FetchKind::Turbomole);
+  EXPECT_EQ(FetchKindOf("quantumespresso"), FetchKind::QuantumEspresso);
   EXPECT_EQ(ImportListFor(FetchKind::Gaussian).entries,
             (Lines{"", "Edit log", "Animation", "Anim_Opt(IRC,modred)", "MO,UV,Charge,Dipole,NMR",
                    "Freq", "Archive"}));

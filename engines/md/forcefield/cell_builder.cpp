@@ -6,6 +6,7 @@
 
 #include "engines/md/cell/md_cell.h"
 #include "fileio/mol2_format.h"
+#include "fileio/text_fields.h"
 #include "model/element_table.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
@@ -17,19 +18,6 @@ namespace forcefield {
 namespace {
 
 constexpr double kAvogadro = 6.0221413e23;
-
-std::vector<std::string> tokens(const std::string& line) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  const auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
-  while (i < line.size()) {
-    while (i < line.size() && separator(line[i])) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && !separator(line[i])) ++i;
-    if (i > start) out.push_back(line.substr(start, i - start));
-  }
-  return out;
-}
 
 std::string lettersOnly(const std::string& text) {
   std::string out;
@@ -96,7 +84,8 @@ TMDMol readMol2Species(const std::string& path) {
       inBonds = line.find("@<TRIPOS>BOND") != std::string::npos;
       continue;
     }
-    const std::vector<std::string> t = tokens(line);
+    // Blanks, tabs and commas separate the fields.
+    const std::vector<std::string> t = fileio::splitFields(line, true);
     if (inBonds && t.size() >= 4) {
       bonds.push_back({countOrMinus(t[1]), countOrMinus(t[2]), fileio::mol2BondType(t[3])});
       continue;

@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "engines/md/gromacs/gro_file.h"
-#include "engines/md/lammps/text_fields.h"
 #include "model/element_table.h"
+#include "model/field_views.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
 #include "model/messages.h"
@@ -111,7 +111,7 @@ class Reader {
 // The count that opens header line `index`; a count that is no number, or one past the
 // 32-bit range, is refused rather than read as 0.
 int firstCount(const Reader& r, int index) {
-  const auto f = splitFields(r.lines()[static_cast<std::size_t>(index)].cleaned);
+  const auto f = model::splitFieldViews(r.lines()[static_cast<std::size_t>(index)].cleaned);
   int v = 0;
   if (f.empty() || !model::TryStrToInt(f[0], v))
     throw model::ParseError::expected(r.path(), index + 1, "a count",
@@ -193,7 +193,7 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
                                       "the end of the file");
   double lo[3], hi[3];
   for (int k = 0; k < 3; ++k) {
-    const auto f = splitFields(lines[static_cast<std::size_t>(boxLine + k)].cleaned);
+    const auto f = model::splitFieldViews(lines[static_cast<std::size_t>(boxLine + k)].cleaned);
     if (f.size() < 2)
       throw model::ParseError::expected(path, boxLine + k + 1, "two box bounds",
                                         std::to_string(f.size()) + " fields");
@@ -206,7 +206,7 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
   double xy = 0, xz = 0, yz = 0;
   if (const int tiltLine = r.find([](auto s) { return endsWithWords(s, "xz", "yz"); });
       tiltLine >= 0) {
-    const auto f = splitFields(lines[static_cast<std::size_t>(tiltLine)].cleaned);
+    const auto f = model::splitFieldViews(lines[static_cast<std::size_t>(tiltLine)].cleaned);
     if (f.size() < 6 || f[f.size() - 3] != "xy")
       throw model::ParseError::expected(
           path, tiltLine + 1, "three tilt factors and \"xy xz yz\"",
@@ -219,7 +219,8 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
   const int massesLine = r.require([](auto s) { return s == "Masses"; }, "\"Masses\"");
   std::vector<int> elementOfType(static_cast<std::size_t>(ntype) + 1, 0);
   for (int t = 1; t <= ntype; ++t) {
-    const auto f = splitFields(r.sectionLine(massesLine, t - 1, ntype, "Masses").cleaned);
+    const auto f =
+        model::splitFieldViews(r.sectionLine(massesLine, t - 1, ntype, "Masses").cleaned);
     elementOfType[static_cast<std::size_t>(t)] =
         elementOfTypeMass(f.size() < 2 ? 0.0 : toDouble(f[1]), t);
   }
@@ -235,7 +236,7 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
   for (int i = 0; i < natom; ++i) {
     const long index = atomSection + 2 + i;
     const Line& line = r.sectionLine(atomSection, i, natom, "Atoms");
-    const auto f = splitFields(line.cleaned);
+    const auto f = model::splitFieldViews(line.cleaned);
     if (!f.empty()) ids[static_cast<std::size_t>(i)] = f[0];
     const std::string style = styleOfFields(f, declared);
     if (style.empty()) continue;
@@ -265,7 +266,7 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
     for (int i = 0; i < natom; ++i) indexOfId[ids[static_cast<std::size_t>(i)]] = i;
     data.Bond.assign(static_cast<std::size_t>(nbond) * 2, 0);
     for (int k = 0; k < nbond; ++k) {
-      const auto f = splitFields(r.sectionLine(bondSection, k, nbond, "Bonds").cleaned);
+      const auto f = model::splitFieldViews(r.sectionLine(bondSection, k, nbond, "Bonds").cleaned);
       for (int end = 0; end < 2; ++end) {
         if (f.size() < static_cast<std::size_t>(3 + end)) continue;
         const std::string_view id = f[static_cast<std::size_t>(2 + end)];

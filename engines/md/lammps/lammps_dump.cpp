@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engines/md/cell/md_cell.h"
-#include "engines/md/lammps/text_fields.h"
+#include "model/field_views.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
 #include "model/messages.h"
@@ -79,14 +79,14 @@ class DumpReader {
   }
 
   void box(DumpFrame& f, std::string_view header) {
-    const auto w = splitFields(header, true);
+    const auto w = model::splitFieldViews(header, true);
     // "ITEM: BOX BOUNDS [xy xz yz] pp pp pp"
     const std::size_t first = w.size() >= 9 ? 6 : 3;
     for (std::size_t k = 0; k < 3; ++k)
       f.periodic[k] = first + k < w.size() ? periodicFlag(w[first + k]) : "n";
     double lo[3], hi[3], tilt[3];
     for (int k = 0; k < 3; ++k) {
-      const auto v = splitFields(nextLine("a box bounds line"), true);
+      const auto v = model::splitFieldViews(nextLine("a box bounds line"), true);
       if (v.size() < 2) fail("two box bounds", std::to_string(v.size()) + " fields");
       lo[k] = number(v[0]);
       hi[k] = number(v[1]);
@@ -104,7 +104,7 @@ class DumpReader {
   }
 
   Columns columns(std::string_view header) const {
-    const auto w = splitFields(header, true);
+    const auto w = model::splitFieldViews(header, true);
     Columns c;
     const std::string_view sets[][3] = {{"xs", "ys", "zs"}, {"x", "y", "z"}, {"xu", "yu", "zu"}};
     for (std::size_t k = 2; k < w.size(); ++k) {
@@ -127,7 +127,7 @@ class DumpReader {
 
   void atoms(DumpFrame& f, const Columns& c) {
     for (int i = 0; i < m_atomCount; ++i) {
-      const auto v = splitFields(nextLine("an atom line"), true);
+      const auto v = model::splitFieldViews(nextLine("an atom line"), true);
       int needed = c.id;
       for (int axis = 0; axis < 3; ++axis)
         needed = std::max({needed, c.position[axis], c.image[axis]});

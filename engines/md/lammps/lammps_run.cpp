@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engines/md/lammps/text_fields.h"
+#include "model/field_views.h"
 #include "model/line_ends.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
@@ -16,14 +16,14 @@ StyleTable ParseHelpStyles(const std::string& help) {
   for (std::string_view line : model::SplitLineViews(help)) {
     // Headings read "* Pair styles:" (some without the colon); the names follow in columns.
     if (line.rfind("* ", 0) == 0) {
-      const auto words = splitFields(line.substr(2));
+      const auto words = model::splitFieldViews(line.substr(2));
       current = words.size() >= 2 && words[1].rfind("styles", 0) == 0
                     ? &table[std::string(words[0])]
                     : nullptr;
       continue;
     }
     if (!current) continue;
-    for (std::string_view word : splitFields(line)) current->insert(std::string(word));
+    for (std::string_view word : model::splitFieldViews(line)) current->insert(std::string(word));
   }
   return table;
 }
@@ -50,7 +50,7 @@ std::vector<std::string> MissingStyles(const StyleTable& styles,
   };
   std::vector<std::string> out;
   for (const std::string& line : lines) {
-    const auto words = splitFields(std::string_view(line).substr(0, line.find('#')));
+    const auto words = model::splitFieldViews(std::string_view(line).substr(0, line.find('#')));
     if (words.empty()) continue;
     for (const Command& c : kCommands) {
       if (words[0] != c.word || words.size() <= c.field) continue;
@@ -68,7 +68,7 @@ std::vector<std::string> MissingStyles(const StyleTable& styles,
 
 std::string RestartConversionOption(const std::string& help) {
   for (std::string_view line : model::SplitLineViews(help)) {
-    const auto words = splitFields(line);
+    const auto words = model::splitFieldViews(line);
     if (!words.empty() && words[0] == "-restart2data") return "-restart2data";
   }
   return "-restart";

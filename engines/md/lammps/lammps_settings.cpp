@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engines/md/lammps/text_fields.h"
 #include "fileio/atomic_file.h"
+#include "model/field_views.h"
 #include "model/line_ends.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
@@ -247,7 +247,7 @@ std::vector<std::string> OutsideCommandLines(const std::vector<std::string>& lin
     const std::string code = line.substr(0, line.find('#'));
     // A shell or python command may also stand quoted inside "if ... then", and python also
     // comes as a variable style or as fix python/invoke.
-    for (std::string_view word : splitFields(code)) {
+    for (std::string_view word : model::splitFieldViews(code)) {
       while (!word.empty() && (word.front() == '"' || word.front() == '\'')) word.remove_prefix(1);
       if (word == "shell" || word == "python" || word.rfind("python/", 0) == 0) {
         out.push_back(line);

@@ -3,7 +3,7 @@
 #include <array>
 #include <map>
 
-#include "engines/md/lammps/text_fields.h"
+#include "model/field_views.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
 #include "model/number_text.h"
@@ -36,7 +36,7 @@ std::string summaryOfInput(std::string_view text) {
   std::string ensemble;
   for (const std::string_view raw : model::SplitLineViews(text)) {
     const std::string line = model::Trim(raw.substr(0, raw.find('#')));
-    const auto f = splitFields(line);
+    const auto f = model::splitFieldViews(line);
     if (startsWith(line, "run ")) steps = fieldInt(f, 1);
     if (commandWith(line, "dump", " xtc")) interval = fieldInt(f, 4);
     if (commandWith(line, "fix", " nvt"))

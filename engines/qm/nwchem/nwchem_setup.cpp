@@ -36,10 +36,6 @@ const char* const kScfMult[] = {"",        "SINGLET", "DOUBLET", "TRIPLET", "QUA
                                 "QUINTET", "SEXTET",  "SEPTET",  "OCTET"};
 const char* const kWaveFunction[] = {"", "RHF", "ROHF", "UHF"};
 
-std::vector<std::string> fields(const std::string& line) {
-  return fileio::splitFields(line);
-}
-
 std::string field(const std::vector<std::string>& f, std::size_t i) {
   return i < f.size() ? f[i] : std::string();
 }
@@ -118,7 +114,7 @@ std::string nwchemDeckForMolecule(const std::string& deck) {
   std::vector<std::string> lines = keywordTextLines(deck);
   std::string block;
   for (std::string& line : lines) {
-    const std::vector<std::string> f = fields(line);
+    const std::vector<std::string> f = fileio::splitFields(line);
     const std::string k = model::UpperCase(field(f, 0));
     const std::string indent = line.substr(0, line.find_first_not_of(' '));
     if (k == "END") block.clear();
@@ -150,7 +146,7 @@ void Setup(const std::string& deck, NWChemSetup& d) {
   bool taskTaken = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    const std::vector<std::string> f = fields(line);
+    const std::vector<std::string> f = fileio::splitFields(line);
     const std::string k = model::UpperCase(field(f, 0));
     if (k == "ECHO" || k == "START") continue;
     if (k == "TITLE") {
@@ -161,7 +157,7 @@ void Setup(const std::string& deck, NWChemSetup& d) {
       d.EditTitle = title;
     } else if (k == "BASIS") {
       const std::vector<std::string> block = blockLines(lines, i);
-      const std::vector<std::string> middle = block.size() == 3 ? fields(block[1]) : f;
+      const std::vector<std::string> middle = block.size() == 3 ? fileio::splitFields(block[1]) : f;
       // A BASIS line with options ("spherical", a set name) is kept as written.
       const bool library = block.size() == 3 && f.size() == 1 && middle.size() >= 3 &&
                            middle[0] == "*" && model::LowerCase(middle[1]) == "library" &&
@@ -186,7 +182,7 @@ void Setup(const std::string& deck, NWChemSetup& d) {
       d.ComboBoxCharge = field(f, 1);
     } else if (k == "DFT") {
       for (++i; i < lines.size() && firstToken(lines[i]) != "END"; ++i) {
-        const std::vector<std::string> g = fields(lines[i]);
+        const std::vector<std::string> g = fileio::splitFields(lines[i]);
         const std::string key = model::UpperCase(field(g, 0));
         if (key == "MULT") d.ComboBoxDftMult = field(g, 1);
         if (key == "XC") {

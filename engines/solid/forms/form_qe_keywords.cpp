@@ -512,7 +512,7 @@ void TFormQEKeywords::ButtonSetClick() {
   const std::string headBefore = keywordMemos().Text1(), footBefore = keywordMemos().Text2();
   qeKeywords().WriteKeywordsToMainWindow();
   model::SplitCurrentFile();
-  if (model::LowerCase(model::CurrentExt) != "pwin") {
+  if (!fileio::HasFormatExtension("qe-input", model::CurrentFile)) {
     // The run looks for the file of that name: it must hold this structure and these keywords.
     (void)fileio::SaveEngineInput("pwin");
     model::Redraw();

@@ -146,7 +146,7 @@ void TFormNwChemKeywords::ButtonSetClick() {
   const std::string headBefore = KeywordText;
   model::RemoveDipoleArrow();
   KeywordText = buildNWChemDeck(values());
-  if (model::LowerCase(model::GetExtension(inputPath)) != "nw") {
+  if (!fileio::HasFormatExtension("nwchem-input", inputPath)) {
     // The run looks for the file of that name: it must hold this molecule and head.
     writtenInput = fileio::SaveEngineInput(inputPath, "nw").value_or("");
     model::Redraw();

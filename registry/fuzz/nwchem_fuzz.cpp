@@ -2,12 +2,10 @@
 // output reader with its plot files' input, 1 the animation scan with frames read, 2 the .nw
 // input reader and the keyword dialog's parse and build of its deck, 3 the Q-Chem input
 // reader. Any outcome but a crash or a sanitizer report is fine.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -19,22 +17,10 @@
 #include "engines/qm/qchem_input.h"
 #include "fileio/animation_source.h"
 #include "fileio/settings_file.h"
-#include "model/debug_log.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
-#include "registry/registry.h"
+#include "registry/fuzz/fuzz_setup.h"
 
 namespace {
-
-void setUp() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  registry::installRegistry();
-  fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadAll);
-  model::messageHandlers().add([](const std::string&) {});
-  model::debugLogHandlers().add([](const std::string&) {});
-}
 
 void run(const std::string& path) {
   switch (QV_FUZZ_KIND) {
@@ -65,22 +51,5 @@ void run(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  setUp();
-  const std::string path = (std::filesystem::current_path() /
-                            ("qv_fuzz_nwchem_" + std::to_string(::getpid()) + ".input"))
-                               .string();
-  {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  model::ResetStore();
-  model::AllocAtomArrays();
-  model::AllocBondArrays();
-  try {
-    run(path);
-  } catch (const std::exception&) {
-    // Bad input is reported by an exception; only crashes and sanitizer reports count.
-  }
-  fileio::animationSource() = fileio::AnimationSource{};
-  return 0;
+  return registry::fuzz::readInput("nwchem", data, size, run);
 }

@@ -3,12 +3,10 @@
 // read, 3 the parameter import and the keyword dialog's parse and build, 4 the graphics
 // file's d-exponent clearing and structure reader, 5 the .cnd reader and head parse, 6 the
 // .lst reader. Any outcome but a crash or a sanitizer report is fine.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -20,28 +18,10 @@
 #include "engines/qm/mopac/mopac_setup.h"
 #include "fileio/animation_source.h"
 #include "fileio/settings_file.h"
-#include "model/debug_log.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
-#include "registry/registry.h"
+#include "registry/fuzz/fuzz_setup.h"
 
 namespace {
-
-std::string inFolder(const char* suffix) {
-  return (std::filesystem::current_path() /
-          ("qv_fuzz_mopac_" + std::to_string(::getpid()) + suffix))
-      .string();
-}
-
-void setUp() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  registry::installRegistry();
-  fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadAll);
-  model::messageHandlers().add([](const std::string&) {});
-  model::debugLogHandlers().add([](const std::string&) {});
-}
 
 void scan(const qm::mopac::MopacScan& s, void (*import)(const std::string&),
           const std::string& path) {
@@ -74,8 +54,8 @@ void run(const std::string& path) {
       break;
     }
     case 4:
-      (void)m::ClearMgfDExponents(path, inFolder(".cleared"));
-      std::filesystem::remove(inFolder(".cleared"));
+      (void)m::ClearMgfDExponents(path, registry::fuzz::fuzzFile("mopac", ".cleared"));
+      std::filesystem::remove(registry::fuzz::fuzzFile("mopac", ".cleared"));
       (void)m::readMgfStructure(path);
       break;
     case 5: {
@@ -92,20 +72,5 @@ void run(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  setUp();
-  const std::string path = inFolder(".input");
-  {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  model::ResetStore();
-  model::AllocAtomArrays();
-  model::AllocBondArrays();
-  try {
-    run(path);
-  } catch (const std::exception&) {
-    // Bad input is reported by an exception; only crashes and sanitizer reports count.
-  }
-  fileio::animationSource() = fileio::AnimationSource{};
-  return 0;
+  return registry::fuzz::readInput("mopac", data, size, run);
 }

@@ -2,12 +2,10 @@
 // 1 the Gaussian animation scan with every frame read, 2 the GAMESS animation scan, 3 the
 // Gaussian 98 basis conversion, 4 the keyword import and the keyword dialog's parse and
 // build. Any outcome but a crash or a sanitizer report is fine.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -18,28 +16,10 @@
 #include "engines/qm/gaussian/gaussian_setup.h"
 #include "fileio/animation_source.h"
 #include "fileio/settings_file.h"
-#include "model/debug_log.h"
-#include "model/messages.h"
 #include "model/molecule_store.h"
-#include "registry/registry.h"
+#include "registry/fuzz/fuzz_setup.h"
 
 namespace {
-
-std::string inFolder(const char* suffix) {
-  return (std::filesystem::current_path() /
-          ("qv_fuzz_gaussian_" + std::to_string(::getpid()) + suffix))
-      .string();
-}
-
-void setUp() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  registry::installRegistry();
-  fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadAll);
-  model::messageHandlers().add([](const std::string&) {});
-  model::debugLogHandlers().add([](const std::string&) {});
-}
 
 void run(const std::string& path) {
   switch (QV_FUZZ_KIND) {
@@ -62,7 +42,8 @@ void run(const std::string& path) {
       (void)model::addAtom("O", 8, 0, 0, 0);
       (void)model::addAtom("H", 1, 0.96, 0, 0);
       (void)model::addAtom("H", 1, -0.24, 0.93, 0);
-      qm::gaussian::ConvertGaussianBasisPrint(path, inFolder(".converted"));
+      qm::gaussian::ConvertGaussianBasisPrint(path,
+                                              registry::fuzz::fuzzFile("gaussian", ".converted"));
       break;
     default: {
       const qm::gaussian::GaussianKeywordImport k = qm::gaussian::importGaussianKeywords(path);
@@ -77,20 +58,5 @@ void run(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  setUp();
-  const std::string path = inFolder(".input");
-  {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
-  model::ResetStore();
-  model::AllocAtomArrays();
-  model::AllocBondArrays();
-  try {
-    run(path);
-  } catch (const std::exception&) {
-    // Bad input is reported by an exception; only crashes and sanitizer reports count.
-  }
-  fileio::animationSource() = fileio::AnimationSource{};
-  return 0;
+  return registry::fuzz::readInput("gaussian", data, size, run);
 }

@@ -2,7 +2,6 @@
 // of that extension and goes through the central reader (or the settings reader for
 // "xjx"). With QV_FUZZ_FRAMES set it goes through the animation import of the extension
 // instead, and every frame is read. Any outcome but a crash or a sanitizer report is fine.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,29 +15,14 @@
 #include "model/debug_log.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
-#include "registry/registry.h"
+#include "registry/fuzz/fuzz_setup.h"
 
 namespace {
 
-// The input file lies in the folder the fuzzer runs in (scripts/fuzz.sh: the fuzz build
-// folder), one per process; libFuzzer ends without running exit handlers.
 const std::string& inputPath() {
   static const std::string path =
-      (std::filesystem::current_path() /
-       ("qv_fuzz_input_" + std::to_string(::getpid()) + "." + QV_FUZZ_EXTENSION))
-          .string();
+      registry::fuzz::fuzzFile("input", std::string(".") + QV_FUZZ_EXTENSION);
   return path;
-}
-
-void setUp() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  registry::installRegistry();
-  fileio::loadParam(QV_ELEMENT_FILE, fileio::LoadAll);
-  // Messages and log lines are expected for bad input; they go nowhere.
-  model::messageHandlers().add([](const std::string&) {});
-  model::debugLogHandlers().add([](const std::string&) {});
 }
 
 // The animation import, then every frame forward and the first again (a rewind), as the
@@ -76,7 +60,7 @@ void readFrames() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  setUp();
+  registry::fuzz::setUpOnce(QV_ELEMENT_FILE);
   {
     std::ofstream out(inputPath(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

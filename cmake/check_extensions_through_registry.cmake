@@ -1,0 +1,121 @@
+# Fails when code outside the registry and the readers and writers of a format picks a reader,
+# writer or engine by comparing a file's extension with one of the format table's extensions:
+# that question is the registry's (fileio::Formats().find, HasFormatExtension,
+# ExtensionToTake), so that one table says which extensions a format has.
+# A hit is a line that compares (==, != or compare()) a string literal with a value whose name
+# or call says it is an extension or suffix (ext, Ext, extension, suffix, GetExtension,
+# ExtractFileExt, CurrentExt), where the literal, without a leading dot and lower-cased, is an
+# extension of a row of registry/format_table.cpp.
+# Tests, fuzz targets and benchmarks may; so may the files listed below, each for its reason.
+cmake_policy(SET CMP0007 NEW)
+cmake_policy(SET CMP0057 NEW)
+
+file(READ "${SOURCE_DIR}/registry/format_table.cpp" table)
+# The extension lists are the rows' brace lists of plain lower-case words: {"dat", "mop"}.
+string(REGEX MATCHALL "\\{\"[a-z0-9]+\"(, \"[a-z0-9]+\")*\\}," groups "${table}")
+set(extensions "")
+foreach(group IN LISTS groups)
+  string(REGEX MATCHALL "\"[a-z0-9]+\"" words "${group}")
+  foreach(word IN LISTS words)
+    string(REPLACE "\"" "" word "${word}")
+    list(APPEND extensions "${word}")
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES extensions)
+list(LENGTH extensions count)
+if(count LESS 20)
+  message(FATAL_ERROR "Found only ${count} extensions in registry/format_table.cpp: ${extensions}")
+endif()
+list(JOIN extensions "|" alternatives)
+
+# Paths (regular expressions) that may compare any of them, and why:
+set(allowed
+    # The registry and the format table's rows.
+    "^registry/"
+    # The tests, fuzz targets and benchmarks check and feed the readers by file name.
+    "(^|/)(tests|fuzz)/" "^bench/"
+    # The viewer program, which has no format table, chooses among its own three readers
+    # (scenes, GAMESS MD and Ferrunel trajectories); the suite's rows name the reader instead.
+    "^viewer/scene_reader\\.cpp$" "^viewer/forms/form_gl_main\\.cpp$"
+    # The crystal builder's writer of its CIF and coordinate list.
+    "^crystal/crystal_file\\.cpp$")
+list(JOIN allowed "|" allowedPattern)
+
+# "file:extension" pairs that may stay, and why. Each is a rule the registry cannot say, as
+# it compares lower-cased and takes every extension of a row alike:
+set(kept
+    # The extension exactly as written (a .GRO or .PDB is refused): the GROMACS topology
+    # step, the MD cell builder's solvent boxes, the Amber and GROMACS runs, ERmod's solute
+    # classes (with .xtc trajectories, which no row reads), QE's outdir lookup and Mercury.
+    "engines/md/forcefield/forms/frame_force_field.cpp:gro"
+    "engines/md/forcefield/forms/form_md_cell_builder.cpp:gro"
+    "engines/md/gromacs/gromacs_box.cpp:gro"
+    "engines/md/amber/amber_run.cpp:pdb"
+    "engines/md/gromacs/gromacs_run.cpp:mol2" "engines/md/gromacs/gromacs_run.cpp:pdb"
+    "mdtools/ermod_setup.cpp:gro" "mdtools/ermod_setup.cpp:pdb" "mdtools/ermod_setup.cpp:data"
+    "mdtools/forms/form_gro_ermod_start.cpp:data"
+    "engines/solid/qe_paths.cpp:pwin"
+    "mainwindow/file_menu.cpp:cif"
+    # One extension of a row with several: the engine run wants that one (CONFLEX and Vorlune
+    # a .mol, not .sdf; MOPAC a .dat; the GAMESS animation an .inp; the CONFLEX menu an
+    # .sdf; LAMMPS, the interface and polymer builders and kestrovans a .mol2, not .xjo; the
+    # MO plot and its imports a GAMESS .pun, not every engine result; Jmol's orbitals an .out
+    # or a Gaussian .log with its print keywords; the LAMMPS trajectory's structure a .mol2
+    # or .cif).
+    "engines/qm/conformer/conflex_run.cpp:mol" "engines/qm/conformer/vorlune_run.cpp:mol"
+    "engines/qm/mopac/mopac_run.cpp:dat"
+    "mainwindow/animation/forms/form_animation_sdf.cpp:inp"
+    "mainwindow/conformer_menu.cpp:sdf"
+    "engines/md/lammps/lammps_start.cpp:mol2"
+    "engines/md/lammps/lammps_trajectory.cpp:mol2" "engines/md/lammps/lammps_trajectory.cpp:cif"
+    "mdtools/forms/form_interface_builder.cpp:mol2" "mdtools/forms/form_interface_builder.cpp:cif"
+    "mdtools/forms/form_kestrovans.cpp:mol2"
+    "mdtools/forms/form_polymer_cell_builder.cpp:mol2"
+    "analysis/orbitals/forms/form_mo_plot.cpp:pun" "analysis/orbitals/forms/orbital_imports.cpp:pun"
+    "analysis/orbitals/mo_plot_modes.cpp:mgf" "analysis/orbitals/mo_plot_modes.cpp:out"
+    "analysis/orbitals/mo_plot_modes.cpp:log"
+    # Names, not dispatches: the extensions a typed fetch name drops, the filter line the
+    # Gaussian Save As opens on, the parts files' own extension, and the MOSF input's name in
+    # a library below the format table.
+    "remote/job_fetch.cpp:log" "remote/job_fetch.cpp:out" "mainwindow/gaussian_menu.cpp:log"
+    "fileio/group_attach.cpp:xjy" "mainwindow/edit/group_files.cpp:xjy"
+    "analysis/spectra/mosf.cpp:mos"
+    # The paired-orbital fragments are read as Gaussian inputs when named .com, else as
+    # MOPAC inputs (a .gjf fragment too): left as it is until that rule is settled.
+    "analysis/paired_orbitals/pio_writers.cpp:com")
+
+file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+set(bad "")
+foreach(f IN LISTS files)
+  if(f MATCHES "^(build|\\.git|cmake)/" OR f MATCHES "${allowedPattern}")
+    continue()
+  endif()
+  # Lines that name an extension or suffix and compare something with a literal.
+  file(STRINGS "${SOURCE_DIR}/${f}" hits
+       REGEX "([Ee]xt|[Ss]uffix).*([!=]=|compare[ \t]*\\()|([!=]=|compare[ \t]*\\().*([Ee]xt|[Ss]uffix)")
+  foreach(line IN LISTS hits)
+    # file(STRINGS) cuts a line at each ";"; a piece without a comparison matches nothing.
+    # A comment's words name nothing that is compared.
+    string(REGEX REPLACE "//.*$" "" code "${line}")
+    if(NOT code MATCHES "[Ee]xt|[Ss]uffix")
+      continue()
+    endif()
+    string(REGEX MATCHALL "[!=]=[ \t]*\"[.]?[A-Za-z0-9]+\"|\"[.]?[A-Za-z0-9]+\"[ \t]*[!=]=|compare[ \t]*\\([^\"]*\"[.]?[A-Za-z0-9]+\""
+           comparisons "${code}")
+    foreach(comparison IN LISTS comparisons)
+      string(REGEX MATCH "\"[.]?([A-Za-z0-9]+)\"" quoted "${comparison}")
+      string(TOLOWER "${CMAKE_MATCH_1}" word)
+      if(word IN_LIST extensions AND NOT "${f}:${word}" IN_LIST kept)
+        string(STRIP "${line}" shown)
+        list(APPEND bad "${f}: ${shown}")
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(bad)
+  list(JOIN bad "\n  " list)
+  message(FATAL_ERROR
+          "A file's extension compared with a format's outside the registry (ask "
+          "fileio::Formats() or HasFormatExtension instead):\n  ${list}\n")
+endif()
