@@ -1,9 +1,13 @@
 // The GROMACS items of the main menu: the keyword dialog and the run.
+#include <optional>
+#include <string>
+
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_run.h"
 #include "mainwindow/form_main.h"
+#include "model/current_file.h"
 #include "model/redraw.h"
 #include "model/store_symbols.h"
 #include "ui/ui.h"
@@ -11,10 +15,22 @@
 namespace mainwindow {
 
 void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
-  // The dialog is made after the main window, so it is looked up when used.
-  const auto dialog = [this]() -> gromacs::TFormGromacsKeywords* {
+  // Save As makes the chosen file the current one; the run goes on with it.
+  const auto saveAs = [this]() -> std::optional<std::string> {
+    if (!saveAsPrompt()) return std::nullopt;
+    return model::CurrentFile;
+  };
+  // The dialog is made after the main window, so it is looked up when used, and it is given
+  // the current file each time.
+  const auto dialog = [saveAs]() -> gromacs::TFormGromacsKeywords* {
     auto* form = ui::app().form<gromacs::TFormGromacsKeywords>();
-    if (form) form->FrameForceField->saveAsDialog = [this] { return saveAsPrompt(); };
+    if (!form) return form;
+    form->SetCurrentFile(model::CurrentFile);
+    form->FrameForceField->saveAsDialog = saveAs;
+    form->FrameForceField->onCurrentFileChanged = [](const std::string& path) {
+      model::CurrentFile = path;
+      model::SplitCurrentFile();
+    };
     return form;
   };
   gromacs::StartHooks& hooks = gromacs::startHooks();
@@ -22,7 +38,7 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
   hooks.askYesCancel = [](const std::string& text) {
     return ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) == ui::mrYes;
   };
-  hooks.saveAs = [this] { return saveAsPrompt(); };
+  hooks.saveAs = saveAs;
   hooks.runWithJM = [this] { return item("RunWithJM").Checked(); };
   hooks.redraw = [] { model::Redraw(); };
   // The structure and trajectory imports (GROMACS and LAMMPS) replace the molecule.
@@ -35,16 +51,16 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
                                 : gromacs::ImportHooks::Answer::Cancel;
   };
   imports.orbitalPlotShown = [this] { return item("impMopacMO").Checked(); };
-  hooks.saveTopAndGro = [dialog] {
+  hooks.saveTopAndGro = [dialog]() -> std::optional<std::string> {
     auto* form = dialog();
-    if (!form || !form->FrameForceField->SaveTopAndGro()) return false;
+    if (!form || !form->FrameForceField->SaveTopAndGro()) return std::nullopt;
     form->syncControls();
-    return true;
+    return form->FrameForceField->GetFnameGro();
   };
   handlers["KeywordsSetupGromacs"] = [dialog] {
     if (auto* form = dialog()) form->Setup();
   };
-  handlers["GromacsRun"] = [] { gromacs::TGromacs::Start(); };
+  handlers["GromacsRun"] = [] { gromacs::TGromacs::Start(model::CurrentFile); };
 }
 
 }  // namespace mainwindow
