@@ -15,10 +15,16 @@
 namespace mainwindow {
 
 void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
-  // Save As makes the chosen file the current one; the run goes on with it.
-  const auto saveAs = [this]() -> std::optional<std::string> {
-    if (!saveAsPrompt()) return std::nullopt;
-    return model::CurrentFile;
+  // Save As proposes the run's name for the file and makes the chosen file the current one;
+  // the run goes on with it. Cancelled, the current file stays what it was.
+  const auto saveAs = [this](const std::string& proposed) -> std::optional<std::string> {
+    const std::string file = model::CurrentFile;
+    model::CurrentFile = proposed;
+    model::SplitCurrentFile();
+    if (saveAsPrompt()) return model::CurrentFile;
+    model::CurrentFile = file;
+    model::SplitCurrentFile();
+    return std::nullopt;
   };
   // The dialog is made after the main window, so it is looked up when used, and it is given
   // the current file each time.
@@ -26,7 +32,7 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
     auto* form = ui::app().form<gromacs::TFormGromacsKeywords>();
     if (!form) return form;
     form->SetCurrentFile(model::CurrentFile);
-    form->FrameForceField->saveAsDialog = saveAs;
+    form->FrameForceField->saveAsDialog = [saveAs] { return saveAs(model::CurrentFile); };
     form->FrameForceField->onCurrentFileChanged = [](const std::string& path) {
       model::CurrentFile = path;
       model::SplitCurrentFile();

@@ -8,6 +8,7 @@
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
+#include "model/current_file.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
@@ -30,13 +31,17 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
   lammps::closeSuperimposeHook() = [] {
     if (auto* window = ui::app().form<superimpose::TFormSuperimpose>()) window->Close();
   };
-  handlers["KeywordsSetupLammps"] = [] { window<lammps::TFormLammpsKeywords>().Show(); };
+  handlers["KeywordsSetupLammps"] = [] {
+    auto& dialog = window<lammps::TFormLammpsKeywords>();
+    dialog.SetCurrentFile(model::CurrentFile);
+    dialog.Show();
+  };
   handlers["LammpsRun"] = [] {
     if (lammps::LammpsProgram().empty()) {
       ShowProgramNotFound("LAMMPS");
       return;
     }
-    lammps::TLammps::Start();
+    lammps::TLammps::Start(model::CurrentFile);
   };
   handlers["ImportLammpsTrajectory"] = [] { lammps::TLammps::ImportDump(); };
   handlers["DPDCellBuilder"] = [] { window<dpd::TFormDPDCellBuilder>().Setup(); };

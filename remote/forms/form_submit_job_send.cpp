@@ -243,7 +243,7 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
   if (keywords.IsSpecifyData()) {
     data = keywords.GetDataFile();
   } else if (model::MDCellSet && md::TMD::IsTiltCell()) {
-    data = lammps::TLammps::WriteDataFile();
+    data = lammps::TLammps::WriteDataFile(model::CurrentFile);
   } else {
     ui::ShowMessage(
         "No available simulation box found. Set Simulation Box in LAMMPS Keyword Setup before "

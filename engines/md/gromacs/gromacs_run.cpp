@@ -79,7 +79,7 @@ bool saveChangedMolecule(std::string& file) {
   }
   if (extension == "pdb") {
     const std::optional<std::string> saved =
-        startHooks().saveAs ? startHooks().saveAs() : std::nullopt;
+        startHooks().saveAs ? startHooks().saveAs(file) : std::nullopt;
     if (!saved) return false;
     file = *saved;
   }

@@ -14,8 +14,9 @@ struct StartHooks {
   std::function<bool()> superimposeOn;
   // A question with Yes and Cancel shown as a warning; true for Yes. Empty: Cancel.
   std::function<bool(const std::string& text)> askYesCancel;
-  // The main program's Save As dialog; the path saved to, none when not saved. Empty: not saved.
-  std::function<std::optional<std::string>()> saveAs;
+  // The main program's Save As dialog proposing the given file; the path saved to, none when
+  // not saved. Empty: not saved.
+  std::function<std::optional<std::string>(const std::string& proposed)> saveAs;
   // The force-field frame writes (or picks) its .top and .gro; the .gro the run takes, none
   // when the run stops. Empty: none.
   std::function<std::optional<std::string>()> saveTopAndGro;

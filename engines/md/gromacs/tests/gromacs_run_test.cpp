@@ -149,7 +149,7 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
        [](GromacsRunTest& t) {
          t.current = t.file("w.pdb");
          model::Store().MoleculeChanged = 1;
-         startHooks().saveAs = [&t] {
+         startHooks().saveAs = [&t](const std::string&) {
            t.questions.push_back("Save As");
            return std::optional<std::string>();
          };

@@ -81,8 +81,6 @@ TEST_F(LammpsRunPeerTest, CopperCellRunsTheFilledTemplate) {
         for (const md::TVector3& b : basis)
           model::addAtom("Cu", 29, (i + b.x) * a, (j + b.y) * a, (k + b.z) * a);
   setCell({3 * a, 0, 0}, {0, 3 * a, 0}, {0, 0, 3 * a});
-  model::CurrentFile = m_dir.file("cu.xyz");
-  model::SplitCurrentFile();
   LammpsSettings s;
   s.strUnits = "metal";
   s.strAtomStyle = "atomic";
@@ -92,7 +90,7 @@ TEST_F(LammpsRunPeerTest, CopperCellRunsTheFilledTemplate) {
   s.strTimeStep = "0.001";
   s.strTimeStepNum = "100";
   use(s);
-  ASSERT_EQ(TLammps::WriteDataFile(), m_dir.file("cu.data"));
+  ASSERT_EQ(TLammps::WriteDataFile(m_dir.file("cu.xyz")), m_dir.file("cu.data"));
   ASSERT_TRUE(TLammps::WriteInFile(m_dir.file("cu.in"), ""));
   ::setenv("LAMMPS_POTENTIALS", LammpsPotentialsFolder().c_str(), 1);
   const auto run =
@@ -126,7 +124,7 @@ TEST_F(LammpsRunPeerTest, RealUnitsRunThroughTheBatch) {
   s.strDumpFormat = "dump";
   s.strTimeStepNum = "100";
   use(s);
-  TLammps::Start();
+  TLammps::Start(m_dir.file("meoh.mol2"));
   ASSERT_TRUE(messages.empty()) << messages.front();
   ASSERT_TRUE(fs::exists(m_dir.file("meoh.data"))) << read("meoh_corvenal.log");
   // The batch without its closing ten-second pause, which only holds the console window.
