@@ -31,13 +31,13 @@ Hooks& hooks() {
   return installed;
 }
 
-model::CallbackList<>& beforeReadHandlers() {
-  static model::CallbackList<> handlers;
+model::CallbackList<const std::string&>& beforeReadHandlers() {
+  static model::CallbackList<const std::string&> handlers;
   return handlers;
 }
 
-model::CallbackList<>& afterReadHandlers() {
-  static model::CallbackList<> handlers;
+model::CallbackList<const std::string&>& afterReadHandlers() {
+  static model::CallbackList<const std::string&> handlers;
   return handlers;
 }
 
@@ -65,26 +65,25 @@ const model::ReadProgress* readProgress() {
   return g_readProgress;
 }
 
-bool readfile(const model::ReadProgress& progress) {
+bool readFile(const std::string& path, const model::ReadProgress& progress) {
   const ProgressScope scope(&progress);
-  return readfile();
+  return readFile(path);
 }
 
-bool readfile() {
-  model::SplitCurrentFile();
-  beforeReadHandlers().call();
-  const std::string extension = model::CurrentExt;
+bool readFile(const std::string& path) {
+  beforeReadHandlers().call(path);
+  const std::string extension = model::GetExtension(path);
   const FormatRow* row = Formats().find(extension);
   std::string failure;
   bool cancelled = false;
   if (!row) {
-    failure = model::CurrentFile + ": the file type \"." + extension + "\" cannot be opened";
+    failure = path + ": the file type \"." + extension + "\" cannot be opened";
   } else if (!row->read) {
-    failure = model::CurrentFile + ": " + row->displayName +
+    failure = path + ": " + row->displayName +
               " files cannot be opened yet: that format is not available in this version";
   } else {
     try {
-      storeReadResult(row->read(model::CurrentFile));
+      storeReadResult(row->read(path));
     } catch (const model::ReadCancelled&) {
       cancelled = true;
     } catch (const std::exception& e) {
@@ -92,8 +91,6 @@ bool readfile() {
     }
   }
   if (cancelled || !failure.empty()) {
-    model::CurrentFile = model::SavedCurrentFile;
-    model::SplitCurrentFile();
     // The user asked to stop: nothing went wrong that a message could explain.
     if (!cancelled) model::ShowMessage(failure);
     return false;
@@ -106,67 +103,96 @@ bool readfile() {
   }
   // A protein's residue tables (and the FMOutil element counts) follow every PDB read.
   if (row->id == "pdb") model::pdbCheck();
+  afterReadHandlers().call(path);
+  return true;
+}
+
+namespace {
+
+// The old calls' ending of a read: the current file goes back after a failure, or its folder
+// and the batch mode follow a success.
+bool finishCurrentFileRead(bool read) {
+  if (!read) {
+    model::CurrentFile = model::SavedCurrentFile;
+    model::SplitCurrentFile();
+    return false;
+  }
+  model::SplitCurrentFile();
   // The working directory stays the caller's: a relative path it holds (a console tool's
-  // output name) must still mean what it meant. The main window enters the folder itself.
+  // output name) must still mean what it meant.
   std::error_code ec;
   model::CurrentDir = model::IncludeTrailingPathDelimiter(
       model::CurrentFolder.empty() ? std::filesystem::current_path(ec).string()
                                    : model::CurrentFolder);
   model::SavedCurrentFile = model::CurrentFile;
-  afterReadHandlers().call();
   RunBatchMode();
   return true;
 }
 
-bool savefile_c() {
+}  // namespace
+
+bool readfile() {
   model::SplitCurrentFile();
-  const FormatRow* row = Formats().find(model::CurrentExt);
+  return finishCurrentFileRead(readFile(model::CurrentFile));
+}
+
+bool readfile(const model::ReadProgress& progress) {
+  model::SplitCurrentFile();
+  return finishCurrentFileRead(readFile(model::CurrentFile, progress));
+}
+
+bool saveFile(const std::string& path) {
+  const FormatRow* row = Formats().find(model::GetExtension(path));
   if (!row || !row->write) {
     model::ShowMessage("Save Type Error");
     return false;
   }
   try {
-    row->write(model::CurrentFile);
+    row->write(path);
   } catch (const std::exception& e) {
     model::ShowMessage(std::string("Failed to Save\n") + e.what());
     return false;
   }
-  model::AddRecentFile(model::CurrentFile);
+  model::AddRecentFile(path);
   model::Store().MoleculeChanged = 0;
   return true;
 }
 
-bool SaveAsFile(const std::string& path) {
-  model::SavedCurrentFile = model::CurrentFile;
-  model::CurrentFile = path;
+bool savefile_c() {
   model::SplitCurrentFile();
-  SaveAsDone = savefile_c();
-  if (!SaveAsDone) {
-    model::CurrentFile = model::SavedCurrentFile;
+  return saveFile(model::CurrentFile);
+}
+
+bool SaveAsFile(const std::string& path) {
+  SaveAsDone = saveFile(path);
+  if (SaveAsDone) {
+    model::CurrentFile = path;
     model::SplitCurrentFile();
   }
   return SaveAsDone;
 }
 
-bool SaveEngineInput(const std::string& extension) {
-  model::SplitCurrentFile();
-  const std::string previous = model::CurrentFile;
-  const std::string path =
-      (model::CurrentFolder.empty() ? std::string() : model::CurrentFolder + "/") +
-      model::CurrentBaseName + "." + extension;
-  const bool named = !model::CurrentBaseName.empty();
-  if (!named ||
-      (model::FileExists(path) && !model::askYesNo(path + " already exists. Overwrite?"))) {
+std::optional<std::string> SaveEngineInput(const std::string& path, const std::string& extension) {
+  std::string folder, name, base, ext;
+  model::SplitDirName(path, folder, name);
+  model::SplitBaseExt(name, base, ext);
+  const std::string target =
+      (folder.empty() ? std::string() : folder + "/") + base + "." + extension;
+  if (base.empty() ||
+      (model::FileExists(target) && !model::askYesNo(target + " already exists. Overwrite?")) ||
+      !saveFile(target)) {
     model::Store().MoleculeChanged = 1;
-    return false;
+    return std::nullopt;
   }
-  model::CurrentFile = path;
+  return target;
+}
+
+bool SaveEngineInput(const std::string& extension) {
+  const std::optional<std::string> written = SaveEngineInput(model::CurrentFile, extension);
+  if (!written) return false;
+  model::CurrentFile = *written;
   model::SplitCurrentFile();
-  if (savefile_c()) return true;
-  model::CurrentFile = previous;
-  model::SplitCurrentFile();
-  model::Store().MoleculeChanged = 1;
-  return false;
+  return true;
 }
 
 std::string ExtensionToTake(const std::string& formatId, const std::string& path) {
@@ -181,10 +207,17 @@ bool HasFormatExtension(const std::string& formatId, const std::string& path) {
   return ExtensionToTake(formatId, path).empty();
 }
 
+std::optional<std::string> RenameCurrentFileFor(const std::string& formatId,
+                                                const std::string& path) {
+  const std::string ext = ExtensionToTake(formatId, path);
+  if (ext.empty()) return std::nullopt;
+  return model::ChangeFileExt(path, "." + ext);
+}
+
 bool RenameCurrentFileFor(const std::string& formatId) {
-  const std::string ext = ExtensionToTake(formatId, model::CurrentFile);
-  if (ext.empty()) return false;
-  model::CurrentFile = model::ChangeFileExt(model::CurrentFile, "." + ext);
+  const std::optional<std::string> renamed = RenameCurrentFileFor(formatId, model::CurrentFile);
+  if (!renamed) return false;
+  model::CurrentFile = *renamed;
   model::SplitCurrentFile();
   return true;
 }

@@ -2,6 +2,7 @@
 // command-line batch modes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,32 +14,39 @@ struct ReadProgress;
 
 namespace fileio {
 
-// Opens CurrentFile by its extension into the main molecule (read into a new molecule
-// first, so a bad file leaves the store as it was), builds bonds for formats without them and
-// refreshes CurrentFolder, CurrentDir and the other name parts (the process's working
-// directory stays as it was); then runs the batch mode named by BatchMode. On failure it restores
-// CurrentFile from SavedCurrentFile, shows the reason (model::ShowMessage) and returns false;
-// an extension whose format is not available yet says so.
-[[nodiscard]] bool readfile();
+// Reads the file at `path` by its extension into the main molecule (read into a new molecule
+// first, so a bad file leaves the store as it was) and builds bonds for formats without them.
+// The current file is not touched: the window makes `path` current after a success, and runs
+// the batch mode. On failure it shows the reason (model::ShowMessage) and returns false; an
+// extension whose format is not available yet says so. The process's working directory stays
+// as it was.
+[[nodiscard]] bool readFile(const std::string& path);
 // The same, telling `progress` how far the read got; when it asks to stop before the
 // molecule replaced the store's, the read ends as a failure without a message and the
 // store is left as it was.
+[[nodiscard]] bool readFile(const std::string& path, const model::ReadProgress& progress);
+// readFile of CurrentFile that, as before, restores CurrentFile from SavedCurrentFile on a
+// failure and, on a success, refreshes CurrentDir and runs the batch mode named by BatchMode.
+// Kept until every caller passes the path.
+[[nodiscard]] bool readfile();
 [[nodiscard]] bool readfile(const model::ReadProgress& progress);
 // The step the read reports once the molecule replaced the store's: no longer stoppable.
 inline constexpr std::string_view kLastReadStep = "Finding bonds";
-// The progress of the readfile under way, for the readers of the format table; null
+// The progress of the readFile under way, for the readers of the format table; null
 // outside one or when its caller gave none.
 const model::ReadProgress* readProgress();
-// What other parts of the program do around every read: before it (the MD cell's and the
-// Ferrunel cell's flags are cleared) and after a successful one, before the batch mode runs
+// What other parts of the program do around every read of the path they are given: before it
+// (the MD cell's and the Ferrunel cell's flags are cleared) and after a successful one
 // (the windows that show the molecule refresh, the remote-job dialog takes the base name).
-model::CallbackList<>& beforeReadHandlers();
-model::CallbackList<>& afterReadHandlers();
+model::CallbackList<const std::string&>& beforeReadHandlers();
+model::CallbackList<const std::string&>& afterReadHandlers();
 
-// Saves the main molecule to CurrentFile by its extension. Shows "Save Type Error" for an
+// Saves the main molecule to `path` by its extension. Shows "Save Type Error" for an
 // extension without a writer and "Failed to Save" (with the reason on the next line) when
 // writing fails, and returns false; on success the file goes to the top of the recent files
-// and MoleculeChanged becomes 0.
+// and MoleculeChanged becomes 0. The current file is not touched.
+[[nodiscard]] bool saveFile(const std::string& path);
+// saveFile of CurrentFile; kept until every caller passes the path.
 [[nodiscard]] bool savefile_c();
 
 // True when the last Save As wrote a file; false after Cancel, a refused overwrite, the
@@ -46,17 +54,22 @@ model::CallbackList<>& afterReadHandlers();
 extern bool SaveAsDone;
 inline bool& SaveAsAccepted = SaveAsDone;
 inline bool& SaveDialogDone = SaveAsDone;
-// The non-window half of the Save As dialog: the chosen name becomes CurrentFile with its
-// parts and the molecule is saved through savefile_c; SaveAsDone tells the outcome. A failed
-// save puts CurrentFile back. Returns SaveAsDone.
+// The non-window half of the Save As dialog: the molecule is saved to the chosen name through
+// saveFile, SaveAsDone tells the outcome and, when it is true, `path` becomes CurrentFile with
+// its parts. Returns SaveAsDone. Kept until every caller saves through saveFile and makes the
+// path current itself.
 bool SaveAsFile(const std::string& path);
 
-// The engine dialogs' Set, when it names the input file: the current file with the engine's
-// extension `extension` (without the dot) becomes CurrentFile and the molecule is written
-// there, so that the run finds what the name promises. Another file of that name is replaced
-// only when the user answers Yes (model::askYesNo). With No, a failed save or a molecule
-// without a name yet, nothing is written: CurrentFile stays, MoleculeChanged is set (the run
-// then asks to save) and false returns.
+// The engine dialogs' Set, when it names the input file: the molecule is written to `path`
+// with the engine's extension `extension` (without the dot), so that the run finds what the
+// name promises, and that path returns for the window to make current. Another file of that
+// name is replaced only when the user answers Yes (model::askYesNo). With No, a failed save
+// or a molecule without a name yet (an empty base name), nothing is written, MoleculeChanged
+// is set (the run then asks to save) and nothing returns.
+[[nodiscard]] std::optional<std::string> SaveEngineInput(const std::string& path,
+                                                         const std::string& extension);
+// SaveEngineInput of CurrentFile that makes the written file current; kept until every caller
+// passes the path.
 [[nodiscard]] bool SaveEngineInput(const std::string& extension);
 
 // The extension (without the dot) a file must take to be the format `formatId` of the
@@ -66,8 +79,12 @@ bool SaveAsFile(const std::string& path);
 std::string ExtensionToTake(const std::string& formatId, const std::string& path);
 // Whether `path` carries one of the extensions of the registry's format `formatId`.
 bool HasFormatExtension(const std::string& formatId, const std::string& path);
-// Gives CurrentFile (and its parts) the format's first extension when it carries none of the
-// format's own; nothing is written. True when it was renamed.
+// `path` with the format's first extension when it carries none of the format's own (nothing
+// is written); nothing when it already carries one.
+std::optional<std::string> RenameCurrentFileFor(const std::string& formatId,
+                                                const std::string& path);
+// RenameCurrentFileFor of CurrentFile, which it renames (with its parts); true when it did.
+// Kept until every caller passes the path.
 bool RenameCurrentFileFor(const std::string& formatId);
 
 // The command-line words of the batch modes, the engine table's batch words ("-mopac1",

@@ -122,9 +122,9 @@ void createConformerWindows(ui::Application& app, TFormMain& main) {
     conflex.LoadConflexIni(path);
   };
   // An SD file opened while the CONFLEX dialog shows brings its keyword line.
-  const int afterRead = fileio::afterReadHandlers().add([&conflex] {
-    if (!conflex.Visible() || model::LowerCase(model::CurrentExt) != "sdf") return;
-    conflex.LoadConflexIni(model::CurrentFolder + "/" + model::CurrentBaseName + ".ini");
+  const int afterRead = fileio::afterReadHandlers().add([&conflex](const std::string& path) {
+    if (!conflex.Visible() || model::LowerCase(model::GetExtension(path)) != "sdf") return;
+    conflex.LoadConflexIni(model::ChangeFileExt(path, ".ini"));
   });
   conflex.OnDestroy = [afterRead](ui::Component&) {
     fileio::afterReadHandlers().remove(afterRead);

@@ -175,11 +175,12 @@ TFormMain::TFormMain(StartOptions options)
     qm::TailText = Text2->Text();
     model::Store().MoleculeChanged = 1;
   };
-  m_readHandler = fileio::afterReadHandlers().add([this] {
+  m_readHandler = fileio::afterReadHandlers().add([this](const std::string& path) {
     // The window's commands that write beside the molecule by a bare name (the orbital-plot
     // files, the engines' scratch names) work in the folder of the file last opened.
     std::error_code ec;
-    if (!model::CurrentFolder.empty()) std::filesystem::current_path(model::CurrentFolder, ec);
+    const std::string folder = model::ExtractFilePath(path);
+    if (!folder.empty()) std::filesystem::current_path(folder, ec);
     showKeywordTexts();
     RefreshAtomList();
   });

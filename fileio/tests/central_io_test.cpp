@@ -42,8 +42,10 @@ TEST_F(CentralIoTest, ReadsByExtensionBuildsBondsAndKeepsTheWorkingDirectory) {
   open(xyz);
   const std::filesystem::path here = std::filesystem::current_path();
   std::vector<std::string> around;
-  const int before = beforeReadHandlers().add([&] { around.push_back("before"); });
-  const int after = afterReadHandlers().add([&] { around.push_back(model::CurrentBaseName); });
+  const int before =
+      beforeReadHandlers().add([&](const std::string&) { around.push_back("before"); });
+  const int after = afterReadHandlers().add(
+      [&](const std::string& path) { around.push_back(model::GetBaseName(path)); });
   ASSERT_TRUE(readfile()) << lastMessage();
   EXPECT_EQ(around, (std::vector<std::string>{"before", "Water"}));
   EXPECT_EQ(model::Store().AtomCount, 3);

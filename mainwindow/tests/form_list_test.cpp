@@ -67,8 +67,7 @@ TEST_F(FormListTest, RemoteJobSubmissionItemsShowTheDialog) {
     main.item(name).userClick();
     EXPECT_TRUE(dialog.Visible());
   }
-  model::CurrentBaseName = "benzene";
-  fileio::afterReadHandlers().callEachGuarded();
+  fileio::afterReadHandlers().callEachGuarded("/data/benzene.mol2");
   EXPECT_EQ(dialog.getfn->Text(), "benzene");
   dialog.Close();
 }

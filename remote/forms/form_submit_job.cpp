@@ -134,8 +134,8 @@ TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
   ComboBoxProfile->SetDropDownCount(20);
 
   // Every molecule read names the job.
-  m_readHandler =
-      fileio::afterReadHandlers().add([this] { getfn->SetText(model::CurrentBaseName); });
+  m_readHandler = fileio::afterReadHandlers().add(
+      [this](const std::string& path) { getfn->SetText(model::GetBaseName(path)); });
   OnCreate = [this](ui::Component&) { FormCreate(); };
   OnShow = [this](ui::Component&) { FormShow(); };
   OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };

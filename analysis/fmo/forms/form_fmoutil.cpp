@@ -209,8 +209,8 @@ TFormFMOUtil::TFormFMOUtil() : ui::Form("FormFMOUtil", "FMOutil") {
   // Every PDB read counts the molecule's elements.
   m_pdbCheck = model::pdbCheckHandlers().add([] { cntatm(); });
   // A PDB file read while the window shows refreshes its lists.
-  m_afterRead = fileio::afterReadHandlers().add([this] {
-    if (!Visible() || !fileio::HasFormatExtension("pdb", model::CurrentFile)) return;
+  m_afterRead = fileio::afterReadHandlers().add([this](const std::string& path) {
+    if (!Visible() || !fileio::HasFormatExtension("pdb", path)) return;
     Close();
     Show();
   });

@@ -197,8 +197,8 @@ TFormPIO::TFormPIO(std::string name, std::string caption, Engine engine)
   OnShow = [this](ui::Component&) { FormShow(); };
   OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
   // Opening the saved composite input brings its header back into the dialog.
-  m_afterRead = fileio::afterReadHandlers().add([this] {
-    if (model::CurrentFileName == (m_engine == Engine::Gaussian ? "ab.com" : "ab.inp"))
+  m_afterRead = fileio::afterReadHandlers().add([this](const std::string& path) {
+    if (model::ExtractFileName(path) == (m_engine == Engine::Gaussian ? "ab.com" : "ab.inp"))
       Param->SetText(qm::KeywordText);
   });
 }
