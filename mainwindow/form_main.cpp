@@ -242,8 +242,8 @@ void TFormMain::buildMenu() {
   for (const char* name : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
     handlers[name] = [this, n = std::string(name)] { packPbcClick(n); };
   }
-  handlers["ImportGRO"] = [] { (void)gromacs::TGromacs::ImportGRO(); };
-  handlers["ImportTRR"] = [] { gromacs::TGromacs::ImportTRR(); };
+  handlers["ImportGRO"] = [] { (void)gromacs::TGromacs::ImportGRO(model::CurrentFile); };
+  handlers["ImportTRR"] = [] { gromacs::TGromacs::ImportTRR(model::CurrentFile); };
   addViewMenuHandlers(handlers);
   addEditMenuHandlers(handlers);
   addAtomBondMenuHandlers(handlers);

@@ -43,7 +43,12 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
     }
     lammps::TLammps::Start(model::CurrentFile);
   };
-  handlers["ImportLammpsTrajectory"] = [] { lammps::TLammps::ImportDump(); };
+  handlers["ImportLammpsTrajectory"] = [] {
+    if (const auto structure = lammps::TLammps::ImportDump(model::CurrentFile)) {
+      model::CurrentFile = *structure;
+      model::SplitCurrentFile();
+    }
+  };
   handlers["DPDCellBuilder"] = [] { window<dpd::TFormDPDCellBuilder>().Setup(); };
   handlers["DPDCreatePotential"] = [] { window<dpd::TFormDPDCreatePotential>().Setup(); };
 }

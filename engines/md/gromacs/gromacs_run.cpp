@@ -11,7 +11,6 @@
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
 #include "model/messages.h"
@@ -54,15 +53,10 @@ bool ask(const std::string& text) {
 }
 
 // The run's copy of the molecule, written through the central writer without marking the
-// molecule saved: CurrentFile names the user's file again afterwards.
+// molecule saved: the user's own file is still the one with unsaved changes.
 bool writeRunCopy(const std::string& path) {
-  const std::string file = model::CurrentFile;
   const int changed = model::Store().MoleculeChanged;
-  model::CurrentFile = path;
-  model::SplitCurrentFile();
-  const bool saved = fileio::savefile_c();
-  model::CurrentFile = file;
-  model::SplitCurrentFile();
+  const bool saved = fileio::saveFile(path);
   model::Store().MoleculeChanged = changed;
   if (startHooks().redraw) startHooks().redraw();
   return saved;
@@ -75,7 +69,7 @@ bool saveChangedMolecule(std::string& file) {
   const std::string extension = model::GetExtension(file);
   if (extension == "mol2") {
     if (!ask(model::GetMoleculeChangedPrompt())) return false;
-    return fileio::savefile_c();
+    return fileio::saveFile(file);
   }
   if (extension == "pdb") {
     const std::optional<std::string> saved =

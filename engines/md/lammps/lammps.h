@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -31,9 +32,11 @@ struct TLammps {
   static bool WriteInFile(const std::string& infile, const std::string& datafile);
   // The clean-up script of the final data file, LF line ends.
   static void GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData);
-  // Asks for the structure file and its text dump, reads both and hands the frames to the
-  // animation player; every failure is shown and leaves the frame store empty.
-  static void ImportDump();
+  // Asks for the structure file (beside path, the main window's file, which a changed
+  // molecule may first be saved to) and its text dump, reads both and hands the frames to the
+  // animation player; every failure is shown and leaves the frame store empty. The structure
+  // file once it was read, for the window to make current; none when nothing was read.
+  static std::optional<std::string> ImportDump(const std::string& path);
 };
 
 // The dump's frames into the trajectory store and the animation player as "LAMMPS" frames

@@ -12,7 +12,6 @@
 #include "engines/md/lammps/lammps_run.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/file_error.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
@@ -58,7 +57,7 @@ bool saveChangedFirst(const std::string& file) {
   const std::string text = model::Language == "JP"
                                ? name + "を上書き保存しますか?"
                                : "Are you sure you want to overwrite " + name + "?";
-  return ask(text) && fileio::savefile_c();
+  return ask(text) && fileio::saveFile(file);
 }
 
 // Corvenal converts a .mol2 only: another file is first saved as one (Save As proposes the
@@ -201,12 +200,7 @@ void startRun(const std::string& file) {
       if (!data.IsValid()) return;
       saved = data.SaveGro(gro);
     } else {
-      const std::string kept = model::CurrentFile;
-      model::CurrentFile = gro;
-      model::SplitCurrentFile();
-      saved = fileio::savefile_c();
-      model::CurrentFile = kept;
-      model::SplitCurrentFile();
+      saved = fileio::saveFile(gro);
     }
     if (!saved) {
       model::ShowMessage("ERROR: failed to save gro file.");

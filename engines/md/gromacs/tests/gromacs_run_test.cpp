@@ -10,7 +10,6 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -36,9 +35,7 @@ class GromacsRunTest : public md::testing::CellTest {
     gromacsKeywords() = GromacsKeywords{};
     m_dir.write("w.xyz", "3\nwater\nO 0 0 0\nH 0.957 0 0\nH -0.24 0.927 0\n");
     current = m_dir.file("w.xyz");
-    model::CurrentFile = current;
-    model::SplitCurrentFile();
-    ASSERT_TRUE(fileio::readfile());
+    ASSERT_TRUE(fileio::readFile(current));
     StartHooks& h = startHooks();
     m_savedHooks = h;
     h = StartHooks{};
@@ -75,7 +72,6 @@ TEST_F(GromacsRunTest, QueuesTheScriptWithTheRunCopyOfTheMolecule) {
   TGromacs::Start(current);
   EXPECT_TRUE(questions.empty()) << "an .xyz file is not asked about";
   EXPECT_TRUE(fs::exists(m_dir.file("w.mol2"))) << "acpype's input";
-  EXPECT_EQ(model::CurrentFile, m_dir.file("w.xyz"));
   EXPECT_EQ(model::Store().MoleculeChanged, 1) << "the run's copy does not count as saved";
   const std::string script = m_dir.read(m_dir.file("w.sh"));
   EXPECT_EQ(script.rfind("#!/bin/bash\n\nset -v\n", 0), 0u) << "LF line ends for bash";
