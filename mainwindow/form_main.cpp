@@ -119,6 +119,7 @@ void TFormMain::CreateMDCellClick() {
   // Made on first use: each showing resets it, so nothing is lost by making it late.
   auto* builder = ui::app().form<forcefield::TFormMDCellBuilder>();
   if (!builder) builder = &ui::app().CreateForm<forcefield::TFormMDCellBuilder>();
+  builder->SetCurrentFile(model::CurrentFile);
   builder->ShowModal();
 }
 

@@ -49,7 +49,15 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
       model::SplitCurrentFile();
     }
   };
-  handlers["DPDCellBuilder"] = [] { window<dpd::TFormDPDCellBuilder>().Setup(); };
+  handlers["DPDCellBuilder"] = [] {
+    auto& builder = window<dpd::TFormDPDCellBuilder>();
+    builder.SetCurrentFile(model::CurrentFile);
+    builder.onCurrentFileChanged = [](const std::string& path) {
+      model::CurrentFile = path;
+      model::SplitCurrentFile();
+    };
+    builder.Setup();
+  };
   handlers["DPDCreatePotential"] = [] { window<dpd::TFormDPDCreatePotential>().Setup(); };
 }
 
