@@ -11,7 +11,6 @@
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -116,9 +115,7 @@ TEST_F(LammpsRunPeerTest, RealUnitsRunThroughTheBatch) {
               "     3     1     4    1\n     4     1     5    1\n     5     2     6    1\n"
               "@<TRIPOS>COMMENT\n XJ_BOX\n        p 0.0 20.0 0.0 0.0\n"
               "        p 0.0 0.0 20.0 0.0\n        p 0.0 0.0 0.0 20.0\n");
-  model::CurrentFile = m_dir.file("meoh.mol2");
-  model::SplitCurrentFile();
-  ASSERT_TRUE(fileio::readfile());
+  ASSERT_TRUE(fileio::readFile(m_dir.file("meoh.mol2")));
   ASSERT_TRUE(md::CellExists);
   LammpsSettings s;
   s.strDumpFormat = "dump";
