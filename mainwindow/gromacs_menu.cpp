@@ -7,6 +7,7 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_run.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/save_as_proposing.h"
 #include "model/current_file.h"
 #include "model/redraw.h"
 #include "model/store_symbols.h"
@@ -15,16 +16,9 @@
 namespace mainwindow {
 
 void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
-  // Save As proposes the run's name for the file and makes the chosen file the current one;
-  // the run goes on with it. Cancelled, the current file stays what it was.
-  const auto saveAs = [this](const std::string& proposed) -> std::optional<std::string> {
-    const std::string file = model::CurrentFile;
-    model::CurrentFile = proposed;
-    model::SplitCurrentFile();
-    if (saveAsPrompt()) return model::CurrentFile;
-    model::CurrentFile = file;
-    model::SplitCurrentFile();
-    return std::nullopt;
+  // The run goes on with the file Save As chose.
+  const auto saveAs = [this](const std::string& proposed) {
+    return saveAsProposing(*this, proposed);
   };
   // The dialog is made after the main window, so it is looked up when used, and it is given
   // the current file each time.

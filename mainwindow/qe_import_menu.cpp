@@ -42,7 +42,10 @@ void TFormMain::impQEAnimationClick() {
     solid::TQE::ImportAnimationRelax(file);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
+    return;
   }
+  model::CurrentFile = file;
+  model::SplitCurrentFile();
 }
 
 void TFormMain::impQEAnimationMDClick() {
@@ -58,11 +61,8 @@ void TFormMain::impQEAnimationMDClick() {
     ui::ShowMessage("ERROR: failed to open " + input);
     return;
   }
-  const std::string saved = model::CurrentFile;
-  model::CurrentFile = input;
   const std::string prefix = solid::TQE::GetPrefixFromInputFile(input);
-  const std::string folder = solid::TQE::GetDefaultOutdirForPostProcess();
-  model::CurrentFile = saved;
+  const std::string folder = solid::TQE::GetDefaultOutdirForPostProcess(input);
   std::string files[2];
   const char* const kinds[2][2] = {{".pos", "QE PosFile(*.pos)|*.pos|All(*.*)|*.*"},
                                    {".cel", "QE CelFile(*.cel)|*.cel|All(*.*)|*.*"}};
@@ -82,7 +82,10 @@ void TFormMain::impQEAnimationMDClick() {
     solid::TQE::ImportAnimationMD(input, files[0], files[1]);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
+    return;
   }
+  model::CurrentFile = input;
+  model::SplitCurrentFile();
 }
 
 }  // namespace mainwindow

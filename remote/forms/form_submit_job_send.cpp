@@ -279,7 +279,7 @@ bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
     setCurrentFile(model::CurrentFolder + "/" + model::GetBaseName(model::CurrentFile) + ".pwin");
     model::Store().MoleculeChanged = 1;
   }
-  if (!solid::TQE::SetOutputDir()) return false;
+  if (!solid::TQE::SetOutputDir(model::CurrentFile)) return false;
   auto& keywords = solid::qeKeywords();
   keywords.bSaveForRemote = true;
   const bool saved = ShowSaveFile_C && ShowSaveFile_C();

@@ -53,6 +53,7 @@ class MDAnalysisPeerTest : public ui::testing::FormFixture {
   static bool drawn(const ui::Image& image) { return image.Picture().Width() > 0; }
 
   const WaterRun& water = WaterRun::get();
+  const std::string current = water.file("water.mol2");  // the main window's file
   std::string m_savedCygwin;
 };
 
@@ -62,7 +63,7 @@ TEST_F(MDAnalysisPeerTest, EnergyPlotListsDrawsNormalisesAndAverages) {
   form.openDocument = [&opened](const std::string& f) { opened.push_back(f); };
   form.openInEditor = [&edited](const std::string& f) { edited.push_back(f); };
   dialogs.answerFile(water.file("md.edr"));
-  form.Setup("Gromacs");
+  form.Setup("Gromacs", current);
   ASSERT_TRUE(form.Visible());
   ASSERT_EQ(form.ListViewTerms->ItemCount(), 37);
   EXPECT_EQ(form.ListViewTerms->Item(0).Caption, "LJ-(SR)");
@@ -140,7 +141,7 @@ TEST_F(MDAnalysisPeerTest, EveryAnalysisModeRunsAndIsDrawn) {
     dialogs.answerFile(water.file("md.trr"));
     dialogs.answerFile(water.file("md.tpr"));
     dialogs.answerFile(water.file("index.ndx"));
-    form.Setup(c.mode, TMDsolver::MDSolverGromacs);
+    form.Setup(c.mode, TMDsolver::MDSolverGromacs, current);
     ASSERT_TRUE(form.Visible());
     ASSERT_EQ(form.ComboBoxGroup->Items().Count(), 3);
     form.ComboBoxGroup->SetItemIndex(2);  // SOL
@@ -156,7 +157,7 @@ TEST_F(MDAnalysisPeerTest, EveryAnalysisModeRunsAndIsDrawn) {
   dialogs.answerFile(water.file("md.trr"));
   dialogs.answerFile(water.file("md.tpr"));
   dialogs.answerFile(water.file("index.ndx"));
-  form.Setup(2, TMDsolver::MDSolverGromacs);
+  form.Setup(2, TMDsolver::MDSolverGromacs, current);
   form.ComboBoxGroup->SetItemIndex(2);
   ASSERT_TRUE(form.ButtonDraw->userClick());
   EXPECT_EQ(form.EditDiffusionConstatns->Text().rfind("D[", 0), 0u)
@@ -184,7 +185,7 @@ TEST_F(MDAnalysisPeerTest, LammpsNamesRunOnTheXtcAndGro) {
   for (int mode : {1, 2}) {
     SCOPED_TRACE(mode);
     for (const char* ext : {".xtc", ".gro", ".ndx"}) dialogs.answerFile(water.file(std::string("water") + ext));
-    form.Setup(mode, TMDsolver::MDSolverLammps);
+    form.Setup(mode, TMDsolver::MDSolverLammps, current);
     ASSERT_TRUE(form.Visible());
     EXPECT_FALSE(form.RadioButtonDefCom->Enabled());
     form.ComboBoxGroup->SetItemIndex(2);
@@ -197,7 +198,7 @@ TEST_F(MDAnalysisPeerTest, LammpsNamesRunOnTheXtcAndGro) {
   // A centre-of-mass choice kept from a GROMACS run: the reference group's centre of mass.
   form.RadioButtonDefCom->SetChecked(true);
   for (const char* ext : {".xtc", ".gro", ".ndx"}) dialogs.answerFile(water.file(std::string("water") + ext));
-  form.Setup(1, TMDsolver::MDSolverLammps);
+  form.Setup(1, TMDsolver::MDSolverLammps, current);
   form.ComboBoxGroup->SetItemIndex(2);
   form.ComboBoxGroupRef->SetItemIndex(2);
   ASSERT_TRUE(form.ButtonDraw->userClick());
