@@ -3,6 +3,7 @@
 #include "mainwindow/md_analysis_menu.h"
 
 #include "mainwindow/form_main.h"
+#include "mainwindow/window_file_link.h"
 #include "mdtools/forms/form_gro_analysis.h"
 #include "mdtools/forms/form_gro_save_solvent.h"
 #include "mdtools/forms/form_md_energy_graph.h"
@@ -58,10 +59,16 @@ void TFormMain::addMDAnalysisMenus(std::map<std::string, std::function<void()>>&
   handlers["RadiusOfGyration"] = analysis(4, TMDsolver::MDSolverGromacs);
   handlers["GmxSAXS"] = analysis(5, TMDsolver::MDSolverGromacs);
   handlers["GmxChiSolubilityParameters"] = [] {
-    if (auto* window = ui::app().form<mdtools::TFormSolubilityParam>()) window->Show();
+    if (auto* window = ui::app().form<mdtools::TFormSolubilityParam>()) {
+      linkWindowFile(window->windowFile);
+      window->Show();
+    }
   };
-  handlers["SaveSolvent"] = withBash<mdtools::TFormGroSaveSolvent>(
-      [](mdtools::TFormGroSaveSolvent& w) { w.Setup(); });
+  handlers["SaveSolvent"] =
+      withBash<mdtools::TFormGroSaveSolvent>([](mdtools::TFormGroSaveSolvent& w) {
+        linkWindowFile(w.windowFile);
+        w.Setup();
+      });
 }
 
 void createMDAnalysisWindows(ui::Application& app, TFormMain& main) {

@@ -12,7 +12,6 @@
 #include "mdtools/forms/form_solubility_param.h"
 #include "mdtools/forms/tests/water_run.h"
 #include "mdtools/gmx_tools.h"
-#include "model/current_file.h"
 #include "model/file_reader.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -46,8 +45,6 @@ class MDAnalysisPeerTest : public ui::testing::FormFixture {
     m_savedCygwin = model::CygwinPath;
     model::CygwinPath = "";
     app->CreateForm<ui::Form>("FormMain", "Quorvalen");
-    model::CurrentFile = water.file("water.mol2");
-    model::SplitCurrentFile();
   }
   void TearDown() override { model::CygwinPath = m_savedCygwin; }
   static bool drawn(const ui::Image& image) { return image.Picture().Width() > 0; }
@@ -286,10 +283,9 @@ TEST_F(MDAnalysisPeerTest, SavedSolventIsAcceptedByGrompp) {
   model::addAtom("O", 8, 0, 0, 0);
   model::addAtom("H", 1, 0.96, 0, 0);
   model::addAtom("H", 1, -0.24, 0.93, 0);
-  model::CurrentFile = water.file("mol/water.mol2");
   fs::create_directories(water.file("mol"));
-  model::SplitCurrentFile();
   auto& form = app->CreateForm<TFormGroSaveSolvent>();
+  form.windowFile.path = water.file("mol/water.mol2");
   std::vector<std::string> started;
   form.host.start = [&started](const std::string&, const std::string& command, int) {
     started.push_back(command);
