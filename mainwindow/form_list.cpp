@@ -4,10 +4,6 @@
 #include "mdtools/forms/form_gro_bar_setup.h"
 #include "mdtools/forms/form_gro_ermod_start.h"
 
-#include "engines/md/amber/forms/form_amber_keywords.h"
-#include "engines/md/ferrunel/ferrunel_run.h"
-#include "engines/md/ferrunel/forms/form_nano_anime.h"
-#include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 #include "analysis/orbitals/forms/form_energy_level.h"
 #include "analysis/orbitals/forms/form_jmol_script.h"
 #include "analysis/orbitals/forms/form_mo_plot.h"
@@ -18,6 +14,10 @@
 #include "crystal/builder/forms/frame_asym.h"
 #include "crystal/builder/forms/frame_crystal_wizard.h"
 #include "crystal/pointgroup/forms/form_point_group.h"
+#include "engines/md/amber/forms/form_amber_keywords.h"
+#include "engines/md/ferrunel/ferrunel_run.h"
+#include "engines/md/ferrunel/forms/form_nano_anime.h"
+#include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 #include "engines/qm/cndos/forms/form_cndos_setup.h"
 #include "engines/qm/gamess/forms/form_easy_gamess.h"
 #include "engines/qm/gamess/forms/form_gamess_setup.h"
@@ -30,14 +30,15 @@
 #include "engines/solid/forms/form_qe_keywords.h"
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/animation/frame_loaders.h"
-#include "mainwindow/form_copy_group.h"
 #include "mainwindow/conformer_menu.h"
+#include "mainwindow/form_copy_group.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/form_program_path.h"
+#include "mainwindow/free_energy_bar_menu.h"
+#include "mainwindow/md_analysis_menu.h"
 #include "mainwindow/pio_menu.h"
 #include "mainwindow/spectrum_menu.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
-#include "mdtools/forms/form_create_expand_box.h"
 #include "mainwindow/tools/forms/form_dipole_moment.h"
 #include "mainwindow/tools/forms/form_direct_editor.h"
 #include "mainwindow/tools/forms/form_grep.h"
@@ -45,15 +46,15 @@
 #include "mainwindow/tools/forms/form_pdb_editor.h"
 #include "mainwindow/tools/forms/form_povray.h"
 #include "mainwindow/tools/forms/form_sequential_job.h"
+#include "mdtools/forms/form_create_expand_box.h"
 #include "mdtools/forms/form_interface_builder.h"
 #include "mdtools/forms/form_issue_cygwin_command.h"
 #include "mdtools/forms/form_rdock.h"
 #include "mdtools/forms/form_vuziveve_ro.h"
-#include "mainwindow/md_analysis_menu.h"
-#include "mainwindow/free_energy_bar_menu.h"
+#include "model/current_file.h"
+#include "model/molecule_store.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
-#include "model/molecule_store.h"
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/menu.h"
@@ -166,6 +167,11 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<TFormMsgDlg>();
   auto& submitJob = app.CreateForm<remote::TFormSubmitJob>();
   submitJob.FormLlsubmitSetup = &app.CreateForm<remote::TFormLlsubmitSetup>();
+  submitJob.windowFile = [] { return model::CurrentFile; };
+  submitJob.fileChanged = [](const std::string& path) {
+    model::CurrentFile = path;
+    model::SplitCurrentFile();
+  };
   submitJob.ShowSaveFile_C = [&main] { return main.ShowSaveFile_C(); };
   submitJob.DebugMemoVisible = [&main] { return main.debug->Visible(); };
   submitJob.stagingFetchLines = freeEnergyFetchLines;
