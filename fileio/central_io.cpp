@@ -8,7 +8,6 @@
 #include "fileio/format_registry.h"
 #include "fileio/hooks.h"
 #include "fileio/molecule_data.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -107,40 +106,6 @@ bool readFile(const std::string& path) {
   return true;
 }
 
-namespace {
-
-// The old calls' ending of a read: the current file goes back after a failure, or its folder
-// and the batch mode follow a success.
-bool finishCurrentFileRead(bool read) {
-  if (!read) {
-    model::CurrentFile = model::SavedCurrentFile;
-    model::SplitCurrentFile();
-    return false;
-  }
-  model::SplitCurrentFile();
-  // The working directory stays the caller's: a relative path it holds (a console tool's
-  // output name) must still mean what it meant.
-  std::error_code ec;
-  model::CurrentDir = model::IncludeTrailingPathDelimiter(
-      model::CurrentFolder.empty() ? std::filesystem::current_path(ec).string()
-                                   : model::CurrentFolder);
-  model::SavedCurrentFile = model::CurrentFile;
-  RunBatchMode();
-  return true;
-}
-
-}  // namespace
-
-bool readfile() {
-  model::SplitCurrentFile();
-  return finishCurrentFileRead(readFile(model::CurrentFile));
-}
-
-bool readfile(const model::ReadProgress& progress) {
-  model::SplitCurrentFile();
-  return finishCurrentFileRead(readFile(model::CurrentFile, progress));
-}
-
 bool saveFile(const std::string& path) {
   const FormatRow* row = Formats().find(model::GetExtension(path));
   if (!row || !row->write) {
@@ -158,20 +123,6 @@ bool saveFile(const std::string& path) {
   return true;
 }
 
-bool savefile_c() {
-  model::SplitCurrentFile();
-  return saveFile(model::CurrentFile);
-}
-
-bool SaveAsFile(const std::string& path) {
-  SaveAsDone = saveFile(path);
-  if (SaveAsDone) {
-    model::CurrentFile = path;
-    model::SplitCurrentFile();
-  }
-  return SaveAsDone;
-}
-
 std::optional<std::string> SaveEngineInput(const std::string& path, const std::string& extension) {
   std::string folder, name, base, ext;
   model::SplitDirName(path, folder, name);
@@ -185,14 +136,6 @@ std::optional<std::string> SaveEngineInput(const std::string& path, const std::s
     return std::nullopt;
   }
   return target;
-}
-
-bool SaveEngineInput(const std::string& extension) {
-  const std::optional<std::string> written = SaveEngineInput(model::CurrentFile, extension);
-  if (!written) return false;
-  model::CurrentFile = *written;
-  model::SplitCurrentFile();
-  return true;
 }
 
 std::string ExtensionToTake(const std::string& formatId, const std::string& path) {
@@ -214,19 +157,11 @@ std::optional<std::string> RenameCurrentFileFor(const std::string& formatId,
   return model::ChangeFileExt(path, "." + ext);
 }
 
-bool RenameCurrentFileFor(const std::string& formatId) {
-  const std::optional<std::string> renamed = RenameCurrentFileFor(formatId, model::CurrentFile);
-  if (!renamed) return false;
-  model::CurrentFile = *renamed;
-  model::SplitCurrentFile();
-  return true;
-}
-
 bool IsBatchModeWord(const std::string& word) {
   return Engines().batchEngine(word, nullptr) != nullptr;
 }
 
-bool RunBatchMode() {
+bool RunBatchMode(const std::string& path) {
   const Hooks& installed = hooks();
   const BatchWord* word = nullptr;
   const EngineRow* engine = Engines().batchEngine(model::BatchMode, &word);
@@ -236,7 +171,7 @@ bool RunBatchMode() {
   int code = 0;
   // A run that ends without a listing says so here.
   BatchExitCode = 0;
-  if (!word->start || !word->start(program)) {
+  if (!word->start || !word->start(program, path)) {
     model::ShowMessage("The " + engine->displayName + " run is not available in this version");
     code = 1;
   }

@@ -94,11 +94,12 @@ bool IsBatchModeWord(const std::string& word);
 // program's main to return.
 extern int BatchExitCode;
 
-// Runs the batch mode of BatchMode as the engine table's word says ("-mopac1", "-mopac2",
-// "-mopac3": StartMopac with MopacPath1 .. 3; "-cndos": StartCNDOS), then removes the work folders
+// Runs the batch mode of BatchMode on the opened file `path` as the engine table's word says
+// ("-mopac1", "-mopac2", "-mopac3": StartMopac with MopacPath1 .. 3; "-cndos": StartCNDOS),
+// then removes the work folders
 // of ended runs, clears MoleculeChanged and ends the program (exit code 0 after a run with a
 // result; non-zero, its reason shown, when the engine gave none; 1 with a message when the
 // engine start is not available). Any other word does nothing; returns whether a mode ran.
-bool RunBatchMode();
+bool RunBatchMode(const std::string& path);
 
 }  // namespace fileio

@@ -15,8 +15,9 @@ namespace fileio {
 struct BatchWord {
   std::string word;            // "-mopac1"
   std::string programPathKey;  // a name of model::ProgramPathTable, empty for none
-  // Starts the run with the program path; false when the run is not available.
-  std::function<bool(const std::string& programPath)> start;
+  // Starts the run of the input file `path` with the program path; false when the run is not
+  // available.
+  std::function<bool(const std::string& programPath, const std::string& path)> start;
 };
 
 // A main-menu item that starts the engine: enabled (and captioned "Start " + number + the

@@ -9,13 +9,13 @@
 namespace fileio {
 
 struct Hooks {
-  // Runs MOPAC on the opened file with the program path of the batch word; a run that gave
-  // no listing or no archive (MOPAC's reason shown) sets BatchExitCode (central_io.h) to a
-  // non-zero code, the mode's exit code.
+  // Runs MOPAC on the opened file `path` with the program path of the batch word; a run that
+  // gave no listing or no archive (MOPAC's reason shown) sets BatchExitCode (central_io.h) to
+  // a non-zero code, the mode's exit code.
   // Empty: "The MOPAC run is not available in this version" and exit code 1.
-  std::function<void(const std::string& mopacPath)> StartMopac;
-  // Runs CNDO/S on the opened file. Empty: as StartMopac, for CNDO/S.
-  std::function<void()> StartCNDOS;
+  std::function<void(const std::string& mopacPath, const std::string& path)> StartMopac;
+  // Runs CNDO/S on the opened file `path`. Empty: as StartMopac, for CNDO/S.
+  std::function<void(const std::string& path)> StartCNDOS;
   // Ends the program after a batch mode with the exit code. Empty: the process ends at once
   // (std::exit), without the program's own close.
   std::function<void(int exitCode)> endProgram;

@@ -13,7 +13,6 @@
 
 #include "fileio/atomic_file.h"
 #include "fileio/text_fields.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
@@ -369,8 +368,8 @@ void savepdb(const std::string& path) {
   writeFileAtomically(path, pdbText(moleculeFromStore()));
 }
 
-void readpdb() {
-  storeMolecule(readPdbFile(model::CurrentFile));
+void readpdb(const std::string& path) {
+  storeMolecule(readPdbFile(path));
 }
 
 }  // namespace fileio

@@ -15,8 +15,8 @@ std::string pdbText(const MoleculeData& m);
 
 // Writes the main molecule (atomically).
 void savepdb(const std::string& path);
-// Reads CurrentFile as PDB into the main molecule: coordinates into AtomCoord, residue
+// Reads the PDB file at `path` into the main molecule: coordinates into AtomCoord, residue
 // number, residue name and atom name into the rows 1 .. 3 of AtomFlagText, PdbMode on.
-void readpdb();
+void readpdb(const std::string& path);
 
 }  // namespace fileio

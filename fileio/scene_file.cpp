@@ -5,7 +5,6 @@
 #include "fileio/atomic_file.h"
 #include "fileio/hooks.h"
 #include "fileio/text_fields.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 
@@ -19,10 +18,9 @@ std::string coordinate(double value) {
 
 }  // namespace
 
-void WriteGldFrame(std::ostream& out) {
+void WriteGldFrame(std::ostream& out, const std::string& name) {
   const model::MoleculeStore& s = model::Store();
-  std::string title =
-      model::CurrentFileName.empty() ? std::string("quorvalen") : model::CurrentFileName;
+  std::string title = name.empty() ? std::string("quorvalen") : name;
   for (char& c : title)
     if (c == '"') c = '\'';
   out << '"' << title << "\"\n";
@@ -43,11 +41,11 @@ void WriteGldFrame(std::ostream& out) {
       out << s.BondAtom1[b] << ' ' << s.BondAtom2[b] << ' ' << int{s.BondType[b]} << "\n";
 }
 
-void SaveMLD(const std::string& path) {
+void SaveMLD(const std::string& path, const std::string& title) {
   const std::function<void(int)>& superimpose = hooks().SuperimposeAddMolecule;
   if (superimpose) superimpose(0);
   std::ostringstream out;
-  WriteGldFrame(out);
+  WriteGldFrame(out, title);
   if (superimpose) superimpose(1);
   writeFileAtomically(path, out.str());
 }

@@ -6,11 +6,14 @@
 
 namespace fileio {
 
-// One frame of the main molecule: the title (the current file's name, in double quotes), the
-// atom count, "x y z element" per atom (Å), the bond count and "atom1 atom2 type" per bond.
-// The appended cell-corner atoms and their edges are written with the molecule.
+// One frame of the main molecule: the title (the name of the file the molecule came from, in
+// double quotes; "quorvalen" when empty), the atom count, "x y z element" per atom (Å), the
+// bond count and "atom1 atom2 type" per bond. The appended cell-corner atoms and their edges
+// are written with the molecule.
+void WriteGldFrame(std::ostream& out, const std::string& title);
+// The same, titled by the current file's name; kept until every caller passes the title.
 void WriteGldFrame(std::ostream& out);
-// Writes the main molecule as a scene file of one frame (atomically).
-void SaveMLD(const std::string& path);
+// Writes the main molecule as a scene file of one frame (atomically), titled as above.
+void SaveMLD(const std::string& path, const std::string& title);
 
 }  // namespace fileio

@@ -112,7 +112,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
     if (!file.empty()) model::OpenInEditor(file);
   };
   // The batch mode "-cndos"; a run that gave no listing ends it with an error.
-  fileio::hooks().StartCNDOS = [host] {
+  fileio::hooks().StartCNDOS = [host](const std::string& path) {
     c::CndosRunResult r;
     try {
       r = c::StartCNDOS(host());
@@ -120,7 +120,7 @@ void TFormMain::addCndosMenus(ui::MenuHandlers& handlers) {
       model::ShowMessage(e.what());
     }
     if (r.outcome == qm::RunOutcome::Started && r.listing.empty())
-      model::ShowMessage("CNDO/S gave no listing (for006) for " + model::CurrentFile);
+      model::ShowMessage("CNDO/S gave no listing (for006) for " + path);
     if (r.listing.empty()) fileio::BatchExitCode = 1;
   };
 }

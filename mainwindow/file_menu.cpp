@@ -91,10 +91,11 @@ class WithoutDipoleArrow {
   int m_hidden;
 };
 
-// A file the user opened goes to the top of the recent files once it was read.
-bool readAndRemember(ui::Panel& view) {
-  if (!readShowingProgress(view)) return false;
-  model::AddRecentFile(model::CurrentFile);
+// A file the user opened becomes current and goes to the top of the recent files once it was
+// read.
+bool readAndRemember(ui::Panel& view, const std::string& path) {
+  if (!readShowingProgress(view, path)) return false;
+  model::AddRecentFile(path);
   return true;
 }
 
@@ -205,7 +206,7 @@ bool TFormMain::askToSaveChanges(bool underCurrentName) {
 
 bool TFormMain::saveUnderCurrentName() {
   model::SplitCurrentFile();
-  return model::CurrentFileName.empty() ? saveAsPrompt() : fileio::savefile_c();
+  return model::CurrentFileName.empty() ? saveAsPrompt() : fileio::saveFile(model::CurrentFile);
 }
 
 bool TFormMain::NewMolecule() {
@@ -224,9 +225,7 @@ bool TFormMain::OpenMoleculeFile(const std::string& path) {
   inputdat->SetText("");
   closeSuperimposeView();
   if (!askToSaveChanges(false)) return false;
-  model::SavedCurrentFile = model::CurrentFile;
-  model::CurrentFile = path;
-  const bool read = readAndRemember(*Panel1);
+  const bool read = readAndRemember(*Panel1, path);
   UpdateRecentFileMenu();
   RedrawMainView();
   return read;
@@ -267,9 +266,7 @@ void TFormMain::OpenfileClick() {
     ui::ShowMessage(path + " is not found");
     return;
   }
-  model::SavedCurrentFile = model::CurrentFile;
-  model::CurrentFile = path;
-  (void)readAndRemember(*Panel1);
+  (void)readAndRemember(*Panel1, path);
   UpdateRecentFileMenu();
   RedrawMainView();
 }
@@ -292,9 +289,7 @@ void TFormMain::FormDropFiles(const std::vector<std::string>& files) {
   constexpr std::size_t kMaxDroppedPath = 260;
   for (const std::string& file : files) {
     if (!askToSaveChanges(false)) break;
-    model::SavedCurrentFile = model::CurrentFile;
-    model::CurrentFile = file.substr(0, kMaxDroppedPath);
-    (void)readAndRemember(*Panel1);
+    (void)readAndRemember(*Panel1, file.substr(0, kMaxDroppedPath));
   }
   if (files.empty()) return;
   UpdateRecentFileMenu();
@@ -311,7 +306,7 @@ void TFormMain::N3DviewClick() {
     model::UnrotateMolecule();
     model::ResetViewFrame();
   }
-  fileio::SaveMLD(scene);
+  fileio::SaveMLD(scene, model::CurrentFileName);
   startProgram({model::AppPath + "sentrel", {scene}});
   if (cell) RedrawMainView();
 }

@@ -46,12 +46,12 @@
 #include "mainwindow/tools/forms/form_pdb_editor.h"
 #include "mainwindow/tools/forms/form_povray.h"
 #include "mainwindow/tools/forms/form_sequential_job.h"
+#include "mainwindow/window_file.h"
 #include "mdtools/forms/form_create_expand_box.h"
 #include "mdtools/forms/form_interface_builder.h"
 #include "mdtools/forms/form_issue_cygwin_command.h"
 #include "mdtools/forms/form_rdock.h"
 #include "mdtools/forms/form_vuziveve_ro.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
@@ -167,11 +167,8 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<TFormMsgDlg>();
   auto& submitJob = app.CreateForm<remote::TFormSubmitJob>();
   submitJob.FormLlsubmitSetup = &app.CreateForm<remote::TFormLlsubmitSetup>();
-  submitJob.windowFile = [] { return model::CurrentFile; };
-  submitJob.fileChanged = [](const std::string& path) {
-    model::CurrentFile = path;
-    model::SplitCurrentFile();
-  };
+  submitJob.windowFile = currentFilePath;
+  submitJob.fileChanged = setCurrentFile;
   submitJob.ShowSaveFile_C = [&main] { return main.ShowSaveFile_C(); };
   submitJob.DebugMemoVisible = [&main] { return main.debug->Visible(); };
   submitJob.stagingFetchLines = freeEnergyFetchLines;
@@ -191,6 +188,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   mopacSetup.OnHide = [&main](ui::Component&) { main.Text1->SetEnabled(true); };
   moPlot.FormJmolScript = &app.CreateForm<orbitals::TFormJmolScript>();
   moPlot.FormEnergyLevel = &app.CreateForm<orbitals::TFormEnergyLevel>();
+  moPlot.FormEnergyLevel->currentFile = currentFilePath;
   moPlot.FormEnergyLevel->onOrbitalPicked = [&moPlot](int orbital, bool beta) {
     (beta ? moPlot.alphabeta_2 : moPlot.alphabeta_1)->SetChecked(true);
     moPlot.EditNumMO->SetText(std::to_string(orbital));
@@ -208,6 +206,7 @@ void CreateForms(ui::Application& app, StartOptions options) {
   auto& gamessSetup = app.CreateForm<qm::gamess::TFormGamessSetup>();
   gamessSetup.easy = &app.CreateForm<qm::gamess::TFormEasyGamess>(gamessSetup);
   auto& builder = app.CreateForm<crystal::builder::TFormCrystalBuilder>();
+  builder.openInMainWindow = [](const std::string& path) { (void)openAsCurrentFile(path); };
   builder.FormCrystalViewSetting = &app.CreateForm<crystal::builder::TFormCrystalViewSetting>(
       builder.m_Model, builder.m_ViewParam, builder.m_ViewController);
   builder.m_FrameCrystalWizard->FrameAsym->FormPeriodicTable =

@@ -1,6 +1,7 @@
 #include "mainwindow/form_main.h"
-#include "mainwindow/polymer_menu.h"
 #include "mainwindow/ermod_menu.h"
+#include "mainwindow/polymer_menu.h"
+#include "mainwindow/window_file.h"
 
 #include <unistd.h>
 
@@ -301,6 +302,8 @@ void TFormMain::FormCreate() {
   WriteDebugLog(kApplicationTitle);
 
   model::InitProcessGlobals();
+  // Until a file is opened, Save proposes a scratch name in the folder the program started in.
+  setCurrentFile((model::WorkDir == "/" ? model::WorkDir : model::WorkDir + "/") + "temp.dat");
   if (!m_options.appPath.empty())
     model::AppPath = model::IncludeTrailingPathDelimiter(m_options.appPath);
   const std::string& appPath = model::AppPath;
@@ -458,10 +461,9 @@ void TFormMain::switchCaptionsToJapanese() {
 
 void TFormMain::handOffCommandLineFile() {
   if (inputdat->Text().empty() || inputdat->Text() == "inputEND") return;
-  model::SavedCurrentFile = model::CurrentFile;
-  model::CurrentFile = inputdat->Text();
+  const std::string path = inputdat->Text();
   inputdat->SetText("inputEND");
-  if (!fileio::readfile() && fileio::IsBatchModeWord(model::BatchMode)) {
+  if (!openAsCurrentFile(path) && fileio::IsBatchModeWord(model::BatchMode)) {
     // The caller of a batch mode (a batch file, the job manager) reads status 0 as a run
     // done; a file that could not be read has had none. It closes as a batch run does.
     fileio::BatchExitCode = 1;
@@ -475,8 +477,12 @@ void TFormMain::handOffCommandLineFile() {
 }
 
 bool TFormMain::saveAsPrompt() {
+  return saveAsPrompt(model::CurrentFile);
+}
+
+bool TFormMain::saveAsPrompt(const std::string& proposed) {
   std::string folder, name;
-  model::SplitDirName(model::CurrentFile, folder, name);
+  model::SplitDirName(proposed, folder, name);
   // While the animation window shows an SD file, the shown record's stem is proposed, with
   // the current file's extension so that the proposal names a format.
   if (auto* animation = ui::app().form<animation::TFormAnimation>();
@@ -498,7 +504,9 @@ bool TFormMain::saveAsPrompt() {
                                            " は既に存在します。\n置き換えますか?"),
                      ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes)
     return false;
-  return fileio::SaveAsFile(chosen);
+  fileio::SaveAsDone = fileio::saveFile(chosen);
+  if (fileio::SaveAsDone) setCurrentFile(chosen);
+  return fileio::SaveAsDone;
 }
 
 bool TFormMain::FormCloseQuery() {

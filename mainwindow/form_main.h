@@ -234,6 +234,8 @@ class TFormMain : public ui::Form {
   void showKeywordTexts();
   void handOffCommandLineFile();
   bool saveAsPrompt();
+  // The same, the dialog proposing `proposed` in its folder.
+  bool saveAsPrompt(const std::string& proposed);
   // Save: through Save As while the molecule has no file name (after New, at start).
   bool saveUnderCurrentName();
   // After a clean: says so when the small force field stood in for MMFF94.

@@ -180,7 +180,8 @@ void TFormMain::addMopacMenus(ui::MenuHandlers& handlers) {
   handlers["mop93ProgLoc"] = programPath("MOPAC(3) Program Path", &model::MopacPath3);
 
   // The batch modes "-mopac1" to "-mopac3".
-  fileio::hooks().StartMopac = [this](const std::string& program) {
+  // The batch read made `path` the current file, which the run takes.
+  fileio::hooks().StartMopac = [this](const std::string& program, const std::string&) {
     m::MopacRunResult r;
     // No box can be answered in a batch mode: messages go to the standard error.
     try {

@@ -22,6 +22,7 @@
 #include "mainwindow/spectrum_menu.h"
 #include "mainwindow/view/main_view.h"
 #include "mainwindow/view/view_hooks.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -167,7 +168,9 @@ void installOrbitalPlots() {
       main->RedrawMainView();
     }
   };
-  host.readfile = [] { (void)fileio::readfile(); };
+  host.currentFile = currentFilePath;
+  host.setCurrentFile = setCurrentFile;
+  host.openAsCurrent = [](const std::string& path) { (void)openAsCurrentFile(path); };
   host.reopenSource = [](const std::string& caption) {
     TFormMain* main = mainForm();
     if (!main) return;
@@ -244,7 +247,7 @@ void TFormMain::addOrbitalPlotMenus(ui::MenuHandlers& handlers) {
           model::UnrotateMolecule();
           model::ResetViewFrame();
         }
-        fileio::SaveMLD(scene);
+        fileio::SaveMLD(scene, model::CurrentFileName);
         if (corners) RedrawMainView();
       }
     } catch (const std::exception& e) {

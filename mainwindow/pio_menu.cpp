@@ -5,6 +5,7 @@
 #include "analysis/paired_orbitals/forms/form_pio.h"
 #include "analysis/paired_orbitals/forms/form_pio_summary.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/window_file.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 #include "ui/application.h"
@@ -40,6 +41,8 @@ void connect(TFormMain& main, pio::TFormPIO& dialog, pio::TFormPIOSummary& summa
   h.MoPlotScrollMax = [plot] { return plot()->VScrollNumMO->Max(); };
   h.SetMoPlotScroll = [plot](int p) { plot()->VScrollNumMO->SetPosition(p); };
   h.SetMoPlotTop = [plot](int top) { plot()->SetTop(top); };
+  h.currentFile = currentFilePath;
+  h.openAsCurrent = [](const std::string& path) { (void)openAsCurrentFile(path); };
 }
 
 }  // namespace
@@ -60,6 +63,8 @@ void installPioWindows(TFormMain& main, ui::Application& app) {
 
   auto& fmoutil = app.CreateForm<fmo::TFormFMOUtil>();
   fmoutil.host.DebugShown = [&main] { return main.debug->Visible(); };
+  fmoutil.host.currentFile = currentFilePath;
+  fmoutil.host.openAsCurrent = [](const std::string& path) { (void)openAsCurrentFile(path); };
   // Bound, yet disabled until the debug button enables it.
   bindItem(main, "FMOutil", [&fmoutil] { fmoutil.Show(); });
 }

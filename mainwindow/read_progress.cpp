@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fileio/central_io.h"
-#include "model/current_file.h"
+#include "mainwindow/window_file.h"
 #include "model/read_progress.h"
 #include "ui/ui.h"
 
@@ -47,7 +47,7 @@ class Shown {
 
 }  // namespace
 
-bool readShowingProgress(ui::Panel& view) {
+bool readShowingProgress(ui::Panel& view, const std::string& path) {
   auto& text = overlay<ui::Label>(view, "ReadProgressText");
   auto& cancel = overlay<ui::Button>(view, "ReadProgressCancel");
   text.SetBounds(8, view.Height() - 27, view.Width() - 100, 20);
@@ -59,7 +59,7 @@ bool readShowingProgress(ui::Panel& view) {
   bool stop = false;
   cancel.OnClick = [&stop](ui::Component&) { stop = true; };
 
-  const std::string name = std::filesystem::path(model::CurrentFile).filename().string();
+  const std::string name = std::filesystem::path(path).filename().string();
   const auto pump = ui::messagePump();
   const Clock::time_point started = Clock::now();
   Clock::time_point pumped = started;
@@ -78,7 +78,7 @@ bool readShowingProgress(ui::Panel& view) {
   };
   progress.stopRequested = [&stop] { return stop; };
   const ui::BusyScope busy(ui::LangText("reading the file", "ファイルの読み込み"));
-  return fileio::readfile(progress);
+  return openAsCurrentFile(path, progress);
 }
 
 }  // namespace mainwindow

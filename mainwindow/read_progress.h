@@ -2,15 +2,18 @@
 // the view, shown while the read lasts.
 #pragma once
 
+#include <string>
+
 namespace ui {
 class Panel;
 }
 
 namespace mainwindow {
 
-// fileio::readfile of CurrentFile, its progress shown on `view` once the read has taken a
+// openAsCurrentFile of `path`, its progress shown on `view` once the read has taken a
 // moment. The application is busy meanwhile (the Cancel button still works); Cancel stops
-// the read, which then leaves the molecule and CurrentFile as they were and shows no message.
-[[nodiscard]] bool readShowingProgress(ui::Panel& view);
+// the read, which then leaves the molecule and the current file as they were and shows no
+// message.
+[[nodiscard]] bool readShowingProgress(ui::Panel& view, const std::string& path);
 
 }  // namespace mainwindow

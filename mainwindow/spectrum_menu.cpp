@@ -13,6 +13,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/view/main_view.h"
 #include "mainwindow/view/view_hooks.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -54,7 +55,8 @@ void followMainWindow(spectra::TFormUVVIS& uv) {
 void createSpectrumWindows(ui::Application& app) {
   auto& ir = app.CreateForm<orbitals::TFormIR>();
   ir.redrawMainView = redrawMainView;
-  app.CreateForm<spectra::TFormUVVIS>();
+  ir.currentFile = currentFilePath;
+  app.CreateForm<spectra::TFormUVVIS>().currentFile = currentFilePath;
   auto& chart = app.CreateForm<fmo::TFormFMO>();
   chart.redrawMainView = redrawMainView;
   app.CreateForm<fmo::TFormFMO2D>(chart);
@@ -122,7 +124,10 @@ void TFormMain::addSpectrumMenus(std::map<std::string, std::function<void()>>& h
     if (!uv) return;
     followMainWindow(*uv);
     spectra::MosfRunHost host;
-    host.saveAs = [this] { return saveAsPrompt(); };
+    host.saveAs = [this](const std::string& proposed) -> std::optional<std::string> {
+      if (!saveAsPrompt(proposed)) return std::nullopt;
+      return model::CurrentFile;
+    };
     spectra::StartMosf(*uv, host);
   };
   handlers["uvvisSpec"] = [] {

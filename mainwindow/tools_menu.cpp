@@ -98,7 +98,7 @@ void TFormMain::addToolMenus(std::map<std::string, std::function<void()>>& handl
                                         ui::mbYesNoCancel);
       if (answer == ui::mrCancel) return;
       // The editor shows the file: a save that failed would show the old one as if saved.
-      if (answer == ui::mrYes && !fileio::savefile_c()) return;
+      if (answer == ui::mrYes && !fileio::saveFile(model::CurrentFile)) return;
     }
     window->afterRead = [this] {
       showKeywordTexts();

@@ -1,4 +1,6 @@
-// The current structure file's path and its parts.
+// The current structure file's path and its parts: the main window's state. Below the window
+// a routine takes the path it works on and returns a new one; the window sets these only after
+// the read or save succeeded (layering.current_file_only_in_window keeps it so).
 #pragma once
 
 #include <string>

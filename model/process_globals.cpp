@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "model/current_file.h"
 #include "model/text_routines.h"
 #include "platform/process.h"
 #include "platform/system_info.h"
@@ -53,8 +52,6 @@ void InitProcessGlobals() {
   std::error_code ec;
   WorkDir = std::filesystem::current_path(ec).string();
   if (WorkDir.size() > 1 && WorkDir.back() == '/') WorkDir.pop_back();
-  CurrentDir = WorkDir == "/" ? WorkDir : WorkDir + "/";
-  CurrentFile = CurrentDir + "temp.dat";
 }
 
 }  // namespace model

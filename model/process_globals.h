@@ -50,7 +50,7 @@ extern int KeywordFontSize;
 extern std::string EditOldText;
 
 // Sets the variables that come from the running system: AppPath, UserName, UserNameAscii,
-// ComputerName, PlatformId, and WorkDir, CurrentDir and CurrentFile (WorkDir + "/temp.dat").
+// ComputerName, PlatformId and WorkDir.
 void InitProcessGlobals();
 
 }  // namespace model

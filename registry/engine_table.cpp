@@ -33,10 +33,10 @@ bool anyLineHolds(const Lines& lines, std::initializer_list<const char*> texts) 
 }
 
 BatchWord mopacWord(const char* word, const char* key) {
-  return {word, key, [](const std::string& program) {
+  return {word, key, [](const std::string& program, const std::string& path) {
             const fileio::Hooks& hooks = fileio::hooks();
             if (!hooks.StartMopac) return false;
-            hooks.StartMopac(program);
+            hooks.StartMopac(program, path);
             return true;
           }};
 }
@@ -81,10 +81,10 @@ fileio::EngineTable engineTable() {
                   {},
                   {},
                   {{"-cndos", "",
-                    [](const std::string&) {
+                    [](const std::string&, const std::string& path) {
                       const fileio::Hooks& hooks = fileio::hooks();
                       if (!hooks.StartCNDOS) return false;
-                      hooks.StartCNDOS();
+                      hooks.StartCNDOS(path);
                       return true;
                     }}},
                   {}});

@@ -35,6 +35,7 @@
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/paths.h"
 #include "registry/mdl_v3000.h"
 #include "registry/registry.h"
 #include "registry/viewer_formats.h"
@@ -154,13 +155,15 @@ fileio::FormatRegistry formatTable() {
                   },
                   fileio::SaveMol2,
                   {"mol2(*.mol2,*.xjo,*.zpq)", "*.mol2;*.xjo;*.zpq"}});
-  rows.push_back({"scene",
-                  "scene",
-                  {"mld", "gld"},
-                  {.read = true, .write = true},
-                  viewerFileReadResult,
-                  fileio::SaveMLD,
-                  {"MOLDA(*.mld,*.gld)", "*.mld;*.gld"}});
+  rows.push_back(
+      {"scene",
+       "scene",
+       {"mld", "gld"},
+       {.read = true, .write = true},
+       viewerFileReadResult,
+       // Saved under its own name, the scene is titled by it.
+       [](const std::string& path) { fileio::SaveMLD(path, model::ExtractFileName(path)); },
+       {"MOLDA(*.mld,*.gld)", "*.mld;*.gld"}});
   rows.push_back({"cif",
                   "CIF",
                   {"cif"},

@@ -35,7 +35,7 @@ struct CubeKindInput {
   bool beta = false;        // "beta" checked
   int openShell = 0;        // MoOpenShell
   int betaOffset = 0;       // MoBetaOffset
-  std::string baseName;     // CurrentBaseName
+  std::string baseName;     // the plotted file's name without its extension
 };
 struct CubeKind {
   std::string cubekind;  // the cubegen kind argument ("MO=52", "Potential=MP2")

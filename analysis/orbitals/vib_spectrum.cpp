@@ -215,12 +215,12 @@ double vector(const model::StoreArray<model::StoreArray<double>>& v, int atom, i
 
 }  // namespace
 
-std::string vibVectorScene(int mode, double d) {
+std::string vibVectorScene(int mode, double d, const std::string& title) {
   const model::MoleculeStore& s = model::Store();
   std::ostringstream out;
   out << commentLine(mode) << "@bs 0.15 0.2\n@size 400 430\n"
       << vibPositionLine(nextVibSceneSlot()) << "\n";
-  fileio::WriteGldFrame(out);
+  fileio::WriteGldFrame(out, title);
   out << "@vibration vectors\n";
   for (int i = 1; i <= s.AtomCount; ++i)
     out << displacement(d * vector(s.VibVecX, i, mode)) << ' '
@@ -229,7 +229,7 @@ std::string vibVectorScene(int mode, double d) {
   return out.str();
 }
 
-std::string vibAnimationScene(int mode, double d) {
+std::string vibAnimationScene(int mode, double d, const std::string& title) {
   model::MoleculeStore& s = model::Store();
   std::ostringstream out;
   out << commentLine(mode) << "@round\n@speed 455\n@nopanel\n@size 400 430\n"
@@ -242,7 +242,7 @@ std::string vibAnimationScene(int mode, double d) {
       s.AtomY[i] = s.AtomCoord[2][i] + f * vector(s.VibVecY, i, mode);
       s.AtomZ[i] = s.AtomCoord[3][i] + f * vector(s.VibVecZ, i, mode);
     }
-    fileio::WriteGldFrame(out);
+    fileio::WriteGldFrame(out, title);
     // The viewer takes the next frame only after the "@end" that closes this one.
     out << "@end\n";
   }

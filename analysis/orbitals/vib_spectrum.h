@@ -68,8 +68,8 @@ std::string vibPositionLine(int slot);
 // The scene files of mode `mode` (1-based) with displacement factor d; the molecule is the
 // store's. The animation's nine frames each end with "@end"; it displaces the atoms in AtomX/Y/Z
 // from AtomCoord for each frame and leaves the last frame's coordinates there (the caller restores
-// them).
-std::string vibVectorScene(int mode, double d);
-std::string vibAnimationScene(int mode, double d);
+// them). The frames are titled `title` (the name of the molecule's file).
+std::string vibVectorScene(int mode, double d, const std::string& title);
+std::string vibAnimationScene(int mode, double d, const std::string& title);
 
 }  // namespace orbitals

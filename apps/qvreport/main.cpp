@@ -16,7 +16,6 @@
 #include "fileio/sdf_format.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/view/main_view.h"
-#include "model/current_file.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -42,8 +41,8 @@ int usage() {
 // The main molecule from the file, read as the main window reads it.
 void openStructure(const fs::path& programFolder, const fs::path& file) {
   fileio::loadParam((programFolder / "atoms.xjx").string(), fileio::LoadAll);
-  model::CurrentFile = fs::absolute(file).string();
-  if (!fileio::readfile()) throw std::runtime_error("cannot read " + file.string());
+  if (!fileio::readFile(fs::absolute(file).string()))
+    throw std::runtime_error("cannot read " + file.string());
 }
 
 int picture(const fs::path& programFolder, const fs::path& file, const fs::path& out) {

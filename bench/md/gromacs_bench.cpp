@@ -116,15 +116,16 @@ int main(int argc, char** argv) {
   // A million atoms through the structure file.
   waterBox(1000000);
   model::Store().PdbMode = false;
-  model::CurrentFile = folder + "/million.gro";
+  const std::string gro = folder + "/million.gro";
+  model::CurrentFile = gro;
   start = Clock::now();
   gromacs::TGromacs::SaveGRO();
   const double saved = secondsSince(start);
   start = Clock::now();
-  (void)gromacs::readGroFile(model::CurrentFile);
+  (void)gromacs::readGroFile(gro);
   std::cout << "  reading the .gro text: " << secondsSince(start) << " s\n";
   start = Clock::now();
-  const auto result = gromacs::groReadResult(model::CurrentFile);
+  const auto result = gromacs::groReadResult(gro);
   std::cout << "  and making the molecule of it: " << secondsSince(start) << " s\n";
   start = Clock::now();
   gromacs::TGromacs::ReadGRO();

@@ -1,9 +1,7 @@
 #include "crystal/builder/bridge.h"
 
 #include "crystal/connect.h"
-#include "fileio/central_io.h"
 #include "model/bond.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
@@ -16,11 +14,6 @@
 #include "platform/process.h"
 
 namespace crystal::builder {
-
-bool OpenInMainWindow(const std::string& path) {
-  model::CurrentFile = path;
-  return fileio::readfile();
-}
 
 std::string GetLanguage() {
   return model::Language;

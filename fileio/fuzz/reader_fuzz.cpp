@@ -13,7 +13,6 @@
 #include "fileio/animation_source.h"
 #include "fileio/central_io.h"
 #include "fileio/settings_file.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -96,7 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     readFrames();
     return 0;
   }
-  model::CurrentFile = model::SavedCurrentFile = inputPath();
-  if (!fileio::readfile()) model::ResetStore();
+  if (!fileio::readFile(inputPath())) model::ResetStore();
   return 0;
 }

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -24,14 +27,12 @@ namespace {
 
 using model::testing::TempDir;
 
-class CentralIoTest : public testing::FileioTest {
- protected:
-  // Points CurrentFile at the path, as the open command does before readfile.
-  static void open(const std::string& path) {
-    model::SavedCurrentFile = model::CurrentFile;
-    model::CurrentFile = path;
-  }
-};
+using CentralIoTest = testing::FileioTest;
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST_F(CentralIoTest, ReadsByExtensionBuildsBondsAndKeepsTheWorkingDirectory) {
   storeWater();
@@ -39,30 +40,28 @@ TEST_F(CentralIoTest, ReadsByExtensionBuildsBondsAndKeepsTheWorkingDirectory) {
   std::filesystem::create_directory(m_dir.file("sub"));
   const std::string xyz = m_dir.write("sub/Water.XYZ", xyzText(water));
   model::ResetStore();
-  open(xyz);
+  model::CurrentFile = m_dir.file("previous.mol2");
   const std::filesystem::path here = std::filesystem::current_path();
   std::vector<std::string> around;
   const int before =
       beforeReadHandlers().add([&](const std::string&) { around.push_back("before"); });
   const int after = afterReadHandlers().add(
       [&](const std::string& path) { around.push_back(model::GetBaseName(path)); });
-  ASSERT_TRUE(readfile()) << lastMessage();
+  ASSERT_TRUE(readFile(xyz)) << lastMessage();
   EXPECT_EQ(around, (std::vector<std::string>{"before", "Water"}));
   EXPECT_EQ(model::Store().AtomCount, 3);
   // XYZ files hold no bonds: they come from the distances.
   EXPECT_EQ(model::Store().BondCount, 2);
   // A caller's relative paths keep their meaning.
   EXPECT_EQ(std::filesystem::current_path(), here);
-  EXPECT_EQ(model::CurrentDir, m_dir.file("sub") + "/");
-  EXPECT_EQ(model::CurrentBaseName, "Water");
+  // Making the file current is the caller's step, after the success.
+  EXPECT_EQ(model::CurrentFile, m_dir.file("previous.mol2"));
   // Monomer files are MOL2 files.
   const std::string monomer = m_dir.write("m.xjo", mol2Text(water));
-  open(monomer);
-  ASSERT_TRUE(readfile()) << lastMessage();
+  ASSERT_TRUE(readFile(monomer)) << lastMessage();
   EXPECT_EQ(model::Store().BondCount, 2);
   // A failed read tells only the first.
-  open(m_dir.write("bad.xyz", "2\n\nO 0 0\n"));
-  EXPECT_FALSE(readfile());
+  EXPECT_FALSE(readFile(m_dir.write("bad.xyz", "2\n\nO 0 0\n")));
   beforeReadHandlers().remove(before);
   afterReadHandlers().remove(after);
   EXPECT_EQ(around.size(), 5u);
@@ -71,13 +70,10 @@ TEST_F(CentralIoTest, ReadsByExtensionBuildsBondsAndKeepsTheWorkingDirectory) {
 // The scene files the suite writes, GAMESS MD trajectories and p2n files open as molecules.
 TEST_F(CentralIoTest, OpensScenesTrajectoriesAndP2nFiles) {
   storeWater();
-  for (const char* name : {"w.gld", "w.mld"}) {
-    model::CurrentFile = m_dir.file(name);
-    ASSERT_TRUE(savefile_c()) << lastMessage();
-  }
+  for (const char* name : {"w.gld", "w.mld"})
+    ASSERT_TRUE(saveFile(m_dir.file(name))) << lastMessage();
   const std::string pdb = m_dir.file("w.pdb");
-  model::CurrentFile = pdb;
-  ASSERT_TRUE(savefile_c()) << lastMessage();
+  ASSERT_TRUE(saveFile(pdb)) << lastMessage();
   std::filesystem::copy_file(pdb, m_dir.file("w.p2n"));
   m_dir.write("run.trj",
               "===== MD DATA PACKET =====\n NAT= 3 TTOTAL= 0.1\nTIME 0.1 FS\nunused\nother\n"
@@ -86,8 +82,7 @@ TEST_F(CentralIoTest, OpensScenesTrajectoriesAndP2nFiles) {
   for (const char* name : {"w.gld", "w.mld", "run.trj", "w.p2n"}) {
     SCOPED_TRACE(name);
     model::ResetStore();
-    open(m_dir.file(name));
-    ASSERT_TRUE(readfile()) << lastMessage();
+    ASSERT_TRUE(readFile(m_dir.file(name))) << lastMessage();
     const model::MoleculeStore& s = model::Store();
     ASSERT_EQ(s.AtomCount, 3);
     EXPECT_EQ(s.AtomElement[1], 8);
@@ -98,8 +93,7 @@ TEST_F(CentralIoTest, OpensScenesTrajectoriesAndP2nFiles) {
         0.957, 2e-3);
   }
   // A trajectory without coordinates says so and keeps the molecule.
-  open(m_dir.write("empty.trj", "junk\n"));
-  EXPECT_FALSE(readfile());
+  EXPECT_FALSE(readFile(m_dir.write("empty.trj", "junk\n")));
   EXPECT_NE(lastMessage().find("empty.trj: "), std::string::npos) << lastMessage();
   EXPECT_EQ(model::Store().AtomCount, 3);
 }
@@ -123,8 +117,7 @@ TEST_F(CentralIoTest, FailedReadKeepsTheMoleculeAndTheCurrentFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string path = c.text ? m_dir.write(c.name, c.text) : m_dir.file(c.name);
-    open(path);
-    EXPECT_FALSE(readfile());
+    EXPECT_FALSE(readFile(path));
     EXPECT_NE(lastMessage().find(c.message), std::string::npos) << lastMessage();
     EXPECT_EQ(model::CurrentFile, previous);
     EXPECT_EQ(model::Store().AtomCount, 3);
@@ -138,25 +131,60 @@ TEST_F(CentralIoTest, SavesByExtensionAndReportsFailures) {
   model::ClearRecentFiles();
   for (const char* name : {"w.mol2", "w.sdf", "w.mol", "w.pdb", "w.xyz", "w.zpq", "w.gld"}) {
     SCOPED_TRACE(name);
-    model::CurrentFile = m_dir.file(name);
-    ASSERT_TRUE(savefile_c()) << lastMessage();
-    EXPECT_EQ(model::RecentFiles[1], model::CurrentFile);
+    ASSERT_TRUE(saveFile(m_dir.file(name))) << lastMessage();
+    EXPECT_EQ(model::RecentFiles[1], m_dir.file(name));
     EXPECT_EQ(model::Store().MoleculeChanged, 0);
   }
-  model::CurrentFile = m_dir.file("w.cif");
-  EXPECT_FALSE(savefile_c());
+  EXPECT_FALSE(saveFile(m_dir.file("w.cif")));
   EXPECT_EQ(lastMessage(), "Save Type Error");
-  model::CurrentFile = m_dir.file("no/such/folder/w.pdb");
-  EXPECT_FALSE(savefile_c());
+  EXPECT_FALSE(saveFile(m_dir.file("no/such/folder/w.pdb")));
   EXPECT_EQ(lastMessage().rfind("Failed to Save\n", 0), 0u);
-  // Save As: the flag tells the caller whether the file was written.
-  model::CurrentFile = m_dir.file("w.mol2");
+  // A scene saved under its own name is titled by it.
+  const std::string scene = m_dir.file("w.gld");
+  ASSERT_TRUE(saveFile(scene));
+  EXPECT_EQ(fileText(scene).rfind("\"w.gld\"\n", 0), 0u);
+}
+
+// The engine dialogs' Set writes the molecule under the engine's extension and hands the name
+// back; a refusal, a failure or a molecule without a name writes nothing and marks it changed.
+TEST_F(CentralIoTest, EngineInputIsSavedUnderTheEnginesExtension) {
+  storeWater();
+  model::Store().MoleculeChanged = 0;
+  EXPECT_EQ(SaveEngineInput(m_dir.file("w.xyz"), "pdb"), m_dir.file("w.pdb")) << lastMessage();
+  EXPECT_TRUE(model::FileExists(m_dir.file("w.pdb")));
+  EXPECT_EQ(model::Store().MoleculeChanged, 0);
+  m_dir.write("taken.pdb", "kept\n");
+  // No host to ask: the answer is No.
+  EXPECT_EQ(SaveEngineInput(m_dir.file("taken.xyz"), "pdb"), std::nullopt);
+  EXPECT_EQ(fileText(m_dir.file("taken.pdb")), "kept\n");
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+  model::Store().MoleculeChanged = 0;
+  EXPECT_EQ(SaveEngineInput(m_dir.file("/"), "pdb"), std::nullopt);
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+  EXPECT_EQ(SaveEngineInput(m_dir.file("no/such/w.xyz"), "pdb"), std::nullopt);
+}
+
+// Until every caller passes the path, the old calls keep the current file as they did.
+TEST_F(CentralIoTest, OldCallsStillKeepTheCurrentFile) {
+  storeWater();
+  std::filesystem::create_directory(m_dir.file("sub"));
+  const std::string previous = m_dir.write("sub/previous.xyz", xyzText(moleculeFromStore()));
+  model::CurrentFile = previous;
+  ASSERT_TRUE(readfile()) << lastMessage();
+  EXPECT_EQ(model::CurrentDir, m_dir.file("sub") + "/");
+  model::CurrentFile = m_dir.write("bad.xyz", "x\n");
+  EXPECT_FALSE(readfile());
+  EXPECT_EQ(model::CurrentFile, previous);
   EXPECT_TRUE(SaveAsFile(m_dir.file("as.pdb")));
-  EXPECT_TRUE(SaveAsDone);
+  EXPECT_TRUE(SaveDialogDone);
   EXPECT_EQ(model::CurrentBaseName, "as");
   EXPECT_FALSE(SaveAsFile(m_dir.file("no/as.pdb")));
-  EXPECT_FALSE(SaveDialogDone);
   EXPECT_EQ(model::CurrentFile, m_dir.file("as.pdb"));
+  ASSERT_TRUE(SaveEngineInput("mol2"));
+  EXPECT_EQ(model::CurrentFile, m_dir.file("as.mol2"));
+  EXPECT_TRUE(savefile_c());
+  EXPECT_TRUE(RenameCurrentFileFor("mopac-input"));
+  EXPECT_EQ(model::CurrentExt, "dat");
 }
 
 TEST_F(CentralIoTest, KekuleCheckTurnsAromaticBondsBeforeTheMolFile) {
@@ -164,8 +192,7 @@ TEST_F(CentralIoTest, KekuleCheckTurnsAromaticBondsBeforeTheMolFile) {
   model::addAtom("C", 6, 1.4, 0, 0);
   model::addBond(1, 2, 4);
   SaveMolWithKekuleBonds = true;
-  model::CurrentFile = m_dir.file("k.mol");
-  ASSERT_TRUE(savefile_c());
+  ASSERT_TRUE(saveFile(m_dir.file("k.mol")));
   SaveMolWithKekuleBonds = false;
   EXPECT_EQ(readSdfFile(m_dir.file("k.mol"))[0].bonds[0].type, 2);
 }
@@ -178,14 +205,20 @@ TEST_F(CentralIoTest, BatchModesRunTheEngineKeepRunningWorkAndEndTheProgram) {
   Hooks saved = hooks();
   std::string started;
   int endCode = -1;
-  hooks().StartMopac = [&](const std::string& path) { started = path; };
+  std::string startedOn;
+  hooks().StartMopac = [&](const std::string& program, const std::string& path) {
+    started = program;
+    startedOn = path;
+  };
   hooks().StartCNDOS = {};
   hooks().endProgram = [&](int code) { endCode = code; };
   model::MopacPath2 = "/usr/bin/mopac";
   model::BatchMode = "-mopac2";
-  open(input);
-  ASSERT_TRUE(readfile());
+  ASSERT_TRUE(readFile(input));
+  // The window runs the batch mode on the file it read, once that file is current.
+  EXPECT_TRUE(RunBatchMode(input));
   EXPECT_EQ(started, "/usr/bin/mopac");
+  EXPECT_EQ(startedOn, input);
   EXPECT_EQ(endCode, 0);
   // Another run's work folder stays: that run may still be going.
   EXPECT_TRUE(std::filesystem::exists(m_dir.file("run1_temp/scratch")));
@@ -193,12 +226,12 @@ TEST_F(CentralIoTest, BatchModesRunTheEngineKeepRunningWorkAndEndTheProgram) {
   // Without the engine start the batch still ends, with an error code and a message.
   model::BatchMode = "-cndos";
   endCode = -1;
-  EXPECT_TRUE(RunBatchMode());
+  EXPECT_TRUE(RunBatchMode(input));
   EXPECT_EQ(endCode, 1);
   EXPECT_NE(lastMessage().find("CNDO/S"), std::string::npos);
   model::BatchMode = "-y";
   endCode = -1;
-  EXPECT_FALSE(RunBatchMode());
+  EXPECT_FALSE(RunBatchMode(input));
   EXPECT_EQ(endCode, -1);
   model::BatchMode.clear();
   hooks() = saved;
@@ -225,13 +258,11 @@ TEST_F(CentralIoTest, RenamesToTheFormatsExtensionOnlyWhenItHasNoneOfThem) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(ExtensionToTake(c.format, c.path), c.take);
     EXPECT_EQ(HasFormatExtension(c.format, c.path), *c.take == '\0');
-    model::CurrentFile = c.path;
-    model::SplitCurrentFile();
-    EXPECT_EQ(RenameCurrentFileFor(c.format), *c.take != '\0');
-    const std::string expected =
-        *c.take ? model::ChangeFileExt(c.path, std::string(".") + c.take) : c.path;
-    EXPECT_EQ(model::CurrentFile, expected);
-    EXPECT_EQ(model::CurrentFileName, std::filesystem::path(expected).filename().string());
+    const std::optional<std::string> renamed = RenameCurrentFileFor(c.format, c.path);
+    if (*c.take)
+      EXPECT_EQ(renamed, model::ChangeFileExt(c.path, std::string(".") + c.take));
+    else
+      EXPECT_EQ(renamed, std::nullopt);
   }
   EXPECT_THROW((void)ExtensionToTake("no-such-format", "/w/mol.xyz"), std::out_of_range);
 }
@@ -266,8 +297,7 @@ TEST_F(CentralIoTest, FuzzSeedFilesReadCleanly) {
   for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
     if (entry.path().extension() == ".xjx") continue;
     SCOPED_TRACE(entry.path().string());
-    open(entry.path().string());
-    ASSERT_TRUE(readfile()) << lastMessage();
+    ASSERT_TRUE(readFile(entry.path().string())) << lastMessage();
     EXPECT_GE(model::Store().AtomCount, 3);
     ++read;
   }
@@ -323,9 +353,7 @@ TEST_F(CentralIoTest, DamagedFilesNeverCrashTheReaders) {
         }
       }
       const std::string path = m_dir.write(std::string("damaged.") + seed.extension, text);
-      model::CurrentFile = path;
-      model::SavedCurrentFile = path;
-      if (!readfile()) {
+      if (!readFile(path)) {
         EXPECT_FALSE(lastMessage().empty());
       }
     }

@@ -277,8 +277,7 @@ TEST_F(FormatsTest, PdbKeepsResiduesAndBondOrders) {
   const MoleculeData before = moleculeFromStore();
   const std::string path = m_dir.file("ion.pdb");
   savepdb(path);
-  model::CurrentFile = path;
-  readpdb();
+  readpdb(path);
   const model::MoleculeStore& s = model::Store();
   EXPECT_TRUE(s.PdbMode);
   EXPECT_EQ(s.AtomFlagText[2][1], "UNL");
@@ -504,14 +503,12 @@ TEST_F(FormatsTest, ReadersNameFileAndLineOfBadInput) {
     SCOPED_TRACE(c.label);
     storeWater();
     const std::string path = m_dir.write(c.name, c.text);
-    model::CurrentFile = path;
-    model::SavedCurrentFile = path;
     try {
       const std::string ext = model::GetExtension(path);
       std::string keywords;
       if (ext == "mol2") readMOL2(path);
       if (ext == "sdf") readMDLMol(path);
-      if (ext == "pdb") readpdb();
+      if (ext == "pdb") readpdb(path);
       if (ext == "xyz") storeMolecule(readXyzFile(path));
       if (ext == "gjf") qm::ReadGaussianInput(path);
       if (ext == "mop") qm::readMopacInput(path);
@@ -530,9 +527,8 @@ TEST_F(FormatsTest, ReadersNameFileAndLineOfBadInput) {
 
 TEST_F(FormatsTest, SceneFileReadsBackInTheViewer) {
   storeWater();
-  model::CurrentFileName = "water one.mol2";
   const std::string path = m_dir.file("quorva_temp.gld");
-  SaveMLD(path);
+  SaveMLD(path, "water one.mol2");
   viewer::ViewerModel m;
   m.path = path;
   viewer::ReadSceneFile(m);

@@ -166,8 +166,7 @@ TEST_F(PartsFileTest, SavedUnitReadsBackAndGrowsTheChainAtItsContinuation) {
   EXPECT_EQ(group.molecule.atoms[static_cast<std::size_t>(group.continuation - 1)].element, 1);
 
   // Read as a molecule, the continuation goes to the hidden field.
-  model::CurrentFile = model::SavedCurrentFile = path;
-  ASSERT_TRUE(readfile()) << lastMessage();
+  ASSERT_TRUE(readFile(path)) << lastMessage();
   EXPECT_EQ(model::Store().AtomCount, 11);
   EXPECT_EQ(host.no_temp, std::to_string(group.continuation));
   EXPECT_EQ(model::Store().BondCount, 10);

@@ -79,11 +79,7 @@ constexpr const char* kWaterXyz = "3\nwater\nO 0 0 0\nH 0.9572 0 0\nH -0.24 0.92
 
 class SpinStateTest : public testing::FileioTest {
  protected:
-  bool open(const std::string& path) {
-    model::SavedCurrentFile = model::CurrentFile;
-    model::CurrentFile = path;
-    return readfile();
-  }
+  bool open(const std::string& path) { return readFile(path); }
 };
 
 TEST(SpinStateRulesTest, TellsWhichMultiplicitiesTheElectronsAllow) {

@@ -5,12 +5,13 @@
 #include "engines/qm/conformer/forms/form_conflex.h"
 #include "engines/qm/conformer/forms/form_vorlune.h"
 #include "engines/qm/hooks.h"
-#include "fileio/central_io.h"
 #include "engines/qm/nmr/forms/form_nmr.h"
+#include "fileio/central_io.h"
 #include "mainwindow/edit/edit_window_hooks.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -84,7 +85,7 @@ TEST_F(ConformerMenuTest, MenuItemsShowTheDialogsInTheirModes) {
                                   "    0.0000    0.0000    0.0000 C   0  0  0  0  0  0  0  0  0  0  0  0\n"
                                   "    1.5000    0.0000    0.0000 O   0  0  0  0  0  0  0  0  0  0  0  0\n"
                                   "  1  2  1  0\nM  END\n$$$$\n");
-  ASSERT_TRUE(fileio::readfile());
+  ASSERT_TRUE(mainwindow::openAsCurrentFile(model::CurrentFile));
   EXPECT_EQ(conflex->iniCB->Text(), "CONFLEX EMM2 TIME=4H");
   EXPECT_EQ(conflex->calctype->Text(), "Conformation Search");
 }

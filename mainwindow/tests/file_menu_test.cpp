@@ -16,6 +16,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/tests/engine_menu_fixture.h"
+#include "mainwindow/window_file.h"
 #include "model/job_queue.h"
 #include "model/program_paths.h"
 #include "model/recent_files.h"
@@ -172,6 +173,27 @@ TEST_F(FileMenuTest, AFailedSaveStopsOpenAndTheDrop) {
   EXPECT_EQ(model::CurrentFile, work.file("3.xyz"));
   EXPECT_EQ(model::RecentFiles[1], work.file("3.xyz"));
   EXPECT_EQ(model::RecentFiles[3], first);
+}
+
+// The window makes a file current only once it was read: a bad file leaves the name, its
+// parts, the molecule and the recent files as they were, whether opened or dropped.
+TEST_F(FileMenuTest, AFileThatCannotBeReadLeavesTheCurrentFileAsItWas) {
+  auto& form = start();
+  const std::string good = xyz("good.xyz", "O");
+  ASSERT_TRUE(form.OpenMoleculeFile(good));
+  EXPECT_EQ(model::CurrentBaseName, "good");
+  EXPECT_EQ(model::CurrentDir, work.path().string() + "/");
+  const std::string bad = work.write("bad.xyz", "2\n\nO 0 0\n");
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_FALSE(form.OpenMoleculeFile(bad));
+  EXPECT_NE(dialogs.messages().back().find("bad.xyz:"), std::string::npos);
+  dialogs.answerMessage(ui::mrOk);
+  EXPECT_TRUE(form.userDropFiles({bad}));
+  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_EQ(model::CurrentFile, good);
+  EXPECT_EQ(model::CurrentBaseName, "good");
+  EXPECT_EQ(model::RecentFiles[1], good);
+  EXPECT_EQ(model::Store().AtomCount, 1);
 }
 
 TEST_F(FileMenuTest, RecentFilesNewAndClearHistory) {
@@ -469,8 +491,7 @@ namespace {
 // and pressing it again the dialog's text.
 TEST_F(FileMenuTest, KeywordTextUndoAfterEachDialogsSet) {
   auto& form = start();
-  model::CurrentFile = xyz("w.xyz", "O");
-  ASSERT_TRUE(fileio::readfile());
+  ASSERT_TRUE(mainwindow::openAsCurrentFile(xyz("w.xyz", "O")));
   const struct {
     const char* item;
     const char* button;

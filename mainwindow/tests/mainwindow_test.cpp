@@ -22,6 +22,7 @@
 #include "mainwindow/menu_table.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/tests/shell_fixture.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/hooks.h"
@@ -383,9 +384,7 @@ TEST_F(ShellTest, KeywordMemosShowTheOneKeywordText) {
   writeFile(root / "w.gjf",
             "# HF/STO-3G\r\n\r\nwater\r\n\r\n0 1\r\nO 0 0 0\r\nH 0.96 0 0\r\n\r\n"
             "--Link1--\r\n");
-  model::SavedCurrentFile = model::CurrentFile;
-  model::CurrentFile = (root / "w.gjf").string();
-  ASSERT_TRUE(fileio::readfile());
+  ASSERT_TRUE(mainwindow::openAsCurrentFile((root / "w.gjf").string()));
   EXPECT_EQ(form.Text1->Text(), "# HF/STO-3G\r\n\r\nwater\r\n\r\n0 1");
   EXPECT_EQ(form.Text2->Text(), "--Link1--\r\n");
   // An edit in the memo is the keyword text the writers use.

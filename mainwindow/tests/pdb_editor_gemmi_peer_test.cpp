@@ -33,7 +33,7 @@ TEST_F(PdbEditorGemmiPeerTest, SavedFileAfterDeletingLocationBHasNoAlternates) {
   ASSERT_TRUE(form.OpenMoleculeFile(input));
   ASSERT_EQ(model::Store().AtomCount, 8);
   // Saved as read, both locations are there again.
-  ASSERT_TRUE(fileio::SaveAsFile(work.file("serine_ab.pdb")));
+  ASSERT_TRUE(fileio::saveFile(work.file("serine_ab.pdb")));
   EXPECT_EQ(gemmiSites(work.file("serine_ab.pdb")), "8 4");
   form.no_z->SetText("1");
   form.no->SetText("8");
@@ -43,7 +43,7 @@ TEST_F(PdbEditorGemmiPeerTest, SavedFileAfterDeletingLocationBHasNoAlternates) {
   EXPECT_EQ(editor.Memo1->Lines().Count(), 2);
   ASSERT_TRUE(editor.find<ui::Button>("Del").userClick());
   EXPECT_EQ(model::Store().AtomCount, 6);
-  ASSERT_TRUE(fileio::SaveAsFile(work.file("serine_a.pdb")));
+  ASSERT_TRUE(fileio::saveFile(work.file("serine_a.pdb")));
   EXPECT_EQ(gemmiSites(work.file("serine_a.pdb")), "6 0");
 }
 

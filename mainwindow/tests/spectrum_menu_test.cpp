@@ -16,6 +16,7 @@
 #include "mainwindow/form_list.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "mainwindow/view/view_hooks.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "ui/ui.h"
@@ -66,7 +67,7 @@ TEST_F(SpectrumMenuTest, MosfParameterWritesAMopacStyleInput) {
   ASSERT_TRUE(main.item("mosfParam").userClick());
   EXPECT_EQ(main.Text1->Text(), "CNDO/S CI(10 10) NSTATES=50\r\n\r\nQuorvalen\r\n");
   EXPECT_EQ(model::CurrentFile, work.file("water.mos"));
-  ASSERT_TRUE(fileio::savefile_c());
+  ASSERT_TRUE(fileio::saveFile(model::CurrentFile));
   const std::string mos = work.read("water.mos");
   EXPECT_EQ(mos.rfind("CNDO/S CI(10 10) NSTATES=50\r\n\r\nQuorvalen\r\n O  ", 0), 0u) << mos;
   EXPECT_EQ(std::count(mos.begin(), mos.end(), '\n'), 3 + 3 + 1);
@@ -84,8 +85,7 @@ TEST_F(SpectrumMenuTest, MosfResultsOpenInTheUvVisWindow) {
   EXPECT_EQ(uv.Label5->Caption(), "2");
   uv.Close();
   // The central reader takes a result file too.
-  model::CurrentFile = file;
-  ASSERT_TRUE(fileio::readfile());
+  ASSERT_TRUE(mainwindow::openAsCurrentFile(file));
   EXPECT_TRUE(uv.Visible());
   EXPECT_EQ(model::Store().ExcCount, 2);
   // Start MOSF is refused while molecules are superimposed.

@@ -59,7 +59,7 @@ TEST_F(SuperimposeMenuTest, AddViewAndCloseFollowTheViewCheck) {
   EXPECT_EQ(dialogs.messages().back(), "Cannot change");
 
   // The scene file holds entry 1 first; the display goes back to entry 2 first.
-  fileio::SaveMLD(work.file("set.gld"));
+  fileio::SaveMLD(work.file("set.gld"), "");
   const std::string scene = work.read("set.gld");
   const std::size_t count = scene.find("\n7\n");
   ASSERT_NE(count, std::string::npos) << scene;

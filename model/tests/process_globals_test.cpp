@@ -27,8 +27,6 @@ TEST(ProcessGlobalsTest, StartValuesAndSystemFacts) {
   EXPECT_NE(AppPath.substr(0, AppPath.size() - 1).back(), '/');
   EXPECT_LE(ComputerName.size(), 15u);
   EXPECT_GT(PlatformId, 1);
-  EXPECT_EQ(CurrentDir, WorkDir == "/" ? "/" : WorkDir + "/");
-  EXPECT_EQ(CurrentFile, CurrentDir + "temp.dat");
   EXPECT_EQ(UserNameAscii.find(' '), std::string::npos);
 }
 

@@ -5,7 +5,6 @@
 
 #include "fileio/central_io.h"
 #include "fileio/pdb_format.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/hooks.h"
 #include "model/line_ends.h"
@@ -317,17 +316,24 @@ void TFormFMOUtil::FormShow() {
   FillResidueLists();
 }
 
+std::string TFormFMOUtil::currentFile() const {
+  return host.currentFile ? host.currentFile() : std::string();
+}
+
+std::string TFormFMOUtil::currentFolder() const {
+  return model::ExcludeTrailingPathDelimiter(model::ExtractFilePath(currentFile()));
+}
+
 bool TFormFMOUtil::structureFolder(std::string& folder, std::string& base, std::string& ext) const {
-  model::SplitCurrentFile();
-  folder = model::CurrentFolder;
-  base = model::CurrentBaseName;
-  ext = model::CurrentExt;
+  std::string name;
+  model::SplitDirName(currentFile(), folder, name);
+  model::SplitBaseExt(name, base, ext);
   model::workInFolder(folder);
-  return fileio::HasFormatExtension("pdb", model::CurrentFile);
+  return fileio::HasFormatExtension("pdb", currentFile());
 }
 
 bool TFormFMOUtil::overwriteAllowed(const std::string& name) const {
-  if (!model::FileExists(model::CurrentFolder + "/" + name)) return true;
+  if (!model::FileExists(currentFolder() + "/" + name)) return true;
   return ui::MessageDlg(name + ui::LangText(" already exists. Overwrite?",
                                             "は既に存在します。上書きしますか？"),
                         ui::TMsgDlgType::Warning, ui::mbYes | ui::mbNo) == ui::mrYes;
@@ -390,8 +396,9 @@ void TFormFMOUtil::GenClick() {
                            model::GlyResCount};
     const FmoAnswers a =
         GenAnswers(c, Visibility(c, counts), counts, nhatom,
-                   changed ? std::string("quorva_fmotemp.ent") : model::CurrentFileName, base,
-                   [](const std::string& q) {
+                   changed ? std::string("quorva_fmotemp.ent")
+                           : model::ExtractFileName(currentFile()),
+                   base, [](const std::string& q) {
                      return ui::MessageDlg(q, ui::TMsgDlgType::Confirmation,
                                            ui::mbYes | ui::mbNo) == ui::mrYes;
                    });
@@ -451,14 +458,13 @@ void TFormFMOUtil::AddhClick() {
     fs::remove(temp, ec);
   }
   if (!ran) return;
-  model::CurrentFile = folder + "/" + output;
-  (void)fileio::readfile();
+  if (host.openAsCurrent) host.openAsCurrent(folder + "/" + output);
 }
 
 void TFormFMOUtil::xyzbrowseClick() {
   ui::FileDialog dialog("OpenDialog1", ui::FileDialogKind::Open);
-  dialog.SetInitialDir(model::CurrentFolder);
-  dialog.SetFileName(model::CurrentBaseName + ".xyz");
+  dialog.SetInitialDir(currentFolder());
+  dialog.SetFileName(model::GetBaseName(currentFile()) + ".xyz");
   dialog.SetFilter("*.xyz|*.xyz|All(*.*)|*.*");
   if (!dialog.Execute()) return;
   const std::string chosen = dialog.FileName();
@@ -468,8 +474,8 @@ void TFormFMOUtil::xyzbrowseClick() {
     ui::ShowMessage(name + " not found");
     return;
   }
-  xyz->SetText(model::ExcludeTrailingPathDelimiter(folder) == model::CurrentFolder ? name : chosen);
-  model::workInFolder(model::CurrentFolder);
+  xyz->SetText(model::ExcludeTrailingPathDelimiter(folder) == currentFolder() ? name : chosen);
+  model::workInFolder(currentFolder());
 }
 
 }  // namespace fmo

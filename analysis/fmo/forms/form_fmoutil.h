@@ -21,6 +21,11 @@ struct FmoUtilHost {
   std::function<void(const std::string&)> OpenInEditor;
   // Whether the main window's debug memo is visible (the temporary PDB files are kept then).
   std::function<bool()> DebugShown;
+  // The main window's current file, the structure the dialog works on, and its open of a
+  // file that becomes current once read (the structure with hydrogens added). Empty: none,
+  // and nothing.
+  std::function<std::string()> currentFile;
+  std::function<void(const std::string& path)> openAsCurrent;
 };
 
 class TFormFMOUtil : public ui::Form {
@@ -53,6 +58,8 @@ class TFormFMOUtil : public ui::Form {
   ui::Edit* xyz = nullptr;
 
  private:
+  std::string currentFile() const;
+  std::string currentFolder() const;
   // Checks the PDB structure file, makes its folder current; false when it is none.
   bool structureFolder(std::string& folder, std::string& base, std::string& ext) const;
   bool overwriteAllowed(const std::string& name) const;

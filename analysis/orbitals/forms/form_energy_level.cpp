@@ -4,7 +4,6 @@
 #include <exception>
 
 #include "analysis/orbitals/energy_levels.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "platform/desktop.h"
@@ -147,7 +146,7 @@ void TFormEnergyLevel::excelClick() {
   const model::MoleculeStore& s = model::Store();
   try {
     const std::string path =
-        writeEnergyCsv(model::ExtractFilePath(model::CurrentFile),
+        writeEnergyCsv(model::ExtractFilePath(currentFile ? currentFile() : std::string()),
                        energyCsvText(s.MoEnergyAlpha, s.MoFirstAlpha, s.MoLastAlpha, s.MoEnergyBeta,
                                      s.MoFirstBeta, s.MoLastBeta));
     platform::shellOpen(path);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
@@ -17,11 +18,13 @@ class TFormEnergyLevel : public ui::Form {
   void FillEnergyLevelLists();
   void FormResize();
   void drawLevel();
-  // "Excel": the energies in hartree as CSV beside CurrentFile, opened in its program.
+  // "Excel": the energies in hartree as CSV beside the current file, opened in its program.
   void excelClick();
 
   // A list line was picked: the orbital and whether it is a beta one.
   std::function<void(int orbital, bool beta)> onOrbitalPicked;
+  // The main window's current file. Empty: none (the CSV goes to the working folder).
+  std::function<std::string()> currentFile;
 
   ui::ListBox* Alpha = nullptr;
   ui::ListBox* Beta = nullptr;

@@ -9,7 +9,6 @@
 #include "analysis/orbitals/energy_levels.h"
 #include "fileio/atomic_file.h"
 #include "fileio/settings_file.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -184,7 +183,6 @@ void TFormIR::ShowFormIR() {
   if (Visible()) Close();
   Show();
   ListBox1->Items().Clear();
-  model::SplitCurrentFile();
   guarded([this] { draw(); });
   if (redrawMainView) redrawMainView();
 }
@@ -492,9 +490,13 @@ void TFormIR::paintBoxMouseDown(int x, int y) {
   });
 }
 
+std::string TFormIR::file() const {
+  return currentFile ? currentFile() : std::string();
+}
+
 void TFormIR::writeScene(const std::string& text) {
   const std::string scene =
-      (std::filesystem::path(model::CurrentFolder) / "quorva_temp.gld").string();
+      (std::filesystem::path(model::ExtractFilePath(file())) / "quorva_temp.gld").string();
   fileio::writeFileAtomically(scene, text);
   fileio::saveWorkingSettings();
   try {
@@ -516,8 +518,7 @@ void TFormIR::VectorClick() {
     model::UnrotateMolecule();
     model::ResetViewFrame();
     if (redrawMainView) redrawMainView();
-    model::SplitCurrentFile();
-    writeScene(vibVectorScene(mode, d));
+    writeScene(vibVectorScene(mode, d, model::ExtractFileName(file())));
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
@@ -540,11 +541,10 @@ void TFormIR::AnimClick() {
   model::UnrotateMolecule();
   model::ResetViewFrame();
   if (redrawMainView) redrawMainView();
-  model::SplitCurrentFile();
   model::StoreCartesianCopy();
   std::string text;
   try {
-    text = vibAnimationScene(mode, d);
+    text = vibAnimationScene(mode, d, model::ExtractFileName(file()));
   } catch (const std::exception& e) {
     model::LoadCartesianCopy();
     ui::ShowMessage(e.what());
@@ -566,7 +566,7 @@ void TFormIR::ExcelClick() {
     const bool hasSecond = secondKind(second);
     const std::string text =
         vibCsvText(scaleFactor(), m_grid, curve(VibKind::IR), hasSecond ? &curve(second) : nullptr);
-    const std::string path = writeEnergyCsv(model::ExtractFilePath(model::CurrentFile), text);
+    const std::string path = writeEnergyCsv(model::ExtractFilePath(file()), text);
     platform::shellOpen(path);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
@@ -577,8 +577,8 @@ void TFormIR::SaveClick() {
   ui::SaveDialog dialog("SaveDialog1");
   dialog.SetFilter("Gif(*.gif)|*.gif|Jpeg(*.jpg)|*.jpg|");
   dialog.SetFilterIndex(1);
-  dialog.SetInitialDir(model::ExtractFilePath(model::CurrentFile));
-  dialog.SetFileName(model::ChangeFileExt(model::ExtractFileName(model::CurrentFile), ""));
+  dialog.SetInitialDir(model::ExtractFilePath(file()));
+  dialog.SetFileName(model::ChangeFileExt(model::ExtractFileName(file()), ""));
   if (!dialog.Execute()) return;
   model::WriteDebugLog(std::to_string(dialog.FilterIndex()));
   std::string path = dialog.FileName();

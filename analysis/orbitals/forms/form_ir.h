@@ -28,7 +28,7 @@ class TFormIR : public ui::Form {
   void drawCurve(bool clear);
   void VectorClick();
   void AnimClick();
-  // "Excel": the CSV beside CurrentFile, opened in its program.
+  // "Excel": the CSV beside the current file, opened in its program.
   void ExcelClick();
   void SaveClick();
   void CopyClick();
@@ -41,6 +41,9 @@ class TFormIR : public ui::Form {
   // The main window's growth over its designed height (the layout takes a tenth of it).
   int fhdiff = 0;
   std::function<void()> redrawMainView;
+  // The main window's current file, beside which the scenes, the CSV and the pictures go.
+  // Empty: none (the working folder).
+  std::function<std::string()> currentFile;
 
   ui::ListBox* ListBox1 = nullptr;
   ui::Edit* yfact = nullptr;
@@ -74,6 +77,7 @@ class TFormIR : public ui::Form {
   template <class F>
   void guarded(F&& handler);
   void writeScene(const std::string& text);
+  std::string file() const;
 
   VibCurve m_grid{};
   std::array<VibCurve, 5> m_curves{};

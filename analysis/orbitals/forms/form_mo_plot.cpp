@@ -21,7 +21,6 @@
 #include "engines/qm/plot_files.h"
 #include "fileio/atomic_file.h"
 #include "fileio/settings_file.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/file_reader.h"
@@ -156,9 +155,13 @@ bool programExists(const char* name) {
   return platform::findProgram(program(name)).has_value();
 }
 
-void splitPlotFile() {
-  model::SplitDirName(model::Store().MoPlotFile, model::CurrentFolder, model::CurrentFileName);
-  model::SplitBaseExt(model::CurrentFileName, model::CurrentBaseName, model::CurrentExt);
+std::string currentFile() {
+  const MoPlotHost& host = moPlotHost();
+  return host.currentFile ? host.currentFile() : std::string();
+}
+
+std::string currentFolder() {
+  return model::ExcludeTrailingPathDelimiter(model::ExtractFilePath(currentFile()));
 }
 
 std::string firstLineOf(const std::string& path) {
@@ -283,11 +286,11 @@ void TFormMOPlot::cubePlot() {
   removeFile(inWork("for017"));
   (void)runTool("mirtolk");
   LoadPlotMolecule();
-  splitPlotFile();
-  model::CurrentFile = model::Store().MoPlotFile;
+  const MoPlotHost& host = moPlotHost();
+  // The plotted file is the molecule's file from now on.
+  if (host.setCurrentFile) host.setCurrentFile(model::Store().MoPlotFile);
   model::Store().MoleculeChanged = 0;
   model::ClearUndoRedo();
-  const MoPlotHost& host = moPlotHost();
   if (host.showPlotMolecule) {
     host.showPlotMolecule();
   } else {
@@ -307,7 +310,6 @@ void TFormMOPlot::LoadPlotMolecule() {
 
 void TFormMOPlot::FormSet(const std::string& caption) {
   model::WriteDebugLog("FormMOPlot_set mofile " + model::Store().MoPlotFile + " " + caption);
-  splitPlotFile();
   const bool gaussian = model::FileExists(model::GaussianProgramPath);
   cubegen->SetEnabled(gaussian);
   if (!gaussian) cubegen->SetChecked(false);
@@ -321,7 +323,7 @@ void TFormMOPlot::FormSet(const std::string& caption) {
     Button2D->SetCaption("2D");
     if (caption == "Cube Plot") {
       LabelMOFile->SetCaption(s.MoPlotFile);
-      EditCube1->SetText(model::CurrentFileName);
+      EditCube1->SetText(model::ExtractFileName(s.MoPlotFile));
     }
   } else if (caption == "MO Plot") {
     eigenv->SetVisible(s.MoFirstAlpha > 0);
@@ -331,7 +333,7 @@ void TFormMOPlot::FormSet(const std::string& caption) {
       alphabeta_2->Show();
     }
     EditCube2->SetText("");
-    Jmol->SetVisible(JmolReadsOrbitals(model::CurrentExt, qm::KeywordText));
+    Jmol->SetVisible(JmolReadsOrbitals(model::GetExtension(s.MoPlotFile), qm::KeywordText));
     Button2D->SetCaption("2D");
   } else if (caption == "Cubegen") {
     if (s.MoOpenShell == 1) {
@@ -363,7 +365,6 @@ void TFormMOPlot::ShowSet() {
   alphabeta_2->SetVisible(s.MoOpenShell != 0);
   if (s.MoOpenShell != 0) alphabeta_1->SetChecked(true);
   EditNumMO->SetText(std::to_string(s.MoHomo));
-  splitPlotFile();
   EditScale->SetText(model::FloatToStrDot(moScale));
   UpdateCubeKind();
 }
@@ -376,7 +377,7 @@ void TFormMOPlot::UpdateCubeKind() {
   in.beta = alphabeta_2->Checked();
   in.openShell = model::Store().MoOpenShell;
   in.betaOffset = model::Store().MoBetaOffset;
-  in.baseName = model::CurrentBaseName;
+  in.baseName = model::GetBaseName(model::Store().MoPlotFile);
   const CubeKind k = orbitals::UpdateCubeKind(in);
   if (!k.button3DCaption.empty()) {
     Button3D->SetCaption(k.button3DCaption);
@@ -432,7 +433,6 @@ void TFormMOPlot::MakePlotData() {
       return;
     }
     copyOver(cubePath, inWork("quorva_temp.cube"));
-    model::SplitDirName(model::CurrentFile, model::CurrentFolder, model::CurrentFileName);
     setChecked("impCube", false);
     cubePlot();
     SetCaption("Cube Plot");
@@ -525,9 +525,8 @@ void TFormMOPlot::button2DClick() {
       RunCubegenPlot();
       return;
     }
-    splitPlotFile();
     const bool vectors =
-        model::FileExists(model::CurrentFolder + "/" + model::CurrentBaseName + ".movecs") &&
+        model::FileExists(model::ChangeFileExt(model::Store().MoPlotFile, ".movecs")) &&
         model::FileExists(model::NWChemProgramPath) && moPlotHost().MakeNWChemCube;
     if (!vectors) {
       ui::ShowMessage("not available");
@@ -651,8 +650,7 @@ void TFormMOPlot::ExportVrml(int mode) {
       wrl = inWork("temp.wrl");
     } else {
       const MoPlotHost& host = moPlotHost();
-      wrl = (fs::path(model::CurrentFolder.empty() ? workingFolder() : model::CurrentFolder) /
-             "temp.wrl")
+      wrl = (fs::path(currentFolder().empty() ? workingFolder() : currentFolder()) / "temp.wrl")
                 .string();
       writeMoleculeVrml(wrl, moleculeScene(hostValue(host.zoom, 1), hostValue(host.atomRadius, 1),
                                            hostValue(host.stickWidth, 5)));
@@ -697,9 +695,9 @@ std::string TFormMOPlot::title() const {
   return t;
 }
 
-void TFormMOPlot::finishSceneAndShow() {
+void TFormMOPlot::finishSceneAndShow(const std::string& fileName) {
   SceneHead head;
-  head.fileName = model::CurrentFileName;
+  head.fileName = fileName;
   head.title = LabelESP2MO->Caption();
   head.isoText = EditIso->Text();
   head.contour = contour->Checked();
@@ -724,7 +722,7 @@ void TFormMOPlot::startViewer(const std::string& scene) {
 
 void TFormMOPlot::combinedSurface(const std::string& secondKind, const std::string& secondCube) {
   const std::string kind = kindCombo1->Text();
-  const std::string remembered = model::CurrentFileName;
+  const std::string remembered = model::ExtractFileName(model::Store().MoPlotFile);
   const std::string orbital = EditNumMO->Text();
   const std::string surface = inWork("quorva_surf.cube");
   // Each cube is the generator's new one, never one an earlier plot left.
@@ -747,7 +745,7 @@ void TFormMOPlot::combinedSurface(const std::string& secondKind, const std::stri
   replaceFile(inWork("quorva_temp.cube"), inWork(secondCube.c_str()));
   // The surface becomes a cube plot coloured by the second cube; "back" returns to the output.
   Close();
-  model::CurrentFile = surface;
+  // The cube plot makes the surface the current file once it is loaded.
   impCubeC(*this, surface);
   EditCube2->SetText(secondCube);
   goCubegen->Show();
@@ -760,11 +758,11 @@ void TFormMOPlot::combinedSurface(const std::string& secondKind, const std::stri
 void TFormMOPlot::button3DClick() {
   bool marks[std::size(kSceneMarks)];
   for (std::size_t i = 0; i < std::size(kSceneMarks); ++i) marks[i] = checked(kSceneMarks[i]);
-  splitPlotFile();
   const std::string caption = Caption();
   const std::string kind = kindCombo1->Text();
+  const std::string plotName = model::ExtractFileName(model::Store().MoPlotFile);
   const bool vectors =
-      model::FileExists(model::CurrentFolder + "/" + model::CurrentBaseName + ".movecs") &&
+      model::FileExists(model::ChangeFileExt(model::Store().MoPlotFile, ".movecs")) &&
       model::FileExists(model::NWChemProgramPath);
   const bool engine = caption == "Gaussian MO Plot" || caption == "GAMESS MO Plot" ||
                       caption == "CNDO/S MO Plot" || caption == "Mopac MO Plot";
@@ -778,7 +776,7 @@ void TFormMOPlot::button3DClick() {
     WriteIsosurfaceInput();
     if (caption.find("MO Plot") != std::string::npos)
       LabelESP2MO->SetCaption(kind == "MO" ? title() : kind);
-    finishSceneAndShow();
+    finishSceneAndShow(plotName);
     return;
   }
   if (model::Store().MoOpenShell == 1) {
@@ -800,9 +798,8 @@ void TFormMOPlot::button3DClick() {
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
-  model::SplitCurrentFile();
   if (caption.find("MO Plot") != std::string::npos) LabelESP2MO->SetCaption(title());
-  finishSceneAndShow();
+  finishSceneAndShow(model::ExtractFileName(currentFile()));
 }
 
 void TFormMOPlot::eigenvClick() {
@@ -857,20 +854,19 @@ void TFormMOPlot::goCubegenClick() {
   }
   const std::string orbital = EditNumMO->Text();
   Close();
-  model::CurrentFile =
+  const std::string output =
       (fs::path(model::ExtractFilePath(LabelMOFile->Caption())) / fnftlabel->Caption()).string();
   fnftlabel->SetCaption("");
-  if (moPlotHost().readfile) moPlotHost().readfile();
+  if (moPlotHost().openAsCurrent) moPlotHost().openAsCurrent(output);
   EditNumMO->SetText(orbital);
 }
 
 void TFormMOPlot::browseCube2Click() {
-  model::SplitCurrentFile();
   const model::Hooks& files = model::hooks();
   const std::string proposed = EditCube2->Text().empty() ? EditCube1->Text() : EditCube2->Text();
   const std::string file =
       files.chooseOpenFile
-          ? files.chooseOpenFile(model::CurrentFolder, proposed,
+          ? files.chooseOpenFile(currentFolder(), proposed,
                                  "CubeFile(*.cub*)|*.cub*|GAMESS pun(*.pun*)|*.pun*|All(*.*)|*.*")
           : std::string();
   if (file.empty()) {
@@ -884,7 +880,7 @@ void TFormMOPlot::browseCube2Click() {
   }
   model::MoleculeStore& s = model::Store();
   if (model::LowerCase(model::GetExtension(file)) == "pun") {
-    s.MoPlotFile = (fs::path(model::CurrentFolder) / (model::GetBaseName(file) + ".cube")).string();
+    s.MoPlotFile = (fs::path(currentFolder()) / (model::GetBaseName(file) + ".cube")).string();
     model::WriteDebugLog(s.MoPlotFile);
     try {
       pun2cube(file, s.MoPlotFile);

@@ -83,7 +83,8 @@ class TFormMOPlot : public ui::Form {
   void setChecked(const char* item, bool on) const;
   bool engineMarkSet() const;
   std::string title() const;
-  void finishSceneAndShow();
+  // `fileName` titles the scene.
+  void finishSceneAndShow(const std::string& fileName);
   bool runTool(const char* program);
   // The grid of the NWChem vectors or of the cube generator; false when none came.
   bool gridFromGenerator();

@@ -18,8 +18,13 @@ struct MoPlotHost {
   // After the plot molecule was loaded into the store: the bonds, the centring, the atom list
   // with its last atom selected, and the redraw. Empty: the bonds and the centring only.
   std::function<void()> showPlotMolecule;
-  // The central reader on CurrentFile (the way back from a combined surface). Empty: nothing.
-  std::function<void()> readfile;
+  // The main window's current file, and the step that makes a loaded plot's file current.
+  // Empty: none, and nothing.
+  std::function<std::string()> currentFile;
+  std::function<void(const std::string& path)> setCurrentFile;
+  // The main window's open of `path`, which becomes current once read (the way back from a
+  // combined surface). Empty: nothing.
+  std::function<void(const std::string& path)> openAsCurrent;
   // Re-opens the source of a mode through its importer, which asks for the file ("Mopac MO
   // Plot", "Gaussian MO Plot", "Cubegen", "Cube Plot"). Empty: nothing.
   std::function<void(const std::string& caption)> reopenSource;

@@ -10,7 +10,6 @@
 #include "analysis/orbitals/plot_molecule.h"
 #include "analysis/orbitals/punch_cubes.h"
 #include "fileio/atomic_file.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
@@ -31,7 +30,12 @@ namespace {
 std::string askFile(const std::string& given, const char* filter) {
   if (!given.empty()) return given;
   const model::Hooks& h = model::hooks();
-  return h.chooseOpenFile ? h.chooseOpenFile(model::CurrentFolder, "", filter) : std::string();
+  const MoPlotHost& host = moPlotHost();
+  const std::string current = host.currentFile ? host.currentFile() : std::string();
+  return h.chooseOpenFile
+             ? h.chooseOpenFile(
+                   model::ExcludeTrailingPathDelimiter(model::ExtractFilePath(current)), "", filter)
+             : std::string();
 }
 
 void fillEnergies(model::StoreArray<double>& store, const std::vector<double>& energies) {
@@ -116,8 +120,7 @@ void impFchkC(TFormMOPlot& plot, const std::string& file) {
   s.MoBetaOffset = f.basisFunctions;
   s.MoHomoBeta = f.betaElectrons;
   s.MoPlotFile = fs::absolute(chosen).string();
-  model::CurrentFile = s.MoPlotFile;
-  model::SplitCurrentFile();
+  if (const MoPlotHost& host = moPlotHost(); host.setCurrentFile) host.setCurrentFile(s.MoPlotFile);
   s.MoleculeChanged = 0;
   model::ClearUndoRedo();
   model::MakeBonds(0, 1);

@@ -124,7 +124,7 @@ TEST_F(VibSpectrumTest, ModeTextsInEachUnit) {
 TEST_F(VibSpectrumTest, VectorScenesCycleThroughSevenSlots) {
   water();
   std::string scene;
-  for (int i = 1; i <= 8; ++i) scene = vibVectorScene(2, 2.0);
+  for (int i = 1; i <= 8; ++i) scene = vibVectorScene(2, 2.0, "");
   EXPECT_EQ(model::Store().VibSceneSlot, 1);
   std::istringstream in(scene);
   std::string line;
@@ -146,7 +146,7 @@ TEST_F(VibSpectrumTest, VectorScenesCycleThroughSevenSlots) {
 TEST_F(VibSpectrumTest, AnimationHasNineFramesAroundTheReference) {
   water();
   model::StoreCartesianCopy();
-  const std::string scene = vibAnimationScene(1, 1.0);
+  const std::string scene = vibAnimationScene(1, 1.0, "");
   EXPECT_EQ(scene.rfind("@com Normal Mode #1 1612.9(1/cm)\n@round\n@speed 455\n@nopanel\n"
                         "@size 400 430\n@position 300 10\n@start\n@frame\n",
                         0),

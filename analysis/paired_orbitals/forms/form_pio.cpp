@@ -9,7 +9,6 @@
 #include "analysis/paired_orbitals/pio_summary.h"
 #include "engines/qm/engine_inputs.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -207,7 +206,7 @@ TFormPIO::~TFormPIO() { fileio::afterReadHandlers().remove(m_afterRead); }
 
 std::string TFormPIO::folder() const {
   std::string f, name;
-  model::SplitDirName(model::CurrentFile, f, name);
+  model::SplitDirName(host.currentFile ? host.currentFile() : std::string(), f, name);
   return model::ExcludeTrailingPathDelimiter(f);
 }
 
@@ -325,8 +324,7 @@ void TFormPIO::SaveClick() {
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
   }
-  model::CurrentFile = ab;
-  (void)fileio::readfile();
+  if (host.openAsCurrent) host.openAsCurrent(ab);
 }
 
 void TFormPIO::EditClick() {
@@ -453,7 +451,7 @@ void TFormPIO::MOClick() {
   const bool gaussian = m_engine == Engine::Gaussian;
   std::string target = moout->Text();
   for (std::size_t at; (at = target.find('*')) != std::string::npos;) target.replace(at, 1, n);
-  model::CurrentFile = file(target);
+  const std::string output = file(target);
   if (!moout->Text().empty() && moout->Text()[0] == '*') {
     try {
       auto copy = [this](const std::string& from, const std::string& to) {
@@ -494,7 +492,7 @@ void TFormPIO::MOClick() {
   }
   const bool wasShowing = host.MoPlotShowing && host.MoPlotShowing();
   const int position = wasShowing && host.MoPlotScroll ? host.MoPlotScroll() : 0;
-  (void)fileio::readfile();
+  if (host.openAsCurrent) host.openAsCurrent(output);
   if (host.MoPlotShowing && host.MoPlotShowing()) {
     if (host.SetMoPlotTop) host.SetMoPlotTop(Top() + Height());
     if (moout->Text().find('*') != std::string::npos && host.SetMoPlotScroll)

@@ -38,6 +38,10 @@ struct PioHost {
   std::function<int()> MoPlotScrollMax;
   std::function<void(int)> SetMoPlotScroll;
   std::function<void(int)> SetMoPlotTop;
+  // The main window's current file, in whose folder the dialog works, and its open of a
+  // file that becomes current once read. Empty: none (the working folder), and nothing.
+  std::function<std::string()> currentFile;
+  std::function<void(const std::string& path)> openAsCurrent;
 };
 
 // The address "PIO Homepage" opens: the first line of $XDG_CONFIG_HOME/quorvalen/

@@ -6,7 +6,6 @@
 
 #include "analysis/orbitals/energy_levels.h"
 #include "analysis/spectra/forms/mosf_run.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -238,7 +237,8 @@ void TFormUVVIS::Command2Click() {
 
 void TFormUVVIS::excelClick() {
   try {
-    const std::string path = orbitals::writeEnergyCsv(model::CurrentFolder, uvCsvText(m_curve));
+    const std::string path = orbitals::writeEnergyCsv(
+        model::ExtractFilePath(currentFile ? currentFile() : std::string()), uvCsvText(m_curve));
     platform::shellOpen(path);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());

@@ -36,6 +36,9 @@ class TFormUVVIS : public ui::Form {
   int wdiff = 0, fhdiff = 0;
   // "Open" under a CNDO/S caption: the orbital-output import that asks for the listing.
   std::function<void()> openCndos;
+  // The main window's current file, beside which the CSV goes. Empty: none (the working
+  // folder).
+  std::function<std::string()> currentFile;
 
   ui::Memo* Text1 = nullptr;
   ui::Label* Label1 = nullptr;

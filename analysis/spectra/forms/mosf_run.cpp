@@ -5,7 +5,6 @@
 
 #include "analysis/spectra/forms/form_uvvis.h"
 #include "analysis/spectra/mosf.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
@@ -22,10 +21,10 @@ namespace fs = std::filesystem;
 bool ReadMosfOutput(TFormUVVIS& window, const std::string& path) {
   std::string file = path;
   if (file.empty()) {
-    model::SplitCurrentFile();
+    const std::string current = window.currentFile ? window.currentFile() : std::string();
     ui::OpenDialog& dialog = *window.OpenDialog1;
-    dialog.SetInitialDir(model::CurrentFolder);
-    dialog.SetFileName(model::CurrentBaseName + ".oms");
+    dialog.SetInitialDir(model::ExcludeTrailingPathDelimiter(model::ExtractFilePath(current)));
+    dialog.SetFileName(model::GetBaseName(current) + ".oms");
     dialog.SetFilter("MOSF OutFile(*.oms,*.mut)|*.mut*;*.oms|All(*.*)|*.*");
     dialog.SetFilterIndex(1);
     if (!dialog.Execute()) return false;
@@ -58,20 +57,23 @@ void copyOver(const fs::path& from, const fs::path& to) {
 void StartMosf(TFormUVVIS& window, const MosfRunHost& host) {
   model::MoleculeStore& s = model::Store();
   bool renamed = false;
-  model::CurrentFile = mosfInputName(model::CurrentFile, renamed);
+  std::string path =
+      mosfInputName(window.currentFile ? window.currentFile() : std::string(), renamed);
+  // A molecule read from another format becomes a .mos input only by being saved as one.
   if (renamed) s.MoleculeChanged = 1;
-  model::SplitCurrentFile();
   if (s.MoleculeChanged > 0) {
     if (ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning, ui::mbYesNo) !=
         ui::mrYes)
       return;
-    if (!host.saveAs || !host.saveAs()) return;
+    const std::optional<std::string> saved = host.saveAs ? host.saveAs(path) : std::nullopt;
+    if (!saved) return;
+    path = *saved;
   }
-  if (!model::FileExists(model::CurrentFile)) {
+  if (!model::FileExists(path)) {
     ui::ShowMessage("Mosf File(*.mos) not found");
     return;
   }
-  const fs::path input = fs::absolute(model::CurrentFile);
+  const fs::path input = fs::absolute(path);
   const fs::path home = input.parent_path();
   const std::string name = input.filename().string();
   const std::string base = input.stem().string();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace spectra {
@@ -16,13 +17,15 @@ bool ReadMosfOutput(TFormUVVIS& window, const std::string& path);
 
 // What a MOSF run asks of the main window.
 struct MosfRunHost {
-  // The Save As dialog; true when the molecule was saved.
-  std::function<bool()> saveAs;
+  // The Save As dialog proposing `proposed`: the path the molecule was saved to (the window's
+  // current file from then on), or nothing.
+  std::function<std::optional<std::string>(const std::string& proposed)> saveAs;
 };
 
-// Runs MosfProgramPath on the current file as a .mos input in its run folder, brings
-// for006 (as .mut), .oms and .xjs back beside the input and shows the spectrum captioned
-// "MOSF".
+// Runs MosfProgramPath on the window's current file (TFormUVVIS::currentFile) as a .mos
+// input in its run folder (a changed molecule, or one of another format, is saved first
+// through host.saveAs, which proposes the .mos name), brings for006 (as .mut), .oms and .xjs
+// back beside the input and shows the spectrum captioned "MOSF".
 void StartMosf(TFormUVVIS& window, const MosfRunHost& host);
 
 }  // namespace spectra

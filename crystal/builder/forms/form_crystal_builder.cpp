@@ -410,7 +410,7 @@ void TFormCrystalBuilder::Finish() {
   const std::string path = m_Model.m_strSavedPath;
   m_Model.m_strSavedPath.clear();
   showMainWindow();
-  (void)OpenInMainWindow(path);
+  if (openInMainWindow) openInMainWindow(path);
 }
 
 }  // namespace crystal::builder

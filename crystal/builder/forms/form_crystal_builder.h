@@ -2,6 +2,7 @@
 // four views, the view controls and the step wizard over the builder's own crystal model.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,10 @@ class TFormCrystalBuilder : public ui::Form, public views::CrystalBuilderHost {
   // Reads a CIF into the model. False, with a message naming the file and line, when the
   // reader refuses it; the model then keeps its crystal.
   bool ReadFile(const std::string& FilePath);
+  // After a save, hides the builder and hands the saved file to openInMainWindow.
   void Finish() override;
+  // The main window's open of a file as its current one; set by the window.
+  std::function<void(const std::string& path)> openInMainWindow;
   void Resize();
 
   void FormCreate();

@@ -96,7 +96,8 @@ TEST(MopacDialogsGui, SetupOpensOnTheMoleculesCharge) {
   fs::create_directories(shots);
   fileio::loadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", fileio::LoadElementTable);
   model::CurrentFile = qvSourcePath("fileio/tests/data/propanoate.sdf");
-  ASSERT_TRUE(fileio::readfile());
+  model::SplitCurrentFile();
+  ASSERT_TRUE(fileio::readFile(model::CurrentFile));
   qm::KeywordText = "# HF/STO-3G\r\n\r\nt\r\n\r\n-1 1";
   {
     ui::Application app;

@@ -4,6 +4,7 @@
 
 #include "fileio/central_io.h"
 #include "mainwindow/tools/text_file_edit.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/debug_log.h"
 #include "ui/dialogs.h"
@@ -68,8 +69,7 @@ void TFormDirectEditor::ChangeClick() {
     ui::ShowMessage(e.what());
     return;
   }
-  model::SavedCurrentFile = model::CurrentFile;
-  if (fileio::readfile() && afterRead) afterRead();
+  if (openAsCurrentFile(model::CurrentFile) && afterRead) afterRead();
   find<ui::Button>("Undo").SetEnabled(true);
 }
 

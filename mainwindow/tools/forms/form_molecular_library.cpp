@@ -6,6 +6,7 @@
 
 #include "fileio/central_io.h"
 #include "mainwindow/tools/molecular_library.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
@@ -215,10 +216,7 @@ void TFormMolecularLibrary::ButtonAddMolClick() {
   std::vector<LibraryEntry> entries;
   for (std::size_t i = 0; i < slIdx.size(); ++i) entries.push_back({slIdx[i], "", "", ""});
   const std::string index = std::to_string(NextLibraryIndex(entries));
-  const std::string kept = model::CurrentFile;
-  model::CurrentFile = LibraryMoleculeFile(folder, index);
-  const bool saved = fileio::savefile_c();
-  model::CurrentFile = kept;
+  const bool saved = fileio::saveFile(LibraryMoleculeFile(folder, index));
   // The line goes in only for a molecule that was stored.
   if (saved) {
     try {
@@ -241,12 +239,10 @@ void TFormMolecularLibrary::ButtonLoadMolClick() {
     if (answer == ui::mrCancel) return;
     if (answer == ui::mrYes && !(saveAs && saveAs())) return;
   }
-  model::SavedCurrentFile = model::CurrentFile;
-  model::CurrentFile =
-      LibraryMoleculeFile(currentLibraryFolder(), slIdx[static_cast<std::size_t>(selected)]);
-  (void)fileio::readfile();
-  // A later Save must not write into the library.
-  model::CurrentFile = model::AppPath + "temp.dat";
+  // A later Save must not write into the library: the molecule gets the scratch name.
+  if (fileio::readFile(
+          LibraryMoleculeFile(currentLibraryFolder(), slIdx[static_cast<std::size_t>(selected)])))
+    setCurrentFile(model::AppPath + "temp.dat");
   if (RedrawMainView) RedrawMainView();
 }
 

@@ -10,6 +10,7 @@
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
 #include "mainwindow/tools/sequential_job.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
@@ -193,13 +194,11 @@ void TFormSequentialJob::OpenClick() {
                                         ui::mbYesNoCancel);
       if (answer == ui::mrCancel) return;
       // A save that failed would lose the edits to the file read next.
-      if (answer == ui::mrYes && !fileio::savefile_c()) return;
+      if (answer == ui::mrYes && !fileio::saveFile(model::CurrentFile)) return;
     }
     std::string base, extension;
     model::SplitBaseExt(item, base, extension);
-    model::SavedCurrentFile = model::CurrentFile;
-    model::CurrentFile = Edit1->Text() + model::PathDelim + base;
-    if (fileio::readfile() && afterRead) afterRead();
+    if (openAsCurrentFile(Edit1->Text() + model::PathDelim + base) && afterRead) afterRead();
   }
 }
 

@@ -68,8 +68,16 @@ class FmoUtilFormTest : public ui::testing::FormFixture {
     m_messages = model::messageHandlers().add([this](const std::string& t) { said.push_back(t); });
     form = &app->CreateForm<TFormFMOUtil>();
     form->host.OpenInEditor = [this](const std::string& f) { edited.push_back(fs::path(f).filename()); };
+    // The window's current file stands in model::CurrentFile.
+    form->host.currentFile = [] { return model::CurrentFile; };
+    form->host.openAsCurrent = [](const std::string& path) {
+      if (!fileio::readFile(path)) return;
+      model::CurrentFile = path;
+      model::SplitCurrentFile();
+    };
     model::CurrentFile = work.write("prot.pdb", kProtein);
-    ASSERT_TRUE(fileio::readfile());
+    model::SplitCurrentFile();
+    ASSERT_TRUE(fileio::readFile(model::CurrentFile));
   }
   void TearDown() override {
     model::messageHandlers().remove(m_messages);

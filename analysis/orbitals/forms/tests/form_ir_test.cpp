@@ -26,6 +26,7 @@ class IRFormTest : public ui::testing::FormFixture {
     // The main window stands apart: closing the spectrum window must not end the program.
     app->CreateForm<ui::Form>("FormMain");
     ir = &app->CreateForm<TFormIR>();
+    ir->currentFile = [] { return model::CurrentFile; };
   }
   static void water(bool raman, bool vcd) { testing::fillWaterModes(raman, vcd); }
   // Where the selected line of mode `mode` sits in the paint box.
@@ -51,7 +52,6 @@ TEST_F(IRFormTest, ShowingListsModesAndChoosesTheSecondSpectrum) {
   EXPECT_TRUE(program.exists("xj_irscale.ref"));
   EXPECT_EQ(ir->ScaleFact->Items().Count(), 23);
   EXPECT_EQ(ir->ScaleFact->DropDownWidth(), ir->ScaleFact->Width() * 5 / 2);
-  EXPECT_EQ(model::CurrentFileName, "water.out");
   // Only IR: no second spectrum and the plain caption.
   water(false, false);
   ir->ShowFormIR();

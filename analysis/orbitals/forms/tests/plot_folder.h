@@ -14,6 +14,7 @@
 #include "analysis/orbitals/forms/form_mo_plot.h"
 #include "analysis/orbitals/forms/mo_plot_host.h"
 #include "fileio/settings_file.h"
+#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -95,6 +96,12 @@ class PlotFixture : public ui::testing::FormFixture {
     host = {};
     host.menuChecked = [this](const std::string& item) { return marks[item]; };
     host.setMenuChecked = [this](const std::string& item, bool on) { marks[item] = on; };
+    // The window's current file stands in model::CurrentFile.
+    host.currentFile = [] { return model::CurrentFile; };
+    host.setCurrentFile = [](const std::string& path) {
+      model::CurrentFile = path;
+      model::SplitCurrentFile();
+    };
     plot = &app->CreateForm<TFormMOPlot>();
     plot->FormEnergyLevel = &app->CreateForm<TFormEnergyLevel>();
     plot->FormJmolScript = &app->CreateForm<TFormJmolScript>();

@@ -16,6 +16,7 @@
 
 #include "analysis/paired_orbitals/forms/form_pio_summary.h"
 #include "analysis/paired_orbitals/pio_summary.h"
+#include "fileio/central_io.h"
 #include "fileio/settings_file.h"
 #include "model/current_file.h"
 #include "model/messages.h"
@@ -106,6 +107,13 @@ class PioDialogTest : public ui::testing::FormFixture {
     form.host.SetMark2Draw = [this](bool on) { mark2Draw = on; };
     form.host.RedrawMainView = [] {};
     form.host.OpenInEditor = [this](const std::string& f) { edited.push_back(fs::path(f).filename()); };
+    // The window's current file stands in model::CurrentFile.
+    form.host.currentFile = [] { return model::CurrentFile; };
+    form.host.openAsCurrent = [](const std::string& path) {
+      if (!fileio::readFile(path)) return;
+      model::CurrentFile = path;
+      model::SplitCurrentFile();
+    };
   }
   // A stand-in program: a shell script that knows the fixture folder.
   std::string standIn(const std::string& name, const std::string& body) {

@@ -25,6 +25,7 @@ class UVVISFormTest : public ui::testing::FormFixture {
     model::SplitCurrentFile();
     app->CreateForm<ui::Form>("FormMain");
     uv = &app->CreateForm<TFormUVVIS>();
+    uv->currentFile = [] { return model::CurrentFile; };
   }
   void TearDown() override {
     model::setUserDecimalSeparator('.');
@@ -163,11 +164,13 @@ TEST_F(UVVISFormTest, StartMosfRunsInTheRunFolderAndShowsTheResult) {
   model::Store().MoleculeChanged = 0;
   int saves = 0;
   MosfRunHost host;
-  host.saveAs = [&] {
+  host.saveAs = [&](const std::string& proposed) -> std::optional<std::string> {
     ++saves;
     work.write("benzene.mos", "PM3\r\nbenzene\r\n\r\n");
     model::Store().MoleculeChanged = 0;
-    return true;
+    // The window makes the saved file current.
+    model::CurrentFile = proposed;
+    return proposed;
   };
   // benzene.xyz becomes benzene.mos, and the save question comes first.
   dialogs.answerMessage(ui::mrYes);

@@ -56,6 +56,9 @@ TEST(PioGui, DialogsSummaryAndFmoutil) {
     auto& gamess = app.CreateForm<TFormPIOGamess>();
     auto& fmoutil = app.CreateForm<fmo::TFormFMOUtil>();
     gaussian.FormPIOSummary = gamess.FormPIOSummary = &summary;
+    // The window's current file stands in model::CurrentFile.
+    gaussian.host.currentFile = gamess.host.currentFile =
+        fmoutil.host.currentFile = [] { return model::CurrentFile; };
     ui::qt::QtBinding binding(app);
     app.setDialogs(&dialogs);
     main.Show();

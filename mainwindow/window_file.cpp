@@ -1,0 +1,45 @@
+#include "mainwindow/window_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "fileio/central_io.h"
+#include "model/current_file.h"
+#include "model/paths.h"
+
+namespace mainwindow {
+namespace {
+
+// The batch mode runs on the file just read, so it comes after the file is current.
+bool finishOpen(const std::string& path, bool read) {
+  if (!read) return false;
+  setCurrentFile(path);
+  fileio::RunBatchMode(path);
+  return true;
+}
+
+}  // namespace
+
+std::string currentFilePath() {
+  return model::CurrentFile;
+}
+
+void setCurrentFile(const std::string& path) {
+  model::CurrentFile = path;
+  model::SplitCurrentFile();
+  std::error_code ec;
+  model::CurrentDir = model::IncludeTrailingPathDelimiter(
+      model::CurrentFolder.empty() ? std::filesystem::current_path(ec).string()
+                                   : model::CurrentFolder);
+  model::SavedCurrentFile = path;
+}
+
+bool openAsCurrentFile(const std::string& path) {
+  return finishOpen(path, fileio::readFile(path));
+}
+
+bool openAsCurrentFile(const std::string& path, const model::ReadProgress& progress) {
+  return finishOpen(path, fileio::readFile(path, progress));
+}
+
+}  // namespace mainwindow
