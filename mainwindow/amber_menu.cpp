@@ -10,6 +10,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/number_text.h"
 #include "ui/ui.h"
@@ -48,8 +49,7 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
   // A file the run or import names for the molecule it showed becomes the window's file.
   const auto makeCurrent = [](const std::optional<std::string>& file) {
     if (!file) return;
-    model::CurrentFile = *file;
-    model::SplitCurrentFile();
+    setCurrentFile(*file);
   };
   handlers["LeapRun"] = [makeCurrent] {
     runGuarded([&] { makeCurrent(amber::TAmber::StartLeap(model::CurrentFile)); });

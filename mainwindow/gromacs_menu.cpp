@@ -8,6 +8,7 @@
 #include "engines/md/gromacs/gromacs_run.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/save_as_proposing.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/redraw.h"
 #include "model/store_symbols.h"
@@ -28,8 +29,7 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
     form->SetCurrentFile(model::CurrentFile);
     form->FrameForceField->saveAsDialog = [saveAs] { return saveAs(model::CurrentFile); };
     form->FrameForceField->onCurrentFileChanged = [](const std::string& path) {
-      model::CurrentFile = path;
-      model::SplitCurrentFile();
+      setCurrentFile(path);
     };
     return form;
   };

@@ -8,6 +8,7 @@
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "ui/ui.h"
 
@@ -45,17 +46,13 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
   };
   handlers["ImportLammpsTrajectory"] = [] {
     if (const auto structure = lammps::TLammps::ImportDump(model::CurrentFile)) {
-      model::CurrentFile = *structure;
-      model::SplitCurrentFile();
+      setCurrentFile(*structure);
     }
   };
   handlers["DPDCellBuilder"] = [] {
     auto& builder = window<dpd::TFormDPDCellBuilder>();
     builder.SetCurrentFile(model::CurrentFile);
-    builder.onCurrentFileChanged = [](const std::string& path) {
-      model::CurrentFile = path;
-      model::SplitCurrentFile();
-    };
+    builder.onCurrentFileChanged = [](const std::string& path) { setCurrentFile(path); };
     builder.Setup();
   };
   handlers["DPDCreatePotential"] = [] { window<dpd::TFormDPDCreatePotential>().Setup(); };

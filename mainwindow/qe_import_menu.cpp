@@ -5,6 +5,7 @@
 #include "engines/solid/qe.h"
 #include "fileio/central_io.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
@@ -44,8 +45,7 @@ void TFormMain::impQEAnimationClick() {
     ui::ShowMessage(e.what());
     return;
   }
-  model::CurrentFile = file;
-  model::SplitCurrentFile();
+  setCurrentFile(file);
 }
 
 void TFormMain::impQEAnimationMDClick() {
@@ -84,8 +84,7 @@ void TFormMain::impQEAnimationMDClick() {
     ui::ShowMessage(e.what());
     return;
   }
-  model::CurrentFile = input;
-  model::SplitCurrentFile();
+  setCurrentFile(input);
 }
 
 }  // namespace mainwindow

@@ -16,6 +16,7 @@
 #include "engines/solid/qe_run.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/save_as_proposing.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/program_paths.h"
 #include "model/redraw.h"
@@ -28,8 +29,7 @@ namespace {
 // A file a run or import opened in the main window becomes the window's file.
 void makeCurrent(const std::optional<std::string>& file) {
   if (!file) return;
-  model::CurrentFile = *file;
-  model::SplitCurrentFile();
+  setCurrentFile(*file);
 }
 
 // The result windows are made on first use, one instance each for the program's life.
