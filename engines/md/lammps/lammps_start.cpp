@@ -81,8 +81,8 @@ std::string corvenalRoute(std::string file) {
   } else if (!saveChangedFirst(file)) {
     return "";
   }
-  std::string D, name;
-  model::SplitDirName(file, D, name);
+  std::string D, fileName;
+  model::SplitDirName(file, D, fileName);
   const std::string B = model::GetBaseName(file);
   const std::string data = path(D, B + ".data"), batch = path(D, B + ".bat"),
                     log = path(D, B + "_corvenal.log");

@@ -275,7 +275,7 @@ TEST_F(AmberImportTest, RestartThroughAmbpdbIsCentredInTheTopologyBox) {
   std::string pdb;
   for (const PdbModel& m : readPdbModels(m_dir.read(data("dipeptide_traj.pdb")), "t.pdb"))
     if (pdb.empty()) pdb = m.atomLines;
-  const std::string structure = m_dir.write("structure.pdb", pdb);
+  structure = m_dir.write("structure.pdb", pdb);
   writeStandIn(model::AmberHome, "ambpdb", "cat '" + structure + "'");
   TAmberImport::ImportAmberRestart(structure);
   ASSERT_TRUE(messages.empty()) << messages[0];
