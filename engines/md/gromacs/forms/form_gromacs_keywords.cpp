@@ -33,16 +33,23 @@ namespace {
 
 using S = GromacsSettings;
 
-// The dialog's fields: the settings table's rows that name a control, in the table's order.
+// The dialog's fields: the settings table's rows that name a control, in the table's order,
+// which is the order the number checks run in (the controls' order on the form).
 std::span<const ui::Field<S>> fields() {
   static const std::vector<ui::Field<S>> list = [] {
     std::vector<ui::Field<S>> out;
     for (const SettingField& f : SettingFields()) {
       if (!*f.control) continue;
-      if (const auto* text = std::get_if<std::string S::*>(&f.member))
-        out.push_back({f.control, *text});
-      if (const auto* flag = std::get_if<bool S::*>(&f.member)) out.push_back({f.control, *flag});
-      if (const auto* index = std::get_if<int S::*>(&f.member)) out.push_back({f.control, *index});
+      const ui::Check check = f.form == FormCheck::Integer ? model::InvalidInteger
+                              : f.form == FormCheck::Float ? model::InvalidFloat
+                                                           : nullptr;
+      const char* shown = *f.shown ? f.shown : f.mdp;
+      std::visit(
+          [&](auto member) {
+            if constexpr (!std::is_same_v<decltype(member), SlotMember>)
+              out.push_back({f.control, member, check, shown});
+          },
+          f.member);
     }
     for (ui::Field<S>& f : out)
       // The default "No" selects the item "no", as the platform's combo search ignores case.
@@ -356,15 +363,10 @@ void TFormGromacsKeywords::UpdateControls() {
 }
 
 bool TFormGromacsKeywords::StoreSettings() {
-  // The number fields in the table's order, which is the controls' order on the form; a
-  // disabled one is not in use.
-  for (const SettingField& f : SettingFields()) {
-    if (f.form == FormCheck::None) continue;
-    const auto& edit = find<ui::Edit>(f.control);
-    const std::string shown = *f.shown ? f.shown : f.mdp;
-    if (edit.Enabled() && !(f.form == FormCheck::Integer ? model::CheckInteger(edit.Text(), shown)
-                                                         : model::CheckFloat(edit.Text(), shown)))
-      return false;
+  // A disabled field is not in use.
+  if (const auto invalid = ui::Fields<S>(*this, fields()).validate(ui::Disabled::Skipped)) {
+    model::ShowMessage(invalid->message);
+    return false;
   }
   const auto text = [this](const char* name) { return find<ui::Edit>(name).Text(); };
   const std::vector<std::string> groups = fileio::splitFields(text("EditTcGrps")),
