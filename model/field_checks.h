@@ -10,7 +10,8 @@ namespace model {
 // "Invalid " + shown when the text is no number by the program's rule (its decimal separator,
 // blanks around it allowed); nothing when it is one. A form's field rows name these as their
 // check, so a row and a hand-written check refuse the same texts with the same words.
-[[nodiscard]] std::optional<std::string> InvalidFloat(std::string_view text, std::string_view shown);
+[[nodiscard]] std::optional<std::string> InvalidFloat(std::string_view text,
+                                                      std::string_view shown);
 // The same for a decimal integer in the 32-bit range.
 [[nodiscard]] std::optional<std::string> InvalidInteger(std::string_view text,
                                                         std::string_view shown);
