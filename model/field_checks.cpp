@@ -26,6 +26,11 @@ std::optional<std::string> InvalidInteger(std::string_view text, std::string_vie
   return invalid(IsInteger(text), shown);
 }
 
+std::optional<std::string> InvalidCount(std::string_view text, std::string_view shown) {
+  int value = 0;
+  return invalid(TryStrToInt(text, value) && value >= 1, shown);
+}
+
 bool CheckFloat(const std::string& text, const std::string& fieldName) {
   return report(InvalidFloat(text, fieldName), fieldName);
 }

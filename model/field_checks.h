@@ -16,6 +16,10 @@ namespace model {
 [[nodiscard]] std::optional<std::string> InvalidInteger(std::string_view text,
                                                         std::string_view shown);
 
+// The same for a count: a decimal integer of at least 1.
+[[nodiscard]] std::optional<std::string> InvalidCount(std::string_view text,
+                                                      std::string_view shown);
+
 // True when the text converts to a number with the program's decimal point; otherwise shows
 // "Invalid " + fieldName (nothing when the name is empty) and returns false.
 [[nodiscard]] bool CheckFloat(const std::string& text, const std::string& fieldName);

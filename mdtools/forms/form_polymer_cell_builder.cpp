@@ -11,6 +11,7 @@
 #include "mdtools/forms/polymer_form_common.h"
 #include "mdtools/polymer_jobs.h"
 #include "model/current_file.h"
+#include "model/field_checks.h"
 #include "model/file_error.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -155,8 +156,8 @@ void TFormPolymerCellBuilder::ButtonAddClick() {
     ui::ShowMessage("Select a Polymer.");
     return;
   }
-  if (model::StrToIntDef(EditNumber->Text(), 0) <= 0) {
-    ui::ShowMessage("Invalid Number of Polymers.");
+  if (const auto invalid = model::InvalidCount(EditNumber->Text(), "Number of Polymers.")) {
+    ui::ShowMessage(*invalid);
     return;
   }
   ListViewPolymerUsed->AddItem(ListBoxPolymerAvailable->Items()[index],
@@ -291,8 +292,8 @@ void TFormPolymerCellBuilder::ButtonBuildClick() {
         ui::ShowMessage("mpiexec.exe not found.\r\nPlease set MPICH2 path.");
         return;
       }
-      if (!model::IsInteger(EditProcs->Text())) {
-        ui::ShowMessage("Invalid number of processes");
+      if (const auto invalid = model::InvalidInteger(EditProcs->Text(), "number of processes")) {
+        ui::ShowMessage(*invalid);
         return;
       }
     }

@@ -89,6 +89,9 @@ TEST(FieldChecksTest, RowCheckersReadByTheProgramsRule) {
       {"integer refuses an exponent", InvalidInteger, "1e3", false},
       {"integer refuses two signs", InvalidInteger, "+-5", false},
       {"integer refuses past 32 bits", InvalidInteger, "2147483648", false},
+      {"count", InvalidCount, " 1", true},
+      {"count refuses zero", InvalidCount, "0", false},
+      {"count refuses a fraction", InvalidCount, "2.0", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
