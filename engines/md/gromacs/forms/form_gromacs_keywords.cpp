@@ -187,14 +187,32 @@ TFormGromacsKeywords::TFormGromacsKeywords()
   ui::OnClick(*this, {"CheckBoxRescaleVel", "CheckBoxRescaleBox"}, sync);
   ui::OnClick(*this, "RadioGroupChargeMethod", [this] { chargeMethodClick(); });
   ui::OnClick(*this, "CheckBoxUseUserItp", [this] { userItpClick(); });
-  ui::OnClick(*this, "CheckBoxEnableDouble", [this] { enableDoubleClick(); });
+  ui::OnClick(*this, "CheckBoxEnableDouble", [this] {
+    // Debian's GROMACS installs the double-precision programs beside the single ones.
+    if (checked("CheckBoxEnableDouble") && !platform::findProgram("gmx_d")) {
+      model::ShowMessage("ERROR: Cannot find GROMACS binaries with double precision.");
+      find<ui::CheckBox>("CheckBoxEnableDouble").SetChecked(false);
+    }
+  });
   ui::OnClick(*this, "CheckBoxMPI", [this] { enable({"LabelProcs", "EditProcs"}, checked("CheckBoxMPI")); });
   ui::OnClick(*this, "ButtonImportBox", [this] { ButtonImportBoxClick(); });
   ui::OnClick(*this, "ButtonRestoreWorkDir", [this] { ButtonRestoreWorkDirClick(); });
-  ui::OnClick(*this, "ButtonLoad", [this] { loadClick(); });
-  ui::OnClick(*this, "ButtonSave", [this] { saveClick(); });
+  ui::OnClick(*this, "ButtonLoad", [this] {
+    if (auto& dialog = settingsDialog(find<ui::OpenDialog>("OpenDialog1")); dialog.Execute())
+      LoadSettingFile(dialog.FileName());
+  });
+  ui::OnClick(*this, "ButtonSave", [this] {
+    auto& dialog = settingsDialog(find<ui::SaveDialog>("SaveDialog1"));
+    if (dialog.Execute() && ui::ConfirmOverwrite(dialog.FileName())) (void)SaveSettingFile(dialog.FileName());
+  });
   ui::OnClick(*this, "ButtonReset", [this] { InitSettings(); });
-  ui::OnClick(*this, "ButtonOK", [this] { okClick(); });
+  ui::OnClick(*this, "ButtonOK", [this] {
+    if (!StoreSettings()) return;
+    FrameForceField->SaveSettings();
+    syncControls();
+    SetModalResult(ui::mrOk);
+    Close();
+  });
   // The record keeps its values; the controls the getters read stay as the user left them.
   ui::OnClick(*this, "ButtonCancel", [this] { syncControls(); SetModalResult(ui::mrCancel); Close(); });
   // clang-format on
@@ -367,17 +385,19 @@ void TFormGromacsKeywords::ClearDistanceForNoSolute() {
 }
 
 void TFormGromacsKeywords::UpdateVolumeDensity() {
-  BoxEstimateInput in;
-  in.boxType = ComboBoxBoxType->Text();
-  in.boxA = EditBoxA->Text();
-  in.boxB = EditBoxB->Text();
-  in.boxC = EditBoxC->Text();
-  in.anglesBC = find<ui::Edit>("EditAnglesBC").Text();
-  in.anglesCA = find<ui::Edit>("EditAnglesCA").Text();
-  in.anglesAB = find<ui::Edit>("EditAnglesAB").Text();
-  in.distance = CheckBoxDistance->Checked();
-  in.soluteMass = RadioButtonPdb2gmx->Checked() ? 0.0 : model::Store().TotalMass;
-  in.solventFolder = SolventLibraryFolder(model::AppPath);
+  const auto text = [this](const char* edit) { return find<ui::Edit>(edit).Text(); };
+  // The box as typed; the solvents in use follow.
+  BoxEstimateInput in{ComboBoxBoxType->Text(),
+                      EditBoxA->Text(),
+                      EditBoxB->Text(),
+                      EditBoxC->Text(),
+                      text("EditAnglesBC"),
+                      text("EditAnglesCA"),
+                      text("EditAnglesAB"),
+                      CheckBoxDistance->Checked(),
+                      RadioButtonPdb2gmx->Checked() ? 0.0 : model::Store().TotalMass,
+                      {},
+                      SolventLibraryFolder(model::AppPath)};
   for (int i = 0; i < 4; ++i)
     if (ComboBoxSolvent[i]->Enabled() && !model::Trim(ComboBoxSolvent[i]->Text()).empty())
       in.solvents.emplace_back(model::Trim(ComboBoxSolvent[i]->Text()), EditNmol[i]->Text());
@@ -414,22 +434,6 @@ void TFormGromacsKeywords::userItpClick() {
   UpdateControls();
 }
 
-void TFormGromacsKeywords::enableDoubleClick() {
-  // Debian's GROMACS installs the double-precision programs beside the single ones.
-  if (checked("CheckBoxEnableDouble") && !platform::findProgram("gmx_d")) {
-    model::ShowMessage("ERROR: Cannot find GROMACS binaries with double precision.");
-    find<ui::CheckBox>("CheckBoxEnableDouble").SetChecked(false);
-  }
-}
-
-void TFormGromacsKeywords::okClick() {
-  if (!StoreSettings()) return;
-  FrameForceField->SaveSettings();
-  syncControls();
-  SetModalResult(ui::mrOk);
-  Close();
-}
-
 ui::FileDialog& TFormGromacsKeywords::settingsDialog(ui::FileDialog& dialog) const {
   dialog.SetFilter("gmxset(*.gmxset)|*.gmxset|All(*.*)|*.*");
   dialog.SetFilterIndex(1);
@@ -459,17 +463,6 @@ bool TFormGromacsKeywords::SaveSettingFile(const std::string& path) {
     return false;
   }
   return true;
-}
-
-void TFormGromacsKeywords::loadClick() {
-  if (auto& dialog = settingsDialog(find<ui::OpenDialog>("OpenDialog1")); dialog.Execute())
-    LoadSettingFile(dialog.FileName());
-}
-
-void TFormGromacsKeywords::saveClick() {
-  auto& dialog = settingsDialog(find<ui::SaveDialog>("SaveDialog1"));
-  if (dialog.Execute() && ui::ConfirmOverwrite(dialog.FileName()))
-    (void)SaveSettingFile(dialog.FileName());
 }
 
 void TFormGromacsKeywords::ButtonImportBoxClick() {

@@ -68,10 +68,6 @@ class TFormGromacsKeywords : public ui::Form {
   void fillSolventLists();
   void chargeMethodClick();
   void userItpClick();
-  void enableDoubleClick();
-  void okClick();
-  void loadClick();
-  void saveClick();
   // The settings-file dialog set to .gmxset files in the current folder.
   ui::FileDialog& settingsDialog(ui::FileDialog& dialog) const;
   bool m_updating = false;
