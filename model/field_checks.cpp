@@ -31,6 +31,11 @@ std::optional<std::string> InvalidCount(std::string_view text, std::string_view 
   return invalid(TryStrToInt(text, value) && value >= 1, shown);
 }
 
+std::optional<std::string> InvalidPositive(std::string_view text, std::string_view shown) {
+  double value = 0;
+  return invalid(TryStrToFloat(text, value) && value > 0, shown);
+}
+
 bool CheckFloat(const std::string& text, const std::string& fieldName) {
   return report(InvalidFloat(text, fieldName), fieldName);
 }

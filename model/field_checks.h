@@ -20,6 +20,10 @@ namespace model {
 [[nodiscard]] std::optional<std::string> InvalidCount(std::string_view text,
                                                       std::string_view shown);
 
+// The same for a length, density or the like: a number above 0.
+[[nodiscard]] std::optional<std::string> InvalidPositive(std::string_view text,
+                                                         std::string_view shown);
+
 // True when the text converts to a number with the program's decimal point; otherwise shows
 // "Invalid " + fieldName (nothing when the name is empty) and returns false.
 [[nodiscard]] bool CheckFloat(const std::string& text, const std::string& fieldName);

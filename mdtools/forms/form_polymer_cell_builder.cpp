@@ -74,11 +74,6 @@ const ui::Row kRows[] = {
     {Kind::SaveDialog, "SaveDialogPolymerCell"},
 };
 
-double number(const std::string& text) {
-  double v = 0;
-  return model::TryStrToFloat(text, v) ? v : 0.0;
-}
-
 std::string mpiexecProgram() {
   if (model::FileExists(model::MpiexecProgramPath)) return model::MpiexecProgramPath;
   if (auto found = platform::findProgram("mpirun")) return found->string();
@@ -241,16 +236,18 @@ void TFormPolymerCellBuilder::EnableBoxEdits() {
 
 void TFormPolymerCellBuilder::ButtonBuildClick() {
   UpdateBox();
-  if (number(EditDensity->Text()) <= 0) {
-    ui::ShowMessage("Invalid Value of Density.");
+  if (const auto invalid = model::InvalidPositive(EditDensity->Text(), "Value of Density.")) {
+    ui::ShowMessage(*invalid);
     return;
   }
-  if (number(EditXAxisLength->Text()) <= 0) {
-    ui::ShowMessage("Invalid Value of X-Axis Length.");
+  if (const auto invalid =
+          model::InvalidPositive(EditXAxisLength->Text(), "Value of X-Axis Length.")) {
+    ui::ShowMessage(*invalid);
     return;
   }
-  if (number(EditYAxisLength->Text()) <= 0) {
-    ui::ShowMessage("Invalid Value of Y-Axis Length.");
+  if (const auto invalid =
+          model::InvalidPositive(EditYAxisLength->Text(), "Value of Y-Axis Length.")) {
+    ui::ShowMessage(*invalid);
     return;
   }
   if (ListViewPolymerUsed->ItemCount() == 0) {

@@ -92,6 +92,9 @@ TEST(FieldChecksTest, RowCheckersReadByTheProgramsRule) {
       {"count", InvalidCount, " 1", true},
       {"count refuses zero", InvalidCount, "0", false},
       {"count refuses a fraction", InvalidCount, "2.0", false},
+      {"positive", InvalidPositive, "0.5", true},
+      {"positive refuses zero", InvalidPositive, "0", false},
+      {"positive refuses text", InvalidPositive, "dense", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
