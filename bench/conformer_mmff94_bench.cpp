@@ -138,10 +138,7 @@ int main(int argc, char** argv) {
         molecule::EnergyObserverList list{observer};
         start = bench::Clock::now();
         double sink = 0.0;
-        for (int r = 0; r < repeats * 10; ++r) {
-          sink += ff->getEnergy(list, false);
-          ff->computeGradient(list, true);
-        }
+        for (int r = 0; r < repeats * 10; ++r) sink += ff->getEnergyAndGradient(list, false);
         const double call = bench::secondsSince(start) / (repeats * 10);
         const Timing& other = theirs[m->getName() + " " + mode];
         std::cout << m->getName() << " " << m->getNumberOfAtoms() << " " << mode << "  "

@@ -60,6 +60,12 @@ double ForceField::electrostaticSwitchDerivative(double r) const {
   return switchDerivative(m_electrostaticSwitching, r);
 }
 
+double ForceField::getEnergyAndGradient(EnergyObserverList& observers, bool cached) {
+  const double energy = getEnergy(observers, cached);
+  computeGradient(observers, cached);
+  return energy;
+}
+
 double ForceField::getRestraintEnergy(EnergyObserverList& observers, bool /*cached*/) {
   double total = 0.0;
   for (const auto& observer : observers) {

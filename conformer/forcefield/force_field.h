@@ -141,6 +141,10 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
   virtual double getEnergy(EnergyObserverList& observers, bool cached) = 0;
   // Clears and fills the records' gradients.
   virtual void computeGradient(EnergyObserverList& observers, bool cached) = 0;
+  // The energy and the records' gradients at one geometry, left exactly as getEnergy followed
+  // by computeGradient leaves them; a force field that shares work between the two overrides
+  // it.
+  virtual double getEnergyAndGradient(EnergyObserverList& observers, bool cached);
   virtual double getStretchEnergy(EnergyObserverList& observers, bool cached) = 0;
   virtual void addStretchGradient(EnergyObserverList& observers, bool cached) = 0;
   virtual double getAngleEnergy(EnergyObserverList& observers, bool cached) = 0;

@@ -52,6 +52,8 @@ class MMFF94 : public ForceField {
 
   double getEnergy(EnergyObserverList& observers, bool cached) override;
   void computeGradient(EnergyObserverList& observers, bool cached) override;
+  // Each term's geometry is measured once for both; `cached` is not used.
+  double getEnergyAndGradient(EnergyObserverList& observers, bool cached) override;
   double getStretchEnergy(EnergyObserverList& observers, bool cached) override;
   void addStretchGradient(EnergyObserverList& observers, bool cached) override;
   double getAngleEnergy(EnergyObserverList& observers, bool cached) override;
