@@ -217,9 +217,25 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
     double onDistance = std::numeric_limits<double>::max();
     double offDistance = std::numeric_limits<double>::max();
     double inverseWidth = 0.0;
+
+    // 1 - t^3 (6t^2 - 15t + 10) over the switching width, with t from 0 at the on-distance
+    // to 1 at the off-distance; inline, as the pair sums take it per pair.
+    double factor(double r) const {
+      if (!enabled || r < onDistance) return 1.0;
+      if (r > offDistance) return 0.0;
+      const double t = (r - onDistance) * inverseWidth;
+      return 1.0 - t * t * t * (6.0 * t * t - 15.0 * t + 10.0);
+    }
+    double derivative(double r) const {
+      if (!enabled || r < onDistance || r > offDistance) return 0.0;
+      const double t = (r - onDistance) * inverseWidth;
+      return inverseWidth * t * t * (-30.0 * t * t + 60.0 * t - 30.0);
+    }
   };
   Switching& getVdWSwitching() { return m_vdwSwitching; }
   Switching& getElectrostaticSwitching() { return m_electrostaticSwitching; }
+  const Switching& getVdWSwitching() const { return m_vdwSwitching; }
+  const Switching& getElectrostaticSwitching() const { return m_electrostaticSwitching; }
 
   // Fills a freshly constructed force field from a parameter text. Every problem found goes to
   // `messages` (when set) and reading goes on with the next line. False, reading nothing, for

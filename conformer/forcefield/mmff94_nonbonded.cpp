@@ -1,5 +1,6 @@
 // MMFF94's buffered 14-7 van der Waals and buffered Coulomb terms, over every pair or, when
 // a cut-off is set, over the neighbour lists within and between molecules.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -42,12 +43,14 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
                    const MMFF94PairParameters& p, bool oneFour, double& vdwA, double& vdwB,
                    double& coulombA, double& coulombB) {
     const Coordinate v = pb - pa;
-    const double r = std::sqrt(v.squaredLength());
+    const double r2 = v.squaredLength();
     if constexpr (Slopes == CoulombSlopes::Apply) {
+      // r > 0 exactly when r^2 > 0, so no root is needed here.
       const double s = slopes[slope++];
-      if (r > 0.0) addPairGradient(a, b, s, v);
+      if (r2 > 0.0) addPairGradient(a, b, s, v);
       return;
     }
+    const double r = std::sqrt(r2);
     if constexpr (Vdw || VdwGradient) {
       double e = 0.0, de = 0.0;
       bufferedVdW(p, r, e, de);
@@ -129,47 +132,54 @@ void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double vdwOff, doub
   const double buffer = ff.electrostaticBuffer;
   const bool squared = ff.distanceDependentDielectric;
   const double vdwOff2 = vdwOff * vdwOff, coulombOff2 = coulombOff * coulombOff;
+  const ForceField::Switching& vdwSwitching = ff.getVdWSwitching();
+  const ForceField::Switching& coulombSwitching = ff.getElectrostaticSwitching();
   std::vector<AtomRecord>& records = o.getRecords();
   TermEnergies& energies = o.getEnergies();
   const MMFF94PairList& list = MMFF94PairList::of(ff, o);
+  // The lists' pairs as record indices in the lists' order, kept while the lists stand. The
+  // reach has a margin of rounding beyond the skin's bound.
+  const NeighbourGrid& grid = o.getNeighbourGrid();
+  const double reach = std::max(vdwOff, coulombOff) + grid.skin + 1e-6;
+  const auto& pairs = list.neighbourPairs(grid, records, reach);
+  thread_local std::vector<Coordinate> positions;
+  positions.resize(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) positions[i] = records[i].getCoordinate();
   std::size_t slope = 0;
-  for (const auto& entry : o.getNeighbourGrid().entries)
-    for (AtomRecord* partner : entry->partners) {
-      AtomRecord& a = *entry->record;
-      AtomRecord& b = *partner;
-      const Coordinate v = b.getCoordinate() - a.getCoordinate();
-      const double r2 = v.squaredLength();
-      const bool vdw = r2 < vdwOff2, coulomb = r2 < coulombOff2;
-      if (!vdw && !coulomb) continue;
-      const double r = std::sqrt(r2);
-      if constexpr (Slopes == CoulombSlopes::Apply) {
-        if (!coulomb) continue;
-        const double s = slopes[slope++];
-        if (r > 0.0) addPairGradient(a, b, s, v);
-        continue;
-      }
-      const auto ia = static_cast<std::size_t>(&a - records.data());
-      const auto ib = static_cast<std::size_t>(&b - records.data());
-      double e = 0.0, de = 0.0;
-      if (vdw) {
-        bufferedVdW(list.parameters(ia, ib), r, e, de);
-        const double s = ff.vdwSwitch(r), ds = ff.vdwSwitchDerivative(r);
-        de = s * de + ds * e;
-        e *= s;
-        energies.vdwWithin += e;
-        vdwTotal += e;
-        if (Gradient && r > 0.0) addPairGradient(a, b, de / r, v);
-      }
-      if (!coulomb) continue;
-      bufferedCoulomb(a.partialCharge, b.partialCharge, list.isOneFour(ia, ib), r, constant, buffer,
-                      squared, e, de);
-      const double s = ff.electrostaticSwitch(r), ds = ff.electrostaticSwitchDerivative(r);
+  for (const MMFF94PairList::NeighbourPair& p : pairs) {
+    const Coordinate v = positions[p.b] - positions[p.a];
+    const double r2 = v.squaredLength();
+    const bool vdw = r2 < vdwOff2, coulomb = r2 < coulombOff2;
+    if (!vdw && !coulomb) continue;
+    AtomRecord& a = records[p.a];
+    AtomRecord& b = records[p.b];
+    if constexpr (Slopes == CoulombSlopes::Apply) {
+      // r > 0 exactly when r^2 > 0, so no root is needed here.
+      if (coulomb && r2 > 0.0) addPairGradient(a, b, slopes[slope], v);
+      slope += coulomb;
+      continue;
+    }
+    const double r = std::sqrt(r2);
+    double e = 0.0, de = 0.0;
+    if (vdw) {
+      bufferedVdW(list.parametersAt(p.parameters), r, e, de);
+      const double s = vdwSwitching.factor(r), ds = vdwSwitching.derivative(r);
       de = s * de + ds * e;
       e *= s;
-      energies.electrostaticWithin += e;
-      coulombTotal += e;
-      if constexpr (Slopes == CoulombSlopes::Keep) slopes.push_back(r > 0.0 ? de / r : 0.0);
+      energies.vdwWithin += e;
+      vdwTotal += e;
+      if (Gradient && r > 0.0) addPairGradient(a, b, de / r, v);
     }
+    if (!coulomb) continue;
+    bufferedCoulomb(a.partialCharge, b.partialCharge, p.oneFour, r, constant, buffer, squared, e,
+                    de);
+    const double s = coulombSwitching.factor(r), ds = coulombSwitching.derivative(r);
+    de = s * de + ds * e;
+    e *= s;
+    energies.electrostaticWithin += e;
+    coulombTotal += e;
+    if constexpr (Slopes == CoulombSlopes::Keep) slopes.push_back(r > 0.0 ? de / r : 0.0);
+  }
 }
 
 }  // namespace

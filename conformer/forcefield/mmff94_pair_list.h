@@ -59,6 +59,22 @@ class MMFF94PairList : public ForceFieldCache {
   const MMFF94PairParameters& parameters(std::size_t a, std::size_t b) const {
     return m_table[m_typeIndex[a] * m_typeCount + m_typeIndex[b]];
   }
+  // A pair of the observer's neighbour lists by record indices, with its parameters (by
+  // parametersAt) and 1-4 flag.
+  struct NeighbourPair {
+    std::uint32_t a;
+    std::uint32_t b;
+    std::uint32_t parameters;
+    bool oneFour;
+  };
+  const MMFF94PairParameters& parametersAt(std::uint32_t index) const { return m_table[index]; }
+  // The pairs of `grid`'s partner lists, entry by entry and partner by partner, for lists
+  // built over `records` (whose partners are all among them), without those that stood
+  // `reach` Å or more apart when the lists were built; made again when the lists have changed
+  // or a longer reach is asked for.
+  const std::vector<NeighbourPair>& neighbourPairs(const NeighbourGrid& grid,
+                                                   const std::vector<AtomRecord>& records,
+                                                   double reach) const;
   // Record a's bonded and 1-3 (excluded) and 1-4 partners, by ascending record index.
   const Partner* begin(std::size_t a) const { return m_partners.data() + m_offsets[a]; }
   const Partner* end(std::size_t a) const { return m_partners.data() + m_offsets[a + 1]; }
@@ -84,6 +100,12 @@ class MMFF94PairList : public ForceFieldCache {
   std::vector<MMFF94PairParameters> m_table;
   std::vector<std::size_t> m_offsets;
   std::vector<Partner> m_partners;
+
+  // What the neighbour pairs were made from.
+  mutable std::vector<NeighbourPair> m_neighbourPairs;
+  mutable const NeighbourGrid* m_pairsGrid = nullptr;
+  mutable std::uint64_t m_pairsRevision = 0;
+  mutable double m_pairsReach = 0.0;
 };
 
 }  // namespace molecule

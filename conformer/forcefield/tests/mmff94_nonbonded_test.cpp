@@ -208,5 +208,50 @@ TEST(MMFF94NonbondedTest, CombinedPairWalkEqualsTheTermsOneByOne) {
   }
 }
 
+// Lists kept while the atoms move less than half their margin leave out the pairs that stood
+// too far apart to reach the cut-off: they must still hold every pair that now does, and give
+// what freshly built lists give, to the bit.
+TEST(MMFF94NonbondedTest, KeptNeighbourListsAfterSmallMovesEqualFreshOnes) {
+  const auto ff = copyOfShipped();
+  setCutoff(*ff, true, 4.0, 5.0);
+  const auto molecule = reference("biphenyl");
+  auto kept = ff->createEnergyObserver(molecule);
+  EnergyObserverList keptList{kept};
+  static_cast<void>(ff->getEnergyAndGradient(keptList, false));
+  std::vector<Coordinate> start;
+  for (const AtomRecord& r : kept->getRecords()) start.push_back(r.getCoordinate());
+  // 0.95 Å each towards the centre, below the half margin of 1 Å: far pairs come together.
+  Coordinate centre;
+  for (const Coordinate& p : start) centre += p;
+  centre /= static_cast<double>(start.size());
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    Coordinate step = centre - start[i];
+    step.normalize();
+    kept->getRecords()[i].getCoordinate() = start[i] + 0.95 * step;
+  }
+  int arrived = 0;
+  for (std::size_t a = 0; a < start.size(); ++a)
+    for (std::size_t b = a + 1; b < start.size(); ++b)
+      arrived += distance(start[a], start[b]) >= 5.5 &&
+                 distance(kept->getRecords()[a].getCoordinate(),
+                          kept->getRecords()[b].getCoordinate()) < 5.0;
+  EXPECT_GT(arrived, 0);
+  const auto gradientOf = [](const EnergyObserver& o) {
+    std::vector<std::uint64_t> out;
+    for (const AtomRecord& r : o.getRecords())
+      for (const double v : {r.gradient.x, r.gradient.y, r.gradient.z})
+        out.push_back(std::bit_cast<std::uint64_t>(v));
+    return out;
+  };
+  const double moved = ff->getEnergyAndGradient(keptList, false);
+  EnergyObserverList freshList{ff->createEnergyObserver(molecule)};
+  const double fresh = ff->getEnergyAndGradient(freshList, false);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(moved), std::bit_cast<std::uint64_t>(fresh));
+  EXPECT_EQ(gradientOf(*kept), gradientOf(*freshList.front()));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(ff->getEnergy(keptList, false)),
+            std::bit_cast<std::uint64_t>(fresh));
+  for (std::size_t i = 0; i < start.size(); ++i) kept->getRecords()[i].getCoordinate() = start[i];
+}
+
 }  // namespace
 }  // namespace molecule
