@@ -48,12 +48,18 @@ bool usableStretchBend(const StretchBendTerm& t) {
          !linearCentre(a->centre);
 }
 
-void torsion(const TorsionTerm& t, double phi, double& energy, double& slope) {
+// Apart, so that a pass that needs only one of them takes only its cosines or sines; libm's
+// sincos gives the very cos and sin that the compiler fuses them into when both are taken.
+double torsionEnergy(const TorsionTerm& t, double phi) {
   const auto& v = t.type->values;
-  energy = v.at(0) * (1.0 + std::cos(phi)) + v.at(1) * (1.0 - std::cos(2.0 * phi)) +
-           v.at(2) * (1.0 + std::cos(3.0 * phi));
-  slope = -v.at(0) * std::sin(phi) + 2.0 * v.at(1) * std::sin(2.0 * phi) -
-          3.0 * v.at(2) * std::sin(3.0 * phi);
+  return v.at(0) * (1.0 + std::cos(phi)) + v.at(1) * (1.0 - std::cos(2.0 * phi)) +
+         v.at(2) * (1.0 + std::cos(3.0 * phi));
+}
+
+double torsionSlope(const TorsionTerm& t, double phi) {
+  const auto& v = t.type->values;
+  return -v.at(0) * std::sin(phi) + 2.0 * v.at(1) * std::sin(2.0 * phi) -
+         3.0 * v.at(2) * std::sin(3.0 * phi);
 }
 
 // Three-membered rings give torsions whose end atoms coincide: a constant with no gradient,
@@ -163,19 +169,19 @@ double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
       if (!t || !usableTorsion(*t)) continue;
       // The energy takes the dihedral of the unit normals, the gradient that of
       // computeDerivatives; they differ in the last bits now and then, and only when they
-      // agree does one evaluation of the series serve both.
+      // agree do the sines and cosines of one angle serve both.
       const double phi = t->computeAngle();
-      double energy = 0.0, slope = 0.0;
-      if (std::isfinite(phi)) {
-        torsion(*t, phi, energy, slope);
-        t->energy = energy;
-        own += energy;
-      }
       t->computeDerivatives();
-      if (!std::isfinite(t->angle)) continue;
       // Compared by bits: +0 and -0 give slopes of opposite zero sign.
-      if (std::bit_cast<std::uint64_t>(t->angle) != std::bit_cast<std::uint64_t>(phi))
-        torsion(*t, t->angle, energy, slope);
+      const bool same = std::bit_cast<std::uint64_t>(t->angle) == std::bit_cast<std::uint64_t>(phi);
+      double slope = 0.0;
+      if (std::isfinite(phi)) {
+        t->energy = torsionEnergy(*t, phi);
+        if (same) slope = torsionSlope(*t, phi);
+        own += t->energy;
+      }
+      if (!std::isfinite(t->angle)) continue;
+      if (!same) slope = torsionSlope(*t, t->angle);
       t->atomA->gradient += slope * t->gradientA;
       t->atomB->gradient += slope * t->gradientB;
       t->atomC->gradient += slope * t->gradientC;
@@ -327,8 +333,7 @@ double MMFF94::getTorsionEnergy(EnergyObserverList& observers, bool cached) {
       if (!t || !usableTorsion(*t)) continue;
       const double phi = cached ? t->angle : t->computeAngle();
       if (!std::isfinite(phi)) continue;
-      double slope = 0.0;
-      torsion(*t, phi, t->energy, slope);
+      t->energy = torsionEnergy(*t, phi);
       own += t->energy;
     }
     total += own;
@@ -342,8 +347,7 @@ void MMFF94::addTorsionGradient(EnergyObserverList& observers, bool) {
       if (!t || !usableTorsion(*t)) continue;
       t->computeDerivatives();
       if (!std::isfinite(t->angle)) continue;
-      double energy = 0.0, slope = 0.0;
-      torsion(*t, t->angle, energy, slope);
+      const double slope = torsionSlope(*t, t->angle);
       t->atomA->gradient += slope * t->gradientA;
       t->atomB->gradient += slope * t->gradientB;
       t->atomC->gradient += slope * t->gradientC;

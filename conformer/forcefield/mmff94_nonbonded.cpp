@@ -125,6 +125,10 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
 // are those the Coulomb sum would find standing: one walk serves both, each kind within its
 // own off distance, in the order of the two separate sums. With `Slopes` Keep, the Coulomb
 // de/r are kept for an Apply walk behind the van der Waals gradient, as in the walk above.
+// The Coulomb pairs whose de/r a Keep walk over the neighbour pairs has kept, as indices into
+// the pairs, for the Apply walk behind it.
+thread_local std::vector<std::uint32_t> keptPairs;
+
 template <bool Gradient, CoulombSlopes Slopes>
 void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double vdwOff, double coulombOff,
                         double& vdwTotal, double& coulombTotal, std::vector<double>& slopes) {
@@ -145,20 +149,24 @@ void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double vdwOff, doub
   thread_local std::vector<Coordinate> positions;
   positions.resize(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) positions[i] = records[i].getCoordinate();
-  std::size_t slope = 0;
-  for (const MMFF94PairList::NeighbourPair& p : pairs) {
+  if constexpr (Slopes == CoulombSlopes::Apply) {
+    for (std::size_t k = 0; k < keptPairs.size(); ++k) {
+      const MMFF94PairList::NeighbourPair& p = pairs[keptPairs[k]];
+      const Coordinate v = positions[p.b] - positions[p.a];
+      // r > 0 exactly when r^2 > 0, so no root is needed here.
+      if (v.squaredLength() > 0.0) addPairGradient(records[p.a], records[p.b], slopes[k], v);
+    }
+    return;
+  }
+  keptPairs.clear();
+  for (std::size_t index = 0; index < pairs.size(); ++index) {
+    const MMFF94PairList::NeighbourPair& p = pairs[index];
     const Coordinate v = positions[p.b] - positions[p.a];
     const double r2 = v.squaredLength();
     const bool vdw = r2 < vdwOff2, coulomb = r2 < coulombOff2;
     if (!vdw && !coulomb) continue;
     AtomRecord& a = records[p.a];
     AtomRecord& b = records[p.b];
-    if constexpr (Slopes == CoulombSlopes::Apply) {
-      // r > 0 exactly when r^2 > 0, so no root is needed here.
-      if (coulomb && r2 > 0.0) addPairGradient(a, b, slopes[slope], v);
-      slope += coulomb;
-      continue;
-    }
     const double r = std::sqrt(r2);
     double e = 0.0, de = 0.0;
     if (vdw) {
@@ -178,7 +186,10 @@ void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double vdwOff, doub
     e *= s;
     energies.electrostaticWithin += e;
     coulombTotal += e;
-    if constexpr (Slopes == CoulombSlopes::Keep) slopes.push_back(r > 0.0 ? de / r : 0.0);
+    if constexpr (Slopes == CoulombSlopes::Keep) {
+      slopes.push_back(r > 0.0 ? de / r : 0.0);
+      keptPairs.push_back(static_cast<std::uint32_t>(index));
+    }
   }
 }
 
