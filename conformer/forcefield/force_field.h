@@ -71,11 +71,10 @@ struct ValueCounts {
 void bufferedCoulomb(const AtomRecord& a, const AtomRecord& b, double r, bool sameObserver,
                      double constant, double buffer, bool squared, double& e, double& de);
 // The same for charges qa and qb (e), with the 1-4 scaling when `oneFour` is set.
-inline void bufferedCoulomb(double qa, double qb, bool oneFour, double r, double constant,
-                            double buffer, bool squared, double& e, double& de) {
-  const double rho = r + buffer;
-  double scale = qa * qb * constant;
-  if (oneFour) scale *= 0.75;
+// Its last step from k qa qb (scaled) and the buffered distance rho: T is double or a vector
+// type whose lanes take the same operations.
+template <class T>
+inline void bufferedCoulombOf(T scale, T rho, bool squared, T& e, T& de) {
   if (squared) {
     e = scale / (rho * rho);
     de = -2.0 * e / rho;
@@ -83,6 +82,13 @@ inline void bufferedCoulomb(double qa, double qb, bool oneFour, double r, double
     e = scale / rho;
     de = -e / rho;
   }
+}
+inline void bufferedCoulomb(double qa, double qb, bool oneFour, double r, double constant,
+                            double buffer, bool squared, double& e, double& de) {
+  const double rho = r + buffer;
+  double scale = qa * qb * constant;
+  if (oneFour) scale *= 0.75;
+  bufferedCoulombOf(scale, rho, squared, e, de);
 }
 // Whether a and b lie in one chain three bonds apart (and no closer).
 bool isOneFourPair(const AtomRecord& a, const AtomRecord& b);

@@ -1,6 +1,7 @@
 // MMFF94's buffered 14-7 van der Waals and buffered Coulomb terms, over every pair or, when
 // a cut-off is set, over the neighbour lists within and between molecules.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -125,6 +126,35 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
 // are those the Coulomb sum would find standing: one walk serves both, each kind within its
 // own off distance, in the order of the two separate sums. With `Slopes` Keep, the Coulomb
 // de/r are kept for an Apply walk behind the van der Waals gradient, as in the walk above.
+// Two doubles side by side, in the SSE2 registers that every x86-64 has; each lane takes the
+// very operations of the one-pair code, so it gives the same numbers to the bit.
+using Lanes = double __attribute__((vector_size(16)));
+
+// The pairs of one neighbour walk within a cut-off, one entry per pair in every array.
+struct PairBatch {
+  // Pairs per batch; one spare entry pads an odd count.
+  static constexpr std::size_t kSize = 128;
+  using Values = std::array<double, kSize + 1>;
+
+  std::array<std::uint32_t, kSize + 1> index;
+  std::array<std::uint8_t, kSize + 1> kinds;  // 1: van der Waals, 2: Coulomb
+  std::array<Coordinate, kSize + 1> vector;
+  Values r, rStar, well, scale, vdwSwitch, vdwSwitchSlope, coulombSwitch, coulombSwitchSlope,
+      vdwEnergy, vdwSlope, coulombEnergy, coulombSlope;
+
+  void pad(std::size_t k) {
+    r[k] = rStar[k] = vdwSwitch[k] = coulombSwitch[k] = 1.0;
+    well[k] = scale[k] = vdwSwitchSlope[k] = coulombSwitchSlope[k] = 0.0;
+  }
+  static Lanes lanes(const Values& values, std::size_t k) {
+    return Lanes{values[k], values[k + 1]};
+  }
+  static void store(Values& values, std::size_t k, Lanes x) {
+    values[k] = x[0];
+    values[k + 1] = x[1];
+  }
+};
+
 // The Coulomb pairs whose de/r a Keep walk over the neighbour pairs has kept, as indices into
 // the pairs, for the Apply walk behind it.
 thread_local std::vector<std::uint32_t> keptPairs;
@@ -159,36 +189,74 @@ void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double vdwOff, doub
     return;
   }
   keptPairs.clear();
-  for (std::size_t index = 0; index < pairs.size(); ++index) {
-    const MMFF94PairList::NeighbourPair& p = pairs[index];
-    const Coordinate v = positions[p.b] - positions[p.a];
-    const double r2 = v.squaredLength();
-    const bool vdw = r2 < vdwOff2, coulomb = r2 < coulombOff2;
-    if (!vdw && !coulomb) continue;
-    AtomRecord& a = records[p.a];
-    AtomRecord& b = records[p.b];
-    const double r = std::sqrt(r2);
-    double e = 0.0, de = 0.0;
-    if (vdw) {
-      bufferedVdW(list.parametersAt(p.parameters), r, e, de);
-      const double s = vdwSwitching.factor(r), ds = vdwSwitching.derivative(r);
-      de = s * de + ds * e;
-      e *= s;
-      energies.vdwWithin += e;
-      vdwTotal += e;
-      if (Gradient && r > 0.0) addPairGradient(a, b, de / r, v);
+  // Three steps per batch, so that the divisions of two pairs go side by side: the next pairs
+  // within a cut-off with what their terms need, then their switched energies and slopes two
+  // at a time, then the sums and gradients pair by pair in the lists' order. A batch stays in
+  // the first-level cache.
+  thread_local PairBatch batch;
+  std::size_t index = 0;
+  while (index < pairs.size()) {
+    std::size_t n = 0;
+    for (; index < pairs.size() && n < PairBatch::kSize; ++index) {
+      const MMFF94PairList::NeighbourPair& p = pairs[index];
+      const Coordinate v = positions[p.b] - positions[p.a];
+      const double r2 = v.squaredLength();
+      const bool vdw = r2 < vdwOff2, coulomb = r2 < coulombOff2;
+      if (!vdw && !coulomb) continue;
+      const double r = std::sqrt(r2);
+      const MMFF94PairParameters& parameters = list.parametersAt(p.parameters);
+      double scale = records[p.a].partialCharge * records[p.b].partialCharge * constant;
+      if (p.oneFour) scale *= 0.75;
+      batch.index[n] = static_cast<std::uint32_t>(index);
+      batch.kinds[n] = static_cast<std::uint8_t>((vdw ? 1 : 0) | (coulomb ? 2 : 0));
+      batch.vector[n] = v;
+      batch.r[n] = r;
+      batch.rStar[n] = parameters.rStar;
+      batch.well[n] = parameters.well;
+      batch.scale[n] = scale;
+      batch.vdwSwitch[n] = vdwSwitching.factor(r);
+      batch.vdwSwitchSlope[n] = vdwSwitching.derivative(r);
+      batch.coulombSwitch[n] = coulombSwitching.factor(r);
+      batch.coulombSwitchSlope[n] = coulombSwitching.derivative(r);
+      ++n;
     }
-    if (!coulomb) continue;
-    bufferedCoulomb(a.partialCharge, b.partialCharge, p.oneFour, r, constant, buffer, squared, e,
-                    de);
-    const double s = coulombSwitching.factor(r), ds = coulombSwitching.derivative(r);
-    de = s * de + ds * e;
-    e *= s;
-    energies.electrostaticWithin += e;
-    coulombTotal += e;
-    if constexpr (Slopes == CoulombSlopes::Keep) {
-      slopes.push_back(r > 0.0 ? de / r : 0.0);
-      keptPairs.push_back(static_cast<std::uint32_t>(index));
+    // An odd count gets a harmless partner lane that no sum takes up.
+    if (n % 2 != 0) batch.pad(n);
+    for (std::size_t k = 0; k < n; k += 2) {
+      const Lanes r = batch.lanes(batch.r, k);
+      Lanes e, de;
+      bufferedVdWOf(batch.lanes(batch.rStar, k), batch.lanes(batch.well, k), r, e, de);
+      Lanes s = batch.lanes(batch.vdwSwitch, k), ds = batch.lanes(batch.vdwSwitchSlope, k);
+      de = s * de + ds * e;
+      e = e * s;
+      batch.store(batch.vdwEnergy, k, e);
+      if constexpr (Gradient) batch.store(batch.vdwSlope, k, de / r);
+      bufferedCoulombOf(batch.lanes(batch.scale, k), r + buffer, squared, e, de);
+      s = batch.lanes(batch.coulombSwitch, k);
+      ds = batch.lanes(batch.coulombSwitchSlope, k);
+      de = s * de + ds * e;
+      e = e * s;
+      batch.store(batch.coulombEnergy, k, e);
+      if constexpr (Gradient) batch.store(batch.coulombSlope, k, de / r);
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      const MMFF94PairList::NeighbourPair& p = pairs[batch.index[k]];
+      const double r = batch.r[k];
+      if (batch.kinds[k] & 1) {
+        const double e = batch.vdwEnergy[k];
+        energies.vdwWithin += e;
+        vdwTotal += e;
+        if (Gradient && r > 0.0)
+          addPairGradient(records[p.a], records[p.b], batch.vdwSlope[k], batch.vector[k]);
+      }
+      if (!(batch.kinds[k] & 2)) continue;
+      const double e = batch.coulombEnergy[k];
+      energies.electrostaticWithin += e;
+      coulombTotal += e;
+      if constexpr (Slopes == CoulombSlopes::Keep) {
+        slopes.push_back(r > 0.0 ? batch.coulombSlope[k] : 0.0);
+        keptPairs.push_back(batch.index[k]);
+      }
     }
   }
 }
