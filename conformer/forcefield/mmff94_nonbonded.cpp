@@ -33,6 +33,39 @@ enum class CoulombSlopes { Ignore, Keep, Apply };
 // Pairs whose de/r are kept (8 bytes each) between the two walks of a gradient.
 constexpr std::size_t kKeptSlopesLimit = 8'000'000;
 
+// Two doubles side by side, in the SSE2 registers that every x86-64 has; each lane takes the
+// very operations of the one-pair code, so it gives the same numbers to the bit.
+using Lanes = double __attribute__((vector_size(16)));
+
+// The pairs of one neighbour walk within a cut-off, one entry per pair in every array.
+struct PairBatch {
+  // Pairs per batch; one spare entry pads an odd count.
+  static constexpr std::size_t kSize = 128;
+  using Values = std::array<double, kSize + 1>;
+
+  // The pair's index in the neighbour pairs, or its first record.
+  std::array<std::uint32_t, kSize + 1> index;
+  std::array<std::uint32_t, kSize + 1> second;
+  std::array<std::uint8_t, kSize + 1> kinds;  // 1: van der Waals, 2: Coulomb
+  std::array<Coordinate, kSize + 1> vector;
+  Values r, rStar, well, scale, vdwSwitch, vdwSwitchSlope, coulombSwitch, coulombSwitchSlope,
+      vdwEnergy, vdwSlope, coulombEnergy, coulombSlope;
+
+  void pad(std::size_t k) {
+    r[k] = rStar[k] = vdwSwitch[k] = coulombSwitch[k] = 1.0;
+    well[k] = scale[k] = vdwSwitchSlope[k] = coulombSwitchSlope[k] = 0.0;
+  }
+  static Lanes lanes(const Values& values, std::size_t k) {
+    return Lanes{values[k], values[k + 1]};
+  }
+  static void store(Values& values, std::size_t k, Lanes x) {
+    values[k] = x[0];
+    values[k + 1] = x[1];
+  }
+};
+
+thread_local PairBatch pairBatch;
+
 template <bool Vdw, bool VdwGradient, bool Coulomb, bool CoulombGradient, CoulombSlopes Slopes>
 void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal,
                double& coulombTotal, std::vector<double>& slopes) {
@@ -91,6 +124,39 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
     positions.resize(n);
     for (std::size_t a = 0; a < n; ++a) positions[a] = records[a].getCoordinate();
     if constexpr (Slopes == CoulombSlopes::Keep) slopes.resize(slope + n * (n - 1) / 2);
+    // With both energies asked for and no Coulomb gradient of its own, the pairs go in
+    // batches whose terms are evaluated two at a time, as in the neighbour walk below.
+    constexpr bool kBatched = Vdw && Coulomb && !CoulombGradient && Slopes != CoulombSlopes::Apply;
+    std::size_t batched = 0;
+    const auto flush = [&] {
+      PairBatch& batch = pairBatch;
+      if (batched % 2 != 0) batch.pad(batched);
+      for (std::size_t k = 0; k < batched; k += 2) {
+        const Lanes r = batch.lanes(batch.r, k);
+        Lanes e, de;
+        bufferedVdWOf(batch.lanes(batch.rStar, k), batch.lanes(batch.well, k), r, e, de);
+        batch.store(batch.vdwEnergy, k, e);
+        if constexpr (VdwGradient) batch.store(batch.vdwSlope, k, de / r);
+        bufferedCoulombOf(batch.lanes(batch.scale, k), r + buffer, squared, e, de);
+        batch.store(batch.coulombEnergy, k, e);
+        if constexpr (Slopes == CoulombSlopes::Keep) batch.store(batch.coulombSlope, k, de / r);
+      }
+      for (std::size_t k = 0; k < batched; ++k) {
+        const double r = batch.r[k];
+        const double e = batch.vdwEnergy[k];
+        ei.vdwWithin += e;
+        vdwTotal += e;
+        if (VdwGradient && r > 0.0)
+          addPairGradient(records[batch.index[k]], records[batch.second[k]], batch.vdwSlope[k],
+                          batch.vector[k]);
+        const double c = batch.coulombEnergy[k];
+        ei.electrostaticWithin += c;
+        coulombTotal += c;
+        if constexpr (Slopes == CoulombSlopes::Keep)
+          slopes[slope++] = r > 0.0 ? batch.coulombSlope[k] : 0.0;
+      }
+      batched = 0;
+    };
     for (std::size_t a = 0; a < n; ++a) {
       const MMFF94PairList::Partner* partner = list.above(a);
       const MMFF94PairList::Partner* const last = list.end(a);
@@ -103,10 +169,27 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
           if (excluded) continue;
           oneFour = true;
         }
-        visit(pa, positions[b], records[a], records[b], list.parameters(a, b), oneFour,
-              ei.vdwWithin, ei.vdwWithin, ei.electrostaticWithin, ei.electrostaticWithin);
+        if constexpr (kBatched) {
+          PairBatch& batch = pairBatch;
+          const Coordinate v = positions[b] - pa;
+          const MMFF94PairParameters& parameters = list.parameters(a, b);
+          double scale = records[a].partialCharge * records[b].partialCharge * constant;
+          if (oneFour) scale *= 0.75;
+          batch.index[batched] = static_cast<std::uint32_t>(a);
+          batch.second[batched] = static_cast<std::uint32_t>(b);
+          batch.vector[batched] = v;
+          batch.r[batched] = std::sqrt(v.squaredLength());
+          batch.rStar[batched] = parameters.rStar;
+          batch.well[batched] = parameters.well;
+          batch.scale[batched] = scale;
+          if (++batched == PairBatch::kSize) flush();
+        } else {
+          visit(pa, positions[b], records[a], records[b], list.parameters(a, b), oneFour,
+                ei.vdwWithin, ei.vdwWithin, ei.electrostaticWithin, ei.electrostaticWithin);
+        }
       }
     }
+    if constexpr (kBatched) flush();
     for (std::size_t j = i + 1; j < observers.size(); ++j) {
       if (!observers[j]) continue;
       TermEnergies& ej = observers[j]->getEnergies();
@@ -126,35 +209,6 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
 // are those the Coulomb sum would find standing: one walk serves both, each kind within its
 // own off distance, in the order of the two separate sums. With `Slopes` Keep, the Coulomb
 // de/r are kept for an Apply walk behind the van der Waals gradient, as in the walk above.
-// Two doubles side by side, in the SSE2 registers that every x86-64 has; each lane takes the
-// very operations of the one-pair code, so it gives the same numbers to the bit.
-using Lanes = double __attribute__((vector_size(16)));
-
-// The pairs of one neighbour walk within a cut-off, one entry per pair in every array.
-struct PairBatch {
-  // Pairs per batch; one spare entry pads an odd count.
-  static constexpr std::size_t kSize = 128;
-  using Values = std::array<double, kSize + 1>;
-
-  std::array<std::uint32_t, kSize + 1> index;
-  std::array<std::uint8_t, kSize + 1> kinds;  // 1: van der Waals, 2: Coulomb
-  std::array<Coordinate, kSize + 1> vector;
-  Values r, rStar, well, scale, vdwSwitch, vdwSwitchSlope, coulombSwitch, coulombSwitchSlope,
-      vdwEnergy, vdwSlope, coulombEnergy, coulombSlope;
-
-  void pad(std::size_t k) {
-    r[k] = rStar[k] = vdwSwitch[k] = coulombSwitch[k] = 1.0;
-    well[k] = scale[k] = vdwSwitchSlope[k] = coulombSwitchSlope[k] = 0.0;
-  }
-  static Lanes lanes(const Values& values, std::size_t k) {
-    return Lanes{values[k], values[k + 1]};
-  }
-  static void store(Values& values, std::size_t k, Lanes x) {
-    values[k] = x[0];
-    values[k + 1] = x[1];
-  }
-};
-
 // The Coulomb pairs whose de/r a Keep walk over the neighbour pairs has kept, as indices into
 // the pairs, for the Apply walk behind it.
 thread_local std::vector<std::uint32_t> keptPairs;
@@ -193,7 +247,7 @@ void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double vdwOff, doub
   // within a cut-off with what their terms need, then their switched energies and slopes two
   // at a time, then the sums and gradients pair by pair in the lists' order. A batch stays in
   // the first-level cache.
-  thread_local PairBatch batch;
+  PairBatch& batch = pairBatch;
   std::size_t index = 0;
   while (index < pairs.size()) {
     std::size_t n = 0;
