@@ -37,7 +37,8 @@ constexpr std::size_t kKeptSlopesLimit = 8'000'000;
 // very operations of the one-pair code, so it gives the same numbers to the bit.
 using Lanes = double __attribute__((vector_size(16)));
 
-// The pairs of one neighbour walk within a cut-off, one entry per pair in every array.
+// The next pairs of a walk, one entry per pair in every array; the switching arrays are the
+// cut-off walk's.
 struct PairBatch {
   // Pairs per batch; one spare entry pads an odd count.
   static constexpr std::size_t kSize = 128;
@@ -205,14 +206,14 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
   }
 }
 
-// Both kinds over one molecule's neighbour lists, when the lists the van der Waals sum builds
-// are those the Coulomb sum would find standing: one walk serves both, each kind within its
-// own off distance, in the order of the two separate sums. With `Slopes` Keep, the Coulomb
-// de/r are kept for an Apply walk behind the van der Waals gradient, as in the walk above.
 // The Coulomb pairs whose de/r a Keep walk over the neighbour pairs has kept, as indices into
 // the pairs, for the Apply walk behind it.
 thread_local std::vector<std::uint32_t> keptPairs;
 
+// Both kinds over one molecule's neighbour lists, when the lists the van der Waals sum builds
+// are those the Coulomb sum would find standing: one walk serves both, each kind within its
+// own off distance, in the order of the two separate sums. With `Slopes` Keep, the Coulomb
+// de/r are kept for an Apply walk behind the van der Waals gradient, as in the walk above.
 template <bool Gradient, CoulombSlopes Slopes>
 void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double vdwOff, double coulombOff,
                         double& vdwTotal, double& coulombTotal, std::vector<double>& slopes) {
