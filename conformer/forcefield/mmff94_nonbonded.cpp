@@ -370,7 +370,10 @@ MMFF94::NonbondedTotals MMFF94::nonbondedSums(EnergyObserverList& observers, boo
     const double vdwOff = getVdWSwitching().offDistance;
     const double coulombOff = getElectrostaticSwitching().offDistance;
     if ((vdwOff + grid.skin) * grid.inverseCellEdge > 1.0) o.setGridCellSize(vdwOff + grid.skin);
-    if (!o.buildNeighbourLists(getNonbondedPairFilter())) {
+    // Unfiltered: the walk's pairs leave out the excluded ones through the pair list, which
+    // has them at hand, instead of the filter's look-ups in the bond-distance sets for every
+    // candidate pair of every rebuild.
+    if (!o.buildNeighbourLists(nullptr)) {
       constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
       e.vdwWithin = e.electrostaticWithin = totals.vdw = totals.electrostatic = kNaN;
       return totals;

@@ -153,9 +153,14 @@ const std::vector<MMFF94PairList::NeighbourPair>& MMFF94PairList::neighbourPairs
                      dz = built[3 * b + 2] - built[3 * a + 2];
         if (!(dx * dx + dy * dy + dz * dz < reach2)) continue;
       }
+      // The lists may hold the excluded pairs: they are left out here.
+      const Partner* p = std::lower_bound(
+          begin(a), end(a), b, [](const Partner& x, std::size_t value) { return x.index < value; });
+      const bool listed = p != end(a) && p->index == b;
+      if (listed && p->kind == Kind::Excluded) continue;
       m_neighbourPairs.push_back(
           {a, b, static_cast<std::uint32_t>(m_typeIndex[a] * m_typeCount + m_typeIndex[b]),
-           isOneFour(a, b)});
+           listed && p->kind == Kind::OneFour});
     }
   m_pairsGrid = &grid;
   m_pairsRevision = grid.getRevision();

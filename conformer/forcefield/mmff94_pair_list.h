@@ -73,9 +73,9 @@ class MMFF94PairList : public ForceFieldCache {
   };
   const MMFF94PairParameters& parametersAt(std::uint32_t index) const { return m_table[index]; }
   // The pairs of `grid`'s partner lists, entry by entry and partner by partner, for lists
-  // built over `records` (whose partners are all among them), without those that stood
-  // `reach` Å or more apart when the lists were built; made again when the lists have changed
-  // or a longer reach is asked for.
+  // built over `records` (whose partners are all among them), without the excluded pairs and
+  // those that stood `reach` Å or more apart when the lists were built; made again when the
+  // lists have changed or a longer reach is asked for.
   const std::vector<NeighbourPair>& neighbourPairs(const NeighbourGrid& grid,
                                                    const std::vector<AtomRecord>& records,
                                                    double reach) const;
