@@ -24,6 +24,19 @@ std::string currentFilePath() {
   return model::CurrentFile;
 }
 
+// Split from the path, not read from the parts: a caller may have set CurrentFile alone.
+std::string currentFolder() {
+  std::string folder, name;
+  model::SplitDirName(model::CurrentFile, folder, name);
+  return folder;
+}
+
+std::string currentFileName() {
+  std::string folder, name;
+  model::SplitDirName(model::CurrentFile, folder, name);
+  return name;
+}
+
 void setCurrentFile(const std::string& path) {
   model::CurrentFile = path;
   model::SplitCurrentFile();
