@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/current_file.h"
 #include "model/debug_log.h"
+#include "model/field_checks.h"
 #include "model/file_reader.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -30,10 +30,8 @@ namespace {
 constexpr const char* kSitePasswordVariable = "QUORVA_ST_PASSWORD";
 
 int integerField(const ui::Edit& edit, const char* shown) {
-  int value = 0;
-  if (!model::TryStrToInt(edit.Text(), value) || value <= 0)
-    throw RefusedValue(std::string("Invalid ") + shown);
-  return value;
+  if (const auto invalid = model::InvalidCount(edit.Text(), shown)) throw RefusedValue(*invalid);
+  return model::StrToInt(edit.Text());
 }
 
 std::vector<std::string> readLines(const std::string& path) {
@@ -46,7 +44,7 @@ std::vector<std::string> readLines(const std::string& path) {
 
 std::vector<std::string> TFormSubmitJob::remoteDirParts() {
   return SplitRemoteDir(exedir->Text(), {model::UserNameAscii, ComboBoxProgramB->Text(),
-                                         model::CurrentBaseName, Queue->Text() == "llsubmit"});
+                                         file().base, Queue->Text() == "llsubmit"});
 }
 
 RemoteCall TFormSubmitJob::remoteCall() {
@@ -156,7 +154,7 @@ void TFormSubmitJob::MonitorClick(const std::string& button) {
   try {
     if (button == "ls") {
       SaveProfiles();
-      getfn->SetText(model::CurrentBaseName);
+      getfn->SetText(file().base);
     }
     MonitorInputs in;
     in.kind = Queue->Text();
