@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "fileio/central_io.h"
-#include "model/current_file.h"
+#include "mainwindow/current_file.h"
 #include "model/paths.h"
 
 namespace mainwindow {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "model/current_file.h"
+#include "mainwindow/current_file.h"
 
 namespace mainwindow {
 namespace {
