@@ -100,6 +100,9 @@ struct SettingField {
   const char* control = "";
   const char* shown = "";  // the name in "Invalid …"; empty: the .mdp parameter
   const char* unit = "";
+  // The caption beside the control on the "Parameters" tabs; empty: the .mdp parameter,
+  // followed by the unit in brackets when there is one.
+  const char* label = "";
 };
 std::span<const SettingField> SettingFields();
 
