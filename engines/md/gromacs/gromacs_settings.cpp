@@ -1,6 +1,7 @@
 #include "engines/md/gromacs/gromacs_settings.h"
 
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <type_traits>
 
@@ -121,6 +122,27 @@ const SettingField kSettingFields[] = {
     {"CONCAT", "", &S::bConcat, F::Text, C::None, "CheckBoxConcat"},
     {"NOJUMP", "", &S::bNoJump, F::Text, C::None, "CheckBoxNoJump"},
     {"ENABLE_DOUBLE", "", &S::bEnableDouble, F::Text, C::None, "CheckBoxEnableDouble"},
+};
+
+// The fixed lists, by .gmxset key. An aggregate, so that each list lives as long as the table.
+struct Choices {
+  const char* key;
+  std::initializer_list<const char*> items;
+};
+const Choices kChoices[] = {
+    {"GEN_VEL", {"no", "yes"}},
+    {"PBC", {"xyz", "no", "xy"}},
+    {"VDW_TYPE", {"Cut-off", "Shift", "Switch", "Encad-Shift", "User"}},
+    {"TCOUPL", {"no", "berendsen", "nose-hoover", "andersen", "andersen-massive", "v-rescale"}},
+    {"PCOUPL", {"no", "berendsen", "parrinello-Rahman", "MTTK"}},
+    {"REFCOORD_SCALING", {"no", "all", "com"}},
+    {"CONSTRAINTS", {"none", "hbonds", "all-bonds", "h-angles", "all-angles"}},
+    {"CONSTRAINT_ALGORITHM", {"LINCS", "SHAKE"}},
+    {"NS_TYPE", {"grid", "simple"}},
+    {"CUTOFF_SCHEME", {"Verlet", "group"}},
+    {"PME_ORDER", {"4", "6", "8", "10"}},
+    {"DISP_CORR", {"no", "EnerPres", "Ener"}},
+    {"CONTINUATION", {"no", "yes"}},
 };
 // clang-format on
 
@@ -417,6 +439,12 @@ std::string GetGroExeSuffix() {
 
 std::span<const SettingField> SettingFields() {
   return kSettingFields;
+}
+
+std::span<const char* const> FieldChoices(const std::string& key) {
+  for (const Choices& c : kChoices)
+    if (key == c.key) return {c.items.begin(), c.items.size()};
+  return {};
 }
 
 std::string SettingFileText(const GromacsSettings& settings) {

@@ -125,6 +125,9 @@ const std::vector<std::string>& PositiveIons();
 const std::vector<std::string>& NegativeIons();
 const std::vector<std::string>& Integrators();
 const std::vector<std::string>& CoulombTypes();
+// The items the dialog offers for a field of the .gmxset key chosen from a fixed list; empty
+// for any other field (the integrators and Coulomb types are listed above).
+std::span<const char* const> FieldChoices(const std::string& key);
 
 // True when every character of the text is a letter, a digit, a blank or one of ".-_/=+:":
 // the texts a run script places as words of its commands.

@@ -1,9 +1,8 @@
 // The controls of the GROMACS keyword dialog, tab by tab.
-#include <algorithm>
 #include <cassert>
 #include <deque>
-#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
@@ -15,42 +14,6 @@ namespace {
 
 const char* const kChargeMethods[] = {"AM1-BCC", "Gasteiger", "User"};
 const char* const kNoYes[] = {"no", "yes"};
-
-// The items of the drop-down lists on the two "Parameters" tabs; the integrators and the
-// Coulomb types come from the settings record.
-struct Choices {
-  const char* control;
-  std::initializer_list<const char*> items;
-};
-// clang-format off
-const Choices kChoices[] = {
-    {"ComboBoxGenVel", {"no", "yes"}},
-    {"ComboBoxPbc", {"xyz", "no", "xy"}},
-    {"ComboBoxVdwtype", {"Cut-off", "Shift", "Switch", "Encad-Shift", "User"}},
-    {"ComboBoxTcoupl", {"no", "berendsen", "nose-hoover", "andersen", "andersen-massive", "v-rescale"}},
-    {"ComboBoxPcoupl", {"no", "berendsen", "parrinello-Rahman", "MTTK"}},
-    {"ComboBoxRefcoordScaling", {"no", "all", "com"}},
-    {"ComboBoxConstraints", {"none", "hbonds", "all-bonds", "h-angles", "all-angles"}},
-    {"ComboBoxConstraintAlgorithm", {"LINCS", "SHAKE"}},
-    {"ComboBoxNsType", {"grid", "simple"}},
-    {"ComboBoxCutoffScheme", {"Verlet", "group"}},
-    {"ComboBoxPmeOrder", {"4", "6", "8", "10"}},
-    {"ComboBoxDispCorr", {"no", "EnerPres", "Ener"}},
-    {"ComboBoxContinuation", {"no", "yes"}},
-};
-// clang-format on
-
-// Each "Parameters" tab shows the settings table's fields from its first key to its last, in
-// the table's order.
-struct ParameterTab {
-  const char* sheet;
-  const char* first;
-  const char* last;
-};
-const ParameterTab kParameterTabs[] = {
-    {"TabSheetParameters1", "EXTEND", "REFCOORD_SCALING"},
-    {"TabSheetParameters2", "CONSTRAINTS", "SHAKE_TOL"},
-};
 
 using ui::Kind;
 
@@ -158,37 +121,36 @@ const ui::Row kTail[] = {
 // clang-format on
 #undef QV_SOLVENT_SLOT
 
-// The label-and-control pairs (and the lone check boxes) of a "Parameters" tab, 16 to a
-// column 24 pixels apart: the left column at 8, the right at 308, each control 134 pixels
-// right of its label.
-void addParameterRows(const ParameterTab& tab, std::vector<ui::Row>& rows,
-                      std::deque<std::string>& texts) {
+// A "Parameters" tab: the settings table's fields from the first key to the last, in its order,
+// 16 to a column 24 pixels apart, the left column at 8 and the right at 308; a check box
+// alone, any other control 134 pixels right of its label.
+void addParameterRows(const char* sheet, std::string_view first, std::string_view last,
+                      std::vector<ui::Row>& rows, std::deque<std::string>& texts) {
   const auto fields = SettingFields();
-  auto field = std::find_if(fields.begin(), fields.end(),
-                            [&](const SettingField& f) { return std::string(f.key) == tab.first; });
+  auto field = fields.begin();
+  while (field->key != first) ++field;
   for (int slot = 0;; ++slot, ++field) {
     assert(field != fields.end());
     const SettingField& f = *field;
     const int left = slot < 16 ? 8 : 308, top = 8 + slot % 16 * 24;
     const std::string control = f.control;
     if (control.starts_with("CheckBox")) {
-      rows.push_back({Kind::CheckBox, f.control, tab.sheet, {left, top, 180, 17}, f.label});
+      rows.push_back({Kind::CheckBox, f.control, sheet, {left, top, 180, 17}, f.label});
     } else {
       const bool edit = control.starts_with("Edit");
       const char* label = texts.emplace_back("Label" + control.substr(edit ? 4 : 8)).c_str();
       std::string& caption = texts.emplace_back(*f.label ? f.label : f.mdp);
       if (!*f.label && *f.unit) caption += " [" + std::string(f.unit) + "]";
-      rows.push_back({Kind::Label, label, tab.sheet, {left, top + 4, 130, 13}, caption.c_str()});
+      rows.push_back({Kind::Label, label, sheet, {left, top + 4, 130, 13}, caption.c_str()});
       const ui::Bounds bounds{left + 134, top, edit ? 80 : 150, 21};
-      ui::Row row{edit ? Kind::Edit : Kind::ComboBox, f.control, tab.sheet, bounds};
+      ui::Row row{edit ? Kind::Edit : Kind::ComboBox, f.control, sheet, bounds};
       if (!edit) {
+        row.items = FieldChoices(f.key);
         row.options = ui::kDropDownList;
-        for (const Choices& c : kChoices)
-          if (control == c.control) row.items = {c.items.begin(), c.items.size()};
       }
       rows.push_back(row);
     }
-    if (std::string(f.key) == tab.last) break;
+    if (f.key == last) break;
   }
 }
 
@@ -199,7 +161,8 @@ std::span<const ui::Row> TFormGromacsKeywords::rows() {
   static std::deque<std::string> texts;
   static const std::vector<ui::Row> all = [] {
     std::vector<ui::Row> out(std::begin(kHead), std::end(kHead));
-    for (const ParameterTab& tab : kParameterTabs) addParameterRows(tab, out, texts);
+    addParameterRows("TabSheetParameters1", "EXTEND", "REFCOORD_SCALING", out, texts);
+    addParameterRows("TabSheetParameters2", "CONSTRAINTS", "SHAKE_TOL", out, texts);
     out.insert(out.end(), std::begin(kTail), std::end(kTail));
     return out;
   }();
