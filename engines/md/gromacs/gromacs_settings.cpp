@@ -131,7 +131,9 @@ struct Choices {
 };
 const Choices kChoices[] = {
     {"GEN_VEL", {"no", "yes"}},
+    {"INTEGRATOR", {"steep", "cg", "l-bfgs", "md", "md-vv", "md-vv-avek", "sd", "sd1", "bd", "nm", "tpi", "tpic"}},
     {"PBC", {"xyz", "no", "xy"}},
+    {"COULOMB_TYPE", {"Cut-off", "Ewald", "PME", "PPPM", "Reaction-Field", "Generalized-Reaction-Field", "Reaction-Field-zero", "Reaction-Field-nec", "Shift", "Encad-Shift", "Switch", "User", "PME-Switch", "PME-User", "PME-User-Switch"}},
     {"VDW_TYPE", {"Cut-off", "Shift", "Switch", "Encad-Shift", "User"}},
     {"TCOUPL", {"no", "berendsen", "nose-hoover", "andersen", "andersen-massive", "v-rescale"}},
     {"PCOUPL", {"no", "berendsen", "parrinello-Rahman", "MTTK"}},
@@ -245,31 +247,6 @@ const std::vector<std::string>& PositiveIons() {
 const std::vector<std::string>& NegativeIons() {
   static const std::vector<std::string> ions = {"CL", "F", "BR", "I"};
   return ions;
-}
-
-const std::vector<std::string>& Integrators() {
-  static const std::vector<std::string> list = {
-      "steep", "cg", "l-bfgs", "md", "md-vv", "md-vv-avek", "sd", "sd1", "bd", "nm", "tpi", "tpic"};
-  return list;
-}
-
-const std::vector<std::string>& CoulombTypes() {
-  static const std::vector<std::string> list = {"Cut-off",
-                                                "Ewald",
-                                                "PME",
-                                                "PPPM",
-                                                "Reaction-Field",
-                                                "Generalized-Reaction-Field",
-                                                "Reaction-Field-zero",
-                                                "Reaction-Field-nec",
-                                                "Shift",
-                                                "Encad-Shift",
-                                                "Switch",
-                                                "User",
-                                                "PME-Switch",
-                                                "PME-User",
-                                                "PME-User-Switch"};
-  return list;
 }
 
 bool IsOptionWord(const std::string& text) {

@@ -123,10 +123,8 @@ const NamePairs& WaterModelPairs();
 const std::vector<std::string>& GromacsBoxTypes();
 const std::vector<std::string>& PositiveIons();
 const std::vector<std::string>& NegativeIons();
-const std::vector<std::string>& Integrators();
-const std::vector<std::string>& CoulombTypes();
-// The items the dialog offers for a field of the .gmxset key chosen from a fixed list; empty
-// for any other field (the integrators and Coulomb types are listed above).
+// The items the dialog offers for a field of the .gmxset key chosen from a fixed list (the
+// integrators, "PBC": "xyz", "no", "xy", …); empty for any other field.
 std::span<const char* const> FieldChoices(const std::string& key);
 
 // True when every character of the text is a letter, a digit, a blank or one of ".-_/=+:":

@@ -130,8 +130,6 @@ TFormGromacsKeywords::TFormGromacsKeywords()
   // The lists the settings record names, in its order.
   find<ui::ComboBox>("ComboBoxPositiveionSelect").Items().Assign(PositiveIons());
   find<ui::ComboBox>("ComboBoxNegativeionSelect").Items().Assign(NegativeIons());
-  find<ui::ComboBox>("ComboBoxIntegrator").Items().Assign(Integrators());
-  find<ui::ComboBox>("ComboBoxCoulombtype").Items().Assign(CoulombTypes());
   add<ui::OpenDialog>("OpenDialog1");
   add<ui::SaveDialog>("SaveDialog1");
   SetClientSize(640, 490);

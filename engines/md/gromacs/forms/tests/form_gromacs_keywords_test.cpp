@@ -361,8 +361,10 @@ TEST_F(FormGromacsKeywordsTest, LaysOutTheParametersTabsFromTheSettingsTable) {
   }
   const auto& dispCorr = static_cast<ui::ComboBox&>(control("ComboBoxDispCorr"));
   EXPECT_EQ(dispCorr.Items().lines(), (std::vector<std::string>{"no", "EnerPres", "Ener"}));
+  const auto integrators = FieldChoices("INTEGRATOR");
   EXPECT_EQ(static_cast<ui::ComboBox&>(control("ComboBoxIntegrator")).Items().lines(),
-            Integrators());
+            std::vector<std::string>(integrators.begin(), integrators.end()));
+  EXPECT_EQ(integrators.size(), 12u);
 }
 
 }  // namespace
