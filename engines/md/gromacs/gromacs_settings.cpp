@@ -1,6 +1,7 @@
 #include "engines/md/gromacs/gromacs_settings.h"
 
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <type_traits>
 
@@ -60,7 +61,7 @@ const SettingField kSettingFields[] = {
     {"NEGATIVE_ION", "", &S::strNegativeionSelect, F::Word, C::None, "ComboBoxNegativeionSelect"},
     {"NEGATIVE_ION_NUMBER", "", &S::strNegativeionNumber, F::Number, C::Integer, "EditNegativeionNumber", "negative ion number"},
     {"REPLACED", "", &S::strReplaced, F::Word, C::None, "ComboBoxReplaced"},
-    {"EXTEND", "", &S::bExtend, F::Text, C::None, "CheckBoxExtend"},
+    {"EXTEND", "", &S::bExtend, F::Text, C::None, "CheckBoxExtend", "", "", "Extending Simulation"},
     {"GEN_VEL", "gen-vel", &S::strGenVel, F::Text, C::None, "ComboBoxGenVel"},
     {"INTEGRATOR", "integrator", &S::strIntegrator, F::Text, C::None, "ComboBoxIntegrator"},
     {"DT", "dt", &S::strDt, F::Text, C::Float, "EditDt", "", "ps"},
@@ -85,16 +86,17 @@ const SettingField kSettingFields[] = {
     {"REFCOORD_SCALING", "refcoord-scaling", &S::strRefcoordScaling, F::Text, C::None, "ComboBoxRefcoordScaling"},
     {"CONSTRAINTS", "constraints", &S::strConstraints, F::Text, C::None, "ComboBoxConstraints"},
     {"CONSTRAINT_ALGORITHM", "constraint-algorithm", &S::strConstraintAlgorithm, F::Text, C::None, "ComboBoxConstraintAlgorithm"},
-    {"NSTXOUT", "nstxout", &S::strNstxout, F::Text, C::Integer, "EditNstxout", "", "steps"},
-    {"NSTVOUT", "nstvout", &S::strNstvout, F::Text, C::Integer, "EditNstvout", "", "steps"},
-    {"NSTENERGY", "nstenergy", &S::strNstenergy, F::Text, C::Integer, "EditNstenergy", "", "steps"},
-    {"NSTXTCOUT_COMPRESSED", "nstxout-compressed", &S::strNstxoutCompressed, F::Text, C::Integer, "EditNstxoutCompressed", "", "steps"},
-    {"NSTLIST", "nstlist", &S::strNstlist, F::Text, C::Integer, "EditNstlist", "", "steps"},
+    // The output intervals, the list radius and the buffer are shown without their unit.
+    {"NSTXOUT", "nstxout", &S::strNstxout, F::Text, C::Integer, "EditNstxout", "", "steps", "nstxout"},
+    {"NSTVOUT", "nstvout", &S::strNstvout, F::Text, C::Integer, "EditNstvout", "", "steps", "nstvout"},
+    {"NSTENERGY", "nstenergy", &S::strNstenergy, F::Text, C::Integer, "EditNstenergy", "", "steps", "nstenergy"},
+    {"NSTXTCOUT_COMPRESSED", "nstxout-compressed", &S::strNstxoutCompressed, F::Text, C::Integer, "EditNstxoutCompressed", "", "steps", "nstxout-compressed"},
+    {"NSTLIST", "nstlist", &S::strNstlist, F::Text, C::Integer, "EditNstlist", "", "steps", "nstlist"},
     {"NS_TYPE", "ns-type", &S::strNsType, F::Text, C::None, "ComboBoxNsType"},
     {"CUTOFF_SCHEME", "cutoff-scheme", &S::strCutoffScheme, F::Text, C::None, "ComboBoxCutoffScheme"},
-    {"ENABLE_BUFF_TOL", "", &S::bBufferTolerance, F::Text, C::None, "CheckBoxBufferTolerance"},
-    {"VAL_BUFF_TOL", "verlet-buffer-tolerance", &S::strBufferTolerance, F::Text, C::None, "EditBufferTolerance", "", "kJ/mol/ps"},
-    {"RLIST", "rlist", &S::strRlist, F::Text, C::Float, "EditRlist", "", "nm"},
+    {"ENABLE_BUFF_TOL", "", &S::bBufferTolerance, F::Text, C::None, "CheckBoxBufferTolerance", "", "", "Use buffer-tolerance"},
+    {"VAL_BUFF_TOL", "verlet-buffer-tolerance", &S::strBufferTolerance, F::Text, C::None, "EditBufferTolerance", "", "kJ/mol/ps", "verlet-buffer-tolerance"},
+    {"RLIST", "rlist", &S::strRlist, F::Text, C::Float, "EditRlist", "", "nm", "rlist"},
     {"FOURIER_NX", "fourier-nx", &S::strFourierNx, F::Text, C::Integer, "EditFourierNx"},
     {"FOURIER_NY", "fourier-ny", &S::strFourierNy, F::Text, C::Integer, "EditFourierNy"},
     {"FOURIER_NZ", "fourier-nz", &S::strFourierNz, F::Text, C::Integer, "EditFourierNz"},
@@ -120,6 +122,29 @@ const SettingField kSettingFields[] = {
     {"CONCAT", "", &S::bConcat, F::Text, C::None, "CheckBoxConcat"},
     {"NOJUMP", "", &S::bNoJump, F::Text, C::None, "CheckBoxNoJump"},
     {"ENABLE_DOUBLE", "", &S::bEnableDouble, F::Text, C::None, "CheckBoxEnableDouble"},
+};
+
+// The fixed lists, by .gmxset key. An aggregate, so that each list lives as long as the table.
+struct Choices {
+  const char* key;
+  std::initializer_list<const char*> items;
+};
+const Choices kChoices[] = {
+    {"GEN_VEL", {"no", "yes"}},
+    {"INTEGRATOR", {"steep", "cg", "l-bfgs", "md", "md-vv", "md-vv-avek", "sd", "sd1", "bd", "nm", "tpi", "tpic"}},
+    {"PBC", {"xyz", "no", "xy"}},
+    {"COULOMB_TYPE", {"Cut-off", "Ewald", "PME", "PPPM", "Reaction-Field", "Generalized-Reaction-Field", "Reaction-Field-zero", "Reaction-Field-nec", "Shift", "Encad-Shift", "Switch", "User", "PME-Switch", "PME-User", "PME-User-Switch"}},
+    {"VDW_TYPE", {"Cut-off", "Shift", "Switch", "Encad-Shift", "User"}},
+    {"TCOUPL", {"no", "berendsen", "nose-hoover", "andersen", "andersen-massive", "v-rescale"}},
+    {"PCOUPL", {"no", "berendsen", "parrinello-Rahman", "MTTK"}},
+    {"REFCOORD_SCALING", {"no", "all", "com"}},
+    {"CONSTRAINTS", {"none", "hbonds", "all-bonds", "h-angles", "all-angles"}},
+    {"CONSTRAINT_ALGORITHM", {"LINCS", "SHAKE"}},
+    {"NS_TYPE", {"grid", "simple"}},
+    {"CUTOFF_SCHEME", {"Verlet", "group"}},
+    {"PME_ORDER", {"4", "6", "8", "10"}},
+    {"DISP_CORR", {"no", "EnerPres", "Ener"}},
+    {"CONTINUATION", {"no", "yes"}},
 };
 // clang-format on
 
@@ -222,31 +247,6 @@ const std::vector<std::string>& PositiveIons() {
 const std::vector<std::string>& NegativeIons() {
   static const std::vector<std::string> ions = {"CL", "F", "BR", "I"};
   return ions;
-}
-
-const std::vector<std::string>& Integrators() {
-  static const std::vector<std::string> list = {
-      "steep", "cg", "l-bfgs", "md", "md-vv", "md-vv-avek", "sd", "sd1", "bd", "nm", "tpi", "tpic"};
-  return list;
-}
-
-const std::vector<std::string>& CoulombTypes() {
-  static const std::vector<std::string> list = {"Cut-off",
-                                                "Ewald",
-                                                "PME",
-                                                "PPPM",
-                                                "Reaction-Field",
-                                                "Generalized-Reaction-Field",
-                                                "Reaction-Field-zero",
-                                                "Reaction-Field-nec",
-                                                "Shift",
-                                                "Encad-Shift",
-                                                "Switch",
-                                                "User",
-                                                "PME-Switch",
-                                                "PME-User",
-                                                "PME-User-Switch"};
-  return list;
 }
 
 bool IsOptionWord(const std::string& text) {
@@ -416,6 +416,12 @@ std::string GetGroExeSuffix() {
 
 std::span<const SettingField> SettingFields() {
   return kSettingFields;
+}
+
+std::span<const char* const> FieldChoices(const std::string& key) {
+  for (const Choices& c : kChoices)
+    if (key == c.key) return {c.items.begin(), c.items.size()};
+  return {};
 }
 
 std::string SettingFileText(const GromacsSettings& settings) {

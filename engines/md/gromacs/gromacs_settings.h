@@ -100,6 +100,9 @@ struct SettingField {
   const char* control = "";
   const char* shown = "";  // the name in "Invalid …"; empty: the .mdp parameter
   const char* unit = "";
+  // The caption beside the control on the "Parameters" tabs; empty: the .mdp parameter,
+  // followed by the unit in brackets when there is one.
+  const char* label = "";
 };
 std::span<const SettingField> SettingFields();
 
@@ -120,8 +123,9 @@ const NamePairs& WaterModelPairs();
 const std::vector<std::string>& GromacsBoxTypes();
 const std::vector<std::string>& PositiveIons();
 const std::vector<std::string>& NegativeIons();
-const std::vector<std::string>& Integrators();
-const std::vector<std::string>& CoulombTypes();
+// The items the dialog offers for a field of the .gmxset key chosen from a fixed list (the
+// integrators, "PBC": "xyz", "no", "xy", …); empty for any other field.
+std::span<const char* const> FieldChoices(const std::string& key);
 
 // True when every character of the text is a letter, a digit, a blank or one of ".-_/=+:":
 // the texts a run script places as words of its commands.

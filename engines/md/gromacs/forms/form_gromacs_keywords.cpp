@@ -8,12 +8,10 @@
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "engines/md/gromacs/gromacs_box.h"
 #include "engines/md/gromacs/settings_check.h"
-#include "fileio/text_fields.h"
 #include "model/field_checks.h"
 #include "model/file_error.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
-#include "model/number_text.h"
 #include "model/parse_error.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
@@ -132,8 +130,6 @@ TFormGromacsKeywords::TFormGromacsKeywords()
   // The lists the settings record names, in its order.
   find<ui::ComboBox>("ComboBoxPositiveionSelect").Items().Assign(PositiveIons());
   find<ui::ComboBox>("ComboBoxNegativeionSelect").Items().Assign(NegativeIons());
-  find<ui::ComboBox>("ComboBoxIntegrator").Items().Assign(Integrators());
-  find<ui::ComboBox>("ComboBoxCoulombtype").Items().Assign(CoulombTypes());
   add<ui::OpenDialog>("OpenDialog1");
   add<ui::SaveDialog>("SaveDialog1");
   SetClientSize(640, 490);
@@ -160,7 +156,7 @@ TFormGromacsKeywords::TFormGromacsKeywords()
   const auto sync = [this] { syncControls(); };
   // clang-format off
   OnShow = [this](ui::Component&) { FrameForceField->Setup(); UpdateControls(); };
-  ui::OnClick(*this, {"CheckBoxAddIons", "CheckBoxNeutral", "CheckBoxExtend"}, update);
+  ui::OnClick(*this, {"CheckBoxAddIons", "CheckBoxNeutral", "CheckBoxExtend", "CheckBoxMPI"}, update);
   ui::OnClick(*this, {"CheckBoxBufferTolerance"}, update);
   ui::OnChange(*this, {"ComboBoxIntegrator", "ComboBoxTcoupl", "ComboBoxPcoupl"}, update);
   ui::OnChange(*this, {"ComboBoxReplaced"}, update);
@@ -194,7 +190,6 @@ TFormGromacsKeywords::TFormGromacsKeywords()
       find<ui::CheckBox>("CheckBoxEnableDouble").SetChecked(false);
     }
   });
-  ui::OnClick(*this, "CheckBoxMPI", [this] { enable({"LabelProcs", "EditProcs"}, checked("CheckBoxMPI")); });
   ui::OnClick(*this, "ButtonImportBox", [this] { ButtonImportBoxClick(); });
   ui::OnClick(*this, "ButtonRestoreWorkDir", [this] { ButtonRestoreWorkDirClick(); });
   ui::OnClick(*this, "ButtonLoad", [this] {
@@ -217,10 +212,6 @@ TFormGromacsKeywords::TFormGromacsKeywords()
   ui::OnClick(*this, "ButtonCancel", [this] { syncControls(); SetModalResult(ui::mrCancel); Close(); });
   // clang-format on
   InitSettings();
-}
-
-void TFormGromacsKeywords::enable(std::initializer_list<const char*> list, bool on) {
-  for (const char* name : list) find<ui::Control>(name).SetEnabled(on);
 }
 
 bool TFormGromacsKeywords::checked(const char* checkBox) const {
@@ -299,7 +290,6 @@ void TFormGromacsKeywords::ShowSettings() {
     EditNmol[i]->SetText(s.strNmol[i]);
   }
   find<ui::Memo>("MemoOtherSettings").Lines().SetText(s.strOtherSettings);
-  enable({"LabelProcs", "EditProcs"}, s.bMPI);
   m_updating = false;
   UpdateControls();
   UpdateVolumeDensity();
@@ -347,6 +337,7 @@ void TFormGromacsKeywords::UpdateControls() {
       {{"EditTauP", "EditRefP", "EditCompressibility", "ComboBoxRefcoordScaling"}, !minimiser && find<ui::ComboBox>("ComboBoxPcoupl").Text() != "no"},
       {{"EditBufferTolerance"}, buffer},
       {{"EditRlist"}, !buffer},
+      {{"LabelProcs", "EditProcs"}, checked("CheckBoxMPI")},
   });
   // clang-format on
   FrameForceField->SetUIEnabled(!extend);

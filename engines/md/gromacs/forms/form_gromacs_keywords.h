@@ -65,7 +65,6 @@ class TFormGromacsKeywords : public ui::Form {
 
  private:
   static std::span<const ui::Row> rows();
-  void enable(std::initializer_list<const char*> names, bool on);
   bool checked(const char* checkBox) const;
   // Refills the four solvent lists and the replaced one, firing no change handler.
   void fillSolventLists();

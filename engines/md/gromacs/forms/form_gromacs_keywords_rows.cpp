@@ -1,4 +1,10 @@
 // The controls of the GROMACS keyword dialog, tab by tab.
+#include <cassert>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 #include "ui/rows.h"
 
@@ -8,31 +14,10 @@ namespace {
 
 const char* const kChargeMethods[] = {"AM1-BCC", "Gasteiger", "User"};
 const char* const kNoYes[] = {"no", "yes"};
-const char* const kPbc[] = {"xyz", "no", "xy"};
-const char* const kVdwTypes[] = {"Cut-off", "Shift", "Switch", "Encad-Shift", "User"};
-const char* const kTcoupl[] = {"no",       "berendsen",        "nose-hoover",
-                               "andersen", "andersen-massive", "v-rescale"};
-const char* const kPcoupl[] = {"no", "berendsen", "parrinello-Rahman", "MTTK"};
-const char* const kScaling[] = {"no", "all", "com"};
-const char* const kConstraints[] = {"none", "hbonds", "all-bonds", "h-angles", "all-angles"};
-const char* const kAlgorithms[] = {"LINCS", "SHAKE"};
-const char* const kNsTypes[] = {"grid", "simple"};
-const char* const kCutoffSchemes[] = {"Verlet", "group"};
-const char* const kPmeOrders[] = {"4", "6", "8", "10"};
-const char* const kDispCorr[] = {"no", "EnerPres", "Ener"};
 
 using ui::Kind;
 
 // clang-format off
-// A parameter of the two "Parameters" tabs: its label, and 134 pixels to the right its edit or
-// drop-down list, in the tab's left (8) or right (308) column.
-#define QV_PARAM_EDIT(tab, left, top, name, caption)                                          \
-  {Kind::Label, "Label" #name, "TabSheetParameters" #tab, {left, top + 4, 130, 13}, caption}, \
-  {Kind::Edit, "Edit" #name, "TabSheetParameters" #tab, {left + 134, top, 80, 21}}
-#define QV_PARAM_COMBO(tab, left, top, name, caption, items)                                  \
-  {Kind::Label, "Label" #name, "TabSheetParameters" #tab, {left, top + 4, 130, 13}, caption}, \
-  {Kind::ComboBox, "ComboBox" #name, "TabSheetParameters" #tab, {left + 134, top, 150, 21},   \
-   "", items, ui::kDropDownList}
 // One of the four solvent slots: its number, its solvent and its molecule count.
 #define QV_SOLVENT_SLOT(n, top)                                                               \
   {Kind::Label, "LabelSolvent" #n, "GroupBoxSolvate", {8, top + 4, 14, 13}, #n},              \
@@ -40,7 +25,7 @@ using ui::Kind;
    ui::kDropDownList},                                                                        \
   {Kind::Edit, "EditNmol" #n, "GroupBoxSolvate", {170, top, 70, 21}}
 
-const ui::Row kRows[] = {
+const ui::Row kHead[] = {
     {Kind::PageControl, "PageControl1", "", {8, 8, 624, 440}},
     {Kind::TabSheet, "TabSheetPreprocess", "PageControl1", {}, "Preprocess"},
     {Kind::TabSheet, "TabSheetParameters1", "PageControl1", {}, "Parameters (1)"},
@@ -98,50 +83,9 @@ const ui::Row kRows[] = {
     {Kind::Label, "LabelReplaced", "GroupBoxGenion", {8, 106, 96, 13}, "Replaced Solvent"},
     {Kind::ComboBox, "ComboBoxReplaced", "GroupBoxGenion", {110, 102, 110, 21}, "", {}, ui::kDropDownList},
     {Kind::Label, "LabelVolRho", "TabSheetPreprocess", {8, 394, 600, 13}, "Estimated Volume = *** [Å^3] Density = *** [g/cm^3]"},
-    {Kind::CheckBox, "CheckBoxExtend", "TabSheetParameters1", {8, 8, 180, 17}, "Extending Simulation"},
-    QV_PARAM_COMBO(1, 8, 32, GenVel, "gen-vel", kNoYes),
-    QV_PARAM_COMBO(1, 8, 56, Integrator, "integrator", {}),
-    QV_PARAM_EDIT(1, 8, 80, Dt, "dt [ps]"),
-    QV_PARAM_EDIT(1, 8, 104, Nsteps, "nsteps"),
-    QV_PARAM_EDIT(1, 8, 128, Emtol, "emtol [kJ/mol/nm]"),
-    QV_PARAM_EDIT(1, 8, 152, Emstep, "emstep [nm]"),
-    QV_PARAM_COMBO(1, 8, 176, Pbc, "pbc", kPbc),
-    QV_PARAM_COMBO(1, 8, 200, Coulombtype, "coulombtype", {}),
-    QV_PARAM_EDIT(1, 8, 224, Rcoulomb, "rcoulomb [nm]"),
-    QV_PARAM_COMBO(1, 8, 248, Vdwtype, "vdwtype", kVdwTypes),
-    QV_PARAM_EDIT(1, 8, 272, RvdwSwitch, "rvdw-switch [nm]"),
-    QV_PARAM_EDIT(1, 8, 296, Rvdw, "rvdw [nm]"),
-    QV_PARAM_COMBO(1, 8, 320, Tcoupl, "tcoupl", kTcoupl),
-    QV_PARAM_EDIT(1, 8, 344, TcGrps, "tc-grps"),
-    QV_PARAM_EDIT(1, 8, 368, TauT, "tau-t [ps]"),
-    QV_PARAM_EDIT(1, 308, 8, RefT, "ref-t [K]"),
-    QV_PARAM_COMBO(1, 308, 32, Pcoupl, "pcoupl", kPcoupl),
-    QV_PARAM_EDIT(1, 308, 56, TauP, "tau-p [ps]"),
-    QV_PARAM_EDIT(1, 308, 80, Compressibility, "compressibility [1/bar]"),
-    QV_PARAM_EDIT(1, 308, 104, RefP, "ref-p [bar]"),
-    QV_PARAM_COMBO(1, 308, 128, RefcoordScaling, "refcoord-scaling", kScaling),
-    QV_PARAM_COMBO(2, 8, 8, Constraints, "constraints", kConstraints),
-    QV_PARAM_COMBO(2, 8, 32, ConstraintAlgorithm, "constraint-algorithm", kAlgorithms),
-    QV_PARAM_EDIT(2, 8, 56, Nstxout, "nstxout"),
-    QV_PARAM_EDIT(2, 8, 80, Nstvout, "nstvout"),
-    QV_PARAM_EDIT(2, 8, 104, Nstenergy, "nstenergy"),
-    QV_PARAM_EDIT(2, 8, 128, NstxoutCompressed, "nstxout-compressed"),
-    QV_PARAM_EDIT(2, 8, 152, Nstlist, "nstlist"),
-    QV_PARAM_COMBO(2, 8, 176, NsType, "ns-type", kNsTypes),
-    QV_PARAM_COMBO(2, 8, 200, CutoffScheme, "cutoff-scheme", kCutoffSchemes),
-    {Kind::CheckBox, "CheckBoxBufferTolerance", "TabSheetParameters2", {8, 224, 180, 17}, "Use buffer-tolerance"},
-    QV_PARAM_EDIT(2, 8, 248, BufferTolerance, "verlet-buffer-tolerance"),
-    QV_PARAM_EDIT(2, 8, 272, Rlist, "rlist"),
-    QV_PARAM_EDIT(2, 8, 296, FourierNx, "fourier-nx"),
-    QV_PARAM_EDIT(2, 8, 320, FourierNy, "fourier-ny"),
-    QV_PARAM_EDIT(2, 8, 344, FourierNz, "fourier-nz"),
-    QV_PARAM_COMBO(2, 8, 368, PmeOrder, "pme-order", kPmeOrders),
-    QV_PARAM_EDIT(2, 308, 8, EwaldRtol, "ewald-rtol"),
-    QV_PARAM_COMBO(2, 308, 32, DispCorr, "DispCorr", kDispCorr),
-    QV_PARAM_EDIT(2, 308, 56, LincsOrder, "lincs-order"),
-    QV_PARAM_EDIT(2, 308, 80, LincsIter, "lincs-iter"),
-    QV_PARAM_COMBO(2, 308, 104, Continuation, "continuation", kNoYes),
-    QV_PARAM_EDIT(2, 308, 128, ShakeTol, "shake-tol"),
+};
+// The second tab's define flags and free text, the last two tabs and the buttons.
+const ui::Row kTail[] = {
     {Kind::CheckBox, "CheckBoxFlexible", "TabSheetParameters2", {308, 200, 92, 17}, "-DFLEXIBLE"},
     {Kind::CheckBox, "CheckBoxPosres", "TabSheetParameters2", {400, 200, 82, 17}, "-DPOSRES"},
     {Kind::CheckBox, "CheckBoxPosresLigand", "TabSheetParameters2", {482, 200, 130, 17}, "-DPOSRES_LIGAND"},
@@ -175,14 +119,54 @@ const ui::Row kRows[] = {
     {Kind::Button, "ButtonReset", "", {552, 456, 75, 25}, "Reset"},
 };
 // clang-format on
-#undef QV_PARAM_EDIT
-#undef QV_PARAM_COMBO
 #undef QV_SOLVENT_SLOT
+
+// A "Parameters" tab: the settings table's fields from the first key to the last, in its order,
+// 16 to a column 24 pixels apart, the left column at 8 and the right at 308; a check box
+// alone, any other control 134 pixels right of its label.
+void addParameterRows(const char* sheet, std::string_view first, std::string_view last,
+                      std::vector<ui::Row>& rows, std::deque<std::string>& texts) {
+  const auto fields = SettingFields();
+  auto field = fields.begin();
+  while (field->key != first) ++field;
+  for (int slot = 0;; ++slot, ++field) {
+    assert(field != fields.end());
+    const SettingField& f = *field;
+    const int left = slot < 16 ? 8 : 308, top = 8 + slot % 16 * 24;
+    const std::string control = f.control;
+    if (control.starts_with("CheckBox")) {
+      rows.push_back({Kind::CheckBox, f.control, sheet, {left, top, 180, 17}, f.label});
+    } else {
+      const bool edit = control.starts_with("Edit");
+      const char* label = texts.emplace_back("Label" + control.substr(edit ? 4 : 8)).c_str();
+      std::string& caption = texts.emplace_back(*f.label ? f.label : f.mdp);
+      if (!*f.label && *f.unit) caption += " [" + std::string(f.unit) + "]";
+      rows.push_back({Kind::Label, label, sheet, {left, top + 4, 130, 13}, caption.c_str()});
+      const ui::Bounds bounds{left + 134, top, edit ? 80 : 150, 21};
+      ui::Row row{edit ? Kind::Edit : Kind::ComboBox, f.control, sheet, bounds};
+      if (!edit) {
+        row.items = FieldChoices(f.key);
+        row.options = ui::kDropDownList;
+      }
+      rows.push_back(row);
+    }
+    if (f.key == last) break;
+  }
+}
 
 }  // namespace
 
 std::span<const ui::Row> TFormGromacsKeywords::rows() {
-  return kRows;
+  // The made names and captions, which the rows point into; a deque never moves them.
+  static std::deque<std::string> texts;
+  static const std::vector<ui::Row> all = [] {
+    std::vector<ui::Row> out(std::begin(kHead), std::end(kHead));
+    addParameterRows("TabSheetParameters1", "EXTEND", "REFCOORD_SCALING", out, texts);
+    addParameterRows("TabSheetParameters2", "CONSTRAINTS", "SHAKE_TOL", out, texts);
+    out.insert(out.end(), std::begin(kTail), std::end(kTail));
+    return out;
+  }();
+  return all;
 }
 
 }  // namespace gromacs

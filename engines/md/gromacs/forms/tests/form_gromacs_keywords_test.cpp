@@ -329,5 +329,43 @@ TEST_F(FormGromacsKeywordsTest, SettingFilesLoadAndSave) {
   EXPECT_EQ(read.strBoxType, "octahedron");
 }
 
+// The two "Parameters" tabs are laid out from the settings table: 16 rows to a column, the
+// captions from its labels or its .mdp names and units.
+TEST_F(FormGromacsKeywordsTest, LaysOutTheParametersTabsFromTheSettingsTable) {
+  struct Case {
+    const char* name;
+    const char* sheet;
+    int left, top;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"CheckBoxExtend", "TabSheetParameters1", 8, 8, "Extending Simulation"},
+      {"LabelDt", "TabSheetParameters1", 8, 84, "dt [ps]"},
+      {"EditDt", "TabSheetParameters1", 142, 80, ""},
+      {"LabelTauT", "TabSheetParameters1", 8, 372, "tau-t [ps]"},
+      {"LabelRefT", "TabSheetParameters1", 308, 12, "ref-t [K]"},
+      {"ComboBoxRefcoordScaling", "TabSheetParameters1", 442, 128, ""},
+      {"LabelConstraints", "TabSheetParameters2", 8, 12, "constraints"},
+      {"LabelNstxout", "TabSheetParameters2", 8, 60, "nstxout"},
+      {"CheckBoxBufferTolerance", "TabSheetParameters2", 8, 224, "Use buffer-tolerance"},
+      {"LabelRlist", "TabSheetParameters2", 8, 276, "rlist"},
+      {"LabelShakeTol", "TabSheetParameters2", 308, 132, "shake-tol"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ui::Control& shown = control(c.name);
+    EXPECT_EQ(shown.Parent()->Name(), c.sheet);
+    EXPECT_EQ(shown.Left(), c.left);
+    EXPECT_EQ(shown.Top(), c.top);
+    if (*c.caption) EXPECT_EQ(shown.Caption(), c.caption);
+  }
+  const auto& dispCorr = static_cast<ui::ComboBox&>(control("ComboBoxDispCorr"));
+  EXPECT_EQ(dispCorr.Items().lines(), (std::vector<std::string>{"no", "EnerPres", "Ener"}));
+  const auto integrators = FieldChoices("INTEGRATOR");
+  EXPECT_EQ(static_cast<ui::ComboBox&>(control("ComboBoxIntegrator")).Items().lines(),
+            std::vector<std::string>(integrators.begin(), integrators.end()));
+  EXPECT_EQ(integrators.size(), 12u);
+}
+
 }  // namespace
 }  // namespace gromacs
