@@ -238,9 +238,10 @@ void Setup(const std::string& deck, NWChemSetup& d) {
       std::string others;
       for (++i; i < lines.size() && firstToken(lines[i]) != "END"; ++i) {
         const std::string key = firstToken(lines[i]);
-        const auto row = std::find_if(
-            std::begin(kSetupFields), std::end(kSetupFields),
-            [&key](const SetupField& f) { return *f.property != '\0' && key == f.property; });
+        const auto row = std::find_if(std::begin(kSetupFields), std::end(kSetupFields),
+                                      [&key](const SetupField& field) {
+                                        return *field.property != '\0' && key == field.property;
+                                      });
         if (row != std::end(kSetupFields))
           d.*std::get<bool N::*>(row->member) = true;
         else
