@@ -25,6 +25,22 @@ const char* const kDescriptions[] = {"number of divisions of the total simulatio
                                      "maximum number of insertions for test solute particle",
                                      "interval to skip the configuration examined"};
 
+// The parameter rows of the two systems' value lists.
+using F = TFormGroERmodStartOption;
+using O = TERmodOption;
+const struct {
+  ui::ValueListEditor* F::*editor;
+  const char* key;
+  int O::*member;
+} kParameters[] = {
+    {&F::ValueListEditorSln, "engdiv", &O::engdiv_sln},
+    {&F::ValueListEditorSln, "maxins", &O::maxins_sln},
+    {&F::ValueListEditorSln, "skpcnf", &O::skpcnf_sln},
+    {&F::ValueListEditorSlv, "engdiv", &O::engdiv_slv},
+    {&F::ValueListEditorSlv, "maxins", &O::maxins_slv},
+    {&F::ValueListEditorSlv, "skpcnf", &O::skpcnf_slv},
+};
+
 const ui::Row kRows[] = {
     {Kind::Label, "LabelNMPI", "", {8, 12, 200, 13}, "# of MPI Procs (for Remote Job)"},
     {Kind::Edit, "EditNMPI", "", {216, 8, 60, 21}, "1"},
@@ -94,32 +110,20 @@ void TFormGroERmodStartOption::LoadErmodOptions(const TERmodOption& o) {
   EditNMPI->SetText(std::to_string(o.NMPI));
   EditNOMP->SetText(std::to_string(o.NOMP));
   EditSoluteName->SetText(o.soluteName);
-  const auto set = [this](ui::ValueListEditor* editor, const char* key, int value) {
-    editor->SetValues(DictKey[key], std::to_string(value));
-  };
-  set(ValueListEditorSln, "engdiv", o.engdiv_sln);
-  set(ValueListEditorSln, "maxins", o.maxins_sln);
-  set(ValueListEditorSln, "skpcnf", o.skpcnf_sln);
-  set(ValueListEditorSlv, "engdiv", o.engdiv_slv);
-  set(ValueListEditorSlv, "maxins", o.maxins_slv);
-  set(ValueListEditorSlv, "skpcnf", o.skpcnf_slv);
+  for (const auto& p : kParameters)
+    (this->*p.editor)->SetValues(DictKey[p.key], std::to_string(o.*p.member));
 }
 
 TERmodOption TFormGroERmodStartOption::StoredOptions() const {
-  const auto get = [this](const ui::ValueListEditor* editor, const char* key) {
-    const auto label = DictKey.find(key);
-    return integerOr1(label == DictKey.end() ? "" : editor->Values(label->second));
-  };
   TERmodOption o;
   o.DebugMode = CheckBoxDebugMode->Checked();
   o.NMPI = integerOr1(EditNMPI->Text());
   o.NOMP = integerOr1(EditNOMP->Text());
-  o.engdiv_sln = get(ValueListEditorSln, "engdiv");
-  o.maxins_sln = get(ValueListEditorSln, "maxins");
-  o.skpcnf_sln = get(ValueListEditorSln, "skpcnf");
-  o.engdiv_slv = get(ValueListEditorSlv, "engdiv");
-  o.maxins_slv = get(ValueListEditorSlv, "maxins");
-  o.skpcnf_slv = get(ValueListEditorSlv, "skpcnf");
+  for (const auto& p : kParameters) {
+    const auto label = DictKey.find(p.key);
+    o.*p.member =
+        integerOr1(label == DictKey.end() ? "" : (this->*p.editor)->Values(label->second));
+  }
   // The name goes to gen_structure as one word; an empty one keeps the default.
   std::string name = EditSoluteName->Text();
   name.erase(0, name.find_first_not_of(" \t"));

@@ -317,21 +317,14 @@ void TFormSubmitJob::ComboBoxProfileChange() {
   ServerProfile* p = selected();
   if (!p) return;
   m_showing = true;
-  EditHostname->SetText(p->Hostname);
-  EditLoginID->SetText(p->LoginID);
-  EditPasswd->SetText(p->Passwd);
-  ComboBoxProgram->SetText(p->Program);
-  ComboBoxMethod->SetText(p->Method);
-  key->SetText(p->Key);
-  exedir->SetText(p->RemoteDir);
-  submitpath->SetText(p->SubPath);
+  for (const auto& field : kProfileFields)
+    find<ui::Control>(field.control).SetText((*p).*field.member);
+  // The queue kind's change reads only the host shown above.
   CurrentQueueKind = model::StrToIntDef(p->QueueKind, 0);
   if (CurrentQueueKind >= 0 && CurrentQueueKind < int(std::size(kQueueKinds)))
     Queue->SetText(kQueueKinds[CurrentQueueKind]);
   CurrentPort = model::StrToIntDef(p->Port, 22);
   CurrentTimeout = model::StrToIntDef(p->Timeout, 15);
-  port->SetText(p->Port);
-  timeout->SetText(p->Timeout);
   find<ui::Button>("tunnel").SetVisible(p->Hostname.find(';') != std::string::npos);
   m_showing = false;
   ApplyQueueKind(Queue->Text());

@@ -1,5 +1,7 @@
 #include "engines/md/amber/amber_settings.h"
 
+#include <algorithm>
+
 #include "model/number_text.h"
 
 namespace amber {
@@ -10,6 +12,35 @@ AmberKeywords& amberKeywords() {
 }
 
 namespace {
+
+using S = TAmberSanderSettings;
+using C = SanderCheck;
+// clang-format off
+const SanderField kSanderFields[] = {
+    {"ComboBoxImin", &S::strImin, "IMIN"},
+    {"EditMaxcyc", &S::strMaxcyc, "MAXCYC", false, false, C::Integer, "maxcyc"},
+    {"EditNcyc", &S::strNcyc, "NCYC", false, false, C::Integer, "ncyc"},
+    {"ComboBoxNtb", &S::strNtb, "NTB"},
+    {"ComboBoxIgb", &S::strIgb, "IGB"},
+    {"EditNtpr", &S::strNtpr, "NTPR", false, false, C::Integer, "ntpr"},
+    {"EditNtwx", &S::strNtwx, "NTWX", false, false, C::Integer, "ntwx"},
+    {"ComboBoxNtt", &S::strNtt, "NTT"},
+    {"EditGamma_ln", &S::strGamma_ln, "GAMMA_LN", false, false, C::Float, "gamma_ln"},
+    {"EditTempi", &S::strTempi, "TEMPI", false, false, C::Float, "tempi"},
+    {"EditTemp0", &S::strTemp0, "TEMP0", false, false, C::Float, "temp0"},
+    {"EditNstlim", &S::strNstlim, "NSTLIM", false, false, C::Integer, "nstlim"},
+    {"EditDt", &S::strDt, "DT", false, false, C::Float, "dt"},
+    {"EditCut", &S::strCut, "CUT", false, false, C::Float, "cut"},
+    {"CheckBoxUseqmmm", &S::bUseqmmm},
+    {"MemoOtherSander", &S::strOtherSander},
+    {"ComboBoxQmtheory", &S::strQmtheory, "QM_THEORY", true, true},
+    {"ComboBoxQmshake", &S::strQmshake, "QMSHAKE", true},
+    {"ComboBoxQmewald", &S::strQmewald, "QM_EWALD", true},
+    {"ComboBoxQmpme", &S::strQmpme, "QM_PME", true},
+    {"EditQmcharge", &S::strQmcharge, "QMCHARGE", true},
+    {"EditQmmask", &S::strQmmask, "QMMASK", true, true},
+};
+// clang-format on
 
 // The memo's CR LF lines as LF lines, with the one more LF both programs' inputs get after it.
 std::string freeLines(const std::string& text) {
@@ -23,16 +54,21 @@ std::string freeLines(const std::string& text) {
 
 }  // namespace
 
+std::span<const SanderField> SanderFields() {
+  return kSanderFields;
+}
+
 std::string GetSettingMDIN(const TAmberSanderSettings& s) {
-  std::string t = "Amber Run from Quorvalen\n&cntrl\n";
-  const std::pair<const char*, const std::string*> keys[] = {
-      {"IMIN     = ", &s.strImin},  {"MAXCYC   = ", &s.strMaxcyc}, {"NCYC     = ", &s.strNcyc},
-      {"NTB      = ", &s.strNtb},   {"IGB      = ", &s.strIgb},    {"NTPR     = ", &s.strNtpr},
-      {"NTWX     = ", &s.strNtwx},  {"NTT      = ", &s.strNtt},    {"GAMMA_LN = ", &s.strGamma_ln},
-      {"TEMPI    = ", &s.strTempi}, {"TEMP0    = ", &s.strTemp0},  {"NSTLIM   = ", &s.strNstlim},
-      {"DT       = ", &s.strDt},    {"CUT      = ", &s.strCut},
+  // The names stand in 9 columns before "= ", as sander's own examples write them.
+  const auto line = [](const SanderField& f, const std::string& value) {
+    std::string name = f.key;
+    name.resize(std::max<std::size_t>(name.size(), 9), ' ');
+    const char* quote = f.quoted ? "'" : "";
+    return name + "= " + quote + value + quote + ",\n";
   };
-  for (const auto& [key, value] : keys) t += key + *value + ",\n";
+  std::string t = "Amber Run from Quorvalen\n&cntrl\n";
+  for (const SanderField& f : kSanderFields)
+    if (*f.key != '\0' && !f.qmmm) t += line(f, s.*std::get<std::string S::*>(f.member));
   if (s.bUseqmmm) t += "IFQNT      = 1,\n";
   t += freeLines(s.strOtherSander) + "/\n";
   if (!s.bUseqmmm) return t;
@@ -43,12 +79,11 @@ std::string GetSettingMDIN(const TAmberSanderSettings& s) {
     mask += s.strQmmask[i];
   }
   t += "&qmmm\n";
-  t += "QM_THEORY= '" + s.strQmtheory + "',\n";
-  t += "QMSHAKE  = " + s.strQmshake + ",\n";
-  t += "QM_EWALD = " + s.strQmewald + ",\n";
-  t += "QM_PME   = " + s.strQmpme + ",\n";
-  t += "QMCHARGE = " + s.strQmcharge + ",\n";
-  t += "QMMASK   = '" + mask + "',\n";
+  for (const SanderField& f : kSanderFields) {
+    if (!f.qmmm) continue;
+    const auto member = std::get<std::string S::*>(f.member);
+    t += line(f, member == &S::strQmmask ? mask : s.*member);
+  }
   return t + "/\n";
 }
 

@@ -1,7 +1,9 @@
 // The settings of the sander and tLEaP runs, and the mdin and leapin texts made from them.
 #pragma once
 
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace amber {
@@ -31,6 +33,23 @@ struct TAmberSanderSettings {
   std::string strQmmask;       // an Amber atom mask ("@1,2,3")
   std::string strOtherSander;  // free lines with CR LF ends
 };
+
+// What a sander number must be before the dialog stores it.
+enum class SanderCheck { None, Integer, Float };
+
+// One sander field in the order of the mdin text: the dialog's control, the member, the
+// namelist name (empty: written by its own rule), whether it stands in &qmmm (written only
+// with QM/MM) and in quotes, and the check with the name "Invalid …" gives.
+struct SanderField {
+  const char* control;
+  std::variant<std::string TAmberSanderSettings::*, bool TAmberSanderSettings::*> member;
+  const char* key = "";
+  bool qmmm = false;
+  bool quoted = false;
+  SanderCheck check = SanderCheck::None;
+  const char* shown = "";
+};
+std::span<const SanderField> SanderFields();
 
 // The tLEaP script's choices.
 struct TAmberLeapSettings {

@@ -1,5 +1,6 @@
 #include "engines/qm/cndos/cndos_input.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engines/qm/engine_inputs.h"
@@ -31,11 +32,61 @@ const char* const kNuc[] = {"1 : Za*Zb/1", "2 : Za*Zb*rab"};
 const char* const kCharge[] = {"5", "4", "3", "2", "1", "0", "-1", "-2", "-3", "-4", "-5"};
 const char* const kNex[] = {"1", "2"};
 
+const char* const kMultStems[] = {"SING", "TRIP"};
+const char* const kBondsWord[] = {"BONDS"};
+const char* const kNointerStem[] = {"NOIN"};
+const char* const kShortStem[] = {"SHOR"};
+const char* const kOutmoStem[] = {"OUTM"};
+
+using C = CndosSetup;
+using L = HeadLine;
+// clang-format off
+const SetupField kSetupFields[] = {
+    {"METHOD", &C::METHOD, L::Keywords, kMethod},
+    {"MULT", &C::MULT, L::Keywords, {}, kMultStems},
+    {"BASIS", &C::BASIS, L::Keywords, kBasis},
+    {"BONDS", &C::BONDS, L::Keywords, kBondsWord},
+    {"NOINTER", &C::NOINTER, L::Keywords, {}, kNointerStem},
+    {"SHORT", &C::SHORT, L::Keywords, {}, kShortStem},
+    {"OUTMO", &C::OUTMO, L::Keywords, {}, kOutmoStem},
+    // The integral choices are one digit each in the head; the boxes show their names too.
+    {"REPUL", &C::REPUL, L::Parameters, {}, {}, 0, "    ", 1},
+    {"NUC", &C::NUC, L::Parameters, {}, {}, 1, "    ", 1},
+    {"PKAPPA", &C::PKAPPA, L::Parameters, {}, {}, 2, "   "},
+    {"DKAPPA", &C::DKAPPA, L::Parameters, {}, {}, 3, "   "},
+    // The count line's first number is the atom count, not a field.
+    {"CHARGE", &C::CHARGE, L::Counts, {}, {}, 1, "  "},
+    {"CI", &C::CI, L::Counts, {}, {}, 2, "  "},
+    {"NEX", &C::NEX, L::Counts, {}, {}, 3, "  "},
+};
+// clang-format on
+
+bool takes(const SetupField& f, const std::string& keyword) {
+  const std::string four = keyword.substr(0, 4);
+  return std::find(f.words.begin(), f.words.end(), keyword) != f.words.end() ||
+         std::find(f.stems.begin(), f.stems.end(), four) != f.stems.end();
+}
+
+// The numbers of one head line, each after its gap.
+std::string lineOf(const CndosSetup& d, HeadLine line) {
+  std::string out;
+  for (const SetupField& f : kSetupFields) {
+    if (f.line != line) continue;
+    const std::string& value = d.*std::get<std::string C::*>(f.member);
+    out += f.gap + (f.width > 0 ? value.substr(0, f.width) : value);
+  }
+  return out;
+}
+
 std::string field(const std::vector<std::string>& f, std::size_t i) {
   return i < f.size() ? f[i] : std::string();
 }
 
 }  // namespace
+
+std::span<const SetupField> SetupFields() {
+  return kSetupFields;
+}
 
 const std::span<const char*const> kMethodItems(kMethod), kMultItems(kMult), kBasisItems(kBasis),
     kRepulItems(kRepul), kNucItems(kNuc), kChargeItems(kCharge), kNexItems(kNex);
@@ -60,30 +111,22 @@ CndosSetup parseCndosHead(const std::string& head) {
   d.NUC = "2";
   std::vector<std::string> words = fileio::splitFields(keywords);
   if (words.size() > kMaxKeywords) words.resize(kMaxKeywords);
-  for (const std::string& k : words) {
-    const std::string four = k.substr(0, 4);
-    if (k == "CNDO" || k == "INDO")
-      d.METHOD = k;
-    else if (four == "SING" || four == "TRIP")
-      d.MULT = k;
-    else if (k == "SP" || k == "SPD")
-      d.BASIS = k;
-    else if (k == "BONDS")
-      d.BONDS = true;
-    else if (four == "NOIN")
-      d.NOINTER = true;
-    else if (four == "SHOR")
-      d.SHORT = true;
-    else if (four == "OUTM")
-      d.OUTMO = true;
+  for (const std::string& k : words)
+    for (const SetupField& f : kSetupFields) {
+      if (f.line != L::Keywords || !takes(f, k)) continue;
+      if (const auto* flag = std::get_if<bool C::*>(&f.member))
+        d.*(*flag) = true;
+      else
+        d.*std::get<std::string C::*>(f.member) = k;
+      break;
+    }
+  for (const SetupField& f : kSetupFields) {
+    const std::vector<std::string>* numbers = f.line == L::Parameters ? &parameters
+                                              : f.line == L::Counts   ? &counts
+                                                                      : nullptr;
+    if (numbers && f.position < numbers->size())
+      d.*std::get<std::string C::*>(f.member) = (*numbers)[f.position];
   }
-  if (parameters.size() >= 1) d.REPUL = parameters[0];
-  if (parameters.size() >= 2) d.NUC = parameters[1];
-  if (parameters.size() >= 3) d.PKAPPA = parameters[2];
-  if (parameters.size() >= 4) d.DKAPPA = parameters[3];
-  if (counts.size() >= 2) d.CHARGE = counts[1];
-  if (counts.size() >= 3) d.CI = counts[2];
-  if (counts.size() >= 4) d.NEX = counts[3];
   return d;
 }
 
@@ -99,14 +142,20 @@ CndosSetup PrepareCNDOSSetup() {
 }
 
 std::string cndosHeadOf(const CndosSetup& d, const std::string& title, int atomCount) {
-  std::string keywords = d.METHOD + " " + d.MULT + " " + d.BASIS;
-  if (d.BONDS) keywords += " BONDS";
-  if (d.NOINTER) keywords += " NOINTER";
-  if (d.SHORT) keywords += " SHORT";
-  if (d.OUTMO) keywords += " OUTMO";
-  return title + kCrLf + keywords + kCrLf + "    " + d.REPUL.substr(0, 1) + "    " +
-         d.NUC.substr(0, 1) + "   " + d.PKAPPA + "   " + d.DKAPPA + kCrLf + "   " +
-         std::to_string(atomCount) + "  " + d.CHARGE + "  " + d.CI + "  " + d.NEX;
+  // The three choices keep their places even when empty.
+  std::string keywords;
+  bool first = true;
+  for (const SetupField& f : kSetupFields) {
+    if (f.line != L::Keywords) continue;
+    if (const auto* flag = std::get_if<bool C::*>(&f.member)) {
+      if (d.*(*flag)) keywords += std::string(" ") + f.control;
+    } else {
+      keywords += (first ? "" : " ") + d.*std::get<std::string C::*>(f.member);
+      first = false;
+    }
+  }
+  return title + kCrLf + keywords + kCrLf + lineOf(d, L::Parameters) + kCrLf + "   " +
+         std::to_string(atomCount) + lineOf(d, L::Counts);
 }
 
 std::string cndosAtomLine(int number, const std::string& symbol, double x, double y, double z) {

@@ -2,8 +2,10 @@
 // setup dialog's record, and the reader and writer of the file.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
+#include <variant>
 
 #include "fileio/format_registry.h"
 #include "fileio/molecule_data.h"
@@ -20,6 +22,26 @@ struct CndosSetup {
   std::string REPUL = "3", NUC = "2", PKAPPA = "0.585", DKAPPA = "0.3";
   std::string CHARGE = "0", CI = "60", NEX;
 };
+
+// The head line a field stands on.
+enum class HeadLine { Keywords, Parameters, Counts };
+
+// One field of the head: the dialog's control and the member. On the keyword line a text is
+// the keyword that equals one of `words` or begins with one of the four-letter `stems`, and a
+// flag is written as its control's name and read the same way; on the other lines a field is
+// the number at `position`, written after `gap` and cut to `width` characters (0: whole).
+struct SetupField {
+  const char* control;
+  std::variant<std::string CndosSetup::*, bool CndosSetup::*> member;
+  HeadLine line;
+  std::span<const char* const> words = {};
+  std::span<const char* const> stems = {};
+  std::size_t position = 0;
+  const char* gap = "";
+  std::size_t width = 0;
+};
+// Every field once, in the order of the head.
+std::span<const SetupField> SetupFields();
 
 // The head made last by PrepareCNDOSSetup; the writer's head in batch mode.
 extern std::string CndosText;

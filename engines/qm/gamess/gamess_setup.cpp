@@ -1,6 +1,8 @@
 #include "engines/qm/gamess/gamess_setup.h"
 
+#include <cassert>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "engines/qm/engine_inputs.h"
@@ -119,67 +121,10 @@ const struct {
     {"AUG-CC-PV6Z", "ACC6"},
 };
 
-using StringField = std::string GamessSetup::*;
-using CheckField = bool GamessSetup::*;
-struct Key {
-  const char* key;
-  StringField text = nullptr;
-  CheckField check = nullptr;
-};
-struct Group {
-  const char* name;
-  std::vector<Key> keys;
-  StringField others;
-};
-
-// The groups in the order the parser tests the line for their names.
-const std::vector<Group>& groups() {
-  using G = GamessSetup;
-  static const std::vector<Group> table = {
-      {"$CONTRL",
-       {{"ICHARG", &G::ICHARG},
-        {"MULT", &G::MULT},
-        {"SCFTYP", &G::SCFTYP},
-        {"RUNTYP", &G::RUNTYP},
-        {"COORD", &G::COORD},
-        {"MAXIT", &G::MAXIT},
-        {"NZVAR", &G::NZVAR},
-        {"NOSYM", &G::NOSYM},
-        {"EXETYP", &G::EXETYP},
-        {"NPRINT", &G::NPRINT},
-        {"LOCAL", &G::LOCAL},
-        {"DFTTYP", &G::DFTTYP},
-        {"TDDFT", &G::TDDFT},
-        {"CITYP", &G::CITYP},
-        {"ISPHER", &G::ISPHER},
-        {"MPLEVL", &G::MPLEVL},
-        {"ECP", &G::ECP}},
-       &G::CONTRL_others},
-      {"$SYSTEM", {{"TIMLIM", &G::TIMLIM}, {"MWORDS", &G::MWORDS}}, &G::SYSTEM_others},
-      {"$GUESS", {{"GUESS", &G::GUESS}}, &G::GUESS_others},
-      {"$STATPT",
-       {{"NSTEP", &G::NSTEP}, {"OPTTOL", &G::OPTTOL}, {"METHOD", &G::METHOD}, {"HESS", &G::HESS}},
-       &G::STATPT_others},
-      {"$SCF",
-       {{"DIRSCF", nullptr, &G::DIRSCF}, {"DAMP", nullptr, &G::DAMP}, {"CONV", &G::CONV}},
-       &G::SCF_others},
-      {"$BASIS",
-       {{"GBASIS", &G::GBASIS},
-        {"NGAUSS", &G::NGAUSS},
-        {"NDFUNC", &G::NDFUNC},
-        {"NFFUNC", &G::NFFUNC},
-        {"NPFUNC", &G::NPFUNC},
-        {"DIFFSP", nullptr, &G::DIFFSP},
-        {"DIFFS", nullptr, &G::DIFFS},
-        {"EXTFIL", nullptr, &G::EXTFIL}},
-       &G::BASIS_others},
-      {"$PCM", {{"SOLVNT", &G::SOLVNT}}, &G::PCM_Others},
-      {"$DFT", {{"LC", nullptr, &G::LC}, {"MU", &G::MU}}, &G::DFT_others},
-      // NLEB is not read back into its box: it stays among the others, which write it again.
-      {"$TDDFT", {{"NSTATE", &G::NSTATE}, {"NRAD", &G::NRAD}}, &G::TDDFT_others},
-  };
-  return table;
-}
+// Parsing tests a line for the group names in this order (the first found takes the line);
+// it predates the writing order, where $GUESS comes after $BASIS.
+const char* const kTestOrder[] = {"$CONTRL", "$SYSTEM", "$GUESS", "$STATPT", "$SCF",
+                                  "$BASIS",  "$PCM",    "$DFT",   "$TDDFT"};
 
 std::string upper(const std::string& s) {
   return model::UpperCase(s);
@@ -251,6 +196,75 @@ const std::span<const char*const> kSCFTYPItems(kSCFTYP), kRUNTYPItems(kRUNTYP), 
     kSOLVNTItems(kSOLVNT), kMUItems(kMU), kNSTATEItems(kNSTATE), kNRADItems(kNRAD),
     kNLEBItems(kNLEB);
 
+namespace {
+using G = GamessSetup;
+using R = SetupRole;
+// clang-format off
+const SetupField kSetupFields[] = {
+    {"ICHARG", R::Keyword, "$CONTRL", &G::ICHARG},
+    {"MULT", R::Keyword, "$CONTRL", &G::MULT},
+    {"SCFTYP", R::Keyword, "$CONTRL", &G::SCFTYP},
+    {"RUNTYP", R::Keyword, "$CONTRL", &G::RUNTYP},
+    {"COORD", R::Keyword, "$CONTRL", &G::COORD},
+    {"MAXIT", R::Keyword, "$CONTRL", &G::MAXIT},
+    {"NZVAR", R::Keyword, "$CONTRL", &G::NZVAR},
+    {"NOSYM", R::Keyword, "$CONTRL", &G::NOSYM},
+    {"EXETYP", R::Keyword, "$CONTRL", &G::EXETYP},
+    {"NPRINT", R::Keyword, "$CONTRL", &G::NPRINT},
+    {"LOCAL", R::Keyword, "$CONTRL", &G::LOCAL},
+    {"DFTTYP", R::Keyword, "$CONTRL", &G::DFTTYP},
+    {"TDDFT", R::Keyword, "$CONTRL", &G::TDDFT},
+    {"CITYP", R::Keyword, "$CONTRL", &G::CITYP},
+    {"ISPHER", R::Keyword, "$CONTRL", &G::ISPHER},
+    {"MPLEVL", R::Keyword, "$CONTRL", &G::MPLEVL},
+    {"ECP", R::Keyword, "$CONTRL", &G::ECP},
+    {"CONTRL_others", R::Others, "$CONTRL", &G::CONTRL_others},
+    {"TIMLIM", R::Keyword, "$SYSTEM", &G::TIMLIM},
+    {"MWORDS", R::Keyword, "$SYSTEM", &G::MWORDS},
+    {"SYSTEM_others", R::Others, "$SYSTEM", &G::SYSTEM_others},
+    {"NSTEP", R::Keyword, "$STATPT", &G::NSTEP},
+    {"OPTTOL", R::Keyword, "$STATPT", &G::OPTTOL},
+    {"METHOD", R::Keyword, "$STATPT", &G::METHOD},
+    {"HESS", R::Keyword, "$STATPT", &G::HESS},
+    {"STATPT_others", R::Others, "$STATPT", &G::STATPT_others},
+    {"DIRSCF", R::Keyword, "$SCF", &G::DIRSCF},
+    {"DAMP", R::Keyword, "$SCF", &G::DAMP},
+    {"CONV", R::Keyword, "$SCF", &G::CONV},
+    {"SCF_others", R::Others, "$SCF", &G::SCF_others},
+    {"GBASIS", R::Keyword, "$BASIS", &G::GBASIS},
+    {"NGAUSS", R::Keyword, "$BASIS", &G::NGAUSS, &G::ngaussEnabled},
+    {"NDFUNC", R::Keyword, "$BASIS", &G::NDFUNC, &G::polarisationEnabled},
+    {"NFFUNC", R::Keyword, "$BASIS", &G::NFFUNC, &G::polarisationEnabled},
+    {"NPFUNC", R::Keyword, "$BASIS", &G::NPFUNC, &G::polarisationEnabled},
+    {"DIFFSP", R::Keyword, "$BASIS", &G::DIFFSP, &G::polarisationEnabled},
+    {"DIFFS", R::Keyword, "$BASIS", &G::DIFFS, &G::polarisationEnabled},
+    {"EXTFIL", R::Keyword, "$BASIS", &G::EXTFIL},
+    {"BASIS_others", R::Others, "$BASIS", &G::BASIS_others},
+    {"GUESS", R::Keyword, "$GUESS", &G::GUESS},
+    {"GUESS_others", R::Others, "$GUESS", &G::GUESS_others},
+    {"SOLVNT", R::Keyword, "$PCM", &G::SOLVNT},
+    {"PCM_Others", R::Others, "$PCM", &G::PCM_Others},
+    {"LC", R::Keyword, "$DFT", &G::LC},
+    {"MU", R::Keyword, "$DFT", &G::MU},
+    {"DFT_others", R::Others, "$DFT", &G::DFT_others},
+    {"NSTATE", R::Keyword, "$TDDFT", &G::NSTATE},
+    {"NRAD", R::Keyword, "$TDDFT", &G::NRAD},
+    // NLEB is not read back into its box: it stays among the others, which write it again.
+    {"NLEB", R::Keyword, "$TDDFT", &G::NLEB, nullptr, false},
+    {"TDDFT_others", R::Others, "$TDDFT", &G::TDDFT_others},
+    {"Basis", R::Dialog, "", &G::Basis},
+    {"ZMATDLC", R::Dialog, "", &G::ZMATDLC},
+    {"Comment", R::Dialog, "", &G::Comment},
+    {"Others", R::Dialog, "", &G::Others},
+    {"resetCheck", R::Dialog, "", &G::resetCheck},
+};
+// clang-format on
+}  // namespace
+
+std::span<const SetupField> SetupFields() {
+  return kSetupFields;
+}
+
 std::string DefaultGamessKeywords() {
   std::string& title = model::Store().MolTitle;
   if (title.empty()) title = "Quorvalen";
@@ -294,6 +308,18 @@ std::string wrapGroup(const std::vector<std::string>& groupWords) {
   return out + line;
 }
 
+namespace {
+
+std::string GamessSetup::*othersOf(const char* group) {
+  for (const SetupField& f : SetupFields())
+    if (f.role == SetupRole::Others && std::string_view(f.group) == group)
+      return std::get<std::string GamessSetup::*>(f.member);
+  assert(!"every group tested has its others row");
+  return nullptr;
+}
+
+}  // namespace
+
 void ParseGamessKeywords(const std::string& text, GamessSetup& d) {
   const std::string basis = d.Basis;
   const bool reset = d.resetCheck;
@@ -308,10 +334,10 @@ void ParseGamessKeywords(const std::string& text, GamessSetup& d) {
     const std::string& line = lines[i];
     if (inGroups && !line.empty() && line[0] == '!') continue;
     const std::string u = upper(line);
-    const Group* group = nullptr;
-    for (const Group& g : groups())
-      if (contains(u, g.name)) {
-        group = &g;
+    const char* group = nullptr;
+    for (const char* name : kTestOrder)
+      if (contains(u, name)) {
+        group = name;
         break;
       }
     if (!group) {
@@ -337,22 +363,24 @@ void ParseGamessKeywords(const std::string& text, GamessSetup& d) {
     for (std::size_t k = 1; k < w.size() && w[k] != "$END"; ++k) {
       const std::string& word = w[k];
       bool taken = false;
-      for (const Key& key : group->keys) {
-        const std::string prefix = std::string(key.key) + "=";
+      for (const SetupField& f : SetupFields()) {
+        if (f.role != SetupRole::Keyword || !f.readBack || group != std::string_view(f.group))
+          continue;
+        const std::string prefix = std::string(f.control) + "=";
         if (word.rfind(prefix, 0) != 0) continue;
         const std::string value = word.substr(prefix.size());
-        if (key.text) {
-          d.*key.text = value;
-          if (key.text == &GamessSetup::NZVAR && value == "0") ZMATDLCC(d);
+        if (const auto* member = std::get_if<std::string GamessSetup::*>(&f.member)) {
+          d.*(*member) = value;
+          if (*member == &GamessSetup::NZVAR && value == "0") ZMATDLCC(d);
         } else {
-          d.*key.check = value.rfind(".T", 0) == 0;
+          d.*std::get<bool GamessSetup::*>(f.member) = value.rfind(".T", 0) == 0;
         }
         taken = true;
         break;
       }
       if (!taken) others += " " + word;
     }
-    d.*group->others = model::Trim(others);
+    d.*othersOf(group) = model::Trim(others);
   }
   UpdateBasisControls(d, d.GBASIS);
 }
@@ -363,81 +391,35 @@ std::string setup_C(const GamessSetup& d) {
     if (l.empty()) break;
     out += l + kCrLf;
   }
+  // Each group's keywords come first in the table and its others row closes it.
   std::vector<std::string> k;
-  addKey(k, "ICHARG", d.ICHARG);
-  addKey(k, "MULT", d.MULT);
-  addKey(k, "SCFTYP", d.SCFTYP);
-  addKey(k, "RUNTYP", d.RUNTYP);
-  addKey(k, "COORD", d.COORD);
-  addKey(k, "MAXIT", d.MAXIT);
-  addKey(k, "NZVAR", d.NZVAR);
-  addKey(k, "NOSYM", d.NOSYM);
-  addKey(k, "EXETYP", d.EXETYP);
-  addKey(k, "NPRINT", d.NPRINT);
-  addKey(k, "LOCAL", d.LOCAL);
-  addKey(k, "DFTTYP", d.DFTTYP);
-  addKey(k, "TDDFT", d.TDDFT);
-  addKey(k, "CITYP", d.CITYP);
-  addKey(k, "ISPHER", d.ISPHER);
-  addKey(k, "MPLEVL", d.MPLEVL);
-  addKey(k, "ECP", d.ECP);
-  addOthers(k, d.CONTRL_others);
-  out += groupText("$CONTRL", k, true);
-  const auto further = [&out](const char* name, const std::vector<std::string>& keys) {
-    const std::string g = groupText(name, keys, false);
-    if (!g.empty()) out += kCrLf + g;
-  };
-  k.clear();
-  addKey(k, "TIMLIM", d.TIMLIM);
-  addKey(k, "MWORDS", d.MWORDS);
-  addOthers(k, d.SYSTEM_others);
-  further("$SYSTEM", k);
-  k.clear();
-  addKey(k, "NSTEP", d.NSTEP);
-  addKey(k, "OPTTOL", d.OPTTOL);
-  addKey(k, "METHOD", d.METHOD);
-  addKey(k, "HESS", d.HESS);
-  addOthers(k, d.STATPT_others);
-  further("$STATPT", k);
-  k.clear();
-  addCheck(k, "DIRSCF", d.DIRSCF);
-  addCheck(k, "DAMP", d.DAMP);
-  addKey(k, "CONV", d.CONV);
-  addOthers(k, d.SCF_others);
-  further("$SCF", k);
-  k.clear();
-  addKey(k, "GBASIS", d.GBASIS);
-  if (d.ngaussEnabled) addKey(k, "NGAUSS", d.NGAUSS);
-  if (d.polarisationEnabled) {
-    addKey(k, "NDFUNC", d.NDFUNC);
-    addKey(k, "NFFUNC", d.NFFUNC);
-    addKey(k, "NPFUNC", d.NPFUNC);
-    addCheck(k, "DIFFSP", d.DIFFSP);
-    addCheck(k, "DIFFS", d.DIFFS);
+  bool firstGroup = true;
+  for (const SetupField& f : SetupFields()) {
+    if (f.role == SetupRole::Dialog || (f.enabledBy && !(d.*f.enabledBy))) continue;
+    const auto* flag = std::get_if<bool GamessSetup::*>(&f.member);
+    if (flag) {
+      addCheck(k, f.control, d.*(*flag));
+      continue;
+    }
+    const auto text = std::get<std::string GamessSetup::*>(f.member);
+    if (f.role == SetupRole::Keyword) {
+      if (text != &GamessSetup::SOLVNT) {
+        addKey(k, f.control, d.*text);
+      } else if (const std::vector<std::string> solvent = words(d.SOLVNT); !solvent.empty()) {
+        // The solvent box's items carry a description after the name.
+        addKey(k, f.control, solvent.front());
+      }
+      continue;
+    }
+    addOthers(k, d.*text);
+    // $CONTRL is written even when empty; a further group only when it holds a word.
+    const std::string g = groupText(f.group, k, firstGroup);
+    if (!g.empty()) out += (firstGroup ? "" : kCrLf) + g;
+    firstGroup = false;
+    k.clear();
+    if (text == &GamessSetup::GUESS_others && d.ZMATDLC)
+      out += std::string(kCrLf) + " $ZMAT DLC=.T. AUTO=.T. $END";
   }
-  addCheck(k, "EXTFIL", d.EXTFIL);
-  addOthers(k, d.BASIS_others);
-  further("$BASIS", k);
-  k.clear();
-  addKey(k, "GUESS", d.GUESS);
-  addOthers(k, d.GUESS_others);
-  further("$GUESS", k);
-  if (d.ZMATDLC) out += std::string(kCrLf) + " $ZMAT DLC=.T. AUTO=.T. $END";
-  k.clear();
-  if (!words(d.SOLVNT).empty()) addKey(k, "SOLVNT", words(d.SOLVNT).front());
-  addOthers(k, d.PCM_Others);
-  further("$PCM", k);
-  k.clear();
-  addCheck(k, "LC", d.LC);
-  addKey(k, "MU", d.MU);
-  addOthers(k, d.DFT_others);
-  further("$DFT", k);
-  k.clear();
-  addKey(k, "NSTATE", d.NSTATE);
-  addKey(k, "NRAD", d.NRAD);
-  addKey(k, "NLEB", d.NLEB);
-  addOthers(k, d.TDDFT_others);
-  further("$TDDFT", k);
   for (const std::string& l : keywordTextLines(d.Others)) out += kCrLf + l;
   return out;
 }

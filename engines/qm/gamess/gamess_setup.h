@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace qm::gamess {
@@ -42,6 +43,25 @@ struct GamessSetup {
   bool ngaussEnabled = true, polarisationEnabled = true;
   std::vector<std::string> nzvarItems = {"", "0", "5000"};
 };
+
+// What a row of the setup table is: a keyword of a group (text "KEY=value" when not empty,
+// flag "KEY=.T." when set), the box of a group's other words, or a box the text fills by a
+// rule of its own (Basis, ZMATDLC, Comment, Others, resetCheck).
+enum class SetupRole { Keyword, Others, Dialog };
+
+// One field of the setup: the dialog's control (a keyword's own name), its group ("$CONTRL";
+// empty for Dialog rows) and the member. A keyword with `enabledBy` is written only while that
+// flag is set; one with `readBack` false is written but left among the others when read.
+struct SetupField {
+  const char* control;
+  SetupRole role;
+  const char* group;
+  std::variant<std::string GamessSetup::*, bool GamessSetup::*> member;
+  bool GamessSetup::*enabledBy = nullptr;
+  bool readBack = true;
+};
+// Every field once, the keywords and groups in the order the keyword text writes them.
+std::span<const SetupField> SetupFields();
 
 // The built-in keyword text; MolTitle becomes "Quorvalen" first when it is empty.
 std::string DefaultGamessKeywords();

@@ -1,6 +1,7 @@
 #include "engines/qm/gaussian/gaussian_setup.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -112,6 +113,48 @@ std::string defaultPath() {
 }
 
 // The maxcyc option leaves the job type for its own control.
+using G = GaussianSetup;
+using R = RouteRole;
+// clang-format off
+const SetupField kSetupFields[] = {
+    {"print", &G::print, R::Own},
+    {"Hamilto", &G::Hamilto, R::Own},
+    {"Basis", &G::Basis, R::Own},
+    {"Calctype", &G::Calctype, R::Own},
+    {"OptCyc", &G::OptCyc, R::Own},
+    {"pop", &G::pop, R::Valued, "pop="},
+    {"gfinput", &G::gfinput, R::Flag, "gfinput"},
+    {"Gfprint", &G::Gfprint, R::Flag, "gfprint"},
+    {"Freq", &G::Freq, R::Text},
+    {"td", &G::td, R::Text},
+    {"Nosymm", &G::Nosymm, R::Flag, "nosymm", "nosym"},
+    {"guessread", &G::guessread, R::Flag, "guess=read"},
+    {"geomcheck", &G::geomcheck, R::Flag, "geom=check", "", true},
+    {"Others", &G::Others, R::Own},
+    {"nproc", &G::nproc},
+    {"Link0", &G::Link0},
+    {"comment", &G::comment},
+    {"Charge", &G::Charge},
+    {"Multiplicity", &G::Multiplicity},
+    {"OniomCM", &G::OniomCM},
+    {"Text2", &G::Text2},
+    {"resetCheck", &G::resetCheck},
+};
+// clang-format on
+
+// The row a route word sets by the table alone (a value after its word, or a flag); none of
+// these words meets another rule of the route line, so where they are tested decides nothing.
+const SetupField* tableRowOf(const std::string& w) {
+  for (const SetupField& f : kSetupFields) {
+    const bool taken = f.role == R::Valued ? begins(w, f.word)
+                       : f.role == R::Flag ? w == f.word || (*f.alias != '\0' && w == f.alias) ||
+                                                 (f.prefix && begins(w, f.word))
+                                           : false;
+    if (taken) return &f;
+  }
+  return nullptr;
+}
+
 void takeMaxCycle(GaussianSetup& d) {
   std::string keyword, options;
   splitJobType(d.Calctype, keyword, options);
@@ -162,24 +205,17 @@ void applyWord(std::string w, GaussianSetup& d) {
     d.Calctype = w;
   } else if (begins(w, "optcyc=")) {
     d.OptCyc = w.substr(7);
-  } else if (begins(w, "pop=")) {
-    d.pop = w.substr(4);
-  } else if (w == "gfprint") {
-    d.Gfprint = true;
-  } else if (w == "gfinput") {
-    d.gfinput = true;
+  } else if (const SetupField* f = tableRowOf(w)) {
+    if (f->role == R::Flag)
+      d.*std::get<bool G::*>(f->member) = true;
+    else
+      d.*std::get<std::string G::*>(f->member) = w.substr(std::string_view(f->word).size());
   } else if (begins(w, "freq")) {
     d.Freq = w;
   } else {
     if (begins(w, "td(")) w = "td=(" + w.substr(3);
     if (w == "td" || begins(w, "td="))
       d.td = w;
-    else if (w == "nosymm" || w == "nosym")
-      d.Nosymm = true;
-    else if (w == "guess=read")
-      d.guessread = true;
-    else if (begins(w, "geom=check"))
-      d.geomcheck = true;
     else
       d.Others += w + " ";
   }
@@ -244,6 +280,10 @@ void methodRule(EasyGaussian& e, GaussianSetup& d) {
 }
 
 }  // namespace
+
+std::span<const SetupField> SetupFields() {
+  return kSetupFields;
+}
 
 const std::span<const char*const> kPrintItems = kPrint, kHamiltoItems = kHamilto,
                                   kBasisItems = kBasis, kCalctypeItems = kCalctype,
@@ -339,12 +379,14 @@ void LoadGaussianSetup(const std::string& text, const std::string& tail, Gaussia
   if (!dropped.empty() && warnings)
     warnings("WARNING: route words past the 30th are dropped: " + dropped);
 
-  d.Others.clear();
   d.Text2.clear();
-  for (std::string* s :
-       {&d.print, &d.Hamilto, &d.Basis, &d.Calctype, &d.OptCyc, &d.pop, &d.Freq, &d.td})
-    s->clear();
-  d.Gfprint = d.gfinput = d.Nosymm = d.guessread = d.geomcheck = false;
+  for (const SetupField& f : kSetupFields) {
+    if (f.role == R::None) continue;
+    if (const auto* flag = std::get_if<bool G::*>(&f.member))
+      d.*(*flag) = false;
+    else
+      (d.*std::get<std::string G::*>(f.member)).clear();
+  }
   d.basisEnabled = true;
   for (int n = 1; n <= count; ++n) applyWord(words[static_cast<std::size_t>(n)], d);
   d.nprocIndex = lastIndexOf(kNprocItems, d.nproc);
@@ -380,14 +422,14 @@ std::string setup_C(const GaussianSetup& d) {
                           : "opt=(" + options + ",maxcyc=" + d.OptCyc + ")";
   }
   r += " " + c;
-  if (!d.pop.empty()) r += " pop=" + d.pop;
-  if (d.gfinput) r += " gfinput";
-  if (d.Gfprint) r += " gfprint";
-  if (!d.Freq.empty()) r += " " + d.Freq;
-  if (!d.td.empty()) r += " " + d.td;
-  if (d.Nosymm) r += " nosymm";
-  if (d.guessread) r += " guess=read";
-  if (d.geomcheck) r += " geom=check";
+  for (const SetupField& f : kSetupFields) {
+    if (f.role == R::Flag) {
+      if (d.*std::get<bool G::*>(f.member)) r += std::string(" ") + f.word;
+    } else if (f.role == R::Text || f.role == R::Valued) {
+      const std::string& value = d.*std::get<std::string G::*>(f.member);
+      if (!value.empty()) r += " " + (f.word + value);
+    }
+  }
   r += " " + d.Others;
   std::string text = Link0Read(d) + model::WrapKeywordLine(60, r, "") + kCrLf + kCrLf;
   for (const std::string& line : keywordTextLines(d.comment)) {

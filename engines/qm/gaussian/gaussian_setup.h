@@ -6,6 +6,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <variant>
 
 namespace qm::gaussian {
 
@@ -26,6 +27,24 @@ struct GaussianSetup {
   bool resetCheck = true;  // "with Reset": Easy Setup starts from the built-in default
   int nprocIndex = -1, basisIndex = -1;  // the list items the texts select, -1 for none
 };
+
+// How a field stands on the route line: read and written by a rule of its own, written as
+// its text, written as `word` and its text (read from a word beginning with `word`), a flag
+// written as `word` (read from `word`, from `alias`, or with `prefix` from any word beginning
+// with `word`), or not on the route line at all.
+enum class RouteRole { Own, Text, Valued, Flag, None };
+
+// One field of the setup: the dialog's control, the member and its place on the route line.
+struct SetupField {
+  const char* control;
+  std::variant<std::string GaussianSetup::*, bool GaussianSetup::*> member;
+  RouteRole role = RouteRole::None;
+  const char* word = "";
+  const char* alias = "";
+  bool prefix = false;
+};
+// Every field once, the route line's in the order it writes them.
+std::span<const SetupField> SetupFields();
 
 // The built-in keyword text (title "Quorvalen").
 std::string DefaultGaussianKeywords();

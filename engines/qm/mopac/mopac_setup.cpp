@@ -90,6 +90,75 @@ const std::span<const char*const> kHamiltoItems(kHamilto), kMethodItems(kMethod)
     kLargeItems(kLarge), kGraphItems(kGraph), kExtItems(kExt), kStepItems(kStep),
     kPointItems(kPoint), kPoint12Items(kPoint12), kOpenItems(kOpen), kTimeItems(kTime);
 
+namespace {
+using M = MopacSetup;
+using R = SetupRole;
+// clang-format off
+const SetupField kSetupFields[] = {
+    {"hamiltoBox", R::Choice, &M::hamiltoBox, "", "", kHamilto},
+    {"EXT", R::Valued, &M::EXT, "EXTERNAL="},
+    {"methodBox", R::Choice, &M::methodBox, "", "IRC", kMethod},
+    {"OPEN1", R::Dialog, &M::OPEN1},
+    {"OPEN2", R::Dialog, &M::OPEN2},
+    {"Large", R::Valued, &M::Large, "LARGE="},
+    {"UHF", R::Flag, &M::UHF, "UHF"},
+    {"SYMMETRY", R::Flag, &M::SYMMETRY, "SYMMETRY"},
+    {"OLDFPC", R::Flag, &M::OLDFPC, "OLDFPC"},
+    {"precise", R::Flag, &M::precise, "PRECISE"},
+    {"Gnorm", R::Valued, &M::Gnorm, "GNORM=", "GNORM"},
+    {"nointer", R::Flag, &M::nointer, "NOINTER"},
+    {"GRAPH", R::Choice, &M::GRAPH, "", "GRAPH", kGraph},
+    {"AUX", R::Flag, &M::AUX, "AUX"},
+    {"XYZ", R::Flag, &M::XYZ, "XYZ"},
+    {"ALLVECS", R::Flag, &M::ALLVECS, "ALLVECS"},
+    {"VECTORS", R::Flag, &M::VECTORS, "VECTORS"},
+    {"BONDS", R::Flag, &M::BONDS, "BONDS"},
+    {"MOZYME", R::Flag, &M::MOZYME, "MOZYME"},
+    {"ENPART", R::Flag, &M::ENPART, "ENPART"},
+    {"ESP", R::Flag, &M::ESP, "ESP"},
+    {"GEOOK", R::Flag, &M::GEOOK, "GEO-OK"},
+    {"EXCITED", R::Flag, &M::EXCITED, "EXCITED"},
+    {"POLAR", R::Flag, &M::POLAR, "POLAR"},
+    {"STEP", R::Valued, &M::STEP, "STEP="},
+    {"POINT", R::Valued, &M::POINT, "POINT="},
+    {"STEP1", R::Valued, &M::STEP1, "STEP1="},
+    {"POINT1", R::Valued, &M::POINT1, "POINT1="},
+    {"STEP2", R::Valued, &M::STEP2, "STEP2="},
+    {"POINT2", R::Valued, &M::POINT2, "POINT2="},
+    {"Multiplicity", R::Choice, &M::Multiplicity, "", "", kMultiplicity},
+    {"chargeBox", R::Valued, &M::chargeBox, "CHARGE=", "CHARGE"},
+    {"mmBox", R::Choice, &M::mmBox, "", "", kMm},
+    {"TIME", R::Valued, &M::TIME, "T="},
+    {"others", R::Dialog, &M::others},
+    {"comment", R::Dialog, &M::comment},
+    {"Line2", R::Dialog, &M::Line2},
+    {"Line3", R::Dialog, &M::Line3},
+};
+// clang-format on
+
+// Which row a keyword of the line belongs to; the lists, stems and flags do not overlap, so
+// the row order decides nothing here.
+const SetupField* rowOf(const std::string& k) {
+  for (const SetupField& f : kSetupFields) {
+    const bool taken =
+        f.role == R::Choice
+            ? std::any_of(f.items.begin(), f.items.end(),
+                          [&k](const char* item) { return *item != '\0' && k == item; }) ||
+                  (*f.stem != '\0' && startsWith(k, f.stem))
+        : f.role == R::Valued ? startsWith(k, *f.stem != '\0' ? f.stem : f.word)
+        : f.role == R::Flag   ? k == f.word
+                              : false;
+    if (taken) return &f;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const SetupField> SetupFields() {
+  return kSetupFields;
+}
+
 std::string DefaultMopacHead() {
   return std::string("AM1 EF PRECISE GNORM=0.05 NOINTER GRAPHF") + kCrLf + kCrLf + "Quorvalen";
 }
@@ -155,65 +224,13 @@ void ParseMopacKeywords(const std::string& head, const std::string& comment, Mop
   }
   d.Line3 = cutHeadLine(rest);
 
-  static const char* const kChecks1[] = {"XYZ",   "VECTORS", "ALLVECS", "BONDS",
-                                         "POLAR", "ENPART",  "ESP"};
-  static const char* const kChecks2[] = {"SYMMETRY", "OLDFPC", "GEO-OK", "EXCITED",
-                                         "UHF",      "AUX",    "MOZYME"};
-  bool* const flags1[] = {&d.XYZ, &d.VECTORS, &d.ALLVECS, &d.BONDS, &d.POLAR, &d.ENPART, &d.ESP};
-  bool* const flags2[] = {&d.SYMMETRY, &d.OLDFPC, &d.GEOOK, &d.EXCITED, &d.UHF, &d.AUX, &d.MOZYME};
-  const struct {
-    const char* prefix;
-    std::string* field;
-  } assigned[] = {{"EXTERNAL=", &d.EXT}, {"STEP=", &d.STEP},    {"POINT=", &d.POINT},
-                  {"T=", &d.TIME},       {"STEP1=", &d.STEP1},  {"POINT1=", &d.POINT1},
-                  {"STEP2=", &d.STEP2},  {"POINT2=", &d.POINT2}};
-  auto isOneOf = [](const std::string& k, std::span<const char* const> words) {
-    for (const char* w : words)
-      if (*w != '\0' && k == w) return true;
-    return false;
-  };
-  auto checkOneOf = [](const std::string& k, std::span<const char* const> words,
-                       bool* const* flags) {
-    for (std::size_t i = 0; i < words.size(); ++i)
-      if (k == words[i]) {
-        *flags[i] = true;
-        return true;
-      }
-    return false;
-  };
-  auto assignPrefixed = [&assigned](const std::string& k) {
-    for (const auto& a : assigned)
-      if (startsWith(k, a.prefix)) {
-        *a.field = afterEquals(k);
-        return true;
-      }
-    return false;
-  };
-
   for (const std::string& k : keywordsOf(model::UpperCase(line), warnings)) {
-    if (isOneOf(k, kHamiltoItems))
-      d.hamiltoBox = k;
-    else if (k == "EF" || k == "TS" || k == "FORCE" || k == "1SCF" || startsWith(k, "IRC"))
-      d.methodBox = k;
-    else if (startsWith(k, "CHARGE"))
-      d.chargeBox = afterEquals(k);
-    else if (isOneOf(k, kMultiplicityItems))
-      d.Multiplicity = k;
-    else if (k == "MMOK" || k == "NOMM")
-      d.mmBox = k;
-    else if (k == "PRECISE")
-      d.precise = true;
-    else if (startsWith(k, "GNORM"))
-      d.Gnorm = afterEquals(k);
-    else if (startsWith(k, "LARGE="))
-      d.Large = afterEquals(k);
-    else if (k == "NOINTER")
-      d.nointer = true;
-    else if (startsWith(k, "GRAPH"))
-      d.GRAPH = k;
-    else if (checkOneOf(k, kChecks1, flags1) || assignPrefixed(k))
-      continue;
-    else if (startsWith(k, "OPEN(")) {
+    if (const SetupField* f = rowOf(k)) {
+      if (f->role == R::Flag)
+        d.*std::get<bool M::*>(f->member) = true;
+      else
+        d.*std::get<std::string M::*>(f->member) = f->role == R::Choice ? k : afterEquals(k);
+    } else if (startsWith(k, "OPEN(")) {
       const std::size_t comma = k.find(',');
       const std::size_t close = k.find(')');
       d.OPEN1 = k.substr(5, comma == std::string::npos ? std::string::npos : comma - 5);
@@ -221,7 +238,7 @@ void ParseMopacKeywords(const std::string& head, const std::string& comment, Mop
         d.OPEN2 =
             k.substr(comma + 1, close == std::string::npos || close < comma ? std::string::npos
                                                                             : close - comma - 1);
-    } else if (!checkOneOf(k, kChecks2, flags2)) {
+    } else {
       d.others += k + " ";
     }
   }
@@ -235,41 +252,22 @@ std::string setup_C(const MopacSetup& d, const std::function<void(const std::str
   auto check = [&parts](bool on, const char* caption) {
     if (on) parts.emplace_back(caption);
   };
-  text(d.hamiltoBox);
-  text(d.EXT, "EXTERNAL=");
-  text(d.methodBox);
-  if (!d.OPEN1.empty() && !d.OPEN2.empty())
-    parts.push_back("OPEN(" + d.OPEN1 + "," + d.OPEN2 + ")");
-  text(d.Large, "LARGE=");
-  check(d.UHF, "UHF");
-  check(d.SYMMETRY, "SYMMETRY");
-  check(d.OLDFPC, "OLDFPC");
-  check(d.precise, "PRECISE");
-  text(d.Gnorm, "GNORM=");
-  check(d.nointer, "NOINTER");
-  text(d.GRAPH);
-  check(d.AUX, "AUX");
-  check(d.XYZ, "XYZ");
-  check(d.ALLVECS, "ALLVECS");
-  check(d.VECTORS, "VECTORS");
-  check(d.BONDS, "BONDS");
-  check(d.MOZYME, "MOZYME");
-  check(d.ENPART, "ENPART");
-  check(d.ESP, "ESP");
-  check(d.GEOOK, "GEO-OK");
-  check(d.EXCITED, "EXCITED");
-  check(d.POLAR, "POLAR");
-  text(d.STEP, "STEP=");
-  text(d.POINT, "POINT=");
-  text(d.STEP1, "STEP1=");
-  text(d.POINT1, "POINT1=");
-  text(d.STEP2, "STEP2=");
-  text(d.POINT2, "POINT2=");
-  text(d.Multiplicity);
-  text(model::Trim(d.chargeBox), "CHARGE=");
-  text(d.mmBox);
-  text(d.TIME, "T=");
-  text(model::UpperCase(d.others));
+  for (const SetupField& f : kSetupFields) {
+    if (f.role == R::Flag) {
+      check(d.*std::get<bool M::*>(f.member), f.word);
+      continue;
+    }
+    const auto member = std::get<std::string M::*>(f.member);
+    if (f.role == R::Choice)
+      text(d.*member);
+    else if (f.role == R::Valued)
+      // A charge may be typed with blanks around it.
+      text(member == &M::chargeBox ? model::Trim(d.chargeBox) : d.*member, f.word);
+    else if (member == &M::OPEN1 && !d.OPEN1.empty() && !d.OPEN2.empty())
+      parts.push_back("OPEN(" + d.OPEN1 + "," + d.OPEN2 + ")");
+    else if (member == &M::others)
+      text(model::UpperCase(d.others));
+  }
   std::string joinedParts;
   for (const std::string& p : parts) joinedParts += p + " ";
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <variant>
 
 namespace qm::mopac {
 
@@ -28,6 +29,25 @@ struct MopacSetup {
 
 // A head split off a keyword text: keyword line(s) and title lines joined by CR LF, and the
 // "*" comment lines with CR LF after each.
+// How a field stands on the keyword line: a word of its box's list (or one beginning with
+// `stem`) as it is, `word` followed by the value (read from any keyword beginning with `stem`,
+// by default the word itself), a flag written as `word`, or no keyword of its own (OPEN1 and
+// OPEN2 share "OPEN(n,m)"; others, comment and the titles stand apart).
+enum class SetupRole { Choice, Valued, Flag, Dialog };
+
+// One field of the setup: the dialog's control, its role, the member and how it is written
+// and recognised.
+struct SetupField {
+  const char* control;
+  SetupRole role;
+  std::variant<std::string MopacSetup::*, bool MopacSetup::*> member;
+  const char* word = "";
+  const char* stem = "";
+  std::span<const char* const> items = {};
+};
+// Every field once, the keywords in the order the keyword line writes them.
+std::span<const SetupField> SetupFields();
+
 struct MopacHead {
   std::string head;
   std::string comment;

@@ -1,5 +1,8 @@
 #include "engines/qm/nwchem/nwchem_setup.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engines/qm/engine_inputs.h"
 #include "fileio/spin_state.h"
 #include "fileio/text_fields.h"
@@ -64,7 +67,39 @@ std::string joined(const std::vector<std::string>& lines) {
   return out;
 }
 
+using N = NWChemSetup;
+// clang-format off
+const SetupField kSetupFields[] = {
+    {"EditTitle", &N::EditTitle},
+    {"ComboBoxBasis", &N::ComboBoxBasis},
+    {"ComboBoxCharge", &N::ComboBoxCharge},
+    {"ComboBoxTaskTheory", &N::ComboBoxTaskTheory},
+    {"ComboBoxTaskOperation", &N::ComboBoxTaskOperation},
+    {"ComboBoxExchange", &N::ComboBoxExchange},
+    {"ComboBoxCorrelation", &N::ComboBoxCorrelation},
+    {"ComboBoxDftMult", &N::ComboBoxDftMult},
+    {"ComboBoxScfMult", &N::ComboBoxScfMult},
+    {"ComboBoxWaveFunction", &N::ComboBoxWaveFunction},
+    {"CheckBoxMulliken", &N::CheckBoxMulliken, "MULLIKEN"},
+    {"CheckBoxDipole", &N::CheckBoxDipole, "DIPOLE"},
+    {"CheckBoxShielding", &N::CheckBoxShielding, "SHIELDING"},
+    {"MemoOtherSettings", &N::MemoOtherSettings},
+};
+// clang-format on
+
+// The PROPERTY checks that are set.
+std::vector<const char*> propertiesOf(const NWChemSetup& d) {
+  std::vector<const char*> out;
+  for (const SetupField& f : kSetupFields)
+    if (*f.property != '\0' && d.*std::get<bool N::*>(f.member)) out.push_back(f.property);
+  return out;
+}
+
 }  // namespace
+
+std::span<const SetupField> SetupFields() {
+  return kSetupFields;
+}
 
 const std::span<const char*const> kBasisItems = kBasis, kChargeItems = kCharge,
                                   kTheoryItems = kTheory, kOperationItems = kOperation,
@@ -203,12 +238,12 @@ void Setup(const std::string& deck, NWChemSetup& d) {
       std::string others;
       for (++i; i < lines.size() && firstToken(lines[i]) != "END"; ++i) {
         const std::string key = firstToken(lines[i]);
-        if (key == "MULLIKEN")
-          d.CheckBoxMulliken = true;
-        else if (key == "DIPOLE")
-          d.CheckBoxDipole = true;
-        else if (key == "SHIELDING")
-          d.CheckBoxShielding = true;
+        const auto row = std::find_if(std::begin(kSetupFields), std::end(kSetupFields),
+                                      [&key](const SetupField& field) {
+                                        return *field.property != '\0' && key == field.property;
+                                      });
+        if (row != std::end(kSetupFields))
+          d.*std::get<bool N::*>(row->member) = true;
         else
           others += lines[i] + kCrLf;
       }
@@ -260,13 +295,11 @@ std::string buildNWChemDeck(const NWChemSetup& d) {
     }
   }
   if (!others.empty()) deck += kCrLf + joined(others) + kCrLf;
-  const bool property =
-      d.CheckBoxMulliken || d.CheckBoxDipole || d.CheckBoxShielding || !entries.empty();
+  const std::vector<const char*> checked = propertiesOf(d);
+  const bool property = !checked.empty() || !entries.empty();
   if (property) {
     std::vector<std::string> block{"", "PROPERTY"};
-    if (d.CheckBoxMulliken) block.push_back("  MULLIKEN");
-    if (d.CheckBoxDipole) block.push_back("  DIPOLE");
-    if (d.CheckBoxShielding) block.push_back("  SHIELDING");
+    for (const char* name : checked) block.push_back(std::string("  ") + name);
     block.insert(block.end(), entries.begin(), entries.end());
     block.push_back("END");
     deck += joined(block);

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace qm::nwchem {
@@ -22,6 +23,16 @@ struct NWChemSetup {
   std::string MemoOtherSettings;  // every other line of the deck, CR LF after each
   bool dftEnabled = false, scfEnabled = false;
 };
+
+// One field of the setup: the dialog's control, the member and, for a check of the PROPERTY
+// block, the block's line that stands for it.
+struct SetupField {
+  const char* control;
+  std::variant<std::string NWChemSetup::*, bool NWChemSetup::*> member;
+  const char* property = "";
+};
+// Every field once, the PROPERTY lines in the order the deck writes them.
+std::span<const SetupField> SetupFields();
 
 // The built-in deck, titled MolTitle ("Quorvalen", also stored into MolTitle, when empty):
 // CR LF between lines, none after the last.

@@ -7,6 +7,7 @@
 #include "model/run_time_text.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"
+#include "ui/fields.h"
 #include "ui/list_controls.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
@@ -44,6 +45,20 @@ const ui::Row kRows[] = {
     {Kind::Button, "ButtonCancel", "", {208, 344, 81, 25}, "Cancel"},
 };
 
+using P = TFDMNESParam;
+// The settings the controls show; the target atom is shown with its symbol by its own code.
+const ui::Field<P> kFields[] = {
+    {"CheckBoxConvolution", &P::Convolution},
+    {"CheckBoxLDOS", &P::LDOS},
+    {"CheckBoxDebug", &P::Debug},
+    {"ComboBoxEdge", &P::Edge},
+    {"EditRangeLow", &P::RangeLow},
+    {"EditRangeHigh", &P::RangeHigh},
+    {"EditRadius", &P::Radius},
+    {"RadioGroupDefinition", &P::Definition},
+    {"RadioGroupMethod", &P::Method},
+};
+
 }  // namespace
 
 TFormFDMNESKeywords::TFormFDMNESKeywords()
@@ -67,25 +82,13 @@ TFormFDMNESKeywords::TFormFDMNESKeywords()
   QV_BIND(CheckBoxDebug);
   SetClientSize(297, 381);
   SetBorderStyle(ui::TBorderStyle::Dialog);
-  ui::OnClick(*this, "RadioGroupDefinition",
-              [this] { changed([this] { ParamTemp.Definition = RadioGroupDefinition->ItemIndex(); }); });
-  ui::OnClick(*this, "RadioGroupMethod",
-              [this] { changed([this] { ParamTemp.Method = RadioGroupMethod->ItemIndex(); }); });
-  ui::OnClick(*this, "CheckBoxConvolution", [this] {
-    changed([this] { ParamTemp.Convolution = CheckBoxConvolution->Checked(); });
-  });
-  ui::OnClick(*this, "CheckBoxLDOS",
-              [this] { changed([this] { ParamTemp.LDOS = CheckBoxLDOS->Checked(); }); });
-  ui::OnClick(*this, "CheckBoxDebug",
-              [this] { changed([this] { ParamTemp.Debug = CheckBoxDebug->Checked(); }); });
-  ui::OnChange(*this, {"ComboBoxEdge"},
-               [this] { changed([this] { ParamTemp.Edge = ComboBoxEdge->Text(); }); });
-  ui::OnChange(*this, {"EditRadius"},
-               [this] { changed([this] { ParamTemp.Radius = EditRadius->Text(); }); });
-  ui::OnChange(*this, {"EditRangeLow"},
-               [this] { changed([this] { ParamTemp.RangeLow = EditRangeLow->Text(); }); });
-  ui::OnChange(*this, {"EditRangeHigh"},
-               [this] { changed([this] { ParamTemp.RangeHigh = EditRangeHigh->Text(); }); });
+  // Every change takes all the controls' values; the others already show ParamTemp.
+  const auto take = [this] { changed([this] { ui::Fields<P>(*this, kFields).store(ParamTemp); }); };
+  ui::OnClick(*this,
+              {"RadioGroupDefinition", "RadioGroupMethod", "CheckBoxConvolution", "CheckBoxLDOS",
+               "CheckBoxDebug"},
+              take);
+  ui::OnChange(*this, {"ComboBoxEdge", "EditRadius", "EditRangeLow", "EditRangeHigh"}, take);
   ui::OnClick(*this, "ButtonSetAtom", [this] { ButtonSetAtomClick(); });
   ui::OnClick(*this, "ButtonSet", [this] { ButtonSetClick(); });
   ui::OnClick(*this, "ButtonDefault", [this] { ButtonDefaultClick(); });
@@ -120,21 +123,13 @@ void TFormFDMNESKeywords::MakeInputFile(const std::string& path) {
 
 void TFormFDMNESKeywords::UpdateControls() {
   m_updating = true;
-  CheckBoxConvolution->SetChecked(ParamTemp.Convolution);
-  CheckBoxLDOS->SetChecked(ParamTemp.LDOS);
-  CheckBoxDebug->SetChecked(ParamTemp.Debug);
-  ComboBoxEdge->SetItemIndex(ComboBoxEdge->Items().IndexOf(ParamTemp.Edge));
-  if (EditRangeLow->Text() != ParamTemp.RangeLow) EditRangeLow->SetText(ParamTemp.RangeLow);
-  if (EditRangeHigh->Text() != ParamTemp.RangeHigh) EditRangeHigh->SetText(ParamTemp.RangeHigh);
-  if (EditRadius->Text() != ParamTemp.Radius) EditRadius->SetText(ParamTemp.Radius);
+  ui::Fields<P>(*this, kFields).show(ParamTemp);
   // An atom outside the model has no symbol to show; Set refuses it.
   const model::MoleculeStore& store = model::Store();
   const int atom = ParamTemp.TargetAtom;
   const std::string symbol =
       atom >= 1 && atom <= store.AtomCount ? model::ElementSymbol[store.AtomElement[atom]] : "?";
   EditTargetAtom->SetText(std::to_string(atom) + " (" + symbol + ")");
-  RadioGroupDefinition->SetItemIndex(ParamTemp.Definition);
-  RadioGroupMethod->SetItemIndex(ParamTemp.Method);
   m_updating = false;
 }
 

@@ -38,7 +38,7 @@ class TFormFDMNESKeywords : public ui::Form {
   void SetDefaultParams();
   void FillEdgeItems();
   bool IsValidParams();
-  // Copies one control's value into ParamTemp and shows all controls again.
+  // Runs the copy into ParamTemp and shows all controls again; nothing while they are shown.
   void changed(const std::function<void()>& copy);
   void ButtonSetAtomClick();
   void ButtonSetClick();

@@ -1,6 +1,9 @@
 #include "engines/md/amber/forms/form_amber_keywords.h"
 
 #include <algorithm>
+#include <span>
+#include <variant>
+#include <vector>
 
 #include "engines/md/amber/amber_settings.h"
 #include "model/field_checks.h"
@@ -266,35 +269,24 @@ const ui::Row kSanderRows[] = {
     {Kind::Button, "ButtonCancel", "", {388, 300, 75, 25}, "Cancel"},
 };
 
-// In the order sander's numbers are checked; the choices and texts follow.
-const ui::Field<TAmberSanderSettings> kSanderFields[] = {
-    {"EditMaxcyc", &TAmberSanderSettings::strMaxcyc, model::InvalidInteger, "maxcyc"},
-    {"EditNcyc", &TAmberSanderSettings::strNcyc, model::InvalidInteger, "ncyc"},
-    {"EditNtpr", &TAmberSanderSettings::strNtpr, model::InvalidInteger, "ntpr"},
-    {"EditNtwx", &TAmberSanderSettings::strNtwx, model::InvalidInteger, "ntwx"},
-    {"EditGamma_ln", &TAmberSanderSettings::strGamma_ln, model::InvalidFloat, "gamma_ln"},
-    {"EditTempi", &TAmberSanderSettings::strTempi, model::InvalidFloat, "tempi"},
-    {"EditTemp0", &TAmberSanderSettings::strTemp0, model::InvalidFloat, "temp0"},
-    {"EditNstlim", &TAmberSanderSettings::strNstlim, model::InvalidInteger, "nstlim"},
-    {"EditDt", &TAmberSanderSettings::strDt, model::InvalidFloat, "dt"},
-    {"EditCut", &TAmberSanderSettings::strCut, model::InvalidFloat, "cut"},
-    {"ComboBoxImin", &TAmberSanderSettings::strImin},
-    {"ComboBoxNtb", &TAmberSanderSettings::strNtb},
-    {"ComboBoxIgb", &TAmberSanderSettings::strIgb},
-    {"ComboBoxNtt", &TAmberSanderSettings::strNtt},
-    {"CheckBoxUseqmmm", &TAmberSanderSettings::bUseqmmm},
-    {"ComboBoxQmtheory", &TAmberSanderSettings::strQmtheory},
-    {"ComboBoxQmshake", &TAmberSanderSettings::strQmshake},
-    {"ComboBoxQmewald", &TAmberSanderSettings::strQmewald},
-    {"ComboBoxQmpme", &TAmberSanderSettings::strQmpme},
-    {"EditQmcharge", &TAmberSanderSettings::strQmcharge},
-    {"EditQmmask", &TAmberSanderSettings::strQmmask},
-    {"MemoOtherSander", &TAmberSanderSettings::strOtherSander},
-};
-
-const char* const kQmmmControls[] = {"ComboBoxQmtheory", "ComboBoxQmshake", "ComboBoxQmewald",
-                                     "ComboBoxQmpme",    "EditQmcharge",    "EditQmmask",
-                                     "ButtonSetqmmask"};
+// The sander table's rows; its numbers are checked in the order of the mdin text.
+std::span<const ui::Field<TAmberSanderSettings>> sanderFields() {
+  static const std::vector<ui::Field<TAmberSanderSettings>> list = [] {
+    std::vector<ui::Field<TAmberSanderSettings>> out;
+    for (const SanderField& f : SanderFields()) {
+      const ui::Check check = f.check == SanderCheck::Integer ? model::InvalidInteger
+                              : f.check == SanderCheck::Float ? model::InvalidFloat
+                                                              : nullptr;
+      std::visit(
+          [&](auto member) {
+            out.push_back({f.control, member, check, f.shown});
+          },
+          f.member);
+    }
+    return out;
+  }();
+  return list;
+}
 
 const ui::Row kLeapRows[] = {
     {Kind::Label, "LabelForceField", "", {8, 12, 80, 16}, "Force Field"},
@@ -361,19 +353,20 @@ TFormAmberKeywords::TFormAmberKeywords() : ui::Form("FormAmberKeywords", "Amber 
 void TFormAmberKeywords::FormShow() {
   AmberKeywords& k = amberKeywords();
   k.bFirstTime = false;
-  ui::Fields<TAmberSanderSettings>(*this, kSanderFields).show(k.sander);
+  ui::Fields<TAmberSanderSettings>(*this, sanderFields()).show(k.sander);
   EditTopology->SetText(k.EditTopology);
   PageControl1->SetActivePageIndex(0);
   UpdateQmmmControls();
 }
 
 void TFormAmberKeywords::UpdateQmmmControls() {
-  for (const char* name : kQmmmControls)
-    find<ui::Control>(name).SetEnabled(CheckBoxUseqmmm->Checked());
+  for (const SanderField& f : SanderFields())
+    if (f.qmmm) find<ui::Control>(f.control).SetEnabled(CheckBoxUseqmmm->Checked());
+  find<ui::Control>("ButtonSetqmmask").SetEnabled(CheckBoxUseqmmm->Checked());
 }
 
 void TFormAmberKeywords::ButtonOKClick() {
-  const ui::Fields<TAmberSanderSettings> fields(*this, kSanderFields);
+  const ui::Fields<TAmberSanderSettings> fields(*this, sanderFields());
   if (!fieldsValid(fields)) return;
   AmberKeywords& k = amberKeywords();
   fields.store(k.sander);

@@ -15,6 +15,7 @@
 #include "ui/list_controls.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
+#include "ui/table_fields.h"
 
 namespace lammps {
 
@@ -26,12 +27,7 @@ using S = LammpsSettings;
 // The choices the settings record mirrors; the three dependent lists are refilled first.
 // The dialog's fields: the settings table's rows.
 std::span<const ui::Field<S>> fields() {
-  static const std::vector<ui::Field<S>> list = [] {
-    std::vector<ui::Field<S>> out;
-    for (const SettingField& f : SettingFields())
-      std::visit([&](auto member) { out.push_back({f.control, member}); }, f.member);
-    return out;
-  }();
+  static const std::vector<ui::Field<S>> list = ui::tableFields<S>(SettingFields());
   return list;
 }
 

@@ -15,6 +15,7 @@
 #include "ui/list_controls.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
+#include "ui/table_fields.h"
 
 namespace qm::cndos {
 namespace {
@@ -50,15 +51,10 @@ const ui::Row kRows[] = {
     {Kind::Button, "Quit", "", {90, 250, 70, 25}, "Cancel"},
 };
 
-const ui::Field<CndosSetup> kFields[] = {
-    {"METHOD", &CndosSetup::METHOD},   {"MULT", &CndosSetup::MULT},
-    {"BASIS", &CndosSetup::BASIS},     {"BONDS", &CndosSetup::BONDS},
-    {"NOINTER", &CndosSetup::NOINTER}, {"SHORT", &CndosSetup::SHORT},
-    {"OUTMO", &CndosSetup::OUTMO},     {"REPUL", &CndosSetup::REPUL},
-    {"NUC", &CndosSetup::NUC},         {"PKAPPA", &CndosSetup::PKAPPA},
-    {"DKAPPA", &CndosSetup::DKAPPA},   {"CHARGE", &CndosSetup::CHARGE},
-    {"CI", &CndosSetup::CI},           {"NEX", &CndosSetup::NEX},
-};
+std::span<const ui::Field<CndosSetup>> fields() {
+  static const std::vector<ui::Field<CndosSetup>> list = ui::tableFields<CndosSetup>(SetupFields());
+  return list;
+}
 
 }  // namespace
 
@@ -77,12 +73,12 @@ TFormCNDOSSetup::TFormCNDOSSetup() : ui::Form("FormCNDOSSetup", "CNDO/S Setup") 
 
 CndosSetup TFormCNDOSSetup::values() const {
   CndosSetup d;
-  ui::Fields<CndosSetup>(*this, kFields).store(d);
+  ui::Fields<CndosSetup>(*this, fields()).store(d);
   return d;
 }
 
 void TFormCNDOSSetup::showValues(const CndosSetup& d) {
-  ui::Fields<CndosSetup>(*this, kFields).show(d);
+  ui::Fields<CndosSetup>(*this, fields()).show(d);
 }
 
 void TFormCNDOSSetup::setupClick() {

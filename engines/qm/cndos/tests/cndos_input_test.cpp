@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <variant>
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
@@ -115,6 +116,27 @@ TEST_F(CndosInputTest, KeywordLinesInAnyCase) {
   d.REPUL = "4 : Theoretical";
   d.NUC = "1 : Za*Zb/1";
   EXPECT_NE(cndosHeadOf(d, "t", 3).find("\r\n    4    1   0.585   0.3\r\n"), std::string::npos);
+}
+
+TEST_F(CndosInputTest, EveryFieldOfTheTableIsWrittenAndReadBack) {
+  CndosSetup d;
+  int n = 0;
+  for (const SetupField& f : SetupFields()) {
+    ++n;
+    if (const auto* flag = std::get_if<bool CndosSetup::*>(&f.member))
+      d.*(*flag) = true;
+    else
+      d.*std::get<std::string CndosSetup::*>(f.member) = !f.words.empty() ? f.words.back()
+                                                         : !f.stems.empty()
+                                                             ? "TRIPLET"
+                                                             : std::to_string(n % 10);
+  }
+  const std::string head = cndosHeadOf(d, "t", 3);
+  const CndosSetup back = parseCndosHead(head);
+  for (const SetupField& f : SetupFields()) {
+    SCOPED_TRACE(f.control);
+    std::visit([&](auto member) { EXPECT_EQ(back.*member, d.*member) << head; }, f.member);
+  }
 }
 
 TEST_F(CndosInputTest, AtomLinesUseNineCharactersAndAPoint) {

@@ -1,6 +1,8 @@
 #include "engines/qm/gamess/forms/form_gamess_setup.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/gamess/forms/form_easy_gamess.h"
@@ -17,6 +19,7 @@
 #include "ui/events.h"
 #include "ui/fields.h"
 #include "ui/rows.h"
+#include "ui/table_fields.h"
 #include "ui/ui.h"
 
 namespace qm::gamess {
@@ -138,65 +141,11 @@ const ui::Row kRows[] = {
     {Kind::Button, "easysetup", "", {580, 682, 80, 25}, "EasySetup"},
 };
 
-const ui::Field<GamessSetup> kFields[] = {
-    {"SCFTYP", &GamessSetup::SCFTYP},
-    {"RUNTYP", &GamessSetup::RUNTYP},
-    {"COORD", &GamessSetup::COORD},
-    {"MAXIT", &GamessSetup::MAXIT},
-    {"NZVAR", &GamessSetup::NZVAR},
-    {"ICHARG", &GamessSetup::ICHARG},
-    {"MULT", &GamessSetup::MULT},
-    {"NOSYM", &GamessSetup::NOSYM},
-    {"EXETYP", &GamessSetup::EXETYP},
-    {"NPRINT", &GamessSetup::NPRINT},
-    {"LOCAL", &GamessSetup::LOCAL},
-    {"DFTTYP", &GamessSetup::DFTTYP},
-    {"TDDFT", &GamessSetup::TDDFT},
-    {"CITYP", &GamessSetup::CITYP},
-    {"ISPHER", &GamessSetup::ISPHER},
-    {"MPLEVL", &GamessSetup::MPLEVL},
-    {"ECP", &GamessSetup::ECP},
-    {"CONTRL_others", &GamessSetup::CONTRL_others},
-    {"TIMLIM", &GamessSetup::TIMLIM},
-    {"MWORDS", &GamessSetup::MWORDS},
-    {"SYSTEM_others", &GamessSetup::SYSTEM_others},
-    {"NSTEP", &GamessSetup::NSTEP},
-    {"OPTTOL", &GamessSetup::OPTTOL},
-    {"METHOD", &GamessSetup::METHOD},
-    {"HESS", &GamessSetup::HESS},
-    {"STATPT_others", &GamessSetup::STATPT_others},
-    {"CONV", &GamessSetup::CONV},
-    {"DIRSCF", &GamessSetup::DIRSCF},
-    {"DAMP", &GamessSetup::DAMP},
-    {"SCF_others", &GamessSetup::SCF_others},
-    {"GBASIS", &GamessSetup::GBASIS},
-    {"NGAUSS", &GamessSetup::NGAUSS},
-    {"NDFUNC", &GamessSetup::NDFUNC},
-    {"NFFUNC", &GamessSetup::NFFUNC},
-    {"NPFUNC", &GamessSetup::NPFUNC},
-    {"Basis", &GamessSetup::Basis},
-    {"DIFFSP", &GamessSetup::DIFFSP},
-    {"DIFFS", &GamessSetup::DIFFS},
-    {"EXTFIL", &GamessSetup::EXTFIL},
-    {"BASIS_others", &GamessSetup::BASIS_others},
-    {"GUESS", &GamessSetup::GUESS},
-    {"GUESS_others", &GamessSetup::GUESS_others},
-    {"SOLVNT", &GamessSetup::SOLVNT},
-    {"PCM_Others", &GamessSetup::PCM_Others},
-    {"MU", &GamessSetup::MU},
-    {"LC", &GamessSetup::LC},
-    {"DFT_others", &GamessSetup::DFT_others},
-    {"NSTATE", &GamessSetup::NSTATE},
-    {"NRAD", &GamessSetup::NRAD},
-    {"NLEB", &GamessSetup::NLEB},
-    {"TDDFT_others", &GamessSetup::TDDFT_others},
-    {"ZMATDLC", &GamessSetup::ZMATDLC},
-    {"Comment", &GamessSetup::Comment},
-    {"Others", &GamessSetup::Others},
-    {"resetCheck", &GamessSetup::resetCheck},
-};
-
-const char* const kBasisControls[] = {"NDFUNC", "NFFUNC", "NPFUNC", "DIFFSP", "DIFFS"};
+std::span<const ui::Field<GamessSetup>> fields() {
+  static const std::vector<ui::Field<GamessSetup>> list =
+      ui::tableFields<GamessSetup>(SetupFields());
+  return list;
+}
 
 }  // namespace
 
@@ -251,9 +200,10 @@ TFormGamessSetup::TFormGamessSetup() : ui::Form("FormGamessSetup", "GAMESS Setup
 
 GamessSetup TFormGamessSetup::values() const {
   GamessSetup d;
-  ui::Fields<GamessSetup>(*this, kFields).store(d);
-  d.ngaussEnabled = find<ui::ComboBox>("NGAUSS").Enabled();
-  d.polarisationEnabled = find<ui::ComboBox>("NDFUNC").Enabled();
+  ui::Fields<GamessSetup>(*this, fields()).store(d);
+  // The boxes of one flag are enabled together, so any of them tells the flag.
+  for (const SetupField& f : SetupFields())
+    if (f.enabledBy) d.*f.enabledBy = find<ui::Control>(f.control).Enabled();
   d.nzvarItems.clear();
   for (int i = 0; i < NZVAR->Items().Count(); ++i) d.nzvarItems.push_back(NZVAR->Items()[i]);
   return d;
@@ -263,9 +213,9 @@ void TFormGamessSetup::showValues(const GamessSetup& d) {
   m_showing = true;
   NZVAR->Items().Clear();
   for (const std::string& item : d.nzvarItems) NZVAR->Items().Add(item);
-  ui::Fields<GamessSetup>(*this, kFields).show(d);
-  find<ui::ComboBox>("NGAUSS").SetEnabled(d.ngaussEnabled);
-  for (const char* name : kBasisControls) find<ui::Control>(name).SetEnabled(d.polarisationEnabled);
+  ui::Fields<GamessSetup>(*this, fields()).show(d);
+  for (const SetupField& f : SetupFields())
+    if (f.enabledBy) find<ui::Control>(f.control).SetEnabled(d.*f.enabledBy);
   m_showing = false;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "engines/qm/engine_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
@@ -111,6 +114,45 @@ TEST_F(GamessSetupTest, ParserRoutesLinesAndWords) {
   GamessSetup solvent;
   solvent.SOLVNT = "BENZENE (or C6H6)";
   EXPECT_NE(setup_C(solvent).find(" $PCM SOLVNT=BENZENE $END"), std::string::npos);
+}
+
+TEST_F(GamessSetupTest, EveryKeywordOfTheTableIsWrittenInItsGroupAndReadBack) {
+  GamessSetup d;
+  std::set<std::string> controls;
+  int n = 0;
+  for (const SetupField& f : SetupFields()) {
+    EXPECT_TRUE(controls.insert(f.control).second) << f.control << " bound twice";
+    if (f.role != SetupRole::Keyword) continue;
+    if (auto* text = std::get_if<std::string GamessSetup::*>(&f.member))
+      d.*(*text) = std::to_string(++n);
+    else
+      d.*std::get<bool GamessSetup::*>(f.member) = true;
+  }
+  const std::string text = setup_C(d);
+  // One entry per group: a line begun by two blanks continues the one before.
+  std::vector<std::string> lines;
+  for (const std::string& l : keywordTextLines(text))
+    if (l.rfind("  ", 0) == 0 && !lines.empty())
+      lines.back() += l.substr(1);
+    else
+      lines.push_back(l);
+  const GamessSetup back = parsed(text);
+  for (const SetupField& f : SetupFields()) {
+    if (f.role != SetupRole::Keyword) continue;
+    SCOPED_TRACE(f.control);
+    const auto* member = std::get_if<std::string GamessSetup::*>(&f.member);
+    const std::string word = std::string(f.control) + "=" + (member ? d.*(*member) : ".T.");
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return (" " + l + " ").find(" " + word + " ") != std::string::npos;
+    });
+    ASSERT_NE(line, lines.end()) << text;
+    EXPECT_EQ(line->rfind(std::string(" ") + f.group + " ", 0), 0u) << *line;
+    if (!f.readBack) continue;
+    if (member)
+      EXPECT_EQ(back.*(*member), d.*(*member));
+    else
+      EXPECT_TRUE(back.*std::get<bool GamessSetup::*>(f.member));
+  }
 }
 
 TEST_F(GamessSetupTest, ZmatLineAndNzvarFollowTheAtomCount) {

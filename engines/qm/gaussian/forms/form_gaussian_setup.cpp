@@ -15,6 +15,7 @@
 #include "ui/events.h"
 #include "ui/fields.h"
 #include "ui/rows.h"
+#include "ui/table_fields.h"
 #include "ui/ui.h"
 
 namespace qm::gaussian {
@@ -68,30 +69,11 @@ const ui::Row kSetupRows[] = {
     {Kind::Button, "EasySetup", "", {343, 465, 80, 25}, "EasySetup"},
 };
 
-const ui::Field<GaussianSetup> kSetupFields[] = {
-    {"print", &GaussianSetup::print},
-    {"Hamilto", &GaussianSetup::Hamilto},
-    {"Basis", &GaussianSetup::Basis},
-    {"Calctype", &GaussianSetup::Calctype},
-    {"OptCyc", &GaussianSetup::OptCyc},
-    {"pop", &GaussianSetup::pop},
-    {"gfinput", &GaussianSetup::gfinput},
-    {"Gfprint", &GaussianSetup::Gfprint},
-    {"Freq", &GaussianSetup::Freq},
-    {"td", &GaussianSetup::td},
-    {"Nosymm", &GaussianSetup::Nosymm},
-    {"guessread", &GaussianSetup::guessread},
-    {"geomcheck", &GaussianSetup::geomcheck},
-    {"Others", &GaussianSetup::Others},
-    {"nproc", &GaussianSetup::nproc},
-    {"Link0", &GaussianSetup::Link0},
-    {"comment", &GaussianSetup::comment},
-    {"Charge", &GaussianSetup::Charge},
-    {"Multiplicity", &GaussianSetup::Multiplicity},
-    {"OniomCM", &GaussianSetup::OniomCM},
-    {"Text2", &GaussianSetup::Text2},
-    {"resetCheck", &GaussianSetup::resetCheck},
-};
+std::span<const ui::Field<GaussianSetup>> fields() {
+  static const std::vector<ui::Field<GaussianSetup>> list =
+      ui::tableFields<GaussianSetup>(SetupFields());
+  return list;
+}
 
 }  // namespace
 
@@ -139,7 +121,7 @@ TFormGaussianSetup::TFormGaussianSetup() : ui::Form("FormGaussianSetup", "Gaussi
 
 GaussianSetup TFormGaussianSetup::values() const {
   GaussianSetup d;
-  ui::Fields<GaussianSetup>(*this, kSetupFields).store(d);
+  ui::Fields<GaussianSetup>(*this, fields()).store(d);
   d.basisEnabled = Basis->Enabled();
   d.calctypeEnabled = Calctype->Enabled();
   d.nprocIndex = nproc->ItemIndex();
@@ -148,7 +130,7 @@ GaussianSetup TFormGaussianSetup::values() const {
 }
 
 void TFormGaussianSetup::showValues(const GaussianSetup& d) {
-  ui::Fields<GaussianSetup>(*this, kSetupFields).show(d);
+  ui::Fields<GaussianSetup>(*this, fields()).show(d);
   selectText(*nproc, d.nproc, d.nprocIndex);
   selectText(*Basis, d.Basis, d.basisIndex);
   Basis->SetEnabled(d.basisEnabled);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "engines/qm/engine_inputs.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "model/process_globals.h"
@@ -245,6 +247,24 @@ TEST_F(GaussianDefaultTest, DefaultsTakeTheMoleculesChargeLine) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(withMoleculeChargeLine(c.text), c.expected);
   }
+}
+
+TEST(GaussianSetupTest, EveryRouteValueAndFlagOfTheTableIsWrittenAndReadBack) {
+  GaussianSetup d;
+  LoadGaussianSetup(DefaultGaussianKeywords(), "", d);
+  for (const SetupField& f : SetupFields()) {
+    if (f.role == RouteRole::Flag) d.*std::get<bool GaussianSetup::*>(f.member) = true;
+    if (f.role == RouteRole::Valued) d.*std::get<std::string GaussianSetup::*>(f.member) = "x1";
+  }
+  const std::string text = setup_C(d);
+  GaussianSetup back;
+  LoadGaussianSetup(text, "", back);
+  for (const SetupField& f : SetupFields()) {
+    if (f.role != RouteRole::Flag && f.role != RouteRole::Valued) continue;
+    SCOPED_TRACE(f.control);
+    std::visit([&](auto member) { EXPECT_EQ(back.*member, d.*member) << text; }, f.member);
+  }
+  EXPECT_EQ(back.Others, "") << text;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ui/events.h"
 #include "ui/fields.h"
 #include "ui/rows.h"
+#include "ui/table_fields.h"
 #include "ui/ui.h"
 
 namespace qm::mopac {
@@ -85,44 +86,10 @@ const ui::Row kRows[] = {
     {Kind::Button, "Reset", "", {370, 372, 50, 25}, "Reset"},
 };
 
-const ui::Field<MopacSetup> kFields[] = {
-    {"hamiltoBox", &MopacSetup::hamiltoBox},
-    {"methodBox", &MopacSetup::methodBox},
-    {"mmBox", &MopacSetup::mmBox},
-    {"chargeBox", &MopacSetup::chargeBox},
-    {"Multiplicity", &MopacSetup::Multiplicity},
-    {"Gnorm", &MopacSetup::Gnorm},
-    {"Large", &MopacSetup::Large},
-    {"GRAPH", &MopacSetup::GRAPH},
-    {"EXT", &MopacSetup::EXT},
-    {"STEP", &MopacSetup::STEP},
-    {"POINT", &MopacSetup::POINT},
-    {"TIME", &MopacSetup::TIME},
-    {"OPEN1", &MopacSetup::OPEN1},
-    {"OPEN2", &MopacSetup::OPEN2},
-    {"STEP1", &MopacSetup::STEP1},
-    {"STEP2", &MopacSetup::STEP2},
-    {"POINT1", &MopacSetup::POINT1},
-    {"POINT2", &MopacSetup::POINT2},
-    {"precise", &MopacSetup::precise},
-    {"nointer", &MopacSetup::nointer},
-    {"XYZ", &MopacSetup::XYZ},
-    {"VECTORS", &MopacSetup::VECTORS},
-    {"ALLVECS", &MopacSetup::ALLVECS},
-    {"BONDS", &MopacSetup::BONDS},
-    {"ENPART", &MopacSetup::ENPART},
-    {"ESP", &MopacSetup::ESP},
-    {"POLAR", &MopacSetup::POLAR},
-    {"SYMMETRY", &MopacSetup::SYMMETRY},
-    {"OLDFPC", &MopacSetup::OLDFPC},
-    {"GEOOK", &MopacSetup::GEOOK},
-    {"EXCITED", &MopacSetup::EXCITED},
-    {"UHF", &MopacSetup::UHF},
-    {"AUX", &MopacSetup::AUX},
-    {"MOZYME", &MopacSetup::MOZYME},
-    {"others", &MopacSetup::others},
-    {"comment", &MopacSetup::comment},
-};
+std::span<const ui::Field<MopacSetup>> fields() {
+  static const std::vector<ui::Field<MopacSetup>> list = ui::tableFields<MopacSetup>(SetupFields());
+  return list;
+}
 
 void warn(const std::string& text) {
   ui::ShowMessage(text);
@@ -147,16 +114,12 @@ TFormMopacSetup::TFormMopacSetup() : ui::Form("FormMopacSetup", "MOPAC Setup") {
 
 MopacSetup TFormMopacSetup::values() const {
   MopacSetup d;
-  ui::Fields<MopacSetup>(*this, kFields).store(d);
-  d.Line2 = Line2->Caption();
-  d.Line3 = Line3->Caption();
+  ui::Fields<MopacSetup>(*this, fields()).store(d);
   return d;
 }
 
 void TFormMopacSetup::showValues(const MopacSetup& d) {
-  ui::Fields<MopacSetup>(*this, kFields).show(d);
-  Line2->SetCaption(d.Line2);
-  Line3->SetCaption(d.Line3);
+  ui::Fields<MopacSetup>(*this, fields()).show(d);
 }
 
 void TFormMopacSetup::ParseMopacKeywords(const std::string& head, const std::string& text) {

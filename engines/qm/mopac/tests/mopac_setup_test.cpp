@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <variant>
+#include <vector>
 
 #include "fileio/tests/fileio_fixture.h"
 #include "model/molecule_store.h"
@@ -196,6 +198,34 @@ TEST_F(MopacDefaultTest, DefaultKeywordsTakeTheMoleculesChargeAndMultiplicity) {
   }
   // A MOPAC text of the user's own is shown as it stands.
   EXPECT_EQ(prepareMopacSetup("PM7 1SCF\r\nt\r\n").head, " PM7 1SCF \r\nt\r\n");
+}
+
+// MOPAC reads 30 keywords of a line at most, so the table's keywords go in two halves.
+TEST(MopacSetupTest, EveryKeywordOfTheTableIsWrittenAndReadBack) {
+  for (const int half : {0, 1}) {
+    SCOPED_TRACE(half);
+    MopacSetup d;
+    int n = 0;
+    for (const SetupField& f : SetupFields()) {
+      if (f.role == SetupRole::Dialog || n++ % 2 != half) continue;
+      if (f.role == SetupRole::Flag)
+        d.*std::get<bool MopacSetup::*>(f.member) = true;
+      else
+        d.*std::get<std::string MopacSetup::*>(f.member) =
+            f.role == SetupRole::Choice ? f.items[1] : std::to_string(n);
+    }
+    std::vector<std::string> warnings;
+    const std::string head = setup_C(d, [&](const std::string& w) { warnings.push_back(w); });
+    MopacSetup back;
+    ParseMopacKeywords(head, "", back, [&](const std::string& w) { warnings.push_back(w); });
+    EXPECT_TRUE(warnings.empty()) << head;
+    for (const SetupField& f : SetupFields()) {
+      if (f.role == SetupRole::Dialog) continue;
+      SCOPED_TRACE(f.control);
+      std::visit([&](auto member) { EXPECT_EQ(back.*member, d.*member) << head; }, f.member);
+    }
+    EXPECT_EQ(back.others, "");
+  }
 }
 
 }  // namespace

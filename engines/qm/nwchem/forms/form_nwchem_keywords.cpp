@@ -14,6 +14,7 @@
 #include "ui/events.h"
 #include "ui/fields.h"
 #include "ui/rows.h"
+#include "ui/table_fields.h"
 #include "ui/ui.h"
 
 namespace qm::nwchem {
@@ -64,22 +65,11 @@ const ui::Row kSetupRows[] = {
     {Kind::Button, "EasySetup", "", {370, 414, 80, 25}, "EasySetup"},
 };
 
-const ui::Field<NWChemSetup> kSetupFields[] = {
-    {"EditTitle", &NWChemSetup::EditTitle},
-    {"ComboBoxBasis", &NWChemSetup::ComboBoxBasis},
-    {"ComboBoxCharge", &NWChemSetup::ComboBoxCharge},
-    {"ComboBoxTaskTheory", &NWChemSetup::ComboBoxTaskTheory},
-    {"ComboBoxTaskOperation", &NWChemSetup::ComboBoxTaskOperation},
-    {"ComboBoxExchange", &NWChemSetup::ComboBoxExchange},
-    {"ComboBoxCorrelation", &NWChemSetup::ComboBoxCorrelation},
-    {"ComboBoxDftMult", &NWChemSetup::ComboBoxDftMult},
-    {"ComboBoxScfMult", &NWChemSetup::ComboBoxScfMult},
-    {"ComboBoxWaveFunction", &NWChemSetup::ComboBoxWaveFunction},
-    {"CheckBoxMulliken", &NWChemSetup::CheckBoxMulliken},
-    {"CheckBoxDipole", &NWChemSetup::CheckBoxDipole},
-    {"CheckBoxShielding", &NWChemSetup::CheckBoxShielding},
-    {"MemoOtherSettings", &NWChemSetup::MemoOtherSettings},
-};
+std::span<const ui::Field<NWChemSetup>> fields() {
+  static const std::vector<ui::Field<NWChemSetup>> list =
+      ui::tableFields<NWChemSetup>(SetupFields());
+  return list;
+}
 
 const char* const kDftControls[] = {"LabelExchange",       "ComboBoxExchange", "LabelCorrelation",
                                     "ComboBoxCorrelation", "LabelDftMult",     "ComboBoxDftMult"};
@@ -117,14 +107,14 @@ TFormNwChemKeywords::TFormNwChemKeywords() : ui::Form("FormNwChemKeywords", "NwC
 
 NWChemSetup TFormNwChemKeywords::values() const {
   NWChemSetup d;
-  ui::Fields<NWChemSetup>(*this, kSetupFields).store(d);
+  ui::Fields<NWChemSetup>(*this, fields()).store(d);
   d.dftEnabled = ComboBoxExchange->Enabled();
   d.scfEnabled = ComboBoxScfMult->Enabled();
   return d;
 }
 
 void TFormNwChemKeywords::showValues(const NWChemSetup& d) {
-  ui::Fields<NWChemSetup>(*this, kSetupFields).show(d);
+  ui::Fields<NWChemSetup>(*this, fields()).show(d);
   UpdateTheoryGroups();
 }
 
