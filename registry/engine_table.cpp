@@ -77,7 +77,12 @@ fileio::EngineTable engineTable() {
                    {"~/gamess.sh", 12},
                    {"gmsrun", 13}},
                   // gmsrun takes its own arguments; its results are fetched as GAMESS's.
-                  {{"gamess"}, {"gmsrun", "gmsrun"}}});
+                  {{"gamess"}, {"gmsrun", "gmsrun"}},
+                  // Its runs and the animation's inputs are named .inp, not .gms; the MO
+                  // plots read the orbitals from the punch file.
+                  "inp",
+                  "",
+                  "pun"});
   rows.push_back({"cndos",
                   "CNDO/S",
                   {},
@@ -175,7 +180,25 @@ fileio::EngineTable engineTable() {
                   {},
                   {},
                   {{"conflex.txt", 20}},
-                  {{"conflex"}}});
+                  {{"conflex"}},
+                  // The search reads an MDL .mol and writes its conformers as SD files,
+                  // with the keyword line in an .ini beside them.
+                  "mol",
+                  "sdf"});
+  // The bundled conformer generator, started from its menu only, reads and writes as
+  // CONFLEX does.
+  rows.push_back({"vorlune",
+                  "Vorlune",
+                  {},
+                  [](const Lines&) { return false; },
+                  {},
+                  {},
+                  {},
+                  {},
+                  {},
+                  {},
+                  "mol",
+                  "sdf"});
   rows.push_back({"ermod",
                   "ERmod",
                   {},
@@ -222,7 +245,11 @@ fileio::EngineTable engineTable() {
                     .programPathKey = "MopacPath2",
                     .number = "(2)",
                     .defaultProgram = "mop7w70.exe"},
-                   {.itemName = "Mopac93", .programPathKey = "MopacPath3", .number = "(3)"}}});
+                   {.itemName = "Mopac93", .programPathKey = "MopacPath3", .number = "(3)"}},
+                  {},
+                  {},
+                  // The run copies its input into the work folder as a .dat.
+                  "dat"});
   return fileio::EngineTable(std::move(rows));
 }
 

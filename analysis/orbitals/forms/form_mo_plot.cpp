@@ -20,6 +20,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/plot_files.h"
 #include "fileio/atomic_file.h"
+#include "fileio/engine_table.h"
 #include "fileio/settings_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
@@ -879,7 +880,7 @@ void TFormMOPlot::browseCube2Click() {
     return;
   }
   model::MoleculeStore& s = model::Store();
-  if (model::LowerCase(model::GetExtension(file)) == "pun") {
+  if (fileio::HasOrbitalExtension("gamess", file)) {
     s.MoPlotFile = (fs::path(currentFolder()) / (model::GetBaseName(file) + ".cube")).string();
     model::WriteDebugLog(s.MoPlotFile);
     try {

@@ -6,6 +6,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/animation_source.h"
 #include "fileio/atomic_file.h"
+#include "fileio/engine_table.h"
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/animation/sdf_batch.h"
@@ -276,7 +277,7 @@ void TFormAnimation::gjfsaveClick() {
 
 void TFormAnimation::ligandClick() {
   model::SplitCurrentFile();
-  if (model::LowerCase(model::CurrentExt) != "inp") {
+  if (!fileio::HasRunExtension("gamess", model::CurrentFile)) {
     ui::ShowMessage("Read *.inp");
     return;
   }
@@ -289,7 +290,7 @@ void TFormAnimation::ligandClick() {
   if (!answer || answer->fileNames.empty()) return;
   // Only the name counts: the inputs go beside the current file.
   fs::path name = fs::path(answer->fileNames.front()).filename();
-  if (model::LowerCase(name.extension().string()) == ".inp") name.replace_extension();
+  if (fileio::HasRunExtension("gamess", name.string())) name.replace_extension();
   ffnft0 = name.string();
   if (fs::exists(fs::path(model::CurrentFolder) / (ffnft0 + "1.inp")) &&
       ui::MessageDlg(ffnft0 + "1.inp already exists. Overwrite?", ui::TMsgDlgType::Warning,
