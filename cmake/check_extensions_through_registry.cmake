@@ -1,8 +1,8 @@
 # Fails when code outside the registry and the readers and writers of a format picks a reader,
 # writer or engine by comparing a file's extension with one of the format table's extensions:
 # that question is the registry's (fileio::Formats().find, HasFormatExtension,
-# ExtensionToTake, and the engine rows' HasRunExtension, HasResultExtension and
-# HasOrbitalExtension), so that one table says which extensions a format has.
+# ExtensionToTake, and the engine rows' HasRunExtension, HasResultExtension,
+# HasOrbitalExtension and JmolReadsOrbitals), so that one table says which extensions a format has.
 # A hit is a line that compares (==, != or compare()) a string literal with a value whose name
 # or call says it is an extension or suffix (ext, Ext, extension, suffix, GetExtension,
 # ExtractFileExt, CurrentExt), where the literal, without a leading dot and lower-cased, is an
@@ -58,16 +58,13 @@ set(kept
     "engines/solid/qe_paths.cpp:pwin"
     "mainwindow/file_menu.cpp:cif"
     # One extension of a row with several: the engine run wants that one (LAMMPS, the
-    # interface and polymer builders and kestrovans a .mol2, not .xjo; Jmol's orbitals an
-    # .out or a Gaussian .log with its print keywords; the LAMMPS trajectory's structure a
-    # .mol2 or .cif).
+    # interface and polymer builders and kestrovans a .mol2, not .xjo; the LAMMPS
+    # trajectory's structure a .mol2 or .cif).
     "engines/md/lammps/lammps_start.cpp:mol2"
     "engines/md/lammps/lammps_trajectory.cpp:mol2" "engines/md/lammps/lammps_trajectory.cpp:cif"
     "mdtools/forms/form_interface_builder.cpp:mol2" "mdtools/forms/form_interface_builder.cpp:cif"
     "mdtools/forms/form_kestrovans.cpp:mol2"
     "mdtools/forms/form_polymer_cell_builder.cpp:mol2"
-    "analysis/orbitals/mo_plot_modes.cpp:mgf" "analysis/orbitals/mo_plot_modes.cpp:out"
-    "analysis/orbitals/mo_plot_modes.cpp:log"
     # Names, not dispatches: the extensions a typed fetch name drops, the filter line the
     # Gaussian Save As opens on, the parts files' own extension, and the MOSF input's name in
     # a library below the format table.

@@ -157,6 +157,21 @@ bool HasOrbitalExtension(const std::string& engineId, const std::string& path) {
   return carries(Engines().row(engineId).orbitalExtension, path);
 }
 
+bool JmolReadsOrbitals(const std::string& extension, const std::string& keywordText) {
+  const std::string ext = model::LowerCase(extension.substr(0, 3));
+  const std::string keywords = model::LowerCase(keywordText);
+  for (const EngineRow& r : Engines().rows()) {
+    const JmolOrbitals& jmol = r.jmolOrbitals;
+    if (std::find(jmol.extensions.begin(), jmol.extensions.end(), ext) == jmol.extensions.end())
+      continue;
+    if (std::all_of(jmol.keywords.begin(), jmol.keywords.end(), [&](const std::string& word) {
+          return keywords.find(word) != std::string::npos;
+        }))
+      return true;
+  }
+  return false;
+}
+
 FormatReadResult readEngineOutput(const std::string& path) {
   LineSource in(path);
   std::vector<std::string> head;

@@ -52,6 +52,14 @@ struct RemoteKind {
   std::string job = {};  // the remote side's built-in job for it; empty: the row's id
 };
 
+// Files of the engine that Jmol reads orbitals from: by the first three characters of the
+// extension ("mgf", "out"), and only when the keyword text holds every one of the words
+// (lower case).
+struct JmolOrbitals {
+  std::vector<std::string> extensions;
+  std::vector<std::string> keywords = {};
+};
+
 struct EngineRow {
   std::string id;           // DetectInputType's answer: "gaussian"
   std::string displayName;  // "Gaussian"
@@ -75,6 +83,7 @@ struct EngineRow {
   std::string runExtension = {};
   std::string resultExtension = {};
   std::string orbitalExtension = {};
+  JmolOrbitals jmolOrbitals = {};
 };
 
 // How many lines of an output are searched for the markers.
@@ -123,6 +132,9 @@ std::string& programPathValue(const std::string& key);
 bool HasRunExtension(const std::string& engineId, const std::string& path);
 bool HasResultExtension(const std::string& engineId, const std::string& path);
 bool HasOrbitalExtension(const std::string& engineId, const std::string& path);
+// Whether a row's jmolOrbitals take a file of that extension (without the dot) written for
+// the keyword text.
+bool JmolReadsOrbitals(const std::string& extension, const std::string& keywordText);
 
 // Reads the first kOutputHeadLines lines of `path` and hands the file to the reader of the
 // engine that wrote it. Throws std::runtime_error naming the file for an output of no known

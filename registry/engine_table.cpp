@@ -139,7 +139,13 @@ fileio::EngineTable engineTable() {
         {"g98", 11},
         {"g03l", -1, "g03"}},
        // Every version's name begins "g0" or "g1" (g03, g09, g16), apart from g98.
-       {{"g0*"}, {"g1*"}, {"g98"}}});
+       {{"g0*"}, {"g1*"}, {"g98"}},
+       "",
+       "",
+       "",
+       // A log holds the orbitals only when the full population, the basis and no
+       // symmetry were printed.
+       {{"log"}, {"pop=full", "nosymm", "gfprint"}}});
   // Started from its menu only; a keyword text is never a MOSF head.
   rows.push_back({"mosf",
                   "MOSF",
@@ -249,7 +255,11 @@ fileio::EngineTable engineTable() {
                   {},
                   {},
                   // The run copies its input into the work folder as a .dat.
-                  "dat"});
+                  "dat",
+                  "",
+                  "",
+                  // Its graphics files and listings.
+                  {{"mgf", "out"}}});
   return fileio::EngineTable(std::move(rows));
 }
 

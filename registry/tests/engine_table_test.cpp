@@ -258,5 +258,26 @@ TEST(EngineTableTest, EngineExtensionsPickOneOfTheirFormatRow) {
   EXPECT_THROW((void)fileio::HasRunExtension("no-such-engine", "/w/a.dat"), std::out_of_range);
 }
 
+TEST(EngineTableTest, JmolReadsOnlyFilesWithOrbitals) {
+  installRegistry();
+  const struct {
+    const char* ext;
+    const char* keywords;
+    bool reads;
+  } cases[] = {
+      {"mgf", "", true},
+      {"OUT", "", true},
+      {"out-ab", "", true},
+      {"log", "#p B3LYP Pop=Full NoSymm GFPrint", true},
+      {"log", "#p B3LYP pop=full", false},
+      {"fchk", "pop=full nosymm gfprint", false},
+      {"pun", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ext) + " " + c.keywords);
+    EXPECT_EQ(fileio::JmolReadsOrbitals(c.ext, c.keywords), c.reads);
+  }
+}
+
 }  // namespace
 }  // namespace registry

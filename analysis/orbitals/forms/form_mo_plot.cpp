@@ -334,7 +334,7 @@ void TFormMOPlot::FormSet(const std::string& caption) {
       alphabeta_2->Show();
     }
     EditCube2->SetText("");
-    Jmol->SetVisible(JmolReadsOrbitals(model::GetExtension(s.MoPlotFile), qm::KeywordText));
+    Jmol->SetVisible(fileio::JmolReadsOrbitals(model::GetExtension(s.MoPlotFile), qm::KeywordText));
     Button2D->SetCaption("2D");
   } else if (caption == "Cubegen") {
     if (s.MoOpenShell == 1) {
