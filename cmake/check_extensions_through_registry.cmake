@@ -65,12 +65,9 @@ set(kept
     "mdtools/forms/form_interface_builder.cpp:mol2" "mdtools/forms/form_interface_builder.cpp:cif"
     "mdtools/forms/form_kestrovans.cpp:mol2"
     "mdtools/forms/form_polymer_cell_builder.cpp:mol2"
-    # Names, not dispatches: the extensions a typed fetch name drops, the filter line the
-    # Gaussian Save As opens on, the parts files' own extension, and the MOSF input's name in
-    # a library below the format table.
+    # Names, not dispatches: the extensions a typed fetch name drops and the filter line the
+    # Gaussian Save As opens on.
     "remote/job_fetch.cpp:log" "remote/job_fetch.cpp:out" "mainwindow/gaussian_menu.cpp:log"
-    "fileio/group_attach.cpp:xjy" "mainwindow/edit/group_files.cpp:xjy"
-    "analysis/spectra/mosf.cpp:mos"
     # The paired-orbital fragments are read as Gaussian inputs when named .com, else as
     # MOPAC inputs (a .gjf fragment too): left as it is until that rule is settled.
     "analysis/paired_orbitals/pio_writers.cpp:com")
