@@ -1,7 +1,7 @@
 # Fails when code outside the registry and the readers and writers of a format picks a reader,
 # writer or engine by comparing a file's extension with one of the format table's extensions:
 # that question is the registry's (fileio::Formats().find, HasFormatExtension,
-# ExtensionToTake, and the engine rows' HasRunExtension, HasResultExtension,
+# ExtensionToTake, HasPrimaryExtension, and the engine rows' HasRunExtension, HasResultExtension,
 # HasOrbitalExtension and JmolReadsOrbitals), so that one table says which extensions a format has.
 # A hit is a line that compares (==, != or compare()) a string literal with a value whose name
 # or call says it is an extension or suffix (ext, Ext, extension, suffix, GetExtension,
@@ -47,7 +47,7 @@ list(JOIN allowed "|" allowedPattern)
 set(kept
     # The extension exactly as written (a .GRO or .PDB is refused): the GROMACS topology
     # step, the MD cell builder's solvent boxes, the Amber and GROMACS runs, ERmod's solute
-    # classes (with .xtc trajectories, which no row reads), QE's outdir lookup and Mercury.
+    # classes (with .xtc trajectories, which no row reads) and QE's outdir lookup.
     "engines/md/forcefield/forms/frame_force_field.cpp:gro"
     "engines/md/forcefield/forms/form_md_cell_builder.cpp:gro"
     "engines/md/gromacs/gromacs_box.cpp:gro"
@@ -56,7 +56,6 @@ set(kept
     "mdtools/ermod_setup.cpp:gro" "mdtools/ermod_setup.cpp:pdb" "mdtools/ermod_setup.cpp:data"
     "mdtools/forms/form_gro_ermod_start.cpp:data"
     "engines/solid/qe_paths.cpp:pwin"
-    "mainwindow/file_menu.cpp:cif"
     # One extension of a row with several: the engine run wants that one (LAMMPS, the
     # interface and polymer builders and kestrovans a .mol2, not .xjo; the LAMMPS
     # trajectory's structure a .mol2 or .cif).

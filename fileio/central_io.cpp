@@ -150,6 +150,10 @@ bool HasFormatExtension(const std::string& formatId, const std::string& path) {
   return ExtensionToTake(formatId, path).empty();
 }
 
+bool HasPrimaryExtension(const std::string& formatId, const std::string& path) {
+  return model::GetExtension(path) == Formats().row(formatId).extensions.front();
+}
+
 std::optional<std::string> RenameCurrentFileFor(const std::string& formatId,
                                                 const std::string& path) {
   const std::string ext = ExtensionToTake(formatId, path);

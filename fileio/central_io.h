@@ -79,6 +79,9 @@ bool SaveAsFile(const std::string& path);
 std::string ExtensionToTake(const std::string& formatId, const std::string& path);
 // Whether `path` carries one of the extensions of the registry's format `formatId`.
 bool HasFormatExtension(const std::string& formatId, const std::string& path);
+// Whether `path` carries the format's first extension exactly as the row writes it: for the
+// programs and engine steps that take no other spelling ("x.GRO" and "x.xjo" do not).
+bool HasPrimaryExtension(const std::string& formatId, const std::string& path);
 // `path` with the format's first extension when it carries none of the format's own (nothing
 // is written); nothing when it already carries one.
 std::optional<std::string> RenameCurrentFileFor(const std::string& formatId,
