@@ -1,4 +1,8 @@
 // The Amber items of the main menu: the two keyword dialogs, the runs and the imports.
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "engines/md/amber/amber_import.h"
 #include "engines/md/amber/amber_run.h"
 #include "engines/md/amber/forms/form_amber_keywords.h"
@@ -6,6 +10,8 @@
 #include "engines/qm/engine_inputs.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/window_file.h"
+#include "model/current_file.h"
 #include "model/number_text.h"
 #include "ui/ui.h"
 
@@ -37,21 +43,34 @@ void TFormMain::addAmberMenus(ui::MenuHandlers& handlers) {
       form->atomRange = [this](int& start, int& stop) {
         return model::TryStrToInt(no->Text(), start) && model::TryStrToInt(no_z->Text(), stop);
       };
+    if (form) form->SetCurrentFile(model::CurrentFile);
     show(form);
   };
-  handlers["LeapRun"] = [] { runGuarded(amber::TAmber::StartLeap); };
-  handlers["SanderRun"] = [] { runGuarded(amber::TAmber::StartSander); };
-  handlers["AmberRun"] = [] { runGuarded(amber::TAmber::StartAmber); };
+  // A file the run or import names for the molecule it showed becomes the window's file.
+  const auto makeCurrent = [](const std::optional<std::string>& file) {
+    if (!file) return;
+    setCurrentFile(*file);
+  };
+  handlers["LeapRun"] = [makeCurrent] {
+    runGuarded([&] { makeCurrent(amber::TAmber::StartLeap(model::CurrentFile)); });
+  };
+  handlers["SanderRun"] = [] {
+    runGuarded([] { amber::TAmber::StartSander(model::CurrentFile); });
+  };
+  handlers["AmberRun"] = [] { runGuarded([] { amber::TAmber::StartAmber(model::CurrentFile); }); };
   // The keyword texts are kept for their "undo" before a structure replaces the molecule.
-  const auto import = [](void (*command)()) {
+  const auto import = [](std::function<void()> command) {
     return [command] {
       qm::undotextStack();
       runGuarded(command);
     };
   };
-  handlers["ImportAmbCrd"] = import(amber::TAmberImport::ImportAmberCrd);
-  handlers["ImportRst"] = import(amber::TAmberImport::ImportAmberRestart);
-  handlers["ImportMdcrd"] = import(amber::TAmberImport::ImportAmberMdcrd);
+  handlers["ImportAmbCrd"] = import(
+      [makeCurrent] { makeCurrent(amber::TAmberImport::ImportAmberCrd(model::CurrentFile)); });
+  handlers["ImportRst"] =
+      import([] { amber::TAmberImport::ImportAmberRestart(model::CurrentFile); });
+  handlers["ImportMdcrd"] =
+      import([] { amber::TAmberImport::ImportAmberMdcrd(model::CurrentFile); });
   // A check item: Ferrunel .cfg files are saved in the plain counted layout while it is on.
   handlers["SaveCfgPlain"] = [this] {
     ui::MenuItem& check = item("SaveCfgPlain");

@@ -2,6 +2,7 @@
 
 #include "engines/md/lammps/lammps_keywords.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/window_file_link.h"
 #include "mdtools/forms/form_gro_ermod_start.h"
 #include "mdtools/forms/form_gro_ermod_start_option.h"
 #include "mdtools/forms/form_gro_free_energy_er.h"
@@ -15,7 +16,9 @@ namespace mainwindow {
 namespace {
 
 mdtools::TFormGroERmodStart* ermodStart() {
-  return ui::app().form<mdtools::TFormGroERmodStart>();
+  auto* window = ui::app().form<mdtools::TFormGroERmodStart>();
+  if (window) linkWindowFile(window->windowFile);
+  return window;
 }
 
 void showFreeEnergyER() {

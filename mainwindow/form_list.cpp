@@ -167,6 +167,8 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<TFormMsgDlg>();
   auto& submitJob = app.CreateForm<remote::TFormSubmitJob>();
   submitJob.FormLlsubmitSetup = &app.CreateForm<remote::TFormLlsubmitSetup>();
+  submitJob.windowFile = currentFilePath;
+  submitJob.fileChanged = setCurrentFile;
   submitJob.ShowSaveFile_C = [&main] { return main.ShowSaveFile_C(); };
   submitJob.DebugMemoVisible = [&main] { return main.debug->Visible(); };
   submitJob.stagingFetchLines = freeEnergyFetchLines;

@@ -162,6 +162,7 @@ void TFormMain::CreateMDCellClick() {
   // Made on first use: each showing resets it, so nothing is lost by making it late.
   auto* builder = ui::app().form<forcefield::TFormMDCellBuilder>();
   if (!builder) builder = &ui::app().CreateForm<forcefield::TFormMDCellBuilder>();
+  builder->SetCurrentFile(model::CurrentFile);
   builder->ShowModal();
 }
 
@@ -287,8 +288,8 @@ void TFormMain::buildMenu() {
   for (const char* name : {"MenuPackPBC_None", "MenuPackPBC_Atom", "MenuPackPBC_Mol"}) {
     handlers[name] = [this, n = std::string(name)] { packPbcClick(n); };
   }
-  handlers["ImportGRO"] = [] { (void)gromacs::TGromacs::ImportGRO(); };
-  handlers["ImportTRR"] = [] { gromacs::TGromacs::ImportTRR(); };
+  handlers["ImportGRO"] = [] { (void)gromacs::TGromacs::ImportGRO(model::CurrentFile); };
+  handlers["ImportTRR"] = [] { gromacs::TGromacs::ImportTRR(model::CurrentFile); };
   addViewMenuHandlers(handlers);
   addEditMenuHandlers(handlers);
   addAtomBondMenuHandlers(handlers);

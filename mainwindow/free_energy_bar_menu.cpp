@@ -3,6 +3,7 @@
 #include "mainwindow/free_energy_bar_menu.h"
 
 #include "mainwindow/form_main.h"
+#include "mainwindow/window_file_link.h"
 #include "mdtools/forms/form_gro_bar_setup.h"
 #include "mdtools/forms/form_gro_free_energy_bar.h"
 #include "model/paths.h"
@@ -22,7 +23,10 @@ void TFormMain::addFreeEnergyBarMenus(std::map<std::string, std::function<void()
     };
   };
   handlers["SetupBAR"] = whenBash([] {
-    if (auto* window = ui::app().form<mdtools::TFormGroBARSetup>()) window->Setup();
+    if (auto* window = ui::app().form<mdtools::TFormGroBARSetup>()) {
+      linkWindowFile(window->windowFile);
+      window->Setup();
+    }
   });
   handlers["GroFreeEnergyBAR"] = whenBash([] {
     if (auto* window = ui::app().form<mdtools::TFormGroFreeEnergyBAR>()) window->Setup();

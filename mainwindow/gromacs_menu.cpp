@@ -1,9 +1,15 @@
 // The GROMACS items of the main menu: the keyword dialog and the run.
+#include <optional>
+#include <string>
+
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_run.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/save_as_proposing.h"
+#include "mainwindow/window_file.h"
+#include "model/current_file.h"
 #include "model/redraw.h"
 #include "model/store_symbols.h"
 #include "ui/ui.h"
@@ -11,10 +17,20 @@
 namespace mainwindow {
 
 void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
-  // The dialog is made after the main window, so it is looked up when used.
-  const auto dialog = [this]() -> gromacs::TFormGromacsKeywords* {
+  // The run goes on with the file Save As chose.
+  const auto saveAs = [this](const std::string& proposed) {
+    return saveAsProposing(*this, proposed);
+  };
+  // The dialog is made after the main window, so it is looked up when used, and it is given
+  // the current file each time.
+  const auto dialog = [saveAs]() -> gromacs::TFormGromacsKeywords* {
     auto* form = ui::app().form<gromacs::TFormGromacsKeywords>();
-    if (form) form->FrameForceField->saveAsDialog = [this] { return saveAsPrompt(); };
+    if (!form) return form;
+    form->SetCurrentFile(model::CurrentFile);
+    form->FrameForceField->saveAsDialog = [saveAs] { return saveAs(model::CurrentFile); };
+    form->FrameForceField->onCurrentFileChanged = [](const std::string& path) {
+      setCurrentFile(path);
+    };
     return form;
   };
   gromacs::StartHooks& hooks = gromacs::startHooks();
@@ -22,7 +38,7 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
   hooks.askYesCancel = [](const std::string& text) {
     return ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) == ui::mrYes;
   };
-  hooks.saveAs = [this] { return saveAsPrompt(); };
+  hooks.saveAs = saveAs;
   hooks.runWithJM = [this] { return item("RunWithJM").Checked(); };
   hooks.redraw = [] { model::Redraw(); };
   // The structure and trajectory imports (GROMACS and LAMMPS) replace the molecule.
@@ -35,16 +51,16 @@ void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
                                 : gromacs::ImportHooks::Answer::Cancel;
   };
   imports.orbitalPlotShown = [this] { return item("impMopacMO").Checked(); };
-  hooks.saveTopAndGro = [dialog] {
+  hooks.saveTopAndGro = [dialog]() -> std::optional<std::string> {
     auto* form = dialog();
-    if (!form || !form->FrameForceField->SaveTopAndGro()) return false;
+    if (!form || !form->FrameForceField->SaveTopAndGro()) return std::nullopt;
     form->syncControls();
-    return true;
+    return form->FrameForceField->GetFnameGro();
   };
   handlers["KeywordsSetupGromacs"] = [dialog] {
     if (auto* form = dialog()) form->Setup();
   };
-  handlers["GromacsRun"] = [] { gromacs::TGromacs::Start(); };
+  handlers["GromacsRun"] = [] { gromacs::TGromacs::Start(model::CurrentFile); };
 }
 
 }  // namespace mainwindow

@@ -8,6 +8,8 @@
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
+#include "mainwindow/window_file.h"
+#include "model/current_file.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
@@ -30,16 +32,29 @@ void TFormMain::addLammpsMenus(ui::MenuHandlers& handlers) {
   lammps::closeSuperimposeHook() = [] {
     if (auto* window = ui::app().form<superimpose::TFormSuperimpose>()) window->Close();
   };
-  handlers["KeywordsSetupLammps"] = [] { window<lammps::TFormLammpsKeywords>().Show(); };
+  handlers["KeywordsSetupLammps"] = [] {
+    auto& dialog = window<lammps::TFormLammpsKeywords>();
+    dialog.SetCurrentFile(model::CurrentFile);
+    dialog.Show();
+  };
   handlers["LammpsRun"] = [] {
     if (lammps::LammpsProgram().empty()) {
       ShowProgramNotFound("LAMMPS");
       return;
     }
-    lammps::TLammps::Start();
+    lammps::TLammps::Start(model::CurrentFile);
   };
-  handlers["ImportLammpsTrajectory"] = [] { lammps::TLammps::ImportDump(); };
-  handlers["DPDCellBuilder"] = [] { window<dpd::TFormDPDCellBuilder>().Setup(); };
+  handlers["ImportLammpsTrajectory"] = [] {
+    if (const auto structure = lammps::TLammps::ImportDump(model::CurrentFile)) {
+      setCurrentFile(*structure);
+    }
+  };
+  handlers["DPDCellBuilder"] = [] {
+    auto& builder = window<dpd::TFormDPDCellBuilder>();
+    builder.SetCurrentFile(model::CurrentFile);
+    builder.onCurrentFileChanged = [](const std::string& path) { setCurrentFile(path); };
+    builder.Setup();
+  };
   handlers["DPDCreatePotential"] = [] { window<dpd::TFormDPDCreatePotential>().Setup(); };
 }
 

@@ -3,10 +3,12 @@
 #include "mainwindow/md_analysis_menu.h"
 
 #include "mainwindow/form_main.h"
+#include "mainwindow/window_file_link.h"
 #include "mdtools/forms/form_gro_analysis.h"
 #include "mdtools/forms/form_gro_save_solvent.h"
 #include "mdtools/forms/form_md_energy_graph.h"
 #include "mdtools/forms/form_solubility_param.h"
+#include "model/current_file.h"
 #include "model/paths.h"
 #include "model/program_paths.h"
 #include "model/redraw.h"
@@ -38,14 +40,16 @@ void TFormMain::addMDAnalysisMenus(std::map<std::string, std::function<void()>>&
   using mdtools::TFormMDEnergyGraph;
   using mdtools::TMDsolver;
   const auto plot = [](const char* md) {
-    return withBash<TFormMDEnergyGraph>([md](TFormMDEnergyGraph& w) { w.Setup(md); });
+    return withBash<TFormMDEnergyGraph>(
+        [md](TFormMDEnergyGraph& w) { w.Setup(md, model::CurrentFile); });
   };
   handlers["EnergyGraphGromacs"] = plot("Gromacs");
   handlers["EnergyGraphLammps"] = plot("LAMMPS");
   handlers["EnergyGraphAmber"] = plot("Amber");
   handlers["impQEEnergyPlot"] = plot("Quantum ESPRESSO");
   const auto analysis = [](int mode, TMDsolver solver) {
-    return withBash<TFormGroAnalysis>([mode, solver](TFormGroAnalysis& w) { w.Setup(mode, solver); });
+    return withBash<TFormGroAnalysis>(
+        [mode, solver](TFormGroAnalysis& w) { w.Setup(mode, solver, model::CurrentFile); });
   };
   handlers["RDFGromacs"] = analysis(1, TMDsolver::MDSolverGromacs);
   handlers["RDFLammps"] = analysis(1, TMDsolver::MDSolverLammps);
@@ -55,10 +59,16 @@ void TFormMain::addMDAnalysisMenus(std::map<std::string, std::function<void()>>&
   handlers["RadiusOfGyration"] = analysis(4, TMDsolver::MDSolverGromacs);
   handlers["GmxSAXS"] = analysis(5, TMDsolver::MDSolverGromacs);
   handlers["GmxChiSolubilityParameters"] = [] {
-    if (auto* window = ui::app().form<mdtools::TFormSolubilityParam>()) window->Show();
+    if (auto* window = ui::app().form<mdtools::TFormSolubilityParam>()) {
+      linkWindowFile(window->windowFile);
+      window->Show();
+    }
   };
-  handlers["SaveSolvent"] = withBash<mdtools::TFormGroSaveSolvent>(
-      [](mdtools::TFormGroSaveSolvent& w) { w.Setup(); });
+  handlers["SaveSolvent"] =
+      withBash<mdtools::TFormGroSaveSolvent>([](mdtools::TFormGroSaveSolvent& w) {
+        linkWindowFile(w.windowFile);
+        w.Setup();
+      });
 }
 
 void createMDAnalysisWindows(ui::Application& app, TFormMain& main) {

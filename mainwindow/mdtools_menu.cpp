@@ -2,6 +2,7 @@
 // Builder", and the command dialog's four items (export a structural formula or SMILES, add
 // hydrogens with pdb2gmx, generate ions).
 #include "mainwindow/form_main.h"
+#include "mainwindow/window_file_link.h"
 #include "mdtools/forms/form_create_expand_box.h"
 #include "mdtools/forms/form_interface_builder.h"
 #include "mdtools/forms/form_issue_cygwin_command.h"
@@ -19,20 +20,32 @@ void TFormMain::addCellToolMenus(std::map<std::string, std::function<void()>>& h
     if (auto* window = ui::app().form<mdtools::TFormCreateExpandBox>()) window->Show();
   };
   handlers["MenuItemRDock"] = [] {
-    if (auto* window = ui::app().form<mdtools::TFormRDock>()) window->Show();
+    if (auto* window = ui::app().form<mdtools::TFormRDock>()) {
+      linkWindowFile(window->windowFile);
+      window->Show();
+    }
   };
   handlers["InterfaceBuilder"] = [] {
-    if (auto* window = ui::app().form<mdtools::TFormInterfaceBuilder>()) window->Show();
+    if (auto* window = ui::app().form<mdtools::TFormInterfaceBuilder>()) {
+      linkWindowFile(window->windowFile);
+      window->Show();
+    }
   };
   handlers["MenuItemVuziveveRO"] = [] {
-    if (auto* window = ui::app().form<mdtools::TFormVuziveveRO>()) window->Show();
+    if (auto* window = ui::app().form<mdtools::TFormVuziveveRO>()) {
+      linkWindowFile(window->windowFile);
+      window->Show();
+    }
   };
   using Type = mdtools::TIssueCygwinCommandType;
   const auto command = [](Type kind) {
     return [kind] {
       // The jobs run their lines through bash.
       if (!model::FileExists(model::CygwinPath + "/bin/bash")) return;
-      if (auto* window = ui::app().form<mdtools::TFormIssueCygwinCommand>()) window->Setup(kind);
+      if (auto* window = ui::app().form<mdtools::TFormIssueCygwinCommand>()) {
+        linkWindowFile(window->windowFile);
+        window->Setup(kind);
+      }
     };
   };
   handlers["FileExportStructuralFormula"] = command(Type::IssueCygwinCommandTypeBabelSvg);

@@ -1,6 +1,7 @@
 #include "mainwindow/polymer_menu.h"
 
 #include "mainwindow/form_main.h"
+#include "mainwindow/window_file_link.h"
 #include "mdtools/forms/form_add_polymer.h"
 #include "mdtools/forms/form_copolymer_builders.h"
 #include "mdtools/forms/form_homo_polymer_builder.h"
@@ -26,16 +27,24 @@ int atomField(const ui::Edit* field) {
   return model::StrToIntDef(field->Text(), 0);
 }
 
+// The dialog, given the current file, before it shows.
+template <class Window>
+Window* withFile() {
+  Window* form = window<Window>();
+  linkWindowFile(form->windowFile);
+  return form;
+}
+
 }  // namespace
 
 void addPolymerMenus(TFormMain& main, std::map<std::string, std::function<void()>>& handlers) {
   (void)main;
   handlers["RegisterMonomer"] = [] { mdtools::RegisterMonomer(mdtools::monomerHost()); };
-  handlers["HomoPolymerBuilder"] = [] { window<mdtools::TFormHomoPolymerBuilder>()->Show(); };
-  handlers["BlockPolymerBuilder"] = [] { window<mdtools::TFormBlockPolymerBuilder>()->Show(); };
-  handlers["RandomPolymerBuilder"] = [] { window<mdtools::TFormRandomPolymerBuilder>()->Show(); };
-  handlers["PolymerCellBuilder"] = [] { window<mdtools::TFormPolymerCellBuilder>()->Show(); };
-  handlers["Kestrovans"] = [] { window<mdtools::TFormKestrovans>()->Setup(); };
+  handlers["HomoPolymerBuilder"] = [] { withFile<mdtools::TFormHomoPolymerBuilder>()->Show(); };
+  handlers["BlockPolymerBuilder"] = [] { withFile<mdtools::TFormBlockPolymerBuilder>()->Show(); };
+  handlers["RandomPolymerBuilder"] = [] { withFile<mdtools::TFormRandomPolymerBuilder>()->Show(); };
+  handlers["PolymerCellBuilder"] = [] { withFile<mdtools::TFormPolymerCellBuilder>()->Show(); };
+  handlers["Kestrovans"] = [] { withFile<mdtools::TFormKestrovans>()->Setup(); };
   handlers["PolymerSetting"] = [] { window<mdtools::TFormPolymerSetting>()->ShowModal(); };
   handlers["Polymer"] = [] { window<mdtools::TFormAddPolymer>()->Show(); };
 }

@@ -5,6 +5,7 @@
 #include "engines/solid/qe.h"
 #include "fileio/central_io.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/window_file.h"
 #include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
@@ -42,7 +43,9 @@ void TFormMain::impQEAnimationClick() {
     solid::TQE::ImportAnimationRelax(file);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
+    return;
   }
+  setCurrentFile(file);
 }
 
 void TFormMain::impQEAnimationMDClick() {
@@ -58,11 +61,8 @@ void TFormMain::impQEAnimationMDClick() {
     ui::ShowMessage("ERROR: failed to open " + input);
     return;
   }
-  const std::string saved = model::CurrentFile;
-  model::CurrentFile = input;
   const std::string prefix = solid::TQE::GetPrefixFromInputFile(input);
-  const std::string folder = solid::TQE::GetDefaultOutdirForPostProcess();
-  model::CurrentFile = saved;
+  const std::string folder = solid::TQE::GetDefaultOutdirForPostProcess(input);
   std::string files[2];
   const char* const kinds[2][2] = {{".pos", "QE PosFile(*.pos)|*.pos|All(*.*)|*.*"},
                                    {".cel", "QE CelFile(*.cel)|*.cel|All(*.*)|*.*"}};
@@ -82,7 +82,9 @@ void TFormMain::impQEAnimationMDClick() {
     solid::TQE::ImportAnimationMD(input, files[0], files[1]);
   } catch (const std::exception& e) {
     ui::ShowMessage(e.what());
+    return;
   }
+  setCurrentFile(input);
 }
 
 }  // namespace mainwindow

@@ -1,5 +1,8 @@
 // The main window's Quantum ESPRESSO and FDMNES items: the keyword dialogs, the runs, the
 // output file and the results of finished runs.
+#include <optional>
+#include <string>
+
 #include "engines/md/cell/run_utilities.h"
 #include "engines/qm/engine_inputs.h"
 #include "engines/solid/fdmnes.h"
@@ -12,6 +15,9 @@
 #include "engines/solid/qe_post.h"
 #include "engines/solid/qe_run.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/save_as_proposing.h"
+#include "mainwindow/window_file.h"
+#include "model/current_file.h"
 #include "model/program_paths.h"
 #include "model/redraw.h"
 #include "ui/ui.h"
@@ -19,6 +25,12 @@
 namespace mainwindow {
 
 namespace {
+
+// A file a run or import opened in the main window becomes the window's file.
+void makeCurrent(const std::optional<std::string>& file) {
+  if (!file) return;
+  setCurrentFile(*file);
+}
 
 // The result windows are made on first use, one instance each for the program's life.
 template <typename Window>
@@ -46,8 +58,12 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
     main.NumCombo->SetItemIndex(main.NumCombo->Items().IndexOf("Lowdin Charge"));
     model::Redraw();
   };
-  handlers["impQEElectronDensity"] = [] { runGuarded([] { solid::TQE::ElectronDensity(); }); };
-  handlers["impQELowdinCharge"] = [] { runGuarded([] { solid::TQE::LowdinCharge(); }); };
+  handlers["impQEElectronDensity"] = [] {
+    runGuarded([] { makeCurrent(solid::TQE::ElectronDensity(model::CurrentFile)); });
+  };
+  handlers["impQELowdinCharge"] = [] {
+    runGuarded([] { makeCurrent(solid::TQE::LowdinCharge(model::CurrentFile)); });
+  };
   const std::pair<const char*, solid::TQEAnalysis> analyses[] = {
       {"impQEband", solid::QEAnalysisBand},
       {"impQEdos", solid::QEAnalysisDOS},
@@ -56,7 +72,8 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
   for (const auto& entry : analyses) {
     const solid::TQEAnalysis kind = entry.second;
     handlers[entry.first] = [kind] {
-      runGuarded([kind] { resultWindow<solid::TFormQEBandStructure>().Setup(kind); });
+      runGuarded(
+          [kind] { resultWindow<solid::TFormQEBandStructure>().Setup(kind, model::CurrentFile); });
     };
   }
   handlers["FDMNESParam"] = [&main] {
@@ -66,22 +83,28 @@ void addQEResultMenus(TFormMain& main, ui::MenuHandlers& handlers) {
   };
   handlers["FDMNESRun"] = [] {
     if (!md::CheckFileExistence(model::FDMNESPath, false)) return;
-    runGuarded([] { solid::StartFDMNES(); });
+    runGuarded([] { solid::StartFDMNES(model::CurrentFile); });
   };
   handlers["impFDMNESxafs"] = [] {
-    runGuarded([] { resultWindow<solid::TFormFDMNESxafs>().Setup(); });
+    runGuarded([] { resultWindow<solid::TFormFDMNESxafs>().Setup(model::CurrentFile); });
   };
 }
 
 }  // namespace
 
 void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
-  // The dialog is made after the main window, so it is looked up when used.
-  const auto dialog = []() -> solid::TFormQEKeywords* {
+  const auto run = [] { runGuarded([] { makeCurrent(solid::TQE::Start(model::CurrentFile)); }); };
+  // The dialog is made after the main window, so it is looked up when used, and it is given
+  // the current file each time.
+  const auto dialog = [run]() -> solid::TFormQEKeywords* {
     auto* form = ui::app().form<solid::TFormQEKeywords>();
-    if (form && !form->FormKPath) form->FormKPath = ui::app().form<solid::TFormKPath>();
+    if (!form) return form;
+    if (!form->FormKPath) form->FormKPath = ui::app().form<solid::TFormKPath>();
     // "Set" rewrites both keyword texts: keep them first for their "undo".
-    if (form && !form->beforeKeywordWrite) form->beforeKeywordWrite = qm::undotextStack;
+    if (!form->beforeKeywordWrite) form->beforeKeywordWrite = qm::undotextStack;
+    form->SetCurrentFile(model::CurrentFile);
+    form->onCurrentFileChanged = [](const std::string& path) { makeCurrent(path); };
+    form->startRun = run;
     return form;
   };
   solid::QEStartHooks& hooks = solid::qeStartHooks();
@@ -95,12 +118,12 @@ void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
   hooks.askYesCancel = [](const std::string& text) {
     return ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) == ui::mrYes;
   };
-  hooks.saveAs = [this] { return saveAsPrompt(); };
+  hooks.saveAs = [this](const std::string& proposed) { return saveAsProposing(*this, proposed); };
   hooks.runWithJM = [this] { return item("RunWithJM").Checked(); };
   handlers["QEParam"] = [dialog] {
     if (auto* form = dialog()) form->Setup();
   };
-  handlers["QERun"] = [] { runGuarded([] { solid::TQE::Start(); }); };
+  handlers["QERun"] = run;
   handlers["QELog"] = [this] {
     EditOutputFile(".pwout", "PWscf Output File(*.pwout)|*.pwout*|All(*.*)|*.*");
   };

@@ -123,8 +123,7 @@ void TCellModel::resize(int atoms, int bonds) {
 }
 
 bool TCellModel::ReadFromFile(const std::string& filename) {
-  model::CurrentFile = filename;
-  if (!fileio::readfile()) return false;
+  if (!fileio::readFile(filename)) return false;
   FromStore();
   return true;
 }

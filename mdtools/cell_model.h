@@ -27,8 +27,8 @@ struct TCellModel {
   std::vector<int> bond1{0}, bond2{0}, bond_type{0};
 
   void Init();
-  // CurrentFile := filename and the central reader; then the main molecule, its MD cell and
-  // the last charge set present. False when the reading fails (CurrentFile comes back then).
+  // The file through the central reader into the main molecule; then the main molecule, its
+  // MD cell and the last charge set present. False when the reading fails.
   bool ReadFromFile(const std::string& filename);
   // Copies the main molecule (no reading).
   void FromStore();

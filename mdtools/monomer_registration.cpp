@@ -5,7 +5,6 @@
 
 #include "fileio/central_io.h"
 #include "fileio/settings_file.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/md_cell.h"
 #include "model/messages.h"
@@ -113,13 +112,9 @@ void RegisterMonomer(const MonomerHost& host) {
     model::ShowMessage(fileio::MonomerFolder + ": cannot create the folder: " + ec.message());
     return;
   }
-  const std::string current = model::CurrentFile;
+  // A copy in the monomer folder: the molecule stays the window's file's, as changed as it was.
   const int changed = s.MoleculeChanged;
-  model::CurrentFile = file;
-  model::SplitCurrentFile();
-  const bool saved = fileio::savefile_c();
-  model::CurrentFile = current;
-  model::SplitCurrentFile();
+  const bool saved = fileio::saveFile(file);
   s.MoleculeChanged = changed;
   if (saved) model::ShowMessage(file + " saved successfully.");
 }

@@ -25,8 +25,8 @@ struct MonomerHost {
 std::vector<int> BackbonePath(int head, int tail);
 
 // Checks the molecule, sets MonomerBackbone, marks it, asks for the name and saves
-// MonomerFolder/<name>.xjo through the central writer; CurrentFile and the changed flag are
-// those of before. Every refusal is shown.
+// MonomerFolder/<name>.xjo through the central writer; the window's file and the changed flag
+// are those of before. Every refusal is shown.
 void RegisterMonomer(const MonomerHost& host);
 // Marks the backbone atoms (clearing the other marks) and selects head, then tail.
 void MarkMonomerBackbone(const MonomerHost& host);

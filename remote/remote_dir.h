@@ -12,7 +12,7 @@ inline constexpr int kMaxRemoteDirParts = 20;
 struct RemoteDirNames {
   std::string userNameAscii;  // the base folder of the default layout
   std::string programBase;    // ComboBoxProgramB
-  std::string baseName;       // CurrentBaseName
+  std::string baseName;       // the base name of the window's file
   bool llsubmit = false;      // queue kind llsubmit puts the user's folder in front
 };
 

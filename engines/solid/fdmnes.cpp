@@ -9,7 +9,6 @@
 #include "engines/solid/qe_run.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/job_queue.h"
 #include "model/md_cell.h"
@@ -149,10 +148,9 @@ void MakeInputFile(const std::string& path) {
     keywords.bFirstTime = false;
     SetDefaultParams(keywords.ParamSave);
   }
-  model::SplitCurrentFile();
   std::vector<std::string> lines;
   try {
-    lines = FDMNESInputLines(keywords.ParamSave, model::CurrentBaseName);
+    lines = FDMNESInputLines(keywords.ParamSave, model::GetBaseName(path));
   } catch (const std::exception& e) {
     model::ShowMessage(e.what());
     return;
@@ -196,7 +194,7 @@ bool askOverwrite(const QEStartHooks& hooks, const std::string& name) {
   return hooks.askYesNo && hooks.askYesNo(text);
 }
 
-void startRun() {
+void startRun(const std::string& file) {
   const QEStartHooks& hooks = qeStartHooks();
   const bool jp = model::Language == "JP";
   if (hooks.superimposeOn && hooks.superimposeOn()) {
@@ -210,10 +208,11 @@ void startRun() {
   if (IsDebugMode()) model::ShowMessage("WARNING: Run with debug mode.");
   if (model::Store().MoleculeChanged > 0) {
     if (!hooks.askYesCancel || !hooks.askYesCancel(model::GetMoleculeChangedPrompt())) return;
-    if (!fileio::savefile_c()) return;
+    if (!fileio::saveFile(file)) return;
   }
-  model::SplitCurrentFile();
-  const std::string folder = model::CurrentFolder, base = model::CurrentBaseName;
+  std::string folder, name;
+  model::SplitDirName(file, folder, name);
+  const std::string base = model::GetBaseName(file);
   const std::string input = joined(folder, base + ".fdmnes"), batch = joined(folder, base + ".bat"),
                     log = joined(folder, base + ".fdmnes.log");
   // The names are checked before anything is asked or written.
@@ -256,9 +255,9 @@ void startRun() {
 
 }  // namespace
 
-void StartFDMNES() {
+void StartFDMNES(const std::string& path) {
   try {
-    startRun();
+    startRun(path);
   } catch (const std::exception&) {
     model::ShowMessage("ERROR: failed to start FDMNES.");
   }

@@ -43,17 +43,19 @@ std::string FDMNESRangeLine(const TFDMNESParam& param);
 // afterwards). Throws std::runtime_error with the message for a bound that is no number or
 // a cell without volume; the model is as before then.
 std::vector<std::string> FDMNESInputLines(const TFDMNESParam& param, const std::string& base);
-// Writes the input of the saved settings and the model for CurrentFile's base name; a failure
-// shows its message ("ERROR: failed to generate " + path) and writes nothing.
+// Writes the input of the saved settings and the model to path, the outputs named by its base
+// name (the structure's); a failure shows its message ("ERROR: failed to generate " + path)
+// and writes nothing.
 void MakeInputFile(const std::string& path);
 // The batch lines of a run in `folder`. Throws platform::UnsafeBatchNameError for a name that
 // cannot stand in a batch line.
 std::vector<std::string> FDMNESBatchLines(const std::string& folder, const std::string& program,
                                           const std::string& appPath, const std::string& log);
-// Prepares and starts a run of the current model beside CurrentFile, directly or through the
-// job manager (the windows' answers through qeStartHooks()). Every refusal shows its
-// message and starts nothing.
-void StartFDMNES();
+// Prepares and starts a run of the current model beside path, the main window's file (saved
+// there first when changed and the user agrees), directly or through the job manager (the
+// windows' answers through qeStartHooks()). Every refusal shows its message and starts
+// nothing.
+void StartFDMNES(const std::string& path);
 
 // The XAFS window's readers: the last "Efermi = … eV" / "E_edge = … eV" of FDMNES's _bav.txt
 // (0 when none; a file that cannot be read shows "ERROR: unable to load " + path).

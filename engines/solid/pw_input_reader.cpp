@@ -8,7 +8,6 @@
 #include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
 #include "fileio/text_fields.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/file_reader.h"
@@ -281,8 +280,8 @@ fileio::FormatReadResult pwinReadResult(const std::string& path) {
   return result;
 }
 
-void TQE::ReadPwin() {
-  fileio::storeReadResult(pwinReadResult(model::CurrentFile));
+void TQE::ReadPwin(const std::string& path) {
+  fileio::storeReadResult(pwinReadResult(path));
 }
 
 bool TQE::SetIndexConvTable() {

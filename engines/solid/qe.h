@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,8 @@ class TQE {
   static std::string GetPrefixFromOutputDirectory(const std::string& folder);
   static std::string GetPrefixFromInputFile(const std::string& file);
   static std::string GetOutdirFromFile(const std::string& file);
-  static std::string GetDefaultOutdirForPostProcess();
+  // The output folder a post-processing dialog starts in for the window's file path.
+  static std::string GetDefaultOutdirForPostProcess(const std::string& path);
   static bool CheckMainWindowHasPwinKeywords();
   // The Fermi energy (eV) a pw.x output prints: the highest occupied level of an insulator,
   // else the Fermi energy of a metal; the last one printed. 0 (with a warning shown) when the
@@ -62,17 +64,19 @@ class TQE {
   // The post-processing of a finished run, each in the output folder the user picks
   // (qe_post.h's hooks): the electron density as a cube through pp.x, completed and opened;
   // the Löwdin charges of the output's structure through projwfc.x, into the store's Löwdin
-  // set. Every failure shows its message and ends the operation.
-  static void ElectronDensity();
-  static void LowdinCharge();
+  // set. Every failure shows its message and ends the operation. The folder is first offered
+  // for path, the main window's file. Each returns the file it opened in the main window (the
+  // cube, the output), which the window is to hold; none when it opened nothing.
+  static std::optional<std::string> ElectronDensity(const std::string& path);
+  static std::optional<std::string> LowdinCharge(const std::string& path);
   // See CompleteCubeGridFile of qe_post.h.
   [[nodiscard]] static bool CompleteCubeGrid(const std::string& input, const std::string& output);
 
   // The number after the first "=" of the line; throws model::ConvertError when it is none.
   static double GetFloat(const std::string& line);
-  // Reads CurrentFile as a pw.x input into the main molecule, the MD cell and the keyword
-  // memos; throws model::ParseError (file and line named) and changes nothing on bad input.
-  static void ReadPwin();
+  // Reads path as a pw.x input into the main molecule, the MD cell and the keyword memos;
+  // throws model::ParseError (file and line named) and changes nothing on bad input.
+  static void ReadPwin(const std::string& path);
   // Saves the main molecule as a pw.x input (the format table's writer; see SavePwin of
   // qe_keywords.h). Throws std::runtime_error with the message on a refusal.
   static void SavePwin(const std::string& path);
@@ -84,20 +88,23 @@ class TQE {
   // message is shown and nothing of the store changes.
   static void ReadPwout(const std::string& file, TQEAnimInfo& info);
   // The relaxation steps of a pw.x output as the animation source "QE Relax"; the model
-  // shows frame 1. Throws as the reader; nothing changes then.
+  // shows frame 1, and the window then holds file. Throws as the reader; nothing changes then.
   static void ImportAnimationRelax(const std::string& file);
   // The frames of a cp.x or pw.x MD run (.pos and .cel of the input's prefix) as the source
-  // "QE MD"; the model is the input read by ReadPwin, at frame 1's positions.
+  // "QE MD"; the model is the input read by ReadPwin, at frame 1's positions, and the window
+  // then holds pwin.
   static void ImportAnimationMD(const std::string& pwin, const std::string& pos,
                                 const std::string& cel);
 
-  // Saves the model as a .pwin beside CurrentFile and runs pw.x (or cp.x) on it through the
-  // batch interpreter, directly or through the job manager (qe_run.h). Every refusal shows
-  // its message and starts nothing.
-  static void Start();
+  // Saves the model as a .pwin beside path (the main window's file) and runs pw.x (or cp.x) on
+  // it through the batch interpreter, directly or through the job manager (qe_run.h). Every
+  // refusal shows its message and starts nothing. Once the hooks' Save As made another file
+  // current, the file the window is to hold: the .pwin saved, or path again when the run then
+  // stopped. None when no Save As happened.
+  static std::optional<std::string> Start(const std::string& path);
   // Whether the run may go on with the saved run control's output folder; sets
-  // QEContinueOutDir for "Continue".
-  [[nodiscard]] static bool SetOutputDir();
+  // QEContinueOutDir for "Continue" from the input at path.
+  [[nodiscard]] static bool SetOutputDir(const std::string& path);
 };
 
 // The output folder "Continue" found; empty otherwise.

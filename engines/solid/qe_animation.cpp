@@ -9,7 +9,6 @@
 #include "engines/solid/qe.h"
 #include "fileio/animation_source.h"
 #include "fileio/format_registry.h"
-#include "model/current_file.h"
 #include "model/file_error.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -63,8 +62,6 @@ void TQE::ImportAnimationRelax(const std::string& file) {
   model::Store().ZmatTextValueCount = 0;
   model::Store().CellMode = 0;
   qm::undotextStack();
-  model::CurrentFile = file;
-  model::SplitCurrentFile();
   fileio::storeMolecule(frameMolecule(output, 1));
   storeTrajectory(output.frames);
   md::TMD::MakeCell();
@@ -94,8 +91,6 @@ void TQE::ImportAnimationMD(const std::string& pwin, const std::string& pos,
     molecule.atoms[k].y = first.position[k + 1].y;
     molecule.atoms[k].z = first.position[k + 1].z;
   }
-  model::CurrentFile = pwin;
-  model::SplitCurrentFile();
   fileio::storeMolecule(molecule);
   QESpecies = input.species;
   IndexConvTable = indexConv;

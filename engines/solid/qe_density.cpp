@@ -5,19 +5,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_post.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/file_error.h"
 #include "model/file_reader.h"
+#include "model/hooks.h"
 #include "model/line_ends.h"
 #include "model/messages.h"
-#include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -268,11 +268,10 @@ std::vector<double> ReadLowdinCharges(const std::string& logFile, const QEValenc
 namespace {
 
 // The output folder the user picks; empty when cancelled or refused.
-std::string chooseRun(const std::string& caption) {
-  model::SplitCurrentFile();
+std::string chooseRun(const std::string& caption, const std::string& current) {
   const QEPostHooks& hooks = qePostHooks();
   if (!hooks.chooseFolder) return "";
-  const auto folder = hooks.chooseFolder(caption, TQE::GetDefaultOutdirForPostProcess());
+  const auto folder = hooks.chooseFolder(caption, TQE::GetDefaultOutdirForPostProcess(current));
   if (!folder || folder->empty()) return "";
   std::string dir = *folder;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
@@ -298,9 +297,10 @@ bool runWithInput(const std::string& name, const std::string& dir, const std::st
 
 }  // namespace
 
-void TQE::ElectronDensity() {
-  const std::string dir = chooseRun("Select output directory (*_qe_data) for Quantum ESPRESSO");
-  if (dir.empty()) return;
+std::optional<std::string> TQE::ElectronDensity(const std::string& path) {
+  const std::string dir =
+      chooseRun("Select output directory (*_qe_data) for Quantum ESPRESSO", path);
+  if (dir.empty()) return std::nullopt;
   const std::string prefix = GetPrefixFromOutputDirectory(dir);
   const std::string ppin = joined(dir, "3drho.ppin"), log = joined(dir, "3drho.log"),
                     plot = joined(dir, "3drho.d"), cube = joined(dir, "3drho.cube"),
@@ -309,7 +309,7 @@ void TQE::ElectronDensity() {
     const std::string text = model::Language == "JP"
                                  ? cube + "を上書きしますか ? "
                                  : "Are you sure you want to overwrite " + cube + "?";
-    if (!model::askYesNo(text)) return;
+    if (!model::askYesNo(text)) return std::nullopt;
   }
   const std::vector<std::string> lines = {"&inputpp",
                                           "  prefix = '" + prefix + "',",
@@ -328,41 +328,28 @@ void TQE::ElectronDensity() {
   (void)model::SaveStringListLf(lines, ppin);
   if (!model::FileExists(ppin)) {
     model::ShowMessage("ERROR: failed to save " + ppin);
-    return;
+    return std::nullopt;
   }
-  if (!runWithInput("pp.x", dir, ppin, log)) return;
+  if (!runWithInput("pp.x", dir, ppin, log)) return std::nullopt;
   if (!model::FileExists(cube)) {
     model::ShowMessage("ERROR: failed to create " + cube);
-    return;
+    return std::nullopt;
   }
   if (!CompleteCubeGrid(cube, completed) || !model::FileExists(completed)) {
     model::ShowMessage("ERROR: failed to create " + completed);
-    return;
+    return std::nullopt;
   }
   // The central reader hands a cube to the cube plot, which shows the density.
-  model::CurrentFile = completed;
-  model::SplitCurrentFile();
-  (void)fileio::readfile();
+  if (!fileio::readFile(completed)) return std::nullopt;
+  return completed;
 }
 
-void TQE::LowdinCharge() {
-  const std::string dir = chooseRun("Select output directory (*_qe_data) for Quantum ESPRESSO");
-  if (dir.empty()) return;
-  const QEPostHooks& hooks = qePostHooks();
-  if (!hooks.chooseOpenFile) return;
-  const std::string file =
-      hooks.chooseOpenFile("", model::CurrentFolder, model::CurrentBaseName + ".pwout",
-                           "QE Output file (*.pwout)|*.pwout|all(*.*)|*.*");
-  if (file.empty()) return;
-  if (!model::FileExists(file)) {
-    model::ShowMessage("ERROR: failed to open " + file);
-    return;
-  }
-  model::CurrentFile = file;
-  model::SplitCurrentFile();
-  // A failed read keeps the model it had, whose atoms the charges would not fit.
-  if (!fileio::readfile()) return;
+namespace {
 
+// The Löwdin charges projwfc.x gives for the run in dir, whose output file was read into the
+// main molecule, into the store's Löwdin set.
+void storeLowdinCharges(const std::string& dir, const std::string& file) {
+  const QEPostHooks& hooks = qePostHooks();
   QEValences valences;
   try {
     valences = ReadValences(model::TFileReader(file).GetStringList());
@@ -374,7 +361,7 @@ void TQE::LowdinCharge() {
     model::ShowMessage("ERROR: failed to obtain number of atomic types in " + file);
     return;
   }
-  const std::string prefix = GetPrefixFromOutputDirectory(dir);
+  const std::string prefix = TQE::GetPrefixFromOutputDirectory(dir);
   const std::string input = joined(dir, "lowdin.projwfcin"), log = joined(dir, "lowdin.log");
   (void)model::SaveStringListLf({"&projwfc", "  prefix = '" + prefix + "',",
                                  "  outdir = '" + dir + "',", "  degauss = 0.01,",
@@ -401,6 +388,30 @@ void TQE::LowdinCharge() {
   for (int i = 1; i <= store.AtomCount; ++i) store.LowdinCharge[i] = charges[i - 1];
   store.LowdinCount = store.AtomCount;
   if (hooks.showLowdinCharges) hooks.showLowdinCharges();
+}
+
+}  // namespace
+
+std::optional<std::string> TQE::LowdinCharge(const std::string& path) {
+  const std::string dir =
+      chooseRun("Select output directory (*_qe_data) for Quantum ESPRESSO", path);
+  if (dir.empty()) return std::nullopt;
+  const QEPostHooks& hooks = qePostHooks();
+  if (!hooks.chooseOpenFile) return std::nullopt;
+  std::string folder, name;
+  model::SplitDirName(path, folder, name);
+  const std::string file = hooks.chooseOpenFile("", folder, model::GetBaseName(path) + ".pwout",
+                                                "QE Output file (*.pwout)|*.pwout|all(*.*)|*.*");
+  if (file.empty()) return std::nullopt;
+  if (!model::FileExists(file)) {
+    model::ShowMessage("ERROR: failed to open " + file);
+    return std::nullopt;
+  }
+  // A failed read keeps the model it had, whose atoms the charges would not fit.
+  if (!fileio::readFile(file)) return std::nullopt;
+  // The output is the window's file from here, whether or not the charges follow.
+  storeLowdinCharges(dir, file);
+  return file;
 }
 
 }  // namespace solid

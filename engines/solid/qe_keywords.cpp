@@ -10,7 +10,6 @@
 #include "engines/solid/qe.h"
 #include "fileio/atomic_file.h"
 #include "fileio/molecule_data.h"
-#include "model/current_file.h"
 #include "model/element_symbols.h"
 #include "model/element_table.h"
 #include "model/file_error.h"

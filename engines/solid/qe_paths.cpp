@@ -7,7 +7,6 @@
 
 #include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
-#include "model/current_file.h"
 #include "model/messages.h"
 #include "model/paths.h"
 #include "model/program_paths.h"
@@ -146,8 +145,7 @@ std::string TQE::GetOutdirFromFile(const std::string& file) {
   return isFolder(besideInput) ? besideInput : text;
 }
 
-std::string TQE::GetDefaultOutdirForPostProcess() {
-  const std::string file = model::CurrentFile;
+std::string TQE::GetDefaultOutdirForPostProcess(const std::string& file) {
   const fs::path folder = fs::path(file).parent_path();
   std::string result;
   if (model::GetExtension(file) == "pwin") {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/run_utilities.h"
@@ -10,7 +11,6 @@
 #include "engines/solid/qe_keywords.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/messages.h"
@@ -71,7 +71,7 @@ std::string QEMpiexec() {
   return found ? found->string() : "";
 }
 
-bool TQE::SetOutputDir() {
+bool TQE::SetOutputDir(const std::string& path) {
   const TQECtrl& ctrl = qeKeywords().SavedCtrl;
   if (ctrl.TypeOutDir == "Select...") {
     std::error_code ec;
@@ -87,7 +87,7 @@ bool TQE::SetOutputDir() {
   }
   if (ctrl.TypeOutDir != "Continue") return true;
   QEContinueOutDir.clear();
-  const std::string folder = GetOutdirFromFile(model::CurrentFile);
+  const std::string folder = GetOutdirFromFile(path);
   if (!folder.empty()) {
     if (IsValidQEOutputDir(folder)) {
       QEContinueOutDir = folder;
@@ -109,19 +109,17 @@ bool TQE::SetOutputDir() {
 
 namespace {
 
-void setCurrentFile(const std::string& file) {
-  model::CurrentFile = file;
-  model::SplitCurrentFile();
-}
-
 // The names of the run as they would be now, checked before anything is asked or saved, so
 // that a name the batch line cannot hold stops the run with every file as it was.
-void checkNames(const std::string& mpiexec) {
+void checkNames(const std::string& file, const std::string& mpiexec) {
+  std::string folder, name;
+  model::SplitDirName(file, folder, name);
+  const std::string base = model::GetBaseName(file);
   QEBatchNames names;
-  names.folder = model::CurrentFolder;
+  names.folder = folder;
   names.exec = qeKeywords().GetExecName();
-  names.input = (fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".pwin")).string();
-  names.output = (fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".pwout")).string();
+  names.input = (fs::path(folder) / (base + ".pwin")).string();
+  names.output = (fs::path(folder) / (base + ".pwout")).string();
   names.appPath = model::AppPath;
   names.mpiexec = mpiexec;
   names.processes = model::Trim(qeKeywords().SavedCtrl.NMPI);
@@ -132,7 +130,10 @@ bool positiveInteger(const std::string& text, int& value) {
   return model::TryStrToInt(model::Trim(text), value) && value > 0;
 }
 
-void startRun() {
+// file comes in as the window's file and leaves as the one the window is to hold once a
+// Save As made another file current (savedAs): the .pwin the run saved and took, or the file
+// it came in as when the run then stopped.
+void startRun(std::string& file, bool& savedAs) {
   QEStartHooks& hooks = qeStartHooks();
   QEKeywords& keywords = qeKeywords();
   if (!TQE::CheckMainWindowHasPwinKeywords()) {
@@ -172,35 +173,42 @@ void startRun() {
       return;
     }
   }
-  model::SplitCurrentFile();
   try {
-    checkNames(mpiexec);
+    checkNames(file, mpiexec);
   } catch (const platform::UnsafeBatchNameError& e) {
     model::ShowMessage(e.what());
     return;
   }
-  if (!TQE::SetOutputDir()) return;
+  if (!TQE::SetOutputDir(file)) return;
 
-  const std::string remembered = model::CurrentFile;
+  const std::string remembered = file;
   const int rememberedChanged = model::Store().MoleculeChanged;
-  model::workInFolder(model::CurrentFolder);
+  {
+    std::string folder, name;
+    model::SplitDirName(file, folder, name);
+    model::workInFolder(folder);
+  }
   // Renamed, the molecule must be saved under the new name before the run.
-  if (fileio::RenameCurrentFileFor("qe-input")) model::Store().MoleculeChanged = 1;
+  const std::optional<std::string> renamed = fileio::RenameCurrentFileFor("qe-input", file);
+  if (renamed) model::Store().MoleculeChanged = 1;
   if (model::Store().MoleculeChanged > 0) {
     const bool save = hooks.askYesNo && hooks.askYesNo(model::GetMoleculeChangedPrompt());
-    if (!save || !hooks.saveAs || !hooks.saveAs()) {
+    const std::optional<std::string> saved =
+        save && hooks.saveAs ? hooks.saveAs(renamed ? *renamed : file) : std::nullopt;
+    if (!saved) {
       // Nothing was saved: the model keeps the name and state it had.
-      setCurrentFile(remembered);
       model::Store().MoleculeChanged = rememberedChanged;
       return;
     }
-    model::SplitCurrentFile();
+    file = *saved;
+    savedAs = true;
   }
-  if (!md::CheckFileExistence(model::CurrentFile, false)) return;
-  (void)fileio::readfile();
-  model::SplitCurrentFile();
+  if (!md::CheckFileExistence(file, false)) return;
+  (void)fileio::readFile(file);
 
-  const std::string folder = model::CurrentFolder, base = model::CurrentBaseName;
+  std::string folder, fileName;
+  model::SplitDirName(file, folder, fileName);
+  const std::string base = model::GetBaseName(file);
   std::string clean, suffix;
   if (ctrl.TypeOutDir == "Create") {
     clean = (fs::path(folder) / (base + "_qe_data")).string();
@@ -209,7 +217,7 @@ void startRun() {
   QEBatchNames names;
   names.folder = folder;
   names.exec = keywords.GetExecName();
-  names.input = model::CurrentFile;
+  names.input = file;
   names.output = (fs::path(folder) / (base + ".pwout")).string();
   names.appPath = model::AppPath;
   names.mpiexec = mpiexec;
@@ -220,7 +228,7 @@ void startRun() {
     const std::string text = jp ? names.output + "を上書きしますか ? "
                                 : "Are you sure you want to overwrite " + names.output + "?";
     if (!hooks.askYesNo || !hooks.askYesNo(text)) {
-      setCurrentFile(remembered);
+      file = remembered;
       return;
     }
   }
@@ -271,12 +279,16 @@ void startRun() {
 
 }  // namespace
 
-void TQE::Start() {
+std::optional<std::string> TQE::Start(const std::string& path) {
+  std::string file = path;
+  bool savedAs = false;
   try {
-    startRun();
+    startRun(file, savedAs);
   } catch (const std::exception&) {
     model::ShowMessage("Error: Failed to execute QE.");
   }
+  if (!savedAs) return std::nullopt;
+  return file;
 }
 
 }  // namespace solid

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,9 @@ struct QEStartHooks {
   // A warning with Yes and No (or Cancel); true for Yes. Empty: No.
   std::function<bool(const std::string& text)> askYesNo;
   std::function<bool(const std::string& text)> askYesCancel;
-  // The Save As dialog, which writes a .pwin through SavePwin; true when it saved. Empty: not
-  // saved.
-  std::function<bool()> saveAs;
+  // The Save As dialog offering the name proposed, which writes a .pwin through SavePwin; the
+  // file saved, none when not saved. Empty: not saved.
+  std::function<std::optional<std::string>(const std::string& proposed)> saveAs;
   // The main window's "Run with JM" check. Empty: false.
   std::function<bool()> runWithJM;
 };

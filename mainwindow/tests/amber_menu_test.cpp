@@ -74,5 +74,27 @@ TEST_F(AmberMenuTest, DialogsOpenModelessAndTheTrajectoryPlays) {
   EXPECT_NEAR(md::CellA().Norm(), 23.753, 1e-6);
 }
 
+// The coordinate file becomes the window's file once its molecule is shown, and only then.
+TEST_F(AmberMenuTest, ImportedCoordinatesBecomeTheFile) {
+  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+  auto& main = *app->form<TFormMain>();
+  main.Show();
+  model::CurrentFile = work.file("dip.pdb");
+  model::SplitCurrentFile();
+  fs::copy_file(amber::testing::data("dipeptide.rst7"), work.file("dip.crd"));
+  fs::copy_file(amber::testing::data("dipeptide.prmtop"), work.file("dip.prmtop"));
+  dialogs.answerFile(work.file("dip.crd"));
+  dialogs.answerFile(std::nullopt);
+  EXPECT_TRUE(main.item("ImportAmbCrd").userClick());
+  EXPECT_EQ(model::CurrentFile, work.file("dip.pdb")) << "no topology, nothing shown";
+  dialogs.answerFile(work.file("dip.crd"));
+  dialogs.answerFile(work.file("dip.prmtop"));
+  EXPECT_TRUE(main.item("ImportAmbCrd").userClick());
+  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_EQ(model::Store().AtomCount, 38);
+  EXPECT_EQ(model::CurrentFile, work.file("dip.crd"));
+  EXPECT_EQ(model::CurrentExt, "crd");
+}
+
 }  // namespace
 }  // namespace mainwindow

@@ -11,6 +11,7 @@
 
 #include "mainwindow/form_list.h"
 #include "mainwindow/tests/shell_fixture.h"
+#include "mainwindow/window_file_link.h"
 #include "mdtools/forms/form_gro_bar_setup.h"
 #include "mdtools/forms/form_gro_ermod_start.h"
 #include "mdtools/forms/form_gro_free_energy_bar.h"
@@ -108,6 +109,7 @@ TEST_F(FreeEnergyRemoteRun, ABarJobOfTwoStatesRunsAndItsTotalIsRead) {
   model::CurrentFile = (runs / "x.mol2").string();
   model::SplitCurrentFile();
   auto& setup = *app->form<mdtools::TFormGroBARSetup>();
+  mainwindow::linkWindowFile(setup.windowFile);  // as the menu command does
   setup.Setup();
   ASSERT_EQ(setup.RunList.size(), 2u);
   setup.BarPathCurrent = {{0.0, 0.0}, {1.0, 1.0}};

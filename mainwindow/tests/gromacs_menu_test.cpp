@@ -7,6 +7,7 @@
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
+#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/store_symbols.h"
 #include "ui/dialogs.h"
@@ -39,6 +40,7 @@ TEST_F(GromacsMenuTest, KeywordsSetupShowsTheDialogAndOkKeepsTheSettings) {
   EXPECT_EQ(gromacs::gromacsKeywords().GetNsteps(), "250");
   EXPECT_TRUE(static_cast<bool>(dialog.FrameForceField->saveAsDialog))
       << "the frame saves through the main window";
+  EXPECT_EQ(dialog.FrameForceField->currentFile, model::CurrentFile);
 }
 
 // "Import .gro File" replaces the molecule: unsaved edits are asked about first; Cancel keeps

@@ -8,9 +8,11 @@
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
+#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/program_paths.h"
 #include "model/store_symbols.h"
+#include "ui/dialogs.h"
 #include "ui/std_controls.h"
 
 namespace mainwindow {
@@ -74,6 +76,28 @@ TEST_F(LammpsMenuTest, ImportAsksAboutTheUnsavedMolecule) {
   EXPECT_EQ(dialogs.messages().back(), model::GetMoleculeChangedPrompt());
   EXPECT_EQ(dialogs.pending(), 0u) << "Cancel opens no file dialog";
   EXPECT_EQ(model::Store().MoleculeChanged, 1);
+}
+
+// The structure read for a dump becomes the window's file, whether or not a dump follows; one
+// that cannot be read leaves the file as it was.
+TEST_F(LammpsMenuTest, ImportMakesTheReadStructureCurrent) {
+  CreateForms(*app, StartOptions{{}, program.path().string(), 1033});
+  auto& main = *app->form<TFormMain>();
+  main.Show();
+  const std::string before = model::CurrentFile;
+  const std::string broken = program.write("broken.xyz", "two\n");
+  dialogs.answerFile(broken);
+  EXPECT_TRUE(main.item("ImportLammpsTrajectory").userClick());
+  EXPECT_EQ(model::Store().AtomCount, 0);
+  EXPECT_EQ(model::CurrentFile, before);
+  const std::string structure = program.write("pair.xyz", "2\npair\nC 0 0 0\nC 1.5 0 0\n");
+  dialogs.answerFile(structure);
+  dialogs.answerFile(std::nullopt);
+  EXPECT_TRUE(main.item("ImportLammpsTrajectory").userClick());
+  EXPECT_EQ(dialogs.pending(), 0u);
+  EXPECT_EQ(model::Store().AtomCount, 2);
+  EXPECT_EQ(model::CurrentFile, structure);
+  EXPECT_EQ(model::CurrentBaseName, "pair");
 }
 
 }  // namespace

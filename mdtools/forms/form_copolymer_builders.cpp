@@ -133,7 +133,7 @@ void CopolymerBuilder::ButtonDisplayClick() {
     ui::ShowMessage("Select a Monomer.");
     return;
   }
-  if (openInMainWindow(monomerPath(ComboBoxInternalMonomer->Items()[index])))
+  if (openInMainWindow(windowFile, monomerPath(ComboBoxInternalMonomer->Items()[index])))
     MarkMonomerBackbone(monomerHost());
 }
 

@@ -2,6 +2,7 @@
 // Polymer Builder" (units drawn by ratio), with optional end groups, built by Tandrel.
 #pragma once
 
+#include "mdtools/forms/window_file.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
@@ -10,6 +11,9 @@ namespace mdtools {
 // What the two dialogs share; `random` picks the ratio column and the random checks.
 class CopolymerBuilder : public ui::Form {
  public:
+  // The main window's file; a monomer or polymer shown in the main window becomes it.
+  WindowFile windowFile;
+
   void FormShow();
   void ButtonDisplayClick();
   void ButtonDeleteClick();

@@ -9,8 +9,8 @@
 #include "mdtools/forms/plot_controls.h"
 #include "mdtools/gmx_tools.h"
 #include "mdtools/xvg_plot.h"
-#include "model/current_file.h"
 #include "model/file_reader.h"
+#include "model/paths.h"
 #include "platform/desktop.h"
 #include "ui/application.h"
 #include "ui/bitmap.h"
@@ -138,7 +138,7 @@ void TFormGroAnalysis::fillGroups(ui::ComboBox& combo, bool keepIndex) {
   fillGroupCombo(combo, ndx, keepIndex);
 }
 
-void TFormGroAnalysis::Setup(int mode_, TMDsolver solver_) {
+void TFormGroAnalysis::Setup(int mode_, TMDsolver solver_, const std::string& currentFile) {
   mode = mode_;
   solver = solver_;
   fbase = analysisBase(mode);
@@ -147,19 +147,20 @@ void TFormGroAnalysis::Setup(int mode_, TMDsolver solver_) {
     return;
   }
   const bool lammps = solver == TMDsolver::MDSolverLammps;
+  std::string currentFolder, name;
+  model::SplitDirName(currentFile, currentFolder, name);
+  const std::string base = model::GetBaseName(currentFile);
   std::string trajectory, input, index;
-  if (!askFile(lammps ? model::CurrentFolder
-                      : model::CurrentFolder + "/" + model::CurrentBaseName + "_gmx_tmp",
+  if (!askFile(lammps ? currentFolder : currentFolder + "/" + base + "_gmx_tmp",
                lammps ? "XTC file(*.xtc)|*.xtc" : "Trajectory file(*.trr)|*.trr",
-               lammps ? model::CurrentBaseName + ".xtc" : "gmx_tmp_mdrun.trr", "Trajectory",
-               trajectory))
+               lammps ? base + ".xtc" : "gmx_tmp_mdrun.trr", "Trajectory", trajectory))
     return;
   const std::string folder = fs::path(trajectory).parent_path().string();
   if (!askFile(folder, lammps ? "Gro file(*.gro)|*.gro" : "Run input file(*.tpr)|*.tpr",
-               lammps ? model::CurrentBaseName + ".gro" : "gmx_tmp_mdrun.tpr", "Run input", input))
+               lammps ? base + ".gro" : "gmx_tmp_mdrun.tpr", "Run input", input))
     return;
-  if (!askFile(folder, "Index file(*.ndx)|*.ndx",
-               lammps ? model::CurrentBaseName + ".ndx" : "gmx_tmp_mdrun.ndx", "Index", index))
+  if (!askFile(folder, "Index file(*.ndx)|*.ndx", lammps ? base + ".ndx" : "gmx_tmp_mdrun.ndx",
+               "Index", index))
     return;
   trr = trajectory;
   tpr = input;

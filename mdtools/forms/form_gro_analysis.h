@@ -33,7 +33,8 @@ class TFormGroCreateGroup : public ui::Form {
 class TFormGroAnalysis : public ui::Form {
  public:
   TFormGroAnalysis();
-  void Setup(int mode_, TMDsolver solver_);
+  // The run's files are asked for beside currentFile, the main window's file.
+  void Setup(int mode_, TMDsolver solver_, const std::string& currentFile);
   void ButtonDrawClick();
   void ButtonRedrawClick();
   void ButtonExcelClick();

@@ -3,13 +3,13 @@
 #include <filesystem>
 
 #include "engines/md/cell/run_utilities.h"
-#include "mdtools/free_energy_staging.h"
 #include "engines/md/gromacs/gromacs_settings.h"
-#include "model/current_file.h"
+#include "mdtools/free_energy_staging.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/redraw.h"
@@ -221,11 +221,15 @@ void TFormGroBARSetup::RefreshBarLists() {
 }
 
 std::string TFormGroBARSetup::GetReferenceRunSearchFolder() const {
-  return model::CurrentFile.empty() ? model::AppPath : model::CurrentFolder + "/";
+  if (windowFile.path.empty()) return model::AppPath;
+  std::string folder, name;
+  model::SplitDirName(windowFile.path, folder, name);
+  return folder + "/";
 }
 
 void TFormGroBARSetup::ResetReferenceRuns() {
-  const std::string base = model::CurrentBaseName.empty() ? "temp" : model::CurrentBaseName;
+  const std::string base =
+      model::GetBaseName(windowFile.path).empty() ? "temp" : model::GetBaseName(windowFile.path);
   RunList = findReferenceRuns(GetReferenceRunSearchFolder(), base);
   for (const std::string& run : RunList)
     if (!dictRun.count(run)) dictRun[run] = GetReferenceRunSummary(run);

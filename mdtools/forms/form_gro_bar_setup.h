@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mdtools/bar_setup.h"
+#include "mdtools/forms/window_file.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
@@ -17,6 +18,9 @@ namespace mdtools {
 class TFormGroBARSetup : public ui::Form {
  public:
   TFormGroBARSetup();
+
+  // The main window's file, beside which the reference runs are looked for.
+  WindowFile windowFile;
 
   void FormCreate();
   void Setup();

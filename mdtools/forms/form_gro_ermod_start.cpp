@@ -10,7 +10,6 @@
 #include "mdtools/ermod_staging.h"
 #include "mdtools/forms/form_gro_ermod_start_option.h"
 #include "mdtools/free_energy_staging.h"
-#include "model/current_file.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
 #include "model/paths.h"
@@ -288,9 +287,9 @@ void TFormGroERmodStart::ButtonSelectSltClick() {
 }
 
 void TFormGroERmodStart::display(const std::string& file) {
-  model::CurrentFile = file;
-  model::SplitCurrentFile();
-  if (fileio::readfile() && host.redraw) host.redraw();
+  if (!fileio::readFile(file)) return;
+  windowFile.adopt(file);
+  if (host.redraw) host.redraw();
 }
 
 void TFormGroERmodStart::ButtonDisplaySlnClick() {

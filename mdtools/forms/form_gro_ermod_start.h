@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mdtools/ermod_setup.h"
+#include "mdtools/forms/window_file.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
@@ -30,6 +31,9 @@ struct ErmodStartHost {
 class TFormGroERmodStart : public ui::Form {
  public:
   TFormGroERmodStart();
+
+  // The main window's file; a system shown in the main window becomes it.
+  WindowFile windowFile;
 
   void Setup(md::TMDsolver solver);
   void UpdateView();

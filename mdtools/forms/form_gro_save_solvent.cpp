@@ -114,19 +114,15 @@ bool TFormGroSaveSolvent::MakeSolvent(const std::string& options, const std::str
     ui::ShowMessage(ui::LangText("Cannot calculate", "重ね合わせ中は計算できません"));
     return false;
   }
-  if (model::CurrentFile.rfind("\\\\", 0) == 0) {
-    ui::ShowMessage("invalid(" + model::CurrentFile + ")");
+  if (windowFile.path.rfind("\\\\", 0) == 0) {
+    ui::ShowMessage("invalid(" + windowFile.path + ")");
     return false;
   }
   try {
-    const std::string folder = fs::path(model::CurrentFile).parent_path().string();
-    const std::string saved = model::CurrentFile;
+    const std::string folder = fs::path(windowFile.path).parent_path().string();
+    // A copy for the script: the molecule stays the window's file's, as changed as it was.
     const int changed = model::Store().MoleculeChanged;
-    model::CurrentFile = (fs::path(folder) / (name + ".mol2")).string();
-    model::SplitCurrentFile();
-    const bool ok = fileio::savefile_c();
-    model::CurrentFile = saved;
-    model::SplitCurrentFile();
+    const bool ok = fileio::saveFile((fs::path(folder) / (name + ".mol2")).string());
     model::Store().MoleculeChanged = changed;
     if (host.redraw) host.redraw();
     if (!ok) return false;

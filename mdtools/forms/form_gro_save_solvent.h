@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "mdtools/forms/window_file.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
@@ -20,6 +21,8 @@ struct SaveSolventHost {
 class TFormGroSaveSolvent : public ui::Form {
  public:
   TFormGroSaveSolvent();
+  // The main window's file, beside which the solvent's copy is saved.
+  WindowFile windowFile;
   void Setup();
   void FormCreate();
   void RadioGroupChargeMethodClick();

@@ -93,7 +93,7 @@ void TFormHomoPolymerBuilder::UpdateRacemoRatio() {
 void TFormHomoPolymerBuilder::ButtonDisplayClick() {
   const int index = ListBoxMonomer->ItemIndex();
   if (index < 0) return;
-  if (openInMainWindow(monomerPath(ListBoxMonomer->Items()[index])))
+  if (openInMainWindow(windowFile, monomerPath(ListBoxMonomer->Items()[index])))
     MarkMonomerBackbone(monomerHost());
 }
 

@@ -2,6 +2,7 @@
 // order, built by Tandrel into a polymer file.
 #pragma once
 
+#include "mdtools/forms/window_file.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
@@ -10,6 +11,9 @@ namespace mdtools {
 class TFormHomoPolymerBuilder : public ui::Form {
  public:
   TFormHomoPolymerBuilder();
+
+  // The main window's file; a monomer or polymer shown in the main window becomes it.
+  WindowFile windowFile;
 
   void FormShow();
   void ListBoxMonomerClick();

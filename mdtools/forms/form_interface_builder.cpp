@@ -6,7 +6,6 @@
 
 #include "crystal/builder/cif_molecule.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -249,8 +248,8 @@ std::string TFormInterfaceBuilder::SelectCellFile() {
   auto& dialog = find<ui::FileDialog>("OpenDialogCell");
   dialog.SetFilter("mol2(*.mol2),cif(*.cif)|*.mol2;*.cif|All(*.*)|*.*");
   dialog.SetFilterIndex(1);
-  dialog.SetInitialDir(model::ExtractFilePath(model::CurrentFile));
-  dialog.SetFileName(fs::path(model::CurrentFile).stem().string());
+  dialog.SetInitialDir(model::ExtractFilePath(windowFile.path));
+  dialog.SetFileName(fs::path(windowFile.path).stem().string());
   while (dialog.Execute()) {
     const std::string chosen = dialog.FileName();
     const std::string ext = extensionOf(chosen);
@@ -270,7 +269,7 @@ bool TFormInterfaceBuilder::askToSaveChanges() {
   const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                     ui::mbYesNoCancel);
   if (answer == ui::mrCancel) return false;
-  return answer != ui::mrYes || fileio::savefile_c();
+  return answer != ui::mrYes || fileio::saveFile(windowFile.path);
 }
 
 void TFormInterfaceBuilder::browse(int c) {
@@ -279,6 +278,7 @@ void TFormInterfaceBuilder::browse(int c) {
   TCellModel cell;
   cell.Init();
   const bool read = cell.ReadFromFile(file);
+  if (read) windowFile.adopt(file);
   const auto cc = static_cast<std::size_t>(c);
   if (read && cell.cell_exist) {
     const std::array<std::string, 6> constants = CellConstantsText(cell);
@@ -296,7 +296,7 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
   if (!CheckInput()) return;
   auto& dialog = find<ui::FileDialog>("SaveDialogCell");
   dialog.SetFilter("mol2(*.mol2)|*.mol2|cif(*.cif)|*.cif|All(*.*)|*.*");
-  dialog.SetInitialDir(model::ExtractFilePath(model::CurrentFile));
+  dialog.SetInitialDir(model::ExtractFilePath(windowFile.path));
   dialog.SetFileName("");
   const bool bothCif =
       extensionOf(EditFile[0]->Text()) == "cif" && extensionOf(EditFile[1]->Text()) == "cif";
@@ -321,8 +321,11 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
   TCellModel first, second;
   first.Init();
   second.Init();
-  if (!first.ReadFromFile(EditFile[firstCell]->Text())) return;
-  if (!second.ReadFromFile(EditFile[secondCell]->Text())) return;
+  // Each cell read is the main window's molecule, and so its file, until the next replaces it.
+  for (const auto& [cell, c] : {std::pair{&first, firstCell}, std::pair{&second, secondCell}}) {
+    if (!cell->ReadFromFile(EditFile[c]->Text())) return;
+    windowFile.adopt(EditFile[c]->Text());
+  }
   if (!first.cell_exist || !second.cell_exist) return;
   TCellModel result;
   try {
@@ -350,7 +353,6 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
   }
   std::error_code ec;
   fs::remove(target, ec);
-  model::CurrentFile = target;
   // The central writer has no CIF kind; the builder writes its P 1 cell itself.
   if (extensionOf(target) == "cif") {
     try {
@@ -359,12 +361,11 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
       // Reported below as a failed build.
     }
   } else {
-    (void)fileio::savefile_c();
+    (void)fileio::saveFile(target);
   }
   if (model::FileExists(target)) {
     ui::ShowMessage(target + " saved successfully.");
-    model::CurrentFile = target;
-    (void)fileio::readfile();
+    if (fileio::readFile(target)) windowFile.adopt(target);
   } else {
     ui::ShowMessage("Failed to build the new cell.");
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mdtools/cell_model.h"
+#include "mdtools/forms/window_file.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
@@ -34,6 +35,9 @@ class TFormInterfaceBuilder : public ui::Form {
   bool CheckInput();
   // The picture last loaded ("c1.png" at first), empty when it could not be read.
   const std::string& directionImage() const { return m_image; }
+
+  // The main window's file; each cell file read and the built cell become it.
+  WindowFile windowFile;
 
   ui::PageControl* PageControlInterfaceBuilder = nullptr;
   std::array<ui::Edit*, 2> EditFile{};

@@ -6,7 +6,6 @@
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/forcefield/topology_writer.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/line_ends.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
@@ -51,13 +50,9 @@ std::vector<std::string> memoLines(const ui::Memo& memo) {
   return memo.Lines().lines();
 }
 
-// Saves the main molecule under another name by its extension; CurrentFile comes back.
+// Saves the main molecule under another name by its extension; the window's file stays.
 bool saveAs(const std::string& path) {
-  const std::string saved = model::CurrentFile;
-  model::CurrentFile = path;
-  const bool ok = fileio::savefile_c();
-  model::CurrentFile = saved;
-  return ok;
+  return fileio::saveFile(path);
 }
 
 bool nonEmptyFile(const std::string& path) {
@@ -129,8 +124,8 @@ bool TFormIssueCygwinCommand::ExportBabel() {
   }
   const bool svg = CommandType == Type::IssueCygwinCommandTypeBabelSvg;
   auto& dialog = find<ui::FileDialog>("SaveDialog1");
-  dialog.SetInitialDir(model::ExtractFilePath(model::CurrentFile));
-  dialog.SetFileName(model::GetBaseName(model::CurrentFile) + (svg ? ".svg" : ".smi"));
+  dialog.SetInitialDir(model::ExtractFilePath(windowFile.path));
+  dialog.SetFileName(model::GetBaseName(windowFile.path) + (svg ? ".svg" : ".smi"));
   dialog.SetFilter(svg ? "SVG(*.svg)|*.svg|All(*.*)|*.*" : "SMILES(*.smi)|*.smi|All(*.*)|*.*");
   dialog.SetFilterIndex(1);
   if (!dialog.Execute()) return false;
@@ -183,21 +178,18 @@ bool TFormIssueCygwinCommand::ExportBabel() {
 }
 
 bool TFormIssueCygwinCommand::readResult(const std::string& gro, bool dropCell) {
-  const std::string saved = model::CurrentFile;
-  model::CurrentFile = gro;
-  const bool read = fileio::readfile();
+  // The result replaces the molecule, which stays the window's file's, changed.
+  const bool read = fileio::readFile(gro);
   if (read) {
     if (dropCell) model::MDCellSet = false;
     model::Store().MoleculeChanged = 1;
   }
-  model::CurrentFile = saved;
-  model::SplitCurrentFile();
   if (RedrawMainView) RedrawMainView();
   return read;
 }
 
 bool TFormIssueCygwinCommand::ProtonatePdb2gmx() {
-  const std::string work = WorkFolder(model::CurrentFile, "_protonate_tmp");
+  const std::string work = WorkFolder(windowFile.path, "_protonate_tmp");
   if (!PrepareWorkFolder(work)) return false;
   std::error_code ec;
   fs::create_directories(work, ec);
@@ -232,7 +224,7 @@ bool TFormIssueCygwinCommand::GenerateIons() {
     ui::ShowMessage("ERROR: Simulation cell was not set. Create simulation cell or solvate.");
     return false;
   }
-  const std::string work = WorkFolder(model::CurrentFile, "_genion_tmp");
+  const std::string work = WorkFolder(windowFile.path, "_genion_tmp");
   if (!PrepareWorkFolder(work)) return false;
   std::error_code ec;
   fs::create_directories(work, ec);

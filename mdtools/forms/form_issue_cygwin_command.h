@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mdtools/cygwin_command.h"
+#include "mdtools/forms/window_file.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
@@ -15,6 +16,10 @@ namespace mdtools {
 class TFormIssueCygwinCommand : public ui::Form {
  public:
   TFormIssueCygwinCommand();
+
+  // The main window's file, beside which the work folders and exports go; the results read
+  // back keep it.
+  WindowFile windowFile;
 
   // The kind's caption and template; then shown modally.
   void Setup(TIssueCygwinCommandType kind);

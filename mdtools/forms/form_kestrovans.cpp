@@ -12,7 +12,6 @@
 #include "mdtools/forms/polymer_form_common.h"
 #include "mdtools/monomer_registration.h"
 #include "mdtools/polymer_jobs.h"
-#include "model/current_file.h"
 #include "model/file_error.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
@@ -121,26 +120,30 @@ void TFormKestrovans::ComboBoxMonomerChange() {
 
 bool TFormKestrovans::saveParticleFile() {
   model::MoleculeStore& s = model::Store();
-  if (model::LowerCase(model::CurrentExt) != "mol2") {
+  if (model::LowerCase(model::GetExtension(windowFile.path)) != "mol2") {
     if (ui::MessageDlg(model::Language == "JP" ? "モノマー割り付け実行前にmol2で保存してください"
                                                : "Save as mol2 before mapping monomers.",
                        ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
       return false;
     auto& dialog = find<ui::SaveDialog>("SaveDialogMol2");
-    dialog.SetInitialDir(model::CurrentFolder);
-    dialog.SetFileName(model::CurrentBaseName + ".mol2");
+    std::string folder, name;
+    model::SplitDirName(windowFile.path, folder, name);
+    dialog.SetInitialDir(folder);
+    dialog.SetFileName(model::GetBaseName(windowFile.path) + ".mol2");
     dialog.SetFilter("MOL2(*.mol2)|*.mol2");
     dialog.SetFilterIndex(1);
     if (!dialog.Execute()) return false;
     std::string chosen = dialog.FileName();
     if (model::LowerCase(model::GetExtension(chosen)) != "mol2") chosen += ".mol2";
-    return fileio::SaveAsFile(chosen);
+    if (!fileio::saveFile(chosen)) return false;
+    windowFile.adopt(chosen);
+    return true;
   }
   if (s.MoleculeChanged <= 0) return true;
   if (ui::MessageDlg(model::Language == "JP" ? "ファイルを上書き保存しますか?" : "Save file ?",
                      ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
     return false;
-  return fileio::savefile_c();
+  return fileio::saveFile(windowFile.path);
 }
 
 void TFormKestrovans::ButtonBuildClick() {
@@ -176,9 +179,10 @@ void TFormKestrovans::ButtonBuildClick() {
     return;
   }
   if (!saveParticleFile()) return;
-  model::SplitCurrentFile();
-  const std::string particle = model::CurrentFile;
-  const std::string D = model::CurrentFolder, B = model::CurrentBaseName;
+  const std::string particle = windowFile.path;
+  std::string D, name;
+  model::SplitDirName(particle, D, name);
+  const std::string B = model::GetBaseName(particle);
   const std::string base = D + "/" + B;
   const std::string inp = base + ".inp", log = base + ".log", bat = base + ".bat",
                     map = base + "_map.mol2", out = base + "_out.mol2";
@@ -207,8 +211,8 @@ void TFormKestrovans::ButtonBuildClick() {
   }
   // The all-atom model stays under its own name, so a plain Save cannot overwrite the
   // coarse-grained input.
-  model::CurrentFile = out;
-  if (!fileio::readfile()) return;
+  if (!fileio::readFile(out)) return;
+  windowFile.adopt(out);
   model::Store().MoleculeChanged = 1;
   removeTravenickFiles(D);
   removeFiles({map});

@@ -2,6 +2,7 @@
 // chain in the main window, mapped by Kestrovan and relaxed by Travenick through LAMMPS.
 #pragma once
 
+#include "mdtools/forms/window_file.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
@@ -10,6 +11,9 @@ namespace mdtools {
 class TFormKestrovans : public ui::Form {
  public:
   TFormKestrovans();
+
+  // The main window's file: the particle model saved as .mol2 and the mapped model become it.
+  WindowFile windowFile;
 
   // Fills the grid from the main molecule's atom labels and shows the dialog.
   void Setup();

@@ -9,11 +9,11 @@
 #include "mdtools/forms/plot_controls.h"
 #include "mdtools/gmx_tools.h"
 #include "mdtools/xvg_plot.h"
-#include "model/current_file.h"
 #include "model/line_ends.h"
+#include "model/paths.h"
 #include "model/process_globals.h"
-#include "model/program_paths.h"
 #include "model/process_routines.h"
+#include "model/program_paths.h"
 #include "platform/desktop.h"
 #include "ui/bitmap.h"
 #include "ui/container_controls.h"
@@ -47,6 +47,17 @@ const ui::Row kRows[] = {
 
 bool exists(const std::string& path) {
   return fs::exists(path);
+}
+
+std::string folderOf(const std::string& file) {
+  std::string folder, name;
+  model::SplitDirName(file, folder, name);
+  return folder;
+}
+
+// The GROMACS run's work folder beside the structure file.
+std::string runFolder(const std::string& file) {
+  return folderOf(file) + "/" + model::GetBaseName(file) + "_gmx_tmp";
 }
 
 }  // namespace
@@ -115,7 +126,8 @@ std::vector<std::string> TFormMDEnergyGraph::termNames() const {
   return names;
 }
 
-void TFormMDEnergyGraph::Setup(const std::string& md) {
+void TFormMDEnergyGraph::Setup(const std::string& md, const std::string& currentFile) {
+  m_currentFile = currentFile;
   if (md != "Gromacs" && md != "LAMMPS" && md != "Quantum ESPRESSO" && md != "Amber") {
     ui::ShowMessage("Unknown MD Type.");
     return;
@@ -142,7 +154,7 @@ void TFormMDEnergyGraph::Setup(const std::string& md) {
 
 bool TFormMDEnergyGraph::readGromacsTerms() {
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
-  dialog.SetInitialDir(model::CurrentFolder + "/" + model::CurrentBaseName + "_gmx_tmp");
+  dialog.SetInitialDir(runFolder(m_currentFile));
   dialog.SetFilter("Energy file(*.edr)|*.edr");
   dialog.SetFileName("gmx_tmp_mdrun.edr");
   if (!dialog.Execute()) return false;
@@ -180,9 +192,9 @@ bool TFormMDEnergyGraph::readGromacsTerms() {
 
 bool TFormMDEnergyGraph::ReadLammpsThermo() {
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
-  dialog.SetInitialDir(model::CurrentFolder);
+  dialog.SetInitialDir(folderOf(m_currentFile));
   dialog.SetFilter("Output file(*.log)|*.log|All(*,*)|*,*");
-  dialog.SetFileName(model::CurrentBaseName + ".log");
+  dialog.SetFileName(model::GetBaseName(m_currentFile) + ".log");
   if (!dialog.Execute()) return false;
   const std::string path = dialog.FileName();
   if (!exists(path)) {
@@ -207,7 +219,7 @@ bool TFormMDEnergyGraph::ReadLammpsThermo() {
 
 bool TFormMDEnergyGraph::readQeEnergies() {
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
-  dialog.SetInitialDir(solid::TQE::GetDefaultOutdirForPostProcess());
+  dialog.SetInitialDir(solid::TQE::GetDefaultOutdirForPostProcess(m_currentFile));
   dialog.SetFilter("QE energy file(*.evp)|*.evp|All(*,*)|*,*");
   dialog.SetFileName("xj.evp");
   if (!dialog.Execute()) return false;
@@ -232,9 +244,9 @@ bool TFormMDEnergyGraph::readQeEnergies() {
 
 bool TFormMDEnergyGraph::ReadAmberSummaries() {
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
-  dialog.SetInitialDir(amber::GetAmberWorkDir(model::CurrentFile));
+  dialog.SetInitialDir(amber::GetAmberWorkDir(m_currentFile));
   dialog.SetFilter("Output file(*.log)|*.log|All(*,*)|*,*");
-  dialog.SetFileName(fs::path(amber::GetSanderLogPath(model::CurrentFile)).filename().string());
+  dialog.SetFileName(fs::path(amber::GetSanderLogPath(m_currentFile)).filename().string());
   if (!dialog.Execute()) return false;
   const std::string path = dialog.FileName();
   if (!exists(path)) {
@@ -410,9 +422,8 @@ void TFormMDEnergyGraph::CheckBoxAutoscaleClick() {
 
 void TFormMDEnergyGraph::CheckBoxNormalizeClick() {
   if (!CheckBoxNormalize->Checked()) return;
-  model::SplitCurrentFile();
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
-  dialog.SetInitialDir(model::CurrentFolder + "/" + model::CurrentBaseName + "_gmx_tmp");
+  dialog.SetInitialDir(runFolder(m_currentFile));
   dialog.SetFilter("Gro file(*.gro)|*.gro|All (*.*)|*.*");
   dialog.SetFileName("gmx_tmp_mdrun.gro");
   if (dialog.Execute()) {

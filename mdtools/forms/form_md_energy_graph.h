@@ -17,8 +17,9 @@ class TFormMDEnergyGraph : public ui::Form {
  public:
   TFormMDEnergyGraph();
 
-  // md: "Gromacs", "LAMMPS", "Quantum ESPRESSO" or "Amber".
-  void Setup(const std::string& md);
+  // md: "Gromacs", "LAMMPS", "Quantum ESPRESSO" or "Amber"; the files are first asked for
+  // beside currentFile, the main window's file.
+  void Setup(const std::string& md, const std::string& currentFile);
   void ButtonDrawClick();
   void ButtonRedrawClick();
   void ButtonExcelClick();
@@ -64,6 +65,7 @@ class TFormMDEnergyGraph : public ui::Form {
   void showTerms(const std::vector<std::string>& terms);
   std::vector<bool> checkedTerms() const;
   std::vector<std::string> termNames() const;
+  std::string m_currentFile;
 };
 
 }  // namespace mdtools

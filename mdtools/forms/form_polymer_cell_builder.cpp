@@ -182,7 +182,7 @@ void TFormPolymerCellBuilder::ButtonDisplayClick() {
     ui::ShowMessage("Select a Polymer.");
     return;
   }
-  (void)openInMainWindow(polymerPath(ListBoxPolymerAvailable->Items()[index]));
+  (void)openInMainWindow(windowFile, polymerPath(ListBoxPolymerAvailable->Items()[index]));
 }
 
 void TFormPolymerCellBuilder::ButtonDeleteFileClick() {
@@ -313,7 +313,7 @@ void TFormPolymerCellBuilder::ButtonBuildClick() {
   ui::ShowMessage(O + " saved successfully.");
   removeTravenickFiles(D);
   removeFiles({mix});
-  (void)openInMainWindow(O);
+  (void)openInMainWindow(windowFile, O);
 }
 
 }  // namespace mdtools

@@ -3,6 +3,7 @@
 // main window.
 #pragma once
 
+#include "mdtools/forms/window_file.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
@@ -11,6 +12,9 @@ namespace mdtools {
 class TFormPolymerCellBuilder : public ui::Form {
  public:
   TFormPolymerCellBuilder();
+
+  // The main window's file; a monomer or polymer shown in the main window becomes it.
+  WindowFile windowFile;
 
   void FormShow();
   void ListBoxPolymerAvailableClick();

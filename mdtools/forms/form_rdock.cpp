@@ -4,7 +4,6 @@
 
 #include "fileio/atomic_file.h"
 #include "mdtools/rdock.h"
-#include "model/current_file.h"
 #include "model/file_error.h"
 #include "model/job_queue.h"
 #include "model/process_globals.h"
@@ -62,7 +61,7 @@ void TFormRDock::ButtonRefPrmClick() {
   dialog.SetFilter("Parameter file(*.prm)|*.prm|All(*,*)|*,*");
   dialog.request.filterIndex = 1;
   const std::string current = EditFilePrm->Text();
-  dialog.SetInitialDir(current.empty() ? folderOf(model::CurrentFile) : folderOf(current));
+  dialog.SetInitialDir(current.empty() ? folderOf(windowFile.path) : folderOf(current));
   dialog.SetFileName(current.empty() ? "" : nameOf(current));
   if (dialog.Execute()) EditFilePrm->SetText(dialog.FileName());
 }
@@ -76,7 +75,7 @@ void TFormRDock::ButtonRefLigandClick() {
   const std::string prm = EditFilePrm->Text();
   dialog.SetInitialDir(!ligand.empty() ? folderOf(ligand)
                        : !prm.empty()  ? folderOf(prm)
-                                       : folderOf(model::CurrentFile));
+                                       : folderOf(windowFile.path));
   dialog.SetFileName(ligand.empty() ? "" : nameOf(ligand));
   if (dialog.Execute()) EditFileLigand->SetText(dialog.FileName());
 }

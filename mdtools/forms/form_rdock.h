@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "mdtools/forms/window_file.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
 
@@ -20,6 +21,9 @@ struct RDockHost {
 class TFormRDock : public ui::Form {
  public:
   TFormRDock();
+
+  // The main window's file: dialogs start beside it, and a file shown becomes it.
+  WindowFile windowFile;
 
   void ButtonRefPrmClick();
   void ButtonRefLigandClick();

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "engines/md/gromacs/gromacs_settings.h"
-#include "model/current_file.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "ui/container_controls.h"
@@ -181,8 +180,8 @@ void TFormSolubilityParam::UpdateTables() {
 
 std::string TFormSolubilityParam::SelectEdrFile() {
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
-  const std::string folder = fs::path(model::CurrentFile).parent_path().string();
-  const std::string run = folder + "/" + model::GetBaseName(model::CurrentFile) + "_gmx_tmp";
+  const std::string folder = fs::path(windowFile.path).parent_path().string();
+  const std::string run = folder + "/" + model::GetBaseName(windowFile.path) + "_gmx_tmp";
   dialog.SetInitialDir(fs::is_directory(run) ? run : folder);
   dialog.SetFilter("Gromacs Energy File (*.edr)|*.edr|all(*.*)|*.*");
   dialog.SetFileName("gmx_tmp_mdrun.edr");
@@ -191,8 +190,8 @@ std::string TFormSolubilityParam::SelectEdrFile() {
 
 std::string TFormSolubilityParam::SelectGroFile(const std::string& edr) {
   auto& dialog = find<ui::FileDialog>("OpenDialog1");
-  const std::string folder = fs::path(model::CurrentFile).parent_path().string();
-  const std::string run = folder + "/" + model::GetBaseName(model::CurrentFile) + "_gmx_tmp";
+  const std::string folder = fs::path(windowFile.path).parent_path().string();
+  const std::string run = folder + "/" + model::GetBaseName(windowFile.path) + "_gmx_tmp";
   dialog.SetInitialDir(fs::exists(edr)             ? fs::path(edr).parent_path().string()
                        : fs::is_directory(run) ? run
                                                : folder);

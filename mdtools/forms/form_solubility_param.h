@@ -5,6 +5,7 @@
 #include <string>
 
 #include "mdtools/forms/tool_wait.h"
+#include "mdtools/forms/window_file.h"
 #include "mdtools/gro_ave_energy.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
@@ -14,6 +15,8 @@ namespace mdtools {
 class TFormSolubilityParam : public ui::Form {
  public:
   TFormSolubilityParam();
+  // The main window's file, beside whose run folder the files are asked for.
+  WindowFile windowFile;
   void FormShow();
   void ButtonResetClick();
   void ComboBoxDensityChange();

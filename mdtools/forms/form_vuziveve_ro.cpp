@@ -4,7 +4,6 @@
 
 #include "crystal/views/forms/frame_three_view.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/paths.h"
@@ -160,12 +159,13 @@ void TFormVuziveveRO::ButtonSolutionRefClick() {
     const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                       ui::mbYesNoCancel);
     if (answer == ui::mrCancel) return;
-    if (answer == ui::mrYes && !fileio::savefile_c()) return;
+    if (answer == ui::mrYes && !fileio::saveFile(windowFile.path)) return;
   }
-  model::CurrentFile = dialog.FileName();
+  const std::string solution = dialog.FileName();
   // The reader reports its own failure; the ligand is never taken from the molecule before.
-  if (!fileio::readfile()) return;
-  (void)TakeLigand(model::CurrentFile);
+  if (!fileio::readFile(solution)) return;
+  windowFile.adopt(solution);
+  (void)TakeLigand(solution);
 }
 
 bool TFormVuziveveRO::TakeLigand(const std::string& file) {

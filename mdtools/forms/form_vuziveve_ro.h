@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mdtools/forms/fer_view.h"
+#include "mdtools/forms/window_file.h"
 #include "model/atom_param.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
@@ -26,6 +27,9 @@ class TFormVuziveveRO : public ui::Form {
  public:
   TFormVuziveveRO();
   ~TFormVuziveveRO() override;
+
+  // The main window's file: dialogs start beside it, and a file shown becomes it.
+  WindowFile windowFile;
 
   void FormShow();
   // The open dialog, then the file through the central reader and its ligand.

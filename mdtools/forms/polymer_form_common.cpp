@@ -7,7 +7,6 @@
 #include "fileio/central_io.h"
 #include "fileio/settings_file.h"
 #include "mdtools/polymer_jobs.h"
-#include "model/current_file.h"
 #include "model/file_error.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
@@ -36,16 +35,17 @@ std::string polymerPath(const std::string& name) {
   return fileio::PolymerFolder + "/" + name + ".zpq";
 }
 
-bool openInMainWindow(const std::string& file) {
+bool openInMainWindow(WindowFile& windowFile, const std::string& file) {
   // The molecule on screen is the user's work: it is not replaced without the question.
   if (model::Store().MoleculeChanged > 0) {
     const int answer = ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning,
                                       ui::mbYesNoCancel);
     if (answer == ui::mrCancel) return false;
-    if (answer == ui::mrYes && !fileio::savefile_c()) return false;
+    if (answer == ui::mrYes && !fileio::saveFile(windowFile.path)) return false;
   }
-  model::CurrentFile = file;
-  return fileio::readfile();
+  if (!fileio::readFile(file)) return false;
+  windowFile.adopt(file);
+  return true;
 }
 
 bool deleteFileAsked(const std::string& file) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "mdtools/forms/window_file.h"
+
 namespace mdtools {
 
 // The base names of the files with the extension ("xjo", "zpq") in the folder, sorted.
@@ -16,8 +18,9 @@ std::string monomerPath(const std::string& name);
 std::string polymerPath(const std::string& name);
 
 // Replaces the main molecule by the file, after asking whether to save a changed molecule
-// (Cancel, or a save that failed, keeps it). True when the file was read.
-bool openInMainWindow(const std::string& file);
+// to the window's file (Cancel, or a save that failed, keeps it); the file read becomes the
+// window's. True when the file was read.
+bool openInMainWindow(WindowFile& windowFile, const std::string& file);
 // Asks Yes/No naming the file and deletes it on Yes; true when it was deleted.
 bool deleteFileAsked(const std::string& file);
 // The warning Yes/No before a file is replaced; true for Yes.

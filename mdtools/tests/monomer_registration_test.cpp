@@ -7,7 +7,6 @@
 
 #include "fileio/central_io.h"
 #include "fileio/settings_file.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/md_cell.h"
 #include "model/messages.h"
@@ -30,8 +29,6 @@ class MonomerRegistrationTest : public ::testing::Test {
     model::MonomerBackbone.clear();
     m_messages = model::messageHandlers().add([this](const std::string& m) { shown.push_back(m); });
     fileio::MonomerFolder = dir.file("xjo");
-    model::CurrentFile = dir.file("mine.mol2");
-    model::SplitCurrentFile();
     model::hooks().askYesNo = [this](const std::string& q) {
       asked.push_back(q);
       return overwrite;
@@ -115,8 +112,6 @@ TEST_F(MonomerRegistrationTest, SavesTheMonomerWithItsBackboneAndKeepsTheWindows
   const std::string text = model::testing::TempDir::read(file);
   EXPECT_NE(text.find(" XJ_BACKBONE         5\n        6\n        3\n        2\n"),
             std::string::npos);
-  EXPECT_EQ(model::CurrentFile, dir.file("mine.mol2"));
-  EXPECT_EQ(model::CurrentBaseName, "mine");
   EXPECT_EQ(model::Store().MoleculeChanged, 1);
 
   // Again: the file exists, and No keeps it.

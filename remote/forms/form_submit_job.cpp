@@ -6,7 +6,6 @@
 
 #include "fileio/central_io.h"
 #include "fileio/engine_table.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/file_error.h"
 #include "model/number_text.h"
@@ -214,9 +213,22 @@ void TFormSubmitJob::FormCreate() {
     for (const char* m : kTurbomoleMethods) ComboBoxMethod->Items().Add(m);
 }
 
+TFormSubmitJob::FileParts TFormSubmitJob::file() const {
+  FileParts f;
+  if (windowFile) f.path = windowFile();
+  model::SplitDirName(f.path, f.folder, f.name);
+  model::SplitBaseExt(f.name, f.base, f.ext);
+  return f;
+}
+
+void TFormSubmitJob::adoptFile(const std::string& path) {
+  if (fileChanged) fileChanged(path);
+}
+
 void TFormSubmitJob::FormShow() {
-  m_workDir = model::CurrentFolder.empty() ? fs::current_path().string() : model::CurrentFolder;
-  getfn->SetText(model::CurrentBaseName);
+  const FileParts f = file();
+  m_workDir = f.folder.empty() ? fs::current_path().string() : f.folder;
+  getfn->SetText(f.base);
   const bool obr1 = model::FileExists(appFile("obr1_server.ini"));
   if (obr1) {
     find<ui::Button>("default").Show();

@@ -105,6 +105,12 @@ class TFormSubmitJob : public ui::Form {
   void RunSiteCommand(const std::string& command, int lineLimit, int timeoutFactor);
   void FormClose();
 
+  // The main window's file, asked for each time (the dialog stays open while the window opens
+  // others), and the window's taking of a file the dialog renamed, saved or read; set by the
+  // program. Empty: no file, and no one is told.
+  std::function<std::string()> windowFile;
+  std::function<void(const std::string& path)> fileChanged;
+
   // Upload, submission and direct runs (form_submit_job_send.cpp, form_submit_job_submit.cpp).
   // The main window's Save As dialog (true when it saved) and whether its debug memo shows,
   // set by the program.
@@ -160,6 +166,14 @@ class TFormSubmitJob : public ui::Form {
   int tunnelPort() const { return m_tunnelPort; }
 
  private:
+  // The window's file and its parts, split as model::SplitDirName and SplitBaseExt do.
+  struct FileParts {
+    std::string path, folder, name, base, ext;
+  };
+  FileParts file() const;
+  void adoptFile(const std::string& path);
+  // Reads `path` into the molecule; after a success it is the window's file.
+  void readAsCurrent(const std::string& path);
   ServerProfile* selected();
   bool editMode() const;
   bool adminMode() const;

@@ -13,7 +13,6 @@
 #include "engines/qm/nwchem/nwchem_import.h"
 #include "engines/solid/qe.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
@@ -58,15 +57,11 @@ void openInEditor(const std::string& file) {
   }
 }
 
-// Makes `file` the current file and reads it; a failed read puts the previous one back.
-void readAsCurrent(const std::string& file) {
-  model::SavedCurrentFile = model::CurrentFile;
-  model::CurrentFile = file;
-  model::SplitCurrentFile();
-  (void)fileio::readfile();
-}
-
 }  // namespace
+
+void TFormSubmitJob::readAsCurrent(const std::string& path) {
+  if (fileio::readFile(path)) adoptFile(path);
+}
 
 void TFormSubmitJob::getClick() {
   GetResults();
@@ -98,11 +93,10 @@ std::string TFormSubmitJob::ReadStCopiedFile() {
 
 void TFormSubmitJob::GetResults() {
   model::WriteDebugLog("getClick");
-  model::SplitCurrentFile();
-  if (!model::CurrentFolder.empty()) m_workDir = model::CurrentFolder;
+  const FileParts f = file();
+  if (!f.folder.empty()) m_workDir = f.folder;
   const std::string typed = getfn->Text();
-  const FetchName name =
-      NormaliseFetchName(typed, model::CurrentBaseName, FetchKindOf(ComboBoxProgramB->Text()));
+  const FetchName name = NormaliseFetchName(typed, f.base, FetchKindOf(ComboBoxProgramB->Text()));
   getfn->SetText(name.field);
   if (Queue->Text() != "ST") {
     model::WriteDebugLog("getsshC");
@@ -120,7 +114,7 @@ void TFormSubmitJob::GetResults() {
       RunSiteCommand(copy + siteName(name.field, "fetch name"), 9999, 20);
       return;
     }
-    const std::string base = siteName(model::CurrentBaseName, "base name");
+    const std::string base = siteName(f.base, "base name");
     std::string last;
     for (const char* extension : {".log", ".out"}) {
       RunSiteCommand(copy + base + extension, 9999, 10);
@@ -156,8 +150,9 @@ void TFormSubmitJob::FetchResultsSftp() {
   try {
     FetchInputs in;
     in.kind = FetchKindOf(ComboBoxProgramB->Text());
-    in.currentBase = model::CurrentBaseName;
-    in.name = NormaliseFetchName(getfn->Text(), model::CurrentBaseName, in.kind);
+    const FileParts f = file();
+    in.currentBase = f.base;
+    in.name = NormaliseFetchName(getfn->Text(), f.base, in.kind);
     in.fchk = fchk->Checked();
     in.workFolder = m_workDir;
     const bool freeEnergy = in.kind == FetchKind::Ermod || in.kind == FetchKind::GromacsBar;
@@ -166,7 +161,7 @@ void TFormSubmitJob::FetchResultsSftp() {
       return;
     }
     if (in.kind == FetchKind::QuantumEspresso) {
-      in.qeOutdir = solid::TQE::GetOutdirFromFile(model::CurrentFile);
+      in.qeOutdir = solid::TQE::GetOutdirFromFile(f.path);
       if (in.qeOutdir.empty()) return;  // the reader has said why
     }
     const RemoteCall call = remoteCall();
@@ -229,9 +224,9 @@ void TFormSubmitJob::FetchResultsSftp() {
 }
 
 void TFormSubmitJob::ImportResult() {
-  model::SplitCurrentFile();
-  getfn->SetText(model::CurrentBaseName);
-  const std::string stem = model::CurrentFolder + "/" + model::CurrentBaseName;
+  const FileParts f = file();
+  getfn->SetText(f.base);
+  const std::string stem = f.folder + "/" + f.base;
   const int entry = impBox->ItemIndex();
   const FetchKind kind = FetchKindOf(ComboBoxProgramB->Text());
   auto present = [](const std::string& file) {

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/file_reader.h"
 #include "model/number_text.h"
@@ -46,7 +45,7 @@ std::vector<std::string> readLines(const std::string& path) {
 
 std::vector<std::string> TFormSubmitJob::remoteDirParts() {
   return SplitRemoteDir(exedir->Text(), {model::UserNameAscii, ComboBoxProgramB->Text(),
-                                         model::CurrentBaseName, Queue->Text() == "llsubmit"});
+                                         file().base, Queue->Text() == "llsubmit"});
 }
 
 RemoteCall TFormSubmitJob::remoteCall() {
@@ -156,7 +155,7 @@ void TFormSubmitJob::MonitorClick(const std::string& button) {
   try {
     if (button == "ls") {
       SaveProfiles();
-      getfn->SetText(model::CurrentBaseName);
+      getfn->SetText(file().base);
     }
     MonitorInputs in;
     in.kind = Queue->Text();

@@ -12,7 +12,6 @@
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_keywords.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
@@ -43,21 +42,6 @@ constexpr const char* kUploadCopies[] = {"quorva_send.txt", "quorva_script.unix"
 
 std::string lower(const std::string& text) {
   return model::LowerCase(text);
-}
-
-void setCurrentFile(const std::string& path) {
-  model::CurrentFile = path;
-  model::SplitCurrentFile();
-}
-
-// A kept extension, or the first one in its place (the molecule then counts as changed).
-void keepExtension(std::initializer_list<const char*> accepted) {
-  for (const char* e : accepted)
-    if (lower(model::CurrentExt) == e) return;
-  setCurrentFile(
-      (fs::path(model::CurrentFolder) / (model::CurrentBaseName + "." + *accepted.begin()))
-          .string());
-  model::Store().MoleculeChanged = 1;
 }
 
 void markSaved() {
@@ -105,43 +89,51 @@ bool TFormSubmitJob::saveQuestion() {
 
 bool TFormSubmitJob::saveQuietly() {
   if (model::Store().MoleculeChanged != 1) return true;
-  if (!fileio::savefile_c()) return false;
+  if (!fileio::saveFile(file().path)) return false;
   markSaved();
   return true;
 }
 
 bool TFormSubmitJob::prepareInput(JobSpec& job, UploadFiles& files) {
   const std::string& kind = job.kind;
+  // A kept extension, or the first one in its place (the molecule then counts as changed).
+  auto keepExtension = [this](std::initializer_list<const char*> accepted) {
+    const FileParts f = file();
+    for (const char* e : accepted)
+      if (lower(f.ext) == e) return;
+    adoptFile((fs::path(f.folder) / (f.base + "." + *accepted.begin())).string());
+    model::Store().MoleculeChanged = 1;
+  };
   if (IsGaussianKind(kind)) {
     keepExtension({"gjf", "com"});
     qm::gaussian::ReadGaussianLink0();
     job.np = qm::gaussian::GaussianNProc;
-    if (model::Store().MoleculeChanged == 1) model::WriteDebugLog("save " + model::CurrentFile);
+    if (model::Store().MoleculeChanged == 1) model::WriteDebugLog("save " + file().path);
     if (!saveQuestion()) return false;
-    job.in = model::CurrentFileName;
+    job.in = file().name;
   } else if (kind == "gamess" || kind == "gmsrun") {
     keepExtension({"inp", "gms"});
     job.np = model::GamessNCpus;
     if (!saveQuestion()) return false;
-    job.in = model::CurrentBaseName + ".inp";
+    job.in = file().base + ".inp";
   } else if (kind == "conflex") {
-    const std::string before = model::CurrentFile;
+    const std::string before = file().path;
     keepExtension({"mol"});
     if (model::HasAromaticBonds()) model::bond44to21();
     if (!saveQuestion()) {
-      setCurrentFile(before);
+      adoptFile(before);
       return false;
     }
-    job.in = model::CurrentBaseName + ".mol";
-    files.conflexIni =
-        fs::exists(fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".ini"));
+    const FileParts f = file();
+    job.in = f.base + ".mol";
+    files.conflexIni = fs::exists(fs::path(f.folder) / (f.base + ".ini"));
   } else if (kind == "turbomole") {
     keepExtension({"txy"});
     if (!saveQuietly()) return false;
-    job.in = model::CurrentBaseName + ".xyz";
+    job.in = file().base + ".xyz";
   } else if (kind == "gromacs") {
     if (!prepareGromacs()) return false;
-    job.in = model::CurrentFileName;
+    job.in = file().name;
   } else if (kind == "gromacs_bar" || kind == "ermod") {
     const FreeEnergySend& fe = freeEnergySend;
     if (!fe.ermodReady || !fe.barJobCount || !fe.stagingFolder) {
@@ -157,21 +149,22 @@ bool TFormSubmitJob::prepareInput(JobSpec& job, UploadFiles& files) {
     }
   } else if (kind == "lammps") {
     if (!prepareLammps(files)) return false;
-    job.in = model::CurrentBaseName + ".in";
+    job.in = file().base + ".in";
   } else if (kind == "nwchem") {
     keepExtension({"nw"});
     if (!saveQuestion()) return false;
-    job.in = model::CurrentBaseName + ".nw";
+    job.in = file().base + ".nw";
   } else if (kind == "quantumespresso") {
     if (!prepareQuantumEspresso(job, files)) return false;
-    job.in = model::GetBaseName(model::CurrentFile) + ".pwin";
+    job.in = model::GetBaseName(file().path) + ".pwin";
   } else {
     if (!saveQuietly()) return false;
-    job.in = model::CurrentFileName;
+    job.in = file().name;
   }
-  job.name = model::CurrentFileName;
-  job.base = model::CurrentBaseName;
-  job.ext = model::CurrentExt;
+  const FileParts f = file();
+  job.name = f.name;
+  job.base = f.base;
+  job.ext = f.ext;
   return true;
 }
 
@@ -209,10 +202,10 @@ bool TFormSubmitJob::prepareGromacs() {
   const auto& keywords = gromacs::gromacsKeywords();
   if (keywords.DoExtend()) return true;
   const std::string ext = keywords.DoAcpype() ? "mol2" : "pdb";
-  const std::string path =
-      (fs::path(model::CurrentFolder) / (model::CurrentBaseName + "." + ext)).string();
+  const FileParts f = file();
+  const std::string path = (fs::path(f.folder) / (f.base + "." + ext)).string();
   const bool changed = model::Store().MoleculeChanged > 0;
-  if (path == model::CurrentFile && !changed) return true;
+  if (path == f.path && !changed) return true;
   if (changed && fs::exists(path)) {
     const std::string name = fs::path(path).filename().string();
     const std::string ask = model::Language == "JP"
@@ -221,15 +214,13 @@ bool TFormSubmitJob::prepareGromacs() {
     if (ui::MessageDlg(ask, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
       return false;
   }
-  const std::string oldPath = model::CurrentFile;
   const int oldChanged = model::Store().MoleculeChanged;
-  setCurrentFile(path);
-  if (!fileio::savefile_c()) {
-    setCurrentFile(oldPath);
+  if (!fileio::saveFile(path)) {
     model::Store().MoleculeChanged = oldChanged;
     ui::ShowMessage("Failed to save as " + ext);
     return false;
   }
+  adoptFile(path);
   return true;
 }
 
@@ -243,7 +234,7 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
   if (keywords.IsSpecifyData()) {
     data = keywords.GetDataFile();
   } else if (model::MDCellSet && md::TMD::IsTiltCell()) {
-    data = lammps::TLammps::WriteDataFile();
+    data = lammps::TLammps::WriteDataFile(file().path);
   } else {
     ui::ShowMessage(
         "No available simulation box found. Set Simulation Box in LAMMPS Keyword Setup before "
@@ -251,9 +242,9 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
     return false;
   }
   if (data.empty()) return false;
-  setCurrentFile(data);
-  const std::string input =
-      (fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".in")).string();
+  adoptFile(data);
+  const FileParts f = file();
+  const std::string input = (fs::path(f.folder) / (f.base + ".in")).string();
   if (fs::exists(input)) {
     const std::string ask = model::Language == "JP" ? input + " は既に存在します。上書きしますか？"
                                                     : input + " already exists. Overwrite?";
@@ -270,16 +261,16 @@ bool TFormSubmitJob::prepareLammps(UploadFiles& files) {
   if (keywords.GetUnits() == "metal" && !keywords.GetPotentialFile().empty())
     files.potentialFile =
         (fs::path(lammps::LammpsPotentialsFolder()) / keywords.GetPotentialFile()).string();
-  setCurrentFile(input);
+  adoptFile(input);
   return true;
 }
 
 bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
-  if (!fileio::HasFormatExtension("qe-input", model::CurrentFile)) {
-    setCurrentFile(model::CurrentFolder + "/" + model::GetBaseName(model::CurrentFile) + ".pwin");
+  if (const FileParts f = file(); !fileio::HasFormatExtension("qe-input", f.path)) {
+    adoptFile(f.folder + "/" + model::GetBaseName(f.path) + ".pwin");
     model::Store().MoleculeChanged = 1;
   }
-  if (!solid::TQE::SetOutputDir()) return false;
+  if (!solid::TQE::SetOutputDir(file().path)) return false;
   auto& keywords = solid::qeKeywords();
   keywords.bSaveForRemote = true;
   const bool saved = ShowSaveFile_C && ShowSaveFile_C();
@@ -291,16 +282,17 @@ bool TFormSubmitJob::prepareQuantumEspresso(JobSpec& job, UploadFiles& files) {
   job.qeMpi = ctrl.MPI;
   job.qeContinue = ctrl.TypeOutDir != "Create";
   job.qeExec = keywords.GetExecName();
-  std::string outdir = model::Trim(solid::TQE::GetOutdirFromFile(model::CurrentFile));
+  const FileParts input = file();
+  std::string outdir = model::Trim(solid::TQE::GetOutdirFromFile(input.path));
   while (outdir.size() > 1 && (outdir.back() == '/' || outdir.back() == '\\')) outdir.pop_back();
   job.qeOutdir = fs::path(outdir).filename().string();
-  files.inputPath = model::CurrentFile;
+  files.inputPath = input.path;
   for (const auto& pseudo : keywords.Attributes.GetPseudoFileList())
     files.pseudoFiles.push_back(pseudo);
   if (job.qeContinue) {
     RequirePlainName(job.qeOutdir, "output folder");
     const fs::path local =
-        fs::is_directory(outdir) ? fs::path(outdir) : fs::path(model::CurrentFolder) / job.qeOutdir;
+        fs::is_directory(outdir) ? fs::path(outdir) : fs::path(input.folder) / job.qeOutdir;
     files.archivePath = local.string() + "_before.zip";
     zipOutputFolder(local.string(), files.archivePath);
   }
@@ -336,9 +328,8 @@ JobScript TFormSubmitJob::makeScript(const JobSpec& job, UploadFiles& files) {
 
 bool TFormSubmitJob::SendJob(int jobIndex) {
   bSucceedSend = false;
-  model::WriteDebugLog("send " + model::CurrentFile);
+  model::WriteDebugLog("send " + file().path);
   SaveProfiles();
-  model::SplitCurrentFile();
   JobSpec job;
   job.entry = ComboBoxProgram->Text();
   job.kind = ComboBoxProgramB->Text();
@@ -349,7 +340,8 @@ bool TFormSubmitJob::SendJob(int jobIndex) {
   UploadFiles files;
   try {
     if (!prepareInput(job, files)) return false;
-    m_workDir = model::CurrentFolder.empty() ? fs::current_path().string() : model::CurrentFolder;
+    const std::string inputFolder = file().folder;
+    m_workDir = inputFolder.empty() ? fs::current_path().string() : inputFolder;
     if (!HasSingleInput() && model::Trim(exedir->Text()).empty()) {
       line("ERROR: You must enter RemoteDir.");
       prompt();

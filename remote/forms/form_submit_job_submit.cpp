@@ -5,7 +5,6 @@
 
 #include "engines/qm/gaussian/gaussian_run.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/file_reader.h"
 #include "model/molecule_store.h"
@@ -37,8 +36,9 @@ SubmitSpec TFormSubmitJob::submitSpec(int jobIndex, int count) const {
   s.np = count;
   s.subPath = model::Trim(submitpath->Text());
   s.userNameAscii = model::UserNameAscii;
-  s.base = model::CurrentBaseName;
-  s.name = model::CurrentFileName;
+  const FileParts f = file();
+  s.base = f.base;
+  s.name = f.name;
   if (s.entry == "gromacs_bar") s.tag = std::to_string(jobIndex);
   s.t2subAltTool = site().T2subAltTool;
   return s;
@@ -93,7 +93,7 @@ void TFormSubmitJob::SubmitQueueScript(int count, int jobIndex) {
     program = first == "_a" ? s.t2subAltTool : "t2sub";
   }
   std::string shown = program + " " + s.kind + " ";
-  if (!HasSingleInput()) shown += model::CurrentFileName;
+  if (!HasSingleInput()) shown += file().name;
   try {
     submitCommand(QueueSubmitCommand(s), s.tag, shown);
   } catch (const RefusedValue& e) {
@@ -121,7 +121,6 @@ void TFormSubmitJob::SubmitCosmo() {
 }
 
 void TFormSubmitJob::SubmitOneJob(int jobIndex) {
-  model::SplitCurrentFile();
   const std::string kind = ComboBoxProgramB->Text();
   if (kind == "g09" || kind == "g03" || kind == "g03l" || kind == "g98") {
     try {
@@ -147,7 +146,6 @@ void TFormSubmitJob::bsubClick() {
 }
 
 void TFormSubmitJob::sendsubClick() {
-  model::SplitCurrentFile();
   if (Queue->Text() != "ST") {
     SendClick();
     if (fileio::SaveDialogDone && bSucceedSend) bsubClick();
@@ -158,15 +156,14 @@ void TFormSubmitJob::sendsubClick() {
   const bool gaussian = IsGaussianKind(entry) || method.find("-a g0") != std::string::npos ||
                         method.find("-a g1") != std::string::npos;
   if (gaussian || entry == "dispat") {
-    if (gaussian && !fileio::HasFormatExtension("gaussian-input", model::CurrentFile)) {
-      model::CurrentFile =
-          (fs::path(model::CurrentFolder) / (model::CurrentBaseName + ".gjf")).string();
-      model::SplitCurrentFile();
+    if (const FileParts f = file();
+        gaussian && !fileio::HasFormatExtension("gaussian-input", f.path)) {
+      adoptFile((fs::path(f.folder) / (f.base + ".gjf")).string());
       model::Store().MoleculeChanged = 1;
     }
     if (model::Store().MoleculeChanged > 0) {
-      if (entry == "dispat") model::WriteDebugLog("save " + model::CurrentFile);
-      if (!fileio::savefile_c()) return;
+      if (entry == "dispat") model::WriteDebugLog("save " + file().path);
+      if (!fileio::saveFile(file().path)) return;
       model::Store().MoleculeChanged = 0;
       model::Store().UndoCount = 0;
       model::DisableUndo();
@@ -174,7 +171,7 @@ void TFormSubmitJob::sendsubClick() {
   }
   std::string command;
   try {
-    command = StSubmitCommand(entry, method, model::CurrentFileName);
+    command = StSubmitCommand(entry, method, file().name);
   } catch (const RefusedValue& e) {
     ui::ShowMessage(e.what());
     return;
@@ -232,8 +229,8 @@ void TFormSubmitJob::directRun(const std::string& label, const std::string& body
 
 void TFormSubmitJob::RunGauss() {
   try {
-    directRun("RunGauss", RunGaussCommand(ComboBoxProgramB->Text(), model::CurrentFileName,
-                                          model::CurrentBaseName));
+    const FileParts f = file();
+    directRun("RunGauss", RunGaussCommand(ComboBoxProgramB->Text(), f.name, f.base));
   } catch (const RefusedValue& e) {
     ui::ShowMessage(e.what());
   }
@@ -241,7 +238,8 @@ void TFormSubmitJob::RunGauss() {
 
 void TFormSubmitJob::RunGamess() {
   try {
-    directRun("RunGamess", RunGamessCommand(model::CurrentFileName, model::CurrentBaseName));
+    const FileParts f = file();
+    directRun("RunGamess", RunGamessCommand(f.name, f.base));
   } catch (const RefusedValue& e) {
     ui::ShowMessage(e.what());
   }
@@ -249,9 +247,9 @@ void TFormSubmitJob::RunGamess() {
 
 void TFormSubmitJob::RunGmsrunDirect() {
   try {
-    directRun(
-        "run " + ComboBoxProgramB->Text() + " " + model::CurrentFileName,
-        RunGmsrunCommand(ComboBoxProgram->Text(), model::CurrentBaseName, ComboBoxMethod->Text()));
+    const FileParts f = file();
+    directRun("run " + ComboBoxProgramB->Text() + " " + f.name,
+              RunGmsrunCommand(ComboBoxProgram->Text(), f.base, ComboBoxMethod->Text()));
   } catch (const RefusedValue& e) {
     ui::ShowMessage(e.what());
   }
@@ -269,7 +267,6 @@ void TFormSubmitJob::RunCosmoDirect() {
 }
 
 void TFormSubmitJob::RunClick() {
-  model::SplitCurrentFile();
   const std::string kind = ComboBoxProgramB->Text();
   if (IsGaussianKind(kind)) {
     RunGauss();

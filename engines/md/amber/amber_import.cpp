@@ -11,7 +11,6 @@
 #include "engines/md/gromacs/gromacs.h"
 #include "fileio/central_io.h"
 #include "fileio/molecule_data.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/hooks.h"
@@ -56,18 +55,6 @@ void finishStructure() {
   model::SaveAtom1Anchor();
 }
 
-// Reads path through the central reader into the main molecule while CurrentFile keeps
-// naming the structure the user opened.
-bool readKeepingCurrentFile(const std::string& path) {
-  const std::string structure = model::CurrentFile;
-  model::SavedCurrentFile = structure;
-  model::CurrentFile = path;
-  const bool read = fileio::readfile();
-  model::CurrentFile = model::SavedCurrentFile = structure;
-  model::SplitCurrentFile();
-  return read;
-}
-
 std::array<TVector3, 3> boxVectors(const TVector3& lengths, const TVector3& angles) {
   std::vector<TVector3> v;
   md::TMD::AngleToVector(lengths, angles, v);
@@ -76,32 +63,31 @@ std::array<TVector3, 3> boxVectors(const TVector3& lengths, const TVector3& angl
 
 }  // namespace
 
-void TAmberImport::ImportAmberCrd() {
-  if (!model::hooks().chooseOpenFile) return;
-  const std::string crd =
-      model::hooks().chooseOpenFile(model::ExtractFilePath(model::CurrentFile),
-                                    model::GetBaseName(model::CurrentFile) + ".crd", kCrdFilter);
-  if (crd.empty()) return;
+std::optional<std::string> TAmberImport::ImportAmberCrd(const std::string& path) {
+  if (!model::hooks().chooseOpenFile) return std::nullopt;
+  const std::string crd = model::hooks().chooseOpenFile(
+      model::ExtractFilePath(path), model::GetBaseName(path) + ".crd", kCrdFilter);
+  if (crd.empty()) return std::nullopt;
   if (!model::FileExists(crd)) {
     model::ShowMessage("ERROR: " + crd + " was not found.");
-    return;
+    return std::nullopt;
   }
-  model::CurrentFile = crd;
-  model::SplitCurrentFile();
   const std::string top = model::hooks().chooseOpenFile(
       model::ExtractFilePath(crd), model::GetBaseName(crd) + ".prmtop", kTopologyFilter);
-  if (top.empty()) return;
+  if (top.empty()) return std::nullopt;
   if (!model::FileExists(top)) {
     model::ShowMessage("ERROR: " + top + " was not found.");
-    return;
+    return std::nullopt;
   }
   amberKeywords().EditTopology = top;
-  (void)LoadAmberStructure();
+  // The coordinate file names the molecule only once it is shown.
+  if (!LoadAmberStructure(crd)) return std::nullopt;
+  return crd;
 }
 
-bool TAmberImport::LoadAmberStructure() {
+bool TAmberImport::LoadAmberStructure(const std::string& crdPath) {
   model::ResetViewFrame();
-  if (!ReadAmberCrdWithTopology()) return false;
+  if (!ReadAmberCrdWithTopology(crdPath)) return false;
   finishStructure();
   model::Redraw();
   model::Store().MoleculeChanged = 0;
@@ -109,7 +95,7 @@ bool TAmberImport::LoadAmberStructure() {
   return true;
 }
 
-bool TAmberImport::ReadAmberCrdWithTopology() {
+bool TAmberImport::ReadAmberCrdWithTopology(const std::string& crdPath) {
   const std::string topology = amberKeywords().EditTopology;
   if (topology.empty() || !model::FileExists(topology)) {
     model::ShowMessage(
@@ -117,7 +103,7 @@ bool TAmberImport::ReadAmberCrdWithTopology() {
         "\"MD>Amber>sander Keywords Setup.\"");
     return false;
   }
-  const TAmberCrd crd = TAmberCrd::Create(model::CurrentFile);
+  const TAmberCrd crd = TAmberCrd::Create(crdPath);
   if (!crd.IsValid()) {
     model::ShowMessage("ERROR: failed to load crd file.");
     return false;
@@ -181,9 +167,10 @@ void TAmberImport::SetCellFromPrmtopBox(const std::string& prmtop) {
   md::TMD::MakeCell();
 }
 
-void TAmberImport::ImportAmberRestart() {
-  model::SplitCurrentFile();
-  const std::string work = inFolder(model::CurrentFolder, "amb_tmp");
+void TAmberImport::ImportAmberRestart(const std::string& path) {
+  std::string folder, name;
+  model::SplitDirName(path, folder, name);
+  const std::string work = inFolder(folder, "amb_tmp");
   if (!model::DirectoryExists(work) || !model::FileExists(inFolder(work, "restrt"))) {
     model::ShowMessage("No available restart file.");
     return;
@@ -203,12 +190,13 @@ void TAmberImport::ImportAmberRestart() {
     model::ShowMessage("Failed to convert the restart file to PDB.");
     return;
   }
-  if (readKeepingCurrentFile(pdb)) {
+  // The molecule stays attached to the structure the user opened, not to the run's output.
+  if (fileio::readFile(pdb)) {
     SetCellFromPrmtopBox(inFolder(work, "prmtop"));
     model::Store().MoleculeChanged = 1;
     model::Redraw();
   }
-  model::workInFolder(model::CurrentFolder);
+  model::workInFolder(folder);
 }
 
 std::vector<PdbModel> readPdbModels(std::string_view text, const std::string& path) {
@@ -309,11 +297,11 @@ void removeFrameFiles(const std::string& folder) {
 
 }  // namespace
 
-void TAmberImport::ImportAmberMdcrd() {
+void TAmberImport::ImportAmberMdcrd(const std::string& path) {
   if (!model::hooks().chooseOpenFile) return;
-  const std::string workDir = GetAmberWorkDir(model::CurrentFile);
+  const std::string workDir = GetAmberWorkDir(path);
   const std::string start =
-      model::DirectoryExists(workDir) ? workDir : model::ExtractFilePath(model::CurrentFile);
+      model::DirectoryExists(workDir) ? workDir : model::ExtractFilePath(path);
   const std::string trajectory =
       model::hooks().chooseOpenFile(start, "amb_tmp_output.crd", kCrdFilter);
   if (trajectory.empty()) return;
@@ -391,7 +379,7 @@ void TAmberImport::ImportAmberMdcrd() {
     model::ShowMessage(std::string(e.what()) + "\r\nFailed to convert the crd file to PDB.");
     return;
   }
-  if (!readKeepingCurrentFile(inFolder(folder, "mdcrd_tmp.pdb"))) return;
+  if (!fileio::readFile(inFolder(folder, "mdcrd_tmp.pdb"))) return;
   finishStructure();
   model::MoleculeStore& s = model::Store();
   const std::size_t atoms = models.front().positions.size();

@@ -2,6 +2,7 @@
 // and a trajectory into the main window, the MD cell and the animation player.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,18 +12,21 @@
 namespace amber {
 
 struct TAmberImport {
-  // Asks for a .crd and its .prmtop and shows them (LoadAmberStructure).
-  static void ImportAmberCrd();
-  // restrt of CurrentFolder/amb_tmp through ambpdb into restrt.pdb and the main window, the
-  // topology's box centred on the origin as the MD cell.
-  static void ImportAmberRestart();
-  // Asks for a trajectory and its topology; cpptraj writes the frames as one PDB whose models
-  // become the stored trajectory (each with its own CRYST1 box) and the "Amber" frames of the
-  // animation player.
-  static void ImportAmberMdcrd();
-  // CurrentFile with the dialog's topology as the main molecule; false after the message.
-  static bool LoadAmberStructure();
-  static bool ReadAmberCrdWithTopology();
+  // Asks for a .crd (beside path, the main window's file) and its .prmtop and shows them
+  // (LoadAmberStructure). The .crd once shown, for the window to make current; none when
+  // cancelled or after the message.
+  static std::optional<std::string> ImportAmberCrd(const std::string& path);
+  // restrt of <folder of path>/amb_tmp through ambpdb into restrt.pdb and the main window, the
+  // topology's box centred on the origin as the MD cell; the window's file stays path.
+  static void ImportAmberRestart(const std::string& path);
+  // Asks for a trajectory (in the run folder of path, the main window's file) and its
+  // topology; cpptraj writes the frames as one PDB whose models become the stored trajectory
+  // (each with its own CRYST1 box) and the "Amber" frames of the animation player.
+  static void ImportAmberMdcrd(const std::string& path);
+  // The coordinate file with the dialog's topology as the main molecule; false after the
+  // message.
+  static bool LoadAmberStructure(const std::string& crdPath);
+  static bool ReadAmberCrdWithTopology(const std::string& crdPath);
   // The box of the topology as an orthogonal MD cell centred on the origin.
   static void SetCellFromPrmtopBox(const std::string& prmtop);
 };

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engines/md/amber/amber_import.h"
@@ -9,7 +10,6 @@
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/run_utilities.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/file_error.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
@@ -38,9 +38,9 @@ bool superimposeGuard() {
   return false;
 }
 
-bool networkPathGuard() {
-  if (model::CurrentFile.rfind("\\\\", 0) != 0) return true;
-  model::ShowMessage("invalid(" + model::CurrentFile + ")");
+bool networkPathGuard(const std::string& file) {
+  if (file.rfind("\\\\", 0) != 0) return true;
+  model::ShowMessage("invalid(" + file + ")");
   return false;
 }
 
@@ -49,10 +49,10 @@ bool ask(const std::string& text) {
 }
 
 // Anything but Yes stops; Yes saves the molecule under its name first.
-bool saveChangedMolecule() {
+bool saveChangedMolecule(const std::string& file) {
   if (model::Store().MoleculeChanged <= 0) return true;
   if (!ask(model::GetMoleculeChangedPrompt())) return false;
-  return fileio::savefile_c();
+  return fileio::saveFile(file);
 }
 
 // A result left by an earlier run must never be taken for this run's.
@@ -180,31 +180,32 @@ RunOutcome runAmberProgram(const std::string& work, const std::string& program,
   return RunOutcome::Ended;
 }
 
-void TAmber::StartAmber() {
-  if (!superimposeGuard() || !networkPathGuard() || !saveChangedMolecule()) return;
-  if (!model::FileExists(model::CurrentFile)) {
+void TAmber::StartAmber(const std::string& file) {
+  if (!superimposeGuard() || !networkPathGuard(file) || !saveChangedMolecule(file)) return;
+  if (!model::FileExists(file)) {
     model::ShowMessage("Amber input file not found");
     return;
   }
-  if (model::GetExtension(model::CurrentFile) != "pdb") {
+  if (model::GetExtension(file) != "pdb") {
     model::ShowMessage("Amber is supported only for PDB file");
     return;
   }
-  if (!amberHomeReady() || !inputsSafe(model::CurrentFile, true, true)) return;
+  if (!amberHomeReady() || !inputsSafe(file, true, true)) return;
   // The sander folder of the same structure is set aside, not deleted: it may hold a run the
   // user still wants.
-  const std::string old = GetAmberWorkDir(model::CurrentFile);
+  const std::string old = GetAmberWorkDir(file);
   if (const std::string suffix = md::TMD::GetSuffixBackupWorkDir(old); !suffix.empty()) {
     std::error_code ec;
     fs::rename(old, old + suffix, ec);
     if (model::DirectoryExists(old)) model::ShowMessage("Failed to remove working directory.");
   }
-  model::SplitCurrentFile();
-  const std::string work = inFolder(model::CurrentFolder, "amb_tmp");
+  std::string folder, name;
+  model::SplitDirName(file, folder, name);
+  const std::string work = inFolder(folder, "amb_tmp");
   if (!createFolder(work, "Failed to create working directory.")) return;
   removeOutputs(work, {"prmtop", "inpcrd", "restrt", "amb_tmp_output.crd", "stdout", "mdinfo"});
   const AmberKeywords& k = amberKeywords();
-  if (!writeText(inFolder(work, "leapin"), GetSettingLEaP(k.leap, model::CurrentFile))) return;
+  if (!writeText(inFolder(work, "leapin"), GetSettingLEaP(k.leap, file))) return;
   if (runAmberProgram(work, "teLeap", teLeapArguments(), "", "teleap.log", "") != RunOutcome::Ended)
     return;
   if (!model::FileExists(inFolder(work, "prmtop"))) {
@@ -224,16 +225,16 @@ void TAmber::StartAmber() {
   if (!model::FileExists(inFolder(work, "restrt"))) model::ShowMessage("Failed to run SANDER.");
 }
 
-void TAmber::StartLeap() {
+std::optional<std::string> TAmber::StartLeap(const std::string& file) {
   AmberKeywords& k = amberKeywords();
   k.bLeapFirstTime = false;
-  if (!superimposeGuard() || !networkPathGuard()) return;
-  if (model::GetExtension(model::CurrentFile) != "pdb") {
+  if (!superimposeGuard() || !networkPathGuard(file)) return std::nullopt;
+  if (model::GetExtension(file) != "pdb") {
     model::ShowMessage("ERROR: PDB file must be specified.");
-    return;
+    return std::nullopt;
   }
-  if (!saveChangedMolecule() || !md::CheckFileExistence(model::CurrentFile, false)) return;
-  if (!amberHomeReady() || !inputsSafe(model::CurrentFile, true, false)) return;
+  if (!saveChangedMolecule(file) || !md::CheckFileExistence(file, false)) return std::nullopt;
+  if (!amberHomeReady() || !inputsSafe(file, true, false)) return std::nullopt;
   const auto chooseTarget = [](const std::string& shown, const std::string& extension,
                                const std::string& folder, const std::string& base) {
     if (!model::hooks().chooseSaveFile) return std::string();
@@ -248,32 +249,29 @@ void TAmber::StartLeap() {
     return name;
   };
   const std::string crd = chooseTarget("Amber Coordinate File (*.crd)", "crd",
-                                       model::ExtractFilePath(model::CurrentFile),
-                                       model::GetBaseName(model::CurrentFile));
-  if (crd.empty()) return;
+                                       model::ExtractFilePath(file), model::GetBaseName(file));
+  if (crd.empty()) return std::nullopt;
   const std::string top = chooseTarget("Amber Topology File (*.prmtop)", "prmtop",
                                        model::ExtractFilePath(crd), model::GetBaseName(crd));
-  if (top.empty()) return;
-  const std::string work = model::ExtractFilePath(model::CurrentFile) +
-                           model::GetBaseName(model::CurrentFile) + "_leap_tmp";
-  if (!createFolder(work, "ERROR: Failed to create working directory.")) return;
+  if (top.empty()) return std::nullopt;
+  const std::string work = model::ExtractFilePath(file) + model::GetBaseName(file) + "_leap_tmp";
+  if (!createFolder(work, "ERROR: Failed to create working directory.")) return std::nullopt;
   removeOutputs(work, {"prmtop", "inpcrd"});
-  if (!writeText(inFolder(work, "leapin"), GetSettingLEaP(k.leap, model::CurrentFile))) return;
+  if (!writeText(inFolder(work, "leapin"), GetSettingLEaP(k.leap, file))) return std::nullopt;
   if (runAmberProgram(work, "teLeap", teLeapArguments(), "", "teleap.log", "") != RunOutcome::Ended)
-    return;
+    return std::nullopt;
   // Only this run's results reach the chosen files, so an old pair is never loaded as new.
   if (!md::CheckFileExistence(inFolder(work, "prmtop"), false) ||
       !md::CheckFileExistence(inFolder(work, "inpcrd"), false))
-    return;
+    return std::nullopt;
   if (!copyResult(inFolder(work, "prmtop"), top) || !copyResult(inFolder(work, "inpcrd"), crd))
-    return;
+    return std::nullopt;
   k.EditTopology = top;
-  model::CurrentFile = crd;
-  model::SplitCurrentFile();
-  (void)TAmberImport::LoadAmberStructure();
+  if (!TAmberImport::LoadAmberStructure(crd)) return std::nullopt;
+  return crd;
 }
 
-void TAmber::StartSander() {
+void TAmber::StartSander(const std::string& file) {
   AmberKeywords& k = amberKeywords();
   if (k.bFirstTime) {
     model::ShowMessage(model::Language == "JP" ? "ERROR: 実行前にキーワードを設定してください。"
@@ -288,7 +286,7 @@ void TAmber::StartSander() {
     return;
   }
   if (!amberHomeReady() || !inputsSafe("", false, true)) return;
-  const std::string work = GetAmberWorkDir(model::CurrentFile);
+  const std::string work = GetAmberWorkDir(file);
   if (const std::string suffix = md::TMD::GetSuffixBackupWorkDir(work); !suffix.empty()) {
     if (!model::CopyDirectory(work, work + suffix)) {
       model::ShowMessage("ERROR: failed to backup previous output directory.");
@@ -298,7 +296,7 @@ void TAmber::StartSander() {
   if (!createFolder(work, "Failed to create working directory.")) return;
   const std::string crd = inFolder(work, "amb_tmp.crd"), top = inFolder(work, "amb_tmp.prmtop");
   std::error_code ec;
-  fs::copy_file(model::CurrentFile, crd, fs::copy_options::overwrite_existing, ec);
+  fs::copy_file(file, crd, fs::copy_options::overwrite_existing, ec);
   fs::copy_file(k.EditTopology, top, fs::copy_options::overwrite_existing, ec);
   if (!md::CheckFileExistence(crd, false) || !md::CheckFileExistence(top, false)) return;
   removeOutputs(work, {"restrt", "amb_tmp_output.crd", "stdout", "mdvel", "mden", "mdinfo"});

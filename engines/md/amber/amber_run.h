@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,14 +52,15 @@ AmberHooks& amberHooks();
 bool IsSafeAmberWord(const std::string& text);
 
 struct TAmber {
-  // tLEaP then sander in CurrentFolder/amb_tmp on the PDB file CurrentFile.
-  static void StartAmber();
-  // tLEaP alone; its topology and coordinates are copied to files the user chooses and
-  // loaded.
-  static void StartLeap();
-  // sander alone on CurrentFile (coordinates) and the dialog's topology, in
-  // GetAmberWorkDir(CurrentFile); an existing work folder is copied aside first.
-  static void StartSander();
+  // tLEaP then sander in <folder of file>/amb_tmp on the PDB file file (the main window's).
+  static void StartAmber(const std::string& file);
+  // tLEaP alone on the PDB file; its topology and coordinates are copied to files the user
+  // chooses and loaded. The coordinate file once it is the main molecule, for the window to
+  // make current; none when the run stopped (the reason shown).
+  static std::optional<std::string> StartLeap(const std::string& file);
+  // sander alone on file (coordinates) and the dialog's topology, in GetAmberWorkDir(file); an
+  // existing work folder is copied aside first.
+  static void StartSander(const std::string& file);
 };
 
 }  // namespace amber

@@ -8,7 +8,6 @@
 #include "engines/md/forcefield/work_files.h"
 #include "engines/md/gromacs/gro_file.h"
 #include "engines/md/gromacs/gromacs.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/line_ends.h"
 #include "model/messages.h"
@@ -102,7 +101,8 @@ bool RunGenerateScript(const std::string& folder, const std::vector<TMDMol>& mol
   return false;
 }
 
-bool BuildMDCell(const std::vector<TMDMol>& mols, const CellBuildSettings& settings) {
+bool BuildMDCell(const std::string& file, const std::vector<TMDMol>& mols,
+                 const CellBuildSettings& settings) {
   if (mols.empty()) {
     model::ShowMessage("ERROR: at least one molecule must be specified.");
     return false;
@@ -112,9 +112,8 @@ bool BuildMDCell(const std::vector<TMDMol>& mols, const CellBuildSettings& setti
         "ERROR: Triclinic box can not be used with distance option. Set box size or density.");
     return false;
   }
-  const std::string current = model::CurrentFile;
-  const std::string folder = model::IncludeTrailingPathDelimiter(model::ExtractFilePath(current)) +
-                             model::ChangeFileExt(model::ExtractFileName(current), "") +
+  const std::string folder = model::IncludeTrailingPathDelimiter(model::ExtractFilePath(file)) +
+                             model::ChangeFileExt(model::ExtractFileName(file), "") +
                              "_builder_tmp";
   if (!moveAsideWorkFolder(folder, "ERROR: failed to backup previous output directory.",
                            "ERROR: failed to clean ", ""))
@@ -172,7 +171,6 @@ bool BuildMDCell(const std::vector<TMDMol>& mols, const CellBuildSettings& setti
     return false;
   }
   fileio::storeReadResult(cell);
-  model::CurrentFile = current;
   const std::vector<std::string> contacts = setCellBonds(molecules);
   model::MoleculeStore& s = model::Store();
   s.MoleculeChanged = 1;

@@ -82,7 +82,8 @@ namespace forcefield {
 // True when output exists afterwards; otherwise the too-dense note naming the log is shown.
 bool RunGenerateScript(const std::string& folder, const std::vector<TMDMol>& mols,
                        const CellBuildSettings& settings, const std::string& output);
-// The whole "Build": checks, the work folder <current file>_builder_tmp (an earlier one kept
+// The whole "Build": checks, the work folder <file's base>_builder_tmp beside file, the main
+// window's file (an earlier one kept
 // under the next free number), main.gro of the solute when it is in the list, the script,
 // then the main molecule replaced by output.gro with the charges of GetChargeList as user
 // charges. The molecule is only replaced when output.gro holds exactly as many atoms as the
@@ -90,6 +91,7 @@ bool RunGenerateScript(const std::string& folder, const std::vector<TMDMol>& mol
 // in (the solute's, each MOL2's, water's O-H), never found by distance, so its molecules are
 // the builder's; atoms of different molecules closer than a bond are named in a warning.
 // True when the molecule was replaced.
-bool BuildMDCell(const std::vector<TMDMol>& mols, const CellBuildSettings& settings);
+bool BuildMDCell(const std::string& file, const std::vector<TMDMol>& mols,
+                 const CellBuildSettings& settings);
 
 }  // namespace forcefield

@@ -11,22 +11,24 @@
 namespace gromacs {
 
 struct TGromacs {
-  // Asks for a run's .gro (in <base>_gmx_tmp beside CurrentFile) and opens it; CurrentFile
-  // still names the structure file afterwards. The chosen path, or "" when nothing was opened.
-  static std::string ImportGRO();
+  // Asks for a run's .gro (in <base>_gmx_tmp beside the structure file path, the main
+  // window's file, which a changed molecule may first be saved to) and opens it; the window's
+  // file stays the structure file. The chosen path, or "" when nothing was opened.
+  static std::string ImportGRO(const std::string& path);
   // ImportGRO, then a .trr of that run into the stored trajectory and the animation window.
-  static void ImportTRR();
-  // CurrentFile as .gro into the main molecule and its cell; throws model::ParseError.
-  static void ReadGRO();
-  // The main molecule as .gro into CurrentFile; throws model::FileError.
-  static void SaveGRO();
+  static void ImportTRR(const std::string& path);
+  // The .gro at path into the main molecule and its cell; throws model::ParseError.
+  static void ReadGRO(const std::string& path);
+  // The main molecule as .gro into path; throws model::FileError.
+  static void SaveGRO(const std::string& path);
   // "n : name" for each group of an index file, numbered from 0 in file order; a missing
   // file shows "<ndx> not found." and gives none.
   static std::vector<std::string> FindGroups(const std::string& ndx);
 
-  // Runs GROMACS on CurrentFile with the keyword dialog's settings (gromacs_run.h): saves the
-  // molecule, writes <base>.sh and starts it or queues it to the job manager.
-  static void Start();
+  // Runs GROMACS on the main window's file (path) with the keyword dialog's settings
+  // (gromacs_run.h): saves the molecule, writes <base>.sh and starts it or queues it to the job
+  // manager.
+  static void Start(const std::string& path);
   // Writes the run script for the input structure with CR LF line ends; mode 0 local, 1 PBS,
   // 2 LSF, 3 SGE. Throws model::FileError, or UnsafeSettingError for a setting that cannot
   // stand in a command.

@@ -5,7 +5,6 @@
 #include "engines/md/gromacs/trr_file.h"
 #include "fileio/animation_source.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/file_error.h"
 #include "model/hooks.h"
 #include "model/messages.h"
@@ -82,17 +81,16 @@ bool importTrajectory(const std::string& path) {
   return true;
 }
 
-std::string TGromacs::ImportGRO() {
+std::string TGromacs::ImportGRO(const std::string& path) {
   if (importHooks().orbitalPlotShown && importHooks().orbitalPlotShown()) return "";
   if (model::Store().MoleculeChanged != 0 && importHooks().askSaveChanges) {
     const ImportHooks::Answer answer = importHooks().askSaveChanges();
     if (answer == ImportHooks::Answer::Cancel) return "";
-    if (answer == ImportHooks::Answer::Yes && !fileio::savefile_c()) return "";
+    if (answer == ImportHooks::Answer::Yes && !fileio::saveFile(path)) return "";
   }
-  model::SplitCurrentFile();
-  const std::string folder = model::ExtractFilePath(model::CurrentFile);
+  const std::string folder = model::ExtractFilePath(path);
   const std::string start =
-      model::IncludeTrailingPathDelimiter(folder) + model::CurrentBaseName + "_gmx_tmp";
+      model::IncludeTrailingPathDelimiter(folder) + model::GetBaseName(path) + "_gmx_tmp";
   if (!model::hooks().chooseOpenFile) return "";
   const std::string chosen =
       model::hooks().chooseOpenFile(start, "gmx_tmp_mdrun.gro", "GRO(*.gro)|*.gro");
@@ -101,21 +99,16 @@ std::string TGromacs::ImportGRO() {
     model::ShowMessage(chosen + " not found");
     return "";
   }
-  const std::string structureFile = model::CurrentFile;
-  model::SavedCurrentFile = structureFile;
-  model::CurrentFile = chosen;
-  if (!fileio::readfile()) return "";  // readfile put CurrentFile back and said why
+  if (!fileio::readFile(chosen)) return "";  // readFile said why
   // The molecule stays attached to the structure file and its working folder, not to the
   // run's output.
-  model::CurrentFile = model::SavedCurrentFile = structureFile;
-  model::SplitCurrentFile();
   model::workInFolder(folder);
   model::Redraw();
   return chosen;
 }
 
-void TGromacs::ImportTRR() {
-  const std::string gro = ImportGRO();
+void TGromacs::ImportTRR(const std::string& path) {
+  const std::string gro = ImportGRO(path);
   if (gro.empty() || !model::hooks().chooseOpenFile) return;
   const std::string chosen = model::hooks().chooseOpenFile(
       model::ExtractFilePath(gro), "gmx_tmp_mdrun.trr", "trr(*.trr)|*.trr|all(*.*)|*.*");

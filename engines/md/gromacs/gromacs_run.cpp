@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "engines/md/cell/run_utilities.h"
 #include "engines/md/gromacs/gromacs.h"
@@ -10,12 +11,12 @@
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
+#include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/run_time_text.h"
@@ -52,30 +53,29 @@ bool ask(const std::string& text) {
 }
 
 // The run's copy of the molecule, written through the central writer without marking the
-// molecule saved: CurrentFile names the user's file again afterwards.
+// molecule saved: the user's own file is still the one with unsaved changes.
 bool writeRunCopy(const std::string& path) {
-  const std::string file = model::CurrentFile;
   const int changed = model::Store().MoleculeChanged;
-  model::CurrentFile = path;
-  model::SplitCurrentFile();
-  const bool saved = fileio::savefile_c();
-  model::CurrentFile = file;
-  model::SplitCurrentFile();
+  const bool saved = fileio::saveFile(path);
   model::Store().MoleculeChanged = changed;
   if (startHooks().redraw) startHooks().redraw();
   return saved;
 }
 
-// Saves a changed molecule as its file type asks; false stops the run.
-bool saveChangedMolecule() {
+// Saves a changed molecule as its file type asks; false stops the run. A .pdb is saved under a
+// new name, which the run then takes as its file.
+bool saveChangedMolecule(std::string& file) {
   if (model::Store().MoleculeChanged <= 0) return true;
-  if (model::CurrentExt == "mol2") {
+  const std::string extension = model::GetExtension(file);
+  if (extension == "mol2") {
     if (!ask(model::GetMoleculeChangedPrompt())) return false;
-    return fileio::savefile_c();
+    return fileio::saveFile(file);
   }
-  if (model::CurrentExt == "pdb") {
-    if (!startHooks().saveAs || !startHooks().saveAs()) return false;
-    model::SplitCurrentFile();
+  if (extension == "pdb") {
+    const std::optional<std::string> saved =
+        startHooks().saveAs ? startHooks().saveAs(file) : std::nullopt;
+    if (!saved) return false;
+    file = *saved;
   }
   return true;
 }
@@ -93,37 +93,40 @@ void rotateLog(const std::string& folder, const std::string& log) {
   }
 }
 
-void startRun() {
+void startRun(std::string file) {
   GromacsKeywords& k = gromacsKeywords();
   if (startHooks().superimposeOn && startHooks().superimposeOn()) {
     model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません"
                                                : "Cannot calculate");
     return;
   }
-  if (model::CurrentFile.rfind("\\\\", 0) == 0) {
-    model::ShowMessage("invalid(" + model::CurrentFile + ")");
+  if (file.rfind("\\\\", 0) == 0) {
+    model::ShowMessage("invalid(" + file + ")");
     return;
   }
-  model::SplitCurrentFile();
-  std::string input = model::CurrentFile;
+  std::string input = file;
   if (!k.DoExtend() && !k.UseFrameForceField()) {
-    if (!saveChangedMolecule()) return;
+    if (!saveChangedMolecule(file)) return;
     const std::string ff = k.GetForceField();
     if (const std::string missing = MissingForceFieldMessage(ff); !ff.empty() && !missing.empty()) {
       model::ShowMessage(missing);
       return;
     }
-    input = (fs::path(model::CurrentFolder) /
-             (model::CurrentBaseName + (k.DoAcpype() ? ".mol2" : ".pdb")))
+    std::string folder, name;
+    model::SplitDirName(file, folder, name);
+    input = (fs::path(folder) / (model::GetBaseName(file) + (k.DoAcpype() ? ".mol2" : ".pdb")))
                 .string();
     if (!writeRunCopy(input)) return;
   }
   if (!k.DoExtend() && k.UseFrameForceField()) {
-    if (!startHooks().saveTopAndGro || !startHooks().saveTopAndGro()) return;
-    model::SplitCurrentFile();
-    input = model::CurrentFile;
+    const std::optional<std::string> gro =
+        startHooks().saveTopAndGro ? startHooks().saveTopAndGro() : std::nullopt;
+    if (!gro) return;
+    file = input = *gro;
   }
-  const std::string folder = model::CurrentFolder, base = model::CurrentBaseName;
+  std::string folder, fileName;
+  model::SplitDirName(file, folder, fileName);
+  const std::string base = model::GetBaseName(file);
   const std::string work = (fs::path(folder) / (base + "_gmx_tmp")).string();
   std::error_code ec;
   if (fs::exists(work, ec) && !TGromacs::IsGromacsRunFinished(work)) {
@@ -150,7 +153,7 @@ void startRun() {
       md::GetCygwinBashCommand(folder, script, (fs::path(folder) / (base + ".out")).string());
   if (command.empty()) return;
   if (startHooks().runWithJM && startHooks().runWithJM()) {
-    const std::string batch = (fs::path(folder) / (model::CurrentFileName + ".bat")).string();
+    const std::string batch = (fs::path(folder) / (fileName + ".bat")).string();
     fileio::writeFileAtomically(batch, command + "\r\n");
     int cores = 1;
     if (!model::TryStrToInt(model::Trim(k.GetThreads()), cores)) cores = 1;
@@ -162,9 +165,9 @@ void startRun() {
 
 }  // namespace
 
-void TGromacs::Start() {
+void TGromacs::Start(const std::string& path) {
   try {
-    startRun();
+    startRun(path);
   } catch (const std::exception&) {
     model::ShowMessage("Error: Failed to excecute Gromacs.");
   }

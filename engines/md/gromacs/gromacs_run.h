@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace gromacs {
@@ -13,11 +14,12 @@ struct StartHooks {
   std::function<bool()> superimposeOn;
   // A question with Yes and Cancel shown as a warning; true for Yes. Empty: Cancel.
   std::function<bool(const std::string& text)> askYesCancel;
-  // The main program's Save As dialog; true when it saved. Empty: not saved.
-  std::function<bool()> saveAs;
-  // The force-field frame writes (or picks) its .top and .gro; true when the run may go on.
-  // Empty: false.
-  std::function<bool()> saveTopAndGro;
+  // The main program's Save As dialog proposing the given file; the path saved to, none when
+  // not saved. Empty: not saved.
+  std::function<std::optional<std::string>(const std::string& proposed)> saveAs;
+  // The force-field frame writes (or picks) its .top and .gro; the .gro the run takes, none
+  // when the run stops. Empty: none.
+  std::function<std::optional<std::string>()> saveTopAndGro;
   // The main window's "Run with JM" check. Empty: false.
   std::function<bool()> runWithJM;
   // Redraws the main view after the run's copy of the molecule was written. Empty: nothing.

@@ -4,7 +4,6 @@
 #include "engines/md/gromacs/gro_file.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "fileio/atomic_file.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/store_editing.h"
 #include "model/store_molecules.h"
@@ -48,8 +47,8 @@ fileio::FormatReadResult groReadResult(const std::string& path) {
   return result;
 }
 
-void TGromacs::ReadGRO() {
-  fileio::storeReadResult(groReadResult(model::CurrentFile));
+void TGromacs::ReadGRO(const std::string& path) {
+  fileio::storeReadResult(groReadResult(path));
 }
 
 void saveGroFile(const std::string& path) {
@@ -80,8 +79,8 @@ void saveGroFile(const std::string& path) {
   fileio::writeFileAtomically(path, out);
 }
 
-void TGromacs::SaveGRO() {
-  saveGroFile(model::CurrentFile);
+void TGromacs::SaveGRO(const std::string& path) {
+  saveGroFile(path);
 }
 
 }  // namespace gromacs

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -16,23 +17,26 @@ namespace lammps {
 fileio::FormatReadResult lammpsDataReadResult(const std::string& path);
 
 struct TLammps {
-  // Loads CurrentFile into the main molecule and the MD cell.
-  static void ReadDataFile();
-  // The data file of the main molecule beside CurrentFile (own writer for "metal" and "lj",
-  // Corvenal for "real"), after saving a changed molecule when the user agrees. Its path, or ""
-  // when nothing was written (the reason shown, or the user declined).
-  static std::string WriteDataFile();
-  // Writes the run files beside the data file and starts the batch (or queues it); every
-  // failure is shown and ends the run before it starts.
-  static void Start();
+  // Loads the data file at path into the main molecule and the MD cell.
+  static void ReadDataFile(const std::string& path);
+  // The data file of the main molecule beside its structure file (own writer for "metal" and
+  // "lj", Corvenal for "real", which first has a file other than .mol2 saved as one), after
+  // saving a changed molecule when the user agrees. Its path, or "" when nothing was written
+  // (the reason shown, or the user declined).
+  static std::string WriteDataFile(const std::string& structure);
+  // Writes the run files for the main window's file (path) beside the data file and starts
+  // the batch (or queues it); every failure is shown and ends the run before it starts.
+  static void Start(const std::string& path);
   // The input script from the dialog's template; false (message shown) when it was not
   // written. datafile is not used: the script names <infile base>.data.
   static bool WriteInFile(const std::string& infile, const std::string& datafile);
   // The clean-up script of the final data file, LF line ends.
   static void GenScriptModifyData(const std::string& sFileSh, const std::string& sFileData);
-  // Asks for the structure file and its text dump, reads both and hands the frames to the
-  // animation player; every failure is shown and leaves the frame store empty.
-  static void ImportDump();
+  // Asks for the structure file (beside path, the main window's file, which a changed
+  // molecule may first be saved to) and its text dump, reads both and hands the frames to the
+  // animation player; every failure is shown and leaves the frame store empty. The structure
+  // file once it was read, for the window to make current; none when nothing was read.
+  static std::optional<std::string> ImportDump(const std::string& path);
 };
 
 // The dump's frames into the trajectory store and the animation player as "LAMMPS" frames

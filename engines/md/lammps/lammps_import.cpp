@@ -1,6 +1,5 @@
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_data.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/line_ends.h"
 
@@ -41,8 +40,8 @@ fileio::FormatReadResult lammpsDataReadResult(const std::string& path) {
   return result;
 }
 
-void TLammps::ReadDataFile() {
-  fileio::storeReadResult(lammpsDataReadResult(model::CurrentFile));
+void TLammps::ReadDataFile(const std::string& path) {
+  fileio::storeReadResult(lammpsDataReadResult(path));
 }
 
 }  // namespace lammps

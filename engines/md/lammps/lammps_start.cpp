@@ -1,5 +1,6 @@
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/cell/run_utilities.h"
@@ -11,7 +12,6 @@
 #include "engines/md/lammps/lammps_run.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/file_error.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
@@ -51,45 +51,49 @@ void removeIfPresent(const std::string& file) {
 }
 
 // The structure file is saved before a data file is made from it, when the user agrees.
-bool saveChangedFirst() {
+bool saveChangedFirst(const std::string& file) {
   if (model::Store().MoleculeChanged != 1) return true;
-  const std::string text =
-      model::Language == "JP"
-          ? model::CurrentFileName + "を上書き保存しますか?"
-          : "Are you sure you want to overwrite " + model::CurrentFileName + "?";
-  return ask(text) && fileio::savefile_c();
+  const std::string name = model::ExtractFileName(file);
+  const std::string text = model::Language == "JP"
+                               ? name + "を上書き保存しますか?"
+                               : "Are you sure you want to overwrite " + name + "?";
+  return ask(text) && fileio::saveFile(file);
 }
 
-std::string corvenalRoute() {
-  if (model::LowerCase(model::CurrentExt) != "mol2") {
+// Corvenal converts a .mol2 only: another file is first saved as one (Save As proposes the
+// .mol2 beside it), which the run then takes as its file.
+std::string corvenalRoute(std::string file) {
+  if (model::LowerCase(model::GetExtension(file)) != "mol2") {
     if (!ask(model::Language == "JP" ? "LAMMPS実行前にmol2で保存してください"
                                      : "Save as mol2 before LAMMPS run."))
       return "";
     const int changed = model::Store().MoleculeChanged;
-    const std::string file = model::CurrentFile;
-    model::CurrentFile = path(model::CurrentFolder, model::CurrentBaseName + ".mol2");
-    model::SplitCurrentFile();
-    if (!hooks().saveAs || !hooks().saveAs()) {
+    std::string folder, name;
+    model::SplitDirName(file, folder, name);
+    const std::string proposed = path(folder, model::GetBaseName(file) + ".mol2");
+    const std::optional<std::string> saved =
+        hooks().saveAs ? hooks().saveAs(proposed) : std::nullopt;
+    if (!saved) {
       model::Store().MoleculeChanged = changed;
-      model::CurrentFile = file;
-      model::SplitCurrentFile();
       return "";
     }
-    model::SplitCurrentFile();
-  } else if (!saveChangedFirst()) {
+    file = *saved;
+  } else if (!saveChangedFirst(file)) {
     return "";
   }
-  const std::string D = model::CurrentFolder, B = model::CurrentBaseName;
+  std::string D, fileName;
+  model::SplitDirName(file, D, fileName);
+  const std::string B = model::GetBaseName(file);
   const std::string data = path(D, B + ".data"), batch = path(D, B + ".bat"),
                     log = path(D, B + "_corvenal.log");
-  for (const std::string& file : {data, batch, log}) removeIfPresent(file);
+  for (const std::string& stale : {data, batch, log}) removeIfPresent(stale);
   std::string command;
   try {
     const auto q = [](const std::string& name) {
       return "\"" + platform::batchName(name, platform::BatchQuoting::Quoted) + "\"";
     };
     command = q(model::AppPath + "polymer/Corvenal") +
-              (lammpsKeywords().IsRigid() ? " -rigid" : "") + " " + q(model::CurrentFile) + " " +
+              (lammpsKeywords().IsRigid() ? " -rigid" : "") + " " + q(file) + " " +
               q(data);
     const std::string redirect = " >> " + q(log);
     // The echo shows the command without its own redirections, which would otherwise act.
@@ -130,15 +134,15 @@ std::string mpiexecProgram() {
   return "";
 }
 
-void startRun() {
+void startRun(const std::string& file) {
   LammpsKeywords& k = lammpsKeywords();
   if (hooks().superimposeOn && hooks().superimposeOn()) {
     model::ShowMessage(model::Language == "JP" ? "重ね合わせ中は計算できません"
                                                : "Cannot calculate");
     return;
   }
-  if (model::CurrentFile.rfind("\\\\", 0) == 0) {
-    model::ShowMessage("The file must be in local disk. (" + model::CurrentFile + ")");
+  if (file.rfind("\\\\", 0) == 0) {
+    model::ShowMessage("The file must be in local disk. (" + file + ")");
     return;
   }
   const std::string program = LammpsProgram();
@@ -176,7 +180,7 @@ void startRun() {
       model::ShowMessage("The simulation box is not available for LAMMPS." + second);
       return;
     }
-    dataFile = TLammps::WriteDataFile();
+    dataFile = TLammps::WriteDataFile(file);
     if (dataFile.empty()) return;
   }
   const std::string D = fs::path(dataFile).parent_path().string();
@@ -196,12 +200,7 @@ void startRun() {
       if (!data.IsValid()) return;
       saved = data.SaveGro(gro);
     } else {
-      const std::string file = model::CurrentFile;
-      model::CurrentFile = gro;
-      model::SplitCurrentFile();
-      saved = fileio::savefile_c();
-      model::CurrentFile = file;
-      model::SplitCurrentFile();
+      saved = fileio::saveFile(gro);
     }
     if (!saved) {
       model::ShowMessage("ERROR: failed to save gro file.");
@@ -209,7 +208,7 @@ void startRun() {
     }
   }
   const std::string in = path(D, B + ".in"), batch = path(D, B + ".bat");
-  for (const std::string& file : {in, batch, log}) removeIfPresent(file);
+  for (const std::string& stale : {in, batch, log}) removeIfPresent(stale);
   if (!TLammps::WriteInFile(in, dataFile)) {
     model::ShowMessage("Failed to make the input file.");
     return;
@@ -268,13 +267,14 @@ void startRun() {
 
 }  // namespace
 
-std::string TLammps::WriteDataFile() {
-  model::SplitCurrentFile();
+std::string TLammps::WriteDataFile(const std::string& structure) {
   LammpsKeywords& k = lammpsKeywords();
   const std::string units = k.GetUnits();
-  if (units != "metal" && units != "lj") return corvenalRoute();
-  if (!saveChangedFirst()) return "";
-  const std::string file = path(model::CurrentFolder, model::CurrentBaseName + ".data");
+  if (units != "metal" && units != "lj") return corvenalRoute(structure);
+  if (!saveChangedFirst(structure)) return "";
+  std::string folder, name;
+  model::SplitDirName(structure, folder, name);
+  const std::string file = path(folder, model::GetBaseName(structure) + ".data");
   try {
     return writeOwnDataFile(file, units, k.GetAtomStyle(),
                             units == "lj" ? &k.dpdPotential() : nullptr);
@@ -305,9 +305,9 @@ void TLammps::GenScriptModifyData(const std::string& sFileSh, const std::string&
     model::ShowMessage("ERROR: failed to save " + sFileSh);
 }
 
-void TLammps::Start() {
+void TLammps::Start(const std::string& path) {
   try {
-    startRun();
+    startRun(path);
   } catch (const std::exception&) {
     model::ShowMessage("Error: Failed to excecute LAMMPS.");
   }

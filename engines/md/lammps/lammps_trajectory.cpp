@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <optional>
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/gromacs/gromacs.h"
@@ -6,7 +7,6 @@
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_dump.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
@@ -24,13 +24,21 @@ std::function<void()>& closeSuperimposeHook() {
 
 namespace {
 
-// The structure the dump belongs to: an existing file, a name with the extension mol2 or cif
-// as typed, or a base whose only .mol2 or .cif is taken. "" on Cancel.
-std::string chooseStructure() {
+// The folder of path without its trailing separator, as the open dialogs are given it.
+std::string folderOf(const std::string& path) {
+  std::string folder, name;
+  model::SplitDirName(path, folder, name);
+  return folder;
+}
+
+// The structure the dump belongs to, asked for beside the window's file: an existing file, a
+// name with the extension mol2 or cif as typed, or a base whose only .mol2 or .cif is taken.
+// "" on Cancel.
+std::string chooseStructure(const std::string& current) {
   const auto& choose = model::hooks().chooseOpenFile;
   if (!choose) return "";
   for (;;) {
-    const std::string chosen = choose(model::CurrentFolder, model::CurrentBaseName,
+    const std::string chosen = choose(folderOf(current), model::GetBaseName(current),
                                       "mol2(*.mol2),cif(*.cif)|*.mol2;*.cif|all(*.*)|*.*");
     if (chosen.empty() || model::FileExists(chosen)) return chosen;
     const std::string ext = model::LowerCase(fs::path(chosen).extension().string());
@@ -58,30 +66,29 @@ bool ShowDumpTrajectory(const std::string& dumpPath) {
   return true;
 }
 
-void TLammps::ImportDump() {
+std::optional<std::string> TLammps::ImportDump(const std::string& path) {
   if (gromacs::startHooks().superimposeOn && gromacs::startHooks().superimposeOn() &&
       closeSuperimposeHook())
     closeSuperimposeHook()();
   if (model::Store().MoleculeChanged > 0 && gromacs::importHooks().askSaveChanges) {
     const auto answer = gromacs::importHooks().askSaveChanges();
-    if (answer == gromacs::ImportHooks::Answer::Cancel) return;
-    if (answer == gromacs::ImportHooks::Answer::Yes && !fileio::savefile_c()) return;
+    if (answer == gromacs::ImportHooks::Answer::Cancel) return std::nullopt;
+    if (answer == gromacs::ImportHooks::Answer::Yes && !fileio::saveFile(path)) return std::nullopt;
   }
-  model::SplitCurrentFile();
-  const std::string structure = chooseStructure();
-  if (structure.empty()) return;
-  model::SavedCurrentFile = model::CurrentFile;
-  model::CurrentFile = structure;
-  if (!fileio::readfile()) return;  // readfile put CurrentFile back and said why
-  model::SplitCurrentFile();
-  const std::string dump = model::hooks().chooseOpenFile(
-      model::CurrentFolder, model::CurrentBaseName + ".dump", "dump(*.dump)|*.dump|all(*.*)|*.*");
-  if (dump.empty()) return;
+  const std::string structure = chooseStructure(path);
+  if (structure.empty()) return std::nullopt;
+  if (!fileio::readFile(structure)) return std::nullopt;  // readFile said why
+  // From here the structure is the main molecule, whether or not a dump follows.
+  const std::string dump =
+      model::hooks().chooseOpenFile(folderOf(structure), model::GetBaseName(structure) + ".dump",
+                                    "dump(*.dump)|*.dump|all(*.*)|*.*");
+  if (dump.empty()) return structure;
   if (!model::FileExists(dump)) {
     model::ShowMessage("Trajectory file \"" + dump + "\" not found.");
-    return;
+    return structure;
   }
   (void)ShowDumpTrajectory(dump);
+  return structure;
 }
 
 }  // namespace lammps

@@ -4,7 +4,6 @@
 
 #include "engines/md/cell/run_utilities.h"
 #include "engines/solid/fdmnes.h"
-#include "model/current_file.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "ui/bitmap.h"
@@ -44,12 +43,13 @@ TFormFDMNESxafs::TFormFDMNESxafs() : ui::Form("FormFDMNESxafs", "XAFS Spectra") 
   ui::OnClick(*this, "ButtonClose", [this] { Close(); });
 }
 
-void TFormFDMNESxafs::Setup() {
-  model::SplitCurrentFile();
+void TFormFDMNESxafs::Setup(const std::string& currentFile) {
+  std::string folder, name;
+  model::SplitDirName(currentFile, folder, name);
   OpenDialog1->SetFilter("FDMNES output file(*.txt)|*.txt|All(*.*)|*.*");
   OpenDialog1->SetFilterIndex(1);
-  OpenDialog1->SetInitialDir(model::CurrentFolder);
-  OpenDialog1->SetFileName(model::CurrentBaseName + "_conv.txt");
+  OpenDialog1->SetInitialDir(folder);
+  OpenDialog1->SetFileName(model::GetBaseName(currentFile) + "_conv.txt");
   if (!OpenDialog1->Execute()) return;
   const std::string spectrum = OpenDialog1->FileName();
   static const std::regex extension("\\.[^\\.]*$");

@@ -11,8 +11,9 @@ class TFormFDMNESxafs : public ui::Form {
  public:
   TFormFDMNESxafs();
 
-  // Asks for the spectrum file (_conv.txt) and shows its picture.
-  void Setup();
+  // Asks for the spectrum file (_conv.txt, offered beside currentFile, the main window's file)
+  // and shows its picture.
+  void Setup(const std::string& currentFile);
 
   double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
 

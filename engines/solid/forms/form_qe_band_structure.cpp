@@ -73,13 +73,13 @@ std::string TFormQEBandStructure::askFile(const std::string& title, const std::s
   return OpenDialog1->Execute() ? OpenDialog1->FileName() : "";
 }
 
-void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis) {
+void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& currentFile) {
   const bool jp = model::Language == "JP";
   std::string dir, pwout, firstEsm, secondEsm;
   if (QEAnalysis != QEAnalysisESM1) {
     const auto chosen = ui::app().dialogs().folderDialog(
         "Select output directory (*_qe_data) of Quantum ESPRESSO run",
-        TQE::GetDefaultOutdirForPostProcess());
+        TQE::GetDefaultOutdirForPostProcess(currentFile));
     if (!chosen || chosen->empty()) return;
     dir = *chosen;
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
@@ -91,7 +91,7 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis) {
                     withoutAll(fs::path(dir).filename().string(), "_qe_data") + ".pwout",
                     "Quantum ESPRESSO Output File (*.pwout)|*.pwout|all(*.*)|*.*");
   } else {
-    const std::string folder = TQE::GetDefaultOutdirForPostProcess();
+    const std::string folder = TQE::GetDefaultOutdirForPostProcess(currentFile);
     const std::string filter = "Quantum ESPRESSO ESM1 File (*.esm1)|*.esm1|all(*.*)|*.*";
     firstEsm = askFile(jp ? "電圧を掛けていない計算のesm1ファイルを選んでください"
                           : "Select the esm1 file for the run without external voltage",

@@ -16,8 +16,8 @@ class TFormQEBandStructure : public ui::Form {
 
   // Runs the whole analysis of the kind (the user picks the run's folder and files) and shows
   // the window when a picture exists. Every failure shows its message and keeps the window
-  // as it was.
-  void Setup(TQEAnalysis QEAnalysis);
+  // as it was. The run's folder is first offered for currentFile, the main window's file.
+  void Setup(TQEAnalysis QEAnalysis, const std::string& currentFile);
 
   double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
 

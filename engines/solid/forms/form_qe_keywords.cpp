@@ -10,7 +10,6 @@
 #include "engines/solid/qe_attribute.h"
 #include "engines/solid/qe_start_checks.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -440,9 +439,10 @@ void TFormQEKeywords::ComboBoxTypeOutDirChange() {
   std::string folder;
   // Only the user's choice fires the change: "Select..." asks for the folder at once.
   if (mode == "Select...") {
-    model::SplitCurrentFile();
+    std::string currentFolder, name;
+    model::SplitDirName(m_currentFile, currentFolder, name);
     const auto chosen = ui::app().dialogs().folderDialog(
-        "Select output directory (*_qe_data) for Quantum ESPRESSO", model::CurrentFolder);
+        "Select output directory (*_qe_data) for Quantum ESPRESSO", currentFolder);
     if (chosen) {
       if (TQE::IsValidQEOutputDir(*chosen)) {
         folder = *chosen;
@@ -475,14 +475,15 @@ void TFormQEKeywords::ComboBoxPseudoChange() {
 }
 
 void TFormQEKeywords::ButtonEnterRelativePotentialClick() {
-  model::SplitCurrentFile();
+  std::string folder, name;
+  model::SplitDirName(m_currentFile, folder, name);
   OpenDialogPwout->request.title =
       jp() ? "電圧を掛けていない計算の出力ファイルを選んでください"
            : "Select the output file for the run without external voltage";
   OpenDialogPwout->SetFilter("Quantum ESPRESSO Output File (*.pwout)|*.pwout|all(*.*)|*.*");
   OpenDialogPwout->request.filterIndex = 1;
-  OpenDialogPwout->SetInitialDir(model::CurrentFolder);
-  OpenDialogPwout->SetFileName(model::CurrentBaseName + ".pwout");
+  OpenDialogPwout->SetInitialDir(folder);
+  OpenDialogPwout->SetFileName(model::GetBaseName(m_currentFile) + ".pwout");
   if (!OpenDialogPwout->Execute()) return;
   const double fermi = TQE::GetFermiEnergyQE(OpenDialogPwout->FileName());
   if (fermi == 0) {
@@ -511,10 +512,12 @@ void TFormQEKeywords::ButtonSetClick() {
   if (beforeKeywordWrite) beforeKeywordWrite();
   const std::string headBefore = keywordMemos().Text1(), footBefore = keywordMemos().Text2();
   qeKeywords().WriteKeywordsToMainWindow();
-  model::SplitCurrentFile();
-  if (!fileio::HasFormatExtension("qe-input", model::CurrentFile)) {
+  if (!fileio::HasFormatExtension("qe-input", m_currentFile)) {
     // The run looks for the file of that name: it must hold this structure and these keywords.
-    (void)fileio::SaveEngineInput("pwin");
+    if (const auto written = fileio::SaveEngineInput(m_currentFile, "pwin")) {
+      m_currentFile = *written;
+      if (onCurrentFileChanged) onCurrentFileChanged(*written);
+    }
     model::Redraw();
   } else if (keywordMemos().Text1() != headBefore || keywordMemos().Text2() != footBefore) {
     model::Store().MoleculeChanged = 1;
@@ -527,7 +530,7 @@ void TFormQEKeywords::ButtonSetClick() {
     Close();
   }
   bStartQE = false;
-  if (start) TQE::Start();
+  if (start && startRun) startRun();
 }
 
 }  // namespace solid

@@ -51,6 +51,13 @@ class TFormQEKeywords : public ui::Form {
   TFormKPath* FormKPath = nullptr;
   // Runs before Set rewrites the main window's keyword texts (its text undo). Empty: nothing.
   std::function<void()> beforeKeywordWrite;
+  // The main window's current file; the window sets it before it shows the dialog.
+  void SetCurrentFile(const std::string& path) { m_currentFile = path; }
+  // Set saved the model as the .pwin the run looks for, now the main window's file. Empty:
+  // nothing.
+  std::function<void(const std::string& path)> onCurrentFileChanged;
+  // The run Set starts in start mode, the main window's "Run". Empty: nothing.
+  std::function<void()> startRun;
 
   ui::PageControl* PageControl1;
   ui::ComboBox *ComboBoxPreset, *ComboBoxTypeOutDir, *ComboBoxMassType, *ComboBoxPseudoType;
@@ -77,6 +84,7 @@ class TFormQEKeywords : public ui::Form {
   void drawAttributes();
   void enable(std::initializer_list<const char*> names, bool on);
   bool m_updating = false;
+  std::string m_currentFile;
 };
 
 }  // namespace solid

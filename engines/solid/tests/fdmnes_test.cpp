@@ -8,7 +8,6 @@
 
 #include "engines/solid/fdmnes.h"
 #include "engines/solid/tests/qe_run_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -31,8 +30,7 @@ class FDMNESTest : public testing::QERunTest {
     fdmnesKeywords() = FDMNESKeywords{};
     m_savedFdmnes = model::FDMNESPath;
     model::FDMNESPath = file("fdmnes/fdmnes_linux64");
-    model::CurrentFile = file("cu.xyz");
-    model::SplitCurrentFile();
+    current = file("cu.xyz");
     model::Store().MoleculeChanged = 0;
     // The job manager the queue starts: here one that only ends.
     writeFile(m_dir / "dowmark", "#!/bin/sh\nexit 0\n");
@@ -141,7 +139,7 @@ TEST_F(FDMNESTest, SetRefusesWhatTheInputCannotHold) {
 }
 
 TEST_F(FDMNESTest, StartWritesInputListAndBatchAndQueuesTheRun) {
-  StartFDMNES();
+  StartFDMNES(current);
   EXPECT_EQ(m_messages, std::vector<std::string>{});
   const std::string folder = m_dir.string(), programs = file("fdmnes");
   EXPECT_EQ(readFile(m_dir / "fdmfile.txt"), " 1\r\ncu.fdmnes\r\n");
@@ -176,26 +174,29 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
     bool inputWritten;
   };
   const Case cases[] = {
-      {"no cell", [] { model::MDCellSet = false; },
-       {"ERROR: simulation cell is not set."}, false},
+      {"no cell", [] { model::MDCellSet = false; }, {"ERROR: simulation cell is not set."}, false},
       {"superimposing",
        [] { qeStartHooks().superimposeOn = [] { return true; }; },
-       {"Cannot calculate"}, false},
+       {"Cannot calculate"},
+       false},
       {"the old input kept",
        [this] {
          writeFile(m_dir / "cu.fdmnes", "old");
          m_answer = false;
        },
-       {}, false},
+       {},
+       false},
       {"a folder the batch cannot hold",
        [this] {
-         model::CurrentFile = file("100%/cu.xyz");
+         current = file("100%/cu.xyz");
          fs::create_directories(m_dir / "100%");
        },
-       {"%"}, false},
+       {"%"},
+       false},
       {"the batch cannot be saved",
        [this] { fs::create_directories(m_dir / "cu.bat"); },
-       {"Error: Failed to save batch file for FDMNES."}, true},
+       {"Error: Failed to save batch file for FDMNES."},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -205,9 +206,9 @@ TEST_F(FDMNESTest, RefusalsStartNothing) {
     testing::setCell({5, 0, 0}, {0, 5, 0}, {0, 0, 5});
     qeStartHooks().superimposeOn = {};
     m_answer = true;
-    model::CurrentFile = file("cu.xyz");
+    current = file("cu.xyz");
     c.prepare();
-    StartFDMNES();
+    StartFDMNES(current);
     ASSERT_EQ(m_messages.size(), c.messages.size()) << (m_messages.empty() ? "" : m_messages[0]);
     for (std::size_t i = 0; i < c.messages.size(); ++i)
       EXPECT_NE(m_messages[i].find(c.messages[i]), std::string::npos) << m_messages[i];

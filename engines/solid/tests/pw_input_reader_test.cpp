@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engines/solid/tests/solid_fixture.h"
-#include "model/current_file.h"
 #include "model/parse_error.h"
 
 namespace solid {
@@ -102,8 +101,7 @@ TEST_F(PwInputReaderTest, KeepsTheMemosAndTheSpecies) {
       std::string(kSpecies) +
       "ATOMIC_POSITIONS {bohr}\nSi 0 0 0\nK_POINTS {automatic}\n2 2 2 0 0 0\n";
   writeFile(m_dir / "m.pwin", text);
-  model::CurrentFile = (m_dir / "m.pwin").string();
-  TQE::ReadPwin();
+  TQE::ReadPwin((m_dir / "m.pwin").string());
   EXPECT_EQ(m_memos.text1,
             "&control\r\n  outdir = './a,b',\r\n/\r\n&system\r\n  ibrav = 1, celldm(1) = 5,\r\n"
             "  nat = 1, ntyp = 1,\r\n/\r\n");
@@ -168,12 +166,11 @@ TEST_F(PwInputReaderTest, RefusesBrokenInputsNamingFileAndLine) {
        ":2: expected a number for celldm(1)"},
   };
   model::addAtom("C", 6, 1, 2, 3);
-  model::CurrentFile = (m_dir / "bad.pwin").string();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     writeFile(m_dir / "bad.pwin", c.text);
     try {
-      TQE::ReadPwin();
+      TQE::ReadPwin((m_dir / "bad.pwin").string());
       FAIL() << "read";
     } catch (const model::ParseError& e) {
       EXPECT_EQ(std::string(e.what()).rfind((m_dir / "bad.pwin").string() + c.message, 0), 0u)

@@ -128,8 +128,7 @@ TEST_F(PwPeerTest, RelaxDosAndBandsPresetsRun) {
 TEST_F(PwPeerTest, WrittenInputReadBackGivesTheSameEnergy) {
   testing::storePrimitiveSilicon();
   run("first", quickParams(), "first_data");
-  model::CurrentFile = (m_dir / "first.pwin").string();
-  TQE::ReadPwin();
+  TQE::ReadPwin((m_dir / "first.pwin").string());
   qeKeywords().MakeInputFilePW((m_dir / "second.pwin").string(), (m_dir / "second_data").string());
   runFile("second");
   EXPECT_NEAR(energy("second"), energy("first"), 1e-6);

@@ -5,7 +5,6 @@
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_attribute.h"
 #include "engines/solid/tests/solid_fixture.h"
-#include "model/current_file.h"
 #include "model/process_globals.h"
 
 namespace solid {
@@ -70,13 +69,13 @@ TEST_F(QEFoldersTest, PrefixAndOutdirOfAnInput) {
 }
 
 TEST_F(QEFoldersTest, DefaultOutputFolderForPostProcessing) {
-  model::CurrentFile = (m_dir / "si.cif").string();
-  EXPECT_EQ(TQE::GetDefaultOutdirForPostProcess(), (m_dir / "si_qe_data").string());
+  EXPECT_EQ(TQE::GetDefaultOutdirForPostProcess((m_dir / "si.cif").string()),
+            (m_dir / "si_qe_data").string());
   writeFile(m_dir / "run.pwin", "  outdir = 'out',\n");
   fs::create_directories(m_dir / "out");
   fs::current_path(fs::temp_directory_path());
-  model::CurrentFile = (m_dir / "run.pwin").string();
-  EXPECT_EQ(TQE::GetDefaultOutdirForPostProcess(), (m_dir / "out").string());
+  EXPECT_EQ(TQE::GetDefaultOutdirForPostProcess((m_dir / "run.pwin").string()),
+            (m_dir / "out").string());
 }
 
 TEST_F(QEFoldersTest, PseudoFolderBesideTheProgram) {

@@ -14,7 +14,6 @@
 #include "engines/solid/qe_post.h"
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 
 namespace solid::testing {
@@ -38,7 +37,6 @@ class QEPostPeerTest : public SolidTest {
   void TearDown() override {
     model::hooks() = m_savedHooks;
     qePostHooks() = QEPostHooks{};
-    model::CurrentFile.clear();
     SolidTest::TearDown();
   }
   // <name>.pwin of the model with the parameters (output folder <workdir>), run by pw.x

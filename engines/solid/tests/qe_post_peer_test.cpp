@@ -2,6 +2,7 @@
 // writer makes (ecutwfc 20 Ry): the density cube, the Löwdin charges and the Fermi energy.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "engines/solid/qe.h"
@@ -49,8 +50,8 @@ TEST_F(QEPostPeerTest, DensityCubeLowdinChargesAndFermiEnergyOfAGammaRun) {
     EXPECT_EQ(caption, "Select output directory (*_qe_data) for Quantum ESPRESSO");
     return std::optional<std::string>(dir);
   };
-  model::CurrentFile = file("si.pwin");
-  TQE::ElectronDensity();
+  // No cube reader yet: the completed cube opens nothing, and the window's file stays.
+  EXPECT_EQ(TQE::ElectronDensity(file("si.pwin")), std::nullopt);
   EXPECT_EQ(folders, 1);
   const Cube raw = readCube(readFile(m_dir / "si_data" / "3drho.cube"));
   const Cube full = readCube(readFile(m_dir / "si_data" / "3drho_comp.cube"));
@@ -83,9 +84,8 @@ TEST_F(QEPostPeerTest, DensityCubeLowdinChargesAndFermiEnergyOfAGammaRun) {
     return file("si.pwout");
   };
   qePostHooks().showLowdinCharges = [&] { shown = true; };
-  model::CurrentFile = file("si.pwin");
   m_messages.clear();
-  TQE::LowdinCharge();
+  EXPECT_EQ(TQE::LowdinCharge(file("si.pwin")), file("si.pwout")) << "the output is opened";
   EXPECT_EQ(m_messages, std::vector<std::string>{});
   EXPECT_TRUE(shown);
   // The charge is the valence 4.00 less the total charge projwfc.x prints for each atom.

@@ -2,6 +2,7 @@
 // on small files written the way pp.x, projwfc.x, bands.x, dos.x and average.x write them.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "engines/solid/qe.h"
@@ -394,13 +395,13 @@ TEST_F(QEPostTest, DensityStopsBeforeWritingWhenRefusedOrDeclined) {
     return false;
   };
   folder = path("empty");
-  TQE::ElectronDensity();
+  EXPECT_EQ(TQE::ElectronDensity(path("run.pwin")), std::nullopt);
   ASSERT_EQ(m_messages.size(), 1u);
   EXPECT_NE(m_messages[0].find("data-file.xml was not found"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(m_dir / "empty" / "3drho.ppin"));
 
   folder = path("run");
-  TQE::ElectronDensity();
+  EXPECT_EQ(TQE::ElectronDensity(path("run.pwin")), std::nullopt);
   EXPECT_EQ(questions, std::vector<std::string>{"Are you sure you want to overwrite " +
                                                 path("run/3drho.cube") + "?"});
   EXPECT_FALSE(std::filesystem::exists(m_dir / "run" / "3drho.ppin"));

@@ -4,13 +4,13 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engines/solid/qe_run.h"
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -36,10 +36,11 @@ class QERunTest : public SolidTest {
       return m_answer;
     };
     qeStartHooks().askYesCancel = qeStartHooks().askYesNo;
-    qeStartHooks().saveAs = [] {
-      SavePwin(model::CurrentFile);
+    // The window's Save As, taking the name offered.
+    qeStartHooks().saveAs = [](const std::string& proposed) {
+      SavePwin(proposed);
       model::Store().MoleculeChanged = 0;
-      return true;
+      return std::optional<std::string>(proposed);
     };
     qeStartHooks().runWithJM = [this] { return m_runWithJM; };
   }
@@ -47,16 +48,18 @@ class QERunTest : public SolidTest {
     qeStartHooks() = QEStartHooks{};
     model::AppPath = m_savedApp;
     model::MpiexecPath = m_savedMpiexec;
-    model::CurrentFile.clear();
     SolidTest::TearDown();
   }
   // The model as si.pwin, written and current, the keyword texts in the memos.
   void saveSilicon(const std::string& base = "si") {
     qeKeywords().WriteKeywordsToMainWindow();
-    model::CurrentFile = (m_dir / (base + ".pwin")).string();
-    model::SplitCurrentFile();
-    SavePwin(model::CurrentFile);
+    current = (m_dir / (base + ".pwin")).string();
+    SavePwin(current);
     model::Store().MoleculeChanged = 0;
+  }
+  // The run on the window's file, which then holds what the run hands back.
+  void start() {
+    if (const std::optional<std::string> file = TQE::Start(current)) current = *file;
   }
   std::string file(const std::string& name) const { return (m_dir / name).string(); }
   // The names below the test folder, sorted, with their sub-folders' contents.
@@ -68,6 +71,7 @@ class QERunTest : public SolidTest {
     return names;
   }
 
+  std::string current;  // the main window's file
   std::string m_savedApp, m_savedMpiexec;
   std::vector<std::string> m_questions;
   bool m_answer = true;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "engines/qm/tests/job_manager_fixture.h"
@@ -44,7 +45,7 @@ class QERunPeerTest : public testing::QERunTest {
   // closing pause is left out after the first whole run, so that the suite does not wait.
   std::string startAndRun(bool whole) {
     m_messages.clear();
-    TQE::Start();
+    start();
     EXPECT_TRUE(m_messages.empty() || m_messages.back().find("dowmark") != std::string::npos)
         << m_messages.back();
     fs::remove(m_dir / "dowmark_1.que");
@@ -140,11 +141,10 @@ TEST_F(QEQueuePeerTest, TheJobManagerRunsTheQueuedBatch) {
   k.SavedCtrl.NMPI = "2";
   k.WriteKeywordsToMainWindow();
   fs::create_directories(m_dir.path() / "jobs");
-  model::CurrentFile = m_dir.file("jobs/si.pwin");
-  model::SplitCurrentFile();
-  SavePwin(model::CurrentFile);
+  const std::string pwin = m_dir.file("jobs/si.pwin");
+  SavePwin(pwin);
   model::Store().MoleculeChanged = 0;
-  TQE::Start();
+  EXPECT_EQ(TQE::Start(pwin), std::nullopt) << "no Save As for a saved .pwin";
   const std::string schema = m_dir.file("jobs/si_qe_data/xj.save/data-file-schema.xml");
   const std::string out = m_dir.file("jobs/si.pwout");
   for (int i = 0; i < 1200 && !fs::exists(schema); ++i) std::this_thread::sleep_for(50ms);

@@ -29,7 +29,7 @@ class QEStartTest : public QERunTest {
 
 TEST_F(QEStartTest, WritesTheBatchBesideTheModelAndQueuesIt) {
   saveSilicon();
-  TQE::Start();
+  start();
   const std::string folder = m_dir.string();
   EXPECT_EQ(readFile(m_dir / "si.bat"),
             "@echo off\r\n"
@@ -60,7 +60,7 @@ TEST_F(QEStartTest, MpiRunsTakeTheirProcessCountInTheLineAndTheQueue) {
   model::MpiexecPath = mpiexec;
   qeKeywords().SavedCtrl.MPI = true;
   qeKeywords().SavedCtrl.NMPI = " 3";
-  TQE::Start();
+  start();
   const std::string batch = readFile(m_dir / "si.bat");
   EXPECT_NE(batch.find("\r\n\"" + mpiexec + "\" -np 3 \"" + m_pw + "\" < "), std::string::npos)
       << batch;
@@ -73,26 +73,26 @@ TEST_F(QEStartTest, BackupKeepsThePreviousFolderWholeUnderTheNextFreeName) {
   writeFile(m_dir / "si_qe_data" / "xj.save" / "data-file-schema.xml", "<qes/>");
   writeFile(m_dir / "si_qe_data" / "xj.save" / "charge-density.dat", "rho");
   fs::create_directories(m_dir / "si_qe_data1");
-  TQE::Start();
+  start();
   EXPECT_FALSE(fs::exists(m_dir / "si_qe_data"));
   EXPECT_EQ(readFile(m_dir / "si_qe_data2" / "xj.save" / "charge-density.dat"), "rho");
   EXPECT_TRUE(fs::exists(m_dir / "si_qe_data2" / "xj.save" / "data-file-schema.xml"));
 
   writeFile(m_dir / "si_qe_data" / "xj.save" / "data-file-schema.xml", "<qes/>");
   qeKeywords().SavedCtrl.Backup = false;
-  TQE::Start();
+  start();
   EXPECT_FALSE(fs::exists(m_dir / "si_qe_data"));
   EXPECT_FALSE(fs::exists(m_dir / "si_qe_data3"));
 }
 
 TEST_F(QEStartTest, AModelOfAnotherTypeIsSavedAsPwinFirst) {
   qeKeywords().WriteKeywordsToMainWindow();
-  model::CurrentFile = file("si.cif");
+  current = file("si.cif");
   model::Store().MoleculeChanged = 0;
-  TQE::Start();
+  start();
   ASSERT_EQ(m_questions.size(), 1u);
   EXPECT_EQ(m_questions[0], model::GetMoleculeChangedPrompt());
-  EXPECT_EQ(model::CurrentFile, file("si.pwin"));
+  EXPECT_EQ(current, file("si.pwin"));
   EXPECT_TRUE(fs::exists(m_dir / "si.pwin"));
   EXPECT_TRUE(fs::exists(m_dir / "si.bat"));
 }
@@ -110,7 +110,7 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
        "ERROR: Create simulation box. Use \"MD>LAMMPS>Keywords\"", ""},
       {"declined save",
        [this] {
-         model::CurrentFile = file("si.cif");
+         current = file("si.cif");
          model::Store().MoleculeChanged = 0;
          m_answer = false;
        },
@@ -137,7 +137,7 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
       {"name the batch line cannot hold",
        [this] {
          fs::copy_file(m_dir / "si.pwin", m_dir / "si%PATH%.pwin");
-         model::CurrentFile = file("si%PATH%.pwin");
+         current = file("si%PATH%.pwin");
        },
        "%", "si%PATH%.pwin"},
       {"no pw.x path", [] { model::QEProgramPath.clear(); }, "Quantum ESPRESSO (pw.x) not found",
@@ -165,7 +165,7 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
     c.arrange();
     const std::vector<std::string> before = tree();
     const std::string pwin = readFile(m_dir / "si.pwin");
-    TQE::Start();
+    start();
     setenv("PATH", path.c_str(), 1);
     qeStartHooks().superimposeOn = nullptr;
     EXPECT_EQ(tree(), before);
@@ -177,7 +177,7 @@ TEST_F(QEStartTest, RefusalsLeaveEveryFileAsItWas) {
       ASSERT_FALSE(m_messages.empty());
       EXPECT_NE(m_messages.back().find(c.message), std::string::npos) << m_messages.back();
     }
-    EXPECT_EQ(model::CurrentFile, file(c.currentFile.empty() ? "si.pwin" : c.currentFile));
+    EXPECT_EQ(current, file(c.currentFile.empty() ? "si.pwin" : c.currentFile));
   }
 }
 
@@ -185,17 +185,17 @@ TEST_F(QEStartTest, ContinueTakesTheInputsOutdir) {
   saveSilicon();
   qeKeywords().SavedCtrl.TypeOutDir = "Continue";
   // Our own input names the default folder; it holds no finished run ye
-  EXPECT_FALSE(TQE::SetOutputDir());
+  EXPECT_FALSE(TQE::SetOutputDir(current));
   EXPECT_NE(m_messages.back().find("ERROR: Failed to obtain output directory."), std::string::npos);
   writeFile(m_dir / "si_qe_data" / "xj.save" / "data-file-schema.xml", "<qes/>");
-  EXPECT_TRUE(TQE::SetOutputDir());
+  EXPECT_TRUE(TQE::SetOutputDir(current));
   EXPECT_EQ(fs::path(QEContinueOutDir), m_dir / "si_qe_data");
 
   // A file without outdir: the question whether to create a new folder decides.
   writeFile(m_dir / "bare.pwin", "&control\n/\n");
-  model::CurrentFile = file("bare.pwin");
+  current = file("bare.pwin");
   m_answer = false;
-  EXPECT_FALSE(TQE::SetOutputDir());
+  EXPECT_FALSE(TQE::SetOutputDir(current));
   EXPECT_TRUE(QEContinueOutDir.empty());
   ASSERT_FALSE(m_questions.empty());
   EXPECT_EQ(m_questions.back(),

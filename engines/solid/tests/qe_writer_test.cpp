@@ -6,7 +6,6 @@
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/number_text.h"
 
 namespace solid {
@@ -163,9 +162,7 @@ TEST_F(QESaveTest, CentralWriterAndReaderRoundTrip) {
   // A decimal-comma desktop must not reach the file.
   model::setUserDecimalSeparator(',');
   const std::string file = (m_dir / "si.pwin").string();
-  model::CurrentFile = file;
-  model::SplitCurrentFile();
-  ASSERT_TRUE(fileio::savefile_c()) << (m_messages.empty() ? "" : m_messages.back());
+  ASSERT_TRUE(fileio::saveFile(file)) << (m_messages.empty() ? "" : m_messages.back());
   model::setUserDecimalSeparator('.');
   const std::string text = readFile(file);
   EXPECT_NE(text.find("celldm(1) = 10.2612130681367, "), std::string::npos) << text;
@@ -177,8 +174,7 @@ TEST_F(QESaveTest, CentralWriterAndReaderRoundTrip) {
   model::ResetStore();
   model::AllocAtomArrays();
   m_memos.text1.clear();
-  model::CurrentFile = file;
-  ASSERT_TRUE(fileio::readfile()) << (m_messages.empty() ? "" : m_messages.back());
+  ASSERT_TRUE(fileio::readFile(file)) << (m_messages.empty() ? "" : m_messages.back());
   EXPECT_EQ(model::Store().AtomCount, 2);
   EXPECT_TRUE(model::MDCellSet);
   EXPECT_NE(m_memos.text1.find("&system\r\n  ibrav = 2,\r\n"), std::string::npos);

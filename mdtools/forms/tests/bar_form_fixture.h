@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "model/current_file.h"
 #include "model/messages.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -25,9 +24,9 @@ class BarFormFixture : public ui::testing::FormFixture {
         model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });
     model::AppPath = program.path().string() + "/";
     model::CygwinPath.clear();
-    model::CurrentFile = work.file("x.mol2");
-    model::SplitCurrentFile();
   }
+  // The main window's file, beside which the dialogs look for the runs.
+  std::string current = work.file("x.mol2");
   ~BarFormFixture() override { model::messageHandlers().remove(m_messages); }
 
   // Records the command and leaves the picture that `rm -f a.png; gracebat ... -printfile

@@ -60,9 +60,8 @@ class BarPeerTest : public testing::BarFormFixture {
 TEST_F(BarPeerTest, DebugPathRunsEveryStateAndGmxBarGivesTheTotal) {
   runFolder("x_gmx_tmp1", "steep");
   runFolder("x_gmx_tmp", "md");
-  model::CurrentFile = (runs / "x.mol2").string();
-  model::SplitCurrentFile();
   auto& setup = app->CreateForm<TFormGroBARSetup>();
+  setup.windowFile.path = (runs / "x.mol2").string();
   setup.Setup();
   ASSERT_EQ(setup.RunList, (std::vector<std::string>{(runs / "x_gmx_tmp1").string(),
                                                      (runs / "x_gmx_tmp").string()}));

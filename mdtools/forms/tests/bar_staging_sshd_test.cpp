@@ -37,13 +37,12 @@ TEST_F(BarStagingSshd, PutAndGetListsRoundTrip) {
   program.write("FreeEnergy/editmdp.py", "# merger\n");
   program.write("FreeEnergy/rsutil.py", "# support module\n");
   work.write("my runs/x.mol2", "");
-  model::CurrentFile = work.file("my runs/x.mol2");
-  model::SplitCurrentFile();
   for (const char* run : {"my runs/x_gmx_tmp1", "my runs/x_gmx_tmp"}) {
     runFolder(run);
     work.write(std::string(run) + "/gmx_tmp.itp", std::string("; itp of ") + run + "\n");
   }
   auto& form = app->CreateForm<TFormGroBARSetup>();
+  form.windowFile.path = work.file("my runs/x.mol2");
   form.runInCygwin = gracebat();
   form.Setup();
   ASSERT_EQ(form.RunList.size(), 2u);

@@ -7,7 +7,6 @@
 #include "fileio/central_io.h"
 #include "fileio/settings_file.h"
 #include "mdtools/forms/form_issue_cygwin_command.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
@@ -38,13 +37,10 @@ class CommandPeerTest : public ui::testing::FormFixture {
     app->CreateForm<ui::Form>(std::string("FormMain"));
     window = &app->CreateForm<TFormIssueCygwinCommand>();
     fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/dipeptide.pdb", work.file("molecule.pdb"));
-    model::CurrentFile = work.file("molecule.pdb");
-    ASSERT_TRUE(fileio::readfile());
+    window->windowFile.path = work.file("molecule.pdb");
+    ASSERT_TRUE(fileio::readFile(window->windowFile.path));
   }
-  void TearDown() override {
-    model::nel = m_savedNel;
-    model::CurrentFile.clear();
-  }
+  void TearDown() override { model::nel = m_savedNel; }
   TFormIssueCygwinCommand* window = nullptr;
   int m_savedNel = 0;
 };
@@ -61,7 +57,7 @@ TEST_F(CommandPeerTest, Pdb2gmxProtonatesAPeptideAndKeepsTheEarlierRun) {
   EXPECT_EQ(hydrogens, 12);
   EXPECT_FALSE(model::MDCellSet);
   EXPECT_EQ(s.MoleculeChanged, 1);
-  EXPECT_EQ(model::CurrentFile, work.file("molecule.pdb"));
+  EXPECT_EQ(window->windowFile.path, work.file("molecule.pdb"));
   EXPECT_TRUE(work.exists("molecule_protonate_tmp/temp.gro"));
 
   dialogs.answerMessage(ui::mrOk);
@@ -87,8 +83,8 @@ TEST_F(CommandPeerTest, GenionReplacesWatersOfASolvatedPeptideByIons) {
   // covalent radii.
   fileio::loadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", fileio::LoadElementTable);
   fs::copy_file(std::string(QV_TEST_DATA_DIR) + "/dipeptide_water.gro", work.file("solvated.gro"));
-  model::CurrentFile = work.file("solvated.gro");
-  ASSERT_TRUE(fileio::readfile());
+  window->windowFile.path = work.file("solvated.gro");
+  ASSERT_TRUE(fileio::readFile(window->windowFile.path));
   const model::MoleculeStore& s = model::Store();
   const auto count = [&s](const std::string& residue) {
     int n = 0;
@@ -116,7 +112,7 @@ TEST_F(CommandPeerTest, GenionReplacesWatersOfASolvatedPeptideByIons) {
   EXPECT_TRUE(model::MDCellSet);
   EXPECT_DOUBLE_EQ(md::CellA().x, box.x);
   EXPECT_EQ(s.MoleculeChanged, 1);
-  EXPECT_EQ(model::CurrentFile, work.file("solvated.gro"));
+  EXPECT_EQ(window->windowFile.path, work.file("solvated.gro"));
   EXPECT_EQ(redrawn, 1);
   const std::string log = work.read("solvated_genion_tmp/temp.log");
   EXPECT_NE(log.find("Replacing solvent molecule"), std::string::npos) << log;

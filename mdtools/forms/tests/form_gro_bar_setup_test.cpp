@@ -28,6 +28,7 @@ class BarSetupFormTest : public testing::BarFormFixture {
   }
   TFormGroBARSetup& opened() {
     auto& form = app->CreateForm<TFormGroBARSetup>();
+    form.windowFile.path = current;
     form.runInCygwin = gracebat();
     form.Setup();
     return form;
@@ -98,6 +99,7 @@ TEST_F(BarSetupFormTest, EditingThePath) {
 TEST_F(BarSetupFormTest, AFailedGraphIsReported) {
   fails = true;
   auto& form = app->CreateForm<TFormGroBARSetup>();
+  form.windowFile.path = current;
   form.runInCygwin = gracebat();
   ok(2);
   form.Setup();

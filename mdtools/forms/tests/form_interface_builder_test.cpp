@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
@@ -44,13 +43,14 @@ class InterfaceBuilderFormTest : public ui::testing::FormFixture {
     window = &app->CreateForm<TFormInterfaceBuilder>();
     cell1 = work.write("one.mol2", cellFile(8));
     cell2 = work.write("two.mol2", cellFile(6));
-    model::CurrentFile = cell1;
+    // As the main window links it: its file, and what the builder makes its file.
+    window->windowFile.path = cell1;
+    window->windowFile.changed = [this](const std::string& path) { current = path; };
   }
   void TearDown() override {
     model::AppPath = m_savedApp;
     model::nel = m_savedNel;
     model::MDCellSet = false;
-    model::CurrentFile.clear();
   }
   void browse(int cell, const std::string& file) {
     dialogs.answerFile(file, 1);
@@ -58,6 +58,7 @@ class InterfaceBuilderFormTest : public ui::testing::FormFixture {
   }
   TFormInterfaceBuilder* window = nullptr;
   std::string cell1, cell2;
+  std::string current;  // the main window's file as the builder last set it
   std::string m_savedApp;
   int m_savedNel = 0;
 };
@@ -90,7 +91,7 @@ TEST_F(InterfaceBuilderFormTest, BrowsePreviewAndBuild) {
   dialogs.answerFile(work.file("built"), 1);
   dialogs.answerMessage(ui::mrOk);
   EXPECT_TRUE(window->ButtonBuild->userClick());
-  EXPECT_EQ(model::CurrentFile, work.file("built.mol2"));
+  EXPECT_EQ(current, work.file("built.mol2"));
   const model::MoleculeStore& s = model::Store();
   // Cell 1 twice along a and c, cell 2 twice along a.
   EXPECT_EQ(s.AtomCount, 4 * 2 + 2 * 2);

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
@@ -54,13 +53,12 @@ class CygwinCommandFormTest : public ui::testing::FormFixture {
     model::ElementSymbol[8] = "O";
     app->CreateForm<ui::Form>(std::string("FormMain"));
     window = &app->CreateForm<TFormIssueCygwinCommand>();
-    model::CurrentFile = work.write("ethanol.mol2", kEthanol);
-    ASSERT_TRUE(fileio::readfile());
+    window->windowFile.path = work.write("ethanol.mol2", kEthanol);
+    ASSERT_TRUE(fileio::readFile(window->windowFile.path));
   }
   void TearDown() override {
     model::nel = m_savedNel;
     model::MDCellSet = false;
-    model::CurrentFile.clear();
   }
   TFormIssueCygwinCommand* window = nullptr;
   int m_savedNel = 0;
@@ -77,7 +75,7 @@ TEST_F(CygwinCommandFormTest, ObabelGivesTheSmilesAndAPicture) {
   EXPECT_EQ(dialogs.messages().back(),
             "The SMILES string for this molecule is \"CCO\". Do you want to copy to clipboard?");
   EXPECT_EQ(ui::app().clipboard().AsText(), "CCO");
-  EXPECT_EQ(model::CurrentFile, work.file("ethanol.mol2"));
+  EXPECT_EQ(window->windowFile.path, work.file("ethanol.mol2"));
 
   window->Prepare(Type::IssueCygwinCommandTypeBabelSvg);
   std::string opened;

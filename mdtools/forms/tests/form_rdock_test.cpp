@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "model/current_file.h"
 #include "model/program_paths.h"
 #include "ui/dialogs.h"
 #include "ui/std_controls.h"
@@ -76,7 +75,7 @@ TEST_F(RDockFormTest, AScriptThatCannotBeWrittenIsReportedByName) {
 }
 
 TEST_F(RDockFormTest, TheOpenDialogsStartBesideTheFilesChosen) {
-  model::CurrentFile = work.file("mol/benzene.mol2");
+  form->windowFile.path = work.file("mol/benzene.mol2");
   dialogs.answerFile(work.file("site.prm"));
   ASSERT_TRUE(form->find<ui::Button>("ButtonRefPrm").userClick());
   EXPECT_EQ(form->EditFilePrm->Text(), work.file("site.prm"));
@@ -90,7 +89,6 @@ TEST_F(RDockFormTest, TheOpenDialogsStartBesideTheFilesChosen) {
   EXPECT_EQ(asked[1].file.initialDir, work.path().string());
   EXPECT_EQ(asked[1].file.filter, "SDF file(*.sd,*.sdf)|*.sd;*.sdf|All(*,*)|*,*");
   EXPECT_EQ(form->EditFileLigand->Text(), "");
-  model::CurrentFile.clear();
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "crystal/views/forms/frame_three_view.h"
 #include "crystal/views/forms/frame_view.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -39,7 +38,6 @@ class VuziveveROFormTest : public ui::testing::FormFixture {
   void TearDown() override {
     model::AppPath = m_savedApp;
     model::nel = m_savedNel;
-    model::CurrentFile.clear();
   }
   void open(const std::string& fixture) {
     dialogs.answerFile(std::string(QV_TEST_DATA_DIR) + "/" + fixture, 1);

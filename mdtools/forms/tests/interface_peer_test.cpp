@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "mdtools/forms/form_interface_builder.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
@@ -46,6 +45,7 @@ class InterfacePeerTest : public ui::testing::FormFixture {
     model::ElementSymbol[8] = "O";
     app->CreateForm<ui::Form>(std::string("FormMain"));
     window = &app->CreateForm<TFormInterfaceBuilder>();
+    window->windowFile.changed = [this](const std::string& path) { current = path; };
     for (const auto& [k, file] : {std::pair{0, work.write("one.mol2", cellFile(8))},
                                   {1, work.write("two.mol2", cellFile(6))}}) {
       dialogs.answerFile(file, 1);
@@ -57,7 +57,6 @@ class InterfacePeerTest : public ui::testing::FormFixture {
   void TearDown() override {
     model::nel = m_savedNel;
     model::MDCellSet = false;
-    model::CurrentFile.clear();
   }
   void build(const std::string& name, int filter) {
     dialogs.answerFile(work.file(name), filter);
@@ -66,6 +65,7 @@ class InterfacePeerTest : public ui::testing::FormFixture {
     EXPECT_EQ(dialogs.messages().back(), work.file(name) + " saved successfully.");
   }
   TFormInterfaceBuilder* window = nullptr;
+  std::string current;  // the main window's file as the builder last set it
   int m_savedNel = 0;
 };
 
@@ -83,7 +83,7 @@ TEST_F(InterfacePeerTest, OpenBabelReadsTheMol2Result) {
 TEST_F(InterfacePeerTest, GemmiReadsTheCifResult) {
   if (!fs::exists("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed";
   build("built.cif", 2);
-  EXPECT_EQ(model::CurrentFile, work.file("built.cif"));
+  EXPECT_EQ(current, work.file("built.cif"));
   const platform::CapturedRun run = platform::runCaptured(
       "/usr/bin/python3",
       {"-c",

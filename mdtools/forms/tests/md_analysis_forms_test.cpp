@@ -9,7 +9,6 @@
 #include "mdtools/forms/form_gro_save_solvent.h"
 #include "mdtools/forms/form_md_energy_graph.h"
 #include "mdtools/forms/tool_wait.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -37,8 +36,7 @@ class AnalysisFormsTest : public ui::testing::FormFixture {
  protected:
   void SetUp() override {
     app->CreateForm<ui::Form>("FormMain", "Quorvalen");
-    model::CurrentFile = work.file("run.mol2");
-    model::SplitCurrentFile();
+    current = work.file("run.mol2");
   }
   // Records each tool's command; `effect` stands in for what the tool would leave behind.
   ToolRunner recorder(std::function<void(const ToolRun&)> effect = {}) {
@@ -51,6 +49,7 @@ class AnalysisFormsTest : public ui::testing::FormFixture {
     };
   }
   std::vector<std::string> commands;
+  std::string current;  // the main window's file
 };
 
 TEST_F(AnalysisFormsTest, EnergyPlotRefusesWhatItCannotRead) {
@@ -76,7 +75,7 @@ TEST_F(AnalysisFormsTest, EnergyPlotRefusesWhatItCannotRead) {
     const std::size_t before = dialogs.messages().size();
     if (std::string(c.md) != "CHARMM") dialogs.answerFile(c.file);
     if (!c.message.empty()) dialogs.answerMessage(ui::mrOk);
-    form.Setup(c.md);
+    form.Setup(c.md, current);
     EXPECT_FALSE(form.Visible());
     if (c.message.empty()) {
       EXPECT_EQ(dialogs.messages().size(), before);
@@ -89,7 +88,7 @@ TEST_F(AnalysisFormsTest, EnergyPlotRefusesWhatItCannotRead) {
   work.write("run.edr", "");
   dialogs.answerFile(work.file("run.edr"));
   dialogs.answerMessage(ui::mrOk);
-  form.Setup("Gromacs");
+  form.Setup("Gromacs", current);
   EXPECT_EQ(dialogs.messages().back(), "g_energy failed.");
   EXPECT_EQ(commands.back(), "gmx -quiet energy -f run.edr > energy.log 2>&1 <<< \n");
 }
@@ -101,7 +100,7 @@ TEST_F(AnalysisFormsTest, EnergyPlotOfTwoLammpsTermsWritesTheGoldenAndChecksTheR
     if (run.program == "gracebat") work.write("energy.png", slurp(std::string(QV_TEST_DATA_DIR) + "/plot.png"));
   });
   dialogs.answerFile(work.file("lj.log"));
-  form.Setup("LAMMPS");
+  form.Setup("LAMMPS", current);
   ASSERT_TRUE(form.Visible());
   EXPECT_FALSE(form.ButtonAve->Visible());
   EXPECT_FALSE(form.ButtonRedraw->Enabled());
@@ -156,7 +155,7 @@ TEST_F(AnalysisFormsTest, AmberSummariesComeFromTheScriptsFolder) {
       fs::copy_file(data(std::string("amber/") + f), amber / f, fs::copy_options::overwrite_existing);
   });
   dialogs.answerFile(log);
-  form.Setup("Amber");
+  form.Setup("Amber", current);
   ASSERT_TRUE(form.Visible());
   EXPECT_EQ(dialogs.asked()[0].file.initialDir, amber.string());
   EXPECT_EQ(dialogs.asked()[0].file.fileName, "sander.log");
@@ -180,10 +179,10 @@ TEST_F(AnalysisFormsTest, AnalysisWindowRunsDecoratesAndChecksItsRange) {
     if (run.program == "gracebat") work.write(run.args[5], slurp(std::string(QV_TEST_DATA_DIR) + "/plot.png"));
   });
   dialogs.answerMessage(ui::mrOk);
-  form.Setup(7, TMDsolver::MDSolverGromacs);
+  form.Setup(7, TMDsolver::MDSolverGromacs, current);
   EXPECT_EQ(dialogs.messages().back(), " Invalid mode");
   for (const char* f : {"md.trr", "md.tpr", "index.ndx"}) dialogs.answerFile(work.file(f));
-  form.Setup(1, TMDsolver::MDSolverGromacs);
+  form.Setup(1, TMDsolver::MDSolverGromacs, current);
   ASSERT_TRUE(form.Visible());
   EXPECT_EQ(form.Caption(), "Radial Distribution Function");
   EXPECT_EQ(form.ComboBoxGroup->Items()[1], "1 : SOL");
@@ -216,7 +215,7 @@ TEST_F(AnalysisFormsTest, AnalysisWindowRunsDecoratesAndChecksItsRange) {
   EXPECT_EQ(slurp(work.file("rdf.xvg")), slurp(data("rdf_decorated_range.xvg")));
   // SAXS: a negative interval is ignored with a warning; the q = 0 point is dropped.
   for (const char* f : {"md.trr", "md.tpr", "index.ndx"}) dialogs.answerFile(work.file(f));
-  form.Setup(5, TMDsolver::MDSolverGromacs);
+  form.Setup(5, TMDsolver::MDSolverGromacs, current);
   EXPECT_EQ(form.EditDt->Text(), "100");
   form.EditDt->SetText("-1");
   form.EditFirstFrame->SetText("");

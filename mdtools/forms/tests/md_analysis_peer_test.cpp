@@ -12,7 +12,6 @@
 #include "mdtools/forms/form_solubility_param.h"
 #include "mdtools/forms/tests/water_run.h"
 #include "mdtools/gmx_tools.h"
-#include "model/current_file.h"
 #include "model/file_reader.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -46,13 +45,12 @@ class MDAnalysisPeerTest : public ui::testing::FormFixture {
     m_savedCygwin = model::CygwinPath;
     model::CygwinPath = "";
     app->CreateForm<ui::Form>("FormMain", "Quorvalen");
-    model::CurrentFile = water.file("water.mol2");
-    model::SplitCurrentFile();
   }
   void TearDown() override { model::CygwinPath = m_savedCygwin; }
   static bool drawn(const ui::Image& image) { return image.Picture().Width() > 0; }
 
   const WaterRun& water = WaterRun::get();
+  const std::string current = water.file("water.mol2");  // the main window's file
   std::string m_savedCygwin;
 };
 
@@ -62,7 +60,7 @@ TEST_F(MDAnalysisPeerTest, EnergyPlotListsDrawsNormalisesAndAverages) {
   form.openDocument = [&opened](const std::string& f) { opened.push_back(f); };
   form.openInEditor = [&edited](const std::string& f) { edited.push_back(f); };
   dialogs.answerFile(water.file("md.edr"));
-  form.Setup("Gromacs");
+  form.Setup("Gromacs", current);
   ASSERT_TRUE(form.Visible());
   ASSERT_EQ(form.ListViewTerms->ItemCount(), 37);
   EXPECT_EQ(form.ListViewTerms->Item(0).Caption, "LJ-(SR)");
@@ -140,7 +138,7 @@ TEST_F(MDAnalysisPeerTest, EveryAnalysisModeRunsAndIsDrawn) {
     dialogs.answerFile(water.file("md.trr"));
     dialogs.answerFile(water.file("md.tpr"));
     dialogs.answerFile(water.file("index.ndx"));
-    form.Setup(c.mode, TMDsolver::MDSolverGromacs);
+    form.Setup(c.mode, TMDsolver::MDSolverGromacs, current);
     ASSERT_TRUE(form.Visible());
     ASSERT_EQ(form.ComboBoxGroup->Items().Count(), 3);
     form.ComboBoxGroup->SetItemIndex(2);  // SOL
@@ -156,7 +154,7 @@ TEST_F(MDAnalysisPeerTest, EveryAnalysisModeRunsAndIsDrawn) {
   dialogs.answerFile(water.file("md.trr"));
   dialogs.answerFile(water.file("md.tpr"));
   dialogs.answerFile(water.file("index.ndx"));
-  form.Setup(2, TMDsolver::MDSolverGromacs);
+  form.Setup(2, TMDsolver::MDSolverGromacs, current);
   form.ComboBoxGroup->SetItemIndex(2);
   ASSERT_TRUE(form.ButtonDraw->userClick());
   EXPECT_EQ(form.EditDiffusionConstatns->Text().rfind("D[", 0), 0u)
@@ -184,7 +182,7 @@ TEST_F(MDAnalysisPeerTest, LammpsNamesRunOnTheXtcAndGro) {
   for (int mode : {1, 2}) {
     SCOPED_TRACE(mode);
     for (const char* ext : {".xtc", ".gro", ".ndx"}) dialogs.answerFile(water.file(std::string("water") + ext));
-    form.Setup(mode, TMDsolver::MDSolverLammps);
+    form.Setup(mode, TMDsolver::MDSolverLammps, current);
     ASSERT_TRUE(form.Visible());
     EXPECT_FALSE(form.RadioButtonDefCom->Enabled());
     form.ComboBoxGroup->SetItemIndex(2);
@@ -197,7 +195,7 @@ TEST_F(MDAnalysisPeerTest, LammpsNamesRunOnTheXtcAndGro) {
   // A centre-of-mass choice kept from a GROMACS run: the reference group's centre of mass.
   form.RadioButtonDefCom->SetChecked(true);
   for (const char* ext : {".xtc", ".gro", ".ndx"}) dialogs.answerFile(water.file(std::string("water") + ext));
-  form.Setup(1, TMDsolver::MDSolverLammps);
+  form.Setup(1, TMDsolver::MDSolverLammps, current);
   form.ComboBoxGroup->SetItemIndex(2);
   form.ComboBoxGroupRef->SetItemIndex(2);
   ASSERT_TRUE(form.ButtonDraw->userClick());
@@ -285,10 +283,9 @@ TEST_F(MDAnalysisPeerTest, SavedSolventIsAcceptedByGrompp) {
   model::addAtom("O", 8, 0, 0, 0);
   model::addAtom("H", 1, 0.96, 0, 0);
   model::addAtom("H", 1, -0.24, 0.93, 0);
-  model::CurrentFile = water.file("mol/water.mol2");
   fs::create_directories(water.file("mol"));
-  model::SplitCurrentFile();
   auto& form = app->CreateForm<TFormGroSaveSolvent>();
+  form.windowFile.path = water.file("mol/water.mol2");
   std::vector<std::string> started;
   form.host.start = [&started](const std::string&, const std::string& command, int) {
     started.push_back(command);

@@ -10,7 +10,6 @@
 
 #include "fileio/settings_file.h"
 #include "mdtools/monomer_registration.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/md_cell.h"
 #include "model/messages.h"
@@ -38,8 +37,6 @@ class PolymerFormTest : public ui::testing::FormFixture {
     platform::setBatchInterpreter(std::string(QV_PROGRAM_DIR) + "/qvbatch");
     fileio::MonomerFolder = program.file("xjo");
     fileio::PolymerFolder = program.file("zpq");
-    model::CurrentFile.clear();
-    model::SplitCurrentFile();
     m_messages = model::messageHandlers().add([](const std::string& t) { ui::ShowMessage(t); });
     model::hooks().askYesNo = [](const std::string& q) {
       return ui::MessageDlg(q, ui::TMsgDlgType::Confirmation, ui::mbYesNo) == ui::mrYes;

@@ -11,7 +11,6 @@
 #include "mdtools/forms/form_polymer_cell_builder.h"
 #include "mdtools/forms/form_polymer_setting.h"
 #include "mdtools/forms/tests/polymer_form_fixture.h"
-#include "model/current_file.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -312,8 +311,6 @@ class MonomerMappingTest : public testing::PolymerFormTest {
     model::addBond(1, 2, 1);
     model::addBond(2, 3, 1);
     model::MonomerBackbone = {1, 2, 3};
-    model::CurrentFile = work.file("cg.mol2");
-    model::SplitCurrentFile();
   }
 };
 
@@ -322,6 +319,7 @@ TEST_F(MonomerMappingTest, BuildChecksInOrder) {
   addMonomer("ethylene.xjo", "PE");
   storeChain();
   auto& form = app->CreateForm<TFormKestrovans>();
+  form.windowFile.path = work.file("cg.mol2");
   ui::testing::ExpectWellFormed(form);
   form.Setup();
   ui::StringGrid& grid = *form.StringGridMonomer;
@@ -365,14 +363,12 @@ TEST_F(MonomerMappingTest, BuildChecksInOrder) {
   }
   model::MonomerBackbone = {3, 2, 1};
   // A model that is no MOL2 file is saved as one first; Cancel ends the build.
-  model::CurrentFile = work.file("cg.xyz");
-  model::SplitCurrentFile();
+  form.windowFile.path = work.file("cg.xyz");
   dialogs.answerMessage(ui::mrCancel);
   build();
   EXPECT_EQ(newMessages(), Strings{"Save as mol2 before mapping monomers."});
   // A changed MOL2 file is saved when the user agrees; Cancel ends the build.
-  model::CurrentFile = work.file("cg.mol2");
-  model::SplitCurrentFile();
+  form.windowFile.path = work.file("cg.mol2");
   model::Store().MoleculeChanged = 1;
   dialogs.answerMessage(ui::mrCancel);
   build();

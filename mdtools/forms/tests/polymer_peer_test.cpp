@@ -16,7 +16,6 @@
 #include "mdtools/forms/form_polymer_cell_builder.h"
 #include "mdtools/forms/tests/polymer_form_fixture.h"
 #include "mdtools/monomer_registration.h"
-#include "model/current_file.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "platform/run_captured.h"
@@ -128,6 +127,8 @@ TEST_F(PolymerCellPeerTest, CellBuilderPacksAndRelaxesWithLammps) {
   build(homo, "iPP");
 
   auto& cell = app->CreateForm<TFormPolymerCellBuilder>();
+  std::string current;  // the main window's file
+  cell.windowFile.changed = [&current](const std::string& path) { current = path; };
   cell.Show();
   ASSERT_TRUE(cell.ListBoxPolymerAvailable->userSelect(0));
   cell.EditNumber->SetText("2");
@@ -148,7 +149,7 @@ TEST_F(PolymerCellPeerTest, CellBuilderPacksAndRelaxesWithLammps) {
     const std::string base = out.substr(0, out.size() - 5);
     ASSERT_EQ(newMessages(), Strings{out + " saved successfully."})
         << ui::testing::Folder(work.path()).read(fs::path(base + ".log").filename().string());
-    EXPECT_EQ(model::CurrentFile, out);
+    EXPECT_EQ(current, out);
     EXPECT_EQ(model::Store().AtomCount, 76);
     EXPECT_TRUE(model::MDCellSet);
     EXPECT_EQ(model::MDCellPeriodic[0] + model::MDCellPeriodic[1] + model::MDCellPeriodic[2],
@@ -197,10 +198,12 @@ TEST_F(PolymerMappingPeerTest, MonomerMappingRunsKestrovanAndTravenick) {
                      "@<TRIPOS>BOND\n" + bonds +
                      "@<TRIPOS>COMMENT\nXJ_BOX\np 0 30 0 0\np 0 0 30 0\np 0 0 0 30\n"
                      "XJ_BACKBONE 6\n1\n2\n3\n4\n5\n6\n");
-  model::CurrentFile = cg;
-  ASSERT_TRUE(fileio::readfile());
+  ASSERT_TRUE(fileio::readFile(cg));
   ASSERT_EQ(model::MonomerBackbone.size(), 6u);
   auto& form = app->CreateForm<TFormKestrovans>();
+  std::string current = cg;  // the main window's file
+  form.windowFile.path = cg;
+  form.windowFile.changed = [&current](const std::string& path) { current = path; };
   form.Setup();
   ui::StringGrid& grid = *form.StringGridMonomer;
   ASSERT_EQ(grid.RowCount(), 3);
@@ -216,7 +219,7 @@ TEST_F(PolymerMappingPeerTest, MonomerMappingRunsKestrovanAndTravenick) {
   EXPECT_TRUE(newMessages().empty());
   const std::string out = work.file("cg_out.mol2");
   ASSERT_TRUE(fs::exists(out)) << work.read("cg.log");
-  EXPECT_EQ(model::CurrentFile, out);
+  EXPECT_EQ(current, out);
   EXPECT_EQ(model::Store().MoleculeChanged, 1);
   const int expected = 3 * 8 + 3 * 11 - 2 * 5;
   EXPECT_EQ(model::Store().AtomCount, expected);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "model/current_file.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "remote/forms/form_submit_job.h"
+#include "remote/forms/tests/window_file_stub.h"
 #include "remote/host_keys.h"
 #include "remote/server_profiles.h"
 #include "remote/tests/shared_bed.h"
@@ -26,8 +26,7 @@ class FormFetchFixture : public SharedBed<ui::testing::FormFixture> {
  protected:
   void SetUp() override {
     if (const std::string why = bedMissing(); !why.empty()) GTEST_SKIP() << why;
-    m_saved = {model::AppPath,       model::UserNameAscii,   model::CurrentFile,
-               model::CurrentFolder, model::CurrentBaseName, model::EditorPath};
+    m_saved = {model::AppPath, model::UserNameAscii, model::EditorPath};
     model::AppPath = program.path().string() + "/";
     model::UserNameAscii = "work";
     // The editor records what it was given to open.
@@ -42,16 +41,12 @@ class FormFetchFixture : public SharedBed<ui::testing::FormFixture> {
     if (m_saved.empty()) return;
     model::AppPath = m_saved[0];
     model::UserNameAscii = m_saved[1];
-    model::CurrentFile = m_saved[2];
-    model::CurrentFolder = m_saved[3];
-    model::CurrentBaseName = m_saved[4];
-    model::EditorPath = m_saved[5];
+    model::EditorPath = m_saved[2];
   }
   // The dialog on the bed's profile for `programEntry`, `file` of the work folder current.
   TFormSubmitJob& start(const std::string& programEntry, const std::string& file,
                         const std::string& remoteDir = "") {
-    model::CurrentFile = work.file(file);
-    model::SplitCurrentFile();
+    current = work.file(file);
     ServerProfile p;
     p.Name = "bed";
     p.Hostname = "127.0.0.1";
@@ -65,6 +60,7 @@ class FormFetchFixture : public SharedBed<ui::testing::FormFixture> {
     p.RemoteDir = remoteDir;
     WriteServerProfiles(program.file(kServerFileName), {p});
     form = &app->CreateForm<TFormSubmitJob>();
+    linkFile(*form, current);
     form->Show();
     return *form;
   }
@@ -84,6 +80,7 @@ class FormFetchFixture : public SharedBed<ui::testing::FormFixture> {
   void click(const std::string& name) { form->find<ui::Control>(name).userClick(); }
 
   TFormSubmitJob* form = nullptr;
+  std::string current;  // the main window's file
   std::vector<std::string> m_saved;
 };
 

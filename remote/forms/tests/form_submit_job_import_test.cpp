@@ -5,12 +5,12 @@
 #include "engines/qm/hooks.h"
 #include "fileio/animation_source.h"
 #include "fileio/settings_file.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "registry/registry.h"
 #include "remote/forms/form_submit_job.h"
+#include "remote/forms/tests/window_file_stub.h"
 #include "remote/server_profiles.h"
 #include "ui/tests/form_fixture.h"
 #include "ui/ui.h"
@@ -21,10 +21,9 @@ namespace {
 class FormSubmitJobImport : public ui::testing::FormFixture {
  protected:
   void SetUp() override {
-    m_saved = {model::AppPath, model::CurrentFile, model::CurrentFolder, model::CurrentBaseName};
+    m_saved = {model::AppPath};
     model::AppPath = program.path().string() + "/";
-    model::CurrentFile = work.file("water.gjf");
-    model::SplitCurrentFile();
+    m_file = work.file("water.gjf");
     // The importers read element symbols through the shipped element table.
     registry::installRegistry();
     fileio::loadParam(std::string(QV_PROGRAM_DIR) + "/atoms.xjx", fileio::LoadElementTable);
@@ -32,12 +31,7 @@ class FormSubmitJobImport : public ui::testing::FormFixture {
     model::AllocAtomArrays();
     model::AllocBondArrays();
   }
-  void TearDown() override {
-    model::AppPath = m_saved[0];
-    model::CurrentFile = m_saved[1];
-    model::CurrentFolder = m_saved[2];
-    model::CurrentBaseName = m_saved[3];
-  }
+  void TearDown() override { model::AppPath = m_saved[0]; }
   TFormSubmitJob& start(const std::string& programEntry, const std::string& queueKind = "6") {
     ServerProfile p;
     p.Name = "site";
@@ -49,6 +43,7 @@ class FormSubmitJobImport : public ui::testing::FormFixture {
     p.Key = "/nonexistent/st_setup.bat";
     WriteServerProfiles(program.file(kServerFileName), {p});
     form = &app->CreateForm<TFormSubmitJob>();
+    testing::linkFile(*form, m_file);
     form->Show();
     return *form;
   }
@@ -60,6 +55,7 @@ class FormSubmitJobImport : public ui::testing::FormFixture {
   }
 
   TFormSubmitJob* form = nullptr;
+  std::string m_file;  // the main window's file
   std::vector<std::string> m_saved;
 };
 
@@ -138,7 +134,7 @@ TEST_F(FormSubmitJobImport, EachEntryRunsItsImporterOnTheCurrentName) {
     SCOPED_TRACE(std::string(c.program) + " " + c.fixture);
     shown.clear();
     fileio::animationSource().List1.clear();
-    model::CurrentFile = work.file("water.gjf");
+    m_file = work.file("water.gjf");
     work.write(c.file, engineFixture(c.fixture));
     start(c.program);
     form->getfn->userSetText("other");

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "fileio/animation_source.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"
 #include "platform/run_captured.h"
 #include "remote/forms/form_submit_job.h"
+#include "remote/forms/tests/window_file_stub.h"
 #include "remote/host_keys.h"
 #include "remote/queue_kind.h"
 #include "remote/shell_text.h"
@@ -54,17 +54,17 @@ TYPED_TEST(DialogRun, SendsubWaitGetAndImportTheWaterOptimisation) {
   HostKeyList keys;
   keys.store("127.0.0.1", this->bed().port, this->bed().fingerprint);
   keys.write((program / kHostKeyFileName).string());
-  const std::vector<std::string> saved = {model::AppPath, model::CurrentFile, model::UserNameAscii};
+  const std::vector<std::string> saved = {model::AppPath, model::UserNameAscii};
   model::AppPath = program.string() + "/";
   model::UserNameAscii = "qvtest";
-  model::CurrentFile = (folder / "h2o.nw").string();
-  model::SplitCurrentFile();
+  std::string current = (folder / "h2o.nw").string();  // the main window's file
   model::Store().MoleculeChanged = 0;
   std::string id;
   ui::Application app;
   ui::ScriptedDialogs dialogs;
   app.setDialogs(&dialogs);
   auto& form = app.CreateForm<TFormSubmitJob>();
+  testing::linkFile(form, current);
   form.Show();
   form.find<ui::Button>("sendsub").userClick();
   EXPECT_TRUE(form.bSucceedSend) << form.MemoTerminal->Text();
@@ -98,9 +98,7 @@ TYPED_TEST(DialogRun, SendsubWaitGetAndImportTheWaterOptimisation) {
   form.Close();
   app.setDialogs(nullptr);
   model::AppPath = saved[0];
-  model::CurrentFile = saved[1];
-  model::UserNameAscii = saved[2];
-  model::SplitCurrentFile();
+  model::UserNameAscii = saved[1];
 }
 
 }  // namespace

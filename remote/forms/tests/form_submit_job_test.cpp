@@ -7,12 +7,13 @@
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "engines/solid/qe_keywords.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "registry/registry.h"
 #include "remote/forms/form_llsubmit_setup.h"
+#include "remote/forms/tests/window_file_stub.h"
 #include "remote/queue_kind.h"
 #include "remote/tool_run.h"
 #include "remote/zip_archive.h"
@@ -26,34 +27,27 @@ namespace {
 class FormSubmitJobTest : public ui::testing::FormFixture {
  protected:
   void SetUp() override {
-    m_saved = {model::AppPath,       model::UserName,        model::UserNameAscii,
-               model::CurrentFolder, model::CurrentBaseName, model::CurrentFile,
-               model::EditorPath};
+    m_saved = {model::AppPath, model::UserName, model::UserNameAscii, model::EditorPath};
     model::AppPath = program.path().string() + "/";
     model::UserName = "Local User";
     model::UserNameAscii = "localuser1";
-    model::CurrentFolder = work.path().string();
-    model::CurrentBaseName = "h2o";
+    m_file = (work.path() / "h2o").string();
   }
   void TearDown() override {
     model::AppPath = m_saved[0];
     model::UserName = m_saved[1];
     model::UserNameAscii = m_saved[2];
-    model::CurrentFolder = m_saved[3];
-    model::CurrentBaseName = m_saved[4];
-    model::CurrentFile = m_saved[5];
-    model::EditorPath = m_saved[6];
-    model::SplitCurrentFile();
+    model::EditorPath = m_saved[3];
   }
   // The current structure file in the molecule's folder, unchanged.
   void current(const std::string& name) {
     work.write(name, "#p hf/sto-3g\r\n\r\nwater\r\n\r\n0 1\r\nO 0 0 0\r\n\r\n");
-    model::CurrentFile = (work.path() / name).string();
-    model::SplitCurrentFile();
+    m_file = (work.path() / name).string();
     model::Store().MoleculeChanged = 0;
   }
   TFormSubmitJob& start() {
     form = &app->CreateForm<TFormSubmitJob>();
+    testing::linkFile(*form, m_file);
     setup = &app->CreateForm<TFormLlsubmitSetup>();
     form->FormLlsubmitSetup = setup;
     form->Show();
@@ -68,6 +62,7 @@ class FormSubmitJobTest : public ui::testing::FormFixture {
 
   TFormSubmitJob* form = nullptr;
   TFormLlsubmitSetup* setup = nullptr;
+  std::string m_file;  // the main window's file
   std::vector<std::string> m_saved;
 };
 
@@ -271,7 +266,7 @@ TEST_F(FormSubmitJobTest, AnXyzFileBecomesAGaussianInputAfterTheSaveQuestion) {
   current("h2o.xyz");
   dialogs.answerMessage(ui::mrNo);
   form->SendClick();
-  EXPECT_EQ(model::CurrentFileName, "h2o.gjf");
+  EXPECT_EQ(m_file, work.file("h2o.gjf"));
   EXPECT_EQ(model::Store().MoleculeChanged, 1);
   EXPECT_FALSE(fileio::SaveDialogDone);
   EXPECT_FALSE(form->bSucceedSend);
@@ -334,6 +329,40 @@ TEST_F(FormSubmitJobTest, GromacsScriptsComeFromTheGromacsFrontEnd) {
   keywords.settings.bExtend = extend;
 }
 
+// A GROMACS run needs the structure as PDB: the window's file becomes the PDB copy once it is
+// written, and stays what it was when the copy could not be written.
+TEST_F(FormSubmitJobTest, GromacsTakesThePdbCopyOnlyOnceItIsWritten) {
+  auto& keywords = gromacs::gromacsKeywords();
+  const auto savedSettings = keywords.settings;
+  keywords.settings.bExtend = false;
+  keywords.settings.bUseAcpype = false;
+  registry::installRegistry();
+  model::ResetStore();
+  model::AllocAtomArrays();
+  model::AllocBondArrays();
+  model::addAtom("O", 8, 0, 0, 0);  // a molecule to write
+  program.write("quorva_server.ini",
+                "0 2 " + std::to_string(remote::FreeLocalPort()) +
+                    " 5 \"\" pbs 127.0.0.1 u A1C9BDE52741F497 gromacs \"md/run\" \"\" \r\n");
+  start();
+  // No folder to write into.
+  m_file = work.file("gone/prot.gro");
+  model::Store().MoleculeChanged = 1;
+  dialogs.answerMessage(ui::mrOk);
+  dialogs.answerMessage(ui::mrOk);
+  form->SendClick();
+  EXPECT_EQ(m_file, work.file("gone/prot.gro"));
+  EXPECT_EQ(model::Store().MoleculeChanged, 1);
+  EXPECT_EQ(dialogs.messages().back(), "Failed to save as pdb");
+  EXPECT_FALSE(form->bSucceedSend);
+
+  m_file = work.file("prot.gro");
+  form->SendClick();
+  EXPECT_TRUE(work.exists("prot.pdb"));
+  EXPECT_EQ(m_file, work.file("prot.pdb"));
+  keywords.settings = savedSettings;
+}
+
 TEST_F(FormSubmitJobTest, TheSiteClientSubmitsTheGaussianInputItself) {
   program.write(
       "quorva_server.ini",
@@ -368,8 +397,7 @@ TEST_F(FormSubmitJobTest, QuantumEspressoContinueZipsTheOutputFolderForTheUpload
   start();
   work.write("si_out/si.save/data-file-schema.xml", "<qes/>\n");
   work.write("si.pwin", "&control\n  outdir = 'si_out'\n/\n");
-  model::CurrentFile = work.file("si.pwin");
-  model::SplitCurrentFile();
+  m_file = work.file("si.pwin");
   bool saved = false;
   form->ShowSaveFile_C = [&] {
     saved = keywords.bSaveForRemote;  // the input is written for the remote folder

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engines/md/amber/amber_settings.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
@@ -388,9 +387,9 @@ void TFormAmberKeywords::SetTopologyFile(const std::string& topfile) {
 
 void TFormAmberKeywords::ButtonTopologyClick() {
   if (!model::hooks().chooseOpenFile) return;
-  const std::string chosen = model::hooks().chooseOpenFile(
-      model::ExtractFilePath(model::CurrentFile), EditTopology->Text(),
-      "Amber topology file(*.prmtop)|*.prmtop|All(*.*)|*.*");
+  const std::string chosen =
+      model::hooks().chooseOpenFile(model::ExtractFilePath(m_currentFile), EditTopology->Text(),
+                                    "Amber topology file(*.prmtop)|*.prmtop|All(*.*)|*.*");
   if (!chosen.empty()) EditTopology->SetText(chosen);
 }
 

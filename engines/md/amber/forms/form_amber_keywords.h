@@ -28,10 +28,16 @@ class TFormAmberKeywords : public ui::Form {
 
   // The main window's start (no) and stop (no_z) atom numbers; empty: none.
   std::function<bool(int& start, int& stop)> atomRange;
+  // The main window's current file, beside which the topology is asked for; the window sets it
+  // before it shows the dialog.
+  void SetCurrentFile(const std::string& path) { m_currentFile = path; }
 
   ui::Edit* EditTopology;
   ui::CheckBox* CheckBoxUseqmmm;
   ui::PageControl* PageControl1;
+
+ private:
+  std::string m_currentFile;
 };
 
 class TFormAmberLeapKeywords : public ui::Form {

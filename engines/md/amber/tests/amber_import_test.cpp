@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "engines/md/amber/amber_run.h"
 #include "engines/md/amber/amber_settings.h"
 #include "engines/md/amber/tests/amber_fixtures.h"
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "fileio/animation_source.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
@@ -50,15 +50,13 @@ class AmberImportTest : public md::testing::CellTest {
       return answer;
     };
     model::hooks().workInFolder = [this](const std::string& folder) { folders.push_back(folder); };
-    model::CurrentFile = model::SavedCurrentFile = m_dir.write("dip.pdb", "");
-    model::SplitCurrentFile();
+    structure = m_dir.write("dip.pdb", "");
   }
   void TearDown() override {
     model::hooks() = m_savedHooks;
     fs::current_path(m_savedCwd);
     model::AmberHome = m_savedHome;
     amberKeywords() = AmberKeywords{};
-    model::CurrentFile = model::SavedCurrentFile = "";
     CellTest::TearDown();
   }
   std::string copy(const std::string& fixture, const std::string& name) {
@@ -69,6 +67,7 @@ class AmberImportTest : public md::testing::CellTest {
   std::vector<Dialog> dialogs;
   std::vector<std::string> answers;
   std::vector<std::string> folders;  // where the window was told to work
+  std::string structure;             // the main window's file
 
   fs::path m_savedCwd;
 
@@ -81,7 +80,7 @@ TEST_F(AmberImportTest, CoordinatesWithTopologyGiveResiduesAndCell) {
   const std::string crd = copy("dipeptide.rst7", "dip.crd");
   const std::string top = copy("dipeptide.prmtop", "dip.prmtop");
   answers = {crd, top};
-  TAmberImport::ImportAmberCrd();
+  EXPECT_EQ(TAmberImport::ImportAmberCrd(structure), crd);
   ASSERT_TRUE(messages.empty()) << messages[0];
   ASSERT_EQ(dialogs.size(), 2u);
   EXPECT_EQ(dialogs[0].fileName, "dip.crd");
@@ -89,7 +88,6 @@ TEST_F(AmberImportTest, CoordinatesWithTopologyGiveResiduesAndCell) {
   EXPECT_EQ(dialogs[1].fileName, "dip.prmtop");
   EXPECT_EQ(dialogs[1].filter, "Amber Topology File(*.prmtop)|*.prmtop|All(*.*)|*.*");
   EXPECT_EQ(amberKeywords().EditTopology, top);
-  EXPECT_EQ(model::CurrentFile, crd);
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(s.AtomCount, 38);
   EXPECT_TRUE(s.PdbMode);
@@ -109,13 +107,14 @@ TEST_F(AmberImportTest, CoordinatesWithTopologyGiveResiduesAndCell) {
   EXPECT_NEAR(md::CellB().x, 0, 1e-9);
 }
 
-TEST_F(AmberImportTest, CancelledTopologyKeepsTheMolecule) {
+// The coordinate file does not become the window's file while the old molecule is shown: a
+// save would put that molecule under the .crd's name.
+TEST_F(AmberImportTest, CancelledTopologyKeepsTheMoleculeAndItsFile) {
   model::addAtom("C", 6, 0, 0, 0);
   const std::string crd = copy("dipeptide.rst7", "dip.crd");
   answers = {crd};
-  TAmberImport::ImportAmberCrd();
+  EXPECT_EQ(TAmberImport::ImportAmberCrd(structure), std::nullopt);
   EXPECT_EQ(model::Store().AtomCount, 1);
-  EXPECT_EQ(model::CurrentFile, crd);
   EXPECT_TRUE(messages.empty());
 }
 
@@ -143,9 +142,9 @@ TEST_F(AmberImportTest, CoordinatesAndTopologyMustAgree) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     messages.clear();
-    model::CurrentFile = m_dir.write("c.crd", c.crd);
+    const std::string crd = m_dir.write("c.crd", c.crd);
     amberKeywords().EditTopology = m_dir.write("c.prmtop", c.top);
-    EXPECT_EQ(TAmberImport::LoadAmberStructure(), c.message.empty());
+    EXPECT_EQ(TAmberImport::LoadAmberStructure(crd), c.message.empty());
     if (c.message.empty()) {
       EXPECT_TRUE(messages.empty());
       EXPECT_EQ(model::Store().AtomCount, 2);
@@ -156,7 +155,7 @@ TEST_F(AmberImportTest, CoordinatesAndTopologyMustAgree) {
     }
   }
   amberKeywords().EditTopology = m_dir.file("none.prmtop");
-  EXPECT_FALSE(TAmberImport::LoadAmberStructure());
+  EXPECT_FALSE(TAmberImport::LoadAmberStructure(m_dir.file("c.crd")));
   EXPECT_EQ(messages.back(),
             "ERROR: Topology file for Amber is not properly specified. Select from "
             "\"MD>Amber>sander Keywords Setup.\"");
@@ -169,7 +168,7 @@ TEST_F(AmberImportTest, TrajectoryThroughCpptrajGivesFramesWithTheirOwnBoxes) {
   m_dir.write("dip_amb_tmp/mdcrd.pdb.1", "stale");
   writeStandIn(model::AmberHome, "cpptraj", "cp '" + data("dipeptide_traj.pdb") + "' mdcrd.pdb");
   answers = {trajectory, top};
-  TAmberImport::ImportAmberMdcrd();
+  TAmberImport::ImportAmberMdcrd(structure);
   ASSERT_TRUE(messages.empty()) << messages[0];
   EXPECT_EQ(dialogs[0].folder, m_dir.file("dip_amb_tmp"));
   EXPECT_EQ(dialogs[0].fileName, "amb_tmp_output.crd");
@@ -218,7 +217,7 @@ TEST_F(AmberImportTest, TrajectoryAsOnePdbPerFrame) {
   m_dir.write("mdcrd.pdb.4", "stale");
   writeStandIn(model::AmberHome, "cpptraj", script);
   answers = {trajectory, top};
-  TAmberImport::ImportAmberMdcrd();
+  TAmberImport::ImportAmberMdcrd(structure);
   ASSERT_TRUE(messages.empty()) << messages[0];
   const fileio::AnimationSource& source = fileio::animationSource();
   EXPECT_EQ(source.LabelFile, m_dir.file("mdcrd*.pdb"));
@@ -238,7 +237,7 @@ TEST_F(AmberImportTest, TrajectoryAsOnePdbPerFrame) {
   m_dir.write("frames/2.pdb", "MODEL 1\nATOM      1  N   ALA     1       0.000   0.000   0.000\n"
                               "ENDMDL\n");
   answers = {trajectory, top};
-  TAmberImport::ImportAmberMdcrd();
+  TAmberImport::ImportAmberMdcrd(structure);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("mdcrd2.pdb"), std::string::npos) << messages[0];
 }
@@ -249,21 +248,21 @@ TEST_F(AmberImportTest, TrajectoryFailuresLeaveNoStaleFrames) {
   m_dir.write("mdcrd.pdb.1", "MODEL 1\nATOM\nENDMDL\n");
   writeStandIn(model::AmberHome, "cpptraj", "exit 1");
   answers = {trajectory, top};
-  TAmberImport::ImportAmberMdcrd();
+  TAmberImport::ImportAmberMdcrd(structure);
   EXPECT_EQ(messages, std::vector<std::string>{"Failed to convert the crd file to PDB."});
   EXPECT_FALSE(fs::exists(m_dir.file("mdcrd.pdb.1")));
 
   messages.clear();
   answers = {m_dir.file("my run.crd"), top};
   m_dir.write("my run.crd", "");
-  TAmberImport::ImportAmberMdcrd();
+  TAmberImport::ImportAmberMdcrd(structure);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("rename it"), std::string::npos);
 
   messages.clear();
   model::AmberHome = m_dir.file("no amber");
   answers = {trajectory, top};
-  TAmberImport::ImportAmberMdcrd();
+  TAmberImport::ImportAmberMdcrd(structure);
   EXPECT_EQ(messages, std::vector<std::string>{"Set path to Amber (AMBERHOME) appropriately"});
 }
 
@@ -276,14 +275,13 @@ TEST_F(AmberImportTest, RestartThroughAmbpdbIsCentredInTheTopologyBox) {
   std::string pdb;
   for (const PdbModel& m : readPdbModels(m_dir.read(data("dipeptide_traj.pdb")), "t.pdb"))
     if (pdb.empty()) pdb = m.atomLines;
-  const std::string structure = m_dir.write("structure.pdb", pdb);
+  structure = m_dir.write("structure.pdb", pdb);
   writeStandIn(model::AmberHome, "ambpdb", "cat '" + structure + "'");
-  TAmberImport::ImportAmberRestart();
+  TAmberImport::ImportAmberRestart(structure);
   ASSERT_TRUE(messages.empty()) << messages[0];
   EXPECT_EQ(text("amb_tmp/ambpdb.argv"), "-p\nprmtop\n");
   EXPECT_EQ(text("amb_tmp/ambpdb.stdin"), "restart text\n");
   EXPECT_EQ(model::Store().AtomCount, 38);
-  EXPECT_EQ(model::CurrentFile, m_dir.file("dip.pdb"));
   EXPECT_EQ(model::Store().MoleculeChanged, 1);
   EXPECT_TRUE(md::CellExists);
   EXPECT_EQ(md::CellOrigin(), (TVector3{-10, -10, -10}));
@@ -291,13 +289,13 @@ TEST_F(AmberImportTest, RestartThroughAmbpdbIsCentredInTheTopologyBox) {
 
   messages.clear();
   writeStandIn(model::AmberHome, "ambpdb", "exit 2");
-  TAmberImport::ImportAmberRestart();
+  TAmberImport::ImportAmberRestart(structure);
   EXPECT_EQ(messages, std::vector<std::string>{"Failed to convert the restart file to PDB."});
   fs::remove(m_dir.file("amb_tmp/prmtop"));
-  TAmberImport::ImportAmberRestart();
+  TAmberImport::ImportAmberRestart(structure);
   EXPECT_EQ(messages.back(), "No available topology file.");
   fs::remove(m_dir.file("amb_tmp/restrt"));
-  TAmberImport::ImportAmberRestart();
+  TAmberImport::ImportAmberRestart(structure);
   EXPECT_EQ(messages.back(), "No available restart file.");
 }
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "engines/md/amber/amber_settings.h"
 #include "engines/md/amber/tests/amber_fixtures.h"
 #include "engines/md/cell/tests/cell_fixture.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -51,8 +51,7 @@ class AmberRunTest : public md::testing::CellTest {
       saveAnswers.erase(saveAnswers.begin());
       return a;
     };
-    model::CurrentFile = m_dir.write("dip.pdb", "ATOM\n");
-    model::SplitCurrentFile();
+    structure = m_dir.write("dip.pdb", "ATOM\n");
     const std::string crd = data("dipeptide.rst7"), top = data("dipeptide.prmtop");
     writeStandIn(model::AmberHome, "teLeap", "cp '" + crd + "' inpcrd; cp '" + top + "' prmtop");
     writeStandIn(model::AmberHome, "sander", "echo restart > restrt");
@@ -65,12 +64,12 @@ class AmberRunTest : public md::testing::CellTest {
     model::CygwinPath = m_savedCygwin;
     model::AmberHome = m_savedHome;
     fs::current_path(m_savedCwd);
-    model::CurrentFile = model::SavedCurrentFile = "";
     CellTest::TearDown();
   }
   std::string text(const std::string& name) const { return m_dir.read(m_dir.file(name)); }
   std::vector<std::string> questions, saveDialogs, saveAnswers;
   bool answer = true;
+  std::string structure;  // the main window's file
 
  private:
   model::Hooks m_savedHooks;
@@ -81,7 +80,7 @@ class AmberRunTest : public md::testing::CellTest {
 TEST_F(AmberRunTest, StartAmberRunsLeapThenSanderAndSetsTheOldFolderAside) {
   fs::create_directories(m_dir.file("dip_amb_tmp"));
   m_dir.write("dip_amb_tmp/restrt", "an earlier run");
-  TAmber::StartAmber();
+  TAmber::StartAmber(structure);
   ASSERT_TRUE(messages.empty()) << messages[0];
   EXPECT_EQ(text("dip_amb_tmp1/restrt"), "an earlier run");
   EXPECT_FALSE(fs::exists(m_dir.file("dip_amb_tmp")));
@@ -102,10 +101,10 @@ TEST_F(AmberRunTest, StartAmberJudgesOnlyThisRunsOutputs) {
   m_dir.write("amb_tmp/inpcrd", "old");
   m_dir.write("amb_tmp/restrt", "old");
   writeStandIn(model::AmberHome, "sander", "exit 1");
-  TAmber::StartAmber();
+  TAmber::StartAmber(structure);
   EXPECT_EQ(messages, std::vector<std::string>{"Failed to run SANDER."});
   writeStandIn(model::AmberHome, "teLeap", "exit 1");
-  TAmber::StartAmber();
+  TAmber::StartAmber(structure);
   EXPECT_EQ(messages.back(), "Failed to make the topology file.");
 }
 
@@ -113,12 +112,14 @@ TEST_F(AmberRunTest, StartRefusals) {
   const struct {
     const char* label;
     std::string file;
-    void (*start)();
+    void (*start)(const std::string& file);
     std::string message;
   } cases[] = {
       {"capital PDB, one step", "X.PDB", TAmber::StartAmber,
        "Amber is supported only for PDB file"},
-      {"capital PDB, tLEaP", "X.PDB", TAmber::StartLeap, "ERROR: PDB file must be specified."},
+      {"capital PDB, tLEaP", "X.PDB",
+       [](const std::string& file) { EXPECT_EQ(TAmber::StartLeap(file), std::nullopt); },
+       "ERROR: PDB file must be specified."},
       {"missing structure", "gone.pdb", TAmber::StartAmber, "Amber input file not found"},
       {"blank in the path", "my dip.pdb", TAmber::StartAmber, ""},
       {"sander before its dialog", "dip.pdb", TAmber::StartSander, "ERROR: set keywords for Leap."},
@@ -126,8 +127,7 @@ TEST_F(AmberRunTest, StartRefusals) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     messages.clear();
-    model::CurrentFile = c.file == "gone.pdb" ? m_dir.file(c.file) : m_dir.write(c.file, "ATOM\n");
-    c.start();
+    c.start(c.file == "gone.pdb" ? m_dir.file(c.file) : m_dir.write(c.file, "ATOM\n"));
     ASSERT_EQ(messages.size(), 1u);
     if (!c.message.empty())
       EXPECT_EQ(messages[0], c.message);
@@ -137,8 +137,7 @@ TEST_F(AmberRunTest, StartRefusals) {
   EXPECT_FALSE(fs::exists(m_dir.file("amb_tmp")));
   amberKeywords().bFirstTime = false;
   amberKeywords().EditTopology = m_dir.file("none.prmtop");
-  model::CurrentFile = m_dir.file("dip.pdb");
-  TAmber::StartSander();
+  TAmber::StartSander(m_dir.file("dip.pdb"));
   EXPECT_EQ(messages.back(),
             "ERROR: Topology file was not properly specified. Select from \"MD>Amber>sander "
             "Keywords Setup\"");
@@ -151,8 +150,7 @@ TEST_F(AmberRunTest, StartSanderCopiesTheFolderAsideAndQueuesTheScript) {
   m_dir.write("x_amb_tmp/restrt", "old restart");
   amberKeywords().bFirstTime = false;
   amberKeywords().EditTopology = m_dir.write("x.prmtop", "topology");
-  model::CurrentFile = crd;
-  TAmber::StartSander();
+  TAmber::StartSander(crd);
   // Only the job manager itself is missing here.
   for (const std::string& m : messages) EXPECT_NE(m.find("dowmark"), std::string::npos) << m;
   EXPECT_EQ(text("x_amb_tmp2/restrt"), "old restart");
@@ -174,7 +172,7 @@ TEST_F(AmberRunTest, StartLeapAsksBeforeOverwritingAndLoadsTheResult) {
   m_dir.write("out.crd", "keep me");
   saveAnswers = {m_dir.file("out")};
   answer = false;
-  TAmber::StartLeap();
+  EXPECT_EQ(TAmber::StartLeap(structure), std::nullopt);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], "Are you sure you want to overwrite " + m_dir.file("out.crd") + "?");
   EXPECT_EQ(text("out.crd"), "keep me");
@@ -183,13 +181,12 @@ TEST_F(AmberRunTest, StartLeapAsksBeforeOverwritingAndLoadsTheResult) {
 
   answer = true;
   saveAnswers = {m_dir.file("out"), m_dir.file("out.prmtop")};
-  TAmber::StartLeap();
+  EXPECT_EQ(TAmber::StartLeap(structure), m_dir.file("out.crd")) << "the result is the file";
   ASSERT_TRUE(messages.empty()) << messages[0];
   EXPECT_EQ(saveDialogs.back(), "out|Amber Topology File (*.prmtop)|*.prmtop");
   EXPECT_EQ(text("dip_leap_tmp/leapin"), GetSettingLEaP({}, m_dir.file("dip.pdb")));
   EXPECT_EQ(text("out.crd"), m_dir.read(data("dipeptide.rst7")));
   EXPECT_EQ(amberKeywords().EditTopology, m_dir.file("out.prmtop"));
-  EXPECT_EQ(model::CurrentFile, m_dir.file("out.crd"));
   EXPECT_EQ(model::Store().AtomCount, 38);
 }
 

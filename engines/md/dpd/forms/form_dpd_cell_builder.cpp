@@ -7,7 +7,6 @@
 
 #include "fileio/central_io.h"
 #include "fileio/mol2_format.h"
-#include "model/current_file.h"
 #include "model/file_error.h"
 #include "model/messages.h"
 #include "model/number_text.h"
@@ -319,11 +318,10 @@ bool TFormDPDCellBuilder::BuildCell() {
   return true;
 }
 
-std::string TFormDPDCellBuilder::TempMol2Path() {
+std::string TFormDPDCellBuilder::TempMol2Path(const std::string& current) {
   std::error_code ec;
-  const fs::path current = fs::path(model::CurrentFile).parent_path();
-  if (!model::CurrentFile.empty() && fs::is_directory(current, ec))
-    return (current / "temp.mol2").string();
+  const fs::path folder = fs::path(current).parent_path();
+  if (!current.empty() && fs::is_directory(folder, ec)) return (folder / "temp.mol2").string();
   const char* data = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
   const fs::path base = data && *data   ? fs::path(data)
@@ -336,7 +334,7 @@ std::string TFormDPDCellBuilder::TempMol2Path() {
 void TFormDPDCellBuilder::Build() {
   Density = model::StrToFloatDotDef(model::Trim(EditDensity->Text()), 0);
   if (Polymers.empty() || !BuildCell()) return;
-  const std::string path = TempMol2Path();
+  const std::string path = TempMol2Path(m_currentFile);
   try {
     std::error_code ec;
     fs::remove(path, ec);
@@ -345,9 +343,9 @@ void TFormDPDCellBuilder::Build() {
     model::ShowMessage("ERROR: failed to save mol2.");
     return;
   }
-  model::SavedCurrentFile = model::CurrentFile;
-  model::CurrentFile = path;
-  (void)fileio::readfile();
+  if (!fileio::readFile(path)) return;  // readFile said why
+  m_currentFile = path;
+  if (onCurrentFileChanged) onCurrentFileChanged(path);
 }
 
 }  // namespace dpd

@@ -31,10 +31,14 @@ class TFormDPDCellBuilder : public ui::Form {
   void UpdateControls();
   // The cell of the polymers as the main window's file: temp.mol2 beside the current file
   // (or in the per-user data folder when there is none), read back through the central
-  // reader.
+  // reader and then handed to onCurrentFileChanged.
   void Build();
-  // Where Build writes temp.mol2.
-  static std::string TempMol2Path();
+  // Where Build writes temp.mol2 for the main window's file current.
+  static std::string TempMol2Path(const std::string& current);
+  // The main window's current file; the window sets it before it shows the dialog.
+  void SetCurrentFile(const std::string& path) { m_currentFile = path; }
+  // The cell Build read back is now the main window's file. Empty: nothing.
+  std::function<void(const std::string& path)> onCurrentFileChanged;
 
   std::vector<TDPDMonomer> Monomers;
   std::vector<TDPDPolymer> Polymers;
@@ -50,6 +54,7 @@ class TFormDPDCellBuilder : public ui::Form {
  private:
   void addMonoClick();
   void addPolyClick();
+  std::string m_currentFile;
 };
 
 }  // namespace dpd

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
@@ -35,12 +34,10 @@ class FerrunelFilesTest : public model::testing::StoreTest {
     model::nelatoms = m_savedNelatoms;
     FerrunelCellCount = 0;
     SavePlainCfg = false;
-    model::CurrentFile.clear();
     StoreTest::TearDown();
   }
   bool open(const std::string& name, const std::string& text) {
-    model::CurrentFile = model::SavedCurrentFile = m_files.write(name, text);
-    return fileio::readfile();
+    return fileio::readFile(m_files.write(name, text));
   }
   model::testing::TempDir m_files;
   model::ElementTexts m_savedLabels;

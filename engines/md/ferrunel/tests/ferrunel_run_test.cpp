@@ -11,7 +11,6 @@
 #include "engines/md/ferrunel/tests/ferrunel_records.h"
 #include "fileio/animation_source.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/file_error.h"
 #include "model/messages.h"
@@ -64,7 +63,6 @@ class FerrunelRunTest : public model::testing::StoreTest {
     model::nelatoms = m_savedNelatoms;
     model::AppPath = m_savedApp;
     model::setUserDecimalSeparator('.');
-    model::CurrentFile.clear();
     fileio::animationSource().List1.clear();
     StoreTest::TearDown();
   }
@@ -109,8 +107,7 @@ TEST_F(FerrunelRunTest, ControlFileGoesBesideTheTrajectory) {
 
 TEST_F(FerrunelRunTest, OpeningATrajectoryShowsItsFirstFrameAndFrameCount) {
   const std::string path = trajectory();
-  model::CurrentFile = path;
-  ASSERT_TRUE(fileio::readfile()) << (messages.empty() ? "" : messages[0]);
+  ASSERT_TRUE(fileio::readFile(path)) << (messages.empty() ? "" : messages[0]);
   EXPECT_EQ(m_files.read(m_files.file("seen.nano")), "0 1 1 1\nrun.out\n");
   EXPECT_EQ(opened, path);
   EXPECT_EQ(openedFrames, 3);
@@ -133,13 +130,11 @@ TEST_F(FerrunelRunTest, OpeningATrajectoryShowsItsFirstFrameAndFrameCount) {
 }
 
 TEST_F(FerrunelRunTest, TextOutputsStillGoToTheEngineReaders) {
-  model::CurrentFile = m_files.write("text.out", "nothing any engine wrote\n");
-  EXPECT_FALSE(fileio::readfile());
+  EXPECT_FALSE(fileio::readFile(m_files.write("text.out", "nothing any engine wrote\n")));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("the output of no known engine"), std::string::npos);
   fs::remove(m_files.file("prog/ferrunel/atoms.nano"));
-  model::CurrentFile = trajectory();
-  EXPECT_FALSE(fileio::readfile());
+  EXPECT_FALSE(fileio::readFile(trajectory()));
   EXPECT_EQ(messages.back(), "unable to read output(Ferrunel).");
 }
 

@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "engines/md/cell/md_cell.h"
-#include "model/current_file.h"
 #include "model/field_checks.h"
 #include "model/file_error.h"
 #include "model/number_text.h"
@@ -336,7 +335,7 @@ void TFormMDCellBuilder::addMol2Click() {
   ui::OpenDialog dialog("OpenDialogMol2");
   dialog.SetFilter("mol2 (*.mol2)|*.mol2|all(*.*)|*.*");
   dialog.SetFilterIndex(1);
-  dialog.SetInitialDir(model::ExtractFilePath(model::CurrentFile));
+  dialog.SetInitialDir(model::ExtractFilePath(m_currentFile));
   if (!dialog.Execute()) return;
   std::string count;
   if (!askCount(count)) return;
@@ -432,7 +431,7 @@ void TFormMDCellBuilder::buildClick() {
     ui::ShowMessage("ERROR: Found invalid settings.");
     return;
   }
-  if (BuildMDCell(MDmol, settings)) SetModalResult(ui::mrOk);
+  if (BuildMDCell(m_currentFile, MDmol, settings)) SetModalResult(ui::mrOk);
 }
 
 }  // namespace forcefield

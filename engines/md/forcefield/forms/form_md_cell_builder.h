@@ -27,6 +27,10 @@ class TFormMDCellBuilder : public ui::Form {
   // Copies the enabled edits into settings after checking each holds a number.
   [[nodiscard]] bool ReadSettings();
 
+  // The main window's current file, beside which the cell is built; the window sets it
+  // before it shows the dialog.
+  void SetCurrentFile(const std::string& path) { m_currentFile = path; }
+
   std::vector<TMDMol> MDmol;
   CellBuildSettings settings;
 
@@ -55,6 +59,7 @@ class TFormMDCellBuilder : public ui::Form {
   void setProgramText(ui::Edit& edit, const std::string& text);
   bool m_updating = false;
   bool bEditingEditDistance = false;
+  std::string m_currentFile;
 };
 
 }  // namespace forcefield

@@ -2,7 +2,6 @@
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/topology_writer.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
@@ -238,7 +237,7 @@ bool TFrameForceField::OpenTopDialog() {
   ui::OpenDialog dialog("OpenDialog1");
   dialog.SetFilter("Gromacs TOP File(*.top)|*.top|All(*.*)|*.*");
   dialog.SetFilterIndex(1);
-  dialog.SetInitialDir(model::ExtractFilePath(model::CurrentFile));
+  dialog.SetInitialDir(model::ExtractFilePath(currentFile));
   if (!dialog.Execute()) return false;
   EditLoad->SetText(dialog.FileName());
   return true;
@@ -246,8 +245,8 @@ bool TFrameForceField::OpenTopDialog() {
 
 bool TFrameForceField::askFileNames(bool dump) {
   const std::string gro = askSaveName(
-      "Gromacs Gro File (*.gro)|*.gro|All(*.*)|*.*", model::ExtractFilePath(model::CurrentFile),
-      model::ChangeFileExt(model::ExtractFileName(model::CurrentFile), ""), ".gro");
+      "Gromacs Gro File (*.gro)|*.gro|All(*.*)|*.*", model::ExtractFilePath(currentFile),
+      model::ChangeFileExt(model::ExtractFileName(currentFile), ""), ".gro");
   if (gro.empty()) return false;
   sFileGro = gro;
   if (!confirmOverwrite(gro, false)) return false;
@@ -260,7 +259,8 @@ bool TFrameForceField::askFileNames(bool dump) {
 }
 
 void TFrameForceField::adoptWrittenGro() {
-  model::CurrentFile = sFileGro;
+  currentFile = sFileGro;
+  if (onCurrentFileChanged) onCurrentFileChanged(sFileGro);
   model::Redraw();
   model::Store().MoleculeChanged = 0;
 }
@@ -274,15 +274,19 @@ bool TFrameForceField::SaveTopAndGro() {
     return true;
   }
   // The extension must be exactly "gro": a file saved as .GRO went through another writer.
-  const bool gro = model::ExtractFileExt(model::CurrentFile) == ".gro";
-  if (model::Store().MoleculeChanged > 0 && gro && !(saveAsDialog && saveAsDialog())) return false;
-  if (model::ExtractFileExt(model::CurrentFile) != ".gro") {
+  const bool gro = model::ExtractFileExt(currentFile) == ".gro";
+  if (model::Store().MoleculeChanged > 0 && gro) {
+    const std::optional<std::string> saved = saveAsDialog ? saveAsDialog() : std::nullopt;
+    if (!saved) return false;
+    currentFile = *saved;
+  }
+  if (model::ExtractFileExt(currentFile) != ".gro") {
     ui::ShowMessage(
         "ERROR: Load a gro file on the main window when topology file is explicitly specified,  "
         "or choose \"Generate Parameters\" in \"Force Field\" tab on the keyword setting window.");
     return false;
   }
-  sFileGro = model::CurrentFile;
+  sFileGro = currentFile;
   sFileTop = EditLoad->Text();
   adoptWrittenGro();
   return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engines/md/forcefield/ff_setting.h"
@@ -31,8 +32,14 @@ class TFrameForceField : public ui::Frame {
   std::string GetFnameTop() const { return sFileTop; }
   void ButtonDumpClick();
 
-  // The main program's Save As dialog; true when the user saved. Empty: not saved.
-  std::function<bool()> saveAsDialog;
+  // The main program's Save As dialog; the path saved to, or none when the user did not save.
+  // Empty: not saved.
+  std::function<std::optional<std::string>()> saveAsDialog;
+  // The .gro the panel wrote (or took) is now the main window's file. Empty: nothing.
+  std::function<void(const std::string& path)> onCurrentFileChanged;
+  // The main window's current file: the .gro beside which the panel asks and which it takes
+  // with an existing .top. The window sets it before the dialog is used.
+  std::string currentFile;
 
   TRFFSetting FFSettingSave, FFSettingTemp;
   std::string sFileGro, sFileTop;

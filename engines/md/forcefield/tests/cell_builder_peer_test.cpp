@@ -8,7 +8,6 @@
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/gromacs/tests/gromacs_peer_fixture.h"
 #include "fileio/mol2_format.h"
-#include "model/current_file.h"
 #include "model/number_text.h"
 #include "model/store_molecules.h"
 #include "model/view_frame.h"
@@ -37,7 +36,6 @@ class CellBuilderPeerTest : public gromacs::testing::GromacsPeerTest,
     GromacsPeerTest::SetUp();
     model::ResetViewFrame();
     addElements();
-    model::CurrentFile = m_dir.file("urea.gro");
   }
   // Urea with charges as the solute.
   static void addChargedUrea() {
@@ -58,7 +56,8 @@ class CellBuilderPeerTest : public gromacs::testing::GromacsPeerTest,
 
 TEST_F(CellBuilderPeerTest, SolvatesTheSoluteWithWater) {
   addChargedUrea();
-  ASSERT_TRUE(BuildMDCell({soluteSpecies(), waterSpecies("500")}, cube("3")))
+  ASSERT_TRUE(
+      BuildMDCell(m_dir.file("urea.gro"), {soluteSpecies(), waterSpecies("500")}, cube("3")))
       << ::testing::PrintToString(messages);
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(model::moleculeAtomCount(), 8 + 3 * 500);
@@ -66,7 +65,6 @@ TEST_F(CellBuilderPeerTest, SolvatesTheSoluteWithWater) {
   EXPECT_DOUBLE_EQ(s.UserCharge[3], 0.03);
   EXPECT_DOUBLE_EQ(s.UserCharge[9], 0.0);
   EXPECT_EQ(s.MoleculeChanged, 1);
-  EXPECT_EQ(model::CurrentFile, m_dir.file("urea.gro"));
   EXPECT_TRUE(md::CellExists);
   EXPECT_NEAR(md::CellA().x, 30.0, 1e-6);
 }
@@ -76,7 +74,8 @@ TEST_F(CellBuilderPeerTest, InsertsMol2SpeciesFromScratch) {
   TMDMol urea = readMol2Species(m_dir.write("urea.mol2", kUreaMol2));
   urea.Nmol = "10";
   urea.bInsertRandom = true;
-  ASSERT_TRUE(BuildMDCell({urea}, cube("3"))) << ::testing::PrintToString(messages);
+  ASSERT_TRUE(BuildMDCell(m_dir.file("urea.gro"), {urea}, cube("3")))
+      << ::testing::PrintToString(messages);
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(model::moleculeAtomCount(), 80);
   EXPECT_EQ(s.UserChargeCount, 80);
@@ -96,7 +95,8 @@ TEST_F(CellBuilderPeerTest, ChargesOfAChargedMol2StayThroughTheBuild) {
   const fileio::MoleculeData read =
       fileio::readMol2File(std::string(QV_TEST_DATA_DIR) + "/salt.mol2");
   ASSERT_EQ(salt.dCharge.GetCount(), 8);
-  ASSERT_TRUE(BuildMDCell({salt}, cube("3"))) << ::testing::PrintToString(messages);
+  ASSERT_TRUE(BuildMDCell(m_dir.file("urea.gro"), {salt}, cube("3")))
+      << ::testing::PrintToString(messages);
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(model::moleculeAtomCount(), 24);
   ASSERT_EQ(s.UserChargeCount, 24);
@@ -132,7 +132,7 @@ TEST_F(CellBuilderPeerTest, MoleculesAreThoseBuiltNotThoseDistancesSuggest) {
   TMDMol fixed = readMol2Species(m_dir.write("water.mol2", water));
   fixed.Nmol = "1";
   fixed.bInsertRandom = false;
-  ASSERT_TRUE(BuildMDCell({soluteSpecies(), fixed}, cube("3")))
+  ASSERT_TRUE(BuildMDCell(m_dir.file("urea.gro"), {soluteSpecies(), fixed}, cube("3")))
       << ::testing::PrintToString(messages);
   ASSERT_EQ(model::moleculeAtomCount(), 8);
   EXPECT_EQ(model::CountMolecules(), 2);
@@ -148,7 +148,8 @@ TEST_F(CellBuilderPeerTest, MoleculesAreThoseBuiltNotThoseDistancesSuggest) {
 
 TEST_F(CellBuilderPeerTest, TooDenseRequestKeepsTheMolecule) {
   addChargedUrea();
-  ASSERT_FALSE(BuildMDCell({soluteSpecies(), waterSpecies("2000")}, cube("3")));
+  ASSERT_FALSE(
+      BuildMDCell(m_dir.file("urea.gro"), {soluteSpecies(), waterSpecies("2000")}, cube("3")));
   EXPECT_EQ(model::moleculeAtomCount(), 8);
   EXPECT_EQ(model::Store().UserChargeCount, 8);
   ASSERT_EQ(messages.size(), 1u);

@@ -8,7 +8,6 @@
 
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "fileio/mol2_format.h"
-#include "model/current_file.h"
 #include "model/file_error.h"
 
 namespace forcefield {
@@ -250,7 +249,6 @@ TEST_F(CellBuilderTest, Mol2SpeciesAgreesWithTheMol2Reader) {
 }
 
 TEST_F(CellBuilderTest, BuildRefusesSettingsItCannotMake) {
-  model::CurrentFile = m_dir.file("solute.gro");
   CellBuildSettings triclinic;
   triclinic.strBoxType = "triclinic";
   triclinic.bDistance = true;
@@ -277,7 +275,7 @@ TEST_F(CellBuilderTest, BuildRefusesSettingsItCannotMake) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     messages.clear();
-    EXPECT_FALSE(BuildMDCell(c.mols, c.settings));
+    EXPECT_FALSE(BuildMDCell(m_dir.file("solute.gro"), c.mols, c.settings));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], c.message);
   }
@@ -308,12 +306,12 @@ else cp "$in.lf" "$out"; fi
   ::setenv("HOME", m_dir.file("home").c_str(), 1);
   addWater(0);
   anchorAtom1();
-  model::CurrentFile = m_dir.file("water.gro");
   CellBuildSettings cube;
   cube.bDensity = false;
   cube.bBoxSize = true;
   cube.strBoxA = "2";
-  const bool built = BuildMDCell({soluteSpecies(), waterSpecies("1")}, cube);
+  const bool built =
+      BuildMDCell(m_dir.file("water.gro"), {soluteSpecies(), waterSpecies("1")}, cube);
   ::setenv("HOME", savedHome.c_str(), 1);
   EXPECT_FALSE(built);
   ASSERT_FALSE(messages.empty());
@@ -321,7 +319,6 @@ else cp "$in.lf" "$out"; fi
       << m_dir.read(m_dir.file("water_builder_tmp/generate.log"));
   EXPECT_TRUE(fs::exists(m_dir.file("water_builder_tmp/output.gro")));
   EXPECT_EQ(model::moleculeAtomCount(), 3);
-  EXPECT_EQ(model::CurrentFile, m_dir.file("water.gro"));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "engines/md/gromacs/gromacs_box.h"
 #include "fileio/text_fields.h"
-#include "model/current_file.h"
 #include "model/field_checks.h"
 #include "model/file_error.h"
 #include "model/messages.h"
@@ -454,7 +453,7 @@ void TFormGromacsKeywords::userItpClick() {
     auto& dialog = find<ui::OpenDialog>("OpenDialog1");
     dialog.SetFilter("itp(*.itp)|*.itp|");
     dialog.SetDefaultExt("itp");
-    dialog.SetInitialDir(model::CurrentFolder);
+    dialog.SetInitialDir(model::ExtractFilePath(m_currentFile));
     dialog.SetFileName("");
     if (!dialog.Execute()) {
       CheckBoxUseUserItp->SetChecked(false);
@@ -473,6 +472,11 @@ void TFormGromacsKeywords::enableDoubleClick() {
   }
 }
 
+void TFormGromacsKeywords::SetCurrentFile(const std::string& path) {
+  m_currentFile = path;
+  FrameForceField->currentFile = path;
+}
+
 void TFormGromacsKeywords::okClick() {
   if (!StoreSettings()) return;
   FrameForceField->SaveSettings();
@@ -485,8 +489,8 @@ ui::FileDialog& TFormGromacsKeywords::settingsDialog(ui::FileDialog& dialog) con
   dialog.SetFilter("gmxset(*.gmxset)|*.gmxset|All(*.*)|*.*");
   dialog.SetFilterIndex(1);
   dialog.SetDefaultExt("gmxset");
-  dialog.SetInitialDir(model::CurrentFolder);
-  dialog.SetFileName(model::CurrentBaseName);
+  dialog.SetInitialDir(model::ExtractFilePath(m_currentFile));
+  dialog.SetFileName(model::GetBaseName(m_currentFile));
   return dialog;
 }
 
@@ -549,8 +553,8 @@ void TFormGromacsKeywords::ButtonImportBoxClick() {
 }
 
 void TFormGromacsKeywords::ButtonRestoreWorkDirClick() {
-  const std::string folder = model::ExtractFilePath(model::CurrentFile);
-  const std::string base = model::GetBaseName(model::CurrentFile);
+  const std::string folder = model::ExtractFilePath(m_currentFile);
+  const std::string base = model::GetBaseName(m_currentFile);
   const int k = NewestWorkFolderBackup(folder, base);
   if (k == 0) {
     model::ShowMessage("No previous run found.");

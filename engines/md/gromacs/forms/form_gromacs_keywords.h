@@ -47,6 +47,9 @@ class TFormGromacsKeywords : public ui::Form {
 
   // The run's live view of the controls that have no settings field.
   void syncControls();
+  // The main window's current file, which the file dialogs start beside; the window sets it
+  // (and the force-field frame's) before the dialog is used.
+  void SetCurrentFile(const std::string& path);
 
   GromacsKeywords& keywords;
   forcefield::TFrameForceField* FrameForceField = nullptr;
@@ -80,6 +83,7 @@ class TFormGromacsKeywords : public ui::Form {
   // The settings-file dialog set to .gmxset files in the current folder.
   ui::FileDialog& settingsDialog(ui::FileDialog& dialog) const;
   bool m_updating = false;
+  std::string m_currentFile;
 };
 
 }  // namespace gromacs

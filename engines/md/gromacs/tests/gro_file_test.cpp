@@ -4,7 +4,6 @@
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/store_molecules.h"
@@ -158,8 +157,7 @@ TEST_F(GroFileTest, NumbersWrapAndWideCoordinatesAreRefused) {
 TEST_F(GroFileTest, MainMoleculeRoundTripKeepsCellAndResidues) {
   model::MoleculeStore& s = model::Store();
   const std::string path = m_dir.write("water.gro", kWater);
-  model::CurrentFile = path;
-  TGromacs::ReadGRO();
+  TGromacs::ReadGRO(path);
   ASSERT_EQ(s.AtomCount, 6);
   EXPECT_TRUE(s.PdbMode);
   EXPECT_EQ(s.AtomSymbol[2], "H");
@@ -185,19 +183,19 @@ TEST_F(GroFileTest, MainMoleculeRoundTripKeepsCellAndResidues) {
     SCOPED_TRACE(c.label);
     md::CellExists = c.cell;
     md::SetCellB(c.b);
-    model::CurrentFile = m_dir.file("saved.gro");
-    TGromacs::SaveGRO();
-    const std::string text = model::testing::TempDir::read(model::CurrentFile);
+    const std::string saved = m_dir.file("saved.gro");
+    TGromacs::SaveGRO(saved);
+    const std::string text = model::testing::TempDir::read(saved);
     EXPECT_EQ(text.substr(text.rfind("\r\n", text.size() - 3) + 2), c.boxLine);
     EXPECT_NE(text.find("    2SOL     OW    4   0.225   0.275   0.996\r\n"), std::string::npos)
         << text;
   }
   md::CellExists = true;
   md::SetCellB({5, 18.6206, 0});
-  TGromacs::SaveGRO();
+  TGromacs::SaveGRO(m_dir.file("saved.gro"));
   s.AtomCount = 0;
   md::CellExists = false;
-  TGromacs::ReadGRO();
+  TGromacs::ReadGRO(m_dir.file("saved.gro"));
   EXPECT_EQ(s.AtomCount, 6);
   EXPECT_EQ(s.AtomFlagText[1][6], "2");
   EXPECT_NEAR(md::CellB().x, 5.0, 1e-12);
@@ -216,8 +214,7 @@ TEST_F(GroFileTest, ReadingFindsTheMoleculesAndLeavesIonsApart) {
   text.replace(text.find("    6\n"), 6, "    7\n");
   text.insert(text.rfind("   1.86206   1.86206   1.86206"),
               "    3NA      NA    7   0.225   0.275   1.236\n");
-  model::CurrentFile = m_dir.write("ion.gro", text);
-  TGromacs::ReadGRO();
+  TGromacs::ReadGRO(m_dir.write("ion.gro", text));
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(s.AtomCount, 7);
   EXPECT_EQ(s.BondCount, 4);
@@ -235,9 +232,8 @@ TEST_F(GroFileTest, WithoutResiduesMoleculesNumberTheResidues) {
   model::addAtom("X", 0, 5, 5, 5);
   model::addAtom("Cl", 17, 3, 0, 0);
   model::addBond(1, 2, 1);
-  model::CurrentFile = m_dir.file("mol.gro");
-  TGromacs::SaveGRO();
-  EXPECT_EQ(model::testing::TempDir::read(model::CurrentFile),
+  TGromacs::SaveGRO(m_dir.file("mol.gro"));
+  EXPECT_EQ(model::testing::TempDir::read(m_dir.file("mol.gro")),
             "mol.gro created by Quorvalen\r\n3\r\n"
             "    1UNK      O    1   0.000   0.000   0.000\r\n"
             "    1UNK      H    2   0.096   0.000   0.000\r\n"

@@ -5,7 +5,6 @@
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "fileio/animation_source.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "registry/registry.h"
@@ -35,7 +34,6 @@ class GromacsImportTest : public md::testing::CellTest {
     };
     model::hooks().workInFolder = [this](const std::string& folder) { folders.push_back(folder); };
     structure = m_dir.write("mol.mol2", "");
-    model::CurrentFile = model::SavedCurrentFile = structure;
     std::filesystem::create_directory(m_dir.file("mol_gmx_tmp"));
     gro = m_dir.write("mol_gmx_tmp/gmx_tmp_mdrun.gro",
                       "run\n2\n    1MOL     O1    1   0.100   0.200   0.300\n"
@@ -44,7 +42,6 @@ class GromacsImportTest : public md::testing::CellTest {
   void TearDown() override {
     model::hooks() = m_savedHooks;
     std::filesystem::current_path(m_savedCwd);
-    model::CurrentFile = model::SavedCurrentFile = "";
     CellTest::TearDown();
   }
   std::vector<Dialog> dialogs;
@@ -60,14 +57,13 @@ class GromacsImportTest : public md::testing::CellTest {
 
 TEST_F(GromacsImportTest, ImportGROOpensTheRunsStructureAndKeepsTheFile) {
   answers = {gro};
-  EXPECT_EQ(TGromacs::ImportGRO(), gro);
+  EXPECT_EQ(TGromacs::ImportGRO(structure), gro);
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].folder, m_dir.file("mol_gmx_tmp"));
   EXPECT_EQ(dialogs[0].fileName, "gmx_tmp_mdrun.gro");
   EXPECT_EQ(dialogs[0].filter, "GRO(*.gro)|*.gro");
   EXPECT_EQ(model::Store().AtomCount, 2);
   EXPECT_TRUE(md::CellExists);
-  EXPECT_EQ(model::CurrentFile, structure);
   // The window is told to work beside the structure; the import itself leaves the working
   // directory alone.
   ASSERT_FALSE(folders.empty());
@@ -78,20 +74,19 @@ TEST_F(GromacsImportTest, ImportGROOpensTheRunsStructureAndKeepsTheFile) {
 
 TEST_F(GromacsImportTest, ImportGROStopsOnCancelMissingFileOrBadFile) {
   model::addAtom("C", 6, 0, 0, 0);
-  EXPECT_EQ(TGromacs::ImportGRO(), "");  // cancelled
+  EXPECT_EQ(TGromacs::ImportGRO(structure), "");  // cancelled
   answers = {m_dir.file("gone.gro")};
-  EXPECT_EQ(TGromacs::ImportGRO(), "");
+  EXPECT_EQ(TGromacs::ImportGRO(structure), "");
   EXPECT_EQ(messages, std::vector<std::string>{m_dir.file("gone.gro") + " not found"});
   answers = {m_dir.write("broken.gro", "title\n5\n")};
-  EXPECT_EQ(TGromacs::ImportGRO(), "");
+  EXPECT_EQ(TGromacs::ImportGRO(structure), "");
   EXPECT_EQ(messages.size(), 2u);
   EXPECT_EQ(model::Store().AtomCount, 1);
-  EXPECT_EQ(model::CurrentFile, structure);
 
   importHooks().askSaveChanges = [] { return ImportHooks::Answer::Cancel; };
   model::Store().MoleculeChanged = 1;
   answers = {gro};
-  EXPECT_EQ(TGromacs::ImportGRO(), "");
+  EXPECT_EQ(TGromacs::ImportGRO(structure), "");
   EXPECT_EQ(dialogs.size(), 3u);
   importHooks().askSaveChanges = nullptr;
 }
@@ -104,7 +99,7 @@ TEST_F(GromacsImportTest, ImportTRRReadsTheRunsTrajectory) {
   trr.frame(2, f);
   const std::string path = m_dir.write("mol_gmx_tmp/gmx_tmp_mdrun.trr", trr.bytes);
   answers = {gro, path};
-  TGromacs::ImportTRR();
+  TGromacs::ImportTRR(structure);
   ASSERT_EQ(dialogs.size(), 2u);
   EXPECT_EQ(dialogs[1].folder, m_dir.file("mol_gmx_tmp") + "/");
   EXPECT_EQ(dialogs[1].fileName, "gmx_tmp_mdrun.trr");
@@ -114,7 +109,7 @@ TEST_F(GromacsImportTest, ImportTRRReadsTheRunsTrajectory) {
   EXPECT_TRUE(messages.empty());
 
   answers = {gro, m_dir.file("none.trr")};
-  TGromacs::ImportTRR();
+  TGromacs::ImportTRR(structure);
   EXPECT_EQ(messages, std::vector<std::string>{"Trajectory file \"" + m_dir.file("none.trr") +
                                                "\" not found."});
 }

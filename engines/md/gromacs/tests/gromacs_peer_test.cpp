@@ -8,7 +8,6 @@
 #include "engines/md/gromacs/run_summary.h"
 #include "fileio/animation_source.h"
 #include "gromacs_peer_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"
 
@@ -20,8 +19,7 @@ using testing::GromacsPeerTest;
 TEST_F(GromacsPeerTest, EditconfAndGromppAcceptOurStructureFiles) {
   writeArgon();
   // The writer of the main molecule, with three and with nine box values.
-  model::CurrentFile = m_dir.file("ar.gro");
-  TGromacs::ReadGRO();
+  TGromacs::ReadGRO(m_dir.file("ar.gro"));
   ASSERT_EQ(model::Store().AtomCount, 27);
   const struct {
     const char* label;
@@ -31,9 +29,8 @@ TEST_F(GromacsPeerTest, EditconfAndGromppAcceptOurStructureFiles) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     md::SetCellB({c.bx, 30, 0});
-    model::CurrentFile = m_dir.file("saved.gro");
-    TGromacs::SaveGRO();
-    const std::string text = model::testing::TempDir::read(model::CurrentFile);
+    TGromacs::SaveGRO(m_dir.file("saved.gro"));
+    const std::string text = model::testing::TempDir::read(m_dir.file("saved.gro"));
     std::istringstream box(text.substr(text.rfind("\r\n", text.size() - 3) + 2));
     EXPECT_EQ(std::distance(std::istream_iterator<std::string>(box),
                             std::istream_iterator<std::string>()),
@@ -138,8 +135,7 @@ TEST_F(GromacsPeerTest, TrajectoriesOfMdrunInBothPrecisions) {
     SCOPED_TRACE(program);
     gmx(program, {"grompp", "-f", "md.mdp", "-c", "ar.gro", "-p", "ar.top", "-o", "md.tpr"});
     gmx(program, {"mdrun", "-s", "md.tpr", "-deffnm", "run", "-nt", "1"}, {}, true);
-    model::CurrentFile = m_dir.file("ar.gro");
-    TGromacs::ReadGRO();
+    TGromacs::ReadGRO(m_dir.file("ar.gro"));
     model::ResetViewFrame();
     ASSERT_TRUE(importTrajectory(m_dir.file("run.trr")));
     const auto dumped = dumpedFrames(gmx(program, {"dump", "-f", "run.trr"}).out);
@@ -164,8 +160,7 @@ TEST_F(GromacsPeerTest, TrajectoriesOfMdrunInBothPrecisions) {
   TGro small = TGro::Create(m_dir.file("ar.gro"));
   small.GroAtom.pop_back();
   ASSERT_TRUE(small.Save(m_dir.file("ar26.gro")));
-  model::CurrentFile = m_dir.file("ar26.gro");
-  TGromacs::ReadGRO();
+  TGromacs::ReadGRO(m_dir.file("ar26.gro"));
   EXPECT_FALSE(importTrajectory(m_dir.file("run.trr")));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind("Invalid number of atoms\r\n", 0), 0u);

@@ -4,12 +4,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -34,9 +34,8 @@ class GromacsRunTest : public md::testing::CellTest {
     model::CygwinPath = "";
     gromacsKeywords() = GromacsKeywords{};
     m_dir.write("w.xyz", "3\nwater\nO 0 0 0\nH 0.957 0 0\nH -0.24 0.927 0\n");
-    model::CurrentFile = m_dir.file("w.xyz");
-    model::SplitCurrentFile();
-    ASSERT_TRUE(fileio::readfile());
+    current = m_dir.file("w.xyz");
+    ASSERT_TRUE(fileio::readFile(current));
     StartHooks& h = startHooks();
     m_savedHooks = h;
     h = StartHooks{};
@@ -59,6 +58,8 @@ class GromacsRunTest : public md::testing::CellTest {
   std::string file(const std::string& name) const { return m_dir.file(name); }
   std::vector<std::string> questions;
   bool answer = true;
+  // The main window's file the run is started on.
+  std::string current;
 
  protected:
   StartHooks m_savedHooks;
@@ -68,10 +69,9 @@ class GromacsRunTest : public md::testing::CellTest {
 TEST_F(GromacsRunTest, QueuesTheScriptWithTheRunCopyOfTheMolecule) {
   gromacsKeywords().settings.strThreads = "4";
   model::Store().MoleculeChanged = 1;
-  TGromacs::Start();
+  TGromacs::Start(current);
   EXPECT_TRUE(questions.empty()) << "an .xyz file is not asked about";
   EXPECT_TRUE(fs::exists(m_dir.file("w.mol2"))) << "acpype's input";
-  EXPECT_EQ(model::CurrentFile, m_dir.file("w.xyz"));
   EXPECT_EQ(model::Store().MoleculeChanged, 1) << "the run's copy does not count as saved";
   const std::string script = m_dir.read(m_dir.file("w.sh"));
   EXPECT_EQ(script.rfind("#!/bin/bash\n\nset -v\n", 0), 0u) << "LF line ends for bash";
@@ -86,9 +86,9 @@ TEST_F(GromacsRunTest, QueuesTheScriptWithTheRunCopyOfTheMolecule) {
 
 TEST_F(GromacsRunTest, RotatesEarlierLogs) {
   m_dir.write("w.out", "first");
-  TGromacs::Start();
+  TGromacs::Start(current);
   m_dir.write("w.out", "second");
-  TGromacs::Start();
+  TGromacs::Start(current);
   EXPECT_EQ(m_dir.read(m_dir.file("#w.out.1#")), "first");
   EXPECT_EQ(m_dir.read(m_dir.file("#w.out.2#")), "second");
   EXPECT_FALSE(fs::exists(m_dir.file("w.out")));
@@ -103,7 +103,7 @@ TEST_F(GromacsRunTest, AsksBeforeReplacingAnUnfinishedRun) {
   fs::last_write_time(m_dir.file("w_gmx_tmp/gmx_tmp_mdrun.tpr"), now);
   EXPECT_FALSE(TGromacs::IsGromacsRunFinished(m_dir.file("w_gmx_tmp")));
   answer = false;
-  TGromacs::Start();
+  TGromacs::Start(current);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0],
             "WARNING: The previous Gromacs run at w_gmx_tmp may not be normally finished yet. "
@@ -127,7 +127,7 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
       {"superimpose view",
        [](GromacsRunTest&) { startHooks().superimposeOn = [] { return true; }; },
        "Cannot calculate"},
-      {"network path", [](GromacsRunTest&) { model::CurrentFile = "\\\\server\\w.xyz"; },
+      {"network path", [](GromacsRunTest& t) { t.current = "\\\\server\\w.xyz"; },
        "invalid(\\\\server\\w.xyz)"},
       {"force field GROMACS no longer ships",
        [](GromacsRunTest&) {
@@ -143,17 +143,17 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
        "ERROR: the net charge holds characters a GROMACS command cannot take: 0;reboot"},
       {"a changed .pdb whose Save As is cancelled",
        [](GromacsRunTest& t) {
-         model::CurrentFile = t.file("w.pdb");
+         t.current = t.file("w.pdb");
          model::Store().MoleculeChanged = 1;
-         startHooks().saveAs = [&t] {
+         startHooks().saveAs = [&t](const std::string&) {
            t.questions.push_back("Save As");
-           return false;
+           return std::optional<std::string>();
          };
        },
        ""},
       {"a changed .mol2 the user does not save",
        [](GromacsRunTest& t) {
-         model::CurrentFile = t.file("w.mol2");
+         t.current = t.file("w.mol2");
          model::Store().MoleculeChanged = 1;
          t.answer = false;
        },
@@ -161,14 +161,14 @@ TEST_F(GromacsRunTest, RefusalsWriteNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    model::CurrentFile = m_dir.file("w.xyz");
+    current = m_dir.file("w.xyz");
     model::Store().MoleculeChanged = 0;
     gromacsKeywords() = GromacsKeywords{};
     startHooks().superimposeOn = nullptr;
     startHooks().saveAs = nullptr;
     messages.clear();
     c.prepare(*this);
-    TGromacs::Start();
+    TGromacs::Start(current);
     if (!c.message.empty()) {
       ASSERT_FALSE(messages.empty());
       EXPECT_EQ(messages.back(), c.message);

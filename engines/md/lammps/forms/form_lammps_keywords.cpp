@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "engines/md/lammps/lammps_box.h"
-#include "model/current_file.h"
 #include "model/file_error.h"
 #include "model/messages.h"
+#include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/redraw.h"
 #include "ui/container_controls.h"
@@ -324,8 +324,8 @@ void TFormLammpsKeywords::dataFileClick() {
     dialog.SetInitialDir(fs::path(current).parent_path().string());
     dialog.SetFileName(fs::path(current).filename().string());
   } else {
-    dialog.SetInitialDir(model::CurrentFolder);
-    dialog.SetFileName(model::CurrentBaseName);
+    dialog.SetInitialDir(model::ExtractFilePath(m_currentFile));
+    dialog.SetFileName(model::GetBaseName(m_currentFile));
   }
   if (dialog.Execute()) EditDataFile->SetText(dialog.FileName());
 }
@@ -364,8 +364,8 @@ void TFormLammpsKeywords::loadClick() {
   auto& dialog = find<ui::OpenDialog>("OpenDialog1");
   dialog.SetFilter(kFilter);
   dialog.SetFilterIndex(1);
-  dialog.SetInitialDir(model::CurrentFolder);
-  dialog.SetFileName(model::CurrentBaseName);
+  dialog.SetInitialDir(model::ExtractFilePath(m_currentFile));
+  dialog.SetFileName(model::GetBaseName(m_currentFile));
   if (dialog.Execute()) LoadSettingFile(withExtension(dialog));
 }
 
@@ -373,8 +373,8 @@ void TFormLammpsKeywords::saveClick() {
   auto& dialog = find<ui::SaveDialog>("SaveDialog1");
   dialog.SetFilter(kFilter);
   dialog.SetFilterIndex(1);
-  dialog.SetInitialDir(model::CurrentFolder);
-  dialog.SetFileName(model::CurrentBaseName);
+  dialog.SetInitialDir(model::ExtractFilePath(m_currentFile));
+  dialog.SetFileName(model::GetBaseName(m_currentFile));
   if (!dialog.Execute()) return;
   const std::string file = withExtension(dialog);
   std::error_code ec;

@@ -38,6 +38,9 @@ class TFormLammpsKeywords : public ui::Form {
   bool SaveSettingFile(const std::string& path);
   // The controls as a settings record.
   LammpsSettings controlSettings() const;
+  // The main window's current file, which the file dialogs start beside; the window sets it
+  // before it shows the dialog.
+  void SetCurrentFile(const std::string& path) { m_currentFile = path; }
 
   LammpsKeywords& keywords;
   bool bInContentsEdited = false;
@@ -63,6 +66,7 @@ class TFormLammpsKeywords : public ui::Form {
   void refill(ui::ComboBox& combo, const std::vector<std::string>& items);
   bool m_updating = false;
   bool m_templateFromFile = false;
+  std::string m_currentFile;
 };
 
 }  // namespace lammps

@@ -2,7 +2,6 @@
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/lammps/lammps.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/parse_error.h"
 
@@ -12,12 +11,11 @@ namespace {
 class LammpsImportTest : public md::testing::CellTest {};
 
 TEST_F(LammpsImportTest, DataFileBecomesTheMainMoleculeAndCell) {
-  model::CurrentFile = m_dir.file("q.data");
   m_dir.write("q.data",
               "3 atoms\n2 bonds\n2 atom types\n0 20 xlo xhi\n-5 5 ylo yhi\n0 10 zlo zhi\n\n"
               "Masses\n\n1 12.011\n2 15.999\n\nAtoms # charge\n\n1 1 0.25 1 1 1\n"
               "2 2 -0.5 2 1 1\n3 1 0.25 3 1 1\n\nBonds\n\n1 1 1 2\n2 1 2 3\n");
-  TLammps::ReadDataFile();
+  TLammps::ReadDataFile(m_dir.file("q.data"));
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(s.AtomCount, 3);
   EXPECT_EQ(s.AtomSymbol[2], "O");

@@ -11,7 +11,6 @@
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -81,8 +80,6 @@ TEST_F(LammpsRunPeerTest, CopperCellRunsTheFilledTemplate) {
         for (const md::TVector3& b : basis)
           model::addAtom("Cu", 29, (i + b.x) * a, (j + b.y) * a, (k + b.z) * a);
   setCell({3 * a, 0, 0}, {0, 3 * a, 0}, {0, 0, 3 * a});
-  model::CurrentFile = m_dir.file("cu.xyz");
-  model::SplitCurrentFile();
   LammpsSettings s;
   s.strUnits = "metal";
   s.strAtomStyle = "atomic";
@@ -92,7 +89,7 @@ TEST_F(LammpsRunPeerTest, CopperCellRunsTheFilledTemplate) {
   s.strTimeStep = "0.001";
   s.strTimeStepNum = "100";
   use(s);
-  ASSERT_EQ(TLammps::WriteDataFile(), m_dir.file("cu.data"));
+  ASSERT_EQ(TLammps::WriteDataFile(m_dir.file("cu.xyz")), m_dir.file("cu.data"));
   ASSERT_TRUE(TLammps::WriteInFile(m_dir.file("cu.in"), ""));
   ::setenv("LAMMPS_POTENTIALS", LammpsPotentialsFolder().c_str(), 1);
   const auto run =
@@ -118,15 +115,13 @@ TEST_F(LammpsRunPeerTest, RealUnitsRunThroughTheBatch) {
               "     3     1     4    1\n     4     1     5    1\n     5     2     6    1\n"
               "@<TRIPOS>COMMENT\n XJ_BOX\n        p 0.0 20.0 0.0 0.0\n"
               "        p 0.0 0.0 20.0 0.0\n        p 0.0 0.0 0.0 20.0\n");
-  model::CurrentFile = m_dir.file("meoh.mol2");
-  model::SplitCurrentFile();
-  ASSERT_TRUE(fileio::readfile());
+  ASSERT_TRUE(fileio::readFile(m_dir.file("meoh.mol2")));
   ASSERT_TRUE(md::CellExists);
   LammpsSettings s;
   s.strDumpFormat = "dump";
   s.strTimeStepNum = "100";
   use(s);
-  TLammps::Start();
+  TLammps::Start(m_dir.file("meoh.mol2"));
   ASSERT_TRUE(messages.empty()) << messages.front();
   ASSERT_TRUE(fs::exists(m_dir.file("meoh.data"))) << read("meoh_corvenal.log");
   // The batch without its closing ten-second pause, which only holds the console window.

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/gromacs/gromacs_run.h"
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -155,8 +155,7 @@ class LammpsStartTest : public md::testing::CellTest {
     lammpsKeywords().controls.dumpFormat = "dump";
     model::addAtom("Cu", 29, 0, 0, 0);
     model::addAtom("Cu", 29, 1.8, 1.8, 0);
-    model::CurrentFile = m_dir.file("cu.mol2");
-    model::SplitCurrentFile();
+    current = m_dir.file("cu.mol2");
     gromacs::StartHooks& h = gromacs::startHooks();
     m_savedHooks = h;
     h = gromacs::StartHooks{};
@@ -179,13 +178,15 @@ class LammpsStartTest : public md::testing::CellTest {
 
   std::vector<std::string> questions;
   bool answer = true;
+  // The main window's file the run is started on.
+  std::string current;
   gromacs::StartHooks m_savedHooks;
   std::array<std::string, 3> m_saved;
 };
 
 TEST_F(LammpsStartTest, WritesTheRunFilesAndQueuesTheBatch) {
   setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
-  TLammps::Start();
+  TLammps::Start(current);
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_TRUE(questions.empty());
   EXPECT_NE(read("cu.data").find("         2 atoms    "), std::string::npos);
@@ -205,7 +206,7 @@ TEST_F(LammpsStartTest, WritesTheRunFilesAndQueuesTheBatch) {
   answer = false;
   m_dir.write("cu.log", "earlier");
   const std::string in = read("cu.in");
-  TLammps::Start();
+  TLammps::Start(current);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], m_dir.file("cu.log") + " already exists. Re-run LAMMPS ?");
   EXPECT_EQ(read("cu.log"), "earlier");
@@ -215,17 +216,17 @@ TEST_F(LammpsStartTest, WritesTheRunFilesAndQueuesTheBatch) {
 TEST_F(LammpsStartTest, RefusalsWriteNothing) {
   struct Case {
     const char* label;
-    void (*set)();
+    void (*set)(std::string& current);
     const char* message;
   };
   const Case cases[] = {
-      {"network path", [] { model::CurrentFile = "\\\\server\\share\\cu.mol2"; },
+      {"network path", [](std::string& file) { file = "\\\\server\\share\\cu.mol2"; },
        "The file must be in local disk. (\\\\server\\share\\cu.mol2)"},
-      {"no box", [] {},
+      {"no box", [](std::string&) {},
        "No available simulation box found.\r\nSet the simulation box in LAMMPS Keyword Setup "
        "before run."},
       {"xtc the program lacks",
-       [] {
+       [](std::string&) {
          LammpsSettings& s = lammpsKeywords().settings;
          s.strDumpFormat = "xtc+gro";
          s.strsInContests = GenerateInContents(s);
@@ -236,14 +237,35 @@ TEST_F(LammpsStartTest, RefusalsWriteNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     messages.clear();
-    c.set();
-    TLammps::Start();
+    c.set(current);
+    TLammps::Start(current);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], c.message);
     EXPECT_FALSE(exists("cu.data"));
     EXPECT_FALSE(exists("cu.bat"));
-    model::CurrentFile = m_dir.file("cu.mol2");
+    current = m_dir.file("cu.mol2");
   }
+}
+
+// Corvenal takes a .mol2 only: another file is offered for Save As under the .mol2 name beside
+// it, and a cancelled Save As ends the run with the molecule's state as it was.
+TEST_F(LammpsStartTest, RealUnitsOfferTheMol2NameForSaveAs) {
+  setCell({3.6, 0, 0}, {0, 3.6, 0}, {0, 0, 3.6});
+  lammpsKeywords().settings.strUnits = "real";
+  current = m_dir.file("cu.xyz");
+  model::Store().MoleculeChanged = 2;
+  std::vector<std::string> proposed;
+  gromacs::startHooks().saveAs = [&proposed](const std::string& file) {
+    proposed.push_back(file);
+    return std::optional<std::string>();
+  };
+  TLammps::Start(current);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], "Save as mol2 before LAMMPS run.");
+  EXPECT_EQ(proposed, std::vector<std::string>{m_dir.file("cu.mol2")});
+  EXPECT_EQ(model::Store().MoleculeChanged, 2);
+  EXPECT_FALSE(exists("cu.data"));
+  EXPECT_FALSE(exists("cu.bat"));
 }
 
 TEST_F(LammpsStartTest, LoadedTemplateWithShellLinesIsConfirmedOnce) {
@@ -251,18 +273,18 @@ TEST_F(LammpsStartTest, LoadedTemplateWithShellLinesIsConfirmedOnce) {
   lammpsKeywords().settings.strsInContests.push_back("shell touch x");
   lammpsKeywords().templateFromFile = true;
   answer = false;
-  TLammps::Start();
+  TLammps::Start(current);
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0],
             "The input loaded from a settings file runs commands outside LAMMPS:\r\n  shell touch "
             "x\r\nRun it anyway?");
   EXPECT_FALSE(exists("cu.bat"));
   answer = true;
-  TLammps::Start();
+  TLammps::Start(current);
   EXPECT_TRUE(exists("cu.bat"));
   questions.clear();
   fs::remove(m_dir.file("cu.log"));
-  TLammps::Start();
+  TLammps::Start(current);
   EXPECT_TRUE(questions.empty()) << "asked once";
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@
 #include "engines/solid/qe_run.h"
 #include "engines/solid/tests/si_models.h"
 #include "engines/solid/tests/solid_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/store_symbols.h"
@@ -47,17 +47,17 @@ class FormQEKeywordsTest : public testing::SolidTest {
     app->setDialogs(&dialogs);
     fakePseudoFolder({"Si.pz-vbc.UPF"});
     testing::storePrimitiveSilicon();
-    model::CurrentFile = (m_dir / "x.mol").string();
-    model::SplitCurrentFile();
     m_savedApp = model::AppPath;
     model::AppPath = m_dir.string() + "/";  // a queued run's file lands here
     form = std::make_unique<TFormQEKeywords>();
+    // As the main window gives it: its file, and the file Set makes current.
+    useFile((m_dir / "x.mol").string());
+    form->onCurrentFileChanged = [this](const std::string& path) { current = path; };
   }
   void TearDown() override {
     form.reset();
     app.reset();
     qeStartHooks() = QEStartHooks{};
-    model::CurrentFile.clear();
     model::AppPath = m_savedApp;
     SolidTest::TearDown();
   }
@@ -88,7 +88,13 @@ class FormQEKeywordsTest : public testing::SolidTest {
   ui::ScriptedDialogs dialogs;
   std::unique_ptr<ui::Application> app;
   std::unique_ptr<TFormQEKeywords> form;
+  std::string current;  // the main window's file
   std::string m_savedApp;
+
+  void useFile(const std::string& path) {
+    current = path;
+    form->SetCurrentFile(path);
+  }
 };
 
 TEST_F(FormQEKeywordsTest, FirstShowHoldsTheDefaults) {
@@ -244,7 +250,7 @@ TEST_F(FormQEKeywordsTest, SetKeepsAndWritesCancelKeepsTheSavedCopy) {
   EXPECT_EQ(m_memos.text1, crLf(expected.GetInputFileHeader()));
   EXPECT_EQ(m_memos.text2, crLf(expected.GetInputFileFooter()));
   EXPECT_EQ(qeKeywords().Saved.CutoffWaveFunc, "30.");
-  EXPECT_EQ(model::CurrentFile, (m_dir / "x.pwin").string());
+  EXPECT_EQ(current, (m_dir / "x.pwin").string());
   // The start runs the file of that name: Set writes it with the keywords just set.
   ASSERT_TRUE(fs::exists(m_dir / "x.pwin"));
   {
@@ -263,9 +269,9 @@ TEST_F(FormQEKeywordsTest, SetKeepsAndWritesCancelKeepsTheSavedCopy) {
   form->Setup();
   EXPECT_EQ(text("EditCutoffWaveFunc"), "30.");
 
-  model::CurrentFile = (m_dir / "y.PWIN").string();
+  useFile((m_dir / "y.PWIN").string());
   form->ButtonSet->userClick();
-  EXPECT_EQ(model::CurrentFile, (m_dir / "y.PWIN").string());
+  EXPECT_EQ(current, (m_dir / "y.PWIN").string());
 }
 
 TEST_F(FormQEKeywordsTest, SetRefusesWithTheFirstFailingCheck) {
@@ -282,13 +288,12 @@ TEST_F(FormQEKeywordsTest, SetRefusesWithTheFirstFailingCheck) {
 
 TEST_F(FormQEKeywordsTest, SetInStartModeStartsTheRun) {
   model::QEProgramPath = (m_dir / "qe" / "bin" / "pw.x").string();
-  model::CurrentFile = (m_dir / "si.pwin").string();
-  model::SplitCurrentFile();
+  useFile((m_dir / "si.pwin").string());
   qeStartHooks().runWithJM = [] { return true; };
   app->headlessLoop().onModal([this](ui::Form&) { form->ButtonSet->userClick(); });
   // The main window holds no pw.x keywords yet: the start opens the dialog first.
   qeStartHooks().setupAndStart = [this] { form->SetupAndStartQE(); };
-  SavePwin(model::CurrentFile);
+  SavePwin(current);
   m_memos.text1.clear();
   // The keywords Set gives are not in the file yet: the start asks to save them first.
   std::vector<std::string> asked;
@@ -296,11 +301,12 @@ TEST_F(FormQEKeywordsTest, SetInStartModeStartsTheRun) {
     asked.push_back(text);
     return true;
   };
-  qeStartHooks().saveAs = [] {
-    SavePwin(model::CurrentFile);
-    return true;
+  qeStartHooks().saveAs = [](const std::string& proposed) {
+    SavePwin(proposed);
+    return std::optional<std::string>(proposed);
   };
-  TQE::Start();
+  form->startRun = [this] { (void)TQE::Start(current); };
+  EXPECT_EQ(TQE::Start(current), std::nullopt) << "the second start ran, Save As was its own";
   EXPECT_FALSE(form->Visible());
   EXPECT_FALSE(form->bStartQE);
   EXPECT_EQ(asked, std::vector<std::string>{model::GetMoleculeChangedPrompt()});

@@ -11,7 +11,6 @@
 #include "engines/solid/forms/form_fdmnes_xafs.h"
 #include "engines/solid/forms/form_qe_band_structure.h"
 #include "engines/solid/tests/solid_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "ui/application.h"
 #include "ui/container_controls.h"
@@ -34,16 +33,15 @@ class FormSolidResultsTest : public testing::SolidTest {
     fdmnesKeywords() = FDMNESKeywords{};
     model::addAtom("Cu", 29, 0, 0, 0);
     model::addAtom("O", 8, 1.8, 0, 0);
-    model::CurrentFile = (m_dir / "cu.xyz").string();
-    model::SplitCurrentFile();
+    current = (m_dir / "cu.xyz").string();
   }
   void TearDown() override {
     app.reset();
     fdmnesKeywords() = FDMNESKeywords{};
-    model::CurrentFile.clear();
     SolidTest::TearDown();
   }
   std::unique_ptr<ui::Application> app;
+  std::string current;  // the main window's file
   ui::ScriptedDialogs dialogs;
 };
 
@@ -116,7 +114,7 @@ TEST_F(FormSolidResultsTest, XafsWindowShowsTheSpectrumAndItsEnergies) {
   TFormFDMNESxafs form;
   ui::testing::ExpectWellFormed(form);
   dialogs.answerFile((m_dir / "cu_conv.txt").string());
-  form.Setup();
+  form.Setup(current);
   ASSERT_EQ(dialogs.asked().size(), 1u);
   EXPECT_EQ(dialogs.asked()[0].file.fileName, "cu_conv.txt");
   EXPECT_EQ(dialogs.asked()[0].file.filter, "FDMNES output file(*.txt)|*.txt|All(*.*)|*.*");
@@ -132,7 +130,7 @@ TEST_F(FormSolidResultsTest, XafsWindowShowsTheSpectrumAndItsEnergies) {
   fs::remove(m_dir / "cu_bav.txt");
   form.Close();
   dialogs.answerFile((m_dir / "cu_conv.txt").string());
-  form.Setup();
+  form.Setup(current);
   EXPECT_EQ(form.EditFermi->Text(), "(not found)");
   EXPECT_EQ(form.EditEdge->Text(), "(not found)");
   EXPECT_EQ(m_messages.size(), 2u);
@@ -145,7 +143,7 @@ TEST_F(FormSolidResultsTest, EsmDifferenceOfTwoFiles) {
   ui::testing::ExpectWellFormed(form);
   dialogs.answerFile((m_dir / "a" / "xj.esm1").string());
   dialogs.answerFile((m_dir / "b" / "xj.esm1").string());
-  form.Setup(QEAnalysisESM1);
+  form.Setup(QEAnalysisESM1, current);
   ASSERT_EQ(dialogs.asked().size(), 2u);
   EXPECT_EQ(dialogs.asked()[0].file.title,
             "Select the esm1 file for the run without external voltage");
@@ -163,7 +161,7 @@ TEST_F(FormSolidResultsTest, EsmDifferenceOfTwoFiles) {
   writeFile(m_dir / "c" / "xj.esm1", "#z\n -1.0 0.3 0 0 1.5\n");
   dialogs.answerFile((m_dir / "a" / "xj.esm1").string());
   dialogs.answerFile((m_dir / "c" / "xj.esm1").string());
-  form.Setup(QEAnalysisESM1);
+  form.Setup(QEAnalysisESM1, current);
   EXPECT_FALSE(form.Visible());
   ASSERT_FALSE(m_messages.empty());
   EXPECT_NE(m_messages.back().find("must be the same."), std::string::npos);
@@ -171,7 +169,7 @@ TEST_F(FormSolidResultsTest, EsmDifferenceOfTwoFiles) {
 
   // Cancelling the first file ends at once.
   dialogs.answerFile(std::nullopt);
-  form.Setup(QEAnalysisESM1);
+  form.Setup(QEAnalysisESM1, current);
   EXPECT_FALSE(form.Visible());
   EXPECT_EQ(dialogs.pending(), 0u);
 }

@@ -13,7 +13,6 @@
 
 #include "mdtools/forms/form_gro_bar_setup.h"
 #include "mdtools/forms/form_gro_free_energy_bar.h"
-#include "model/current_file.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "ui/application.h"
@@ -53,13 +52,12 @@ TEST(BarSetupGui, DefaultPathAndItsGraph) {
         << "integrator = md\nnsteps = 50000\ndt = 0.002\ntcoupl = V-rescale\nref-t = 298\n"
            "pcoupl = C-rescale\nref-p = 1.0\nnstxout-compressed = 500\n";
   }
-  model::CurrentFile = (dir / "x.mol2").string();
-  model::SplitCurrentFile();
   {
     ui::Application app;
     ui::ScriptedDialogs dialogs;
     auto& main = app.CreateForm<ui::Form>("FormMain", "Quorvalen");
     auto& form = app.CreateForm<TFormGroBARSetup>();
+    form.windowFile.path = (dir / "x.mol2").string();
     ui::qt::QtBinding binding(app);
     app.setDialogs(&dialogs);
     main.Show();

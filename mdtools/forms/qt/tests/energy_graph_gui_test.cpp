@@ -10,7 +10,6 @@
 #include <filesystem>
 
 #include "mdtools/forms/form_md_energy_graph.h"
-#include "model/current_file.h"
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/list_controls.h"
@@ -34,8 +33,6 @@ TEST(EnergyGraphGui, TwoLammpsTermsAreDrawn) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy_file(std::string(QV_MDTOOLS_DATA_DIR) + "/lammps_real.log", dir / "argon.log");
-  model::CurrentFile = (dir / "argon.data").string();
-  model::SplitCurrentFile();
   {
     ui::Application app;
     ui::ScriptedDialogs dialogs;
@@ -45,7 +42,7 @@ TEST(EnergyGraphGui, TwoLammpsTermsAreDrawn) {
     app.setDialogs(&dialogs);
     main.Show();
     dialogs.answerFile((dir / "argon.log").string());
-    form.Setup("LAMMPS");
+    form.Setup("LAMMPS", (dir / "argon.data").string());
     ASSERT_TRUE(form.Visible());
     form.ListViewTerms->SetItemChecked(1, true);  // PotEng
     form.ListViewTerms->SetItemChecked(2, true);  // TotEng

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/current_file.h"
 #include "model/process_globals.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
@@ -44,14 +43,14 @@ TEST(SubmitJobGui, ASlurmProfileWithAdvanceShowsSlurmsButtons) {
       << "6 2 22 15 \"\" cluster login.hpc.example.org alice A1C9BDE52741F497 g09 \"\" \"\" \r\n";
   const std::string savedApp = model::AppPath;
   model::AppPath = (root / "prog").string() + "/";
-  model::CurrentFolder = (root / "work").string();
-  model::CurrentBaseName = "h2o";
+  const std::string current = (root / "work" / "h2o").string();  // the main window's file
   {
     ui::Application app;
     ui::ScriptedDialogs dialogs;
     app.setDialogs(&dialogs);
     auto& form = app.CreateForm<remote::TFormSubmitJob>();
     form.FormLlsubmitSetup = &app.CreateForm<remote::TFormLlsubmitSetup>();
+    form.windowFile = [&current] { return current; };
     ui::qt::QtBinding binding(app);
     form.Show();
     form.advCheck->userClick();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engines/md/amber/amber_settings.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "registry/registry.h"
 #include "ui/tests/form_fixture.h"
@@ -18,10 +17,10 @@ class AmberKeywordsFormTest : public ui::testing::FormFixture {
     registry::installRegistry();
     model::ResetStore();
     amberKeywords() = AmberKeywords{};
-    model::CurrentFile = work.file("x.pdb");
     // The first form is the main one, whose closing ends the program.
     app->CreateForm<ui::Form>(std::string("FormMain"));
     sander = &app->CreateForm<TFormAmberKeywords>();
+    sander->SetCurrentFile(work.file("x.pdb"));
     leap = &app->CreateForm<TFormAmberLeapKeywords>();
   }
   void TearDown() override { amberKeywords() = AmberKeywords{}; }

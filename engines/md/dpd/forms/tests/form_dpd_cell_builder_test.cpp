@@ -4,9 +4,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engines/md/cell/tests/cell_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/store_molecules.h"
 #include "registry/registry.h"
@@ -27,8 +28,9 @@ class FormDPDCellBuilderTest : public md::testing::CellTest {
     InitDPDBeadElements();
     app = std::make_unique<ui::Application>();
     app->setDialogs(&dialogs);
-    model::CurrentFile = m_dir.file("start.mol2");
     form = std::make_unique<TFormDPDCellBuilder>();
+    form->SetCurrentFile(m_dir.file("start.mol2"));
+    form->onCurrentFileChanged = [this](const std::string& path) { madeCurrent.push_back(path); };
     form->uniform = [this] { return next = next > 0.8 ? 0.1 : next + 0.17; };
     form->Setup();
   }
@@ -46,6 +48,7 @@ class FormDPDCellBuilderTest : public md::testing::CellTest {
   }
 
   double next = 0;
+  std::vector<std::string> madeCurrent;  // what the window was told to make its file
   ui::ScriptedDialogs dialogs;
   std::unique_ptr<ui::Application> app;
   std::unique_ptr<TFormDPDCellBuilder> form;
@@ -85,7 +88,7 @@ TEST_F(FormDPDCellBuilderTest, BuildWritesTempMol2AndReadsItBack) {
   ASSERT_TRUE(enabled("ButtonBuild"));
   click("ButtonBuild");
   EXPECT_TRUE(messages.empty()) << messages.front();
-  EXPECT_EQ(model::CurrentFile, m_dir.file("temp.mol2"));
+  EXPECT_EQ(madeCurrent, std::vector<std::string>{m_dir.file("temp.mol2")});
   const model::MoleculeStore& s = model::Store();
   ASSERT_EQ(model::moleculeAtomCount(), 4);
   EXPECT_EQ(s.AtomSymbol[3], "CGA");
@@ -109,7 +112,7 @@ TEST_F(FormDPDCellBuilderTest, UnbuildableBeadStringIsRefused) {
   click("ButtonBuild");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(model::Store().AtomSymbol[1], "C") << "the molecule stays";
-  EXPECT_EQ(model::CurrentFile, m_dir.file("start.mol2"));
+  EXPECT_TRUE(madeCurrent.empty());
 }
 
 }  // namespace

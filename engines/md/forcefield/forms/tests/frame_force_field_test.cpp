@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/forcefield/topology_writer.h"
-#include "model/current_file.h"
 #include "ui/application.h"
 #include "ui/form.h"
 #include "ui/list_controls.h"
@@ -90,7 +91,7 @@ TEST_F(FrameForceFieldTest, ExistingTopNeedsAGroFileInTheMainWindow) {
     SCOPED_TRACE(c.file);
     frame->FFSettingSave.bGenerate = false;
     frame->EditLoad->SetText(m_dir.file("given.top"));
-    model::CurrentFile = m_dir.file(c.file);
+    frame->currentFile = m_dir.file(c.file);
     model::Store().MoleculeChanged = c.changed;
     if (!c.accepted) dialogs.answerMessage(ui::mrOk);
     EXPECT_EQ(frame->SaveTopAndGro(), c.accepted);
@@ -110,7 +111,9 @@ TEST_F(FrameForceFieldTest, DumpNowWritesBothFilesAndSwitchesToThem) {
   double x = 0;
   addWaters(3, x);
   anchorAtom1();
-  model::CurrentFile = m_dir.file("mol.pdb");
+  frame->currentFile = m_dir.file("mol.pdb");
+  std::vector<std::string> adopted;
+  frame->onCurrentFileChanged = [&adopted](const std::string& path) { adopted.push_back(path); };
   model::Store().MoleculeChanged = 2;
   dialogs.answerFile(m_dir.file("sys"));
   dialogs.answerFile(m_dir.file("sys"));
@@ -120,7 +123,8 @@ TEST_F(FrameForceFieldTest, DumpNowWritesBothFilesAndSwitchesToThem) {
   EXPECT_EQ(dialogs.asked()[1].file.fileName, "sys");
   EXPECT_TRUE(std::filesystem::exists(m_dir.file("sys.gro")));
   EXPECT_TRUE(std::filesystem::exists(m_dir.file("sys.top")));
-  EXPECT_EQ(model::CurrentFile, m_dir.file("sys.gro"));
+  EXPECT_EQ(adopted, std::vector<std::string>{m_dir.file("sys.gro")});
+  EXPECT_EQ(frame->currentFile, m_dir.file("sys.gro"));
   EXPECT_EQ(model::Store().MoleculeChanged, 0);
   EXPECT_TRUE(frame->RadioButtonLoad->Checked());
   EXPECT_EQ(frame->EditLoad->Text(), m_dir.file("sys.top"));
@@ -137,9 +141,7 @@ TEST_F(FrameForceFieldTest, TemporaryFilesUseTheMoleculesOwnCell) {
   addWaters(2, x);
   anchorAtom1();
   setCell({20, 0, 0}, {0, 20, 0}, {0, 0, 20});
-  model::CurrentFile = m_dir.file("mol.pdb");
   EXPECT_TRUE(SaveTopAndGroTemporary(m_dir.file("t.top"), m_dir.file("t.gro")));
-  EXPECT_EQ(model::CurrentFile, m_dir.file("mol.pdb"));
   EXPECT_NE(m_dir.read(m_dir.file("t.top")).find("amber03.ff/tip3p.itp"), std::string::npos);
 }
 

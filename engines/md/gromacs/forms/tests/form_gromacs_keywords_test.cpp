@@ -6,7 +6,6 @@
 
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "engines/md/forcefield/forms/frame_force_field.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "ui/application.h"
@@ -28,9 +27,12 @@ class FormGromacsKeywordsTest : public md::testing::CellTest {
     m_savedApp = model::AppPath;
     model::AppPath = (m_dir.path() / "").string();
     gromacsKeywords() = GromacsKeywords{};
-    model::CurrentFile = m_dir.file("mol.pdb");
-    model::SplitCurrentFile();
+    makeForm();
+  }
+  // The dialog as the main window shows it, on mol.pdb.
+  void makeForm() {
     form = std::make_unique<TFormGromacsKeywords>();
+    form->SetCurrentFile(m_dir.file("mol.pdb"));
   }
   void TearDown() override {
     form.reset();
@@ -172,7 +174,7 @@ TEST_F(FormGromacsKeywordsTest, UpdateControlsFollowsTheChoices) {
     gromacsKeywords() = GromacsKeywords{};
     md::CellExists = false;
     model::Store().UserChargeCount = 0;
-    form = std::make_unique<TFormGromacsKeywords>();
+    makeForm();
     c.act(*this);
     for (const char* name : c.on) EXPECT_TRUE(enabled(name)) << name;
     for (const char* name : c.off) EXPECT_FALSE(enabled(name)) << name;
@@ -201,7 +203,7 @@ TEST_F(FormGromacsKeywordsTest, UserChargesNeedCharges) {
 
 TEST_F(FormGromacsKeywordsTest, ValidatesInTheFormsOrder) {
   addSolvent("URE");
-  form = std::make_unique<TFormGromacsKeywords>();
+  makeForm();
   struct Case {
     const char* label;
     void (*act)(FormGromacsKeywordsTest&);
@@ -252,7 +254,7 @@ TEST_F(FormGromacsKeywordsTest, ValidatesInTheFormsOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     gromacsKeywords() = GromacsKeywords{};
-    form = std::make_unique<TFormGromacsKeywords>();
+    makeForm();
     messages.clear();
     c.act(*this);
     EXPECT_FALSE(form->StoreSettings());
@@ -262,7 +264,7 @@ TEST_F(FormGromacsKeywordsTest, ValidatesInTheFormsOrder) {
         << "nothing stored";
   }
   gromacsKeywords() = GromacsKeywords{};
-  form = std::make_unique<TFormGromacsKeywords>();
+  makeForm();
   choose("ComboBoxSolvent1", "WATER");
   type("EditNsteps", "5");
   EXPECT_TRUE(form->StoreSettings()) << "water without a count, and nsteps 5 under steep";
@@ -307,7 +309,7 @@ TEST_F(FormGromacsKeywordsTest, ImportsTheCellAndRestoresTheWorkFolder) {
 
 TEST_F(FormGromacsKeywordsTest, SettingFilesLoadAndSave) {
   m_dir.write("default.gmxset", "NSTEPS = 123\r\nBOX_TYPE = octahedron\r\n");
-  form = std::make_unique<TFormGromacsKeywords>();
+  makeForm();
   EXPECT_EQ(gromacsKeywords().settings.strNsteps, "123") << "default.gmxset at start-up";
   EXPECT_EQ(form->ComboBoxBoxType->Text(), "octahedron");
   m_dir.write("bad.gmxset", "NSTEPS = 9\nMAXWARN = 1;reboot\n");

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engines/md/cell/tests/cell_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/view_frame.h"
@@ -26,8 +25,6 @@ class FormLammpsKeywordsTest : public md::testing::CellTest {
     app->setDialogs(&dialogs);
     m_savedApp = model::AppPath;
     model::AppPath = (m_dir.path() / "").string();
-    model::CurrentFile = m_dir.file("mol.mol2");
-    model::SplitCurrentFile();
     LoadDefaultSettings();
   }
   void TearDown() override {
@@ -37,7 +34,10 @@ class FormLammpsKeywordsTest : public md::testing::CellTest {
     model::AppPath = m_savedApp;
     CellTest::TearDown();
   }
-  void make() { form = std::make_unique<TFormLammpsKeywords>(); }
+  void make() {
+    form = std::make_unique<TFormLammpsKeywords>();
+    form->SetCurrentFile(m_dir.file("mol.mol2"));
+  }
   ui::Control& control(const std::string& name) { return form->find<ui::Control>(name); }
   std::string text(const std::string& name) { return control(name).Text(); }
   void click(const std::string& name) { control(name).userClick(); }

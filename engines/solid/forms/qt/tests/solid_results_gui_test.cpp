@@ -23,7 +23,6 @@
 #include "engines/solid/qe_post.h"
 #include "engines/solid/tests/si_models.h"
 #include "fileio/settings_file.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/program_paths.h"
@@ -95,8 +94,7 @@ TEST(SolidResultsGui, DosPictureFdmnesSetupAndXafsSpectrum) {
   dos.ChangePreset("DOS");
   dos.Kpoints = {"4 4 4 1 1 1"};
   runPw(root, "dos", dos);
-  model::CurrentFile = (root / "si.pwin").string();
-  model::SplitCurrentFile();
+  const std::string current = (root / "si.pwin").string();  // the main window's file
   model::hooks().askYesNo = [](const std::string&) { return true; };
   {
     ui::Application app;
@@ -111,7 +109,7 @@ TEST(SolidResultsGui, DosPictureFdmnesSetupAndXafsSpectrum) {
 
     dialogs.answerFolder((root / "si_data").string());
     dialogs.answerFile((root / "dos.pwout").string());
-    bands.Setup(QEAnalysisDOS);
+    bands.Setup(QEAnalysisDOS, current);
     QApplication::processEvents();
     QWidget* window = binding.windowOf(bands);
     ASSERT_NE(window, nullptr);
@@ -141,7 +139,7 @@ TEST(SolidResultsGui, DosPictureFdmnesSetupAndXafsSpectrum) {
                               .parent_path() / "tests" / "data";
     for (const char* name : {"cu_conv.txt", "cu_bav.txt"}) fs::copy_file(data / name, root / name);
     dialogs.answerFile((root / "cu_conv.txt").string());
-    xafs.Setup();
+    xafs.Setup(current);
     QApplication::processEvents();
     QWidget* spectrum = binding.windowOf(xafs);
     ASSERT_NE(spectrum, nullptr);
@@ -156,7 +154,6 @@ TEST(SolidResultsGui, DosPictureFdmnesSetupAndXafsSpectrum) {
   }
   model::hooks() = model::Hooks{};
   model::QEProgramPath = savedPw;
-  model::CurrentFile.clear();
   model::ResetStore();
   fs::remove_all(root);
 }
