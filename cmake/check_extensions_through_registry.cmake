@@ -45,25 +45,6 @@ list(JOIN allowed "|" allowedPattern)
 # "file:extension" pairs that may stay, and why. Each is a rule the registry cannot say, as
 # it compares lower-cased and takes every extension of a row alike:
 set(kept
-    # The extension exactly as written (a .GRO or .PDB is refused): the GROMACS topology
-    # step, the MD cell builder's solvent boxes, the Amber and GROMACS runs, ERmod's solute
-    # classes (with .xtc trajectories, which no row reads) and QE's outdir lookup.
-    "engines/md/forcefield/forms/frame_force_field.cpp:gro"
-    "engines/md/forcefield/forms/form_md_cell_builder.cpp:gro"
-    "engines/md/gromacs/gromacs_box.cpp:gro"
-    "engines/md/amber/amber_run.cpp:pdb"
-    "engines/md/gromacs/gromacs_run.cpp:mol2" "engines/md/gromacs/gromacs_run.cpp:pdb"
-    "mdtools/ermod_setup.cpp:gro" "mdtools/ermod_setup.cpp:pdb" "mdtools/ermod_setup.cpp:data"
-    "mdtools/forms/form_gro_ermod_start.cpp:data"
-    "engines/solid/qe_paths.cpp:pwin"
-    # One extension of a row with several: the engine run wants that one (LAMMPS, the
-    # interface and polymer builders and kestrovans a .mol2, not .xjo; the LAMMPS
-    # trajectory's structure a .mol2 or .cif).
-    "engines/md/lammps/lammps_start.cpp:mol2"
-    "engines/md/lammps/lammps_trajectory.cpp:mol2" "engines/md/lammps/lammps_trajectory.cpp:cif"
-    "mdtools/forms/form_interface_builder.cpp:mol2" "mdtools/forms/form_interface_builder.cpp:cif"
-    "mdtools/forms/form_kestrovans.cpp:mol2"
-    "mdtools/forms/form_polymer_cell_builder.cpp:mol2"
     # Names, not dispatches: the extensions a typed fetch name drops and the filter line the
     # Gaussian Save As opens on.
     "remote/job_fetch.cpp:log" "remote/job_fetch.cpp:out" "mainwindow/gaussian_menu.cpp:log"

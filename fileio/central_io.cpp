@@ -151,7 +151,11 @@ bool HasFormatExtension(const std::string& formatId, const std::string& path) {
 }
 
 bool HasPrimaryExtension(const std::string& formatId, const std::string& path) {
-  return model::GetExtension(path) == Formats().row(formatId).extensions.front();
+  return IsPrimaryExtension(formatId, model::GetExtension(path));
+}
+
+bool IsPrimaryExtension(const std::string& formatId, const std::string& extension) {
+  return extension == Formats().row(formatId).extensions.front();
 }
 
 std::optional<std::string> RenameCurrentFileFor(const std::string& formatId,
