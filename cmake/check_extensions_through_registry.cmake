@@ -42,8 +42,8 @@ set(allowed
     "^crystal/crystal_file\\.cpp$")
 list(JOIN allowed "|" allowedPattern)
 
-# "file:extension" pairs that may stay, and why. Each is a rule the registry cannot say, as
-# it compares lower-cased and takes every extension of a row alike:
+# "file:extension" pairs that may stay, and why (none of them picks a reader, writer or
+# engine by a rule the tables could say):
 set(kept
     # Names, not dispatches: the extensions a typed fetch name drops and the filter line the
     # Gaussian Save As opens on.
