@@ -3,15 +3,13 @@
 # library takes the path it works on as an argument and returns a new one for the window to
 # make current after a success, so a failed read or run cannot leave a half-changed name.
 # The main window and the tests may use them; model/current_file.* defines them.
-# PENDING matches what still uses them while it is converted: the MD and solid engines, mdtools, remote and
-# the job manager, the old calls that read CurrentFile (fileio/current_file_calls.cpp, removed
-# with their last caller) and the GROMACS benchmark (it waits for SaveGRO and ReadGRO to take
-# the path). The list empties as they are done; -DPENDING= checks the whole tree.
+# PENDING matches what still uses them while it is converted: the old calls that read
+# CurrentFile (fileio/current_file_calls.cpp, removed with their last caller) and the GROMACS
+# benchmark. The list empties as they are done; -DPENDING= checks the whole tree.
 cmake_policy(SET CMP0007 NEW)
 set(allowed "^mainwindow/|(^|/)tests/|^model/current_file\\.(h|cpp)$")
 if(NOT DEFINED PENDING)
-  string(CONCAT PENDING "^(engines/md|engines/solid|mdtools|remote|jobmanager)/"
-                        "|^fileio/current_file_calls\\.cpp$|^bench/md/gromacs_bench\\.cpp$")
+  set(PENDING "^fileio/current_file_calls\\.cpp$|^bench/md/gromacs_bench\\.cpp$")
 endif()
 set(names "CurrentFile|CurrentFolder|CurrentFileName|CurrentBaseName|CurrentExt|CurrentDir|SavedCurrentFile|SavedCurrentFile2|SplitCurrentFile")
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")

@@ -10,6 +10,7 @@
 #include "mainwindow/polymer_menu.h"
 #include "model/edit_host.h"
 #include "model/element_table.h"
+#include "model/field_checks.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
@@ -261,11 +262,11 @@ void TFormMain::referenceExit(ui::Edit& field) {
 
 void TFormMain::connectExit() {
   const std::string text = Connect->Text();
-  if (!model::IsRealNumber(text)) {
-    ui::ShowMessage("Invalid bond factor: " + text);
+  if (const auto invalid = model::InvalidFloat(text, "bond factor: " + text)) {
+    ui::ShowMessage(*invalid);
     return;
   }
-  model::BondFactor = model::StrToFloatDot(text);
+  model::BondFactor = model::StrToFloat(text);
   model::MakeBonds(0, 1);
   RedrawMainView();
 }

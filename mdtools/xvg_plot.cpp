@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "model/field_checks.h"
 #include "model/file_reader.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -40,10 +41,10 @@ std::string analysisRangeMessage(const PlotRange& range) {
   const std::vector<std::string> v = values(range);
   double number[4] = {0, 0, 0, 0};
   for (int i = 0; i < 4; ++i) {
-    const std::string text = trimmed(v[static_cast<std::size_t>(i)]);
     // A text that is no number is refused like an empty one, not left to a conversion error.
-    if (text.empty() || !model::TryStrToFloat(text, number[i]))
-      return std::string("Invalid ") + kNames[i];
+    const std::string& text = v[static_cast<std::size_t>(i)];
+    if (auto invalid = model::InvalidFloat(text, kNames[i])) return *invalid;
+    number[i] = model::StrToFloat(text);
   }
   if (number[0] >= number[1]) return "Xmin must be less than Xmax.";
   if (number[2] >= number[3]) return "Ymin must be less than Ymax.";

@@ -6,19 +6,42 @@
 namespace model {
 
 namespace {
-bool report(bool ok, const std::string& fieldName) {
-  if (!ok && !fieldName.empty()) ShowMessage("Invalid " + fieldName);
-  return ok;
+std::optional<std::string> invalid(bool ok, std::string_view shown) {
+  if (ok) return std::nullopt;
+  return "Invalid " + std::string(shown);
+}
+
+bool report(const std::optional<std::string>& message, const std::string& fieldName) {
+  if (message && !fieldName.empty()) ShowMessage(*message);
+  return !message;
 }
 }  // namespace
 
-bool CheckFloat(const std::string& text, const std::string& fieldName) {
+std::optional<std::string> InvalidFloat(std::string_view text, std::string_view shown) {
   double value = 0;
-  return report(TryStrToFloat(text, value), fieldName);
+  return invalid(TryStrToFloat(text, value), shown);
+}
+
+std::optional<std::string> InvalidInteger(std::string_view text, std::string_view shown) {
+  return invalid(IsInteger(text), shown);
+}
+
+std::optional<std::string> InvalidCount(std::string_view text, std::string_view shown) {
+  int value = 0;
+  return invalid(TryStrToInt(text, value) && value >= 1, shown);
+}
+
+std::optional<std::string> InvalidPositive(std::string_view text, std::string_view shown) {
+  double value = 0;
+  return invalid(TryStrToFloat(text, value) && value > 0, shown);
+}
+
+bool CheckFloat(const std::string& text, const std::string& fieldName) {
+  return report(InvalidFloat(text, fieldName), fieldName);
 }
 
 bool CheckInteger(const std::string& text, const std::string& fieldName) {
-  return report(IsInteger(text), fieldName);
+  return report(InvalidInteger(text, fieldName), fieldName);
 }
 
 }  // namespace model

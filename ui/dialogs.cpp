@@ -1,5 +1,6 @@
 #include "ui/dialogs.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "ui/application.h"
@@ -82,6 +83,14 @@ int MessageBox(const std::string& text, const std::string& caption, TMsgDlgType 
   request.type = type;
   request.buttons = buttons;
   return app().dialogs().messageBox(request);
+}
+
+bool ConfirmOverwrite(const std::string& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return true;
+  return MessageDlg(LangText(file + " already exists. Overwrite?",
+                             file + "は既に存在します。上書きしますか？"),
+                    TMsgDlgType::Warning, mbYes | mbCancel) == mrYes;
 }
 
 void ShowMessage(const std::string& text) {

@@ -86,6 +86,9 @@ std::string buttonCaption(TMsgDlgBtn button);
 
 // The original's helpers, going through the current application's dialogs.
 int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons);
+// True when the file does not exist or the user answers Yes to "<file> already exists.
+// Overwrite?" (Yes, Cancel; in Japanese when the application is).
+bool ConfirmOverwrite(const std::string& file);
 // A plain box with the application title and OK.
 void ShowMessage(const std::string& text);
 // A box with a caption of the caller's ("Help", "About", …).

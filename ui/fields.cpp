@@ -134,33 +134,16 @@ std::optional<Value> read(const Component& component, const Value& like, Match m
   unfit(component, "a check mark");
 }
 
-std::optional<Invalid> check(Component& component, Check kind, const char* shown, double min,
-                             double max) {
-  if (kind == Check::None) return std::nullopt;
+std::optional<Invalid> check(Component& component, Check check, const char* shown,
+                             Disabled disabled) {
+  if (!check) return std::nullopt;
   const std::string* text = textOf(component);
   if (!text) return std::nullopt;
-  bool ok = true;
-  switch (kind) {
-    case Check::None:
-      break;
-    case Check::Integer:
-      ok = number<int>(*text).has_value();
-      break;
-    case Check::Float:
-      ok = number<double>(*text).has_value();
-      break;
-    case Check::NonEmpty:
-      ok = !trimmed(*text).empty();
-      break;
-    case Check::Range: {
-      const auto v = number<double>(*text);
-      ok = v && *v >= min && *v <= max;
-      break;
-    }
-  }
-  if (ok) return std::nullopt;
-  return Invalid{"Invalid " + std::string(*shown ? shown : component.Name().c_str()),
-                 dynamic_cast<Control*>(&component)};
+  auto* control = dynamic_cast<Control*>(&component);
+  if (disabled == Disabled::Skipped && control && !control->Enabled()) return std::nullopt;
+  auto message = check(*text, *shown ? shown : component.Name());
+  if (!message) return std::nullopt;
+  return Invalid{std::move(*message), control};
 }
 
 }  // namespace ui::detail

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace ui {
@@ -13,13 +14,13 @@ namespace ui {
 class Component;
 class Control;
 
-enum class Check {
-  None,
-  Integer,   // a whole number
-  Float,     // a decimal number with a dot
-  NonEmpty,  // anything but blanks
-  Range,     // a decimal number from min to max
-};
+// A field's check: the message ("Invalid dt") when the text fails, nothing when it passes.
+// The rows name the checker, so the number rule stays the program's (its decimal point)
+// without this layer linking the store.
+using Check = std::optional<std::string> (*)(std::string_view text, std::string_view shown);
+
+// Whether validate() checks a disabled control, which the user cannot correct.
+enum class Disabled { Checked, Skipped };
 
 // How a combo box shows a record's text: the item that equals it, the item that equals it
 // ignoring ASCII case (the item's spelling is shown and stored), or the text lower-cased.
@@ -33,9 +34,8 @@ template <class Record>
 struct Field {
   const char* control;
   std::variant<std::string Record::*, int Record::*, double Record::*, bool Record::*> member;
-  Check check = Check::None;
+  Check check = nullptr;
   const char* shown = "";  // the name in "Invalid …"; empty: the control's name
-  double min = 0, max = 0;
   Match match = Match::Exact;
 };
 
@@ -51,8 +51,8 @@ using Value = std::variant<std::string, int, double, bool>;
 void show(Component& component, const Value& value, Match match);
 // The control's value as the kind of `like`; nothing when its text is no such number.
 std::optional<Value> read(const Component& component, const Value& like, Match match);
-std::optional<Invalid> check(Component& component, Check check, const char* shown, double min,
-                             double max);
+std::optional<Invalid> check(Component& component, Check check, const char* shown,
+                             Disabled disabled);
 }  // namespace detail
 
 // A field table bound to one form or frame; names are looked up when used, so a missing
@@ -70,9 +70,9 @@ class Fields {
       std::visit([&](auto member) { detail::show(control(f), record.*member, f.match); }, f.member);
   }
   // The first failure in row order; nothing when every field passes.
-  std::optional<Invalid> validate() const {
+  std::optional<Invalid> validate(Disabled disabled = Disabled::Checked) const {
     for (const auto& f : m_fields)
-      if (auto failed = detail::check(control(f), f.check, f.shown, f.min, f.max)) return failed;
+      if (auto failed = detail::check(control(f), f.check, f.shown, disabled)) return failed;
     return std::nullopt;
   }
   // Copies the controls into the record; a number that does not read leaves its member.

@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "conformer/forcefield/parameter_records.h"
+#include "conformer/model/atom.h"
 #include "conformer/model/coordinate.h"
 
 namespace molecule {
-
-class Atom;
 
 struct AtomRecord {
   // Not owned; null only in a record that typing has not filled.
@@ -24,8 +23,9 @@ struct AtomRecord {
   // each gradient evaluation.
   Coordinate gradient;
 
-  // The atom's own live position (Å), so a write moves the atom.
-  Coordinate& getCoordinate() const;
+  // The atom's own live position (Å), so a write moves the atom. Inline: every energy term
+  // reads it per evaluation.
+  Coordinate& getCoordinate() const { return atom->getPosition(); }
   // The last assigned type, or an empty pointer.
   const AtomTypePtr& getType() const;
   // The last assigned type's number, -1 without a type.

@@ -86,19 +86,13 @@ double EnergyMinimizer::value(const double* x) {
 }
 
 void EnergyMinimizer::gradient(const double* x, double* g) {
-  const auto& forceField = m_observer->getForceField();
-  if (m_torsionSpace || !forceField || !forceField->hasAnalyticalGradient()) {
+  if (!analyticalGradient()) {
     numericalGradient(x, g);
     return;
   }
   setCoordinates(x);
   m_observer->gradient(false);
-  for (const AtomRecord& record : m_observer->getRecords()) {
-    const std::size_t k = record.atom->getIndex();
-    g[3 * k] = record.gradient.x;
-    g[3 * k + 1] = record.gradient.y;
-    g[3 * k + 2] = record.gradient.z;
-  }
+  copyGradient(g);
 }
 
 void EnergyMinimizer::numericalGradient(const double* x, double* g) {
@@ -119,8 +113,28 @@ void EnergyMinimizer::numericalGradient(const double* x, double* g) {
 }
 
 void EnergyMinimizer::valueAndGradient(const double* x, double* g, double* f) {
-  gradient(x, g);
-  *f = value(x);
+  if (!analyticalGradient()) {
+    gradient(x, g);
+    *f = value(x);
+    return;
+  }
+  setCoordinates(x);
+  *f = m_observer->energyAndGradient(false);
+  copyGradient(g);
+}
+
+bool EnergyMinimizer::analyticalGradient() const {
+  const auto& forceField = m_observer->getForceField();
+  return !m_torsionSpace && forceField && forceField->hasAnalyticalGradient();
+}
+
+void EnergyMinimizer::copyGradient(double* g) const {
+  for (const AtomRecord& record : m_observer->getRecords()) {
+    const std::size_t k = record.atom->getIndex();
+    g[3 * k] = record.gradient.x;
+    g[3 * k + 1] = record.gradient.y;
+    g[3 * k + 2] = record.gradient.z;
+  }
 }
 
 int EnergyMinimizer::tncObjective(double x[], double* f, double g[], void* state) {
@@ -130,10 +144,10 @@ int EnergyMinimizer::tncObjective(double x[], double* f, double g[], void* state
 
 void EnergyMinimizer::settle() {
   setVariables(m_variables.data());
-  const auto& forceField = m_observer->getForceField();
-  if (!m_torsionSpace && forceField && forceField->hasAnalyticalGradient())
-    m_observer->gradient(false);
-  m_observer->energy(false);
+  if (analyticalGradient())
+    static_cast<void>(m_observer->energyAndGradient(false));
+  else
+    m_observer->energy(false);
 }
 
 bool EnergyMinimizer::minimize(const EnergyObserverPtr& observer, bool torsionSpace, double ftol,

@@ -76,6 +76,10 @@ class EnergyMinimizer {
   // Moves the molecule to the run's variables and evaluates once more there, so the
   // observer's energies and gradients describe the geometry the molecule holds.
   void settle();
+  // Cartesian variables and a force field with an analytical gradient.
+  bool analyticalGradient() const;
+  // The records' gradients into g by atom index.
+  void copyGradient(double* g) const;
 
   EnergyObserverPtr m_observer;
   bool m_torsionSpace = false;

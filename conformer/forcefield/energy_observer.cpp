@@ -56,6 +56,14 @@ void EnergyObserver::gradient(bool cached) {
   m_forceField->computeGradient(self, cached);
 }
 
+double EnergyObserver::energyAndGradient(bool cached) {
+  if (!m_forceField) return TermEnergies::kUnset;
+  m_evaluationCount += 2;
+  EnergyObserverList self{shared_from_this()};
+  m_energies.total = m_forceField->getEnergyAndGradient(self, cached);
+  return m_energies.total;
+}
+
 void EnergyObserver::clearGradient() {
   for (AtomRecord& record : m_records) record.gradient = Coordinate();
 }

@@ -66,6 +66,8 @@ class EnergyObserver : public ChargeSites, public std::enable_shared_from_this<E
   double energy(bool cached = false);
   // Clears and fills the records' gradients (kcal/(mol Å)); nothing without a force field.
   void gradient(bool cached = false);
+  // energy() and gradient() at one geometry in one call, counted as the two evaluations.
+  double energyAndGradient(bool cached = false);
   void clearGradient();
   // Gives every atom its record's partial charge.
   void copyChargesToAtoms();

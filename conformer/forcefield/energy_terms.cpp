@@ -44,10 +44,6 @@ void loadBondVectors(TorsionTerm& t) {
 
 }  // namespace
 
-Coordinate& AtomRecord::getCoordinate() const {
-  return atom->getPosition();
-}
-
 const AtomTypePtr& AtomRecord::getType() const {
   return types.empty() ? kNoType : types.back();
 }

@@ -30,34 +30,23 @@ ForceField::ForceField() {
 }
 ForceField::~ForceField() = default;
 
-namespace {
-
-// 1 - t^3 (6t^2 - 15t + 10) over the switching width, with t from 0 at the on-distance to
-// 1 at the off-distance.
-double switchFactor(const ForceField::Switching& s, double r) {
-  if (!s.enabled || r < s.onDistance) return 1.0;
-  if (r > s.offDistance) return 0.0;
-  const double t = (r - s.onDistance) * s.inverseWidth;
-  return 1.0 - t * t * t * (6.0 * t * t - 15.0 * t + 10.0);
+double ForceField::vdwSwitch(double r) const {
+  return m_vdwSwitching.factor(r);
 }
-
-double switchDerivative(const ForceField::Switching& s, double r) {
-  if (!s.enabled || r < s.onDistance || r > s.offDistance) return 0.0;
-  const double t = (r - s.onDistance) * s.inverseWidth;
-  return s.inverseWidth * t * t * (-30.0 * t * t + 60.0 * t - 30.0);
-}
-
-}  // namespace
-
-double ForceField::vdwSwitch(double r) const { return switchFactor(m_vdwSwitching, r); }
 double ForceField::vdwSwitchDerivative(double r) const {
-  return switchDerivative(m_vdwSwitching, r);
+  return m_vdwSwitching.derivative(r);
 }
 double ForceField::electrostaticSwitch(double r) const {
-  return switchFactor(m_electrostaticSwitching, r);
+  return m_electrostaticSwitching.factor(r);
 }
 double ForceField::electrostaticSwitchDerivative(double r) const {
-  return switchDerivative(m_electrostaticSwitching, r);
+  return m_electrostaticSwitching.derivative(r);
+}
+
+double ForceField::getEnergyAndGradient(EnergyObserverList& observers, bool cached) {
+  const double energy = getEnergy(observers, cached);
+  computeGradient(observers, cached);
+  return energy;
 }
 
 double ForceField::getRestraintEnergy(EnergyObserverList& observers, bool /*cached*/) {

@@ -71,11 +71,10 @@ struct ValueCounts {
 void bufferedCoulomb(const AtomRecord& a, const AtomRecord& b, double r, bool sameObserver,
                      double constant, double buffer, bool squared, double& e, double& de);
 // The same for charges qa and qb (e), with the 1-4 scaling when `oneFour` is set.
-inline void bufferedCoulomb(double qa, double qb, bool oneFour, double r, double constant,
-                            double buffer, bool squared, double& e, double& de) {
-  const double rho = r + buffer;
-  double scale = qa * qb * constant;
-  if (oneFour) scale *= 0.75;
+// Its last step from k qa qb (scaled) and the buffered distance rho: T is double or a vector
+// type whose lanes take the same operations.
+template <class T>
+inline void bufferedCoulombOf(T scale, T rho, bool squared, T& e, T& de) {
   if (squared) {
     e = scale / (rho * rho);
     de = -2.0 * e / rho;
@@ -83,6 +82,13 @@ inline void bufferedCoulomb(double qa, double qb, bool oneFour, double r, double
     e = scale / rho;
     de = -e / rho;
   }
+}
+inline void bufferedCoulomb(double qa, double qb, bool oneFour, double r, double constant,
+                            double buffer, bool squared, double& e, double& de) {
+  const double rho = r + buffer;
+  double scale = qa * qb * constant;
+  if (oneFour) scale *= 0.75;
+  bufferedCoulombOf(scale, rho, squared, e, de);
 }
 // Whether a and b lie in one chain three bonds apart (and no closer).
 bool isOneFourPair(const AtomRecord& a, const AtomRecord& b);
@@ -141,6 +147,10 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
   virtual double getEnergy(EnergyObserverList& observers, bool cached) = 0;
   // Clears and fills the records' gradients.
   virtual void computeGradient(EnergyObserverList& observers, bool cached) = 0;
+  // The energy and the records' gradients at one geometry, left exactly as getEnergy followed
+  // by computeGradient leaves them; a force field that shares work between the two overrides
+  // it.
+  virtual double getEnergyAndGradient(EnergyObserverList& observers, bool cached);
   virtual double getStretchEnergy(EnergyObserverList& observers, bool cached) = 0;
   virtual void addStretchGradient(EnergyObserverList& observers, bool cached) = 0;
   virtual double getAngleEnergy(EnergyObserverList& observers, bool cached) = 0;
@@ -213,9 +223,25 @@ class ForceField : public std::enable_shared_from_this<ForceField> {
     double onDistance = std::numeric_limits<double>::max();
     double offDistance = std::numeric_limits<double>::max();
     double inverseWidth = 0.0;
+
+    // 1 - t^3 (6t^2 - 15t + 10) over the switching width, with t from 0 at the on-distance
+    // to 1 at the off-distance; inline, as the pair sums take it per pair.
+    double factor(double r) const {
+      if (!enabled || r < onDistance) return 1.0;
+      if (r > offDistance) return 0.0;
+      const double t = (r - onDistance) * inverseWidth;
+      return 1.0 - t * t * t * (6.0 * t * t - 15.0 * t + 10.0);
+    }
+    double derivative(double r) const {
+      if (!enabled || r < onDistance || r > offDistance) return 0.0;
+      const double t = (r - onDistance) * inverseWidth;
+      return inverseWidth * t * t * (-30.0 * t * t + 60.0 * t - 30.0);
+    }
   };
   Switching& getVdWSwitching() { return m_vdwSwitching; }
   Switching& getElectrostaticSwitching() { return m_electrostaticSwitching; }
+  const Switching& getVdWSwitching() const { return m_vdwSwitching; }
+  const Switching& getElectrostaticSwitching() const { return m_electrostaticSwitching; }
 
   // Fills a freshly constructed force field from a parameter text. Every problem found goes to
   // `messages` (when set) and reading goes on with the next line. False, reading nothing, for

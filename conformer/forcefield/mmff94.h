@@ -43,6 +43,13 @@ class MMFF94 : public ForceField {
   // line each without its line end; none are written without one.
   void setMessageSink(ParameterMessageSink sink) { m_messages = std::move(sink); }
 
+  // Final: the pair walks take the switching settings' own functions inline.
+  double vdwSwitch(double r) const final { return ForceField::vdwSwitch(r); }
+  double vdwSwitchDerivative(double r) const final { return ForceField::vdwSwitchDerivative(r); }
+  double electrostaticSwitch(double r) const final { return ForceField::electrostaticSwitch(r); }
+  double electrostaticSwitchDerivative(double r) const final {
+    return ForceField::electrostaticSwitchDerivative(r);
+  }
   bool hasAnalyticalGradient() const override { return true; }
   void assignWildcardType(AtomRecord& record) override;
   int getBondTypeIndex(const std::shared_ptr<BondTerm>& term) override;
@@ -52,6 +59,8 @@ class MMFF94 : public ForceField {
 
   double getEnergy(EnergyObserverList& observers, bool cached) override;
   void computeGradient(EnergyObserverList& observers, bool cached) override;
+  // Each term's geometry is measured once for both; `cached` is not used.
+  double getEnergyAndGradient(EnergyObserverList& observers, bool cached) override;
   double getStretchEnergy(EnergyObserverList& observers, bool cached) override;
   void addStretchGradient(EnergyObserverList& observers, bool cached) override;
   double getAngleEnergy(EnergyObserverList& observers, bool cached) override;

@@ -1,5 +1,7 @@
 // MMFF94's energy expression and its analytic gradient.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "conformer/forcefield/energy_observer.h"
 #include "conformer/forcefield/energy_terms.h"
@@ -46,12 +48,18 @@ bool usableStretchBend(const StretchBendTerm& t) {
          !linearCentre(a->centre);
 }
 
-void torsion(const TorsionTerm& t, double phi, double& energy, double& slope) {
+// Apart, so that a pass that needs only one of them takes only its cosines or sines; libm's
+// sincos gives the very cos and sin that the compiler fuses them into when both are taken.
+double torsionEnergy(const TorsionTerm& t, double phi) {
   const auto& v = t.type->values;
-  energy = v.at(0) * (1.0 + std::cos(phi)) + v.at(1) * (1.0 - std::cos(2.0 * phi)) +
-           v.at(2) * (1.0 + std::cos(3.0 * phi));
-  slope = -v.at(0) * std::sin(phi) + 2.0 * v.at(1) * std::sin(2.0 * phi) -
-          3.0 * v.at(2) * std::sin(3.0 * phi);
+  return v.at(0) * (1.0 + std::cos(phi)) + v.at(1) * (1.0 - std::cos(2.0 * phi)) +
+         v.at(2) * (1.0 + std::cos(3.0 * phi));
+}
+
+double torsionSlope(const TorsionTerm& t, double phi) {
+  const auto& v = t.type->values;
+  return -v.at(0) * std::sin(phi) + 2.0 * v.at(1) * std::sin(2.0 * phi) -
+         3.0 * v.at(2) * std::sin(3.0 * phi);
 }
 
 // Three-membered rings give torsions whose end atoms coincide: a constant with no gradient,
@@ -64,6 +72,18 @@ template <class Visit>
 void forEachObserver(EnergyObserverList& observers, Visit visit) {
   for (const auto& o : observers)
     if (o) visit(*o);
+}
+
+// The sum of every observer's share, each share stored in `field` and summed by `add` from 0.
+template <class Add>
+double sumShares(EnergyObserverList& observers, double TermEnergies::*field, Add add) {
+  double total = 0.0;
+  forEachObserver(observers, [&](EnergyObserver& o) {
+    double& own = o.getEnergies().*field = 0.0;
+    add(o, own);
+    total += own;
+  });
+  return total;
 }
 
 }  // namespace
@@ -89,6 +109,119 @@ void MMFF94::computeGradient(EnergyObserverList& observers, bool cached) {
   addOutOfPlaneGradient(observers, cached);
   static_cast<void>(nonbondedSums(observers, true, true, true));
   addRestraintGradient(observers, cached);
+}
+
+// One pass per term kind serves energy and gradient: each kind adds its gradient to every
+// atom in the order of computeGradient, and the energies are summed in the order of getEnergy,
+// so both come out as from the two separate calls to the bit.
+double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
+  forEachObserver(observers, [](EnergyObserver& o) { o.clearGradient(); });
+  double e = sumShares(observers, &TermEnergies::stretch, [](EnergyObserver& o, double& own) {
+    for (const auto& t : o.getStretchTerms()) {
+      if (!t || !t->type) continue;
+      const Coordinate v = t->atom2->getCoordinate() - t->atom1->getCoordinate();
+      // |b - a| and |a - b| are the same double: the differences only change sign.
+      const double r = v.length();
+      double slope = 0.0;
+      stretch(r, t->type->values, t->energy, slope);
+      own += t->energy;
+      if (!(r > 0.0)) continue;
+      const Coordinate g = (slope / r) * v;
+      t->atom1->gradient -= g;
+      t->atom2->gradient += g;
+    }
+  });
+  // The angle terms keep their geometry and derivatives for the stretch-bend terms, which are
+  // made from the same terms.
+  e += sumShares(observers, &TermEnergies::angle, [](EnergyObserver& o, double& own) {
+    for (const auto& t : o.getAngleTerms()) {
+      if (!t || !t->type) continue;
+      t->computeDerivatives();
+      if (!std::isfinite(t->angle)) continue;
+      double slope = 0.0;
+      bend(*t, t->energy, slope);
+      own += t->energy;
+      t->atom1->gradient += slope * t->gradient1;
+      t->centre->gradient += slope * t->gradientCentre;
+      t->atom2->gradient += slope * t->gradient2;
+    }
+  });
+  e += sumShares(observers, &TermEnergies::stretchBend, [](EnergyObserver& o, double& own) {
+    for (const auto& t : o.getStretchBendTerms()) {
+      if (!t || !usableStretchBend(*t)) continue;
+      AngleTerm& a = *t->angleTerm;
+      if (!std::isfinite(a.angle)) continue;
+      const auto& k = t->type->values;
+      const double s = k[0] * (a.distance1 - a.bond1->type->values[0]) +
+                       k[1] * (a.distance2 - a.bond2->type->values[0]);
+      const double d = a.angle - a.type->values[0];
+      t->energy = d * s;
+      own += t->energy;
+      t->gradient1 = s * a.gradient1 + (d * k[0]) * a.unit1;
+      t->gradient2 = s * a.gradient2 + (d * k[1]) * a.unit2;
+      a.atom1->gradient += t->gradient1;
+      a.atom2->gradient += t->gradient2;
+      a.centre->gradient -= t->gradient1 + t->gradient2;
+    }
+  });
+  e += sumShares(observers, &TermEnergies::torsion, [](EnergyObserver& o, double& own) {
+    for (const auto& t : o.getTorsionTerms()) {
+      if (!t || !usableTorsion(*t)) continue;
+      // The energy takes the dihedral of the unit normals, the gradient that of
+      // computeDerivatives; they differ in the last bits now and then, and only when they
+      // agree do the sines and cosines of one angle serve both.
+      const double phi = t->computeAngle();
+      t->computeDerivatives();
+      // Compared by bits: +0 and -0 give slopes of opposite zero sign.
+      const bool same = std::bit_cast<std::uint64_t>(t->angle) == std::bit_cast<std::uint64_t>(phi);
+      double slope = 0.0;
+      if (std::isfinite(phi)) {
+        t->energy = torsionEnergy(*t, phi);
+        if (same) slope = torsionSlope(*t, phi);
+        own += t->energy;
+      }
+      if (!std::isfinite(t->angle)) continue;
+      if (!same) slope = torsionSlope(*t, t->angle);
+      t->atomA->gradient += slope * t->gradientA;
+      t->atomB->gradient += slope * t->gradientB;
+      t->atomC->gradient += slope * t->gradientC;
+      t->atomD->gradient += slope * t->gradientD;
+    }
+  });
+  e += sumShares(observers, &TermEnergies::outOfPlane, [](EnergyObserver& o, double& own) {
+    for (const auto& t : o.getOutOfPlaneTerms()) {
+      if (!t || !t->type || t->type->values[0] == 0.0) continue;
+      const double koop = t->type->values[0];
+      AtomRecord* r[] = {t->atom1, t->centre, t->atom2, t->atom3};
+      // (I, J, K; L), (I, J, L; K), (L, J, K; I) as record indices.
+      static const int kOrders[][4] = {{0, 1, 2, 3}, {0, 1, 3, 2}, {3, 1, 2, 0}};
+      double chi[3];
+      for (int c = 0; c < 3; ++c) {
+        const int* order = kOrders[c];
+        chi[c] = t->monitor->getWilsonAngle(
+            &r[order[0]]->getCoordinate(), &r[order[1]]->getCoordinate(),
+            &r[order[2]]->getCoordinate(), &r[order[3]]->getCoordinate());
+      }
+      t->energy = koop * (chi[0] * chi[0] + chi[1] * chi[1] + chi[2] * chi[2]);
+      if (std::isfinite(t->energy)) own += t->energy;
+      for (int c = 0; c < 3; ++c) {
+        const int* order = kOrders[c];
+        const double slope = 2.0 * koop * chi[c];
+        if (!std::isfinite(slope)) continue;
+        const Coordinate* p[4];
+        for (int n = 0; n < 4; ++n) p[n] = &r[order[n]]->getCoordinate();
+        Coordinate g[4];
+        t->monitor->addWilsonAngleGradient(p[0], p[1], p[2], p[3], g[0], g[1], g[2], g[3]);
+        for (int n = 0; n < 4; ++n) r[order[n]]->gradient += slope * g[n];
+      }
+    }
+  });
+  const NonbondedTotals nonbonded = nonbondedSums(observers, true, true, true);
+  e += nonbonded.vdw;
+  e += nonbonded.electrostatic;
+  const double restraints = getRestraintEnergy(observers, false);
+  addRestraintGradient(observers, false);
+  return e + restraints;
 }
 
 double MMFF94::getStretchEnergy(EnergyObserverList& observers, bool) {
@@ -200,8 +333,7 @@ double MMFF94::getTorsionEnergy(EnergyObserverList& observers, bool cached) {
       if (!t || !usableTorsion(*t)) continue;
       const double phi = cached ? t->angle : t->computeAngle();
       if (!std::isfinite(phi)) continue;
-      double slope = 0.0;
-      torsion(*t, phi, t->energy, slope);
+      t->energy = torsionEnergy(*t, phi);
       own += t->energy;
     }
     total += own;
@@ -215,8 +347,7 @@ void MMFF94::addTorsionGradient(EnergyObserverList& observers, bool) {
       if (!t || !usableTorsion(*t)) continue;
       t->computeDerivatives();
       if (!std::isfinite(t->angle)) continue;
-      double energy = 0.0, slope = 0.0;
-      torsion(*t, t->angle, energy, slope);
+      const double slope = torsionSlope(*t, t->angle);
       t->atomA->gradient += slope * t->gradientA;
       t->atomB->gradient += slope * t->gradientB;
       t->atomC->gradient += slope * t->gradientC;

@@ -1,5 +1,7 @@
 // MMFF94's buffered 14-7 van der Waals and buffered Coulomb terms, over every pair or, when
 // a cut-off is set, over the neighbour lists within and between molecules.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -31,6 +33,40 @@ enum class CoulombSlopes { Ignore, Keep, Apply };
 // Pairs whose de/r are kept (8 bytes each) between the two walks of a gradient.
 constexpr std::size_t kKeptSlopesLimit = 8'000'000;
 
+// Two doubles side by side, in the SSE2 registers that every x86-64 has; each lane takes the
+// very operations of the one-pair code, so it gives the same numbers to the bit.
+using Lanes = double __attribute__((vector_size(16)));
+
+// The next pairs of a walk, one entry per pair in every array; the switching arrays are the
+// cut-off walk's.
+struct PairBatch {
+  // Pairs per batch; one spare entry pads an odd count.
+  static constexpr std::size_t kSize = 128;
+  using Values = std::array<double, kSize + 1>;
+
+  // The pair's index in the neighbour pairs, or its first record.
+  std::array<std::uint32_t, kSize + 1> index;
+  std::array<std::uint32_t, kSize + 1> second;
+  std::array<std::uint8_t, kSize + 1> kinds;  // 1: van der Waals, 2: Coulomb
+  std::array<Coordinate, kSize + 1> vector;
+  Values r, rStar, well, scale, vdwSwitch, vdwSwitchSlope, coulombSwitch, coulombSwitchSlope,
+      vdwEnergy, vdwSlope, coulombEnergy, coulombSlope;
+
+  void pad(std::size_t k) {
+    r[k] = rStar[k] = vdwSwitch[k] = coulombSwitch[k] = 1.0;
+    well[k] = scale[k] = vdwSwitchSlope[k] = coulombSwitchSlope[k] = 0.0;
+  }
+  static Lanes lanes(const Values& values, std::size_t k) {
+    return Lanes{values[k], values[k + 1]};
+  }
+  static void store(Values& values, std::size_t k, Lanes x) {
+    values[k] = x[0];
+    values[k + 1] = x[1];
+  }
+};
+
+thread_local PairBatch pairBatch;
+
 template <bool Vdw, bool VdwGradient, bool Coulomb, bool CoulombGradient, CoulombSlopes Slopes>
 void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal,
                double& coulombTotal, std::vector<double>& slopes) {
@@ -42,12 +78,14 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
                    const MMFF94PairParameters& p, bool oneFour, double& vdwA, double& vdwB,
                    double& coulombA, double& coulombB) {
     const Coordinate v = pb - pa;
-    const double r = std::sqrt(v.squaredLength());
+    const double r2 = v.squaredLength();
     if constexpr (Slopes == CoulombSlopes::Apply) {
+      // r > 0 exactly when r^2 > 0, so no root is needed here.
       const double s = slopes[slope++];
-      if (r > 0.0) addPairGradient(a, b, s, v);
+      if (r2 > 0.0) addPairGradient(a, b, s, v);
       return;
     }
+    const double r = std::sqrt(r2);
     if constexpr (Vdw || VdwGradient) {
       double e = 0.0, de = 0.0;
       bufferedVdW(p, r, e, de);
@@ -87,6 +125,39 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
     positions.resize(n);
     for (std::size_t a = 0; a < n; ++a) positions[a] = records[a].getCoordinate();
     if constexpr (Slopes == CoulombSlopes::Keep) slopes.resize(slope + n * (n - 1) / 2);
+    // With both energies asked for and no Coulomb gradient of its own, the pairs go in
+    // batches whose terms are evaluated two at a time, as in the neighbour walk below.
+    constexpr bool kBatched = Vdw && Coulomb && !CoulombGradient && Slopes != CoulombSlopes::Apply;
+    std::size_t batched = 0;
+    const auto flush = [&] {
+      PairBatch& batch = pairBatch;
+      if (batched % 2 != 0) batch.pad(batched);
+      for (std::size_t k = 0; k < batched; k += 2) {
+        const Lanes r = batch.lanes(batch.r, k);
+        Lanes e, de;
+        bufferedVdWOf(batch.lanes(batch.rStar, k), batch.lanes(batch.well, k), r, e, de);
+        batch.store(batch.vdwEnergy, k, e);
+        if constexpr (VdwGradient) batch.store(batch.vdwSlope, k, de / r);
+        bufferedCoulombOf(batch.lanes(batch.scale, k), r + buffer, squared, e, de);
+        batch.store(batch.coulombEnergy, k, e);
+        if constexpr (Slopes == CoulombSlopes::Keep) batch.store(batch.coulombSlope, k, de / r);
+      }
+      for (std::size_t k = 0; k < batched; ++k) {
+        const double r = batch.r[k];
+        const double e = batch.vdwEnergy[k];
+        ei.vdwWithin += e;
+        vdwTotal += e;
+        if (VdwGradient && r > 0.0)
+          addPairGradient(records[batch.index[k]], records[batch.second[k]], batch.vdwSlope[k],
+                          batch.vector[k]);
+        const double c = batch.coulombEnergy[k];
+        ei.electrostaticWithin += c;
+        coulombTotal += c;
+        if constexpr (Slopes == CoulombSlopes::Keep)
+          slopes[slope++] = r > 0.0 ? batch.coulombSlope[k] : 0.0;
+      }
+      batched = 0;
+    };
     for (std::size_t a = 0; a < n; ++a) {
       const MMFF94PairList::Partner* partner = list.above(a);
       const MMFF94PairList::Partner* const last = list.end(a);
@@ -99,10 +170,27 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
           if (excluded) continue;
           oneFour = true;
         }
-        visit(pa, positions[b], records[a], records[b], list.parameters(a, b), oneFour,
-              ei.vdwWithin, ei.vdwWithin, ei.electrostaticWithin, ei.electrostaticWithin);
+        if constexpr (kBatched) {
+          PairBatch& batch = pairBatch;
+          const Coordinate v = positions[b] - pa;
+          const MMFF94PairParameters& parameters = list.parameters(a, b);
+          double scale = records[a].partialCharge * records[b].partialCharge * constant;
+          if (oneFour) scale *= 0.75;
+          batch.index[batched] = static_cast<std::uint32_t>(a);
+          batch.second[batched] = static_cast<std::uint32_t>(b);
+          batch.vector[batched] = v;
+          batch.r[batched] = std::sqrt(v.squaredLength());
+          batch.rStar[batched] = parameters.rStar;
+          batch.well[batched] = parameters.well;
+          batch.scale[batched] = scale;
+          if (++batched == PairBatch::kSize) flush();
+        } else {
+          visit(pa, positions[b], records[a], records[b], list.parameters(a, b), oneFour,
+                ei.vdwWithin, ei.vdwWithin, ei.electrostaticWithin, ei.electrostaticWithin);
+        }
       }
     }
+    if constexpr (kBatched) flush();
     for (std::size_t j = i + 1; j < observers.size(); ++j) {
       if (!observers[j]) continue;
       TermEnergies& ej = observers[j]->getEnergies();
@@ -118,6 +206,10 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
   }
 }
 
+// The Coulomb pairs whose de/r a Keep walk over the neighbour pairs has kept, as indices into
+// the pairs, for the Apply walk behind it.
+thread_local std::vector<std::uint32_t> keptPairs;
+
 // Both kinds over one molecule's neighbour lists, when the lists the van der Waals sum builds
 // are those the Coulomb sum would find standing: one walk serves both, each kind within its
 // own off distance, in the order of the two separate sums. With `Slopes` Keep, the Coulomb
@@ -129,47 +221,99 @@ void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double vdwOff, doub
   const double buffer = ff.electrostaticBuffer;
   const bool squared = ff.distanceDependentDielectric;
   const double vdwOff2 = vdwOff * vdwOff, coulombOff2 = coulombOff * coulombOff;
+  const ForceField::Switching& vdwSwitching = ff.getVdWSwitching();
+  const ForceField::Switching& coulombSwitching = ff.getElectrostaticSwitching();
   std::vector<AtomRecord>& records = o.getRecords();
   TermEnergies& energies = o.getEnergies();
   const MMFF94PairList& list = MMFF94PairList::of(ff, o);
-  std::size_t slope = 0;
-  for (const auto& entry : o.getNeighbourGrid().entries)
-    for (AtomRecord* partner : entry->partners) {
-      AtomRecord& a = *entry->record;
-      AtomRecord& b = *partner;
-      const Coordinate v = b.getCoordinate() - a.getCoordinate();
+  // The lists' pairs as record indices in the lists' order, kept while the lists stand. The
+  // reach has a margin of rounding beyond the skin's bound.
+  const NeighbourGrid& grid = o.getNeighbourGrid();
+  const double reach = std::max(vdwOff, coulombOff) + grid.skin + 1e-6;
+  const auto& pairs = list.neighbourPairs(grid, records, reach);
+  thread_local std::vector<Coordinate> positions;
+  positions.resize(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) positions[i] = records[i].getCoordinate();
+  if constexpr (Slopes == CoulombSlopes::Apply) {
+    for (std::size_t k = 0; k < keptPairs.size(); ++k) {
+      const MMFF94PairList::NeighbourPair& p = pairs[keptPairs[k]];
+      const Coordinate v = positions[p.b] - positions[p.a];
+      // r > 0 exactly when r^2 > 0, so no root is needed here.
+      if (v.squaredLength() > 0.0) addPairGradient(records[p.a], records[p.b], slopes[k], v);
+    }
+    return;
+  }
+  keptPairs.clear();
+  // Three steps per batch, so that the divisions of two pairs go side by side: the next pairs
+  // within a cut-off with what their terms need, then their switched energies and slopes two
+  // at a time, then the sums and gradients pair by pair in the lists' order. A batch stays in
+  // the first-level cache.
+  PairBatch& batch = pairBatch;
+  std::size_t index = 0;
+  while (index < pairs.size()) {
+    std::size_t n = 0;
+    for (; index < pairs.size() && n < PairBatch::kSize; ++index) {
+      const MMFF94PairList::NeighbourPair& p = pairs[index];
+      const Coordinate v = positions[p.b] - positions[p.a];
       const double r2 = v.squaredLength();
       const bool vdw = r2 < vdwOff2, coulomb = r2 < coulombOff2;
       if (!vdw && !coulomb) continue;
       const double r = std::sqrt(r2);
-      if constexpr (Slopes == CoulombSlopes::Apply) {
-        if (!coulomb) continue;
-        const double s = slopes[slope++];
-        if (r > 0.0) addPairGradient(a, b, s, v);
-        continue;
-      }
-      const auto ia = static_cast<std::size_t>(&a - records.data());
-      const auto ib = static_cast<std::size_t>(&b - records.data());
-      double e = 0.0, de = 0.0;
-      if (vdw) {
-        bufferedVdW(list.parameters(ia, ib), r, e, de);
-        const double s = ff.vdwSwitch(r), ds = ff.vdwSwitchDerivative(r);
-        de = s * de + ds * e;
-        e *= s;
+      const MMFF94PairParameters& parameters = list.parametersAt(p.parameters);
+      double scale = records[p.a].partialCharge * records[p.b].partialCharge * constant;
+      if (p.oneFour) scale *= 0.75;
+      batch.index[n] = static_cast<std::uint32_t>(index);
+      batch.kinds[n] = static_cast<std::uint8_t>((vdw ? 1 : 0) | (coulomb ? 2 : 0));
+      batch.vector[n] = v;
+      batch.r[n] = r;
+      batch.rStar[n] = parameters.rStar;
+      batch.well[n] = parameters.well;
+      batch.scale[n] = scale;
+      batch.vdwSwitch[n] = vdwSwitching.factor(r);
+      batch.vdwSwitchSlope[n] = vdwSwitching.derivative(r);
+      batch.coulombSwitch[n] = coulombSwitching.factor(r);
+      batch.coulombSwitchSlope[n] = coulombSwitching.derivative(r);
+      ++n;
+    }
+    // An odd count gets a harmless partner lane that no sum takes up.
+    if (n % 2 != 0) batch.pad(n);
+    for (std::size_t k = 0; k < n; k += 2) {
+      const Lanes r = batch.lanes(batch.r, k);
+      Lanes e, de;
+      bufferedVdWOf(batch.lanes(batch.rStar, k), batch.lanes(batch.well, k), r, e, de);
+      Lanes s = batch.lanes(batch.vdwSwitch, k), ds = batch.lanes(batch.vdwSwitchSlope, k);
+      de = s * de + ds * e;
+      e = e * s;
+      batch.store(batch.vdwEnergy, k, e);
+      if constexpr (Gradient) batch.store(batch.vdwSlope, k, de / r);
+      bufferedCoulombOf(batch.lanes(batch.scale, k), r + buffer, squared, e, de);
+      s = batch.lanes(batch.coulombSwitch, k);
+      ds = batch.lanes(batch.coulombSwitchSlope, k);
+      de = s * de + ds * e;
+      e = e * s;
+      batch.store(batch.coulombEnergy, k, e);
+      if constexpr (Gradient) batch.store(batch.coulombSlope, k, de / r);
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      const MMFF94PairList::NeighbourPair& p = pairs[batch.index[k]];
+      const double r = batch.r[k];
+      if (batch.kinds[k] & 1) {
+        const double e = batch.vdwEnergy[k];
         energies.vdwWithin += e;
         vdwTotal += e;
-        if (Gradient && r > 0.0) addPairGradient(a, b, de / r, v);
+        if (Gradient && r > 0.0)
+          addPairGradient(records[p.a], records[p.b], batch.vdwSlope[k], batch.vector[k]);
       }
-      if (!coulomb) continue;
-      bufferedCoulomb(a.partialCharge, b.partialCharge, list.isOneFour(ia, ib), r, constant, buffer,
-                      squared, e, de);
-      const double s = ff.electrostaticSwitch(r), ds = ff.electrostaticSwitchDerivative(r);
-      de = s * de + ds * e;
-      e *= s;
+      if (!(batch.kinds[k] & 2)) continue;
+      const double e = batch.coulombEnergy[k];
       energies.electrostaticWithin += e;
       coulombTotal += e;
-      if constexpr (Slopes == CoulombSlopes::Keep) slopes.push_back(r > 0.0 ? de / r : 0.0);
+      if constexpr (Slopes == CoulombSlopes::Keep) {
+        slopes.push_back(r > 0.0 ? batch.coulombSlope[k] : 0.0);
+        keptPairs.push_back(batch.index[k]);
+      }
     }
+  }
 }
 
 }  // namespace
@@ -226,7 +370,10 @@ MMFF94::NonbondedTotals MMFF94::nonbondedSums(EnergyObserverList& observers, boo
     const double vdwOff = getVdWSwitching().offDistance;
     const double coulombOff = getElectrostaticSwitching().offDistance;
     if ((vdwOff + grid.skin) * grid.inverseCellEdge > 1.0) o.setGridCellSize(vdwOff + grid.skin);
-    if (!o.buildNeighbourLists(getNonbondedPairFilter())) {
+    // Unfiltered: the walk's pairs leave out the excluded ones through the pair list, which
+    // has them at hand, instead of the filter's look-ups in the bond-distance sets for every
+    // candidate pair of every rebuild.
+    if (!o.buildNeighbourLists(nullptr)) {
       constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
       e.vdwWithin = e.electrostaticWithin = totals.vdw = totals.electrostatic = kNaN;
       return totals;

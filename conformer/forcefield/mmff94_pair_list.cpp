@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "conformer/forcefield/mmff94.h"
@@ -75,6 +76,7 @@ bool MMFF94PairList::builtFor(const MMFF94& ff, const std::vector<AtomRecord>& r
 }
 
 void MMFF94PairList::build(const MMFF94& ff, const std::vector<AtomRecord>& records) {
+  m_pairsGrid = nullptr;
   m_forceField = &ff;
   m_radiusExponent = ff.radiusCombinationExponent;
   m_donorRadiusScale = ff.donorAcceptorRadiusScale;
@@ -128,6 +130,42 @@ void MMFF94PairList::build(const MMFF94& ff, const std::vector<AtomRecord>& reco
     m_partners.insert(m_partners.end(), own.begin(), own.end());
     m_offsets.push_back(m_partners.size());
   }
+}
+
+const std::vector<MMFF94PairList::NeighbourPair>& MMFF94PairList::neighbourPairs(
+    const NeighbourGrid& grid, const std::vector<AtomRecord>& records, double reach) const {
+  if (m_pairsGrid == &grid && m_pairsRevision == grid.getRevision() && !(reach > m_pairsReach))
+    return m_neighbourPairs;
+  m_neighbourPairs.clear();
+  // The lists stand while no record has moved half the skin from where they were built, so a
+  // pair built farther apart than the cut-off plus the skin cannot come within the cut-off
+  // before they are built again: the walks would pass over it on every evaluation.
+  const std::vector<double>& built = grid.getBuiltPositions();
+  const bool measured = built.size() == 3 * records.size();
+  const double reach2 = reach * reach;
+  const AtomRecord* const first = records.data();
+  for (const auto& entry : grid.entries)
+    for (const AtomRecord* partner : entry->partners) {
+      const auto a = static_cast<std::uint32_t>(entry->record - first);
+      const auto b = static_cast<std::uint32_t>(partner - first);
+      if (measured) {
+        const double dx = built[3 * b] - built[3 * a], dy = built[3 * b + 1] - built[3 * a + 1],
+                     dz = built[3 * b + 2] - built[3 * a + 2];
+        if (!(dx * dx + dy * dy + dz * dz < reach2)) continue;
+      }
+      // The lists may hold the excluded pairs: they are left out here.
+      const Partner* p = std::lower_bound(
+          begin(a), end(a), b, [](const Partner& x, std::size_t value) { return x.index < value; });
+      const bool listed = p != end(a) && p->index == b;
+      if (listed && p->kind == Kind::Excluded) continue;
+      m_neighbourPairs.push_back(
+          {a, b, static_cast<std::uint32_t>(m_typeIndex[a] * m_typeCount + m_typeIndex[b]),
+           listed && p->kind == Kind::OneFour});
+    }
+  m_pairsGrid = &grid;
+  m_pairsRevision = grid.getRevision();
+  m_pairsReach = measured ? reach : std::numeric_limits<double>::infinity();
+  return m_neighbourPairs;
 }
 
 const MMFF94PairList::Partner* MMFF94PairList::above(std::size_t a) const {

@@ -24,24 +24,28 @@ struct MMFF94PairParameters {
 
 MMFF94PairParameters combineMMFF94Pair(const MMFF94& ff, const AtomType& a, const AtomType& b);
 
-// The buffered 14-7 energy and dE/dr of a pair at distance r (Å); inline, as the pair
-// walks call it once per pair.
-inline void bufferedVdW(const MMFF94PairParameters& p, double r, double& e, double& de) {
-  const double rStar = p.rStar;
-  const double eps = p.well;
+// The buffered 14-7 energy e and dE/dr of pairs at distance r (Å) with R* and ε: T is double
+// for one pair or a vector type for several side by side, which take exactly the same
+// operations lane by lane. Inline, as the pair walks call it once per pair.
+template <class T>
+inline void bufferedVdWOf(T rStar, T eps, T r, T& e, T& de) {
   // Powers by products: this runs once per pair and evaluation.
-  const double r6 = (r * r) * (r * r) * (r * r);
-  const double r7 = r6 * r;
-  const double s2 = rStar * rStar;
-  const double s7 = s2 * s2 * s2 * rStar;
-  const double buffer = r + 0.07 * rStar;
-  const double q = 1.07 * rStar / buffer;
-  const double q2 = q * q;
-  const double q7 = q2 * q2 * q2 * q;
-  const double denominator = r7 + 0.12 * s7;
-  const double attraction = 1.12 * s7 / denominator;
+  const T r6 = (r * r) * (r * r) * (r * r);
+  const T r7 = r6 * r;
+  const T s2 = rStar * rStar;
+  const T s7 = s2 * s2 * s2 * rStar;
+  const T buffer = r + 0.07 * rStar;
+  const T q = 1.07 * rStar / buffer;
+  const T q2 = q * q;
+  const T q7 = q2 * q2 * q2 * q;
+  const T denominator = r7 + 0.12 * s7;
+  const T attraction = 1.12 * s7 / denominator;
   e = eps * q7 * (attraction - 2.0);
   de = eps * (-7.0 * q7 / buffer * (attraction - 2.0) - q7 * 7.0 * r6 * attraction / denominator);
+}
+
+inline void bufferedVdW(const MMFF94PairParameters& p, double r, double& e, double& de) {
+  bufferedVdWOf(p.rStar, p.well, r, e, de);
 }
 
 class MMFF94PairList : public ForceFieldCache {
@@ -59,6 +63,22 @@ class MMFF94PairList : public ForceFieldCache {
   const MMFF94PairParameters& parameters(std::size_t a, std::size_t b) const {
     return m_table[m_typeIndex[a] * m_typeCount + m_typeIndex[b]];
   }
+  // A pair of the observer's neighbour lists by record indices, with its parameters (by
+  // parametersAt) and 1-4 flag.
+  struct NeighbourPair {
+    std::uint32_t a;
+    std::uint32_t b;
+    std::uint32_t parameters;
+    bool oneFour;
+  };
+  const MMFF94PairParameters& parametersAt(std::uint32_t index) const { return m_table[index]; }
+  // The pairs of `grid`'s partner lists, entry by entry and partner by partner, for lists
+  // built over `records` (whose partners are all among them), without the excluded pairs and
+  // those that stood `reach` Å or more apart when the lists were built; made again when the
+  // lists have changed or a longer reach is asked for.
+  const std::vector<NeighbourPair>& neighbourPairs(const NeighbourGrid& grid,
+                                                   const std::vector<AtomRecord>& records,
+                                                   double reach) const;
   // Record a's bonded and 1-3 (excluded) and 1-4 partners, by ascending record index.
   const Partner* begin(std::size_t a) const { return m_partners.data() + m_offsets[a]; }
   const Partner* end(std::size_t a) const { return m_partners.data() + m_offsets[a + 1]; }
@@ -84,6 +104,12 @@ class MMFF94PairList : public ForceFieldCache {
   std::vector<MMFF94PairParameters> m_table;
   std::vector<std::size_t> m_offsets;
   std::vector<Partner> m_partners;
+
+  // What the neighbour pairs were made from.
+  mutable std::vector<NeighbourPair> m_neighbourPairs;
+  mutable const NeighbourGrid* m_pairsGrid = nullptr;
+  mutable std::uint64_t m_pairsRevision = 0;
+  mutable double m_pairsReach = 0.0;
 };
 
 }  // namespace molecule

@@ -52,18 +52,21 @@ bool NeighbourGrid::addPartner(AtomRecord& record) {
   forEachNearbyEntry(cells, ix, iy, iz,
                      [&record](NeighbourEntry& entry) { entry.partners.push_back(&record); });
   m_builtPositions.clear();
+  ++m_revision;
   return true;
 }
 
 void NeighbourGrid::clearPartners() {
   for (const auto& entry : entries) entry->partners.clear();
   m_builtPositions.clear();
+  ++m_revision;
 }
 
 void NeighbourGrid::clear() {
   entries.clear();
   cells.clear();
   m_builtPositions.clear();
+  ++m_revision;
 }
 
 bool NeighbourGrid::listsStillHold(const std::vector<AtomRecord>& records,

@@ -2,6 +2,7 @@
 // found without visiting all pairs.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -47,6 +48,12 @@ struct NeighbourGrid {
   // Empties every entry's partner list, keeping the cells.
   void clearPartners();
   void clear();
+  // Changes whenever the entries or their partner lists may have: a caller that keeps
+  // something made from the lists knows by it when to make it again.
+  std::uint64_t getRevision() const { return m_revision; }
+  // Where the records stood (x, y, z each) when the standing lists were built; empty when
+  // the next build starts afresh.
+  const std::vector<double>& getBuiltPositions() const { return m_builtPositions; }
 
  private:
   bool listsStillHold(const std::vector<AtomRecord>& records, NonbondedPairFilter filter) const;
@@ -55,6 +62,7 @@ struct NeighbourGrid {
   std::vector<double> m_builtPositions;
   const AtomRecord* m_builtRecords = nullptr;
   NonbondedPairFilter m_builtFilter = nullptr;
+  std::uint64_t m_revision = 0;
 };
 
 }  // namespace molecule

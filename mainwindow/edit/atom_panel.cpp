@@ -1,7 +1,6 @@
 #include "mainwindow/edit/atom_panel.h"
 
-#include <cmath>
-
+#include "model/field_checks.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
@@ -106,8 +105,9 @@ std::string CheckAtomFields(const AtomFields& f) {
   const std::string* refs[] = {&f.ina, &f.inb, &f.inc};
   const char* refNames[] = {"bond reference", "angle reference", "dihedral reference"};
   for (int k = 0; k < referencesOf(atom); ++k) {
-    if (!model::IsRealNumber(*values[k]) || !std::isfinite(model::StrToFloatDot(*values[k])))
-      return "Invalid " + std::string(valueNames[k]) + ": " + *values[k];
+    if (auto invalid =
+            model::InvalidFloat(*values[k], std::string(valueNames[k]) + ": " + *values[k]))
+      return *invalid;
   }
   for (int k = 0; k < referencesOf(atom); ++k) {
     int ref = 0;

@@ -6,10 +6,11 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/group_attach.h"
 #include "model/edit_host.h"
+#include "model/field_checks.h"
+#include "model/file_error.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
-#include "model/file_error.h"
 #include "model/parts_files.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
@@ -116,12 +117,13 @@ void TFormAddPolymer::NendChanged() {
 void TFormAddPolymer::addC(int n) {
   const std::string group = model::Trim(find<ui::ComboBox>(kParts[n - 1]).Text());
   const int selected = host.no ? host.no() : 0;
-  int degree = 0;
   // Checked before anything changes, so a bad text leaves the molecule and the undo state.
-  if (!model::TryStrToInt(degpolym->Text(), degree) || degree < 1) {
-    ui::ShowMessage("Invalid Degree of Polymer: " + degpolym->Text());
+  if (const auto invalid =
+          model::InvalidCount(degpolym->Text(), "Degree of Polymer: " + degpolym->Text())) {
+    ui::ShowMessage(*invalid);
     return;
   }
+  const int degree = model::StrToInt(degpolym->Text());
   model::MoleculeStore& s = model::Store();
   if (s.AtomCount > 2 && (selected < 1 || selected > s.AtomCount)) {
     ui::ShowMessage("Select the atom where the chain grows.");

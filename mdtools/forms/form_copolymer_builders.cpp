@@ -7,6 +7,7 @@
 #include "mdtools/forms/polymer_form_common.h"
 #include "mdtools/monomer_registration.h"
 #include "mdtools/polymer_jobs.h"
+#include "model/field_checks.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 #include "ui/dialogs.h"
@@ -170,8 +171,8 @@ void CopolymerBuilder::ButtonAddClick() {
       ui::ShowMessage("Invalid Ratio.");
       return;
     }
-  } else if (model::StrToIntDef(text, 0) <= 0) {
-    ui::ShowMessage("Invalid Number of Monomers.");
+  } else if (const auto invalid = model::InvalidCount(text, "Number of Monomers.")) {
+    ui::ShowMessage(*invalid);
     return;
   }
   ListViewInternalMonomerUsed->AddItem(ComboBoxInternalMonomer->Items()[index], {text});

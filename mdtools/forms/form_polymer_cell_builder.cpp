@@ -11,6 +11,7 @@
 #include "mdtools/forms/polymer_form_common.h"
 #include "mdtools/polymer_jobs.h"
 #include "model/current_file.h"
+#include "model/field_checks.h"
 #include "model/file_error.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -72,11 +73,6 @@ const ui::Row kRows[] = {
     {Kind::Button, "ButtonClose", "", {650, 240, 80, 25}, "Close"},
     {Kind::SaveDialog, "SaveDialogPolymerCell"},
 };
-
-double number(const std::string& text) {
-  double v = 0;
-  return model::TryStrToFloat(text, v) ? v : 0.0;
-}
 
 std::string mpiexecProgram() {
   if (model::FileExists(model::MpiexecProgramPath)) return model::MpiexecProgramPath;
@@ -155,8 +151,8 @@ void TFormPolymerCellBuilder::ButtonAddClick() {
     ui::ShowMessage("Select a Polymer.");
     return;
   }
-  if (model::StrToIntDef(EditNumber->Text(), 0) <= 0) {
-    ui::ShowMessage("Invalid Number of Polymers.");
+  if (const auto invalid = model::InvalidCount(EditNumber->Text(), "Number of Polymers.")) {
+    ui::ShowMessage(*invalid);
     return;
   }
   ListViewPolymerUsed->AddItem(ListBoxPolymerAvailable->Items()[index],
@@ -240,16 +236,18 @@ void TFormPolymerCellBuilder::EnableBoxEdits() {
 
 void TFormPolymerCellBuilder::ButtonBuildClick() {
   UpdateBox();
-  if (number(EditDensity->Text()) <= 0) {
-    ui::ShowMessage("Invalid Value of Density.");
+  if (const auto invalid = model::InvalidPositive(EditDensity->Text(), "Value of Density.")) {
+    ui::ShowMessage(*invalid);
     return;
   }
-  if (number(EditXAxisLength->Text()) <= 0) {
-    ui::ShowMessage("Invalid Value of X-Axis Length.");
+  if (const auto invalid =
+          model::InvalidPositive(EditXAxisLength->Text(), "Value of X-Axis Length.")) {
+    ui::ShowMessage(*invalid);
     return;
   }
-  if (number(EditYAxisLength->Text()) <= 0) {
-    ui::ShowMessage("Invalid Value of Y-Axis Length.");
+  if (const auto invalid =
+          model::InvalidPositive(EditYAxisLength->Text(), "Value of Y-Axis Length.")) {
+    ui::ShowMessage(*invalid);
     return;
   }
   if (ListViewPolymerUsed->ItemCount() == 0) {
@@ -291,8 +289,8 @@ void TFormPolymerCellBuilder::ButtonBuildClick() {
         ui::ShowMessage("mpiexec.exe not found.\r\nPlease set MPICH2 path.");
         return;
       }
-      if (!model::IsInteger(EditProcs->Text())) {
-        ui::ShowMessage("Invalid number of processes");
+      if (const auto invalid = model::InvalidInteger(EditProcs->Text(), "number of processes")) {
+        ui::ShowMessage(*invalid);
         return;
       }
     }

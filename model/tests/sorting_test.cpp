@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
+#include <string>
+#include <string_view>
 
 #include "model/field_checks.h"
 #include "model/messages.h"
@@ -62,6 +65,45 @@ TEST(FieldChecksTest, InvalidFieldsAreNamed) {
   EXPECT_FALSE(CheckInteger("", ""));
   messageHandlers().remove(id);
   EXPECT_EQ(shown, (std::vector<std::string>{"Invalid Temperature", "Invalid Steps"}));
+}
+
+// The rule the dialogs' field rows share with the hand-written checks: the program's decimal
+// point, blanks around the number allowed, nothing C's readers would add.
+TEST(FieldChecksTest, RowCheckersReadByTheProgramsRule) {
+  struct Case {
+    const char* label;
+    std::optional<std::string> (*check)(std::string_view, std::string_view);
+    const char* text;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"float", InvalidFloat, "0.004", true},
+      {"float with blanks and sign", InvalidFloat, " +2e-3 ", true},
+      {"float with a tab", InvalidFloat, "\t1.5", true},
+      {"float refuses a comma", InvalidFloat, "0,002", false},
+      {"float refuses text", InvalidFloat, "fast", false},
+      {"float refuses inf", InvalidFloat, "inf", false},
+      {"float refuses an empty text", InvalidFloat, "", false},
+      {"integer", InvalidInteger, "-1", true},
+      {"integer refuses a fraction", InvalidInteger, "50.5", false},
+      {"integer refuses an exponent", InvalidInteger, "1e3", false},
+      {"integer refuses two signs", InvalidInteger, "+-5", false},
+      {"integer refuses past 32 bits", InvalidInteger, "2147483648", false},
+      {"count", InvalidCount, " 1", true},
+      {"count refuses zero", InvalidCount, "0", false},
+      {"count refuses a fraction", InvalidCount, "2.0", false},
+      {"positive", InvalidPositive, "0.5", true},
+      {"positive refuses zero", InvalidPositive, "0", false},
+      {"positive refuses text", InvalidPositive, "dense", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto message = c.check(c.text, "dt");
+    if (c.passes)
+      EXPECT_FALSE(message) << *message;
+    else
+      EXPECT_EQ(message, std::optional<std::string>("Invalid dt"));
+  }
 }
 
 }  // namespace

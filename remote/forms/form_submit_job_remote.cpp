@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "model/debug_log.h"
+#include "model/field_checks.h"
 #include "model/file_reader.h"
 #include "model/number_text.h"
 #include "model/parse_error.h"
@@ -29,10 +30,8 @@ namespace {
 constexpr const char* kSitePasswordVariable = "QUORVA_ST_PASSWORD";
 
 int integerField(const ui::Edit& edit, const char* shown) {
-  int value = 0;
-  if (!model::TryStrToInt(edit.Text(), value) || value <= 0)
-    throw RefusedValue(std::string("Invalid ") + shown);
-  return value;
+  if (const auto invalid = model::InvalidCount(edit.Text(), shown)) throw RefusedValue(*invalid);
+  return model::StrToInt(edit.Text());
 }
 
 std::vector<std::string> readLines(const std::string& path) {

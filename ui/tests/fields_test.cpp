@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "ui/application.h"
 #include "ui/form.h"
@@ -43,17 +45,30 @@ const ui::Row kRows[] = {
     {ui::Kind::ComboBox, "ComboBoxLower", "", {}, "", kLowerItems},
 };
 
+// Stand-ins for the store's number checks, which this layer does not link: the rows carry
+// whichever checker the form names.
+std::optional<std::string> failsOn(bool bad, std::string_view shown) {
+  if (!bad) return std::nullopt;
+  return "Invalid " + std::string(shown);
+}
+std::optional<std::string> digits(std::string_view text, std::string_view shown) {
+  return failsOn(text.empty() || text.find_first_not_of("0123456789") != text.npos, shown);
+}
+std::optional<std::string> nonEmpty(std::string_view text, std::string_view shown) {
+  return failsOn(text.find_first_not_of(' ') == text.npos, shown);
+}
+
 const ui::Field<Settings> kFields[] = {
     {"ComboBoxIntegrator", &Settings::strIntegrator},
-    {"EditDt", &Settings::strDt, ui::Check::Float, "dt"},
-    {"EditTitle", &Settings::strTitle, ui::Check::NonEmpty, "title"},
-    {"EditSteps", &Settings::strSteps, ui::Check::Integer, "nsteps"},
-    {"EditRefT", &Settings::temperature, ui::Check::Range, "ref_t", 0, 1000},
-    {"Editnstxout", &Settings::nstxout, ui::Check::Integer},
+    {"EditDt", &Settings::strDt, nonEmpty, "dt"},
+    {"EditTitle", &Settings::strTitle, nonEmpty, "title"},
+    {"EditSteps", &Settings::strSteps, digits, "nsteps"},
+    {"EditRefT", &Settings::temperature},
+    {"Editnstxout", &Settings::nstxout, digits},
     {"RadioGroupCoupling", &Settings::coupling},
     {"CheckBoxConstraints", &Settings::constraints},
-    {"ComboBoxCase", &Settings::strCase, ui::Check::None, "", 0, 0, ui::Match::CaseInsensitive},
-    {"ComboBoxLower", &Settings::strLower, ui::Check::None, "", 0, 0, ui::Match::LowerCased},
+    {"ComboBoxCase", &Settings::strCase, nullptr, "", ui::Match::CaseInsensitive},
+    {"ComboBoxLower", &Settings::strLower, nullptr, "", ui::Match::LowerCased},
 };
 
 class FieldsForm : public ui::Form {
@@ -132,7 +147,7 @@ TEST_F(FieldsTest, ComboMatchingModes) {
   }
 }
 
-TEST_F(FieldsTest, EachCheckKindAndTheFirstFailureInRowOrder) {
+TEST_F(FieldsTest, TheRowsCheckerGivesTheFirstFailureInRowOrder) {
   struct Case {
     const char* label;
     const char* control;
@@ -140,18 +155,10 @@ TEST_F(FieldsTest, EachCheckKindAndTheFirstFailureInRowOrder) {
     const char* message;  // empty: passes
   };
   const Case cases[] = {
-      {"float", "EditDt", "0.004", ""},
-      {"float with blanks and sign", "EditDt", " +2e-3 ", ""},
-      {"float refuses a comma", "EditDt", "0,002", "Invalid dt"},
-      {"float refuses text", "EditDt", "fast", "Invalid dt"},
-      {"integer", "EditSteps", "-1", ""},
-      {"integer refuses a fraction", "EditSteps", "50.5", "Invalid nsteps"},
-      {"non-empty", "EditTitle", "x", ""},
-      {"non-empty refuses blanks", "EditTitle", "   ", "Invalid title"},
-      {"range inside", "EditRefT", "1000", ""},
-      {"range below", "EditRefT", "-0.1", "Invalid ref_t"},
-      {"range above", "EditRefT", "1000.5", "Invalid ref_t"},
-      {"range refuses text", "EditRefT", "hot", "Invalid ref_t"},
+      {"passes", "EditSteps", "5000", ""},
+      {"the row's name in the message", "EditSteps", "50.5", "Invalid nsteps"},
+      {"another checker", "EditTitle", "   ", "Invalid title"},
+      {"a row without a checker", "EditRefT", "hot", ""},
       {"shown name defaults to the control's", "Editnstxout", "1e3", "Invalid Editnstxout"},
   };
   for (const auto& c : cases) {
@@ -168,11 +175,15 @@ TEST_F(FieldsTest, EachCheckKindAndTheFirstFailureInRowOrder) {
     }
   }
   form.fields.show(Settings{});
-  edit("EditRefT").SetText("x");
-  edit("EditDt").SetText("y");
+  edit("Editnstxout").SetText("x");
+  edit("EditDt").SetText(" ");
   edit("EditSteps").SetText("z");
   ASSERT_TRUE(form.fields.validate());
   EXPECT_EQ(form.fields.validate()->message, "Invalid dt");
+  // A disabled control is checked unless the caller skips it.
+  edit("EditDt").SetEnabled(false);
+  EXPECT_EQ(form.fields.validate()->message, "Invalid dt");
+  EXPECT_EQ(form.fields.validate(ui::Disabled::Skipped)->message, "Invalid nsteps");
 }
 
 TEST_F(FieldsTest, StoreLeavesANumberThatDoesNotReadAndMissingControlsThrow) {

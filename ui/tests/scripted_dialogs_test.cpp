@@ -1,6 +1,11 @@
 #include "ui/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "ui/application.h"
 #include "ui/clipboard.h"
@@ -34,6 +39,28 @@ TEST(ScriptedDialogsTest, MessageBoxesRecordWhatWasAskedInTheLanguage) {
   EXPECT_EQ(ui::buttonCaption(ui::mbCancel), "キャンセル");
   EXPECT_EQ(dialogs.messages().back(), "分子は変更されました.");
   EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+TEST(ScriptedDialogsTest, ConfirmOverwriteAsksOnlyForAFileThatExists) {
+  ui::Application app;
+  ui::ScriptedDialogs dialogs;
+  app.setDialogs(&dialogs);
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("qv_overwrite_" + std::to_string(::getpid()));
+  std::filesystem::remove(file);
+  EXPECT_TRUE(ui::ConfirmOverwrite(file.string()));
+  EXPECT_TRUE(dialogs.asked().empty());
+  std::ofstream(file) << "kept";
+  dialogs.answerMessage(ui::mrCancel);
+  EXPECT_FALSE(ui::ConfirmOverwrite(file.string()));
+  app.SetLanguage("JP");
+  dialogs.answerMessage(ui::mrYes);
+  EXPECT_TRUE(ui::ConfirmOverwrite(file.string()));
+  ASSERT_EQ(dialogs.asked().size(), 2u);
+  EXPECT_EQ(dialogs.asked()[0].message.text, file.string() + " already exists. Overwrite?");
+  EXPECT_EQ(dialogs.asked()[0].message.buttons, ui::mbYes | ui::mbCancel);
+  EXPECT_EQ(dialogs.asked()[1].message.text, file.string() + "は既に存在します。上書きしますか？");
+  std::filesystem::remove(file);
 }
 
 TEST(ScriptedDialogsTest, UnexpectedQuestionsFailLoudly) {

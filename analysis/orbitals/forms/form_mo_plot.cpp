@@ -24,6 +24,7 @@
 #include "fileio/settings_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
+#include "model/field_checks.h"
 #include "model/file_reader.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
@@ -393,12 +394,11 @@ void TFormMOPlot::pun2cube(const std::string& fileN, const std::string& MOfile) 
 }
 
 void TFormMOPlot::MakePlotData() {
-  try {
-    moScale = model::StrToFloatDot(model::Trim(EditScale->Text()));
-  } catch (const std::exception&) {
-    ui::ShowMessage("Invalid scale");
+  if (const auto invalid = model::InvalidFloat(EditScale->Text(), "scale")) {
+    ui::ShowMessage(*invalid);
     return;
   }
+  moScale = model::StrToFloat(EditScale->Text());
   const std::string caption = Caption();
   const std::string mark = modeMarkOf(caption);
   if (!mark.empty()) setChecked(mark.c_str(), true);

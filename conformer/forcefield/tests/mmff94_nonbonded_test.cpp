@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -99,9 +101,9 @@ TEST(MMFF94NonbondedTest, SwitchedGradientsEqualCentralDifferences) {
   }
 }
 
-// The combined walk over the pairs against the terms one by one: the same numbers to the
-// bit, alone and with a second molecule, with and without a cut-off, and again after a
-// setting the pair list holds changes.
+// The combined walk over the pairs, and energy and gradient from one call, against the terms
+// one by one: the same numbers to the bit, alone and with a second molecule, with and without
+// a cut-off, and again after a setting the pair list holds changes.
 TEST(MMFF94NonbondedTest, CombinedPairWalkEqualsTheTermsOneByOne) {
   const auto ff = copyOfShipped();
   auto first = ff->createEnergyObserver(reference("biphenyl"));
@@ -136,6 +138,36 @@ TEST(MMFF94NonbondedTest, CombinedPairWalkEqualsTheTermsOneByOne) {
         gradient.insert(gradient.end(), {r.gradient.x, r.gradient.y, r.gradient.z});
     return ff->getEnergy(list, false);
   };
+  // Energy and gradient from one call, down to the sign of a zero; with every term's and
+  // every observer's stored energy.
+  const auto bits = [](const std::vector<double>& values) {
+    std::vector<std::uint64_t> out;
+    for (const double v : values) out.push_back(std::bit_cast<std::uint64_t>(v));
+    return out;
+  };
+  const auto stored = [](EnergyObserverList& list) {
+    std::vector<double> out;
+    for (const auto& o : list) {
+      const TermEnergies& e = o->getEnergies();
+      out.insert(out.end(),
+                 {e.stretch, e.angle, e.stretchBend, e.torsion, e.outOfPlane, e.vdwWithin,
+                  e.vdwBetween, e.electrostaticWithin, e.electrostaticBetween});
+      for (const auto& t : o->getStretchTerms()) out.push_back(t->energy);
+      for (const auto& t : o->getAngleTerms()) out.push_back(t->energy);
+      for (const auto& t : o->getStretchBendTerms()) out.push_back(t->energy);
+      for (const auto& t : o->getTorsionTerms()) out.push_back(t->energy);
+      for (const auto& t : o->getOutOfPlaneTerms()) out.push_back(t->energy);
+    }
+    return out;
+  };
+  const auto together = [&ff](EnergyObserverList& list, std::vector<double>& gradient) {
+    const double e = ff->getEnergyAndGradient(list, false);
+    gradient.clear();
+    for (const auto& o : list)
+      for (const AtomRecord& r : o->getRecords())
+        gradient.insert(gradient.end(), {r.gradient.x, r.gradient.y, r.gradient.z});
+    return e;
+  };
   EnergyObserverList alone{first}, both{first, second};
   double previous = 0.0;
   for (const double exponent : {-12.0, -10.0}) {
@@ -158,6 +190,12 @@ TEST(MMFF94NonbondedTest, CombinedPairWalkEqualsTheTermsOneByOne) {
           const double e = oneByOne(*list, expected);
           EXPECT_EQ(combined(*list, actual), e);
           EXPECT_EQ(actual, expected);
+          const std::vector<double> separately = stored(*list);
+          std::vector<double> shared;
+          EXPECT_EQ(std::bit_cast<std::uint64_t>(together(*list, shared)),
+                    std::bit_cast<std::uint64_t>(e));
+          EXPECT_EQ(bits(shared), bits(expected));
+          EXPECT_EQ(bits(stored(*list)), bits(separately));
         }
       }
     setCutoff(*ff, false, 0, 0);
@@ -168,6 +206,51 @@ TEST(MMFF94NonbondedTest, CombinedPairWalkEqualsTheTermsOneByOne) {
     EXPECT_NE(vdw, previous);
     previous = vdw;
   }
+}
+
+// Lists kept while the atoms move less than half their margin leave out the pairs that stood
+// too far apart to reach the cut-off: they must still hold every pair that now does, and give
+// what freshly built lists give, to the bit.
+TEST(MMFF94NonbondedTest, KeptNeighbourListsAfterSmallMovesEqualFreshOnes) {
+  const auto ff = copyOfShipped();
+  setCutoff(*ff, true, 4.0, 5.0);
+  const auto molecule = reference("biphenyl");
+  auto kept = ff->createEnergyObserver(molecule);
+  EnergyObserverList keptList{kept};
+  static_cast<void>(ff->getEnergyAndGradient(keptList, false));
+  std::vector<Coordinate> start;
+  for (const AtomRecord& r : kept->getRecords()) start.push_back(r.getCoordinate());
+  // 0.95 Å each towards the centre, below the half margin of 1 Å: far pairs come together.
+  Coordinate centre;
+  for (const Coordinate& p : start) centre += p;
+  centre /= static_cast<double>(start.size());
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    Coordinate step = centre - start[i];
+    step.normalize();
+    kept->getRecords()[i].getCoordinate() = start[i] + 0.95 * step;
+  }
+  int arrived = 0;
+  for (std::size_t a = 0; a < start.size(); ++a)
+    for (std::size_t b = a + 1; b < start.size(); ++b)
+      arrived += distance(start[a], start[b]) >= 5.5 &&
+                 distance(kept->getRecords()[a].getCoordinate(),
+                          kept->getRecords()[b].getCoordinate()) < 5.0;
+  EXPECT_GT(arrived, 0);
+  const auto gradientOf = [](const EnergyObserver& o) {
+    std::vector<std::uint64_t> out;
+    for (const AtomRecord& r : o.getRecords())
+      for (const double v : {r.gradient.x, r.gradient.y, r.gradient.z})
+        out.push_back(std::bit_cast<std::uint64_t>(v));
+    return out;
+  };
+  const double moved = ff->getEnergyAndGradient(keptList, false);
+  EnergyObserverList freshList{ff->createEnergyObserver(molecule)};
+  const double fresh = ff->getEnergyAndGradient(freshList, false);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(moved), std::bit_cast<std::uint64_t>(fresh));
+  EXPECT_EQ(gradientOf(*kept), gradientOf(*freshList.front()));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(ff->getEnergy(keptList, false)),
+            std::bit_cast<std::uint64_t>(fresh));
+  for (std::size_t i = 0; i < start.size(); ++i) kept->getRecords()[i].getCoordinate() = start[i];
 }
 
 }  // namespace

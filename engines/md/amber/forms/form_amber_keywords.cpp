@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engines/md/amber/amber_settings.h"
+#include "model/field_checks.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
@@ -267,16 +268,16 @@ const ui::Row kSanderRows[] = {
 
 // In the order sander's numbers are checked; the choices and texts follow.
 const ui::Field<TAmberSanderSettings> kSanderFields[] = {
-    {"EditMaxcyc", &TAmberSanderSettings::strMaxcyc, ui::Check::Integer, "maxcyc"},
-    {"EditNcyc", &TAmberSanderSettings::strNcyc, ui::Check::Integer, "ncyc"},
-    {"EditNtpr", &TAmberSanderSettings::strNtpr, ui::Check::Integer, "ntpr"},
-    {"EditNtwx", &TAmberSanderSettings::strNtwx, ui::Check::Integer, "ntwx"},
-    {"EditGamma_ln", &TAmberSanderSettings::strGamma_ln, ui::Check::Float, "gamma_ln"},
-    {"EditTempi", &TAmberSanderSettings::strTempi, ui::Check::Float, "tempi"},
-    {"EditTemp0", &TAmberSanderSettings::strTemp0, ui::Check::Float, "temp0"},
-    {"EditNstlim", &TAmberSanderSettings::strNstlim, ui::Check::Integer, "nstlim"},
-    {"EditDt", &TAmberSanderSettings::strDt, ui::Check::Float, "dt"},
-    {"EditCut", &TAmberSanderSettings::strCut, ui::Check::Float, "cut"},
+    {"EditMaxcyc", &TAmberSanderSettings::strMaxcyc, model::InvalidInteger, "maxcyc"},
+    {"EditNcyc", &TAmberSanderSettings::strNcyc, model::InvalidInteger, "ncyc"},
+    {"EditNtpr", &TAmberSanderSettings::strNtpr, model::InvalidInteger, "ntpr"},
+    {"EditNtwx", &TAmberSanderSettings::strNtwx, model::InvalidInteger, "ntwx"},
+    {"EditGamma_ln", &TAmberSanderSettings::strGamma_ln, model::InvalidFloat, "gamma_ln"},
+    {"EditTempi", &TAmberSanderSettings::strTempi, model::InvalidFloat, "tempi"},
+    {"EditTemp0", &TAmberSanderSettings::strTemp0, model::InvalidFloat, "temp0"},
+    {"EditNstlim", &TAmberSanderSettings::strNstlim, model::InvalidInteger, "nstlim"},
+    {"EditDt", &TAmberSanderSettings::strDt, model::InvalidFloat, "dt"},
+    {"EditCut", &TAmberSanderSettings::strCut, model::InvalidFloat, "cut"},
     {"ComboBoxImin", &TAmberSanderSettings::strImin},
     {"ComboBoxNtb", &TAmberSanderSettings::strNtb},
     {"ComboBoxIgb", &TAmberSanderSettings::strIgb},
@@ -318,9 +319,9 @@ const ui::Row kLeapRows[] = {
 };
 
 const ui::Field<TAmberLeapSettings> kLeapFields[] = {
-    {"EditAddNa", &TAmberLeapSettings::strAddNa, ui::Check::Integer, "Add Na+"},
-    {"EditAddCl", &TAmberLeapSettings::strAddCl, ui::Check::Integer, "Add Cl-"},
-    {"EditDistance", &TAmberLeapSettings::strDistance, ui::Check::Float, "Distance"},
+    {"EditAddNa", &TAmberLeapSettings::strAddNa, model::InvalidInteger, "Add Na+"},
+    {"EditAddCl", &TAmberLeapSettings::strAddCl, model::InvalidInteger, "Add Cl-"},
+    {"EditDistance", &TAmberLeapSettings::strDistance, model::InvalidFloat, "Distance"},
     {"ComboBoxForceField", &TAmberLeapSettings::strForceField},
     {"CheckBoxAddNa", &TAmberLeapSettings::bAddNa},
     {"CheckBoxAddCl", &TAmberLeapSettings::bAddCl},

@@ -1,10 +1,13 @@
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 
+#include <array>
 #include <filesystem>
+#include <map>
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "engines/md/gromacs/gromacs_box.h"
+#include "engines/md/gromacs/settings_check.h"
 #include "fileio/text_fields.h"
 #include "model/field_checks.h"
 #include "model/file_error.h"
@@ -32,16 +35,23 @@ namespace {
 
 using S = GromacsSettings;
 
-// The dialog's fields: the settings table's rows that name a control, in the table's order.
+// The dialog's fields: the settings table's rows that name a control, in the table's order,
+// which is the order the number checks run in (the controls' order on the form).
 std::span<const ui::Field<S>> fields() {
   static const std::vector<ui::Field<S>> list = [] {
     std::vector<ui::Field<S>> out;
     for (const SettingField& f : SettingFields()) {
       if (!*f.control) continue;
-      if (const auto* text = std::get_if<std::string S::*>(&f.member))
-        out.push_back({f.control, *text});
-      if (const auto* flag = std::get_if<bool S::*>(&f.member)) out.push_back({f.control, *flag});
-      if (const auto* index = std::get_if<int S::*>(&f.member)) out.push_back({f.control, *index});
+      const ui::Check check = f.form == FormCheck::Integer ? model::InvalidInteger
+                              : f.form == FormCheck::Float ? model::InvalidFloat
+                                                           : nullptr;
+      const char* shown = *f.shown ? f.shown : f.mdp;
+      std::visit(
+          [&](auto member) {
+            if constexpr (!std::is_same_v<decltype(member), SlotMember>)
+              out.push_back({f.control, member, check, shown});
+          },
+          f.member);
     }
     for (ui::Field<S>& f : out)
       // The default "No" selects the item "no", as the platform's combo search ignores case.
@@ -51,19 +61,41 @@ std::span<const ui::Field<S>> fields() {
   return list;
 }
 
-// The whole solute group of the "Preprocess" tab, which an extended run leaves alone.
+// clang-format off
+// What an extended run leaves alone, with the three groups below: the method, the solute and
+// its box, the solvents and the ions.
+const std::initializer_list<const char*> kPreprocess = {
+    "RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute", "RadioGroupChargeMethod",
+    "LabelChargeMethod", "ButtonImportBox", "CheckBoxAddIons", "LabelSolventHead", "LabelNmolHead",
+    "ComboBoxSolvent1", "EditNmol1"};
 const std::initializer_list<const char*> kSoluteGroup = {
-    "EditCharge",         "LabelCharge",     "CheckBoxIgnoreH",    "CheckBoxLigand",
-    "ComboBoxForceField", "LabelForceField", "CheckBoxUseUserItp", "EditUserItp",
-    "ComboBoxWaterModel", "LabelWaterModel", "ComboBoxBoxType",    "LabelBoxType",
-    "CheckBoxDistance",   "EditDistance",    "LabelBox",           "EditBoxA"};
+    "EditCharge", "LabelCharge", "CheckBoxIgnoreH", "CheckBoxLigand", "ComboBoxForceField",
+    "LabelForceField", "CheckBoxUseUserItp", "EditUserItp", "ComboBoxWaterModel",
+    "LabelWaterModel", "ComboBoxBoxType", "LabelBoxType", "CheckBoxDistance", "EditDistance",
+    "LabelBox", "EditBoxA"};
 const std::initializer_list<const char*> kIonControls = {
-    "CheckBoxNeutral",  "LabelConcentration",        "EditConcentration",
-    "LabelPositiveion", "ComboBoxPositiveionSelect", "EditPositiveionNumber",
-    "LabelNegativeion", "ComboBoxNegativeionSelect", "EditNegativeionNumber",
-    "LabelReplaced",    "ComboBoxReplaced"};
+    "CheckBoxNeutral", "LabelConcentration", "EditConcentration", "LabelPositiveion",
+    "ComboBoxPositiveionSelect", "EditPositiveionNumber", "LabelNegativeion",
+    "ComboBoxNegativeionSelect", "EditNegativeionNumber", "LabelReplaced", "ComboBoxReplaced"};
 const std::initializer_list<const char*> kBoxRest = {
     "EditBoxB", "EditBoxC", "LabelAngles", "EditAnglesBC", "EditAnglesCA", "EditAnglesAB"};
+const std::initializer_list<const char*> kLaterSlots = {
+    "ComboBoxSolvent2", "EditNmol2", "ComboBoxSolvent3", "EditNmol3", "ComboBoxSolvent4", "EditNmol4"};
+// clang-format on
+
+// Controls the rules name, and whether the rule lets them be enabled.
+struct EnableRule {
+  std::initializer_list<const char*> names;
+  bool on;
+};
+
+// Each control is enabled when every rule naming it holds, so the rules read in any order.
+void enableByRules(const ui::Form& form, std::initializer_list<EnableRule> rules) {
+  std::map<std::string, bool> enabled;
+  for (const EnableRule& rule : rules)
+    for (const char* name : rule.names) enabled.emplace(name, true).first->second &= rule.on;
+  for (const auto& [name, on] : enabled) form.find<ui::Control>(name).SetEnabled(on);
+}
 
 std::vector<std::string> names(const NamePairs& pairs) {
   std::vector<std::string> out;
@@ -105,18 +137,10 @@ TFormGromacsKeywords::TFormGromacsKeywords()
   add<ui::OpenDialog>("OpenDialog1");
   add<ui::SaveDialog>("SaveDialog1");
   SetClientSize(640, 490);
-  QV_BIND(RadioButtonAcpype), QV_BIND(RadioButtonPdb2gmx), QV_BIND(RadioButtonNoSolute);
-  QV_BIND(RadioGroupChargeMethod), QV_BIND(EditCharge), QV_BIND(EditUserItp);
-  QV_BIND(EditDistance), QV_BIND(EditBoxA), QV_BIND(EditBoxB), QV_BIND(EditBoxC);
-  QV_BIND(EditAnglesBC), QV_BIND(EditAnglesCA), QV_BIND(EditAnglesAB);
-  QV_BIND(EditConcentration), QV_BIND(EditPositiveionNumber), QV_BIND(EditNegativeionNumber);
-  QV_BIND(EditTempRescale), QV_BIND(CheckBoxUseUserItp), QV_BIND(CheckBoxDistance);
-  QV_BIND(CheckBoxAddIons), QV_BIND(CheckBoxNeutral), QV_BIND(CheckBoxExtend);
-  QV_BIND(CheckBoxBufferTolerance), QV_BIND(CheckBoxMPI), QV_BIND(CheckBoxConcat);
-  QV_BIND(CheckBoxEnableDouble), QV_BIND(CheckBoxRescaleVel), QV_BIND(CheckBoxRescaleBox);
-  QV_BIND(ComboBoxForceField), QV_BIND(ComboBoxBoxType), QV_BIND(ComboBoxReplaced);
-  QV_BIND(ComboBoxIntegrator), QV_BIND(ComboBoxTcoupl), QV_BIND(ComboBoxPcoupl);
-  QV_BIND(MemoOtherSettings), QV_BIND(LabelVolRho);
+  QV_BIND(RadioButtonAcpype), QV_BIND(RadioButtonPdb2gmx), QV_BIND(RadioGroupChargeMethod),
+      QV_BIND(EditBoxA), QV_BIND(EditBoxB), QV_BIND(EditBoxC), QV_BIND(CheckBoxUseUserItp),
+      QV_BIND(CheckBoxDistance), QV_BIND(ComboBoxForceField), QV_BIND(ComboBoxBoxType),
+      QV_BIND(ComboBoxReplaced), QV_BIND(LabelVolRho);
   for (int i = 0; i < 4; ++i) {
     bind(ComboBoxSolvent[i], "ComboBoxSolvent" + std::to_string(i + 1));
     bind(EditNmol[i], "EditNmol" + std::to_string(i + 1));
@@ -131,34 +155,26 @@ TFormGromacsKeywords::TFormGromacsKeywords()
       &add<forcefield::TFrameForceField>("FrameForceField", &find<ui::Panel>("PanelForceField"));
   FrameForceField->Initialize();
 
-  OnShow = [this](ui::Component&) {
-    FrameForceField->Setup();
-    UpdateControls();
-  };
-  ui::OnClick(*this,
-              {"CheckBoxAddIons", "CheckBoxNeutral", "CheckBoxExtend", "CheckBoxBufferTolerance"},
-              [this] { UpdateControls(); });
-  ui::OnChange(*this,
-               {"ComboBoxIntegrator", "ComboBoxTcoupl", "ComboBoxPcoupl", "ComboBoxReplaced"},
-               [this] {
-                 if (!m_updating) UpdateControls();
-               });
-  const auto refresh = [this] {
+  const auto update = [this] { UpdateControls(); };
+  const auto volume = [this] { UpdateVolumeDensity(); };
+  const auto sync = [this] { syncControls(); };
+  // clang-format off
+  OnShow = [this](ui::Component&) { FrameForceField->Setup(); UpdateControls(); };
+  ui::OnClick(*this, {"CheckBoxAddIons", "CheckBoxNeutral", "CheckBoxExtend"}, update);
+  ui::OnClick(*this, {"CheckBoxBufferTolerance"}, update);
+  ui::OnChange(*this, {"ComboBoxIntegrator", "ComboBoxTcoupl", "ComboBoxPcoupl"}, update);
+  ui::OnChange(*this, {"ComboBoxReplaced"}, update);
+  ui::OnClick(*this, "CheckBoxDistance", [this] { UpdateControls(); UpdateVolumeDensity(); });
+  // Changes while ShowSettings fills the controls wait for its own update.
+  const auto refresh = [this] { if (!m_updating) { UpdateControls(); UpdateVolumeDensity(); } };
+  ui::OnChange(*this, {"ComboBoxBoxType", "ComboBoxSolvent1", "ComboBoxSolvent2"}, refresh);
+  ui::OnChange(*this, {"ComboBoxSolvent3", "ComboBoxSolvent4", "EditNmol1", "EditNmol2"}, refresh);
+  ui::OnChange(*this, {"EditNmol3", "EditNmol4"}, refresh);
+  ui::OnClick(*this, {"RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute"}, [this] {
+    ClearDistanceForNoSolute();
     UpdateControls();
     UpdateVolumeDensity();
-  };
-  ui::OnClick(*this, "CheckBoxDistance", refresh);
-  ui::OnChange(*this,
-               {"ComboBoxBoxType", "ComboBoxSolvent1", "ComboBoxSolvent2", "ComboBoxSolvent3",
-                "ComboBoxSolvent4", "EditNmol1", "EditNmol2", "EditNmol3", "EditNmol4"},
-               [this, refresh] {
-                 if (!m_updating) refresh();
-               });
-  ui::OnClick(*this, {"RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute"},
-              [this, refresh] {
-                ClearDistanceForNoSolute();
-                refresh();
-              });
+  });
   ui::OnChange(*this, {"EditBoxA"}, [this] {
     if (ComboBoxBoxType->Text() == "cubic") {
       EditBoxB->SetText(EditBoxA->Text());
@@ -166,28 +182,40 @@ TFormGromacsKeywords::TFormGromacsKeywords()
     }
     UpdateVolumeDensity();
   });
-  ui::OnChange(*this, {"EditBoxB", "EditBoxC", "EditAnglesBC", "EditAnglesCA", "EditAnglesAB"},
-               [this] { UpdateVolumeDensity(); });
-  ui::OnChange(*this, {"EditCharge", "EditTempRescale"}, [this] { syncControls(); });
-  ui::OnClick(*this, {"CheckBoxRescaleVel", "CheckBoxRescaleBox"}, [this] { syncControls(); });
+  ui::OnChange(*this, {"EditBoxB", "EditBoxC", "EditAnglesBC", "EditAnglesCA", "EditAnglesAB"}, volume);
+  ui::OnChange(*this, {"EditCharge", "EditTempRescale"}, sync);
+  ui::OnClick(*this, {"CheckBoxRescaleVel", "CheckBoxRescaleBox"}, sync);
   ui::OnClick(*this, "RadioGroupChargeMethod", [this] { chargeMethodClick(); });
   ui::OnClick(*this, "CheckBoxUseUserItp", [this] { userItpClick(); });
-  ui::OnClick(*this, "CheckBoxEnableDouble", [this] { enableDoubleClick(); });
-  ui::OnClick(*this, "CheckBoxMPI", [this] {
-    enable({"LabelProcs", "EditProcs"}, CheckBoxMPI->Checked());
+  ui::OnClick(*this, "CheckBoxEnableDouble", [this] {
+    // Debian's GROMACS installs the double-precision programs beside the single ones.
+    if (checked("CheckBoxEnableDouble") && !platform::findProgram("gmx_d")) {
+      model::ShowMessage("ERROR: Cannot find GROMACS binaries with double precision.");
+      find<ui::CheckBox>("CheckBoxEnableDouble").SetChecked(false);
+    }
   });
+  ui::OnClick(*this, "CheckBoxMPI", [this] { enable({"LabelProcs", "EditProcs"}, checked("CheckBoxMPI")); });
   ui::OnClick(*this, "ButtonImportBox", [this] { ButtonImportBoxClick(); });
   ui::OnClick(*this, "ButtonRestoreWorkDir", [this] { ButtonRestoreWorkDirClick(); });
-  ui::OnClick(*this, "ButtonLoad", [this] { loadClick(); });
-  ui::OnClick(*this, "ButtonSave", [this] { saveClick(); });
+  ui::OnClick(*this, "ButtonLoad", [this] {
+    if (auto& dialog = settingsDialog(find<ui::OpenDialog>("OpenDialog1")); dialog.Execute())
+      LoadSettingFile(dialog.FileName());
+  });
+  ui::OnClick(*this, "ButtonSave", [this] {
+    auto& dialog = settingsDialog(find<ui::SaveDialog>("SaveDialog1"));
+    if (dialog.Execute() && ui::ConfirmOverwrite(dialog.FileName())) (void)SaveSettingFile(dialog.FileName());
+  });
   ui::OnClick(*this, "ButtonReset", [this] { InitSettings(); });
-  ui::OnClick(*this, "ButtonOK", [this] { okClick(); });
-  ui::OnClick(*this, "ButtonCancel", [this] {
-    // The record keeps its values; the controls the getters read stay as the user left them.
+  ui::OnClick(*this, "ButtonOK", [this] {
+    if (!StoreSettings()) return;
+    FrameForceField->SaveSettings();
     syncControls();
-    SetModalResult(ui::mrCancel);
+    SetModalResult(ui::mrOk);
     Close();
   });
+  // The record keeps its values; the controls the getters read stay as the user left them.
+  ui::OnClick(*this, "ButtonCancel", [this] { syncControls(); SetModalResult(ui::mrCancel); Close(); });
+  // clang-format on
   InitSettings();
 }
 
@@ -195,12 +223,16 @@ void TFormGromacsKeywords::enable(std::initializer_list<const char*> list, bool 
   for (const char* name : list) find<ui::Control>(name).SetEnabled(on);
 }
 
+bool TFormGromacsKeywords::checked(const char* checkBox) const {
+  return find<ui::CheckBox>(checkBox).Checked();
+}
+
 void TFormGromacsKeywords::syncControls() {
   GromacsControls& c = keywords.controls;
-  c.chargeText = EditCharge->Text();
-  c.rescaleVelocities = CheckBoxRescaleVel->Checked();
-  c.rescaleBox = CheckBoxRescaleBox->Checked();
-  c.tempRescale = EditTempRescale->Text();
+  c.chargeText = find<ui::Edit>("EditCharge").Text();
+  c.rescaleVelocities = checked("CheckBoxRescaleVel");
+  c.rescaleBox = checked("CheckBoxRescaleBox");
+  c.tempRescale = find<ui::Edit>("EditTempRescale").Text();
   c.useFrameForceField = FrameForceField->CheckBoxEnable->Checked();
   c.frameTop = FrameForceField->GetFnameTop();
   c.frameGro = FrameForceField->GetFnameGro();
@@ -230,9 +262,9 @@ void TFormGromacsKeywords::fillSolventLists() {
 }
 
 void TFormGromacsKeywords::Setup() {
-  CheckBoxRescaleVel->SetChecked(false);
-  CheckBoxRescaleBox->SetChecked(false);
-  EditTempRescale->SetText("300");
+  find<ui::CheckBox>("CheckBoxRescaleVel").SetChecked(false);
+  find<ui::CheckBox>("CheckBoxRescaleBox").SetChecked(false);
+  find<ui::Edit>("EditTempRescale").SetText("300");
   fillSolventLists();
   ShowSettings();
   syncControls();
@@ -266,7 +298,7 @@ void TFormGromacsKeywords::ShowSettings() {
     select(*ComboBoxSolvent[i], s.strSolvent[i]);
     EditNmol[i]->SetText(s.strNmol[i]);
   }
-  MemoOtherSettings->Lines().SetText(s.strOtherSettings);
+  find<ui::Memo>("MemoOtherSettings").Lines().SetText(s.strOtherSettings);
   enable({"LabelProcs", "EditProcs"}, s.bMPI);
   m_updating = false;
   UpdateControls();
@@ -277,157 +309,95 @@ void TFormGromacsKeywords::UpdateControls() {
   if (m_updating) return;
   m_updating = true;
   const bool acpype = RadioButtonAcpype->Checked(), pdb2gmx = RadioButtonPdb2gmx->Checked();
-  const bool extend = CheckBoxExtend->Checked();
-  const auto slots = [this](int from, bool on) {
-    for (int i = from; i < 4; ++i) {
-      ComboBoxSolvent[i]->SetEnabled(on);
-      EditNmol[i]->SetEnabled(on);
-    }
-  };
-  // What an extended run leaves alone: the solute, its box, the solvents and the ions.
-  const auto preprocess = [&](bool on) {
-    enable({"RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute",
-            "RadioGroupChargeMethod", "LabelChargeMethod", "ButtonImportBox", "CheckBoxAddIons",
-            "LabelSolventHead", "LabelNmolHead"},
-           on);
-    for (const auto& group : {kSoluteGroup, kBoxRest, kIonControls}) enable(group, on);
-    slots(0, on);
-  };
-  preprocess(true);  // 1: everything the later rules may close
-  enable({"GroupBoxGenion", "ComboBoxContinuation", "ComboBoxGenVel"}, true);
-  if (!acpype)  // 2
-    enable({"RadioGroupChargeMethod", "LabelChargeMethod", "EditCharge", "LabelCharge",
-            "CheckBoxUseUserItp", "EditUserItp"},
-           false);
-  if (!CheckBoxUseUserItp->Checked()) EditUserItp->SetEnabled(false);           // 3
-  if (RadioGroupChargeMethod->ItemIndex() == 2) EditCharge->SetEnabled(false);  // 4
-  if (!pdb2gmx) enable({"CheckBoxIgnoreH", "CheckBoxLigand"}, false);           // 5
-  refill(*ComboBoxForceField, names(pdb2gmx ? ForceFieldPairs() : ForceFieldAcpypePairs()),
-         true);                       // 6
-  if (CheckBoxDistance->Checked()) {  // 7
-    enable({"LabelBox", "EditBoxA"}, false);
-    enable(kBoxRest, false);
-  } else {
-    EditDistance->SetEnabled(false);
-    if (ComboBoxBoxType->Text() != "triclinic") enable(kBoxRest, false);
-  }
-  if (!md::CellExists) enable({"ButtonImportBox"}, false);  // 8
-  if (pdb2gmx) {                                            // 9
-    refill(*ComboBoxSolvent[0], {"", "WATER"}, false);
-    slots(1, false);
-  } else {
-    refill(*ComboBoxSolvent[0], FillSolventList(true), false);
-  }
-  bool anySolvent = false;
-  for (int i = 0; i < 4; ++i) {  // 10
-    if (ComboBoxSolvent[i]->Text().empty()) EditNmol[i]->SetEnabled(false);
-    anySolvent = anySolvent || !ComboBoxSolvent[i]->Text().empty();
-  }
-  if (!anySolvent) {  // 11
-    enable({"CheckBoxAddIons"}, false);
-    enable(kIonControls, false);
-  }
-  if (!CheckBoxAddIons->Checked()) enable(kIonControls, false);  // 12
-  if (CheckBoxNeutral->Checked())                                // 13
-    enable({"EditPositiveionNumber", "EditNegativeionNumber"}, false);
-  else
-    enable({"LabelConcentration", "EditConcentration"}, false);
-  if (pdb2gmx)  // 14
-    refill(*ComboBoxReplaced, {"WATER"}, true);
-  else
-    refill(*ComboBoxReplaced, FillReplacedList(), true);
-  if (extend)  // 15
-    preprocess(false);
-  else
-    enable({"ComboBoxContinuation", "ComboBoxGenVel"}, false);
-  CheckBoxConcat->SetEnabled(extend);  // 16
-  const std::string integrator = ComboBoxIntegrator->Text();
+  const bool extend = checked("CheckBoxExtend"), distance = CheckBoxDistance->Checked();
+  const bool neutral = checked("CheckBoxNeutral"), buffer = checked("CheckBoxBufferTolerance");
+  // The lists first: the rules read the solvents they leave.
+  refill(*ComboBoxForceField, names(pdb2gmx ? ForceFieldPairs() : ForceFieldAcpypePairs()), true);
+  refill(*ComboBoxSolvent[0],
+         pdb2gmx ? std::vector<std::string>{"", "WATER"} : FillSolventList(true), false);
+  refill(*ComboBoxReplaced, pdb2gmx ? std::vector<std::string>{"WATER"} : FillReplacedList(), true);
+  std::array<bool, 4> solvent{};
+  for (int i = 0; i < 4; ++i) solvent[i] = !ComboBoxSolvent[i]->Text().empty();
+  const bool anySolvent = solvent[0] || solvent[1] || solvent[2] || solvent[3];
+  const std::string integrator = find<ui::ComboBox>("ComboBoxIntegrator").Text();
   const bool minimiser = integrator == "steep" || integrator == "cg" || integrator == "l-bfgs";
-  enable({"EditEmtol", "EditEmstep"}, minimiser);  // 17
-  enable({"EditDt", "ComboBoxTcoupl", "ComboBoxPcoupl"}, !minimiser);
-  enable({"EditTcGrps", "EditTauT", "EditRefT"}, !minimiser && ComboBoxTcoupl->Text() != "no");
-  enable({"EditTauP", "EditRefP", "EditCompressibility", "ComboBoxRefcoordScaling"},
-         !minimiser && ComboBoxPcoupl->Text() != "no");
-  enable({"EditBufferTolerance"}, CheckBoxBufferTolerance->Checked());  // 18
-  enable({"EditRlist"}, !CheckBoxBufferTolerance->Checked());
-  FrameForceField->SetUIEnabled(!extend);  // 19
+  // clang-format off
+  enableByRules(*this, {
+      {kPreprocess, !extend}, {kSoluteGroup, !extend}, {kBoxRest, !extend},
+      {kIonControls, !extend}, {kLaterSlots, !extend}, {{"GroupBoxGenion"}, true},
+      {{"RadioGroupChargeMethod", "LabelChargeMethod", "EditCharge", "LabelCharge", "CheckBoxUseUserItp", "EditUserItp"}, acpype},
+      {{"EditUserItp"}, CheckBoxUseUserItp->Checked()},
+      {{"EditCharge"}, RadioGroupChargeMethod->ItemIndex() != 2},
+      {{"CheckBoxIgnoreH", "CheckBoxLigand"}, pdb2gmx},
+      {{"LabelBox", "EditBoxA"}, !distance},
+      {{"EditDistance"}, distance},
+      {kBoxRest, !distance && ComboBoxBoxType->Text() == "triclinic"},
+      {{"ButtonImportBox"}, md::CellExists},
+      {kLaterSlots, !pdb2gmx},  // pdb2gmx solvates with water only
+      {{"EditNmol1"}, solvent[0]}, {{"EditNmol2"}, solvent[1]},
+      {{"EditNmol3"}, solvent[2]}, {{"EditNmol4"}, solvent[3]},
+      {{"CheckBoxAddIons"}, anySolvent},
+      {kIonControls, anySolvent && checked("CheckBoxAddIons")},
+      {{"EditPositiveionNumber", "EditNegativeionNumber"}, !neutral},
+      {{"LabelConcentration", "EditConcentration"}, neutral},
+      {{"ComboBoxContinuation", "ComboBoxGenVel", "CheckBoxConcat"}, extend},
+      {{"EditEmtol", "EditEmstep"}, minimiser},
+      {{"EditDt", "ComboBoxTcoupl", "ComboBoxPcoupl"}, !minimiser},
+      {{"EditTcGrps", "EditTauT", "EditRefT"}, !minimiser && find<ui::ComboBox>("ComboBoxTcoupl").Text() != "no"},
+      {{"EditTauP", "EditRefP", "EditCompressibility", "ComboBoxRefcoordScaling"}, !minimiser && find<ui::ComboBox>("ComboBoxPcoupl").Text() != "no"},
+      {{"EditBufferTolerance"}, buffer},
+      {{"EditRlist"}, !buffer},
+  });
+  // clang-format on
+  FrameForceField->SetUIEnabled(!extend);
   m_updating = false;
 }
 
 bool TFormGromacsKeywords::StoreSettings() {
-  // The number fields in the table's order, which is the controls' order on the form; a
-  // disabled one is not in use.
-  for (const SettingField& f : SettingFields()) {
-    if (f.form == FormCheck::None) continue;
-    const auto& edit = find<ui::Edit>(f.control);
-    const std::string shown = *f.shown ? f.shown : f.mdp;
-    if (edit.Enabled() && !(f.form == FormCheck::Integer ? model::CheckInteger(edit.Text(), shown)
-                                                         : model::CheckFloat(edit.Text(), shown)))
-      return false;
-  }
-  const auto text = [this](const char* name) { return find<ui::Edit>(name).Text(); };
-  const std::vector<std::string> groups = fileio::splitFields(text("EditTcGrps")),
-                                 tauT = fileio::splitFields(text("EditTauT")),
-                                 refT = fileio::splitFields(text("EditRefT"));
-  if (tauT.size() != groups.size()) {
-    model::ShowMessage("The number of tokens in tc-grps and that of tau-t must be same.");
+  const ui::Fields<S> rows(*this, fields());
+  // A disabled field is not in use.
+  if (const auto invalid = rows.validate(ui::Disabled::Skipped)) {
+    model::ShowMessage(invalid->message);
     return false;
   }
-  if (refT.size() != groups.size()) {
-    model::ShowMessage("The number of tokens in tc-grps and that of ref-t must be same.");
-    return false;
-  }
-  for (std::size_t i = 0; i < groups.size(); ++i)
-    if (!model::CheckFloat(tauT[i], "tau-t") || !model::CheckFloat(refT[i], "ref-t")) return false;
-  std::array<std::string, 4> solvents, counts;
-  for (int i = 0; i < 4; ++i) {
-    solvents[i] = model::Trim(ComboBoxSolvent[i]->Text());
-    counts[i] = model::Trim(EditNmol[i]->Text());
-    if (!solvents[i].empty() && (solvents[i] != "WATER" || !counts[i].empty()) &&
-        !model::CheckInteger(counts[i], "maxsol/nmol for " + solvents[i]))
-      return false;
-  }
-  if (CheckBoxAddIons->Enabled() && CheckBoxAddIons->Checked()) {
-    bool found = false;
-    for (const ui::ComboBox* combo : ComboBoxSolvent)
-      found = found || (combo->Enabled() && combo->Text() == ComboBoxReplaced->Text());
-    if (!found) {
-      model::ShowMessage("Invalid Replaced Solvent");
-      return false;
-    }
-  }
-  int nsteps = 0, nstxout = 0;
-  if (model::TryStrToInt(model::Trim(text("EditNsteps")), nsteps) &&
-      model::TryStrToInt(model::Trim(text("EditNstxout")), nstxout) && nsteps < nstxout &&
-      ComboBoxIntegrator->Text() != "steep") {
-    model::ShowMessage("ERROR: nstxout must be less than nsteps");
-    return false;
-  }
-  GromacsSettings& s = keywords.settings;
+  GromacsSettings s = keywords.settings;
+  rows.store(s);
   s.strForceField = ComboBoxForceField->Text();
-  ui::Fields<S>(*this, fields()).store(s);
-  s.strSolvent = solvents;
-  s.strNmol = counts;
-  s.strOtherSettings = MemoOtherSettings->Lines().Text();
+  SettingsInUse use;
+  for (int i = 0; i < 4; ++i) {
+    s.strSolvent[i] = model::Trim(ComboBoxSolvent[i]->Text());
+    s.strNmol[i] = model::Trim(EditNmol[i]->Text());
+    use.slots[i] = ComboBoxSolvent[i]->Enabled();
+  }
+  use.ions = find<ui::CheckBox>("CheckBoxAddIons").Enabled() && checked("CheckBoxAddIons");
+  s.strOtherSettings = find<ui::Memo>("MemoOtherSettings").Lines().Text();
+  // Nothing is stored unless the whole record passes.
+  if (const auto problem = SettingsProblem(s, use)) {
+    model::ShowMessage(*problem);
+    return false;
+  }
+  keywords.settings = s;
   return true;
 }
 
 void TFormGromacsKeywords::ClearDistanceForNoSolute() {
-  if (RadioButtonNoSolute->Checked()) CheckBoxDistance->SetChecked(false);
+  if (find<ui::RadioButton>("RadioButtonNoSolute").Checked()) CheckBoxDistance->SetChecked(false);
 }
 
 void TFormGromacsKeywords::UpdateVolumeDensity() {
-  BoxEstimateInput in;
-  in.boxType = ComboBoxBoxType->Text();
-  in.boxA = EditBoxA->Text();
-  in.boxB = EditBoxB->Text();
-  in.boxC = EditBoxC->Text();
-  in.anglesBC = EditAnglesBC->Text();
-  in.anglesCA = EditAnglesCA->Text();
-  in.anglesAB = EditAnglesAB->Text();
-  in.distance = CheckBoxDistance->Checked();
-  in.soluteMass = RadioButtonPdb2gmx->Checked() ? 0.0 : model::Store().TotalMass;
-  in.solventFolder = SolventLibraryFolder(model::AppPath);
+  const auto text = [this](const char* edit) { return find<ui::Edit>(edit).Text(); };
+  // The box as typed; the solvents in use follow.
+  BoxEstimateInput in{ComboBoxBoxType->Text(),
+                      EditBoxA->Text(),
+                      EditBoxB->Text(),
+                      EditBoxC->Text(),
+                      text("EditAnglesBC"),
+                      text("EditAnglesCA"),
+                      text("EditAnglesAB"),
+                      CheckBoxDistance->Checked(),
+                      RadioButtonPdb2gmx->Checked() ? 0.0 : model::Store().TotalMass,
+                      {},
+                      SolventLibraryFolder(model::AppPath)};
   for (int i = 0; i < 4; ++i)
     if (ComboBoxSolvent[i]->Enabled() && !model::Trim(ComboBoxSolvent[i]->Text()).empty())
       in.solvents.emplace_back(model::Trim(ComboBoxSolvent[i]->Text()), EditNmol[i]->Text());
@@ -459,30 +429,14 @@ void TFormGromacsKeywords::userItpClick() {
       CheckBoxUseUserItp->SetChecked(false);
       return;
     }
-    EditUserItp->SetText(dialog.FileName());
+    find<ui::Edit>("EditUserItp").SetText(dialog.FileName());
   }
   UpdateControls();
-}
-
-void TFormGromacsKeywords::enableDoubleClick() {
-  // Debian's GROMACS installs the double-precision programs beside the single ones.
-  if (CheckBoxEnableDouble->Checked() && !platform::findProgram("gmx_d")) {
-    model::ShowMessage("ERROR: Cannot find GROMACS binaries with double precision.");
-    CheckBoxEnableDouble->SetChecked(false);
-  }
 }
 
 void TFormGromacsKeywords::SetCurrentFile(const std::string& path) {
   m_currentFile = path;
   FrameForceField->currentFile = path;
-}
-
-void TFormGromacsKeywords::okClick() {
-  if (!StoreSettings()) return;
-  FrameForceField->SaveSettings();
-  syncControls();
-  SetModalResult(ui::mrOk);
-  Close();
 }
 
 ui::FileDialog& TFormGromacsKeywords::settingsDialog(ui::FileDialog& dialog) const {
@@ -516,24 +470,6 @@ bool TFormGromacsKeywords::SaveSettingFile(const std::string& path) {
   return true;
 }
 
-void TFormGromacsKeywords::loadClick() {
-  if (auto& dialog = settingsDialog(find<ui::OpenDialog>("OpenDialog1")); dialog.Execute())
-    LoadSettingFile(dialog.FileName());
-}
-
-void TFormGromacsKeywords::saveClick() {
-  auto& dialog = settingsDialog(find<ui::SaveDialog>("SaveDialog1"));
-  if (!dialog.Execute()) return;
-  const std::string file = dialog.FileName();
-  std::error_code ec;
-  if (fs::exists(file, ec) &&
-      ui::MessageDlg(file + (model::Language == "JP" ? "は既に存在します。上書きしますか？"
-                                                     : " already exists. Overwrite?"),
-                     ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
-    return;
-  (void)SaveSettingFile(file);
-}
-
 void TFormGromacsKeywords::ButtonImportBoxClick() {
   const BoxFromCell box = ImportCellBox();
   select(*ComboBoxBoxType, box.boxType);
@@ -543,9 +479,9 @@ void TFormGromacsKeywords::ButtonImportBoxClick() {
   EditBoxB->SetText(triclinic ? box.boxB : box.boxA);
   EditBoxC->SetText(triclinic ? box.boxC : box.boxA);
   if (triclinic) {
-    EditAnglesBC->SetText(box.anglesBC);
-    EditAnglesCA->SetText(box.anglesCA);
-    EditAnglesAB->SetText(box.anglesAB);
+    find<ui::Edit>("EditAnglesBC").SetText(box.anglesBC);
+    find<ui::Edit>("EditAnglesCA").SetText(box.anglesCA);
+    find<ui::Edit>("EditAnglesAB").SetText(box.anglesAB);
   }
   CheckBoxDistance->SetChecked(false);
   UpdateControls();

@@ -54,32 +54,23 @@ class TFormGromacsKeywords : public ui::Form {
   GromacsKeywords& keywords;
   forcefield::TFrameForceField* FrameForceField = nullptr;
 
-  ui::RadioButton *RadioButtonAcpype, *RadioButtonPdb2gmx, *RadioButtonNoSolute;
+  ui::RadioButton *RadioButtonAcpype, *RadioButtonPdb2gmx;
   ui::RadioGroup* RadioGroupChargeMethod;
-  ui::Edit *EditCharge, *EditUserItp, *EditDistance, *EditBoxA, *EditBoxB, *EditBoxC;
-  ui::Edit *EditAnglesBC, *EditAnglesCA, *EditAnglesAB, *EditConcentration;
-  ui::Edit *EditPositiveionNumber, *EditNegativeionNumber, *EditTempRescale;
-  ui::CheckBox *CheckBoxUseUserItp, *CheckBoxDistance, *CheckBoxAddIons, *CheckBoxNeutral;
-  ui::CheckBox *CheckBoxExtend, *CheckBoxBufferTolerance, *CheckBoxMPI, *CheckBoxConcat;
-  ui::CheckBox *CheckBoxEnableDouble, *CheckBoxRescaleVel, *CheckBoxRescaleBox;
-  ui::ComboBox *ComboBoxForceField, *ComboBoxBoxType, *ComboBoxReplaced, *ComboBoxIntegrator;
-  ui::ComboBox *ComboBoxTcoupl, *ComboBoxPcoupl;
+  ui::Edit *EditBoxA, *EditBoxB, *EditBoxC;
+  ui::CheckBox *CheckBoxUseUserItp, *CheckBoxDistance;
+  ui::ComboBox *ComboBoxForceField, *ComboBoxBoxType, *ComboBoxReplaced;
   ui::ComboBox* ComboBoxSolvent[4];
   ui::Edit* EditNmol[4];
-  ui::Memo* MemoOtherSettings;
   ui::Label* LabelVolRho;
 
  private:
   static std::span<const ui::Row> rows();
   void enable(std::initializer_list<const char*> names, bool on);
+  bool checked(const char* checkBox) const;
   // Refills the four solvent lists and the replaced one, firing no change handler.
   void fillSolventLists();
   void chargeMethodClick();
   void userItpClick();
-  void enableDoubleClick();
-  void okClick();
-  void loadClick();
-  void saveClick();
   // The settings-file dialog set to .gmxset files in the current folder.
   ui::FileDialog& settingsDialog(ui::FileDialog& dialog) const;
   bool m_updating = false;

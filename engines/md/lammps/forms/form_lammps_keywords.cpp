@@ -377,13 +377,7 @@ void TFormLammpsKeywords::saveClick() {
   dialog.SetFileName(model::GetBaseName(m_currentFile));
   if (!dialog.Execute()) return;
   const std::string file = withExtension(dialog);
-  std::error_code ec;
-  if (fs::exists(file, ec) &&
-      ui::MessageDlg(file + (model::Language == "JP" ? "は既に存在します。上書きしますか？"
-                                                     : " already exists. Overwrite?"),
-                     ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
-    return;
-  (void)SaveSettingFile(file);
+  if (ui::ConfirmOverwrite(file)) (void)SaveSettingFile(file);
 }
 
 }  // namespace lammps
