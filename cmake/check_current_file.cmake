@@ -2,14 +2,12 @@
 # parts, the saved copies or SplitCurrentFile). The current file is the window's state: a
 # library takes the path it works on as an argument and returns a new one for the window to
 # make current after a success, so a failed read or run cannot leave a half-changed name.
-# The main window and the tests may use them; model/current_file.* defines them.
-# PENDING matches what still uses them while it is converted: the old calls that read
-# CurrentFile (fileio/current_file_calls.cpp, removed with their last caller) and the GROMACS
-# benchmark. The list empties as they are done; -DPENDING= checks the whole tree.
+# The main window, which defines them (mainwindow/current_file.*), and the tests may use them.
+# PENDING may match files that still use them while a part is converted; it is empty now.
 cmake_policy(SET CMP0007 NEW)
-set(allowed "^mainwindow/|(^|/)tests/|^model/current_file\\.(h|cpp)$")
+set(allowed "^mainwindow/|(^|/)tests/")
 if(NOT DEFINED PENDING)
-  set(PENDING "^fileio/current_file_calls\\.cpp$|^bench/md/gromacs_bench\\.cpp$")
+  set(PENDING "")
 endif()
 set(names "CurrentFile|CurrentFolder|CurrentFileName|CurrentBaseName|CurrentExt|CurrentDir|SavedCurrentFile|SavedCurrentFile2|SplitCurrentFile")
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")

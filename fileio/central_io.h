@@ -25,11 +25,6 @@ namespace fileio {
 // molecule replaced the store's, the read ends as a failure without a message and the
 // store is left as it was.
 [[nodiscard]] bool readFile(const std::string& path, const model::ReadProgress& progress);
-// readFile of CurrentFile that, as before, restores CurrentFile from SavedCurrentFile on a
-// failure and, on a success, refreshes CurrentDir and runs the batch mode named by BatchMode.
-// Kept until every caller passes the path.
-[[nodiscard]] bool readfile();
-[[nodiscard]] bool readfile(const model::ReadProgress& progress);
 // The step the read reports once the molecule replaced the store's: no longer stoppable.
 inline constexpr std::string_view kLastReadStep = "Finding bonds";
 // The progress of the readFile under way, for the readers of the format table; null
@@ -46,19 +41,12 @@ model::CallbackList<const std::string&>& afterReadHandlers();
 // writing fails, and returns false; on success the file goes to the top of the recent files
 // and MoleculeChanged becomes 0. The current file is not touched.
 [[nodiscard]] bool saveFile(const std::string& path);
-// saveFile of CurrentFile; kept until every caller passes the path.
-[[nodiscard]] bool savefile_c();
 
 // True when the last Save As wrote a file; false after Cancel, a refused overwrite, the
 // superimpose refusal or a failed save. The dialogs' callers know it by three names.
 extern bool SaveAsDone;
 inline bool& SaveAsAccepted = SaveAsDone;
 inline bool& SaveDialogDone = SaveAsDone;
-// The non-window half of the Save As dialog: the molecule is saved to the chosen name through
-// saveFile, SaveAsDone tells the outcome and, when it is true, `path` becomes CurrentFile with
-// its parts. Returns SaveAsDone. Kept until every caller saves through saveFile and makes the
-// path current itself.
-bool SaveAsFile(const std::string& path);
 
 // The engine dialogs' Set, when it names the input file: the molecule is written to `path`
 // with the engine's extension `extension` (without the dot), so that the run finds what the
@@ -68,9 +56,6 @@ bool SaveAsFile(const std::string& path);
 // is set (the run then asks to save) and nothing returns.
 [[nodiscard]] std::optional<std::string> SaveEngineInput(const std::string& path,
                                                          const std::string& extension);
-// SaveEngineInput of CurrentFile that makes the written file current; kept until every caller
-// passes the path.
-[[nodiscard]] bool SaveEngineInput(const std::string& extension);
 
 // The extension (without the dot) a file must take to be the format `formatId` of the
 // registry: "" when `path` carries one of the format's extensions (compared lower-cased),
@@ -89,9 +74,6 @@ bool IsPrimaryExtension(const std::string& formatId, const std::string& extensio
 // is written); nothing when it already carries one.
 std::optional<std::string> RenameCurrentFileFor(const std::string& formatId,
                                                 const std::string& path);
-// RenameCurrentFileFor of CurrentFile, which it renames (with its parts); true when it did.
-// Kept until every caller passes the path.
-bool RenameCurrentFileFor(const std::string& formatId);
 
 // The command-line words of the batch modes, the engine table's batch words ("-mopac1",
 // "-mopac2", "-mopac3", "-cndos").

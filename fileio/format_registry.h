@@ -17,7 +17,7 @@ struct FormatCapabilities {
   bool write = false;
   bool severalStructures = false;  // several molecules or frames in one file
   bool engineOutput = false;       // written by an engine run, read by the engine's reader
-  bool buildsBonds = false;        // holds no bonds: readfile builds them from the distances
+  bool buildsBonds = false;        // holds no bonds: readFile builds them from the distances
 };
 
 // A molecule read completely, and what else the file sets once the molecule has replaced the

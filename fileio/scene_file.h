@@ -11,8 +11,6 @@ namespace fileio {
 // bond count and "atom1 atom2 type" per bond. The appended cell-corner atoms and their edges
 // are written with the molecule.
 void WriteGldFrame(std::ostream& out, const std::string& title);
-// The same, titled by the current file's name; kept until every caller passes the title.
-void WriteGldFrame(std::ostream& out);
 // Writes the main molecule as a scene file of one frame (atomically), titled as above.
 void SaveMLD(const std::string& path, const std::string& title);
 

@@ -9,9 +9,9 @@
 #include "engines/md/ferrunel/ferrunel_files.h"
 #include "engines/qm/engine_inputs.h"
 #include "mainwindow/animation/frame_loaders.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/window_file.h"
-#include "model/current_file.h"
 #include "model/number_text.h"
 #include "ui/ui.h"
 

@@ -6,10 +6,10 @@
 
 #include "engines/qm/gamess/gamess_input_writer.h"
 #include "fileio/settings_file.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/view/view_hooks.h"
 #include "mainwindow/view/view_services.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"

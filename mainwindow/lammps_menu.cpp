@@ -6,10 +6,10 @@
 #include "engines/md/lammps/lammps.h"
 #include "engines/md/lammps/lammps_keywords.h"
 #include "mainwindow/animation/frame_loaders.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "mainwindow/window_file.h"
-#include "model/current_file.h"
 #include "ui/ui.h"
 
 namespace mainwindow {

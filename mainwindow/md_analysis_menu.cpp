@@ -2,13 +2,13 @@
 // its window only when bash is there to run the tools.
 #include "mainwindow/md_analysis_menu.h"
 
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/window_file_link.h"
 #include "mdtools/forms/form_gro_analysis.h"
 #include "mdtools/forms/form_gro_save_solvent.h"
 #include "mdtools/forms/form_md_energy_graph.h"
 #include "mdtools/forms/form_solubility_param.h"
-#include "model/current_file.h"
 #include "model/paths.h"
 #include "model/program_paths.h"
 #include "model/redraw.h"

@@ -4,9 +4,9 @@
 
 #include "engines/solid/qe.h"
 #include "fileio/central_io.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/window_file.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/run_time_text.h"

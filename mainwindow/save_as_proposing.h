@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
-#include "model/current_file.h"
 
 namespace mainwindow {
 

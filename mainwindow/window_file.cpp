@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "fileio/central_io.h"
-#include "model/current_file.h"
+#include "mainwindow/current_file.h"
 #include "model/paths.h"
 
 namespace mainwindow {
@@ -22,6 +22,19 @@ bool finishOpen(const std::string& path, bool read) {
 
 std::string currentFilePath() {
   return model::CurrentFile;
+}
+
+// Split from the path, not read from the parts: a caller may have set CurrentFile alone.
+std::string currentFolder() {
+  std::string folder, name;
+  model::SplitDirName(model::CurrentFile, folder, name);
+  return folder;
+}
+
+std::string currentFileName() {
+  std::string folder, name;
+  model::SplitDirName(model::CurrentFile, folder, name);
+  return name;
 }
 
 void setCurrentFile(const std::string& path) {

@@ -12,6 +12,9 @@ namespace mainwindow {
 
 // The current file's full path, for the windows below that work beside it.
 std::string currentFilePath();
+// Its folder (no trailing "/"; empty for a bare name) and its name with the extension.
+std::string currentFolder();
+std::string currentFileName();
 
 // Makes `path` the current file: CurrentFile with its parts, CurrentDir (its folder, or the
 // working folder for a bare name) and SavedCurrentFile.

@@ -6,7 +6,6 @@
 
 #include "engines/md/cell/md_cell.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"

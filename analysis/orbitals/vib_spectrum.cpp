@@ -5,7 +5,6 @@
 
 #include "fileio/atomic_file.h"
 #include "fileio/scene_file.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/text_routines.h"

@@ -12,7 +12,6 @@
 #include "engines/md/gromacs/gro_file.h"
 #include "engines/md/gromacs/gromacs.h"
 #include "engines/md/gromacs/tests/trr_builder.h"
-#include "model/current_file.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"
@@ -117,9 +116,8 @@ int main(int argc, char** argv) {
   waterBox(1000000);
   model::Store().PdbMode = false;
   const std::string gro = folder + "/million.gro";
-  model::CurrentFile = gro;
   start = Clock::now();
-  gromacs::TGromacs::SaveGRO();
+  gromacs::TGromacs::SaveGRO(gro);
   const double saved = secondsSince(start);
   start = Clock::now();
   (void)gromacs::readGroFile(gro);
@@ -128,7 +126,7 @@ int main(int argc, char** argv) {
   const auto result = gromacs::groReadResult(gro);
   std::cout << "  and making the molecule of it: " << secondsSince(start) << " s\n";
   start = Clock::now();
-  gromacs::TGromacs::ReadGRO();
+  gromacs::TGromacs::ReadGRO(gro);
   const double read = secondsSince(start);
   const double editconf = gmxSeconds(folder, {"editconf", "-f", "million.gro", "-o", "copy.gro"});
   std::cout << "SaveGRO " << model::Store().AtomCount << " atoms: " << saved << " s\n";

@@ -17,7 +17,6 @@
 #include "fileio/sdf_format.h"
 #include "fileio/tests/fileio_fixture.h"
 #include "fileio/xyz_format.h"
-#include "model/current_file.h"
 #include "model/paths.h"
 #include "model/program_paths.h"
 #include "model/recent_files.h"
@@ -40,7 +39,6 @@ TEST_F(CentralIoTest, ReadsByExtensionBuildsBondsAndKeepsTheWorkingDirectory) {
   std::filesystem::create_directory(m_dir.file("sub"));
   const std::string xyz = m_dir.write("sub/Water.XYZ", xyzText(water));
   model::ResetStore();
-  model::CurrentFile = m_dir.file("previous.mol2");
   const std::filesystem::path here = std::filesystem::current_path();
   std::vector<std::string> around;
   const int before =
@@ -54,8 +52,6 @@ TEST_F(CentralIoTest, ReadsByExtensionBuildsBondsAndKeepsTheWorkingDirectory) {
   EXPECT_EQ(model::Store().BondCount, 2);
   // A caller's relative paths keep their meaning.
   EXPECT_EQ(std::filesystem::current_path(), here);
-  // Making the file current is the caller's step, after the success.
-  EXPECT_EQ(model::CurrentFile, m_dir.file("previous.mol2"));
   // Monomer files are MOL2 files.
   const std::string monomer = m_dir.write("m.xjo", mol2Text(water));
   ASSERT_TRUE(readFile(monomer)) << lastMessage();
@@ -98,10 +94,8 @@ TEST_F(CentralIoTest, OpensScenesTrajectoriesAndP2nFiles) {
   EXPECT_EQ(model::Store().AtomCount, 3);
 }
 
-TEST_F(CentralIoTest, FailedReadKeepsTheMoleculeAndTheCurrentFile) {
+TEST_F(CentralIoTest, FailedReadKeepsTheMolecule) {
   storeWater();
-  const std::string previous = m_dir.write("previous.xyz", "1\n\nC 0 0 0\n");
-  model::CurrentFile = previous;
   const struct {
     const char* label;
     const char* name;
@@ -119,7 +113,6 @@ TEST_F(CentralIoTest, FailedReadKeepsTheMoleculeAndTheCurrentFile) {
     const std::string path = c.text ? m_dir.write(c.name, c.text) : m_dir.file(c.name);
     EXPECT_FALSE(readFile(path));
     EXPECT_NE(lastMessage().find(c.message), std::string::npos) << lastMessage();
-    EXPECT_EQ(model::CurrentFile, previous);
     EXPECT_EQ(model::Store().AtomCount, 3);
     EXPECT_EQ(model::Store().MolTitle, "water");
   }
@@ -162,29 +155,6 @@ TEST_F(CentralIoTest, EngineInputIsSavedUnderTheEnginesExtension) {
   EXPECT_EQ(SaveEngineInput(m_dir.file("/"), "pdb"), std::nullopt);
   EXPECT_EQ(model::Store().MoleculeChanged, 1);
   EXPECT_EQ(SaveEngineInput(m_dir.file("no/such/w.xyz"), "pdb"), std::nullopt);
-}
-
-// Until every caller passes the path, the old calls keep the current file as they did.
-TEST_F(CentralIoTest, OldCallsStillKeepTheCurrentFile) {
-  storeWater();
-  std::filesystem::create_directory(m_dir.file("sub"));
-  const std::string previous = m_dir.write("sub/previous.xyz", xyzText(moleculeFromStore()));
-  model::CurrentFile = previous;
-  ASSERT_TRUE(readfile()) << lastMessage();
-  EXPECT_EQ(model::CurrentDir, m_dir.file("sub") + "/");
-  model::CurrentFile = m_dir.write("bad.xyz", "x\n");
-  EXPECT_FALSE(readfile());
-  EXPECT_EQ(model::CurrentFile, previous);
-  EXPECT_TRUE(SaveAsFile(m_dir.file("as.pdb")));
-  EXPECT_TRUE(SaveDialogDone);
-  EXPECT_EQ(model::CurrentBaseName, "as");
-  EXPECT_FALSE(SaveAsFile(m_dir.file("no/as.pdb")));
-  EXPECT_EQ(model::CurrentFile, m_dir.file("as.pdb"));
-  ASSERT_TRUE(SaveEngineInput("mol2"));
-  EXPECT_EQ(model::CurrentFile, m_dir.file("as.mol2"));
-  EXPECT_TRUE(savefile_c());
-  EXPECT_TRUE(RenameCurrentFileFor("mopac-input"));
-  EXPECT_EQ(model::CurrentExt, "dat");
 }
 
 TEST_F(CentralIoTest, KekuleCheckTurnsAromaticBondsBeforeTheMolFile) {

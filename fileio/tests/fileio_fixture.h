@@ -10,7 +10,6 @@
 
 #include "fileio/molecule_data.h"
 #include "fileio/settings_file.h"
-#include "model/current_file.h"
 #include "model/md_cell.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"

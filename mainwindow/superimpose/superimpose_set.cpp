@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "fileio/atomic_file.h"
-#include "model/current_file.h"
+#include "mainwindow/current_file.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"

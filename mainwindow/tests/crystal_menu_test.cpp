@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "crystal/builder/forms/form_crystal_builder.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/tests/shell_fixture.h"
-#include "model/current_file.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "ui/menu.h"

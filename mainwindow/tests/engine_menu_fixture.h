@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engines/qm/engine_inputs.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/tests/shell_fixture.h"
-#include "model/current_file.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "ui/ui.h"

@@ -7,20 +7,20 @@
 
 #include "fileio/central_io.h"
 #include "mainwindow/animation/forms/form_animation.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
+#include "mainwindow/tests/shell_fixture.h"
 #include "mdtools/bar_setup.h"
 #include "mdtools/ermod_staging.h"
 #include "mdtools/forms/form_gro_bar_setup.h"
 #include "mdtools/forms/form_gro_ermod_start.h"
-#include "model/current_file.h"
 #include "remote/forms/form_llsubmit_setup.h"
 #include "remote/forms/form_submit_job.h"
-#include "ui/menu.h"
-#include "ui/std_controls.h"
-#include "mainwindow/tests/shell_fixture.h"
 #include "ui/form.h"
 #include "ui/headless_event_loop.h"
+#include "ui/menu.h"
+#include "ui/std_controls.h"
 
 namespace {
 

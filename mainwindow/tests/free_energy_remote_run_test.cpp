@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "mainwindow/window_file_link.h"
@@ -18,7 +19,6 @@
 #include "mdtools/forms/form_gro_free_energy_er.h"
 #include "mdtools/forms/tests/bar_gromacs_runs.h"
 #include "mdtools/forms/tests/ermod_standins.h"
-#include "model/current_file.h"
 #include "model/process_globals.h"
 #include "remote/forms/form_submit_job.h"
 #include "remote/host_keys.h"

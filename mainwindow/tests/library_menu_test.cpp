@@ -5,12 +5,12 @@
 #include <string>
 
 #include "engines/qm/engine_inputs.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/edit_form_fixture.h"
 #include "mainwindow/tools/forms/form_molecular_library.h"
 #include "mainwindow/tools/forms/form_sequential_job.h"
 #include "mainwindow/tools/molecular_library.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "ui/list_controls.h"

@@ -7,10 +7,10 @@
 
 #include "fileio/format_registry.h"
 #include "fileio/settings_file.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "mainwindow/view/view_hooks.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/redraw.h"

@@ -7,10 +7,10 @@
 
 #include "engines/qm/engine_inputs.h"
 #include "fileio/animation_source.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/tests/engine_menu_fixture.h"
-#include "model/current_file.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/program_paths.h"

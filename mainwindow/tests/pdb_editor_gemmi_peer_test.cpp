@@ -6,11 +6,11 @@
 #include <string>
 
 #include "fileio/central_io.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/tests/peer_script.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "mainwindow/tools/forms/form_pdb_editor.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "ui/std_controls.h"
 

@@ -13,11 +13,11 @@
 #include "engines/qm/gamess/gamess_import.h"
 #include "engines/qm/hooks.h"
 #include "fileio/central_io.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/tests/shell_fixture.h"
 #include "mainwindow/view/view_hooks.h"
 #include "mainwindow/window_file.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "ui/ui.h"
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "fileio/scene_file.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
 #include "mainwindow/superimpose/superimpose_set.h"
 #include "mainwindow/tests/shell_fixture.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"
 #include "ui/list_controls.h"

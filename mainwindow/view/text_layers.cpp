@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fileio/settings_file.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/view/main_view.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"

@@ -6,7 +6,6 @@
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "fileio/central_io.h"
 #include "mdtools/gro_save_solvent.h"
-#include "model/current_file.h"
 #include "model/line_ends.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"

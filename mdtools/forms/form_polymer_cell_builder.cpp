@@ -10,7 +10,6 @@
 #include "fileio/settings_file.h"
 #include "mdtools/forms/polymer_form_common.h"
 #include "mdtools/polymer_jobs.h"
-#include "model/current_file.h"
 #include "model/field_checks.h"
 #include "model/file_error.h"
 #include "model/number_text.h"

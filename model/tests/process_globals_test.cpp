@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "model/messages.h"
 #include "model/process_globals.h"
@@ -28,15 +27,6 @@ TEST(ProcessGlobalsTest, StartValuesAndSystemFacts) {
   EXPECT_LE(ComputerName.size(), 15u);
   EXPECT_GT(PlatformId, 1);
   EXPECT_EQ(UserNameAscii.find(' '), std::string::npos);
-}
-
-TEST(ProcessGlobalsTest, CurrentFileParts) {
-  CurrentFile = "/home/u/work/benzene.gjf";
-  SplitCurrentFile();
-  EXPECT_EQ(CurrentFolder, "/home/u/work");
-  EXPECT_EQ(CurrentFileName, "benzene.gjf");
-  EXPECT_EQ(CurrentBaseName, "benzene");
-  EXPECT_EQ(CurrentExt, "gjf");
 }
 
 TEST(ProgramPathsTest, OneVariablePerEntryWithAliases) {

@@ -353,7 +353,8 @@ std::string writeFerrunelTextScene(const std::string& trajectory,
                                         "none");
     showTextFrame(h, frame);
     out << "@frame " << line << "\n";
-    fileio::WriteGldFrame(out);
+    // Each frame is titled by the trajectory, the file the window opened.
+    fileio::WriteGldFrame(out, fs::path(trajectory).filename().string());
     out << "@end\n";
   }
   model::CenterMolecule(0);

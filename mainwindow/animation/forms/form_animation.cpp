@@ -17,7 +17,7 @@
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/view/md_cell_seam.h"
 #include "mainwindow/view/view_services.h"
-#include "model/current_file.h"
+#include "mainwindow/window_file.h"
 #include "model/debug_log.h"
 #include "model/file_error.h"
 #include "model/number_text.h"
@@ -313,7 +313,7 @@ void TFormAnimation::perFrameActions(bool ligandByReload) {
   const int k = List1->ItemIndex();
   if (CheckBox3D->Checked() && f_gld.is_open()) {
     f_gld << "@frame " << (k >= 0 && k < List1->Items().Count() ? List1->Items()[k] : "") << "\n";
-    fileio::WriteGldFrame(f_gld);
+    fileio::WriteGldFrame(f_gld, mainwindow::currentFileName());
     f_gld << "@end\n";
   }
   if (sdfsave->Checked()) {
@@ -444,7 +444,7 @@ void TFormAnimation::List1Click() {
   if (List1->ItemIndex() < 0) return;
   ScrollBar->SetPosition(List1->ItemIndex());
   if (!isKind(kind(), {"Gromacs", "LAMMPS", "QE MD"}) && !sdfsave->Checked()) {
-    model::CurrentFile = fileio::animationSource().LabelFile;
+    mainwindow::setCurrentFile(fileio::animationSource().LabelFile);
     if (host.RedrawMainView) host.RedrawMainView();
   }
 }
@@ -543,7 +543,7 @@ void TFormAnimation::reloadClick() {
 
 void TFormAnimation::ExcelClick() {
   const std::string separator = CsvSeparator();
-  std::string folder = model::CurrentFolder;
+  std::string folder = mainwindow::currentFolder();
   if (folder.empty()) folder = fs::current_path().string();
   const bool grid = kind() == "MOPAC(GRID)";
   const auto writeAndOpen = [&](const std::string& text) {
@@ -553,10 +553,11 @@ void TFormAnimation::ExcelClick() {
   };
   try {
     if (grid) {
-      writeAndOpen(CsvOfGrid(model::CurrentFileName, qm::mopac::mopacGrid(), separator));
+      writeAndOpen(CsvOfGrid(mainwindow::currentFileName(), qm::mopac::mopacGrid(), separator));
       writeAndOpen(CsvOfGridMatrix(qm::mopac::mopacGrid(), separator));
     } else {
-      writeAndOpen(CsvOfLabels(model::CurrentFileName, fileio::animationSource().List1, separator));
+      writeAndOpen(
+          CsvOfLabels(mainwindow::currentFileName(), fileio::animationSource().List1, separator));
     }
   } catch (const model::FileError& e) {
     ui::ShowMessage(e.what());
@@ -577,16 +578,16 @@ void TFormAnimation::CheckBoxJpegClick() {
 
 void TFormAnimation::CheckBox3DClick() {
   if (CheckBox3D->Checked()) {
-    model::SplitCurrentFile();
-    model::WriteDebugLog("fpath " + model::CurrentFolder);
-    m_scenePath = (fs::path(model::CurrentFolder) / "quorva_temp.gld").string();
+    const std::string folder = mainwindow::currentFolder();
+    model::WriteDebugLog("fpath " + folder);
+    m_scenePath = (fs::path(folder) / "quorva_temp.gld").string();
     f_gld.open(m_scenePath, std::ios::binary | std::ios::trunc);
     if (!f_gld) {
       CheckBox3D->SetChecked(false);
       ui::ShowMessage(m_scenePath + ": cannot be written");
       return;
     }
-    f_gld << "@com " << model::CurrentFile << "\n";
+    f_gld << "@com " << mainwindow::currentFilePath() << "\n";
     return;
   }
   if (!f_gld.is_open()) return;
@@ -628,8 +629,7 @@ void TFormAnimation::v3dClick() {
 }
 
 void TFormAnimation::WriteMdTrajectoryScene() {
-  model::SplitCurrentFile();
-  const std::string path = (fs::path(model::CurrentFolder) / "quorva_temp.gld").string();
+  const std::string path = (fs::path(mainwindow::currentFolder()) / "quorva_temp.gld").string();
   // A viewer started on the last scene may still be reading it.
   if (fs::exists(path)) std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -637,7 +637,7 @@ void TFormAnimation::WriteMdTrajectoryScene() {
     ui::ShowMessage("Failed to open the gld file. Try later");
     return;
   }
-  out << "@com " << model::CurrentFile << "\n";
+  out << "@com " << mainwindow::currentFilePath() << "\n";
   const std::vector<std::string>& labels = fileio::animationSource().List1;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     if (static_cast<int>(i) >= md::TrajFrameCount()) break;
@@ -652,7 +652,7 @@ void TFormAnimation::WriteMdTrajectoryScene() {
       out << "@end\n";
     }
     out << "@frame " << labels[i] << "\n";
-    fileio::WriteGldFrame(out);
+    fileio::WriteGldFrame(out, mainwindow::currentFileName());
     out << "@end\n";
   }
   out.close();

@@ -118,6 +118,8 @@ class TFormAnimation : public ui::Form {
   int m_recordsWritten = 0;
   int m_checkHandler = 0;
   bool sdfSaveRun(const std::string& output);
+  // The SD file the Save button's run writes; empty when "SDFsave" is checked by hand.
+  std::string m_sdfOutput;
   void writeLigandInput();
   // The receptor of the ligand inputs and their file-name stem.
   LigandFixedPart m_fixed;

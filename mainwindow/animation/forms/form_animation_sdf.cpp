@@ -10,9 +10,10 @@
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/animation/sdf_batch.h"
-#include "model/current_file.h"
+#include "mainwindow/window_file.h"
 #include "model/file_error.h"
 #include "model/parse_error.h"
+#include "model/paths.h"
 #include "model/process_globals.h"
 #include "model/recent_files.h"
 #include "model/run_time_text.h"
@@ -71,21 +72,25 @@ void TFormAnimation::sdfsaveClick() {
     return;
   }
   const fileio::AnimationSource& source = fileio::animationSource();
+  // Checked by hand, the box writes over the current file; the Save button's run names its own.
+  const std::string output = m_sdfOutput.empty() ? mainwindow::currentFilePath() : m_sdfOutput;
   // Writing the output over the file being read would destroy the source mid-run.
-  if (source.fr_read && sameFile(model::CurrentFile, source.fr_read->path())) {
+  if (source.fr_read && sameFile(output, source.fr_read->path())) {
     sdfsave->SetChecked(false);
-    ui::ShowMessage(model::CurrentFile +
+    ui::ShowMessage(output +
                     " is the SD file being shown; it cannot also take the output. Save it "
                     "under another name first.");
     return;
   }
   m_recordsWritten = 0;
-  f_sdf.open(model::CurrentFile, std::ios::binary | std::ios::trunc);
-  model::SplitCurrentFile();
-  const fs::path folder(model::CurrentFolder);
-  f_check.open(folder / (model::CurrentBaseName + ".txt"), std::ios::binary | std::ios::trunc);
+  f_sdf.open(output, std::ios::binary | std::ios::trunc);
+  std::string folderName, fileName, baseName, extension;
+  model::SplitDirName(output, folderName, fileName);
+  model::SplitBaseExt(fileName, baseName, extension);
+  const fs::path folder(folderName);
+  f_check.open(folder / (baseName + ".txt"), std::ios::binary | std::ios::trunc);
   if (!f_sdf || !f_check) {
-    const std::string file = !f_sdf ? model::CurrentFile : model::CurrentBaseName + ".txt";
+    const std::string file = !f_sdf ? output : baseName + ".txt";
     closeSdfOutputs();
     sdfsave->SetChecked(false);
     ui::ShowMessage(file + ": cannot be written");
@@ -175,7 +180,7 @@ void TFormAnimation::ExecC() {
       model::UnrotateMolecule();
     }
     try {
-      write((fs::path(model::CurrentFolder) / (sdffn() + extension)).string());
+      write((fs::path(mainwindow::currentFolder()) / (sdffn() + extension)).string());
     } catch (const std::runtime_error& e) {
       // No engine head or a file that cannot be written: every further record would fail
       // alike, so the run ends here.
@@ -198,7 +203,7 @@ void TFormAnimation::ExecC() {
 // Plays every record once with "SDFsave" checked into `output`; true when every record
 // reached the output.
 bool TFormAnimation::sdfSaveRun(const std::string& output) {
-  model::CurrentFile = output;
+  m_sdfOutput = output;
   const bool autorewind = CheckBoxAutorew->Checked();
   CheckBoxAutorew->SetChecked(false);
   rewindC();
@@ -209,6 +214,7 @@ bool TFormAnimation::sdfSaveRun(const std::string& output) {
     complete = m_recordsWritten == List1->Items().Count();
   }
   sdfsave->SetChecked(false);
+  m_sdfOutput.clear();
   CheckBoxAutorew->SetChecked(autorewind);
   return complete;
 }
@@ -217,18 +223,19 @@ void TFormAnimation::gjfsaveClick() {
   fileio::AnimationSource& source = fileio::animationSource();
   model::RemoveDipoleArrow();
   const std::string sourceFile = source.LabelFile;
-  model::CurrentFile = sourceFile;
-  model::SplitCurrentFile();
+  // The run works on the source shown: the engine inputs and checks go beside it.
+  mainwindow::setCurrentFile(sourceFile);
+  std::string folder, fileName, baseName, extension;
+  model::SplitDirName(sourceFile, folder, fileName);
+  model::SplitBaseExt(fileName, baseName, extension);
   const int position = ScrollBar->Position();
   if (save1->Checked()) {
     List1Index = List1->ItemIndex();
     m_snapshot = model::TakeStoreSnapshot();
-    model::SavedCurrentFile = model::CurrentFile;
-    const std::string temp = (fs::path(model::CurrentFolder) / "quorva_temp.sdf").string();
+    const std::string temp = (fs::path(folder) / "quorva_temp.sdf").string();
     const bool complete = sdfSaveRun(temp);
     rewindC();
     ScrollBar->SetPosition(position);
-    model::CurrentFile = sourceFile;
     std::error_code ec;
     if (!complete) {
       fs::remove(temp, ec);
@@ -248,10 +255,7 @@ void TFormAnimation::gjfsaveClick() {
   }
   std::error_code ec;
   model::WorkDir = fs::current_path(ec).string();
-  model::CurrentDir = model::WorkDir + "/";
-  const std::string output =
-      (fs::path(model::CurrentFolder) / (model::CurrentBaseName + "_xj.sdf")).string();
-  model::SavedCurrentFile = model::CurrentFile;
+  const std::string output = (fs::path(folder) / (baseName + "_xj.sdf")).string();
   source.LabelFile = output;
   LabelFile->SetCaption(output);
   TrackBar1->SetPosition(TrackBar1->Max());
@@ -259,7 +263,6 @@ void TFormAnimation::gjfsaveClick() {
   const bool changed = Hdel->Checked() || OnlyOne->Checked() || AutoSize->Checked() ||
                        Hadd->Checked() || Clean->Checked() || save1->Checked();
   if (!changed) {
-    model::CurrentFile = sourceFile;
     fileio::animationSource().LabelFile = sourceFile;
     LabelFile->SetCaption(sourceFile);
     rewindC();
@@ -267,6 +270,8 @@ void TFormAnimation::gjfsaveClick() {
   }
   try {
     fileio::impSDF(output);
+    // The changed records are what is shown now.
+    mainwindow::setCurrentFile(output);
     model::AddRecentFile(output);
   } catch (const model::ParseError& e) {
     ui::ShowMessage(e.what());
@@ -276,15 +281,17 @@ void TFormAnimation::gjfsaveClick() {
 }
 
 void TFormAnimation::ligandClick() {
-  model::SplitCurrentFile();
-  if (!fileio::HasRunExtension("gamess", model::CurrentFile)) {
+  std::string baseName, extension;
+  model::SplitBaseExt(mainwindow::currentFileName(), baseName, extension);
+  if (!fileio::HasRunExtension("gamess", mainwindow::currentFileName())) {
     ui::ShowMessage("Read *.inp");
     return;
   }
+  const std::string folder = mainwindow::currentFolder();
   ui::FileRequest request;
   request.kind = ui::FileDialogKind::Save;
-  request.initialDir = model::CurrentFolder;
-  request.fileName = model::CurrentBaseName + "_";
+  request.initialDir = folder;
+  request.fileName = baseName + "_";
   request.filter = "inpF(*.inp)|*.inp|";
   const std::optional<ui::FileAnswer> answer = ui::app().dialogs().fileDialog(request);
   if (!answer || answer->fileNames.empty()) return;
@@ -292,7 +299,7 @@ void TFormAnimation::ligandClick() {
   fs::path name = fs::path(answer->fileNames.front()).filename();
   if (fileio::HasRunExtension("gamess", name.string())) name.replace_extension();
   ffnft0 = name.string();
-  if (fs::exists(fs::path(model::CurrentFolder) / (ffnft0 + "1.inp")) &&
+  if (fs::exists(fs::path(folder) / (ffnft0 + "1.inp")) &&
       ui::MessageDlg(ffnft0 + "1.inp already exists. Overwrite?", ui::TMsgDlgType::Warning,
                      ui::mbYesNo) != ui::mrYes)
     return;
@@ -309,9 +316,9 @@ void TFormAnimation::ligandClick() {
 }
 
 void TFormAnimation::writeLigandInput() {
-  const std::string path =
-      (fs::path(model::CurrentFolder) / (ffnft0 + std::to_string(List1->ItemIndex() + 1) + ".inp"))
-          .string();
+  const std::string path = (fs::path(mainwindow::currentFolder()) /
+                            (ffnft0 + std::to_string(List1->ItemIndex() + 1) + ".inp"))
+                               .string();
   try {
     fileio::writeFileAtomically(path, LigandFmoInput(qm::KeywordText, m_fixed));
   } catch (const model::FileError& e) {

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "fileio/animation_source.h"
-#include "mainwindow/qt/tests/gui_test_app.h"
 #include "fileio/settings_file.h"
 #include "mainwindow/animation/forms/form_animation.h"
+#include "mainwindow/current_file.h"
+#include "mainwindow/qt/tests/gui_test_app.h"
 #include "mainwindow/superimpose/forms/form_superimpose.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"
 #include "registry/registry.h"

@@ -22,12 +22,12 @@
 #include <unistd.h>
 
 #include "crystal/builder/tests/large_cell.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_list.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_msg_dlg.h"
 #include "mainwindow/qt/tests/gui_test_app.h"
 #include "mainwindow/view/tests/golden_molecules.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/recent_files.h"

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/form_program_path.h"
 #include "mainwindow/tools/forms/form_dipole_moment.h"
@@ -23,7 +24,6 @@
 #include "mainwindow/tools/forms/form_povray.h"
 #include "mainwindow/tools/forms/form_sequential_job.h"
 #include "mainwindow/tools/molecular_library.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "platform/instance_lock.h"

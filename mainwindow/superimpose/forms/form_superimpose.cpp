@@ -3,7 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "model/current_file.h"
+#include "mainwindow/current_file.h"
 #include "model/file_error.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"

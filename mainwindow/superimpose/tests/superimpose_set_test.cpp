@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "fileio/tests/fileio_fixture.h"
-#include "model/current_file.h"
+#include "mainwindow/current_file.h"
 #include "model/store_geometry.h"
 #include "model/view_frame.h"
 

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "fileio/central_io.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/tools/text_file_edit.h"
 #include "mainwindow/window_file.h"
-#include "model/current_file.h"
 #include "model/debug_log.h"
 #include "ui/dialogs.h"
 #include "ui/events.h"

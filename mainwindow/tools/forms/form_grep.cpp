@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "mainwindow/current_file.h"
 #include "mainwindow/tools/output_search.h"
-#include "model/current_file.h"
 #include "model/number_text.h"
 #include "model/paths.h"
 #include "model/process_globals.h"

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "fileio/central_io.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/tools/molecular_library.h"
 #include "mainwindow/window_file.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"

@@ -9,9 +9,9 @@
 
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/tools/sequential_job.h"
 #include "mainwindow/window_file.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_globals.h"

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "fileio/settings_file.h"
+#include "mainwindow/current_file.h"
 #include "mainwindow/view/main_view.h"
 #include "mainwindow/view/tests/golden_molecules.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/view_frame.h"

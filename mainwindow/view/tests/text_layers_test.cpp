@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/current_file.h"
 #include "mainwindow/view/tests/view_fixture.h"
-#include "model/current_file.h"
 #include "model/store_geometry.h"
 
 namespace view::testing {

@@ -8,7 +8,6 @@
 
 #include "fileio/central_io.h"
 #include "fileio/settings_file.h"
-#include "model/current_file.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -68,16 +67,13 @@ class FmoUtilFormTest : public ui::testing::FormFixture {
     m_messages = model::messageHandlers().add([this](const std::string& t) { said.push_back(t); });
     form = &app->CreateForm<TFormFMOUtil>();
     form->host.OpenInEditor = [this](const std::string& f) { edited.push_back(fs::path(f).filename()); };
-    // The window's current file stands in model::CurrentFile.
-    form->host.currentFile = [] { return model::CurrentFile; };
-    form->host.openAsCurrent = [](const std::string& path) {
-      if (!fileio::readFile(path)) return;
-      model::CurrentFile = path;
-      model::SplitCurrentFile();
+    // The window's current file, kept as the window keeps it: set after a read succeeded.
+    form->host.currentFile = [this] { return current; };
+    form->host.openAsCurrent = [this](const std::string& path) {
+      if (fileio::readFile(path)) current = path;
     };
-    model::CurrentFile = work.write("prot.pdb", kProtein);
-    model::SplitCurrentFile();
-    ASSERT_TRUE(fileio::readFile(model::CurrentFile));
+    current = work.write("prot.pdb", kProtein);
+    ASSERT_TRUE(fileio::readFile(current));
   }
   void TearDown() override {
     model::messageHandlers().remove(m_messages);
@@ -93,6 +89,7 @@ class FmoUtilFormTest : public ui::testing::FormFixture {
   bool shown(const std::string& name) { return form->control(name)->Visible(); }
 
   TFormFMOUtil* form = nullptr;
+  std::string current;
   std::vector<std::string> edited, said;
   std::string m_savedApp;
   int m_messages = 0;
@@ -174,10 +171,10 @@ TEST_F(FmoUtilFormTest, HaddAsksAboutTheHydrogensAndReadsTheResultBack) {
             "2\r\nquorva_haddtemp.ent\r\nprot_hadd.pdb\r\n1\r\n1\r\n1\r\n1\r\n1\r\n0\r\n");
   EXPECT_TRUE(work.exists("prot_hadd.pdb"));
   EXPECT_FALSE(work.exists("quorva_haddtemp.ent"));
-  EXPECT_EQ(model::CurrentFileName, "prot_hadd.pdb");
+  EXPECT_EQ(fs::path(current).filename(), "prot_hadd.pdb");
   EXPECT_EQ(model::Store().AtomCount, 9);
   // Not a PDB structure: nothing happens.
-  model::CurrentFile = work.file("prot.xyz");
+  current = work.file("prot.xyz");
   ASSERT_TRUE(form->find<ui::Button>("Hadd").userClick());
   EXPECT_EQ(dialogs.asked().size(), 1u);
 }

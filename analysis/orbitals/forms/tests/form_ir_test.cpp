@@ -7,7 +7,6 @@
 
 #include "analysis/orbitals/forms/tests/plot_folder.h"
 #include "analysis/orbitals/tests/water_modes.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
@@ -22,11 +21,10 @@ class IRFormTest : public ui::testing::FormFixture {
   void SetUp() override {
     model::ResetStore();
     model::AppPath = program.path().string() + "/";
-    model::CurrentFile = work.file("water.out");
     // The main window stands apart: closing the spectrum window must not end the program.
     app->CreateForm<ui::Form>("FormMain");
     ir = &app->CreateForm<TFormIR>();
-    ir->currentFile = [] { return model::CurrentFile; };
+    ir->currentFile = [this] { return work.file("water.out"); };
   }
   static void water(bool raman, bool vcd) { testing::fillWaterModes(raman, vcd); }
   // Where the selected line of mode `mode` sits in the paint box.

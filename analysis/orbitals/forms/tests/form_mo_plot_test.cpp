@@ -15,7 +15,6 @@
 #include "analysis/orbitals/forms/tests/plot_folder.h"
 #include "analysis/orbitals/tests/water_fchk.h"
 #include "engines/qm/engine_inputs.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
@@ -30,8 +29,7 @@ class MoPlotFormTest : public testing::PlotFixture {
  protected:
   void SetUp() override {
     PlotFixture::SetUp();
-    model::CurrentFile = work.file("w.cube");
-    model::SplitCurrentFile();
+    current = work.file("w.cube");
     model::Store().MoPlotFile = work.file("w.cube");
     model::GaussianProgramPath.clear();
   }

@@ -13,7 +13,6 @@
 #include "analysis/orbitals/forms/mo_plot_host.h"
 #include "analysis/orbitals/forms/orbital_imports.h"
 #include "analysis/orbitals/forms/tests/plot_folder.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"

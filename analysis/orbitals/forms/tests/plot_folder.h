@@ -14,7 +14,6 @@
 #include "analysis/orbitals/forms/form_mo_plot.h"
 #include "analysis/orbitals/forms/mo_plot_host.h"
 #include "fileio/settings_file.h"
-#include "model/current_file.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -96,12 +95,9 @@ class PlotFixture : public ui::testing::FormFixture {
     host = {};
     host.menuChecked = [this](const std::string& item) { return marks[item]; };
     host.setMenuChecked = [this](const std::string& item, bool on) { marks[item] = on; };
-    // The window's current file stands in model::CurrentFile.
-    host.currentFile = [] { return model::CurrentFile; };
-    host.setCurrentFile = [](const std::string& path) {
-      model::CurrentFile = path;
-      model::SplitCurrentFile();
-    };
+    // The window's current file, which the plot window asks for and hands back.
+    host.currentFile = [this] { return current; };
+    host.setCurrentFile = [this](const std::string& path) { current = path; };
     plot = &app->CreateForm<TFormMOPlot>();
     plot->FormEnergyLevel = &app->CreateForm<TFormEnergyLevel>();
     plot->FormJmolScript = &app->CreateForm<TFormJmolScript>();
@@ -112,6 +108,7 @@ class PlotFixture : public ui::testing::FormFixture {
     std::filesystem::current_path(m_previous);
   }
   std::map<std::string, bool> marks;
+  std::string current;
   TFormMOPlot* plot = nullptr;
 
  private:

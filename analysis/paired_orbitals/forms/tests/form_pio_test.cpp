@@ -18,7 +18,6 @@
 #include "analysis/paired_orbitals/pio_summary.h"
 #include "fileio/central_io.h"
 #include "fileio/settings_file.h"
-#include "model/current_file.h"
 #include "model/messages.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -85,8 +84,7 @@ class PioDialogTest : public ui::testing::FormFixture {
     model::addAtom("H", 1, 0.96, 0, 0);
     model::addAtom("N", 7, 0, 0, 3);
     model::addBond(1, 2, 1);
-    model::CurrentFile = work.file("dimer.xyz");
-    model::SplitCurrentFile();
+    current = work.file("dimer.xyz");
     summary = &app->CreateForm<TFormPIOSummary>();
   }
   void TearDown() override {
@@ -107,12 +105,10 @@ class PioDialogTest : public ui::testing::FormFixture {
     form.host.SetMark2Draw = [this](bool on) { mark2Draw = on; };
     form.host.RedrawMainView = [] {};
     form.host.OpenInEditor = [this](const std::string& f) { edited.push_back(fs::path(f).filename()); };
-    // The window's current file stands in model::CurrentFile.
-    form.host.currentFile = [] { return model::CurrentFile; };
-    form.host.openAsCurrent = [](const std::string& path) {
-      if (!fileio::readFile(path)) return;
-      model::CurrentFile = path;
-      model::SplitCurrentFile();
+    // The window's current file, kept as the window keeps it: set after a read succeeded.
+    form.host.currentFile = [this] { return current; };
+    form.host.openAsCurrent = [this](const std::string& path) {
+      if (fileio::readFile(path)) current = path;
     };
   }
   // A stand-in program: a shell script that knows the fixture folder.
@@ -162,6 +158,7 @@ class PioDialogTest : public ui::testing::FormFixture {
   }
 
   TFormPIOSummary* summary = nullptr;
+  std::string current;
   bool mark2Draw = false;
   std::vector<std::string> edited, said;
   std::string m_savedApp, m_savedGaussian, m_savedGamess;
@@ -191,7 +188,7 @@ TEST_F(PioDialogTest, GaussianChainEndToEnd) {
   // and brought its header back.
   EXPECT_EQ(text("b.com").substr(text("b.com").find("0 1\r\n")), "0 1\r\nN  0.000000  0.000000  3.000000 \r\n\r\n");
   EXPECT_NE(text("dorrick.pio").find("///connection\r\n1 2\r\n//molecule B"), std::string::npos);
-  EXPECT_EQ(model::CurrentFileName, "ab.com");
+  EXPECT_EQ(fs::path(current).filename(), "ab.com");
   EXPECT_EQ(TextLines(text("pio_com.bat")).size(), 48u);
   expectReference();
   // The summary shows the pairing, the counts and one row per pair.
@@ -212,14 +209,14 @@ TEST_F(PioDialogTest, GaussianChainEndToEnd) {
   for (const char* f : {"1pio.log-a", "1pio.log-b", "1pio.log-ab", "1pio-a.fch", "1pio-ab.fch"})
     EXPECT_TRUE(work.exists(f)) << f;
   EXPECT_FALSE(work.exists("pio.log-ab"));
-  EXPECT_EQ(model::CurrentFileName, "1pio.log-ab");
+  EXPECT_EQ(fs::path(current).filename(), "1pio.log-ab");
   EXPECT_EQ(model::Store().AtomCount, 3);
   // "ab.log" opens the log itself: no answers, no orbital writer.
   fs::remove(work.path() / "pio_mo.bat");
   ASSERT_TRUE(form.moout->userSetText("ab.log"));
   ASSERT_TRUE(form.MO->userClick());
   EXPECT_FALSE(work.exists("pio_mo.bat"));
-  EXPECT_EQ(model::CurrentFileName, "ab.log") << testing::PrintToString(said);
+  EXPECT_EQ(fs::path(current).filename(), "ab.log") << testing::PrintToString(said);
   // The punch-file extraction gives the same analysis.
   form.impFort7->SetChecked(true);
   ASSERT_TRUE(form.PIO->userClick());

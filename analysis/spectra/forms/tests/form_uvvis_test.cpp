@@ -7,7 +7,6 @@
 
 #include "analysis/spectra/forms/mosf_run.h"
 #include "analysis/spectra/tests/mosf_table.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/program_paths.h"
@@ -23,11 +22,10 @@ class UVVISFormTest : public ui::testing::FormFixture {
   void SetUp() override {
     registry::installRegistry();
     model::ResetStore();
-    model::CurrentFile = work.file("benzene.xyz");
-    model::SplitCurrentFile();
+    current = work.file("benzene.xyz");
     app->CreateForm<ui::Form>("FormMain");
     uv = &app->CreateForm<TFormUVVIS>();
-    uv->currentFile = [] { return model::CurrentFile; };
+    uv->currentFile = [this] { return current; };
   }
   void TearDown() override {
     model::setUserDecimalSeparator('.');
@@ -59,6 +57,8 @@ class UVVISFormTest : public ui::testing::FormFixture {
     model::MosfProgramPath = path;
   }
   TFormUVVIS* uv = nullptr;
+  // The window's current file.
+  std::string current;
 };
 
 TEST_F(UVVISFormTest, DrawsSticksAndTheBroadenedCurve) {
@@ -171,14 +171,14 @@ TEST_F(UVVISFormTest, StartMosfRunsInTheRunFolderAndShowsTheResult) {
     work.write("benzene.mos", "PM3\r\nbenzene\r\n\r\n");
     model::Store().MoleculeChanged = 0;
     // The window makes the saved file current.
-    model::CurrentFile = proposed;
+    current = proposed;
     return proposed;
   };
   // benzene.xyz becomes benzene.mos, and the save question comes first.
   dialogs.answerMessage(ui::mrYes);
   StartMosf(*uv, host);
   EXPECT_EQ(saves, 1);
-  EXPECT_EQ(model::CurrentFile, work.file("benzene.mos"));
+  EXPECT_EQ(current, work.file("benzene.mos"));
   EXPECT_TRUE(work.exists("benzene.mos_temp/for005"));
   EXPECT_EQ(work.read("benzene.mos_temp/args"), "benzene.mos\n");
   EXPECT_TRUE(work.exists("benzene.mut"));
@@ -188,18 +188,18 @@ TEST_F(UVVISFormTest, StartMosfRunsInTheRunFolderAndShowsTheResult) {
   EXPECT_EQ(uv->Label1->Caption(), work.file("benzene.oms"));
   EXPECT_EQ(model::Store().ExcCount, 1);
   // An upper-case extension stays; a missing input is named.
-  model::CurrentFile = work.file("toluene.MOS");
+  current = work.file("toluene.MOS");
   dialogs.answerMessage(ui::mrOk);
   StartMosf(*uv, host);
-  EXPECT_EQ(model::CurrentFile, work.file("toluene.MOS"));
+  EXPECT_EQ(current, work.file("toluene.MOS"));
   EXPECT_EQ(dialogs.messages().back(), "Mosf File(*.mos) not found");
   // Answering No ends the run before anything is made.
-  model::CurrentFile = work.file("phenol.xyz");
+  current = work.file("phenol.xyz");
   dialogs.answerMessage(ui::mrNo);
   StartMosf(*uv, host);
   EXPECT_FALSE(work.exists("phenol.mos_temp"));
   // Without the program the user is told, and the cleaned folder has no result.
-  model::CurrentFile = work.file("benzene.mos");
+  current = work.file("benzene.mos");
   model::Store().MoleculeChanged = 0;
   model::MosfProgramPath = program.file("missing_mosf");
   uv->Close();

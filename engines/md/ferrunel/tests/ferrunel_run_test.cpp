@@ -216,6 +216,8 @@ TEST_F(FerrunelRunTest, TextFramesMakeOneSceneFrameEach) {
   EXPECT_EQ(shown, (std::vector<std::string>{"*FRAME* 1", "*FRAME* 2"}));
   const std::string gld = m_files.read(scene);
   EXPECT_EQ(gld.rfind("@com " + path + "\n", 0), 0u);
+  // Each frame is titled by the trajectory's name.
+  EXPECT_NE(gld.find("@frame *FRAME* 1\n\"run.out\"\n"), std::string::npos) << gld;
   EXPECT_NE(gld.find("@frame *FRAME* 1\n"), std::string::npos);
   EXPECT_NE(gld.find("@frame *FRAME* 2\n"), std::string::npos);
   std::size_t ends = 0;

@@ -13,7 +13,7 @@
 #include "fileio/settings_file.h"
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/animation/frame_loaders.h"
-#include "model/current_file.h"
+#include "mainwindow/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"

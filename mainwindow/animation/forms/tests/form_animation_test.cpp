@@ -189,6 +189,7 @@ TEST_F(AnimationFormTest, MopRunWritesInputsAndBatchLinesPerRecord) {
             "call xj_mopac.bat %prog% 2-B2\r\ncall xj_mopac.bat %prog% 3-C3\r\n");
   // A structure was (possibly) changed: the output becomes the source.
   EXPECT_EQ(fileio::animationSource().LabelFile, work.file("three_xj.sdf"));
+  EXPECT_EQ(model::CurrentFile, work.file("three_xj.sdf"));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fileio/settings_file.h"
-#include "model/current_file.h"
+#include "mainwindow/current_file.h"
 #include "model/molecule_store.h"
 #include "model/view_frame.h"
 #include "registry/registry.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "mainwindow/current_file.h"
 #include "mainwindow/tools/text_file_edit.h"
-#include "model/current_file.h"
 #include "ui/std_controls.h"
 #include "ui/tests/form_fixture.h"
 

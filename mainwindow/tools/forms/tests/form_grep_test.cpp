@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/current_file.h"
+#include "mainwindow/current_file.h"
 #include "model/program_paths.h"
 #include "ui/events.h"
 #include "ui/list_controls.h"

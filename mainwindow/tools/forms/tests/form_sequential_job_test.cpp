@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/current_file.h"
+#include "mainwindow/current_file.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "ui/headless_event_loop.h"

@@ -16,7 +16,6 @@
 #include "crystal/views/forms/frame_three_view.h"
 #include "crystal/views/forms/frame_view.h"
 #include "fileio/central_io.h"
-#include "model/current_file.h"
 #include "model/element_table.h"
 #include "registry/registry.h"
 #include "model/molecule_store.h"

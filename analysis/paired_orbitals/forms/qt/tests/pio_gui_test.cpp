@@ -15,7 +15,6 @@
 #include "analysis/fmo/forms/form_fmoutil.h"
 #include "analysis/paired_orbitals/forms/form_pio.h"
 #include "analysis/paired_orbitals/forms/form_pio_summary.h"
-#include "model/current_file.h"
 #include "model/molecule_store.h"
 #include "ui/application.h"
 #include "ui/qt/offscreen_app.h"
@@ -46,7 +45,7 @@ TEST(PioGui, DialogsSummaryAndFmoutil) {
   fs::copy_file((fs::path(QV_TEST_DATA_DIR) / "../../../../../../tools/orbital/tests/data/pio_chain/0pio.out")
                     .lexically_normal(),
                 folder / "0pio.out", fs::copy_options::overwrite_existing);
-  model::CurrentFile = (folder / "dimer.xyz").string();
+  const std::string current = (folder / "dimer.xyz").string();
   {
     ui::Application app;
     ui::ScriptedDialogs dialogs;
@@ -56,9 +55,9 @@ TEST(PioGui, DialogsSummaryAndFmoutil) {
     auto& gamess = app.CreateForm<TFormPIOGamess>();
     auto& fmoutil = app.CreateForm<fmo::TFormFMOUtil>();
     gaussian.FormPIOSummary = gamess.FormPIOSummary = &summary;
-    // The window's current file stands in model::CurrentFile.
+    // The window's current file.
     gaussian.host.currentFile = gamess.host.currentFile =
-        fmoutil.host.currentFile = [] { return model::CurrentFile; };
+        fmoutil.host.currentFile = [current] { return current; };
     ui::qt::QtBinding binding(app);
     app.setDialogs(&dialogs);
     main.Show();

@@ -1,4 +1,4 @@
-#include "model/current_file.h"
+#include "mainwindow/current_file.h"
 
 #include "model/paths.h"
 
