@@ -1,7 +1,8 @@
 # Fails when code outside the registry and the readers and writers of a format picks a reader,
 # writer or engine by comparing a file's extension with one of the format table's extensions:
 # that question is the registry's (fileio::Formats().find, HasFormatExtension,
-# ExtensionToTake), so that one table says which extensions a format has.
+# ExtensionToTake, HasPrimaryExtension, and the engine rows' HasRunExtension, HasResultExtension,
+# HasOrbitalExtension and JmolReadsOrbitals), so that one table says which extensions a format has.
 # A hit is a line that compares (==, != or compare()) a string literal with a value whose name
 # or call says it is an extension or suffix (ext, Ext, extension, suffix, GetExtension,
 # ExtractFileExt, CurrentExt), where the literal, without a leading dot and lower-cased, is an
@@ -41,45 +42,12 @@ set(allowed
     "^crystal/crystal_file\\.cpp$")
 list(JOIN allowed "|" allowedPattern)
 
-# "file:extension" pairs that may stay, and why. Each is a rule the registry cannot say, as
-# it compares lower-cased and takes every extension of a row alike:
+# "file:extension" pairs that may stay, and why (none of them picks a reader, writer or
+# engine by a rule the tables could say):
 set(kept
-    # The extension exactly as written (a .GRO or .PDB is refused): the GROMACS topology
-    # step, the MD cell builder's solvent boxes, the Amber and GROMACS runs, ERmod's solute
-    # classes (with .xtc trajectories, which no row reads), QE's outdir lookup and Mercury.
-    "engines/md/forcefield/forms/frame_force_field.cpp:gro"
-    "engines/md/forcefield/forms/form_md_cell_builder.cpp:gro"
-    "engines/md/gromacs/gromacs_box.cpp:gro"
-    "engines/md/amber/amber_run.cpp:pdb"
-    "engines/md/gromacs/gromacs_run.cpp:mol2" "engines/md/gromacs/gromacs_run.cpp:pdb"
-    "mdtools/ermod_setup.cpp:gro" "mdtools/ermod_setup.cpp:pdb" "mdtools/ermod_setup.cpp:data"
-    "mdtools/forms/form_gro_ermod_start.cpp:data"
-    "engines/solid/qe_paths.cpp:pwin"
-    "mainwindow/file_menu.cpp:cif"
-    # One extension of a row with several: the engine run wants that one (CONFLEX and Vorlune
-    # a .mol, not .sdf; MOPAC a .dat; the GAMESS animation an .inp; the CONFLEX menu an
-    # .sdf; LAMMPS, the interface and polymer builders and kestrovans a .mol2, not .xjo; the
-    # MO plot and its imports a GAMESS .pun, not every engine result; Jmol's orbitals an .out
-    # or a Gaussian .log with its print keywords; the LAMMPS trajectory's structure a .mol2
-    # or .cif).
-    "engines/qm/conformer/conflex_run.cpp:mol" "engines/qm/conformer/vorlune_run.cpp:mol"
-    "engines/qm/mopac/mopac_run.cpp:dat"
-    "mainwindow/animation/forms/form_animation_sdf.cpp:inp"
-    "mainwindow/conformer_menu.cpp:sdf"
-    "engines/md/lammps/lammps_start.cpp:mol2"
-    "engines/md/lammps/lammps_trajectory.cpp:mol2" "engines/md/lammps/lammps_trajectory.cpp:cif"
-    "mdtools/forms/form_interface_builder.cpp:mol2" "mdtools/forms/form_interface_builder.cpp:cif"
-    "mdtools/forms/form_kestrovans.cpp:mol2"
-    "mdtools/forms/form_polymer_cell_builder.cpp:mol2"
-    "analysis/orbitals/forms/form_mo_plot.cpp:pun" "analysis/orbitals/forms/orbital_imports.cpp:pun"
-    "analysis/orbitals/mo_plot_modes.cpp:mgf" "analysis/orbitals/mo_plot_modes.cpp:out"
-    "analysis/orbitals/mo_plot_modes.cpp:log"
-    # Names, not dispatches: the extensions a typed fetch name drops, the filter line the
-    # Gaussian Save As opens on, the parts files' own extension, and the MOSF input's name in
-    # a library below the format table.
+    # Names, not dispatches: the extensions a typed fetch name drops and the filter line the
+    # Gaussian Save As opens on.
     "remote/job_fetch.cpp:log" "remote/job_fetch.cpp:out" "mainwindow/gaussian_menu.cpp:log"
-    "fileio/group_attach.cpp:xjy" "mainwindow/edit/group_files.cpp:xjy"
-    "analysis/spectra/mosf.cpp:mos"
     # The paired-orbital fragments are read as Gaussian inputs when named .com, else as
     # MOPAC inputs (a .gjf fragment too): left as it is until that rule is settled.
     "analysis/paired_orbitals/pio_writers.cpp:com")

@@ -150,6 +150,14 @@ bool HasFormatExtension(const std::string& formatId, const std::string& path) {
   return ExtensionToTake(formatId, path).empty();
 }
 
+bool HasPrimaryExtension(const std::string& formatId, const std::string& path) {
+  return IsPrimaryExtension(formatId, model::GetExtension(path));
+}
+
+bool IsPrimaryExtension(const std::string& formatId, const std::string& extension) {
+  return extension == Formats().row(formatId).extensions.front();
+}
+
 std::optional<std::string> RenameCurrentFileFor(const std::string& formatId,
                                                 const std::string& path) {
   const std::string ext = ExtensionToTake(formatId, path);

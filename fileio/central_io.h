@@ -64,6 +64,12 @@ inline bool& SaveDialogDone = SaveAsDone;
 std::string ExtensionToTake(const std::string& formatId, const std::string& path);
 // Whether `path` carries one of the extensions of the registry's format `formatId`.
 bool HasFormatExtension(const std::string& formatId, const std::string& path);
+// Whether `path` carries the format's first extension exactly as the row writes it: for the
+// programs and engine steps that take no other spelling ("x.GRO" and "x.xjo" do not). A name
+// that is only the dot and the extension (a file system's ".gro") carries it too.
+bool HasPrimaryExtension(const std::string& formatId, const std::string& path);
+// Whether the extension (without the dot) is the format's first, exactly as the row writes it.
+bool IsPrimaryExtension(const std::string& formatId, const std::string& extension);
 // `path` with the format's first extension when it carries none of the format's own (nothing
 // is written); nothing when it already carries one.
 std::optional<std::string> RenameCurrentFileFor(const std::string& formatId,

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "fileio/text_fields.h"
+#include "model/paths.h"
 #include "model/program_paths.h"
 #include "model/run_time_text.h"
 
@@ -134,6 +135,41 @@ std::string& programPathValue(const std::string& key) {
   for (const model::ProgramPathEntry& entry : model::ProgramPathTable())
     if (key == entry.name) return *entry.value;
   throw std::out_of_range("the settings have no program path \"" + key + "\"");
+}
+
+namespace {
+
+bool carries(const std::string& extension, const std::string& path) {
+  return !extension.empty() && model::LowerCase(model::GetExtension(path)) == extension;
+}
+
+}  // namespace
+
+bool HasRunExtension(const std::string& engineId, const std::string& path) {
+  return carries(Engines().row(engineId).runExtension, path);
+}
+
+bool HasResultExtension(const std::string& engineId, const std::string& path) {
+  return carries(Engines().row(engineId).resultExtension, path);
+}
+
+bool HasOrbitalExtension(const std::string& engineId, const std::string& path) {
+  return carries(Engines().row(engineId).orbitalExtension, path);
+}
+
+bool JmolReadsOrbitals(const std::string& extension, const std::string& keywordText) {
+  const std::string ext = model::LowerCase(extension.substr(0, 3));
+  const std::string keywords = model::LowerCase(keywordText);
+  for (const EngineRow& r : Engines().rows()) {
+    const JmolOrbitals& jmol = r.jmolOrbitals;
+    if (std::find(jmol.extensions.begin(), jmol.extensions.end(), ext) == jmol.extensions.end())
+      continue;
+    if (std::all_of(jmol.keywords.begin(), jmol.keywords.end(), [&](const std::string& word) {
+          return keywords.find(word) != std::string::npos;
+        }))
+      return true;
+  }
+  return false;
 }
 
 FormatReadResult readEngineOutput(const std::string& path) {

@@ -52,6 +52,14 @@ struct RemoteKind {
   std::string job = {};  // the remote side's built-in job for it; empty: the row's id
 };
 
+// Files of the engine that Jmol reads orbitals from: by the first three characters of the
+// extension ("mgf", "out"), and only when the keyword text holds every one of the words
+// (lower case).
+struct JmolOrbitals {
+  std::vector<std::string> extensions;
+  std::vector<std::string> keywords = {};
+};
+
 struct EngineRow {
   std::string id;           // DetectInputType's answer: "gaussian"
   std::string displayName;  // "Gaussian"
@@ -68,6 +76,14 @@ struct EngineRow {
   std::vector<StartMenuItem> startItems;
   std::vector<RemoteEntry> remoteEntries = {};
   std::vector<RemoteKind> remoteKinds = {};
+  // Extensions (lower case, without the dot) of format rows that have several, where the
+  // engine wants the one: its run's input (MOPAC a .dat, not .mop), the results that carry
+  // its keyword line beside them (CONFLEX's .sdf), and the file its orbitals are plotted
+  // from (GAMESS's punch file, not every engine result). Empty for none.
+  std::string runExtension = {};
+  std::string resultExtension = {};
+  std::string orbitalExtension = {};
+  JmolOrbitals jmolOrbitals = {};
 };
 
 // How many lines of an output are searched for the markers.
@@ -110,6 +126,15 @@ EngineTable& Engines();
 // The variable of model::ProgramPathTable named `key`; throws std::out_of_range for a name
 // the table does not have.
 std::string& programPathValue(const std::string& key);
+
+// Whether `path` carries the engine's run, result or orbital extension (compared
+// lower-cased); false when the row has none. Throws std::out_of_range for an id no row has.
+bool HasRunExtension(const std::string& engineId, const std::string& path);
+bool HasResultExtension(const std::string& engineId, const std::string& path);
+bool HasOrbitalExtension(const std::string& engineId, const std::string& path);
+// Whether a row's jmolOrbitals take a file of that extension (without the dot) written for
+// the keyword text.
+bool JmolReadsOrbitals(const std::string& extension, const std::string& keywordText);
 
 // Reads the first kOutputHeadLines lines of `path` and hands the file to the reader of the
 // engine that wrote it. Throws std::runtime_error naming the file for an output of no known

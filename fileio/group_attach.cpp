@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "fileio/central_io.h"
+#include "fileio/format_registry.h"
 #include "fileio/mol2_format.h"
 #include "fileio/parts_file.h"
 #include "model/edit_host.h"
@@ -280,7 +282,7 @@ bool SavePartsFile() {
   if (start < 1 || start > n || !hooks.chooseSaveFile) return false;
   std::string path = hooks.chooseSaveFile(model::AppPath, "", "Parts(*.xjy)|*.xjy");
   if (path.empty()) return false;
-  if (model::LowerCase(model::ExtractFileExt(path)) != ".xjy") path += ".xjy";
+  if (!HasFormatExtension("parts", path)) path += "." + Formats().row("parts").extensions.front();
 
   const model::StoreData kept = s;
   const bool polymer = host.polymerDialogShown;

@@ -10,6 +10,7 @@
 #include "engines/qm/nmr/forms/form_nmr.h"
 #include "engines/qm/nmr/nmr_reference.h"
 #include "fileio/central_io.h"
+#include "fileio/engine_table.h"
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/edit/edit_window_hooks.h"
@@ -125,7 +126,7 @@ void createConformerWindows(ui::Application& app, TFormMain& main) {
   };
   // An SD file opened while the CONFLEX dialog shows brings its keyword line.
   const int afterRead = fileio::afterReadHandlers().add([&conflex](const std::string& path) {
-    if (!conflex.Visible() || model::LowerCase(model::GetExtension(path)) != "sdf") return;
+    if (!conflex.Visible() || !fileio::HasResultExtension("conflex", path)) return;
     conflex.LoadConflexIni(model::ChangeFileExt(path, ".ini"));
   });
   conflex.OnDestroy = [afterRead](ui::Component&) {

@@ -326,7 +326,8 @@ void TFormMain::jmolClick() {
 
 void TFormMain::MercuryClick() {
   model::SplitCurrentFile();
-  const std::string file = model::CurrentExt == "cif" ? model::CurrentFile : std::string();
+  const std::string file =
+      fileio::HasPrimaryExtension("cif", model::CurrentFile) ? model::CurrentFile : std::string();
   if (!model::FileExists(model::MercuryPath)) {
     ui::ShowMessage(model::MercuryPath + " Nothing");
     return;

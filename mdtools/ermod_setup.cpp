@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engines/md/cell/run_utilities.h"
+#include "fileio/central_io.h"
 #include "mdtools/text_lines.h"
 #include "model/file_error.h"
 #include "model/line_ends.h"
@@ -58,6 +59,11 @@ void ermodRun(std::vector<std::string>& lines, const std::string& prefix, const 
   lines.push_back("wait $ERMOD_PID || ERR=1");
 }
 
+// A solute of fixed coordinates: a .gro or .pdb spelled exactly so (a .GRO is not one).
+bool rigidGromacsSolute(const std::string& suffix) {
+  return fileio::IsPrimaryExtension("gromacs", suffix) || fileio::IsPrimaryExtension("pdb", suffix);
+}
+
 }  // namespace
 
 std::string GetFileSuffix(const std::string& name) {
@@ -67,8 +73,9 @@ std::string GetFileSuffix(const std::string& name) {
 
 std::string GetSoluteType(md::TMDsolver solver, const std::string& soluteFile) {
   const std::string suffix = GetFileSuffix(soluteFile);
-  if (solver == md::MDSolverLammps) return suffix == "data" ? "rigid" : "flexible";
-  return suffix == "gro" || suffix == "pdb" ? "rigid" : "flexible";
+  if (solver == md::MDSolverLammps)
+    return fileio::IsPrimaryExtension("lammps-data", suffix) ? "rigid" : "flexible";
+  return rigidGromacsSolute(suffix) ? "rigid" : "flexible";
 }
 
 std::string GetSoluteSummary(md::TMDsolver solver, const std::string& soluteFile) {
@@ -79,7 +86,7 @@ std::string GetSoluteSummary(md::TMDsolver solver, const std::string& soluteFile
 
 bool IsSoluteFile(const std::string& file) {
   const std::string suffix = GetFileSuffix(file);
-  return suffix == "gro" || suffix == "pdb" || suffix == "xtc";
+  return rigidGromacsSolute(suffix) || suffix == "xtc";
 }
 
 bool hasGromacsRunFiles(const std::string& folder) {

@@ -77,7 +77,12 @@ fileio::EngineTable engineTable() {
                    {"~/gamess.sh", 12},
                    {"gmsrun", 13}},
                   // gmsrun takes its own arguments; its results are fetched as GAMESS's.
-                  {{"gamess"}, {"gmsrun", "gmsrun"}}});
+                  {{"gamess"}, {"gmsrun", "gmsrun"}},
+                  // Its runs and the animation's inputs are named .inp, not .gms; the MO
+                  // plots read the orbitals from the punch file.
+                  "inp",
+                  "",
+                  "pun"});
   rows.push_back({"cndos",
                   "CNDO/S",
                   {},
@@ -134,7 +139,13 @@ fileio::EngineTable engineTable() {
         {"g98", 11},
         {"g03l", -1, "g03"}},
        // Every version's name begins "g0" or "g1" (g03, g09, g16), apart from g98.
-       {{"g0*"}, {"g1*"}, {"g98"}}});
+       {{"g0*"}, {"g1*"}, {"g98"}},
+       "",
+       "",
+       "",
+       // A log holds the orbitals only when the full population, the basis and no
+       // symmetry were printed.
+       {{"log"}, {"pop=full", "nosymm", "gfprint"}}});
   // Started from its menu only; a keyword text is never a MOSF head.
   rows.push_back({"mosf",
                   "MOSF",
@@ -175,7 +186,25 @@ fileio::EngineTable engineTable() {
                   {},
                   {},
                   {{"conflex.txt", 20}},
-                  {{"conflex"}}});
+                  {{"conflex"}},
+                  // The search reads an MDL .mol and writes its conformers as SD files,
+                  // with the keyword line in an .ini beside them.
+                  "mol",
+                  "sdf"});
+  // The bundled conformer generator, started from its menu only, reads and writes as
+  // CONFLEX does.
+  rows.push_back({"vorlune",
+                  "Vorlune",
+                  {},
+                  [](const Lines&) { return false; },
+                  {},
+                  {},
+                  {},
+                  {},
+                  {},
+                  {},
+                  "mol",
+                  "sdf"});
   rows.push_back({"ermod",
                   "ERmod",
                   {},
@@ -222,7 +251,15 @@ fileio::EngineTable engineTable() {
                     .programPathKey = "MopacPath2",
                     .number = "(2)",
                     .defaultProgram = "mop7w70.exe"},
-                   {.itemName = "Mopac93", .programPathKey = "MopacPath3", .number = "(3)"}}});
+                   {.itemName = "Mopac93", .programPathKey = "MopacPath3", .number = "(3)"}},
+                  {},
+                  {},
+                  // The run copies its input into the work folder as a .dat.
+                  "dat",
+                  "",
+                  "",
+                  // Its graphics files and listings.
+                  {{"mgf", "out"}}});
   return fileio::EngineTable(std::move(rows));
 }
 

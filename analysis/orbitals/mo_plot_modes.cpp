@@ -111,15 +111,6 @@ std::span<const char* const> kindItems(std::string_view mode) {
   return {};
 }
 
-bool JmolReadsOrbitals(const std::string& extension, const std::string& keywordText) {
-  const std::string ext = model::LowerCase(extension.substr(0, 3));
-  if (ext == "mgf" || ext == "out") return true;
-  const std::string keywords = model::LowerCase(keywordText);
-  return ext == "log" && keywords.find("pop=full") != std::string::npos &&
-         keywords.find("nosymm") != std::string::npos &&
-         keywords.find("gfprint") != std::string::npos;
-}
-
 std::string modeMarkOf(std::string_view caption) {
   if (caption == "Gaussian MO Plot") return "impGaussMO";
   if (caption == "CNDO/S MO Plot") return "cndosSpec";

@@ -56,10 +56,6 @@ std::span<const char* const> hiddenControls(std::string_view mode);
 // The plot kinds of "MO Plot" and of "Cubegen".
 std::span<const char* const> kindItems(std::string_view mode);
 
-// Jmol reads the orbitals of MOPAC graphics files and of outputs; of a Gaussian log only when
-// the keywords printed the full population, the basis and no symmetry.
-bool JmolReadsOrbitals(const std::string& extension, const std::string& keywordText);
-
 // The caption of the engine mode that `MakePlotData` marks in the main menu ("impGaussMO"
 // for "Gaussian MO Plot"); empty for a caption without one.
 std::string modeMarkOf(std::string_view caption);

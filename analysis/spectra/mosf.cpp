@@ -94,13 +94,6 @@ std::string mosfTruncatedMessage(const std::string& path) {
          " transitions: only the first " + std::to_string(kMaxTransitions) + " are shown";
 }
 
-std::string mosfInputName(const std::string& file, bool& changed) {
-  std::string ext = model::ExtractFileExt(file);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  changed = ext != ".mos";
-  return changed ? model::ChangeFileExt(file, ".mos") : file;
-}
-
 std::string mosfRunFolder(const std::string& input) {
   return input + "_temp";
 }

@@ -23,9 +23,6 @@ MosfTable readMosfTable(const std::string& path);
 // The message for a table cut at kMaxTransitions.
 std::string mosfTruncatedMessage(const std::string& path);
 
-// The MOSF input name of a structure file: the extension becomes "mos" unless it already is
-// (any case); `changed` tells that the molecule has to be saved under the new name.
-std::string mosfInputName(const std::string& file, bool& changed);
 // The run folder beside the input: its file name + "_temp".
 std::string mosfRunFolder(const std::string& input);
 // Creates the run folder when missing and removes MOSF's old working files from it, each by

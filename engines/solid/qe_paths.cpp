@@ -7,6 +7,7 @@
 
 #include "engines/solid/keyword_memos.h"
 #include "engines/solid/qe.h"
+#include "fileio/central_io.h"
 #include "model/messages.h"
 #include "model/paths.h"
 #include "model/program_paths.h"
@@ -148,7 +149,7 @@ std::string TQE::GetOutdirFromFile(const std::string& file) {
 std::string TQE::GetDefaultOutdirForPostProcess(const std::string& file) {
   const fs::path folder = fs::path(file).parent_path();
   std::string result;
-  if (model::GetExtension(file) == "pwin") {
+  if (fileio::HasPrimaryExtension("qe-input", file)) {
     result = GetOutdirFromFile(file);
     if (!isFolder(result)) {
       const std::string beside = (folder / result).string();

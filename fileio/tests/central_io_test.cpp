@@ -237,6 +237,26 @@ TEST_F(CentralIoTest, RenamesToTheFormatsExtensionOnlyWhenItHasNoneOfThem) {
   EXPECT_THROW((void)ExtensionToTake("no-such-format", "/w/mol.xyz"), std::out_of_range);
 }
 
+// The programs that take one spelling only: the first extension, as written.
+TEST_F(CentralIoTest, PrimaryExtensionIsTheFirstAsWritten) {
+  const struct {
+    const char* format;
+    const char* path;
+    bool primary;
+  } cases[] = {
+      {"cif", "/w/cell.cif", true},    {"cif", "/w/cell.CIF", false},
+      {"gromacs", "/w/box.gro", true}, {"gromacs", "/w/box.Gro", false},
+      {"mol2", "/w/m.mol2", true},     {"mol2", "/w/m.xjo", false},
+      {"pdb", "/w/m.pdb", true},       {"pdb", "/w/m.ent", false},
+      {"cif", "/w/cif", false},        {"cif", "/w.cif/cell", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + c.path);
+    EXPECT_EQ(HasPrimaryExtension(c.format, c.path), c.primary);
+  }
+  EXPECT_THROW((void)HasPrimaryExtension("no-such-format", "/w/m.cif"), std::out_of_range);
+}
+
 TEST(DetectInputTypeTest, TellsTheEngineOfTheKeywordText) {
   registry::installRegistry();
   const struct {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "fileio/central_io.h"
 #include "model/parts_files.h"
 #include "model/process_globals.h"
 #include "model/run_time_text.h"
@@ -26,7 +27,9 @@ bool IsDeletableGroupFile(const std::string& file) {
   std::error_code error;
   const fs::path path = fs::canonical(fs::path(file), error);
   if (error || !fs::is_regular_file(path, error)) return false;
-  if (model::LowerCase(path.extension().string()) != ".xjy") return false;
+  // The file system's extension: a name that is only ".xjy" has none.
+  const std::string extension = path.extension().string();
+  if (extension.empty() || !fileio::HasFormatExtension("parts", extension)) return false;
   const fs::path folder = realFolder(path.parent_path());
   for (const std::string& allowed : {model::AppPath, model::fragmentFolder()}) {
     const fs::path real = realFolder(allowed);

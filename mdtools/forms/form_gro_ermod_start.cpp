@@ -273,8 +273,9 @@ void TFormGroERmodStart::ButtonSelectSltClick() {
   if (file.empty()) return;
   strFilenameSlt.clear();
   const std::string suffix = GetFileSuffix(file);
-  const bool accepted = MDSolver == md::MDSolverLammps ? suffix == "xtc" || suffix == "data"
-                                                       : IsSoluteFile(file);
+  const bool accepted = MDSolver == md::MDSolverLammps
+                            ? suffix == "xtc" || fileio::IsPrimaryExtension("lammps-data", suffix)
+                            : IsSoluteFile(file);
   if (accepted) {
     strFilenameSlt = file;
   } else {

@@ -253,7 +253,8 @@ std::string TFormInterfaceBuilder::SelectCellFile() {
   while (dialog.Execute()) {
     const std::string chosen = dialog.FileName();
     const std::string ext = extensionOf(chosen);
-    if (model::FileExists(chosen) || dialog.FilterIndex() == 2 || ext == "mol2" || ext == "cif")
+    if (model::FileExists(chosen) || dialog.FilterIndex() == 2 ||
+        fileio::IsPrimaryExtension("mol2", ext) || fileio::IsPrimaryExtension("cif", ext))
       return chosen;
     const std::string mol2 = chosen + ".mol2", cif = chosen + ".cif";
     const bool hasMol2 = model::FileExists(mol2), hasCif = model::FileExists(cif);
@@ -298,13 +299,15 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
   dialog.SetFilter("mol2(*.mol2)|*.mol2|cif(*.cif)|*.cif|All(*.*)|*.*");
   dialog.SetInitialDir(model::ExtractFilePath(windowFile.path));
   dialog.SetFileName("");
-  const bool bothCif =
-      extensionOf(EditFile[0]->Text()) == "cif" && extensionOf(EditFile[1]->Text()) == "cif";
+  const bool bothCif = fileio::IsPrimaryExtension("cif", extensionOf(EditFile[0]->Text())) &&
+                       fileio::IsPrimaryExtension("cif", extensionOf(EditFile[1]->Text()));
   dialog.SetFilterIndex(bothCif ? 2 : 1);
   if (!dialog.Execute()) return;
   std::string target = dialog.FileName();
-  if (dialog.FilterIndex() == 1 && extensionOf(target) != "mol2") target += ".mol2";
-  if (dialog.FilterIndex() == 2 && extensionOf(target) != "cif") target += ".cif";
+  if (dialog.FilterIndex() == 1 && !fileio::IsPrimaryExtension("mol2", extensionOf(target)))
+    target += ".mol2";
+  if (dialog.FilterIndex() == 2 && !fileio::IsPrimaryExtension("cif", extensionOf(target)))
+    target += ".cif";
   if (model::FileExists(target) &&
       ui::MessageDlg(ui::LangText(target + " already exists. Overwrite?",
                                   target + "は既に存在します。上書きしますか？"),
@@ -354,7 +357,7 @@ void TFormInterfaceBuilder::ButtonBuildClick() {
   std::error_code ec;
   fs::remove(target, ec);
   // The central writer has no CIF kind; the builder writes its P 1 cell itself.
-  if (extensionOf(target) == "cif") {
+  if (fileio::IsPrimaryExtension("cif", extensionOf(target))) {
     try {
       crystal::builder::SaveCIFMolecule(target);
     } catch (const std::runtime_error&) {

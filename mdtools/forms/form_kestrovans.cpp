@@ -120,7 +120,7 @@ void TFormKestrovans::ComboBoxMonomerChange() {
 
 bool TFormKestrovans::saveParticleFile() {
   model::MoleculeStore& s = model::Store();
-  if (model::LowerCase(model::GetExtension(windowFile.path)) != "mol2") {
+  if (!fileio::IsPrimaryExtension("mol2", model::LowerCase(model::GetExtension(windowFile.path)))) {
     if (ui::MessageDlg(model::Language == "JP" ? "モノマー割り付け実行前にmol2で保存してください"
                                                : "Save as mol2 before mapping monomers.",
                        ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes)
@@ -134,7 +134,8 @@ bool TFormKestrovans::saveParticleFile() {
     dialog.SetFilterIndex(1);
     if (!dialog.Execute()) return false;
     std::string chosen = dialog.FileName();
-    if (model::LowerCase(model::GetExtension(chosen)) != "mol2") chosen += ".mol2";
+    if (!fileio::IsPrimaryExtension("mol2", model::LowerCase(model::GetExtension(chosen))))
+      chosen += ".mol2";
     if (!fileio::saveFile(chosen)) return false;
     windowFile.adopt(chosen);
     return true;

@@ -263,7 +263,7 @@ void TFormPolymerCellBuilder::ButtonBuildClick() {
   dialog.SetFilterIndex(1);
   if (!dialog.Execute()) return;
   std::string O = dialog.FileName();
-  if (dialog.FilterIndex() == 1 && model::GetExtension(O) != "mol2") O += ".mol2";
+  if (dialog.FilterIndex() == 1 && !fileio::HasPrimaryExtension("mol2", O)) O += ".mol2";
   if (model::FileExists(O) && !askOverwrite(O)) return;
   const std::string D = fs::path(O).parent_path().string(), B = fs::path(O).stem().string();
   const std::string inp = D + "/" + B + ".inp", log = D + "/" + B + ".log",

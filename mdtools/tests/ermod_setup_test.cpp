@@ -11,6 +11,7 @@
 #include "model/messages.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "registry/registry.h"
 
 namespace mdtools {
 namespace {
@@ -31,6 +32,7 @@ std::string slurp(const fs::path& p) {
 class ErmodSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    registry::installRegistry();
     savedApp = model::AppPath;
     savedCygwin = model::CygwinPath;
     model::AppPath = "/opt/quorvalen/";

@@ -215,5 +215,69 @@ TEST(EngineTableTest, GamessOutputGoesToTheAnimationWindow) {
   fileio::animationSource() = fileio::AnimationSource{};
 }
 
+// Each names one extension of a format row that has several, so that the one the engine
+// wants is told from the row's others, in any case.
+TEST(EngineTableTest, EngineExtensionsPickOneOfTheirFormatRow) {
+  installRegistry();
+  int named = 0;
+  for (const fileio::EngineRow& row : fileio::Engines().rows())
+    for (const std::string& ext : {row.runExtension, row.resultExtension, row.orbitalExtension}) {
+      if (ext.empty()) continue;
+      ++named;
+      SCOPED_TRACE(row.id + ": " + ext);
+      const fileio::FormatRow* format = fileio::Formats().find(ext);
+      ASSERT_NE(format, nullptr);
+      EXPECT_GT(format->extensions.size(), 1u);
+    }
+  EXPECT_GT(named, 0);
+  const struct {
+    const char* path;
+    bool run, result, orbitals;  // as MOPAC's run, CONFLEX's results, GAMESS's orbitals
+  } cases[] = {
+      // clang-format off
+      {"/w/a.dat", true, false, false},  {"/w/a.DAT", true, false, false},
+      {"/w/a.mop", false, false, false}, {"/w/a.sdf", false, true, false},
+      {"/w/a.Sdf", false, true, false},  {"/w/a.mol", false, false, false},
+      {"/w/a.pun", false, false, true},  {"/w/a.PUN", false, false, true},
+      {"/w/a.log", false, false, false}, {"/w/dat", false, false, false},
+      // clang-format on
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(fileio::HasRunExtension("mopac", c.path), c.run);
+    EXPECT_EQ(fileio::HasResultExtension("conflex", c.path), c.result);
+    EXPECT_EQ(fileio::HasOrbitalExtension("gamess", c.path), c.orbitals);
+  }
+  EXPECT_TRUE(fileio::HasRunExtension("gamess", "/w/a.inp"));
+  EXPECT_FALSE(fileio::HasRunExtension("gamess", "/w/a.gms"));
+  EXPECT_TRUE(fileio::HasRunExtension("conflex", "/w/a.mol"));
+  EXPECT_TRUE(fileio::HasRunExtension("vorlune", "/w/a.MOL"));
+  EXPECT_FALSE(fileio::HasRunExtension("vorlune", "/w/a.sdf"));
+  // A row without the column takes no file.
+  EXPECT_FALSE(fileio::HasRunExtension("gaussian", "/w/a.gjf"));
+  EXPECT_THROW((void)fileio::HasRunExtension("no-such-engine", "/w/a.dat"), std::out_of_range);
+}
+
+TEST(EngineTableTest, JmolReadsOnlyFilesWithOrbitals) {
+  installRegistry();
+  const struct {
+    const char* ext;
+    const char* keywords;
+    bool reads;
+  } cases[] = {
+      {"mgf", "", true},
+      {"OUT", "", true},
+      {"out-ab", "", true},
+      {"log", "#p B3LYP Pop=Full NoSymm GFPrint", true},
+      {"log", "#p B3LYP pop=full", false},
+      {"fchk", "pop=full nosymm gfprint", false},
+      {"pun", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ext) + " " + c.keywords);
+    EXPECT_EQ(fileio::JmolReadsOrbitals(c.ext, c.keywords), c.reads);
+  }
+}
+
 }  // namespace
 }  // namespace registry

@@ -20,6 +20,7 @@
 #include "remote/host_keys.h"
 #include "remote/queue_kind.h"
 #include "remote/remote_dir.h"
+#include "remote/remote_job.h"
 #include "remote/shell_text.h"
 #include "remote/site_settings.h"
 #include "remote/terminal_text.h"
@@ -350,7 +351,8 @@ void TFormSubmitJob::storeField(const std::string& control) {
 }
 
 void TFormSubmitJob::ComboBoxProgramChange() {
-  if (ComboBoxProgram->Text() == "turbomole" && ComboBoxMethod->Text().empty()) {
+  if (RemoteJobOf(ComboBoxProgram->Text()) == RemoteJob::Turbomole &&
+      ComboBoxMethod->Text().empty()) {
     ComboBoxMethod->SetText("BP-TZVP-COSMO");
     storeField("ComboBoxMethod");
   }

@@ -12,6 +12,8 @@
 #include "engines/solid/qe.h"
 #include "engines/solid/qe_keywords.h"
 #include "fileio/central_io.h"
+#include "fileio/engine_table.h"
+#include "fileio/format_registry.h"
 #include "model/debug_log.h"
 #include "model/file_reader.h"
 #include "model/line_ends.h"
@@ -26,6 +28,7 @@
 #include "remote/forms/form_submit_job.h"
 #include "remote/job_scripts.h"
 #include "remote/job_send.h"
+#include "remote/remote_job.h"
 #include "remote/shell_text.h"
 #include "remote/staging_note.h"
 #include "remote/zip_archive.h"
@@ -65,12 +68,12 @@ std::optional<std::vector<std::string>> readTemplate(const std::string& path) {
 }  // namespace
 
 bool TFormSubmitJob::HasSingleInput() const {
-  const std::string kind = ComboBoxProgramB->Text();
-  return kind != "ermod" && kind != "gromacs_bar";
+  const RemoteJob job = RemoteJobOf(ComboBoxProgramB->Text());
+  return job != RemoteJob::Ermod && job != RemoteJob::GromacsBar;
 }
 
 int TFormSubmitJob::GetJobCount() const {
-  if (ComboBoxProgram->Text() == "gromacs_bar" && freeEnergySend.barJobCount)
+  if (RemoteJobOf(ComboBoxProgram->Text()) == RemoteJob::GromacsBar && freeEnergySend.barJobCount)
     return freeEnergySend.barJobCount();
   return 1;
 }
@@ -95,46 +98,53 @@ bool TFormSubmitJob::saveQuietly() {
 }
 
 bool TFormSubmitJob::prepareInput(JobSpec& job, UploadFiles& files) {
-  const std::string& kind = job.kind;
+  const RemoteJob kind = RemoteJobOf(job.kind);
   // A kept extension, or the first one in its place (the molecule then counts as changed).
-  auto keepExtension = [this](std::initializer_list<const char*> accepted) {
+  auto keepExtension = [this](const std::vector<std::string>& accepted) {
     const FileParts f = file();
-    for (const char* e : accepted)
+    for (const std::string& e : accepted)
       if (lower(f.ext) == e) return;
-    adoptFile((fs::path(f.folder) / (f.base + "." + *accepted.begin())).string());
+    adoptFile((fs::path(f.folder) / (f.base + "." + accepted.front())).string());
     model::Store().MoleculeChanged = 1;
   };
-  if (IsGaussianKind(kind)) {
-    keepExtension({"gjf", "com"});
+  auto formatExtensions = [](const char* formatId) {
+    return fileio::Formats().row(formatId).extensions;
+  };
+  // The name the remote run takes its input by.
+  auto runInput = [this](const char* engineId) {
+    return file().base + "." + fileio::Engines().row(engineId).runExtension;
+  };
+  if (kind == RemoteJob::Gaussian) {
+    keepExtension(formatExtensions("gaussian-input"));
     qm::gaussian::ReadGaussianLink0();
     job.np = qm::gaussian::GaussianNProc;
     if (model::Store().MoleculeChanged == 1) model::WriteDebugLog("save " + file().path);
     if (!saveQuestion()) return false;
     job.in = file().name;
-  } else if (kind == "gamess" || kind == "gmsrun") {
-    keepExtension({"inp", "gms"});
+  } else if (kind == RemoteJob::Gamess || kind == RemoteJob::Gmsrun) {
+    keepExtension(formatExtensions("gamess-input"));
     job.np = model::GamessNCpus;
     if (!saveQuestion()) return false;
-    job.in = file().base + ".inp";
-  } else if (kind == "conflex") {
+    job.in = runInput("gamess");
+  } else if (kind == RemoteJob::Conflex) {
     const std::string before = file().path;
-    keepExtension({"mol"});
+    keepExtension({fileio::Engines().row("conflex").runExtension});
     if (model::HasAromaticBonds()) model::bond44to21();
     if (!saveQuestion()) {
       adoptFile(before);
       return false;
     }
     const FileParts f = file();
-    job.in = f.base + ".mol";
+    job.in = runInput("conflex");
     files.conflexIni = fs::exists(fs::path(f.folder) / (f.base + ".ini"));
-  } else if (kind == "turbomole") {
+  } else if (kind == RemoteJob::Turbomole) {
     keepExtension({"txy"});
     if (!saveQuietly()) return false;
     job.in = file().base + ".xyz";
-  } else if (kind == "gromacs") {
+  } else if (kind == RemoteJob::Gromacs) {
     if (!prepareGromacs()) return false;
     job.in = file().name;
-  } else if (kind == "gromacs_bar" || kind == "ermod") {
+  } else if (kind == RemoteJob::GromacsBar || kind == RemoteJob::Ermod) {
     const FreeEnergySend& fe = freeEnergySend;
     if (!fe.ermodReady || !fe.barJobCount || !fe.stagingFolder) {
       ui::ShowMessage(
@@ -142,19 +152,19 @@ bool TFormSubmitJob::prepareInput(JobSpec& job, UploadFiles& files) {
           "this program.");
       return false;
     }
-    if (kind == "ermod" && !fe.ermodReady()) {
+    if (kind == RemoteJob::Ermod && !fe.ermodReady()) {
       ui::ShowMessage(
           "Specify solution, solvent and solute systems on [Setup ERmod] menu before the run.");
       return false;
     }
-  } else if (kind == "lammps") {
+  } else if (kind == RemoteJob::Lammps) {
     if (!prepareLammps(files)) return false;
     job.in = file().base + ".in";
-  } else if (kind == "nwchem") {
-    keepExtension({"nw"});
+  } else if (kind == RemoteJob::NWChem) {
+    keepExtension(formatExtensions("nwchem-input"));
     if (!saveQuestion()) return false;
     job.in = file().base + ".nw";
-  } else if (kind == "quantumespresso") {
+  } else if (kind == RemoteJob::QuantumEspresso) {
     if (!prepareQuantumEspresso(job, files)) return false;
     job.in = model::GetBaseName(file().path) + ".pwin";
   } else {
@@ -175,7 +185,7 @@ bool TFormSubmitJob::prepareFreeEnergy(const JobSpec& job, UploadFiles& files) {
   const std::string dirname = exedir->Text();
   // The queue has a script name here: the built-in script refused any other.
   const QueueScriptName queue = ScriptNameForQueue(job.queue);
-  if (job.entry == "ermod") {
+  if (RemoteJobOf(job.entry) == RemoteJob::Ermod) {
     // The script is written only where none is: an earlier, failed send's copy goes first.
     const fs::path script = fs::path(m_workDir) / "quorva_script.unix";
     std::error_code ec;
@@ -191,7 +201,9 @@ bool TFormSubmitJob::prepareFreeEnergy(const JobSpec& job, UploadFiles& files) {
                       queue.mode))
       return false;
   }
-  if (files.stagingLines.empty() && (job.entry == "ermod" || job.jobIndex == 0)) return false;
+  if (files.stagingLines.empty() &&
+      (RemoteJobOf(job.entry) == RemoteJob::Ermod || job.jobIndex == 0))
+    return false;
   const std::string folder = fe.stagingFolder(job.entry);
   files.stagingNote = (fs::path(folder) / kStagingNoteName).string();
   writeLines(files.stagingNote, {folder}, "\n");
@@ -307,7 +319,7 @@ JobScript TFormSubmitJob::makeScript(const JobSpec& job, UploadFiles& files) {
   } else {
     script = BuiltInScript(job, site());
   }
-  if (job.entry == "gromacs") {
+  if (RemoteJobOf(job.entry) == RemoteJob::Gromacs) {
     const auto& keywords = gromacs::gromacsKeywords();
     gromacs::TGromacs::MakeScript((fs::path(m_workDir) / "quorva_script.txt").string(), job.in,
                                   ScriptNameForQueue(job.queue).mode);
@@ -318,7 +330,7 @@ JobScript TFormSubmitJob::makeScript(const JobSpec& job, UploadFiles& files) {
         files.solventFiles.push_back(model::AppPath + "gmx_solvent/" + r + suffix);
     }
   }
-  if (job.kind == "turbomole") {
+  if (RemoteJobOf(job.kind) == RemoteJob::Turbomole) {
     const fs::path list = fs::path(m_workDir) / "quorva_list.txt";
     writeLines(list.string(), {job.in + " " + find<ui::ComboBox>("Charge").Text()}, "\r\n");
     model::CopyFileLf(list.string(), (fs::path(m_workDir) / "quorva_list.unix").string());
@@ -365,7 +377,7 @@ bool TFormSubmitJob::SendJob(int jobIndex) {
     const UploadBatch batch = JobUploadBatch(job, script, call.parts, files);
     // The later states of a BAR job go into the folder its first state has just filled.
     const std::string cleanUp =
-        job.entry == "gromacs_bar" && jobIndex > 0
+        RemoteJobOf(job.entry) == RemoteJob::GromacsBar && jobIndex > 0
             ? std::string()
             : CleanUpCommand(call.parts, job.base, find<ui::CheckBox>("delchk").Checked());
     WriteUploadCopies(m_workDir, job, script, files);
@@ -432,7 +444,7 @@ void TFormSubmitJob::sceditClick() {
                        ui::mbYesNo) != ui::mrYes)
       return;
     std::vector<std::string> lines = {"#!/bin/bash"};
-    if (ComboBoxProgramB->Text() == "gamess") {
+    if (RemoteJobOf(ComboBoxProgramB->Text()) == RemoteJob::Gamess) {
       lines.insert(
           lines.end(),
           {"#PBS -l nodes=1:ppn=4", "cd ${PBS_O_WORKDIR}", "mkdir -p $HOME/scr",

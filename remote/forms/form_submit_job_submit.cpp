@@ -20,6 +20,7 @@
 #include "remote/job_scripts.h"
 #include "remote/job_send.h"
 #include "remote/job_submit.h"
+#include "remote/remote_job.h"
 #include "remote/shell_text.h"
 #include "ui/ui.h"
 
@@ -39,7 +40,7 @@ SubmitSpec TFormSubmitJob::submitSpec(int jobIndex, int count) const {
   const FileParts f = file();
   s.base = f.base;
   s.name = f.name;
-  if (s.entry == "gromacs_bar") s.tag = std::to_string(jobIndex);
+  if (RemoteJobOf(s.entry) == RemoteJob::GromacsBar) s.tag = std::to_string(jobIndex);
   s.t2subAltTool = site().T2subAltTool;
   return s;
 }
@@ -121,8 +122,10 @@ void TFormSubmitJob::SubmitCosmo() {
 }
 
 void TFormSubmitJob::SubmitOneJob(int jobIndex) {
-  const std::string kind = ComboBoxProgramB->Text();
-  if (kind == "g09" || kind == "g03" || kind == "g03l" || kind == "g98") {
+  const std::string program = ComboBoxProgramB->Text();
+  const RemoteJob kind = RemoteJobOf(program);
+  // The Gaussian versions the Program box lists read their processor count from Link 0.
+  if (program == "g09" || program == "g03" || program == "g03l" || program == "g98") {
     try {
       qm::gaussian::ReadGaussianLink0();
     } catch (const std::exception& e) {
@@ -130,9 +133,9 @@ void TFormSubmitJob::SubmitOneJob(int jobIndex) {
       return;
     }
     SubmitQueueScript(qm::gaussian::GaussianNProc, jobIndex);
-  } else if (ComboBoxProgram->Text() == "gmsrun") {
+  } else if (RemoteJobOf(ComboBoxProgram->Text()) == RemoteJob::Gmsrun) {
     SubmitGmsrun();
-  } else if (kind == "turbomole") {
+  } else if (kind == RemoteJob::Turbomole) {
     SubmitCosmo();
   } else {
     SubmitQueueScript(model::GamessNCpus, jobIndex);
@@ -267,14 +270,14 @@ void TFormSubmitJob::RunCosmoDirect() {
 }
 
 void TFormSubmitJob::RunClick() {
-  const std::string kind = ComboBoxProgramB->Text();
-  if (IsGaussianKind(kind)) {
+  const RemoteJob kind = RemoteJobOf(ComboBoxProgramB->Text());
+  if (kind == RemoteJob::Gaussian) {
     RunGauss();
-  } else if (kind == "gamess") {
+  } else if (kind == RemoteJob::Gamess) {
     RunGamess();
-  } else if (kind == "gmsrun") {
+  } else if (kind == RemoteJob::Gmsrun) {
     RunGmsrunDirect();
-  } else if (kind == "turbomole") {
+  } else if (kind == RemoteJob::Turbomole) {
     RunCosmoDirect();
   }
 }

@@ -20,6 +20,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "engines/qm/plot_files.h"
 #include "fileio/atomic_file.h"
+#include "fileio/engine_table.h"
 #include "fileio/settings_file.h"
 #include "model/debug_log.h"
 #include "model/element_table.h"
@@ -334,7 +335,7 @@ void TFormMOPlot::FormSet(const std::string& caption) {
       alphabeta_2->Show();
     }
     EditCube2->SetText("");
-    Jmol->SetVisible(JmolReadsOrbitals(model::GetExtension(s.MoPlotFile), qm::KeywordText));
+    Jmol->SetVisible(fileio::JmolReadsOrbitals(model::GetExtension(s.MoPlotFile), qm::KeywordText));
     Button2D->SetCaption("2D");
   } else if (caption == "Cubegen") {
     if (s.MoOpenShell == 1) {
@@ -879,7 +880,7 @@ void TFormMOPlot::browseCube2Click() {
     return;
   }
   model::MoleculeStore& s = model::Store();
-  if (model::LowerCase(model::GetExtension(file)) == "pun") {
+  if (fileio::HasOrbitalExtension("gamess", file)) {
     s.MoPlotFile = (fs::path(currentFolder()) / (model::GetBaseName(file) + ".cube")).string();
     model::WriteDebugLog(s.MoPlotFile);
     try {

@@ -10,6 +10,7 @@
 #include "analysis/orbitals/plot_molecule.h"
 #include "analysis/orbitals/punch_cubes.h"
 #include "fileio/atomic_file.h"
+#include "fileio/engine_table.h"
 #include "model/element_table.h"
 #include "model/hooks.h"
 #include "model/molecule_store.h"
@@ -66,7 +67,7 @@ void impCubeC(TFormMOPlot& plot, const std::string& file) {
     model::workInFolder(folder.string());
     model::MoleculeStore& s = model::Store();
     std::string cube = fs::absolute(chosen).string();
-    if (model::LowerCase(model::GetExtension(chosen)) == "pun") {
+    if (fileio::HasOrbitalExtension("gamess", chosen)) {
       cube = (folder / (model::GetBaseName(chosen) + ".cube")).string();
       (void)pun2cube(chosen, cube, folder, model::GamessProgramPath);
     }

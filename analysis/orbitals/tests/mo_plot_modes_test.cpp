@@ -102,23 +102,5 @@ TEST(MoPlotModesTest, ModesShowAndHideDisjointControls) {
   EXPECT_EQ(std::string(kindItems("Cubegen")[7]), "ShieldingDensity");
 }
 
-TEST(MoPlotModesTest, JmolReadsOnlyFilesWithOrbitals) {
-  const struct {
-    const char* ext;
-    const char* keywords;
-    bool reads;
-  } cases[] = {
-      {"mgf", "", true},
-      {"OUT", "", true},
-      {"log", "#p B3LYP Pop=Full NoSymm GFPrint", true},
-      {"log", "#p B3LYP pop=full", false},
-      {"fchk", "pop=full nosymm gfprint", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.ext) + " " + c.keywords);
-    EXPECT_EQ(JmolReadsOrbitals(c.ext, c.keywords), c.reads);
-  }
-}
-
 }  // namespace
 }  // namespace orbitals

@@ -5,6 +5,7 @@
 
 #include "analysis/spectra/forms/form_uvvis.h"
 #include "analysis/spectra/mosf.h"
+#include "fileio/central_io.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
@@ -56,11 +57,12 @@ void copyOver(const fs::path& from, const fs::path& to) {
 
 void StartMosf(TFormUVVIS& window, const MosfRunHost& host) {
   model::MoleculeStore& s = model::Store();
-  bool renamed = false;
-  std::string path =
-      mosfInputName(window.currentFile ? window.currentFile() : std::string(), renamed);
+  std::string path = window.currentFile ? window.currentFile() : std::string();
   // A molecule read from another format becomes a .mos input only by being saved as one.
-  if (renamed) s.MoleculeChanged = 1;
+  if (const std::optional<std::string> renamed = fileio::RenameCurrentFileFor("mosf-input", path)) {
+    path = *renamed;
+    s.MoleculeChanged = 1;
+  }
   if (s.MoleculeChanged > 0) {
     if (ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning, ui::mbYesNo) !=
         ui::mrYes)

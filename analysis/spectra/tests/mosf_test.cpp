@@ -80,22 +80,7 @@ TEST_F(MosfTest, BadFieldNamesFileAndLineAndKeepsTheStore) {
   EXPECT_THROW((void)readMosfTable((folder / "missing.oms").string()), model::FileError);
 }
 
-TEST_F(MosfTest, InputNameAndRunFolder) {
-  struct Case {
-    const char* file;
-    const char* input;
-    bool changed;
-  } cases[] = {
-      {"/d/benzene.xyz", "/d/benzene.mos", true},
-      {"/d/benzene.MOS", "/d/benzene.MOS", false},
-      {"/d/benzene.mos", "/d/benzene.mos", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    bool changed = !c.changed;
-    EXPECT_EQ(mosfInputName(c.file, changed), c.input);
-    EXPECT_EQ(changed, c.changed);
-  }
+TEST_F(MosfTest, RunFolder) {
   EXPECT_EQ(mosfRunFolder("/d/benzene.mos"), "/d/benzene.mos_temp");
 }
 

@@ -186,7 +186,7 @@ void TAmber::StartAmber(const std::string& file) {
     model::ShowMessage("Amber input file not found");
     return;
   }
-  if (model::GetExtension(file) != "pdb") {
+  if (!fileio::HasPrimaryExtension("pdb", file)) {
     model::ShowMessage("Amber is supported only for PDB file");
     return;
   }
@@ -229,7 +229,7 @@ std::optional<std::string> TAmber::StartLeap(const std::string& file) {
   AmberKeywords& k = amberKeywords();
   k.bLeapFirstTime = false;
   if (!superimposeGuard() || !networkPathGuard(file)) return std::nullopt;
-  if (model::GetExtension(file) != "pdb") {
+  if (!fileio::HasPrimaryExtension("pdb", file)) {
     model::ShowMessage("ERROR: PDB file must be specified.");
     return std::nullopt;
   }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engines/md/cell/md_cell.h"
+#include "fileio/central_io.h"
 #include "model/file_error.h"
 #include "model/number_text.h"
 #include "model/run_time_text.h"
@@ -30,7 +31,8 @@ std::vector<std::string> solventsIn(const fs::path& folder) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& gro = it->path();
-    if (gro.extension() == ".gro" && completeSolvent(folder, gro.stem().string()))
+    if (fileio::HasPrimaryExtension("gromacs", gro.extension().string()) &&
+        completeSolvent(folder, gro.stem().string()))
       out.push_back(gro.stem().string());
   }
   return out;

@@ -67,11 +67,11 @@ bool writeRunCopy(const std::string& path) {
 bool saveChangedMolecule(std::string& file) {
   if (model::Store().MoleculeChanged <= 0) return true;
   const std::string extension = model::GetExtension(file);
-  if (extension == "mol2") {
+  if (fileio::IsPrimaryExtension("mol2", extension)) {
     if (!ask(model::GetMoleculeChangedPrompt())) return false;
     return fileio::saveFile(file);
   }
-  if (extension == "pdb") {
+  if (fileio::IsPrimaryExtension("pdb", extension)) {
     const std::optional<std::string> saved =
         startHooks().saveAs ? startHooks().saveAs(file) : std::nullopt;
     if (!saved) return false;

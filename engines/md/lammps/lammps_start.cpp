@@ -63,7 +63,7 @@ bool saveChangedFirst(const std::string& file) {
 // Corvenal converts a .mol2 only: another file is first saved as one (Save As proposes the
 // .mol2 beside it), which the run then takes as its file.
 std::string corvenalRoute(std::string file) {
-  if (model::LowerCase(model::GetExtension(file)) != "mol2") {
+  if (!fileio::IsPrimaryExtension("mol2", model::LowerCase(model::GetExtension(file)))) {
     if (!ask(model::Language == "JP" ? "LAMMPS実行前にmol2で保存してください"
                                      : "Save as mol2 before LAMMPS run."))
       return "";

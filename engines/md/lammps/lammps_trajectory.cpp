@@ -41,8 +41,11 @@ std::string chooseStructure(const std::string& current) {
     const std::string chosen = choose(folderOf(current), model::GetBaseName(current),
                                       "mol2(*.mol2),cif(*.cif)|*.mol2;*.cif|all(*.*)|*.*");
     if (chosen.empty() || model::FileExists(chosen)) return chosen;
-    const std::string ext = model::LowerCase(fs::path(chosen).extension().string());
-    if (ext == ".mol2" || ext == ".cif") return chosen;
+    // Either spelling: only .mol2 and .cif, not the other MOL2 names (.xjo).
+    const std::string ext =
+        model::LowerCase(model::GetExtension(fs::path(chosen).extension().string()));
+    if (fileio::IsPrimaryExtension("mol2", ext) || fileio::IsPrimaryExtension("cif", ext))
+      return chosen;
     const std::string mol2 = chosen + ".mol2", cif = chosen + ".cif";
     const bool hasMol2 = model::FileExists(mol2), hasCif = model::FileExists(cif);
     if (hasMol2 && hasCif) {

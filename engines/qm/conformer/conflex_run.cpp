@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engines/qm/conformer/conflex_keywords.h"
+#include "fileio/engine_table.h"
 #include "model/hooks.h"
 #include "model/job_queue.h"
 #include "model/line_ends.h"
@@ -30,10 +31,11 @@ ConflexOutcome SubmitConflex(const std::string& path, const std::string& keyword
   if ((host.superimposeLocked && host.superimposeLocked()) || s.AtomCount < 5)
     return ConflexOutcome::Stopped;
   std::string input = path;
-  if (model::LowerCase(model::GetExtension(path)) != "mol") {
+  if (!fileio::HasRunExtension("conflex", path)) {
     std::string folder, name;
     model::SplitDirName(path, folder, name);
-    input = folder + "/" + model::GetBaseName(path) + ".mol";
+    input = folder + "/" + model::GetBaseName(path) + "." +
+            fileio::Engines().row("conflex").runExtension;
     s.MoleculeChanged = 1;
   }
   if (model::HasAromaticBonds()) model::bond44to21();

@@ -5,6 +5,7 @@
 
 #include "engines/qm/conformer/energy_selection.h"
 #include "fileio/central_io.h"
+#include "fileio/engine_table.h"
 #include "model/hooks.h"
 #include "model/line_ends.h"
 #include "model/messages.h"
@@ -97,8 +98,9 @@ bool readResult(const std::string& path, const VorluneHost& host) {
 std::optional<std::string> saveForSearch(const std::string& path, const VorluneHost& host) {
   model::MoleculeStore& s = model::Store();
   std::string input = path;
-  if (model::LowerCase(model::GetExtension(path)) != "mol") {
-    input = inFolder(folderOf(path), model::GetBaseName(path) + ".mol");
+  if (!fileio::HasRunExtension("vorlune", path)) {
+    input = inFolder(folderOf(path), model::GetBaseName(path) + "." +
+                                         fileio::Engines().row("vorlune").runExtension);
     s.MoleculeChanged = 1;
   }
   if (model::HasAromaticBonds()) model::bond44to21();

@@ -8,6 +8,7 @@
 #include "engines/qm/mopac/mopac_mgf.h"
 #include "fileio/atomic_file.h"
 #include "fileio/central_io.h"
+#include "fileio/engine_table.h"
 #include "fileio/input_type.h"
 #include "model/debug_log.h"
 #include "model/hooks.h"
@@ -246,8 +247,8 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
     }
   }
   model::MoleculeStore& s = model::Store();
-  if (model::LowerCase(model::GetExtension(input)) != "dat") {
-    input = model::ChangeFileExt(input, ".dat");
+  if (!fileio::HasRunExtension("mopac", input)) {
+    input = model::ChangeFileExt(input, "." + fileio::Engines().row("mopac").runExtension);
     s.MoleculeChanged = 1;
     // The command line gives the mode's arguments from entry 1 on; entry 0 is kept for
     // callers that put "-y" there.

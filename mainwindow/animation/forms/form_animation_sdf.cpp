@@ -6,6 +6,7 @@
 #include "engines/qm/engine_inputs.h"
 #include "fileio/animation_source.h"
 #include "fileio/atomic_file.h"
+#include "fileio/engine_table.h"
 #include "mainwindow/animation/forms/form_animation.h"
 #include "mainwindow/animation/frame_loaders.h"
 #include "mainwindow/animation/sdf_batch.h"
@@ -282,7 +283,7 @@ void TFormAnimation::gjfsaveClick() {
 void TFormAnimation::ligandClick() {
   std::string baseName, extension;
   model::SplitBaseExt(mainwindow::currentFileName(), baseName, extension);
-  if (model::LowerCase(extension) != "inp") {
+  if (!fileio::HasRunExtension("gamess", mainwindow::currentFileName())) {
     ui::ShowMessage("Read *.inp");
     return;
   }
@@ -296,7 +297,7 @@ void TFormAnimation::ligandClick() {
   if (!answer || answer->fileNames.empty()) return;
   // Only the name counts: the inputs go beside the current file.
   fs::path name = fs::path(answer->fileNames.front()).filename();
-  if (model::LowerCase(name.extension().string()) == ".inp") name.replace_extension();
+  if (fileio::HasRunExtension("gamess", name.string())) name.replace_extension();
   ffnft0 = name.string();
   if (fs::exists(fs::path(folder) / (ffnft0 + "1.inp")) &&
       ui::MessageDlg(ffnft0 + "1.inp already exists. Overwrite?", ui::TMsgDlgType::Warning,

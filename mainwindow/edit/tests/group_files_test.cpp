@@ -7,6 +7,7 @@
 
 #include "model/parts_files.h"
 #include "model/process_globals.h"
+#include "registry/registry.h"
 
 namespace edit {
 namespace {
@@ -14,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(GroupFilesTest, OnlyPartsFilesOfTheProgramFoldersGo) {
+  registry::installRegistry();
   const fs::path root = fs::path(::testing::TempDir()) / "group_files_test";
   fs::remove_all(root);
   const fs::path program = root / "program", elsewhere = root / "elsewhere";

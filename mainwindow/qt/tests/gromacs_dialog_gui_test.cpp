@@ -15,6 +15,7 @@
 #include "mainwindow/qt/tests/shot_folder.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "registry/registry.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/scripted_dialogs.h"
@@ -32,6 +33,7 @@ using mainwindow::testing::shotFolder;
 
 TEST(GromacsDialogGui, ShowsTheFiveTabsWithTheFrameOnTheLast) {
   ui::qt::offscreenApplication();
+  registry::installRegistry();
   const fs::path root =
       fs::temp_directory_path() / ("qv_gromacs_gui_" + std::to_string(::getpid()));
   fs::create_directories(root);

@@ -110,6 +110,7 @@ TEST(MainWindowGui, ShowsItsMenusAndClosesThroughTheSavePrompt) {
 // menu's commands without a handler show disabled whatever the paths on disk.
 TEST(MainWindowGui, FormsGetTheirWindowsOnlyWhenShown) {
   qtApp();
+  registry::installRegistry();
   const fs::path root = startFolder("qv_main_list_");
   std::ofstream(root / "prog" / "dowmark") << "";
   {

@@ -14,6 +14,7 @@
 #include "model/process_globals.h"
 #include "model/process_routines.h"
 #include "model/program_paths.h"
+#include "registry/registry.h"
 #include "ui/grid_controls.h"
 #include "ui/headless_event_loop.h"
 #include "ui/std_controls.h"
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 class ErmodStartTest : public ui::testing::FormFixture {
  protected:
   void SetUp() override {
+    registry::installRegistry();
     saved = {model::AppPath, model::CygwinPath};
     model::AppPath = program.path().string() + "/";
     model::CygwinPath = (root / "cyg").string();

@@ -10,6 +10,7 @@
 #include "model/molecule_store.h"
 #include "model/number_text.h"
 #include "model/program_paths.h"
+#include "registry/registry.h"
 #include "ui/tests/form_fixture.h"
 #include "ui/ui.h"
 
@@ -19,6 +20,7 @@ namespace {
 class UVVISFormTest : public ui::testing::FormFixture {
  protected:
   void SetUp() override {
+    registry::installRegistry();
     model::ResetStore();
     current = work.file("benzene.xyz");
     app->CreateForm<ui::Form>("FormMain");

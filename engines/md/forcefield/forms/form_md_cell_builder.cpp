@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engines/md/cell/md_cell.h"
+#include "fileio/central_io.h"
 #include "model/field_checks.h"
 #include "model/file_error.h"
 #include "model/number_text.h"
@@ -155,7 +156,7 @@ std::vector<std::string> TFormMDCellBuilder::GetMolList() {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
-    if (p.extension() != ".gro") continue;
+    if (!fileio::HasPrimaryExtension("gromacs", p.extension().string())) continue;
     fs::path itp = p, smi = p;
     itp.replace_extension(".itp");
     smi.replace_extension(".smi");

@@ -2,6 +2,7 @@
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/md/forcefield/topology_writer.h"
+#include "fileio/central_io.h"
 #include "model/molecule_store.h"
 #include "model/paths.h"
 #include "model/process_routines.h"
@@ -274,13 +275,13 @@ bool TFrameForceField::SaveTopAndGro() {
     return true;
   }
   // The extension must be exactly "gro": a file saved as .GRO went through another writer.
-  const bool gro = model::ExtractFileExt(currentFile) == ".gro";
+  const bool gro = fileio::HasPrimaryExtension("gromacs", currentFile);
   if (model::Store().MoleculeChanged > 0 && gro) {
     const std::optional<std::string> saved = saveAsDialog ? saveAsDialog() : std::nullopt;
     if (!saved) return false;
     currentFile = *saved;
   }
-  if (model::ExtractFileExt(currentFile) != ".gro") {
+  if (!fileio::HasPrimaryExtension("gromacs", currentFile)) {
     ui::ShowMessage(
         "ERROR: Load a gro file on the main window when topology file is explicitly specified,  "
         "or choose \"Generate Parameters\" in \"Force Field\" tab on the keyword setting window.");

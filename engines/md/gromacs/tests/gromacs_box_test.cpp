@@ -7,6 +7,7 @@
 #include "engines/md/cell/tests/cell_fixture.h"
 #include "model/file_error.h"
 #include "model/number_text.h"
+#include "registry/registry.h"
 
 namespace gromacs {
 namespace {
@@ -138,6 +139,7 @@ TEST_F(GromacsBoxTest, RestoresTheNewestBackupByExactPath) {
 }
 
 TEST_F(GromacsBoxTest, CollectsOnlyCompleteSolventsAndKeepsTheLibrarys) {
+  registry::installRegistry();
   // "dmso" is complete; "hexane" lacks its OPLS topology; the library's own dmso.itp stays.
   for (const char* name : {"dmso.gro", "dmso.itp", "dmso_OPLS.itp", "hexane.gro", "hexane.itp"})
     m_dir.write(name, std::string("program folder ") + name);

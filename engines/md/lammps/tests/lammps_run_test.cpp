@@ -13,6 +13,7 @@
 #include "model/process_globals.h"
 #include "model/program_paths.h"
 #include "model/view_frame.h"
+#include "registry/registry.h"
 
 namespace lammps {
 namespace {
@@ -131,6 +132,7 @@ TEST(LammpsRunTest, ProgramPartAndBatchLines) {
 class LammpsStartTest : public md::testing::CellTest {
  protected:
   void SetUp() override {
+    registry::installRegistry();
     CellTest::SetUp();
     model::ResetViewFrame();
     model::ElementSymbol[29] = "Cu";

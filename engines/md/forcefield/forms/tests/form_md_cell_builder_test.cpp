@@ -9,6 +9,7 @@
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "model/number_text.h"
 #include "model/process_globals.h"
+#include "registry/registry.h"
 #include "ui/application.h"
 #include "ui/list_controls.h"
 #include "ui/scripted_dialogs.h"
@@ -20,6 +21,7 @@ namespace {
 class FormMDCellBuilderTest : public testing::ForceFieldTest {
  protected:
   void SetUp() override {
+    registry::installRegistry();
     ForceFieldTest::SetUp();
     app = std::make_unique<ui::Application>();
     app->setDialogs(&dialogs);

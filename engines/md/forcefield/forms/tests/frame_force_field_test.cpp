@@ -8,6 +8,7 @@
 
 #include "engines/md/forcefield/tests/forcefield_fixture.h"
 #include "engines/md/forcefield/topology_writer.h"
+#include "registry/registry.h"
 #include "ui/application.h"
 #include "ui/form.h"
 #include "ui/list_controls.h"
@@ -30,6 +31,7 @@ class HostForm : public ui::Form {
 class FrameForceFieldTest : public testing::ForceFieldTest {
  protected:
   void SetUp() override {
+    registry::installRegistry();
     ForceFieldTest::SetUp();
     app = std::make_unique<ui::Application>();
     app->setDialogs(&dialogs);
