@@ -13,6 +13,7 @@
 #include "model/program_paths.h"
 #include "remote/tests/shared_bed.h"
 #include "ui/tests/form_fixture.h"
+#include "registry/registry.h"
 
 namespace mdtools {
 namespace {
@@ -23,6 +24,7 @@ class ErmodStagingSshd : public remote::testing::SharedBed<ui::testing::FormFixt
  protected:
   void SetUp() override {
     if (const std::string why = bedMissing(); !why.empty()) GTEST_SKIP() << why;
+    registry::installRegistry();  // the staging asks the format table what a file is
     saved = {model::AppPath, model::CygwinPath};
     model::AppPath = program.path().string() + "/";
     model::CygwinPath = (root / "cyg").string();

@@ -18,6 +18,7 @@
 #include "ui/list_controls.h"
 #include "ui/std_controls.h"
 #include "ui/tests/form_fixture.h"
+#include "registry/registry.h"
 
 namespace mdtools {
 namespace {
@@ -35,6 +36,7 @@ std::string slurp(const std::string& path) {
 class AnalysisFormsTest : public ui::testing::FormFixture {
  protected:
   void SetUp() override {
+    registry::installRegistry();  // the windows ask the format table what a file is
     app->CreateForm<ui::Form>("FormMain", "Quorvalen");
     current = work.file("run.mol2");
   }

@@ -18,6 +18,7 @@
 #include "ui/qt/qt_binding.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/std_controls.h"
+#include "registry/registry.h"
 
 // Fontconfig keeps its caches until the process ends; that is not ours to mend.
 extern "C" const char* __lsan_default_suppressions() {
@@ -29,6 +30,7 @@ namespace {
 
 TEST(ErmodStartGui, ShowsTheChosenSystemsAndEnablesStart) {
   ui::qt::offscreenApplication();
+  registry::installRegistry();  // the windows ask the format table what a file is
   ui::Application app;
   ui::ScriptedDialogs dialogs;
   auto& main = app.CreateForm<ui::Form>("FormMain", "Quorvalen");
@@ -59,6 +61,7 @@ TEST(ErmodStartGui, ShowsTheChosenSystemsAndEnablesStart) {
 // set-up's picture; these go beside it).
 TEST(ErmodStartGui, OptionsAndResultWindowsShow) {
   ui::qt::offscreenApplication();
+  registry::installRegistry();  // the windows ask the format table what a file is
   ui::Application app;
   ui::ScriptedDialogs dialogs;
   auto& main = app.CreateForm<ui::Form>("FormMain", "Quorvalen");

@@ -13,6 +13,7 @@
 #include "ui/list_controls.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/std_controls.h"
+#include "registry/registry.h"
 
 namespace gromacs {
 namespace {
@@ -22,6 +23,8 @@ class FormGromacsKeywordsTest : public md::testing::CellTest {
  public:
   void SetUp() override {
     CellTest::SetUp();
+    // The dialog asks the format table which files are GROMACS structures, as in the program.
+    registry::installRegistry();
     app = std::make_unique<ui::Application>();
     app->setDialogs(&dialogs);
     m_savedApp = model::AppPath;
