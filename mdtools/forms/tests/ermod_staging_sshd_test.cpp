@@ -11,9 +11,9 @@
 #include "model/messages.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "registry/registry.h"
 #include "remote/tests/shared_bed.h"
 #include "ui/tests/form_fixture.h"
-#include "registry/registry.h"
 
 namespace mdtools {
 namespace {

@@ -12,13 +12,13 @@
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
 #include "model/program_paths.h"
+#include "registry/registry.h"
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/headless_event_loop.h"
 #include "ui/list_controls.h"
 #include "ui/std_controls.h"
 #include "ui/tests/form_fixture.h"
-#include "registry/registry.h"
 
 namespace mdtools {
 namespace {

@@ -13,12 +13,12 @@
 #include "mdtools/forms/form_gro_ermod_start.h"
 #include "mdtools/forms/form_gro_ermod_start_option.h"
 #include "mdtools/forms/form_gro_free_energy_er.h"
+#include "registry/registry.h"
 #include "ui/application.h"
 #include "ui/qt/offscreen_app.h"
 #include "ui/qt/qt_binding.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/std_controls.h"
-#include "registry/registry.h"
 
 // Fontconfig keeps its caches until the process ends; that is not ours to mend.
 extern "C" const char* __lsan_default_suppressions() {

@@ -8,12 +8,12 @@
 #include "engines/md/forcefield/forms/frame_force_field.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
+#include "registry/registry.h"
 #include "ui/application.h"
 #include "ui/container_controls.h"
 #include "ui/list_controls.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/std_controls.h"
-#include "registry/registry.h"
 
 namespace gromacs {
 namespace {
