@@ -40,7 +40,8 @@ void conjugateGradient(double* x, int n, int* iterations, double ftol, double gr
   LineMinimizer<T> lineMinimizer(n);
   *iterations = 1;
   while (maxIterations < 0 || *iterations <= maxIterations) {
-    const double value = lineMinimizer.minimize(x, xi.data(), objective);
+    // fp is the value at x: the start's, or the one the last search returned for its point.
+    const double value = lineMinimizer.minimize(x, xi.data(), objective, fp);
     *fret = value;
     if (ftol >= 0.0 &&
         2.0 * std::fabs(value - fp) <= ftol * (std::fabs(value) + std::fabs(fp) + EPS))

@@ -27,14 +27,12 @@ inline double withSign(double a, double b) {
 
 }  // namespace line_search
 
-// On entry ax and bx are two abscissae; on exit ax, bx, cx bracket a minimum (bx between
-// the others, f(bx) not above f(ax) or f(cx)) and fa, fb, fc hold the values there. Runs
-// without a limit until the values stop decreasing; a NaN value ends it.
+// bracketMinimum with fa already holding f(ax), which a caller often knows from the step
+// before: the objective is then not asked for it again.
 template <class Line>
-void bracketMinimum(double& ax, double& bx, double& cx, double& fa, double& fb, double& fc,
-                    Line& line) {
+void bracketMinimumFrom(double& ax, double& bx, double& cx, double& fa, double& fb, double& fc,
+                        Line& line) {
   using namespace line_search;
-  fa = line.value(ax);
   fb = line.value(bx);
   if (fb > fa) {
     std::swap(ax, bx);
@@ -91,17 +89,26 @@ void bracketMinimum(double& ax, double& bx, double& cx, double& fa, double& fb, 
   }
 }
 
-// Brent's method on the bracket (ax, bx, cx) with the fractional tolerance (plus 2^-26
-// absolute). Returns the smallest value found and stores its abscissa in xmin; a limit of 0
-// or below returns f(bx) after that one evaluation, an exhausted limit the best point so far.
-// The line is left at its last evaluation, which need not be xmin.
+// On entry ax and bx are two abscissae; on exit ax, bx, cx bracket a minimum (bx between
+// the others, f(bx) not above f(ax) or f(cx)) and fa, fb, fc hold the values there. Runs
+// without a limit until the values stop decreasing; a NaN value ends it.
 template <class Line>
-double brentMinimize(double& ax, double& bx, double& cx, Line& line, double tolerance, double& xmin,
-                     int maxIterations) {
+void bracketMinimum(double& ax, double& bx, double& cx, double& fa, double& fb, double& fc,
+                    Line& line) {
+  fa = line.value(ax);
+  bracketMinimumFrom(ax, bx, cx, fa, fb, fc, line);
+}
+
+// brentMinimize with fbx = f(bx) already known, as bracketing leaves it in fb. Evaluating
+// the same point again gives the same bits, so the results are those of brentMinimize; only
+// the line may be left at another point when no iteration runs.
+template <class Line>
+double brentMinimizeFrom(double& ax, double& bx, double& cx, double fbx, Line& line,
+                         double tolerance, double& xmin, int maxIterations) {
   using namespace line_search;
   double a = std::fmin(ax, cx), b = std::fmax(ax, cx);
   double x = bx, w = bx, v = bx;
-  double fx = line.value(bx);
+  double fx = fbx;
   double fw = fx, fv = fx;
   double e = 0.0, d = 0.0;
   if (maxIterations <= 0) {
@@ -165,6 +172,16 @@ double brentMinimize(double& ax, double& bx, double& cx, Line& line, double tole
   }
   xmin = x;
   return fx;
+}
+
+// Brent's method on the bracket (ax, bx, cx) with the fractional tolerance (plus 2^-26
+// absolute). Returns the smallest value found and stores its abscissa in xmin; a limit of 0
+// or below returns f(bx) after that one evaluation, an exhausted limit the best point so far.
+// The line is left at its last evaluation, which need not be xmin.
+template <class Line>
+double brentMinimize(double& ax, double& bx, double& cx, Line& line, double tolerance, double& xmin,
+                     int maxIterations) {
+  return brentMinimizeFrom(ax, bx, cx, line.value(bx), line, tolerance, xmin, maxIterations);
 }
 
 // Brent's method with derivatives: secant steps on f' where they fall inside the interval,

@@ -68,20 +68,12 @@ class LineMinimizer {
   // Searches from point along direction (both n doubles); on return direction holds the step
   // taken and point the new point. Returns the objective value there.
   double minimize(double* point, double* direction, T* objective) {
-    for (int j = 0; j < n; ++j) {
-      line.origin[j] = point[j];
-      line.direction[j] = direction[j];
-    }
-    line.objective = objective;
-    a = 0.0;
-    b = 1.0;
-    bracketMinimum(a, b, c, fa, fb, fc, line);
-    const double fret = brentMinimize(a, b, c, line, kTolerance, xmin, kMaxIterations);
-    for (int j = 0; j < n; ++j) {
-      direction[j] *= xmin;
-      point[j] += direction[j];
-    }
-    return fret;
+    return search(point, direction, objective, nullptr);
+  }
+  // The same with the objective's value at point already known (from the search that led
+  // there, or the caller's start), which is then not evaluated again.
+  double minimize(double* point, double* direction, T* objective, double valueAtPoint) {
+    return search(point, direction, objective, &valueAtPoint);
   }
 
   double b = 1.0;
@@ -91,6 +83,31 @@ class LineMinimizer {
   double a = 0.0;
   LineFunction<T> line;
   int n;
+
+ private:
+  double search(double* point, double* direction, T* objective, const double* valueAtPoint) {
+    for (int j = 0; j < n; ++j) {
+      line.origin[j] = point[j];
+      line.direction[j] = direction[j];
+    }
+    line.objective = objective;
+    a = 0.0;
+    b = 1.0;
+    // origin + 0 * direction is the point itself, so its known value stands for f(0).
+    if (valueAtPoint) {
+      fa = *valueAtPoint;
+      bracketMinimumFrom(a, b, c, fa, fb, fc, line);
+    } else {
+      bracketMinimum(a, b, c, fa, fb, fc, line);
+    }
+    // Bracketing leaves f(b) in fb.
+    const double fret = brentMinimizeFrom(a, b, c, fb, line, kTolerance, xmin, kMaxIterations);
+    for (int j = 0; j < n; ++j) {
+      direction[j] *= xmin;
+      point[j] += direction[j];
+    }
+    return fret;
+  }
 };
 
 // Line search that also uses the derivative along the line: bracket on values, then Brent's

@@ -141,7 +141,11 @@ double DistanceGeometry::refine(unsigned dimensions, double ftol, double gtol, i
   LineMinimizer<DistanceGeometry> line(size);
   double result = 0.0;
   for (int iteration = 1; maxIterations < 0 || iteration <= maxIterations; ++iteration) {
-    const double fret = line.minimize(x.data(), xi.data(), this);
+    // From the second search on, fp is what the last search returned for the point it left
+    // in x. The start's value came with its gradient, whose penalties need not give the bits
+    // the value alone gives, so the first search evaluates it itself.
+    const double fret = iteration == 1 ? line.minimize(x.data(), xi.data(), this)
+                                       : line.minimize(x.data(), xi.data(), this, fp);
     result = fret;
     if (ftol >= 0 && 2 * std::fabs(fret - fp) <=
                          ftol * (std::fabs(fret) + std::fabs(fp) + 1.4901161193847656e-08))

@@ -135,5 +135,55 @@ TEST(LineMinimizationTest, LineObjectsMoveAlongTheDirectionAndLeaveTheLastTrial)
   EXPECT_GT(q2.gradients, 0);
 }
 
+// Rosenbrock's valley that records every point it is asked for.
+struct RecordingValley {
+  std::vector<std::vector<double>> points;
+  double value(const double* x) {
+    points.emplace_back(x, x + 2);
+    const double a = 1.0 - x[0], b = x[1] - x[0] * x[0];
+    return a * a + 100.0 * b * b;
+  }
+};
+
+TEST(LineMinimizationTest, ASearchAsksForNoPointTwiceAndEndsWhereTheFullSearchEnds) {
+  struct Case {
+    const char* label;
+    double point[2];
+    double direction[2];
+  };
+  const Case cases[] = {
+      {"downhill into the valley", {-1.2, 1.0}, {0.3, -0.2}},
+      {"the minimum behind the start", {0.5, 0.5}, {-0.05, 0.1}},
+      {"a far minimum", {2.0, 4.0}, {-0.01, -0.02}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    // The routines' plain forms, which evaluate the start and the bracket's middle again.
+    RecordingValley full;
+    LineFunction<RecordingValley> line(2);
+    line.origin.assign(k.point, k.point + 2);
+    line.direction.assign(k.direction, k.direction + 2);
+    line.objective = &full;
+    double a = 0.0, b = 1.0, c = 0.0, fa = 0.0, fb = 0.0, fc = 0.0, xmin = 0.0;
+    bracketMinimum(a, b, c, fa, fb, fc, line);
+    const double expected = brentMinimize(a, b, c, line, 2.0e-4, xmin, 100);
+
+    RecordingValley valley;
+    const double start = valley.value(k.point);
+    valley.points.clear();
+    double point[2] = {k.point[0], k.point[1]};
+    double direction[2] = {k.direction[0], k.direction[1]};
+    LineMinimizer<RecordingValley> minimizer(2);
+    const double found = minimizer.minimize(point, direction, &valley, start);
+    // Bit for bit: the conformers written depend on these paths.
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(minimizer.xmin, xmin);
+    for (int j = 0; j < 2; ++j) EXPECT_EQ(point[j], k.point[j] + xmin * k.direction[j]);
+    EXPECT_EQ(valley.points.size() + 2, full.points.size());
+    for (std::size_t i = 0; i < valley.points.size(); ++i)
+      for (std::size_t j = 0; j < i; ++j) EXPECT_NE(valley.points[i], valley.points[j]);
+  }
+}
+
 }  // namespace
 }  // namespace molecule
