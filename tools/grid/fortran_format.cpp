@@ -336,7 +336,7 @@ std::string formatExponent(double x, const Layout::Descriptor& d, char letter) {
   }
   const bool negative = std::signbit(x) && magnitude != 0.0;
   std::string s = std::string(negative ? "-" : "") + "0." + digits + expText;
-  // When only the leading 0 is too much, it goes, as compilers do for Ew.d.
+  // When the field is one short, the leading 0 goes.
   if (static_cast<int>(s.size()) > d.width) s.erase(negative ? 1 : 0, 1);
   return rightAligned(s, d.width);
 }
@@ -603,7 +603,7 @@ bool nextFreeToken(std::string_view text, std::size_t& pos, FreeToken& token) {
   while (pos < text.size() && blank(text[pos])) ++pos;
   if (pos >= text.size()) return false;
   token = FreeToken{};
-  // A lone comma in list-directed input is a null value: the item keeps its default.
+  // A lone comma in list-directed input is a null value.
   if (text[pos] == ',') {
     ++pos;
     token.null = true;
