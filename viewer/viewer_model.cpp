@@ -161,7 +161,7 @@ int floodMolecule(ViewerModel& m, int s, int molecule) {
     changed = false;
     for (int k = 1; k <= m.bondCount; ++k) {
       const Bond& b = m.bonds[k];
-      // Cell-edge "bonds" join no molecule.
+      // Type-5 bonds are drawn but join no molecule.
       if (b.type == kBondTypeNoJoin || !validBond(m, b)) continue;
       if (m.moleculeNumber[b.first] == molecule && b.second != s &&
           m.moleculeNumber[b.second] == 0) {
