@@ -32,7 +32,8 @@ std::string SelectTargetAtomsText() {
 
 TVector3 PerpendicularVector(const TVector3& v) {
   const double theta = std::acos(std::clamp(v.x, -1.0, 1.0));
-  // Crossing v with x fails when v lies near x, so within 1.8° of it the y axis is used instead.
+  // Taking x less its part along v fails when v lies near ±x, so within 1.8° of either the y
+  // axis is used instead.
   if (theta >= 0.01 * std::numbers::pi && theta <= 0.99 * std::numbers::pi) {
     const double s = std::sqrt(v.y * v.y + v.z * v.z);
     return TVector3::Create(s, -v.x * v.y / s, -v.x * v.z / s);
