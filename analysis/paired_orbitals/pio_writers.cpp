@@ -64,6 +64,7 @@ void splitPath(const std::string& path, std::string& folder, std::string& file) 
   file = cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// The two fragments and the whole: A is the unmarked atoms, B the marked ones.
 const char* const kJobs[] = {"a", "b", "ab"};
 
 void extractionHead(std::vector<std::string>& lines, bool chk) {
@@ -82,6 +83,7 @@ void renames(std::vector<std::string>& lines, const std::string& suffix) {
 
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
   std::string bytes;
+  // The batch files run under cmd.exe, which wants CRLF.
   for (const std::string& line : lines) bytes += line + "\r\n";
   model::WriteFileReplacing(path, bytes);
 }
@@ -94,11 +96,13 @@ std::vector<std::string> TextLines(const std::string& text) {
 
 std::string GaussianAtomLine(const std::string& symbol, double x, double y, double z) {
   std::string line = symbolField(symbol);
+  // Gaussian reads free format; the nine-column fields only keep the columns lined up.
   for (double v : {x, y, z}) line += " " + leftIn(model::FormatFloatDot("###0.000000", v), 9);
   return line;
 }
 
 std::string GamessAtomLine(const std::string& symbol, int element, double x, double y, double z) {
+  // GAMESS wants the nuclear charge as a real after the symbol.
   std::string line = symbolField(symbol) + rightIn(std::to_string(element) + ".0", 6);
   for (double v : {x, y, z}) line += rightIn(model::FormatFloatDot("####0.000000", v), 12);
   return line;
@@ -110,10 +114,12 @@ void WritePIOInputs(Engine engine, const std::string& folder, const std::string&
   const std::string ext = gaussian ? ".com" : ".inp";
   const std::vector<std::string> head = TextLines(header);
   int last = s.AtomCount;
+  // The two arrow atoms the dipole display appended are no part of the molecule.
   if (s.DipoleArrowShown == 1 && s.dipoleArrowAppended) last -= 2;
   std::vector<std::string> ab = head, part[2] = {head, head};
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 1; i <= last; ++i) {
+      // Pass 0 takes the unmarked atoms, pass 1 the marked: the whole lists A's atoms before B's.
       if ((s.AtomWork[i] != 0) != (pass == 1)) continue;
       const std::string line =
           gaussian ? GaussianAtomLine(s.AtomSymbol[i], s.AtomX[i], s.AtomY[i], s.AtomZ[i])
@@ -123,6 +129,7 @@ void WritePIOInputs(Engine engine, const std::string& folder, const std::string&
       part[pass].push_back(line);
     }
   }
+  // Gaussian ends the geometry at a blank line; GAMESS at $END.
   const std::string end = gaussian ? "" : " $END";
   for (auto* lines : {&ab, &part[0], &part[1]}) lines->push_back(end);
   WriteLines(folder + "/a" + ext, part[0]);
@@ -155,11 +162,14 @@ std::vector<std::string> GaussianComLines(const std::string& appPath, const Prog
     const std::string J = kJobs[j];
     if (j > 0) {
       lines.push_back("echo off");
+      // Each job writes its own checkpoint; only the whole's is kept for formchk.
       lines.push_back("erase ab.chk");
     }
     lines.insert(lines.end(), {stars, start[j], stars, "echo on", "set path=" + G,
                                "set GAUSS_EXEDIR=" + G, X + " " + J + ".com " + J + ".log"});
+    // Only the whole system's checkpoint is turned into a formatted one.
     if (J == "ab") lines.push_back("\"" + quoted(g.folder) + "\\formchk\" ab.chk");
+    // The punch file fort.7 is kept per job, since the next job overwrites it.
     lines.insert(lines.end(), {"rename fort.7 fort.7" + J, "echo off", stars, end[j], stars});
   }
   return lines;
@@ -193,6 +203,7 @@ std::vector<std::string> GaussianFort7LogLines(const std::string& appPath) {
   const char* const capture[] = {"pio_na.txt", "pio_nb.txt", "pio_nab.txt"};
   for (int j = 0; j < 3; ++j) {
     const std::string J = kJobs[j];
+    // The tool reads its punch file from fort.7, so each job's copy goes back there first.
     lines.push_back("copy fort.7" + J + " fort.7");
     lines.push_back("\"" + P + "kalvestro.exe\" < pio_" + J + ".txt > " + capture[j]);
     if (j < 2) renames(lines, J);
