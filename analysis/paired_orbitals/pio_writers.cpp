@@ -96,7 +96,6 @@ std::vector<std::string> TextLines(const std::string& text) {
 
 std::string GaussianAtomLine(const std::string& symbol, double x, double y, double z) {
   std::string line = symbolField(symbol);
-  // Gaussian reads free format; the nine-column fields only keep the columns lined up.
   for (double v : {x, y, z}) line += " " + leftIn(model::FormatFloatDot("###0.000000", v), 9);
   return line;
 }
@@ -162,7 +161,6 @@ std::vector<std::string> GaussianComLines(const std::string& appPath, const Prog
     const std::string J = kJobs[j];
     if (j > 0) {
       lines.push_back("echo off");
-      // Each job writes its own checkpoint; only the whole's is kept for formchk.
       lines.push_back("erase ab.chk");
     }
     lines.insert(lines.end(), {stars, start[j], stars, "echo on", "set path=" + G,
