@@ -281,6 +281,7 @@ GamessLayout GamessLayoutOf(const std::string& programPath) {
   std::string folder, file;
   splitPath(programPath, folder, file);
   std::replace(folder.begin(), folder.end(), '\\', '/');
+  // The GAMESS build is told by the files beside the program: ddikick for the csh run script, rungms.bat for the batch one.
   if (model::FileExists(folder + "/ddikick.exe")) return GamessLayout::RunScript;
   if (model::FileExists(folder + "/rungms.bat")) return GamessLayout::RunGms;
   return GamessLayout::WorkingFolder;
@@ -292,6 +293,7 @@ std::string GamessVersion(const std::string& programPath) {
   const std::size_t last = file.rfind('.');
   const std::string stem = last == std::string::npos ? file : file.substr(0, last);
   const std::size_t first = stem.find('.');
+  // The version is what lies between the first and last dot of the program's name ("gamess.00.exe" gives "00").
   return first == std::string::npos ? std::string() : stem.substr(first + 1);
 }
 
@@ -325,9 +327,11 @@ std::vector<std::string> GamessComLines(const std::string& appPath, const Gamess
       addDrive(lines, folder);
       lines.push_back("cd \"" + R);
       lines.push_back("copy \"" + W + "\\" + J + ".inp\" \"" + D + "\\scratch\\" + J + ".F05\"");
+      // The run script reads its input as JOB.F05 from the scratch folder.
       lines.push_back("csh -f runscript.csh " + J + " " + V + " " + C + " " + D + " " + H + " " +
                       T + " > \"" + W + "\\" + J + ".out\"");
       for (const char* sub : {"temp", "scratch"})
+        // The punch data leaves as JOB.dat with Unix line ends; the extraction tools want CRLF.
         lines.push_back("if exist \"" + D + "\\" + sub + "\\" + J + ".dat\" \"" + P +
                         "unix2dos\" \"" + D + "\\" + sub + "\\" + J + ".dat\" \"" + W + "\\" + J +
                         ".pun\"");
@@ -351,6 +355,7 @@ std::vector<std::string> GamessComLines(const std::string& appPath, const Gamess
       lines.push_back("cd \"" + W + "\"");
       lines.insert(lines.end(), closing.begin(), closing.end());
     } else {
+      // A folder per job, since GAMESS writes its work files under fixed names.
       const std::string S = W + "\\" + J + ".inp_temp";
       lines.push_back("if exist \"" + W + "\\" + J + ".out\" del \"" + W + "\\" + J + ".out\"");
       lines.push_back("if exist \"" + W + "\\" + J + ".pun\" del \"" + W + "\\" + J + ".pun\"");
@@ -394,10 +399,12 @@ std::vector<std::string> FragmentConnectionLines() {
   for (int i = 1; i <= s.AtomCount; ++i) {
     std::string line = std::to_string(i);
     int partners = 0;
+    // Each pair once (from the lower atom), at most 30 partners a line.
     for (int b = 1; b <= s.BondCount && partners < 30; ++b) {
       int j = 0;
       if (s.BondAtom1[b] == i) j = s.BondAtom2[b];
       else if (s.BondAtom2[b] == i) j = s.BondAtom1[b];
+      // Lower-numbered partners were listed on their own line.
       if (j < i) continue;
       line += " " + std::to_string(j);
       ++partners;
@@ -480,6 +487,7 @@ std::vector<std::string> ReversedLines(const std::vector<std::string>& source,
       }
       // A wider number keeps all its digits.
       const std::string reversed =
+          // -0.0 would print as "-0.0000000000".
           model::FormatFloatDot("####0.0000000000", value == 0 ? 0.0 : -value);
       result += reversed.size() < 16 ? rightIn(reversed, 16) : reversed;
     }
