@@ -487,7 +487,6 @@ std::vector<std::string> ReversedLines(const std::vector<std::string>& source,
       }
       // A wider number keeps all its digits.
       const std::string reversed =
-          // -0.0 would print as "-0.0000000000".
           model::FormatFloatDot("####0.0000000000", value == 0 ? 0.0 : -value);
       result += reversed.size() < 16 ? rightIn(reversed, 16) : reversed;
     }
