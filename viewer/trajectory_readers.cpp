@@ -87,7 +87,8 @@ void ReadGamessTrajectory(ViewerModel& m) {
     PerceiveBonds(m);
     if (!CheckFrameCapacity(m, m.frameCount)) break;
     ++m.frameCount;
-    // Molecules and their classes are worked out once, on the first frame: atoms keep their order after it.
+    // Molecules and their mass classes come from the first frame only, so each molecule keeps
+      // its display group through the run.
     if (m.frameCount == 1) {
       runFirstFrameSteps(m);
       MeasureModelExtent(m);
@@ -211,7 +212,7 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
   for (int i = 1; i <= n; ++i) {
     const int s = atomSpecies[std::size_t(i)];
     if (speciesElement[std::size_t(s)] < 0) {
-      // Spare element slots exist only in a full element table; without them unknown species show as hydrogen.
+      // A short element table has no spare slots, so unknown species become hydrogen.
       if (m.totalElementCount < 134) {
         atomElement[std::size_t(i)] = 1;
         continue;
@@ -271,7 +272,7 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
             break;
           case 4:
             m.cellVectors[2][2] = value;
-            // Code 4 comes last of the cell terms; only then is the cell complete.
+            // The cell counts as given once its last diagonal term is there.
             m.trajectoryCell = true;
             break;
           default:
