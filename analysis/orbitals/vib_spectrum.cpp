@@ -164,7 +164,7 @@ std::string vibModeLine(double scaledFrequency, double ir, const double* raman) 
   std::string line = model::AlignRight(model::FormatFloat("####0", scaledFrequency), 5) +
                      model::AlignRight(model::FormatFloat("###0.000", ir), 8);
   if (raman) line += model::AlignRight(model::FormatFloat("###0.000", *raman), 8);
-  // The mode list is read back by the program, so it always takes a point.
+  // The mode list keeps the point whatever the user's locale.
   return dotted(line);
 }
 
@@ -244,7 +244,7 @@ std::string vibAnimationScene(int mode, double d, const std::string& title) {
   std::ostringstream out;
   out << commentLine(mode) << "@round\n@speed 455\n@nopanel\n@size 400 430\n"
       << vibPositionLine(nextVibSceneSlot()) << "\n@start\n";
-  // Nine frames from +d to -d; "@round" makes the viewer play them back and forth.
+  // Nine frames from +d through 0 to -d: one swing of the mode.
   for (int n = 4; n >= -4; --n) {
     out << "@frame\n";
     for (int i = 1; i <= s.AtomCount; ++i) {
