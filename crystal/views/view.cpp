@@ -142,7 +142,6 @@ void TView::DrawAtomDiscs() {
 }
 
 void TView::DrawBonds() {
-  // Fast drawing shows bonds as thin lines at half brightness, so the discs stand out.
   const TRGB colour = m_AtomParam->m_rgbBond * 0.5;
   for (const model::TBond& b : m_Model->m_Bonds) {
     if (!atom(b.m_iAtom1).m_visible || !atom(b.m_iAtom2).m_visible) continue;
@@ -196,7 +195,6 @@ void TView::DrawBondTube(const model::TBond& bond, const TVector3& p1, const TVe
   const TRGB colour = m_AtomParam->m_rgbBond;
   switch (bond.m_type) {
     case model::BOND_SINGLE:
-      // A single bond is drawn a little thinner than the multiple ones' strands.
       DrawTube(s, e, w / 1.2, colour);
       break;
     case model::BOND_DOUBLE:
@@ -282,7 +280,7 @@ void TView::PaintPicture() {
 
 int TView::SelectAtom(const TPixel& pClick) const {
   const double f = std::max(m_ViewParam->m_dFactorAtom, 0.2);
-  // An atom can be picked within 34 pixels per unit of drawn radius; tiny atoms still get a fair target.
+  // The atom-size factor counts as at least 0.2, so atoms drawn tiny can still be picked.
   const double reach = m_ViewParam->m_dFactorZoom * 34.0 * f;
   double limit = reach * reach;
   int result = -1;
