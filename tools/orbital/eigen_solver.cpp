@@ -7,7 +7,7 @@ namespace orbital {
 
 namespace {
 
-// About twice double's machine epsilon: a tighter tolerance could never be met.
+// About double's machine epsilon: a tighter tolerance could never be met.
 constexpr double kEpsFloor = 2e-16;
 // Sweeps allowed per eigenvalue; a finite matrix settles in a handful.
 constexpr long kSweepsPerEigenvalue = 1000;
@@ -99,7 +99,7 @@ void solve(double* a, int ld, int n, double* w, double* work, double eps, int& i
   }
 
   double norm = std::fabs(d(1));
-  // A bound on the largest eigenvalue (Gershgorin) to scale the convergence test.
+  // A rough Gershgorin bound on the eigenvalues scales the convergence test.
   for (int i = 2; i <= n; ++i) norm = std::max(norm, std::fabs(d(i)) + std::fabs(e(i - 1)));
   if (norm == 0.0) {
     ill = 0;
@@ -110,7 +110,7 @@ void solve(double* a, int ld, int n, double* w, double* work, double eps, int& i
   long sweeps = 0;
   while (m > 1) {
     int l = m;
-    // Find the lowest l where the off-diagonal chain from l to m is unbroken.
+    // The unreduced block that ends at m starts at l.
     while (l > 1 && std::fabs(e(l - 1)) >= tol) --l;
     if (l == m) {
       --m;
@@ -121,7 +121,7 @@ void solve(double* a, int ld, int n, double* w, double* work, double eps, int& i
       ill = kIllNoConvergence;
       return;
     }
-    // Wilkinson shift: the eigenvalue of the trailing 2×2 block nearer to d(m).
+    // The shift: the eigenvalue of the trailing 2×2 block of smaller magnitude.
     const double s = (d(m - 1) + d(m)) / 2.0;
     const double t = d(m) - s;
     const double r0 = signOf(std::sqrt(t * t + e(m - 1) * e(m - 1)), s);
@@ -131,7 +131,7 @@ void solve(double* a, int ld, int n, double* w, double* work, double eps, int& i
     double x = e(l);
     double r = std::sqrt(x * x + g * g);
     double c = 1.0, sn = 0.0;
-    // One implicit QL sweep of Givens rotations from l to m.
+    // One implicit QR sweep of Givens rotations from l down to m.
     for (int i = l; i <= m - 1; ++i) {
       c = d(i) / r;
       sn = e(i) / r;
@@ -156,13 +156,12 @@ void solve(double* a, int ld, int n, double* w, double* work, double eps, int& i
     d(m) = d(m) * c + mu;
   }
 
-  // Sort in descending order of value (or of magnitude), moving the vectors with them.
+  // Order by value (or by magnitude), the vectors moving with their values.
   for (int i = 1; i <= n; ++i) e(i) = byMagnitude ? std::fabs(d(i)) : d(i);
   m = n;
   while (m > 1) {
     int c = 1, pa = 0, pb = 0;
     for (int i = 2; i <= m; ++i) {
-      // A bubble pass; m shrinks to the last swap, past which the order is final.
       if (work[i - 1] > work[c - 1]) {
         pa = c;
         pb = i;
