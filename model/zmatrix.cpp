@@ -73,7 +73,7 @@ void gmetry() {
       if (i == 3) {
         // The plane of the first three atoms is the xy-plane.
         pc = pb + TVector3::Create(0, 1, 0);
-        // An angle reference straight above the bond would give no plane; z then stands in.
+        // With the bond a–b along y the helper point along y gives no plane; z stands in.
         if (TVector3::OuterProd(pa - pb, pc - pb).Norm2() < 1e-20)
           pc = pb + TVector3::Create(0, 0, 1);
       } else {
@@ -100,7 +100,7 @@ void gmetry() {
 
 void xyzint() {
   MoleculeStore& s = Store();
-  // A Z-matrix read from a file already names its references; they are kept.
+  // References already set (atom 2 bound to atom 1, as a read Z-matrix has) are kept.
   const bool keep = s.AtomCount >= 2 && s.AtomNA[2] == 1;
   std::vector<TVector3> points;
   std::optional<EarlierAtomGrid> grid;
