@@ -12,7 +12,7 @@
 namespace polymer {
 
 long long FormatArg::integer() const {
-  // Formats given the wrong kind convert, as printf's varargs would read them, but without the undefined behaviour.
+  // An argument of the other kind converts, where printf's varargs would read garbage.
   if (m_kind == Kind::Real) return static_cast<long long>(m_real);
   return m_integer;
 }
@@ -224,7 +224,6 @@ std::string GetModulePath() {
 
 std::string moduleDirOf(const std::string& modulePath) {
   const int slash = FindLastSlash(modulePath);
-  // No folder part: the whole path is returned as it stands.
   if (slash < 0) return modulePath;
   return modulePath.substr(0, slash + 1);
 }
@@ -263,7 +262,6 @@ bool dropPlus(std::string_view& word) {
 }  // namespace
 
 std::optional<double> wholeDouble(std::string_view word) {
-  // A leading blank is refused, since from_chars would not skip it either and the caller splits at blanks.
   if (word.empty() || word[0] == ' ' || word[0] == '\t' || !dropPlus(word)) return std::nullopt;
   const char* end = word.data() + word.size();
   double value = 0.0;
