@@ -152,7 +152,7 @@ void ApplyStoreSnapshot(const StoreSnapshot& snap) {
     const StoreSnapshot::Atom& a = snap.atoms[static_cast<std::size_t>(i - 1)];
     s.AtomSymbol[i] = a.symbol;
     s.AtomElement[i] = a.element;
-    // The drawn positions start where the display ones are, as after a fresh read.
+    // Drawn positions are not kept in a snapshot; they start from the display ones.
     s.AtomX[i] = s.AtomDrawX[i] = a.display[0];
     s.AtomY[i] = s.AtomDrawY[i] = a.display[1];
     s.AtomZ[i] = s.AtomDrawZ[i] = a.display[2];
