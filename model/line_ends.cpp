@@ -99,7 +99,6 @@ void ConvertFileToCrlf(const std::string& path) {
 }
 
 bool SaveStringListLf(const std::vector<std::string>& lines, const std::string& path) {
-  // The lines go out through a CRLF copy first, then rewritten with LF ends.
   const std::string dos = path + ".dos";
   std::error_code ec;
   std::filesystem::remove(dos, ec);
