@@ -233,7 +233,8 @@ void Label::SetAlignment(TAlignment alignment) {
 Button::Button(std::string name) : Control(std::move(name)) {}
 
 void Button::Click() {
-  // A button with a modal result closes its dialog with that result before OnClick runs.
+  // The modal result is set before OnClick runs, so a handler can still clear it and keep the
+  // dialog open.
   if (Form* form = OwnerForm()) form->SetModalResult(m_modalResult);
   Control::Click();
 }
