@@ -102,7 +102,7 @@ void Control::Click() {
 }
 
 bool Control::admitted() {
-  // A modal dialog or a running job can bar the user's commands to other windows.
+  // While long work runs, the application refuses commands to the windows it does not own.
   return m_enabled && app().admitUserCommand(*this);
 }
 
