@@ -146,7 +146,7 @@ int ListFiles(std::vector<std::string>& list, const std::string& mask) {
 }
 
 int DeleteFiles(const std::string& mask) {
-  // The matches are listed first: removing entries while iterating a folder is undefined.
+  // The matches are listed first: what a folder iteration sees of entries removed during it is unspecified.
   const std::vector<fs::path> doomed = matchingFiles(mask);
   for (const auto& path : doomed) {
     std::error_code ec;
@@ -159,7 +159,7 @@ bool DeleteDirectory(const std::string& folder) {
   if (folder.empty()) return false;
   std::error_code ec;
   fs::remove_all(folder, ec);
-  // A dangling link left behind would still count as the folder being there.
+  // symlink_status: a link left behind counts as not deleted, even when its target is gone.
   return !fs::exists(fs::symlink_status(folder, ec));
 }
 
@@ -184,7 +184,7 @@ bool CopyDirectory(const std::string& source, const std::string& target) {
         fs::create_directories(to, ec);
       else if (entry.is_regular_file(typeError))
         fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing, ec);
-      // The first failure stops the copy; the message says which one.
+      // The first failure stops the copy and is reported.
       if (ec) break;
     }
   }
