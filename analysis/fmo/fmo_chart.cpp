@@ -40,7 +40,6 @@ void tickQuantity(FmoTicks& ticks, FmoTable table) {
 }
 
 int FmoChartAxes::ipx(double x) const {
-  // 40 pixels of left margin; bars fill 1.1 of the width scale.
   return nint(w * x * 1.1) + 40;
 }
 
@@ -49,12 +48,11 @@ double FmoChartAxes::xpi(int px) const {
 }
 
 int FmoChartAxes::ipy(double y) const {
-  // The zero line sits just above the middle, leaving room for the labels below.
   return height / 2 - 10 - nint(h * y * 0.9);
 }
 
 float yscale(double h) {
-  // The largest power of ten that keeps 190 pixels of scale: tick labels on round numbers.
+  // A power of ten (10^trunc(log10(190 / h))), so the tick labels fall on round numbers.
   return static_cast<float>(std::pow(10.0, static_cast<double>(model::Trunc(std::log10(190 / h)))));
 }
 
@@ -74,7 +72,8 @@ FmoTickSteps fmoTickSteps(const FmoChartAxes& axes) {
 std::vector<FmoBar> fmoBars(const FmoData& data, const FmoTicks& ticks, int i0, int j,
                             bool connectedShown) {
   const bool hidden =
-      // Dimers joined by a bond carry meaningless pair energies; they are shown as zero unless asked for.
+      // Pairs joined by a covalent bond have huge pair energies that would swamp the chart; they
+  // show as zero unless asked for.
       !connectedShown && i0 >= 0 && j >= 0 && i0 < static_cast<int>(data.connectedDimer.size()) &&
       j < static_cast<int>(data.connectedDimer[static_cast<std::size_t>(i0)].size()) &&
       data.connectedDimer[static_cast<std::size_t>(i0)][static_cast<std::size_t>(j)];
