@@ -58,7 +58,7 @@ std::string plotTitle(const std::string& kind, const std::string& orbitalText) {
 
 std::string orientationLine(double rotX, double rotY, double rotZ) {
   std::string line;
-  // The plot program reads the turns in the order z, x, y; the fourth field is the scale.
+  // The plot program reads the turns in the order z, x, y.
   for (double angle : {rotZ, rotX, rotY})
     line += model::AlignLeft(model::FormatFloatDot("0.0000", angle), 10);
   return line + model::AlignLeft("1.0", 10);
@@ -121,7 +121,6 @@ std::string ostrunParameterText(const IsosurfaceParameters& p) {
       "for017",
       model::Trim(p.secondCube).empty() ? "" : "for017.2",
       "temp.wrl",
-      // The viewer's default zoom is 0.7 of the user's.
       rightField("###0.000", 0.7 * p.zoom, 10),
       rightField("#0.000", p.atomRadius, 10) + rightField("###0.0", p.stickWidth, 10),
       rightField("#0.00000", p.iso, 10),
@@ -156,7 +155,7 @@ std::string ostrunElementText() {
     return text;
   };
   const int count = std::clamp(model::nel, 1, model::kLastElementIndex + 1);
-  // Row 0 (the dummy) is listed too; the surface program skips it.
+  // Row 0 (no element) is written too; the surface program skips it.
   std::vector<std::string> lines = {"    0 " + std::to_string(count)};
   for (int z = 0; z < count; ++z) {
     lines.push_back(
@@ -215,7 +214,7 @@ void removePlotScratchFiles(const std::string& folder, bool keepCube) {
 std::vector<std::string> cubegenArguments(const std::string& cubekind,
                                           const std::string& orbitalFile, const std::string& cube,
                                           const std::string& points) {
-  // "H" asks cubegen for a header of the cube file; the first 0 leaves the processor count to cubegen.
+  // The first argument, 0, leaves the processor count to cubegen.
   return {"0", cubekind, orbitalFile, cube, points, "H"};
 }
 

@@ -71,11 +71,11 @@ ElementTable readElements(const std::filesystem::path& path) {
   const std::vector<Value> head = unit.readFree({FreeKind::Integer, FreeKind::Integer});
   const long long nel = head[1].integer();
   if (nel < 1 || nel > 100000) unit.fail("element count out of range");
-  // Skip the column-heading line.
+  // Row 0 of the element file is no element.
   unit.record();
   ElementTable table;
   table.rows.resize(static_cast<std::size_t>(nel));
-  // Row 0 of the table is unused, so z counts from 1 and the file holds nel - 1 element rows.
+  // Row 0 of the table stays unused, so z counts from 1.
   for (long long z = 1; z < nel; ++z) {
     const std::vector<Value> v = unit.read(elementLine, 5);
     Element& e = table.rows[static_cast<std::size_t>(z)];
