@@ -150,7 +150,8 @@ bool CompareXYZ3(const TGroup<TAtom>& reference, const TGroup<TAtom>& result,
             general(r.m_position.z) + kLineEnd;
     difference.Add(r);
     TAtom marker = r;
-    // In the difference file a xenon beside an atom marks one the build lacks; a krypton, one the build has too many.
+    // In the difference file a xenon beside an atom marks one the build lacks; a krypton, one the
+    // build has too many.
     marker.m_number = 54;
     difference.Add(marker);
   }

@@ -172,7 +172,8 @@ OperatorResult ParseSymOper(std::string_view text) {
   OperatorResult r;
   std::string compact;
   for (char c : text) {
-    // Quotes and blanks are noise here; other control characters part the three coordinates like commas.
+    // Quotes and blanks are noise here; other control characters part the three coordinates like
+    // commas.
     if (c == '\'' || c == ' ') continue;
     compact += isSeparator(c) ? ',' : c;
   }
@@ -210,7 +211,8 @@ std::string ElementFromLabel(const std::string& label) {
 }
 
 int CheckOriginChoice(int number, int setting, const model::TGroup<TAtom>& atoms) {
-  // Groups 129 and 130 come in two origin choices; an atom outside the first choice's asymmetric unit means the file uses the second.
+  // Groups 129 and 130 come in two origin choices; an atom outside the first choice's asymmetric
+  // unit means the file uses the second.
   if (number != 129 && number != 130) return setting;
   for (const TAtom& a : atoms) {
     const double x = a.m_position.x;
@@ -384,7 +386,8 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
   }
   std::string elementTag = "_atom_site_label";
   for (const std::string& tag : tags) {
-    // The type symbol is cleaner than the label (which carries numbers and suffixes) when both are there.
+    // The type symbol is cleaner than the label (which carries numbers and suffixes) when both are
+    // there.
     if (contains(tag, "_atom_site_type_symbol")) elementTag = "_atom_site_type_symbol";
   }
 
@@ -600,8 +603,8 @@ std::string MakeXYZText(const model::TCrystal& crystal, bool includeBoundary, in
   const int count = std::min(crystal.m_FracSlide.GetCount(), crystal.m_CartSlide.GetCount());
   for (int i = 0; i < count; ++i) {
     const model::TVector3& f = crystal.m_FracSlide.Item(i).m_position;
+    // Atoms on the far faces repeat those on the near faces of the next cell.
     const bool onBoundary =
-        // Atoms on the far faces repeat those on the near faces of the next cell.
         std::fabs(f.x - nA) < 1e-6 || std::fabs(f.y - nB) < 1e-6 || std::fabs(f.z - nC) < 1e-6;
     if (!includeBoundary && onBoundary) continue;
     const TAtom& a = crystal.m_CartSlide.Item(i);

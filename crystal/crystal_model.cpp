@@ -48,7 +48,8 @@ void TCrystalModel::RebuildAtomsBonds() {
     m_Atoms = m_Slab.m_CartSymm;
   } else {
     m_CrystalMaker.Execute(m_Crystal);
-    // With the cell shifted, the slid copy holds the atoms in their new places; no replicas are drawn then.
+    // With the cell shifted, the slid copy holds the atoms in their new places; no replicas are
+    // drawn then.
     const bool unshifted = m_Crystal.m_vShift.Norm2() < 1e-6;
     if (m_mode == SOLID_MODE_CLEAVE || unshifted) {
       m_Atoms = m_Crystal.m_CartSymm;

@@ -357,7 +357,8 @@ void THM::Add2(int iCS, int iSG, int iSt, int iEx, const std::string& sAx, const
 bool THM::SearchNum(int iCS, int iSG, int iSt, std::string& sHM) const {
   sHM = "none";
   bool found = false;
-  // The last match wins: short and full monoclinic rows share the numbers, and the full symbol comes later.
+  // The last match wins: short and full monoclinic rows share the numbers, and the full symbol
+  // comes later.
   for (int i = 0; i < m_ln; ++i) {
     if (m_CS[i] == iCS && m_SG[i] == iSG && m_St[i] == iSt) {
       sHM = m_HM[i];
@@ -383,7 +384,8 @@ bool THM::SearchSGSt(const std::string& sHM, const std::string& sAx, int& iSG, i
   iSG = 1;
   iSt = 1;
   for (int i = 0; i < m_ln; ++i) {
-    // The axis tells apart monoclinic symbols that read alike in the b and c settings ("P 2", "P m").
+    // The axis tells apart monoclinic symbols that read alike in the b and c settings ("P 2", "P
+    // m").
     if (m_HM[i] == sHM && m_Ax[i] == sAx) {
       iSG = m_SG[i];
       iSt = m_St[i];

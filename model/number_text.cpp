@@ -32,8 +32,8 @@ Decimal toDecimal(double v) {
   d.negative = std::signbit(v);
   if (v == 0.0) return d;
   char buf[64];
+  // 17 digits after the point plus the leading one: the 18 significant digits the run time kept.
   const auto r =
-      // 17 digits after the point plus the leading one: the 18 significant digits the run time kept.
       std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 17);
   const std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
   const auto e = s.find('e');
@@ -236,9 +236,9 @@ std::vector<std::string> splitSections(std::string_view mask) {
   std::vector<std::string> sections(1);
   char quote = 0;
   for (char c : mask) {
+    // A ';' inside quotes is literal text, not a section break.
     if (quote) {
       if (c == quote) quote = 0;
-    // A ';' inside quotes is literal text, not a section break.
     } else if (c == '"' || c == '\'') {
       quote = c;
     } else if (c == ';') {
@@ -315,7 +315,8 @@ std::string applySection(const MaskSection& m, double value, bool showSign, char
   std::string intDigits, fracDigits;
   int exponent = 0;
   if (m.scientific) {
-    // A scientific mask keeps the mask's integer digits in front of the point and moves the exponent to fit.
+    // A scientific mask keeps the mask's integer digits in front of the point and moves the
+    // exponent to fit.
     const int intCount = std::max(1, m.intCount);
     roundAt(d, intCount + m.fracCount);
     exponent = isZero(d) ? 0 : d.point - intCount;
@@ -345,7 +346,8 @@ std::string applySection(const MaskSection& m, double value, bool showSign, char
       case MaskItem::Kind::IntDigit: {
         const int slot = intSeen++;
         const int offset = m.intCount - n;  // placeholders without a digit
-        // Digits beyond the mask's placeholders go out with the first placeholder, so nothing is lost.
+        // Digits beyond the mask's placeholders go out with the first placeholder, so nothing is
+        // lost.
         if (slot == 0)
           for (int k = 0; k < -offset; ++k) emitIntDigit(k);
         const int k = slot - offset;
@@ -387,8 +389,8 @@ std::string formatFloatWith(std::string_view mask, double value, char point, cha
   if (mask.empty()) return FloatToStrGeneral(value, 15, point);
   const std::vector<std::string> sections = splitSections(mask);
   // Sections: positive;negative;zero. An empty section falls back to the first one.
+  // The negative section shows the value without its sign; the mask supplies any.
   if (value < 0 && sections.size() > 1 && !sections[1].empty())
-    // The negative section shows the value without its sign; the mask supplies any.
     return applySection(parseSection(sections[1]), value, false, point, thousands);
   if (value == 0 && sections.size() > 2 && !sections[2].empty())
     return applySection(parseSection(sections[2]), value, false, point, thousands);

@@ -146,7 +146,8 @@ int ListFiles(std::vector<std::string>& list, const std::string& mask) {
 }
 
 int DeleteFiles(const std::string& mask) {
-  // The matches are listed first: what a folder iteration sees of entries removed during it is unspecified.
+  // The matches are listed first: what a folder iteration sees of entries removed during it is
+  // unspecified.
   const std::vector<fs::path> doomed = matchingFiles(mask);
   for (const auto& path : doomed) {
     std::error_code ec;

@@ -42,7 +42,8 @@ class CellGrid {
   CellGrid(int first, int last) {
     double largest = 0;
     for (int i = first; i <= last; ++i) largest = std::max(largest, covalentRadius(i));
-    // A cell as wide as the longest possible bond; the floor keeps the grid from exploding when only tiny radii are present.
+    // A cell as wide as the longest possible bond; the floor keeps the grid from exploding when
+    // only tiny radii are present.
     m_cell = std::max(2.0 * largest * BondFactor, 0.5);
     const std::size_t count = static_cast<std::size_t>(last - first + 1);
     std::vector<Cell> cells(count);
@@ -247,7 +248,8 @@ void AssignBondOrders() {
                  dz = s.AtomZ[a] - s.AtomZ[b];
     candidates.emplace_back(std::sqrt(dx * dx + dy * dy + dz * dz) / sum, k);
   }
-  // Shortest bonds relative to their single-bond length first: they are the likeliest multiple bonds.
+  // Shortest bonds relative to their single-bond length first: they are the likeliest multiple
+  // bonds.
   std::sort(candidates.begin(), candidates.end());
   for (const auto& [ratio, k] : candidates) {
     // Below 0.905 of the summed radii a single bond is taken as multiple; below 0.83, between C
@@ -286,7 +288,8 @@ void bond44to21() {
     if (s.BondType[b] != 4) continue;
     const auto a1 = static_cast<std::size_t>(s.BondAtom1[b]),
                a2 = static_cast<std::size_t>(s.BondAtom2[b]);
-    // Alternate: an aromatic bond becomes double only where neither atom has a double bond yet (a Kekulé form).
+    // Alternate: an aromatic bond becomes double only where neither atom has a double bond yet (a
+    // Kekulé form).
     if (!hasDouble[a1] && !hasDouble[a2]) {
       s.BondType[b] = 2;
       hasDouble[a1] = hasDouble[a2] = true;

@@ -174,8 +174,8 @@ void CenterMolecule(int flag) {
   if (flag != 1) {
     const int n = moleculeAtomCount();
     double sum = 0;
+    // The mean city-block distance from the centre: a cheap size of the molecule.
     for (int i = 1; i <= n; ++i)
-      // The mean city-block distance from the centre: a cheap size of the molecule.
       sum += std::fabs(s.AtomX[i] - s.CentreX) + std::fabs(s.AtomY[i] - s.CentreY) +
              std::fabs(s.AtomZ[i] - s.CentreZ);
     const double mean = n > 0 ? sum / n : 0.0;

@@ -129,7 +129,8 @@ void xyzint() {
     if (!keep) {
       const TVector3 p = cart(i);
       const auto any = [](int) { return true; };
-      // References: the nearest earlier atom, then the one nearest that, then a third not on their line.
+      // References: the nearest earlier atom, then the one nearest that, then a third not on their
+      // line.
       const int a = nearest(p, i, any);
       s.AtomNA[i] = a;
       const int b = i > 2 ? nearest(cart(a), i, [a](int j) { return j != a; }) : 0;
@@ -142,7 +143,8 @@ void xyzint() {
                  TVector3::OuterProd(l1 - l2, points[static_cast<std::size_t>(j)] - l2).Norm2() >=
                      1e-8;
         });
-        // All earlier atoms collinear: any third one will do, the dihedral is then undefined anyway.
+        // All earlier atoms collinear: any third one will do, the dihedral is then undefined
+        // anyway.
         if (c == 0) c = nearest(l2, i, [a, b](int j) { return j != a && j != b; });
       }
       s.AtomNC[i] = c;

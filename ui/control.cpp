@@ -63,7 +63,8 @@ void Control::SetText(std::string text) {
   if (text == m_text) return;
   m_text = std::move(text);
   notify(Property::Caption);
-  // Only text set through SetText fires the change event; setTextSilently is for the control's own echoes.
+  // Only text set through SetText fires the change event; setTextSilently is for the control's own
+  // echoes.
   textChanged();
 }
 

@@ -55,9 +55,9 @@ std::vector<std::uint8_t> ditherToPalette(int width, int height,
     for (int x = 0; x < width; ++x) {
       int want[3];
       for (int c = 0; c < 3; ++c) {
+        // The errors are kept scaled by 16, the Floyd–Steinberg weights' common denominator.
         const int v =
             rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3 + std::size_t(c)] +
-            // The errors are kept scaled by 16, the Floyd–Steinberg weights' common denominator.
             current[std::size_t(x + 1) * 3 + std::size_t(c)] / 16;
         want[c] = std::clamp(v, 0, 255);
       }

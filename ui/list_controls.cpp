@@ -12,7 +12,8 @@ ListBox::ListBox(std::string name)
     // Our own Assign from sortItems comes back here; the sort is then done already.
     if (m_sorting) return;
     if (m_sorted) sortItems();
-    // Any change of the items drops the selection but the current item, which stays if it still exists.
+    // Any change of the items drops the selection but the current item, which stays if it still
+    // exists.
     m_selected.assign(static_cast<std::size_t>(m_items.Count()), false);
     if (m_itemIndex >= m_items.Count()) m_itemIndex = -1;
     if (m_itemIndex >= 0) m_selected[static_cast<std::size_t>(m_itemIndex)] = true;
@@ -24,7 +25,8 @@ ListBox::~ListBox() = default;
 
 void ListBox::sortItems() {
   std::vector<std::string> lines = m_items.lines();
-  // ASCII case is folded, as a sorted list box compares without case; stable, so equal names keep their order.
+  // ASCII case is folded, as a sorted list box compares without case; stable, so equal names keep
+  // their order.
   std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
     return std::lexicographical_compare(
         a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
@@ -62,8 +64,8 @@ void ListBox::SetStyle(TListBoxStyle style) {
 }
 
 const Bitmap& ListBox::drawItem(int index, int width) {
+  // One picture reused for every row; OnDrawItem paints on it through the canvas.
   if (m_itemPicture.Width() != width || m_itemPicture.Height() != m_itemHeight)
-    // One picture reused for every row; OnDrawItem paints on it through the canvas.
     m_itemPicture = Bitmap(std::max(width, 0), std::max(m_itemHeight, 0));
   m_itemPicture.fill(Color());
   if (OnDrawItem && index >= 0 && index < m_items.Count())

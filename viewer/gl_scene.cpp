@@ -164,7 +164,8 @@ void GlScene::DrawCylinderShape(int slices, int caps, float length, float radius
   gluQuadricDrawStyle(q, GLU_FILL);
   gluQuadricNormals(q, GLU_SMOOTH);
   gluCylinder(q, radius, radius, length, slices, 1);
-  // Closed cylinders get a cap at each end; the near one faces inward so its normal points back along -z.
+  // Closed cylinders get a cap at each end; the near one faces inward so its normal points back
+  // along -z.
   if (caps == 1) {
     glPushMatrix();
     glTranslatef(0, 0, length);
@@ -357,7 +358,8 @@ void GlScene::MakeDisplayList() {
     }
     glEnable(GL_LIGHTING);
     float radius = stickRadius;
-    // Cell corners are dummy atoms: their edges scale with the view so they stay visible at any zoom.
+    // Cell corners are dummy atoms: their edges scale with the view so they stay visible at any
+    // zoom.
     if (m.element[a] == kCellCornerElement || m.element[b] == kCellCornerElement)
       radius = (lookdist() + 1) * 0.02f;
     const int caps = model == "ST" ? 1 : 0;
@@ -555,8 +557,8 @@ void GlScene::drawGridBox() {
   double span[3][3];
   const double* axes[3] = {g.axis1, g.axis2, g.axis3};
   const int counts[3] = {g.n1, g.n2, g.n3};
+  // counts - 1: the box spans from the first grid point to the last, not one step beyond.
   for (int a = 0; a < 3; ++a)
-    // counts - 1: the box spans from the first grid point to the last, not one step beyond.
     for (int k = 0; k < 3; ++k) span[a][k] = axes[a][k] * (counts[a] - 1);
   auto corner = [&](int i, int j, int l, float out[3]) {
     for (int k = 0; k < 3; ++k)
@@ -589,7 +591,8 @@ void GlScene::drawGridSlice() {
   const float low = m_settings.scaleLow, high = m_settings.scaleHigh;
   auto colourOf = [&](float value) {
     if (c <= 0) return Vec3f{0.6f, 0.6f, 0.6f};
-    // The value range is split into colourCount equal bands; a flat range still gives a defined band.
+    // The value range is split into colourCount equal bands; a flat range still gives a defined
+    // band.
     const float step =
         high != low ? (value - low) / (high - low) * float(c) : (value - low) / float(c);
     const int k = std::clamp(1 + int(std::trunc(step)), 1, c);
@@ -665,7 +668,8 @@ void GlScene::DrawScene(int offset) {
 void GlScene::drawColourBar() {
   const int h = m_context.height();
   m_edits.visible = true;
-  // The edits holding the scale's limits sit beside the bar's ends, placed as fractions of the height.
+  // The edits holding the scale's limits sit beside the bar's ends, placed as fractions of the
+  // height.
   m_edits.lowTop = int(std::nearbyint(h / 1.4));
   m_edits.highTop = int(std::nearbyint(h / 3.4));
   glPushMatrix();
@@ -690,7 +694,8 @@ void GlScene::DrawWithOpenGL() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
   const bool anag = m_settings.stereoKind == StereoKind::Anag;
-  // side: how far each image of a pair moves sideways; eye: how far the eye moves for the stereo parallax.
+  // side: how far each image of a pair moves sideways; eye: how far the eye moves for the stereo
+  // parallax.
   float side = m_settings.psfact * (2.5f * lookdist() + 0.3f);
   if (!m_settings.perspective) side /= 2;
   const float eye = m_settings.prfact * (lookdist() / 10 + 2.4f);
@@ -721,7 +726,8 @@ void GlScene::DrawWithOpenGL() {
     InitDraw(0);
     glPushMatrix();
     GLfloat current[16];
-    // The mirror image is the same scene with x negated after the view transform, giving the enantiomer.
+    // The mirror image is the same scene with x negated after the view transform, giving the
+    // enantiomer.
     glGetFloatv(GL_MODELVIEW_MATRIX, current);
     glLoadIdentity();
     glScalef(-1, 1, 1);

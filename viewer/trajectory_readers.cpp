@@ -88,7 +88,7 @@ void ReadGamessTrajectory(ViewerModel& m) {
     if (!CheckFrameCapacity(m, m.frameCount)) break;
     ++m.frameCount;
     // Molecules and their mass classes come from the first frame only, so each molecule keeps
-      // its display group through the run.
+    // its display group through the run.
     if (m.frameCount == 1) {
       runFirstFrameSteps(m);
       MeasureModelExtent(m);
@@ -152,7 +152,8 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
   };
 
   header(4096, "counts");
-  // Each record is bounded before it is read, so a corrupt length cannot make us allocate gigabytes.
+  // Each record is bounded before it is read, so a corrupt length cannot make us allocate
+  // gigabytes.
   model::requireRecordSize(file, rec, 12, "counts");
   const int species = model::recordInt(rec, 0);
   const int n = model::recordInt(rec, 1);
@@ -168,8 +169,8 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
   header(std::size_t(kMaxSpecies) * 5, "species names");
   model::requireRecordSize(file, rec, std::size_t(species) * 5, "species names");
   std::vector<std::string> names;
+  // Species names are five characters each, blank-padded.
   for (int s = 0; s < species; ++s)
-    // Species names are five characters each, blank-padded.
     names.push_back(model::Trim(std::string(reinterpret_cast<const char*>(rec.data()) + 5 * s, 5)));
 
   header(std::size_t(kMaxAtoms) * 4, "atom species");
@@ -244,7 +245,8 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
       for (int p = 0; p < pairs; ++p) {
         const int code = model::recordInt(rec, std::size_t(2 * p));
         const double value = model::recordReal(rec, std::size_t(2 * p + 1));
-        // Ferrunel's parameter codes: 2, 3 and 4 are the diagonal of the cell matrix, 1002–1008 its off-diagonal terms.
+        // Ferrunel's parameter codes: 2, 3 and 4 are the diagonal of the cell matrix, 1002–1008 its
+        // off-diagonal terms.
         switch (code) {
           case 2:
             m.cellVectors[0][0] = value;
@@ -302,7 +304,8 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
     for (std::size_t b = 0; b < bonds.size(); ++b) m.bonds[b + 1] = bonds[b];
     m.bondCount = int(bonds.size());
 
-    // Every frame is read to keep the file position, but only those in the chosen range and step are kept.
+    // Every frame is read to keep the file position, but only those in the chosen range and step
+    // are kept.
     if ((k - 1) % step != 0 || k < first || k > last) continue;
     const int s = taken + 1;
     CentreOnMass(m);

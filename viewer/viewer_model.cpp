@@ -118,7 +118,8 @@ void MeasureModelExtent(ViewerModel& m) {
   for (int i = 1; i <= m.atomCount; ++i)
     spread += std::fabs(m.x[i] - m.centre[0]) + std::fabs(m.y[i] - m.centre[1]) +
               std::fabs(m.z[i] - m.centre[2]);
-  // The mean distance from the centre, summed per axis (city-block): a cheap size, not an exact radius.
+  // The mean distance from the centre, summed per axis (city-block): a cheap size, not an exact
+  // radius.
   m.extent = m.atomCount > 0 ? float(spread / m.atomCount) : 0.0f;
 }
 

@@ -71,9 +71,9 @@ FmoTickSteps fmoTickSteps(const FmoChartAxes& axes) {
 
 std::vector<FmoBar> fmoBars(const FmoData& data, const FmoTicks& ticks, int i0, int j,
                             bool connectedShown) {
-  const bool hidden =
-      // Pairs joined by a covalent bond have huge pair energies that would swamp the chart; they
+  // Pairs joined by a covalent bond have huge pair energies that would swamp the chart; they
   // show as zero unless asked for.
+  const bool hidden =
       !connectedShown && i0 >= 0 && j >= 0 && i0 < static_cast<int>(data.connectedDimer.size()) &&
       j < static_cast<int>(data.connectedDimer[static_cast<std::size_t>(i0)].size()) &&
       data.connectedDimer[static_cast<std::size_t>(i0)][static_cast<std::size_t>(j)];
@@ -108,8 +108,8 @@ std::vector<FmoBar> fmoBars(const FmoData& data, const FmoTicks& ticks, int i0, 
   if (ticked(ticks, FmoTable::Ectmix))
     stacked(FmoTable::Ectmix, ees || eex, {255, 109, 0}, {58, 84, 4});
   const Rgb pale{244, 255, 153}, grey{215, 226, 211};
+  // Charges are small: shown in units of 10⁻³ au, as the axis label says.
   for (FmoTable t : {FmoTable::Qij, FmoTable::deltaQ})
-    // Charges are small: shown in units of 10⁻³ au, as the axis label says.
     if (ticked(ticks, t)) bars.push_back(bar(t, 0, 1000 * value(t), pale, grey));
   for (FmoTable t : {FmoTable::R, FmoTable::EijEiEj, FmoTable::dDijVij})
     if (ticked(ticks, t)) bars.push_back(bar(t, 0, value(t), pale, grey));

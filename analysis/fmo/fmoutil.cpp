@@ -16,7 +16,8 @@ void cntatm() {
   for (int i = 1; i <= s.AtomCount; ++i) {
     const int e = s.AtomElement[i];
     if (e == 1) ++nhatom;
-    // Silicon and the second-row elements (Na–Ar) decide whether the 6-31G and STO-3G questions are asked.
+    // Silicon and the second-row elements (Na–Ar) decide whether the 6-31G and STO-3G questions are
+    // asked.
     if (e == 14) ++nsiatm;
     if (e >= 11 && e <= 18) ++n2atom;
   }
@@ -208,8 +209,8 @@ FmoAnswers HaddAnswers(const FmoChoices& c, const HaddResidues& r, bool hasHydro
 }
 
 std::vector<std::string> FmoutilBatchLines(const std::string& appPath) {
+  // stderr is appended to the transcript, so the user sees FMOutil's complaints in one place.
   return {"\"" + platform::batchName(appPath, platform::BatchQuoting::Quoted) +
-              // stderr is appended to the transcript, so the user sees FMOutil's complaints in one place.
               "fmoutil.exe\" < quorva_fmoutil.txt > quorva_fmoutilout.txt 2> quorva_fmoutilerr.txt",
           "type quorva_fmoutilerr.txt >> quorva_fmoutilout.txt"};
 }
@@ -225,7 +226,8 @@ std::vector<std::string> FilterFMOutilTranscript(const std::vector<std::string>&
     out.push_back(line);
     note(line);
   };
-  // Answers fed from a file are not echoed: they are put back where the program read them, the blank line after each prompt.
+  // Answers fed from a file are not echoed: they are put back where the program read them, the
+  // blank line after each prompt.
   bool answered = false, seeking = true;
   std::size_t next = 0;
   for (std::size_t i = 0; i < transcript.size(); ++i) {
@@ -238,8 +240,8 @@ std::vector<std::string> FilterFMOutilTranscript(const std::vector<std::string>&
     if (!model::Trim(line).empty()) {
       note("*1* " + std::to_string(answered ? 1 : 0) + " " + line);
       copy(line);
+      // Warnings and the banner run on to the next blank line without taking an answer.
       if (model::TrimLeft(line).rfind("Warning:", 0) == 0 ||
-          // Warnings and the banner run on to the next blank line without taking an answer.
           line.find("1> This version of FMOutil") != std::string::npos) {
         while (++i < transcript.size()) {
           note("*2* " + transcript[i]);

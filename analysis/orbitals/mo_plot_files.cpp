@@ -73,7 +73,8 @@ void writeContourJob(const std::string& folder, const ContourJob& job) {
   }
   if (job.engineMode) {
     std::vector<std::string> lines = readLines(inFolder(folder, "for008"));
-    // Line 3 of the plot input names the orbital and its scale; the rest is kept as the engine wrote it.
+    // Line 3 of the plot input names the orbital and its scale; the rest is kept as the engine
+    // wrote it.
     if (lines.size() >= 3) lines[2] = orbitalSelectionLine(job.orbitalText, scale);
     fileio::writeFileAtomically(inFolder(folder, "for008b"), joined(lines));
   }
@@ -102,7 +103,8 @@ void writeContourJob(const std::string& folder, const ContourJob& job) {
 }
 
 std::string ostrunParameterText(const IsosurfaceParameters& p) {
-  // The same codes the surface program reads: contour, combination (map 1, subtract -1, sub 2 -2, add 2), boundary.
+  // The same codes the surface program reads: contour, combination (map 1, subtract -1, sub 2 -2,
+  // add 2), boundary.
   std::string head = p.contour ? "1" : "0";
   if (model::Trim(p.secondCube).empty() || p.combine.empty()) {
     head += " 0";

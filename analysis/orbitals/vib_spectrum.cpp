@@ -39,7 +39,8 @@ std::string localeNumber(double v) {
 }  // namespace
 
 const std::vector<std::string>& defaultIrScaleLines() {
-  // Frequency scale factors for the common methods: computed harmonic frequencies run high. The first two lines are plain choices.
+  // Frequency scale factors for the common methods: computed harmonic frequencies run high. The
+  // first two lines are plain choices.
   static const std::vector<std::string> lines = {"0.9",
                                                  "1.0",
                                                  "0.954  AM1",

@@ -281,7 +281,8 @@ GamessLayout GamessLayoutOf(const std::string& programPath) {
   std::string folder, file;
   splitPath(programPath, folder, file);
   std::replace(folder.begin(), folder.end(), '\\', '/');
-  // The GAMESS build is told by the files beside the program: ddikick for the csh run script, rungms.bat for the batch one.
+  // The GAMESS build is told by the files beside the program: ddikick for the csh run script,
+  // rungms.bat for the batch one.
   if (model::FileExists(folder + "/ddikick.exe")) return GamessLayout::RunScript;
   if (model::FileExists(folder + "/rungms.bat")) return GamessLayout::RunGms;
   return GamessLayout::WorkingFolder;
@@ -293,7 +294,8 @@ std::string GamessVersion(const std::string& programPath) {
   const std::size_t last = file.rfind('.');
   const std::string stem = last == std::string::npos ? file : file.substr(0, last);
   const std::size_t first = stem.find('.');
-  // The version is what lies between the first and last dot of the program's name ("gamess.00.exe" gives "00").
+  // The version is what lies between the first and last dot of the program's name ("gamess.00.exe"
+  // gives "00").
   return first == std::string::npos ? std::string() : stem.substr(first + 1);
 }
 
@@ -330,8 +332,8 @@ std::vector<std::string> GamessComLines(const std::string& appPath, const Gamess
       // The run script reads its input as JOB.F05 from the scratch folder.
       lines.push_back("csh -f runscript.csh " + J + " " + V + " " + C + " " + D + " " + H + " " +
                       T + " > \"" + W + "\\" + J + ".out\"");
+      // The punch data leaves as JOB.dat with Unix line ends; the extraction tools want CRLF.
       for (const char* sub : {"temp", "scratch"})
-        // The punch data leaves as JOB.dat with Unix line ends; the extraction tools want CRLF.
         lines.push_back("if exist \"" + D + "\\" + sub + "\\" + J + ".dat\" \"" + P +
                         "unix2dos\" \"" + D + "\\" + sub + "\\" + J + ".dat\" \"" + W + "\\" + J +
                         ".pun\"");

@@ -54,7 +54,8 @@ void TangentLine(const TSteriAtom2d& a, const TSteriAtom2d& b, int k, TVector2& 
       const double dy = P.y - c.pos.y;
       double u = 0.0;
       double w = 0.0;
-      // Tangent points relative to the circle's centre solve u·dx + w·dy = r² on the circle u² + w² = r².
+      // Tangent points relative to the circle's centre solve u·dx + w·dy = r² on the circle u² + w²
+      // = r².
       if (std::fabs(dy) <= kEps) {
         u = r * r / dx;
         w = g * std::sqrt(r * r - u * u);
@@ -179,7 +180,8 @@ void TSterimol::FindContacts() {
         TVector2 p0, p1;
         TangentLine(TargetAtoms2d[static_cast<std::size_t>(i)],
                     TargetAtoms2d[static_cast<std::size_t>(j)], k, p0, p1);
-        // An outer tangent is an edge of the outline when every other circle lies on one side of it.
+        // An outer tangent is an edge of the outline when every other circle lies on one side of
+        // it.
         if (IsHullEdge(p0, p1, i, j)) Contacts.push_back({p0, p1, 0, 0});
       }
 }
@@ -208,9 +210,10 @@ bool TSterimol::IsHullEdge(const TVector2& p0, const TVector2& p1, int i, int j)
   };
   for (int m = 0; m < static_cast<int>(TargetAtoms2d.size()); ++m) {
     const TSteriAtom2d& circle = TargetAtoms2d[static_cast<std::size_t>(m)];
+    // The pair's own circles touch the line, so only their centres are tested; the others must
+    // lie wholly on one side, so both their extreme points across the line are.
     if (m == i || m == j) {
       if (!test(circle.pos)) return false;
-    // Other circles must lie wholly on one side: both their extreme points across the line are tested.
     } else if (!test(circle.pos + circle.radius * n) || !test(circle.pos - circle.radius * n)) {
       return false;
     }
@@ -242,7 +245,8 @@ void TSterimol::CalcB1() {
     return;
   }
   const TSteriAtom2d& f = TargetAtoms2d[static_cast<std::size_t>(FarthestAtom2d())];
-  // B1 is the least distance from the axis to an outline edge; the farthest circle's reach bounds it.
+  // B1 is the least distance from the axis to an outline edge; the farthest circle's reach bounds
+  // it.
   double d = f.pos.Norm() + f.radius;
   for (const TSteriContact& contact : Contacts) {
     const TVector2& p0 = contact.pos0;

@@ -70,7 +70,8 @@ void TView::ClearImage() {
 void TView::UpdateView() {
   if (m_ViewParam->m_bCentering) {
     const TVector3 c = m_Model->GetCenter();
-    // Moving eye and target together keeps the viewing direction while the model's centre stays in the middle.
+    // Moving eye and target together keeps the viewing direction while the model's centre stays in
+    // the middle.
     m_Camera.SetEye(m_Camera.GetEye() + (c - m_Camera.GetAt()));
     m_Camera.SetAt(c);
   }
@@ -257,8 +258,8 @@ void TView::DrawAxes() {
   for (const int i : order) {
     // 34 pixels per unit: the axis arrows are a fixed size whatever the zoom.
     const TVector3 d = (axes[i] - o) * 34.0;
+    // Screen y runs down.
     const TPixel end = base + TPixel{static_cast<std::int32_t>(model::Round(d.x)),
-                                     // Screen y runs down.
                                      -static_cast<std::int32_t>(model::Round(d.y))};
     DrawLayeredLinePixel(base, end, colours[i]);
     Canvas().Brush.Style = ui::TBrushStyle::Solid;
@@ -308,7 +309,8 @@ void TView::ShiftCamera(const TPixel& pMove) {
   const TVector3 up = unitOrZero(m_Camera.GetUp());
   const TVector3 side = TVector3::OuterProd(up, dir);
   const double scale = 34.0 * m_ViewParam->m_dFactorZoom;
-  // The pan moves the camera by the drag in model units at the current zoom; the model follows the mouse.
+  // The pan moves the camera by the drag in model units at the current zoom; the model follows the
+  // mouse.
   const TVector3 delta = side * (-pMove.x / scale) + up * (pMove.y / scale);
   m_Camera.SetEye(m_Camera.GetEye() + delta);
   m_Camera.SetAt(m_Camera.GetAt() + delta);
@@ -331,7 +333,8 @@ void TView::RotateCamera(const TPixel& pMove) {
   if (n.Norm2() == 0) return;
   n.Normalize();
   const TVector3 d = dx * vX - dy * vY;
-  // The drag's direction relative to the axis decides the sense of the turn; its length, the angle in degrees.
+  // The drag's direction relative to the axis decides the sense of the turn; its length, the angle
+  // in degrees.
   const double turn = TVector3::OuterProd(d, n) * vZ;
   const double s = turn > 0 ? 1.0 : turn < 0 ? -1.0 : 0.0;
   const double t = s * d.Norm() * model::kDegToRad;

@@ -257,7 +257,8 @@ bool fixedDigitsExactly(double magnitude, int digits, char* begin, char*& end) {
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
     const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1}
                                                                                     << 52;
-    // The product is exact when the significand's used bits plus those of 5^digits fit in 53 (2^digits only shifts the exponent).
+    // The product is exact when the significand's used bits plus those of 5^digits fit in 53
+    // (2^digits only shifts the exponent).
     if (53 - std::countr_zero(significand) + kFiveBits[digits] > 53) return false;
     const double exact = magnitude * kPowers[digits];
     const double whole = std::floor(exact);
@@ -306,8 +307,8 @@ std::string formatExponent(double x, const Layout::Descriptor& d, char letter) {
     digits.assign(static_cast<std::size_t>(d.digits), '0');
   } else {
     std::array<char, 128> buf{};
+    // d.digits - 1 after the point gives d.digits significant digits for Fortran's 0.ddd form.
     auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
-                                   // d.digits - 1 after the point gives d.digits significant digits for Fortran's 0.ddd form.
                                    std::chars_format::scientific, d.digits - 1);
     if (ec != std::errc()) return asterisks(d.width);
     const std::string_view s(buf.data(), static_cast<std::size_t>(end - buf.data()));
@@ -343,7 +344,8 @@ std::string formatExponent(double x, const Layout::Descriptor& d, char letter) {
 
 std::string formatText(const std::string& text, const Layout::Descriptor& d) {
   if (!d.hasWidth) return text;
-  // Text wider than the field keeps its left part; narrower text is padded on the left, as Fortran's Aw does.
+  // Text wider than the field keeps its left part; narrower text is padded on the left, as
+  // Fortran's Aw does.
   if (static_cast<int>(text.size()) >= d.width)
     return text.substr(0, static_cast<std::size_t>(d.width));
   return std::string(static_cast<std::size_t>(d.width) - text.size(), ' ') + text;
@@ -412,7 +414,8 @@ void appendInteger(std::string& out, long long v, int width, int minimumDigits) 
   std::array<char, 128> buf;
   const unsigned long long magnitude =
       v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  // Leaves 96 characters in front of the digits for zeros, a sign and blanks, so most numbers align without a copy.
+  // Leaves 96 characters in front of the digits for zeros, a sign and blanks, so most numbers align
+  // without a copy.
   char* const digitsAt = buf.data() + 96;
   char* const end = std::to_chars(digitsAt, buf.data() + buf.size(), magnitude).ptr;
   const int shortBy = minimumDigits - static_cast<int>(end - digitsAt);
@@ -496,7 +499,8 @@ std::vector<std::string> Layout::write(const std::vector<Value>& items) const {
   std::size_t pos = 0;
   for (;;) {
     if (pos == m_items.size()) {
-      // A layout ending before the items run out starts a new record and reads again from the reversion point.
+      // A layout ending before the items run out starts a new record and reads again from the
+      // reversion point.
       if (next == items.size()) break;
       if (!m_hasData) throw FormatError("more items than the layout can take");
       records.push_back(line.take());
@@ -561,7 +565,8 @@ double parseRealField(std::string_view field, int decimals) {
   long long exponent = 0;
   if (i < s.size()) {
     const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
-    // Fortran writes D and Q exponents too, and omits the letter when the exponent has a sign ("1.5-3").
+    // Fortran writes D and Q exponents too, and omits the letter when the exponent has a sign
+    // ("1.5-3").
     if (c == 'e' || c == 'd' || c == 'q') {
       ++i;
     } else if (c != '+' && c != '-') {

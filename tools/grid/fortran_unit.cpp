@@ -229,7 +229,8 @@ Value LayoutReader::next() {
     } else {
       const auto width = static_cast<std::size_t>(d.width);
       if (m_column < m_record.size()) field = m_record.substr(m_column, width);
-      // A record shorter than the layout reads as if padded with blanks, as Fortran's PAD='YES' does.
+      // A record shorter than the layout reads as if padded with blanks, as Fortran's PAD='YES'
+      // does.
       field.resize(width, ' ');
       m_column += width;
     }
@@ -285,7 +286,8 @@ bool OutputUnit::flushPending() {
   if (m_written) {
     ok = std::fflush(m_file) == 0 && ok;
     const long end = std::ftell(m_file);
-    // A rewound unit may write less than the file held; cut off the old tail, as Fortran's ENDFILE would.
+    // A rewound unit may write less than the file held; cut off the old tail, as Fortran's ENDFILE
+    // would.
     ok = end >= 0 && ::ftruncate(fileno(m_file), end) == 0 && ok;
   }
   return ok;

@@ -18,7 +18,8 @@ namespace grid {
 
 namespace {
 
-// File names in the parameter file are read from their first 50 columns, as the Fortran program read them.
+// File names in the parameter file are read from their first 50 columns, as the Fortran program
+// read them.
 constexpr std::size_t kNameColumns = 50;
 // Vertices the surface may need per grid point; the whole is capped at kMaxVertices.
 constexpr double kVertexFactor = 1.15234375;
@@ -262,8 +263,8 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   scene.write(count, {static_cast<long long>(bonds.size())});
   for (const auto& [i, j] : bonds) {
     scene.write(bondLine, {i + 1, j + 1});
+    // The parameter file gives the stick width in seventieths.
     stick(vrml, atoms[static_cast<std::size_t>(i)], atoms[static_cast<std::size_t>(j)],
-          // The parameter file gives the stick width in seventieths.
           p.stickw / 70.0f, elements.bondColour);
   }
 

@@ -193,7 +193,8 @@ void schmid(double* u, int ld, int n, int m, double* w) {
   auto U = [&](int i, int j) -> double& { return u[(i - 1) + static_cast<long>(ld) * (j - 1)]; };
   for (int j = 0; j < n; ++j) w[j] = 0.0;
   if (n < m + 1) return;
-  // Modified Gram–Schmidt on columns m+1 … n; columns up to m are left as they are. The squared norms go to w.
+  // Modified Gram–Schmidt on columns m+1 … n; columns up to m are left as they are. The squared
+  // norms go to w.
   for (int j = m + 1; j <= n; ++j) {
     for (int k = m + 1; k <= j - 1; ++k) {
       // A column that came out zero has no direction to project on.

@@ -99,7 +99,8 @@ void LibraryParser::torsion(const std::vector<std::string>& fields) {
   // A wildcard centre has no hybridisation to count its torsions by, so such a line
   // cannot be scaled and is left out like an unknown name.
   if (centre1 < 0 || centre2 < 0) return;
-  // DREIDING spreads a barrier over all torsions about the central bond: (bonds at j − 1) × (bonds at k − 1).
+  // DREIDING spreads a barrier over all torsions about the central bond: (bonds at j − 1) × (bonds
+  // at k − 1).
   const int torsions = (TDLAtom::GetBondNum(centre1) - 1) * (TDLAtom::GetBondNum(centre2) - 1);
   if (torsions < 1) return;
   // A barrier may be written as the fraction "1/2".
@@ -128,19 +129,19 @@ void LibraryParser::line(const std::string& text) {
       break;
     case Section::Bond:
       if (fields.size() < 4) break;
+      // The library gives k in E = ½k(r − r₀)²; LAMMPS's harmonic bond wants K = k/2.
       for (int a : codes(fields[0]))
         for (int b : codes(fields[1]))
           m_tables.bonds.push_back(
-              // The library gives k in E = ½k(r − r₀)²; LAMMPS's harmonic bond wants K = k/2.
               {a, b, StringToDouble(fields[2]) * 0.5, StringToDouble(fields[3])});
       break;
     case Section::Angle:
       if (fields.size() < 5) break;
+      // Halved for the same reason as the bond constants.
       for (int end1 : codes(fields[1]))
         for (int centre : codes(fields[0]))
           for (int end2 : codes(fields[2]))
             m_tables.angles.push_back(
-                // Halved for the same reason as the bond constants.
                 {end1, centre, end2, StringToDouble(fields[3]) * 0.5, StringToDouble(fields[4])});
       break;
     case Section::Torsion:
@@ -245,8 +246,8 @@ std::string TDLDreidingLib::GetBondStr(int bondType) {
 int TDLDreidingLib::FindAtom(int type) {
   Load();
   const auto& list = tables().atoms;
+  // First match wins, so the library lists specific lines before their X lines.
   for (std::size_t i = 0; i < list.size(); ++i)
-    // First match wins, so the library lists specific lines before their X lines.
     if (matches(list[i].type, type)) return static_cast<int>(i);
   throw FatalError("Error : atom mass " + name(type) + " not found in dreiding.lib.txt .");
 }

@@ -90,6 +90,7 @@ std::string formatArgs(std::string_view format, std::span<const FormatArg> args)
     }
     Spec spec;
     ++i;
+    // '#' is accepted and ignored.
     for (; i < format.size(); ++i) {
       const char c = format[i];
       if (c == '-')
@@ -100,7 +101,6 @@ std::string formatArgs(std::string_view format, std::span<const FormatArg> args)
         spec.space = true;
       else if (c == '0')
         spec.zero = true;
-      // '#' is accepted and ignored.
       else if (c != '#')
         break;
     }
