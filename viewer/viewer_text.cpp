@@ -94,7 +94,8 @@ bool LineFile::nextLine(std::string& line) {
 bool ResetWithRetry(LineFile& file, const std::filesystem::path& path,
                     const std::function<void(const std::string&)>& log,
                     const std::function<void()>& wait) {
-  // The engine may still hold the file open for writing; up to 20 tries, 5 s apart by default.
+  // A file still being written may not be there yet: up to 20 tries, spaced by the wait (5 s by
+  // default).
   for (int attempt = 1; attempt <= 20; ++attempt) {
     if (file.open(path)) return true;
     if (log) log("Reset2 Retry " + std::to_string(attempt));
@@ -121,7 +122,7 @@ bool SetFileDate(const std::filesystem::path& path, std::chrono::system_clock::t
 
 float ParseDecimal(const std::string& text, bool decimalComma) {
   std::string t = text;
-  // Files written on a decimal-comma desktop by the older program carry commas.
+  // Scene files written on a decimal-comma desktop may carry commas.
   if (decimalComma) std::replace(t.begin(), t.end(), ',', '.');
   return float(model::StrToFloatDotPlain(t));
 }
