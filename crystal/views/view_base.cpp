@@ -25,7 +25,7 @@ void TViewBase::ensureBitmap() {
 }
 
 double TViewBase::ScaleByDepth(double z, double d) const {
-  // A cheap perspective: nearer points (larger z in view space) are drawn larger, linearly in z.
+  // A cheap perspective: the scale grows linearly with the view z, towards the eye.
   return (z * m_ViewParam->m_dFactorPerspect + 1.0) * d;
 }
 
@@ -34,7 +34,7 @@ TVector2 TViewBase::Perspective(const TVector3& p) const {
 }
 
 TPixel TViewBase::ToPixel(const TVector2& q) const {
-  // 34 pixels per Å at zoom 1; screen y runs down.
+  // 34 pixels per length unit at zoom 1; screen y runs down.
   const double scale = 34.0 * m_ViewParam->m_dFactorZoom;
   return TPixel{m_Image->Width() / 2 + roundToInt(scale * q.x),
                 m_Image->Height() / 2 + roundToInt(-scale * q.y)};
