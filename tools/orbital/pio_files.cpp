@@ -34,7 +34,6 @@ std::vector<double> lowerTriangleByRows(const std::vector<double>& m, int n) {
 }
 
 std::string captureLine(const Capture& c, CaptureStyle style) {
-  // The compact form is what the older tools printed; the other is the Fortran layout.
   if (style == CaptureStyle::Compact)
     return " NDET = " + std::to_string(c.ndet) + ";   NOCC = " + std::to_string(c.nocc);
   static const Layout layout("(a,1x,i11,a,1x,i11)");
@@ -102,7 +101,7 @@ void printBlocks(grid::OutputUnit& out, int rows, int columns, const MatrixValue
   static const Layout header("(1H ,10X,10I11)");
   static const Layout rowLine("(1H ,10X,I3,1X,10F11.6)");
   static const Layout labelLine("(1H ,A14,10F11.6)");
-  // Ten columns a block, as wide as the listing allows.
+  // Ten columns a block keep a line within the 132 columns of a printer listing.
   for (int first = 1; first <= columns; first += 10) {
     const int last = std::min(columns, first + 9);
     std::vector<Value> numbers;
