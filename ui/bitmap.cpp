@@ -20,14 +20,13 @@ void Bitmap::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == m_width && height == m_height) return;
-  // Growing keeps the old picture in the corner and fills the rest white, as a canvas would.
+  // Growing keeps the old picture in the corner and fills the rest white.
   Bitmap next(width, height, clWhite);
   next.draw(0, 0, *this);
   *this = std::move(next);
 }
 
 TColor Bitmap::pixel(int x, int y) const {
-  // Reads outside the picture are black rather than an error, as the canvas expects.
   if (!inside(x, y)) return clBlack;
   return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
                   static_cast<std::size_t>(x)];
