@@ -128,7 +128,7 @@ void ClearCharges() {
 
 double GetAtomCharge(int i) {
   const MoleculeStore& s = Store();
-  // The most specific charges win: user, then Löwdin, ESP and Mulliken.
+  // Preference order: user charges, then Löwdin, ESP and Mulliken.
   if (i >= 1 && i <= s.UserChargeCount) return s.UserCharge[i];
   if (i >= 1 && i <= s.LowdinCount) return s.LowdinCharge[i];
   if (i >= 1 && i <= s.EspCount) return s.EspCharge[i];
