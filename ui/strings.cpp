@@ -7,7 +7,8 @@ namespace ui {
 bool sameTextAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    // ASCII only, as TStrings compared names; other bytes must match exactly.
+    // Only ASCII letters fold; other bytes must match exactly, so UTF-8 names compare byte for
+    // byte.
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
     if (lower(a[i]) != lower(b[i])) return false;
   }
