@@ -58,7 +58,7 @@ class Outputs {
  public:
   Outputs(const std::filesystem::path& folder, const Variant& v) {
     for (int k = 0; k < 3; ++k)
-      // Unit numbers 31–33, as the Fortran tool used for its three outputs.
+      // Unit numbers 31–33 name the three outputs in error messages.
       m_units[k] = std::make_unique<grid::OutputUnit>(31 + k, folder / v.outputs[k]);
   }
   void all(const std::string& line) {
@@ -125,7 +125,8 @@ void writeSection(ResultFile kind, grid::OutputUnit& out, const Orbitals& x) {
     for (int j = first; j <= last; ++j) {
       numbers.emplace_back(j);
       labels.emplace_back(gaussian ? "O" : "     A     ");
-      // The energies are replaced by the orbital numbers: the copies hold paired orbitals, not canonical ones.
+      // Paired orbitals have no orbital energies: their numbers stand in, so viewers still list
+      // them.
       energies.emplace_back(static_cast<double>(j));
     }
     out.write(gaussian ? gaussianNumbers : gamessNumbers, numbers);
