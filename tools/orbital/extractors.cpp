@@ -67,7 +67,6 @@ void readBlocks(grid::InputUnit& in, Orbitals& o, bool gamess) {
   const auto n = static_cast<std::size_t>(o.ndet);
   for (std::size_t first = 0; first < n; first += 5) {
     const std::size_t count = std::min<std::size_t>(5, n - first);
-    // Each block opens with a blank line and the orbital numbers.
     in.record();
     in.record();
     const std::vector<grid::Value> energies =
@@ -182,7 +181,6 @@ int runExtractor(Extractor which, const std::filesystem::path& folder, grid::Inp
     const auto n = static_cast<std::size_t>(o.ndet);
     for (std::size_t j = 0; j < n; ++j) {
       std::string text = punch.record();
-      // Past column 64 the line holds no part of the energy.
       if (text.size() > 64) text.resize(64);
       const std::size_t eq = text.find('=');
       if (eq == std::string::npos) punch.fail("no '=' before the orbital energy");
