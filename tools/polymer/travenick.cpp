@@ -121,7 +121,7 @@ int runTravenick(const std::vector<std::string>& args, const Console& console) {
     TDLVector runOrigin = origin;
     std::array<TDLVector, 3> runBox = cell;
     for (int k = 0; k < 3; ++k)
-      // A non-periodic axis gets twice the room, centred on the cell, so atoms can move out and back.
+      // A boundary-1 (non-periodic) axis gets twice the room, centred on the cell, so atoms can move out and back.
       if (full.boundary[k] == 1) {
         runOrigin = runOrigin - 0.5 * cell[k];
         runBox[k] = 2.0 * cell[k];
@@ -145,7 +145,6 @@ int runTravenick(const std::vector<std::string>& args, const Console& console) {
       console.progress("");
       CarryRemovedAtoms(full, run);
       FitIntoCell(cell, full, origin);
-      // Atoms are reattached within `spread` of their partners; the wider settings value caps the search.
       const int back = ReattachAtoms(full, spread, std::max(settings.spread, spread));
       console.progress("");
       console.progress(FormatString("Reattached atoms ( spread = %g ): %d", spread, back));
