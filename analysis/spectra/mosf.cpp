@@ -33,7 +33,8 @@ bool matches(const std::string& name, const std::string& pattern) {
   const auto lower = [](char c) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   };
-  // Greedy '*' matching with one backtrack point: linear in the name for these simple patterns.
+  // Greedy '*' matching that backtracks only to the last star: no recursion, no exponential
+  // blow-up.
   std::size_t n = 0, p = 0, star = std::string::npos, mark = 0;
   while (n < name.size()) {
     if (p < pattern.size() && pattern[p] == '*') {
@@ -69,7 +70,7 @@ MosfTable readMosfTable(const std::string& path) {
     }
     if (inTable && line.find("---------------------") != std::string::npos) break;
     if (!inTable) continue;
-    // Rows with blank first columns are continuation lines, not transitions.
+    // A row blank in its first six columns holds no transition.
     if (line.substr(0, 6).find_first_not_of(' ') == std::string::npos) continue;
     if (static_cast<int>(lambdas.size()) == kMaxTransitions) {
       table.truncated = true;

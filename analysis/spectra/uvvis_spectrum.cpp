@@ -91,7 +91,7 @@ std::vector<UvTick> uvWavelengthTicks(const UvAxes& a) {
     const double lambda = 50.0 * j;
     const double p = a.x0() + (lambda - a.xmin) * a.sx();
     if (p > right) break;
-    // Labels sit 7 pixels left of their tick so the number centres on it; ticks left of the range go unlabelled.
+    // Labels start 7 pixels left of their tick; ticks left of the range get no label.
     ticks.push_back({lambda, nint(p - 7), lambda >= a.xmin ? model::FloatToStrDot(lambda) : ""});
   }
   return ticks;
