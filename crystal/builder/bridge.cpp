@@ -39,7 +39,6 @@ void AtomsToMainMolecule(const model::TGroup<model::TAtom>& atoms, bool recentre
   auto& s = model::Store();
   const int n = atoms.GetCount();
   model::TGroup<model::TBond> bonds;
-  // Every pair, not the cell grid: the atoms handed over are a finite cluster without a cell.
   TConnect::FindBondsAllPairs(atoms, bonds, param);
   model::EnsureAtomCapacity(n);
   model::EnsureBondCapacity(bonds.GetCount());
