@@ -114,7 +114,6 @@ PointGroupResult ReadPointGroupOutput(std::string_view text, const std::string& 
       if (name == "Mirror") section = Section::Mirror;
       continue;
     }
-    // Every element passes through the centre of the molecule, which the tool puts at the origin.
     const model::TVector3 origin{};
     switch (section) {
       case Section::None:
