@@ -49,7 +49,7 @@ void FitIntoCell(const std::array<TDLVector, 3>& cell, TDLSystem& system, const 
   std::vector<TDLVector> f(system.atoms.size());
   for (std::size_t i = 0; i < f.size(); ++i) f[i] = system.CartToFrac(system.atoms[i].pos);
   for (int k = 0; k < 3; ++k) {
-    // On a boundary-1 axis the atoms must lie inside the cell; periodic axes (2) wrap instead.
+    // On a fixed axis (boundary 1) the atoms must lie inside the cell; periodic ones (2) wrap.
     if (system.boundary[k] != 1) continue;
     double lo = f[0][k], hi = f[0][k];
     for (const TDLVector& v : f) {

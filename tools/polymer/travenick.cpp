@@ -121,7 +121,7 @@ int runTravenick(const std::vector<std::string>& args, const Console& console) {
     TDLVector runOrigin = origin;
     std::array<TDLVector, 3> runBox = cell;
     for (int k = 0; k < 3; ++k)
-      // A boundary-1 (non-periodic) axis gets twice the room, centred on the cell, so atoms can move out and back.
+      // A fixed axis (boundary 1) gets twice the room, centred on the cell, so atoms can move out and back.
       if (full.boundary[k] == 1) {
         runOrigin = runOrigin - 0.5 * cell[k];
         runBox[k] = 2.0 * cell[k];
