@@ -40,7 +40,7 @@ class KeyReader {
   bool integer(const std::string& key, int& target, Check ok) {
     const std::string* value = find(key);
     if (!value) return true;
-    // leadingInt: a number followed by a comment or a unit still reads, as the tool's C++ original did with atoi.
+    // leadingInt: a number followed by other text (a comment, a unit) still reads.
     const std::optional<int> number = leadingInt(*value);
     if (!number) return refuse(key);
     target = *number;
@@ -165,7 +165,6 @@ bool checkKeys(KeyReader& keys, InputSettings& s) {
   }
   for (int axis = 0; axis < 3; ++axis)
     if (!keys.real(std::string("shrink_") + axes[axis], s.shrink[axis],
-                   // A shrink factor below 1 would grow the cell.
                    [](double f) { return f >= 1.0; }))
       return false;
   for (int axis = 0; axis < 3; ++axis)
