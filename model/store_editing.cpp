@@ -32,9 +32,9 @@ void RegenerateZmatrix() {
   // -1 in atom 2's reference forces xyzint to choose the references afresh.
   if (s.AtomCount >= 2) s.AtomNA[2] = -1;
   xyzint();
+  // Every coordinate is marked for optimisation again, except in a PDB, whose flag rows hold residues.
   if (!s.PdbMode)
     for (int row = 1; row <= 3; ++row)
-      // Every coordinate is marked for optimisation again, except in a PDB, whose flag rows hold residues.
       for (int i = 1; i <= s.AtomCount; ++i) s.AtomFlagText[row][i] = "1";
 }
 
@@ -42,8 +42,8 @@ int DeleteMarkedAtoms(int keep) {
   MoleculeStore& s = Store();
   std::vector<int> map(static_cast<std::size_t>(s.AtomCount) + 1, 0);
   int next = 0;
+  // The kept atom (the one being edited) survives even when marked, and its new index is returned.
   for (int i = 1; i <= s.AtomCount; ++i)
-    // The kept atom (the one being edited) survives even when marked, and its new index is returned.
     if (s.AtomWork[i] != 1 || i == keep) map[static_cast<std::size_t>(i)] = ++next;
   const int kept = keep >= 1 && keep <= s.AtomCount ? map[static_cast<std::size_t>(keep)] : 0;
   compactAtoms(map);

@@ -34,8 +34,8 @@ TColor Bitmap::pixel(int x, int y) const {
 
 void Bitmap::setPixel(int x, int y, TColor color) {
   if (!inside(x, y)) return;
+  // The top byte of a TColor names a system colour, never a pixel; only RGB is kept.
   m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
-           // The top byte of a TColor names a system colour, never a pixel; only RGB is kept.
            static_cast<std::size_t>(x)] = color & 0xffffff;
 }
 

@@ -185,8 +185,8 @@ int Form::ShowModal() {
       }
       if (closeModal()) break;
     }
-  // The modal state must be undone even when a handler throws, or every later window would stay barred.
   } catch (...) {
+    // The modal state must be undone even when a handler throws, or every later window would stay barred.
     finish();
     throw;
   }

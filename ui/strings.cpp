@@ -91,8 +91,8 @@ void Strings::Assign(const std::vector<std::string>& lines) {
 }
 
 int Strings::IndexOf(std::string_view line) const {
+  // Case-insensitive, as TStrings.IndexOf is.
   for (int i = 0; i < Count(); ++i)
-    // Case-insensitive, as TStrings.IndexOf is.
     if (sameTextAscii(m_lines[static_cast<std::size_t>(i)], line)) return i;
   return -1;
 }

@@ -59,8 +59,8 @@ void wrapInBox(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary)
       const double length = high - low;
       const double r = component(reference[std::size_t(i)], axis);
       double n = 0;
+      // Whole box lengths only, so an atom moves by a lattice vector and keeps its place in the pattern.
       if (r > high)
-        // Whole box lengths only, so an atom moves by a lattice vector and keeps its place in the pattern.
         n = std::trunc((r - low) / length);
       else if (r < low)
         n = std::trunc((r - high) / length);
@@ -90,8 +90,8 @@ void wrapInCell(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary
   const TVector3 a[3] = {corner(1, 0, 0) - origin, corner(0, 1, 0) - origin,
                          corner(0, 0, 1) - origin};
   TMatrix33 metric, inverse;
+  // The metric G = A·Aᵀ; fractional coordinates are G⁻¹ (A·d).
   for (int i = 0; i < 3; ++i)
-    // The metric G = A·Aᵀ; fractional coordinates are G⁻¹ (A·d).
     for (int j = 0; j < 3; ++j) metric.e[i][j] = a[i] * a[j];
   // A flat cell has no fractional coordinates: the atoms stay where they are.
   if (boundary != BoundaryCondition::None && InvertMatrix33(metric, inverse)) {

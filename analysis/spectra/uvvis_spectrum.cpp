@@ -101,8 +101,8 @@ std::string uvPeakLine(int k, double lambda, double strength, bool dots) {
   std::string line = model::AlignRight(std::to_string(k), 3) +
                      model::AlignRight(model::FormatFloat("####.00", lambda), 8) +
                      model::AlignRight(model::FormatFloat("#0.00000", strength), 9);
+  // The peak list always shows points, whatever the locale.
   if (dots)
-    // The peak list always shows points, whatever the locale.
     for (char& c : line)
       if (c == ',') c = '.';
   return line;

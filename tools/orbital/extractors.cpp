@@ -101,8 +101,8 @@ void matinv(double* a, int ld, int n, double eps, double& det, int& ill) {
   for (int i = 1; i <= n; ++i) p[static_cast<std::size_t>(i)] = i;
   for (int i = 1; i <= n; ++i) {
     int r = i;
+    // Partial pivoting on the largest entry of the column keeps the elimination stable.
     for (int k = i + 1; k <= n; ++k)
-      // Partial pivoting on the largest entry of the column keeps the elimination stable.
       if (std::fabs(A(k, i)) > std::fabs(A(r, i))) r = k;
     if (r != i) {
       for (int c = 1; c <= n; ++c) std::swap(A(r, c), A(i, c));

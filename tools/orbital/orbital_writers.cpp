@@ -57,8 +57,8 @@ class ResultLines {
 class Outputs {
  public:
   Outputs(const std::filesystem::path& folder, const Variant& v) {
+    // Unit numbers 31–33 name the three outputs in error messages.
     for (int k = 0; k < 3; ++k)
-      // Unit numbers 31–33 name the three outputs in error messages.
       m_units[k] = std::make_unique<grid::OutputUnit>(31 + k, folder / v.outputs[k]);
   }
   void all(const std::string& line) {
@@ -216,8 +216,8 @@ int runOrbitalWriter(ResultFile kind, const std::filesystem::path& folder, grid:
   const std::vector<double> a = readMatrixFile(fraga, static_cast<std::size_t>(npair * na));
   const std::vector<double> b = readMatrixFile(fragb, static_cast<std::size_t>(npair * nb));
   for (std::size_t j = 0; j < static_cast<std::size_t>(npair); ++j) {
+    // A's coefficients fill the first na functions, B's the next nb; the whole gets both.
     for (std::size_t i = 0; i < static_cast<std::size_t>(na); ++i)
-      // A's coefficients fill the first na functions, B's the next nb; the whole gets both.
       pa.values[j * n + i] = pab.values[j * n + i] = a[j * static_cast<std::size_t>(na) + i];
     for (std::size_t i = 0; i < static_cast<std::size_t>(nb); ++i)
       pb.values[j * n + static_cast<std::size_t>(na) + i] =

@@ -14,8 +14,8 @@ void writeMatrixFile(grid::OutputUnit& unit, const std::vector<double>& values) 
 }
 
 std::vector<double> readMatrixFile(grid::InputUnit& unit, std::size_t count) {
+  // List-directed, so any line breaking the tools wrote reads back.
   const std::vector<Value> items =
-      // List-directed, so any line breaking the tools wrote reads back.
       unit.readFree(std::vector<grid::FreeKind>(count, grid::FreeKind::Real));
   std::vector<double> values;
   values.reserve(count);
@@ -26,9 +26,9 @@ std::vector<double> readMatrixFile(grid::InputUnit& unit, std::size_t count) {
 std::vector<double> lowerTriangleByRows(const std::vector<double>& m, int n) {
   std::vector<double> t;
   t.reserve(static_cast<std::size_t>(n) * (n + 1) / 2);
+  // The matrix is stored column-major (Fortran order); the triangle goes out row by row.
   for (int i = 0; i < n; ++i)
     for (int j = 0; j <= i; ++j)
-      // The matrix is stored column-major (Fortran order); the triangle goes out row by row.
       t.push_back(m[static_cast<std::size_t>(i) + static_cast<std::size_t>(n) * j]);
   return t;
 }
@@ -54,8 +54,8 @@ Capture parseCaptureLine(const std::string& line) {
     throw grid::FormatError("no NDET or NOCC in \"" + line + "\"");
   const std::size_t semicolon = line.find(';', ndet);
   Capture c;
+  // Only the text between "NDET =" and the semicolon holds its count.
   c.ndet = numberIn(line.substr(
-      // Only the text between "NDET =" and the semicolon holds its count.
       ndet + 6, semicolon == std::string::npos ? std::string::npos : semicolon - ndet - 6));
   c.nocc = numberIn(line.substr(nocc + 6));
   return c;
