@@ -141,7 +141,8 @@ void compactAtoms(const std::vector<int>& map) {
   const int n = s.AtomCount;
   int kept = 0;
   for (int i = 1; i <= n; ++i) {
-    // map[i] is the new index of atom i, 0 to drop it; kept atoms only move down, so copying in order is safe.
+    // map[i] is the new index of atom i, 0 to drop it; kept atoms only move down, so copying in
+    // order is safe.
     const int to = i < static_cast<int>(map.size()) ? map[static_cast<std::size_t>(i)] : 0;
     if (to == 0) continue;
     ++kept;

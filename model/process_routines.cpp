@@ -14,7 +14,8 @@ namespace model {
 namespace {
 
 platform::ProcessSpec specOf(const std::string& commandLine, const std::string& folder = {}) {
-  // Split into words and started directly, never through a shell: no text in it is run as shell code.
+  // Split into words and started directly, never through a shell: no text in it is run as shell
+  // code.
   std::vector<std::string> words = platform::splitCommandLine(commandLine);
   if (words.empty()) throw platform::StartError("empty command line");
   platform::ProcessSpec spec;

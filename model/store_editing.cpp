@@ -32,7 +32,8 @@ void RegenerateZmatrix() {
   // -1 in atom 2's reference forces xyzint to choose the references afresh.
   if (s.AtomCount >= 2) s.AtomNA[2] = -1;
   xyzint();
-  // Every coordinate is marked for optimisation again, except in a PDB, whose flag rows hold residues.
+  // Every coordinate is marked for optimisation again, except in a PDB, whose flag rows hold
+  // residues.
   if (!s.PdbMode)
     for (int row = 1; row <= 3; ++row)
       for (int i = 1; i <= s.AtomCount; ++i) s.AtomFlagText[row][i] = "1";

@@ -70,7 +70,8 @@ int MarkGroup(int stop, int start) {
   }
   s.AtomWork[start] = 1;
   bool added = true;
-  // Flood over the bonds until nothing is added; `stop` is never entered, so it cuts the group off there.
+  // Flood over the bonds until nothing is added; `stop` is never entered, so it cuts the group off
+  // there.
   while (added) {
     added = false;
     for (int k = 1; k <= s.BondCount; ++k) {

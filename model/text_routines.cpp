@@ -127,7 +127,7 @@ std::string ToHalfWidth(std::string_view text) {
 }
 
 // A name for engines and batch files, which may not take non-ASCII text: every other character
-  // becomes its UTF-16 code in hex.
+// becomes its UTF-16 code in hex.
 std::string ToAsciiSafeName(std::string_view text) {
   std::string r;
   for (std::size_t i = 0; i < text.size();) {

@@ -186,7 +186,8 @@ int Form::ShowModal() {
       if (closeModal()) break;
     }
   } catch (...) {
-    // The modal state must be undone even when a handler throws, or every later window would stay barred.
+    // The modal state must be undone even when a handler throws, or every later window would stay
+    // barred.
     finish();
     throw;
   }

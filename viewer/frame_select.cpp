@@ -18,7 +18,8 @@ bool InvertMatrix33(const TMatrix33& in, TMatrix33& out) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
       const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-      // The cofactors are not transposed: exact for a symmetric matrix (the cell metric, its one use), but a general matrix would get its inverse transposed.
+      // The cofactors are not transposed: exact for a symmetric matrix (the cell metric, its one
+      // use), but a general matrix would get its inverse transposed.
       out.e[i][j] = (e[i1][j1] * e[i2][j2] - e[i2][j1] * e[i1][j2]) / det;
     }
   return true;
@@ -59,7 +60,8 @@ void wrapInBox(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary)
       const double length = high - low;
       const double r = component(reference[std::size_t(i)], axis);
       double n = 0;
-      // Whole box lengths only, so an atom moves by a lattice vector and keeps its place in the pattern.
+      // Whole box lengths only, so an atom moves by a lattice vector and keeps its place in the
+      // pattern.
       if (r > high)
         n = std::trunc((r - low) / length);
       else if (r < low)
@@ -68,7 +70,8 @@ void wrapInBox(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary)
     }
   }
   if (boundary != BoundaryCondition::Atom) return;
-  // After wrapping, a bond stretched across the box joins atoms on opposite faces; such bonds (5 Å or more) are dropped, cell edges kept.
+  // After wrapping, a bond stretched across the box joins atoms on opposite faces; such bonds (5 Å
+  // or more) are dropped, cell edges kept.
   int kept = 0;
   for (int k = 1; k <= f.bondCount; ++k) {
     const Bond& b = f.bonds[std::size_t(k)];

@@ -118,7 +118,8 @@ void prepareMosfRunFolder(const std::string& folder) {
   // symlink_status, so a link planted in the folder's place is refused rather than followed.
   if (!fs::is_directory(fs::symlink_status(dir)))
     throw model::FileError(dir.string(), "use as run folder", "not a folder");
-  // What an earlier run left: MOPAC's scratch and result files would otherwise be read as this run's.
+  // What an earlier run left: MOPAC's scratch and result files would otherwise be read as this
+  // run's.
   static const char* const kOldFiles[] = {"for*",  "mopac*.tmp", "tmp.*", "geolog.dat", "Shutdown",
                                           "*.dat", "*.arc",      "*.out", "*.mut",      "*.den",
                                           "*.syb", "*.end",      "*.gpt", "*.oms",      "*.xjs"};

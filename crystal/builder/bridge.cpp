@@ -61,7 +61,8 @@ void AtomsToMainMolecule(const model::TGroup<model::TAtom>& atoms, bool recentre
     s.AtomSymbol[k] = known ? model::ElementSymbol[a.m_number] : std::string();
     const model::TVector3 d = a.m_position - c;
     model::TVector3 r = d;
-    // Turned to the main window's current view, so the cluster arrives the way the user looks at the molecule.
+    // Turned to the main window's current view, so the cluster arrives the way the user looks at
+    // the molecule.
     RotateByViewAngles(r, angles);
     s.AtomX[k] = r.x;
     s.AtomY[k] = r.y;

@@ -101,7 +101,8 @@ void writeSection(ResultFile kind, grid::OutputUnit& out, const Orbitals& x) {
     static const Layout line("(i2,i3,5e15.8)");
     for (int j = 1; j <= n; ++j)
       for (int first = 1, number = 1; first <= n; first += 5, ++number) {
-        // A punch $VEC line: the orbital number mod 100, the line number within it, five coefficients.
+        // A punch $VEC line: the orbital number mod 100, the line number within it, five
+        // coefficients.
         std::vector<Value> items = {j % 100, number};
         for (int i = first; i <= std::min(n, first + 4); ++i) items.emplace_back(x.at(j, i));
         out.write(line, items);

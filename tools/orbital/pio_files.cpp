@@ -113,7 +113,8 @@ void printBlocks(grid::OutputUnit& out, int rows, int columns, const MatrixValue
         items.emplace_back((*labelValues)[static_cast<std::size_t>(c - 1)]);
       out.write(labelLine, items);
     }
-    // A triangle starts each block at its first column's row: the part above the diagonal is left out.
+    // A triangle starts each block at its first column's row: the part above the diagonal is left
+    // out.
     for (int r = triangle ? first : 1; r <= rows; ++r) {
       std::vector<Value> items = {r};
       for (int c = first; c <= (triangle ? std::min(r, last) : last); ++c)

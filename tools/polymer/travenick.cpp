@@ -120,7 +120,8 @@ int runTravenick(const std::vector<std::string>& args, const Console& console) {
     const std::array<TDLVector, 3> cell{full.cell[0], full.cell[1], full.cell[2]};
     TDLVector runOrigin = origin;
     std::array<TDLVector, 3> runBox = cell;
-    // A fixed axis (boundary 1) gets twice the room, centred on the cell, so atoms can move out and back.
+    // A fixed axis (boundary 1) gets twice the room, centred on the cell, so atoms can move out and
+    // back.
     for (int k = 0; k < 3; ++k)
       if (full.boundary[k] == 1) {
         runOrigin = runOrigin - 0.5 * cell[k];
