@@ -74,10 +74,12 @@ bool ReadXYZ(const fs::path& file, TGroup<TAtom>& atoms, const MessageSink& mess
   }
   model::TFileReader reader(file.string());
   const std::vector<std::string> lines = reader.GetStringList();
+  // Lines 1 and 2 of an XYZ file are the count and a comment; the atoms follow.
   for (std::size_t i = 2; i < lines.size(); ++i) {
     std::istringstream in(lines[i]);
     std::vector<std::string> tokens;
     for (std::string t; in >> t;) tokens.push_back(t);
+    // Anything but "symbol x y z" is not an atom line (a blank line, a trailing note).
     if (tokens.size() != 4) continue;
     double xyz[3];
     bool ok = true;
@@ -105,6 +107,7 @@ void DeleteSamePos(TGroup<TAtom>& atoms, double threshold) {
   std::vector<bool> removed(static_cast<std::size_t>(atoms.GetCount()), false);
   TGroup<TAtom> kept;
   for (int i = 0; i < atoms.GetCount(); ++i) {
+    // The first of a cluster of coincident atoms is kept; `threshold` is a squared distance.
     if (removed[static_cast<std::size_t>(i)]) continue;
     kept.Add(atoms.Item(i));
     for (int j = i + 1; j < atoms.GetCount(); ++j) {
@@ -128,6 +131,7 @@ bool CompareXYZ3(const TGroup<TAtom>& reference, const TGroup<TAtom>& result,
   std::vector<bool> matched(static_cast<std::size_t>(result.GetCount()), false);
   for (const TAtom& r : reference) {
     int found = -1;
+    // Each built atom may answer for one reference atom only, so duplicates show as missing.
     for (int j = 0; j < result.GetCount() && found < 0; ++j) {
       const TAtom& s = result.Item(j);
       if (!matched[static_cast<std::size_t>(j)] && s.m_number == r.m_number &&
@@ -146,6 +150,8 @@ bool CompareXYZ3(const TGroup<TAtom>& reference, const TGroup<TAtom>& result,
             general(r.m_position.z) + kLineEnd;
     difference.Add(r);
     TAtom marker = r;
+    // In the difference file a xenon beside an atom marks one the build lacks; a krypton, one the
+    // build has too many.
     marker.m_number = 54;
     difference.Add(marker);
   }
@@ -228,12 +234,14 @@ CheckReport CheckFolder(const fs::path& root, double threshold, bool deleteSameP
     } catch (const std::invalid_argument& e) {
       readError = file.string() + ": " + e.what();
     }
+    // The result is written even when reading failed, so the folder always shows what was compared.
     writeText(result, MakeXYZ(crystal.m_CartSymm));
     TGroup<TAtom> reference;
     TGroup<TAtom> built;
     (void)ReadXYZ(referenceFile, reference, message);
     (void)ReadXYZ(result, built, message);
     const std::string heading = "[" + std::to_string(number) + "] " + name + " ";
+    // Only the reference is thinned: duplicates in the build are a fault to report.
     if (deleteSamePosition) DeleteSamePos(reference, threshold);
     TGroup<TAtom> difference;
     std::string comparison;

@@ -21,6 +21,7 @@ using model::TFormula;
 using model::TSymOper;
 
 constexpr const char* kNumberFormat = "###0.000000";
+// CRLF line ends, which CIF readers accept.
 constexpr const char* kLineEnd = "\r\n";
 
 bool contains(std::string_view line, std::string_view tag) {
@@ -124,6 +125,7 @@ FormulaResult ParseFormula(std::string_view text) {
       } else if (!rest.empty()) {
         return r;  // a factor such as 2x is not a crystallographic operation
       }
+      // The same axis twice ("x+x") is no operator either.
       if (coefficient[c - 'x'] != 0) return r;
       coefficient[c - 'x'] = sign;
     } else {
@@ -141,6 +143,7 @@ FormulaResult ParseFormula(std::string_view text) {
     }
     const std::size_t slash = t.find('/');
     const auto p = parseNumber(t.substr(0, slash));
+    // The sign was taken off above, so a second one ("+-1/2") is refused here.
     if (!p || *p < 0) return r;
     numerator = *p;
     if (slash != std::string_view::npos) {
@@ -169,6 +172,8 @@ OperatorResult ParseSymOper(std::string_view text) {
   OperatorResult r;
   std::string compact;
   for (char c : text) {
+    // Quotes and blanks are noise here; other control characters part the three coordinates like
+    // commas.
     if (c == '\'' || c == ' ') continue;
     compact += isSeparator(c) ? ',' : c;
   }
@@ -197,6 +202,7 @@ OperatorResult ParseSymOper(std::string_view text) {
 }
 
 std::string ElementFromLabel(const std::string& label) {
+  // Two letters first, so "Cl1" is chlorine and not carbon.
   if (label.size() >= 2 && model::SymbolToAtomicNumber(label.substr(0, 2)) != 0)
     return label.substr(0, 2);
   if (!label.empty() && model::SymbolToAtomicNumber(label.substr(0, 1)) != 0)
@@ -205,6 +211,8 @@ std::string ElementFromLabel(const std::string& label) {
 }
 
 int CheckOriginChoice(int number, int setting, const model::TGroup<TAtom>& atoms) {
+  // Groups 129 and 130 come in two origin choices; an atom outside the first choice's asymmetric
+  // unit means the file uses the second.
   if (number != 129 && number != 130) return setting;
   for (const TAtom& a : atoms) {
     const double x = a.m_position.x;
@@ -262,6 +270,7 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
   std::string symbol;
   std::string suffix;
   for (const std::string& line : lines) {
+    // The first symbol tag wins; the older tag and the newer _alt one are both read.
     if (contains(line, "_symmetry_space_group_name_H-M")) {
       symbol = ParseHMSymbol(line, "_symmetry_space_group_name_H-M", suffix);
       break;
@@ -296,10 +305,12 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
   int matches = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
+    // Standard uncertainties in brackets ("5.4307(2)") are dropped before the number is read.
     const auto t = tokens(cutBefore(line, '('));
     if (t.size() < 2) continue;
     const auto v = parseNumber(t[1]);
     if (!v) continue;
+    // Six cell values end the search, so a later data block cannot overwrite the first cell.
     if (matches >= 6) break;
     for (int k = 0; k < 6; ++k) {
       if (contains(line, kCellTags[k])) {
@@ -312,11 +323,13 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
 
   std::string axis = "n";
   if (system == 2) {
+    // The unique axis of a monoclinic cell is the one at right angles to both others.
     auto right = [](double angle) { return std::fabs(angle - 90) < 1e-4; };
     if (right(cell[3]) && right(cell[4])) axis = "c";
     if (right(cell[4]) && right(cell[5])) axis = "a";
     if (right(cell[5]) && right(cell[3])) axis = "b";
   }
+  // The number, when given, wins over the symbol; the symbol is only a fallback.
   if (!numberRead) (void)table.SearchSGSt(symbol, axis, number, setting);
 
   // The operator loop, in the older (_symmetry_equiv_pos_) or the current (_space_group_symop_)
@@ -333,6 +346,7 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
       const bool xyzTag = contains(line, "_symmetry_equiv_pos_as_xyz") ||
                           contains(line, "_space_group_symop_operation_xyz");
       if (idTag || xyzTag) {
+        // The loop's column order decides which token is the id and which the operator.
         if (idTag && !sawXyz) idFirst = true;
         sawId = sawId || idTag;
         sawXyz = sawXyz || xyzTag;
@@ -341,11 +355,13 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
       }
       if (!open) continue;
       if (trimmed(line).empty()) continue;
+      // The first line without all of x, y and z ends the loop.
       if (lacksAnyCoordinate(line)) break;
       const auto t = tokens(line);
       std::size_t first = 0;
       std::size_t last = t.size();
       if (sawId && (idFirst || !sawXyz)) first = 1;
+      // An id after the operator is the last token.
       if (sawId && !idFirst) last = t.empty() ? 0 : t.size() - 1;
       std::string joined;
       for (std::size_t k = first; k < last; ++k) joined += t[k];
@@ -360,6 +376,7 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
 
   std::vector<std::string> tags;
   for (const std::string& line : lines) {
+    // The aniso loop repeats _atom_site_ names with other columns, so it is skipped.
     if (!contains(line, "_atom_site_") || contains(line, "_atom_site_aniso")) continue;
     std::string tag;
     for (char c : line) {
@@ -369,6 +386,8 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
   }
   std::string elementTag = "_atom_site_label";
   for (const std::string& tag : tags) {
+    // The type symbol is cleaner than the label (which carries numbers and suffixes) when both are
+    // there.
     if (contains(tag, "_atom_site_type_symbol")) elementTag = "_atom_site_type_symbol";
   }
 
@@ -387,6 +406,7 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
       }
       if (contains(lines[i], "_atom_site_")) continue;
       if (pending.empty()) pendingLine = static_cast<int>(i) + 1;
+      // A row may run over several lines: values are collected until there is one per tag.
       for (const std::string& t : tokens(lines[i])) pending.push_back(cutBefore(t, '('));
       if (pending.size() == tags.size()) {
         rows.push_back(pending);
@@ -440,6 +460,7 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
         }
         failed = true;
       }
+      // An occupancy that is no number ("." or "?") takes the last number read.
       if (occupancy) *target = lastNumber;
     }
     TAtom atom = work;
@@ -459,7 +480,9 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
       setting = tableSetting;
     }
     builtIn = true;
+    // ":2" and ":R" name the second setting: origin choice 2 or rhombohedral axes.
     if (suffix == "2" || suffix == "R") setting = 2;
+    // Rhombohedral axes are built in only for 166 and 167; other groups need the file's operators.
     if (suffix == "R" && number != 166 && number != 167) builtIn = false;
   }
 
@@ -490,6 +513,7 @@ std::string MakeCIFCellText(const model::TCrystal& crystal) {
 }
 
 std::string MakeCIFSymmetryText(const model::TCrystal&) {
+  // The saved cell holds every atom, so its symmetry is P 1 with the identity alone.
   return std::string("_symmetry_space_group_name_H-M    'P 1'") + kLineEnd +
          "_symmetry_Int_Tables_number       1" + kLineEnd;
 }
@@ -579,6 +603,7 @@ std::string MakeXYZText(const model::TCrystal& crystal, bool includeBoundary, in
   const int count = std::min(crystal.m_FracSlide.GetCount(), crystal.m_CartSlide.GetCount());
   for (int i = 0; i < count; ++i) {
     const model::TVector3& f = crystal.m_FracSlide.Item(i).m_position;
+    // Atoms on the far faces repeat those on the near faces of the next cell.
     const bool onBoundary =
         std::fabs(f.x - nA) < 1e-6 || std::fabs(f.y - nB) < 1e-6 || std::fabs(f.z - nC) < 1e-6;
     if (!includeBoundary && onBoundary) continue;

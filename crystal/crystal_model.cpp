@@ -48,6 +48,8 @@ void TCrystalModel::RebuildAtomsBonds() {
     m_Atoms = m_Slab.m_CartSymm;
   } else {
     m_CrystalMaker.Execute(m_Crystal);
+    // With the cell shifted, the slid copy holds the atoms in their new places; no replicas are
+    // drawn then.
     const bool unshifted = m_Crystal.m_vShift.Norm2() < 1e-6;
     if (m_mode == SOLID_MODE_CLEAVE || unshifted) {
       m_Atoms = m_Crystal.m_CartSymm;
@@ -59,6 +61,7 @@ void TCrystalModel::RebuildAtomsBonds() {
     }
   }
   TConnect::FindBonds(m_Atoms, m_Bonds, m_param);
+  // The selection survives a rebuild only while its index still exists.
   m_iSelectedAtom = selected < m_Atoms.GetCount() ? selected : -1;
   m_bModified = true;
 }
@@ -72,6 +75,7 @@ void TCrystalModel::RandomOccupancy(std::mt19937& generator) {
   TCrystal& c = m_Crystal;
   if (c.m_FracAsym.GetCount() == 0) return;
   std::vector<std::vector<TAtom>> sites;
+  // Atoms within 1e-5 of each other share a site, one of them chosen by occupancy below.
   for (const TAtom& a : c.m_FracAsym) {
     bool placed = false;
     for (auto& site : sites) {
@@ -88,7 +92,9 @@ void TCrystalModel::RandomOccupancy(std::mt19937& generator) {
   const int nC = c.m_nC;
   const double a = c.GetAA(), b = c.GetBB(), cc = c.GetCC();
   const double alpha = c.GetAL(), beta = c.GetBE(), gamma = c.GetGA();
+  // Each cell of the supercell gets its own random draw of the sites' occupants.
   c.m_nA = c.m_nB = c.m_nC = 1;
+  // Boundary atoms would be counted twice in neighbouring cells.
   c.m_bDeleteBoundary = true;
   std::uniform_real_distribution<double> uniform(0.0, 1.0);
   TGroup<TAtom> collected;
@@ -101,6 +107,7 @@ void TCrystalModel::RandomOccupancy(std::mt19937& generator) {
           double sum = 0;
           for (const TAtom& candidate : site) {
             sum += candidate.m_occupancy;
+            // A site whose occupancies sum below 1 is sometimes left empty: a vacancy.
             if (sum > r) {
               unit.Add(candidate);
               break;
@@ -110,6 +117,8 @@ void TCrystalModel::RandomOccupancy(std::mt19937& generator) {
         c.m_FracAsym = std::move(unit);
         m_CrystalMaker.Execute(c);
         for (TAtom atom : c.m_FracSymm) {
+          // Shifted into cell (i, j, k); divided by the repeat counts below to become fractions of
+          // the supercell.
           atom.m_position += TVector3::Create(i, j, k);
           collected.Add(std::move(atom));
         }
@@ -126,6 +135,7 @@ void TCrystalModel::RandomOccupancy(std::mt19937& generator) {
     c.m_FracAsym.Add(std::move(atom));
   }
   c.m_bDeleteBoundary = false;
+  // The disorder breaks the symmetry, so the result is a P 1 supercell with every atom listed.
   c.m_strHM = "P 1";
   c.m_iSG = 1;
   c.m_iCS = 0;
@@ -168,6 +178,7 @@ void TCrystalModel::GetRepeatNumber(int& nA, int& nB, int& nC) const {
 TVector3 TCrystalModel::GetCenter() const {
   if (m_mode == SOLID_MODE_VACUUM) return (m_Slab.m_vA + m_Slab.m_vB + m_Slab.m_vC) * 0.5;
   TVector3 s = m_Crystal.m_vA + m_Crystal.m_vB + m_Crystal.m_vC;
+  // An uneven repeat spans that many cells, so the centre lies in the middle of the whole block.
   if (!m_Crystal.m_bEvenRepeat) {
     s.x *= m_Crystal.m_nA;
     s.y *= m_Crystal.m_nB;

@@ -6,10 +6,15 @@ namespace crystal {
 namespace {
 
 struct Row {
+  // crystal system, 1 triclinic … 7 cubic
   int cs;
+  // space-group number
   int sg;
+  // setting within the group, 1-based
   int st;
+  // 0 no monoclinic form, 1 short symbol, 2 full symbol
   int ex;
+  // unique axis ("b", "c"), "n" where there is none
   std::string_view ax;
   std::string_view hm;
 };
@@ -352,6 +357,8 @@ void THM::Add2(int iCS, int iSG, int iSt, int iEx, const std::string& sAx, const
 bool THM::SearchNum(int iCS, int iSG, int iSt, std::string& sHM) const {
   sHM = "none";
   bool found = false;
+  // The last match wins: short and full monoclinic rows share the numbers, and the full symbol
+  // comes later.
   for (int i = 0; i < m_ln; ++i) {
     if (m_CS[i] == iCS && m_SG[i] == iSG && m_St[i] == iSt) {
       sHM = m_HM[i];
@@ -363,6 +370,7 @@ bool THM::SearchNum(int iCS, int iSG, int iSt, std::string& sHM) const {
 
 bool THM::SearchCS(const std::string& sHM, int& iCS) const {
   iCS = 0;
+  // Any row will do: a symbol belongs to one crystal system in all its settings.
   for (int i = 0; i < m_ln; ++i) {
     if (m_HM[i] == sHM) {
       iCS = m_CS[i];
@@ -376,6 +384,8 @@ bool THM::SearchSGSt(const std::string& sHM, const std::string& sAx, int& iSG, i
   iSG = 1;
   iSt = 1;
   for (int i = 0; i < m_ln; ++i) {
+    // The axis tells apart monoclinic symbols that read alike in the b and c settings ("P 2", "P
+    // m").
     if (m_HM[i] == sHM && m_Ax[i] == sAx) {
       iSG = m_SG[i];
       iSt = m_St[i];

@@ -34,6 +34,7 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 void WriteFileReplacing(const std::string& path, const std::string& bytes) {
+  // Written beside the target and renamed over it, so a failed save never leaves a half file.
   const std::string temp = path + ".tmp~";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) throw FileError::fromErrno(temp, "cannot create");
@@ -64,6 +65,7 @@ void CopyFileAddCR(const std::string& source, const std::string& target) {
   std::string out;
   out.reserve(in.size() + in.size() / 16);
   for (std::size_t i = 0; i < in.size(); ++i) {
+    // Bare LFs only: lines that already end in CRLF are left as they are.
     if (in[i] == '\n' && (i == 0 || in[i - 1] != '\r')) out += '\r';
     out += in[i];
   }
@@ -79,6 +81,7 @@ void CopyFileDropCR(const std::string& source, const std::string& target) {
 int GetLineEndKind(const std::string& path) {
   const std::string bytes = ReadFileBytes(path);
   const auto p = bytes.find_first_of("\r\n");
+  // 10: LF, 13: CR alone (old Mac), 1310: CRLF, told by the first line end.
   if (p == std::string::npos || bytes[p] == '\n') return 10;
   return (p + 1 < bytes.size() && bytes[p + 1] == '\n') ? 1310 : 13;
 }
@@ -128,6 +131,7 @@ std::vector<std::string_view> SplitLineViews(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     lines.push_back(text.substr(start, end - start));
     start = end + 1;
+    // CRLF counts as one line end; CR or LF alone count as one each.
     if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n')
       ++start;
   }

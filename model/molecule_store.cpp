@@ -15,6 +15,7 @@ constexpr int kVibrationStep = 50;
 
 template <typename F>
 void forEachAtomArray(StoreData& s, F&& f) {
+  // Every per-atom array, so growing, compacting and permuting can never miss one.
   for (auto* a : {&s.AtomX, &s.AtomY, &s.AtomZ, &s.AtomDrawX, &s.AtomDrawY, &s.AtomDrawZ,
                   &s.MullikenCharge, &s.EspCharge, &s.LowdinCharge, &s.UserCharge, &s.SpinDensity})
     f(*a);
@@ -35,6 +36,7 @@ void forEachAtomArray(StoreData& s, F&& f) {
 
 void resizeAtomArrays(int capacity) {
   MoleculeStore& s = Store();
+  // Arrays are 1-based: slot 0 is spare, so capacity + 1.
   forEachAtomArray(s, [&](auto& a) { a.resize(capacity + 1); });
   for (auto* v : {&s.VibVecX, &s.VibVecY, &s.VibVecZ}) {
     v->resize(capacity + 1);
@@ -59,6 +61,7 @@ void resetFrames(StoreData& s) {
 }
 
 int grownCapacity(int n, int capacity) {
+  // Grow once 70 % full, by a fifth (or to n when that is more): few reallocations on a long read.
   if (n * 10 <= capacity * 7) return capacity;
   return std::max(n, capacity * 12 / 10);
 }
@@ -68,6 +71,7 @@ int grownCapacity(int n, int capacity) {
 MoleculeStore& Store() {
   static MoleculeStore store;
   static bool framed = false;
+  // Frame points set on first use, since the store is a function-local static.
   if (!framed) {
     framed = true;
     resetFrames(store);
@@ -124,6 +128,7 @@ void ClearCharges() {
 
 double GetAtomCharge(int i) {
   const MoleculeStore& s = Store();
+  // Preference order: user charges, then Löwdin, ESP and Mulliken.
   if (i >= 1 && i <= s.UserChargeCount) return s.UserCharge[i];
   if (i >= 1 && i <= s.LowdinCount) return s.LowdinCharge[i];
   if (i >= 1 && i <= s.EspCount) return s.EspCharge[i];
@@ -136,6 +141,8 @@ void compactAtoms(const std::vector<int>& map) {
   const int n = s.AtomCount;
   int kept = 0;
   for (int i = 1; i <= n; ++i) {
+    // map[i] is the new index of atom i, 0 to drop it; kept atoms only move down, so copying in
+    // order is safe.
     const int to = i < static_cast<int>(map.size()) ? map[static_cast<std::size_t>(i)] : 0;
     if (to == 0) continue;
     ++kept;
@@ -153,6 +160,7 @@ void permuteAtoms(const std::vector<int>& map) {
   assert(static_cast<int>(map.size()) > n);
   const auto to = [&](int i) { return map[static_cast<std::size_t>(i)]; };
   const auto permute = [&](auto& a) {
+    // A copy first: a permutation can move an atom onto one not yet moved.
     const auto copy = a;
     for (int i = 1; i <= n; ++i) a[to(i)] = copy[i];
   };
@@ -169,6 +177,7 @@ void permuteAtoms(const std::vector<int>& map) {
 int moleculeAtomCount() {
   const MoleculeStore& s = Store();
   int n = s.AtomCount;
+  // The cell's eight corner atoms and the dipole arrow's two sit after the molecule's own atoms.
   if (s.TranslationVectorCount > 0) n -= 8;
   if (s.DipoleArrowShown == 1 && s.dipoleArrowAppended) n -= 2;
   return std::max(n, 0);

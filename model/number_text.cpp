@@ -32,6 +32,7 @@ Decimal toDecimal(double v) {
   d.negative = std::signbit(v);
   if (v == 0.0) return d;
   char buf[64];
+  // 17 digits after the point plus the leading one: the 18 significant digits the run time kept.
   const auto r =
       std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 17);
   const std::string_view s(buf, static_cast<std::size_t>(r.ptr - buf));
@@ -89,6 +90,7 @@ std::string groupThousands(const std::string& digits, char separator) {
   for (std::size_t i = 0; i < n; ++i) {
     r += digits[i];
     const std::size_t left = n - 1 - i;
+    // A separator after every third digit counted from the right, never at the end.
     if (left > 0 && left % 3 == 0) r += separator;
   }
   return r;
@@ -97,11 +99,13 @@ std::string groupThousands(const std::string& digits, char separator) {
 std::string fixedText(double v, int decimals, char point, std::optional<char> thousands) {
   if (auto s = specialText(v)) return *s;
   Decimal d = toDecimal(v);
+  // Rounds at the last decimal shown; d.point counts the integer digits.
   roundAt(d, d.point + decimals);
   std::string integer;
   for (int k = 0; k < d.point; ++k) integer += digitAt(d, k);
   if (integer.empty()) integer = "0";
   if (thousands) integer = groupThousands(integer, *thousands);
+  // Rounding can leave nothing but zeros: no "-0.00".
   std::string r = (d.negative && !isZero(d)) ? "-" : "";
   r += integer;
   if (decimals > 0) {
@@ -134,6 +138,7 @@ std::string scientificText(double v, int precision, char point) {
     r += point;
     for (int k = 1; k < precision; ++k) r += digitAt(d, k);
   }
+  // Three exponent digits, always signed: "1.5E+003", the run time's %e look.
   return r + "E" + exponentText(isZero(d) ? 0 : d.point - 1, true, 3);
 }
 
@@ -145,6 +150,7 @@ std::int64_t Round(double value) {
 
 std::int64_t Trunc(double value) {
   if (std::isnan(value)) return 0;
+  // 2^63 itself is not representable as int64, so both ends saturate before the cast.
   constexpr double kLimit = 9223372036854775807.0;
   if (value >= kLimit) return std::numeric_limits<std::int64_t>::max();
   if (value <= -kLimit) return std::numeric_limits<std::int64_t>::min();
@@ -159,6 +165,8 @@ std::string FloatToStrGeneral(double value, int precision, char decimalPoint) {
   if (isZero(d)) return "0";
   std::string r = d.negative ? "-" : "";
   const int n = static_cast<int>(d.digits.size());
+  // Plain notation while the decimal exponent lies between -5 and precision - 1, as the run
+  // time's general format did.
   if (d.point >= -4 && d.point <= precision) {
     if (d.point <= 0) {
       r += '0';
@@ -228,6 +236,7 @@ std::vector<std::string> splitSections(std::string_view mask) {
   std::vector<std::string> sections(1);
   char quote = 0;
   for (char c : mask) {
+    // A ';' inside quotes is literal text, not a section break.
     if (quote) {
       if (c == quote) quote = 0;
     } else if (c == '"' || c == '\'') {
@@ -295,6 +304,7 @@ MaskSection parseSection(std::string_view s) {
       literal(std::string(1, c));
     }
   }
+  // The digits from the first '0' rightwards are the ones always shown.
   m.minInt = firstZero < 0 ? 0 : m.intCount - firstZero;
   return m;
 }
@@ -305,6 +315,8 @@ std::string applySection(const MaskSection& m, double value, bool showSign, char
   std::string intDigits, fracDigits;
   int exponent = 0;
   if (m.scientific) {
+    // A scientific mask keeps the mask's integer digits in front of the point and moves the
+    // exponent to fit.
     const int intCount = std::max(1, m.intCount);
     roundAt(d, intCount + m.fracCount);
     exponent = isZero(d) ? 0 : d.point - intCount;
@@ -334,6 +346,8 @@ std::string applySection(const MaskSection& m, double value, bool showSign, char
       case MaskItem::Kind::IntDigit: {
         const int slot = intSeen++;
         const int offset = m.intCount - n;  // placeholders without a digit
+        // Digits beyond the mask's placeholders go out with the first placeholder, so nothing is
+        // lost.
         if (slot == 0)
           for (int k = 0; k < -offset; ++k) emitIntDigit(k);
         const int k = slot - offset;
@@ -345,6 +359,7 @@ std::string applySection(const MaskSection& m, double value, bool showSign, char
           for (int k = 0; k < n; ++k) emitIntDigit(k);
           intDone = true;
         }
+        // No point when every fraction digit was optional and dropped.
         if (!fracDigits.empty()) out += point;
         break;
       case MaskItem::Kind::FracDigit:
@@ -360,6 +375,8 @@ std::string applySection(const MaskSection& m, double value, bool showSign, char
         break;
     }
   }
+  // A mask without integer placeholders still shows the integer digits: at the point, or else
+  // at the end.
   if (!intDone) out += intDigits;
   const bool allZero = intDigits.find_first_not_of('0') == std::string::npos &&
                        fracDigits.find_first_not_of('0') == std::string::npos;
@@ -371,6 +388,8 @@ std::string formatFloatWith(std::string_view mask, double value, char point, cha
   if (auto s = specialText(value)) return *s;
   if (mask.empty()) return FloatToStrGeneral(value, 15, point);
   const std::vector<std::string> sections = splitSections(mask);
+  // Sections: positive;negative;zero. An empty section falls back to the first one.
+  // The negative section shows the value without its sign; the mask supplies any.
   if (value < 0 && sections.size() > 1 && !sections[1].empty())
     return applySection(parseSection(sections[1]), value, false, point, thousands);
   if (value == 0 && sections.size() > 2 && !sections[2].empty())
@@ -410,6 +429,7 @@ std::string formatWith(std::string_view format, std::initializer_list<FormatArg>
         precision = precision * 10 + (format[i++] - '0');
     }
     if (i >= format.size()) formatError(format.substr(start));
+    // | 0x20 folds the type letter to lower case, so %D and %d are one.
     const char type = static_cast<char>(format[i] | 0x20);
     const std::string_view spec = format.substr(start, i - start + 1);
     if (next == args.end()) formatError(spec);
@@ -421,6 +441,8 @@ std::string formatWith(std::string_view format, std::initializer_list<FormatArg>
       case 'x': {
         if (arg.kind != FormatArg::Kind::Integer) formatError(spec);
         std::int64_t v = arg.integer;
+        // %u and %x show a negative value as its 32-bit two's complement
+        // (the run time's integers were 32-bit).
         if (type != 'd' && v < 0) v = static_cast<std::uint32_t>(v);
         char buf[32];
         const bool negative = v < 0 && type == 'd';
@@ -493,12 +515,14 @@ std::optional<std::string> normaliseNumber(std::string_view text, char point, bo
   if (digits == 0) return std::nullopt;
   if (i < s.size()) {
     const char c = s[i];
+    // Fortran writes 1.0D+00; only callers that read such files accept the D.
     if (!(c == 'e' || c == 'E' || (letterD && (c == 'd' || c == 'D')))) return std::nullopt;
     out += 'e';
     ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) out += s[i++];
     const std::size_t first = i;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') out += s[i++];
+    // An exponent with no digits, or trailing text, makes the whole text no number.
     if (i == first || i != s.size()) return std::nullopt;
   }
   return out;
@@ -577,6 +601,7 @@ std::string FormatDot(std::string_view format, std::initializer_list<FormatArg> 
 
 double StrToFloatDot(std::string_view text) {
   std::string s(text);
+  // Text typed on a decimal-comma desktop is accepted too; files always use the dot.
   if (IsDecimalComma()) std::replace(s.begin(), s.end(), ',', '.');
   return orThrow(parseFloat(s, '.', true), text);
 }
@@ -635,6 +660,7 @@ std::string ToDotDecimal(std::string_view text) {
 
 std::string ToLocaleDecimal(std::string_view text) {
   std::string s(text);
+  // Only plain numbers are touched, so a list like "1,2" is never changed.
   if (IsDecimalComma() && IsDecimalNumber(s)) std::replace(s.begin(), s.end(), '.', ',');
   return s;
 }

@@ -15,6 +15,7 @@ namespace model {
 namespace {
 
 std::size_t lastSeparator(const std::string& path) {
+  // Both separators: paths written by the Windows build of the program still come in files.
   return path.find_last_of("/\\");
 }
 
@@ -22,6 +23,7 @@ std::size_t lastSeparator(const std::string& path) {
 std::pair<fs::path, std::string> splitMask(const std::string& mask) {
   std::string folder, nameMask;
   SplitDirName(mask, folder, nameMask);
+  // "/name": the root, not the working folder.
   if (folder.empty() && lastSeparator(mask) == 0) folder = "/";
   return {folder.empty() ? fs::current_path() : fs::path(folder), nameMask};
 }
@@ -96,6 +98,7 @@ std::string IncludeTrailingPathDelimiter(const std::string& path) {
 }
 
 std::string ExcludeTrailingPathDelimiter(const std::string& path) {
+  // A lone "/" stays the root.
   if (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
     return path.substr(0, path.size() - 1);
   return path;
@@ -124,6 +127,7 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
 std::string FindFileInPathList(const std::string& folderList, const std::string& fileName) {
   std::size_t start = 0;
   while (start <= folderList.size()) {
+    // Both list separators are accepted: ';' as on Windows, ':' as in PATH.
     const auto end = std::min(folderList.find_first_of(";:", start), folderList.size());
     const std::string folder = Trim(folderList.substr(start, end - start));
     if (!folder.empty()) {
@@ -142,6 +146,8 @@ int ListFiles(std::vector<std::string>& list, const std::string& mask) {
 }
 
 int DeleteFiles(const std::string& mask) {
+  // The matches are listed first: what a folder iteration sees of entries removed during it is
+  // unspecified.
   const std::vector<fs::path> doomed = matchingFiles(mask);
   for (const auto& path : doomed) {
     std::error_code ec;
@@ -154,6 +160,7 @@ bool DeleteDirectory(const std::string& folder) {
   if (folder.empty()) return false;
   std::error_code ec;
   fs::remove_all(folder, ec);
+  // symlink_status: a link left behind counts as not deleted, even when its target is gone.
   return !fs::exists(fs::symlink_status(folder, ec));
 }
 
@@ -163,6 +170,7 @@ void DeleteTempDirs(const std::string& folder) {
   for (const auto& entry :
        fs::directory_iterator(folder.empty() ? fs::current_path() : fs::path(folder), ec))
     if (MatchesMask(entry.path().filename().string(), "*_temp")) doomed.push_back(entry.path());
+  // Collected first for the same reason as in DeleteFiles.
   for (const auto& path : doomed) fs::remove_all(path, ec);
 }
 
@@ -177,6 +185,7 @@ bool CopyDirectory(const std::string& source, const std::string& target) {
         fs::create_directories(to, ec);
       else if (entry.is_regular_file(typeError))
         fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing, ec);
+      // The first failure stops the copy and is reported.
       if (ec) break;
     }
   }
@@ -198,8 +207,10 @@ std::string MakeDialogFilter(const DialogFilter& filters) {
 
 std::string AddFilterExtension(const DialogFilter& filters, int filterIndex,
                                const std::string& name) {
+  // filterIndex counts from 1, as the dialog's filter index does.
   if (filterIndex < 1 || filterIndex > static_cast<int>(filters.size())) return name;
   const std::string ext = "." + filters[static_cast<std::size_t>(filterIndex - 1)].second;
+  // An extension typed in any case is not added twice.
   if (name.size() >= ext.size() && SameText(name.substr(name.size() - ext.size()), ext))
     return name;
   return name + ext;

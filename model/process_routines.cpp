@@ -14,6 +14,8 @@ namespace model {
 namespace {
 
 platform::ProcessSpec specOf(const std::string& commandLine, const std::string& folder = {}) {
+  // Split into words and started directly, never through a shell: no text in it is run as shell
+  // code.
   std::vector<std::string> words = platform::splitCommandLine(commandLine);
   if (words.empty()) throw platform::StartError("empty command line");
   platform::ProcessSpec spec;
@@ -49,6 +51,7 @@ bool waitWithLimit(const platform::ProcessSpec& spec, int show, int limitMillise
 }
 
 bool isShellPlain(char c) {
+  // Characters bash takes literally; every other one is backslash-escaped below.
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
          c == '.' || c == '_' || c == '-' || c == '+' || c == ',' || c == ':' || c == '@' ||
          c == '%' || static_cast<unsigned char>(c) >= 0x80;
@@ -119,12 +122,14 @@ std::string WinPathToCygwin(const std::string& path) {
     for (char& c : root)
       if (c == '\\') c = '/';
   while (!root.empty() && root.back() == '/') root.pop_back();
+  // A path inside the Cygwin root becomes a path from the Cygwin /.
   if (!root.empty() && p.compare(0, root.size(), root) == 0 &&
       (p.size() == root.size() || p[root.size()] == '/')) {
     p = p.substr(root.size());
     if (p.empty()) p = "/";
   } else if (p.size() >= 2 && p[1] == ':' &&
              ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))) {
+    // Other drives are reached through /cygdrive/<letter>, in lower case.
     p = "/cygdrive/" + std::string(1, static_cast<char>(p[0] | 0x20)) + p.substr(2);
   }
   std::string out;
@@ -142,16 +147,19 @@ std::string WinPathToCygwin(const std::string& path) {
 bool RunInCygwin(const std::string& command, int show, int timeoutMilliseconds) {
   std::string root = CygwinPath;
   while (!root.empty() && (root.back() == '/' || root.back() == '\\')) root.pop_back();
+  // --login, so Cygwin's profile sets PATH the way an interactive shell has it.
   const platform::ProcessSpec spec(root + "/bin/bash", {"--login", "-c", command});
   return waitWithLimit(spec, show, timeoutMilliseconds);
 }
 
 bool RunInCygwinDir(const std::string& folder, const std::string& command, int show,
                     int timeoutMilliseconds) {
+  // The folder is escaped; the command is the caller's own shell text.
   return RunInCygwin("cd " + WinPathToCygwin(folder) + ";" + command, show, timeoutMilliseconds);
 }
 
 void OpenInEditor(const std::string& file) {
+  // The configured editor, if it is there; else the desktop's default for the file.
   if (!EditorPath.empty() && platform::findProgram(EditorPath)) {
     platform::startDetached(platform::ProcessSpec(EditorPath, {file}));
     return;

@@ -25,6 +25,7 @@ double covalentRadius(int atom) {
 bool bonded(int a, int b) {
   const MoleculeStore& s = Store();
   const double limit = BondFactor * (covalentRadius(a) + covalentRadius(b));
+  // An element without a radius (outside the table, or 0) never bonds.
   if (limit <= 0.0) return false;
   const double dx = s.AtomX[a] - s.AtomX[b], dy = s.AtomY[a] - s.AtomY[b],
                dz = s.AtomZ[a] - s.AtomZ[b];
@@ -41,6 +42,8 @@ class CellGrid {
   CellGrid(int first, int last) {
     double largest = 0;
     for (int i = first; i <= last; ++i) largest = std::max(largest, covalentRadius(i));
+    // A cell as wide as the longest possible bond; the floor keeps the grid from exploding when
+    // only tiny radii are present.
     m_cell = std::max(2.0 * largest * BondFactor, 0.5);
     const std::size_t count = static_cast<std::size_t>(last - first + 1);
     std::vector<Cell> cells(count);
@@ -55,6 +58,7 @@ class CellGrid {
     double volume = 1.0;
     for (int axis = 0; axis < 3; ++axis)
       volume *= static_cast<double>(high[axis] - low[axis]) + 1.0;
+    // Sparse boxes (a few atoms far apart) would waste memory as a dense array.
     if (volume > 4.0 * static_cast<double>(count) + 64.0) {
       for (std::size_t i = 0; i < count; ++i)
         m_hashed[key(cells[i][0], cells[i][1], cells[i][2])].push_back(first + static_cast<int>(i));
@@ -64,6 +68,7 @@ class CellGrid {
     m_low = low;
     for (int axis = 0; axis < 3; ++axis) m_size[axis] = high[axis] - low[axis] + 1;
     m_start.assign(static_cast<std::size_t>(m_size[0] * m_size[1] * m_size[2]) + 1, 0);
+    // Counting sort into the cells: atoms keep their index order within each cell.
     for (const Cell& c : cells) ++m_start[denseIndex(c) + 1];
     for (std::size_t k = 1; k < m_start.size(); ++k) m_start[k] += m_start[k - 1];
     m_atoms.resize(count);
@@ -131,6 +136,7 @@ class CellGrid {
 };
 
 long long pairKey(int a, int b) {
+  // min in the high half, so (a, b) and (b, a) are one key.
   return (static_cast<long long>(std::min(a, b)) << 32) | static_cast<unsigned>(std::max(a, b));
 }
 
@@ -157,6 +163,7 @@ void addBondsAmong(int first, int last, bool skipExisting,
     if (report && (a - first) % kReportStride == 0)
       report(static_cast<double>(a - first) / (last - first + 1));
     grid.forNear(a, [&](int b) {
+      // b > a takes each pair once.
       if (b <= a || !bonded(a, b) || existing.count(pairKey(a, b))) return;
       addBond(a, b, 1);
     });
@@ -229,6 +236,7 @@ void AssignBondOrders() {
     const int a = s.BondAtom1[k], b = s.BondAtom2[k];
     if (a < 1 || b < 1 || a > n || b > n) continue;
     const int type = s.BondType[k];
+    // Aromatic counts as 1.5, and type 5 (a drawn link, no bond) as nothing.
     const double order = type == 4 ? 1.5 : type == 5 ? 0.0 : type;
     used[static_cast<std::size_t>(a)] += order;
     used[static_cast<std::size_t>(b)] += order;
@@ -240,8 +248,12 @@ void AssignBondOrders() {
                  dz = s.AtomZ[a] - s.AtomZ[b];
     candidates.emplace_back(std::sqrt(dx * dx + dy * dy + dz * dz) / sum, k);
   }
+  // Shortest bonds relative to their single-bond length first: they are the likeliest multiple
+  // bonds.
   std::sort(candidates.begin(), candidates.end());
   for (const auto& [ratio, k] : candidates) {
+    // Below 0.905 of the summed radii a single bond is taken as multiple; below 0.83, between C
+    // and N, as triple.
     if (ratio >= 0.905) break;
     const int a = s.BondAtom1[k], b = s.BondAtom2[k];
     const int ea = s.AtomElement[a], eb = s.AtomElement[b];
@@ -276,6 +288,8 @@ void bond44to21() {
     if (s.BondType[b] != 4) continue;
     const auto a1 = static_cast<std::size_t>(s.BondAtom1[b]),
                a2 = static_cast<std::size_t>(s.BondAtom2[b]);
+    // Alternate: an aromatic bond becomes double only where neither atom has a double bond yet (a
+    // Kekulé form).
     if (!hasDouble[a1] && !hasDouble[a2]) {
       s.BondType[b] = 2;
       hasDouble[a1] = hasDouble[a2] = true;

@@ -29,8 +29,11 @@ void Redraw() {
 void RegenerateZmatrix() {
   MoleculeStore& s = Store();
   StoreCartesianCopy();
+  // -1 in atom 2's reference forces xyzint to choose the references afresh.
   if (s.AtomCount >= 2) s.AtomNA[2] = -1;
   xyzint();
+  // Every coordinate is marked for optimisation again, except in a PDB, whose flag rows hold
+  // residues.
   if (!s.PdbMode)
     for (int row = 1; row <= 3; ++row)
       for (int i = 1; i <= s.AtomCount; ++i) s.AtomFlagText[row][i] = "1";
@@ -40,6 +43,7 @@ int DeleteMarkedAtoms(int keep) {
   MoleculeStore& s = Store();
   std::vector<int> map(static_cast<std::size_t>(s.AtomCount) + 1, 0);
   int next = 0;
+  // The kept atom (the one being edited) survives even when marked, and its new index is returned.
   for (int i = 1; i <= s.AtomCount; ++i)
     if (s.AtomWork[i] != 1 || i == keep) map[static_cast<std::size_t>(i)] = ++next;
   const int kept = keep >= 1 && keep <= s.AtomCount ? map[static_cast<std::size_t>(keep)] : 0;
@@ -92,6 +96,7 @@ void MakeBondsByResidue() {
   std::vector<int> sulphur;
   for (int i = 1; i <= n; ++i)
     if (s.AtomElement[i] == 16) sulphur.push_back(i);
+  // Disulphide bridges join residues, so they are looked for across residues, S to S only.
   const double limit = BondFactor * 2.0 * ElementCovRadius[16];
   for (std::size_t p = 0; p < sulphur.size(); ++p)
     for (std::size_t q = p + 1; q < sulphur.size(); ++q) {
@@ -106,6 +111,7 @@ void MakeBondsApartFromLoneResidues() {
   MoleculeStore& s = Store();
   const int n = moleculeAtomCount();
   const auto lone = [&](int i) {
+    // A lone residue (a single-atom run, an ion or water oxygen) gets no bonds at all.
     return (i == 1 || !sameResidue(i - 1, i)) && (i == n || !sameResidue(i, i + 1));
   };
   int kept = 0;
@@ -123,6 +129,7 @@ bool SetDihedralOfGroup(int a, int b, int c, double delta) {
   (void)a;
   if (!PushUndo(0)) return false;
   MoleculeStore& s = Store();
+  // The group turns about the b–c axis through c.
   const TVector3 origin{s.AtomX[c], s.AtomY[c], s.AtomZ[c]};
   const TVector3 axis = (TVector3{s.AtomX[b], s.AtomY[b], s.AtomZ[b]} - origin).GetNormalized();
   const double radians = delta * 3.14159265358979323846 / 180.0;
@@ -162,6 +169,7 @@ void BeginModelEdit() {
   ModelEditState& state = modelEditState();
   if (state.depth++ > 0) return;
   state.centreAtOrigin = Store().CentreAtOrigin;
+  // The edit must not jump the molecule back to the origin halfway through.
   Store().CentreAtOrigin = false;
   state.cellSet = MDCellSet;
   state.cellOrigin = MDCellOrigin;

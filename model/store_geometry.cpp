@@ -14,6 +14,7 @@ namespace model {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Å per bohr: the grid box is given in bohr, as cube files are.
 constexpr double kBohr = 0.529177;
 
 TVector3 position(int flag, int i) {
@@ -51,6 +52,7 @@ void shiftAll(double dx, double dy, double dz) {
 double bangle(int flag, int a, int b, int c) {
   const TVector3 u = position(flag, a) - position(flag, b);
   const TVector3 v = position(flag, c) - position(flag, b);
+  // A zero-length arm has no angle; the log notes the atoms so the caller's mistake can be found.
   if (u.Norm2() == 0.0 || v.Norm2() == 0.0) {
     WriteDebugLog("bangle error " + std::to_string(a) + " " + std::to_string(b) + " " +
                   std::to_string(c));
@@ -65,6 +67,7 @@ double dihedralOfPoints(const TVector3& a, const TVector3& b, const TVector3& c,
   const TVector3 n1 = TVector3::OuterProd(b1, b2);
   const TVector3 n2 = TVector3::OuterProd(b2, b3);
   if (n1.Norm2() == 0.0 || n2.Norm2() == 0.0 || b2.Norm2() == 0.0) return 0.0;
+  // atan2 of the sine and cosine terms keeps the sign and stays accurate near 0° and 180°.
   return std::atan2(TVector3::OuterProd(n1, n2) * b2.GetNormalized(), n1 * n2);
 }
 
@@ -136,6 +139,7 @@ void CalcCentreOfMass() {
     s.CentreY = y / m;
     s.CentreZ = z / m;
   } else {
+    // A molecule of dummies only has no mass; the plain centre stands in.
     CalcGeometricCentre();
   }
 }
@@ -161,6 +165,7 @@ void CalcGroupCentre() {
 void CenterMolecule(int flag) {
   MoleculeStore& s = Store();
   if (s.AtomCount >= 1) {
+    // Atom 1's place before any shift: the anchor that turning to a view returns the molecule to.
     s.Atom1RecordedX = s.AtomX[1];
     s.Atom1RecordedY = s.AtomY[1];
     s.Atom1RecordedZ = s.AtomZ[1];
@@ -169,10 +174,12 @@ void CenterMolecule(int flag) {
   if (flag != 1) {
     const int n = moleculeAtomCount();
     double sum = 0;
+    // The mean city-block distance from the centre: a cheap size of the molecule.
     for (int i = 1; i <= n; ++i)
       sum += std::fabs(s.AtomX[i] - s.CentreX) + std::fabs(s.AtomY[i] - s.CentreY) +
              std::fabs(s.AtomZ[i] - s.CentreZ);
     const double mean = n > 0 ? sum / n : 0.0;
+    // A single atom (or all at one point) gives 0, which could scale nothing.
     s.MoleculeScale = mean == 0.0 ? 1.0 : mean;
   }
   if (s.CentreAtOrigin) {
@@ -187,6 +194,7 @@ double RadiusOfGyration() {
   const int n = moleculeAtomCount();
   double m = 0, r2 = 0;
   for (int i = 1; i <= n; ++i) {
+    // Without any mass every atom counts as 1.
     const double w = s.TotalMass > 0.0 ? massOf(i) : 1.0;
     const double dx = s.AtomX[i] - s.CentreX, dy = s.AtomY[i] - s.CentreY,
                  dz = s.AtomZ[i] - s.CentreZ;
@@ -211,6 +219,7 @@ GridBox gridBoxOf(const std::vector<std::array<double, 3>>& positions, int point
     hi[k] += margin;
     edge[k] = hi[k] - lo[k];
   }
+  // One spacing for all axes, set by the longest edge; the shorter edges get fewer points.
   const double longest = std::max({edge[0], edge[1], edge[2]});
   const double step = points > 1 ? longest / (points - 1) : longest;
   const auto count = [&](double e) {
@@ -257,6 +266,7 @@ void RotateAtoms(double a, double b, double c) {
   MoleculeStore& s = Store();
   for (int i = 1; i <= s.AtomCount; ++i)
     RotateXYZ(s.AtomX[i], s.AtomY[i], s.AtomZ[i], s.AtomX[i], s.AtomY[i], s.AtomZ[i], a, b, c);
+  // The view frame and the cell corners turn with the atoms, so the axes and cell stay attached.
   for (int i = 0; i < 4; ++i)
     RotateXYZ(s.ViewFrameX[i], s.ViewFrameY[i], s.ViewFrameZ[i], s.ViewFrameX[i], s.ViewFrameY[i],
               s.ViewFrameZ[i], a, b, c);

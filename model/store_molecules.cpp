@@ -15,6 +15,7 @@ namespace model {
 namespace {
 
 int findRoot(std::vector<int>& parent, int i) {
+  // Path halving: each step points a node at its grandparent, so later finds are short.
   while (parent[static_cast<std::size_t>(i)] != i) {
     parent[static_cast<std::size_t>(i)] =
         parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
@@ -36,6 +37,7 @@ void SplitIntoMolecules() {
   }
   std::vector<int> number(static_cast<std::size_t>(s.AtomCount) + 1, 0);
   s.nmols = 0;
+  // Molecules are numbered in the order of their lowest atoms.
   for (int i = 1; i <= s.AtomCount; ++i) {
     const int root = findRoot(parent, i);
     if (number[static_cast<std::size_t>(root)] == 0)
@@ -53,6 +55,7 @@ int MarkGroup(int stop, int start) {
   MoleculeStore& s = Store();
   int marked = 0;
   for (int i = 1; i <= s.AtomCount; ++i) {
+    // Marked atoms, when there are any, are the group; the flood from `start` is the fallback.
     s.AtomWork[i] = s.AtomMark[i];
     if (s.AtomMark[i] == 1) ++marked;
   }
@@ -67,9 +70,12 @@ int MarkGroup(int stop, int start) {
   }
   s.AtomWork[start] = 1;
   bool added = true;
+  // Flood over the bonds until nothing is added; `stop` is never entered, so it cuts the group off
+  // there.
   while (added) {
     added = false;
     for (int k = 1; k <= s.BondCount; ++k) {
+      // Type 5 is a drawn link, not a bond.
       if (s.BondType[k] == 5) continue;
       const int a = s.BondAtom1[k], b = s.BondAtom2[k];
       if (s.AtomWork[a] == 1 && s.AtomWork[b] == 0 && b != stop) {
@@ -91,11 +97,14 @@ void MarkAtomsInRect(double x1, double y1, double x2, double y2, const ScreenPro
   const double left = std::min(x1, x2), right = std::max(x1, x2);
   const double top = std::min(y1, y2), bottom = std::max(y1, y2);
   int last = s.AtomCount;
+  // The dipole arrow's two atoms are no part of the molecule.
   if (s.DipoleArrowShown == 1 && s.dipoleArrowAppended) last -= 2;
   for (int i = 1; i <= last; ++i) {
+    // X and Y are the viewer's axis and dummy atoms; they are never marked.
     if (s.AtomSymbol[i] == "X" || s.AtomSymbol[i] == "Y") continue;
     double x = 0, y = 0;
     project(i, x, y);
+    // Screen y runs down, so top is the smaller value.
     if (x > left && x < right && y > top && y < bottom) s.AtomMark[i] = 1;
   }
 }
@@ -126,6 +135,7 @@ std::string moleculeFormula(int molecule) {
     out += symbol + (found->second > 1 ? std::to_string(found->second) : "");
     counts.erase(found);
   };
+  // Hill order: C, then H, then the rest alphabetically; without carbon all alphabetically.
   if (counts.count("C")) {
     take("C");
     take("H");
@@ -155,6 +165,7 @@ std::vector<int> ClassifyMolecules() {
   std::map<std::string, int> kinds;
   for (int m = 1; m <= s.nmols; ++m) {
     const std::string formula = moleculeFormula(m);
+    // Molecules with the same formula are one kind; kinds are numbered as first met.
     const auto found = kinds.emplace(formula, static_cast<int>(kinds.size()) + 1).first;
     kind[static_cast<std::size_t>(m)] = found->second;
     WriteDebugLog("molecule " + std::to_string(m) + " kind " + std::to_string(found->second) + " " +

@@ -10,6 +10,7 @@ namespace model {
 
 namespace {
 
+// The first line; a change of layout gets a new number so old snapshots are refused, not misread.
 constexpr const char* kMagic = "quorvalen store snapshot 1";
 
 // One value a line; texts escape the backslash, the line-end characters and the tab.
@@ -39,6 +40,7 @@ std::string escape(const std::string& s) {
 std::string unescape(const std::string& s) {
   std::string r;
   for (std::size_t i = 0; i < s.size(); ++i) {
+    // A lone backslash at the end is kept as it is.
     if (s[i] != '\\' || i + 1 == s.size()) {
       r += s[i];
       continue;
@@ -52,6 +54,7 @@ std::string unescape(const std::string& s) {
 class Writer {
  public:
   void text(const std::string& s) { m_out += escape(s) + '\n'; }
+  // Shortest text that reads back to the same double: a snapshot restores the store bit for bit.
   void number(double v) { m_out += FloatToStrRoundTrip(v) + '\n'; }
   void integer(long long v) { m_out += std::to_string(v) + '\n'; }
   const std::string& out() const { return m_out; }
@@ -68,6 +71,7 @@ class Reader {
     const std::string l = line("a number");
     double v = 0;
     try {
+      // Snapshots are always written with a point, whatever the locale.
       v = StrToFloatDotPlain(l);
     } catch (const ConvertError&) {
       fail("a number", l);
@@ -96,6 +100,7 @@ class Reader {
   TFileReader m_file;
 };
 
+// A count this large is a damaged file; refusing it keeps a bad number from allocating gigabytes.
 constexpr int kMaxItems = 50'000'000;
 constexpr int kAnyInt = 2'000'000'000;
 
@@ -147,6 +152,7 @@ void ApplyStoreSnapshot(const StoreSnapshot& snap) {
     const StoreSnapshot::Atom& a = snap.atoms[static_cast<std::size_t>(i - 1)];
     s.AtomSymbol[i] = a.symbol;
     s.AtomElement[i] = a.element;
+    // Drawn positions are not kept in a snapshot; they start from the display ones.
     s.AtomX[i] = s.AtomDrawX[i] = a.display[0];
     s.AtomY[i] = s.AtomDrawY[i] = a.display[1];
     s.AtomZ[i] = s.AtomDrawZ[i] = a.display[2];
@@ -206,6 +212,7 @@ StoreSnapshot ReadStoreSnapshot(const std::string& path) {
   snap.pdbMode = r.integer(0, 1) != 0;
   snap.translationVectorCount = r.integer(0, 3);
   for (double& v : snap.viewAngles) v = r.number();
+  // Sizes are checked before anything is allocated.
   const int n = r.integer(0, kMaxItems);
   snap.atoms.resize(static_cast<std::size_t>(n));
   for (auto& a : snap.atoms) {
@@ -221,6 +228,7 @@ StoreSnapshot ReadStoreSnapshot(const std::string& path) {
   const int nb = r.integer(0, kMaxItems);
   snap.bonds.resize(static_cast<std::size_t>(nb));
   for (auto& b : snap.bonds) {
+    // Bonds must join atoms of this snapshot.
     b.atom1 = r.integer(1, n);
     b.atom2 = r.integer(1, n);
     b.type = r.integer(1, 5);

@@ -35,6 +35,7 @@ int decodeUtf8(std::string_view text, std::size_t i, std::uint32_t& cp) {
   } else {
     return 0;
   }
+  // A sequence cut by the end of the text is invalid, not read past it.
   if (i + static_cast<std::size_t>(n) > text.size()) return 0;
   for (int k = 1; k < n; ++k) {
     if ((b(i + static_cast<std::size_t>(k)) & 0xC0) != 0x80) return 0;
@@ -62,6 +63,7 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
 }
 
 std::string cutToWidth(std::string_view text, int width) {
+  // Copy counts from 1, as the run time's did.
   return Copy(Trim(text), 1, width);
 }
 
@@ -89,6 +91,7 @@ std::string InsertEvery(std::string_view text, int n, std::string_view separator
 }
 
 std::string AlignRight(std::string_view text, int width) {
+  // Too long a text is cut to the field rather than widening it, so columns stay aligned.
   std::string s = cutToWidth(text, width);
   if (static_cast<int>(s.size()) < width)
     s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
@@ -106,10 +109,12 @@ std::string ToHalfWidth(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     std::uint32_t cp = 0;
     const int n = decodeUtf8(text, i, cp);
+    // A byte that starts no valid character passes through unchanged.
     if (n == 0) {
       r += text[i++];
       continue;
     }
+    // Full-width ASCII (U+FF01–U+FF5E) maps to U+0021–U+007E; the ideographic space to a blank.
     if (cp >= 0xFF01 && cp <= 0xFF5E)
       appendUtf8(r, cp - 0xFF01 + 0x21);
     else if (cp == 0x3000)
@@ -121,12 +126,15 @@ std::string ToHalfWidth(std::string_view text) {
   return r;
 }
 
+// A name for engines and batch files, which may not take non-ASCII text: every other character
+// becomes its UTF-16 code in hex.
 std::string ToAsciiSafeName(std::string_view text) {
   std::string r;
   for (std::size_t i = 0; i < text.size();) {
     std::uint32_t cp = 0;
     const int n = decodeUtf8(text, i, cp);
     if (n == 0) {
+      // Invalid bytes as two hex digits, so nothing is lost.
       appendHex(r, static_cast<unsigned char>(text[i]), 2);
       ++i;
       continue;
@@ -139,6 +147,7 @@ std::string ToAsciiSafeName(std::string_view text) {
     } else if (cp < 0x10000) {
       appendHex(r, cp, 4);
     } else {
+      // Beyond the BMP: the two surrogate halves, as UTF-16 stores it.
       const std::uint32_t v = cp - 0x10000;
       appendHex(r, 0xD800 + (v >> 10), 4);
       appendHex(r, 0xDC00 + (v & 0x3FF), 4);

@@ -18,6 +18,7 @@ void frameAngles(const FixedArray<double, 0, 3>& x, const FixedArray<double, 0, 
   MoleculeStore& s = Store();
   const TVector3 p0{x[0], y[0], z[0]}, p1{x[1], y[1], z[1]}, p2{x[2], y[2], z[2]},
       p3{x[3], y[3], z[3]};
+  // u: the frame's x axis, v: its y axis, w: its z axis, from the four reference points.
   const TVector3 u = p2 - p1, v = p3 - p2, w = p0 - p1;
   CalcFrameAngles(u.x, u.y, u.z, v.x, v.y, v.z, w.x, w.y, w.z, s.ViewAngleX, s.ViewAngleY,
                   s.ViewAngleZ);
@@ -44,6 +45,7 @@ TVector3 atomAt(int i) {
 
 void ResetFramePoints(FixedArray<double, 0, 3>& x, FixedArray<double, 0, 3>& y,
                       FixedArray<double, 0, 3>& z) {
+  // The frame's origin (point 1), the tips of x (2) and y (3 from 2), and of z (0).
   const double points[4][3] = {{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
   for (int i = 0; i < 4; ++i) {
     x[i] = points[i][0];
@@ -76,6 +78,7 @@ void CalcFrameAngles(double ux, double uy, double uz, double vx, double vy, doub
 void CalcViewAngles() {
   MoleculeStore& s = Store();
   frameAngles(s.ViewFrameX, s.ViewFrameY, s.ViewFrameZ);
+  // The angles just set are the ones the undo turns back.
   s.UndoAngleX = s.ViewAngleX;
   s.UndoAngleY = s.ViewAngleY;
   s.UndoAngleZ = s.ViewAngleZ;
@@ -89,6 +92,7 @@ void CalcPlotFrameAngles() {
 void UnrotateMolecule() {
   const MoleculeStore& s = Store();
   const double x = s.UndoAngleX, y = s.UndoAngleY, z = s.UndoAngleZ;
+  // The inverse of Rz Ry Rx is Rx⁻¹ Ry⁻¹ Rz⁻¹: z first, x last.
   turnAll(0, 0, -z);
   turnAll(0, -y, 0);
   turnAll(-x, 0, 0);

@@ -55,6 +55,7 @@ double dihedralDeg(const TVector3& a, const TVector3& b, const TVector3& c, cons
 void gmetry() {
   MoleculeStore& s = Store();
   for (int i = 1; i <= s.AtomCount; ++i) {
+    // Bonds in Å, angles and dihedrals in degrees, as Z-matrix files give them.
     const double r = s.AtomGeo[1][i];
     const double theta = s.AtomGeo[2][i] / kDeg;
     const double phi = s.AtomGeo[3][i] / kDeg;
@@ -62,6 +63,7 @@ void gmetry() {
       setCart(1, kZeroVector);
     } else if (i == 2) {
       const int a = earlierRef(i, s.AtomNA[i], "bond");
+      // The second atom on the +x axis from its bond partner.
       setCart(2, cart(a) + TVector3::Create(r, 0, 0));
     } else {
       const int a = earlierRef(i, s.AtomNA[i], "bond");
@@ -71,6 +73,7 @@ void gmetry() {
       if (i == 3) {
         // The plane of the first three atoms is the xy-plane.
         pc = pb + TVector3::Create(0, 1, 0);
+        // With the bond a–b along y the helper point along y gives no plane; z stands in.
         if (TVector3::OuterProd(pa - pb, pc - pb).Norm2() < 1e-20)
           pc = pb + TVector3::Create(0, 0, 1);
       } else {
@@ -79,6 +82,7 @@ void gmetry() {
       // Natural extension reference frame: bc along a-b, n normal to the a, b, c plane.
       const TVector3 bc = (pa - pb).GetNormalized();
       TVector3 n = TVector3::OuterProd(pb - pc, bc);
+      // A reference on the a-b line leaves no plane: the z, then the y axis stands in.
       if (n.Norm2() < 1e-20) n = TVector3::OuterProd(kUnitZ, bc);
       if (n.Norm2() < 1e-20) n = TVector3::OuterProd(kUnitY, bc);
       n = n.GetNormalized();
@@ -87,6 +91,7 @@ void gmetry() {
           TVector3::Create(-r * std::cos(theta), r * std::sin(theta) * std::cos(phi),
                            r * std::sin(theta) * std::sin(phi));
       TVector3 local = bc * d2.x + m * d2.y + n * d2.z;
+      // The third atom has no dihedral: it lies in the plane, on the +y side.
       if (i == 3) local = bc * d2.x + m * (r * std::sin(theta));
       setCart(i, pa + local);
     }
@@ -95,6 +100,7 @@ void gmetry() {
 
 void xyzint() {
   MoleculeStore& s = Store();
+  // References already set (atom 2 bound to atom 1, as a read Z-matrix has) are kept.
   const bool keep = s.AtomCount >= 2 && s.AtomNA[2] == 1;
   std::vector<TVector3> points;
   std::optional<EarlierAtomGrid> grid;
@@ -123,6 +129,8 @@ void xyzint() {
     if (!keep) {
       const TVector3 p = cart(i);
       const auto any = [](int) { return true; };
+      // References: the nearest earlier atom, then the one nearest that, then a third not on their
+      // line.
       const int a = nearest(p, i, any);
       s.AtomNA[i] = a;
       const int b = i > 2 ? nearest(cart(a), i, [a](int j) { return j != a; }) : 0;
@@ -135,6 +143,8 @@ void xyzint() {
                  TVector3::OuterProd(l1 - l2, points[static_cast<std::size_t>(j)] - l2).Norm2() >=
                      1e-8;
         });
+        // All earlier atoms collinear: any third one will do, the dihedral is then undefined
+        // anyway.
         if (c == 0) c = nearest(l2, i, [a, b](int j) { return j != a && j != b; });
       }
       s.AtomNC[i] = c;
@@ -145,6 +155,7 @@ void xyzint() {
     s.AtomGeo[3][i] = i > 3 ? dihedralDeg(cart(i), cart(a), cart(b), cart(c)) : 0.0;
   }
   if (s.AtomCount >= 1) {
+    // The first atom has no references; they are cleared even when kept from a file.
     s.AtomNA[1] = s.AtomNB[1] = s.AtomNC[1] = 0;
     s.AtomGeo[1][1] = s.AtomGeo[2][1] = s.AtomGeo[3][1] = 0.0;
   }
@@ -180,6 +191,7 @@ void completeReferences(int i) {
       r = 0;
       continue;
     }
+    // A missing, later or repeated reference is replaced by the lowest free earlier atom.
     if (r < 1 || r >= i || std::find(used.begin(), used.end(), r) != used.end()) {
       r = 1;
       while (std::find(used.begin(), used.end(), r) != used.end()) ++r;

@@ -20,6 +20,7 @@ void Bitmap::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == m_width && height == m_height) return;
+  // Growing keeps the old picture in the corner and fills the rest white.
   Bitmap next(width, height, clWhite);
   next.draw(0, 0, *this);
   *this = std::move(next);
@@ -33,6 +34,7 @@ TColor Bitmap::pixel(int x, int y) const {
 
 void Bitmap::setPixel(int x, int y, TColor color) {
   if (!inside(x, y)) return;
+  // The top byte of a TColor names a system colour, never a pixel; only RGB is kept.
   m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
            static_cast<std::size_t>(x)] = color & 0xffffff;
 }
@@ -95,6 +97,7 @@ void Bitmap::SaveToBmp(const std::filesystem::path& path) const {
   const std::size_t imageBytes = rowBytes * static_cast<std::size_t>(m_height);
   std::string out;
   out.reserve(54 + imageBytes);
+  // The 14-byte file header, then the 40-byte BITMAPINFOHEADER.
   out += "BM";
   putLe(out, static_cast<std::uint32_t>(54 + imageBytes), 4);
   putLe(out, 0, 4);
@@ -134,11 +137,13 @@ Bitmap Bitmap::LoadFromBmp(const std::filesystem::path& path) {
   const std::int32_t rawHeight = static_cast<std::int32_t>(getLe(in, 22, 4));
   const std::uint32_t bits = getLe(in, 28, 2), compression = getLe(in, 30, 4);
   if (bits != 24 || compression != 0) throw bad("only uncompressed 24-bit pictures are read");
+  // A negative height marks top-down rows; the size limits keep the buffer arithmetic small.
   if (width <= 0 || rawHeight == 0 || width > 65535 || rawHeight > 65535 || rawHeight < -65535)
     throw bad("bad size");
   const bool bottomUp = rawHeight > 0;
   const int height = bottomUp ? rawHeight : -rawHeight;
   const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  // Checked before any pixel is read, so a cut file cannot read past the end.
   if (offset > in.size() || in.size() - offset < rowBytes * static_cast<std::size_t>(height))
     throw bad("truncated");
   Bitmap out(width, height, clBlack);

@@ -31,9 +31,11 @@ void Control::SetBounds(int left, int top, int width, int height) {
   m_height = height;
   notify(Property::Bounds);
   if (resized) {
+    // A resized container lays out its aligned children again.
     if (auto* self = dynamic_cast<WinControl*>(this)) self->Realign();
     if (OnResize) OnResize(*this);
   }
+  // Moving an aligned control makes its siblings give way.
   if (m_parent && m_align != TAlign::None) m_parent->Realign();
 }
 
@@ -61,6 +63,8 @@ void Control::SetText(std::string text) {
   if (text == m_text) return;
   m_text = std::move(text);
   notify(Property::Caption);
+  // Only text set through SetText fires the change event; setTextSilently is for the control's own
+  // echoes.
   textChanged();
 }
 
@@ -99,6 +103,7 @@ void Control::Click() {
 }
 
 bool Control::admitted() {
+  // While long work runs, the application refuses commands to the windows it does not own.
   return m_enabled && app().admitUserCommand(*this);
 }
 
@@ -136,6 +141,7 @@ bool Control::userMouseWheel(TShiftState shift, int delta, int x, int y) {
   if (!admitted()) return false;
   bool handled = false;
   if (OnMouseWheel) OnMouseWheel(*this, shift, delta, x, y, handled);
+  // A wheel is always taken, handled or not, so it never scrolls the parent as well.
   return true;
 }
 
@@ -150,11 +156,14 @@ int Control::userKeyDown(int key, TShiftState shift) {
   if (!admitted()) return 0;
   Form* form = OwnerForm();
   if (!form) form = dynamic_cast<Form*>(this);
+  // The low byte is the key; the shift bits make it a menu shortcut.
   TShortCut shortcut = static_cast<TShortCut>(key & 0xff);
   if (shift & ssShift) shortcut |= scShift;
   if (shift & ssCtrl) shortcut |= scCtrl;
   if (shift & ssAlt) shortcut |= scAlt;
+  // A menu shortcut wins over every key handler.
   if (form && form->userShortCut(shortcut)) return 0;
+  // With KeyPreview the form sees the key before the control.
   if (form && form != this && form->KeyPreview() && form->OnKeyDown)
     form->OnKeyDown(*form, key, shift);
   if (key != 0 && OnKeyDown) OnKeyDown(*this, key, shift);
@@ -230,6 +239,7 @@ void WinControl::Realign() {
   // SetBounds of an aligned child calls back into Realign; the guard keeps one pass.
   if (m_realigning) return;
   m_realigning = true;
+  // Top and bottom first, then left and right in what is left, the client last: the VCL order.
   for (TAlign a : {TAlign::Top, TAlign::Bottom, TAlign::Left, TAlign::Right, TAlign::Client})
     place(a);
   m_realigning = false;

@@ -8,6 +8,7 @@ namespace ui {
 
 Form::Form(std::string name, std::string caption) : WinControl(std::move(name)) {
   setTextSilently(std::move(caption));
+  // Forms start hidden, as in the VCL: Show or ShowModal makes them appear.
   SetVisible(false);
 }
 
@@ -23,6 +24,7 @@ Component& Form::insert(std::unique_ptr<Component> component, WinControl* parent
 }
 
 void Form::adopt(std::unique_ptr<Component> component, WinControl* parent) {
+  // Names are how the rows, the bindings and the tests find a control, so each must be unique.
   if (FindComponent(component->Name()))
     throw std::invalid_argument("form " + Name() + " already has a component " +
                                 component->Name());
@@ -42,6 +44,7 @@ void Form::adopt(std::unique_ptr<Component> component, WinControl* parent) {
 Component* Form::FindComponent(const std::string& name) const {
   for (const auto& c : m_components)
     if (c->Name() == name) return c.get();
+  // Menu items are components too, found by name inside the menus.
   for (const auto& c : m_components)
     if (auto* menu = dynamic_cast<ui::Menu*>(c.get()))
       if (MenuItem* item = menu->Items().findItem(name)) return item;
@@ -53,6 +56,7 @@ int Form::frameWidth() const {
 }
 
 int Form::frameHeight() const {
+  // The menu bar takes its height from the client area, as on Windows.
   return (m_borderStyle == TBorderStyle::None ? 0 : kFrameHeight) + (m_menu ? kMenuBarHeight : 0);
 }
 
@@ -119,6 +123,7 @@ bool Form::CloseQuery() {
 }
 
 void Form::Close() {
+  // Closing a modal form only ends its loop, with Cancel; ShowModal does the rest.
   if (m_modal) {
     SetModalResult(mrCancel);
     return;
@@ -126,7 +131,9 @@ void Form::Close() {
   if (!CloseQuery()) return;
   TCloseAction action = TCloseAction::Hide;
   if (OnClose) OnClose(*this, action);
+  // None and Minimize keep the form where it is.
   if (action == TCloseAction::None || action == TCloseAction::Minimize) return;
+  // Closing the main form ends the program.
   if (app().MainForm() == this)
     app().mainFormClosed();
   else
@@ -135,6 +142,7 @@ void Form::Close() {
 
 void Form::SetModalResult(int result) {
   m_modalResult = result;
+  // The modal loop sleeps until something happens; a new result must wake it.
   if (m_modal) app().loop().wake();
 }
 
@@ -145,6 +153,7 @@ bool Form::closeModal() {
     if (OnClose) OnClose(*this, action);
   }
   if (action == TCloseAction::None) {
+    // A refused close keeps the dialog open and clears the result.
     m_modalResult = mrNone;
     return false;
   }
@@ -169,6 +178,7 @@ int Form::ShowModal() {
     while (true) {
       application.loop().waitUntil(
           [&] { return m_modalResult != mrNone || !Visible() || application.Terminated(); }, *this);
+      // Closed by the window manager, or the program ends: that reads as Cancel.
       if (application.Terminated() || !Visible()) {
         if (m_modalResult == mrNone) m_modalResult = mrCancel;
         break;
@@ -176,6 +186,8 @@ int Form::ShowModal() {
       if (closeModal()) break;
     }
   } catch (...) {
+    // The modal state must be undone even when a handler throws, or every later window would stay
+    // barred.
     finish();
     throw;
   }
@@ -187,6 +199,7 @@ void Form::SetActiveControl(Control* control) {
   if (control == m_activeControl) return;
   Control* old = m_activeControl;
   m_activeControl = control;
+  // Exit of the old control before Enter of the new, as the VCL orders them.
   if (old && old->OnExit) old->OnExit(*old);
   if (control && control->OnEnter) control->OnEnter(*control);
   notify(Property::Selection);
@@ -211,6 +224,7 @@ bool Form::userDropFiles(const std::vector<std::string>& files) {
 
 bool Form::userShortCut(TShortCut shortcut) {
   if (shortcut == 0) return false;
+  // The main menu first, then the popup menus in the order they were made.
   MenuItem* item = m_menu ? m_menu->Items().findShortCut(shortcut) : nullptr;
   for (std::size_t i = 0; !item && i < m_components.size(); ++i)
     if (auto* popup = dynamic_cast<PopupMenu*>(m_components[i].get()))

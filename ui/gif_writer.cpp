@@ -7,16 +7,19 @@
 namespace ui {
 namespace {
 
+// A 6×6×6 colour cube (216 entries) plus 40 greys fills the 256-entry table GIF allows.
 constexpr int kCubeLevels = 6;
 constexpr int kCubeStep = 51;  // 0, 51, ..., 255
 constexpr int kGreys = 40;
 
 void putWord(std::string& out, int value) {
+  // GIF stores its 16-bit fields little-endian.
   out.push_back(char(value & 0xff));
   out.push_back(char((value >> 8) & 0xff));
 }
 
 int greyLevel(int g) {
+  // Evenly spaced strictly between black and white, rounded.
   return (g * 255 + (kGreys + 1) / 2) / (kGreys + 1);
 }
 
@@ -45,18 +48,21 @@ std::vector<std::uint8_t> ditherToPalette(int width, int height,
   const auto& palette = gifPalette();
   std::vector<std::uint8_t> out(std::size_t(width) * std::size_t(height));
   // Error rows for this line and the next, each pixel's three channels.
+  // Two spare columns, one each side, so the error can spill past the edges unchecked.
   std::vector<int> current(std::size_t(width + 2) * 3, 0), next(std::size_t(width + 2) * 3, 0);
   for (int y = 0; y < height; ++y) {
     std::fill(next.begin(), next.end(), 0);
     for (int x = 0; x < width; ++x) {
       int want[3];
       for (int c = 0; c < 3; ++c) {
+        // The errors are kept scaled by 16, the Floyd–Steinberg weights' common denominator.
         const int v =
             rgb[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3 + std::size_t(c)] +
             current[std::size_t(x + 1) * 3 + std::size_t(c)] / 16;
         want[c] = std::clamp(v, 0, 255);
       }
       int cube = 0;
+      // Nearest level per channel: the cube index in r, g, b order, as the table is built.
       for (int c = 0; c < 3; ++c) cube = cube * kCubeLevels + (want[c] + kCubeStep / 2) / kCubeStep;
       int best = cube;
       auto distance = [&](int index) {
@@ -68,11 +74,13 @@ std::vector<std::uint8_t> ditherToPalette(int width, int height,
         return d;
       };
       const int mean = (want[0] + want[1] + want[2]) / 3;
+      // The greys follow the cube at index 216.
       const int grey = 216 + std::clamp((mean * (kGreys + 1) + 127) / 255, 1, kGreys) - 1;
       if (distance(grey) < distance(cube)) best = grey;
       out[std::size_t(y) * std::size_t(width) + std::size_t(x)] = std::uint8_t(best);
       for (int c = 0; c < 3; ++c) {
         const int error = want[c] - palette[std::size_t(best) * 3 + std::size_t(c)];
+        // Floyd–Steinberg: 7/16 right, 3/16 below left, 5/16 below, 1/16 below right.
         current[std::size_t(x + 2) * 3 + std::size_t(c)] += error * 7;
         next[std::size_t(x) * 3 + std::size_t(c)] += error * 3;
         next[std::size_t(x + 1) * 3 + std::size_t(c)] += error * 5;
@@ -91,6 +99,7 @@ std::string lzwEncode(const std::vector<std::uint8_t>& indices) {
   std::string packed;
   std::uint32_t bits = 0;
   int bitCount = 0;
+  // Codes start one bit wider than the pixel size, room for the clear and end codes.
   int codeSize = kMinCodeSize + 1;
   auto emit = [&](int code) {
     bits |= std::uint32_t(code) << bitCount;
@@ -112,6 +121,7 @@ std::string lzwEncode(const std::vector<std::uint8_t>& indices) {
   if (!indices.empty()) {
     int prefix = indices[0];
     for (std::size_t i = 1; i < indices.size(); ++i) {
+      // A table key is the prefix code and the next pixel: 12 + 8 bits fit.
       const std::uint32_t key = (std::uint32_t(prefix) << 8) | indices[i];
       const auto found = table.find(key);
       if (found != table.end()) {
@@ -119,6 +129,7 @@ std::string lzwEncode(const std::vector<std::uint8_t>& indices) {
         continue;
       }
       emit(prefix);
+      // 4096 codes is GIF's limit; a full table starts over with a clear code.
       if (nextCode < 4096) {
         table.emplace(key, nextCode);
         // The decoder widens its codes one step after the table reaches a power of two.
@@ -133,10 +144,12 @@ std::string lzwEncode(const std::vector<std::uint8_t>& indices) {
     emit(prefix);
   }
   emit(kEnd);
+  // The last partial byte, padded with zero bits.
   if (bitCount > 0) packed.push_back(char(bits & 0xff));
 
   std::string blocks;
   blocks.push_back(char(kMinCodeSize));
+  // The data goes out in sub-blocks of at most 255 bytes, ended by an empty one.
   for (std::size_t at = 0; at < packed.size(); at += 255) {
     const std::size_t n = std::min<std::size_t>(255, packed.size() - at);
     blocks.push_back(char(n));
@@ -160,6 +173,7 @@ void GifAnimation::addFrame(int width, int height, const std::vector<std::uint8_
     m_width = width;
     m_height = height;
   }
+  // Every frame takes the first frame's size: larger ones are cut, smaller padded black.
   std::vector<std::uint8_t> fitted(std::size_t(m_width) * std::size_t(m_height) * 3, 0);
   for (int y = 0; y < std::min(height, m_height); ++y)
     std::copy_n(rgb.begin() + long(std::size_t(y) * std::size_t(width) * 3),
@@ -173,6 +187,7 @@ void GifAnimation::addFrame(int width, int height, const std::vector<std::uint8_
   }
   m_body += "\x21\xf9\x04";
   m_body.push_back('\0');  // no disposal, no transparent colour
+  // The delay is in hundredths of a second.
   putWord(m_body, std::max(delayMs, 0) / 10);
   m_body.push_back('\0');
   m_body.push_back('\0');
@@ -181,6 +196,7 @@ void GifAnimation::addFrame(int width, int height, const std::vector<std::uint8_
   putWord(m_body, 0);
   putWord(m_body, m_width);
   putWord(m_body, m_height);
+  // No local colour table: every frame uses the global one.
   m_body.push_back('\0');
   m_body += lzwEncode(ditherToPalette(m_width, m_height, fitted));
   ++m_frames;

@@ -18,6 +18,7 @@ namespace ui {
 
 void writeFileAtomically(const std::filesystem::path& path, const std::string& bytes) {
   std::filesystem::path temp = path;
+  // The process id keeps two instances saving the same picture from sharing a temporary file.
   temp += ".part" + std::to_string(::getpid());
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -59,6 +60,7 @@ std::string encodePng(int width, int height, const std::vector<std::uint8_t>& rg
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = PNG_FORMAT_RGB;
+  // The first call, without a buffer, only measures.
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr))
     throw std::runtime_error(std::string("PNG coding failed: ") + image.message);
@@ -76,6 +78,7 @@ std::vector<std::uint8_t> decodePng(const std::filesystem::path& path, const std
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
     throw std::runtime_error(path.string() + ": not a readable PNG file (" + image.message + ")");
+  // Any PNG (palette, grey, alpha) comes back as plain RGB.
   image.format = PNG_FORMAT_RGB;
   std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
@@ -113,6 +116,7 @@ bool encodeJpegRaw(int width, int height, const std::uint8_t* rgb, int quality,
   error.manager.error_exit = jpegErrorExit;
   if (setjmp(error.jump)) {
     std::strcpy(message, error.message);
+    // jpeg_mem_dest's buffer is freed by the caller, whichever way this ends.
     jpeg_destroy_compress(&info);
     return false;
   }
@@ -141,6 +145,7 @@ bool decodeJpegRaw(const std::string& bytes, std::uint8_t** rgb, int* width, int
   JpegError error;
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = jpegErrorExit;
+  // Warnings of a damaged but readable file would go to stderr; the picture is still used.
   error.manager.emit_message = jpegSilence;
   *rgb = nullptr;
   if (setjmp(error.jump)) {
@@ -154,11 +159,13 @@ bool decodeJpegRaw(const std::string& bytes, std::uint8_t** rgb, int* width, int
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
                static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
+  // Greyscale and YCbCr files both come out as RGB.
   info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&info);
   *width = static_cast<int>(info.output_width);
   *height = static_cast<int>(info.output_height);
   const std::size_t stride = static_cast<std::size_t>(info.output_width) * 3;
+  // malloc, not a vector: a longjmp out of the loop below must not skip a destructor.
   *rgb = static_cast<std::uint8_t*>(std::malloc(stride * info.output_height + 1));
   if (!*rgb) {
     std::strcpy(message, "out of memory");

@@ -9,8 +9,11 @@ ListBox::ListBox(std::string name)
     : Control(std::move(name)), m_canvas(std::make_unique<ui::Canvas>(m_itemPicture)) {
   SetColor(clWindow);
   m_items.onChange = [this] {
+    // Our own Assign from sortItems comes back here; the sort is then done already.
     if (m_sorting) return;
     if (m_sorted) sortItems();
+    // Any change of the items drops the selection but the current item, which stays if it still
+    // exists.
     m_selected.assign(static_cast<std::size_t>(m_items.Count()), false);
     if (m_itemIndex >= m_items.Count()) m_itemIndex = -1;
     if (m_itemIndex >= 0) m_selected[static_cast<std::size_t>(m_itemIndex)] = true;
@@ -22,12 +25,15 @@ ListBox::~ListBox() = default;
 
 void ListBox::sortItems() {
   std::vector<std::string> lines = m_items.lines();
+  // ASCII case is folded, as a sorted list box compares without case; stable, so equal names keep
+  // their order.
   std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
     return std::lexicographical_compare(
         a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
           return (x >= 'a' && x <= 'z' ? x - 32 : x) < (y >= 'a' && y <= 'z' ? y - 32 : y);
         });
   });
+  // Already in order: no Assign, so no second change notice.
   if (lines == m_items.lines()) return;
   m_sorting = true;
   m_items.Assign(lines);
@@ -58,6 +64,7 @@ void ListBox::SetStyle(TListBoxStyle style) {
 }
 
 const Bitmap& ListBox::drawItem(int index, int width) {
+  // One picture reused for every row; OnDrawItem paints on it through the canvas.
   if (m_itemPicture.Width() != width || m_itemPicture.Height() != m_itemHeight)
     m_itemPicture = Bitmap(std::max(width, 0), std::max(m_itemHeight, 0));
   m_itemPicture.fill(Color());
@@ -70,6 +77,7 @@ void ListBox::SetItemIndex(int index) {
   if (index < -1 || index >= m_items.Count()) index = -1;
   if (index == m_itemIndex) return;
   m_itemIndex = index;
+  // A single-select list has one selected row: the current one.
   if (!m_multiSelect) m_selected.assign(m_selected.size(), false);
   if (index >= 0) m_selected[static_cast<std::size_t>(index)] = true;
   notify(Property::ItemIndex);
@@ -91,6 +99,7 @@ void ListBox::SetSelected(int index, bool selected) {
   if (index < 0 || index >= m_items.Count())
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   if (!m_multiSelect) {
+    // Deselecting another row of a single-select list leaves the current one alone.
     SetItemIndex(selected ? index : (m_itemIndex == index ? -1 : m_itemIndex));
     return;
   }
@@ -111,6 +120,7 @@ bool ListBox::userSelect(int index, TShiftState shift) {
     SetSelected(index, !m_selected[static_cast<std::size_t>(index)]);
   } else {
     if (m_multiSelect) m_selected.assign(m_selected.size(), false);
+    // Forget the current item first, so choosing it again still notifies.
     m_itemIndex = -1;
     SetItemIndex(index);
   }
@@ -121,6 +131,7 @@ bool ListBox::userSelect(int index, TShiftState shift) {
 ComboBox::ComboBox(std::string name) : Control(std::move(name)) {
   SetColor(clWindow);
   m_items.onChange = [this] {
+    // Our own Assign from caseItems comes back here.
     if (m_casing) return;
     caseItems();
     if (m_items.Count() == 0) {
@@ -199,6 +210,7 @@ void ComboBox::textChanged() {
     if (m_style == TComboBoxStyle::DropDownList) {
       int i = m_items.IndexOf(Text());
       m_itemIndex = i;
+      // Text no item has clears a drop-down list's text.
       if (i < 0) setTextSilently({});
       notify(Property::ItemIndex);
     } else {
@@ -210,6 +222,7 @@ void ComboBox::textChanged() {
     }
     return;
   }
+  // OnChange only for the user's typing, not for text set by code.
   if (OnChange) OnChange(*this);
 }
 
@@ -225,6 +238,7 @@ bool ComboBox::userSelect(int index) {
   setTextSilently(m_items[index]);
   notify(Property::ItemIndex);
   Click();
+  // OnSelect, when the form sets one, takes the place of OnChange.
   if (OnSelect)
     OnSelect(*this);
   else if (OnChange)
@@ -235,6 +249,7 @@ bool ComboBox::userSelect(int index) {
 bool ComboBox::userSetText(std::string text) {
   if (!admitted() || m_style == TComboBoxStyle::DropDownList) return false;
   text = cased(std::move(text));
+  // SetText from the user must reach OnChange, which code-set text never does.
   m_fromCode = false;
   int previous = m_itemIndex;
   m_itemIndex = -1;
@@ -280,6 +295,7 @@ TListItem& ListView::item(int index) {
 
 TListItem& ListView::changing(int index) {
   TListItem& it = item(index);
+  // Only the changed rows are repainted.
   m_changedItems.mark(index, index);
   return it;
 }
@@ -321,6 +337,7 @@ void ListView::SetItemData(int index, int data) {
 void ListView::DeleteItem(int index) {
   item(index);
   m_items.erase(m_items.begin() + index);
+  // Every row after the deleted one moves up.
   m_changedItems.mark(index, ChangedRange::kToEnd);
   notify(Property::Cells);
 }
@@ -350,6 +367,7 @@ int ListView::ItemsWidth() const {
 
 bool ListView::userScroll(int index) {
   if (!admitted()) return false;
+  // The top row never goes past the last item.
   m_topItem = std::clamp(index, 0, std::max(ItemCount() - 1, 0));
   if (OnScroll) OnScroll(*this);
   return true;
@@ -374,6 +392,7 @@ void ListView::SetItemIndex(int index) {
     auto& it = m_items[static_cast<std::size_t>(i)];
     if (it.Selected && i != index) {
       it.Selected = false;
+      // Each row's change of state is reported, deselections first.
       if (OnSelectItem) OnSelectItem(*this, i, false);
     }
   }

@@ -34,6 +34,7 @@ void Edit::textChanged() {
 
 bool Edit::userSetText(std::string text) {
   if (!admitted() || m_readOnly) return false;
+  // MaxLength counts characters, and a cut never splits one.
   if (m_maxLength > 0) truncateUtf8(text, static_cast<std::size_t>(m_maxLength));
   SetText(std::move(text));
   return true;
@@ -62,6 +63,7 @@ void dropLastUtf8(std::string& text) {
   while (!text.empty()) {
     const unsigned char c = static_cast<unsigned char>(text.back());
     text.pop_back();
+    // Continuation bytes (10xxxxxx) belong to the character before; stop after its lead byte.
     if ((c & 0xc0) != 0x80) break;
   }
 }
@@ -69,12 +71,14 @@ void dropLastUtf8(std::string& text) {
 
 char32_t Edit::userKeyPress(char32_t key) {
   key = Control::userKeyPress(key);
+  // The key handlers may have swallowed the key (0).
   if (key == 0 || m_readOnly) return key;
   std::string text = Text();
   if (key == U'\b') {
     dropLastUtf8(text);
   } else if (key >= 0x20) {
     appendUtf8(text, key);
+    // A key past MaxLength is ignored, as the native edit does.
     if (m_maxLength > 0 && static_cast<int>(text.size()) > m_maxLength) return key;
   } else {
     return key;
@@ -86,6 +90,7 @@ char32_t Edit::userKeyPress(char32_t key) {
 Memo::Memo(std::string name) : Control(std::move(name)) {
   SetColor(clWindow);
   m_lines.onChange = [this] {
+    // The two setters call each other; the flag stops the loop.
     if (m_syncing) return;
     m_syncing = true;
     // Text mirrors the lines so that the binding and Text() agree.
@@ -100,10 +105,12 @@ void Memo::textChanged() {
     m_lines.SetText(Text());
     m_syncing = false;
   }
+  // Text set by code cannot be undone, and ends a run of typing.
   if (!m_editing) {
     m_canUndo = false;
     m_typing = false;
   }
+  // Selection offsets count characters, not bytes, and never point past the end.
   holdSelection();
   if (OnChange) OnChange(*this);
 }
@@ -155,6 +162,7 @@ std::string Memo::SelText() const {
 }
 
 void Memo::editText(std::string text, bool typing) {
+  // A run of typing is one undo step: only its first keystroke saves the old text.
   if (!typing || !m_typing) m_undoText = Text();
   m_canUndo = true;
   m_editing = true;
@@ -225,6 +233,8 @@ void Label::SetAlignment(TAlignment alignment) {
 Button::Button(std::string name) : Control(std::move(name)) {}
 
 void Button::Click() {
+  // The modal result is set before OnClick runs, so a handler can still clear it and keep the
+  // dialog open.
   if (Form* form = OwnerForm()) form->SetModalResult(m_modalResult);
   Control::Click();
 }
@@ -235,6 +245,7 @@ void CheckBox::SetChecked(bool checked) {
   if (checked == m_checked) return;
   m_checked = checked;
   notify(Property::Checked);
+  // Checking from code fires OnClick too, as the native control does.
   Click();
 }
 
@@ -252,6 +263,7 @@ void RadioButton::SetChecked(bool checked) {
   notify(Property::Checked);
   if (!checked) return;
   if (WinControl* parent = Parent()) {
+    // Radio buttons in one parent form one group: checking one unchecks the others.
     for (Control* sibling : parent->children())
       if (auto* radio = dynamic_cast<RadioButton*>(sibling); radio && radio != this)
         radio->SetChecked(false);

@@ -7,6 +7,8 @@ namespace ui {
 bool sameTextAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
+    // Only ASCII letters fold; other bytes must match exactly, so UTF-8 names compare byte for
+    // byte.
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
     if (lower(a[i]) != lower(b[i])) return false;
   }
@@ -16,6 +18,7 @@ bool sameTextAscii(std::string_view a, std::string_view b) {
 void truncateUtf8(std::string& text, std::size_t maxBytes) {
   if (text.size() <= maxBytes) return;
   std::size_t end = maxBytes;
+  // Back off to the start of the character that would be split.
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
   text.resize(end);
 }
@@ -57,6 +60,7 @@ void Strings::Insert(int index, std::string line) {
   if (index < 0 || index > Count())
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   m_lines.insert(m_lines.begin() + index, std::move(line));
+  // Every line from the insertion on has moved, so all of them count as changed.
   m_changes.mark(index, ChangedRange::kToEnd);
   changed();
 }
@@ -87,6 +91,7 @@ void Strings::Assign(const std::vector<std::string>& lines) {
 }
 
 int Strings::IndexOf(std::string_view line) const {
+  // Case-insensitive, as TStrings.IndexOf is.
   for (int i = 0; i < Count(); ++i)
     if (sameTextAscii(m_lines[static_cast<std::size_t>(i)], line)) return i;
   return -1;
@@ -96,6 +101,7 @@ std::string Strings::Text() const {
   std::string out;
   for (const auto& line : m_lines) {
     out += line;
+    // CRLF, the line end TStrings.Text has; SetText takes any.
     out += "\r\n";
   }
   return out;
@@ -117,6 +123,7 @@ void Strings::SetText(std::string_view text) {
       pending = true;
     }
   }
+  // A text ending in a line end has no empty line after it.
   if (pending) lines.push_back(std::move(current));
   m_lines = std::move(lines);
   m_changes.markAll();
@@ -126,6 +133,7 @@ void Strings::SetText(std::string_view text) {
 std::string Strings::CommaText() const {
   std::string out;
   for (std::size_t i = 0; i < m_lines.size(); ++i) {
+    // Lines are joined as they stand, without quoting.
     if (i) out += ',';
     out += m_lines[i];
   }
@@ -165,6 +173,7 @@ void Strings::SetValues(std::string_view name, std::string_view value) {
 }
 
 void Strings::changed() {
+  // Inside BeginUpdate/EndUpdate the change is told once, at the end.
   if (m_updateDepth > 0) {
     m_changePending = true;
     return;

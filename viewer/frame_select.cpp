@@ -18,6 +18,8 @@ bool InvertMatrix33(const TMatrix33& in, TMatrix33& out) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
       const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      // The cofactors are not transposed: exact for a symmetric matrix (the cell metric, its one
+      // use), but a general matrix would get its inverse transposed.
       out.e[i][j] = (e[i1][j1] * e[i2][j2] - e[i2][j1] * e[i1][j2]) / det;
     }
   return true;
@@ -58,6 +60,8 @@ void wrapInBox(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary)
       const double length = high - low;
       const double r = component(reference[std::size_t(i)], axis);
       double n = 0;
+      // Whole box lengths only, so an atom moves by a lattice vector and keeps its place in the
+      // pattern.
       if (r > high)
         n = std::trunc((r - low) / length);
       else if (r < low)
@@ -66,6 +70,8 @@ void wrapInBox(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary)
     }
   }
   if (boundary != BoundaryCondition::Atom) return;
+  // After wrapping, a bond stretched across the box joins atoms on opposite faces; such bonds (5 Å
+  // or more) are dropped, cell edges kept.
   int kept = 0;
   for (int k = 1; k <= f.bondCount; ++k) {
     const Bond& b = f.bonds[std::size_t(k)];
@@ -87,6 +93,7 @@ void wrapInCell(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary
   const TVector3 a[3] = {corner(1, 0, 0) - origin, corner(0, 1, 0) - origin,
                          corner(0, 0, 1) - origin};
   TMatrix33 metric, inverse;
+  // The metric G = A·Aᵀ; fractional coordinates are G⁻¹ (A·d).
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) metric.e[i][j] = a[i] * a[j];
   // A flat cell has no fractional coordinates: the atoms stay where they are.
@@ -108,6 +115,7 @@ void wrapInCell(ViewerModel& m, const StoredFrame& f, BoundaryCondition boundary
     const Bond& b = f.bonds[std::size_t(k)];
     const TVector3 d = position(m, b.first) - position(m, b.second);
     const double direct = d.Norm();
+    // A bond is kept only if no lattice vector makes it shorter: otherwise it now spans the cell.
     bool shortest = true;
     for (const TVector3& v : a)
       if ((d - v).Norm() < direct || (d + v).Norm() < direct) shortest = false;
@@ -135,6 +143,7 @@ bool framei(ViewerModel& m, int i, BoundaryCondition boundary) {
   for (int k = 1; k <= f.bondCount; ++k) m.bonds[std::size_t(k)] = f.bonds[std::size_t(k)];
   m.bondCount = f.bondCount;
 
+  // The edge box is set only when the frame has cell-edge atoms (low below high).
   if (f.cellEdgeExtent[3] < f.cellEdgeExtent[0] && boundary != BoundaryCondition::None)
     wrapInBox(m, f, boundary);
   if (f.hasCell)

@@ -25,6 +25,7 @@ void goldMaterial(float alpha) {
   glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 10);
 }
 
+// Display list 0 holds the lit model; lists 1 and 2 the anaglyph's red and blue images.
 // A box of edge 1 about the origin, with outward normals (the colour bar's swatches).
 void solidUnitCube() {
   static const float n[6][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
@@ -40,6 +41,7 @@ void solidUnitCube() {
   glEnd();
 }
 
+// Colours are stored as 0–255 bytes; GL takes 0–1 floats.
 void rgbOf(const Rgb& c, float out[3]) {
   out[0] = float(c.red) / 255.0f;
   out[1] = float(c.green) / 255.0f;
@@ -47,12 +49,14 @@ void rgbOf(const Rgb& c, float out[3]) {
 }
 
 bool isHydrogen(const ViewerModel& m, int atom) {
+  // Atoms read with a symbol but no element number still count as hydrogens.
   return m.symbol[std::size_t(atom)] == "H" ||
          m.elements[std::size_t(std::clamp(m.element[std::size_t(atom)], 0, kElementSlots - 1))]
                  .name == "H";
 }
 
 bool backboneHidden(const ViewerModel& m, int atom) {
+  // 0 and 9 mark atoms off the backbone, so the backbone view hides them.
   const int flag = m.displayFlag[std::size_t(atom)];
   return flag == 0 || flag == 9;
 }
@@ -63,6 +67,7 @@ GlScene::GlScene(ViewerModel& model, RenderSettings& settings, GlContext& contex
     : m_model(model), m_settings(settings), m_context(context) {}
 
 float GlScene::lookdist() const {
+  // A zero distance would collapse the projection, so it never goes below a tiny positive value.
   return m_model.display.lookdist > 0 ? m_model.display.lookdist : 0.000001f;
 }
 
@@ -89,6 +94,8 @@ void GlScene::drawgl() {
 
 void GlScene::InitLight() {
   if (initflag != 0) return;
+  // The first position is overwritten at once: only the second, up and to the left of the
+  // viewer, lights the scene.
   const GLfloat first[4] = {0, 0, 10, 0};
   const GLfloat ambient[4] = {0.3f, 0.3f, 0.3f, 1.0f};
   const GLfloat position[4] = {-3.5f, 3.5f, 10, 0};
@@ -106,6 +113,8 @@ void GlScene::InitDraw(float xpers) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   ratio = double(w) / double(h);
+  // Half the height of the orthographic box: 7.17 is about 27 × tan 15°, so it frames what the
+  // 30° perspective shows from the eye at 27 × lookdist.
   fact = lookdist() * 7.17f;
   const double nearPlane = double(lookdist()) * m_settings.nearClip;
   if (m_settings.perspective) {
@@ -145,6 +154,7 @@ void GlScene::orientTowards(float x1, float y1, float z1, float x2, float y2, fl
 }
 
 int GlScene::detail(int normal, int large, int dragging) const {
+  // Past 1000 atoms, spheres get fewer facets, and fewer still while the mouse drags.
   if (m_model.atomCount > 1000) return Down > 0 ? dragging : large;
   return normal;
 }
@@ -154,6 +164,8 @@ void GlScene::DrawCylinderShape(int slices, int caps, float length, float radius
   gluQuadricDrawStyle(q, GLU_FILL);
   gluQuadricNormals(q, GLU_SMOOTH);
   gluCylinder(q, radius, radius, length, slices, 1);
+  // Closed cylinders get a cap at each end; the near one faces inward so its normal points back
+  // along -z.
   if (caps == 1) {
     glPushMatrix();
     glTranslatef(0, 0, length);
@@ -178,6 +190,7 @@ void GlScene::DrawCylinder(int caps, float x1, float y1, float z1, float x2, flo
 void GlScene::DrawBondCylinder(int caps, float x1, float y1, float z1, float x2, float y2, float z2,
                                float radius, float r1, float g1, float b1, float r2, float g2,
                                float b2, float alpha) {
+  // Gold paints the whole bond one colour, so the two halves are not needed.
   if (m_settings.gold) {
     DrawCylinder(caps, x1, y1, z1, x2, y2, z2, radius, r1, g1, b1, alpha);
     return;
@@ -230,6 +243,7 @@ void GlScene::DrawArrow(int caps, float x1, float y1, float z1, float x2, float 
   const float dx = x2 - x1, dy = y2 - y1, dz = z2 - z1;
   const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
   if (length > 0) {
+    // The head is four radii long and twice as wide as the shaft, whatever the arrow's length.
     const float s = 4 * radius / length;
     DrawCone(caps, x2, y2, z2, x2 + dx * s, y2 + dy * s, z2 + dz * s, 2 * radius, rh, gh, bh,
              alpha);
@@ -310,6 +324,7 @@ void GlScene::MakeDisplayList() {
   if (m_settings.ballStick) m_pictureModel = "BS";
   if (m_settings.spaceFill) m_pictureModel = "SF";
   if (m_settings.stick) m_pictureModel = "ST";
+  // Big molecules fall back to wires while dragging to keep rotation smooth.
   if (m_settings.wire || (Down > 0 && m.atomCount > 2000)) m_pictureModel = "WI";
   if (!m_context.makeCurrent()) return;
   if (list_id == 0) list_id = glGenLists(3);
@@ -343,6 +358,8 @@ void GlScene::MakeDisplayList() {
     }
     glEnable(GL_LIGHTING);
     float radius = stickRadius;
+    // Cell corners are dummy atoms: their edges scale with the view so they stay visible at any
+    // zoom.
     if (m.element[a] == kCellCornerElement || m.element[b] == kCellCornerElement)
       radius = (lookdist() + 1) * 0.02f;
     const int caps = model == "ST" ? 1 : 0;
@@ -362,11 +379,13 @@ void GlScene::MakeDisplayList() {
   for (int i = 1; i <= m.atomCount; ++i) {
     if (hiddenByFilters(i)) continue;
     const int element = m.element[std::size_t(i)];
+    // 104–111 are the dummy-atom slots of the element table.
     if (m_settings.hideDummies && element >= 104 && element <= 111) continue;
     if (element == kCellCornerElement) continue;
     const DisplayGroup g = GetAtomDisplayGroup(m, i);
     if (g.group < 0) continue;
     const std::string model = g.modelCode.empty() ? m_pictureModel : g.modelCode;
+    // Stick and wire models draw a bonded atom through its bonds only.
     if (m.bonded[std::size_t(i)] && (model == "ST" || model == "WI")) continue;
     float c[3];
     atomColour(i, g, c);
@@ -384,6 +403,7 @@ void GlScene::MakeDisplayList() {
     }
   }
 
+  // The translucent shell is drawn last, with blending on, so the opaque model shows through it.
   if (m_settings.translucentSpaceFill && !m_settings.spaceFill) {
     glEnable(GL_LIGHTING);
     glEnable(GL_BLEND);
@@ -456,11 +476,14 @@ void GlScene::drawSurfaces() {
   float colour[3] = {0.6f, 0.6f, 0.6f};
   for (int s = 1; s <= m.surfaceCount; ++s) {
     if (m.transparency == 1.0f || format == SurfaceFormat::None) return;
+    // Above this transparency the inside shows through, so only the front faces are lit.
     if (m.transparency > 0.41f) glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
     const Surface& surface = m.surfaces[std::size_t(s)];
     material(GL_SPECULAR, 0.1f, 0.1f, 0.1f, 0.5f);
     material(GL_AMBIENT, 0.2f, 0.2f, 0.2f, 0.5f);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 64);
+    // Only the first two surfaces take a colour from the settings ; the rest keep the
+    // second one.
     if (s <= 2) {
       const std::string& name = s == 1 ? m_settings.surfaceColour1 : m_settings.surfaceColour2;
       if (name.empty()) {
@@ -495,6 +518,7 @@ void GlScene::drawSurfaces() {
       if (mesh) {
         for (int k = 1; k <= n; ++k) {
           const Vec3f& a = surface.points[std::size_t(slots[std::size_t(k)])];
+          // k % n + 1 wraps the last vertex back to the first, closing the outline.
           const Vec3f& b = surface.points[std::size_t(slots[std::size_t(k % n + 1)])];
           float c[3];
           vertexColour(k, c);
@@ -533,6 +557,7 @@ void GlScene::drawGridBox() {
   double span[3][3];
   const double* axes[3] = {g.axis1, g.axis2, g.axis3};
   const int counts[3] = {g.n1, g.n2, g.n3};
+  // counts - 1: the box spans from the first grid point to the last, not one step beyond.
   for (int a = 0; a < 3; ++a)
     for (int k = 0; k < 3; ++k) span[a][k] = axes[a][k] * (counts[a] - 1);
   auto corner = [&](int i, int j, int l, float out[3]) {
@@ -544,6 +569,7 @@ void GlScene::drawGridBox() {
       for (int l = 0; l < 2; ++l) {
         float p[3], q[3];
         corner(i, j, l, p);
+        // As in the cell, each of the 12 edges starts at its lower corner only.
         const int next[3][3] = {{1, j, l}, {i, 1, l}, {i, j, 1}};
         const bool low[3] = {i == 0, j == 0, l == 0};
         for (int a = 0; a < 3; ++a) {
@@ -565,6 +591,8 @@ void GlScene::drawGridSlice() {
   const float low = m_settings.scaleLow, high = m_settings.scaleHigh;
   auto colourOf = [&](float value) {
     if (c <= 0) return Vec3f{0.6f, 0.6f, 0.6f};
+    // The value range is split into colourCount equal bands; a flat range still gives a defined
+    // band.
     const float step =
         high != low ? (value - low) / (high - low) * float(c) : (value - low) / float(c);
     const int k = std::clamp(1 + int(std::trunc(step)), 1, c);
@@ -580,6 +608,7 @@ void GlScene::drawGridSlice() {
   };
   const int n[3] = {g.n1, g.n2, g.n3};
   const int fixed = std::clamp(g.sliceIndex[axis], 1, std::max(n[axis], 1));
+  // The two axes spanning the slice, in cyclic order so the quads keep one winding.
   const int u = (axis + 1) % 3, v = (axis + 2) % 3;
   glBegin(GL_QUADS);
   for (int a = 1; a < n[u]; ++a)
@@ -615,6 +644,7 @@ void GlScene::DrawScene(int offset) {
   glClearColor(bg[0], bg[1], bg[2], 0);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
+  // offset picks the display list: 0 the lit model, 1 or 2 an anaglyph image.
   if (list_id != 0 && glIsList(list_id + unsigned(offset))) glCallList(list_id + unsigned(offset));
   if (m_model.hasDipole) {
     const Vec3f& s = m_model.dipoleStart;
@@ -638,6 +668,8 @@ void GlScene::DrawScene(int offset) {
 void GlScene::drawColourBar() {
   const int h = m_context.height();
   m_edits.visible = true;
+  // The edits holding the scale's limits sit beside the bar's ends, placed as fractions of the
+  // height.
   m_edits.lowTop = int(std::nearbyint(h / 1.4));
   m_edits.highTop = int(std::nearbyint(h / 3.4));
   glPushMatrix();
@@ -662,10 +694,13 @@ void GlScene::DrawWithOpenGL() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
   const bool anag = m_settings.stereoKind == StereoKind::Anag;
+  // side: how far each image of a pair moves sideways; eye: how far the eye moves for the stereo
+  // parallax.
   float side = m_settings.psfact * (2.5f * lookdist() + 0.3f);
   if (!m_settings.perspective) side /= 2;
   const float eye = m_settings.prfact * (lookdist() / 10 + 2.4f);
   if (m_settings.stereo) {
+    // Left image first; the right one follows after the colour bar so the bar is drawn once.
     xshift -= side;
     InitDraw(-eye);
     DrawScene(anag ? 1 : 0);
@@ -691,10 +726,13 @@ void GlScene::DrawWithOpenGL() {
     InitDraw(0);
     glPushMatrix();
     GLfloat current[16];
+    // The mirror image is the same scene with x negated after the view transform, giving the
+    // enantiomer.
     glGetFloatv(GL_MODELVIEW_MATRIX, current);
     glLoadIdentity();
     glScalef(-1, 1, 1);
     glMultMatrixf(current);
+    // Negating x flips the winding, so front faces would be lit as back faces without this.
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
     DrawScene(0);
     glPopMatrix();

@@ -40,6 +40,7 @@ struct BlockReader {
     for (;;) {
       const int v = ParseInteger(NextToken(row));
       if (v == -1) break;
+      // Stored 1-based, like the points they name.
       slots[std::size_t(++count)] = v + 1;
       if (count == kMaxPolygonVertices) break;
     }
@@ -76,10 +77,12 @@ struct BlockReader {
     std::string line;
     bool more = readLine(file, line);
     std::string rest = line;
+    // The first index runs fastest, as the block is written.
     for (int i3 = 1; i3 <= g.n3; ++i3) {
       for (int i2 = 1; i2 <= g.n2; ++i2) {
         for (int i1 = 1; i1 <= g.n1; ++i1) {
           std::string t = NextToken(rest);
+          // Values run on across lines in any number per line.
           while (t.empty()) {
             if (!more)
               throw ConversionError("the grid data ends before its " + std::to_string(total) +
@@ -96,6 +99,7 @@ struct BlockReader {
       }
     }
     DebugLog(m, FormatDecimal(g.minimum) + " " + FormatDecimal(g.maximum));
+    // The slice starts across the first axis, a third of the way in.
     g.slice[0] = true;
     g.sliceIndex[0] = g.n1 / 3;
     g.sliceIndex[1] = g.n2 / 3;
@@ -117,11 +121,13 @@ struct BlockReader {
     surface.red = number(header);
     surface.green = number(header);
     surface.blue = number(header);
+    // The last surface read sets the scene's transparency.
     m.transparency = surface.transparency;
     resizeSurface(surface, m.pointCapacity);
     int i = 0;
     while (readLine(file, line) && !line.empty()) {
       ++i;
+      // Grow in large steps, all surfaces at once, up to the cap on points.
       if (i >= m.pointCapacity && m.pointCapacity < kPointLimit) {
         m.pointCapacity += kPointStep;
         DebugLog(m, "nmaxsurf " + std::to_string(m.pointCapacity));
@@ -140,6 +146,7 @@ struct BlockReader {
     }
     surface.pointCount = i;
     DebugLog(m, "nnp1,np1 " + std::to_string(s) + " " + std::to_string(i));
+    // An empty line tells the caller the frame is cut short.
     return frameCut ? std::string() : line;
   }
 
@@ -229,10 +236,12 @@ void ReadFrameBlocks(ViewerModel& m, LineFile& file) {
   m.grid.hasData = false;
   m.grid.defined = false;
   m.scaleEditable = false;
+  // Full transparency left from an earlier frame would hide every surface of this one.
   if (m.transparency == 1.0f) m.transparency = 0;
 
   BlockReader reader{m, file};
   std::string line;
+  // Each block reader returns the line that ended it, which may already name the next block.
   for (;;) {
     if (!readLine(file, line)) {
       DebugLog(m, "nncol " + std::to_string(m.colourIndexRows));
@@ -260,6 +269,7 @@ void ReadFrameBlocks(ViewerModel& m, LineFile& file) {
 Vec3f TriangleNormal(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
   const float ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z;
   const float vx = c.x - a.x, vy = c.y - a.y, vz = c.z - a.z;
+  // u × v, so counter-clockwise vertices face the viewer.
   Vec3f n{uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
   const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
   if (length == 0) return n;
@@ -274,6 +284,7 @@ float distance(const Vec3f& a, const Vec3f& b) {
 }
 
 bool sidesLongEnough(const Vec3f& a, const Vec3f& b, const Vec3f& c) {
+  // Slivers give unreliable directions; their normals are left out of the average.
   return distance(a, b) > 0.001f && distance(b, c) > 0.001f && distance(c, a) > 0.001f;
 }
 
@@ -294,6 +305,8 @@ void ComputeFaceNormals(ViewerModel& m) {
         continue;
       }
       std::vector<std::array<int, 3>> triangles;
+      // Quads split along the 1–3 diagonal; larger polygons use their first five vertices, in
+      // three triangles.
       if (n == 4)
         triangles = {{1, 2, 3}, {1, 3, 4}};
       else
@@ -320,6 +333,7 @@ void ComputeVertexNormals(ViewerModel& m) {
     Surface& surface = m.surfaces[std::size_t(s)];
     surface.vertexNormal.assign(std::size_t(std::max(surface.pointCount, 0)) + 1, Vec3f{});
     for (int p = 1; p <= surface.polygonCount; ++p) {
+      // The sum of the faces' normals around a vertex, normalised: the smooth-shading normal.
       const Vec3f& f = surface.faceNormal[std::size_t(p)];
       for (int k = 1; k <= surface.vertexCount[std::size_t(p)]; ++k) {
         Vec3f& v =

@@ -16,6 +16,7 @@ namespace viewer {
 namespace {
 
 void chooseWireForLargeFrames(ViewerModel& m) {
+  // Past 10000 atoms, balls and sticks make rotating too slow; wires stay fluid.
   if (m.atomCount > 10000) {
     m.display.style = ModelStyle::Wire;
     m.display.styleChosen = true;
@@ -48,10 +49,12 @@ void ReadGamessTrajectory(ViewerModel& m) {
   auto readLine = [&](std::string& out) { return file.ReadBlockLine(out); };
   while (!file.atEnd() || file.hasCarry()) {
     readLine(line);
+    // Each frame of the GAMESS MD log opens with this banner; the atom count is on the next line.
     if (line.compare(0, 20, "===== MD DATA PACKET") != 0) continue;
     readLine(line);
     std::string t = line;
     NextToken(t);
+    // The second token is the atom count.
     const int n = ParseInteger(NextToken(t));
     readLine(line);
     m.frameLabel = line;
@@ -67,6 +70,7 @@ void ReadGamessTrajectory(ViewerModel& m) {
       GrowAtomArrays(m, i);
       std::string a = line;
       NextToken(a);
+      // GAMESS writes the nuclear charge as a real ("8.0").
       m.element[i] = int(std::nearbyint(ParseDecimal(NextToken(a), m.decimalComma)));
       m.x[i] = ParseDecimal(NextToken(a), m.decimalComma);
       m.y[i] = ParseDecimal(NextToken(a), m.decimalComma);
@@ -83,6 +87,8 @@ void ReadGamessTrajectory(ViewerModel& m) {
     PerceiveBonds(m);
     if (!CheckFrameCapacity(m, m.frameCount)) break;
     ++m.frameCount;
+    // Molecules and their mass classes come from the first frame only, so each molecule keeps
+    // its display group through the run.
     if (m.frameCount == 1) {
       runFirstFrameSteps(m);
       MeasureModelExtent(m);
@@ -112,6 +118,7 @@ using model::RecordFile;
 
 void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
   namespace fs = std::filesystem;
+  // Without the Ferrunel element file the species cannot be named, so nothing is read.
   if (!fs::exists(fs::path(m.programFolder) / "ferrunel" / "atoms.nano")) {
     DebugLog(m, "unable to read output(Ferrunel).");
     if (m.sink.message) m.sink.message("unable to read output(Ferrunel).");
@@ -145,6 +152,8 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
   };
 
   header(4096, "counts");
+  // Each record is bounded before it is read, so a corrupt length cannot make us allocate
+  // gigabytes.
   model::requireRecordSize(file, rec, 12, "counts");
   const int species = model::recordInt(rec, 0);
   const int n = model::recordInt(rec, 1);
@@ -160,6 +169,7 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
   header(std::size_t(kMaxSpecies) * 5, "species names");
   model::requireRecordSize(file, rec, std::size_t(species) * 5, "species names");
   std::vector<std::string> names;
+  // Species names are five characters each, blank-padded.
   for (int s = 0; s < species; ++s)
     names.push_back(model::Trim(std::string(reinterpret_cast<const char*>(rec.data()) + 5 * s, 5)));
 
@@ -203,10 +213,12 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
   for (int i = 1; i <= n; ++i) {
     const int s = atomSpecies[std::size_t(i)];
     if (speciesElement[std::size_t(s)] < 0) {
+      // A short element table has no spare slots, so unknown species become hydrogen.
       if (m.totalElementCount < 134) {
         atomElement[std::size_t(i)] = 1;
         continue;
       }
+      // The last 20 slots of the table are the spares; past them species share the last one.
       spareCounter = std::min(spareCounter + 1, 20);
       const int spare = m.totalElementCount - 21 + spareCounter;
       m.elements[std::size_t(spare)].typeName = names[std::size_t(s - 1)];
@@ -218,6 +230,7 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
   int taken = 0;
   for (int k = 1; k <= kMaxFrames; ++k) {
     if (!file.next(rec, std::size_t(kMaxAtoms) * 12)) break;
+    // A frame cut short at the end of the file is dropped, not read as zeros.
     if (rec.size() < std::size_t(n) * 12) break;
     std::vector<unsigned char> coordinates = rec;
     if (!file.next(rec, 4096)) break;
@@ -232,6 +245,8 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
       for (int p = 0; p < pairs; ++p) {
         const int code = model::recordInt(rec, std::size_t(2 * p));
         const double value = model::recordReal(rec, std::size_t(2 * p + 1));
+        // Ferrunel's parameter codes: 2, 3 and 4 are the diagonal of the cell matrix, 1002–1008 its
+        // off-diagonal terms.
         switch (code) {
           case 2:
             m.cellVectors[0][0] = value;
@@ -259,6 +274,7 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
             break;
           case 4:
             m.cellVectors[2][2] = value;
+            // The cell counts as given once its last diagonal term is there.
             m.trajectoryCell = true;
             break;
           default:
@@ -278,6 +294,7 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
     }
     std::vector<Bond> bonds = headerBonds;
     if (m.trajectoryCell) {
+      // The cell's 12 edges between its 8 corner atoms, numbered as AddCellCornerAtoms places them.
       static constexpr int kEdges[12][2] = {{1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 7}, {3, 5},
                                             {4, 7}, {3, 6}, {4, 6}, {5, 8}, {6, 8}, {7, 8}};
       for (const auto& e : kEdges) bonds.push_back(Bond{n + e[0], n + e[1], 1});
@@ -287,6 +304,8 @@ void ReadFerrunelTrajectory(ViewerModel& m, const std::string& path) {
     for (std::size_t b = 0; b < bonds.size(); ++b) m.bonds[b + 1] = bonds[b];
     m.bondCount = int(bonds.size());
 
+    // Every frame is read to keep the file position, but only those in the chosen range and step
+    // are kept.
     if ((k - 1) % step != 0 || k < first || k > last) continue;
     const int s = taken + 1;
     CentreOnMass(m);

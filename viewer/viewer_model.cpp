@@ -35,6 +35,7 @@ void DebugLog(ViewerModel& m, const std::string& text) {
 namespace {
 
 int bondSlots(int capacity) {
+  // A fifth more bond slots than atoms; bond perception grows the list past that when needed.
   return capacity + capacity * 2 / 10;
 }
 
@@ -46,6 +47,7 @@ void showMessage(ViewerModel& m, const std::string& text) {
 }  // namespace
 
 void ResizeModelArrays(ViewerModel& m) {
+  // Arrays are 1-based, as the readers number atoms from 1; slot 0 stays unused.
   const std::size_t atoms = std::size_t(m.atomCapacity) + 1;
   m.x.resize(atoms);
   m.y.resize(atoms);
@@ -57,11 +59,13 @@ void ResizeModelArrays(ViewerModel& m) {
   m.bonded.resize(atoms);
   m.vibration.resize(atoms);
   const std::size_t bonds = std::size_t(bondSlots(m.atomCapacity)) + 1;
+  // Bonds only grow here: bond perception may already have made the list longer.
   if (m.bonds.size() < bonds) m.bonds.resize(bonds);
   m.frames.resize(std::size_t(std::max(m.frameCapacity, 1)));
 }
 
 void GrowAtomArrays(ViewerModel& m, int highestIndex) {
+  // Grow once the highest index passes 70 % of the capacity, by a fifth each time.
   if (highestIndex <= m.atomCapacity * 7 / 10) return;
   // Below 5 the one-fifth step rounds to nothing; grow by one then so every index fits.
   while (highestIndex > m.atomCapacity * 7 / 10)
@@ -70,6 +74,7 @@ void GrowAtomArrays(ViewerModel& m, int highestIndex) {
 }
 
 bool CheckFrameCapacity(ViewerModel& m, int n) {
+  // Every frame copies all atoms, so reading stops before the machine runs out of memory.
   if (m.availableMemoryKb < 32000) {
     showMessage(m, "lack of memory");
     return false;
@@ -113,6 +118,8 @@ void MeasureModelExtent(ViewerModel& m) {
   for (int i = 1; i <= m.atomCount; ++i)
     spread += std::fabs(m.x[i] - m.centre[0]) + std::fabs(m.y[i] - m.centre[1]) +
               std::fabs(m.z[i] - m.centre[2]);
+  // The mean distance from the centre, summed per axis (city-block): a cheap size, not an exact
+  // radius.
   m.extent = m.atomCount > 0 ? float(spread / m.atomCount) : 0.0f;
 }
 
@@ -127,6 +134,7 @@ void CentreOnMass(ViewerModel& m) {
 }
 
 void ApplyExtentToLookdist(ViewerModel& m) {
+  // Small molecules keep the default distance; large ones move the eye back in proportion.
   if (m.extent > 10) m.display.lookdist = m.extent / 6;
 }
 
@@ -134,6 +142,7 @@ void NormaliseSymbols(ViewerModel& m) {
   for (int i = 1; i <= m.atomCount; ++i) {
     std::string& s = m.symbol[i];
     if (s.size() < 2) continue;
+    // Readers give symbols in any case ("CL", "cl"); the element table spells them "Cl".
     s = std::string{char(std::toupper(static_cast<unsigned char>(s[0]))),
                     char(std::tolower(static_cast<unsigned char>(s[1])))};
   }
@@ -148,10 +157,12 @@ bool validBond(const ViewerModel& m, const Bond& b) {
 int floodMolecule(ViewerModel& m, int s, int molecule) {
   m.moleculeNumber[s] = molecule;
   int assigned = 1;
+  // Repeats over the bond list until nothing changes: bonds need not be in any order.
   for (bool changed = true; changed;) {
     changed = false;
     for (int k = 1; k <= m.bondCount; ++k) {
       const Bond& b = m.bonds[k];
+      // Type-5 bonds are drawn but join no molecule.
       if (b.type == kBondTypeNoJoin || !validBond(m, b)) continue;
       if (m.moleculeNumber[b.first] == molecule && b.second != s &&
           m.moleculeNumber[b.second] == 0) {
@@ -183,6 +194,7 @@ void NumberMolecules(ViewerModel& m) {
   int start = 1;
   while (assigned < m.atomCount) {
     assigned += floodMolecule(m, start, next);
+    // The next molecule starts at the lowest atom not yet assigned.
     while (start <= m.atomCount && m.moleculeNumber[start] != 0) ++start;
     ++next;
   }
@@ -209,6 +221,7 @@ void ClassifyMoleculeMasses(ViewerModel& m) {
   for (int mol = 1; mol <= m.moleculeCount; ++mol) {
     const double mass = m.moleculeMass[std::size_t(mol)];
     std::size_t c = 0;
+    // Masses within 1e-7 are one kind of molecule, so copies of a solvent share a class.
     while (c < m.distinctMasses.size() && !(std::fabs(m.distinctMasses[c] - mass) < 1e-7)) ++c;
     if (c == m.distinctMasses.size()) m.distinctMasses.push_back(mass);
     m.massClass[std::size_t(mol)] = int(c) + 1;
@@ -244,6 +257,7 @@ bool IsDummyEntry(const ViewerModel& m, int element) {
 
 bool IsBonded(const ViewerModel& m, int i, int j) {
   if (i == j) return false;
+  // Two hydrogens are never joined, so close H–H contacts draw no stick (H2 alone has none).
   if (LowerAscii(m.symbol[i]) == "h" && LowerAscii(m.symbol[j]) == "h") return false;
   if (IsDummyEntry(m, m.element[i]) || IsDummyEntry(m, m.element[j])) return false;
   // Single precision throughout, as the coordinates are, so a distance of exactly
@@ -339,6 +353,7 @@ DisplayGroup GetAtomDisplayGroup(const ViewerModel& m, int atom) {
   int key = molecule;
   if (!m.preferences.byTurn)
     key = std::size_t(molecule) < m.massClass.size() ? m.massClass[std::size_t(molecule)] : 0;
+  // Molecules cycle through nine display groups, 1–9; group 0 is the cell corners.
   g.group = key % 9 == 0 ? 9 : key % 9;
   if (m.element[std::size_t(atom)] == kCellCornerElement) g.group = 0;
   if (!m.display.groupVisible[std::size_t(g.group)]) {
@@ -381,6 +396,8 @@ void StoreFrame(ViewerModel& m, int slot) {
   f.bonds.assign(m.bonds.begin(), m.bonds.begin() + m.bondCount + 1);
   f.hasCell = m.hasCell;
   if (m.hasCell) f.cell = m.cell;
+  // The box of the cell edges in this frame: the periodic box that wraps atoms back when the
+  // frame is shown.
   f.cellEdgeExtent = {-1e30f, -1e30f, -1e30f, 1e30f, 1e30f, 1e30f};
   for (int k = 1; k <= m.bondCount; ++k) {
     const Bond& b = m.bonds[k];

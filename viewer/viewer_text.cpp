@@ -29,6 +29,7 @@ void LineFile::close() {
 }
 
 bool LineFile::take(char c, std::string& line) {
+  // CR, LF and CRLF all end a line; the LF of a CRLF is swallowed here, even across reads.
   if (c == '\n' && m_rememberedEnd == '\r') return false;
   if (c == '\r' || c == '\n') {
     m_rememberedEnd = c;
@@ -51,6 +52,7 @@ bool LineFile::ReadBlockLine(std::string& line, std::size_t blockSize) {
   if (!m_file) return false;
   std::string bytes;
   for (;;) {
+    // Bytes left over from the last block are lines still to give out.
     if (m_carry.empty() && atEnd()) return false;
     if (m_carry.empty()) {
       bytes.resize(blockSize);
@@ -63,6 +65,7 @@ bool LineFile::ReadBlockLine(std::string& line, std::size_t blockSize) {
     }
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       if (take(bytes[i], line)) {
+        // The rest of the block waits for the next call.
         m_carry.assign(bytes, i + 1, std::string::npos);
         return true;
       }
@@ -84,12 +87,15 @@ bool LineFile::atEnd() {
 
 bool LineFile::nextLine(std::string& line) {
   if (ReadTextLine(line)) return true;
+  // A last line without an end still counts.
   return !line.empty();
 }
 
 bool ResetWithRetry(LineFile& file, const std::filesystem::path& path,
                     const std::function<void(const std::string&)>& log,
                     const std::function<void()>& wait) {
+  // A file still being written may not be there yet: up to 20 tries, spaced by the wait (5 s by
+  // default).
   for (int attempt = 1; attempt <= 20; ++attempt) {
     if (file.open(path)) return true;
     if (log) log("Reset2 Retry " + std::to_string(attempt));
@@ -107,6 +113,7 @@ bool SetFileDate(const std::filesystem::path& path, std::chrono::system_clock::t
   timespec times[2];
   times[0].tv_sec = seconds.count();
   times[0].tv_nsec = long(nanos.count());
+  // Access and modification time alike.
   times[1] = times[0];
   const bool ok = futimens(fd, times) == 0;
   ::close(fd);
@@ -115,6 +122,7 @@ bool SetFileDate(const std::filesystem::path& path, std::chrono::system_clock::t
 
 float ParseDecimal(const std::string& text, bool decimalComma) {
   std::string t = text;
+  // Scene files written on a decimal-comma desktop may carry commas.
   if (decimalComma) std::replace(t.begin(), t.end(), ',', '.');
   return float(model::StrToFloatDotPlain(t));
 }

@@ -32,6 +32,7 @@ void tickQuantity(FmoTicks& ticks, FmoTable table) {
   for (int k = 0; k < kFmoTableCount; ++k) {
     const auto other = static_cast<FmoTable>(k);
     if (other == table) continue;
+    // The three energy components can be shown together, stacked; any other choice is shown alone.
     if (isComponent(table) && isComponent(other)) continue;
     ticks[static_cast<std::size_t>(k)] = false;
   }
@@ -51,12 +52,14 @@ int FmoChartAxes::ipy(double y) const {
 }
 
 float yscale(double h) {
+  // A power of ten (10^trunc(log10(190 / h))), so the tick labels fall on round numbers.
   return static_cast<float>(std::pow(10.0, static_cast<double>(model::Trunc(std::log10(190 / h)))));
 }
 
 FmoTickSteps fmoTickSteps(const FmoChartAxes& axes) {
   FmoTickSteps s;
   s.label = yscale(axes.h);
+  // Labels closer than 60 pixels apart would crowd; halve the step then.
   if (axes.ipy(0) - axes.ipy(s.label) > 60) {
     s.label /= 2;
     s.minor = s.label / 5;
@@ -68,6 +71,8 @@ FmoTickSteps fmoTickSteps(const FmoChartAxes& axes) {
 
 std::vector<FmoBar> fmoBars(const FmoData& data, const FmoTicks& ticks, int i0, int j,
                             bool connectedShown) {
+  // Pairs joined by a covalent bond have huge pair energies that would swamp the chart; they
+  // show as zero unless asked for.
   const bool hidden =
       !connectedShown && i0 >= 0 && j >= 0 && i0 < static_cast<int>(data.connectedDimer.size()) &&
       j < static_cast<int>(data.connectedDimer[static_cast<std::size_t>(i0)].size()) &&
@@ -103,6 +108,7 @@ std::vector<FmoBar> fmoBars(const FmoData& data, const FmoTicks& ticks, int i0, 
   if (ticked(ticks, FmoTable::Ectmix))
     stacked(FmoTable::Ectmix, ees || eex, {255, 109, 0}, {58, 84, 4});
   const Rgb pale{244, 255, 153}, grey{215, 226, 211};
+  // Charges are small: shown in units of 10⁻³ au, as the axis label says.
   for (FmoTable t : {FmoTable::Qij, FmoTable::deltaQ})
     if (ticked(ticks, t)) bars.push_back(bar(t, 0, 1000 * value(t), pale, grey));
   for (FmoTable t : {FmoTable::R, FmoTable::EijEiEj, FmoTable::dDijVij})
@@ -148,7 +154,9 @@ const char* mapTitle(FmoTable table) {
 
 std::pair<float, float> mapLevels(const FmoData& data, FmoTable table) {
   const auto k = static_cast<std::size_t>(table);
+  // Distances are never negative, so their scale runs from 0 up.
   if (table == FmoTable::R) return {std::abs(data.maximum[k]), 0.0f};
+  // Symmetric about zero, so attraction and repulsion share one colour scale.
   const float level = std::max(std::abs(data.maximum[k]), std::abs(data.minimum[k]));
   return {level, -level};
 }
@@ -180,6 +188,7 @@ const std::array<Rgb, kMapColourCount + 1>& mapColours() {
 }
 
 int ncol(double x, double zmin, double zstep) {
+  // Twelve steps between the levels; values past the last fall in the thirteenth colour.
   for (int k = 1; k <= 12; ++k)
     if (x < zmin + k * zstep) return k;
   return 13;

@@ -16,6 +16,8 @@ void cntatm() {
   for (int i = 1; i <= s.AtomCount; ++i) {
     const int e = s.AtomElement[i];
     if (e == 1) ++nhatom;
+    // Silicon and the second-row elements (Na–Ar) decide whether the 6-31G and STO-3G questions are
+    // asked.
     if (e == 14) ++nsiatm;
     if (e >= 11 && e <= 18) ++n2atom;
   }
@@ -40,12 +42,14 @@ FmoShown Visibility(const FmoChoices& c, const FmoCounts& n) {
   constexpr int kMP2 = 2, kCC = 3, kMCSCF = 4, kSTO3G = 0, k631G = 2, k631Gs = 3;
   FmoShown v;
   v.optMethod = c.runtyp == 2 && n.atoms > 2000;
+  // The choices hold 0-based list indices; FMOutil's menus count from 1.
   const int layers = c.layers + 1;
   for (int k = 2; k <= 5; ++k) v.layer[k] = layers >= k;
   v.fragLabel1 = layers >= 2;
   v.fragLabel2 = layers >= 3;
   int S = 0, N = 0, F = 0, C = 0, M = 0, b = 3;
   for (int k = 1; k <= 5; ++k) {
+    // Layer 1 always exists; the others only when that many layers are chosen.
     if (k > 1 && !v.layer[k]) continue;
     (c.basis[k] == kSTO3G ? S : N) += 1;
     if (c.basis[k] == k631G || c.basis[k] == k631Gs) ++F;
@@ -90,6 +94,7 @@ FmoAnswers GenAnswers(const FmoChoices& c, const FmoShown& v, const FmoCounts& n
     a.run = false;
     return a;
   };
+  // Job 1 makes the FMO input; job 2 (below) adds hydrogens.
   l.push_back("1");
   l.push_back(c.xyz.empty() ? pdbName : pdbName + " xyz:" + c.xyz);
   l.push_back(baseName + ".inp");
@@ -159,6 +164,7 @@ FmoAnswers GenAnswers(const FmoChoices& c, const FmoShown& v, const FmoCounts& n
   };
   for (const auto& r : rest)
     if (r.shown) l.push_back(r.text);
+  // The last 0 answers the next job prompt: end the session.
   l.push_back("0");
   return a;
 }
@@ -167,6 +173,7 @@ FmoAnswers HaddAnswers(const FmoChoices& c, const HaddResidues& r, bool hasHydro
                        const std::string& outputName, const std::function<int()>& keep) {
   FmoAnswers a;
   auto& l = a.lines;
+  // The structure is handed over in a temporary file in the working folder.
   l = {"2", "quorva_haddtemp.ent", outputName};
   if (hasHydrogens) {
     const int k = keep ? keep() : 0;
@@ -202,6 +209,7 @@ FmoAnswers HaddAnswers(const FmoChoices& c, const HaddResidues& r, bool hasHydro
 }
 
 std::vector<std::string> FmoutilBatchLines(const std::string& appPath) {
+  // stderr is appended to the transcript, so the user sees FMOutil's complaints in one place.
   return {"\"" + platform::batchName(appPath, platform::BatchQuoting::Quoted) +
               "fmoutil.exe\" < quorva_fmoutil.txt > quorva_fmoutilout.txt 2> quorva_fmoutilerr.txt",
           "type quorva_fmoutilerr.txt >> quorva_fmoutilout.txt"};
@@ -218,6 +226,8 @@ std::vector<std::string> FilterFMOutilTranscript(const std::vector<std::string>&
     out.push_back(line);
     note(line);
   };
+  // Answers fed from a file are not echoed: they are put back where the program read them, the
+  // blank line after each prompt.
   bool answered = false, seeking = true;
   std::size_t next = 0;
   for (std::size_t i = 0; i < transcript.size(); ++i) {
@@ -230,6 +240,7 @@ std::vector<std::string> FilterFMOutilTranscript(const std::vector<std::string>&
     if (!model::Trim(line).empty()) {
       note("*1* " + std::to_string(answered ? 1 : 0) + " " + line);
       copy(line);
+      // Warnings and the banner run on to the next blank line without taking an answer.
       if (model::TrimLeft(line).rfind("Warning:", 0) == 0 ||
           line.find("1> This version of FMOutil") != std::string::npos) {
         while (++i < transcript.size()) {

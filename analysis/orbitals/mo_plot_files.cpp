@@ -44,6 +44,7 @@ std::string rightField(const char* mask, double value, int width) {
 }  // namespace
 
 std::string orbitalSelectionLine(const std::string& orbitalText, double scale) {
+  // First and last orbital of the range: one orbital, twice.
   return model::AlignRight(orbitalText, 3) + model::AlignRight(orbitalText, 3) +
          rightField("0.0", scale, 10);
 }
@@ -57,6 +58,7 @@ std::string plotTitle(const std::string& kind, const std::string& orbitalText) {
 
 std::string orientationLine(double rotX, double rotY, double rotZ) {
   std::string line;
+  // The plot program reads the turns in the order z, x, y.
   for (double angle : {rotZ, rotX, rotY})
     line += model::AlignLeft(model::FormatFloatDot("0.0000", angle), 10);
   return line + model::AlignLeft("1.0", 10);
@@ -71,10 +73,13 @@ void writeContourJob(const std::string& folder, const ContourJob& job) {
   }
   if (job.engineMode) {
     std::vector<std::string> lines = readLines(inFolder(folder, "for008"));
+    // Line 3 of the plot input names the orbital and its scale; the rest is kept as the engine
+    // wrote it.
     if (lines.size() >= 3) lines[2] = orbitalSelectionLine(job.orbitalText, scale);
     fileio::writeFileAtomically(inFolder(folder, "for008b"), joined(lines));
   }
   std::vector<std::string> for009 = readLines(inFolder(folder, "for009"));
+  // The first two lines of the template stay; the isovalue line replaces the rest.
   for009.resize(2);
   for009.push_back(job.isoText);
   fileio::writeFileAtomically(inFolder(folder, "for009b"), joined(for009));
@@ -82,6 +87,7 @@ void writeContourJob(const std::string& folder, const ContourJob& job) {
   const std::vector<std::string> for010 = readLines(inFolder(folder, "for010"));
   std::vector<std::string> out;
   std::size_t i = 0;
+  // Five head lines, the title second; then the body up to its "99" terminator.
   for (; i < for010.size() && i < 5; ++i) out.push_back(for010[i]);
   if (out.size() >= 2 && job.caption != "Cube Plot") {
     const std::string title = plotTitle(job.kind, job.orbitalText);
@@ -97,6 +103,8 @@ void writeContourJob(const std::string& folder, const ContourJob& job) {
 }
 
 std::string ostrunParameterText(const IsosurfaceParameters& p) {
+  // The same codes the surface program reads: contour, combination (map 1, subtract -1, sub 2 -2,
+  // add 2), boundary.
   std::string head = p.contour ? "1" : "0";
   if (model::Trim(p.secondCube).empty() || p.combine.empty()) {
     head += " 0";
@@ -119,6 +127,7 @@ std::string ostrunParameterText(const IsosurfaceParameters& p) {
       rightField("#0.000", p.atomRadius, 10) + rightField("###0.0", p.stickWidth, 10),
       rightField("#0.00000", p.iso, 10),
       rightField("###0.000", p.transparency, 10),
+      // Colours of the single-sign, positive and negative surfaces.
       "       0.7       0.7       0.7",
       "       0.1       0.1       1.0",
       "       1.0       0.1       0.1",
@@ -142,11 +151,13 @@ std::string ostrunElementText() {
     std::string text;
     for (int c : {r, g, b}) {
       const std::string digits = std::to_string(std::clamp(c, 0, 255));
+      // Colours as nine digits, three per channel, as the element file's fixed columns want.
       text += std::string(3 - digits.size(), '0') + digits;
     }
     return text;
   };
   const int count = std::clamp(model::nel, 1, model::kLastElementIndex + 1);
+  // Row 0 (no element) is written too; the surface program skips it.
   std::vector<std::string> lines = {"    0 " + std::to_string(count)};
   for (int z = 0; z < count; ++z) {
     lines.push_back(
@@ -178,6 +189,7 @@ void finishScene(const std::string& folder, const SceneHead& head) {
     lines.push_back(std::move(line));
   const std::string scratch = inFolder(folder, "quorva_temp2.gld");
   fileio::writeFileAtomically(scratch, joined(lines));
+  // Written beside and renamed over, so a viewer never reads a half-written scene.
   std::filesystem::rename(scratch, inFolder(folder, "quorva_temp.gld"));
 }
 
@@ -204,12 +216,14 @@ void removePlotScratchFiles(const std::string& folder, bool keepCube) {
 std::vector<std::string> cubegenArguments(const std::string& cubekind,
                                           const std::string& orbitalFile, const std::string& cube,
                                           const std::string& points) {
+  // The first argument, 0, leaves the processor count to cubegen.
   return {"0", cubekind, orbitalFile, cube, points, "H"};
 }
 
 std::string cubegenCommandLine(const std::vector<std::string>& arguments) {
   std::string line = "cubegen";
   for (std::size_t i = 0; i < arguments.size(); ++i) {
+    // Only the two file names can hold blanks.
     const bool quoted = i == 2 || i == 3;
     line += quoted ? " \"" + arguments[i] + "\"" : " " + arguments[i];
   }

@@ -38,6 +38,8 @@ std::string localeNumber(double v) {
 }  // namespace
 
 const std::vector<std::string>& defaultIrScaleLines() {
+  // Frequency scale factors for the common methods: computed harmonic frequencies run high. The
+  // first two lines are plain choices.
   static const std::vector<std::string> lines = {"0.9",
                                                  "1.0",
                                                  "0.954  AM1",
@@ -82,6 +84,7 @@ void writeDefaultIrScaleTable(const std::string& path) {
 double scaleFactorOf(const std::string& text, std::string* token) {
   std::string rest = text, first;
   model::CutToken(rest, first);
+  // A line without a number is no scaling at all.
   if (first.empty()) first = "1.0";
   if (token) *token = first;
   return model::StrToFloatDot(first);
@@ -129,12 +132,14 @@ VibCurve lorentzCurve(const model::StoreArray<double>& frequencies,
                       const model::StoreArray<double>& intensities, int count, double scale,
                       double width, double xmin, double xmax) {
   VibCurve y{};
+  // width is the full width at half maximum, so each peak falls to half at ±width/2.
   const double half = width / 2;
   for (int k = 0; k <= kVibGridLast; ++k) {
     const double x = vibGridPoint(xmin, xmax, k);
     double sum = 0;
     for (int i = 1; i <= count; ++i) {
       const double d = x - scale * value(frequencies, i);
+      // The peak sits at the scaled frequency; intensities add where peaks overlap.
       sum += value(intensities, i) / (1 + d * d / (half * half));
     }
     y[static_cast<std::size_t>(k)] = static_cast<float>(sum);
@@ -143,11 +148,13 @@ VibCurve lorentzCurve(const model::StoreArray<double>& frequencies,
 }
 
 int VibAxes::ipx(double x) const {
+  // 10 pixels of margin on each side; a reversed axis runs high wavenumbers on the left.
   const auto offset = model::Round((width - 20) * (x - xmin) / (xmax - xmin));
   return static_cast<int>(reversedX ? (width - 10) - offset : 10 + offset);
 }
 
 int VibAxes::ipy(int side, double v) const {
+  // A transmission plot hangs its peaks from the top, so the margins swap.
   const int t = transmission ? 20 : 10, b = transmission ? 10 : 20;
   if (side == 1) return t + static_cast<int>(model::Round((height - b - t) * v));
   return (height - b) + static_cast<int>(model::Round((t - (height - b)) * v));
@@ -157,10 +164,12 @@ std::string vibModeLine(double scaledFrequency, double ir, const double* raman) 
   std::string line = model::AlignRight(model::FormatFloat("####0", scaledFrequency), 5) +
                      model::AlignRight(model::FormatFloat("###0.000", ir), 8);
   if (raman) line += model::AlignRight(model::FormatFloat("###0.000", *raman), 8);
+  // The mode list keeps the point whatever the user's locale.
   return dotted(line);
 }
 
 std::string vibFrequencyText(double nu, const std::string& unit) {
+  // 1 eV = 8065 cm⁻¹; nm from cm⁻¹ is 10⁷ / ν.
   if (unit == "eV") return model::FormatFloat("###0.0000", nu / 8065);
   if (unit == "nm") return nu == 0 ? std::string() : model::FormatFloat("###0", 10000000 / nu);
   return model::FormatFloat("###0.0", nu);
@@ -169,6 +178,7 @@ std::string vibFrequencyText(double nu, const std::string& unit) {
 std::string vibCsvText(double scale, const VibCurve& grid, const VibCurve& ir,
                        const VibCurve* second) {
   const model::MoleculeStore& s = model::Store();
+  // A decimal comma needs another field separator, as spreadsheets of such locales expect.
   const std::string sep = model::IsDecimalComma() ? ";" : ",";
   std::string out;
   for (int i = 1; i <= s.VibCount; ++i) {
@@ -189,6 +199,7 @@ std::string vibCsvText(double scale, const VibCurve& grid, const VibCurve& ir,
 
 int nextVibSceneSlot() {
   int& slot = model::Store().VibSceneSlot;
+  // Seven window slots, reused in turn, so new viewer windows cascade instead of stacking.
   slot = slot >= 7 ? 1 : slot + 1;
   return slot;
 }
@@ -233,6 +244,7 @@ std::string vibAnimationScene(int mode, double d, const std::string& title) {
   std::ostringstream out;
   out << commentLine(mode) << "@round\n@speed 455\n@nopanel\n@size 400 430\n"
       << vibPositionLine(nextVibSceneSlot()) << "\n@start\n";
+  // Nine frames from +d through 0 to -d: one swing of the mode.
   for (int n = 4; n >= -4; --n) {
     out << "@frame\n";
     for (int i = 1; i <= s.AtomCount; ++i) {

@@ -64,6 +64,7 @@ void splitPath(const std::string& path, std::string& folder, std::string& file) 
   file = cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// The two fragments and the whole: A is the unmarked atoms, B the marked ones.
 const char* const kJobs[] = {"a", "b", "ab"};
 
 void extractionHead(std::vector<std::string>& lines, bool chk) {
@@ -82,6 +83,7 @@ void renames(std::vector<std::string>& lines, const std::string& suffix) {
 
 void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
   std::string bytes;
+  // The batch files run under cmd.exe, which wants CRLF.
   for (const std::string& line : lines) bytes += line + "\r\n";
   model::WriteFileReplacing(path, bytes);
 }
@@ -99,6 +101,7 @@ std::string GaussianAtomLine(const std::string& symbol, double x, double y, doub
 }
 
 std::string GamessAtomLine(const std::string& symbol, int element, double x, double y, double z) {
+  // GAMESS wants the nuclear charge as a real after the symbol.
   std::string line = symbolField(symbol) + rightIn(std::to_string(element) + ".0", 6);
   for (double v : {x, y, z}) line += rightIn(model::FormatFloatDot("####0.000000", v), 12);
   return line;
@@ -110,10 +113,12 @@ void WritePIOInputs(Engine engine, const std::string& folder, const std::string&
   const std::string ext = gaussian ? ".com" : ".inp";
   const std::vector<std::string> head = TextLines(header);
   int last = s.AtomCount;
+  // The two arrow atoms the dipole display appended are no part of the molecule.
   if (s.DipoleArrowShown == 1 && s.dipoleArrowAppended) last -= 2;
   std::vector<std::string> ab = head, part[2] = {head, head};
   for (int pass = 0; pass < 2; ++pass) {
     for (int i = 1; i <= last; ++i) {
+      // Pass 0 takes the unmarked atoms, pass 1 the marked: the whole lists A's atoms before B's.
       if ((s.AtomWork[i] != 0) != (pass == 1)) continue;
       const std::string line =
           gaussian ? GaussianAtomLine(s.AtomSymbol[i], s.AtomX[i], s.AtomY[i], s.AtomZ[i])
@@ -123,6 +128,7 @@ void WritePIOInputs(Engine engine, const std::string& folder, const std::string&
       part[pass].push_back(line);
     }
   }
+  // Gaussian ends the geometry at a blank line; GAMESS at $END.
   const std::string end = gaussian ? "" : " $END";
   for (auto* lines : {&ab, &part[0], &part[1]}) lines->push_back(end);
   WriteLines(folder + "/a" + ext, part[0]);
@@ -159,7 +165,9 @@ std::vector<std::string> GaussianComLines(const std::string& appPath, const Prog
     }
     lines.insert(lines.end(), {stars, start[j], stars, "echo on", "set path=" + G,
                                "set GAUSS_EXEDIR=" + G, X + " " + J + ".com " + J + ".log"});
+    // Only the whole system's checkpoint is turned into a formatted one.
     if (J == "ab") lines.push_back("\"" + quoted(g.folder) + "\\formchk\" ab.chk");
+    // The punch file fort.7 is kept per job, since the next job overwrites it.
     lines.insert(lines.end(), {"rename fort.7 fort.7" + J, "echo off", stars, end[j], stars});
   }
   return lines;
@@ -193,6 +201,7 @@ std::vector<std::string> GaussianFort7LogLines(const std::string& appPath) {
   const char* const capture[] = {"pio_na.txt", "pio_nb.txt", "pio_nab.txt"};
   for (int j = 0; j < 3; ++j) {
     const std::string J = kJobs[j];
+    // The tool reads its punch file from fort.7, so each job's copy goes back there first.
     lines.push_back("copy fort.7" + J + " fort.7");
     lines.push_back("\"" + P + "kalvestro.exe\" < pio_" + J + ".txt > " + capture[j]);
     if (j < 2) renames(lines, J);
@@ -272,6 +281,8 @@ GamessLayout GamessLayoutOf(const std::string& programPath) {
   std::string folder, file;
   splitPath(programPath, folder, file);
   std::replace(folder.begin(), folder.end(), '\\', '/');
+  // The GAMESS build is told by the files beside the program: ddikick for the csh run script,
+  // rungms.bat for the batch one.
   if (model::FileExists(folder + "/ddikick.exe")) return GamessLayout::RunScript;
   if (model::FileExists(folder + "/rungms.bat")) return GamessLayout::RunGms;
   return GamessLayout::WorkingFolder;
@@ -283,6 +294,8 @@ std::string GamessVersion(const std::string& programPath) {
   const std::size_t last = file.rfind('.');
   const std::string stem = last == std::string::npos ? file : file.substr(0, last);
   const std::size_t first = stem.find('.');
+  // The version is what lies between the first and last dot of the program's name ("gamess.00.exe"
+  // gives "00").
   return first == std::string::npos ? std::string() : stem.substr(first + 1);
 }
 
@@ -316,8 +329,10 @@ std::vector<std::string> GamessComLines(const std::string& appPath, const Gamess
       addDrive(lines, folder);
       lines.push_back("cd \"" + R);
       lines.push_back("copy \"" + W + "\\" + J + ".inp\" \"" + D + "\\scratch\\" + J + ".F05\"");
+      // The run script reads its input as JOB.F05 from the scratch folder.
       lines.push_back("csh -f runscript.csh " + J + " " + V + " " + C + " " + D + " " + H + " " +
                       T + " > \"" + W + "\\" + J + ".out\"");
+      // The punch data leaves as JOB.dat with Unix line ends; the extraction tools want CRLF.
       for (const char* sub : {"temp", "scratch"})
         lines.push_back("if exist \"" + D + "\\" + sub + "\\" + J + ".dat\" \"" + P +
                         "unix2dos\" \"" + D + "\\" + sub + "\\" + J + ".dat\" \"" + W + "\\" + J +
@@ -342,6 +357,7 @@ std::vector<std::string> GamessComLines(const std::string& appPath, const Gamess
       lines.push_back("cd \"" + W + "\"");
       lines.insert(lines.end(), closing.begin(), closing.end());
     } else {
+      // A folder per job, since GAMESS writes its work files under fixed names.
       const std::string S = W + "\\" + J + ".inp_temp";
       lines.push_back("if exist \"" + W + "\\" + J + ".out\" del \"" + W + "\\" + J + ".out\"");
       lines.push_back("if exist \"" + W + "\\" + J + ".pun\" del \"" + W + "\\" + J + ".pun\"");
@@ -385,10 +401,12 @@ std::vector<std::string> FragmentConnectionLines() {
   for (int i = 1; i <= s.AtomCount; ++i) {
     std::string line = std::to_string(i);
     int partners = 0;
+    // Each pair once (from the lower atom), at most 30 partners a line.
     for (int b = 1; b <= s.BondCount && partners < 30; ++b) {
       int j = 0;
       if (s.BondAtom1[b] == i) j = s.BondAtom2[b];
       else if (s.BondAtom2[b] == i) j = s.BondAtom1[b];
+      // Lower-numbered partners were listed on their own line.
       if (j < i) continue;
       line += " " + std::to_string(j);
       ++partners;

@@ -33,6 +33,8 @@ bool matches(const std::string& name, const std::string& pattern) {
   const auto lower = [](char c) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   };
+  // Greedy '*' matching that backtracks only to the last star: no recursion, no exponential
+  // blow-up.
   std::size_t n = 0, p = 0, star = std::string::npos, mark = 0;
   while (n < name.size()) {
     if (p < pattern.size() && pattern[p] == '*') {
@@ -61,18 +63,21 @@ MosfTable readMosfTable(const std::string& path) {
   std::string line;
   while (reader.line_input(line)) {
     if (line.find("Transition energy") != std::string::npos) {
+      // Three lines of column headings follow the title line.
       for (int i = 0; i < 3 && reader.line_input(line); ++i) {
       }
       inTable = true;
     }
     if (inTable && line.find("---------------------") != std::string::npos) break;
     if (!inTable) continue;
+    // A row blank in its first six columns holds no transition.
     if (line.substr(0, 6).find_first_not_of(' ') == std::string::npos) continue;
     if (static_cast<int>(lambdas.size()) == kMaxTransitions) {
       table.truncated = true;
       break;
     }
     const int at = reader.lineNumber();
+    // Fixed columns of MOSF's table, counted from 0 here.
     lambdas.push_back(field(path, at, line, 29, 9, "a wavelength in columns 30-38"));
     strengths.push_back(field(path, at, line, 39, 11, "an oscillator strength in columns 40-50"));
     table.memo +=
@@ -103,8 +108,11 @@ void prepareMosfRunFolder(const std::string& folder) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) throw model::FileError(dir.string(), "create folder", ec.message());
+  // symlink_status, so a link planted in the folder's place is refused rather than followed.
   if (!fs::is_directory(fs::symlink_status(dir)))
     throw model::FileError(dir.string(), "use as run folder", "not a folder");
+  // What an earlier run left: MOPAC's scratch and result files would otherwise be read as this
+  // run's.
   static const char* const kOldFiles[] = {"for*",  "mopac*.tmp", "tmp.*", "geolog.dat", "Shutdown",
                                           "*.dat", "*.arc",      "*.out", "*.mut",      "*.den",
                                           "*.syb", "*.end",      "*.gpt", "*.oms",      "*.xjs"};

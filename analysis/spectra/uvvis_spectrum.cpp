@@ -22,6 +22,7 @@ std::string localeNumber(double v) {
 
 UvCurve uvvisCurve(double xmin, double xmax, double fwhm) {
   const model::MoleculeStore& s = model::Store();
+  // FWHM = 2√(2 ln 2) σ ≈ 2.35482 σ for a Gaussian band.
   const double sigma = fwhm / 2.35482;
   const double twoSigma2 = 2 * sigma * sigma;
   UvCurve c;
@@ -30,6 +31,7 @@ UvCurve uvvisCurve(double xmin, double xmax, double fwhm) {
     double y = 0;
     for (int k = 1; k <= s.ExcCount; ++k) {
       const double d = x - s.ExcTransition[k];
+      // Peak heights are the oscillator strengths; overlapping bands add.
       y += s.ExcStrength[k] * std::exp(-d * d / twoSigma2);
     }
     c.x[static_cast<std::size_t>(i)] = static_cast<float>(x);
@@ -39,6 +41,7 @@ UvCurve uvvisCurve(double xmin, double xmax, double fwhm) {
 }
 
 int UvAxes::ipx(double x) const {
+  // The plot fills the middle 80 % of the width and from 8 % to 78 % of the height.
   const int l = nint(0.1 * width), r = 9 * width / 10;
   return l + nint((r - l) * (x - xmin) / (xmax - xmin));
 }
@@ -62,6 +65,7 @@ double UvAxes::sy() const {
 }
 
 double uvTickStep(double ymax) {
+  // Steps that give a handful of labels whatever the scale, on round values.
   double step = 0.5;
   if (ymax < 1.0001) step = 0.2;
   if (ymax < 0.2001) step = 0.05;
@@ -87,6 +91,7 @@ std::vector<UvTick> uvWavelengthTicks(const UvAxes& a) {
     const double lambda = 50.0 * j;
     const double p = a.x0() + (lambda - a.xmin) * a.sx();
     if (p > right) break;
+    // Labels start 7 pixels left of their tick; ticks left of the range get no label.
     ticks.push_back({lambda, nint(p - 7), lambda >= a.xmin ? model::FloatToStrDot(lambda) : ""});
   }
   return ticks;
@@ -96,6 +101,7 @@ std::string uvPeakLine(int k, double lambda, double strength, bool dots) {
   std::string line = model::AlignRight(std::to_string(k), 3) +
                      model::AlignRight(model::FormatFloat("####.00", lambda), 8) +
                      model::AlignRight(model::FormatFloat("#0.00000", strength), 9);
+  // The peak list always shows points, whatever the locale.
   if (dots)
     for (char& c : line)
       if (c == ',') c = '.';
@@ -116,6 +122,7 @@ std::string uvCsvText(const UvCurve& curve) {
   std::string out;
   for (int k = 1; k <= s.ExcCount; ++k) {
     const double l = s.ExcTransition[k];
+    // 1240 / λ(nm) is the energy in eV (hc ≈ 1239.84 eV·nm).
     out += std::to_string(k) + sep + localeNumber(l == 0 ? 0 : 1240 / l) + sep + localeNumber(l) +
            sep + localeNumber(s.ExcStrength[k]) + "\r\n";
   }

@@ -32,6 +32,8 @@ std::string SelectTargetAtomsText() {
 
 TVector3 PerpendicularVector(const TVector3& v) {
   const double theta = std::acos(std::clamp(v.x, -1.0, 1.0));
+  // Taking x less its part along v fails when v lies near ±x, so within 1.8° of either the y
+  // axis is used instead.
   if (theta >= 0.01 * std::numbers::pi && theta <= 0.99 * std::numbers::pi) {
     const double s = std::sqrt(v.y * v.y + v.z * v.z);
     return TVector3::Create(s, -v.x * v.y / s, -v.x * v.z / s);
@@ -52,6 +54,8 @@ void TangentLine(const TSteriAtom2d& a, const TSteriAtom2d& b, int k, TVector2& 
       const double dy = P.y - c.pos.y;
       double u = 0.0;
       double w = 0.0;
+      // Tangent points relative to the circle's centre solve u·dx + w·dy = r² on the circle u² + w²
+      // = r².
       if (std::fabs(dy) <= kEps) {
         u = r * r / dx;
         w = g * std::sqrt(r * r - u * u);
@@ -68,6 +72,7 @@ void TangentLine(const TSteriAtom2d& a, const TSteriAtom2d& b, int k, TVector2& 
     p1 = touch(b);
     return;
   }
+  // Equal radii: the outer tangents run parallel to the centre line, one radius off either side.
   const TVector2 n = (a.pos - b.pos).Normalize().Rotate90();
   p0 = a.pos + g * a.radius * n;
   p1 = b.pos + g * a.radius * n;
@@ -79,6 +84,7 @@ bool TSterimol::CheckTargetGroup(int stop, int start, std::string& error) const 
   int crossing = 0;
   for (int b = 1; b <= s.BondCount; ++b)
     if (inGroup(s, s.BondAtom1[b]) != inGroup(s, s.BondAtom2[b])) ++crossing;
+  // The group must hang off the rest by exactly one bond: that bond is the Sterimol axis.
   if (crossing == 1) return true;
   error = model::Language == "JP" ? "ERROR: 選択された原子団に連結されていない箇所があります"
                                   : "ERROR: Atom group selected may have some unconnected points.";
@@ -130,17 +136,20 @@ void TSterimol::CollectTargetAtoms(int stop, int start) {
   TargetAtoms.clear();
   Table.assign(static_cast<std::size_t>(s.AtomCount) + 1, -1);
   for (int i = 1; i <= s.AtomCount; ++i) {
+    // Coordinates along the axis (x, from the base atom) and across it (y, z).
     const TVector3 d = atomPosition(s, i) - AxisBase;
     if (s.AtomWork[i] == 1) {
       const int e = s.AtomElement[i];
       TSteriAtom atom;
       atom.pos = TVector3::Create((d * GlobalBasis[0]), (d * GlobalBasis[1]), (d * GlobalBasis[2]));
       atom.radius = model::ElementRadius[e];
+      // ElementRGB rows 1–3 are red, green and blue; packed as 0xBBGGRR like a Windows COLORREF.
       atom.color = (model::ElementRGB[1][e] & 0xff) | ((model::ElementRGB[2][e] & 0xff) << 8) |
                    ((model::ElementRGB[3][e] & 0xff) << 16);
       Table[static_cast<std::size_t>(i)] = static_cast<int>(TargetAtoms.size());
       TargetAtoms.push_back(atom);
     } else if (d.Norm() < kEps) {
+      // The base atom: it lies on the origin and belongs to no group.
       Table[static_cast<std::size_t>(i)] = -2;
     }
   }
@@ -155,6 +164,7 @@ void TSterimol::ProjectTargetAtoms() {
     for (std::size_t j = 0; j < TargetAtoms.size() && !enclosed; ++j) {
       const TVector2 vj = TVector2::Create(TargetAtoms[j].pos.y, TargetAtoms[j].pos.z);
       const double rj = TargetAtoms[j].radius;
+      // A circle inside a larger one cannot touch the outline, so it is dropped before the hull.
       enclosed = (vi - vj).Norm() < std::fabs(ri - rj) && ri < rj;
     }
     if (!enclosed) TargetAtoms2d.push_back({vi, ri});
@@ -170,6 +180,8 @@ void TSterimol::FindContacts() {
         TVector2 p0, p1;
         TangentLine(TargetAtoms2d[static_cast<std::size_t>(i)],
                     TargetAtoms2d[static_cast<std::size_t>(j)], k, p0, p1);
+        // An outer tangent is an edge of the outline when every other circle lies on one side of
+        // it.
         if (IsHullEdge(p0, p1, i, j)) Contacts.push_back({p0, p1, 0, 0});
       }
 }
@@ -198,6 +210,8 @@ bool TSterimol::IsHullEdge(const TVector2& p0, const TVector2& p1, int i, int j)
   };
   for (int m = 0; m < static_cast<int>(TargetAtoms2d.size()); ++m) {
     const TSteriAtom2d& circle = TargetAtoms2d[static_cast<std::size_t>(m)];
+    // The pair's own circles touch the line, so only their centres are tested; the others must
+    // lie wholly on one side, so both their extreme points across the line are.
     if (m == i || m == j) {
       if (!test(circle.pos)) return false;
     } else if (!test(circle.pos + circle.radius * n) || !test(circle.pos - circle.radius * n)) {
@@ -212,6 +226,7 @@ int TSterimol::FarthestAtom2d() const {
   double far = 0.0;
   for (int i = 0; i < static_cast<int>(TargetAtoms2d.size()); ++i) {
     const TSteriAtom2d& c = TargetAtoms2d[static_cast<std::size_t>(i)];
+    // Distance of a circle's far side from the axis.
     const double d = c.pos.Norm() + c.radius;
     if (best < 0 || d > far) {
       best = i;
@@ -224,17 +239,21 @@ int TSterimol::FarthestAtom2d() const {
 void TSterimol::CalcB1() {
   BVector[0] = TVector2{};
   if (TargetAtoms2d.empty()) return;
+  // One circle: its radius is the minimal width in every direction.
   if (TargetAtoms2d.size() < 2) {
     BVector[0] = TVector2::Create(TargetAtoms2d.front().radius, 0);
     return;
   }
   const TSteriAtom2d& f = TargetAtoms2d[static_cast<std::size_t>(FarthestAtom2d())];
+  // B1 is the least distance from the axis to an outline edge; the farthest circle's reach bounds
+  // it.
   double d = f.pos.Norm() + f.radius;
   for (const TSteriContact& contact : Contacts) {
     const TVector2& p0 = contact.pos0;
     const TVector2& p1 = contact.pos1;
     double distance = 0.0;
     TVector2 foot;
+    // A vertical edge: the distance is its x.
     if (std::fabs(p1.x - p0.x) <= 1e-6) {
       distance = std::fabs(p0.x);
       foot = TVector2::Create(p0.x, 0);
@@ -242,6 +261,7 @@ void TSterimol::CalcB1() {
       const double a = (p1.y - p0.y) / (p1.x - p0.x);
       const double c = p0.y - a * p0.x;
       distance = std::fabs(c) / std::sqrt(a * a + 1);
+      // The foot of the perpendicular from the origin on y = a·x + c.
       foot = TVector2::Create(-a * c, c) / (a * a + 1);
     }
     if (distance < d) {
@@ -258,6 +278,7 @@ void TSterimol::CalcB2B4() {
   double m2 = 0.0;
   double m3 = 0.0;
   for (const TSteriAtom2d& c : TargetAtoms2d) {
+    // How far the outline reaches opposite B1, and either side of it, from the axis.
     m1 = std::max(m1, c.radius - c.pos * u);
     m2 = std::max(m2, c.pos * w + c.radius);
     m3 = std::max(m3, c.radius - c.pos * w);
@@ -266,6 +287,7 @@ void TSterimol::CalcB2B4() {
   b1_perp0 = m2 * w;
   b1_perp1 = -m3 * w;
   std::array<TVector2, 3> sorted = {b1_inverse, b1_perp0, b1_perp1};
+  // Stable, so equal widths keep the order opposite, left, right.
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const TVector2& a, const TVector2& b) { return a.Norm() < b.Norm(); });
   for (std::size_t k = 0; k < 3; ++k) BVector[k + 1] = sorted[k];
@@ -283,6 +305,7 @@ void TSterimol::CalcB5() {
 
 void TSterimol::CalcL() {
   double L = 0.0;
+  // L: the group's reach along the axis, from the base atom.
   for (const TSteriAtom& a : TargetAtoms) L = std::max(L, a.pos.x + a.radius);
   LVector = TVector2::Create(L, 0);
 }

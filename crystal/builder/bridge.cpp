@@ -56,14 +56,18 @@ void AtomsToMainMolecule(const model::TGroup<model::TAtom>& atoms, bool recentre
     const model::TAtom& a = atoms.Item(i);
     const int k = i + 1;
     s.AtomElement[k] = a.m_number;
+    // An element outside the table gets no symbol rather than a wrong one.
     const bool known = a.m_number >= 0 && a.m_number <= model::kLastElementIndex;
     s.AtomSymbol[k] = known ? model::ElementSymbol[a.m_number] : std::string();
     const model::TVector3 d = a.m_position - c;
     model::TVector3 r = d;
+    // Turned to the main window's current view, so the cluster arrives the way the user looks at
+    // the molecule.
     RotateByViewAngles(r, angles);
     s.AtomX[k] = r.x;
     s.AtomY[k] = r.y;
     s.AtomZ[k] = r.z;
+    // The log keeps the unturned positions, relative to the centre.
     log += s.AtomSymbol[k] + " " + FormatVector3("###0.000000", " ", 8, d) + "\r\n";
   }
   model::WriteDebugLog(log);
@@ -72,8 +76,10 @@ void AtomsToMainMolecule(const model::TGroup<model::TAtom>& atoms, bool recentre
   for (int j = 0; j < bonds.GetCount(); ++j) {
     const model::TBond& b = bonds.Item(j);
     const int k = j + 1;
+    // The crystal counts atoms from 0, the store from 1.
     s.BondAtom1[k] = b.m_iAtom1 + 1;
     s.BondAtom2[k] = b.m_iAtom2 + 1;
+    // Bond types are one higher in the store (1 single) than in the crystal's enum (0 single).
     s.BondType[k] = static_cast<std::int8_t>(static_cast<int>(b.m_type) + 1);
   }
   s.AtomCount = n;
@@ -99,6 +105,7 @@ model::TVector3 GroupCentreOfMass(const model::TGroup<model::TAtom>& atoms) {
     mass += m;
   }
   if (atoms.GetCount() == 0) return {};
+  // A cluster of unknown elements has no mass: the plain centre stands in.
   if (mass == 0) return plain / atoms.GetCount();
   return weighted / mass;
 }
@@ -118,6 +125,7 @@ model::TVector3 GetMoleculeCentre() {
 ToolRun RunPointGroupTool(const std::string& inputPath, const std::string& outputPath) {
   ToolRun run;
   platform::WaitOptions options;
+  // The wait keeps the windows painting while the tool runs.
   options.onTick = [] { model::ProcessMessages(); };
   try {
     const platform::WaitResult result = platform::startAndWait(

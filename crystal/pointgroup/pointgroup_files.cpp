@@ -15,6 +15,7 @@ namespace {
 std::string AccuracyText(double a) {
   if (a > 0 && a < 1e-4) {
     const int e = static_cast<int>(std::floor(std::log10(a)));
+    // Rounded to 12 digits, so 1e-5 does not come out as "9.99999999999E-6".
     const double mantissa = std::round(a / std::pow(10.0, e) * 1e12) / 1e12;
     return model::FloatToStrDot(mantissa) + "E" + std::to_string(e);
   }
@@ -31,10 +32,12 @@ std::string PointGroupInputText(const std::string& elementFile, double accuracy,
             " " + model::FloatToStrDot(a.m_position.y) + " " +
             model::FloatToStrDot(a.m_position.z) + "\r\n";
   }
+  // A blank line ends the atom list for the tool.
   return text + "\r\n";
 }
 
 std::string DisplaySymbol(const std::string& symbol) {
+  // The tool writes ∞ as "oo"; the window shows the real sign.
   if (symbol == "Coov") return "C\u221Ev";
   if (symbol == "Dooh") return "D\u221Eh";
   return symbol;
@@ -52,6 +55,7 @@ PointGroupResult ReadPointGroupOutput(std::string_view text, const std::string& 
   Section section = Section::None;
   int lineNo = 0;
   std::size_t pos = 0;
+  // `<=`: the last line counts even without a line end.
   while (pos <= text.size()) {
     const std::size_t end = std::min(text.find('\n', pos), text.size());
     const std::string_view line = text.substr(pos, end - pos);

@@ -16,6 +16,7 @@ TCrystalView::TCrystalView(ui::Image& image, ui::PaintBox& picture, TModel& mode
                            TViewParam& viewParam, const model::TAtomParam& atomParam,
                            bool bRotatable)
     : TView(image, picture, model, viewParam, atomParam, bRotatable) {
+  // The casts below rely on these checks, done once here.
   if (!dynamic_cast<crystal::TCrystalModel*>(&model))
     throw std::invalid_argument("TCrystalView needs a TCrystalModel");
   if (!dynamic_cast<TCrystalViewParam*>(&viewParam))
@@ -56,6 +57,7 @@ void TCrystalView::DrawAnnotation() {
 void TCrystalView::DrawAtom(int i) {
   const model::TAtom& a = atom(i);
   if (!a.m_visible) return;
+  // Replicated atoms are hatched when translucency is on, so the asymmetric unit stands out.
   Canvas().Brush.Style = crystalParam().m_bTranslucent && a.m_replicated
                              ? ui::TBrushStyle::DiagCross
                              : ui::TBrushStyle::Clear;
@@ -71,6 +73,7 @@ void TCrystalView::DrawBond(int i) {
   const TVector3 p1 = m_vXYZ.at(static_cast<std::size_t>(b.m_iAtom1));
   const TVector3 p2 = m_vXYZ.at(static_cast<std::size_t>(b.m_iAtom2));
   if ((p1 - p2).Norm() == 0) return;
+  // Bonds to replicas are thin half-bright lines for the same reason.
   if (crystalParam().m_bTranslucent && (a1.m_replicated || a2.m_replicated)) {
     DrawLine(p1, p2, 1, m_AtomParam->m_rgbBond * 0.5);
     return;
@@ -97,10 +100,12 @@ void TCrystalView::GetEdges(TEdgeArray& edges) {
     if (param.m_bDrawMultiCell) crystalModel().GetRepeatNumber(nA, nB, nC);
     crystalModel().GetLatticeVector(a, b, c);
   }
+  // Edges are transformed once as vectors, not per corner.
   const TVector3 origin = TransformPoint(o);
   a = TransformPoint(a) - origin;
   b = TransformPoint(b) - origin;
   c = TransformPoint(c) - origin;
+  // Every cell edge once: nA × (nB + 1) × (nC + 1) along a, and likewise along b and c.
   edges.reserve(static_cast<std::size_t>(nA * (nB + 1) * (nC + 1) + (nA + 1) * nB * (nC + 1) +
                                          (nA + 1) * (nB + 1) * nC));
   const auto start = [&](int i, int j, int k) { return origin + i * a + j * b + k * c; };
@@ -108,6 +113,7 @@ void TCrystalView::GetEdges(TEdgeArray& edges) {
     for (int j = 0; j <= nB; ++j)
       for (int k = 0; k <= nC; ++k) {
         const TVector3 p = start(i, j, k);
+        // The axes out of the origin take their own colours: a red, b green, c blue.
         edges.push_back({p, p + a, j == 0 && k == 0 ? model::kRed : model::kBlack});
       }
   for (int i = 0; i <= nA; ++i)

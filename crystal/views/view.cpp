@@ -41,6 +41,7 @@ void TView::UpdateViewMatrix() {
   TVector3 vX, vY, vZ;
   m_Camera.GetBasisVectorsInView(vX, vY, vZ);
   const TVector3 at = m_Camera.GetAt();
+  // The camera's basis as rows, shifted so the look-at point lands on the origin.
   m_matView.Assign(vX.x, vX.y, vX.z, -(vX * at), vY.x, vY.y, vY.z, -(vY * at), vZ.x, vZ.y, vZ.z,
                    -(vZ * at), 0, 0, 0, 1);
 }
@@ -69,6 +70,8 @@ void TView::ClearImage() {
 void TView::UpdateView() {
   if (m_ViewParam->m_bCentering) {
     const TVector3 c = m_Model->GetCenter();
+    // Moving eye and target together keeps the viewing direction while the model's centre stays in
+    // the middle.
     m_Camera.SetEye(m_Camera.GetEye() + (c - m_Camera.GetAt()));
     m_Camera.SetAt(c);
   }
@@ -98,6 +101,7 @@ void TView::DrawDepthSorted() {
   const int n = atomCount + bondCount + static_cast<int>(edges.size());
   std::vector<double> keys;
   keys.reserve(static_cast<std::size_t>(n));
+  // Painter's order: every atom, bond and cell edge sorted by depth, the farthest drawn first.
   for (const TVector3& p : m_vXYZ) keys.push_back(p.z);
   for (const model::TBond& b : bonds)
     keys.push_back((m_vXYZ.at(static_cast<std::size_t>(b.m_iAtom1)).z +
@@ -183,6 +187,7 @@ void TView::DrawBond(int i) {
 
 void TView::DrawBondTube(const model::TBond& bond, const TVector3& p1, const TVector3& p2) {
   const double length = (p1 - p2).Norm();
+  // The tube runs between the balls' surfaces, not their centres, so it does not poke through.
   const double f1 = drawnRadius(bond.m_iAtom1) / length;
   const double f2 = drawnRadius(bond.m_iAtom2) / length;
   const TVector3 s = p1 + (p2 - p1) * f1;
@@ -228,6 +233,7 @@ void TView::DrawAtomLabels() {
     if (label.empty()) label = m_AtomParam->m_element[z];
     for (std::size_t k = 0; k < label.size(); ++k) {
       const auto ch = static_cast<unsigned char>(label[k]);
+      // "CL" and "cl" both show as "Cl".
       label[k] = static_cast<char>(k == 0 ? std::toupper(ch) : std::tolower(ch));
     }
     DrawText(Perspective(m_vXYZ[static_cast<std::size_t>(i)]), label);
@@ -240,6 +246,7 @@ void TView::DrawAxes() {
   m_Model->GetLatticeVector(axes[0], axes[1], axes[2]);
   for (TVector3& axis : axes) axis = TransformPoint(unitOrZero(axis));
   int order[3] = {0, 1, 2};
+  // Three compare-swaps sort the three axes by depth, so the nearest is drawn last.
   const auto compareSwap = [&](int first, int second) {
     if (axes[order[first]].z > axes[order[second]].z) std::swap(order[first], order[second]);
   };
@@ -249,7 +256,9 @@ void TView::DrawAxes() {
   const TPixel base{50, m_Image->Height() - 50};
   const TRGB colours[3] = {model::kRed, model::kGreen, model::kBlue};
   for (const int i : order) {
+    // 34 pixels per unit: the axis arrows are a fixed size whatever the zoom.
     const TVector3 d = (axes[i] - o) * 34.0;
+    // Screen y runs down.
     const TPixel end = base + TPixel{static_cast<std::int32_t>(model::Round(d.x)),
                                      -static_cast<std::int32_t>(model::Round(d.y))};
     DrawLayeredLinePixel(base, end, colours[i]);
@@ -272,6 +281,7 @@ void TView::PaintPicture() {
 
 int TView::SelectAtom(const TPixel& pClick) const {
   const double f = std::max(m_ViewParam->m_dFactorAtom, 0.2);
+  // The atom-size factor counts as at least 0.2, so atoms drawn tiny can still be picked.
   const double reach = m_ViewParam->m_dFactorZoom * 34.0 * f;
   double limit = reach * reach;
   int result = -1;
@@ -284,6 +294,7 @@ int TView::SelectAtom(const TPixel& pClick) const {
     const std::int64_t dx = p.x - pClick.x, dy = p.y - pClick.y;
     double r = m_AtomParam->m_radius[a.m_number];
     if (r == 0) r = 0.1;
+    // Distances are measured in units of each atom's radius, so a big atom is easier to hit.
     const double m = static_cast<double>(dx * dx + dy * dy) / (r * r);
     if (m < limit) {
       result = i;
@@ -298,6 +309,8 @@ void TView::ShiftCamera(const TPixel& pMove) {
   const TVector3 up = unitOrZero(m_Camera.GetUp());
   const TVector3 side = TVector3::OuterProd(up, dir);
   const double scale = 34.0 * m_ViewParam->m_dFactorZoom;
+  // The pan moves the camera by the drag in model units at the current zoom; the model follows the
+  // mouse.
   const TVector3 delta = side * (-pMove.x / scale) + up * (pMove.y / scale);
   m_Camera.SetEye(m_Camera.GetEye() + delta);
   m_Camera.SetAt(m_Camera.GetAt() + delta);
@@ -314,11 +327,14 @@ void TView::RotateCamera(const TPixel& pMove) {
     m_Model->GetLatticeVector(axes[0], axes[1], axes[2]);
     n = axes[m_iRotateMode - 1];
   } else {
+    // A free turn is about the axis across the drag; a lattice mode turns about that cell axis.
     n = dy * vX + dx * vY;
   }
   if (n.Norm2() == 0) return;
   n.Normalize();
   const TVector3 d = dx * vX - dy * vY;
+  // The drag's direction relative to the axis decides the sense of the turn; its length, the angle
+  // in degrees.
   const double turn = TVector3::OuterProd(d, n) * vZ;
   const double s = turn > 0 ? 1.0 : turn < 0 ? -1.0 : 0.0;
   const double t = s * d.Norm() * model::kDegToRad;

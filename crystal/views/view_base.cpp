@@ -25,6 +25,7 @@ void TViewBase::ensureBitmap() {
 }
 
 double TViewBase::ScaleByDepth(double z, double d) const {
+  // A cheap perspective: the scale grows linearly with the view z, towards the eye.
   return (z * m_ViewParam->m_dFactorPerspect + 1.0) * d;
 }
 
@@ -33,6 +34,7 @@ TVector2 TViewBase::Perspective(const TVector3& p) const {
 }
 
 TPixel TViewBase::ToPixel(const TVector2& q) const {
+  // 34 pixels per length unit at zoom 1; screen y runs down.
   const double scale = 34.0 * m_ViewParam->m_dFactorZoom;
   return TPixel{m_Image->Width() / 2 + roundToInt(scale * q.x),
                 m_Image->Height() / 2 + roundToInt(-scale * q.y)};
@@ -62,6 +64,7 @@ void TViewBase::DrawLine(const TVector3& p1, const TVector3& p2, double w, const
 }
 
 void TViewBase::DrawRoundLinePixel(const TPixel& a, const TPixel& b, double w, const TRGB& c) {
+  // Round caps: a disc at each end under a pen as wide as the line.
   const int r = roundToInt(w * 0.5);
   m_canvas.Pen.Width = 1;
   m_canvas.Pen.Color = c.GetColor();
@@ -78,6 +81,7 @@ void TViewBase::DrawRoundLine2D(const TVector2& q1, const TVector2& q2, double w
 }
 
 void TViewBase::DrawLayeredLinePixel(const TPixel& a, const TPixel& b, const TRGB& c) {
+  // Three passes, dark to bright and wide to narrow, give a tube a shaded look.
   DrawRoundLinePixel(a, b, 6, c * 0.1);
   DrawRoundLinePixel(a, b, 4, c * 0.7);
   DrawRoundLinePixel(a, b, 2, c);
@@ -95,6 +99,7 @@ void TViewBase::layeredTube(const TVector3& p1, const TVector3& p2, double w, co
                             double core, bool centreLine) {
   const double wz = ScaleByDepth((p1.z + p2.z) * 0.5, w);
   const TVector2 q1 = Perspective(p1), q2 = Perspective(p2);
+  // Too thin to shade: one plain line.
   if (wz <= 1) {
     DrawRoundLine2D(q1, q2, wz, c * 0.5);
     return;
@@ -102,6 +107,7 @@ void TViewBase::layeredTube(const TVector3& p1, const TVector3& p2, double w, co
   DrawRoundLine2D(q1, q2, wz, c * 0.1);
   DrawRoundLine2D(q1, q2, wz - 2, c * 0.7);
   DrawRoundLine2D(q1, q2, core * wz, c);
+  // Conjugated bonds carry a thin black line along their middle.
   if (centreLine) DrawLine2D(q1, q2, 1, model::kBlack);
 }
 
@@ -145,6 +151,7 @@ void TViewBase::DrawCircle(const TVector3& p, const TRGB& c, double r) {
 void TViewBase::DrawDisc(const TVector3& p, const TRGB& c, double r) {
   m_canvas.Brush.Style = ui::TBrushStyle::Solid;
   m_canvas.Brush.Color = c.GetColor();
+  // Discs for the fast drawing ignore perspective, so a drag stays cheap.
   circle(TVector2{p.x, p.y}, r);
 }
 
@@ -156,11 +163,13 @@ void TViewBase::DrawBall(const TVector3& p, const TRGB& c, double r) {
   SetBrushColor(c * 0.7);
   circle(centre, radius);
 
+  // A darker rim, a lighter ring and the full colour at the centre fake a lit sphere.
   const TRGB light = c * 0.9;
   SetBrushColor(light);
   m_canvas.Pen.Color = light.GetColor();
   const TPixel left = ToPixel(TVector2{centre.x - 0.72 * radius, centre.y});
   const TPixel right = ToPixel(TVector2{centre.x + 0.72 * radius, centre.y});
+  // The middle ring only where the ball is wide enough to show it.
   const bool large = right.x - left.x > 8;
   if (large) circle(centre, 0.72 * radius);
 

@@ -80,6 +80,7 @@ class LayoutParser {
     while (peekDigit()) {
       value = value * 10 + (m_text[m_pos++] - '0');
       any = true;
+      // A guard against counts that would expand into millions of descriptors.
       if (value > 1000000) fail("number too large");
     }
     if (!any) fail("a number was expected");
@@ -132,11 +133,13 @@ class LayoutParser {
         return node;
       case 'x':
         d.kind = Layout::Kind::Skip;
+        // nX is one skip of n columns, not n repeats of a one-column skip.
         d.width = counted ? node.repeat : 1;
         node.repeat = 1;
         return node;
       case 'h': {
         if (!counted) fail("a count before H");
+        // nH takes the next n characters as they stand, blanks and parentheses included.
         if (m_pos + node.repeat > m_text.size()) fail("H text runs past the layout");
         d.literal = std::string(m_text.substr(m_pos, node.repeat));
         m_pos += node.repeat;
@@ -185,6 +188,7 @@ class LayoutParser {
       if (m_pos >= m_text.size()) fail("unterminated text");
       const char c = m_text[m_pos++];
       if (c == quote) {
+        // A doubled quote inside a text is one quote, as in Fortran.
         if (m_pos < m_text.size() && m_text[m_pos] == quote) {
           text += quote;
           ++m_pos;
@@ -216,6 +220,7 @@ std::string asterisks(int width) {
 }
 
 std::string rightAligned(std::string s, int width) {
+  // Fortran fills a field it cannot hold with asterisks rather than widen the record.
   if (static_cast<int>(s.size()) > width) return asterisks(width);
   return std::string(static_cast<std::size_t>(width) - s.size(), ' ') + s;
 }
@@ -252,11 +257,14 @@ bool fixedDigitsExactly(double magnitude, int digits, char* begin, char*& end) {
     const auto bits = std::bit_cast<std::uint64_t>(magnitude);
     const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1}
                                                                                     << 52;
+    // The product is exact when the significand's used bits plus those of 5^digits fit in 53
+    // (2^digits only shifts the exponent).
     if (53 - std::countr_zero(significand) + kFiveBits[digits] > 53) return false;
     const double exact = magnitude * kPowers[digits];
     const double whole = std::floor(exact);
     const double rest = exact - whole;
     scaled = static_cast<std::uint64_t>(whole);
+    // Half to even, so these digits agree with what to_chars gives on the slow path.
     if (rest > 0.5 || (rest == 0.5 && (scaled & 1) != 0)) ++scaled;
   }
   const auto scale = static_cast<std::uint64_t>(kPowers[digits]);
@@ -277,6 +285,7 @@ std::string formatInteger(long long v, const Layout::Descriptor& d) {
 
 std::string nonFinite(double x, int width) {
   std::string s = std::isnan(x) ? "NaN" : (std::signbit(x) ? "-Infinity" : "Infinity");
+  // Long forms that do not fit fall back to the short ones; NaN is always three characters.
   if (static_cast<int>(s.size()) > width && !std::isnan(x)) s = std::signbit(x) ? "-Inf" : "Inf";
   return rightAligned(s, width);
 }
@@ -298,6 +307,7 @@ std::string formatExponent(double x, const Layout::Descriptor& d, char letter) {
     digits.assign(static_cast<std::size_t>(d.digits), '0');
   } else {
     std::array<char, 128> buf{};
+    // d.digits - 1 after the point gives d.digits significant digits for Fortran's 0.ddd form.
     auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude,
                                    std::chars_format::scientific, d.digits - 1);
     if (ec != std::errc()) return asterisks(d.width);
@@ -309,6 +319,7 @@ std::string formatExponent(double x, const Layout::Descriptor& d, char letter) {
     const char* from = s.data() + e + 1;
     if (*from == '+') ++from;
     std::from_chars(from, s.data() + s.size(), written);
+    // to_chars writes d.ddd × 10^n; Fortran writes 0.dddd × 10^(n+1).
     exponent = written + 1;
   }
   std::string expText;
@@ -326,12 +337,15 @@ std::string formatExponent(double x, const Layout::Descriptor& d, char letter) {
   }
   const bool negative = std::signbit(x) && magnitude != 0.0;
   std::string s = std::string(negative ? "-" : "") + "0." + digits + expText;
+  // When the field is one short, the leading 0 goes.
   if (static_cast<int>(s.size()) > d.width) s.erase(negative ? 1 : 0, 1);
   return rightAligned(s, d.width);
 }
 
 std::string formatText(const std::string& text, const Layout::Descriptor& d) {
   if (!d.hasWidth) return text;
+  // Text wider than the field keeps its left part; narrower text is padded on the left, as
+  // Fortran's Aw does.
   if (static_cast<int>(text.size()) >= d.width)
     return text.substr(0, static_cast<std::size_t>(d.width));
   return std::string(static_cast<std::size_t>(d.width) - text.size(), ' ') + text;
@@ -362,6 +376,7 @@ class RecordBuilder {
   }
   void skip(std::size_t n) { put(std::string(n, ' ')); }
   void tab(std::size_t column) {
+    // T counts columns from 1.
     m_cursor = column - 1;
     if (m_cursor > m_line.size()) m_line.append(m_cursor - m_line.size(), ' ');
   }
@@ -399,9 +414,12 @@ void appendInteger(std::string& out, long long v, int width, int minimumDigits) 
   std::array<char, 128> buf;
   const unsigned long long magnitude =
       v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  // Leaves 96 characters in front of the digits for zeros, a sign and blanks, so most numbers align
+  // without a copy.
   char* const digitsAt = buf.data() + 96;
   char* const end = std::to_chars(digitsAt, buf.data() + buf.size(), magnitude).ptr;
   const int shortBy = minimumDigits - static_cast<int>(end - digitsAt);
+  // Past the buffer's room in front, build the zeros in a string instead.
   if (shortBy > 60) {
     std::string s(static_cast<std::size_t>(shortBy), '0');
     s.insert(s.begin(), v < 0 ? 1 : 0, '-');
@@ -439,6 +457,7 @@ void appendFixed(std::string& out, double x, int width, int digits) {
       return;
     }
     end = written.ptr;
+    // Fortran writes "3." for F5.0: the point always shows.
     if (digits == 0) *end++ = '.';
   }
   bool zero = true;
@@ -462,6 +481,7 @@ Layout::Layout(std::string_view text) {
   LayoutParser parser(text);
   const std::vector<Node> nodes = parser.parseTop();
   for (const Node& n : nodes) {
+    // Reversion restarts at the last top-level group, or at the start when there is none.
     if (n.group) m_reversion = m_items.size();
     std::vector<Node> one{n};
     expand(one, m_items);
@@ -479,6 +499,8 @@ std::vector<std::string> Layout::write(const std::vector<Value>& items) const {
   std::size_t pos = 0;
   for (;;) {
     if (pos == m_items.size()) {
+      // A layout ending before the items run out starts a new record and reads again from the
+      // reversion point.
       if (next == items.size()) break;
       if (!m_hasData) throw FormatError("more items than the layout can take");
       records.push_back(line.take());
@@ -506,6 +528,7 @@ std::vector<std::string> Layout::write(const std::vector<Value>& items) const {
 
 long long parseIntegerField(std::string_view field) {
   const std::string s = withoutBlanks(field);
+  // A blank field reads as zero, as Fortran's BN mode does.
   if (s.empty()) return 0;
   std::size_t start = (s[0] == '+' || s[0] == '-') ? 1 : 0;
   if (start == s.size()) notANumber(field);
@@ -542,6 +565,8 @@ double parseRealField(std::string_view field, int decimals) {
   long long exponent = 0;
   if (i < s.size()) {
     const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+    // Fortran writes D and Q exponents too, and omits the letter when the exponent has a sign
+    // ("1.5-3").
     if (c == 'e' || c == 'd' || c == 'q') {
       ++i;
     } else if (c != '+' && c != '-') {
@@ -550,6 +575,7 @@ double parseRealField(std::string_view field, int decimals) {
     bool expNegative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) expNegative = s[i++] == '-';
     if (i < s.size()) {
+      // Beyond six exponent digits no double could hold it anyway.
       if (s.size() - i > 6) notANumber(field);
       for (std::size_t k = i; k < s.size(); ++k)
         if (!isDigit(s[k])) notANumber(field);
@@ -557,6 +583,7 @@ double parseRealField(std::string_view field, int decimals) {
     }
     if (expNegative) exponent = -exponent;
   }
+  // Without a point, the layout's decimals place it: "12345" under F8.2 is 123.45.
   const long long scale = exponent - (point ? fraction : decimals);
   const std::string text = digits + "e" + std::to_string(scale);
   double value = 0.0;
@@ -581,6 +608,7 @@ bool nextFreeToken(std::string_view text, std::size_t& pos, FreeToken& token) {
   while (pos < text.size() && blank(text[pos])) ++pos;
   if (pos >= text.size()) return false;
   token = FreeToken{};
+  // A lone comma in list-directed input is a null value.
   if (text[pos] == ',') {
     ++pos;
     token.null = true;
@@ -604,6 +632,7 @@ bool nextFreeToken(std::string_view text, std::size_t& pos, FreeToken& token) {
   } else {
     while (pos < text.size() && !blank(text[pos]) && text[pos] != ',') token.text += text[pos++];
     const std::size_t star = token.text.find('*');
+    // r*value is a repeat count; "r*" alone is r null values.
     if (star != std::string::npos && star > 0 && star < 7) {
       bool count = true;
       for (std::size_t k = 0; k < star; ++k)
@@ -625,6 +654,7 @@ Value convertFreeToken(const FreeToken& token, FreeKind kind) {
   switch (kind) {
     case FreeKind::Integer:
       if (token.null) return 0LL;
+      // A list-directed integer item must not look like a real.
       if (token.quoted || token.text.find_first_of(".eEdD") != std::string::npos)
         notANumber(token.text);
       return parseIntegerField(token.text);
@@ -644,6 +674,7 @@ std::string withoutTrailingBlanks(std::string s) {
 }
 
 std::string freeLine(const std::vector<Value>& items) {
+  // List-directed output starts with a blank for the carriage-control column.
   std::string line = " ";
   bool first = true;
   for (const Value& v : items) {
@@ -659,6 +690,7 @@ std::string freeLine(const std::vector<Value>& items) {
             auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), x);
             std::string s(buf.data(), end);
             if constexpr (!std::is_same_v<T, long long>) {
+              // Reals keep a point, so reading the line back gives a real, not an integer.
               if (s.find_first_of(".ein") == std::string::npos) s += ".0";
             }
             line += s;

@@ -20,6 +20,7 @@ std::string unitText(int unit, const std::string& file, long record, const std::
 // Bytes held back before they are written out.
 constexpr std::size_t kPendingLimit = std::size_t{1} << 20;
 
+// Unformatted records are framed by 32-bit lengths, read little-endian whatever the host.
 std::uint32_t littleEndian32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -36,6 +37,7 @@ UnitError::UnitError(int unit, const std::string& file, long record, const std::
 InputUnit::InputUnit(int number, const std::filesystem::path& path, bool mustExist)
     : m_number(number), m_name(path.filename().string()) {
   m_file = std::fopen(path.c_str(), "rb");
+  // A unit that need not exist and does not reads as empty.
   if (!m_file && (mustExist || errno != ENOENT))
     fail(errno == ENOENT ? "file not found" : std::string("cannot open: ") + std::strerror(errno));
 }
@@ -55,6 +57,7 @@ InputUnit InputUnit::standardInput() {
   while ((n = std::fread(buffer.data(), 1, buffer.size(), stdin)) > 0)
     text.append(buffer.data(), n);
   InputUnit unit = fromText(std::move(text), "stdin");
+  // 5 is Fortran's standard input unit.
   unit.m_number = 5;
   return unit;
 }
@@ -103,6 +106,7 @@ std::optional<std::string> InputUnit::nextRecord() {
     }
     if (c == EOF && std::ferror(m_file)) fail("read error");
   }
+  // Files written on Windows end their records with CRLF.
   if (!line.empty() && line.back() == '\r') line.pop_back();
   ++m_record;
   return line;
@@ -111,6 +115,7 @@ std::optional<std::string> InputUnit::nextRecord() {
 std::string InputUnit::record() {
   std::optional<std::string> line = nextRecord();
   if (!line) {
+    // The record that was not there is the one the message names.
     ++m_record;
     fail("end of file");
   }
@@ -137,6 +142,7 @@ std::vector<Value> InputUnit::readFree(const std::vector<FreeKind>& kinds) {
       pos = 0;
       continue;
     }
+    // A repeat count (3*0.5) fills several items from one token.
     for (int r = 0; r < token.repeat && values.size() < kinds.size(); ++r) {
       try {
         values.push_back(convertFreeToken(token, kinds[values.size()]));
@@ -158,6 +164,7 @@ std::vector<unsigned char> InputUnit::readUnformatted() {
   ++m_record;
   if (got != 4) fail(got == 0 ? "end of file" : "record cut short");
   const std::uint32_t length = littleEndian32(head.data());
+  // gfortran marks continued subrecords with negative lengths; those are not read.
   if (length > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
     fail("corrupt record length");
   std::vector<unsigned char> data;
@@ -171,6 +178,7 @@ std::vector<unsigned char> InputUnit::readUnformatted() {
   }
   std::array<unsigned char, 4> tail{};
   if (std::fread(tail.data(), 1, 4, m_file) != 4) fail("record cut short");
+  // The trailing marker repeats the length; a mismatch means a damaged or foreign file.
   if (littleEndian32(tail.data()) != length) fail("record lengths do not match");
   return data;
 }
@@ -204,6 +212,7 @@ Value LayoutReader::next() {
         m_column += static_cast<std::size_t>(d.width);
         continue;
       case Layout::Kind::Tab:
+        // T counts columns from 1.
         m_column = static_cast<std::size_t>(d.width) - 1;
         continue;
       case Layout::Kind::Literal:
@@ -213,12 +222,15 @@ Value LayoutReader::next() {
         break;
     }
     std::string field;
+    // A without a width takes the rest of the record.
     if (d.kind == Layout::Kind::Text && !d.hasWidth) {
       if (m_column < m_record.size()) field = m_record.substr(m_column);
       m_column = std::max(m_column, m_record.size());
     } else {
       const auto width = static_cast<std::size_t>(d.width);
       if (m_column < m_record.size()) field = m_record.substr(m_column, width);
+      // A record shorter than the layout reads as if padded with blanks, as Fortran's PAD='YES'
+      // does.
       field.resize(width, ' ');
       m_column += width;
     }
@@ -241,6 +253,8 @@ Value LayoutReader::next() {
 
 OutputUnit::OutputUnit(int number, const std::filesystem::path& path)
     : m_number(number), m_name(path.filename().string()), m_path(path) {
+  // Opened for update, as a Fortran OPEN does: the old content stays until the unit writes, and
+  // flushPending then cuts what is left of it.
   m_file = std::fopen(path.c_str(), "r+b");
   if (!m_file && errno == ENOENT) m_file = std::fopen(path.c_str(), "w+b");
   if (!m_file)
@@ -272,6 +286,8 @@ bool OutputUnit::flushPending() {
   if (m_written) {
     ok = std::fflush(m_file) == 0 && ok;
     const long end = std::ftell(m_file);
+    // A rewound unit may write less than the file held; cut off the old tail, as Fortran's ENDFILE
+    // would.
     ok = end >= 0 && ::ftruncate(fileno(m_file), end) == 0 && ok;
   }
   return ok;

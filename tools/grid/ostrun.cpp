@@ -18,9 +18,13 @@ namespace grid {
 
 namespace {
 
+// File names in the parameter file are read from their first 50 columns, as the Fortran program
+// read them.
 constexpr std::size_t kNameColumns = 50;
+// Vertices the surface may need per grid point; the whole is capped at kMaxVertices.
 constexpr double kVertexFactor = 1.15234375;
 constexpr std::size_t kMaxVertices = 590000;
+// Atoms closer than 1.15 × the summed covalent radii are bonded.
 constexpr float kBondFactor = 1.15f;
 
 struct Element {
@@ -63,13 +67,16 @@ float readReal(InputUnit& unit) {
 ElementTable readElements(const std::filesystem::path& path) {
   static const Layout elementLine("(8x,f6.3,2x,3i3,11x,f7.4)");
   static const Layout bondLine("(3i3)");
+  // Unit numbers are the Fortran program's own; error messages name them.
   InputUnit unit(11, path, true);
   const std::vector<Value> head = unit.readFree({FreeKind::Integer, FreeKind::Integer});
   const long long nel = head[1].integer();
   if (nel < 1 || nel > 100000) unit.fail("element count out of range");
+  // Row 0 of the element file is no element.
   unit.record();
   ElementTable table;
   table.rows.resize(static_cast<std::size_t>(nel));
+  // Row 0 of the table stays unused, so z counts from 1.
   for (long long z = 1; z < nel; ++z) {
     const std::vector<Value> v = unit.read(elementLine, 5);
     Element& e = table.rows[static_cast<std::size_t>(z)];
@@ -108,6 +115,7 @@ Parameters readParameters(const std::filesystem::path& path, std::FILE* out) {
     const std::vector<Value> range = unit.readFree({K::Real, K::Real});
     p.ffxmin = static_cast<float>(range[0].real());
     p.ffxmax = static_cast<float>(range[1].real());
+    // Thirteen RGB triples, the colour scale from lowest to highest value.
     const std::vector<Value> scale = unit.readFree(std::vector<K>(39, K::Real));
     for (std::size_t i = 0; i < 39; ++i)
       p.colmap[i / 3][i % 3] = static_cast<float>(scale[i].real());
@@ -160,6 +168,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   readPhiGridBody(first, grid);
 
   const long long n3 = static_cast<long long>(h.nx) * h.ny * h.nz;
+  // The estimate plus a margin of 1000, at most the cap.
   const auto vertexCapacity = std::min<std::size_t>(
       static_cast<std::size_t>(static_cast<double>(n3) * kVertexFactor) + 1000, kMaxVertices);
   say(out, freeLine({"ndimxyz", static_cast<long long>(vertexCapacity), "n3", n3}));
@@ -178,14 +187,17 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
     InputUnit second(18, folder / p.cubfn2, true);
     PhiGrid other;
     other.header = readPhiGridHeader(second);
+    // Both grids must be the same box and size, or the point-by-point arithmetic is meaningless.
     if (!(other.header == h)) return stopWith({"incompatible files"});
     readPhiGridBody(second, other);
+    // The second grid's atoms and frame are the ones shown.
     grid.atomicNumbers = std::move(other.atomicNumbers);
     grid.coordinates = std::move(other.coordinates);
     u2 = std::move(other.values);
     if (p.nabs == 1)
       for (float& v : u2) v = std::fabs(v);
     for (std::size_t i = 0; i < u.size(); ++i) {
+      // map -1: difference, -2: difference of squares, 2: sum; 1 colours the first by the second.
       if (p.map == -1)
         u[i] = u[i] - u2[i];
       else if (p.map == -2)
@@ -212,6 +224,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
                                std::to_string(numbers[a]) + ", which atoms1.vrm has no row for");
     atoms[a] = {grid.coordinates[3 * a], grid.coordinates[3 * a + 1], grid.coordinates[3 * a + 2]};
   }
+  // The model is centred on the atoms' mean, and the grid moves with it.
   if (natoms > 0) {
     std::array<double, 3> sum{};
     for (const Point& a : atoms)
@@ -250,6 +263,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   scene.write(count, {static_cast<long long>(bonds.size())});
   for (const auto& [i, j] : bonds) {
     scene.write(bondLine, {i + 1, j + 1});
+    // The parameter file gives the stick width in seventieths.
     stick(vrml, atoms[static_cast<std::size_t>(i)], atoms[static_cast<std::size_t>(j)],
           p.stickw / 70.0f, elements.bondColour);
   }
@@ -270,8 +284,10 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   float ffxmin = p.ffxmin, ffxmax = p.ffxmax;
   try {
     job.isovalue = p.ua;
+    // A grid with no negative values gets the single-sign colour; else the positive-lobe colour.
     job.colour = umin > -1e-6f ? p.cola : p.colp;
     csuba(job, outputs, ffxmin, ffxmax);
+    // The negative lobe only where the grid reaches below -isovalue.
     if (-p.ua > umin) {
       job.isovalue = -p.ua;
       job.colour = p.colm;
@@ -285,6 +301,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   static const Layout textRange("(/a/f11.6,1x,f11.6)");
   if (mapMode) {
     for (int i = 1; i <= 13; ++i) {
+      // Thirteen boxes stacked around y = 0, 0.3 apart, on both sides of the model.
       const float y = static_cast<float>(i - 7) * 0.3f;
       legendBox(vrml, {xmin - 2.5f, y, 0.0f}, p.colmap[static_cast<std::size_t>(i - 1)]);
       legendBox(vrml, {xmax + 2.5f, y, 0.0f}, p.colmap[static_cast<std::size_t>(i - 1)]);

@@ -6,6 +6,7 @@ namespace grid {
 
 namespace {
 
+// π/2 in float: VRML cylinders stand along y, and the turns below lay them along the bond.
 constexpr float kQuarterTurn = 1.5707965f;
 
 const Layout& textAndPoint() {
@@ -60,6 +61,7 @@ void ball(OutputUnit& vrml, const Point& at, float radius, const Colour& colour)
 
 std::pair<float, float> stickRotations(const Point& p1, const Point& p2) {
   const float dx = p2[0] - p1[0], dy = p2[1] - p1[1], dz = p2[2] - p1[2];
+  // First about z, bringing the bond into the yz-plane, then about x to its height.
   const float zrot = std::fabs(p1[0] - p2[0]) < 1e-20f ? 0.0f : std::atan2(dy, dx) - kQuarterTurn;
   const float theta = -zrot;
   const float b = dx * std::sin(theta) + dy * std::cos(theta);
@@ -96,6 +98,7 @@ std::vector<std::pair<int, int>> conct(const std::vector<int>& z, const std::vec
   const int n = static_cast<int>(z.size());
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) {
+      // H–H pairs are never bonded: close hydrogens in crowded models would draw false sticks.
       if (z[static_cast<std::size_t>(i)] == 1 && z[static_cast<std::size_t>(j)] == 1) continue;
       const Point& a = p[static_cast<std::size_t>(i)];
       const Point& b = p[static_cast<std::size_t>(j)];
@@ -127,6 +130,7 @@ void coordbe(OutputUnit& vrml) {
 }
 
 void faceen(OutputUnit& vrml) {
+  // creaseAngle π: every edge is smoothed, since the surface has no true creases.
   static const Layout solid("('solid TRUE'/'creaseAngle 3.141593')");
   static const Layout close("('}')");
   vrml.write(solid, {});
@@ -137,6 +141,7 @@ void faceen(OutputUnit& vrml) {
 void legendBox(OutputUnit& vrml, const Point& at, const Colour& colour) {
   shapeWithMaterial(vrml, at, colour);
   lines(vrml, {"geometry Box{"});
+  // Just over 0.3 high, so neighbouring boxes overlap a hair and show no seams.
   vrml.write(textAndPoint(), {"size ", 0.5f, 0.3001f, 0.1f});
   lines(vrml, {"}}]}"});
 }

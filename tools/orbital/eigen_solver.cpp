@@ -7,6 +7,7 @@ namespace orbital {
 
 namespace {
 
+// About double's machine epsilon: a tighter tolerance could never be met.
 constexpr double kEpsFloor = 2e-16;
 // Sweeps allowed per eigenvalue; a finite matrix settles in a handful.
 constexpr long kSweepsPerEigenvalue = 1000;
@@ -21,6 +22,7 @@ void solve(double* a, int ld, int n, double* w, double* work, double eps, int& i
     ill = kIllArguments;
     return;
   }
+  // On entry a non-zero ill asks for the eigenvectors too.
   const bool vectors = ill != 0;
   eps = std::max(eps, kEpsFloor);
   // 1-based views, so that the steps read as the algorithm is written.
@@ -28,6 +30,7 @@ void solve(double* a, int ld, int n, double* w, double* work, double eps, int& i
   auto d = [&](int i) -> double& { return w[i - 1]; };
   auto e = [&](int i) -> double& { return work[i - 1]; };
 
+  // Only the upper triangle is read; the lower one serves as work space.
   for (int j = 1; j <= n; ++j)
     for (int i = 1; i <= j; ++i)
       if (!std::isfinite(A(i, j))) {
@@ -41,10 +44,12 @@ void solve(double* a, int ld, int n, double* w, double* work, double eps, int& i
     return;
   }
 
+  // Householder reduction to tridiagonal form, one row of the upper triangle at a time.
   for (int k = 1; k <= n - 2; ++k) {
     d(k) = A(k, k);
     double s = 0.0;
     for (int j = k + 1; j <= n; ++j) s += A(k, j) * A(k, j);
+    // The sign of the first element, so that adding sigma cannot cancel.
     const double sigma = signOf(std::sqrt(s), A(k, k + 1));
     e(k) = -sigma;
     A(k, k + 1) += sigma;
@@ -71,6 +76,7 @@ void solve(double* a, int ld, int n, double* w, double* work, double eps, int& i
   e(n - 1) = A(n - 1, n);
   e(n) = 0.0;
 
+  // Accumulate the reflectors backwards into the eigenvector matrix.
   if (vectors) {
     A(n - 1, n - 1) = 1.0;
     A(n, n) = 1.0;
@@ -93,6 +99,7 @@ void solve(double* a, int ld, int n, double* w, double* work, double eps, int& i
   }
 
   double norm = std::fabs(d(1));
+  // A rough Gershgorin bound on the eigenvalues scales the convergence test.
   for (int i = 2; i <= n; ++i) norm = std::max(norm, std::fabs(d(i)) + std::fabs(e(i - 1)));
   if (norm == 0.0) {
     ill = 0;
@@ -103,6 +110,7 @@ void solve(double* a, int ld, int n, double* w, double* work, double eps, int& i
   long sweeps = 0;
   while (m > 1) {
     int l = m;
+    // The unreduced block that ends at m starts at l.
     while (l > 1 && std::fabs(e(l - 1)) >= tol) --l;
     if (l == m) {
       --m;
@@ -113,6 +121,7 @@ void solve(double* a, int ld, int n, double* w, double* work, double eps, int& i
       ill = kIllNoConvergence;
       return;
     }
+    // The shift: the eigenvalue of the trailing 2×2 block of smaller magnitude.
     const double s = (d(m - 1) + d(m)) / 2.0;
     const double t = d(m) - s;
     const double r0 = signOf(std::sqrt(t * t + e(m - 1) * e(m - 1)), s);
@@ -122,6 +131,7 @@ void solve(double* a, int ld, int n, double* w, double* work, double eps, int& i
     double x = e(l);
     double r = std::sqrt(x * x + g * g);
     double c = 1.0, sn = 0.0;
+    // One implicit QR sweep of Givens rotations from l down to m.
     for (int i = l; i <= m - 1; ++i) {
       c = d(i) / r;
       sn = e(i) / r;
@@ -146,6 +156,7 @@ void solve(double* a, int ld, int n, double* w, double* work, double eps, int& i
     d(m) = d(m) * c + mu;
   }
 
+  // Order by value (or by magnitude), the vectors moving with their values.
   for (int i = 1; i <= n; ++i) e(i) = byMagnitude ? std::fabs(d(i)) : d(i);
   m = n;
   while (m > 1) {
@@ -182,6 +193,8 @@ void schmid(double* u, int ld, int n, int m, double* w) {
   auto U = [&](int i, int j) -> double& { return u[(i - 1) + static_cast<long>(ld) * (j - 1)]; };
   for (int j = 0; j < n; ++j) w[j] = 0.0;
   if (n < m + 1) return;
+  // Modified Gram–Schmidt on columns m+1 … n; columns up to m are left as they are. The squared
+  // norms go to w.
   for (int j = m + 1; j <= n; ++j) {
     for (int k = m + 1; k <= j - 1; ++k) {
       // A column that came out zero has no direction to project on.
@@ -195,6 +208,7 @@ void schmid(double* u, int ld, int n, int m, double* w) {
     for (int i = 1; i <= n; ++i) s += U(i, j) * U(i, j);
     w[j - 1] = s;
   }
+  // Normalised last, so each projection above divides by the squared norm instead.
   for (int j = m + 1; j <= n; ++j) {
     w[j - 1] = std::sqrt(w[j - 1]);
     if (w[j - 1] == 0.0) continue;

@@ -17,6 +17,7 @@ using grid::Layout;
 constexpr std::size_t kLineColumns = 80;
 
 std::string firstColumns(std::string line) {
+  // Only the first 80 columns count, as the Fortran reads card images.
   if (line.size() > kLineColumns) line.resize(kLineColumns);
   return line;
 }
@@ -72,9 +73,11 @@ void readBlocks(grid::InputUnit& in, Orbitals& o, bool gamess) {
         gamess ? in.readFree(std::vector<grid::FreeKind>(count, grid::FreeKind::Real))
                : in.read(gaussianRow, count);
     for (std::size_t k = 0; k < count; ++k) o.e[first + k] = energies[k].real();
+    // GAMESS puts a symmetry-label line between the energies and the coefficients.
     if (gamess) in.record();
     for (std::size_t j = 0; j < n; ++j) {
       const std::vector<grid::Value> row = in.read(gamess ? gamessRow : gaussianRow, count);
+      // Stored column-major: element (AO j, orbital first + k).
       for (std::size_t k = 0; k < count; ++k) o.c[j + n * (first + k)] = row[k].real();
     }
   }
@@ -98,6 +101,7 @@ void matinv(double* a, int ld, int n, double eps, double& det, int& ill) {
   for (int i = 1; i <= n; ++i) p[static_cast<std::size_t>(i)] = i;
   for (int i = 1; i <= n; ++i) {
     int r = i;
+    // Partial pivoting on the largest entry of the column keeps the elimination stable.
     for (int k = i + 1; k <= n; ++k)
       if (std::fabs(A(k, i)) > std::fabs(A(r, i))) r = k;
     if (r != i) {
@@ -105,11 +109,13 @@ void matinv(double* a, int ld, int n, double eps, double& det, int& ill) {
       std::swap(p[static_cast<std::size_t>(r)], p[static_cast<std::size_t>(i)]);
     }
     const double pivot = A(i, i);
+    // Also catches NaN, which no comparison passes.
     if (!(std::fabs(pivot) >= eps)) {
       ill = i;
       return;
     }
     for (int c = 1; c <= n; ++c) A(i, c) /= pivot;
+    // Gauss–Jordan in place: the column of the pivot becomes the inverse's column as it goes.
     for (int k = 1; k <= n; ++k) {
       if (k == i) continue;
       const double m = -A(k, i);
@@ -120,6 +126,7 @@ void matinv(double* a, int ld, int n, double eps, double& det, int& ill) {
     A(i, i) = 1.0 / pivot;
     d *= pivot;
   }
+  // The row swaps of the pivoting come back as column swaps, each flipping the determinant's sign.
   for (int c = 1; c <= n; ++c) {
     while (p[static_cast<std::size_t>(c)] != c) {
       const int other = p[static_cast<std::size_t>(c)];
@@ -145,6 +152,7 @@ int runExtractor(Extractor which, const std::filesystem::path& folder, grid::Inp
   if (which == Extractor::Elkotar) {
     o.ndet = countAfterEquals(log, skipTo(log, {"NUMBER OF", "BASIS FUNCTIONS"}));
     std::string fourth;
+    // The occupied count stands four lines below the basis-function count in GAMESS's header.
     for (int i = 0; i < 4; ++i) fourth = firstColumns(log.record());
     o.nocc = countAfterEquals(log, fourth);
   } else if (which == Extractor::Hestrani) {
@@ -163,6 +171,7 @@ int runExtractor(Extractor which, const std::filesystem::path& folder, grid::Inp
   if (which == Extractor::Kalvestro) {
     grid::InputUnit punch(7, folder / "fort.7", true);
     std::optional<std::string> line;
+    // The punch file's $VEC data follows the line naming its Fortran layout.
     while ((line = punch.nextRecord()) &&
            firstColumns(*line).find("(5D15.8)") == std::string::npos) {
     }
@@ -209,6 +218,7 @@ int runExtractor(Extractor which, const std::filesystem::path& folder, grid::Inp
     for (std::size_t j = 0; j <= i; ++j) {
       double s = 0.0;
       for (std::size_t k = 0; k < nocc; ++k) s += o.c[i + n * k] * o.c[j + n * k];
+      // Closed shell: each occupied orbital holds two electrons.
       p[i + n * j] = 2.0 * s;
     }
   {
@@ -217,6 +227,7 @@ int runExtractor(Extractor which, const std::filesystem::path& folder, grid::Inp
   }
   double det = 0.0;
   int ill = 0;
+  // S = (C⁻¹)ᵀ C⁻¹, since Cᵀ S C = 1 for orthonormal orbitals.
   matinv(o.c.data(), static_cast<int>(n), static_cast<int>(n), 1e-20, det, ill);
   if (ill != 0) {
     // A singular coefficient matrix has no overlap matrix; an older pio.ovl must not pass

@@ -41,6 +41,7 @@ class ResultLines {
   std::string next() {
     std::string line = m_in.record();
     if (m_gaussianLog) {
+      // Gaussian log lines run up to 155 columns; the others are 80-column card images.
       if (line.size() > 155) line.resize(155);
       return grid::withoutTrailingBlanks(line);
     }
@@ -56,6 +57,7 @@ class ResultLines {
 class Outputs {
  public:
   Outputs(const std::filesystem::path& folder, const Variant& v) {
+    // Unit numbers 31–33 name the three outputs in error messages.
     for (int k = 0; k < 3; ++k)
       m_units[k] = std::make_unique<grid::OutputUnit>(31 + k, folder / v.outputs[k]);
   }
@@ -99,6 +101,8 @@ void writeSection(ResultFile kind, grid::OutputUnit& out, const Orbitals& x) {
     static const Layout line("(i2,i3,5e15.8)");
     for (int j = 1; j <= n; ++j)
       for (int first = 1, number = 1; first <= n; first += 5, ++number) {
+        // A punch $VEC line: the orbital number mod 100, the line number within it, five
+        // coefficients.
         std::vector<Value> items = {j % 100, number};
         for (int i = first; i <= std::min(n, first + 4); ++i) items.emplace_back(x.at(j, i));
         out.write(line, items);
@@ -122,6 +126,8 @@ void writeSection(ResultFile kind, grid::OutputUnit& out, const Orbitals& x) {
     for (int j = first; j <= last; ++j) {
       numbers.emplace_back(j);
       labels.emplace_back(gaussian ? "O" : "     A     ");
+      // Paired orbitals have no orbital energies: their numbers stand in, so viewers still list
+      // them.
       energies.emplace_back(static_cast<double>(j));
     }
     out.write(gaussian ? gaussianNumbers : gamessNumbers, numbers);
@@ -156,6 +162,7 @@ int runOrbitalWriter(ResultFile kind, const std::filesystem::path& folder, grid:
 
   grid::InputUnit inp(5, folder / "pio.inp", true);
   static const Layout pair("(I3,1X,I3)");
+  // The title and switches lines; the counts follow.
   inp.record();
   inp.record();
   const std::vector<Value> counts = inp.read(pair, 2);
@@ -165,8 +172,10 @@ int runOrbitalWriter(ResultFile kind, const std::filesystem::path& folder, grid:
   if (na < 0 || nb < 0 || nocca < 0 || noccb < 0 || nocca > na || noccb > nb)
     inp.fail("inconsistent orbital counts");
   const long long nab = na + nb;
+  // Orbital spaces by ISPC: all, occupied-occupied, occupied-virtual, virtual-occupied.
   const long long spaces[4][2] = {
       {na, nb}, {nocca, noccb}, {nocca, nb - noccb}, {na - nocca, noccb}};
+  // Pairs are formed up to the smaller space of the two.
   const long long npair = std::min(spaces[ispc][0], spaces[ispc][1]);
 
   grid::InputUnit ab(10, folder / name, true);
@@ -186,10 +195,12 @@ int runOrbitalWriter(ResultFile kind, const std::filesystem::path& folder, grid:
       line = lines.next();
       outputs.all(line);
     } while (!holds(line, marker));
+    // The line after the banner belongs to the head too.
     if (kind == ResultFile::GamessLog) outputs.all(lines.next());
     if (kind == ResultFile::FormattedCheckpoint) {
       static const Layout energies("(5e16.8)");
       std::vector<double> e;
+      // The energy block is again filled with orbital numbers, one per function.
       for (long long j = 1; j <= nab; ++j) e.push_back(static_cast<double>(j));
       for (int k = 0; k < 3; ++k) outputs[k].writeStream(energies, e, 5);
       while (!holds(line = lines.next(), "Alpha MO coefficients")) {
@@ -206,6 +217,7 @@ int runOrbitalWriter(ResultFile kind, const std::filesystem::path& folder, grid:
   const std::vector<double> a = readMatrixFile(fraga, static_cast<std::size_t>(npair * na));
   const std::vector<double> b = readMatrixFile(fragb, static_cast<std::size_t>(npair * nb));
   for (std::size_t j = 0; j < static_cast<std::size_t>(npair); ++j) {
+    // A's coefficients fill the first na functions, B's the next nb; the whole gets both.
     for (std::size_t i = 0; i < static_cast<std::size_t>(na); ++i)
       pa.values[j * n + i] = pab.values[j * n + i] = a[j * static_cast<std::size_t>(na) + i];
     for (std::size_t i = 0; i < static_cast<std::size_t>(nb); ++i)

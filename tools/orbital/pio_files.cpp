@@ -8,11 +8,13 @@ using grid::Layout;
 using grid::Value;
 
 void writeMatrixFile(grid::OutputUnit& unit, const std::vector<double>& values) {
+  // Five values a record, as the Fortran tools that read these files expect.
   static const Layout layout("(5F16.10)");
   unit.writeStream(layout, values, 5);
 }
 
 std::vector<double> readMatrixFile(grid::InputUnit& unit, std::size_t count) {
+  // List-directed, so any line breaking the tools wrote reads back.
   const std::vector<Value> items =
       unit.readFree(std::vector<grid::FreeKind>(count, grid::FreeKind::Real));
   std::vector<double> values;
@@ -24,6 +26,7 @@ std::vector<double> readMatrixFile(grid::InputUnit& unit, std::size_t count) {
 std::vector<double> lowerTriangleByRows(const std::vector<double>& m, int n) {
   std::vector<double> t;
   t.reserve(static_cast<std::size_t>(n) * (n + 1) / 2);
+  // The matrix is stored column-major (Fortran order); the triangle goes out row by row.
   for (int i = 0; i < n; ++i)
     for (int j = 0; j <= i; ++j)
       t.push_back(m[static_cast<std::size_t>(i) + static_cast<std::size_t>(n) * j]);
@@ -51,6 +54,7 @@ Capture parseCaptureLine(const std::string& line) {
     throw grid::FormatError("no NDET or NOCC in \"" + line + "\"");
   const std::size_t semicolon = line.find(';', ndet);
   Capture c;
+  // Only the text between "NDET =" and the semicolon holds its count.
   c.ndet = numberIn(line.substr(
       ndet + 6, semicolon == std::string::npos ? std::string::npos : semicolon - ndet - 6));
   c.nocc = numberIn(line.substr(nocc + 6));
@@ -74,6 +78,7 @@ PioInput readPioInput(grid::InputUnit& unit) {
   const std::vector<Value> occupied = unit.read(pair, 2);
   p.nocca = occupied[0].integer();
   p.noccb = occupied[1].integer();
+  // More occupied orbitals than orbitals in a fragment would index past the matrices later.
   if (p.na < 0 || p.nb < 0 || p.nocca < 0 || p.noccb < 0 || p.nocca > p.na || p.noccb > p.nb)
     unit.fail("inconsistent orbital counts");
   auto centres = [&](long long n) {
@@ -92,9 +97,11 @@ namespace {
 
 void printBlocks(grid::OutputUnit& out, int rows, int columns, const MatrixValue& value,
                  const std::string* label, const std::vector<double>* labelValues, bool triangle) {
+  // 1H  is the blank carriage-control character that Fortran printers expect at column 1.
   static const Layout header("(1H ,10X,10I11)");
   static const Layout rowLine("(1H ,10X,I3,1X,10F11.6)");
   static const Layout labelLine("(1H ,A14,10F11.6)");
+  // Ten columns a block keep a line within the 132 columns of a printer listing.
   for (int first = 1; first <= columns; first += 10) {
     const int last = std::min(columns, first + 9);
     std::vector<Value> numbers;
@@ -106,6 +113,8 @@ void printBlocks(grid::OutputUnit& out, int rows, int columns, const MatrixValue
         items.emplace_back((*labelValues)[static_cast<std::size_t>(c - 1)]);
       out.write(labelLine, items);
     }
+    // A triangle starts each block at its first column's row: the part above the diagonal is left
+    // out.
     for (int r = triangle ? first : 1; r <= rows; ++r) {
       std::vector<Value> items = {r};
       for (int c = first; c <= (triangle ? std::min(r, last) : last); ++c)

@@ -13,6 +13,7 @@ std::array<int, 3> CellShiftOf(const TDLSystem& system, const TDLVector& point) 
   std::array<int, 3> shift{};
   for (int k = 0; k < 3; ++k) {
     const double cell = std::floor(f[k]);
+    // A point at infinity or far off stays in a cell index an int can hold.
     shift[k] = std::isfinite(cell) ? static_cast<int>(std::clamp(cell, -1e9, 1e9)) : 0;
   }
   return shift;
@@ -28,6 +29,7 @@ TDLVector WrapIntoCell(const TDLVector& point, const TDLSystem& system) {
 double PeriodicDistance(const TDLVector& p, const TDLSystem& system, const TDLVector& q) {
   const TDLVector d = WrapIntoCell(q, system) - WrapIntoCell(p, system);
   double best = Dot(d, d);
+  // Boundary 2 is periodic along that axis: the neighbouring images count too.
   const auto range = [&system](int axis) { return system.boundary[axis] == 2 ? 1 : 0; };
   for (int i = -range(0); i <= range(0); ++i)
     for (int j = -range(1); j <= range(1); ++j)
@@ -47,13 +49,16 @@ void FitIntoCell(const std::array<TDLVector, 3>& cell, TDLSystem& system, const 
   std::vector<TDLVector> f(system.atoms.size());
   for (std::size_t i = 0; i < f.size(); ++i) f[i] = system.CartToFrac(system.atoms[i].pos);
   for (int k = 0; k < 3; ++k) {
+    // On a fixed axis (boundary 1) the atoms must lie inside the cell; periodic ones (2) wrap.
     if (system.boundary[k] != 1) continue;
     double lo = f[0][k], hi = f[0][k];
     for (const TDLVector& v : f) {
       lo = std::min(lo, v[k]);
       hi = std::max(hi, v[k]);
     }
+    // Already inside: left alone.
     if (lo > 0 && hi < 1) continue;
+    // A spread that fits is centred; one that does not is squeezed into the cell.
     if (hi - lo < 1) {
       const double shift = (1 - (hi - lo)) / 2 - lo;
       for (TDLVector& v : f) v[k] += shift;
@@ -76,6 +81,7 @@ std::vector<std::set<int32_t>> BuildBondNeighbours(const TDLSystem& system) {
 NearbyAtoms ListNearbyAtoms(const TDLSystem& system, double spread) {
   const auto& v = system.cell;
   const double volume = Dot(v[2], Cross(v[0], v[1]));
+  // Each height is the distance between opposite faces: volume over the area of the face.
   const double heights[3] = {volume / Length(Cross(v[1], v[2])), volume / Length(Cross(v[2], v[0])),
                              volume / Length(Cross(v[0], v[1]))};
   const std::size_t count = system.atoms.size();
@@ -84,6 +90,7 @@ NearbyAtoms ListNearbyAtoms(const TDLSystem& system, double spread) {
     const double cells = spread > 0 ? heights[k] / spread : 1.0;
     n[k] = std::isfinite(cells) ? std::max(1LL, static_cast<long long>(std::min(cells, 1e6))) : 1;
   }
+  // No more cells than atoms, so the grid costs no more memory than the atoms themselves.
   while (n[0] * n[1] * n[2] > static_cast<long long>(std::max<std::size_t>(count, 1)))
     for (long long& cells : n) cells = static_cast<long long>(0.9 * static_cast<double>(cells));
   for (long long& cells : n) cells = std::max(1LL, cells);
@@ -109,6 +116,7 @@ NearbyAtoms ListNearbyAtoms(const TDLSystem& system, double spread) {
   result.candidates.resize(count);
   for (std::size_t i = 0; i < count; ++i) {
     auto& list = result.candidates[i];
+    // Cells as wide as `spread` at least, so every partner within it is in a neighbouring cell.
     for (int da = -1; da <= 1; ++da)
       for (int db = -1; db <= 1; ++db)
         for (int dc = -1; dc <= 1; ++dc) {
@@ -117,6 +125,7 @@ NearbyAtoms ListNearbyAtoms(const TDLSystem& system, double spread) {
           for (int k = 0; k < 3; ++k) {
             if (at[k] >= 0 && at[k] < n[k]) continue;
             if (system.boundary[k] != 2) skip = true;
+            // Across a periodic face the neighbour is on the other side of the cell.
             at[k] = (at[k] + n[k]) % n[k];
           }
           if (skip) continue;
@@ -135,6 +144,7 @@ void ReportDistances(const TDLSystem& system, double spread, const Console& cons
   std::array<int, 2> pair{0, 0}, pairShortBond{0, 0}, pairLongBond{0, 0};
   for (std::size_t i = 0; i < nearby.candidates.size(); ++i)
     for (int32_t j : nearby.candidates[i]) {
+      // Each pair once.
       if (j <= static_cast<int32_t>(i)) continue;
       const double d = PeriodicDistance(nearby.wrapped[i], system, nearby.wrapped[j]);
       const std::array<int, 2> here{static_cast<int>(i), j};

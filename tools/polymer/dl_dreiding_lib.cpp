@@ -44,6 +44,7 @@ bool has(const std::string& line, const char* phrase) {
 class LibraryParser {
  public:
   explicit LibraryParser(Tables& target) : m_tables(target) {
+    // Several codes share a name (three "N_2", two "S_3"), so one library line fills all of them.
     for (int code = -1; code <= kLastAtomType; ++code) m_codes[kNames[code + 1]].push_back(code);
   }
 
@@ -98,8 +99,11 @@ void LibraryParser::torsion(const std::vector<std::string>& fields) {
   // A wildcard centre has no hybridisation to count its torsions by, so such a line
   // cannot be scaled and is left out like an unknown name.
   if (centre1 < 0 || centre2 < 0) return;
+  // DREIDING spreads a barrier over all torsions about the central bond: (bonds at j − 1) × (bonds
+  // at k − 1).
   const int torsions = (TDLAtom::GetBondNum(centre1) - 1) * (TDLAtom::GetBondNum(centre2) - 1);
   if (torsions < 1) return;
+  // A barrier may be written as the fraction "1/2".
   const double barrier = fields[4] == "1/2" ? 0.5 : StringToDouble(fields[4]);
   const int n = StringToInt(fields[5]);
   const int p = static_cast<int>(std::trunc(StringToDouble(fields[6])));
@@ -125,6 +129,7 @@ void LibraryParser::line(const std::string& text) {
       break;
     case Section::Bond:
       if (fields.size() < 4) break;
+      // The library gives k in E = ½k(r − r₀)²; LAMMPS's harmonic bond wants K = k/2.
       for (int a : codes(fields[0]))
         for (int b : codes(fields[1]))
           m_tables.bonds.push_back(
@@ -132,6 +137,7 @@ void LibraryParser::line(const std::string& text) {
       break;
     case Section::Angle:
       if (fields.size() < 5) break;
+      // Halved for the same reason as the bond constants.
       for (int end1 : codes(fields[1]))
         for (int centre : codes(fields[0]))
           for (int end2 : codes(fields[2]))
@@ -143,6 +149,7 @@ void LibraryParser::line(const std::string& text) {
       break;
     case Section::Inversion: {
       if (fields.size() < 5) break;
+      // Halved for the same reason as the bond constants.
       const double k = StringToDouble(fields[4]) * 0.5;
       const double chi0 = fields.size() > 5 ? StringToDouble(fields[5]) : 0.0;
       for (int a : codes(fields[0]))
@@ -154,6 +161,7 @@ void LibraryParser::line(const std::string& text) {
     case Section::Epsilon: {
       if (fields.size() < 3) break;
       const double epsilon = StringToDouble(fields[1]);
+      // 2^(-1/6): the library gives r₀, the distance of the minimum; LAMMPS's lj/cut wants σ.
       const double sigma = StringToDouble(fields[2]) * 0.8908987181403393;
       for (int code : codes(fields[0]))
         for (DreidingAtom& atom : m_tables.atoms)
@@ -238,6 +246,7 @@ std::string TDLDreidingLib::GetBondStr(int bondType) {
 int TDLDreidingLib::FindAtom(int type) {
   Load();
   const auto& list = tables().atoms;
+  // First match wins, so the library lists specific lines before their X lines.
   for (std::size_t i = 0; i < list.size(); ++i)
     if (matches(list[i].type, type)) return static_cast<int>(i);
   throw FatalError("Error : atom mass " + name(type) + " not found in dreiding.lib.txt .");

@@ -40,6 +40,7 @@ class KeyReader {
   bool integer(const std::string& key, int& target, Check ok) {
     const std::string* value = find(key);
     if (!value) return true;
+    // leadingInt: a number followed by other text (a comment, a unit) still reads.
     const std::optional<int> number = leadingInt(*value);
     if (!number) return refuse(key);
     target = *number;
@@ -97,6 +98,7 @@ bool readBox(KeyReader& keys, const std::string& key, int axis, InputSettings& s
 
 bool checkKeys(KeyReader& keys, InputSettings& s) {
   if (!keys.count("nmonomer", s.nmonomer)) return false;
+  // Lists are sized from the count; their items are optional and default to empty.
   const std::size_t monomers = static_cast<std::size_t>(std::max(s.nmonomer, 0));
   if (keys.find("nmonomer")) {
     s.monomer.assign(monomers, {});
@@ -139,6 +141,7 @@ bool checkKeys(KeyReader& keys, InputSettings& s) {
   }
   if (const std::string* value = keys.find("seed")) {
     if (*value == "date") {
+      // "date" seeds from the clock; the seed used is printed so the run can be repeated.
       s.seed = static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr)));
       keys.console().progress("use random seed : " + std::to_string(s.seed));
     } else if (!keys.integer("seed", s.seed, [](int) { return true; })) {
@@ -150,6 +153,7 @@ bool checkKeys(KeyReader& keys, InputSettings& s) {
     const std::string key = std::string("boundary_") + axes[axis];
     if (const std::string* value = keys.find(key)) {
       if (*value == "fixed") {
+        // Stored as 1 fixed, 2 periodic: the codes the geometry routines test.
         s.boundary[axis] = 1;
       } else if (*value == "periodic") {
         s.boundary[axis] = 2;
@@ -206,8 +210,10 @@ bool ReadInputFile(const std::string& fileName, InputSettings& settings, const C
   std::string line;
   while (reader.next(line)) {
     const std::size_t equals = line.find('=');
+    // Lines without '=' are comments or blank.
     if (equals == std::string::npos) continue;
     std::string key = trimBlanks(std::string_view(line).substr(0, equals));
+    // Keys are case-insensitive; the last of a repeated key wins.
     ToLower(key);
     pairs[key] = trimBlanks(std::string_view(line).substr(equals + 1));
   }

@@ -12,6 +12,7 @@
 namespace polymer {
 
 long long FormatArg::integer() const {
+  // An argument of the other kind converts, where printf's varargs would read garbage.
   if (m_kind == Kind::Real) return static_cast<long long>(m_real);
   return m_integer;
 }
@@ -61,6 +62,7 @@ std::string withSign(std::string digits, bool negative, const Spec& spec) {
 
 std::string formatInteger(long long value, const Spec& spec) {
   char buffer[32];
+  // 0 - unsigned, so the most negative value does not overflow.
   const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                                  : static_cast<unsigned long long>(value);
   auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
@@ -71,6 +73,7 @@ std::string formatInteger(long long value, const Spec& spec) {
 }
 
 std::string formatReal(double value, char conversion, const Spec& spec) {
+  // The sign is ours, so '+' and ' ' flags apply to reals too; printfReal sees only the magnitude.
   return withSign(model::printfReal(std::abs(value), conversion, spec.precision),
                   std::signbit(value), spec);
 }
@@ -87,6 +90,7 @@ std::string formatArgs(std::string_view format, std::span<const FormatArg> args)
     }
     Spec spec;
     ++i;
+    // '#' is accepted and ignored.
     for (; i < format.size(); ++i) {
       const char c = format[i];
       if (c == '-')
@@ -108,6 +112,7 @@ std::string formatArgs(std::string_view format, std::span<const FormatArg> args)
       while (i < format.size() && format[i] >= '0' && format[i] <= '9')
         spec.precision = spec.precision * 10 + (format[i++] - '0');
     }
+    // Length modifiers mean nothing here: every argument carries its own type.
     while (i < format.size() && (format[i] == 'l' || format[i] == 'h' || format[i] == 'z')) ++i;
     if (i >= format.size()) break;
     const char conversion = format[i];
@@ -116,6 +121,7 @@ std::string formatArgs(std::string_view format, std::span<const FormatArg> args)
       continue;
     }
     assert(next < args.size() && "FormatString: fewer arguments than conversions");
+    // In the release build a missing argument ends the text instead of reading garbage.
     if (next >= args.size()) break;
     const FormatArg& arg = args[next++];
     switch (conversion) {
@@ -133,6 +139,7 @@ std::string formatArgs(std::string_view format, std::span<const FormatArg> args)
       case 'E':
       case 'g':
       case 'G':
+        // Zero padding would turn "inf" into "00inf"; non-finite values pad with blanks.
         pad(out, formatReal(arg.real(), conversion, spec), spec, std::isfinite(arg.real()));
         break;
       case 's': {
@@ -206,6 +213,7 @@ std::string GetModulePath() {
   for (;;) {
     const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (n < 0) return {};
+    // A result that fills the buffer may have been cut: try again with twice the room.
     if (static_cast<std::size_t>(n) < buffer.size()) {
       buffer.resize(n);
       return buffer;

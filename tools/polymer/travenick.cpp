@@ -39,6 +39,7 @@ bool runLammps(TDLSystem& system, const TDLVector& runOrigin,
   system.SetCell(runBox[0], runBox[1], runBox[2]);
   written = system.WriteLammpsData(kDataFile, false, false, true, console);
   if (!written) return false;
+  // An old dump would otherwise pass for this run's result.
   std::remove(kDumpFile);
   const bool ran = runWithInput(command, kRunInput);
   if (!ran || !std::filesystem::exists(kDumpFile)) {
@@ -81,6 +82,7 @@ std::string unconvergedName(const std::string& target) {
 bool runWithInput(const std::string& command, const std::string& inputFile) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // The run input goes to LAMMPS on its standard input, as "lmp < in" would.
   posix_spawn_file_actions_addopen(&actions, 0, inputFile.c_str(), O_RDONLY, 0);
   std::string shell = "/bin/sh", flag = "-c", text = command;
   char* argv[] = {shell.data(), flag.data(), text.data(), nullptr};
@@ -89,6 +91,7 @@ bool runWithInput(const std::string& command, const std::string& inputFile) {
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   int status = 0;
+  // A signal interrupting the wait is no failure of the child.
   while (waitpid(child, &status, 0) < 0)
     if (errno != EINTR) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -117,11 +120,14 @@ int runTravenick(const std::vector<std::string>& args, const Console& console) {
     const std::array<TDLVector, 3> cell{full.cell[0], full.cell[1], full.cell[2]};
     TDLVector runOrigin = origin;
     std::array<TDLVector, 3> runBox = cell;
+    // A fixed axis (boundary 1) gets twice the room, centred on the cell, so atoms can move out and
+    // back.
     for (int k = 0; k < 3; ++k)
       if (full.boundary[k] == 1) {
         runOrigin = runOrigin - 0.5 * cell[k];
         runBox[k] = 2.0 * cell[k];
       }
+    // The loop starts from the backbone alone and brings the other atoms back a few at a time.
     for (TDLAtom& atom : full.atoms) atom.removed = true;
     for (int32_t atom : full.backbone) full.atoms[atom].removed = false;
     TDLSystem run = presentAtoms(full);
@@ -154,6 +160,7 @@ int runTravenick(const std::vector<std::string>& args, const Console& console) {
         converged = true;
         break;
       }
+      // Fewer than one in twenty of the missing atoms came back: tighten the spread and try again.
       if (0.05 * static_cast<double>(total - present) > back) {
         spread *= 0.9;
         console.progress(FormatString("Reattach spread changed to %g", spread));
@@ -163,6 +170,7 @@ int runTravenick(const std::vector<std::string>& args, const Console& console) {
     if (!converged) {
       console.message("Error : Not converged in " + std::to_string(settings.ntry) +
                       " th iteration.");
+      // Not converged: the final run takes every atom, wherever it stands.
       for (TDLAtom& atom : full.atoms) atom.removed = false;
     }
     if (!WriteRunInput(kDataFile, full, kRunInput, kTemplate, settings, console)) return 1;
