@@ -62,23 +62,11 @@ std::span<const ui::Field<S>> fields() {
 // clang-format off
 // What an extended run leaves alone, with the three groups below: the method, the solute and
 // its box, the solvents and the ions.
-const std::initializer_list<const char*> kPreprocess = {
-    "RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute", "RadioGroupChargeMethod",
-    "LabelChargeMethod", "ButtonImportBox", "CheckBoxAddIons", "LabelSolventHead", "LabelNmolHead",
-    "ComboBoxSolvent1", "EditNmol1"};
-const std::initializer_list<const char*> kSoluteGroup = {
-    "EditCharge", "LabelCharge", "CheckBoxIgnoreH", "CheckBoxLigand", "ComboBoxForceField",
-    "LabelForceField", "CheckBoxUseUserItp", "EditUserItp", "ComboBoxWaterModel",
-    "LabelWaterModel", "ComboBoxBoxType", "LabelBoxType", "CheckBoxDistance", "EditDistance",
-    "LabelBox", "EditBoxA"};
-const std::initializer_list<const char*> kIonControls = {
-    "CheckBoxNeutral", "LabelConcentration", "EditConcentration", "LabelPositiveion",
-    "ComboBoxPositiveionSelect", "EditPositiveionNumber", "LabelNegativeion",
-    "ComboBoxNegativeionSelect", "EditNegativeionNumber", "LabelReplaced", "ComboBoxReplaced"};
-const std::initializer_list<const char*> kBoxRest = {
-    "EditBoxB", "EditBoxC", "LabelAngles", "EditAnglesBC", "EditAnglesCA", "EditAnglesAB"};
-const std::initializer_list<const char*> kLaterSlots = {
-    "ComboBoxSolvent2", "EditNmol2", "ComboBoxSolvent3", "EditNmol3", "ComboBoxSolvent4", "EditNmol4"};
+const std::initializer_list<const char*> kPreprocess = {"RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute", "RadioGroupChargeMethod", "LabelChargeMethod", "ButtonImportBox", "CheckBoxAddIons", "LabelSolventHead", "LabelNmolHead", "ComboBoxSolvent1", "EditNmol1"};
+const std::initializer_list<const char*> kSoluteGroup = {"EditCharge", "LabelCharge", "CheckBoxIgnoreH", "CheckBoxLigand", "ComboBoxForceField", "LabelForceField", "CheckBoxUseUserItp", "EditUserItp", "ComboBoxWaterModel", "LabelWaterModel", "ComboBoxBoxType", "LabelBoxType", "CheckBoxDistance", "EditDistance", "LabelBox", "EditBoxA"};
+const std::initializer_list<const char*> kIonControls = {"CheckBoxNeutral", "LabelConcentration", "EditConcentration", "LabelPositiveion", "ComboBoxPositiveionSelect", "EditPositiveionNumber", "LabelNegativeion", "ComboBoxNegativeionSelect", "EditNegativeionNumber", "LabelReplaced", "ComboBoxReplaced"};
+const std::initializer_list<const char*> kBoxRest = {"EditBoxB", "EditBoxC", "LabelAngles", "EditAnglesBC", "EditAnglesCA", "EditAnglesAB"};
+const std::initializer_list<const char*> kLaterSlots = {"ComboBoxSolvent2", "EditNmol2", "ComboBoxSolvent3", "EditNmol3", "ComboBoxSolvent4", "EditNmol4"};
 // clang-format on
 
 // Controls the rules name, and whether the rule lets them be enabled.
@@ -108,13 +96,9 @@ void refill(ui::ComboBox& combo, const std::vector<std::string>& items, bool fal
   // The item index may stay as it was while the list under it changes.
   combo.SetItemIndex(-1);
   combo.Items().Assign(items);
+  // IndexOf gives -1 for a text no longer listed.
   const int index = combo.Items().IndexOf(previous);
-  if (index >= 0)
-    combo.SetItemIndex(index);
-  else if (fallback && !items.empty())
-    combo.SetItemIndex(0);
-  else
-    combo.SetItemIndex(-1);
+  combo.SetItemIndex(index < 0 && fallback && !items.empty() ? 0 : index);
 }
 
 void select(ui::ComboBox& combo, const std::string& text) {
@@ -156,16 +140,12 @@ TFormGromacsKeywords::TFormGromacsKeywords()
   const auto sync = [this] { syncControls(); };
   // clang-format off
   OnShow = [this](ui::Component&) { FrameForceField->Setup(); UpdateControls(); };
-  ui::OnClick(*this, {"CheckBoxAddIons", "CheckBoxNeutral", "CheckBoxExtend", "CheckBoxMPI"}, update);
-  ui::OnClick(*this, {"CheckBoxBufferTolerance"}, update);
-  ui::OnChange(*this, {"ComboBoxIntegrator", "ComboBoxTcoupl", "ComboBoxPcoupl"}, update);
-  ui::OnChange(*this, {"ComboBoxReplaced"}, update);
+  ui::OnClick(*this, {"CheckBoxAddIons", "CheckBoxNeutral", "CheckBoxExtend", "CheckBoxMPI", "CheckBoxBufferTolerance"}, update);
+  ui::OnChange(*this, {"ComboBoxIntegrator", "ComboBoxTcoupl", "ComboBoxPcoupl", "ComboBoxReplaced"}, update);
   ui::OnClick(*this, "CheckBoxDistance", [this] { UpdateControls(); UpdateVolumeDensity(); });
   // Changes while ShowSettings fills the controls wait for its own update.
   const auto refresh = [this] { if (!m_updating) { UpdateControls(); UpdateVolumeDensity(); } };
-  ui::OnChange(*this, {"ComboBoxBoxType", "ComboBoxSolvent1", "ComboBoxSolvent2"}, refresh);
-  ui::OnChange(*this, {"ComboBoxSolvent3", "ComboBoxSolvent4", "EditNmol1", "EditNmol2"}, refresh);
-  ui::OnChange(*this, {"EditNmol3", "EditNmol4"}, refresh);
+  ui::OnChange(*this, {"ComboBoxBoxType", "ComboBoxSolvent1", "ComboBoxSolvent2", "ComboBoxSolvent3", "ComboBoxSolvent4", "EditNmol1", "EditNmol2", "EditNmol3", "EditNmol4"}, refresh);
   ui::OnClick(*this, {"RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute"}, [this] {
     ClearDistanceForNoSolute();
     UpdateControls();
@@ -271,8 +251,7 @@ void TFormGromacsKeywords::InitSettings() {
   fillSolventLists();
   ShowSettings();
   const std::string defaults = (fs::path(model::AppPath) / "default.gmxset").string();
-  std::error_code ec;
-  if (fs::exists(defaults, ec)) LoadSettingFile(defaults);
+  if (std::error_code ec; fs::exists(defaults, ec)) LoadSettingFile(defaults);
   UpdateControls();
 }
 
@@ -378,17 +357,12 @@ void TFormGromacsKeywords::ClearDistanceForNoSolute() {
 void TFormGromacsKeywords::UpdateVolumeDensity() {
   const auto text = [this](const char* edit) { return find<ui::Edit>(edit).Text(); };
   // The box as typed; the solvents in use follow.
-  BoxEstimateInput in{ComboBoxBoxType->Text(),
-                      EditBoxA->Text(),
-                      EditBoxB->Text(),
-                      EditBoxC->Text(),
-                      text("EditAnglesBC"),
-                      text("EditAnglesCA"),
-                      text("EditAnglesAB"),
-                      CheckBoxDistance->Checked(),
-                      RadioButtonPdb2gmx->Checked() ? 0.0 : model::Store().TotalMass,
-                      {},
-                      SolventLibraryFolder(model::AppPath)};
+  const double mass = RadioButtonPdb2gmx->Checked() ? 0.0 : model::Store().TotalMass;
+  // clang-format off
+  BoxEstimateInput in{ComboBoxBoxType->Text(), EditBoxA->Text(), EditBoxB->Text(), EditBoxC->Text(),
+                      text("EditAnglesBC"), text("EditAnglesCA"), text("EditAnglesAB"),
+                      CheckBoxDistance->Checked(), mass, {}, SolventLibraryFolder(model::AppPath)};
+  // clang-format on
   for (int i = 0; i < 4; ++i)
     if (ComboBoxSolvent[i]->Enabled() && !model::Trim(ComboBoxSolvent[i]->Text()).empty())
       in.solvents.emplace_back(model::Trim(ComboBoxSolvent[i]->Text()), EditNmol[i]->Text());
