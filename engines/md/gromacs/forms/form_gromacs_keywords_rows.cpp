@@ -133,12 +133,11 @@ void addParameterRows(const char* sheet, std::string_view first, std::string_vie
       if (!*f.label && *f.unit) caption += " [" + std::string(f.unit) + "]";
       rows.push_back({Kind::Label, label, sheet, {left, top + 4, 130, 13}, caption.c_str()});
       const ui::Bounds bounds{left + 134, top, edit ? 80 : 150, 21};
-      ui::Row row{edit ? Kind::Edit : Kind::ComboBox, f.control, sheet, bounds};
-      if (!edit) {
-        row.items = FieldChoices(f.key);
-        row.options = ui::kDropDownList;
-      }
-      rows.push_back(row);
+      if (edit)
+        rows.push_back({Kind::Edit, f.control, sheet, bounds});
+      else
+        rows.push_back(
+            {Kind::ComboBox, f.control, sheet, bounds, "", FieldChoices(f.key), ui::kDropDownList});
     }
     if (f.key == last) break;
   }
