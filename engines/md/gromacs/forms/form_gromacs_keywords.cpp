@@ -273,9 +273,8 @@ void TFormGromacsKeywords::UpdateControls() {
   refill(*ComboBoxSolvent[0],
          pdb2gmx ? std::vector<std::string>{"", "WATER"} : FillSolventList(true), false);
   refill(*ComboBoxReplaced, pdb2gmx ? std::vector<std::string>{"WATER"} : FillReplacedList(), true);
-  bool solvent[4] = {};
-  for (int i = 0; i < 4; ++i) solvent[i] = !ComboBoxSolvent[i]->Text().empty();
-  const bool anySolvent = solvent[0] || solvent[1] || solvent[2] || solvent[3];
+  const auto solvent = [this](int slot) { return !ComboBoxSolvent[slot]->Text().empty(); };
+  const bool anySolvent = solvent(0) || solvent(1) || solvent(2) || solvent(3);
   const std::string integrator = find<ui::ComboBox>("ComboBoxIntegrator").Text();
   const bool minimiser = integrator == "steep" || integrator == "cg" || integrator == "l-bfgs";
   // clang-format off
@@ -292,8 +291,10 @@ void TFormGromacsKeywords::UpdateControls() {
       {{"EditBoxB", "EditBoxC", "LabelAngles", "EditAnglesBC", "EditAnglesCA", "EditAnglesAB"}, !extend && !distance && ComboBoxBoxType->Text() == "triclinic"},
       {{"ButtonImportBox"}, md::CellExists},
       {{"ComboBoxSolvent2", "EditNmol2", "ComboBoxSolvent3", "EditNmol3", "ComboBoxSolvent4", "EditNmol4"}, !extend && !pdb2gmx},  // pdb2gmx solvates with water only
-      {{"EditNmol1"}, solvent[0]}, {{"EditNmol2"}, solvent[1]},
-      {{"EditNmol3"}, solvent[2]}, {{"EditNmol4"}, solvent[3]},
+      {{"EditNmol1"}, solvent(0)},
+      {{"EditNmol2"}, solvent(1)},
+      {{"EditNmol3"}, solvent(2)},
+      {{"EditNmol4"}, solvent(3)},
       {{"CheckBoxAddIons"}, anySolvent},
       {{"CheckBoxNeutral", "LabelConcentration", "EditConcentration", "LabelPositiveion", "ComboBoxPositiveionSelect", "EditPositiveionNumber", "LabelNegativeion", "ComboBoxNegativeionSelect", "EditNegativeionNumber", "LabelReplaced", "ComboBoxReplaced"}, !extend && anySolvent && checked("CheckBoxAddIons")},
       {{"EditPositiveionNumber", "EditNegativeionNumber"}, !neutral},
