@@ -1,6 +1,5 @@
 #include "engines/md/gromacs/forms/form_gromacs_keywords.h"
 
-#include <array>
 #include <filesystem>
 #include <map>
 
@@ -60,38 +59,19 @@ std::span<const ui::Field<S>> fields() {
 }
 
 // clang-format off
-// What an extended run leaves alone, with the three groups below: the method, the solute and
-// its box, the solvents and the ions.
-const std::initializer_list<const char*> kPreprocess = {
-    "RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute", "RadioGroupChargeMethod",
-    "LabelChargeMethod", "ButtonImportBox", "CheckBoxAddIons", "LabelSolventHead", "LabelNmolHead",
-    "ComboBoxSolvent1", "EditNmol1"};
-const std::initializer_list<const char*> kSoluteGroup = {
-    "EditCharge", "LabelCharge", "CheckBoxIgnoreH", "CheckBoxLigand", "ComboBoxForceField",
-    "LabelForceField", "CheckBoxUseUserItp", "EditUserItp", "ComboBoxWaterModel",
-    "LabelWaterModel", "ComboBoxBoxType", "LabelBoxType", "CheckBoxDistance", "EditDistance",
-    "LabelBox", "EditBoxA"};
-const std::initializer_list<const char*> kIonControls = {
-    "CheckBoxNeutral", "LabelConcentration", "EditConcentration", "LabelPositiveion",
-    "ComboBoxPositiveionSelect", "EditPositiveionNumber", "LabelNegativeion",
-    "ComboBoxNegativeionSelect", "EditNegativeionNumber", "LabelReplaced", "ComboBoxReplaced"};
-const std::initializer_list<const char*> kBoxRest = {
-    "EditBoxB", "EditBoxC", "LabelAngles", "EditAnglesBC", "EditAnglesCA", "EditAnglesAB"};
-const std::initializer_list<const char*> kLaterSlots = {
-    "ComboBoxSolvent2", "EditNmol2", "ComboBoxSolvent3", "EditNmol3", "ComboBoxSolvent4", "EditNmol4"};
+// What an extended run leaves alone, with the rules below that also test `extend`.
+const std::initializer_list<const char*> kPreprocess = {"RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute", "RadioGroupChargeMethod", "LabelChargeMethod", "ButtonImportBox", "CheckBoxAddIons", "LabelSolventHead", "LabelNmolHead", "ComboBoxSolvent1", "EditNmol1"};
+const std::initializer_list<const char*> kSoluteGroup = {"EditCharge", "LabelCharge", "CheckBoxIgnoreH", "CheckBoxLigand", "ComboBoxForceField", "LabelForceField", "CheckBoxUseUserItp", "EditUserItp", "ComboBoxWaterModel", "LabelWaterModel", "ComboBoxBoxType", "LabelBoxType", "CheckBoxDistance", "EditDistance", "LabelBox", "EditBoxA"};
 // clang-format on
 
-// Controls the rules name, and whether the rule lets them be enabled.
-struct EnableRule {
-  std::initializer_list<const char*> names;
-  bool on;
-};
+// Controls the rule names, and whether it lets them be enabled.
+using EnableRule = std::pair<std::initializer_list<const char*>, bool>;
 
 // Each control is enabled when every rule naming it holds, so the rules read in any order.
 void enableByRules(const ui::Form& form, std::initializer_list<EnableRule> rules) {
   std::map<std::string, bool> enabled;
-  for (const EnableRule& rule : rules)
-    for (const char* name : rule.names) enabled.emplace(name, true).first->second &= rule.on;
+  for (const auto& [controls, on] : rules)
+    for (const char* name : controls) enabled.emplace(name, true).first->second &= on;
   for (const auto& [name, on] : enabled) form.find<ui::Control>(name).SetEnabled(on);
 }
 
@@ -108,13 +88,9 @@ void refill(ui::ComboBox& combo, const std::vector<std::string>& items, bool fal
   // The item index may stay as it was while the list under it changes.
   combo.SetItemIndex(-1);
   combo.Items().Assign(items);
+  // IndexOf gives -1 for a text no longer listed.
   const int index = combo.Items().IndexOf(previous);
-  if (index >= 0)
-    combo.SetItemIndex(index);
-  else if (fallback && !items.empty())
-    combo.SetItemIndex(0);
-  else
-    combo.SetItemIndex(-1);
+  combo.SetItemIndex(index < 0 && fallback && !items.empty() ? 0 : index);
 }
 
 void select(ui::ComboBox& combo, const std::string& text) {
@@ -151,21 +127,14 @@ TFormGromacsKeywords::TFormGromacsKeywords()
       &add<forcefield::TFrameForceField>("FrameForceField", &find<ui::Panel>("PanelForceField"));
   FrameForceField->Initialize();
 
-  const auto update = [this] { UpdateControls(); };
-  const auto volume = [this] { UpdateVolumeDensity(); };
-  const auto sync = [this] { syncControls(); };
   // clang-format off
   OnShow = [this](ui::Component&) { FrameForceField->Setup(); UpdateControls(); };
-  ui::OnClick(*this, {"CheckBoxAddIons", "CheckBoxNeutral", "CheckBoxExtend", "CheckBoxMPI"}, update);
-  ui::OnClick(*this, {"CheckBoxBufferTolerance"}, update);
-  ui::OnChange(*this, {"ComboBoxIntegrator", "ComboBoxTcoupl", "ComboBoxPcoupl"}, update);
-  ui::OnChange(*this, {"ComboBoxReplaced"}, update);
+  ui::OnClick(*this, {"CheckBoxAddIons", "CheckBoxNeutral", "CheckBoxExtend", "CheckBoxMPI", "CheckBoxBufferTolerance"}, [this] { UpdateControls(); });
+  ui::OnChange(*this, {"ComboBoxIntegrator", "ComboBoxTcoupl", "ComboBoxPcoupl", "ComboBoxReplaced"}, [this] { UpdateControls(); });
   ui::OnClick(*this, "CheckBoxDistance", [this] { UpdateControls(); UpdateVolumeDensity(); });
   // Changes while ShowSettings fills the controls wait for its own update.
   const auto refresh = [this] { if (!m_updating) { UpdateControls(); UpdateVolumeDensity(); } };
-  ui::OnChange(*this, {"ComboBoxBoxType", "ComboBoxSolvent1", "ComboBoxSolvent2"}, refresh);
-  ui::OnChange(*this, {"ComboBoxSolvent3", "ComboBoxSolvent4", "EditNmol1", "EditNmol2"}, refresh);
-  ui::OnChange(*this, {"EditNmol3", "EditNmol4"}, refresh);
+  ui::OnChange(*this, {"ComboBoxBoxType", "ComboBoxSolvent1", "ComboBoxSolvent2", "ComboBoxSolvent3", "ComboBoxSolvent4", "EditNmol1", "EditNmol2", "EditNmol3", "EditNmol4"}, refresh);
   ui::OnClick(*this, {"RadioButtonAcpype", "RadioButtonPdb2gmx", "RadioButtonNoSolute"}, [this] {
     ClearDistanceForNoSolute();
     UpdateControls();
@@ -178,9 +147,9 @@ TFormGromacsKeywords::TFormGromacsKeywords()
     }
     UpdateVolumeDensity();
   });
-  ui::OnChange(*this, {"EditBoxB", "EditBoxC", "EditAnglesBC", "EditAnglesCA", "EditAnglesAB"}, volume);
-  ui::OnChange(*this, {"EditCharge", "EditTempRescale"}, sync);
-  ui::OnClick(*this, {"CheckBoxRescaleVel", "CheckBoxRescaleBox"}, sync);
+  ui::OnChange(*this, {"EditBoxB", "EditBoxC", "EditAnglesBC", "EditAnglesCA", "EditAnglesAB"}, [this] { UpdateVolumeDensity(); });
+  ui::OnChange(*this, {"EditCharge", "EditTempRescale"}, [this] { syncControls(); });
+  ui::OnClick(*this, {"CheckBoxRescaleVel", "CheckBoxRescaleBox"}, [this] { syncControls(); });
   ui::OnClick(*this, "RadioGroupChargeMethod", [this] { chargeMethodClick(); });
   ui::OnClick(*this, "CheckBoxUseUserItp", [this] { userItpClick(); });
   ui::OnClick(*this, "CheckBoxEnableDouble", [this] {
@@ -193,8 +162,7 @@ TFormGromacsKeywords::TFormGromacsKeywords()
   ui::OnClick(*this, "ButtonImportBox", [this] { ButtonImportBoxClick(); });
   ui::OnClick(*this, "ButtonRestoreWorkDir", [this] { ButtonRestoreWorkDirClick(); });
   ui::OnClick(*this, "ButtonLoad", [this] {
-    if (auto& dialog = settingsDialog(find<ui::OpenDialog>("OpenDialog1")); dialog.Execute())
-      LoadSettingFile(dialog.FileName());
+    if (auto& dialog = settingsDialog(find<ui::OpenDialog>("OpenDialog1")); dialog.Execute()) LoadSettingFile(dialog.FileName());
   });
   ui::OnClick(*this, "ButtonSave", [this] {
     auto& dialog = settingsDialog(find<ui::SaveDialog>("SaveDialog1"));
@@ -271,8 +239,7 @@ void TFormGromacsKeywords::InitSettings() {
   fillSolventLists();
   ShowSettings();
   const std::string defaults = (fs::path(model::AppPath) / "default.gmxset").string();
-  std::error_code ec;
-  if (fs::exists(defaults, ec)) LoadSettingFile(defaults);
+  if (std::error_code ec; fs::exists(defaults, ec)) LoadSettingFile(defaults);
   UpdateControls();
 }
 
@@ -306,28 +273,30 @@ void TFormGromacsKeywords::UpdateControls() {
   refill(*ComboBoxSolvent[0],
          pdb2gmx ? std::vector<std::string>{"", "WATER"} : FillSolventList(true), false);
   refill(*ComboBoxReplaced, pdb2gmx ? std::vector<std::string>{"WATER"} : FillReplacedList(), true);
-  std::array<bool, 4> solvent{};
-  for (int i = 0; i < 4; ++i) solvent[i] = !ComboBoxSolvent[i]->Text().empty();
-  const bool anySolvent = solvent[0] || solvent[1] || solvent[2] || solvent[3];
+  const auto solvent = [this](int slot) { return !ComboBoxSolvent[slot]->Text().empty(); };
+  const bool anySolvent = solvent(0) || solvent(1) || solvent(2) || solvent(3);
   const std::string integrator = find<ui::ComboBox>("ComboBoxIntegrator").Text();
   const bool minimiser = integrator == "steep" || integrator == "cg" || integrator == "l-bfgs";
   // clang-format off
   enableByRules(*this, {
-      {kPreprocess, !extend}, {kSoluteGroup, !extend}, {kBoxRest, !extend},
-      {kIonControls, !extend}, {kLaterSlots, !extend}, {{"GroupBoxGenion"}, true},
+      {kPreprocess, !extend},
+      {kSoluteGroup, !extend},
+      {{"GroupBoxGenion"}, true},
       {{"RadioGroupChargeMethod", "LabelChargeMethod", "EditCharge", "LabelCharge", "CheckBoxUseUserItp", "EditUserItp"}, acpype},
       {{"EditUserItp"}, CheckBoxUseUserItp->Checked()},
       {{"EditCharge"}, RadioGroupChargeMethod->ItemIndex() != 2},
       {{"CheckBoxIgnoreH", "CheckBoxLigand"}, pdb2gmx},
       {{"LabelBox", "EditBoxA"}, !distance},
       {{"EditDistance"}, distance},
-      {kBoxRest, !distance && ComboBoxBoxType->Text() == "triclinic"},
+      {{"EditBoxB", "EditBoxC", "LabelAngles", "EditAnglesBC", "EditAnglesCA", "EditAnglesAB"}, !extend && !distance && ComboBoxBoxType->Text() == "triclinic"},
       {{"ButtonImportBox"}, md::CellExists},
-      {kLaterSlots, !pdb2gmx},  // pdb2gmx solvates with water only
-      {{"EditNmol1"}, solvent[0]}, {{"EditNmol2"}, solvent[1]},
-      {{"EditNmol3"}, solvent[2]}, {{"EditNmol4"}, solvent[3]},
+      {{"ComboBoxSolvent2", "EditNmol2", "ComboBoxSolvent3", "EditNmol3", "ComboBoxSolvent4", "EditNmol4"}, !extend && !pdb2gmx},  // pdb2gmx solvates with water only
+      {{"EditNmol1"}, solvent(0)},
+      {{"EditNmol2"}, solvent(1)},
+      {{"EditNmol3"}, solvent(2)},
+      {{"EditNmol4"}, solvent(3)},
       {{"CheckBoxAddIons"}, anySolvent},
-      {kIonControls, anySolvent && checked("CheckBoxAddIons")},
+      {{"CheckBoxNeutral", "LabelConcentration", "EditConcentration", "LabelPositiveion", "ComboBoxPositiveionSelect", "EditPositiveionNumber", "LabelNegativeion", "ComboBoxNegativeionSelect", "EditNegativeionNumber", "LabelReplaced", "ComboBoxReplaced"}, !extend && anySolvent && checked("CheckBoxAddIons")},
       {{"EditPositiveionNumber", "EditNegativeionNumber"}, !neutral},
       {{"LabelConcentration", "EditConcentration"}, neutral},
       {{"ComboBoxContinuation", "ComboBoxGenVel", "CheckBoxConcat"}, extend},
@@ -378,17 +347,12 @@ void TFormGromacsKeywords::ClearDistanceForNoSolute() {
 void TFormGromacsKeywords::UpdateVolumeDensity() {
   const auto text = [this](const char* edit) { return find<ui::Edit>(edit).Text(); };
   // The box as typed; the solvents in use follow.
-  BoxEstimateInput in{ComboBoxBoxType->Text(),
-                      EditBoxA->Text(),
-                      EditBoxB->Text(),
-                      EditBoxC->Text(),
-                      text("EditAnglesBC"),
-                      text("EditAnglesCA"),
-                      text("EditAnglesAB"),
-                      CheckBoxDistance->Checked(),
-                      RadioButtonPdb2gmx->Checked() ? 0.0 : model::Store().TotalMass,
-                      {},
-                      SolventLibraryFolder(model::AppPath)};
+  const double mass = RadioButtonPdb2gmx->Checked() ? 0.0 : model::Store().TotalMass;
+  // clang-format off
+  BoxEstimateInput in{ComboBoxBoxType->Text(), EditBoxA->Text(), EditBoxB->Text(), EditBoxC->Text(),
+                      text("EditAnglesBC"), text("EditAnglesCA"), text("EditAnglesAB"),
+                      CheckBoxDistance->Checked(), mass, {}, SolventLibraryFolder(model::AppPath)};
+  // clang-format on
   for (int i = 0; i < 4; ++i)
     if (ComboBoxSolvent[i]->Enabled() && !model::Trim(ComboBoxSolvent[i]->Text()).empty())
       in.solvents.emplace_back(model::Trim(ComboBoxSolvent[i]->Text()), EditNmol[i]->Text());
@@ -487,12 +451,11 @@ void TFormGromacsKeywords::ButtonRestoreWorkDirClick() {
     model::ShowMessage("No previous run found.");
     return;
   }
-  if (ui::MessageDlg(
-          "Restore " + base + "_gmx_tmp" + std::to_string(k) + " to " + base + "_gmx_tmp" + ". OK?",
-          ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes)
-    return;
-  model::ShowMessage(RestoreWorkFolder(folder, base, k) ? "Restored successfully."
-                                                        : "Failed to restore.");
+  const std::string work = base + "_gmx_tmp";
+  const std::string ask = "Restore " + work + std::to_string(k) + " to " + work + ". OK?";
+  if (ui::MessageDlg(ask, ui::TMsgDlgType::Warning, ui::mbYesNo) != ui::mrYes) return;
+  const bool restored = RestoreWorkFolder(folder, base, k);
+  model::ShowMessage(restored ? "Restored successfully." : "Failed to restore.");
 }
 
 }  // namespace gromacs

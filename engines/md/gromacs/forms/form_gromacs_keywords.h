@@ -56,11 +56,9 @@ class TFormGromacsKeywords : public ui::Form {
 
   ui::RadioButton *RadioButtonAcpype, *RadioButtonPdb2gmx;
   ui::RadioGroup* RadioGroupChargeMethod;
-  ui::Edit *EditBoxA, *EditBoxB, *EditBoxC;
+  ui::Edit *EditBoxA, *EditBoxB, *EditBoxC, *EditNmol[4];
   ui::CheckBox *CheckBoxUseUserItp, *CheckBoxDistance;
-  ui::ComboBox *ComboBoxForceField, *ComboBoxBoxType, *ComboBoxReplaced;
-  ui::ComboBox* ComboBoxSolvent[4];
-  ui::Edit* EditNmol[4];
+  ui::ComboBox *ComboBoxForceField, *ComboBoxBoxType, *ComboBoxReplaced, *ComboBoxSolvent[4];
   ui::Label* LabelVolRho;
 
  private:

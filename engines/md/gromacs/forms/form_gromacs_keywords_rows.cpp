@@ -18,11 +18,13 @@ const char* const kNoYes[] = {"no", "yes"};
 using ui::Kind;
 
 // clang-format off
+// A control and the label left of it, whose text sits 4 pixels lower; the rest is the control's.
+#define QV_LABELLED(kind, name, parent, x, top, width, label, labelX, labelWidth, caption, ...) \
+  {Kind::Label, label, parent, {labelX, top + 4, labelWidth, 13}, caption},                    \
+  {kind, name, parent, {x, top, width, 21}, __VA_ARGS__}
 // One of the four solvent slots: its number, its solvent and its molecule count.
-#define QV_SOLVENT_SLOT(n, top)                                                               \
-  {Kind::Label, "LabelSolvent" #n, "GroupBoxSolvate", {8, top + 4, 14, 13}, #n},              \
-  {Kind::ComboBox, "ComboBoxSolvent" #n, "GroupBoxSolvate", {26, top, 140, 21}, "", {},       \
-   ui::kDropDownList},                                                                        \
+#define QV_SOLVENT_SLOT(n, top) \
+  QV_LABELLED(Kind::ComboBox, "ComboBoxSolvent" #n, "GroupBoxSolvate", 26, top, 140, "LabelSolvent" #n, 8, 14, #n, "", {}, ui::kDropDownList), \
   {Kind::Edit, "EditNmol" #n, "GroupBoxSolvate", {170, top, 70, 21}}
 
 const ui::Row kHead[] = {
@@ -38,28 +40,22 @@ const ui::Row kHead[] = {
     {Kind::RadioButton, "RadioButtonNoSolute", "GroupBoxPdb2gmx", {204, 18, 86, 17}, "No Solute"},
     {Kind::Label, "LabelChargeMethod", "GroupBoxPdb2gmx", {8, 42, 60, 13}, "Method"},
     {Kind::RadioGroup, "RadioGroupChargeMethod", "GroupBoxPdb2gmx", {8, 56, 280, 40}, "", kChargeMethods},
-    {Kind::Label, "LabelCharge", "GroupBoxPdb2gmx", {8, 106, 70, 13}, "Net Charge"},
-    {Kind::Edit, "EditCharge", "GroupBoxPdb2gmx", {90, 102, 50, 21}, "0"},
+    QV_LABELLED(Kind::Edit, "EditCharge", "GroupBoxPdb2gmx", 90, 102, 50, "LabelCharge", 8, 70, "Net Charge", "0"),
     {Kind::CheckBox, "CheckBoxIgnoreH", "GroupBoxPdb2gmx", {8, 128, 120, 17}, "Ignore H atom", {}, ui::kChecked},
     {Kind::CheckBox, "CheckBoxLigand", "GroupBoxPdb2gmx", {130, 128, 160, 17}, "Use acpype for ligand"},
-    {Kind::Label, "LabelForceField", "GroupBoxPdb2gmx", {8, 154, 70, 13}, "Force Field"},
-    {Kind::ComboBox, "ComboBoxForceField", "GroupBoxPdb2gmx", {90, 150, 196, 21}, "", {}, ui::kDropDownList},
+    QV_LABELLED(Kind::ComboBox, "ComboBoxForceField", "GroupBoxPdb2gmx", 90, 150, 196, "LabelForceField", 8, 70, "Force Field", "", {}, ui::kDropDownList),
     {Kind::CheckBox, "CheckBoxUseUserItp", "GroupBoxPdb2gmx", {8, 178, 110, 17}, "Use user's itp"},
     {Kind::Edit, "EditUserItp", "GroupBoxPdb2gmx", {120, 176, 166, 21}},
-    {Kind::Label, "LabelWaterModel", "GroupBoxPdb2gmx", {8, 206, 70, 13}, "Water Model"},
-    {Kind::ComboBox, "ComboBoxWaterModel", "GroupBoxPdb2gmx", {90, 202, 100, 21}, "", {}, ui::kDropDownList},
+    QV_LABELLED(Kind::ComboBox, "ComboBoxWaterModel", "GroupBoxPdb2gmx", 90, 202, 100, "LabelWaterModel", 8, 70, "Water Model", "", {}, ui::kDropDownList),
     {Kind::GroupBox, "GroupBoxEditconf", "TabSheetPreprocess", {312, 4, 296, 130}, "editconf"},
-    {Kind::Label, "LabelBoxType", "GroupBoxEditconf", {8, 22, 60, 13}, "Box Type"},
-    {Kind::ComboBox, "ComboBoxBoxType", "GroupBoxEditconf", {80, 18, 110, 21}, "", {}, ui::kDropDownList},
+    QV_LABELLED(Kind::ComboBox, "ComboBoxBoxType", "GroupBoxEditconf", 80, 18, 110, "LabelBoxType", 8, 60, "Box Type", "", {}, ui::kDropDownList),
     {Kind::Button, "ButtonImportBox", "GroupBoxEditconf", {200, 16, 80, 25}, "Import"},
     {Kind::CheckBox, "CheckBoxDistance", "GroupBoxEditconf", {8, 48, 100, 17}, "Distance [nm]", {}, ui::kChecked},
     {Kind::Edit, "EditDistance", "GroupBoxEditconf", {110, 46, 50, 21}, "1.5"},
-    {Kind::Label, "LabelBox", "GroupBoxEditconf", {8, 76, 60, 13}, "Box [nm]"},
-    {Kind::Edit, "EditBoxA", "GroupBoxEditconf", {80, 72, 50, 21}, "3.0"},
+    QV_LABELLED(Kind::Edit, "EditBoxA", "GroupBoxEditconf", 80, 72, 50, "LabelBox", 8, 60, "Box [nm]", "3.0"),
     {Kind::Edit, "EditBoxB", "GroupBoxEditconf", {134, 72, 50, 21}, "3.0"},
     {Kind::Edit, "EditBoxC", "GroupBoxEditconf", {188, 72, 50, 21}, "3.0"},
-    {Kind::Label, "LabelAngles", "GroupBoxEditconf", {8, 102, 60, 13}, "Angles"},
-    {Kind::Edit, "EditAnglesBC", "GroupBoxEditconf", {80, 98, 50, 21}, "90.0"},
+    QV_LABELLED(Kind::Edit, "EditAnglesBC", "GroupBoxEditconf", 80, 98, 50, "LabelAngles", 8, 60, "Angles", "90.0"),
     {Kind::Edit, "EditAnglesCA", "GroupBoxEditconf", {134, 98, 50, 21}, "90.0"},
     {Kind::Edit, "EditAnglesAB", "GroupBoxEditconf", {188, 98, 50, 21}, "90.0"},
     {Kind::GroupBox, "GroupBoxSolvate", "TabSheetPreprocess", {312, 134, 296, 124}, "solvate / insert-molecules"},
@@ -72,16 +68,12 @@ const ui::Row kHead[] = {
     {Kind::GroupBox, "GroupBoxGenion", "TabSheetPreprocess", {312, 262, 296, 128}, "genion"},
     {Kind::CheckBox, "CheckBoxAddIons", "GroupBoxGenion", {8, 16, 80, 17}, "Add Ions"},
     {Kind::CheckBox, "CheckBoxNeutral", "GroupBoxGenion", {100, 16, 80, 17}, "Neutral", {}, ui::kChecked},
-    {Kind::Label, "LabelConcentration", "GroupBoxGenion", {8, 40, 146, 13}, "Concentration [mol/liter]"},
-    {Kind::Edit, "EditConcentration", "GroupBoxGenion", {160, 36, 60, 21}, "0.15"},
-    {Kind::Label, "LabelPositiveion", "GroupBoxGenion", {8, 62, 70, 13}, "Positive Ion"},
-    {Kind::ComboBox, "ComboBoxPositiveionSelect", "GroupBoxGenion", {90, 58, 70, 21}, "", {}, ui::kDropDownList},
+    QV_LABELLED(Kind::Edit, "EditConcentration", "GroupBoxGenion", 160, 36, 60, "LabelConcentration", 8, 146, "Concentration [mol/liter]", "0.15"),
+    QV_LABELLED(Kind::ComboBox, "ComboBoxPositiveionSelect", "GroupBoxGenion", 90, 58, 70, "LabelPositiveion", 8, 70, "Positive Ion", "", {}, ui::kDropDownList),
     {Kind::Edit, "EditPositiveionNumber", "GroupBoxGenion", {166, 58, 50, 21}, "0"},
-    {Kind::Label, "LabelNegativeion", "GroupBoxGenion", {8, 84, 70, 13}, "Negative Ion"},
-    {Kind::ComboBox, "ComboBoxNegativeionSelect", "GroupBoxGenion", {90, 80, 70, 21}, "", {}, ui::kDropDownList},
+    QV_LABELLED(Kind::ComboBox, "ComboBoxNegativeionSelect", "GroupBoxGenion", 90, 80, 70, "LabelNegativeion", 8, 70, "Negative Ion", "", {}, ui::kDropDownList),
     {Kind::Edit, "EditNegativeionNumber", "GroupBoxGenion", {166, 80, 50, 21}, "0"},
-    {Kind::Label, "LabelReplaced", "GroupBoxGenion", {8, 106, 96, 13}, "Replaced Solvent"},
-    {Kind::ComboBox, "ComboBoxReplaced", "GroupBoxGenion", {110, 102, 110, 21}, "", {}, ui::kDropDownList},
+    QV_LABELLED(Kind::ComboBox, "ComboBoxReplaced", "GroupBoxGenion", 110, 102, 110, "LabelReplaced", 8, 96, "Replaced Solvent", "", {}, ui::kDropDownList),
     {Kind::Label, "LabelVolRho", "TabSheetPreprocess", {8, 394, 600, 13}, "Estimated Volume = *** [Å^3] Density = *** [g/cm^3]"},
 };
 // The second tab's define flags and free text, the last two tabs and the buttons.
@@ -89,19 +81,16 @@ const ui::Row kTail[] = {
     {Kind::CheckBox, "CheckBoxFlexible", "TabSheetParameters2", {308, 200, 92, 17}, "-DFLEXIBLE"},
     {Kind::CheckBox, "CheckBoxPosres", "TabSheetParameters2", {400, 200, 82, 17}, "-DPOSRES"},
     {Kind::CheckBox, "CheckBoxPosresLigand", "TabSheetParameters2", {482, 200, 130, 17}, "-DPOSRES_LIGAND"},
-    {Kind::Label, "LabelPrintNoseVar", "TabSheetParameters2", {308, 232, 190, 13}, "print-nose-hoover-chain-variables"},
-    {Kind::ComboBox, "ComboBoxPrintNoseVar", "TabSheetParameters2", {508, 228, 60, 21}, "", kNoYes, ui::kDropDownList},
+    QV_LABELLED(Kind::ComboBox, "ComboBoxPrintNoseVar", "TabSheetParameters2", 508, 228, 60, "LabelPrintNoseVar", 308, 190, "print-nose-hoover-chain-variables", "", kNoYes, ui::kDropDownList),
     {Kind::Label, "LabelOtherSettings", "TabSheetParameters2", {308, 258, 120, 13}, "Other Parameters"},
     {Kind::Memo, "MemoOtherSettings", "TabSheetParameters2", {308, 276, 300, 128}},
     {Kind::GroupBox, "GroupBoxMdrun", "TabSheetOptions", {8, 8, 400, 120}, "mdrun"},
     {Kind::CheckBox, "CheckBoxMPI", "GroupBoxMdrun", {8, 20, 160, 17}, "MPI (for Remote Job)"},
     {Kind::Label, "LabelProcs", "GroupBoxMdrun", {180, 22, 90, 13}, "# of Processes", {}, ui::kDisabled},
     {Kind::Edit, "EditProcs", "GroupBoxMdrun", {280, 18, 50, 21}, "1", {}, ui::kDisabled},
-    {Kind::Label, "LabelThreads", "GroupBoxMdrun", {180, 48, 90, 13}, "# of Threads"},
-    {Kind::Edit, "EditThreads", "GroupBoxMdrun", {280, 44, 50, 21}, "1"},
+    QV_LABELLED(Kind::Edit, "EditThreads", "GroupBoxMdrun", 280, 44, 50, "LabelThreads", 180, 90, "# of Threads", "1"),
     {Kind::CheckBox, "CheckBoxVerbose", "GroupBoxMdrun", {8, 46, 160, 17}, "Verbose Output", {}, ui::kChecked},
-    {Kind::Label, "LabelMaxwarn", "GroupBoxMdrun", {180, 74, 90, 13}, "maxwarn"},
-    {Kind::Edit, "EditMaxwarn", "GroupBoxMdrun", {280, 70, 50, 21}, "10"},
+    QV_LABELLED(Kind::Edit, "EditMaxwarn", "GroupBoxMdrun", 280, 70, 50, "LabelMaxwarn", 180, 90, "maxwarn", "10"),
     {Kind::CheckBox, "CheckBoxBackup", "TabSheetOptions", {8, 136, 230, 17}, "Backup Working Directory", {}, ui::kChecked},
     {Kind::CheckBox, "CheckBoxConcat", "TabSheetOptions", {8, 160, 230, 17}, "Concatenate .edr and .trr File"},
     {Kind::CheckBox, "CheckBoxNoJump", "TabSheetOptions", {8, 184, 230, 17}, "Unwrap Atoms (trjconv -pbc nojump)", {}, ui::kChecked},
@@ -120,6 +109,7 @@ const ui::Row kTail[] = {
 };
 // clang-format on
 #undef QV_SOLVENT_SLOT
+#undef QV_LABELLED
 
 // A "Parameters" tab: the settings table's fields from the first key to the last, in its order,
 // 16 to a column 24 pixels apart, the left column at 8 and the right at 308; a check box
@@ -143,12 +133,11 @@ void addParameterRows(const char* sheet, std::string_view first, std::string_vie
       if (!*f.label && *f.unit) caption += " [" + std::string(f.unit) + "]";
       rows.push_back({Kind::Label, label, sheet, {left, top + 4, 130, 13}, caption.c_str()});
       const ui::Bounds bounds{left + 134, top, edit ? 80 : 150, 21};
-      ui::Row row{edit ? Kind::Edit : Kind::ComboBox, f.control, sheet, bounds};
-      if (!edit) {
-        row.items = FieldChoices(f.key);
-        row.options = ui::kDropDownList;
-      }
-      rows.push_back(row);
+      if (edit)
+        rows.push_back({Kind::Edit, f.control, sheet, bounds});
+      else
+        rows.push_back(
+            {Kind::ComboBox, f.control, sheet, bounds, "", FieldChoices(f.key), ui::kDropDownList});
     }
     if (f.key == last) break;
   }
