@@ -176,8 +176,9 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
   }
   if (k.DoLigandCalc()) {
     banner(out, "********* Rebuilding TOP Files ********");
+    // genrestr asks for the group on stdin: 0 is the whole ligand; the force constants are
+    // kJ/mol/nm².
     add(out,
-        // genrestr asks for the group on stdin: 0 is the whole ligand; the force constants are kJ/mol/nm².
         {n.gmx + " genrestr -f gmx_tmp_ligand.gro -o posre_gmx_tmp_ligand.itp -fc 1000 1000 1000 "
                  "<<EOF",
          "0",
@@ -314,6 +315,8 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
 
 void rescaleVelocities(Lines& out, const GromacsKeywords& k) {
   banner(out, "********** Rescale Velocities *************");
+  // Velocities scale with the square root of the temperature; in a .gro line they start at
+  // column 45, after the residue, atom and coordinate fields.
   add(out,
       {"set -v",
        "echo 0 | gmx energy -f gmx_tmp_mdrun.edr 2> g_energy.out ",
@@ -322,14 +325,12 @@ void rescaleVelocities(Lines& out, const GromacsKeywords& k) {
        "  TEMP1=`echo $IDXTEMP | gmx energy -f gmx_tmp_mdrun.edr 2>&1 | grep Temperature | "
        "tail -n 1 | awk '{printf(\"%f\",$2)}'`",
        "  TEMP0=" + k.GetTempRescale(),
-       // Velocities scale with the square root of the temperature.
        "  TFACTOR=`echo \"sqrt(${TEMP0}/${TEMP1})\" | bc -l`",
        "  set +v",
        "  echo \"Target temperature:\" $TEMP0",
        "  echo \"Temperature at the final step of the last run:\" $TEMP1",
        "  echo \"Scaling factor for velocity:\" $TFACTOR",
        "  set -v",
-       // In a .gro line the velocities start at column 45, after the residue, atom and coordinate fields.
        "  head -n -1 gmx_tmp_mdrun.gro | sed -n -e '3,$p' | cut -c45- | awk -v F=$TFACTOR "
        "'{printf(\"%8.4f%8.4f%8.4f\\n\",$1*F,$2*F,$3*F);}' > gmx_tmp_mdrun_vr_vel.d",
        "  head -n -1 gmx_tmp_mdrun.gro | sed -n -e '3,$p' | cut -c1-44 > "
