@@ -524,7 +524,8 @@ std::vector<std::string> MakeScriptLines(const GromacsKeywords& k, const std::st
   if (k.DoExtend() && k.DoConcat()) {
     out.push_back("set -v");
     out.push_back("mv gmx_tmp_mdrun.trr gmx_tmp_mdrun_new.trr");
-    // trjcat and eneconv ask a start time for each input file: "c" carries on from the previous end.
+    // trjcat and eneconv ask a start time for each input file: "c" carries on from the previous
+    // end.
     checked(out,
             "echo -e \"c\\nc\" | " + n.gmx +
                 " trjcat  -settime -f gmx_tmp_mdrun_last.trr gmx_tmp_mdrun_new.trr -o "

@@ -109,7 +109,8 @@ class LogReader {
       }
       const std::string lower = model::LowerCase(line);
       if (has(lower, "charge =") && has(lower, "multiplicity =")) {
-        // ONIOM runs print one charge line per layer (up to three); the first is the whole system's.
+        // ONIOM runs print one charge line per layer (up to three); the first is the whole
+        // system's.
         for (int layer = 0; layer < 3; ++layer) {
           std::string equalsGone = line;
           for (char& c : equalsGone)
@@ -156,7 +157,8 @@ class LogReader {
         (begins(line, " Alpha ") || begins(line, " Beta ")) && has(line, "eigenvalues --");
     if (eigenvalues) eigenvalueLine(line);
     m_inEigenvalues = eigenvalues;
-    // Versions differ in the archive's field separator; the marker that opens the archive tells which.
+    // Versions differ in the archive's field separator; the marker that opens the archive tells
+    // which.
     if (has(line, "1|1|"))
       m_separator = '|';
     else if (has(line, "1\\1\\"))
@@ -167,7 +169,8 @@ class LogReader {
     }
     if (has(line, "The following ModRedundant input")) {
       while (next(line)) {
-        // Its lines hold three fields each and would otherwise be taken for the start of other blocks.
+        // Its lines hold three fields each and would otherwise be taken for the start of other
+        // blocks.
         if (model::Trim(line).empty() || fileio::splitFields(line).size() != 3) break;
       }
     }
@@ -206,7 +209,8 @@ class LogReader {
       m_log.nbsuse = integer(tokens(line)[2], "the count of basis functions used");
       if (m_log.nbsuse < 0) m_in.fail("a count of 0 or more", tokens(line)[2]);
     }
-    // The standard orientation wins; the input one is used only while none has been printed (NoSymm).
+    // The standard orientation wins; the input one is used only while none has been printed
+    // (NoSymm).
     if (has(lower, "  standard orientation:") ||
         (!m_standardSeen &&
          (has(lower, "  input orientation:") || has(lower, "  z-matrix orientation:")))) {
@@ -248,7 +252,8 @@ class LogReader {
     int section = 0;
     std::string carried;
     for (;;) {
-      // Archive text sits in columns 2..71; a field cut at the line end is carried to the next line.
+      // Archive text sits in columns 2..71; a field cut at the line end is carried to the next
+      // line.
       std::string text = carried + model::Copy(line, 2, 70);
       carried.clear();
       while (!text.empty()) {
@@ -276,7 +281,8 @@ class LogReader {
           parts.push_back(rest.substr(0, comma));
           rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
         }
-        // An atom field is "El,x,y,z" (or with a fragment number); fewer parts means the geometry ended.
+        // An atom field is "El,x,y,z" (or with a fragment number); fewer parts means the geometry
+        // ended.
         if (parts.size() < 4) return true;
         ++m_log.archiveCount;
         checkIndex(m_log.archiveCount, 1, atomCount(), "an archive atom number");
@@ -418,7 +424,8 @@ class LogReader {
         for (int atom = 1; atom <= atomCount(); ++atom) {
           line = require("a normal-mode line of each atom");
           const std::vector<std::string> t = tokens(line);
-          // Each atom line gives x, y, z for every mode of the block, after the atom and element columns.
+          // Each atom line gives x, y, z for every mode of the block, after the atom and element
+          // columns.
           std::size_t k = 3;
           for (int mode = first; mode <= m_log.vibCount && k + 2 <= kMaxTokens; ++mode, k += 3) {
             const auto a = static_cast<std::size_t>(atom), m = static_cast<std::size_t>(mode);
