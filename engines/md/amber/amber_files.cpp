@@ -111,7 +111,8 @@ void TAmberCrd::parse(std::string_view text) {
   if (n <= 0)
     fail(path, 1, "a positive atom count", head.empty() ? "an empty line" : shortened(head[0]),
          "ERROR: failed to obtain number of atoms");
-  // An inpcrd holds two atoms a line (6F12.7), then the velocities in the same layout, then the box.
+  // An inpcrd holds two atoms a line (6F12.7), then the velocities in the same layout, then the
+  // box.
   const std::int64_t l = (static_cast<std::int64_t>(n) + 1) / 2;
   bool box = count == l + 3 || count == 2 * l + 3;
   bool velocities = count == 2 * l + 2 || count == 2 * l + 3;
