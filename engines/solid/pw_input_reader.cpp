@@ -155,6 +155,7 @@ PwInput readPwinFile(const std::string& path) {
       scale = 1;
     else if ((unit == "alat" || unit.empty()) && celldm[0] > 0)
       scale = celldm[0] * kAngstromPerBohr;
+    // Without a unit or celldm(1), pw.x reads the rows in bohr.
     else if (unit.empty())
       scale = kAngstromPerBohr;
     else
@@ -205,6 +206,7 @@ PwInput readPwinFile(const std::string& path) {
     atom.symbol = f[0];
     atom.element = std::max(0, model::ElementIndexOf(f[0]));
     if (atom.element == 0)
+      // Species labels may add a digit or suffix to the symbol ("Fe1", "O_up").
       atom.element = std::max(0, model::ElementIndexOf(model::NormalizeElementSymbol(f[0])));
     TVector3 p{number(f[1]), number(f[2]), number(f[3])};
     if (fractional) {
@@ -234,6 +236,7 @@ PwInput readPwinFile(const std::string& path) {
     const std::size_t i = at + static_cast<std::size_t>(k);
     if (i >= lines.size()) throw fail(lastLine, "ERROR: failed to set atomic species");
     const std::vector<std::string> f = fileio::splitFields(lines[i].text);
+    // Label, mass and pseudopotential file.
     if (f.size() != 3) throw fail(lines[i].number, "ERROR: unsupported format for ATOMIC_SPECIES");
     if (std::find(input.species.begin(), input.species.end(), f[0]) != input.species.end()) {
       throw fail(lines[i].number, "ERROR: species " + f[0] + " is listed twice in ATOMIC_SPECIES");
@@ -293,6 +296,7 @@ bool TQE::SetIndexConvTable() {
   const int count = model::moleculeAtomCount();
   IndexConvTable.assign(static_cast<std::size_t>(count) + 1, 0);
   std::size_t filled = 0;
+  // cp.x orders its atoms by species, in the order ATOMIC_SPECIES lists them.
   for (const std::string& label : QESpecies) {
     for (int k = 1; k <= count; ++k) {
       if (s.AtomSymbol[k] != label) continue;

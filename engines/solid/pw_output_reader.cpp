@@ -120,10 +120,12 @@ PwOutput readPwoutFile(const std::string& path) {
       break;
     }
   }
+  // celldm(1) is alat in bohr; the crystal axes and the first positions come in units of alat.
   const double alat = celldm1 / kBohrPerAngstrom;
 
   std::size_t forces = 0;
   for (const std::string& line : lines) {
+    // pw.x marks each converged SCF energy with '!' in column 1.
     if (line.starts_with('!') && opensWith(std::string_view(line).substr(1), "total energy")) {
       std::string value = line.substr(line.rfind('=') + 1);
       value.erase(0, value.find_first_not_of(' '));
@@ -233,6 +235,7 @@ PwOutput readPwoutFile(const std::string& path) {
     at = 0;
     while (at < lines.size() && lines[at].find("Cartesian axes") == std::string::npos) ++at;
     for (int k = 1; k <= nat; ++k) {
+      // The atom lines start two below the heading, past its column line.
       const std::size_t i = at + 2 + static_cast<std::size_t>(k);
       if (i >= lines.size())
         throw fail(last, "expected " + std::to_string(nat) +
@@ -274,6 +277,7 @@ PwOutput readPwoutFile(const std::string& path) {
           scale = kAngstromPerBohr;
         else if (unit == "angstrom")
           scale = 1;
+        // "(alat= 10.2)" gives the lattice parameter in bohr.
         else if (unit.find('=') != std::string::npos)
           scale = model::StrToFloatDotDef(model::Trim(unit.substr(unit.find('=') + 1)), 0) /
                   kBohrPerAngstrom;
@@ -363,6 +367,7 @@ MdTrajectory readPosCel(const std::string& pos, const std::string& cel, int nat,
                         const std::vector<int>& indexConv) {
   const std::vector<std::string> posLines = readLines(pos);
   const std::vector<std::string> celLines = readLines(cel);
+  // A .pos frame is a step-and-time line and one line per atom; a .cel frame is four lines.
   const std::size_t block = static_cast<std::size_t>(nat) + 1;
   if (nat < 1 || posLines.empty() || posLines.size() % block != 0) {
     throw model::ParseError(pos, static_cast<int>(posLines.size()),
@@ -397,6 +402,7 @@ MdTrajectory readPosCel(const std::string& pos, const std::string& cel, int nat,
     frame.position.assign(block, TVector3{});
     for (std::size_t k = 1; k <= static_cast<std::size_t>(nat); ++k) {
       const std::vector<std::string> f = fileio::splitFields(posLines[base + k]);
+      // cp.x orders the atoms by species; the table puts them back in input order.
       frame.position[static_cast<std::size_t>(indexConv[k])] =
           TVector3{numberOr(f, 0, 0), numberOr(f, 1, 0), numberOr(f, 2, 0)} / kBohrPerAngstrom;
     }

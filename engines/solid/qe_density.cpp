@@ -101,6 +101,8 @@ bool CompleteCubeGridFile(const std::string& input, const std::string& output) {
     if (!nextLine(text, at, line) || !firstField(line, field, rest) || !toInt(field, n)) {
       return false;
     }
+    // pp.x leaves out the periodic image on the far faces; one more point an axis closes the grid.
+    // The sign is the cube's unit flag (negative for Å) and stays.
     n = n > 0 ? n + 1 : n - 1;
     // Grids beyond 5000 points an axis are no cube pp.x writes; they would only overflow.
     if (std::labs(n) < 2 || std::labs(n) > 5000) return false;
@@ -144,10 +146,12 @@ bool CompleteCubeGridFile(const std::string& input, const std::string& output) {
     std::size_t column = 0;
     for (std::size_t x = 0; x < nx; ++x) {
       for (std::size_t y = 0; y < ny; ++y) {
+        // The added faces repeat the first ones: the index wraps at the old count.
         const std::size_t base = ((x % ox) * oy + y % oy) * oz;
         for (std::size_t z = 0; z < nz; ++z) {
           const std::uint64_t v = values[base + z % oz];
           const std::string_view value(text.data() + (v >> 16), v & 0xffff);
+          // Thirteen columns a value, six to a line, as cube readers expect.
           if (value.size() < 13) buffer.append(13 - value.size(), ' ');
           buffer.append(value);
           if (++column == 6) {
@@ -254,6 +258,7 @@ std::vector<double> ReadLowdinCharges(const std::string& logFile, const QEValenc
                                 "no valence for the species \"" + species[atom] + "\" of atom " +
                                     std::to_string(atom + 1));
       }
+      // The species' valence less the electrons projected on the atom.
       charges[atom] = valence->second - electrons;
       model::WriteDebugLog("idx " + std::to_string(atom + 1) + " " + species[atom] +
                            " valence: " + model::FloatToStrDot(valence->second) +
@@ -311,6 +316,7 @@ std::optional<std::string> TQE::ElectronDensity(const std::string& path) {
                                  : "Are you sure you want to overwrite " + cube + "?";
     if (!model::askYesNo(text)) return std::nullopt;
   }
+  // plot_num 0 is the valence density; iflag 3 a 3-D grid; output_format 6 a cube file.
   const std::vector<std::string> lines = {"&inputpp",
                                           "  prefix = '" + prefix + "',",
                                           "  outdir = '" + dir + "',",
@@ -363,6 +369,7 @@ void storeLowdinCharges(const std::string& dir, const std::string& file) {
   }
   const std::string prefix = TQE::GetPrefixFromOutputDirectory(dir);
   const std::string input = joined(dir, "lowdin.projwfcin"), log = joined(dir, "lowdin.log");
+  // projwfc.x writes a projected DOS too: a 0.01 Ry Gaussian broadening on a 0.1 eV step.
   (void)model::SaveStringListLf({"&projwfc", "  prefix = '" + prefix + "',",
                                  "  outdir = '" + dir + "',", "  degauss = 0.01,",
                                  "  ngauss = 0,", "  DeltaE = 0.1,", "/"},

@@ -19,6 +19,7 @@ namespace solid {
 
 namespace {
 
+// eV per Rydberg: the post-processing programs write their energies in Ry.
 constexpr double kRydbergEV = 13.60569;
 // More energies than this in one bands.dat is no file bands.x writes; it would only exhaust
 // the memory.
@@ -108,6 +109,7 @@ bool save(const std::vector<std::string>& lines, const std::string& file) {
 
 bool IsHalfIntegerKPoint(const TVector3& k) {
   for (double c : {k.x, k.y, k.z}) {
+    // 1e-4 absorbs the rounding of the coordinates bands.x prints.
     if (!(std::fabs(std::round(2 * c) - 2 * c) < 1e-4)) return false;
   }
   return true;
@@ -161,9 +163,11 @@ std::vector<TQEBand> ReadBandsFile(const std::string& file) {
       ++entry;
       bands[entry].coor = {number(f[0], -1), number(f[1], -1), number(f[2], -1)};
       filled = 0;
+      // With no bands the next line is already the next k-point.
       expectK = nbnd == 0;
       continue;
     }
+    // bands.x wraps a k-point's energies over several lines.
     for (const std::string& text : f) {
       bands[entry].energy[filled++] = number(text, -1);
       if (filled == nbnd) break;
@@ -204,6 +208,7 @@ bool PlotBands(const std::string& data, const std::string& grace, const std::str
   int tick = 0;
   for (std::size_t i = 0; i < bands.size(); ++i) {
     const TVector3& k = bands[i].coor;
+    // Ticks only at Γ and at points whose coordinates are all halves, the usual symmetry points.
     const bool gamma = k.x == 0 && k.y == 0 && k.z == 0;
     if (!gamma && !IsHalfIntegerKPoint(k)) continue;
     ticks.push_back(model::FormatDot("@ xaxis tick major %d, %f", {tick, x[i]}));
@@ -253,6 +258,7 @@ bool PlotBands(const std::string& data, const std::string& grace, const std::str
                                      {n + 1, g, g, g, n + 1}));
   }
   for (std::size_t i = 0; i < bands.size(); ++i) {
+    // The second column is set s0, the dotted Fermi level at zero.
     std::string row = general(x[i]) + " 0.0 ";
     for (double e : bands[i].energy) row += " " + fixed(e - ef);
     lines.push_back(std::move(row));
@@ -272,6 +278,7 @@ bool PlotDos(const std::string& data, const std::string& grace, const std::strin
       if (blankOrComment(input[i])) continue;
       const auto f = dataFields(data, static_cast<int>(i + 1), input[i], 2);
       const double x = number(f[0]) - ef, d = number(f[1]);
+      // The range starts where states begin, so the empty low tail is cut off.
       if (d != 0) box.xmin = std::min(box.xmin, x);
       box.xmax = std::max(box.xmax, x);
       box.ymax = std::max(box.ymax, d);
@@ -291,6 +298,7 @@ namespace {
 // The header of the potential and ESM graphs up to their legends.
 std::vector<std::string> profileHeader(const std::string& tenth, const std::string& yLabel) {
   std::vector<std::string> lines = dosHeader();
+  // Entry 9 is the y label's size; these graphs set their own.
   lines[9] = tenth;
   for (const std::string& text :
        {std::string("@ xaxis label \"Position (z axis) [A]\""), yLabel, std::string("@TYPE xy"),
@@ -329,6 +337,7 @@ bool PlotPotential(const std::string& data, const std::string& grace, const std:
     for (std::size_t i = 0; i < input.size(); ++i) {
       if (blankOrComment(input[i])) continue;
       const auto f = dataFields(data, static_cast<int>(i + 1), input[i], 3);
+      // average.x writes z in bohr and the potentials in Ry.
       const double x = number(f[0]) / kBohrPerAngstrom, p = number(f[1]) * kRydbergEV,
                    m = number(f[2]) * kRydbergEV;
       extend(box, x, {p, m});
@@ -356,6 +365,8 @@ bool PlotESM1(const std::string& data, const std::string& grace, GraceBox& box) 
     for (std::size_t i = 0; i < input.size(); ++i) {
       if (blankOrComment(input[i])) continue;
       const auto f = dataFields(data, static_cast<int>(i + 1), input[i], 10);
+      // Two esm1 files side by side, five columns each: the difference of their densities (times 10
+      // for the axis's 0.1 e/A) and of their potential energies.
       const double x = number(f[0]), d = (number(f[6]) - number(f[1])) * 10,
                    e = number(f[9]) - number(f[4]);
       extend(box, x, {d, e});
@@ -387,6 +398,7 @@ std::string EstimateWorkFunction(const std::string& pwout, const std::string& po
     model::ShowMessage(e.what());
     return "N/A";
   }
+  // The work function: the vacuum level (the highest macroscopic average) above the Fermi level.
   return model::FormatDot("%7.2f", {most * kRydbergEV - ef});
 }
 

@@ -111,6 +111,8 @@ void TAmberCrd::parse(std::string_view text) {
   if (n <= 0)
     fail(path, 1, "a positive atom count", head.empty() ? "an empty line" : shortened(head[0]),
          "ERROR: failed to obtain number of atoms");
+  // An inpcrd holds two atoms a line (6F12.7), then the velocities in the same layout, then the
+  // box.
   const std::int64_t l = (static_cast<std::int64_t>(n) + 1) / 2;
   bool box = count == l + 3 || count == 2 * l + 3;
   bool velocities = count == 2 * l + 2 || count == 2 * l + 3;
@@ -133,6 +135,7 @@ void TAmberCrd::parse(std::string_view text) {
     const std::string kind = velocity ? "vel" : "pos";
     for (std::size_t k = 0; k < Atom.size(); ++k) {
       const std::size_t index = first + k / 2;
+      // Each atom takes 36 columns: three fields of twelve.
       const std::size_t column = 36 * (k % 2);
       const std::string_view line = lines[index];
       if (line.size() < column + 36)
@@ -177,6 +180,7 @@ bool isFlagLine(std::string_view line, std::string_view flag) {
 }
 
 int lastFlagLine(const std::vector<std::string_view>& sl, std::string_view flag) {
+  // The last section of a flag counts, should a file repeat one.
   for (std::size_t i = sl.size(); i-- > 0;)
     if (isFlagLine(sl[i], flag)) return static_cast<int>(i);
   return -1;
@@ -205,6 +209,8 @@ void TAmberPrmtop::parse(std::string_view text) {
   if (sl.size() < pointers + 6)
     fail(path, lastIndex(sl), "three pointer lines", "the end of the file",
          "ERROR: invalid prmtop format (pointer, nline)");
+  // The pointers run ten to a line: NATOM opens the first, NRES is the second of the second line
+  // and IFBOX the eighth of the third.
   const std::vector<std::string_view> line1 = model::splitFieldViews(sl[pointers + 2]);
   const int natom = line1.empty() ? -1 : readInt(line1[0]);
   if (natom <= 0)
@@ -238,6 +244,7 @@ void TAmberPrmtop::parse(std::string_view text) {
       fail(path, lastIndex(sl),
            "a \"%FLAG " + std::string(flag) + "\" section of " + std::to_string(ntot) + " values",
            "none", "ERROR: invalid prmtop format (" + name + ")");
+    // Past the %FLAG line and its %FORMAT line.
     return static_cast<std::size_t>(s) + 2;
   };
   const auto cut = [&](std::size_t first, int ncol, int width, std::size_t k,
@@ -256,6 +263,7 @@ void TAmberPrmtop::parse(std::string_view text) {
   std::size_t first = section("ATOMIC_NUMBER", 10, natom, "atomic_number");
   Atom.assign(static_cast<std::size_t>(natom), TAmbTopAtom{});
   for (std::size_t k = 0; k < Atom.size(); ++k) {
+    // Integer sections are 10I8, name sections 20a4.
     const auto [index, value] = cut(first, 10, 8, k, "atomic_num");
     const int z = readInt(value);
     // An extra point has 0 or a negative number; the element table ends at its last index.
@@ -301,6 +309,7 @@ void TAmberPrmtop::parse(std::string_view text) {
         fail(path, index, "beta and three box lengths",
              i >= box.size() ? std::to_string(box.size()) + " numbers" : shortened(box[i]),
              "ERROR: invalid prmtop format (boxdim)");
+    // The box line is beta (the angle) and the three lengths.
     OldBeta = v[0];
     Cell = {v[1], v[2], v[3]};
   }

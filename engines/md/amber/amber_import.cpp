@@ -131,6 +131,7 @@ bool TAmberImport::ReadAmberCrdWithTopology(const std::string& crdPath) {
   m.atoms.reserve(crd.Atom.size());
   std::size_t r = 0;
   for (std::size_t i = 1; i <= crd.Atom.size(); ++i) {
+    // RESIDUE_POINTER gives each residue's first atom, counted from 1.
     if (r + 1 < top.Res.size() && static_cast<int>(i) == top.Res[r + 1].ResiduePointer) ++r;
     fileio::MoleculeAtom a;
     a.element = top.Atom[i - 1].AtomicNumber;
@@ -163,6 +164,7 @@ void TAmberImport::SetCellFromPrmtopBox(const std::string& prmtop) {
   md::SetCellB({0, box.y, 0});
   md::SetCellC({0, 0, box.z});
   md::CellPeriodic = {"p", "p", "p"};
+  // Centred on the origin, where the shown molecule is centred.
   md::SetCellOrigin({-box.x / 2, -box.y / 2, -box.z / 2});
   md::TMD::MakeCell();
 }
@@ -182,6 +184,7 @@ void TAmberImport::ImportAmberRestart(const std::string& path) {
   if (!amberHomeReady()) return;
   const std::string pdb = inFolder(work, "restrt.pdb");
   std::error_code ec;
+  // A stale PDB would pass the check below after a failed conversion.
   fs::remove(pdb, ec);
   if (runAmberProgram(work, "ambpdb", {"-p", "prmtop"}, "restrt", "restrt.pdb", "ambpdb.log") !=
       RunOutcome::Ended)
@@ -229,6 +232,7 @@ std::vector<PdbModel> readPdbModels(std::string_view text, const std::string& pa
     const std::string_view line = lines[i];
     const int at = static_cast<int>(i) + 1;
     if (line.substr(0, 6) == "CRYST1") {
+      // CRYST1 holds a, b, c in columns 7-33 (nine each) and the angles in 34-54 (seven each).
       boxLengths = {number(line, 6, 9, at, "the box length a"),
                     number(line, 15, 9, at, "the box length b"),
                     number(line, 24, 9, at, "the box length c")};
@@ -262,6 +266,7 @@ std::vector<PdbModel> readPdbModels(std::string_view text, const std::string& pa
         current.angles = boxAngles;
         pendingBox = false;
       }
+      // PDB coordinates sit in columns 31-38, 39-46 and 47-54.
       current.positions.push_back({number(line, 30, 8, at, "the x coordinate"),
                                    number(line, 38, 8, at, "the y coordinate"),
                                    number(line, 46, 8, at, "the z coordinate")});

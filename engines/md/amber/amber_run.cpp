@@ -98,6 +98,7 @@ bool inputsSafe(const std::string& pdbfile, bool withLeap, bool withSander) {
 
 std::vector<std::string> teLeapArguments() {
   const std::string leap = model::AmberHome + "/dat/leap/";
+  // -s skips the default leaprc; -I names the standard folders the leapin's sources are in.
   return {"-s",         "-f", "leapin",      "-I", leap + "prep", "-I",
           leap + "lib", "-I", leap + "parm", "-I", leap + "cmd"};
 }
@@ -218,6 +219,7 @@ void TAmber::StartAmber(const std::string& file) {
   }
   if (!writeText(inFolder(work, "mdin"), GetSettingMDIN(k.sander))) return;
   if (runAmberProgram(work, "sander",
+                      // -O lets sander overwrite the outputs of the run before.
                       {"-O", "-i", "mdin", "-o", "stdout", "-c", "inpcrd", "-p", "prmtop", "-r",
                        "restrt", "-x", "amb_tmp_output.crd"},
                       "", "sander.log", "") != RunOutcome::Ended)

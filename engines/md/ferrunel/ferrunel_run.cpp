@@ -58,6 +58,7 @@ fileio::MoleculeData frameMolecule(const std::vector<int>& elements,
   for (const auto& [a, b] : bonds) m.bonds.push_back({a, b, 1});
   if (cellCount > 0) {
     const TVector3 &a = cell[0], &b = cell[1], &c = cell[2];
+    // The cell's corners are shown as atoms of the last element, the dummy one.
     const int e = model::nelatoms - 1;
     for (const TVector3& p : {TVector3{}, a, b, c, a + b, b + c, c + a, a + b + c}) {
       fileio::MoleculeAtom corner;
@@ -196,8 +197,10 @@ fileio::FormatReadResult readOutputOrFerrunel(const std::string& path) {
   if (!model::FileExists(model::AppPath + "ferrunel/atoms.nano"))
     throw std::runtime_error("unable to read output(Ferrunel).");
   std::error_code ec;
+  // Left over from an earlier file, they would be read as this one's.
   fs::remove(besideTrajectory(path, "quorva_tmp.frame"), ec);
   fs::remove(besideTrajectory(path, "quorva_tmp.cfg_an"), ec);
+  // Mode 0 over frames 1..1 only makes the converter count the frames.
   if (!writeNanoControl(path, 0, "1", "1", "1") || !runAn2txt(path))
     throw std::runtime_error(path + ": the Ferrunel converter could not count its frames");
   const int frames = readFrameCount(path);
@@ -226,6 +229,7 @@ void loadFerrunelBinaryFrame(int k) {
   std::vector<TVector3> positions;
   std::array<TVector3, 3> cell = FerrunelCell;
   int cellCount = 0;
+  // Binary frames carry no index: each read runs from the start up to the frame wanted.
   for (int f = 1; f <= frame; ++f)
     if (!ReadFerrunelBinaryFrame(file, h, positions, cell, cellCount, src.LabelFile))
       throw model::ParseError::expected(src.LabelFile, file.index() + 1,
@@ -316,6 +320,7 @@ void loadFerrunelTextFrame(int k) {
   if (h.path != src.fr_read->path()) return;
   fileio::LineSource& in = *src.fr_read;
   const std::string key = src.List1[static_cast<std::size_t>(k)].substr(0, 14);
+  // Frames are searched forward from the last one shown; going back needs a rewind.
   if (k <= src.nSerch_z) in.rewind();
   src.nSerch_z = k;
   std::string line;
@@ -363,6 +368,7 @@ std::string writeFerrunelTextScene(const std::string& trajectory,
 }
 
 void rewriteCsvForLocale(const std::string& csv) {
+  // With a decimal comma, spreadsheets want ';' between fields and ',' inside numbers.
   if (!model::IsDecimalComma()) return;
   const std::string table = model::ReadFileBytes(csv);
   std::string out;
@@ -375,6 +381,7 @@ void rewriteCsvForLocale(const std::string& csv) {
     }
     out += "\r\n";
   }
+  // Written beside it and renamed over, so a failed write leaves the table whole.
   const std::string rewritten = besideTrajectory(csv, "ferrunel_tmp2.csv");
   model::WriteFileReplacing(rewritten, out);
   fs::rename(rewritten, csv);

@@ -57,6 +57,7 @@ std::vector<std::string> topologyAtomFields(const gromacs::TGroTopMol* type, int
 
 std::string waterModel(const TRMolFF& entry, const TRFFSetting& setting) {
   if (setting.bAutomatic) {
+    // Without a chosen model the site count tells it: four sites TIP4P, five TIP5P.
     switch (entry.slAtom.size()) {
       case 4:
         return "tip4p";
@@ -149,6 +150,7 @@ bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
       }
       if (!atomTypes.add(itpTop, model::ExtractFileName(itp))) return false;
       for (std::string line : itpTop.GetMoleculetype(0)) {
+        // pdb2gmx names every chain's type "Protein"; each chain needs a name of its own.
         if (!general) replaceAll(line, "Protein", name);
         body.push_back(std::move(line));
       }
@@ -172,6 +174,7 @@ bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
     }
     tail.push_back(name + " " + std::to_string(entry.iNum));
   }
+  // grompp wants every atom type before the first molecule type, so they go to the head.
   for (std::string& line : atomTypes.lines()) head.push_back(std::move(line));
   const std::string folder =
       proteins > 0 ? GetFFProtein(setting) : lookupName(dictFF(), setting.sFF);
@@ -229,6 +232,7 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
   }
   gromacs::TGro out = gromacs::TGro::Create(true);
   out.GroAtom.resize(static_cast<std::size_t>(atoms));
+  // The site names of GROMACS's water models, in their order.
   static const char* const kWaterNames[] = {"OW", "HW1", "HW2", "MW"};
   int k = 1, r = 1, generals = 0, proteins = 0;
   for (int e = 0; e < gMolFF.GetCount(); ++e) {
@@ -253,6 +257,7 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
           case MolFFTypeProtein: {
             a.ResidueName = s.AtomFlagText[2][k];
             a.AtomName = s.AtomFlagText[3][k];
+            // Field 5 of an [ atoms ] line is the atom name.
             if (const std::vector<std::string> f = topologyAtomFields(type, j); f.size() >= 5)
               a.AtomName = f[4];
             const int number = model::StrToIntDef(s.AtomFlagText[1][k], 0);

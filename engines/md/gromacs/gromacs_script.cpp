@@ -59,6 +59,7 @@ std::string word(const std::string& text) {
 }
 
 void failure(Lines& out, const std::string& message, int code, const std::string& indent = " ") {
+  // The pause keeps the message on screen before a terminal window closes.
   add(out, {indent + "echo \"" + message + "\"", indent + "sleep 5",
             indent + "exit " + std::to_string(code)});
 }
@@ -175,6 +176,8 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
   }
   if (k.DoLigandCalc()) {
     banner(out, "********* Rebuilding TOP Files ********");
+    // genrestr asks for the group on stdin: 0 is the whole ligand; the force constants are
+    // kJ/mol/nm².
     add(out,
         {n.gmx + " genrestr -f gmx_tmp_ligand.gro -o posre_gmx_tmp_ligand.itp -fc 1000 1000 1000 "
                  "<<EOF",
@@ -198,6 +201,7 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
          "mv gmx_tmp.top gmx_tmp_protein.top",
          "mv gmx_tmp.top.tmp gmx_tmp.top"});
     banner(out, "********* Rebuilding GRO Files ********");
+    // A .gro holds a title, the atom count and the box line besides its atoms: hence minus 3.
     add(out, {R"(NATOM_LIG=`wc -l gmx_tmp_ligand.gro | awk "{print \\$1 - 3}"`)",
               R"(NATOM_PRO=`wc -l gmx_tmp.gro | awk "{print \\$1 - 3}"`)",
               "echo \"NATOM_PRO:\" $NATOM_PRO", "echo \"NATOM_LIG:\" $NATOM_LIG",
@@ -255,6 +259,7 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
       add(out, {"mv -f gmx_tmp_water_tmp.gro gmx_tmp_water.gro", "set +v"});
       continue;
     }
+    // Line 2 of a .gro is its atom count: the atoms added over those of one molecule.
     add(out, {"n0=`awk 'NR==2' gmx_tmp_water.gro`", "n1=`awk 'NR==2' gmx_tmp_water_tmp.gro`",
               "n2=`awk 'NR==2' " + r + ".gro`", R"(nmol=`expr \( $n1 - $n0 \) / $n2`)"});
     int wanted = 0;
@@ -310,6 +315,8 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
 
 void rescaleVelocities(Lines& out, const GromacsKeywords& k) {
   banner(out, "********** Rescale Velocities *************");
+  // Velocities scale with the square root of the temperature; in a .gro line they start at
+  // column 45, after the residue, atom and coordinate fields.
   add(out,
       {"set -v",
        "echo 0 | gmx energy -f gmx_tmp_mdrun.edr 2> g_energy.out ",
@@ -458,6 +465,7 @@ std::vector<std::string> MakeScriptLines(const GromacsKeywords& k, const std::st
   (void)model::TryStrToInt(model::Trim(n.threads), threads);
   const Lines header = GetRemoteScriptHeader(mode, procs, threads);
   out.insert(out.end(), header.begin(), header.end());
+  // "set -v" echoes each command into the run's log; messages are printed with it off.
   out.push_back("set -v");
   if (k.DoBackup())
     add(out, {"dir=" + word(n.base + "_gmx_tmp"), "if [ -d \"$dir\" ];", "then",
@@ -496,6 +504,7 @@ std::vector<std::string> MakeScriptLines(const GromacsKeywords& k, const std::st
        " echo \"" + n.gmx + " editconf -f $GROFILE -o $PDBFILE\"",
        " " + n.gmx + " editconf -f $GROFILE -o $PDBFILE", " echo ", " if [ ! -f $PDBFILE ]; then"});
   failure(out, "Error : Failed to convert the GRO file to PDB.", 12, "  ");
+  // Solvent, ions and the ligand become HETATM records, and water's atom names element-like ones.
   add(out, {" else", "  awk '{", "   atom = substr($0,1,6);", "   res  = substr($0,18,3);",
             "   if(atom==\"ATOM  \"){",
             "    if(res==\"MOL\"||res==\"UNK\"||res==\"SOL\"||res==\" NA\"||res==\" CL\"){",
@@ -515,6 +524,8 @@ std::vector<std::string> MakeScriptLines(const GromacsKeywords& k, const std::st
   if (k.DoExtend() && k.DoConcat()) {
     out.push_back("set -v");
     out.push_back("mv gmx_tmp_mdrun.trr gmx_tmp_mdrun_new.trr");
+    // trjcat and eneconv ask a start time for each input file: "c" carries on from the previous
+    // end.
     checked(out,
             "echo -e \"c\\nc\" | " + n.gmx +
                 " trjcat  -settime -f gmx_tmp_mdrun_last.trr gmx_tmp_mdrun_new.trr -o "
@@ -533,6 +544,7 @@ std::vector<std::string> MakeScriptLines(const GromacsKeywords& k, const std::st
   if (k.DoNoJump()) {
     add(out, {"set -v", "mv gmx_tmp_mdrun.trr gmx_tmp_mdrun_tmp.trr"});
     checked(out,
+            // Group 0, the whole system, for the output.
             "echo 0 | " + n.gmx +
                 " trjconv -pbc nojump -s gmx_tmp_mdrun.tpr -f gmx_tmp_mdrun_tmp.trr -o "
                 "gmx_tmp_mdrun.trr",

@@ -265,6 +265,7 @@ int GromacsKeywords::DoSolvateInsertMolecules(int slot) const {
     throw model::RangeError("solvent slot " + std::to_string(slot) + " is not in 1..4");
   const std::string& name = settings.strSolvent[slot - 1];
   if (name.empty()) return 0;
+  // Water comes from solvate's own boxes; any other solvent is a .gro that insert-molecules places.
   return name == "WATER" ? 1 : 2;
 }
 
@@ -274,6 +275,7 @@ std::string GromacsKeywords::GetNmol(int slot) const {
 }
 
 std::string GromacsKeywords::GetSolventResidue(int slot) const {
+  // GROMACS's water models name their residue SOL.
   return DoSolvateInsertMolecules(slot) == 1 ? "SOL" : settings.strSolvent[slot - 1];
 }
 
@@ -300,6 +302,7 @@ std::string GromacsKeywords::GetWaterOpt() const {
 std::string GromacsKeywords::GetOptAcpype() const {
   switch (settings.iChargeMethod) {
     case 0:
+      // AM1-BCC charges, with sqm's convergence tightened past its defaults.
       return "-c bcc -n " + controls.chargeText +
              " -k \"qm_theory='AM1', grms_tol=0.0002, tight_p_conv=1, scfconv=1.d-8\"";
     case 1:
@@ -322,6 +325,7 @@ std::string GromacsKeywords::GetOptEditconf() const {
   const GromacsSettings& s = settings;
   std::string out = "-bt " + s.strBoxType;
   if (s.bDistance) return out + " -d " + s.strDistance;
+  // The other box types take one edge length.
   if (s.strBoxType != "triclinic") return out + " -box " + s.strBoxA;
   return out + " -box " + s.strBoxA + " " + s.strBoxB + " " + s.strBoxC + " -angles " +
          s.strAnglesBC + " " + s.strAnglesCA + " " + s.strAnglesAB;
@@ -333,6 +337,8 @@ std::string GromacsKeywords::GetOptSolvate(int slot) const {
   const bool counted = !model::Trim(count).empty();
   if (kind == 0) return "";
   if (kind == 1) {
+    // spc216.gro is the equilibrated three-site water box (SPC, SPC/E, TIP3P); four- and
+    // five-site models need their own box.
     std::string out = "-cs spc216.gro";
     if (settings.strWaterModel == "TIP4P") out = "-cs tip4p.gro";
     if (settings.strWaterModel == "TIP5P") out = "-cs tip5p.gro";
@@ -356,6 +362,7 @@ std::string GromacsKeywords::GetOptMdrun() const {
 }
 
 std::string GromacsKeywords::GetOptGrompp() const {
+  // grompp's own default is 0 warnings, so 0 needs no option.
   if (model::Trim(settings.strMaxwarn) == "0") return "";
   return "-maxwarn " + settings.strMaxwarn;
 }
@@ -363,6 +370,7 @@ std::string GromacsKeywords::GetOptGrompp() const {
 std::string GromacsKeywords::GetTopInclude() const {
   const std::string ff = GetForceField(), water = GetWaterOpt();
   std::string out = "#include \"" + ff + ".ff/forcefield.itp\"" + kCrLf;
+  // Without a solute its include is commented out rather than dropped, so the layout stays.
   out += std::string(settings.bNoSolute ? ";" : "#") + "include \"gmx_tmp.itp\"" + kCrLf;
   if (water != "none") out += "#include \"" + ff + ".ff/" + water + ".itp\"" + kCrLf;
   out += "#include \"" + ff + ".ff/ions.itp\"" + kCrLf;
@@ -465,6 +473,7 @@ void ReadSettingText(const std::string& text, const std::string& path, GromacsSe
       continue;
     }
     const std::vector<std::string> parts = splitAll(line, '=');
+    // Lines that are not one key and one value (blanks, notes) are passed over.
     if (parts.size() != 2) continue;
     const std::string key = model::Trim(parts[0]), value = model::Trim(parts[1]);
     for (const SettingField& f : kSettingFields) {

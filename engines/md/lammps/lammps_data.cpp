@@ -134,6 +134,7 @@ std::string declaredStyle(std::string_view raw) {
 
 std::string styleOfFields(const std::vector<std::string_view>& f, const std::string& declared) {
   const std::size_t n = f.size();
+  // Any style may add three image flags (ix iy iz) after the coordinates.
   auto fits = [&](std::size_t base) { return n == base || n == base + 3; };
   if (!declared.empty()) {
     if ((declared == "atomic" && fits(5)) ||
@@ -142,6 +143,7 @@ std::string styleOfFields(const std::vector<std::string_view>& f, const std::str
       return declared;
   }
   if (fits(5)) return "atomic";
+  // Six fields are bond (an integer molecule number) or charge (a real charge).
   if (fits(6)) return f[2].find('.') == std::string_view::npos ? "bond" : "charge";
   if (fits(7)) return "full";
   return "";
@@ -152,7 +154,9 @@ std::string styleOfFields(const std::vector<std::string_view>& f, const std::str
 int elementOfTypeMass(double mass, int type) {
   const int last = std::min(103, model::kLastElementIndex);
   for (int e = 1; e <= last; ++e)
+    // 0.1 amu tells the elements apart while allowing rounded masses.
     if (std::fabs(model::ElementMass[e] - mass) <= 0.1) return e;
+  // Past every element, so unmatched types (coarse-grained beads) stay distinct.
   return 200 + type;
 }
 
@@ -252,6 +256,7 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
     TLammpsAtom& a = data.Atom[static_cast<std::size_t>(i)];
     a.iType = elementOfType[static_cast<std::size_t>(type)];
     if (style == "charge" || style == "full") a.dCharge = toDouble(f[style == "full" ? 3 : 2]);
+    // Relative to the box's low corner, since the cell starts at the origin.
     a.vPos = {toDouble(f[first]) - lo[0], toDouble(f[first + 1]) - lo[1],
               toDouble(f[first + 2]) - lo[2]};
   }
@@ -323,6 +328,7 @@ void TLammpsData::DivideMol() {
     const int b = Bond[static_cast<std::size_t>(2 * k + 1)];
     if (a < 0 || b < 0 || a >= n || b >= n) continue;
     const int ra = root(a), rb = root(b);
+    // The lower index becomes the root, so a molecule's root is its first atom.
     if (ra != rb) parent[static_cast<std::size_t>(std::max(ra, rb))] = std::min(ra, rb);
   }
   std::unordered_map<int, int> numberOfRoot;
@@ -363,6 +369,7 @@ std::string lammpsDataText(const LammpsDataInput& in) {
   line(model::FormatDot("%10d atom types    ", {ntype}));
   if (in.withBonds) line("         1 bond types    ");
   line("");
+  // Fifteen decimals keep the coordinates as they were through a round trip.
   line(model::FormatDot("%25.15f %25.15f xlo xhi", {in.lo.x, in.hi.x}));
   line(model::FormatDot("%25.15f %25.15f ylo yhi", {in.lo.y, in.hi.y}));
   line(model::FormatDot("%25.15f %25.15f zlo zhi", {in.lo.z, in.hi.z}));

@@ -84,6 +84,8 @@ std::vector<std::string> PotentialFileList(const std::string& units, const std::
       return filesOf(potentialsFolder,
                      [](const std::string& name) { return name.rfind("ffield.reax.", 0) == 0; });
     std::string kind = pairStyle;
+    // Potential files end in the pair style with '/' as '.' ("Si.tersoff.mod"); a few go by
+    // another suffix.
     std::replace(kind.begin(), kind.end(), '/', '.');
     if (kind == "bop") kind = "bop.table";
     if (kind == "eam.cd") kind = "cdeam";
@@ -94,6 +96,7 @@ std::vector<std::string> PotentialFileList(const std::string& units, const std::
   if (units == "lj") {
     std::vector<std::string> names =
         filesOf(dpdFolder, [](const std::string& name) { return endsWith(name, ".dpdpot"); });
+    // Shown without their ".dpdpot" suffix.
     for (std::string& name : names) name.resize(name.size() - 7);
     return names;
   }
@@ -187,16 +190,21 @@ std::vector<std::string> GenerateInContents(const LammpsSettings& s) {
   out.push_back("boundary        " + s.strBoundaryX + " " + s.strBoundaryY + " " + s.strBoundaryZ);
   if (s.bBoxTiltLarge) out.push_back("box             tilt large");
   if (units == "real") {
+    // A 10 Å cut-off, as the real-units force fields are fitted with.
     out.push_back("pair_style      " + pair + " 10.0");
     if (pair == "lj/cut/coul/long") out.push_back("kspace_style    pppm 1.0e-3");
     if (!s.bRigid)
       out.insert(out.end(), {"bond_style      harmonic", "angle_style     harmonic",
                              "dihedral_style  charmm", "improper_style  umbrella"});
     out.push_back("read_data       " + dataRef);
+    // delay 0: lists are rebuilt as soon as an atom moved far enough, which minimisation needs.
     out.push_back("neigh_modify    delay 0");
+    // Rigid molecules need no forces inside them.
     if (s.bRigid) out.push_back("neigh_modify    exclude molecule all");
   } else if (units == "metal") {
     const std::string& file = s.strPotentialFile;
+    // %ATOMTYPES% becomes the element of each atom type when the run starts; a plain eam file
+    // names its own element.
     std::string coefficients = "* * " + file + " %ATOMTYPES%";
     if (pair == "eam") coefficients = "* * " + file;
     if (pair == "meam") coefficients = "* * library.meam %ATOMTYPES% " + file + " %ATOMTYPES%";
@@ -207,7 +215,9 @@ std::vector<std::string> GenerateInContents(const LammpsSettings& s) {
     out.push_back("neigh_modify    delay 0");
   } else if (units == "lj") {
     out.insert(out.end(), {"pair_style      dpd " + temperature + " " + temperature + " 1234",
+                           // Bonded beads keep the full pair force, as DPD models expect.
                            "bond_style      harmonic", "special_bonds   lj 1. 1. 1.",
+                           // dpd needs the velocities of ghost atoms.
                            "read_data       " + dataRef, "comm_modify     vel yes",
                            "neighbor        3.0 bin", "neigh_modify    delay 0 cluster yes"});
   }
@@ -221,10 +231,13 @@ std::vector<std::string> GenerateInContents(const LammpsSettings& s) {
   out.push_back("thermo          " + s.strThermo);
   const std::string& ensemble = s.strEnsemble;
   if (ensemble == "minimize") {
+    // Energy and force tolerances, then the most iterations and force evaluations.
     out.push_back("minimize        1e-4 1e-6 100000 1000000");
   } else {
+    // Damping over some hundred time steps: 0.1 ps in metal units, 100 fs in real ones.
     const std::string tau = units == "metal" ? "0.1" : "100.0";
     if (s.bVelocity) out.push_back("velocity        all create " + temperature + " 12345");
+    // Tolerance, iterations, no printing; "m 1.0" takes every bond to an atom of mass 1 (hydrogen).
     if (s.bConstrainH) out.push_back("fix             2 all shake 0.0001 20 0 m 1.0");
     std::string fix =
         "fix             1 all " + (s.bRigid ? "rigid/" + ensemble + "/small molecule" : ensemble);
@@ -233,6 +246,7 @@ std::vector<std::string> GenerateInContents(const LammpsSettings& s) {
     if (ensemble == "npt") fix += " iso " + s.strPressure + " " + s.strPressure + " " + tau;
     out.push_back(fix);
     if (pair == "comb" || pair == "comb3")
+      // COMB needs its charges equilibrated as the run goes: every 10 steps, to 1e-4.
       out.push_back("fix             2 all qeq/comb 10 0.0001");
     out.push_back("timestep        " + s.strTimeStep);
     out.push_back("run             " + s.strTimeStepNum);

@@ -74,6 +74,7 @@ std::string corvenalRoute(std::string file) {
     const std::optional<std::string> saved =
         hooks().saveAs ? hooks().saveAs(proposed) : std::nullopt;
     if (!saved) {
+      // A cancelled Save As leaves the molecule as changed as it was.
       model::Store().MoleculeChanged = changed;
       return "";
     }
@@ -86,6 +87,7 @@ std::string corvenalRoute(std::string file) {
   const std::string B = model::GetBaseName(file);
   const std::string data = path(D, B + ".data"), batch = path(D, B + ".bat"),
                     log = path(D, B + "_corvenal.log");
+  // A stale data file would pass the check below after a failed conversion.
   for (const std::string& stale : {data, batch, log}) removeIfPresent(stale);
   std::string command;
   try {
@@ -120,6 +122,7 @@ const std::string& programHelp(const std::string& program) {
     helpOf = program;
     help.clear();
     try {
+      // "-h" lists the styles and packages this build of LAMMPS holds.
       help = platform::runCaptured(program, {"-h"}).out;
     } catch (const std::exception&) {
       help.clear();
@@ -141,6 +144,7 @@ void startRun(const std::string& file) {
                                                : "Cannot calculate");
     return;
   }
+  // A batch file cannot make a network (UNC) path its working folder.
   if (file.rfind("\\\\", 0) == 0) {
     model::ShowMessage("The file must be in local disk. (" + file + ")");
     return;
@@ -193,6 +197,7 @@ void startRun(const std::string& file) {
   const bool xtc = k.IsGeneratingXTC();
   const std::string gro = path(D, B + ".gro"), ndx = path(D, B + ".ndx");
   if (xtc) {
+    // The .gro is the structure the xtc trajectory is read against.
     if (model::FileExists(gro) && !ask("Are you sure you want to overwrite " + B + ".gro?")) return;
     bool saved = false;
     if (k.IsSpecifyData()) {
@@ -208,6 +213,7 @@ void startRun(const std::string& file) {
     }
   }
   const std::string in = path(D, B + ".in"), batch = path(D, B + ".bat");
+  // Old outputs would be taken for this run's.
   for (const std::string& stale : {in, batch, log}) removeIfPresent(stale);
   if (!TLammps::WriteInFile(in, dataFile)) {
     model::ShowMessage("Failed to make the input file.");
@@ -270,6 +276,7 @@ void startRun(const std::string& file) {
 std::string TLammps::WriteDataFile(const std::string& structure) {
   LammpsKeywords& k = lammpsKeywords();
   const std::string units = k.GetUnits();
+  // Real units need force-field types, which Corvenal assigns from a .mol2.
   if (units != "metal" && units != "lj") return corvenalRoute(structure);
   if (!saveChangedFirst(structure)) return "";
   std::string folder, name;

@@ -63,6 +63,7 @@ void readEcho(fileio::LineSource& in, CndosListing& r) {
   r.echo = model::Trim(line);
   while (in.next(line)) {
     if (model::Trim(line).empty() || has(line, "**************************")) break;
+    // Echo lines carry a carriage-control column first.
     r.echo += kCrLf + (line.empty() ? line : line.substr(1));
   }
   r.dOrbitals = has(model::UpperCase(r.echo), " SPD");
@@ -173,6 +174,7 @@ class OrbitalReader {
   void storeEnergy(int orbital, const std::string& text) {
     if (orbital < 1 || orbital > m_room) outOfRoom("orbital", orbital);
     std::vector<double>& e = m_beta ? m_r.energyBeta : m_r.energy;
+    // Kept in hartree, as the other engines' orbital energies are.
     e[static_cast<std::size_t>(orbital)] = m_in.real(text, "an orbital energy") / kHartreeInEv;
   }
 
@@ -310,6 +312,7 @@ std::string mgfCoefficient(double value) {
   const bool negative = text[0] == '-';
   const std::size_t lead = negative ? 1 : 0;
   const std::string mantissa = text.substr(lead, 1) + text.substr(lead + 2, e - lead - 2);
+  // The leading digit moves behind the point, so the exponent grows by one.
   const int exponent = model::StrToInt(text.substr(e + 1)) + 1;
   const std::string power = std::to_string(exponent < 0 ? -exponent : exponent);
   return std::string(negative ? "-" : "") + "." + mantissa + "E" + (exponent < 0 ? "-" : "+") +
@@ -356,6 +359,7 @@ std::string cndosMgf(const CndosListing& r, int homo) {
   }
   for (int k = 1; k <= n; ++k) {
     std::vector<std::string> items;
+    // The overlap as the lower triangle of a unit matrix: the semi-empirical basis is orthogonal.
     for (int i = 1; i <= k; ++i) items.push_back(i == k ? "  .10000000E+01" : "  .00000000E+00");
     appendRun(out, items);
   }

@@ -112,8 +112,10 @@ GamessListing ListingReader::read() {
         !has(m_line, kFragmentHeading))
       dipoleLine();
     if (has(m_line, "BASIS OPTIONS")) basisOptions();
+    // Older versions print the count at column 48, newer ones at column 39.
     if (has(m_line, "NUMBER OF CARTESIAN GAUSSIAN BASIS FUNCTIONS")) basisCount(48);
     if (has(m_line, "TOTAL NUMBER OF BASIS FUNCTIONS")) basisCount(39);
+    // The same two layouts for the occupied-orbital counts.
     if (has(m_line, "NUMBER OF OCCUPIED ORBITALS (ALPHA)          ="))
       m_out.homo = integer(model::Copy(m_line, 48, 5), "an alpha orbital count in columns 48-52");
     if (has(m_line, "NUMBER OF OCCUPIED ORBITALS (ALPHA) ="))
@@ -164,6 +166,7 @@ GamessListing ListingReader::read() {
 void ListingReader::inputEcho() {
   std::vector<std::string> cards;
   while (next() && !model::Trim(m_line).empty() && has(m_line, "INPUT CARD>"))
+    // The echo's card text starts after the "INPUT CARD>" prompt (11 characters).
     cards.push_back(model::TrimRight(m_line.substr(m_line.find("INPUT CARD>") + 11)));
   m_out.echoRead = true;
   bool fragment = false;
@@ -178,6 +181,7 @@ void ListingReader::inputEcho() {
     const std::string t = model::LowerCase(model::Trim(cards[i]));
     if (fragment && t == "$fmoxyz") break;
     if (!fragment && t == "$data") {
+      // $DATA is followed by the title and the point-group line.
       if (i + 1 < cards.size()) {
         m_out.title = model::Trim(cards[i + 1]);
         text += kCrLf + cards[++i];
@@ -208,6 +212,7 @@ void ListingReader::excitedState() {
   if (!(ev > 0)) m_in.fail("a positive excitation energy in eV", f[5]);
   if (!next()) return;
   const std::vector<std::string> s = fields(4, "an oscillator strength fourth");
+  // 1240 eV·nm turns the excitation energy into its wavelength in nm.
   storeExcitation(state, 1240.0 / ev, real(s[3], "an oscillator strength"));
 }
 
@@ -272,6 +277,7 @@ void ListingReader::basisOptions() {
   if (!next()) return;  // the underline
   std::string options;
   while (next()) {
+    // The options are printed three to a line in fields of 20 columns.
     for (int column : {1, 21, 41})
       options += " " + withoutBlanks(model::Copy(m_line, column, 20)) + " ";
     if (blankColumns(m_line, 60)) break;
@@ -289,6 +295,7 @@ void ListingReader::basisCount(int first) {
 void ListingReader::guessOccupation() {
   if (!next() || !has(m_line, "ORBITALS ARE OCCUPIED (")) return;
   const int homo = integer(model::Copy(m_line, 1, 7), "an occupied-orbital count");
+  // The guess may move the occupation; the alpha-beta difference (the spin) is kept.
   m_out.homob = homo + (m_out.homob - m_out.homo);
   m_out.homo = homo;
 }
@@ -297,6 +304,7 @@ void ListingReader::modeRoom(int modes) {
   if (modes > kMaxModes)
     m_in.fail("at most " + std::to_string(kMaxModes) + " modes", std::to_string(modes));
   GamessListing& g = m_out;
+  // Never fewer than 20 modes of room, so small molecules need no growth per block.
   const auto size = at(std::max(modes, 20) + 1);
   for (auto* v : {&g.freq, &g.ir, &g.raman})
     if (v->size() < size) v->resize(size, 0.0);
@@ -334,6 +342,7 @@ void ListingReader::frequencyTables() {
   int first = 1;
   bool more = next();
   while (more) {
+    // A line blank in its first 20 columns holds the mode numbers of a new block.
     if (m_line.size() >= 20 && blankColumns(m_line, 20)) {
       const std::vector<std::string> f = fieldsOf(m_line);
       int number = 0;
@@ -345,6 +354,7 @@ void ListingReader::frequencyTables() {
       continue;
     }
     if (has(m_line, "FREQUENCY:")) {
+      // Each frequency takes ten columns and a two-column flag; "I" marks an imaginary mode.
       std::string rest = model::Copy(m_line, 21, static_cast<int>(m_line.size()));
       for (int m = first; m <= g.vibCount; ++m) {
         const std::string value = rest.substr(0, std::min<std::size_t>(10, rest.size()));
@@ -388,6 +398,7 @@ void ListingReader::frequencyTables() {
       };
       for (int a = 1; a <= atomCount(); ++a) {
         if (!next()) return;
+        // Per atom three lines, x, y and z; only the x line carries the atom number and symbol.
         displacements(g.vecX, a, 3);
         if (!next()) return;
         displacements(g.vecY, a, 1);
@@ -418,10 +429,12 @@ void ListingReader::coordinateBlock(bool bohr, bool extraLine) {
     a.y = real(f[f.size() - 2], "a y coordinate") * scale;
     a.z = real(f[f.size() - 1], "a z coordinate") * scale;
     std::string symbol = f[0];
+    // Without a nuclear-charge column the element comes from the symbol.
     if (f.size() < 5) {
       a.element = std::max(0, fileio::elementOfSymbol(symbol));
     } else {
       const double charge = real(f[f.size() - 4], "a nuclear charge");
+      // The nuclear charge (a real, "6.0") names the element even for labels like "C1".
       const int element = static_cast<int>(std::lround(charge));
       if (element < 0 || element >= model::nel || element > model::kLastElementIndex)
         m_in.fail("a nuclear charge of an element", f[f.size() - 4]);
@@ -485,6 +498,7 @@ void ListingReader::orbitalTables() {
     if (!model::Trim(m_line).empty()) {
       ++row;
       if (row > n) m_in.fail("at most " + std::to_string(n) + " basis functions", "more");
+      // Coefficients start in column 16, after the function's labels; eleven columns each.
       std::string rest = model::Copy(m_line, 16, static_cast<int>(m_line.size()));
       int m = 0;
       while (!model::Trim(rest.substr(0, std::min<std::size_t>(11, rest.size()))).empty()) {

@@ -107,6 +107,7 @@ std::vector<std::string> directLines(const GamessInstall& install, const Tokens&
                         "if exist aoints del aoints", "if exist dictnry* del dictnry*",
                         "if exist dftgrid del dftgrid", "if exist basis.lib del basis.lib"})
     lines.push_back(l);
+  // GAMESS reads its input as Unix text; without dos2unix the file is copied as it is.
   lines.push_back("\"" + t.A + "dos2unix\" < \"" + t.I + "\" > input");
   lines.push_back("if not exist \"" + t.A + "dos2unix.exe\" copy \"" + t.I + "\"  input");
   if (install.basisLib) lines.push_back("copy \"" + t.E + "\\basis.lib\" basis.lib /Y");
@@ -191,6 +192,7 @@ std::vector<std::string> runscriptLines(const GamessInstall& install, const Toke
     lines.push_back("if exist " + dat + " \"" + t.A + "unix2dos\" " + dat + " \"" + t.F + "\\" +
                     t.B + ".pun\"");
   }
+  // The listing gets DOS line ends back for the Windows readers.
   lines.push_back("\"" + t.A + "unix2dos\" \"" + t.F + "\\" + t.B + ".out\"");
   addDriveLine(lines, t.F);
   lines.push_back("cd \"" + t.F + "\"");
@@ -225,6 +227,7 @@ GamessInstall inspectGamess(const std::string& executable) {
 }
 
 GamessLayout chooseGamessLayout(const GamessInstall& g) {
+  // Some builds are known only by their executable's date; these start directly.
   if (dated(g.date, 2004, 7, 7) || dated(g.date, 2004, 10, 23) || (!g.ddikick && !g.rungms))
     return GamessLayout::Direct;
   return g.rungms ? GamessLayout::Rungms : GamessLayout::Runscript;
@@ -273,6 +276,7 @@ std::vector<std::string> gamessBatchLines(const GamessInstall& install, const Ru
   t.X = batchName(base, BatchQuoting::Unquoted);
   t.V = base.find('.') == std::string::npos ? std::string()
                                             : batchName(afterDot, BatchQuoting::Unquoted);
+  // A NetBIOS computer name holds at most 15 characters.
   t.C = batchName(model::ComputerName.substr(0, 15), BatchQuoting::Unquoted);
   t.A = batchName(model::AppPath, BatchQuoting::Quoted);
   t.P = std::to_string(processors());

@@ -19,6 +19,7 @@ namespace qm::gamess {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
+// Keeps wrapped group lines well inside the 80 columns GAMESS reads.
 constexpr std::size_t kWrapWidth = 55;
 
 const char* const kSCFTYP[] = {"", "RHF", "UHF", "ROHF", "MCSCF", "GVB"};
@@ -154,6 +155,7 @@ bool emptyOrZero(const std::string& s) {
 
 int atomsForZmatrix() {
   const model::MoleculeStore& s = model::Store();
+  // A shown dipole arrow is held as two extra atoms that are not part of the molecule.
   return s.AtomCount - (s.DipoleArrowShown != 0 ? 2 : 0);
 }
 
@@ -297,6 +299,7 @@ std::string wrapGroup(const std::vector<std::string>& groupWords) {
   std::string out, line;
   for (const std::string& w : groupWords) {
     if (line.empty()) {
+      // GAMESS wants the "$" of a group in column 2; continuation lines go one further in.
       line = " " + w;
     } else if (line.size() + 1 + w.size() > kWrapWidth) {
       out += line + kCrLf;
@@ -332,6 +335,7 @@ void ParseGamessKeywords(const std::string& text, GamessSetup& d) {
   bool inGroups = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
+    // A "!" in column 1 is a comment line to GAMESS.
     if (inGroups && !line.empty() && line[0] == '!') continue;
     const std::string u = upper(line);
     const char* group = nullptr;
@@ -352,6 +356,7 @@ void ParseGamessKeywords(const std::string& text, GamessSetup& d) {
     }
     inGroups = true;
     std::string all = line;
+    // A group runs over as many lines as it needs, up to its $END.
     while (!contains(upper(all), "$END") && i + 1 < lines.size()) {
       const std::string& next = lines[++i];
       if (!next.empty() && next[0] == '!') continue;
@@ -373,6 +378,7 @@ void ParseGamessKeywords(const std::string& text, GamessSetup& d) {
           d.*(*member) = value;
           if (*member == &GamessSetup::NZVAR && value == "0") ZMATDLCC(d);
         } else {
+          // Logical values read ".T." or ".TRUE.".
           d.*std::get<bool GamessSetup::*>(f.member) = value.rfind(".T", 0) == 0;
         }
         taken = true;
@@ -524,6 +530,7 @@ void ZMATDLCC(GamessSetup& d) {
   }
   const int n = atomsForZmatrix();
   d.NZVAR = "5000";
+  // 3N-6 internal coordinates of a non-linear molecule.
   d.nzvarItems = {"0", std::to_string(3 * n - 6), "5000"};
 }
 
@@ -538,6 +545,7 @@ void RUNTYPC(GamessSetup& d) {
 bool saveAsXyzFor(const std::string& keywordText) {
   const std::string u = upper(keywordText);
   bool xyz = true;
+  // Only Z-matrix input is saved as a Z-matrix; the Cartesian forms win when both appear.
   if (contains(u, "COORD=ZMTMPC")) xyz = false;
   if (contains(u, "COORD=UNIQUE")) xyz = true;
   if (contains(u, "COORD=CART")) xyz = true;
@@ -606,6 +614,7 @@ GamessKeywordImport importGamessKeywords(const std::string& path) {
   model::TFileReader scan(path);
   std::string line;
   bool fmo = false;
+  // A fragment input holds its atoms in $FMOXYZ instead of $DATA, so the file is scanned first.
   while (scan.line_input(line))
     if (contains(model::LowerCase(line), "$fmoxyz")) fmo = true;
   model::TFileReader in(path);
@@ -621,6 +630,7 @@ GamessKeywordImport importGamessKeywords(const std::string& path) {
     atBlock = stops(line);
   }
   if (atBlock && !fmo) {
+    // $DATA is followed by the title and the point-group line.
     if (in.line_input(line)) {
       k.keywordText += kCrLf + line;
       k.title = model::Trim(line);
@@ -639,6 +649,7 @@ GamessKeywordImport importGamessKeywords(const std::string& path) {
     while (in.line_input(line) && !firstField(line).empty()) k.tail += line + kCrLf;
   }
   const std::string u = upper(k.keywordText);
+  // A plain ZMT is taken for ZMTMPC, the Z-matrix form this program writes.
   const std::size_t zmt = u.find(" COORD=ZMT ");
   if (zmt != std::string::npos) k.keywordText.replace(zmt, 11, " COORD=ZMTMPC ");
   const std::string after = upper(k.keywordText);

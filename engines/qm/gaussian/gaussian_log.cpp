@@ -20,6 +20,7 @@ constexpr int kMaxTransDipoles = 100;
 constexpr int kMaxNmr = 5000;
 constexpr int kMaxTokens = 20;
 constexpr int kHeaderLines = 120;
+// One atomic unit of dipole (e·bohr) in debye.
 constexpr double kDebyePerAu = 2.54175;
 
 bool has(const std::string& line, const char* text) {
@@ -69,6 +70,7 @@ class LogReader {
   int integer(const std::string& text, const char* what) { return m_in.integer(text, what); }
   double real(const std::string& text, const char* what) {
     // A field the program could not print is all asterisks.
+    // A value no real result takes, so an unprinted field stays recognisable downstream.
     if (!text.empty() && text.find_first_not_of('*') == std::string::npos) return -999.99999;
     return m_in.real(text, what);
   }
@@ -83,11 +85,13 @@ class LogReader {
   // Link 0 lines, route, title and charge lines; false at the end of the file.
   bool readHeader() {
     std::string k, line;
+    // The route and charge lines sit near the top; a log without them is not searched to its end.
     for (int n = 0; n < kHeaderLines; ++n) {
       if (!next(line)) return false;
       if (has(line, "%")) k += model::Trim(line) + kCrLf;
       if (has(line, "#")) {
         std::string route = model::Trim(line);
+        // A long route wraps over several lines and ends at the dashed rule below it.
         while (next(line) && !begins(line, " -")) route += model::Trim(line);
         warnDroppedWords(route);
         k += model::WrapKeywordLine(50, route, "") + kCrLf;
@@ -95,6 +99,7 @@ class LogReader {
         while (next(line)) {
           if (begins(line, " Symbolic")) break;
           if (begins(line, " -")) {
+            // The title is the line after the next dashed rule.
             if (next(line)) k += kCrLf + model::Trim(line);
             break;
           }
@@ -104,6 +109,8 @@ class LogReader {
       }
       const std::string lower = model::LowerCase(line);
       if (has(lower, "charge =") && has(lower, "multiplicity =")) {
+        // ONIOM runs print one charge line per layer (up to three); the first is the whole
+        // system's.
         for (int layer = 0; layer < 3; ++layer) {
           std::string equalsGone = line;
           for (char& c : equalsGone)
@@ -150,6 +157,8 @@ class LogReader {
         (begins(line, " Alpha ") || begins(line, " Beta ")) && has(line, "eigenvalues --");
     if (eigenvalues) eigenvalueLine(line);
     m_inEigenvalues = eigenvalues;
+    // Versions differ in the archive's field separator; the marker that opens the archive tells
+    // which.
     if (has(line, "1|1|"))
       m_separator = '|';
     else if (has(line, "1\\1\\"))
@@ -160,6 +169,8 @@ class LogReader {
     }
     if (has(line, "The following ModRedundant input")) {
       while (next(line)) {
+        // Its lines hold three fields each and would otherwise be taken for the start of other
+        // blocks.
         if (model::Trim(line).empty() || fileio::splitFields(line).size() != 3) break;
       }
     }
@@ -198,6 +209,8 @@ class LogReader {
       m_log.nbsuse = integer(tokens(line)[2], "the count of basis functions used");
       if (m_log.nbsuse < 0) m_in.fail("a count of 0 or more", tokens(line)[2]);
     }
+    // The standard orientation wins; the input one is used only while none has been printed
+    // (NoSymm).
     if (has(lower, "  standard orientation:") ||
         (!m_standardSeen &&
          (has(lower, "  input orientation:") || has(lower, "  z-matrix orientation:")))) {
@@ -223,6 +236,7 @@ class LogReader {
     }
     std::vector<double>& to = begins(line, " Beta ") ? g.moEnergyBeta : g.moEnergy;
     const std::size_t dashes = line.find("--");
+    // Fixed fields of ten columns: negative energies can run into each other with no blank between.
     for (std::size_t at = dashes + 3; at < line.size(); at += 10) {
       const std::string field = model::Trim(line.substr(at, 10));
       if (field.empty()) break;
@@ -238,6 +252,8 @@ class LogReader {
     int section = 0;
     std::string carried;
     for (;;) {
+      // Archive text sits in columns 2..71; a field cut at the line end is carried to the next
+      // line.
       std::string text = carried + model::Copy(line, 2, 70);
       carried.clear();
       while (!text.empty()) {
@@ -249,6 +265,8 @@ class LogReader {
         const std::string field = model::Trim(text.substr(0, at));
         text.erase(0, at + 1);
         if (field == "@") return true;
+        // The route (opening with '#') is section 1, the title section 3; past them each field
+        // bumps the count, so the charge field makes 4 and every field after it is one atom.
         if (!field.empty() && field[0] == '#') section = 1;
         if (field.empty()) {
           if (section > 4) return true;
@@ -263,12 +281,15 @@ class LogReader {
           parts.push_back(rest.substr(0, comma));
           rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
         }
+        // An atom field is "El,x,y,z" (or with a fragment number); fewer parts means the geometry
+        // ended.
         if (parts.size() < 4) return true;
         ++m_log.archiveCount;
         checkIndex(m_log.archiveCount, 1, atomCount(), "an archive atom number");
         std::array<std::string, 3>& xyz =
             m_log.archive[static_cast<std::size_t>(m_log.archiveCount)];
         for (std::size_t c = 0; c < 3; ++c) {
+          // The coordinates are the last three parts, whatever precedes them.
           xyz[c] = model::Trim(parts[parts.size() - 3 + c]);
           (void)real(xyz[c], "an archive coordinate");
         }
@@ -280,6 +301,7 @@ class LogReader {
 
   void excitedState(const std::string& line) {
     const std::vector<std::string> t = tokens(line);
+    // The state number is printed with a colon ("1:").
     const std::string number = model::Copy(t[3], 1, static_cast<int>(t[3].size()) - 1);
     const int state = integer(number, "an excited-state number");
     checkIndex(state, 0, kMaxStates, "an excited-state number");
@@ -290,6 +312,7 @@ class LogReader {
       if (t[static_cast<std::size_t>(i)] == "nm") {
         LogExcitation& e = m_log.states[static_cast<std::size_t>(state)];
         e.wavelength = real(t[static_cast<std::size_t>(i - 1)], "a wavelength");
+        // Drop the "f=" before the oscillator strength.
         e.strength = real(model::Copy(t[static_cast<std::size_t>(i + 1)], 3, 1000),
                           "an oscillator strength");
       }
@@ -328,6 +351,7 @@ class LogReader {
       int nucleus = 0;
       if (!model::TryStrToInt(t[1], nucleus)) return true;
       m_log.nmrShield.push_back(real(t[5], "an isotropic shielding"));
+      // Each nucleus line is followed by three tensor rows and the eigenvalues.
       for (int i = 0; i < 4; ++i)
         if (!next(line)) return false;
     }
@@ -365,6 +389,7 @@ class LogReader {
     int first = 1;
     while (next(line)) {
       if (model::Trim(line).empty()) return true;
+      // A line indented twelve columns or more holds only the mode numbers of a new block.
       if (line.size() >= 12 && line.find_first_not_of(' ') >= 12) {
         int count = 0;
         std::vector<std::string> t;
@@ -399,6 +424,8 @@ class LogReader {
         for (int atom = 1; atom <= atomCount(); ++atom) {
           line = require("a normal-mode line of each atom");
           const std::vector<std::string> t = tokens(line);
+          // Each atom line gives x, y, z for every mode of the block, after the atom and element
+          // columns.
           std::size_t k = 3;
           for (int mode = first; mode <= m_log.vibCount && k + 2 <= kMaxTokens; ++mode, k += 3) {
             const auto a = static_cast<std::size_t>(atom), m = static_cast<std::size_t>(mode);
@@ -500,6 +527,7 @@ class LogReader {
   }
 
   bool orientation(std::string& line) {
+    // Skip the rules and column heads above the first atom.
     for (int i = 0; i < 4; ++i) line = require("the head of the orientation block");
     std::vector<PlotAtom> atoms;
     while (!begins(line = require("an atom line or the closing rule"), " -"))
@@ -512,6 +540,7 @@ class LogReader {
   // Energies of one block head from column `from` on, one per orbital of the head line.
   void headEnergies(const std::string& line, int offset, int count, std::vector<double>& to,
                     bool asteriskRule) {
+    // Energies start in column 21, past the "Eigenvalues --" label.
     std::string rest = model::Copy(line, 21, 100000), value;
     for (int n = 1; n <= count; ++n) {
       model::CutToken(rest, value);
@@ -569,6 +598,7 @@ class LogReader {
         c = 0;
         continue;
       }
+      // A line blank in its first 21 columns holds the orbital numbers of the next block.
       if (model::Trim(model::Copy(line, 1, 21)).empty()) {
         // The head of the next block.
         offset = lastOrbital;
@@ -591,6 +621,7 @@ class LogReader {
       }
       ++c;
       checkIndex(c, 1, g.nbasis, "a basis function number");
+      // Coefficients start in column 22, after the basis function's label; ten columns each.
       std::string rest = model::Copy(line, 22, 100000);
       int orbital = offset;
       for (std::string field;;) {

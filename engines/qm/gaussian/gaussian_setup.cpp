@@ -194,12 +194,14 @@ void applyWord(std::string w, GaussianSetup& d) {
     return;
   }
   const std::size_t slash = w.find('/');
+  // A method/basis pair; iop(…/…) options hold a slash too and stay whole.
   if (slash != std::string::npos && w.find("iop") == std::string::npos) {
     d.Hamilto = w.substr(0, slash);
     if (!d.Hamilto.empty() && d.Hamilto.front() == '#') d.Hamilto.erase(0, 1);
     d.Basis = w.substr(slash + 1);
     return;
   }
+  // Gaussian takes "opt(…)" for "opt=(…)"; one spelling keeps the job-type box matching.
   if (begins(w, "opt(")) w = "opt=(" + w.substr(4);
   if (w == "opt" || begins(w, "opt=") || begins(w, "irc") || begins(w, "nmr")) {
     d.Calctype = w;
@@ -222,6 +224,7 @@ void applyWord(std::string w, GaussianSetup& d) {
 }
 
 std::string secondJob(const GaussianSetup& d, const EasyGaussian& e, const char* options) {
+  // A second step that takes geometry and orbitals from the first step's checkpoint.
   return std::string("--Link1--") + kCrLf + Link0Read(d) + "#" + d.print + " " +
          hamiltobasis(e.hamilt, e.Basis) + options + kCrLf + kCrLf + kCrLf;
 }
@@ -343,6 +346,7 @@ void LoadGaussianSetup(const std::string& text, const std::string& tail, Gaussia
   d.Link0.clear();
   for (; i < lines.size(); ++i) {
     const std::string& line = lines[i];
+    // Link 0 lines come before the route, which opens with '#'.
     if (model::Trim(line).empty() || (!line.empty() && line.front() == '#')) break;
     if (model::LowerCase(model::Copy(line, 1, 6)) == "%nproc") {
       const std::size_t eq = line.find('=');
@@ -354,6 +358,7 @@ void LoadGaussianSetup(const std::string& text, const std::string& tail, Gaussia
   std::string route = i < lines.size() ? model::Trim(lines[i++]) : std::string();
   for (; i < lines.size() && !model::Trim(lines[i]).empty(); ++i) {
     std::string more = lines[i];
+    // A continued route line may repeat the '#'; the route keeps only its first.
     if (!more.empty() && more.front() == '#') more.erase(0, 1);
     route += " " + more;
   }
@@ -366,6 +371,7 @@ void LoadGaussianSetup(const std::string& text, const std::string& tail, Gaussia
   d.Charge = token;
   model::CutToken(chargeLine, token);
   d.Multiplicity = token;
+  // ONIOM gives a charge and multiplicity for each further layer after the first pair.
   d.OniomCM = model::Trim(chargeLine);
 
   std::vector<std::string> words;
@@ -403,6 +409,7 @@ std::string hamiltobasis(const std::string& method, const std::string& basis) {
 
 std::string Link0Read(const GaussianSetup& d) {
   std::string out;
+  // Read as "%nproc" (which "%nprocshared" begins with), written in the current spelling.
   if (!model::Trim(d.nproc).empty()) out += "%nprocshared=" + d.nproc + kCrLf;
   for (const std::string& line : keywordTextLines(d.Link0)) {
     if (line.empty()) break;
@@ -431,6 +438,7 @@ std::string setup_C(const GaussianSetup& d) {
     }
   }
   r += " " + d.Others;
+  // Wrapped well inside the 80 columns a route line may hold.
   std::string text = Link0Read(d) + model::WrapKeywordLine(60, r, "") + kCrLf + kCrLf;
   for (const std::string& line : keywordTextLines(d.comment)) {
     if (line.empty()) break;
@@ -454,6 +462,7 @@ void HamiltoChange(GaussianSetup& d) {
 }
 
 void Link0Set(GaussianSetup& d) {
+  // The follow-up job reads the first one's orbitals from this checkpoint.
   std::string link0 = std::string("%chk=temp") + kCrLf;
   for (const std::string& line : keywordTextLines(d.Link0))
     if (model::LowerCase(line).find("%chk") == std::string::npos) link0 += line + kCrLf;

@@ -77,6 +77,7 @@ MopacCharges readMopacCharges(const std::string& path, const std::vector<std::st
     } else if (has(line, "ATOM NO.") && has(line, "TYPE") && has(line, "CHARGE")) {
       std::vector<double> mulliken;
       for (const std::string& symbol : symbols) {
+        // Dummy atoms (XX) get no line in MOPAC's charge table.
         if (model::UpperCase(symbol) == "XX") {
           mulliken.push_back(0);
           continue;
@@ -142,6 +143,7 @@ void readOrientation(fileio::LineSource& in, MopacForce& f) {
     const std::vector<std::string> t = fileio::splitFields(line);
     (void)field(in, t, 5, "an atom line with its coordinates");
     const std::string& atom = t[1];
+    // TV rows are the translation vectors of a periodic cell, no atoms.
     if (model::UpperCase(atom) == "TV") continue;
     ForceAtom a;
     int number = 0;
@@ -160,6 +162,7 @@ void readOrientation(fileio::LineSource& in, MopacForce& f) {
 
 // One "ROOT NO." block: its frequencies and the rows of displacements, x, y, z of each atom.
 void readRootBlock(fileio::LineSource& in, const std::string& rootLine, MopacForce& f) {
+  // The head reads "ROOT NO.  1  2 ...": two words before the numbers.
   const int roots = static_cast<int>(fileio::splitFields(rootLine).size()) - 2;
   in.require("the frequencies");
   std::string line = in.require("the frequencies");
@@ -184,6 +187,7 @@ void readRootBlock(fileio::LineSource& in, const std::string& rootLine, MopacFor
       if (!line.empty() && line[0] == '1') line = in.require("a row of normal coordinates");
       t = fileio::splitFields(line);
       std::size_t k = 0;
+      // The labels before the values end at the atom number, within the first three fields.
       for (int cut = 0; cut < 3 && k < t.size(); ++cut)
         if (isInteger(t[k++])) break;
       for (int v = 0; k < t.size() && v < std::min(m, 20); ++k, ++v)
@@ -385,10 +389,12 @@ MopacParameters readMopacParameters(const std::string& path) {
     if (!started && t.empty()) continue;
     started = true;
     const std::string first = t.empty() ? "" : model::UpperCase(t[0]);
+    // The geometry ends at a blank line, a "0" row or $END.
     if (first.empty() || first == "0" || first == "00" || first == "$END") break;
   }
   int empties = 0;
   while (in.next(line)) {
+    // The text after the geometry (symmetry data and such) ends at two blank lines.
     if (model::Trim(line).empty() && ++empties == 2) break;
     p.tail += line + kCrLf;
   }

@@ -78,6 +78,8 @@ void WriteMopacJobBatch(const std::string& executable, const std::string& input,
 // command may have changed the current folder meanwhile.
 void copyBack(const fs::path& work, const fs::path& folder, const std::string& B) {
   const auto there = [&folder, &B](const char* ext) { return folder / (B + ext); };
+  // Older builds write Fortran unit files: 12 the archive, 6 the listing, 13 the graphics,
+  // 23 the MGF, 21 the ESP charges.
   copyIfThere(onDisk(work, "for012"), there(".arc"));
   copyIfThere(onDisk(work, "for006"), there(".out"));
   const fs::path for023 = onDisk(work, "for023");
@@ -145,6 +147,7 @@ std::string mopacListingFault(const std::string& listing) {
 }
 
 std::string mopacArgument(const std::string& executable, const RunNames& names) {
+  // RM1 builds want the file name with its extension; the others the base name.
   return model::LowerCase(baseNameOf(executable)).find("rm1") != std::string::npos ? names.fileName
                                                                                    : names.baseName;
 }
@@ -195,8 +198,10 @@ std::vector<std::string> mopacBatchLines(const std::string& executable, const Ru
   const std::string argument = mopacArgument(executable, names) == names.fileName ? N : B;
   std::vector<std::string> lines = mopacBatchHead(N + "_temp");
   lines.push_back("if exist " + B + ".* del " + B + ".*");
+  // Old builds read unit 5 (for005), newer ones <B>.dat: both get the input.
   lines.push_back("copy ..\\" + N + " for005");
   lines.push_back("copy ..\\" + N + " " + B + ".dat");
+  // The RM1 parameters: the input folder's own file, else the one we ship.
   lines.push_back(folderHasRm1 ? "copy ..\\rm1.rm1 rm1.rm1" : "copy \"" + A + "\" rm1.rm1 /Y");
   lines.push_back("if exist ..\\" + B + ".arc del ..\\" + B + ".arc");
   lines.push_back("if exist ..\\" + B + ".out del ..\\" + B + ".out");
@@ -298,6 +303,7 @@ MopacRunResult StartMopac(const std::string& path, const std::string& executable
         std::string("geolog.dat"), std::string("Shutdown"), std::string("ump"),
         std::string("*.ump"), std::string("*.aux"), B + ".*"})
     (void)platform::deleteMatching(work, mask);
+  // MOPAC's Fortran reads stumble over CR line ends.
   model::CopyFileDropCR(absoluteInput.string(), (work / "for005").string());
   model::CopyFileDropCR(absoluteInput.string(), (work / (B + ".dat")).string());
   const fs::path ownRm1 = folder / "rm1.rm1";

@@ -74,6 +74,7 @@ void readMulliken(LineSource& in, NWChemOutput& out) {
   for (std::size_t a = 0; a < out.atoms.size(); ++a) {
     const std::vector<std::string> f = fileio::splitFields(next(in, "a Mulliken population"));
     if (f.size() < 4) in.fail("an atom's nuclear charge and gross population", "fewer fields");
+    // The charge is the nuclear charge less the gross population.
     out.mulliken.push_back(in.real(f[2], "a nuclear charge") - in.real(f[3], "a population"));
   }
   out.mullikenRead = true;
@@ -99,6 +100,7 @@ void readRoot(LineSource& in, const std::vector<std::string>& f, NWChemOutput& o
     out.excWavelength.resize(r + 1, 0.0);
     out.excStrength.resize(r + 1, 0.0);
   }
+  // 1240 eV·nm turns the excitation energy into its wavelength.
   out.excWavelength[r] = ev != 0 ? 1240.0 / ev : 0.0;
   out.excStrength[r] = in.real(field(strength, 3), "an oscillator strength");
   out.excCount = root;
@@ -190,6 +192,7 @@ void readOrbitals(LineSource& in, const std::string& header, NWChemOutput& out) 
   for (std::string line = next(in, "an orbital"); !model::Trim(line).empty();
        line = next(in, "an orbital or an empty line")) {
     if (!has(line, "Vector")) continue;
+    // The number sits in columns 8..12 and "E=" with its Fortran exponent in columns 35..47.
     const int v = in.integer(model::Trim(model::Copy(line, 8, 5)), "an orbital number");
     if (v < 1 || v > n)
       in.fail("an orbital number from 1 to " + std::to_string(n), fileio::quotedText(line));
@@ -239,6 +242,7 @@ int elementOfTag(const std::string& tag) {
   const auto match = [](const std::string& symbol) {
     return std::max(model::ElementIndexOf(symbol), 0);
   };
+  // Tags add a number or a name to the symbol ("C1", "Hbridge"); two letters are tried first.
   if (const int e = match(tag)) return e;
   std::size_t letters = 0;
   while (letters < tag.size() && std::isalpha(static_cast<unsigned char>(tag[letters]))) ++letters;
@@ -313,6 +317,7 @@ NWChemOutput readNWChemOutput(const std::string& path) {
     } else if (has(line, "Beta electrons :") || has(line, "beta  electrons =")) {
       out.homob = lastInteger(in, line, 6);
     } else if (has(line, "  closed shells   = ")) {
+      // An ROHF run counts closed and open shells; the alpha electrons fill both.
       out.homo = out.homob = lastInteger(in, line, 5);
       const std::string open = next(in, "the open shells");
       if (has(open, "  open shells     = ")) out.homo += lastInteger(in, open, 5);

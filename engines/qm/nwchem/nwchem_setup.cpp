@@ -183,6 +183,7 @@ void Setup(const std::string& deck, NWChemSetup& d) {
     const std::string& line = lines[i];
     const std::vector<std::string> f = fileio::splitFields(line);
     const std::string k = model::UpperCase(field(f, 0));
+    // ECHO and START are always written anew.
     if (k == "ECHO" || k == "START") continue;
     if (k == "TITLE") {
       // The whole title, not only its first word, so that a round trip keeps it.
@@ -204,6 +205,7 @@ void Setup(const std::string& deck, NWChemSetup& d) {
         d.MemoOtherSettings += joined(block);
       }
     } else if (k == "TASK") {
+      // The property task is written again from the PROPERTY checks.
       if (model::LowerCase(field(f, 2)) == "property") continue;
       // A task without an operation ("task dplot") is kept among the other settings.
       if (!taskTaken && f.size() >= 3) {
@@ -250,6 +252,7 @@ void Setup(const std::string& deck, NWChemSetup& d) {
       if (!others.empty())
         d.MemoOtherSettings += "PROPERTY" + std::string(kCrLf) + others + "END" + kCrLf;
     } else if (k == "GEOMETRY") {
+      // The atoms come from the molecule, so the old geometry body is not kept.
       i = geometryBodyEnd(lines, i + 1);
     } else if (!model::Trim(line).empty()) {
       d.MemoOtherSettings += line + kCrLf;
@@ -308,6 +311,7 @@ std::string buildNWChemDeck(const NWChemSetup& d) {
   if (!t.empty() && !d.ComboBoxTaskOperation.empty()) {
     deck += kCrLf + std::string("TASK ") + t + " " + d.ComboBoxTaskOperation + kCrLf;
     if (property)
+      // A TDDFT run's properties come from its ground-state DFT task.
       deck += kCrLf + std::string("TASK ") + (t == "TDDFT" ? "DFT" : t) + " property" + kCrLf;
   }
   if (!tasks.empty()) deck += kCrLf + joined(tasks) + kCrLf;
@@ -345,12 +349,14 @@ void applyMethod(const EasyNWChem& e, NWChemSetup& d) {
       break;
     case 2:
       d.CheckBoxShielding = false;
+      // Frequency 8.8559E-2 hartree is the 514.5 nm argon laser line, the usual Raman excitation.
       d.MemoOtherSettings = joined({"PROPERTY", "  response  1 8.8559E-2", "  damping 0.007", "END",
                                     "TASK " + theoryWord(e) + " raman"});
       break;
     case 3:
       d.CheckBoxShielding = false;
       d.MemoOtherSettings =
+          // cis: the Tamm-Dancoff form; ten singlet roots.
           joined({"TDDFT", "  cis", "  nroots 10", "  notriplet", "END", "TASK tddft energy"});
       break;
     case 4:
