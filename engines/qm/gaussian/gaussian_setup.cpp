@@ -438,7 +438,6 @@ std::string setup_C(const GaussianSetup& d) {
     }
   }
   r += " " + d.Others;
-  // Wrapped well inside the 80 columns a route line may hold.
   std::string text = Link0Read(d) + model::WrapKeywordLine(60, r, "") + kCrLf + kCrLf;
   for (const std::string& line : keywordTextLines(d.comment)) {
     if (line.empty()) break;
