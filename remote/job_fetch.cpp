@@ -431,7 +431,7 @@ std::string ReadStCopiedFile(const std::vector<std::string>& statusLines) {
   std::string first, second;
   model::CutTokenBlank(rest, first);
   model::CutTokenBlank(rest, second);
-  // psftp prints "<name> (copy ..." when it copied a file; anything else means no copy.
+  // The status file names a file of the work folder only; a path in it is not trusted.
   if (second != "(copy" || !plainName(first)) return {};
   return first;
 }
