@@ -35,7 +35,8 @@ bool usablePosition(const Coordinate& p) {
 using Cell = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
 
 Cell cellOf(const Coordinate& p) {
-  // 4 Å cells: no bond limit below exceeds it, so the 27 cells around an atom hold all partners.
+  // 4 Å cells: the 27 around an atom reach at least 4 Å every way, past the bond limits of
+  // all but the heaviest elements.
   return {static_cast<std::int64_t>(std::floor(0.25 * p.x)),
           static_cast<std::int64_t>(std::floor(0.25 * p.y)),
           static_cast<std::int64_t>(std::floor(0.25 * p.z))};
@@ -115,7 +116,6 @@ class Perception {
     for (std::size_t i = 0; i < m_count; ++i)
       if (usablePosition(atom(i)->getPosition()))
         cells[cellOf(atom(i)->getPosition())].push_back(i);
-    // Up to eight partners plus one spare fits almost every atom without a reallocation.
     for (auto& list : m_candidates) list.reserve(9);
     for (std::size_t i = 0; i < m_count; ++i) {
       const Atom* a = atom(i);
@@ -190,7 +190,8 @@ class Perception {
       const int g = getGroup(e);
       const int limit = m_limit[i];
       const int d = m_dimension[i];
-      // Hydrogen, helium and atoms already saturated by their shape or count stay single-bonded.
+      // Only C, N, O, Si, P, S and Se may take multiple bonds, and not where the shape and
+      // partner limit already say the atom is saturated.
       if (e > 2 && limit <= 4 && !((d == 3 || g >= 16) && limit >= 3) && indexOfElement(e) >= 0)
         m_unsaturated.push_back(atom(i));
       else
@@ -485,7 +486,6 @@ class Perception {
     for (Atom* s : charged) {
       const int c = s->getFormalCharge();
       if (c < 0) {
-        // A carbanion is far rarer than a misread structure: keep the carbon neutral.
         if (s->getElement() == 6) {
           s->setFormalCharge(0);
           continue;
@@ -544,7 +544,7 @@ int neighbourhoodDimension(const Atom* atom, const std::vector<Atom*>& candidate
 }
 
 int maxNeighboursForDimension(int dimension, int element) {
-  // Rows are the shape's dimension, columns H/He, the first row, silicon and everything heavier.
+  // Rows are the shape's dimension, columns H/He, Li to Ne, silicon and everything heavier.
   static constexpr int kLimits[4][4] = {{0, 0, 0, 0}, {1, 2, 2, 2}, {1, 3, 4, 4}, {1, 4, 4, 7}};
   if (dimension < 0 || dimension > 3) return 0;
   const int column = element <= 2 ? 0 : element <= 10 ? 1 : element == 14 ? 2 : 3;
