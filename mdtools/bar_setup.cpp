@@ -58,7 +58,7 @@ BarPath debugBarPath() {
 std::string InsertLambdaPoint(BarPath& path, double lj, double cl, int& featured) {
   if (!(lj >= 0 && lj <= 1 && cl >= 0 && cl <= 1)) return "ERROR: Out of range [0,1].";
   for (const TBarPath& point : path)
-    // Within 1e-4 of an existing state counts as the same state: the edit boxes show two decimals.
+    // Within 1e-4 of an existing state counts as the same state, so a retyped value adds none.
     if (std::fabs(point.lj - lj) < 1e-4 && std::fabs(point.cl - cl) < 1e-4) return "";
   for (std::size_t k = 0; k + 1 < path.size(); ++k) {
     const TBarPath& a = path[k];
@@ -243,8 +243,7 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
                                "  cp new.mdp.2 new.mdp"});
   const std::vector<std::string> tail = {
       "  echo \"#[BAR] grompp\"",
-      // One warning is allowed: grompp warns about the free-energy settings of a coupled molecule.
-      "  gmx grompp -maxwarn 1 -f new.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o "
+          "  gmx grompp -maxwarn 1 -f new.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o "
       "gmx_tmp_mdrun.tpr 2>&1 || exit 1",
       "  echo \"#[BAR] mdrun\"",
       "  gmx" + options.exeSuffix + " mdrun -deffnm gmx_tmp_mdrun " + options.optMdrun + " -nt " +
@@ -311,7 +310,7 @@ std::optional<RestraintAtoms> pickRestraintAtoms(const model::MoleculeStore& s) 
   };
   std::vector<int> ligand;
   for (int i = 1; i <= s.AtomCount; ++i)
-    // Backbone kind 9 marks the ligand; water and hydrogens make poor restraint anchors.
+    // Kind 9 atoms outside the water are the ligand; hydrogens move too much to anchor a restraint.
     if (s.AtomBackbone[i] == 9 && s.AtomFlagText[2][i] != "SOL" && s.AtomElement[i] != 1)
       ligand.push_back(i);
   if (ligand.size() < 3) return std::nullopt;
@@ -339,7 +338,7 @@ std::optional<RestraintAtoms> pickRestraintAtoms(const model::MoleculeStore& s) 
     }
   }
   best = 100000;
-  // The nearest protein backbone atom to the first anchor completes the restraint.
+  // The nearest backbone atom of the receptor to the first anchor completes the restraint.
   for (int i = 1; i <= s.AtomCount; ++i) {
     if (s.AtomBackbone[i] < 1 || s.AtomBackbone[i] > 3) continue;
     const double d = (at(i) - at(r.a1)).Norm2();
