@@ -19,7 +19,7 @@ MdCellSeam& mdCellSeam() {
 }
 
 void PackPBC() {
-  // The MD cell library draws periodic images when it is linked; without it atoms stand as stored.
+  // The MD cell code, when linked, folds the atoms into the cell; otherwise they show as stored.
   if (mdCellSeam().PackPBC) {
     mdCellSeam().PackPBC();
     return;
@@ -98,7 +98,7 @@ double MainView::atomRadius(int atom) const {
 
 bool MainView::atomShown(int atom, bool outsideWorkShown) const {
   const model::MoleculeStore& s = model::Store();
-  // With the dipole arrow shown, its two ends are the store's last two (dummy) atoms.
+  // With the dipole arrow shown, its two ends are the store's last two atoms.
   if (s.DipoleArrowShown == 1 && atom > s.AtomCount - 2) return false;
   if (!flags.Check2 && model::IsDummyElement(s.AtomElement[atom])) return false;
   // Kind 0 is no residue and kind 9 a ligand or solvent: neither belongs to a backbone.
@@ -231,7 +231,7 @@ void MainView::DrawModelBS2() {
       return;
     }
     const int type = s.BondType[k];
-    // Type 5 is a hydrogen bond or other contact, drawn as a thin red line.
+    // Type 5 is a contact, not a chemical bond (valence counts skip it): a thin red line.
     if (type == 5) {
       m_canvas.Pen.Width = static_cast<int>(std::nearbyint(w / 2));
       DrawColorLine3D(255, 0, 0, sx1, sy1, sz1, sx2, sy2, sz2);
@@ -252,8 +252,7 @@ void MainView::DrawModelBS2() {
         DrawAromaticStick(bc.r, bc.g, bc.b, sx1, sy1, sz1, sx2, sy2, sz2, w);
         break;
       default:
-        // Types above 5 are markers, not bonds, and have no stick.
-        if (type > 5) return;
+                if (type > 5) return;
         DrawShadedStick(bc.r, bc.g, bc.b, sx1, sy1, sz1, sx2, sy2, sz2, w / 1.2);
         break;
     }
