@@ -69,7 +69,6 @@ JobScript gaussianScript(const JobSpec& job, const SiteSettings& site) {
                       "export GAUSS_LFLAGS=\"$GAUSS_LFLAGS -nodelist '`cat $PBS_NODEFILE`' " +
                           site.LindaNodeOptions + "\""});
     } else {
-      // The queue sets these to its own allotment, which Gaussian would read as its core count.
       s.lines.insert(s.lines.end(), {"unset NCPUS", "unset OMP_NUM_THREADS"});
     }
     s.lines.push_back(prog + " " + job.name);
@@ -375,7 +374,8 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     if (exec.empty()) exec = "pw.x";
     const std::string prefix = job.qeMpi ? MpiRunPrefix(job.queue, n) : std::string();
     s.lines.push_back(prefix + " " + exec + " < " + job.in + " > " + job.base +
-                      // A failed run must not zip a half-written output folder over the previous results.
+                      // A failed run leaves no archive, so the fetch reports it rather than unpack a half-written
+    // output folder.
                       ".pwout 2>&1 || exit 1");
     s.lines.push_back("zip " + quoted(job.qeOutdir + "_after.zip", "archive") + " -r " + od);
     return s;
