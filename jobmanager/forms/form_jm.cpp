@@ -229,7 +229,6 @@ void TFormJM::FormShow() {
   maxcoreCombo->SetText("1");
   maxcoreComboChange();
   std::vector<std::string> rows;
-  // Fixed row numbers until the list is read, so the box does not jump as it loads.
   for (int r = 1; r <= JobList::kKept; ++r) rows.push_back(model::AlignRight(std::to_string(r), 3));
   jobList->Items().Assign(rows);
   jobList->SetItemIndex(0);
@@ -238,7 +237,6 @@ void TFormJM::FormShow() {
   ShowJobDetails();
   // A first tick at once rather than five seconds after the window opens.
   Timer1Timer();
-  // Save at once: the file then holds the statuses just corrected by the first tick.
   SaveJobList();
   Timer1->SetEnabled(true);
   activateTimer->SetEnabled(true);
