@@ -228,7 +228,7 @@ bool TFormGroAnalysis::RunTrajectoryAnalysis() {
   }
   if (request.mode == AnalysisMode::Saxs && !EditDt->Text().empty()) {
     request.interval = EditDt->Text();
-    // Probe the command line: an older tool without -dt would reject the whole run.
+    // The command leaves out an interval that is no number; say so rather than drop it silently.
     const ToolRun probe = analysisRun(request);
     bool passed = false;
     for (const std::string& arg : probe.args) passed = passed || arg == "-dt";
@@ -247,7 +247,7 @@ bool TFormGroAnalysis::RunTrajectoryAnalysis() {
     return false;
   }
   try {
-    // The first point after the type line is q = 0, where the scattering intensity is undefined.
+    // The first point is q = 0, which would spoil a logarithmic axis.
     if (request.mode == AnalysisMode::Saxs) {
       const auto lines = model::TFileReader(work(fbase + ".xvg")).GetStringList();
       std::string text;
