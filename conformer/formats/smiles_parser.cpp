@@ -347,7 +347,7 @@ bool SmilesParser::addHydrogenCount(const SmilesNode* node) {
 }
 
 void SmilesParser::openBranch() {
-  // A branch before any atom (a reaction's leading "(") hangs on a placeholder record.
+  // A branch with no atom before it hangs on a placeholder record.
   if (!currentAtom) currentRecord = std::make_shared<SmilesAtomData>();
   ++currentRecord->openBranches;
   branchStack.push_back(currentRecord);
