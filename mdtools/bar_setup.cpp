@@ -243,7 +243,7 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
                                "  cp new.mdp.2 new.mdp"});
   const std::vector<std::string> tail = {
       "  echo \"#[BAR] grompp\"",
-          "  gmx grompp -maxwarn 1 -f new.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o "
+      "  gmx grompp -maxwarn 1 -f new.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o "
       "gmx_tmp_mdrun.tpr 2>&1 || exit 1",
       "  echo \"#[BAR] mdrun\"",
       "  gmx" + options.exeSuffix + " mdrun -deffnm gmx_tmp_mdrun " + options.optMdrun + " -nt " +

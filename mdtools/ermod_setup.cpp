@@ -275,7 +275,7 @@ bool rewriteOne(const std::string& folder, int engdiv, int maxins, int skpcnf, b
   const bool moved = !ec;
   std::string text;
   for (const std::string& line : rewrittenParametersEr(lines, engdiv, maxins, skpcnf, fixedSeed))
-      text += line + "\r\n";
+    text += line + "\r\n";
   try {
     model::WriteFileReplacing(file, text);
     return true;

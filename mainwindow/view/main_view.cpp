@@ -252,7 +252,7 @@ void MainView::DrawModelBS2() {
         DrawAromaticStick(bc.r, bc.g, bc.b, sx1, sy1, sz1, sx2, sy2, sz2, w);
         break;
       default:
-                if (type > 5) return;
+        if (type > 5) return;
         DrawShadedStick(bc.r, bc.g, bc.b, sx1, sy1, sz1, sx2, sy2, sz2, w / 1.2);
         break;
     }
