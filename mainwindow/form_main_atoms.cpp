@@ -166,8 +166,8 @@ void TFormMain::ChangeSelectedElement(const std::string& symbol) {
           goed1->SetText(model::FloatToStrDot(refCov + model::ElementCovRadius[element]));
       }
       (void)ApplyAtomEditFields(0);
-    // Atom 1 has no Z-matrix bond of its own; the bond to atom 1 lives on atom 2's line.
     } else if (s.AtomCount >= 2) {
+      // Atom 1 has no Z-matrix bond of its own; the bond to atom 1 lives on atom 2's line.
       const double otherCov = model::ElementCovRadius[s.AtomElement[2]];
       (void)ApplyAtomEditFields(0);
       if (std::fabs(oldCov + otherCov - s.AtomGeo[1][2]) < 1) {

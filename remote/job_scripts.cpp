@@ -157,9 +157,9 @@ std::vector<std::string> ShellWords(const std::string& text) {
     } else if (quote == '"') {
       if (c == '"') {
         quote = 0;
-      // Inside double quotes a backslash escapes only " \ $ and `; elsewhere it stays.
       } else if (c == '\\' && i + 1 < text.size() &&
                  std::string("\"\\$`").find(text[i + 1]) != std::string::npos) {
+        // Inside double quotes a backslash escapes only " \ $ and `; elsewhere it stays.
         word += text[++i];
       } else {
         word += c;

@@ -174,9 +174,9 @@ bool SmilesParser::walk(const SmilesNode* node) {
       long long magnitude = 1;
       if (t.size() > 1 && std::isdigit(static_cast<unsigned char>(t[1]))) {
         if (!readNumber(t.substr(1), kMaxChargeOrHydrogens, "charge", magnitude)) return false;
-      // "++" or "---": the charge is the number of signs.
       } else if (!readNumber(std::to_string(t.size()), kMaxChargeOrHydrogens, "charge",
                              magnitude)) {
+        // "++" or "---": the charge is the number of signs.
         return false;
       }
       if (currentAtom) currentAtom->setFormalCharge(sign * static_cast<int>(magnitude));
@@ -426,8 +426,8 @@ bool SmilesParser::closeRing(const SmilesNode* node) {
   } else if (explicitBond) {
     code = pendingBond;
     slashPair = code == kSlash;
-  // Written only at the opening: the closing end sees the mirror of a direction.
   } else if (openExplicit) {
+    // Written only at the opening: the closing end sees the mirror of a direction.
     pendingBond = code = openCode;
     slashPair = code == kBackslash;
   }

@@ -89,8 +89,8 @@ class Blossoms {
                   augmented = true;
                   break;
                 }
-              // Inner vertex inside an inner blossom: label it for a later expansion of that blossom.
               } else if (m_label[w] == 0) {
+                // Inner vertex inside an inner blossom: label it for a later expansion of that blossom.
                 m_label[w] = 2;
                 m_labelEnd[w] = p ^ 1;
               }
