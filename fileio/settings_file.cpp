@@ -423,8 +423,8 @@ std::string settingsFileText() {
   // program folder moves.
   put(s.monomerFolder == model::AppPath + "xjo" ? std::string() : s.monomerFolder);
   put(s.polymerFolder == model::AppPath + "zpq" ? std::string() : s.polymerFolder);
+  // A name holding a line break would read back as two entries.
   for (const std::string& path : s.recent)
-    // A name holding a line break would read back as two entries.
     if (path.find_first_of("\r\n") == std::string::npos) put(path);
   return out;
 }

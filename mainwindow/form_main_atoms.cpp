@@ -64,7 +64,8 @@ void TFormMain::ButtonDelAtomClick() {
     }
     const bool hydrogen =
         model::Trim(s.AtomSymbol[d]) == "H" || model::Trim(s.AtomSymbol[d]) == "h";
-    // Hydrogens and single-bonded ends go without asking; removing a branch point splits a molecule.
+    // Hydrogens and single-bonded ends go without asking; removing a branch point splits a
+    // molecule.
     if (!hydrogen && around.heavy.size() != 1 && around.bonds > 0) {
       RedrawMainView();
       if (ui::MessageDlg(std::to_string(d) + s.AtomSymbol[d] + " Delete OK?",

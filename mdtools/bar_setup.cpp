@@ -57,8 +57,8 @@ BarPath debugBarPath() {
 
 std::string InsertLambdaPoint(BarPath& path, double lj, double cl, int& featured) {
   if (!(lj >= 0 && lj <= 1 && cl >= 0 && cl <= 1)) return "ERROR: Out of range [0,1].";
+  // Within 1e-4 of an existing state counts as the same state, so a retyped value adds none.
   for (const TBarPath& point : path)
-    // Within 1e-4 of an existing state counts as the same state, so a retyped value adds none.
     if (std::fabs(point.lj - lj) < 1e-4 && std::fabs(point.cl - cl) < 1e-4) return "";
   for (std::size_t k = 0; k + 1 < path.size(); ++k) {
     const TBarPath& a = path[k];
@@ -87,9 +87,9 @@ std::string GetCoulLambdas(const BarPath& path) {
 }
 
 std::vector<std::string> pathGraphLines(const BarPath& path) {
+  // Grace escape codes: \+ enlarges, \x switches to the symbol font (lambda), \s subscripts.
   std::vector<std::string> lines = {"#generated from Quorvalen",
                                     "#@ title \"\"",
-                                    // Grace escape codes: \+ enlarges, \x switches to the symbol font (lambda), \s subscripts.
                                     R"(@ xaxis label "  \n\+\+\+\n i ")",
                                     R"(@ yaxis label "\+\+\+\x l \si\n\n  ")",
                                     "@TYPE xy",
@@ -164,7 +164,7 @@ std::vector<std::string> findReferenceRuns(const std::string& searchFolder,
     if (!it->is_directory(ec)) continue;
     const std::string name = it->path().filename().string();
     std::size_t digits = name.size();
-    // Run folders are "<base>_gmx_tmp", then "<base>_gmx_tmp1", "2", ... for later runs.
+    // Earlier runs were kept aside as "<base>_gmx_tmp1", "2", ...; the unnumbered one is the latest.
     while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
     if (digits < stem.size() || name.compare(digits - stem.size(), stem.size(), stem) != 0)
       continue;
@@ -200,6 +200,8 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
                     ")");
   const std::string scripts =
       options.mode != 0 ? std::string("..") : model::WinPathToCygwin(options.freeEnergyDir);
+  // Every run after the first starts from the structure the previous run ended with.
+  // couple-lambda0 = none and couple-lambda1 = vdw-q: state 0 is the decoupled molecule.
   const std::vector<std::string> body = {
       "LASTGRO=gmx_tmp_grompp.gro",
       "cnt=1",
@@ -214,13 +216,11 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
       "  cp -r \"${dir}/gmx_tmp.mdp\" \"${newdir}/\"",
       "  cp -r \"${dir}/gmx_tmp_grompp.gro\" \"${newdir}/\"",
       "  cd \"$newdir\"",
-      // Every run after the first starts from the structure the previous run ended with.
       "  if [ $cnt -ne 1 ]; then",
       "    echo \"copying\"",
       "    cp \"$LASTGRO\" gmx_tmp_grompp.gro",
       "  fi ",
       "  cat << EOF > fe.mdp",
-      // couple-lambda0 = none and couple-lambda1 = vdw-q: state 0 is the decoupled molecule.
       "free-energy = yes;",
       "couple-moltype = GMX_TMP;",
       "init_lambda_state = " + job + ";",
@@ -241,6 +241,7 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
     lines.insert(lines.end(), {"  grep -v \"^ *nsteps *[=:]\" new.mdp > new.mdp.2",
                                "  echo \"nsteps = 100;\" >> new.mdp.2", "  mv new.mdp new.mdp.bak",
                                "  cp new.mdp.2 new.mdp"});
+  // Only the last run's dH/dl is kept: the earlier runs equilibrate the state.
   const std::vector<std::string> tail = {
       "  echo \"#[BAR] grompp\"",
       "  gmx grompp -maxwarn 1 -f new.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o "
@@ -250,7 +251,6 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
           std::to_string(options.threads) + " 2>&1 || exit 1",
       "  echo \"#[BAR] postprocessing...\"",
       "  LASTGRO=\"../${newdir}/gmx_tmp_mdrun.gro\"",
-      // Only the last run's dH/dl is kept: the earlier runs equilibrate the state.
       "  if [ $cnt -eq " + r + " ]; then",
       "    cp gmx_tmp_mdrun.xvg ../dhdl_" + job + ".xvg",
       "  fi ",
@@ -309,8 +309,8 @@ std::optional<RestraintAtoms> pickRestraintAtoms(const model::MoleculeStore& s) 
     return model::TVector3{s.AtomCoord[1][i], s.AtomCoord[2][i], s.AtomCoord[3][i]};
   };
   std::vector<int> ligand;
+  // Kind 9 atoms outside the water are the ligand; hydrogens move too much to anchor a restraint.
   for (int i = 1; i <= s.AtomCount; ++i)
-    // Kind 9 atoms outside the water are the ligand; hydrogens move too much to anchor a restraint.
     if (s.AtomBackbone[i] == 9 && s.AtomFlagText[2][i] != "SOL" && s.AtomElement[i] != 1)
       ligand.push_back(i);
   if (ligand.size() < 3) return std::nullopt;

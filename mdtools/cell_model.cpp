@@ -437,8 +437,8 @@ TCellModel StackCells(TCellModel first, TCellModel second, int axis,
   result.v_a = first.v_a;
   result.v_b = first.v_b;
   result.v_c = first.v_c + second.v_c + u * (2 * interval);
+  // A direction stays free only if both cells were free along it.
   for (std::size_t k = 0; k < 3; ++k)
-    // A direction stays free only if both cells were free along it.
     result.cell_bc[k] = first.cell_bc[k] == "f" && second.cell_bc[k] == "f" ? "f" : "p";
   putAxisBack(axis, result.v_a, result.v_b, result.v_c);
   return result;

@@ -228,7 +228,8 @@ bool Interpreter::applyRedirections(const SimpleCommand& command, Io& io,
     if (r.duplicateOf >= 0) {
       fd = r.duplicateOf == 0 ? io.in : r.duplicateOf == 1 ? io.out : io.err;
     } else {
-      // Read names are found without case, since the batch was written for a case-blind file system.
+      // Read names are found without case, since the batch was written for a case-blind file
+      // system.
       const auto path = r.input ? findNoCase(operand(r.target)) : operand(r.target);
       const int flags = r.input ? O_RDONLY : O_WRONLY | O_CREAT | (r.append ? O_APPEND : O_TRUNC);
       fd = open(path.c_str(), flags | O_CLOEXEC, 0644);

@@ -132,8 +132,8 @@ void kindLines(const FetchInputs& in, FetchPlan& plan) {
     case FetchKind::Turbomole: {
       for (const char* folder : kCosmoFiles) out.push_back("mget " + q(folder + B + ".*"));
       std::string gunzip;
+      // The server keeps the logs gzipped; they are unpacked there so psftp can fetch them plain.
       for (const CosmoFolder& f : kCosmoFolders)
-        // The server keeps the logs gzipped; they are unpacked there so psftp can fetch them plain.
         gunzip += (gunzip.empty() ? "" : " ; ") + std::string("gunzip ") +
                   ShellQuote(std::string(f.name) + "/" + B + "/" + f.log + ".gz", "file");
       plan.remoteCommands.push_back(gunzip);
@@ -296,8 +296,8 @@ FetchPlan PlanFetch(const FetchInputs& in) {
 std::vector<std::string> RemoteFileBatch(const std::vector<std::string>& remoteDir,
                                          const std::string& name) {
   std::vector<std::string> lines;
+  // "." parts are skipped: psftp is already in the login folder.
   for (const std::string& part : remoteDir)
-    // "." parts are skipped: psftp is already in the login folder.
     if (part != ".") lines.push_back("cd " + PsftpQuote(part, "remote folder"));
   lines.push_back("get " + PsftpQuote(name, "remote file") + " " + kRemoteFileCopy);
   return lines;

@@ -196,8 +196,8 @@ std::string QuotedWords(const std::string& text, const std::string& what) {
 void RequirePlainValue(const std::string& value, const std::string& what) {
   for (char c : value)
     if (!isPlain(c)) {
+      // Control characters are named, not shown: they would garble the message.
       const std::string shown =
-          // Control characters are named, not shown: they would garble the message.
           static_cast<unsigned char>(c) < 0x20 || c == 0x7f
               ? "a control character"
               : (c == ' ' ? std::string("a blank") : "\"" + std::string(1, c) + "\"");
@@ -320,8 +320,8 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     RequirePlainValue(m, "COSMO method");
     JobScript s;
     s.remoteName = "script.pbs";
+    // A private scratch folder per job, removed after the results are moved back.
     s.lines = {"#!/bin/sh",
-               // A private scratch folder per job, removed after the results are moved back.
                "TMPDIR=`mktemp -d -p " + site.CosmoScratchBase + "/$USER -t scr.XXXXXXX`",
                "cp $PBS_O_WORKDIR/list $TMPDIR",
                "cp $PBS_O_WORKDIR/*.xyz $TMPDIR",
@@ -367,15 +367,15 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
       s.lines.insert(
           s.lines.end(),
           {"rm -fr -- " + od, "unzip -q " + quoted(job.qeOutdir + "_before.zip", "archive")});
+    // An input made for the Windows build names pw.exe; the host runs pw.x.
     std::string exec =
-        // An input made for the Windows build names pw.exe; the host runs pw.x.
         std::regex_replace(model::ExtractFileName(job.qeExec), std::regex(".exe"), ".x");
     // Without a local installation the host's own pw.x runs.
     if (exec.empty()) exec = "pw.x";
     const std::string prefix = job.qeMpi ? MpiRunPrefix(job.queue, n) : std::string();
-    s.lines.push_back(prefix + " " + exec + " < " + job.in + " > " + job.base +
-                      // A failed run leaves no archive, so the fetch reports it rather than unpack a half-written
+    // A failed run leaves no archive, so the fetch reports it rather than unpack a half-written
     // output folder.
+    s.lines.push_back(prefix + " " + exec + " < " + job.in + " > " + job.base +
                       ".pwout 2>&1 || exit 1");
     s.lines.push_back("zip " + quoted(job.qeOutdir + "_after.zip", "archive") + " -r " + od);
     return s;

@@ -379,7 +379,8 @@ int TN::innerCG(int n, const double* x, const double* g, Slices& s, Problem& pro
       return 5;
     }
     if (negativeCurvatureTest && delta <= curvatureTol * dd) {
-      // Negative curvature: a first-iteration fallback to steepest descent keeps the step a descent.
+      // Negative curvature: a first-iteration fallback to steepest descent keeps the step a
+      // descent.
       if (k == 1) {
         steepest();
         return 1;

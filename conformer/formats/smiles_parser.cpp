@@ -310,8 +310,8 @@ bool SmilesParser::addAtom(int element, int hybridization) {
   } else if (previousAtom) {
     // The type guessed for a bond to an atom without bonds is always single; asking the
     // guess would perceive the growing chain's rings once per atom.
+    // Two aromatic atoms written side by side share an aromatic bond; anything else is single.
     const int type =
-        // Two aromatic atoms written side by side share an aromatic bond; anything else is single.
         previousRecord && previousRecord->aromatic && aromaticAtom ? AROMBOND : SINGLEBOND;
     molecule->addBond(previousAtom, atom, type);
   }

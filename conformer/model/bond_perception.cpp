@@ -131,7 +131,8 @@ class Perception {
               const Atom* b = atom(j);
               if (b->getElement() == 0) continue;
               const double d = distance(a->getPosition(), b->getPosition());
-              // Radii are in pm; the 0.4 Å slack covers stretched bonds of crystal and MD structures.
+              // Radii are in pm; the 0.4 Å slack covers stretched bonds of crystal and MD
+              // structures.
               const double limit = (ra + getCovalentRadius(b->getElement())) * 0.01 + 0.4;
               // Below 0.1 Å two atoms are duplicates, not bonded.
               if (d > 0.1 && d < limit) m_candidates[j].push_back(atom(i));
@@ -361,7 +362,8 @@ class Perception {
           if (chainIt != m_chainOf.end()) {
             std::vector<Atom*> chain = m_chains[static_cast<std::size_t>(chainIt->second)];
             for (Atom* member : chain) visited[member] = k;
-            // The chain is walked away from the atom that reached it, so its far end is chain.back().
+            // The chain is walked away from the atom that reached it, so its far end is
+            // chain.back().
             if (chain.back() == z) std::reverse(chain.begin(), chain.end());
             const Atom* far = chain.back();
             for (Atom* w : far->getNeighbours()) {

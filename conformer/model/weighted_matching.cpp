@@ -71,7 +71,8 @@ class Blossoms {
             const int k = p / 2, w = m_endpoint[p];
             if (m_inBlossom[v] == m_inBlossom[w]) continue;
             std::int64_t kslack = 0;
-            // An edge once tight stays usable for the rest of the stage, so its slack is not recomputed.
+            // An edge once tight stays usable for the rest of the stage, so its slack is not
+            // recomputed.
             if (!m_allowEdge[k]) {
               kslack = slack(k);
               if (kslack <= 0) m_allowEdge[k] = true;
@@ -90,7 +91,8 @@ class Blossoms {
                   break;
                 }
               } else if (m_label[w] == 0) {
-                // Inner vertex inside an inner blossom: label it for a later expansion of that blossom.
+                // Inner vertex inside an inner blossom: label it for a later expansion of that
+                // blossom.
                 m_label[w] = 2;
                 m_labelEnd[w] = p ^ 1;
               }
@@ -104,9 +106,9 @@ class Blossoms {
         }
         if (augmented) break;
 
-        // The dual step: 1 ends the search (a vertex dual reached zero, so the matching is maximum),
-        // 2 makes an edge to a free vertex tight, 3 one between two outer blossoms, 4 lets an inner
-        // blossom's dual reach zero so it can be expanded.
+        // The dual step: 1 ends the search (a vertex dual reached zero, so the matching is
+        // maximum), 2 makes an edge to a free vertex tight, 3 one between two outer blossoms, 4
+        // lets an inner blossom's dual reach zero so it can be expanded.
         int deltaType = 1, deltaEdge = -1, deltaBlossom = -1;
         std::int64_t delta = *std::min_element(m_dual.begin(), m_dual.begin() + n);
         for (int v = 0; v < n; ++v)
@@ -332,7 +334,8 @@ class Blossoms {
         leaves(s, [&](int v) { m_inBlossom[v] = s; });
     }
     // Mid-stage an inner blossom must leave its children labelled so the alternating tree survives:
-    // the even path from the entry child to the base stays in the tree, alternately inner and outer.
+    // the even path from the entry child to the base stays in the tree, alternately inner and
+    // outer.
     if (!endStage && m_label[b] == 2) {
       const std::vector<int>& ends = m_blossomEnds[b];
       const int entryChild = m_inBlossom[m_endpoint[m_labelEnd[b] ^ 1]];
@@ -408,7 +411,8 @@ class Blossoms {
   }
 
   void augmentMatching(int k) {
-    // Flip matched and unmatched edges along both halves of the path, from the new edge to each root.
+    // Flip matched and unmatched edges along both halves of the path, from the new edge to each
+    // root.
     const int ends[2][2] = {{m_edges[k].u, 2 * k + 1}, {m_edges[k].v, 2 * k}};
     for (const auto& start : ends) {
       int s = start[0], p = start[1];

@@ -332,8 +332,8 @@ void MainView::DrawCellBox() {
   if (!cell.CellShown) return;
   const model::TRGB& bc = fileio::BondColor;
   m_canvas.Pen.Width = 1;
+  // Each corner joins the three corners that differ by one bit: twelve edges, none twice.
   for (int a = 0; a < 8; ++a)
-    // Each corner joins the three corners that differ by one bit: twelve edges, none twice.
     for (int bit = 4; bit >= 1; bit >>= 1) {
       if (a & bit) continue;
       const Point3& p = cell.CellCorners[static_cast<std::size_t>(a)];

@@ -48,8 +48,8 @@ double MainView::PerspectiveScale(double value, double depth) const {
 }
 
 ui::TPoint MainView::project(double x, double y) const {
+  // Screen y grows downwards, molecule y upwards.
   return {state.ViewOffsetX + roundEven(x * state.ViewZoom),
-          // Screen y grows downwards, molecule y upwards.
           state.ViewOffsetY + roundEven(-y * state.ViewZoom)};
 }
 

@@ -414,7 +414,7 @@ void TFormMDEnergyGraph::ButtonAveClick() {
   try {
     model::CopyFileAddCR(work("energy_ave.log"), work("energy_ave.log.dos"));
   } catch (const std::exception&) {
-  // A failed copy is reported just below, by the missing file.
+    // A failed copy is reported just below, by the missing file.
   }
   if (!exists(work("energy_ave.log.dos"))) {
     ui::ShowMessage("ERROR: failed to convert CR/LF.");
