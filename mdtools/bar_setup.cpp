@@ -164,7 +164,8 @@ std::vector<std::string> findReferenceRuns(const std::string& searchFolder,
     if (!it->is_directory(ec)) continue;
     const std::string name = it->path().filename().string();
     std::size_t digits = name.size();
-    // Earlier runs were kept aside as "<base>_gmx_tmp1", "2", ...; the unnumbered one is the latest.
+    // Earlier runs were kept aside as "<base>_gmx_tmp1", "2", ...; the unnumbered one is the
+    // latest.
     while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
     if (digits < stem.size() || name.compare(digits - stem.size(), stem.size(), stem) != 0)
       continue;
