@@ -249,6 +249,7 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
   bool more = pending || reader.line_input(line);
   if (more) {
     s.back = colourField(line, fileName, reader.lineNumber());
+    // One line holds the 2-D and then the 3-D background; older files have only the first.
     s.back3D = model::TRGB{0, 26, 64};
     if (line.size() >= 18) s.back3D = colourField(line.substr(9), fileName, reader.lineNumber());
     more = reader.line_input(line);
@@ -284,6 +285,8 @@ std::optional<Settings> readSettings(const std::string& fileName, int part) {
 
 template <typename T>
 void pick(T& merged, const T& mine, const T& base, const T& theirs) {
+  // Three-way: a value this instance left alone takes the file's, so another instance's change
+  // survives, while this instance's own change wins.
   merged = mine == base ? theirs : mine;
 }
 
@@ -344,6 +347,7 @@ class SettingsLock {
   explicit SettingsLock(const std::string& path)
       : m_fd(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
     if (m_fd < 0) throw model::FileError::fromErrno(path + ".lock", "cannot lock");
+    // flock is released by the kernel if the program dies, so a crash leaves no stale lock.
     while (::flock(m_fd, LOCK_EX) != 0)
       if (errno != EINTR) {
         ::close(m_fd);
@@ -419,6 +423,7 @@ std::string settingsFileText() {
   // program folder moves.
   put(s.monomerFolder == model::AppPath + "xjo" ? std::string() : s.monomerFolder);
   put(s.polymerFolder == model::AppPath + "zpq" ? std::string() : s.polymerFolder);
+  // A name holding a line break would read back as two entries.
   for (const std::string& path : s.recent)
     if (path.find_first_of("\r\n") == std::string::npos) put(path);
   return out;

@@ -36,6 +36,7 @@ void TFormMain::writeOnView(int y, const std::string& text, bool red) {
 
 void TFormMain::ButtonDelAtomClick() {
   if (IsSuperimposeLocked()) return;
+  // Charges and the dipole arrow belong to the old structure; they would be wrong after the edit.
   model::ClearCharges();
   model::RemoveDipoleArrow();
   if (anyModeChecked()) return;
@@ -56,12 +57,15 @@ void TFormMain::ButtonDelAtomClick() {
   if (d < 1 || d > model::moleculeAtomCount()) return;
   if (!InnerDeleteFlag) {
     const edit::Neighbours around = edit::NeighboursOf(d);
+    // A methyl-like end is removed as a group: its hydrogens would otherwise be left floating.
     if (around.heavy.size() == 1 && !around.hydrogens.empty()) {
       deleteTerminalGroup(d, around.hydrogens);
       return;
     }
     const bool hydrogen =
         model::Trim(s.AtomSymbol[d]) == "H" || model::Trim(s.AtomSymbol[d]) == "h";
+    // Hydrogens and single-bonded ends go without asking; removing a branch point splits a
+    // molecule.
     if (!hydrogen && around.heavy.size() != 1 && around.bonds > 0) {
       RedrawMainView();
       if (ui::MessageDlg(std::to_string(d) + s.AtomSymbol[d] + " Delete OK?",
@@ -69,9 +73,11 @@ void TFormMain::ButtonDelAtomClick() {
         return;
     }
   }
+  // Atoms whose Z-matrix line refers to d: deleting d would leave them without a reference.
   const std::vector<std::string> lines = edit::ReferringAtomLines(d);
   for (std::size_t i = 0; i < lines.size(); ++i)
     writeOnView(107 + 14 * static_cast<int>(i), lines[i], false);
+  // The fields name atoms by number; those after d move down one.
   for (int* z : {&z1, &z2, &z3})
     if (*z > d) --*z;
   if (lines.empty()) {
@@ -148,6 +154,8 @@ void TFormMain::ChangeSelectedElement(const std::string& symbol) {
   atomi->SetText(cut);
   const int n = fieldNumber(*no);
   const bool oneBond = n >= 1 && n <= s.AtomCount && model::CountAtomBondsOf(n) == 1;
+  // A bond length still close to the old covalent sum (within 1 Å) was never set by hand: it
+  // follows the new element's radius.
   if (oneBond && element >= 1 && element <= 103) {
     const double oldCov = model::ElementCovRadius[s.AtomElement[n]];
     if (n != 1) {
@@ -160,6 +168,7 @@ void TFormMain::ChangeSelectedElement(const std::string& symbol) {
       }
       (void)ApplyAtomEditFields(0);
     } else if (s.AtomCount >= 2) {
+      // Atom 1 has no Z-matrix bond of its own; the bond to atom 1 lives on atom 2's line.
       const double otherCov = model::ElementCovRadius[s.AtomElement[2]];
       (void)ApplyAtomEditFields(0);
       if (std::fabs(oldCov + otherCov - s.AtomGeo[1][2]) < 1) {

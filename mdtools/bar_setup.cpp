@@ -43,6 +43,8 @@ std::string lambdas(const BarPath& path, double TBarPath::*value) {
 
 BarPath defaultBarPath() {
   BarPath path;
+  // Van der Waals first, then charges: switching charges on an atom without its repulsion
+  // would let opposite charges collapse onto each other.
   for (double lj : {0.0, 0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95})
     path.push_back({lj, 0.0});
   for (double cl : {0.0, 0.25, 0.5, 0.75, 1.0}) path.push_back({1.0, cl});
@@ -55,11 +57,13 @@ BarPath debugBarPath() {
 
 std::string InsertLambdaPoint(BarPath& path, double lj, double cl, int& featured) {
   if (!(lj >= 0 && lj <= 1 && cl >= 0 && cl <= 1)) return "ERROR: Out of range [0,1].";
+  // Within 1e-4 of an existing state counts as the same state, so a retyped value adds none.
   for (const TBarPath& point : path)
     if (std::fabs(point.lj - lj) < 1e-4 && std::fabs(point.cl - cl) < 1e-4) return "";
   for (std::size_t k = 0; k + 1 < path.size(); ++k) {
     const TBarPath& a = path[k];
     const TBarPath& b = path[k + 1];
+    // The path only ever rises in both lambdas, so a new state must fit between two neighbours.
     if (a.lj <= lj && lj <= b.lj && a.cl <= cl && cl <= b.cl) {
       path.insert(path.begin() + static_cast<std::ptrdiff_t>(k + 1), TBarPath{lj, cl});
       featured = static_cast<int>(k + 1);
@@ -70,6 +74,7 @@ std::string InsertLambdaPoint(BarPath& path, double lj, double cl, int& featured
 }
 
 void DeleteLambdaPoint(BarPath& path, int i) {
+  // The first and last states are the fully decoupled and fully coupled ends; they stay.
   if (i <= 0 || i >= static_cast<int>(path.size()) - 1) return;
   path.erase(path.begin() + i);
 }
@@ -82,6 +87,7 @@ std::string GetCoulLambdas(const BarPath& path) {
 }
 
 std::vector<std::string> pathGraphLines(const BarPath& path) {
+  // Grace escape codes: \+ enlarges, \x switches to the symbol font (lambda), \s subscripts.
   std::vector<std::string> lines = {"#generated from Quorvalen",
                                     "#@ title \"\"",
                                     R"(@ xaxis label "  \n\+\+\+\n i ")",
@@ -115,6 +121,7 @@ bool IsGromacsRunFolder(const std::string& folder) {
 
 std::string runDisplayName(const std::string& folder) {
   std::string name = lastElement(folder);
+  // Shortened to fit the list's fixed-width column; the run number at the end stays visible.
   if (name.size() > 20) return name.substr(0, 7) + "..." + name.substr(name.size() - 10);
   name.resize(20, ' ');
   return name;
@@ -157,6 +164,8 @@ std::vector<std::string> findReferenceRuns(const std::string& searchFolder,
     if (!it->is_directory(ec)) continue;
     const std::string name = it->path().filename().string();
     std::size_t digits = name.size();
+    // Earlier runs were kept aside as "<base>_gmx_tmp1", "2", ...; the unnumbered one is the
+    // latest.
     while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
     if (digits < stem.size() || name.compare(digits - stem.size(), stem.size(), stem) != 0)
       continue;
@@ -166,6 +175,7 @@ std::vector<std::string> findReferenceRuns(const std::string& searchFolder,
     largest = std::max(largest, number.empty() ? 0LL : std::stoll(number));
   }
   std::vector<std::string> runs;
+  // Oldest numbered runs first, the unnumbered (latest) last: each run starts from the one before.
   for (long long k = 1; k <= largest; ++k) {
     const std::string folder = (fs::path(searchFolder) / (stem + std::to_string(k))).string();
     if (IsGromacsRunFolder(folder)) runs.push_back(folder);
@@ -191,6 +201,8 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
                     ")");
   const std::string scripts =
       options.mode != 0 ? std::string("..") : model::WinPathToCygwin(options.freeEnergyDir);
+  // Every run after the first starts from the structure the previous run ended with.
+  // couple-lambda0 = none and couple-lambda1 = vdw-q: state 0 is the decoupled molecule.
   const std::vector<std::string> body = {
       "LASTGRO=gmx_tmp_grompp.gro",
       "cnt=1",
@@ -230,6 +242,7 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
     lines.insert(lines.end(), {"  grep -v \"^ *nsteps *[=:]\" new.mdp > new.mdp.2",
                                "  echo \"nsteps = 100;\" >> new.mdp.2", "  mv new.mdp new.mdp.bak",
                                "  cp new.mdp.2 new.mdp"});
+  // Only the last run's dH/dl is kept: the earlier runs equilibrate the state.
   const std::vector<std::string> tail = {
       "  echo \"#[BAR] grompp\"",
       "  gmx grompp -maxwarn 1 -f new.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o "
@@ -297,12 +310,14 @@ std::optional<RestraintAtoms> pickRestraintAtoms(const model::MoleculeStore& s) 
     return model::TVector3{s.AtomCoord[1][i], s.AtomCoord[2][i], s.AtomCoord[3][i]};
   };
   std::vector<int> ligand;
+  // Kind 9 atoms outside the water are the ligand; hydrogens move too much to anchor a restraint.
   for (int i = 1; i <= s.AtomCount; ++i)
     if (s.AtomBackbone[i] == 9 && s.AtomFlagText[2][i] != "SOL" && s.AtomElement[i] != 1)
       ligand.push_back(i);
   if (ligand.size() < 3) return std::nullopt;
   RestraintAtoms r;
   double best = 0;
+  // The two atoms farthest apart, then the one farthest off their line, span the ligand well.
   for (std::size_t i = 0; i < ligand.size(); ++i)
     for (std::size_t j = i + 1; j < ligand.size(); ++j) {
       const double d = (at(ligand[j]) - at(ligand[i])).Norm2();
@@ -324,6 +339,7 @@ std::optional<RestraintAtoms> pickRestraintAtoms(const model::MoleculeStore& s) 
     }
   }
   best = 100000;
+  // The nearest backbone atom of the receptor to the first anchor completes the restraint.
   for (int i = 1; i <= s.AtomCount; ++i) {
     if (s.AtomBackbone[i] < 1 || s.AtomBackbone[i] > 3) continue;
     const double d = (at(i) - at(r.a1)).Norm2();

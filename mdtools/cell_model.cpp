@@ -40,6 +40,8 @@ double length(const TVector3& v) {
 class Metric {
  public:
   Metric(const TVector3& a, const TVector3& b, const TVector3& c) : m_v{a, b, c} {
+    // Solve for fractional coordinates through the Gram matrix, so that oblique cells need no
+    // separate reciprocal-vector step.
     double g[3][3];
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) g[i][j] = dot(m_v[i], m_v[j]);
@@ -58,11 +60,13 @@ class Metric {
     const double p[3] = {dot(d, m_v[0]), dot(d, m_v[1]), dot(d, m_v[2])};
     std::array<int, 3> s{};
     for (int i = 0; i < 3; ++i) {
+      // Peel off whole cell vectors one axis at a time; the remainder lies inside one cell.
       const double f = m_inv[i][0] * p[0] + m_inv[i][1] * p[1] + m_inv[i][2] * p[2];
       s[static_cast<std::size_t>(i)] = static_cast<int>(std::floor(f));
       d = d - m_v[i] * s[static_cast<std::size_t>(i)];
     }
     std::array<int, 3> best{};
+    // In an oblique cell the floor alone may not give the nearest image, so try the corners too.
     double bestLength = dot(d, d);
     for (int ka = 0; ka <= 1; ++ka)
       for (int kb = 0; kb <= 1; ++kb)
@@ -112,6 +116,7 @@ void TCellModel::Init() {
 }
 
 void TCellModel::resize(int atoms, int bonds) {
+  // Slot 0 stays unused: atoms and bonds count from 1, as in the store.
   const auto n = static_cast<std::size_t>(atoms) + 1, m = static_cast<std::size_t>(bonds) + 1;
   atom_name.resize(n);
   v_xyz.resize(n);
@@ -193,11 +198,13 @@ void TCellModel::Join(const TCellModel& cell, const TVector3& voffset) {
   }
   nAtom = n0 + cell.nAtom;
   nBond = m0 + cell.nBond;
+  // Mixed charge kinds can no longer be told apart, so they are kept as user charges.
   if (charge_type != cell.charge_type) charge_type = 4;
 }
 
 void TCellModel::SetBack() const {
   model::ResetViewFrame();
+  // Clear first so a charge set of the old molecule cannot survive beside the new atoms.
   model::ClearCharges();
   model::EnsureAtomCapacity(nAtom);
   model::MDCellSet = cell_exist;
@@ -241,6 +248,7 @@ void TCellModel::RepeatCell(int na, int nb, int nc) {
   if (na < 1 || nb < 1 || nc < 1) throw std::invalid_argument("Invalid repeat number.");
   const int n = nAtom, m = nBond, blocks = na * nb * nc;
   const auto block = [&](int ia, int ib, int ic) {
+    // Wrap indices so that a bond leaving the last block re-enters the first (periodic images).
     const auto wrap = [](int k, int count) { return ((k % count) + count) % count; };
     return (wrap(ia, na) * nb + wrap(ib, nb)) * nc + wrap(ic, nc);
   };
@@ -249,6 +257,7 @@ void TCellModel::RepeatCell(int na, int nb, int nc) {
     for (int ib = 0; ib < nb; ++ib)
       for (int ic = 0; ic < nc; ++ic) {
         const int o = block(ia, ib, ic);
+        // Block 0 is the original cell, already in place.
         if (o == 0) continue;
         const TVector3 shift = v_a * ia + v_b * ib + v_c * ic;
         for (int i = 1; i <= n; ++i) {
@@ -265,6 +274,8 @@ void TCellModel::RepeatCell(int na, int nb, int nc) {
         }
       }
   const Metric metric(v_a, v_b, v_c);
+  // A bond that crossed a cell face now points to the partner's copy in the neighbouring block,
+  // so the repeated cell keeps the same bond count per block and no bond spans the whole cell.
   for (int j = 1; j <= m; ++j) {
     const int p = bond1[static_cast<std::size_t>(j)], q = bond2[static_cast<std::size_t>(j)];
     const std::array<int, 3> s =
@@ -290,6 +301,7 @@ void TCellModel::DeleteInvalidBond() {
     const auto jj = static_cast<std::size_t>(j);
     const std::array<int, 3> s = metric.shift(v_xyz[static_cast<std::size_t>(bond2[jj])] -
                                               v_xyz[static_cast<std::size_t>(bond1[jj])]);
+    // Only bonds across the stacking axis (c after the swap) would cross the interface; drop them.
     if (s[2] != 0) continue;
     const auto to = static_cast<std::size_t>(++kept);
     bond1[to] = bond1[jj];
@@ -344,6 +356,7 @@ std::array<std::string, 6> InterfaceLattice(const InterfaceInput& in) {
         return {};
   const auto axis = static_cast<std::size_t>(in.axis);
   double result[3];
+  // Two intervals: one between the slabs and one across the periodic boundary.
   result[axis] = len[0][axis] * count[0][axis] + len[1][axis] * count[1][axis] + 2 * interval;
   for (const int plane : inPlane(in.axis)) {
     const auto k = static_cast<std::size_t>(plane);
@@ -397,6 +410,7 @@ TCellModel StackCells(TCellModel first, TCellModel second, int axis,
   std::array<int, 3> n1 = counts1, n2 = counts2;
   for (TCellModel* cell : {&first, &second}) {
     putAxisLast(axis, cell->v_a, cell->v_b, cell->v_c);
+    // Work from the origin so the two cells can be joined by plain offsets along c.
     cell->Move(cell->v_org * -1.0);
   }
   putAxisLast(axis, n1[0], n1[1], n1[2]);
@@ -414,6 +428,8 @@ TCellModel StackCells(TCellModel first, TCellModel second, int axis,
   const double cLength = length(first.v_c);
   if (!(cLength > 0)) throw std::invalid_argument("the first cell has no c vector");
   const TVector3 u = first.v_c * (1.0 / cLength);
+  // Half an interval below the first slab and one and a half after its c vector, so the gap
+  // across the periodic boundary equals the gap between the slabs.
   result.Join(first, u * (0.5 * interval));
   result.Join(second, first.v_c + u * (1.5 * interval));
   result.cell_exist = true;
@@ -421,6 +437,7 @@ TCellModel StackCells(TCellModel first, TCellModel second, int axis,
   result.v_a = first.v_a;
   result.v_b = first.v_b;
   result.v_c = first.v_c + second.v_c + u * (2 * interval);
+  // A direction stays free only if both cells were free along it.
   for (std::size_t k = 0; k < 3; ++k)
     result.cell_bc[k] = first.cell_bc[k] == "f" && second.cell_bc[k] == "f" ? "f" : "p";
   putAxisBack(axis, result.v_a, result.v_b, result.v_c);

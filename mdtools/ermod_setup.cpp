@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The front end scans the tools log for this line; bash's exit code does not reach it.
 const char* const kErrorFlag = "[ERMOD INTERFACE ERROR FLAG]";
+// A fixed seed makes a debug run repeatable.
 constexpr int kDebugSeed = 67324816;
 
 std::string bashPath(const std::string& path) {
@@ -34,6 +36,7 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 }
 
 void errorBlock(std::vector<std::string>& lines, const std::string& what) {
+  // Each step sets ERR instead of stopping, so the message names the step that failed.
   lines.insert(lines.end(), {"if [ $ERR -eq 1 ]; then", "  echo \"" + what + "\"",
                              std::string("  echo \"") + kErrorFlag + "\"", "  exit 1", "fi"});
 }
@@ -102,6 +105,7 @@ bool solventCountsMatch(const std::string& solutionCounts, const std::string& so
   for (std::string word; a >> word;) solution.push_back(word);
   for (std::string word; b >> word;) solvent.push_back(word);
   if (solution.size() < 2 || solvent.empty()) return false;
+  // The solution's second count (its solvent) must equal the pure solvent's first.
   return model::StrToIntDef(solution[1], 0) == model::StrToIntDef(solvent[0], 0);
 }
 
@@ -205,6 +209,7 @@ std::vector<std::string> ermodRunScript(const ErmodSystems& s, const TERmodOptio
   if (isRemote) {
     lines.push_back("echo \"[ERMOD] waiting for solution file...\"");
     waitFor(lines, "MolPrm1");
+    // ERmod reads the trajectory under the fixed name HISTORY.
     lines.insert(lines.end(), {"echo \"[ERMOD] done.\"", "ln -s sln.xtc HISTORY"});
   }
   lines.insert(lines.end(), {"date", "echo \"[Start(sln)] \" `date +\"%s\"`"});
@@ -250,6 +255,8 @@ std::vector<std::string> rewrittenParametersEr(const std::vector<std::string>& l
     throw std::invalid_argument("parameters_er has " + std::to_string(lines.size()) +
                                 " lines, at least 6 expected");
   std::vector<std::string> out = lines;
+  // Line 6 is the engdiv line of the namelist the tools write; the others go right after its
+  // opening line, where Fortran takes namelist entries in any order.
   out[5] = "        engdiv = " + std::to_string(engdiv) + ",";
   out.insert(out.begin() + 1, "        maxins = " + std::to_string(maxins) + ",");
   out.insert(out.begin() + 1, "        skpcnf = " + std::to_string(skpcnf) + ",");
@@ -297,6 +304,7 @@ std::vector<std::string> shortenedMDinfo(const std::vector<std::string>& lines) 
   std::istringstream fields(out[0]);
   std::vector<std::string> words;
   for (std::string word; fields >> word;) words.push_back(word);
+  // A debug run uses only the first 10 frames; the first line holds the frame count.
   out[0] = "10 " + (words.size() == 2 ? words[1] : out[0]);
   return out;
 }

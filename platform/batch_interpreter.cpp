@@ -58,13 +58,16 @@ Interpreter::Interpreter(const BatchOptions& options)
     const auto eq = entry.find('=');
     if (eq == std::string::npos || eq == 0) continue;
     m_env.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
+    // Remembered so a variable the batch deletes can be removed from a child's environment too.
     m_startEnvironmentNames.push_back(entry.substr(0, eq));
   }
 }
 
 std::optional<std::string> Interpreter::variable(std::string_view name) const {
+  // Names are matched without case, as cmd does ("Path" and "PATH" are one variable).
   for (const auto& [n, v] : m_env)
     if (equalNoCase(n, name)) return v;
+  // The dynamic ones come second: a variable set by the batch hides them, as in cmd.
   if (equalNoCase(name, "errorlevel")) return std::to_string(m_errorLevel);
   if (equalNoCase(name, "cd")) return m_cwd.string();
   return std::nullopt;
@@ -73,6 +76,7 @@ std::optional<std::string> Interpreter::variable(std::string_view name) const {
 void Interpreter::setVariable(const std::string& name, const std::string& value) {
   const auto it = std::find_if(m_env.begin(), m_env.end(),
                                [&](const auto& entry) { return equalNoCase(entry.first, name); });
+  // "set NAME=" with nothing after it deletes the variable.
   if (value.empty()) {
     if (it != m_env.end()) m_env.erase(it);
   } else if (it != m_env.end()) {
@@ -92,6 +96,7 @@ std::vector<std::pair<std::string, std::string>> Interpreter::childEnvironment()
 }
 
 std::filesystem::path Interpreter::operand(std::string text) const {
+  // Batch files written for Windows use '\' and "nul".
   std::replace(text.begin(), text.end(), '\\', '/');
   if (equalNoCase(text, "nul") || equalNoCase(text, "nul:")) return "/dev/null";
   std::filesystem::path p(text);
@@ -123,6 +128,7 @@ int Interpreter::runFile(const std::filesystem::path& file, const std::vector<st
   frame.args = args;
   std::istringstream lines(text.str());
   for (std::string line; std::getline(lines, line);) {
+    // Batch files usually carry CRLF line ends.
     if (!line.empty() && line.back() == '\r') line.pop_back();
     frame.lines.push_back(line);
   }
@@ -156,10 +162,12 @@ void Interpreter::executeLine(std::string_view line) {
       all);
   Text body = trimLeft(text);
   bool quiet = false;
+  // '@' hides the echo of this one line.
   while (!body.empty() && body.front().c == '@' && !body.front().literal) {
     quiet = true;
     body = trimLeft(Text(body.begin() + 1, body.end()));
   }
+  // A ':' line is a label (or a "::" comment); it does nothing when reached.
   if (body.empty() || (body.front().c == ':' && !body.front().literal)) return;
   if (m_echo && !quiet) say(m_io.out, "\n" + m_cwd.string() + ">" + toString(body) + "\n");
   executeText(body);
@@ -207,6 +215,7 @@ void Interpreter::executeChain(const Text& text) {
 bool Interpreter::isBuiltin(const SimpleCommand& command) const {
   const std::string name = commandName(command);
   if (name.empty()) return true;
+  // A drive word ("C:") changes nothing here; treated as a built-in so no program is looked for.
   if (name.size() == 2 && name[1] == ':' && std::isalpha((unsigned char)name[0])) return true;
   return std::any_of(std::begin(builtins), std::end(builtins),
                      [&](const char* b) { return name == b; });
@@ -219,6 +228,8 @@ bool Interpreter::applyRedirections(const SimpleCommand& command, Io& io,
     if (r.duplicateOf >= 0) {
       fd = r.duplicateOf == 0 ? io.in : r.duplicateOf == 1 ? io.out : io.err;
     } else {
+      // Read names are found without case, since the batch was written for a case-blind file
+      // system.
       const auto path = r.input ? findNoCase(operand(r.target)) : operand(r.target);
       const int flags = r.input ? O_RDONLY : O_WRONLY | O_CREAT | (r.append ? O_APPEND : O_TRUNC);
       fd = open(path.c_str(), flags | O_CLOEXEC, 0644);

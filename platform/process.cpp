@@ -20,6 +20,7 @@
 namespace platform {
 namespace {
 
+// The settings are read from worker threads that start and wait for engines.
 std::mutex settingsMutex;
 std::filesystem::path consoleLogSetting;
 std::string terminalSetting;
@@ -51,6 +52,7 @@ class Fd {
 };
 
 int openNull(int flags) {
+  // Close-on-exec so a child started later does not inherit this one's descriptors.
   const int fd = open("/dev/null", flags | O_CLOEXEC);
   if (fd < 0) throw StartError(std::string("/dev/null: ") + std::strerror(errno));
   return fd;
@@ -67,7 +69,9 @@ int openConsoleLog(const ProcessSpec& resolved, const std::string& title) {
   const std::filesystem::path file = consoleLog();
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
+  // Owner-only: the log holds command lines with paths and job names.
   const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  // A log that cannot be opened must not stop the engine from running.
   if (fd < 0) return openNull(O_WRONLY);
   char stamp[32] = "";
   const std::time_t now = std::time(nullptr);
@@ -100,6 +104,7 @@ std::optional<ProcessSpec> inTerminal(const ProcessSpec& resolved, const std::st
   if (!terminal) return std::nullopt;
   ProcessSpec shown = resolved;
   shown.program = terminal->string();
+  // Debian's x-terminal-emulator alternatives all take -T title and -e program args.
   shown.args = {"-T",
                 title.empty() ? std::filesystem::path(resolved.program).filename().string() : title,
                 "-e", resolved.program};
@@ -114,6 +119,7 @@ bool waitUntil(pid_t pid, int pidFd, std::chrono::steady_clock::time_point limit
   const int ms = int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
   if (pidFd >= 0) {
     pollfd p{pidFd, POLLIN, 0};
+    // A signal during the wait is not the child's end: poll again.
     while (poll(&p, 1, ms) < 0 && errno == EINTR) {
     }
     if (const auto code = pollExit(pid)) {
@@ -141,6 +147,7 @@ const std::string& AppPath() {
   static const std::string path = [] {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    // Without /proc (rare), fall back to the working folder rather than fail at start-up.
     std::string folder = ec ? std::filesystem::current_path().string() : exe.parent_path().string();
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
@@ -152,18 +159,22 @@ std::optional<std::filesystem::path> findProgram(std::string_view word,
                                                  const std::filesystem::path& programFolder,
                                                  std::string_view searchPath) {
   std::string name(word);
+  // Commands written for Windows name programs with '\' and ".exe"; both are tried as given
+  // and without the extension.
   std::replace(name.begin(), name.end(), '\\', '/');
   if (name.empty()) return std::nullopt;
   std::vector<std::string> names;
   if (endsWithNoCase(name, ".exe")) names.push_back(name.substr(0, name.size() - 4));
   names.push_back(name);
 
+  // A name with a folder in it is taken as given, never looked up along PATH.
   if (name.find('/') != std::string::npos) {
     for (const auto& n : names)
       if (isExecutableFile(n)) return std::filesystem::absolute(n);
     return std::nullopt;
   }
   std::vector<std::filesystem::path> folders;
+  // The program's own folder comes first, so the engines shipped beside it win over others.
   if (!programFolder.empty()) folders.push_back(programFolder);
   for (const auto& folder : splitSearchPath(searchPath)) folders.push_back(folder);
   for (const auto& folder : folders)
@@ -203,6 +214,8 @@ std::vector<std::string> splitCommandLine(std::string_view line) {
     std::string word;
     bool quoted = false;
     while (i < line.size() && (quoted || !isBlank(line[i]))) {
+      // Windows command-line rules: 2n backslashes before a quote give n, 2n+1 give n and a
+      // literal quote; a doubled quote inside quotes is one quote.
       std::size_t slashes = 0;
       while (i < line.size() && line[i] == '\\') {
         ++slashes;
@@ -308,6 +321,7 @@ WaitResult startAndWait(const ProcessSpec& spec, const WaitOptions& options) {
     pid = spawnResolved(resolved, {in.get(), out.get(), out.get()}, false);
   }
 
+  // A pidfd lets poll wake at the child's end instead of polling every tick; -1 on old kernels.
   const Fd pidFd(int(syscall(SYS_pidfd_open, pid, 0)));
   const auto start = std::chrono::steady_clock::now();
   const auto tick = std::max(options.tick, std::chrono::milliseconds(1));
@@ -325,6 +339,7 @@ WaitResult startAndWait(const ProcessSpec& spec, const WaitOptions& options) {
     }
     if (options.onTick) options.onTick();
   }
+  // Some engines leave files to be flushed by a helper just after they exit.
   if (options.extraSleep.count() > 0) std::this_thread::sleep_for(options.extraSleep);
   return result;
 }

@@ -44,6 +44,8 @@ constexpr const char* kConflexGets[] = {".ls1", ".ls2", ".ls3", ".ls4", ".sdf", 
                                         ".bso", ".bsf", ".nmr", ".fxo", ".fxf"};
 constexpr const char* kConflexCopies[] = {".sdf", "-F.mol", ".bso", ".nmr", ".bsf", ".fxo",
                                           ".fxf", ".ls1",   ".ls2", ".ls3", ".ls4"};
+// Results land under fixed names first, so the rename to the job's name happens only for
+// files that really arrived.
 constexpr const char* kTempFiles[] = {"quorva_temp.log", "quorva_temp2.log", "quorva_temp.out"};
 
 std::string q(const std::string& path) {
@@ -98,16 +100,19 @@ void kindLines(const FetchInputs& in, FetchPlan& plan) {
   const std::string& b = in.name.b;
   const std::string& B = in.currentBase;
   auto& out = plan.batch;
+  // A typed name with its own extension is fetched as it stands, with nothing added.
   if (hasDropColumn(in.kind) && !in.name.e.empty()) {
     out.push_back("get " + q(g));
     return;
   }
   switch (in.kind) {
     case FetchKind::Gaussian:
+      // A job writes either .log or .out depending on how it was started; both are tried.
       out.push_back("get " + q(g + ".log") + " quorva_temp.log");
       out.push_back("get " + q(g + ".out") + " quorva_temp2.log");
       if (in.fchk) {
         out.push_back("mget *.fchk");
+        // The binary checkpoint depends on the machine that wrote it; the formatted one travels.
         plan.remoteCommands.push_back(
             "test -f *.chk && formchk *.chk ; test -f *.fchk && rm *.chk");
       }
@@ -127,6 +132,7 @@ void kindLines(const FetchInputs& in, FetchPlan& plan) {
     case FetchKind::Turbomole: {
       for (const char* folder : kCosmoFiles) out.push_back("mget " + q(folder + B + ".*"));
       std::string gunzip;
+      // The server keeps the logs gzipped; they are unpacked there so psftp can fetch them plain.
       for (const CosmoFolder& f : kCosmoFolders)
         gunzip += (gunzip.empty() ? "" : " ; ") + std::string("gunzip ") +
                   ShellQuote(std::string(f.name) + "/" + B + "/" + f.log + ".gz", "file");
@@ -241,6 +247,7 @@ FetchName NormaliseFetchName(const std::string& typed, const std::string& curren
   FetchName n;
   std::string base, extension;
   model::SplitBaseExt(typed, base, extension);
+  // A bare "name." or "name.*" means the whole set of the job's files.
   n.field = (extension.empty() || extension == "*") ? base : typed;
   if (n.field.empty()) n.field = currentBase;
   n.standardSet = typed.find('.') == std::string::npos && n.field == currentBase;
@@ -254,6 +261,7 @@ std::string QeOutdirName(const std::string& outdir, const std::string& workFolde
   const fs::path folder = fs::path(workFolder).lexically_normal();
   fs::path p = fs::path(outdir).is_absolute() ? fs::path(outdir) : folder / outdir;
   p = p.lexically_normal();
+  // Trailing separators leave an empty filename; strip them to compare folder names.
   while (!p.empty() && !p.has_filename()) p = p.parent_path();
   fs::path f = folder;
   while (!f.empty() && !f.has_filename()) f = f.parent_path();
@@ -273,6 +281,7 @@ std::string QeOutdirName(const std::string& outdir, const std::string& workFolde
 
 FetchPlan PlanFetch(const FetchInputs& in) {
   FetchPlan plan;
+  // Temporary copies left by an earlier fetch would otherwise be taken as this one's results.
   plan.staleFiles.assign(std::begin(kTempFiles), std::end(kTempFiles));
   for (const std::string& part : in.remoteDir) {
     const std::string p = PsftpQuote(part, "remote folder");
@@ -287,6 +296,7 @@ FetchPlan PlanFetch(const FetchInputs& in) {
 std::vector<std::string> RemoteFileBatch(const std::vector<std::string>& remoteDir,
                                          const std::string& name) {
   std::vector<std::string> lines;
+  // "." parts are skipped: psftp is already in the login folder.
   for (const std::string& part : remoteDir)
     if (part != ".") lines.push_back("cd " + PsftpQuote(part, "remote folder"));
   lines.push_back("get " + PsftpQuote(name, "remote file") + " " + kRemoteFileCopy);
@@ -321,6 +331,7 @@ AfterFetch FinishFetch(const FetchInputs& in, const std::string& workFolder) {
   switch (in.kind) {
     case FetchKind::Gaussian:
       if (!whole) break;
+      // The first of the two fetched copies wins, matching the order they were requested.
       if (fetched(F / "quorva_temp.log")) {
         copyCrlf(F / "quorva_temp.log", F / (g + ".log"));
       } else if (fetched(F / "quorva_temp2.log")) {
@@ -420,6 +431,7 @@ std::string ReadStCopiedFile(const std::vector<std::string>& statusLines) {
   std::string first, second;
   model::CutTokenBlank(rest, first);
   model::CutTokenBlank(rest, second);
+  // The status file names a file of the work folder only; a path in it is not trusted.
   if (second != "(copy" || !plainName(first)) return {};
   return first;
 }

@@ -12,12 +12,14 @@
 namespace remote {
 namespace {
 
+// The characters no shell, queue or file system treats specially.
 bool isPlain(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
          c == '_' || c == '+' || c == '-';
 }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  // Search on after the replacement, so a value holding the pattern is not replaced again.
   for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
   return text;
@@ -31,6 +33,7 @@ bool startsWith(const std::string& text, const char* start) {
   return text.rfind(start, 0) == 0;
 }
 
+// SGE: run under sh, in the submit folder, with the submitting shell's environment.
 const std::vector<std::string> kSgeHead = {"#!/bin/sh", "#$ -S /bin/sh", "#$ -cwd", "#$ -V"};
 
 std::vector<std::string> lines(std::vector<std::string> head, const std::string& last) {
@@ -51,6 +54,7 @@ JobScript gaussianScript(const JobSpec& job, const SiteSettings& site) {
                      {"setenv g09root " + site.G09xRoot, "setenv GAUSS_SCRDIR " + site.G09xScratch,
                       "setenv OMP_NUM_THREADS 1", "source $g09root/g09/bsd/g09.login"});
     } else {
+      // Linda takes its worker nodes from the queue's node file.
       s.lines.push_back("setenv GAUSS_LFLAGS '-nodelist \"'`cat $PBS_NODEFILE`'\"'");
     }
     s.lines.insert(s.lines.end(), {"cd $PBS_O_WORKDIR", run});
@@ -142,6 +146,7 @@ std::vector<std::string> ShellWords(const std::string& text) {
   std::string word;
   bool inWord = false;
   char quote = 0;
+  // POSIX word rules, so the options split as the remote shell will split them.
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (quote == '\'') {
@@ -154,6 +159,7 @@ std::vector<std::string> ShellWords(const std::string& text) {
         quote = 0;
       } else if (c == '\\' && i + 1 < text.size() &&
                  std::string("\"\\$`").find(text[i + 1]) != std::string::npos) {
+        // Inside double quotes a backslash escapes only " \ $ and `; elsewhere it stays.
         word += text[++i];
       } else {
         word += c;
@@ -181,6 +187,7 @@ std::string QuotedWords(const std::string& text, const std::string& what) {
   std::string joined;
   for (const auto& w : ShellWords(text)) {
     if (!joined.empty()) joined += ' ';
+    // An empty word survives as '' rather than vanishing.
     joined += w.empty() ? std::string("''") : ShellQuote(w, what);
   }
   return joined;
@@ -189,6 +196,7 @@ std::string QuotedWords(const std::string& text, const std::string& what) {
 void RequirePlainValue(const std::string& value, const std::string& what) {
   for (char c : value)
     if (!isPlain(c)) {
+      // Control characters are named, not shown: they would garble the message.
       const std::string shown =
           static_cast<unsigned char>(c) < 0x20 || c == 0x7f
               ? "a control character"
@@ -234,10 +242,12 @@ bool IsTemplateEntry(const std::string& entry) {
 }
 
 std::string ProgramCommand(const std::string& entry, const std::string& kind) {
+  // A path names the user's own program; a bare entry is the kind's program on the host's PATH.
   return !entry.empty() && (entry[0] == '~' || entry[0] == '/' || entry[0] == '.') ? entry : kind;
 }
 
 std::string ReplacePlaceholders(const std::string& line, const JobSpec& job) {
+  // The values go into script lines verbatim, so they are held to plain characters first.
   RequirePlainValue(job.name, "file name");
   RequirePlainValue(job.userNameAscii, "user name");
   std::string text = replaceAll(line, "$0", job.name);
@@ -270,6 +280,7 @@ QueueScriptName ScriptNameForQueue(const std::string& queue) {
 }
 
 std::string NumberedScriptName(const std::string& name, int job) {
+  // "script.pbs" becomes "script3.pbs": each BAR lambda point gets its own script.
   return replaceAll(name, ".", std::to_string(job) + ".");
 }
 
@@ -309,6 +320,7 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
     RequirePlainValue(m, "COSMO method");
     JobScript s;
     s.remoteName = "script.pbs";
+    // A private scratch folder per job, removed after the results are moved back.
     s.lines = {"#!/bin/sh",
                "TMPDIR=`mktemp -d -p " + site.CosmoScratchBase + "/$USER -t scr.XXXXXXX`",
                "cp $PBS_O_WORKDIR/list $TMPDIR",
@@ -337,6 +349,7 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
   if (which == RemoteJob::Lammps) {
     int n = 0;
     JobScript s = queueHeadedScript(job, "LAMMPS", job.lammpsProcs, n);
+    // Each MPI rank runs single-threaded, or ranks and threads would oversubscribe the cores.
     s.lines.push_back("OMP_NUM_THREADS=1");
     const std::string program =
         job.lammpsMpi ? MpiRunPrefix(job.queue, n) + "lmp_mpi" : "lmp_serial";
@@ -354,11 +367,14 @@ JobScript BuiltInScript(const JobSpec& job, const SiteSettings& site) {
       s.lines.insert(
           s.lines.end(),
           {"rm -fr -- " + od, "unzip -q " + quoted(job.qeOutdir + "_before.zip", "archive")});
+    // An input made for the Windows build names pw.exe; the host runs pw.x.
     std::string exec =
         std::regex_replace(model::ExtractFileName(job.qeExec), std::regex(".exe"), ".x");
     // Without a local installation the host's own pw.x runs.
     if (exec.empty()) exec = "pw.x";
     const std::string prefix = job.qeMpi ? MpiRunPrefix(job.queue, n) : std::string();
+    // A failed run leaves no archive, so the fetch reports it rather than unpack a half-written
+    // output folder.
     s.lines.push_back(prefix + " " + exec + " < " + job.in + " > " + job.base +
                       ".pwout 2>&1 || exit 1");
     s.lines.push_back("zip " + quoted(job.qeOutdir + "_after.zip", "archive") + " -r " + od);

@@ -24,6 +24,7 @@ ZipError::ZipError(const std::string& archive, const std::string& entry, const s
 
 namespace {
 
+// Reads in chunks so a large result file never has to fit in memory at once.
 constexpr std::size_t kChunk = 64 * 1024;
 // The end record alone takes 22 bytes: anything shorter is no archive, although libzip opens
 // an empty file as an empty one.
@@ -112,6 +113,7 @@ class Writer {
                      const fs::path& path) {
     const auto i = static_cast<zip_uint64_t>(index);
     // Made on Unix, so unzip restores the modes and tells folders from files.
+    // The Unix mode sits in the high 16 bits; 0x10 is the MS-DOS folder bit for other unzippers.
     if (zip_file_set_external_attributes(m_zip.get(), i, 0, ZIP_OPSYS_UNIX,
                                          (mode << 16) | (S_ISDIR(mode) ? 0x10u : 0u)) != 0 ||
         zip_file_set_mtime(m_zip.get(), i, modified(path), 0) != 0)
@@ -131,6 +133,7 @@ void addTree(Writer& writer, const fs::path& folder, const std::string& prefix,
     children.push_back(*it);
   if (ec)
     throw ZipError(archiveName, prefix, "cannot list " + folder.string() + ": " + ec.message());
+  // Sorted so the same folder always gives the same archive, whatever order the disk lists.
   std::sort(children.begin(), children.end(),
             [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
   for (const fs::directory_entry& child : children) {
@@ -244,6 +247,8 @@ class Reader {
     const bool unixMode = system == ZIP_OPSYS_UNIX;
     const std::uint32_t mode = external >> 16;
     const std::string& name = c.entry.name;
+    // Folders are told by a trailing separator, the MS-DOS folder bit or the Unix mode: makers
+    // set any one of them.
     c.entry.folder = (!name.empty() && (name.back() == '/' || name.back() == '\\')) ||
                      (external & 0x10) != 0 || (unixMode && S_ISDIR(mode));
     check(name, unixMode && S_ISLNK(mode), st);
@@ -258,6 +263,7 @@ class Reader {
     std::size_t start = 0;
     while (start <= name.size()) {
       const std::size_t stop = std::min(name.find_first_of("/\\", start), name.size());
+      // Split on both separators: an archive made on Windows may use '\' inside names.
       if (name.compare(start, stop - start, "..") == 0 && stop - start == 2)
         fail(name, "\"..\" in the path refused");
       start = stop + 1;
@@ -306,6 +312,7 @@ void zipFolder(const fs::path& folder, const fs::path& archive) {
   std::error_code ec;
   if (!fs::is_directory(folder, ec))
     throw ZipError(archiveName, "", folder.string() + " is not a folder");
+  // Entries go under the folder's own name, so unpacking makes one folder, not loose files.
   fs::path top = folder.filename();
   if (top.empty()) top = folder.parent_path().filename();
   if (top.empty() || top == "." || top == "..")
@@ -365,6 +372,7 @@ std::vector<fs::path> unzipBelow(const fs::path& archive, const fs::path& target
     }
     if (relative.empty()) reader.fail(name, "names no file");
     const fs::path path = folderBelow(relative.parent_path(), name) / relative.filename();
+    // Refuse a link left in the target: writing through it would land outside the root.
     if (fs::is_symlink(fs::symlink_status(path, ec)))
       reader.fail(name, path.string() + " is a link; not written through");
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -377,6 +385,7 @@ std::vector<fs::path> unzipBelow(const fs::path& archive, const fs::path& target
       out.close();
       if (!out) reader.fail(name, "cannot write " + path.string() + ": " + systemReason());
     } catch (...) {
+      // A half-written file would look like a finished result: remove it.
       out.close();
       fs::remove(path, ec);
       throw;

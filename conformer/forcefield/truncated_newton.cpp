@@ -12,6 +12,7 @@ namespace molecule {
 
 namespace {
 
+// DBL_EPSILON, spelled out so the tolerance resets below read as multiples of it.
 constexpr double kEpsilon = 2.220446049250313e-16;
 
 double dot(int n, const double* a, const double* b) {
@@ -109,6 +110,7 @@ bool TN::checkParameters(int n) {
         "iteration is very high.");
   }
   if (functionTol < kEpsilon) {
+    // The defaults below are 100 eps, 10 sqrt(eps) and sqrt(eps) / 10.
     functionTol = 2.220446049250313e-14;
     reset("TN: Function reduction convergence limit was less than machine accuracy. Reset to ",
           functionTol);
@@ -128,6 +130,7 @@ bool TN::checkParameters(int n) {
     curvatureTol = 1.4901161193847657e-9;
     reset("TN: 'curvatureTol' less than machine accuracy. Reset to ", curvatureTol);
   }
+  // Wolfe conditions need 0 <= ftol < gtol <= 1, or no step can satisfy both.
   if (ftol < 0.0 || gtol < 0.0 || ftol > 1.0 || gtol > 1.0 || ftol >= gtol) {
     ftol = 1e-4;
     gtol = 0.9;
@@ -183,6 +186,7 @@ int TN::run(int* nPointer, double* x, double* f, double* g, int* nzPointer, doub
     cursor += n;
   }
   s.m = cursor;
+  // The preconditioner's packed triangle takes n + nz slots; the dense factor follows it.
   cursor += n + nz;
   s.factor = cursor;
   s.permutation = integer;
@@ -191,6 +195,8 @@ int TN::run(int* nPointer, double* x, double* f, double* g, int* nzPointer, doub
 }
 
 void TN::newtonLoop(int n, double* x, double* f, double* g, int nz, Slices& s, Problem& problem) {
+  // The stopping tests scale with sqrt and cbrt of the function tolerance (Gill, Murray and
+  // Wright's tests on decrease, step and gradient).
   const double ftol12 = std::sqrt(functionTol);
   const double ftol13 = std::cbrt(functionTol);
   if (usePreconditioner) {
@@ -215,6 +221,7 @@ void TN::newtonLoop(int n, double* x, double* f, double* g, int nz, Slices& s, P
   problem.evaluate(x, f, g, s.m, usePreconditioner ? 3 : 2);
   functionEvaluations = 1;
   gradientRMS = enorm(n, g) / m_sqrtN;
+  // Relative to 1 + |f| so the test works for energies near zero and far from it.
   if (gradientRMS < gradientTol * (1.0 + std::fabs(*f))) {
     inform = 0;
     if (output)
@@ -243,6 +250,7 @@ void TN::newtonLoop(int n, double* x, double* f, double* g, int nz, Slices& s, P
     int k = 0;
     double residual = 0.0;
     const int mode = innerCG(n, x, g, s, problem, k, residual);
+    // Each finite-difference Hessian product costs one gradient evaluation.
     if (finiteDifferenceHessian) functionEvaluations += k;
     cgIterations += k;
     const double fPrevious = *f;
@@ -267,17 +275,21 @@ void TN::newtonLoop(int n, double* x, double* f, double* g, int nz, Slices& s, P
     c2 = stp * enorm(n, s.p) / m_sqrtN < ftol12 * (1.0 + xRMS);
     c3 = gradientRMS < ftol13 * (1.0 + std::fabs(*f));
     c4 = gradientRMS < gradientTol * (1.0 + std::fabs(*f));
+    // Small decrease, small step and small gradient together, or a gradient small enough alone.
     const bool converged = ((c1 || cAbs) && c2 && c3) || c4;
     if (info == 1) {
       if (converged) {
         inform = 1;
         break;
       }
+      // Refresh the Hessian (or the preconditioner) at the new point before the next inner solve;
+      // with only finite differences nothing needs to be refreshed.
       if (usePreconditioner || !finiteDifferenceHessian) {
         problem.evaluate(x, f, g, s.m, !usePreconditioner ? 4 : finiteDifferenceHessian ? 6 : 5);
         ++functionEvaluations;
       }
     } else {
+      // A failed line search still counts as a weak success when the gradient is already small.
       inform = c3 || c4 ? 2 : 3;
       if (talk) message(lineSearchText(info));
       break;
@@ -326,6 +338,8 @@ int TN::innerCG(int n, const double* x, const double* g, Slices& s, Problem& pro
   else
     std::copy(s.r, s.r + n, s.z);
   std::copy(s.z, s.z + n, s.d);
+  // Inner CG solves H p = -g from p = 0, stopping early (the truncation) once the residual
+  // is small against the gradient.
   double dd = dot(n, s.d, s.d);
   double rz = dot(n, s.r, s.z);
   double rr = dot(n, s.r, s.r);
@@ -344,6 +358,7 @@ int TN::innerCG(int n, const double* x, const double* g, Slices& s, Problem& pro
       return 3;
     }
     if (finiteDifferenceHessian) {
+      // 2 sqrt(eps) scaled by 1 + |x|: the usual forward-difference step, kept above 1 % of it.
       const double sigma = 2.9802322387695312e-08 * (1.0 + enorm(n, x));
       const double h = std::max(0.01 * sigma, sigma / std::max(enorm(n, s.d), 10.0 * sigma));
       for (int i = 0; i < n; ++i) s.point[i] = x[i] + h * s.d[i];
@@ -354,6 +369,7 @@ int TN::innerCG(int n, const double* x, const double* g, Slices& s, Problem& pro
       problem.hessianTimes(s.d, s.q);
     }
     const double delta = dot(n, s.d, s.q);
+    // A vanishing r.z or d.Hd means the Krylov space is exhausted: keep what was built so far.
     if (!standardModifiedCholesky &&
         (1e-20 * previousR * previousR >= std::fabs(rz) || std::fabs(delta) <= 1e-20)) {
       if (k == 1) {
@@ -363,6 +379,8 @@ int TN::innerCG(int n, const double* x, const double* g, Slices& s, Problem& pro
       return 5;
     }
     if (negativeCurvatureTest && delta <= curvatureTol * dd) {
+      // Negative curvature: a first-iteration fallback to steepest descent keeps the step a
+      // descent.
       if (k == 1) {
         steepest();
         return 1;
@@ -373,6 +391,7 @@ int TN::innerCG(int n, const double* x, const double* g, Slices& s, Problem& pro
     const double alpha = rz / delta;
     std::copy(s.p, s.p + n, s.savedP);
     for (int i = 0; i < n; ++i) s.p[i] += alpha * s.d[i];
+    // Without the curvature test, make sure every extension still lowers g.p.
     if (!negativeCurvatureTest) {
       const double pg = dot(n, s.p, g);
       if (pg >= descentBound) {
@@ -388,6 +407,7 @@ int TN::innerCG(int n, const double* x, const double* g, Slices& s, Problem& pro
     for (int i = 0; i < n; ++i) s.r[i] -= alpha * s.q[i];
     residual = enorm(n, s.r);
     previousR = residual;
+    // Forcing sequence min(|g|, c / k): loose early, tighter as the Newton iterations converge.
     if (residual <= gNorm * std::min(gNorm, residualTruncation / double(newtonIterations)))
       return 0;
     if (preconditioned)
@@ -421,6 +441,8 @@ bool TN::factorPreconditioner(int n, Slices& s) {
       else
         xi = std::max(xi, v);
     }
+  // Gill-Murray bounds: beta^2 from the largest diagonal and off-diagonal entries keeps the
+  // factor's growth bounded while raising the pivots no more than needed.
   const double beta2 = std::max({gamma, xi / double(n), 1e-6});
   const double delta = std::max(1e-6 * std::max(gamma, xi), 1e-6);
   for (int j = 0; j < n; ++j) {
@@ -447,6 +469,7 @@ bool TN::factorPreconditioner(int n, Slices& s) {
 void TN::solvePreconditioner(int n, Slices& s, const double* r, double* z) const {
   const double* L = s.factor;
   const int* perm = s.permutation;
+  // Forward solve with L, then the diagonal, then back solve with L^T, all in the permuted order.
   for (int i = 0; i < n; ++i) {
     double v = r[perm[i]];
     for (int k = 0; k < i; ++k) v -= L[i * n + k] * z[perm[k]];
@@ -466,6 +489,7 @@ int TN::lineSearch(int n, double* x, double* f, double* g, const double* p, doub
   if (n < 1 || ftol < 0.0 || gtol < 0.0 || xtol < 0.0 || minStep < 0.0 || maxStep < minStep ||
       maxLineSearchEvaluations < 1)
     return 0;
+  // This is the More-Thuente line search (MINPACK's cvsrch); its step codes match info.
   const double dg0 = dot(n, g, p);
   if (dg0 >= 0.0) return 7;
   bool bracketed = false, stageOne = true;
@@ -487,6 +511,7 @@ int TN::lineSearch(int n, double* x, double* f, double* g, const double* p, doub
       stmax = stp + extrapolationFactor * (stp - stx);
     }
     stp = std::min(std::max(stp, minStep), maxStep);
+    // Out of room: fall back to the best step found, so the last evaluation is a useful one.
     if ((bracketed && (stp <= stmin || stp >= stmax)) ||
         evaluations >= maxLineSearchEvaluations - 1 || stepInfo == 0 ||
         (bracketed && stmax - stmin <= xtol * stmax))
@@ -507,6 +532,8 @@ int TN::lineSearch(int n, double* x, double* f, double* g, const double* p, doub
     if (*f <= fTest && curvature) info = 1;
     if (info != 0) return info;
     if (stageOne && *f <= fTest && dg >= std::min(ftol, gtol) * dg0) stageOne = false;
+    // While the modified function psi(stp) = f - stp * ftol * g0.p is not yet below zero, the
+    // step is chosen on psi; this avoids stalling when f decreases but not sufficiently.
     if (stageOne && *f <= fx && *f > fTest) {
       double fm = *f - stp * dgTest;
       double fxm = fx - stx * dgTest, fym = fy - sty * dgTest;
@@ -521,6 +548,7 @@ int TN::lineSearch(int n, double* x, double* f, double* g, const double* p, doub
       stepInfo = lineSearchStep(stx, fx, dgx, sty, fy, dgy, stp, *f, dg, bracketed, stmin, stmax);
     }
     if (bracketed) {
+      // Bisect when two steps have not shrunk the interval below two thirds of its width.
       if (std::fabs(sty - stx) >= 0.66 * previousWidth) stp = stx + 0.5 * (sty - stx);
       previousWidth = width;
       width = std::fabs(sty - stx);
@@ -542,6 +570,7 @@ int TN::lineSearchStep(double& stx, double& fx, double& dx, double& sty, double&
     // A higher value: the minimum is bracketed.
     info = 1;
     bound = true;
+    // The cubic and quadratic interpolating minimisers; the 'scaled' gamma avoids overflow.
     const double theta = 3.0 * (fx - fp) / (stp - stx) + dx + dp;
     const double s = std::max({std::fabs(theta), std::fabs(dx), std::fabs(dp)});
     double gamma = s * std::sqrt(std::max(0.0, (theta / s) * (theta / s) - (dx / s) * (dp / s)));
@@ -623,6 +652,7 @@ int TN::lineSearchStep(double& stx, double& fx, double& dx, double& sty, double&
   }
   stpf = std::max(stpmin, std::min(stpmax, stpf));
   stp = stpf;
+  // Keep the next trial step within two thirds of the interval so it keeps shrinking.
   if (bracketed && bound) {
     if (sty > stx)
       stp = std::min(stx + 0.66 * (sty - stx), stp);

@@ -111,6 +111,7 @@ int bondTypeOf(std::uint8_t indicator) {
 // so they are stored again once the block is read.
 std::vector<std::uint8_t> readAtoms(ByteReader& r, Molecule& m, std::uint32_t atoms) {
   std::vector<std::uint8_t> codes;
+  // Atoms come in runs of one element and hybridization, so a big molecule takes few bytes.
   const std::uint32_t groups = r.u32();
   for (std::uint32_t g = 0; g < groups; ++g) {
     const std::uint8_t element = r.u8();
@@ -123,6 +124,7 @@ std::vector<std::uint8_t> readAtoms(ByteReader& r, Molecule& m, std::uint32_t at
       codes.push_back(static_cast<std::uint8_t>(hybridization));
     }
   }
+  // Atoms not in any run are the sp3 hydrogens, left implicit by the writer.
   while (m.getNumberOfAtoms() < atoms) {
     m.addAtom(1, 0, kSp3, -1);
     codes.push_back(kSp3);
@@ -192,6 +194,7 @@ void readRecord(ByteReader& r, Molecule& m, std::uint8_t type, std::uint32_t len
         const double z = r.f32();
         atom->setPosition({x, y, z});
       }
+      // Stereo read from the old positions would contradict the new ones.
       m.clearStereoConfiguration();
       break;
     case 6:
@@ -209,6 +212,7 @@ void readRecord(ByteReader& r, Molecule& m, std::uint8_t type, std::uint32_t len
       readDataItem(r, m);
       break;
     default:
+      // Unknown record types carry their length, so newer files still read.
       r.skip(length);
   }
 }
@@ -255,6 +259,7 @@ KBFormat::KBFormat() {
 bool KBFormat::detect(std::istream& in) {
   if (in.fail()) return false;
   const std::streampos start = in.tellg();
+  // Sniffed from the file's start whatever the stream's position, which is then restored.
   in.clear();
   in.seekg(0);
   char magic[3] = {0, 0, 0};
@@ -305,8 +310,10 @@ void KBFormat::write(Molecule* molecule, std::ostream& out, const WarningSink&) 
   for (const auto& atom : atoms) {
     const int code = atom->getHybridization();
     codes[atom.get()] = code;
+    // sp3 hydrogens go last and unlisted: the reader makes them from the atom count alone.
     (atom->getElement() == 1 && code == kSp3 ? hydrogens : listed).push_back(atom.get());
   }
+  // Sorted by element and hybridization so equal atoms form the runs of the header.
   auto key = [&codes](const Atom* a) { return a->getElement() * 10 + codes[a]; };
   std::stable_sort(listed.begin(), listed.end(),
                    [&key](const Atom* a, const Atom* b) { return key(a) > key(b); });
@@ -326,6 +333,7 @@ void KBFormat::write(Molecule* molecule, std::ostream& out, const WarningSink&) 
   std::map<int, std::vector<std::uint32_t>> charges;
   ByteWriter isotopes, radicals, partials, positions;
   bool hasPartials = false, hasPositions = false;
+  // FLT_EPSILON: values below it are noise in a 32-bit float and count as absent.
   constexpr double kTiny = 1.1920928955078125e-07;
   for (const Atom* a : order) {
     const std::uint32_t index = newIndex[a->getIndex()];
@@ -339,6 +347,7 @@ void KBFormat::write(Molecule* molecule, std::ostream& out, const WarningSink&) 
       radicals.u8(static_cast<std::uint32_t>(a->getUnpairedElectrons()));
       radicals.u8(a->getMultiplicity());
     }
+    // The record is written whole or not at all: all zero charges mean none were assigned.
     hasPartials = hasPartials || std::fabs(a->getPartialCharge()) > kTiny;
     const Coordinate& p = a->getPosition();
     hasPositions =

@@ -94,6 +94,7 @@ Molecule* SmilesParser::parseRange(const char* first, const char* last, const ch
     return nullptr;
   }
   const bool ok = walk(match.root.get());
+  // Every branch and ring must be closed before the molecule counts as read.
   if (ok && branchStack.empty() && ringOpenings.empty()) {
     if (finish()) {
       Molecule* result = molecule;
@@ -148,6 +149,7 @@ bool SmilesParser::walk(const SmilesNode* node) {
       if (!closeRing(node)) return false;
       break;
     case kBracketRule:
+      // Inside brackets the hydrogens are only those written; no implicit ones are added later.
       if (currentRecord) currentRecord->explicitHydrogens = true;
       return true;
     case kTripleBondRule:
@@ -174,6 +176,7 @@ bool SmilesParser::walk(const SmilesNode* node) {
         if (!readNumber(t.substr(1), kMaxChargeOrHydrogens, "charge", magnitude)) return false;
       } else if (!readNumber(std::to_string(t.size()), kMaxChargeOrHydrogens, "charge",
                              magnitude)) {
+        // "++" or "---": the charge is the number of signs.
         return false;
       }
       if (currentAtom) currentAtom->setFormalCharge(sign * static_cast<int>(magnitude));
@@ -195,6 +198,7 @@ bool SmilesParser::walk(const SmilesNode* node) {
       return addHydrogenCount(node);
     case kChiValRule:
       if (currentRecord) currentRecord->chiral = true;
+      // "@@" (two characters) is clockwise, "@" anticlockwise.
       if (node->text.size() == 2) {
         if (currentRecord) currentRecord->chiralOrder = 2;
         return true;
@@ -299,12 +303,14 @@ bool SmilesParser::addAtom(int element, int hybridization) {
     }
     if (pendingBond != kDot) {
       Bond* bond = bondWithCode(molecule, previousAtom, atom, pendingBond);
+      // Stored as (from, to) so "/" and "\" keep their sense whichever end is walked first.
       if (pendingBond == kSlash) directionalBonds[bond] = {atom, previousAtom};
       if (pendingBond == kBackslash) directionalBonds[bond] = {previousAtom, atom};
     }
   } else if (previousAtom) {
     // The type guessed for a bond to an atom without bonds is always single; asking the
     // guess would perceive the growing chain's rings once per atom.
+    // Two aromatic atoms written side by side share an aromatic bond; anything else is single.
     const int type =
         previousRecord && previousRecord->aromatic && aromaticAtom ? AROMBOND : SINGLEBOND;
     molecule->addBond(previousAtom, atom, type);
@@ -316,6 +322,7 @@ bool SmilesParser::addAtom(int element, int hybridization) {
 }
 
 bool SmilesParser::addHydrogenCount(const SmilesNode* node) {
+  // "[HH]" would bond a hydrogen to a hydrogen by count, which SMILES does not allow.
   if (!currentAtom || currentAtom->getElement() == 1) {
     messages.push_back("Connected hydrogen atoms must be explicit: use [H][H].");
     return false;
@@ -340,6 +347,7 @@ bool SmilesParser::addHydrogenCount(const SmilesNode* node) {
 }
 
 void SmilesParser::openBranch() {
+  // A branch with no atom before it hangs on a placeholder record.
   if (!currentAtom) currentRecord = std::make_shared<SmilesAtomData>();
   ++currentRecord->openBranches;
   branchStack.push_back(currentRecord);
@@ -352,6 +360,7 @@ void SmilesParser::closeBranch() {
   branchStack.pop_back();
   currentAtom = currentRecord->atom;
   if (!currentAtom) {
+    // The placeholder had no atom: continue from the first atom outside any branch.
     for (const auto& record : records)
       if (record->openBranches == 0) {
         currentRecord = record;
@@ -363,6 +372,7 @@ void SmilesParser::closeBranch() {
 
 bool SmilesParser::closeRing(const SmilesNode* node) {
   long long value = 0;
+  // Ring numbers are one or two digits ("%nn" for two).
   if (!readNumber(node->text, 99, "ring number", value)) return false;
   const unsigned t = static_cast<unsigned>(value);
   Atom* c = currentAtom;
@@ -370,6 +380,7 @@ bool SmilesParser::closeRing(const SmilesNode* node) {
   if (open == ringOpenings.end()) {
     ringOpenings[t] = c;
     ringBondSpecs[t] = {explicitBond, pendingBond};
+    // The partner is not yet known: hold its place so the neighbour order follows the text.
     currentRecord->ringSlots[t] = currentRecord->neighbours.size();
     currentRecord->neighbours.push_back(nullptr);
     pendingBond = 0;
@@ -398,6 +409,7 @@ bool SmilesParser::closeRing(const SmilesNode* node) {
   const auto [openExplicit, openCode] = ringBondSpecs.at(t);
   int code = -1;
   bool slashPair = false;  // (opening atom, closing atom) rather than the reverse
+  // A bond symbol on both ends must agree; a direction on both ends must be mirrored.
   if (explicitBond && openExplicit) {
     if ((pendingBond == kSlash && openCode != kBackslash) ||
         (pendingBond == kBackslash && openCode != kSlash)) {
@@ -415,6 +427,7 @@ bool SmilesParser::closeRing(const SmilesNode* node) {
     code = pendingBond;
     slashPair = code == kSlash;
   } else if (openExplicit) {
+    // Written only at the opening: the closing end sees the mirror of a direction.
     pendingBond = code = openCode;
     slashPair = code == kBackslash;
   }

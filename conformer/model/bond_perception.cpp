@@ -35,6 +35,8 @@ bool usablePosition(const Coordinate& p) {
 using Cell = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
 
 Cell cellOf(const Coordinate& p) {
+  // 4 Å cells: the 27 around an atom reach at least 4 Å every way, past the bond limits of
+  // all but the heaviest elements.
   return {static_cast<std::int64_t>(std::floor(0.25 * p.x)),
           static_cast<std::int64_t>(std::floor(0.25 * p.y)),
           static_cast<std::int64_t>(std::floor(0.25 * p.z))};
@@ -61,6 +63,7 @@ int indexOfElement(int element) {
   }
 }
 
+// In pm (hundredths of Å), like the covalent radii.
 // Symmetric; rows and columns C, N, O, Si, P, S, Se.
 constexpr int kSingleBondLengths[7][7] = {
     {154, 147, 143, 186, 185, 175, 197}, {147, 145, 143, 175, 168, 176, 185},
@@ -128,7 +131,10 @@ class Perception {
               const Atom* b = atom(j);
               if (b->getElement() == 0) continue;
               const double d = distance(a->getPosition(), b->getPosition());
+              // Radii are in pm; the 0.4 Å slack covers stretched bonds of crystal and MD
+              // structures.
               const double limit = (ra + getCovalentRadius(b->getElement())) * 0.01 + 0.4;
+              // Below 0.1 Å two atoms are duplicates, not bonded.
               if (d > 0.1 && d < limit) m_candidates[j].push_back(atom(i));
             }
           }
@@ -138,14 +144,17 @@ class Perception {
   void trimCandidates() {
     for (std::size_t i = 0; i < m_count; ++i) {
       Atom* a = atom(i);
+      // Existing bonds are discarded: the whole structure is perceived afresh from its positions.
       if (a->getFormalCharge() != 0) m_chargedAtEntry[i] = true;
       const std::vector<Bond*> bonds = a->getBonds();
       for (Bond* bond : bonds) m_molecule.removeBond(bond);
       std::vector<Atom*>& list = m_candidates[i];
       m_dimension[i] = neighbourhoodDimension(a, list);
       m_limit[i] = maxNeighboursForDimension(m_dimension[i], a->getElement());
+      // Too many candidates for the shape of the neighbourhood: keep the nearest ones.
       if (static_cast<std::size_t>(m_limit[i]) < list.size()) {
         const Coordinate& p = a->getPosition();
+        // Ties broken by index so the result does not depend on the sort's order.
         std::sort(list.begin(), list.end(), [&p](const Atom* x, const Atom* y) {
           const double dx = distance(p, x->getPosition());
           const double dy = distance(p, y->getPosition());
@@ -160,6 +169,7 @@ class Perception {
     std::vector<Molecule::NewBond> bonds;
     for (std::size_t i = 0; i < m_count; ++i)
       for (Atom* c : m_candidates[i]) {
+        // A bond only where each atom counts the other among its kept candidates.
         if (c->getIndex() <= i) continue;
         const auto& back = m_candidates[c->getIndex()];
         if (std::find(back.begin(), back.end(), atom(i)) != back.end())
@@ -181,6 +191,8 @@ class Perception {
       const int g = getGroup(e);
       const int limit = m_limit[i];
       const int d = m_dimension[i];
+      // Only C, N, O, Si, P, S and Se may take multiple bonds, and not where the shape and
+      // partner limit already say the atom is saturated.
       if (e > 2 && limit <= 4 && !((d == 3 || g >= 16) && limit >= 3) && indexOfElement(e) >= 0)
         m_unsaturated.push_back(atom(i));
       else
@@ -222,6 +234,7 @@ class Perception {
     for (Bond* bond : m_openBonds) {
       if (bond->getType() != NOBOND) continue;
       const double length = bond->getLength();
+      // Lengths in pm; the 0.05 and 0.29 Å margins below separate single, maybe-double and triple.
       const double reference = referenceSingleBondLength(bond) * 0.01;
       const Atom* a = bond->getFirstAtom();
       const Atom* b = bond->getSecondAtom();
@@ -249,6 +262,7 @@ class Perception {
   static bool hasCisTorsion(const Bond* bond) {
     const Atom* a = bond->getFirstAtom();
     const Atom* b = bond->getSecondAtom();
+    // 15 degrees: a ring or conjugated system keeps its double bonds near-planar and cis.
     const double cisLimit = std::numbers::pi / 12.0;
     const std::vector<Atom*> farSide = b->getNeighbours();
     for (const Atom* x : a->getNeighbours()) {
@@ -348,6 +362,8 @@ class Perception {
           if (chainIt != m_chainOf.end()) {
             std::vector<Atom*> chain = m_chains[static_cast<std::size_t>(chainIt->second)];
             for (Atom* member : chain) visited[member] = k;
+            // The chain is walked away from the atom that reached it, so its far end is
+            // chain.back().
             if (chain.back() == z) std::reverse(chain.begin(), chain.end());
             const Atom* far = chain.back();
             for (Atom* w : far->getNeighbours()) {
@@ -380,14 +396,17 @@ class Perception {
     }
     const int count = static_cast<int>(vertices.size());
     if (count <= 1) return;
+    // Two atoms alone need no matching: a short bond is double.
     if (count == 2 && !chainPassed) {
       Bond* bond = vertices[0]->getBond(vertices[1]);
       if (!bond) return;
+      // 0.11 Å below the single bond length, as in the matching weights.
       const bool shortBond = bond->getLength() < referenceSingleBondLength(bond) * 0.01 - 0.11;
       bond->setType(shortBond ? DOUBLEBOND : SINGLEBOND);
       return;
     }
     auto graph = MakeMatchingGraph(count);
+    // Only k < j edges: the adjacency lists hold each edge from both ends.
     for (int k = 1; k <= count; ++k) {
       const auto& next = adjacency[static_cast<std::size_t>(k - 1)];
       for (std::size_t j = 0; j < next.size(); ++j)
@@ -444,6 +463,7 @@ class Perception {
       if (a->getBonds().empty()) {
         // Closed-shell ions; noble gases stay neutral.
         const int v = a->getValenceElectrons();
+        // Valence below four gives a cation (Na+, Mg2+), four or more an anion (Cl-, O2-).
         const int c = getGroup(a->getElement()) == 18 ? 0 : v < 4 ? v : v - 8;
         if (c != a->getFormalCharge()) a->setFormalCharge(c);
       } else {
@@ -476,6 +496,7 @@ class Perception {
         for (const Atom* n : s->getNeighbours()) {
           if (n->getFormalCharge() < 1) continue;
           const std::vector<Atom*> list = negativeNeighbours(n);
+          // Each cation takes as many partners as its charge, the most electronegative first.
           const std::size_t take =
               std::min(static_cast<std::size_t>(n->getFormalCharge()), list.size());
           if (std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(take), s) !=
@@ -520,10 +541,12 @@ int neighbourhoodDimension(const Atom* atom, const std::vector<Atom*>& candidate
   if (!scatterMatrix(points, centre, scatter)) return 0;
   Coordinate values;
   scatter.getEigenvalues(values);
+  // 0.04 Å^2 variance: below it the neighbours lie on a line or in a plane within noise.
   return (values.x > 0.04) + (values.y > 0.04) + (values.z > 0.04);
 }
 
 int maxNeighboursForDimension(int dimension, int element) {
+  // Rows are the shape's dimension, columns H/He, Li to Ne, silicon and everything heavier.
   static constexpr int kLimits[4][4] = {{0, 0, 0, 0}, {1, 2, 2, 2}, {1, 3, 4, 4}, {1, 4, 4, 7}};
   if (dimension < 0 || dimension > 3) return 0;
   const int column = element <= 2 ? 0 : element <= 10 ? 1 : element == 14 ? 2 : 3;
@@ -588,6 +611,7 @@ int doubleBondPreference(const Atom* atom) {
 int doubleBondWeight(const Atom* a, const Atom* b) {
   const Bond* bond = a->getBond(b);
   if (!bond) return doubleBondPreference(a) + doubleBondPreference(b);
+  // Truncated to whole pm, as the reference lengths are.
   const int length = static_cast<int>(bond->getLength() * 100.0);
   const int reference = referenceSingleBondLength(bond);
   int weight =
@@ -603,6 +627,7 @@ void assignChainBonds(bool allDouble, const std::vector<Atom*>& chain) {
   for (std::size_t k = 1; k < chain.size(); ++k) {
     Bond* bond = chain[k - 1]->getBond(chain[k]);
     if (!bond) continue;
+    // In a linear chain bonds alternate triple and single unless the matching made it cumulated.
     bond->setType(allDouble ? DOUBLEBOND : k % 2 == 1 ? TRIPLEBOND : SINGLEBOND);
     lastChainBond = bond;
   }

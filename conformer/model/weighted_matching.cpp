@@ -47,10 +47,14 @@ class Blossoms {
     m_blossomBestEdges.assign(2 * n, std::nullopt);
     for (int b = 2 * n - 1; b >= n; --b) m_unused.push_back(b);
     m_dual.assign(2 * n, 0);
+    // Start every vertex dual at the largest weight so all slacks begin non-negative.
     for (int v = 0; v < n; ++v) m_dual[v] = maxWeight;
     m_allowEdge.assign(nedge, false);
 
+    // Each stage grows alternating trees from the free vertices and ends in at most one
+    // augmentation, so n stages are enough.
     for (int stage = 0; stage < n; ++stage) {
+      // Labels: 1 = outer (S), 2 = inner (T), 0 = free; scanBlossom borrows bit 4 as a visit mark.
       std::fill(m_label.begin(), m_label.end(), 0);
       std::fill(m_bestEdge.begin(), m_bestEdge.end(), -1);
       for (int b = n; b < 2 * n; ++b) m_blossomBestEdges[b].reset();
@@ -67,12 +71,15 @@ class Blossoms {
             const int k = p / 2, w = m_endpoint[p];
             if (m_inBlossom[v] == m_inBlossom[w]) continue;
             std::int64_t kslack = 0;
+            // An edge once tight stays usable for the rest of the stage, so its slack is not
+            // recomputed.
             if (!m_allowEdge[k]) {
               kslack = slack(k);
               if (kslack <= 0) m_allowEdge[k] = true;
             }
             if (m_allowEdge[k]) {
               if (m_label[m_inBlossom[w]] == 0) {
+                // p ^ 1 is the endpoint back towards v: the label remembers how w was reached.
                 assignLabel(w, 2, p ^ 1);
               } else if (m_label[m_inBlossom[w]] == 1) {
                 const int base = scanBlossom(v, w);
@@ -84,6 +91,8 @@ class Blossoms {
                   break;
                 }
               } else if (m_label[w] == 0) {
+                // Inner vertex inside an inner blossom: label it for a later expansion of that
+                // blossom.
                 m_label[w] = 2;
                 m_labelEnd[w] = p ^ 1;
               }
@@ -97,6 +106,9 @@ class Blossoms {
         }
         if (augmented) break;
 
+        // The dual step: 1 ends the search (a vertex dual reached zero, so the matching is
+        // maximum), 2 makes an edge to a free vertex tight, 3 one between two outer blossoms, 4
+        // lets an inner blossom's dual reach zero so it can be expanded.
         int deltaType = 1, deltaEdge = -1, deltaBlossom = -1;
         std::int64_t delta = *std::min_element(m_dual.begin(), m_dual.begin() + n);
         for (int v = 0; v < n; ++v)
@@ -110,6 +122,7 @@ class Blossoms {
           }
         for (int b = 0; b < 2 * n; ++b)
           if (m_blossomParent[b] == -1 && m_label[b] == 1 && m_bestEdge[b] != -1) {
+            // Both ends move by delta, so an outer-outer edge closes at half its slack.
             const std::int64_t d = slack(m_bestEdge[b]) / 2;
             if (d < delta) {
               delta = d;
@@ -151,6 +164,8 @@ class Blossoms {
         }
       }
       if (!augmented) break;
+      // Outer blossoms whose dual reached zero are dissolved before the next stage, keeping the
+      // duals feasible.
       for (int b = n; b < 2 * n; ++b)
         if (m_blossomParent[b] == -1 && m_blossomBase[b] >= 0 && m_label[b] == 1 && m_dual[b] == 0)
           expandBlossom(b, true);
@@ -163,6 +178,7 @@ class Blossoms {
  private:
   std::int64_t slack(int k) const {
     const auto& e = m_edges[k];
+    // Weights were scaled by 4, so this slack is in the same units as the duals.
     return m_dual[e.u] + m_dual[e.v] - 2 * static_cast<std::int64_t>(e.weight);
   }
 
@@ -207,6 +223,8 @@ class Blossoms {
   int scanBlossom(int v, int w) {
     std::vector<int> path;
     int base = -1;
+    // Walk up from both ends in turn; the first blossom met twice is the common base, and
+    // reaching two roots means an augmenting path.
     while (v != -1 || w != -1) {
       int b = m_inBlossom[v];
       if (m_label[b] & 4) {
@@ -248,6 +266,7 @@ class Blossoms {
       v = m_endpoint[m_labelEnd[bv]];
       bv = m_inBlossom[v];
     }
+    // The cycle is stored from the base round to the base: v's side reversed, then w's side.
     path.push_back(bb);
     std::reverse(path.begin(), path.end());
     std::reverse(ends.begin(), ends.end());
@@ -261,11 +280,14 @@ class Blossoms {
     }
     m_label[b] = 1;
     m_labelEnd[b] = m_labelEnd[bb];
+    // A new blossom starts with a zero dual so the duals stay feasible.
     m_dual[b] = 0;
     leaves(b, [&](int leaf) {
       if (m_label[m_inBlossom[leaf]] == 2) m_queue.push_back(leaf);
       m_inBlossom[leaf] = b;
     });
+    // Keep, per neighbouring outer blossom, only the least-slack edge: the delta search then looks
+    // at one candidate per pair instead of every edge of every leaf.
     std::vector<int> bestEdgeTo(2 * m_n, -1);
     for (int child : path) {
       std::vector<std::vector<int>> lists;
@@ -300,6 +322,7 @@ class Blossoms {
   }
 
   void expandBlossom(int b, bool endStage) {
+    // A copy: the recursion below clears and reuses this blossom's slot.
     const std::vector<int> children = m_blossomChildren[b];
     for (int s : children) {
       m_blossomParent[s] = -1;
@@ -310,6 +333,9 @@ class Blossoms {
       else
         leaves(s, [&](int v) { m_inBlossom[v] = s; });
     }
+    // Mid-stage an inner blossom must leave its children labelled so the alternating tree survives:
+    // the even path from the entry child to the base stays in the tree, alternately inner and
+    // outer.
     if (!endStage && m_label[b] == 2) {
       const std::vector<int>& ends = m_blossomEnds[b];
       const int entryChild = m_inBlossom[m_endpoint[m_labelEnd[b] ^ 1]];
@@ -330,6 +356,7 @@ class Blossoms {
       m_labelEnd[m_endpoint[p ^ 1]] = m_labelEnd[bv] = p;
       m_bestEdge[bv] = -1;
       j += jstep;
+      // Children on the odd path drop out of the tree, unless a leaf was reached from outside.
       while (children[wrap(j, children.size())] != entryChild) {
         bv = children[wrap(j, children.size())];
         if (m_label[bv] == 1) {
@@ -377,12 +404,15 @@ class Blossoms {
       m_mate[m_endpoint[p]] = p ^ 1;
       m_mate[m_endpoint[p ^ 1]] = p;
     }
+    // The child that holds the new mate becomes the blossom's base.
     std::rotate(children.begin(), children.begin() + i, children.end());
     std::rotate(ends.begin(), ends.begin() + i, ends.end());
     m_blossomBase[b] = m_blossomBase[children[0]];
   }
 
   void augmentMatching(int k) {
+    // Flip matched and unmatched edges along both halves of the path, from the new edge to each
+    // root.
     const int ends[2][2] = {{m_edges[k].u, 2 * k + 1}, {m_edges[k].v, 2 * k}};
     for (const auto& start : ends) {
       int s = start[0], p = start[1];
@@ -442,6 +472,7 @@ std::vector<int> WeightedMatcher::match(const MatchingGraph& graph) {
   for (const auto& e : graph.edges)
     if (e.weight >= 0) edges.push_back({e.u - 1, e.v - 1, e.weight});
   const std::vector<int> mates = Blossoms(graph.vertexCount, std::move(edges)).run();
+  // 1-based mates with 0 for an unmatched vertex, as callers index atoms from 1.
   std::vector<int> result(static_cast<std::size_t>(graph.vertexCount) + 2, 0);
   for (int v = 0; v < graph.vertexCount; ++v) result[v + 1] = mates[v] + 1;
   return result;

@@ -158,8 +158,10 @@ TFormJM::TFormJM(JobManagerOptions options)
     c->SetFont(fixedFont());
   jobList->SetItemHeight(12);
   debug->SetScrollBars(ui::TScrollStyle::Vertical);
+  // Five seconds: often enough to start a waiting job promptly, rare enough to cost nothing.
   Timer1->SetInterval(5000);
   Timer1->SetEnabled(false);
+  // A second start of the program asks this one to come to the front; look twice a second.
   activateTimer->SetInterval(500);
   activateTimer->SetEnabled(false);
 
@@ -208,6 +210,7 @@ std::filesystem::path TFormJM::jobListFile() const {
 void TFormJM::FormCreate() {
   test->SetVisible(m_options.startWord == StartWord::Test);
   const int year = platform::toLocalTime(m_options.clock()).year;
+  // The year box covers last year (for entries just past new year) and the years ahead.
   for (int y = year - 1; y <= year + 8; ++y) yyCombo->Items().Add(std::to_string(y));
   fillNumbers(*ddCombo, 1, 31, true);
   fillNumbers(*hhCombo, 0, 23, true);
@@ -222,6 +225,7 @@ void TFormJM::FormShow() {
   JMLog(Caption());
   JMLog("AppPath " + model::IncludeTrailingPathDelimiter(m_options.programFolder.string()));
   JMLog("UserName " + platform::userName());
+  // One core until the list says otherwise, so nothing starts before the saved limit is read.
   maxcoreCombo->SetText("1");
   maxcoreComboChange();
   std::vector<std::string> rows;
@@ -231,6 +235,7 @@ void TFormJM::FormShow() {
   LoadJobList();
   ShowJobList();
   ShowJobDetails();
+  // A first tick at once rather than five seconds after the window opens.
   Timer1Timer();
   SaveJobList();
   Timer1->SetEnabled(true);
@@ -277,6 +282,7 @@ void TFormJM::SaveJobList() {
 
 int TFormJM::selectedEntry() const {
   const int row = jobList->ItemIndex();
+  // The newest job is shown first, so row 0 is the list's last entry.
   const int n = m_list.count() - row;
   return row >= 0 && n >= 1 && n <= m_list.count() ? n : 0;
 }
@@ -318,6 +324,7 @@ void TFormJM::ShowJobDetails() {
   model::SplitDirName(e.jobFile, folder, fileName);
   fpathLabel->SetCaption(folder);
   jobnameLabel->SetCaption("Jobname " + e.jobName);
+  // A running job's priority, cores and start time can no longer change anything.
   enableEditBoxes(e.status != kRunning);
   statCombo->SetEnabled(true);
 }

@@ -19,6 +19,7 @@ MdCellSeam& mdCellSeam() {
 }
 
 void PackPBC() {
+  // The MD cell code, when linked, folds the atoms into the cell; otherwise they show as stored.
   if (mdCellSeam().PackPBC) {
     mdCellSeam().PackPBC();
     return;
@@ -61,9 +62,12 @@ bool IsPeriodicImageBond(const ShownCell& cell, double dx, double dy, double dz)
   const Point3& o = cell.CellCorners[0];
   Point3 edges[3];
   for (int axis = 0; axis < 3; ++axis) {
+    // Corner bits: 4 = +a, 2 = +b, 1 = +c, so corner 4 >> axis is the end of edge `axis`.
     const Point3& corner = cell.CellCorners[static_cast<std::size_t>(4 >> axis)];
     for (int c = 0; c < 3; ++c) edges[axis][static_cast<std::size_t>(c)] = corner[c] - o[c];
   }
+  // A bond that some periodic image makes shorter joins two images, not the atoms as drawn; the
+  // 1 mÅ margin keeps an exactly equal image from counting.
   const double limit = std::sqrt(dx * dx + dy * dy + dz * dz) - 0.001;
   auto range = [&](int axis) { return cell.periodic[static_cast<std::size_t>(axis)] ? 1 : 0; };
   for (int i = -range(0); i <= range(0); ++i)
@@ -94,8 +98,10 @@ double MainView::atomRadius(int atom) const {
 
 bool MainView::atomShown(int atom, bool outsideWorkShown) const {
   const model::MoleculeStore& s = model::Store();
+  // With the dipole arrow shown, its two ends are the store's last two atoms.
   if (s.DipoleArrowShown == 1 && atom > s.AtomCount - 2) return false;
   if (!flags.Check2 && model::IsDummyElement(s.AtomElement[atom])) return false;
+  // Kind 0 is no residue and kind 9 a ligand or solvent: neither belongs to a backbone.
   if (flags.Backbone && (s.AtomBackbone[atom] == 0 || s.AtomBackbone[atom] == 9)) return false;
   if (!outsideWorkShown && workSetActive() && s.AtomWork[atom] == 0) return false;
   return true;
@@ -211,9 +217,11 @@ void MainView::DrawModelBS2() {
     const double x2 = s.AtomDrawX[c], y2 = s.AtomDrawY[c], z2 = s.AtomDrawZ[c];
     const double dx = x2 - x1, dy = y2 - y1, dz = z2 - z1;
     const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    // Atoms outside the work set are drawn small and their bonds thin, so the work set stands out.
     const bool thin = workSet && (s.AtomWork[a] == 0 || s.AtomWork[c] == 0);
     if (!thin && IsPeriodicImageBond(m_cell, dx, dy, dz)) return;
     if (length == 0) return;
+    // The stick starts at the ball's surface, so it does not show through a shaded ball.
     const double share = thin ? 0.3 : 1.0;
     const double f1 = share * atomRadius(a) / length, f2 = share * atomRadius(c) / length;
     const double sx1 = x1 + dx * f1, sy1 = y1 + dy * f1, sz1 = z1 + dz * f1;
@@ -223,6 +231,7 @@ void MainView::DrawModelBS2() {
       return;
     }
     const int type = s.BondType[k];
+    // Type 5 is a contact, not a chemical bond (valence counts skip it): a thin red line.
     if (type == 5) {
       m_canvas.Pen.Width = static_cast<int>(std::nearbyint(w / 2));
       DrawColorLine3D(255, 0, 0, sx1, sy1, sz1, sx2, sy2, sz2);
@@ -253,6 +262,7 @@ void MainView::DrawModelBS2() {
     }
   };
 
+  // Merge the two depth-sorted lists so balls and sticks overlap correctly in the painter's order.
   std::size_t ai = 0, bi = 0;
   while (ai < atoms.size() || bi < bonds.size()) {
     if (bi == bonds.size() ||
@@ -306,6 +316,7 @@ void MainView::DrawTranslationBox() {
   // Corners c0 .. c7: origin, +a, +b, +c, +a+b, +b+c, +a+c, +a+b+c.
   static constexpr int kEdges[12][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 4}, {1, 6}, {2, 4},
                                         {3, 6}, {2, 5}, {3, 5}, {4, 7}, {5, 7}, {6, 7}};
+  // The box's eight corners are stored as the last eight atoms.
   const int first = s.AtomCount - 7;
   const model::TRGB& bc = fileio::BondColor;
   m_canvas.Pen.Width = 1;
@@ -321,6 +332,7 @@ void MainView::DrawCellBox() {
   if (!cell.CellShown) return;
   const model::TRGB& bc = fileio::BondColor;
   m_canvas.Pen.Width = 1;
+  // Each corner joins the three corners that differ by one bit: twelve edges, none twice.
   for (int a = 0; a < 8; ++a)
     for (int bit = 4; bit >= 1; bit >>= 1) {
       if (a & bit) continue;
@@ -338,6 +350,7 @@ void MainView::DrawMoleculeModel() {
 }
 
 void MainView::RedrawMainView() {
+  // A batch of edits draws once at its end.
   if (model::SuspendUpdates == 1) return;
   if (flags.orbitalMode) {
     if (setCursor) setCursor(ui::crHourGlass);

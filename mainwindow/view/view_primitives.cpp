@@ -22,6 +22,7 @@ ui::TColor colorOfRgb(const model::TRGB& c) {
 
 double ViewZoomOfSlider(int position) {
   const double zoom = position * 34 / 100.0;
+  // A zero zoom would collapse the picture to a point; the slider's bottom keeps a little.
   return zoom == 0 ? 0.05 : zoom;
 }
 
@@ -40,11 +41,14 @@ double MainView::PerspectiveScale(double value, double depth) const {
   const double d = model::Store().MoleculeScale;
   const double k = state.PerspectiveStrength;
   if (d == 0) return value;
+  // Nearer atoms grow and farther ones shrink by the same law, and the far side never reaches
+  // zero or turns over, however deep the molecule is.
   if (depth > 0) return value * (1 + k * depth / d);
   return value / (1 - k * depth / d);
 }
 
 ui::TPoint MainView::project(double x, double y) const {
+  // Screen y grows downwards, molecule y upwards.
   return {state.ViewOffsetX + roundEven(x * state.ViewZoom),
           state.ViewOffsetY + roundEven(-y * state.ViewZoom)};
 }
@@ -102,6 +106,7 @@ void MainView::DrawShadedBall(int r, int g, int b, double x, double y, double z,
   m_canvas.Pen.Width = 1;
   m_canvas.Pen.Color = ui::clBlack;
   m_canvas.Brush.Style = ui::TBrushStyle::Solid;
+  // Three nested discs, dark rim to bright centre, give a lit look without per-pixel shading.
   m_canvas.Brush.Color = gradient ? fractionOf(r, g, b, 7, 10) : colorOf(r, g, b);
   ui::TRect box = discBox(px, py, pr);
   m_canvas.Ellipse(box.Left, box.Top, box.Right, box.Bottom);
@@ -109,6 +114,7 @@ void MainView::DrawShadedBall(int r, int g, int b, double x, double y, double z,
   m_canvas.Brush.Color = gradient ? fractionOf(r, g, b, 9, 10) : colorOf(r, g, b);
   m_canvas.Pen.Color = m_canvas.Brush.Color;
   box = discBox(px, py, 0.72 * pr);
+  // Under 8 px the middle ring would only blur the ball; two discs then.
   const bool middle = box.Right - box.Left > 8;
   if (middle) m_canvas.Ellipse(box.Left, box.Top, box.Right, box.Bottom);
 
@@ -151,6 +157,7 @@ void MainView::DrawStickSegment(int r, int g, int b, double x1, double y1, doubl
   const ui::TPoint p1 = project(x1, y1), p2 = project(x2, y2);
   m_canvas.Pen.Width = 1;
   setColors(r, g, b);
+  // Round ends: discs at both ends let thick segments meet without notches at the atoms.
   const int h = width / 2;
   m_canvas.Ellipse(p1.X - h, p1.Y - h, p1.X + h, p1.Y + h);
   m_canvas.Ellipse(p2.X - h, p2.Y - h, p2.X + h, p2.Y + h);
@@ -186,6 +193,7 @@ static void shadedStick(MainView& view, int r, int g, int b, double x1, double y
   canvas.Pen.Width = w;
   const double sx1 = view.PerspectiveScale(x1, z1), sy1 = view.PerspectiveScale(y1, z1);
   const double sx2 = view.PerspectiveScale(x2, z2), sy2 = view.PerspectiveScale(y2, z2);
+  // Under 2 px there is no room for the layers: one half-tone line.
   if (w < 2) {
     view.DrawStickSegment(r * 5 / 10, g * 5 / 10, b * 5 / 10, sx1, sy1, sx2, sy2);
     return;
@@ -220,6 +228,7 @@ void MainView::DrawDoubleStick(int r, int g, int b, double x1, double y1, double
   const double theta = std::atan2(y2 - y1, x2 - x1);
   for (const double s : {1.0, -1.0}) {
     const double a = theta + s * std::numbers::pi / 2;
+    // Offsets in Å, before zoom, so the pair keeps its look at every zoom.
     const double dx = 0.1 * std::cos(a), dy = 0.1 * std::sin(a);
     DrawShadedStick(r, g, b, x1 + dx, y1 + dy, z1, x2 + dx, y2 + dy, z2, width / 1.6);
   }

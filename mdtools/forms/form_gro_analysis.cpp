@@ -151,6 +151,8 @@ void TFormGroAnalysis::Setup(int mode_, TMDsolver solver_, const std::string& cu
   model::SplitDirName(currentFile, currentFolder, name);
   const std::string base = model::GetBaseName(currentFile);
   std::string trajectory, input, index;
+  // The LAMMPS route reads the converted trajectory beside the input; GROMACS keeps its own
+  // run folder with a .tpr that carries masses and topology.
   if (!askFile(lammps ? currentFolder : currentFolder + "/" + base + "_gmx_tmp",
                lammps ? "XTC file(*.xtc)|*.xtc" : "Trajectory file(*.trr)|*.trr",
                lammps ? base + ".xtc" : "gmx_tmp_mdrun.trr", "Trajectory", trajectory))
@@ -174,6 +176,7 @@ void TFormGroAnalysis::Setup(int mode_, TMDsolver solver_, const std::string& cu
   find<ui::GroupBox>("GroupBoxDefinition").SetVisible(rdf);
   find<ui::GroupBox>("GroupBoxOutput").SetVisible(rdf);
   if (rdf) fillGroups(*ComboBoxGroupRef, false);
+  // Centres of mass and geometry need the topology of a .tpr, which a LAMMPS run lacks.
   RadioButtonDefCom->SetEnabled(!lammps);
   RadioButtonDefCog->SetEnabled(!lammps);
   CheckBoxAutoscale->SetChecked(true);
@@ -215,6 +218,7 @@ bool TFormGroAnalysis::RunTrajectoryAnalysis() {
   request.cumulative = RadioButtonOutputCN->Checked();
   std::error_code ec;
   if (request.mode == AnalysisMode::Rmsd || request.mode == AnalysisMode::Gyration) {
+    // RMSD and radius of gyration need whole molecules: broken ones across the box give nonsense.
     fs::remove(work("noPBC.trr"), ec);
     (void)run(wholeTrajectoryRun(request));
     if (!fs::exists(work("noPBC.trr"))) {
@@ -224,6 +228,7 @@ bool TFormGroAnalysis::RunTrajectoryAnalysis() {
   }
   if (request.mode == AnalysisMode::Saxs && !EditDt->Text().empty()) {
     request.interval = EditDt->Text();
+    // The command leaves out an interval that is no number; say so rather than drop it silently.
     const ToolRun probe = analysisRun(request);
     bool passed = false;
     for (const std::string& arg : probe.args) passed = passed || arg == "-dt";
@@ -232,6 +237,7 @@ bool TFormGroAnalysis::RunTrajectoryAnalysis() {
       request.interval.clear();
     }
   }
+  // Removed first, so only a fresh file counts as this run's result.
   fs::remove(work(fbase + ".xvg"), ec);
   const ToolOutcome outcome = run(analysisRun(request));
   const std::string tool = analysisToolName(request.mode, request.sfx);
@@ -241,12 +247,14 @@ bool TFormGroAnalysis::RunTrajectoryAnalysis() {
     return false;
   }
   try {
+    // The first point is q = 0, which would spoil a logarithmic axis.
     if (request.mode == AnalysisMode::Saxs) {
       const auto lines = model::TFileReader(work(fbase + ".xvg")).GetStringList();
       std::string text;
       for (const std::string& line : dropFirstPointAfterType(lines)) text += line + "\n";
       fileio::writeFileAtomically(work(fbase + ".xvg"), text);
     }
+    // The plain result is kept aside; each redraw decorates a copy with the current range.
     fs::copy_file(work(fbase + ".xvg"), work(fbase + ".xvg.bak"),
                   fs::copy_options::overwrite_existing);
   } catch (const std::exception& e) {

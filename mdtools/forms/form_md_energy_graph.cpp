@@ -167,6 +167,7 @@ bool TFormMDEnergyGraph::readGromacsTerms() {
   dir = fs::path(path).parent_path().string();
   edr_fnft = fs::path(path).filename().string();
   std::error_code ec;
+  // A listing left by an earlier run would hide a failed one: the tool's exit code is not told.
   if (exists(work("energy.log")) && !fs::remove(work("energy.log"), ec)) {
     ui::ShowMessage("ERROR: failed to delete previous energy.log.");
     return false;
@@ -258,6 +259,7 @@ bool TFormMDEnergyGraph::ReadAmberSummaries() {
   const std::string base = fs::path(path).stem().string();
   const std::string script = work(base + "_energy.sh");
   try {
+    // The script runs under bash, so the log's path goes in the POSIX form.
     if (!model::SaveStringListLf({"#!/bin/bash", "\"${AMBERHOME}/bin/process_mdout.perl\" " +
                                                      model::WinPathToCygwin(path)},
                                  script))
@@ -270,6 +272,7 @@ bool TFormMDEnergyGraph::ReadAmberSummaries() {
   tool.program = "bash";
   tool.args = {script};
   tool.logFile = base + "_energy.log";
+  // process_mdout.perl finds its own modules through AMBERHOME.
   tool.environment = {{"AMBERHOME", model::AmberHome}};
   const ToolOutcome outcome = run(tool);
   if (!outcome.startError.empty()) ui::ShowMessage("Failed to exec process_mdrout.perl");
@@ -305,6 +308,7 @@ bool TFormMDEnergyGraph::MakeEnergyXvg() {
   }
   if (mdtype == "Gromacs") {
     std::error_code ec;
+    // As with the listing: only a fresh file proves the run worked.
     fs::remove(work("energy.xvg"), ec);
     (void)run(energyPlotRun(gromacs::GetGroExeSuffix(), edr_fnft, selected, GetNmolOption()));
     if (!exists(work("energy.xvg"))) {
@@ -342,12 +346,14 @@ bool TFormMDEnergyGraph::DrawEnergyGraph() {
     world = range;
   }
   std::error_code ec;
+  // gracebat leaves an old picture in place when it fails, so remove it first.
   fs::remove(work("energy.png"), ec);
   (void)run(gracebatRun("energy", world));
   if (!exists(work("energy.png"))) {
     ui::ShowMessage("gracebat failed.");
     return false;
   }
+  // Scaled to the image box here so the picture is not resampled by the form at each paint.
   (void)run(mogrifyRun("energy", ImageGraph->Width(), ImageGraph->Height()));
   try {
     ImageGraph->SetPicture(ui::Bitmap::LoadFromFile(work("energy.png")));
@@ -392,6 +398,7 @@ void TFormMDEnergyGraph::ButtonExcelClick() {
 
 void TFormMDEnergyGraph::ButtonAveClick() {
   if (mdtype != "Gromacs") return;
+  // Averages per molecule need the structure file that the normalisation asks for.
   if (!CheckBoxNormalize->Checked()) CheckBoxNormalize->SetChecked(true);
   ToolRun tool = energyAverageRun(gromacs::GetGroExeSuffix(), edr_fnft, ListViewTerms->ItemCount(),
                                   GetNmolOption());
@@ -407,6 +414,7 @@ void TFormMDEnergyGraph::ButtonAveClick() {
   try {
     model::CopyFileAddCR(work("energy_ave.log"), work("energy_ave.log.dos"));
   } catch (const std::exception&) {
+    // A failed copy is reported just below, by the missing file.
   }
   if (!exists(work("energy_ave.log.dos"))) {
     ui::ShowMessage("ERROR: failed to convert CR/LF.");
