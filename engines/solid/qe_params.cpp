@@ -35,6 +35,53 @@ std::string esmBoundary(const std::string& text) {
   return rest;
 }
 
+using P = TQEParams;
+const QEField kFields[] = {
+    {"ComboBoxTask", &P::Task},
+    {"EditNMDStep", &P::NMDStep},
+    {"EditNbands", &P::Nbands},
+    {"ComboBoxKType", &P::Ktype},
+    {"EditCharge", &P::Charge},
+    {"ComboBoxEleDynamics", &P::EleDynamics},
+    {"ComboBoxIonDynamics", &P::IonDynamics},
+    {"ComboBoxCellDynamics", &P::CellDynamics},
+    {"EditCutoffWaveFunc", &P::CutoffWaveFunc},
+    {"EditCutoffChargeDensity", &P::CutoffChargeDensity},
+    {"EditThresholdSCFEnergy", &P::ThresholdSCFEnergy},
+    {"EditThresholdRelaxEnergy", &P::ThresholdRelaxEnergy},
+    {"EditThresholdRelaxForce", &P::ThresholdRelaxForce},
+    {"EditEleMaxStep", &P::EleMaxStep},
+    {"ComboBoxOccupation", &P::Occupations},
+    {"ComboBoxSmearing", &P::Smearing},
+    {"EditDegauss", &P::Degauss},
+    {"EditMixingBeta", &P::MixingBeta},
+    {"ComboBoxMixingMode", &P::MixingMode},
+    {"ComboBoxVariableCell", &P::VariableCell},
+    {"ComboBoxVdwCorr", &P::VdwCorr},
+    {"EditTimeStep", &P::TimeStep},
+    {"ComboBoxMDMethod", &P::MDMethod},
+    {"ComboBoxPotExt", &P::PotExt},
+    {"ComboBoxWaveExt", &P::WaveExt},
+    {"EditEmass", &P::Emass},
+    {"EditEmassCutoff", &P::EmassCutoff},
+    {"ComboBoxOrtho", &P::Ortho},
+    {"EditIonTemp", &P::IonTemp},
+    {"EditPressure", &P::Pressure},
+    {"ComboBoxIonTempControl", &P::IonTempControl},
+    {"ComboBoxInitialIonVel", &P::InitialIonVel},
+    {"ComboBoxInitialEleVel", &P::InitialEleVel},
+    {"EditIonTempTol", &P::IonTempTol},
+    {"ComboBoxESMBC", &P::ESMBC},
+    {"EditEfield", &P::Efield},
+    {"EditTargetFermi", &P::TargetFermi},
+    {"ComboBoxVerbosity", &P::Verbosity},
+    {"CheckBoxAutoSetNbands", &P::AutoSetNbands},
+    {"CheckBoxDetectIbrav", &P::DetectIbrav},
+    {"CheckBoxNoSymmetry", &P::NoSym},
+    {"CheckBoxUseESM", &P::UseESM},
+    {"CheckBoxConstantMu", &P::ConstantMu},
+};
+
 }  // namespace
 
 // The member initialisers are the defaults, so construction is already a Reset.
@@ -79,6 +126,10 @@ void TQEParams::ChangePreset(const std::string& input) {
 void TQEParams::SetKpoints(const std::vector<std::string>& lines) {
   if (&lines != &Kpoints) Preset = "(custom)";
   Kpoints = std::vector<std::string>(lines);
+}
+
+std::span<const QEField> QEFields() {
+  return kFields;
 }
 
 const std::vector<std::string>& QEPresetNames() {
