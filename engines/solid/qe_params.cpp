@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "model/number_text.h"
 #include "model/run_time_text.h"
 
 namespace solid {
@@ -35,6 +36,24 @@ std::string esmBoundary(const std::string& text) {
   return rest;
 }
 
+}  // namespace
+
+bool IsIntegerAtLeastZero(const std::string& text) {
+  int value = 0;
+  return model::TryStrToInt(model::Trim(text), value) && value >= 0;
+}
+
+// Text that is no number counts as -1.
+bool IsNumberAtLeastZero(const std::string& text) {
+  return model::StrToFloatDotDef(model::Trim(text), -1.0) >= 0.0;
+}
+
+bool IsPlainDecimal(const std::string& text) {
+  return model::IsDecimalNumber(model::Trim(text));
+}
+
+namespace {
+
 using P = TQEParams;
 const QEField kFields[] = {
     {"ComboBoxTask", &P::Task},
@@ -45,32 +64,40 @@ const QEField kFields[] = {
     {"ComboBoxEleDynamics", &P::EleDynamics},
     {"ComboBoxIonDynamics", &P::IonDynamics},
     {"ComboBoxCellDynamics", &P::CellDynamics},
-    {"EditCutoffWaveFunc", &P::CutoffWaveFunc},
-    {"EditCutoffChargeDensity", &P::CutoffChargeDensity},
-    {"EditThresholdSCFEnergy", &P::ThresholdSCFEnergy},
-    {"EditThresholdRelaxEnergy", &P::ThresholdRelaxEnergy},
-    {"EditThresholdRelaxForce", &P::ThresholdRelaxForce},
-    {"EditEleMaxStep", &P::EleMaxStep},
+    {"EditCutoffWaveFunc", &P::CutoffWaveFunc, IsNumberAtLeastZero,
+     "ERROR: Invalid cutoff for wave function."},
+    {"EditCutoffChargeDensity", &P::CutoffChargeDensity, IsNumberAtLeastZero,
+     "ERROR: Invalid cutoff for charge density."},
+    {"EditThresholdSCFEnergy", &P::ThresholdSCFEnergy, IsNumberAtLeastZero,
+     "ERROR: Invalid threshold for SCF(Energy)."},
+    {"EditThresholdRelaxEnergy", &P::ThresholdRelaxEnergy, IsNumberAtLeastZero,
+     "ERROR: Invalid threshold for Relax(Energy)."},
+    {"EditThresholdRelaxForce", &P::ThresholdRelaxForce, IsNumberAtLeastZero,
+     "ERROR: Invalid threshold for Relax(Force)."},
+    {"EditEleMaxStep", &P::EleMaxStep, IsIntegerAtLeastZero, "ERROR: Invalid electron max step."},
     {"ComboBoxOccupation", &P::Occupations},
     {"ComboBoxSmearing", &P::Smearing},
-    {"EditDegauss", &P::Degauss},
-    {"EditMixingBeta", &P::MixingBeta},
+    {"EditDegauss", &P::Degauss, IsNumberAtLeastZero, "ERROR: Invalid degauss parameter."},
+    {"EditMixingBeta", &P::MixingBeta, IsNumberAtLeastZero,
+     "ERROR: Invalid mixing beta parameter."},
     {"ComboBoxMixingMode", &P::MixingMode},
     {"ComboBoxVariableCell", &P::VariableCell},
     {"ComboBoxVdwCorr", &P::VdwCorr},
-    {"EditTimeStep", &P::TimeStep},
+    {"EditTimeStep", &P::TimeStep, IsNumberAtLeastZero, "ERROR: Invalid time step."},
     {"ComboBoxMDMethod", &P::MDMethod},
     {"ComboBoxPotExt", &P::PotExt},
     {"ComboBoxWaveExt", &P::WaveExt},
-    {"EditEmass", &P::Emass},
-    {"EditEmassCutoff", &P::EmassCutoff},
     {"ComboBoxOrtho", &P::Ortho},
-    {"EditIonTemp", &P::IonTemp},
-    {"EditPressure", &P::Pressure},
+    {"EditIonTemp", &P::IonTemp, IsNumberAtLeastZero, "ERROR: Invalid Ion Temperature."},
+    {"EditPressure", &P::Pressure, IsPlainDecimal, "ERROR: Invalid pressure."},
     {"ComboBoxIonTempControl", &P::IonTempControl},
     {"ComboBoxInitialIonVel", &P::InitialIonVel},
     {"ComboBoxInitialEleVel", &P::InitialEleVel},
-    {"EditIonTempTol", &P::IonTempTol},
+    {"EditIonTempTol", &P::IonTempTol, IsNumberAtLeastZero,
+     "ERROR: Invalid tolerance for Ion Temperature."},
+    {"EditEmass", &P::Emass, IsNumberAtLeastZero, "ERROR: Invalid effective electron mass."},
+    {"EditEmassCutoff", &P::EmassCutoff, IsNumberAtLeastZero,
+     "ERROR: Invalid electron mass cutoff."},
     {"ComboBoxESMBC", &P::ESMBC},
     {"EditEfield", &P::Efield},
     {"EditTargetFermi", &P::TargetFermi},

@@ -156,12 +156,22 @@ class TQEParams {
   }
 };
 
-// A field the keyword dialog edits: its control's name and the member it shows and sets.
+// Checks of a typed text, blanks around it allowed. pw.x reads Fortran numbers, so "1d-6"
+// passes as a number.
+bool IsIntegerAtLeastZero(const std::string& text);
+bool IsNumberAtLeastZero(const std::string& text);
+bool IsPlainDecimal(const std::string& text);
+
+// A field the keyword dialog edits: its control's name, the member it shows and sets, and
+// the check a run asks of it with the refusal when it fails (none: no check of its own).
 struct QEField {
   const char* control;
   std::variant<std::string TQEParams::*, bool TQEParams::*> member;
+  bool (*check)(const std::string& text) = nullptr;
+  const char* refusal = "";
 };
-// Every field the dialog edits, once each: the texts, then the check boxes.
+// Every field the dialog edits, once each: the texts, then the check boxes. The checks come
+// in the order a run asks them.
 std::span<const QEField> QEFields();
 
 // The presets in the order the keyword dialog offers them, "(custom)" first.
