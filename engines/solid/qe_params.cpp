@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "model/number_text.h"
 #include "model/run_time_text.h"
 
 namespace solid {
@@ -34,6 +35,79 @@ std::string esmBoundary(const std::string& text) {
   if (close != std::string::npos) rest.erase(close);
   return rest;
 }
+
+}  // namespace
+
+bool IsIntegerAtLeastZero(const std::string& text) {
+  int value = 0;
+  return model::TryStrToInt(model::Trim(text), value) && value >= 0;
+}
+
+// Text that is no number counts as -1.
+bool IsNumberAtLeastZero(const std::string& text) {
+  return model::StrToFloatDotDef(model::Trim(text), -1.0) >= 0.0;
+}
+
+bool IsPlainDecimal(const std::string& text) {
+  return model::IsDecimalNumber(model::Trim(text));
+}
+
+namespace {
+
+using P = TQEParams;
+const QEField kFields[] = {
+    {"ComboBoxTask", &P::Task},
+    {"EditNMDStep", &P::NMDStep},
+    {"EditNbands", &P::Nbands},
+    {"ComboBoxKType", &P::Ktype},
+    {"EditCharge", &P::Charge},
+    {"ComboBoxEleDynamics", &P::EleDynamics},
+    {"ComboBoxIonDynamics", &P::IonDynamics},
+    {"ComboBoxCellDynamics", &P::CellDynamics},
+    {"EditCutoffWaveFunc", &P::CutoffWaveFunc, IsNumberAtLeastZero,
+     "ERROR: Invalid cutoff for wave function."},
+    {"EditCutoffChargeDensity", &P::CutoffChargeDensity, IsNumberAtLeastZero,
+     "ERROR: Invalid cutoff for charge density."},
+    {"EditThresholdSCFEnergy", &P::ThresholdSCFEnergy, IsNumberAtLeastZero,
+     "ERROR: Invalid threshold for SCF(Energy)."},
+    {"EditThresholdRelaxEnergy", &P::ThresholdRelaxEnergy, IsNumberAtLeastZero,
+     "ERROR: Invalid threshold for Relax(Energy)."},
+    {"EditThresholdRelaxForce", &P::ThresholdRelaxForce, IsNumberAtLeastZero,
+     "ERROR: Invalid threshold for Relax(Force)."},
+    {"EditEleMaxStep", &P::EleMaxStep, IsIntegerAtLeastZero, "ERROR: Invalid electron max step."},
+    {"ComboBoxOccupation", &P::Occupations},
+    {"ComboBoxSmearing", &P::Smearing},
+    {"EditDegauss", &P::Degauss, IsNumberAtLeastZero, "ERROR: Invalid degauss parameter."},
+    {"EditMixingBeta", &P::MixingBeta, IsNumberAtLeastZero,
+     "ERROR: Invalid mixing beta parameter."},
+    {"ComboBoxMixingMode", &P::MixingMode},
+    {"ComboBoxVariableCell", &P::VariableCell},
+    {"ComboBoxVdwCorr", &P::VdwCorr},
+    {"EditTimeStep", &P::TimeStep, IsNumberAtLeastZero, "ERROR: Invalid time step."},
+    {"ComboBoxMDMethod", &P::MDMethod},
+    {"ComboBoxPotExt", &P::PotExt},
+    {"ComboBoxWaveExt", &P::WaveExt},
+    {"ComboBoxOrtho", &P::Ortho},
+    {"EditIonTemp", &P::IonTemp, IsNumberAtLeastZero, "ERROR: Invalid Ion Temperature."},
+    {"EditPressure", &P::Pressure, IsPlainDecimal, "ERROR: Invalid pressure."},
+    {"ComboBoxIonTempControl", &P::IonTempControl},
+    {"ComboBoxInitialIonVel", &P::InitialIonVel},
+    {"ComboBoxInitialEleVel", &P::InitialEleVel},
+    {"EditIonTempTol", &P::IonTempTol, IsNumberAtLeastZero,
+     "ERROR: Invalid tolerance for Ion Temperature."},
+    {"EditEmass", &P::Emass, IsNumberAtLeastZero, "ERROR: Invalid effective electron mass."},
+    {"EditEmassCutoff", &P::EmassCutoff, IsNumberAtLeastZero,
+     "ERROR: Invalid electron mass cutoff."},
+    {"ComboBoxESMBC", &P::ESMBC},
+    {"EditEfield", &P::Efield},
+    {"EditTargetFermi", &P::TargetFermi},
+    {"ComboBoxVerbosity", &P::Verbosity},
+    {"CheckBoxAutoSetNbands", &P::AutoSetNbands},
+    {"CheckBoxDetectIbrav", &P::DetectIbrav},
+    {"CheckBoxNoSymmetry", &P::NoSym},
+    {"CheckBoxUseESM", &P::UseESM},
+    {"CheckBoxConstantMu", &P::ConstantMu},
+};
 
 }  // namespace
 
@@ -79,6 +153,10 @@ void TQEParams::ChangePreset(const std::string& input) {
 void TQEParams::SetKpoints(const std::vector<std::string>& lines) {
   if (&lines != &Kpoints) Preset = "(custom)";
   Kpoints = std::vector<std::string>(lines);
+}
+
+std::span<const QEField> QEFields() {
+  return kFields;
 }
 
 const std::vector<std::string>& QEPresetNames() {

@@ -2,7 +2,9 @@
 // named presets and the predicates that decide which keywords the pw.x input carries.
 #pragma once
 
+#include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace solid {
@@ -113,6 +115,11 @@ class TQEParams {
   void SetEleMaxStep(const std::string& v) { set(EleMaxStep, v); }
   // Always "(custom)": the dialog hands over its own text, never the record's list.
   void SetKpoints(const std::vector<std::string>& lines);
+  // The setters' rule for a field named by its member, so a table of fields can set it.
+  template <typename T>
+  void Set(T TQEParams::*field, const T& value) {
+    set(this->*field, value);
+  }
 
   bool IsForSCF() const { return Task == "SCF"; }
   bool IsForNonSCF() const { return Task == "non-SCF"; }
@@ -148,6 +155,24 @@ class TQEParams {
     field = value;
   }
 };
+
+// Checks of a typed text, blanks around it allowed. pw.x reads Fortran numbers, so "1d-6"
+// passes as a number.
+bool IsIntegerAtLeastZero(const std::string& text);
+bool IsNumberAtLeastZero(const std::string& text);
+bool IsPlainDecimal(const std::string& text);
+
+// A field the keyword dialog edits: its control's name, the member it shows and sets, and
+// the check a run asks of it with the refusal when it fails (none: no check of its own).
+struct QEField {
+  const char* control;
+  std::variant<std::string TQEParams::*, bool TQEParams::*> member;
+  bool (*check)(const std::string& text) = nullptr;
+  const char* refusal = "";
+};
+// Every field the dialog edits, once each: the texts, then the check boxes. The checks come
+// in the order a run asks them.
+std::span<const QEField> QEFields();
 
 // The presets in the order the keyword dialog offers them, "(custom)" first.
 const std::vector<std::string>& QEPresetNames();

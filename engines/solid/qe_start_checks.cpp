@@ -1,7 +1,7 @@
 #include "engines/solid/qe_start_checks.h"
 
 #include <algorithm>
-#include <functional>
+#include <variant>
 #include <vector>
 
 #include "engines/solid/qe_attribute.h"
@@ -33,20 +33,6 @@ std::size_t blankFields(const std::string& line) {
 bool positiveInteger(const std::string& text) {
   int value = 0;
   return model::TryStrToInt(model::Trim(text), value) && value > 0;
-}
-
-bool integerAtLeastZero(const std::string& text) {
-  int value = 0;
-  return model::TryStrToInt(model::Trim(text), value) && value >= 0;
-}
-
-// pw.x reads Fortran numbers, so "1d-6" is one; text that is no number counts as -1.
-bool numberAtLeastZero(const std::string& text) {
-  return model::StrToFloatDotDef(model::Trim(text), -1.0) >= 0.0;
-}
-
-bool plainDecimal(const std::string& text) {
-  return model::IsDecimalNumber(model::Trim(text));
 }
 
 bool anyNumber(const std::string& text) {
@@ -99,35 +85,14 @@ std::string QEStartRefusal(const TQEParams& p, const TQECtrl& ctrl,
   if (!p.AutoSetNbands && !positiveInteger(p.Nbands)) return "ERROR: Invalid # of bands.";
   if (!IsValidKpoints(p)) return "ERROR: Invalid setting for K points.";
   if (ctrl.MPI && !positiveInteger(ctrl.NMPI)) return "ERROR: Invalid setting for MPI.";
-  if (!plainDecimal(p.Charge)) return "ERROR: Invalid total charge.";
+  if (!IsPlainDecimal(p.Charge)) return "ERROR: Invalid total charge.";
   if (p.IsForConstantMu() && !p.IsForRelaxation()) {
     return "ERROR: Constant mu method must be used for relaxation.";
   }
-  if (!integerAtLeastZero(p.NMDStep)) return "ERROR: Invalid number of steps.";
+  if (!IsIntegerAtLeastZero(p.NMDStep)) return "ERROR: Invalid number of steps.";
 
-  struct Rule {
-    const std::string* text;
-    std::function<bool(const std::string&)> passes;
-    const char* message;
-  };
-  const Rule rules[] = {
-      {&p.CutoffWaveFunc, numberAtLeastZero, "ERROR: Invalid cutoff for wave function."},
-      {&p.CutoffChargeDensity, numberAtLeastZero, "ERROR: Invalid cutoff for charge density."},
-      {&p.ThresholdSCFEnergy, numberAtLeastZero, "ERROR: Invalid threshold for SCF(Energy)."},
-      {&p.ThresholdRelaxEnergy, numberAtLeastZero, "ERROR: Invalid threshold for Relax(Energy)."},
-      {&p.ThresholdRelaxForce, numberAtLeastZero, "ERROR: Invalid threshold for Relax(Force)."},
-      {&p.EleMaxStep, integerAtLeastZero, "ERROR: Invalid electron max step."},
-      {&p.Degauss, numberAtLeastZero, "ERROR: Invalid degauss parameter."},
-      {&p.MixingBeta, numberAtLeastZero, "ERROR: Invalid mixing beta parameter."},
-      {&p.TimeStep, numberAtLeastZero, "ERROR: Invalid time step."},
-      {&p.IonTemp, numberAtLeastZero, "ERROR: Invalid Ion Temperature."},
-      {&p.Pressure, plainDecimal, "ERROR: Invalid pressure."},
-      {&p.IonTempTol, numberAtLeastZero, "ERROR: Invalid tolerance for Ion Temperature."},
-      {&p.Emass, numberAtLeastZero, "ERROR: Invalid effective electron mass."},
-      {&p.EmassCutoff, numberAtLeastZero, "ERROR: Invalid electron mass cutoff."},
-  };
-  for (const Rule& rule : rules) {
-    if (!rule.passes(*rule.text)) return rule.message;
+  for (const QEField& f : QEFields()) {
+    if (f.check && !f.check(p.*std::get<std::string TQEParams::*>(f.member))) return f.refusal;
   }
   // Both go into the input as typed once their method is on, and pw.x stops at a value it
   // cannot read, long after the run was queued.

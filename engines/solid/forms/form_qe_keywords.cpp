@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <filesystem>
+#include <type_traits>
+#include <variant>
 
 #include "engines/md/cell/md_cell.h"
 #include "engines/solid/forms/form_kpath.h"
@@ -18,6 +20,7 @@
 #include "model/redraw.h"
 #include "model/run_time_text.h"
 #include "platform/desktop.h"
+#include "ui/table_fields.h"
 #include "ui/ui.h"
 
 namespace solid {
@@ -26,74 +29,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The controls that edit a text of the run parameters, each through the setter that tracks
-// "(custom)".
-struct TextField {
-  const char* control;
-  std::string TQEParams::*member;
-  void (TQEParams::*set)(const std::string&);
-};
-const TextField kTextFields[] = {
-    {"ComboBoxTask", &TQEParams::Task, &TQEParams::SetTask},
-    {"EditNMDStep", &TQEParams::NMDStep, &TQEParams::SetNMDStep},
-    {"EditNbands", &TQEParams::Nbands, &TQEParams::SetNbands},
-    {"ComboBoxKType", &TQEParams::Ktype, &TQEParams::SetKtype},
-    {"EditCharge", &TQEParams::Charge, &TQEParams::SetCharge},
-    {"ComboBoxEleDynamics", &TQEParams::EleDynamics, &TQEParams::SetEleDynamics},
-    {"ComboBoxIonDynamics", &TQEParams::IonDynamics, &TQEParams::SetIonDynamics},
-    {"ComboBoxCellDynamics", &TQEParams::CellDynamics, &TQEParams::SetCellDynamics},
-    {"EditCutoffWaveFunc", &TQEParams::CutoffWaveFunc, &TQEParams::SetCutoffWaveFunc},
-    {"EditCutoffChargeDensity", &TQEParams::CutoffChargeDensity,
-     &TQEParams::SetCutoffChargeDensity},
-    {"EditThresholdSCFEnergy", &TQEParams::ThresholdSCFEnergy, &TQEParams::SetThresholdSCFEnergy},
-    {"EditThresholdRelaxEnergy", &TQEParams::ThresholdRelaxEnergy,
-     &TQEParams::SetThresholdRelaxEnergy},
-    {"EditThresholdRelaxForce", &TQEParams::ThresholdRelaxForce,
-     &TQEParams::SetThresholdRelaxForce},
-    {"EditEleMaxStep", &TQEParams::EleMaxStep, &TQEParams::SetEleMaxStep},
-    {"ComboBoxOccupation", &TQEParams::Occupations, &TQEParams::SetOccupations},
-    {"ComboBoxSmearing", &TQEParams::Smearing, &TQEParams::SetSmearing},
-    {"EditDegauss", &TQEParams::Degauss, &TQEParams::SetDegauss},
-    {"EditMixingBeta", &TQEParams::MixingBeta, &TQEParams::SetMixingBeta},
-    {"ComboBoxMixingMode", &TQEParams::MixingMode, &TQEParams::SetMixingMode},
-    {"ComboBoxVariableCell", &TQEParams::VariableCell, &TQEParams::SetVariableCell},
-    {"ComboBoxVdwCorr", &TQEParams::VdwCorr, &TQEParams::SetVdwCorr},
-    {"EditTimeStep", &TQEParams::TimeStep, &TQEParams::SetTimeStep},
-    {"ComboBoxMDMethod", &TQEParams::MDMethod, &TQEParams::SetMDMethod},
-    {"ComboBoxPotExt", &TQEParams::PotExt, &TQEParams::SetPotExt},
-    {"ComboBoxWaveExt", &TQEParams::WaveExt, &TQEParams::SetWaveExt},
-    {"EditEmass", &TQEParams::Emass, &TQEParams::SetEmass},
-    {"EditEmassCutoff", &TQEParams::EmassCutoff, &TQEParams::SetEmassCutoff},
-    {"ComboBoxOrtho", &TQEParams::Ortho, &TQEParams::SetOrtho},
-    {"EditIonTemp", &TQEParams::IonTemp, &TQEParams::SetIonTemp},
-    {"EditPressure", &TQEParams::Pressure, &TQEParams::SetPressure},
-    {"ComboBoxIonTempControl", &TQEParams::IonTempControl, &TQEParams::SetIonTempControl},
-    {"ComboBoxInitialIonVel", &TQEParams::InitialIonVel, &TQEParams::SetInitialIonVel},
-    {"ComboBoxInitialEleVel", &TQEParams::InitialEleVel, &TQEParams::SetInitialEleVel},
-    {"EditIonTempTol", &TQEParams::IonTempTol, &TQEParams::SetIonTempTol},
-    {"ComboBoxESMBC", &TQEParams::ESMBC, &TQEParams::SetESMBC},
-    {"EditEfield", &TQEParams::Efield, &TQEParams::SetEfield},
-    {"EditTargetFermi", &TQEParams::TargetFermi, &TQEParams::SetTargetFermi},
-    {"ComboBoxVerbosity", &TQEParams::Verbosity, &TQEParams::SetVerbosity},
-};
-
-struct BoolField {
-  const char* control;
-  bool TQEParams::*member;
-  void (TQEParams::*set)(bool);
-};
-const BoolField kBoolFields[] = {
-    {"CheckBoxAutoSetNbands", &TQEParams::AutoSetNbands, &TQEParams::SetAutoSetNbands},
-    {"CheckBoxDetectIbrav", &TQEParams::DetectIbrav, &TQEParams::SetDetectIbrav},
-    {"CheckBoxNoSymmetry", &TQEParams::NoSym, &TQEParams::SetNoSym},
-    {"CheckBoxUseESM", &TQEParams::UseESM, &TQEParams::SetUseESM},
-    {"CheckBoxConstantMu", &TQEParams::ConstantMu, &TQEParams::SetConstantMu},
-};
-
 const char* const kDigitsOnly[] = {"EditNMDStep", "EditNbands", "EditNMPI"};
 
 void select(ui::ComboBox& combo, const std::string& text) {
   combo.SetItemIndex(combo.Items().IndexOf(text));
+}
+
+std::span<const ui::Field<TQEParams>> fields() {
+  static const std::vector<ui::Field<TQEParams>> list = ui::tableFields<TQEParams>(QEFields());
+  return list;
 }
 
 bool jp() {
@@ -132,19 +76,25 @@ TFormQEKeywords::TFormQEKeywords()
   MemoKpoints->SetScrollBars(ui::TScrollStyle::Both);
   MemoKpoints->SetWordWrap(false);
 
-  for (const TextField& f : kTextFields) {
-    ui::OnChange(*this, {f.control}, [this, &f] {
-      if (m_updating) return;
-      (QEParamsTemp.*f.set)(find<ui::Control>(f.control).Text());
-      UpdateControls();
-    });
-  }
-  for (const BoolField& f : kBoolFields) {
-    ui::OnClick(*this, f.control, [this, &f] {
-      if (m_updating) return;
-      (QEParamsTemp.*f.set)(find<ui::CheckBox>(f.control).Checked());
-      UpdateControls();
-    });
+  for (const QEField& f : QEFields()) {
+    std::visit(
+        [this, &f](auto member) {
+          // Each change goes through the setters' rule, which marks the preset "(custom)".
+          if constexpr (std::is_same_v<decltype(member), bool TQEParams::*>) {
+            ui::OnClick(*this, f.control, [this, &f, member] {
+              if (m_updating) return;
+              QEParamsTemp.Set(member, find<ui::CheckBox>(f.control).Checked());
+              UpdateControls();
+            });
+          } else {
+            ui::OnChange(*this, {f.control}, [this, &f, member] {
+              if (m_updating) return;
+              QEParamsTemp.Set(member, find<ui::Control>(f.control).Text());
+              UpdateControls();
+            });
+          }
+        },
+        f.member);
   }
   for (const char* name : kDigitsOnly) {
     find<ui::Control>(name).OnKeyPress = [](ui::Component&, char32_t& key) {
@@ -290,17 +240,7 @@ bool TFormQEKeywords::IsReadyForStart() {
 }
 
 void TFormQEKeywords::showParams() {
-  for (const TextField& f : kTextFields) {
-    ui::Component* c = FindComponent(f.control);
-    if (auto* combo = dynamic_cast<ui::ComboBox*>(c)) {
-      select(*combo, QEParamsTemp.*f.member);
-    } else {
-      static_cast<ui::Control*>(c)->SetText(QEParamsTemp.*f.member);
-    }
-  }
-  for (const BoolField& f : kBoolFields) {
-    find<ui::CheckBox>(f.control).SetChecked(QEParamsTemp.*f.member);
-  }
+  ui::Fields<TQEParams>(*this, fields()).show(QEParamsTemp);
   // Rewriting the memo while the user types in it would move the caret.
   if (!bEditMemoKpoints) {
     std::string text;

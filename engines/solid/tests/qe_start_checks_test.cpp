@@ -166,6 +166,37 @@ TEST_F(QEStartChecksTest, StopsAtTheFirstFailingCheckInOrder) {
   }
 }
 
+// With every number field wrong, mending one field at a time brings the refusals in the
+// dialog's order, each naming its field.
+TEST_F(QEStartChecksTest, NumberFieldsRefusedInTheDialogsOrder) {
+  const struct {
+    std::string TQEParams::*member;
+    const char* message;
+  } order[] = {
+      {&TQEParams::CutoffWaveFunc, "ERROR: Invalid cutoff for wave function."},
+      {&TQEParams::CutoffChargeDensity, "ERROR: Invalid cutoff for charge density."},
+      {&TQEParams::ThresholdSCFEnergy, "ERROR: Invalid threshold for SCF(Energy)."},
+      {&TQEParams::ThresholdRelaxEnergy, "ERROR: Invalid threshold for Relax(Energy)."},
+      {&TQEParams::ThresholdRelaxForce, "ERROR: Invalid threshold for Relax(Force)."},
+      {&TQEParams::EleMaxStep, "ERROR: Invalid electron max step."},
+      {&TQEParams::Degauss, "ERROR: Invalid degauss parameter."},
+      {&TQEParams::MixingBeta, "ERROR: Invalid mixing beta parameter."},
+      {&TQEParams::TimeStep, "ERROR: Invalid time step."},
+      {&TQEParams::IonTemp, "ERROR: Invalid Ion Temperature."},
+      {&TQEParams::Pressure, "ERROR: Invalid pressure."},
+      {&TQEParams::IonTempTol, "ERROR: Invalid tolerance for Ion Temperature."},
+      {&TQEParams::Emass, "ERROR: Invalid effective electron mass."},
+      {&TQEParams::EmassCutoff, "ERROR: Invalid electron mass cutoff."},
+  };
+  TQEParams params;
+  for (const auto& field : order) params.*field.member = "x";
+  for (const auto& field : order) {
+    EXPECT_EQ(QEStartRefusal(params, TQECtrl{}, m_tables, true), field.message);
+    params.*field.member = TQEParams().*field.member;
+  }
+  EXPECT_EQ(QEStartRefusal(params, TQECtrl{}, m_tables, true), "");
+}
+
 TEST_F(QEStartChecksTest, TablesOfAnotherModelAreRefused) {
   model::addAtom("O", 8, 1, 1, 1);
   EXPECT_EQ(QEStartRefusal({}, {}, m_tables, true), "ERROR: Set attributes.");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engines/solid/qe.h"
@@ -138,6 +139,59 @@ TEST_F(FormQEKeywordsTest, PresetsAndTypedKpoints) {
   control("EditNbands").userKeyPress(U'x');
   control("EditNbands").userKeyPress(U'9');
   EXPECT_EQ(text("EditNbands"), "89");
+}
+
+// Each field of the table is shown in its control, and the user's change reaches its member
+// through the setters' rule, so a wrong control or member in a row shows here.
+TEST_F(FormQEKeywordsTest, EveryFieldShowsAndStoresItsMember) {
+  form->Setup();
+  const auto fields = QEFields();
+  for (auto a = fields.begin(); a != fields.end(); ++a) {
+    for (auto b = a + 1; b != fields.end(); ++b) {
+      EXPECT_NE(std::string(a->control), b->control);
+      EXPECT_FALSE(a->member == b->member) << a->control << " and " << b->control;
+    }
+  }
+  TQEParams shown;
+  for (const QEField& f : fields) {
+    if (auto* text = std::get_if<std::string TQEParams::*>(&f.member)) {
+      auto* combo = dynamic_cast<ui::ComboBox*>(&control(f.control));
+      shown.*(*text) = combo ? combo->Items()[combo->Items().Count() - 1] : "4.5";
+    } else {
+      auto flag = std::get<bool TQEParams::*>(f.member);
+      shown.*flag = !(shown.*flag);
+    }
+  }
+  form->QEParamsTemp = shown;
+  form->UpdateControls();
+  for (const QEField& f : QEFields()) {
+    if (auto* text = std::get_if<std::string TQEParams::*>(&f.member))
+      EXPECT_EQ(this->text(f.control), shown.*(*text)) << f.control;
+    else
+      EXPECT_EQ(checked(f.control), shown.*std::get<bool TQEParams::*>(f.member)) << f.control;
+  }
+
+  for (const QEField& f : QEFields()) {
+    form->QEParamsTemp = TQEParams();
+    form->UpdateControls();
+    // The enable rules are tested row by row above; here every control takes the change.
+    control(f.control).SetEnabled(true);
+    if (auto* text = std::get_if<std::string TQEParams::*>(&f.member)) {
+      if (auto* combo = dynamic_cast<ui::ComboBox*>(&control(f.control))) {
+        const int other = combo->ItemIndex() == 0 ? 1 : 0;
+        ASSERT_TRUE(combo->userSelect(other)) << f.control;
+      } else {
+        ASSERT_TRUE(static_cast<ui::Edit&>(control(f.control)).userSetText("123")) << f.control;
+      }
+      EXPECT_EQ(form->QEParamsTemp.*(*text), this->text(f.control)) << f.control;
+      EXPECT_NE(form->QEParamsTemp.*(*text), TQEParams().*(*text)) << f.control;
+    } else {
+      auto flag = std::get<bool TQEParams::*>(f.member);
+      ASSERT_TRUE(control(f.control).userClick()) << f.control;
+      EXPECT_NE(form->QEParamsTemp.*flag, TQEParams().*flag) << f.control;
+    }
+    EXPECT_EQ(form->QEParamsTemp.Preset, "(custom)") << f.control;
+  }
 }
 
 TEST_F(FormQEKeywordsTest, MolecularDynamicsClearsThePrimitiveCellBox) {
