@@ -48,6 +48,8 @@ enum class ProfileShape {
   Rest,            // the rest of the line, trimmed
 };
 
+// Integer is checked on reading and writing; an empty name or program is refused on writing
+// only, so old files still load.
 enum class ProfileCheck { None, Integer, NonEmpty };
 
 // One field of the profile line. The table lists them in line order; the old layout without
