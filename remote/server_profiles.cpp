@@ -66,10 +66,13 @@ class LineReader {
       throw model::ParseError::expected(m_fileName, m_lineNo, std::string("an integer ") + field,
                                         "\"" + value + "\"");
   }
-  std::string decipher(const std::string& field, bool hex) const {
+  // Version 2 holds the password in hex, version 0 in decimal, version 1 in the clear.
+  std::string decipher(const std::string& field, const std::string& version) const {
+    const std::string v = model::Trim(version);
+    if (v != "2" && v != "0") return field;
     try {
-      return hex ? model::XTeaDecryptFromHex(field, kProfileKey)
-                 : model::XTeaDecryptFromDecimal(field, kProfileKey);
+      return v == "2" ? model::XTeaDecryptFromHex(field, kProfileKey)
+                      : model::XTeaDecryptFromDecimal(field, kProfileKey);
     } catch (const model::ConvertError&) {
       throw model::ParseError::expected(m_fileName, m_lineNo, "an enciphered password",
                                         "\"" + field + "\"");
@@ -93,42 +96,38 @@ void takeGatewayPassword(ServerProfile& profile) {
 
 ServerProfile parseLine(std::string rest, const LineReader& reader) {
   ServerProfile p;
-  // The form is told by the line's second word: an integer in the versioned forms.
+  // The layout is told by the line's second word: an integer in the versioned layouts.
   std::string probe = rest;
   cutWord(probe);
   const bool versioned = model::IsInteger(cutWord(probe));
-  std::string password;
-  if (versioned) {
-    p.QueueKind = cutWord(rest);
-    reader.integer(p.QueueKind, "queue kind");
-    p.Version = cutWord(rest);
-    p.Port = cutWord(rest);
-    reader.integer(p.Port, "port");
-    p.Timeout = cutWord(rest);
-    reader.integer(p.Timeout, "time-out");
-    p.Key = cutBetweenQuotes(rest);
-    p.Name = cutWord(rest);
-    p.Hostname = unplaceholder(cutWord(rest));
-    p.LoginID = unplaceholder(cutWord(rest));
-    password = cutToBlank(rest);
-    const std::string version = model::Trim(p.Version);
-    if (version == "2") password = reader.decipher(password, true);
-    if (version == "0") password = reader.decipher(password, false);
-  } else {
-    p.QueueKind = "0";
-    p.Version = "1";
-    p.Port = "22";
-    p.Timeout = "15";
-    p.Name = cutWord(rest);
-    p.Hostname = unplaceholder(cutWord(rest));
-    p.LoginID = unplaceholder(cutWord(rest));
-    password = cutWord(rest);
+  for (const auto& field : kServerProfileFields) {
+    if (field.versionedOnly && !versioned) continue;
+    std::string& value = p.*field.member;
+    switch (field.shape) {
+      case ProfileShape::Word:
+      case ProfileShape::Version:
+        value = cutWord(rest);
+        break;
+      case ProfileShape::Placeholder:
+        value = unplaceholder(cutWord(rest));
+        break;
+      case ProfileShape::Quoted:
+        value = cutBetweenQuotes(rest);
+        break;
+      case ProfileShape::OptionalQuoted:
+        value = cutOptionalQuoted(rest);
+        break;
+      case ProfileShape::Password:
+        // Versioned lines end the password at a blank only, the oldest at a comma too.
+        value =
+            unplaceholder(versioned ? reader.decipher(cutToBlank(rest), p.Version) : cutWord(rest));
+        break;
+      case ProfileShape::Rest:
+        value = model::Trim(rest);
+        break;
+    }
+    if (field.check == ProfileCheck::Integer) reader.integer(value, field.label);
   }
-  p.Passwd = unplaceholder(password);
-  p.Program = cutWord(rest);
-  p.RemoteDir = cutOptionalQuoted(rest);
-  p.SubPath = cutOptionalQuoted(rest);
-  p.Method = model::Trim(rest);
   takeGatewayPassword(p);
   return p;
 }
@@ -185,23 +184,45 @@ std::vector<ServerProfile> ReadServerProfiles(const std::string& path, const War
 }
 
 std::string ServerProfileLine(const ServerProfile& p) {
-  checkInteger(p.QueueKind, "queue kind");
-  checkInteger(p.Port, "port");
-  checkInteger(p.Timeout, "time-out");
-  checkWord(p.Name, "name");
-  if (p.Name.empty()) refuse("name", "is empty");
-  checkWord(p.Hostname, "host");
-  checkWord(p.LoginID, "login");
-  checkWord(p.Program, "program");
-  if (p.Program.empty()) refuse("program", "is empty");
-  checkQuoted(p.Key, "key file");
-  checkQuoted(p.RemoteDir, "RemoteDir");
-  checkQuoted(p.SubPath, "subPath");
-  if (p.Method.find_first_of("\r\n") != std::string::npos) refuse("method", "holds a line end");
-  return model::Trim(p.QueueKind) + " 2 " + model::Trim(p.Port) + " " + model::Trim(p.Timeout) +
-         " \"" + p.Key + "\" " + p.Name + " " + placeholder(p.Hostname) + " " +
-         placeholder(p.LoginID) + " " + model::XTeaEncryptToHex(kEmptyPlaceholder, kProfileKey) +
-         " " + p.Program + " \"" + p.RemoteDir + "\" \"" + p.SubPath + "\" " + p.Method;
+  std::string line;
+  for (const auto& field : kServerProfileFields) {
+    const std::string& value = p.*field.member;
+    if (!line.empty()) line += ' ';
+    switch (field.shape) {
+      case ProfileShape::Word:
+        if (field.check == ProfileCheck::Integer) {
+          checkInteger(value, field.label);
+          line += model::Trim(value);
+          break;
+        }
+        checkWord(value, field.label);
+        if (field.check == ProfileCheck::NonEmpty && value.empty()) refuse(field.label, "is empty");
+        line += value;
+        break;
+      case ProfileShape::Placeholder:
+        checkWord(value, field.label);
+        line += placeholder(value);
+        break;
+      case ProfileShape::Quoted:
+      case ProfileShape::OptionalQuoted:
+        checkQuoted(value, field.label);
+        line += "\"" + value + "\"";
+        break;
+      case ProfileShape::Version:
+        line += kProfileVersion;
+        break;
+      case ProfileShape::Password:
+        // The session's password never reaches the file.
+        line += model::XTeaEncryptToHex(kEmptyPlaceholder, kProfileKey);
+        break;
+      case ProfileShape::Rest:
+        if (value.find_first_of("\r\n") != std::string::npos)
+          refuse(field.label, "holds a line end");
+        line += value;
+        break;
+    }
+  }
+  return line;
 }
 
 void WriteServerProfiles(const std::string& path, const std::vector<ServerProfile>& profiles) {

@@ -12,6 +12,8 @@ inline constexpr const char* kServerFileName = "quorva_server.ini";
 // The key the file's password field is enciphered with; since anyone holding the program can
 // decipher it, no password is written: the field always holds the enciphered placeholder.
 inline constexpr const char* kProfileKey = "lynx2718";
+// The layout every line is written in (hex-enciphered password).
+inline constexpr const char* kProfileVersion = "2";
 // Stands for an empty host, login or password in the file only.
 inline constexpr const char* kEmptyPlaceholder = "_";
 
@@ -34,6 +36,51 @@ struct ServerProfile {
   // file is read and never written again.
   std::string GatewayPasswd;
 };
+
+// How a field sits on the profile line.
+enum class ProfileShape {
+  Word,            // up to a blank or comma
+  Placeholder,     // a word that holds the placeholder when empty
+  Quoted,          // between double quotes
+  OptionalQuoted,  // between double quotes, absent on older lines; read trimmed
+  Version,         // the line's layout; always written as the current one
+  Password,        // enciphered as the version says; always written as the placeholder
+  Rest,            // the rest of the line, trimmed
+};
+
+// Integer is checked on reading and writing; an empty name or program is refused on writing
+// only, so old files still load.
+enum class ProfileCheck { None, Integer, NonEmpty };
+
+// One field of the profile line. The table lists them in line order; the old layout without
+// a version holds only the fields not marked `versionedOnly`, and keeps the defaults above for
+// the others.
+struct ServerProfileField {
+  std::string ServerProfile::*member;
+  ProfileShape shape;
+  ProfileCheck check;
+  const char* label;    // names the field in messages
+  const char* control;  // the dialog's control that edits it; null when none does
+  bool versionedOnly = false;
+};
+
+// clang-format off
+inline constexpr ServerProfileField kServerProfileFields[] = {
+    {&ServerProfile::QueueKind, ProfileShape::Word, ProfileCheck::Integer, "queue kind", nullptr, true},
+    {&ServerProfile::Version, ProfileShape::Version, ProfileCheck::None, "version", nullptr, true},
+    {&ServerProfile::Port, ProfileShape::Word, ProfileCheck::Integer, "port", "port", true},
+    {&ServerProfile::Timeout, ProfileShape::Word, ProfileCheck::Integer, "time-out", "timeout", true},
+    {&ServerProfile::Key, ProfileShape::Quoted, ProfileCheck::None, "key file", "key", true},
+    {&ServerProfile::Name, ProfileShape::Word, ProfileCheck::NonEmpty, "name", nullptr},
+    {&ServerProfile::Hostname, ProfileShape::Placeholder, ProfileCheck::None, "host", "EditHostname"},
+    {&ServerProfile::LoginID, ProfileShape::Placeholder, ProfileCheck::None, "login", "EditLoginID"},
+    {&ServerProfile::Passwd, ProfileShape::Password, ProfileCheck::None, "password", "EditPasswd"},
+    {&ServerProfile::Program, ProfileShape::Word, ProfileCheck::NonEmpty, "program", "ComboBoxProgram"},
+    {&ServerProfile::RemoteDir, ProfileShape::OptionalQuoted, ProfileCheck::None, "RemoteDir", "exedir"},
+    {&ServerProfile::SubPath, ProfileShape::OptionalQuoted, ProfileCheck::None, "subPath", "submitpath"},
+    {&ServerProfile::Method, ProfileShape::Rest, ProfileCheck::None, "method", "ComboBoxMethod"},
+};
+// clang-format on
 
 using WarningSink = std::function<void(const std::string& message)>;
 

@@ -38,24 +38,6 @@ const char* const kTurbomoleMethods[] = {"BP-TZVP-COSMO",     "BP-TZVPD-FINE-COS
                                          "BP-SVP-COSMO-SP",   "AM1-GAS",
                                          "AM1-COSMO"};
 
-// The profile fields each control holds.
-struct ProfileField {
-  const char* control;
-  std::string ServerProfile::*member;
-};
-constexpr ProfileField kProfileFields[] = {
-    {"EditHostname", &ServerProfile::Hostname},
-    {"EditLoginID", &ServerProfile::LoginID},
-    {"EditPasswd", &ServerProfile::Passwd},
-    {"ComboBoxProgram", &ServerProfile::Program},
-    {"ComboBoxMethod", &ServerProfile::Method},
-    {"key", &ServerProfile::Key},
-    {"exedir", &ServerProfile::RemoteDir},
-    {"submitpath", &ServerProfile::SubPath},
-    {"port", &ServerProfile::Port},
-    {"timeout", &ServerProfile::Timeout},
-};
-
 // Controls that edit mode enables.
 constexpr const char* kEditControls[] = {
     "EditHostname", "EditLoginID", "EditPasswd", "ComboBoxProgram", "ComboBoxMethod", "Queue",
@@ -123,9 +105,10 @@ TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
     clear.SetLeft(Width() - 70);
   };
   ui::OnChange(*this, {"ComboBoxProfile"}, [this] { ComboBoxProfileChange(); });
-  for (const auto& field : kProfileFields)
-    ui::OnChange(*this, {field.control},
-                 [this, name = std::string(field.control)] { storeField(name); });
+  for (const auto& field : kServerProfileFields)
+    if (field.control)
+      ui::OnChange(*this, {field.control},
+                   [this, name = std::string(field.control)] { storeField(name); });
   ui::OnChange(*this, {"Queue"}, [this] { ApplyQueueKind(Queue->Text()); });
   ui::OnClick(*this, "advCheck", [this] { ApplyQueueKind(Queue->Text()); });
   ui::OnClick(*this, "New", [this] { NewClick(); });
@@ -318,8 +301,8 @@ void TFormSubmitJob::ComboBoxProfileChange() {
   ServerProfile* p = selected();
   if (!p) return;
   m_showing = true;
-  for (const auto& field : kProfileFields)
-    find<ui::Control>(field.control).SetText((*p).*field.member);
+  for (const auto& field : kServerProfileFields)
+    if (field.control) find<ui::Control>(field.control).SetText((*p).*field.member);
   // The queue kind's change reads only the host shown above.
   CurrentQueueKind = model::StrToIntDef(p->QueueKind, 0);
   if (CurrentQueueKind >= 0 && CurrentQueueKind < int(std::size(kQueueKinds)))
@@ -339,14 +322,15 @@ void TFormSubmitJob::storeField(const std::string& control) {
   if (control == "EditHostname")
     find<ui::Button>("tunnel").SetVisible(text.find(';') != std::string::npos);
   if (!p) return;
-  if (control == "port" || control == "timeout") {
+  for (const auto& field : kServerProfileFields) {
+    if (!field.control || control != field.control) continue;
     // A text that is no number yet (while typing) leaves the stored value.
     int value = 0;
-    if (!model::TryStrToInt(text, value)) return;
-    (control == "port" ? CurrentPort : CurrentTimeout) = value;
+    if (field.check == ProfileCheck::Integer && !model::TryStrToInt(text, value)) return;
+    if (control == "port") CurrentPort = value;
+    if (control == "timeout") CurrentTimeout = value;
+    (*p).*field.member = text;
   }
-  for (const auto& field : kProfileFields)
-    if (control == field.control) (*p).*field.member = text;
   if (control == "ComboBoxProgram") ComboBoxProgramChange();
 }
 

@@ -100,6 +100,30 @@ TEST(ServerProfiles, ReadsEveryFormAndMovesPasswordsOutOfTheFile) {
   }
 }
 
+TEST(ServerProfiles, EveryLayoutIsWrittenBackInTheCurrentOneByteForByte) {
+  struct Case {
+    const char* read;
+    const char* written;
+  };
+  const Case cases[] = {
+      // A current line comes back unchanged, the blank before an empty method too.
+      {"3 2 22 15 \"\" v2 _ _ A1C9BDE52741F497 g09 \"\" \"\" ",
+       "3 2 22 15 \"\" v2 _ _ A1C9BDE52741F497 g09 \"\" \"\" "},
+      {"6 2 2222 30 \"k.ppk\" v2b h u A1C9BDE52741F497 lammps \"a/b\" \"p/\" x, y,",
+       "6 2 2222 30 \"k.ppk\" v2b h u A1C9BDE52741F497 lammps \"a/b\" \"p/\" x, y,"},
+      // Older layouts gain the head fields and lose the password.
+      {"1 1 22 15 \"\" v1 h u plain g03", "1 2 22 15 \"\" v1 h u A1C9BDE52741F497 g03 \"\" \"\" "},
+      {"old2 host2 _ pw2 g09 \" my dir \" \"\" -q big",
+       "0 2 22 15 \"\" old2 host2 _ A1C9BDE52741F497 g09 \"my dir\" \"\" -q big"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.read);
+    const auto read = ParseServerProfiles({c.read}, "quorva_server.ini");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(ServerProfileLine(read[0]), c.written);
+  }
+}
+
 TEST(ServerProfiles, OneWarningForAllPasswordsAndTheGatewayPasswordLeavesTheHost) {
   std::vector<std::string> warnings;
   const auto read =
