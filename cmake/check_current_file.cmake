@@ -3,17 +3,13 @@
 # library takes the path it works on as an argument and returns a new one for the window to
 # make current after a success, so a failed read or run cannot leave a half-changed name.
 # The main window, which defines them (mainwindow/current_file.*), and the tests may use them.
-# PENDING may match files that still use them while a part is converted; it is empty now.
 cmake_policy(SET CMP0007 NEW)
 set(allowed "^mainwindow/|(^|/)tests/")
-if(NOT DEFINED PENDING)
-  set(PENDING "")
-endif()
 set(names "CurrentFile|CurrentFolder|CurrentFileName|CurrentBaseName|CurrentExt|CurrentDir|SavedCurrentFile|SavedCurrentFile2|SplitCurrentFile")
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
 set(bad "")
 foreach(f IN LISTS files)
-  if(f MATCHES "^(build|\\.git|cmake)/" OR f MATCHES "${allowed}" OR (PENDING AND f MATCHES "${PENDING}"))
+  if(f MATCHES "^(build|\\.git|cmake)/" OR f MATCHES "${allowed}")
     continue()
   endif()
   file(READ "${SOURCE_DIR}/${f}" text)

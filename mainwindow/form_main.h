@@ -370,6 +370,8 @@ class TFormMain : public ui::Form {
   // An engine run's save prompt, Save As proposing `proposed`: the path written, which is
   // then the current file; nothing after No or Cancel (gaussian_menu.cpp).
   std::optional<std::string> saveBeforeRun(const std::string& proposed);
+  // The same Save As without the question first (the GROMACS and QE runs ask their own).
+  std::optional<std::string> saveAsProposing(const std::string& proposed);
   // File > Superimpose (superimpose_menu.cpp).
   void addSuperimposeMenus(std::map<std::string, std::function<void()>>& handlers);
   void superaddClick();

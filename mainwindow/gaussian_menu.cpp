@@ -146,11 +146,15 @@ qm::RunHost TFormMain::engineRunHost() {
 }
 
 std::optional<std::string> TFormMain::saveBeforeRun(const std::string& proposed) {
-  // Save As makes the file it wrote the current one.
   if (ui::MessageDlg(model::GetMoleculeChangedPrompt(), ui::TMsgDlgType::Warning, ui::mbYesNo) !=
-          ui::mrYes ||
-      !saveAsPrompt(proposed))
+      ui::mrYes)
     return std::nullopt;
+  return saveAsProposing(proposed);
+}
+
+std::optional<std::string> TFormMain::saveAsProposing(const std::string& proposed) {
+  // Save As makes the file it wrote the current one.
+  if (!saveAsPrompt(proposed)) return std::nullopt;
   return model::CurrentFile;
 }
 

@@ -8,7 +8,6 @@
 #include "engines/md/gromacs/gromacs_run.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
-#include "mainwindow/save_as_proposing.h"
 #include "mainwindow/window_file.h"
 #include "model/redraw.h"
 #include "model/store_symbols.h"
@@ -19,7 +18,7 @@ namespace mainwindow {
 void TFormMain::addGromacsMenus(ui::MenuHandlers& handlers) {
   // The run goes on with the file Save As chose.
   const auto saveAs = [this](const std::string& proposed) {
-    return saveAsProposing(*this, proposed);
+    return saveAsProposing(proposed);
   };
   // The dialog is made after the main window, so it is looked up when used, and it is given
   // the current file each time.

@@ -16,7 +16,6 @@
 #include "engines/solid/qe_run.h"
 #include "mainwindow/current_file.h"
 #include "mainwindow/form_main.h"
-#include "mainwindow/save_as_proposing.h"
 #include "mainwindow/window_file.h"
 #include "model/program_paths.h"
 #include "model/redraw.h"
@@ -118,7 +117,7 @@ void TFormMain::addQEMenus(ui::MenuHandlers& handlers) {
   hooks.askYesCancel = [](const std::string& text) {
     return ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) == ui::mrYes;
   };
-  hooks.saveAs = [this](const std::string& proposed) { return saveAsProposing(*this, proposed); };
+  hooks.saveAs = [this](const std::string& proposed) { return saveAsProposing(proposed); };
   hooks.runWithJM = [this] { return item("RunWithJM").Checked(); };
   handlers["QEParam"] = [dialog] {
     if (auto* form = dialog()) form->Setup();
