@@ -24,6 +24,16 @@ namespace model {
 [[nodiscard]] std::optional<std::string> InvalidPositive(std::string_view text,
                                                          std::string_view shown);
 
+// One of the checks above, as a settings table's row names it for the dialog's field rows;
+// null for a field that takes any text.
+using FieldCheck = std::optional<std::string> (*)(std::string_view text, std::string_view shown);
+// Short names for the tables' rows.
+namespace checks {
+inline constexpr FieldCheck None = nullptr;
+inline constexpr FieldCheck Integer = &InvalidInteger;
+inline constexpr FieldCheck Float = &InvalidFloat;
+}  // namespace checks
+
 // True when the text converts to a number with the program's decimal point; otherwise shows
 // "Invalid " + fieldName (nothing when the name is empty) and returns false.
 [[nodiscard]] bool CheckFloat(const std::string& text, const std::string& fieldName);

@@ -14,7 +14,7 @@ AmberKeywords& amberKeywords() {
 namespace {
 
 using S = TAmberSanderSettings;
-using C = SanderCheck;
+namespace C = model::checks;
 // clang-format off
 const SanderField kSanderFields[] = {
     {"ComboBoxImin", &S::strImin, "IMIN"},

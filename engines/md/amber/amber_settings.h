@@ -6,6 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "model/field_checks.h"
+
 namespace amber {
 
 // sander's &cntrl and &qmmm values, as the keyword dialog shows them.
@@ -34,9 +36,6 @@ struct TAmberSanderSettings {
   std::string strOtherSander;  // free lines with CR LF ends
 };
 
-// What a sander number must be before the dialog stores it.
-enum class SanderCheck { None, Integer, Float };
-
 // One sander field in the order of the mdin text: the dialog's control, the member, the
 // namelist name (empty: written by its own rule), whether it stands in &qmmm (written only
 // with QM/MM) and in quotes, and the check with the name "Invalid …" gives.
@@ -46,7 +45,7 @@ struct SanderField {
   const char* key = "";
   bool qmmm = false;
   bool quoted = false;
-  SanderCheck check = SanderCheck::None;
+  model::FieldCheck check = model::checks::None;
   const char* shown = "";
 };
 std::span<const SanderField> SanderFields();

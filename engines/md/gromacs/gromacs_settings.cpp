@@ -20,7 +20,7 @@ constexpr const char* kCrLf = "\r\n";
 
 using S = GromacsSettings;
 using F = FileCheck;
-using C = FormCheck;
+namespace C = model::checks;
 
 // clang-format off
 const SettingField kSettingFields[] = {

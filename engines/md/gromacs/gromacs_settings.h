@@ -10,6 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "model/field_checks.h"
+
 namespace gromacs {
 
 // Every choice of a run. Lengths in nm, angles in degrees, times in ps, texts as typed.
@@ -77,8 +79,6 @@ struct GromacsSettings {
 // What a field's text must be when read from a .gmxset file: any text, a word a run script
 // places in its commands (IsOptionWord), or such a word that is empty or a number.
 enum class FileCheck { Text, Word, Number };
-// What the dialog asks of an enabled field before it stores: "Invalid <shown>" otherwise.
-enum class FormCheck { None, Integer, Float };
 
 // One of the four solvent slots' texts.
 struct SlotMember {
@@ -95,7 +95,8 @@ struct SettingField {
                SlotMember>
       member;
   FileCheck file = FileCheck::Text;
-  FormCheck form = FormCheck::None;
+  // What the dialog asks of an enabled field before it stores ("Invalid <shown>" otherwise).
+  model::FieldCheck form = model::checks::None;
   // The dialog's control; empty where the dialog shows the field by its own code.
   const char* control = "";
   const char* shown = "";  // the name in "Invalid …"; empty: the .mdp parameter

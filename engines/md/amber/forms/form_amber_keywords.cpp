@@ -274,12 +274,9 @@ std::span<const ui::Field<TAmberSanderSettings>> sanderFields() {
   static const std::vector<ui::Field<TAmberSanderSettings>> list = [] {
     std::vector<ui::Field<TAmberSanderSettings>> out;
     for (const SanderField& f : SanderFields()) {
-      const ui::Check check = f.check == SanderCheck::Integer ? model::InvalidInteger
-                              : f.check == SanderCheck::Float ? model::InvalidFloat
-                                                              : nullptr;
       std::visit(
           [&](auto member) {
-            out.push_back({f.control, member, check, f.shown});
+            out.push_back({f.control, member, f.check, f.shown});
           },
           f.member);
     }

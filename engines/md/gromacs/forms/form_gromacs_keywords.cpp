@@ -39,14 +39,11 @@ std::span<const ui::Field<S>> fields() {
     std::vector<ui::Field<S>> out;
     for (const SettingField& f : SettingFields()) {
       if (!*f.control) continue;
-      const ui::Check check = f.form == FormCheck::Integer ? model::InvalidInteger
-                              : f.form == FormCheck::Float ? model::InvalidFloat
-                                                           : nullptr;
       const char* shown = *f.shown ? f.shown : f.mdp;
       std::visit(
           [&](auto member) {
             if constexpr (!std::is_same_v<decltype(member), SlotMember>)
-              out.push_back({f.control, member, check, shown});
+              out.push_back({f.control, member, f.form, shown});
           },
           f.member);
     }
