@@ -25,6 +25,7 @@
 #include "model/store_symbols.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
+#include "ui/events.h"
 #include "ui/menu.h"
 #include "ui/std_controls.h"
 
@@ -104,11 +105,11 @@ void createConformerWindows(ui::Application& app, TFormMain& main) {
   };
   qm::hooks().ShowFormNMR = showNmrWindow;
   // The hooks outlive the windows; a later program (a test's) installs its own.
-  nmr.OnDestroy = [](ui::Component&) {
+  ui::OnDestroy(nmr, [] {
     edit::editWindowHooks().nmrShowing = nullptr;
     edit::editWindowHooks().nmrSelectAtom = nullptr;
     qm::hooks().ShowFormNMR = nullptr;
-  };
+  });
 
   auto& conflex = app.CreateForm<cf::TFormConflex>();
   const cf::VorluneHost host = main.conformerHost();
@@ -129,9 +130,7 @@ void createConformerWindows(ui::Application& app, TFormMain& main) {
     if (!conflex.Visible() || !fileio::HasResultExtension("conflex", path)) return;
     conflex.LoadConflexIni(model::ChangeFileExt(path, ".ini"));
   });
-  conflex.OnDestroy = [afterRead](ui::Component&) {
-    fileio::afterReadHandlers().remove(afterRead);
-  };
+  ui::OnDestroy(conflex, [afterRead] { fileio::afterReadHandlers().remove(afterRead); });
 }
 
 void TFormMain::addConformerMenus(std::map<std::string, std::function<void()>>& handlers) {

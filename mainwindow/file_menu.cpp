@@ -36,6 +36,7 @@
 #include "remote/forms/form_submit_job.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
+#include "ui/events.h"
 #include "ui/menu.h"
 #include "ui/std_controls.h"
 #include "ui/tool_bar.h"
@@ -163,9 +164,7 @@ void TFormMain::addFileMenus(std::map<std::string, std::function<void()>>& handl
   handlers["RunWithJM"] = [this] { toggle("RunWithJM"); };
   addProgramPathMenus(handlers);
   SetAcceptFiles(true);
-  OnDropFiles = [this](ui::Component&, const std::vector<std::string>& files) {
-    FormDropFiles(files);
-  };
+  ui::OnDropFiles(*this, [this](const std::vector<std::string>& files) { FormDropFiles(files); });
 }
 
 std::string TFormMain::chooseFileToEdit(const std::string& folder, const std::string& name,

@@ -57,6 +57,7 @@
 #include "remote/forms/form_submit_job.h"
 #include "ui/application.h"
 #include "ui/container_controls.h"
+#include "ui/events.h"
 #include "ui/menu.h"
 #include "ui/range_controls.h"
 #include "ui/std_controls.h"
@@ -184,8 +185,8 @@ void CreateForms(ui::Application& app, StartOptions options) {
   app.CreateForm<TFormProgramPath>();
   // The keyword memo shows the text the dialog is about to replace: no typing into it meanwhile.
   auto& mopacSetup = app.CreateForm<qm::mopac::TFormMopacSetup>();
-  mopacSetup.OnShow = [&main](ui::Component&) { main.Text1->SetEnabled(false); };
-  mopacSetup.OnHide = [&main](ui::Component&) { main.Text1->SetEnabled(true); };
+  ui::OnShow(mopacSetup, [&main] { main.Text1->SetEnabled(false); });
+  ui::OnHide(mopacSetup, [&main] { main.Text1->SetEnabled(true); });
   moPlot.FormJmolScript = &app.CreateForm<orbitals::TFormJmolScript>();
   moPlot.FormEnergyLevel = &app.CreateForm<orbitals::TFormEnergyLevel>();
   moPlot.FormEnergyLevel->currentFile = currentFilePath;

@@ -46,6 +46,7 @@
 #include "platform/desktop.h"
 #include "platform/system_info.h"
 #include "remote/forms/form_submit_job.h"
+#include "ui/events.h"
 #include "ui/tool_bar.h"
 #include "ui/ui.h"
 
@@ -215,9 +216,9 @@ TFormMain::TFormMain(StartOptions options)
   // The debug memo shows the log lines of every part of the program.
   m_logHandler =
       model::debugLogHandlers().add([this](const std::string& line) { debug->Lines().Add(line); });
-  OnCreate = [this](ui::Component&) { FormCreate(); };
-  OnShow = [this](ui::Component&) { FormShow(); };
-  OnCloseQuery = [this](ui::Component&, bool& canClose) { canClose = FormCloseQuery(); };
+  ui::OnCreate(*this, [this] { FormCreate(); });
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnCloseQuery(*this, [this](bool& canClose) { canClose = FormCloseQuery(); });
 }
 
 TFormMain::~TFormMain() {

@@ -22,6 +22,7 @@
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
 #include "model/zmatrix.h"
+#include "ui/events.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
@@ -60,22 +61,22 @@ void moveMarked(double dx, double dy) {
 }  // namespace
 
 void TFormMain::addGestureAndMouse() {
-  Picture1->OnMouseDown = [this](ui::Component&, ui::MouseButton b, ui::TShiftState s, int x,
-                                 int y) { Picture1MouseDown(b, s, x, y); };
-  Picture1->OnMouseMove = [this](ui::Component&, ui::TShiftState s, int x, int y) {
-    Picture1MouseMove(s, x, y);
-  };
-  Picture1->OnMouseUp = [this](ui::Component&, ui::MouseButton b, ui::TShiftState s, int x, int y) {
+  ui::OnMouseDown(*Picture1, [this](ui::MouseButton b, ui::TShiftState s, int x, int y) {
+    Picture1MouseDown(b, s, x, y);
+  });
+  ui::OnMouseMove(*Picture1,
+                  [this](ui::TShiftState s, int x, int y) { Picture1MouseMove(s, x, y); });
+  ui::OnMouseUp(*Picture1, [this](ui::MouseButton b, ui::TShiftState s, int x, int y) {
     Picture1MouseUp(b, s, x, y);
-  };
-  OnMouseWheel = [this](ui::Component&, ui::TShiftState, int delta, int, int, bool& handled) {
+  });
+  ui::OnMouseWheel(*this, [this](ui::TShiftState, int delta, int, int, bool& handled) {
     FormMouseWheel(delta);
     handled = true;
-  };
-  OnGesture = [this](ui::Component&, const ui::TGestureEventInfo& info, bool& handled) {
+  });
+  ui::OnGesture(*this, [this](const ui::TGestureEventInfo& info, bool& handled) {
     FormGesture(info);
     handled = true;
-  };
+  });
 }
 
 bool TFormMain::placeNewAtom(int x, int y) {

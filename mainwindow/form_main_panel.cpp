@@ -20,6 +20,7 @@
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
 #include "model/undo_redo.h"
+#include "ui/events.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
@@ -55,15 +56,15 @@ void TFormMain::buildPanel() {
   ui::OnChange(*this, {"no"}, [this] { ShowSelectedAtom(); });
   ui::OnChange(*this, {"no_z"}, [this] { model::editHost().no_z = fieldNumber(*no_z); });
   ui::OnChange(*this, {"Combo1"}, [this] { model::editHost().groupComboText = Combo1->Text(); });
-  Combo1->OnSelect = Combo1->OnChange;
-  Combo1->OnDropDown = [this](ui::Component&) { Combo1DropDown(); };
+  ui::OnSelect(*Combo1, Combo1->OnChange);
+  ui::OnDropDown(*Combo1, [this] { Combo1DropDown(); });
   for (ui::ComboBox* combo : {AtomCombo, Combo1})
-    combo->OnKeyPress = [](ui::Component&, char32_t& key) { key = 0; };
+    ui::OnKeyPress(*combo, [](char32_t& key) { key = 0; });
   // The text a field had when it got the focus: an edit applies only when it differs.
   for (ui::Control* field : std::initializer_list<ui::Control*>{atomi, goed1, goed2, goed3, ina,
                                                                 inb, inc, lopt1, lopt2, lopt3})
-    field->OnEnter = [field](ui::Component&) { model::EditOldText = field->Text(); };
-  atomi->OnKeyPress = [this](ui::Component&, char32_t& key) {
+    ui::OnEnter(*field, [field] { model::EditOldText = field->Text(); });
+  ui::OnKeyPress(*atomi, [this](char32_t& key) {
     atomi->SetText(model::UpperCase(atomi->Text()));
     if (key != '\r') return;
     key = 0;
@@ -71,7 +72,7 @@ void TFormMain::buildPanel() {
     if (atomi->Text() == model::UpperCase(model::EditOldText)) return;
     model::EditOldText = atomi->Text();
     applyPanelEdit(true);
-  };
+  });
   ui::OnExit(*this, {"atomi"}, [this] {
     atomi->SetText(model::UpperCase(atomi->Text()));
     if (atomi->Text() == model::UpperCase(model::EditOldText)) return;
@@ -79,42 +80,42 @@ void TFormMain::buildPanel() {
     applyPanelEdit(true);
   });
   for (ui::Edit* value : {goed1, goed2, goed3}) {
-    value->OnExit = [this, value](ui::Component&) {
+    ui::OnExit(*value, [this, value] {
       if (value->Text() == model::EditOldText) return;
       model::EditOldText = value->Text();
       applyPanelEdit(false);
-    };
-    value->OnKeyPress = [this, value](ui::Component&, char32_t& key) {
+    });
+    ui::OnKeyPress(*value, [this, value](char32_t& key) {
       if (key != '\r') return;
       key = 0;
       if (value->Text() == model::EditOldText) return;
       model::EditOldText = value->Text();
       applyPanelEdit(false);
-    };
+    });
   }
   for (const char* name : kRefFields) {
     ui::Edit& field = find<ui::Edit>(name);
-    field.OnExit = [this, &field](ui::Component&) { referenceExit(field); };
-    field.OnKeyPress = [this, &field](ui::Component&, char32_t& key) {
+    ui::OnExit(field, [this, &field] { referenceExit(field); });
+    ui::OnKeyPress(field, [this, &field](char32_t& key) {
       if (key != '\r') return;
       key = 0;
       if (&field == inc && no->Text() == "2") return;
       referenceExit(field);
-    };
+    });
   }
   for (ui::ComboBox* flag : {lopt1, lopt2, lopt3}) {
-    flag->OnClick = [this, flag](ui::Component&) {
+    ui::OnClick(*flag, [this, flag] {
       if (flag->Text() == model::EditOldText) return;
       model::EditOldText = flag->Text();
       applyPanelEdit(false);
-    };
+    });
   }
   ui::OnExit(*this, {"Connect"}, [this] { connectExit(); });
-  Connect->OnKeyPress = [this](ui::Component&, char32_t& key) {
+  ui::OnKeyPress(*Connect, [this](char32_t& key) {
     if (key != '\r') return;
     key = 0;
     connectExit();
-  };
+  });
   ui::OnClick(*this, "List1", [this] { List1Click(); });
   ui::OnClick(*this, "Button1", [this] {
     const bool on = !no_z->Visible();

@@ -21,6 +21,7 @@
 #include "model/rgb.h"
 #include "model/run_time_text.h"
 #include "model/store_bonds.h"
+#include "ui/events.h"
 #include "ui/tool_bar.h"
 #include "ui/ui.h"
 
@@ -138,7 +139,7 @@ void TFormMain::buildView() {
   QV_BIND(Mark2Draw);
   QV_BIND(wideButton);
   QV_BIND(Text1);
-  Picture1->OnPaint = [this](ui::Component&) { Picture1->Canvas().Draw(0, 0, Image2); };
+  ui::OnPaint(*Picture1, [this] { Picture1->Canvas().Draw(0, 0, Image2); });
   mainView.onPaint = [this] { PaintMainView(); };
   mainView.setCursor = [this](int cursor) {
     SetCursor(cursor);
@@ -175,14 +176,14 @@ void TFormMain::buildView() {
     wideButton->SetCaption(wideButton->Caption() == "<-->" ? ">-<" : "<-->");
     FormResize();
   });
-  find<ui::Control>("Picture2").OnMouseDown = [this](ui::Component&, ui::MouseButton,
-                                                     ui::TShiftState shift, int, int) {
-    if (shift & ui::ssCtrl) Picture2Click();
-  };
+  ui::OnMouseDown(find<ui::Control>("Picture2"),
+                  [this](ui::MouseButton, ui::TShiftState shift, int, int) {
+                    if (shift & ui::ssCtrl) Picture2Click();
+                  });
   ui::OnChange(*this, {"Slider1"}, [this] { Slider1Change(); });
   ui::OnChange(*this, {"Slider2"}, [this] { Slider2Change(); });
   ui::OnChange(*this, {"Slider3"}, [this] { Slider3Change(); });
-  OnResize = [this](ui::Component&) { FormResize(); };
+  ui::OnResize(*this, [this] { FormResize(); });
   m_redrawHandler = model::redrawHandlers().add([this] { RedrawMainView(); });
   view::setTheMainView(&mainView);
 }
@@ -249,7 +250,7 @@ void TFormMain::addViewMenuHandlers(ui::MenuHandlers& handlers) {
 }
 
 bool TFormMain::checked(const char* name) const {
-  auto* menuItem = dynamic_cast<ui::MenuItem*>(FindComponent(name));
+  auto* menuItem = tryFind<ui::MenuItem>(name);
   return menuItem && menuItem->Checked();
 }
 

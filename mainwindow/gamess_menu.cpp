@@ -54,8 +54,7 @@ std::string showSetup() {
 void TFormMain::addGamessMenus(ui::MenuHandlers& handlers) {
   // "Save As xyz" follows the keyword text the dialog leaves.
   const auto syncXyz = [this] {
-    if (auto* xyz = dynamic_cast<ui::MenuItem*>(FindComponent("xyzSave")))
-      xyz->SetChecked(qm::SaveAsXyz);
+    if (auto* xyz = tryFind<ui::MenuItem>("xyzSave")) xyz->SetChecked(qm::SaveAsXyz);
   };
   handlers["gamessParam"] = [this, syncXyz] {
     (void)showSetup();

@@ -9,6 +9,7 @@
 #include "model/number_text.h"
 #include "model/run_time_text.h"
 #include "ui/application.h"
+#include "ui/events.h"
 #include "ui/menu.h"
 #include "ui/range_controls.h"
 #include "ui/std_controls.h"
@@ -19,8 +20,7 @@ namespace {
 
 void bindItem(TFormMain& main, const char* name, std::function<void()> fn) {
   ui::MenuItem& item = main.item(name);
-  item.OnClick = [fn = std::move(fn)](ui::Component&) { fn(); };
-  item.handlerBound();
+  ui::OnClick(item, std::move(fn));
 }
 
 void connect(TFormMain& main, pio::TFormPIO& dialog, pio::TFormPIOSummary& summary) {

@@ -7,6 +7,7 @@
 #include "fileio/central_io.h"
 #include "mainwindow/window_file.h"
 #include "model/read_progress.h"
+#include "ui/events.h"
 #include "ui/ui.h"
 
 namespace mainwindow {
@@ -22,7 +23,7 @@ constexpr auto kPumpEvery = std::chrono::milliseconds(100);
 template <class T>
 T& overlay(ui::Panel& view, const std::string& name) {
   ui::Form& form = *view.OwnerForm();
-  if (auto* found = dynamic_cast<T*>(form.FindComponent(name))) return *found;
+  if (auto* found = form.tryFind<T>(name)) return *found;
   T& made = form.add<T>(name, &view);
   made.SetVisible(false);
   return made;
@@ -35,7 +36,7 @@ class Shown {
   ~Shown() {
     m_text.Hide();
     m_cancel.Hide();
-    m_cancel.OnClick = nullptr;
+    ui::OnClick(m_cancel, nullptr);
   }
   Shown(const Shown&) = delete;
   Shown& operator=(const Shown&) = delete;
@@ -57,7 +58,7 @@ bool readShowingProgress(ui::Panel& view, const std::string& path) {
   cancel.SetAllowWhileBusy(true);
   const Shown shown(text, cancel);
   bool stop = false;
-  cancel.OnClick = [&stop](ui::Component&) { stop = true; };
+  ui::OnClick(cancel, [&stop] { stop = true; });
 
   const std::string name = std::filesystem::path(path).filename().string();
   const auto pump = ui::messagePump();

@@ -71,7 +71,7 @@ void installSuperimposeWindow(TFormMain& main, superimpose::TFormSuperimpose& wi
     main.item("superview").SetChecked(on);
     // The menu table names the "Orientation" submenu after its parent.
     for (const char* name : {"InitOrient", "MenuEdit2Orientation"})
-      if (auto* orientation = dynamic_cast<ui::MenuItem*>(main.FindComponent(name))) {
+      if (auto* orientation = main.tryFind<ui::MenuItem>(name)) {
         orientation->SetEnabled(!on);
         break;
       }

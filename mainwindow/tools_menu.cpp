@@ -24,6 +24,7 @@
 #include "model/undo_redo.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
+#include "ui/events.h"
 #include "ui/list_controls.h"
 #include "ui/menu.h"
 #include "ui/std_controls.h"
@@ -145,11 +146,11 @@ void TFormMain::addToolMenus(std::map<std::string, std::function<void()>>& handl
 void TFormMain::addKeywordTextButtons() {
   auto& undo = find<ui::Label>("undotext");
   undo.SetCaption("undo");
-  undo.OnClick = [this](ui::Component&) {
+  ui::OnClick(undo, [this] {
     std::swap(qm::KeywordText, qm::KeywordUndo1);
     std::swap(qm::TailText, qm::KeywordUndo2);
     showKeywordTexts();
-  };
+  });
   auto& text1Button = find<ui::Button>("text1Button");
   auto& text2Button = find<ui::Button>("text2Button");
   for (ui::Button* button : {&text1Button, &text2Button}) {
@@ -158,14 +159,14 @@ void TFormMain::addKeywordTextButtons() {
     button->SetShowHint(true);
   }
   // FormResize sizes the texts by the captions.
-  text1Button.OnClick = [this, &text1Button](ui::Component&) {
+  ui::OnClick(text1Button, [this, &text1Button] {
     text1Button.SetCaption(text1Button.Caption() == "o" ? "*" : "o");
     FormResize();
-  };
-  text2Button.OnClick = [this, &text2Button](ui::Component&) {
+  });
+  ui::OnClick(text2Button, [this, &text2Button] {
     text2Button.SetCaption(text2Button.Caption() == "o" ? "*" : "o");
     FormResize();
-  };
+  });
 }
 
 }  // namespace mainwindow

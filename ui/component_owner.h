@@ -27,9 +27,14 @@ class ComponentOwner {
   // Throws std::invalid_argument when missing or of another kind.
   template <class T>
   T& find(const std::string& name) const {
-    auto* found = dynamic_cast<T*>(self().FindComponent(name));
+    T* found = tryFind<T>(name);
     if (!found) throw std::invalid_argument(self().Name() + " has no component " + name);
     return *found;
+  }
+  // Null when missing or of another kind: for components only some layouts or states have.
+  template <class T>
+  T* tryFind(const std::string& name) const {
+    return dynamic_cast<T*>(self().FindComponent(name));
   }
   // Points `member` at the named component, once, for the handlers that use it. Throws
   // std::invalid_argument when missing or of another kind.

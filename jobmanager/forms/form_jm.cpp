@@ -195,10 +195,10 @@ TFormJM::TFormJM(JobManagerOptions options)
   ui::OnTimer(*this, "activateTimer", [this] {
     if (activationRequested && activationRequested() && bringToFront) bringToFront();
   });
-  OnCreate = [this](ui::Component&) { FormCreate(); };
-  OnShow = [this](ui::Component&) { FormShow(); };
-  OnResize = [this](ui::Component&) { FormResize(); };
-  OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
+  ui::OnCreate(*this, [this] { FormCreate(); });
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnResize(*this, [this] { FormResize(); });
+  ui::OnClose(*this, [this] { FormClose(); });
 }
 
 TFormJM::~TFormJM() = default;

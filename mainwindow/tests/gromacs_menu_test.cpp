@@ -33,8 +33,8 @@ TEST_F(GromacsMenuTest, KeywordsSetupShowsTheDialogAndOkKeepsTheSettings) {
   auto& dialog = *app->form<gromacs::TFormGromacsKeywords>();
   app->headlessLoop().onModal([&](ui::Form& shown) {
     EXPECT_EQ(&shown, &dialog);
-    static_cast<ui::Edit*>(dialog.FindComponent("EditNsteps"))->userSetText("250");
-    static_cast<ui::Control*>(dialog.FindComponent("ButtonOK"))->userClick();
+    dialog.find<ui::Edit>("EditNsteps").userSetText("250");
+    dialog.find<ui::Control>("ButtonOK").userClick();
   });
   EXPECT_TRUE(main.item("KeywordsSetupGromacs").userClick());
   EXPECT_EQ(gromacs::gromacsKeywords().GetNsteps(), "250");

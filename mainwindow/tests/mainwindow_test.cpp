@@ -307,7 +307,7 @@ TEST_F(ShellTest, StartItemsFollowTheProgramPaths) {
   model::JmolPath.clear();
   // The engines' start commands are bound by their own forms; stand-ins let the paths decide.
   for (const char* name : {"gaussRun", "formChk", "Mopac6", "Mopac7", "Mopac93", "NWChemRun"})
-    form.item(name).OnClick = [](ui::Component&) {};
+    ui::OnClick(form.item(name), [] {});
 
   form.UpdateStartMenuItems();
   EXPECT_EQ(form.item("gaussRun").Caption(), "Start G09");

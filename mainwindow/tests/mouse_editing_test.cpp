@@ -15,6 +15,7 @@
 #include "model/store_snapshot.h"
 #include "model/undo_redo.h"
 #include "model/view_frame.h"
+#include "ui/events.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/ui.h"
 
@@ -306,8 +307,8 @@ TEST_F(MouseEditingTest, PartialRotationTurnsTheGroupAboutTheBond) {
 TEST_F(MouseEditingTest, RightClickOnAnAtomReplacesOrDeletesIt) {
   TFormMain& form = start(kChain);
   std::vector<std::string> ran;
-  form.item("MenuDeleteAtom").OnClick = [&](ui::Component&) { ran.push_back("delete"); };
-  form.item("addTemp").OnClick = [&](ui::Component&) { ran.push_back("replace"); };
+  ui::OnClick(form.item("MenuDeleteAtom"), [&] { ran.push_back("delete"); });
+  ui::OnClick(form.item("addTemp"), [&] { ran.push_back("replace"); });
   click(form, at(form, 3), 0, MouseButton::Right);
   click(form, at(form, 3), ui::ssShift, MouseButton::Right);
   drag(form, at(form, 3), 0, 2, 3, 0, MouseButton::Right);  // zooms instead

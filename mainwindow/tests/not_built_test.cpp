@@ -36,7 +36,7 @@ TEST_F(NotBuiltTest, OnlyTheListedMenuItemsHaveNoHandler) {
   auto& main = *app->form<TFormMain>();
   std::set<std::string> unhandled;
   for (const ui::MenuRow& row : MainMenuRows()) {
-    auto* item = dynamic_cast<ui::MenuItem*>(main.FindComponent(row.name));
+    auto* item = main.tryFind<ui::MenuItem>(row.name);
     ASSERT_NE(item, nullptr) << row.name;
     // A hidden item (the debug build's "test1") is no command anyone can choose.
     if (item->needsHandler() && !item->OnClick && item->Visible()) unhandled.insert(row.name);

@@ -83,18 +83,18 @@ TFormAddPolymer::TFormAddPolymer() : ui::Form("FormAddPolymer", "Polymer") {
   SetClientSize(192, 182);
   SetStayOnTop(true);
   SetBorderStyle(ui::TBorderStyle::ToolWindow);
-  OnShow = [this](ui::Component&) {
+  ui::OnShow(*this, [this] {
     model::editHost().polymerDialogShown = true;
     FormShow();
-  };
-  OnHide = [](ui::Component&) { model::editHost().polymerDialogShown = false; };
+  });
+  ui::OnHide(*this, [] { model::editHost().polymerDialogShown = false; });
   for (int n = 0; n < 4; ++n) {
     auto& combo = find<ui::ComboBox>(kParts[n]);
-    combo.OnDropDown = [&combo](ui::Component&) {
+    ui::OnDropDown(combo, [&combo] {
       std::vector<std::string> names;
       model::ListPartsFiles(names, model::AppPath + "*.xjy");
       combo.Items().Assign(names);
-    };
+    });
     ui::OnClick(*this, kAdds[n], [this, n] { addC(n + 1); });
   }
   ui::OnClick(*this, "monomer", [this] { monomerClick(); });

@@ -92,10 +92,10 @@ CopolymerBuilder::CopolymerBuilder(const char* name, const char* caption, bool r
   QV_BIND(ListViewInternalMonomerUsed);
   QV_BIND(ButtonDeleteFromList);
   SetClientSize(480, random ? 370 : 335);
-  OnShow = [this](ui::Component&) { FormShow(); };
-  ListViewInternalMonomerUsed->OnSelectItem = [this](ui::Component&, int, bool) {
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnSelectItem(*ListViewInternalMonomerUsed, [this] {
     ButtonDeleteFromList->SetEnabled(ListViewInternalMonomerUsed->ItemIndex() >= 0);
-  };
+  });
   if (!random) ui::OnChange(*this, {"ComboBoxFirstMonomer", "ComboBoxLastMonomer"}, [this] {
     Recompute();
   });

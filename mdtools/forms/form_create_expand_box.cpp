@@ -88,7 +88,7 @@ TFormCreateExpandBox::TFormCreateExpandBox() : ui::Form("FormCreateExpandBox", "
   QV_BIND(ButtonExpand);
   QV_BIND(ButtonApply);
   SetClientSize(344, 290);
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, "ButtonCreate", [this] { ButtonCreateClick(); });
   ui::OnClick(*this, "ButtonExpand", [this] { ButtonExpandClick(); });
   ui::OnClick(*this, "ButtonApply", [this] { ButtonApplyClick(); });
@@ -96,7 +96,7 @@ TFormCreateExpandBox::TFormCreateExpandBox() : ui::Form("FormCreateExpandBox", "
   ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
   ui::OnClick(*this, "CheckBoxManual", [this] { CheckBoxManualClick(); });
   for (int axis = 0; axis < 3; ++axis)
-    radio(axis)->OnClick = [this, axis](ui::Component&) { RadioButtonExpandClick(axis); };
+    ui::OnClick(*radio(axis), [this, axis] { RadioButtonExpandClick(axis); });
 }
 
 ui::RadioButton* TFormCreateExpandBox::radio(int axis) const {

@@ -105,13 +105,12 @@ TFormGroBARSetup::TFormGroBARSetup()
   runInCygwin = [](const std::string& folder, const std::string& command) {
     return !model::RunInCygwinDir(folder, command, 0, 60000);
   };
-  OnCreate = [this](ui::Component&) { FormCreate(); };
-  OnDropFiles = [this](ui::Component&, const std::vector<std::string>& files) {
-    RunListDropFiles(files);
-  };
-  ListViewPath->OnKeyDown = [this](ui::Component&, int& key, ui::TShiftState) {
+  ui::OnCreate(*this, [this] { FormCreate(); });
+  ui::OnDropFiles(*this,
+                  [this](const std::vector<std::string>& files) { RunListDropFiles(files); });
+  ui::OnKeyDown(*ListViewPath, [this](int& key, ui::TShiftState) {
     if (key == ui::VK_BACK || key == ui::VK_DELETE) DeleteSelectedLambdaPoint();
-  };
+  });
   ui::OnClick(*this, "ButtonInsert", [this] { ButtonInsertClick(); });
   ui::OnClick(*this, "ButtonDelete", [this] { DeleteSelectedLambdaPoint(); });
   ui::OnClick(*this, "ButtonResetPath", [this] { ButtonResetPathClick(); });

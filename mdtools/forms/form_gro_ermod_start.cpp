@@ -113,13 +113,13 @@ TFormGroERmodStart::TFormGroERmodStart()
     ui::BusyScope busy("ERmod tools");
     return md::RunBashScript(folder, script, log, ui::messagePump());
   };
-  OnCreate = [this](ui::Component&) { FormCreate(); };
+  ui::OnCreate(*this, [this] { FormCreate(); });
   // The form layer hands drops to the form: they go to the path memo that has the focus.
-  OnDropFiles = [this](ui::Component&, const std::vector<std::string>& files) {
+  ui::OnDropFiles(*this, [this](const std::vector<std::string>& files) {
     if (ActiveControl() == MemoSln) MemoSlnDropFiles(files);
     if (ActiveControl() == MemoSlv) MemoSlvDropFiles(files);
     if (ActiveControl() == MemoSlt) MemoSltDropFiles(files);
-  };
+  });
   ui::OnClick(*this, "ButtonSelectSln", [this] { ButtonSelectSlnClick(); });
   ui::OnClick(*this, "ButtonSelectSlv", [this] { ButtonSelectSlvClick(); });
   ui::OnClick(*this, "ButtonSelectSlt", [this] { ButtonSelectSltClick(); });

@@ -83,7 +83,7 @@ TFormGroERmodStartOption::TFormGroERmodStartOption()
       ui::ShowMessage(std::string("ERROR: failed to open ") + url + "\n" + e.what());
     }
   };
-  OnCreate = [this](ui::Component&) { FormCreate(); };
+  ui::OnCreate(*this, [this] { FormCreate(); });
   ui::OnClick(*this, "ButtonOK", [this] { ButtonOKClick(); });
   ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
   ui::OnClick(*this, "ButtonReset", [this] { ButtonResetClick(); });

@@ -72,7 +72,7 @@ TFormGroFreeEnergyBAR::TFormGroFreeEnergyBAR()
   runInCygwin = [](const std::string& folder, const std::string& command) {
     return !model::RunInCygwinDir(folder, command, 0, 60000);
   };
-  OnCreate = [this](ui::Component&) { FormCreate(); };
+  ui::OnCreate(*this, [this] { FormCreate(); });
   ui::OnClick(*this, "RadioButtonKcal", [this] {
     bUnitKj = false;
     (void)ShowBarEnergy();

@@ -66,7 +66,7 @@ TFormGroFreeEnergyER::TFormGroFreeEnergyER()
   SetClientSize(474, 296);
   SetBorderStyle(ui::TBorderStyle::Dialog);
   openLog = md::OpenLogInEditor;
-  OnCreate = [this](ui::Component&) { FormCreate(); };
+  ui::OnCreate(*this, [this] { FormCreate(); });
   ui::OnClick(*this, "RadioButtonKcal", [this] {
     bUnitKj = false;
     ShowErmodEnergies();

@@ -48,7 +48,7 @@ TFormGroSaveSolvent::TFormGroSaveSolvent() : ui::Form("FormGroSaveSolvent", "Sav
   SetClientSize(256, 198);
   SetBorderStyle(ui::TBorderStyle::Dialog);
   host.start = model::ExecNoWait;
-  OnCreate = [this](ui::Component&) { FormCreate(); };
+  ui::OnCreate(*this, [this] { FormCreate(); });
   ui::OnClick(*this, "RadioGroupChargeMethod", [this] { RadioGroupChargeMethodClick(); });
   ui::OnClick(*this, "ButtonOK", [this] { ButtonOKClick(); });
   ui::OnClick(*this, "ButtonCancel", [this] { Close(); });

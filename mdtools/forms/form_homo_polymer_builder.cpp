@@ -62,7 +62,7 @@ TFormHomoPolymerBuilder::TFormHomoPolymerBuilder()
   QV_BIND(ButtonDisplay);
   QV_BIND(ButtonDelete);
   SetClientSize(410, 300);
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, "ListBoxMonomer", [this] { ListBoxMonomerClick(); });
   ui::OnClick(*this, {"RadioButtonIsotactic", "RadioButtonSyndiotactic", "RadioButtonAtactic"},
               [this] { UpdateRacemoRatio(); });

@@ -144,29 +144,29 @@ TFormInterfaceBuilder::TFormInterfaceBuilder()
     for (int k = 0; k < 3; ++k) {
       ui::Edit& e = find<ui::Edit>("EditNumber" + std::string(kAxisNames[k]) + n);
       EditNumber[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)] = &e;
-      e.OnChange = changed;
+      ui::OnChange(e, changed);
     }
   }
   for (int k = 0; k < 6; ++k)
     EditBuilt[static_cast<std::size_t>(k)] =
         &find<ui::Edit>("EditBuilt" + std::string(kLatticeNames[k]));
-  EditInterval->OnChange = changed;
-  CheckBoxAdjustInterface->OnClick = changed;
-  PageControlInterfaceBuilder->OnChange = changed;
+  ui::OnChange(*EditInterval, changed);
+  ui::OnClick(*CheckBoxAdjustInterface, changed);
+  ui::OnChange(*PageControlInterfaceBuilder, changed);
   for (ui::RadioButton* r : {RadioButtonDirectionA, RadioButtonDirectionB, RadioButtonDirectionC})
-    r->OnClick = [this](ui::Component&) {
+    ui::OnClick(*r, [this] {
       UpdateControls();
       UpdateDirectionImage();
-    };
+    });
   for (ui::RadioButton* r : {RadioButtonOrderNormal, RadioButtonOrderReverse})
-    r->OnClick = [this](ui::Component&) { UpdateDirectionImage(); };
+    ui::OnClick(*r, [this] { UpdateDirectionImage(); });
   ui::OnClick(*this, "ButtonBrowse1", [this] { ButtonBrowse1Click(); });
   ui::OnClick(*this, "ButtonBrowse2", [this] { ButtonBrowse2Click(); });
   ui::OnClick(*this, "ButtonBuild", [this] { ButtonBuildClick(); });
   ui::OnClick(*this, "ButtonNext", [this] { ButtonNextClick(); });
   ui::OnClick(*this, "ButtonPrevious", [this] { ButtonPreviousClick(); });
   ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnShow(*this, [this] { FormShow(); });
   UpdateDirectionImage();
 }
 

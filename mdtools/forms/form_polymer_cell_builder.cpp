@@ -102,8 +102,8 @@ TFormPolymerCellBuilder::TFormPolymerCellBuilder()
   QV_BIND(CheckBoxMPI);
   QV_BIND(EditProcs);
   SetClientSize(740, 276);
-  OnCreate = [this](ui::Component&) { mass = 0; };
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnCreate(*this, [this] { mass = 0; });
+  ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, "ListBoxPolymerAvailable", [this] { ListBoxPolymerAvailableClick(); });
   ui::OnClick(*this, "ButtonAdd", [this] { ButtonAddClick(); });
   ui::OnClick(*this, "ButtonDelete", [this] { ButtonDeleteClick(); });
@@ -122,9 +122,9 @@ TFormPolymerCellBuilder::TFormPolymerCellBuilder()
     EditProcs->SetEnabled(CheckBoxMPI->Checked());
     find<ui::Label>("LabelProcs").SetEnabled(CheckBoxMPI->Checked());
   });
-  ListViewPolymerUsed->OnSelectItem = [this](ui::Component&, int, bool) {
+  ui::OnSelectItem(*ListViewPolymerUsed, [this] {
     find<ui::Button>("ButtonDelete").SetEnabled(ListViewPolymerUsed->ItemIndex() >= 0);
-  };
+  });
   ui::OnClick(*this, "ButtonBuild", [this] { ButtonBuildClick(); });
   ui::OnClick(*this, "ButtonClose", [this] { Close(); });
   EnableBoxEdits();

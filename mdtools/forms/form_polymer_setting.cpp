@@ -47,7 +47,7 @@ TFormPolymerSetting::TFormPolymerSetting() : ui::Form("FormPolymerSetting", "Pol
   QV_BIND(EditMonomerFolder);
   QV_BIND(EditPolymerFolder);
   SetClientSize(412, 148);
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, "ButtonBrowseXjo", [this] { ButtonBrowseXjoClick(); });
   ui::OnClick(*this, "ButtonBrowseZpq", [this] { ButtonBrowseZpqClick(); });
   ui::OnClick(*this, "ButtonOK", [this] { ButtonOKClick(); });

@@ -112,7 +112,7 @@ TFormSolubilityParam::TFormSolubilityParam()
   QV_BIND(ButtonCancel);
   SetClientSize(560, 450);
   runner = [this](const ToolRun& tool) { return runPumped(tool, *ButtonCancel); };
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, "ButtonReset", [this] { ButtonResetClick(); });
   ui::OnChange(*this, {"ComboBoxDensity"}, [this] { ComboBoxDensityChange(); });
   ui::OnClick(*this, "ButtonALiquidEdr", [this] { ButtonALiquidEdrClick(); });

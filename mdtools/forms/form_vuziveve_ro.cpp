@@ -140,7 +140,7 @@ TFormVuziveveRO::TFormVuziveveRO()
   m_ViewController.clearActiveControl = [this] { SetActiveControl(nullptr); };
   ui::OnClick(*this, "ButtonSolutionRef", [this] { ButtonSolutionRefClick(); });
   ui::OnClick(*this, "ButtonClose", [this] { Close(); });
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnShow(*this, [this] { FormShow(); });
 }
 
 TFormVuziveveRO::~TFormVuziveveRO() = default;

@@ -14,7 +14,7 @@ ToolOutcome runPumped(const ToolRun& run, ui::Button& cancel) {
   cancel.SetVisible(true);
   cancel.SetEnabled(true);
   auto previous = cancel.OnClick;
-  cancel.OnClick = [&cancelled](ui::Component&) { cancelled = true; };
+  ui::OnClick(cancel, [&cancelled] { cancelled = true; });
   ToolRun pumped = run;
   const auto pump = ui::messagePump();
   pumped.onTick = [pump, tick = run.onTick] {
@@ -30,7 +30,7 @@ ToolOutcome runPumped(const ToolRun& run, ui::Button& cancel) {
     ui::BusyScope busy(run.program);
     outcome = runTool(pumped);
   }
-  cancel.OnClick = previous;
+  ui::OnClick(cancel, previous);
   cancel.SetVisible(wasVisible);
   return outcome;
 }

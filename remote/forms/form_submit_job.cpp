@@ -24,6 +24,7 @@
 #include "remote/shell_text.h"
 #include "remote/site_settings.h"
 #include "remote/terminal_text.h"
+#include "ui/events.h"
 #include "ui/ui.h"
 
 namespace fs = std::filesystem;
@@ -95,15 +96,15 @@ TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
   // Every molecule read names the job.
   m_readHandler = fileio::afterReadHandlers().add(
       [this](const std::string& path) { getfn->SetText(model::GetBaseName(path)); });
-  OnCreate = [this](ui::Component&) { FormCreate(); };
-  OnShow = [this](ui::Component&) { FormShow(); };
-  OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
-  OnResize = [this](ui::Component&) {
+  ui::OnCreate(*this, [this] { FormCreate(); });
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnClose(*this, [this] { FormClose(); });
+  ui::OnResize(*this, [this] {
     auto& clear = find<ui::Button>("clearBut");
     MemoTerminal->SetWidth(Width() - 21);
     MemoTerminal->SetHeight(std::max(40, Height() - clear.Top() - 60));
     clear.SetLeft(Width() - 70);
-  };
+  });
   ui::OnChange(*this, {"ComboBoxProfile"}, [this] { ComboBoxProfileChange(); });
   for (const auto& field : kServerProfileFields)
     if (field.control)
@@ -115,9 +116,9 @@ TFormSubmitJob::TFormSubmitJob() : ui::Form("FormSubmitJob", "Submit Job") {
   ui::OnClick(*this, "Copyprof", [this] { CopyprofClick(); });
   ui::OnClick(*this, "Rename", [this] { RenameClick(); });
   ui::OnClick(*this, "renok", [this] { renokClick(); });
-  renEdit->OnKeyPress = [this](ui::Component&, char32_t& k) {
+  ui::OnKeyPress(*renEdit, [this](char32_t& k) {
     if (k == 13) renokClick();
-  };
+  });
   ui::OnClick(*this, "Delete", [this] { DeleteClick(); });
   ui::OnClick(*this, "default", [this] { defaultClick(); });
   ui::OnClick(*this, "setserver", [this] { setserverClick(); });
@@ -370,7 +371,7 @@ void TFormSubmitJob::ApplyQueueKind(const std::string& kind) {
   const int number = QueueKindChanges(
       kind, {advCheck->Checked(), setserver->Visible(), EditHostname->Text()}, changes);
   for (const auto& change : changes) {
-    auto* control = dynamic_cast<ui::Control*>(FindComponent(change.name));
+    auto* control = tryFind<ui::Control>(change.name);
     if (!control) continue;
     if (change.visible) control->SetVisible(*change.visible);
     if (change.caption) control->SetCaption(*change.caption);

@@ -74,7 +74,7 @@ void TFormSubmitJob::impButClick() {
 void TFormSubmitJob::ComboBoxProgramBChange() {
   const FetchKind kind = FetchKindOf(ComboBoxProgramB->Text());
   for (const char* name : {"Charge", "LabelCharge"})
-    if (auto* control = dynamic_cast<ui::Control*>(FindComponent(name)))
+    if (auto* control = tryFind<ui::Control>(name))
       control->SetVisible(kind != FetchKind::Turbomole);
   const ImportList list = ImportListFor(kind);
   impBox->Items().Clear();

@@ -170,6 +170,26 @@ TEST(RowsTest, EventsAreWiredByNameAndRefuseWhatTheControlLacks) {
   EXPECT_THROW(ui::OnTimer(form, "EditDt", [] {}), std::invalid_argument);
 }
 
+// The other target: the component itself, with a handler of the event's whole argument list,
+// the list without the sender, or none; nullptr clears the event again.
+TEST(RowsTest, EventsAreWiredOnTheComponentInEachHandlerForm) {
+  ui::Application app;
+  auto& form = app.CreateForm<RowsForm>();
+  auto& edit = form.find<ui::Edit>("EditDt");
+  std::vector<std::string> fired;
+  ui::OnKeyPress(edit, [](char32_t& key) { key = key == U',' ? U'.' : key; });
+  EXPECT_EQ(edit.userKeyPress(U','), U'.');
+  ui::OnMouseDown(edit, [&](ui::Component& sender, ui::MouseButton, ui::TShiftState, int x, int y) {
+    fired.push_back(sender.Name() + std::to_string(x + y));
+  });
+  edit.userMouseDown(ui::MouseButton::Left, {}, 2, 3);
+  ui::OnShow(form, [&] { fired.push_back("show"); });
+  form.Show();
+  EXPECT_EQ(fired, (std::vector<std::string>{"EditDt5", "show"}));
+  ui::OnKeyPress(edit, nullptr);
+  EXPECT_EQ(edit.userKeyPress(U','), U',');
+}
+
 TEST(RowsTest, CursorIsPlainStateTheBindingHears) {
   struct Listener : ui::Observer {
     std::vector<ui::Property> heard;
@@ -242,24 +262,31 @@ TEST(MenuRowsTest, BuildsTheTreeWithShortcutsChecksAndGroups) {
 }
 
 TEST(MenuRowsTest, AnItemWithoutHandlerStaysDisabledUntilOneIsBound) {
-  ui::Application app;
-  auto& form = app.CreateForm<MenuRowsForm>();
-  ui::MenuItem& later = form.item("Later");
-  EXPECT_FALSE(later.Enabled());
-  // Code that enables the item by its own rule (a program found on disk) cannot make a
-  // command that does nothing.
-  later.SetEnabled(true);
-  EXPECT_FALSE(later.Enabled());
-  EXPECT_FALSE(later.userClick());
-  bool ran = false;
-  ui::OnClick(form, "Later", [&] { ran = true; });
-  EXPECT_TRUE(later.Enabled());
-  EXPECT_TRUE(later.userClick());
-  EXPECT_TRUE(ran);
-  later.SetEnabled(false);
-  EXPECT_FALSE(later.Enabled());
-  // Sub-menu headers need no handler.
-  EXPECT_TRUE(form.item("File1").Enabled());
+  // Bound by name in the form, or on the item itself: both enable it.
+  for (bool byName : {true, false}) {
+    SCOPED_TRACE(byName ? "by name" : "on the item");
+    ui::Application app;
+    auto& form = app.CreateForm<MenuRowsForm>();
+    ui::MenuItem& later = form.item("Later");
+    EXPECT_FALSE(later.Enabled());
+    // Code that enables the item by its own rule (a program found on disk) cannot make a
+    // command that does nothing.
+    later.SetEnabled(true);
+    EXPECT_FALSE(later.Enabled());
+    EXPECT_FALSE(later.userClick());
+    bool ran = false;
+    if (byName)
+      ui::OnClick(form, "Later", [&] { ran = true; });
+    else
+      ui::OnClick(later, [&] { ran = true; });
+    EXPECT_TRUE(later.Enabled());
+    EXPECT_TRUE(later.userClick());
+    EXPECT_TRUE(ran);
+    later.SetEnabled(false);
+    EXPECT_FALSE(later.Enabled());
+    // Sub-menu headers need no handler.
+    EXPECT_TRUE(form.item("File1").Enabled());
+  }
 }
 
 TEST(MenuRowsTest, RefusesRowsBeforeTheirParentAndHandlersOfNoItem) {

@@ -96,39 +96,34 @@ TglFormMain::TglFormMain() : ui::Form("glFormMain", "glFormMain") {
   m_model.sink.message = [](const std::string& s) { ui::ShowMessage(s); };
   m_model.retryWait = [] { ui::messagePump()(); };
 
-  GLArea->OnPaint = [this](ui::Component&) {
+  ui::OnPaint(*GLArea, [this] {
     const auto rgb = m_context->rgb();
     GLArea->Canvas().Draw(0, 0,
                           ui::Bitmap::fromRgb(m_context->width(), m_context->height(), rgb.data()));
-  };
-  GLArea->OnMouseDown = [this](ui::Component&, ui::MouseButton b, ui::TShiftState s, int x, int y) {
+  });
+  ui::OnMouseDown(*GLArea, [this](ui::MouseButton b, ui::TShiftState s, int x, int y) {
     FormMouseDown(b, s, x, y);
-  };
-  GLArea->OnMouseMove = [this](ui::Component&, ui::TShiftState s, int x, int y) {
-    FormMouseMove(s, x, y);
-  };
-  GLArea->OnMouseUp = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int, int) {
-    FormMouseUp();
-  };
-  GLArea->OnMouseWheel = [this](ui::Component&, ui::TShiftState, int delta, int, int,
-                                bool& handled) {
+  });
+  ui::OnMouseMove(*GLArea, [this](ui::TShiftState s, int x, int y) { FormMouseMove(s, x, y); });
+  ui::OnMouseUp(*GLArea, [this] { FormMouseUp(); });
+  ui::OnMouseWheel(*GLArea, [this](ui::TShiftState, int delta, int, int, bool& handled) {
     FormMouseWheel(delta);
     handled = true;
-  };
+  });
   ui::OnTimer(*this, "Timer1", [this] { Timer1Timer(); });
   ui::OnTimer(*this, "Timer2", [this] { Timer2Timer(); });
   ui::OnTimer(*this, "Timer3", [this] { Timer3Timer(); });
   for (bool upper : {false, true}) {
     ui::Edit* e = upper ? Edit2 : Edit1;
-    e->OnKeyPress = [this, upper](ui::Component&, char32_t& key) {
+    ui::OnKeyPress(*e, [this, upper](char32_t& key) {
       if (key == 13) scaleEditDone(upper);
-    };
-    e->OnExit = [this, upper](ui::Component&) { scaleEditDone(upper); };
+    });
+    ui::OnExit(*e, [this, upper] { scaleEditDone(upper); });
   }
-  OnCreate = [this](ui::Component&) { FormCreate(); };
-  OnShow = [this](ui::Component&) { FormShow(); };
-  OnResize = [this](ui::Component&) { FormResize(); };
-  OnDropFiles = [this](ui::Component&, const std::vector<std::string>& files) { dropFiles(files); };
+  ui::OnCreate(*this, [this] { FormCreate(); });
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnResize(*this, [this] { FormResize(); });
+  ui::OnDropFiles(*this, [this](const std::vector<std::string>& files) { dropFiles(files); });
 }
 
 TglFormMain::~TglFormMain() = default;
@@ -234,14 +229,9 @@ void TglFormMain::buildAnimationPanel() {
 
   ui::OnClick(*this, "start", [this] { startClick(); });
   ui::OnClick(*this, "rewind", [this] { rewindClick(); });
-  next->OnMouseDown = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int, int) {
-    nextMouseDown();
-  };
-  back->OnMouseDown = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int, int) {
-    backMouseDown();
-  };
-  next->OnMouseUp = back->OnMouseUp = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int,
-                                             int) { stepMouseUp(); };
+  ui::OnMouseDown(*next, [this] { nextMouseDown(); });
+  ui::OnMouseDown(*back, [this] { backMouseDown(); });
+  for (ui::Control* step : {next, back}) ui::OnMouseUp(*step, [this] { stepMouseUp(); });
   ui::OnChange(*this, {"TrackBar1"}, [this] { TrackBar1Change(); });
   ui::OnChange(*this, {"TrackBar2"}, [this] { TrackBar2Change(); });
   ui::OnClick(*this, "RadioBut_1", [this] { RadioBut_1Click(); });

@@ -208,12 +208,12 @@ TFormPreference::TFormPreference(TglFormMain& main)
   });
   ui::OnExit(*this, {"EditShift"}, [this] { EditShiftExit(); });
   ui::OnExit(*this, {"EditRot"}, [this] { EditRotExit(); });
-  EditShift->OnKeyPress = [this](ui::Component&, char32_t& key) {
+  ui::OnKeyPress(*EditShift, [this](char32_t& key) {
     if (key == 13) EditShiftExit();
-  };
-  EditRot->OnKeyPress = [this](ui::Component&, char32_t& key) {
+  });
+  ui::OnKeyPress(*EditRot, [this](char32_t& key) {
     if (key == 13) EditRotExit();
-  };
+  });
   ui::OnChange(*this, {"ballbar"}, [this] {
     m_main.model().display.ballScale = float(ballbar->Position()) / 25;
     ball->SetText(twoDecimals(m_main.model().display.ballScale));
@@ -246,16 +246,14 @@ TFormPreference::TFormPreference(TglFormMain& main)
     Show();
   });
   for (int a = 0; a < 3; ++a) {
-    sliceCheck[std::size_t(a)]->OnMouseDown = [this, a](ui::Component&, ui::MouseButton,
-                                                        ui::TShiftState, int,
-                                                        int) { sliceCheckMouseDown(a); };
-    sliceBar[std::size_t(a)]->OnChange = [this, a](ui::Component&) { sliceBarChange(a); };
+    ui::OnMouseDown(*sliceCheck[std::size_t(a)], [this, a] { sliceCheckMouseDown(a); });
+    ui::OnChange(*sliceBar[std::size_t(a)], [this, a] { sliceBarChange(a); });
   }
   ui::OnChange(*this, {"nx", "ny", "nz"}, [this] { redraw(); });
   ui::OnClick(*this, "Quit", [this] { Close(); });
-  OnCreate = [this](ui::Component&) { UpdateStereoControls(); };
-  OnShow = [this](ui::Component&) { FormShow(); };
-  OnClose = [this](ui::Component&, ui::TCloseAction&) { m_main.drawgl(); };
+  ui::OnCreate(*this, [this] { UpdateStereoControls(); });
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnClose(*this, [this] { m_main.drawgl(); });
 }
 
 void TFormPreference::rebuild() {

@@ -154,15 +154,15 @@ TFormFMO::TFormFMO() : ui::Form("FormFMO", "FormFMO") {
   widthBar->SetRange(2, 50);
   SetClientSize(650, 420);
 
-  OnShow = [this](ui::Component&) { FormShow(); };
-  OnResize = [this](ui::Component&) { FormResize(); };
-  OnClose = [this](ui::Component&, ui::TCloseAction&) {
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnResize(*this, [this] { FormResize(); });
+  ui::OnClose(*this, [this] {
     if (FormFMO2D && FormFMO2D->Visible()) FormFMO2D->Close();
-  };
-  PaintBox1->OnPaint = [this](ui::Component&) { drawClick(); };
-  PaintBox1->OnMouseUp = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int x, int) {
+  });
+  ui::OnPaint(*PaintBox1, [this] { drawClick(); });
+  ui::OnMouseUp(*PaintBox1, [this](ui::MouseButton, ui::TShiftState, int x, int) {
     curBar->SetPosition(static_cast<int>(model::Trunc(axes().xpi(x) + 0.5)) + curBar->Min() - 1);
-  };
+  });
   const auto draw = [this] { drawClick(); };
   ui::OnClick(*this, {"draw", "cursor", "condimer"}, draw);
   ui::OnChange(*this, {"highttext", "widthtext"}, draw);

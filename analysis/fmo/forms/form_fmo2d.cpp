@@ -61,25 +61,24 @@ TFormFMO2D::TFormFMO2D(TFormFMO& chart) : ui::Form("FormFMO2D", ""), m_chart(cha
   SetClientSize(460, 370);
   chart.FormFMO2D = this;
 
-  OnShow = [this](ui::Component&) {
+  ui::OnShow(*this, [this] {
     SetCaption(m_chart.Caption() + " 3D Map");
     zlevel();
     drawClick();
-  };
-  OnResize = [this](ui::Component&) { FormResize(); };
-  OnClose = [this](ui::Component&, ui::TCloseAction&) { m_chart.Check2D->SetChecked(false); };
-  PaintBox1->OnPaint = [this](ui::Component&) { drawClick(); };
-  PaintBox2->OnPaint = [this](ui::Component&) { PaintBox2Draw(); };
-  PaintBox1->OnMouseUp = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int x, int y) {
-    paintBox1MouseUp(x, y);
-  };
+  });
+  ui::OnResize(*this, [this] { FormResize(); });
+  ui::OnClose(*this, [this] { m_chart.Check2D->SetChecked(false); });
+  ui::OnPaint(*PaintBox1, [this] { drawClick(); });
+  ui::OnPaint(*PaintBox2, [this] { PaintBox2Draw(); });
+  ui::OnMouseUp(*PaintBox1,
+                [this](ui::MouseButton, ui::TShiftState, int x, int y) { paintBox1MouseUp(x, y); });
   const auto draw = [this] { drawClick(); };
   ui::OnClick(*this, {"draw", "checkcur"}, draw);
   ui::OnExit(*this, {"zmax", "zmin"}, draw);
   for (ui::Edit* edit : {zmax, zmin})
-    edit->OnKeyPress = [this](ui::Component&, char32_t& key) {
+    ui::OnKeyPress(*edit, [this](char32_t& key) {
       if (key == 13) drawClick();
-    };
+    });
   ui::OnChange(*this, {"magcombo"}, [this] {
     textmag->SetText(std::to_string(magcombo->Position()));
     drawClick();

@@ -204,7 +204,7 @@ TFormFMOUtil::TFormFMOUtil() : ui::Form("FormFMOUtil", "FMOutil") {
                 "basis2", "basis3", "basis4", "basis5", "n_body", "optMethod", "cubefile", "PCM",
                 "pieda", "PCMset", "fragsiz"},
                [this] { layersChange(); });
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnShow(*this, [this] { FormShow(); });
   // Every PDB read counts the molecule's elements.
   m_pdbCheck = model::pdbCheckHandlers().add([] { cntatm(); });
   // A PDB file read while the window shows refreshes its lists.
@@ -222,7 +222,7 @@ TFormFMOUtil::~TFormFMOUtil() {
 }
 
 ui::Control* TFormFMOUtil::control(const std::string& name) const {
-  return dynamic_cast<ui::Control*>(FindComponent(name));
+  return tryFind<ui::Control>(name);
 }
 
 FmoChoices TFormFMOUtil::choices() const {

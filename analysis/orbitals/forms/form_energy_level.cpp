@@ -55,14 +55,14 @@ TFormEnergyLevel::TFormEnergyLevel() : ui::Form("FormEnergyLevel", "Energy Level
   ShiftBar->SetRange(-100, 100);
   ShiftBar->SetPosition(0);
   SetClientSize(260 - ui::kFrameWidth, 400);
-  PaintBox1->OnPaint = [this](ui::Component&) { drawLevel(); };
+  ui::OnPaint(*PaintBox1, [this] { drawLevel(); });
   ui::OnChange(*this, {"ScaleBar", "ShiftBar"}, [this] { drawLevel(); });
   ui::OnClick(*this, {"const_0", "const_1"}, [this] { FillEnergyLevelLists(); });
   ui::OnClick(*this, "Alpha", [this] { listClick(false); });
   ui::OnClick(*this, "Beta", [this] { listClick(true); });
   ui::OnClick(*this, "Excel", [this] { excelClick(); });
   ui::OnClick(*this, "Quit", [this] { Close(); });
-  OnResize = [this](ui::Component&) { FormResize(); };
+  ui::OnResize(*this, [this] { FormResize(); });
 }
 
 void TFormEnergyLevel::FillEnergyLevelLists() {

@@ -106,16 +106,16 @@ TFormIR::TFormIR() : ui::Form("FormIR", "") {
   ScaleFact->SetDropDownCount(30);
   SetClientSize(800, 420);
 
-  OnShow = [this](ui::Component&) { FormShow(); };
-  OnResize = [this](ui::Component&) { FormResize(); };
-  OnMouseDown = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int, int) {
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnResize(*this, [this] { FormResize(); });
+  ui::OnMouseDown(*this, [this] {
     clearSelection();
     guarded([this] { drawCurve(true); });
-  };
-  PaintBox1->OnPaint = [this](ui::Component&) { guarded([this] { draw(); }); };
-  PaintBox1->OnMouseDown = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int x, int y) {
+  });
+  ui::OnPaint(*PaintBox1, [this] { guarded([this] { draw(); }); });
+  ui::OnMouseDown(*PaintBox1, [this](ui::MouseButton, ui::TShiftState, int x, int y) {
     paintBoxMouseDown(x, y);
-  };
+  });
   ui::OnChange(*this, {"ScrollBar1"}, [this] {
     const int p = ScrollBar1->Position();
     yfact->SetText(model::FloatToStr(p > 9 ? (p - 9) / 20.0 : p / 200.0));
@@ -137,20 +137,20 @@ TFormIR::TFormIR() : ui::Form("FormIR", "") {
   ui::OnClick(*this, "ListBox1", [this] { guarded([this] { drawCurve(true); }); });
   ui::OnChange(*this, {"ComboBox1"}, [this] { guarded([this] { ShowSelectedMode(); }); });
   for (ui::Control* enter : std::initializer_list<ui::Control*>{frmax, frmin, ScaleFact})
-    enter->OnKeyPress = [this](ui::Component&, char32_t& key) {
+    ui::OnKeyPress(*enter, [this](char32_t& key) {
       if (key != 13) return;
       guarded([this] {
         recomputeCurves();
         draw();
       });
-    };
-  ScaleFact->OnDropDown = [this](ui::Component&) { readScaleTable(); };
-  ScaleFact->OnSelect = [this](ui::Component&) {
+    });
+  ui::OnDropDown(*ScaleFact, [this] { readScaleTable(); });
+  ui::OnSelect(*ScaleFact, [this] {
     guarded([this] {
       recomputeCurves();
       draw();
     });
-  };
+  });
   ui::OnClick(*this, "Vector", [this] { VectorClick(); });
   ui::OnClick(*this, "Anim", [this] { AnimClick(); });
   ui::OnClick(*this, "Excel", [this] { ExcelClick(); });

@@ -244,14 +244,14 @@ TFormMOPlot::TFormMOPlot() : ui::Form("FormMOPlot", "MO Plot") {
   ui::OnClick(*this, "goCubegen", [this] { goCubegenClick(); });
   ui::OnClick(*this, "BrowseCube1", [this] { reopenSourceClick(); });
   ui::OnClick(*this, "BrowseCube2", [this] { browseCube2Click(); });
-  OnShow = [this](ui::Component&) {
+  ui::OnShow(*this, [this] {
     eigenvClick();
     LabelMsg->SetCaption("");
-  };
-  OnClose = [this](ui::Component&, ui::TCloseAction&) { closePlot(); };
-  OnClick = [this](ui::Component&) {
+  });
+  ui::OnClose(*this, [this] { closePlot(); });
+  ui::OnClick(*this, [this] {
     if (Caption() == "Cube Plot") PlaceEnergyLevelWindow();
-  };
+  });
 }
 
 std::string TFormMOPlot::workingFolder() {

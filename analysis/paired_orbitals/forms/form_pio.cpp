@@ -192,8 +192,8 @@ TFormPIO::TFormPIO(std::string name, std::string caption, Engine engine)
   ui::OnClick(*this, "Sum", [this] { SumClick(); });
   ui::OnClick(*this, "editDorrick", [this] { editDorrickClick(); });
   ui::OnClick(*this, gaussian ? "Label8" : "Label11", [this] { HomepageClick(); });
-  OnShow = [this](ui::Component&) { FormShow(); };
-  OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnClose(*this, [this] { FormClose(); });
   // Opening the saved composite input brings its header back into the dialog.
   m_afterRead = fileio::afterReadHandlers().add([this](const std::string& path) {
     if (model::ExtractFileName(path) == (m_engine == Engine::Gaussian ? "ab.com" : "ab.inp"))

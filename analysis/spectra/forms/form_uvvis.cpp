@@ -83,18 +83,18 @@ TFormUVVIS::TFormUVVIS() : ui::Form("FormUVVIS", "") {
   SetClientSize(554, 248);
 
   const auto view = [this] { Command1Click(); };
-  OnShow = [this](ui::Component&) { Command1Click(); };
-  OnResize = [this](ui::Component&) { FormResize(); };
-  Picture1->OnPaint = [this](ui::Component&) { paintQuietly(); };
+  ui::OnShow(*this, [this] { Command1Click(); });
+  ui::OnResize(*this, [this] { FormResize(); });
+  ui::OnPaint(*Picture1, [this] { paintQuietly(); });
   ui::OnClick(*this, "Command1", view);
   ui::OnExit(*this, {"Text2b", "Text2", "Text3", "Text4", "fwhm"}, view);
   for (ui::Edit* edit : {Text2b, Text2, Text3, Text4})
-    edit->OnKeyPress = [this](ui::Component&, char32_t& key) {
+    ui::OnKeyPress(*edit, [this](char32_t& key) {
       if (key == 13) Command1Click();
-    };
-  fwhm->OnKeyPress = [this](ui::Component&, char32_t& key) {
+    });
+  ui::OnKeyPress(*fwhm, [this](char32_t& key) {
     if (key == 13) fwhmKeyPress();
-  };
+  });
   ui::OnChange(*this, {"ScrollBar1"}, [this] {
     fwhm->SetText(std::to_string(ScrollBar1->Position()));
     Command1Click();

@@ -131,8 +131,8 @@ TFormSterimolParam::TFormSterimolParam() : ui::Form("FormSterimolParam", "Sterim
   QV_BIND(ImageGraph1);
   SetClientSize(864, 340);
   ui::OnClick(*this, "ButtonCalc", [this] { ButtonCalcClick(); });
-  OnDeactivate = [this](ui::Component&) { FormDeactivate(); };
-  OnResize = [this](ui::Component&) { FormResize(); };
+  ui::OnDeactivate(*this, [this] { FormDeactivate(); });
+  ui::OnResize(*this, [this] { FormResize(); });
 }
 
 void TFormSterimolParam::Setup() {

@@ -19,6 +19,7 @@
 #include "model/settings_location.h"
 #include "ui/application.h"
 #include "ui/dialogs.h"
+#include "ui/events.h"
 #include "ui/menu.h"
 #include "ui/menu_rows.h"
 #include "ui/std_controls.h"
@@ -102,18 +103,18 @@ TFormCrystalBuilder::TFormCrystalBuilder()
   MenuItemCentering_ = &find<ui::MenuItem>("MenuItemCentering");
   MenuItemThreeView = &find<ui::MenuItem>("MenuItemThreeView");
   OpenDialog = &add<ui::OpenDialog>("OpenDialog");
-  OnCreate = [this](ui::Component&) { FormCreate(); };
-  OnShow = [this](ui::Component&) { FormShow(); };
-  OnCloseQuery = [this](ui::Component&, bool& canClose) { canClose = CloseBuilder(); };
-  OnDropFiles = [this](ui::Component&, const std::vector<std::string>& files) { DropFiles(files); };
-  OnMouseWheel = [this](ui::Component&, ui::TShiftState, int delta, int, int, bool& handled) {
+  ui::OnCreate(*this, [this] { FormCreate(); });
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnCloseQuery(*this, [this](bool& canClose) { canClose = CloseBuilder(); });
+  ui::OnDropFiles(*this, [this](const std::vector<std::string>& files) { DropFiles(files); });
+  ui::OnMouseWheel(*this, [this](ui::TShiftState, int delta, int, int, bool& handled) {
     if (ActiveControl() != nullptr) return;
     handled = true;
     if (delta < 0)
       m_ViewController.OnFormCrystalBuilderMouseWheelDown();
     else
       m_ViewController.OnFormCrystalBuilderMouseWheelUp();
-  };
+  });
 }
 
 TFormCrystalBuilder::~TFormCrystalBuilder() = default;

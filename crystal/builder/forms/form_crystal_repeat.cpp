@@ -46,10 +46,10 @@ TFormCrystalRepeat::TFormCrystalRepeat(TCrystalModel& model,
     edit->SetFont(font);
   }
   for (ui::UpDown* upDown : {UpDownA, UpDownB, UpDownC})
-    upDown->OnClick = [this](ui::Component& s, ui::TUDBtnType button) {
+    ui::OnClick(*upDown, [this](ui::Component& s, ui::TUDBtnType button) {
       UpDownClick(s, button == ui::TUDBtnType::Next);
-    };
-  OnShow = [this](ui::Component&) { SetStayOnTop(true); };
+    });
+  ui::OnShow(*this, [this] { SetStayOnTop(true); });
 }
 
 void TFormCrystalRepeat::UpDownClick(ui::Component& Sender, bool up) {

@@ -58,10 +58,10 @@ TFormCrystalViewSetting::TFormCrystalViewSetting(TCrystalModel& model,
   QV_BIND(DisplayBoundary);
   QV_BIND(Translucent);
   auto redrawOn = [this](ui::CheckBox* box, bool views::TCrystalViewParam::*flag) {
-    box->OnClick = [this, box, flag](ui::Component&) {
+    ui::OnClick(*box, [this, box, flag] {
       m_ViewParam->*flag = box->Checked();
       m_ViewController->OnUpdateViewParam();
-    };
+    });
   };
   redrawOn(Element, &views::TCrystalViewParam::m_bDrawAnnotation);
   redrawOn(DisplayBond, &views::TCrystalViewParam::m_bDrawBond);

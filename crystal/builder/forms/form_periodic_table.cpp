@@ -8,6 +8,7 @@
 #include "model/debug_log.h"
 #include "model/number_text.h"
 #include "model/settings_location.h"
+#include "ui/events.h"
 #include "ui/std_controls.h"
 
 namespace crystal::builder {
@@ -42,8 +43,8 @@ std::pair<int, int> TablePos(int n) {
 TFormPeriodicTable::TFormPeriodicTable() : ui::Form("FormPeriodicTable", "Periodic Table") {
   SetStayOnTop(true);
   SetBorderStyle(ui::TBorderStyle::ToolWindow);
-  OnCreate = [this](ui::Component&) { FormCreate(); };
-  OnShow = [this](ui::Component&) { UpdateView(); };
+  ui::OnCreate(*this, [this] { FormCreate(); });
+  ui::OnShow(*this, [this] { UpdateView(); });
 }
 
 void TFormPeriodicTable::FormCreate() {
@@ -60,7 +61,7 @@ void TFormPeriodicTable::FormCreate() {
                      m_iPixCol[static_cast<std::size_t>(row - 1)], m_nCellWidth, m_nCellHeight);
     button.SetCaption(m_Symbol[static_cast<std::size_t>(n)]);
     button.SetHint("Double click");
-    button.OnClick = [this](ui::Component& s) { ButtonClick(s); };
+    ui::OnClick(button, [this](ui::Component& s) { ButtonClick(s); });
     m_Buttons.push_back(&button);
   }
   UpdateView();

@@ -78,27 +78,25 @@ TFrameAsym::TFrameAsym(std::string name, views::TCrystalViewController& viewCont
   ui::OnClick(*this, "ButtonRemove", [this] { ButtonRemoveClick(); });
   ui::OnClick(*this, "ButtonPeriodicTable", [this] { ButtonPeriodicTableClick(); });
   for (ui::Edit* edit : {EditA, EditX, EditY, EditZ}) {
-    edit->OnExit = [this](ui::Component& s) { EditExit(s); };
-    edit->OnEnter = [this](ui::Component& s) { EditEnter(s); };
-    edit->OnKeyPress = [this](ui::Component& s, char32_t& key) {
+    ui::OnExit(*edit, [this](ui::Component& s) { EditExit(s); });
+    ui::OnEnter(*edit, [this](ui::Component& s) { EditEnter(s); });
+    ui::OnKeyPress(*edit, [this](ui::Component& s, char32_t& key) {
       if (key != 13) return;
       EditExit(s);
       key = 0;
-    };
+    });
   }
   for (ui::UpDown* upDown : {UpDownX, UpDownY, UpDownZ})
-    upDown->OnClick = [this](ui::Component& s, ui::TUDBtnType b) {
+    ui::OnClick(*upDown, [this](ui::Component& s, ui::TUDBtnType b) {
       UpDownClick(s, b == ui::TUDBtnType::Next);
-    };
+    });
   // The editor to focus is the one under the pointer of the click.
-  List->OnMouseDown = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int x, int) {
-    m_mouseX = x;
-  };
+  ui::OnMouseDown(*List, [this](ui::MouseButton, ui::TShiftState, int x, int) { m_mouseX = x; });
   ui::OnClick(*this, "List", [this] { ListClick(m_mouseX); });
   ui::OnDblClick(*this, "List", [this] { ListClick(m_mouseX); });
   // Scrolling would leave the editors over another row.
-  List->OnScroll = [this](ui::Component&) { ShowEditors(false); };
-  List->OnSelectItem = [this](ui::Component&, int, bool) { ShowEditors(false); };
+  ui::OnScroll(*List, [this] { ShowEditors(false); });
+  ui::OnSelectItem(*List, [this] { ShowEditors(false); });
 }
 
 void TFrameAsym::Show() {

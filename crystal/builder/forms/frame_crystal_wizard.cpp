@@ -70,8 +70,8 @@ TFrameCrystalWizard::TFrameCrystalWizard(std::string name, TCrystalModel& model,
   for (ui::Frame* step : steps()) step->SetVisible(false);
   ui::OnClick(*this, "Next", [this] { NextClick(); });
   ui::OnClick(*this, "Back", [this] { BackClick(); });
-  OnExit = [this](ui::Component&) { UpdateMemo(); };
-  OnClick = [this](ui::Component&) { UpdateMemo(); };
+  ui::OnExit(*this, [this] { UpdateMemo(); });
+  ui::OnClick(*this, [this] { UpdateMemo(); });
 }
 
 void TFrameCrystalWizard::Init() {

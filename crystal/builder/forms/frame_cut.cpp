@@ -63,15 +63,14 @@ TFrameCut::TFrameCut(std::string name, views::TCrystalViewController& viewContro
   FillInForm();
   ui::OnChange(*this, {"SliderOffset"}, [this] { SliderOffsetChange(); });
   for (ui::Edit* edit : {EditMiller1, EditMiller2, EditMiller3})
-    edit->OnChange = [this](ui::Component& s) { EditMillerChange(s); };
+    ui::OnChange(*edit, [this](ui::Component& s) { EditMillerChange(s); });
   ui::OnChange(*this, {"EditOffset"}, [this] { EditOffsetChange(); });
-  UpDownOffset->OnClick = [this](ui::Component&, ui::TUDBtnType button) {
-    UpDownOffsetClick(button == ui::TUDBtnType::Next);
-  };
+  ui::OnClick(*UpDownOffset,
+              [this](ui::TUDBtnType button) { UpDownOffsetClick(button == ui::TUDBtnType::Next); });
   for (ui::UpDown* upDown : {UpDownMiller1, UpDownMiller2, UpDownMiller3})
-    upDown->OnClick = [this](ui::Component& s, ui::TUDBtnType button) {
+    ui::OnClick(*upDown, [this](ui::Component& s, ui::TUDBtnType button) {
       UpDownMillerClick(s, button == ui::TUDBtnType::Next);
-    };
+    });
 }
 
 model::TCrystal& TFrameCut::crystal() const {

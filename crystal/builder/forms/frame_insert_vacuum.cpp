@@ -82,28 +82,25 @@ TFrameInsertVacuum::TFrameInsertVacuum(std::string name,
   RadioGroupReference->SetColumns(2);
   RadioGroupReference->SetItemIndex(1);
   ui::OnExit(*this, {"EditVacuum"}, [this] { EditVacuumExit(); });
-  EditVacuum->OnKeyPress = [this](ui::Component&, char32_t& key) {
+  ui::OnKeyPress(*EditVacuum, [this](char32_t& key) {
     if (key != 13) return;
     key = 0;
     EditVacuumExit();
-  };
+  });
   ui::OnExit(*this, {"EditShift"}, [this] { EditShiftExit(); });
-  EditShift->OnKeyPress = [this](ui::Component&, char32_t& key) {
+  ui::OnKeyPress(*EditShift, [this](char32_t& key) {
     if (key != 13) return;
     key = 0;
     EditShiftExit();
-  };
+  });
   ui::OnClick(*this, "RadioButtonAxisX", [this] { RadioButtonAxisClick(1); });
   ui::OnClick(*this, "RadioButtonAxisY", [this] { RadioButtonAxisClick(2); });
   ui::OnClick(*this, "RadioButtonAxisZ", [this] { RadioButtonAxisClick(3); });
   ui::OnClick(*this, "CheckBoxShift", [this] { CheckBoxShiftClick(); });
   ui::OnClick(*this, "ButtonOK", [this] { ButtonOKClick(); });
-  UpDownVacuum->OnClick = [this](ui::Component&, ui::TUDBtnType b) {
-    UpDownVacuumClick(b == ui::TUDBtnType::Next);
-  };
-  UpDown->OnClick = [this](ui::Component&, ui::TUDBtnType b) {
-    UpDownClick(b == ui::TUDBtnType::Next);
-  };
+  ui::OnClick(*UpDownVacuum,
+              [this](ui::TUDBtnType b) { UpDownVacuumClick(b == ui::TUDBtnType::Next); });
+  ui::OnClick(*UpDown, [this](ui::TUDBtnType b) { UpDownClick(b == ui::TUDBtnType::Next); });
   ui::OnChange(*this, {"SliderShift"}, [this] { SliderShiftChange(); });
   ui::OnClick(*this, "RadioGroupReference", [this] { RadioGroupReferenceClick(); });
 }

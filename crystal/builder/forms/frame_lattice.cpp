@@ -88,12 +88,12 @@ TFrameLattice::TFrameLattice(std::string name, TCrystalModel& model,
   SpaceGroup1->SetDropDownCount(25);
   SpaceGroup2->SetDropDownCount(25);
   Init();
-  CrystalSystem->OnChange = [this](ui::Component& s) { CrystalSystemChange(s); };
-  SpaceGroup1->OnChange = [this](ui::Component& s) { SpaceGroupChange(s); };
-  SpaceGroup2->OnChange = [this](ui::Component& s) { SpaceGroupChange(s); };
+  ui::OnChange(*CrystalSystem, [this](ui::Component& s) { CrystalSystemChange(s); });
+  ui::OnChange(*SpaceGroup1, [this](ui::Component& s) { SpaceGroupChange(s); });
+  ui::OnChange(*SpaceGroup2, [this](ui::Component& s) { SpaceGroupChange(s); });
   for (ui::Edit* edit : edits()) {
-    edit->OnExit = [this](ui::Component&) { LatticeChange(); };
-    edit->OnKeyPress = [this](ui::Component&, char32_t& key) { EditKeyPress(key); };
+    ui::OnExit(*edit, [this] { LatticeChange(); });
+    ui::OnKeyPress(*edit, [this](char32_t& key) { EditKeyPress(key); });
   }
   for (const char* label : kClickToApply) ui::OnClick(*this, label, [this] { LatticeChange(); });
 }

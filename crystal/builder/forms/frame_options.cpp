@@ -77,13 +77,13 @@ TFrameOptions::TFrameOptions(std::string name, views::TCrystalViewController& vi
     ui::OnClick(*this, button, [this, &sender] { RepeatClick(sender); });
   }
   for (ui::Edit* edit : {EditShiftA, EditShiftB, EditShiftC})
-    edit->OnChange = [this](ui::Component& s) { EditChange(s); };
+    ui::OnChange(*edit, [this](ui::Component& s) { EditChange(s); });
   for (ui::TrackBar* slider : {SliderA, SliderB, SliderC})
-    slider->OnChange = [this](ui::Component& s) { SliderChange(s); };
+    ui::OnChange(*slider, [this](ui::Component& s) { SliderChange(s); });
   for (ui::UpDown* upDown : {UpDownA, UpDownB, UpDownC})
-    upDown->OnClick = [this](ui::Component& s, ui::TUDBtnType button) {
+    ui::OnClick(*upDown, [this](ui::Component& s, ui::TUDBtnType button) {
       UpDownClick(s, button == ui::TUDBtnType::Next);
-    };
+    });
 }
 
 int TFrameOptions::axisOf(const ui::Component& sender) {

@@ -101,7 +101,7 @@ TFrameReform::TFrameReform(std::string name, TCrystalModel& model,
   }
   Reset->SetVisible(false);
   for (ui::Button* button : {SetO, SetA, SetB, SetC})
-    button->OnClick = [this](ui::Component& s) { SetClick(s); };
+    ui::OnClick(*button, [this](ui::Component& s) { SetClick(s); });
   ui::OnClick(*this, "Reset", [this] { ResetClick(); });
   ui::OnClick(*this, "Execute", [this] { ExecuteClick(); });
 }

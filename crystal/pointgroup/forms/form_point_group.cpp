@@ -139,7 +139,7 @@ TFormPointGroup::TFormPointGroup() : ui::Form("FormPointGroup", "Point Group Ana
     const ListKind kind = l.kind;
     ui::OnClick(*this, l.check, [this, kind] { setList(kind, true); });
     ui::OnClick(*this, l.uncheck, [this, kind] { setList(kind, false); });
-    l.list->OnClick = [this, kind](ui::Component&) { listClick(kind); };
+    ui::OnClick(*l.list, [this, kind] { listClick(kind); });
   }
   ui::OnClick(*this, "CheckAll", [this] {
     for (ListKind k : {kPos, kCn, kSn, kMirror}) setList(k, true);
@@ -147,8 +147,8 @@ TFormPointGroup::TFormPointGroup() : ui::Form("FormPointGroup", "Point Group Ana
   ui::OnClick(*this, "UncheckAll", [this] {
     for (ListKind k : {kPos, kCn, kSn, kMirror}) setList(k, false);
   });
-  OnShow = [this](ui::Component&) { FormShow(); };
-  OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnClose(*this, [this] { FormClose(); });
 }
 
 TFormPointGroup::~TFormPointGroup() {

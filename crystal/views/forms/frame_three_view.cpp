@@ -3,6 +3,7 @@
 #include "crystal/views/forms/frame_view.h"
 
 #include <iterator>
+#include "ui/events.h"
 #include "ui/rows.h"
 #include "ui/std_controls.h"
 
@@ -41,7 +42,7 @@ TFrameThreeView::TFrameThreeView(std::string name, TViewParam& viewParam,
     ui::TFont font = button->Font();
     font.Bold = true;
     button->SetFont(font);
-    button->OnClick = [this](ui::Component& sender) { ResetAxisClick(sender); };
+    ui::OnClick(*button, [this](ui::Component& sender) { ResetAxisClick(sender); });
   }
 }
 

@@ -48,15 +48,16 @@ TFrameView::TFrameView(std::string name, TModel& model, TViewParam& viewParam,
   Image->SetStretch(true);
   Picture->SetAlign(ui::TAlign::Client);
   m_View = viewClass(*Image, *Picture, model, viewParam, atomParam, iFrame == 0);
-  Picture->OnPaint = [this](ui::Component&) { PicturePaint(); };
+  ui::OnPaint(*Picture, [this] { PicturePaint(); });
   ui::OnClick(*this, "Picture", [this] { PictureClick(); });
-  Picture->OnMouseDown = [this](ui::Component&, ui::MouseButton button, ui::TShiftState shift,
-                                int x, int y) { PictureMouseDown(button, shift, x, y); };
-  Picture->OnMouseMove = [this](ui::Component&, ui::TShiftState shift, int x, int y) {
-    PictureMouseMove(shift, x, y);
-  };
-  Picture->OnMouseUp = [this](ui::Component&, ui::MouseButton button, ui::TShiftState shift, int x,
-                              int y) { PictureMouseUp(button, shift, x, y); };
+  ui::OnMouseDown(*Picture, [this](ui::MouseButton button, ui::TShiftState shift, int x, int y) {
+    PictureMouseDown(button, shift, x, y);
+  });
+  ui::OnMouseMove(*Picture,
+                  [this](ui::TShiftState shift, int x, int y) { PictureMouseMove(shift, x, y); });
+  ui::OnMouseUp(*Picture, [this](ui::MouseButton button, ui::TShiftState shift, int x, int y) {
+    PictureMouseUp(button, shift, x, y);
+  });
   const StartCamera& start = kCameras[iFrame >= 0 && iFrame < 4 ? iFrame : 0];
   TCamera& camera = m_View->m_Camera;
   camera.SetAt(model::kZeroVector);

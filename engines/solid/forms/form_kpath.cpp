@@ -1,6 +1,7 @@
 #include "engines/solid/forms/form_kpath.h"
 
 #include "model/number_text.h"
+#include "ui/events.h"
 #include "ui/rows.h"
 #include "ui/ui.h"
 
@@ -49,11 +50,9 @@ TFormKPath::TFormKPath() : ui::Form("FormKPath", "K Path Editer") {
   ComboBox->SetItemIndex(0);
 
   ui::OnChange(*this, {"ComboBox"}, [this] { ComboBoxChange(); });
-  ComboBox->OnEnter = [this](ui::Component&) { ComboBoxEnter(); };
+  ui::OnEnter(*ComboBox, [this] { ComboBoxEnter(); });
   ui::OnClick(*this, "List", [this] { ButtonAdd->SetEnabled(List->ItemIndex() >= 0); });
-  List->OnSelectItem = [this](ui::Component&, int, bool) {
-    ButtonAdd->SetEnabled(List->ItemIndex() >= 0);
-  };
+  ui::OnSelectItem(*List, [this] { ButtonAdd->SetEnabled(List->ItemIndex() >= 0); });
   ui::OnClick(*this, "ListBox", [this] { ButtonDel->SetEnabled(ListBox->ItemIndex() >= 0); });
   ui::OnClick(*this, "ButtonAdd", [this] { ButtonAddClick(); });
   ui::OnClick(*this, "ButtonDel", [this] { ButtonDelClick(); });

@@ -20,6 +20,7 @@
 #include "model/redraw.h"
 #include "model/run_time_text.h"
 #include "platform/desktop.h"
+#include "ui/events.h"
 #include "ui/table_fields.h"
 #include "ui/ui.h"
 
@@ -97,9 +98,9 @@ TFormQEKeywords::TFormQEKeywords()
         f.member);
   }
   for (const char* name : kDigitsOnly) {
-    find<ui::Control>(name).OnKeyPress = [](ui::Component&, char32_t& key) {
+    ui::OnKeyPress(find<ui::Control>(name), [](char32_t& key) {
       if (key != 8 && (key < '0' || key > '9')) key = 0;
-    };
+    });
   }
   ui::OnClick(*this, "CheckBoxMPI", [this] {
     if (m_updating) return;
@@ -134,14 +135,13 @@ TFormQEKeywords::TFormQEKeywords()
   ui::OnChange(*this, {"ComboBoxPseudo"}, [this] { ComboBoxPseudoChange(); });
   ui::OnClick(*this, "StringGridAttributes", [this] { StringGridAttributesClick(); });
   // The file drop-down stands over a cell; it would stay behind while the cells move.
-  StringGridAttributes->OnTopLeftChanged = [this](ui::Component&) { ComboBoxPseudo->Hide(); };
-  StringGridAttributes->OnSetEditText = [this](ui::Component&, int col, int row,
-                                               const std::string& value) {
+  ui::OnTopLeftChanged(*StringGridAttributes, [this] { ComboBoxPseudo->Hide(); });
+  ui::OnSetEditText(*StringGridAttributes, [this](int col, int row, const std::string& value) {
     if (m_updating || col != 1 || row < 1 || TQEAttribute::MassType != "Manual") return;
     const auto index = static_cast<std::size_t>(row - 1);
     if (index < TQEAttribute::Masses.size()) TQEAttribute::Masses[index] = value;
     UpdateControls();
-  };
+  });
   ui::OnClick(*this, "ButtonUpdatePseudo", [this] {
     Attributes.ReloadAttributes();
     ApplyAttributeTypes();
@@ -164,8 +164,8 @@ TFormQEKeywords::TFormQEKeywords()
               [this] { ButtonEnterRelativePotentialClick(); });
   ui::OnClick(*this, "ButtonSet", [this] { ButtonSetClick(); });
   ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
-  OnShow = [this](ui::Component&) { FormShow(); };
-  OnClose = [this](ui::Component&, ui::TCloseAction&) { bStartQE = false; };
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnClose(*this, [this] { bStartQE = false; });
 }
 
 void TFormQEKeywords::Setup() {
@@ -259,8 +259,7 @@ void TFormQEKeywords::showParams() {
 void TFormQEKeywords::enable(std::initializer_list<const char*> names, bool on) {
   for (const char* name : names) {
     find<ui::Control>(name).SetEnabled(on);
-    if (auto* label = FindComponent(std::string("Label") + name))
-      static_cast<ui::Control*>(label)->SetEnabled(on);
+    if (auto* label = tryFind<ui::Control>(std::string("Label") + name)) label->SetEnabled(on);
   }
 }
 

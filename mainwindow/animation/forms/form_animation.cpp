@@ -182,23 +182,19 @@ TFormAnimation::TFormAnimation() : ui::Form("FormAnimation", "Animation") {
   ui::OnClick(*this, "nplot", [this] { drawClick(); });
   ui::OnChange(*this, {"nplot"}, [this] { drawClick(); });
   ui::OnChange(*this, {"ScrollBar"}, [this] { ScrollBarChange(); });
-  PaintBox1->OnPaint = [this](ui::Component&) { PaintBox1Paint(); };
-  PaintBox1->OnMouseDown = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int x, int y) {
+  ui::OnPaint(*PaintBox1, [this] { PaintBox1Paint(); });
+  ui::OnMouseDown(*PaintBox1, [this](ui::MouseButton, ui::TShiftState, int x, int y) {
     PaintBox1MouseDown(x, y);
-  };
-  PaintBox1->OnMouseMove = [this](ui::Component&, ui::TShiftState, int, int y) {
-    PaintBox1MouseMove(y);
-  };
-  PaintBox1->OnMouseUp = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int, int) {
-    m_dragging = false;
-  };
-  factor->OnKeyPress = [this](ui::Component&, char32_t& key) {
+  });
+  ui::OnMouseMove(*PaintBox1, [this](ui::TShiftState, int, int y) { PaintBox1MouseMove(y); });
+  ui::OnMouseUp(*PaintBox1, [this] { m_dragging = false; });
+  ui::OnKeyPress(*factor, [this](char32_t& key) {
     if (key == U'\r') factorKeyPress();
-  };
-  OnShow = [this](ui::Component&) { FormShow(); };
-  OnResize = [this](ui::Component&) { FormResize(); };
-  OnCloseQuery = [this](ui::Component&, bool& canClose) { canClose = FormCloseQuery(); };
-  OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
+  });
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnResize(*this, [this] { FormResize(); });
+  ui::OnCloseQuery(*this, [this](bool& canClose) { canClose = FormCloseQuery(); });
+  ui::OnClose(*this, [this] { FormClose(); });
   m_importHandler = fileio::animationImportHandlers().add([this] { showImported(); });
   m_checkHandler =
       model::checkHandlers().add([this](const std::string& line) { WriteCheck(line); });
@@ -512,7 +508,7 @@ void TFormAnimation::FormResize() {
              ScrollBar, Start, rewind, last, v3d, TrackBar1, CheckBoxAutorew, CheckBoxJpeg,
              CheckBoxGif, Edit1, CheckBox3D, Excel, reload, Quit})
       c->SetLeft(c->Left() + shift);
-  if (auto* slowFast = dynamic_cast<ui::Control*>(FindComponent("LabelSlowFast")))
+  if (auto* slowFast = tryFind<ui::Control>("LabelSlowFast"))
     slowFast->SetLeft(slowFast->Left() + shift);
   const int top = Quit->Top() + 80;
   PaintBox1->SetBounds(PaintBox1->Left(), top, std::max(20, Width() - 20),

@@ -261,7 +261,7 @@ TEST(MainWindowGui, CancelStopsALongReadAndKeepsTheMolecule) {
     std::string shown;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* cancel = dynamic_cast<ui::Button*>(form.FindComponent("ReadProgressCancel"));
+      auto* cancel = form.tryFind<ui::Button>("ReadProgressCancel");
       if (!shown.empty() || !cancel || !cancel->Visible()) return;
       shown = form.find<ui::Label>("ReadProgressText").Caption();
       const fs::path shot = mainwindow::testing::shotFolder("qv_mainwindow_gui_tests");

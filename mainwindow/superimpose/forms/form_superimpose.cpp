@@ -111,13 +111,13 @@ TFormSuperimpose::TFormSuperimpose() : ui::Form("FormSuperimpose", "Superimpose"
   for (const auto& [edit, upDown] : pairs) {
     ui::Edit* e = edit;
     ui::UpDown* u = upDown;
-    e->OnKeyPress = [this, e, u](ui::Component&, char32_t& key) {
+    ui::OnKeyPress(*e, [this, e, u](char32_t& key) {
       if (key == U'\r') shiftEntered(*e, *u);
-    };
-    u->OnClick = [this, e, u](ui::Component&, ui::TUDBtnType) { upDownPressed(*e, *u); };
+    });
+    ui::OnClick(*u, [this, e, u] { upDownPressed(*e, *u); });
   }
-  OnShow = [this](ui::Component&) { FormShow(); };
-  OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnClose(*this, [this] { FormClose(); });
 }
 
 Shift TFormSuperimpose::shift() const {

@@ -34,7 +34,7 @@ TFormDipoleMoment::TFormDipoleMoment() : ui::Form("FormDipoleMoment", "Dipole mo
   ui::OnClick(*this, "unit_1", [this] { fillList(); });
   ui::OnClick(*this, "unit_2", [this] { fillList(); });
   ui::OnClick(*this, "ListBox1", [this] { ListBox1Click(); });
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnShow(*this, [this] { FormShow(); });
 }
 
 void TFormDipoleMoment::FormShow() {

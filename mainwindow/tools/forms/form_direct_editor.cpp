@@ -37,8 +37,8 @@ TFormDirectEditor::TFormDirectEditor() : ui::Form("FormDirectEditor", "Direct Ed
   ui::OnClick(*this, "Change", [this] { ChangeClick(); });
   ui::OnClick(*this, "Undo", [this] { UndoClick(); });
   ui::OnClick(*this, "Quit", [this] { Close(); });
-  OnShow = [this](ui::Component&) { readData(); };
-  OnResize = [this](ui::Component&) { FormResize(); };
+  ui::OnShow(*this, [this] { readData(); });
+  ui::OnResize(*this, [this] { FormResize(); });
 }
 
 void TFormDirectEditor::readData() {

@@ -69,7 +69,7 @@ TFormGrep::TFormGrep() : ui::Form("FormGrep", "Search(Grep)") {
   ui::OnClick(*this, "Open", [this] { OpenClick(); });
   ui::OnClick(*this, "search", [this] { searchClick(); });
   ui::OnClick(*this, "Quit", [this] { Close(); });
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnShow(*this, [this] { FormShow(); });
 }
 
 void TFormGrep::FormShow() {

@@ -51,9 +51,8 @@ TFormMolecularLibrary::TFormMolecularLibrary()
   QV_BIND(ComboBoxLibs);
   QV_BIND(ListBoxMol);
   ListBoxMol->SetStyle(ui::TListBoxStyle::OwnerDrawFixed);
-  ListBoxMol->OnDrawItem = [this](ui::Component&, int index, const ui::TRect& rect, bool) {
-    drawItem(index, rect);
-  };
+  ui::OnDrawItem(*ListBoxMol,
+                 [this](int index, const ui::TRect& rect, bool) { drawItem(index, rect); });
   ui::OnChange(*this, {"ComboBoxLibs"}, [this] { ComboBoxLibsChange(); });
   ui::OnClick(*this, "ButtonNewLib", [this] { ButtonNewLibClick(); });
   ui::OnClick(*this, "ButtonDelLib", [this] { ButtonDelLibClick(); });
@@ -62,9 +61,9 @@ TFormMolecularLibrary::TFormMolecularLibrary()
   ui::OnClick(*this, "ButtonDelMol", [this] { ButtonDelMolClick(); });
   ui::OnClick(*this, "ButtonExplorer", [this] { ButtonExplorerClick(); });
   ui::OnDblClick(*this, "ListBoxMol", [this] { ButtonLoadMolClick(); });
-  ListBoxMol->OnKeyDown = [this](ui::Component&, int& key, ui::TShiftState) {
+  ui::OnKeyDown(*ListBoxMol, [this](int& key, ui::TShiftState) {
     if (key == 13) ButtonLoadMolClick();
-  };
+  });
 }
 
 std::string TFormMolecularLibrary::libraryRoot() const {

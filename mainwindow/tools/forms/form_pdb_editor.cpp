@@ -55,11 +55,11 @@ TFormPDBEditor::TFormPDBEditor() : ui::Form("FormPDBEditor", "PDB Editor") {
   ui::OnClick(*this, "Redraw", [this] { RedrawClick(); });
   ui::OnClick(*this, "Del", [this] { DelClick(); });
   ui::OnClick(*this, "Quit", [this] { Close(); });
-  OnShow = [this](ui::Component&) { FormShow(); };
-  OnClose = [this](ui::Component&, ui::TCloseAction&) {
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnClose(*this, [this] {
     if (host.setEditChecked) host.setEditChecked(false);
     if (host.RedrawMainView) host.RedrawMainView();
-  };
+  });
 }
 
 PdbListMode TFormPDBEditor::mode() const {

@@ -103,9 +103,9 @@ bool japanese() {
 
 // Digits only, as the boxes accept.
 void digitsOnly(ui::Edit& edit) {
-  edit.OnKeyPress = [](ui::Component&, char32_t& key) {
+  ui::OnKeyPress(edit, [](char32_t& key) {
     if (key >= 32 && (key < '0' || key > '9')) key = 0;
-  };
+  });
 }
 
 }  // namespace
@@ -144,9 +144,9 @@ void TFormPOVRay::Setup() {
   CheckBoxDepthOfField->SetChecked(s.DepthOfField);
   // Filling the box is no user's click: no Perspective warning now.
   const auto basementClick = CheckBoxShowBasement->OnClick;
-  CheckBoxShowBasement->OnClick = nullptr;
+  ui::OnClick(*CheckBoxShowBasement, nullptr);
   CheckBoxShowBasement->SetChecked(s.ShowBasement);
-  CheckBoxShowBasement->OnClick = basementClick;
+  ui::OnClick(*CheckBoxShowBasement, basementClick);
   EditWidth->SetText(std::to_string(s.width));
   EditHeight->SetText(std::to_string(s.height));
   ComboBoxBg->SetItemIndex(ComboBoxBg->Items().IndexOf(s.bgcolor));

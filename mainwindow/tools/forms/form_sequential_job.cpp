@@ -119,8 +119,8 @@ TFormSequentialJob::TFormSequentialJob()
   ui::OnClick(*this, "Run", [this] { RunClick(); });
   ui::OnClick(*this, "runat", [this] { runatClick(); });
   ui::OnClick(*this, "Quit", [this] { Close(); });
-  OnShow = [this](ui::Component&) { FormShow(); };
-  OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnClose(*this, [this] { FormClose(); });
 }
 
 std::string TFormSequentialJob::jobFile() const {

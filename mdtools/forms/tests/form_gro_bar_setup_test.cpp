@@ -64,7 +64,7 @@ TEST_F(BarSetupFormTest, EditingThePath) {
   TFormGroBARSetup& form = opened();
   form.EditLj->SetText("0.97");
   form.EditCl->SetText("0");
-  EXPECT_TRUE(form.FindComponent("ButtonInsert") &&
+  EXPECT_TRUE(form.tryFind<ui::Control>("ButtonInsert") &&
               form.find<ui::Control>("ButtonInsert").userClick());
   EXPECT_EQ(form.ListViewPath->ItemCount(), 18);
   EXPECT_EQ(form.ListViewPath->ItemIndex(), 12);

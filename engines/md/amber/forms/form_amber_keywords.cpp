@@ -339,7 +339,7 @@ TFormAmberKeywords::TFormAmberKeywords() : ui::Form("FormAmberKeywords", "Amber 
   QV_BIND(EditTopology);
   QV_BIND(CheckBoxUseqmmm);
   QV_BIND(PageControl1);
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, "ButtonOK", [this] { ButtonOKClick(); });
   ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
   ui::OnClick(*this, "CheckBoxUseqmmm", [this] { UpdateQmmmControls(); });
@@ -402,7 +402,7 @@ TFormAmberLeapKeywords::TFormAmberLeapKeywords() : ui::Form("FormAmberLeapKeywor
   SetClientSize(316, 374);
   SetBorderStyle(ui::TBorderStyle::Dialog);
   ui::Build(*this, kLeapRows);
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, "ButtonOK", [this] { ButtonOKClick(); });
   ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
   ui::OnClick(*this, {"CheckBoxAddNa", "CheckBoxAddCl", "CheckBoxSolvate"},

@@ -204,11 +204,11 @@ TFormDPDCellBuilder::TFormDPDCellBuilder()
   ui::OnClick(*this, {"ListBoxMonoUsed", "ListBoxPolyUsed"}, [this] { UpdateControls(); });
   ui::OnChange(*this, {"EditNMono", "EditNPoly", "EditDensity"}, [this] { UpdateControls(); });
   const auto onEnter = [](ui::Edit* edit, std::function<void()> action) {
-    edit->OnKeyPress = [edit, action](ui::Component&, char32_t& key) {
+    ui::OnKeyPress(*edit, [edit, action](char32_t& key) {
       if (key != U'\r') return;
       key = 0;
       if (positiveNumber(edit->Text()) > 0) action();
-    };
+    });
   };
   onEnter(EditNMono, [this] { addMonoClick(); });
   onEnter(EditNPoly, [this] { addPolyClick(); });

@@ -90,21 +90,21 @@ TFormDPDCreatePotential::TFormDPDCreatePotential()
   ui::OnClick(*this, "ButtonDelete", [this] { deleteClick(); });
   ui::OnClick(*this, "ButtonSet", [this] { setClick(); });
   for (ui::Edit* edit : {EditNonbondAij, EditNonbondRcut})
-    edit->OnKeyPress = [this](ui::Component&, char32_t& key) {
+    ui::OnKeyPress(*edit, [this](char32_t& key) {
       if (key != U'\r') return;
       key = 0;
       setClick();
-    };
+    });
   ui::OnClick(*this, "ButtonOK", [this] { okClick(); });
   ui::OnClick(*this, "ButtonCancel", [this] { cancelClick(); });
-  OnCloseQuery = [this](ui::Component&, bool& canClose) {
+  ui::OnCloseQuery(*this, [this](bool& canClose) {
     if (bCloseFromButton || !bFormOpening) return;
     canClose = askDiscard();
-  };
-  OnClose = [this](ui::Component&, ui::TCloseAction&) {
+  });
+  ui::OnClose(*this, [this] {
     if (!bCloseFromButton) DiscardStaged(folder());
     bFormOpening = false;
-  };
+  });
 }
 
 std::string TFormDPDCreatePotential::folder() const {

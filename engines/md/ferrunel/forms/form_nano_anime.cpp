@@ -60,7 +60,7 @@ TFormNanoAnime::TFormNanoAnime() : ui::Form("FormNanoAnime", "Ferrunel") {
   ui::OnClick(*this, "Excel", [this] { ExcelClick(); });
   ui::OnClick(*this, "View3D", [this] { View3DClick(); });
   ui::OnClick(*this, "cancel", [this] { Close(); });
-  OnClose = [this](ui::Component&, ui::TCloseAction&) { FormClose(); };
+  ui::OnClose(*this, [this] { FormClose(); });
   openDocument = platform::shellOpen;
 }
 

@@ -108,7 +108,7 @@ TFormMDCellBuilder::TFormMDCellBuilder() : ui::Form("FormMDCellBuilder", "Solvat
   QV_BIND(EditAnglesCA), QV_BIND(EditAnglesAB), QV_BIND(EditDensity), QV_BIND(ButtonImportBox);
   // Both methods on one line, as the group is one row high.
   RadioGroupMethod->SetColumns(2);
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, "RadioGroupMethod", [this] { methodChanged(); });
   ui::OnClick(*this, "ButtonAddWater", [this] { addWaterClick(); });
   ui::OnClick(*this, "ButtonAdd", [this] { addMol2Click(); });

@@ -125,7 +125,7 @@ TFormGromacsKeywords::TFormGromacsKeywords()
   FrameForceField->Initialize();
 
   // clang-format off
-  OnShow = [this](ui::Component&) { FrameForceField->Setup(); UpdateControls(); };
+  ui::OnShow(*this, [this] { FrameForceField->Setup(); UpdateControls(); });
   ui::OnClick(*this, {"CheckBoxAddIons", "CheckBoxNeutral", "CheckBoxExtend", "CheckBoxMPI", "CheckBoxBufferTolerance"}, [this] { UpdateControls(); });
   ui::OnChange(*this, {"ComboBoxIntegrator", "ComboBoxTcoupl", "ComboBoxPcoupl", "ComboBoxReplaced"}, [this] { UpdateControls(); });
   ui::OnClick(*this, "CheckBoxDistance", [this] { UpdateControls(); UpdateVolumeDensity(); });

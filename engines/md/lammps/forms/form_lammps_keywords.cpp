@@ -133,12 +133,12 @@ TFormLammpsKeywords::TFormLammpsKeywords()
     Close();
   });
   ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
-  OnShow = [this](ui::Component&) {
+  ui::OnShow(*this, [this] {
     find<ui::PageControl>("PageControl1").SetActivePageIndex(0);
     SettingsToControls();
     ShowCurrentBox();
     FillChargeList();
-  };
+  });
 
   // The record was set at start-up (LoadDefaultSettings); the controls show it.
   SettingsToControls();

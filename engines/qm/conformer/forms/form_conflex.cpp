@@ -83,7 +83,7 @@ TFormConflex::TFormConflex() : ui::Form("FormConflex", "CONFLEX") {
   SetClientSize(442, 250);
   // The drop-down lists show their defaults' items.
   showKeywords(ConflexKeywords{});
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnShow(*this, [this] { FormShow(); });
   ui::OnChange(*this, {"calctype"}, [this] { edit(calctypeChange); });
   ui::OnChange(*this, {"forcefield"}, [this] { edit(forcefieldChange); });
   ui::OnChange(*this, {"elstat"}, [this] { edit(elstatChange); });

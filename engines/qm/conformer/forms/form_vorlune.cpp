@@ -39,7 +39,7 @@ TFormVorlune::TFormVorlune() : ui::Form("FormVorlune", "Vorlune") {
   QV_BIND(vorlune), QV_BIND(smilesCombo), QV_BIND(ParamCombo), QV_BIND(Iteration);
   SetBorderStyle(ui::TBorderStyle::Dialog);
   SetClientSize(357, 283);
-  OnCreate = [this](ui::Component&) {
+  ui::OnCreate(*this, [this] {
     vorlune->SetCaption(vorluneBanner());
     for (const std::string& s : vorluneSmilesExamples()) smilesCombo->Items().Add(s);
     smilesCombo->SetItemIndex(0);
@@ -47,8 +47,8 @@ TFormVorlune::TFormVorlune() : ui::Form("FormVorlune", "Vorlune") {
     ParamCombo->SetItemIndex(0);
     ParamCombo->SetDropDownCount(10);
     Iteration->SetItemIndex(2);
-  };
-  OnShow = [this](ui::Component&) { FormShow(); };
+  });
+  ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, "BHelp", [this] { BHelpClick(); });
   ui::OnClick(*this, "convert", [this] { convertClick(); });
   ui::OnClick(*this, "Search", [this] { SearchClick(); });

@@ -51,7 +51,7 @@ TFormEasyGamess::TFormEasyGamess(TFormGamessSetup& setup)
   QV_BIND(gamesstype_1);
   QV_BIND(gamesstype_2);
   hamilt->SetItemIndex(0);
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnShow(*this, [this] { FormShow(); });
   const char* const presets[] = {"RunType_0", "RunType_1", "RunType_2",
                                  "RunType_3", "RunType_4", "RunType_RESPESP"};
   for (int i = 0; i < 6; ++i) ui::OnClick(*this, presets[i], [this, i] { RunTypeClick(i); });

@@ -194,8 +194,8 @@ TFormGamessSetup::TFormGamessSetup() : ui::Form("FormGamessSetup", "GAMESS Setup
   ui::OnClick(*this, {"DIFFSP", "DIFFS"},
               [this] { apply([](GamessSetup& d) { (void)GamessBasisName(d); }); });
   ui::OnChange(*this, {"Basis"}, [this] { apply(BasisClick); });
-  OnShow = [this](ui::Component&) { FormShow(); };
-  OnResize = [this](ui::Component&) { FormResize(); };
+  ui::OnShow(*this, [this] { FormShow(); });
+  ui::OnResize(*this, [this] { FormResize(); });
 }
 
 GamessSetup TFormGamessSetup::values() const {

@@ -48,7 +48,7 @@ TFormEasyGaussian::TFormEasyGaussian(TFormGaussianSetup& setup)
   QV_BIND(method_1);
   QV_BIND(method_2);
   QV_BIND(method_3);
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, {"opten_1", "opten_2"}, [this] { changed("opt"); });
   ui::OnClick(*this, {"method_0", "method_1", "method_2", "method_3"},
               [this] { changed("method"); });

@@ -64,32 +64,32 @@ TFormNMR::TFormNMR() : ui::Form("FormNMR", "NMR") {
   Reference->Items().Add("");
   Reference->SetItemIndex(0);
 
-  OnCreate = [this](ui::Component&) {
+  ui::OnCreate(*this, [this] {
     m_plot.DegMin = 0;
     m_plot.DegMax = 2;
-  };
-  OnShow = [this](ui::Component&) {
+  });
+  ui::OnShow(*this, [this] {
     Reference->SetDropDownWidth(2 * Reference->Width());
     m_atoms = storeNmrAtoms();
     xshield2c();
     fillElements();
     drawClick();
-  };
-  OnResize = [this](ui::Component&) { FormResize(); };
-  PaintBox1->OnPaint = [this](ui::Component&) { paintQuietly(); };
-  PaintBox1->OnMouseDown = [this](ui::Component&, ui::MouseButton, ui::TShiftState, int x, int y) {
+  });
+  ui::OnResize(*this, [this] { FormResize(); });
+  ui::OnPaint(*PaintBox1, [this] { paintQuietly(); });
+  ui::OnMouseDown(*PaintBox1, [this](ui::MouseButton, ui::TShiftState, int x, int y) {
     PaintBox1MouseDown(x, y);
-  };
+  });
   for (ui::Edit* edit : {ppmmin, ppmmax, degenTol})
-    edit->OnKeyPress = [this](ui::Component&, char32_t& key) {
+    ui::OnKeyPress(*edit, [this](char32_t& key) {
       if (key == 13) drawClick();
-    };
-  shielding->OnKeyPress = [this](ui::Component&, char32_t& key) {
+    });
+  ui::OnKeyPress(*shielding, [this](char32_t& key) {
     if (key == 13) redrawAfterAxes();
-  };
+  });
   ui::OnChange(*this, {"element"}, [this] { elementChange(); });
   ui::OnChange(*this, {"Reference"}, [this] { ReferenceChange(); });
-  Reference->OnDropDown = [this](ui::Component&) { elementChange(); };
+  ui::OnDropDown(*Reference, [this] { elementChange(); });
   ui::OnClick(*this, "draw", [this] { drawClick(); });
   ui::OnClick(*this, "editRef", [this] { editRefClick(); });
   ui::OnClick(*this, "Excel", [this] { ExcelClick(); });
@@ -323,7 +323,7 @@ void TFormNMR::FormResize() {
   PaintBox1->SetBounds(PaintBox1->Left(), PaintBox1->Top(), std::max(60, Width() - wdiff / 2 - 14),
                        std::max(80, Height() - fhdiff / 10 - 88));
   // The boxes and buttons stay under the plot.
-  if (auto* panel = dynamic_cast<ui::Panel*>(FindComponent("PanelControls")))
+  if (auto* panel = tryFind<ui::Panel>("PanelControls"))
     panel->SetBounds(0, PaintBox1->Height(), panel->Width(), panel->Height());
   paintQuietly();
 }

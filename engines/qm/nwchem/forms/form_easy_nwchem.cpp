@@ -47,7 +47,7 @@ TFormEasyNWChem::TFormEasyNWChem(TFormNwChemKeywords& setup)
   QV_BIND(method_2);
   QV_BIND(method_3);
   QV_BIND(method_4);
-  OnShow = [this](ui::Component&) { FormShow(); };
+  ui::OnShow(*this, [this] { FormShow(); });
   ui::OnClick(*this, {"opten_1", "opten_2"}, [this] { changed("opt"); });
   ui::OnClick(*this, {"method_0", "method_1", "method_2", "method_3", "method_4"},
               [this] { changed("method"); });

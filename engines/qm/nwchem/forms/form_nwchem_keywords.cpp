@@ -96,7 +96,7 @@ TFormNwChemKeywords::TFormNwChemKeywords() : ui::Form("FormNwChemKeywords", "NwC
   QV_BIND(CheckBoxShielding);
   QV_BIND(EditTitle);
   QV_BIND(MemoOtherSettings);
-  OnShow = [this](ui::Component&) { UpdateTheoryGroups(); };
+  ui::OnShow(*this, [this] { UpdateTheoryGroups(); });
   ui::OnClick(*this, "ButtonSet", [this] { ButtonSetClick(); });
   ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
   ui::OnClick(*this, "EasySetup", [this] {

@@ -62,11 +62,7 @@ class FormQEKeywordsTest : public testing::SolidTest {
     model::AppPath = m_savedApp;
     SolidTest::TearDown();
   }
-  ui::Control& control(const std::string& name) {
-    auto* c = dynamic_cast<ui::Control*>(form->FindComponent(name));
-    if (!c) throw std::invalid_argument("no control " + name);
-    return *c;
-  }
+  ui::Control& control(const std::string& name) { return form->find<ui::Control>(name); }
   bool enabled(const std::string& name) { return control(name).Enabled(); }
   std::string text(const std::string& name) { return control(name).Text(); }
   void choose(const std::string& name, const std::string& item) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/animation/forms/tests/animation_fixture.h"
+#include "ui/events.h"
 
 namespace animation {
 namespace {
@@ -57,7 +58,7 @@ TEST_F(AnimationFormTest, QuitDuringPlaybackClosesAfterTheLoopHasLeft) {
     SCOPED_TRACE(how);
     if (!form->Visible()) importThree();
     bool closedWhilePlaying = false;
-    form->OnHide = [&](ui::Component&) { closedWhilePlaying = form->playing(); };
+    ui::OnHide(*form, [&] { closedWhilePlaying = form->playing(); });
     whenPlaying([&] { return redraws >= 4; },
                 [&] {
                   if (std::string(how) == "Quit")

@@ -44,7 +44,7 @@ class FormMDCellBuilderTest : public testing::ForceFieldTest {
   }
   void addWaters(const std::string& count) {
     dialogs.answerInput(count);
-    ASSERT_TRUE(form->FindComponent("ButtonAddWater") != nullptr);
+    ASSERT_TRUE(form->tryFind<ui::Control>("ButtonAddWater") != nullptr);
     form->find<ui::Button>("ButtonAddWater").userClick();
   }
   void click(const char* name) { form->find<ui::Control>(name).userClick(); }

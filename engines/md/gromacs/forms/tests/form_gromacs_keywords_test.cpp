@@ -44,9 +44,7 @@ class FormGromacsKeywordsTest : public md::testing::CellTest {
     model::AppPath = m_savedApp;
     CellTest::TearDown();
   }
-  ui::Control& control(const std::string& name) {
-    return *static_cast<ui::Control*>(form->FindComponent(name));
-  }
+  ui::Control& control(const std::string& name) { return form->find<ui::Control>(name); }
   bool enabled(const std::string& name) { return control(name).Enabled(); }
   void click(const std::string& name) { control(name).userClick(); }
   void type(const std::string& name, const std::string& text) {
