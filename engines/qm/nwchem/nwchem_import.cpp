@@ -47,6 +47,8 @@ void storeVibrations(const NWChemOutput& out) {
   s.VibCount = out.vibCount;
   s.VibIRCount = out.irCount;
   s.VibRamanCount = out.ramanCount;
+  // The output's vectors are 1-based like the store's; an output of more atoms than stored
+  // fills only the stored ones.
   const int atoms = std::min<int>(s.AtomCount, static_cast<int>(out.vecX.size()) - 1);
   for (int m = 1; m <= out.vibCount; ++m) {
     const auto k = static_cast<std::size_t>(m);
@@ -105,6 +107,7 @@ void storeResults(const NWChemOutput& out) {
 
 int applyNWChemOutput(const NWChemOutput& out, const std::string& path) {
   model::MoleculeStore& s = model::Store();
+  // Charges, dipole and backbone of an earlier file must not stay beside this one's results.
   model::ClearCharges();
   model::RemoveDipoleArrow();
   model::ClearBackboneMarks();
@@ -177,6 +180,7 @@ fileio::FormatReadResult nwchemOutputResult(const std::string& path) {
   if (out->geometryCount == 0)
     throw model::ParseError::expected(path, 1, "an NWChem output with \"Output coordinates\"",
                                       "none");
+  // The parsed output travels to the commit, so the file is read once.
   fileio::MoleculeData m = moleculeOf(*out);
   return {std::move(m), [out, path] {
             model::Store().MoLogFile = path;

@@ -19,6 +19,7 @@ using platform::BatchQuoting;
 
 std::string basisLibraryFolder(const std::string& nwchemPath) {
   std::string folder = model::ExtractFilePath(nwchemPath);
+  // Cut any trailing separator so the folder never meets "\libraries" with a doubled one.
   while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
   folder += "\\libraries\\";
   std::replace(folder.begin(), folder.end(), '\\', '/');
@@ -41,12 +42,15 @@ std::vector<std::string> nwchemBatchLines(const std::string& nwchemPath, const s
           "echo ** NWChem Start  **",
           "echo ********************",
           "@echo on",
+          // NWChem writes its database and scratch files in the current folder: each run gets a
+          // fresh one beside the input.
           "rmdir /s /q \"" + F + "_temp\"",
           "mkdir       \"" + F + "_temp\"",
           "cd          \"" + F + "_temp\"",
           "copy \"..\\" + F + "\" .",
           "if not defined NWCHEM_BASIS_LIBRARY set NWCHEM_BASIS_LIBRARY=" + L,
           engine,
+          // The vectors go beside the input, where the MO plot and the cube run look for them.
           "move /y \"" + B + ".movecs\" ..",
           "cd ..",
           "@echo off",
@@ -62,6 +66,7 @@ EngineRun nwchemEngineRun(const KeywordDialog& keywordDialog) {
   run.extensions = {"nw"};
   run.inputMissing = "NWChem File(*.nw) not found";
   run.programPath = model::NWChemPath;
+  // NWChem runs as one process; no MPI launcher is started.
   run.cores = [] { return 1; };
   run.keywordDialog = keywordDialog;
   run.batchLines = [](const RunNames& names) {
