@@ -130,12 +130,12 @@ std::vector<std::string> respScriptLines(const std::string& punchName, const std
                                          int netCharge) {
   const std::string M = base + ".mol2";
   const std::string folder = shellQuoted(base + "_resp");
-  // "set -v" echoes each line into the log, so a failure shows which step it was.
+  // "set -v" echoes each line into the log, so a failure shows which step it was. conv.sh is
+  // written beside the punch file, one level up from the work folder.
   return {"set -v",
           "mkdir -p " + folder,
           "cd " + folder,
           "cp -f " + shellQuoted("../" + punchName) + " .",
-          // conv.sh is written beside the punch file, one level up from the work folder.
           "sh ../conv.sh " + shellQuoted(punchName) + " temp.log || exit 1",
           "antechamber -fi gout -i temp.log -fo mol2 -o " + shellQuoted(M + ".tmp.mol2") +
               " -c resp -nc " + std::to_string(netCharge) + " || exit 1",

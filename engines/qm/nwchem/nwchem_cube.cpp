@@ -102,6 +102,8 @@ std::vector<std::string> cubeBatchLines(const std::string& nwchemPath,
   const std::string B = batchName(baseName, BatchQuoting::Quoted);
   const std::string N = batchName(nwchemPath, BatchQuoting::Quoted);
   const std::string L = batchName(basisLibraryFolder(nwchemPath), BatchQuoting::Unquoted);
+  // A basis library the user has set up stays, else the one beside the program is used. An
+  // empty cube is not copied out, so the check after the run reports the failure.
   return {"@echo off",
           "echo ********************",
           "echo ** NWChem Start  **",
@@ -112,10 +114,8 @@ std::vector<std::string> cubeBatchLines(const std::string& nwchemPath,
           "copy /y nwCubeGen.nw nwCubeGen_temp",
           "copy /y \"" + B + ".movecs\" nwCubeGen_temp",
           "cd          nwCubeGen_temp",
-          // A library the user has set up stays; otherwise the one beside the program is used.
           "if not defined NWCHEM_BASIS_LIBRARY set NWCHEM_BASIS_LIBRARY=" + L,
           "\"" + N + "\" nwCubeGen.nw",
-          // An empty cube is not copied out, so the check after the run reports the failure.
           "FOR %%F IN ( quorva_temp.cube ) DO IF not %%~zF==0 copy /y quorva_temp.cube ..",
           "cd ..",
           "rmdir /s /q nwCubeGen_temp",

@@ -37,20 +37,20 @@ std::vector<std::string> nwchemBatchLines(const std::string& nwchemPath, const s
   if (tee)
     engine +=
         " | \"" + batchName(appPath, BatchQuoting::Quoted) + "lommerin\" \"..\\" + B + ".out\"";
+  // NWChem writes its database and scratch files in the current folder, so each run gets a
+  // fresh one beside the input; the vectors are moved back out, where the MO plot and the
+  // cube run look for them.
   return {"@echo off",
           "echo ********************",
           "echo ** NWChem Start  **",
           "echo ********************",
           "@echo on",
-          // NWChem writes its database and scratch files in the current folder: each run gets a
-          // fresh one beside the input.
           "rmdir /s /q \"" + F + "_temp\"",
           "mkdir       \"" + F + "_temp\"",
           "cd          \"" + F + "_temp\"",
           "copy \"..\\" + F + "\" .",
           "if not defined NWCHEM_BASIS_LIBRARY set NWCHEM_BASIS_LIBRARY=" + L,
           engine,
-          // The vectors go beside the input, where the MO plot and the cube run look for them.
           "move /y \"" + B + ".movecs\" ..",
           "cd ..",
           "@echo off",
