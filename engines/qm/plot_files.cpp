@@ -105,8 +105,8 @@ std::string coefficientLines(const CoefficientTable& table, int rows, int orbita
 }
 
 void writePlotFiles(const std::string& folder, const PlotFilesInput& in) {
+  // The plot window opens on the HOMO and the LUMO.
   fileio::writeFileAtomically(inFolder(folder, "mo_preplot1.txt"),
-                              // The plot window opens on the HOMO and the LUMO.
                               std::to_string(in.homo) + "," + std::to_string(in.homo + 1) + kCrLf);
   const std::string alpha = for008(in, in.alpha, in.alphaRows, in.alphaOrbitals, in.alphaTrailer);
   fileio::writeFileAtomically(inFolder(folder, "for008"), alpha);

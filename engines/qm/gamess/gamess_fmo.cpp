@@ -18,7 +18,7 @@ const std::array<const char*, kFmoTableCount> kFmoTableCaptions = {
 namespace {
 
 // Pairs joined by a bond across the fragment cut show huge pair energies; below this a pair
-// is taken as connected and left out of the colour ranges.
+// is taken as connected and left out of the tables' ranges.
 constexpr float kConnectedDimerEnergy = -9000.0f;
 // The pair tables' lines run to column 83 at least.
 constexpr std::uintmax_t kShortestPairLine = 80;

@@ -93,7 +93,7 @@ std::vector<std::string> directLines(const GamessInstall& install, const Tokens&
   if (cpus < 2) {
     lines.push_back("if not exist \"" + W + "\" mkdir \"" + W + "\"");
   } else {
-    // Each process works in a folder on its own node; the first node's is the master's.
+    // Each process works in a folder under its own node folder; the first is the master's.
     W = nodes[0] + "\\" + t.N + "_temp";
     for (int k = 0; k < cpus; ++k) {
       const std::string& node = nodes[static_cast<std::size_t>(k)];

@@ -51,7 +51,7 @@ class Converter {
       if (line.find("AO basis set:") != std::string::npos) m_state = 2;
       if (m_state == 3 && isTrigger(line)) {
         model::WriteDebugLog("gfprint g98->g03");
-        // The block goes after the first line that Gaussian 03 prints after its basis.
+        // The block goes in after the first of the lines that follow the basis in Gaussian 03.
         m_out += m_section;
         m_state = 4;
       }

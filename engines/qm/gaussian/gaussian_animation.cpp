@@ -70,8 +70,8 @@ AnimationScan scanGaussianAnimation(const std::string& path, int mode) {
     if (has(lower, "energy=") && has(lower, "niter=")) L = joined(L, token(line, 2));
     if (has(line, "NET REACTION COORDINATE UP TO THIS POINT ="))
       L = joined(L, model::Trim(model::Copy(line, 43, 20)));
-    // Every energy after an orientation ends a frame; an optimisation (mode 1) is shown only
-    // at its converged points, below.
+    // Every energy after an orientation ends a frame; in mode 1 only a point the run reports
+    // done (optimised, on the path, or out of steps) does, below.
     if (mode == 0 &&
         ((has(lower, "energy=") && has(lower, "predicted change")) || has(line, "SCF Done:")))
       f = f || o;

@@ -33,8 +33,8 @@ std::vector<NmrAtom> storeNmrAtoms() {
   const model::MoleculeStore& s = model::Store();
   std::vector<NmrAtom> atoms;
   const int count = std::min(s.NmrCount, kMaxNmrSticks);
+  // Shieldings past the molecule's atoms (a listing of another system) keep no symbol.
   for (int i = 1; i <= count; ++i)
-    // Shieldings past the molecule's atoms (a listing of another system) keep no symbol.
     atoms.push_back({i, i <= s.AtomCount ? s.AtomSymbol[i] : std::string(), s.NmrShield[i]});
   return atoms;
 }
