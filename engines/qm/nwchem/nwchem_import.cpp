@@ -75,6 +75,7 @@ void storeResults(const NWChemOutput& out) {
   }
   if (out.dipoleRead) storeDipole(out.dipole);
   s.ExcCount = out.excCount;
+  // The excitations are indexed by root number, from 1.
   for (int r = 1; r < static_cast<int>(out.excWavelength.size()); ++r) {
     s.ExcTransition[r] = out.excWavelength[static_cast<std::size_t>(r)];
     s.ExcStrength[r] = out.excStrength[static_cast<std::size_t>(r)];
@@ -131,6 +132,7 @@ int applyNWChemOutput(const NWChemOutput& out, const std::string& path) {
   }
   noteMoleculeReadFrom(path);
   model::RegenerateZmatrix();
+  // An NWChem deck holds everything in its keywords; no text follows the molecule.
   TailText.clear();
   s.MoleculeChanged = 0;
   model::ClearUndoRedo();
