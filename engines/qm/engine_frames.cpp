@@ -16,6 +16,7 @@ namespace qm {
 void readMOPFrame(const std::string& kind, const std::string& pathOrLabel, int first) {
   const fileio::FormatRow* row = fileio::Formats().find(kind);
   const bool gamess = row && row->id == "gamess-input";
+  // The first frame is the input file itself, read whole with its keywords.
   if (first == 1) {
     if (gamess)
       ReadGamessInput(pathOrLabel);
@@ -44,11 +45,13 @@ void readMOPFrame(const std::string& kind, const std::string& pathOrLabel, int f
       lines.push_back(line);
     }
     while (in.next(line)) {
+      // A blank line ends a MOPAC geometry.
       if (model::Trim(line).empty()) break;
       lines.push_back(line);
     }
     m = fileio::parseMopacInput(in.path(), lines, 0, before, keywords);
   }
+  // AnimFrameCount follows the reader's line, where the next seek starts from.
   model::Store().AnimFrameCount = in.line();
   fileio::storeMolecule(m);
 }

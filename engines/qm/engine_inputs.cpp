@@ -147,6 +147,8 @@ std::string gaussianZmatrixLines(const MoleculeData& m) {
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
     const ZmatrixLine& r = rows[i];
     out += " " + padRight(symbolOf(m.atoms[i]), 3);
+    // The first atom has no reference, the second a bond, the third also an angle; every
+    // further one a dihedral too.
     if (i >= 1) out += intField(r.na, 5) + fixedField(r.bond, 14, 8);
     if (i >= 2) out += intField(r.nb, 5) + fixedField(r.angle, 14, 8);
     if (i >= 3) out += intField(r.nc, 5) + fixedField(r.dihedral, 14, 8);
@@ -161,6 +163,7 @@ std::string mopacZmatrixLines(const MoleculeData& m, double scale) {
   std::string out;
   for (std::size_t i = 0; i < m.atoms.size(); ++i) {
     const ZmatrixLine& r = rows[i];
+    // A flag of 1 lets MOPAC optimise the value; the first atoms' unused values carry 0.
     const int opt1 = i >= 1 ? 1 : 0, opt2 = i >= 2 ? 1 : 0, opt3 = i >= 3 ? 1 : 0;
     out += " " + padRight(symbolOf(m.atoms[i]), 3) + fixedField(r.bond * scale, 14, 8) +
            intField(opt1, 2) + fixedField(r.angle, 14, 8) + intField(opt2, 2) +
@@ -490,6 +493,7 @@ void writeMopacLayoutInput(const std::string& path, bool mosf, int flag) {
   if (head.size() < 2) head.push_back(m.title);
   if (head.size() < 3) head.push_back("");
   out = joinLines(head);
+  // Cartesian coordinates are each flagged 1, for MOPAC to optimise.
   if (flag == 1) {
     for (const MoleculeAtom& a : m.atoms)
       out += " " + padRight(symbolOf(a), 3) + fixedField(a.x, 14, 8) + " 1" +

@@ -47,6 +47,8 @@ std::vector<std::string> echoCards(fileio::LineSource& in) {
   while (in.next(line)) {
     if (!has(line, "ECHO OF THE FIRST FEW INPUT CARDS")) continue;
     bool more = false;
+    // GAMESS echoes the cards in blocks, each under its heading; a blank line after a block ends
+    // the echo. 11 is the length of "INPUT CARD>".
     while ((more = in.next(line)) && !model::Trim(line).empty() && has(line, "INPUT CARD>"))
       cards.push_back(model::TrimRight(line.substr(line.find("INPUT CARD>") + 11)));
     if (!more || model::Trim(line).empty()) break;
@@ -61,6 +63,8 @@ void keywordsFromEcho(const std::vector<std::string>& cards, GamessAnimationScan
     if (model::LowerCase(model::Trim(c)) == "$fmoxyz") fmo = true;
   std::size_t i = 0;
   scan.keywordText = cards[i++];
+  // A fragment input's head runs through $FMOXYZ, any other's through the title and symmetry
+  // lines of $DATA; the tail is what follows the molecule's $END, up to a blank card.
   bool ended = model::LowerCase(model::Trim(scan.keywordText)) == "$fmoxyz";
   for (; i < cards.size() && !ended; ++i) {
     const std::string lower = model::LowerCase(model::Trim(cards[i]));
@@ -93,6 +97,8 @@ class FrameScanner {
   fileio::LineSource& m_in;
   GamessAnimationScan& m_scan;
   int m_p = -1;  // 0-based index of the last line read
+  // m_s: a step, IRC point or scan point has been seen. m_f: the frames so far are a lone
+  // final energy, which gives way to the steps once one comes.
   bool m_s = false, m_f = false;
   std::string m_label;
 
@@ -148,6 +154,7 @@ class FrameScanner {
     if (has(line, "STEP DISTANCE IS")) {
       m_s = true;
       startFrame();
+      // An IRC point, labelled by its number, its distance along the path and its energy.
       m_label = std::to_string(m_scan.frameLines.size());
       m_scan.nplot = "5";
       while (next(more) && !has(more, "COORDINATES OF") && !has(more, "$END")) {
@@ -167,6 +174,7 @@ class FrameScanner {
       addIndex();
     }
     if (has(line, "SURFACE MAPPING")) {
+      // A surface scan: each point labelled by its two coordinates and its energy.
       m_scan.kind = "GAMSURF";
       m_scan.nplot = "3";
       m_s = true;

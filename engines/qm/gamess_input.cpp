@@ -29,6 +29,7 @@ std::string upper(const std::string& text) {
 
 bool startsGroup(const std::string& line, const std::string& name) {
   const std::string t = upper(line);
+  // The name must stand as a word, so "$DATA" does not match "$DATAS".
   return t.rfind(name, 0) == 0 && (t.size() == name.size() || t[name.size()] == ' ');
 }
 
@@ -85,6 +86,8 @@ MoleculeData readGamessInput(LineSource& in, std::string& keywords, std::string&
         if (f.size() < 5)
           in.fail("Cartesian atom lines: name, nuclear charge, x, y, z", fileio::quotedText(atom));
         MoleculeAtom a;
+        // The nuclear charge stands for the element, written as a real ("8.0"); 0 is a dummy atom,
+        // which keeps its own name.
         const double charge = in.real(f[1], "a nuclear charge");
         const int element = static_cast<int>(model::Round(charge));
         if (element < 0 || element >= model::nel || element > model::kLastElementIndex)
@@ -196,6 +199,7 @@ fileio::FormatReadResult gamessInputResult(const std::string& path) {
   LineSource in(path);
   std::string keywords, tail;
   MoleculeData m = readGamessInput(in, keywords, tail);
+  // An input in MOPAC internal coordinates is saved back in them.
   const bool xyz = model::UpperCase(keywords).find("COORD=ZMTMPC") == std::string::npos;
   return {std::move(m), [keywords, tail, xyz] {
             KeywordText = keywords;

@@ -15,6 +15,7 @@ namespace qm {
 
 void prepareOutputImport(const std::string& file) {
   model::MoleculeStore& s = model::Store();
+  // Cell, charges, dipole and marks of the file read before must not stay beside this one's.
   s.TranslationVectorCount = 0;
   model::ClearCharges();
   model::RemoveDipoleArrow();
@@ -22,6 +23,7 @@ void prepareOutputImport(const std::string& file) {
   model::ClearBackboneMarks();
   model::ClearAtomZmatTail();
   model::ResetViewFrame();
+  // The keyword texts from before stay for "undo".
   undotextStack();
   noteMoleculeReadFrom(file);
   s.MoLogFile = file;
@@ -74,6 +76,7 @@ void storeVibrations(const VibrationResults& v) {
   s.VibDepolPCount = v.depolPCount;
   s.VibDepolUCount = v.depolUCount;
   s.VibVCDCount = v.vcdCount;
+  // A listing without a column (Raman, VCD) passes none; its values read 0.
   const auto value = [](const std::vector<double>* from, std::size_t k) {
     return from && k < from->size() ? (*from)[k] : 0.0;
   };
@@ -86,6 +89,7 @@ void storeVibrations(const VibrationResults& v) {
     s.VibDepolU[m] = value(v.depolU, k);
     s.VibVCD[m] = value(v.vcd, k);
     if (!v.vecX || !v.vecY || !v.vecZ) continue;
+    // Displacements are 1-based by atom, and go only to atoms both the listing and store hold.
     for (int a = 1; a <= n && a < static_cast<int>(v.vecX->size()); ++a) {
       const auto i = static_cast<std::size_t>(a);
       s.VibVecX[a][m] = (*v.vecX)[i][k];

@@ -89,6 +89,7 @@ std::string plotAtomLine(const PlotAtom& a) {
 
 std::string coefficientLines(const CoefficientTable& table, int rows, int orbitals) {
   std::string out;
+  // Ten columns a value and a CR LF after every eight, one orbital's coefficients after another.
   out.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(orbitals) * 41 / 4 + 2);
   int onLine = 0;
   for (int j = 1; j <= orbitals; ++j)
@@ -104,6 +105,7 @@ std::string coefficientLines(const CoefficientTable& table, int rows, int orbita
 }
 
 void writePlotFiles(const std::string& folder, const PlotFilesInput& in) {
+  // The plot window opens on the HOMO and the LUMO.
   fileio::writeFileAtomically(inFolder(folder, "mo_preplot1.txt"),
                               std::to_string(in.homo) + "," + std::to_string(in.homo + 1) + kCrLf);
   const std::string alpha = for008(in, in.alpha, in.alphaRows, in.alphaOrbitals, in.alphaTrailer);
@@ -113,6 +115,7 @@ void writePlotFiles(const std::string& folder, const PlotFilesInput& in) {
     fileio::writeFileAtomically(inFolder(folder, "for008beta"),
                                 for008(in, in.beta, in.betaRows, in.betaOrbitals));
   } else {
+    // A closed-shell result must not leave an earlier open-shell one's orbitals to be plotted.
     std::error_code ignored;  // absent files are the usual case
     std::filesystem::remove(inFolder(folder, "for008alpha"), ignored);
     std::filesystem::remove(inFolder(folder, "for008beta"), ignored);
@@ -131,6 +134,7 @@ Preplot readPreplot(const std::string& folder) {
   const std::string path = inFolder(folder, "mo_preplot1.txt");
   Preplot p;
   if (!std::filesystem::exists(path)) {
+    // Without the file the window starts on the first two orbitals; the file made here keeps that.
     fileio::writeFileAtomically(path, std::string(" 1, 2 ") + kCrLf);
     return p;
   }
@@ -194,6 +198,7 @@ PlotAtom readAtomLine(const fileio::LineSource& in, const std::string& line, int
 
 std::vector<PlotAtom> readFor010Atoms(const std::string& folder) {
   fileio::LineSource in(inFolder(folder, "for010"));
+  // The five head lines writePlotFiles puts before the atoms.
   for (int i = 0; i < 5; ++i) (void)in.require("the five head lines of the plot frame");
   std::vector<PlotAtom> atoms;
   for (std::string line = in.require("an atom line or \"99\""); model::Trim(line) != "99";

@@ -30,7 +30,9 @@ QChemInput readQChemInputFile(const std::string& path) {
   }
   if (!found) in.fail("a \"$molecule\" line", "the end of the file");
   line = in.require("the charge and multiplicity");
+  // One blank line may stand between "$molecule" and the charge line.
   if (model::Trim(line).empty()) line = in.require("the charge and multiplicity");
+  // The head kept for writing runs through the charge line; the writer puts the atoms after it.
   q.keywords += line;
   const std::vector<std::string> cm = fileio::splitFields(line);
   if (cm.size() < 2) in.fail("the charge and the multiplicity", fileio::quotedText(line));
@@ -38,6 +40,7 @@ QChemInput readQChemInputFile(const std::string& path) {
   q.molecule.multiplicity = in.integer(cm[1], "the multiplicity");
   fileio::readzmt(in, q.molecule, 1);
   if (q.molecule.atoms.empty()) in.fail("at least one atom", "none");
+  // What follows the atoms ("$end" and any groups after) is kept for writing, as it stands.
   bool first = true;
   while (in.next(line)) {
     if (!first) q.tail += "\r\n";

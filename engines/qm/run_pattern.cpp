@@ -48,6 +48,7 @@ bool refuseKeywordDialogInBatch(const std::string& path, const std::string& kind
 
 std::string batchText(const std::vector<std::string>& lines) {
   std::string out;
+  // cmd.exe reads batch files with CR LF line ends.
   for (const std::string& l : lines) out += l + "\r\n";
   return out;
 }
@@ -64,6 +65,8 @@ RunOutcome startEngineRun(const std::string& path, const EngineRun& engine, cons
   }
   std::string input = path;
   if (const std::string kind = fileio::DetectInputType(KeywordText); kind != engine.inputType) {
+    // The keywords are another engine's (left from the last input read): this engine's must be
+    // set first, in its dialog.
     if (refuseKeywordDialogInBatch(path, kind, engine.name)) return RunOutcome::Stopped;
     // The dialog's Set may have saved the molecule under the engine's extension: that is the
     // input now.
@@ -82,6 +85,7 @@ RunOutcome startEngineRun(const std::string& path, const EngineRun& engine, cons
   const RunNames names = namesOf(input);
   const std::string runFolder = names.folder;
   model::workInFolder(runFolder);
+  // A molecule from another format is saved under the engine's extension before the run.
   if (!ownExtension(engine, model::GetExtension(input))) {
     input = model::ChangeFileExt(input, "." + engine.extensions.front());
     model::Store().MoleculeChanged = 1;
@@ -115,6 +119,7 @@ RunOutcome startEngineRun(const std::string& path, const EngineRun& engine, cons
   if (host.noteWorkFolder)
     host.noteWorkFolder((std::filesystem::path(batch.folder) / batch.workFolder).string());
   if (host.runWithJM) {
+    // The job manager reserves the cores the engine will use.
     model::SubmitJobToQueue(5, engine.cores ? engine.cores() : 1, model::UserName, batch.batchFile);
     return RunOutcome::Queued;
   }

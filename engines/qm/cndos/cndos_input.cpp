@@ -61,6 +61,7 @@ const SetupField kSetupFields[] = {
 };
 // clang-format on
 
+// Some keywords are known by their first four letters, so SING and SINGLET both count.
 bool takes(const SetupField& f, const std::string& keyword) {
   const std::string four = keyword.substr(0, 4);
   return std::find(f.words.begin(), f.words.end(), keyword) != f.words.end() ||
@@ -107,6 +108,7 @@ CndosSetup parseCndosHead(const std::string& head) {
   const std::vector<std::string> parameters = fileio::splitFields(cutHeadLine(rest));
   const std::vector<std::string> counts = fileio::splitFields(cutHeadLine(rest));
   CndosSetup d;
+  // The default head's choices, for a head whose parameter line is short.
   d.REPUL = "3";
   d.NUC = "2";
   std::vector<std::string> words = fileio::splitFields(keywords);
@@ -179,6 +181,7 @@ void WriteCNDOSInput(const std::string& path) {
   fileio::requirePossibleSpinState(fileio::moleculeFromStore(), charge, named > 0 ? named : 1);
   std::string out = " " + s.MolTitle + kCrLf + keywords + kCrLf + parameters + kCrLf + "  " +
                     std::to_string(s.AtomCount);
+  // The atom count is the molecule's own; charge, CI and NEX come from the head.
   for (std::size_t k = 1; k <= 3; ++k) out += "  " + field(counts, k);
   out += kCrLf;
   for (int i = 1; i <= s.AtomCount; ++i)
@@ -200,6 +203,7 @@ CndosInput readCndosInput(const std::string& path) {
     if (f.size() < 5) in.fail("an atom number, symbol and three coordinates", "\"" + line + "\"");
     fileio::MoleculeAtom a;
     a.symbol = f[1];
+    // An unknown symbol is kept as written, on a dummy atom.
     a.element = std::max(0, model::ElementIndexOf(f[1]));
     a.x = in.real(f[2], "a coordinate");
     a.y = in.real(f[3], "a coordinate");

@@ -138,6 +138,7 @@ class OrbitalReader {
   void read() {
     m_in.require("the orbital blocks");
     const std::string head = m_in.require("the first orbital block");
+    // The orbital numbers follow the "ROOT No." caption, from column 11.
     const std::vector<std::string> t =
         fileio::splitFields(head.size() > 10 ? head.substr(10) : std::string());
     if (t.empty()) m_in.fail("the first orbital number", "\"" + head + "\"");
@@ -191,6 +192,7 @@ class OrbitalReader {
     m_beta = true;
     m_r.openShell = true;
     m_row = 0;
+    // The beta orbitals are numbered from 1 again.
     m_base = 0;
     m_in.require("the beta orbitals");
     if (has(m_in.require("the beta orbitals"), "EIGENVALUE")) return;
@@ -201,6 +203,7 @@ class OrbitalReader {
     for (int orbital = 1;; ++orbital) {
       model::CutTokenBlank(text, field);
       if (field.empty()) break;
+      // Wide negative energies run into each other; each takes ten columns.
       model::SplitRunTogetherField(text, field, 10);
       storeEnergy(orbital, field);
     }
@@ -270,6 +273,7 @@ CndosListing readCndosListing(const std::string& path, int atomCount) {
     } else if (has(line, "Dipole moment (field-independent")) {
       const std::vector<std::string> t = fileio::splitFields(in.require("the dipole"));
       if (t.size() < 8) in.fail("four dipole components", "fewer");
+      // Each value stands after its label, in every second field.
       for (std::size_t k = 0; k < 4; ++k) r.dipole[k] = in.real(t[2 * k + 1], "a dipole value");
       r.dipoleRead = true;
     } else if (has(line, "OCCUPIED ORBITALS =")) {
@@ -369,6 +373,7 @@ std::string cndosMgf(const CndosListing& r, int homo) {
                                        r.energy[static_cast<std::size_t>(j)] * kHartreeInEv),
                  9) +
            (j <= homo ? " 2" : " 0") + right(std::to_string(j), 4) + kCrLf;
+  // An MGF file ends with MOPAC's keyword line; CNDO/S has none, so a fixed one stands in.
   out += std::string(" Keywords: PM6 EF PRECISE GNORM=0.05 NOINTER GRAPHF") + kCrLf;
   return out;
 }
@@ -389,6 +394,7 @@ void writeCndosPlotFiles(const std::string& folder, const CndosListing& r) {
   }
   for (const PlotAtom& a : r.atoms) {
     const double* e = exponentsOf(a.element);
+    // for008 ends with each atom's S and P exponents, and a zero in the D column.
     for (const double v : {e[0] / 3, e[1] / 3, 0.0}) {
       const std::string text = model::FormatFloatDot("##0.000000", v);
       p.alphaTrailer += right(text, 10);

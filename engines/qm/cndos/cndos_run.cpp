@@ -88,6 +88,9 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
     return result;
   }
   if (run.noteWorkFolder) run.noteWorkFolder(work.string());
+  // The engine reads its input as Fortran unit 4 (for004) and writes the listing as unit 6
+  // (for006) in its working folder; unit files or a listing of an earlier run would pass for
+  // this one's.
   (void)platform::deleteMatching(work, "for*");
   fs::copy_file(folder / names.fileName, work / "for004", fs::copy_options::overwrite_existing);
   fs::remove(listing, ec);
@@ -108,6 +111,7 @@ CndosRunResult StartCNDOS(const std::string& path, const CndosRunHost& host) {
   } else {
     model::ShowMessage(model::AppPath + "cndosw.exe Nothing");
   }
+  // Fortran runtimes differ in the case they give the unit file's name.
   const fs::path for006 = platform::findNoCase(work / "for006");
   if (fs::exists(for006)) fs::copy_file(for006, listing, fs::copy_options::overwrite_existing);
   model::workInFolder(folder.string());

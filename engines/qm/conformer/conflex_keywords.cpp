@@ -44,7 +44,7 @@ std::string wordAt(const std::string& s, const std::string& marker) {
   return token;
 }
 
-// Steps 2 and 3: the word of the marker replaced by t, or t appended; an empty t drops it.
+// The marker's word replaced by t, or t appended where there is none; an empty t drops it.
 void replaceWord(ConflexKeywords& k, const std::string& marker, const std::string& t) {
   const std::string s = normalised(k.iniCB);
   if (!holds(s, marker)) {
@@ -59,10 +59,12 @@ void replaceWord(ConflexKeywords& k, const std::string& marker, const std::strin
 void ParseConflexKeywords(ConflexKeywords& k, const std::string& line) {
   const std::string s = normalised(line);
   k.calctype = holds(s, " CONFLEX ") ? "Conformation Search" : "Geometry Optimization";
+  // The blanks around each word keep MMFF94 from matching MMFF94S.
   if (holds(s, " MMFF94S ")) k.forcefield = "MMFF94S";
   if (holds(s, " MMFF94 ")) k.forcefield = "MMFF94";
   if (holds(s, " EMM2 ")) k.forcefield = "EMM2";
   if (!holds(s, " TIME=")) {
+    // No TIME= means CONFLEX's default of three days; that default is never written.
     k.timeConmo = "3";
     k.unitCombo = "Days";
   } else {
@@ -107,6 +109,7 @@ void forcefieldChange(ConflexKeywords& k) {
     k.iniCB = model::Trim(replaceAll(s, field, " " + k.forcefield + " "));
     break;
   }
+  // EMM2 takes bond dipoles, the MMFF force fields bond charge increments.
   k.elstat = k.forcefield == "EMM2" ? "BOND_DIPOLE" : "BCI";
   elstatChange(k);
 }
@@ -119,6 +122,7 @@ void calctypeChange(ConflexKeywords& k) {
 std::string conflexIniLine(std::string_view text, const std::string& path) {
   const std::vector<std::string_view> lines = model::SplitLineViews(text);
   const std::string line = lines.empty() ? std::string() : std::string(lines.front());
+  // The line is written back into the .ini as it stands; a control character would break it.
   for (unsigned char c : line)
     if (c < 0x20 && c != '\t')
       throw model::ParseError::expected(path, 1, "a CONFLEX keyword line",
@@ -134,6 +138,8 @@ std::string readConflexIni(const std::string& path) {
 bool isReservedConflexName(const std::string& path) {
   std::error_code ec;
   const fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  // The program's own server profiles live in AppPath; an input of that base name would
+  // overwrite one with its keywords.
   for (const char* name : {"quorva_server.ini", "default_server.ini", "obr1_server.ini"}) {
     std::error_code ec2;
     const fs::path reserved = fs::weakly_canonical(fs::absolute(model::AppPath + name, ec2), ec2);
@@ -159,6 +165,8 @@ ConflexFolders conflexFolders(const std::string& conflexPath) {
   const std::string folder =
       model::ExcludeTrailingPathDelimiter(model::ExtractFilePath(conflexPath));
   ConflexFolders f;
+  // CONFLEX.exe is the installation's front end, the engine lies in its bin folder; any other
+  // path is the engine itself, in bin under the root.
   if (model::LowerCase(model::ExtractFileName(conflexPath)) == "conflex.exe") {
     f.root = folder;
     f.engine = folder + "/bin/flex7b3_win_x64.exe";

@@ -31,6 +31,7 @@ ConflexOutcome SubmitConflex(const std::string& path, const std::string& keyword
   if ((host.superimposeLocked && host.superimposeLocked()) || s.AtomCount < 5)
     return ConflexOutcome::Stopped;
   std::string input = path;
+  // A molecule read from another format is saved as CONFLEX input beside it before the run.
   if (!fileio::HasRunExtension("conflex", path)) {
     std::string folder, name;
     model::SplitDirName(path, folder, name);
@@ -38,6 +39,7 @@ ConflexOutcome SubmitConflex(const std::string& path, const std::string& keyword
             fileio::Engines().row("conflex").runExtension;
     s.MoleculeChanged = 1;
   }
+  // The input CONFLEX reads has no aromatic bond order; rings go in as single and double bonds.
   if (model::HasAromaticBonds()) model::bond44to21();
   if (s.MoleculeChanged > 0) {
     const std::optional<std::string> saved =
@@ -69,6 +71,7 @@ ConflexOutcome SubmitConflex(const std::string& path, const std::string& keyword
     return ConflexOutcome::Stopped;
   }
   const std::string batch = conflexBatchPath(folder);
+  // The batch runs in the input's folder, beside the .ini that carries the keywords.
   model::WriteFileReplacing(batch, line + "\r\n");
   model::workInFolder(folder);
   if (host.runWithJM) {

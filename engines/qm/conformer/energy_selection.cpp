@@ -41,11 +41,14 @@ std::string selectLowestEnergyText(int n, std::string_view text, const std::stri
     if (isRecordEnd(lines[i])) {
       current.last = i;
       current.closed = true;
+      // A record without an energy is left out, so records and energies stay paired by index.
       if (hasEnergy) records.push_back(current);
       hasEnergy = hasText = false;
       continue;
     }
+    // Only a record's first energy field counts.
     if (hasEnergy || !isEnergyHeader(lines[i])) continue;
+    // The value's line, 1-based: the one after the field's header.
     const int lineNumber = static_cast<int>(i) + 2;
     if (i + 1 >= lines.size())
       throw model::ParseError::expected(path, lineNumber, "an energy value", "the end of the file");

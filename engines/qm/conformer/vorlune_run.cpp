@@ -73,6 +73,7 @@ bool runGenerator(const std::string& folder, const std::string& options, const s
   }
   const std::string batch = inFolder(folder, "quorva_conf.bat");
   model::WriteFileReplacing(batch, line + "\r\n");
+  // Outputs of an earlier run go first, so one that fails now leaves no file to pass for its own.
   for (const std::string& path : removeFirst) removeFile(path);
   // The generator runs in the structure's folder, where its files lie.
   model::workInFolder(folder);
@@ -167,6 +168,7 @@ std::string vorluneBatchLine(const std::string& appPath, const std::string& opti
   while (true) {
     model::CutTokenBlank(rest, word);
     if (word.empty()) break;
+    // Each option word is checked on its own, so none can carry a batch operator into the line.
     words += (words.empty() ? "" : " ") + batchName(word, BatchQuoting::Unquoted);
   }
   std::string line = "\"" + A + "vorlune\" " + words + " \"" +
@@ -183,6 +185,7 @@ void writeFirstRecordAsMol(const std::string& source, const std::string& target)
   std::string text = "C\r\n";
   for (std::size_t i = 1; i < lines.size(); ++i) {
     text.append(lines[i]).append("\r\n");
+    // A MOL file holds one structure: the copy ends with the first record.
     if (model::TrimRight(lines[i]) == "$$$$") break;
   }
   model::WriteFileReplacing(target, text);
@@ -225,6 +228,7 @@ bool SearchConformers(const std::string& path, const VorluneOptions& options,
     kept.push_back(inFolder(folder, base + "_cs" + std::to_string(i) + ".sdf"));
   }
   std::string source = *input;
+  // A pre-optimisation first; its lowest conformer seeds the passes.
   if (passes != 0) {
     if (!runGenerator(folder, kPreOptimisationOptions, *input, temp1, {temp1, log})) return false;
     showLogWhenMissing(host, temp1);
@@ -236,12 +240,14 @@ bool SearchConformers(const std::string& path, const VorluneOptions& options,
     removeFile(temp1);
     if (passes > 0) removeFile(temp2sdf);
   }
+  // Zero passes still runs one, from the structure as it is.
   passes = std::max(passes, 1);
   for (int i = 1; i <= passes; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
     const std::string& passInput = i == 1 ? temp2mol : kept[k - 1];
     if (!RunVorlunePass(i, passInput, outputs[k], options, host)) return false;
     showLogWhenMissing(host, outputs[k]);
+    // Each pass starts from the four lowest of the one before; the last keeps the lowest hundred.
     if (i == passes)
       (void)SelectLowestEnergyRecords(100, outputs[k], result);
     else

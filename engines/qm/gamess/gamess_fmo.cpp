@@ -17,6 +17,8 @@ const std::array<const char*, kFmoTableCount> kFmoTableCaptions = {
 
 namespace {
 
+// Pairs joined by a bond across the fragment cut show huge pair energies; below this a pair
+// is taken as connected and left out of the tables' ranges.
 constexpr float kConnectedDimerEnergy = -9000.0f;
 // The pair tables' lines run to column 83 at least.
 constexpr std::uintmax_t kShortestPairLine = 80;
@@ -77,6 +79,7 @@ void readPairLine(fileio::LineSource& in, const std::string& line, int J, int I,
   const float r = number(in, model::Copy(line, 17, 7), "a distance R in columns 17-23");
   const float q = number(in, model::Copy(line, 24, 8), "a charge transfer in columns 24-31");
   setPair(d, FmoTable::R, i, j, r);
+  // Charge moved from I to J is the negative of that moved from J to I.
   d.at(FmoTable::Qij, J, I) = q;
   d.at(FmoTable::Qij, I, J) = -q;
   if (decomposed) {
@@ -157,6 +160,7 @@ void readFmoPairTables(fileio::LineSource& in, const std::string& fileName, FmoD
   std::string line;
   const int n = d.fragmentCount;
   while (in.next(line)) {
+    // PIEDA listings split each pair energy into its terms; older ones give the total only.
     const bool decomposed = has(line, "total") && has(line, "Ees") && has(line, "Eex");
     const bool older =
         !decomposed && has(line, " tot") && has(line, "Q(I->J)") && has(line, "EIJ-EI-EJ");
@@ -181,6 +185,7 @@ void readFmoPairTables(fileio::LineSource& in, const std::string& fileName, FmoD
         if (f.size() < 3)
           in.fail("a fragment line with its deltaQ third", fileio::quotedText(line));
         const float q = number(in, f[2], "a deltaQ");
+        // deltaQ belongs to a fragment, not a pair: its whole column holds it.
         for (int i = 1; i <= n; ++i) d.at(FmoTable::deltaQ, i, j) = q;
         low = std::min(low, q);
         high = std::max(high, q);

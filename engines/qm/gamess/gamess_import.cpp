@@ -39,6 +39,7 @@ std::string folderOf(const std::string& path) {
 
 void storeAtoms(const GamessListing& g) {
   fileio::MoleculeData m;
+  // The title is known only where the listing echoes its input; otherwise the current one stays.
   m.title = g.echoRead && !g.title.empty() ? g.title : model::Store().MolTitle;
   m.charge = model::Store().MolCharge;
   for (std::size_t i = 0; i < g.atoms.size(); ++i) {
@@ -57,8 +58,10 @@ void storeResults(const GamessListing& g) {
   model::MoleculeStore& s = model::Store();
   const int n = s.AtomCount;
   if (g.chargesRead) {
+    // The store's per-atom arrays are 1-based; the listing's vectors start at 0.
     for (auto* to : {&s.MullikenCharge, &s.LowdinCharge})
       if (to->size() < n + 1) to->resize(n + 1);
+    // A listing of a larger system than the one stored cannot write past its atoms.
     s.MullikenCount = std::min<int>(n, static_cast<int>(g.mulliken.size()));
     for (int i = 1; i <= s.MullikenCount; ++i) {
       s.MullikenCharge[i] = g.mulliken[static_cast<std::size_t>(i - 1)];
@@ -69,6 +72,7 @@ void storeResults(const GamessListing& g) {
   s.DipoleSet = 0;
   if (g.dipoleRead) storeDipole(g.dipole);
   s.ExcCount = g.excCount;
+  // States are indexed by their number; excCount is the last, so the loop includes it.
   for (int i = 0; i <= g.excCount; ++i) {
     s.ExcTransition[i] = g.excTransition[static_cast<std::size_t>(i)];
     s.ExcStrength[i] = g.excStrength[static_cast<std::size_t>(i)];
@@ -123,6 +127,7 @@ void readFmoInput(const std::string& listing) {
     }
   }
   if (input.empty()) {
+    // The user gave no input: the fragments are shown on an empty molecule.
     fileio::storeMolecule(fileio::MoleculeData{});
   } else if (fileio::readFile(input)) {
     noteMoleculeReadFrom(input);
@@ -131,6 +136,7 @@ void readFmoInput(const std::string& listing) {
   if (gamessImportHooks().showFMO) gamessImportHooks().showFMO();
 }
 
+// A console build installs no windows; the user is told instead of nothing happening.
 void showWindow(const std::function<void()>& show, const char* window) {
   if (show)
     show();
@@ -169,12 +175,15 @@ void applyGamessListing(const GamessListing& g, const std::string& path) {
   model::SaveAtom1Anchor();
   model::RegenerateZmatrix();
   undotextStack();
+  // The listing's echoed $ groups become the keywords of the next run, and the punch's
+  // Hessian groups its tail, which a later run reads with HESS=READ.
   KeywordText = g.keywordText;
   TailText = g.afterEnd;
   if (g.echoRead && !g.title.empty()) s.MolTitle = g.title;
   const std::string punch =
       (fs::path(folderOf(path)) / (fs::path(path).stem().string() + ".pun")).string();
   if (fs::exists(punch)) TailText = punchHessian(punch);
+  // The molecule is as the file holds it; closing asks nothing yet.
   s.MoleculeChanged = 0;
   model::ClearUndoRedo();
   model::Redraw();
@@ -232,6 +241,7 @@ int ImportGamessFrequencies(const std::string& file) {
   return s.VibCount;
 }
 
+// Every group whose heading holds `group`, in file order, each through its $END.
 std::string collectPunchGroups(const std::string& path, const std::string& group) {
   model::TFileReader in(path);
   std::string text, line;

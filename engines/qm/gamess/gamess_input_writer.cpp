@@ -76,6 +76,7 @@ std::string gamessDefaultsForMolecule(const std::string& text) {
     for (const std::string& w : words) joined += w + " ";
     group = joined;
   };
+  // A neutral singlet is GAMESS's default, so those values are only replaced, never added.
   set("ICHARG", std::to_string(charge), charge != 0);
   set("MULT", std::to_string(multiplicity), multiplicity != 1);
   // RHF holds no open shell.
@@ -117,6 +118,7 @@ void WriteGamessInput(const std::string& path) {
   int number = 0;
   for (const fileio::MoleculeAtom& a : m.atoms) {
     ++number;
+    // GAMESS's Cartesian input has no dummy atoms, unless the caller asks for all of them.
     if (model::IsDummyElement(a.element) && !WriteAllAtoms) continue;
     out += isFragment
                ? gamessFragmentAtomLine(number, a.symbol, a.x * scale, a.y * scale, a.z * scale)

@@ -159,6 +159,7 @@ GamessListing ListingReader::read() {
   g.neigenb2 = g.njb;
   for (const std::string& line : orbitalCountLines(orbitalResultsOf(g)))
     g.debugLines.push_back(line);
+  // No coefficients or no occupied count: the MO plot has nothing to show.
   if (g.ni == 0 || g.homo == 0) g.status = -1;
   return std::move(m_out);
 }
@@ -206,6 +207,7 @@ void ListingReader::storeExcitation(int state, double wavelength, double strengt
 }
 
 void ListingReader::excitedState() {
+  // "STATE #   1  ENERGY =    3.123 EV": the state's number third, its energy sixth.
   const std::vector<std::string> f = fields(6, "a state line with its energy in eV sixth");
   const int state = integer(f[2], "a state number");
   const double ev = real(f[5], "an excitation energy in eV");
@@ -324,6 +326,7 @@ void ListingReader::irSummary() {
     if (f.size() < 3 || !model::TryStrToInt(f[0], m)) continue;
     if (m < 1 || m > g.vibCount) m_in.fail("a mode from 1 to " + std::to_string(g.vibCount), f[0]);
     g.freq[at(m)] = real(f[1], "a frequency");
+    // GAMESS prints Debye²/(amu Å²); the store keeps km/mol.
     g.ir[at(m)] = real(f[2], "an IR intensity") * kIrToKmPerMol;
   }
 }

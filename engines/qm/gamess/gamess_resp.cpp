@@ -22,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// An atom name such as "C12" stripped of its digits gives the element for the type column;
+// antechamber's GAFF types there ("ca", "cl") would be read as other elements.
 std::string withoutDigits(std::string name) {
   std::erase_if(name, [](char c) { return c >= '0' && c <= '9'; });
   return name;
@@ -40,12 +42,15 @@ std::vector<std::string> convScriptLines() {
       "  echo \"  arg2: output file\"",
       "  exit 1",
       "fi",
+      // An optimisation punches a potential per geometry; the script could not tell which to take.
       "NGEO=`grep -c \"ELECTROSTATIC POTENTIAL COMPUTED FOR\" \"$1\"`",
       "if [ \"$NGEO\" != \"1\" ]; then",
       "  echo \"ERROR: punch file from optimization run is not supported.\"",
       "  exit 1",
       "fi",
+      // The punch file gives Bohr, a Gaussian listing Å. LC_ALL=C keeps awk's decimal point a dot.
       "LC_ALL=C awk -v B=0.5291772083 '",
+      // A punch copied from Windows keeps its CRs; the file is held whole to find both sections.
       "{ sub(/\\r$/, \"\"); L[NR] = $0 }",
       "function rule(n, c,   s, i) { s = \" \"; for (i = 0; i < n; i++) s = s c; return s }",
       "END {",
@@ -57,6 +62,7 @@ std::vector<std::string> convScriptLines() {
       "  for (i = 1; i <= NR; i++) if (index(L[i], \"ELECTROSTATIC POTENTIAL COMPUTED FOR\")) { a "
       "= i; "
       "break }",
+      // The atom count is the last word before "ATOMS" on the heading line.
       "  head = L[a]; sub(/ ATOMS.*/, \"\", head); n = split(head, w, \" \"); natm = w[n] + 0",
       "  for (k = 1; k <= natm; k++) {",
       "    split(L[a + k], f, \" \"); X[k] = f[3] * B; Y[k] = f[4] * B; Z[k] = f[5] * B",
@@ -71,10 +77,12 @@ std::vector<std::string> convScriptLines() {
       "  print rule(70, \"*\")",
       "  print \"\"",
       "  for (i = 1; i <= NR; i++) if (index(L[i], \"ELECTROSTATIC POTENTIAL,\")) { e = i; break }",
+      // The line after the heading holds the number of grid points.
       "  g = L[e + 1]; gsub(/[^0-9]/, \"\", g); ngrid = g + 0",
       "  for (k = 1; k <= natm; k++)",
       "    printf \"       Atomic Center%5d is at %10.6f%10.6f%10.6f\\n\", k, X[k], Y[k], Z[k]",
       "  for (k = 0; k < ngrid; k++) {",
+      // Fit centres are numbered on after the atoms, as Gaussian numbers them.
       "    split(L[e + 2 + k], f, \" \"); P[k] = f[1] + natm; V[k] = f[5]",
       "    printf \"      ESP Fit Center%5d is at %10.6f%10.6f%10.6f\\n\", P[k], f[2] * B, f[3] * "
       "B, f[4] * B",
@@ -87,12 +95,15 @@ std::vector<std::string> convScriptLines() {
       "  print \"    Center     Electric         -------- Electric Field --------\"",
       "  print \"               Potential          X             Y             Z\"",
       "  print rule(65, \"-\")",
+      // The punch holds no potential at the nuclei; antechamber fits to the "Fit" rows alone, so
+      // the atom rows carry zeros to keep the table's shape.
       "  for (k = 1; k <= natm; k++) printf \"%5d Atom%14.6f\\n\", k, 0.0",
       "  for (k = 0; k < ngrid; k++) printf \"%5d Fit %14.6f\\n\", P[k], V[k]",
       "}' \"$1\" | tee \"$2\"",
   };
 }
 
+// The first "TOTAL CHARGE" line of the punch file; a neutral molecule when there is none.
 int punchNetCharge(const std::string& punchPath) {
   fileio::LineSource in(punchPath);
   std::string line;
@@ -107,6 +118,8 @@ int punchNetCharge(const std::string& punchPath) {
   return 0;
 }
 
+// Single quotes keep a file name from changing the command; a quote inside closes the
+// quoting, adds an escaped quote and opens it again.
 std::string shellQuoted(const std::string& text) {
   std::string out = "'";
   for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -117,6 +130,8 @@ std::vector<std::string> respScriptLines(const std::string& punchName, const std
                                          int netCharge) {
   const std::string M = base + ".mol2";
   const std::string folder = shellQuoted(base + "_resp");
+  // "set -v" echoes each line into the log, so a failure shows which step it was. conv.sh is
+  // written beside the punch file, one level up from the work folder.
   return {"set -v",
           "mkdir -p " + folder,
           "cd " + folder,
@@ -136,19 +151,24 @@ std::string RewriteRespMol2(const std::string& input, const std::string& target)
   } catch (const std::exception&) {
     return "ERROR: failed to load " + input;
   }
+  // The third line of a MOL2 file holds the atom count first.
   int count = -1;
   if (lines.size() >= 3) {
     const std::vector<std::string> f = fileio::splitFields(lines[2]);
     if (f.empty() || !model::TryStrToInt(f[0], count)) count = -1;
   }
+  // Nothing is written; the caller then reports the missing MOL2 file.
   if (count <= 0) return {};
   std::string out;
+  // state: -1 before the atom section, 0..count-1 the atom lines read so far, -2 once the line
+  // after the last atom has been copied.
   int state = -1;
   for (const std::string& line : lines) {
     if (line.find("@<TRIPOS>ATOM") != std::string::npos) {
       out += line + "\n";
       state = 0;
     } else if (line == "resp") {
+      // The charge-type line: "resp" is antechamber's own name, not a MOL2 charge type.
       out += "USER_CHARGES\n";
     } else if (state == count) {
       out += line + "\n";
@@ -177,6 +197,7 @@ std::string RewriteRespMol2(const std::string& input, const std::string& target)
       ++state;
     }
   }
+  // No atom section, or the file ended before the line after its last atom.
   if (state != -2) return "ERROR: failed to parse " + input;
   try {
     fileio::writeFileAtomically(target, out);
@@ -202,6 +223,7 @@ bool ImportRespCharges(const std::string& punchPath, const RespHost& host) {
                                      : "Are you sure you want to overwrite " + M + "?";
     if (!host.confirmOverwrite(question)) return false;
   }
+  // antechamber is not told the multiplicity, and assumes a singlet.
   model::ShowMessage("NOTE: Spin multiplicity is assumed to be 1.");
   // The sign of an anion's charge must reach antechamber: read here, passed as a number.
   int charge = 0;
@@ -236,6 +258,7 @@ bool ImportRespCharges(const std::string& punchPath, const RespHost& host) {
     model::ShowMessage("ERROR: failed to generate " + M + ".tmp.mol2");
     return false;
   }
+  // antechamber's MOL2 carries GAFF atom types and "resp" charges; it is rewritten for our reader.
   const std::string rewritten = RewriteRespMol2(temporary.string(), mol2.string());
   if (!rewritten.empty()) {
     model::ShowMessage(rewritten);

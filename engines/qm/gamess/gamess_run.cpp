@@ -93,6 +93,7 @@ std::vector<std::string> directLines(const GamessInstall& install, const Tokens&
   if (cpus < 2) {
     lines.push_back("if not exist \"" + W + "\" mkdir \"" + W + "\"");
   } else {
+    // Each process works in a folder under its own node folder; the first is the master's.
     W = nodes[0] + "\\" + t.N + "_temp";
     for (int k = 0; k < cpus; ++k) {
       const std::string& node = nodes[static_cast<std::size_t>(k)];
@@ -124,6 +125,7 @@ std::vector<std::string> directLines(const GamessInstall& install, const Tokens&
   } else {
     std::string start = "\"" + batchName(install.executable, BatchQuoting::Quoted) + "\"" + out;
     if (cpus >= 2) {
+      // PC GAMESS takes each process's work folder on its command line, the master's first.
       start += " " + batchName(W, BatchQuoting::Unquoted);
       for (int k = 1; k < cpus; ++k)
         start += " " + nodes[static_cast<std::size_t>(k)] + "\\" + t.N + "_temp";
@@ -156,6 +158,7 @@ std::vector<std::string> rungmsLines(const GamessInstall& install, const Tokens&
   std::vector<std::string> lines;
   addDriveLine(lines, t.E);
   lines.push_back("cd \"" + e + "\\scr\"");
+  // rungms stops when the punch (.dat) of an earlier run of the same name is still there.
   lines.push_back("if exist " + t.B + ".dat del " + t.B + ".dat");
   addDriveLine(lines, t.E);
   lines.push_back("cd \"" + e + "\"");
@@ -182,6 +185,7 @@ std::vector<std::string> runscriptLines(const GamessInstall& install, const Toke
   lines.push_back("if exist " + t.B + ".* del " + t.B + ".*");
   addDriveLine(lines, t.E);
   lines.push_back("cd \"" + e + "\"");
+  // The run script reads the input as unit 5, <B>.F05 in its scratch folder.
   const std::string f05 = "\"" + t.E + "\\scratch\\" + t.B + ".F05\"";
   lines.push_back("\"" + t.A + "dos2unix\" < \"" + t.I + "\" > " + f05);
   lines.push_back("if not exist \"" + t.A + "dos2unix.exe\" copy \"" + t.I + "\" " + f05);
@@ -203,6 +207,7 @@ std::vector<std::string> runscriptLines(const GamessInstall& install, const Toke
 
 // The refusal of a run on several processors in the direct layout; empty when it can start.
 std::string nodeRefusal(GamessLayout layout, const std::vector<std::string>& nodes) {
+  // The direct layout names one work folder per process, so each needs a node.
   if (layout != GamessLayout::Direct || processors() < 2) return {};
   return nodes.size() < static_cast<std::size_t>(processors()) ? "Set Nodes(Firefly)" : "";
 }
@@ -274,6 +279,8 @@ std::vector<std::string> gamessBatchLines(const GamessInstall& install, const Ru
   const bool bareFolder = layout == GamessLayout::Runscript || (direct && install.ddikick);
   t.E = batchName(folder, bareFolder ? BatchQuoting::Unquoted : BatchQuoting::Quoted);
   t.X = batchName(base, BatchQuoting::Unquoted);
+  // "gamess.01.exe" is version "01", the argument rungms and the run script pick the
+  // executable by; a name without a dot is the default version.
   t.V = base.find('.') == std::string::npos ? std::string()
                                             : batchName(afterDot, BatchQuoting::Unquoted);
   // A NetBIOS computer name holds at most 15 characters.
@@ -311,6 +318,7 @@ RunOutcome StartGamess(const std::string& path, const std::string& executable, c
   run.cores = [] { return processors(); };
   run.keywordDialog = keywordDialog;
   run.precheck = [executable](const std::string& input) -> std::string {
+    // cmd.exe cannot make a UNC path (\\server\share) its current folder.
     if (input.rfind("\\\\", 0) == 0) return "invalid(" + input + ")";
     try {
       return nodeRefusal(chooseGamessLayout(inspectGamess(executable)),

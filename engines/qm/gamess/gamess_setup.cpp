@@ -324,6 +324,8 @@ std::string GamessSetup::*othersOf(const char* group) {
 }  // namespace
 
 void ParseGamessKeywords(const std::string& text, GamessSetup& d) {
+  // The basis name, reset check and NZVAR list are the dialog's own, no keywords; they
+  // survive the reset.
   const std::string basis = d.Basis;
   const bool reset = d.resetCheck;
   const std::vector<std::string> items = d.nzvarItems;
@@ -347,6 +349,8 @@ void ParseGamessKeywords(const std::string& text, GamessSetup& d) {
     if (!group) {
       if (contains(u, "$ZMAT") && contains(u, "DLC=.T") && contains(u, "AUTO=.T") &&
           contains(u, "$END")) {
+        // The group this program writes for delocalised coordinates stands for the check; as in
+        // RUNTYPC, it is kept for molecules of more than ten atoms.
         if (model::Store().AtomCount > 10) d.ZMATDLC = true;
         continue;
       }
@@ -476,6 +480,7 @@ void BasisClick(GamessSetup& d) {
         const std::string full = c.name;
         if (name.compare(0, full.size(), full) != 0) continue;
         d.GBASIS = c.gbasis;
+        // The correlation-consistent sets are defined for spherical functions.
         d.ISPHER = "1";
         break;
       }
@@ -485,6 +490,7 @@ void BasisClick(GamessSetup& d) {
 
 std::string GamessBasisName(GamessSetup& d) {
   const bool polarised = !emptyOrZero(d.NDFUNC) || !emptyOrZero(d.NFFUNC) || !emptyOrZero(d.NPFUNC);
+  // Diffuse functions on hydrogen alone have no Pople name.
   const bool diffsAlone = d.DIFFS && !d.DIFFSP;
   const std::string suffix = d.DIFFSP ? (d.DIFFS ? "++" : "+") : "";
   const bool star = d.NDFUNC == "1" && emptyOrZero(d.NFFUNC) && emptyOrZero(d.NPFUNC);
@@ -564,6 +570,7 @@ EasyGamess showEasyGamess(GamessSetup& d, std::string& text2) {
     d.DFTTYP = functional == "B3LYP" ? functional : std::string();
     BasisClick(d);
   }
+  // Firefly asks for TDDFT through CITYP=TDDFT, GAMESS through TDDFT=EXCITE.
   e.firefly = !d.CITYP.empty();
   e.Basis = d.Basis.empty() ? std::string("STO-3G") : d.Basis;
   e.hamilt = !d.DFTTYP.empty() && d.DFTTYP != "NONE" ? "B3LYP" : "HF";
@@ -598,6 +605,7 @@ void applyGamessPreset(EasyGamess& e, int preset, GamessSetup& d, std::string& t
   applyHamiltonian(e, d);
   RUNTYPC(d);
   const std::string data = std::string(" $DATA") + kCrLf + "Quorvalen" + kCrLf + "C1";
+  // The RESP fit reads the electrostatic potential on Connolly points, punched by these groups.
   if (preset == kRespPreset) {
     d.CONTRL_others = "MOLPLT=.TRUE.";
     d.Others = std::string(" $ELPOT IEPOT=1 WHERE=PDC OUTPUT=PUNCH $END") + kCrLf +

@@ -25,6 +25,7 @@ std::vector<std::string> tokens(const std::string& line) {
   std::vector<std::string> t;
   int count = 0;
   model::SplitTokens(3, line, t, count, 20);
+  // Entry 0 stays unused, so t.size() is one more than the words on the line.
   t.resize(static_cast<std::size_t>(count) + 1);
   return t;
 }
@@ -34,6 +35,9 @@ bool isInteger(const std::string& text) {
   return !text.empty() && model::TryStrToInt(text, value);
 }
 
+// Copies a Gaussian 98 listing and adds the "AO basis set:" block that Gaussian 03 prints and
+// the orbital readers look for: the shells of the "general basis input:" echo, with the
+// basis-function ranges of the older table.
 class Converter {
  public:
   Converter(const std::string& input) : m_in(input) {}
@@ -43,9 +47,11 @@ class Converter {
     while (read(line)) {
       if (line.find("NUMBER     TYPE     FACTOR") != std::string::npos) oldTable();
       if (m_state == 1 && line.find("general basis input:") != std::string::npos) generalInput();
+      // The listing has the block already (Gaussian 03 and later); it is copied as it is.
       if (line.find("AO basis set:") != std::string::npos) m_state = 2;
       if (m_state == 3 && isTrigger(line)) {
         model::WriteDebugLog("gfprint g98->g03");
+        // The block goes in after the first of the lines that follow the basis in Gaussian 03.
         m_out += m_section;
         m_state = 4;
       }
@@ -56,6 +62,8 @@ class Converter {
  private:
   fileio::LineSource m_in;
   std::string m_out, m_section = " AO basis set:\n";
+  // 0 nothing seen, 1 the old table read, 2 the block already present, 3 the basis echo
+  // read, 4 the block written.
   int m_state = 0;
   std::vector<std::string> m_ranges;
 
@@ -81,6 +89,8 @@ class Converter {
     std::string line;
     require(line, "the line after the basis table head");
     while (model::Copy(require(line, "the closing row of asterisks"), 2, 10) != "**********") {
+      // Shell rows leave these columns (from 1) blank and hold their basis-function range from
+      // column 40; the other rows name atoms or primitives.
       if (blankColumns(line, 3, 32) && blankColumns(line, 70, 79)) {
         if (static_cast<int>(m_ranges.size()) >= kMaxRanges)
           m_in.fail("at most " + std::to_string(kMaxRanges) + " shell ranges", "more");
@@ -99,16 +109,19 @@ class Converter {
       if (model::Trim(line) == "****") continue;
       const std::vector<std::string> t = tokens(line);
       const std::string t1 = t.size() > 1 ? t[1] : "", t2 = t.size() > 2 ? t[2] : "";
+      // "1 0": the atom a run of shells belongs to.
       if (t.size() == 3 && isInteger(t1) && isInteger(t2)) {
         const int atom = m_in.atomNumber(t1, model::Store().AtomCount);
         prefix = model::AlignLeft("Atom " + model::Store().AtomSymbol[atom] + t1, 14) + "Shell";
       } else if (!isInteger(t1) && isInteger(t2)) {
+        // "S 3 1.00": a shell, its type and number of primitives.
         ++shell;
         if (shell > static_cast<int>(m_ranges.size()))
           m_in.fail("a shell range of the basis table for shell " + std::to_string(shell),
                     std::to_string(m_ranges.size()) + " ranges");
         const std::vector<std::string> r = tokens(m_ranges[static_cast<std::size_t>(shell - 1)]);
         int first = 0, last = 0;
+        // The range prints as one word, "1-5", or as two, "10-" and "14".
         if (r.size() == 4) {
           const std::size_t dash = r[1].find('-');
           first = number(r[1].substr(0, dash));

@@ -44,6 +44,9 @@ std::string joined(const std::string& a, const std::string& b) {
 AnimationScan scanGaussianAnimation(const std::string& path, int mode) {
   fileio::LineSource in(path);
   AnimationScan scan;
+  // L the frame's label, H the ONIOM high layer's energy, T the extrapolated total; o an
+  // orientation seen since the last frame, f that frame finished; c the orientation
+  // heading's 0-based line, i the lines read, n the frames.
   std::string L, H, T, raw;
   bool o = false, f = false;
   int i = 0, n = 0, c = 0;
@@ -52,6 +55,7 @@ AnimationScan scanGaussianAnimation(const std::string& path, int mode) {
     const std::string lower = model::LowerCase(line);
     if (has(line, " E(") && has(line, " Done:")) {
       const std::string rest = line.substr(line.find(" Done:") + 6);
+      // "E(RB3LYP) = -76.4 A.U. after 10 cycles": the energy and the cycles it took.
       L = token(rest, 1) + " " + token(rest, 2) + " " + token(rest, 3) + " " + token(rest, 6);
     }
     if (has(line, "ONIOM:") && has(line, "high  system:") && has(line, "energy:"))
@@ -62,12 +66,17 @@ AnimationScan scanGaussianAnimation(const std::string& path, int mode) {
         if (ch == '=') ch = ' ';
       T = "Tot " + token(blanks, 4);
     }
+    // Semi-empirical and force-field steps print "Energy= ... NIter= ..." instead.
     if (has(lower, "energy=") && has(lower, "niter=")) L = joined(L, token(line, 2));
     if (has(line, "NET REACTION COORDINATE UP TO THIS POINT ="))
       L = joined(L, model::Trim(model::Copy(line, 43, 20)));
+    // Every energy after an orientation ends a frame; in mode 1 only a point the run reports
+    // done (optimised, on the path, or out of steps) does, below.
     if (mode == 0 &&
         ((has(lower, "energy=") && has(lower, "predicted change")) || has(line, "SCF Done:")))
       f = f || o;
+    // The input orientation keeps one frame through the steps; the standard one, which may
+    // turn between them, counts only where no other came first.
     if (has(line, "Z-Matrix orientation:") || has(line, "Input orientation:") ||
         (has(line, "Standard orientation:") && !o)) {
       o = true;
@@ -95,6 +104,7 @@ AnimationScan scanGaussianAnimation(const std::string& path, int mode) {
       ++n;
       model::WriteDebugLog("ii nSerch " + std::to_string(i) + " " + std::to_string(n) + " " +
                            std::to_string(c));
+      // The seek reads up to the line before the heading, where the frame's own read begins.
       scan.frameLines.push_back(c);
       o = f = false;
     }
@@ -115,6 +125,7 @@ void readgausslog(fileio::LineSource& reader) {
         has(model::LowerCase(line), "z-matrix orientation:"))
       break;
   }
+  // A rule, two lines of column heads and a rule stand before the atoms.
   for (int k = 0; k < 4; ++k) line = reader.require("the head of the orientation block");
   std::vector<PlotAtom> atoms;
   while ((line = reader.require("an atom line or the closing rule")).rfind(" -", 0) != 0)
@@ -130,6 +141,7 @@ void impGaussAnimeC(int mode, const std::string& file) {
   auto reader = std::make_unique<fileio::LineSource>(file);
   prepareOutputImport(file);
   model::WriteDebugLog(file);
+  // The listing's keywords become the next run's, as for a single structure read.
   (void)gauss_PrePlot0(1);
   fileio::AnimationSource& source = fileio::animationSource();
   source.LabelFile = file;

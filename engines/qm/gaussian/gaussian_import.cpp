@@ -54,6 +54,7 @@ void storeResults(const GaussianLog& log) {
     for (int i = 1; i <= count; ++i) to[i] = from[static_cast<std::size_t>(i - 1)];
   };
   if (log.mullikenRead) charges(log.mulliken, s.MullikenCharge, s.MullikenCount);
+  // A closed-shell listing's charges must not stand beside an earlier open-shell one's spins.
   if (log.mullikenRead && !log.spinRead) s.SpinCount = 0;
   if (log.spinRead) charges(log.spin, s.SpinDensity, s.SpinCount);
   if (log.espRead) charges(log.esp, s.EspCharge, s.EspCount);
@@ -102,6 +103,8 @@ void storeResults(const GaussianLog& log) {
                  .neigenb2 = log.neigenb2,
                  .moEnergy = &log.moEnergy,
                  .moEnergyBeta = &log.moEnergyBeta});
+  // The archive entry's coordinates are kept as text, as they stand, for the "Gaussian
+  // Archive" import; the buffers are 1-based by atom.
   s.ZmatTextValueCount = log.archiveCount;
   for (auto* buffer : {&s.ZmatTextValue1, &s.ZmatTextValue2, &s.ZmatTextValue3})
     if (buffer->size() < log.archiveCount + 1) buffer->resize(log.archiveCount + 1);
@@ -120,6 +123,7 @@ void resetForRead(const GaussianLog& log) {
   model::ClearBackboneMarks();
   s.ExcCount = 0;
   s.ZmatTextValueCount = 0;
+  // The charge and multiplicity line of the listing's input wins over the stored ones.
   if (log.chargeRead) {
     s.MolCharge = log.charge;
     model::MolMultiplicity = log.multiplicity;
@@ -184,6 +188,7 @@ int readAndApply(int mode, const std::function<void()>& beforeApply,
   // A file that ends inside its header gives nothing to use.
   if (!log.headerRead) return kNoOrbitals;
   if (beforeApply) beforeApply();
+  // Mode 1 read the header only: the keywords are all there is to take.
   if (mode == 1) {
     undotextStack();
     KeywordText = log.keywordText;

@@ -458,6 +458,7 @@ class LogReader {
     const bool withSpin = has(line, "spin densities");
     m_log.mullikenRead = true;
     if (withSpin) m_log.spinRead = true;
+    // A closed-shell table after an open-shell one: the earlier spins must not stay.
     if (!withSpin) {
       m_log.spin.clear();
       m_log.spinRead = false;
@@ -520,6 +521,7 @@ class LogReader {
       for (int c = 0; c < 3; ++c)
         d[static_cast<std::size_t>(c)] =
             real(t[static_cast<std::size_t>(c) + 2], "a transition dipole") * kDebyePerAu;
+      // After z the listing gives the dipole strength, the square; the length is worked out here.
       d[3] = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
       m_log.transDipoleCount = state;
     }

@@ -29,6 +29,7 @@ std::string afterEquals(const std::string& line) {
 void ReadGaussianLink0() {
   GaussianNProc = 1;
   std::string text = KeywordText, line;
+  // Link 0 lines stand before the route, which the first blank line ends.
   for (int n = 0; n < 100 && !text.empty(); ++n) {
     model::CutLine(text, line);
     const std::string trimmed = model::Trim(line);
@@ -40,6 +41,7 @@ void ReadGaussianLink0() {
     } else if (trimmed.rfind("%chk", 0) == 0) {
       std::string rest = afterEquals(trimmed), value;
       model::CutToken(rest, value);
+      // Gaussian adds ".chk" to a checkpoint named without one.
       if (model::GetExtension(value).empty()) value += ".chk";
       GaussianChkFile = value;
     }
@@ -67,6 +69,8 @@ std::vector<std::string> gaussianBatchLines(const std::string& gaussianFolder,
                                     "set GAUSS_EXEDIR=" + G,
                                     "if not exist " + W + " mkdir " + W};
   if (carryCheckpoint) {
+    // A bare checkpoint name is relative to where Gaussian runs: the one beside the input is
+    // copied in, over any stale copy, and back after the run.
     lines.push_back("if exist " + W + "\\" + C + " del " + W + "\\" + C);
     lines.push_back("if exist " + C + " copy " + C + " " + W + "\\" + C);
   }
@@ -99,6 +103,7 @@ EngineRun gaussianEngineRun(const KeywordDialog& keywordDialog) {
   run.cores = [] { return GaussianNProc; };
   run.keywordDialog = keywordDialog;
   run.precheck = [](const std::string& path) -> std::string {
+    // cmd.exe cannot make a UNC path (\\server\share) its current folder.
     if (path.rfind("\\\\", 0) == 0) return "invalid(" + path + ")";
     try {
       ReadGaussianLink0();

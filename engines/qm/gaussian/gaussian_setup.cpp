@@ -95,6 +95,7 @@ bool semiEmpirical(const std::string& method) {
   return method == "am1" || method == "pm3" || method == "pm3mm" || method == "pm6";
 }
 
+// These methods carry their own basis; the route names none after them.
 bool basisFree(const std::string& method) {
   return semiEmpirical(method) || method == "indo" || method == "cndo" || begins(method, "zindo");
 }
@@ -174,6 +175,7 @@ void takeMaxCycle(GaussianSetup& d) {
   }
   std::string joined;
   for (const std::string& o : kept) joined += (joined.empty() ? "" : ",") + o;
+  // One option stands bare after "=", several in parentheses, as Gaussian writes them.
   if (kept.empty())
     d.Calctype = keyword;
   else if (kept.size() == 1)
@@ -183,6 +185,7 @@ void takeMaxCycle(GaussianSetup& d) {
 }
 
 void applyWord(std::string w, GaussianSetup& d) {
+  // The route's opening word carries the print level: #p more, #t less, #n normal.
   if (w == "#" || w == "#p" || w == "#t" || w == "#n") {
     d.print = w.substr(1);
     return;
@@ -230,6 +233,8 @@ std::string secondJob(const GaussianSetup& d, const EasyGaussian& e, const char*
 }
 
 void methodRule(EasyGaussian& e, GaussianSetup& d) {
+  // After an optimisation a property runs as a second job (--Link1--) on its geometry and
+  // orbitals; without one it joins the route. 0 none, 1 frequencies, 2 excited states, 3 NMR.
   switch (e.method) {
     case 0:
       d.Freq.clear();
@@ -250,6 +255,7 @@ void methodRule(EasyGaussian& e, GaussianSetup& d) {
       }
       break;
     case 2:
+      // TD-DFT needs a functional; B3LYP is the one offered.
       e.hamilt = "b3lyp";
       d.Hamilto = "b3lyp";
       if (e.opt == 1) {
@@ -385,6 +391,8 @@ void LoadGaussianSetup(const std::string& text, const std::string& tail, Gaussia
   if (!dropped.empty() && warnings)
     warnings("WARNING: route words past the 30th are dropped: " + dropped);
 
+  // Every field the route sets is cleared first, so a word missing from this route does not
+  // linger from the last text.
   d.Text2.clear();
   for (const SetupField& f : kSetupFields) {
     if (f.role == R::None) continue;
@@ -438,6 +446,7 @@ std::string setup_C(const GaussianSetup& d) {
     }
   }
   r += " " + d.Others;
+  // A long route goes on over several lines; Gaussian reads them up to the blank line.
   std::string text = Link0Read(d) + model::WrapKeywordLine(60, r, "") + kCrLf + kCrLf;
   for (const std::string& line : keywordTextLines(d.comment)) {
     if (line.empty()) break;
@@ -470,6 +479,7 @@ void Link0Set(GaussianSetup& d) {
 
 EasyGaussian showEasyGaussian(GaussianSetup& d) {
   EasyGaussian e;
+  // Reset takes the default keywords but keeps the basis, method and processor count chosen.
   if (d.resetCheck) {
     const int basis = d.basisIndex, nproc = d.nprocIndex;
     const std::string method = d.Hamilto;
@@ -486,6 +496,7 @@ EasyGaussian showEasyGaussian(GaussianSetup& d) {
   e.Basis = d.Basis;
   e.basisIndex = d.basisIndex;
   e.hamilt = d.Hamilto == "hf" || d.Hamilto == "b3lyp" ? d.Hamilto : std::string();
+  // 1 an optimisation, 2 a single point, 0 a job type the short form cannot show.
   e.opt = d.Calctype == "opt" ? 1 : d.Calctype.empty() ? 2 : 0;
   return e;
 }

@@ -50,7 +50,6 @@ void copyOver(const fs::path& from, const fs::path& to) {
   if (ec) throw model::FileError(from.string(), "copy to " + to.string(), ec.message());
 }
 
-// The grid tools read and write fixed names in the folder they run in.
 // The converters read and write their files by bare names in the folder they start in.
 void runTool(const std::string& name, const fs::path& folder) {
   model::WriteDebugLog(name);
@@ -79,6 +78,7 @@ bool ClearMgfDExponents(const std::string& source, const std::string& target) {
     if (in.real(t[2], "a d exponent") == 0) {
       out += line + "\r\n";
     } else {
+      // The s and p exponents fill the first 22 columns; the d one is cleared where it stands.
       out += model::Copy(line, 1, 22) + "   .0000000\r\n";
       changed = true;
     }
@@ -151,6 +151,8 @@ int impMopacMOC(const std::string& file) {
   }
   model::WriteDebugLog("convert mgf");
   copyOver(path, folder / "quorva_new.mgf");
+  // jorumbek writes the file in its old layout as quorva_old.mgf, which welvish then takes as
+  // input_tmp.mgf and for013.
   runTool("jorumbek.exe", folder);
   copyOver(folder / "quorva_old.mgf", folder / "input_tmp.mgf");
   copyOver(folder / "quorva_old.mgf", folder / "for013");
@@ -204,6 +206,7 @@ int impMopacMOC(const std::string& file) {
   s.homob = preplot.betaSum;
   s.MoEnergy.resize(n + 1);
   s.MoEnergyBeta.resize(n + 1);
+  // welvish lists eV; the store keeps hartree, as for the other engines.
   const auto energies = [n](const std::vector<double>& from, auto& to) {
     for (int i = 1; i <= n && i < static_cast<int>(from.size()); ++i)
       to[i] = from[static_cast<std::size_t>(i)] / kHartreeInEv;
@@ -214,6 +217,8 @@ int impMopacMOC(const std::string& file) {
     s.neigenb2 = preplot.lastBetaOrbital;
     energies(preplot.betaEnergies, s.MoEnergyBeta);
   }
+  // welvish writes for008beta for an unrestricted result only; the alpha orbitals are then
+  // kept as for008alpha beside it.
   if (fs::exists(folder / "for008beta")) {
     s.betaflag = 1;
     copyOver(folder / "for008", folder / "for008alpha");

@@ -258,6 +258,7 @@ MopacForce readMopacForce(const std::string& path) {
       break;
     }
   }
+  // A mode the description gives no intensity for reads 0.
   std::fill(f.ir.begin(), f.ir.end(), 0.0);
   while (in.next(line))
     if (has(line, "DESCRIPTION OF VIBRATIONS")) {
@@ -269,6 +270,7 @@ MopacForce readMopacForce(const std::string& path) {
 
 fileio::FormatReadResult mopacArchiveResult(const std::string& path) {
   fileio::FormatReadResult result = mopacInputResult(path);
+  // The archive holds no charges or dipole; the listing beside it, when there is one, does.
   const std::filesystem::path listing = std::filesystem::path(path).replace_extension(".out");
   if (!std::filesystem::exists(listing)) return result;
   std::vector<std::string> symbols;

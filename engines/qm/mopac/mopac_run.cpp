@@ -84,6 +84,7 @@ void copyBack(const fs::path& work, const fs::path& folder, const std::string& B
   copyIfThere(onDisk(work, "for006"), there(".out"));
   const fs::path for023 = onDisk(work, "for023");
   if (fs::exists(for023)) {
+    // An MGF replaces the older .gpt graphics file; its d exponents are cleared for the grid tools.
     removeIfThere(there(".gpt"));
     if (!ClearMgfDExponents(for023.string(), there(".mgf").string()))
       copyIfThere(for023, there(".mgf"));
@@ -153,6 +154,8 @@ std::string mopacArgument(const std::string& executable, const RunNames& names) 
 }
 
 std::vector<std::string> mopacBatchHead(const std::string& workFolder) {
+  // Files an earlier run left in the work folder would be read as this one's; a left-over
+  // Shutdown file would make MOPAC stop the job at once.
   return {"rem ---MOPAC---",
           "echo off",
           "echo ***************************************",

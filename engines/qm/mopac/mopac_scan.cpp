@@ -39,6 +39,8 @@ void placeGridPoint(fileio::LineSource& in, const std::string& point, MopacGrid&
   const double a = in.real(t[0], "the first variable");
   const double b = in.real(t[1], "the second variable");
   const double value = in.real(t[2], "the function value");
+  // MOPAC walks a GRID scan as a snake: a new first variable starts a row, and the second runs
+  // back the way it came unless it jumped back to its start.
   if (a != previousA) {
     ++row;
     if (b != previousB)
@@ -136,12 +138,14 @@ MopacScan scanMopacArchive(const std::string& path) {
   while (in.next(line)) {
     line = model::Trim(line);
     if (!has(line, "HEAT OF FORMATION")) continue;
+    // The text after "HEAT OF FORMATION =": the value and its unit.
     const std::string value = afterTokens(line, 4);
     std::string label = ":";
     for (int k = 0; k < 5 && in.next(line); ++k) {
       line = model::Trim(line);
       if (has(line, "FOR REACTION COORDINATE")) {
         const std::vector<std::string> t = fileio::splitFields(line);
+        // "FOR REACTION COORDINATE = 1.5 ...": a path run's point, by its coordinate's value.
         if (t.size() >= 5) label = t[4];
         break;
       }
@@ -172,6 +176,7 @@ MopacScan scanMopacIrc(const std::string& path) {
       if (!in.next(next)) break;
       const std::string point = afterTokens(next, 1);
       scan.labels.push_back(point);
+      // A heading naming a "FIRST" variable is a two-variable GRID scan; any other a STEP scan.
       if (has(line, "FIRST")) {
         grid = true;
         placeGridPoint(in, point, scan.grid, row, column, direction, previousA, previousB);

@@ -71,6 +71,8 @@ std::vector<std::string> keywordsOf(const std::string& line,
   return words;
 }
 
+// MOPAC takes lines that start with "*" as comments; they are kept apart, so the lines
+// after them count as the head's.
 void skipComments(std::string& text, std::string& comment, std::string& line) {
   line = cutHeadLine(text);
   while (startsWith(line, "*")) {
@@ -169,12 +171,14 @@ MopacHead splitMopacHead(const std::string& text) {
   skipComments(rest, out.comment, keywords);
   if (keywords.empty() || keywords.front() != ' ') keywords.insert(0, " ");
   if (keywords.back() != ' ') {
+    // The "&" must stand as a word of its own.
     if (keywords.back() == '&' && keywords[keywords.size() - 2] != ' ')
       keywords.insert(keywords.size() - 1, " ");
     else if (keywords.back() != '&')
       keywords += ' ';
   }
   std::string title1, title2;
+  // A closing "&" carries the keywords on to line 2, leaving one title line instead of two.
   if (keywords.back() == '&') {
     std::string second = model::UpperCase(cutHeadLine(rest));
     if (second.empty() || second.front() != ' ') second.insert(0, " ");
@@ -231,6 +235,7 @@ void ParseMopacKeywords(const std::string& head, const std::string& comment, Mop
       else
         d.*std::get<std::string M::*>(f->member) = f->role == R::Choice ? k : afterEquals(k);
     } else if (startsWith(k, "OPEN(")) {
+      // OPEN(n,m): n electrons in m open-shell orbitals.
       const std::size_t comma = k.find(',');
       const std::size_t close = k.find(')');
       d.OPEN1 = k.substr(5, comma == std::string::npos ? std::string::npos : comma - 5);
@@ -274,6 +279,8 @@ std::string setup_C(const MopacSetup& d, const std::function<void(const std::str
   const std::vector<std::string> words = keywordsOf(joinedParts, warnings);
   std::string line1, line2 = d.Line2;
   for (std::size_t k = 0; k < words.size(); ++k) {
+    // Older MOPAC versions read only 80 columns of a keyword line; past 60 the rest goes on
+    // line 2.
     line1 += words[k] + " ";
     // Crossing the width with the last keyword needs no continuation, and title line 1
     // then stays.

@@ -15,7 +15,7 @@ double roundHalfEven(double value) {
   return static_cast<double>(model::Round(value));
 }
 
-// Step 4 of the axis rule: the range widened by one step on each side.
+// The range rounded to whole steps and widened by one step on each side.
 void axisEnds(double ppmMin, double ppmMax, double step, double& lo, double& hi) {
   lo = roundHalfEven(ppmMin / step) * step - step;
   hi = roundHalfEven(ppmMax / step) * step + step;
@@ -33,6 +33,7 @@ std::vector<NmrAtom> storeNmrAtoms() {
   const model::MoleculeStore& s = model::Store();
   std::vector<NmrAtom> atoms;
   const int count = std::min(s.NmrCount, kMaxNmrSticks);
+  // Shieldings past the molecule's atoms (a listing of another system) keep no symbol.
   for (int i = 1; i <= count; ++i)
     atoms.push_back({i, i <= s.AtomCount ? s.AtomSymbol[i] : std::string(), s.NmrShield[i]});
   return atoms;
@@ -41,6 +42,8 @@ std::vector<NmrAtom> storeNmrAtoms() {
 NmrAxisTexts xshield2c(NmrPlotState& state, const std::vector<NmrAtom>& atoms,
                        const std::string& element, const std::string& shieldingText) {
   const bool shift = !shieldingText.empty();
+  // With a reference shielding the sticks are shifts, reference minus shielding; without one
+  // they are the shieldings themselves.
   const double reference = shift ? model::StrToFloatDot(shieldingText) : 0.0;
   state.NmrPlotValue.clear();
   state.NmrPlotAtom.clear();
@@ -63,7 +66,10 @@ NmrAxisTexts xshield2c(NmrPlotState& state, const std::vector<NmrAtom>& atoms,
     state.PpmMin = *std::min_element(state.NmrPlotValue.begin(), state.NmrPlotValue.end());
     state.PpmMax = *std::max_element(state.NmrPlotValue.begin(), state.NmrPlotValue.end());
   }
+  // Shifts are drawn as spectra are, ppm falling to the right: the axis runs from the largest
+  // value to the smallest, with a negative step.
   if (shift) std::swap(state.PpmMin, state.PpmMax);
+  // About five steps over the range, rounded down to a power of ten and never under 0.1 ppm.
   double step = (state.PpmMax - state.PpmMin) / 5;
   if (std::abs(step) < 0.1) step = step < 0 ? -0.1 : 0.1;
   step = std::pow(10.0, static_cast<double>(model::Trunc(std::log10(std::abs(step) * 10)))) / 10;
@@ -73,6 +79,7 @@ NmrAxisTexts xshield2c(NmrPlotState& state, const std::vector<NmrAtom>& atoms,
   double lo = 0, hi = 0;
   axisEnds(state.PpmMin, state.PpmMax, step, lo, hi);
   const auto n = model::Round((hi - lo) / step);
+  // Past 12 steps the labels crowd: the step grows to twice or five times as much.
   if (n > 12) {
     if (n >= 30) {
       state.PpmMajorStep = step * 5;
@@ -90,6 +97,8 @@ void stackSticks(NmrPlotState& state, double tolerance) {
   const std::size_t n = state.NmrPlotValue.size();
   state.NmrStackBase.assign(n, 0.0);
   state.NmrStackTop.assign(n, 1.0);
+  // A stick within the tolerance of earlier ones stacks on them, so equal shieldings show as a
+  // taller column. An empty plot keeps a height of one, so ipy never divides by zero.
   state.DegMax = n == 0 ? 1 : 0;
   for (std::size_t i = 0; i < n; ++i) {
     int below = 0;
@@ -102,12 +111,14 @@ void stackSticks(NmrPlotState& state, double tolerance) {
 }
 
 int ipx(const NmrPlotState& state, int W, double value) {
+  // 30 px margin on the left, 20 on the right.
   return static_cast<int>(
              model::Round((W - 50) * (value - state.PpmMin) / (state.PpmMax - state.PpmMin))) +
          30;
 }
 
 int ipy(const NmrPlotState& state, int H, double value) {
+  // The baseline lies 52 px above the bottom; the highest column reaches 15 px below the top.
   return (H - 52) - static_cast<int>(model::Round((H - 67) * (value - state.DegMin) /
                                                   (state.DegMax - state.DegMin)));
 }
@@ -115,6 +126,7 @@ int ipy(const NmrPlotState& state, int H, double value) {
 std::vector<double> nmrTicks(const NmrPlotState& state, double step) {
   std::vector<double> ticks;
   if (step == 0) return ticks;
+  // The bound keeps a step tiny against the range from filling memory.
   for (int k = 0; k < 1000; ++k) {
     const double x = state.PpmMin + k * step;
     if (step > 0 ? x > state.PpmMax : x < state.PpmMax) break;
@@ -131,6 +143,7 @@ int pickNmrStick(const NmrPlotState& state, int W, int H, int X, int Y) {
   int atom = 0;
   int best = 0;
   for (std::size_t i = 0; i < state.NmrPlotValue.size(); ++i) {
+    // A click hits a stick within its part of the column and at most one pixel beside it.
     if (!(ipy(state, H, state.NmrStackBase[i]) > Y && Y > ipy(state, H, state.NmrStackTop[i])))
       continue;
     const int distance = std::abs(X - ipx(state, W, state.NmrPlotValue[i]));
@@ -143,6 +156,7 @@ int pickNmrStick(const NmrPlotState& state, int W, int H, int X, int Y) {
 }
 
 std::string nmrCsvText(const NmrPlotState& state, const std::vector<NmrAtom>& atoms) {
+  // FloatToStr writes the user's decimal comma; spreadsheets there expect ';' between fields.
   const std::string separator = model::IsDecimalComma() ? ";" : ",";
   std::string text;
   for (std::size_t i = 0; i < state.NmrPlotValue.size(); ++i)

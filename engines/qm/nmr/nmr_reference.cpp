@@ -11,6 +11,8 @@ namespace qm::nmr {
 
 namespace {
 
+// Absolute shieldings (ppm) of each nucleus in a reference compound, with the method as
+// "shielding calculation//geometry optimisation".
 const char* const kDefaultLines[] = {
     "# NMR Shielding",
     "C   200.003  \"TMS HF/6-31G(d) GIAO//B3LYP/6-31G(d)\"",
@@ -66,6 +68,7 @@ std::vector<NmrReference> parseNmrReferences(std::string_view text, const std::s
   int lineNumber = 0;
   for (std::string_view line : model::SplitLineViews(text)) {
     ++lineNumber;
+    // Lines of other elements are not checked: a fault there does not stop this one's plot.
     if (!model::SameText(entryElement(line), element)) continue;
     std::string rest(line), token, shield;
     model::CutToken(rest, token);
@@ -93,6 +96,7 @@ std::vector<NmrReference> readNmrReferences(const std::string& path, const std::
 
 int addBuiltInNmrReferences(const std::string& path, const std::string& element) {
   const std::string text = model::ReadFileBytes(path);
+  // A file with entries of its own for the element is the user's choice and stays as it is.
   if (!parseNmrReferences(text, path, element).empty()) return 0;
   std::string added;
   int count = 0;
@@ -102,6 +106,7 @@ int addBuiltInNmrReferences(const std::string& path, const std::string& element)
     ++count;
   }
   if (count == 0) return 0;
+  // The user's lines are kept; an unended last line is ended so the first entry starts a line.
   const bool endsWithLine = text.empty() || text.back() == '\n' || text.back() == '\r';
   model::WriteFileReplacing(path, text + (endsWithLine ? "" : "\r\n") + added);
   return count;

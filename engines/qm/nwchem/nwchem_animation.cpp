@@ -46,11 +46,14 @@ NWChemAnimationScan scanNWChemAnimation(const std::string& path) {
       if (static_cast<int>(scan.frameLines.size()) >= fileio::kMaxAnimationFrames)
         in.fail("at most " + std::to_string(fileio::kMaxAnimationFrames) + " frames",
                 "frame " + std::to_string(scan.frameLines.size() + 1));
+      // The line before the header: the seek stops there and the frame is read from the header on.
       scan.frameLines.push_back(in.line() - 1);
     } else if (!line.empty() && line[0] == '@') {
       const std::vector<std::string> f = fileio::splitFields(line);
+      // The summary's heading and rule lines hold no step number.
       if (f.size() < 2 || !model::IsInteger(f[1])) continue;
       const int step = model::StrToInt(f[1]);
+      // On convergence NWChem prints the last step's summary again.
       if (stepSeen && step == lastStep) continue;
       const auto at = [&f](std::size_t i) { return i < f.size() ? f[i] : std::string(); };
       scan.labels.push_back("Step= " + f[1] + " Energy= " + at(2) + " Grad= " + at(4));
@@ -60,6 +63,7 @@ NWChemAnimationScan scanNWChemAnimation(const std::string& path) {
   }
   // A "Step" header without its summary (a run cut short) is no frame; nor is a label
   // without a frame to show.
+  // Steps are numbered from 0.
   const std::size_t frames = static_cast<std::size_t>(lastStep + 1);
   if (scan.frameLines.size() > frames) scan.frameLines.resize(frames);
   if (scan.labels.size() > scan.frameLines.size()) scan.labels.resize(scan.frameLines.size());
@@ -71,6 +75,7 @@ void ReadNWChemFrame(fileio::LineSource& reader) {
   std::string line;
   for (;;) {
     if (!reader.next(line)) return;
+    // AnimFrameCount follows the reader's line, where the next seek starts from.
     s.AnimFrameCount = reader.line();
     if (has(line, "Output coordinates in angstroms")) break;
   }
@@ -100,6 +105,7 @@ void ImportNWChemAnimation(const std::string& file) {
   source.nSerch_z = 0;
   model::MoleculeStore& s = model::Store();
   for (std::size_t k = 0; k < scan.frameLines.size(); ++k) {
+    // AnimFrameIndex is 1-based; frame k reads up to entry k + 1.
     s.AnimFrameIndex[static_cast<int>(k) + 1] = scan.frameLines[k];
     model::WriteDebugLog(std::to_string(k + 1) + " " + std::to_string(scan.frameLines[k]));
   }

@@ -33,6 +33,7 @@ namespace {
 using platform::batchName;
 using platform::BatchQuoting;
 
+// Dummy centres (X, Z) hold no basis functions; "* library" would find none for them.
 bool isDummy(const fileio::MoleculeAtom& a) {
   const std::string upper = model::UpperCase(a.symbol);
   return upper == "X" || upper == "Z";
@@ -43,6 +44,7 @@ std::vector<fileio::MoleculeAtom> lastGeometry(const std::string& path) {
   std::vector<fileio::MoleculeAtom> atoms;
   bool found = false;
   std::string line;
+  // An optimisation prints a block per step; the cube is drawn for the last geometry.
   while (in.next(line))
     if (line.find("Output coordinates in angstrom") != std::string::npos) {
       atoms = readGeometryBlock(in);
@@ -63,6 +65,7 @@ std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const Cube
                       const std::string& basisLabel, const std::string& baseName) {
   std::vector<std::array<double, 3>> positions;
   for (const fileio::MoleculeAtom& a : atoms) positions.push_back({a.x, a.y, a.z});
+  // The box comes back in bohr, the unit of the LIMITXYZ lines below.
   const model::GridBox box = model::gridBoxOf(positions, settings.points, settings.margin + 0.5);
   std::vector<std::string> lines = {
       "START", "", "BASIS", "  * library " + basisLabel, "END", "", "GEOMETRY units angstroms"};
@@ -78,6 +81,7 @@ std::string cubeInput(const std::vector<fileio::MoleculeAtom>& atoms, const Cube
     double minimum;
     int count;
   } axes[] = {{box.x0, box.nx}, {box.y0, box.ny}, {box.z0, box.nz}};
+  // DPLOT counts intervals, not points, on each axis.
   for (const auto& axis : axes)
     lines.push_back("  " + model::FloatToStrDot(axis.minimum) + " " +
                     model::FloatToStrDot(axis.minimum + (axis.count - 1) * box.spacing) + " " +
@@ -98,6 +102,8 @@ std::vector<std::string> cubeBatchLines(const std::string& nwchemPath,
   const std::string B = batchName(baseName, BatchQuoting::Quoted);
   const std::string N = batchName(nwchemPath, BatchQuoting::Quoted);
   const std::string L = batchName(basisLibraryFolder(nwchemPath), BatchQuoting::Unquoted);
+  // A basis library the user has set up stays, else the one beside the program is used. An
+  // empty cube is not copied out, so the check after the run reports the failure.
   return {"@echo off",
           "echo ********************",
           "echo ** NWChem Start  **",
@@ -135,6 +141,7 @@ bool MakeNWChemCube(const std::string& output, const CubeSettings& settings, con
   const std::string base = fs::path(output).stem().string();
   const fs::path folder =
       fs::path(output).parent_path().empty() ? fs::current_path() : fs::path(output).parent_path();
+  // A cube left from an earlier run would pass for this one's.
   removeQuietly(folder / "quorva_temp.cube");
   removeQuietly(folder / "for017");
   std::error_code ec;

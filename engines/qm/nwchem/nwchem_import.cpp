@@ -47,6 +47,8 @@ void storeVibrations(const NWChemOutput& out) {
   s.VibCount = out.vibCount;
   s.VibIRCount = out.irCount;
   s.VibRamanCount = out.ramanCount;
+  // The output's vectors are 1-based like the store's; an output of more atoms than stored
+  // fills only the stored ones.
   const int atoms = std::min<int>(s.AtomCount, static_cast<int>(out.vecX.size()) - 1);
   for (int m = 1; m <= out.vibCount; ++m) {
     const auto k = static_cast<std::size_t>(m);
@@ -73,6 +75,7 @@ void storeResults(const NWChemOutput& out) {
   }
   if (out.dipoleRead) storeDipole(out.dipole);
   s.ExcCount = out.excCount;
+  // The excitations are indexed by root number, from 1.
   for (int r = 1; r < static_cast<int>(out.excWavelength.size()); ++r) {
     s.ExcTransition[r] = out.excWavelength[static_cast<std::size_t>(r)];
     s.ExcStrength[r] = out.excStrength[static_cast<std::size_t>(r)];
@@ -105,6 +108,7 @@ void storeResults(const NWChemOutput& out) {
 
 int applyNWChemOutput(const NWChemOutput& out, const std::string& path) {
   model::MoleculeStore& s = model::Store();
+  // Charges, dipole and backbone of an earlier file must not stay beside this one's results.
   model::ClearCharges();
   model::RemoveDipoleArrow();
   model::ClearBackboneMarks();
@@ -128,6 +132,7 @@ int applyNWChemOutput(const NWChemOutput& out, const std::string& path) {
   }
   noteMoleculeReadFrom(path);
   model::RegenerateZmatrix();
+  // An NWChem deck holds everything in its keywords; no text follows the molecule.
   TailText.clear();
   s.MoleculeChanged = 0;
   model::ClearUndoRedo();
@@ -177,6 +182,7 @@ fileio::FormatReadResult nwchemOutputResult(const std::string& path) {
   if (out->geometryCount == 0)
     throw model::ParseError::expected(path, 1, "an NWChem output with \"Output coordinates\"",
                                       "none");
+  // The parsed output travels to the commit, so the file is read once.
   fileio::MoleculeData m = moleculeOf(*out);
   return {std::move(m), [out, path] {
             model::Store().MoLogFile = path;

@@ -67,6 +67,7 @@ fileio::FormatReadResult nwchemInputResult(const std::string& path) {
     const std::vector<std::string> f = fileio::splitFields(line);
     const std::string k = firstToken(line);
     if (k == "CHARGE" && f.size() >= 2 && model::IsInteger(f[1])) m.charge = model::StrToInt(f[1]);
+    // Only the first GEOMETRY block gives the molecule; a later one stays in the keywords.
     if (k != "GEOMETRY" || geometry) {
       text += line + "\r\n";
       continue;
@@ -79,10 +80,13 @@ fileio::FormatReadResult nwchemInputResult(const std::string& path) {
         a.y *= kBohrInAngstrom;
         a.z *= kBohrInAngstrom;
       }
+    // The keywords keep the block's GEOMETRY and END lines without the atoms, which the store
+    // holds.
     text += "END\r\n";
     geometry = true;
   }
   if (!geometry) in.fail("a GEOMETRY block", "the end of the file");
+  // At most one blank line between blocks, as the keyword setup writes them.
   for (std::size_t at; (at = text.find("\r\n\r\n\r\n")) != std::string::npos;) text.erase(at, 2);
   fileio::MoleculeData molecule = m;
   return {std::move(molecule), [text] {

@@ -81,6 +81,7 @@ void readMulliken(LineSource& in, NWChemOutput& out) {
 }
 
 void readDipole(LineSource& in, const std::vector<std::string>& f, NWChemOutput& out) {
+  // The heading line gives the total; the three lines after it give x, y and z.
   out.dipole[3] = in.real(field(f, 2), "the dipole moment");
   for (int k = 0; k < 3; ++k)
     out.dipole[k] = in.real(field(fileio::splitFields(next(in, "a dipole component")), 1),
@@ -92,6 +93,7 @@ void readRoot(LineSource& in, const std::vector<std::string>& f, NWChemOutput& o
   const int root = in.integer(field(f, 1), "a root number");
   if (root < 1 || root > kMaxRoots)
     in.fail("a root number from 1 to " + std::to_string(kMaxRoots), field(f, 1));
+  // "Root 1 singlet a 0.1234 a.u. 3.358 eV": the energy in eV is the seventh field.
   const double ev = in.real(field(f, 6), "an excitation energy in eV");
   skip(in, 4, "the root's oscillator strength");
   const std::vector<std::string> strength = fileio::splitFields(next(in, "an oscillator strength"));
@@ -116,6 +118,8 @@ void readNormalModes(LineSource& in, NWChemOutput& out) {
   out.vecY.clear();
   out.vecZ.clear();
   growVibrations(out, 20, atoms);
+  // A block gives its mode numbers, their frequencies, then an x, y and z row for each atom;
+  // an empty line where the numbers would stand ends the table.
   for (;;) {
     skip(in, 1, "a block of normal modes");
     const std::string numbers = next(in, "the mode numbers of a block");
@@ -269,6 +273,8 @@ std::string readDeckEcho(LineSource& in) {
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     text += lines[i] + kCrLf;
+    // The atoms are left out, keeping the GEOMETRY and END lines: the molecule is written
+    // from the store.
     if (firstToken(lines[i]) == "GEOMETRY") {
       i = geometryBodyEnd(lines, i + 1);
       if (i < lines.size()) text += lines[i] + kCrLf;
@@ -278,6 +284,7 @@ std::string readDeckEcho(LineSource& in) {
 }
 
 std::vector<fileio::MoleculeAtom> readGeometryBlock(LineSource& in) {
+  // Rows of number, tag, nuclear charge, x, y, z in Å.
   skip(in, 3, "the head of the coordinate block");
   std::vector<fileio::MoleculeAtom> atoms;
   for (std::string line = next(in, "an atom line"); !model::Trim(line).empty();

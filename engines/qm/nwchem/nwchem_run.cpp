@@ -19,6 +19,7 @@ using platform::BatchQuoting;
 
 std::string basisLibraryFolder(const std::string& nwchemPath) {
   std::string folder = model::ExtractFilePath(nwchemPath);
+  // Cut any trailing separator so the folder never meets "\libraries" with a doubled one.
   while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
   folder += "\\libraries\\";
   std::replace(folder.begin(), folder.end(), '\\', '/');
@@ -36,6 +37,9 @@ std::vector<std::string> nwchemBatchLines(const std::string& nwchemPath, const s
   if (tee)
     engine +=
         " | \"" + batchName(appPath, BatchQuoting::Quoted) + "lommerin\" \"..\\" + B + ".out\"";
+  // NWChem writes its database and scratch files in the current folder, so each run gets a
+  // fresh one beside the input; the vectors are moved back out, where the MO plot and the
+  // cube run look for them.
   return {"@echo off",
           "echo ********************",
           "echo ** NWChem Start  **",
@@ -62,6 +66,7 @@ EngineRun nwchemEngineRun(const KeywordDialog& keywordDialog) {
   run.extensions = {"nw"};
   run.inputMissing = "NWChem File(*.nw) not found";
   run.programPath = model::NWChemPath;
+  // NWChem runs as one process; no MPI launcher is started.
   run.cores = [] { return 1; };
   run.keywordDialog = keywordDialog;
   run.batchLines = [](const RunNames& names) {

@@ -44,6 +44,7 @@ std::string field(const std::vector<std::string>& f, std::size_t i) {
 }
 
 // Replaces every run of three line ends by two until none is left.
+// Blocks left out leave runs of blank lines behind; one blank line stays between blocks.
 std::string squeezeBlankLines(std::string text) {
   const std::string three = "\r\n\r\n\r\n";
   for (std::size_t at; (at = text.find(three)) != std::string::npos;) text.erase(at, 2);
@@ -147,6 +148,8 @@ std::string nwchemDeckForMolecule(const std::string& deck) {
   const int multiplicity = model::MolMultiplicity;
   const std::string word = fileio::multiplicityWord(multiplicity);
   std::vector<std::string> lines = keywordTextLines(deck);
+  // The deck's charge and spin follow the molecule's: CHARGE, the SCF block's multiplicity
+  // word and the DFT block's MULT.
   std::string block;
   for (std::string& line : lines) {
     const std::vector<std::string> f = fileio::splitFields(line);
@@ -173,6 +176,7 @@ std::string nwchemDeckForMolecule(const std::string& deck) {
 }
 
 void Setup(const std::string& deck, NWChemSetup& d) {
+  // The enabled states belong to the dialog's groups, not to the deck, and survive the reset.
   const bool dft = d.dftEnabled, scf = d.scfEnabled;
   d = NWChemSetup{};
   d.dftEnabled = dft;
@@ -299,6 +303,7 @@ std::string buildNWChemDeck(const NWChemSetup& d) {
   }
   if (!others.empty()) deck += kCrLf + joined(others) + kCrLf;
   const std::vector<const char*> checked = propertiesOf(d);
+  // The memo's PROPERTY entries join the checked ones in a single block.
   const bool property = !checked.empty() || !entries.empty();
   if (property) {
     std::vector<std::string> block{"", "PROPERTY"};
@@ -314,6 +319,7 @@ std::string buildNWChemDeck(const NWChemSetup& d) {
       // A TDDFT run's properties come from its ground-state DFT task.
       deck += kCrLf + std::string("TASK ") + (t == "TDDFT" ? "DFT" : t) + " property" + kCrLf;
   }
+  // NWChem runs the tasks in deck order, so the memo's own come after the main one.
   if (!tasks.empty()) deck += kCrLf + joined(tasks) + kCrLf;
   return squeezeBlankLines(deck);
 }
@@ -376,6 +382,7 @@ void applyHamiltonian(EasyNWChem& e, NWChemSetup& d) {
     d.ComboBoxTaskTheory = "scf";
   }
   UpdateTheoryGroups(d);
+  // The frequency and Raman tasks name the theory, so they are written again for the new one.
   if (e.method == 1 || e.method == 2) applyMethod(e, d);
 }
 
@@ -390,6 +397,7 @@ void easyNWChemChanged(EasyNWChem& e, const std::string& changed, NWChemSetup& d
     if (e.opt == 1) d.ComboBoxTaskOperation = "optimize";
     if (e.opt == 2) d.ComboBoxTaskOperation = "energy";
   } else if (changed == "method") {
+    // Excited states are a TDDFT run, on a B3LYP ground state.
     if (e.method == 3) {
       e.hamilt = "B3LYP";
       applyHamiltonian(e, d);
@@ -407,6 +415,7 @@ std::string importNWChemKeywords(const std::string& path) {
     text += lines[i] + kCrLf;
     if (firstToken(lines[i]) == "GEOMETRY") break;
   }
+  // The atoms are dropped, keeping the GEOMETRY and END lines: the molecule comes from the store.
   if (i < lines.size()) {
     i = geometryBodyEnd(lines, i + 1);
     for (; i < lines.size(); ++i) text += lines[i] + kCrLf;
