@@ -370,6 +370,7 @@ std::string formatItem(const Value& v, const Layout::Descriptor& d) {
 class RecordBuilder {
  public:
   void put(const std::string& s) {
+    // Text goes over what stands at the cursor, so a T back to earlier columns overwrites them.
     if (m_cursor > m_line.size()) m_line.append(m_cursor - m_line.size(), ' ');
     m_line.replace(m_cursor, std::min(s.size(), m_line.size() - m_cursor), s);
     m_cursor += s.size();
@@ -509,6 +510,7 @@ std::vector<std::string> Layout::write(const std::vector<Value>& items) const {
     }
     const Descriptor& d = m_items[pos];
     if (d.isData()) {
+      // Writing ends at the first data descriptor without an item, so the texts before it show.
       if (next == items.size()) break;
       line.put(formatItem(items[next++], d));
     } else if (d.kind == Kind::Slash) {
@@ -633,6 +635,7 @@ bool nextFreeToken(std::string_view text, std::size_t& pos, FreeToken& token) {
     while (pos < text.size() && !blank(text[pos]) && text[pos] != ',') token.text += text[pos++];
     const std::size_t star = token.text.find('*');
     // r*value is a repeat count; "r*" alone is r null values.
+    // At most six digits of count; a longer prefix is no repeat and stays part of the text.
     if (star != std::string::npos && star > 0 && star < 7) {
       bool count = true;
       for (std::size_t k = 0; k < star; ++k)
@@ -645,6 +648,7 @@ bool nextFreeToken(std::string_view text, std::size_t& pos, FreeToken& token) {
       }
     }
   }
+  // A value's closing comma belongs to it, so only a second comma makes a null value.
   while (pos < text.size() && blank(text[pos])) ++pos;
   if (pos < text.size() && text[pos] == ',') ++pos;
   return true;
