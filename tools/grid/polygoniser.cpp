@@ -410,8 +410,8 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
                        static_cast<long long>(job.vertexCapacity)})});
       const Point& g = slabPoints[v];
       Point w{};
+      // From grid indices to the grid's own coordinates through its origin and step vectors.
       for (int c = 0; c < 3; ++c)
-        // From grid indices to the grid's own coordinates through its origin and step vectors.
         w[c] = job.origin[c] + g[0] * job.steps[0][c] + g[1] * job.steps[1][c] +
                g[2] * job.steps[2][c];
       gridVertices.push_back(g);
@@ -430,8 +430,8 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
     for (std::size_t f = 0; f < slabFaces; ++f) {
       const std::size_t start = slabFaceStarts[f], end = slabFaceStarts[f + 1];
       Face face;
+      // Vertex numbers run from 0 over the whole surface, not over the slab.
       for (std::size_t s = start; s < end; ++s)
-        // Vertex numbers run from 0 over the whole surface, not over the slab.
         face.vertices[static_cast<std::size_t>(face.count++)] = static_cast<int>(s + npoint);
       faces.push_back(face);
       samples.push_back(faceSample(grid, slabPoints, start, end));

@@ -250,9 +250,9 @@ int runWelvish(const std::filesystem::path& folder, std::FILE* out) {
       OutputUnit preplot(14, folder / "mo_preplot1.txt");
       preplot.write(preplotHead,
                     {homo, ",", lumo, ",", n, ",", alpha.electrons, ",", beta.electrons});
+      // Orbitals numbered from 1.
       for (std::size_t j = 0; j < size; ++j)
         if (held(c, j))
-          // Orbitals numbered from 1.
           preplot.write(preplotLine, {static_cast<long long>(j) + 1, alpha.energies[j]});
       if (beta.electrons > 0)
         for (std::size_t j = 0; j < size; ++j)

@@ -219,8 +219,8 @@ int runExtractor(Extractor which, const std::filesystem::path& folder, grid::Inp
     writeMatrixFile(egn, o.e);
   }
   std::vector<double> p(n * n, 0.0);
+  // Only the lower triangle: pio.den keeps no more, and P is symmetric.
   for (std::size_t i = 0; i < n; ++i)
-    // Only the lower triangle: pio.den keeps no more, and P is symmetric.
     for (std::size_t j = 0; j <= i; ++j) {
       double s = 0.0;
       for (std::size_t k = 0; k < nocc; ++k) s += o.c[i + n * k] * o.c[j + n * k];

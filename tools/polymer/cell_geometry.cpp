@@ -91,8 +91,8 @@ NearbyAtoms ListNearbyAtoms(const TDLSystem& system, double spread) {
     n[k] = std::isfinite(cells) ? std::max(1LL, static_cast<long long>(std::min(cells, 1e6))) : 1;
   }
   // No more cells than atoms, so the grid costs no more memory than the atoms themselves.
+  // All three shrink by a tenth together, so the grid keeps the cell's proportions.
   while (n[0] * n[1] * n[2] > static_cast<long long>(std::max<std::size_t>(count, 1)))
-    // All three shrink by a tenth together, so the grid keeps the cell's proportions.
     for (long long& cells : n) cells = static_cast<long long>(0.9 * static_cast<double>(cells));
   for (long long& cells : n) cells = std::max(1LL, cells);
 

@@ -165,8 +165,8 @@ bool ReadDump(const std::string& fileName, TDLSystem& system, const Console& con
       cell[0] = {xhi - xlo, 0, 0};
       cell[1] = {xy, yhi - ylo, 0};
       cell[2] = {xz, yz, bounds[2][1] - bounds[2][0]};
-    // Only the last frame stays, as each one overwrites the positions.
     } else if (line.rfind("ITEM: ATOMS", 0) == 0 && count > 0) {
+      // Only the last frame stays, as each one overwrites the positions.
       for (std::size_t n = 0; n < count; ++n) {
         if (!reader.next(line)) return fail("the file ends inside a frame");
         const auto words = splitWords(line);

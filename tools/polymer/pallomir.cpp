@@ -79,8 +79,8 @@ bool insideFixedAxes(const TDLSystem& copy, const std::array<int, 3>& boundary) 
   constexpr double kHuge = std::numeric_limits<double>::max();
   std::array<double, 6> box{kHuge, kHuge, kHuge, -kHuge, -kHuge, -kHuge};
   FractionalBoundingBox(copy, box);
+  // On a fixed axis the whole copy must lie strictly inside the cell; other axes go unchecked.
   for (int axis = 0; axis < 3; ++axis)
-    // On a fixed axis the whole copy must lie strictly inside the cell; other axes go unchecked.
     if (boundary[axis] == 1 && !(0.0 < box[axis] && box[axis + 3] < 1.0)) return false;
   return true;
 }
