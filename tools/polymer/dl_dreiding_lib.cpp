@@ -74,6 +74,7 @@ bool LibraryParser::header(const std::string& text) {
   } else if (has(text, "three-body bond kcal")) {
     m_section = Section::Angle;
   } else if (has(text, "torsion bond kcal dreiding")) {
+    // Bond orders as TDLBond codes them: 0 single, 1 double, 4 resonant.
     if (has(text, "single")) m_bondOrder = 0;
     if (has(text, "double")) m_bondOrder = 1;
     if (has(text, "resonant")) m_bondOrder = 4;
@@ -125,6 +126,7 @@ void LibraryParser::line(const std::string& text) {
     case Section::None:
       break;
     case Section::Element:
+      // Of the element section only the mass lines are needed.
       if (fields.size() < 3 || fields[0] != "mass") break;
       for (int code : codes(fields[1]))
         m_tables.atoms.push_back({code, StringToDouble(fields[2]), 0.0, 0.0});

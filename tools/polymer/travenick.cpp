@@ -141,11 +141,13 @@ int runTravenick(const std::vector<std::string>& args, const Console& console) {
       if (!WriteRunInput(kDataFile, run, kRunInput, kTemplate, settings, console)) return 1;
       bool written = false;
       if (!runLammps(run, runOrigin, runBox, settings.lammpsCmd, console, written)) return 1;
-      // The run may have moved atoms out of the cell; they are brought back before the checks.
+      // Along fixed axes the run box is wider than the cell; the atoms are fitted back into it
+      // before the checks.
       FitIntoCell(cell, run, origin);
       console.progress("Check distance after MD");
       ReportDistances(run, settings.spread, console);
       console.progress("");
+      // The absent atoms follow the present ones they hang from, as those moved in the run.
       CarryRemovedAtoms(full, run);
       FitIntoCell(cell, full, origin);
       const int back = ReattachAtoms(full, spread, std::max(settings.spread, spread));
