@@ -30,6 +30,7 @@ const std::string& Value::text() const {
 
 namespace {
 
+// One parsed item before expansion: a descriptor, or a bracketed group, with its repeat count.
 struct Node {
   int repeat = 1;
   bool group = false;
@@ -97,6 +98,7 @@ class LayoutParser {
         ++m_pos;
         return nodes;
       }
+      // Commas only separate: items with none between them read as well, as after a '/'.
       if (c == ',') {
         ++m_pos;
         continue;
@@ -204,6 +206,7 @@ class LayoutParser {
   std::size_t m_pos = 0;
 };
 
+// Repeats and groups are unrolled once, so writing and reading walk a flat list.
 void expand(const std::vector<Node>& nodes, std::vector<Layout::Descriptor>& out) {
   for (const Node& n : nodes) {
     for (int r = 0; r < n.repeat; ++r) {

@@ -42,7 +42,7 @@ bool readHbondTypes(const std::string& dataFile, HbondTypes& types) {
   std::string line;
   bool scanning = false;
   // The type numbers come from the names the data file's writer puts in each Masses line's
-  // comment; the pair coefficients that follow name no more types.
+  // comment; the scan ends where the pair coefficients begin.
   while (reader.next(line)) {
     if (line.find("Masses") != std::string::npos) {
       scanning = true;
