@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     ui::Application app;
     app.SetTitle(jobmanager::kJobManagerTitle);
+    // 1041 is the Windows locale id of Japanese.
     app.SetLanguage(platform::userLocaleId() == 1041 ? "JP" : "EN");
     const int messages =
         model::messageHandlers().add([](const std::string& text) { ui::ShowMessage(text); });

@@ -7,6 +7,7 @@
 int main() {
   return grid::runConsoleTool(
       [] {
+        // The prompts' answers come on standard input; the files are those of the working folder.
         grid::InputUnit answers = grid::InputUnit::standardInput();
         return orbital::runPioInputWriter(orbital::EngineOutput::Gamess,
                                           std::filesystem::current_path(), answers);

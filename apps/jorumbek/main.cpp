@@ -5,6 +5,7 @@
 #include "tools/grid/jorumbek.h"
 
 int main() {
+  // No arguments: the files have fixed names in the working folder.
   return grid::runConsoleTool(
       [] { return grid::runJorumbek(std::filesystem::current_path(), stdout); }, stderr);
 }

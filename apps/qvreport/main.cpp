@@ -58,6 +58,7 @@ int picture(const fs::path& programFolder, const fs::path& file, const fs::path&
   ui::Bitmap bitmap{640, 480};
   view::MainView view(bitmap);
   // The molecule fills about two thirds of the picture, centred.
+  // Heights count 4/3, the picture's aspect, so a tall molecule fits as well as a wide one.
   const double span = std::max({hi[0] - lo[0], (hi[1] - lo[1]) * 4 / 3, 1.0});
   view.state.ViewZoom = 0.65 * bitmap.Width() / span;
   view.state.ViewOffsetX =
@@ -98,6 +99,7 @@ int conformers(const fs::path& file) {
   std::string line;
   double lowest = std::numeric_limits<double>::infinity();
   while (std::getline(in, line)) {
+    // An SD data item: its header line "> <energy>", its value on the next line.
     if (line.rfind(">", 0) != 0 || line.find("<energy>") == std::string::npos) continue;
     if (!std::getline(in, line)) break;
     lowest = std::min(lowest, model::StrToFloatDot(model::Trim(line)));

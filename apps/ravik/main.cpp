@@ -7,6 +7,7 @@
 #include "tools/orbital/ravik_exit_status.h"
 
 int main(int argc, char** argv) {
+  // The program takes no arguments: any is a mistake, except a lone --help or -h.
   if (argc > 1) {
     const std::string_view first = argv[1];
     const bool help = argc == 2 && (first == "--help" || first == "-h");

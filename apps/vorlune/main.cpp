@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     return molecule::runVorlune(std::vector<std::string>(argv, argv + argc), std::cin, std::cout,
                                 std::cerr);
   } catch (const std::exception& e) {
+    // What was printed so far goes out before the error message.
     std::cout.flush();
     std::cerr << "ERROR: " << e.what() << std::endl;
   } catch (...) {

@@ -5,6 +5,7 @@
 #include "tools/grid/welvish.h"
 
 int main() {
+  // No arguments: the files have fixed names in the working folder.
   return grid::runConsoleTool(
       [] { return grid::runWelvish(std::filesystem::current_path(), stdout); }, stderr);
 }

@@ -30,6 +30,7 @@ const std::string& Value::text() const {
 
 namespace {
 
+// One parsed item before expansion: a descriptor, or a bracketed group, with its repeat count.
 struct Node {
   int repeat = 1;
   bool group = false;
@@ -97,6 +98,7 @@ class LayoutParser {
         ++m_pos;
         return nodes;
       }
+      // Commas only separate: items with none between them read as well, as after a '/'.
       if (c == ',') {
         ++m_pos;
         continue;
@@ -204,6 +206,7 @@ class LayoutParser {
   std::size_t m_pos = 0;
 };
 
+// Repeats and groups are unrolled once, so writing and reading walk a flat list.
 void expand(const std::vector<Node>& nodes, std::vector<Layout::Descriptor>& out) {
   for (const Node& n : nodes) {
     for (int r = 0; r < n.repeat; ++r) {
@@ -370,6 +373,7 @@ std::string formatItem(const Value& v, const Layout::Descriptor& d) {
 class RecordBuilder {
  public:
   void put(const std::string& s) {
+    // Text goes over what stands at the cursor, so a T back to earlier columns overwrites them.
     if (m_cursor > m_line.size()) m_line.append(m_cursor - m_line.size(), ' ');
     m_line.replace(m_cursor, std::min(s.size(), m_line.size() - m_cursor), s);
     m_cursor += s.size();
@@ -509,6 +513,7 @@ std::vector<std::string> Layout::write(const std::vector<Value>& items) const {
     }
     const Descriptor& d = m_items[pos];
     if (d.isData()) {
+      // Writing ends at the first data descriptor without an item, so the texts before it show.
       if (next == items.size()) break;
       line.put(formatItem(items[next++], d));
     } else if (d.kind == Kind::Slash) {
@@ -633,6 +638,7 @@ bool nextFreeToken(std::string_view text, std::size_t& pos, FreeToken& token) {
     while (pos < text.size() && !blank(text[pos]) && text[pos] != ',') token.text += text[pos++];
     const std::size_t star = token.text.find('*');
     // r*value is a repeat count; "r*" alone is r null values.
+    // At most six digits of count; a longer prefix is no repeat and stays part of the text.
     if (star != std::string::npos && star > 0 && star < 7) {
       bool count = true;
       for (std::size_t k = 0; k < star; ++k)
@@ -645,6 +651,7 @@ bool nextFreeToken(std::string_view text, std::size_t& pos, FreeToken& token) {
       }
     }
   }
+  // A value's closing comma belongs to it, so only a second comma makes a null value.
   while (pos < text.size() && blank(text[pos])) ++pos;
   if (pos < text.size() && text[pos] == ',') ++pos;
   return true;

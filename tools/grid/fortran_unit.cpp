@@ -195,6 +195,8 @@ LayoutReader::LayoutReader(InputUnit& unit, const Layout& layout)
 Value LayoutReader::next() {
   const auto& items = m_layout.descriptors();
   for (;;) {
+    // Past the layout's end the next record is read, from the reversion point on, as Fortran
+    // rereads its format.
     if (m_pos == items.size()) {
       if (!m_layout.hasData()) m_unit.fail("more items than the layout can take");
       m_record = m_unit.record();
@@ -273,6 +275,7 @@ void OutputUnit::append(std::string_view bytes) {
   if (!m_file) throw UnitError(m_number, m_name, 0, "write after the file was removed");
   m_pending.append(bytes);
   m_written = true;
+  // Many short records are gathered and written out in large pieces.
   if (m_pending.size() > kPendingLimit) flush();
 }
 
@@ -314,6 +317,7 @@ void OutputUnit::writeUnformatted(const void* data, std::size_t bytes) {
   if (bytes > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     throw UnitError(m_number, m_name, 0, "record longer than 2^31 - 1 bytes");
   const auto length = static_cast<std::uint32_t>(bytes);
+  // The same 32-bit little-endian length before and after, as gfortran frames a record.
   const std::array<char, 4> frame{
       static_cast<char>(length & 0xff), static_cast<char>(length >> 8 & 0xff),
       static_cast<char>(length >> 16 & 0xff), static_cast<char>(length >> 24 & 0xff)};
@@ -325,6 +329,7 @@ void OutputUnit::writeUnformatted(const void* data, std::size_t bytes) {
 void OutputUnit::rewind() {
   flush();
   if (m_file) std::fseek(m_file, 0, SEEK_SET);
+  // Nothing written since the rewind: a flush must not cut the file at its start.
   m_written = false;
 }
 

@@ -59,6 +59,8 @@ float hokan8(const std::array<float, 3>& low, const std::array<float, 3>& high,
   const float x1 = p[0] - low[0], x2 = high[0] - p[0];
   const float y1 = p[1] - low[1], y2 = high[1] - p[1];
   const float z1 = p[2] - low[2], z2 = high[2] - p[2];
+  // Trilinear: first across the xy square of the cell's lower and upper planes, then along z;
+  // the corners in the polygoniser's order.
   const float g1 =
       (y2 * (x2 * f[0] + x1 * f[1]) + y1 * (x2 * f[3] + x1 * f[2])) / ((x1 + x2) * (y1 + y2));
   const float g2 =
@@ -72,6 +74,7 @@ float fxcalc(const SampledGrid& g, const std::array<float, 3>& p) {
   const std::array<int, 3> n = {g.nx, g.ny, g.nz};
   std::array<float, 3> low{}, high{};
   for (int a = 0; a < 3; ++a) {
+    // A point outside the grid uses the nearest border cell, so its value is extrapolated.
     ix[a] = ix[a] < 2 ? 2 : (ix[a] > n[a] ? n[a] : ix[a]);
     low[a] = g.minimum[a] + g.step[a] * static_cast<float>(ix[a] - 2);
     high[a] = g.minimum[a] + g.step[a] * static_cast<float>(ix[a] - 1);
@@ -80,6 +83,7 @@ float fxcalc(const SampledGrid& g, const std::array<float, 3>& p) {
   const auto nx = static_cast<std::size_t>(g.nx);
   const auto nxy = nx * static_cast<std::size_t>(g.ny);
   auto at = [&](int i, int j, int k) {
+    // 1-based grid indices, x running fastest.
     return u[static_cast<std::size_t>(i - 1) + nx * static_cast<std::size_t>(j - 1) +
              nxy * static_cast<std::size_t>(k - 1)];
   };
@@ -116,6 +120,9 @@ void rotate(float& x, float& y, float& z, float ax, float ay, float az) {
 
 float orientationSample(const SampledGrid& g, const std::array<float, 3>& v1,
                         const std::array<float, 3>& v2, const std::array<float, 3>& v3) {
+  // Turned so that the first edge lies along x and the second in the xy plane towards positive
+  // y, the right-hand normal of v1, v2, v3 is +z. The sample is the centroid lifted along it by
+  // a twelfth of the summed steps, turned back.
   float a1 = v2[0] - v1[0], a2 = v2[1] - v1[1], a3 = v2[2] - v1[2];
   float b1 = v3[0] - v1[0], b2 = v3[1] - v1[1], b3 = v3[2] - v1[2];
   // rotate() of both edges by (ax, ay, az), with each turn's cosine and sine taken once.

@@ -26,6 +26,7 @@ class OldLayoutWriter {
   explicit OldLayoutWriter(OutputUnit& unit) : m_unit(unit) {}
 
   void paddingBlocks(long long missing, long long n) {
+    // Zero coefficients, one block of n, for each orbital the file leaves out.
     static const Layout zeros("(5d15.8)");
     const std::vector<Value> block(static_cast<std::size_t>(n), Value(0.0));
     for (long long b = 0; b < missing; ++b) m_unit.write(zeros, block);
@@ -35,6 +36,8 @@ class OldLayoutWriter {
   // `below` orbitals the file leaves out under its first one are occupied as that one is,
   // so that the electrons counted from the list are the molecule's.
   void orbitalList(const std::vector<std::string>& headers, long long n, long long below) {
+    // A header holds the occupancy in columns 9 and 10, the symmetry label in 11 to 17 and the
+    // energy in 19 to 27.
     static const Layout listLine("(a,a,i4)");
     const long long count = static_cast<long long>(headers.size());
     for (long long i = 0; i < below; ++i)
@@ -147,6 +150,7 @@ int runJorumbek(const std::filesystem::path& folder, std::FILE* out) {
     std::vector<std::string> first[2];
     bool passed = false;
     while (std::optional<std::string> record = in.nextRecord()) {
+      // The record's kind stands in columns 2 to 8.
       const std::string marker = columns(*record, 1, 7);
       if (marker == "ORBITAL") first[passed ? 1 : 0].push_back(columns(*record, 0, kHeaderColumns));
       if (marker == "INVERSE") basis = basisSize(in, *record);
@@ -170,11 +174,14 @@ int runJorumbek(const std::filesystem::path& folder, std::FILE* out) {
       orbitalSeen = true;
       if (keywordPassed) beta = true;
       std::vector<std::string>& set = headers[keywordPassed ? 1 : 0];
+      // Before a set's first orbital go the blocks of those left out below it.
       if (set.empty()) writer.paddingBlocks(below[keywordPassed ? 1 : 0], basis);
       set.push_back(columns(line, 0, kHeaderColumns));
     } else if (marker == "INVERSE") {
       n = basisSize(in, line);
       const long long count = static_cast<long long>(headers[keywordPassed ? 1 : 0].size());
+      // The inverse header follows the set's last orbital: blocks for those left out above it, up
+      // to the basis size.
       writer.paddingBlocks(n - count - below[keywordPassed ? 1 : 0], n);
     } else if (marker == "Keyword") {
       say(out, freeLine({withoutTrailingBlanks(line)}));

@@ -84,12 +84,14 @@ int runMirtolk(const std::filesystem::path& folder, std::FILE* out) {
     for017.discard();
   };
 
+  // A cube file opens with two free comment lines; their first 40 columns make the title.
   const std::string part1 = padded(cube.record().substr(0, 40), 40);
   const std::string part2 = padded(cube.record().substr(0, 40), 40);
   const std::string title = padded(withoutTrailingBlanks(part1) + "/" + part2, 80);
   say(out, title);
 
   using K = FreeKind;
+  // Atom count, then the origin; each axis line gives its point count and step vector, in Bohr.
   const std::vector<Value> head = cube.readFree({K::Integer, K::Real, K::Real, K::Real});
   const long long signedCount = head[0].integer();
   std::array<float, 3> origin{};
@@ -102,11 +104,13 @@ int runMirtolk(const std::filesystem::path& folder, std::FILE* out) {
     for (int c = 0; c < 3; ++c) steps[axis][c] = static_cast<float>(line[c + 1].real());
   }
   if (signedCount < -kMaxAtoms || signedCount > kMaxAtoms) cube.fail("atom count out of range");
+  // A negative count marks an orbital cube, whose atoms are followed by an orbital list.
   const long long natoms = signedCount < 0 ? -signedCount : signedCount;
   PhiGrid grid;
   for (long long a = 0; a < natoms; ++a) {
     const std::vector<Value> atom = cube.readFree({K::Integer, K::Real, K::Real, K::Real, K::Real});
     grid.atomicNumbers.push_back(static_cast<std::int32_t>(atom[0].integer()));
+    // The field after the atomic number is the nuclear charge, not needed here.
     for (int c = 0; c < 3; ++c) grid.coordinates.push_back(static_cast<float>(atom[c + 2].real()));
   }
   if (signedCount < 0) {
@@ -140,6 +144,7 @@ int runMirtolk(const std::filesystem::path& folder, std::FILE* out) {
     for (std::size_t j = 0; j < ny; ++j)
       for (std::size_t k = 0; k < nz; ++k) grid.values[i + nx * (j + ny * k)] = fields.next();
 
+  // The cube is in Bohr; the plot files are in ångström.
   for (float& c : origin) c *= kBohr;
   for (auto& step : steps)
     for (float& c : step) c *= kBohr;

@@ -81,6 +81,7 @@ ElementTable readElements(const std::filesystem::path& path) {
     const std::vector<Value> v = unit.read(elementLine, 5);
     Element& e = table.rows[static_cast<std::size_t>(z)];
     e.radius = static_cast<float>(v[0].real());
+    // The file gives colours as 0 to 255; VRML wants 0 to 1.
     for (int c = 0; c < 3; ++c) e.colour[c] = static_cast<float>(v[c + 1].integer()) / 255.0f;
     e.covalentRadius = static_cast<float>(v[4].real());
   }
@@ -219,6 +220,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   std::vector<int> numbers(natoms);
   for (std::size_t a = 0; a < natoms; ++a) {
     numbers[a] = grid.atomicNumbers[a];
+    // Row 0 is no element, and a number past the table would read outside it.
     if (numbers[a] < 1 || static_cast<std::size_t>(numbers[a]) >= elements.rows.size())
       throw std::runtime_error("atom " + std::to_string(a + 1) + " has atomic number " +
                                std::to_string(numbers[a]) + ", which atoms1.vrm has no row for");
@@ -262,6 +264,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   const std::vector<std::pair<int, int>> bonds = conct(numbers, atoms, kBondFactor, covalent);
   scene.write(count, {static_cast<long long>(bonds.size())});
   for (const auto& [i, j] : bonds) {
+    // The scene file numbers atoms from 1.
     scene.write(bondLine, {i + 1, j + 1});
     // The parameter file gives the stick width in seventieths.
     stick(vrml, atoms[static_cast<std::size_t>(i)], atoms[static_cast<std::size_t>(j)],
@@ -332,6 +335,7 @@ int runOstrun(const std::filesystem::path& folder, std::FILE* out) {
   }
   if (p.iflag == 1) {
     scene.write(block, {"cubedata"});
+    // In map mode the scene keeps the grid that colours the surface, else the surface's own.
     const std::vector<float>& data = mapMode ? u2 : u;
     scene.writeStream(values5, data, 5);
     scene.write(dataRange, {"text", mapMode ? u2min : umin, mapMode ? u2max : umax});

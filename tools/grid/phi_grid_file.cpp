@@ -29,6 +29,8 @@ std::array<float, 3> readVector(InputUnit& unit, const char* what) {
 }  // namespace
 
 void writePhiGrid(OutputUnit& unit, const PhiGrid& grid) {
+  // Each part a record of its own, in the order the readers take them: header, atomic numbers,
+  // coordinates (x, y, z per atom), values (x fastest), origin, the three step vectors.
   const PhiGridHeader& h = grid.header;
   const std::vector<std::int32_t> head = {h.maxdim, h.nx, h.ny, h.nz, h.natoms};
   unit.writeUnformatted(head);

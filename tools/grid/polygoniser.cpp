@@ -22,6 +22,8 @@ constexpr int kFaceEdges[6][4] = {{1, 2, 3, 4},   {5, 6, 7, 8},   {1, 5, 9, 10},
 // Which coordinate runs along each edge.
 constexpr int kEdgeAxis[12] = {0, 1, 0, 1, 0, 1, 0, 1, 2, 2, 2, 2};
 
+// Corners 0 to 3 go round the low-z face from (low x, low y) through high x; 4 to 7 lie above
+// them on the high-z face.
 Point cornerPosition(int corner, const Point& low, const Point& high) {
   const bool xHigh = corner % 4 == 1 || corner % 4 == 2;
   const bool yHigh = corner % 4 == 2 || corner % 4 == 3;
@@ -36,6 +38,7 @@ Point crossingPoint(int e, float ua, const std::array<float, 8>& p, const Point&
   const float pa = p[static_cast<std::size_t>(a)], pb = p[static_cast<std::size_t>(b)];
   const Point from = cornerPosition(a, low, high), to = cornerPosition(b, low, high);
   const auto axis = static_cast<std::size_t>(kEdgeAxis[e]);
+  // Only the edge's own axis varies along it; the other two stay at the first corner's.
   Point point = from;
   point[axis] = (from[axis] * (pb - ua) + to[axis] * (ua - pa)) / (pb - pa);
   return point;
@@ -145,6 +148,7 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces
   std::array<int, CellPolygonTable::kMaxEdges> numbers{};
   for (std::size_t f = 0; f < faces.size(); ++f) {
     Face& face = faces[f];
+    // Two vertices or fewer make no area, and such a face is never written.
     if (face.count <= 2) continue;
     // Keep the order when the sample lies beyond the lobe, so that the right-hand normal
     // points there; a sample exactly at the isovalue turns the face.
@@ -177,6 +181,7 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces
       rawHigh = std::max(rawHigh, v);
     }
   float askedMin = savedMin, askedMax = savedMax;
+  // Both 0 asks for no range of its own: the filtered range of the surface.
   if (askedMin == 0.0f && askedMax == 0.0f) {
     askedMin = -999.0f;
     askedMax = 999.0f;
@@ -192,6 +197,7 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces
       const int vertex = face.vertices[face.reversed ? n - 1 - i : i];
       int index = 0;
       if (usedMax != usedMin) {
+        // Thirteen colours: the range falls into 13 equal bins, the top one taking the maximum too.
         const float t = (sample(vertex) - usedMin) / (usedMax - usedMin) * 13.0f;
         index = t >= 12.0f ? 12 : (t > 0.0f ? static_cast<int>(t) : 0);
       }
@@ -215,6 +221,7 @@ void zcorden3(const SurfaceJob& job, SurfaceOutputs& o, std::vector<Face>& faces
 
 std::vector<int> cellPolygon(const std::array<bool, 12>& crossed) {
   auto isCrossed = [&](int edge) { return crossed[static_cast<std::size_t>(edge - 1)]; };
+  // Edges 1 to 4 bound the low-z face, 5 to 8 the high-z face, 9 to 12 are the upright ones.
   std::vector<int> horizontal;
   for (int e = 1; e <= 8; ++e)
     if (isCrossed(e)) horizontal.push_back(e);
@@ -224,6 +231,7 @@ std::vector<int> cellPolygon(const std::array<bool, 12>& crossed) {
       if (isCrossed(e)) polygon.push_back(e);
     return polygon;
   }
+  // Two or four crossed horizontal edges make one polygon; any other count gets none.
   if (horizontal.size() != 2 && horizontal.size() != 4) return polygon;
   const bool two = horizontal.size() == 2;
   const int firstEdge = two ? 9 : 5, firstFace = two ? 3 : 2, steps = two ? 3 : 4;
@@ -259,6 +267,7 @@ CellCrossings csub2(float ua, const std::array<float, 8>& p, const Point& low, c
   for (int e = 0; e < 12; ++e) {
     const float pa = p[static_cast<std::size_t>(kEdgeCorners[e][0])];
     const float pb = p[static_cast<std::size_t>(kEdgeCorners[e][1])];
+    // Strictly opposite signs, so a corner at the isovalue crosses no edge.
     if (!(static_cast<double>(ua - pa) * static_cast<double>(ua - pb) < 0.0)) continue;
     c.crossed[static_cast<std::size_t>(e)] = true;
     c.points[static_cast<std::size_t>(e)] = crossingPoint(e, ua, p, low, high);
@@ -270,6 +279,7 @@ SlabPolygoniser::SlabPolygoniser(const SurfaceJob& job)
     : m_job(job),
       m_rowLength(static_cast<std::size_t>(std::max(job.nx, 0))),
       m_planeSize(m_rowLength * static_cast<std::size_t>(std::max(job.ny, 0))) {
+  // A single plane holds no cell.
   if (job.nz < 2) return;
   m_lowerSides.resize(m_planeSize);
   m_upperSides.resize(m_planeSize);
@@ -290,6 +300,7 @@ bool SlabPolygoniser::next(std::vector<Point>& slabPoints,
   std::vector<std::uint8_t>& lowerSides = m_lowerSides;
   std::vector<std::uint8_t>& upperSides = m_upperSides;
   std::vector<std::uint8_t>& cellSides = m_cellSides;
+  // This slab's lower plane is the last slab's upper one, already classified.
   std::swap(lowerSides, upperSides);
   const std::size_t planeStart = sxy * static_cast<std::size_t>(k);
   classifyPlane(u.data() + planeStart, sxy, ua, upperSides.data());
@@ -310,6 +321,7 @@ bool SlabPolygoniser::next(std::vector<Point>& slabPoints,
         }
       }
       if (cellSides[inPlane] != 3) continue;
+      // The cell's lowest corner in the whole grid, one plane below this slab's upper plane.
       const std::size_t i1 = inPlane + planeStart - sxy;
       const std::array<float, 8> corners = {
           u[i1],       u[i1 + 1],       u[i1 + sx + 1],       u[i1 + sx],
@@ -398,6 +410,7 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
                        static_cast<long long>(job.vertexCapacity)})});
       const Point& g = slabPoints[v];
       Point w{};
+      // From grid indices to the grid's own coordinates through its origin and step vectors.
       for (int c = 0; c < 3; ++c)
         w[c] = job.origin[c] + g[0] * job.steps[0][c] + g[1] * job.steps[1][c] +
                g[2] * job.steps[2][c];
@@ -417,6 +430,7 @@ std::size_t csuba(const SurfaceJob& job, SurfaceOutputs& o, float& rangeMinimum,
     for (std::size_t f = 0; f < slabFaces; ++f) {
       const std::size_t start = slabFaceStarts[f], end = slabFaceStarts[f + 1];
       Face face;
+      // Vertex numbers run from 0 over the whole surface, not over the slab.
       for (std::size_t s = start; s < end; ++s)
         face.vertices[static_cast<std::size_t>(face.count++)] = static_cast<int>(s + npoint);
       faces.push_back(face);

@@ -74,6 +74,7 @@ void stick(OutputUnit& vrml, const Point& p1, const Point& p2, float radius, con
   const float dx = p2[0] - p1[0], dy = p2[1] - p1[1], dz = p2[2] - p1[2];
   const float height = std::sqrt(dx * dx + dy * dy + dz * dz);
   lines(vrml, {"Transform {"});
+  // A VRML cylinder is centred on its origin, so it goes to the bond's midpoint.
   vrml.write(textAndPoint(), {"  translation ", (p1[0] + p2[0]) / 2.0f, (p1[1] + p2[1]) / 2.0f,
                               (p1[2] + p2[2]) / 2.0f});
   textAndReal(vrml, "  rotation  0 0 1 ", zrot);

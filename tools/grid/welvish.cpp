@@ -114,6 +114,8 @@ int runWelvish(const std::filesystem::path& folder, std::FILE* out) {
 
   std::string remembered;
   bool found = false;
+  // The last non-blank line before "Keywords:" closes the orbital list; its third field is the
+  // orbital count, which sizes every matrix below.
   for (long i = 0; i < kKeywordSearchLines; ++i) {
     std::optional<std::string> line = in.nextRecord();
     if (!line) break;
@@ -135,6 +137,7 @@ int runWelvish(const std::filesystem::path& folder, std::FILE* out) {
   if (n < 0) in.fail("negative orbital count on the last orbital-list line");
   if (n > kMaxOrbitals) throw StopRequest(1, false, "Allocation would exceed memory limit");
 
+  // Back to the start, past the atom count.
   in.rewind();
   in.record();
   static const Layout atomIn("(i4,1x,3f12.6)");
@@ -172,14 +175,17 @@ int runWelvish(const std::filesystem::path& folder, std::FILE* out) {
   }
   for (std::size_t j = 0; j < size; ++j) {
     const std::vector<Value> v = in.read(coefficientsIn, size);
+    // One orbital per column, its coefficient of basis function b in row b.
     for (std::size_t b = 0; b < size; ++b) c[b + size * j] = v[b].real();
   }
   for (std::size_t j = 0; j < size; ++j) {
     const std::vector<Value> v = in.read(coefficientsIn, j + 1);
+    // The lower triangle by rows, made full.
     for (std::size_t m = 0; m <= j; ++m) h[j + size * m] = h[m + size * j] = v[m].real();
   }
   const OrbitalList alpha = readOrbitalList(in, n, true);
   say(out, freeLine({"nelecs", alpha.electrons}));
+  // The "Keywords:" line found above.
   in.record();
 
   // Beta orbitals follow the keyword line only in an open-shell file; a closed-shell file
@@ -244,6 +250,7 @@ int runWelvish(const std::filesystem::path& folder, std::FILE* out) {
       OutputUnit preplot(14, folder / "mo_preplot1.txt");
       preplot.write(preplotHead,
                     {homo, ",", lumo, ",", n, ",", alpha.electrons, ",", beta.electrons});
+      // Orbitals numbered from 1.
       for (std::size_t j = 0; j < size; ++j)
         if (held(c, j))
           preplot.write(preplotLine, {static_cast<long long>(j) + 1, alpha.energies[j]});

@@ -31,6 +31,7 @@ void solve(double* a, int ld, int n, double* w, double* work, double eps, int& i
   auto e = [&](int i) -> double& { return work[i - 1]; };
 
   // Only the upper triangle is read; the lower one serves as work space.
+  // A NaN or infinity would keep every sweep from converging: fail at once instead.
   for (int j = 1; j <= n; ++j)
     for (int i = 1; i <= j; ++i)
       if (!std::isfinite(A(i, j))) {

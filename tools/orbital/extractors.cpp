@@ -67,6 +67,8 @@ void readBlocks(grid::InputUnit& in, Orbitals& o, bool gamess) {
   const auto n = static_cast<std::size_t>(o.ndet);
   for (std::size_t first = 0; first < n; first += 5) {
     const std::size_t count = std::min<std::size_t>(5, n - first);
+    // Each block opens with two lines before the energies: Gaussian's orbital numbers and symmetry
+    // labels, GAMESS's blank line and orbital numbers.
     in.record();
     in.record();
     const std::vector<grid::Value> energies =
@@ -156,6 +158,8 @@ int runExtractor(Extractor which, const std::filesystem::path& folder, grid::Inp
     for (int i = 0; i < 4; ++i) fourth = firstColumns(log.record());
     o.nocc = countAfterEquals(log, fourth);
   } else if (which == Extractor::Hestrani) {
+    // Gaussian's line opens "N basis functions, M primitive gaussians," and the next one with the
+    // alpha electron count, which is the occupied count of a closed shell.
     o.ndet = countInFirstColumns(log, skipTo(log, {"primitive gaussians,"}));
     o.nocc = countInFirstColumns(log, firstColumns(log.record()));
   } else {
@@ -205,6 +209,7 @@ int runExtractor(Extractor which, const std::filesystem::path& folder, grid::Inp
 
   const auto n = static_cast<std::size_t>(o.ndet);
   const auto nocc = static_cast<std::size_t>(o.nocc);
+  // Each file is closed at the end of its block, before a later step can stop the run.
   {
     grid::OutputUnit lca(11, folder / "pio.lca");
     writeMatrixFile(lca, o.c);
@@ -214,6 +219,7 @@ int runExtractor(Extractor which, const std::filesystem::path& folder, grid::Inp
     writeMatrixFile(egn, o.e);
   }
   std::vector<double> p(n * n, 0.0);
+  // Only the lower triangle: pio.den keeps no more, and P is symmetric.
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = 0; j <= i; ++j) {
       double s = 0.0;
@@ -238,6 +244,7 @@ int runExtractor(Extractor which, const std::filesystem::path& folder, grid::Inp
                             std::string("STOP : +++ ILL NE ZERO. ") +
                                 (which == Extractor::Kalvestro ? " statement executed" : ""));
   }
+  // The inverse now stands in o.c; again the lower triangle is all the file needs.
   std::vector<double> s(n * n, 0.0);
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = 0; j <= i; ++j) {

@@ -155,6 +155,7 @@ int runOrbitalWriter(ResultFile kind, const std::filesystem::path& folder, grid:
   // The whole answered name: a name cut short would open another file.
   const std::string name = answers.readFree({grid::FreeKind::Text})[0].text();
   long long ispc = -1;
+  // A choice outside 0 to 3 is asked for again rather than ending the run.
   while (ispc < 0 || ispc > 3) {
     grid::say(out, grid::freeLine({"ISPC = ?"}));
     ispc = answers.readFree({grid::FreeKind::Integer})[0].integer();
@@ -211,6 +212,7 @@ int runOrbitalWriter(ResultFile kind, const std::filesystem::path& folder, grid:
 
   // Sections: A's PIOs on A's functions, B's on B's, and both.
   const auto n = static_cast<std::size_t>(nab);
+  // Orbitals past npair stay zero in all three: they pair with nothing.
   Orbitals pa{static_cast<int>(nab), std::vector<double>(n * n, 0.0)};
   Orbitals pb = pa, pab = pa;
   grid::InputUnit fraga(21, folder / "pio.fraga", true), fragb(22, folder / "pio.fragb", true);
@@ -243,9 +245,11 @@ int runOrbitalWriter(ResultFile kind, const std::filesystem::path& folder, grid:
         return holds(l, " $END");
     }
   };
+  // The composite's own orbitals between head and tail are dropped.
   while (!tailStart(line = lines.next())) {
   }
   outputs.all(line);
+  // A Gaussian log is copied up to its "Normal termination" line; the other files to their end.
   if (kind == ResultFile::GaussianLog) {
     while (!holds(line, "Normal")) outputs.all(line = lines.next());
   } else {

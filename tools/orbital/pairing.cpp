@@ -36,6 +36,7 @@ Matrix densc(const Matrix& ya, int na, const Matrix& yb, int nb, const Matrix& m
 
 Pairing prpltn(const AnalysisState& st) {
   const int na = st.na, nb = st.nb, nab = st.nab;
+  // H = S C0 for each fragment's own AO block: the overlap of its AOs with its canonical MOs.
   Matrix ha = zeros(na, na), hb = zeros(nb, nb);
   for (int j = 0; j < na; ++j)
     for (int i = 0; i < na; ++i) {
@@ -50,6 +51,8 @@ Pairing prpltn(const AnalysisState& st) {
       at(hb, nb, i, j) = s;
     }
   Pairing p;
+  // D over the fragment orbitals, all of them in their first order; the selected ones are then
+  // picked out by row.
   p.den = densc(ha, na, hb, nb, st.density);
   const int nsa = st.nsa, nsb = st.nsb, ns = nsa + nsb;
   p.ds = zeros(ns, ns);
@@ -91,8 +94,12 @@ void pair(const AnalysisState& st, Pairing& p, grid::OutputUnit& out) {
   p.lambda.assign(static_cast<std::size_t>(std::max(m, 1)), 0.0);
   std::vector<double> work(static_cast<std::size_t>(std::max(m, 1)));
   int ill = 1;
+  // The smaller side's vectors follow from X^T U / sqrt(lambda), so only the large one is
+  // diagonalised.
   hoqrvd(large.data(), std::max(m, 1), m, p.lambda.data(), work.data(), 1e-16, ill);
   if (ill != 0) throw grid::StopRequest(kPairingStop, true);
+  // The large side's columns past n pair with nothing; they are made orthonormal among
+  // themselves.
   if (n < m) schmid(large.data(), m, m, n, work.data());
   Matrix small = zeros(n, n);
   for (int i = 0; i < n; ++i)
@@ -128,6 +135,7 @@ void pair(const AnalysisState& st, Pairing& p, grid::OutputUnit& out) {
       at(ov, nsa, j, k) = s;
     }
   const int npair = std::min(nsa, nsb);
+  // The sign of a pair is chosen so that its two orbitals overlap positively.
   for (int i = 0; i < npair; ++i) {
     if (!normalised[static_cast<std::size_t>(i)]) continue;
     double s = 0.0;
@@ -140,11 +148,13 @@ void pair(const AnalysisState& st, Pairing& p, grid::OutputUnit& out) {
   p.u = aVectors;
   p.v = bVectors;
 
+  // ISPC 0 pairs the full spaces, so U and V are the whole transformation already.
   if (st.ispc == 0) {
     p.ta = p.u;
     p.tb = p.v;
     return;
   }
+  // Otherwise the transformation is the unit matrix with U and V set into the selected block.
   p.ta = unitMatrix(na);
   p.tb = unitMatrix(nb);
   const int ta0 = st.ispc == 3 ? st.nocca : 0;

@@ -26,6 +26,7 @@ bool isBlank(const std::string& s) {
 
 Capture readCapture(const std::filesystem::path& path, int number) {
   grid::InputUnit unit(number, path, true);
+  // The counts are on the file's second line.
   unit.record();
   const std::string line = columns(unit.record(), 0, 80);
   try {
@@ -48,6 +49,8 @@ void writeCentres(EngineOutput engine, const std::filesystem::path& path, grid::
   while ((line = in.nextRecord()) && !isMarker(*line)) {
   }
   if (!line) return;
+  // Between the marker and the first coefficient row GAMESS prints the underline, a blank line,
+  // the orbital numbers, the eigenvalues and the symmetry labels.
   if (gamess)
     for (int i = 0; i < 5 && line; ++i) line = in.nextRecord();
   std::string collected, previousKey;
@@ -58,6 +61,8 @@ void writeCentres(EngineOutput engine, const std::filesystem::path& path, grid::
   while ((line = in.nextRecord())) {
     const std::string row = columns(*line, 0, gamess ? 15 : 20);
     if (isBlank(row)) break;
+    // GAMESS repeats the atom's number on every row, so an atom starts where the number changes;
+    // Gaussian prints it only on each atom's first basis function.
     const std::string key =
         gamess ? leftAdjusted(columns(row, 8, 3)) : leftAdjusted(columns(row, 4, 4));
     const bool newAtom = gamess ? (!haveAtom || key != previousKey) : !key.empty();
@@ -89,6 +94,7 @@ int runPioInputWriter(EngineOutput engine, const std::filesystem::path& folder,
   grid::OutputUnit out(10, folder / "pio.inp");
   static const grid::Layout counts("(i3,i4/i3,i4)");
   out.writeLine("PIO Analysis with FV-PIO");
+  // Switches: canonical populations printed, headings printed, the chosen ISPC, full print.
   out.writeLine("  0   0   " + std::to_string(ispc) + "   1");
   out.write(counts, {a.ndet, b.ndet, a.nocc, b.nocc});
   const bool gamess = engine == EngineOutput::Gamess;

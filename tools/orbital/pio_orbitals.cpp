@@ -30,6 +30,7 @@ int firstSelectedOfB(const AnalysisState& st) {
 // CA(:, j) = sum over k of CA(:, k) U(k, j) and EA(j) = sum over i of U(i, j)^2 EA(i), for
 // the ns selected columns, from the values as they were before.
 void transform(Matrix& c, std::vector<double>& e, int n, int ns, const Matrix& u) {
+  // Each new column needs all the old ones, so the sums read a copy.
   const Matrix old = c;
   const std::vector<double> oldEnergies = e;
   for (int j = 0; j < ns; ++j) {
@@ -47,6 +48,7 @@ void transform(Matrix& c, std::vector<double>& e, int n, int ns, const Matrix& u
 void writeOrbitalFile(const std::filesystem::path& path, int number, const Matrix& c, int n,
                       int ns) {
   grid::OutputUnit unit(number, path);
+  // Only the first ns columns are PIOs; those behind them lie outside the selected space.
   writeMatrixFile(unit, Matrix(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(n) * ns));
   unit.flush();
 }
@@ -67,6 +69,8 @@ void localiseFragment(const AnalysisState& st, const Matrix& c, int n, int offse
       "       '/                                    '   COLUMN ... PIO''S             ')");
   const int npair = st.npair;
   Matrix l = zeros(n, npair);
+  // L(v, j) = C(v, j) sum over m of C(m, j) S(v, m): the Mulliken share of PIO j on AO v, so a
+  // column sums to the PIO's norm over the fragment.
   for (int j = 0; j < npair; ++j)
     for (int v = 0; v < n; ++v) {
       double s = 0.0;
@@ -80,10 +84,12 @@ void localiseFragment(const AnalysisState& st, const Matrix& c, int n, int offse
     out.write(aoLegend, {});
     printPlain(out, n, npair, entries(l, n));
   }
+  // With one atom the per-atom table would only repeat each PIO's column sum.
   if (atoms == 1) return;
   Matrix la = zeros(atoms, npair);
   for (int v = 0; v < n; ++v) {
     const long long atom = centres[static_cast<std::size_t>(v)];
+    // A centre below 1 would index before the table.
     if (atom < 1) continue;
     for (int j = 0; j < npair; ++j) at(la, atoms, static_cast<int>(atom - 1), j) += at(l, n, v, j);
   }
@@ -103,6 +109,7 @@ void occup(const AnalysisState& st, const Pairing& p, const Matrix& q, Populatio
   std::vector<double> pop(static_cast<std::size_t>(nsa + nsb), 0.0);
   std::vector<double> overlap(static_cast<std::size_t>(nsa + nsb), 0.0);
   if (interacting) {
+    // Gross populations: column sums of Q over the orbitals of both fragments.
     for (int i = 0; i < nsa; ++i)
       for (int k = 0; k < nab; ++k) pop[static_cast<std::size_t>(i)] += at(q, nab, k, a0 + i);
     for (int i = 0; i < nsb; ++i)
@@ -111,6 +118,8 @@ void occup(const AnalysisState& st, const Pairing& p, const Matrix& q, Populatio
       overlap[static_cast<std::size_t>(i)] = at(q, nab, a0 + i, b0 + i);
   } else {
     // Each PIO's weight on its own fragment's occupied orbitals.
+    // With ISPC 3 A's selected orbitals are all unoccupied, so their weight stays zero; likewise B
+    // with ISPC 2.
     if (st.ispc != 3)
       for (int i = 0; i < nsa; ++i)
         for (int k = 0; k < st.nocca; ++k)
@@ -119,6 +128,7 @@ void occup(const AnalysisState& st, const Pairing& p, const Matrix& q, Populatio
       for (int i = 0; i < nsb; ++i)
         for (int k = 0; k < st.noccb; ++k)
           pop[static_cast<std::size_t>(nsa + i)] += at(p.v, nsb, k, i) * at(p.v, nsb, k, i);
+    // Two electrons in each occupied canonical orbital.
     for (double& x : pop) x *= 2.0;
   }
 
@@ -133,6 +143,7 @@ void occup(const AnalysisState& st, const Pairing& p, const Matrix& q, Populatio
     out.writeLine(" INTERACTING SYSTEM");
     out.writeLine("            MO      \"A\"        \"B\"           ");
   }
+  // 1H is the blank carriage-control column of a printer record, kept so every column matches.
   static const Layout canonicalPair("(1H ,10X,I3,1X,2F11.6)");
   static const Layout canonicalA("(1H ,10X,I3,1X,F11.6)");
   static const Layout canonicalB("(1H ,10X,I3,1X,11X,F11.6)");
@@ -145,6 +156,7 @@ void occup(const AnalysisState& st, const Pairing& p, const Matrix& q, Populatio
   for (int i = 0; i < npair; ++i) {
     const double a = pop[static_cast<std::size_t>(i)];
     const double b = pop[static_cast<std::size_t>(nsa + i)];
+    // Q is symmetric, so the overlap population counts both Q(a, b) and Q(b, a).
     const double o = 2.0 * overlap[static_cast<std::size_t>(i)];
     if (paired)
       out.write(pioPair, {i + 1, a, b, a + b, o});
@@ -154,6 +166,7 @@ void occup(const AnalysisState& st, const Pairing& p, const Matrix& q, Populatio
     sumB += b;
     sumOverlap += o;
   }
+  // Past the pairs, the larger side's unpaired orbitals follow with their own numbers.
   for (int i = nsb; i < nsa; ++i) {
     const double a = pop[static_cast<std::size_t>(i)];
     if (paired)
@@ -219,6 +232,8 @@ void trns(AnalysisState& st, const Pairing& p, const std::filesystem::path& fold
     printPlain(out, nb, npair, entries(st.cb, nb));
   }
 
+  // The PIOs take the place of the selected canonical orbitals, so the second population analysis
+  // works over them.
   const int a0 = firstSelectedOfA(st), b1 = firstSelectedOfB(st);
   for (int k = 0; k < nsa; ++k)
     for (int r = 0; r < na; ++r) at(st.ca0, na, r, a0 + k) = at(st.ca, na, r, k);
@@ -269,6 +284,7 @@ void popltn(const AnalysisState& st, const Pairing& p, PopulationOrbitals orbita
   block(st.ca0, na, 0, st.ca0, na, 0);
   block(st.cb0, nb, na, st.cb0, nb, na);
   block(st.ca0, na, 0, st.cb0, nb, na);
+  // X is symmetric: the B-A block is the transpose of the A-B one.
   for (int j = 0; j < nb; ++j)
     for (int i = 0; i < na; ++i) at(x, nab, na + j, i) = at(x, nab, i, na + j);
   if (print) {
@@ -278,6 +294,7 @@ void popltn(const AnalysisState& st, const Pairing& p, PopulationOrbitals orbita
   }
 
   Matrix q = x;
+  // Mulliken: Q(i, j) = X(i, j) D(i, j), element by element.
   for (std::size_t k = 0; k < q.size(); ++k) q[k] *= p.den[k];
   if (print) {
     if (headings)

@@ -32,6 +32,7 @@ int runRavik(const std::filesystem::path& folder) {
     AnalysisState st = input(inp, folder, out);
     space(st);
     Pairing p = prpltn(st);
+    // Switch 0, not 1, asks for the canonical populations.
     if (st.canonicalSwitch == 0) popltn(st, p, PopulationOrbitals::Canonical, out);
     pair(st, p, out);
     check(st, p);
@@ -42,8 +43,11 @@ int runRavik(const std::filesystem::path& folder) {
     out.write(jobOver, {});
     out.flush();
   } catch (const grid::StopRequest& stop) {
+    // The report so far stays readable; only the orbital files, now incomplete, go.
     out.flush();
     removePioFiles(folder);
+    // A status keeps only 8 bits, so stop 300 leaves under a status of its own; the text still
+    // says STOP 300.
     if (stop.code() == kPairingStop)
       throw grid::StopRequest(static_cast<int>(RavikExit::PairingStopped), false, "STOP 300");
     throw;
@@ -62,6 +66,7 @@ std::string ravikUsage() {
       "pio.den, pio.lcaa, pio.egna, pio.lcab and pio.egnb. Writes pio.out, pio.fraga and\n"
       "pio.fragb there.\n"
       "Exit status:\n";
+  // The meanings are those a reader of the status shows, so the two cannot drift apart.
   for (RavikExit e : {RavikExit::JobOver, RavikExit::BadCall, RavikExit::RunTimeError,
                       RavikExit::PairingStopped}) {
     const int status = static_cast<int>(e);

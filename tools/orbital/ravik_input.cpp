@@ -11,11 +11,13 @@ namespace {
 using grid::Layout;
 using grid::Value;
 
+// Title and space text are written through A72, so both keep exactly 72 columns.
 std::string padded72(std::string s) {
   s.resize(72, ' ');
   return s;
 }
 
+// Indexed by ISPC (0 to 3), the orbital spaces whose pairs are sought.
 const char* const kSpaceTexts[4] = {
     "FULL MO SPACE OF \"A\" AND \"B\"",
     "OCCUPIED SPACE OF \"A\" AND                   OCCUPIED SPACE OF \"B\"",
@@ -24,6 +26,8 @@ const char* const kSpaceTexts[4] = {
 };
 
 // The lower triangle by rows of a symmetric matrix, made full.
+// The file holds (i, j) with j <= i, n(n+1)/2 values; the result is stored by columns, like
+// every matrix of the analysis.
 std::vector<double> readSymmetric(const std::filesystem::path& path, int number, int n) {
   grid::InputUnit unit(number, path, true);
   const auto size = static_cast<std::size_t>(n);
@@ -35,6 +39,8 @@ std::vector<double> readSymmetric(const std::filesystem::path& path, int number,
   return m;
 }
 
+// A fragment's canonical MO coefficients (n x n, by columns) and their n energies, read from
+// pio.lcaX on unit `number` and pio.egnX on the next unit.
 void readFragment(const std::filesystem::path& folder, const char* letter, int number, int n,
                   std::vector<double>& c, std::vector<double>& e) {
   const auto size = static_cast<std::size_t>(n);
@@ -55,6 +61,7 @@ void writeCentres(grid::OutputUnit& out, const char* heading,
 void writeCoefficients(grid::OutputUnit& out, const char* heading, int n,
                        const std::vector<double>& c, const std::vector<double>& e) {
   out.writeLine(heading);
+  // printLabelled counts rows and columns from 1.
   printLabelled(
       out, n, n,
       [&](int i, int j) {
@@ -66,6 +73,8 @@ void writeCoefficients(grid::OutputUnit& out, const char* heading, int n,
 }  // namespace
 
 void writeBanner(grid::OutputUnit& out) {
+  // The blanks between the quoted texts stand outside any text, so the layout ignores them; only
+  // the quoted parts and the '/' record breaks reach the report.
   static const Layout banner(
       "('******************************************************'/         '  PAIRED INTERACTING "
       "ORBITALS  '/"
@@ -116,15 +125,18 @@ AnalysisState input(grid::InputUnit& inp, const std::filesystem::path& folder,
   out.write(spaceLine, {st.spaceText});
   out.write(countLine, {st.na, st.nb});
   out.write(occupiedLine, {st.nocca, st.noccb});
+  // Each AO's centre is a 1-based atom number, so the largest one is the fragment's atom count.
   for (long long a : st.ia) st.nata = std::max<int>(st.nata, static_cast<int>(a));
   for (long long b : st.ib) st.natb = std::max<int>(st.natb, static_cast<int>(b));
   if (st.printSwitch != 0) {
     writeCentres(out, "CENTERS OF AO'S IN \"A\"", st.ia);
     writeCentres(out, "CENTERS OF AO'S IN \"B\"", st.ib);
   }
+  // Each matrix file has a unit number of its own, which names it in error messages.
   st.s = readSymmetric(folder / "pio.ovl", 31, st.nab);
   st.density = readSymmetric(folder / "pio.den", 32, st.nab);
   readFragment(folder, "a", 33, st.na, st.ca, st.ea);
+  // The pairing takes overlaps with the full canonical set, while `space` reorders ca and cb.
   st.ca0 = st.ca;
   if (st.printSwitch != 0)
     writeCoefficients(out, "LCAO COEFFICIENTS OF CANONICAL MO'S OF \"A\"", st.na, st.ca, st.ea);
@@ -138,6 +150,8 @@ AnalysisState input(grid::InputUnit& inp, const std::filesystem::path& folder,
 void space(AnalysisState& st) {
   st.nsa = st.na;
   st.nsb = st.nb;
+  // Packs the unoccupied columns into the front of the matrix; the occupied ones behind them are
+  // then stale and never read, as only the first nsa or nsb columns count.
   auto moveUnoccupied = [](std::vector<double>& c, std::vector<double>& e, int n, int nocc) {
     const auto rows = static_cast<std::size_t>(n);
     for (int j = 0; j < n - nocc; ++j) {
@@ -147,6 +161,7 @@ void space(AnalysisState& st) {
       e[static_cast<std::size_t>(j)] = e[static_cast<std::size_t>(nocc + j)];
     }
   };
+  // ISPC 0 keeps the full MO spaces of both fragments.
   if (st.ispc == 1) {
     st.nsa = st.nocca;
     st.nsb = st.noccb;

@@ -22,6 +22,8 @@ void AtomCells::build(const std::vector<SymAtom>& atoms, double cell) {
     const double coordinates[3] = {p.x, p.y, p.z};
     for (int a = 0; a < 3; ++a) {
       const double scaled = std::floor(coordinates[a] / cell);
+      // 21 bits per axis hold the cell number; past that keys would collide, and an unusable
+      // index makes every look-up visit all atoms instead.
       if (!(scaled > -kReach + 2 && scaled < kReach - 2)) {
         m_usable = false;
         return;
@@ -30,7 +32,9 @@ void AtomCells::build(const std::vector<SymAtom>& atoms, double cell) {
     }
     keyed.emplace_back(key(c[0], c[1], c[2]), static_cast<std::uint32_t>(i));
   }
+  // Sorted by key, the atoms of one cell lie together in m_order.
   std::sort(keyed.begin(), keyed.end());
+  // At least twice as many slots as atoms, so the linear probing stays short.
   std::size_t slots = 16;
   m_slotShift = 60;
   while (slots < 2 * keyed.size()) {

@@ -147,6 +147,7 @@ bool DastrelRun::LoadElementFile(const std::string& name) {
     // Element lines have six or seven fields and the settings line eleven; a line of four
     // or five fields has no weight and is none of them.
     if (fields.size() < 6) continue;
+    // Fields: atomic number, symbol, then the weight in the sixth.
     table.add(ParseInteger(fields[0]), fields[1], ParseReal(fields[5]));
   }
   if (file.bad()) return false;
@@ -166,6 +167,7 @@ bool DastrelRun::ReadInput(const std::string& inputName) {
     if (line.empty()) continue;
     const std::vector<std::string> fields = lineFields(line);
     if (fields.empty()) continue;
+    // "# Accuracy" and "# Path" announce a value on the line that follows.
     if (fields[0] == "#") {
       if (fields.size() == 1) continue;
       if (fields[1] == "Accuracy") {
@@ -195,6 +197,7 @@ bool DastrelRun::ReadInput(const std::string& inputName) {
     // An atom line needs a symbol and three coordinates; quorvalen never writes fewer, and
     // a guessed position would give a wrong group.
     if (fields.size() < 4) continue;
+    // Without a "# Path" line before the first atom, the element file is the working folder's.
     if (!m_elementFileLoaded) {
       if (!LoadElementFile("atoms.xjx")) {
         writeErrorOutput("There is no atoms.xjx in current directory.");
@@ -218,6 +221,7 @@ std::string DastrelRun::WriteResult() {
   std::string text =
       std::string("# Schoenflies notation") + kLineEnd + symbol + kLineEnd + kLineEnd;
   text += std::string("# Cartesian Coordinates") + kLineEnd;
+  // With no symmetry found (C1) the atoms go out as they came, not centred or turned.
   const std::vector<SymAtom>& atoms = symbol == "C1" ? a.inputAtoms() : a.atoms();
   for (const SymAtom& atom : atoms)
     text += ElementLabel(atom.element, a.elements()) + " " + numbers(atom.position) + kLineEnd;

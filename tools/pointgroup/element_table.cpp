@@ -24,6 +24,7 @@ void ElementTable::add(int number, std::string symbol, double weight) {
 }
 
 int FindElementIndex(const std::string& symbol, const ElementTable& table) {
+  // The table holds its symbols in capitals; an unknown one falls back to row 0.
   const std::string wanted = model::UpperCase(symbol);
   for (std::size_t i = 0; i < table.size(); ++i)
     if (table.symbols[i] == wanted) return static_cast<int>(i);
@@ -34,6 +35,7 @@ std::string ElementLabel(int index, const ElementTable& table) {
   if (!inTable(index, table)) return "Lp";
   const std::string& label = table.symbols[static_cast<std::size_t>(index)];
   if (label.empty()) return label;
+  // "CL" becomes "Cl": capitals in the table, the usual spelling on output.
   return label.front() + model::LowerCase(std::string_view(label).substr(1));
 }
 

@@ -49,6 +49,7 @@ int PlainAngleSide(const Point& u, const Point& v) {
 }
 
 double AzimuthDegrees(const Point& v) {
+  // Measured from x towards y, in degrees from -180 to 180.
   const double r = std::sqrt(v.x * v.x + v.y * v.y);
   if (r == 0.0) return 0.0;
   const double angle = degrees(clampedAcos(v.x / r));
@@ -56,6 +57,7 @@ double AzimuthDegrees(const Point& v) {
 }
 
 Rotation::Rotation(double angleDegrees, const Point& axis) {
+  // Right-handed about the axis; an axis not of unit length makes the turn scale as well.
   const double half = angleDegrees * kPi / 180.0 / 2.0;
   m_w = std::cos(half);
   m_v = std::sin(half) * axis;
@@ -96,6 +98,8 @@ PlaneThrough::PlaneThrough(const Point& p0, const Point& p1, const Point& p2) : 
   const Point e1 = unitOf(p1 - p0);
   const Point e2 = unitOf(p2 - p0);
   const Point n = unitOf(cross(e1, e2));
+  // The basis e1, e2, n is not orthogonal, hence the inverse; its third row gives the distance
+  // along n, which is normal to both edges.
   m_toPlane = {e1.x, e2.x, n.x, e1.y, e2.y, n.y, e1.z, e2.z, n.z};
   m_valid = Invert3x3(m_toPlane);
 }
@@ -121,6 +125,7 @@ Point Centroid(const std::vector<Point>& points) {
 }
 
 void RingAxisOrNormal(Point& centroid, const std::vector<Point>& ring) {
+  // A ring centred on the origin points nowhere; its normal stands in.
   if (lengthSquared(centroid) < 0.00001) centroid = cross(ring[1] - ring[0], ring[2] - ring[0]);
   NormalizeVector(centroid);
 }

@@ -55,6 +55,7 @@ class MirrorBins {
       const double from = m_bounds.binStart(b), to = m_bounds.binEnd(b);
       const double centre = 0.5 * (from + to);
       const double reach = 0.5 * (to - from) * 180.0 / kPi + kMargin;
+      // The normal of the plane through z at the bin's centre azimuth.
       Point normal{std::sin(centre), -std::cos(centre), 0.0};
       if (m_tilt) m_tilt->apply(normal);
       double angle = AngleBetween(known, normal);
@@ -141,12 +142,15 @@ bool PointGroupAnalysis::FindVerticalMirrors(const Point& axis, bool aligned,
     ys[k] = list[k].position.y;
   }
   for (std::size_t i = 0; i < list.size() && bins.anyLeft(); ++i) {
+    // A mirror through the axis maps atom i onto atom j (or onto itself, j = i) and so contains
+    // the sum of their positions: each pair offers one plane.
     for (std::size_t j = i; j < list.size(); ++j) {
       const MirrorBins::State state = bins.stateOf(xs[i] + xs[j], ys[i] + ys[j]);
       if (state == MirrorBins::State::Closed || state == MirrorBins::State::Known) continue;
       Point s = list[i].position + list[j].position;
       if (lengthSquared(s) < kVectorTolerance) continue;
       NormalizeVector(s);
+      // A sum along the axis fixes no plane through it.
       if (lengthSquared(s - kAxisZ) < kVectorTolerance ||
           lengthSquared(s + kAxisZ) < kVectorTolerance)
         continue;
@@ -203,6 +207,8 @@ bool PointGroupAnalysis::FindMirrorPlanes() {
       AlignAxisToZ(d, m_atoms);
       atomsMoved();
       if (!FindVerticalMirrors(kAxisZ, true, m_atoms)) return false;
+      // Without an axis there is at most one mirror; Cs names it horizontal, and its normal
+      // becomes z.
       m_mirrorTypes.front() = kHorizontal;
       AlignAxisToZ(m_mirrorNormals.front(), m_atoms);
       atomsMoved();
@@ -240,6 +246,7 @@ bool PointGroupAnalysis::FindMirrorPlanes() {
     FindVerticalMirrors(axis, i == 0, m_atoms);
   }
 
+  // A mirror whose normal lies along any proper axis is horizontal to that axis.
   for (const Point& axis : m_properAxes) {
     const Point unitAxis = unitOf(axis);
     for (std::size_t k = 0; k < m_mirrorNormals.size(); ++k) {
@@ -250,6 +257,7 @@ bool PointGroupAnalysis::FindMirrorPlanes() {
     }
   }
 
+  // Horizontal mirrors are listed first.
   for (std::size_t k = 0; k < m_mirrorNormals.size(); ++k) {
     if (m_mirrorTypes[k] == kHorizontal) continue;
     for (std::size_t j = k + 1; j < m_mirrorNormals.size(); ++j) {
@@ -260,6 +268,8 @@ bool PointGroupAnalysis::FindMirrorPlanes() {
     }
   }
 
+  // Without a perpendicular C2 to fix the turn about z, the first vertical mirror's normal
+  // is turned onto x.
   if (!m_perpendicularC2) {
     for (std::size_t k = 0; k < m_mirrorTypes.size(); ++k) {
       if (m_mirrorTypes[k] != kVertical) continue;

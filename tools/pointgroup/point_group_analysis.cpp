@@ -116,6 +116,8 @@ bool PointGroupAnalysis::MatchesUnderOperation(const std::vector<SymAtom>& a,
   const double count = static_cast<double>(n);
   m_taken.assign(b.size(), 0);
   double sum = 0.0;
+  // Greedy: each atom takes the nearest untaken atom of its element, and the mean of the squared
+  // distances decides.
   for (const SymAtom& atom : a) {
     double best = 1e13;
     std::size_t bestIndex = b.size();
@@ -178,6 +180,9 @@ bool PointGroupAnalysis::TestProperRotation(const Point& direction, int order) {
       m_marks);
 }
 
+// The fewest atoms of one element at one height and one distance from the axis: a turn of
+// order n maps each such ring onto itself, so no larger order can pass. Atoms on the axis
+// belong to no ring.
 std::size_t PointGroupAnalysis::smallestRingAbout(const Point& direction) {
   // A reversed direction has the same rings.
   if (m_ringValid && (lengthSquared(direction - m_ringDirection) == 0.0 ||
@@ -209,6 +214,7 @@ std::size_t PointGroupAnalysis::smallestRingAbout(const Point& direction) {
     return a.element == b.element && std::fabs(a.height - b.height) < kRingTolerance;
   };
   std::size_t smallest = m_atoms.size();
+  // Sorted by element and height, the members of a level stand next to each other.
   for (std::size_t i = 0; i < places.size(); ++i) {
     if (places[i].radius < kRingTolerance) continue;
     std::size_t members = 1;
@@ -342,6 +348,7 @@ bool PointGroupAnalysis::IsLinear() {
   const std::size_t n = m_atoms.size();
   const Point first = m_atoms[0].position;
   const Point d = unitOf(m_atoms[1].position - first);
+  // Order 0 below marks the infinite axis of a linear molecule.
   bool linear = n == 2;
   if (!linear) {
     double sum = 0.0;
@@ -428,6 +435,8 @@ void PointGroupAnalysis::FindTwoFoldAxes() {
   const std::size_t n = m_atoms.size();
   std::vector<bool> grouped(n, false);
   std::vector<std::size_t> group;
+  // A C2 that swaps two atoms of one element and one distance from the centre passes through
+  // their midpoint, the direction of their sum.
   for (std::size_t i = 1; i < n; ++i) {
     if (grouped[i]) continue;
     group.clear();
@@ -473,6 +482,8 @@ void PointGroupAnalysis::FindAxesAlongFirstAtom() {
 }
 
 void PointGroupAnalysis::FindAxesFromRings() {
+  // Atoms of the first atom's shell that lie in one plane with it form a ring; its axis may be
+  // one of any order up to the ring's size.
   forEachRing(kMatchTolerance, [this](Point& direction, int ringSize) {
     for (int order = 2; order <= ringSize; ++order) TryProperAxis(direction, order);
   });
@@ -513,6 +524,8 @@ bool PointGroupAnalysis::FindProperAxes() {
 }
 
 void PointGroupAnalysis::FindS4FromPairs() {
+  // S4 applied twice is a C2 about the same axis, so an atom and its image have their midpoint
+  // on it: the midpoints of the first atom's shell give the candidates.
   const std::vector<std::size_t> shell = firstAtomShell();
   for (std::size_t p : shell) {
     for (std::size_t q : shell) {
@@ -555,6 +568,7 @@ void PointGroupAnalysis::Analyse() {
   for (const SymAtom& atom : m_atoms) positions.push_back(atom.position);
   m_geometricCentre = Centroid(positions);
   m_weightedCentre = weightedCentroid(m_atoms, m_elements);
+  // Every symmetry element passes through the weighted centre, which becomes the origin.
   for (SymAtom& atom : m_atoms) atom.position = atom.position - m_weightedCentre;
   m_geometricCentre = m_geometricCentre - m_weightedCentre;
   m_weightedCentre = Point{};

@@ -48,6 +48,7 @@ std::string PointGroupAnalysis::chooseSymbol() {
   };
   if (m_atoms.empty()) return "none";
   if (m_linear) return m_horizontalMirror ? "Dooh" : "Coov";
+  // The cubic and icosahedral groups are told apart by how many axes of each order they have.
   if (HasProperAxes(2, 15) && HasProperAxes(3, 10) && HasProperAxes(5, 6) &&
       HasImproperAxes(6, 10) && HasImproperAxes(10, 6) && mirror && m_inversion)
     return "Ih";
@@ -58,12 +59,15 @@ std::string PointGroupAnalysis::chooseSymbol() {
   if (HasProperAxes(2, 3) && HasProperAxes(3, 4) && HasImproperAxes(6, 4) && mirror &&
       m_horizontalMirror && m_inversion)
     return "Th";
+  // A C2 across the principal axis makes a dihedral group: h with a horizontal mirror, d with
+  // vertical mirrors only.
   if (proper && m_perpendicularC2) {
     PrintTrace(" HorizontalC2");
     if (mirror) PrintTrace(" Mirror");
     if (mirror && m_horizontalMirror) PrintTrace("  HorizontalMirror");
     return withOrder("D", m_maxProperOrder, mirror ? (m_horizontalMirror ? "h" : "d") : "");
   }
+  // Axes without any mirror, and an improper axis among them: S2n, named by its improper order.
   if (proper && improper && !mirror) return withOrder("S", m_maxImproperOrder, "");
   if (proper)
     return withOrder("C", m_maxProperOrder, mirror ? (m_horizontalMirror ? "h" : "v") : "");

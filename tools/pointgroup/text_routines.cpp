@@ -12,6 +12,7 @@ namespace pointgroup {
 double RoundAway(double value, int decimals) {
   double scale = 1.0;
   for (int i = 0; i < decimals; ++i) scale *= 10.0;
+  // Ceiling, not nearest: the magnitude always rounds up at the last decimal.
   const double rounded = std::ceil(std::fabs(value * scale)) / scale;
   return value < 0.0 && rounded > 1.0 / scale ? -rounded : rounded;
 }
@@ -38,6 +39,7 @@ std::vector<std::string> SplitFields(char separator, std::string_view text) {
   while (start <= text.size()) {
     std::size_t end = text.find(separator, start);
     if (end == std::string_view::npos) end = text.size();
+    // Runs of the separator give no empty fields.
     if (end > start) fields.emplace_back(text.substr(start, end - start));
     start = end + 1;
   }
@@ -46,6 +48,7 @@ std::vector<std::string> SplitFields(char separator, std::string_view text) {
 
 std::vector<std::string> lineFields(std::string_view line) {
   std::string spaced(line);
+  // Tabs and line ends separate fields as blanks do.
   for (char& c : spaced)
     if (c == '\t' || c == '\v' || c == '\r' || c == '\n') c = ' ';
   return SplitFields(' ', spaced);

@@ -91,6 +91,7 @@ NearbyAtoms ListNearbyAtoms(const TDLSystem& system, double spread) {
     n[k] = std::isfinite(cells) ? std::max(1LL, static_cast<long long>(std::min(cells, 1e6))) : 1;
   }
   // No more cells than atoms, so the grid costs no more memory than the atoms themselves.
+  // All three shrink by a tenth together, so the grid keeps the cell's proportions.
   while (n[0] * n[1] * n[2] > static_cast<long long>(std::max<std::size_t>(count, 1)))
     for (long long& cells : n) cells = static_cast<long long>(0.9 * static_cast<double>(cells));
   for (long long& cells : n) cells = std::max(1LL, cells);
@@ -124,6 +125,7 @@ NearbyAtoms ListNearbyAtoms(const TDLSystem& system, double spread) {
           bool skip = false;
           for (int k = 0; k < 3; ++k) {
             if (at[k] >= 0 && at[k] < n[k]) continue;
+            // Past a face that is not periodic there is no neighbour cell.
             if (system.boundary[k] != 2) skip = true;
             // Across a periodic face the neighbour is on the other side of the cell.
             at[k] = (at[k] + n[k]) % n[k];
@@ -156,6 +158,7 @@ void ReportDistances(const TDLSystem& system, double spread, const Console& cons
       }
     }
   const auto line = [&console](const char* label, double d, const std::array<int, 2>& p) {
+    // Atoms numbered from 1, as in the MOL2 file.
     console.progress(FormatString("%s%g %d %d", label, d, p[0] + 1, p[1] + 1));
   };
   line("Min Distance (non-bond) : ", shortest, pair);

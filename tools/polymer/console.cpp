@@ -5,6 +5,7 @@
 namespace polymer {
 
 void Console::progress(const std::string& line) const {
+  // Flushed at once, so progress and messages keep their order when both go to one terminal.
   out << line << '\n' << std::flush;
 }
 

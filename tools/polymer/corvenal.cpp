@@ -6,10 +6,12 @@
 namespace polymer {
 namespace {
 
+// Type codes 0 to 2: H_, H___A and H___b.
 bool isHydrogen(int type) {
   return type >= 0 && type <= 2;
 }
 
+// Type codes of the N, O, S and F types, the atoms whose hydrogens can bond.
 bool isDonor(int type) {
   switch (type) {
     case 16:
@@ -39,6 +41,8 @@ bool readHbondTypes(const std::string& dataFile, HbondTypes& types) {
   if (!reader.open(dataFile)) return false;
   std::string line;
   bool scanning = false;
+  // The type numbers come from the names the data file's writer puts in each Masses line's
+  // comment; the scan ends where the pair coefficients begin.
   while (reader.next(line)) {
     if (line.find("Masses") != std::string::npos) {
       scanning = true;
@@ -63,6 +67,7 @@ void SetHbondHydrogens(TDLSystem& system) {
   for (const TDLBond& bond : system.bonds) {
     const int t1 = system.atoms[bond.atom1].type;
     const int t2 = system.atoms[bond.atom2].type;
+    // A hydrogen on a donor becomes H___A, DREIDING's hydrogen-bonding hydrogen.
     if (isHydrogen(t1) && isDonor(t2)) system.atoms[bond.atom1].type = 1;
     if (isHydrogen(t2) && isDonor(t1)) system.atoms[bond.atom2].type = 1;
   }
@@ -118,6 +123,8 @@ int runCorvenal(const std::vector<std::string>& args, const Console& console) {
       for (const std::string& b : types.partners) {
         const int typeA = StringToInt(a);
         const int typeB = StringToInt(b);
+        // LAMMPS wants I <= J; the flag then says whether the donor is I or J. DREIDING's bond:
+        // 9.5 kcal/mol at 2.75 Å, cosine power 4, cut off from 9 to 11 Å, no angle under 90°.
         const bool swapped = typeA > typeB;
         console.progress("pair_coeff      " + std::to_string(swapped ? typeB : typeA) + " " +
                          std::to_string(swapped ? typeA : typeB) + " hbond/dreiding/lj " +

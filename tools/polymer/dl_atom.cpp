@@ -50,6 +50,8 @@ const TypeRow& row(int code, const char* where) {
   return kTypes[code];
 }
 
+// Tripos bond types by code: single, double, triple, amide, aromatic. DREIDING takes an amide
+// bond as single and an aromatic one as resonant.
 constexpr const char* kBondTexts[] = {"1", "2", "3", "am", "ar"};
 
 }  // namespace
@@ -62,6 +64,7 @@ std::string TDLAtom::Type2TriposStr(int code) {
 int TDLAtom::TriposStr2Type(const std::string& text) {
   for (const NameCode& entry : kReadCodes)
     if (text == entry.name) return entry.code;
+  // An unknown name stays untyped; a file that needs its parameters refuses it with its number.
   return kNoAtomType;
 }
 

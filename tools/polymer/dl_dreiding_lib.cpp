@@ -74,6 +74,7 @@ bool LibraryParser::header(const std::string& text) {
   } else if (has(text, "three-body bond kcal")) {
     m_section = Section::Angle;
   } else if (has(text, "torsion bond kcal dreiding")) {
+    // Bond orders as TDLBond codes them: 0 single, 1 double, 4 resonant.
     if (has(text, "single")) m_bondOrder = 0;
     if (has(text, "double")) m_bondOrder = 1;
     if (has(text, "resonant")) m_bondOrder = 4;
@@ -107,6 +108,8 @@ void LibraryParser::torsion(const std::vector<std::string>& fields) {
   const double barrier = fields[4] == "1/2" ? 0.5 : StringToDouble(fields[4]);
   const int n = StringToInt(fields[5]);
   const int p = static_cast<int>(std::trunc(StringToDouble(fields[6])));
+  // DREIDING's torsion goes as 1 - cos n(phi - phi0); the charmm form 1 + cos(n phi - d) is the
+  // same with d = n phi0 + 180, kept here in (-360, 0].
   int d = (std::abs(p * n) + 180) % 360;
   if (d > 0) d -= 360;
   for (int a : codes(fields[0]))
@@ -123,6 +126,7 @@ void LibraryParser::line(const std::string& text) {
     case Section::None:
       break;
     case Section::Element:
+      // Of the element section only the mass lines are needed.
       if (fields.size() < 3 || fields[0] != "mass") break;
       for (int code : codes(fields[1]))
         m_tables.atoms.push_back({code, StringToDouble(fields[2]), 0.0, 0.0});
@@ -190,6 +194,7 @@ void TDLDreidingLib::loadFromStream(std::istream& in) {
   LibraryParser parser(target);
   std::string text;
   while (std::getline(in, text)) {
+    // Library files edited on Windows keep their CR before the LF.
     if (!text.empty() && text.back() == '\r') text.pop_back();
     parser.line(text);
   }
@@ -255,6 +260,7 @@ int TDLDreidingLib::FindAtom(int type) {
 int TDLDreidingLib::FindBond(int type1, int type2) {
   Load();
   const auto& list = tables().bonds;
+  // Either order of the two atoms matches; the first line that fits wins.
   for (std::size_t i = 0; i < list.size(); ++i) {
     const DreidingBond& b = list[i];
     if ((matches(b.type1, type1) && matches(b.type2, type2)) ||
@@ -270,6 +276,7 @@ int TDLDreidingLib::FindAngle(int end1, int centre, int end2) {
   const auto& list = tables().angles;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const DreidingAngle& a = list[i];
+    // The centre must match; the ends may come in either order.
     if (!matches(a.centre, centre)) continue;
     if ((matches(a.end1, end1) && matches(a.end2, end2)) ||
         (matches(a.end1, end2) && matches(a.end2, end1)))
@@ -284,6 +291,7 @@ int TDLDreidingLib::FindDihedral(int type1, int type2, int type3, int type4, int
   const auto& list = tables().dihedrals;
   for (std::size_t i = 0; i < list.size(); ++i) {
     const DreidingDihedral& d = list[i];
+    // A torsion entry belongs to one order of the central bond.
     if (d.bondOrder != bondType) continue;
     const bool forward = matches(d.type1, type1) && matches(d.type2, type2) &&
                          matches(d.type3, type3) && matches(d.type4, type4);
@@ -303,6 +311,7 @@ int TDLDreidingLib::FindImproper(int centre, int type2, int type3, int type4) {
                                                   {type4, type2, type3},
                                                   {type4, type3, type2}}};
   const auto& list = tables().impropers;
+  // Any order of the three outer atoms matches around the centre.
   for (std::size_t i = 0; i < list.size(); ++i) {
     const DreidingImproper& entry = list[i];
     if (!matches(entry.type1, centre)) continue;

@@ -8,6 +8,7 @@ namespace polymer {
 
 void TDLSystem::SetCell(const TDLVector& a, const TDLVector& b, const TDLVector& c) {
   cell = {a, b, c};
+  // The inverse metric gives fractional coordinates for any cell, not only one with a along x.
   TDLMatrix metric;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) metric.m[3 * i + j] = Dot(cell[i], cell[j]);
@@ -40,6 +41,7 @@ void TDLSystem::Translate(const TDLVector& shift) {
 }
 
 TDLVector TDLSystem::GetCenter() const {
+  // The plain mean of the positions, not weighted by mass.
   TDLVector sum;
   for (const TDLAtom& atom : atoms) sum = sum + atom.pos;
   const double f = 1.0 / static_cast<double>(atoms.size());

@@ -9,6 +9,7 @@
 namespace polymer {
 
 bool TDLSystem::Join(TDLSystem& target, const TDLSystem& other, const Console& console) {
+  // An empty target takes the other as it is, cell and all.
   if (target.atoms.empty()) {
     target = other;
     return true;
@@ -21,12 +22,14 @@ bool TDLSystem::Join(TDLSystem& target, const TDLSystem& other, const Console& c
     if (target.boundary[d] == 0) continue;
     const TDLVector& a = target.cell[d];
     const TDLVector& b = other.cell[d];
+    // a . b equals |a| |b| only for vectors of one direction.
     if (std::abs(Dot(a, b) - Length(a) * Length(b)) > 1e-10) {
       console.message("Could not join molecules of diffrent box angles.");
       return false;
     }
   }
 
+  // Residue names the target already uses get a suffix, so each joined part keeps its own.
   std::set<std::string> used;
   for (const TDLAtom& atom : target.atoms) used.insert(atom.residue);
   std::set<std::string> incoming;
@@ -51,6 +54,8 @@ bool TDLSystem::Join(TDLSystem& target, const TDLSystem& other, const Console& c
   target.cellIndex.clear();
   target.atomBonds.clear();
 
+  // The cell grows to hold both: the other's origin and far corner in the target's fractional
+  // coordinates widen the target's range on each axis.
   const TDLVector far = other.origin + other.cell[0] + other.cell[1] + other.cell[2];
   const TDLVector f0 = target.CartToFrac(other.origin);
   const TDLVector f1 = target.CartToFrac(far);

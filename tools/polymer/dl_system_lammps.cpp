@@ -69,6 +69,7 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
   if (impropers.empty()) MakeImpropers();
   if (atomBonds.empty()) MakeAtomBonds();
 
+  // A zero first cell vector marks a system without a cell.
   if (cell[0].x == 0.0) {
     std::array<double, 6> box{};
     if (!atoms.empty()) box = GetBoundingBox();
@@ -81,6 +82,7 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
   const double xhi = xlo + cell[0].x, yhi = ylo + cell[1].y, zhi = zlo + cell[2].z;
   const double xy = cell[1].x, xz = cell[2].x, yz = cell[2].y;
 
+  // Only the entries the atoms use become atom types, numbered in library order.
   TypeNumbering atomTypes;
   std::vector<int> atomEntry(atoms.size());
   for (std::size_t i = 0; i < atoms.size(); ++i) {
@@ -103,6 +105,8 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
     }
     for (std::size_t t = 0; t < dihedrals.size(); ++t) {
       const TDLDihedral& d = dihedrals[t];
+      // The order of the central bond picks the torsion entry: single, double and resonant bonds
+      // have entries of their own.
       int central = -1;
       for (int32_t b : atomBonds[d.atom2]) {
         const TDLBond& bond = bonds[b];
@@ -152,6 +156,8 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
   line(FormatString("%25.15f %25.15f xlo xhi", xlo, xhi));
   line(FormatString("%25.15f %25.15f ylo yhi", ylo, yhi));
   line(FormatString("%25.15f %25.15f zlo zhi", zlo, zhi));
+  // A tilt line makes LAMMPS build a triclinic box, so a rectangular cell goes without one
+  // unless the caller asks; the test is relative to the cell's own lengths.
   if (tiltAlways || std::abs(xy) > 1e-10 * cell[0].x || std::abs(xz) > 1e-10 * cell[1].y ||
       std::abs(yz) > 1e-10 * cell[2].z)
     line(FormatString("%25.15f %25.15f %25.15f xy xz yz", xy, xz, yz));
@@ -172,6 +178,8 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
         line(FormatString("%5d %25.15f %25.15f # %-5s", number, atomTable[entry].epsilon,
                           atomTable[entry].sigma, typeName(atomTable[entry].type)));
     } else {
+      // Each pair names its sub-style, as a hybrid pair style needs, mixed by DREIDING's geometric
+      // mean; LAMMPS wants every pair once, i <= j.
       line("PairIJ Coeffs");
       line("");
       for (const auto& [entryI, i] : atomTypes.entries())
@@ -216,6 +224,7 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
       const DreidingDihedral& d = table[entry];
       int n = 0, phase = 0;
       charmmForm(d, n, phase);
+      // charmm's last field is the 1-4 weight: 0 adds no 1-4 pair terms of its own.
       line(FormatString("%5d %25.15f %1d %4d %3.1f # %-5s %-5s %-5s %-5s ( BOND:%-8s ) ", number,
                         d.K, n, phase, d.weight, typeName(d.type1), typeName(d.type2),
                         typeName(d.type3), typeName(d.type4),
@@ -242,6 +251,7 @@ bool TDLSystem::WriteLammpsData(const std::string& fileName, bool hbond, bool ri
     line("");
     for (std::size_t i = 0; i < atoms.size(); ++i) {
       const TDLAtom& atom = atoms[i];
+      // Atom style full: id, molecule, type, charge, x, y, z, all numbers counted from 1.
       line(FormatString("%8d %5d %5d %25.15f %25.15f %25.15f %25.15f", i + 1, molecule[i] + 1,
                         atomTypes.number(atomEntry[i]), atom.charge, atom.pos.x, atom.pos.y,
                         atom.pos.z));

@@ -52,6 +52,8 @@ class Mol2Parser {
 
 bool Mol2Parser::readMolecule() {
   std::string line;
+  // The record's lines: the name, the counts (atoms, bonds, then substructures and more that
+  // are not needed), the molecule type and the charge type.
   if (!nextLine(m_system.name, "MOLECULE") || !nextLine(line, "MOLECULE")) return false;
   const auto words = splitWords(line);
   std::optional<int> atoms = words.size() > 0 ? leadingInt(words[0]) : std::nullopt;
@@ -80,6 +82,8 @@ bool Mol2Parser::readAtom(std::size_t index, const std::string& line) {
     return fail("expected an atom line of at least 6 fields, found " +
                 std::to_string(words.size()));
   TDLAtom& atom = m_system.atoms[index];
+  // Tripos atom line: id, name, x, y, z, SYBYL type, then optionally the substructure id, its
+  // name and the charge.
   for (int axis = 0; axis < 3; ++axis) {
     const std::optional<double> value = wholeDouble(words[2 + axis]);
     if (!value)
@@ -112,6 +116,7 @@ bool Mol2Parser::readBond(std::size_t index, const std::string& line) {
     return fail("expected two atom numbers from 1 to " + std::to_string(m_atomCount) +
                 ", found \"" + std::string(words[1]) + " " + std::string(words[2]) + "\"");
   TDLBond& bond = m_system.bonds[index];
+  // The file counts atoms from 1; the system from 0.
   bond.atom1 = *origin - 1;
   bond.atom2 = *target - 1;
   bond.type = TDLBond::TriposStr2Type(std::string(words[3]));
@@ -127,6 +132,7 @@ bool Mol2Parser::readBox() {
     const std::vector<std::string> fields = Split(line, " ");
     if (fields.size() < 5)
       return fail("expected 5 fields in the XJ_BOX record, found " + std::to_string(fields.size()));
+    // Per axis: the boundary flag, the origin's component on it and the cell vector.
     m_system.boundary[axis] = fields[0] == "p" ? 2 : fields[0] == "f" ? 1 : 0;
     origin[axis] = StringToDouble(fields[1]);
     vectors[axis] = {StringToDouble(fields[2]), StringToDouble(fields[3]),
@@ -148,6 +154,7 @@ bool Mol2Parser::readBackbone(const std::vector<std::string_view>& words) {
     if (number < 1 || static_cast<std::size_t>(number) > m_system.atoms.size())
       return fail("expected a backbone atom number from 1 to " +
                   std::to_string(m_system.atoms.size()) + ", found \"" + line + "\"");
+    // Backbone atoms are stored 0-based, like the bonds.
     m_system.backbone.push_back(number - 1);
   }
   return true;
@@ -157,6 +164,7 @@ bool Mol2Parser::readComments() {
   std::string line;
   while (m_reader.next(line)) {
     const auto words = splitWords(line);
+    // Any other comment line is free text.
     if (words.empty()) continue;
     if (words[0] == "XJ_BOX") {
       if (!readBox()) return false;
@@ -186,6 +194,7 @@ bool Mol2Parser::run() {
       bondsRead = true;
     } else if (contains(line, "@<TRIPOS>COMMENT")) {
       if (!readComments()) return false;
+      // The comment runs to the end of the file, so nothing follows it.
       break;
     }
   }
@@ -226,9 +235,11 @@ bool TDLSystem::WriteMol2(const std::string& path, const Console& console) const
     int id = 0;
     std::size_t root = 0;
   };
+  // Residues are numbered in name order; each one's root is its first atom.
   std::map<std::string, Residue> residues;
   for (std::size_t i = 0; i < atoms.size(); ++i)
     residues.try_emplace(atoms[i].residue.empty() ? kNoResidue : atoms[i].residue, Residue{0, i});
+  // Names are padded to the longest, so the charge column lines up.
   std::size_t width = 0;
   int id = 0;
   for (auto& [residueName, residue] : residues) {
@@ -240,9 +251,11 @@ bool TDLSystem::WriteMol2(const std::string& path, const Console& console) const
   const auto line = [&out](const std::string& text) { out << text << "\r\n"; };
   line("@<TRIPOS>MOLECULE");
   line(name);
+  // Atoms, bonds and substructures; no features and no sets.
   line(FormatString("%d %d %d 0 0", atoms.size(), bonds.size(), residues.size()));
   line(molType);
   line(chargeType);
+  // The status bits and the comment of the molecule record, both left empty.
   line("");
   line("");
   line("@<TRIPOS>ATOM");

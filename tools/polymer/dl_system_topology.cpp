@@ -33,6 +33,7 @@ void TDLSystem::MakeAngles() {
   for (std::size_t v = 0; v < atoms.size(); ++v) {
     const auto& list = atomBonds[v];
     const int32_t vertex = static_cast<int32_t>(v);
+    // Every pair of bonds at an atom is one angle, with the atom in the middle.
     for (std::size_t p = 0; p < list.size(); ++p)
       for (std::size_t q = p + 1; q < list.size(); ++q)
         angles.push_back(
@@ -48,10 +49,12 @@ void TDLSystem::MakeDihedrals() {
     const int32_t k = bond.atom2;
     for (int32_t first : atomBonds[j]) {
       const int32_t i = otherAtom(bonds[first], j);
+      // A torsion needs four distinct ends: i and l may not be the bond's own atoms.
       if (i == k) continue;
       for (int32_t last : atomBonds[k]) {
         const int32_t l = otherAtom(bonds[last], k);
         if (l == j) continue;
+        // Only torsions the library has an entry for; the others would have no parameters.
         if (TDLDreidingLib::FindDihedral(atoms[i].type, atoms[j].type, atoms[k].type, atoms[l].type,
                                          bond.type) >= 0)
           dihedrals.push_back({i, j, k, l});
@@ -66,6 +69,7 @@ void TDLSystem::MakeImpropers() {
   for (std::size_t c = 0; c < atoms.size(); ++c) {
     const int32_t centre = static_cast<int32_t>(c);
     const int type = atoms[c].type;
+    // Inversions belong to planar centres only (sp2, aromatic and planar N).
     if (!TDLAtom::IsPlanar(type)) continue;
     const auto& list = atomBonds[c];
     for (std::size_t p = 0; p < list.size(); ++p)
@@ -80,6 +84,8 @@ void TDLSystem::MakeImpropers() {
           // IsPlanar above has already refused every centre outside 0–37; the neighbours
           // are checked here before they index the key table.
           for (int32_t atom : outer) TDLAtom::IsPlanar(atoms[atom].type);
+          // A fixed order of the outer atoms by type, so one centre always gives the same term;
+          // stable, so atoms of one type keep their bond order.
           std::stable_sort(outer.begin(), outer.end(), [this](int32_t a, int32_t b) {
             return kImproperKey[atoms[a].type] < kImproperKey[atoms[b].type];
           });
@@ -94,6 +100,7 @@ void TDLSystem::RemoveFlaggedAtoms() {
   for (std::size_t i = 0; i < atoms.size(); ++i)
     if (!atoms[i].removed) {
       newIndex[i] = static_cast<int32_t>(kept);
+      // Atoms keep their order; newIndex maps each old index to its new one, -1 when removed.
       if (kept != i) atoms[kept] = std::move(atoms[i]);
       ++kept;
     }
@@ -102,6 +109,7 @@ void TDLSystem::RemoveFlaggedAtoms() {
   for (const TDLBond& bond : bonds) {
     const int32_t a = newIndex[bond.atom1];
     const int32_t b = newIndex[bond.atom2];
+    // A bond to a removed atom goes with it.
     if (a < 0 || b < 0) continue;
     bonds[keptBonds++] = {a, b, bond.type};
   }
@@ -110,6 +118,7 @@ void TDLSystem::RemoveFlaggedAtoms() {
   for (int32_t entry : backbone)
     if (newIndex[entry] >= 0) path.push_back(newIndex[entry]);
   backbone = std::move(path);
+  // The caches hold old indices.
   cellIndex.clear();
   atomBonds.clear();
 }
@@ -129,6 +138,7 @@ int32_t TDLSystem::GetMolecules(std::vector<int32_t>& molecule) const {
     while (!stack.empty()) {
       const int32_t atom = stack.back();
       stack.pop_back();
+      // An atom may be pushed twice before it is popped; setting it again does no harm.
       molecule[atom] = count;
       for (int32_t next : neighbours[atom])
         if (molecule[next] == -1) stack.push_back(next);

@@ -40,6 +40,7 @@ double Length(const TDLVector& v) {
 
 TDLMatrix Inverse(const TDLMatrix& matrix) {
   const auto& m = matrix.m;
+  // The adjugate over the determinant; a singular matrix gives non-finite entries.
   const double det = m[0] * m[4] * m[8] + m[1] * m[5] * m[6] + m[3] * m[2] * m[7] -
                      m[6] * m[4] * m[2] - m[7] * m[0] * m[5] - m[8] * m[1] * m[3];
   const double f = 1.0 / det;
@@ -57,6 +58,8 @@ TDLMatrix Inverse(const TDLMatrix& matrix) {
 }
 
 TDLVector Rotate(const TDLVector& v, const TDLVector& axis, double angle) {
+  // Rodrigues' formula: a right-handed turn by `angle` radians about the axis, which need not
+  // be of unit length.
   const double length = Length(axis);
   const TDLVector n{axis.x / length, axis.y / length, axis.z / length};
   const double c = std::cos(angle);

@@ -82,6 +82,7 @@ bool notNegative(double r) {
 bool readBox(KeyReader& keys, const std::string& key, int axis, InputSettings& settings) {
   const std::string* value = keys.find(key);
   if (!value) return true;
+  // "box_x = origin vx vy vz": the origin's component on this axis, then the cell vector.
   const std::vector<std::string> pieces = Split(*value, " ");
   if (pieces.size() != 4) return keys.refuse(key);
   double numbers[4];
@@ -92,6 +93,7 @@ bool readBox(KeyReader& keys, const std::string& key, int axis, InputSettings& s
   }
   settings.boxOrigin[axis] = numbers[0];
   settings.box[axis] = {numbers[1], numbers[2], numbers[3]};
+  // A vector of no length, or an overflowing one, would give no cell.
   const double length = Length(settings.box[axis]);
   return (length > 0.0 && std::isfinite(length)) || keys.refuse(key);
 }
@@ -123,6 +125,7 @@ bool checkKeys(KeyReader& keys, InputSettings& s) {
   if (keys.find("density")) {
     if (!keys.real("density", s.density, [](double d) { return d > 0.0; })) return false;
     s.densityGiven = true;
+    // The flexible axis is the one stretched to reach the density, so it counts only with one.
     if (const std::string* axis = keys.find("flexible_axis")) {
       if (*axis != "x" && *axis != "y" && *axis != "z") {
         keys.console().message("Invalid value for flexible_axis : " + *axis);
@@ -163,6 +166,8 @@ bool checkKeys(KeyReader& keys, InputSettings& s) {
       }
     }
   }
+  // Packing starts in a cell enlarged by these factors and the run shrinks it back, so none may
+  // be below 1.
   for (int axis = 0; axis < 3; ++axis)
     if (!keys.real(std::string("shrink_") + axes[axis], s.shrink[axis],
                    [](double f) { return f >= 1.0; }))

@@ -35,9 +35,12 @@ bool normaliseMonomer(TDLSystem& monomer) {
   if (Dot(q, q) < kClose) return false;
   TDLVector d = (1.0 / Length(q)) * q;
   TDLVector g = d + TDLVector{0, 0, 1};
+  // A half turn about the bisector of d and +z takes d onto +z.
   if (Dot(g, g) > kClose) {
     RotateAllAtoms(g, std::numbers::pi, monomer);
   } else {
+    // d points along -z and has no bisector: a half turn about x makes it +z, and the turn below
+    // then only spins the monomer about z.
     RotateAllAtoms({1, 0, 0}, std::numbers::pi, monomer);
     std::tie(head, tail) = caps();
     q = 0.5 * (tail - head);
@@ -105,12 +108,15 @@ int runKestrovan(const std::vector<std::string>& args, const Console& console) {
     }
     std::vector<double> monomerMass(monomers.size());
     for (std::size_t i = 0; i < monomers.size(); ++i) monomerMass[i] = SystemMass(monomers[i]);
+    // Each link between two units drops two cap atoms, taken as 1 g/mol each; the particles of one
+    // molecule are joined by one link fewer than they count.
     double mass = 2.0 * molecules - 2.0 * static_cast<double>(count);
     for (std::size_t j = 0; j < count; ++j) mass += monomerMass[monomerOf[j]];
     if (!(settings.density > 0.0)) {
       console.message("Invalid Value of density.");
       return 5;
     }
+    // g/mol over g/cm^3; 0.6022 is Avogadro's number times 1e-24 cm^3 a Å^3, so the volume is Å^3.
     const double volume = mass / (settings.density * 0.6022140857);
     const double scale = std::cbrt(volume / cellVolume);
     ScaleInCell(particles, scale, scale, scale);
@@ -121,6 +127,8 @@ int runKestrovan(const std::vector<std::string>& args, const Console& console) {
         return 6;
       }
 
+    // Consecutive backbone entries of one molecule are chain neighbours; across molecules they are
+    // not linked.
     std::vector<int32_t> previous(count, -1), next(count, -1);
     for (std::size_t k = 1; k < particles.backbone.size(); ++k) {
       const int32_t p = particles.backbone[k - 1];
@@ -137,6 +145,8 @@ int runKestrovan(const std::vector<std::string>& args, const Console& console) {
     for (std::size_t j = 0; j < count; ++j) {
       TDLSystem copy = monomers[monomerOf[j]];
       const TDLVector here = particles.atoms[j].pos;
+      // The chain runs from the neighbour behind to the one ahead; an end stands in for its missing
+      // neighbour, and a lone particle keeps +z.
       TDLVector d{0, 0, 1};
       if (previous[j] >= 0 || next[j] >= 0) {
         const TDLVector ahead = next[j] >= 0 ? particles.atoms[next[j]].pos : here;
@@ -151,6 +161,7 @@ int runKestrovan(const std::vector<std::string>& args, const Console& console) {
       turnZOnto(d, copy);
       copy.Translate(here);
       const std::size_t n = copy.backbone.size();
+      // The caps of a joined end give way to the bond between the units.
       if (previous[j] >= 0) copy.atoms[copy.backbone[0]].removed = true;
       if (next[j] >= 0) copy.atoms[copy.backbone[n - 1]].removed = true;
       const int32_t offset = static_cast<int32_t>(result.atoms.size());
@@ -165,6 +176,7 @@ int runKestrovan(const std::vector<std::string>& args, const Console& console) {
     }
     for (std::size_t j = 0; j < count; ++j)
       if (previous[j] >= 0) result.bonds.push_back({tailSide[previous[j]], headSide[j], 0});
+    // The bonds just added make the cached adjacency stale.
     result.atomBonds.clear();
     result.RemoveFlaggedAtoms();
     result.origin = particles.origin;

@@ -20,6 +20,7 @@ std::string deformLine(const double lo[3], const double length[3]) {
 }
 
 void replaceAll(std::string& line, const std::string& placeholder, const std::string& text) {
+  // The search resumes after the inserted text, so a text holding the placeholder cannot loop.
   for (std::size_t at = line.find(placeholder); at != std::string::npos;
        at = line.find(placeholder, at + text.size()))
     line.replace(at, placeholder.size(), text);
@@ -56,8 +57,11 @@ bool WriteRunInput(const std::string& dataFile, const TDLSystem& system,
   }
 
   const TDLVector& o = system.origin;
+  // The cell is kept as LAMMPS wants it, a along x and b in the xy plane, so the diagonal
+  // entries are the box's edge lengths.
   const double cellLength[3] = {system.cell[0].x, system.cell[1].y, system.cell[2].z};
   double target[3], lo[3], length[3];
+  // The cell was packed enlarged by the shrink factors; the run takes it back to its size.
   for (int k = 0; k < 3; ++k) target[k] = cellLength[k] / settings.shrink[k];
   // The thermostat's damping time is in fs under the real units of the DREIDING data file;
   // 0.01 fs, far below the 1 fs time step, drives every run to NaN positions. 100 fs is
@@ -65,6 +69,7 @@ bool WriteRunInput(const std::string& dataFile, const TDLSystem& system,
   const std::string thermostat = "fix             3 all nvt temp 300.0 300.0 100.0\n";
   std::string block;
   if (!anyFixed) {
+    // All axes periodic: one deform to the target over the whole run.
     for (int k = 0; k < 3; ++k) lo[k] = o[k];
     block =
         deformLine(lo, target) + thermostat + FormatString("run             %d\n", settings.nrun);
@@ -76,6 +81,7 @@ bool WriteRunInput(const std::string& dataFile, const TDLSystem& system,
     double start[3], factor[3];
     for (int k = 0; k < 3; ++k) {
       start[k] = system.boundary[k] == 1 ? 2.0 * cellLength[k] : cellLength[k];
+      // Equal ratios per step, so each step shrinks the box by the same share.
       factor[k] = std::pow(target[k] / start[k], 1.0 / settings.ndeform);
       length[k] = start[k];
     }
@@ -86,6 +92,7 @@ bool WriteRunInput(const std::string& dataFile, const TDLSystem& system,
     const int steps = settings.nrun / settings.ndeform;
     for (int j = 1; j <= settings.ndeform; ++j) {
       for (int k = 0; k < 3; ++k) {
+        // The last step lands on the target exactly, whatever rounding the powers gathered.
         length[k] = j == settings.ndeform ? target[k] : length[k] * factor[k];
         lo[k] = system.boundary[k] == 1 ? o[k] - 0.5 * (length[k] - target[k]) : o[k];
       }
@@ -103,6 +110,7 @@ bool WriteRunInput(const std::string& dataFile, const TDLSystem& system,
     replaceAll(line, "%DATAFILE%", dataFile);
     replaceAll(line, "%DEFORM_RUN%", block);
     std::string crlf;
+    // Block texts hold LF line ends; every line goes out with CRLF, the template's as well.
     for (char c : line) {
       if (c == '\n') crlf += '\r';
       crlf += c;
@@ -158,6 +166,7 @@ bool ReadDump(const std::string& fileName, TDLSystem& system, const Console& con
       cell[1] = {xy, yhi - ylo, 0};
       cell[2] = {xz, yz, bounds[2][1] - bounds[2][0]};
     } else if (line.rfind("ITEM: ATOMS", 0) == 0 && count > 0) {
+      // Only the last frame stays, as each one overwrites the positions.
       for (std::size_t n = 0; n < count; ++n) {
         if (!reader.next(line)) return fail("the file ends inside a frame");
         const auto words = splitWords(line);
@@ -170,6 +179,7 @@ bool ReadDump(const std::string& fileName, TDLSystem& system, const Console& con
                       std::string(words[0]) + "\"");
         const TDLVector r{StringToDouble(words[2]), StringToDouble(words[3]),
                           StringToDouble(words[4])};
+        // ix iy iz are the image counts: unwrapped, each atom stands where its bonds expect it.
         positions[*id - 1] = r + StringToDouble(words[5]) * cell[0] +
                              StringToDouble(words[6]) * cell[1] +
                              StringToDouble(words[7]) * cell[2];

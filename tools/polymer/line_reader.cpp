@@ -15,6 +15,7 @@ bool LineReader::open(const std::string& path) {
 
 bool LineReader::next(std::string& line) {
   if (!std::getline(m_stream, line)) return false;
+  // Files written on Windows keep a CR before each LF.
   if (!line.empty() && line.back() == '\r') line.pop_back();
   ++m_lineNumber;
   return true;

@@ -23,6 +23,8 @@ double tripleProduct(const std::array<TDLVector, 3>& cell) {
 // Puts one copy at a random place and orientation inside the box.
 void placeRandomly(TDLSystem& copy, const std::array<TDLVector, 3>& cell, RandomGenerator& random) {
   copy.Translate(-copy.GetCenter());
+  // Points of the cube kept only inside the ball of radius 1/2, so that u's direction is
+  // uniform; draw() gives 0 to 32767.
   TDLVector u;
   do {
     u.x = random.draw() / 32767.0 - 0.5;
@@ -30,11 +32,14 @@ void placeRandomly(TDLSystem& copy, const std::array<TDLVector, 3>& cell, Random
     u.z = random.draw() / 32767.0 - 0.5;
   } while (!(Dot(u, u) < 0.25));
   u = (1.0 / Length(u)) * u;
+  // A half turn about the axis half-way between x and u takes x onto u; a turn by a random angle
+  // about u then completes a uniform random orientation.
   TDLVector h{u.x + 1.0, u.y, u.z};
   // Turning x onto −x has no half-way axis; any axis perpendicular to x does.
   h = Length(h) > 1e-12 ? (1.0 / Length(h)) * h : TDLVector{0, 1, 0};
   RotateAllAtoms(h, std::numbers::pi, copy);
   RotateAllAtoms(u, random.draw() * 6.283185307179586 / 32767, copy);
+  // A random point of the cell, in fractional coordinates, for the centre.
   const double r1 = random.draw() / 32767.0;
   const double r2 = random.draw() / 32767.0;
   const double r3 = random.draw() / 32767.0;
@@ -74,6 +79,7 @@ bool insideFixedAxes(const TDLSystem& copy, const std::array<int, 3>& boundary) 
   constexpr double kHuge = std::numeric_limits<double>::max();
   std::array<double, 6> box{kHuge, kHuge, kHuge, -kHuge, -kHuge, -kHuge};
   FractionalBoundingBox(copy, box);
+  // On a fixed axis the whole copy must lie strictly inside the cell; other axes go unchecked.
   for (int axis = 0; axis < 3; ++axis)
     if (boundary[axis] == 1 && !(0.0 < box[axis] && box[axis + 3] < 1.0)) return false;
   return true;
@@ -142,13 +148,16 @@ int runPallomir(const std::vector<std::string>& args, const Console& console) {
       double mass = 0.0;
       for (std::size_t i = 0; i < polymers.size(); ++i)
         mass += SystemMass(polymers[i]) * settings.npallomir[i];
+      // g/mol over g/cm^3 and Avogadro's number is a volume in cm^3; 1e-24 cm^3 a Å^3 makes it Å^3.
       const double volume =
           mass / (settings.density * kAvogadro * kCubicCentimetresPerCubicAngstrom);
+      // Only the flexible axis stretches, so the other two keep the lengths asked for.
       const double scale = volume / tripleProduct(cell);
       if (settings.flexibleAxis == "x") cell[0] = scale * cell[0];
       if (settings.flexibleAxis == "y") cell[1] = scale * cell[1];
       if (settings.flexibleAxis == "z") cell[2] = scale * cell[2];
     }
+    // Packed in the enlarged cell; the run shrinks it back to the size the density asked for.
     for (int axis = 0; axis < 3; ++axis) cell[axis] = settings.shrink[axis] * cell[axis];
     if (const std::string fault = boxFault(cell); !fault.empty()) {
       console.message(fault);
@@ -167,11 +176,13 @@ int runPallomir(const std::vector<std::string>& args, const Console& console) {
           copy.SetCell(cell[0], cell[1], cell[2]);
           placeRandomly(copy, cell, random);
           if (insideFixedAxes(copy, settings.boundary)) {
+            // A residue of its own per copy keeps the chains apart in the MOL2 file.
             const std::string residue = FormatString("POLYMER%04d_%04d", i + 1, k);
             for (TDLAtom& atom : copy.atoms) atom.residue = residue;
             (void)TDLSystem::Join(mix, copy, console);
             break;
           }
+          // One trial count for the whole packing, not for each copy.
           if (++failures == settings.ntry) {
             console.message("Reaching maximum trial number. Failed to polymerize.");
             return 7;
@@ -196,6 +207,7 @@ int runPallomir(const std::vector<std::string>& args, const Console& console) {
     console.progress("");
     console.progress("Number of Atoms    : " + std::to_string(mix.atoms.size()));
     console.progress(FormatString("Total Mass         : %f", mass));
+    // Volume and density of the box as the run will shrink it, the one the input asked for.
     const double shrink = settings.shrink[0] * settings.shrink[1] * settings.shrink[2];
     const double enlarged = tripleProduct(cell);
     if (shrink > 0.0 && enlarged > 0.0) {

@@ -35,12 +35,15 @@ TDLMatrix turn(const TDLVector& m, const TDLVector& n, const TDLVector& t, const
 void CarryRemovedAtoms(TDLSystem& full, const TDLSystem& run) {
   const std::size_t count = full.atoms.size();
   std::vector<int32_t> anchor(count, -1), kept;
+  // anchor holds an index into `run`, whose atoms are the present ones of `full` in order.
   for (std::size_t j = 0; j < count; ++j)
     if (!full.atoms[j].removed) {
       anchor[j] = static_cast<int32_t>(kept.size());
       kept.push_back(static_cast<int32_t>(j));
     }
   const auto neighbours = BuildBondNeighbours(full);
+  // Anchors spread out through the bonds until no absent atom gains one; an atom takes the
+  // anchor of its first anchored neighbour.
   for (bool changed = true; changed;) {
     changed = false;
     for (std::size_t j = 0; j < count; ++j) {
@@ -81,16 +84,19 @@ void CarryRemovedAtoms(TDLSystem& full, const TDLSystem& run) {
             n0 = unit(cross0);
           }
         }
+        // Maps the old frame (a, n0, a x n0) onto the new one (m, n, m x n).
         q = turn(m, n, Cross(m, n), a, n0, Cross(a, n0));
       }
     }
     turns[r] = q;
   }
+  // Each anchored atom follows its anchor's shift and turn, relative to the anchor's old place.
   for (std::size_t j = 0; j < count; ++j) {
     if (anchor[j] < 0) continue;
     const int32_t r = anchor[j];
     moved[j] = run.atoms[r].pos + turns[r] * (full.atoms[j].pos - full.atoms[kept[r]].pos);
   }
+  // Written back only now: the loop above reads the old positions of the anchors.
   for (std::size_t j = 0; j < count; ++j) full.atoms[j].pos = moved[j];
 }
 
@@ -98,11 +104,14 @@ int ReattachAtoms(TDLSystem& full, double spread, double searchSpread) {
   const NearbyAtoms nearby = ListNearbyAtoms(full, searchSpread);
   const auto neighbours = BuildBondNeighbours(full);
   int total = 0;
+  // Passes repeat while atoms come back, since an atom let back may admit its own absent
+  // neighbours in the next pass.
   for (;;) {
     int pass = 0;
     for (std::size_t i = 0; i < full.atoms.size(); ++i) {
       if (full.atoms[i].removed) continue;
       bool blocked = false;
+      // An atom's absent neighbours come back together or not at all; a bonded atom is no clash.
       for (int32_t k : neighbours[i]) {
         if (!full.atoms[k].removed) continue;
         for (int32_t c : nearby.candidates[k]) {

@@ -18,6 +18,7 @@ ReplacingFile::~ReplacingFile() {
 
 bool ReplacingFile::open(const std::string& target) {
   m_target = target;
+  // Beside the target, so the rename stays on one file system and replaces it in one step.
   std::vector<char> name(target.begin(), target.end());
   const std::string suffix = ".tmpXXXXXX";
   name.insert(name.end(), suffix.begin(), suffix.end());
@@ -25,6 +26,7 @@ bool ReplacingFile::open(const std::string& target) {
   const int fd = ::mkstemp(name.data());
   if (fd < 0) return false;
   // mkstemp makes the file private; the result should get the permissions any new file gets.
+  // umask can only be read by setting it; the old mask goes straight back.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
@@ -45,6 +47,7 @@ bool ReplacingFile::commit() {
   const bool written = static_cast<bool>(m_stream);
   m_stream.close();
   if (!written || m_stream.fail()) return false;
+  // Renamed only after a clean write and close, so a failed write leaves the old file as it was.
   if (std::rename(m_temporary.c_str(), m_target.c_str()) != 0) return false;
   m_committed = true;
   return true;

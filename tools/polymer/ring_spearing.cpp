@@ -26,6 +26,7 @@ bool DetectSpearing(const TDLSystem& system, const Console& console) {
       for (int32_t b : incident[u]) {
         const TDLBond& bond = system.bonds[b];
         const int32_t w = bond.atom1 == u ? bond.atom2 : bond.atom1;
+        // Each bond to an atom already visited, other than the parent, closes a ring.
         if (w == parent[u]) continue;
         if (visited[w]) {
           std::vector<int32_t> ring;
@@ -51,6 +52,7 @@ bool DetectSpearing(const TDLSystem& system, const Console& console) {
   std::vector<Plane> planes;
   for (const auto& ring : rings) {
     Plane plane;
+    // The ring's centre and, as its radius, the atoms' mean distance from it.
     for (int32_t a : ring) plane.centre = plane.centre + system.atoms[a].pos;
     plane.centre = (1.0 / ring.size()) * plane.centre;
     double mean = 0;
@@ -58,6 +60,7 @@ bool DetectSpearing(const TDLSystem& system, const Console& console) {
     mean /= ring.size();
     plane.radius2 = mean * mean;
     const std::size_t k = ring.size();
+    // Cross products summed round the ring give a normal that holds for puckered rings too.
     for (std::size_t i = 0; i < k; ++i) {
       const TDLVector& here = system.atoms[ring[i]].pos;
       plane.normal = plane.normal + Cross(system.atoms[ring[(i + k - 1) % k]].pos - here,
@@ -73,13 +76,17 @@ bool DetectSpearing(const TDLSystem& system, const Console& console) {
     const TDLVector& b = system.atoms[bond.atom2].pos;
     for (std::size_t r = 0; r < rings.size(); ++r) {
       const auto& ring = rings[r];
+      // A bond with an atom in the ring belongs to it or to one of its substituents.
       if (std::find(ring.begin(), ring.end(), bond.atom1) != ring.end() ||
           std::find(ring.begin(), ring.end(), bond.atom2) != ring.end())
         continue;
       const Plane& plane = planes[r];
       const TDLVector mid = 0.5 * (a + b) - plane.centre;
+      // Spearing: the bond's midpoint lies within the ring's radius and its ends on opposite sides
+      // of the ring's plane.
       if (Dot(mid, mid) > plane.radius2) continue;
       if (Dot(plane.normal, b - plane.centre) * Dot(plane.normal, a - plane.centre) > 0) continue;
+      // Atoms numbered from 1, as in the MOL2 file.
       std::string line = "Bond of Atoms " + std::to_string(bond.atom1 + 1) + " " +
                          std::to_string(bond.atom2 + 1) + " is spearing loop ";
       for (int32_t atom : ring) line += std::to_string(atom + 1) + " ";

@@ -88,8 +88,11 @@ class ChainBuilder {
       bool mirrored = false;
       bool reversed = false;
       for (int k = 0; k < m_units; ++k) {
+        // racemo_ratio is the chance that a unit flips the handedness of the one before it: 1 gives
+        // a strictly alternating (syndiotactic) chain, 0 an isotactic one.
         if (m_random.fraction() < m_settings.racemoRatio) mirrored = !mirrored;
         bool reverse = false;
+        // Without head-to-tail order every other unit joins reversed: head to head, tail to tail.
         if (!m_settings.headTail) {
           reversed = !reversed;
           reverse = reversed;
@@ -103,6 +106,7 @@ class ChainBuilder {
       for (int k = 0; k < m_units; ++k) {
         double u = m_random.fraction();
         std::size_t chosen = 0;
+        // Walks the cumulative ratios; a draw past their sum falls back to the first monomer.
         for (std::size_t i = 0; i < m_monomers.size(); ++i) {
           if (u < m_settings.monomerRatio[i]) {
             chosen = i;
@@ -115,6 +119,8 @@ class ChainBuilder {
     } else if (mode == "random_proportion") {
       std::vector<int> quota(m_monomers.size(), 0);
       int others = 0;
+      // Fixed counts by ratio, truncated; the last monomer takes what is left, so the counts add up
+      // to the unit count exactly.
       for (std::size_t i = 0; i + 1 < m_monomers.size(); ++i) {
         quota[i] = static_cast<int>(std::trunc(m_settings.monomerRatio[i] * m_units));
         others += quota[i];
@@ -127,6 +133,7 @@ class ChainBuilder {
       }
       int left = m_units;
       for (int k = 0; k < m_units; ++k) {
+        // A draw among the units still to place, so each monomer's share is met exactly.
         int r = m_random.draw() % left;
         for (std::size_t i = 0; i < quota.size(); ++i) {
           if (r < quota[i]) {
@@ -177,6 +184,7 @@ int runTandrel(const std::vector<std::string>& args, const Console& console) {
     for (std::size_t i = 0; i < settings.monomer.size(); ++i) {
       if (!readUnit(settings.monomer[i], monomers[i], console)) return 3;
       mirrors[i] = monomers[i];
+      // The mirror image, for the other handedness.
       MirrorZ(mirrors[i]);
       AlignBackbone(mirrors[i]);
     }
@@ -186,6 +194,7 @@ int runTandrel(const std::vector<std::string>& args, const Console& console) {
     for (int end = 0; end < 2; ++end) {
       if (terminusFile[end]->empty()) continue;
       if (!readUnit(*terminusFile[end], terminus[end], console)) return 4 + end;
+      // A terminus takes the place of one unit of the degree.
       --units;
     }
 
@@ -216,6 +225,8 @@ int runTandrel(const std::vector<std::string>& args, const Console& console) {
       }
       if (joined) {
         chain.RemoveFlaggedAtoms();
+        // The caps removed at the joins took their charge along; the difference to the units' total
+        // is spread over all atoms, so the chain keeps the charge of its units.
         BalanceCharge(target, chain);
         built = true;
       }

@@ -67,6 +67,7 @@ std::string formatInteger(long long value, const Spec& spec) {
                                                  : static_cast<unsigned long long>(value);
   auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
   std::string digits(buffer, result.ptr);
+  // printf's precision on an integer is a minimum count of digits.
   if (spec.precision >= 0 && static_cast<int>(digits.size()) < spec.precision)
     digits.insert(0, spec.precision - digits.size(), '0');
   return withSign(std::move(digits), value < 0, spec);
@@ -144,6 +145,7 @@ std::string formatArgs(std::string_view format, std::span<const FormatArg> args)
         break;
       case 's': {
         std::string_view text = arg.text();
+        // A precision on %s is the most characters taken.
         if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision))
           text = text.substr(0, spec.precision);
         pad(out, text, spec, false);
@@ -171,6 +173,7 @@ std::vector<std::string> Split(std::string_view text, std::string_view delimiter
     const std::size_t found = text.find(delimiter, start);
     const std::string_view piece = text.substr(
         start, found == std::string_view::npos ? std::string_view::npos : found - start);
+    // Empty pieces are dropped, so runs of the delimiter count as one.
     if (!piece.empty()) pieces.emplace_back(piece);
     if (found == std::string_view::npos) break;
     start = found + delimiter.size();
@@ -197,6 +200,7 @@ int FindLastNotBlank(std::string_view text) {
 }
 
 int FindLastSlash(std::string_view text) {
+  // Both separators, so paths written on Windows split too.
   const std::size_t found = text.find_last_of("/\\");
   return found == std::string_view::npos ? -1 : static_cast<int>(found);
 }
@@ -224,6 +228,7 @@ std::string GetModulePath() {
 
 std::string moduleDirOf(const std::string& modulePath) {
   const int slash = FindLastSlash(modulePath);
+  // No folder in the path: the name itself is returned.
   if (slash < 0) return modulePath;
   return modulePath.substr(0, slash + 1);
 }
@@ -246,6 +251,7 @@ std::string IntToString(int value) {
 
 std::optional<bool> StringToBool(std::string_view text) {
   const std::optional<int> value = leadingInt(text);
+  // Only 0 and 1 are switches; anything else is refused rather than taken as true.
   if (!value || (*value != 0 && *value != 1)) return std::nullopt;
   return *value == 1;
 }
@@ -262,6 +268,7 @@ bool dropPlus(std::string_view& word) {
 }  // namespace
 
 std::optional<double> wholeDouble(std::string_view word) {
+  // A leading blank is no number: the word must be the number and nothing else.
   if (word.empty() || word[0] == ' ' || word[0] == '\t' || !dropPlus(word)) return std::nullopt;
   const char* end = word.data() + word.size();
   double value = 0.0;

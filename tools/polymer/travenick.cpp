@@ -84,6 +84,7 @@ bool runWithInput(const std::string& command, const std::string& inputFile) {
   posix_spawn_file_actions_init(&actions);
   // The run input goes to LAMMPS on its standard input, as "lmp < in" would.
   posix_spawn_file_actions_addopen(&actions, 0, inputFile.c_str(), O_RDONLY, 0);
+  // lammpscmd is the user's own command line with its arguments, so a shell runs it.
   std::string shell = "/bin/sh", flag = "-c", text = command;
   char* argv[] = {shell.data(), flag.data(), text.data(), nullptr};
   pid_t child = 0;
@@ -140,10 +141,13 @@ int runTravenick(const std::vector<std::string>& args, const Console& console) {
       if (!WriteRunInput(kDataFile, run, kRunInput, kTemplate, settings, console)) return 1;
       bool written = false;
       if (!runLammps(run, runOrigin, runBox, settings.lammpsCmd, console, written)) return 1;
+      // Along fixed axes the run box is wider than the cell; the atoms are fitted back into it
+      // before the checks.
       FitIntoCell(cell, run, origin);
       console.progress("Check distance after MD");
       ReportDistances(run, settings.spread, console);
       console.progress("");
+      // The absent atoms follow the present ones they hang from, as those moved in the run.
       CarryRemovedAtoms(full, run);
       FitIntoCell(cell, full, origin);
       const int back = ReattachAtoms(full, spread, std::max(settings.spread, spread));

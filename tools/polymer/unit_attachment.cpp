@@ -123,6 +123,8 @@ void AlignBackbone(TDLSystem& unitSystem) {
     if (head.x > 0) RotateAllAtoms({0, 1, 0}, std::numbers::pi, unitSystem);
   } else {
     const double g = Length(head);
+    // A half turn about the axis half-way between the head and -x puts the head on the negative
+    // x axis at its own distance.
     RotateAllAtoms(unit({head.x - g, head.y, head.z}), std::numbers::pi, unitSystem);
   }
   const TDLVector third = unitSystem.atoms[backbone[2]].pos;
@@ -130,6 +132,7 @@ void AlignBackbone(TDLSystem& unitSystem) {
   // A third atom on the x axis leaves the turn about x free; the pose is then already
   // standard in every way the join relies on.
   if (m < 1e-10) return;
+  // The turn about x that brings the third atom into the xy plane on the side of positive y.
   const double o = std::acos(std::clamp(third.y / m, -1.0, 1.0));
   RotateAllAtoms({1, 0, 0}, third.z > 0 ? -o : o, unitSystem);
 }
@@ -140,12 +143,14 @@ bool AttachUnit(TDLSystem& chain, const TDLSystem& unitSystem, bool reverse, dou
   if (reverse) ReverseBackbone(copy);
   if (chain.atoms.empty()) {
     const std::string name = chain.name;
+    // The first unit becomes the chain as it is, caps and all.
     chain = copy;
     chain.name = name;
     (void)BuildCellIndex(chain, spread);
     return true;
   }
   const std::size_t n = chain.backbone.size();
+  // The new unit replaces the chain's tail cap and bonds to the atom before it.
   const int32_t anchor = chain.backbone[n - 2];
   const int32_t cap = chain.backbone[n - 1];
   const TDLVector a = chain.atoms[anchor].pos;
@@ -158,6 +163,8 @@ bool AttachUnit(TDLSystem& chain, const TDLSystem& unitSystem, bool reverse, dou
   const TDLVector w = Cross(v, e);
 
   AlignBackbone(copy);
+  // Takes the copy's x axis onto the cap bond's direction, so the copy's own head cap points
+  // back at the anchor; y and z follow the plane of the chain's last three atoms.
   TransformAtoms(TDLMatrix{{e.x, w.x, v.x, e.y, w.y, v.y, e.z, w.z, v.z}}, copy);
   // The clash test needs the anchor's bonds; they are kept up to date join by join, since
   // rebuilding them for every join would take time growing with the chain.
@@ -171,11 +178,13 @@ bool AttachUnit(TDLSystem& chain, const TDLSystem& unitSystem, bool reverse, dou
     copy.atoms = posed;
     const double theta = random.draw() * 6.283185307179586 / 32767;
     RotateAllAtoms(e, theta, copy);
+    // The joined atom takes the place of the cap at the carbon-carbon distance.
     copy.Translate(a + ccdistance * e);
     fits = !(spread > 0.0) || !clashes(chain, copy, anchor, cap, spread);
   }
   if (!fits) return false;
 
+  // Both caps give way to the bond between anchor and joined atom, added below as single.
   chain.atoms[cap].removed = true;
   copy.atoms[copy.backbone[0]].removed = true;
   const int32_t offset = static_cast<int32_t>(chain.atoms.size());

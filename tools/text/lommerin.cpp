@@ -16,6 +16,7 @@ void TeeStream(std::FILE* in, std::FILE* out, std::FILE* file) {
 int runLommerin(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                 std::FILE* err) {
   std::FILE* file = nullptr;
+  // One argument names the copy file, written anew; "-a file" appends to it instead.
   if (args.size() == 1) {
     file = std::fopen(args[0].c_str(), "w");
   } else if (args.size() >= 2) {

@@ -39,6 +39,7 @@ int StripCrBeforeLf(std::FILE* in, std::FILE* out) {
       else
         kept.push_back(held);
     }
+    // The block's last byte is held back for the next block, so the loop stops one short.
     for (std::size_t i = 0; i + 1 < n; ++i) {
       if (block[i] == '\r' && block[i + 1] == '\n')
         ++dropped;
@@ -50,6 +51,7 @@ int StripCrBeforeLf(std::FILE* in, std::FILE* out) {
     if (!kept.empty()) std::fwrite(kept.data(), 1, kept.size(), out);
     kept.clear();
   }
+  // The file's very last byte has no LF after it to pair with, so it stays whatever it is.
   if (holding) std::fputc(held, out);
   return dropped;
 }
@@ -69,6 +71,7 @@ int runLunebrin(const std::vector<std::string>& args, std::FILE* log) {
   // Opening the output truncates it, so an output that is the input (by device and inode, a
   // link or a second path to it included) would lose the data before a byte was read.
   std::error_code sameError;
+  // An output that does not exist yet sets the error and compares unequal, as it should.
   if (std::filesystem::equivalent(inName, outName, sameError)) {
     say(log, "ERROR: " + outName + " is the input file.");
     return 1;
