@@ -8,6 +8,8 @@ namespace mdtools {
 
 std::string solventNameMessage(const std::string& name) {
   for (const char c : name) {
+    // The name becomes a file name, a residue name and a define in the itp, and stands unquoted in
+    // the script: letters, digits and "_" only.
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') continue;
     return "Cannot use \"" + std::string(1, c) + "\" for the name";
   }
@@ -16,9 +18,11 @@ std::string solventNameMessage(const std::string& name) {
 
 bool acpypeOptions(int method, const std::string& netCharge, std::string& options) {
   int charge = 0;
+  // Method 2 takes the charges the mol2 file holds, so it needs no net charge.
   if (method != 2 && !model::TryStrToInt(netCharge, charge)) return false;
   switch (method) {
     case 0:
+      // AM1-BCC charges through sqm, converged tighter than acpype's defaults.
       options = "-c bcc -n " + std::to_string(charge) +
                 " -k \"qm_theory='AM1', grms_tol=0.0002, tight_p_conv=1, scfconv=1.d-8\"";
       break;
@@ -35,6 +39,7 @@ std::vector<std::string> saveSolventScript(const std::string& n, const std::stri
                                            const std::string& pc, const std::string& sfx) {
   std::string upper = n, padded = n;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // A .gro residue field is 5 columns wide: the padded name replaces acpype's "  UNK" in place.
   if (padded.size() < 5) padded.append(5 - padded.size(), ' ');
   const std::string solvent = pc + "gmx_solvent/";
   std::vector<std::string> s = {
@@ -48,11 +53,14 @@ std::vector<std::string> saveSolventScript(const std::string& n, const std::stri
       "acpype.py -i gmx_tmp.mol2 " + options,
       "sed -e \"s/  UNK/" + padded + "/g\" -e \"s/gmx_tmp_GMX/" + n +
           "/g\" gmx_tmp.acpype/gmx_tmp_GMX.gro > gmx_tmp.gro",
+      // -d 0.1 leaves 0.1 nm between the molecule and the box.
       "gmx" + sfx + " editconf -f gmx_tmp.gro -o gmx_tmp_box.gro -d 0.1",
       "set +v",
       "",
       "echo \"Modify itp as solvent include file ...\"",
       "",
+      // A topology includes the itp twice: the first time it gives only the atom types, which must
+      // come before any molecule type, the second time only the molecule type.
       "in_atomtypes=0",
       "in_atoms=0",
       "while IFS= read line",
@@ -68,6 +76,8 @@ std::vector<std::string> saveSolventScript(const std::string& n, const std::stri
       "        name=`echo $line | awk '{ print $1; }'`",
       "        name1=`echo $name | cut -c 1`",
       "        if [ \"$name1\" != \";\" -a \"$name\" != \"\" ]; then",
+      // The solvent's name is added to each atom type, so two solvents' types of one name do not
+      // clash.
       "            line=${line/$name/${name}_" + n + "}",
       "        fi",
       "    fi",
@@ -94,6 +104,8 @@ std::vector<std::string> saveSolventScript(const std::string& n, const std::stri
       "sed -i -e \"s/gmx_tmp_GMX/" + n + "/g\" " + n + "_OPLS.itp",
       "sed -i -e \"s/gmx_tmp/" + n + "/g\" " + n + "_OPLS.itp",
       "sed -i -e \"s/\\(.\\);\\(.*;\\)/\\1 \\2/\" " + n + "_OPLS.itp",
+      // The solvent folder changes only when all three files were made, so a failed acpype run
+      // leaves the installed solvents as they were.
       "if [ -s gmx_tmp_box.gro -a -s gmx_tmp.acpype/gmx_tmp_GMX.itp -a -s " + n + "_OPLS.itp ]; then",
       "    mkdir -p " + solvent,
       "    cp -f gmx_tmp_box.gro " + solvent + n + ".gro",
@@ -102,6 +114,7 @@ std::vector<std::string> saveSolventScript(const std::string& n, const std::stri
       "else",
       "    echo \"ERROR: the solvent files were not made; " + solvent + " is unchanged.\"",
       "fi",
+      // The terminal stays open a moment so the last lines can be read.
       "sleep 5",
   };
   return s;
