@@ -107,6 +107,8 @@ std::vector<std::string> pathGraphLines(const BarPath& path) {
 }
 
 std::string pathGraphCommand(int points, int width, int height) {
+  // -world spans the states along x and both lambdas in [0, 1] up; -fixed sets the PNG's size in
+  // pixels.
   return "rm -f FreeEnergy/xj_bar_path.png;gracebat -nxy FreeEnergy/xj_bar_path.xvg -hdevice PNG "
          "-printfile FreeEnergy/xj_bar_path.png -world 0 0 " +
          std::to_string(points - 1) + " 1 -fixed " + std::to_string(width) + " " +
@@ -115,6 +117,8 @@ std::string pathGraphCommand(int points, int width, int height) {
 
 bool IsGromacsRunFolder(const std::string& folder) {
   std::error_code ec;
+  // grompp leaves mdout.mdp and the run setup writes gmx_tmp.top: a folder holding both has had a
+  // GROMACS run.
   return fs::is_regular_file(fs::path(folder) / "mdout.mdp", ec) &&
          fs::is_regular_file(fs::path(folder) / "gmx_tmp.top", ec);
 }
@@ -210,6 +214,8 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
       "for dir in \"${dirs[@]}\"; do",
       "  echo \"#[BAR] lambda: " + std::to_string(jobId + 1) + " / " + n + "\"",
       "  echo \"#[BAR] run: \" $cnt \" / " + r + "\"",
+      // Each lambda state works in copies of the run folders named with its number, so the states
+      // can run side by side.
       "  newdir=\"$(basename \"${dir}\")_" + job + "\"",
       "  mkdir \"$newdir\"",
       "  cp -r \"${dir}/gmx_tmp.itp\" \"${newdir}/\"",
@@ -225,10 +231,13 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
       "free-energy = yes;",
       "couple-moltype = GMX_TMP;",
       "init_lambda_state = " + job + ";",
+      // dH/dl then holds the energy differences to the neighbouring states, which is what gmx bar
+      // needs.
       "calc_lambda_neighbors = 1",
       "sc-power = 1;",
       "sc-sigma = 0.3;",
       "sc-alpha = 1.0;",
+      // The molecule's own non-bonded interactions stay at full strength in every state.
       "couple-intramol = no",
       "couple-lambda1 = vdw-q",
       "couple-lambda0 = none",
@@ -236,9 +245,11 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
       "vdw_lambdas = " + GetLjLambdas(path) + ";",
       "coul_lambdas = " + GetCoulLambdas(path) + ";",
       "EOF",
+      // editmdp.py writes the run's mdp with fe.mdp's keys set over it.
       "  python3 -u " + scripts + "/editmdp.py --temp gmx_tmp.mdp -w fe.mdp -o new.mdp || exit 1"};
   lines.insert(lines.end(), body.begin(), body.end());
   if (options.debug)
+    // A debug run keeps every setting but runs 100 steps.
     lines.insert(lines.end(), {"  grep -v \"^ *nsteps *[=:]\" new.mdp > new.mdp.2",
                                "  echo \"nsteps = 100;\" >> new.mdp.2", "  mv new.mdp new.mdp.bak",
                                "  cp new.mdp.2 new.mdp"});
@@ -251,6 +262,8 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
       "  gmx" + options.exeSuffix + " mdrun -deffnm gmx_tmp_mdrun " + options.optMdrun + " -nt " +
           std::to_string(options.threads) + " 2>&1 || exit 1",
       "  echo \"#[BAR] postprocessing...\"",
+      // The next run starts from this run's end structure; the path is relative to the next run's
+      // folder.
       "  LASTGRO=\"../${newdir}/gmx_tmp_mdrun.gro\"",
       "  if [ $cnt -eq " + r + " ]; then",
       "    cp gmx_tmp_mdrun.xvg ../dhdl_" + job + ".xvg",
@@ -276,6 +289,7 @@ int readBarInfoCount(const std::string& file) {
   const std::string text = model::ReadFileBytes(file);
   const std::vector<std::string_view> lines = model::SplitLineViews(text);
   const std::string first = lines.empty() ? std::string() : std::string(lines.front());
+  // The first line reads "number of calculations: N".
   const std::size_t colon = first.rfind(':');
   if (colon == std::string::npos) return 0;
   const std::string count = first.substr(colon + 1);
@@ -294,6 +308,7 @@ std::vector<std::string> barSftpPutLines(const std::string& freeEnergyDir,
     const std::string name = lastElement(run);
     lines.push_back(psftpLine("mkdir", {name}));
     lines.push_back(psftpLine("cd", {name}));
+    // The four files each lambda state copies from a run folder.
     for (const char* file : {"gmx_tmp.itp", "gmx_tmp.top", "gmx_tmp.mdp", "gmx_tmp_grompp.gro"})
       lines.push_back(psftpLine("put", {(fs::path(run) / file).string()}));
     lines.push_back("cd ..");
