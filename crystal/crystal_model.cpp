@@ -25,6 +25,7 @@ void TCrystalModel::Init() {
   m_bReformSetA = m_bReformSetB = m_bReformSetC = false;
   m_vReformO = m_vReformA = m_vReformB = m_vReformC = model::kZeroVector;
   m_Crystal.m_FracAsym.DeleteAll();
+  // A new model holds one carbon at the origin, so the view has something to draw.
   m_Crystal.m_FracAsym.Add(TAtom::Create(6, 0, 0, 0));
   m_mode = SOLID_MODE_CRYSTAL;
   RebuildAtomsBonds();
@@ -35,6 +36,7 @@ void TCrystalModel::SetMode(TSolidMode mode) {
   m_mode = mode;
   m_Crystal.m_bCut = mode == SOLID_MODE_CLEAVE;
   if (mode == SOLID_MODE_VACUUM) {
+    // Vacuum mode starts from the bulk cell, with no vacuum added yet.
     m_Slab.m_dVacuum = 0;
     m_Slab.CalcPos(m_Crystal);
   }
