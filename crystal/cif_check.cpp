@@ -183,10 +183,10 @@ void ConvertFolder(const fs::path& input, const fs::path& output, const MessageS
       message("File unexists");
       return;
     }
+    // One bad file is reported and the rest are still converted.
     try {
       const model::TCrystal crystal = build(file, maker, table);
       writeText(output / (baseName(name) + ".xyz"), MakeXYZ(crystal.m_CartSymm));
-    // One bad file is reported and the rest are still converted.
     } catch (const model::ParseError& e) {
       message(e.what());
     } catch (const std::length_error& e) {

@@ -71,11 +71,10 @@ std::vector<double> cumulativeFreeEnergy(const std::vector<std::string>& lines) 
 }
 
 std::vector<std::string> cumulativeGraphLines(const std::vector<double>& values) {
+  // Grace escapes: \+ enlarges the text, \x switches to the Symbol font (D is a Delta) and \f{}
+  // back; the empty lines hold the labels off the axes.
   std::vector<std::string> lines = {"#generated from Quorvalen",
                                     "#@ title \"\"",
-                                    // Grace escapes: \+ enlarges the text, \x switches to the
-                                    // Symbol font (D is a Delta) and \f{} back; the empty lines
-                                    // hold the labels off the axes.
                                     R"(@ xaxis label "  \n\+\+\+\n i")",
                                     R"(@ yaxis label "\+\+\+\x D\f{} G / kJ/mol\n\n  ")",
                                     "@TYPE xy",

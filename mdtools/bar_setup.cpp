@@ -207,6 +207,11 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
       options.mode != 0 ? std::string("..") : model::WinPathToCygwin(options.freeEnergyDir);
   // Every run after the first starts from the structure the previous run ended with.
   // couple-lambda0 = none and couple-lambda1 = vdw-q: state 0 is the decoupled molecule.
+  // Each lambda state works in copies of the run folders named with its number, so the states can
+  // run side by side.
+  // calc_lambda_neighbors = 1 gives dH/dl the energy differences to the neighbouring states, which
+  // is what gmx bar needs; couple-intramol = no keeps the molecule's own non-bonded interactions at
+  // full strength in every state. editmdp.py writes the run's mdp with fe.mdp's keys set over it.
   const std::vector<std::string> body = {
       "LASTGRO=gmx_tmp_grompp.gro",
       "cnt=1",
@@ -214,8 +219,6 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
       "for dir in \"${dirs[@]}\"; do",
       "  echo \"#[BAR] lambda: " + std::to_string(jobId + 1) + " / " + n + "\"",
       "  echo \"#[BAR] run: \" $cnt \" / " + r + "\"",
-      // Each lambda state works in copies of the run folders named with its number, so the states
-      // can run side by side.
       "  newdir=\"$(basename \"${dir}\")_" + job + "\"",
       "  mkdir \"$newdir\"",
       "  cp -r \"${dir}/gmx_tmp.itp\" \"${newdir}/\"",
@@ -231,13 +234,10 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
       "free-energy = yes;",
       "couple-moltype = GMX_TMP;",
       "init_lambda_state = " + job + ";",
-      // dH/dl then holds the energy differences to the neighbouring states, which is what gmx bar
-      // needs.
       "calc_lambda_neighbors = 1",
       "sc-power = 1;",
       "sc-sigma = 0.3;",
       "sc-alpha = 1.0;",
-      // The molecule's own non-bonded interactions stay at full strength in every state.
       "couple-intramol = no",
       "couple-lambda1 = vdw-q",
       "couple-lambda0 = none",
@@ -245,15 +245,15 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
       "vdw_lambdas = " + GetLjLambdas(path) + ";",
       "coul_lambdas = " + GetCoulLambdas(path) + ";",
       "EOF",
-      // editmdp.py writes the run's mdp with fe.mdp's keys set over it.
       "  python3 -u " + scripts + "/editmdp.py --temp gmx_tmp.mdp -w fe.mdp -o new.mdp || exit 1"};
   lines.insert(lines.end(), body.begin(), body.end());
+  // A debug run keeps every setting but runs 100 steps.
   if (options.debug)
-    // A debug run keeps every setting but runs 100 steps.
     lines.insert(lines.end(), {"  grep -v \"^ *nsteps *[=:]\" new.mdp > new.mdp.2",
                                "  echo \"nsteps = 100;\" >> new.mdp.2", "  mv new.mdp new.mdp.bak",
                                "  cp new.mdp.2 new.mdp"});
   // Only the last run's dH/dl is kept: the earlier runs equilibrate the state.
+  // LASTGRO hands this run's end structure on, as a path relative to the next run's folder.
   const std::vector<std::string> tail = {
       "  echo \"#[BAR] grompp\"",
       "  gmx grompp -maxwarn 1 -f new.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o "
@@ -262,8 +262,6 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
       "  gmx" + options.exeSuffix + " mdrun -deffnm gmx_tmp_mdrun " + options.optMdrun + " -nt " +
           std::to_string(options.threads) + " 2>&1 || exit 1",
       "  echo \"#[BAR] postprocessing...\"",
-      // The next run starts from this run's end structure; the path is relative to the next run's
-      // folder.
       "  LASTGRO=\"../${newdir}/gmx_tmp_mdrun.gro\"",
       "  if [ $cnt -eq " + r + " ]; then",
       "    cp gmx_tmp_mdrun.xvg ../dhdl_" + job + ".xvg",

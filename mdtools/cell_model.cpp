@@ -457,10 +457,10 @@ std::array<std::string, 6> CellConstantsText(const TCellModel& cell) {
     const double cosine = std::clamp(dot(p, q) / (lp * lq), -1.0, 1.0);
     return std::acos(cosine) * 180 / kPi;
   };
+  // alpha lies between b and c, beta between c and a, gamma between a and b.
   return {fixed4(a),
           fixed4(b),
           fixed4(c),
-          // alpha lies between b and c, beta between c and a, gamma between a and b.
           fixed4(angle(cell.v_b, cell.v_c, b, c)),
           fixed4(angle(cell.v_c, cell.v_a, c, a)),
           fixed4(angle(cell.v_a, cell.v_b, a, b))};

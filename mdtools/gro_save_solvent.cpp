@@ -42,6 +42,13 @@ std::vector<std::string> saveSolventScript(const std::string& n, const std::stri
   // A .gro residue field is 5 columns wide: the padded name replaces acpype's "  UNK" in place.
   if (padded.size() < 5) padded.append(5 - padded.size(), ' ');
   const std::string solvent = pc + "gmx_solvent/";
+  // editconf -d 0.1 leaves 0.1 nm between the molecule and the box.
+  // A topology includes the itp twice: the first time it gives only the atom types, which must come
+  // before any molecule type, the second time only the molecule type. The solvent's name is added
+  // to each atom type, so two solvents' types of one name do not clash.
+  // The solvent folder changes only when all three files were made, so a failed acpype run leaves
+  // the installed solvents as they were; the closing sleep keeps the terminal open a moment so the
+  // last lines can be read.
   std::vector<std::string> s = {
       "#!/bin/bash",
       "set -v",
@@ -53,14 +60,11 @@ std::vector<std::string> saveSolventScript(const std::string& n, const std::stri
       "acpype.py -i gmx_tmp.mol2 " + options,
       "sed -e \"s/  UNK/" + padded + "/g\" -e \"s/gmx_tmp_GMX/" + n +
           "/g\" gmx_tmp.acpype/gmx_tmp_GMX.gro > gmx_tmp.gro",
-      // -d 0.1 leaves 0.1 nm between the molecule and the box.
       "gmx" + sfx + " editconf -f gmx_tmp.gro -o gmx_tmp_box.gro -d 0.1",
       "set +v",
       "",
       "echo \"Modify itp as solvent include file ...\"",
       "",
-      // A topology includes the itp twice: the first time it gives only the atom types, which must
-      // come before any molecule type, the second time only the molecule type.
       "in_atomtypes=0",
       "in_atoms=0",
       "while IFS= read line",
@@ -76,8 +80,6 @@ std::vector<std::string> saveSolventScript(const std::string& n, const std::stri
       "        name=`echo $line | awk '{ print $1; }'`",
       "        name1=`echo $name | cut -c 1`",
       "        if [ \"$name1\" != \";\" -a \"$name\" != \"\" ]; then",
-      // The solvent's name is added to each atom type, so two solvents' types of one name do not
-      // clash.
       "            line=${line/$name/${name}_" + n + "}",
       "        fi",
       "    fi",
@@ -104,8 +106,6 @@ std::vector<std::string> saveSolventScript(const std::string& n, const std::stri
       "sed -i -e \"s/gmx_tmp_GMX/" + n + "/g\" " + n + "_OPLS.itp",
       "sed -i -e \"s/gmx_tmp/" + n + "/g\" " + n + "_OPLS.itp",
       "sed -i -e \"s/\\(.\\);\\(.*;\\)/\\1 \\2/\" " + n + "_OPLS.itp",
-      // The solvent folder changes only when all three files were made, so a failed acpype run
-      // leaves the installed solvents as they were.
       "if [ -s gmx_tmp_box.gro -a -s gmx_tmp.acpype/gmx_tmp_GMX.itp -a -s " + n + "_OPLS.itp ]; then",
       "    mkdir -p " + solvent,
       "    cp -f gmx_tmp_box.gro " + solvent + n + ".gro",
@@ -114,7 +114,6 @@ std::vector<std::string> saveSolventScript(const std::string& n, const std::stri
       "else",
       "    echo \"ERROR: the solvent files were not made; " + solvent + " is unchanged.\"",
       "fi",
-      // The terminal stays open a moment so the last lines can be read.
       "sleep 5",
   };
   return s;

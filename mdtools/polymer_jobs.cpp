@@ -107,8 +107,8 @@ std::string monomerMappingInput(const MonomerMappingInput& in) {
     text += line("monomer" + n + "         = ", in.monomers[i].path);
     text += line("monomer" + n + "particle = ", in.monomers[i].value);
   }
+  // Travenick reads the mixture from "mixfile": here that is Kestrovan's map file.
   return text + line("mapfile          = ", in.mapFile) +
-         // Travenick reads the mixture from "mixfile": here that is Kestrovan's map file.
          line("mixfile          = ", in.mapFile) +
          line("repositionfile   = ", in.repositionFile) +
          line("lammpscmd        = ", in.lammpsCommand);

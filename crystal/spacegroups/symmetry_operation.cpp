@@ -28,8 +28,8 @@ std::string toTriplet(const SymmetryOperation& op) {
       const int divisor = std::gcd(t, kTwelfths);
       if (!first) text += '+';
       text += std::to_string(t / divisor) + '/' + std::to_string(kTwelfths / divisor);
-    // A row with neither a coordinate nor a translation still needs a term.
     } else if (first) {
+      // A row with neither a coordinate nor a translation still needs a term.
       text += '0';
     }
   }
