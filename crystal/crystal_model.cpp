@@ -25,7 +25,6 @@ void TCrystalModel::Init() {
   m_bReformSetA = m_bReformSetB = m_bReformSetC = false;
   m_vReformO = m_vReformA = m_vReformB = m_vReformC = model::kZeroVector;
   m_Crystal.m_FracAsym.DeleteAll();
-  // A new model holds one carbon at the origin, so the view has something to draw.
   m_Crystal.m_FracAsym.Add(TAtom::Create(6, 0, 0, 0));
   m_mode = SOLID_MODE_CRYSTAL;
   RebuildAtomsBonds();

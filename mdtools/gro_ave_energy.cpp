@@ -215,7 +215,7 @@ std::vector<TableRow> substanceTable(const SubstanceValues& s, const std::string
     rows[1][3] = s.liquidTemp;
     rows[2][3] = s.liquidKt;
     rows[3][3] = fixed(kappa);
-    // Groot and Warren's Aii = (K - 1) / (2 alpha rho), with alpha = 0.101.
+    // The DPD repulsion of a pure liquid: Aii = (K - 1) / (2 alpha rho), with alpha = 0.101.
     rows[4][3] = fixed((kappa - 1) / (0.202 * rho));
     rows[5][3] = s.liquidEnergy;
   }
@@ -229,7 +229,7 @@ std::vector<TableRow> substanceTable(const SubstanceValues& s, const std::string
 
 std::vector<TableRow> pairTable(const SubstanceValues& a, const SubstanceValues& b, double rho,
                                 double& chi) {
-  // Groot and Warren's fits of Aij - Aii against chi: 3.27 at rho = 3, 1.45 at rho = 5.
+  // The usual DPD fits of Aij - Aii against chi: 3.27 at rho = 3, 1.45 at rho = 5.
   const double c = rho == 3.0 ? 3.27 : 1.45;
   std::vector<TableRow> rows = {
       {"(Aij-Aii) / Chi", "", "[-]", fixed(c)},

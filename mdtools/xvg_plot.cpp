@@ -126,8 +126,8 @@ std::string diffusionConstants(const std::vector<std::string>& lines) {
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     if (lines[i].find("Diffusion constants") == std::string::npos) continue;
     std::string rest = lines[i + 1];
-    // Older tools wrote "... Diffusion constants" then a line whose first four tokens are labels
-    // before the values.
+    // Older tools wrote the constants on the line after "Diffusion constants", behind four
+    // leading tokens.
     for (int k = 0; k < 4; ++k) {
       const auto start = rest.find_first_not_of(" \t");
       if (start == std::string::npos) return {};

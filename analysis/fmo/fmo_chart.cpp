@@ -40,7 +40,7 @@ void tickQuantity(FmoTicks& ticks, FmoTable table) {
 }
 
 int FmoChartAxes::ipx(double x) const {
-  // The first 40 pixels hold the axis and its labels.
+  // x = 0 sits 40 pixels in from the left edge, leaving room for the axis labels.
   return nint(w * x * 1.1) + 40;
 }
 

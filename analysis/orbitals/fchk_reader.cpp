@@ -34,7 +34,8 @@ std::vector<double> reals(fileio::LineSource& in, int count, const std::string& 
   std::vector<double> values;
   while (static_cast<int>(values.size()) < count) {
     const std::string line = in.require(std::to_string(count) + " values of " + name);
-    // Gaussian writes five reals a line, but the count, not the layout, ends the array.
+    // Gaussian writes five reals or six integers a line, but the count, not the layout, ends the
+    // array.
     for (const std::string& field : fileio::splitFields(line))
       values.push_back(in.real(field, "a number"));
   }
@@ -51,8 +52,6 @@ FchkSummary readFchk(const std::string& path) {
   std::vector<double> numbers, coordinates;
   for (std::string line; in.next(line);) {
     const Section s = section(line);
-    // Character and logical sections are passed over; their data lines begin with a blank, so none
-    // is taken for a section.
     if (s.name.empty() || (s.type != 'I' && s.type != 'R')) continue;
     if (!s.array) {
       if (s.type != 'I') continue;

@@ -86,7 +86,7 @@ CubeKind UpdateCubeKind(const CubeKindInput& in) {
     tag = in.orbitalText;
   } else {
     out.cubekind = kind;
-    // cubegen takes the density of which method after these kinds: "Density=SCF".
+    // These kinds take the density to use after "=", as cubegen reads "Density=SCF".
     const bool typed = kind == "Density" || kind == "Spin" || kind == "Alpha" || kind == "Beta" ||
                        kind == "Potential";
     if (!in.type.empty() && typed) out.cubekind = kind + "=" + in.type;

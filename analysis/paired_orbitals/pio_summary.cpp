@@ -123,7 +123,7 @@ PioSummary ReadPIOSummaryLines(const std::vector<std::string>& lines, const std:
 }
 
 PioSummary ReadPIOSummary(const std::string& folder, const std::string& ispc) {
-  // Each pairing runs to its own output, named after its ispc digit.
+  // Each pairing writes its own output, named after its ispc digit.
   const std::string path = folder + "/" + ispc + "pio.out";
   // No output yet: the summary shows the pairing alone.
   if (!model::FileExists(path)) {

@@ -161,8 +161,7 @@ std::vector<std::string> GaussianComLines(const std::string& appPath, const Prog
   for (int j = 0; j < 3; ++j) {
     const std::string J = kJobs[j];
     if (j > 0) {
-      // All three jobs share the header's checkpoint name; each starts without the one before it
-      // left.
+      // All three jobs share the header's checkpoint name, so the previous job's is erased first.
       lines.push_back("echo off");
       lines.push_back("erase ab.chk");
     }
