@@ -183,6 +183,7 @@ void ConvertFolder(const fs::path& input, const fs::path& output, const MessageS
       message("File unexists");
       return;
     }
+    // One bad file is reported and the rest are still converted.
     try {
       const model::TCrystal crystal = build(file, maker, table);
       writeText(output / (baseName(name) + ".xyz"), MakeXYZ(crystal.m_CartSymm));
@@ -201,6 +202,8 @@ CheckReport CheckFolder(const fs::path& root, double threshold, bool deleteSameP
                         const MessageSink& message) {
   CheckReport report;
   const fs::path fail = root / "FAIL";
+  // XYZ1 holds the reference coordinates and XYZ2 what this build makes of each CIF; a failure's
+  // files are copied under FAIL.
   for (const char* sub : {"CIF", "XYZ1", "XYZ2", "DIFF"}) fs::create_directories(fail / sub);
   const std::vector<std::string> files = SearchFile(root / "CIF");
   for (const char* sub : {"CIF", "XYZ1", "XYZ2"}) {
@@ -248,6 +251,7 @@ CheckReport CheckFolder(const fs::path& root, double threshold, bool deleteSameP
     const bool same =
         CompareXYZ3(reference, built, difference, comparison, threshold) && readError.empty();
     if (same) {
+      // A group number outside 1-230 has no place in the per-group count.
       if (crystal.m_iSG >= 1 && crystal.m_iSG <= 230) {
         ++report.successes;
         ++report.perGroup[static_cast<std::size_t>(crystal.m_iSG)];

@@ -14,6 +14,7 @@ namespace {
 
 using model::BOND_TYPE;
 
+// A pair bonds up to 15 % beyond the sum of its covalent radii.
 constexpr double kBondFactor = 1.15;
 
 std::string lowerSymbol(int number) {
@@ -31,6 +32,7 @@ bool isPair(const std::string& s1, const std::string& s2, const char* a, const c
 bool TConnect::IsBonded(const model::TAtom& a1, const model::TAtom& a2,
                         const model::TAtomParam& param) {
   if (!a1.m_visible || !a2.m_visible) return false;
+  // Hydrogens that close are contacts between molecules, not bonds.
   if (a1.m_number == 1 && a2.m_number == 1) return false;
   if (param.IsDummyAtom(a1.m_number) || param.IsDummyAtom(a2.m_number)) return false;
   const double limit =
@@ -39,6 +41,7 @@ bool TConnect::IsBonded(const model::TAtom& a1, const model::TAtom& a2,
 }
 
 BOND_TYPE TConnect::GetBondType(const model::TAtom& a1, const model::TAtom& a2) {
+  // Distances in Å; each band sits between the typical lengths of the bond orders.
   const double d = (a1.m_position - a2.m_position).Norm();
   const std::string s1 = lowerSymbol(a1.m_number);
   const std::string s2 = lowerSymbol(a2.m_number);
@@ -140,6 +143,7 @@ void TConnect::FindBonds(const model::TGroup<model::TAtom>& atoms,
           const auto it = grid.find(key(c[0] + di, c[1] + dj, c[2] + dk));
           if (it == grid.end()) continue;
           for (int j : it->second) {
+            // Each pair once, from its lower index.
             if (j <= i) continue;
             if (IsBonded(atoms.Item(i), atoms.Item(j), param)) {
               found.Add(model::TBond::Create(i, j, GetBondType(atoms.Item(i), atoms.Item(j))));

@@ -297,6 +297,7 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
     break;
   }
 
+  // A symbol the table does not know leaves the crystal system at 0.
   (void)table.SearchCS(symbol, system);
 
   static const char* const kCellTags[6] = {"_cell_length_a",   "_cell_length_b",
@@ -400,6 +401,7 @@ bool ReadCIF(const std::string& path, model::TCrystal& crystal, const THM& table
     int pendingLine = 0;
     bool loopEnded = false;
     for (std::size_t i = start + 1; i < lines.size(); ++i) {
+      // The next loop_ ends the atom loop.
       if (contains(lines[i], "loop")) {
         loopEnded = true;
         break;
@@ -579,6 +581,8 @@ std::string MakeSymmetricCIFText(const model::TCrystal& crystal, const std::stri
                      "_symmetry_space_group_name_H-M    '" + symbol + "'" + kLineEnd +
                      "_symmetry_Int_Tables_number       " + std::to_string(crystal.m_iSG) +
                      kLineEnd + kLineEnd;
+  // A built-in group is named by symbol and number alone; a file's own operators are written back
+  // out.
   if (!crystal.m_bHardCode && !crystal.m_SymOpers.empty()) {
     text += std::string("loop_") + kLineEnd + "_symmetry_equiv_pos_as_xyz        " + kLineEnd;
     for (const model::TSymOper& op : crystal.m_SymOpers)
@@ -626,6 +630,7 @@ void SaveCrystalFile(const std::string& path, const model::TCrystal& crystal,
     throw std::invalid_argument(path + ": can only save as .cif or .xyz");
   }
   model::TCrystal copy = crystal;
+  // The saved file lists every atom, so no symmetry goes with it.
   copy.DiscardSymmetry();
   std::string text;
   if (extension == "cif") {

@@ -39,9 +39,8 @@ double wrappedCoordinate(double v, double e) {
   return v;
 }
 
-// Squared distance of two fractional positions to the nearest periodic image: an image just
-// below 1 and one just above 0 are the same site.
-// The fractional difference p - q to the nearest image of q.
+// The fractional difference p - q to the nearest image of q: an image just below 1 and one
+// just above 0 are the same site.
 TVector3 minimumImage(const TVector3& p, const TVector3& q) {
   auto d = [](double a, double b) {
     const double t = a - b;
@@ -268,6 +267,8 @@ void TCrystalMaker::AddBoundary(TCrystal& crystal, bool unitCell) const {
       const double x = a.m_position.x;
       const double y = a.m_position.y;
       const double z = a.m_position.z;
+      // An atom on a near face gets its image on the far face, one on an edge three images, one on
+      // a corner seven.
       const bool X = std::fabs(x) < e;
       const bool Y = std::fabs(y) < e;
       const bool Z = std::fabs(z) < e;
@@ -313,6 +314,7 @@ void TCrystalMaker::DeleteSame(TCrystal& crystal) const {
   // Flags beside the grid: looking each candidate up in the work group is slow.
   std::vector<char> deleted(static_cast<std::size_t>(N));
   for (int i = 0; i < N; ++i) deleted[std::size_t(i)] = work.Item(i).m_number == kDeleted;
+  // The asymmetric unit comes first and is never dropped: only the images after it can be.
   for (int i = 0; i < b; ++i) {
     if (i % kProgressStride == 0) model::ReportProgress(m_progress, kStepMerge, double(i) / N);
     const TVector3 p = work.Item(i).m_position;
@@ -339,6 +341,7 @@ void TCrystalMaker::TempToFrac(TCrystal& crystal) const {
   for (const TAtom& a : crystal.m_TempWork) {
     if (a.m_number == kDeleted) continue;
     TAtom atom = a;
+    // Only what follows the asymmetric unit is a replica.
     atom.m_replicated = copied >= asymmetric;
     kept.Add(std::move(atom));
     ++copied;
@@ -354,6 +357,7 @@ void TCrystalMaker::DeleteBound(TCrystal& crystal) const {
   for (const TAtom& a : crystal.m_FracSymm) {
     const TVector3& p = a.m_position;
     const bool onFarFace = near(p.x, 1, e) || near(p.y, 1, e) || near(p.z, 1, e);
+    // The far faces repeat the near ones; the asymmetric unit keeps its own atoms even there.
     if (index < asymmetric || !onFarFace) kept.Add(a);
     ++index;
   }
@@ -385,6 +389,7 @@ void TCrystalMaker::RepeatCells(TCrystal& crystal) const {
     }
   }
   if (crystal.m_bEvenRepeat) {
+    // An even repeat centres the block on the origin cell.
     const TVector3 centre = TVector3::Create(-(nA / 2), -(nB / 2), -(nC / 2));
     for (TAtom& a : work) a.m_position += centre;
   }
@@ -398,6 +403,7 @@ void TCrystalMaker::Translate(TCrystal& crystal) const {
   for (int i = 0; i < work.GetCount(); ++i) {
     TAtom a = work.Item(i);
     TVector3 p = a.m_position + crystal.m_vShift;
+    // An atom shifted past the block's far side wraps round to its near side.
     if (p.x > crystal.m_nA - e) p.x -= crystal.m_nA;
     if (p.y > crystal.m_nB - e) p.y -= crystal.m_nB;
     if (p.z > crystal.m_nC - e) p.z -= crystal.m_nC;
@@ -438,6 +444,8 @@ void TCrystalMaker::CutByPlane(TCrystal& crystal) const {
   const double theta = n.Theta();
   TVector3 u = (plane.m_vDir2 + plane.m_vDir1) * 0.5;
   TVector3 w = (plane.m_vDir2 - plane.m_vDir1) * 0.5;
+  // The plane's normal is turned onto z and its in-plane axes onto x and y, so the cut is a box
+  // test.
   turn(u, phi, theta);
   turn(w, phi, theta);
   const double psi = u.Phi();
@@ -478,6 +486,7 @@ void TCrystalMaker::TransformLattice(TCrystal& crystal, TVector3& A, TVector3& B
   alongX(C);
   double c = 1;
   double s = 0;
+  // A turn about x brings B into the xy plane with positive y, as a cell's b vector lies.
   if (std::fabs(B.z) > 1e-5) {
     const double t = std::sqrt(B.y * B.y / (B.y * B.y + B.z * B.z));
     const double u = std::sqrt(1 - t * t);
@@ -495,6 +504,7 @@ void TCrystalMaker::TransformLattice(TCrystal& crystal, TVector3& A, TVector3& B
   C = M * C;
   const model::TMatrix33 F = model::TLattice::MatP(A, B, C);
   crystal.m_FracAsym.DeleteAll();
+  // Atoms on the far faces are left out: the new cell lists each atom once.
   const double lo = -1e-5;
   const double hi = 1 - 1e-5;
   for (const TAtom& atom : crystal.m_CartSymm) {
@@ -520,6 +530,7 @@ void TCrystalMaker::TransformLattice(TCrystal& crystal, TVector3& A, TVector3& B
 
 void TCrystalMaker::ExpandTransformLattice(TCrystal& crystal, TVector3 A, TVector3 B,
                                            TVector3 C) const {
+  // A block of ten cells each way round the origin, to fill the new cell from.
   crystal.m_nA = crystal.m_nB = crystal.m_nC = 10;
   crystal.m_bEvenRepeat = true;
   Execute(crystal);

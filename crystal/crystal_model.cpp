@@ -35,6 +35,7 @@ void TCrystalModel::SetMode(TSolidMode mode) {
   m_mode = mode;
   m_Crystal.m_bCut = mode == SOLID_MODE_CLEAVE;
   if (mode == SOLID_MODE_VACUUM) {
+    // Vacuum mode starts from the bulk cell, with no vacuum added yet.
     m_Slab.m_dVacuum = 0;
     m_Slab.CalcPos(m_Crystal);
   }

@@ -29,6 +29,8 @@ void TSlab::CalcPos(const model::TCrystal& source) {
   m_dBulk = lengths[axis];
   m_dLen = m_dBulk + m_dVacuum;
   double t = 0;
+  // Reference 0 puts the slab where the plane position says; otherwise the bulk is centred in the
+  // longer cell and the plane position moves it from there.
   if (m_iReference == 0) {
     m_dMin = 0;
     m_dMax = m_dLen - m_dBulk;
@@ -39,6 +41,8 @@ void TSlab::CalcPos(const model::TCrystal& source) {
     t = (m_dLen / 2 - m_dBulk / 2) / m_dLen + m_dPlanePos - 0.5;
   }
   lengths[axis] = m_dLen;
+  // Along the axis the fractional coordinates shrink by bulk over the new length, so the atoms keep
+  // their distances in Å.
   scale[axis] = m_dBulk / m_dLen;
   shift[axis] = t;
   m_dMin /= m_dLen;
@@ -47,6 +51,7 @@ void TSlab::CalcPos(const model::TCrystal& source) {
   m_FracAsym.DeleteAll();
   for (const model::TAtom& a : source.m_FracSymm) {
     const double p[3] = {a.m_position.x, a.m_position.y, a.m_position.z};
+    // An atom on a far face of the other two axes is the image of one on the near face.
     bool onOtherFarFace = false;
     for (int k = 0; k < 3; ++k) {
       if (k != axis && std::fabs(p[k] - 1) < 1e-5) onOtherFarFace = true;

@@ -39,6 +39,7 @@ bool isTotalLine(const std::string& line) {
 std::vector<std::string> gmxBarScriptLines(const std::string& folderBash,
                                            const std::string& exeSuffix) {
   return {"#!/bin/sh", "cd " + folderBash, "gmx" + exeSuffix + " bar -h",
+          // tee keeps the output in gmxbar.out, which is read back, while the terminal shows it.
           "gmx" + exeSuffix + " bar -f dhdl_*.xvg -o -oi -oh 2>&1 | tee gmxbar.out"};
 }
 
@@ -46,6 +47,8 @@ TFiniteVal readGmxBarTotal(const std::vector<std::string>& lines) {
   TFiniteVal result;
   result.Prec = 1;
   for (const std::string& line : lines) {
+    // gmx bar's line reads "total 0 - 10, DG -1.23 +/- 0.05": the value follows the last DG and the
+    // error is the last word. A later total line overrides an earlier one.
     if (!isTotalLine(line)) continue;
     const std::string ave = afterLastDG(line);
     const std::string err =
@@ -59,6 +62,7 @@ TFiniteVal readGmxBarTotal(const std::vector<std::string>& lines) {
 }
 
 std::vector<double> cumulativeFreeEnergy(const std::vector<std::string>& lines) {
+  // Value i is the free energy from state 0 to state i: each "point" line adds the DG of one step.
   std::vector<double> values = {0.0};
   for (const std::string& line : lines)
     if (line.rfind("point ", 0) == 0)
@@ -67,6 +71,8 @@ std::vector<double> cumulativeFreeEnergy(const std::vector<std::string>& lines) 
 }
 
 std::vector<std::string> cumulativeGraphLines(const std::vector<double>& values) {
+  // Grace escapes: \+ enlarges the text, \x switches to the Symbol font (D is a Delta) and \f{}
+  // back; the empty lines hold the labels off the axes.
   std::vector<std::string> lines = {"#generated from Quorvalen",
                                     "#@ title \"\"",
                                     R"(@ xaxis label "  \n\+\+\+\n i")",
@@ -96,6 +102,8 @@ bool gmxBarOutputCurrent(const std::string& folder, int states) {
   const fs::path out = fs::path(folder) / "gmxbar.out";
   const auto written = fs::last_write_time(out, ec);
   if (ec) return false;
+  // The output is current only when written after every dhdl file; a missing dhdl file does not
+  // count against it.
   for (int k = 0; k < states; ++k) {
     const auto dhdl =
         fs::last_write_time(fs::path(folder) / ("dhdl_" + std::to_string(k) + ".xvg"), ec);

@@ -107,6 +107,8 @@ std::vector<std::string> pathGraphLines(const BarPath& path) {
 }
 
 std::string pathGraphCommand(int points, int width, int height) {
+  // -world spans the states along x and both lambdas in [0, 1] up; -fixed sets the PNG's size in
+  // pixels.
   return "rm -f FreeEnergy/xj_bar_path.png;gracebat -nxy FreeEnergy/xj_bar_path.xvg -hdevice PNG "
          "-printfile FreeEnergy/xj_bar_path.png -world 0 0 " +
          std::to_string(points - 1) + " 1 -fixed " + std::to_string(width) + " " +
@@ -115,6 +117,8 @@ std::string pathGraphCommand(int points, int width, int height) {
 
 bool IsGromacsRunFolder(const std::string& folder) {
   std::error_code ec;
+  // grompp leaves mdout.mdp and the run setup writes gmx_tmp.top: a folder holding both has had a
+  // GROMACS run.
   return fs::is_regular_file(fs::path(folder) / "mdout.mdp", ec) &&
          fs::is_regular_file(fs::path(folder) / "gmx_tmp.top", ec);
 }
@@ -203,6 +207,11 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
       options.mode != 0 ? std::string("..") : model::WinPathToCygwin(options.freeEnergyDir);
   // Every run after the first starts from the structure the previous run ended with.
   // couple-lambda0 = none and couple-lambda1 = vdw-q: state 0 is the decoupled molecule.
+  // Each lambda state works in copies of the run folders named with its number, so the states can
+  // run side by side.
+  // calc_lambda_neighbors = 1 gives dH/dl the energy differences to the neighbouring states, which
+  // is what gmx bar needs; couple-intramol = no keeps the molecule's own non-bonded interactions at
+  // full strength in every state. editmdp.py writes the run's mdp with fe.mdp's keys set over it.
   const std::vector<std::string> body = {
       "LASTGRO=gmx_tmp_grompp.gro",
       "cnt=1",
@@ -238,11 +247,13 @@ std::vector<std::string> barScriptLines(int jobId, const BarPath& path,
       "EOF",
       "  python3 -u " + scripts + "/editmdp.py --temp gmx_tmp.mdp -w fe.mdp -o new.mdp || exit 1"};
   lines.insert(lines.end(), body.begin(), body.end());
+  // A debug run keeps every setting but runs 100 steps.
   if (options.debug)
     lines.insert(lines.end(), {"  grep -v \"^ *nsteps *[=:]\" new.mdp > new.mdp.2",
                                "  echo \"nsteps = 100;\" >> new.mdp.2", "  mv new.mdp new.mdp.bak",
                                "  cp new.mdp.2 new.mdp"});
   // Only the last run's dH/dl is kept: the earlier runs equilibrate the state.
+  // LASTGRO hands this run's end structure on, as a path relative to the next run's folder.
   const std::vector<std::string> tail = {
       "  echo \"#[BAR] grompp\"",
       "  gmx grompp -maxwarn 1 -f new.mdp -c gmx_tmp_grompp.gro -p gmx_tmp.top -o "
@@ -276,6 +287,7 @@ int readBarInfoCount(const std::string& file) {
   const std::string text = model::ReadFileBytes(file);
   const std::vector<std::string_view> lines = model::SplitLineViews(text);
   const std::string first = lines.empty() ? std::string() : std::string(lines.front());
+  // The first line reads "number of calculations: N".
   const std::size_t colon = first.rfind(':');
   if (colon == std::string::npos) return 0;
   const std::string count = first.substr(colon + 1);
@@ -294,6 +306,7 @@ std::vector<std::string> barSftpPutLines(const std::string& freeEnergyDir,
     const std::string name = lastElement(run);
     lines.push_back(psftpLine("mkdir", {name}));
     lines.push_back(psftpLine("cd", {name}));
+    // The four files each lambda state copies from a run folder.
     for (const char* file : {"gmx_tmp.itp", "gmx_tmp.top", "gmx_tmp.mdp", "gmx_tmp_grompp.gro"})
       lines.push_back(psftpLine("put", {(fs::path(run) / file).string()}));
     lines.push_back("cd ..");

@@ -13,6 +13,8 @@ CellBox currentCellBox() {
   const auto& o = model::MDCellOrigin;
   const auto& v = model::MDCellVectors;
   CellBox box;
+  // The cell is kept in LAMMPS's restricted triclinic form: a along x, b in the xy plane, so the
+  // tilts are b's x and c's x and y components.
   box.lo = o;
   box.hi = {o[0] + v[0][0], o[1] + v[1][1], o[2] + v[2][2]};
   box.xy = v[1][0];
@@ -27,11 +29,13 @@ void applyCellBox(const CellBox& box) {
   model::MDCellVectors = {{{box.hi[0] - box.lo[0], 0, 0},
                            {box.xy, box.hi[1] - box.lo[1], 0},
                            {box.xz, box.yz, box.hi[2] - box.lo[2]}}};
+  // A box set here is periodic on all three axes.
   model::MDCellPeriodic = {"p", "p", "p"};
   md::TMD::MakeCell();
 }
 
 bool axisWithoutTilt(const CellBox& box, int axis) {
+  // Tilts below 1e-5 are round-off of a box that was built orthogonal.
   auto zero = [](double t) { return std::fabs(t) < 1e-5; };
   switch (axis) {
     case 0:
@@ -47,6 +51,7 @@ CellBox boundingCellBox(double margin) {
   const model::StoreData& s = model::Store();
   CellBox box;
   if (s.AtomCount > 0) {
+    // Store atoms are 1-based.
     box.lo = {s.AtomX[1], s.AtomY[1], s.AtomZ[1]};
     box.hi = box.lo;
     for (int i = 2; i <= s.AtomCount; ++i) {

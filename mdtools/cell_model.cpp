@@ -151,6 +151,7 @@ void TCellModel::FromStore() {
     v_xyz[static_cast<std::size_t>(i)] = {s.AtomCoord[1][i], s.AtomCoord[2][i], s.AtomCoord[3][i]};
   }
   // The last charge set present wins.
+  // charge_type: 1 Mulliken, 2 ESP, 3 Löwdin, 4 user charges.
   const struct {
     int count;
     const model::StoreArray<double>* values;
@@ -192,6 +193,7 @@ void TCellModel::Join(const TCellModel& cell, const TVector3& voffset) {
   }
   for (int j = 1; j <= cell.nBond; ++j) {
     const auto to = static_cast<std::size_t>(m0 + j), from = static_cast<std::size_t>(j);
+    // The joined cell's bonds name its atoms, which now come after the atoms already here.
     bond1[to] = cell.bond1[from] + n0;
     bond2[to] = cell.bond2[from] + n0;
     bond_type[to] = cell.bond_type[from];
@@ -241,6 +243,7 @@ void TCellModel::SetBack() const {
     s.BondAtom2[j] = bond2[static_cast<std::size_t>(j)];
     s.BondType[j] = static_cast<std::int8_t>(bond_type[static_cast<std::size_t>(j)]);
   }
+  // A backbone recorded for the old molecule would name atoms that are gone.
   model::MonomerBackbone.clear();
 }
 
@@ -261,6 +264,7 @@ void TCellModel::RepeatCell(int na, int nb, int nc) {
         if (o == 0) continue;
         const TVector3 shift = v_a * ia + v_b * ib + v_c * ic;
         for (int i = 1; i <= n; ++i) {
+          // Block o holds atoms o * n + 1 to o * n + n, and bonds o * m + 1 to o * m + m.
           const auto to = static_cast<std::size_t>(i + o * n), from = static_cast<std::size_t>(i);
           atom_name[to] = atom_name[from];
           charge[to] = charge[from];
@@ -317,6 +321,7 @@ std::string CheckInterfaceInput(const InterfaceInput& in) {
                                           "Invalid lattice constants of the second cell."};
   for (int c = 0; c < 2; ++c)
     for (const std::string& t : in.lattice[static_cast<std::size_t>(c)])
+      // !(x > 0) refuses a NaN as well.
       if (!(number(t, 0) > 0)) return kLattice[c];
   for (std::size_t k = 3; k < 6; ++k)
     if (number(in.lattice[0][k], 0) != number(in.lattice[1][k], 0))
@@ -389,6 +394,7 @@ void putAxisLast(int axis, T& a, T& b, T& c) {
 
 template <class T>
 void putAxisBack(int axis, T& a, T& b, T& c) {
+  // Undoing a cyclic shift by one place is a shift by two, so the a- and b-axis cases trade.
   putAxisLast(axis == 0 ? 1 : axis == 1 ? 0 : 2, a, b, c);
 }
 
@@ -447,9 +453,11 @@ TCellModel StackCells(TCellModel first, TCellModel second, int axis,
 std::array<std::string, 6> CellConstantsText(const TCellModel& cell) {
   const double a = length(cell.v_a), b = length(cell.v_b), c = length(cell.v_c);
   const auto angle = [](const TVector3& p, const TVector3& q, double lp, double lq) {
+    // Round-off can put the cosine just past 1, where acos gives NaN.
     const double cosine = std::clamp(dot(p, q) / (lp * lq), -1.0, 1.0);
     return std::acos(cosine) * 180 / kPi;
   };
+  // alpha lies between b and c, beta between c and a, gamma between a and b.
   return {fixed4(a),
           fixed4(b),
           fixed4(c),

@@ -32,13 +32,19 @@ std::string CommandCaption(TIssueCygwinCommandType kind) {
 std::string CommandTemplate(TIssueCygwinCommandType kind) {
   switch (kind) {
     case TIssueCygwinCommandType::IssueCygwinCommandTypeBabelSvg:
+      // -d drops the hydrogens and --title "" the molecule's name, so the output holds the
+      // structure alone (for SMILES, the first field of its line).
       return "obabel -imol2 %OUTPUTNAME%.tmp.mol2 -osvg -O %OUTPUTNAME% -d --title \"\"";
     case TIssueCygwinCommandType::IssueCygwinCommandTypeBabelSmiles:
       return "obabel -imol2 %OUTPUTNAME%.tmp.mol2 -ocan -O %OUTPUTNAME% -d --title \"\"";
     case TIssueCygwinCommandType::IssueCygwinCommandTypePdb2gmx:
+      // pdb2gmx asks for the force field and "1" picks the first listed; -ignh drops the file's
+      // hydrogens so pdb2gmx adds its own.
       return "echo \"1\" | gmx pdb2gmx -f %OUTPUTNAME%.tmp.pdb -o %OUTPUTNAME% -water none -ignh "
              ">log 2>&1";
     case TIssueCygwinCommandType::IssueCygwinCommandTypeGenion:
+      // genion asks which group the ions replace: the water. -neutral adds counter-ions to a net
+      // charge of zero.
       return "echo \"SOL\" | gmx genion -s %OUTPUTNAME%.tmp.tpr -o %OUTPUTNAME% -pname NA -nname "
              "CL -conc 0.15 -neutral 2>&1";
   }
@@ -47,9 +53,11 @@ std::string CommandTemplate(TIssueCygwinCommandType kind) {
 
 std::vector<std::string> ReplaceOutputName(const std::vector<std::string>& lines,
                                            const std::string& output) {
+  // The command runs in Cygwin's shell, so the output name goes in as a Cygwin path.
   const std::string word = model::WinPathToCygwin(output);
   std::vector<std::string> out;
   for (std::string line : lines) {
+    // The search goes on past the inserted name, in case the name holds the placeholder itself.
     for (std::size_t at = line.find(kPlaceholder); at != std::string::npos;
          at = line.find(kPlaceholder, at + word.size()))
       line.replace(at, kPlaceholder.size(), word);
@@ -60,6 +68,7 @@ std::vector<std::string> ReplaceOutputName(const std::vector<std::string>& lines
 
 std::string JoinCommandLines(const std::vector<std::string>& lines) {
   std::string command;
+  // The lines run as one shell command.
   for (const std::string& line : lines) command += line + ";";
   return command;
 }
@@ -76,6 +85,7 @@ std::string SmilesFromResult(std::string_view text, const std::string& path) {
 }
 
 std::vector<std::string> GenionMdpLines() {
+  // genion reads a .tpr: these settings only let grompp make one; no minimisation is run.
   return {"integrator = steep",   "nsteps = 10",      "emtol = 100",
           "emstep = 0.01",        "coulombtype = cutoff", "rcoulomb = 0.8",
           "vdwtype = cutoff",     "rvdw = 0.8",       "nstlist = 1"};
@@ -89,6 +99,7 @@ std::string WorkFolder(const std::string& currentFile, const std::string& suffix
 
 bool PrepareWorkFolder(const std::string& work) {
   if (!model::DirectoryExists(work)) return true;
+  // The previous output is kept in a backup folder before this run's folder is cleared.
   if (!model::CopyDirectory(work, work + md::TMD::GetSuffixBackupWorkDir(work))) {
     model::ShowMessage("ERROR: failed to backup previous output directory.");
     return false;

@@ -68,6 +68,7 @@ LammpsThermo readLammpsThermo(const std::string& path) {
   int headerLine = 0;
   while (reader.line_input(line)) {
     const std::string t = trimmed(line);
+    // Older LAMMPS prints "Unit style : real" in its run header; the first one holds.
     if (t.rfind("Unit style", 0) == 0) {
       if (thermo.unit.empty()) thermo.unit = trimmed(t.substr(t.rfind(':') + 1));
       continue;
@@ -90,16 +91,19 @@ LammpsThermo readLammpsThermo(const std::string& path) {
           thermo.table.terms.push_back(token);
         }
       }
+      // Only the first thermo block is read: a later run in the same log may print other columns.
       break;
     }
   }
   if (!header || (!hasStep && !hasTime))
     throw model::ParseError(path, header ? headerLine : reader.lineNumber(),
                             "ERROR: .log file must contain the \"Step\" or \"Time\" record.");
+  // Step and Time each take a column of their own ahead of the terms.
   const std::size_t need = thermo.table.terms.size() + (hasStep ? 1 : 0) + (hasTime ? 1 : 0);
   while (reader.line_input(line)) {
     const std::vector<std::string> tokens = fileio::splitFields(line);
     if (tokens.empty()) break;
+    // LAMMPS prints its warnings between thermo rows, inside the block.
     if (tokens[0].rfind("WARNING", 0) == 0) continue;
     if (!isNumber(tokens[0])) break;  // "Loop time of ...": the block is over
     if (tokens.size() < need)
@@ -107,6 +111,7 @@ LammpsThermo readLammpsThermo(const std::string& path) {
                                         std::to_string(tokens.size()));
     std::vector<std::string> row(thermo.table.terms.size() + 1);
     std::size_t k = 0;
+    // With both columns present Time wins cell 0, as the x axis is then Time.
     if (hasStep) row[0] = tokens[k++];
     if (hasTime) row[0] = tokens[k++];
     for (std::size_t j = 1; j < row.size(); ++j) row[j] = tokens[k++];
@@ -126,6 +131,7 @@ EnergyTable readQeEvp(const std::string& path) {
   if (!fields.empty() && !fields[0].empty() && fields[0][0] == '#') fields[0].erase(0, 1);
   if (!fields.empty() && fields[0].empty()) fields.erase(fields.begin());
   if (fields.empty()) return table;
+  // The first header field names the x column; the rest are the terms.
   table.terms.assign(fields.begin() + 1, fields.end());
   long previousRaw = 0;
   while (reader.line_input(line)) {
@@ -137,9 +143,12 @@ EnergyTable readQeEvp(const std::string& path) {
       previousRaw = 0;
       continue;
     }
+    // A row is cut or padded to the header's width, so each term has its cell.
     if (cells.size() > fields.size()) cells.resize(fields.size());
     int raw = 0;
     if (!model::TryStrToInt(cells[0], raw)) raw = 0;
+    // An appended run counts nfi from its own start: x goes on from the last row by the step since
+    // the previous raw value, so the axis never jumps back.
     if (!table.rows.empty()) {
       int last = 0;
       (void)model::TryStrToInt(table.rows.back()[0], last);
@@ -163,8 +172,11 @@ EnergyTable readAmberSummaries(const std::string& folder) {
     const std::vector<std::string> lines = model::TFileReader(file.string()).GetStringList();
     if (lines.empty() || fileio::splitFields(lines[0]).size() < 2) continue;
     const bool first = table.terms.empty();
+    // The term is named after what follows "summary." (8 characters).
     table.terms.push_back(file.filename().string().substr(8));
     const std::size_t column = table.terms.size();
+    // File line k lands in row k + 1, as row 0 stays empty; files of different lengths leave the
+    // shorter columns blank.
     if (table.rows.size() < lines.size() + 1) table.rows.resize(lines.size() + 1);
     for (std::size_t k = 0; k < lines.size(); ++k) {
       const std::vector<std::string> w = fileio::splitFields(lines[k]);
@@ -174,6 +186,7 @@ EnergyTable readAmberSummaries(const std::string& folder) {
       std::vector<std::string>& row = table.rows[k + 1];
       if (row.size() <= column) row.resize(column + 1);
       row[column] = w[1];
+      // The time column comes from the first file alone; the others are taken to share it.
       if (first) row[0] = w[0];
     }
   }
@@ -191,6 +204,7 @@ std::string energyXvgText(const std::string& mdtype, const EnergyTable& table,
   out +=
       "@TYPE xy\n@ view 0.15 0.15 0.75 0.85\n@ legend on\n@ legend box on\n"
       "@ legend loctype view\n@ legend 0.78, 0.8\n@ legend length 2\n";
+  // Grace numbers the sets s0, s1, ... in column order, so only the checked terms count.
   int k = 0;
   for (std::size_t j = 0; j < table.terms.size(); ++j)
     if (j < checked.size() && checked[j])
@@ -230,6 +244,8 @@ int nmolFromGro(const std::string& gro, std::string& warning) {
     return 0;
   }
   int n = -1;
+  // Line 2 of a .gro file holds the atom count, so the last atom is 0-based line n + 1; columns 1-5
+  // of an atom line are its residue number.
   if (lines.size() < 2 || !model::TryStrToInt(trimmed(lines[1]), n)) n = -1;
   int nmol = 0;
   if (n >= 1 && lines.size() >= static_cast<std::size_t>(n) + 2 &&
@@ -241,6 +257,7 @@ int nmolFromGro(const std::string& gro, std::string& warning) {
 }
 
 std::string csvCommand(const std::string& base) {
+  // Drops Grace's "@" and "#" header lines, then turns the blank-separated columns into commas.
   return "grep -v -e @ -e '#' " + base + ".xvg | sed -e 's/^ *//g' | tr -s ' ' ',' > " + base +
          ".csv";
 }

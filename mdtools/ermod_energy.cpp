@@ -26,6 +26,7 @@ bool blank(const std::string& line) {
 SlvfeResult readSlvfeText(const std::string& text, const std::string& path) {
   static const std::regex freeHeading("^ cumulative average .* for solvation free energy");
   static const std::regex energyHeading("^ cumulative average .* for solvation energy$");
+  // An optional row index, then the value and its error.
   static const std::regex data("^ *[0-9]* *([^ ]*) *([^ ]*) *.*$");
   SlvfeResult result;
   Block block = Block::None;
@@ -50,6 +51,7 @@ SlvfeResult readSlvfeText(const std::string& text, const std::string& path) {
       if (!model::IsRealNumber(error))
         throw model::ParseError::expected(path, lineNumber, "an error", "'" + error + "'");
       const double v = model::StrToFloatDot(value), e = model::StrToFloatDot(error);
+      // The value carries the precision of the finer of the two numbers as written.
       const double precision =
           std::min(md::GetNumberResolution(value), md::GetNumberResolution(error));
       TERmodEnergy& r = result.energy;
@@ -78,11 +80,13 @@ std::string GetSlvfeOutputPath(const std::string& folder) {
 }
 
 ShownValue shownFreeEnergy(double value, double error, double factor) {
+  // Zero or a non-finite value has no significant digits to round to.
   if (value == 0 || !std::isfinite(value))
     return {model::FloatToStrDot(value * factor), model::FloatToStrDot(error * factor)};
   const int digits = md::CountSignificantDigits(value);
   const std::string shown =
       model::FloatToStrDot(md::RoundToSignificantDigits(digits, value * factor));
+  // The error is rounded to the last digit the shown value keeps.
   const double step = md::GetNumberResolution(shown);
   const double err = step > 0 ? md::RoundToMultiple(error * factor, step) : error * factor;
   return {shown, model::FloatToStrDot(err)};

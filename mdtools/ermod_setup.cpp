@@ -93,6 +93,7 @@ bool IsSoluteFile(const std::string& file) {
 }
 
 bool hasGromacsRunFiles(const std::string& folder) {
+  // What ERmod's tools read from a finished GROMACS run.
   for (const char* name :
        {"gmx_tmp_mdrun.xtc", "gmx_tmp_mdrun.gro", "gmx_tmp.top", "gmx_tmp_mdrun.log"})
     if (!model::FileExists(inFolder(folder, name))) return false;
@@ -110,6 +111,7 @@ bool solventCountsMatch(const std::string& solutionCounts, const std::string& so
 }
 
 std::string ermodFolder() {
+  // ERmod is installed under Cygwin's /usr/local.
   return model::CygwinPath + "/usr/local/ermod";
 }
 
@@ -123,6 +125,7 @@ std::string freeEnergyFolder() {
 }
 
 std::string lammpsRunFile(const std::string& input, const std::string& suffix) {
+  // A LAMMPS run's files share the input's name, ".in" replaced.
   if (input.size() >= 3 && input.compare(input.size() - 3, 3, ".in") == 0)
     return input.substr(0, input.size() - 3) + suffix;
   return input + suffix;
@@ -164,6 +167,7 @@ std::vector<std::string> ermodToolsScript(const ErmodSystems& s, const TERmodOpt
     lines.push_back(tools + "/gen_structure -v --top " +
                     bashPath(inFolder(s.solution, "gmx_tmp.top")) + " -s gmx_tmp || ERR=1");
   errorBlock(lines, "Failed to exec gen_structure");
+  // The solution system works in soln, the pure solvent reference in refs, as ERmod expects.
   lines.push_back("cd soln");
   const auto log = [&](const std::string& system) {
     return lammps ? lammpsRunFile(system, ".log") : inFolder(system, "gmx_tmp_mdrun.log");
@@ -174,6 +178,7 @@ std::vector<std::string> ermodToolsScript(const ErmodSystems& s, const TERmodOpt
   lines.push_back(input + " || ERR=1");
   errorBlock(lines, "Failed to exec gen_input for solution system");
   lines.push_back("cd ../refs");
+  // --rigid or --flexible tells gen_input how the solute is inserted into the reference.
   input = tools + "/gen_input -v --traj " + bashPath(systemTrajectory(s, s.solvent)) + " --log " +
           bashPath(log(s.solvent)) + " --" + GetSoluteType(s.solver, s.solute) + " " +
           bashPath(s.solute);
@@ -191,6 +196,7 @@ std::vector<std::string> ermodRunScript(const ErmodSystems& s, const TERmodOptio
   const std::string ermod = bin + "ermod", slvfe = bin + "slvfe";
   const std::string progress =
       isRemote ? "progress_ermod.py" : bashPath(freeEnergyFolder()) + "/progress_ermod.py";
+  // A remote host runs ermod from its PATH under MPI; here it runs with OpenMP threads.
   const std::string prefix = isRemote ? "mpirun -np " + std::to_string(options.NMPI) + " " : "";
   std::vector<std::string> lines = {"#!/bin/bash", ""};
   banner(lines, "          ERmod START            ");
@@ -207,6 +213,7 @@ std::vector<std::string> ermodRunScript(const ErmodSystems& s, const TERmodOptio
   }
   lines.insert(lines.end(), {"ERR=0", "cd soln"});
   if (isRemote) {
+    // The job may start before its input files are in place, so it waits for them.
     lines.push_back("echo \"[ERMOD] waiting for solution file...\"");
     waitFor(lines, "MolPrm1");
     // ERmod reads the trajectory under the fixed name HISTORY.
@@ -225,6 +232,7 @@ std::vector<std::string> ermodRunScript(const ErmodSystems& s, const TERmodOptio
                                "echo \"[ERMOD] waiting for solute file...\""});
     waitFor(lines, "SltInfo");
     lines.insert(lines.end(), {"echo \"[ERMOD] done.\"",
+                               // ERmod reads the solute's structure under the fixed name SltConf.
                                "ln -s slt." + bashPath(GetFileSuffix(s.solute)) + " SltConf"});
   }
   lines.insert(lines.end(), {"date", "echo \"[Start(slv)] \" `date +\"%s\"`"});
@@ -233,6 +241,7 @@ std::vector<std::string> ermodRunScript(const ErmodSystems& s, const TERmodOptio
   errorBlock(lines, "Failed to exec ermod for solvent system");
   lines.insert(lines.end(),
                {"cd ..", "pwd", "ls -l *", "date", "echo \"[Start(slvfe)] \" `date +\"%s\"`"});
+  // slvfe runs from the top folder, where it finds soln and refs.
   lines.push_back(slvfe + " > stdout.slvfe || ERR=1");
   lines.insert(lines.end(), {"date", "echo \"[End(slvfe)] \" `date +\"%s\"`"});
   errorBlock(lines, "Failed to exec slvfe");
@@ -271,6 +280,7 @@ bool rewriteOne(const std::string& folder, int engdiv, int maxins, int skpcnf, b
   std::vector<std::string> lines;
   if (!readTextLines(file, lines) || lines.size() < 6) return false;
   std::error_code ec;
+  // The tools' own file stays beside it as parameters_er.ori.
   fs::rename(file, original, ec);
   const bool moved = !ec;
   std::string text;
@@ -289,6 +299,7 @@ bool rewriteOne(const std::string& folder, int engdiv, int maxins, int skpcnf, b
 }  // namespace
 
 bool RewriteParametersEr(const std::string& workFolder, const TERmodOption& o) {
+  // Only the reference run inserts the solute at random, so only it takes the fixed seed.
   if (rewriteOne(inFolder(workFolder, "soln"), o.engdiv_sln, o.maxins_sln, o.skpcnf_sln, false) &&
       rewriteOne(inFolder(workFolder, "refs"), o.engdiv_slv, o.maxins_slv, o.skpcnf_slv,
                  o.DebugMode))
@@ -323,6 +334,7 @@ void ShortenMDinfoForDebug(const std::string& workFolder) {
       try {
         model::WriteFileReplacing(debug, text);
         (void)md::DeleteFileChecked(original);
+        // The full MDinfo stays beside it as MDinfo.ori.
         fs::rename(mdinfo, original, ec);
         if (!ec) fs::copy_file(debug, mdinfo, fs::copy_options::overwrite_existing, ec);
         ok = !ec;

@@ -17,6 +17,7 @@ std::string in(const std::string& folder, const std::string& name) {
 std::vector<std::string> ermodPutCommands(const ErmodSystems& s, const std::string& d) {
   const std::string f = freeEnergyFolder();
   std::vector<std::string> lines = {psftpLine("mkdir", {"soln"}), psftpLine("mkdir", {"refs"})};
+  // progress_ermod.py and the rsutil.py it imports go into both system folders.
   for (const char* system : {"soln", "refs"})
     for (const char* script : {"rsutil.py", "progress_ermod.py"})
       lines.push_back(psftpLine("put", {in(f, script), std::string(system) + "/" + script}));
@@ -26,6 +27,8 @@ std::vector<std::string> ermodPutCommands(const ErmodSystems& s, const std::stri
   };
   put("soln/parameters_er");
   put("soln/MDinfo");
+  // Each system's MolPrm1 and SltInfo go after its trajectory and solute: the remote job waits for
+  // them, so the larger files are complete when it starts.
   lines.push_back(psftpLine("put", {systemTrajectory(s, s.solution), "soln/sln.xtc"}));
   put("soln/MolPrm1");
   put("soln/SltInfo");
@@ -39,6 +42,7 @@ std::vector<std::string> ermodPutCommands(const ErmodSystems& s, const std::stri
 }
 
 std::vector<std::string> ermodGetCommands(const std::string& d) {
+  // A get without a local name lands in the local folder, so lcd follows the remote layout.
   std::vector<std::string> lines = {psftpLine("lcd", {d}),
                                     psftpLine("get", {"stdout.slvfe", in(d, "stdout.slvfe")}),
                                     psftpLine("lcd", {"soln"})};

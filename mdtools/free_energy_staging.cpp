@@ -8,6 +8,8 @@ namespace mdtools {
 namespace {
 
 bool refusedName(const std::string& name) {
+  // The job folder name is joined under the program folder: an absolute path, a drive letter or a
+  // ".." part would reach outside it.
   if (name.empty() || name.front() == '/' || name.front() == '\\') return true;
   if (name.size() >= 2 && name[1] == ':') return true;
   std::size_t start = 0;

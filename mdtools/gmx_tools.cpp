@@ -37,10 +37,12 @@ const std::vector<GmxToolMapping>& GmxToolTable() {
 }
 
 std::string gmxProgram(const std::string& sfx) {
+  // "_d" picks the double-precision build, gmx_d.
   return "gmx" + sfx;
 }
 
 std::string analysisBase(int mode) {
+  // The cases are AnalysisMode's values; the name is both the gmx tool and the base of its files.
   switch (mode) {
     case 1: return "rdf";
     case 2: return "msd";
@@ -61,6 +63,7 @@ ToolRun gmxRun(const std::string& sfx, const std::string& tool, std::vector<std:
                std::string input) {
   ToolRun run;
   run.program = gmxProgram(sfx);
+  // -quiet keeps gmx's banner and closing quote out of the log that is read back.
   run.args = {"-quiet", tool};
   run.args.insert(run.args.end(), args.begin(), args.end());
   run.input = std::move(input);
@@ -80,12 +83,17 @@ ToolRun wholeTrajectoryRun(const AnalysisRequest& r) {
 
 ToolRun analysisRun(const AnalysisRequest& r) {
   const std::string base = analysisBase(static_cast<int>(r.mode));
+  // RMSD and gyration read the trajectory trjconv made whole, so a molecule cut by the box edge
+  // does not count as spread across it.
   const bool whole = r.mode == AnalysisMode::Rmsd || r.mode == AnalysisMode::Gyration;
   std::vector<std::string> args = {"-f", whole ? std::string("noPBC.trr") : r.trajectory,
                                    "-s", r.runInput, "-n", r.index};
+  // gmx reads the groups to analyse from standard input, one a line.
   std::string input = r.targetGroup + "\n";
   switch (r.mode) {
     case AnalysisMode::Rdf:
+      // With the cumulative number asked for it takes rdf.xvg, the name the plot reads; g(r) then
+      // goes to rdf_g.xvg.
       if (r.cumulative) {
         args.insert(args.end(), {"-o", base + "_g.xvg", "-cn", base + ".xvg"});
       } else {
@@ -107,18 +115,21 @@ ToolRun analysisRun(const AnalysisRequest& r) {
       break;
     case AnalysisMode::Rmsd:
       args.insert(args.end(), {"-o", base + ".xvg"});
+      // gmx rms asks twice: for the group to fit on, then for the group to measure.
       input = r.targetGroup + "\n" + r.targetGroup + "\n";
       break;
     default:
       args.insert(args.end(), {"-o", base + ".xvg"});
   }
   if (!r.firstFrame.empty()) args.insert(args.end(), {"-b", r.firstFrame});
+  // A blank or non-numeric interval leaves gmx saxs to take every frame.
   double dt = -1;
   if (r.mode == AnalysisMode::Saxs && !r.interval.empty() &&
       model::TryStrToFloat(r.interval, dt) && dt >= 0)
     args.insert(args.end(), {"-dt", r.interval});
   ToolRun run = gmxRun(r.sfx, base, args, input);
   run.logFile = base + ".log";
+  // SAXS over a long trajectory can take days: ten days for it, ten minutes for the others.
   run.timeout = std::chrono::milliseconds(r.mode == AnalysisMode::Saxs ? 864000000 : 600000);
   return run;
 }
@@ -126,6 +137,8 @@ ToolRun analysisRun(const AnalysisRequest& r) {
 ToolRun makeNdxRun(const std::string& sfx, const std::string& gro, const std::string& index,
                    const std::string& baseGroup, const std::vector<std::string>& names,
                    int newNumber, const std::string& newName) {
+  // make_ndx: select the base group's atoms of these names, rename the group that makes (number
+  // newNumber), and quit.
   std::string select = baseGroup + " & a";
   for (const std::string& name : names) select += " " + name;
   return gmxRun(sfx, "make_ndx", {"-f", gro, "-n", index, "-o", index},
@@ -133,6 +146,7 @@ ToolRun makeNdxRun(const std::string& sfx, const std::string& gro, const std::st
 }
 
 ToolRun energyListingRun(const std::string& sfx, const std::string& edr) {
+  // An empty selection makes gmx energy list its terms and stop; that listing is what is read.
   ToolRun run = gmxRun(sfx, "energy", {"-f", edr}, "\n");
   run.logFile = "energy.log";
   return run;
@@ -144,6 +158,7 @@ ToolRun energyPlotRun(const std::string& sfx, const std::string& edr,
   for (const std::string& term : terms) input += term + "\n";
   std::vector<std::string> args = {"-f", edr, "-o", "energy.xvg"};
   if (nmol > 0) args.insert(args.end(), {"-nmol", std::to_string(nmol)});
+  // The empty line ends gmx energy's selection.
   return gmxRun(sfx, "energy", args, input + "\n");
 }
 

@@ -112,6 +112,8 @@ std::string TGroAveEnergy::GetGenergyList(const std::string& input, const AveEne
     return {};
   }
   std::string out;
+  // gmx energy reads the terms to average from standard input as their 1-based listing numbers,
+  // each after a blank.
   for (std::size_t k = 1; k <= terms.size(); ++k) out += " " + std::to_string(k);
   return out;
 }
@@ -132,11 +134,13 @@ bool TGroAveEnergy::GenGenergyLogAve(const std::string& input_edr, const std::st
     show(host, "ERROR: failed to obtain stdin for g_energy");
     return false;
   }
+  // One blank stands before each number, so the blanks count the terms.
   const int count = static_cast<int>(std::count(list.begin(), list.end(), ' '));
   ToolRun run = energyAverageRun(host.sfx, fs::path(input_edr).filename().string(), count, nmol);
   run.folder = fs::path(input_edr).parent_path().string();
   run.logFile = output;
   std::error_code ec;
+  // A log left from an earlier run would pass for this run's averages.
   fs::remove(output, ec);
   const ToolOutcome outcome = runWith(host, run);
   if (!outcome.startError.empty()) {
@@ -161,12 +165,14 @@ bool TGroAveEnergy::SetEnergies(const std::string& input, const AveEnergyHost& h
   static const std::regex potential("^Potential "), temperature("^Temperature .*.K.$"),
       volume("^Volume  *= .*m.3/mol"), kappa("^Isothermal Compressibility Kappa  *= ");
   for (const std::string& line : lines) {
+    // The average is the first field past column 20, beyond gmx energy's padded term name.
     const std::string tail = line.size() > 20 ? line.substr(20) : std::string();
     if (std::regex_search(line, potential)) {
       sPotentialEnergy = firstField(tail);
     } else if (std::regex_search(line, temperature)) {
       sTemperature = firstField(tail);
     } else if (std::regex_search(line, volume)) {
+      // "Volume = <value> m^3/mol": the value is the line's third word.
       sMolarVolume = field(trimmed(line), 2);
     } else if (std::regex_search(line, kappa)) {
       sIsothermalCompressibility = firstField(line.substr(line.rfind('=') + 1));
@@ -177,6 +183,7 @@ bool TGroAveEnergy::SetEnergies(const std::string& input, const AveEnergyHost& h
 
 double solubilityParameter(const SubstanceValues& s) {
   const double dE = number(s.vaporEnergy, 0) - number(s.liquidEnergy, 0);
+  // dE/Vm is in kJ/m^3; a thousandth of that is J/cm^3, the unit of the row.
   return std::sqrt(dE / number(s.molarVolume, 1) / 1000.0);
 }
 
@@ -202,11 +209,13 @@ std::vector<TableRow> substanceTable(const SubstanceValues& s, const std::string
   if (s.liquid) {
     const double vm = number(s.molarVolume, 1), t = number(s.liquidTemp, 1),
                  kt = number(s.liquidKt, 1);
+    // R in J/(mol K) and Kt in m^3/J leave K without a unit.
     kappa = vm / (kGasConstant * t * kt);
     rows[0][3] = s.molarVolume;
     rows[1][3] = s.liquidTemp;
     rows[2][3] = s.liquidKt;
     rows[3][3] = fixed(kappa);
+    // The DPD repulsion of a pure liquid: Aii = (K - 1) / (2 alpha rho), with alpha = 0.101.
     rows[4][3] = fixed((kappa - 1) / (0.202 * rho));
     rows[5][3] = s.liquidEnergy;
   }
@@ -220,6 +229,7 @@ std::vector<TableRow> substanceTable(const SubstanceValues& s, const std::string
 
 std::vector<TableRow> pairTable(const SubstanceValues& a, const SubstanceValues& b, double rho,
                                 double& chi) {
+  // The usual DPD fits of Aij - Aii against chi: 3.27 at rho = 3, 1.45 at rho = 5.
   const double c = rho == 3.0 ? 3.27 : 1.45;
   std::vector<TableRow> rows = {
       {"(Aij-Aii) / Chi", "", "[-]", fixed(c)},
@@ -232,6 +242,8 @@ std::vector<TableRow> pairTable(const SubstanceValues& a, const SubstanceValues&
     const double da = solubilityParameter(a), db = solubilityParameter(b);
     // One temperature for the pair: the mean of the two liquids'.
     const double t = (number(a.liquidTemp, 1) + number(b.liquidTemp, 1)) / 2.0;
+    // Vb times 1e6 is in cm^3/mol, which with delta in (J/cm^3)^1/2 gives J/mol over RT: chi has no
+    // unit.
     chi = vb * 1e6 * (da - db) * (da - db) / (kGasConstant * t);
     rows[1][3] = sci(vb);
     rows[2][3] = fixed(chi);

@@ -8,6 +8,8 @@ namespace mdtools {
 
 std::string solventNameMessage(const std::string& name) {
   for (const char c : name) {
+    // The name becomes a file name, a residue name and a define in the itp, and stands unquoted in
+    // the script: letters, digits and "_" only.
     if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') continue;
     return "Cannot use \"" + std::string(1, c) + "\" for the name";
   }
@@ -16,9 +18,11 @@ std::string solventNameMessage(const std::string& name) {
 
 bool acpypeOptions(int method, const std::string& netCharge, std::string& options) {
   int charge = 0;
+  // Method 2 takes the charges the mol2 file holds, so it needs no net charge.
   if (method != 2 && !model::TryStrToInt(netCharge, charge)) return false;
   switch (method) {
     case 0:
+      // AM1-BCC charges through sqm, converged tighter than acpype's defaults.
       options = "-c bcc -n " + std::to_string(charge) +
                 " -k \"qm_theory='AM1', grms_tol=0.0002, tight_p_conv=1, scfconv=1.d-8\"";
       break;
@@ -35,8 +39,16 @@ std::vector<std::string> saveSolventScript(const std::string& n, const std::stri
                                            const std::string& pc, const std::string& sfx) {
   std::string upper = n, padded = n;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // A .gro residue field is 5 columns wide: the padded name replaces acpype's "  UNK" in place.
   if (padded.size() < 5) padded.append(5 - padded.size(), ' ');
   const std::string solvent = pc + "gmx_solvent/";
+  // editconf -d 0.1 leaves 0.1 nm between the molecule and the box.
+  // A topology includes the itp twice: the first time it gives only the atom types, which must come
+  // before any molecule type, the second time only the molecule type. The solvent's name is added
+  // to each atom type, so two solvents' types of one name do not clash.
+  // The solvent folder changes only when all three files were made, so a failed acpype run leaves
+  // the installed solvents as they were; the closing sleep keeps the terminal open a moment so the
+  // last lines can be read.
   std::vector<std::string> s = {
       "#!/bin/bash",
       "set -v",

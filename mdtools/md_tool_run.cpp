@@ -51,6 +51,7 @@ ToolOutcome runTool(const ToolRun& run) {
       return outcome;
     }
   } else {
+    // Without a log the tool's output is dropped rather than mixed into ours.
     null.fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   }
   int pipeFds[2];
@@ -64,12 +65,14 @@ ToolOutcome runTool(const ToolRun& run) {
     const platform::ProcessSpec spec(run.program, run.args, run.folder, run.environment);
     const platform::StdStreams streams{readEnd.fd, log.fd >= 0 ? log.fd : null.fd,
                                        log.fd >= 0 ? log.fd : null.fd};
+    // In a process group of its own, so a cancel also stops whatever the tool starts.
     pid = platform::spawnResolvedInGroup(platform::resolveProcess(spec), streams);
   } catch (const platform::StartError& e) {
     ::close(pipeFds[1]);
     outcome.startError = e.what();
     return outcome;
   }
+  // Our copy of the read end closes, so the tool sees the end of its input once the writer is done.
   readEnd.reset();
   // A tool that stops reading must not kill us with SIGPIPE while we feed it.
   ::signal(SIGPIPE, SIG_IGN);
@@ -90,6 +93,7 @@ ToolOutcome runTool(const ToolRun& run) {
     if (cancel || late) {
       outcome.cancelled = cancel;
       outcome.timedOut = !cancel;
+      // A second to end on SIGTERM, then SIGKILL.
       (void)platform::signalProcessGroup(pid, SIGTERM);
       for (int i = 0; i < 20 && !(code = platform::pollExit(pid)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -109,6 +113,7 @@ ToolOutcome runTool(const ToolRun& run) {
 std::string commandText(const ToolRun& run) {
   std::string text = run.program;
   for (const std::string& arg : run.args) {
+    // Quoting is for the log's reader only: the run passes each argument to the tool as it is.
     const bool plain = !arg.empty() && arg.find_first_of(" \t'\"\\$`|&;()<>*?!") == std::string::npos;
     text += " " + (plain ? arg : "'" + arg + "'");
   }

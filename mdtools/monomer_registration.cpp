@@ -19,6 +19,8 @@ std::vector<int> BackbonePath(int head, int tail) {
   model::MoleculeStore& s = model::Store();
   const int n = s.AtomCount;
   std::vector<int> distance(static_cast<std::size_t>(n) + 1, -1), before(distance.size(), 0);
+  // Breadth-first from the tail, one bond layer a pass; a path has at most n - 1 bonds, so n passes
+  // always reach the head if it can be reached.
   distance[static_cast<std::size_t>(tail)] = 0;
   for (int k = 0; k <= n && distance[static_cast<std::size_t>(head)] < 0; ++k) {
     for (int b = 1; b <= s.BondCount; ++b) {
@@ -38,6 +40,7 @@ std::vector<int> BackbonePath(int head, int tail) {
   }
   std::vector<int> path;
   if (distance[static_cast<std::size_t>(head)] < 0) return path;
+  // Walking back from the head gives the path head first, tail last.
   for (int atom = head; atom != 0; atom = before[static_cast<std::size_t>(atom)]) {
     path.push_back(atom);
     if (atom == tail) break;
@@ -71,6 +74,7 @@ void RegisterMonomer(const MonomerHost& host) {
   const bool arrow = s.DipoleArrowShown == 1 && s.AtomCount >= 2;
   if (arrow) s.AtomCount -= 2;
   model::SplitIntoMolecules();
+  // Head and tail must be atoms of the molecule, not of the arrow.
   const int atoms = s.AtomCount;
   if (arrow) s.AtomCount += 2;
   if (s.nmols > 1) {

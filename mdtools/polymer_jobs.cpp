@@ -16,6 +16,8 @@ namespace mdtools {
 
 namespace {
 
+// Every line ends in CRLF: the batch is a cmd script ("copy", "if exist"), and the tool inputs
+// share its line ends.
 constexpr const char* kEnd = "\r\n";
 
 std::string line(const std::string& key, const std::string& value) {
@@ -23,16 +25,19 @@ std::string line(const std::string& key, const std::string& value) {
 }
 
 std::string q(const std::string& name) {
+  // Quoted for cmd inside the double quotes, so a name cannot change what the batch line does.
   return "\"" + platform::batchName(name, platform::BatchQuoting::Quoted) + "\"";
 }
 
 std::string toolLine(const std::string& appPath, const std::string& tool, const std::string& inp,
                      const std::string& log, bool append) {
+  // lommerin copies the tool's output into the log as tee would; -a appends to it.
   return q(appPath + "polymer/" + tool) + " " + q(inp) + " 2>&1 | " + q(appPath + "lommerin") +
          (append ? " -a " : " ") + q(log);
 }
 
 std::string templateCopy(const std::string& appPath, const std::string& folder) {
+  // Travenick looks for the reposition template in its work folder.
   return "copy " + q(appPath + "polymer/reposition_template.in") + " " +
          q(folder + "/reposition_template.in");
 }
@@ -102,6 +107,7 @@ std::string monomerMappingInput(const MonomerMappingInput& in) {
     text += line("monomer" + n + "         = ", in.monomers[i].path);
     text += line("monomer" + n + "particle = ", in.monomers[i].value);
   }
+  // Travenick reads the mixture from "mixfile": here that is Kestrovan's map file.
   return text + line("mapfile          = ", in.mapFile) +
          line("mixfile          = ", in.mapFile) +
          line("repositionfile   = ", in.repositionFile) +
@@ -132,6 +138,8 @@ std::string monomerMappingBatch(const std::string& appPath, const std::string& f
 
 std::string lammpsCommandLine(const std::string& program, bool mpi, const std::string& mpiexec,
                               const std::string& procs) {
+  // Single quotes keep the path whole on the LAMMPS command line; a quote or control character
+  // cannot be carried inside them, so it is refused.
   const auto sq = [](const std::string& path) {
     for (char c : path)
       if (c == '\'' || static_cast<unsigned char>(c) < 0x20)
@@ -147,6 +155,8 @@ std::string lammpsCommandLine(const std::string& program, bool mpi, const std::s
 }
 
 double GetMol2MolarMass(const std::string& path) {
+  // SYBYL atom types to elements; a type not listed (H, Cl, Na, ...) is taken as the element's
+  // symbol as it stands.
   static const std::map<std::string, std::string> kTypes = {
       {"C.3", "C"},    {"C.2", "C"},    {"C.1", "C"},     {"C.ar", "C"},   {"C.cat", "C"},
       {"N.3", "N"},    {"N.2", "N"},    {"N.1", "N"},     {"N.ar", "N"},   {"N.am", "N"},
@@ -163,6 +173,7 @@ double GetMol2MolarMass(const std::string& path) {
   double mass = 0;
   while (std::getline(in, text)) {
     ++lineNumber;
+    // A mol2 file written on Windows has CRLF line ends.
     if (!text.empty() && text.back() == '\r') text.pop_back();
     if (!atoms) {
       atoms = text.compare(0, 13, "@<TRIPOS>ATOM") == 0;
@@ -171,6 +182,7 @@ double GetMol2MolarMass(const std::string& path) {
     if (text.compare(0, 13, "@<TRIPOS>BOND") == 0) break;
     if (text.find_first_not_of(" \t") == std::string::npos) continue;
     std::string rest = text, token;
+    // The sixth field of a TRIPOS atom line is the SYBYL atom type.
     for (int k = 0; k < 6; ++k) model::CutToken(rest, token);
     const auto known = kTypes.find(token);
     const std::string symbol = known == kTypes.end() ? token : known->second;
@@ -192,6 +204,7 @@ BoxTexts UpdateBox(const BoxTexts& in, BoxDerived derived, bool cubic, double ma
     return model::TryStrToFloat(text, v) ? v : 0.0;
   };
   const auto shown = [](double v) { return model::FormatFloat("0.0000", v); };
+  // N_A times 1e-24 cm^3/Å^3: a mass in g/mol over a volume in Å^3 and this gives g/cm^3.
   constexpr double kAvogadro = 0.60221413;
   const double d = value(in.density), x = value(in.x), y = value(in.y), z = value(in.z);
   BoxTexts out = in;
@@ -220,6 +233,7 @@ BoxTexts UpdateBox(const BoxTexts& in, BoxDerived derived, bool cubic, double ma
 
 std::array<bool, 4> boxEditsEnabled(BoxDerived derived, bool cubic) {
   if (cubic) {
+    // A cubic cell has a single length, typed in x: y and z only copy it.
     const bool densityDerived = derived == BoxDerived::Density;
     return {!densityDerived, densityDerived, false, false};
   }

@@ -13,6 +13,7 @@ std::vector<std::string> splitTextLines(const std::string& text) {
 }
 
 bool readTextLines(const std::string& path, std::vector<std::string>& lines) {
+  // A file that cannot be read is told by the return value; each caller shows its own message.
   try {
     lines = splitTextLines(model::ReadFileBytes(path));
     return true;

@@ -30,6 +30,7 @@ std::string energyRangeMessage(const PlotRange& range) {
   const std::vector<std::string> v = values(range);
   double number[4] = {0, 0, 0, 0};
   for (int i = 0; i < 4; ++i) {
+    // Only an empty edit is named here; a text that is no number counts as 0.
     if (trimmed(v[static_cast<std::size_t>(i)]).empty()) return std::string("Invalid ") + kNames[i];
     if (!model::TryStrToFloat(trimmed(v[static_cast<std::size_t>(i)]), number[i])) number[i] = 0;
   }
@@ -55,6 +56,7 @@ ToolRun gracebatRun(const std::string& base, const std::optional<PlotRange>& wor
                     const std::string& scale) {
   ToolRun run;
   run.program = "gracebat";
+  // -nxy reads each column after the first as a set of its own, so every term in the file is drawn.
   run.args = {"-nxy", base + ".xvg", "-hdevice", "PNG", "-printfile", base + ".png"};
   if (world) {
     // gracebat reads numbers with a decimal point whatever the user's locale.
@@ -72,11 +74,13 @@ ToolRun gracebatRun(const std::string& base, const std::optional<PlotRange>& wor
 ToolRun mogrifyRun(const std::string& base, int width, int height) {
   ToolRun run;
   run.program = "mogrify";
+  // gracebat prints at its own page size; mogrify scales the PNG in place to the size asked for.
   run.args = {"-resize", std::to_string(width) + "x" + std::to_string(height), base + ".png"};
   return run;
 }
 
 std::string tickSpacing(double min, double max) {
+  // About five major ticks across the span, spaced at a power of ten.
   const double power = std::round(std::log10((max - min) / 5.0));
   return model::FloatToStrRoundTrip(std::pow(10.0, power));
 }
@@ -107,6 +111,7 @@ std::vector<std::string> dropFirstPointAfterType(const std::vector<std::string>&
   std::vector<std::string> out;
   bool seen = false, dropped = false;
   for (const std::string& line : lines) {
+    // Data starts on the line after "TYPE xy", and that first line is the q = 0 point.
     if (seen && !dropped) {
       dropped = true;
       continue;
@@ -121,6 +126,8 @@ std::string diffusionConstants(const std::vector<std::string>& lines) {
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     if (lines[i].find("Diffusion constants") == std::string::npos) continue;
     std::string rest = lines[i + 1];
+    // Older tools wrote the constants on the line after "Diffusion constants", behind four
+    // leading tokens.
     for (int k = 0; k < 4; ++k) {
       const auto start = rest.find_first_not_of(" \t");
       if (start == std::string::npos) return {};
@@ -130,6 +137,7 @@ std::string diffusionConstants(const std::vector<std::string>& lines) {
     return trimmed(rest);
   }
   std::string out;
+  // The installed gmx msd puts each group's constant in its set legend instead.
   for (const std::string& line : lines) {
     if (line.rfind("@ s", 0) != 0 || line.find(" legend \"D[") == std::string::npos) continue;
     const auto open = line.find('"');
@@ -145,6 +153,7 @@ std::vector<std::string> groAtomNames(const std::string& path) {
   model::TFileReader reader(path);
   std::string line;
   reader.line_input(line);
+  // Line 2 of a .gro file holds the atom count.
   int n = -1;
   if (!reader.line_input(line) || !model::TryStrToInt(trimmed(line), n)) n = -1;
   if (n <= 0) throw model::ParseError(path, 2, "Invalid line in gro file.");
@@ -152,6 +161,8 @@ std::vector<std::string> groAtomNames(const std::string& path) {
   std::set<std::string> seen;
   for (int i = 0; i < n && reader.line_input(line); ++i) {
     if (line.size() < 15) throw model::ParseError(path, reader.lineNumber(), "Invalid line in gro file.");
+    // Columns 11-15 of a .gro atom line hold the atom name; each name is listed once, in file
+    // order.
     const std::string name = trimmed(line.substr(10, 5));
     if (seen.insert(name).second) names.push_back(name);
   }

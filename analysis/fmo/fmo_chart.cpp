@@ -40,6 +40,7 @@ void tickQuantity(FmoTicks& ticks, FmoTable table) {
 }
 
 int FmoChartAxes::ipx(double x) const {
+  // x = 0 sits 40 pixels in from the left edge, leaving room for the axis labels.
   return nint(w * x * 1.1) + 40;
 }
 
@@ -166,10 +167,12 @@ std::string mapLevelText(FmoTable table, double value) {
 }
 
 double scaledLevel(double level, int position) {
+  // Position 100 leaves the level as it is; the ends give about twice and a hundredth of it.
   return (200 - position + 1) * level / 101;
 }
 
 const std::array<Rgb, kMapColourCount + 1>& mapColours() {
+  // Index 0 is no level colour: ncol gives 1 to 13.
   static const std::array<Rgb, kMapColourCount + 1> colours = {{{0, 0, 0},
                                                                 {0, 0, 153},
                                                                 {0, 0, 255},

@@ -32,6 +32,7 @@ int CountResidueAtomsOfElement(const std::string& symbol) {
   const std::string wanted = model::LowerCase(symbol);
   int count = 0;
   for (int i = 1; i <= s.AtomCount; ++i) {
+    // Only atoms of amino-acid residues count: ligands and water are left out.
     if (model::AminoAcidIndex(model::ResidueNameOf(s.AtomFlagText[2][i])) == 0) continue;
     if (model::LowerCase(s.AtomSymbol[i]) == wanted) ++count;
   }
@@ -41,6 +42,8 @@ int CountResidueAtomsOfElement(const std::string& symbol) {
 FmoShown Visibility(const FmoChoices& c, const FmoCounts& n) {
   constexpr int kMP2 = 2, kCC = 3, kMCSCF = 4, kSTO3G = 0, k631G = 2, k631Gs = 3;
   FmoShown v;
+  // FMOutil asks for the optimiser only past 2000 atoms, where GAMESS's own needs a build with a
+  // larger MXATM.
   v.optMethod = c.runtyp == 2 && n.atoms > 2000;
   // The choices hold 0-based list indices; FMOutil's menus count from 1.
   const int layers = c.layers + 1;
@@ -51,11 +54,13 @@ FmoShown Visibility(const FmoChoices& c, const FmoCounts& n) {
   for (int k = 1; k <= 5; ++k) {
     // Layer 1 always exists; the others only when that many layers are chosen.
     if (k > 1 && !v.layer[k]) continue;
+    // S counts the layers on STO-3G, N the others.
     (c.basis[k] == kSTO3G ? S : N) += 1;
     if (c.basis[k] == k631G || c.basis[k] == k631Gs) ++F;
     if (c.wfunc[k] == kCC) ++C;
     if (c.wfunc[k] == kMP2) ++M;
     if (c.wfunc[k] == kMCSCF) {
+      // MCSCF runs at the two-body level only, so the n-body question is not asked.
       b = 2;
       v.mcscf = true;
     }
@@ -64,6 +69,7 @@ FmoShown Visibility(const FmoChoices& c, const FmoCounts& n) {
   v.g631 = F > 0 && n.nsiatm > 0;
   v.coo = N > 0;
   v.n_body = b > 2;
+  // r is the FMO order: 2 unless the n-body question is asked.
   const int r = v.n_body ? c.n_body + 2 : 2;
   const int u = v.optMethod ? (c.optMethod == 2 ? 3 : 4) : c.runtyp + 1;
   v.pieda = layers == 1 && r == 2 && u == 1 &&
@@ -115,6 +121,7 @@ FmoAnswers GenAnswers(const FmoChoices& c, const FmoShown& v, const FmoCounts& n
                "Are you sure that GMS was compiled with \"MXATM\" larger than " +
                std::to_string(n.atoms) + "\r\nand related parameters ?"))
         return stop();
+      // FMOutil asks to confirm the GAMESS optimiser; 1 says yes.
       l.push_back("1");
     }
   }
@@ -128,6 +135,7 @@ FmoAnswers GenAnswers(const FmoChoices& c, const FmoShown& v, const FmoCounts& n
     l.push_back(c.layer[k]);
   }
   auto perLayer = [&](const std::array<int, 6>& values, const char* label) {
+    // One number per shown layer, 1-based as FMOutil's menus count.
     std::string line = std::to_string(values[1] + 1);
     for (int k = 2; k <= 5; ++k)
       if (v.layer[k]) line += " " + std::to_string(values[k] + 1);
@@ -174,8 +182,10 @@ FmoAnswers HaddAnswers(const FmoChoices& c, const HaddResidues& r, bool hasHydro
   FmoAnswers a;
   auto& l = a.lines;
   // The structure is handed over in a temporary file in the working folder.
+  // Job 2 adds hydrogens: the input structure, then the output name.
   l = {"2", "quorva_haddtemp.ent", outputName};
   if (hasHydrogens) {
+    // With hydrogens present FMOutil asks what to do with them; a 0 from the user cancels the run.
     const int k = keep ? keep() : 0;
     if (k == 0) {
       a.run = false;
@@ -234,6 +244,7 @@ std::vector<std::string> FilterFMOutilTranscript(const std::vector<std::string>&
     const std::string& line = transcript[i];
     if (seeking) {
       copy(line);
+      // Up to a job prompt the lines go through as they are; the answers start after it.
       if (line.find(" Enter Job # :") != std::string::npos) seeking = false;
       continue;
     }

@@ -55,6 +55,7 @@ void drawCalcomp(const std::string& path, const PlotFrame& frame, model::TRGB te
   for (std::string line; in.next(line);) {
     const std::string keyword = model::Trim(line);
     if (keyword == "\"plots\"") {
+      // The frame sets origin and scale, so the arguments of "plots" and "factor" are passed over.
       (void)in.require("the arguments of \"plots\"");
       canvas.setPenWidth(1);
     } else if (keyword == "\"factor\"") {
@@ -79,6 +80,7 @@ void drawCalcomp(const std::string& path, const PlotFrame& frame, model::TRGB te
       const double x = in.real(t[0], "the x of a plot command");
       const double y = in.real(t[1], "the y of a plot command");
       const int pen = penNumber(in, t[2]);
+      // CalComp pen codes: 3 moves with the pen up, 2 draws, -3 sets a new origin.
       if (pen == -3) {
         // A new origin: the pen goes to the frame's origin, not to the given point.
         currentX = frame.ox * k;

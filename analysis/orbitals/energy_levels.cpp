@@ -26,6 +26,7 @@ double at(const model::StoreArray<double>& energies, int i) {
 std::vector<std::string> energyListLines(const model::StoreArray<double>& energies, int first,
                                          int last, double factor) {
   std::vector<std::string> lines;
+  // Highest first, so the list reads top down like the level diagram.
   for (int i = last; i >= first; --i) {
     if (i < 0 || i >= energies.size()) continue;
     lines.push_back(
@@ -42,6 +43,7 @@ int levelX(int width, double fraction) {
 int levelY(double energy, int height, int scalePosition, int scaleMax, int shiftPosition) {
   // The scale is single precision, as the level positions were always computed.
   const float q = static_cast<float>(scalePosition) * 4.0f / static_cast<float>(scaleMax);
+  // Screen y grows downward: a higher energy stands above the middle.
   return nearest(height / 2.0) - nearest(energy * static_cast<double>(q) * height) -
          10 * shiftPosition;
 }
@@ -54,6 +56,7 @@ std::string energyCsvText(const model::StoreArray<double>& alpha, int firstAlpha
   std::string text;
   for (int i = firstAlpha; i <= lastAlpha; ++i)
     text += std::to_string(i) + separator + number(at(alpha, i)) + "\r\n";
+  // lastBeta 0: a closed shell, with no beta block.
   if (lastBeta > 0)
     for (int i = firstBeta; i <= lastBeta; ++i)
       text += std::to_string(i) + separator + number(at(beta, i)) + "\r\n";

@@ -7,6 +7,7 @@ namespace orbitals {
 
 namespace {
 
+// A formatted checkpoint holds coordinates in Bohr; the plot works in Å.
 constexpr double kBohrToAngstrom = 0.52917721092;
 
 // A section line: the name in columns 1-40, the type letter in column 44, "N=" in columns
@@ -20,6 +21,7 @@ struct Section {
 
 Section section(const std::string& line) {
   Section s;
+  // Section lines start in column 1, their data lines with a blank.
   if (line.size() < 44 || line[0] == ' ') return s;
   s.name = model::Trim(line.substr(0, 40));
   s.type = line[43];
@@ -32,6 +34,8 @@ std::vector<double> reals(fileio::LineSource& in, int count, const std::string& 
   std::vector<double> values;
   while (static_cast<int>(values.size()) < count) {
     const std::string line = in.require(std::to_string(count) + " values of " + name);
+    // Gaussian writes five reals or six integers a line, but the count, not the layout, ends the
+    // array.
     for (const std::string& field : fileio::splitFields(line))
       values.push_back(in.real(field, "a number"));
   }
@@ -57,6 +61,7 @@ FchkSummary readFchk(const std::string& path) {
       continue;
     }
     const int count = in.integer(s.value, "an array length");
+    // A length past any real molecule marks a broken file.
     if (count < 0 || count > 10000000) in.fail("an array length", s.value);
     if (s.name == "Atomic numbers")
       numbers = reals(in, count, s.name);

@@ -24,6 +24,7 @@ void writeJmolScript(const std::string& scriptFile, const std::vector<std::strin
 }
 
 platform::ProcessSpec JmolStart(const std::string& jmolProgram, const std::string& scriptFile) {
+  // Jmol starts in its own folder, where it finds its jar files.
   return platform::ProcessSpec(jmolProgram, {"-s", scriptFile},
                                std::filesystem::path(jmolProgram).parent_path());
 }

@@ -120,6 +120,8 @@ std::string ostrunParameterText(const IsosurfaceParameters& p) {
   head += p.boundary ? " 1" : " 0";
   std::vector<std::string> lines = {
       head,
+      // The surface program reads the cubes as for017 and for017.2 and writes its scene to
+      // temp.wrl.
       "for017",
       model::Trim(p.secondCube).empty() ? "" : "for017.2",
       "temp.wrl",
@@ -217,6 +219,7 @@ std::vector<std::string> cubegenArguments(const std::string& cubekind,
                                           const std::string& orbitalFile, const std::string& cube,
                                           const std::string& points) {
   // The first argument, 0, leaves the processor count to cubegen.
+  // "H": a formatted cube with its header, as the plot reads it.
   return {"0", cubekind, orbitalFile, cube, points, "H"};
 }
 

@@ -52,9 +52,12 @@ OrbitalSummary summarize(const qm::Preplot& preplot) {
   s.homo = preplot.homo;
   s.lumo = preplot.lumo;
   if (preplot.headCount >= 4)
+    // With no beta count the alpha sum holds all the electrons, two to an orbital.
     s.homo = preplot.betaSum == 0 ? preplot.alphaSum / 2 : preplot.alphaSum;
   s.orbitalCount = preplot.orbitalCount != 0 ? preplot.orbitalCount : 3 * s.homo;
   s.scrollMax = std::max(s.orbitalCount, 8);
+  // A vertical bar's position grows downward while orbitals rise: position p shows orbital
+  // scrollMax - p + 1.
   s.scrollPosition = s.scrollMax - s.homo + 1;
   return s;
 }
@@ -76,11 +79,14 @@ CubeKind UpdateCubeKind(const CubeKindInput& in) {
   }
   if (kind == "MO") {
     int n = model::StrToIntDef(model::Trim(in.orbitalText), 0);
+    // cubegen numbers an open-shell run's beta orbitals after all the alpha ones.
     if (in.openShell == 1 && in.beta) n += in.betaOffset;
     out.cubekind = "MO=" + std::to_string(n);
+    // The file is named after the orbital as typed, without the beta offset.
     tag = in.orbitalText;
   } else {
     out.cubekind = kind;
+    // These kinds take the density to use after "=", as cubegen reads "Density=SCF".
     const bool typed = kind == "Density" || kind == "Spin" || kind == "Alpha" || kind == "Beta" ||
                        kind == "Potential";
     if (!in.type.empty() && typed) out.cubekind = kind + "=" + in.type;

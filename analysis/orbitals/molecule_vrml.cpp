@@ -30,6 +30,8 @@ void writeMoleculeVrml(const std::string& path, const VrmlScene& scene) {
   const grid::Colour stickColour = {static_cast<float>(scene.stickRed),
                                     static_cast<float>(scene.stickGreen),
                                     static_cast<float>(scene.stickBlue)};
+  // Bond ends are 0-based indices into the atoms; at() throws on one past the end rather than
+  // read it.
   for (const auto& [i, j] : scene.bonds)
     grid::stick(vrml, point(scene.atoms.at(static_cast<std::size_t>(i))),
                 point(scene.atoms.at(static_cast<std::size_t>(j))),

@@ -15,9 +15,11 @@ namespace {
 void convertScube(const std::filesystem::path& folder, const std::string& gamessProgram,
                   const std::string& block, const std::string& cube) {
   using platform::BatchQuoting;
+  // scubecon ships with the FMO utilities, beside the GAMESS program.
   const std::filesystem::path program =
       std::filesystem::path(model::ExtractFilePath(gamessProgram)) / "Utilities" / "fmo" /
       "fmocube" / "scubecon.exe";
+  // The program path is quoted for its blanks; our own file names go in escaped for cmd.
   const std::string line = "\"" + platform::batchName(program.string(), BatchQuoting::Quoted) +
                            "\" < " + platform::batchName(block, BatchQuoting::Unquoted) + " > " +
                            platform::batchName(cube, BatchQuoting::Unquoted);
@@ -43,19 +45,23 @@ std::vector<std::string> pun2cube(const std::string& punchFile, const std::strin
   std::string line;
   bool pending = in.line_input(line);
   while (pending) {
+    // A punch file holds one $CUBE or $SCUBE group for each cube asked for.
     const bool scube = line.find("$SCUBE") != std::string::npos;
     if (!scube && line.find("$CUBE") == std::string::npos) {
       pending = in.line_input(line);
       continue;
     }
+    // $SCUBE holds a sparse cube, which scubecon turns into a plain one.
     if (scube) extension = "scube";
     ++i;
+    // The first cube keeps the name asked for; the others are numbered from 2.
     const std::string stem = i == 1 ? base : base + "_" + std::to_string(i);
     const std::string block = stem + "." + extension;
     const std::string cube = stem + ".cube";
     std::string text;
     while ((pending = in.line_input(line)) && line.find("$END") == std::string::npos)
       text += line + "\r\n";
+    // Step past the $END line.
     if (pending) pending = in.line_input(line);
     fileio::writeFileAtomically((folder / block).string(), text);
     if (extension == "scube") convertScube(folder, gamessProgram, block, cube);

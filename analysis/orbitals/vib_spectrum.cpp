@@ -71,6 +71,7 @@ std::vector<std::string> readIrScaleTable(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::string line;
   while (std::getline(in, line))
+    // Blank lines are passed over, as a table edited by hand may hold them.
     if (std::string item = trimmed(line); !item.empty()) items.push_back(std::move(item));
   return items;
 }
@@ -220,6 +221,7 @@ std::string displacement(double v) {
 }
 
 double vector(const model::StoreArray<model::StoreArray<double>>& v, int atom, int mode) {
+  // An atom past the vectors read has no displacement.
   return atom < v.size() ? value(v[atom], mode) : 0.0;
 }
 
@@ -249,6 +251,7 @@ std::string vibAnimationScene(int mode, double d, const std::string& title) {
     out << "@frame\n";
     for (int i = 1; i <= s.AtomCount; ++i) {
       const double f = d * n / 4;
+      // Only the shown positions move; AtomCoord keeps the equilibrium geometry.
       s.AtomX[i] = s.AtomCoord[1][i] + f * vector(s.VibVecX, i, mode);
       s.AtomY[i] = s.AtomCoord[2][i] + f * vector(s.VibVecY, i, mode);
       s.AtomZ[i] = s.AtomCoord[3][i] + f * vector(s.VibVecZ, i, mode);

@@ -10,6 +10,7 @@ namespace pio {
 
 namespace {
 
+// The pairing of fragment A's and B's orbitals, by the ispc digit 0-3.
 const char* const kPairings[] = {"FULL FULL", "OCC OCC", "OCC UNOCC", "UNOCC OCC"};
 
 int ispcIndex(const std::string& ispc) {
@@ -19,6 +20,7 @@ int ispcIndex(const std::string& ispc) {
 
 std::string pairing(int index, const char* a, const char* b) {
   std::string words = kPairings[index], first, second = words;
+  // The first word goes with fragment A, the second with B.
   model::CutToken(second, first);
   return std::string(a) + first + " " + b + second;
 }
@@ -72,6 +74,7 @@ PioSummary ReadPIOSummaryLines(const std::vector<std::string>& lines, const std:
   try {
     for (std::size_t i = 0; i < n; ++i) {
       if (has(lines[i], "NUMBER OF MO")) {
+        // The count stands on the line after its heading.
         if (++i < n) s.memo += "MO  " + lines[i] + "\r\n";
         continue;
       }
@@ -87,12 +90,17 @@ PioSummary ReadPIOSummaryLines(const std::vector<std::string>& lines, const std:
           row.eigenvalue = number(tokenOf(lines[i], 2), i);
           s.rows.push_back(row);
         }
+        // The table ran to the end of the file: nothing follows it.
         if (i >= n) break;
       }
       if (has(lines[i], "ELECTRON POPULATION AND OVERLAP POPULATION OF PIO")) {
         if (++i >= n) break;
+        // Only the block of the interacting system holds the populations; another block is passed
+        // over.
         if (!has(lines[i], "INTERACTING SYSTEM")) continue;
         ++i;  // the heading
+        // One row per PIO, in the order of the eigenvalue table; tokens 4 and 5 are the electron
+        // and the overlap population.
         for (std::size_t k = 0; k < s.rows.size() && i + 1 < n; ++k) {
           ++i;
           s.rows[k].population = number(tokenOf(lines[i], 4), i);
@@ -115,7 +123,9 @@ PioSummary ReadPIOSummaryLines(const std::vector<std::string>& lines, const std:
 }
 
 PioSummary ReadPIOSummary(const std::string& folder, const std::string& ispc) {
+  // Each pairing writes its own output, named after its ispc digit.
   const std::string path = folder + "/" + ispc + "pio.out";
+  // No output yet: the summary shows the pairing alone.
   if (!model::FileExists(path)) {
     PioSummary s;
     s.memo = PairingText(ispc) + "\r\n";

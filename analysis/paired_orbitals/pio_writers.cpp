@@ -68,6 +68,7 @@ void splitPath(const std::string& path, std::string& folder, std::string& file) 
 const char* const kJobs[] = {"a", "b", "ab"};
 
 void extractionHead(std::vector<std::string>& lines, bool chk) {
+  // An earlier run's pio files would be taken for this run's.
   lines.push_back("echo off");
   if (chk) lines.push_back("if exist ab.chk erase ab.chk");
   for (const char* f : {"pio.egn", "pio.lca", "pio.den", "pio.ovl"})
@@ -160,9 +161,11 @@ std::vector<std::string> GaussianComLines(const std::string& appPath, const Prog
   for (int j = 0; j < 3; ++j) {
     const std::string J = kJobs[j];
     if (j > 0) {
+      // All three jobs share the header's checkpoint name, so the previous job's is erased first.
       lines.push_back("echo off");
       lines.push_back("erase ab.chk");
     }
+    // Gaussian finds its executables through GAUSS_EXEDIR.
     lines.insert(lines.end(), {stars, start[j], stars, "echo on", "set path=" + G,
                                "set GAUSS_EXEDIR=" + G, X + " " + J + ".com " + J + ".log"});
     // Only the whole system's checkpoint is turned into a formatted one.
@@ -183,6 +186,7 @@ static std::vector<std::string> logExtractionLines(const std::string& appPath, b
   extractionHead(lines, gaussian);
   for (int j = 0; j < 3; ++j) {
     const std::string J = kJobs[j];
+    // The tool reads the output's name from standard input.
     lines.push_back("echo " + J + extension + " | \"" + P + tool + "\" > pio_n" + J + ".txt");
     if (j < 2) renames(lines, J);
   }
@@ -221,6 +225,7 @@ std::vector<std::string> GamessLogLines(const std::string& appPath) {
 std::vector<std::string> InpBatchLines(Engine engine, const std::string& appPath, int n) {
   const std::string d = std::to_string(n);
   const char* tool = engine == Engine::Gaussian ? "ilvomark.exe" : "garvenol.exe";
+  // Each pairing n (0 to 3) keeps its own copy of the generated pio.inp.
   return {"echo " + d + " | \"" + quoted(appPath) + tool + "\"", "copy pio.inp " + d + "pio.inp"};
 }
 
@@ -319,6 +324,7 @@ std::vector<std::string> GamessComLines(const std::string& appPath, const Gamess
     const std::vector<std::string> closing = {"rem -----------", "echo off", stars, endBanner,
                                               stars};
     if (layout == GamessLayout::RunScript) {
+      // cmd's cd does not change drives, so the drive goes first on a line of its own.
       addDrive(lines, folder);
       lines.push_back("if not exist \"" + R + "\\scratch\" mkdir \"" + R + "\\scratch\"");
       lines.push_back("if not exist \"" + R + "\\temp\" mkdir \"" + R + "\\temp\"");
@@ -346,6 +352,7 @@ std::vector<std::string> GamessComLines(const std::string& appPath, const Gamess
       lines.push_back("cd \"" + R + "\"");
       lines.push_back("if exist " + J + ".inp del " + J + ".inp");
       lines.push_back("cd \"" + R + "\\scr\"");
+      // rungms leaves the punch data in scr as JOB.dat; an old one would be copied as this run's.
       lines.push_back("if exist " + J + ".dat del " + J + ".dat");
       addDrive(lines, folder);
       lines.push_back("cd \"" + R);
@@ -427,6 +434,7 @@ std::string readFragment(const std::string& path, const std::string& extension) 
   } else {
     qm::readMOPFrame(extension, path, 1);
     const std::string& keywords = qm::KeywordText;
+    // A GAMESS input gives the charge as ICHARG=n in $CONTRL; ten characters hold "icharg=-2".
     const std::size_t at = model::LowerCase(keywords).find("icharg");
     if (at != std::string::npos) {
       std::string text = keywords.substr(at, 10), head;
@@ -436,6 +444,7 @@ std::string readFragment(const std::string& path, const std::string& extension) 
     model::WriteDebugLog(charge);
   }
   model::NormalizeAtomSymbols();
+  // The connection lines need bonds, which a fragment input does not carry.
   model::MakeBonds(0, 1);
   return charge;
 }
@@ -476,6 +485,7 @@ std::vector<std::string> ReversedLines(const std::vector<std::string>& source,
   int number = 0;
   for (const std::string& line : source) {
     ++number;
+    // The first blank line ends the data.
     if (model::Trim(line).empty()) break;
     std::string result, text = line, token;
     for (;;) {
@@ -488,6 +498,7 @@ std::vector<std::string> ReversedLines(const std::vector<std::string>& source,
         throw model::ConvertError(fileName + ", line " + std::to_string(number) + ": " + e.what());
       }
       // A wider number keeps all its digits.
+      // Zero stays 0 rather than printing as "-0.0000000000".
       const std::string reversed =
           model::FormatFloatDot("####0.0000000000", value == 0 ? 0.0 : -value);
       result += reversed.size() < 16 ? rightIn(reversed, 16) : reversed;

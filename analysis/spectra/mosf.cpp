@@ -68,10 +68,12 @@ MosfTable readMosfTable(const std::string& path) {
       }
       inTable = true;
     }
+    // A rule closes the table.
     if (inTable && line.find("---------------------") != std::string::npos) break;
     if (!inTable) continue;
     // A row blank in its first six columns holds no transition.
     if (line.substr(0, 6).find_first_not_of(' ') == std::string::npos) continue;
+    // The store holds no more transitions; the caller reports the rest as cut off.
     if (static_cast<int>(lambdas.size()) == kMaxTransitions) {
       table.truncated = true;
       break;
@@ -117,6 +119,7 @@ void prepareMosfRunFolder(const std::string& folder) {
                                           "*.dat", "*.arc",      "*.out", "*.mut",      "*.den",
                                           "*.syb", "*.end",      "*.gpt", "*.oms",      "*.xjs"};
   for (const char* pattern : kOldFiles) {
+    // The names are gathered first: removing entries while iterating the folder is unspecified.
     std::vector<fs::path> doomed;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec))
       if (!entry.is_directory() && matches(entry.path().filename().string(), pattern))

@@ -27,6 +27,7 @@ UvCurve uvvisCurve(double xmin, double xmax, double fwhm) {
   const double twoSigma2 = 2 * sigma * sigma;
   UvCurve c;
   for (int i = 0; i <= kUvCurveLast; ++i) {
+    // kUvCurveLast + 1 points, both ends of the range included.
     const double x = xmin + i * (xmax - xmin) / kUvCurveLast;
     double y = 0;
     for (int k = 1; k <= s.ExcCount; ++k) {

@@ -158,6 +158,7 @@ void TSterimol::CollectTargetAtoms(int stop, int start) {
 void TSterimol::ProjectTargetAtoms() {
   TargetAtoms2d.clear();
   for (std::size_t i = 0; i < TargetAtoms.size(); ++i) {
+    // Seen down the axis: only the y and z across it count.
     const TVector2 vi = TVector2::Create(TargetAtoms[i].pos.y, TargetAtoms[i].pos.z);
     const double ri = TargetAtoms[i].radius;
     bool enclosed = false;
@@ -187,6 +188,7 @@ void TSterimol::FindContacts() {
 }
 
 bool TSterimol::IsHullEdge(const TVector2& p0, const TVector2& p1, int i, int j) const {
+  // The line as y over x, or as x over y when it stands near vertical, so the slope stays finite.
   std::function<double(const TVector2&)> offset;
   if (std::fabs(p1.x - p0.x) > kEps) {
     const double a = (p1.y - p0.y) / (p1.x - p0.x);
@@ -203,6 +205,7 @@ bool TSterimol::IsHullEdge(const TVector2& p0, const TVector2& p1, int i, int j)
   int side = 0;  // 1 above, -1 below, 0 not yet known
   auto test = [&](const TVector2& p) {
     const double o = offset(p);
+    // A point on the line counts for either side.
     if (std::fabs(o) <= kEps) return true;
     const int s = o > 0 ? 1 : -1;
     if (side == 0) side = s;

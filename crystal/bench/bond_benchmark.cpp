@@ -26,6 +26,7 @@ model::TGroup<model::TAtom> supercell(int atoms) {
 void FindBondsInSupercell(benchmark::State& state) {
   const auto atoms = supercell(static_cast<int>(state.range(0)));
   model::TAtomParam param;
+  // An empty table knows no radii: silicon's, in Å, is set by hand so no element file is read.
   param.m_covalentRadius[14] = 1.11;
   model::TGroup<model::TBond> bonds;
   for (auto _ : state) {

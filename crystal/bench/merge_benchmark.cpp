@@ -14,6 +14,7 @@ model::TCrystal largeCell(int sites) {
   crystal.m_iSG = 225;
   crystal.m_iSt = 1;
   crystal.m_bDeleteBoundary = true;
+  // A fixed linear congruential sequence, so every run builds the same cell.
   std::uint32_t state = 12345;
   const auto next = [&state] {
     state = state * 1664525u + 1013904223u;

@@ -19,6 +19,8 @@ fileio::MoleculeData ReadCIFMolecule(const std::string& path, const model::ReadP
   model::TCrystal crystal;
   model::ReportProgress(progress, "Reading the file", 0);
   (void)ReadCIF(path, crystal, table);
+  // One cell, without the boundary images on its far faces: each atom once, as a periodic cell
+  // holds it.
   crystal.m_bDeleteBoundary = true;
   crystal.m_nA = crystal.m_nB = crystal.m_nC = 1;
   TCrystalMaker maker;
@@ -70,6 +72,7 @@ std::string CIFMoleculeText(const fileio::MoleculeData& m, const std::string& pa
       {"_cell_angle_gamma", degrees(dot(a, b) / (la * lb))}};
   for (const auto& [tag, value] : constants)
     out += std::string(tag) + " " + model::FormatFloatDot("0.00000", value) + "\n";
+  // The atoms are written as they stand, in P 1, so reading the file back applies no symmetry.
   out += "_symmetry_space_group_name_H-M 'P 1'\n_symmetry_Int_Tables_number 1\n"
          "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n"
          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
@@ -78,9 +81,11 @@ std::string CIFMoleculeText(const fileio::MoleculeData& m, const std::string& pa
   const V ra = cross(b, c), rb = cross(c, a), rc = cross(a, b);
   int n = 0;
   for (const fileio::MoleculeAtom& atom : m.atoms) {
+    // Relative to the cell's origin, as fractional coordinates are.
     const V p = {atom.x - m.cell.origin[0], atom.y - m.cell.origin[1], atom.z - m.cell.origin[2]};
     std::string symbol = model::AtomicNumberToSymbol(atom.element);
     if (symbol.empty()) symbol = "X";
+    // The symbol and a running number make each label unique in the file.
     out += symbol + std::to_string(++n) + " " + symbol;
     for (const V& r : {ra, rb, rc}) out += " " + model::FormatFloatDot("0.000000", dot(p, r) / volume);
     out += "\n";

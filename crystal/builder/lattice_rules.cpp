@@ -55,6 +55,7 @@ LatticeConstants ConstrainLattice(int iCS, int iA, int iB, int iC,
   const int ua = std::abs(iA), ub = std::abs(iB), uc = std::abs(iC);
   switch (iCS) {
     case 2:
+      // Monoclinic: the two angles at the unique axis are right angles.
       if (ub == 2) {
         fix(Alpha, 90), fix(Gamma, 90);
       } else if (ua == 2) {
@@ -69,6 +70,8 @@ LatticeConstants ConstrainLattice(int iCS, int iA, int iB, int iC,
     case 4:
     case 5:
     case 6: {
+      // The two axes across the principal one are equal, at 90 degrees in a tetragonal cell and 120
+      // in a trigonal or hexagonal one.
       const double wide = iCS == 4 ? 90 : 120;
       if (uc == 3) {
         tie(B, A), fix(Alpha, 90), fix(Beta, 90), fix(Gamma, wide);

@@ -8,6 +8,8 @@ namespace crystal::builder {
 int DropPeriodicDuplicates(model::TCrystal& crystal, double tolerance) {
   std::vector<model::TAtom> kept;
   int dropped = 0;
+  // The fractional difference to the nearest image, so atoms either side of a cell face compare by
+  // their true distance; through the cell vectors it is a length in Å, like the tolerance.
   const auto wrap = [](double d) { return d - std::round(d); };
   for (const model::TAtom& atom : crystal.m_FracAsym) {
     bool same = false;

@@ -102,6 +102,7 @@ PointGroupResult ReadPointGroupOutput(std::string_view text, const std::string& 
           }
         }
         if (r.error.empty()) r.error = "Error";
+        // An error leaves no part of a symmetry or of the atoms for the caller to show.
         r.symmetry = model::TSymmetry();
         r.atoms.DeleteAll();
         return r;
@@ -114,6 +115,7 @@ PointGroupResult ReadPointGroupOutput(std::string_view text, const std::string& 
       if (name == "Mirror") section = Section::Mirror;
       continue;
     }
+    // The tool writes the elements' directions only: they all pass through the origin.
     const model::TVector3 origin{};
     switch (section) {
       case Section::None:
@@ -140,6 +142,7 @@ PointGroupResult ReadPointGroupOutput(std::string_view text, const std::string& 
         r.symmetry.SetS(integer(f[0]), origin, vec(1));
         break;
       case Section::Mirror:
+        // The plane's type is not kept: its normal is enough to reflect by.
         need(4, "type nx ny nz");
         r.symmetry.SetM(origin, vec(1));
         break;

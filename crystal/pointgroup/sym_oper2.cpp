@@ -27,6 +27,8 @@ std::vector<model::TMatrix33> Powers(const model::TMatrix33& e, const model::TMa
 }  // namespace
 
 TSymOper2::TSymOper2() : m_mE(model::TMatrix33::Identity()) {
+  // Five kinds: identity, inversion, proper rotations, improper rotations and mirrors; a list
+  // that is not empty starts with the identity.
   for (int c = 0; c < 5; ++c) m_Sm0.push_back({{m_mE}});
   Update();
 }
@@ -37,6 +39,7 @@ void TSymOper2::SetInv() {
 
 void TSymOper2::SetCn(const model::TVector3& v, int n) {
   if (n <= 0) {
+    // An axis without an order keeps its place, so the lists stay in step with the axes.
     m_Sm0[2].push_back({});
     return;
   }
@@ -62,6 +65,7 @@ model::TMatrix33 TSymOper2::MirrorMatrix(const model::TVector3& v) {
   model::TMatrix33 m;
   const double c[3] = {v.x, v.y, v.z};
   for (int i = 0; i < 3; ++i) {
+    // The reflection across the plane of unit normal v: I - 2 v v^T.
     for (int j = 0; j < 3; ++j) m.e[i][j] = (i == j ? 1.0 : 0.0) - 2 * c[i] * c[j];
   }
   return m;
@@ -71,6 +75,7 @@ void TSymOper2::Update() {
   m_Sm1 = {m_mE};
   for (const auto& category : m_Sm0) {
     for (const auto& list : category) {
+      // Each list's first entry is the identity, already in the set.
       for (std::size_t k = 1; k < list.size(); ++k) m_Sm1.push_back(list[k]);
     }
   }
@@ -80,12 +85,15 @@ void TSymOper2::Execute(std::vector<model::TVector3>& vectors) {
   Update();
   const std::size_t count = vectors.size();
   for (std::size_t m = 1; m < m_Sm1.size(); ++m) {
+    // Images of the vectors given only: the new ones are not operated on again.
     for (std::size_t j = 0; j < count; ++j) vectors.push_back(m_Sm1[m] * vectors[j]);
   }
 }
 
 void Symmetrize(const model::TSymmetry& symmetry, model::TGroup<model::TAtom>& atoms) {
   if (symmetry.m_bCenter) {
+    // An atom within kSnapTolerance of a symmetry element is put on it, so its images coincide
+    // instead of lying side by side.
     for (model::TAtom& a : atoms) {
       if ((a.m_position - symmetry.m_vCenter).Norm() < kSnapTolerance) {
         a.m_position = symmetry.m_vCenter;
@@ -97,6 +105,7 @@ void Symmetrize(const model::TSymmetry& symmetry, model::TGroup<model::TAtom>& a
       for (const model::TCrystalLine& axis : axes) {
         if (axis.m_vDirect.Norm2() == 0) continue;
         const model::TVector3 d = axis.m_vDirect.GetNormalized();
+        // The axes pass through the origin: this is the atom's foot on the axis.
         const model::TVector3 q = d * (a.m_position * d);
         if ((q - a.m_position).Norm() < kSnapTolerance) a.m_position = q;
       }

@@ -12,6 +12,8 @@ void centre(TGroup<TAtom>& Atoms, Centring centring) {
   const auto shifts = centringTranslations(centring);
   const int L = static_cast<int>(shifts.size());
   const int N = Atoms.GetCount();
+  // Copy l of atom k goes to slot k + N (l - 1); copy 1 has the zero shift, so the first N atoms
+  // stay where they were.
   Atoms.SetCount(N * L);
   for (int k = 0; k < N; ++k) {
     const TAtom record = Atoms.GetItem(k);

@@ -3,6 +3,7 @@
 namespace spacegroups {
 namespace {
 
+// Twelfths of a cell edge, so that 1/2, 1/3, 1/4 and 1/6 are all exact.
 constexpr Twelfths3 kZero{0, 0, 0};
 constexpr std::array<Twelfths3, 1> kP{kZero};
 constexpr std::array<Twelfths3, 2> kA{kZero, Twelfths3{0, 6, 6}};
@@ -12,6 +13,7 @@ constexpr std::array<Twelfths3, 2> kI{kZero, Twelfths3{6, 6, 6}};
 // Face centring in the order the expanders have always written it: A face, C face, B face.
 constexpr std::array<Twelfths3, 4> kF{kZero, Twelfths3{0, 6, 6}, Twelfths3{6, 6, 0},
                                       Twelfths3{6, 0, 6}};
+// R on hexagonal axes, obverse setting: (2/3, 1/3, 1/3) and (1/3, 2/3, 2/3).
 constexpr std::array<Twelfths3, 3> kR{kZero, Twelfths3{8, 4, 4}, Twelfths3{4, 8, 8}};
 
 }  // namespace

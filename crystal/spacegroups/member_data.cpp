@@ -12,6 +12,7 @@ constexpr SymmetryOperation none{};
 }  // namespace
 
 // Triclinic and monoclinic members: positions 2 to m, each setting written out.
+// In the names, _B or _C is the unique axis and _1 to _3 the cell choice.
 constexpr ListedRow kListedRows[] = {
     {"SG001", 1, Centring::P, 1, {none, none, none}},
     {"SG002", 2, Centring::P, 2, {op("-x,-y,-z"), none, none}},
@@ -357,6 +358,7 @@ constexpr OrthorhombicRow kOrthorhombicRows[] = {
 };
 
 // Tetragonal members: generating positions (2), (3), (5), (9).
+// _OC1 and _OC2 are the two origin choices of one group.
 constexpr GeneratedRow kTetragonalRows[] = {
     {"SG075", 75, 4, Centring::P, {op("-x,-y,z"), op("-y,x,z"), none, none}},
     {"SG076", 76, 4, Centring::P, {op("-x,-y,z+1/2"), op("-y,x,z+1/4"), none, none}},
@@ -614,6 +616,7 @@ constexpr GeneratedRow kTetragonalRows[] = {
 
 // Trigonal and hexagonal members, on hexagonal axes except the two _RM members: generating
 // positions (2), (4), (7), (13).
+// _HX and _RM are one group on hexagonal and on rhombohedral axes.
 constexpr GeneratedRow kHexagonalRows[] = {
     {"SG143", 143, 3, Centring::P, {op("-y,x-y,z"), none, none, none}},
     {"SG144", 144, 3, Centring::P, {op("-y,x-y,z+1/3"), none, none, none}},
@@ -696,6 +699,7 @@ constexpr GeneratedRow kHexagonalRows[] = {
 };
 
 // Cubic members: generating positions (2), (3), (13), (25).
+// _OC1 and _OC2 are the two origin choices of one group.
 constexpr GeneratedRow kCubicRows[] = {
     {"SG195", 195, 12, Centring::P, {op("-x,-y,z"), op("-x,y,-z"), none, none}},
     {"SG196", 196, 12, Centring::F, {op("-x,-y,z"), op("-x,y,-z"), none, none}},

@@ -74,6 +74,8 @@ void appendProducts(Ops& ops, const SymmetryOperation& g, std::size_t count) {
 
 Ops tetragonalPositions(const GeneratedRow& row) {
   const auto& g = row.generators;
+  // Positions (1) to (4): the identity, the two generators and their product, as the Tables order
+  // them.
   Ops ops{identityOperation(), g[0], g[1], compose(g[1], g[0])};
   if (row.count >= 8) appendProducts(ops, g[2], 4);
   if (row.count >= 16) appendProducts(ops, g[3], 8);
@@ -82,6 +84,7 @@ Ops tetragonalPositions(const GeneratedRow& row) {
 
 Ops hexagonalPositions(const GeneratedRow& row) {
   const auto& g = row.generators;
+  // The 3-fold and its square give positions (1) to (3).
   Ops ops{identityOperation(), g[0], compose(g[0], g[0])};
   if (row.count >= 6) appendProducts(ops, g[1], 3);
   if (row.count >= 12) appendProducts(ops, g[2], 6);
@@ -92,6 +95,8 @@ Ops hexagonalPositions(const GeneratedRow& row) {
 Ops cubicPositions(const GeneratedRow& row) {
   const auto& g = row.generators;
   Ops ops{identityOperation(), g[0], g[1], compose(g[0], g[1])};
+  // The 3-fold along the body diagonal is the same in every cubic group, so it is built in rather
+  // than listed.
   const SymmetryOperation threeFold = parseTriplet("z,x,y");
   ops.push_back(threeFold);
   for (std::size_t j = 1; j < 4; ++j) ops.push_back(compose(threeFold, ops[j]));
@@ -106,6 +111,7 @@ Ops cubicPositions(const GeneratedRow& row) {
 void addGenerated(std::vector<Member>& out, std::span<const GeneratedRow> rows,
                   Ops (*positions)(const GeneratedRow&)) {
   for (const GeneratedRow& row : rows) {
+    // A name longer than "SG075" carries its setting: _OC1 and _HX are setting 1.
     const bool twoSettings = row.name.size() > 5;
     const int setting =
         twoSettings ? (row.name.back() == '1' || row.name.back() == 'X' ? 1 : 2) : 0;
@@ -120,6 +126,8 @@ std::vector<Member> buildMembers() {
     Ops ops{identityOperation()};
     for (int j = 1; j < row.count; ++j) ops.push_back(row.operations[j - 1]);
     int setting = 0;
+    // "SG003_B" is setting 1 and "_C" setting 2; "SG005_B_1" to "_C_3" count 1 to 6 over unique
+    // axis and cell choice.
     if (row.name.size() == 7) setting = row.name.back() == 'B' ? 1 : 2;
     if (row.name.size() == 9) setting = (row.name[6] == 'B' ? 0 : 3) + (row.name.back() - '0');
     out.push_back({row.name, row.group, setting, row.centring, std::move(ops)});
@@ -216,6 +224,7 @@ int settingCount(Kind kind) {
 
 // Index of each group's first member, so that dispatch is one subtraction.
 struct FirstMembers {
+  // Groups 1 to 230; first[231] is where the last group's members end.
   std::array<int, 232> first{};
   FirstMembers() {
     int index = 0;
@@ -242,6 +251,7 @@ std::optional<MemberId> memberFor(int iSG, int iSt) {
   static const FirstMembers table;
   if (iSG < 1 || iSG > 230) return std::nullopt;
   const int count = settingCount(kindOf(iSG));
+  // A group of one setting takes no setting number.
   if (count == 1) return static_cast<MemberId>(table.first[iSG]);
   if (iSt < 1 || iSt > count) return std::nullopt;
   return static_cast<MemberId>(table.first[iSG] + iSt - 1);

@@ -24,10 +24,12 @@ std::string toTriplet(const SymmetryOperation& op) {
     }
     const int t = op.translation[k];
     if (t != 0) {
+      // The translation in twelfths reduces to its plain fraction: 6 prints as 1/2.
       const int divisor = std::gcd(t, kTwelfths);
       if (!first) text += '+';
       text += std::to_string(t / divisor) + '/' + std::to_string(kTwelfths / divisor);
     } else if (first) {
+      // A row with neither a coordinate nor a translation still needs a term.
       text += '0';
     }
   }

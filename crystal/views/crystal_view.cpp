@@ -72,6 +72,7 @@ void TCrystalView::DrawBond(int i) {
   if (!a1.m_visible || !a2.m_visible) return;
   const TVector3 p1 = m_vXYZ.at(static_cast<std::size_t>(b.m_iAtom1));
   const TVector3 p2 = m_vXYZ.at(static_cast<std::size_t>(b.m_iAtom2));
+  // A bond of zero length has no direction to draw a tube along.
   if ((p1 - p2).Norm() == 0) return;
   // Bonds to replicas are thin half-bright lines for the same reason.
   if (crystalParam().m_bTranslucent && (a1.m_replicated || a2.m_replicated)) {

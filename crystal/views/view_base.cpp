@@ -20,6 +20,7 @@ TViewBase::TViewBase(ui::Image& image) : m_Image(&image), m_canvas(image.Canvas(
 
 void TViewBase::ensureBitmap() {
   const ui::Bitmap& picture = m_Image->Picture();
+  // The bitmap follows the control's size, so a resized window draws at full size.
   if (picture.Width() != m_Image->Width() || picture.Height() != m_Image->Height())
     m_Image->SetPicture(ui::Bitmap(m_Image->Width(), m_Image->Height()));
 }
@@ -41,6 +42,7 @@ TPixel TViewBase::ToPixel(const TVector2& q) const {
 }
 
 void TViewBase::SetBrushColor(const TRGB& c) {
+  // Setting a colour means a fill is wanted, which a clear brush would not paint.
   if (m_canvas.Brush.Style == ui::TBrushStyle::Clear) m_canvas.Brush.Style = ui::TBrushStyle::Solid;
   m_canvas.Brush.Color = c.GetColor();
 }
@@ -116,6 +118,7 @@ namespace {
 // 0.1 length units across the bond's projection; zero for a bond along the viewing axis.
 TVector3 sideOffset(const TVector3& p1, const TVector3& p2) {
   const TVector3 d = p2 - p1;
+  // In the screen plane: the bond's projection turned a right angle about the view axis.
   TVector3 n{d.y, -d.x, 0};
   if (n.Norm2() == 0) return n;
   return n.GetNormalized() * 0.1;

@@ -11,6 +11,7 @@ void TModel::Init() {
   m_bModified = false;
 }
 
+// Only a model that holds a lattice can answer; the base refuses loudly rather than make one up.
 void TModel::GetLatticeVector(TVector3&, TVector3&, TVector3&) const {
   throw AbstractError("TModel.GetLatticeVector");
 }

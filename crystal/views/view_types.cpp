@@ -9,6 +9,7 @@ namespace crystal::views {
 using model::TVector3;
 
 double TPixel::Norm() const {
+  // In 64 bits, so the squares of large pixel offsets do not overflow.
   const std::int64_t sum = std::int64_t{x} * x + std::int64_t{y} * y;
   return std::sqrt(static_cast<double>(sum));
 }
@@ -21,6 +22,7 @@ TVector2 TVector2::Create(std::span<const double> xy) {
 }
 
 double TVector2::xy(int i) const {
+  // 1-based; any other index reads 0.
   if (i == 1) return x;
   if (i == 2) return y;
   return 0.0;
@@ -32,6 +34,7 @@ double TVector2::Norm() const {
 
 TVector2 TVector2::Normalize() const {
   const double n = Norm();
+  // A zero vector has no direction: it stays zero rather than turning into NaN.
   if (n == 0.0) return {};
   return *this / n;
 }
