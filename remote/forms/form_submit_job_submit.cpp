@@ -27,6 +27,21 @@
 namespace fs = std::filesystem;
 
 namespace remote {
+namespace {
+
+// The site client's "-a" word names the program it runs for any entry; a Gaussian one needs
+// the input saved as Gaussian's, whichever version the engine table knows by that name.
+bool siteProgramIsGaussian(const std::string& method) {
+  for (std::size_t at = method.find("-a "); at != std::string::npos;
+       at = method.find("-a ", at + 1)) {
+    const std::size_t start = at + 3;
+    const std::size_t end = method.find_first_of(" \t", start);
+    if (IsGaussianKind(method.substr(start, end - start))) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 SubmitSpec TFormSubmitJob::submitSpec(int jobIndex, int count) const {
   SubmitSpec s;
@@ -122,10 +137,10 @@ void TFormSubmitJob::SubmitCosmo() {
 }
 
 void TFormSubmitJob::SubmitOneJob(int jobIndex) {
-  const std::string program = ComboBoxProgramB->Text();
-  const RemoteJob kind = RemoteJobOf(program);
-  // The Gaussian versions the Program box lists read their processor count from Link 0.
-  if (program == "g09" || program == "g03" || program == "g03l" || program == "g98") {
+  // By the engine table's kind, so that a Gaussian version typed in (g16, g09d) reads its
+  // processor count from Link 0 as the listed ones do.
+  const RemoteJob kind = RemoteJobOf(ComboBoxProgramB->Text());
+  if (kind == RemoteJob::Gaussian) {
     try {
       qm::gaussian::ReadGaussianLink0();
     } catch (const std::exception& e) {
@@ -156,8 +171,7 @@ void TFormSubmitJob::sendsubClick() {
   }
   const std::string entry = ComboBoxProgram->Text();
   const std::string method = ComboBoxMethod->Text();
-  const bool gaussian = IsGaussianKind(entry) || method.find("-a g0") != std::string::npos ||
-                        method.find("-a g1") != std::string::npos;
+  const bool gaussian = IsGaussianKind(entry) || siteProgramIsGaussian(method);
   if (gaussian || entry == "dispat") {
     if (const FileParts f = file();
         gaussian && !fileio::HasFormatExtension("gaussian-input", f.path)) {

@@ -5,8 +5,10 @@
 #include <fstream>
 
 #include "engines/md/gromacs/gromacs_settings.h"
+#include "engines/qm/engine_inputs.h"
 #include "engines/solid/qe_keywords.h"
 #include "fileio/central_io.h"
+#include "model/debug_log.h"
 #include "model/md_cell.h"
 #include "model/molecule_store.h"
 #include "model/process_globals.h"
@@ -385,6 +387,50 @@ TEST_F(FormSubmitJobTest, TheSiteClientSubmitsTheGaussianInputItself) {
       << dialogs.messages().back();
 }
 
+// The site client runs the program its "-a" word names; a Gaussian one gets the structure
+// saved as a Gaussian input first, as a Gaussian entry does.
+TEST_F(FormSubmitJobTest, TheSiteClientTakesAGaussianInputForAnyGaussianVersion) {
+  model::ResetStore();
+  model::AllocAtomArrays();
+  model::AllocBondArrays();
+  model::addAtom("O", 8, 0, 0, 0);  // a molecule to write
+  const std::string savedKeywords = qm::KeywordText;
+  qm::KeywordText = "#p hf/sto-3g\r\n";  // the head a Gaussian input is saved with
+  program.write("quorva_server.ini",
+                "2 2 22 15 \"/nonexistent/st_setup.bat\" st * * A1C9BDE52741F497 g09 \"\" \"\" "
+                "-q s\r\n");
+  start();
+  click("setserver");  // the profile's fields open for editing
+  struct Case {
+    const char* entry;
+    const char* method;
+    const char* sent;  // the file the site client is given
+  };
+  const Case cases[] = {
+      {"g16", "-q s", "h2o.gjf"},
+      {"nwchem", "-q s -a g16", "h2o.gjf"},
+      {"nwchem", "-q s -a g98", "h2o.gjf"},
+      {"nwchem", "-a nwchem -q s", "h2o.xyz"},
+      {"lammps", "-q s -a lammps", "h2o.xyz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + " " + c.method);
+    current("h2o.xyz");
+    ASSERT_TRUE(form->ComboBoxProgram->userSetText(c.entry));
+    ASSERT_TRUE(form->ComboBoxMethod->userSetText(c.method));
+    form->MemoTerminal->Clear();
+    dialogs.answerMessage(ui::mrOk);
+    form->sendsubClick();
+    const std::string sent = c.sent;
+    EXPECT_NE(form->MemoTerminal->Text().find("> stsubmit " + std::string(c.method) + " -f " +
+                                              sent + " -a " + sent),
+              std::string::npos)
+        << form->MemoTerminal->Text();
+    EXPECT_EQ(m_file, work.file(sent));
+  }
+  qm::KeywordText = savedKeywords;
+}
+
 TEST_F(FormSubmitJobTest, QuantumEspressoContinueZipsTheOutputFolderForTheUpload) {
   auto& keywords = solid::qeKeywords();
   const solid::TQECtrl savedCtrl = keywords.SavedCtrl;
@@ -574,6 +620,45 @@ TEST_F(FormSubmitJobTest, AQueueWithoutSubmitCommandSendsNothing) {
             std::string::npos)
       << form->MemoTerminal->Text();
   EXPECT_FALSE(work.exists("quorva_ps.log"));
+}
+
+// The host has no server, so each submission stops at the first contact; the submit command
+// it logged on the way shows which processor count replaced "$np".
+TEST_F(FormSubmitJobTest, TheSubmittedProcessCountFollowsTheProgramKind) {
+  const std::string savedKeywords = qm::KeywordText;
+  const int savedGamessCpus = model::GamessNCpus;
+  qm::KeywordText = "%nproc=8\r\n#p hf/sto-3g\r\n";
+  model::GamessNCpus = 3;
+  std::vector<std::string> logged;
+  const int handler =
+      model::debugLogHandlers().add([&](const std::string& text) { logged.push_back(text); });
+  program.write("quorva_server.ini", "0 2 " + std::to_string(remote::FreeLocalPort()) +
+                                         " 5 \"\" pbs 127.0.0.1 u A1C9BDE52741F497 g09 "
+                                         "\"calc\" \"\" -l ppn=$np\r\n");
+  start();
+  current("h2o.gjf");
+  click("setserver");  // the profile's fields open for editing
+  struct Case {
+    const char* program;  // as typed into the Program box
+    const char* count;
+  };
+  const Case cases[] = {
+      {"g09", "8"}, {"g16", "8"},    {"g09d", "8"},   {"g03l", "8"},  {"~/g16.sh", "8"},
+      {"g98", "8"}, {"gamess", "3"}, {"nwchem", "3"}, {"mopac", "3"}, {"lammps", "3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    ASSERT_TRUE(form->ComboBoxProgram->userSetText(c.program));
+    logged.clear();
+    form->bsubClick();
+    std::string submit;
+    for (const std::string& text : logged)
+      if (text.find("qsub") != std::string::npos) submit = text;
+    EXPECT_NE(submit.find("'ppn=" + std::string(c.count) + "'"), std::string::npos) << submit;
+  }
+  model::debugLogHandlers().remove(handler);
+  qm::KeywordText = savedKeywords;
+  model::GamessNCpus = savedGamessCpus;
 }
 
 TEST_F(FormSubmitJobTest, TheTemplateEditorMakesAMissingTemplateFirst) {
