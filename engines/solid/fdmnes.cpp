@@ -175,13 +175,14 @@ std::vector<std::string> FDMNESBatchLines(const std::string& folder, const std::
     return "\"" + platform::batchName(name, platform::BatchQuoting::Quoted) + "\"";
   };
   const std::string programFolder = fs::path(program).parent_path().string();
+  // FDMNES looks for its space-group and cross-section tables in the working folder, hence
+  // the two copies.
   return {"@echo off",
           "echo ******************************",
           "echo **  FDMNES Start            **",
           "echo ******************************",
           "@echo on",
           "cd " + quoted(folder),
-          // FDMNES looks for its space-group and cross-section tables in the working folder.
           "copy " + quoted(joined(programFolder, "spacegroup.txt")) + " .",
           "copy " + quoted(joined(programFolder, "xsect.dat")) + " .",
           quoted(program) + " | " + quoted(appPath + "lommerin") + " " + quoted(log),
