@@ -236,9 +236,9 @@ void QEAttributeTables::ApplyAttributeTypes() {
 }
 
 bool QEAttributeTables::HasMissingPseudo() const {
+  // Only the placeholder: no file was found for that species.
   return std::any_of(
       PseudoList.begin(), PseudoList.end(),
-      // Only the placeholder: no file was found for that species.
       [](const std::vector<std::string>& list) { return list.front() == kUndefined; });
 }
 

@@ -118,9 +118,9 @@ DPDPotential parseDPDPotential(std::string_view text, const std::string& path) {
     p.Bond.R0 = numberOrMinusOne(at(3 * species + 5));
     p.Bond.K = numberOrMinusOne(at(3 * species + 7));
   }
+  // r counts the pairs i <= j in the order the writer puts them out.
   long r = 0;
   for (std::size_t i = 0; i < p.slSpecies.size(); ++i)
-    // r counts the pairs i <= j in the order the writer puts them out.
     for (std::size_t j = i; j < p.slSpecies.size(); ++j, ++r) {
       p.Nonbond[i][j].Aij = numberOrMinusOne(at(3 * species + 10 + 2 * r));
       p.Nonbond[i][j].Rcut =

@@ -133,8 +133,8 @@ void readSections(TextReader& r, FerrunelStructure& s) {
       s.atomSpecies.resize(static_cast<std::size_t>(n));
     } else if (t[0] == "$CONNECTIVITY") {
       const int twice = r.count(t, 2 * kMaxAtoms, "bond number count");
+      // An odd count leaves the last number without a partner; it is not read.
       const std::vector<std::string_view> v =
-          // An odd count leaves the last number without a partner; it is not read.
           r.values(static_cast<std::size_t>(twice / 2 * 2), "bonded atom numbers");
       s.bonds.clear();
       for (std::size_t k = 0; k + 1 < v.size() && k + 1 < static_cast<std::size_t>(twice); k += 2) {

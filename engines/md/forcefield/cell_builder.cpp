@@ -110,8 +110,8 @@ TMDMol readMol2Species(const std::string& path) {
   }
   // One site per ATOM line, counted by the charges kept for them.
   mol.Nsite = std::to_string(mol.dCharge.GetCount());
+  // A bond to an atom the file does not have, or from an atom to itself, is dropped.
   for (const std::array<int, 3>& b : bonds)
-    // A bond to an atom the file does not have, or from an atom to itself, is dropped.
     if (b[0] >= 1 && b[1] >= 1 && b[0] <= mol.dCharge.GetCount() &&
         b[1] <= mol.dCharge.GetCount() && b[0] != b[1])
       mol.bonds.push_back(b);

@@ -106,9 +106,9 @@ std::vector<std::string> generateScriptLines(const std::vector<TMDMol>& mols,
     if (!anyFixed) {
       lines.push_back("cp mol" + i + ".gro gmx_tmp.gro");
     } else {
+      // Two .gro files joined: the counts added, both atom lists, and a box line that
+      // editconf replaces.
       append(lines,
-             // Two .gro files joined: the counts added, both atom lists, and a box line that
-             // editconf replaces.
              {atomCountOf("n0", "gmx_tmp.gro"), atomCountOf("n1", "mol" + i + ".gro"),
               "natm=`expr $n1 + $n0`", "echo \"concatenated coordinate files\" > gmx_tmp_tmp.gro",
               "echo $natm >> gmx_tmp_tmp.gro",
@@ -136,17 +136,17 @@ std::vector<std::string> generateScriptLines(const std::vector<TMDMol>& mols,
     const TMDMol& mol = mols[k];
     if (!mol.bInsertRandom) continue;
     const int i = static_cast<int>(k);
+    // Water fills the box from a solvent box; other species go in one by one, 100 tries each.
     const std::string tool =
-        // Water fills the box from a solvent box; other species go in one by one, 100 tries each.
         mol.Name == "WATER" ? "gmx solvate -cp" : "gmx insert-molecules -try 100 -f";
     append(lines, {"echo ", "rm -f gmx_tmp_water_tmp.gro",
                    tool + " gmx_tmp_water.gro -o gmx_tmp_water_tmp.gro " +
                        GetOptSolvate(mols, i, settings),
                    "set +v", "echo ", "echo "});
     appendFailureCheck(lines, "gmx_tmp_water_tmp.gro", "Failed to solvate.", "6");
+    // The molecules added: the atoms added over the sites of one molecule.
     append(lines, {"set -v", atomCountOf("n0", "gmx_tmp_water.gro"),
                    atomCountOf("n1", "gmx_tmp_water_tmp.gro"), "n2=" + GetNsite(mols, i, settings),
-                   // The molecules added: the atoms added over the sites of one molecule.
                    "nmol=`expr \\( $n1 - $n0 \\) / $n2`"});
     // A count asked for but not reached fails the build rather than giving a thinner cell.
     if (model::StrToIntDef(mol.Nmol, 0) > 0)

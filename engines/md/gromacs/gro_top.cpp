@@ -148,10 +148,10 @@ void TGroTop::read(const std::string& path) {
     else
       GroTopMol.back().sMoleculetype = c;
   }
+  // Includes from a force-field folder (name.ff/) belong to the force field; the others are the
+  // solvent and ion topologies added beside it.
   slIncludedSolvent.clear();
   for (const std::string& f : slIncludeFiles)
-    // Includes from a force-field folder (name.ff/) belong to the force field; the others are the
-    // solvent and ion topologies added beside it.
     if (f.find(".ff/") == std::string::npos) slIncludedSolvent.push_back(f);
   bLoaded = true;
 }

@@ -198,9 +198,9 @@ void CollectSolvents(const std::string& programFolder) {
   const fs::path app = programFolder, library = SolventLibraryFolder(programFolder);
   std::error_code ec;
   fs::create_directories(library, ec);
+  // A solvent already in the library is kept as it is, edits included.
   for (const std::string& stem : solventsIn(app))
     for (const std::string& name : {stem + ".gro", stem + ".itp", stem + "_OPLS.itp"})
-      // A solvent already in the library is kept as it is, edits included.
       fs::copy_file(app / name, library / name, fs::copy_options::skip_existing, ec);
 }
 

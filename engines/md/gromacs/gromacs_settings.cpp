@@ -354,8 +354,8 @@ std::string GromacsKeywords::GetOptSolvate(int slot) const {
 
 std::string GromacsKeywords::GetOptGenion() const {
   const GromacsSettings& s = settings;
+  // -neutral adds the ions that cancel the charge on top of those for the concentration.
   if (s.bNeutral)
-    // -neutral adds the ions that cancel the charge on top of those for the concentration.
     return "-neutral -conc " + s.strConcentration + " -pname " + s.strPositiveionSelect +
            " -nname " + s.strNegativeionSelect;
   return "-pname " + s.strPositiveionSelect + " -np " + s.strPositiveionNumber + " -nname " +
@@ -487,8 +487,8 @@ void ReadSettingText(const std::string& text, const std::string& path, GromacsSe
     for (const SettingField& f : kSettingFields) {
       if (key != f.key) continue;
       if (const auto* flag = std::get_if<bool S::*>(&f.member)) readFlag(value, s.*(*flag));
+      // A count that is no number keeps the former value.
       if (const auto* integer = std::get_if<int S::*>(&f.member))
-        // A count that is no number keeps the former value.
         s.*(*integer) = model::StrToIntDef(value, s.*(*integer));
       std::string* member = textOf(f, s);
       if (!member) break;

@@ -77,10 +77,10 @@ void saveGroFile(const std::string& path) {
                                                     s.AtomSymbol[i], ++serial, r);
     if (!fits) throwUnfitCoordinate(path, i);
   }
+  // A .gro needs a box line; a 1 nm cube stands in when no cell is set.
   if (md::CellExists)
     out += groBoxLine({md::CellA(), md::CellB(), md::CellC()}, !md::TMD::IsCuboidCell());
   else
-    // A .gro needs a box line; a 1 nm cube stands in when no cell is set.
     out += "1.0 1.0 1.0";
   out += "\r\n";
   fileio::writeFileAtomically(path, out);

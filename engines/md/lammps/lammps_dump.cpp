@@ -120,9 +120,9 @@ class DumpReader {
     for (std::size_t k = 2; k < w.size(); ++k) {
       const int column = static_cast<int>(k) - 2;
       if (w[k] == "id") c.id = column;
+      // Of two coordinate sets (x and xu, say), the one first in the header is used.
       for (int s = 0; s < 3; ++s)
         for (int axis = 0; axis < 3; ++axis)
-          // Of two coordinate sets (x and xu, say), the one first in the header is used.
           if (w[k] == sets[s][axis] && c.position[axis] < 0) {
             c.position[axis] = column;
             if (s == 0) c.scaled = true;

@@ -50,9 +50,9 @@ std::string writeOwnDataFile(const std::string& path, const std::string& units,
     for (int i = 1; i <= n; ++i) {
       LammpsDataInput::Atom a;
       // The type list ignores case, so the label is found the same way.
+      // LAMMPS counts types from 1.
       for (std::size_t t = 0; t < in.typeLabels.size(); ++t)
         if (model::UpperCase(in.typeLabels[t]) == model::UpperCase(s.AtomSymbol[i]))
-          // LAMMPS counts types from 1.
           a.type = static_cast<int>(t) + 1;
       a.molecule = s.AtomMolecule[i];
       a.charge = model::GetAtomCharge(i);
