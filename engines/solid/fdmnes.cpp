@@ -85,6 +85,7 @@ std::vector<std::string> FDMNESParamErrors(const TFDMNESParam& p, int atomCount)
   const bool bounds = readNumber(p.RangeLow, low) && readNumber(p.RangeHigh, high);
   if (!bounds || low >= high) errors.push_back("ERROR: invalid range.");
   if (!readNumber(p.Radius, radius) || radius <= 0) errors.push_back("ERROR: invalid radius.");
+  // The absorber is an atom's place in the list, from 1.
   if (p.TargetAtom < 1 || p.TargetAtom > atomCount) {
     errors.push_back("ERROR: invalid target atom.");
   }
@@ -102,6 +103,7 @@ std::string FDMNESRangeLine(const TFDMNESParam& p) {
 }
 
 std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::string& base) {
+  // Absorber names the absorbing atom by its place, Filout the base name of the results.
   std::vector<std::string> lines = {"Absorber", std::to_string(p.TargetAtom), "Filout", base,
                                     "Range",    FDMNESRangeLine(p)};
   // Energies given as photon energies rather than relative to the edge.
@@ -144,6 +146,7 @@ std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::stri
                       general(f.y) + " " + general(f.z));
     }
   }
+  // The broadened spectrum, which FDMNES writes as _conv.txt.
   if (p.Convolution) lines.push_back("Convolution");
   lines.push_back("End");
   return lines;

@@ -130,6 +130,7 @@ void TQEParams::ChangePreset(const std::string& input) {
   if (input == "non-SCF") {
     Task = "non-SCF";
     Ktype = "Cartesian(2pi/a)";
+    // Gamma, X, L and W of an fcc lattice in 2pi/a, each of weight 1.
     Kpoints = {"0.0 0.0 0.0 1", "1.0 0.0 0.0 1", "0.5 0.5 0.5 1", "0.5 1.0 0.0 1"};
     AutoSetNbands = false;
   } else if (input == "Bands") {
@@ -139,6 +140,7 @@ void TQEParams::ChangePreset(const std::string& input) {
   } else if (input == "DOS") {
     Task = "non-SCF";
     Ktype = "Automatic";
+    // An 8x8x8 grid shifted by half a step on each axis.
     Kpoints = {"8 8 8 1 1 1"};
     Occupations = "Tetrahedra";
   } else if (input == "Relax") {
@@ -213,6 +215,7 @@ std::vector<std::string> TQEParams::GetInputFileHeader() const {
   plain("  ecutrho = ", CutoffChargeDensity);
   // Otherwise pw.x chooses the number of bands itself.
   if (!AutoSetNbands) plain("  nbnd = ", Nbands);
+  // "(default)" leaves the occupations to pw.x.
   if (Occupations != "(default)") quoted("  occupations = '", model::LowerCase(Occupations));
   if (IsForCPMD()) {
     h.push_back("  nr1b = 24,");

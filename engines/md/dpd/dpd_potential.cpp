@@ -96,6 +96,7 @@ DPDPotential parseDPDPotential(std::string_view text, const std::string& path) {
   const std::vector<std::string_view> lines = model::SplitLineViews(text);
   // The file is read by position, caption lines included: line 1 holds the species count.
   int n = 0;
+  // A count that is no number reads as no species at all.
   if (lines.size() > 1 && !model::TryStrToInt(lines[1], n)) n = 0;
   // Index of the last value line (the final Rcut): the species and mass blocks, the two bond
   // values, then two lines ([i,j] and value) per pair i <= j in each of the Aij and Rcut blocks.
@@ -136,6 +137,7 @@ std::string DPDPotentialFolder() {
 std::vector<std::string> ListDPDPotentialFiles(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;
+  // The folder is made on first use.
   fs::create_directories(folder, ec);
   if (ec || !fs::is_directory(folder, ec)) {
     model::ShowMessage("ERROR: failed to obtain list for dpd pot file");
@@ -216,6 +218,7 @@ DPDPotentialHolder& dpdPotentialHolder() {
 
 void DPDPotentialHolder::LoadPotFile(const std::string& folder, const std::string& fname) {
   const std::string path = folder + "/" + fname;
+  // The same path again keeps what is in memory, the editor's edits among it.
   if (path == strPotFileCurrent) return;
   strPotFileCurrent = path;
   try {

@@ -199,6 +199,7 @@ fileio::FormatReadResult ferrunelTrajectoryReadResult(const std::string& path) {
 }
 
 fileio::FormatReadResult readOutputOrFerrunel(const std::string& path) {
+  // Anything else is read as the output of one of the other engines.
   if (!looksLikeFerrunelTrajectory(path)) return fileio::readEngineOutput(path);
   if (!model::FileExists(model::AppPath + "ferrunel/atoms.nano"))
     throw std::runtime_error("unable to read output(Ferrunel).");
