@@ -79,6 +79,7 @@ bool loadLines(const std::string& path, std::vector<std::string>& lines) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
+    // Files from either kind of system read alike: a CR before the LF is dropped.
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(std::move(line));
     start = end + 1;

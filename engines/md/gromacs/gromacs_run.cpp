@@ -32,7 +32,7 @@ StartHooks& startHooks() {
 }
 
 std::string GromacsTopFolder() {
-  // GROMACS's own search order; Debian's package puts the force fields in /usr/share.
+  // GMXLIB before GMXDATA, as GROMACS looks; Debian's package keeps them in /usr/share.
   if (const char* lib = std::getenv("GMXLIB"); lib && *lib) return lib;
   if (const char* data = std::getenv("GMXDATA"); data && *data)
     return (fs::path(data) / "top").string();

@@ -81,8 +81,8 @@ std::string RestartConversionOption(const std::string& help) {
 namespace {
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+  // The search goes on after the replacement, so a replacement that holds the key cannot loop.
   for (std::size_t at = text.find(from); at != std::string::npos;
-       // The search goes on after the replacement, so a replacement that holds the key cannot loop.
        at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
