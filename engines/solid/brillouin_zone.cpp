@@ -15,6 +15,7 @@ struct Lattice {
 // The points the tables of Bradley and Cracknell and of Setyawan and Curtarolo give for the
 // hexagonal lattice, W of the face-centred cubic one and U, V of the triclinic one fill the
 // rows whose coordinates the rest of the table leaves open.
+// Coordinates are fractions of the reciprocal lattice vectors; "Ga" stands for Gamma.
 const Lattice kLattices[kBravaisLatticeCount] = {
     {"Simple Cubic",
      "P",
@@ -148,6 +149,7 @@ TBrillouinZone::TBrillouinZone() {
 }
 
 double StrFractionToFloat(const std::string& text) {
+  // The table's fractions have one digit above and below the slash, and "0" none at all.
   const double sign = text.find('-') != std::string::npos ? -1.0 : 1.0;
   const std::size_t slash = text.find('/');
   if (slash == std::string::npos || slash == 0) return 0.0;

@@ -85,6 +85,7 @@ std::vector<std::string> FDMNESParamErrors(const TFDMNESParam& p, int atomCount)
   const bool bounds = readNumber(p.RangeLow, low) && readNumber(p.RangeHigh, high);
   if (!bounds || low >= high) errors.push_back("ERROR: invalid range.");
   if (!readNumber(p.Radius, radius) || radius <= 0) errors.push_back("ERROR: invalid radius.");
+  // The absorber is an atom's place in the list, from 1.
   if (p.TargetAtom < 1 || p.TargetAtom > atomCount) {
     errors.push_back("ERROR: invalid target atom.");
   }
@@ -96,13 +97,16 @@ std::string FDMNESRangeLine(const TFDMNESParam& p) {
   if (!readNumber(p.RangeLow, low) || !readNumber(p.RangeHigh, high)) {
     throw std::runtime_error("ERROR: invalid range.");
   }
+  // Across the edge the grid is finer: 0.2 eV steps up to 0, 0.5 up to 10 eV, then 1 eV.
   if (low < 0 && high > 10) return p.RangeLow + " 0.2 0.0 0.5 10. 1. " + p.RangeHigh;
   return p.RangeLow + " 0.5 " + p.RangeHigh;
 }
 
 std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::string& base) {
+  // Absorber names the absorbing atom by its place, Filout the base name of the results.
   std::vector<std::string> lines = {"Absorber", std::to_string(p.TargetAtom), "Filout", base,
                                     "Range",    FDMNESRangeLine(p)};
+  // Energies given as photon energies rather than relative to the edge.
   if (p.Definition == 1) lines.push_back("Energpho");
   for (const std::string& text : {std::string("Edge"), p.Edge, std::string("Radius"), p.Radius})
     lines.push_back(text);
@@ -110,14 +114,18 @@ std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::stri
     lines.push_back("Density");
     lines.push_back(" state_all");
   }
+  // The multiple-scattering (Green function) method instead of finite differences.
   if (p.Method == 0) lines.push_back("Green");
   lines.push_back("Crystal");
   if (p.Debug) {
+    // Debug mode writes fcc copper (a = 3.61 Å, Z = 29), so a run can be checked apart from the
+    // model.
     for (const char* text : {"3.61 3.61 3.61 90 90 90", "29 0.0 0.0 0.0", "29 0.5 0.5 0.0",
                              "29 0.0 0.5 0.5", "29 0.5 0.0 0.5"}) {
       lines.push_back(text);
     }
   } else {
+    // The cell is written in the model's own frame, not as the view has turned it.
     const OwnFrame frame;
     const char* const axes = "xyz";
     for (int k = 0; k < 3; ++k)
@@ -132,11 +140,13 @@ std::vector<std::string> FDMNESInputLines(const TFDMNESParam& p, const std::stri
                     " " + general(beta) + " " + general(gamma));
     const model::MoleculeStore& s = model::Store();
     for (int i = 1; i <= model::moleculeAtomCount(); ++i) {
+      // FDMNES wants the atomic number and fractional coordinates.
       const TVector3 f = md::TMD::GetFractionalCoordinate({s.AtomX[i], s.AtomY[i], s.AtomZ[i]});
       lines.push_back(std::to_string(s.AtomElement[i]) + " " + general(f.x) + " " +
                       general(f.y) + " " + general(f.z));
     }
   }
+  // The broadened spectrum, which FDMNES writes as _conv.txt.
   if (p.Convolution) lines.push_back("Convolution");
   lines.push_back("End");
   return lines;
@@ -168,6 +178,8 @@ std::vector<std::string> FDMNESBatchLines(const std::string& folder, const std::
     return "\"" + platform::batchName(name, platform::BatchQuoting::Quoted) + "\"";
   };
   const std::string programFolder = fs::path(program).parent_path().string();
+  // FDMNES looks for its space-group and cross-section tables in the working folder, hence
+  // the two copies.
   return {"@echo off",
           "echo ******************************",
           "echo **  FDMNES Start            **",
@@ -229,11 +241,13 @@ void startRun(const std::string& file) {
     return;
   }
   std::error_code ec;
+  // Removed first, so the existence check below proves that this run wrote it.
   fs::remove(input, ec);
   MakeInputFile(input);
   if (!md::CheckFileExistence(input, false)) return;
   const std::string list = joined(folder, "fdmfile.txt");
   try {
+    // FDMNES reads the number of jobs and their input names from fdmfile.txt.
     saveLines({" 1", base + ".fdmnes"}, list);
   } catch (const std::exception&) {
     model::ShowMessage("ERROR: failed to generate fdmfile.txt.");

@@ -15,6 +15,7 @@ class MainWindowMemos : public KeywordMemos {
 };
 
 MainWindowMemos g_mainWindowMemos;
+// The main window's memos unless a test or another window puts its own in their place.
 KeywordMemos* g_memos = &g_mainWindowMemos;
 
 }  // namespace

@@ -53,6 +53,7 @@ int digitsOf(const std::string& line) {
   for (char c : line) {
     if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
   }
+  // More than nine digits would overflow; -1 stands for no count.
   return digits.empty() || digits.size() > 9 ? -1 : std::stoi(digits);
 }
 
@@ -81,6 +82,7 @@ PwInput readPwinFile(const std::string& path) {
       lines.push_back({text, number1});
       continue;
     }
+    // Blanks go first, so each piece reads key=value.
     std::string squeezed = text;
     std::erase_if(squeezed, [](char c) { return c == ' '; });
     std::string piece;
@@ -252,6 +254,8 @@ PwInput readPwinFile(const std::string& path) {
     if (cellLine == original.size() && original[n].find("CELL_PARAMETERS") != std::string::npos)
       cellLine = n;
   }
+  // The first memo takes the namelists before ATOMIC_SPECIES; the second the K_POINTS card up
+  // to CELL_PARAMETERS. The writer adds the species, positions and cell itself.
   for (std::size_t n = 0; n < speciesLine; ++n) input.text1 += original[n] + "\r\n";
   std::size_t kpoints = original.size();
   for (std::size_t n = 0; n < cellLine; ++n) {

@@ -97,6 +97,7 @@ PwOutput readPwoutFile(const std::string& path) {
   TQEAnimInfo& info = out.info;
 
   for (const std::string& line : lines) {
+    // A relaxation ends with one of these lines; it becomes the animation's status.
     if (line.find("bfgs converged in") != std::string::npos ||
         line.find("convergence NOT achieved after") != std::string::npos) {
       info.anim_status = model::Trim(line);
@@ -269,6 +270,8 @@ PwOutput readPwoutFile(const std::string& path) {
       const std::string& line = lines[i];
       if (line.starts_with("CELL_PARAMETERS")) {
         ++cellBlock;
+        // A block past the last energy, such as the final coordinates a relaxation repeats at its
+        // end, belongs to no frame.
         if (cellBlock > n) continue;
         model::WriteDebugLog("loading cell param at frame=" + std::to_string(cellBlock));
         const std::string unit = parenthesised(line);

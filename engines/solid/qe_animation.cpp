@@ -50,6 +50,7 @@ void TQE::ReadPwout(const std::string& file, TQEAnimInfo& info) {
     model::ShowMessage(e.what());
     return;
   }
+  // The store shows the last frame, the run's final structure.
   fileio::storeMolecule(frameMolecule(output, output.frames.size() - 1));
   storeTrajectory(output.frames);
   md::TMD::MakeCell();
@@ -62,6 +63,7 @@ void TQE::ImportAnimationRelax(const std::string& file) {
   model::Store().ZmatTextValueCount = 0;
   model::Store().CellMode = 0;
   qm::undotextStack();
+  // A relax animation opens on its first frame.
   fileio::storeMolecule(frameMolecule(output, 1));
   storeTrajectory(output.frames);
   md::TMD::MakeCell();
@@ -71,6 +73,8 @@ void TQE::ImportAnimationRelax(const std::string& file) {
 void TQE::ImportAnimationMD(const std::string& pwin, const std::string& pos,
                             const std::string& cel) {
   const PwInput input = readPwinFile(pwin);
+  // cp.x writes the atoms grouped by species in ATOMIC_SPECIES order; the table maps each
+  // written place (from 1) back to the atom's place in the input.
   std::vector<int> indexConv(input.molecule.atoms.size() + 1, 0);
   std::size_t filled = 0;
   for (const std::string& label : input.species) {
@@ -78,6 +82,7 @@ void TQE::ImportAnimationMD(const std::string& pwin, const std::string& pos,
       if (input.molecule.atoms[k].symbol == label) indexConv[++filled] = static_cast<int>(k) + 1;
     }
   }
+  // An atom of a symbol no species names would leave a place unmapped.
   if (filled != input.molecule.atoms.size()) {
     throw model::ParseError(pwin, 1, "ERROR: failed to construct IndexConvTable");
   }
@@ -103,6 +108,7 @@ fileio::FormatReadResult pwoutReadResult(const std::string& path) {
   auto output = std::make_shared<PwOutput>(readPwoutFile(path));
   fileio::FormatReadResult result;
   result.molecule = frameMolecule(*output, output->frames.size() - 1);
+  // The trajectory replaces the stored one only when the caller takes the read.
   result.commit = [output] {
     storeTrajectory(output->frames);
     md::TMD::MakeCell();

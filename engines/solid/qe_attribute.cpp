@@ -43,6 +43,7 @@ std::vector<std::string> functionalParts(const std::string& name) {
 std::string functionalOf(const std::string& text) {
   std::vector<std::string> parts = fileio::splitFields(model::UpperCase(text));
   if (parts.size() == 1) parts = functionalParts(parts.front());
+  // A name of fewer than four parts is compared as it is written.
   if (parts.size() < 4) return model::Trim(model::UpperCase(text));
   parts.resize(4);
   // Older files spell PBE's gradient parts by the functional's name.
@@ -62,6 +63,8 @@ std::string PseudoFunctional(const std::string& path) {
   std::string line;
   // The header stands at the top; a file without one is not read to its end.
   for (int k = 0; k < 400 && std::getline(in, line); ++k) {
+    // UPF v2 gives the functional as a header attribute; UPF v1 writes the names in front of the
+    // words "Exchange-Correlation functional".
     if (const std::size_t at = line.find("functional=\""); at != std::string::npos) {
       const std::size_t start = at + 12, end = line.find('"', start);
       if (end != std::string::npos) return functionalOf(line.substr(start, end - start));
@@ -82,6 +85,8 @@ void TQEAttribute::Create() {
 }
 
 std::string PseudoSuffix(const std::string& fileName) {
+  // Files are named element, separator, kind ("Si.pbe-rrkjus.upf"); the kind is what the
+  // species of one run have in common.
   static const std::regex pattern("^[A-Za-z]+[^A-Za-z](.*)$");
   std::smatch m;
   if (std::regex_match(fileName, m, pattern)) return model::LowerCase(m[1].str());
@@ -93,6 +98,7 @@ std::vector<std::string> QEAttributeTables::GetPseudoCandidates(const std::strin
   const std::string folder = TQE::GetPseudoDir();
   std::error_code error;
   if (!folder.empty() && std::filesystem::is_directory(folder, error)) {
+    // A species' files start with its symbol and a dot, in either case.
     const std::string start = model::LowerCase(element) + ".";
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
       if (!entry.is_regular_file(error)) continue;
@@ -102,6 +108,8 @@ std::vector<std::string> QEAttributeTables::GetPseudoCandidates(const std::strin
     // Directory order is the file system's; a sorted list is the same on every machine.
     std::sort(candidates.begin(), candidates.end());
   }
+  // Always last, so a species without files still has an entry; the loops over files stop
+  // before it.
   candidates.push_back(kUndefined);
   return candidates;
 }
@@ -130,6 +138,7 @@ bool QEAttributeTables::CoversModelSpecies() const {
 
 void QEAttributeTables::UpdateAttributes() {
   const std::vector<std::string> species = md::TMD::GetAtomTypeList_Elem();
+  // The same species as before: the user's choices stay.
   if (!PseudoList.empty() && PseudoList.size() == species.size() &&
       TQEAttribute::Elements == species) {
     return;
@@ -227,6 +236,7 @@ void QEAttributeTables::ApplyAttributeTypes() {
 }
 
 bool QEAttributeTables::HasMissingPseudo() const {
+  // Only the placeholder: no file was found for that species.
   return std::any_of(
       PseudoList.begin(), PseudoList.end(),
       [](const std::vector<std::string>& list) { return list.front() == kUndefined; });

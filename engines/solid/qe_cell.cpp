@@ -15,6 +15,7 @@ double cosDeg(double degrees) {
 }
 
 bool sameFraction(double a, double b) {
+  // Equal up to whole cells, within 1e-4 of an edge.
   double d = a - b;
   d -= std::round(d);
   return std::fabs(d) < 1e-4;
@@ -44,6 +45,7 @@ std::string centringLetter(const TCrystal& crystal) {
   const bool c = isLatticeTranslation(crystal, {h, h, 0});
   const bool a = isLatticeTranslation(crystal, {0, h, h});
   const bool b = isLatticeTranslation(crystal, {h, 0, h});
+  // Centring on all three faces is F; on one face only, a base-centred cell.
   if (c && a && b) return "F";
   if (isLatticeTranslation(crystal, {h, h, h})) return "I";
   if (isLatticeTranslation(crystal, {t, t, t}) && isLatticeTranslation(crystal, {tt, tt, tt}))
@@ -57,10 +59,12 @@ std::string centringLetter(const TCrystal& crystal) {
 }  // namespace
 
 void TQE::GetCellParam(int ibrav, const Celldm& celldm, TVector3& v1, TVector3& v2, TVector3& v3) {
+  // celldm(1) is a in bohr, celldm(2) and (3) are b/a and c/a; the vectors come out in Å.
   const double a = celldm[0] / kBohrPerAngstrom;
   const double b = celldm[1] * a;
   const double c = celldm[2] * a;
   const double s3 = std::sqrt(3.0);
+  // The vectors of pw.x's own table for each ibrav.
   switch (ibrav) {
     case 1:
       v1 = {a, 0, 0}, v2 = {0, a, 0}, v3 = {0, 0, a};
@@ -78,6 +82,7 @@ void TQE::GetCellParam(int ibrav, const Celldm& celldm, TVector3& v1, TVector3& 
       break;
     case 5:
     case -5: {
+      // celldm(4) is cos(alpha) of the rhombohedral cell.
       const double cs = celldm[3];
       const double tx = std::sqrt((1 - cs) / 2), ty = std::sqrt((1 - cs) / 6);
       const double tz = std::sqrt((1 + 2 * cs) / 3);
@@ -114,6 +119,7 @@ void TQE::GetCellParam(int ibrav, const Celldm& celldm, TVector3& v1, TVector3& 
       break;
     case 12:
     case 13: {
+      // For 12 and 13, celldm(4) is cos(gamma), the angle between a and b.
       const double g = std::acos(celldm[3]);
       v2 = {b * std::cos(g), b * std::sin(g), 0};
       if (ibrav == 12) {
@@ -181,6 +187,8 @@ Celldm TQE::GetCelldmByPrimitiveCell(int ibrav, const TVector3& v1, const TVecto
                                      const TVector3& v3) {
   Celldm d{};
   double length = v1.Norm();
+  // For fcc and bcc, celldm(1) is the edge of the conventional cube, recovered from the
+  // primitive vectors.
   if (ibrav == 2) length = (v1 - v2 + v3).Norm();
   if (ibrav == 3) length = (v1 - v2).Norm();
   d[0] = kBohrPerAngstrom * length;
@@ -196,6 +204,8 @@ int TQE::CheckIBRAV(TCrystal& crystal, Celldm& celldm) {
 
   std::string letter;
   const int system = model::TLattice::CheckCrystalSystem(crystal, letter);
+  // A centred cell from the system check: only the cubic F and I ones are mapped, the rest go
+  // out as CELL_PARAMETERS.
   if (letter != "P") {
     int ibrav = 0;
     if (system == 7 && letter == "F") ibrav = 2;
@@ -204,6 +214,7 @@ int TQE::CheckIBRAV(TCrystal& crystal, Celldm& celldm) {
       celldm = GetCelldmByPrimitiveCell(ibrav, crystal.m_vA, crystal.m_vB, crystal.m_vC);
     return ibrav;
   }
+  // A primitive cell may still hold a centring in its atoms, which the translations find.
   letter = centringLetter(crystal);
   const double ga = crystal.GetGA(), be = crystal.GetBE();
   int ibrav = 0;
@@ -215,6 +226,7 @@ int TQE::CheckIBRAV(TCrystal& crystal, Celldm& celldm) {
       ibrav = letter == "P" ? 4 : 0;
       break;
     case 5:
+      // A primitive trigonal lattice is hexagonal.
       ibrav = letter == "P" ? 4 : letter == "R" ? 5 : 0;
       break;
     case 4:
@@ -247,6 +259,7 @@ int TQE::CheckIBRAV(TCrystal& crystal, Celldm& celldm) {
                                         crystal.GetAL(), crystal.GetBE(), crystal.GetGA());
   TVector3 v1, v2, v3;
   GetCellParam(ibrav, celldm, v1, v2, v3);
+  // The atoms are expressed in pw.x's own vectors for this ibrav.
   maker.ExpandTransformLattice(crystal, v1, v2, v3);
   return ibrav;
 }

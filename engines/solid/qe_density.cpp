@@ -118,6 +118,7 @@ bool CompleteCubeGridFile(const std::string& input, const std::string& output) {
     head.append(line).push_back('\n');
   }
   const std::size_t nx = counts[0], ny = counts[1], nz = counts[2];
+  // The counts pp.x wrote, which the values in the file follow.
   const std::size_t ox = nx - 1, oy = ny - 1, oz = nz - 1;
   const std::size_t expected = ox * oy * oz;
   // Each old value as its offset in the text (48 bits) and its length (16 bits), so a large
@@ -201,6 +202,7 @@ QEValences ReadValences(const std::vector<std::string>& lines) {
       std::string species, valence;
       fields >> species >> valence;
       species = model::LowerCase(species);
+      // A species listed twice keeps its first valence.
       if (!result.valence.count(species)) {
         result.valence[species] = model::StrToFloatDotDef(valence, 0);
       }
@@ -223,6 +225,7 @@ std::vector<double> ReadLowdinCharges(const std::string& logFile, const QEValenc
   std::vector<std::string> species(static_cast<std::size_t>(std::max(atomCount, 0)));
   std::vector<double> charges(species.size(), 0.0);
   const auto atomOf = [&](const std::smatch& m, int lineNumber, const std::string& line) {
+    // At most nine digits, so the number cannot overflow.
     const long n = m.empty() ? -1 : std::strtol(m[1].str().substr(0, 9).c_str(), nullptr, 10);
     if (n < 1 || n > atomCount) {
       throw model::ParseError::expected(logFile, lineNumber,
@@ -238,6 +241,7 @@ std::vector<double> ReadLowdinCharges(const std::string& logFile, const QEValenc
     if (std::regex_search(line, state)) {
       if (!std::regex_match(line, m, stateAtom)) m = std::smatch();
       const std::size_t atom = atomOf(m, number, line);
+      // projwfc.x names each state's atom and species: "state #  1: atom   1 (Si ), wfc ...".
       species[atom] =
           std::regex_match(line, m, stateSpecies) ? model::LowerCase(model::Trim(m[1].str())) : "";
     } else if (std::regex_search(line, total)) {
@@ -279,6 +283,7 @@ std::string chooseRun(const std::string& caption, const std::string& current) {
   const auto folder = hooks.chooseFolder(caption, TQE::GetDefaultOutdirForPostProcess(current));
   if (!folder || folder->empty()) return "";
   std::string dir = *folder;
+  // A folder chooser may hand the name back with a trailing slash.
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return TQE::IsValidQEOutputDir(dir) ? dir : "";
 }

@@ -38,6 +38,7 @@ double TQE::GetFermiEnergyQE(const std::string& file) {
   // Insulators print the highest occupied level (with the lowest unoccupied one when empty
   // bands were asked for), metals the Fermi energy; the last of a relaxation's steps counts.
   static const std::regex both("highest occupied, lowest unoccupied level");
+  // The first number after the colon: with two levels given, the highest occupied one.
   static const std::regex bothValue("^.*: +([^ ]+) .*$");
   static const std::regex fermi("the Fermi energy is");
   static const std::regex fermiValue("^.* is +([^ ]+) .*$");

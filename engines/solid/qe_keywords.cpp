@@ -61,6 +61,7 @@ std::string fixed(double value) {
 std::string celldmText(const Celldm& celldm) {
   std::string text;
   for (std::size_t k = 0; k < 6; ++k) {
+    // Entries of 0 are left out: pw.x reads only those its ibrav needs.
     if (std::fabs(celldm[k]) <= 0.00001) continue;
     if (k == 0) {
       text += "celldm(1) = " + model::FloatToStrDot(celldm[0]) + ", ";
@@ -88,6 +89,7 @@ void checkQuotedKeywords(const std::vector<std::string>& lines) {
     const std::string value = m[2];
     const auto quotes =
         std::count_if(value.begin(), value.end(), [](char c) { return c == '\'' || c == '"'; });
+    // A quoted value has two quotes; a third is one inside the name.
     if (quotes > 2)
       throw std::runtime_error("ERROR: " + std::string(m[1]) +
                                " must not contain a quote: " + value);
@@ -120,6 +122,7 @@ std::string QEKeywords::GetOutDirName(const std::string& workdir_tmp) const {
 }
 
 std::string QEKeywords::GetExecName() const {
+  // cp.x is installed beside pw.x.
   if (Saved.IsForCPMD()) return (fs::path(model::QEProgramPath).parent_path() / "cp.x").string();
   return model::QEProgramPath;
 }
@@ -176,6 +179,7 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
       }
       break;
     }
+    // An ibrav typed in the keywords in place of the placeholder is the one the file uses.
     if (std::regex_search(line, ibravLine)) {
       std::string value = line.substr(line.find('=') + 1);
       std::erase_if(value, [](char ch) { return ch == ' ' || ch == ','; });
@@ -185,10 +189,13 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
 
   std::error_code error;
   const std::string outdir = GetOutDirName(workdir_tmp);
+  // A remote run has its folders beside the input: the output folder by name, the
+  // pseudopotentials in the run's own folder.
   const std::string workdir = bSaveForRemote ? fs::path(outdir).filename().string() : outdir;
   const std::string pseudodir = bSaveForRemote ? "." : TQE::GetPseudoDir();
   refuseQuote("outdir", workdir);
   refuseQuote("pseudo_dir", pseudodir);
+  // An output folder already there holds an earlier run that cp.x can restart from.
   const std::string restart = fs::is_directory(outdir, error) ? "restart" : "from_scratch";
 
   std::vector<std::string> out;
@@ -202,6 +209,7 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
     replaceAll(line, "%RESTARTMODE%", restart);
     out.push_back(line);
   }
+  // Checked as written, the placeholders filled in.
   checkQuotedKeywords(splitCrLf(joinCrLf(out)));
 
   out.push_back("ATOMIC_SPECIES");
@@ -222,6 +230,7 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
   } else {
     out.push_back("ATOMIC_POSITIONS {bohr}");
     for (const fileio::MoleculeAtom& atom : molecule.atoms) {
+      // The store keeps Å; the card is in bohr.
       const TVector3 p = (TVector3{atom.x, atom.y, atom.z} - origin) * kBohrPerAngstrom;
       out.push_back(model::NormalizeElementSymbol(atom.symbol) + " " + fixed(p.x) + " " +
                     fixed(p.y) + " " + fixed(p.z));
@@ -229,6 +238,7 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
   }
   out.push_back("");
   out.insert(out.end(), footer.begin(), footer.end());
+  // ibrav 0: pw.x takes the cell from CELL_PARAMETERS.
   if (ibrav == 0) {
     out.push_back("");
     out.push_back("CELL_PARAMETERS {bohr}");
@@ -238,6 +248,7 @@ void QEKeywords::MakeInputFilePW(const std::string& infile, const std::string& w
     }
   }
   std::string content;
+  // LF line ends, as pw.x on Linux expects.
   for (const std::string& line : out) content += line + "\n";
   fileio::writeFileAtomically(infile, content);
 }

@@ -15,6 +15,7 @@ bool isBlank(const std::string& line) {
                      [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
+// pw.x's calculation names; molecular dynamics with moving electrons runs under cp.x as "cp".
 std::string calculationKind(const TQEParams& p) {
   if (p.Task == "non-SCF") return "nscf";
   if (p.Task == "Bands") return "bands";
@@ -129,6 +130,7 @@ void TQEParams::ChangePreset(const std::string& input) {
   if (input == "non-SCF") {
     Task = "non-SCF";
     Ktype = "Cartesian(2pi/a)";
+    // Gamma, X, L and W of an fcc lattice in 2pi/a, each of weight 1.
     Kpoints = {"0.0 0.0 0.0 1", "1.0 0.0 0.0 1", "0.5 0.5 0.5 1", "0.5 1.0 0.0 1"};
     AutoSetNbands = false;
   } else if (input == "Bands") {
@@ -138,6 +140,7 @@ void TQEParams::ChangePreset(const std::string& input) {
   } else if (input == "DOS") {
     Task = "non-SCF";
     Ktype = "Automatic";
+    // An 8x8x8 grid shifted by half a step on each axis.
     Kpoints = {"8 8 8 1 1 1"};
     Occupations = "Tetrahedra";
   } else if (input == "Relax") {
@@ -151,6 +154,7 @@ void TQEParams::ChangePreset(const std::string& input) {
 }
 
 void TQEParams::SetKpoints(const std::vector<std::string>& lines) {
+  // Handing the list its own value is no edit, so the preset stays.
   if (&lines != &Kpoints) Preset = "(custom)";
   Kpoints = std::vector<std::string>(lines);
 }
@@ -174,12 +178,14 @@ std::vector<std::string> TQEParams::GetInputFileHeader() const {
     h.push_back(prefix + value + ",");
   };
   h.push_back("&control");
+  // The %...% placeholders are filled in when the run starts.
   h.push_back("  prefix = 'xj',");
   h.push_back("  outdir = '%WORKDIR%',");
   h.push_back("  pseudo_dir = '%PSEUDODIR%',");
   quoted("  verbosity = '", model::LowerCase(Verbosity));
   quoted("  calculation = '", calculationKind(*this));
   if (IsForIonDynamics()) {
+    // Relax and MD need the forces printed, and a moving cell the stress too.
     h.push_back("  tprnfor = .TRUE.,");
     plain("  etot_conv_thr = ", ThresholdRelaxEnergy);
     plain("  forc_conv_thr = ", ThresholdRelaxForce);
@@ -187,12 +193,16 @@ std::vector<std::string> TQEParams::GetInputFileHeader() const {
   }
   if (IsForCellDynamics()) h.push_back("  tstress = .TRUE.,");
   if (IsForMD()) plain("  dt = ", TimeStep);
+  // cp.x restarts from its own saved state, so its mode is chosen when the run starts.
   h.push_back(IsForCPMD() ? "  restart_mode = '%RESTARTMODE%',"
                           : "  restart_mode = 'from_scratch',");
+  // The wave functions saved whole, for the post-processing programs to read.
   h.push_back("  wf_collect = .TRUE.,");
   if (IsForConstantMu()) h.push_back("  lfcpopt = .TRUE.,");
   h.push_back("/");
   h.push_back("&system");
+  // %IBRAV% and %CELLDM% come from the lattice found in the cell; ibrav 0 means the
+  // CELL_PARAMETERS card.
   if (DetectIbrav) {
     h.push_back("  ibrav = %IBRAV%,");
     h.push_back("  %CELLDM%");
@@ -203,7 +213,9 @@ std::vector<std::string> TQEParams::GetInputFileHeader() const {
   h.push_back("  ntyp = %NTYP%,");
   plain("  ecutwfc = ", CutoffWaveFunc);
   plain("  ecutrho = ", CutoffChargeDensity);
+  // Otherwise pw.x chooses the number of bands itself.
   if (!AutoSetNbands) plain("  nbnd = ", Nbands);
+  // "(default)" leaves the occupations to pw.x.
   if (Occupations != "(default)") quoted("  occupations = '", model::LowerCase(Occupations));
   if (IsForCPMD()) {
     h.push_back("  nr1b = 24,");
@@ -270,6 +282,7 @@ std::vector<std::string> TQEParams::GetInputFileHeader() const {
 
 std::vector<std::string> TQEParams::GetInputFileFooter() const {
   std::vector<std::string> f;
+  // cp.x takes no K_POINTS card: it runs at the Gamma point only.
   if (IsForCPMD()) return f;
   std::string option = "gamma";
   if (Ktype == "Automatic")
@@ -282,7 +295,9 @@ std::vector<std::string> TQEParams::GetInputFileFooter() const {
   // band run stays as it is rather than becoming a card pw.x refuses.
   if (IsForBands() && (option == "tpiba" || option == "crystal")) option += "_b";
   f.push_back("K_POINTS {" + option + "}");
+  // An explicit list starts with its count; an automatic card is one grid line.
   if (option != "automatic" && option != "gamma") {
+    // Blank lines left in the list are not points.
     const auto count = std::count_if(Kpoints.begin(), Kpoints.end(),
                                      [](const std::string& line) { return !isBlank(line); });
     f.push_back(std::to_string(count));

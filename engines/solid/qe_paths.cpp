@@ -38,6 +38,7 @@ bool isFolder(const std::string& path) {
 
 // The text between the last two quote characters (single or double) of the line.
 std::string lastQuoted(const std::string& line) {
+  // The first .* is greedy, so the pair found is the last on the line.
   static const std::regex quoted("^.*[\"'](.*)[\"'].*$");
   std::smatch m;
   if (std::regex_match(line, m, quoted)) return m[1];
@@ -49,6 +50,7 @@ std::string lastQuotedOf(const std::vector<std::string>& lines, const std::regex
   bool found = false;
   for (const std::string& line : lines) {
     if (std::regex_search(line, key)) {
+      // The last assignment wins, as in a Fortran namelist read.
       result = lastQuoted(line);
       found = true;
     }
@@ -97,6 +99,7 @@ std::string TQE::GetPrefixFromOutputDirectory(const std::string& folder) {
       return "";
     }
     prefix = sub.filename().string();
+    // pw.x keeps its data in <outdir>/<prefix>.save.
     if (prefix.size() > 5 && prefix.ends_with(".save")) prefix.resize(prefix.size() - 5);
   }
   return prefix;
@@ -138,6 +141,8 @@ std::string TQE::GetOutdirFromFile(const std::string& file) {
   }
   const std::string text = lastQuotedOf(lines, key);
   std::error_code error;
+  // pw.x takes a relative outdir from the folder it runs in: the current folder first, then the
+  // input's.
   if (isFolder(text)) {
     const std::string joined = (fs::current_path(error) / text).string();
     return fs::path(text).is_relative() && isFolder(joined) ? joined : text;
@@ -156,6 +161,7 @@ std::string TQE::GetDefaultOutdirForPostProcess(const std::string& file) {
       result = !result.empty() && isFolder(beside) ? beside : "";
     }
   }
+  // Runs started from this program write into <name>_qe_data beside their input.
   if (result.empty()) result = (folder / (model::GetBaseName(file) + "_qe_data")).string();
   return result;
 }

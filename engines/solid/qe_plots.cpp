@@ -131,11 +131,13 @@ std::string KPointLabel(const TVector3& k) {
 std::vector<TQEBand> ReadBandsFile(const std::string& file) {
   model::TFileReader reader(file);
   std::string line;
+  // bands.x opens the file with " &plot nbnd= N, nks= M /".
   (void)reader.line_input(line);
   static const std::regex nksExpression("^.*nks= *([0-9]+) /.*$");
   static const std::regex nbndExpression("^.*nbnd= *([0-9]+),.*$");
   std::smatch m;
   long long nks = 0, nbnd = 0;
+  // More than nine digits would not fit the count.
   if (!std::regex_match(line, m, nksExpression) || m[1].length() > 9) {
     throw model::ParseError(file, 1, "ERROR: failed to read nks.");
   }
@@ -161,6 +163,7 @@ std::vector<TQEBand> ReadBandsFile(const std::string& file) {
                                           "\"" + model::Trim(line) + "\"");
       }
       ++entry;
+      // -1 marks a value that is no number.
       bands[entry].coor = {number(f[0], -1), number(f[1], -1), number(f[2], -1)};
       filled = 0;
       // With no bands the next line is already the next k-point.
@@ -194,6 +197,7 @@ bool PlotBands(const std::string& data, const std::string& grace, const std::str
   box.xmin = 0;
   box.xmax = 0;
   for (double v : x) box.xmax = std::max(box.xmax, v);
+  // Energies are shown from the Fermi level.
   box.ymin = box.ymax = nbnd > 0 ? bands[0].energy[0] - ef : 0;
   for (const TQEBand& b : bands) {
     for (double e : b.energy) {
@@ -201,6 +205,7 @@ bool PlotBands(const std::string& data, const std::string& grace, const std::str
       box.ymax = std::max(box.ymax, e - ef);
     }
   }
+  // A margin of 1 eV above and below.
   box.ymin -= 1;
   box.ymax += 1;
 
@@ -252,6 +257,7 @@ bool PlotBands(const std::string& data, const std::string& grace, const std::str
   for (std::size_t n = 1; n <= nbnd; ++n) {
     const std::string set = "@ s" + std::to_string(n) + " ";
     for (const char* text : kSetLines) lines.push_back(set + text);
+    // A grey for each band, darker for the lower bands.
     const long long g = 30 + static_cast<long long>(100.0 * static_cast<double>(n - 1) /
                                                     static_cast<double>(nbnd));
     lines.push_back(model::FormatDot("@ map color %d to (%d,%d,%d), \"original%d\"",
@@ -288,6 +294,7 @@ bool PlotDos(const std::string& data, const std::string& grace, const std::strin
     model::ShowMessage(e.what());
     return false;
   }
+  // Room above the highest peak and left of the lowest state, so the curve clears the frame.
   box.ymax *= 1.1;
   box.xmin -= 0.08 * (box.xmax - box.xmin);
   return save(lines, grace);

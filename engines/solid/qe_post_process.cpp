@@ -77,6 +77,8 @@ bool RunPP(const std::string& dir, int outputFormat) {
   const std::string input = joined(dir, "3dpot.ppin"), log = joined(dir, "3dpot.log"),
                     plot = joined(dir, "3dpot.d"), cube = joined(dir, "3dpot.cube");
   if (!mayOverwrite(plot)) return false;
+  // plot_num 11 is the bare plus Hartree potential, the one average.x averages; iflag 3 a 3D
+  // plot; output_format 6 a Gaussian cube.
   std::vector<std::string> lines = {"&inputpp",
                                     "  prefix = '" + TQE::GetPrefixFromOutputDirectory(dir) + "',",
                                     "  outdir = '" + dir + "',",
@@ -100,6 +102,8 @@ bool RunAverage(const std::string& dir) {
   const std::string input = joined(dir, "avepot.avein"), log = joined(dir, "avepot.log"),
                     potential = joined(dir, "potential.dat"), avg = joined(dir, "avg.dat");
   if (!mayOverwrite(potential)) return false;
+  // average.x reads: the number of files, the file, its weight, the points of the line (1440),
+  // the axis (3, z) and the window of the macroscopic average (4.8 bohr).
   if (!model::SaveStringListLf({"1", joined(dir, "3dpot.d"), "1.0", "1440", "3", "4.8"}, input) ||
       !model::FileExists(input)) {
     model::ShowMessage("ERROR: failed to save " + input);
@@ -116,6 +120,7 @@ bool RunAverage(const std::string& dir) {
 
 bool MakePotentialFile(const std::string& log, const std::string& avg,
                        const std::string& potential) {
+  // Only lines of three numbers are data: z, the planar and the macroscopic average.
   static const std::regex data("^[\\-0-9\\.]+ +[\\-0-9\\.]+ +[\\-0-9\\.]+$");
   const auto dataLines = [](const std::string& file, std::vector<std::string>& out) {
     try {
@@ -130,6 +135,7 @@ bool MakePotentialFile(const std::string& log, const std::string& avg,
   };
   std::vector<std::string> lines;
   if (!dataLines(log, lines)) return false;
+  // Some releases of average.x print the data into the log, others write it to avg.dat.
   if (lines.empty() && model::FileExists(avg) && !dataLines(avg, lines)) return false;
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -158,6 +164,7 @@ bool JoinESM1Files(const std::string& first, const std::string& second,
     return false;
   }
   std::string text;
+  // Line 0 of each file is a header.
   for (std::size_t i = 1; i < a.size(); ++i) text += a[i] + " " + b[i] + "\r\n";
   try {
     fileio::writeFileAtomically(output, text);
@@ -171,9 +178,11 @@ bool JoinESM1Files(const std::string& first, const std::string& second,
 void DrawGraceGraph(const std::string& grace, const std::string& png, int width, int height,
                     double xmin, double ymin, double xmax, double ymax) {
   std::error_code ec;
+  // A picture left from an earlier graph must not pass for this one.
   fs::remove(png, ec);
   const std::string folder = fs::path(grace).parent_path().string();
   try {
+    // -nxy reads every column after the first as a curve; -world sets the axis ranges.
     (void)RunLogged("gracebat",
                     {"-nxy", grace, "-hdevice", "PNG", "-printfile", png, "-world",
                      model::FormatDot("%f", {xmin}), model::FormatDot("%f", {ymin}),

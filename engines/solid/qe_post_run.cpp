@@ -28,6 +28,7 @@ QEPostHooks& qePostHooks() {
 }
 
 std::string QEPostProgram(const std::string& name) {
+  // The post-processing programs come with pw.x, so its folder is looked in first.
   const fs::path beside = fs::path(model::QEProgramPath).parent_path() / name;
   if (model::FileExists(beside.string())) return beside.string();
   const char* path = std::getenv("PATH");
@@ -51,6 +52,7 @@ int RunLogged(const std::string& program, const std::vector<std::string>& args,
                                    {{"OMP_NUM_THREADS", "1"},
                                     {"OMPI_ALLOW_RUN_AS_ROOT", "1"},
                                     {"OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1"}});
+  // A group of its own, so a kill on timeout reaches whatever the program started too.
   const pid_t pid =
       platform::spawnResolvedInGroup(platform::resolveProcess(spec), {in.fd, out.fd, out.fd});
   const auto start = std::chrono::steady_clock::now();
@@ -59,6 +61,7 @@ int RunLogged(const std::string& program, const std::vector<std::string>& args,
     if (timeoutMilliseconds > 0 &&
         std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMilliseconds)) {
       (void)platform::signalProcessGroup(pid, SIGKILL);
+      // Reaped, so no zombie is left behind.
       (void)platform::waitForExit(pid);
       return -1;
     }

@@ -45,6 +45,7 @@ std::vector<std::string> QEBatchLines(const QEBatchNames& n) {
     // Open MPI's and MPICH's mpiexec both take -np; neither knows the old -localonly.
     run = quoted(n.mpiexec) + " -np " + batchName(n.processes, BatchQuoting::Unquoted) + " ";
   }
+  // pw.x reads its input from standard input.
   run += quoted(n.exec) + " < " + quoted(n.input) + " | " + quoted(n.appPath + "lommerin") + " " +
          quoted(n.output);
   return {"@echo off",
@@ -204,6 +205,7 @@ void startRun(std::string& file, bool& savedAs) {
     savedAs = true;
   }
   if (!md::CheckFileExistence(file, false)) return;
+  // Read back, so the model shows the structure as the run gets it.
   (void)fileio::readFile(file);
 
   std::string folder, fileName;

@@ -47,9 +47,11 @@ bool IsValidKpoints(const TQEParams& params) {
     const std::string trimmed = model::Trim(line);
     if (!trimmed.empty()) fields.push_back(blankFields(trimmed));
   }
+  // An automatic card is one line: the grid nk1 nk2 nk3 and the offsets k1 k2 k3.
   if (params.Ktype == "Automatic") return fields.size() == 1 && fields[0] == 6;
   if (params.Ktype == "Gamma") return true;
   if (params.Ktype == "Cartesian(2pi/a)" || params.Ktype == "Crystal") {
+    // An explicit point is three coordinates and a weight.
     return !fields.empty() &&
            std::all_of(fields.begin(), fields.end(), [](std::size_t n) { return n == 4; });
   }
@@ -104,6 +106,7 @@ std::string QEStartRefusal(const TQEParams& p, const TQECtrl& ctrl,
 }
 
 std::string RelativePotentialTarget(double fermiEv, double volts) {
+  // eV to Ry, 13.60569 eV each.
   return model::printfFixed((fermiEv + volts) / 13.60569, 5, 10);
 }
 

@@ -56,6 +56,7 @@ bool WriteXafsGraph(const std::string& spectrum, const std::string& grace, Grace
   }
   std::vector<std::string> lines = GraceCurveHeader("Absorption [arb.]");
   GraceBox b{1, 0, 0, 0};
+  // From 1: the first line of _conv.txt names the columns.
   for (std::size_t i = 1; i < input.size(); ++i) {
     if (input[i].starts_with("#")) continue;
     const std::string text = model::Trim(input[i]);
@@ -75,11 +76,13 @@ bool WriteXafsGraph(const std::string& spectrum, const std::string& grace, Grace
       return false;
     }
     const double e = model::StrToFloatDotDef(f[0], 0), a = model::StrToFloatDotDef(f[1], 0);
+    // The box starts with xmin > xmax, so the first point sets both ends.
     if (b.xmin > b.xmax) b.xmin = b.xmax = e;
     b.xmax = std::max(b.xmax, e);
     b.ymax = std::max(b.ymax, a);
     lines.push_back(model::FormatDot("%e %e", {e, a}));
   }
+  // Room above the highest peak and past the last energy, so the curve clears the frame.
   b.ymax *= 1.1;
   b.xmax += 0.08 * (b.xmax - b.xmin);
   box = b;

@@ -114,6 +114,7 @@ void TAmberCrd::parse(std::string_view text) {
   // An inpcrd holds two atoms a line (6F12.7), then the velocities in the same layout, then the
   // box.
   const std::int64_t l = (static_cast<std::int64_t>(n) + 1) / 2;
+  // Title and count, then l lines of positions; a box adds one line, velocities l more.
   bool box = count == l + 3 || count == 2 * l + 3;
   bool velocities = count == 2 * l + 2 || count == 2 * l + 3;
   if (!box && !velocities && count != l + 2)
@@ -192,6 +193,7 @@ int TAmberPrmtop::GetLineBegin(const std::vector<std::string_view>& sl, std::str
                                int ncol, int ntot) {
   const int index = lastFlagLine(sl, flag);
   if (index < 0 || ncol <= 0) return -1;
+  // The section's last value line, after its %FLAG and %FORMAT lines.
   const std::int64_t last = static_cast<std::int64_t>(index) + 2 + (ntot - 1) / ncol;
   if (static_cast<std::int64_t>(sl.size()) <= last) return -1;
   return index;
@@ -232,6 +234,7 @@ void TAmberPrmtop::parse(std::string_view text) {
   if (ibox < -1)
     fail(path, pointers + 4, "IFBOX of -1 or more", shortened(line3[7]),
          "ERROR: invalid prmtop format (ibox)");
+  // IFBOX: 0 no box, 1 a rectangular one, 2 a truncated octahedron.
   AmbBoxType = ibox == 1   ? AmbBoxTypeOrthorombic
                : ibox == 2 ? AmbBoxTypeTruncatedOctahedral
                            : AmbBoxTypeNone;
@@ -321,12 +324,14 @@ TVector3 ReadPrmtopBoxDimensions(const std::string& path) {
   const std::vector<std::string_view> sl = model::SplitLineViews(text);
   for (std::size_t i = 0; i < sl.size(); ++i) {
     if (sl[i].find("BOX_DIMENSIONS") == std::string_view::npos) continue;
+    // Past the %FORMAT line: beta, then the three lengths.
     if (i + 2 >= sl.size()) return {};
     const std::vector<std::string_view> f = model::splitFieldViews(sl[i + 2]);
     const auto value = [&](std::size_t k) {
       double v = 0;
       return k < f.size() && readReal(f[k], v) ? v : 0.0;
     };
+    // beta 90 is a rectangular box.
     if (value(0) != 90) model::ShowMessage("WARNING: Only orthogonal simulation box is supported.");
     return {value(1), value(2), value(3)};
   }

@@ -45,6 +45,7 @@ void finishStructure() {
   model::MoleculeStore& s = model::Store();
   model::NormalizeAtomSymbols();
   model::pdbCheck();
+  // Residues give the bonds of a PDB-mode structure; other structures get theirs from distances.
   if (s.PdbMode)
     model::MakeBondsByResidue();
   else
@@ -147,6 +148,7 @@ bool TAmberImport::ReadAmberCrdWithTopology(const std::string& crdPath) {
   const std::array<TVector3, 3> v =
       crd.bHasCellParam ? boxVectors(crd.Cell, crd.CellAng) : boxVectors(top.Cell, {90, 90, 90});
   m.cell.set = true;
+  // Amber's boxes start at the origin.
   m.cell.origin = {0, 0, 0};
   for (std::size_t k = 0; k < 3; ++k) m.cell.vectors[k] = {v[k].x, v[k].y, v[k].z};
   m.cell.periodic = {"p", "p", "p"};
@@ -196,6 +198,7 @@ void TAmberImport::ImportAmberRestart(const std::string& path) {
   // The molecule stays attached to the structure the user opened, not to the run's output.
   if (fileio::readFile(pdb)) {
     SetCellFromPrmtopBox(inFolder(work, "prmtop"));
+    // The restart's structure is not what the user's file holds, so it counts as a change.
     model::Store().MoleculeChanged = 1;
     model::Redraw();
   }
@@ -219,6 +222,7 @@ std::vector<PdbModel> readPdbModels(std::string_view text, const std::string& pa
   };
   const auto close = [&](int at) {
     if (current.positions.empty()) return;
+    // The frames share one molecule, so every model must hold as many atoms as the first.
     if (!models.empty() && current.positions.size() != models.front().positions.size())
       throw model::ParseError::expected(path, at,
                                         std::to_string(models.front().positions.size()) +
@@ -353,6 +357,7 @@ void TAmberImport::ImportAmberMdcrd(const std::string& path) {
   if (runAmberProgram(folder, "cpptraj", {topology}, "ptrajin", "ptraj.log", "") !=
       RunOutcome::Ended)
     return;
+  // A single multi-model file takes the first per-frame name, so both cases go on from there.
   if (model::FileExists(output)) fs::rename(output, frames, ec);
   if (!model::FileExists(frames)) {
     model::ShowMessage("Failed to convert the crd file to PDB.");
@@ -402,6 +407,7 @@ void TAmberImport::ImportAmberMdcrd(const std::string& path) {
   std::vector<int> numbers;
   for (std::size_t f = 0; f < models.size(); ++f) {
     const PdbModel& m = models[f];
+    // Atoms of a frame count from 1.
     std::copy(m.positions.begin(), m.positions.end(), md::TrajCoord[f].begin() + 1);
     md::TrajCell[f] = m.hasBox ? boxVectors(m.lengths, m.angles) : topologyBox;
     numbers.push_back(static_cast<int>(f));

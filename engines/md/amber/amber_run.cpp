@@ -39,6 +39,7 @@ bool superimposeGuard() {
 }
 
 bool networkPathGuard(const std::string& file) {
+  // A UNC path (\\server\share) cannot be the working folder of a run.
   if (file.rfind("\\\\", 0) != 0) return true;
   model::ShowMessage("invalid(" + file + ")");
   return false;
@@ -140,6 +141,8 @@ AmberHooks& amberHooks() {
 }
 
 bool IsSafeAmberWord(const std::string& text) {
+  // A blank or quote ends a word in tLEaP and sander input; ; # { } $ \ and ` mean something to
+  // tLEaP or to a shell.
   for (const char c : text) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7f || c == ' ' || c == '"' || c == '\'' || c == ';' || c == '#' ||
@@ -153,6 +156,7 @@ RunOutcome runAmberProgram(const std::string& work, const std::string& program,
                            const std::vector<std::string>& args, const std::string& input,
                            const std::string& output, const std::string& errors) {
   // Every outside text is a positional parameter of this fixed line, so no shell parses it.
+  // "amber" stands as $0, so the three file names are $1 to $3 and the program follows.
   std::vector<std::string> words = {
       "-c",
       "in=$1 out=$2 err=$3; shift 3; "
@@ -218,6 +222,8 @@ void TAmber::StartAmber(const std::string& file) {
     return;
   }
   if (!writeText(inFolder(work, "mdin"), GetSettingMDIN(k.sander))) return;
+  // sander's files: -i input, -o output, -c start coordinates, -p topology, -r restart, -x
+  // trajectory.
   if (runAmberProgram(work, "sander",
                       // -O lets sander overwrite the outputs of the run before.
                       {"-O", "-i", "mdin", "-o", "stdout", "-c", "inpcrd", "-p", "prmtop", "-r",
@@ -296,6 +302,7 @@ void TAmber::StartSander(const std::string& file) {
     }
   }
   if (!createFolder(work, "Failed to create working directory.")) return;
+  // Copies under fixed names, so the script holds no path of the user's.
   const std::string crd = inFolder(work, "amb_tmp.crd"), top = inFolder(work, "amb_tmp.prmtop");
   std::error_code ec;
   fs::copy_file(file, crd, fs::copy_options::overwrite_existing, ec);

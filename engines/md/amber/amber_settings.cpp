@@ -69,6 +69,7 @@ std::string GetSettingMDIN(const TAmberSanderSettings& s) {
   std::string t = "Amber Run from Quorvalen\n&cntrl\n";
   for (const SanderField& f : kSanderFields)
     if (*f.key != '\0' && !f.qmmm) t += line(f, s.*std::get<std::string S::*>(f.member));
+  // IFQNT = 1 turns QM/MM on; its own settings follow in &qmmm.
   if (s.bUseqmmm) t += "IFQNT      = 1,\n";
   t += freeLines(s.strOtherSander) + "/\n";
   if (!s.bUseqmmm) return t;
@@ -90,6 +91,7 @@ std::string GetSettingMDIN(const TAmberSanderSettings& s) {
 double GetTrajectoryDt(const TAmberSanderSettings& s) {
   double dt = 0, ntwx = 0;
   if (!model::TryStrToFloat(s.strDt, dt) || !model::TryStrToFloat(s.strNtwx, ntwx)) return 0;
+  // Trajectory frames are ntwx steps apart.
   return dt * ntwx;
 }
 
@@ -107,6 +109,7 @@ std::string GetSettingLEaP(const TAmberLeapSettings& s, const std::string& pdbfi
   else if (s.bSolvate && s.bSolvateOct)
     t += "solvateoct model " + s.strSolvent + " " + s.strDistance + "\n";
   t += freeLines(s.strOtherLEaP);
+  // "charge model" puts the net charge into the log; prmtop and inpcrd are what sander reads.
   t += "charge model\nsaveAmberParm model prmtop inpcrd\nsavePDB model new.pdb\nquit\n";
   return t;
 }

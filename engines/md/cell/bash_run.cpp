@@ -28,6 +28,7 @@ int RunBashScript(const std::string& folder, const std::string& script, const st
   // The paths are bash's positional parameters: no shell ever parses them, and a folder that
   // cannot be entered stops the line before the script runs.
   const std::string bash = model::CygwinPath + "/bin/bash";
+  // "qv" stands as $0, so the folder and the script are $1 and $2.
   std::vector<std::string> words = {bash, "--login", "-c",  "cd -- \"$1\" && exec bash \"$2\"",
                                     "qv", folder,    script};
   std::vector<char*> argv;
@@ -42,6 +43,7 @@ int RunBashScript(const std::string& folder, const std::string& script, const st
   platform::Descriptor readEnd{fds[0]}, writeEnd{fds[1]};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // No input: a script that asks for some ends instead of waiting for good.
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, writeEnd.fd, 1);
   posix_spawn_file_actions_adddup2(&actions, writeEnd.fd, 2);
@@ -52,10 +54,12 @@ int RunBashScript(const std::string& folder, const std::string& script, const st
     model::ShowMessage("ERROR: failed to start " + bash + ": " + std::strerror(started));
     return -1;
   }
+  // Our copy of the write end goes, so the read sees the end once the script's side closes.
   writeEnd.reset();
   char buffer[4096];
   for (;;) {
     pollfd p{readEnd.fd, POLLIN, 0};
+    // A short timeout keeps onTick (progress, cancel) going while the script is silent.
     const int ready = ::poll(&p, 1, 100);
     if (ready < 0 && errno != EINTR) break;
     if (ready > 0) {
@@ -74,6 +78,7 @@ int RunBashScript(const std::string& folder, const std::string& script, const st
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
+  // A killed script reads as 128 + the signal, as shells report it.
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 

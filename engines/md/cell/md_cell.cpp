@@ -78,9 +78,11 @@ void SetCellOrigin(const TVector3& v) {
 
 void SizeTrajectory(int frames, int atoms) {
   const auto n = static_cast<std::size_t>(frames < 0 ? 0 : frames);
+  // Atoms are numbered from 1; slot 0 of a frame stays unused.
   TrajCoord.assign(n, std::vector<TVector3>(static_cast<std::size_t>(atoms < 0 ? 1 : atoms + 1)));
   TrajCell.assign(n, {});
   TrajOrigin.assign(n, {});
+  // A frame whose reader sets no boundaries counts as periodic on all three axes.
   TrajPeriodic.assign(n, {"p", "p", "p"});
 }
 
@@ -94,6 +96,7 @@ void TMD::LoadTrajectoryXYZ(int ifrm) {
   model::CalcViewAngles();
   const std::vector<TVector3>& frame = TrajCoord.at(f);
   for (int i = 1; i <= s.AtomCount && i < static_cast<int>(frame.size()); ++i) {
+    // Dummy atoms are not in the engines' files, so they keep their place.
     if (s.AtomSymbol[i] == "X" || s.AtomSymbol[i] == "Z") continue;
     const TVector3& r = frame[static_cast<std::size_t>(i)];
     s.AtomCoord[1][i] = s.AtomX[i] = r.x;
@@ -116,6 +119,7 @@ void TMD::MakeCell() {
   model::MakeCellCorners();
 }
 
+// The form LAMMPS takes: a along x and b in the xy plane.
 bool TMD::IsTiltCell() {
   const TVector3 a = CellA(), b = CellB(), c = CellC();
   if (a.Norm2() == 0.0 || b.Norm2() == 0.0 || c.Norm2() == 0.0) return false;
@@ -141,6 +145,7 @@ void TMD::AngleToVector(const TVector3& lengths, const TVector3& angles,
   const double al = angles.x * kPi / 180.0, be = angles.y * kPi / 180.0,
                ga = angles.z * kPi / 180.0;
   const double a = lengths.x, b = lengths.y, c = lengths.z;
+  // a along x and b in the xy plane, the orientation LAMMPS and GROMACS ask for.
   vectors[0] = {a, 0, 0};
   vectors[1] = {b * std::cos(ga), b * std::sin(ga), 0};
   const double cx = c * std::cos(be);
@@ -228,6 +233,7 @@ TVector3 TMD::GetFractionalCoordinate(const TVector3& lab_coor) {
 
 std::string TMD::GetSuffixBackupWorkDir(const std::string& outdir) {
   std::error_code ec;
+  // No folder yet means nothing to back up; otherwise the first number not yet taken.
   if (!std::filesystem::is_directory(outdir, ec)) return "";
   for (int i = 1;; ++i) {
     const std::string candidate = outdir + std::to_string(i);

@@ -18,6 +18,7 @@ struct ShownCell {
 
   TVector3 fractional(const TVector3& r) const {
     const TVector3 d = r - origin;
+    // f = G⁻¹ (d·a, d·b, d·c), with G the metric of the edges: right for any cell shape.
     return metricInverse * TVector3{d * edge[0], d * edge[1], d * edge[2]};
   }
   // The lattice shift that brings a point of fractional coordinates f into the cell along
@@ -105,6 +106,7 @@ std::vector<int> moleculesOfBonds(const model::MoleculeStore& s, int& count) {
 
 void TMD::PackPBC() {
   model::MoleculeStore& s = model::Store();
+  // The drawn positions start as the real ones; packing moves only the drawn copy.
   for (int i = 1; i <= s.AtomCount; ++i) {
     s.AtomDrawX[i] = s.AtomX[i];
     s.AtomDrawY[i] = s.AtomY[i];
@@ -124,6 +126,7 @@ void TMD::PackPBC() {
       place(i, cell.shiftFor(cell.fractional({s.AtomX[i], s.AtomY[i], s.AtomZ[i]})));
     return;
   }
+  // Whole molecules move by the shift of their centre, so none is drawn torn across a face.
   int count = 0;
   const std::vector<int> molecule = moleculesOfBonds(s, count);
   std::vector<TVector3> centre(static_cast<std::size_t>(count));

@@ -53,6 +53,7 @@ bool DeleteFileChecked(const std::string& file) {
 void OpenLogInEditor(const std::string& file) {
   std::string target = file;
   try {
+    // Notepad shows a file with LF ends as one line, so it gets a CR LF copy.
     if (model::EditorPath == "notepad" && model::GetLineEndKind(file) == 10) {
       target = file + ".win.txt";
       model::CopyFileCrlf(file, target);
@@ -75,6 +76,8 @@ std::string GetCygwinBashCommand(const std::string& folder, const std::string& s
       !CheckFileExistence(script, false))
     return "";
   try {
+    // --login has Cygwin's bash set up its PATH; tee keeps the log while the job's window shows
+    // the output.
     return "\"" + platform::batchName(model::CygwinPath, platform::BatchQuoting::Quoted) +
            "/bin/bash\" --login -c \" cd " + batchBashPath(folder) + "; bash " +
            batchBashPath(script) + " 2>&1 | tee " + batchBashPath(log) + "\"";
@@ -114,10 +117,12 @@ int CountSignificantDigits(double x) {
   const double a = std::fabs(x);
   // floor, not a cut toward zero: below 1 the exponent is negative (0.523 is 0.523 × 10^0).
   const double y = a / std::pow(10.0, std::floor(std::log10(a)) + 1);
+  // y is 0.ddd, so the digits are its text less the "0.".
   return static_cast<int>(model::FloatToStrDot(y).size()) - 2;
 }
 
 double GetNumberResolution(const std::string& text) {
+  // The place of the last digit written: 10^-decimals, or 10^(trailing zeros) for a whole number.
   const std::string s = model::FloatToStrDot(model::StrToFloatDotDef(text, 0.0));
   const std::size_t point = s.rfind('.');
   if (point != std::string::npos) return std::pow(10.0, -static_cast<double>(s.size() - point - 1));

@@ -15,6 +15,8 @@ namespace dpd {
 std::map<std::string, int> BeadElementIndex;
 
 void InitDPDBeadElements() {
+  // Beads are pseudo-elements 201-230 past the real ones; the first six get their own colour as
+  // "RRRGGGBBB", the rest black.
   const char* colours[] = {"255000000", "000255000", "000000255",
                            "000255255", "255000255", "255255000"};
   for (int e = 201; e <= 230; ++e) {
@@ -47,6 +49,7 @@ std::string beadString(const std::vector<TDPDMonomer>& monomers) {
 }
 
 std::string beadStringProblem(const std::string& beads) {
+  // A branch hangs from the bead before it, so a polymer cannot open with one.
   if (!beads.empty() && beads.front() == '[')
     return "The polymer " + beads + " starts with a branch.";
   int open = 0;
@@ -76,11 +79,15 @@ void BuildDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
     if (!problem.empty()) throw std::invalid_argument(problem);
   }
   const int n = CountBeads(polymers);
+  // A cube holding n beads at the number density (beads per unit volume, in DPD units).
   const double edge = std::cbrt(n / density);
   model::ResetStore();
+  // Atoms and bonds are numbered from 1.
   model::EnsureAtomCapacity(n + 1);
   model::EnsureBondCapacity(n + 1);
   model::MoleculeStore& s = model::Store();
+  // The top of the stack is the bead the next one bonds to; "[" pushes a copy of the branch
+  // point, so after "]" the chain goes on from there.
   std::vector<int> stack;
   bool unbranched = true;
   for (const TDPDPolymer& p : polymers)
@@ -100,12 +107,14 @@ void BuildDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
         const auto known = BeadElementIndex.find(symbol);
         const int element = known == BeadElementIndex.end() ? 0 : known->second;
         int a = 0;
+        // The first bead of each chain lands anywhere in the cell; the rest sit one unit away.
         if (k == 0) {
           const double x = uniform() * edge - edge / 2;
           const double y = uniform() * edge - edge / 2;
           const double z = uniform() * edge - edge / 2;
           a = model::addAtom(symbol, element, x, y, z);
         } else {
+          // cos(theta) = 1 - 2u is uniform, so the direction is uniform over the sphere.
           const double phi = 2 * std::numbers::pi * uniform();
           const double theta = 2 * std::acos(std::sqrt(1 - uniform()));
           const int attach = stack.back();
@@ -124,6 +133,7 @@ void BuildDPDCell(const std::vector<TDPDPolymer>& polymers, double density,
   md::SetCellB({0, edge, 0});
   md::SetCellC({0, 0, edge});
   md::TMD::MakeCell();
+  // A branched polymer has no single chain order to give as the backbone.
   if (unbranched) {
     model::MonomerBackbone.clear();
     for (int i = 1; i <= n; ++i) model::MonomerBackbone.push_back(i);

@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A file saved on a decimal-comma desktop may carry "," as the point.
 double numberOrMinusOne(std::string_view text) {
   double value = 0;
   return model::TryStrToFloat(model::ToDotDecimal(text), value) ? value : -1.0;
@@ -93,8 +94,12 @@ std::string DPDPotentialText(const DPDPotential& p) {
 
 DPDPotential parseDPDPotential(std::string_view text, const std::string& path) {
   const std::vector<std::string_view> lines = model::SplitLineViews(text);
+  // The file is read by position, caption lines included: line 1 holds the species count.
   int n = 0;
+  // A count that is no number reads as no species at all.
   if (lines.size() > 1 && !model::TryStrToInt(lines[1], n)) n = 0;
+  // Index of the last value line (the final Rcut): the species and mass blocks, the two bond
+  // values, then two lines ([i,j] and value) per pair i <= j in each of the Aij and Rcut blocks.
   const long species = n;
   const long last =
       species * (species + 1) + 3 * species + 11 + 2 * (species * (species + 1) / 2 - 1);
@@ -106,6 +111,7 @@ DPDPotential parseDPDPotential(std::string_view text, const std::string& path) {
   DPDPotential p = defaultPotential(std::vector<std::string>(static_cast<std::size_t>(n)));
   const auto at = [&](long index) { return lines[static_cast<std::size_t>(index)]; };
   for (long i = 0; i < species; ++i) {
+    // Species names start on line 3, after the count and its caption; each mass follows its "[i]".
     p.slSpecies[static_cast<std::size_t>(i)] = std::string(at(3 + i));
     p.Mass[static_cast<std::size_t>(i)] = numberOrMinusOne(at(species + 5 + 2 * i));
   }
@@ -113,6 +119,7 @@ DPDPotential parseDPDPotential(std::string_view text, const std::string& path) {
     p.Bond.R0 = numberOrMinusOne(at(3 * species + 5));
     p.Bond.K = numberOrMinusOne(at(3 * species + 7));
   }
+  // r counts the pairs i <= j in the order the writer puts them out.
   long r = 0;
   for (std::size_t i = 0; i < p.slSpecies.size(); ++i)
     for (std::size_t j = i; j < p.slSpecies.size(); ++j, ++r) {
@@ -130,6 +137,7 @@ std::string DPDPotentialFolder() {
 std::vector<std::string> ListDPDPotentialFiles(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;
+  // The folder is made on first use.
   fs::create_directories(folder, ec);
   if (ec || !fs::is_directory(folder, ec)) {
     model::ShowMessage("ERROR: failed to obtain list for dpd pot file");
@@ -141,6 +149,7 @@ std::vector<std::string> ListDPDPotentialFiles(const std::string& folder) {
 
 bool CanCreatePotential(const std::string& folder, const std::string& name) {
   const fs::path base = fs::path(folder) / (name + ".dpdpot");
+  // A staged copy (.tmp) holds the name too, unless the deletion of that name is staged.
   return (!pathExists(base) && !pathExists(base.string() + ".tmp")) ||
          pathExists(base.string() + ".del");
 }
@@ -173,6 +182,7 @@ bool CommitStaged(const std::string& folder) {
     target.replace_extension();
     fs::path staged = mark;
     staged.replace_extension(".tmp");
+    // The staged copy goes too: a file both edited and deleted stays deleted.
     for (const fs::path& p : {mark, staged, target})
       if (!fs::remove(p, ec) && ec) ok = false;
   }
@@ -208,6 +218,7 @@ DPDPotentialHolder& dpdPotentialHolder() {
 
 void DPDPotentialHolder::LoadPotFile(const std::string& folder, const std::string& fname) {
   const std::string path = folder + "/" + fname;
+  // The same path again keeps what is in memory, the editor's edits among it.
   if (path == strPotFileCurrent) return;
   strPotFileCurrent = path;
   try {
@@ -221,6 +232,7 @@ void DPDPotentialHolder::LoadPotFile(const std::string& folder, const std::strin
 
 int DPDPotentialHolder::speciesIndex(const std::string& atype) const {
   const auto& s = potential.slSpecies;
+  // From the end, so the last of two species of one name wins.
   for (std::size_t k = s.size(); k-- > 0;)
     if (s[k] == atype) return static_cast<int>(k);
   model::ShowMessage("ERROR: failed to find atom type " + atype + " in " + strPotFileCurrent);
@@ -237,15 +249,18 @@ double DPDPotentialHolder::GetMass(const std::string& atype) const {
 std::string DPDPotentialHolder::GetPairCoeff(const std::string& atypei,
                                              const std::string& atypej) const {
   const int a = speciesIndex(atypei), b = speciesIndex(atypej);
+  // Only the upper triangle is filled, so the pair is looked up with i <= j.
   const auto i = static_cast<std::size_t>(std::min(a, b));
   const auto j = static_cast<std::size_t>(std::max(a, b));
   TDPDNonbond pair;
   if (i < potential.Nonbond.size() && j < potential.Nonbond[i].size())
     pair = potential.Nonbond[i][j];
+  // LAMMPS pair_style dpd takes A, gamma and the cutoff; gamma is the same for every pair.
   return model::FormatDot("%25.15f %25.15f %25.15f", {pair.Aij, 6.7345, pair.Rcut});
 }
 
 std::string DPDPotentialHolder::GetBondCoeff() const {
+  // LAMMPS bond_style harmonic wants K before r0, the reverse of the file's order.
   return model::FormatDot("%25.15f %25.15f", {potential.Bond.K, potential.Bond.R0});
 }
 

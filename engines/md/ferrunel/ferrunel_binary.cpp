@@ -42,6 +42,7 @@ FerrunelBinaryHeader ReadFerrunelBinaryHeader(model::RecordFile& file, const std
   file.rewind();
   std::vector<unsigned char> rec;
   nextRecord(file, rec, 4096, 12, path, "counts", true);
+  // Record A: species, atom and bond counts as 4-byte integers.
   const int ns = model::recordInt(rec, 0), n = model::recordInt(rec, 1),
             m = model::recordInt(rec, 2);
   if (ns < 0 || ns > kMaxBinarySpecies || n < 1 || n > kMaxBinaryAtoms || m < 0 ||
@@ -53,6 +54,7 @@ FerrunelBinaryHeader ReadFerrunelBinaryHeader(model::RecordFile& file, const std
                                       std::to_string(ns) + " species, " + std::to_string(n) +
                                           " atoms and " + std::to_string(m) + " bonds");
   FerrunelBinaryHeader h;
+  // Names are five blank-padded characters each, as Fortran's character*5 writes them.
   nextRecord(file, rec, 5 * kMaxBinarySpecies, 5 * static_cast<std::size_t>(ns), path,
              "species names", true);
   for (int s = 0; s < ns; ++s)
@@ -61,6 +63,7 @@ FerrunelBinaryHeader ReadFerrunelBinaryHeader(model::RecordFile& file, const std
   nextRecord(file, rec, 4 * static_cast<std::size_t>(kMaxBinaryAtoms),
              4 * static_cast<std::size_t>(n), path, "atom species", true);
   for (int i = 0; i < n; ++i) {
+    // Species are numbered from 1.
     const int k = model::recordInt(rec, static_cast<std::size_t>(i));
     if (k < 1 || k > ns)
       throw model::ParseError::expected(
@@ -94,10 +97,12 @@ bool ReadFerrunelBinaryFrame(model::RecordFile& file, const FerrunelBinaryHeader
                   "positions", false))
     return false;
   positions.resize(n);
+  // Three 4-byte reals per atom.
   for (std::size_t i = 0; i < n; ++i)
     positions[i] = {model::recordReal(rec, 3 * i), model::recordReal(rec, 3 * i + 1),
                     model::recordReal(rec, 3 * i + 2)};
   nextRecord(file, rec, 4096, kCellHeaderBytes, path, "cell entry count", true);
+  // Each cell entry is an integer code and a 4-byte real.
   const int entries = model::recordInt(rec, 0);
   if (entries < 0 || entries > kMaxCellEntries)
     throw model::ParseError::expected(
@@ -110,6 +115,8 @@ bool ReadFerrunelBinaryFrame(model::RecordFile& file, const FerrunelBinaryHeader
   for (int p = 0; p < entries; ++p) {
     const int code = model::recordInt(rec, 2 * static_cast<std::size_t>(p));
     const double v = model::recordReal(rec, 2 * static_cast<std::size_t>(p) + 1);
+    // Codes 2, 3 and 4 are the diagonal; 1002 to 1008 the off-diagonal terms in row order. The
+    // cell counts as read once the last diagonal term has come.
     switch (code) {
       case 2:
         cell[0].x = v;
@@ -148,6 +155,8 @@ bool ReadFerrunelBinaryFrame(model::RecordFile& file, const FerrunelBinaryHeader
 
 bool looksLikeFerrunelTrajectory(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
+  // A Fortran sequential file repeats each record's byte count after the record; the first is
+  // the counts record, so its length must be plausible too.
   std::int32_t length = 0, trailing = 0;
   if (!in.read(reinterpret_cast<char*>(&length), 4) || length < 12 || length > 4096) return false;
   in.seekg(length, std::ios::cur);

@@ -19,12 +19,14 @@ int FerrunelCellCount = 0;
 bool SavePlainCfg = false;
 
 int SpeciesElements::element(const std::string& species) {
+  // A name this read has already given a spare entry keeps it.
   for (const auto& [entry, label] : m_labels)
     if (label == species) return entry;
   for (int j = 0; j < model::nel; ++j)
     if (model::ElementTypeName[j] == species) return j;
   if (model::nel < m_threshold) return 1;
   m_spare = std::min(m_spare + 1, 20);
+  // The spares are the table's last 20 entries, handed out from the first of them.
   const int entry = model::nel - 21 + m_spare;
   // A later species that runs out of spare entries relabels the last one.
   std::erase_if(m_labels, [entry](const auto& l) { return l.first == entry; });
@@ -116,6 +118,7 @@ void readSections(TextReader& r, FerrunelStructure& s) {
       s.species.clear();
       for (const std::string_view name : r.values(static_cast<std::size_t>(ns), "species names"))
         s.species.emplace_back(name);
+      // The last line may hold more names than counted; those are dropped.
       s.species.resize(static_cast<std::size_t>(ns));
     } else if (t[0] == "$ATOM-TYPES") {
       const int n = r.count(t, kMaxAtoms, "atom count");
@@ -130,6 +133,7 @@ void readSections(TextReader& r, FerrunelStructure& s) {
       s.atomSpecies.resize(static_cast<std::size_t>(n));
     } else if (t[0] == "$CONNECTIVITY") {
       const int twice = r.count(t, 2 * kMaxAtoms, "bond number count");
+      // An odd count leaves the last number without a partner; it is not read.
       const std::vector<std::string_view> v =
           r.values(static_cast<std::size_t>(twice / 2 * 2), "bonded atom numbers");
       s.bonds.clear();
@@ -141,6 +145,7 @@ void readSections(TextReader& r, FerrunelStructure& s) {
                  std::to_string(a) + " " + std::to_string(b));
         s.bonds.push_back({a, b});
       }
+      // The connectivity ends the header; the frames follow it.
       return;
     }
   }
@@ -152,6 +157,7 @@ bool readFrame(TextReader& r, FerrunelStructure& s) {
   s.cellCount = 0;
   while (!r.atEnd()) {
     const std::vector<std::string_view> t = tokens(r.line());
+    // A frame ends at its *END-FRAME* line or at a blank line.
     if (t.empty() || t[0] == "*END-FRAME*") break;
     if (t[0] == "$COORDINATES") {
       const int values = r.count(t, 3 * kMaxAtoms, "coordinate count");
@@ -167,6 +173,7 @@ bool readFrame(TextReader& r, FerrunelStructure& s) {
       s.positions.resize(s.atomSpecies.size());
       found = true;
     } else if (t[0] == "$CELL-VECTORS") {
+      // Up to three vectors; values past the last whole vector are not read.
       const int vectors = std::min(r.count(t, 9, "cell value count") / 3, 3);
       const auto v = r.values(static_cast<std::size_t>(3 * vectors), "cell vector values");
       for (int k = 0; k < vectors; ++k)
@@ -188,6 +195,7 @@ std::vector<std::string> fields(TextReader& r, std::size_t count, std::size_t wi
     if (r.atEnd() || isBlankLine(r.peek()))
       r.fail(std::to_string(count) + " " + what, std::to_string(out.size()));
     const std::string_view line = r.line();
+    // The plain layout puts numbers side by side without a blank, so they are cut by width.
     for (std::size_t c = 0; c < line.size() && out.size() < count; c += width)
       out.push_back(model::Trim(line.substr(c, width)));
   }
@@ -206,6 +214,7 @@ FerrunelStructure readPlain(TextReader& r) {
                std::to_string(kMaxAtoms) + " atoms",
            std::to_string(ns) + " " + std::to_string(n) + " " + std::to_string(m));
   s.plain = true;
+  // The widths the plain writer uses: names 5, species indices 3, bond atoms 5, coordinates 10.
   s.species = fields(r, static_cast<std::size_t>(ns), 5, "species names");
   for (const std::string& v : fields(r, static_cast<std::size_t>(n), 3, "species indices")) {
     const int k = r.integer(v, "a species index");
@@ -269,6 +278,7 @@ std::string gatherLines(fileio::LineSource& in, Stop stop, bool keep, int& first
 void addCorners(fileio::MoleculeData& m, const std::array<TVector3, 3>& cell) {
   const TVector3 &a = cell[0], &b = cell[1], &c = cell[2];
   const TVector3 corners[8] = {TVector3{}, a, b, c, a + b, b + c, c + a, a + b + c};
+  // The corners are drawn as atoms of the table's last element, so the cell shows in the view.
   const int e = model::nelatoms - 1;
   for (const TVector3& p : corners) {
     fileio::MoleculeAtom atom;
@@ -287,6 +297,7 @@ FerrunelStructure readFerrunelCfgText(std::string_view text, const std::string& 
   TextReader r(text, path);
   if (r.atEnd()) r.fail("a structure", "an empty file");
   const std::vector<std::string_view> first = tokens(r.peek());
+  // The plain layout opens with its counts, the sectioned one with "$ATOM-SYMBOLS".
   if (!first.empty() && model::IsInteger(first[0])) return readPlain(r);
   FerrunelStructure s;
   readSections(r, s);
@@ -339,6 +350,7 @@ fileio::FormatReadResult ferrunelCfgReadResult(const std::string& path) {
   fileio::MoleculeData& m = result.molecule;
   for (std::size_t i = 0; i < s.atomSpecies.size(); ++i) {
     fileio::MoleculeAtom a;
+    // Species are numbered from 1.
     a.element = elements.element(s.species[static_cast<std::size_t>(s.atomSpecies[i] - 1)]);
     a.symbol = model::ElementSymbol[a.element];
     a.x = s.positions[i].x;
@@ -399,6 +411,7 @@ WrittenSpecies writtenSpecies(int n) {
     }
     w.atomSpecies.push_back(static_cast<int>(it - w.symbols.begin()) + 1);
   }
+  // Entry 0 stays unused: species are numbered from 1.
   FerrunelSpecies = {};
   for (std::size_t k = 0; k < w.symbols.size() && k + 1 < FerrunelSpecies.size(); ++k)
     FerrunelSpecies[k + 1] = w.symbols[k];
@@ -408,6 +421,7 @@ WrittenSpecies writtenSpecies(int n) {
 
 int writtenAtoms() {
   const int n = model::Store().AtomCount;
+  // With a cell read, the last eight atoms are its corner markers, which are not written.
   return FerrunelCellCount >= 1 && n >= 8 ? n - 8 : n;
 }
 

@@ -88,6 +88,7 @@ FerrunelHooks& ferrunelHooks() {
 
 std::string nanoControlText(int mode, const std::string& start, const std::string& end,
                             const std::string& step, const std::string& fileName) {
+  // The converter's job: mode, first and last frame and step, then the trajectory's name.
   return std::to_string(mode) + " " + start + " " + end + " " + step + "\n" + fileName + "\n";
 }
 
@@ -113,6 +114,8 @@ bool runAn2txt(const std::string& trajectory) {
   platform::WaitOptions wait;
   wait.onTick = model::ProcessMessages;
   try {
+    // The converter works in the trajectory's folder: it reads the job there and writes its
+    // results beside the trajectory.
     (void)platform::startAndWait(
         platform::ProcessSpec(converter, {}, fs::path(trajectory).parent_path()), wait);
   } catch (const std::exception& e) {
@@ -155,8 +158,11 @@ std::vector<std::string> FerrunelFrameList(const std::string& start, const std::
   }
   std::vector<std::string> lines;
   for (int f = std::max(first, 1); f <= last; ++f) {
+    // Frames 1, 1 + step, 1 + 2 step ... of the trajectory, whatever the start.
     if ((f - 1) % every != 0) continue;
     std::string k = std::to_string(lines.size() + 1);
+    // The label the converter gives each frame: *FRAME* with a five-digit serial, then the frame
+    // number and the atom count.
     if (k.size() < 5) k.insert(0, 5 - k.size(), '0');
     lines.push_back("*FRAME" + k + "* " + rightAligned(std::to_string(f), 7) + " " +
                     rightAligned(std::to_string(atomCount), 7));
@@ -193,6 +199,7 @@ fileio::FormatReadResult ferrunelTrajectoryReadResult(const std::string& path) {
 }
 
 fileio::FormatReadResult readOutputOrFerrunel(const std::string& path) {
+  // Anything else is read as the output of one of the other engines.
   if (!looksLikeFerrunelTrajectory(path)) return fileio::readEngineOutput(path);
   if (!model::FileExists(model::AppPath + "ferrunel/atoms.nano"))
     throw std::runtime_error("unable to read output(Ferrunel).");
@@ -236,6 +243,7 @@ void loadFerrunelBinaryFrame(int k) {
                                         "frame " + std::to_string(frame),
                                         "the end of the file after " + std::to_string(f - 1));
   const model::MoleculeStore& s = model::Store();
+  // The elements come from the molecule already shown, which must hold the frame's atoms.
   if (s.AtomCount < static_cast<int>(positions.size()))
     throw model::ParseError::expected(src.LabelFile, 1,
                                       std::to_string(s.AtomCount) + " atoms at most",
@@ -308,6 +316,7 @@ std::vector<std::string> openFerrunelTextFrames(const std::string& trajectory) {
   TextFramesHeader header = readTextHeader(*in);
   fileio::AnimationSource& source = fileio::animationSource();
   source.fr_read = std::move(in);
+  // -1: no frame shown yet, so the first search needs no rewind.
   source.nSerch_z = -1;
   textHeader() = std::move(header);
   return frames;

@@ -65,6 +65,7 @@ CellMolecules cellMolecules(const std::vector<TMDMol>& mols, const CellBuildSett
 std::vector<std::string> setCellBonds(const CellMolecules& cell) {
   model::MoleculeStore& s = model::Store();
   if (cell.molecule.size() != static_cast<std::size_t>(model::moleculeAtomCount()) + 1) return {};
+  // Bonds by distance first, only to find the contacts between molecules.
   model::MakeBonds(0, 1);
   std::vector<std::string> contacts;
   for (int k = 1; k <= s.BondCount; ++k) {
@@ -173,8 +174,10 @@ bool BuildMDCell(const std::string& file, const std::vector<TMDMol>& mols,
   fileio::storeReadResult(cell);
   const std::vector<std::string> contacts = setCellBonds(molecules);
   model::MoleculeStore& s = model::Store();
+  // The new cell is in no file yet.
   s.MoleculeChanged = 1;
   model::ClearCharges();
+  // The charges follow the cell's atoms in the order the builder put them in.
   for (int i = 1; i <= atoms; ++i) s.UserCharge[i] = charges.Item(i - 1);
   s.UserChargeCount = atoms;
   model::Redraw();

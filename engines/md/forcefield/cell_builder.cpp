@@ -87,6 +87,7 @@ TMDMol readMol2Species(const std::string& path) {
     // Blanks, tabs and commas separate the fields.
     const std::vector<std::string> t = fileio::splitFields(line, true);
     if (inBonds && t.size() >= 4) {
+      // A BOND line is id, first atom, second atom, type.
       bonds.push_back({countOrMinus(t[1]), countOrMinus(t[2]), fileio::mol2BondType(t[3])});
       continue;
     }
@@ -101,12 +102,15 @@ TMDMol readMol2Species(const std::string& path) {
       const double mass = md::TMD::GetAtomMass(symbol);
       if (mass >= 0) mol.dMass += mass;
     }
+    // The ninth field of an ATOM line is the partial charge.
     const double charge = t.size() >= 9 && model::IsRealNumber(model::ToDotDecimal(t[8]))
                               ? model::StrToFloat(t[8])
                               : 0.0;
     mol.dCharge.Add(charge);
   }
+  // One site per ATOM line, counted by the charges kept for them.
   mol.Nsite = std::to_string(mol.dCharge.GetCount());
+  // A bond to an atom the file does not have, or from an atom to itself, is dropped.
   for (const std::array<int, 3>& b : bonds)
     if (b[0] >= 1 && b[1] >= 1 && b[0] <= mol.dCharge.GetCount() &&
         b[1] <= mol.dCharge.GetCount() && b[0] != b[1])
@@ -154,6 +158,7 @@ double GetTotalMass(const std::vector<TMDMol>& mols) {
 }
 
 double GetBoxVolume(const CellBuildSettings& s) {
+  // The settings hold nm; the volume is in Å^3.
   const double a = numberOrMinus(s.strBoxA) * 10;
   double volume = 0;
   if (s.strBoxType == "triclinic") {
@@ -184,6 +189,7 @@ double GetBoxVolume(const CellBuildSettings& s) {
 
 double GetMolarity(const TMDMol& mol, double volume) {
   const int n = countOrMinus(mol.Nmol);
+  // Molecules per litre: 1 L is 1e27 Å^3.
   return n > 0 && volume > 0 ? 1e27 / volume * n / kAvogadro : 0;
 }
 

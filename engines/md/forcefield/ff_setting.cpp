@@ -34,6 +34,8 @@ std::string GetFFProtein(const TRFFSetting& setting) {
 }
 
 std::string GetAcpypeChargeOption(const TRFFSetting& setting) {
+  // acpype's -c: "user" keeps the mol2's charges, "bcc" runs AM1-BCC through sqm (the -k
+  // keywords tighten its convergence), "gas" gives Gasteiger charges; -n 0 is the net charge.
   if (!setting.bAssignCharge) return " -c user ";
   if (setting.sChargeMethod == "AM1-BCC")
     return " -c bcc -n 0 -k \"qm_theory='AM1', grms_tol=0.0002, tight_p_conv=1, scfconv=1.d-8\" ";

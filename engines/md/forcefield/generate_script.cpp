@@ -16,6 +16,7 @@ void append(std::vector<std::string>& lines, std::initializer_list<std::string> 
 
 void appendFailureCheck(std::vector<std::string>& lines, const std::string& file,
                         const std::string& error, const std::string& code) {
+  // The pause leaves the message on screen before the window closes.
   append(lines, {"if [ ! -f " + file + " ]; then", "  echo \"Error : " + error + "\"", "  sleep 5",
                  "  exit " + code, "fi"});
 }
@@ -29,6 +30,8 @@ void appendMol2Conversion(std::vector<std::string>& lines, const TMDMol& mol,
                   ".gro.ori");
   append(lines, {"set +v", "echo "});
   appendFailureCheck(lines, m + ".gro.ori", "Failed to execute openbabel.", "5");
+  // Title and count as they are; in each atom line the residue number (columns 1-5) and the last
+  // 34 columns (atom name, number, position) stay and the residue name between becomes UNK.
   append(lines, {"set -v", "head -n 2 " + m + ".gro.ori > " + m + ".gro",
                  "head -n -1 " + m + ".gro.ori | sed -n -e \"3,\\$p\" > " + m + ".gro.mid",
                  "cut -c1-5 " + m + ".gro.mid > " + m + ".gro.mid.1",
@@ -83,6 +86,7 @@ std::vector<std::string> generateScriptLines(const std::vector<TMDMol>& mols,
                                              const CellBuildSettings& settings,
                                              const std::string& output) {
   std::vector<std::string> lines = {
+      // Leftovers of an earlier build, GROMACS's #backup# files among them, go first.
       "#!/bin/bash", "set -v", "rm -rf gmx_tmp* posre_*.itp genion.log \\#*",
       "set +v",      "echo ",  "echo \"*********** Convert mol2 to gro and concatenate ********\"",
       "echo ",       "set -v"};
@@ -90,15 +94,20 @@ std::vector<std::string> generateScriptLines(const std::vector<TMDMol>& mols,
   for (std::size_t k = 0; k < mols.size(); ++k) {
     const TMDMol& mol = mols[k];
     const std::string i = std::to_string(k);
+    // The molecule in the store, written as main.gro before the script runs.
     if (mol.Name == "[SOLUTE]")
       lines.push_back("cp main.gro mol" + i + ".gro");
     else if (mol.Name != "WATER")
       appendMol2Conversion(lines, mol, i);
+    // Randomly inserted species are added once the box exists; the others join the starting
+    // coordinates as they stand.
     if (mol.bInsertRandom) continue;
     lines.emplace_back();
     if (!anyFixed) {
       lines.push_back("cp mol" + i + ".gro gmx_tmp.gro");
     } else {
+      // Two .gro files joined: the counts added, both atom lists, and a box line that
+      // editconf replaces.
       append(lines,
              {atomCountOf("n0", "gmx_tmp.gro"), atomCountOf("n1", "mol" + i + ".gro"),
               "natm=`expr $n1 + $n0`", "echo \"concatenated coordinate files\" > gmx_tmp_tmp.gro",
@@ -110,6 +119,7 @@ std::vector<std::string> generateScriptLines(const std::vector<TMDMol>& mols,
     lines.emplace_back();
     anyFixed = true;
   }
+  // editconf needs a file even when nothing is placed beforehand: one without atoms.
   if (!anyFixed)
     append(lines, {"set +v", "echo ", "echo \"*********** Make GRO File *************\"", "echo ",
                    "set -v", "cat > gmx_tmp.gro <<EOF", "gmx_tmp.gro created by Quorvalen", " 0",
@@ -126,6 +136,7 @@ std::vector<std::string> generateScriptLines(const std::vector<TMDMol>& mols,
     const TMDMol& mol = mols[k];
     if (!mol.bInsertRandom) continue;
     const int i = static_cast<int>(k);
+    // Water fills the box from a solvent box; other species go in one by one, 100 tries each.
     const std::string tool =
         mol.Name == "WATER" ? "gmx solvate -cp" : "gmx insert-molecules -try 100 -f";
     append(lines, {"echo ", "rm -f gmx_tmp_water_tmp.gro",
@@ -133,9 +144,11 @@ std::vector<std::string> generateScriptLines(const std::vector<TMDMol>& mols,
                        GetOptSolvate(mols, i, settings),
                    "set +v", "echo ", "echo "});
     appendFailureCheck(lines, "gmx_tmp_water_tmp.gro", "Failed to solvate.", "6");
+    // The molecules added: the atoms added over the sites of one molecule.
     append(lines, {"set -v", atomCountOf("n0", "gmx_tmp_water.gro"),
                    atomCountOf("n1", "gmx_tmp_water_tmp.gro"), "n2=" + GetNsite(mols, i, settings),
                    "nmol=`expr \\( $n1 - $n0 \\) / $n2`"});
+    // A count asked for but not reached fails the build rather than giving a thinner cell.
     if (model::StrToIntDef(mol.Nmol, 0) > 0)
       append(lines, {"set +v", "echo ", "if [ $nmol -lt " + mol.Nmol + " ]; then",
                      " echo \"Error : Only $nmol / " + mol.Nmol +

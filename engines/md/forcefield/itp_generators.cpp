@@ -77,6 +77,7 @@ bool saveEntryPdb(const TRMolFF& entry, const ItpNames& n) {
     a.x = p.x;
     a.y = p.y;
     a.z = p.z;
+    // PDB residue names are three characters.
     a.residueName = n.base.substr(0, 3);
     a.residueNumber = "1";
     a.hetero = true;
@@ -121,6 +122,7 @@ bool rewriteMol2Charges(const std::string& mol2, const std::string& target, int 
   }
   for (int k = 0; k < count; ++k) {
     std::string& line = lines[i + 1 + static_cast<std::size_t>(k)];
+    // A line that ends in a blank has no charge column to replace.
     if (line.empty() || line.back() == ' ') continue;
     const std::size_t blank = line.find_last_of(' ');
     line.erase(blank == std::string::npos ? 0 : blank + 1);
@@ -172,6 +174,7 @@ bool GenerateItpAcpype(const TRMolFF& entry, const std::string& itp, const TRFFS
   appendFailureCheck(lines, b + ".acpype/" + b + "_GMX.gro", "acpype");
   lines.push_back("set -v");
   if (setting.sFF == "GAFF") {
+    // acpype names the residue MOL; the entry's own name replaces it.
     lines.push_back("sed -i.bak -e \"s/ MOL /" + b + "/g\" " + b + ".acpype/" + b + "_GMX.itp");
     lines.push_back("cp " + b + ".acpype/" + b + "_GMX.itp " + n.file);
   } else {
@@ -192,6 +195,7 @@ bool GenerateItpPdb2gmx(const TRMolFF& entry, const std::string& itp, const TRFF
       }))
     return false;
   const std::string& b = n.base;
+  // -water none: an entry holds no water, and pdb2gmx would otherwise ask for a model.
   std::vector<std::string> lines = {"set -v",
                                     "gmx pdb2gmx -f " + b + ".gro" + " -o " + b + ".gro" +
                                         "_new.gro" + " -water none -ff " + GetFFProtein(setting),

@@ -16,6 +16,7 @@ bool isLoneIon(const std::vector<std::string>& symbols) {
 }
 
 std::string ionMoleculeName(const TRMolFF& entry) {
+  // Row 2 of the flag texts holds the residue name of a structure read from PDB.
   const std::string& residue = model::Store().AtomFlagText[2][entry.iFirstIdx];
   return model::UpperCase(IsIonResidue(residue) || entry.slAtom.empty() ? residue
                                                                         : entry.slAtom.front());
@@ -46,6 +47,8 @@ TMolFFList MakeMolFFList(const std::string& dir) {
     std::vector<std::string> symbols;
     symbols.reserve(atomsOf.size());
     for (int i : atomsOf) symbols.push_back(s.AtomSymbol[i]);
+    // Neighbouring molecules of the same atoms in the same order become one entry with a count,
+    // as GROMACS's [ molecules ] lists them.
     if (open && symbols == current.slAtom) {
       ++current.iNum;
       continue;
@@ -58,6 +61,7 @@ TMolFFList MakeMolFFList(const std::string& dir) {
     const std::string& residue = s.AtomFlagText[2][current.iFirstIdx];
     if (IsProteinResidue(residue))
       current.MolFFType = MolFFTypeProtein;
+    // A single atom of an ion's name counts as an ion even without a residue name.
     else if (IsIonResidue(residue) || isLoneIon(current.slAtom))
       current.MolFFType = MolFFTypeIon;
     else if (current.sName == "H2O")

@@ -65,6 +65,7 @@ ResidueTypes parseResidueTypes(std::string_view text) {
     start = end + 1;
     const std::vector<std::string> f = fileio::splitFields(line);
     if (f.size() != 2) continue;
+    // Nucleic-acid residues go with the amino acids: both are chains pdb2gmx builds.
     if (f[1] == "Protein" || f[1] == "DNA" || f[1] == "RNA")
       out.slAmino.push_back(upper(f[0]));
     else if (f[1] == "Ion")
@@ -76,6 +77,7 @@ ResidueTypes parseResidueTypes(std::string_view text) {
 std::string residueTypesPath() {
   namespace fs = std::filesystem;
   std::error_code ec;
+  // GMXDATA, set by GMXRC, names the data folder outright.
   if (const char* data = std::getenv("GMXDATA"); data && *data) {
     const fs::path p = fs::path(data) / "top" / "residuetypes.dat";
     return fs::is_regular_file(p, ec) ? p.string() : std::string();
@@ -87,6 +89,8 @@ std::string residueTypesPath() {
     const std::string_view folder = list.substr(0, colon);
     list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
     if (folder.empty()) continue;
+    // Else beside the gmx found on PATH: prefix/bin/gmx has its data in prefix/share/gromacs;
+    // canonical follows Debian's alternatives link to the real binary.
     const fs::path gmx = fs::path(folder) / "gmx";
     if (!fs::exists(gmx, ec)) continue;
     const fs::path real = fs::canonical(gmx, ec);
@@ -101,6 +105,7 @@ std::string residueTypesPath() {
 bool IsProteinResidue(const std::string& residue) {
   if (residue.size() < 3) return false;
   const ResidueTypes* types = residueTypes();
+  // The first three letters, so a variant name (HISE, CYS2) is found by its base residue.
   return types && contains(types->slAmino, upper(std::string_view(residue).substr(0, 3)));
 }
 

@@ -165,17 +165,21 @@ bool WriteTopFile(const std::string& top, const TRFFSetting& setting) {
         body.push_back("#endif");
       }
     } else if (entry.MolFFType == MolFFTypeIon) {
+      // One include of ions.itp serves every ion.
       if (!ionIncluded) body.push_back("#include \"%FORCEFIELD%.ff/ions.itp\"");
       ionIncluded = true;
     } else {
+      // One water model include serves every water entry.
       if (!waterIncluded)
         body.push_back("#include \"%FORCEFIELD%.ff/" + waterModel(entry, setting) + ".itp\"");
       waterIncluded = true;
     }
+    // One [ molecules ] line per entry, in the order the coordinates have them.
     tail.push_back(name + " " + std::to_string(entry.iNum));
   }
   // grompp wants every atom type before the first molecule type, so they go to the head.
   for (std::string& line : atomTypes.lines()) head.push_back(std::move(line));
+  // With a protein present its pdb2gmx force field is the one the small molecules share.
   const std::string folder =
       proteins > 0 ? GetFFProtein(setting) : lookupName(dictFF(), setting.sFF);
   std::vector<std::string> lines;
@@ -205,12 +209,14 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
   int listed = 0;
   for (int e = 0; e < gMolFF.GetCount(); ++e)
     listed += gMolFF.Item(e).iNum * static_cast<int>(gMolFF.Item(e).slAtom.size());
+  // The list must account for every atom, entry by entry, or the .top is another molecule's.
   if (listed != atoms || groTop.iNspecies < gMolFF.GetCount()) {
     model::ShowMessage("ERROR: " + top + " does not belong to the molecule in the main window.");
     return false;
   }
   StoredOrientation stored;
   if (!md::CellExists) {
+    // The margin (Å) left around the molecule on every side.
     const double margin = model::StrToFloatDotDef(setting.sGenerateCell, 0.0);
     model::TVector3 low{std::numeric_limits<double>::max(), std::numeric_limits<double>::max(),
                         std::numeric_limits<double>::max()};
@@ -261,6 +267,7 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
             if (const std::vector<std::string> f = topologyAtomFields(type, j); f.size() >= 5)
               a.AtomName = f[4];
             const int number = model::StrToIntDef(s.AtomFlagText[1][k], 0);
+            // A new residue number in the store starts a new residue in the .gro.
             if (number != q) {
               ++r;
               q = number;
@@ -284,6 +291,7 @@ bool WriteGroFile(const std::string& gro, const TRFFSetting& setting, const std:
         }
         a.ResidueNum = std::to_string(r);
       }
+      // Every molecule starts a residue of its own.
       ++r;
     }
   }

@@ -12,6 +12,7 @@
 namespace forcefield {
 
 StoredOrientation::StoredOrientation() {
+  // The files are written from the molecule's own frame, not from the view's rotation.
   model::CalcViewAngles();
   model::UnrotateMolecule();
   model::ReanchorMolecule();
@@ -24,6 +25,7 @@ StoredOrientation::~StoredOrientation() {
 
 model::TVector3 cellPosition(int i) {
   const model::MoleculeStore& s = model::Store();
+  // The engines' cells start at 0, so positions are taken from the cell's origin.
   const model::TVector3 origin = md::CellOrigin();
   return {s.AtomX[i] - origin.x, s.AtomY[i] - origin.y, s.AtomZ[i] - origin.z};
 }
@@ -33,6 +35,7 @@ bool moveAsideWorkFolder(const std::string& folder, const std::string& backupFai
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return true;
+  // The old folder goes to the first free numbered name, so an earlier run is never lost.
   fs::copy(folder, folder + md::TMD::GetSuffixBackupWorkDir(folder), fs::copy_options::recursive,
            ec);
   if (ec) {
@@ -76,6 +79,7 @@ bool loadLines(const std::string& path, std::vector<std::string>& lines) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
+    // Files from either kind of system read alike: a CR before the LF is dropped.
     if (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(std::move(line));
     start = end + 1;

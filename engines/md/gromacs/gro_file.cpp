@@ -30,6 +30,7 @@ std::string invalid(const std::string& path) {
 
 double coordinate(const std::string& path, int lineNumber, const std::string& line,
                   std::size_t first, const char* axis) {
+  // Each position field is eight columns (GROMACS writes %8.3f), in nm; the store keeps Å.
   const std::string text = model::Trim(column(line, first, 8));
   double value = 0;
   // Finite in nm can still overflow in Å (1e308).
@@ -50,6 +51,8 @@ bool isDummy(const std::string& symbol) {
 std::string wrappedNumber(const std::string& text) {
   int value = 0;
   if (model::TryStrToInt(text, value) && value >= 0) return std::to_string(value % 100000);
+  // A text that is no such number keeps its last five characters, as the modulo keeps the last
+  // five digits.
   return text.size() > 5 ? text.substr(text.size() - 5) : text;
 }
 
@@ -68,12 +71,15 @@ void appendLeft(std::string& out, const std::string& text, std::size_t width) {
 bool appendGroAtomLine(std::string& out, const std::string& residueNumber,
                        const std::string& residueName, const std::string& atomName, long serial,
                        const TVector3& position) {
+  // The store keeps Å; .gro holds nm.
   const double nm[3] = {position.x * 0.1, position.y * 0.1, position.z * 0.1};
   std::string fields[3];
   for (int k = 0; k < 3; ++k) {
     fields[k] = model::printfFixed(nm[k], 3, 8);
+    // A number wider than eight columns would shift every field after it; the caller reports it.
     if (fields[k].size() > 8 || !std::isfinite(nm[k])) return false;
   }
+  // GROMACS's "%5d%-5s%5s%5d" layout: residue number, residue name (left), atom name, atom number.
   appendRight(out, wrappedNumber(residueNumber.empty() ? "1" : residueNumber), 5);
   appendLeft(out, (residueName.empty() ? std::string("UNK") : residueName).substr(0, 5), 5);
   appendRight(out, atomName.substr(0, 5), 5);
@@ -128,6 +134,7 @@ TGro readGroFile(const std::string& path) {
   // The count comes from the file: grow with the lines actually there, never by the count.
   gro.GroAtom.reserve(static_cast<std::size_t>(std::min(count, 1 << 20)));
   for (int i = 0; i < count; ++i) {
+    // Line numbers from 1: the title, the count, then one line per atom.
     const int lineNumber = 3 + i;
     if (!reader.line_input(line))
       throw GromacsParseError(
@@ -135,6 +142,8 @@ TGro readGroFile(const std::string& path) {
           "expected " + std::to_string(count) + " atom lines, found " + std::to_string(i),
           invalid(path));
     TGroAtom atom;
+    // Fixed columns; the atom number (16-20) is not read, since it wraps at 100000 and the line
+    // order is what counts.
     atom.ResidueNum = model::Trim(column(line, 0, 5));
     atom.ResidueName = model::Trim(column(line, 5, 5));
     atom.AtomName = model::Trim(column(line, 10, 5));
@@ -148,6 +157,8 @@ TGro readGroFile(const std::string& path) {
     throw GromacsParseError(path, boxLine, "expected the box line, found the end of the file",
                             invalid(path));
   rest = line;
+  // Three lengths for a rectangular box; a triclinic one adds the six off-diagonal values, each
+  // read as 0 when absent.
   double values[9] = {};
   for (int k = 0; k < 9; ++k) {
     model::CutToken(rest, token);
@@ -158,6 +169,7 @@ TGro readGroFile(const std::string& path) {
                               invalid(path));
     values[k] = ok ? v * 10.0 : 0.0;
   }
+  // The line's order is v1(x) v2(y) v3(z) v1(y) v1(z) v2(x) v2(z) v3(x) v3(y).
   gro.Cell[0] = {values[0], values[3], values[4]};
   gro.Cell[1] = {values[5], values[1], values[6]};
   gro.Cell[2] = {values[7], values[8], values[2]};
@@ -191,6 +203,7 @@ void TGro::Read() {
 
 std::string groFileText(const TGro& gro, const std::string& path) {
   int written = 0;
+  // Dummy atoms are not written, so the count and the atom numbers skip them.
   for (int i = 0; i < gro.GetNatom(); ++i)
     if (!isDummy(gro.GetAtom(i))) ++written;
   std::string out = groHeader(path, written);
@@ -202,6 +215,7 @@ std::string groFileText(const TGro& gro, const std::string& path) {
       throwUnfitCoordinate(path, i + 1);
   }
   const auto& c = gro.Cell;
+  // Nine values only for a box that is not rectangular, as GROMACS writes them.
   const bool nine =
       c[0].y != 0 || c[0].z != 0 || c[1].x != 0 || c[1].z != 0 || c[2].x != 0 || c[2].y != 0;
   out += groBoxLine(c, nine) + "\r\n";
@@ -220,12 +234,15 @@ bool TGro::Save(const std::string& _filename) const {
 
 int TGro::GetNmol() const {
   if (GroAtom.empty()) return 0;
+  // Right for a file where every molecule is one residue, numbered from 1 (a solvent box).
   return model::StrToIntDef(GroAtom.back().ResidueNum, 0);
 }
 
 std::string TGro::GetAtom(int idx) const {
   const TGroAtom& a = GroAtom.at(static_cast<std::size_t>(idx));
   const std::string residue = model::UpperCase(a.ResidueName);
+  // In proteins and water the atom name's first letter is the element (CA is carbon, not
+  // calcium); elsewhere the name without its trailing digits.
   if (model::AminoAcidIndex(a.ResidueName) > 0 || residue == "SOL" || residue == "WATER")
     return a.AtomName.empty() ? "X" : a.AtomName.substr(0, 1);
   std::string name = a.AtomName;
@@ -243,9 +260,11 @@ int TGro::GetIAtm(int idx) const {
         return false;
     return true;
   };
+  // Real elements only: the table goes on with dummies and bead pseudo-elements.
   const int last = std::min(103, model::kLastElementIndex);
   for (int i = 0; i <= last; ++i)
     if (matches(model::ElementSymbol[i], s)) return i;
+  // Then the first letter alone; a name that matches nothing is taken as hydrogen.
   for (int i = 0; i <= last; ++i)
     if (matches(model::ElementSymbol[i], std::string_view(s).substr(0, 1))) return i;
   return 1;

@@ -79,8 +79,11 @@ void TGroTop::read(const std::string& path) {
   std::string section, line;
   while (reader.line_input(line)) {
     const int lineNumber = reader.lineNumber();
+    // "#" starts a preprocessor line in a topology, not a comment, so includes are looked for
+    // before those lines are dropped.
     const std::string withHash = cleaned(line, false);
     if (withHash.rfind("#include ", 0) == 0) {
+      // The file name is what stands between the last two quotes.
       const std::size_t close = withHash.rfind('"');
       const std::size_t open = close == std::string::npos || close == 0
                                    ? std::string::npos
@@ -88,12 +91,15 @@ void TGroTop::read(const std::string& path) {
       if (open != std::string::npos) {
         const std::string file = withHash.substr(open + 1, close - open - 1);
         bool known = false;
+        // One file included twice (names compared without case) is listed once.
         for (const std::string& f : slIncludeFiles) known = known || equalsIgnoringCase(f, file);
         if (!known) slIncludeFiles.push_back(file);
       }
     }
     const std::string c = cleaned(line, true);
     if (hasLetterOrDigit(c)) {
+      // "[ molecules ]" is told apart before the section names below, since its lines (name and
+      // count, in the order of the coordinate file) are kept apart from any molecule type.
       const std::size_t first = c.find('['), last = c.rfind(']');
       if (first != std::string::npos && last != std::string::npos && last > first) {
         const std::size_t name = c.find("molecules", first);
@@ -116,6 +122,7 @@ void TGroTop::read(const std::string& path) {
       for (char ch : c)
         if (ch != '[' && ch != ']') name += ch;
       section = model::Trim(name);
+      // Each "[ moleculetype ]" starts a molecule; the sections after it belong to it.
       if (section == "moleculetype") GroTopMol.emplace_back();
       continue;
     }
@@ -130,6 +137,7 @@ void TGroTop::read(const std::string& path) {
     if (section == "angles") list = &TGroTopMol::slAngles;
     if (section == "dihedrals") list = &TGroTopMol::slDihedrals;
     if (section == "position_restraints") list = &TGroTopMol::slPosres;
+    // Sections not kept ([ defaults ], [ system ], ...) are passed over.
     if (section != "moleculetype" && !list) continue;
     if (GroTopMol.empty())
       throw GromacsParseError(path, lineNumber,
@@ -140,6 +148,8 @@ void TGroTop::read(const std::string& path) {
     else
       GroTopMol.back().sMoleculetype = c;
   }
+  // Includes from a force-field folder (name.ff/) belong to the force field; the others are the
+  // solvent and ion topologies added beside it.
   slIncludedSolvent.clear();
   for (const std::string& f : slIncludeFiles)
     if (f.find(".ff/") == std::string::npos) slIncludedSolvent.push_back(f);
@@ -196,9 +206,11 @@ std::vector<std::string> TGroTop::GetInvolvedAtomsAtomtype(int n) const {
   const std::vector<std::string> type = leadingItems(slAtomtypes, n, 1);
   if (type.empty() || GroTopMol.empty()) return {};
   std::vector<std::string> out;
+  // Only the first molecule type is asked; atoms are numbered by their place in [ atoms ], from 1.
   const std::vector<std::string>& atoms = GroTopMol[0].slAtoms;
   for (std::size_t k = 0; k < atoms.size(); ++k) {
     const std::vector<std::string> items = split(atoms[k], " \t");
+    // The second column of an [ atoms ] line is the atom type.
     if (items.size() >= 2 && items[1] == type[0]) out.push_back(std::to_string(k + 1));
   }
   return out;
@@ -235,9 +247,12 @@ std::optional<std::map<std::string, std::string>> ReadMdpFile(const std::string&
   while (reader->line_input(line)) {
     const std::string c = cleaned(line, true);
     if (!hasLetterOrDigit(c)) continue;
+    // The key ends at the first "=" and the value starts after the last; a line without "=" is
+    // both key and value.
     const std::size_t first = c.find('='), last = c.rfind('=');
     const std::string key = first == std::string::npos ? c : model::TrimRight(c.substr(0, first));
     const std::string value = last == std::string::npos ? c : model::TrimLeft(c.substr(last + 1));
+    // grompp stops on a parameter given twice too, so the file would not run as it stands.
     if (!values.emplace(key, value).second)
       throw GromacsParseError(path, reader->lineNumber(), "the key \"" + key + "\" is given twice",
                               "ERROR: failed to load from " + path);

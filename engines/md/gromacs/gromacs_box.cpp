@@ -74,8 +74,11 @@ double EstimatedVolume(const BoxEstimateInput& in) {
   const double a = numberOrMinus(in.boxA);
   if (in.boxType != "triclinic") {
     if (a < 0) return -1;
+    // The form's lengths are nm; the estimate is in Å^3.
     const double edge = 10 * a;
     double factor = -1;
+    // For the image distance a: a rhombic dodecahedron is √½ a³ and a truncated octahedron
+    // 4/√27 a³, the factors editconf uses.
     if (in.boxType == "cubic") factor = 1;
     if (in.boxType == "dodecahedron") factor = std::sqrt(0.5);
     if (in.boxType == "octahedron") factor = 4 / std::sqrt(27.0);
@@ -90,12 +93,14 @@ double EstimatedVolume(const BoxEstimateInput& in) {
   const double ca = std::cos(angles[0] * std::numbers::pi / 180),
                cb = std::cos(angles[1] * std::numbers::pi / 180),
                cg = std::cos(angles[2] * std::numbers::pi / 180);
+  // The triclinic volume abc·√(1 - cos²α - cos²β - cos²γ + 2 cosα cosβ cosγ).
   const double root = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
   if (root < 0) return -1;
   return 1000 * a * b * c * std::sqrt(root);
 }
 
 std::string VolumeDensityText(const BoxEstimateInput& in) {
+  // With a distance to the solute the box is sized by editconf, so its volume is not known yet.
   if (in.distance) return label("***", "***");
   const double volume = EstimatedVolume(in);
   if (!(volume > 0)) return label("***", "***");
@@ -109,6 +114,7 @@ std::string VolumeDensityText(const BoxEstimateInput& in) {
             : SolventItpFileMass((fs::path(in.solventFolder) / (name + ".itp")).string());
     mass += n * m;
   }
+  // g/mol over Å^3: one molecule weighs M/N_A g and 1 Å^3 is 1e-24 cm^3.
   return label(grouped(volume), grouped(mass / (volume * kAvogadro * 1e-24)));
 }
 
@@ -120,6 +126,7 @@ double SolventItpMass(const std::string& text) {
   while (std::getline(in, line)) {
     const std::size_t comment = line.find(';');
     if (comment != std::string::npos) line.erase(comment);
+    // The masses are all in [ atoms ], which comes before [ bonds ].
     if (line.find("[ bonds ]") != std::string::npos) break;
     if (line.find("[ atoms ]") != std::string::npos) {
       atoms = true;
@@ -127,6 +134,7 @@ double SolventItpMass(const std::string& text) {
     }
     if (!atoms) continue;
     std::string rest = line, field;
+    // The eighth field: nr type resnr residue atom cgnr charge mass.
     for (int i = 0; i < 8; ++i) model::CutToken(rest, field);
     double value = 0;
     if (model::TryStrToFloat(field, value) && value >= 0) mass += value;
@@ -144,6 +152,7 @@ double SolventItpFileMass(const std::string& path) {
 
 BoxFromCell ImportCellBox() {
   BoxFromCell box;
+  // The store keeps Å; GROMACS boxes are nm.
   const md::TVector3 a = md::CellA() * 0.1, b = md::CellB() * 0.1, c = md::CellC() * 0.1;
   if (md::TMD::IsCubicCell()) {
     box.boxType = "cubic";
@@ -163,6 +172,7 @@ BoxFromCell ImportCellBox() {
 int NewestWorkFolderBackup(const std::string& folder, const std::string& base) {
   std::error_code ec;
   int n = 1;
+  // Backups are numbered from 1 without gaps, so the newest has the highest number.
   while (fs::exists(workFolder(folder, base, n), ec)) ++n;
   return n - 1;
 }
@@ -188,6 +198,7 @@ void CollectSolvents(const std::string& programFolder) {
   const fs::path app = programFolder, library = SolventLibraryFolder(programFolder);
   std::error_code ec;
   fs::create_directories(library, ec);
+  // A solvent already in the library is kept as it is, edits included.
   for (const std::string& stem : solventsIn(app))
     for (const std::string& name : {stem + ".gro", stem + ".itp", stem + "_OPLS.itp"})
       fs::copy_file(app / name, library / name, fs::copy_options::skip_existing, ec);

@@ -45,7 +45,9 @@ void showTrajectory(const std::string& path, const std::vector<std::string>& tit
     s.AnimFrameIndex[k] = k;
   s.AnimFrameCount = 0;
   fileio::animationImportHandlers().call();
+  // The store opens on the first frame.
   if (!titles.empty()) md::TMD::LoadTrajectoryXYZ(0);
+  // Opening a trajectory is no change to the molecule.
   s.MoleculeChanged = 0;
   s.UndoCount = 0;
   model::Redraw();
@@ -56,11 +58,14 @@ bool importTrajectory(const std::string& path) {
   std::vector<std::string> titles;
   md::SizeTrajectory(0, 0);
   const auto store = [&](TrrFrame& frame) {
+    // A frame of velocities or forces alone has no positions to show.
     if (frame.x.empty()) return;
     const int n = md::TrajFrameCount();
+    // Atoms of a frame count from 1; the .trr's first atom goes to slot 1.
     md::TrajCoord.emplace_back(frame.x.size() + 1);
     std::copy(frame.x.begin(), frame.x.end(), md::TrajCoord.back().begin() + 1);
     md::TrajCell.push_back(frame.box);
+    // GROMACS boxes start at the origin, and are periodic on every axis.
     md::TrajOrigin.emplace_back();
     md::TrajPeriodic.push_back({"p", "p", "p"});
     titles.push_back(frameTitle(n, frame.time));

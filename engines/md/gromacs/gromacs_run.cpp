@@ -32,6 +32,7 @@ StartHooks& startHooks() {
 }
 
 std::string GromacsTopFolder() {
+  // GMXLIB before GMXDATA, as GROMACS looks; Debian's package keeps them in /usr/share.
   if (const char* lib = std::getenv("GMXLIB"); lib && *lib) return lib;
   if (const char* data = std::getenv("GMXDATA"); data && *data)
     return (fs::path(data) / "top").string();
@@ -100,6 +101,7 @@ void startRun(std::string file) {
                                                : "Cannot calculate");
     return;
   }
+  // A UNC path (\\server\share) cannot be the working folder of a bash run.
   if (file.rfind("\\\\", 0) == 0) {
     model::ShowMessage("invalid(" + file + ")");
     return;
@@ -114,6 +116,7 @@ void startRun(std::string file) {
     }
     std::string folder, name;
     model::SplitDirName(file, folder, name);
+    // acpype builds the topology from a mol2; pdb2gmx reads the PDB.
     input = (fs::path(folder) / (model::GetBaseName(file) + (k.DoAcpype() ? ".mol2" : ".pdb")))
                 .string();
     if (!writeRunCopy(input)) return;
@@ -129,6 +132,7 @@ void startRun(std::string file) {
   const std::string base = model::GetBaseName(file);
   const std::string work = (fs::path(folder) / (base + "_gmx_tmp")).string();
   std::error_code ec;
+  // A work folder whose run has not finished may still be in use by it.
   if (fs::exists(work, ec) && !TGromacs::IsGromacsRunFinished(work)) {
     const std::string text =
         model::Language == "JP"
@@ -147,7 +151,9 @@ void startRun(std::string file) {
     model::ShowMessage(e.what());
     return;
   }
+  // bash stops on the CR of CR LF lines.
   model::ConvertFileToLf(script);
+  // The old log is kept the way GROMACS keeps a file it would overwrite.
   rotateLog(folder, base + ".out");
   const std::string command =
       md::GetCygwinBashCommand(folder, script, (fs::path(folder) / (base + ".out")).string());
@@ -194,6 +200,8 @@ bool TGromacs::IsGromacsRunFinished(const std::string& folder) {
   if (ec) return false;
   const auto groTime = fs::last_write_time(gro, ec);
   if (ec) return false;
+  // grompp writes the .tpr first and mdrun the final .gro last: a .gro no older than the .tpr
+  // means that run came to its end.
   return tprTime <= groTime;
 }
 

@@ -119,6 +119,7 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
                   const std::string& inputfile, int mode, const std::string& appFolder) {
   const std::string work = word(n.base + "_gmx_tmp");
   // A failed cd would run the clean-up below in the user's own folder.
+  // An earlier run's files go first, GROMACS's #backup# copies among them.
   add(out, {"mkdir -p " + work, "cd       " + work + " || exit 1",
             "rm -rf gmx_tmp* posre.itp genion.log mdout.mdp \\#*"});
   if (k.DoAcpype() || k.DoPdb2gmx()) {
@@ -131,6 +132,9 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
   if (k.DoLigandCalc()) {
     out.push_back("set +v");
     banner(out, "***** Dividing PDB and protonate ******");
+    // Protein (ATOM, TER) and ligand (HETATM) go to files of their own: pdb2gmx types the
+    // protein, acpype the ligand. The PDB's last two non-blank lines close both, and babel's -h
+    // adds the ligand's hydrogens, which acpype needs.
     add(out, {"set -v", "head -n 1 gmx_tmp.pdb > gmx_tmp_protein.pdb",
               "grep \"^ATOM\" gmx_tmp.pdb >> gmx_tmp_protein.pdb",
               "grep \"^TER\" gmx_tmp.pdb >> gmx_tmp_protein.pdb",
@@ -147,6 +151,7 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
     add(out, {"set -v", "acpype.py -i gmx_tmp.mol2 " + k.GetOptAcpype(), "set +v", "echo ",
               "if [ ! -f gmx_tmp.acpype/gmx_tmp_GMX.itp ]; then"});
     failure(out, "Error : Failed to make top file with acpype.", 2);
+    // acpype names the molecule gmx_tmp_GMX; the rest of the script calls it gmx_tmp.
     add(out, {"fi", "set -v", "cp -f gmx_tmp.acpype/gmx_tmp_GMX.gro gmx_tmp.gro",
               "sed -i -e \"s/gmx_tmp_GMX/gmx_tmp/g\" gmx_tmp.gro"});
     if (k.DoUserItp()) {
@@ -228,6 +233,7 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
   out.push_back("fi");
   banner(out, "************** solvate ****************");
   add(out, {"set -v", "cp -f gmx_tmp_box.gro gmx_tmp_water.gro", "set +v"});
+  // The solute's include line: a solvent's includes are placed around it.
   const std::string anchor =
       k.DoNoSolute() ? R"(;include \"gmx_tmp.itp\")" : R"(#include \"gmx_tmp.itp\")";
   const std::string app = word(model::IncludeTrailingPathDelimiter(appFolder));
@@ -237,6 +243,8 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
     const std::string r = k.GetSolventResidue(i), count = k.GetNmol(i);
     add(out, {"echo ", "set -v", "rm -f gmx_tmp_water_tmp.gro"});
     if (kind == 2) {
+      // A local run takes the solvent files from the program's library; a remote one finds them
+      // copied beside its input.
       if (mode == 0)
         add(out, {"cp -f " + app + "gmx_solvent/" + r + ".gro .",
                   "cp -f " + app + "gmx_solvent/" + r + ".itp .",
@@ -255,6 +263,7 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
     add(out, {"set +v", "echo ", "if [ ! -f gmx_tmp_water_tmp.gro ]; then"});
     failure(out, "Error : Failed to solvate.", 6);
     add(out, {"fi", "set -v"});
+    // Water's topology comes with the force field's water model, so nothing is included for it.
     if (r == "SOL") {
       add(out, {"mv -f gmx_tmp_water_tmp.gro gmx_tmp_water.gro", "set +v"});
       continue;
@@ -281,6 +290,7 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
                 "sed -i -e \"s:" + anchor + ":#include \\\"" + r + "_1.itp\\\"\\n" + anchor +
                     "\\n#include \\\"" + r + "_2.itp\\\":g\" gmx_tmp.top"});
     }
+    // Each solvent adds its own [ molecules ] line with the count actually inserted.
     add(out, {"echo \"" + r + " $nmol\"  >> gmx_tmp.top",
               "mv -f gmx_tmp_water_tmp.gro gmx_tmp_water.gro", "set +v"});
   }
@@ -298,6 +308,7 @@ void buildingPath(Lines& out, const GromacsKeywords& k, const Names& n,
     return;
   }
   banner(out, "************** genion ****************");
+  // genion asks for the group to replace on stdin.
   add(out, {"set -v",
             "echo " + k.GetReplacedSolvent() + " | " + n.gmx +
                 " genion -s gmx_tmp.tpr -o gmx_tmp_ion.gro -p gmx_tmp.top " + k.GetOptGenion(),
@@ -317,6 +328,7 @@ void rescaleVelocities(Lines& out, const GromacsKeywords& k) {
   banner(out, "********** Rescale Velocities *************");
   // Velocities scale with the square root of the temperature; in a .gro line they start at
   // column 45, after the residue, atom and coordinate fields.
+  // gmx energy prints its list of terms on stderr; 0 ends the choice without taking one.
   add(out,
       {"set -v",
        "echo 0 | gmx energy -f gmx_tmp_mdrun.edr 2> g_energy.out ",
@@ -352,6 +364,7 @@ void rescaleBox(Lines& out) {
   const char* const axes[][3] = {{"X", "x", "1"}, {"Y", "y", "2"}, {"Z", "z", "3"}};
   for (const auto& axis : axes) {
     const std::string X = axis[0], n = axis[2];
+    // "Box-X" then 0: the term by name, then the end of the choice.
     add(out, {"  L" + X + "1=`echo -e \"Box-" + X +
                   "\\n0\" | gmx energy -f gmx_tmp_mdrun.edr 2>&1 | grep Box-" + X +
                   " | tail -n 1 | awk '{printf(\"%f\",$2)}'`",
@@ -387,6 +400,7 @@ void rescaleBox(Lines& out) {
 
 void continuationPath(Lines& out, const GromacsKeywords& k, const Names& n) {
   const std::string work = word(n.base + "_gmx_tmp");
+  // A frame's own topology and structure, chosen in the window, start the run.
   if (!k.DoExtend() && k.UseFrameForceField())
     add(out, {"mkdir -p " + work, "cp " + word(k.controls.frameTop) + " " + work + "/gmx_tmp.top",
               "cp " + word(k.controls.frameGro) + " " + work + "/gmx_tmp_mdrun.gro",
@@ -394,6 +408,7 @@ void continuationPath(Lines& out, const GromacsKeywords& k, const Names& n) {
   out.push_back("if [ ! -d " + work + " ]; then");
   failure(out, "Error : Failed to enter the working folder.", 11);
   add(out, {"fi", "set -v", "cd " + work + " || exit 11"});
+  // The last run's trajectory and energies are kept, to join the new part onto afterwards.
   if (k.DoConcat())
     add(out, {"cp gmx_tmp_mdrun.trr gmx_tmp_mdrun_last.trr",
               "cp gmx_tmp_mdrun.edr gmx_tmp_mdrun_last.edr"});
@@ -467,6 +482,7 @@ std::vector<std::string> MakeScriptLines(const GromacsKeywords& k, const std::st
   out.insert(out.end(), header.begin(), header.end());
   // "set -v" echoes each command into the run's log; messages are printed with it off.
   out.push_back("set -v");
+  // The old folder is copied to the first free numbered name, up to 100.
   if (k.DoBackup())
     add(out, {"dir=" + word(n.base + "_gmx_tmp"), "if [ -d \"$dir\" ];", "then",
               "  for i in `seq 1 100`;", "  do", "    if [ ! -d \"$dir$i\" ];", "    then",
@@ -481,8 +497,10 @@ std::vector<std::string> MakeScriptLines(const GromacsKeywords& k, const std::st
     buildingPath(out, k, n, inputfile, mode, appFolder);
 
   banner(out, "************** mdrun *****************");
+  // -nt: one process with threads, as mdrun runs here without an MPI launcher.
   std::string mdrun =
       n.gmx + " mdrun -deffnm gmx_tmp_mdrun -nt " + n.threads + " " + k.GetOptMdrun();
+  // Modes 1 to 3 are PBS, LSF and Grid Engine, whose nodes take MPI processes.
   if (mode >= 1 && mode <= 3 && k.DoMPI()) {
     const std::string launcher = mode == 1   ? "mpirun -f ../hostfile -n " + n.procs
                                  : mode == 2 ? "mpirun.lsf "
@@ -514,6 +532,7 @@ std::vector<std::string> MakeScriptLines(const GromacsKeywords& k, const std::st
             "  }' $PDBFILE > $PDBFILE.temp", "  mv $PDBFILE.temp $PDBFILE", " fi", "done"});
 
   banner(out, "************** make_ndx ***************");
+  // "q" quits make_ndx, which then writes its default groups.
   add(out, {"if [ -f gmx_tmp_mdrun.gro ]; then", " echo ",
             " echo \"echo q | " + n.gmx + " make_ndx -f gmx_tmp_mdrun.gro -o gmx_tmp_mdrun.ndx\"",
             "echo q | " + n.gmx + " make_ndx -f gmx_tmp_mdrun.gro -o gmx_tmp_mdrun.ndx",

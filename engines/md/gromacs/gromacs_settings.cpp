@@ -161,6 +161,7 @@ auto* textOf(const SettingField& f, Record& s) {
 
 std::string keyLine(const std::string& key, const std::string& value) {
   std::string line = key;
+  // Keys padded to 22 columns, so the values line up.
   if (line.size() < 22) line.append(22 - line.size(), ' ');
   return line + "= " + value + kCrLf;
 }
@@ -281,12 +282,14 @@ std::string GromacsKeywords::GetSolventResidue(int slot) const {
 
 bool GromacsKeywords::DoGenion() const {
   if (!settings.bAddions) return false;
+  // Ions take the place of solvent molecules, so they need a solvent in the box.
   for (int i = 1; i <= 4; ++i)
     if (DoSolvateInsertMolecules(i) >= 1) return true;
   return false;
 }
 
 std::string GromacsKeywords::GetReplacedSolvent() const {
+  // GROMACS's water models name their residue SOL.
   return settings.strReplaced == "WATER" ? "SOL" : settings.strReplaced;
 }
 
@@ -307,6 +310,7 @@ std::string GromacsKeywords::GetOptAcpype() const {
              " -k \"qm_theory='AM1', grms_tol=0.0002, tight_p_conv=1, scfconv=1.d-8\"";
     case 1:
       return "-c gas -n " + controls.chargeText;
+    // The mol2's own charges, so no net charge is asked.
     case 2:
       return "-c user";
     default:
@@ -350,6 +354,7 @@ std::string GromacsKeywords::GetOptSolvate(int slot) const {
 
 std::string GromacsKeywords::GetOptGenion() const {
   const GromacsSettings& s = settings;
+  // -neutral adds the ions that cancel the charge on top of those for the concentration.
   if (s.bNeutral)
     return "-neutral -conc " + s.strConcentration + " -pname " + s.strPositiveionSelect +
            " -nname " + s.strNegativeionSelect;
@@ -373,6 +378,7 @@ std::string GromacsKeywords::GetTopInclude() const {
   // Without a solute its include is commented out rather than dropped, so the layout stays.
   out += std::string(settings.bNoSolute ? ";" : "#") + "include \"gmx_tmp.itp\"" + kCrLf;
   if (water != "none") out += "#include \"" + ff + ".ff/" + water + ".itp\"" + kCrLf;
+  // genion's ions come from the force field's ions.itp.
   out += "#include \"" + ff + ".ff/ions.itp\"" + kCrLf;
   return out;
 }
@@ -407,6 +413,7 @@ std::string GromacsKeywords::GetSettingMDP() const {
       value = *textOf(f, s);
     }
     std::string label(mdp);
+    // Names padded to 12 columns, so the values line up.
     if (label.size() < 12) label.resize(12, ' ');
     out += label + " = " + value + kCrLf;
   }
@@ -435,6 +442,7 @@ std::span<const char* const> FieldChoices(const std::string& key) {
 std::string SettingFileText(const GromacsSettings& settings) {
   std::string out;
   for (const SettingField& f : kSettingFields) {
+    // The free text goes before the MPI row, where the "Other Parameters" block begins.
     if (std::string_view(f.key) == "MPI")
       out += std::string("OTHER_SETTINGS_BEGIN") + kCrLf + settings.strOtherSettings + kCrLf +
              "OTHER_SETTINGS_END" + kCrLf;
@@ -479,6 +487,7 @@ void ReadSettingText(const std::string& text, const std::string& path, GromacsSe
     for (const SettingField& f : kSettingFields) {
       if (key != f.key) continue;
       if (const auto* flag = std::get_if<bool S::*>(&f.member)) readFlag(value, s.*(*flag));
+      // A count that is no number keeps the former value.
       if (const auto* integer = std::get_if<int S::*>(&f.member))
         s.*(*integer) = model::StrToIntDef(value, s.*(*integer));
       std::string* member = textOf(f, s);
@@ -494,6 +503,7 @@ void ReadSettingText(const std::string& text, const std::string& path, GromacsSe
       break;
     }
   }
+  // A block left open takes the lines up to the end of the file.
   if (!block.empty() || inBlock) {
     std::string joined;
     for (std::size_t i = 0; i < block.size(); ++i) joined += (i ? kCrLf : "") + block[i];

@@ -38,6 +38,7 @@ fileio::FormatReadResult groReadResult(const std::string& path) {
     const TVector3& v = gro.Cell[static_cast<std::size_t>(k)];
     m.cell.vectors[static_cast<std::size_t>(k)] = {v.x, v.y, v.z};
   }
+  // GROMACS boxes are periodic on every axis.
   m.cell.periodic = {"p", "p", "p"};
   fileio::FormatReadResult result;
   result.molecule = std::move(m);
@@ -53,17 +54,22 @@ void TGromacs::ReadGRO(const std::string& path) {
 
 void saveGroFile(const std::string& path) {
   model::MoleculeStore& s = model::Store();
+  // Dummy atoms have no place in a GROMACS run.
   const auto dummy = [&](int i) { return s.AtomSymbol[i] == "X" || s.AtomSymbol[i] == "Z"; };
   int written = 0;
   for (int i = 1; i <= s.AtomCount; ++i)
     if (!dummy(i)) ++written;
+  // Outside PDB mode the molecule number stands as the residue number, so molecules are found
+  // first.
   if (!s.PdbMode) model::SplitIntoMolecules();
   std::string out = groHeader(path, written);
+  // An atom line is 44 columns and CR LF.
   out.reserve(out.size() + static_cast<std::size_t>(written) * 46);
   const md::TVector3 origin = md::CellOrigin();
   long serial = 0;
   for (int i = 1; i <= s.AtomCount; ++i) {
     if (dummy(i)) continue;
+    // GROMACS's box starts at 0.
     const md::TVector3 r{s.AtomX[i] - origin.x, s.AtomY[i] - origin.y, s.AtomZ[i] - origin.z};
     const bool fits = s.PdbMode ? appendGroAtomLine(out, s.AtomFlagText[1][i], s.AtomFlagText[2][i],
                                                     s.AtomFlagText[3][i], ++serial, r)
@@ -71,6 +77,7 @@ void saveGroFile(const std::string& path) {
                                                     s.AtomSymbol[i], ++serial, r);
     if (!fits) throwUnfitCoordinate(path, i);
   }
+  // A .gro needs a box line; a 1 nm cube stands in when no cell is set.
   if (md::CellExists)
     out += groBoxLine({md::CellA(), md::CellB(), md::CellC()}, !md::TMD::IsCuboidCell());
   else

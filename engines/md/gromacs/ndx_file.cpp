@@ -35,6 +35,8 @@ std::vector<std::string> readNdxGroups(const std::string& path) {
       const std::size_t end = text.find_first_of(" \t", start);
       const std::string item = text.substr(start, end == std::string::npos ? end : end - start);
       int atom = 0;
+      // Numbers before any header, or an item that is no positive atom number, make the file
+      // invalid.
       if (!item.empty() && (groups.empty() || !model::TryStrToInt(item, atom) || atom < 1))
         throw GromacsParseError(path, reader.lineNumber(),
                                 groups.empty() ? "expected a group header, found \"" + text + "\""
@@ -66,6 +68,7 @@ std::vector<std::string> TGromacs::FindGroups(const std::string& ndx) {
     return {};
   }
   std::vector<std::string> entries;
+  // Numbered from 0, as the GROMACS tools number the groups.
   for (std::size_t k = 0; k < names.size(); ++k)
     entries.push_back(std::to_string(k) + " : " + names[k]);
   return entries;

@@ -65,6 +65,7 @@ std::string summaryText(const TGroTop& top, const std::map<std::string, std::str
   out += minimisation ? "simulation time : (MM)"
                       : "simulation time : " + model::FormatDot("%.0f", {time}) + " ps";
   out += end + "number of steps : " + std::to_string(nsteps) + end;
+  // nstxout-compressed 0 writes no compressed frames at all.
   if (every != 0) out += "number of snapshots : " + std::to_string(nsteps / every) + end;
   const float femtoseconds = dt * 1000.0f;
   out +=

@@ -12,6 +12,7 @@ std::optional<std::string> SettingsProblem(const GromacsSettings& s, const Setti
   const std::vector<std::string> groups = fileio::splitFields(s.strTcGrps),
                                  tauT = fileio::splitFields(s.strTauT),
                                  refT = fileio::splitFields(s.strRefT);
+  // grompp wants one tau-t and one ref-t per coupling group.
   if (tauT.size() != groups.size())
     return "The number of tokens in tc-grps and that of tau-t must be same.";
   if (refT.size() != groups.size())
@@ -26,6 +27,7 @@ std::optional<std::string> SettingsProblem(const GromacsSettings& s, const Setti
       if (auto invalid = model::InvalidInteger(s.strNmol[i], "maxsol/nmol for " + s.strSolvent[i]))
         return invalid;
   if (use.ions) {
+    // The ions replace molecules of a solvent that is put in the box.
     bool found = false;
     for (std::size_t i = 0; i < 4; ++i)
       found = found || (use.slots[i] && s.strSolvent[i] == s.strReplaced);

@@ -12,6 +12,7 @@ namespace gromacs {
 
 namespace {
 
+// The number every .trr frame header starts with.
 constexpr std::uint32_t kMagic = 1993;
 // The magic number read in the other byte order.
 constexpr std::uint32_t kSwappedMagic = 0xC9070000u;
@@ -85,6 +86,8 @@ void checkBlock(std::int32_t size, long long values, int p) {
 
 TrrFrame readFrame(ByteCursor& in, int natoms) {
   const std::uint32_t magic = in.raw32();
+  // GROMACS writes .trr as XDR, which is big-endian; the cursor starts little-endian and turns
+  // whenever the magic number reads swapped.
   if (magic == kSwappedMagic)
     in.setBigEndian(!in.bigEndian());
   else if (magic != kMagic)
@@ -121,6 +124,7 @@ TrrFrame readFrame(ByteCursor& in, int natoms) {
   for (std::int32_t size : {h.box, h.virial, h.pressure}) checkBlock(size, 9, p);
   for (std::int32_t size : {h.x, h.v, h.f}) checkBlock(size, 3LL * natoms, p);
   // Everything the header announces must be in the file before any of it is allocated.
+  // The time and lambda come before the blocks.
   std::size_t data = 2 * static_cast<std::size_t>(p);
   for (std::int32_t size : {h.box, h.virial, h.pressure, h.x, h.v, h.f})
     data += static_cast<std::size_t>(size);
@@ -133,6 +137,7 @@ TrrFrame readFrame(ByteCursor& in, int natoms) {
   if (h.box > 0) {
     frame.hasBox = true;
     for (model::TVector3& row : frame.box) {
+      // nm in the file, Å in the store.
       row.x = in.real(p) * 10.0;
       row.y = in.real(p) * 10.0;
       row.z = in.real(p) * 10.0;
@@ -181,6 +186,7 @@ TrrReadResult readTrrFile(const std::string& path, int natoms,
       else
         result.frames.push_back(std::move(frame));
     } catch (const FrameError& e) {
+      // A broken frame ends the read; the frames before it stay with the caller.
       result.error = e.message;
       result.detail = path + ": frame " + std::to_string(count) + " at byte " +
                       std::to_string(start) + ": " + e.reason;

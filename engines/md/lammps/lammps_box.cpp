@@ -27,8 +27,10 @@ bool readNumber(const std::string& text, double& value) {
 }  // namespace
 
 BoxTexts CurrentBoxTexts() {
+  // LAMMPS takes the restricted triclinic form only; another cell has no box to show.
   if (!md::CellExists || !md::TMD::IsTiltCell()) return {};
   const md::TVector3 o = md::CellOrigin(), a = md::CellA(), b = md::CellB(), c = md::CellC();
+  // xlo ylo zlo, xhi yhi zhi, then the tilts xy xz yz, as LAMMPS's prism is given.
   return {fixed4(o.x),       fixed4(o.y), fixed4(o.z), fixed4(o.x + a.x), fixed4(o.y + b.y),
           fixed4(o.z + c.z), fixed4(b.x), fixed4(c.x), fixed4(c.y)};
 }
@@ -58,6 +60,7 @@ bool ApplyBox(const BoxTexts& texts, const std::array<std::string, 3>& boundarie
   double v[9];
   for (int i = 0; i < 9; ++i)
     if (!readNumber(texts[i], v[i])) return false;
+  // The same texts are no edit: the cell and the store's changed mark stay as they are.
   if (texts == CurrentBoxTexts()) return false;
   const CellFrame frame;
   md::CellExists = true;
@@ -65,6 +68,7 @@ bool ApplyBox(const BoxTexts& texts, const std::array<std::string, 3>& boundarie
   md::SetCellA({v[3] - v[0], 0, 0});
   md::SetCellB({v[6], v[4] - v[1], 0});
   md::SetCellC({v[7], v[8], v[5] - v[2]});
+  // A boundary that is not periodic is fixed.
   for (int k = 0; k < 3; ++k) md::CellPeriodic[k] = boundaries[k] == "p" ? "p" : "f";
   md::TMD::MakeCell();
   model::Store().MoleculeChanged = 1;
@@ -77,6 +81,7 @@ ChargeRows ChargeListRows() {
   for (const std::string& label : md::TMD::GetAtomTypeList()) {
     std::string charge;
     if (s.UserChargeCount != 0) {
+      // A type shows a charge only when all of its atoms carry the same one.
       bool first = true, same = true;
       double value = 0;
       for (int i = 1; i <= s.AtomCount && i <= s.UserChargeCount; ++i) {
@@ -105,6 +110,7 @@ bool ApplyCharges(const ChargeRows& rows) {
       if (model::SameText(rows[r].first, symbol)) return static_cast<int>(r);
     return -1;
   };
+  // Nothing changed when every atom's charge already reads as its row's text.
   bool unchanged = s.UserChargeCount == s.AtomCount;
   for (int i = 1; unchanged && i <= s.AtomCount; ++i) {
     const int r = rowOf(s.AtomSymbol[i]);
@@ -113,6 +119,7 @@ bool ApplyCharges(const ChargeRows& rows) {
   if (unchanged) return false;
   for (int i = 1; i <= s.AtomCount; ++i) {
     const int r = rowOf(s.AtomSymbol[i]);
+    // An atom whose type has no row gets no charge.
     s.UserCharge[i] = r >= 0 ? values[r] : 0.0;
   }
   s.UserChargeCount = s.AtomCount;

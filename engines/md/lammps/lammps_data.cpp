@@ -222,6 +222,7 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
 
   const int massesLine = r.require([](auto s) { return s == "Masses"; }, "\"Masses\"");
   std::vector<int> elementOfType(static_cast<std::size_t>(ntype) + 1, 0);
+  // A Masses line is "type mass"; the element is taken from the mass.
   for (int t = 1; t <= ntype; ++t) {
     const auto f =
         model::splitFieldViews(r.sectionLine(massesLine, t - 1, ntype, "Masses").cleaned);
@@ -245,6 +246,8 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
     const std::string style = styleOfFields(f, declared);
     if (style.empty()) continue;
     data.sAtomStyle = style;
+    // The layouts: atomic "id type x y z", charge "id type q x y z", bond "id mol type x y z",
+    // full "id mol type q x y z".
     const bool molecular = style == "bond" || style == "full";
     const std::size_t typeField = molecular ? 2 : 1;
     const std::size_t first = style == "atomic" ? 2 : style == "full" ? 4 : 3;
@@ -267,6 +270,7 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
                                         "no more bonds than the file has lines",
                                         std::to_string(nbond) + " bonds");
     const int bondSection = r.require([](auto s) { return s == "Bonds"; }, "\"Bonds\"");
+    // Bonds name atoms by id, which need not follow the line order.
     std::unordered_map<std::string_view, int> indexOfId;
     for (int i = 0; i < natom; ++i) indexOfId[ids[static_cast<std::size_t>(i)]] = i;
     data.Bond.assign(static_cast<std::size_t>(nbond) * 2, 0);
@@ -286,6 +290,7 @@ TLammpsData TLammpsData::parse(std::string_view text, const std::string& path) {
     }
   }
 
+  // LAMMPS's cell vectors: a = (lx, 0, 0), b = (xy, ly, 0), c = (xz, yz, lz).
   data.Cell = {TVector3{hi[0] - lo[0], 0, 0}, TVector3{xy, hi[1] - lo[1], 0},
                TVector3{xz, yz, hi[2] - lo[2]}};
   data.bLoaded = true;
@@ -367,6 +372,7 @@ std::string lammpsDataText(const LammpsDataInput& in) {
   if (in.withBonds) line(model::FormatDot("%10d bonds    ", {in.bonds.size()}));
   line("");
   line(model::FormatDot("%10d atom types    ", {ntype}));
+  // The bead chains have one bond type.
   if (in.withBonds) line("         1 bond types    ");
   line("");
   // Fifteen decimals keep the coordinates as they were through a round trip.
@@ -382,6 +388,7 @@ std::string lammpsDataText(const LammpsDataInput& in) {
                                                  in.typeLabels[static_cast<std::size_t>(t)]}));
   line("");
   if (in.withBonds) {
+    // PairIJ Coeffs gives every pair i <= j its own line, as a DPD system needs.
     line("PairIJ Coeffs");
     line("");
     std::size_t pair = 0;

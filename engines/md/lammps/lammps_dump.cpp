@@ -15,6 +15,8 @@ namespace lammps {
 
 namespace {
 
+// LAMMPS gives each axis two letters, one per face: p periodic, f fixed, s and m
+// shrink-wrapped. Faces of mixed kinds read as "n".
 std::string periodicFlag(std::string_view word) {
   if (word == "pp") return "p";
   if (word == "ff" || word == "ss" || word == "mm") return "f";
@@ -39,11 +41,13 @@ class DumpReader {
       const std::string_view line = m_lines[m_next++];
       if (line.find("ITEM: TIMESTEP") != std::string_view::npos) {
         frames.emplace_back();
+        // Indexed by the atom id, which LAMMPS counts from 1; slot 0 stays unused.
         frames.back().positions.assign(static_cast<std::size_t>(m_atomCount) + 1, TVector3{});
         frames.back().title = "TIMESTEP " + std::string(nextLine("the time step"));
       } else if (line.find("ITEM: NUMBER OF ATOMS") != std::string_view::npos) {
         const std::string_view count = nextLine("the number of atoms");
         int n = 0;
+        // A dump of another atom count belongs to another system than the one in the store.
         if (!model::TryStrToInt(count, n) || n != m_atomCount)
           throw model::ParseError(m_path, lineNumber(),
                                   "Invalid number of atoms. expected " +
@@ -81,6 +85,7 @@ class DumpReader {
   void box(DumpFrame& f, std::string_view header) {
     const auto w = model::splitFieldViews(header, true);
     // "ITEM: BOX BOUNDS [xy xz yz] pp pp pp"
+    // A triclinic box adds "xy xz yz" before the three boundary words.
     const std::size_t first = w.size() >= 9 ? 6 : 3;
     for (std::size_t k = 0; k < 3; ++k)
       f.periodic[k] = first + k < w.size() ? periodicFlag(w[first + k]) : "n";
@@ -91,13 +96,17 @@ class DumpReader {
       lo[k] = number(v[0]);
       hi[k] = number(v[1]);
       double t = 0;
+      // Only a triclinic box has a third value per line: xy, xz and yz on the x, y and z lines.
       tilt[k] = v.size() > 2 && model::TryStrToFloat(v[2], t) && std::isfinite(t) ? t : 0.0;
     }
     const double xy = tilt[0], xz = tilt[1], yz = tilt[2];
+    // LAMMPS writes the bounds of the box around the tilted cell; taking the tilts out again gives
+    // the cell's own xlo, xhi, ylo and yhi.
     const double xlo = lo[0] - std::min({0.0, xy, xz, xy + xz});
     const double xhi = hi[0] - std::max({0.0, xy, xz, xy + xz});
     const double ylo = lo[1] - std::min(0.0, yz);
     const double yhi = hi[1] - std::max(0.0, yz);
+    // LAMMPS's cell vectors: a = (lx, 0, 0), b = (xy, ly, 0), c = (xz, yz, lz).
     f.cell = {TVector3{xhi - xlo, 0, 0}, TVector3{xy, yhi - ylo, 0},
               TVector3{xz, yz, hi[2] - lo[2]}};
     f.origin = {xlo, ylo, lo[2]};
@@ -107,9 +116,11 @@ class DumpReader {
     const auto w = model::splitFieldViews(header, true);
     Columns c;
     const std::string_view sets[][3] = {{"xs", "ys", "zs"}, {"x", "y", "z"}, {"xu", "yu", "zu"}};
+    // Columns are counted from 0 on the atom lines, which start after "ITEM: ATOMS".
     for (std::size_t k = 2; k < w.size(); ++k) {
       const int column = static_cast<int>(k) - 2;
       if (w[k] == "id") c.id = column;
+      // Of two coordinate sets (x and xu, say), the one first in the header is used.
       for (int s = 0; s < 3; ++s)
         for (int axis = 0; axis < 3; ++axis)
           if (w[k] == sets[s][axis] && c.position[axis] < 0) {
@@ -145,6 +156,8 @@ class DumpReader {
       const auto& [a, b, cc] = f.cell;
       TVector3 p;
       if (c.scaled) {
+        // Scaled coordinates are fractions of the cell vectors from the origin; the image flags
+        // unwrap them before they are turned into Å.
         const double s[3] = {r[0] + image[0], r[1] + image[1], r[2] + image[2]};
         p = {a.x * s[0] + b.x * s[1] + cc.x * s[2] + f.origin.x,
              a.y * s[0] + b.y * s[1] + cc.y * s[2] + f.origin.y,
@@ -154,6 +167,7 @@ class DumpReader {
              r[1] + a.y * image[0] + b.y * image[1] + cc.y * image[2],
              r[2] + a.z * image[0] + b.z * image[1] + cc.z * image[2]};
       }
+      // The lines come in any order unless the dump was sorted, so the id places each atom.
       f.positions[static_cast<std::size_t>(id)] = p;
     }
   }
@@ -179,6 +193,7 @@ bool ImportDumpFrames(const std::string& path, int atomCount, std::vector<std::s
     frames = readLammpsDump(model::ReadFileBytes(path), path, atomCount);
   } catch (const model::ParseError& e) {
     const std::string what = e.what();
+    // A wrong atom count gets a message of its own before the general one.
     if (what.find("Invalid number of atoms.") != std::string::npos)
       model::ShowMessage("Invalid number of atoms.\r\n" + what);
     model::ShowMessage("Failed to read trajectory file.\r\n" + what);

@@ -24,6 +24,7 @@ fileio::FormatReadResult lammpsDataReadResult(const std::string& path) {
     atom.z = a.vPos.z;
     atom.charge = a.dCharge;
     atom.residueName = "UNK";
+    // The reader counts molecules and atoms from 0; residues and the store's atoms count from 1.
     atom.residueNumber = std::to_string(a.iMol + 1);
     atom.atomName = atom.symbol;
     m.atoms.push_back(std::move(atom));
@@ -34,6 +35,7 @@ fileio::FormatReadResult lammpsDataReadResult(const std::string& path) {
   m.cell.set = true;
   for (std::size_t k = 0; k < 3; ++k)
     m.cell.vectors[k] = {data.Cell[k].x, data.Cell[k].y, data.Cell[k].z};
+  // A data file does not say; periodic on all axes is LAMMPS's default boundary.
   m.cell.periodic = {"p", "p", "p"};
   fileio::FormatReadResult result;
   result.molecule = std::move(m);

@@ -25,6 +25,7 @@ bool LammpsKeywords::IsGeneratingXTC() const {
 
 dpd::DPDPotentialHolder& LammpsKeywords::dpdPotential() {
   dpd::DPDPotentialHolder& holder = dpd::dpdPotentialHolder();
+  // The holder reads a file once per path, so asking it for every pair costs no reading.
   holder.LoadPotFile(dpd::DPDPotentialFolder(), controls.potentialFile + ".dpdpot");
   return holder;
 }
@@ -57,6 +58,7 @@ void LoadDefaultSettings() {
   k.templateFromFile = false;
   std::error_code ec;
   if (!fs::exists(DefaultSettingFile(), ec)) return;
+  // Read into a copy, so a file that fails leaves the defaults in place.
   LammpsSettings loaded = k.settings;
   try {
     k.templateFromFile =
@@ -83,6 +85,7 @@ std::string LammpsProgram() {
 std::string GetInstallPath() {
   const std::string program = LammpsProgram();
   if (program.empty()) return "";
+  // prefix/bin/lmp gives the prefix.
   std::string folder = fs::path(program).parent_path().parent_path().string();
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
@@ -93,9 +96,12 @@ bool IsInstalled() {
 }
 
 std::string LammpsPotentialsFolder() {
+  // LAMMPS's own variable for its potential folder wins.
   if (const char* env = std::getenv("LAMMPS_POTENTIALS"); env && *env) return env;
   const std::string install = GetInstallPath();
   std::error_code ec;
+  // Debian keeps the potentials in share/lammps/potentials; a build of one's own in
+  // prefix/potentials.
   const fs::path shared = fs::path(install) / "share/lammps/potentials";
   if (!install.empty() && fs::is_directory(shared, ec)) return shared.string();
   return install.empty() ? "" : install + "potentials";
@@ -103,6 +109,7 @@ std::string LammpsPotentialsFolder() {
 
 PotentialLister InstalledPotentials() {
   return {[](const std::string& units, const std::string& pairStyle) {
+    // The many-body potential files of LAMMPS are in metal units; lj units are DPD potentials.
     return PotentialFileList(units, pairStyle, units == "metal" ? LammpsPotentialsFolder() : "",
                              units == "lj" ? dpd::DPDPotentialFolder() : "");
   }};

@@ -50,13 +50,16 @@ std::vector<std::string> MissingStyles(const StyleTable& styles,
   };
   std::vector<std::string> out;
   for (const std::string& line : lines) {
+    // "#" starts a comment in a LAMMPS input.
     const auto words = model::splitFieldViews(std::string_view(line).substr(0, line.find('#')));
     if (words.empty()) continue;
     for (const Command& c : kCommands) {
       if (words[0] != c.word || words.size() <= c.field) continue;
       const auto list = styles.find(c.list);
+      // A kind of style the help does not list cannot be checked, so it passes.
       if (list == styles.end()) continue;
       const std::string style(words[c.field]);
+      // "none" and "hybrid" are keywords, not styles; hybrid's own styles are not checked.
       if (list->second.count(style) || style == "none" || style == "hybrid") continue;
       const std::string message = "The input uses " + std::string(c.word) + " " + style +
                                   ", which this LAMMPS program does not have.";
@@ -69,6 +72,7 @@ std::vector<std::string> MissingStyles(const StyleTable& styles,
 std::string RestartConversionOption(const std::string& help) {
   for (std::string_view line : model::SplitLineViews(help)) {
     const auto words = model::splitFieldViews(line);
+    // Newer LAMMPS builds name the conversion -restart2data; older ones take -restart.
     if (!words.empty() && words[0] == "-restart2data") return "-restart2data";
   }
   return "-restart";
@@ -77,6 +81,7 @@ std::string RestartConversionOption(const std::string& help) {
 namespace {
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+  // The search goes on after the replacement, so a replacement that holds the key cannot loop.
   for (std::size_t at = text.find(from); at != std::string::npos;
        at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
@@ -115,6 +120,7 @@ std::string InFileText(const std::string& inString, const std::string& base,
   replaceAll(text, "%DUMPFILE%", base + ".dump");
   replaceAll(text, "%XTCFILE%", base + ".xtc");
   replaceAll(text, "%RESTFILE%", base + ".restart");
+  // A many-body potential's pair_coeff maps LAMMPS's atom types to element names.
   if (units == "metal") {
     std::string types;
     for (const std::string& type : atomTypes) types += (types.empty() ? "" : " ") + type;
@@ -127,6 +133,8 @@ std::vector<std::string> ModifyDataScriptLines(const std::string& dataFile,
                                                const std::string& backupFile) {
   const auto q = shellQuoted;
   const std::string F = q(dataFile), K = q(backupFile);
+  // LAMMPS stops on a Coeffs section for a kind the data file declares no types of, so such
+  // sections are taken out.
   const auto count = [&K](const char* name, const char* kind) {
     return std::string(name) + "=`grep \" " + kind + " types$\" " + K +
            " | wc -l | awk \"{print $1}\"`";
@@ -174,11 +182,13 @@ std::vector<std::string> RunBatchLines(const RunBatchInput& in) {
       "echo ********************",
       "@echo on",
       "cd " + quoted(in.folder),
+      // One thread per process; the process count is the user's choice.
       "set OMP_NUM_THREADS=1",
       // set takes the rest of the line as it stands, so the folder is checked, not quoted.
       "set LAMMPS_POTENTIALS=" + checked(in.potentials),
       in.exe + " < " + quoted(B + ".in") + " | " + quoted(in.appPath + "lommerin") + " " +
           quoted(B + ".log"),
+      // The final restart becomes a data file of the last structure, atoms put back in the box.
       in.exe + " " + in.restartOption + " " + quoted(B + ".restart") + " remap " +
           quoted(B + "_final.data"),
       in.restartScriptCommand,

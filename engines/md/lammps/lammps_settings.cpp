@@ -184,6 +184,7 @@ std::vector<std::string> GenerateInContents(const LammpsSettings& s) {
   const std::string& units = s.strUnits;
   const std::string& pair = s.strPairStyle;
   const std::string& temperature = s.strTemperature;
+  // A data file the user names is read as it stands; %DATAFILE% is the one written for the run.
   const std::string dataRef = s.bSpecifyData ? "\"" + s.strDataFile + "\"" : "%DATAFILE%";
   out.push_back("units           " + units);
   out.push_back("atom_style      " + s.strAtomStyle);
@@ -207,6 +208,7 @@ std::vector<std::string> GenerateInContents(const LammpsSettings& s) {
     // names its own element.
     std::string coefficients = "* * " + file + " %ATOMTYPES%";
     if (pair == "eam") coefficients = "* * " + file;
+    // meam reads its library file and then the parameter file, the elements after each.
     if (pair == "meam") coefficients = "* * library.meam %ATOMTYPES% " + file + " %ATOMTYPES%";
     if (pair == "eim") coefficients = "* * %ATOMTYPES% " + file + " %ATOMTYPES%";
     out.push_back("read_data       " + dataRef);
@@ -222,6 +224,7 @@ std::vector<std::string> GenerateInContents(const LammpsSettings& s) {
                            "neighbor        3.0 bin", "neigh_modify    delay 0 cluster yes"});
   }
   const std::string& format = s.strDumpFormat;
+  // Scaled coordinates with image flags, which the dump reader unwraps.
   if (format == "dump" || format == "dump & xtc+gro")
     out.push_back("dump            1 all custom " + s.strDumpInterval +
                   " %DUMPFILE% id type xs ys zs ix iy iz");
@@ -236,6 +239,7 @@ std::vector<std::string> GenerateInContents(const LammpsSettings& s) {
   } else {
     // Damping over some hundred time steps: 0.1 ps in metal units, 100 fs in real ones.
     const std::string tau = units == "metal" ? "0.1" : "100.0";
+    // A fixed seed, so a run can be repeated.
     if (s.bVelocity) out.push_back("velocity        all create " + temperature + " 12345");
     // Tolerance, iterations, no printing; "m 1.0" takes every bond to an atom of mass 1 (hydrogen).
     if (s.bConstrainH) out.push_back("fix             2 all shake 0.0001 20 0 m 1.0");
@@ -331,6 +335,7 @@ std::string SettingFileText(const LammpsSettings& settings) {
   std::string text;
   for (const SettingField& f : kSettingFields) {
     std::string key = f.key;
+    // Keys padded to 15 columns, so the values line up.
     key.resize(std::max<std::size_t>(key.size(), 15), ' ');
     const auto* member = std::get_if<std::string S::*>(&f.member);
     const std::string value =
@@ -363,6 +368,7 @@ SettingFileRead ReadSettingText(const std::string& text, LammpsSettings& setting
     std::string rest = line, key, equals;
     model::CutToken(rest, key);
     model::CutToken(rest, equals);
+    // Only "KEY = value" lines count; anything else is passed over.
     if (equals != "=") continue;
     const std::string value = model::Trim(rest);
     const SettingField* found = nullptr;
@@ -389,6 +395,7 @@ SettingFileRead ReadSettingText(const std::string& text, LammpsSettings& setting
     if (is(K::Text)) settings.*std::get<std::string S::*>(found->member) = value;
     if (is(K::Flag)) setFlag(settings.*std::get<bool S::*>(found->member), value);
   }
+  // A file without a template gets one made from its settings.
   settings.strsInContests = read.hadTemplate ? block : GenerateInContents(settings);
   return read;
 }

@@ -169,6 +169,7 @@ void startRun(const std::string& file) {
       for (const std::string& line : outside) text += "\r\n  " + line;
       if (!ask(text + "\r\nRun it anyway?")) return;
     }
+    // Asked once per loaded file, not before every run.
     k.templateFromFile = false;
   }
   std::string dataFile;
@@ -180,6 +181,7 @@ void startRun(const std::string& file) {
       model::ShowMessage("No available simulation box found." + second);
       return;
     }
+    // LAMMPS takes the restricted triclinic form only: a along x, b in the xy plane.
     if (!md::TMD::IsTiltCell()) {
       model::ShowMessage("The simulation box is not available for LAMMPS." + second);
       return;
@@ -240,9 +242,11 @@ void startRun(const std::string& file) {
     model::ShowMessage(e.what());
     return;
   }
+  // The final data file loses the Coeffs sections LAMMPS would refuse on reading it back.
   const std::string restartScript = path(D, B + ".restart.sh");
   TLammps::GenScriptModifyData(restartScript, path(D, B + "_final.data"));
   run.restartScriptCommand = md::GetCygwinBashCommand(D, restartScript, restartScript + ".log");
+  // The index groups of the system, for the GROMACS tools that read the xtc trajectory.
   if (xtc) {
     const std::string ndxScript = path(D, B + ".ndx.sh");
     const std::vector<std::string> script = {

@@ -35,9 +35,11 @@ std::string summaryOfInput(std::string_view text) {
   double dt = 0;
   std::string ensemble;
   for (const std::string_view raw : model::SplitLineViews(text)) {
+    // "#" starts a comment in a LAMMPS input.
     const std::string line = model::Trim(raw.substr(0, raw.find('#')));
     const auto f = model::splitFieldViews(line);
     if (startsWith(line, "run ")) steps = fieldInt(f, 1);
+    // "dump ID group xtc N file": N, the interval, is the fifth word.
     if (commandWith(line, "dump", " xtc")) interval = fieldInt(f, 4);
     if (commandWith(line, "fix", " nvt"))
       ensemble = "NVT";
@@ -77,6 +79,7 @@ std::string GetUnit(const std::vector<std::string>& terms, const std::string& lm
       {"Density", {"(g/cm^3)", "(g/cm^3)", "(m/sigma^3)"}},
       {"Time", {"(fs)", "(ps)", "(m^(1/2)*sigma/epsilon^(1/2))"}},
   };
+  // The columns are real, metal and lj units; other unit styles get no labels.
   const int column = lmp_unit == "real" ? 0 : lmp_unit == "metal" ? 1 : lmp_unit == "lj" ? 2 : -1;
   std::string out;
   for (const std::string& term : terms) {

@@ -62,8 +62,10 @@ std::string chooseStructure(const std::string& current) {
 
 bool ShowDumpTrajectory(const std::string& dumpPath) {
   std::vector<std::string> titles;
+  // The dump's atoms are matched to the molecule just read, by count.
   if (!ImportDumpFrames(dumpPath, model::Store().AtomCount, titles)) return false;
   std::vector<int> lines(titles.size());
+  // Frame k's title is entry k of the list.
   for (std::size_t k = 0; k < lines.size(); ++k) lines[k] = static_cast<int>(k);
   gromacs::showTrajectory(dumpPath, titles, "LAMMPS", lines);
   return true;

@@ -15,22 +15,26 @@ std::string writeOwnDataFile(const std::string& path, const std::string& units,
                              const dpd::DPDPotentialHolder* dpdPotential) {
   const bool lj = units == "lj";
   LammpsDataInput in;
+  // Only DPD systems (lj units) carry their bonds in the data file.
   in.withBonds = lj;
   in.atomStyle = atomStyle;
   in.typeLabels = md::TMD::GetAtomTypeList();
   for (const std::string& label : in.typeLabels) {
+    // Beads take their mass from the DPD potential, atoms their element's.
     const double mass =
         lj ? (dpdPotential ? dpdPotential->GetMass(label) : -1.0) : md::TMD::GetAtomMass(label);
     if (mass < 0) throw UnknownAtomError("Failed to write data file. Unknown atom " + label);
     in.typeMasses.push_back(mass);
   }
   if (lj && dpdPotential) {
+    // One pair_coeff per pair i <= j, as LAMMPS wants each pair once.
     for (std::size_t i = 0; i < in.typeLabels.size(); ++i)
       for (std::size_t j = i; j < in.typeLabels.size(); ++j)
         in.pairCoeffs.push_back(dpdPotential->GetPairCoeff(in.typeLabels[i], in.typeLabels[j]));
     in.bondCoeff = dpdPotential->GetBondCoeff();
   }
   const md::TVector3 origin = md::CellOrigin();
+  // LAMMPS's box: lo at the cell's origin, hi along the diagonal, tilts from b and c.
   in.lo = origin;
   in.hi = {origin.x + md::CellA().x, origin.y + md::CellB().y, origin.z + md::CellC().z};
   in.tilt = !md::TMD::IsCuboidCell();
@@ -38,6 +42,7 @@ std::string writeOwnDataFile(const std::string& path, const std::string& units,
   in.xz = md::CellC().x;
   in.yz = md::CellC().y;
   model::MoleculeStore& s = model::Store();
+  // The bond style numbers the molecules, so they are found first.
   if (atomStyle == "bond") model::SplitIntoMolecules();
   {
     const CellFrame frame;
@@ -45,6 +50,7 @@ std::string writeOwnDataFile(const std::string& path, const std::string& units,
     for (int i = 1; i <= n; ++i) {
       LammpsDataInput::Atom a;
       // The type list ignores case, so the label is found the same way.
+      // LAMMPS counts types from 1.
       for (std::size_t t = 0; t < in.typeLabels.size(); ++t)
         if (model::UpperCase(in.typeLabels[t]) == model::UpperCase(s.AtomSymbol[i]))
           a.type = static_cast<int>(t) + 1;
