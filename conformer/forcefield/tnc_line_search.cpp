@@ -146,8 +146,9 @@ class StepSelector {
     double a1 = a;
     b1 = b;
     step = xmidpt;
-    // Where the midpoint is no use (no bracket yet, or w on its open side) the step goes out
-    // instead: unbracketed, five times further each time, up to the bound.
+    // Where the midpoint is no use (no bracket yet, or w outside it) another step is chosen:
+    // inside the bracket from the ratio of distances, or, unbracketed, five times further each
+    // time up to the bound.
     if (!bracketed || (a == 0.0 && xw < 0.0) || (b == 0.0 && xw > 0.0)) {
       if (bracketed) {
         const double d2 = a == 0.0 ? b : a;
