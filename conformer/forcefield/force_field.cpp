@@ -145,7 +145,7 @@ bool ForceField::addEquivalence(const AtomTypePtr& type, const AtomTypePtr& equi
 }
 
 std::int64_t ForceField::getKeyRadix() const {
-  // With no radix set, one past the type count, so every type number present fits in a digit.
+  // One past the type count: once frozen, it leaves room for the wild card typing may add.
   return m_keyRadix > 0 ? m_keyRadix : static_cast<std::int64_t>(m_typeList.size()) + 1;
 }
 
