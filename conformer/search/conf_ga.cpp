@@ -27,6 +27,8 @@ ConfGA::ConfGA() {
 }
 
 void ConfGA::setDefaults() {
+  // Units as the help texts give them: niche radius and RMSD tolerance in Å, energies in
+  // kcal/mol, maxtime in seconds, the parallelity threshold in degrees.
   keepTemplate = false;
   fullforce = false;
   nosymmetry = false;
@@ -50,6 +52,7 @@ void ConfGA::setDefaults() {
   energyThreshold = 15.0;
   energyConstant = 10.0;
   energySlope = 0.5;
+  // Negative: no energy-change test, so the gradient test alone ends a minimisation.
   ftol = -1.0;
   gradientTolerance = 0.1;
   maxPostprocessIter = 100;
@@ -255,6 +258,7 @@ bool ConfGA::readOptions(const po::variables_map* vm, std::ostream* echo, std::o
         " kcal/mol/rotatable bond.");
   }
   if (given("nicheRadius")) {
+    // A niche radius has no sign that means anything, so it is dropped.
     nicheRadius = std::fabs(nicheRadius);
     say("GA: Niche radius set to " + number(nicheRadius) + " A.");
   }
@@ -299,6 +303,7 @@ bool ConfGA::readOptions(const po::variables_map* vm, std::ostream* echo, std::o
       return fail("Parallelity threshold must be within the range [0,180). Aborting.");
     say("GA: Parallelity threshold set to " + number(parallelityThreshold));
   }
+  // Both switches turn a behaviour that is on by default off.
   applySwitch({"allowcrowded", &removeCrowded, false,
                "GA: Will not remove crowded solutions from the population."});
   applySwitch({"noPopulationGrowth", &allowPopulationGrowth, false,
