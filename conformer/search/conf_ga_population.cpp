@@ -140,6 +140,7 @@ void ConfGA::updatePopulation() {
   }
   if (!reachedEnd)
     freeGenomes.insert(freeGenomes.end(), workingPopulation.begin() + std::ptrdiff_t(position),
+                       // The first two scores are the torsion and VdW energies.
                        workingPopulation.end());
   workingPopulation = population;
 
