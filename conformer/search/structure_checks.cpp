@@ -9,6 +9,7 @@ namespace molecule {
 
 namespace {
 
+// The distance from c to the segment a-b; beyond either end, to that end.
 double distanceToSegment(const Coordinate& c, const Coordinate& a, const Coordinate& b) {
   const Coordinate ab = b - a;
   const double t = dot(ab, c - a), squared = dot(ab, ab);
@@ -20,6 +21,7 @@ double distanceToSegment(const Coordinate& c, const Coordinate& a, const Coordin
 bool piercesARing(Molecule& m, double threshold) {
   for (const auto& chain : m.getChains())
     for (const RingPtr& ring : chain->getRings()) {
+      // A ring of more than eight atoms is wide enough for a bond to pass near its centre.
       if (ring->size() > 8) continue;
       Coordinate centre;
       for (const Atom* atom : *ring) centre += atom->getPosition();
@@ -43,6 +45,7 @@ bool hasTangledGeometry(Molecule* m, double ringPiercing, double bondCrossing) {
   const auto& bonds = m->getBonds();
   for (std::size_t i = 0; i < bonds.size(); ++i)
     for (std::size_t j = i + 1; j < bonds.size(); ++j)
+      // Bonds that share an atom meet by construction and are not counted.
       if (!bonds[i]->isAdjacent(bonds[j].get()) &&
           getBondDistance(bonds[i].get(), bonds[j].get()) < bondCrossing)
         return true;
