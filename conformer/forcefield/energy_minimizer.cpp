@@ -57,8 +57,8 @@ EnergyMinimizer::~EnergyMinimizer() = default;
 void EnergyMinimizer::setCoordinates(const double* x) {
   const Molecule& molecule = *m_observer->getMolecule();
   const std::size_t atoms = molecule.getAtoms().size();
+  // Three values per atom, x, y and z, in the molecule's atom order.
   for (std::size_t i = 0; i < atoms; ++i)
-    // Three values per atom, x, y and z, in the molecule's atom order.
     molecule.getAtom(i)->setPosition({x[3 * i], x[3 * i + 1], x[3 * i + 2]});
 }
 

@@ -290,8 +290,8 @@ std::shared_ptr<EnergyObserver> ForceField::createEnergyObserver(
       if (!monitor) continue;
       const auto& atoms = monitor->getAtoms();
       if (anyDummy(atoms)) continue;
+      // The centre is the monitor's second atom, bonded to each of the other three.
       if (auto term =
-              // The centre is the monitor's second atom, bonded to each of the other three.
               OutOfPlaneTerm::create(monitor, termOf(atoms[0], atoms[1]),
                                      termOf(atoms[1], atoms[2]), termOf(atoms[1], atoms[3])))
         outOfPlane.push_back(std::move(term));

@@ -49,8 +49,8 @@ void bend(const AngleTerm& t, double& energy, double& slope) {
 
 bool usableStretchBend(const StretchBendTerm& t) {
   const AngleTerm* a = t.angleTerm.get();
+  // MMFF94 has no stretch-bend at a linear centre.
   return t.type && a && a->type && a->bond1 && a->bond1->type && a->bond2 && a->bond2->type &&
-         // MMFF94 has no stretch-bend at a linear centre.
          !linearCentre(a->centre);
 }
 

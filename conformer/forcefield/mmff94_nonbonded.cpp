@@ -202,9 +202,9 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
       std::vector<AtomRecord>& others = observers[j]->getRecords();
       if constexpr (Slopes == CoulombSlopes::Keep)
         slopes.resize(slope + records.size() * others.size());
+      // Pairs between molecules are in no pair list, so their parameters are combined here.
       for (AtomRecord& a : records)
         for (AtomRecord& b : others)
-          // Pairs between molecules are in no pair list, so their parameters are combined here.
           visit(a.getCoordinate(), b.getCoordinate(), a, b,
                 combineMMFF94Pair(ff, *a.getType(), *b.getType()), false, ei.vdwBetween,
                 ej.vdwBetween, ei.electrostaticBetween, ej.electrostaticBetween);

@@ -134,8 +134,8 @@ int MMFF94::assignAngleParameters(std::vector<std::shared_ptr<AngleTerm>>& terms
       for (; step <= 4 && !record; ++step)
         record = findAngleType(getAngleKey(term->context, equivalent(*this, ti, step),
                                            equivalent(*this, tj, 1), equivalent(*this, tk, step)));
-    // A type with a short equivalence list ends the step-down without a row.
     } catch (const std::out_of_range&) {
+      // A type with a short equivalence list ends the step-down without a row.
       record.reset();
     }
     const bool lastStep = record && step == 5;

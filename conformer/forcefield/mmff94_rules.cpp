@@ -101,8 +101,8 @@ struct TorsionElement {
   double v;
 };
 
-// Throws for an element the table lacks; the torsion rule then leaves its values at 0.
 // U and V of the empirical torsion rule, for C, N, O, Si, P and S only.
+// Throws for an element the table lacks; the torsion rule then leaves its values at 0.
 TorsionElement tableX(int element) {
   switch (element) {
     case 6:

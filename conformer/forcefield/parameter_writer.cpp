@@ -37,8 +37,8 @@ class RowWriter {
     return *this;
   }
   void values(const std::vector<double>& values) {
+    // A space holds the place of a minus sign, so positive and negative values line up.
     for (const double value : values)
-      // A space holds the place of a minus sign, so positive and negative values line up.
       m_out << ' ' << padded((value >= 0 ? " " : "") + model::printfGeneral(value, 9), 13);
     m_out << '\n';
   }
@@ -72,9 +72,9 @@ void ForceField::writeParameters(std::ostream& out) const {
   RowWriter row(out, longest + 2);
   const SectionHeaders& h = m_headers;
 
+  // The title line is what ForceField::create reads to choose the force field.
   out << "/**\n\tParameters for " << m_title << "\n"
       << m_description << "\n\n"
-      // The title line is what ForceField::create reads to choose the force field.
       << m_versionId << "\n*/\n\ntitle\t\"" << m_title << "\"\nref\t\"" << m_reference << "\"\n\n";
   out << "//  symbol  element   description\n";
   for (const AtomTypePtr& type : m_typeList) {

@@ -19,8 +19,8 @@ constexpr double kLowest = std::numeric_limits<double>::lowest();
 
 }  // namespace
 
+// Open bounds: no penalty until a caller narrows them.
 TorsionRestraint::TorsionRestraint(TorsionTermPtr term)
-    // Open bounds: no penalty until a caller narrows them.
     : m_term(std::move(term)), m_upperBound(kLargest), m_lowerBound(kLowest) {}
 
 std::shared_ptr<TorsionRestraint> TorsionRestraint::create(const TorsionTermPtr& term) {
@@ -122,11 +122,11 @@ void StereoBondRestraint::addGradient() {
   if (setTarget()) TorsionCosineRestraint::addGradient();
 }
 
+// With three neighbours the centre itself is the fourth corner of the volume.
 ChiralityRestraint::ChiralityRestraint(AtomRecord* centre, AtomRecord* n1, AtomRecord* n2,
                                        AtomRecord* n3, AtomRecord* n4)
     : m_upperBound(kLargest),
       m_lowerBound(kLowest),
-      // With three neighbours the centre itself is the fourth corner of the volume.
       m_reference(n4 ? n4 : centre),
       m_centre(centre),
       m_neighbours{n1, n2, n3, n4} {}

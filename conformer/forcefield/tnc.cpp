@@ -178,8 +178,8 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
   }
 
   scaledGradient();
+  // A variable whose gradient leads away from its bound is freed again at once.
   for (int i = 0; i < n; ++i)
-    // A variable whose gradient leads away from its bound is freed again at once.
     if (-m_pivot[i] * m_g[i] < 0.0) m_pivot[i] = 0;
   m_problem.project(m_g.data());
   double gnorm = tncNorm(n, m_g.data());

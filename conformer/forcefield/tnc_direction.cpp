@@ -172,8 +172,8 @@ int tncDirection(double* zsol, double* diagb, const double* x, const double* g,
     const int abort = problem.evaluate(xv.data(), point.data(), &ignored, gv.data());
     ++*nfeval;
     if (abort != 0) return 1;
+    // Into the scaled variables, as g is.
     for (int i = 0; i < n; ++i)
-      // Into the scaled variables, as g is.
       gv[i] = problem.xscale[i] == 0.0
                   ? 0.0
                   : (gv[i] * problem.xscale[i] * problem.fscale - g[i]) / delta;

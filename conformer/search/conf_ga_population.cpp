@@ -140,7 +140,6 @@ void ConfGA::updatePopulation() {
   }
   if (!reachedEnd)
     freeGenomes.insert(freeGenomes.end(), workingPopulation.begin() + std::ptrdiff_t(position),
-                       // The first two scores are the torsion and VdW energies.
                        workingPopulation.end());
   workingPopulation = population;
 
@@ -149,6 +148,7 @@ void ConfGA::updatePopulation() {
   double minE = 0.0, sumE = 0.0, sumE2 = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
     const auto& scores = population[i]->scores;
+    // The first two scores are the torsion and VdW energies.
     const double e = scores.at(0).value + scores.at(1).value;
     minE = i == 0 ? e : std::min(minE, e);
     sumE += e;

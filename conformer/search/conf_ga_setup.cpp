@@ -141,9 +141,9 @@ void ConfGA::finalize() {
     observer->setForceField(own);
     if (!checkStereochemistry(molecule.get())) {
       ++wrongStereo;
-    // The window is measured from the lowest energy so far; the pass below trims again against
-    // the overall minimum.
     } else if (energy > minE + energyThreshold) {
+      // The window is measured from the lowest energy so far; the pass below trims again against
+      // the overall minimum.
       ++highEnergy;
     } else {
       minE = std::min(minE, energy);
@@ -217,9 +217,9 @@ void ConfGA::finalize() {
       if (best <= RMSDtol) {
         marked[b] = true;
         ++crowdedCount;
-      // Without a query the kept conformers are laid onto the first, so the file shows them
-      // superposed.
       } else if (!hasQuery && a == 0) {
+        // Without a query the kept conformers are laid onto the first, so the file shows them
+        // superposed.
         for (Coordinate& c : target) c = bestRotation * c + bestTranslation;
       }
     }

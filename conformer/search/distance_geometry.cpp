@@ -354,10 +354,10 @@ void DistanceGeometry::randomizeCoordinates(unsigned dimensions) {
   const unsigned n = m_atomCount;
   if (n <= 1 || !m_coordinates) return;
   m_maximumDimension = std::min(n, dimensions);
+  // A random start in a cube of side 3n Å about the origin, in the last columns, where
+  // embed puts the largest eigenvalues.
   for (unsigned i = 0; i < n; ++i)
     for (unsigned k = 0; k < m_maximumDimension; ++k)
-      // A random start in a cube of side 3n Å about the origin, in the last columns, where
-      // embed puts the largest eigenvalues.
       (*m_coordinates)[i][n - 1 - k] = 3.0 * n * draw() - 1.5 * n;
 }
 

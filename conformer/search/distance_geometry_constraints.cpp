@@ -84,15 +84,15 @@ struct DifferenceDerivatives {
 
 }  // namespace
 
+// The outer atoms in ascending order, so an angle has one constraint whichever way round.
+// Within 0.05 rad of straight the linear form k (1 + cos) serves: the quadratic in theta
+// has its slope through 1/sin, which blows up there.
 DistanceGeometry::AngleConstraint::AngleConstraint(int a, int c, int b, double target,
                                                    const DistanceGeometry* ownerObject)
-    // The outer atoms in ascending order, so an angle has one constraint whichever way round.
     : first(std::min(a, b)),
       centre(c),
       second(std::max(a, b)),
       targetAngle(target),
-      // Within 0.05 rad of straight the linear form k (1 + cos) serves: the quadratic in theta
-      // has its slope through 1/sin, which blows up there.
       linear(std::fabs(std::fabs(target) - std::numbers::pi) < 0.05),
       owner(ownerObject) {}
 
@@ -280,8 +280,8 @@ const Atom* substituent(const Atom* end, const Atom* partner,
 
 std::shared_ptr<DistanceGeometry::DoubleBondConstraint>
 DistanceGeometry::DoubleBondConstraint::create(const Bond* bond, const DistanceGeometry* owner) {
+  // A cumulated double bond has no E or Z to keep.
   for (const Bond* adjacent : bond->getAdjacentBonds())
-    // A cumulated double bond has no E or Z to keep.
     if (adjacent->getType() == DOUBLEBOND) return nullptr;
   const Atom* low = bond->getFirstAtom();
   const Atom* high = bond->getSecondAtom();
@@ -369,9 +369,9 @@ void DistanceGeometry::createConstraints() {
       auto planar = VolumeConstraint::create(self, idx(nb[0]), idx(nb[1]), idx(nb[2]), this);
       planar->setPlanar();
       m_constraints.push_back(planar);
-    // An amide nitrogen: its other substituents and the carbonyl oxygen in one plane with it,
-    // and the nitrogen itself flat.
     } else if (element == 7) {
+      // An amide nitrogen: its other substituents and the carbonyl oxygen in one plane with it,
+      // and the nitrogen itself flat.
       for (Atom* carbon : nb) {
         if (atom->getBond(carbon)->getType() != SINGLEBOND || carbon->getElement() != 6) continue;
         for (const Bond* bond : carbon->getBonds()) {
@@ -397,9 +397,9 @@ void DistanceGeometry::createConstraints() {
           break;
         }
       }
-    // A stored R or S gives a volume constraint of that sign.
     } else if (nb.size() >= 3 && atom->getStoredChirality() != UNDEF_CHIRALITY &&
                atom->getStoredChirality() != UNKNOWN_CHIRALITY) {
+      // A stored R or S gives a volume constraint of that sign.
       auto chiral = VolumeConstraint::create(self, idx(nb[0]), idx(nb[1]), idx(nb[2]), this);
       chiral->setChirality(atom->getStoredChirality());
       m_constraints.push_back(chiral);

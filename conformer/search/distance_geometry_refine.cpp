@@ -136,8 +136,8 @@ double DistanceGeometry::refine(unsigned dimensions, double ftol, double gtol, i
   const int size = static_cast<int>(n * d);
   TNT::Array2D<double>& coordinates = *m_coordinates;
   std::vector<double> x(size), xi(size), g(size), h(size);
+  // The embedding's leading axes sit in the last columns.
   for (unsigned i = 0; i < n; ++i)
-    // The embedding's leading axes sit in the last columns.
     for (unsigned k = 0; k < d; ++k) x[i * d + k] = coordinates[i][n - 1 - k];
 
   double fp = violationAndGradient(x.data(), xi.data());

@@ -125,9 +125,9 @@ void DockingPoser::pose(ComplexTransform& genes) {
     for (const auto& tree : stereoInverterTrees)
       if (tree->root) tree->root->setStates(cursor, nullptr);
   }
+  // In the gene's own order, which the search shuffles: applied in sequence, these do not
+  // commute.
   if (!genes.pyramidStates.empty())
-    // In the gene's own order, which the search shuffles: applied in sequence, these do not
-    // commute.
     for (int c : genes.pyramidOrder)
       if (genes.pyramidStates.at(std::size_t(c)) > 0) pyramidInverters.at(std::size_t(c))->invert();
   if (!genes.flipStates.empty())

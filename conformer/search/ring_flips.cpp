@@ -93,8 +93,8 @@ WalkEnd walk(Atom* a, Atom* b, int maxFlipDistance, std::vector<std::shared_ptr<
         owner = p;
         p->atoms.insert(w);
         if (w->getBonds().size() >= 2) queue.emplace_back(w, depth + 1);
-      // Two paths meet: they are one side of the ring, merged.
       } else if (owner != p) {
+        // Two paths meet: they are one side of the ring, merged.
         AtomPath* merged = owner;
         p->atoms.insert(merged->atoms.begin(), merged->atoms.end());
         for (AtomPath*& entry : pathOf)
@@ -231,8 +231,8 @@ void buildRingFlippers(Chain& chain, std::vector<std::shared_ptr<Flipper>>& out,
                        int maxFlipDistance) {
   std::vector<std::vector<Atom*>> systems;
   getRingAtomLists(chain.getRingSystems(), systems);
+  // maxRingSize caps the ring system's atom count; negative for no cap.
   for (const auto& system : systems)
-    // maxRingSize caps the ring system's atom count; negative for no cap.
     if (maxRingSize < 0 || static_cast<int>(system.size()) < maxRingSize)
       RingFlipper::createForRing(system, out, maxFlipDistance);
 }

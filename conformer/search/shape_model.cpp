@@ -16,9 +16,9 @@ constexpr double kSphereFactor = 4.0 / 3.0 * 3.141592653589793;
 
 }  // namespace
 
+// Grant and Pickup's atomic Gaussians: height 2 sqrt(2), and the exponent that gives each
+// the volume of its VdW sphere.
 SphericalGaussian::SphericalGaussian(const Atom& atom)
-    // Grant and Pickup's atomic Gaussians: height 2 sqrt(2), and the exponent that gives each
-    // the volume of its VdW sphere.
     : amplitude(2.8284271247461903), centre(atom.getPosition()) {
   // The element table is in picometres.
   radius = getVdWRadius(atom.getElement()) * 0.01;
@@ -108,8 +108,8 @@ bool getPrincipalAxes(const std::vector<Coordinate>& points, const Coordinate& c
   // A spherical spread has no principal axes.
   if (values[0] == values[1] && values[1] == values[2]) return false;
   moments = {values[0], values[1], values[2]};
+  // JAMA gives the eigenvectors as columns; the axes are rows.
   for (int row = 0; row < 3; ++row)
-    // JAMA gives the eigenvectors as columns; the axes are rows.
     for (int k = 0; k < 3; ++k) axes(row, k) = vectors[k][row];
   return true;
 }

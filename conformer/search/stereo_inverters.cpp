@@ -202,8 +202,8 @@ std::shared_ptr<StereoInverterTree> buildStereoInverterTree(Chain& chain) {
   for (const auto& [atom, perceived] : chain.getChiralities())
     if (isInvertibleStereocenter(atom)) centres.insert(atom);
   std::set<Bond*> stereoBonds;
+  // A double bond in a ring cannot take a half-turn without breaking the ring.
   for (const auto& [bond, perceived] : chain.getDoubleBondConfigurations())
-    // A double bond in a ring cannot take a half-turn without breaking the ring.
     if (!bond->isInRing()) stereoBonds.insert(bond);
 
   // Starts at the first atom from `from` on that is no centre (the first atom if all are).

@@ -43,9 +43,9 @@ bool hasTangledGeometry(Molecule* m, double ringPiercing, double bondCrossing) {
   if (!m || m->getAtoms().empty()) return false;
   if (piercesARing(*m, ringPiercing)) return true;
   const auto& bonds = m->getBonds();
+  // Bonds that share an atom meet by construction and are not counted.
   for (std::size_t i = 0; i < bonds.size(); ++i)
     for (std::size_t j = i + 1; j < bonds.size(); ++j)
-      // Bonds that share an atom meet by construction and are not counted.
       if (!bonds[i]->isAdjacent(bonds[j].get()) &&
           getBondDistance(bonds[i].get(), bonds[j].get()) < bondCrossing)
         return true;
