@@ -203,7 +203,8 @@ void DistanceGeometry::smoothBounds(Matrix& m, std::vector<double>& lower,
   for (int v = 0; v < n; ++v) {
     if (v == a) continue;
     upperOf(m, a, v) = upper[v];
-    // Where the smoothed lower bound would pass the upper one, it is kept at most at the upper.
+    // A smoothed lower bound past the upper one is not taken; the old one stays, capped at the
+    // upper.
     if (upper[v] >= -lower[v])
       lowerOf(m, a, v) = -lower[v];
     else

@@ -242,7 +242,7 @@ BridgeheadInverter::BridgeheadInverter(Atom* centreAtom, const std::vector<Atom*
   centre = centreAtom;
   centreCoordinate = &centre->getPosition();
   movedSet.insert(centreCoordinate);
-  // Open only when the centre and its three ring neighbours all have open chirality.
+  // Open only when the centre and its three ring neighbours all have unknown chirality.
   bool open = centre->getStoredChirality() == UNKNOWN_CHIRALITY;
   for (int k = 0; k < 3; ++k) neighbourCoordinates[k] = &neighbours[k]->getPosition();
   for (const Atom* n : neighbours) open = open && n->getStoredChirality() == UNKNOWN_CHIRALITY;

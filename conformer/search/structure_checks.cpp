@@ -21,7 +21,8 @@ double distanceToSegment(const Coordinate& c, const Coordinate& a, const Coordin
 bool piercesARing(Molecule& m, double threshold) {
   for (const auto& chain : m.getChains())
     for (const RingPtr& ring : chain->getRings()) {
-      // A ring of more than eight atoms is wide enough for a bond to pass near its centre.
+      // A ring of more than eight atoms is wide enough for a bond to pass near its centre
+      // without piercing it.
       if (ring->size() > 8) continue;
       Coordinate centre;
       for (const Atom* atom : *ring) centre += atom->getPosition();

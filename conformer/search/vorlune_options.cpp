@@ -59,8 +59,8 @@ po::typed_value<std::int64_t>* countValue(std::uint32_t& field) {
 
 void VorluneOptions::reset() {
   const VorluneOptions defaults;
-  // The run's files, force field and charge model survive a reset; every tuning option goes
-  // back to its default.
+  // The run's files and names, force field and charge model survive a reset; every tuning
+  // option goes back to its default.
   VorluneOptions kept = *this;
   *this = defaults;
   outputFile = kept.outputFile;
@@ -329,13 +329,13 @@ bool VorluneOptions::validate(const po::variables_map& vm, std::ostream& info, s
                "Zero horizon for electrostatic interactions set to "}}) {
     if (c.off) continue;
     if (given(c.onName)) {
-      // A negative distance means 0; an off distance below the on one ends smoothing by making the
-      // two equal.
+      // A negative distance means 0.
       if (c.on < 0) c.on = 0;
       echo(c.onText + number(c.on) + " A.");
     }
     if (given(c.offName)) {
       if (c.offDistance < 0) c.offDistance = 0;
+      // An off distance below the on one ends smoothing: the two are made equal.
       if (c.offDistance < c.on) {
         c.offDistance = c.on;
         echo(c.noSmoothing);
