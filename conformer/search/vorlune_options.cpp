@@ -305,6 +305,7 @@ bool VorluneOptions::validate(const po::variables_map& vm, std::ostream& info, s
     }
   }
   if (given("dielectric")) {
+    // The Coulomb term divides by it.
     if (dielectric < 1e-6) {
       line(err, "ERROR: Dielectric constant must be >= 1e-6.");
       return false;
@@ -363,6 +364,7 @@ bool VorluneOptions::validate(const po::variables_map& vm, std::ostream& info, s
       given("maxFlipDistance") && maxFlipDistance < 1 && !(maxRingSize < 0 && maxFlipDistance != 0);
   const std::int32_t givenRingSize = maxRingSize;
   if (noRingFlexibility) maxRingSize = 0;
+  // From here on every line only reports what was set; a quiet run has nothing more to do.
   if (verbose == 0) return true;
 
   line(info, std::string("Being ") + (verbose >= 2 ? "very " : "") + "verbose.");
