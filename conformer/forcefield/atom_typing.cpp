@@ -21,6 +21,7 @@ bool ruleMatches(const TypingRule& rule, Atom* atom) {
   return rule.pattern->getVertices().front()->evaluate(atom);
 }
 
+// Whether one ring of exactly `size` atoms holds the atom and all the others.
 bool ringOfSizeHolds(Atom* atom, unsigned size, std::initializer_list<Atom*> others) {
   RingList rings;
   if (!isInRingOfSize(atom, size, &rings)) return false;
@@ -32,12 +33,16 @@ bool ringOfSizeHolds(Atom* atom, unsigned size, std::initializer_list<Atom*> oth
   return false;
 }
 
+// Whether i and k, both bonded to j, close a four-membered ring through another shared
+// neighbour.
 bool shareAnotherNeighbour(const Atom* i, const Atom* k, const Atom* j) {
   for (const Atom* n : i->getNeighbours())
     if (n != j && n != k && n->getBond(k)) return true;
   return false;
 }
 
+// MMFF94's stretch-bend class from the angle class and the classes of its two bonds; a
+// combination without a row is class 0.
 struct StretchBendRow {
   int angle, bond1, bond2, result;
 };
@@ -52,6 +57,7 @@ constexpr StretchBendRow kStretchBendClasses[] = {
 bool ForceField::assignAtomTypes(const std::shared_ptr<Molecule>& molecule,
                                  std::vector<AtomRecord>& records) {
   if (!molecule) return false;
+  // Cleared before the resize, so records left from an earlier molecule start untyped.
   for (AtomRecord& record : records) record.types.clear();
   records.resize(molecule->getNumberOfAtoms());
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -81,6 +87,7 @@ void ForceField::typingNote(int location, bool colon) const {
 }
 
 int ForceField::cachedBondClass(const std::shared_ptr<BondTerm>& term, int location, bool colon) {
+  // The class parameter assignment stored; working it out again is slow, and noted.
   if (term && term->context >= 0) return term->context;
   typingNote(location, colon);
   return getBondTypeIndex(term);
@@ -88,11 +95,14 @@ int ForceField::cachedBondClass(const std::shared_ptr<BondTerm>& term, int locat
 
 int ForceField::getBondTypeIndex(const std::shared_ptr<BondTerm>& term) {
   if (!term || !term->bond) return -2;
+  // MMFF94's bond class: 1 for a single bond between conjugated atoms, else 0.
   return isConjugatedSingleBond(term->bond) ? 1 : 0;
 }
 
 int ForceField::getAngleTypeIndex(const std::shared_ptr<AngleTerm>& term) {
   if (!term) return -2;
+  // MMFF94's angle classes: the sum of the two bond classes (0 to 2), moved to 3, 5 or 6 in a
+  // three-membered ring and to 4, 7 or 8 in a four-membered one.
   const int sum =
       cachedBondClass(term->bond1, 1217, true) + cachedBondClass(term->bond2, 1223, false);
   Atom *i, *j, *k;
@@ -120,6 +130,9 @@ int ForceField::getTorsionTypeIndex(const std::shared_ptr<TorsionTerm>& term) {
   if (!term) return 0;
   Atom *i, *j, *k, *l;
   if (!term->getAtoms(i, j, k, l)) return 0;
+  // MMFF94's torsion classes, in order of precedence: 4 in a four-membered ring, 1 about a
+  // conjugated single bond, 2 with such a bond at an end, 5 in a five-membered ring holding an
+  // sp3 carbon.
   if (ringOfSizeHolds(i, 4, {j, k, l})) return 4;
   if (cachedBondClass(term->bond2, 1315, true) == 1) return 1;
   if (cachedBondClass(term->bond1, 1323, true) == 1) return 2;

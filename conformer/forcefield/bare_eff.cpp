@@ -54,6 +54,7 @@ BareEFF::BareEFF() {
       "\teEEMCREP";
   m_headers.solvation = "No solvation data.";
   m_headers.bci = "No bond charge increment data.";
+  // One value per column of the [nonbonded] header, in ChargeColumn order.
   m_valueCounts.nonbonded = 9;
   // rules, nonbonded
   m_requiredSections = {1, 12};
@@ -67,14 +68,17 @@ std::shared_ptr<ForceField> BareEFF::create(std::istream& in,
                                             const ParameterMessageSink& messages) {
   if (in.fail() || in.bad()) return {};
   auto forceField = std::make_shared<BareEFF>();
+  // Problems in the text went to the sink line by line; what could be read is kept.
   static_cast<void>(readParameters(in, forceField, messages));
   return forceField;
 }
 
 std::shared_ptr<ForceField> BareEFF::clone() const {
+  // The copy is read back from the written parameters, so it is built as a loaded file is.
   std::stringstream text;
   writeParameters(text);
   auto copy = create(text);
+  // The sink is not part of the text, so it is carried over by hand.
   if (auto* bare = dynamic_cast<BareEFF*>(copy.get())) bare->m_messages = m_messages;
   return copy;
 }
@@ -95,6 +99,7 @@ void BareEFF::assignWildcardType(AtomRecord& record) {
   const Atom* atom = record.atom;
   if (!atom) return;
   const Molecule* owner = atom->getMolecule();
+  // A blank line sets this report apart from the messages before it.
   message("");
   message(getTitle() + ": Could not assign type for atom '" +
           (owner ? owner->getName() : std::string()) + ":" + atom->getName() + "'.");
@@ -114,6 +119,7 @@ double BareEFF::getEnergy(EnergyObserverList& observers, bool cached) {
   for (const auto& o : observers) {
     if (!o) continue;
     TermEnergies& e = o->getEnergies();
+    // Only electrostatics and restraints exist here; the other terms read zero, not stale values.
     e.stretch = e.angle = e.stretchBend = e.torsion = e.outOfPlane = 0.0;
     e.vdwWithin = e.vdwBetween = 0.0;
   }
@@ -145,6 +151,7 @@ void BareEFF::addElectrostaticGradient(EnergyObserverList& observers, bool) {
   static_cast<void>(coulomb(observers, true));
 }
 
+// No bonded energy: every term counts as handled and carries no parameters.
 int BareEFF::assignStretchParameters(std::vector<std::shared_ptr<BondTerm>>& terms) {
   return static_cast<int>(terms.size());
 }
@@ -217,6 +224,8 @@ bool BareEFF::setSfkeemHardness(const AtomTypePtr& t, double v) {
 }
 
 bool BareEFF::nonbondedPairFilter(const AtomRecord* a, const AtomRecord* b) {
+  // Atoms of different chains always interact; within a chain, 1-2 and 1-3 pairs are left
+  // out (shells[1] holds the atoms two bonds away).
   if (a->atom->getChain() != b->atom->getChain()) return true;
   if (a->atom->getBond(b->atom)) return false;
   const auto& shells = a->atom->getAtomsAtBondDistance(2);

@@ -57,6 +57,7 @@ EnergyMinimizer::~EnergyMinimizer() = default;
 void EnergyMinimizer::setCoordinates(const double* x) {
   const Molecule& molecule = *m_observer->getMolecule();
   const std::size_t atoms = molecule.getAtoms().size();
+  // Three values per atom, x, y and z, in the molecule's atom order.
   for (std::size_t i = 0; i < atoms; ++i)
     molecule.getAtom(i)->setPosition({x[3 * i], x[3 * i + 1], x[3 * i + 2]});
 }
@@ -86,10 +87,13 @@ double EnergyMinimizer::value(const double* x) {
 }
 
 void EnergyMinimizer::gradient(const double* x, double* g) {
+  // In torsion space, or for a force field without an analytic gradient, the gradient comes
+  // from differences of the energy.
   if (!analyticalGradient()) {
     numericalGradient(x, g);
     return;
   }
+  // The analytic gradient exists only in Cartesian space, so x holds coordinates here.
   setCoordinates(x);
   m_observer->gradient(false);
   copyGradient(g);
@@ -100,6 +104,7 @@ void EnergyMinimizer::numericalGradient(const double* x, double* g) {
   m_shifted.assign(x, x + n);
   for (std::size_t i = 0; i < n; ++i) {
     const double saved = m_shifted[i];
+    // Central differences, 1e-5 in the variables' own units.
     m_shifted[i] = saved + 1e-5;
     // The step the double actually holds, not the one asked for.
     const double step = m_shifted[i] - saved;
@@ -109,6 +114,7 @@ void EnergyMinimizer::numericalGradient(const double* x, double* g) {
     m_shifted[i] = saved;
     g[i] = (plus - minus) / (2.0 * step);
   }
+  // The last trial left the molecule shifted; put it back at x.
   setVariables(x);
 }
 
@@ -130,6 +136,7 @@ bool EnergyMinimizer::analyticalGradient() const {
 
 void EnergyMinimizer::copyGradient(double* g) const {
   for (const AtomRecord& record : m_observer->getRecords()) {
+    // Placed by atom index, the layout of the variables.
     const std::size_t k = record.atom->getIndex();
     g[3 * k] = record.gradient.x;
     g[3 * k + 1] = record.gradient.y;
@@ -139,10 +146,13 @@ void EnergyMinimizer::copyGradient(double* g) const {
 
 int EnergyMinimizer::tncObjective(double x[], double* f, double g[], void* state) {
   static_cast<EnergyMinimizer*>(state)->valueAndGradient(x, g, f);
+  // A non-finite energy asks TNC to stop rather than step on from it.
   return std::isfinite(*f) ? 0 : 1;
 }
 
 void EnergyMinimizer::settle() {
+  // The result goes back into the molecule and is evaluated there, so the observer's energies
+  // and gradient describe the final geometry.
   setVariables(m_variables.data());
   if (analyticalGradient())
     static_cast<void>(m_observer->energyAndGradient(false));
@@ -164,10 +174,13 @@ bool EnergyMinimizer::minimize(const EnergyObserverPtr& observer, bool torsionSp
   m_observer = observer;
   m_torsionSpace = torsionSpace;
 
+  // The floor under |f| + |fprev| in the relative energy test: 1 in torsion space, the square
+  // root of machine epsilon in Cartesian space.
   double EPS = 1.0;
   if (torsionSpace) {
     m_variables.clear();
     observer->getMolecule()->getTorsionAngles(m_variables);
+    // No rotatable bond: nothing to move.
     if (m_variables.empty()) return true;
   } else {
     readCoordinates();
@@ -213,6 +226,7 @@ bool EnergyMinimizer::minimizeSimplex(const EnergyObserverPtr& observer, double 
   m_torsionSpace = false;
   readCoordinates();
   const int n = static_cast<int>(m_variables.size());
+  // No atoms or no step: nothing to search.
   if (n == 0 || stepLength <= 0.0) {
     setCoordinates(m_variables.data());
     return true;
@@ -225,6 +239,7 @@ bool EnergyMinimizer::minimizeSimplex(const EnergyObserverPtr& observer, double 
   try {
     for (const auto& vertex : p) y.push_back(guarded.value(vertex.data()));
     Simplex::minimize(n, p, y, *evaluations, guarded, maxEvaluations, ftol, nullptr);
+    // The simplex leaves its best vertex first.
     m_variables = p[0];
     *energy = y[0];
   } catch (const NonFiniteEnergy& failure) {

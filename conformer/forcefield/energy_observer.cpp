@@ -44,6 +44,7 @@ std::shared_ptr<EnergyObserver> EnergyObserver::create(
 double EnergyObserver::energy(bool cached) {
   if (!m_forceField) return TermEnergies::kUnset;
   ++m_evaluationCount;
+  // The force field works on a list of observers; this one alone is a list of one.
   EnergyObserverList self{shared_from_this()};
   m_energies.total = m_forceField->getEnergy(self, cached);
   return m_energies.total;
@@ -58,6 +59,7 @@ void EnergyObserver::gradient(bool cached) {
 
 double EnergyObserver::energyAndGradient(bool cached) {
   if (!m_forceField) return TermEnergies::kUnset;
+  // One energy and one gradient evaluation.
   m_evaluationCount += 2;
   EnergyObserverList self{shared_from_this()};
   m_energies.total = m_forceField->getEnergyAndGradient(self, cached);
@@ -85,6 +87,9 @@ void EnergyObserver::setupStereoRestraints() {
     if (!term.getAtoms(a, b, c, d) || !b || !c) return nullptr;
     return b->getBond(c);
   };
+  // A double bond with a stored configuration gets one restraint. Its torsions are taken as a
+  // run of neighbours in the list; of the run, the one whose end atoms rank highest by
+  // symmetry class (the later on a tie) carries it.
   for (std::size_t i = 0; i < m_torsionTerms.size();) {
     Bond* const bond = m_torsionTerms[i] ? centralBond(*m_torsionTerms[i]) : nullptr;
     if (!bond || !configurations.count(bond)) {
@@ -126,6 +131,7 @@ void EnergyObserver::printAtomTypes(const std::shared_ptr<EnergyObserver>& obser
   out << '\n' << observer->m_molecule->getName() << "\natom types:\nAtom index\tAtom\ttype(s)\n";
   for (const AtomRecord& record : observer->m_records) {
     const Atom* atom = record.atom;
+    // Atom numbers 1-based, as a user counts them; the type in force comes first.
     out << atom->getIndex() + 1 << '\t' << atom->getName() << ':'
         << getElementSymbol(atom->getElement());
     for (auto type = record.types.rbegin(); type != record.types.rend(); ++type)
@@ -158,6 +164,7 @@ void EnergyObserver::getCoordinates(std::vector<double>& coordinates) const {
 
 void EnergyObserver::setCoordinates(const double* coordinates) {
   for (const AtomRecord& record : m_records) {
+    // Writes straight into the atoms: the records keep no copy of the positions.
     record.getCoordinate() = Coordinate(coordinates[0], coordinates[1], coordinates[2]);
     coordinates += 3;
   }
@@ -228,13 +235,17 @@ std::shared_ptr<EnergyObserver> ForceField::createEnergyObserver(
   std::vector<AtomRecord>& records = observer->getRecords();
   assignAtomTypes(molecule, records);
   const bool dummies = includesDummyAtoms();
+  // Records are indexed by the atom's 0-based index in the molecule.
   const auto recordOf = [&records](const Atom* atom) { return &records[atom->getIndex()]; };
 
   auto& stretch = observer->getStretchTerms();
+  // One slot per bond, at the bond's index, left empty for a bond without a term, so termOf
+  // finds a bond's term directly.
   stretch.assign(molecule->getNumberOfBonds(), nullptr);
   for (const auto& bond : molecule->getBonds()) {
     Atom* const a = bond->getFirstAtom();
     Atom* const b = bond->getSecondAtom();
+    // Dummy atoms (element 0) take part only where the force field includes them.
     if (!dummies && (isDummy(a) || isDummy(b))) continue;
     if (auto term = BondTerm::create(bond.get(), recordOf(a), recordOf(b)))
       stretch[bond->getIndex()] = std::move(term);
@@ -279,6 +290,7 @@ std::shared_ptr<EnergyObserver> ForceField::createEnergyObserver(
       if (!monitor) continue;
       const auto& atoms = monitor->getAtoms();
       if (anyDummy(atoms)) continue;
+      // The centre is the monitor's second atom, bonded to each of the other three.
       if (auto term =
               OutOfPlaneTerm::create(monitor, termOf(atoms[0], atoms[1]),
                                      termOf(atoms[1], atoms[2]), termOf(atoms[1], atoms[3])))
@@ -289,10 +301,12 @@ std::shared_ptr<EnergyObserver> ForceField::createEnergyObserver(
   static_cast<void>(usesImproperTorsions());
   if (usesStretchBend()) {
     auto& stretchBend = observer->getStretchBendTerms();
+    // Built on the finished bends, whose orientation they take.
     for (const auto& angle : angles)
       if (auto term = StretchBendTerm::create(angle)) stretchBend.push_back(std::move(term));
     assignStretchBendParameters(stretchBend);
   }
+  // Last, because the stereo restraints are chosen among the torsion terms.
   observer->setupStereoRestraints();
   return observer;
 }

@@ -11,6 +11,7 @@ namespace molecule {
 
 namespace {
 
+// getType hands out a reference, so a record without a type needs a lasting empty pointer.
 const AtomTypePtr kNoType;
 
 Atom* atomOf(const AtomRecord* record) {
@@ -70,6 +71,7 @@ std::shared_ptr<AngleTerm> AngleTerm::create(const std::shared_ptr<AngleMonitor>
   if (!monitor || !isValid(*monitor) || !first || !second) return {};
   Atom* const i = monitor->getAtoms()[0];
   Atom* const j = monitor->getAtoms()[1];
+  // The bond terms may come in either order: make toI the i-j bond and toK the j-k bond.
   BondTermPtr toI = first;
   BondTermPtr toK = second;
   Bond* const ij = i->getBond(j);
@@ -77,11 +79,14 @@ std::shared_ptr<AngleTerm> AngleTerm::create(const std::shared_ptr<AngleMonitor>
   if (ij == second->bond && jk == first->bond) std::swap(toI, toK);
   std::shared_ptr<AngleTerm> term(new AngleTerm, deleter());
   term->monitor = monitor;
+  // atom1 is i, the end of toI away from j; atom2 is the end of toK away from j, found through
+  // the bond's atom order, which the records of a bond term follow.
   term->atom1 = otherRecord(*toI, j);
   term->centre = term->atom1 == toI->atom1 ? toI->atom2 : toI->atom1;
   term->atom2 = toK->bond && toK->bond->getFirstAtom() == j ? toK->atom2 : toK->atom1;
   term->bond1 = toI;
   term->bond2 = toK;
+  // The smaller outer type first, so a bend and its mirror image give one parameter key.
   if (term->atom1->getTypeNumber() > term->atom2->getTypeNumber()) {
     std::swap(term->atom1, term->atom2);
     std::swap(term->bond1, term->bond2);
@@ -120,11 +125,15 @@ double AngleTerm::computeAngle(bool cached) {
 
 void AngleTerm::computeDerivatives() {
   computeGeometry();
+  // d(angle)/d(cosine). Near-straight angles make it huge; only the infinite case is caught.
   const double inverseSine = -1.0 / std::sin(angle);
   if (distance1 > 0.0 && distance2 > 0.0 && std::isfinite(inverseSine)) {
+    // cross(unit1, normal) is unit2 - cosine * unit1, the part of unit2 across unit1: the
+    // derivative of the cosine by atom1's position, times distance1.
     const Coordinate normal = cross(unit2, unit1);
     gradient1 = inverseSine / distance1 * cross(unit1, normal);
     gradient2 = -inverseSine / distance2 * cross(unit2, normal);
+    // Moving all three atoms alike leaves the angle as it is, so the centre takes the balance.
     gradientCentre = -gradient1 - gradient2;
   } else {
     gradient1 = gradientCentre = gradient2 = Coordinate();
@@ -149,6 +158,8 @@ std::shared_ptr<TorsionTerm> TorsionTerm::create(const std::shared_ptr<TorsionMo
   Bond* const h = atoms[1]->getBond(atoms[2]);
   Bond* const l = atoms[2]->getBond(atoms[3]);
   if (!g || !h || !l) return {};
+  // Put the terms in the order A-B, B-C, C-D; the first branch is that order already, and an
+  // order that matches no branch is taken as it comes.
   BondTermPtr t1 = first, t2 = second, t3 = third;
   if (t1->bond == g && t2->bond == h) {
   } else if (t1->bond == g && t3->bond == h && t2->bond == l) {
@@ -160,6 +171,7 @@ std::shared_ptr<TorsionTerm> TorsionTerm::create(const std::shared_ptr<TorsionMo
   }
   std::shared_ptr<TorsionTerm> term(new TorsionTerm, deleter());
   term->monitor = monitor;
+  // Walk the chain from A: each record is the far end of its bond from the one before.
   AtomRecord* a = otherRecord(*t1, atoms[1]);
   AtomRecord* b = a == t1->atom1 ? t1->atom2 : t1->atom1;
   AtomRecord* c = otherRecord(*t2, atomOf(b));
@@ -201,6 +213,7 @@ void TorsionTerm::computeDerivatives() {
   loadBondVectors(*this);
   length1 = bondVector1.length();
   const double axisSquared = bondVector2.squaredLength();
+  // B on C leaves no axis to turn about; the old angle stays.
   if (axisSquared == 0.0) {
     gradientA = gradientB = gradientC = gradientD = Coordinate();
     return;
@@ -211,6 +224,7 @@ void TorsionTerm::computeDerivatives() {
   const Coordinate n = cross(bondVector3, bondVector2);
   const double mSquared = m.squaredLength();
   const double nSquared = n.squaredLength();
+  // A collinear A-B-C or B-C-D makes a normal zero and this 0/0.
   const double c = dot(m, n) / (std::sqrt(nSquared) * std::sqrt(mSquared));
   // NaN passes the clamp and marks the dihedral undefined.
   angle = std::isnan(c) ? c : signedAngle(clampCosine(c), dot(cross(m, n), bondVector2));
@@ -218,6 +232,9 @@ void TorsionTerm::computeDerivatives() {
     gradientA = gradientB = gradientC = gradientD = Coordinate();
     return;
   }
+  // The singularity-free derivatives of Blondel and Karplus (J. Comput. Chem. 17, 1132, 1996),
+  // signs flipped with the angle's. A and D move along their plane normals; B and C take what
+  // keeps the four summing to zero.
   gradientA = (length2 / mSquared) * m;
   gradientD = -(length2 / nSquared) * n;
   const double k = -1.0 / axisSquared;
@@ -239,6 +256,7 @@ std::shared_ptr<OutOfPlaneTerm> OutOfPlaneTerm::create(
   Bond* const jl = atoms[1]->getBond(atoms[3]);
   if (!ij || !jk || !jl) return {};
   BondTermPtr t1 = first, t2 = second, t3 = third;
+  // Put the terms in the order I-J, J-K, J-L; bonds that match none of these give no term.
   if (t1->bond == ij && t2->bond == jk && t3->bond == jl) {
   } else if (t1->bond == ij && t2->bond == jl && t3->bond == jk) {
     std::swap(t2, t3);
@@ -252,6 +270,7 @@ std::shared_ptr<OutOfPlaneTerm> OutOfPlaneTerm::create(
   std::shared_ptr<OutOfPlaneTerm> term(new OutOfPlaneTerm, deleter());
   term->monitor = monitor;
   term->bond1 = t1, term->bond2 = t2, term->bond3 = t3;
+  // J is the monitor's second atom; the outer records are the far ends of the three bonds.
   term->centre = atomOf(t1->atom1) == atoms[1] ? t1->atom1 : t1->atom2;
   term->atom1 = term->centre == t1->atom1 ? t1->atom2 : t1->atom1;
   term->atom2 = t2->atom1 == term->centre ? t2->atom2 : t2->atom1;

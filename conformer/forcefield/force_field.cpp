@@ -13,6 +13,7 @@ namespace molecule {
 
 namespace {
 
+// The getters hand out references, so a missing type needs a lasting empty pointer.
 const AtomTypePtr kNoType;
 
 template <class Map>
@@ -69,6 +70,7 @@ void ForceField::addRestraintGradient(EnergyObserverList& observers, bool /*cach
 }
 
 double ForceField::getNonbondedValue(const AtomTypePtr& type, std::size_t position) {
+  // NaN for a value the type does not carry; a zero would pass for a real parameter.
   if (!type || type->nonbondedValues.size() <= position)
     return std::numeric_limits<double>::quiet_NaN();
   return type->nonbondedValues[position];
@@ -76,6 +78,7 @@ double ForceField::getNonbondedValue(const AtomTypePtr& type, std::size_t positi
 
 bool ForceField::setNonbondedValue(const AtomTypePtr& type, std::size_t position, double value) {
   if (!type) return false;
+  // Grows the row as needed; positions skipped on the way read as zero.
   if (type->nonbondedValues.size() <= position) type->nonbondedValues.resize(position + 1, 0.0);
   type->nonbondedValues[position] = value;
   return true;
@@ -134,6 +137,7 @@ const AtomTypePtr& ForceField::findAtomType(const std::shared_ptr<SMARTSPattern>
 
 bool ForceField::addEquivalence(const AtomTypePtr& type, const AtomTypePtr& equivalent) {
   if (!type || !equivalent) return false;
+  // Equivalences are kept per type number, the row index.
   const auto index = static_cast<std::size_t>(type->number);
   if (m_equivalences.size() <= index) m_equivalences.resize(index + 1);
   m_equivalences[index].push_back(equivalent);
@@ -141,6 +145,7 @@ bool ForceField::addEquivalence(const AtomTypePtr& type, const AtomTypePtr& equi
 }
 
 std::int64_t ForceField::getKeyRadix() const {
+  // One past the type count: once frozen, it leaves room for the wild card typing may add.
   return m_keyRadix > 0 ? m_keyRadix : static_cast<std::int64_t>(m_typeList.size()) + 1;
 }
 
@@ -168,6 +173,7 @@ ParameterKey ForceField::getBondKey(int context, const AtomTypePtr& a, const Ato
   const std::int64_t radix = getKeyRadix();
   std::int64_t n[2];
   if (context < 0 || context > 4 || !numbersOf(radix, {&a, &b}, n)) return -1;
+  // The pair in ascending order, so A-B and B-A share a key.
   return (std::min(n[0], n[1]) * radix + std::max(n[0], n[1])) * 5 + context;
 }
 
@@ -192,6 +198,8 @@ ParameterKey ForceField::getTorsionKey(int context, const AtomTypePtr& a, const 
   const std::int64_t radix = getKeyRadix();
   std::int64_t n[4];
   if (!numbersOf(radix, {&a, &b, &c, &d}, n)) return -1;
+  // Turn the dihedral round to the orientation of the torsion rows, so either reading of it
+  // gives one key.
   if (!(n[1] < n[2] || (n[1] == n[2] && n[0] <= n[3]))) {
     std::swap(n[0], n[3]);
     std::swap(n[1], n[2]);
@@ -204,6 +212,7 @@ ParameterKey ForceField::getOutOfPlaneKey(const AtomTypePtr& i, const AtomTypePt
   const std::int64_t radix = getKeyRadix();
   std::int64_t n[4];
   if (!numbersOf(radix, {&i, &j, &k, &l}, n)) return -1;
+  // The three neighbours sorted, so any order of them round the centre finds one row.
   std::array<std::int64_t, 3> outer{n[0], n[2], n[3]};
   std::sort(outer.begin(), outer.end());
   return ((n[1] * radix + outer[0]) * radix + outer[1]) * radix + outer[2];
@@ -212,6 +221,7 @@ ParameterKey ForceField::getOutOfPlaneKey(const AtomTypePtr& i, const AtomTypePt
 AtomTypePtr ForceField::addAtomType(const std::string& symbol, int element,
                                     const std::string& description) {
   const auto number = static_cast<std::int64_t>(m_typeList.size());
+  // A set radix caps the type numbers a key can hold; without one, kMaxAtomTypes does.
   const bool full = m_keyRadix > 0 ? number >= m_keyRadix : number >= kMaxAtomTypes;
   if (full || m_typeTable.count(symbol)) return {};
   AtomTypePtr type = AtomType::create(shared_from_this(), static_cast<int>(number));
@@ -223,6 +233,7 @@ AtomTypePtr ForceField::addAtomType(const std::string& symbol, int element,
   type->solvationValues.assign(static_cast<std::size_t>(std::max(0, m_valueCounts.solvation)), 0.0);
   m_typeList.push_back(type);
   m_typeTable[symbol] = type;
+  // Typing rules are kept per element number, so the list must reach this type's element.
   const auto groups = static_cast<std::size_t>(std::max(0, element)) + 1;
   if (m_typingRules.size() < groups) m_typingRules.resize(groups);
   return type;
@@ -233,6 +244,7 @@ namespace {
 template <class Map, class Record>
 void fileUnderKeys(Map& map, const Record& record) {
   if (!record) return;
+  // A wild-card record is filed under every class it stands for.
   for (const ParameterKey key : record->getKeys()) map[key] = record;
 }
 
@@ -271,9 +283,11 @@ bool ForceField::fileBondChargeIncrement(const BondChargeIncrement& increment) {
     return filed;
   }
   BondChargeIncrement stored = increment;
+  // Smaller type first, the order getBondKey folds the pair to.
   if (stored.type2->number < stored.type1->number) std::swap(stored.type1, stored.type2);
   const ParameterKey key = getBondKey(stored.context, stored.type1, stored.type2);
   if (key < 0) return false;
+  // emplace keeps the first increment filed under a key; a later duplicate reports false.
   return m_bondChargeIncrements.emplace(key, std::move(stored)).second;
 }
 
@@ -302,6 +316,7 @@ const BondChargeIncrement* ForceField::findBondChargeIncrement(ParameterKey key)
 }
 
 const std::vector<double>* ForceField::findVdWValues(int a, int b) const {
+  // A VdW pair row is kept under the smaller type number.
   const int low = std::min(a, b);
   const int high = std::max(a, b);
   if (low < 0 || static_cast<std::size_t>(low) >= m_vdwValues.size()) return nullptr;

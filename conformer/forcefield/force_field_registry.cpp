@@ -25,6 +25,7 @@ std::shared_ptr<ForceField> ForceField::create(std::istream& in) {
 std::shared_ptr<ForceField> ForceField::create(std::istream& in,
                                                const ForceFieldRegistry& registry) {
   if (!in.good()) return {};
+  // The title only picks the factory; the chosen one reads the text again from `start`.
   const std::istream::pos_type start = in.tellg();
   ForceFieldFactory chosen = nullptr;
   CommentFilter comments;
@@ -33,16 +34,19 @@ std::shared_ptr<ForceField> ForceField::create(std::istream& in,
     StringTokenizer tokens(line);
     while (tokens.countTokens() > 0) {
       std::string token = tokens.nextToken();
+      // Tokens inside a comment are skipped, and a // comment ends the line.
       if (!comments.uncomment(token)) continue;
       if (startsWith(token, "//")) break;
       if (!startsWith(token, "title")) continue;
       std::string name = tokens.nextToken();
+      // The name ends at its first dot, so a suffixed title still finds its row.
       name = name.substr(0, name.find('.'));
       const auto found = registry.find(name);
       if (found != registry.end() && found->second) chosen = found->second;
       break;
     }
   }
+  // The scan may have failed at the end of the text, and seekg does nothing on a failed stream.
   in.clear();
   in.seekg(start);
   return chosen ? chosen(in) : nullptr;

@@ -24,6 +24,7 @@ const Coordinate& positionOf(const Atom* atom) {
 }  // namespace
 
 void setMonitorFactories() {
+  // The molecule model sits below this library, so it makes its monitors through these hooks.
   MonitorFactories& factories = hooks().monitors;
   factories.createTorsionMonitor = [](Atom* a1, Atom* a2, Atom* a3, Atom* a4) {
     return std::shared_ptr<TorsionMonitor>(GeometricTorsionMonitor::create(a1, a2, a3, a4));
@@ -63,6 +64,7 @@ double GeometricTorsionMonitor::getCosine() const {
   n1.normalize();
   n2.normalize();
   const double c = dot(n1, n2);
+  // Rounding can push the cosine just past 1 in size, which acos would turn into NaN.
   return c > 1.0 ? 1.0 : (c < -1.0 ? -1.0 : c);
 }
 
@@ -121,6 +123,7 @@ double GeometricOutOfPlaneMonitor::measure(const Coordinate& pi, const Coordinat
   double s = dot(m_normal, m_el);
   if (s > 1.0) s = 1.0;
   if (s < -1.0) s = -1.0;
+  // The Wilson angle is that of j-l against the i-j-k plane: the arcsine of e_l's normal part.
   m_wilsonAngle = std::asin(s);
   return m_wilsonAngle;
 }
@@ -139,7 +142,9 @@ void GeometricOutOfPlaneMonitor::addWilsonAngleGradient(const Coordinate* pi, co
   const double cosChi = std::cos(chi);
   if (!(std::fabs(cosChi) >= kSmallestWilsonCosine)) return;
   const double sinChi = std::sin(chi);
+  // |e_i x e_k| is the sine of the i-j-k angle.
   const double sinTheta = m_normalLength;
+  // The derivatives by the three outer positions; the centre takes the balance below.
   const Coordinate dl = (m_normal - sinChi * m_el) / (m_lengthL * cosChi);
   const Coordinate di =
       (cross(m_ek, m_el) + sinChi * cross(m_normal, m_ek)) / (m_lengthI * cosChi * sinTheta);
@@ -153,6 +158,7 @@ void GeometricOutOfPlaneMonitor::addWilsonAngleGradient(const Coordinate* pi, co
 
 double GeometricOutOfPlaneMonitor::planeDistance(int a, int b, int c, int point) {
   const auto& atoms = getAtoms();
+  // The plane through a, b and c as unit normal and offset, so a distance is one dot product.
   const Coordinate& pa = positionOf(atoms[static_cast<std::size_t>(a)]);
   m_planeNormal = cross(positionOf(atoms[static_cast<std::size_t>(b)]) - pa,
                         positionOf(atoms[static_cast<std::size_t>(c)]) - pa);
@@ -175,6 +181,8 @@ double GeometricOutOfPlaneMonitor::getSecondAtomDistance() {
 
 bool isInvertibleStereocenter(const Atom* atom) {
   if (!atom || atom->getStoredChirality() == NOT_CHIRAL) return false;
+  // Outside rings, or with at most two neighbours in its ring system, the centre can be
+  // inverted; past that only a spiro-type centre (two pairs of ring neighbours) can.
   if (!atom->isInRing()) return true;
   AtomSet system;
   atom->isInRingSystem(&system);

@@ -26,6 +26,7 @@ namespace {
 
 // The positions of the values in a type's lists.
 enum PropertyColumn : std::size_t { kPilp, kMltb, kArom, kLin, kSbmb };
+// The charge-model columns follow MMFF94's own ten nonbonded values (RADIUS to SQRTAN).
 constexpr std::size_t kMcmElectronegativity = 10;
 constexpr std::size_t kMcmHardness = 11;
 constexpr std::size_t kEemElectronegativity = 12;
@@ -122,6 +123,8 @@ void MMFF94::assignWildcardType(AtomRecord& record) {
             "generated on-the-fly.");
     wildcard = addAtomType("*", 0, "");
     if (!wildcard) return;
+    // A made-up wild card gets zeroed rows of MMFF94's lengths, so a look-up by column finds a
+    // value.
     wildcard->propertyValues.assign(5, 0.0);
     wildcard->nonbondedValues.assign(16, 0.0);
     wildcard->solvationValues.clear();
@@ -144,6 +147,8 @@ void MMFF94::assignWildcardType(AtomRecord& record) {
 
 int MMFF94::getBondTypeIndex(const std::shared_ptr<BondTerm>& term) {
   if (!term || !term->bond) return -2;
+  // MMFF94's bond class 1: a single, non-aromatic bond between two aromatic atoms or two atoms
+  // marked SBMB.
   if (term->bond->getType() != SINGLEBOND || term->bond->isAromatic()) return 0;
   const bool aromatic = property(term->atom1, kArom) == 1 && property(term->atom2, kArom) == 1;
   const bool sbmb = property(term->atom1, kSbmb) == 1 && property(term->atom2, kSbmb) == 1;
@@ -153,16 +158,19 @@ int MMFF94::getBondTypeIndex(const std::shared_ptr<BondTerm>& term) {
 int MMFF94::getTorsionTypeIndex(const std::shared_ptr<TorsionTerm>& term) {
   Atom *i = nullptr, *j = nullptr, *k = nullptr, *l = nullptr;
   if (!term || !term->getAtoms(i, j, k, l)) return 0;
+  // i and l bonded, with no shortcut across: a four-membered ring, class 4.
   if (bonded(i, l) && !bonded(i, k) && !bonded(l, j)) return 4;
   const int central = cachedBondClass(term->bond2, 0, false);
   if (central == 1) return 1;
   const Bond* middle = term->bond2->bond;
+  // Class 2: a plain single central bond with a class-1 bond at either end.
   if (middle->getType() == SINGLEBOND && !middle->isAromatic()) {
     if (cachedBondClass(term->bond1, 0, false) == 1 && central == 0) return 2;
     if (cachedBondClass(term->bond3, 0, false) == 1 && central == 0) return 2;
   }
   const AtomRecord* records[] = {term->atomA, term->atomB, term->atomC, term->atomD};
   bool typeOne = false;
+  // Class 5 asks for a type-1 atom (an sp3 carbon) in a five-membered ring.
   for (const AtomRecord* r : records) typeOne = typeOne || r->getTypeNumber() == 1;
   if (typeOne) {
     for (Atom* n : i->getNeighbours())
@@ -243,6 +251,8 @@ std::shared_ptr<AromaticityModel> MMFF94::createAromaticityModel() const {
 
 int countRingPiElectrons(const AtomSet& ring) {
   int electrons = 0;
+  // Lone-pair donors count only in five-membered rings: a three-bonded N or P with single
+  // bonds, or a two-bonded O, S, or N with single bonds.
   if (ring.size() == 5) {
     for (const Atom* atom : ring) {
       const int z = atom->getElement();
@@ -278,12 +288,15 @@ bool isMMFF94Aromatic(const AtomSet& ring, std::vector<const AtomSet*>& visiting
     ~Pop() { list.pop_back(); }
   } pop{visiting};
   for (Atom* atom : ring) {
+    // Four bonds, a triple bond, or a double bond to a terminal atom rule the ring out.
     if (atom->getBonds().size() > 3) return false;
     for (const Bond* bond : atom->getBonds()) {
       if (bond->getType() == TRIPLEBOND) return false;
       if (bond->getType() != DOUBLEBOND) continue;
       Atom* other = bond->getOtherAtom(atom);
       if (other->getBonds().size() == 1) return false;
+      // A double bond leaving the ring counts only inside a fused ring of five or more that is
+      // aromatic itself, and then gives one electron.
       if (ring.count(other)) continue;
       Chain* chain = atom->getChain();
       if (!chain) return false;

@@ -19,6 +19,7 @@ namespace molecule {
 
 namespace {
 
+// Columns of a type's nonbonded values: the formal charge q0 and the adjustment factor u.
 constexpr std::size_t kQ0 = 5;
 constexpr std::size_t kFcadj = 6;
 
@@ -30,6 +31,9 @@ struct SharingPattern {
 const std::vector<SharingPattern>& sharingPatterns() {
   // A function-local static is initialised exactly once, also with several threads.
   static const std::vector<SharingPattern> patterns = [] {
+    // Charges spread by resonance: a third on each NH of a guanidinium, a half on each of two
+    // ring nitrogens joined through one atom, all of it on the N+ of a five-membered aromatic
+    // ring. The first match wins.
     const std::pair<const char*, double> texts[] = {
         {"[#7$([#7;H1,H2][#6^2]([#7+^2;H1,H2])[#7;H1,H2])]", 1.0 / 3.0},
         {"[#7$([#7+^2;H1,H2][#6^2]([#7;H1,H2])[#7;H1,H2])]", 1.0 / 3.0},
@@ -46,11 +50,14 @@ const std::vector<SharingPattern>& sharingPatterns() {
 double formalCharge(const AtomRecord& record) {
   Atom* g = record.atom;
   const double q0 = record.getType()->nonbondedValues.at(kQ0);
+  // Below 10 q0 is the charge itself; 10 or more asks for it to be worked out from the bonds.
   if (q0 < 10.0) return q0;
   double share = 0.0;
   if (matchChargeSharingPattern(g, share)) return share;
   const auto& bonds = g->getBonds();
   const int z = g->getElement();
+  // A terminal O or S shares the charge of its partner and of the partner's other terminal
+  // chalcogens among them all (carboxylate, sulfonate, phosphate).
   if (bonds.size() == 1) {
     const Atom* u = bonds.front()->getOtherAtom(g);
     if (z == 8 || z == 16) {
@@ -63,6 +70,8 @@ double formalCharge(const AtomRecord& record) {
         }
       if (count > 1) return (sum + u->getFormalCharge()) / count;
     }
+    // Else the charge is shared among the partner's terminal atoms of this element and its
+    // negatively charged neighbours; this atom is one of them, so the count is never zero.
     int count = 0;
     double sum = 0.0;
     for (const Atom* x : u->getNeighbours())
@@ -72,6 +81,8 @@ double formalCharge(const AtomRecord& record) {
       }
     return (u->getFormalCharge() + sum) / count;
   }
+  // A two-bonded N+ with a triple bond keeps the whole charge in a diazonium (triple bond to
+  // N) and none in an isonitrile (to C).
   if (z == 7 && g->getFormalCharge() == 1 && bonds.size() == 2 && g->getValence(false, true) == 4) {
     const Bond* last = nullptr;
     for (const Bond* b : bonds)
@@ -82,6 +93,7 @@ double formalCharge(const AtomRecord& record) {
     return record.formalCharge;
   }
   AtomSet ring;
+  // In a ring the charge is spread over the ring's atoms of this element or with a charge.
   if (g->isInRing(&ring)) {
     int count = 0;
     double sum = 0.0;
@@ -145,12 +157,15 @@ void MMFF94::MMFF94Charger::assignCharges() {
   const auto& stretch = observer->getStretchTerms();
   for (AtomRecord& record : records) {
     const Atom* atom = record.atom;
+    // Dummy atoms and untyped ones carry no charge.
     if (!atom || atom->getElement() == 0 || !record.getType()) {
       record.partialCharge = 0.0;
       continue;
     }
     const auto neighbours = atom->getNeighbours();
     const double u = record.getType()->nonbondedValues.at(kFcadj);
+    // MMFF94's charge: (1 - M u) q0 of the atom itself, u q0 from each neighbour, and the bond
+    // charge increments.
     const double base = (1.0 - static_cast<double>(neighbours.size()) * u) * record.formalCharge;
     double s1 = 0.0, s2 = 0.0;
     for (const Atom* k : neighbours) {
@@ -160,6 +175,8 @@ void MMFF94::MMFF94Charger::assignCharges() {
       const Bond* bond = atom->getBond(k);
       const BondTermPtr& term = stretch.at(bond->getIndex());
       if (!term || !term->type) continue;
+      // The third stretch value is the bond charge increment, counted positive on the atom with
+      // the higher type number.
       const double omega = term->type->values.at(2);
       s2 += other.getTypeNumber() < record.getTypeNumber() ? omega : -omega;
     }

@@ -14,6 +14,7 @@ namespace molecule {
 
 namespace {
 
+// The column of a type's property values that holds MMFF94's LIN flag (1: linear centre).
 constexpr std::size_t kLin = 3;
 
 bool linearCentre(const AtomRecord* centre) {
@@ -24,6 +25,8 @@ bool linearCentre(const AtomRecord* centre) {
 void stretch(double r, const std::vector<double>& v, double& energy, double& slope) {
   const double dr = r - v.at(0);
   const double k2 = v.at(1);
+  // MMFF94's cubic stretch constant is -2 per Å, its quartic 7/12 of its square: 7/3. d is
+  // twice that, for the slope.
   constexpr double c = 2.3333333333333335;
   constexpr double d = 4.666666666666667;
   energy = k2 * dr * dr * (1.0 - 2.0 * dr + c * dr * dr);
@@ -33,17 +36,20 @@ void stretch(double r, const std::vector<double>& v, double& energy, double& slo
 void bend(const AngleTerm& t, double& energy, double& slope) {
   const double k2 = t.type->values.at(1);
   if (linearCentre(t.centre)) {
+    // A linear centre takes MMFF94's linear form, 1 + cos(theta), instead of the cubic.
     energy = 2.0 * k2 * (1.0 + std::cos(t.angle));
     slope = -2.0 * k2 * std::sin(t.angle);
     return;
   }
   const double d = t.angle - t.type->values.at(0);
+  // The cubic bend, with MMFF94's -0.007 per degree as -0.4 per radian.
   energy = k2 * d * d * (1.0 - 0.4 * d);
   slope = k2 * d * (2.0 - 1.2 * d);
 }
 
 bool usableStretchBend(const StretchBendTerm& t) {
   const AngleTerm* a = t.angleTerm.get();
+  // MMFF94 has no stretch-bend at a linear centre.
   return t.type && a && a->type && a->bond1 && a->bond1->type && a->bond2 && a->bond2->type &&
          !linearCentre(a->centre);
 }
@@ -91,6 +97,7 @@ double sumShares(EnergyObserverList& observers, double TermEnergies::*field, Add
 double MMFF94::getEnergy(EnergyObserverList& observers, bool cached) {
   double e = getStretchEnergy(observers, cached);
   e += getAngleEnergy(observers, cached);
+  // Cached: the bend pass just before has brought every angle up to date.
   e += getStretchBendEnergy(observers, true);
   e += getTorsionEnergy(observers, cached);
   e += getOutOfPlaneEnergy(observers, cached);
@@ -125,6 +132,7 @@ double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
       double slope = 0.0;
       stretch(r, t->type->values, t->energy, slope);
       own += t->energy;
+      // Coincident atoms: the energy counts, but there is no direction for a gradient.
       if (!(r > 0.0)) continue;
       const Coordinate g = (slope / r) * v;
       t->atom1->gradient -= g;
@@ -152,11 +160,13 @@ double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
       AngleTerm& a = *t->angleTerm;
       if (!std::isfinite(a.angle)) continue;
       const auto& k = t->type->values;
+      // (kIJK dr_IJ + kKJI dr_KJ) times the bend's departure from its reference angle.
       const double s = k[0] * (a.distance1 - a.bond1->type->values[0]) +
                        k[1] * (a.distance2 - a.bond2->type->values[0]);
       const double d = a.angle - a.type->values[0];
       t->energy = d * s;
       own += t->energy;
+      // d(dr)/d(position) of an outer atom is the unit vector from the centre to it.
       t->gradient1 = s * a.gradient1 + (d * k[0]) * a.unit1;
       t->gradient2 = s * a.gradient2 + (d * k[1]) * a.unit2;
       a.atom1->gradient += t->gradient1;
@@ -190,6 +200,7 @@ double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
   });
   e += sumShares(observers, &TermEnergies::outOfPlane, [](EnergyObserver& o, double& own) {
     for (const auto& t : o.getOutOfPlaneTerms()) {
+      // A zero koop leaves nothing to compute.
       if (!t || !t->type || t->type->values[0] == 0.0) continue;
       const double koop = t->type->values[0];
       AtomRecord* r[] = {t->atom1, t->centre, t->atom2, t->atom3};
@@ -202,6 +213,7 @@ double MMFF94::getEnergyAndGradient(EnergyObserverList& observers, bool) {
             &r[order[0]]->getCoordinate(), &r[order[1]]->getCoordinate(),
             &r[order[2]]->getCoordinate(), &r[order[3]]->getCoordinate());
       }
+      // The squared Wilson angle of each outer atom against the plane of the other two.
       t->energy = koop * (chi[0] * chi[0] + chi[1] * chi[1] + chi[2] * chi[2]);
       if (std::isfinite(t->energy)) own += t->energy;
       for (int c = 0; c < 3; ++c) {
@@ -396,6 +408,7 @@ void MMFF94::addOutOfPlaneGradient(EnergyObserverList& observers, bool) {
   });
 }
 
+// MMFF94 has no improper torsions; its out-of-plane bends take their place.
 double MMFF94::getImproperTorsionEnergy(EnergyObserverList&, bool) {
   return 0.0;
 }

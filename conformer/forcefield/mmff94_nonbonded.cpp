@@ -53,6 +53,7 @@ struct PairBatch {
       vdwEnergy, vdwSlope, coulombEnergy, coulombSlope;
 
   void pad(std::size_t k) {
+    // Harmless values for the spare lane: no division by zero and no energy.
     r[k] = rStar[k] = vdwSwitch[k] = coulombSwitch[k] = 1.0;
     well[k] = scale[k] = vdwSwitchSlope[k] = coulombSwitchSlope[k] = 0.0;
   }
@@ -70,6 +71,7 @@ thread_local PairBatch pairBatch;
 template <bool Vdw, bool VdwGradient, bool Coulomb, bool CoulombGradient, CoulombSlopes Slopes>
 void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal,
                double& coulombTotal, std::vector<double>& slopes) {
+  // 332.0716 kcal Å/(mol e^2), MMFF94's Coulomb constant, over the dielectric constant.
   const double constant = 332.0716 / ff.dielectricConstant;
   const double buffer = ff.electrostaticBuffer;
   const bool squared = ff.distanceDependentDielectric;
@@ -124,6 +126,8 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
     const std::size_t n = records.size();
     positions.resize(n);
     for (std::size_t a = 0; a < n; ++a) positions[a] = records[a].getCoordinate();
+    // At most every pair a < b of the molecule; the Apply walk skips the same pairs, so the
+    // two counters stay in step.
     if constexpr (Slopes == CoulombSlopes::Keep) slopes.resize(slope + n * (n - 1) / 2);
     // With both energies asked for and no Coulomb gradient of its own, the pairs go in
     // batches whose terms are evaluated two at a time, as in the neighbour walk below.
@@ -175,6 +179,7 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
           const Coordinate v = positions[b] - pa;
           const MMFF94PairParameters& parameters = list.parameters(a, b);
           double scale = records[a].partialCharge * records[b].partialCharge * constant;
+          // MMFF94 scales 1-4 electrostatics by 0.75.
           if (oneFour) scale *= 0.75;
           batch.index[batched] = static_cast<std::uint32_t>(a);
           batch.second[batched] = static_cast<std::uint32_t>(b);
@@ -197,6 +202,7 @@ void walkPairs(const MMFF94& ff, EnergyObserverList& observers, double& vdwTotal
       std::vector<AtomRecord>& others = observers[j]->getRecords();
       if constexpr (Slopes == CoulombSlopes::Keep)
         slopes.resize(slope + records.size() * others.size());
+      // Pairs between molecules are in no pair list, so their parameters are combined here.
       for (AtomRecord& a : records)
         for (AtomRecord& b : others)
           visit(a.getCoordinate(), b.getCoordinate(), a, b,
@@ -282,6 +288,7 @@ void walkNeighbourPairs(const MMFF94& ff, EnergyObserver& o, double vdwOff, doub
       Lanes e, de;
       bufferedVdWOf(batch.lanes(batch.rStar, k), batch.lanes(batch.well, k), r, e, de);
       Lanes s = batch.lanes(batch.vdwSwitch, k), ds = batch.lanes(batch.vdwSwitchSlope, k);
+      // The switched term's slope: product rule on e times the switching factor.
       de = s * de + ds * e;
       e = e * s;
       batch.store(batch.vdwEnergy, k, e);
@@ -352,6 +359,7 @@ bool MMFF94::sharesNeighbourLists(const EnergyObserverList& observers) {
 }
 
 bool MMFF94::usesPairList(bool vdw, bool electrostatic) {
+  // A cut-off sum goes over the neighbour lists, which the pair-list walk does not serve.
   if (vdw && getVdWSwitching().enabled) return false;
   if (electrostatic && getElectrostaticSwitching().enabled) return false;
   return getNonbondedPairFilter() == &MMFF94::nonbondedPairFilter;
@@ -375,6 +383,7 @@ MMFF94::NonbondedTotals MMFF94::nonbondedSums(EnergyObserverList& observers, boo
     // candidate pair of every rebuild.
     if (!o.buildNeighbourLists(nullptr)) {
       constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+      // A position no cell can hold leaves no sum to report: NaN says so, not a partial total.
       e.vdwWithin = e.electrostaticWithin = totals.vdw = totals.electrostatic = kNaN;
       return totals;
     }

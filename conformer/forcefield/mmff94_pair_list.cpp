@@ -30,10 +30,13 @@ MMFF94PairParameters combineMMFF94Pair(const MMFF94& ff, const AtomType& ta, con
   const int db = static_cast<int>(vb.at(kDonor));
   double rStar = 0.0, eps = 0.0;
   if (ta.number == tb.number) {
+    // A like pair takes the type's own values: RADIUS is half of R*, WELL the depth itself.
     rStar = 2.0 * va.at(kRadius);
     eps = va.at(kWell);
   } else {
     const double ra = va.at(kRadius), rb = vb.at(kRadius);
+    // MMFF94's combination rules: R* grows with the gap between the radii (B = 0.2, none with a
+    // donor hydrogen), and the depth follows the Slater-Kirkwood form.
     const bool donorH = (da == 1 && ta.element == 1) || (db == 1 && tb.element == 1);
     const double bFactor = donorH ? 0.0 : 0.2;
     const double gamma = (ra - rb) / (ra + rb);
@@ -43,6 +46,7 @@ MMFF94PairParameters combineMMFF94Pair(const MMFF94& ff, const AtomType& ta, con
     eps = 181.16 * va.at(kGScale) * va.at(kPolarisability) * vb.at(kGScale) *
           vb.at(kPolarisability) / ((va.at(kSqrtAN) + vb.at(kSqrtAN)) * (s2 * s2 * s2));
   }
+  // A donor-acceptor pair (DONOR 1 with -1) gets the hydrogen-bond scaling of depth and R*.
   if ((da == 1 && db == -1) || (da == -1 && db == 1)) {
     eps *= ff.donorAcceptorWellScale;
     rStar *= ff.donorAcceptorRadiusScale;
@@ -57,6 +61,8 @@ const MMFF94PairList& MMFF94PairList::of(const MMFF94& ff, EnergyObserver& obser
     slot = std::make_unique<MMFF94PairList>();
     list = static_cast<MMFF94PairList*>(slot.get());
   }
+  // Rebuilt when the force field, its combination constants, or an atom's type or chain
+  // changed since.
   if (!list->builtFor(ff, observer.getRecords())) list->build(ff, observer.getRecords());
   return *list;
 }
@@ -93,6 +99,7 @@ void MMFF94PairList::build(const MMFF94& ff, const std::vector<AtomRecord>& reco
     m_types[i] = records[i].getType().get();
     m_chains[i] = records[i].atom->getChain();
     indexOf.emplace(records[i].atom, static_cast<std::uint32_t>(i));
+    // Types are numbered by first appearance, so the table holds only those in use.
     const auto at = std::find(distinct.begin(), distinct.end(), m_types[i]);
     m_typeIndex[i] = static_cast<std::uint32_t>(at - distinct.begin());
     if (at == distinct.end()) distinct.push_back(m_types[i]);
@@ -134,6 +141,7 @@ void MMFF94PairList::build(const MMFF94& ff, const std::vector<AtomRecord>& reco
 
 const std::vector<MMFF94PairList::NeighbourPair>& MMFF94PairList::neighbourPairs(
     const NeighbourGrid& grid, const std::vector<AtomRecord>& records, double reach) const {
+  // The last list stands while the grid is unchanged and the reach no larger.
   if (m_pairsGrid == &grid && m_pairsRevision == grid.getRevision() && !(reach > m_pairsReach))
     return m_neighbourPairs;
   m_neighbourPairs.clear();
@@ -164,6 +172,7 @@ const std::vector<MMFF94PairList::NeighbourPair>& MMFF94PairList::neighbourPairs
     }
   m_pairsGrid = &grid;
   m_pairsRevision = grid.getRevision();
+  // Without build positions every grid pair was taken, which serves any reach.
   m_pairsReach = measured ? reach : std::numeric_limits<double>::infinity();
   return m_neighbourPairs;
 }

@@ -62,6 +62,8 @@ static const AtomTypePtr& equivalent(const ForceField& ff, const AtomTypePtr& ty
 }
 
 static double bondChargeIncrement(const ForceField& ff, BondType& record) {
+  // A tabulated increment for the bond class first; else the difference of the two types'
+  // PBCI (column 7); else a quarter of their electronegativity difference.
   for (const ParameterKey key : record.getKeys())
     if (const BondChargeIncrement* found = ff.findBondChargeIncrement(key))
       if (!found->values.empty()) return found->values.front();
@@ -84,6 +86,8 @@ int MMFF94::assignStretchParameters(std::vector<std::shared_ptr<BondTerm>>& term
     const AtomTypePtr& t2 = term->atom2->getType();
     std::shared_ptr<BondType> record = findBondType(getBondKey(term->context, t1, t2));
     if (!record) {
+      // No row: the empirical rule gives LEN and K2; the third place, the charge increment, is
+      // filled below either way.
       record = BondType::create(self, term->context, t1, t2);
       record->values.assign(3, 0.0);
       const int stored = term->bond->getType();
@@ -101,6 +105,7 @@ int MMFF94::assignStretchParameters(std::vector<std::shared_ptr<BondTerm>>& term
                   pair + "; Badger's rule taken from zero instead.");
       }
     }
+    // A row read with fewer values still gets a third place for the increment.
     if (record->values.size() < 3) record->values.resize(3, 0.0);
     record->values[2] = bondChargeIncrement(*this, *record);
     term->type = record;
@@ -121,12 +126,16 @@ int MMFF94::assignAngleParameters(std::vector<std::shared_ptr<AngleTerm>>& terms
       term->type = record;
       continue;
     }
+    // The step-down: the outer types through equivalence columns 1 to 4, the centre always at
+    // column 1. A row found only at the last step gives just its angle; the rule works out the
+    // constant.
     int step = 1;
     try {
       for (; step <= 4 && !record; ++step)
         record = findAngleType(getAngleKey(term->context, equivalent(*this, ti, step),
                                            equivalent(*this, tj, 1), equivalent(*this, tk, step)));
     } catch (const std::out_of_range&) {
+      // A type with a short equivalence list ends the step-down without a row.
       record.reset();
     }
     const bool lastStep = record && step == 5;
@@ -137,6 +146,7 @@ int MMFF94::assignAngleParameters(std::vector<std::shared_ptr<AngleTerm>>& terms
     Atom *i = nullptr, *j = nullptr, *k = nullptr;
     term->getAtoms(i, j, k);
     mmff94::AngleRing ring = mmff94::AngleRing::None;
+    // i bonded to k closes a three-membered ring.
     if (i->getBond(k)) {
       ring = mmff94::AngleRing::Three;
     } else {
@@ -164,6 +174,7 @@ int MMFF94::assignAngleParameters(std::vector<std::shared_ptr<AngleTerm>>& terms
 
 int MMFF94::assignTorsionParameters(std::vector<std::shared_ptr<TorsionTerm>>& terms) {
   const auto self = shared_from_this();
+  // The columns of A, B, C and D's equivalence lists tried, one row after another.
   static const int kSteps[][4] = {{1, 1, 1, 1}, {2, 1, 1, 4}, {4, 1, 1, 2}, {4, 1, 1, 4}};
   for (const auto& term : terms) {
     if (!term) continue;
@@ -188,6 +199,7 @@ int MMFF94::assignTorsionParameters(std::vector<std::shared_ptr<TorsionTerm>>& t
       const Bond* central = term->bond2->bond;
       const auto v = mmff94::computeTorsionRule(ruleAtom(term->atomB), ruleAtom(term->atomC),
                                                 central->getType(), central->isAromatic());
+      // V1 to V3 from the rule; the two further places stay zero.
       for (std::size_t n = 0; n < 3; ++n) record->values[n] = v[n];
     }
     term->type = record;
@@ -222,6 +234,7 @@ int MMFF94::assignStretchBendParameters(std::vector<std::shared_ptr<StretchBendT
     if (!record) {
       record = StretchBendType::create(self, term->context, angle->atom1->getType(),
                                        angle->centre->getType(), angle->atom2->getType());
+      // No row: the default table by the periodic rows of the three elements.
       const auto f = mmff94::getDefaultStretchBend(periodicRow(angle->atom1->atom->getElement()),
                                                    periodicRow(angle->centre->atom->getElement()),
                                                    periodicRow(angle->atom2->atom->getElement()));
@@ -251,6 +264,7 @@ int MMFF94::assignOutOfPlaneParameters(std::vector<std::shared_ptr<OutOfPlaneTer
     }
     if (!record) {
       record = OutOfPlaneType::create(self, ti, tj, tk, tl);
+      // No row: a zero koop, which leaves the term out of the energy.
       record->values = {0.0};
     }
     term->type = record;

@@ -19,6 +19,7 @@ Pair ordered(int a, int b) {
   return a <= b ? Pair(a, b) : Pair(b, a);
 }
 
+// The covalent radii (Å) of the bond-length rule, by atomic number.
 const std::map<int, double>& radiusTable() {
   static const std::map<int, double> table = {
       {1, 0.33},  {3, 1.34},  {4, 0.9},   {5, 0.81},  {6, 0.77},  {7, 0.73},  {8, 0.72},
@@ -30,6 +31,7 @@ const std::map<int, double>& radiusTable() {
   return table;
 }
 
+// The rule's electronegativities (Allred-Rochow values), by atomic number.
 const std::map<int, double>& electronegativityTable() {
   static const std::map<int, double> table = {
       {1, 2.2},   {3, 0.97},  {4, 1.47},  {5, 2.01},  {6, 2.5},   {7, 3.07},  {8, 3.5},
@@ -47,6 +49,8 @@ struct ReferenceBond {
   double forceConstant;
 };
 
+// Reference length (Å) and force constant (mdyn/Å) of the inverse-sixth-power rule, keyed
+// by the element pair in ascending order.
 const std::map<Pair, ReferenceBond>& referenceBonds() {
   static const std::map<Pair, ReferenceBond> table = {
       {{1, 6}, {1.084, 5.15}},  {{1, 7}, {1.001, 7.35}},  {{1, 8}, {0.947, 9.1}},
@@ -77,6 +81,7 @@ double lookUp(const std::map<int, double>& table, int element) {
   return found == table.end() ? 0.0 : found->second;
 }
 
+// Z of the outer atoms and C of the centre in the empirical bend rule below.
 double bendingZ(int element) {
   static const std::map<int, double> table = {{1, 1.395},  {6, 2.494},  {7, 2.711}, {8, 3.045},
                                               {9, 2.847},  {14, 2.35},  {15, 2.35}, {16, 2.98},
@@ -96,6 +101,7 @@ struct TorsionElement {
   double v;
 };
 
+// U and V of the empirical torsion rule, for C, N, O, Si, P and S only.
 // Throws for an element the table lacks; the torsion rule then leaves its values at 0.
 TorsionElement tableX(int element) {
   switch (element) {
@@ -118,6 +124,7 @@ TorsionElement tableX(int element) {
 
 double ruleRadius(int element) {
   const double r = MMFF94::getRuleCovalentRadius(element);
+  // An element outside the rule's table takes the general covalent radius, which is in pm.
   return r > 0.0 ? r : 0.01 * getCovalentRadius(element);
 }
 
@@ -157,6 +164,8 @@ double getBadgerDistance(int elementA, int elementB) {
   const int pa = getPeriod(a);
   const int pb = getPeriod(b);
   const bool metal = isTransitionMetal(b);
+  // Badger's d by the periods of the pair: H and He have rows of their own, and a transition
+  // metal partner columns of its own.
   auto pick = [](int period, int first, std::initializer_list<double> values) {
     const int index = period - first;
     if (index < 0 || index >= static_cast<int>(values.size())) return 0.0;
@@ -175,15 +184,20 @@ double getBadgerDistance(int elementA, int elementB) {
 }
 
 BondRule computeBondRule(const RuleAtom& a, const RuleAtom& b, int bondType, bool aromatic) {
+  // The shortening coefficient of the Schomaker-Stevenson rule, smaller for bonds to H.
   const double c = (a.element == 1 || b.element == 1) ? 0.05 : 0.085;
   double rA = ruleRadius(a.element);
   double rB = ruleRadius(b.element);
+  // Orders 4 and 5 stand for the partial multiple bonds MMFF marks through MLTB (a 1-1 and a
+  // 1-2 pair of its atoms).
   int order = bondType == 2 ? 2 : bondType == 3 ? 3 : 1;
   if (a.mltb == 1 && b.mltb == 1)
     order = 4;
   else if ((a.mltb == 1 && b.mltb == 2) || (a.mltb == 2 && b.mltb == 1))
     order = 5;
   auto singleShortening = [](int mltb) { return mltb == 3 ? 0.08 : mltb > 0 ? 0.03 : 0.0; };
+  // Multiple bonding shortens the radii: an aromatic bond by a fixed cut (less next to a pi
+  // lone pair), a single bond by its atoms' MLTB, any other by its order.
   if (aromatic) {
     const double cut = (a.pilp != 0 || b.pilp != 0) ? 0.04 : 0.075;
     rA -= cut;
@@ -200,12 +214,15 @@ BondRule computeBondRule(const RuleAtom& a, const RuleAtom& b, int bondType, boo
   }
   const double chiA = ruleElectronegativity(a.element);
   const double chiB = ruleElectronegativity(b.element);
+  // MMFF's form of the Schomaker-Stevenson rule.
   const double r0 = rA + rB - c * std::pow(std::fabs(chiA - chiB), 1.4) - 0.008;
   BondRule rule;
   rule.length = r0;
   double referenceLength = 0.0;
   double referenceConstant = 0.0;
   double kb = 0.0;
+  // A pair with a reference bond scales its constant by (r_ref/r0)^6; any other takes Badger's
+  // rule.
   if (getReferenceBond(a.element, b.element, referenceLength, referenceConstant)) {
     kb = referenceConstant * std::pow(referenceLength / r0, 6);
   } else {
@@ -230,6 +247,9 @@ AngleRule computeAngleRule(int elementI, const RuleAtom& centre, int centreNeigh
   if (found) {
     theta0 = foundAngle * 57.29577951308232 * 0.017453292519943295;
   } else {
+    // Without a found angle, the centre's coordination sets it: 120 degrees for three neighbours
+    // (107 at N and 92 elsewhere for a trivalent centre with MLTB), tetrahedral for four, and for
+    // two 105 at O, 95 past neon, 120 otherwise and 180 when linear. Small rings override all.
     switch (centreNeighbours) {
       case 3:
         theta0 = 2.0943951023931953;
@@ -254,6 +274,7 @@ AngleRule computeAngleRule(int elementI, const RuleAtom& centre, int centreNeigh
     else if (ring == AngleRing::Four)
       theta0 = M_PI / 2.0;
   }
+  // 1.75, scaled by 0.05 in three-membered rings and by 0.85 in four-membered ones.
   const double beta = ring == AngleRing::Three  ? 0.05 * 1.75
                       : ring == AngleRing::Four ? 1.4875
                                                 : 1.75;
@@ -265,6 +286,7 @@ AngleRule computeAngleRule(int elementI, const RuleAtom& centre, int centreNeigh
     rJK = ruleRadius(centre.element) + ruleRadius(elementK);
   }
   const double sum = rIJ + rJK;
+  // D grows as the two bonds differ in length; exp(-2D) softens bends between unlike bonds.
   const double d = (rIJ - rJK) * (rIJ - rJK) / (sum * sum);
   const double ka = beta * bendingZ(elementI) * bendingC(centre.element) * bendingZ(elementK) /
                     (sum * theta0 * theta0) * std::exp(-2.0 * d);
@@ -276,6 +298,7 @@ AngleRule computeAngleRule(int elementI, const RuleAtom& centre, int centreNeigh
 std::array<double, 3> computeTorsionRule(const RuleAtom& j, const RuleAtom& k, int centralType,
                                          bool centralAromatic) {
   std::array<double, 3> v = {0.0, 0.0, 0.0};
+  // A linear end turns its substituents freely: no torsion barrier.
   if (j.lin == 1 || k.lin == 1) return v;
   TorsionElement tj{}, tk{};
   try {
@@ -285,6 +308,7 @@ std::array<double, 3> computeTorsionRule(const RuleAtom& j, const RuleAtom& k, i
     return v;
   }
   auto v2 = [&](double f) { return 0.5 * std::sqrt(tj.u * tk.u * f); };
+  // A bond inside an aromatic ring: a twofold barrier only.
   if (j.arom != 0 && k.arom != 0 && centralAromatic) {
     const bool noLonePairs = j.pilp == 0 && k.pilp == 0;
     const bool threeFour = (j.valence == 3 && k.valence == 4) || (j.valence == 4 && k.valence == 3);
@@ -293,16 +317,22 @@ std::array<double, 3> computeTorsionRule(const RuleAtom& j, const RuleAtom& k, i
     v[1] = v2(f);
     return v;
   }
+  // A double bond: a twofold barrier only.
   if (centralType == 2) {
     v[1] = v2(j.mltb == 2 && k.mltb == 2 ? 6.0 : 2.4000000000000004);
     return v;
   }
+  // The rule's V3, shared among the (bonds - 1)(bonds - 1) torsions about the bond and halved
+  // like every stored barrier.
   const double w = 2.0 * (j.bonds - 1) * (k.bonds - 1);
   const double v3 = std::sqrt(tj.v * tk.v) / w;
+  // Two four-bonded ends: threefold only.
   if (j.bonds == 4 && k.bonds == 4) {
     v[2] = v3;
     return v;
   }
+  // One four-bonded end: threefold, unless the other is an unsaturated centre (see blocks),
+  // which leaves no barrier.
   if (j.bonds == 4 || k.bonds == 4) {
     auto blocks = [](const RuleAtom& x) {
       return (x.bonds == 3 && (x.valence == 4 || x.mltb > 0)) ||
@@ -311,6 +341,8 @@ std::array<double, 3> computeTorsionRule(const RuleAtom& j, const RuleAtom& k, i
     if (!blocks(j) && !blocks(k)) v[2] = v3;
     return v;
   }
+  // Conjugation: multiple-bond character at both ends of a single bond, or a multiple bond
+  // next to a pi lone pair. Two pi lone pairs give no barrier.
   const bool conjugated = (centralType == 1 && j.mltb > 0 && k.mltb > 0) ||
                           (j.mltb > 0 && k.pilp > 0) || (k.mltb > 0 && j.pilp > 0);
   if (conjugated) {
@@ -326,6 +358,8 @@ std::array<double, 3> computeTorsionRule(const RuleAtom& j, const RuleAtom& k, i
     v[1] = v2(f);
     return v;
   }
+  // Both ends O or S (peroxides, disulfides): a negative twofold term, which favours a
+  // dihedral near 90 degrees.
   auto chalcogen = [](int element) { return element == 8 ? 2.0 : element == 16 ? 8.0 : 0.0; };
   if (chalcogen(j.element) > 0.0 && chalcogen(k.element) > 0.0) {
     v[1] = -0.5 * std::sqrt(chalcogen(j.element) * chalcogen(k.element));
@@ -336,6 +370,8 @@ std::array<double, 3> computeTorsionRule(const RuleAtom& j, const RuleAtom& k, i
 }
 
 std::array<double, 2> getDefaultStretchBend(int rowI, int rowJ, int rowK) {
+  // The table lists I no later in the periodic rows than K; the other order swaps the two
+  // constants.
   bool swapped = false;
   if (rowK < rowI) {
     std::swap(rowI, rowK);

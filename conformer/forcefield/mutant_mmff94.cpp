@@ -14,6 +14,8 @@ std::shared_ptr<MutantMMFF94> MutantMMFF94::create() {
 
 std::shared_ptr<MutantMMFF94> MutantMMFF94::create(MMFF94& source) {
   auto mutant = create();
+  // A copy read back from the written parameters; what the text does not hold is carried
+  // over by hand below.
   std::stringstream text;
   source.writeParameters(text);
   static_cast<void>(readParameters(text, mutant));
@@ -32,6 +34,8 @@ void MutantMMFF94::addObserver(const std::shared_ptr<EnergyObserver>& observer,
                                const Set<Bond*>& treeBonds) {
   if (!observer) return;
   const auto& terms = observer->getTorsionTerms();
+  // The energy keeps every torsion; the gradient's list leaves out those about the tree's
+  // bonds.
   savedTorsionTerms.push_back(terms);
   std::vector<std::shared_ptr<TorsionTerm>> kept;
   for (const auto& term : terms)
@@ -45,6 +49,7 @@ double MutantMMFF94::getEnergy(EnergyObserverList& observers, bool cached) {
   e += getStretchBendEnergy(observers, true);
   e += getTorsionEnergy(observers, cached);
   e += getOutOfPlaneEnergy(observers, cached);
+  // Of the non-bonded terms only VdW: no electrostatics.
   e += getVdWEnergy(observers, cached);
   return e + getRestraintEnergy(observers, cached);
 }
@@ -70,6 +75,7 @@ void MutantMMFF94::addTorsionGradient(EnergyObserverList& observers, bool cached
     own[i] = observers[i]->getTorsionTerms();
     if (i < gradientTorsionTerms.size()) observers[i]->getTorsionTerms() = gradientTorsionTerms[i];
   }
+  // The base class walks the observers' own lists, so the reduced ones stand in for the call.
   MMFF94::addTorsionGradient(observers, cached);
   for (std::size_t i = 0; i < observers.size(); ++i) {
     if (!observers[i]) continue;

@@ -39,6 +39,7 @@ void forEachNearbyEntry(Cells& cells, int ix, int iy, int iz, Visit visit) {
 
 void NeighbourGrid::setCellSize(double edge) {
   const double size = std::fabs(edge);
+  // A zero or tiny edge would send every index out of range; 0.001 Å is the floor.
   const bool tiny = size < 0.001;
   inverseCellEdge = tiny ? 1000.0 : 1.0 / size;
   const double volume = tiny ? 1e-9 : size * size * size;
@@ -74,6 +75,7 @@ bool NeighbourGrid::listsStillHold(const std::vector<AtomRecord>& records,
   if (!(skin > 0.0) || m_builtPositions.size() != 3 * records.size() ||
       m_builtRecords != records.data() || m_builtFilter != filter)
     return false;
+  // Half the skin, squared: two atoms that each moved less cannot have closed by the skin.
   const double limit = 0.25 * skin * skin;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const Coordinate& p = records[i].getCoordinate();
@@ -97,6 +99,8 @@ bool NeighbourGrid::build(std::vector<AtomRecord>& records, NonbondedPairFilter 
       clear();
       return false;
     }
+    // A new record meets the entries placed before it, so each pair is listed once, under the
+    // earlier record.
     forEachNearbyEntry(cells, ix, iy, iz, [&record, filter](NeighbourEntry& entry) {
       if (!filter || filter(&record, entry.record)) entry.partners.push_back(&record);
     });
@@ -106,6 +110,7 @@ bool NeighbourGrid::build(std::vector<AtomRecord>& records, NonbondedPairFilter 
     entries.push_back(entry);
     cells[ix][iy][iz].push_back(std::move(entry));
   }
+  // Without a skin the lists are rebuilt every time, so no positions are kept.
   if (skin > 0.0) {
     m_builtPositions.reserve(3 * records.size());
     for (const AtomRecord& record : records) {

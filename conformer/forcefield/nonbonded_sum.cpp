@@ -12,6 +12,7 @@
 namespace molecule {
 
 bool isOneFourPair(const AtomRecord& a, const AtomRecord& b) {
+  // In one chain and exactly three bonds apart (shells[2]).
   if (a.atom->getChain() != b.atom->getChain()) return false;
   const auto& shells = a.atom->getAtomsAtBondDistance(3);
   return shells.size() >= 3 && shells[2].count(b.atom) > 0;
@@ -19,6 +20,7 @@ bool isOneFourPair(const AtomRecord& a, const AtomRecord& b) {
 
 void bufferedCoulomb(const AtomRecord& a, const AtomRecord& b, double r, bool sameObserver,
                      double constant, double buffer, bool squared, double& e, double& de) {
+  // Only a pair within one observer can be 1-4.
   bufferedCoulomb(a.partialCharge, b.partialCharge, sameObserver && isOneFourPair(a, b), r,
                   constant, buffer, squared, e, de);
 }

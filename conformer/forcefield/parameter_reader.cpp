@@ -56,6 +56,7 @@ const std::map<int, SectionWords> kSectionWords = {
      {" (BCI section, ", " of bond charge increment parameter values at line ", &ValueCounts::bci}},
 };
 
+// Section ids, shared with getSectionName and the required sections; 2 and 11 are unused.
 const std::pair<const char*, int> kHeaders[] = {
     {"[rules]", 1},      {"[stretch]", 3},    {"[angle]", 4},           {"[stb]", 5},
     {"[oop]", 6},        {"[torsion]", 7},    {"[impropertorsion]", 8}, {"[vdw]", 9},
@@ -118,6 +119,7 @@ class ParameterReader {
   ForceField& m_ff;
   const ParameterMessageSink& m_messages;
   SmartsParser m_smarts;
+  // Which sections held a row, for the required-section check at the end.
   bool m_seen[kLastSectionId + 1] = {};
   std::map<std::string, int> m_typeLines;
   int m_section = 0;
@@ -143,6 +145,8 @@ bool CommentFilter::uncomment(std::string& token) {
     }
     const auto start = token.find("/*");
     if (start != std::string::npos) {
+      // A "/*" inside a token cuts the rest of it; the comment stays open unless that same token
+      // closes it.
       m_inBlock = token.find("*/", start + 2) == std::string::npos;
       token.erase(start);
     }
@@ -156,6 +160,7 @@ void ParameterReader::readLine(const std::string& line, int lineNumber) {
   // The revision tag sits in the header comment, so it is looked for in the raw line.
   if (m_ff.m_versionId.empty()) {
     const auto tag = line.find("$Id");
+    // From "$Id" to the line's last "$", the tag as RCS expands it.
     if (tag != std::string::npos) m_ff.m_versionId = line.substr(tag, line.rfind('$') - tag + 1);
   }
   StringTokenizer tokens(line);
@@ -181,6 +186,7 @@ void ParameterReader::readLine(const std::string& line, int lineNumber) {
         return;
       }
     }
+    // Before the first section header nothing is a row.
     if (m_section == 0) continue;
     m_seen[m_section] = true;
     readRow(m_section, token, tokens, line);
@@ -203,12 +209,14 @@ void ParameterReader::defineType(StringTokenizer& tokens) {
         " are supported, '" + symbol + "' is not defined.");
     return;
   }
+  // An unknown element symbol gives element 0, the dummy.
   const int element = std::max(0, getAtomicNumber(elementSymbol));
   if (!m_ff.addAtomType(symbol, element, description)) {
     say("Atom type '" + symbol + "' at line " + m_lineText +
         " is already the SMARTS text of a typing rule; it is not defined.");
     return;
   }
+  // Kept only once defined, so a duplicate's message names the line that did define it.
   m_typeLines.emplace(symbol, m_line);
 }
 
@@ -259,6 +267,8 @@ std::vector<double> ParameterReader::readValues(int section, StringTokenizer& to
   }
   if (found) *found = values.size();
   const auto declared = static_cast<std::size_t>(std::max(0, m_ff.m_valueCounts.*words.count));
+  // The nonbonded section may leave off its last `nonbondedOptional` values; a row that short
+  // is no error and keeps its own length.
   const auto optional = section == 12 ? static_cast<std::size_t>(std::clamp(
                                             m_ff.m_valueCounts.nonbondedOptional, 0,
                                             static_cast<int>(declared)))
@@ -291,6 +301,7 @@ void ParameterReader::readRow(int section, const std::string& first, StringToken
         say("\nLine " + m_lineText + " is malformed for stretch section.");
         return;
       }
+      // MMFF94's bond classes 0 and 1, or the wild card.
       if (!parseContext(first, 1, &context)) return contextMessage("bond", first);
       if (!readTypes(section, nullptr, tokens, 2, types)) return;
       if (auto record = BondType::create(m_owner, context, types[0], types[1])) {
@@ -316,6 +327,7 @@ void ParameterReader::readRow(int section, const std::string& first, StringToken
       return;
     }
     case 6:
+      // Out-of-plane, VdW and per-type rows have no class column: the first token is a type.
       if (!readTypes(section, &first, tokens, 4, types)) return;
       if (auto record = OutOfPlaneType::create(m_owner, types[0], types[1], types[2], types[3])) {
         record->values = readValues(section, tokens);
@@ -338,6 +350,7 @@ void ParameterReader::readRow(int section, const std::string& first, StringToken
     }
     case 9: {
       if (!readTypes(section, &first, tokens, 2, types)) return;
+      // Kept under the smaller type number, where findVdWValues looks.
       const int low = std::min(types[0]->number, types[1]->number);
       const int high = std::max(types[0]->number, types[1]->number);
       if (m_ff.m_vdwValues.size() <= static_cast<std::size_t>(low))
@@ -372,6 +385,7 @@ void ParameterReader::readRule(const std::string& first, StringTokenizer& tokens
     return;
   }
   std::string text = tokens.nextToken();
+  // The word "match" before the SMARTS is optional.
   if (startsWith(text, "match")) text = tokens.nextToken();
   if (text.empty()) return;
   std::size_t stop = 0;
@@ -390,7 +404,9 @@ void ParameterReader::readRule(const std::string& first, StringTokenizer& tokens
   expression->setGraph(rule);
   rule->setSmarts(text);
   type->patterns.push_back(rule);
+  // The rule list reaches this element: addAtomType grew it when the type was made.
   m_ff.m_typingRules.at(static_cast<std::size_t>(type->element)).push_back({rule, type});
+  // The SMARTS text is filed in the type table too, so a type can be found by its rule.
   AtomTypePtr& named = m_ff.m_typeTable[text];
   if (named && named != type)
     say("\nSynonymous type definition at line " + m_lineText + ": " + text +
@@ -408,6 +424,7 @@ void ParameterReader::readEquivalence(const std::string& first, StringTokenizer&
     say("Invalid atom type '" + last + "' at line " + m_lineText + " (equivalence section, " +
         std::to_string(found) + " atom type),\n or incorrect number of types (expected " +
         std::to_string(count) + ").");
+  // The row's first type takes the others as its equivalents, in column order.
   for (std::size_t k = 1; k < types.size(); ++k)
     static_cast<void>(m_ff.addEquivalence(types[0], types[k]));
 }
@@ -432,6 +449,7 @@ void ParameterReader::readBondChargeIncrement(const std::string& first, StringTo
   if (!readTypes(15, nullptr, tokens, 2, types)) return;
   std::size_t found = 0;
   BondChargeIncrement increment{context, types[0], types[1], readValues(15, tokens, &found)};
+  // A row without a value files nothing.
   if (found == 0) return;
   if (!m_ff.fileBondChargeIncrement(increment))
     say("Duplicate bond charge increment (bci) parameter definition:\n'" + line + "'\nat line " +
@@ -446,6 +464,7 @@ void ParameterReader::finish() {
       say(std::string("\nWarning: No ") + ForceField::getSectionName(id) + " section in " +
           m_ff.m_title + " parameter file.");
   }
+  // Type numbers are final now, so every key from here on uses one radix.
   m_ff.freezeKeyRadix();
 }
 

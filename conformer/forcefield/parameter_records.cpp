@@ -56,10 +56,13 @@ std::shared_ptr<BondType> BondType::create(const std::shared_ptr<ForceField>& ow
   record->context = context;
   record->type1 = a;
   record->type2 = b;
+  // Keyed with the smaller type number first, so A-B and B-A find the same row.
   if (b->number < a->number) std::swap(record->type1, record->type2);
   return record;
 }
 
+// The counts are MMFF94's classes: two for bonds, nine for angles, twelve for stretch-bends
+// and six for torsions; a wild-card record stands for every class of its section.
 const std::vector<ParameterKey>& BondType::getKeys() {
   return fillKeys(keys, owner, context, 2,
                   [this](const ForceField& f, int c) { return f.getBondKey(c, type1, type2); });
@@ -98,6 +101,8 @@ std::shared_ptr<TorsionType> TorsionType::create(const std::shared_ptr<ForceFiel
   std::shared_ptr<TorsionType> record(new TorsionType, deleter());
   record->owner = owner;
   record->context = context;
+  // The orientation of the torsion rows (and of TorsionTerm), so a dihedral read either way
+  // finds one row.
   const bool inOrder = b->number < c->number || (b->number == c->number && a->number <= d->number);
   record->type1 = inOrder ? a : d;
   record->type2 = inOrder ? b : c;
@@ -126,6 +131,7 @@ std::shared_ptr<OutOfPlaneType> OutOfPlaneType::create(const std::shared_ptr<For
 }
 
 ParameterKey OutOfPlaneType::getKey() {
+  // Below zero until a live force field could build the key; a later call tries again.
   if (key < 0) {
     if (const auto forceField = owner.lock())
       key = forceField->getOutOfPlaneKey(type1, type2, type3, type4);

@@ -32,10 +32,12 @@ class RowWriter {
     return *this;
   }
   RowWriter& context(int context) {
+    // The wild-card class, -1 in memory, is the reader's "*".
     m_out << padded(context < 0 ? "*" : std::to_string(context), 4);
     return *this;
   }
   void values(const std::vector<double>& values) {
+    // A space holds the place of a minus sign, so positive and negative values line up.
     for (const double value : values)
       m_out << ' ' << padded((value >= 0 ? " " : "") + model::printfGeneral(value, 9), 13);
     m_out << '\n';
@@ -48,6 +50,7 @@ class RowWriter {
 
 void header(std::ostream& out, const char* section, const std::string& columns) {
   out << "\n\n[" << section << "]\n\n";
+  // The column names go in a block comment, which the reader skips.
   if (!columns.empty()) out << "/*\n" << columns << "\n*/\n";
 }
 
@@ -64,10 +67,12 @@ void writeRecords(const Map& map, WriteRow writeRow) {
 void ForceField::writeParameters(std::ostream& out) const {
   if (out.fail() || out.bad()) return;
   std::size_t longest = 1;
+  // The symbol columns are as wide as the longest symbol plus two, so every row lines up.
   for (const AtomTypePtr& type : m_typeList) longest = std::max(longest, symbolOf(type).size());
   RowWriter row(out, longest + 2);
   const SectionHeaders& h = m_headers;
 
+  // The title line is what ForceField::create reads to choose the force field.
   out << "/**\n\tParameters for " << m_title << "\n"
       << m_description << "\n\n"
       << m_versionId << "\n*/\n\ntitle\t\"" << m_title << "\"\nref\t\"" << m_reference << "\"\n\n";
@@ -90,6 +95,7 @@ void ForceField::writeParameters(std::ostream& out) const {
 
   header(out, "equivalence", h.equivalence);
   for (std::size_t number = 0; number < m_equivalences.size(); ++number) {
+    // An equivalence filed past the type list has no type to name it, so it is left out.
     if (m_equivalences[number].empty() || number >= m_typeList.size()) continue;
     row.symbol(m_typeList[number]);
     for (const AtomTypePtr& equivalent : m_equivalences[number]) out << ' ' << symbolOf(equivalent);
@@ -133,6 +139,7 @@ void ForceField::writeParameters(std::ostream& out) const {
   for (const AtomTypePtr& type : m_typeList) row.symbol(type).values(type->solvationValues);
 
   header(out, "bci", h.bci);
+  // Wild-card increments were split per class when filed, so each row carries its own class.
   for (const auto& [key, increment] : m_bondChargeIncrements)
     row.context(increment.context)
         .symbol(increment.type1)

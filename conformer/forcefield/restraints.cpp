@@ -19,6 +19,7 @@ constexpr double kLowest = std::numeric_limits<double>::lowest();
 
 }  // namespace
 
+// Open bounds: no penalty until a caller narrows them.
 TorsionRestraint::TorsionRestraint(TorsionTermPtr term)
     : m_term(std::move(term)), m_upperBound(kLargest), m_lowerBound(kLowest) {}
 
@@ -36,6 +37,7 @@ double TorsionRestraint::penalty(double q, double& slope) const {
     bound = m_lowerBound;
   else
     return 0.0;
+  // A flat-bottomed wall: zero between the bounds, k (q - bound)^2 beyond them.
   slope = 2.0 * m_forceConstant * (q - bound);
   return m_forceConstant * (q - bound) * (q - bound);
 }
@@ -56,6 +58,7 @@ double TorsionRestraint::getEnergy() {
 void TorsionRestraint::addGradient() {
   m_term->computeDerivatives();
   double slope;
+  // computeDerivatives has just refreshed the angle.
   penalty(m_term->angle, slope);
   if (slope != 0.0) addToAtoms(slope);
 }
@@ -75,11 +78,13 @@ void TorsionCosineRestraint::addGradient() {
   const double phi = m_term->angle;
   double slope;
   penalty(std::cos(phi), slope);
+  // Through the cosine: d cos(phi) = -sin(phi) d phi.
   if (slope != 0.0) addToAtoms(slope * -std::sin(phi));
 }
 
 StereoBondRestraint::StereoBondRestraint(TorsionTermPtr term, Bond* bond)
     : TorsionCosineRestraint(std::move(term)), m_bond(bond) {
+  // A stiff wall, so the configuration holds through a whole minimisation.
   m_forceConstant = 100000.0;
 }
 
@@ -93,6 +98,8 @@ std::shared_ptr<StereoBondRestraint> StereoBondRestraint::create(const TorsionTe
 bool StereoBondRestraint::setTarget() {
   double target;
   switch (m_bond->getConfiguration()) {
+    // The restrained torsion's end atoms stand for the ranking substituents: Z wants them on one
+    // side (cosine 1), E opposite (cosine -1).
     case Z:
       target = 1.0;
       break;
@@ -102,6 +109,7 @@ bool StereoBondRestraint::setTarget() {
     default:
       return false;
   }
+  // Both bounds on the target: any departure from it costs energy.
   m_upperBound = m_lowerBound = target;
   return true;
 }
@@ -114,6 +122,7 @@ void StereoBondRestraint::addGradient() {
   if (setTarget()) TorsionCosineRestraint::addGradient();
 }
 
+// With three neighbours the centre itself is the fourth corner of the volume.
 ChiralityRestraint::ChiralityRestraint(AtomRecord* centre, AtomRecord* n1, AtomRecord* n2,
                                        AtomRecord* n3, AtomRecord* n4)
     : m_upperBound(kLargest),
@@ -145,6 +154,8 @@ std::shared_ptr<ChiralityRestraint> ChiralityRestraint::create(Atom* centre, Ato
 double ChiralityRestraint::getEnergy() {
   switch (m_centre->atom->getStoredChirality()) {
     case R:
+      // R wants a negative signed volume and S a positive one, each at least 0.01 Å^3 from zero so
+      // a flat centre does not pass; the pseudo-centres leave the bounds as they are.
       m_upperBound = -0.01;
       m_lowerBound = kLowest;
       break;
@@ -158,6 +169,7 @@ double ChiralityRestraint::getEnergy() {
     default:
       return 0.0;
   }
+  // The volume spanned by the first three neighbours, seen from the fourth or the centre.
   const Coordinate& origin = m_reference->getCoordinate();
   m_d1 = m_neighbours[0]->getCoordinate() - origin;
   m_d2 = m_neighbours[1]->getCoordinate() - origin;
@@ -172,6 +184,7 @@ double ChiralityRestraint::getEnergy() {
 void ChiralityRestraint::addGradient() {
   if (getEnergy() == 0.0) return;
   const double slope = 2.0 * m_forceConstant * (m_excess - m_deficit);
+  // d(volume)/d(d1) is d2 x d3, and so on cyclically; the reference moves against their sum.
   const Coordinate g1 = slope * m_cross;
   const Coordinate g2 = slope * cross(m_d3, m_d1);
   const Coordinate g3 = slope * cross(m_d1, m_d2);

@@ -11,6 +11,8 @@ Simplex::Vertices Simplex::regularSimplex(const std::vector<double>& x, double s
   const std::size_t n = x.size();
   Vertices p(n + 1, x);
   if (n == 0) return p;
+  // q, the shift along the diagonal, makes the edges to vertex 0 as long as those between the
+  // others (step apart, since they differ only by step/sqrt(2) in two coordinates).
   const double q = step * (std::sqrt(static_cast<double>(n) + 1.0) - 1.0) / (n * kSqrt2);
   for (std::size_t j = 1; j <= n; ++j) {
     for (std::size_t k = 0; k < n; ++k) p[j][k] += q;

@@ -14,6 +14,8 @@ void getRotationBetween(Coordinate& from, Coordinate& to, Quaternion& result) {
   from.normalize();
   to.normalize();
   const double c = std::clamp(dot(from, to), -1.0, 1.0);
+  // Half-angle form: s is 2 cos(theta/2), and the axis gets sin(theta/2). It loses precision
+  // as c nears -1, hence the cut just above it.
   if (c >= -0.9999999999999978) {
     const double s = std::sqrt(2.0 * (c + 1.0));
     const Coordinate axis = cross(from, to) / s;

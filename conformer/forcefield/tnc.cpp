@@ -102,6 +102,7 @@ class TncRun {
   std::vector<double>& m_xoffset;
   int m_messages;
   std::ostream* m_output;
+  // Per variable: -1 held at its lower bound, 1 at its upper, 0 free, 2 fixed by a zero scale.
   std::vector<int> m_pivot;
   std::vector<double> m_g, m_zsol, m_diagb, m_oldgv, m_sk, m_yk, m_sr, m_yr, m_temp;
   TncProblem m_problem;
@@ -113,6 +114,8 @@ bool TncRun::addConstraints() {
     if (m_pivot[i] != 0 || m_zsol[i] == 0.0) continue;
     const double position = m_x[i] * m_xscale[i] + m_xoffset[i];
     if (m_zsol[i] < 0.0 && m_low[i] != -kInfinity) {
+      // Within ten machine epsilons of the bound (relative) counts as on it; the variable is then
+      // set exactly onto it.
       if (position - m_low[i] <= 10.0 * kTncEpsmch * (std::fabs(m_low[i]) + 1.0)) {
         m_pivot[i] = -1;
         m_x[i] = (m_low[i] - m_xoffset[i]) / m_xscale[i];
@@ -136,6 +139,8 @@ bool TncRun::releaseConstraint(double oldgtp, double gnorm, double pgtolScaled,
   double most = 0.0;
   for (int i = 0; i < m_n; ++i) {
     if (m_pivot[i] == 2) continue;
+    // A held variable's multiplier; negative when descent leads back inside the bounds. Free
+    // variables give zero and are never picked.
     const double multiplier = -m_pivot[i] * m_g[i];
     if (multiplier < most) {
       most = multiplier;
@@ -152,10 +157,12 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
                      int* nfeval) {
   const int n = m_n;
   double& fscale = m_problem.fscale;
+  // From here on the iteration works on (x - offset) / scale, and on f times fscale.
   for (int i = 0; i < n; ++i)
     if (m_xscale[i] > 0.0) m_x[i] = (m_x[i] - m_xoffset[i]) / m_xscale[i];
   *m_f *= fscale;
 
+  // Variables that start on a bound are held there; a zero scale fixes one for good.
   for (int i = 0; i < n; ++i) {
     const double position = m_x[i] * m_xscale[i] + m_xoffset[i];
     if (m_xscale[i] == 0.0)
@@ -171,6 +178,7 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
   }
 
   scaledGradient();
+  // A variable whose gradient leads away from its bound is freed again at once.
   for (int i = 0; i < n; ++i)
     if (-m_pivot[i] * m_g[i] < 0.0) m_pivot[i] = 0;
   m_problem.project(m_g.data());
@@ -185,6 +193,7 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
 
   int rc = kTncLocalMinimum;
   for (;;) {
+    // The report gives the projected full gradient, back in the caller's units.
     if (gnorm <= pgtol * fscale) {
       for (int i = 0; i < n; ++i) m_g[i] = m_gfull[i];
       m_problem.project(m_g.data());
@@ -198,6 +207,8 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
       break;
     }
     const double size = gnorm;
+    // When the gradient norm drifts more than `rescale` decades from 1, f is rescaled to bring
+    // it back, and the preconditioner restarts from the identity.
     if (size > kTncEpsmch && std::fabs(std::log10(size)) > rescale) {
       const double factor = 1.0 / size;
       *m_f *= factor;
@@ -229,6 +240,8 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
       break;
     }
 
+    // The preconditioner's second update pair (sr, yr) sums the steps since its last reset; a
+    // reset starts it again from the latest step.
     if (!newcon) {
       if (lreset) {
         m_sr = m_sk;
@@ -259,6 +272,8 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
     }
 
     if (spe > 0.0) {
+      // A unit first step, shortened to 2 (f - fmin) / |g.p| when the linear model puts fmin that
+      // close.
       const double d = std::fabs(*m_f - fmin / fscale);
       alpha = 2.0 * d <= -oldgtp && d >= kTncEpsmch ? -2.0 * d / oldgtp : 1.0;
       alpha = std::min(alpha, spe);
@@ -282,6 +297,7 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
         stepmx *= 100.0;
         info("stepmx = " + model::printfGeneral(stepmx, 6));
       }
+      // A step that reached the nearest bound puts new variables on it.
       if (alpha - spe >= -10.0 * kTncEpsmch) {
         newcon = true;
       } else if (search == TncLineSearchResult::MaxFun) {
@@ -295,6 +311,7 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
     }
 
     if (newcon) {
+      // A new constraint gives another try; none, with no evaluation spent, means no progress.
       if (!addConstraints() && *nfeval == oldnfeval) {
         rc = kTncNoProgress;
         break;
@@ -305,6 +322,8 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
     ++niter;
     difold = difnew;
     difnew = oldf - *m_f;
+    // epsred, the relative decrease below which the preconditioner resets, adapts once per cycle:
+    // doubled when progress speeds up, halved when it slows.
     if (icycle == 1) {
       if (difnew > 2.0 * difold) epsred *= 2.0;
       if (difnew < 0.5 * difold) epsred *= 0.5;
@@ -317,6 +336,7 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
       gnorm = projectedNorm(m_g.data());
       fLastConstraint = *m_f;
     }
+    // After a change of the active set the last step says nothing about convergence.
     if (!released && !newcon) {
       if (std::fabs(difnew) <= ftol * fscale) {
         info("|fn-fn-1] = " + model::printfGeneral(std::fabs(difnew) / fscale, 6) +
@@ -340,6 +360,8 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
         m_sk[i] = alpha * m_zsol[i];
       }
       yksk = tncDot(n, m_yk.data(), m_sk.data());
+      // Reset after n - 1 updates, when progress stalls, or when the pair would lose positive
+      // definiteness.
       if (icycle == n - 1 || difnew < epsred * (fLastReset - *m_f)) {
         lreset = true;
       } else {
@@ -351,6 +373,7 @@ int TncRun::minimize(int maxCGit, int maxnfeval, double eta, double stepmx, doub
   }
 
   printIteration(niter, *nfeval);
+  // Back to the caller's variables, clamped against rounding past the bounds.
   for (int i = 0; i < n; ++i)
     m_x[i] = std::clamp(m_x[i] * m_xscale[i] + m_xoffset[i], m_low[i], m_up[i]);
   *m_f /= fscale;
@@ -423,6 +446,7 @@ int tnc(int n, double x[], double* f, double g[], TncFunction function, void* st
           xscale[i] = upper[i] - lower[i];
           xoffset[i] = 0.5 * (upper[i] + lower[i]);
         } else {
+          // An unbounded variable is scaled by its size and centred on its start.
           xscale[i] = 1.0 + std::fabs(x[i]);
           xoffset[i] = x[i];
         }
@@ -433,6 +457,7 @@ int tnc(int n, double x[], double* f, double g[], TncFunction function, void* st
         if (offset && xscale[i] != 0.0) xoffset[i] = offset[i];
       }
 
+      // TNC's defaults for every argument left negative or out of range.
       if (stepmx < 10.0 * kTncRteps) stepmx = 10.0;
       if (eta < 0.0 || eta >= 1.0) eta = 0.25;
       if (rescale < 0.0) rescale = 1.3;

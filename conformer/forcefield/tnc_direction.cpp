@@ -12,6 +12,7 @@ void TncProblem::project(double* v) const {
 }
 
 int TncProblem::evaluate(const double* y, double* point, double* value, double* gradient) const {
+  // Clipped into the bounds, so a difference step never asks the function outside them.
   for (int i = 0; i < n; ++i) point[i] = std::clamp(y[i] * xscale[i] + xoffset[i], low[i], up[i]);
   return function(point, value, gradient, state);
 }
@@ -68,6 +69,8 @@ int tncApplyPreconditioner(const double* v, double* out, int n, const double* sk
     hv[i] = v[i] / diagb[i];
     hyk[i] = yk[i] / diagb[i];
   }
+  // Without a reset the accumulated pair (sr, yr) goes on first, to v and yk alike, and the
+  // latest pair on top of it.
   if (!lreset) {
     std::vector<double> hyr(n), updated(n);
     for (int i = 0; i < n; ++i) hyr[i] = yr[i] / diagb[i];
@@ -93,6 +96,7 @@ int tncDirection(double* zsol, double* diagb, const double* x, const double* g,
     for (int i = 0; i < n; ++i) zsol[i] = -g[i];
     problem.project(zsol);
   };
+  // No inner iterations asked for: plain steepest descent.
   if (maxCGit == 0) {
     steepestDescent();
     return 0;
@@ -112,6 +116,7 @@ int tncDirection(double* zsol, double* diagb, const double* x, const double* g,
     std::copy(diagb, diagb + n, emat.begin());
   } else {
     std::vector<double> bsk(n);
+    // A zero curvature product would divide by zero; 1 stands in, as for sds below.
     const double ykskSafe = yksk == 0.0 ? 1.0 : yksk;
     if (lreset) {
       for (int i = 0; i < n; ++i) bsk[i] = diagb[i] * sk[i];
@@ -142,11 +147,15 @@ int tncDirection(double* zsol, double* diagb, const double* x, const double* g,
   }
   const double rhsnrm = gnorm;
   double qold = 0.0, rzold = 0.0;
+  // Preconditioned conjugate gradients on H z = -g, kept to the free variables by projecting
+  // every vector.
   for (int k = 0; k < maxCGit; ++k) {
     problem.project(r.data());
     applyInverse(r.data(), zk.data());
     problem.project(zk.data());
     const double rz = tncDot(n, r.data(), zk.data());
+    // Stop once the residual is negligible, or with one evaluation left for the line search; a
+    // stop at the first step falls back to steepest descent.
     if (rz / rhsnrm < 1e-12 || (maxnfeval >= 0 && *nfeval >= maxnfeval - 1)) {
       if (k == 0) steepestDescent();
       break;
@@ -156,12 +165,14 @@ int tncDirection(double* zsol, double* diagb, const double* x, const double* g,
     problem.project(v.data());
 
     // H v by a forward difference of the gradient.
+    // The difference step grows with |x|, so it stays clear of rounding for large coordinates.
     const double delta = accuracy * (xnorm + 1.0);
     for (int i = 0; i < n; ++i) xv[i] = x[i] + delta * v[i];
     double ignored = 0.0;
     const int abort = problem.evaluate(xv.data(), point.data(), &ignored, gv.data());
     ++*nfeval;
     if (abort != 0) return 1;
+    // Into the scaled variables, as g is.
     for (int i = 0; i < n; ++i)
       gv[i] = problem.xscale[i] == 0.0
                   ? 0.0
@@ -169,6 +180,8 @@ int tncDirection(double* zsol, double* diagb, const double* x, const double* g,
     problem.project(gv.data());
 
     const double vgv = tncDot(n, v.data(), gv.data());
+    // No positive curvature along v: the model has no minimum that way. At the first step the
+    // preconditioned steepest descent is taken instead.
     if (vgv / rhsnrm < 1e-12) {
       if (k == 0) {
         applyInverse(g, zsol);
@@ -179,6 +192,7 @@ int tncDirection(double* zsol, double* diagb, const double* x, const double* g,
     }
     const double vr = tncDot(n, v.data(), r.data());
     for (int i = 0; i < n; ++i) {
+      // Each curvature seen refines the diagonal; one too small to divide by falls back to 1.
       emat[i] += -r[i] * r[i] / vr + gv[i] * gv[i] / vgv;
       if (emat[i] <= 1e-6) emat[i] = 1.0;
     }
@@ -189,9 +203,12 @@ int tncDirection(double* zsol, double* diagb, const double* x, const double* g,
     }
     const double gtp = tncDot(n, zsol, g);
     const double pr = tncDot(n, r.data(), zsol);
+    // The quadratic model's value at zsol. Nash and Sofer's truncation test stops once the
+    // relative reduction per inner step falls off.
     const double qnew = 0.5 * (gtp + pr);
     const double qtest = (k + 1) * (1.0 - qold / qnew);
     if (qtest <= 0.5) break;
+    // A direction no longer downhill drops the last step.
     if (gtp > 0.0) {
       for (int i = 0; i < n; ++i) zsol[i] -= alpha * v[i];
       break;

@@ -35,9 +35,11 @@ class StepSelector {
     factor = 5.0;
     bracketed = false;
     scxbnd = xbnd;
+    // b starts just past the bound, so the bound itself can be tried.
     b = scxbnd + reltol * std::fabs(scxbnd) + abstol;
     e = b + b;
     b1 = b;
+    // gtest1 is the sufficient-decrease slope (mu = 1e-4); gtest2 that of the test |g| <= eta |g0|.
     gtest1 = -kRmu * gu;
     gtest2 = -eta * gu;
     nextTrial();
@@ -51,6 +53,7 @@ class StepSelector {
     bool decreased = false;
     if (fu <= fmin) {
       const double chordu = oldf - (xmin + u) * gtest1;
+      // Accepted only below the chord of sufficient decrease from the start.
       if (fu <= chordu) {
         fw = fmin;
         fmin = fu;
@@ -61,6 +64,7 @@ class StepSelector {
         b -= u;
         xw = -u;
         scxbnd -= u;
+        // Still downhill at the new best point: the minimum lies further on. Uphill: bracketed.
         if (gu <= 0.0) {
           a = 0.0;
         } else {
@@ -92,6 +96,8 @@ class StepSelector {
     }
     double twotol = tol + tol;
     const double xmidpt = 0.5 * (a + b);
+    // Converged when the bracket has shrunk to the tolerance, or when the best point passes the
+    // slope test with a decrease and is not just held at the bound.
     const bool converged =
         std::fabs(xmidpt) <= twotol - 0.5 * (b - a) ||
         (std::fabs(gmin) <= gtest2 && fmin < oldf && (std::fabs(xmin - bound) > tol || !bracketed));
@@ -109,10 +115,12 @@ class StepSelector {
     double r = 0.0, q = 0.0, s = 0.0;
     bool cubic = std::fabs(e) > tol;
     if (cubic) {
+      // The cubic through the best point and w from their values and slopes.
       r = 3.0 * (fmin - fw) / xw + gmin + gw;
       q = std::fabs(r);
       if (gw != 0.0 && gmin != 0.0) {
         s = std::sqrt(std::fabs(gmin)) * std::sqrt(std::fabs(gw));
+        // Slopes of one sign: the cubic has a minimum only when |r| >= s.
         if ((gw < 0.0) == (gmin < 0.0)) {
           if (r >= s || r <= -s) {
             q = std::sqrt(std::fabs(r + s)) * std::sqrt(std::fabs(r - s));
@@ -138,6 +146,9 @@ class StepSelector {
     double a1 = a;
     b1 = b;
     step = xmidpt;
+    // Where the midpoint is no use (no bracket yet, or w outside it) another step is chosen:
+    // inside the bracket from the ratio of distances, or, unbracketed, five times further each
+    // time up to the bound.
     if (!bracketed || (a == 0.0 && xw < 0.0) || (b == 0.0 && xw > 0.0)) {
       if (bracketed) {
         const double d2 = a == 0.0 ? b : a;
@@ -152,10 +163,13 @@ class StepSelector {
       else
         b1 = step;
     }
+    // The cubic's step is taken only inside the bracket and when shorter than half the step
+    // before last; else the fallback stands.
     if (std::fabs(s) <= std::fabs(0.5 * q * r) || s <= q * a1 || s >= q * b1) {
       e = b - a;
     } else {
       step = s / q;
+      // Never closer than tol to an end of the bracket.
       if (step - a < twotol || b - step < twotol) step = xmidpt <= 0.0 ? -tol : tol;
     }
     nextTrial();
@@ -185,6 +199,7 @@ class StepSelector {
   void nextTrial() {
     if (step >= scxbnd) {
       step = scxbnd;
+      // A trial at the bound pulls the bound in a little, so the same place is not tried twice.
       scxbnd -= (reltol * std::fabs(bound) + abstol) / (1.0 + reltol);
     }
     u = step;
@@ -202,6 +217,7 @@ class StepSelector {
 TncLineSearchResult tncLineSearch(const TncProblem& problem, double eta, double ftol, double xbnd,
                                   const double* zsol, double* x, double* f, double* alpha,
                                   double* gfull, int maxnfeval, int* nfeval) {
+  // A cap on the trials, whatever the tolerances say.
   constexpr int kMaxEvaluations = 64;
   const int n = problem.n;
   std::vector<double> trial(n), point(n), trialGradient(n), bestGradient(n), scaled(n);
@@ -212,6 +228,8 @@ TncLineSearchResult tncLineSearch(const TncProblem& problem, double eta, double 
   problem.project(scaled.data());
   const double xnorm = tncNorm(n, scaled.data());
   const double pe = tncNorm(n, zsol) + kTncEpsmch;
+  // Tolerances along the step, in units of the direction's length: relative, absolute (from
+  // f's precision and the slope) and the tiniest step worth taking.
   const double reltol = kTncRteps * (xnorm + 1.0) / pe;
   const double abstol = -kTncEpsmch * (1.0 + std::fabs(*f)) / (gu - kTncEpsmch);
   const double tnytol = kTncEpsmch * (xnorm + 1.0) / pe;
@@ -231,6 +249,7 @@ TncLineSearchResult tncLineSearch(const TncProblem& problem, double eta, double 
     problem.scaleGradient(trialGradient.data(), scaled.data());
     gu = tncDot(n, zsol, scaled.data());
     bool accepted = false;
+    // Values are compared in tnc's scaled units.
     const Selection selection = selector.select(value * problem.fscale, gu, accepted);
     if (accepted) bestGradient = trialGradient;
     if (selection == Selection::Failure) return TncLineSearchResult::Fail;

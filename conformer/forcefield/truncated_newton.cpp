@@ -562,6 +562,7 @@ int TN::lineSearchStep(double& stx, double& fx, double& dx, double& sty, double&
   if ((bracketed && (stp <= std::min(stx, sty) || stp >= std::max(stx, sty))) ||
       dx * (stp - stx) >= 0.0 || stpmax < stpmin)
     return 0;
+  // Negative when the slopes at stx and stp differ in sign.
   const double sgnd = dp * (dx / std::fabs(dx));
   int info;
   bool bound;
@@ -579,8 +580,10 @@ int TN::lineSearchStep(double& stx, double& fx, double& dx, double& sty, double&
     const double q = ((gamma - dx) + gamma) + dp;
     const double stpc = stx + (p / q) * (stp - stx);
     const double stpq = stx + ((dx / ((fx - fp) / (stp - stx) + dx)) / 2.0) * (stp - stx);
+    // The cubic step when it is nearer stx, else halfway from it towards the quadratic one.
     stpf = std::fabs(stpc - stx) < std::fabs(stpq - stx) ? stpc : stpc + (stpq - stpc) / 2.0;
     if (!strongWolfe) {
+      // Without strong Wolfe the step keeps at least 0.1 % of the way from stx.
       const double least = stx + 0.001 * (stp - stx);
       stpf = stp > stx ? std::max(stpf, least) : std::min(stpf, least);
     }
@@ -597,6 +600,7 @@ int TN::lineSearchStep(double& stx, double& fx, double& dx, double& sty, double&
     const double q = ((gamma - dp) + gamma) + dx;
     const double stpc = stp + (p / q) * (stx - stp);
     const double stpq = stp + (dp / (dp - dx)) * (stx - stp);
+    // Of the cubic and secant steps, the one farther from stp.
     stpf = std::fabs(stpc - stp) > std::fabs(stpq - stp) ? stpc : stpq;
     bracketed = true;
   } else if (std::fabs(dp) < std::fabs(dx)) {
@@ -636,6 +640,7 @@ int TN::lineSearchStep(double& stx, double& fx, double& dx, double& sty, double&
       stpf = stp > stx ? stpmax : stpmin;
     }
   }
+  // The new point replaces the end it belongs with, so stx stays the best point so far.
   if (fp > fx) {
     sty = stp;
     fy = fp;

@@ -27,6 +27,8 @@ ConfGA::ConfGA() {
 }
 
 void ConfGA::setDefaults() {
+  // Units as the help texts give them: niche radius and RMSD tolerance in Å, energies in
+  // kcal/mol, maxtime in seconds, the parallelity threshold in degrees.
   keepTemplate = false;
   fullforce = false;
   nosymmetry = false;
@@ -42,14 +44,17 @@ void ConfGA::setDefaults() {
   pStereoMutation = 0.05;
   pPyramidMutation = 0.05;
   pRingFlipMutation = 0.05;
+  // The presence, translation and rotation rates have no option and keep these values.
   pPresenceMutation = 0.05;
   pTranslationMutation = 0.2;
   pRotationMutation = 0.2;
   maxTranslation = 3.0;
   pUniXO = 0.2;
+  // Only a placeholder: each molecule's window is set from constant and slope at the start.
   energyThreshold = 15.0;
   energyConstant = 10.0;
   energySlope = 0.5;
+  // Negative: no energy-change test, so the gradient test alone ends a minimisation.
   ftol = -1.0;
   gradientTolerance = 0.1;
   maxPostprocessIter = 100;
@@ -64,6 +69,8 @@ void ConfGA::setDefaults() {
 }
 
 void ConfGA::addOptions(po::options_description& d) {
+  // Help texts quote the fields' values at this call, so a program's own defaults, set
+  // before it, are the ones shown.
   const auto text = [](const std::string& s) { return s; };
   d.add_options()("singleconf",
                   "Output only the lowest-energy conformation, regardless of the population size.")(
@@ -162,6 +169,7 @@ void ConfGA::addOptions(po::options_description& d) {
        "half-open interval [0,180). Default = "},
       {"pUniXO", &pUniXO,
        "GA: Uniform cross-over: probability for crossing. Tested at each locus. Default = "}};
+  // The degree threshold sits among the probabilities only because it shares their form.
   for (const Probability& p : probabilities)
     d.add_options()(p.name, po::value<double>(p.field),
                     text(p.help + helpNumber(*p.field)).c_str());
@@ -255,6 +263,7 @@ bool ConfGA::readOptions(const po::variables_map* vm, std::ostream* echo, std::o
         " kcal/mol/rotatable bond.");
   }
   if (given("nicheRadius")) {
+    // A niche radius has no sign that means anything, so it is dropped.
     nicheRadius = std::fabs(nicheRadius);
     say("GA: Niche radius set to " + number(nicheRadius) + " A.");
   }
@@ -294,11 +303,13 @@ bool ConfGA::readOptions(const po::variables_map* vm, std::ostream* echo, std::o
     if (c.value < 0) return fail(c.failure);
     say(c.note + number(c.value));
   }
+  // Kept in degrees here; the poser is given it in radians at set-up.
   if (given("parallelityThreshold")) {
     if (parallelityThreshold < 0 || parallelityThreshold >= 180)
       return fail("Parallelity threshold must be within the range [0,180). Aborting.");
     say("GA: Parallelity threshold set to " + number(parallelityThreshold));
   }
+  // Both switches turn a behaviour that is on by default off.
   applySwitch({"allowcrowded", &removeCrowded, false,
                "GA: Will not remove crowded solutions from the population."});
   applySwitch({"noPopulationGrowth", &allowPopulationGrowth, false,
@@ -311,6 +322,7 @@ bool ConfGA::readOptions(const po::variables_map* vm, std::ostream* echo, std::o
   return true;
 }
 
+// The uniform crossover lives with the other GA operators, where it is tested on its own.
 void ConfGA::crossover(const ConfGenome::Pointer& parent1, const ConfGenome::Pointer& parent2,
                        ConfGenome::Pointer& child1, ConfGenome::Pointer& child2) {
   crossoverGenomes(parent1, parent2, child1, child2, pUniXO, rng);

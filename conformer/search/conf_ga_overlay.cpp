@@ -52,8 +52,11 @@ void ConfGA::prepareOverlay() {
     querySelfOverlap = selfOverlap(queryAtomGaussians);
     queryChargeSelfOverlap = selfOverlap(queryAtomGaussians, chargeSimilarityExponent);
     const std::size_t n = query->getRecords().size();
+    // The centroid of all the query's atoms, shapeless ones too.
     queryCentres[0] = n ? sum / double(n) : Coordinate();
     const auto& atoms = query->getMolecule()->getAtoms();
+    // initialTranslation takes the moments only as scratch; it is set below for any molecule
+    // with atoms.
     getPrincipalAxes(
         atoms.begin(), atoms.end(), [](const auto& atom) { return atom->getPosition(); },
         queryCentres[0], axesMatrix, initialTranslation);
@@ -82,6 +85,7 @@ void ConfGA::prepareOverlay() {
   const Coordinate sum =
       collectGaussians(*observer, moleculeAtomGaussians, moleculeOverlayGaussians, shapeless);
   const std::size_t n = observer->getRecords().size();
+  // The molecule starts with its centroid on the query's.
   if (n) initialTranslation = queryCentres[0] - sum / double(n);
   const std::string& name = observer->getMolecule()->getName();
   if (warnings && shapeless != 0) *warnings << shapelessWarning(shapeless, name) << std::endl;
@@ -117,6 +121,7 @@ void ConfGA::alignToQuery(double* shape, double* charge, ConfGenome& genome) {
 
   Quaternion q0 = overlapper->overlayRotation;
   const double length = q0.norm();
+  // The optimiser's quaternion is not exactly a unit one; normalised, it is a pure rotation.
   if (length > 0.0) q0 = Quaternion(q0.w / length, q0.x / length, q0.y / length, q0.z / length);
   axesMatrix = q0.getRotationMatrix();
   const Coordinate t0 = overlapper->overlayTranslation;
@@ -138,6 +143,7 @@ void ConfGA::alignToQuery(double* shape, double* charge, ConfGenome& genome) {
     for (const TypedAtomGaussian& h : queryAtomGaussians) {
       const double o = g.overlap(h);
       *shape += o;
+      // The charge-weighted overlap counts pairs of similar charge more.
       *charge += o * std::exp(-chargeSimilarityExponent *
                               std::fabs(g.partialCharge() - h.partialCharge()));
     }

@@ -44,6 +44,8 @@ int ConfGA::removeCrowdedMembers(double radius, int& exactDuplicates) {
   exactDuplicates = 0;
   const std::size_t m = workingPopulation.size();
   crowded.assign(m, false);
+  // Of two members within the radius the more dominated one goes, on a tie the more crowded;
+  // a survivor goes on being compared.
   for (std::size_t i = 0; i + 1 < m; ++i) {
     if (crowded[i]) continue;
     const ConfGenome::Pointer& a = workingPopulation[i];
@@ -63,6 +65,7 @@ int ConfGA::removeCrowdedMembers(double radius, int& exactDuplicates) {
     }
   }
   int removed = 0;
+  // Backwards, so an erasure leaves the indices still to visit in place.
   for (std::size_t i = m; i-- > 0;)
     if (crowded[i]) {
       freeGenomes.push_back(workingPopulation[i]);
@@ -76,6 +79,7 @@ void ConfGA::updatePopulation() {
   distances.clear();
   if (population.empty()) return;
   workingPopulation = population;
+  // Pareto ranking: how many members dominate each one; 0 is the front.
   countDominators(
       workingPopulation.begin(), workingPopulation.end(),
       [](const ConfGenome::Pointer& g) -> const std::vector<TolerantScore<double>>& {
@@ -89,6 +93,7 @@ void ConfGA::updatePopulation() {
   }
   const std::size_t merged = workingPopulation.size();
   const auto target = std::size_t(std::max(populationSize, 0));
+  // Room for everyone: nobody is dropped.
   if (target >= merged) return;
   population.clear();
 
@@ -99,11 +104,14 @@ void ConfGA::updatePopulation() {
   int collecting = 0;
   bool reachedEnd = false;
   const std::size_t end = workingPopulation.size();
+  // Fill front by front, the least dominated first; a front that does not fit is cut by niche
+  // count, the least crowded first.
   while (true) {
     std::size_t runEnd = position;
     while (runEnd < end && workingPopulation[runEnd]->dominatorCount == collecting) ++runEnd;
     const std::size_t length = runEnd - position;
     if (collecting == 0) firstRun = length;
+    // With growth allowed the whole first front is kept, even past the target size.
     const std::size_t capacity = allowPopulationGrowth ? std::max(target, firstRun) : target;
     if (population.size() + length <= capacity) {
       population.insert(population.end(), workingPopulation.begin() + std::ptrdiff_t(position),
@@ -140,6 +148,7 @@ void ConfGA::updatePopulation() {
   double minE = 0.0, sumE = 0.0, sumE2 = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
     const auto& scores = population[i]->scores;
+    // The first two scores are the torsion and VdW energies.
     const double e = scores.at(0).value + scores.at(1).value;
     minE = i == 0 ? e : std::min(minE, e);
     sumE += e;
@@ -148,6 +157,7 @@ void ConfGA::updatePopulation() {
   const double averageE = n ? sumE / double(n) : 0.0;
   const double numerator = sumE2 - double(n) * averageE * averageE;
   const double stdevE = n > 1 && numerator > 0.0 ? std::sqrt(numerator / double(n - 1)) : 0.0;
+  // The share of members that were not crowded out.
   const double diversity = double(merged - std::size_t(removedCrowded)) / double(merged);
   const bool reportOverlap = evolveOverlap && hasQuery;
   double maxOverlap = 2.2250738585072014e-308;

@@ -61,6 +61,7 @@ void ConfGA::run(const std::shared_ptr<EnergyObserver>& molecule) {
               << std::flush;
     const CpuTimer::Times t = timer.elapsed();
     if (generation < nGenerations) {
+      // Processor time in whole seconds, against the limit in seconds.
       const auto seconds = (t.user + t.system) / 1000000;
       if (double(seconds) >= maxtime) finished = true;
     } else {
@@ -88,6 +89,7 @@ void ConfGA::initialize() {
   // The first generation's score tolerance reads this list: left over from the previous
   // molecule it would make a molecule's conformers depend on what came before it.
   workingPopulation.clear();
+  // The energy window grows with the rotatable bonds: a constant plus a slope per bond.
   energyThreshold =
       energyConstant + energySlope * double(observer->getMolecule()->getNumberOfRotatableBonds());
   freeGenomes.clear();
@@ -97,6 +99,7 @@ ConfGenome::Pointer ConfGA::tournamentSelect() {
   if (tournamentSize == 0) return nullptr;
   const std::size_t n = workingPopulation.size();
   std::vector<ConfGenome::Pointer> candidates;
+  // Any dominator count beats it.
   int best = 2147483647;
   for (int k = 0; k < tournamentSize; ++k) {
     const ConfGenome::Pointer& g = workingPopulation.at(ga_detail::drawIndex(n, rng));
@@ -110,6 +113,7 @@ ConfGenome::Pointer ConfGA::tournamentSelect() {
   if (candidates.empty()) return nullptr;
   ConfGenome::Pointer winner = candidates.front();
   if (candidates.size() == 1) return winner;
+  // Of the equally ranked, the least crowded wins.
   double fewest = getNicheCount(winner);
   for (std::size_t k = 1; k < candidates.size(); ++k) {
     const double count = getNicheCount(candidates[k]);
@@ -142,8 +146,11 @@ void ConfGA::reproduce() {
       child = ConfGenome::clone(templateGenome);
   };
   for (int k = 0; k < offspringCount; k += 2) {
+    // Genomes thrown out earlier are recycled before new ones are made.
     ConfGenome::Pointer a = popFree();
     ConfGenome::Pointer b = a ? popFree() : nullptr;
+    // Until the population is full, children are template copies, randomised unless the
+    // template is to be kept as it is.
     if (population.size() < std::size_t(std::max(populationSize, 0))) {
       copyTemplate(a);
       copyTemplate(b);
@@ -154,6 +161,8 @@ void ConfGA::reproduce() {
     } else {
       const ConfGenome::Pointer p1 = tournamentSelect();
       ConfGenome::Pointer p2 = tournamentSelect();
+      // One retry against a parent mating with itself; if it still does, both children are made
+      // to mutate so they differ from it.
       if (p1 == p2) p2 = tournamentSelect();
       crossover(p1, p2, a, b);
       if (p1 == p2) {
@@ -164,6 +173,7 @@ void ConfGA::reproduce() {
     mutate(*a);
     mutate(*b);
     offspring[std::size_t(k)] = a;
+    // An odd offspring count leaves the second child unused; it goes back to the free list.
     if (k < offspringCount - 1)
       offspring[std::size_t(k) + 1] = b;
     else
@@ -181,6 +191,7 @@ void ConfGA::randomise(ComplexTransform& t) {
   shuffleHalves(t.flipOrder, rng);
   for (Transform& body : t.rigidTransforms) {
     Coordinate shift = ga_detail::drawAxisZYX(1.0, rng);
+    // With a query the bodies start near its placement, else scattered up to maxTranslation.
     if (hasQuery) {
       shift = shift + initialTranslation;
     } else {
@@ -225,6 +236,8 @@ void ConfGA::mutate(ComplexTransform& t) {
 
 void ConfGA::evaluateOffspring() {
   EnergyObserverList observers{observer};
+  // The tolerance starts at half the energy window and narrows as the population outgrows its
+  // target size.
   scoreTolerance =
       std::min(0.5, double(populationSize) / double(2 * workingPopulation.size() + 1)) *
       energyThreshold;
@@ -233,6 +246,7 @@ void ConfGA::evaluateOffspring() {
     poser->pose(*child);
     std::vector<TolerantScore<double>> scores{TolerantScore<double>(0.0, true, scoreTolerance),
                                               TolerantScore<double>(0.0, true, scoreTolerance)};
+    // Lower is better for both: torsion and VdW energy; electrostatics play no part here.
     scores[0].value = ff.getTorsionEnergy(observers, false);
     scores[1].value = ff.getVdWEnergy(observers, false);
     if (evolveOverlap && hasQuery) {

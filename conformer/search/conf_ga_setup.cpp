@@ -57,13 +57,16 @@ bool ConfGA::setup() {
   else
     view = std::make_unique<HeavyAtomMolecule>(molecule.get());
   const std::vector<Atom*>& atoms = view->getAtoms();
+  // The identity first, then the molecule's symmetries, so RMSD treats symmetric atoms alike.
   std::vector<AtomMapping> mappings{{atoms, atoms}};
   if (!nosymmetry) {
+    // The symmetry matches are capped, by a limit that depends on the population size.
     const auto limit = unsigned(mappingLimit(std::size_t(std::max(populationSize, 0))));
     std::vector<AtomMapping> found =
         matchViews(*view, *view, isSymmetryEquivalent, 0, false, limit);
     mappings.insert(mappings.end(), found.begin(), found.end());
   }
+  // An atom index's place among the RMSD atoms; -1 for atoms left out.
   std::vector<int> position(molecule->getNumberOfAtoms(), -1);
   for (Atom* atom : atoms) {
     position[atom->getIndex()] = int(distances.rmsdAtoms.size());
@@ -76,11 +79,13 @@ bool ConfGA::setup() {
       const int p = position.at(mapping.first[k]->getIndex());
       if (p >= 0) permutation[std::size_t(p)] = int(mapping.second[k]->getIndex());
     }
+    // A mapping that misses an RMSD atom is no permutation of them and is dropped.
     if (std::find(permutation.begin(), permutation.end(), -1) == permutation.end())
       distances.symmetryMappings.insert(std::move(permutation));
   }
   if (poser->getMovedCoordinates().empty() && !hasQuery) return false;
   int n = templateGenome->countDegreesOfFreedom();
+  // With a query, every rigid body's placement and the overlay add six degrees each.
   if (hasQuery) n += 6 * int(templateGenome->rigidTransforms.size()) + 6;
   return n != 0;
 }
@@ -99,6 +104,7 @@ void ConfGA::finalize() {
     reduced->addObserver(observer, treeBonds);
   }
   const std::size_t atomCount = molecule->getNumberOfAtoms();
+  // Half the iterations for each of the two optimisations below.
   const int limit = maxPostprocessIter < 0 ? -1 : maxPostprocessIter / 2;
   const auto optimise = [&](double& energy) {
     EnergyMinimizer minimizer;
@@ -129,12 +135,15 @@ void ConfGA::finalize() {
       observer->setForceField(own);
       break;
     }
+    // Stereochemistry is corrected once more between the two halves of the optimisation.
     correctStereochemistry(molecule.get());
     optimise(energy);
     observer->setForceField(own);
     if (!checkStereochemistry(molecule.get())) {
       ++wrongStereo;
     } else if (energy > minE + energyThreshold) {
+      // The window is measured from the lowest energy so far; the pass below trims again against
+      // the overall minimum.
       ++highEnergy;
     } else {
       minE = std::min(minE, energy);
@@ -145,6 +154,7 @@ void ConfGA::finalize() {
         alignToQuery(&record.scores[1], &record.scores[2], *member);
         const double self = selfOverlap(moleculeAtomGaussians);
         const double chargeSelf = selfOverlap(moleculeAtomGaussians, chargeSimilarityExponent);
+        // The similarity 2 O_ab / (O_aa + O_bb) of the overlaps, stored as 1 - similarity.
         record.scores[1] = 1.0 - 2.0 * record.scores[1] / (self + querySelfOverlap);
         record.scores[2] = 1.0 - 2.0 * record.scores[2] / (chargeSelf + queryChargeSelfOverlap);
       }
@@ -153,6 +163,7 @@ void ConfGA::finalize() {
     }
   }
   inputGeometryOnly = finalConformers.empty();
+  // No conformer survived: the input geometry stands in as the one answer.
   if (inputGeometryOnly) {
     poser->restoreCoordinates();
     if (!fullforce) observer->setForceField(reduced);
@@ -167,6 +178,7 @@ void ConfGA::finalize() {
   std::stable_sort(finalConformers.begin(), finalConformers.end(), scoresBefore);
   if (singleconf) finalConformers.resize(1);
   if (finalConformers.size() > 1) {
+    // Sorted with energy first, so everything from the first conformer outside the window goes.
     for (std::size_t p = 1; p < finalConformers.size(); ++p)
       if (finalConformers[p].scores[0] > minE + energyThreshold) {
         highEnergy += int(finalConformers.size() - p);
@@ -178,6 +190,8 @@ void ConfGA::finalize() {
   const std::vector<int>& atoms = distances.rmsdAtoms;
   std::vector<bool> marked(n, false);
   std::vector<const Coordinate*> first(atoms.size()), second(atoms.size());
+  // Greedy pruning: each kept conformer removes the later ones within RMSDtol under any
+  // symmetry mapping.
   for (std::size_t a = 0; a + 1 < n; ++a) {
     if (marked[a]) continue;
     for (std::size_t k = 0; k < atoms.size(); ++k)
@@ -204,10 +218,13 @@ void ConfGA::finalize() {
         marked[b] = true;
         ++crowdedCount;
       } else if (!hasQuery && a == 0) {
+        // Without a query the kept conformers are laid onto the first, so the file shows them
+        // superposed.
         for (Coordinate& c : target) c = bestRotation * c + bestTranslation;
       }
     }
   }
+  // Backwards, so an erasure leaves the indices still to visit in place; the first stays.
   for (std::size_t i = n; i-- > 1;)
     if (marked[i]) finalConformers.erase(finalConformers.begin() + std::ptrdiff_t(i));
   if (hasQuery)

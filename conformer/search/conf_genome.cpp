@@ -23,12 +23,15 @@ ComplexTransform::ComplexTransform(
     m->getPyramidInverters(pyramids);
     m->getFlippers(flippers, maxRingSize, maxFlipDistance);
   };
+  // Genes are gathered from the main molecule, then the second and the additional ones; a
+  // genome's layout follows that order.
   gather(mainMolecule.get());
   gather(secondMolecule.get());
   if (additionalMolecules) {
     for (const auto& m : *additionalMolecules) gather(m.get());
     presence.assign(additionalMolecules->size(), initialPresence ? 1 : 0);
   }
+  // A locked inverter is state 0, which no mutation flips; a free one starts at -1.
   for (const auto& s : stereo) stereoStates.push_back(s->isLocked() ? 0 : -1);
   for (const auto& p : pyramids) pyramidStates.push_back(p->isLocked() ? 0 : -1);
   pyramidOrder.resize(pyramids.size());
@@ -42,6 +45,7 @@ int ComplexTransform::countDegreesOfFreedom() const {
   auto nonzero = [](const std::vector<int>& v) {
     return int(std::count_if(v.begin(), v.end(), [](int s) { return s != 0; }));
   };
+  // Torsions and ring flips always count; the other genes only where not held at 0.
   return int(torsionAngles.size() + flipStates.size()) + nonzero(pyramidStates) +
          nonzero(stereoStates) + nonzero(presence);
 }

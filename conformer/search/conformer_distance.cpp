@@ -17,6 +17,8 @@ double superposePoints(const std::vector<const Coordinate*>& p,
 }
 
 int mappingLimit(std::size_t members) {
+  // The more members, the fewer symmetry mappings are tried per pair: 1024 >> sqrt(members),
+  // but at least two.
   const auto k = static_cast<std::size_t>(std::sqrt(static_cast<double>(members)));
   // A shift by ten or more would leave nothing of 1024 (and by 64 or more be undefined).
   if (k >= 10) return 2;
@@ -48,6 +50,7 @@ double ConformerDistances::distance(const ConfGenome::Pointer& a, const ConfGeno
     for (std::size_t i = 0; i < n; ++i)
       moving[i] = &b->referencePoints.at(std::size_t(mapping.at(i)));
     double d;
+    // With a query both sit in its frame: the plain RMSD without superposition.
     if (hasQuery) {
       double sum = 0.0;
       if (threshold > 0.0)
@@ -62,6 +65,7 @@ double ConformerDistances::distance(const ConfGenome::Pointer& a, const ConfGeno
       d = superposePoints(moving, fixed, translation, rotation);
     }
     if (d < best) best = d;
+    // Zero cannot be beaten, so no other mapping needs trying.
     if (best == 0.0) {
       if (identical) *identical = true;
       break;
@@ -79,6 +83,7 @@ double ConformerDistances::getNicheCount(
   for (const ConfGenome::Pointer& p : workingPopulation) {
     if (p.get() == g.get()) continue;
     const double d = distance(p, g, nullptr, workingPopulation.size());
+    // Sharing: each neighbour within the niche radius counts by its closeness, 1 at distance 0.
     if (d < nicheRadius) g->nicheCount += 1.0 - d / nicheRadius;
   }
   return g->nicheCount;

@@ -71,10 +71,12 @@ const char* errorMessage(int code) {
 }
 
 const std::string& chiralityName(int value) {
+  // R is 1, so PSEUDOS as an index is one past the names: the impossible-value text.
   return chiralityNames()[value >= R && value <= PSEUDOS ? value - R : PSEUDOS];
 }
 
 const std::string& doubleBondConfigurationName(int value) {
+  // Out of range: the impossible-configuration text after the last name.
   return bondNames()[value >= E && value <= NOT_STEREOGENIC ? value - E : NOT_STEREOGENIC + 1];
 }
 
@@ -92,6 +94,7 @@ EZ_configuration parseDoubleBondConfiguration(const std::string& name) {
 
 void printStereoConfiguration(Molecule& molecule, const VorluneOptions& options,
                               std::ostream& out) {
+  // Only at the highest verbosity, and not when stereochemistry is sampled anyway.
   if (options.stereo || options.verbose <= 2) return;
   const auto& chiralities = molecule.getChiralities();
   const auto& bonds = molecule.getDoubleBondConfigurations();

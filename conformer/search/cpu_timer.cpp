@@ -21,6 +21,8 @@ std::string twoDigits(std::int64_t v) {
 
 std::int64_t CpuTimer::wallClockMicroseconds() {
   timespec t{};
+  // Since the epoch; the elapsed times use the monotonic clock, which no clock change turns
+  // back.
   clock_gettime(CLOCK_REALTIME, &t);
   return static_cast<std::int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
@@ -30,6 +32,7 @@ CpuTimer::Times CpuTimer::now() {
   timespec t{};
   clock_gettime(CLOCK_MONOTONIC, &t);
   times.wall = static_cast<std::int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+  // User and system time of the whole process, every thread included.
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   times.user = microseconds(usage.ru_utime);
@@ -61,6 +64,7 @@ std::string formatDuration(std::int64_t us) {
   text += twoDigits(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" +
           twoDigits(seconds % 60);
   if (fraction != 0) {
+    // Microseconds with leading zeros, so 0.05 s reads .050000.
     const std::string digits = std::to_string(fraction);
     text += "." + std::string(6 - digits.size(), '0') + digits;
   }

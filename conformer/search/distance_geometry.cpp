@@ -31,6 +31,7 @@ double& lowerOf(Matrix& m, int p, int q) {
 }
 
 double radiusSum(const Atom* a, const Atom* b) {
+  // The element tables are in pm; the bounds are in Å.
   return (getVdWRadius(a->getElement()) + getVdWRadius(b->getElement())) * 0.01;
 }
 
@@ -96,6 +97,7 @@ void DistanceGeometry::setPairBounds() {
   Matrix& bounds = *m_bounds;
   const auto& atoms = m_molecule->getAtoms();
   const unsigned n = m_atomCount;
+  // An upper bound no chain of this many atoms stretches past: 3 Å per atom.
   const double far = 3.0 * n;
   static const AtomSet kNone;
   for (unsigned i = 0; i + 1 < n; ++i) {
@@ -107,6 +109,8 @@ void DistanceGeometry::setPairBounds() {
     for (unsigned j = i + 1; j < n; ++j) {
       Atom* b = atoms[j].get();
       double d = distanceOf(a, b);
+      // A pair left to the general case keeps its present distance as lower bound; a
+      // missing or implausibly short one (under 0.7 Å) takes the sum of the VdW radii.
       if (!std::isfinite(d) || d < 0.7) d = radiusSum(a, b);
       bounds[j][i] = d;
       if (a->getChain() != b->getChain()) {
@@ -116,6 +120,8 @@ void DistanceGeometry::setPairBounds() {
       } else if (two.count(b)) {
         const Atom* c = lowestCommon(a->getNeighbourSet(), b->getNeighbourSet());
         const double la = referenceLength(a, c), lb = referenceLength(b, c);
+        // The 1-3 distance by the law of cosines at the centre's ideal angle:
+        // tetrahedral by default, 120 degrees at sp2, 180 at sp.
         double cosine = -0.33333333333333315, sine = 0.9428090415820635;
         const std::uint8_t hybridization = const_cast<Atom*>(c)->getHybridization();
         if (hybridization == kSp2) {
@@ -129,6 +135,7 @@ void DistanceGeometry::setPairBounds() {
         bounds[j][i] = d13 - 0.05;
         bounds[i][j] = d13 + 0.1;
       } else if (three.count(b)) {
+        // 1-4: at most the three bonds laid end to end, at least the central bond's length.
         const Atom* k = lowestCommon(two, b->getNeighbourSet());
         const Atom* x = k ? lowestCommon(k->getNeighbourSet(), one) : nullptr;
         if (!k || !x) {
@@ -151,12 +158,16 @@ void DistanceGeometry::smoothBounds(Matrix& m, std::vector<double>& lower,
     std::fill(upper.begin(), upper.end(), kLargest);
     std::fill(lower.begin(), lower.end(), 0.0);
   } else if (previous != a) {
+    // The previous source's bounds, widened by its distance to this one, are still
+    // valid by the triangle inequality and start the search.
     const double f = upperOf(m, a, previous);
     for (int v = 0; v < n; ++v) {
       upper[v] += f;
       lower[v] = std::min(lower[v] + f, 0.0);
     }
   }
+  // Triangle smoothing from a in two shortest-path sweeps: upper bounds first, then lower
+  // bounds, which are kept negated.
   std::list<int> phase1, phase2;
   for (int v = 0; v < n; ++v) {
     phase1.push_back(v);
@@ -192,6 +203,8 @@ void DistanceGeometry::smoothBounds(Matrix& m, std::vector<double>& lower,
   for (int v = 0; v < n; ++v) {
     if (v == a) continue;
     upperOf(m, a, v) = upper[v];
+    // A smoothed lower bound past the upper one is not taken; the old one stays, capped at the
+    // upper.
     if (upper[v] >= -lower[v])
       lowerOf(m, a, v) = -lower[v];
     else
@@ -220,6 +233,8 @@ void updateNonBonded(Molecule* m, Matrix* bounds, unsigned n, Update update) {
 void DistanceGeometry::expandBounds() {
   updateNonBonded(m_molecule, m_bounds.get(), m_atomCount,
                   [](double& lower, double& upper, double d, const Atom* a, const Atom* b) {
+                    // The last conformer's distances become lower bounds; under 1 Å
+                    // counts as a clash and falls back to the VdW sum.
                     if (d < 1.0) d = radiusSum(a, b);
                     lower = d;
                     if (upper < d) upper = d;
@@ -230,6 +245,8 @@ void DistanceGeometry::contractBounds() {
   const double far = 3.0 * m_atomCount;
   updateNonBonded(m_molecule, m_bounds.get(), m_atomCount,
                   [far](double& lower, double& upper, double d, const Atom*, const Atom*) {
+                    // The distances become upper bounds; under 1 Å is no usable
+                    // distance, so the far bound stands.
                     if (d < 1.0) d = far;
                     upper = d;
                     if (lower > d) lower = d;
@@ -260,6 +277,8 @@ void DistanceGeometry::buildMetricMatrix(const Matrix& d, Matrix& metric) {
   const double n = size;
   std::vector<double> centre(size, 0.0);
   double h = 0.0;
+  // Squared distances to the centroid, d_i0^2 = (1/n) sum_j d_ij^2 - (1/n^2) sum_{j<k} d_jk^2,
+  // then the metric matrix g_ij = (d_i0^2 + d_j0^2 - d_ij^2) / 2.
   for (int i = 0; i < size; ++i) {
     for (int j = 0; j < size; ++j) centre[i] += d[i][j] * d[i][j];
     centre[i] /= n;
@@ -288,6 +307,8 @@ void DistanceGeometry::embed() {
   std::vector<double> lower(n, 0.0), upper(n, 0.0);
 
   const std::vector<int> perm = drawVisitOrder(n);
+  // Re-smoothing after every drawn distance costs a sweep each, so only the first four visits
+  // do it.
   const int closelySmoothed = std::min(size, 4);
   for (int p = 0; p < size; ++p) {
     const int a = perm[p];
@@ -317,10 +338,13 @@ void DistanceGeometry::embed() {
   eigen.getRealEigenvalues(values);
   eigen.getV(vectors);
   m_maximumDimension = 0;
+  // The dimensions the distances really span: the positive eigenvalues.
   for (int k = 0; k < size; ++k) m_maximumDimension += values[k] > 0;
   for (int i = 0; i < size; ++i)
     for (int k = 0; k < size; ++k) {
       work[i][k] = vectors[i][k];
+      // Along eigenvector k scaled by sqrt(lambda); a negative eigenvalue has no real axis,
+      // hence NaN.
       const double scale =
           values[k] > 0 ? std::sqrt(values[k]) : std::numeric_limits<double>::quiet_NaN();
       coordinates[i][k] = vectors[i][k] * scale;
@@ -331,6 +355,8 @@ void DistanceGeometry::randomizeCoordinates(unsigned dimensions) {
   const unsigned n = m_atomCount;
   if (n <= 1 || !m_coordinates) return;
   m_maximumDimension = std::min(n, dimensions);
+  // A random start in a cube of side 3n Å about the origin, in the last columns, where
+  // embed puts the largest eigenvalues.
   for (unsigned i = 0; i < n; ++i)
     for (unsigned k = 0; k < m_maximumDimension; ++k)
       (*m_coordinates)[i][n - 1 - k] = 3.0 * n * draw() - 1.5 * n;
@@ -342,6 +368,7 @@ void DistanceGeometry::copyCoordinatesToMolecule(unsigned dimensions) {
   const unsigned used = std::min({dimensions, 3u, n});
   for (unsigned i = 0; i < n; ++i) {
     double p[3] = {0, 0, 0};
+    // JAMA sorts the eigenvalues ascending, so the last columns are the largest: x, y, z.
     for (unsigned k = 0; k < used; ++k) p[k] = (*m_coordinates)[i][n - 1 - k];
     m_molecule->getAtoms()[i]->setPosition({p[0], p[1], p[2]});
   }

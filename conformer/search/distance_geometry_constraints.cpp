@@ -84,6 +84,9 @@ struct DifferenceDerivatives {
 
 }  // namespace
 
+// The outer atoms in ascending order, so an angle has one constraint whichever way round.
+// Within 0.05 rad of straight the linear form k (1 + cos) serves: the quadratic in theta
+// has its slope through 1/sin, which blows up there.
 DistanceGeometry::AngleConstraint::AngleConstraint(int a, int c, int b, double target,
                                                    const DistanceGeometry* ownerObject)
     : first(std::min(a, b)),
@@ -101,6 +104,7 @@ std::shared_ptr<DistanceGeometry::AngleConstraint> DistanceGeometry::AngleConstr
 double DistanceGeometry::AngleConstraint::penalty(const double* x, double* gradient,
                                                   double* hessian) {
   const unsigned d = owner->getCurrentDimension();
+  // Fewer than three dimensions leave nothing to measure.
   if (d < 3) return 0.0;
   const Vec c = point(x, centre, d);
   const Vec u = point(x, first, d) - c, v = point(x, second, d) - c;
@@ -121,6 +125,7 @@ double DistanceGeometry::AngleConstraint::penalty(const double* x, double* gradi
     value = k * (theta - targetAngle) * (theta - targetAngle);
     if (valueOnly) return value;
     const double sine = std::sin(theta);
+    // A straight angle has no direction to bend towards.
     if (sine == 0.0) return value;
     slope = -2 * k * (theta - targetAngle) / sine;
     curvature =
@@ -161,6 +166,7 @@ double DistanceGeometry::AngleConstraint::penalty(const double* x, double* gradi
 DistanceGeometry::VolumeConstraint::VolumeConstraint(int c, int a, int b, int e,
                                                      const DistanceGeometry* ownerObject)
     : centre(c), owner(ownerObject), upper(kLargest), lower(-kLargest) {
+  // The neighbours in ascending order, so the sign of the volume stands for one handedness.
   std::array<int, 3> sorted = {a, b, e};
   std::sort(sorted.begin(), sorted.end());
   n1 = sorted[0];
@@ -221,8 +227,11 @@ double DistanceGeometry::DoubleBondConstraint::penalty(const double* x, double* 
   const Vec m1 = crossOf(p1, b), m2 = crossOf(p2, b);
   const double l1 = lengthOf(m1), l2 = lengthOf(m2);
   if (dotOf(b, b) == 0.0 || l1 == 0.0 || l2 == 0.0) return 0.0;
+  // The cosine of the dihedral sl-l-h-sh, from the two plane normals.
   const double c = std::clamp(dotOf(m1, m2) / (l1 * l2), -1.0, 1.0);
   double s, dsdc;
+  // E wants the substituents opposite (cosine -1), Z on one side (1); an open configuration
+  // either, which keeps the bond planar.
   if (configuration == E) {
     s = c + 1;
     dsdc = 1;
@@ -235,6 +244,7 @@ double DistanceGeometry::DoubleBondConstraint::penalty(const double* x, double* 
   }
   if (s == 0.0 || !std::isfinite(s)) return 0.0;
   const double value = 10 * s * s;
+  // At a cosine of 1 in size the cosine is at an extreme, so its gradient is zero.
   if (!gradient || std::fabs(c) == 1.0) return value;
   const double slope = 20 * s * dsdc;
   const Vec g1 = (1 / l1) * ((1 / l2) * m2 - (c / l1) * m1);
@@ -270,10 +280,12 @@ const Atom* substituent(const Atom* end, const Atom* partner,
 
 std::shared_ptr<DistanceGeometry::DoubleBondConstraint>
 DistanceGeometry::DoubleBondConstraint::create(const Bond* bond, const DistanceGeometry* owner) {
+  // A cumulated double bond has no E or Z to keep.
   for (const Bond* adjacent : bond->getAdjacentBonds())
     if (adjacent->getType() == DOUBLEBOND) return nullptr;
   const Atom* low = bond->getFirstAtom();
   const Atom* high = bond->getSecondAtom();
+  // The lower-index end first, so the constraint does not depend on the bond's direction.
   if (high->getIndex() < low->getIndex()) std::swap(low, high);
   const auto& classes = low->getMolecule()->getSymmetryClasses();
   const Atom* onLow = substituent(low, high, classes);
@@ -297,6 +309,7 @@ bool DistanceGeometry::VolumeConstraint::setChirality(int chirality) {
   for (const Bond* bond : atom->getBonds()) {
     Atom* n = bond->getOtherAtom(atom);
     const auto it = classes.find(n);
+    // The neighbours must rank apart by symmetry class; otherwise no chirality is kept.
     if (it == classes.end()) return false;
     for (const auto& r : ranked)
       if (r.first == it->second) return false;
@@ -314,6 +327,8 @@ bool DistanceGeometry::VolumeConstraint::setChirality(int chirality) {
   n1 = index(ranked[k - 2].second);
   n2 = index(ranked[k - 3].second);
   n3 = index(ranked[k - 1].second);
+  // R wants a negative volume and S a positive one, at least 0.01 from zero; anything else
+  // leaves the volume free.
   if (chirality == R) {
     upper = -0.01;
     lower = -kLargest;
@@ -336,6 +351,7 @@ void DistanceGeometry::createConstraints() {
     auto idx = [](const Atom* a) { return static_cast<int>(a->getIndex()); };
     if (nb.size() >= 2) {
       const std::uint8_t hybridization = atom->getHybridization();
+      // Ideal angles in radians: 120 degrees at sp2, 180 at sp, tetrahedral otherwise.
       const double target = hybridization == kSp2  ? 2.0944
                             : hybridization == kSp ? std::numbers::pi
                                                    : 1.9106332362490184;
@@ -344,14 +360,18 @@ void DistanceGeometry::createConstraints() {
           m_constraints.push_back(
               AngleConstraint::create(idx(nb[l]), self, idx(nb[q]), target, this));
     }
+    // Only atoms with three neighbours, or nitrogen for amides, carry a volume constraint.
     if (nb.size() < 3 && atom->getElement() != 7) continue;
     const int element = atom->getElement();
+    // A non-aromatic sp2 C, N or O with three bonds is kept planar.
     if (nb.size() >= 3 && (element == 6 || element == 7 || element == 8) &&
         atom->getBonds().size() == 3 && atom->getHybridization() == kSp2 && !atom->isAromatic()) {
       auto planar = VolumeConstraint::create(self, idx(nb[0]), idx(nb[1]), idx(nb[2]), this);
       planar->setPlanar();
       m_constraints.push_back(planar);
     } else if (element == 7) {
+      // An amide nitrogen: its other substituents and the carbonyl oxygen in one plane with it,
+      // and the nitrogen itself flat.
       for (Atom* carbon : nb) {
         if (atom->getBond(carbon)->getType() != SINGLEBOND || carbon->getElement() != 6) continue;
         for (const Bond* bond : carbon->getBonds()) {
@@ -379,6 +399,7 @@ void DistanceGeometry::createConstraints() {
       }
     } else if (nb.size() >= 3 && atom->getStoredChirality() != UNDEF_CHIRALITY &&
                atom->getStoredChirality() != UNKNOWN_CHIRALITY) {
+      // A stored R or S gives a volume constraint of that sign.
       auto chiral = VolumeConstraint::create(self, idx(nb[0]), idx(nb[1]), idx(nb[2]), this);
       chiral->setChirality(atom->getStoredChirality());
       m_constraints.push_back(chiral);
@@ -386,12 +407,15 @@ void DistanceGeometry::createConstraints() {
   }
 
   std::vector<std::vector<int>> rings;
+  // Each aromatic ring and every atom bonded to it lie in one plane: each further atom is held
+  // to the plane of the first three.
   for (const RingPtr& ring : m->getAromaticRings()) {
     std::set<int> around;
     for (const Atom* atom : *ring)
       for (const Atom* n : atom->getNeighbours()) around.insert(static_cast<int>(n->getIndex()));
     rings.emplace_back(around.begin(), around.end());
   }
+  // Sorted, so the constraints come in one order whatever the ring list's order.
   std::sort(rings.begin(), rings.end());
   for (const auto& s : rings)
     for (std::size_t k = 3; k < s.size(); ++k) {

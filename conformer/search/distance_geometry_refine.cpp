@@ -49,6 +49,7 @@ double pairViolation(const double* x, unsigned n, unsigned d, const double* squa
       const double* xj = x + std::size_t{j} * d;
       const double s = squaredDistance<D>(xi, xj, d);
       double c;
+      // On squared distances: u^2 - s above the upper bound, l^2 - s below the lower.
       if (s > squared[0])
         c = squared[0] - s;
       else if (s < squared[1])
@@ -84,6 +85,7 @@ double pairViolation(const double* x, unsigned n, unsigned d, const double* squa
 void DistanceGeometry::squareBounds() {
   const unsigned n = m_atomCount;
   const TNT::Array2D<double>& bounds = *m_bounds;
+  // Two values per pair i < j: the upper bound, then the lower.
   m_squaredBounds.resize(std::size_t{n} * (n > 0 ? n - 1 : 0));
   double* squared = m_squaredBounds.data();
   for (unsigned i = 0; i + 1 < n; ++i)
@@ -125,6 +127,7 @@ double DistanceGeometry::refine(unsigned dimensions, double ftol, double gtol, i
     atoms[0]->setPosition({0, 0, 0});
     return 0.0;
   }
+  // No more dimensions than the embedding found positive eigenvalues for.
   const unsigned d = std::min(dimensions, m_maximumDimension);
   m_currentDimension = d;
   // The bounds stay as they are through the refinement: squared once, not on every call.
@@ -133,6 +136,7 @@ double DistanceGeometry::refine(unsigned dimensions, double ftol, double gtol, i
   const int size = static_cast<int>(n * d);
   TNT::Array2D<double>& coordinates = *m_coordinates;
   std::vector<double> x(size), xi(size), g(size), h(size);
+  // The embedding's leading axes sit in the last columns.
   for (unsigned i = 0; i < n; ++i)
     for (unsigned k = 0; k < d; ++k) x[i * d + k] = coordinates[i][n - 1 - k];
 
@@ -151,6 +155,8 @@ double DistanceGeometry::refine(unsigned dimensions, double ftol, double gtol, i
                          ftol * (std::fabs(fret) + std::fabs(fp) + 1.4901161193847656e-08))
       break;
     violationAndGradient(x.data(), xi.data());
+    // The RMS test and the denominator read g, the negated gradient from before this line
+    // search: the textbook Polak-Ribiere, unlike conjugateGradient's.
     const double norm = enorm(size, g.data());
     const double gg = norm * norm;
     if (gg == 0.0 || (gtol >= 0 && std::sqrt(gg / size) <= gtol)) break;
@@ -167,6 +173,7 @@ double DistanceGeometry::refine(unsigned dimensions, double ftol, double gtol, i
   m_refining = false;
   const unsigned kept = std::min(d, 3u);
   for (unsigned i = 0; i < n; ++i) {
+    // In zero dimensions the positions stay; a non-finite result puts back the embedding's.
     if (std::isfinite(result) && d == 0) break;
     double p[3] = {0, 0, 0};
     for (unsigned k = 0; k < kept; ++k) {
@@ -191,6 +198,8 @@ bool DistanceGeometry::generate(Molecule* m) {
   if (!m || !setMolecule(m)) return false;
   if (m_atomCount == 0) return true;
   embed();
+  // Four dimensions first when the embedding has them, where atoms can still pass each other,
+  // then three.
   m_currentDimension = std::min(m_maximumDimension, 4u);
   refineWithDefaults(m_currentDimension);
   if (m_currentDimension > 3) {

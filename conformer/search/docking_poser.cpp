@@ -59,6 +59,7 @@ DockingPoser::DockingPoser(std::shared_ptr<Molecule> mainSource, bool allAtomsOf
     insertChains(secondMolecule.get());
     for (const auto& m : additionalMolecules) insertChains(m.get());
   }
+  // The main molecule's first chain flexes in place; it never moves as a rigid body.
   if (mainMolecule && !mainMolecule->getChains().empty())
     rigidChains.erase(mainMolecule->getChains().front().get());
   rigidCentres.assign(rigidChains.size(), Coordinate());
@@ -100,6 +101,7 @@ void DockingPoser::restoreCoordinates() {
 }
 
 void DockingPoser::setParallelityThreshold(double angle) {
+  // Radians in [0, pi); any other value keeps the old threshold.
   if (angle >= 0.0 && angle < 3.141592653589793) parallelityThreshold = angle;
 }
 
@@ -116,11 +118,15 @@ void DockingPoser::pose(ComplexTransform& genes) {
   restoreCoordinates();
   presence = genes.presence;
 
+  // The discrete operators go first and the torsions last, which set their angles on the
+  // shape the others left.
   if (!genes.stereoStates.empty()) {
     const int* cursor = genes.stereoStates.data();
     for (const auto& tree : stereoInverterTrees)
       if (tree->root) tree->root->setStates(cursor, nullptr);
   }
+  // In the gene's own order, which the search shuffles: applied in sequence, these do not
+  // commute.
   if (!genes.pyramidStates.empty())
     for (int c : genes.pyramidOrder)
       if (genes.pyramidStates.at(std::size_t(c)) > 0) pyramidInverters.at(std::size_t(c))->invert();
@@ -147,6 +153,7 @@ void DockingPoser::pose(ComplexTransform& genes) {
     }
   }
 
+  // The posed positions in atom order, which the distance between conformers compares.
   genes.referencePoints.resize(movedCoordinates.size());
   for (std::size_t i = 0; i < movedCoordinates.size(); ++i)
     genes.referencePoints[i] = *movedCoordinates[i];

@@ -8,6 +8,8 @@
 namespace molecule {
 
 void installSearchOperators() {
+  // Each hook lets a lower library build objects defined up here; one call sets them all
+  // before a search.
   setMonitorFactories();
   setTorsionTreeBuilder();
   setInverterBuilders();

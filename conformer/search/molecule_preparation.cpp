@@ -19,7 +19,9 @@ void prepareMolecule(std::shared_ptr<Molecule>& molecule, const VorluneOptions& 
                      const std::shared_ptr<ForceField>& forceField, std::ostream& out) {
   if (!molecule) return;
   if (options.stripSalts) stripSalts(molecule);
+  // Stored from the structure as given, before hydrogens are added.
   if (!options.stereo) storeStereochemistry(molecule.get());
+  // A force field needs every hydrogen present.
   if (forceField || options.adjusthydrogens) molecule->addHydrogens();
   if (options.neutralize) neutralize(molecule.get());
   if (!options.sdfnamefieldheader.empty() && molecule->hasData(options.sdfnamefieldheader)) {
@@ -44,6 +46,7 @@ void stripSalts(const std::shared_ptr<Molecule>& molecule) {
 void removeDummyAtoms(const std::shared_ptr<Molecule>& molecule) {
   if (!molecule) return;
   std::vector<Atom*> dummies;
+  // From the last atom down, so each removal leaves the atoms still to go where they were.
   for (std::size_t i = molecule->getNumberOfAtoms(); i-- > 0;)
     if (molecule->getAtom(i)->getElement() <= 0) dummies.push_back(molecule->getAtom(i));
   for (Atom* atom : dummies) molecule->removeAtom(atom);
@@ -59,11 +62,13 @@ void writeStructure(std::ostream& out, const std::shared_ptr<Molecule>& molecule
 }
 
 std::string energyText(double value) {
+  // 17 significant digits, so the energy reads back as the same double.
   return model::printfGeneral(value, 17);
 }
 
 void setDataValue(Molecule& molecule, const std::string& item, const std::string& text) {
   std::vector<std::string>& lines = molecule.getData(item);
+  // Only the first line changes; the item's other lines stay.
   if (lines.empty()) lines.emplace_back();
   lines.front() = text;
 }

@@ -42,6 +42,8 @@ template <class Gaussian>
 void Overlapper<Gaussian>::makeStartTransforms(const std::vector<Coordinate>& axes,
                                                const Coordinate& centroid,
                                                std::vector<Transform>& starts) const {
+  // Four starts per frame: the molecule's principal axes turned onto the frame's, and that
+  // turn followed by a half-turn about each of the frame's axes.
   const std::size_t centres = frameCentres.size();
   starts.resize(4 * centres);
   for (std::size_t n = 0; n < centres; ++n) {
@@ -55,6 +57,7 @@ void Overlapper<Gaussian>::makeStartTransforms(const std::vector<Coordinate>& ax
     getRotationBetween(v, target, q2);
     const Quaternion turn = q2 * q1;
     const auto place = [&](std::size_t k, const Quaternion& r) {
+      // Turned about the molecule's centroid, which then lands on the frame's centre.
       starts[k] = Transform(r, c - r * centroid);
       starts[k].invalidateMatrix();
     };
@@ -64,6 +67,7 @@ void Overlapper<Gaussian>::makeStartTransforms(const std::vector<Coordinate>& ax
       Quaternion half;
       if (length >= 2.220446049250313e-16) {
         const Coordinate a = q[k] / length;
+        // A half-turn: w is cos(pi/2) as the rounded double gives it.
         half = Quaternion(6.123233995736766e-17, a.x, a.y, a.z);
       }
       place(4 * n + 1 + k, half * turn);
@@ -74,6 +78,8 @@ void Overlapper<Gaussian>::makeStartTransforms(const std::vector<Coordinate>& ax
 template <class Gaussian>
 double Overlapper<Gaussian>::evaluate(const double* x, double* g, int mode) {
   ++evaluationCount;
+  // x holds the quaternion (w, x, y, z) and the translation; nothing keeps the quaternion a
+  // unit one but the penalty below.
   const Quaternion q(x[0], x[1], x[2], x[3]);
   overlayRotation = q;
   overlayTranslation = {x[4], x[5], x[6]};
@@ -82,6 +88,7 @@ double Overlapper<Gaussian>::evaluate(const double* x, double* g, int mode) {
   for (int k = 0; k < 4; ++k) first[k] = q.rotationMatrixDerivative(k);
   const double norm = q.norm();
   const double w = penaltyWeight;
+  // The rotation matrix is a rotation only for |q| = 1, so |q| - 1 is penalised.
   double f = 0.5 * w * (norm - 1.0) * (norm - 1.0);
   for (int k = 0; k < 7; ++k) g[k] = 0.0;
   for (int k = 0; k < 4; ++k) g[k] = norm > 0.0 ? w * (1.0 - 1.0 / norm) * x[k] : 0.0;
@@ -100,6 +107,7 @@ double Overlapper<Gaussian>::evaluate(const double* x, double* g, int mode) {
               w * (x[k] * x[l] / (norm * norm * norm) + (k == l ? 1.0 - 1.0 / norm : 0.0));
   }
   const std::size_t pairs = std::min(querySets.size(), moleculeSets.size());
+  // The overlap enters with a minus sign: minimising f maximises it.
   for (std::size_t s = 0; s < pairs; ++s) {
     if (!querySets[s] || !moleculeSets[s]) continue;
     for (Gaussian& gi : *moleculeSets[s]) {
@@ -110,6 +118,8 @@ double Overlapper<Gaussian>::evaluate(const double* x, double* g, int mode) {
       for (const Gaussian& hj : *querySets[s]) {
         if (!second) {
           const double o = gi.overlap(hj);
+          // d(overlap)/d(centre) of two Gaussians: -2 a b / (a + b) (r_i - r_j) times the
+          // overlap.
           const double v = -2.0 * gi.exponent * hj.exponent / (gi.exponent + hj.exponent);
           f -= o;
           G -= (gi.centre - hj.centre) * (o * v);
@@ -126,6 +136,7 @@ double Overlapper<Gaussian>::evaluate(const double* x, double* g, int mode) {
       g[4] += G.x;
       g[5] += G.y;
       g[6] += G.z;
+      // Through the rotation: d(R p)/dq_k.
       for (int k = 0; k < 4; ++k) g[k] += dot(dp[k], G);
       if (!second) continue;
       for (int a = 0; a < 3; ++a)
@@ -157,6 +168,8 @@ template <class Gaussian>
 void Overlapper<Gaussian>::objectiveGradientHessian(double* x, double* f, double* g, double* packed,
                                                     int mode) {
   const double value = evaluate(x, g, mode);
+  // Only modes 3 and 5 take the packed upper triangle; past mode 3 the minimiser refreshes the
+  // Hessian at a point whose value it has, so f is left alone.
   if ((mode == 3 || mode == 5) && packed)
     for (int i = 0, k = 0; i < 7; ++i)
       for (int j = i; j < 7; ++j) packed[k++] = hessian[i][j];
@@ -215,6 +228,7 @@ double Overlapper<Gaussian>::optimize(const std::vector<Transform>& starts, int 
   }
   overlayRotation = Quaternion(bestX[0], bestX[1], bestX[2], bestX[3]);
   overlayTranslation = {bestX[4], bestX[5], bestX[6]};
+  // Back to the overlap's own sign.
   return -best;
 }
 

@@ -58,6 +58,7 @@ WalkEnd walk(Atom* a, Atom* b, int maxFlipDistance, std::vector<std::shared_ptr<
   std::vector<AtomPath*> pathOf(a->getChain()->getAtoms().size(), nullptr);
   std::deque<std::pair<Atom*, int>> queue;
   for (Atom* seed : a->getNeighbours()) {
+    // Terminal atoms lead nowhere, so they start no path.
     if (seed->getBonds().size() <= 1) continue;
     auto path = std::make_shared<AtomPath>();
     path->atoms.insert(seed);
@@ -73,12 +74,16 @@ WalkEnd walk(Atom* a, Atom* b, int maxFlipDistance, std::vector<std::shared_ptr<
     AtomPath* p = pathOf[x->getChainIndex()];
     for (Atom* w : x->getNeighbours()) {
       if (w == a) {
+        // Back at the hinge from inside a path: a ring closes through a itself, and this hinge is
+        // given up.
         if (x != p->first) return WalkEnd::StopHinge;
         continue;
       }
       if (w == b) {
+        // One path reaching b twice: the two sides are not separate.
         if (p->atoms.count(b)) return WalkEnd::Abandoned;
         p->atoms.insert(b);
+        // The first arrival decides the distance limit.
         if (!arrived && maxFlipDistance >= 0 && depth > maxFlipDistance) return WalkEnd::Abandoned;
         arrived = true;
         continue;
@@ -89,6 +94,7 @@ WalkEnd walk(Atom* a, Atom* b, int maxFlipDistance, std::vector<std::shared_ptr<
         p->atoms.insert(w);
         if (w->getBonds().size() >= 2) queue.emplace_back(w, depth + 1);
       } else if (owner != p) {
+        // Two paths meet: they are one side of the ring, merged.
         AtomPath* merged = owner;
         p->atoms.insert(merged->atoms.begin(), merged->atoms.end());
         for (AtomPath*& entry : pathOf)
@@ -108,10 +114,12 @@ void RingFlipper::createForRing(const std::vector<Atom*>& ringList,
   std::set<Atom*> done;
   for (std::size_t i = 0; i + 1 < ringList.size(); ++i) {
     Atom* a = ringList[i];
+    // A hinge must be sp3 and have at most two ring neighbours, so no bridgehead.
     if (done.count(a) || a->getHybridization() != kSp3 || ringNeighbourCount(a, ring) > 2) continue;
     for (std::size_t j = i + 1; j < ringList.size(); ++j) {
       Atom* b = ringList[j];
       if (a->getBond(b) || done.count(b) || b->getHybridization() != kSp3) continue;
+      // A fused atom serves as neither hinge.
       if (ringNeighbourCount(b, ring) >= 3) {
         done.insert(b);
         continue;
@@ -122,9 +130,12 @@ void RingFlipper::createForRing(const std::vector<Atom*>& ringList,
       if (end == WalkEnd::Abandoned) continue;
       std::vector<const AtomPath*> toB, others;
       for (const auto& path : paths) (path->atoms.count(b) ? toB : others).push_back(path.get());
+      // Exactly two paths must reach b: the two halves of the ring between the hinges.
       if (toB.size() != 2) continue;
       const AtomPath* larger = toB[0];
       const AtomPath* flapPath = toB[1];
+      // The smaller half is the flap that moves; a tie goes by the sorted atom indices, so the
+      // choice never depends on memory layout.
       if (flapPath->atoms.size() > larger->atoms.size() ||
           (flapPath->atoms.size() == larger->atoms.size() &&
            sortedIndices(flapPath->atoms) > sortedIndices(larger->atoms)))
@@ -151,6 +162,7 @@ void RingFlipper::createForRing(const std::vector<Atom*>& ringList,
       flipper->monitorB = TorsionMonitor::create(firstNeighbourOtherThan(flipper->anchorAtomB, b),
                                                  flipper->anchorAtomB, b, flipper->flapAtomB);
       for (Atom* atom : flapPath->atoms) flipper->flap.insert(&atom->getPosition());
+      // b's own substituents turn with the flap at b; a's (the other paths) follow at a.
       for (Atom* z : b->getNeighbours()) {
         if (z == flipper->anchorAtomB || z == flipper->flapAtomB) continue;
         flipper->branchesB.insert(&z->getPosition());
@@ -159,6 +171,7 @@ void RingFlipper::createForRing(const std::vector<Atom*>& ringList,
       }
       for (const AtomPath* path : others)
         for (Atom* atom : path->atoms) flipper->branchesA.insert(&atom->getPosition());
+      // b is a hinge and stays put.
       flipper->flap.erase(&b->getPosition());
       out.push_back(std::move(flipper));
     }
@@ -194,6 +207,7 @@ void followFlap(const TorsionMonitor& monitor, double before, const Coordinate& 
 bool RingFlipper::flip(double threshold) {
   if (disabled || !monitorA || !monitorB) return false;
   hingePlane(plane, *coordA, *coordB, *anchorCoordA, *anchorCoordB);
+  // Both anchor bonds must lie within the threshold of the hinge plane.
   for (Coordinate u : {*coordA - *anchorCoordA, *anchorCoordB - *coordB}) {
     normalizeIfNonZero(u);
     const double outOfPlane =
@@ -202,6 +216,7 @@ bool RingFlipper::flip(double threshold) {
   }
   const double angleA = monitorA->getAngle();
   const double angleB = monitorB->getAngle();
+  // The first mirror, through A, B and the anchors' midpoint, takes the flap across.
   mirror(plane, flap);
   // The second mirror through the line A-B keeps the flap's handedness: together the two
   // turn the flap about that line.
@@ -216,6 +231,7 @@ void buildRingFlippers(Chain& chain, std::vector<std::shared_ptr<Flipper>>& out,
                        int maxFlipDistance) {
   std::vector<std::vector<Atom*>> systems;
   getRingAtomLists(chain.getRingSystems(), systems);
+  // maxRingSize caps the ring system's atom count; negative for no cap.
   for (const auto& system : systems)
     if (maxRingSize < 0 || static_cast<int>(system.size()) < maxRingSize)
       RingFlipper::createForRing(system, out, maxFlipDistance);

@@ -16,6 +16,8 @@ constexpr double kSphereFactor = 4.0 / 3.0 * 3.141592653589793;
 
 }  // namespace
 
+// Grant and Pickup's atomic Gaussians: height 2 sqrt(2), and the exponent that gives each
+// the volume of its VdW sphere.
 SphericalGaussian::SphericalGaussian(const Atom& atom)
     : amplitude(2.8284271247461903), centre(atom.getPosition()) {
   // The element table is in picometres.
@@ -28,6 +30,7 @@ double SphericalGaussian::overlap(const SphericalGaussian& other) const {
   const double sum = exponent + other.exponent;
   const double factor = kPi / sum;
   const Coordinate d = centre - other.centre;
+  // The Gaussian product theorem: (pi / (a + b))^(3/2) exp(-a b / (a + b) d^2).
   return amplitude * other.amplitude * std::sqrt(factor * factor * factor) *
          std::exp(-(exponent * other.exponent / sum) * d.squaredLength());
 }
@@ -61,6 +64,7 @@ double TypedAtomGaussian::partialCharge() const {
 }
 
 bool overlayAtom(const Atom& atom) {
+  // Heavy atoms always count; a hydrogen only when it is not on carbon.
   if (atom.getElement() >= 2) return true;
   // The neighbour of lowest index, so that the choice never depends on where atoms live.
   const std::vector<Atom*> neighbours = atom.getNeighbours();
@@ -72,6 +76,7 @@ double selfOverlap(const std::vector<TypedAtomGaussian>& gaussians, double charg
   for (const TypedAtomGaussian& a : gaussians)
     for (const TypedAtomGaussian& b : gaussians) {
       const double o = a.overlap(b);
+      // A negative exponent ignores the charges; otherwise pairs of similar charge count more.
       sum += chargeExponent < 0.0
                  ? o
                  : o * std::exp(-chargeExponent * std::fabs(a.partialCharge() - b.partialCharge()));
@@ -100,8 +105,10 @@ bool getPrincipalAxes(const std::vector<Coordinate>& points, const Coordinate& c
   TNT::Array2D<double> vectors;
   eigen.getRealEigenvalues(values);
   eigen.getV(vectors);
+  // A spherical spread has no principal axes.
   if (values[0] == values[1] && values[1] == values[2]) return false;
   moments = {values[0], values[1], values[2]};
+  // JAMA gives the eigenvectors as columns; the axes are rows.
   for (int row = 0; row < 3; ++row)
     for (int k = 0; k < 3; ++k) axes(row, k) = vectors[k][row];
   return true;
@@ -110,6 +117,7 @@ bool getPrincipalAxes(const std::vector<Coordinate>& points, const Coordinate& c
 std::vector<Coordinate> rightHandedAxes(const Matrix33& axes) {
   std::vector<Coordinate> rows(3);
   for (int r = 0; r < 3; ++r) rows[std::size_t(r)] = {axes(r, 0), axes(r, 1), axes(r, 2)};
+  // Flipping the first axis turns a reflected frame into a rotation.
   if (!(axes.determinant() > 0.0)) rows[0] = -rows[0];
   return rows;
 }

@@ -20,6 +20,7 @@ namespace molecule {
 namespace {
 
 bool finite(double v) {
+  // True for a finite number: NaN fails the comparison and infinity the bound.
   return std::fabs(v) <= std::numeric_limits<double>::max();
 }
 
@@ -32,6 +33,7 @@ int buildInitialGeometry(const std::shared_ptr<Molecule>& molecule, const Vorlun
     molecule->getAtom(0)->setPosition(Coordinate(0, 0, 0));
     return SUCCESS;
   }
+  // A structure already spread in three dimensions and not tangled keeps its geometry.
   if (getCoordinateDimensionality(molecule.get(), 0.001) == 3 &&
       !hasTangledGeometry(molecule.get(), 0.4, 0.6))
     return SUCCESS;
@@ -43,6 +45,8 @@ int buildInitialGeometry(const std::shared_ptr<Molecule>& molecule, const Vorlun
   for (int attempt = 0; attempt < attempts; ++attempt) {
     dg.embed();
     v = dg.refine(options.nInitialDimensions, ftol, gradientTolerance, options.maxiter);
+    // Refined first in the extra dimensions, where wrong stereochemistry can still untangle,
+    // then squeezed into three.
     if (options.nInitialDimensions > 3) {
       v = dg.refine(3, ftol, gradientTolerance, options.maxiter);
       correctStereochemistry(molecule.get());
@@ -71,9 +75,12 @@ int optimizeStructure(const std::shared_ptr<EnergyObserver>& observer,
     used += iterations;
     return energy;
   };
+  // In stages: a third of the iterations, a stereo correction, another third.
   if (!finite(optimise(M / 3 + 1))) return NON_FINITE_VALUE;
   correctStereochemistry(molecule.get());
   optimise(M / 3 + 1);
+  // Up to R rounds: a failed stereo check is corrected and briefly optimised again; a passing
+  // one is held by restraints for the rest of the iterations and checked one last time.
   for (int i = 1;;) {
     if (i >= R) return INCORRECT_STEREOCHEMISTRY;
     bool passed = checkStereochemistry(molecule.get());

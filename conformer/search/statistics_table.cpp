@@ -8,6 +8,7 @@ namespace molecule {
 
 namespace {
 
+// On entry `sum` and `squares` hold sums; on return the mean and the sample deviation.
 void meanAndDeviation(double& sum, double& squares, int n) {
   const double mean = sum / double(std::max(n, 1));
   double deviation = 0.0;
@@ -47,6 +48,7 @@ const std::string& statisticsHeader() {
   return header;
 }
 
+// cpuTime is kept in microseconds; its column is in ms.
 std::ostream& operator<<(std::ostream& out, const StatisticsRecord& r) {
   return out << r.name << '\t' << r.conformerCount << '\t' << r.bestRMSD << '\t' << r.worstRMSD
              << '\t' << r.meanRMSD << '\t' << r.stdevRMSD << '\t' << r.cpuTime / 1000 << '\t'

@@ -42,6 +42,7 @@ std::shared_ptr<StereoInverterNode> StereoInverterNode::forAtom(Atom* centre) {
   std::shared_ptr<StereoInverterNode> node(new StereoInverterNode);
   node->centre = centre;
   node->centreCoordinate = centre ? &centre->getPosition() : nullptr;
+  // Only a centre whose chirality the input leaves open is sampled; a stored R or S stays.
   node->disabled = !centre || !isOpenChirality(centre->getStoredChirality());
   return node;
 }
@@ -49,6 +50,7 @@ std::shared_ptr<StereoInverterNode> StereoInverterNode::forAtom(Atom* centre) {
 std::shared_ptr<StereoInverterNode> StereoInverterNode::forBond(Bond* bond) {
   std::shared_ptr<StereoInverterNode> node(new StereoInverterNode);
   node->bond = bond;
+  // Likewise only a bond whose configuration is left open.
   node->disabled = !bond || !(bond->getConfiguration() == UNDEF_DOUBLEBOND ||
                               bond->getConfiguration() == NOT_STEREOGENIC);
   return node;
@@ -61,6 +63,7 @@ void StereoInverterNode::appendNodes(std::vector<std::shared_ptr<StereoInverter>
 
 void StereoInverterNode::addMovedCoordinate(Coordinate* position) {
   movedSet.insert(position);
+  // The first two positions added are the substituents the inverter swaps.
   if (!swapFirst)
     swapFirst = position;
   else if (!swapSecond)
@@ -69,14 +72,18 @@ void StereoInverterNode::addMovedCoordinate(Coordinate* position) {
 
 void StereoInverterNode::setStates(const int*& cursor, const Transform* parentTransform) {
   bool changed = false;
+  // The cursor steps on for every node, disabled or not, to keep in step with the genes.
   const int state = *cursor++;
   if (!disabled && state > 0 && (centre || bond)) {
     Coordinate pivot;
     axis = Coordinate();
     if (bond) {
       pivot = bond->getFirstAtom()->getPosition();
+      // Half a turn about the bond puts the far side's substituents in each other's place.
       axis = pivot - bond->getSecondAtom()->getPosition();
     } else if (centreCoordinate && swapFirst && swapSecond) {
+      // At a centre, half a turn about the line from the centre through the midpoint of the two
+      // substituents exchanges them.
       pivot = (*swapFirst + *swapSecond) / 2.0;
       axis = *centreCoordinate - pivot;
     }
@@ -160,6 +167,7 @@ InverterPass buildInverterPass(Chain& chain, Atom* start, const std::set<Atom*>&
       visited[j->getChainIndex()] = true;
       queue.push_back(j);
       const auto given = owner.find(j);
+      // An atom claimed by an inverter moves with it; any other with the fragment it came from.
       StereoInverterNode* v = given != owner.end() ? given->second : current;
       pass.recordedAtom[v] = j;
       owner[j] = v;
@@ -194,6 +202,7 @@ std::shared_ptr<StereoInverterTree> buildStereoInverterTree(Chain& chain) {
   for (const auto& [atom, perceived] : chain.getChiralities())
     if (isInvertibleStereocenter(atom)) centres.insert(atom);
   std::set<Bond*> stereoBonds;
+  // A double bond in a ring cannot take a half-turn without breaking the ring.
   for (const auto& [bond, perceived] : chain.getDoubleBondConfigurations())
     if (!bond->isInRing()) stereoBonds.insert(bond);
 
@@ -207,6 +216,8 @@ std::shared_ptr<StereoInverterTree> buildStereoInverterTree(Chain& chain) {
   InverterPass pass = buildInverterPass(chain, atoms[firstStart], centres, stereoBonds);
   std::size_t best = 0;
   int bestWeight = -1;
+  // As in the torsion tree: the heaviest fragment becomes the root, so an inversion moves the
+  // lighter side.
   for (std::size_t k = 0; k < pass.nodes.size(); ++k) {
     const int weight =
         std::max(static_cast<int>(pass.nodes[k]->movedSet.size()), pass.nodes[k]->getRigidCount());
@@ -217,6 +228,7 @@ std::shared_ptr<StereoInverterTree> buildStereoInverterTree(Chain& chain) {
   }
   if (best != 0) {
     Atom* start = pass.recordedAtom[pass.nodes[best].get()];
+    // The root is no inverter, so a centre cannot start the pass; the next other atom does.
     if (centres.count(start)) start = atoms[startAt(firstStart + 1)];
     pass = buildInverterPass(chain, start, centres, stereoBonds);
   }
@@ -230,6 +242,7 @@ BridgeheadInverter::BridgeheadInverter(Atom* centreAtom, const std::vector<Atom*
   centre = centreAtom;
   centreCoordinate = &centre->getPosition();
   movedSet.insert(centreCoordinate);
+  // Open only when the centre and its three ring neighbours all have unknown chirality.
   bool open = centre->getStoredChirality() == UNKNOWN_CHIRALITY;
   for (int k = 0; k < 3; ++k) neighbourCoordinates[k] = &neighbours[k]->getPosition();
   for (const Atom* n : neighbours) open = open && n->getStoredChirality() == UNKNOWN_CHIRALITY;
@@ -260,6 +273,7 @@ void BridgeheadInverter::invert() {
   moveTransform.apply(movedSet.begin(), movedSet.end());
   for (std::size_t k = 0; k < dependents.size(); ++k) {
     const TorsionMonitor& monitor = *dependents[k].first;
+    // What the half-turn did to each dependent torsion.
     savedAngles[k] -= monitor.getAngle();
     monitor.getAxis(axis);
     // Turning the groups by what the centre turned about the F-n bond keeps them in place
@@ -273,6 +287,7 @@ void buildPyramidInverters(Chain& chain, std::vector<std::shared_ptr<PyramidInve
   if (chain.getAtoms().empty()) return;
   for (const RingPtr& system : chain.getRingSystems()) {
     for (Atom* h : inIndexOrder(*system)) {
+      // A bridgehead: sp3, with three neighbours in its ring system, all sp3.
       if (h->getHybridization() != kSp3) continue;
       std::vector<Atom*> inside, outside;
       for (Atom* n : h->getNeighbours()) (system->count(n) ? inside : outside).push_back(n);
@@ -282,6 +297,7 @@ void buildPyramidInverters(Chain& chain, std::vector<std::shared_ptr<PyramidInve
       if (!allSp3) continue;
       auto inverter = std::make_shared<BridgeheadInverter>(h, inside);
       if (!outside.empty()) {
+        // The substituent outside the ring system moves with the centre.
         inverter->movedSet.insert(&outside.front()->getPosition());
         for (Atom* beyond : getAtomsBeyondBond(outside.front(), h))
           inverter->movedSet.insert(&beyond->getPosition());
@@ -310,6 +326,7 @@ void buildPyramidInverters(Chain& chain, std::vector<std::shared_ptr<PyramidInve
       out.push_back(std::move(inverter));
     }
   }
+  // By centre index, so the order never depends on how the ring systems are held.
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
     return a->getCenterAtom()->getIndex() < b->getCenterAtom()->getIndex();
   });

@@ -9,6 +9,7 @@ namespace molecule {
 
 namespace {
 
+// The distance from c to the segment a-b; beyond either end, to that end.
 double distanceToSegment(const Coordinate& c, const Coordinate& a, const Coordinate& b) {
   const Coordinate ab = b - a;
   const double t = dot(ab, c - a), squared = dot(ab, ab);
@@ -20,6 +21,8 @@ double distanceToSegment(const Coordinate& c, const Coordinate& a, const Coordin
 bool piercesARing(Molecule& m, double threshold) {
   for (const auto& chain : m.getChains())
     for (const RingPtr& ring : chain->getRings()) {
+      // A ring of more than eight atoms is wide enough for a bond to pass near its centre
+      // without piercing it.
       if (ring->size() > 8) continue;
       Coordinate centre;
       for (const Atom* atom : *ring) centre += atom->getPosition();
@@ -41,6 +44,7 @@ bool hasTangledGeometry(Molecule* m, double ringPiercing, double bondCrossing) {
   if (!m || m->getAtoms().empty()) return false;
   if (piercesARing(*m, ringPiercing)) return true;
   const auto& bonds = m->getBonds();
+  // Bonds that share an atom meet by construction and are not counted.
   for (std::size_t i = 0; i < bonds.size(); ++i)
     for (std::size_t j = i + 1; j < bonds.size(); ++j)
       if (!bonds[i]->isAdjacent(bonds[j].get()) &&

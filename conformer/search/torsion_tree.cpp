@@ -29,6 +29,7 @@ std::shared_ptr<TorsionNode> TorsionNode::create(std::shared_ptr<TorsionMonitor>
 }
 
 void TorsionNode::getValues(std::vector<double>& values) const {
+  // Only nodes under a parent own a torsion; the walk gives their angles in pre-order.
   if (hasLiveParent()) values.push_back(monitor->getAngle());
   for (const auto& child : children) child->getValues(values);
 }
@@ -38,14 +39,18 @@ void TorsionNode::setValues(const double*& cursor, const Transform* parentTransf
   if (hasLiveParent()) {
     if (!disabled) {
       const double delta = *cursor - monitor->getAngle();
+      // A change within the tolerance leaves the fragment alone, so setting the present angles
+      // moves nothing.
       if (std::fabs(delta) > zeroTolerance) {
         monitor->getAxis(axis);
         // Turning the far side by -delta raises the monitor's angle by delta.
         moveTransform = turnAbout(monitor->getAtoms()[1]->getPosition(), axis, -delta);
+        // The fragment also rides along with its parent's move.
         if (parentTransform) moveTransform *= *parentTransform;
         changed = true;
       }
     }
+    // A disabled node still takes its value, so the cursor keeps step with getValues.
     ++cursor;
   }
   const Transform* handedDown = changed ? &moveTransform : parentTransform;
@@ -113,6 +118,8 @@ Pass buildFrom(Atom* start) {
     TorsionNode* fragment = owner[current];
     for (Atom* n : current->getNeighbours()) {
       if (owner.count(n)) continue;
+      // The neighbour's position goes with the fragment that reached it, even across a rotatable
+      // bond: that far atom sits on the axis, where the turn leaves it.
       fragment->movedSet.insert(&n->getPosition());
       Bond* bond = current->getBond(n);
       if (isRotatableBond(bond)) {
@@ -142,6 +149,7 @@ std::shared_ptr<TorsionTree> buildTorsionTree(Chain& chain) {
   tree->chain = &chain;
   if (chain.getAtoms().empty()) return tree;
   Pass pass = buildFrom(chain.getAtoms().front());
+  // The heaviest fragment becomes the root, so turning a torsion moves the lighter side.
   std::size_t best = 0;
   int bestWeight = -1;
   for (std::size_t i = 0; i < pass.nodes.size(); ++i) {
@@ -152,6 +160,7 @@ std::shared_ptr<TorsionTree> buildTorsionTree(Chain& chain) {
       best = i;
     }
   }
+  // The recorded atom lies in that fragment, so a pass from it makes the fragment the root.
   if (best != 0) pass = buildFrom(pass.recordedAtom[pass.nodes[best].get()]);
   std::shared_ptr<TorsionNode> root = pass.nodes.front();
   std::vector<std::shared_ptr<TorsionNode>> ordered;

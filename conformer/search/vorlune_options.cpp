@@ -59,6 +59,8 @@ po::typed_value<std::int64_t>* countValue(std::uint32_t& field) {
 
 void VorluneOptions::reset() {
   const VorluneOptions defaults;
+  // The run's files and names, force field and charge model survive a reset; every tuning
+  // option goes back to its default.
   VorluneOptions kept = *this;
   *this = defaults;
   outputFile = kept.outputFile;
@@ -71,6 +73,7 @@ void VorluneOptions::reset() {
 }
 
 void VorluneOptions::addOptions(po::options_description& general) {
+  // 80 columns with the descriptions from column 40, the help screen's layout.
   po::options_description initial("Initial geometry", 80, 40);
   po::options_description field("Force field", 80, 40);
   po::options_description ga("Genetic algorithm", 80, 40);
@@ -278,6 +281,7 @@ bool VorluneOptions::validate(const po::variables_map& vm, std::ostream& info, s
          std::to_string(maxiter));
   }
   if (testrun) {
+    // A test run builds from connectivity alone, so the input geometry can be the reference.
     rebuildGeometry = true;
     echo("Performing a test against the input structures.");
   }
@@ -301,6 +305,7 @@ bool VorluneOptions::validate(const po::variables_map& vm, std::ostream& info, s
     }
   }
   if (given("dielectric")) {
+    // The Coulomb term divides by it.
     if (dielectric < 1e-6) {
       line(err, "ERROR: Dielectric constant must be >= 1e-6.");
       return false;
@@ -325,11 +330,13 @@ bool VorluneOptions::validate(const po::variables_map& vm, std::ostream& info, s
                "Zero horizon for electrostatic interactions set to "}}) {
     if (c.off) continue;
     if (given(c.onName)) {
+      // A negative distance means 0.
       if (c.on < 0) c.on = 0;
       echo(c.onText + number(c.on) + " A.");
     }
     if (given(c.offName)) {
       if (c.offDistance < 0) c.offDistance = 0;
+      // An off distance below the on one ends smoothing: the two are made equal.
       if (c.offDistance < c.on) {
         c.offDistance = c.on;
         echo(c.noSmoothing);
@@ -339,6 +346,7 @@ bool VorluneOptions::validate(const po::variables_map& vm, std::ostream& info, s
     }
   }
   if (given("nInitialDimensions")) {
+    // Fewer than three dimensions cannot hold the structure the embedding must end in.
     if (nInitialDimensions <= 2) {
       nInitialDimensions = 3;
       line(info, "'nInitialDimensions' must be greater than 2.");
@@ -356,6 +364,7 @@ bool VorluneOptions::validate(const po::variables_map& vm, std::ostream& info, s
       given("maxFlipDistance") && maxFlipDistance < 1 && !(maxRingSize < 0 && maxFlipDistance != 0);
   const std::int32_t givenRingSize = maxRingSize;
   if (noRingFlexibility) maxRingSize = 0;
+  // From here on every line only reports what was set; a quiet run has nothing more to do.
   if (verbose == 0) return true;
 
   line(info, std::string("Being ") + (verbose >= 2 ? "very " : "") + "verbose.");
@@ -424,6 +433,8 @@ bool VorluneOptions::validate(const po::variables_map& vm, std::ostream& info, s
 
 template <class Archive>
 void VorluneOptions::serialize(Archive& archive, unsigned int) {
+  // The archive's own format number: fields added later are read only from archives that have
+  // them, so settings saved by an older build still load.
   std::uint32_t format = 5;
   archive& format;
   archive& outputFile& forcefield& config& query& sdfnamefieldheader& chargemodel;
@@ -474,6 +485,7 @@ void VorluneOptions::copySettingsFrom(const VorluneOptions& other) {
 }
 
 bool operator==(const VorluneOptions& a, const VorluneOptions& b) {
+  // Equal when their archives are, so every archived field counts and nothing else.
   std::ostringstream sa, sb;
   (void)a.saveSettings(sa);
   (void)b.saveSettings(sb);
