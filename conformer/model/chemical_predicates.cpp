@@ -33,6 +33,7 @@ bool holdsBoth(const AtomSet& set, const Atom* a, const Atom* b) {
 }
 
 bool pairInOneChain(const Atom* a, const Atom* b) {
+  // An atom with fewer than two bonds lies on no ring, so such a pair shares none.
   return a && b && a->getChain() == b->getChain() && a->getChain() && a->getBonds().size() >= 2 &&
          b->getBonds().size() >= 2;
 }
@@ -123,6 +124,7 @@ bool isInRingOfSize(const Atom* atom, unsigned size, RingList* rings) {
   if (rings) rings->clear();
   if (!isRingAtom(atom)) return false;
   for (const RingPtr& ring : atom->getChain()->getRings()) {
+    // A chain lists its rings smallest first, so the first larger one ends the search.
     if (size != 0 && ring->size() > size) break;
     if (!ring->count(const_cast<Atom*>(atom)) || (size != 0 && ring->size() != size)) continue;
     if (!rings) return true;
@@ -138,6 +140,7 @@ bool groupRingNeighbours(const Atom* atom, AtomSet* ringSystem, std::vector<Atom
   std::vector<AtomSet>& found = groups ? *groups : localGroups;
   system.clear();
   found.clear();
+  // A spiro centre needs two ring bonds into each of two rings: four at least.
   if (atom->getBonds().size() < 4) return false;
   if (!atom->isInRingSystem(&system)) return false;
   AtomSet inSystem;
@@ -147,6 +150,8 @@ bool groupRingNeighbours(const Atom* atom, AtomSet* ringSystem, std::vector<Atom
   const Chain* chain = atom->getChain();
   std::vector<bool> visited(chain->getAtoms().size(), false);
   visited[atom->getChainIndex()] = true;
+  // With the centre marked visited, no search passes through it: a group is the ring
+  // neighbours joined to each other some other way.
   for (Atom* start : inSystem) {
     if (visited[start->getChainIndex()]) continue;
     AtomSet group{start};
