@@ -148,6 +148,7 @@ AtomExpression::Ptr SmartsParser::buildAtom(const std::vector<SmartsItem>& items
   for (const SmartsItem& item : items) {
     const bool joins =
         item.type == Type::Primitive || item.type == Type::Recursive || item.type == Type::Not;
+    // Two operands side by side join by the high-precedence and: "[C+]" is C & +.
     if (joins && !list.empty() && isOperand(list.back().first))
       list.emplace_back(Type::HighAnd, A::create(A::high_and));
     switch (item.type) {
@@ -180,6 +181,7 @@ BondExpression::Ptr SmartsParser::buildBond(const std::vector<SmartsItem>& items
   Folding<B> list;
   for (const SmartsItem& item : items) {
     const bool joins = item.type == Type::Primitive || item.type == Type::Not;
+    // Bonds likewise: "-@" is single and in a ring.
     if (joins && !list.empty() && list.back().first == Type::Primitive)
       list.emplace_back(Type::HighAnd, B::create(nullptr, nullptr, B::high_and));
     if (item.type == Type::Primitive || item.type == Type::Recursive)
@@ -202,6 +204,7 @@ void SmartsParser::addAtom(const AtomExpression::Ptr& atom) {
     }
     m_pattern->addEdge(m_pendingBond);
   }
+  // Atoms are numbered from 0 in the order written.
   atom->setNumber(static_cast<int>(m_atoms.size()));
   m_atoms.push_back(atom);
   m_current = atom;
@@ -212,6 +215,8 @@ bool SmartsParser::closeRing(int n) {
   const AtomExpression::Ptr c = m_current;
   const auto open = m_ringAtoms.find(n);
   if (open == m_ringAtoms.end()) {
+    // The opening keeps an empty partner slot, filled once the closing atom is known, so the
+    // partners stay in the order the ring digits were written.
     m_ringAtoms[n] = c;
     m_ringBonds[n] = m_pendingBond;
     c->getRingIndex()[n] = static_cast<int>(c->getRingPartners().size());
@@ -238,6 +243,7 @@ bool SmartsParser::closeRing(int n) {
     o->getRingPartners()[static_cast<std::size_t>(slot->second)] = c;
   BondExpression::Ptr bond = m_ringBonds[n];
   m_ringBonds.erase(n);
+  // A bond may stand at either end of the closure ("C=1CC1" or "C1CC=1"), not at both.
   if (bond && m_pendingBond) {
     m_messages.push_back("Duplicate ring closure bond expression for ring " + ring +
                          " between atoms " + std::to_string(o->getNumber()) + " and " +
