@@ -13,6 +13,7 @@ std::shared_ptr<SMARTSPattern> SMARTSPattern::create() {
 }
 
 void SMARTSPattern::invalidateCaches() {
+  // -1 means not yet worked out; every added vertex or edge comes here.
   m_edgeEntryCount = -1;
   m_connected = -1;
 }
@@ -31,6 +32,7 @@ bool SMARTSPattern::isConnected() {
       const AtomExpression::Ptr n = weak.lock();
       if (!n || !holds(n) || visited[static_cast<std::size_t>(n->getIndex())]) continue;
       const std::shared_ptr<BondExpression> edge = getEdge(v, n);
+      // Atoms joined only by a disconnection ('.') are in different components.
       if (edge && edge->containsNoBond()) continue;
       visited[static_cast<std::size_t>(n->getIndex())] = true;
       ++count;
@@ -163,6 +165,8 @@ class PatternCopier {
     p->m_ringIndex = old->m_ringIndex;
     if (old->m_kind == AtomExpression::recursive_smarts) {
       p->m_pattern = copySMARTSPattern(old->m_pattern);
+      // The recursive operand is an atom of the nested pattern: take its copy from the copied
+      // pattern by index.
       if (p->m_pattern && old->m_left && old->m_left->getIndex() >= 0 &&
           static_cast<std::size_t>(old->m_left->getIndex()) < p->m_pattern->getVertices().size())
         p->m_left = p->m_pattern->getVertices()[static_cast<std::size_t>(old->m_left->getIndex())];
