@@ -256,8 +256,8 @@ bool FormatG98::detect(std::istream& in) {
   const std::streampos start = in.tellg();
   in.seekg(0);
   std::string line;
+  // Every Gaussian log opens with this line.
   const bool accepted =
-      // Every Gaussian log opens with this line.
       safeGetline(in, line) && startsWith(line, " Entering Gaussian System, Link");
   in.clear();
   in.seekg(start);

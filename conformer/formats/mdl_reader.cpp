@@ -185,8 +185,8 @@ bool readPropertyBlock(MdlRecordReader& r, PropertyLists& lists) {
       if (!intField(line, 6, 3, &n)) return false;
       for (std::int32_t k = 0; k < n; ++k)
         if (!r.next() || startsWith(r.line, "M  END")) break;
-    // An atom alias: "A  nnn", then the alias text on the next line, which names the atom.
     } else if (startsWith(line, "A  ")) {
+      // An atom alias: "A  nnn", then the alias text on the next line, which names the atom.
       if (!intField(line, 3, 3, &n)) continue;
       if (!r.next() || n < 1 || static_cast<std::size_t>(n) > atomCount) return false;
       r.molecule.getAtom(static_cast<std::size_t>(n - 1))->setName(trim(r.line));

@@ -299,10 +299,10 @@ void Mol2Format::write(Molecule* molecule, std::ostream& out, const WarningSink&
     }
   }
   auto fixed = [](double v) { return model::printfFixed(v, 6); };
+  // The counts line: atoms, bonds, one substructure, no features, no sets.
   std::string text = "@<TRIPOS>MOLECULE\n" + molecule->getName() + "\n" +
                      std::to_string(atomCount + added.size()) + "\t" +
                      std::to_string(molecule->getNumberOfBonds() + added.size()) +
-                     // Counts: atoms, bonds, one substructure, no features, no sets.
                      "\t1\t0\t0\nSMALL\nUSER_CHARGES\n";
   if (atomCount + added.size() > 0) text += "@<TRIPOS>ATOM\n";
   for (const auto& atom : molecule->getAtoms()) {
@@ -337,9 +337,9 @@ void Mol2Format::write(Molecule* molecule, std::ostream& out, const WarningSink&
   // Every atom was written into substructure 1, so that record must exist.
   if (atomCount > 0) text += "@<TRIPOS>SUBSTRUCTURE\n1\tUNNAMED\t1\n";
   std::string isotopes;
+  // Isotopes go into the attribute block as "I <mass number>", which the reader takes back.
   for (const auto& atom : molecule->getAtoms())
     if (atom->getIsotope() != -1)
-      // Isotopes go into the attribute block as "I <mass number>", which the reader takes back.
       isotopes += std::to_string(atom->getIndex() + 1) + " 1\nI " +
                   std::to_string(atom->getIsotope()) + "\n";
   if (!isotopes.empty()) text += "@<TRIPOS>UNITY_ATOM_ATTR\n" + isotopes;

@@ -45,8 +45,8 @@ int hydrogensByValence(const Atom* atom) {
 }  // namespace
 
 bool SmilesParser::finish() {
+  // A lower-case atom outside every ring cannot be aromatic: the text is wrong.
   for (const auto& record : records)
-    // A lower-case atom outside every ring cannot be aromatic: the text is wrong.
     if (record->aromatic && !record->atom->isInRingSystem()) {
       messages.push_back("Atom " + std::to_string(record->number) +
                          " was input as an aromatic atom but is not in a ring.");

@@ -60,8 +60,8 @@ int roleOf(const Atom* atom) {
 }  // namespace
 
 std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
+  // An empty reaction still reads as one.
   if (!molecule || molecule->getNumberOfAtoms() == 0)
-    // An empty reaction still reads as one.
     return molecule && molecule->hasReactionRoles() ? ">>" : "";
   AtomValueMap c = molecule->getSymmetryClasses();
   AtomValueMap b;

@@ -103,8 +103,8 @@ bool FormatXYZ::detect(std::istream& in) {
   if (safeGetline(in, line)) {
     if (!parseInt(trimWhiteSpace(line), &count) || count < 0) {
       accepted = false;
-    // The second line is a free comment; the third must look like an atom line.
     } else if (safeGetline(in, line) && count > 0 && safeGetline(in, line)) {
+      // The second line is a free comment; the third must look like an atom line.
       const StringTokenizer tokens(line);
       accepted = validTokenCount(tokens.tokens.size()) && getAtomicNumber(tokens[0]) >= 0;
     }

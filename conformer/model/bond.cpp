@@ -252,9 +252,9 @@ bool isConjugatedSingleBond(const Bond* bond) {
   if (!((ea == 6 && (eb == 6 || eb == 7)) || (ea == 7 && eb == 6))) return false;
   if (a->getHybridization() != kSp2 || b->getHybridization() != kSp2) return false;
   if (bond->isAromatic()) return false;
+  // The double bonds at either end must join C or N too; a carbonyl end does not count.
   for (Atom* end : {a, b})
     for (const auto& [n, nb] : end->getNeighbourBondMap())
-      // The double bonds at either end must join C or N too; a carbonyl end does not count.
       if (nb->getType() == DOUBLEBOND && n->getElement() != 6 && n->getElement() != 7) return false;
   return true;
 }

@@ -142,8 +142,8 @@ void Chain::perceiveRings() {
 
   RingList candidates;
   const std::vector<bool> bridge = findBridges(m_atoms, m_bonds.size());
+  // A terminal atom is on no ring and roots nothing.
   for (Atom* root : m_atoms)
-    // A terminal atom is on no ring and roots nothing.
     if (root->getBonds().size() >= 2) collectCandidates(root, m_atoms.size(), bridge, candidates);
   std::sort(candidates.begin(), candidates.end(), ringSetLess);
   candidates.erase(std::unique(candidates.begin(), candidates.end(),

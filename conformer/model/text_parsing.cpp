@@ -199,8 +199,8 @@ std::string trimWhiteSpace(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
+// With the quote among the separators, quotes split tokens and never group them.
 StringTokenizer::StringTokenizer(const std::string& text, const std::string& separatorSet)
-    // With the quote among the separators, quotes split tokens and never group them.
     : separators(separatorSet), quoteIsSeparator(separatorSet.find('"') != std::string::npos) {
   auto isSeparator = [&](char c) { return separators.find(c) != std::string::npos; };
   std::size_t i = 0;
