@@ -128,6 +128,7 @@ bool SmartsParser::walk(const SmartsSyntax& syntax) {
         m_branches.push_back(m_current);
         break;
       case SmartsEvent::Type::CloseBranch:
+        // The atom the branch hung on takes the next bond.
         m_current = m_branches.back();
         m_branches.pop_back();
         break;
@@ -231,6 +232,7 @@ bool SmartsParser::closeRing(int n) {
     m_messages.push_back("Ring " + ring + " opens and closes on the same atom.");
     return false;
   }
+  // A closure onto a bonded neighbour would double the bond; over a disconnection it may.
   const BondExpression::Ptr existing = c->getEdge(o);
   if (existing && existing->getPrimitive() != BondExpression::disconnection) {
     m_messages.push_back("Ring " + ring +

@@ -325,6 +325,7 @@ class Matcher {
       body.push_back(leaf(massFrom, q));
       reduce(kMassRule, std::move(body), before);
     }
+    // Each symbol is tried with the rest of the bracket; the first that reads up to ']' wins.
     for (const SymbolCandidate& candidate : bracketSymbols(q)) {
       const char* r = q + candidate.length;
       NodeList after;

@@ -50,6 +50,7 @@ bool isCarbonylOxygen(const Atom* atom) {
          atom->getBonds()[0]->getOtherAtom(atom)->getElement() == 6;
 }
 
+// An sp3 carbon between a nitrogen and a carbonyl carbon: a peptide's alpha carbon.
 bool isAlphaCarbon(const Atom* atom) {
   if (!atom || atom->getElement() != 6 || perceiveHybridization(atom, true) != kSp3) return false;
   bool nitrogen = false, carbonyl = false;
@@ -92,6 +93,7 @@ bool isCarboxylicAcidOxygen(const Atom* atom) {
 bool isAmideNitrogen(const Atom* atom) {
   if (atom->getElement() != 7) return false;
   for (const Bond* bond : atom->getBonds()) {
+    // A single bond to a carbon that carries a terminal C=O.
     const Atom* c = bond->getOtherAtom(atom);
     if (bond->getType() != SINGLEBOND || c->getElement() != 6) continue;
     for (const Bond* cb : c->getBonds()) {
@@ -179,6 +181,7 @@ void getRingAtomLists(const RingList& rings, std::vector<std::vector<Atom*>>& li
   lists.clear();
   std::vector<std::vector<unsigned>> keys;
   for (const RingPtr& ring : rings) {
+    // Sorting by handle, as the sets hold them, would differ from run to run; indices do not.
     std::vector<Atom*> atoms(ring->begin(), ring->end());
     std::vector<unsigned> indices;
     for (const Atom* a : atoms) indices.push_back(a->getIndex());
@@ -191,6 +194,7 @@ void getRingAtomLists(const RingList& rings, std::vector<std::vector<Atom*>>& li
 
 bool findCommonAtom(const AtomSet& a, const AtomSet& b, Atom** common) {
   if (common) *common = nullptr;
+  // A set against itself is no pair.
   if (&a == &b && !a.empty()) return false;
   for (Atom* atom : a)
     if (b.count(atom)) {
@@ -232,6 +236,7 @@ int getSharedRingSize(const Atom* a, const Atom* b, AtomSet* ring) {
       if (ring) *ring = *r;
       return static_cast<int>(r->size());
     }
+  // Not in one smallest ring: the shared ring system's size stands in.
   return getSharedRingSystemSize(a, b, ring);
 }
 
