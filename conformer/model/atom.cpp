@@ -277,7 +277,7 @@ const std::vector<AtomSet>& Atom::getAtomsAtBondDistance(unsigned n) const {
 
 double Atom::computeSignedVolume(const RankMap& ranks, bool* ok) const {
   if (ok) *ok = false;
-  // Every neighbour must be ranked, and no two alike, for the volume's sign to mean anything.
+  // Three neighbours at least, each ranked and no two alike, or the sign means nothing.
   if (m_bonds.size() < 3) return 0.0;
   std::vector<std::pair<std::int64_t, const Atom*>> ranked;
   for (const Bond* bond : m_bonds) {
