@@ -49,8 +49,8 @@ void Charger::compute() {
   if (!observer) return;
   if (const Molecule* molecule = observer->getChargedMolecule()) {
     const Coordinate centre = molecule->getCenterOfMass();
-    // About the centre of mass, as the molecule's own dipole: charges in e, positions in Å,
-    // the moment in D.
+    // About the centre of mass, so the molecule's position does not enter; summed in e·Å and
+    // turned into D below.
     for (std::size_t i = 0; i < observer->getNumberOfChargeSites(); ++i)
       m_dipole += observer->getSiteCharge(i) * (observer->getSitePosition(i) - centre);
   }

@@ -13,7 +13,7 @@ const std::vector<Atom*>& HeavyAtomMolecule::getAtoms() {
   m_atoms.reserve(m_molecule->getNumberOfAtoms() / 2);
   for (const auto& atom : m_molecule->getAtoms()) {
     const int e = atom->getElement();
-    // Hydrogens that carry something of their own (charge, isotope, no bond or two) stay in
+    // Hydrogens that carry something of their own (charge, isotope, no bond or several) stay in
     // the view; dummy atoms never do.
     const bool plainHydrogen = e == 1 && atom->getFormalCharge() == 0 && atom->getIsotope() == -1 &&
                                atom->getBonds().size() == 1;

@@ -57,8 +57,8 @@ bool isHuckelAromatic(const AtomSet* ring) {
         if (isHuckelAromatic(&fused)) return true;
         tested = true;
       }
-      // Counted against the ring only where the partner can take the pair (a carbonyl's O with
-      // its lone pairs); otherwise the ring is not aromatic.
+      // Unless a fused ring was judged, a partner without lone pairs (an exocyclic C=C) makes the
+      // ring non-aromatic; one with them (a carbonyl's O) takes an electron off the count.
       if (!tested && !hasLonePair(partner)) return false;
       --sum;
     }

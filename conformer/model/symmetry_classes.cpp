@@ -126,9 +126,9 @@ void Molecule::canonicalizeAtomOrder() {
   for (const ClassRecord& r : records) reordered.push_back(std::move(m_atoms[r.index]));
   m_atoms = std::move(reordered);
   renumberAtoms(0);
+  // Each bond runs from its lower index and the bonds sort by their ends, so their order
+  // follows the atoms'.
   for (auto& bond : m_bonds)
-    // Each bond runs from its lower index and the bonds sort by their ends, so their order
-    // follows the atoms'.
     if (bond->m_second->m_index < bond->m_first->m_index) std::swap(bond->m_first, bond->m_second);
   std::sort(m_bonds.begin(), m_bonds.end(), [](const auto& a, const auto& b) {
     if (a->m_first->m_index != b->m_first->m_index)

@@ -148,7 +148,8 @@ bool safeGetline(std::istream& in, std::string& line) {
   line.clear();
   while (in.good()) {
     const int c = in.get();
-    // A last line without a line end still counts; nothing after the last line end does not.
+    // A last line without a line end still counts; the empty rest after a final line end does
+    // not.
     if (c == std::char_traits<char>::eof()) return !line.empty();
     if (c == '\n') return true;
     // Unix, Windows (CR LF) and old Mac (CR) line ends alike.
