@@ -83,7 +83,7 @@ std::string guessColumnSeparator(std::istream& in, int* count, const std::string
   std::pair<int, std::string> best{-1, ""};
   for (const char* candidate : kSeparatorCandidates) {
     const std::pair<int, std::string> scored{countNumericTokens(text, candidate), candidate};
-    // On equal counts the greater text wins, so the choice does not hang on the list's order.
+    // On equal counts the separator that sorts later wins, whatever the list's order.
     if (scored > best) best = scored;
   }
   if (count) *count = best.first;

@@ -221,8 +221,8 @@ void MDLFormat::write(Molecule* molecule, std::ostream& out, const WarningSink& 
   // Wedges belong to a drawing; a 3D structure carries its configuration in its coordinates.
   const bool threeD = getCoordinateDimensionality(molecule, 0.001) == 3;
   const WedgeChoice wedges = threeD ? WedgeChoice() : chooseWedgeBonds(*molecule, warn);
+  // V2000's three-digit counts end at 999.
   bool v3000 =
-      // V2000's three-digit counts end at 999.
       writeV3000 || molecule->getNumberOfAtoms() > 999 || molecule->getNumberOfBonds() > 999;
   if (!v3000 && !fitsV2000(*molecule)) {
     // A wider number would shift every later column and corrupt the record.
