@@ -14,6 +14,7 @@ namespace molecule {
 
 namespace {
 
+// Each mark alone and with blanks beside it, for tables padded after their separators.
 const char* const kSeparatorCandidates[] = {
     " ",    "\t", " \t", ";",    "; ", "; \t", ",",    ", ", ", \t", ":",    ": ",
     ": \t", "/",  "/ ",  "/ \t", "|",  "| ",   "| \t", "*",  "* ",   "* \t",
@@ -110,6 +111,7 @@ int detectContentKind(std::istream& in) {
   guessColumnSeparator(in, &numbers, "#/");
   if (numbers >= 1) return done(kNumberTableContent);
   rewind(in);
+  // Whether the first line reads as SMILES decides; the molecule itself is dropped.
   SmiFormat& smi = SmiFormat::instance();
   const bool smiles = smi.read(in) != nullptr;
   return done(smiles ? kSmilesContent : kUnknownContent);

@@ -129,6 +129,7 @@ void mol2atomtype::registerNames(Mol2AtomTypeTable& table, const WarningSink& wa
 
 void makeMol2AtomTypeTable(Mol2AtomTypeTable& table) {
   for (const TypeRow& row : kTypes) {
+    // Every spelling of a row ("C.3", "C3") reads as the one record; the first is its name.
     const std::vector<std::string> spellings = words(row.names);
     auto record = mol2atomtype::create(spellings[0], row.element, row.hybridization,
                                        row.formalCharge, row.lonePairs, row.coordination);
@@ -149,6 +150,7 @@ const Mol2AtomTypeTable& mol2AtomTypes() {
 std::string getSybylAtomType(const Atom* atom) {
   Atom* a = const_cast<Atom*>(atom);
   const bool aromatic = a->isAromatic();
+  // An aromatic atom is typed by its ring, whatever hybridization it has stored.
   const int hyb = aromatic ? kSp2 : a->getHybridization();
   switch (a->getElement()) {
     case 0:

@@ -17,6 +17,7 @@ using Folding = std::vector<std::pair<Type, std::shared_ptr<Expr>>>;
 // side by side), then ",", then ";" each take their neighbours, every pass left to right.
 template <class Expr>
 std::shared_ptr<Expr> fold(Folding<Expr> list) {
+  // The grammar lets one '!' stand before a primitive, so each Not takes the item after it.
   for (std::size_t i = 0; i + 1 < list.size(); ++i)
     if (list[i].first == Type::Not && !list[i].second->getLeft()) {
       list[i].second->setLeft(list[i + 1].second);
@@ -32,6 +33,7 @@ std::shared_ptr<Expr> fold(Folding<Expr> list) {
       const std::shared_ptr<Expr> node = list[i].second;
       node->setLeft(list[i - 1].second);
       node->setRight(list[i + 1].second);
+      // The node takes its left operand's place, so a run of one operator groups from the left.
       list[i - 1] = {Type::Primitive, node};
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(i),
                  list.begin() + static_cast<std::ptrdiff_t>(i) + 2);
@@ -89,6 +91,7 @@ std::shared_ptr<SMARTSPattern> SmartsParser::parse(std::string_view text, std::s
                          m_text.substr(0, result.consumed));
     return nullptr;
   }
+  // The whole text must be read, and an empty text is no pattern.
   if (result.consumed < m_text.size() || syntax.events.empty()) {
     m_messages.push_back("Syntax error after " + m_text.substr(0, result.consumed));
     return nullptr;
@@ -96,6 +99,7 @@ std::shared_ptr<SMARTSPattern> SmartsParser::parse(std::string_view text, std::s
   m_pattern = SMARTSPattern::create();
   m_pattern->setSmarts(m_text);
   if (walk(syntax) && m_branches.empty() && m_ringAtoms.empty()) return m_pattern;
+  // Every branch and ring still open is reported, not the first alone.
   while (!m_branches.empty()) {
     m_messages.push_back("Branch at atom n:o " + std::to_string(m_branches.back()->getNumber()) +
                          " not closed.");
@@ -199,6 +203,7 @@ void SmartsParser::addAtom(const AtomExpression::Ptr& atom) {
   if (m_current) {
     if (m_pendingBond) {
       m_pendingBond->setSource(m_current);
+      // An omitted bond is the plain '~' here, and the writer leaves it out again.
       m_pendingBond->setTarget(atom);
     } else {
       m_pendingBond = BondExpression::createPrimitive(m_current, atom, BondExpression::any_bond, 0);
@@ -252,12 +257,14 @@ bool SmartsParser::closeRing(int n) {
                          std::to_string(c->getNumber()));
     return false;
   }
+  // Neither end gave a bond: the omitted one, as between neighbours.
   if (!bond && !m_pendingBond) {
     m_pattern->addEdge(BondExpression::createPrimitive(c, o, BondExpression::any_bond, 0));
   } else {
     if (!bond) bond = m_pendingBond;
     bond->setSource(c);
     bond->setTarget(o);
+    // A ring closed by '.' joins nothing.
     if (bond->getPrimitive() != BondExpression::disconnection) m_pattern->addEdge(bond);
   }
   m_pendingBond.reset();

@@ -134,6 +134,7 @@ BondExpression::Ptr BondExpression::createBinary(int kind, const Ptr& left, cons
 }
 
 bool BondExpression::containsNoBond() const {
+  // A disconnection anywhere in the tree counts, whatever operator holds it.
   if (m_kind == primitive) return m_primitive == disconnection;
   return (m_left && m_left->containsNoBond()) || (m_right && m_right->containsNoBond());
 }
@@ -198,6 +199,7 @@ std::shared_ptr<SMARTSPattern> copySMARTSPattern(const std::shared_ptr<SMARTSPat
   PatternCopier copier;
   std::shared_ptr<SMARTSPattern> copy = SMARTSPattern::create();
   copy->setSmarts(source->getSmarts());
+  // Every vertex first, so that each edge finds both its ends in the map.
   for (const AtomExpression::Ptr& v : source->getVertices()) {
     AtomExpression::Ptr p = copier.atom(v);
     copy->addVertex(p);
@@ -206,6 +208,7 @@ std::shared_ptr<SMARTSPattern> copySMARTSPattern(const std::shared_ptr<SMARTSPat
   for (const AtomExpression::Ptr& v : source->getVertices()) {
     const AtomExpression::Ptr& p = copier.vertices[v.get()];
     p->setGraph(copy);
+    // Ring partners name other vertices, so they are mapped in this second pass.
     for (const auto& partner : v->getRingPartners())
       p->getRingPartners().push_back(mapped(copier.vertices, partner.lock()));
   }
