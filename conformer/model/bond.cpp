@@ -29,10 +29,12 @@ Chain* Bond::getChain() const {
 void Bond::setType(int type) {
   if (type == m_type) return;
   m_type = type;
+  // The chain's derived data goes whole: aromaticity, stereo and torsions hang on bond orders.
   if (Chain* chain = getChain()) chain->clearDerivedData();
 }
 
 bool Bond::setConfiguration(EZ_configuration configuration) {
+  // Only a double bond carries E or Z; the call says whether it took.
   if (m_type != DOUBLEBOND) return false;
   m_configuration = configuration;
   return true;
@@ -249,6 +251,7 @@ bool isConjugatedSingleBond(const Bond* bond) {
   Atom* a = bond->getFirstAtom();
   Atom* b = bond->getSecondAtom();
   const int ea = a->getElement(), eb = b->getElement();
+  // Only C-C and C-N single bonds with both ends sp2, such as a diene's middle bond.
   if (!((ea == 6 && (eb == 6 || eb == 7)) || (ea == 7 && eb == 6))) return false;
   if (a->getHybridization() != kSp2 || b->getHybridization() != kSp2) return false;
   if (bond->isAromatic()) return false;
