@@ -54,10 +54,12 @@ bool refuseOverwrite(const char* path, std::istream& in, std::ostream& out) {
   const fs::file_status status = fs::status(target);
   if (status.type() == fs::file_type::not_found) return false;
   if (fs::is_regular_file(status)) {
+    // An empty file holds nothing to lose.
     if (fs::is_empty(target)) return false;
     out << "\nFile " << path << " exists. Overwrite (y|n) ? " << std::flush;
     return !askYesNo(in, out);
   }
+  // A directory or a device is never written over, whatever the answer.
   out << "\n" << path << " is not a regular file. Refusing to overwrite." << std::flush;
   return true;
 }

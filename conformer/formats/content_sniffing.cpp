@@ -14,6 +14,7 @@ namespace molecule {
 
 namespace {
 
+// Each mark alone and with blanks beside it, for tables padded after their separators.
 const char* const kSeparatorCandidates[] = {
     " ",    "\t", " \t", ";",    "; ", "; \t", ",",    ", ", ", \t", ":",    ": ",
     ": \t", "/",  "/ ",  "/ \t", "|",  "| ",   "| \t", "*",  "* ",   "* \t",
@@ -35,6 +36,7 @@ std::string upperCase(std::string text) {
 
 int markerKind(std::istream& in) {
   std::string line;
+  // The first 520 lines, as far as the MDL detection looks.
   for (int n = 0; n < 520 && safeGetline(in, line); ++n) {
     const std::string upper = upperCase(line);
     if (contains(upper, "@<TRIPOS>MOLECULE") || contains(upper, "@MOLECULE")) return kMol2Content;
@@ -72,6 +74,7 @@ std::string guessColumnSeparator(std::istream& in, int* count, const std::string
   int collected = 0;
   while (safeGetline(in, line)) {
     if (line.empty() || comments.find(line[0]) != std::string::npos) continue;
+    // Eleven data lines are enough to tell the separator.
     if (collected == 11) break;
     text += line;
     ++collected;
@@ -81,6 +84,7 @@ std::string guessColumnSeparator(std::istream& in, int* count, const std::string
   std::pair<int, std::string> best{-1, ""};
   for (const char* candidate : kSeparatorCandidates) {
     const std::pair<int, std::string> scored{countNumericTokens(text, candidate), candidate};
+    // On equal counts the separator that sorts later wins, whatever the list's order.
     if (scored > best) best = scored;
   }
   if (count) *count = best.first;
@@ -96,6 +100,7 @@ int detectContentKind(std::istream& in) {
     return kind;
   };
   rewind(in);
+  // The sure marks first; a SMILES reading, which takes almost anything, comes last.
   if (const int kind = markerKind(in); kind != kUnknownContent) return done(kind);
   rewind(in);
   if (isCountHeader(in)) return done(kCountHeaderContent);
@@ -106,6 +111,7 @@ int detectContentKind(std::istream& in) {
   guessColumnSeparator(in, &numbers, "#/");
   if (numbers >= 1) return done(kNumberTableContent);
   rewind(in);
+  // Whether the first line reads as SMILES decides; the molecule itself is dropped.
   SmiFormat& smi = SmiFormat::instance();
   const bool smiles = smi.read(in) != nullptr;
   return done(smiles ? kSmilesContent : kUnknownContent);

@@ -34,6 +34,7 @@ FileFormat* FileFormat::detectFormat(std::istream& in, const std::vector<FileFor
 
 FileFormat* FileFormat::getFormat(const std::string& text) {
   if (text.empty()) return nullptr;
+  // ".mol" and "mol" alike; a format's name wins over another's extension.
   const std::string key = text[0] == '.' ? text.substr(1) : text;
   for (FileFormat* format : getRegistry())
     if (format->name == key) return format;
@@ -45,6 +46,7 @@ FileFormat* FileFormat::getFormat(const std::string& text) {
 std::ostream& operator<<(std::ostream& out, const FileFormat& format) {
   if (out.fail()) return out;
   const std::size_t length = format.name.size();
+  // The name padded to eight columns, at least one blank, so a list lines up.
   out << format.name << std::string(std::max<std::size_t>(length + 1, 8) - length, ' ')
       << format.description;
   return out;

@@ -28,6 +28,8 @@ struct FormatTable {
   std::vector<FileFormat*> registry;
 
   FormatTable() {
+    // The order is the detection order; XYZ, whose detector takes even an empty file, comes
+    // last.
     for (FileFormat* format : {static_cast<FileFormat*>(&mdl), static_cast<FileFormat*>(&mdlV3),
                                static_cast<FileFormat*>(&mol2), static_cast<FileFormat*>(&smi),
                                static_cast<FileFormat*>(&log), static_cast<FileFormat*>(&pdb),

@@ -63,17 +63,21 @@ class Summary {
   void take(std::string line) {
     if (!m_versionStored && contains(line, "Gaussian") && contains(line, "Revision")) {
       const Tokens tokens(line);
+      // Only 98 and 03 logs are this reader's; the version follows the program's name.
       if (contains(tokens[2], "98") || contains(tokens[2], "03")) {
         m_molecule.getData("GaussianVersion").push_back(line);
         m_versionStored = true;
       }
       return;
     }
+    // The route's lines open with " #"; the first block of them is the route.
     if (!m_routeRead && startsWith(line, " #")) {
       readRoute(line);
       return;
     }
     const Tokens tokens(line);
+    // The column header of an orientation table: its rule of dashes follows, then the atoms.
+    // Every table is noted; the last one holds the final geometry.
     if (startsWith(line, " Number") && tokens.size() == 6 && tokens[1] == "Number" &&
         tokens[2] == "Number" && tokens[3] == "Type" && tokens[4] == "X" && tokens[5] == "Y" &&
         tokens[6] == "Z") {
@@ -81,9 +85,11 @@ class Summary {
       m_tables.push_back(m_in.tellg());
     } else if (startsWith(line, " Charge =") && tokens.size() == 6 && tokens[4] == "Multiplicity") {
       m_expectedCharge = requireInt(tokens[3]);
+      // The multiplicity must be a number too, though it is kept as text.
       requireInt(tokens[6]);
       m_molecule.getData("Multiplicity").push_back(tokens[6]);
     } else if (startsWith(line, " SCF Done: ") && tokens.size() == 9) {
+      // Keyed by the energy's name ("E(RB3LYP)"); a later value replaces an earlier one.
       m_molecule.getData(tokens[3]).assign({tokens[5]});
     } else if (startsWith(line, " Standard basis: ")) {
       std::string basis;
@@ -91,6 +97,7 @@ class Summary {
       m_molecule.getData("Basis").push_back(basis);
     } else if (startsWith(line, " Dipole moment")) {
       const Tokens values(requireLine(m_in));
+      // " X= … Y= … Z= … Tot= …" in Debye.
       if (values.size() == 8)
         for (std::size_t k : {2, 4, 6, 8}) m_molecule.getData("DipoleMoment").push_back(values[k]);
     }
@@ -124,7 +131,9 @@ void readGeometry(std::istream& in, Molecule& molecule) {
   std::string line;
   while (safeGetline(in, line)) {
     const Tokens tokens(line);
+    // Centre, atomic number, atomic type, X, Y, Z in Å; the closing rule of dashes ends it.
     if (tokens.size() != 6) break;
+    // A negative atomic number (a dummy centre) becomes the dummy atom 0.
     Atom* atom = molecule.addAtom(std::max(requireInt(tokens[2]), 0), 0, kNotPerceived, -1);
     atom->setPosition({requireReal(tokens[4]), requireReal(tokens[5]), requireReal(tokens[6])});
     atom->setName(getElementSymbol(atom->getElement()) +
@@ -178,6 +187,8 @@ class Sections {
 
   void readShielding() {
     std::string line = requireLine(m_in);
+    // Five lines per atom: the isotropic line, then the tensor. Only ghost atoms (element 0)
+    // give a NICS value, the negative of their isotropic shielding.
     for (const auto& atom : m_molecule.getAtoms()) {
       if (atom->getElement() == 0) {
         const Tokens tokens(line);
@@ -195,6 +206,7 @@ class Sections {
     m_fitCentres = 0;
     m_readInCentres = 0;
     skipLines(m_in, 3);
+    // Past the header and the atoms' own lines: the fit and read-in centres follow.
     skipLines(m_in, static_cast<int>(atoms()));
     std::string line;
     while (safeGetline(m_in, line)) {
@@ -212,6 +224,7 @@ class Sections {
   }
 
   void readPotentials() {
+    // In the order the centres were listed, with the counts that listing gave.
     skipLines(m_in, 5);
     readValues(atoms(), 3, 3, "ElectrostaticPotential_At_Atoms",
                "Malformed line in \"Atom\"-section of Electrostatic Properties listing.");
@@ -243,6 +256,7 @@ bool FormatG98::detect(std::istream& in) {
   const std::streampos start = in.tellg();
   in.seekg(0);
   std::string line;
+  // Every Gaussian log opens with this line.
   const bool accepted =
       safeGetline(in, line) && startsWith(line, " Entering Gaussian System, Link");
   in.clear();
@@ -264,6 +278,7 @@ std::unique_ptr<Molecule> FormatG98::read(std::istream& in, const WarningSink& s
     if (summary.tables().empty()) throw std::runtime_error("No coordinate listing found.");
     expectedCharge = summary.expectedCharge();
     in.clear();
+    // The last orientation table is the final geometry; the sections after it belong to it.
     in.seekg(summary.tables().back());
     in.clear();
     readGeometry(in, *molecule);
@@ -278,6 +293,8 @@ std::unique_ptr<Molecule> FormatG98::read(std::istream& in, const WarningSink& s
     return nullptr;
   }
   perceiveBondsAndCharges(molecule.get(), false);
+  // A perceived charge other than the log's means the bonds were perceived wrong: no molecule
+  // rather than one with wrong bonds.
   if (molecule->getFormalCharge() != expectedCharge) {
     warn("ERROR while parsing Gaussian98/03 log file:\n" + molecule->getName() +
          ": Perceived charge " + std::to_string(molecule->getFormalCharge()) +

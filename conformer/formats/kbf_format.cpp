@@ -159,6 +159,7 @@ void readRecord(ByteReader& r, Molecule& m, std::uint8_t type, std::uint32_t len
   RecordBody body(r, length);
   switch (type) {
     case 1:
+      // Groups of a signed charge byte and a count, then that many 4-byte atom indices.
       while (body.more()) {
         body.take(5);
         const auto charge = static_cast<std::int8_t>(r.u8());
@@ -170,6 +171,7 @@ void readRecord(ByteReader& r, Molecule& m, std::uint8_t type, std::uint32_t len
       }
       break;
     case 2:
+      // One float per atom, in atom order.
       if (length != 4 * atoms)
         throw std::runtime_error(
             "Wrong record length for partial charges: " + std::to_string(length / 4) +
@@ -177,6 +179,7 @@ void readRecord(ByteReader& r, Molecule& m, std::uint8_t type, std::uint32_t len
       for (const auto& atom : m.getAtoms()) atom->setPartialCharge(r.f32());
       break;
     case 3:
+      // Entries of an atom index (4 bytes) and a mass number (2).
       while (body.more()) {
         body.take(6);
         Atom* atom = atomAt(m, r.u32(), "isotope record");
@@ -184,6 +187,7 @@ void readRecord(ByteReader& r, Molecule& m, std::uint8_t type, std::uint32_t len
       }
       break;
     case 4:
+      // Three floats per atom, in atom order.
       if (length != 12 * atoms)
         throw std::runtime_error(
             "Invalid record length for 3D coordinates: " + std::to_string(length / 12) +
@@ -201,6 +205,7 @@ void readRecord(ByteReader& r, Molecule& m, std::uint8_t type, std::uint32_t len
       m.setName(r.text(length));
       break;
     case 7:
+      // Entries of an atom index, unpaired electrons and multiplicity: 6 bytes.
       while (body.more()) {
         body.take(6);
         Atom* atom = atomAt(m, r.u32(), "radical record");
@@ -209,6 +214,7 @@ void readRecord(ByteReader& r, Molecule& m, std::uint8_t type, std::uint32_t len
       }
       break;
     case 255:
+      // A name, then its values, each text with a 4-byte length before it.
       readDataItem(r, m);
       break;
     default:
@@ -315,6 +321,7 @@ void KBFormat::write(Molecule* molecule, std::ostream& out, const WarningSink&) 
   }
   // Sorted by element and hybridization so equal atoms form the runs of the header.
   auto key = [&codes](const Atom* a) { return a->getElement() * 10 + codes[a]; };
+  // Heaviest element first; stable, so equal atoms keep their order.
   std::stable_sort(listed.begin(), listed.end(),
                    [&key](const Atom* a, const Atom* b) { return key(a) > key(b); });
   std::vector<Atom*> order = listed;
@@ -379,6 +386,7 @@ void KBFormat::write(Molecule* molecule, std::ostream& out, const WarningSink&) 
     w.u8(static_cast<std::uint32_t>(spec.second));
     w.u32(count);
   }
+  // The number of bond groups, then each: type 1 to 4, count, pairs of atom indices.
   w.u8(
       count32(std::count_if(bonds.begin(), bonds.end(), [](const auto& l) { return !l.empty(); })));
   for (std::size_t k = 0; k < bonds.size(); ++k) {

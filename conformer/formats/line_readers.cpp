@@ -14,12 +14,14 @@ bool readContinuedLine(std::string& line, std::istream& in, char continuation) {
   // A loop rather than the joining call on itself, so a file of many continued lines
   // cannot exhaust the stack.
   for (;;) {
+    // The mark must be the last non-blank character; blanks after it are allowed.
     const auto last = piece.find_last_not_of(" \t");
     if (last == std::string::npos || piece[last] != continuation) {
       line += piece;
       return true;
     }
     line += piece.substr(0, last);
+    // A continuation on the last line ends the record there.
     if (!safeGetline(in, piece)) return true;
   }
 }
@@ -54,6 +56,7 @@ bool anyLeadingLineUpper(std::istream& in, int maxLines,
   bool accepted = false;
   std::string line;
   for (int k = 0; k < maxLines && !accepted && safeGetline(in, line); ++k) {
+    // Upper case, so the markers match however the file spells them.
     for (char& c : line) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     accepted = accept(line);
   }

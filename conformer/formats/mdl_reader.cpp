@@ -49,6 +49,7 @@ struct PropertyLists {
 };
 
 void setRadical(Atom* atom, int value) {
+  // MDL codes: 1 singlet (a carbene's two electrons paired), 2 doublet, 3 triplet.
   if (value == 2) {
     atom->setRadicalElectrons(1);
   } else if (value == 1 || value == 3) {
@@ -86,6 +87,8 @@ void readAtomBlock(MdlRecordReader& r, int count, PropertyLists& lists) {
     r.require();
     const std::string& line = r.line;
     const std::string number = std::to_string(i);
+    // Columns from 0: x, y, z at 0, 10 and 20 (ten wide), the symbol at 31, the mass
+    // difference at 34, the charge code at 36, the stereo parity at 39.
     if (line.size() < 36) throw "Malformed line in atom block: " + line;
     Coordinate p;
     if (!realField(line, 0, 10, &p.x) || !realField(line, 10, 10, &p.y) ||
@@ -93,9 +96,11 @@ void readAtomBlock(MdlRecordReader& r, int count, PropertyLists& lists) {
       throw "Error reading coordinates for atom n:o " + number + ".";
     std::string symbol = trim(line.substr(31, 3));
     if (symbol.empty()) throw "No element symbol tag for atom n:o " + number + ".";
+    // The symbol's first letter as written, the rest in lower case, so "CL" reads as Cl.
     for (std::size_t k = 1; k < symbol.size(); ++k)
       symbol[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(symbol[k])));
     Atom* atom = nullptr;
+    // D and T: hydrogen of mass number 2 and 3.
     if (symbol == "D" || symbol == "T")
       atom = r.molecule.addAtom(1, 0, kNotPerceived, symbol == "D" ? 2 : 3);
     else
@@ -104,6 +109,7 @@ void readAtomBlock(MdlRecordReader& r, int count, PropertyLists& lists) {
     std::int32_t value = 0;
     if (!intField(line, 34, 2, &value))
       throw "Failed to parse mass difference in atom block for atom n:o " + number + ".";
+    // The format allows -3 to +4.
     if (value < -3 || value > 4)
       throw "Erroneous mass difference in atom block for atom n:o " + number + ".";
     if (value != 0) {
@@ -116,6 +122,7 @@ void readAtomBlock(MdlRecordReader& r, int count, PropertyLists& lists) {
     if (line.size() >= 39) {
       if (!intField(line, 36, 3, &value))
         throw "Failed to parse charge in atom block for atom n:o " + number + ".";
+      // Codes 1 to 3 give +3 to +1, 5 to 7 give -1 to -3, and 4 is a doublet radical.
       static const int kCharges[8] = {0, 3, 2, 1, 0, -1, -2, -3};
       if (value < 0 || value > 7) throw std::string("Charge indicator value out-of-range");
       if (value == 4)
@@ -123,6 +130,7 @@ void readAtomBlock(MdlRecordReader& r, int count, PropertyLists& lists) {
       else if (value != 0)
         lists.pendingCharges.emplace_back(atom->getIndex(), kCharges[value]);
     }
+    // Parity 1 (odd) or 2 (even); 3 (either) and 0 say nothing.
     if (line.size() >= 42 && intField(line, 39, 3, &value) && (value == 1 || value == 2))
       r.parities[atom->getIndex()] = value;
     atom->setName(number);
@@ -152,6 +160,7 @@ void readBondBlock(MdlRecordReader& r, int count) {
     r.molecule.addBond(a, b, bondTypeFromIndicator(indicator));
     if (!intField(line, 9, 3, &stereo))
       throw "Failed to parse bond stereo flag for bond n:o " + number;
+    // 1 is a wedge, 6 a hashed wedge; 3 (cis or trans) and 4 (either) fix no configuration.
     if (stereo == 1 || stereo == 6)
       r.wedges[a->getIndex()].push_back({b->getIndex(), stereo == 1});
     else if (stereo != 0 && stereo != 3 && stereo != 4)
@@ -163,6 +172,7 @@ void readBondBlock(MdlRecordReader& r, int count) {
 bool readPropertyBlock(MdlRecordReader& r, PropertyLists& lists) {
   const std::size_t atomCount = r.molecule.getNumberOfAtoms();
   for (;;) {
+    // A record without "M  END" may go straight on to its data items or its end.
     if (startsWith(r.line, "M  END") || startsWith(r.line, "> ") || startsWith(r.line, "$$$$"))
       return false;
     if (!r.next()) return false;
@@ -170,15 +180,19 @@ bool readPropertyBlock(MdlRecordReader& r, PropertyLists& lists) {
     if (startsWith(line, "M  END") || startsWith(line, "$$$$")) return false;
     if (startsWith(line, "> ")) return true;
     std::int32_t n = 0;
+    // "S  SKP n": the next n lines are skipped.
     if (startsWith(line, "S  SKP")) {
       if (!intField(line, 6, 3, &n)) return false;
       for (std::int32_t k = 0; k < n; ++k)
         if (!r.next() || startsWith(r.line, "M  END")) break;
     } else if (startsWith(line, "A  ")) {
+      // An atom alias: "A  nnn", then the alias text on the next line, which names the atom.
       if (!intField(line, 3, 3, &n)) continue;
       if (!r.next() || n < 1 || static_cast<std::size_t>(n) > atomCount) return false;
       r.molecule.getAtom(static_cast<std::size_t>(n - 1))->setName(trim(r.line));
     } else if (startsWith(line, "M  CHG")) {
+      // A CHG or RAD line supersedes every charge and radical the atom block gave, an ISO line
+      // every mass difference.
       lists.pendingCharges.clear();
       lists.pendingRadicals.clear();
       readPairs(line, atomCount, "charge", "charge", false, lists.charges);
@@ -207,6 +221,7 @@ void applyProperties(Molecule& molecule, PropertyLists& lists) {
 
 std::string dataItemKey(const std::string& header) {
   const auto open = header.find('<');
+  // The key is the text in angle brackets; failing that, an old "DTn" field number.
   if (open != std::string::npos) {
     const auto close = header.find('>', open + 1);
     std::string key =
@@ -242,12 +257,15 @@ void readDataItems(MdlRecordReader& r, bool pendingHeader) {
 void perceiveStoredHybridizations(Molecule& molecule) {
   for (const auto& atom : molecule.getAtoms()) {
     const std::uint8_t code = perceiveHybridization(atom.get(), false);
+    // Only what the stored bond orders settle (sp2, sp, sp3 carbon) is kept; the rest is left
+    // to later perception.
     if (code == kSp2 || code == kSp || (code == kSp3 && atom->getElement() == 6))
       atom->setHybridization(code);
   }
 }
 
 void readRecord(MdlRecordReader& r) {
+  // The caller read the name line; then come the program line, the comment and the counts.
   r.require();
   r.require();
   r.require();
@@ -303,10 +321,13 @@ bool MDLFormat::detect(std::istream& in) {
   in.seekg(0);
   bool result = false, countsLine = false;
   std::string line;
+  // Any mark of the format in the first 520 lines will do, and so will a counts line followed
+  // by an atom line of the right columns.
   for (int n = 1; n <= 520 && !result && safeGetline(in, line); ++n) {
     const std::string upper = upperCase(line);
     for (const char* sign : {"V2000", "V3000", "M  END", "$$$$", ">  <"})
       if (upper.find(sign) != std::string::npos) result = true;
+    // Line 2 carries its dimension code ("2D", "3D") at columns 20 and 21.
     if (n == 2 && (upper.find("3D") == 20 || upper.find("2D") == 20)) result = true;
     std::int32_t value = 0;
     if (n == 4) countsLine = intField(upper, 0, 3, &value) && intField(upper, 3, 3, &value);
@@ -338,6 +359,7 @@ std::unique_ptr<Molecule> MDLFormat::read(std::istream& in, const WarningSink& w
     if (warn)
       warn("Exception while parsing SDF file:\n" + molecule->getName() + ": " + error.what());
   }
+  // A broken record is skipped to its "$$$$", so the next record can still be read.
   skipRecord(r);
   return nullptr;
 }

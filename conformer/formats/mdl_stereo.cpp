@@ -35,6 +35,7 @@ bool fitPlane(const Atom* centre, Plane& plane) {
   Coordinate values;
   Coordinate vectors[3];
   if (!computePrincipalAxes(atoms, middle, values, vectors)) return false;
+  // A flat fit is needed: the two larger spreads must be real, the smallest gives the normal.
   if (values.y < zeroTolerance || values.z < zeroTolerance) return false;
   Coordinate normal = vectors[0];
   if (normal.z < 0.0) normal = -normal;
@@ -104,6 +105,7 @@ bool computePrincipalAxes(const std::vector<const Atom*>& atoms, const Coordinat
   Coordinate values;
   Matrix33 vectors;
   scatter.getEigenDecomposition(values, vectors);
+  // Equal eigenvalues leave the axes undetermined.
   if (values.x == values.y && values.y == values.z) return false;
   eigenvalues = values;
   for (int k = 0; k < 3; ++k) eigenvectors[k] = {vectors(0, k), vectors(1, k), vectors(2, k)};
@@ -114,6 +116,7 @@ void assignChiralitiesFromWedges(Molecule& molecule, const WedgeList& wedges) {
   const std::map<Atom*, std::int64_t> classes = molecule.getSymmetryClasses();
   for (const auto& [centreIndex, partners] : wedges) {
     Atom* centre = molecule.getAtom(centreIndex);
+    // A centre the coordinates already settle (a 3D file) keeps what they say.
     if (std::fabs(centre->computeSignedVolume(classes)) > zeroTolerance) continue;
     Plane plane;
     if (!fitPlane(centre, plane)) continue;
@@ -121,6 +124,7 @@ void assignChiralitiesFromWedges(Molecule& molecule, const WedgeList& wedges) {
     for (const WedgePartner& partner : partners) {
       Atom* atom = molecule.getAtom(partner.atom);
       moved.emplace_back(atom, atom->getPosition());
+      // Each wedged partner is lifted one Å off the drawing's plane, up or down, for the volume.
       atom->getPosition() += partner.up ? plane.normal : -plane.normal;
     }
     const double v = centre->computeSignedVolume(classes);
@@ -173,6 +177,8 @@ WedgeChoice chooseWedgeBonds(Molecule& molecule, const WarningSink& warn) {
     for (Bond* bond : centre->getBonds()) {
       if (bond->getType() != SINGLEBOND || chosen.count(bond->getIndex()) != 0) continue;
       Atom* partner = bond->getOtherAtom(centre);
+      // Lowest score first: a partner that is no stereocentre itself, outside rings, and of a
+      // heavier element is wedged before the others.
       int score = (chiralities.count(partner) != 0 ? 1200 : 200) - partner->getElement();
       if (bond->isInRing()) score += 500;
       candidates.emplace_back(score, bond);

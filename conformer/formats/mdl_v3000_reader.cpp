@@ -34,9 +34,12 @@ bool doubleToken(const std::string& token, double* value) {
 
 void readAtomLine(MdlRecordReader& r, StringTokenizer& tokens) {
   std::int32_t index = 0;
+  // The file's index is read but not kept: the bonds are taken to number the atoms in the
+  // order they are listed.
   if (!intToken(tokens.nextToken(), &index)) throw std::string("Unexpected end of file.");
   std::string symbol = tokens.nextToken();
   if (symbol.empty()) throw std::string("Unexpected end of file.");
+  // The line was read in upper case: "CL" back to "Cl".
   for (std::size_t k = 1; k < symbol.size(); ++k)
     symbol[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(symbol[k])));
   Atom* atom = r.molecule.addAtom(symbol);
@@ -50,6 +53,7 @@ void readAtomLine(MdlRecordReader& r, StringTokenizer& tokens) {
   if (!parseDouble(tokens.nextToken(), &p.z))
     throw "Could not parse Z coordinate for atom n:o " + number;
   atom->setPosition(p);
+  // The atom-atom mapping number after the coordinates is skipped.
   if (tokens.countTokens() > 0) tokens.nextToken();
   while (tokens.countTokens() > 0) {
     const std::string keyword = tokens.nextToken();
@@ -63,10 +67,12 @@ void readAtomLine(MdlRecordReader& r, StringTokenizer& tokens) {
     } else if (startsWith(keyword, "MASS")) {
       double mass = 0;
       if (!doubleToken(value, &mass)) throw "Could not parse mass for atom n:o " + number;
+      // Taken as a mass number; an isotope's mass written instead rounds to it.
       atom->setIsotope(iround(mass));
     } else if (startsWith(keyword, "RAD")) {
       if (!intToken(value, &n)) throw "Could not parse radical flag value for atom n:o " + number;
       if (n < 0 || n > 3) throw "Invalid radical value for atom n:o " + number;
+      // As in V2000: 1 singlet (two paired electrons), 2 doublet, 3 triplet.
       if (n == 1 || n == 3) {
         atom->setRadicalElectrons(2);
         atom->setMultiplicity(static_cast<unsigned>(n));
@@ -75,6 +81,7 @@ void readAtomLine(MdlRecordReader& r, StringTokenizer& tokens) {
       }
     } else if (startsWith(keyword, "CFG")) {
       if (!intToken(value, &n)) throw "Could not parse stereo parity for atom n:o " + number;
+      // 1 (odd) and 2 (even) are parities; 3 (either) says nothing.
       if (n == 1 || n == 2) r.parities[atom->getIndex()] = n;
     }
   }
@@ -113,6 +120,7 @@ void readBondLine(MdlRecordReader& r, StringTokenizer& tokens, const std::string
     std::int32_t configuration = 0;
     if (!intToken(value, &configuration))
       throw "Could not parse configuration for bond n:o " + number;
+    // 1 is a wedge, 3 a hashed wedge; 2 (either) says nothing.
     if (configuration == 1 || configuration == 3)
       r.wedges[a->getIndex()].push_back({b->getIndex(), configuration == 1});
     else if (configuration != 0 && configuration != 2)
@@ -130,6 +138,7 @@ void MdlRecordReader::readV3000Table() {
     // A table without its "M  END" still ends with its record, rather than taking in the
     // atoms of the next one.
     if (haveLine && (startsWith(upperCase(line), "M  END") || startsWith(line, "$$$$"))) return;
+    // A trailing '-' carries a V3000 line on to the next.
     if (!readContinuedLine(line, in, '-')) throw std::string("Unexpected end of file.");
     haveLine = true;
     std::string text = upperCase(line);
@@ -145,6 +154,7 @@ void MdlRecordReader::readV3000Table() {
     } else if (startsWith(text, "END BOND")) {
       inBonds = false;
     } else if (inAtoms || inBonds) {
+      // '=' splits like a blank, so a keyword and its value come as two tokens.
       StringTokenizer tokens(text, "\t =");
       if (inAtoms)
         readAtomLine(*this, tokens);

@@ -26,6 +26,8 @@ void appendRight(std::string& out, long long value, std::size_t width) {
 }
 
 int chargeCode(int charge) {
+  // The reader's table the other way round; beyond ±3 the code is 0 and the CHG line alone
+  // carries the charge.
   switch (charge) {
     case 3:
       return 1;
@@ -67,6 +69,7 @@ bool fitsV2000(const Molecule& molecule) {
 
 void appendPropertyLines(std::string& out, const char* tag,
                          const std::vector<std::pair<unsigned, int>>& entries) {
+  // The format allows at most eight entries to a property line.
   for (std::size_t start = 0; start < entries.size(); start += 8) {
     const std::size_t count = std::min<std::size_t>(8, entries.size() - start);
     out += tag;
@@ -85,6 +88,8 @@ void appendV2000Table(std::string& out, Molecule& molecule, const ParityMap& par
                       bool writeParities, const WedgeChoice& wedges, int chiral) {
   appendRight(out, static_cast<long long>(molecule.getNumberOfAtoms()), 3);
   appendRight(out, static_cast<long long>(molecule.getNumberOfBonds()), 3);
+  // Atom lists 0, an obsolete field, the chiral flag, unused fields, then the obsolete 999
+  // for the property-line count and the version.
   out += "  0  0";
   appendRight(out, chiral, 3);
   out += "  0  0  0  0  0999 V2000\n";
@@ -98,6 +103,7 @@ void appendV2000Table(std::string& out, Molecule& molecule, const ParityMap& par
     std::string symbol = getElementSymbol(atom->getElement()).substr(0, 3);
     symbol.resize(3, ' ');
     out += symbol;
+    // Mass difference 0: the isotope goes into an ISO line, which holds any mass number.
     out += " 0  ";
     out += static_cast<char>('0' + chargeCode(atom->getFormalCharge()));
     out += "  ";
@@ -116,6 +122,7 @@ void appendV2000Table(std::string& out, Molecule& molecule, const ParityMap& par
     int stereo = 0;
     const auto wedge = wedges.find(bond->getIndex());
     if (wedge != wedges.end()) {
+      // 1 is a wedge, 6 a hashed wedge; the bond must start at the stereocentre, its narrow end.
       stereo = wedge->second.down ? 6 : 1;
       if (first->getIndex() != wedge->second.centre) std::swap(first, second);
     }
@@ -132,6 +139,7 @@ void appendV2000Table(std::string& out, Molecule& molecule, const ParityMap& par
 
 void appendV3000Table(std::string& out, Molecule& molecule, const ParityMap& parities,
                       const WedgeChoice& wedges, int chiral, int precision) {
+  // The V2000 counts line stays, all zero but the version: the counts follow in the CTAB.
   out += "  0  0  0  0  0  0  0  0  0 0 999 V3000\n";
   out += "M  V30 BEGIN CTAB\n";
   out += "M  V30 COUNTS " + std::to_string(molecule.getNumberOfAtoms()) + ' ' +
@@ -174,6 +182,7 @@ void appendV3000Table(std::string& out, Molecule& molecule, const ParityMap& par
       out += "M  V30 " + std::to_string(bond->getIndex() + 1) + ' ' +
              std::to_string(bondTypeCode(bond->getType())) + ' ' +
              std::to_string(first->getIndex() + 1) + ' ' + std::to_string(second->getIndex() + 1);
+      // V3000 wedge codes: CFG=1 up, CFG=3 down.
       if (wedge != wedges.end()) out += wedge->second.down ? " CFG=3" : " CFG=1";
       out += '\n';
     }
@@ -209,8 +218,10 @@ void MDLFormat::write(Molecule* molecule, std::ostream& out, const WarningSink& 
   if (!molecule || out.fail()) return;
   std::string revision = parseRevisionNumber(kRevisionKeyword);
   revision.resize(18, ' ');
+  // Wedges belong to a drawing; a 3D structure carries its configuration in its coordinates.
   const bool threeD = getCoordinateDimensionality(molecule, 0.001) == 3;
   const WedgeChoice wedges = threeD ? WedgeChoice() : chooseWedgeBonds(*molecule, warn);
+  // V2000's three-digit counts end at 999.
   bool v3000 =
       writeV3000 || molecule->getNumberOfAtoms() > 999 || molecule->getNumberOfBonds() > 999;
   if (!v3000 && !fitsV2000(*molecule)) {
@@ -225,6 +236,8 @@ void MDLFormat::write(Molecule* molecule, std::ostream& out, const WarningSink& 
   const int chiral = molecule->getChiralities().empty() ? 0 : 1;
 
   std::string text = molecule->getName().substr(0, 80);
+  // Line 2: two blank initials and 18 columns for program and date (here the revision), so
+  // the dimension code lands at columns 20 and 21, counted from 0.
   text += "\n  " + revision + (threeD ? "3D" : "2D") + "\n\n";
   if (v3000)
     appendV3000Table(text, *molecule, parities, wedges, chiral, static_cast<int>(out.precision()));
@@ -236,6 +249,8 @@ void MDLFormat::write(Molecule* molecule, std::ostream& out, const WarningSink& 
       text += ">  <" + key + ">\n";
       for (const std::string& line : lines) {
         text += line;
+        // A value already ending in a line end keeps just that one: a doubled empty line would end
+        // the item early.
         if (line.empty() || (line.back() != '\n' && line.back() != '\r')) text += '\n';
       }
       text += '\n';

@@ -14,6 +14,8 @@ struct TypeRow {
   int element, hybridization, formalCharge, lonePairs, coordination;
 };
 
+// Hybridization codes 4 sp3, 5 sp2, 6 sp, and 7 where none applies. The query types (ANY,
+// HEV, Het, HAL) stand for no one element and read as 0.
 const TypeRow kTypes[] = {
     {"C.3 C3", 6, 4, 0, 0, 4},
     {"C.2 C2", 6, 5, 0, 0, 3},
@@ -127,6 +129,7 @@ void mol2atomtype::registerNames(Mol2AtomTypeTable& table, const WarningSink& wa
 
 void makeMol2AtomTypeTable(Mol2AtomTypeTable& table) {
   for (const TypeRow& row : kTypes) {
+    // Every spelling of a row ("C.3", "C3") reads as the one record; the first is its name.
     const std::vector<std::string> spellings = words(row.names);
     auto record = mol2atomtype::create(spellings[0], row.element, row.hybridization,
                                        row.formalCharge, row.lonePairs, row.coordination);
@@ -147,9 +150,11 @@ const Mol2AtomTypeTable& mol2AtomTypes() {
 std::string getSybylAtomType(const Atom* atom) {
   Atom* a = const_cast<Atom*>(atom);
   const bool aromatic = a->isAromatic();
+  // An aromatic atom is typed by its ring, whatever hybridization it has stored.
   const int hyb = aromatic ? kSp2 : a->getHybridization();
   switch (a->getElement()) {
     case 0:
+      // A lone pair is a dummy atom named "LP"; any other dummy is "Du".
       return a->getName() == "LP" ? "LP" : "Du";
     case 1:
       return "H";
@@ -159,11 +164,13 @@ std::string getSybylAtomType(const Atom* atom) {
       if (aromatic) return "N.ar";
       bool found = false;
       const Atom* partner = amidePartner(a, found);
+      // A nitrogen on a C=O carbon is an amide nitrogen; on another C=X carbon, a planar one.
       if (found) return partner && partner->getElement() == 8 ? "N.am" : "N.pl3";
       if (hyb == kSp3) return a->getFormalCharge() >= 1 ? "N.4" : "N.3";
       return hyb == kSp2 ? "N.2" : "N.1";
     }
     case 8:
+      // Only the charged oxygen of a carboxylate is O.co2; its partner stays O.2.
       if (a->getFormalCharge() == -1 && isCarboxylicAcidOxygen(a)) return "O.co2";
       return hyb == kSp3 ? "O.3" : hyb == kSp2 ? "O.2" : "Du";
     case 15:
@@ -173,6 +180,7 @@ std::string getSybylAtomType(const Atom* atom) {
       if (isSulfoneSulfur(a)) return "S.o2";
       return hyb == kSp3 ? "S.3" : hyb == kSp2 ? "S.2" : "Du";
     default:
+      // The other elements' Sybyl types are their symbols.
       return getElementSymbol(a->getElement());
   }
 }

@@ -34,9 +34,12 @@ struct Sections {
 Sections scan(std::istream& in) {
   Sections s;
   std::string line;
+  // The scan ends at the second MOLECULE header, so each section it finds belongs to this
+  // record (or stood before its header); the first of each kind is read.
   while (s.molecules.size() < 2) {
     const std::streampos start = in.tellg();
     if (!safeGetline(in, line)) break;
+    // '#' opens a comment line in Mol2.
     if (line.empty() || line[0] == '#') continue;
     if (containsAny(line, "@<TRIPOS>MOLECULE", "@MOLECULE")) {
       s.molecules.push_back(start);
@@ -45,6 +48,7 @@ Sections scan(std::istream& in) {
         return s;
       }
     } else if (containsAny(line, "@<TRIPOS>ATOM", "@ATOM")) {
+      // The position after the header line: the section's first record.
       s.atoms.push_back(in.tellg());
     } else if (containsAny(line, "@<TRIPOS>BOND", "@BOND")) {
       s.bonds.push_back(in.tellg());
@@ -65,6 +69,7 @@ void seekTo(std::istream& in, const std::vector<std::streampos>& list) {
 
 std::string requireLine(std::istream& in, const std::string& error) {
   std::string line;
+  // A trailing backslash carries a Mol2 record on to the next line.
   if (!readContinuedLine(line, in, '\\')) throw std::runtime_error(error);
   return line;
 }
@@ -84,6 +89,8 @@ bool isTwoIntegers(const std::string& line, std::int32_t& id, std::int32_t& coun
 
 int bondTypeFromText(const std::string& text, int n, int first, int second) {
   auto has = [&text](const char* part) { return text.find(part) != std::string::npos; };
+  // "am" (amide) and "un" (unknown) read as single bonds, "du" (dummy) and "nc" (not
+  // connected) as no bond.
   if (has("1") || has("am") || has("un")) return 1;
   if (has("2")) return 2;
   if (has("3")) return 3;
@@ -128,18 +135,22 @@ std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& 
   try {
     seekTo(in, sections.molecules);
     std::string line;
+    // Past the header line itself.
     readContinuedLine(line, in, '\\');
     line = requireLine(in, "Unexpected end of file while reading molecule name.");
+    // A name of asterisks is the Mol2 mark for no name.
     molecule->setName(line.find("****") != std::string::npos ? "UNTITLED" : trim(line));
     const StringTokenizer counts(
         requireLine(in, "Unexpected end of file while reading num_atoms line."));
     std::int32_t atomCount = 0, bondCount = 0;
     if (!parseInt(counts[0], &atomCount))
       throw std::runtime_error("The number of atoms is missing.");
+    // The bond count may be left out: a molecule without bonds.
     if (!parseInt(counts[1], &bondCount)) bondCount = 0;
     requireLine(in, "Unexpected end of file while reading molecule type line.");
     const std::string chargeType =
         requireLine(in, "Unexpected end of file while reading charge type line.");
+    // With NO_CHARGES the charge column, where there is one, means nothing.
     const bool partialCharges =
         !chargeType.empty() && chargeType.find("NO_CHARGES") == std::string::npos;
     if (atomCount >= 1) {
@@ -154,6 +165,8 @@ std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& 
           throw std::runtime_error("Failed to parse atomic coordinates for atom n:o " + index +
                                    ".");
         std::string type = t[5];
+        // Types are looked up with the first letter as written and the rest in lower case, so "CL"
+        // finds "Cl".
         for (std::size_t k = 1; k < type.size(); ++k)
           type[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(type[k])));
         std::shared_ptr<mol2atomtype> record;
@@ -161,6 +174,8 @@ std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& 
         if (const auto found = table.find(type); found != table.end()) {
           record = found->second;
         } else {
+          // An unknown type with a known element before the dot ("C.x") keeps the element, its
+          // hybridization left to perception (7).
           const int element = getAtomicNumber(type.substr(0, type.find('.')));
           if (element > 0) {
             record = mol2atomtype::create(type, element, 7, 0, 0, 0, true);
@@ -196,6 +211,7 @@ std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& 
         if (!parseInt(t[2], &second))
           throw std::runtime_error("Error reading the second atom id from a bond line, bond n:o " +
                                    number);
+        // Atom ids in the file count from 1.
         --first;
         --second;
         const int type = bondTypeFromText(t[3], n, first, second);
@@ -210,6 +226,8 @@ std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& 
                           molecule->getAtom(static_cast<std::size_t>(second)), type);
       }
     }
+    // Mol2 stores no formal charges: they follow from the bond orders, which must be whole
+    // (no "ar") before they can be counted.
     molecule->kekulize();
     for (const auto& atom : molecule->getAtoms()) {
       const int charge = atom->computeFormalCharge();
@@ -219,6 +237,7 @@ std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& 
       seekTo(in, sections.attributes);
       std::string header;
       std::int32_t id = 0, count = 0;
+      // Each block: a line "atom-id count", then `count` lines "name value".
       while (safeGetline(in, header) && !header.empty() && isTwoIntegers(header, id, count)) {
         const std::string which = std::to_string(id);
         if (id < 1 || static_cast<std::size_t>(id) > molecule->getNumberOfAtoms())
@@ -249,6 +268,7 @@ std::unique_ptr<Molecule> Mol2Format::read(std::istream& in, const WarningSink& 
         }
       }
     }
+    // Again: a charge from the attributes may change which bonds can be double.
     molecule->kekulize();
   } catch (const std::exception& error) {
     warn("Exception while parsing MOL2 file: " + molecule->getName() + ": " + error.what());
@@ -279,6 +299,7 @@ void Mol2Format::write(Molecule* molecule, std::ostream& out, const WarningSink&
     }
   }
   auto fixed = [](double v) { return model::printfFixed(v, 6); };
+  // The counts line: atoms, bonds, one substructure, no features, no sets.
   std::string text = "@<TRIPOS>MOLECULE\n" + molecule->getName() + "\n" +
                      std::to_string(atomCount + added.size()) + "\t" +
                      std::to_string(molecule->getNumberOfBonds() + added.size()) +
@@ -313,8 +334,10 @@ void Mol2Format::write(Molecule* molecule, std::ostream& out, const WarningSink&
   for (std::size_t k = 0; k < added.size(); ++k)
     text += std::to_string(molecule->getNumberOfBonds() + k + 1) + "\t" +
             std::to_string(added[k].first + 1) + "\t" + std::to_string(atomCount + k + 1) + "\t1\n";
+  // Every atom was written into substructure 1, so that record must exist.
   if (atomCount > 0) text += "@<TRIPOS>SUBSTRUCTURE\n1\tUNNAMED\t1\n";
   std::string isotopes;
+  // Isotopes go into the attribute block as "I <mass number>", which the reader takes back.
   for (const auto& atom : molecule->getAtoms())
     if (atom->getIsotope() != -1)
       isotopes += std::to_string(atom->getIndex() + 1) + " 1\nI " +

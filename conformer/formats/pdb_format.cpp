@@ -74,6 +74,7 @@ void readStatistics(const std::string& line, Header& h) {
 
 void readCell(const std::string& line, Header& h) {
   if (line.size() < 70) throw ReadFailure(kTruncatedLine);
+  // Lengths in Å; the angles are read in degrees and kept in radians.
   constexpr double kDegree = 0.017453292519943295;
   h.a = requireReal(columns(line, 8, 15));
   h.b = requireReal(columns(line, 17, 24));
@@ -84,6 +85,7 @@ void readCell(const std::string& line, Header& h) {
 }
 
 void addAtom(const std::string& line, Molecule& molecule) {
+  // The element symbol, columns 77 and 78; an unknown one becomes a dummy atom.
   std::string symbol = trimWhiteSpace(columns(line, 77, 78));
   for (std::size_t k = 1; k < symbol.size(); ++k)
     symbol[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(symbol[k])));
@@ -93,6 +95,7 @@ void addAtom(const std::string& line, Molecule& molecule) {
   atom->setPosition({requireReal(columns(line, 31, 38)), requireReal(columns(line, 39, 46)),
                      requireReal(columns(line, 47, 54))});
   double magnitude = 0;
+  // The charge: magnitude in column 79, sign in column 80 ("2+").
   const std::string digit = trimWhiteSpace(columns(line, 79, 79));
   if (digit.empty() || line.size() < 80 || !toNumber(digit, magnitude) || !std::isfinite(magnitude))
     return;
@@ -140,6 +143,7 @@ std::unique_ptr<Molecule> FormatPDB::read(std::istream& in, const WarningSink& s
   try {
     while (safeGetline(in, line)) {
       ++lineNumber;
+      // The ID code, columns 63 to 66, names the molecule.
       if (molecule->getName().empty() && startsWith(line, "HEADER")) {
         if (line.size() < 66) throw ReadFailure(kTruncatedLine);
         molecule->setName(columns(line, 63, 66));
@@ -147,6 +151,7 @@ std::unique_ptr<Molecule> FormatPDB::read(std::istream& in, const WarningSink& s
       } else if (startsWith(line, "ATOM") || startsWith(line, "HETATM")) {
         if (line.size() < 78) throw ReadFailure(kTruncatedLine);
         structureSeen = true;
+        // Column 17: the alternate location indicator.
         const char location = line[16];
         if (!std::isspace(static_cast<unsigned char>(location))) {
           if (alternative == ' ') alternative = location;
@@ -157,11 +162,13 @@ std::unique_ptr<Molecule> FormatPDB::read(std::istream& in, const WarningSink& s
         // One molecule per model: overlaid models would be bonded into nonsense.
         break;
       } else if (h.rFree * h.reflections == 0 && startsWith(line, "REMARK   3")) {
+        // Read until R free and the number of reflections are both known.
         readStatistics(line, h);
       } else if (h.a == 0 && startsWith(line, "CRYST1")) {
         readCell(line, h);
         structureSeen = true;
       } else if (h.symmetryOperators == 0 && startsWith(line, "REMARK 290      SYMOP")) {
+        // The line after the SYMOP header heads the columns ("NNNMMM   OPERATOR").
         if (!safeGetline(in, line)) throw ReadFailure("File is truncated.");
         ++lineNumber;
         // A short line ends the list like an empty operator text does.
@@ -180,6 +187,7 @@ std::unique_ptr<Molecule> FormatPDB::read(std::istream& in, const WarningSink& s
   if (!structureSeen) return nullptr;
   if (h.rFree != 0) molecule->getData("Rfree").push_back(dataValue(h.rFree));
   if (h.resolution != 0) molecule->getData("resolution").push_back(dataValue(h.resolution));
+  // The precision index needs every factor; one missing (0) leaves it out.
   const double r = h.rFree != 0 ? h.rFree : h.rValue;
   const double product =
       h.symmetryOperators * r * h.a * h.b * h.c * h.alpha * h.beta * h.gamma * h.reflections;
@@ -188,10 +196,12 @@ std::unique_ptr<Molecule> FormatPDB::read(std::istream& in, const WarningSink& s
     const double volume =
         h.a * h.b * h.c * std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
     const double atoms = static_cast<double>(molecule->getNumberOfAtoms());
+    // 2.2 N^(1/2) (V / symmetry operators)^(1/3) reflections^(-5/6) R, with N the atom count.
     const double dpi = 2.2 * std::sqrt(atoms) * std::cbrt(volume / h.symmetryOperators) *
                        std::pow(h.reflections, -5.0 / 6.0) * r;
     molecule->getData("DPI(Goto)").push_back(dataValue(dpi));
   }
+  // A protein file's negative charges are only kept next to a positive one (salt bridges).
   perceiveBondsAndCharges(molecule.get(), true);
   return molecule;
 }
@@ -207,12 +217,15 @@ void FormatPDB::write(Molecule* molecule, std::ostream& out, const WarningSink&)
     const std::string chargeText =
         charge == 0 ? "  "
                     : rightAligned(std::to_string(std::abs(charge)) + (charge > 0 ? "+" : "-"), 2);
+    // Columns: serial, name, "UNK" residue 1 of chain A, x, y, z (8.3), occupancy 1 and B 0,
+    // then the element right-aligned to column 78 and the charge.
     text += "HETATM" + rightAligned(std::to_string(atom->getIndex() + 1), 5) +
             rightAligned(symbol, 5) + " UNK A   1    " + model::printfFixed(p.x, 3, 8) +
             model::printfFixed(p.y, 3, 8) + model::printfFixed(p.z, 3, 8) + "  1.00  0.00" +
             rightAligned(symbol, 12) + chargeText + "\n";
   }
   for (const auto& atom : molecule->getAtoms()) {
+    // CONECT takes four partners a line; more go on further lines for the same atom.
     const std::vector<Atom*> neighbours = atom->getNeighbours();
     for (std::size_t k = 0; k < neighbours.size(); k += 4) {
       text += "CONECT" + rightAligned(std::to_string(atom->getIndex() + 1), 5);
@@ -221,6 +234,7 @@ void FormatPDB::write(Molecule* molecule, std::ostream& out, const WarningSink&)
       text += "\n";
     }
   }
+  // Of the counts only the coordinate and CONECT fields are filled in; the others stay 0.
   text += "MASTER        0    0    0    0    0    0    0    0" +
           rightAligned(std::to_string(molecule->getNumberOfAtoms()), 5) + "    0" +
           rightAligned(std::to_string(molecule->getNumberOfBonds()), 5) + "\nEND    \n";

@@ -10,6 +10,8 @@ std::string parseRoles(int& mask, const std::string& roles) {
   std::string lower = roles;
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  // In turn: "all" and "none" reset the mask, the others add ("none,ligand" is the ligand
+  // alone); the first unknown role goes back to the caller for its message.
   for (const std::string& token : StringTokenizer(lower, ",").tokens) {
     if (token == "target")
       mask |= kRoleTarget;

@@ -48,6 +48,7 @@ void AtomExpression::serialize(Archive& archive, unsigned int) {
   archive&
       boost::serialization::base_object<VertexBase<AtomExpression, SMARTSPattern, BondExpression>>(
           *this);
+  // The order of the fields is the archive's layout; saved search states depend on it.
   archive& m_kind;
   for (int& value : m_values) archive& value;
   archive& m_primitive& m_left& m_right& m_pattern;
@@ -63,6 +64,8 @@ void BondExpression::serialize(Archive& archive, unsigned int) {
 
 std::shared_ptr<SMARTSPattern> cloneSMARTSPattern(const std::shared_ptr<SMARTSPattern>& source) {
   if (!source) return {};
+  // Through an archive, so every link inside the copy (neighbours, ring partners, nested
+  // patterns) points into the copy.
   std::stringstream bytes;
   {
     boost::archive::binary_oarchive out(bytes);

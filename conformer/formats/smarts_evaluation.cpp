@@ -51,6 +51,8 @@ bool evaluatePrimitive(int primitive, int v, Atom* atom) {
   const int z = atom->getElement();
   switch (primitive) {
     case A::any_atom:
+      // Explicit hydrogens are not matched by '*', so a pattern matches alike with hydrogens
+      // added or not.
       return z != 1;
     case A::mass:
       return atom->getIsotope() == v;
@@ -61,12 +63,15 @@ bool evaluatePrimitive(int primitive, int v, Atom* atom) {
     case A::atomic_number:
       return z == v;
     case A::hcount:
+      // Explicit and implicit hydrogens alike, for the same reason.
       return atom->countHydrogenNeighbours() + atom->countMissingHydrogens() == v;
     case A::charge:
       return atom->getFormalCharge() == v;
     case A::connectivity:
+      // X counts every connection, implicit hydrogens included; D below counts explicit bonds.
       return static_cast<int>(atom->getBonds().size()) + atom->countMissingHydrogens() == v;
     case A::ring_connectivity:
+      // -1 stands for the bare letter: any count above 0.
       return v == -1 ? countRingBonds(atom) > 0 : countRingBonds(atom) == v;
     case A::degree:
       return static_cast<int>(atom->getBonds().size()) == v;
@@ -83,6 +88,7 @@ bool evaluatePrimitive(int primitive, int v, Atom* atom) {
     case A::heavy_connectivity:
       return atom->countHeavyNeighbours() == v;
     case A::pi_electrons:
+      // A bare 'i': any pi electrons, taken as sp2 or sp.
       if (v < 0) {
         const int code = atom->getHybridization();
         return code == 5 || code == 6;
@@ -110,16 +116,19 @@ bool AtomExpression::evaluate(Atom* atom) const {
   if (!atom) return false;
   switch (m_kind) {
     case primitive:
+      // A role other than 1 (none) ties the primitive to atoms of that reaction role.
       if (m_role != 1 && (!atom->getChain() || atom->getChain()->getReactionRole() != m_role))
         return false;
       return evaluatePrimitive(m_primitive, m_values[2], atom);
     case recursive_smarts: {
       if (!m_left || !m_left->evaluate(atom)) return false;
+      // A one-atom pattern is settled by its first atom's test alone.
       if (!m_pattern || m_pattern->getVertices().size() == 1) return true;
       PatternMatcher matcher;
       PatternMatcher::Mapping initial;
       initial.first.push_back(m_pattern->getVertices().front());
       initial.second.push_back(atom);
+      // A connected pattern need only be searched around the start atom.
       const bool limit = m_pattern->isConnected();
       return !matcher.matchFrom(m_pattern, atom->getMolecule(), initial, limit).first.empty();
     }
@@ -138,6 +147,7 @@ bool AtomExpression::evaluate(Atom* atom) const {
 bool BondExpression::evaluate(Bond* bond) const {
   switch (m_kind) {
     case primitive:
+      // No bond between the atoms: only a disconnection holds.
       if (!bond) return m_primitive == disconnection;
       if (m_role != 1 && (!bond->getChain() || bond->getChain()->getReactionRole() != m_role))
         return false;
@@ -145,6 +155,7 @@ bool BondExpression::evaluate(Bond* bond) const {
         case any_bond:
           return true;
         case singlebond:
+          // An aromatic bond stored as single is no single bond here.
           return bond->getType() == SINGLEBOND && !bond->isAromatic();
         case doublebond:
           return bond->getType() == DOUBLEBOND;

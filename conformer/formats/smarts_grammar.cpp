@@ -15,6 +15,7 @@ const SmartsTables& initSmartsTables() {
     SmartsTables t;
     t.organicElements = {5, 6, 7, 8, 15, 16, 9, 17, 35, 53};
     t.electronegativeElements = {7, 8, 9, 17, 35};
+    // Two-letter symbols first, as the first match wins: "Cl" before "C".
     t.organic = {{"Cl", 17}, {"Br", 35}, {"B", 5},  {"C", 6}, {"N", 7},
                  {"O", 8},   {"P", 15},  {"S", 16}, {"F", 9}, {"I", 53}};
     t.aromatic = {{"c", 6}, {"n", 7}, {"p", 15}, {"o", 8}, {"s", 16}};
@@ -343,7 +344,10 @@ class Scanner {
   bool atomicPrimitive(std::vector<Item>& items) {
     if (m_tooDeep) return false;
     int n = 0;
+    // Leading digits in a bracket are the mass: "[13C]".
     if (number(n)) return items.push_back(primitive(A::mass, n)), true;
+    // 'H' is taken as a hydrogen count before any element, so "[H]" means one attached
+    // hydrogen; "#1" names the element.
     if (letterCount('H', A::hcount, 1, items)) return true;
     std::size_t length = 0;
     const int element = m_tables.elements->findLongestPrefix(m_text.substr(m_pos), &length);
@@ -439,6 +443,7 @@ class Scanner {
     const std::size_t start = m_pos;
     ++m_pos;
     int n = 0;
+    // A number only after a single sign; a run of signs counts itself.
     if (number(n) && m_pos - start > run) {
       items.push_back(primitive(A::charge, sign == '+' ? n : -n));
       return true;
@@ -486,6 +491,7 @@ class Scanner {
         {'.', B::disconnection}, {'~', B::any_bond},   {'@', B::any_ring_bond}};
     for (const auto& [c, code] : kSimple)
       if (literal(c)) return items.push_back(primitive(code, 0)), true;
+    // The forms with '?' before the bare ones, so they are not cut short.
     if (literal("/?")) return items.push_back(primitive(B::bond_up_or_unspecified, 0)), true;
     if (literal("\\?")) return items.push_back(primitive(B::bond_down_or_unspecified, 0)), true;
     if (literal('/')) return items.push_back(primitive(B::bond_up, 0)), true;
@@ -511,6 +517,7 @@ const SMARTSGrammar& SMARTSGrammar::instance() {
 SMARTSGrammar::Result SMARTSGrammar::parse(std::string_view text, SmartsSyntax& syntax) const {
   syntax.events.clear();
   Scanner scanner(text, syntax.events);
+  // What does not parse is the caller's to report; the position says where it stopped.
   scanner.smarts();
   return {scanner.position(), scanner.tooDeep()};
 }

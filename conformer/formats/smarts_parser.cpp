@@ -17,6 +17,7 @@ using Folding = std::vector<std::pair<Type, std::shared_ptr<Expr>>>;
 // side by side), then ",", then ";" each take their neighbours, every pass left to right.
 template <class Expr>
 std::shared_ptr<Expr> fold(Folding<Expr> list) {
+  // The grammar lets one '!' stand before a primitive, so each Not takes the item after it.
   for (std::size_t i = 0; i + 1 < list.size(); ++i)
     if (list[i].first == Type::Not && !list[i].second->getLeft()) {
       list[i].second->setLeft(list[i + 1].second);
@@ -32,6 +33,7 @@ std::shared_ptr<Expr> fold(Folding<Expr> list) {
       const std::shared_ptr<Expr> node = list[i].second;
       node->setLeft(list[i - 1].second);
       node->setRight(list[i + 1].second);
+      // The node takes its left operand's place, so a run of one operator groups from the left.
       list[i - 1] = {Type::Primitive, node};
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(i),
                  list.begin() + static_cast<std::ptrdiff_t>(i) + 2);
@@ -89,6 +91,7 @@ std::shared_ptr<SMARTSPattern> SmartsParser::parse(std::string_view text, std::s
                          m_text.substr(0, result.consumed));
     return nullptr;
   }
+  // The whole text must be read, and an empty text is no pattern.
   if (result.consumed < m_text.size() || syntax.events.empty()) {
     m_messages.push_back("Syntax error after " + m_text.substr(0, result.consumed));
     return nullptr;
@@ -96,6 +99,7 @@ std::shared_ptr<SMARTSPattern> SmartsParser::parse(std::string_view text, std::s
   m_pattern = SMARTSPattern::create();
   m_pattern->setSmarts(m_text);
   if (walk(syntax) && m_branches.empty() && m_ringAtoms.empty()) return m_pattern;
+  // Every branch and ring still open is reported, not the first alone.
   while (!m_branches.empty()) {
     m_messages.push_back("Branch at atom n:o " + std::to_string(m_branches.back()->getNumber()) +
                          " not closed.");
@@ -128,6 +132,7 @@ bool SmartsParser::walk(const SmartsSyntax& syntax) {
         m_branches.push_back(m_current);
         break;
       case SmartsEvent::Type::CloseBranch:
+        // The atom the branch hung on takes the next bond.
         m_current = m_branches.back();
         m_branches.pop_back();
         break;
@@ -148,6 +153,7 @@ AtomExpression::Ptr SmartsParser::buildAtom(const std::vector<SmartsItem>& items
   for (const SmartsItem& item : items) {
     const bool joins =
         item.type == Type::Primitive || item.type == Type::Recursive || item.type == Type::Not;
+    // Two operands side by side join by the high-precedence and: "[C+]" is C & +.
     if (joins && !list.empty() && isOperand(list.back().first))
       list.emplace_back(Type::HighAnd, A::create(A::high_and));
     switch (item.type) {
@@ -180,6 +186,7 @@ BondExpression::Ptr SmartsParser::buildBond(const std::vector<SmartsItem>& items
   Folding<B> list;
   for (const SmartsItem& item : items) {
     const bool joins = item.type == Type::Primitive || item.type == Type::Not;
+    // Bonds likewise: "-@" is single and in a ring.
     if (joins && !list.empty() && list.back().first == Type::Primitive)
       list.emplace_back(Type::HighAnd, B::create(nullptr, nullptr, B::high_and));
     if (item.type == Type::Primitive || item.type == Type::Recursive)
@@ -196,12 +203,14 @@ void SmartsParser::addAtom(const AtomExpression::Ptr& atom) {
   if (m_current) {
     if (m_pendingBond) {
       m_pendingBond->setSource(m_current);
+      // An omitted bond is the plain '~' here, and the writer leaves it out again.
       m_pendingBond->setTarget(atom);
     } else {
       m_pendingBond = BondExpression::createPrimitive(m_current, atom, BondExpression::any_bond, 0);
     }
     m_pattern->addEdge(m_pendingBond);
   }
+  // Atoms are numbered from 0 in the order written.
   atom->setNumber(static_cast<int>(m_atoms.size()));
   m_atoms.push_back(atom);
   m_current = atom;
@@ -212,6 +221,8 @@ bool SmartsParser::closeRing(int n) {
   const AtomExpression::Ptr c = m_current;
   const auto open = m_ringAtoms.find(n);
   if (open == m_ringAtoms.end()) {
+    // The opening keeps an empty partner slot, filled once the closing atom is known, so the
+    // partners stay in the order the ring digits were written.
     m_ringAtoms[n] = c;
     m_ringBonds[n] = m_pendingBond;
     c->getRingIndex()[n] = static_cast<int>(c->getRingPartners().size());
@@ -226,6 +237,7 @@ bool SmartsParser::closeRing(int n) {
     m_messages.push_back("Ring " + ring + " opens and closes on the same atom.");
     return false;
   }
+  // A closure onto a bonded neighbour would double the bond; over a disconnection it may.
   const BondExpression::Ptr existing = c->getEdge(o);
   if (existing && existing->getPrimitive() != BondExpression::disconnection) {
     m_messages.push_back("Ring " + ring +
@@ -238,18 +250,21 @@ bool SmartsParser::closeRing(int n) {
     o->getRingPartners()[static_cast<std::size_t>(slot->second)] = c;
   BondExpression::Ptr bond = m_ringBonds[n];
   m_ringBonds.erase(n);
+  // A bond may stand at either end of the closure ("C=1CC1" or "C1CC=1"), not at both.
   if (bond && m_pendingBond) {
     m_messages.push_back("Duplicate ring closure bond expression for ring " + ring +
                          " between atoms " + std::to_string(o->getNumber()) + " and " +
                          std::to_string(c->getNumber()));
     return false;
   }
+  // Neither end gave a bond: the omitted one, as between neighbours.
   if (!bond && !m_pendingBond) {
     m_pattern->addEdge(BondExpression::createPrimitive(c, o, BondExpression::any_bond, 0));
   } else {
     if (!bond) bond = m_pendingBond;
     bond->setSource(c);
     bond->setTarget(o);
+    // A ring closed by '.' joins nothing.
     if (bond->getPrimitive() != BondExpression::disconnection) m_pattern->addEdge(bond);
   }
   m_pendingBond.reset();

@@ -13,6 +13,7 @@ std::shared_ptr<SMARTSPattern> SMARTSPattern::create() {
 }
 
 void SMARTSPattern::invalidateCaches() {
+  // -1 means not yet worked out; every added vertex or edge comes here.
   m_edgeEntryCount = -1;
   m_connected = -1;
 }
@@ -31,6 +32,7 @@ bool SMARTSPattern::isConnected() {
       const AtomExpression::Ptr n = weak.lock();
       if (!n || !holds(n) || visited[static_cast<std::size_t>(n->getIndex())]) continue;
       const std::shared_ptr<BondExpression> edge = getEdge(v, n);
+      // Atoms joined only by a disconnection ('.') are in different components.
       if (edge && edge->containsNoBond()) continue;
       visited[static_cast<std::size_t>(n->getIndex())] = true;
       ++count;
@@ -132,6 +134,7 @@ BondExpression::Ptr BondExpression::createBinary(int kind, const Ptr& left, cons
 }
 
 bool BondExpression::containsNoBond() const {
+  // A disconnection anywhere in the tree counts, whatever operator holds it.
   if (m_kind == primitive) return m_primitive == disconnection;
   return (m_left && m_left->containsNoBond()) || (m_right && m_right->containsNoBond());
 }
@@ -163,6 +166,8 @@ class PatternCopier {
     p->m_ringIndex = old->m_ringIndex;
     if (old->m_kind == AtomExpression::recursive_smarts) {
       p->m_pattern = copySMARTSPattern(old->m_pattern);
+      // The recursive operand is an atom of the nested pattern: take its copy from the copied
+      // pattern by index.
       if (p->m_pattern && old->m_left && old->m_left->getIndex() >= 0 &&
           static_cast<std::size_t>(old->m_left->getIndex()) < p->m_pattern->getVertices().size())
         p->m_left = p->m_pattern->getVertices()[static_cast<std::size_t>(old->m_left->getIndex())];
@@ -194,6 +199,7 @@ std::shared_ptr<SMARTSPattern> copySMARTSPattern(const std::shared_ptr<SMARTSPat
   PatternCopier copier;
   std::shared_ptr<SMARTSPattern> copy = SMARTSPattern::create();
   copy->setSmarts(source->getSmarts());
+  // Every vertex first, so that each edge finds both its ends in the map.
   for (const AtomExpression::Ptr& v : source->getVertices()) {
     AtomExpression::Ptr p = copier.atom(v);
     copy->addVertex(p);
@@ -202,6 +208,7 @@ std::shared_ptr<SMARTSPattern> copySMARTSPattern(const std::shared_ptr<SMARTSPat
   for (const AtomExpression::Ptr& v : source->getVertices()) {
     const AtomExpression::Ptr& p = copier.vertices[v.get()];
     p->setGraph(copy);
+    // Ring partners name other vertices, so they are mapped in this second pass.
     for (const auto& partner : v->getRingPartners())
       p->getRingPartners().push_back(mapped(copier.vertices, partner.lock()));
   }

@@ -43,6 +43,7 @@ bool writesBare(const AtomExpression& e) {
     case AtomExpression::any_atom:
       return true;
     case AtomExpression::aliphatic_atom:
+      // Outside brackets only the organic subset reads; any other element needs them.
       return v <= 0 || initSmartsTables().organicElements.count(v) > 0;
     case AtomExpression::aromatic_atom:
       return v <= 0 || v == 6 || v == 7 || v == 8 || v == 15 || v == 16;
@@ -59,6 +60,7 @@ void writeRingNumber(std::ostream& out, int number) {
 }  // namespace
 
 std::ostream& BondExpression::write(std::ostream& out) const {
+  // In the order of the primitive codes: ~ (any) first, . (disconnection) last.
   static const char* const kForms[] = {"~", "-", "=", "#", ":", "/", "\\", "/?", "\\?", "@", "."};
   switch (m_kind) {
     case primitive:
@@ -119,6 +121,7 @@ std::ostream& AtomExpression::write(std::ostream& out) const {
                   : m_primitive == connectivity ? 'X'
                   : m_primitive == degree       ? 'D'
                                                 : 'v');
+          // 1 is these primitives' default: "H" alone means H1.
           if (v != 1) out << v;
           break;
         case ring_connectivity:
@@ -131,6 +134,8 @@ std::ostream& AtomExpression::write(std::ostream& out) const {
                   : m_primitive == ring_membership  ? 'R'
                   : m_primitive == ring_size        ? 'r'
                                                     : 'i');
+          // A negative value writes the bare letter, whose meaning the reader supplies
+          // ("R": in some ring).
           if (v >= 0) out << v;
           break;
         case charge:
@@ -251,8 +256,10 @@ std::ostream& SMARTSPattern::write(std::ostream& out,
         continue;
       }
       const std::size_t v = f.vertex, w = f.neighbours[f.next++];
+      // Stepping back along the tree edge closes nothing.
       if (w == parent[v]) continue;
       if (position[w] != kUnvisited) {
+        // A ring edge is met from both ends; it is noted once, from its later atom.
         if (position[w] < position[v]) {
           closures[w].push_back({v, 0});
           closures[v].push_back({w, 0});
@@ -274,10 +281,12 @@ std::ostream& SMARTSPattern::write(std::ostream& out,
                         const std::pair<std::size_t, int>& b) {
     return position[a.first] < position[b.first];
   };
+  // Each atom's closures in the order its partners stand in the text.
   for (auto& list : closures) std::sort(list.begin(), list.end(), byPosition);
   RingClosureSpans allocated;
   for (std::size_t v : order)
     for (auto& [partner, number] : closures[v]) {
+      // Numbers are given at the earlier end and copied to the later one.
       if (position[partner] < position[v]) continue;
       number = static_cast<int>(allocateRingNumber(static_cast<int>(position[v]),
                                                    static_cast<int>(position[partner]), allocated));
@@ -299,6 +308,7 @@ std::ostream& SMARTSPattern::write(std::ostream& out,
     e.write(out);
     if (!bare) out << ']';
     for (const auto& [partner, number] : closures[v]) {
+      // The bond's text goes at the opening end of the closure only.
       if (position[partner] > position[v]) out << edgeText(v, partner);
       writeRingNumber(out, number);
     }
@@ -322,6 +332,7 @@ std::ostream& SMARTSPattern::write(std::ostream& out,
         continue;
       }
       const std::size_t v = f.vertex, c = list[f.next++];
+      // Every child but the last is a branch in parentheses.
       const bool branch = f.next < list.size();
       if (branch) out << '(';
       out << edgeText(v, c);

@@ -58,6 +58,7 @@ SmiFormat::SmiFormat() {
 
 std::unique_ptr<Molecule> SmiFormat::read(std::istream& in, const WarningSink& warn) {
   if (!in.good()) return nullptr;
+  // Line numbers count per stream, and start over when a stream is read from its beginning.
   if (&in != m_countedStream || in.tellg() == std::streampos(0)) {
     m_countedStream = &in;
     m_lineNumber = 0;
@@ -65,6 +66,7 @@ std::unique_ptr<Molecule> SmiFormat::read(std::istream& in, const WarningSink& w
   std::string line;
   if (!safeGetline(in, line)) return nullptr;
   ++m_lineNumber;
+  // An empty line reads as no molecule and no message; the stream stays good for the next.
   if (line.empty()) return nullptr;
   const StringTokenizer tokens(line, "\t ");
   const std::string& smiles = tokens[0];
@@ -76,6 +78,7 @@ std::unique_ptr<Molecule> SmiFormat::read(std::istream& in, const WarningSink& w
         warn("line " + std::to_string(m_lineNumber) + ": " + message);
     return nullptr;
   }
+  // The name is the rest of the line as written, inner blanks kept.
   if (tokens.tokens.size() >= 2) m->setName(trimmedSpace(line.substr(firstTokenEnd(line))));
   return m;
 }

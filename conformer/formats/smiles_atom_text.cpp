@@ -34,6 +34,8 @@ const char* chiralityMark(const SmilesOutput& output, int k, const std::vector<i
     const auto it = std::find(rest.begin(), rest.end(), a);
     if (it != rest.end()) rest.erase(it);
   };
+  // The bracket's H comes first among the neighbours: an explicit hydrogen left out of the
+  // text or, for an implicit one, null (class 0).
   if (d.hydrogenCount > 0) {
     if (d.missingHydrogens == 0) {
       for (Atom* n : atom->getNeighbourSet())
@@ -56,6 +58,7 @@ const char* chiralityMark(const SmilesOutput& output, int k, const std::vector<i
     if (pa < 0 || pb < 0) return pa >= 0 && pb < 0;
     return pa < pb;
   });
+  // Neighbours written before this atom go to the front of the list, the others after.
   for (Atom* n : rest) {
     const int p = positions[n->getIndex()];
     if (p >= 0 && p < k)
@@ -86,6 +89,8 @@ void writeSmilesAtom(const SmilesOutput& output, int k, const std::vector<int>& 
   chirality_values chirality = atom->getChirality();
   if (chirality == UNDEF_CHIRALITY) chirality = atom->getStoredChirality();
   const std::vector<int>& valences = getNormalValences(atom->getElement());
+  // Brackets wherever the organic-subset reading would lose something: a valence that is not
+  // normal, a charge, an isotope, a radical, a map number or a chirality mark.
   const bool bracketed = isChiral(chirality) ||
                          std::find(valences.begin(), valences.end(), total) == valences.end() ||
                          atom->getFormalCharge() != 0 || atom->getIsotope() != -1 ||

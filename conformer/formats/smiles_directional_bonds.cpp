@@ -32,6 +32,7 @@ void assignDirectionalBonds(Molecule* molecule, const SmilesOutput& output,
                             const std::vector<int>& positions, const AtomValueMap& ranks,
                             std::map<Bond*, bool>& directions, SmilesMessages* messages) {
   directions.clear();
+  // Two atoms for the double bond and a reference at each end: four at least.
   if (output.size() < 4) return;
   const std::string named = molecule->getName().empty() ? "" : molecule->getName() + ": ";
   auto inconsistent = [&](bool withName) {
@@ -52,12 +53,14 @@ void assignDirectionalBonds(Molecule* molecule, const SmilesOutput& output,
   std::vector<Bond*> doubleBonds;
   for (const auto& [bond, perceived] : molecule->getDoubleBondConfigurations()) {
     EZ_configuration configuration = perceived;
+    // Where the geometry gives nothing, the configuration stored from a file counts.
     if (configuration == UNDEF_DOUBLEBOND) configuration = bond->getConfiguration();
     if (configuration != E && configuration != Z) continue;
     AtomSet ring;
     if (bond->isInRing(&ring) && ring.size() < kSmallestMarkedRing) continue;
     Atom* a = bond->getFirstAtom();
     Atom* b = bond->getSecondAtom();
+    // Both ends must be written atoms; implied hydrogens are not.
     if (!recordOf(a) || !recordOf(b)) continue;
     stereo[a->getIndex()] = {bond, b, configuration, nullptr, false};
     stereo[b->getIndex()] = {bond, a, configuration, nullptr, false};
@@ -74,6 +77,8 @@ void assignDirectionalBonds(Molecule* molecule, const SmilesOutput& output,
   std::stable_sort(order.begin(), order.end(),
                    [&](Atom* a, Atom* b) { return rankOf(a) < rankOf(b); });
   std::vector<Bond*> marked;
+  // Lowest rank first. Each end's reference is its lowest-ranked neighbour besides its
+  // partner, and the single bond to it carries the mark.
   for (Atom* x : order) {
     StereoAtom& sx = *stereoOf(x);
     std::vector<Atom*> candidates;
@@ -89,6 +94,8 @@ void assignDirectionalBonds(Molecule* molecule, const SmilesOutput& output,
       return s && !s->covered;
     };
     Atom* chosen = candidates.front();
+    // Rather a bond that also serves a neighbouring end still unmarked: a diene's middle single
+    // bond marks both double bonds.
     if (candidates.size() >= 2 && !uncoveredStereo(candidates[0]) && uncoveredStereo(candidates[1]))
       chosen = candidates[1];
     Bond* bond = x->getBond(chosen);
@@ -98,6 +105,7 @@ void assignDirectionalBonds(Molecule* molecule, const SmilesOutput& output,
       if (StereoAtom* other = stereoOf(chosen)) other->covered = true;
     }
   }
+  // An end that no single bond can mark: the configurations go unwritten, without a message.
   for (const auto& [index, s] : stereo)
     if (!s.covered) return;
   if (marked.size() < doubleBonds.size()) {
@@ -115,6 +123,7 @@ void assignDirectionalBonds(Molecule* molecule, const SmilesOutput& output,
   auto priority = [&](Bond* bond) {
     const int first = std::min(positions[bond->getFirstAtom()->getIndex()],
                                positions[bond->getSecondAtom()->getIndex()]);
+    // Bonds next to more double bonds first, then the one whose first atom is written earlier.
     return (n + 1) * sharedDoubleBonds(bond) + n - first;
   };
   // The bond's mark from the sides already set; a conflict is found at the atom written
@@ -131,6 +140,7 @@ void assignDirectionalBonds(Molecule* molecule, const SmilesOutput& output,
       const SmilesAtomdata& rf = *recordOf(f);
       const SmilesAtomdata& rp = *recordOf(sf->partner);
       if (rp.side != 0) {
+        // Z wants this end's reference on the partner's side, E on the other.
         const int need = sf->configuration == Z ? rp.side : -rp.side;
         if (rf.side != 0 && rf.side != need) return Orientation::ConflictFirst;
         d = fRef ? need : -need;
@@ -153,6 +163,7 @@ void assignDirectionalBonds(Molecule* molecule, const SmilesOutput& output,
       }
       if (c != 0 && d != 0 && c != d) return Orientation::ConflictLater;
     }
+    // Nothing fixes it yet: '/' to start with.
     if (c == 0) c = d != 0 ? d : 1;
     directions[s] = c == 1;
     if (sf) recordOf(f)->side = static_cast<std::int8_t>((c == 1) == fRef ? 1 : -1);
@@ -173,6 +184,8 @@ void assignDirectionalBonds(Molecule* molecule, const SmilesOutput& output,
       }
     }
     if (!start) break;
+    // Bonds beside the one just set come first, then those at the far ends of its double bonds,
+    // so each conjugated system is set outward from one start.
     std::deque<Bond*> near{start}, far;
     queued.insert(start);
     while (!near.empty() || !far.empty()) {

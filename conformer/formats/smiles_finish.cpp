@@ -29,6 +29,8 @@ int hydrogensByValence(const Atom* atom) {
   const bool plain = std::all_of(bonds.begin(), bonds.end(), [](const Bond* b) {
     return b->getType() == SINGLEBOND || b->getType() == AROMBOND;
   });
+  // A bond count that is itself a normal valence needs nothing: thiophene's s, whose two
+  // aromatic bonds would otherwise count 3 and ask for a hydrogen.
   if (plain) {
     const int k = static_cast<int>(bonds.size());
     const auto first =
@@ -43,12 +45,15 @@ int hydrogensByValence(const Atom* atom) {
 }  // namespace
 
 bool SmilesParser::finish() {
+  // A lower-case atom outside every ring cannot be aromatic: the text is wrong.
   for (const auto& record : records)
     if (record->aromatic && !record->atom->isInRingSystem()) {
       messages.push_back("Atom " + std::to_string(record->number) +
                          " was input as an aromatic atom but is not in a ring.");
       return false;
     }
+  // Before kekulization the normal valences give the hydrogens, so the double bonds land on
+  // the right atoms; after it the whole bond orders show what is still missing.
   if (!addImplicitHydrogens(true)) return false;
   molecule->kekulize();
   if (!addImplicitHydrogens(false)) return false;
@@ -65,6 +70,8 @@ bool SmilesParser::addImplicitHydrogens(bool beforeKekulization) {
     }
     const int missing = atom->countMissingHydrogens();
     if (missing < 1) continue;
+    // A bracket atom states its hydrogens, so what is missing now is unpaired electrons:
+    // [CH3] is a radical.
     if (record->explicitHydrogens)
       atom->setRadicalElectrons(static_cast<unsigned>(missing));
     else
@@ -79,11 +86,13 @@ bool SmilesParser::assignChiralities() {
     if (!record->chiral) continue;
     Atom* atom = record->atom;
     std::vector<Atom*> rest = atom->getNeighbours();
+    // Fewer than three neighbours cannot make a stereocentre.
     if (rest.size() < 3) {
       messages.push_back("Invalid chiral flag for atom n:o " + std::to_string(record->number) +
                          ", the atom is not chiral.");
       return false;
     }
+    // Five or six neighbours (octahedral and bipyramidal classes) keep no chirality here.
     if (rest.size() > 4) continue;
     std::vector<Atom*> order;
     auto take = [&rest, &order](Atom* a, bool front) {
@@ -93,12 +102,15 @@ bool SmilesParser::assignChiralities() {
       order.insert(front ? order.begin() : order.end(), a);
       return true;
     };
+    // The neighbours in the text's order: those the record lists, then later atoms by index.
     for (Atom* a : record->neighbours) take(a, false);
     const std::size_t place = atom->getIndex();
     for (std::size_t k = place; k < atoms.size(); ++k) take(atoms[k], false);
     // The atom the text came from stands first.
     for (std::size_t k = place; !rest.empty() && k-- > 0;)
       if (take(atoms[k], true)) break;
+    // Symmetry classes stand in for priorities: the parity of their text order, with '@'
+    // (order 1) or "@@" (order 2), gives R or S.
     std::int64_t keys[4] = {0, 0, 0, 0};
     for (std::size_t k = 0; k < order.size() && k < 4; ++k) keys[k] = classes.at(order[k]);
     const int p = rangePermutationParity(keys, keys + 4);
@@ -127,6 +139,7 @@ bool SmilesParser::assignDoubleBondConfigurations() {
     std::vector<Atom*> others;
     for (Atom* n : a->getNeighbours())
       if (n != partner) others.push_back(n);
+    // Two other neighbours of different classes are needed for a configuration.
     if (others.size() != 2 || classes.at(others[0]) == classes.at(others[1])) return;
     hi = classes.at(others[0]) > classes.at(others[1]) ? others[0] : others[1];
     Atom* lo = hi == others[0] ? others[1] : others[0];
@@ -170,6 +183,7 @@ bool SmilesParser::assignDoubleBondConfigurations() {
     side(b, a, hiB, failed);
     if (failed) return false;
     if (!hiB || !records[b->getIndex()]->upperNeighbour) continue;
+    // The higher-classed substituents on the same side: Z.
     const bool sameSide = (records[a->getIndex()]->upperNeighbour == hiA) ==
                           (records[b->getIndex()]->upperNeighbour == hiB);
     bond->setConfiguration(sameSide ? Z : E);

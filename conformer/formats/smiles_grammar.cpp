@@ -61,6 +61,8 @@ class Matcher {
     const char* start = p;
     NodeList asReaction;
     const char* q = start;
+    // Both readings are tried; the reaction wins only where it reads further than the plain
+    // SMILES, so a text without '>' stays a plain SMILES.
     const bool reactionMatched = component(kReactantRule, q, asReaction) && literal(q, '>') &&
                                  component(kAgentRule, q, asReaction) && literal(q, '>') &&
                                  component(kProductRule, q, asReaction);
@@ -110,6 +112,7 @@ class Matcher {
 
   bool component(int rule, const char*& p, NodeList& out) {
     NodeList body;
+    // An empty component is allowed: "CC>>CO" has no agent.
     smiles(p, body);  // or nothing
     auto node = makeNode(rule);
     node->children = std::move(body);
@@ -122,6 +125,8 @@ class Matcher {
     const char* q = p;
     if (!chain(q, body)) return false;
     for (;;) {
+      // After each branch an optional ring closure, bond and chain carry the main chain on; what
+      // does not match is given back.
       const char* atBranch = q;
       const std::size_t kept = body.size();
       if (!branch(q, body)) {
@@ -148,6 +153,7 @@ class Matcher {
     const char* q = p;
     NodeList body;
     if (!marker(q, '(', kStartBranchRule, body)) return false;
+    // Recursive descent: the cap keeps a hostile "((((…" from exhausting the stack.
     if (m_depth >= SMILESGrammar::kMaxBranchDepth) {
       m_tooDeep = true;
       return false;
@@ -169,6 +175,7 @@ class Matcher {
     ringClosure(q, body);
     for (;;) {
       const char* before = q;
+      // A bond without an atom after it is given back for the caller's rules to try.
       const std::size_t kept = body.size();
       explicitBond(q, body);
       if (!atom(q, body)) {
@@ -204,6 +211,7 @@ class Matcher {
 
   bool ringClosureNumber(const char*& p, NodeList& out) const {
     const char* q = p;
+    // '%' takes exactly two digits (rings 10 to 99); a bare digit is a ring number of its own.
     if (literal(q, '%')) {
       const char* from = q;
       if (!digits(q, 2)) return false;
@@ -223,6 +231,7 @@ class Matcher {
 
   // The bond symbols shared by ring_closure_bondType and explicit_bond, in their order.
   bool bondSymbol(const char*& p, NodeList& out, bool withDisconnection) const {
+    // '.' separates components; it is never a ring-closure bond.
     return marker(p, '=', kDoubleBondRule, out) || marker(p, '#', kTripleBondRule, out) ||
            marker(p, ':', kAromBondRule, out) || marker(p, '-', kSingleBondRule, out) ||
            (withDisconnection && marker(p, '.', kDisconnectionRule, out)) ||
@@ -310,11 +319,13 @@ class Matcher {
       reduce(kBracketRule, std::move(body), before);
     }
     const char* massFrom = q;
+    // A mass number (isotope) comes before the symbol.
     if (digits(q)) {
       NodeList body;
       body.push_back(leaf(massFrom, q));
       reduce(kMassRule, std::move(body), before);
     }
+    // Each symbol is tried with the rest of the bracket; the first that reads up to ']' wins.
     for (const SymbolCandidate& candidate : bracketSymbols(q)) {
       const char* r = q + candidate.length;
       NodeList after;
@@ -384,6 +395,7 @@ class Matcher {
     if (atEnd(p) || (*p != '+' && *p != '-')) return false;
     const char sign = *p;
     const char* q = p + 1;
+    // A count after one sign ("+2"), or the sign repeated ("++").
     if (!digits(q))
       while (!atEnd(q) && *q == sign) ++q;
     NodeList body;
@@ -397,6 +409,7 @@ class Matcher {
     const char* q = p;
     if (!literal(q, '@')) return false;
     NodeList body;
+    // "@@" is complete in itself; a single '@' may take a class and an order number.
     if (literal(q, '@')) {
       body.push_back(leaf(p, q));
     } else {
@@ -417,6 +430,7 @@ class Matcher {
     static const char* const kClasses[] = {"th", "al", "sq", "bp", "oh"};
     if (m_end - p < 2) return false;
     for (const char* c : kClasses) {
+      // Class letters are matched in either case.
       if (std::tolower(static_cast<unsigned char>(p[0])) == c[0] &&
           std::tolower(static_cast<unsigned char>(p[1])) == c[1]) {
         NodeList body;
@@ -459,6 +473,7 @@ SMILESGrammar::Match SMILESGrammar::match(const char* first, const char* last) c
   Matcher matcher(last);
   NodeList nodes;
   const char* p = first;
+  // Nothing matched leaves no root; `stop` tells the caller how far the text was read.
   if (matcher.reaction(p, nodes)) result.root = std::move(nodes.front());
   result.stop = p;
   result.tooDeep = matcher.tooDeep();

@@ -86,6 +86,7 @@ Molecule* SmilesParser::parseRange(const char* first, const char* last, const ch
   text.assign(first, last);
   const SMILESGrammar::Match match = smilesGrammar().match(first, last);
   if (stop) *stop = match.stop;
+  // The whole text must match; a prefix that parses is still an error.
   if (!match.root || match.stop != last) {
     messages.push_back("Syntax error after " + std::string(first, match.stop));
     if (match.tooDeep)
@@ -132,6 +133,7 @@ bool SmilesParser::walk(const SmilesNode* node) {
   walkOk = true;
   if (!molecule) {
     molecule = new Molecule();
+    // The text itself names the molecule until a name is given.
     molecule->setName(text);
   }
   switch (node->kind) {
@@ -158,6 +160,7 @@ bool SmilesParser::walk(const SmilesNode* node) {
     case kSingleBondRule:
     case kDisconnectionRule:
       explicitBond = true;
+      // Indices into the bond-code tables above.
       pendingBond = node->kind == kTripleBondRule   ? 2
                     : node->kind == kDoubleBondRule ? 1
                     : node->kind == kAromBondRule   ? 4
@@ -252,6 +255,7 @@ bool SmilesParser::walk(const SmilesNode* node) {
       break;
     case kAgentRule:
       reactionRole = 3;
+      // A new component: nothing bonds across the '>'.
       currentAtom = nullptr;
       break;
     case kProductRule:
@@ -332,6 +336,7 @@ bool SmilesParser::addHydrogenCount(const SmilesNode* node) {
       !readNumber(node->text, kMaxChargeOrHydrogens, "hydrogen count", count))
     return false;
   currentRecord->explicitHydrogens = true;
+  // Each counted hydrogen becomes an atom, listed among the neighbours in text order.
   for (long long k = 0; k < count; ++k) {
     Atom* h = molecule->addAtom(1, 0, kNotPerceived, -1);
     molecule->addBond(currentAtom, h, SINGLEBOND);
@@ -398,6 +403,7 @@ bool SmilesParser::closeRing(const SmilesNode* node) {
                        " closes on atom to which the ring opening atom is already connected to.");
     return false;
   }
+  // A ring bond across a '>' would join two reaction components.
   if (reactionRole != a->getChain()->getReactionRole()) {
     messages.push_back("Ring " + ring +
                        " closes on atom in a different reaction component than the opening atom.");
@@ -432,6 +438,7 @@ bool SmilesParser::closeRing(const SmilesNode* node) {
     slashPair = code == kBackslash;
   }
   if (code < 0) {
+    // An unwritten ring bond follows the plain rule: aromatic between two aromatic atoms.
     const bool aromatic = currentRecord->aromatic && opening.aromatic;
     molecule->addBond(c, a, aromatic ? AROMBOND : SINGLEBOND);
   } else if (code != kDot) {

@@ -26,7 +26,10 @@ bool isImpliedHydrogen(const Atom* h, bool reaction) {
   if (h->getBonds().size() != 1 || h->getBonds().front()->getType() != SINGLEBOND) return false;
   const Atom* n = h->getBonds().front()->getOtherAtom(h);
   if (!n || n->getElement() == 1) return false;
+  // An aromatic N, O or S ring gives no valence to imply a hydrogen by ([nH] against n), so
+  // such a hydrogen is kept.
   if (n->getElement() != 6 && n->isAromatic()) return false;
+  // In a reaction a mapped hydrogen stays for its map number.
   return !reaction || h->getAtomMapNumber() < 0;
 }
 
@@ -34,6 +37,7 @@ std::string bondSymbol(Bond* bond, const std::map<Bond*, bool>& directions) {
   if (!bond) return {};
   const auto it = directions.find(bond);
   if (it != directions.end()) return it->second ? "/" : "\\";
+  // Aromatic bonds are written as nothing, between lower-case atoms.
   if (bond->getType() == DOUBLEBOND && !bond->isAromatic()) return "=";
   if (bond->getType() == TRIPLEBOND) return "#";
   return {};
@@ -56,6 +60,7 @@ int roleOf(const Atom* atom) {
 }  // namespace
 
 std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
+  // An empty reaction still reads as one.
   if (!molecule || molecule->getNumberOfAtoms() == 0)
     return molecule && molecule->hasReactionRoles() ? ">>" : "";
   AtomValueMap c = molecule->getSymmetryClasses();
@@ -72,6 +77,9 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
   for (const auto& atom : molecule->getAtoms())
     if (b.count(atom.get())) ranked.push_back(atom.get());
   AtomValueMap a;
+  // Ranks are refined by the product of the neighbours' primes until stable. A tie left over
+  // is broken by favouring one atom of the lowest tied rank (every rank doubled, that one
+  // less one), and refinement runs again.
   for (;;) {
     rankAtoms(b, a, true);
     int count = 0;
@@ -90,6 +98,7 @@ std::string MolToSmiles(Molecule* molecule, SmilesMessages* messages) {
       if (c == a) break;
       std::swap(a, c);
     }
+    // Every rank is distinct: the order is canonical.
     if (count >= static_cast<int>(ranked.size())) break;
     std::map<std::int64_t, int> shared;
     for (Atom* atom : ranked) ++shared[a.at(atom)];
@@ -136,6 +145,7 @@ std::string buildSmiles(Molecule* molecule, const AtomValueMap& ranks, SmilesMes
   std::size_t rankedCount = 0;
   for (const auto& [atom, rank] : ranks) {
     (void)rank;
+    // Only atoms of this molecule that the ranks name are written; implied hydrogens are not.
     if (atom->getIndex() < atomCount && molecule->getAtom(atom->getIndex()) == atom) {
       visit[atom->getIndex()] = kToWrite;
       ++rankedCount;
@@ -163,6 +173,8 @@ std::string buildSmiles(Molecule* molecule, const AtomValueMap& ranks, SmilesMes
 
   Atom* current = findSmilesStartAtom(molecule, ranks, visit);
   SmilesAtomdata* previous = nullptr;
+  // Depth first, each step to the highest-ranked unwritten neighbour; an atom left with more
+  // than one such neighbour goes on the stack as a branch point.
   while (current && output.size() < rankedCount) {
     auto record = std::make_shared<SmilesAtomdata>();
     record->atom = current;
@@ -188,6 +200,7 @@ std::string buildSmiles(Molecule* molecule, const AtomValueMap& ranks, SmilesMes
       stack.pop_back();
     }
     if (!next) {
+      // The component is done: the next one starts at the highest-ranked atom left.
       if (output.size() >= rankedCount) break;
       output.back()->componentEnd = true;
       next = findSmilesStartAtom(molecule, ranks, visit);
@@ -196,6 +209,7 @@ std::string buildSmiles(Molecule* molecule, const AtomValueMap& ranks, SmilesMes
     current = next;
   }
 
+  // A walk that missed an atom would describe another molecule; no text is better.
   if (output.size() != rankedCount || !stack.empty()) {
     const std::string& name = molecule->getName();
     for (const auto& [atom, rank] : ranks) {
@@ -211,6 +225,7 @@ std::string buildSmiles(Molecule* molecule, const AtomValueMap& ranks, SmilesMes
     return {};
   }
 
+  // The bonds outside the walk's tree close rings.
   for (const auto& bond : molecule->getBonds()) {
     const int p = positions[bond->getFirstAtom()->getIndex()];
     const int q = positions[bond->getSecondAtom()->getIndex()];
@@ -218,6 +233,7 @@ std::string buildSmiles(Molecule* molecule, const AtomValueMap& ranks, SmilesMes
     output[static_cast<std::size_t>(p)]->ringPartners.push_back(q);
     output[static_cast<std::size_t>(q)]->ringPartners.push_back(p);
   }
+  // A hydrogen written as an atom of its own is no longer counted in its neighbour's bracket.
   for (const auto& record : output)
     if (record->atom->getElement() == 1)
       for (Atom* n : record->atom->getNeighbours())
@@ -229,6 +245,7 @@ std::string buildSmiles(Molecule* molecule, const AtomValueMap& ranks, SmilesMes
     std::sort(partners.begin(), partners.end());
     partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
     for (int p : partners) {
+      // Each closure is numbered once, at its first atom.
       if (p < static_cast<int>(i)) continue;
       const unsigned n = allocateRingNumber(static_cast<int>(i), p, spans);
       if (n == 0) {
@@ -251,6 +268,8 @@ std::string buildSmiles(Molecule* molecule, const AtomValueMap& ranks, SmilesMes
     const SmilesAtomdata& d = *output[k];
     Atom* a = d.atom;
     const int role = roleOf(a);
+    // '>' between reactants and agents or agents and products; '>>' where the agents are
+    // skipped. A text opening with agents or products has empty roles before them.
     if (role != 1) {
       agentSeen = agentSeen || role == 3;
       productSeen = productSeen || role == 4;
@@ -264,6 +283,7 @@ std::string buildSmiles(Molecule* molecule, const AtomValueMap& ranks, SmilesMes
       }
     }
     writeSmilesAtom(output, static_cast<int>(k), positions, out);
+    // A ring bond's symbol goes with the number at the first of its two atoms only.
     for (std::size_t j = 0; j < d.ringNumbers.size() && j < d.ringPartners.size(); ++j) {
       const int partner = d.ringPartners[j];
       if (partner > static_cast<int>(k))
@@ -275,6 +295,7 @@ std::string buildSmiles(Molecule* molecule, const AtomValueMap& ranks, SmilesMes
     const SmilesAtomdata& next = *output[k + 1];
     if (!d.componentEnd) {
       Atom* branchAtom = a;
+      // The next atom hangs off an earlier one: close the branch and go back to its atom.
       if (next.parent != &d) {
         out << ')';
         if (!branches.empty()) {
@@ -282,6 +303,7 @@ std::string buildSmiles(Molecule* molecule, const AtomValueMap& ranks, SmilesMes
           branches.pop_back();
         }
       }
+      // Every child but the last is a branch in parentheses.
       if (next.parent && next.parent->children.back() != &next) {
         out << '(';
         branches.push_back(branchAtom);
@@ -291,6 +313,7 @@ std::string buildSmiles(Molecule* molecule, const AtomValueMap& ranks, SmilesMes
       out << '.';
     }
   }
+  // A reaction without products still needs its marks: "CC>>" or "CC>O>".
   if (molecule->hasReactionRoles() && !productSeen) {
     out << '>';
     if (!agentSeen) out << '>';

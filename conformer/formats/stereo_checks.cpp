@@ -42,6 +42,7 @@ void mirror(Molecule& molecule, const Atom& centre) {
 
 void correctStereochemistry(Molecule* molecule) {
   if (!molecule) return;
+  // Perceive afresh from the present geometry, not from what a cache kept.
   for (const auto& chain : molecule->getChains()) chain->clearStereoConfiguration();
   const std::map<Bond*, EZ_configuration> configurations =
       molecule->getDoubleBondConfigurations();
@@ -52,6 +53,7 @@ void correctStereochemistry(Molecule* molecule) {
   std::vector<std::shared_ptr<PyramidInverter>> pyramids;
   molecule->getStereoInverters(inverters);
   molecule->getPyramidInverters(pyramids);
+  // What remains are the centres no inverter can change.
   for (const auto& inverter : inverters) fixed.erase(inverter->getCenterAtom());
   for (const auto& pyramid : pyramids) fixed.erase(pyramid->getCenterAtom());
 
@@ -66,6 +68,7 @@ void correctStereochemistry(Molecule* molecule) {
     ++specified;
     wrong += perceived != atom->getStoredChirality();
   }
+  // Mirroring flips every one of these centres at once, so one test decides for all.
   if (lowest && (wrong == 1 || (wrong == specified && specified >= 1))) {
     mirror(*molecule, *lowest);
     for (const auto& chain : molecule->getChains()) toClear.insert(chain.get());
@@ -90,6 +93,7 @@ void correctStereochemistry(Molecule* molecule) {
         toClear.insert(bond->getChain());
       }
     }
+    // A locked inverter is opened for the one move it must make, then locked again below.
     if (states[k] && inverter.isLocked()) {
       unlocked.push_back(&inverter);
       inverter.setLocked(false);
@@ -103,6 +107,7 @@ void correctStereochemistry(Molecule* molecule) {
   for (const auto& tree : trees)
     if (tree->root) tree->root->setStates(cursor, nullptr);
   for (StereoInverter* inverter : unlocked) {
+    // The move is done: the transform starts again from identity.
     inverter->getTransform() = Transform();
     inverter->setMovedAtomCount(0);
     inverter->setLocked(true);
@@ -139,6 +144,7 @@ bool checkStereochemistry(Molecule* molecule, std::vector<Atom*>* wrongAtoms,
   atoms.clear();
   bonds.clear();
   if (!molecule) return false;
+  // Perceive afresh from the present geometry.
   for (const auto& chain : molecule->getChains()) chain->clearStereoConfiguration();
   for (const auto& [bond, perceived] : molecule->getDoubleBondConfigurations())
     if (bond->getConfiguration() != UNDEF_DOUBLEBOND && bond->getConfiguration() != perceived)

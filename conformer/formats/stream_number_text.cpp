@@ -12,6 +12,7 @@ std::string streamNumberText(const std::ostream& out, double value) {
   const std::ios_base::fmtflags kind = out.flags() & std::ios_base::floatfield;
   if (kind == std::ios_base::fixed) return model::printfFixed(value, precision);
   if (kind == std::ios_base::scientific) return model::printfReal(value, 'e', precision);
+  // %g takes precision 0 as 1.
   return model::printfGeneral(value, precision == 0 ? 1 : precision);
 }
 

@@ -39,6 +39,7 @@ Bond* ViewGraphs::secondEdge(std::size_t x, std::size_t y) const {
 }
 
 bool ViewGraphs::edgeTest(Bond* e1, Bond* e2) const {
+  // Aromatic bonds match each other whatever bond order each stores.
   return e1->hasSameType(e2);
 }
 

@@ -23,6 +23,8 @@ bool isAtomCount(const std::string& trimmed) {
 }
 
 bool validTokenCount(std::size_t count) {
+  // Element and x, y, z; then a charge (5), three more columns (7) or both (8). The three
+  // extra columns are not read.
   return count == 4 || count == 5 || count == 7 || count == 8;
 }
 
@@ -58,8 +60,10 @@ std::vector<int> readDataBlocks(RecordLines& lines, Molecule& molecule,
   std::string line;
   bool more = lines.next(line);
   while (more) {
+    // "$name" opens a data block whose lines run to the next '$' line; "$end" closes them all.
     if (line.rfind("$end", 0) == 0) break;
     if (line.empty() || line[0] != '$') {
+      // A count-only line outside a block may be a record the blocks swallowed: kept for a warning.
       if (isAtomCount(trimWhiteSpace(line))) skipped.push_back(lines.count());
       more = lines.next(line);
       continue;
@@ -100,6 +104,7 @@ bool FormatXYZ::detect(std::istream& in) {
     if (!parseInt(trimWhiteSpace(line), &count) || count < 0) {
       accepted = false;
     } else if (safeGetline(in, line) && count > 0 && safeGetline(in, line)) {
+      // The second line is a free comment; the third must look like an atom line.
       const StringTokenizer tokens(line);
       accepted = validTokenCount(tokens.tokens.size()) && getAtomicNumber(tokens[0]) >= 0;
     }
@@ -154,6 +159,7 @@ std::unique_ptr<Molecule> FormatXYZ::read(std::istream& in, const WarningSink& s
         const std::string& charge = tokens[4];
         std::int32_t formal = 0;
         double partial = 0;
+        // A whole number is a formal charge, any other number a partial one.
         if (parseInt(charge, &formal)) atom->setFormalCharge(formal);
         // A charge beyond any integer is no charge: the formal charge of a lone atom is
         // rounded from it.
@@ -190,6 +196,7 @@ std::unique_ptr<Molecule> FormatXYZ::read(std::istream& in, const WarningSink& s
   }
 
   resume = in.tellg();
+  // An empty line after the atoms opens the data blocks; anything else is the next record.
   if (lines.next(line)) {
     if (!trimWhiteSpace(line).empty()) {
       in.clear();
@@ -205,6 +212,7 @@ std::unique_ptr<Molecule> FormatXYZ::read(std::istream& in, const WarningSink& s
   }
   if (!in.bad()) in.clear();
   perceiveBondsAndCharges(molecule.get(), false);
+  // A "$charge" block other than the perceived charge means the bonds were perceived wrong.
   if (totalCharge && *totalCharge != molecule->getFormalCharge()) {
     warn("ERROR while parsing XYZ file:\n" + molecule->getName() + ": Perceived charge " +
          std::to_string(molecule->getFormalCharge()) + " does not equal the total charge value " +
@@ -222,6 +230,7 @@ void FormatXYZ::write(Molecule* molecule, std::ostream& out, const WarningSink&)
     const Coordinate& p = atom->getPosition();
     text += getElementSymbol(atom->getElement()) + " " + streamNumberText(out, p.x) + " " +
             streamNumberText(out, p.y) + " " + streamNumberText(out, p.z);
+    // A neutral atom's line keeps the plain four columns every reader takes.
     if (atom->getFormalCharge() != 0) text += " " + std::to_string(atom->getFormalCharge());
     text += "\n";
   }

@@ -29,6 +29,7 @@ void Atom::dropDerivedData() {
 
 void Atom::setElement(int element) {
   if (element == m_element) return;
+  // An element number outside the tables becomes a dummy atom (0), which every lookup knows.
   m_element = isValidAtomicNumber(element) ? element : 0;
   dropDerivedData();
 }
@@ -80,6 +81,8 @@ void Atom::setFormalCharge(int charge) {
 
 void Atom::setRadicalElectrons(unsigned n) {
   m_unpairedElectrons = static_cast<int>(n);
+  // The multiplicity must exceed the unpaired count and differ from it in parity; where it
+  // does not, it becomes n + 1 (high spin).
   if (n >= m_multiplicity || (n % 2) == (m_multiplicity % 2)) m_multiplicity = n + 1;
 }
 
@@ -87,6 +90,7 @@ void Atom::setMultiplicity(unsigned m) {
   if (m == 0) return;
   m_multiplicity = m;
   const unsigned n = static_cast<unsigned>(m_unpairedElectrons);
+  // Likewise the other way: an unpaired count above m - 1, or of m's parity, becomes m - 1.
   if (m > n + 1 || (n % 2) == (m % 2)) m_unpairedElectrons = static_cast<int>(m - 1);
 }
 
@@ -96,7 +100,10 @@ int Atom::getValence(bool heavyOnly, bool storedTypesOnly) const {
   for (const Bond* bond : m_bonds) {
     const Atom* other = bond->getOtherAtom(this);
     const int e = other ? other->m_element : 0;
+    // Bonds to dummy atoms carry no valence.
     if (e == 0 || (heavyOnly && e == 1)) continue;
+    // A perceived aromatic bond counts 1.5 whatever order is stored, unless only stored types
+    // count.
     if (!storedTypesOnly && bond->isAromatic()) {
       sum += 1.5;
       continue;
@@ -125,10 +132,13 @@ int Atom::getValence(bool heavyOnly, bool storedTypesOnly) const {
 }
 
 int Atom::countMissingHydrogens() const {
+  // The octet count below says nothing of H, He and metals.
   if (m_element <= 2) return 0;
   if (getMetalTable().at(m_element) != 0) return 0;
   const int ve = getValenceElectrons();
   const int v = getValence(false, true);
+  // The first term is the electrons left to share (the boron side), the second the room left
+  // in the octet (the halogen side); the smaller limits.
   // The charge enters both terms: a cation of group 13 or 14 has one electron fewer to
   // pair with hydrogen ([CH3+], not CH4+), an anion one more ([BH4-]).
   const int missing =
@@ -140,6 +150,8 @@ int Atom::computeFormalCharge() const {
   if (m_element == 0) return 0;
   if (m_formalCharge != 0) return m_formalCharge;
   const int ve = getValenceElectrons();
+  // An isolated atom takes an integral partial charge where one was assigned, else the charge
+  // of its closed-shell ion (Na+, Cl-).
   if (m_bonds.empty()) {
     const int r = iround(m_partialCharge);
     if (r != 0 && std::fabs(r - m_partialCharge) < 0.01) return r;
@@ -147,6 +159,7 @@ int Atom::computeFormalCharge() const {
   }
   const int v = getValence(false, true);
   const int u = m_unpairedElectrons;
+  // H and He fill a duet, not an octet.
   if (m_element <= 2) return ve + v + u - 2;
   // Three-bonded boron has an electron sextet and is neutral; with a fourth bond it
   // completes an octet and carries -1 (BH4-, BF4-), like every other main-group atom.
@@ -193,6 +206,7 @@ Bond* Atom::getBond(const Atom* other) const {
 std::vector<Atom*> Atom::getNeighbours() const {
   std::vector<Atom*> atoms;
   for (const Bond* bond : m_bonds) atoms.push_back(bond->getOtherAtom(this));
+  // By atom index, so the order does not depend on the order the bonds were made in.
   std::sort(atoms.begin(), atoms.end(),
             [](const Atom* a, const Atom* b) { return a->getIndex() < b->getIndex(); });
   return atoms;
@@ -263,6 +277,7 @@ const std::vector<AtomSet>& Atom::getAtomsAtBondDistance(unsigned n) const {
 
 double Atom::computeSignedVolume(const RankMap& ranks, bool* ok) const {
   if (ok) *ok = false;
+  // Three neighbours at least, each ranked and no two alike, or the sign means nothing.
   if (m_bonds.size() < 3) return 0.0;
   std::vector<std::pair<std::int64_t, const Atom*>> ranked;
   for (const Bond* bond : m_bonds) {
@@ -276,6 +291,8 @@ double Atom::computeSignedVolume(const RankMap& ranks, bool* ok) const {
   std::sort(ranked.begin(), ranked.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   const std::size_t k = ranked.size();
+  // With three neighbours the centre stands in for the missing fourth (an implicit H or a
+  // lone pair); with more than four, the lowest rank and the three highest decide.
   const Coordinate& a = k >= 4 ? ranked[0].second->m_position : m_position;
   const Coordinate& b = ranked[k - 3].second->m_position;
   const Coordinate& c = ranked[k - 2].second->m_position;
@@ -301,6 +318,7 @@ chirality_values Atom::perceiveChirality(const RankMap& ranks) const {
     }
     if (!larger) return NOT_CHIRAL;
   }
+  // Three single bonds around a planar (sp2 or sp) centre make no stereocentre.
   if (v == 3) {
     std::uint8_t h = getCachedHybridization();
     if (h == kNotPerceived) h = perceiveHybridization(this, true);
@@ -322,6 +340,9 @@ bool Atom::isStereocenter() const {
 }
 
 std::int64_t Atom::getInvariant(const RankMap& ranks, bool heavyOnly, bool withStereo) const {
+  // Places of the invariant, most significant first: reaction role, element, isotope, the
+  // heaviest neighbour, the order-weighted sum of neighbour elements, hydrogens and bonds,
+  // then the stereo marks in the last two digits. Role 1 (none) adds nothing.
   std::int64_t invariant = static_cast<std::int64_t>(m_element) * 1000000000000000LL;
   switch (m_chain ? m_chain->getReactionRole() : 1) {
     case 2:
@@ -338,6 +359,7 @@ std::int64_t Atom::getInvariant(const RankMap& ranks, bool heavyOnly, bool withS
   }
   if (withStereo) {
     chirality_values c = perceiveChirality(ranks);
+    // Where the geometry gives no sign, the chirality stored on the atom counts.
     if (c == UNDEF_CHIRALITY) c = m_chirality;
     switch (c) {
       case R:

@@ -32,6 +32,8 @@ int refineAtomRanks(const AtomValueMap& ranks, const AtomValueMap& products,
     refined.clear();
     return 0;
   }
+  // A number for each distinct (rank, product) pair in that order: ties split by the
+  // product, the earlier order kept.
   std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> numbers;
   auto productOf = [&](Atom* atom) {
     const auto it = products.find(atom);
@@ -62,6 +64,8 @@ void orderRingsBySymmetry(Molecule* molecule, RingList& rings) {
   std::vector<std::vector<std::int64_t>> keys;
   for (const RingPtr& ring : rings) {
     std::vector<std::int64_t> key;
+    // A ring's key is its sorted symmetry classes, so alike rings sort together and the order
+    // does not hang on atom handles.
     for (Atom* a : *ring) key.push_back(classes.at(a));
     std::sort(key.begin(), key.end());
     keys.push_back(std::move(key));

@@ -29,10 +29,12 @@ Chain* Bond::getChain() const {
 void Bond::setType(int type) {
   if (type == m_type) return;
   m_type = type;
+  // The chain's derived data goes whole: aromaticity, stereo and torsions hang on bond orders.
   if (Chain* chain = getChain()) chain->clearDerivedData();
 }
 
 bool Bond::setConfiguration(EZ_configuration configuration) {
+  // Only a double bond carries E or Z; the call says whether it took.
   if (m_type != DOUBLEBOND) return false;
   m_configuration = configuration;
   return true;
@@ -106,6 +108,8 @@ EZ_configuration Bond::perceiveConfiguration(const std::map<Atom*, std::int64_t>
   for (int side = 0; side < 2; ++side) {
     Atom* x = ends[side];
     const auto neighbours = x->getNeighbourBondMap();
+    // Each end needs a substituent to refer to besides its partner: two explicit, or one and
+    // a single implicit hydrogen.
     const bool trigonal =
         neighbours.size() == 3 || (neighbours.size() == 2 && x->countMissingHydrogens() == 1);
     if (!trigonal) return NOT_STEREOGENIC;
@@ -115,9 +119,12 @@ EZ_configuration Bond::perceiveConfiguration(const std::map<Atom*, std::int64_t>
       if (n == ends[1 - side]) continue;
       const auto it = classes.find(n);
       if (it == classes.end()) continue;
+      // Two neighbours of one symmetry class on the same end leave the bond without a
+      // configuration.
       for (std::int64_t s : seen)
         if (s == it->second) return NOT_STEREOGENIC;
       seen.push_back(it->second);
+      // The highest-ranked neighbour on each end is that end's reference.
       if (!reference[side] || it->second > best) {
         reference[side] = n;
         best = it->second;
@@ -129,6 +136,8 @@ EZ_configuration Bond::perceiveConfiguration(const std::map<Atom*, std::int64_t>
   const Coordinate& a2 = m_second->getPosition();
   const Coordinate& r1 = reference[0]->getPosition();
   const Coordinate& r2 = reference[1]->getPosition();
+  // n2 is the normal of the plane that holds the bond and stands upright on the plane of a1,
+  // a2 and r1: references on the same side of it are cis, Z.
   Coordinate n1 = cross(a2 - a1, r1 - a1);
   if (n1.length() > 0) n1.normalize();
   const Coordinate p = a1 + n1;
@@ -138,6 +147,7 @@ EZ_configuration Bond::perceiveConfiguration(const std::map<Atom*, std::int64_t>
   const double s2 = dot(n2, r2) - dot(n2, p);
   if ((s1 > 0 && s2 > 0) || (s1 < 0 && s2 < 0)) return Z;
   if ((s1 > 0 && s2 < 0) || (s1 < 0 && s2 > 0)) return E;
+  // A reference on the bond axis, or a bond of zero length, decides nothing.
   return UNDEF_DOUBLEBOND;
 }
 
@@ -162,6 +172,7 @@ int guessBondType(Atom* a, Atom* b) {
   int nb = static_cast<int>(b->getBonds().size());
   const int ha = perceiveHybridization(a, true);
   const int hb = perceiveHybridization(b, true);
+  // An existing bond between the pair is the one being guessed again: leave its share out.
   if (const Bond* existing = a->getBond(b)) {
     const int order = bondOrder(existing->getType());
     va -= order;
@@ -169,6 +180,8 @@ int guessBondType(Atom* a, Atom* b) {
     --na;
     --nb;
   }
+  // An sp2 or sp pair gets a double or triple bond only where neither end already has a
+  // multiple bond (valence above its bond count).
   if (ha != hb) return SINGLEBOND;
   if (ha == kSp2 && va - na < 1 && vb - nb < 1) return DOUBLEBOND;
   if (ha == kSp && va - na < 1 && vb - nb < 1) return TRIPLEBOND;
@@ -181,10 +194,13 @@ double getBondDistance(const Bond* first, const Bond* second) {
   const Coordinate& p1 = first->getSecondAtom()->getPosition();
   const Coordinate& q0 = second->getFirstAtom()->getPosition();
   const Coordinate& q1 = second->getSecondAtom()->getPosition();
+  // The closest approach of two segments: s runs along the first, t along the second, each
+  // clamped to 0..1, and clamping one moves the other to its best value on the clamped edge.
   const Coordinate u = p1 - p0, v = q1 - q0, w = p0 - q0;
   const double a = dot(u, u), b = dot(u, v), c = dot(v, v), d = dot(u, w), e = dot(v, w);
   const double D = a * c - b * b;
   double sN, sD = D, tN, tD = D;
+  // Parallel bonds: fix s at the first bond's start and take t from there.
   if (D < eps) {
     sN = 0.0;
     sD = 1.0;
@@ -235,9 +251,11 @@ bool isConjugatedSingleBond(const Bond* bond) {
   Atom* a = bond->getFirstAtom();
   Atom* b = bond->getSecondAtom();
   const int ea = a->getElement(), eb = b->getElement();
+  // Only C-C and C-N single bonds with both ends sp2, such as a diene's middle bond.
   if (!((ea == 6 && (eb == 6 || eb == 7)) || (ea == 7 && eb == 6))) return false;
   if (a->getHybridization() != kSp2 || b->getHybridization() != kSp2) return false;
   if (bond->isAromatic()) return false;
+  // The double bonds at either end must join C or N too; a carbonyl end does not count.
   for (Atom* end : {a, b})
     for (const auto& [n, nb] : end->getNeighbourBondMap())
       if (nb->getType() == DOUBLEBOND && n->getElement() != 6 && n->getElement() != 7) return false;

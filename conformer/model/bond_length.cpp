@@ -11,6 +11,8 @@ namespace molecule {
 
 namespace {
 
+// Element, hybridization (4 sp3, 5 sp2, 6 sp), bond type, element, hybridization, length in
+// pm. A row names the lower element first and, for two alike, the lower hybridization.
 struct Row {
   int firstElement, firstHybridization, type, secondElement, secondHybridization, length;
 };
@@ -66,6 +68,7 @@ int getBondLength(const Atom* a, const Atom* b, int type, bool* found) {
   Atom* second = const_cast<Atom*>(b);
   int h1 = first->getHybridization();
   int h2 = second->getHybridization();
+  // Into the rows' order: by element, and for two alike by hybridization.
   if (h2 < h1) {
     std::swap(first, second);
     std::swap(h1, h2);
@@ -82,6 +85,8 @@ int getBondLength(const Atom* a, const Atom* b, int type, bool* found) {
           if (found) *found = true;
           return l->second;
         }
+  // No row: the sum of the covalent radii, shortened for the bond order and for sp2 or sp
+  // ends of a single bond.
   int length = getCovalentRadius(first->getElement()) + getCovalentRadius(second->getElement());
   switch (type) {
     case DOUBLEBOND:

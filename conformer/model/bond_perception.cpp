@@ -119,6 +119,7 @@ class Perception {
     for (auto& list : m_candidates) list.reserve(9);
     for (std::size_t i = 0; i < m_count; ++i) {
       const Atom* a = atom(i);
+      // Dummy atoms bond to nothing.
       if (a->getElement() == 0 || !usablePosition(a->getPosition())) continue;
       const auto [cx, cy, cz] = cellOf(a->getPosition());
       const int ra = getCovalentRadius(a->getElement());
@@ -278,6 +279,7 @@ class Perception {
   void decideByPlanarity() {
     std::vector<Bond*> kept;
     for (Bond* bond : m_pending) {
+      // Still possibly double: an end with a linear neighbourhood, or a cis torsion through it.
       if (dimension(bond->getFirstAtom()) == 1 || dimension(bond->getSecondAtom()) == 1 ||
           hasCisTorsion(bond))
         kept.push_back(bond);
@@ -312,6 +314,7 @@ class Perception {
     std::set<const Atom*> visited;
     for (Atom* x : m_unsaturated) {
       const std::size_t bondCount = x->getBonds().size();
+      // A linear chain (cumulene, polyyne) starts at an atom with exactly one open linear link.
       if (bondCount < 1 || bondCount > 2 || visited.count(x) || dimension(x) != 1) continue;
       int links = 0;
       for (const Bond* bond : x->getBonds())
@@ -435,8 +438,10 @@ class Perception {
     std::map<const Atom*, int> visited;
     for (Atom* x : m_unsaturated)
       if (!visited.count(x) && dimension(x) != 1) matchGroup(x, visited);
+    // Chains no group reached get alternating triple and single bonds.
     for (const auto& chain : m_chains)
       if (!visited.count(chain.front())) assignChainBonds(false, chain);
+    // Whatever the matching left open is single.
     for (Bond* bond : m_openBonds)
       if (bond->getType() == NOBOND) bond->setType(SINGLEBOND);
   }
@@ -503,6 +508,7 @@ class Perception {
               list.begin() + static_cast<std::ptrdiff_t>(take))
             ++partners;
         }
+        // A negative atom keeps one charge for each cation that claims it.
         s->setFormalCharge(-partners);
       } else if (c > 0) {
         const std::vector<Atom*> list = negativeNeighbours(s);
@@ -567,7 +573,9 @@ int referenceSingleBondLength(const Bond* bond) {
 
 int doubleBondPreference(const Atom* atom) {
   const int g = getGroup(atom->getElement());
+  // Only groups 14 to 16 (C, N, O and their heavier kin) take part.
   if (g < 14 || g > 16) return -200;
+  // h marks a heavy atom (past neon) here or near, which lowers the preference by one.
   int h = atom->getElement() > 10 ? 1 : 0;
   const int n = static_cast<int>(atom->getBonds().size());
   const std::vector<Atom*> neighbours = atom->getNeighbours();
@@ -616,6 +624,7 @@ int doubleBondWeight(const Atom* a, const Atom* b) {
   const int reference = referenceSingleBondLength(bond);
   int weight =
       doubleBondPreference(bond->getFirstAtom()) + doubleBondPreference(bond->getSecondAtom());
+  // 0.11 Å and 0.25 Å shorter than single: a double bond gets likelier.
   if (length < reference - 11) weight += 20;
   if (length < reference - 25) weight += 10;
   return weight;

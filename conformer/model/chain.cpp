@@ -51,6 +51,7 @@ unsigned Chain::getNumberOfHeavyAtomBonds() const {
 }
 
 int Chain::getNumberOfRings() const {
+  // A chain is connected, so this is its cyclomatic number.
   return static_cast<int>(m_bonds.size()) - static_cast<int>(m_atoms.size()) + 1;
 }
 
@@ -79,6 +80,7 @@ void Chain::dropDerivedStructures() {
 
 void Chain::clearDerivedData() {
   dropDerivedStructures();
+  // The molecule's lists are gathered from the chains, so they go too.
   if (m_molecule) m_molecule->clearCaches();
 }
 
@@ -102,6 +104,7 @@ bool checkRing(const AtomSet& ring, const WarningSink& warn) {
   for (Atom* atom : ring) {
     int inside = 0;
     for (const Bond* bond : atom->getBonds()) inside += ring.count(bond->getOtherAtom(atom)) != 0;
+    // In a closed ring every atom has two ring neighbours at least.
     if (inside >= 2) continue;
     ok = false;
     if (!warn) continue;

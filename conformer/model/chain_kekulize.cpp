@@ -52,12 +52,15 @@ void Chain::kekulize() {
           edgesFrom.emplace_back();
           queue.push_back(g);
         }
+        // With both ends short of electrons the weight is their summed need, so the matching pairs
+        // the neediest atoms; an over-bonded end makes it negative, which the matching shuns.
         const int df = electronDeficit(f), dg = electronDeficit(g);
         const int w = df >= 0 && dg >= 0 ? df + dg : std::min(df, dg);
         edgesFrom[vertex[f] - 1].push_back({vertex[g], w});
         weights[bond] = w;
       }
     }
+    // A lone aromatic bond needs no matching: double where its ends lack electrons.
     if (atoms.size() == 2) {
       for (auto& [bond, w] : weights) bond->setType(w > 0 ? DOUBLEBOND : SINGLEBOND);
       continue;
@@ -66,14 +69,18 @@ void Chain::kekulize() {
     for (std::size_t i = 0; i < edgesFrom.size(); ++i)
       for (const auto& [j, w] : edgesFrom[i])
         AddMatchingEdge(graph.get(), static_cast<int>(i) + 1, j, w);
+    // A maximum-weight matching on vertices 1..n; a matched pair of positive weight gets the
+    // double bond.
     const std::vector<int> mates = WeightedMatcher().match(*graph);
     FreeMatchingGraph(graph);
     for (std::size_t i = 1; i <= atoms.size(); ++i) {
       const int j = mates[i];
+      // Each pair once, from its lower vertex; 0 means unmatched.
       if (j <= static_cast<int>(i)) continue;
       Bond* bond = atoms[i - 1]->getBond(atoms[j - 1]);
       if (bond && weights.count(bond) && weights[bond] > 0) bond->setType(DOUBLEBOND);
     }
+    // The aromatic bonds the matching passed over are single.
     for (auto& [bond, w] : weights)
       if (bond->getType() == AROMBOND) bond->setType(SINGLEBOND);
   }

@@ -13,6 +13,7 @@
 namespace molecule {
 
 bool isRotatableBond(const Bond* bond) {
+  // Single, with other neighbours at both ends, and in no ring: turning it moves something.
   return bond && bond->getType() == SINGLEBOND && bond->getFirstAtom()->getBonds().size() >= 2 &&
          bond->getSecondAtom()->getBonds().size() >= 2 && !bond->isInRing();
 }
@@ -82,6 +83,7 @@ const std::vector<std::shared_ptr<TorsionMonitor>>& Chain::getTorsionMonitors() 
   for (Bond* bond : m_bonds) {
     Atom* b = bond->getFirstAtom();
     Atom* c = bond->getSecondAtom();
+    // A terminal end gives no torsion.
     if (b->getBonds().size() == 1 || c->getBonds().size() == 1) continue;
     const std::vector<Atom*> nearSide = b->getNeighbours();
     const std::vector<Atom*> farSide = c->getNeighbours();
@@ -114,6 +116,7 @@ const std::vector<std::shared_ptr<OutOfPlaneMonitor>>& Chain::getOutOfPlaneMonit
   std::vector<std::shared_ptr<OutOfPlaneMonitor>> built;
   for (Atom* atom : m_atoms) {
     const std::vector<Atom*> n = atom->getNeighbours();
+    // Three neighbours: a centre that may be planar, whose pyramid is watched.
     if (n.size() == 3) built.push_back(OutOfPlaneMonitor::create(n[0], atom, n[1], n[2]));
   }
   m_outOfPlaneMonitors = std::move(built);

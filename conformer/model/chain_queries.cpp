@@ -38,7 +38,9 @@ const std::map<Bond*, EZ_configuration>& Chain::getDoubleBondConfigurations() {
 const std::vector<AtomSet>& Chain::getAtomsAtBondDistance(const Atom* atom, unsigned n) {
   static const std::vector<AtomSet> none;
   if (!contains(atom)) return none;
+  // Indexed by chain index; another size means atoms came or went since.
   if (m_shells.size() != m_atoms.size()) m_shells.assign(m_atoms.size(), {});
+  // shells[k] holds the atoms k + 1 bonds away.
   std::vector<AtomSet>& shells = m_shells[atom->getChainIndex()];
   if (shells.size() >= n) return shells;
   if (n == 1) {
@@ -81,10 +83,14 @@ const std::vector<AtomSet>& Chain::getAtomsAtBondDistance(const Atom* atom, unsi
 bool Chain::isBackboneAtom(const Atom* atom) {
   if (!atom) return false;
   Atom* a = const_cast<Atom*>(atom);
+  // Until the backbone is perceived, m_backboneHits keeps the atoms already found, so an
+  // oxygen asking about its carbonyl carbon need not work it out again.
   if (m_backbonePerceived) return m_backboneAtoms.count(a) != 0;
   if (m_backboneHits.count(a)) return true;
   const int e = atom->getElement();
   if (e != 1 && e != 6 && e != 7 && e != 8) return false;
+  // An alpha carbon passes; so do its carbonyl carbon, its sp3 nitrogen and its hydrogens,
+  // and then the terminal oxygens of a backbone carbonyl carbon.
   bool passes = isAlphaCarbon(atom);
   for (std::size_t i = 0; !passes && i < atom->getBonds().size(); ++i) {
     const Atom* other = atom->getBonds()[i]->getOtherAtom(atom);
@@ -123,6 +129,7 @@ const AtomSet& Chain::getBackboneAtoms() {
         }
       }
     }
+    // The hits served only this walk; from now on the backbone set answers.
     m_backboneHits.clear();
     m_backbonePerceived = true;
   }

@@ -55,6 +55,7 @@ std::vector<bool> findBridges(const std::vector<Atom*>& atoms, std::size_t bondC
       const unsigned a = f.atom->getChainIndex();
       if (f.next < f.atom->getBonds().size()) {
         const Bond* bond = f.atom->getBonds()[f.next++];
+        // Only the bond we came by is skipped: a second bond to the parent still closes a cycle.
         if (bond == f.via) continue;
         Atom* other = bond->getOtherAtom(f.atom);
         const unsigned o = other->getChainIndex();
@@ -71,6 +72,7 @@ std::vector<bool> findBridges(const std::vector<Atom*>& atoms, std::size_t bondC
       if (!via) continue;
       const unsigned parent = stack.back().atom->getChainIndex();
       low[parent] = std::min(low[parent], low[a]);
+      // Nothing below `a` reaches back past the parent, so the bond between them is on no cycle.
       if (low[a] > order[parent]) bridge[via->getChainIndex()] = true;
     }
   }
@@ -95,6 +97,7 @@ void collectCandidates(Atom* root, std::size_t atomCount, const std::vector<bool
     for (const Bond* bond : p->getBonds()) {
       if (bridge[bond->getChainIndex()]) continue;
       Atom* h = bond->getOtherAtom(p);
+      // Stepping back to the parent closes nothing, and a terminal atom lies on no ring.
       if (h == parent[p->getChainIndex()] || h->getBonds().size() < 2) continue;
       if (!parent[h->getChainIndex()]) {
         parent[h->getChainIndex()] = p;
@@ -104,6 +107,8 @@ void collectCandidates(Atom* root, std::size_t atomCount, const std::vector<bool
       }
       Atom* x = p;
       Atom* y = h;
+      // x is the shallower end; both climb towards the root a step at a time until the paths
+      // meet (an even ring) or the deeper one's parent is the other (an odd ring).
       if (depth[h->getChainIndex()] < depth[p->getChainIndex()]) std::swap(x, y);
       auto ring = std::make_shared<AtomSet>();
       for (;;) {
@@ -131,11 +136,13 @@ void Chain::perceiveRings() {
   m_ringBonds.resize(m_bonds.size());
   m_aromaticityPerceived = false;
   m_ringsPerceived = true;
+  // The cyclomatic number: how many rings a smallest set of rings holds.
   const long cycles = static_cast<long>(m_bonds.size()) - static_cast<long>(m_atoms.size()) + 1;
   if (cycles <= 0) return;
 
   RingList candidates;
   const std::vector<bool> bridge = findBridges(m_atoms, m_bonds.size());
+  // A terminal atom is on no ring and roots nothing.
   for (Atom* root : m_atoms)
     if (root->getBonds().size() >= 2) collectCandidates(root, m_atoms.size(), bridge, candidates);
   std::sort(candidates.begin(), candidates.end(), ringSetLess);
@@ -143,6 +150,9 @@ void Chain::perceiveRings() {
                                [](const RingPtr& a, const RingPtr& b) { return *a == *b; }),
                    candidates.end());
 
+  // Smallest first: pass 1 takes a candidate that brings an atom no selected ring covers,
+  // pass 2 any left, until the count is reached. A candidate holding a whole selected ring
+  // is an envelope of smaller ones and never taken.
   const std::size_t target = static_cast<std::size_t>(cycles);
   std::vector<bool> dropped(candidates.size(), false);
   if (!candidates.empty()) m_rings.push_back(candidates[0]);
@@ -174,6 +184,7 @@ void Chain::perceiveRings() {
   }
 
   for (const RingPtr& ring : m_rings) {
+    // Each ring starts as its own system; merging joins those that share an atom.
     m_ringSystems.push_back(std::make_shared<AtomSet>(*ring));
     for (Atom* a : *ring) m_ringAtoms.set(a->getChainIndex());
     markBondsWithin(*ring, m_ringBonds);
@@ -211,6 +222,7 @@ const RingList& Chain::perceiveAromaticity() {
     m_aromaticRings.push_back(ring);
     for (Atom* a : *ring) {
       m_aromaticAtoms.set(a->getChainIndex());
+      // An aromatic ring's atoms are sp2 whatever bond orders are stored.
       if (a->getCachedHybridization() != kSp2) a->setHybridization(kSp2);
       m_aromaticAtomSet.insert(a);
     }

@@ -4,6 +4,7 @@
 
 namespace molecule {
 
+// Slots are called in group order, lowest first; none returns a value.
 struct ChangeSignal::Impl {
   boost::signals2::signal<void(const Molecule&, signal_type),
                           boost::signals2::optional_last_value<void>, int>

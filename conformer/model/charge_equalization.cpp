@@ -34,6 +34,8 @@ bool ChargeEqualization::build(const ChargeSites* sites, const Tell& tell) {
   const Molecule* molecule = sites->getChargedMolecule();
   if (!molecule) return true;
   m_largest = 0;
+  // Each connected part is solved on its own for its own total charge, so the ions of a salt
+  // keep theirs.
   for (const auto& chain : molecule->getChains()) {
     std::vector<std::size_t> members;
     for (const Atom* atom : chain->getAtoms()) members.push_back(atom->getIndex());
@@ -42,6 +44,7 @@ bool ChargeEqualization::build(const ChargeSites* sites, const Tell& tell) {
     m_formalCharges.push_back(static_cast<double>(chain->getFormalCharge()));
   }
   if (isTooLarge()) return true;
+  // The extra row and column carry the constraint that fixes the part's total charge.
   const std::size_t order = m_largest + 1;
   m_work.assign(order, 0.0);
   m_storage.assign(order * order, 0.0);
@@ -109,6 +112,8 @@ bool ChargeEqualization::solve(ChargeSites& sites, const Coupling& coupling,
         const double distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         a[i][j] = coupling(c, static_cast<std::size_t>(i), static_cast<std::size_t>(j), distance);
       }
+      // With the border row of 1s and the 0 corner, the charges sum to the last right-hand
+      // entry, the part's total.
       a[n][i] = 1.0;
     }
     a[n][n] = 0.0;
@@ -117,6 +122,7 @@ bool ChargeEqualization::solve(ChargeSites& sites, const Coupling& coupling,
     if (!factorSymmetricIndefinite(a, pivots) || !solveSymmetricIndefinite(a, pivots, x)) {
       for (std::size_t site = 0; site < sites.getNumberOfChargeSites(); ++site)
         sites.setSiteCharge(site, 0.0);
+      // Told once until a solve succeeds again, so the steps of a minimisation do not repeat it.
       if (!m_singularTold && tell) {
         const Molecule* molecule = sites.getChargedMolecule();
         tell(failure("The charge equations of molecule '" +

@@ -49,6 +49,8 @@ void Charger::compute() {
   if (!observer) return;
   if (const Molecule* molecule = observer->getChargedMolecule()) {
     const Coordinate centre = molecule->getCenterOfMass();
+    // About the centre of mass, so the molecule's position does not enter; summed in e·Å and
+    // turned into D below.
     for (std::size_t i = 0; i < observer->getNumberOfChargeSites(); ++i)
       m_dipole += observer->getSiteCharge(i) * (observer->getSitePosition(i) - centre);
   }

@@ -33,6 +33,7 @@ bool holdsBoth(const AtomSet& set, const Atom* a, const Atom* b) {
 }
 
 bool pairInOneChain(const Atom* a, const Atom* b) {
+  // An atom with fewer than two bonds lies on no ring, so such a pair shares none.
   return a && b && a->getChain() == b->getChain() && a->getChain() && a->getBonds().size() >= 2 &&
          b->getBonds().size() >= 2;
 }
@@ -49,6 +50,7 @@ bool isCarbonylOxygen(const Atom* atom) {
          atom->getBonds()[0]->getOtherAtom(atom)->getElement() == 6;
 }
 
+// An sp3 carbon between a nitrogen and a carbonyl carbon: a peptide's alpha carbon.
 bool isAlphaCarbon(const Atom* atom) {
   if (!atom || atom->getElement() != 6 || perceiveHybridization(atom, true) != kSp3) return false;
   bool nitrogen = false, carbonyl = false;
@@ -91,6 +93,7 @@ bool isCarboxylicAcidOxygen(const Atom* atom) {
 bool isAmideNitrogen(const Atom* atom) {
   if (atom->getElement() != 7) return false;
   for (const Bond* bond : atom->getBonds()) {
+    // A single bond to a carbon that carries a terminal C=O.
     const Atom* c = bond->getOtherAtom(atom);
     if (bond->getType() != SINGLEBOND || c->getElement() != 6) continue;
     for (const Bond* cb : c->getBonds()) {
@@ -123,6 +126,7 @@ bool isInRingOfSize(const Atom* atom, unsigned size, RingList* rings) {
   if (rings) rings->clear();
   if (!isRingAtom(atom)) return false;
   for (const RingPtr& ring : atom->getChain()->getRings()) {
+    // A chain lists its rings smallest first, so the first larger one ends the search.
     if (size != 0 && ring->size() > size) break;
     if (!ring->count(const_cast<Atom*>(atom)) || (size != 0 && ring->size() != size)) continue;
     if (!rings) return true;
@@ -138,6 +142,7 @@ bool groupRingNeighbours(const Atom* atom, AtomSet* ringSystem, std::vector<Atom
   std::vector<AtomSet>& found = groups ? *groups : localGroups;
   system.clear();
   found.clear();
+  // A spiro centre needs two ring bonds into each of two rings: four at least.
   if (atom->getBonds().size() < 4) return false;
   if (!atom->isInRingSystem(&system)) return false;
   AtomSet inSystem;
@@ -147,6 +152,8 @@ bool groupRingNeighbours(const Atom* atom, AtomSet* ringSystem, std::vector<Atom
   const Chain* chain = atom->getChain();
   std::vector<bool> visited(chain->getAtoms().size(), false);
   visited[atom->getChainIndex()] = true;
+  // With the centre marked visited, no search passes through it: a group is the ring
+  // neighbours joined to each other some other way.
   for (Atom* start : inSystem) {
     if (visited[start->getChainIndex()]) continue;
     AtomSet group{start};
@@ -174,6 +181,7 @@ void getRingAtomLists(const RingList& rings, std::vector<std::vector<Atom*>>& li
   lists.clear();
   std::vector<std::vector<unsigned>> keys;
   for (const RingPtr& ring : rings) {
+    // Sorting by handle, as the sets hold them, would differ from run to run; indices do not.
     std::vector<Atom*> atoms(ring->begin(), ring->end());
     std::vector<unsigned> indices;
     for (const Atom* a : atoms) indices.push_back(a->getIndex());
@@ -186,6 +194,7 @@ void getRingAtomLists(const RingList& rings, std::vector<std::vector<Atom*>>& li
 
 bool findCommonAtom(const AtomSet& a, const AtomSet& b, Atom** common) {
   if (common) *common = nullptr;
+  // A set against itself is no pair.
   if (&a == &b && !a.empty()) return false;
   for (Atom* atom : a)
     if (b.count(atom)) {
@@ -227,6 +236,7 @@ int getSharedRingSize(const Atom* a, const Atom* b, AtomSet* ring) {
       if (ring) *ring = *r;
       return static_cast<int>(r->size());
     }
+  // Not in one smallest ring: the shared ring system's size stands in.
   return getSharedRingSystemSize(a, b, ring);
 }
 

@@ -40,6 +40,7 @@ bool EEMCharger::loadParameters() {
     for (std::size_t j = 0; j < n; ++j) {
       const std::size_t site = components[c][j];
       m_rightHandSides[c][j] = sites->getSiteParameter(site, ChargeParameter::EemElectronegativity);
+      // Twice the hardness: the second derivative of eta q^2 by q.
       m_diagonals[c][j] = 2.0 * sites->getSiteParameter(site, ChargeParameter::EemHardness);
       if (!std::isfinite(m_rightHandSides[c][j]) || !std::isfinite(m_diagonals[c][j])) {
         resetCharges();

@@ -30,6 +30,7 @@ SymbolData& symbolData() {
     SymbolData d;
     d.symbols = makeElementSymbolTable();
     d.groups.assign(18, {});
+    // The dummy atom (0) has group 0 and belongs to no group's list.
     for (int z = 1; z < kElementCount; ++z) d.groups[et::kGroups[z] - 1].insert(z);
     for (int z = 0; z < kElementCount; ++z) d.table.add(d.symbols[z], z);
     return d;
@@ -84,6 +85,7 @@ void ElementSymbolTable::add(const std::string& symbol, int number) {
 }
 
 int ElementSymbolTable::findLongestPrefix(std::string_view text, std::size_t* matchedLength) const {
+  // Longest first, so "Cl" is read as chlorine and not as carbon followed by "l".
   for (std::size_t n = std::min(m_longest, text.size()); n > 0; --n) {
     const auto it = m_numbers.find(text.substr(0, n));
     if (it != m_numbers.end()) {
@@ -139,6 +141,8 @@ std::vector<std::vector<int>> makeNormalValenceTable() {
 
 std::vector<int> makeMetalTables(std::vector<int>& metalloids) {
   std::vector<int> metals(kElementCount, 1);
+  // Every element counts as a metal but those listed: the nonmetals, with the metalloids B, Si,
+  // As and Te among them (Ge and Sb count as metals).
   for (int z : {1, 2, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 33, 34, 35, 36, 52, 53, 54, 85, 86})
     metals[z] = 0;
   metalloids.assign(kElementCount - 1, 0);
@@ -167,6 +171,7 @@ int getAtomicNumber(const std::string& symbol) {
   if (symbol.empty()) return -1;
   std::size_t length = 0;
   const int number = elementSymbolTable().findLongestPrefix(symbol, &length);
+  // The whole text must be one symbol: "Cx" is no carbon.
   return length == symbol.size() ? number : -1;
 }
 
@@ -201,8 +206,10 @@ int getCovalentRadius(int element) {
 
 int getValenceElectrons(int element) {
   if (!inRange(element)) return -1;
+  // Helium sits in group 18, yet has two valence electrons, not eight.
   if (element == 2) return 2;
   const int group = et::kGroups[element];
+  // Transition metals count their two s electrons; main groups 13 to 18 give 3 to 8.
   if (group >= 3 && group <= 12) return 2;
   return group % 10;
 }

@@ -3,6 +3,8 @@
 
 namespace molecule::element_tables {
 
+// Element 0 is the dummy atom, shown as "Lp" (lone pair). The names are those of 2012:
+// 113, 115, 117 and 118 still carry their systematic placeholders.
 const char* const kSymbols[119] = {
     "Lp", "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",   "F",  "Ne",  "Na", "Mg",  "Al", "Si",
     "P",  "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",   "Cr", "Mn",  "Fe", "Co",  "Ni", "Cu",
@@ -13,6 +15,7 @@ const char* const kSymbols[119] = {
     "Th", "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf",  "Es", "Fm",  "Md", "No",  "Lr", "Rf",
     "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Uut", "Fl", "Uup", "Lv", "Uus", "Uuo"};
 
+// Lanthanides and actinides all count as group 3.
 const signed char kGroups[119] = {
     0,  1,  18, 1,  2,  13, 14, 15, 16, 17, 18, 1,  2,  13, 14, 15, 16, 17, 18, 1,  2,  3,  4,  5,
     6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
@@ -20,6 +23,8 @@ const signed char kGroups[119] = {
     4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 1,  2,  3,  3,  3,  3,  3,  3,  3,
     3,  3,  3,  3,  3,  3,  3,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18};
 
+// Standard atomic weights (u); an element without stable isotopes mostly has the mass
+// number of its longest-lived one (Tc 98, Pm 145).
 const double kAtomicWeights[119] = {
     0,        1.007947,    4.0026022, 6.9412,     9.0121823,  10.8117,    12.01078, 14.00672,
     15.99943, 18.99840325, 20.17976,  22.9897702, 24.30506,   26.9815382, 28.08553, 30.9737612,
@@ -37,6 +42,7 @@ const double kAtomicWeights[119] = {
     265.12,   268.13,      271.13,    270,        277.15,     276.15,     281.16,   280.16,
     285.17,   289.18,      289.19,    288.19,     293,        294,        294};
 
+// Van der Waals radii (pm); 170 stands in where no value is known, 0 for the dummy atom.
 const int kVdWRadii[119] = {
     0,   120, 140, 182, 170, 208, 170, 155, 152, 147, 154, 227, 173, 205, 210, 180, 180,
     175, 188, 275, 197, 170, 170, 170, 170, 170, 170, 170, 163, 140, 139, 187, 170, 185,
@@ -46,6 +52,7 @@ const int kVdWRadii[119] = {
     170, 170, 170, 170, 170, 170, 170, 186, 170, 170, 170, 170, 170, 170, 170, 170, 170,
     170, 170, 170, 170, 170, 170, 170, 170, 170, 170, 170, 170, 170, 170, 170, 170, 170};
 
+// Covalent radii (pm); 146 stands in for the heaviest elements.
 const int kCovalentRadii[119] = {
     10,  23,  37,  68,  35,  83,  68,  68,  68,  64,  80,  97,  110, 135, 120, 105, 102,
     99,  100, 133, 99,  144, 147, 133, 135, 135, 134, 133, 150, 152, 145, 122, 117, 121,

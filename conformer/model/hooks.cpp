@@ -22,6 +22,7 @@ Hooks& hooks() {
 }
 
 std::shared_ptr<TorsionMonitor> TorsionMonitor::create(Atom* a1, Atom* a2, Atom* a3, Atom* a4) {
+  // A missing atom is no monitor; a missing factory is a setup fault and said so.
   if (!a1 || !a2 || !a3 || !a4) return nullptr;
   if (!hooks().monitors.createTorsionMonitor) missingMonitors("Torsion");
   return hooks().monitors.createTorsionMonitor(a1, a2, a3, a4);

@@ -70,9 +70,11 @@ bool placeSubstituent(const Atom* atom, int hybridization, double length, Coordi
   const Coordinate& a = atom->getPosition();
   const auto& bonds = atom->getBonds();
   if (bonds.empty()) {
+    // A lone atom has no direction to keep; +z will do.
     position = a + Coordinate(0, 0, length);
     return true;
   }
+  // An sp3 nitrogen beside an sp2 atom (amide, aniline) is taken as planar.
   if (atom->getElement() == 7 && hybridization == kSp3)
     for (const Bond* bond : bonds)
       if (perceiveHybridization(bond->getOtherAtom(atom), true) == kSp2) {
@@ -80,6 +82,7 @@ bool placeSubstituent(const Atom* atom, int hybridization, double length, Coordi
         break;
       }
   std::vector<Coordinate> v, u;
+  // Three bonds are enough to fix any of the shapes below.
   for (std::size_t i = 0; i < bonds.size() && i < 3; ++i) {
     v.push_back(bonds[i]->getOtherAtom(atom)->getPosition() - a);
     u.push_back(unit(v.back()));
@@ -91,6 +94,8 @@ bool placeSubstituent(const Atom* atom, int hybridization, double length, Coordi
   if (hybridization == kSp2) {
     if (bonds.size() == 1) {
       const Atom* b1 = bonds[0]->getOtherAtom(atom);
+      // The partner's first other neighbour fixes the plane; without one, the point (0, 0, 1)
+      // stands in. w = cos 60°, so the rotation is 120° within that plane.
       Coordinate reference(0, 0, 1);
       for (const Bond* bond : b1->getBonds())
         if (bond->getOtherAtom(b1) != atom) {
@@ -101,6 +106,7 @@ bool placeSubstituent(const Atom* atom, int hybridization, double length, Coordi
       position = rotateAbout(a + u[0] * length, a, n, 0.5000000000000001, 0.8660254037844386);
       return true;
     }
+    // In the plane of the two bonds, at cos = -1/2 (120°) to each.
     const Coordinate n = cross(v[0], v[1]);
     constexpr double c = -0.4999999999999998;
     position = solveAndScale(n, v[0], v[1],
@@ -110,11 +116,14 @@ bool placeSubstituent(const Atom* atom, int hybridization, double length, Coordi
     return true;
   }
   if (bonds.size() == 1) {
+    // A rotation by the tetrahedral angle (w = cos 54.74°) about some normal to the bond.
     const Coordinate n = cross(v[0], Coordinate(0, 0, 1) - a);
     position = rotateAbout(a + u[0] * length, a, n, 0.5773502691896258, 0.816496580927726);
     return true;
   }
   if (bonds.size() == 2) {
+    // The bisector turned by 125.26° out of the bonds' plane: where a tetrahedron puts the
+    // third substituent (the fourth would sit mirrored).
     const Coordinate s = unit(u[0] + u[1]);
     const Coordinate m = unit(cross(u[0], u[1]));
     const Coordinate axis = unit(cross(m, s));
@@ -122,6 +131,7 @@ bool placeSubstituent(const Atom* atom, int hybridization, double length, Coordi
     return true;
   }
   if (bonds.size() == 3) {
+    // At cos = -1/3 (109.47°) to each of the three bonds.
     constexpr double k = -0.33333333333333315;
     position = solveAndScale(
         u[2], u[0], u[1],
@@ -146,6 +156,7 @@ void addOneHydrogen(Atom* atom, double& length) {
   std::string name = "H";
   name += std::to_string(atom->getBonds().size() + 1);
   h->setName(name);
+  // The table is in pm; positions are in Å.
   if (length < 0 || !std::isfinite(length)) length = getBondLength(atom, h, SINGLEBOND) * 0.01;
   Coordinate position;
   if (placeSubstituent(atom, perceiveHybridization(atom, true), length, position))
@@ -162,6 +173,8 @@ void addMissingHydrogens(Atom* atom, double length) {
 
 void neutralizeAtom(Atom* atom, double length) {
   if (!atom || atom->getFormalCharge() == 0) return;
+  // An anion takes a hydrogen for each negative charge; a cation gives up one bonded hydrogen
+  // per positive charge while it has one.
   while (atom->getFormalCharge() < 0) {
     addOneHydrogen(atom, length);
     atom->setFormalCharge(atom->getFormalCharge() + 1);
@@ -254,16 +267,19 @@ int getVseprGeometry(const Atom* atom) {
   for (const Bond* b : atom->getBonds()) valence += bondOrder(b->getType());
   int domains = 0, lonePairs = 0;
   const int bonds = static_cast<int>(atom->getBonds().size());
+  // For C, N and O the implicit hydrogens are bonding domains too.
   if (e >= 6 && e <= 8) {
     const int missing = atom->countMissingHydrogens();
     domains = bonds + missing;
     lonePairs = (atom->getValenceElectrons() - valence - missing - atom->getFormalCharge()) / 2;
   } else {
+    // A terminal atom of another element counts as linear.
     if (bonds == 1) return 1;
     domains = bonds;
     lonePairs = (atom->getValenceElectrons() - valence - atom->getFormalCharge()) / 2;
   }
   const int steric = domains + lonePairs;
+  // Rows: steric number 2 to 8; columns: lone pairs 0 to 3; 0 is no known shape.
   static const int table[7][4] = {{1, 0, 0, 0},   {4, 2, 0, 0},   {3, 5, 2, 0}, {8, 7, 6, 1},
                                   {11, 10, 9, 0}, {13, 12, 0, 0}, {14, 0, 0, 0}};
   if (steric < 2 || steric > 8 || lonePairs < 0 || lonePairs > 3) return 0;

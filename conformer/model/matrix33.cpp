@@ -62,6 +62,8 @@ void Matrix33::getEigenvalues(Coordinate& values) const {
 }
 
 bool Matrix33::isPositiveDefinite() const {
+  // Cholesky holds only for an exactly symmetric matrix; any other is judged by its
+  // eigenvalues.
   if (e[1] == e[3] && e[2] == e[6] && e[5] == e[7]) {
     JAMA::Cholesky<double> cholesky(toArray(*this));
     return cholesky.is_spd() != 0;
@@ -82,6 +84,7 @@ bool scatterMatrix(const std::vector<Coordinate>& points, const Coordinate& cent
   }
   scatter = Matrix33({s[0][0], s[0][1], s[0][2]}, {s[1][0], s[1][1], s[1][2]},
                      {s[2][0], s[2][1], s[2][2]});
+  // The scatter is symmetric, so the upper triangle says it all.
   for (int i = 0; i < 3; ++i)
     for (int j = i; j < 3; ++j)
       if (!std::isfinite(s[i][j])) return false;
@@ -89,6 +92,7 @@ bool scatterMatrix(const std::vector<Coordinate>& points, const Coordinate& cent
 }
 
 Matrix33 makeRotationMatrix(double angle, const Coordinate& axis) {
+  // A rotation by `angle` radians about `axis`, which must already be of unit length.
   const double c = std::cos(angle);
   const double s = std::sin(angle);
   const double t = 1.0 - c;

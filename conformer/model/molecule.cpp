@@ -39,6 +39,7 @@ Atom* Molecule::addAtom(int element, int formalCharge, int hybridization, int is
   Atom* a = atom.get();
   m_atoms.push_back(std::move(atom));
   m_hybridization.push_back(static_cast<std::uint8_t>(hybridization));
+  // Every new atom starts a connected component of its own; addBond merges them.
   auto chain = std::make_unique<Chain>(this, static_cast<int>(m_chains.size()));
   a->m_chain = chain.get();
   a->m_chainIndex = 0;
@@ -85,6 +86,8 @@ Bond* Molecule::addBond(Atom* a, Atom* b) {
 }
 
 void Molecule::addBonds(const std::vector<NewBond>& bonds) {
+  // Union-find over the chain indices first, so each chain's atoms move once however many
+  // of the new bonds reach it.
   std::vector<std::size_t> parent(m_chains.size());
   for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
   auto root = [&parent](std::size_t i) {
@@ -117,12 +120,14 @@ void Molecule::addBonds(const std::vector<NewBond>& bonds) {
       bond->m_chainIndex = static_cast<unsigned>(kept->m_bonds.size());
       kept->m_bonds.push_back(bond);
     }
+    // As in mergeChains: a part without a role takes the other's, two different roles mean none.
     const int keptRole = kept->m_reactionRole, absorbedRole = gone->m_reactionRole;
     if (keptRole != absorbedRole && absorbedRole != 1)
       kept->m_reactionRole = keptRole == 1 ? absorbedRole : 1;
     kept->m_ringsPerceived = false;
     absorbed[i] = true;
   }
+  // The bonds go in only after the merge, so each lands in the chain it ends up in.
   for (const NewBond* n : accepted) {
     auto bond = std::make_unique<Bond>(n->a, n->b, n->type);
     Bond* result = bond.get();
@@ -135,6 +140,7 @@ void Molecule::addBonds(const std::vector<NewBond>& bonds) {
     n->a->addBond(result);
     n->b->addBond(result);
   }
+  // Compacting keeps the surviving chains in their order; renumbering follows.
   std::size_t next = 0;
   for (std::size_t i = 0; i < m_chains.size(); ++i)
     if (!absorbed[i]) m_chains[next++] = std::move(m_chains[i]);
@@ -187,6 +193,7 @@ void Molecule::mergeChains(Chain* a, Chain* b) {
 }
 
 void Molecule::splitChain(Chain* chain) {
+  // Breadth-first from the chain's first atom; what it does not reach moves to a new chain.
   while (chain && !chain->m_atoms.empty()) {
     const std::size_t atomCount = chain->m_atoms.size();
     Chain::BitSet atomSeen(atomCount), bondSeen(chain->m_bonds.size());
@@ -212,6 +219,8 @@ void Molecule::splitChain(Chain* chain) {
     Chain* next = fresh.get();
     m_chains.push_back(std::move(fresh));
     std::size_t lowest = atomCount;
+    // From the back, so an erase never shifts an index still to be visited; `lowest` is where the
+    // chain indices must be renumbered from.
     for (std::size_t i = atomCount; i-- > 0;) {
       if (atomSeen.test(i)) continue;
       Atom* atom = chain->m_atoms[i];
@@ -361,13 +370,17 @@ void Molecule::append(Molecule& other) {
 void Molecule::shuffleAtoms(unsigned seed) {
   const std::size_t n = m_atoms.size();
   if (n < 2) return;
+  // clock() can still read 0 right at start-up; a fixed seed keeps the shuffle a shuffle.
   if (seed == 0) seed = static_cast<unsigned>(std::clock());
   if (seed == 0) seed = 12345;
   std::mt19937 generator(seed);
+  // Each atom of the upper half swaps with one drawn from the lower half (0..m).
   const std::uint32_t m = static_cast<std::uint32_t>(n / 2);
   // Uniform draws from 0..m by rejection, so the order depends only on the seed.
   const std::uint64_t range = 0xFFFFFFFFull;
   std::uint64_t bucket = range / (m + 1);
+  // The generator yields 2^32 values: when m + 1 divides that exactly, the buckets are one
+  // wider and nothing is rejected.
   if (range % (m + 1) == m) ++bucket;
   for (std::size_t i = m; i < n; ++i) {
     std::uint64_t j;
@@ -377,12 +390,15 @@ void Molecule::shuffleAtoms(unsigned seed) {
     std::swap(m_atoms[i], m_atoms[j]);
   }
   renumberAtoms(0);
+  // The hybridization cache is indexed by atom index, which just changed.
   m_hybridization.clear();
 }
 
 void Molecule::removeHydrogens() {
   std::vector<Atom*> collected;
   for (std::size_t i = m_atoms.size(); i-- > 0;) {
+    // A hydrogen that carries something of its own (charge, isotope, no bond or two, a stereo
+    // volume naming it, a map number in a reaction) stays explicit.
     Atom* h = m_atoms[i].get();
     if (h->m_element != 1 || h->m_formalCharge != 0 || h->m_isotope != -1 || h->m_bonds.size() != 1)
       continue;
@@ -392,6 +408,7 @@ void Molecule::removeHydrogens() {
     if (h->m_atomMapNumber >= 0 && m_hasReactionRoles) continue;
     const Bond* bond = h->m_bonds.front();
     const Atom* n = bond->getOtherAtom(h);
+    // A hydrogen or dummy neighbour implies no hydrogens, and a multiple bond to H is kept.
     if (n->m_element <= 1 || bond->m_type != SINGLEBOND) continue;
     // Only where the neighbour's electron count shows the hydrogen can be implied again.
     if (n->getValenceElectrons() !=
@@ -399,6 +416,7 @@ void Molecule::removeHydrogens() {
       continue;
     collected.push_back(h);
   }
+  // Collected first: removing while walking the atom list would shift it under the loop.
   for (Atom* h : collected) removeAtom(h);
 }
 
@@ -444,6 +462,7 @@ void Molecule::setAromaticityModel(const std::shared_ptr<AromaticityModel>& mode
   if (m_aromaticityModel) {
     const AromaticityModel& wanted = *model;
     const AromaticityModel& current = *m_aromaticityModel;
+    // The same model type gives the same aromaticity, so nothing perceived needs redoing.
     if (typeid(wanted) == typeid(current)) return;
   }
   m_aromaticityModel = model;
@@ -453,6 +472,7 @@ void Molecule::setAromaticityModel(const std::shared_ptr<AromaticityModel>& mode
 }
 
 std::uint8_t Molecule::getHybridization(const Atom* atom) {
+  // A cache of another size is stale (atoms came or went since): start it over.
   if (m_hybridization.size() != m_atoms.size())
     m_hybridization.assign(m_atoms.size(), kNotPerceived);
   const std::uint8_t code = m_hybridization.at(atom->m_index);
@@ -463,6 +483,7 @@ std::uint8_t Molecule::getHybridization(const Atom* atom) {
 std::uint8_t Molecule::setHybridization(const Atom* atom, std::uint8_t code) {
   if (m_hybridization.size() != m_atoms.size())
     m_hybridization.assign(m_atoms.size(), kNotPerceived);
+  // Codes outside 1..7 are stored as 0, which the getter treats as not perceived.
   const std::uint8_t stored = code >= 1 && code <= 7 ? code : 0;
   m_hybridization.at(atom->m_index) = stored;
   return stored;
@@ -482,6 +503,7 @@ std::shared_ptr<Molecule> extractSubstructure(Molecule* source,
                                               std::vector<Bond*>* bondMap, bool addHydrogens) {
   if (!source) return nullptr;
   auto result = std::make_shared<Molecule>();
+  // Indexed by the source's atom and bond indices; null where nothing was copied.
   std::vector<Atom*> atoms(source->getNumberOfAtoms(), nullptr);
   std::vector<Bond*> bonds(source->getNumberOfBonds(), nullptr);
   auto selected = [](const std::vector<bool>& bits, std::size_t i) {
@@ -498,6 +520,7 @@ std::shared_ptr<Molecule> extractSubstructure(Molecule* source,
     atoms[i] = copy;
   }
   for (std::size_t i = 0; i < source->getNumberOfBonds(); ++i) {
+    // Without a bond selection, every bond between two copied atoms comes along.
     if (bondSelection && !selected(*bondSelection, i)) continue;
     const Bond* b = source->getBond(i);
     Atom* first = atoms[b->getFirstAtom()->getIndex()];

@@ -100,6 +100,7 @@ void OutOfPlaneMonitor::serialize(Archive& archive, unsigned int) {
 
 template <class Archive>
 void Atom::serialize(Archive& archive, unsigned int) {
+  // The order of the fields is the archive's layout; archives already written depend on it.
   archive& m_bonds& m_molecule& m_chain& m_element& m_formalCharge& m_partialCharge& m_position&
       m_name& m_flag& m_chirality& m_isotope& m_index& m_chainIndex& m_unpairedElectrons&
           m_multiplicity& m_atomMapNumber;
@@ -140,6 +141,8 @@ void Molecule::serialize(Archive& archive, unsigned int) {
 }
 
 std::shared_ptr<Molecule> cloneMolecule(const Molecule* source) {
+  // Through an archive, so every pointer inside the copy (rings, trees, monitors, stereo
+  // volumes) points into the copy, not back into the source.
   std::stringstream bytes;
   {
     boost::archive::binary_oarchive out(bytes);

@@ -76,6 +76,8 @@ std::shared_ptr<Molecule> copyMolecule(const Molecule* source) {
     map.bonds[b.get()] = bond.get();
     copy->m_bonds.push_back(std::move(bond));
   }
+  // Each atom's bonds in the source's order, so neighbour orders (and what depends on them)
+  // agree.
   for (const auto& a : source->m_atoms)
     for (const Bond* b : a->m_bonds) map.atoms.at(a.get())->m_bonds.push_back(map.bonds.at(b));
 
@@ -127,9 +129,11 @@ std::shared_ptr<Molecule> copyMolecule(const Molecule* source) {
   copy->m_dipole = source->m_dipole;
   copy->m_multiplicity = source->m_multiplicity;
   copy->m_hasReactionRoles = source->m_hasReactionRoles;
+  // Shared: the model holds rules, nothing about this molecule.
   copy->m_aromaticityModel = source->m_aromaticityModel;
   copy->m_hybridization = source->m_hybridization;
   for (const auto& v : source->m_signedVolumes) {
+    // Copied, so a change to the copy's stereo volumes leaves the source's alone.
     auto volume = std::make_shared<signed_volume>(*v);
     for (Atom*& a : volume->atoms)
       if (a) a = map.atoms.at(a);

@@ -27,7 +27,9 @@ int Molecule::getFormalCharge() const {
 }
 
 int Molecule::getMultiplicity() const {
+  // A multiplicity stored from a file wins over the one summed from the atoms.
   if (m_multiplicity != 0) return m_multiplicity;
+  // Each open-shell atom adds its unpaired spins (multiplicity - 1); high spin overall.
   int multiplicity = 1;
   for (const auto& a : m_atoms)
     if (a->getUnpairedElectrons() != 0) multiplicity += static_cast<int>(a->getMultiplicity()) - 1;
@@ -37,6 +39,7 @@ int Molecule::getMultiplicity() const {
 bool Molecule::isReaction() const {
   bool product = false, reactant = false;
   for (const auto& c : m_chains) {
+    // Roles 2 and 4: reactant and product; agents alone make no reaction.
     product = product || c->getReactionRole() == 4;
     reactant = reactant || c->getReactionRole() == 2;
   }
@@ -74,6 +77,7 @@ unsigned Molecule::getNumberOfRingBonds() const {
 }
 
 int Molecule::getNumberOfRingClosures() const {
+  // Cyclomatic number: bonds - atoms + connected components.
   return static_cast<int>(m_bonds.size()) - static_cast<int>(m_atoms.size()) +
          static_cast<int>(m_chains.size());
 }
@@ -98,12 +102,14 @@ Coordinate Molecule::getCenterOfMass() const {
     sum += a->getPosition() * a->getMass();
     total += a->getMass();
   }
+  // No mass at all (no atoms, or dummies only): the origin, rather than a division by zero.
   return total == 0.0 ? sum : sum / total;
 }
 
 Coordinate Molecule::getCentroid() const {
   Coordinate sum;
   for (const auto& a : m_atoms) sum += a->getPosition();
+  // An empty molecule has no centroid; NaN says so rather than a plausible origin.
   if (m_atoms.empty()) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     return {nan, nan, nan};
@@ -118,6 +124,7 @@ void Molecule::translate(const Coordinate& shift) {
 void Molecule::transform(const Matrix33& m) {
   for (auto& a : m_atoms) {
     const Coordinate& p = a->getPosition();
+    // Row vector times matrix: m's rows are the images of the axes.
     a->setPosition({p.x * m(0, 0) + p.y * m(1, 0) + p.z * m(2, 0),
                     p.x * m(0, 1) + p.y * m(1, 1) + p.z * m(2, 1),
                     p.x * m(0, 2) + p.y * m(1, 2) + p.z * m(2, 2)});
@@ -130,6 +137,8 @@ void Molecule::moveCentroidTo(const Coordinate& target) {
 
 void Molecule::computeDipoleMoment() {
   m_dipole = {};
+  // About the centre of mass, so a charged molecule's moment does not hang on the origin
+  // (for a neutral one the choice does not matter). Charges in e, positions in Å, moment in D.
   const Coordinate centre = getCenterOfMass();
   for (const auto& a : m_atoms) m_dipole += (a->getPosition() - centre) * a->getPartialCharge();
   m_dipole *= kDebyePerElectronAngstrom;
@@ -142,6 +151,8 @@ const Coordinate& Molecule::getDipoleMoment() {
 }
 
 const RingList& Molecule::getAromaticRings() {
+  // An empty list is taken as not yet perceived; a molecule with no aromatic ring asks its
+  // chains again each time, and they keep their own results.
   if (m_aromaticRings.empty())
     for (auto& c : m_chains) {
       const RingList& rings = c->perceiveAromaticity();
@@ -199,6 +210,7 @@ void Molecule::setTorsionAngles(const double* values, const Transform* start) {
 }
 
 void Molecule::setTorsionAngles(const std::vector<double>& values) {
+  // A list of the wrong length would leave trees half set; such a call changes nothing.
   if (values.size() == getNumberOfRotatableBonds()) setTorsionAngles(values.data());
 }
 

@@ -66,6 +66,7 @@ int iround(double value) {
 }
 
 unsigned nthPrime(unsigned n) {
+  // 1-based: nthPrime(1) is 2; 0 gives 2 as well.
   if (n == 0) return 2;
   std::lock_guard<std::mutex> lock(primeMutex());
   if (primeTable().size() < n) extendPrimeTable(n);
@@ -120,6 +121,7 @@ double enorm(int n, const double* x) {
 int permutationParity(const std::vector<int>& permutation) {
   std::vector<int> p = permutation;
   int sign = 1;
+  // Sorting by transpositions, each flipping the sign; p holds the values 1 to n.
   const int n = static_cast<int>(p.size());
   for (int i = 1; i < n; ++i) {
     if (p[i - 1] == i) continue;

@@ -71,6 +71,7 @@ Matrix33 Quaternion::getRotationMatrix() const {
   const auto c = components(*this);
   const double n = w * w + x * x + y * y + z * z;
   Matrix33 m;
+  // A zero quaternion is no rotation; the zero matrix says so rather than divide by zero.
   if (!(n > 0.0)) return m;
   const double s = 2.0 / n;
   for (int k = 0; k < 9; ++k) m.e[k] = kDelta[k] + s * formValue(forms()[k], c);
@@ -83,6 +84,7 @@ Matrix33 Quaternion::rotationMatrixDerivative(int a) const {
   Matrix33 m;
   if (!(n > 0.0)) return m;
   const double s = 2.0 / n;
+  // The derivative of s = 2 / |q|^2 by q_a.
   const double sa = -4.0 * c[a] / (n * n);
   for (int k = 0; k < 9; ++k) {
     const Form& f = forms()[k];
@@ -99,6 +101,7 @@ Matrix33 Quaternion::rotationMatrixSecondDerivative(int a, int b) const {
   const double s = 2.0 / n;
   const double sa = -4.0 * c[a] / (n * n);
   const double sb = -4.0 * c[b] / (n * n);
+  // The second derivative of s by q_a and q_b.
   const double sab = 16.0 * c[a] * c[b] / (n * n * n) - (a == b ? 4.0 / (n * n) : 0.0);
   for (int k = 0; k < 9; ++k) {
     const Form& f = forms()[k];
@@ -158,11 +161,13 @@ Quaternion operator*(const Quaternion& a, const Quaternion& b) {
 }
 
 Coordinate operator*(const Quaternion& q, const Coordinate& v) {
+  // A rotation only for a unit q: otherwise the result is scaled by |q|^2 as well.
   const Quaternion r = q * Quaternion(0.0, v.x, v.y, v.z) * conjugate(q);
   return {r.x, r.y, r.z};
 }
 
 Transform& Transform::operator*=(const Transform& u) {
+  // u acts after this transform, so its rotation turns our translation too.
   q = u.q * q;
   translation = u.q * translation + u.translation;
   m_matrixValid = false;

@@ -19,6 +19,8 @@ void getBondsWithin(const AtomSet& atoms, Set<Bond*>& bonds) {
 
 void mergeRingSystems(RingList& rings) {
   if (rings.size() < 2) return;
+  // From the back: once set i is done, it and every later set are pairwise disjoint, so one
+  // pass merges every chain of shared atoms.
   for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(rings.size()) - 2; i >= 0; --i) {
     for (std::ptrdiff_t j = static_cast<std::ptrdiff_t>(rings.size()) - 1; j > i; --j) {
       if (rings[i] == rings[j]) continue;
@@ -55,6 +57,8 @@ bool isHuckelAromatic(const AtomSet* ring) {
         if (isHuckelAromatic(&fused)) return true;
         tested = true;
       }
+      // Unless a fused ring was judged, a partner without lone pairs (an exocyclic C=C) makes the
+      // ring non-aromatic; one with them (a carbonyl's O) takes an electron off the count.
       if (!tested && !hasLonePair(partner)) return false;
       --sum;
     }
@@ -62,6 +66,7 @@ bool isHuckelAromatic(const AtomSet* ring) {
   }
   if (sum <= 5) return false;
   const double x = (sum - 2) / 4.0;
+  // 4n + 2 pi electrons, n from 1 to 5.
   return x <= 5 && std::fabs(x - std::round(x)) <= 1e-16;
 }
 

@@ -23,6 +23,8 @@ void SFKEEMCharger::parametersChanged() {
 }
 
 double SFKEEMCharger::prefactor(std::size_t c, std::size_t i, std::size_t j) const {
+  // A packed lower triangle: row i starts at i(i + 1) / 2 and holds its diagonal first, then
+  // columns 0 to i - 1.
   const std::size_t row = i * (i + 1) / 2;
   return i == j ? m_prefactors[c][row] : m_prefactors[c][row + 1 + j];
 }
@@ -56,6 +58,7 @@ bool SFKEEMCharger::loadParameters() {
       roots[j] = s;
       double* row = &m_prefactors[c][j * (j + 1) / 2];
       row[0] = 2.0 * s * s;
+      // Off the diagonal, twice the geometric mean of the two hardnesses.
       for (std::size_t k = 0; k < j; ++k) row[1 + k] = 2.0 * s * roots[k];
     }
     m_rightHandSides[c][n] = m_equations.getFormalCharge(c);
@@ -73,6 +76,7 @@ void SFKEEMCharger::assignCharges() {
   if (chargesValid()) return;
   const std::shared_ptr<ChargeSites> sites = lockObserver();
   if (!sites) return;
+  // The coupling fades as 1 / cosh(sigma r), so distant atoms barely feel each other.
   const auto coupling = [this](std::size_t c, std::size_t i, std::size_t j, double distance) {
     return i == j ? prefactor(c, i, j) : prefactor(c, i, j) / std::cosh(m_sigma * distance);
   };

@@ -55,6 +55,8 @@ bool factorSymmetricIndefinite(TNT::Array2D<double>& a, TNT::Array1D<int>& pivot
       }
     if (std::max(diagonal, columnMax) == 0.0) return false;
     int swapWith = k;
+    // A diagonal small against its column: the largest entry's row decides between a 1 x 1
+    // step as it stands, one after swapping in row p, and a 2 x 2 block of k and p.
     if (diagonal < kAlpha * columnMax) {
       const int p = largestRow;
       double rowMax = 0.0;
@@ -83,6 +85,7 @@ bool factorSymmetricIndefinite(TNT::Array2D<double>& a, TNT::Array1D<int>& pivot
         for (int j = k + 1; j <= i; ++j) row[j] -= lik * multipliers[j];
         row[k] = multipliers[i];
       }
+      // 1-based, so that the sign can mark a 2 x 2 block: both its entries hold -(row + 1).
       pivots[k] = swapWith + 1;
     } else {
       // D = [[a_kk, d], [d, a_k1k1]] with d = a[k+1][k]; its inverse, scaled by d, applied to

@@ -35,6 +35,7 @@ bool getMinimumSymmetricRmsd(const std::shared_ptr<Molecule>& first,
                                               positionOfAtom<Iterator>, mapping.second.cbegin(),
                                               mapping.second.cend(), positionOfAtom<Iterator>);
     if (value < rmsd) rmsd = value;
+    // An exact fit cannot be beaten, and any fit under the threshold serves the caller.
     if (rmsd == 0.0 || rmsd < threshold) break;
   }
   return true;

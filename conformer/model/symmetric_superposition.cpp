@@ -80,6 +80,7 @@ double Molecule::superposeOnto(Molecule& other) {
     free[c].erase(x);
     freeOther[c].erase(y);
   };
+  // A class of one atom pairs without a choice.
   for (auto& [c, atoms] : free)
     if (atoms.size() == 1) pair(c, *atoms.begin(), *freeOther[c].begin());
 

@@ -26,6 +26,7 @@ int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
   if (m_atoms.empty()) return 0;
   AtomValueMap invariants;
   getAtomInvariants(invariants, {}, false, false);
+  // The ranks of the invariants, from 1 upwards, start the refinement.
   rankAtoms(invariants, classes, true);
   // The loop works on vectors by atom index with the primes fetched once: the classes of a
   // long chain take as many rounds as the chain is long, and maps and the locked prime
@@ -63,6 +64,7 @@ int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
         p *= rank < primes.size() ? primes[rank] : nthPrime(rank);
       }
       std::int64_t signedProduct = static_cast<std::int64_t>(p);
+      // A product past 2^63 is folded back to a positive value.
       if (signedProduct < 0) signedProduct = static_cast<std::int64_t>(0 - p);
       products[i] = signedProduct;
     }
@@ -83,10 +85,12 @@ int Molecule::computeSymmetryClasses(std::map<Atom*, std::int64_t>& classes) {
         ++d;
       next[i] = d;
     }
+    // Fewer classes than the round before: that round's split stands.
     if (d < previous) {
       count = previous;
       break;
     }
+    // Nothing split: the classes are stable.
     if (next == current) {
       count = d;
       break;
@@ -122,6 +126,8 @@ void Molecule::canonicalizeAtomOrder() {
   for (const ClassRecord& r : records) reordered.push_back(std::move(m_atoms[r.index]));
   m_atoms = std::move(reordered);
   renumberAtoms(0);
+  // Each bond runs from its lower index and the bonds sort by their ends, so their order
+  // follows the atoms'.
   for (auto& bond : m_bonds)
     if (bond->m_second->m_index < bond->m_first->m_index) std::swap(bond->m_first, bond->m_second);
   std::sort(m_bonds.begin(), m_bonds.end(), [](const auto& a, const auto& b) {
@@ -130,6 +136,7 @@ void Molecule::canonicalizeAtomOrder() {
     return a->m_second->m_index < b->m_second->m_index;
   });
   renumberBonds(0);
+  // The chains are rebuilt in the new orders; what they derived named the old ones.
   for (auto& chain : m_chains) {
     chain->m_atoms.clear();
     chain->m_bonds.clear();

@@ -35,6 +35,7 @@ std::size_t scanInt(std::string_view text, std::int32_t& value) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   const std::size_t digitsStart = i;
   std::int64_t v = 0;
+  // One past the largest int32, so "-2147483648" still fits while the digits are summed.
   constexpr std::int64_t limit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
   bool overflow = false;
   for (; i < text.size() && isDigit(text[i]); ++i) {
@@ -57,6 +58,7 @@ std::size_t scanDouble(std::string_view text, double& value) {
   if (length == 0) return 0;
   std::string_view number = text.substr(0, length);
   bool negative = false;
+  // from_chars takes no leading plus, so the sign is read here.
   if (number[0] == '+' || number[0] == '-') {
     negative = number[0] == '-';
     number.remove_prefix(1);
@@ -87,6 +89,7 @@ bool parseWhole(std::string_view text, T* out, Scan scan) {
   const std::size_t used = scan(text, value);
   if (used == 0) return false;
   if (out) *out = value;
+  // Text after the number fails the parse, though the number read is passed out.
   return used == text.size();
 }
 
@@ -117,6 +120,7 @@ std::size_t scanRealNumber(std::string_view text) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
   const std::string_view rest = text.substr(i);
   if (startsWithWord(rest, "nan")) return i + 3;
+  // "infinity" before "inf", so the longer word is taken whole.
   if (startsWithWord(rest, "infinity")) return i + 8;
   if (startsWithWord(rest, "inf")) return i + 3;
   const std::size_t intStart = i;
@@ -144,8 +148,11 @@ bool safeGetline(std::istream& in, std::string& line) {
   line.clear();
   while (in.good()) {
     const int c = in.get();
+    // A last line without a line end still counts; the empty rest after a final line end does
+    // not.
     if (c == std::char_traits<char>::eof()) return !line.empty();
     if (c == '\n') return true;
+    // Unix, Windows (CR LF) and old Mac (CR) line ends alike.
     if (c == '\r') {
       if (in.peek() == '\n') in.get();
       return true;
@@ -193,6 +200,7 @@ std::string trimWhiteSpace(const std::string& text) {
   return text.substr(begin, end - begin + 1);
 }
 
+// With the quote among the separators, quotes split tokens and never group them.
 StringTokenizer::StringTokenizer(const std::string& text, const std::string& separatorSet)
     : separators(separatorSet), quoteIsSeparator(separatorSet.find('"') != std::string::npos) {
   auto isSeparator = [&](char c) { return separators.find(c) != std::string::npos; };

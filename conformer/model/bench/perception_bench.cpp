@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: perception_bench rdkit_reference.sdf [polymer units, 625]\n";
     return 2;
   }
+  // 625 units of 16 atoms make the 10,000-atom chain.
   const int units = argc > 2 ? std::atoi(argv[2]) : 625;
   auto polymer = polystyrene(units);
   auto start = Clock::now();
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::shared_ptr<Molecule>> molecules;
   std::vector<int> index;
+  // The reference records repeat as often as it takes to make 10,000 molecules.
   for (int i = 0; i < 10000; ++i)
     molecules.push_back(fixtureMolecule(records[i % records.size()], true, true, index));
   start = Clock::now();
