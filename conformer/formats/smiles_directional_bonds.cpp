@@ -194,7 +194,7 @@ void assignDirectionalBonds(Molecule* molecule, const SmilesOutput& output,
       from.pop_front();
       const Orientation result = orient(s);
       if (result != Orientation::Done) {
-        // The program this follows names the molecule only for a conflict at the first atom.
+        // Only a conflict at the first atom names the molecule in the message.
         inconsistent(result == Orientation::ConflictFirst);
         return;
       }
