@@ -349,6 +349,7 @@ TFormAmberKeywords::TFormAmberKeywords() : ui::Form("FormAmberKeywords", "Amber 
 
 void TFormAmberKeywords::FormShow() {
   AmberKeywords& k = amberKeywords();
+  // Once shown, the keywords count as set; sander refuses to start before that.
   k.bFirstTime = false;
   ui::Fields<TAmberSanderSettings>(*this, sanderFields()).show(k.sander);
   EditTopology->SetText(k.EditTopology);
@@ -357,6 +358,7 @@ void TFormAmberKeywords::FormShow() {
 }
 
 void TFormAmberKeywords::UpdateQmmmControls() {
+  // The QM/MM keywords mean something only with ifqnt=1, which the check box writes.
   for (const SanderField& f : SanderFields())
     if (f.qmmm) find<ui::Control>(f.control).SetEnabled(CheckBoxUseqmmm->Checked());
   find<ui::Control>("ButtonSetqmmask").SetEnabled(CheckBoxUseqmmm->Checked());
@@ -388,6 +390,7 @@ void TFormAmberKeywords::ButtonSetqmmaskClick() {
   int start = 0, stop = 0;
   if (!atomRange || !atomRange(start, stop)) return;
   model::MoleculeStore& s = model::Store();
+  // Marked atoms win; without them the group is what is bonded to start, cut off at stop.
   (void)model::MarkGroup(stop, start);
   std::string mask;
   for (int i = 1; i <= s.AtomCount; ++i) {
@@ -395,6 +398,7 @@ void TFormAmberKeywords::ButtonSetqmmaskClick() {
     if (!mask.empty()) mask += ",";
     mask += std::to_string(i);
   }
+  // "@" starts an Amber mask of atom numbers, 1-based in the model's (and the prmtop's) order.
   find<ui::Edit>("EditQmmask").SetText(mask.empty() ? mask : "@" + mask);
 }
 
@@ -418,6 +422,7 @@ void TFormAmberLeapKeywords::FormShow() {
 
 void TFormAmberLeapKeywords::UpdateLeapControls() {
   const auto on = [this](const char* name) { return find<ui::CheckBox>(name).Checked(); };
+  // Each edit matters only with its box ticked: the LEaP text leaves it out otherwise.
   find<ui::Control>("EditAddNa").SetEnabled(on("CheckBoxAddNa"));
   find<ui::Control>("EditAddCl").SetEnabled(on("CheckBoxAddCl"));
   for (const char* name :
