@@ -96,6 +96,7 @@ TFormNwChemKeywords::TFormNwChemKeywords() : ui::Form("FormNwChemKeywords", "NwC
   QV_BIND(CheckBoxShielding);
   QV_BIND(EditTitle);
   QV_BIND(MemoOtherSettings);
+  // Only the group of the chosen theory applies: DFT's for DFT and TDDFT, SCF's for SCF.
   ui::OnShow(*this, [this] { UpdateTheoryGroups(); });
   ui::OnClick(*this, "ButtonSet", [this] { ButtonSetClick(); });
   ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
@@ -147,6 +148,8 @@ void TFormNwChemKeywords::ButtonSetClick() {
 }
 
 std::string setupDeck() {
+  // The model's keyword text when it is an NWChem deck, else the saved default fitted to this
+  // molecule.
   return fileio::DetectInputType(KeywordText) == "nwchem"
              ? KeywordText
              : nwchemDeckForMolecule(LoadNWChemDefault());
@@ -156,6 +159,7 @@ bool ShowNWChemSetup(TFormNwChemKeywords& dialog, const std::string& path) {
   dialog.inputPath = path;
   dialog.writtenInput.clear();
   const std::string deck = setupDeck();
+  // A batch run takes the deck as it is, with no dialog.
   if (!model::BatchMode.empty()) return false;
   dialog.Setup(deck);
   return dialog.ShowModal() == ui::mrOk;
