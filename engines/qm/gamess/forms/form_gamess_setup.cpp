@@ -261,7 +261,9 @@ void TFormGamessSetup::FormResize() {
 
 void TFormGamessSetup::SetupClick() {
   const std::string headBefore = KeywordText;
+  // The arrow is two extra atoms at the end of the model; they must not be written.
   model::RemoveDipoleArrow();
+  // Kept first, so "undo" brings back the keywords the user had.
   undotextStack();
   KeywordText = setup_C(values());
   if (const std::string ext = fileio::ExtensionToTake("gamess-input", inputPath); !ext.empty()) {

@@ -150,7 +150,9 @@ void TFormGaussianSetup::LoadGaussianSetup(const std::string& text) {
 void TFormGaussianSetup::SetupClick() {
   const std::string headBefore = KeywordText;
   const GaussianSetup d = values();
+  // The arrow is two extra atoms at the end of the model; they must not be written.
   model::RemoveDipoleArrow();
+  // Kept first, so "undo" brings back the keywords the user had.
   undotextStack();
   KeywordText = setup_C(d);
   TailText = d.Text2;

@@ -139,7 +139,9 @@ void TFormMopacSetup::setupClick() {
     return;
   }
   const std::string headBefore = KeywordText;
+  // The arrow is two extra atoms at the end of the model; they must not be written.
   model::RemoveDipoleArrow();
+  // Kept first, so "undo" brings back the keywords the user had.
   undotextStack();
   KeywordText = setup_C();
   if (const std::string ext = fileio::ExtensionToTake("mopac-input", inputPath); !ext.empty()) {

@@ -135,6 +135,7 @@ void TFormNwChemKeywords::UpdateTheoryGroups() {
 
 void TFormNwChemKeywords::ButtonSetClick() {
   const std::string headBefore = KeywordText;
+  // The arrow is two extra atoms at the end of the model; they must not be written.
   model::RemoveDipoleArrow();
   KeywordText = buildNWChemDeck(values());
   if (!fileio::HasFormatExtension("nwchem-input", inputPath)) {
