@@ -244,6 +244,7 @@ bool TFormQEKeywords::IsValidKpoints() const {
 }
 
 bool TFormQEKeywords::IsReadyForStart() {
+  // Only the first refusal is shown; the user mends it and presses Set again.
   const std::string refusal = QEStartRefusal(QEParamsTemp, QECtrlTemp, Attributes, md::CellExists);
   if (refusal.empty()) return true;
   ui::ShowMessage(refusal);
@@ -281,6 +282,8 @@ void TFormQEKeywords::enableControls() {
   enable({"EditNMDStep", "ComboBoxIonDynamics", "ComboBoxCellDynamics"}, p.IsForIonDynamics());
   enable({"ComboBoxEleDynamics"}, p.IsForCPMD());
   enable({"CheckBoxDetectIbrav"}, !p.IsForMD());
+  // An MD run needs the cell as given: converting it to the primitive cell would shrink the
+  // system it moves.
   if (p.IsForMD() && QEParamsTemp.DetectIbrav) {
     QEParamsTemp.SetDetectIbrav(false);
     CheckBoxDetectIbrav->SetChecked(false);
@@ -474,6 +477,7 @@ void TFormQEKeywords::ButtonSetClick() {
   if (!IsReadyForStart()) return;
   QEParamsSave = QEParamsTemp;
   QECtrlSave = QECtrlTemp;
+  // The main window keeps the keyword texts for undo before they are rewritten.
   if (beforeKeywordWrite) beforeKeywordWrite();
   // A change of the keyword text alone still makes the model need saving.
   const std::string headBefore = keywordMemos().Text1(), footBefore = keywordMemos().Text2();

@@ -154,6 +154,7 @@ void TFormDPDCreatePotential::RefreshView() {
                                    i < p.Mass.size() ? model::FloatToStrDot(p.Mass[i]) : "");
   EditBondK->SetText(model::FloatToStrDot(p.Bond.K));
   EditBondR0->SetText(model::FloatToStrDot(p.Bond.R0));
+  // The pair the user was on stays selected across the refill.
   const int selected = ListBoxNonbond->ItemIndex();
   std::vector<std::string> rows;
   for (std::size_t i = 0; i < n; ++i)
@@ -304,8 +305,10 @@ void TFormDPDCreatePotential::setClick() {
 }
 
 void TFormDPDCreatePotential::okClick() {
+  // The open file's edits are staged first, so the commit takes them too.
   if (!SaveActiveToTmp()) return;
   if (!CommitStaged(folder())) model::ShowMessage("ERROR: failed to reflect changes.");
+  // The close that follows is ours: it neither asks again nor drops what was just committed.
   bCloseFromButton = true;
   bFormOpening = false;
   SetModalResult(ui::mrOk);
