@@ -132,7 +132,7 @@ void addParameterRows(const char* sheet, std::string_view first, std::string_vie
       // The label is named after the control without its kind ("Edit" or "ComboBox").
       const char* label = texts.emplace_back("Label" + control.substr(edit ? 4 : 8)).c_str();
       std::string& caption = texts.emplace_back(*f.label ? f.label : f.mdp);
-      // A caption of its own already says its unit; the bare .mdp name gets it appended.
+      // Only the bare .mdp name gets the unit; a caption of its own is shown as it stands.
       if (!*f.label && *f.unit) caption += " [" + std::string(f.unit) + "]";
       rows.push_back({Kind::Label, label, sheet, {left, top + 4, 130, 13}, caption.c_str()});
       const ui::Bounds bounds{left + 134, top, edit ? 80 : 150, 21};
