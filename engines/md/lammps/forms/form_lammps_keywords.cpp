@@ -213,8 +213,8 @@ void TFormLammpsKeywords::ControlsToSettings() {
   syncControls();
 }
 
-// The run's data writer reads these three from the shared keywords (the dump format and the
-// DPD potential file), so they follow the controls at once rather than on Apply.
+// The run reads the dump format and the DPD potential file from the shared keywords, so
+// these follow the controls at once rather than on Apply.
 void TFormLammpsKeywords::syncControls() {
   keywords.controls.rigid = CheckBoxRigid->Checked();
   keywords.controls.dumpFormat = ComboBoxDumpFormat->Text();

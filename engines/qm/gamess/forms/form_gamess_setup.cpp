@@ -278,7 +278,7 @@ void TFormGamessSetup::SetupClick() {
 
 void TFormGamessSetup::SaveClick() {
   SaveGamessDefaults(setup_C(values()));
-  // The file Load reads and the next session starts from.
+  // The file Load reads, and the keywords a model without GAMESS ones starts from.
   ui::ShowMessage("gamess_default.xjx was saved.");
 }
 
