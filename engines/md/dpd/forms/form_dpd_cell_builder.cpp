@@ -209,7 +209,7 @@ TFormDPDCellBuilder::TFormDPDCellBuilder()
   ui::OnChange(*this, {"EditNMono", "EditNPoly", "EditDensity"}, [this] { UpdateControls(); });
   const auto onEnter = [](ui::Edit* edit, std::function<void()> action) {
     ui::OnKeyPress(*edit, [edit, action](char32_t& key) {
-      // Enter does what the edit's button does, under the same check as its enabled state.
+      // Enter does what the edit's button does, when the edit holds a positive number.
       if (key != U'\r') return;
       key = 0;
       if (positiveNumber(edit->Text()) > 0) action();
