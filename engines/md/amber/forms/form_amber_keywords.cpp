@@ -26,6 +26,7 @@ using ui::Kind;
 constexpr unsigned kList = ui::kDropDownList;
 constexpr unsigned kHint = ui::kShowHint;
 
+// Each label is the mdin keyword its control sets; the tool tip says what it does.
 const ui::Row kSanderRows[] = {
     {Kind::Label, "LabelTopology", "", {8, 10, 130, 16}, "Topology File (prmtop)"},
     {Kind::Edit, "EditTopology", "", {140, 8, 240, 21}},
@@ -375,10 +376,12 @@ void TFormAmberKeywords::ButtonOKClick() {
 
 void TFormAmberKeywords::SetTopologyFile(const std::string& topfile) {
   EditTopology->SetText(topfile);
+  // Stored at once as well: sander reads the stored name, whether or not the dialog is opened.
   amberKeywords().EditTopology = topfile;
 }
 
 void TFormAmberKeywords::ButtonTopologyClick() {
+  // No file chooser is installed where no window can open one.
   if (!model::hooks().chooseOpenFile) return;
   const std::string chosen =
       model::hooks().chooseOpenFile(model::ExtractFilePath(m_currentFile), EditTopology->Text(),

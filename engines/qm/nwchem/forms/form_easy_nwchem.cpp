@@ -74,6 +74,7 @@ void TFormEasyNWChem::FormShow() {
   SetTop(m_setup.Top());
   m_showing = true;
   const EasyNWChem e = showEasyNWChem(m_setup.values(), m_setup.ComboBoxBasis->ItemIndex());
+  // A basis the short list lacks is still shown by its name.
   Basis->SetText(e.Basis);
   if (e.basisIndex >= 0) Basis->SetItemIndex(e.basisIndex);
   if (!e.hamilt.empty()) hamilt->SetItemIndex(e.hamilt == "HF" ? 0 : 1);

@@ -120,6 +120,7 @@ void TFormNwChemKeywords::showValues(const NWChemSetup& d) {
 }
 
 void TFormNwChemKeywords::Setup(const std::string& deck) {
+  // Every field comes from the deck; what it does not say takes its default.
   NWChemSetup d;
   nwchem::Setup(deck, d);
   showValues(d);
