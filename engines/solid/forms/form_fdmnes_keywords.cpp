@@ -111,6 +111,7 @@ void TFormFDMNESKeywords::Setup() {
     SetDefaultParams();
   }
   if (ComboBoxEdge->Items().Count() == 0) FillEdgeItems();
+  // Edits work on a copy, so Cancel leaves the saved settings as they were.
   ParamTemp = ParamSave;
   UpdateControls();
   Show();
@@ -122,6 +123,7 @@ void TFormFDMNESKeywords::MakeInputFile(const std::string& path) {
 }
 
 void TFormFDMNESKeywords::UpdateControls() {
+  // Showing values fires the controls' change events; the flag keeps them from storing back.
   m_updating = true;
   ui::Fields<P>(*this, kFields).show(ParamTemp);
   // An atom outside the model has no symbol to show; Set refuses it.
@@ -141,6 +143,8 @@ void TFormFDMNESKeywords::changed(const std::function<void()>& copy) {
 
 void TFormFDMNESKeywords::ButtonSetAtomClick() {
   const std::string text = selectedAtomText ? model::Trim(selectedAtomText()) : "";
+  // The atom picked in the main window, 1-based; a text that is no number gives -1, which Set
+  // refuses.
   changed([this, &text] { ParamTemp.TargetAtom = model::StrToIntDef(text, -1); });
 }
 
@@ -159,6 +163,7 @@ void TFormFDMNESKeywords::ButtonSetClick() {
 void TFormFDMNESKeywords::ButtonDefaultClick() {
   const std::string text = model::Language == "JP" ? "設定をデフォルトに戻しますか?" : "Reset settings?";
   if (ui::MessageDlg(text, ui::TMsgDlgType::Warning, ui::mbYes | ui::mbCancel) != ui::mrYes) return;
+  // The saved settings are reset too, so a Cancel after this keeps the defaults.
   SetDefaultParams();
   ParamTemp = ParamSave;
   UpdateControls();

@@ -49,6 +49,7 @@ void TFormFDMNESxafs::Setup(const std::string& currentFile) {
   OpenDialog1->SetFilter("FDMNES output file(*.txt)|*.txt|All(*.*)|*.*");
   OpenDialog1->SetFilterIndex(1);
   OpenDialog1->SetInitialDir(folder);
+  // FDMNES names the convoluted spectrum of a run <name>_conv.txt.
   OpenDialog1->SetFileName(model::GetBaseName(currentFile) + "_conv.txt");
   if (!OpenDialog1->Execute()) return;
   const std::string spectrum = OpenDialog1->FileName();
@@ -56,6 +57,7 @@ void TFormFDMNESxafs::Setup(const std::string& currentFile) {
   static const std::regex conv("_conv.txt$");
   const std::string grace = std::regex_replace(spectrum, extension, ".xvg");
   const std::string png = std::regex_replace(spectrum, extension, ".png");
+  // The run's listing, <name>_bav.txt, holds its Fermi and edge energies.
   const std::string companion = std::regex_replace(spectrum, conv, "_bav.txt");
   const bool found = model::FileExists(companion);
   const double fermi = ReadFermiEnergy(companion), edge = ReadEdgeEnergy(companion);
@@ -66,6 +68,7 @@ void TFormFDMNESxafs::Setup(const std::string& currentFile) {
   if (!WriteXafsGraph(spectrum, grace, box)) return;
   xmin = box.xmin, ymin = box.ymin, xmax = box.xmax, ymax = box.ymax;
   if (md::CheckFileExistence(grace, false)) {
+    // Drawn at the image's own size, so the picture is shown unscaled.
     DrawGraceGraph(grace, png, ImageGraph->Width(), ImageGraph->Height(), xmin, ymin, xmax, ymax);
     if (md::CheckFileExistence(png, false)) {
       try {

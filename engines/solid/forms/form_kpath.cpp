@@ -22,6 +22,7 @@ const ui::Row kRows[] = {
 };
 
 std::string shown(const std::string& name) {
+  // The zone tables spell Gamma in ASCII.
   return name == "Ga" ? "Γ" : name;
 }
 
@@ -46,6 +47,7 @@ TFormKPath::TFormKPath() : ui::Form("FormKPath", "K Path Editer") {
   List->AddColumn("kz", 58);
   for (int i = 0; i < kBravaisLatticeCount; ++i)
     ComboBox->Items().Add(m_BZ.GetName(static_cast<TBRAVAIS_LATTICE>(i)));
+  // All lattices at once, with no scrolling.
   ComboBox->SetDropDownCount(kBravaisLatticeCount);
   ComboBox->SetItemIndex(0);
 
@@ -85,6 +87,7 @@ void TFormKPath::ComboBoxChange() {
                                            model::FloatToStrDot(v.z)});
   }
   ButtonAdd->SetEnabled(false);
+  // A path holds points of one lattice only.
   clearPath();
 }
 
@@ -93,6 +96,7 @@ void TFormKPath::ComboBoxEnter() {
   if (m_Path.empty()) return;
   if (ui::MessageDlg("Do you really change bravais lattice? k-path data will be initialized.",
                      ui::TMsgDlgType::Warning, ui::mbYes | ui::mbNo) != ui::mrYes) {
+    // Taking the focus away before a choice is made keeps the lattice, and so the path.
     SetActiveControl(List);
   }
 }
@@ -106,6 +110,7 @@ void TFormKPath::ButtonAddClick() {
   FillInForm();
   ButtonAdd->SetEnabled(false);
   ButtonOK->SetEnabled(true);
+  // The next point must be picked anew, so a second click cannot add the same one twice.
   List->SetItemIndex(-1);
   ButtonAdd->SetEnabled(false);
 }
@@ -116,6 +121,7 @@ void TFormKPath::ButtonDelClick() {
   m_Path.erase(m_Path.begin() + index);
   FillInForm();
   if (!m_Path.empty()) {
+    // The last point stays selected, so Remove can be pressed again at once.
     ListBox->SetItemIndex(static_cast<int>(m_Path.size()) - 1);
   } else {
     ButtonDel->SetEnabled(false);

@@ -35,6 +35,7 @@ struct KindFiles {
   const char* name;     // of the data, Grace and picture files
   const char* caption;  // of the window
 };
+// In the order of TQEAnalysis, which indexes it.
 const KindFiles kKinds[] = {{"bands", "Band Structure"},
                             {"dos", "Density of States"},
                             {"potential", "Potential Energy Distribution"},
@@ -82,6 +83,8 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
         TQE::GetDefaultOutdirForPostProcess(currentFile));
     if (!chosen || chosen->empty()) return;
     dir = *chosen;
+    // The run's prefix and the listing's name come from the folder's last name, which a trailing
+    // slash would leave empty.
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     if (!TQE::IsValidQEOutputDir(dir)) return;
     // Cancelled, the graph is drawn with the Fermi energy 0.
@@ -101,6 +104,7 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
                            : "Select the esm1 file for the run with external voltage",
                         folder, "xj.esm1", filter);
     if (secondEsm.empty()) return;
+    // The joined data and its graph go beside the run with the voltage.
     dir = fs::path(secondEsm).parent_path().string();
   }
 
@@ -119,6 +123,7 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
       ran = JoinESM1Files(firstEsm, secondEsm, joined(dir, "esm1.dat"));
       break;
   }
+  // Each step has reported its own failure.
   if (!ran) return;
 
   const KindFiles& kind = kKinds[QEAnalysis];
@@ -147,8 +152,10 @@ void TFormQEBandStructure::Setup(TQEAnalysis QEAnalysis, const std::string& curr
   xmin = box.xmin, xmax = box.xmax, ymin = box.ymin, ymax = box.ymax;
   SetCaption(kind.caption);
   if (!md::CheckFileExistence(grace, false)) return;
+  // Drawn at the image's own size, so the picture is shown unscaled.
   DrawGraceGraph(grace, png, ImageGraph->Width(), ImageGraph->Height(), xmin, ymin, xmax, ymax);
   if (!md::CheckFileExistence(png, false)) return;
+  // Only the potential graph gives a number worth showing beside it: the work function.
   const bool potential = QEAnalysis == QEAnalysisPotential;
   LabelBandGap->SetVisible(potential);
   EditBandGap->SetVisible(potential);

@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Counts the engine reads as whole numbers: these boxes take digits only.
 const char* const kDigitsOnly[] = {"EditNMDStep", "EditNbands", "EditNMPI"};
 
 void select(ui::ComboBox& combo, const std::string& text) {
@@ -99,6 +100,7 @@ TFormQEKeywords::TFormQEKeywords()
   }
   for (const char* name : kDigitsOnly) {
     ui::OnKeyPress(find<ui::Control>(name), [](char32_t& key) {
+      // 8 is Backspace, which must still delete; a zeroed key is swallowed.
       if (key != 8 && (key < '0' || key > '9')) key = 0;
     });
   }
@@ -137,11 +139,14 @@ TFormQEKeywords::TFormQEKeywords()
   // The file drop-down stands over a cell; it would stay behind while the cells move.
   ui::OnTopLeftChanged(*StringGridAttributes, [this] { ComboBoxPseudo->Hide(); });
   ui::OnSetEditText(*StringGridAttributes, [this](int col, int row, const std::string& value) {
+    // Only the mass column of an atom row is typed into, and only with manual masses; row 0 is
+    // the header, so row r is species r - 1.
     if (m_updating || col != 1 || row < 1 || TQEAttribute::MassType != "Manual") return;
     const auto index = static_cast<std::size_t>(row - 1);
     if (index < TQEAttribute::Masses.size()) TQEAttribute::Masses[index] = value;
     UpdateControls();
   });
+  // Files put into the pseudopotential folder while the dialog is open become choices here.
   ui::OnClick(*this, "ButtonUpdatePseudo", [this] {
     Attributes.ReloadAttributes();
     ApplyAttributeTypes();
@@ -150,6 +155,7 @@ TFormQEKeywords::TFormQEKeywords()
   ui::OnClick(*this, "ButtonOpenPseudoDir", [] {
     const std::string folder = TQE::GetPseudoDir();
     std::error_code ec;
+    // The button is disabled without the folder; it can vanish while the dialog stays open.
     if (!fs::is_directory(folder, ec)) return;
     try {
       platform::shellOpen(folder);
@@ -168,6 +174,8 @@ TFormQEKeywords::TFormQEKeywords()
   ui::OnClose(*this, [this] { bStartQE = false; });
 }
 
+// A second Setup while the window is open brings in the model's changes; Show alone would
+// not run the show handler again.
 void TFormQEKeywords::Setup() {
   bStartQE = false;
   if (Visible()) {
@@ -177,6 +185,7 @@ void TFormQEKeywords::Setup() {
   Show();
 }
 
+// An open non-modal window cannot be turned modal in place, so it is hidden first.
 void TFormQEKeywords::SetupAndStartQE() {
   if (Visible()) Hide();
   bStartQE = true;
@@ -209,8 +218,10 @@ void TFormQEKeywords::FormShow() {
     TQEAttribute::Create();
     Attributes = QEAttributeTables{};
     Attributes.UpdateAttributes();
+    // Saves made from now on use these tables rather than building their own.
     qeKeywords().attributesBuilt = true;
   }
+  // Edits work on copies, so Cancel leaves the saved keywords as they were.
   QEParamsTemp = QEParamsSave;
   QECtrlTemp = QECtrlSave;
   UpdateAttributes();
@@ -233,6 +244,7 @@ bool TFormQEKeywords::IsValidKpoints() const {
 }
 
 bool TFormQEKeywords::IsReadyForStart() {
+  // Only the first refusal is shown; the user mends it and presses Set again.
   const std::string refusal = QEStartRefusal(QEParamsTemp, QECtrlTemp, Attributes, md::CellExists);
   if (refusal.empty()) return true;
   ui::ShowMessage(refusal);
@@ -270,6 +282,8 @@ void TFormQEKeywords::enableControls() {
   enable({"EditNMDStep", "ComboBoxIonDynamics", "ComboBoxCellDynamics"}, p.IsForIonDynamics());
   enable({"ComboBoxEleDynamics"}, p.IsForCPMD());
   enable({"CheckBoxDetectIbrav"}, !p.IsForMD());
+  // An MD run needs the cell as given: converting it to the primitive cell would shrink the
+  // system it moves.
   if (p.IsForMD() && QEParamsTemp.DetectIbrav) {
     QEParamsTemp.SetDetectIbrav(false);
     CheckBoxDetectIbrav->SetChecked(false);
@@ -298,6 +312,7 @@ void TFormQEKeywords::drawAttributes() {
   const auto& elements = TQEAttribute::Elements;
   const int count = static_cast<int>(elements.size());
   ui::StringGrid& grid = *StringGridAttributes;
+  // One header row, and one empty row at least: a grid with fixed rows needs a body row.
   grid.SetRowCount(std::max(count, 1) + 1);
   if (count == 0) {
     for (int col = 0; col < 3; ++col) grid.SetCells(col, 1, "");
@@ -316,6 +331,7 @@ void TFormQEKeywords::drawAttributes() {
   select(*ComboBoxMassType, TQEAttribute::MassType);
   ComboBoxPseudoType->Items().Clear();
   for (const std::string& suffix : Attributes.PseudoCommon) ComboBoxPseudoType->Items().Add(suffix);
+  // The suffixes are rebuilt on each refresh, since the species (and so the common ones) change.
   ComboBoxPseudoType->Items().Add("(Manual)");
   select(*ComboBoxPseudoType, TQEAttribute::PseudoType);
 
@@ -323,6 +339,8 @@ void TFormQEKeywords::drawAttributes() {
       static_cast<std::size_t>(iAtomPseudoEdit) < Attributes.PseudoList.size()) {
     const auto k = static_cast<std::size_t>(iAtomPseudoEdit);
     const int rowHeight = grid.DefaultRowHeight();
+    // The drop-down covers the cell it edits: past the grid's bevel and the two columns to its
+    // left, and down past the header, with one line between rows.
     ComboBoxPseudo->SetBounds(grid.Left() + 2 + grid.ColWidths(0) + grid.ColWidths(1) + 2,
                               grid.Top() + 2 + (iAtomPseudoEdit + 1) * (rowHeight + 1),
                               grid.ColWidths(2), rowHeight);
@@ -334,6 +352,7 @@ void TFormQEKeywords::drawAttributes() {
   } else {
     ComboBoxPseudo->Hide();
   }
+  // The drop-down shows only for the refresh right after a click on its cell.
   showComboBoxPseudo = false;
   std::error_code ec;
   ButtonOpenPseudoDir->SetEnabled(fs::is_directory(TQE::GetPseudoDir(), ec));
@@ -341,6 +360,8 @@ void TFormQEKeywords::drawAttributes() {
 
 void TFormQEKeywords::UpdateControls() {
   if (m_updating) return;
+  // Showing values fires the controls' change events; the flag keeps them from writing the
+  // values back while the record is shown.
   m_updating = true;
   try {
     showParams();
@@ -359,6 +380,8 @@ void TFormQEKeywords::ComboBoxPresetChange() {
   const std::string preset = ComboBoxPreset->Text();
   QEParamsTemp.ChangePreset(preset);
   UpdateControls();
+  // A refresh can edit the record itself (it clears DetectIbrav for MD, which marks the preset
+  // "(custom)"), so the preset is applied again after the first refresh and shown once more.
   QEParamsTemp.ChangePreset(preset);
   UpdateControls();
 }
@@ -368,6 +391,7 @@ void TFormQEKeywords::MemoKpointsChange() {
   std::vector<std::string> lines;
   for (int i = 0; i < MemoKpoints->Lines().Count(); ++i) lines.push_back(MemoKpoints->Lines()[i]);
   QEParamsTemp.SetKpoints(lines);
+  // The refresh that follows leaves the memo's text alone, so the caret stays where the user types.
   bEditMemoKpoints = true;
   UpdateControls();
 }
@@ -397,6 +421,7 @@ void TFormQEKeywords::ComboBoxTypeOutDirChange() {
 
 void TFormQEKeywords::StringGridAttributesClick() {
   const ui::StringGrid& grid = *StringGridAttributes;
+  // Files are picked per species only when no common suffix is chosen for all.
   if (grid.Col() != 2 || grid.Row() < 1 || TQEAttribute::PseudoType != "(Manual)") return;
   iAtomPseudoEdit = grid.Row() - 1;
   showComboBoxPseudo = true;
@@ -425,6 +450,7 @@ void TFormQEKeywords::ButtonEnterRelativePotentialClick() {
   OpenDialogPwout->SetFileName(model::GetBaseName(m_currentFile) + ".pwout");
   if (!OpenDialogPwout->Execute()) return;
   const double fermi = TQE::GetFermiEnergyQE(OpenDialogPwout->FileName());
+  // The reader gives 0 when the file is missing or holds no Fermi energy.
   if (fermi == 0) {
     ui::ShowMessage("ERROR: failed to obtain the fermi energy.");
     return;
@@ -432,6 +458,7 @@ void TFormQEKeywords::ButtonEnterRelativePotentialClick() {
   std::string text;
   if (!ui::InputQuery("Enter Relative Potential", "Relative Potential [V]:", text)) return;
   double volts = 0;
+  // Not a number: nothing is set, as with Cancel.
   if (!model::TryStrToFloat(model::Trim(text), volts)) return;
   const std::string question =
       "The reference Fermi energy and relative potential would be set to " +
@@ -441,14 +468,18 @@ void TFormQEKeywords::ButtonEnterRelativePotentialClick() {
       ui::mrYes) {
     return;
   }
+  // The edit's change handler stores the value (in Ry) into the working record.
   EditTargetFermi->SetText(RelativePotentialTarget(fermi, volts));
 }
 
 void TFormQEKeywords::ButtonSetClick() {
+  // A refused check keeps the dialog open with the user's edits.
   if (!IsReadyForStart()) return;
   QEParamsSave = QEParamsTemp;
   QECtrlSave = QECtrlTemp;
+  // The main window keeps the keyword texts for undo before they are rewritten.
   if (beforeKeywordWrite) beforeKeywordWrite();
+  // A change of the keyword text alone still makes the model need saving.
   const std::string headBefore = keywordMemos().Text1(), footBefore = keywordMemos().Text2();
   qeKeywords().WriteKeywordsToMainWindow();
   if (!fileio::HasFormatExtension("qe-input", m_currentFile)) {

@@ -46,6 +46,7 @@ struct Cell {
   const char* page;
   int col, row;
   const char* label;
+  // The tool tip, mostly the engine keyword the control sets; empty for none.
   const char* hint = "";
   std::span<const char* const> items = {};
   unsigned options = 0;
@@ -124,6 +125,7 @@ const Cell kCells[] = {
 
     {ui::Kind::CheckBox, "CheckBoxUseESM", "TabSheetESM", 0, 0, "Enable ESM Method",
      "assumu_isolated = 'esm'"},
+    // Wider than the others, so the boundary names read in full.
     {ui::Kind::ComboBox, "ComboBoxESMBC", "TabSheetESM", 0, 1, "Boundary Condition", "esm_bc",
      kESMBC, kList, 200},
     {ui::Kind::Edit, "EditEfield", "TabSheetESM", 0, 2, "Electric Field [Ry/bohr]", "esm_efield"},
@@ -149,6 +151,7 @@ const Cell kCells[] = {
      kList},
 };
 
+// Two columns fill the 584-wide page; a cell holds its label, a 5-pixel gap and the control.
 constexpr int kColumnWidth = 285, kLabelWidth = 140, kRowHeight = 27, kControlWidth = 125;
 
 std::vector<ui::Row> buildRows() {
@@ -189,6 +192,7 @@ std::vector<ui::Row> buildRows() {
   for (const Cell& c : kCells) {
     const int x = 8 + c.col * kColumnWidth, y = 8 + c.row * kRowHeight;
     const unsigned hint = *c.hint ? ui::kShowHint : 0u;
+    // Check boxes, buttons and headings carry their own text and span the cell, unlabelled.
     if (c.kind == ui::Kind::CheckBox || c.kind == ui::Kind::Button || c.kind == ui::Kind::Label) {
       const int width = c.kind == ui::Kind::Button ? 170 : kColumnWidth - 10;
       const int height = c.kind == ui::Kind::Button ? 25 : 17;
@@ -197,6 +201,7 @@ std::vector<ui::Row> buildRows() {
       continue;
     }
     labelNames.push_back(std::string("Label") + c.name);
+    // 4 pixels down puts the 13-high label level with the text of its 21-high control.
     rows.push_back(
         {ui::Kind::Label, labelNames.back().c_str(), c.page, {x, y + 4, kLabelWidth, 13}, c.label});
     rows.push_back({c.kind,
@@ -210,6 +215,7 @@ std::vector<ui::Row> buildRows() {
                     c.hint});
   }
   const ui::Row extra[] = {
+      // The k-point list fills the left column below its type, row 4 of the grid.
       {ui::Kind::Memo, "MemoKpoints", "TabSheetBasic", {8, 8 + 5 * kRowHeight, 270, 150}},
       {ui::Kind::Label,
        "LabelCitation",
@@ -223,7 +229,9 @@ std::vector<ui::Row> buildRows() {
        "",
        kCitation,
        ui::kReadOnly},
+      // Below the mass and pseudopotential drop-downs of the page's first row.
       {ui::Kind::StringGrid, "StringGridAttributes", "TabSheetAttributes", {8, 40, 560, 250}},
+      // Hidden until a file cell is clicked; it is then moved over that cell.
       {ui::Kind::ComboBox,
        "ComboBoxPseudo",
        "TabSheetAttributes",

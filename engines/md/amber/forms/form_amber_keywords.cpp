@@ -26,6 +26,7 @@ using ui::Kind;
 constexpr unsigned kList = ui::kDropDownList;
 constexpr unsigned kHint = ui::kShowHint;
 
+// Each label is the mdin keyword its control sets; the tool tip says what it does.
 const ui::Row kSanderRows[] = {
     {Kind::Label, "LabelTopology", "", {8, 10, 130, 16}, "Topology File (prmtop)"},
     {Kind::Edit, "EditTopology", "", {140, 8, 240, 21}},
@@ -349,6 +350,7 @@ TFormAmberKeywords::TFormAmberKeywords() : ui::Form("FormAmberKeywords", "Amber 
 
 void TFormAmberKeywords::FormShow() {
   AmberKeywords& k = amberKeywords();
+  // Once shown, the keywords count as set; sander refuses to start before that.
   k.bFirstTime = false;
   ui::Fields<TAmberSanderSettings>(*this, sanderFields()).show(k.sander);
   EditTopology->SetText(k.EditTopology);
@@ -357,6 +359,7 @@ void TFormAmberKeywords::FormShow() {
 }
 
 void TFormAmberKeywords::UpdateQmmmControls() {
+  // The QM/MM keywords mean something only with ifqnt=1, which the check box writes.
   for (const SanderField& f : SanderFields())
     if (f.qmmm) find<ui::Control>(f.control).SetEnabled(CheckBoxUseqmmm->Checked());
   find<ui::Control>("ButtonSetqmmask").SetEnabled(CheckBoxUseqmmm->Checked());
@@ -373,10 +376,12 @@ void TFormAmberKeywords::ButtonOKClick() {
 
 void TFormAmberKeywords::SetTopologyFile(const std::string& topfile) {
   EditTopology->SetText(topfile);
+  // Stored at once as well: sander reads the stored name, whether or not the dialog is opened.
   amberKeywords().EditTopology = topfile;
 }
 
 void TFormAmberKeywords::ButtonTopologyClick() {
+  // No file chooser is installed where no window can open one.
   if (!model::hooks().chooseOpenFile) return;
   const std::string chosen =
       model::hooks().chooseOpenFile(model::ExtractFilePath(m_currentFile), EditTopology->Text(),
@@ -388,6 +393,7 @@ void TFormAmberKeywords::ButtonSetqmmaskClick() {
   int start = 0, stop = 0;
   if (!atomRange || !atomRange(start, stop)) return;
   model::MoleculeStore& s = model::Store();
+  // Marked atoms win; without them the group is what is bonded to start, cut off at stop.
   (void)model::MarkGroup(stop, start);
   std::string mask;
   for (int i = 1; i <= s.AtomCount; ++i) {
@@ -395,6 +401,7 @@ void TFormAmberKeywords::ButtonSetqmmaskClick() {
     if (!mask.empty()) mask += ",";
     mask += std::to_string(i);
   }
+  // "@" starts an Amber mask of atom numbers, 1-based in the model's (and the prmtop's) order.
   find<ui::Edit>("EditQmmask").SetText(mask.empty() ? mask : "@" + mask);
 }
 
@@ -418,6 +425,7 @@ void TFormAmberLeapKeywords::FormShow() {
 
 void TFormAmberLeapKeywords::UpdateLeapControls() {
   const auto on = [this](const char* name) { return find<ui::CheckBox>(name).Checked(); };
+  // Each edit matters only with its box ticked: the LEaP text leaves it out otherwise.
   find<ui::Control>("EditAddNa").SetEnabled(on("CheckBoxAddNa"));
   find<ui::Control>("EditAddCl").SetEnabled(on("CheckBoxAddCl"));
   for (const char* name :

@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The bead types, built into the cell as CGA to CGF.
 const char* const kLetters[] = {"A", "B", "C", "D", "E", "F"};
 
 const ui::Row kRows[] = {
@@ -141,6 +142,7 @@ double positiveNumber(const std::string& text) {
 }
 
 std::function<double()> processGenerator() {
+  // Seeded from the clock, so each build lays the chains out anew; one engine for the process.
   static std::mt19937_64 engine(
       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
   return [] { return std::uniform_real_distribution<double>(0.0, 1.0)(engine); };
@@ -156,6 +158,7 @@ TFormDPDCellBuilder::TFormDPDCellBuilder()
   QV_BIND(EditNMono), QV_BIND(EditNPoly), QV_BIND(EditDensity);
   ui::OnClick(*this, "ButtonAddMono", [this] { addMonoClick(); });
   ui::OnClick(*this, "ButtonBranchStart", [this] {
+    // A branch starts from a bead already in the chain.
     if (!Monomers.empty()) {
       ++iBranch;
       Monomers.push_back({"", 0, iBranch, StartBranch});
@@ -164,6 +167,7 @@ TFormDPDCellBuilder::TFormDPDCellBuilder()
     UpdateControls();
   });
   ui::OnClick(*this, "ButtonBranchEnd", [this] {
+    // Only an open branch that holds something can be closed.
     if (Monomers.size() >= 2 && iBranch >= 1) {
       --iBranch;
       Monomers.push_back({"", 0, iBranch, EndBranch});
@@ -205,6 +209,7 @@ TFormDPDCellBuilder::TFormDPDCellBuilder()
   ui::OnChange(*this, {"EditNMono", "EditNPoly", "EditDensity"}, [this] { UpdateControls(); });
   const auto onEnter = [](ui::Edit* edit, std::function<void()> action) {
     ui::OnKeyPress(*edit, [edit, action](char32_t& key) {
+      // Enter does what the edit's button does, when the edit holds a positive number.
       if (key != U'\r') return;
       key = 0;
       if (positiveNumber(edit->Text()) > 0) action();
@@ -223,6 +228,7 @@ TFormDPDCellBuilder::TFormDPDCellBuilder()
 void TFormDPDCellBuilder::Setup() {
   bUpdateMonoUsed = bUpdatePolyUsed = true;
   UpdateControls();
+  // A monomer is picked from the start, so Add works at once.
   ListBoxMonoAvail->SetItemIndex(0);
   Show();
 }
@@ -278,6 +284,8 @@ void TFormDPDCellBuilder::addMonoClick() {
 
 void TFormDPDCellBuilder::addPolyClick() {
   AddPolymer(positiveInteger(EditNPoly->Text()));
+  // Emptied so Add stays disabled until a new count: a second click or Enter cannot add the
+  // same chain twice.
   EditNPoly->SetText("");
   UpdateControls();
 }
@@ -289,6 +297,7 @@ void TFormDPDCellBuilder::UpdateControls() {
   EditNPoly->SetEnabled(!Monomers.empty());
   enable("ButtonAddPoly", !Monomers.empty() && positiveInteger(EditNPoly->Text()) > 0);
   enable("ButtonDelPoly", !Polymers.empty() && ListBoxPolyUsed->ItemIndex() >= 0);
+  // The lists are refilled only after a change, since refilling drops their selection.
   if (bUpdateMonoUsed) {
     std::vector<std::string> lines;
     for (const TDPDMonomer& m : Monomers)
@@ -301,6 +310,7 @@ void TFormDPDCellBuilder::UpdateControls() {
   if (bUpdatePolyUsed) {
     std::vector<std::string> lines;
     for (const TDPDPolymer& p : Polymers)
+      // Padded so the counts line up.
       lines.push_back(model::Format("%-13s x %d", {p.Name, p.Number}));
     ListBoxPolyUsed->Items().Assign(lines);
     bUpdatePolyUsed = false;
@@ -321,6 +331,8 @@ bool TFormDPDCellBuilder::BuildCell() {
 std::string TFormDPDCellBuilder::TempMol2Path(const std::string& current) {
   std::error_code ec;
   const fs::path folder = fs::path(current).parent_path();
+  // The built cell is saved and read back like any file, so the main window shows it the usual
+  // way: beside the current file, else in the user's data folder.
   if (!current.empty() && fs::is_directory(folder, ec)) return (folder / "temp.mol2").string();
   const char* data = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
@@ -337,6 +349,7 @@ void TFormDPDCellBuilder::Build() {
   const std::string path = TempMol2Path(m_currentFile);
   try {
     std::error_code ec;
+    // The file is ours to overwrite; an older one must never pass for this build.
     fs::remove(path, ec);
     fileio::SaveMol2(path);
   } catch (const model::FileError&) {

@@ -54,10 +54,12 @@ const ui::Row kRows[] = {
     {ui::Kind::Button, "ButtonCancel", "", {423, 366, 75, 25}, "Cancel"},
 };
 
+// Bead types are stored as CGA to CGF; the letter alone is shown.
 std::string shown(const std::string& species) {
   return species.rfind("CG", 0) == 0 ? species.substr(2) : species;
 }
 
+// The file list shows names without their ".dpdpot".
 std::string stem(const std::string& name) {
   return name.size() > 7 && name.compare(name.size() - 7, 7, ".dpdpot") == 0
              ? name.substr(0, name.size() - 7)
@@ -97,6 +99,8 @@ TFormDPDCreatePotential::TFormDPDCreatePotential()
     });
   ui::OnClick(*this, "ButtonOK", [this] { okClick(); });
   ui::OnClick(*this, "ButtonCancel", [this] { cancelClick(); });
+  // Edits are staged beside the files (<name>.tmp, deletions as <name>.del) until OK commits
+  // them; closing the window any other way asks before the staged work is dropped.
   ui::OnCloseQuery(*this, [this](bool& canClose) {
     if (bCloseFromButton || !bFormOpening) return;
     canClose = askDiscard();
@@ -112,6 +116,7 @@ std::string TFormDPDCreatePotential::folder() const {
 }
 
 void TFormDPDCreatePotential::Setup() {
+  // Staged files left by a session that ended without OK or Cancel are not this session's work.
   DiscardStaged(folder());
   slPotFile = ListDPDPotentialFiles(folder());
   iPotFileActive = -1;
@@ -149,9 +154,11 @@ void TFormDPDCreatePotential::RefreshView() {
                                    i < p.Mass.size() ? model::FloatToStrDot(p.Mass[i]) : "");
   EditBondK->SetText(model::FloatToStrDot(p.Bond.K));
   EditBondR0->SetText(model::FloatToStrDot(p.Bond.R0));
+  // The pair the user was on stays selected across the refill.
   const int selected = ListBoxNonbond->ItemIndex();
   std::vector<std::string> rows;
   for (std::size_t i = 0; i < n; ++i)
+    // One row per unordered pair (i <= j): the table is symmetric.
     for (std::size_t j = i; j < n; ++j)
       rows.push_back(
           " " + shown(p.slSpecies[i]) + "  " + shown(p.slSpecies[j]) +
@@ -178,6 +185,7 @@ int TFormDPDCreatePotential::SelectedPairIndex(int part) const {
   const int n = static_cast<int>(holder.potential.slSpecies.size());
   int r = 0;
   for (int i = 0; i < n; ++i)
+    // The rows in the order the list is filled in.
     for (int j = i; j < n; ++j, ++r)
       if (r == row) return part == 0 ? i : j;
   return 0;
@@ -229,6 +237,7 @@ void TFormDPDCreatePotential::fileClick() {
   if (clicked >= 0) {
     const std::string name = slPotFile[static_cast<std::size_t>(clicked)];
     std::error_code ec;
+    // This session's staged edits win over the file on disk.
     holder.LoadPotFile(folder(),
                        fs::exists(fs::path(folder()) / (name + ".tmp"), ec) ? name + ".tmp" : name);
   }
@@ -241,8 +250,10 @@ void TFormDPDCreatePotential::CreatePotential(const std::string& name) {
   holder.potential = defaultPotential(md::TMD::GetAtomTypeList());
   const fs::path dir = folder();
   std::error_code ec;
+  // A name deleted earlier in this session is made anew, so its deletion mark goes.
   fs::remove(dir / (file + ".del"), ec);
   try {
+    // A placeholder until the first values are staged, so the new file counts as a change.
     fileio::writeFileAtomically((dir / (file + ".tmp")).string(), "new\r\n");
   } catch (const model::FileError&) {
     model::ShowMessage("ERROR: failed to save DPDPotentials/" + file + ".tmp");
@@ -288,13 +299,16 @@ void TFormDPDCreatePotential::setClick() {
   TDPDNonbond& pair = holder.potential.Nonbond[SelectedPairIndex(0)][SelectedPairIndex(1)];
   pair.Aij = model::StrToFloatDotDef(model::Trim(EditNonbondAij->Text()), 0);
   pair.Rcut = model::StrToFloatDotDef(model::Trim(EditNonbondRcut->Text()), 0);
+  // The mass and bond edits are taken too, since the refresh rewrites them.
   if (!CollectEdits()) return;
   RefreshView();
 }
 
 void TFormDPDCreatePotential::okClick() {
+  // The open file's edits are staged first, so the commit takes them too.
   if (!SaveActiveToTmp()) return;
   if (!CommitStaged(folder())) model::ShowMessage("ERROR: failed to reflect changes.");
+  // The close that follows is ours: it neither asks again nor drops what was just committed.
   bCloseFromButton = true;
   bFormOpening = false;
   SetModalResult(ui::mrOk);

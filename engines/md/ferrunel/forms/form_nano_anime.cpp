@@ -49,6 +49,7 @@ std::string beside(const std::string& trajectory, const std::string& name) {
 TFormNanoAnime::TFormNanoAnime() : ui::Form("FormNanoAnime", "Ferrunel") {
   SetClientSize(314, 182);
   SetBorderStyle(ui::TBorderStyle::Dialog);
+  // It stays above the main window, where the frames it asks for are played.
   SetStayOnTop(true);
   ui::Build(*this, kRows);
   QV_BIND(ist);
@@ -109,6 +110,8 @@ void TFormNanoAnime::okbin() {
       FerrunelFrameList(ist->Text(), ied->Text(), step->Text(), model::Store().AtomCount);
   if (lines.empty()) return;
   fileio::AnimationSource& source = fileio::animationSource();
+  // The frames are read straight from the binary trajectory; no reader of an earlier file
+  // may be reused.
   source.fr_read.reset();
   source.LabelFile = m_trajectory;
   source.LabelProg = "Ferrunel_bin";
@@ -121,10 +124,13 @@ void TFormNanoAnime::okbin() {
 
 void TFormNanoAnime::ExcelClick() {
   std::error_code ec;
+  // The converter reads the list of properties to extract from md_property.tmp beside the
+  // trajectory; mode 2 of the control file asks for the table.
   fs::copy_file(model::AppPath + "ferrunel/md_property", beside(m_trajectory, "md_property.tmp"),
                 fs::copy_options::overwrite_existing, ec);
   if (!writeNanoControl(m_trajectory, 2, ist->Text(), ied->Text(), step->Text())) return;
   const std::string csv = beside(m_trajectory, "ferrunel_tmp.csv");
+  // An older table must not pass for this run's.
   fs::remove(csv, ec);
   if (!runAn2txt(m_trajectory)) return;
   if (!model::FileExists(csv)) {
@@ -146,6 +152,7 @@ void TFormNanoAnime::View3DClick() {
   }
   if (!writeNanoControl(m_trajectory, 1, ist->Text(), ied->Text(), step->Text())) return;
   try {
+    // The viewer starts from the saved settings, so they are written first.
     fileio::saveWorkingSettings();
     // The viewer reads the trajectory itself; its path is an argument, never a command text.
     platform::startDetached(platform::ProcessSpec(model::AppPath + "sentrel", {m_trajectory}));
@@ -177,6 +184,7 @@ void TFormNanoAnime::View3Dtext() {
   if (refreshMain) refreshMain();
   if (!(debugShown && debugShown())) {
     std::error_code ec;
+    // The text frames were only a step to the scene; debugging keeps them for a look.
     fs::remove(ferrunelTextFramesPath(m_trajectory), ec);
   }
   try {
@@ -189,6 +197,7 @@ void TFormNanoAnime::View3Dtext() {
 void TFormNanoAnime::FormClose() {
   if (m_trajectory.empty()) return;
   std::error_code ec;
+  // The converter's control and work files in the trajectory's folder.
   for (const char* name : {"quorva_tmp.nano", "quorva_tmp.frame", "md_property.tmp"})
     fs::remove(beside(m_trajectory, name), ec);
 }

@@ -27,7 +27,9 @@ const char* const kColumns[] = {"Name", "# Mol", "Position", "Density", "Composi
 const char* const kUnits[] = {"mol/L", "wt%", "Mole Fraction"};
 const char* const kWaterModels[] = {"SPC", "SPC/E", "TIP3P", "TIP4P", "TIP5P"};
 const char* const kBoxTypes[] = {"triclinic", "cubic", "dodecahedron", "octahedron"};
+// The last column takes what the list has left.
 constexpr int kColumnWidths[] = {120, 50, 75, 60};
+// With masses in g/mol and volumes in Å^3 (1e-24 cm^3), densities come out in g/cm^3.
 constexpr double kAvogadro = 6.0221413e23;
 
 const ui::Row kRows[] = {
@@ -137,10 +139,12 @@ TFormMDCellBuilder::TFormMDCellBuilder() : ui::Form("FormMDCellBuilder", "Solvat
                 "EditAnglesAB", "EditDensity", "ComboBoxBoxType"},
                [this] {
                  if (!m_updating) {
+                   // A cubic box has one edge: B and C follow A.
                    if (EditBoxA->Text() != EditBoxB->Text() && ComboBoxBoxType->Text() == "cubic") {
                      setProgramText(*EditBoxB, EditBoxA->Text());
                      setProgramText(*EditBoxC, EditBoxA->Text());
                    }
+                   // A distance typed by the user makes the shown box and density stale.
                    bEditingEditDistance = ActiveControl() == EditDistance;
                    UpdateBox();
                    bEditingEditDistance = false;
@@ -150,6 +154,7 @@ TFormMDCellBuilder::TFormMDCellBuilder() : ui::Form("FormMDCellBuilder", "Solvat
 }
 
 std::vector<std::string> TFormMDCellBuilder::GetMolList() {
+  // Water is built in; a prepared molecule counts only with its .itp and .smi beside it.
   std::vector<std::string> out = {"WATER"};
   namespace fs = std::filesystem;
   const fs::path folder = fs::path(model::AppPath) / "GmxMolecules";
@@ -184,6 +189,8 @@ void TFormMDCellBuilder::ResetSettings() {
   find<ui::PageControl>("PageControl1").SetActivePageIndex(0);
   RadioGroupMethod->SetItemIndex(0);
   ListViewSelected->ClearColumns();
+  // The unit drop-down stands over the header of the fourth (density) column, past the list's
+  // border and the first three columns; 305 is the four fixed widths and 22 the scroll bar.
   int left = ListViewSelected->Left() + 2;
   for (int c = 0; c < 5; ++c) {
     const int width = c < 4 ? kColumnWidths[c] : ListViewSelected->Width() - 305 - 22;
@@ -194,11 +201,13 @@ void TFormMDCellBuilder::ResetSettings() {
   ComboBoxDensity->SetItemIndex(0);
   MDmol.clear();
   AddSolute();
+  // SPC/E water in a cubic box.
   ComboBoxWaterModel->SetItemIndex(1);
   ComboBoxBoxType->SetItemIndex(1);
   RadioButtonDensity->SetChecked(true);
   for (ui::Edit* e : {EditAnglesBC, EditAnglesCA, EditAnglesAB}) e->SetText("90.0");
   EditDensity->SetText("0.9");
+  // The edits' handlers were held off above; box and list follow once from the reset values.
   m_updating = was;
   UpdateBox();
   RefreshList();
@@ -217,6 +226,7 @@ void TFormMDCellBuilder::methodChanged() {
   if (m_updating) return;
   if (RadioGroupMethod->ItemIndex() == 1) {
     RemoveSolute();
+    // Without a solute there is nothing to measure a distance from.
     if (RadioButtonDistance->Checked()) RadioButtonBoxSize->SetChecked(true);
   } else {
     AddSolute();
@@ -246,6 +256,7 @@ void TFormMDCellBuilder::UpdateBox() {
   const bool was = m_updating;
   m_updating = true;
   const double mass = GetTotalMass(MDmol);
+  // Cleared first: a box size that gives no volume leaves the column empty.
   for (TMDMol& m : MDmol) m.Density.clear();
   if (RadioButtonBoxSize->Checked()) {
     EditDensity->SetText("");
@@ -256,6 +267,7 @@ void TFormMDCellBuilder::UpdateBox() {
       UpdateDensityColumn();
     }
   } else if (RadioButtonDistance->Checked()) {
+    // The box follows from the distance only when the cell is built.
     if (bEditingEditDistance) {
       for (ui::Edit* e : {EditBoxA, EditBoxB, EditBoxC, EditDensity}) e->SetText("");
     }
@@ -265,11 +277,13 @@ void TFormMDCellBuilder::UpdateBox() {
     const double density = numberOrMinus(EditDensity->Text());
     if (mass > 0 && density > 0) {
       const double volume = mass / (density * kAvogadro * 1e-24);
+      // The edge of the cube of that volume, Å to nm.
       const std::string edge = lengthText(std::cbrt(volume) * 0.1);
       for (ui::Edit* e : {EditBoxA, EditBoxB, EditBoxC}) e->SetText(edge);
     }
     UpdateDensityColumn();
   } else {
+    // None of the three ways is checked.
     ui::ShowMessage("ERROR: failed to set simulation box.");
     UpdateDensityColumn();
   }
@@ -295,6 +309,7 @@ void TFormMDCellBuilder::RefreshList() {
   for (const TMDMol& m : MDmol) {
     ListViewSelected->AddItem(
         m.Name, {m.Nmol, m.bInsertRandom ? "Random" : "Fixed", m.Density, m.Composition});
+    // Nsite is the atoms of one molecule.
     atoms += static_cast<long>(model::StrToIntDef(m.Nmol, 0)) * model::StrToIntDef(m.Nsite, 0);
     water = water || m.Name == "WATER";
   }
@@ -341,6 +356,7 @@ void TFormMDCellBuilder::addMol2Click() {
   std::string count;
   if (!askCount(count)) return;
   bool random = true;
+  // A single molecule may keep its own place; closing the question cancels the add.
   if (count == "1") {
     const int answer = ui::MessageDlg("Insert this molecule randomly?",
                                       ui::TMsgDlgType::Confirmation, ui::mbYesNo);
@@ -385,6 +401,7 @@ void TFormMDCellBuilder::importClick() {
   m_updating = true;
   if (md::TMD::IsCubicCell()) {
     ComboBoxBoxType->SetItemIndex(1);
+    // The cell is kept in Å; the box edits are in nm.
     EditBoxA->SetText(lengthText(a.x * 0.1));
   } else {
     ComboBoxBoxType->SetItemIndex(0);
@@ -413,6 +430,7 @@ bool TFormMDCellBuilder::ReadSettings() {
                 {EditAnglesBC, "Box Angles"},    {EditAnglesCA, "Box Angles"},
                 {EditAnglesAB, "Box Angles"}};
   for (const auto& c : checks)
+    // A disabled edit is not used by the chosen way of sizing the box.
     if (c.edit->Enabled() && !model::CheckFloat(c.edit->Text(), c.field)) return false;
   settings = boxSettings();
   return true;

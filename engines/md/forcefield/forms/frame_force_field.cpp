@@ -138,6 +138,8 @@ TFrameForceField::TFrameForceField(std::string name) : ui::Frame(std::move(name)
   });
   ui::OnClick(*this, "RadioButtonLoad", [this] {
     if (m_setting) return;
+    // Loading needs a file: with none chosen yet the user is asked at once, and a cancel falls
+    // back to generating.
     if (EditLoad->Text() == "(not selected)" && RadioButtonLoad->Checked() && !OpenTopDialog()) {
       RadioButtonGenerate->SetChecked(true);
       return;
@@ -173,6 +175,7 @@ void TFrameForceField::FillForceFieldCombos() {
 }
 
 void TFrameForceField::Setup() {
+  // The controls' click handlers would refresh from half-shown settings.
   m_setting = true;
   FillForceFieldCombos();
   const TRFFSetting& s = FFSettingSave;
@@ -194,6 +197,8 @@ TRFFSetting TFrameForceField::readControls() const {
   TRFFSetting s;
   s.bGenerate = RadioButtonGenerate->Checked();
   s.bAssignCharge = RadioButtonAssign->Checked();
+  // The frame always names the water model; guessing it from the site count is for temporary
+  // files written without a choice.
   s.bAutomatic = false;
   s.bPosresProtein = CheckBoxPosresProtein->Checked();
   s.bGenerateCell = CheckBoxGenerateCell->Checked();
@@ -216,6 +221,7 @@ void TFrameForceField::SaveSettingsTemp() {
 
 void TFrameForceField::SetUIEnabled(bool input) {
   for (const char* name : kSettingControls) find<ui::Control>(name).SetEnabled(input);
+  // Enabled again, each control takes the state its settings give it.
   if (input) UpdateUIState();
 }
 
@@ -229,6 +235,7 @@ void TFrameForceField::UpdateUIState() {
           "LabelFFProtein", "ComboBoxFFProtein", "LabelWater", "ComboBoxWater", "GroupBoxCharge",
           "RadioButtonAssign", "RadioButtonUser", "LabelCharge", "ComboBoxCharge"},
          !load);
+  // A model with a cell of its own keeps it.
   enable({"CheckBoxGenerateCell"}, !md::CellExists);
   enable({"EditGenerateCell", "LabelGenerateCell"},
          !md::CellExists && CheckBoxGenerateCell->Checked());
@@ -246,6 +253,7 @@ bool TFrameForceField::OpenTopDialog() {
 
 bool TFrameForceField::askFileNames(bool dump) {
   const std::string gro = askSaveName(
+      // The topology is offered next, beside the coordinates and with their name.
       "Gromacs Gro File (*.gro)|*.gro|All(*.*)|*.*", model::ExtractFilePath(currentFile),
       model::ChangeFileExt(model::ExtractFileName(currentFile), ""), ".gro");
   if (gro.empty()) return false;
@@ -263,6 +271,7 @@ void TFrameForceField::adoptWrittenGro() {
   currentFile = sFileGro;
   if (onCurrentFileChanged) onCurrentFileChanged(sFileGro);
   model::Redraw();
+  // The model is now what the written .gro holds, and the run reads that file.
   model::Store().MoleculeChanged = 0;
 }
 
@@ -276,6 +285,7 @@ bool TFrameForceField::SaveTopAndGro() {
   }
   // The extension must be exactly "gro": a file saved as .GRO went through another writer.
   const bool gro = fileio::HasPrimaryExtension("gromacs", currentFile);
+  // The given topology runs with the .gro on disk, which lacks the model's edits until saved.
   if (model::Store().MoleculeChanged > 0 && gro) {
     const std::optional<std::string> saved = saveAsDialog ? saveAsDialog() : std::nullopt;
     if (!saved) return false;
@@ -300,6 +310,7 @@ void TFrameForceField::ButtonDumpClick() {
     return;
   adoptWrittenGro();
   m_setting = true;
+  // The run uses the dumped files from now on, so edits the user makes to them hold.
   RadioButtonLoad->SetChecked(true);
   EditLoad->SetText(sFileTop);
   m_setting = false;

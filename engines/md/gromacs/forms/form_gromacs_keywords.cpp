@@ -218,6 +218,7 @@ void TFormGromacsKeywords::fillSolventLists() {
 }
 
 void TFormGromacsKeywords::Setup() {
+  // The rescale choices are not saved settings: each opening starts them afresh.
   find<ui::CheckBox>("CheckBoxRescaleVel").SetChecked(false);
   find<ui::CheckBox>("CheckBoxRescaleBox").SetChecked(false);
   find<ui::Edit>("EditTempRescale").SetText("300");
@@ -235,6 +236,8 @@ void TFormGromacsKeywords::InitSettings() {
   ComboBoxBoxType->Items().Assign(GromacsBoxTypes());
   fillSolventLists();
   ShowSettings();
+  // A settings file of that name in the program folder holds the user's own defaults, which
+  // win over the built-in ones.
   const std::string defaults = (fs::path(model::AppPath) / "default.gmxset").string();
   if (std::error_code ec; fs::exists(defaults, ec)) LoadSettingFile(defaults);
   UpdateControls();
@@ -321,6 +324,8 @@ bool TFormGromacsKeywords::StoreSettings() {
   rows.store(s);
   s.strForceField = ComboBoxForceField->Text();
   SettingsInUse use;
+  // A disabled slot (past the first with pdb2gmx, any in an extended run) is not checked as a
+  // solvent in use.
   for (int i = 0; i < 4; ++i) {
     s.strSolvent[i] = model::Trim(ComboBoxSolvent[i]->Text());
     s.strNmol[i] = model::Trim(EditNmol[i]->Text());
@@ -338,6 +343,7 @@ bool TFormGromacsKeywords::StoreSettings() {
 }
 
 void TFormGromacsKeywords::ClearDistanceForNoSolute() {
+  // A distance from the solute means nothing without one.
   if (find<ui::RadioButton>("RadioButtonNoSolute").Checked()) CheckBoxDistance->SetChecked(false);
 }
 
@@ -362,6 +368,8 @@ void TFormGromacsKeywords::UpdateVolumeDensity() {
 
 void TFormGromacsKeywords::chargeMethodClick() {
   const model::MoleculeStore& store = model::Store();
+  // The third method takes the model's own charges, so some must have been read; otherwise
+  // the choice goes back to the stored one.
   if (RadioGroupChargeMethod->ItemIndex() == 2 && store.MullikenCount <= 0 &&
       store.LowdinCount <= 0 && store.EspCount <= 0 && store.UserChargeCount <= 0) {
     model::ShowMessage("No charge is set for user charge.");
@@ -377,6 +385,7 @@ void TFormGromacsKeywords::userItpClick() {
     dialog.SetDefaultExt("itp");
     dialog.SetInitialDir(model::ExtractFilePath(m_currentFile));
     dialog.SetFileName("");
+    // The option needs a file: without one the box is unticked again.
     if (!dialog.Execute()) {
       CheckBoxUseUserItp->SetChecked(false);
       return;
@@ -388,6 +397,7 @@ void TFormGromacsKeywords::userItpClick() {
 
 void TFormGromacsKeywords::SetCurrentFile(const std::string& path) {
   m_currentFile = path;
+  // The frame writes its .top and .gro beside the same file.
   FrameForceField->currentFile = path;
 }
 
@@ -443,6 +453,7 @@ void TFormGromacsKeywords::ButtonImportBoxClick() {
 void TFormGromacsKeywords::ButtonRestoreWorkDirClick() {
   const std::string folder = model::ExtractFilePath(m_currentFile);
   const std::string base = model::GetBaseName(m_currentFile);
+  // A run keeps the work folder of the one before as <base>_gmx_tmp<k>; the newest is put back.
   const int k = NewestWorkFolderBackup(folder, base);
   if (k == 0) {
     model::ShowMessage("No previous run found.");

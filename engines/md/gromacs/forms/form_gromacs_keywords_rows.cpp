@@ -100,6 +100,7 @@ const ui::Row kTail[] = {
     {Kind::Label, "LabelTempRescale", "TabSheetOptions", {294, 234, 20, 13}, "[K]"},
     {Kind::CheckBox, "CheckBoxRescaleBox", "TabSheetOptions", {8, 256, 300, 17}, "Rescale Box Size before Run to Average Value"},
     {Kind::Button, "ButtonRestoreWorkDir", "TabSheetOptions", {8, 288, 180, 25}, "Restore Working Directory"},
+    // The force-field frame is placed into this panel by the form.
     {Kind::Panel, "PanelForceField", "TabSheetForceField", {0, 0, 616, 412}},
     {Kind::Button, "ButtonOK", "", {232, 456, 75, 25}, "OK"},
     {Kind::Button, "ButtonCancel", "", {312, 456, 75, 25}, "Cancel"},
@@ -128,8 +129,10 @@ void addParameterRows(const char* sheet, std::string_view first, std::string_vie
       rows.push_back({Kind::CheckBox, f.control, sheet, {left, top, 180, 17}, f.label});
     } else {
       const bool edit = control.starts_with("Edit");
+      // The label is named after the control without its kind ("Edit" or "ComboBox").
       const char* label = texts.emplace_back("Label" + control.substr(edit ? 4 : 8)).c_str();
       std::string& caption = texts.emplace_back(*f.label ? f.label : f.mdp);
+      // Only the bare .mdp name gets the unit; a caption of its own is shown as it stands.
       if (!*f.label && *f.unit) caption += " [" + std::string(f.unit) + "]";
       rows.push_back({Kind::Label, label, sheet, {left, top + 4, 130, 13}, caption.c_str()});
       const ui::Bounds bounds{left + 134, top, edit ? 80 : 150, 21};

@@ -24,7 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using S = LammpsSettings;
-// The choices the settings record mirrors; the three dependent lists are refilled first.
 // The dialog's fields: the settings table's rows.
 std::span<const ui::Field<S>> fields() {
   static const std::vector<ui::Field<S>> list = ui::tableFields<S>(SettingFields());
@@ -91,6 +90,7 @@ TFormLammpsKeywords::TFormLammpsKeywords()
   });
   ui::OnClick(*this, "CheckBoxRigid", [this] {
     if (m_updating) return;
+    // Rigid bodies and SHAKE on hydrogens exclude each other: the newer tick wins.
     if (CheckBoxRigid->Checked() && CheckBoxConstrainH->Checked())
       CheckBoxConstrainH->SetChecked(false);
     GenerateInContents();
@@ -115,10 +115,13 @@ TFormLammpsKeywords::TFormLammpsKeywords()
   });
   ui::OnChange(*this, {"MemoInContents"}, [this] {
     if (m_updating) return;
+    // The typed text is the user's: a regeneration asks first, and text loaded from a settings
+    // file no longer needs its own question before a run.
     bInContentsEdited = true;
     m_templateFromFile = false;
   });
   ui::OnClick(*this, "ButtonAutoGenerate", [this] {
+    // A box around the model with that margin; it reaches the model on Apply.
     const BoxTexts texts = AutoBoxTexts(EditBoxDistance->Text());
     for (int i = 0; i < 9; ++i) find<ui::Edit>(kBoxEdits[i]).SetText(texts[i]);
   });
@@ -136,6 +139,7 @@ TFormLammpsKeywords::TFormLammpsKeywords()
   ui::OnShow(*this, [this] {
     find<ui::PageControl>("PageControl1").SetActivePageIndex(0);
     SettingsToControls();
+    // The box and charges come from the model, which may have changed since the last show.
     ShowCurrentBox();
     FillChargeList();
   });
@@ -153,6 +157,8 @@ LammpsSettings TFormLammpsKeywords::controlSettings() const {
 }
 
 void TFormLammpsKeywords::refill(ui::ComboBox& combo, const std::vector<std::string>& items) {
+  // A choice the new list still holds is kept, else the first item; the caller regenerates
+  // the text once afterwards.
   const std::string previous = combo.Text();
   const bool updating = std::exchange(m_updating, true);
   combo.SetItemIndex(-1);
@@ -180,6 +186,8 @@ void TFormLammpsKeywords::UpdatePotentialFileList() {
 void TFormLammpsKeywords::showSettings(const LammpsSettings& s) {
   const bool updating = std::exchange(m_updating, true);
   ComboBoxUnits->SetItemIndex(ComboBoxUnits->Items().IndexOf(s.strUnits));
+  // The dependent lists are filled for the record's units and styles first, or its choices
+  // would find no item to select.
   ComboBoxAtomStyle->Items().Assign(AtomStyleList(s.strUnits));
   ComboBoxPairStyle->Items().Assign(PairStyleList(s.strUnits, s.strAtomStyle));
   ComboBoxPotentialFile->Items().Assign(InstalledPotentials().list(s.strUnits, s.strPairStyle));
@@ -205,6 +213,8 @@ void TFormLammpsKeywords::ControlsToSettings() {
   syncControls();
 }
 
+// The run reads the dump format and the DPD potential file from the shared keywords, so
+// these follow the controls at once rather than on Apply.
 void TFormLammpsKeywords::syncControls() {
   keywords.controls.rigid = CheckBoxRigid->Checked();
   keywords.controls.dumpFormat = ComboBoxDumpFormat->Text();
@@ -213,6 +223,7 @@ void TFormLammpsKeywords::syncControls() {
 
 void TFormLammpsKeywords::GenerateInContents() {
   syncControls();
+  // A template the user edited is only overwritten with their yes.
   if (bInContentsEdited &&
       ui::MessageDlg("The input text has been modified.\r\nRegenerate the input text?",
                      ui::TMsgDlgType::Warning, ui::mbYes | ui::mbNo) != ui::mrYes)
@@ -227,6 +238,7 @@ void TFormLammpsKeywords::GenerateInContents() {
 void TFormLammpsKeywords::unitsChanged() {
   const std::string newUnits = ComboBoxUnits->Text();
   LammpsSettings s = controlSettings();
+  // The combo already shows the new units; the old ones are read back from the time-step label.
   ConvertUnits(s, UnitsOfTimeStepLabel(LabelTimeStep->Caption()), newUnits);
   const bool updating = std::exchange(m_updating, true);
   find<ui::Edit>("EditTemperature").SetText(s.strTemperature);
@@ -235,6 +247,7 @@ void TFormLammpsKeywords::unitsChanged() {
   LabelTimeStep->SetCaption(TimeStepLabel(newUnits));
   LabelPressure->SetCaption(PressureLabel(newUnits));
   LabelTemperature->SetCaption(TemperatureLabel(newUnits));
+  // Atom styles differ between unit systems, so the first of the new list is taken.
   ComboBoxAtomStyle->SetItemIndex(-1);
   ComboBoxAtomStyle->Items().Assign(AtomStyleList(newUnits));
   ComboBoxAtomStyle->SetItemIndex(ComboBoxAtomStyle->Items().Count() > 0 ? 0 : -1);
@@ -245,6 +258,7 @@ void TFormLammpsKeywords::unitsChanged() {
 }
 
 void TFormLammpsKeywords::UpdateControlStates() {
+  // Everything starts enabled, so each rule below only has to say when its controls are off.
   for (const auto& component : components())
     if (auto* control = dynamic_cast<ui::Control*>(component.get())) control->SetEnabled(true);
   const auto enable = [this](std::initializer_list<const char*> names, bool on) {
@@ -258,6 +272,7 @@ void TFormLammpsKeywords::UpdateControlStates() {
     enable({"LabelTimeStep", "EditTimeStep", "LabelTimeStepNum", "EditTimeStepNum",
             "CheckBoxVelocity", "CheckBoxRigid"},
            false);
+  // A data file of the user's brings its own box and charges.
   if (CheckBoxSpecifyData->Checked()) {
     enable({"GroupBoxBox", "LabelBoxDistance", "EditBoxDistance", "ButtonAutoGenerate", "LabelLow",
             "LabelHigh", "LabelX", "LabelY", "LabelZ", "LabelTilt", "ListViewCharge"},
@@ -283,6 +298,7 @@ void TFormLammpsKeywords::FillChargeList() {
 void TFormLammpsKeywords::ApplyBox() {
   BoxTexts texts;
   for (int i = 0; i < 9; ++i) texts[i] = find<ui::Edit>(kBoxEdits[i]).Text();
+  // The boundaries just stored by Apply decide which axes are periodic.
   const LammpsSettings& s = keywords.settings;
   if (lammps::ApplyBox(texts, {s.strBoundaryX, s.strBoundaryY, s.strBoundaryZ})) model::Redraw();
 }
@@ -297,6 +313,7 @@ void TFormLammpsKeywords::ApplyCharges() {
 }
 
 void TFormLammpsKeywords::applyClick() {
+  // First, since the box takes its boundaries from the stored settings.
   ControlsToSettings();
   ApplyBox();
   ApplyCharges();
@@ -342,6 +359,7 @@ void TFormLammpsKeywords::LoadSettingFile(const std::string& path) {
                      ui::TMsgDlgType::Warning, ui::mbYes | ui::mbNo) != ui::mrYes)
     s.strsInContests = MemoInContents->Lines().lines();
   showSettings(s);
+  // A template from the file is kept as if typed, and asked about before the run.
   bInContentsEdited = read.hadTemplate;
   m_templateFromFile = read.hadTemplate;
 }

@@ -46,6 +46,7 @@ const ui::Row kRows[] = {
     {ui::Kind::ListView, "ListViewCharge", "TabSheetData", {360, 72, 230, 200}, "", kChargeColumns},
 
     {ui::Kind::Label, "LabelUnits", "TabSheetIn", {12, 14, 90, 13}, "units"},
+    // The lists are filled by the form: the units decide which atom and pair styles are offered.
     {ui::Kind::ComboBox, "ComboBoxUnits", "TabSheetIn", {110, 10, 130, 21}, "", {}, kList},
     {ui::Kind::Label, "LabelAtomStyle", "TabSheetIn", {12, 40, 90, 13}, "atom_style"},
     {ui::Kind::ComboBox, "ComboBoxAtomStyle", "TabSheetIn", {110, 36, 130, 21}, "", {}, kList},
@@ -70,6 +71,7 @@ const ui::Row kRows[] = {
     {ui::Kind::Edit, "EditThermo", "TabSheetIn", {110, 214, 130, 21}},
     {ui::Kind::Label, "LabelEnsemble", "TabSheetIn", {12, 244, 90, 13}, "ensemble"},
     {ui::Kind::ComboBox, "ComboBoxEnsemble", "TabSheetIn", {110, 240, 130, 21}, "", {}, kList},
+    // The three captions follow the chosen units; these are those of "real".
     {ui::Kind::Label, "LabelTemperature", "TabSheetIn", {12, 270, 95, 13}, "Temperature [K]"},
     {ui::Kind::Edit, "EditTemperature", "TabSheetIn", {110, 266, 130, 21}},
     {ui::Kind::Label, "LabelPressure", "TabSheetIn", {12, 296, 95, 13}, "Pressure [atm]"},
@@ -85,6 +87,7 @@ const ui::Row kRows[] = {
      "TabSheetIn",
      {12, 398, 150, 17},
      "Constrain Hydrogen"},
+    // The generated input, beside the choices it comes from; it may be edited by hand.
     {ui::Kind::Memo, "MemoInContents", "TabSheetIn", {252, 10, 400, 420}},
 
     {ui::Kind::Button, "ButtonLoadSetting", "", {8, 490, 90, 25}, "Load Setting"},

@@ -82,6 +82,7 @@ void TFormCNDOSSetup::showValues(const CndosSetup& d) {
 }
 
 void TFormCNDOSSetup::setupClick() {
+  // The arrow is two extra atoms at the end of the model; they must not be counted or written.
   model::RemoveDipoleArrow();
   model::MoleculeStore& s = model::Store();
   KeywordText = cndosHeadOf(values(), s.MolTitle, s.AtomCount);
@@ -98,6 +99,7 @@ void TFormCNDOSSetup::setupClick() {
 void ShowCNDOSSetup(TFormCNDOSSetup& dialog, const std::string& path) {
   dialog.inputPath = path;
   dialog.writtenInput.clear();
+  // Before the batch check: it also makes the head a batch run writes.
   const CndosSetup d = PrepareCNDOSSetup();
   if (!model::BatchMode.empty()) return;
   dialog.showValues(d);

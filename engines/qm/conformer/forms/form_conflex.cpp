@@ -53,6 +53,7 @@ const ui::Row kRows[] = {
      kForceFields,
      ui::kDropDownList},
     {Kind::Label, "Label3", "", {12, 68, 110, 16}, "*.ini"},
+    // Editable: a preset or a typed keyword line, which the other boxes then show.
     {Kind::ComboBox, "iniCB", "", {130, 65, 300, 21}, "MMFF94S", kPresets},
     {Kind::Label, "Label4", "", {12, 96, 170, 16}, "Maximum Computation Time"},
     {Kind::ComboBox, "timeConmo", "", {190, 93, 60, 21}, "3", kTimes, ui::kDropDownList},
@@ -122,6 +123,7 @@ std::string TFormConflex::currentFile() const {
   return files.currentFile ? files.currentFile() : std::string();
 }
 
+// CONFLEX reads a structure's keywords from the .ini of the same name beside it.
 std::string TFormConflex::keywordFile() const {
   std::string folder, name;
   model::SplitDirName(currentFile(), folder, name);
@@ -143,6 +145,7 @@ void TFormConflex::LoadConflexIni(const std::string& path) {
 }
 
 void TFormConflex::FormShow() {
+  // A .mol is CONFLEX's input; a run prepared before left its keywords beside it.
   if (fileio::HasFormatExtension("mdl-mol", currentFile())) LoadConflexIni(keywordFile());
 }
 
@@ -165,6 +168,7 @@ void TFormConflex::importClick() {
   model::SplitDirName(currentFile(), folder, name);
   const std::string file = hooks.chooseOpenFile(folder, model::GetBaseName(currentFile()) + ".ini",
                                                 "CONFLEX(*.ini)|*.ini|All(*.*)|*.*");
+  // The program's own server profiles are .ini files too, and are not keyword files.
   if (file.empty() || isReservedConflexName(file)) return;
   LoadConflexIni(file);
 }
@@ -193,6 +197,7 @@ void TFormConflex::CONFLEXClick() {
     ui::ShowMessage("CONFLEX is not installed: " + program + " not found");
     return;
   }
+  // Quoted: the command line is split on spaces, and an install path may hold them.
   model::ExecNoWait("CONFLEX", "\"" + program + "\"", 1);
 }
 

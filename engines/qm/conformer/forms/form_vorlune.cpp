@@ -86,11 +86,14 @@ void TFormVorlune::showSmilesMode() {
 
 void TFormVorlune::FormShow() {
   const bool debug = host.debugMode && host.debugMode();
+  // The search settings are for debugging; otherwise the search runs with the first preset and
+  // two iterations.
   ParamCombo->SetEnabled(debug);
   Iteration->SetEnabled(debug);
 }
 
 void TFormVorlune::runBusy(const std::function<void()>& work) {
+  // The tool runs to its end before the window answers again; the busy cursor says so.
   ui::BusyScope busy("Vorlune");
   try {
     work();

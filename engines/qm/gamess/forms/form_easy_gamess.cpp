@@ -79,11 +79,13 @@ void TFormEasyGamess::FormShow() {
   m_setup.showValues(d);
   Basis->Items().Clear();
   for (const char* name : kBasisItems) Basis->Items().Add(name);
+  // A basis outside the short list shows the first name.
   Basis->SetItemIndex(std::max(0, Basis->Items().IndexOf(m_state.Basis)));
   (m_state.firefly ? gamesstype_2 : gamesstype_1)->SetChecked(true);
   hamilt->SetItemIndex(m_state.hamilt == "B3LYP" ? 1 : 0);
   for (ui::RadioButton* r :
        {RunType_0, RunType_1, RunType_2, RunType_3, RunType_4, RunType_RESPESP})
+    // No preset is ticked: one applies only when the user picks it.
     r->SetChecked(false);
   m_showing = false;
 }
@@ -96,6 +98,7 @@ void TFormEasyGamess::RunTypeClick(int preset) {
   m_state = e;
   m_setup.showValues(d);
   m_showing = true;
+  // The preset may change the Hamiltonian; showing it must not apply it a second time.
   hamilt->SetItemIndex(e.hamilt == "B3LYP" ? 1 : 0);
   m_showing = false;
 }

@@ -164,10 +164,12 @@ TFormGamessSetup::TFormGamessSetup() : ui::Form("FormGamessSetup", "GAMESS Setup
   QV_BIND(PCM_Others);
   QV_BIND(Others);
   QV_BIND(othersButton);
+  // Typed names are matched against the upper-case names of the keyword lists.
   GBASIS->SetCharCase(ui::TEditCharCase::UpperCase);
   Basis->SetCharCase(ui::TEditCharCase::UpperCase);
   // The solvents' names are long: their list opens twice as wide as the box.
   SOLVNT->SetDropDownWidth(SOLVNT->Width() * 2);
+  // Kept so the memo can grow over the groups and come back to its place.
   m_othersTop = Others->Top();
   m_othersHeight = Others->Height();
   ui::OnClick(*this, "Setup", [this] { SetupClick(); });
@@ -179,11 +181,14 @@ TFormGamessSetup::TFormGamessSetup() : ui::Form("FormGamessSetup", "GAMESS Setup
   ui::OnClick(*this, "othersButton", [this] { othersButtonClick(); });
   ui::OnChange(*this, {"SOLVNT"}, [this] {
     if (m_showing) return;
+    // A solvent given by input needs its dielectric constant and radius: the keywords are put
+    // there for the user to fill in. A shown record keeps its own text.
     PCM_Others->SetText(SOLVNT->Text() == "INPUT" ? "EPS= RSOLV=" : "");
   });
   ui::OnChange(*this, {"RUNTYP"}, [this] { apply(RUNTYPC); });
   ui::OnClick(*this, "ZMATDLC", [this] { apply(ZMATDLCC); });
   ui::OnChange(*this, {"GBASIS"}, [this] {
+    // A new basis family also decides which of the polarisation and diffuse boxes apply.
     apply([](GamessSetup& d) {
       (void)GamessBasisName(d);
       UpdateBasisControls(d, d.GBASIS);
@@ -204,6 +209,7 @@ GamessSetup TFormGamessSetup::values() const {
   // The boxes of one flag are enabled together, so any of them tells the flag.
   for (const SetupField& f : SetupFields())
     if (f.enabledBy) d.*f.enabledBy = find<ui::Control>(f.control).Enabled();
+  // The NZVAR choices depend on the molecule (3N-6), so they travel with the record.
   d.nzvarItems.clear();
   for (int i = 0; i < NZVAR->Items().Count(); ++i) d.nzvarItems.push_back(NZVAR->Items()[i]);
   return d;
@@ -219,6 +225,8 @@ void TFormGamessSetup::showValues(const GamessSetup& d) {
   m_showing = false;
 }
 
+// The rules work on the record, as the writer and the tests do; the controls only show the
+// result. While a record is shown its own change events are ignored.
 void TFormGamessSetup::apply(void (*rule)(GamessSetup&)) {
   if (m_showing) return;
   GamessSetup d = values();
@@ -233,6 +241,7 @@ void TFormGamessSetup::ParseGamessKeywords(const std::string& text) {
 }
 
 void TFormGamessSetup::FormShow() {
+  // The molecule may have changed since the last show, and with it the 3N-6 choice of NZVAR.
   GamessSetup d = values();
   (void)GamessBasisName(d);
   ZMATDLCC(d);
@@ -241,6 +250,8 @@ void TFormGamessSetup::FormShow() {
 
 void TFormGamessSetup::FormResize() {
   const int bottom = ClientHeight();
+  // The buttons keep to the bottom edge and the memo fills the space above them; "o" is the
+  // memo at its own place, "*" grown over the groups.
   if (othersButton->Caption() == "o") Others->SetHeight(std::max(20, bottom - 68 - Others->Top()));
   for (const char* name : {"Setup", "Cancel", "Load", "Save", "Reset"})
     find<ui::Control>(name).SetTop(bottom - 68);
@@ -250,7 +261,9 @@ void TFormGamessSetup::FormResize() {
 
 void TFormGamessSetup::SetupClick() {
   const std::string headBefore = KeywordText;
+  // The arrow is two extra atoms at the end of the model; they must not be written.
   model::RemoveDipoleArrow();
+  // Kept first, so "undo" brings back the keywords the user had.
   undotextStack();
   KeywordText = setup_C(values());
   if (const std::string ext = fileio::ExtensionToTake("gamess-input", inputPath); !ext.empty()) {
@@ -265,6 +278,7 @@ void TFormGamessSetup::SetupClick() {
 
 void TFormGamessSetup::SaveClick() {
   SaveGamessDefaults(setup_C(values()));
+  // The file Load reads, and the keywords a model without GAMESS ones starts from.
   ui::ShowMessage("gamess_default.xjx was saved.");
 }
 
@@ -277,6 +291,7 @@ void TFormGamessSetup::LoadClick() {
 }
 
 void TFormGamessSetup::ResetClick() {
+  // Removing the saved defaults makes the built-in ones hold from now on.
   ResetGamessDefaults();
   GamessSetup d = values();
   qm::gamess::ParseGamessKeywords(DefaultGamessKeywords(), d);
@@ -303,11 +318,14 @@ void gamessParam_C(TFormGamessSetup& dialog, const std::string& path) {
   dialog.inputPath = path;
   dialog.writtenInput.clear();
   model::WriteDebugLog("gamessParam_C");
+  // The model's keyword text when it is a GAMESS head, else the saved defaults fitted to
+  // this molecule.
   (void)chooseGamessKeywords();
   if (model::BatchMode.empty()) {
     dialog.ParseGamessKeywords(GamessKeywords);
     (void)dialog.ShowModal();
   }
+  // The keywords' COORD decides whether the geometry is written as Cartesians or a Z-matrix.
   SaveAsXyz = saveAsXyzFor(KeywordText);
 }
 

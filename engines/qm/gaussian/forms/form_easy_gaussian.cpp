@@ -78,6 +78,7 @@ void TFormEasyGaussian::FormShow() {
   SetTop(m_setup.Top());
   m_showing = true;
   for (ui::RadioButton* r : {opten_1, opten_2, method_0, method_1, method_2, method_3})
+    // No choice is ticked until the setup's keywords say which.
     r->SetChecked(false);
   GaussianSetup d = m_setup.values();
   const EasyGaussian e = showEasyGaussian(d);

@@ -77,6 +77,7 @@ std::span<const ui::Field<GaussianSetup>> fields() {
 
 }  // namespace
 
+// A known item is selected by its index; a value typed in earlier is shown as typed.
 void TFormGaussianSetup::selectText(ui::ComboBox& box, const std::string& text, int index) {
   if (index >= 0 && index < box.Items().Count())
     box.SetItemIndex(index);
@@ -122,6 +123,8 @@ TFormGaussianSetup::TFormGaussianSetup() : ui::Form("FormGaussianSetup", "Gaussi
 GaussianSetup TFormGaussianSetup::values() const {
   GaussianSetup d;
   ui::Fields<GaussianSetup>(*this, fields()).store(d);
+  // The enabled states travel with the record: the writer leaves out a calculation type the
+  // Hamiltonian cannot take.
   d.basisEnabled = Basis->Enabled();
   d.calctypeEnabled = Calctype->Enabled();
   d.nprocIndex = nproc->ItemIndex();
@@ -147,10 +150,13 @@ void TFormGaussianSetup::LoadGaussianSetup(const std::string& text) {
 void TFormGaussianSetup::SetupClick() {
   const std::string headBefore = KeywordText;
   const GaussianSetup d = values();
+  // The arrow is two extra atoms at the end of the model; they must not be written.
   model::RemoveDipoleArrow();
+  // Kept first, so "undo" brings back the keywords the user had.
   undotextStack();
   KeywordText = setup_C(d);
   TailText = d.Text2;
+  // The comment lines are Gaussian's title section and so the molecule's title.
   model::Store().MolTitle = titleOf(d);
   if (const std::string ext = fileio::ExtensionToTake("gaussian-input", inputPath); !ext.empty()) {
     // The run looks for the file of that name: it must hold this molecule and head.
@@ -174,6 +180,7 @@ void TFormGaussianSetup::LoadClick() {
 void TFormGaussianSetup::ResetClick() {
   ResetGaussianDefault();
   LoadGaussianSetup(LoadGaussianDefault());
+  // The defaults hold no text after the geometry.
   Text2->SetText("");
 }
 
@@ -183,6 +190,8 @@ void TFormGaussianSetup::EasySetupClick() {
 
 void TFormGaussianSetup::HamiltoChange() {
   GaussianSetup d = values();
+  // Only what the Hamiltonian allows follows it (a basis-free method, ZINDO's calculation
+  // type); the values stay as they were.
   qm::gaussian::HamiltoChange(d);
   Basis->SetEnabled(d.basisEnabled);
   Calctype->SetEnabled(d.calctypeEnabled);
@@ -194,6 +203,7 @@ void ShowGaussianSetup(TFormGaussianSetup& dialog, const std::string& path) {
   const std::string text = fileio::DetectInputType(KeywordText) == "gaussian"
                                ? KeywordText
                                : withMoleculeChargeLine(LoadGaussianDefault());
+  // A batch run takes these keywords as they are, with no dialog.
   GaussianKeywordText = text;
   if (!model::BatchMode.empty()) return;
   dialog.LoadGaussianSetup(text);

@@ -139,7 +139,9 @@ void TFormMopacSetup::setupClick() {
     return;
   }
   const std::string headBefore = KeywordText;
+  // The arrow is two extra atoms at the end of the model; they must not be written.
   model::RemoveDipoleArrow();
+  // Kept first, so "undo" brings back the keywords the user had.
   undotextStack();
   KeywordText = setup_C();
   if (const std::string ext = fileio::ExtensionToTake("mopac-input", inputPath); !ext.empty()) {
@@ -153,10 +155,13 @@ void TFormMopacSetup::setupClick() {
 }
 
 void TFormMopacSetup::SaveClick() {
+  // The default keywords live in initdat.xjx in the program folder; a failed write says so.
   (void)model::WriteInitDat(setup_C());
 }
 
 void TFormMopacSetup::LoadClick() {
+  // The file holds the two keyword lines; the molecule's title makes the third line of a MOPAC
+  // head. "-" keeps the comment shown.
   std::string stored = model::ReadInitDatHeader();
   ParseMopacKeywords(stored + model::Store().MolTitle, "-");
 }
@@ -168,6 +173,7 @@ void TFormMopacSetup::ResetClick() {
 void ShowMopacSetup(TFormMopacSetup& dialog, const std::string& path) {
   dialog.inputPath = path;
   dialog.writtenInput.clear();
+  // The model's own head when it is a MOPAC one, else the default fitted to this molecule.
   const MopacHead h = prepareMopacSetup(KeywordText);
   dialog.ParseMopacKeywords(h.head, h.comment);
   (void)dialog.ShowModal();

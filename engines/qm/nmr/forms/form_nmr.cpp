@@ -60,6 +60,8 @@ TFormNMR::TFormNMR() : ui::Form("FormNMR", "NMR") {
   QV_BIND(PaintBox1), QV_BIND(ppmmin), QV_BIND(ppmmax), QV_BIND(degenTol), QV_BIND(shielding);
   QV_BIND(select), QV_BIND(element), QV_BIND(Reference);
   SetClientSize(586, 392);
+  // Item 0 of the reference list is "no reference", so the list and the shieldings share
+  // indexes.
   m_refShield = {0.0};
   Reference->Items().Add("");
   Reference->SetItemIndex(0);
@@ -70,6 +72,7 @@ TFormNMR::TFormNMR() : ui::Form("FormNMR", "NMR") {
   });
   ui::OnShow(*this, [this] {
     Reference->SetDropDownWidth(2 * Reference->Width());
+    // The model may have been read anew since the window last showed.
     m_atoms = storeNmrAtoms();
     xshield2c();
     fillElements();
@@ -89,6 +92,7 @@ TFormNMR::TFormNMR() : ui::Form("FormNMR", "NMR") {
   });
   ui::OnChange(*this, {"element"}, [this] { elementChange(); });
   ui::OnChange(*this, {"Reference"}, [this] { ReferenceChange(); });
+  // Read again as the list opens, so edits to the reference file show at once.
   ui::OnDropDown(*Reference, [this] { elementChange(); });
   ui::OnClick(*this, "draw", [this] { drawClick(); });
   ui::OnClick(*this, "editRef", [this] { editRefClick(); });
@@ -98,6 +102,7 @@ TFormNMR::TFormNMR() : ui::Form("FormNMR", "NMR") {
 }
 
 std::string TFormNMR::referencePath() {
+  // The reference shieldings per element and method; the user edits it with "Edit".
   return model::AppPath + "xj_nmr.ref";
 }
 
@@ -109,6 +114,7 @@ void TFormNMR::resetAndShow() {
   m_refShield = {0.0};
   shielding->SetText("");
   nselect = 0;
+  // Shown anew, so the show handler reads the new model.
   if (Visible()) Close();
   Show();
 }
@@ -167,6 +173,7 @@ bool TFormNMR::drawPlot() {
   c.FillRect({0, 0, W, H});
   c.Brush.Style = ui::TBrushStyle::Clear;
   c.Font.Color = ui::clBlack;
+  // Tenths of a degree: the axis title reads upwards.
   c.Font.Orientation = 900;
   c.TextOut(x(p.PpmMin) - 28, y((p.DegMin + p.DegMax) / 2) + 25, "Degeneracy");
   c.Font.Orientation = 0;
@@ -175,8 +182,10 @@ bool TFormNMR::drawPlot() {
   c.LineTo(x(p.PpmMax), y(p.DegMin));
   c.MoveTo(x(p.PpmMin), y(p.DegMin));
   c.LineTo(x(p.PpmMin), y(p.DegMax));
+  // A short mark at 0 ppm.
   c.MoveTo(x(0), y(p.DegMin));
   c.LineTo(x(0), y(p.DegMax / 4));
+  // Values closer than the tolerance count as one level: their sticks stand on each other.
   stackSticks(m_plot, tolerance);
   const model::MoleculeStore& s = model::Store();
   const auto symbol = [&s](int atom) {
@@ -192,6 +201,7 @@ bool TFormNMR::drawPlot() {
     c.MoveTo(x(p.NmrPlotValue[k]), y(p.DegMin));
     c.LineTo(x(p.NmrPlotValue[k]), y(p.NmrStackTop[k]));
   }
+  // The picked atom's stick is drawn again in red, over the black ones.
   for (int i = 0; i < p.NmrPlotCount; ++i) {
     const auto k = static_cast<std::size_t>(i);
     if (nselect == 0 || p.NmrPlotAtom[k] != nselect) continue;
@@ -204,6 +214,7 @@ bool TFormNMR::drawPlot() {
   }
   c.Pen.Color = ui::clBlue;
   c.Font.Color = ui::clBlue;
+  // One tick per whole degeneracy, at most 100 for a range too tall to label.
   for (int k = 0; k < 100 && p.DegMin + k <= p.DegMax; ++k) {
     const int ty = y(p.DegMin + k);
     c.MoveTo(x(p.PpmMin), ty);
@@ -221,6 +232,7 @@ bool TFormNMR::drawPlot() {
     c.MoveTo(x(t), y0);
     c.LineTo(x(t), y0 + 5);
   }
+  // A shift axis runs from the largest value down, so its step is negative.
   const bool shift = p.PpmMajorStep < 0;
   c.TextOut(x((p.PpmMin + p.PpmMax) / 2) - (shift ? 25 : 35), y0 + 23,
             shift ? "Shift(ppm)" : "Shielding(ppm)");
@@ -288,6 +300,7 @@ void TFormNMR::ReferenceChange() {
 }
 
 void TFormNMR::PaintBox1MouseDown(int X, int Y) {
+  // The 1-based atom of the stick hit, 0 for none; the main window selects it too.
   nselect = pickNmrStick(m_plot, PaintBox1->Width(), PaintBox1->Height(), X, Y);
   drawClick();
   if (nselect != 0 && selectAtom) selectAtom(nselect);

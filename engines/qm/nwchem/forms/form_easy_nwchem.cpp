@@ -74,6 +74,7 @@ void TFormEasyNWChem::FormShow() {
   SetTop(m_setup.Top());
   m_showing = true;
   const EasyNWChem e = showEasyNWChem(m_setup.values(), m_setup.ComboBoxBasis->ItemIndex());
+  // A basis the short list lacks is still shown by its name.
   Basis->SetText(e.Basis);
   if (e.basisIndex >= 0) Basis->SetItemIndex(e.basisIndex);
   if (!e.hamilt.empty()) hamilt->SetItemIndex(e.hamilt == "HF" ? 0 : 1);
@@ -88,7 +89,9 @@ void TFormEasyNWChem::changed(const std::string& choice) {
   NWChemSetup d = m_setup.values();
   easyNWChemChanged(e, choice, d);
   m_setup.showValues(d);
+  // Both lists hold the same basis names, so an index picks the same one in the setup's list.
   if (choice == "Basis" && e.basisIndex >= 0) m_setup.ComboBoxBasis->SetItemIndex(e.basisIndex);
+  // A rule may change the Hamiltonian (TDDFT runs on B3LYP); showing it must not apply it again.
   if (hamilt->Text() != e.hamilt) {
     m_showing = true;
     hamilt->SetItemIndex(e.hamilt == "HF" ? 0 : 1);

@@ -96,6 +96,7 @@ TFormNwChemKeywords::TFormNwChemKeywords() : ui::Form("FormNwChemKeywords", "NwC
   QV_BIND(CheckBoxShielding);
   QV_BIND(EditTitle);
   QV_BIND(MemoOtherSettings);
+  // Only the group of the chosen theory applies: DFT's for DFT and TDDFT, SCF's for SCF.
   ui::OnShow(*this, [this] { UpdateTheoryGroups(); });
   ui::OnClick(*this, "ButtonSet", [this] { ButtonSetClick(); });
   ui::OnClick(*this, "ButtonCancel", [this] { Close(); });
@@ -119,6 +120,7 @@ void TFormNwChemKeywords::showValues(const NWChemSetup& d) {
 }
 
 void TFormNwChemKeywords::Setup(const std::string& deck) {
+  // Every field comes from the deck; what it does not say takes its default.
   NWChemSetup d;
   nwchem::Setup(deck, d);
   showValues(d);
@@ -134,6 +136,7 @@ void TFormNwChemKeywords::UpdateTheoryGroups() {
 
 void TFormNwChemKeywords::ButtonSetClick() {
   const std::string headBefore = KeywordText;
+  // The arrow is two extra atoms at the end of the model; they must not be written.
   model::RemoveDipoleArrow();
   KeywordText = buildNWChemDeck(values());
   if (!fileio::HasFormatExtension("nwchem-input", inputPath)) {
@@ -147,6 +150,8 @@ void TFormNwChemKeywords::ButtonSetClick() {
 }
 
 std::string setupDeck() {
+  // The model's keyword text when it is an NWChem deck, else the saved default fitted to this
+  // molecule.
   return fileio::DetectInputType(KeywordText) == "nwchem"
              ? KeywordText
              : nwchemDeckForMolecule(LoadNWChemDefault());
@@ -156,6 +161,7 @@ bool ShowNWChemSetup(TFormNwChemKeywords& dialog, const std::string& path) {
   dialog.inputPath = path;
   dialog.writtenInput.clear();
   const std::string deck = setupDeck();
+  // A batch run takes the deck as it is, with no dialog.
   if (!model::BatchMode.empty()) return false;
   dialog.Setup(deck);
   return dialog.ShowModal() == ui::mrOk;
