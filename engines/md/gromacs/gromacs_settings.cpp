@@ -233,6 +233,12 @@ const NamePairs& WaterModelPairs() {
   return pairs;
 }
 
+std::vector<std::string> PairNames(const NamePairs& pairs) {
+  std::vector<std::string> out;
+  for (const auto& p : pairs) out.push_back(p.first);
+  return out;
+}
+
 const std::vector<std::string>& GromacsBoxTypes() {
   static const std::vector<std::string> types = {"triclinic", "cubic", "dodecahedron",
                                                  "octahedron"};

@@ -121,6 +121,8 @@ using NamePairs = std::vector<std::pair<std::string, std::string>>;
 const NamePairs& ForceFieldPairs();
 const NamePairs& ForceFieldAcpypePairs();
 const NamePairs& WaterModelPairs();
+// The first of each pair: the names a list offers.
+std::vector<std::string> PairNames(const NamePairs& pairs);
 const std::vector<std::string>& GromacsBoxTypes();
 const std::vector<std::string>& PositiveIons();
 const std::vector<std::string>& NegativeIons();

@@ -22,7 +22,6 @@
 #include "ui/fields.h"
 #include "ui/list_controls.h"
 #include "ui/rows.h"
-#include "ui/std_controls.h"
 
 namespace gromacs {
 
@@ -72,12 +71,6 @@ void enableByRules(const ui::Form& form, std::initializer_list<EnableRule> rules
   for (const auto& [name, on] : enabled) form.find<ui::Control>(name).SetEnabled(on);
 }
 
-std::vector<std::string> names(const NamePairs& pairs) {
-  std::vector<std::string> out;
-  for (const auto& p : pairs) out.push_back(p.first);
-  return out;
-}
-
 // Refills a combo and selects the text again; without it, `fallback` picks the first item (or
 // nothing).
 void refill(ui::ComboBox& combo, const std::vector<std::string>& items, bool fallback) {
@@ -116,14 +109,12 @@ TFormGromacsKeywords::TFormGromacsKeywords()
   }
   RadioGroupChargeMethod->SetColumns(3);
   find<ui::PageControl>("PageControl1").SetActivePageIndex(0);
-
   // Solvents left in the program folder join the library.
   CollectSolvents(model::AppPath);
 
   FrameForceField =
       &add<forcefield::TFrameForceField>("FrameForceField", &find<ui::Panel>("PanelForceField"));
   FrameForceField->Initialize();
-
   // clang-format off
   ui::OnShow(*this, [this] { FrameForceField->Setup(); UpdateControls(); });
   ui::OnClick(*this, {"CheckBoxAddIons", "CheckBoxNeutral", "CheckBoxExtend", "CheckBoxMPI", "CheckBoxBufferTolerance"}, [this] { UpdateControls(); });
@@ -179,10 +170,6 @@ TFormGromacsKeywords::TFormGromacsKeywords()
   InitSettings();
 }
 
-bool TFormGromacsKeywords::checked(const char* checkBox) const {
-  return find<ui::CheckBox>(checkBox).Checked();
-}
-
 void TFormGromacsKeywords::syncControls() {
   GromacsControls& c = keywords.controls;
   c.chargeText = find<ui::Edit>("EditCharge").Text();
@@ -231,8 +218,8 @@ void TFormGromacsKeywords::Setup() {
 void TFormGromacsKeywords::InitSettings() {
   keywords.settings = GromacsSettings{};
   m_updating = true;  // refilled lists fire no change handlers
-  ComboBoxForceField->Items().Assign(names(ForceFieldAcpypePairs()));
-  find<ui::ComboBox>("ComboBoxWaterModel").Items().Assign(names(WaterModelPairs()));
+  ComboBoxForceField->Items().Assign(PairNames(ForceFieldAcpypePairs()));
+  find<ui::ComboBox>("ComboBoxWaterModel").Items().Assign(PairNames(WaterModelPairs()));
   ComboBoxBoxType->Items().Assign(GromacsBoxTypes());
   fillSolventLists();
   ShowSettings();
@@ -250,7 +237,7 @@ void TFormGromacsKeywords::ShowSettings() {
   // force fields follow the method.
   ui::Fields<S>(*this, fields()).show(s);
   ComboBoxForceField->Items().Assign(
-      names(RadioButtonPdb2gmx->Checked() ? ForceFieldPairs() : ForceFieldAcpypePairs()));
+      PairNames(RadioButtonPdb2gmx->Checked() ? ForceFieldPairs() : ForceFieldAcpypePairs()));
   select(*ComboBoxForceField, s.strForceField);
   for (int i = 0; i < 4; ++i) {
     select(*ComboBoxSolvent[i], s.strSolvent[i]);
@@ -269,7 +256,8 @@ void TFormGromacsKeywords::UpdateControls() {
   const bool extend = checked("CheckBoxExtend"), distance = CheckBoxDistance->Checked();
   const bool neutral = checked("CheckBoxNeutral"), buffer = checked("CheckBoxBufferTolerance");
   // The lists first: the rules read the solvents they leave.
-  refill(*ComboBoxForceField, names(pdb2gmx ? ForceFieldPairs() : ForceFieldAcpypePairs()), true);
+  refill(*ComboBoxForceField, PairNames(pdb2gmx ? ForceFieldPairs() : ForceFieldAcpypePairs()),
+         true);
   refill(*ComboBoxSolvent[0],
          pdb2gmx ? std::vector<std::string>{"", "WATER"} : FillSolventList(true), false);
   refill(*ComboBoxReplaced, pdb2gmx ? std::vector<std::string>{"WATER"} : FillReplacedList(), true);
@@ -343,7 +331,6 @@ bool TFormGromacsKeywords::StoreSettings() {
 }
 
 void TFormGromacsKeywords::ClearDistanceForNoSolute() {
-  // A distance from the solute means nothing without one.
   if (find<ui::RadioButton>("RadioButtonNoSolute").Checked()) CheckBoxDistance->SetChecked(false);
 }
 
@@ -385,7 +372,6 @@ void TFormGromacsKeywords::userItpClick() {
     dialog.SetDefaultExt("itp");
     dialog.SetInitialDir(model::ExtractFilePath(m_currentFile));
     dialog.SetFileName("");
-    // The option needs a file: without one the box is unticked again.
     if (!dialog.Execute()) {
       CheckBoxUseUserItp->SetChecked(false);
       return;

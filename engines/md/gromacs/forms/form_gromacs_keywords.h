@@ -9,6 +9,7 @@
 #include "engines/md/gromacs/gromacs_settings.h"
 #include "ui/controls_fwd.h"
 #include "ui/form.h"
+#include "ui/std_controls.h"
 
 namespace ui {
 class FileDialog;
@@ -63,7 +64,7 @@ class TFormGromacsKeywords : public ui::Form {
 
  private:
   static std::span<const ui::Row> rows();
-  bool checked(const char* checkBox) const;
+  bool checked(const char* box) const { return find<ui::CheckBox>(box).Checked(); }
   // Refills the four solvent lists and the replaced one, firing no change handler.
   void fillSolventLists();
   void chargeMethodClick();

@@ -129,18 +129,15 @@ void addParameterRows(const char* sheet, std::string_view first, std::string_vie
       rows.push_back({Kind::CheckBox, f.control, sheet, {left, top, 180, 17}, f.label});
     } else {
       const bool edit = control.starts_with("Edit");
-      // The label is named after the control without its kind ("Edit" or "ComboBox").
       const char* label = texts.emplace_back("Label" + control.substr(edit ? 4 : 8)).c_str();
       std::string& caption = texts.emplace_back(*f.label ? f.label : f.mdp);
       // Only the bare .mdp name gets the unit; a caption of its own is shown as it stands.
       if (!*f.label && *f.unit) caption += " [" + std::string(f.unit) + "]";
       rows.push_back({Kind::Label, label, sheet, {left, top + 4, 130, 13}, caption.c_str()});
       const ui::Bounds bounds{left + 134, top, edit ? 80 : 150, 21};
-      if (edit)
-        rows.push_back({Kind::Edit, f.control, sheet, bounds});
-      else
-        rows.push_back(
-            {Kind::ComboBox, f.control, sheet, bounds, "", FieldChoices(f.key), ui::kDropDownList});
+      rows.push_back(edit ? ui::Row{Kind::Edit, f.control, sheet, bounds}
+                          : ui::Row{Kind::ComboBox, f.control, sheet, bounds, "",
+                                    FieldChoices(f.key), ui::kDropDownList});
     }
     if (f.key == last) break;
   }
