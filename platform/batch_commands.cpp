@@ -112,8 +112,8 @@ int Interpreter::cmdSet(const SimpleCommand& c, const Io& io) {
   if (eq == std::string::npos) {
     // "set" and "set NAME" list the variables (whose names begin with NAME).
     bool any = false;
+    // Variable names ignore case, as in cmd.
     for (const auto& [name, value] : m_env)
-      // Variable names ignore case, as in cmd.
       if (lowerCase(name).rfind(lowerCase(rest), 0) == 0) {
         say(io.out, name + "=" + value + "\n");
         any = true;

@@ -244,9 +244,9 @@ void WriteUploadCopies(const std::string& workDir, const JobSpec& job, const Job
 std::vector<std::string> MissingUploads(const std::vector<std::string>& listing,
                                         const std::vector<std::string>& uploaded) {
   std::vector<std::string> missing;
+  // find prints each name with "./" in front, ls -1a without.
   for (const auto& name : uploaded)
     if (std::find(listing.begin(), listing.end(), name) == listing.end() &&
-        // find prints each name with "./" in front, ls -1a without.
         std::find(listing.begin(), listing.end(), "./" + name) == listing.end() &&
         std::find(missing.begin(), missing.end(), name) == missing.end())
       missing.push_back(name);

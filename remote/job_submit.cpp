@@ -224,11 +224,11 @@ std::vector<std::string> ConsoleRunArguments(const std::vector<std::string>& pli
                                              const std::string& baseFolder,
                                              const std::string& scriptFile,
                                              const std::string& passwordFile) {
+  // The password file is opened before it is removed: descriptor 3 keeps it readable for plink
+  // while no name of it is left on disk. The read at the end keeps the console open on plink's last
+  // lines.
   std::vector<std::string> args = {
       "-c",
-      // The password file is opened before it is removed: descriptor 3 keeps it readable for plink
-      // while no name of it is left on disk. The read at the end keeps the console open on plink's
-      // last lines.
       "script=$1; pw=$2; shift 2; if [ -n \"$pw\" ]; then exec 3< \"$pw\" || exit 1; "
       "rm -f -- \"$pw\"; rmdir -- \"${pw%/*}\"; fi; plink \"$@\" < \"$script\"; echo; "
       "echo 'Press Enter to close'; read x",

@@ -243,9 +243,9 @@ MonitorCommand MonitorCommandFor(const std::string& button, const MonitorInputs&
   // Batch mode, one screen: top's interactive screen would fill the capture with escape codes.
   if (button == "top") return remoteCmd("top -b -n 1 | head -n 15");
   const bool gamess = RemoteJobOf(in.programBase) == RemoteJob::Gamess;
+  // "termination" finds Gaussian's "Normal termination" and "Error termination" lines alike; GAMESS
+  // prints "EQUILIBRIUM GEOMETRY LOCATED" when an optimisation has converged.
   if (button == "grep_g")
-    // "termination" finds Gaussian's "Normal termination" and "Error termination" lines alike;
-    // GAMESS prints "EQUILIBRIUM GEOMETRY LOCATED" when an optimisation has converged.
     return remoteCmd(std::string("grep -H ") + (gamess ? "\"EQUILIBRIUM\" " : "\"termination\" ") +
                      quoted(in.programBase, "program base") + (gamess ? "/*/*.out" : "/*/*.log"));
   if (button == "tail_g") {
@@ -253,8 +253,8 @@ MonitorCommand MonitorCommandFor(const std::string& button, const MonitorInputs&
     return remoteCmd("tail -n 3 " + quoted(in.programBase, "program base") + "/" + job + "/" + job +
                      (gamess ? ".out" : ".log"));
   }
+  // Standard output only, so the shell's complaints do not mix into the file's text.
   if (button == "cat")
-    // Standard output only, so the shell's complaints do not mix into the file's text.
     return {CommandRoute::RemotePlain,
             "cat " + quotedJobFolder(in) + quoted(in.catFile, "file name")};
   if (button == "ls") return listingFiles(in);
