@@ -23,6 +23,7 @@ class Lines {
 
 Rgb parseColour(const std::string& nine) {
   Rgb c;
+  // Nine digits, three each for red, green and blue (0 to 255).
   c.red = ParseInteger(nine.substr(0, 3));
   c.green = ParseInteger(nine.size() > 3 ? nine.substr(3, 3) : "");
   c.blue = ParseInteger(nine.size() > 6 ? nine.substr(6, 3) : "");
@@ -101,6 +102,7 @@ void ReadViewerSettings(ViewerModel& m, const std::filesystem::path& path, int m
   DebugLog(m, "nel " + std::to_string(m.totalElementCount));
 
   if (lines.next(line)) {
+    // The background colour stands in columns 10 to 18 of its line; dark blue without one.
     const std::string part = line.size() > 9 ? line.substr(9, 9) : std::string();
     m.background = parseColour(part.empty() ? "000026064" : part);
   } else {
