@@ -15,6 +15,7 @@ namespace {
 void rewriteLines(const std::string& source, const std::string& target, const char* end) {
   TFileReader reader(source);
   std::string out, line;
+  // Each line goes back with `end`, whatever ended it in the source.
   while (reader.line_input(line)) out += line + end;
   WriteFileReplacing(target, out);
 }
@@ -89,6 +90,7 @@ int GetLineEndKind(const std::string& path) {
 void ConvertFileToLf(const std::string& path) {
   const std::string bytes = ReadFileBytes(path);
   const auto p = bytes.find_first_of("\r\n");
+  // A file already in LF, or with no line end at all, stays untouched.
   if (p == std::string::npos || bytes[p] == '\n') return;
   CopyFileLf(path, path);
 }
