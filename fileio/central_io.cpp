@@ -144,8 +144,8 @@ std::optional<std::string> SaveEngineInput(const std::string& path, const std::s
 std::string ExtensionToTake(const std::string& formatId, const std::string& path) {
   const FormatRow& row = Formats().row(formatId);
   const std::string ext = model::LowerCase(model::GetExtension(path));
+  // A name already carrying one of the format's extensions keeps it; any other takes the first.
   for (const std::string& own : row.extensions)
-    // A name already carrying one of the format's extensions keeps it; any other takes the first.
     if (ext == own) return "";
   return row.extensions.front();
 }

@@ -21,8 +21,8 @@ PartsGroup readPartsFile(const std::string& path) {
   std::string head;
   group.molecule = readMopacInputFile(path, head);
   const int count = static_cast<int>(group.molecule.atoms.size());
+  // Line 4: the atoms of a MOPAC input begin after its three head lines.
   if (count < 2)
-    // Line 4: the atoms of a MOPAC input begin after its three head lines.
     throw model::ParseError::expected(path, 4, "a group of at least two atoms",
                                       std::to_string(count) + " atom");
   // The head is three lines, each ended by CR LF.

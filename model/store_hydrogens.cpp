@@ -227,8 +227,8 @@ bool DeleteHydrogens() {
   const int n = moleculeAtomCount();
   std::vector<int> map(static_cast<std::size_t>(s.AtomCount) + 1, 0);
   int next = 0;
+  // Atoms past the molecule's own (display extras) stay.
   for (int i = 1; i <= s.AtomCount; ++i)
-    // Atoms past the molecule's own (display extras) stay.
     if (i > n || s.AtomElement[i] != 1) map[static_cast<std::size_t>(i)] = ++next;
   if (next != s.AtomCount) s.MoleculeChanged = 1;
   compactAtoms(map);

@@ -290,8 +290,8 @@ int FixOCNCGroups() {
       if (s.AtomElement[nitrogen] != 7 || nAround.size() != 3 || bondTypeBetween(c, nitrogen) != 1)
         continue;
       int x = 0;
+      // X is the nitrogen's other neighbour, a heavy atom where it has one.
       for (int b : nAround)
-        // X is the nitrogen's other neighbour, a heavy atom where it has one.
         if (b != c && (x == 0 || (s.AtomElement[x] == 1 && s.AtomElement[b] != 1))) x = b;
       // The nitrogen's side: everything reached from it without crossing the C-N bond.
       std::vector<bool> side(static_cast<std::size_t>(n) + 1, false);
