@@ -65,6 +65,7 @@ void ReadViewerSettings(ViewerModel& m, const std::filesystem::path& path, int m
   m.defaultAtomCapacity = m.atomCapacity / 10;
   m.elementCount = ParseInteger(NextToken(head));
   if (m.elementCount > 200) m.elementCount = 101;
+  // The entries from 104 on are the dummy atoms.
   m.dummyCount = m.elementCount - 104;
   DebugLog(m, "nelatoms " + std::to_string(m.elementCount));
   DebugLog(m, "neldummy " + std::to_string(m.dummyCount));
@@ -76,10 +77,14 @@ void ReadViewerSettings(ViewerModel& m, const std::filesystem::path& path, int m
   if (haveNano) {
     Lines table(nano);
     std::string row;
+    // The Ferrunel particle types follow the elements, named so that a trajectory's species find
+    // them.
     while (table.next(row) && !model::Trim(row).empty()) {
       fillEntry(m, slot(m, m.elementCount + particles), row, true);
       ++particles;
     }
+    // Then twenty spares, grey carbons, which a trajectory hands to the species the table does
+    // not name.
     for (int k = 0; k < 20; ++k) {
       ElementEntry& e = slot(m, m.elementCount + particles + k);
       e.name = "C";
