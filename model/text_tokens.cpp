@@ -129,6 +129,7 @@ int SplitTokens(int mode, const std::string& line, std::vector<std::string>& tok
 std::string WrapKeywordLine(int width, const std::string& text, const std::string& indent) {
   std::vector<std::string> words;
   int count = 0;
+  // At most kMaxSplitTokens (30) words are taken: the rest of a longer line is dropped.
   SplitTokens(1, text, words, count, kMaxSplitTokens);
 
   std::string result;
