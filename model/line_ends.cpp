@@ -36,6 +36,8 @@ std::string ReadFileBytes(const std::string& path) {
 
 void WriteFileReplacing(const std::string& path, const std::string& bytes) {
   // Written beside the target and renamed over it, so a failed save never leaves a half file.
+  // The new file gets ordinary rights, not those of the file it replaces (an executable loses its x
+  // bit); fileio::writeFileAtomically keeps them.
   const std::string temp = path + ".tmp~";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) throw FileError::fromErrno(temp, "cannot create");
