@@ -9,6 +9,7 @@ namespace {
 
 std::mutex shutdownMutex;
 bool allowedSetting = false;
+// systemctl asks logind, which lets the user of a local session power off without root.
 ProcessSpec commandSetting{"systemctl", {"poweroff"}};
 
 }  // namespace
